@@ -1,0 +1,115 @@
+#include "bench/link/order_layer.h"
+
+#include <cstring>
+
+#include "bench/link/can_link.h"
+#include "bench/link/rs232_link.h"
+#include "bench/rte/clock.h"
+
+int TypeComG = 0;
+int KorErreurG = 0;
+std::uint8_t BufferReceptionG[9][8] = {};
+int ProchainDepartG[9] = {};
+double InstantFinMouvementG = 0.0;
+int LancerMouvementG = 1;
+int FreinagePrevuG = 0;
+
+int KorInitCom(int typeLiaison) {
+    if (typeLiaison == kLiaisonRs232 || typeLiaison == kLiaisonCan) TypeComG = typeLiaison;
+    InstantFinMouvementG = Timer();
+    if (TypeComG == kLiaisonRs232) return RsInit();
+    if (TypeComG == kLiaisonCan) return CanInitCom();
+    return 0;
+}
+
+void KorQuitter() {
+    if (TypeComG == kLiaisonRs232) RsQuitter();
+}
+
+void KorOrdreComposeAvecReponse(int board, int letter, int count, const std::uint8_t* bytes,
+                                int answerLength) {
+    if (count < 0) count = 0;
+    if (TypeComG == kLiaisonRs232) {
+        RsEmission(board, letter);
+        for (int i = 0; i < count; ++i) RsEmission(board, bytes[i]);
+        RsReceptionMessage(board, answerLength + 1);
+    } else if (TypeComG == kLiaisonCan) {
+        CanOrdreProtege(board, letter, count, bytes, answerLength + 1);
+    }
+}
+
+void KorOrdreSimple(int board, int letter) { KorOrdreComposeAvecReponse(board, letter, 0, nullptr, 0); }
+
+void KorOrdreCompose(int board, int letter, int count, const std::uint8_t* bytes) {
+    KorOrdreComposeAvecReponse(board, letter, count, bytes, 0);
+}
+
+void KorQuestion(int board, int letter, int answerLength) {
+    KorOrdreComposeAvecReponse(board, letter, 0, nullptr, answerLength);
+}
+
+void KorEnvoieRampes(const KorTableRampes& table) {
+    if (TypeComG == kLiaisonRs232) RsEnvoieRampes(table);
+    else if (TypeComG == kLiaisonCan) CanEnvoieRampe(table);
+}
+
+void KorDepartRampes() { KorOrdreSimple(0, 'X'); }
+
+int KorBaseErreurLettre(int letter) {
+    switch (letter) {
+        case 'a': return 10;
+        case 'c': return 20;
+        case 'd': return 30;
+        case 'e': return 40;
+        case 'f': return 50;
+        case 'g': return 60;
+        case 'h': return 70;
+        case 'i': return 80;
+        case 'm': return 90;
+        case 'j': return 100;
+        case 'o': return 110;
+        case 'b': return 120;
+        default: return 130;
+    }
+}
+
+void KorErreurCarte(int board, int letter) { KorErreurG = KorBaseErreurLettre(letter) + board; }
+
+void KorPoserErreur(int code) { KorErreurG = code; }
+
+void KorPoserErreurSiAucune(int code) {
+    if (KorErreurG == 0) KorErreurG = code;
+}
+
+int KorErreur() {
+    if (KorErreurG == 0 && TypeComG == kLiaisonCan) CanSurveilleAlarmeKor();
+    return KorErreurG;
+}
+
+int KorReponse16(int board) {
+    const std::uint8_t* b = BufferReceptionG[board];
+    return static_cast<std::int16_t>(b[0] | b[1] << 8);
+}
+
+unsigned KorReponseU16(int board) {
+    const std::uint8_t* b = BufferReceptionG[board];
+    return static_cast<unsigned>(b[0] | b[1] << 8);
+}
+
+int KorReponse24(int board) {
+    const std::uint8_t* b = BufferReceptionG[board];
+    std::int32_t v = b[0] | b[1] << 8 | b[2] << 16;
+    if (v & 0x800000) v -= 0x1000000;
+    return v;
+}
+
+void KorRazOrdres() {
+    RsRazLiaison();
+    TypeComG = 0;
+    KorErreurG = 0;
+    std::memset(BufferReceptionG, 0, sizeof BufferReceptionG);
+    std::memset(ProchainDepartG, 0, sizeof ProchainDepartG);
+    InstantFinMouvementG = 0.0;
+    LancerMouvementG = 1;
+    FreinagePrevuG = 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Every exchange with the axis boards: link selection, orders with or without
+// parameter and answer bytes, the reception buffers and the latched error.
+
+#include <cstdint>
+
+// Ramp table built by the planner: 8 rows of bytes, column n for board n.
+using KorTableRampes = std::uint8_t[8][9];
+
+// Link types.
+constexpr int kLiaisonRs232 = 1;
+constexpr int kLiaisonCan = 2;
+
+extern int TypeComG;                       // 0 until KorInitCom, then 1 or 2
+extern int KorErreurG;                     // latched error, 0 when none
+extern std::uint8_t BufferReceptionG[9][8];  // data bytes of each board's last answer
+
+// Motion state shared with the planner and the board operations.
+extern int ProchainDepartG[9];
+extern double InstantFinMouvementG;
+extern int LancerMouvementG;
+extern int FreinagePrevuG;
+
+int KorInitCom(int typeLiaison);
+void KorQuitter();
+void KorOrdreSimple(int board, int letter);
+void KorOrdreCompose(int board, int letter, int count, const std::uint8_t* bytes);
+void KorQuestion(int board, int letter, int answerLength);
+void KorOrdreComposeAvecReponse(int board, int letter, int count, const std::uint8_t* bytes,
+                                int answerLength);
+void KorEnvoieRampes(const KorTableRampes& table);
+void KorDepartRampes();
+void KorErreurCarte(int board, int letter);
+int KorErreur();
+
+// The error base latched for a board error letter.
+int KorBaseErreurLettre(int letter);
+// Latches a code whatever is latched already.
+void KorPoserErreur(int code);
+// Latches a code only when none is latched, so the first one stays.
+void KorPoserErreurSiAucune(int code);
+
+// Little-endian answer values of a board's reception buffer.
+int KorReponse16(int board);          // signed 16-bit from byte 0
+unsigned KorReponseU16(int board);    // unsigned 16-bit from byte 0
+int KorReponse24(int board);          // signed 24-bit from byte 0
+
+// Back to the state of program start (link unselected, nothing latched).
+void KorRazOrdres();

@@ -1,0 +1,110 @@
+#include "bench/link/rs232_link.h"
+
+#include <set>
+
+#include "bench/link/board_table.h"
+#include "bench/rte/rs232.h"
+
+namespace {
+
+constexpr int kPassagesEmission = 200000;
+constexpr double kDelaiLecture = 1.0;
+
+// Every port this link opened, whether or not its board answered: all are
+// closed when the link closes, even those of boards marked absent since.
+std::set<int> g_portsOuverts;
+
+// The boards an order addresses: the one named, or every present board for 0.
+template <typename F>
+void PourChaqueCarte(int board, F&& f) {
+    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
+        if ((board == 0 || board == n) && KorCartePresente(n)) f(n);
+    }
+}
+
+}  // namespace
+
+int RsInit() {
+    KorErreurG = 0;
+    DisableBreakOnLibraryErrors();
+    int echec = 0;
+    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
+        if (!KorCartePresente(n)) continue;
+        const int port = KorG.carte(n).port();
+        if (OpenComConfig(port, "", 19200, 0, 8, 1, 512, 512) >= 0) {
+            g_portsOuverts.insert(port);
+            SetComTime(port, kDelaiLecture);
+            SetXMode(port, 0);
+            SetCTSMode(port, 0);
+        } else {
+            echec = n;
+        }
+    }
+    EnableBreakOnLibraryErrors();
+    if (echec != 0) return echec;
+    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
+        if (!KorCartePresente(n)) continue;
+        RsEmission(n, 'G');
+        RsReceptionMessage(n, 1);
+        if (KorErreurG != 0) return 8 + n;
+    }
+    return 0;
+}
+
+void RsQuitter() {
+    for (int port : g_portsOuverts) CloseCom(port);
+    g_portsOuverts.clear();
+}
+
+void RsEmission(int board, int byte) {
+    bool libre = false;
+    for (int passe = 0; passe < kPassagesEmission && !libre; ++passe) {
+        libre = true;
+        PourChaqueCarte(board, [&](int n) {
+            if (GetComStat(KorG.carte(n).port()) != 0) libre = false;
+        });
+    }
+    if (!libre) {
+        KorPoserErreur(300 + board);
+        return;
+    }
+    // A write error is not reported: the answer's time-out will tell.
+    PourChaqueCarte(board, [&](int n) { ComWrtByte(KorG.carte(n).port(), byte); });
+}
+
+void RsReceptionMessage(int board, int length) {
+    PourChaqueCarte(board, [&](int n) {
+        const int port = KorG.carte(n).port();
+        if (length > 1) {
+            int donnees = length - 1;
+            if (donnees > 8) donnees = 8;
+            ComRd(port, reinterpret_cast<char*>(BufferReceptionG[n]), donnees);
+        }
+        const int statut = ComRdByte(port);
+        const int erreurLib = ReturnRS232Err();
+        if (statut < 'a' || statut > 'p') {
+            KorPoserErreurSiAucune(320 + n);
+        } else if (statut != 'p') {
+            KorErreurCarte(board, statut);
+        }
+        if (erreurLib != 0) KorPoserErreurSiAucune(310 + board);
+    });
+}
+
+void RsEnvoieRampes(const KorTableRampes& table) {
+    static constexpr int kLignesGen0[] = {0, 1, 2, 3, 5, 6, 7};
+    static constexpr int kLignesGen1[] = {0, 1, 2, 3, 4, 5, 6, 7};
+    const bool gen1 = KorG.generation() == 1;
+    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
+        if (!KorCartePresente(n)) continue;
+        RsEmission(n, 'A');
+        if (gen1) {
+            for (int ligne : kLignesGen1) RsEmission(n, table[ligne][n]);
+        } else {
+            for (int ligne : kLignesGen0) RsEmission(n, table[ligne][n]);
+        }
+        RsReceptionMessage(n, 1);
+    }
+}
+
+void RsRazLiaison() { RsQuitter(); }

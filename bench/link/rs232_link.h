@@ -1,0 +1,14 @@
+#pragma once
+// The RS-232 link: one serial port per board, 19200 8N1, orders written byte
+// by byte, answers read with their status byte.
+
+#include "bench/link/order_layer.h"
+
+int RsInit();
+void RsQuitter();
+void RsEmission(int board, int byte);
+void RsReceptionMessage(int board, int length);
+void RsEnvoieRampes(const KorTableRampes& table);
+
+// Closes what the link opened and forgets it (program start state).
+void RsRazLiaison();

@@ -1,0 +1,39 @@
+#include "bench/rte/clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Clock, FakeClockMovesOnEveryReadSoBusyWaitsEnd) {
+    rte::FakeClock fake(0.001);
+    rte::ScopedClock use(fake);
+    const double start = Timer();
+    int turns = 0;
+    while (Timer() - start < 0.5) ++turns;
+    EXPECT_GE(turns, 240);
+    EXPECT_LE(turns, 500);
+}
+
+TEST(Clock, DelayWaitsTheWholeTimeOnTheFakeClock) {
+    rte::FakeClock fake(0.0);
+    rte::ScopedClock use(fake);
+    const double before = Timer();
+    Delay(2.5);
+    EXPECT_NEAR(Timer() - before, 2.5, 1e-9);
+}
+
+TEST(Clock, TimerRestartsAtZeroWhenTheClockIsReplaced) {
+    rte::FakeClock fake(0.0, 1000.0);
+    rte::ScopedClock use(fake);
+    EXPECT_NEAR(Timer(), 0.0, 1e-9);
+}
+
+TEST(Clock, SystemTimerIsMonotonicAndDelayLetsTimePass) {
+    const double a = Timer();
+    Delay(0.02);
+    const double b = Timer();
+    EXPECT_GE(b - a, 0.02);
+    EXPECT_LT(b - a, 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "bench/rte/rs232.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <deque>
+#include <string>
+
+#include "bench/rte/clock.h"
+
+namespace {
+
+// A pseudo-terminal pair whose slave is reached as COM port `port`.
+struct PtyPort {
+    int master = -1;
+    int port;
+    std::string name;
+    explicit PtyPort(int port) : port(port) {
+        int slave = -1;
+        char path[128];
+        if (openpty(&master, &slave, path, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+        ::close(slave);
+        name = path;
+        setenv(("KORDAX_COM" + std::to_string(port)).c_str(), path, 1);
+    }
+    ~PtyPort() {
+        unsetenv(("KORDAX_COM" + std::to_string(port)).c_str());
+        if (master >= 0) ::close(master);
+    }
+    void Send(const std::string& s) { ASSERT_EQ(::write(master, s.data(), s.size()), (ssize_t)s.size()); }
+    std::string Receive(size_t n) {
+        std::string out;
+        while (out.size() < n) {
+            char b[64];
+            ssize_t r = ::read(master, b, std::min(sizeof b, n - out.size()));
+            if (r <= 0) break;
+            out.append(b, static_cast<size_t>(r));
+        }
+        return out;
+    }
+};
+
+class Rs232 : public ::testing::Test {
+protected:
+    void TearDown() override { rte::CloseAllComPorts(); }
+};
+
+TEST_F(Rs232, PortNamesComeFromTheEnvironmentOrDefaultToTtyS) {
+    unsetenv("KORDAX_COM7");
+    EXPECT_EQ(rte::ComDeviceName(7), "/dev/ttyS6");
+    setenv("KORDAX_COM7", "/tmp/x", 1);
+    EXPECT_EQ(rte::ComDeviceName(7), "/tmp/x");
+    unsetenv("KORDAX_COM7");
+}
+
+TEST_F(Rs232, MissingDeviceIsAnOpenFailure) {
+    setenv("KORDAX_COM9", "/nonexistent/tty", 1);
+    EXPECT_LT(OpenComConfig(9, "", 19200, 0, 8, 1, 512, 512), 0);
+    EXPECT_FALSE(rte::ComPortIsOpen(9));
+    EXPECT_LT(GetComStat(9), 0);
+    EXPECT_LT(ComWrtByte(9, 'G'), 0);
+    unsetenv("KORDAX_COM9");
+}
+
+TEST_F(Rs232, BytesTravelBothWaysThroughAPseudoTerminal) {
+    PtyPort pty(4);
+    ASSERT_EQ(OpenComConfig(4, "", 19200, 0, 8, 1, 512, 512), 0);
+    ASSERT_EQ(SetComTime(4, 1.0), 0);
+    EXPECT_EQ(GetComStat(4), 0);
+    EXPECT_EQ(ComWrtByte(4, 'C'), 1);
+    EXPECT_EQ(ComWrtByte(4, 0x1FF), 1);  // only the low byte goes out
+    EXPECT_EQ(pty.Receive(2), std::string("C\xFF", 2));
+    pty.Send(std::string("\x10\x02p", 3));
+    char buf[2];
+    EXPECT_EQ(ComRd(4, buf, 2), 2);
+    EXPECT_EQ(ReturnRS232Err(), 0);
+    EXPECT_EQ(buf[0], 0x10);
+    EXPECT_EQ(ComRdByte(4), 'p');
+}
+
+TEST_F(Rs232, ReadTimesOutWithWhatCameAndAnError) {
+    PtyPort pty(5);
+    ASSERT_EQ(OpenComConfig(5, "", 19200, 0, 8, 1, 512, 512), 0);
+    SetComTime(5, 0.05);
+    pty.Send("a");
+    char buf[3];
+    const double t0 = Timer();
+    EXPECT_EQ(ComRd(5, buf, 3), 1);
+    EXPECT_EQ(ReturnRS232Err(), rte::kComTimeout);
+    EXPECT_GE(Timer() - t0, 0.04);
+    EXPECT_EQ(ComRdByte(5), rte::kComTimeout);
+}
+
+TEST_F(Rs232, ReopeningAnOpenPortAndClosingEverything) {
+    PtyPort pty(6);
+    ASSERT_EQ(OpenComConfig(6, "", 19200, 0, 8, 1, 512, 512), 0);
+    ASSERT_EQ(OpenComConfig(6, "", 19200, 0, 8, 1, 512, 512), 0);
+    EXPECT_TRUE(rte::ComPortIsOpen(6));
+    rte::CloseAllComPorts();
+    EXPECT_FALSE(rte::ComPortIsOpen(6));
+    EXPECT_LT(CloseCom(6), 0);
+}
+
+TEST_F(Rs232, AVanishedPeerShowsInThePortStatus) {
+    auto pty = std::make_unique<PtyPort>(8);
+    ASSERT_EQ(OpenComConfig(8, "", 19200, 0, 8, 1, 512, 512), 0);
+    EXPECT_EQ(GetComStat(8), 0);
+    ::close(pty->master);
+    pty->master = -1;
+    EXPECT_NE(GetComStat(8), 0);
+}
+
+// A device that answers from a script, on the fake clock.
+class ScriptedDevice : public rte::SerialDevice {
+public:
+    explicit ScriptedDevice(std::deque<uint8_t>* in) : in_(in) {}
+    int Write(const uint8_t*, int count) override { return count; }
+    int Read(uint8_t* data, int max, double wait) override {
+        if (in_->empty()) {
+            rte::CurrentClock().Sleep(wait);
+            return 0;
+        }
+        int n = 0;
+        while (n < max && !in_->empty()) {
+            data[n++] = in_->front();
+            in_->pop_front();
+        }
+        return n;
+    }
+    int Status() override { return 0; }
+private:
+    std::deque<uint8_t>* in_;
+};
+
+class ScriptedProvider : public rte::SerialProvider {
+public:
+    std::deque<uint8_t> input;
+    std::unique_ptr<rte::SerialDevice> Open(int port, const std::string&, const rte::SerialSettings& s) override {
+        lastBaud = s.baudRate;
+        if (port != 3) return nullptr;
+        return std::make_unique<ScriptedDevice>(&input);
+    }
+    long lastBaud = 0;
+};
+
+TEST_F(Rs232, TestProviderTimesOutOnTheFakeClockWithoutRealWaiting) {
+    rte::FakeClock fake;
+    rte::ScopedClock useClock(fake);
+    ScriptedProvider provider;
+    rte::SetSerialProvider(&provider);
+    EXPECT_LT(OpenComConfig(2, "", 19200, 0, 8, 1, 512, 512), 0);
+    ASSERT_EQ(OpenComConfig(3, "", 19200, 0, 8, 1, 512, 512), 0);
+    EXPECT_EQ(provider.lastBaud, 19200);
+    SetComTime(3, 1.0);
+    const double t0 = Timer();
+    EXPECT_EQ(ComRdByte(3), rte::kComTimeout);
+    EXPECT_NEAR(Timer() - t0, 1.0, 0.01);
+    provider.input = {'x', 'y'};
+    EXPECT_EQ(ComRdByte(3), 'x');
+    rte::SetSerialProvider(nullptr);
+}
+
+}  // namespace
