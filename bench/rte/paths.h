@@ -1,15 +1,26 @@
 #pragma once
 // File names as the bench program writes them ("Doc\Manuel.pdf",
-// "Dezuravo\Dezuravo_KORDAX.exe") mapped onto this file system.
+// "Dezuravo\Dezuravo_KORDAX.exe") mapped onto this file system. Every file
+// name the bench hands to the system goes through NativePath.
 
 #include <string>
 
 namespace rte {
 
-// "\" becomes "/"; each component that does not exist under its exact name
-// is looked up case-insensitively; a trailing ".exe" is dropped when only
-// the name without it exists. A name that matches nothing comes back with
-// only its separators translated.
+// Maps a bench file name (Windows-1252 text) to the name to give the
+// system (UTF-8):
+// - "\" becomes "/";
+// - each component that does not exist under its exact name is looked up
+//   in its folder ignoring ASCII case; among several the first in byte
+//   order wins;
+// - a trailing ".exe" (any case) is dropped when the file without it
+//   exists and the one with it does not;
+// - relative names stay relative to the current folder;
+// - from the first component that matches nothing on, the name is kept as
+//   written (separators translated), so it can be created.
 std::string NativePath(const std::string& path);
+
+// Names equal ignoring ASCII case.
+bool SameNameIgnoringCase(const std::string& a, const std::string& b);
 
 }  // namespace rte
