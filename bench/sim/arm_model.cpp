@@ -1,0 +1,110 @@
+#include "bench/sim/arm_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sim {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegree = kPi / 180.0;
+// Integration step: ten per servo period keeps the mechanical time constant
+// (some 40 ms) and the friction switching well resolved.
+constexpr double kSubstep = 0.00022;
+
+}  // namespace
+
+ArmModel::ArmModel(const ArmParams& params)
+    : p_(params), lowStop_(params.lowStopDegrees * kDegree), highStop_(params.highStopDegrees * kDegree) {}
+
+double ArmModel::AngleDegrees() const { return theta_ / kDegree; }
+
+double ArmModel::MotorSpeed() const { return omega_ * Ratio(); }
+
+double ArmModel::RatioAt(double theta) const {
+    // Screw length X from the motor pivot B to the nut pin C, and how fast it
+    // shortens as the arm rises; the screw turns 2π per lead of travel.
+    const double s = std::sin(theta), co = std::cos(theta);
+    const double x = std::sqrt(p_.a * p_.a + p_.b * p_.b + p_.c * p_.c + 2.0 * p_.c * (p_.a * co - p_.b * s));
+    const double shorten = p_.c * (p_.a * s + p_.b * co) / x;  // -dX/dθ
+    return p_.gearRatio * 2.0 * kPi / p_.screwLead * shorten;
+}
+
+double ArmModel::GravityTorque(double theta) const {
+    if (!vertical_) return 0.0;
+    const double moment = p_.armMass * p_.armCentre + masses_ * p_.massKg * p_.massLever;
+    return moment * p_.gravity * std::cos(theta);
+}
+
+double ArmModel::Inertia(double theta) const {
+    const double r = RatioAt(theta);
+    return p_.armInertia + masses_ * p_.massKg * p_.massLever * p_.massLever + p_.motorInertia * r * r;
+}
+
+void ArmModel::SetAngleDegrees(double degrees) {
+    theta_ = std::clamp(degrees * kDegree, lowStop_, highStop_);
+    omega_ = 0.0;
+    current_ = 0.0;
+}
+
+void ArmModel::SetLoad(int masses) { masses_ = std::clamp(masses, 0, 3); }
+
+int ArmModel::SensorPoints() const {
+    const double raw = std::floor(p_.sensorZeroPoints + theta_ * p_.pointsPerRadian + 0.5);
+    return static_cast<int>(std::clamp(raw, 0.0, 4095.0));
+}
+
+std::int64_t ArmModel::EncoderCounts() const {
+    return static_cast<std::int64_t>(std::floor(theta_ * p_.encoderCountsPerRadian + 0.5));
+}
+
+void ArmModel::Run(double seconds, double volts, double currentLimitAmps, bool powered) {
+    volts = std::clamp(volts, -p_.supplyVolts, p_.supplyVolts);
+    if (!powered) {
+        omega_ = 0.0;
+        current_ = 0.0;
+        volts_ = 0.0;
+        return;
+    }
+    volts_ = volts;
+    const double limit = std::max(0.0, currentLimitAmps);
+    while (seconds > 1e-12) {
+        const double dt = std::min(kSubstep, seconds);
+        Substep(dt, volts, limit);
+        seconds -= dt;
+    }
+}
+
+void ArmModel::Substep(double dt, double volts, double limit) {
+    const double r = RatioAt(theta_);
+    const double motorSpeed = omega_ * r;
+    current_ = std::clamp((volts - p_.torqueConstant * motorSpeed) / p_.resistanceOhms, -limit, limit);
+
+    // Torques about the arm pivot.
+    const double drive = r * (p_.torqueConstant * current_ - p_.motorViscous * motorSpeed) -
+                         GravityTorque(theta_) - p_.pivotViscous * omega_;
+    const double dry = r * p_.motorDryFriction;
+    const double inertia = Inertia(theta_);
+    // The reflected motor inertia changes with the angle: its share of the
+    // kinetic energy gives the term ½ J'(θ) ω².
+    const double h = 1e-4;
+    const double dInertia = (Inertia(theta_ + h) - Inertia(theta_ - h)) / (2.0 * h);
+    const double net = drive - 0.5 * dInertia * omega_ * omega_;
+
+    if (omega_ == 0.0 && std::fabs(net) <= dry) return;  // stuck
+    const double direction = omega_ != 0.0 ? (omega_ > 0 ? 1.0 : -1.0) : (net > 0 ? 1.0 : -1.0);
+    double next = omega_ + (net - direction * dry) / inertia * dt;
+    // Dry friction stops the arm; it never turns it round.
+    if (omega_ != 0.0 && next * omega_ < 0.0) next = 0.0;
+    theta_ += 0.5 * (omega_ + next) * dt;
+    omega_ = next;
+    if (theta_ < lowStop_) {
+        theta_ = lowStop_;
+        if (omega_ < 0) omega_ = 0.0;
+    } else if (theta_ > highStop_) {
+        theta_ = highStop_;
+        if (omega_ > 0) omega_ = 0.0;
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,199 @@
+#pragma once
+// One simulated axis board, seen from the board's side of the serial line:
+// it takes order bytes one at a time, acts once an order is complete and
+// answers its data bytes (low byte first) and a status byte. Every servo
+// period it runs its ramps, closes its position loop on the arm model and
+// watches for the faults it reports itself. Time only moves when the owner
+// says so (AdvanceTo), so a board is deterministic for a given sequence of
+// bytes and instants.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "bench/sim/arm_model.h"
+
+namespace sim {
+
+constexpr double kServoPeriod = 0.0022;  // seconds
+// Catch-up limit of one AdvanceTo: time beyond it passes without motion.
+constexpr double kMaxCatchUp = 60.0;
+// Ramps a board holds (the running one included); one more answers "j".
+constexpr int kRampQueueLimit = 32;
+// A partial order older than this is dropped when the next byte comes.
+constexpr double kOrderByteTimeout = 1.0;
+
+// Bits of the "F" status byte.
+constexpr std::uint8_t kStatusAtRest = 0x01;
+constexpr std::uint8_t kStatusLastRamp = 0x02;
+constexpr std::uint8_t kStatusRampsToRun = 0x08;
+constexpr std::uint8_t kStatusSupply = 0x10;
+
+struct Ramp {
+    std::uint16_t periods = 0;
+    std::int16_t acceleration = 0;  // 1/4096 point per period²
+    std::int32_t speed = 0;         // start speed, 1/4096 point per period
+};
+
+// Parameter bytes that follow an order letter, and answer data bytes before
+// the status byte, for a board generation (0 or 1); -1 for an unknown letter.
+int OrderParamCount(int letter, int generation);
+int OrderAnswerLength(int letter, int generation);
+
+// Raw values of the board's analog and current answers.
+int CurrentRawGen0(double milliamps);   // "S", generation 0
+int CurrentByteGen1(double milliamps);  // "S", generation 1 (two's complement)
+int AnalogCurrentRaw(double milliamps);      // "V" channel 6
+int AnalogMotorSpeedRaw(double radPerSecond);  // "V" channel 7
+
+class SimBoard {
+public:
+    explicit SimBoard(int generation = 1, const ArmParams& arm = ArmParams());
+
+    int Generation() const { return generation_; }
+
+    // --- time ---
+    // Runs every servo period up to `seconds` (the first call only sets the
+    // board's time origin). At most kMaxCatchUp seconds of periods are run per
+    // call; the rest passes with the arm still.
+    void AdvanceTo(double seconds);
+    // The instant the board has caught up with.
+    double Now() const { return now_; }
+    std::int64_t Periods() const { return periods_; }
+
+    // --- the serial line ---
+    // One byte from the host at `seconds` (the board first catches up); the
+    // answer bytes, if the order is now complete, are appended to `out`.
+    void Receive(std::uint8_t byte, double seconds, std::vector<std::uint8_t>& out);
+
+    // --- faults on demand ---
+    // A silent board takes no byte and answers nothing.
+    void SetSilent(bool silent);
+    bool Silent() const { return silent_; }
+    // The status byte of the next `count` answers (-1: every answer until
+    // cleared with count 0) becomes `byte`, e.g. 'x' or an error letter; the
+    // board's own state does not change.
+    void InjectStatus(std::uint8_t byte, int count = 1);
+    // Raises an error as the board does itself ("a" temperature, ...).
+    void RaiseError(char letter);
+    // The motor power supply (12 V command supply) present or missing.
+    void SetSupplyPresent(bool present);
+    bool SupplyPresent() const { return supply_; }
+
+    // --- board state ---
+    std::int64_t SetPointFine() const { return setPoint_; }  // 1/4096 point
+    int SetPoint() const;                                    // points, nearest
+    std::int32_t SetPointSpeed() const { return speed_; }     // 1/4096 point per period
+    int Position() const { return static_cast<int>(position_); }  // measured, points
+    int Command() const { return command_; }                 // -255..255
+    int OpenLoopCommand() const { return openLoopCommand_; }
+    bool Powered() const { return powered_; }
+    // The loop mode set by "O"/"P"; LoopActive() also needs power and no error.
+    bool LoopClosed() const { return loopClosed_; }
+    bool LoopActive() const { return loopClosed_ && powered_ && error_ == 0; }
+    bool LimitSwitchesEnabled() const { return limitsEnabled_; }
+    char ErrorLetter() const { return error_; }  // 0 when none
+    bool RampRunning() const { return current_.has_value(); }
+    int RampsWaiting() const { return static_cast<int>(queue_.size()); }
+    std::optional<Ramp> CurrentRamp() const { return current_; }
+    const std::deque<Ramp>& WaitingRamps() const { return queue_; }
+    int RampsReceived() const { return rampsReceived_; }
+    std::uint8_t StatusByte() const;  // what "F" answers
+
+    // Settings as the last "H", "I", "Y" brought them.
+    const std::array<std::uint8_t, 7>& LastH() const { return lastH_; }
+    const std::array<std::uint8_t, 7>& LastI() const { return lastI_; }
+    int LastY() const { return kv_; }
+    int Kp() const { return kp_; }
+    int Ki() const { return ki_; }
+    int Kd() const { return kd_; }
+    int ServoParam1() const { return param1_; }
+    int StaticTolerance() const { return tolerance8_; }
+    int FollowingTolerance() const { return tolerance16_; }
+    int Mode() const { return mode_; }
+    int SensorType() const;  // 0 10-bit, 1 12-bit, 2 encoder
+    bool MotorReversed() const { return (mode_ & 0x80) != 0; }
+    int CurrentLimitRaw() const { return currentLimitRaw_; }
+    double CurrentLimitAmps() const;
+    int UpperWindow() const { return upperWindow_; }
+    int LowerWindow() const { return lowerWindow_; }
+    std::int64_t EncoderCount() const;  // counts since the last "N"
+    int DigitalInputs() const;          // bit 0 low switch, bit 1 high switch
+    int AnalogChannel(int channel) const;
+    double MotorCurrentMilliamps() const { return arm_.MotorCurrent() * 1000.0; }
+    double MeasuredSpeedFine() const;  // 1/4096 point per period
+
+    ArmModel& Arm() { return arm_; }
+    const ArmModel& Arm() const { return arm_; }
+
+private:
+    void Execute(std::vector<std::uint8_t>& out);
+    void Answer(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& data, std::uint8_t status);
+    void Tick();
+    void RampTick();
+    void StartNextRamp();
+    void FinishRamp();
+    void ClearRamps();
+    void QueueRamp(const Ramp& ramp);
+    int Pid(int error);
+    void ResetPid();
+    void Raise(char letter);
+    std::int64_t MeasurePosition() const;
+    void HoldAtPosition();
+
+    int generation_;
+    ArmModel arm_;
+
+    // Time.
+    bool started_ = false;
+    double origin_ = 0.0;
+    double now_ = 0.0;
+    std::int64_t periods_ = 0;
+
+    // Order being received.
+    std::vector<std::uint8_t> order_;
+    int orderParams_ = 0;
+    double lastByteAt_ = 0.0;
+
+    // Faults.
+    bool silent_ = false;
+    int injectedCount_ = 0;
+    std::uint8_t injectedStatus_ = 'p';
+    bool supply_ = true;
+
+    // Servo state.
+    std::int64_t setPoint_ = 0;  // 1/4096 point
+    std::int32_t speed_ = 0;     // 1/4096 point per period
+    std::int64_t position_ = 0;
+    std::int64_t previousPosition_ = 0;
+    int command_ = 0;
+    int openLoopCommand_ = 0;
+    bool powered_ = false;
+    bool loopClosed_ = false;
+    bool limitsEnabled_ = true;
+    char error_ = 0;
+    std::int64_t integral_ = 0;
+    std::array<int, 17> errorHistory_{};
+    int historyIndex_ = 0;
+
+    // Ramps.
+    std::optional<Ramp> current_;
+    int currentDone_ = 0;
+    std::deque<Ramp> queue_;
+    bool running_ = false;  // generation 0: started by "X", runs the queue out
+    int rampsReceived_ = 0;
+
+    // Settings.
+    std::array<std::uint8_t, 7> lastH_{};
+    std::array<std::uint8_t, 7> lastI_{};
+    int param1_ = 2, kp_ = 0, ki_ = 0, kd_ = 0, kv_ = 0;
+    int tolerance8_ = 255, tolerance16_ = 4095;
+    int mode_ = 0x11;  // DC motor, 12-bit sensor
+    int currentLimitRaw_ = 2539;  // 6 A
+    int upperWindow_ = 4095, lowerWindow_ = 0;
+    std::int64_t encoderZero_ = 0;
+};
+
+}  // namespace sim
