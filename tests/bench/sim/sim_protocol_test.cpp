@@ -8,7 +8,7 @@
 namespace simtest {
 namespace {
 
-using Protocol = SimBench;
+using simProtocol = SimBench;
 
 struct LengthCase {
     char letter;
@@ -46,7 +46,7 @@ const std::vector<LengthCase> kLengths = {
     {'Z', {}, 2, 2},
 };
 
-TEST_F(Protocol, EveryLetterAnswersItsDataLengthThenAcceptsByGeneration) {
+TEST_F(simProtocol, EveryLetterAnswersItsDataLengthThenAcceptsByGeneration) {
     for (int generation : {0, 1}) {
         const int port = 3 + generation;
         bench_.AddBoard(port, generation);
@@ -67,7 +67,7 @@ TEST_F(Protocol, EveryLetterAnswersItsDataLengthThenAcceptsByGeneration) {
     }
 }
 
-TEST_F(Protocol, OrderBytesGoOnTheWireAsWritten) {
+TEST_F(simProtocol, OrderBytesGoOnTheWireAsWritten) {
     bench_.AddBoard(2, 0);
     bench_.AddBoard(5, 1);
     ASSERT_TRUE(OpenPort(2));
@@ -84,7 +84,7 @@ TEST_F(Protocol, OrderBytesGoOnTheWireAsWritten) {
     EXPECT_EQ(bench_.OpenCount(2), 1);
 }
 
-TEST_F(Protocol, PortWithoutBoardDoesNotOpen) {
+TEST_F(simProtocol, PortWithoutBoardDoesNotOpen) {
     bench_.AddBoard(2);
     EXPECT_LT(OpenComConfig(3, "", 19200, 0, 8, 1, 512, 512), 0);
     EXPECT_TRUE(OpenPort(2));
@@ -92,7 +92,7 @@ TEST_F(Protocol, PortWithoutBoardDoesNotOpen) {
     EXPECT_NE(bench_.BoardAt(2), nullptr);
 }
 
-TEST_F(Protocol, MultiByteValuesComeLowByteFirst) {
+TEST_F(simProtocol, MultiByteValuesComeLowByteFirst) {
     auto& b0 = bench_.AddBoard(2, 0);
     auto& b1 = bench_.AddBoard(3, 1);
     PlaceArm(b0, 0x0A0B);
@@ -135,7 +135,7 @@ TEST_F(Protocol, MultiByteValuesComeLowByteFirst) {
     EXPECT_EQ(e.S16(), 0x0800);
 }
 
-TEST_F(Protocol, MeasurementsMatchTheArmInTheBenchsUnits) {
+TEST_F(simProtocol, MeasurementsMatchTheArmInTheBenchsUnits) {
     auto& b0 = bench_.AddBoard(2, 0);
     auto& b1 = bench_.AddBoard(3, 1);
     b0.Arm().SetLoad(2);
@@ -181,7 +181,7 @@ TEST_F(Protocol, MeasurementsMatchTheArmInTheBenchsUnits) {
     EXPECT_LT(t.S24() / 4096.0 * 454.545454, -500.0);
 }
 
-TEST_F(Protocol, CurrentAndAnalogEncodings) {
+TEST_F(simProtocol, CurrentAndAnalogEncodings) {
     EXPECT_EQ(sim::CurrentRawGen0(0.0), 2048);
     EXPECT_EQ(sim::CurrentRawGen0(634.9), 2100);
     EXPECT_EQ(sim::CurrentRawGen0(-1221.0), 1948);
@@ -200,7 +200,7 @@ TEST_F(Protocol, CurrentAndAnalogEncodings) {
     EXPECT_EQ(sim::AnalogMotorSpeedRaw(-31.0), 1877);
 }
 
-TEST_F(Protocol, PowerLoopAndLimitSwitchOrdersSetTheBoard) {
+TEST_F(simProtocol, PowerLoopAndLimitSwitchOrdersSetTheBoard) {
     auto& b = bench_.AddBoard(2);
     ASSERT_TRUE(OpenPort(2));
     EXPECT_FALSE(b.Powered());
@@ -249,7 +249,7 @@ TEST_F(Protocol, PowerLoopAndLimitSwitchOrdersSetTheBoard) {
     EXPECT_EQ(Ask(2, {'W'}, 1).data.at(0), 'U');
 }
 
-TEST_F(Protocol, StatusByteTellsRestAndSupply) {
+TEST_F(simProtocol, StatusByteTellsRestAndSupply) {
     auto& b = bench_.AddBoard(2);
     PlaceArm(b, 2000);
     ASSERT_TRUE(OpenPort(2));
@@ -268,7 +268,7 @@ TEST_F(Protocol, StatusByteTellsRestAndSupply) {
     EXPECT_EQ(Ask(2, {'F'}, 1).data.at(0), sim::kStatusSupply);
 }
 
-TEST_F(Protocol, UnknownLetterAnswersBAndHoldsTheErrorUntilProbe) {
+TEST_F(simProtocol, UnknownLetterAnswersBAndHoldsTheErrorUntilProbe) {
     auto& b = bench_.AddBoard(2);
     ASSERT_TRUE(OpenPort(2));
     Load(2);
@@ -288,7 +288,7 @@ TEST_F(Protocol, UnknownLetterAnswersBAndHoldsTheErrorUntilProbe) {
     }
 }
 
-TEST_F(Protocol, InErrorMovesAreRefusedButSettingsAreTaken) {
+TEST_F(simProtocol, InErrorMovesAreRefusedButSettingsAreTaken) {
     auto& b = bench_.AddBoard(2);
     PlaceArm(b, 2000);
     ASSERT_TRUE(OpenPort(2));
@@ -309,7 +309,7 @@ TEST_F(Protocol, InErrorMovesAreRefusedButSettingsAreTaken) {
     EXPECT_NEAR(b.Position(), 2000, 10);
 }
 
-TEST_F(Protocol, SilentBoardLetsTheTimeOutPassOnTheFakeClock) {
+TEST_F(simProtocol, SilentBoardLetsTheTimeOutPassOnTheFakeClock) {
     auto& b = bench_.AddBoard(2);
     ASSERT_TRUE(OpenPort(2));
     b.SetSilent(true);
@@ -324,7 +324,7 @@ TEST_F(Protocol, SilentBoardLetsTheTimeOutPassOnTheFakeClock) {
     EXPECT_EQ(Ask(2, {'C'}, 2).status, 'p');
 }
 
-TEST_F(Protocol, InjectedStatusBytesReplaceTheNextAnswers) {
+TEST_F(simProtocol, InjectedStatusBytesReplaceTheNextAnswers) {
     auto& b = bench_.AddBoard(2);
     ASSERT_TRUE(OpenPort(2));
     b.InjectStatus('x');
@@ -341,7 +341,7 @@ TEST_F(Protocol, InjectedStatusBytesReplaceTheNextAnswers) {
     EXPECT_EQ(Ask(2, {'G'}, 0).status, 'p');
 }
 
-TEST_F(Protocol, UnpluggedPortFailsUntilReplugged) {
+TEST_F(simProtocol, UnpluggedPortFailsUntilReplugged) {
     bench_.AddBoard(2);
     ASSERT_TRUE(OpenPort(2));
     EXPECT_EQ(GetComStat(2), 0);
@@ -359,7 +359,7 @@ TEST_F(Protocol, UnpluggedPortFailsUntilReplugged) {
     EXPECT_EQ(Ask(2, {'G'}, 0).status, 'p');
 }
 
-TEST_F(Protocol, MissingSupplyRefusesPowerAndDropsIt) {
+TEST_F(simProtocol, MissingSupplyRefusesPowerAndDropsIt) {
     auto& b = bench_.AddBoard(2);
     ASSERT_TRUE(OpenPort(2));
     b.SetSupplyPresent(false);
@@ -377,7 +377,7 @@ TEST_F(Protocol, MissingSupplyRefusesPowerAndDropsIt) {
     EXPECT_EQ(Ask(2, {'F'}, 1).status, 'i');
 }
 
-TEST_F(Protocol, PartialOrderIsDroppedAfterALongGap) {
+TEST_F(simProtocol, PartialOrderIsDroppedAfterALongGap) {
     auto& b = bench_.AddBoard(2);
     ASSERT_TRUE(OpenPort(2));
     ComWrtByte(2, 'D');
