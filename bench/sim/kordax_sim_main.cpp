@@ -1,0 +1,131 @@
+// kordax-sim: serves simulated axis boards on pseudo-terminals, either until
+// stopped (SIGINT, SIGTERM) or for the life of one command started with the
+// ports in its environment (KORDAX_COM<n>).
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/sim/pty_bench.h"
+#include "bench/sim/sim_options.h"
+
+extern char** environ;
+
+namespace {
+
+// The program's environment with KORDAX_COM<n> set for every board.
+std::vector<std::string> ChildEnvironment(const std::map<int, std::string>& devices) {
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const auto& [port, name] : devices) {
+            const std::string key = "KORDAX_COM" + std::to_string(port) + "=";
+            if (entry.compare(0, key.size(), key) == 0) replaced = true;
+        }
+        if (!replaced) env.push_back(entry);
+    }
+    for (const auto& [port, name] : devices) env.push_back("KORDAX_COM" + std::to_string(port) + "=" + name);
+    return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+int RunCommand(std::vector<std::string> command, std::vector<std::string> env, const sigset_t& signals) {
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &signals);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    auto argv = Pointers(command);
+    auto envp = Pointers(env);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], nullptr, &attr, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        std::fprintf(stderr, "kordax-sim: cannot start %s: %s\n", argv[0], std::strerror(rc));
+        return 127;
+    }
+    // Wait for the command; a stop signal sent to us is passed on to it.
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            if (WIFEXITED(status)) return WEXITSTATUS(status);
+            if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+            continue;
+        }
+        if (done < 0 && errno != EINTR) return 127;
+        const timespec tick{0, 50 * 1000 * 1000};
+        const int sig = sigtimedwait(&signals, nullptr, &tick);
+        if (sig > 0) kill(pid, sig);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = sim::ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "kordax-sim: %s\n%s\n", error.c_str(), sim::SimUsage());
+        return 2;
+    }
+
+    // The stop signals are taken synchronously; the serving thread inherits
+    // the mask, so only this thread sees them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    sim::PtyBench bench(options->paced);
+    std::map<int, std::string> devices;
+    for (const auto& b : options->boards) {
+        if (!bench.AddBoard(b.comPort, b.generation)) {
+            std::fprintf(stderr, "kordax-sim: no pseudo-terminal for COM%d\n", b.comPort);
+            return 1;
+        }
+        bench.WithBoard(b.comPort, [&](sim::SimBoard& board) {
+            board.Arm().SetLoad(options->load);
+            board.Arm().SetVerticalPlane(!options->horizontal);
+        });
+        devices[b.comPort] = bench.DeviceName(b.comPort);
+    }
+    if (!bench.Start()) {
+        std::fprintf(stderr, "kordax-sim: cannot start serving\n");
+        return 1;
+    }
+    for (const auto& b : options->boards) {
+        std::printf("board %d generation %d on COM%d: %s\n", b.board, b.generation, b.comPort,
+                    devices[b.comPort].c_str());
+    }
+    for (const auto& [port, name] : devices) std::printf("KORDAX_COM%d=%s\n", port, name.c_str());
+    std::fflush(stdout);
+
+    int status = 0;
+    if (!options->command.empty()) {
+        status = RunCommand(options->command, ChildEnvironment(devices), signals);
+    } else {
+        int sig = 0;
+        sigwait(&signals, &sig);
+    }
+    bench.Stop();
+    return status;
+}

@@ -1,0 +1,83 @@
+#include "bench/sim/sim_options.h"
+
+#include <charconv>
+#include <set>
+
+namespace sim {
+namespace {
+
+bool ToInt(const std::string& text, int& value) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && p == end && !text.empty();
+}
+
+bool ParseBoard(const std::string& text, SimBoardSpec& spec) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t colon = text.find(':', start);
+        parts.push_back(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3) return false;
+    if (!ToInt(parts[0], spec.board) || !ToInt(parts[1], spec.comPort)) return false;
+    spec.generation = 1;
+    if (parts.size() == 3 && !ToInt(parts[2], spec.generation)) return false;
+    return spec.board >= 1 && spec.board <= 8 && spec.comPort >= 1 && spec.comPort <= 1000 &&
+           (spec.generation == 0 || spec.generation == 1);
+}
+
+}  // namespace
+
+const char* SimUsage() {
+    return "usage: kordax-sim [--board BOARD:COMPORT[:GENERATION]]... [--paced] [--load N] "
+           "[--horizontal] [-- COMMAND ARGS...]";
+}
+
+std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
+    SimOptions o;
+    std::set<int> boards, ports;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--") {
+            o.command.assign(args.begin() + static_cast<long>(i) + 1, args.end());
+            if (o.command.empty()) {
+                error = "no command after --";
+                return std::nullopt;
+            }
+            break;
+        }
+        if (a == "--paced") {
+            o.paced = true;
+        } else if (a == "--horizontal") {
+            o.horizontal = true;
+        } else if (a == "--load") {
+            if (i + 1 >= args.size() || !ToInt(args[i + 1], o.load) || o.load < 0 || o.load > 3) {
+                error = "--load takes 0 to 3 masses";
+                return std::nullopt;
+            }
+            ++i;
+        } else if (a == "--board") {
+            SimBoardSpec spec;
+            if (i + 1 >= args.size() || !ParseBoard(args[i + 1], spec)) {
+                error = "--board takes BOARD:COMPORT[:GENERATION], board 1-8, port 1-1000, generation 0 or 1";
+                return std::nullopt;
+            }
+            if (!boards.insert(spec.board).second || !ports.insert(spec.comPort).second) {
+                error = "each board and each port once";
+                return std::nullopt;
+            }
+            o.boards.push_back(spec);
+            ++i;
+        } else {
+            error = "unknown argument: " + a;
+            return std::nullopt;
+        }
+    }
+    if (o.boards.empty()) o.boards.push_back(SimBoardSpec{});
+    return o;
+}
+
+}  // namespace sim

@@ -1,0 +1,31 @@
+#pragma once
+// The command line of the simulator program:
+//   kordax-sim [--board BOARD:COMPORT[:GENERATION]]... [--paced] [--load N]
+//              [--horizontal] [-- COMMAND ARGS...]
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct SimBoardSpec {
+    int board = 1;       // 1 to 8, as the bench numbers it
+    int comPort = 2;     // the COM port the bench opens for it
+    int generation = 1;  // 0 or 1
+};
+
+struct SimOptions {
+    std::vector<SimBoardSpec> boards;  // board 1, generation 1, on COM2 when none is given
+    bool paced = false;
+    int load = 0;             // masses on every arm, 0 to 3
+    bool horizontal = false;  // arms swing in a horizontal plane
+    std::vector<std::string> command;  // run with the ports set, then stop
+};
+
+// Parses the arguments that follow the program name; on a mistake, nothing
+// and a one-line reason.
+std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error);
+const char* SimUsage();
+
+}  // namespace sim

@@ -1,0 +1,232 @@
+// The boards on real pseudo-terminals, through the termios serial port and
+// the real clock; and the simulator program around them.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/rte/clock.h"
+#include "bench/rte/rs232.h"
+#include "bench/sim/pty_bench.h"
+#include "bench/sim/sim_options.h"
+#include "host_side.h"
+
+extern char** environ;
+
+namespace simtest {
+namespace {
+
+double Seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+class simPty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rte::SetSerialProvider(nullptr);
+        rte::SetClock(nullptr);
+        ASSERT_TRUE(bench_.AddBoard(2, 1));
+        ASSERT_TRUE(bench_.AddBoard(3, 0));
+        ASSERT_TRUE(bench_.Start());
+        Point(2);
+        Point(3);
+    }
+    void TearDown() override {
+        rte::CloseAllComPorts();
+        unsetenv("KORDAX_COM2");
+        unsetenv("KORDAX_COM3");
+    }
+    void Point(int port) {
+        setenv(("KORDAX_COM" + std::to_string(port)).c_str(), bench_.DeviceName(port).c_str(), 1);
+    }
+    int Position(int port) {
+        int p = -1;
+        bench_.WithBoard(port, [&](sim::SimBoard& b) { p = b.Position(); });
+        return p;
+    }
+
+    sim::PtyBench bench_;
+};
+
+TEST_F(simPty, HostTalksToTheBoardsThroughTheirDevices) {
+    EXPECT_EQ(bench_.DeviceName(2).rfind("/dev/pts/", 0), 0u);
+    EXPECT_NE(bench_.DeviceName(2), bench_.DeviceName(3));
+    ASSERT_TRUE(OpenPort(2));
+    ASSERT_TRUE(OpenPort(3));
+    EXPECT_EQ(Ask(2, {'G'}, 0).status, 'p');
+    Reply c = Ask(2, {'C'}, 2);
+    EXPECT_EQ(c.status, 'p');
+    EXPECT_EQ(c.S16(), Position(2));
+    EXPECT_EQ(Ask(3, {'B'}, 6).data.size(), 6u);  // generation 0
+    EXPECT_EQ(Ask(2, {'B'}, 5).data.size(), 5u);
+    EXPECT_EQ(bench_.Wire(2), (std::vector<std::uint8_t>{'G', 'C', 'B'}));
+
+    // A short step on the real clock: the arm moves.
+    const int start = c.S16();
+    Ask(2, {'H', 2, 150, 0, 0, 43, 1, 0xAF}, 0);
+    Ask(2, {'O'}, 0);
+    Ask(2, {'J'}, 0);
+    Ask(2, {'D', (start + 400) >> 8, (start + 400) & 0xFF}, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_GT(Ask(2, {'C'}, 2).S16(), start + 200);
+
+    // Closing and reopening the port is a new host session on the same board.
+    CloseCom(2);
+    ASSERT_TRUE(OpenPort(2));
+    EXPECT_EQ(Ask(2, {'F'}, 1).status, 'p');
+}
+
+TEST_F(simPty, PacedLineTakesTheByteTimes) {
+    ASSERT_TRUE(OpenPort(2));
+    bench_.SetPaced(true);
+    EXPECT_EQ(Ask(2, {'G'}, 0).status, 'p');  // settle the line
+    const double t0 = Seconds();
+    Reply c = Ask(2, {'C'}, 2);
+    const double took = Seconds() - t0;
+    EXPECT_EQ(c.status, 'p');
+    EXPECT_GE(took, 4 * sim::kByteTime);  // "C", two data bytes and the status
+    EXPECT_LT(took, 0.5);
+
+    bench_.SetPaced(false);
+    double fastest = 1.0;
+    for (int i = 0; i < 5; ++i) {
+        const double s = Seconds();
+        Ask(2, {'C'}, 2);
+        fastest = std::min(fastest, Seconds() - s);
+    }
+    EXPECT_LT(fastest, 4 * sim::kByteTime);
+}
+
+TEST_F(simPty, FaultsReachTheHost) {
+    ASSERT_TRUE(OpenPort(2));
+    SetComTime(2, 0.05);
+    bench_.WithBoard(2, [](sim::SimBoard& b) { b.SetSilent(true); });
+    EXPECT_EQ(Ask(2, {'G'}, 0).status, rte::kComTimeout);
+    bench_.WithBoard(2, [](sim::SimBoard& b) {
+        b.SetSilent(false);
+        b.InjectStatus('x');
+    });
+    EXPECT_EQ(Ask(2, {'G'}, 0).status, 'x');
+    EXPECT_EQ(Ask(2, {'G'}, 0).status, 'p');
+
+    // Unplugged: the open port hangs up and the device cannot be opened.
+    const std::string before = bench_.DeviceName(2);
+    bench_.Unplug(2);
+    EXPECT_TRUE(bench_.DeviceName(2).empty());
+    double until = Seconds() + 1.0;
+    while (GetComStat(2) == 0 && Seconds() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_NE(GetComStat(2), 0);
+    CloseCom(2);
+    EXPECT_FALSE(OpenPort(2));
+
+    ASSERT_TRUE(bench_.Replug(2));
+    Point(2);
+    ASSERT_TRUE(OpenPort(2));
+    SetComTime(2, 1.0);
+    EXPECT_EQ(Ask(2, {'G'}, 0).status, 'p');
+}
+
+TEST_F(simPty, StopsAndRestartsCleanly) {
+    EXPECT_TRUE(bench_.Running());
+    bench_.Stop();
+    EXPECT_FALSE(bench_.Running());
+    ASSERT_TRUE(bench_.Start());
+    ASSERT_TRUE(OpenPort(3));
+    EXPECT_EQ(Ask(3, {'G'}, 0).status, 'p');
+}
+
+// ---------------------------------------------------------------- program
+
+TEST(simOptions, CommandLines) {
+    std::string error;
+    auto o = sim::ParseSimOptions({}, error);
+    ASSERT_TRUE(o);
+    ASSERT_EQ(o->boards.size(), 1u);
+    EXPECT_EQ(o->boards[0].board, 1);
+    EXPECT_EQ(o->boards[0].comPort, 2);
+    EXPECT_EQ(o->boards[0].generation, 1);
+    EXPECT_FALSE(o->paced);
+    EXPECT_TRUE(o->command.empty());
+
+    o = sim::ParseSimOptions({"--board", "1:4:0", "--board", "2:5", "--paced", "--load", "2", "--", "prog", "--paced"},
+                             error);
+    ASSERT_TRUE(o);
+    ASSERT_EQ(o->boards.size(), 2u);
+    EXPECT_EQ(o->boards[0].comPort, 4);
+    EXPECT_EQ(o->boards[0].generation, 0);
+    EXPECT_EQ(o->boards[1].board, 2);
+    EXPECT_EQ(o->boards[1].generation, 1);
+    EXPECT_TRUE(o->paced);
+    EXPECT_EQ(o->load, 2);
+    EXPECT_EQ(o->command, (std::vector<std::string>{"prog", "--paced"}));
+
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"--board"}, {"--board", "1"}, {"--board", "9:2"}, {"--board", "1:2:3"}, {"--board", "1:2x"},
+             {"--board", "1:2", "--board", "1:3"}, {"--board", "1:2", "--board", "2:2"}, {"--load", "4"},
+             {"--load"}, {"--frobnicate"}, {"--"}}) {
+        EXPECT_FALSE(sim::ParseSimOptions(bad, error)) << bad.front();
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// Runs the simulator program; its status and everything it and its command
+// printed.
+int RunSim(const std::vector<std::string>& args, std::string& output) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<std::string> all{KORDAX_SIM_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return -1;
+    }
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) output.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(simProgram, RunsACommandWithThePortsInItsEnvironment) {
+    std::string out;
+    ASSERT_EQ(RunSim({"--board", "1:4:0", "--board", "3:6", "--", "env"}, out), 0);
+    EXPECT_NE(out.find("board 1 generation 0 on COM4: /dev/pts/"), std::string::npos) << out;
+    EXPECT_NE(out.find("board 3 generation 1 on COM6: /dev/pts/"), std::string::npos);
+    // Printed by the simulator, then again by the command from its environment.
+    const size_t first = out.find("KORDAX_COM4=/dev/pts/");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(out.find("KORDAX_COM4=/dev/pts/", first + 1), std::string::npos);
+    EXPECT_NE(out.find("KORDAX_COM6=/dev/pts/"), std::string::npos);
+
+    out.clear();
+    EXPECT_EQ(RunSim({"--", "false"}, out), 1);
+    EXPECT_NE(out.find("board 1 generation 1 on COM2: /dev/pts/"), std::string::npos);
+    out.clear();
+    EXPECT_EQ(RunSim({"--load", "7"}, out), 2);
+    out.clear();
+    EXPECT_EQ(RunSim({"--", "/nonexistent/program"}, out), 127);
+}
+
+}  // namespace
+}  // namespace simtest
