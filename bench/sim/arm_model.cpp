@@ -47,6 +47,11 @@ void ArmModel::SetAngleDegrees(double degrees) {
     current_ = 0.0;
 }
 
+void ArmModel::SetAngleFromPoints(int points) {
+    // A fifth of a point inside, so the sensor's rounding lands on `points`.
+    SetAngleDegrees((points - p_.sensorZeroPoints + 0.2) / p_.pointsPerRadian / kDegree);
+}
+
 void ArmModel::SetLoad(int masses) { masses_ = std::clamp(masses, 0, 3); }
 
 int ArmModel::SensorPoints() const {

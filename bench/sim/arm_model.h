@@ -61,6 +61,9 @@ public:
     // Places the arm by hand (the motor unpowered): the angle is kept within
     // the end stops and the arm comes to rest there.
     void SetAngleDegrees(double degrees);
+    // The same, at the angle where the 12-bit sensor reads `points` (outside
+    // 0-4095 the angle goes on at the same scale, up to the end stops).
+    void SetAngleFromPoints(int points);
     void SetLoad(int masses);  // 0 to 3
     int Load() const { return masses_; }
     void SetVerticalPlane(bool vertical) { vertical_ = vertical; }

@@ -7,7 +7,7 @@
 
 #include "bench/rte/clock.h"
 #include "bench/rte/rs232.h"
-#include "bench/sim/in_process_bench.h"
+#include "bench/sim/inprocess_bench.h"
 #include "host_side.h"
 
 namespace simtest {
@@ -27,11 +27,7 @@ protected:
     }
 
     // Puts the arm of a board where its 12-bit sensor reads `points`.
-    static void PlaceArm(sim::SimBoard& board, int points) {
-        const auto& p = board.Arm().Params();
-        const double radians = (points - p.sensorZeroPoints + 0.2) / p.pointsPerRadian;
-        board.Arm().SetAngleDegrees(radians * 180.0 / 3.14159265358979323846);
-    }
+    static void PlaceArm(sim::SimBoard& board, int points) { board.Arm().SetAngleFromPoints(points); }
 
     // Loads a board as the bench does: servo settings, 12-bit mode, 6 A,
     // window 0-4095, loop closed, powered.

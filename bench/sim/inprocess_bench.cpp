@@ -1,4 +1,4 @@
-#include "bench/sim/in_process_bench.h"
+#include "bench/sim/inprocess_bench.h"
 
 #include <algorithm>
 #include <deque>
