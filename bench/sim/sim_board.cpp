@@ -30,12 +30,11 @@ std::int64_t NearestPoint(std::int64_t fine) {
     return q;
 }
 
+// The board's registers are 16 bits wide: larger values go out wrapped.
 void PutLe16(std::vector<std::uint8_t>& v, std::int64_t value) {
     v.push_back(static_cast<std::uint8_t>(value & 0xFF));
     v.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
 }
-
-int Clamp16(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -32768, 32767)); }
 
 }  // namespace
 
@@ -257,7 +256,7 @@ void SimBoard::Execute(std::vector<std::uint8_t>& out) {
             const int magnitude = std::abs(command_);
             if (generation_ == 0) data.push_back(command_ < 0 ? 1 : 0);
             data.push_back(static_cast<std::uint8_t>(magnitude));
-            PutLe16(data, Clamp16(NearestPoint(setPoint_)));
+            PutLe16(data, NearestPoint(setPoint_));
             PutLe16(data, position_);
             break;
         }

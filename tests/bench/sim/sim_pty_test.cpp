@@ -2,6 +2,7 @@
 // the real clock; and the simulator program around them.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -177,9 +178,8 @@ TEST(simOptions, CommandLines) {
     }
 }
 
-// Runs the simulator program; its status and everything it and its command
-// printed.
-int RunSim(const std::vector<std::string>& args, std::string& output) {
+// Starts the simulator program with its standard output on a pipe.
+pid_t StartSim(const std::vector<std::string>& args, int& output) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -199,13 +199,67 @@ int RunSim(const std::vector<std::string>& args, std::string& output) {
         close(fds[0]);
         return -1;
     }
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) output.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
+    output = fds[0];
+    return pid;
+}
+
+int ExitStatus(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the simulator program; its status and everything it and its command
+// printed.
+int RunSim(const std::vector<std::string>& args, std::string& output) {
+    int fd = -1;
+    const pid_t pid = StartSim(args, fd);
+    if (pid < 0) return -1;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) output.append(buf, static_cast<size_t>(n));
+    close(fd);
+    return ExitStatus(pid);
+}
+
+TEST(simProgram, ServesUntilStopped) {
+    int fd = -1;
+    const pid_t pid = StartSim({"--board", "2:5"}, fd);
+    ASSERT_GT(pid, 0);
+    // Whatever happens below, the program does not outlive the test.
+    struct Reaper {
+        pid_t pid;
+        bool done = false;
+        ~Reaper() {
+            if (!done) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{pid};
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while (out.find("KORDAX_COM5=") == std::string::npos && (n = read(fd, buf, sizeof buf)) > 0) {
+        out.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    EXPECT_NE(out.find("board 2 generation 1 on COM5: /dev/pts/"), std::string::npos) << out;
+    const size_t at = out.find("KORDAX_COM5=");
+    ASSERT_NE(at, std::string::npos);
+    // Its board answers through the device it printed.
+    std::string device = out.substr(at + 12);
+    device = device.substr(0, device.find('\n'));
+    setenv("KORDAX_COM5", device.c_str(), 1);
+    rte::SetSerialProvider(nullptr);
+    rte::SetClock(nullptr);
+    ASSERT_TRUE(OpenPort(5));
+    EXPECT_EQ(Ask(5, {'G'}, 0).status, 'p');
+    rte::CloseAllComPorts();
+    unsetenv("KORDAX_COM5");
+    kill(pid, SIGTERM);
+    EXPECT_EQ(ExitStatus(pid), 0);
+    reaper.done = true;
 }
 
 TEST(simProgram, RunsACommandWithThePortsInItsEnvironment) {
