@@ -6,6 +6,36 @@
 // watches for the faults it reports itself. Time only moves when the owner
 // says so (AdvanceTo), so a board is deterministic for a given sequence of
 // bytes and instants.
+//
+// Firmware choices the host leaves open:
+// - "S" on generation 1: one byte, the current in steps of 100 mA (nearest,
+//   two's complement, -128..127). On generation 0: 2048 + mA / 12.21.
+// - "V": channel 0 the raw 12-bit sensor; 1-5 unwired inputs at mid-scale
+//   2048; 6 the motor current 2050 + mA / 2.2; 7 the motor speed
+//   2077 + rad/s / 0.155; others 0. Values stay within the converter's 0-4095.
+// - "T": the measured arm speed, 1/4096 point (or count) per servo period.
+// - "E" flag: 0 holds where the ramps left the set-point, non-zero holds
+//   where the arm is; both drop the ramps and answer the held set-point.
+// - "D" drops the ramps: the set-point jumps and stays.
+// - "P" opens the loop with the open-loop command at 0 and drops the ramps.
+//   While the loop is open or the power off, the set-point follows the arm,
+//   so "O" and "J" never make it jump.
+// - Generation 1 starts a ramp at once when idle ("X" does no harm);
+//   generation 0 queues ramps until "X", then runs the queue out.
+// - Speed feed-forward while ramps run: always on generation 1, scaled by
+//   KV / 64 ("Y") on generation 0.
+// - Sensor types: 10-bit reads the 12-bit sensor in steps of 4 (same 0-4095
+//   scale), 12-bit reads it whole, the encoder counts the arm pivot from the
+//   last "N". "U" and "Z" answer on both generations.
+// - Servo parameter 1: the derivative's span in periods (1-16).
+// - Errors: the first one stays until "G". Meanwhile every answer ends with
+//   its letter, the drive is off (the arm holds, as unpowered), and the orders
+//   that move ("A", "D", "Q", "R", "X") are ignored; settings, power and
+//   loop orders are still taken and apply once "G" has cleared the error.
+//   "G" then holds the arm where it is.
+// - Limits: "e"/"f" when the position goes further below/above the "I"
+//   window (encoder boards: onto their end switches) while enabled ("L");
+//   going back in is free.
 
 #include <array>
 #include <cstdint>
