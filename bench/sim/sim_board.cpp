@@ -14,11 +14,10 @@ constexpr int kProportionalDivisor = 512;
 constexpr int kDerivativeGain = 16;
 constexpr int kIntegralDivisor = 8192;
 constexpr int kMaxCommand = 255;
-// Speed feed-forward while a ramp runs: command += speed / kFeedForwardDivisor
-// (speed in 1/4096 point per period). Generation 1 always adds it; generation 0
-// scales it by KV / 64 (order "Y").
+// Feed-forward while a ramp runs, so that the arm follows the planned motion
+// closely: command += speed / kFeedForwardDivisor + acceleration /
+// kAccelFeedForwardDivisor (board units).
 constexpr int kFeedForwardDivisor = 400;
-constexpr int kFeedForwardKvUnit = 64;
 constexpr int kAccelFeedForwardDivisor = 14;
 
 constexpr double kMilliampsPerStep = 12.21;
@@ -491,7 +490,6 @@ void SimBoard::Tick() {
         const int error = static_cast<int>(std::clamp<std::int64_t>(NearestPoint(setPoint_) - position_, -1000000, 1000000));
         std::int64_t feedForward = static_cast<std::int64_t>(speed_) / kFeedForwardDivisor;
         if (current_) feedForward += current_->acceleration / kAccelFeedForwardDivisor;
-        if (generation_ == 0) feedForward = feedForward * kv_ / kFeedForwardKvUnit;
         command_ = static_cast<int>(std::clamp<std::int64_t>(Pid(error) + feedForward, -kMaxCommand, kMaxCommand));
     } else {
         command_ = openLoopCommand_;

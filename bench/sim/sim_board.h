@@ -22,8 +22,8 @@
 //   so "O" and "J" never make it jump.
 // - Generation 1 starts a ramp at once when idle ("X" does no harm);
 //   generation 0 queues ramps until "X", then runs the queue out.
-// - Speed feed-forward while ramps run: always on generation 1, scaled by
-//   KV / 64 ("Y") on generation 0.
+// - Speed and acceleration feed-forward while ramps run, on both
+//   generations; KV ("Y") is kept but not modelled.
 // - Sensor types: 10-bit reads the 12-bit sensor in steps of 4 (same 0-4095
 //   scale), 12-bit reads it whole, the encoder counts the arm pivot from the
 //   last "N". "U" and "Z" answer on both generations.

@@ -108,22 +108,33 @@ TEST_F(simArm, GainsShapeTheStep) {
 }
 
 TEST_F(simArm, TrapezoidIsFollowedClosely) {
-    Board(1000, 1);
-    Load(2);
-    Wait(0.5);
-    const int start = Ask(2, {'C'}, 2).S16();
-    const int sp0 = bench_.BoardAt(2)->SetPoint();
-    // The planner's 1000-point move at 3705 points/s and 19019 points/s².
-    Ask(2, RampOrder(1, 89, 371, 0), 0);
-    Ask(2, RampOrder(1, 35, 0, 33032), 0);
-    Ask(2, RampOrder(1, 89, -371, 33032), 0);
-    auto trace = Record(1.0);
-    int worst = 0;
-    for (const auto& s : trace) worst = std::max(worst, std::abs(s.setPoint - s.position));
-    EXPECT_LT(worst, 120);
-    EXPECT_GT(trace[20].position, start + 300);  // really moving
-    EXPECT_EQ(trace.back().setPoint, sp0 + 1000);
-    EXPECT_NEAR(trace.back().position, sp0 + 1000, 40);
+    for (int generation : {0, 1}) {
+        SCOPED_TRACE(generation);
+        Board(1000, 1, generation);
+        Load(2);
+        Wait(0.5);
+        const int start = Ask(2, {'C'}, 2).S16();
+        const int sp0 = bench_.BoardAt(2)->SetPoint();
+        // The planner's 1000-point move at 3705 points/s and 19019 points/s².
+        Ask(2, RampOrder(generation, 89, 371, 0), 0);
+        Ask(2, RampOrder(generation, 35, 0, 33032), 0);
+        Ask(2, RampOrder(generation, 89, -371, 33032), 0);
+        if (generation == 0) Ask(2, {'X'}, 0);
+        std::vector<Sample> trace;
+        for (int i = 0; i < 100; ++i) {
+            Reply b = Ask(2, {'B'}, generation == 0 ? 6 : 5);
+            const int at = generation == 0 ? 2 : 1;
+            trace.push_back({i * 0.01, b.S16(at), b.S16(at + 2), 0});
+            Wait(0.01);
+        }
+        int worst = 0;
+        for (const auto& s : trace) worst = std::max(worst, std::abs(s.setPoint - s.position));
+        EXPECT_LT(worst, 120);
+        EXPECT_GT(trace[20].position, start + 300);  // really moving
+        EXPECT_EQ(trace.back().setPoint, sp0 + 1000);
+        EXPECT_NEAR(trace.back().position, sp0 + 1000, 40);
+        rte::CloseAllComPorts();
+    }
 }
 
 TEST_F(simArm, SinusoidIsFollowedWithVisibleLag) {
