@@ -1,0 +1,148 @@
+#include "player/model/number_text.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace lv6 {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string_view CText(std::string_view s) {
+    const std::size_t zero = s.find('\0');
+    return zero == std::string_view::npos ? s : s.substr(0, zero);
+}
+
+}  // namespace
+
+bool IsNumericText(std::string_view text) {
+    text = CText(text);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') continue;
+        if (c == '.' || c == ',') continue;
+        if (c == '-' && i == 0) continue;
+        return false;
+    }
+    return true;
+}
+
+void ScanDouble(std::string_view text, double& value) {
+    text = CText(text);
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
+    double result = 0.0;
+    if (last - first >= 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) {
+        // Without hexadecimal digits after it, "0x" reads as the 0 alone.
+        if (std::from_chars(first + 2, last, result, std::chars_format::hex).ec != std::errc()) result = 0.0;
+    } else {
+        const auto [end, ec] = std::from_chars(first, last, result, std::chars_format::general);
+        if (ec == std::errc::result_out_of_range) {
+            // Too large reads as infinity, too small as zero.
+            const std::string_view digits(first, static_cast<std::size_t>(end - first));
+            const std::size_t e = digits.find_first_of("eE");
+            const bool tiny = e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] == '-';
+            result = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        } else if (ec != std::errc()) {
+            result = 0.0;
+        }
+    }
+    value = negative ? -result : result;
+}
+
+bool ParseNumericText(std::string_view text, double& value) {
+    if (!IsNumericText(text)) return false;
+    ScanDouble(text, value);
+    return true;
+}
+
+double TextToDouble(const char* text) { return text ? TextToDouble(std::string_view(text)) : 0.0; }
+
+double TextToDouble(std::string_view text) {
+    double value = 0.0;
+    ScanDouble(text, value);
+    return value;
+}
+
+std::int32_t TextToInteger(std::string_view text) {
+    text = CText(text);
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > std::int64_t{1} << 32) break;
+    }
+    if (negative) value = -value;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+std::string IntegerToText(std::int32_t value) { return std::to_string(value); }
+
+std::string IntegerToTextRadix(std::int32_t value, int radix) {
+    if (radix < 2 || radix > 36) return {};
+    char buffer[40];
+    std::to_chars_result r;
+    if (radix == 10)
+        r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    else
+        r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint32_t>(value), radix);
+    return std::string(buffer, r.ptr);
+}
+
+std::string DoubleToText(double value, int decimals) {
+    // Scripts set the count of decimals; more than 15 says nothing more
+    // about a double and could ask for any length.
+    decimals = std::clamp(decimals, 0, 15);
+    std::string text;
+    if (std::isfinite(value) && value >= static_cast<double>(INT32_MIN) && value <= static_cast<double>(INT32_MAX) &&
+        static_cast<double>(static_cast<std::int32_t>(value)) == value) {
+        text = std::to_string(static_cast<std::int32_t>(value));
+    } else {
+        char buffer[400];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+        text.assign(buffer, r.ec == std::errc() ? r.ptr : buffer);
+    }
+    if (text.size() >= 3 && text.compare(text.size() - 3, 3, ".00") == 0) text.resize(text.size() - 3);
+    return text;
+}
+
+char* DoubleToText(double value, char* buffer, std::size_t capacity, int decimals) {
+    if (!buffer || capacity == 0) return buffer;
+    const std::string text = DoubleToText(value, decimals);
+    const std::size_t n = std::min(text.size(), capacity - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return buffer;
+}
+
+void SwapDouble(double* value) {
+    if (!value) return;
+    unsigned char bytes[8];
+    std::memcpy(bytes, value, 8);
+    std::reverse(bytes, bytes + 8);
+    std::memcpy(value, bytes, 8);
+}
+
+float SwapFloat(std::uint32_t bits) {
+    const std::uint32_t swapped = ((bits & 0xFFu) << 24) | ((bits & 0xFF00u) << 8) | ((bits >> 8) & 0xFF00u) | (bits >> 24);
+    return std::bit_cast<float>(swapped);
+}
+
+}  // namespace lv6

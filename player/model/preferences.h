@@ -1,0 +1,36 @@
+#pragma once
+// The preferences file "LV6Preferences.prf" in the preferences folder: a
+// little-endian 16-bit version (6000) followed by the 2192-byte
+// PlayerSettings block. Nothing writes the file; the player reads it once at
+// start-up and falls back to the defaults.
+
+#include <functional>
+
+#include "player/toolbox/file_spec.h"
+
+namespace lv6 {
+
+inline constexpr int kPreferencesVersion = 6000;
+
+// The edit view's zoom: 1.0 is 100 %, z > 0 means z times, -n means 1/n.
+inline float EditZoom = 1.0f;
+
+// Called whenever the preferences are loaded or set to their defaults, by
+// the editing windows that keep guides (they clear them).
+void SetClearGuidesHandler(std::function<void()> handler);
+
+// Fills PlayerSettings from the file; the defaults when the file is
+// missing, cannot be opened, has another version or is shorter than the
+// block. The window rectangles always come from the default layout, and the
+// scroll values, the progress counter and two other fields are reset.
+void LoadPreferences();
+// Every field its default (others 0); the edit zoom 1.0; the guides cleared.
+void SetDefaultPreferences();
+// The spec of the preferences file.
+tbx::FSSpec MakePreferencesFileSpec();
+
+// The language index of the system's language: 0 English, 1 French,
+// 2 Italian, 3 German; 0 for any other.
+std::int16_t LanguageIndexOfSystem();
+
+}  // namespace lv6

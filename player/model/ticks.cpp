@@ -1,0 +1,28 @@
+#include "player/model/ticks.h"
+
+#include "player/toolbox/clock.h"
+
+namespace lv6 {
+
+std::int32_t TickCount() {
+    const double ms = static_cast<double>(tbx::CurrentClock().Milliseconds32());
+    return static_cast<std::int32_t>(ms * 60.0 / 1000.0);
+}
+
+std::int32_t GetTicks() { return TickCount(); }
+
+std::uint32_t GetMilliseconds() { return tbx::CurrentClock().Milliseconds32(); }
+
+void DelayTicks(std::int32_t n) {
+    if (n <= 0) return;
+    tbx::Clock& clock = tbx::CurrentClock();
+    // Waiting for the 32-bit tick count to reach entry + n never ends near
+    // the counter's wrap; the monotonic count has none.
+    const std::int64_t target = clock.MonotonicMilliseconds() * 60 / 1000 + n;
+    // The first millisecond that falls in the target tick.
+    const std::int64_t targetMs = (target * 1000 + 59) / 60;
+    for (std::int64_t now = clock.MonotonicMilliseconds(); now < targetMs; now = clock.MonotonicMilliseconds())
+        clock.Wait(targetMs - now);
+}
+
+}  // namespace lv6

@@ -1,0 +1,91 @@
+#include "player/toolbox/region.h"
+
+#include <QRect>
+#include <QRegion>
+
+#include <algorithm>
+
+namespace tbx {
+
+struct Region {
+    QRegion area;
+};
+
+namespace {
+
+int g_live = 0;
+
+QRect ToQRect(int left, int top, int right, int bottom) {
+    if (right <= left || bottom <= top) return QRect();
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QRect ToQRect(const Rect& r) { return ToQRect(r.left, r.top, r.right, r.bottom); }
+
+std::int16_t Clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
+
+}  // namespace
+
+RgnHandle NewRgn() {
+    ++g_live;
+    return new Region();
+}
+
+void DisposeRgn(RgnHandle rgn) {
+    if (!rgn) return;
+    --g_live;
+    delete rgn;
+}
+
+void CopyRgn(RgnHandle src, RgnHandle dst) {
+    if (src && dst) dst->area = src->area;
+}
+
+void SetEmptyRgn(RgnHandle rgn) {
+    if (rgn) rgn->area = QRegion();
+}
+
+void RectRgn(RgnHandle rgn, const Rect& r) {
+    if (rgn) rgn->area = QRegion(ToQRect(r));
+}
+
+void SetRectRgn(RgnHandle rgn, int left, int top, int right, int bottom) {
+    if (rgn) rgn->area = QRegion(ToQRect(left, top, right, bottom));
+}
+
+void OffsetRgn(RgnHandle rgn, int dh, int dv) {
+    if (rgn) rgn->area.translate(dh, dv);
+}
+
+void SectRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
+    if (a && b && dst) dst->area = a->area.intersected(b->area);
+}
+
+void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
+    if (a && b && dst) dst->area = a->area.united(b->area);
+}
+
+void DiffRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
+    if (a && b && dst) dst->area = a->area.subtracted(b->area);
+}
+
+bool EmptyRgn(RgnHandle rgn) { return !rgn || rgn->area.isEmpty(); }
+
+bool EqualRgn(RgnHandle a, RgnHandle b) {
+    if (!a || !b) return a == b;
+    return a->area == b->area;
+}
+
+bool PtInRgn(Point pt, RgnHandle rgn) { return rgn && rgn->area.contains(QPoint(pt.h, pt.v)); }
+
+bool RectInRgn(const Rect& r, RgnHandle rgn) { return rgn && rgn->area.intersects(ToQRect(r)); }
+
+Rect RegionBounds(RgnHandle rgn) {
+    if (!rgn || rgn->area.isEmpty()) return Rect{};
+    const QRect b = rgn->area.boundingRect();
+    return Rect{Clamp16(b.top()), Clamp16(b.left()), Clamp16(b.top() + b.height()), Clamp16(b.left() + b.width())};
+}
+
+int LiveRegionCount() { return g_live; }
+
+}  // namespace tbx

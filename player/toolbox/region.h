@@ -1,0 +1,36 @@
+#pragma once
+// Regions: sets of pixels made of rectangles, in 16-bit coordinates. A
+// region is owned by whoever made it with NewRgn and freed with DisposeRgn;
+// every operation accepts a null region and then does nothing (or answers
+// the empty value).
+
+#include "player/toolbox/geometry.h"
+
+namespace tbx {
+
+struct Region;
+using RgnHandle = Region*;
+
+RgnHandle NewRgn();
+void DisposeRgn(RgnHandle rgn);
+// dst becomes a copy of src.
+void CopyRgn(RgnHandle src, RgnHandle dst);
+void SetEmptyRgn(RgnHandle rgn);
+void RectRgn(RgnHandle rgn, const Rect& r);
+void SetRectRgn(RgnHandle rgn, int left, int top, int right, int bottom);
+void OffsetRgn(RgnHandle rgn, int dh, int dv);
+// dst = a ∩ b, a ∪ b, a − b (dst may be a or b).
+void SectRgn(RgnHandle a, RgnHandle b, RgnHandle dst);
+void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle dst);
+void DiffRgn(RgnHandle a, RgnHandle b, RgnHandle dst);
+
+bool EmptyRgn(RgnHandle rgn);
+bool EqualRgn(RgnHandle a, RgnHandle b);
+bool PtInRgn(Point pt, RgnHandle rgn);
+bool RectInRgn(const Rect& r, RgnHandle rgn);
+// The bounding box; all zero for an empty or null region.
+Rect RegionBounds(RgnHandle rgn);
+// Number of live regions (made and not yet disposed), for leak checks.
+int LiveRegionCount();
+
+}  // namespace tbx

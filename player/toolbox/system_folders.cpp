@@ -1,0 +1,75 @@
+#include "player/toolbox/system_folders.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QStandardPaths>
+#include <QString>
+
+#include <cstdlib>
+#include <vector>
+
+namespace tbx {
+namespace {
+
+std::string g_programOverride;
+std::string g_preferencesOverride;
+
+std::string WithoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? home : "/";
+}
+
+bool MakeFolders(const std::string& path) {
+    std::string partial;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        const std::size_t end = path.find('/', i + 1);
+        partial = path.substr(0, end == std::string::npos ? path.size() : end);
+        if (!partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (end == std::string::npos) break;
+        i = end;
+    }
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string ProgramFilePath() {
+    if (!g_programOverride.empty()) return g_programOverride;
+    std::vector<char> buffer(4096);
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0) return {};
+    return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+void SetProgramFileOverride(const std::string& hostPath) { g_programOverride = hostPath; }
+
+std::string PreferencesFolderPath() {
+    if (!g_preferencesOverride.empty()) return WithoutTrailingSlash(g_preferencesOverride);
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    // The variable counts only when it holds an absolute path.
+    std::string base = config && config[0] == '/' ? config : HomeFolder() + "/.config";
+    return WithoutTrailingSlash(base) + "/LV6Player";
+}
+
+bool CreatePreferencesFolder() { return MakeFolders(PreferencesFolderPath()); }
+
+void SetPreferencesFolderOverride(const std::string& hostPath) { g_preferencesOverride = hostPath; }
+
+std::string DocumentsFolderPath() {
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (path.isEmpty()) return HomeFolder();
+    return WithoutTrailingSlash(path.toStdString());
+}
+
+std::string SystemFolderPath() { return "/usr/lib"; }
+
+}  // namespace tbx

@@ -1,0 +1,28 @@
+#pragma once
+// The folders of this system that the player names: its own program file,
+// the preferences folder, the user's documents and the system folder. All
+// paths here are host paths (UTF-8, "/" separators, no trailing "/").
+
+#include <string>
+
+namespace tbx {
+
+// The running program's file (/proc/self/exe), or the override.
+std::string ProgramFilePath();
+// Tests make the program look as if it lay elsewhere; "" removes that.
+void SetProgramFileOverride(const std::string& hostPath);
+
+// $XDG_CONFIG_HOME/LV6Player (~/.config/LV6Player when the variable is not
+// set), or the override; created on request only.
+std::string PreferencesFolderPath();
+bool CreatePreferencesFolder();
+void SetPreferencesFolderOverride(const std::string& hostPath);
+
+// The user's documents folder (as the desktop names it), never created.
+std::string DocumentsFolderPath();
+
+// The folder of the system's shared libraries, which stands for the window
+// system's own folder.
+std::string SystemFolderPath();
+
+}  // namespace tbx

@@ -1,0 +1,125 @@
+#include "player/toolbox/mac_files.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "support/player/temp_dir.h"
+
+namespace {
+
+using lv6test::TempDir;
+
+constexpr std::uint32_t Code(const char (&s)[5]) {
+    return (std::uint32_t(std::uint8_t(s[0])) << 24) | (std::uint32_t(std::uint8_t(s[1])) << 16) |
+           (std::uint32_t(std::uint8_t(s[2])) << 8) | std::uint32_t(std::uint8_t(s[3]));
+}
+
+tbx::FSSpec SpecOf(const std::string& hostPath) {
+    tbx::FSSpec spec;
+    tbx::FSSpecFromHostPath(hostPath, spec);
+    return spec;
+}
+
+class MacFilesTest : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_EQ(tbx::OpenFileCount(), 0) << "a file was left open"; }
+    TempDir dir;
+};
+
+TEST_F(MacFilesTest, ReadsInCountedBlocksAndReportsTheEnd) {
+    const tbx::FSSpec spec = SpecOf(dir.Write("data.bin", "0123456789"));
+    std::int16_t ref = 0;
+    ASSERT_EQ(tbx::FSpOpenDF(spec, tbx::fsRdPerm, &ref), tbx::noErr);
+    EXPECT_GT(ref, 0);
+    std::int32_t size = 0;
+    EXPECT_EQ(tbx::GetEOF(ref, &size), tbx::noErr);
+    EXPECT_EQ(size, 10);
+    char buffer[16] = {};
+    std::int32_t count = 4;
+    EXPECT_EQ(tbx::FSRead(ref, &count, buffer), tbx::noErr);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    count = 10;
+    EXPECT_EQ(tbx::FSRead(ref, &count, buffer), tbx::eofErr);
+    EXPECT_EQ(count, 6);
+    EXPECT_EQ(std::string(buffer, 6), "456789");
+
+    EXPECT_EQ(tbx::SetFPos(ref, tbx::fsFromLEOF, -3), tbx::noErr);
+    std::int32_t at = 0;
+    EXPECT_EQ(tbx::GetFPos(ref, &at), tbx::noErr);
+    EXPECT_EQ(at, 7);
+    EXPECT_EQ(tbx::SetFPos(ref, tbx::fsFromMark, -10), tbx::posErr);
+    EXPECT_EQ(tbx::SetFPos(ref, tbx::fsFromStart, 11), tbx::eofErr);
+    EXPECT_EQ(tbx::GetFPos(ref, &at), tbx::noErr);
+    EXPECT_EQ(at, 10);
+    // A read-only file takes no writing.
+    count = 1;
+    EXPECT_NE(tbx::FSWrite(ref, &count, "x"), tbx::noErr);
+    EXPECT_EQ(tbx::FSClose(ref), tbx::noErr);
+    EXPECT_EQ(tbx::FSClose(ref), tbx::rfNumErr);
+    EXPECT_EQ(tbx::FSRead(ref, &count, buffer), tbx::rfNumErr);
+}
+
+TEST_F(MacFilesTest, CreatesWritesTruncatesAndDeletes) {
+    const tbx::FSSpec spec = SpecOf(dir / "new.dat");
+    EXPECT_EQ(tbx::FSpCreate(spec, Code("TSmP"), Code("LVfa"), 0), tbx::noErr);
+    EXPECT_EQ(tbx::FSpCreate(spec, Code("TSmP"), Code("LVfa"), 0), tbx::dupFNErr);
+    std::int16_t ref = 0;
+    ASSERT_EQ(tbx::FSpOpenDF(spec, tbx::fsRdWrPerm, &ref), tbx::noErr);
+    std::int32_t count = 5;
+    EXPECT_EQ(tbx::FSWrite(ref, &count, "hello"), tbx::noErr);
+    EXPECT_EQ(tbx::SetEOF(ref, 2), tbx::noErr);
+    std::int32_t size = 0;
+    EXPECT_EQ(tbx::GetEOF(ref, &size), tbx::noErr);
+    EXPECT_EQ(size, 2);
+    EXPECT_EQ(tbx::FSClose(ref), tbx::noErr);
+    EXPECT_EQ(tbx::FSpDelete(spec), tbx::noErr);
+    EXPECT_EQ(tbx::FSpDelete(spec), tbx::fnfErr);
+
+    const tbx::FSSpec folder = SpecOf(dir / "Cache");
+    EXPECT_EQ(tbx::FSpDirCreate(folder), tbx::noErr);
+    EXPECT_EQ(tbx::FSpDirCreate(folder), tbx::dupFNErr);
+}
+
+TEST_F(MacFilesTest, FailuresAnswerTheirCodes) {
+    std::int16_t ref = 0;
+    EXPECT_EQ(tbx::FSpOpenDF(SpecOf(dir / "missing.txt"), tbx::fsRdPerm, &ref), tbx::fnfErr);
+    EXPECT_EQ(tbx::FSpOpenDF(tbx::FSSpec{}, tbx::fsRdPerm, &ref), tbx::fnfErr);
+    // A folder is not a file to open.
+    EXPECT_EQ(tbx::FSpOpenDF(SpecOf(dir.path()), tbx::fsRdPerm, &ref), tbx::permErr);
+
+    const std::string locked = dir.Write("locked.txt", "x");
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(tbx::FSpOpenDF(SpecOf(locked), tbx::fsRdWrPerm, &ref), tbx::permErr);
+    }
+    // The default permission falls back to reading.
+    ASSERT_EQ(tbx::FSpOpenDF(SpecOf(locked), tbx::fsCurPerm, &ref), tbx::noErr);
+    EXPECT_EQ(tbx::FSClose(ref), tbx::noErr);
+
+    std::int32_t count = -1;
+    char buffer[4];
+    const tbx::FSSpec spec = SpecOf(dir.Write("x.txt", "abc"));
+    ASSERT_EQ(tbx::FSpOpenDF(spec, tbx::fsRdPerm, &ref), tbx::noErr);
+    EXPECT_EQ(tbx::FSRead(ref, &count, buffer), tbx::paramErr);
+    EXPECT_EQ(tbx::FSClose(ref), tbx::noErr);
+}
+
+TEST_F(MacFilesTest, ReferenceNumbersAreDistinctWhileOpen) {
+    const tbx::FSSpec a = SpecOf(dir.Write("a.txt", "a"));
+    const tbx::FSSpec b = SpecOf(dir.Write("b.txt", "b"));
+    std::int16_t ra = 0, rb = 0;
+    ASSERT_EQ(tbx::FSpOpenDF(a, tbx::fsRdPerm, &ra), tbx::noErr);
+    ASSERT_EQ(tbx::FSpOpenDF(b, tbx::fsRdPerm, &rb), tbx::noErr);
+    EXPECT_NE(ra, rb);
+    char c = 0;
+    std::int32_t one = 1;
+    EXPECT_EQ(tbx::FSRead(rb, &one, &c), tbx::noErr);
+    EXPECT_EQ(c, 'b');
+    EXPECT_EQ(tbx::OpenFileCount(), 2);
+    tbx::FSClose(ra);
+    tbx::FSClose(rb);
+}
+
+}  // namespace

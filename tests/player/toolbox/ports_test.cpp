@@ -1,0 +1,110 @@
+#include "player/toolbox/ports.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using tbx::MakeRect;
+
+struct RecordingHost final : tbx::WindowHost {
+    void WindowMoved(int h, int v) override { moves.push_back({h, v}); }
+    void FullScreenChanged(bool on) override { fullScreen.push_back(on); }
+    void UpdateRequested() override { ++updates; }
+    std::vector<std::pair<int, int>> moves;
+    std::vector<bool> fullScreen;
+    int updates = 0;
+};
+
+TEST(Regions, SetOperationsAndBounds) {
+    const int live = tbx::LiveRegionCount();
+    tbx::RgnHandle a = tbx::NewRgn();
+    tbx::RgnHandle b = tbx::NewRgn();
+    tbx::RgnHandle c = tbx::NewRgn();
+    tbx::RectRgn(a, MakeRect(0, 0, 10, 10));
+    tbx::RectRgn(b, MakeRect(5, 5, 20, 20));
+    tbx::UnionRgn(a, b, c);
+    EXPECT_EQ(tbx::RegionBounds(c), MakeRect(0, 0, 20, 20));
+    EXPECT_FALSE(tbx::PtInRgn(tbx::Point{15, 2}, c));  // outside both squares
+    EXPECT_TRUE(tbx::PtInRgn(tbx::Point{15, 15}, c));
+    tbx::SectRgn(a, b, c);
+    EXPECT_EQ(tbx::RegionBounds(c), MakeRect(5, 5, 10, 10));
+    tbx::DiffRgn(a, b, a);
+    EXPECT_FALSE(tbx::PtInRgn(tbx::Point{7, 7}, a));
+    EXPECT_TRUE(tbx::PtInRgn(tbx::Point{2, 2}, a));
+    tbx::OffsetRgn(b, 100, -5);
+    EXPECT_EQ(tbx::RegionBounds(b), MakeRect(105, 0, 120, 15));
+    // A rectangle with no area makes an empty region.
+    tbx::RectRgn(c, MakeRect(10, 10, 10, 30));
+    EXPECT_TRUE(tbx::EmptyRgn(c));
+    EXPECT_EQ(tbx::RegionBounds(c), tbx::Rect{});
+    tbx::CopyRgn(b, c);
+    EXPECT_TRUE(tbx::EqualRgn(b, c));
+    // Null regions are ignored.
+    tbx::CopyRgn(nullptr, c);
+    EXPECT_TRUE(tbx::EmptyRgn(nullptr));
+    EXPECT_EQ(tbx::RegionBounds(nullptr), tbx::Rect{});
+    tbx::DisposeRgn(a);
+    tbx::DisposeRgn(b);
+    tbx::DisposeRgn(c);
+    tbx::DisposeRgn(nullptr);
+    EXPECT_EQ(tbx::LiveRegionCount(), live);
+}
+
+TEST(Ports, ClipOfTheCurrentPort) {
+    tbx::GrafPort port(MakeRect(0, 0, 640, 480));
+    tbx::SetPort(&port);
+    EXPECT_EQ(tbx::RegionBounds(port.clipRgn), MakeRect(-32767, -32767, 32767, 32767));
+    EXPECT_EQ(tbx::RegionBounds(port.visRgn), MakeRect(0, 0, 640, 480));
+    tbx::ClipRect(MakeRect(10, 20, 30, 40));
+    tbx::RgnHandle saved = tbx::NewRgn();
+    tbx::GetClip(saved);
+    EXPECT_EQ(tbx::RegionBounds(saved), MakeRect(10, 20, 30, 40));
+    tbx::ClipRect(MakeRect(0, 0, 1, 1));
+    tbx::SetClip(saved);
+    EXPECT_EQ(tbx::RegionBounds(port.clipRgn), MakeRect(10, 20, 30, 40));
+    tbx::DisposeRgn(saved);
+    tbx::SetPort(nullptr);
+}
+
+TEST(Ports, DestroyingTheCurrentPortLeavesNoneCurrent) {
+    {
+        tbx::GrafPort port(MakeRect(0, 0, 10, 10));
+        tbx::SetPort(&port);
+    }
+    EXPECT_EQ(tbx::GetPort(), nullptr);
+    tbx::ClipRect(MakeRect(0, 0, 5, 5));  // no port: nothing happens
+}
+
+TEST(Ports, WindowsKeepTheirUpdateRegionAndPlace) {
+    RecordingHost host;
+    tbx::GrafPort window(MakeRect(0, 0, 800, 600), true);
+    window.host = &host;
+    tbx::InvalRect(&window, MakeRect(0, 0, 100, 100));
+    tbx::InvalRect(&window, MakeRect(50, 50, 200, 120));
+    EXPECT_EQ(tbx::RegionBounds(window.updateRgn), MakeRect(0, 0, 200, 120));
+    EXPECT_EQ(host.updates, 2);
+    tbx::ValidRect(&window, MakeRect(0, 0, 200, 120));
+    EXPECT_TRUE(tbx::EmptyRgn(window.updateRgn));
+
+    tbx::MoveWindow(&window, 120, 80);
+    ASSERT_EQ(host.moves.size(), 1u);
+    EXPECT_EQ(host.moves[0], std::make_pair(120, 80));
+    tbx::SetPort(&window);
+    tbx::Point p{10, 5};
+    tbx::LocalToGlobal(&p);
+    EXPECT_EQ(p, (tbx::Point{90, 125}));
+    tbx::GlobalToLocal(&p);
+    EXPECT_EQ(p, (tbx::Point{10, 5}));
+    tbx::SetWindowFullScreen(&window, true);
+    EXPECT_EQ(host.fullScreen, std::vector<bool>{true});
+    tbx::SetPort(nullptr);
+
+    // An offscreen has no update region to mark.
+    tbx::GrafPort offscreen(MakeRect(0, 0, 10, 10));
+    tbx::InvalRect(&offscreen, MakeRect(0, 0, 5, 5));
+    EXPECT_TRUE(tbx::EmptyRgn(offscreen.updateRgn));
+}
+
+}  // namespace

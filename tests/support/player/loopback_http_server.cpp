@@ -1,0 +1,97 @@
+#include "support/player/loopback_http_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace lv6test {
+
+LoopbackHttpServer::LoopbackHttpServer() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0) throw std::runtime_error("socket failed");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 8) != 0) {
+        ::close(listener_);
+        throw std::runtime_error("bind or listen failed");
+    }
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Run(); });
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() {
+    stop_ = true;
+    thread_.join();
+    ::close(listener_);
+}
+
+void LoopbackHttpServer::Serve(const std::string& path, Reply reply) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    replies_[path] = std::move(reply);
+}
+
+std::string LoopbackHttpServer::Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<std::string> LoopbackHttpServer::Requests() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+}
+
+void LoopbackHttpServer::Run() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{listener_, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) continue;
+        Answer(client);
+        ::close(client);
+    }
+}
+
+void LoopbackHttpServer::Answer(int client) {
+    std::string request;
+    char buffer[2048];
+    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+        pollfd p{client, POLLIN, 0};
+        if (::poll(&p, 1, 2000) <= 0) return;
+        const ssize_t n = ::read(client, buffer, sizeof buffer);
+        if (n <= 0) return;
+        request.append(buffer, static_cast<std::size_t>(n));
+    }
+    const std::size_t space = request.find(' ');
+    const std::size_t end = request.find(' ', space + 1);
+    const std::string path = space == std::string::npos ? "" : request.substr(space + 1, end - space - 1);
+    Reply reply{404, "not found", -1, ""};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back(request);
+        auto it = replies_.find(path);
+        if (it != replies_.end()) reply = it->second;
+    }
+    const long length = reply.announcedLength >= 0 ? reply.announcedLength : static_cast<long>(reply.body.size());
+    std::string head = "HTTP/1.0 " + std::to_string(reply.status) + " X\r\nContent-Type: application/octet-stream\r\n";
+    head += "Content-Length: " + std::to_string(length) + "\r\n";
+    if (!reply.location.empty()) head += "Location: " + reply.location + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    const std::string all = head + reply.body;
+    std::size_t sent = 0;
+    while (sent < all.size()) {
+        const ssize_t n = ::send(client, all.data() + sent, all.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace lv6test
