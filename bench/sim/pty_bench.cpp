@@ -123,6 +123,7 @@ void PtyBench::Stop() {
         std::lock_guard lock(mutex_);
         if (!thread_.joinable()) return;
         stop_ = true;
+        turned_.notify_all();
         Wake();
     }
     thread_.join();
@@ -148,9 +149,13 @@ bool PtyBench::Paced() const {
 }
 
 void PtyBench::Unplug(int comPort) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (auto it = ports_.find(comPort); it != ports_.end()) ClosePty(*it->second);
+    const std::uint64_t seen = turns_;
     Wake();
+    // The serving thread, blocked in ppoll, still holds the closed master:
+    // the host's side hangs up only once that turn is over.
+    if (thread_.joinable()) turned_.wait(lock, [&] { return turns_ > seen || stop_; });
 }
 
 bool PtyBench::Replug(int comPort) {
@@ -258,6 +263,8 @@ void PtyBench::Serve() {
         timespec ts{static_cast<time_t>(wait), static_cast<long>(std::fmod(wait, 1.0) * 1e9)};
         ::ppoll(fds.data(), fds.size(), &ts, nullptr);
         std::lock_guard lock(mutex_);
+        ++turns_;
+        turned_.notify_all();
         if (stop_) return;
         char drain[64];
         while (::read(wakeRead_, drain, sizeof drain) > 0) {

@@ -6,6 +6,8 @@
 // counts only once its 19200-baud byte time has passed and answer bytes leave
 // one byte time apart, as on the real line.
 
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,6 +75,8 @@ private:
     std::thread thread_;
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
+    std::uint64_t turns_ = 0;  // serving turns completed
+    std::condition_variable turned_;
     double origin_;
 };
 

@@ -1,0 +1,192 @@
+// The order layer and the RS-232 link against simulated boards.
+
+#include "bench/link/rs232_link.h"
+
+#include "support/bench/simulated_link.h"
+
+namespace {
+
+using Link = SimulatedLink;
+
+TEST_F(Link, NoPresentBoardOpensNothingAndSendsNothing) {
+    sim_.AddBoard(2);
+    EXPECT_EQ(KorInitCom(kLiaisonRs232), 0);
+    EXPECT_EQ(TypeComG, kLiaisonRs232);
+    EXPECT_FALSE(rte::ComPortIsOpen(2));
+    KorOrdreSimple(0, 'G');
+    KorQuestion(0, 'C', 2);
+    EXPECT_TRUE(Wire(2).empty());
+    EXPECT_EQ(KorErreurG, 0);
+}
+
+TEST_F(Link, BoardOnAMissingPortIsReportedWithoutAnyProbe) {
+    Board(1, 2);
+    Board(3, 5, 1, /*simulated=*/false);
+    EXPECT_EQ(KorInitCom(kLiaisonRs232), 3);
+    EXPECT_TRUE(Wire(2).empty());
+    // The port that did open is closed with the link.
+    EXPECT_TRUE(rte::ComPortIsOpen(2));
+    KorQuitter();
+    EXPECT_FALSE(rte::ComPortIsOpen(2));
+}
+
+TEST_F(Link, SilentFirstBoardFailsTheProbeAfterItsTimeOut) {
+    Board(1, 2)->SetSilent(true);
+    Board(2, 3);
+    const double t0 = Timer();
+    EXPECT_EQ(KorInitCom(kLiaisonRs232), 9);
+    EXPECT_NEAR(Timer() - t0, 1.0, 0.05);
+    EXPECT_EQ(KorErreurG, 321);
+    EXPECT_EQ(Wire(2), Bytes("G"));
+    EXPECT_TRUE(Wire(3).empty());
+}
+
+TEST_F(Link, ProbeOfEveryBoardAndAnswersIntoTheirBuffers) {
+    sim::SimBoard* b1 = Board(1, 2);
+    sim::SimBoard* b2 = Board(2, 3);
+    ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+    EXPECT_EQ(Wire(2), Bytes("G"));
+    EXPECT_EQ(Wire(3), Bytes("G"));
+    b1->Arm().SetAngleFromPoints(1234);
+    b2->Arm().SetAngleFromPoints(300);
+    Delay(0.01);  // the boards measure once per servo period
+    KorQuestion(0, 'C', 2);
+    EXPECT_EQ(KorReponse16(1), b1->Position());
+    EXPECT_EQ(KorReponse16(2), b2->Position());
+    EXPECT_NE(b1->Position(), b2->Position());
+    EXPECT_EQ(KorErreurG, 0);
+    // An order with parameters reaches only its board, high byte first.
+    sim_.ClearWire();
+    const std::uint8_t pos[2] = {0x07, 0xD0};
+    KorOrdreCompose(2, 'D', 2, pos);
+    EXPECT_TRUE(Wire(2).empty());
+    EXPECT_EQ(Wire(3), (std::vector<std::uint8_t>{'D', 0x07, 0xD0}));
+    EXPECT_EQ(b2->SetPoint(), 2000);
+}
+
+struct RampCase {
+    int generation;
+    std::vector<std::uint8_t> expected;
+};
+
+TEST_F(Link, RampsPutTheirGenerationsBytesOnTheWire) {
+    for (const RampCase& c : {RampCase{0, {'A', 0x00, 0x59, 0x01, 0x73, 0x00, 0x10, 0x00}},
+                              RampCase{1, {'A', 0x00, 0x59, 0x01, 0x73, 0x00, 0x00, 0x10, 0x00}}}) {
+        SCOPED_TRACE(c.generation);
+        TearDown();
+        SetUp();
+        Board(1, 2, c.generation);
+        ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+        sim_.ClearWire();
+        KorTableRampes table = {};
+        const std::uint8_t colonne[8] = {0x00, 0x59, 0x01, 0x73, 0x00, 0x00, 0x10, 0x00};
+        for (int ligne = 0; ligne < 8; ++ligne) table[ligne][1] = colonne[ligne];
+        KorEnvoieRampes(table);
+        EXPECT_EQ(Wire(2), c.expected);
+        EXPECT_EQ(KorErreurG, 0);
+    }
+}
+
+// Which codes replace a latched one and which keep the first.
+struct LatchCase {
+    const char* what;
+    int before;
+    int after;
+};
+
+class LatchMatrix : public SimulatedLink, public ::testing::WithParamInterface<LatchCase> {};
+
+TEST_P(LatchMatrix, ReplaceOrKeep) {
+    const LatchCase& c = GetParam();
+    sim::SimBoard* b1 = Board(1, 2);
+    Board(2, 3);
+    ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+    KorErreurG = c.before;
+    const std::string what = c.what;
+    if (what == "letter g to board 1") {
+        b1->InjectStatus('g');
+        KorOrdreSimple(1, 'L');
+    } else if (what == "letter g to all boards") {
+        b1->InjectStatus('g');
+        KorOrdreSimple(0, 'L');
+    } else if (what == "unknown letter k") {
+        b1->InjectStatus('k');
+        KorOrdreSimple(1, 'L');
+    } else if (what == "invalid status") {
+        b1->InjectStatus('x');
+        KorOrdreSimple(1, 'L');
+    } else if (what == "silent board") {
+        b1->SetSilent(true);
+        KorOrdreSimple(1, 'L');
+    } else if (what == "port gone") {
+        sim_.Unplug(2);
+        KorOrdreSimple(1, 'L');
+    } else if (what == "accepted") {
+        KorOrdreSimple(1, 'L');
+    }
+    EXPECT_EQ(KorErreurG, c.after) << c.what << " with " << c.before << " latched";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, LatchMatrix,
+    ::testing::Values(LatchCase{"letter g to board 1", 0, 61}, LatchCase{"letter g to board 1", 322, 61},
+                      LatchCase{"letter g to all boards", 0, 60}, LatchCase{"unknown letter k", 0, 131},
+                      LatchCase{"invalid status", 0, 321}, LatchCase{"invalid status", 62, 62},
+                      LatchCase{"silent board", 0, 321}, LatchCase{"silent board", 45, 45},
+                      LatchCase{"port gone", 0, 301}, LatchCase{"port gone", 62, 301},
+                      LatchCase{"accepted", 0, 0}, LatchCase{"accepted", 45, 45}));
+
+TEST_F(Link, StatusByteIsNotStoredAndAFailedAnswerLeavesTheBufferStale) {
+    sim::SimBoard* b1 = Board(1, 2);
+    ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+    b1->Arm().SetAngleFromPoints(1000);
+    Delay(0.01);
+    KorQuestion(1, 'C', 2);
+    const int lu = KorReponse16(1);
+    EXPECT_EQ(lu, b1->Position());
+    EXPECT_EQ(BufferReceptionG[1][2], 0);  // the status byte stays out of the buffer
+    b1->SetSilent(true);
+    b1->Arm().SetAngleFromPoints(3000);
+    Delay(0.01);
+    KorQuestion(1, 'C', 2);
+    EXPECT_EQ(KorReponse16(1), lu);
+    EXPECT_EQ(KorErreurG, 321);
+}
+
+TEST_F(Link, ReadingTheLatchNeverTalksToTheBoards) {
+    Board(1, 2);
+    ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+    sim_.ClearWire();
+    KorErreurG = 42;
+    EXPECT_EQ(KorErreur(), 42);
+    EXPECT_TRUE(Wire(2).empty());
+}
+
+TEST_F(Link, ClosingTheLinkClosesPortsOfBoardsMarkedAbsentSince) {
+    Board(1, 2)->SetSilent(true);
+    ASSERT_EQ(KorInitCom(kLiaisonRs232), 9);
+    KorG.carte(1).setPresent(0);  // what the start-up report does with a failed board
+    EXPECT_TRUE(rte::ComPortIsOpen(2));
+    KorQuitter();
+    EXPECT_FALSE(rte::ComPortIsOpen(2));
+}
+
+TEST_F(Link, NoLinkSelectedOrdersDoNothing) {
+    Board(1, 2);
+    KorOrdreSimple(1, 'G');
+    EXPECT_EQ(TypeComG, 0);
+    EXPECT_TRUE(Wire(2).empty());
+    // An unknown link type keeps the selection and opens nothing.
+    EXPECT_EQ(KorInitCom(7), 0);
+    EXPECT_EQ(TypeComG, 0);
+}
+
+TEST_F(Link, CanLinkIsNotBuiltAndFindsNoController) {
+    Board(1, 2);
+    KorErreurG = 55;
+    EXPECT_EQ(KorInitCom(kLiaisonCan), -1);
+    EXPECT_EQ(KorErreurG, 0);
+    EXPECT_EQ(TypeComG, kLiaisonCan);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// A test fixture with the host side of the link on simulated boards: the
+// engine's fake clock, the in-process board simulator as the serial provider,
+// and every program-wide state of the link reset before and after.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/link/board_table.h"
+#include "bench/link/order_layer.h"
+#include "bench/rte/clock.h"
+#include "bench/rte/rs232.h"
+#include "bench/sim/inprocess_bench.h"
+
+class SimulatedLink : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rte::SetClock(&clock_);
+        rte::SetSerialProvider(&sim_);
+        ResetLinkState();
+    }
+    void TearDown() override {
+        ResetLinkState();
+        rte::CloseAllComPorts();
+        rte::SetSerialProvider(nullptr);
+        rte::SetClock(nullptr);
+    }
+    static void ResetLinkState() {
+        KorRazOrdres();
+        KorRazTable();
+    }
+
+    // Board n in the table, present on COM `port`, with a simulated board
+    // behind the port unless `simulated` is false.
+    sim::SimBoard* Board(int n, int port, int generation = 1, bool simulated = true) {
+        KorG.setGeneration(generation);
+        KorCarte c = KorG.carte(n);
+        c.setNom("Axe " + std::to_string(n));
+        c.setPort(port);
+        c.setPresent(1);
+        c.setPtsParRadian(2470);
+        return simulated ? &sim_.AddBoard(port, generation) : nullptr;
+    }
+
+    // The bench's usual closed-loop axis settings on board n.
+    static void ServoSettings(int n, int kp = 150) {
+        KorCarte c = KorG.carte(n);
+        c.setTypeCapteur(1);
+        c.setAsservi(1);
+        c.setParam1(2);
+        c.setKp(kp);
+        c.setCourantMax(6);
+        c.setVitesseMax(3705);
+        c.setAccelMax(19019);
+        c.setButeeBasse(5);
+        c.setButeeHaute(4085);
+        c.setTolerance16(431);
+        c.setTolerance8(43);
+        c.setButeesActives(1);
+    }
+
+    std::vector<std::uint8_t> Wire(int port) const { return sim_.Wire(port); }
+    static std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+    rte::FakeClock clock_{0.0001};
+    sim::InProcessBench sim_;
+};
