@@ -10,6 +10,7 @@
 
 #include "bench/link/board_table.h"
 #include "bench/link/order_layer.h"
+#include "bench/link/planner.h"
 #include "bench/rte/clock.h"
 #include "bench/rte/rs232.h"
 #include "bench/sim/inprocess_bench.h"
@@ -29,6 +30,7 @@ protected:
     }
     static void ResetLinkState() {
         KorRazOrdres();
+        KorRazPlanificateur();
         KorRazTable();
     }
 
