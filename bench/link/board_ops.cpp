@@ -240,33 +240,26 @@ int KorInitCodeur(int board) {
     int entree2 = 0;
     bool delaiEcoule = false;
 
+    // Drives the axis until an end switch shows (the inputs keep their last
+    // reading, so a switch already seen ends the search at once).
+    auto rechercher = [&](int sens, const int& entree) {
+        KorCommanderEnBO(board, sens);
+        const double debut = Timer();
+        while (!entree) {
+            if (Timer() - debut > kDelaiRecherche) {
+                delaiEcoule = true;
+                break;
+            }
+            KorLireTor(board, &entree1, &entree2);
+        }
+        KorCommanderEnBO(board, 0);
+        KorResetCodeur(board);
+    };
     KorResetCodeur(board);
     KorInhiberButees(board);
-    KorCommanderEnBO(board, commande);
-    double debut = Timer();
-    while (!entree2) {
-        if (Timer() - debut > kDelaiRecherche) {
-            delaiEcoule = true;
-            break;
-        }
-        KorLireTor(board, &entree1, &entree2);
-    }
-    KorCommanderEnBO(board, 0);
-    KorResetCodeur(board);
-
-    // The inputs keep their last reading: input 1 already seen ends this search at once.
-    KorCommanderEnBO(board, commande == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max()
-                                                                         : -commande);
-    debut = Timer();
-    while (!entree1) {
-        if (Timer() - debut > kDelaiRecherche) {
-            delaiEcoule = true;
-            break;
-        }
-        KorLireTor(board, &entree1, &entree2);
-    }
-    KorCommanderEnBO(board, 0);
-    KorResetCodeur(board);
+    rechercher(commande, entree2);
+    rechercher(commande == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -commande,
+               entree1);
 
     if (KorG.carte(board).buteesActives() != 0) KorActiverButees(board);
     if (KorG.carte(board).asservi() != 0) KorAsservir(board);
