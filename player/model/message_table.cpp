@@ -68,9 +68,11 @@ bool ReadMessageLine(std::int16_t entry, std::int32_t& position, std::string& li
             ++count;
             if (count >= entry) return false;
             line.clear();
-        } else {
+        } else if (line.size() < kLineLimit) {
             line += c;
-            if (line.size() >= kLineLimit) return false;
+            // The wanted line ends at 255 characters; an earlier line that
+            // long is skipped to its end rather than taken for the answer.
+            if (line.size() == kLineLimit && count + 1 >= entry) return false;
         }
     }
 }
