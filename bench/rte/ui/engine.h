@@ -1,0 +1,245 @@
+#pragma once
+// Inside of the user-interface layer: the panels, their controls, the queue
+// of what the user did, the modal popups and the event loops.
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QWidget>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "bench/rte/ui/callbacks.h"
+#include "bench/rte/ui/simulate.h"
+#include "bench/rte/ui/ui_constants.h"
+#include "bench/rte/ui/user_backend.h"
+
+class QAction;
+class QMenuBar;
+
+namespace rte::ui::detail {
+
+using Value = std::variant<int, double, std::string>;
+// Reads a value as the type a control or attribute takes; false on a mismatch.
+bool AsInt(const Value& v, int* out);
+bool AsDouble(const Value& v, double* out);
+bool AsText(const Value& v, std::string* out);
+
+class Panel;
+class PanelHost;
+
+// One control of a panel: maps the engine's values and attributes onto its widget.
+class Control {
+public:
+    Control(Panel* panel, int id, QWidget* widget) : panel_(panel), id_(id), widget_(widget) {}
+    virtual ~Control() = default;
+
+    virtual int Kind() const = 0;
+    virtual int SetValue(const Value& value);
+    virtual int GetValue(Value* value) const;
+    // Attributes common to every control are handled here; kinds add theirs.
+    virtual int SetAttribute(int attribute, const Value& value);
+    virtual int GetAttribute(int attribute, Value* value) const;
+    // Operable by the user (not an indicator).
+    virtual bool Hot() const { return false; }
+
+    // What a person can do to it.
+    virtual sim::Result SimPress(bool release);
+    virtual sim::Result SimEnter(const Value& value);
+    // Queues an event of this control as the user's doing.
+    void Emit(int event, int data1 = 0, int data2 = 0);
+
+    int id() const { return id_; }
+    Panel* panel() const { return panel_; }
+    QWidget* widget() const { return widget_; }
+    void setLabelWidget(QLabel* label) { label_ = label; }
+    // Takes the label the resource gives (the label widget's text, or the control's own).
+    virtual void InitLabel();
+    QLabel* labelWidget() const { return label_; }
+
+    std::string callbackName;
+    CtrlCallbackPtr callback;
+    void* callbackData = nullptr;
+
+protected:
+    // Shows the label (text and visibility) on the label widget or the control itself.
+    virtual void ApplyLabel();
+    virtual int SetHot(bool hot);
+    std::string label_text_;
+    bool label_visible_ = true;
+
+    Panel* panel_;
+    int id_;
+    QPointer<QWidget> widget_;
+    QPointer<QLabel> label_;
+};
+
+// The functions registered under a callback name (null when none).
+CtrlCallbackPtr FindCtrlCallback(const std::string& name);
+PanelCallbackPtr FindPanelCallback(const std::string& name);
+MenuCallbackPtr FindMenuCallback(const std::string& name);
+
+// Makes the control adapter for a widget of a loaded panel.
+std::unique_ptr<Control> MakeControl(Panel* panel, int id, QWidget* widget);
+
+struct MenuItem {
+    QPointer<QAction> action;
+    std::string callbackName;
+    MenuCallbackPtr callback;
+};
+
+class Panel {
+public:
+    int handle = 0;
+    int parent = 0;
+    std::string resource;
+    int number = 0;
+    QPointer<PanelHost> host;    // the window, or the frame inside the parent
+    QPointer<QWidget> root;      // the client area, as loaded
+    bool displayed = false;
+    std::map<int, std::unique_ptr<Control>> controls;
+    std::vector<int> children;
+    std::string callbackName;
+    PanelCallbackPtr callback;
+    void* callbackData = nullptr;
+    int menuBar = 0;
+    std::map<int, MenuItem> menuItems;
+    int backColor = -1;          // -1: the style's own
+
+    Control* FindControl(int id) const {
+        auto it = controls.find(id);
+        return it == controls.end() ? nullptr : it->second.get();
+    }
+};
+
+// The window of a top-level panel or the frame of a child panel: holds the
+// client area and the frames of its child panels, draws the title strip of
+// a child panel, and turns the close box into EVENT_CLOSE.
+class PanelHost : public QWidget {
+    Q_OBJECT
+
+public:
+    PanelHost(int handle, QWidget* parentHost);
+    int handle() const { return handle_; }
+    bool child() const { return child_; }
+    // Turns a child frame into a window of its own (popups are windows).
+    void MakeWindow();
+
+    void SetTitle(const QString& title);
+    QString Title() const { return title_; }
+    void SetTitleBarVisible(bool visible);
+    bool TitleBarVisible() const { return titleBar_; }
+    void SetFrameVisible(bool visible);
+    bool FrameVisible() const { return frame_; }
+    // Where the client area sits inside the host.
+    QPoint ClientOffset() const;
+    void FitClient(QWidget* root);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int handle_;
+    bool child_;
+    QString title_;
+    bool titleBar_ = true;
+    bool frame_ = true;
+    QPoint dragFrom_;
+    bool dragging_ = false;
+};
+
+struct RawEvent {
+    enum class Source { kControl, kPanel, kMenu };
+    Source source = Source::kControl;
+    int panel = 0;
+    int control = 0;     // control id, or menu item id
+    int event = 0;
+    int data1 = 0;
+    int data2 = 0;
+};
+
+class Engine : public QObject {
+    Q_OBJECT
+
+public:
+    static Engine& Get();
+
+    UserBackend& backend();
+
+    Panel* FindPanel(int handle) const;
+    // The control, or null with the error in *error.
+    Control* FindControl(int panel, int control, int* error) const;
+    const std::map<int, std::unique_ptr<Panel>>& panels() const { return panels_; }
+
+    int LoadPanel(int parent, const std::string& resource, int number);
+    int NewPanel(int parent, const std::string& title, int top, int left, int height, int width);
+    int DisplayPanel(int panel);
+    int InstallPopup(int panel);
+    int RemovePopup(bool all);
+    int HidePanel(int panel);
+    int DiscardPanel(int panel);
+    int SetPanelPos(int panel, int top, int left);
+    int SetActivePanel(int panel);
+    int ActivePanel();
+    int SetPanelAttribute(int panel, int attribute, const Value& value);
+    int GetPanelAttribute(int panel, int attribute, Value* value);
+
+    // Whether the user may act on the panel now (the topmost popup, or one of its children).
+    bool AllowedByPopups(int panel) const;
+    int TopPopup() const { return popups_.empty() ? 0 : popups_.back(); }
+    bool Shown(int panel) const;
+
+    void Enqueue(const RawEvent& event);
+    // The user did something to a panel: it becomes the active panel.
+    void Touched(int panel);
+    int GetUserEvent(int waitMode, int* panel, int* control);
+    int RunUserInterface();
+    void QuitUserInterface(int code);
+    void SetTimersSuspended(bool suspended) { timersSuspended_ = suspended; }
+    bool TimersSuspended() const { return timersSuspended_; }
+    void ProcessWindowEvents();
+    // Runs the window system and the timer callbacks until done() (the modal
+    // loop of a dialog shown by the layer).
+    void RunModalLoop(const std::function<bool()>& done);
+
+    void ApplyCursor();
+    int mouseCursor = CURSOR_DEFAULT;
+    bool waitCursor = false;
+
+    void Reset();
+    void StartTimers(Panel* panel);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Engine();
+    int PanelOfWidget(QWidget* widget) const;
+    // Runs the callback of one event; true when it is a commit for the caller.
+    bool Deliver(const RawEvent& event);
+    void RemoveFromPopups(int panel);
+    void Forget(int panel);
+    void Place(Panel* p, int top, int left);
+    int BindCallbacks(Panel* p);
+    void Wire(Panel* p);
+
+    std::map<int, std::unique_ptr<Panel>> panels_;
+    int nextHandle_ = 1;
+    std::deque<RawEvent> queue_;
+    std::vector<int> popups_;
+    std::vector<int> activation_;   // most recent last
+    bool timersSuspended_ = false;
+    std::vector<std::pair<bool, int>> quit_;   // per RunUserInterface level: requested, code
+};
+
+}  // namespace rte::ui::detail

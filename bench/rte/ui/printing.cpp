@@ -1,0 +1,102 @@
+// Printing a panel: the picture of its client area (child panels included)
+// on the default printer, the printer chosen in the print dialog, or a PDF file.
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtGui/QPainter>
+#include <QtPrintSupport/QPrinter>
+#include <QtPrintSupport/QPrinterInfo>
+
+#include <iostream>
+#include <map>
+
+#include "bench/rte/paths.h"
+#include "bench/rte/ui/engine.h"
+#include "bench/rte/ui/userint.h"
+
+using rte::ui::detail::Engine;
+
+namespace {
+
+std::map<int, int>& PrintAttributes() {
+    static std::map<int, int> attributes{{ATTR_PRINT_WIDTH, -1}, {ATTR_PRINT_HEIGHT, -1}, {ATTR_PRINT_GREYSCALE, 0}};
+    return attributes;
+}
+
+}  // namespace
+
+int SetPrintAttribute(int attribute, int value) {
+    auto it = PrintAttributes().find(attribute);
+    if (it == PrintAttributes().end()) return UIE_BAD_ATTRIBUTE;
+    if ((attribute == ATTR_PRINT_WIDTH || attribute == ATTR_PRINT_HEIGHT) && value < -1) return UIE_BAD_ATTRIBUTE_VALUE;
+    it->second = value;
+    return 0;
+}
+
+int SetPrintAttributeEx(int attribute, int value) { return SetPrintAttribute(attribute, value); }
+
+int GetPrintAttribute(int attribute, int* value) {
+    auto it = PrintAttributes().find(attribute);
+    if (it == PrintAttributes().end()) return UIE_BAD_ATTRIBUTE;
+    if (!value) return UIE_BAD_ARGUMENT;
+    *value = it->second;
+    return 0;
+}
+
+int PrintPanel(int panel, const std::string& fileName, int scaling, int /*scope*/, int askDialog) {
+    Engine& e = Engine::Get();
+    auto* p = e.FindPanel(panel);
+    if (!p) return UIE_BAD_PANEL_HANDLE;
+    // A file name given by the program prints there without asking anyone.
+    rte::ui::PrintChoice choice;
+    if (fileName.empty()) choice = e.backend().ChoosePrinter(askDialog != 0);
+    if (choice.cancelled) return UIE_CANCELLED;
+
+    QPrinter printer(QPrinter::HighResolution);
+    std::string pdf;
+    if (!fileName.empty()) {
+        pdf = rte::NativePath(fileName);
+    } else if (!choice.pdfFile.empty()) {
+        pdf = choice.pdfFile;
+    } else if (!choice.printerName.empty()) {
+        printer.setPrinterName(QString::fromStdString(choice.printerName));
+    } else if (QPrinterInfo::defaultPrinter().isNull()) {
+        // No printer on this computer: the print goes to a PDF file in the
+        // home folder rather than nowhere.
+        pdf = (QDir::homePath() + QStringLiteral("/Kordax-impression-") +
+               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".pdf"))
+                  .toStdString();
+        std::cerr << "No printer: the panel is printed into " << pdf << "\n";
+    }
+    if (!pdf.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+    }
+
+    e.ProcessWindowEvents();
+    const QRect client(p->host->ClientOffset(), p->root->size());
+    QImage picture = p->host->grab(client).toImage();
+    int grey = 0;
+    GetPrintAttribute(ATTR_PRINT_GREYSCALE, &grey);
+    if (grey) picture = picture.convertToFormat(QImage::Format_Grayscale8);
+
+    QPainter painter;
+    if (!painter.begin(&printer)) return UIE_FILE_ERROR;
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double perScreenPixel = printer.resolution() / 96.0;
+    QSizeF size = QSizeF(picture.size()) * perScreenPixel;
+    int widthMm = -1, heightMm = -1;
+    GetPrintAttribute(ATTR_PRINT_WIDTH, &widthMm);
+    GetPrintAttribute(ATTR_PRINT_HEIGHT, &heightMm);
+    const double perMm = printer.resolution() / 25.4;
+    if (widthMm > 0 || heightMm > 0) {
+        const double w = widthMm > 0 ? widthMm * perMm : size.width() * (heightMm * perMm / size.height());
+        const double h = heightMm > 0 ? heightMm * perMm : size.height() * (widthMm * perMm / size.width());
+        size = QSizeF(w, h);
+    } else if (scaling == PRINT_SCALE_TO_PAGE) {
+        size.scale(QSizeF(page.size()), Qt::KeepAspectRatio);
+    }
+    if (size.width() > page.width() || size.height() > page.height()) size.scale(QSizeF(page.size()), Qt::KeepAspectRatio);
+    painter.drawImage(QRectF(QPointF(0, 0), size), picture);
+    return painter.end() ? 0 : UIE_FILE_ERROR;
+}

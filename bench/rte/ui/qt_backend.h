@@ -1,0 +1,23 @@
+#pragma once
+// The real person: popups, file and print dialogs shown on the screen, the
+// mouse as the window system reports it.
+
+#include "bench/rte/ui/user_backend.h"
+
+namespace rte::ui::detail {
+
+class QtBackend : public UserBackend {
+public:
+    void MessagePopup(const std::string& title, const std::string& message) override;
+    bool ConfirmPopup(const std::string& title, const std::string& message) override;
+    int GenericMessagePopup(const GenericPopupRequest& request, std::string* response) override;
+    bool FileSelect(const FileSelectRequest& request, std::string* path) override;
+    PrintChoice ChoosePrinter(bool showDialog) override;
+    MouseState Mouse() override;
+    void ScreenSize(int* height, int* width) override;
+    bool TimersRunByThemselves() override { return true; }
+    bool FollowsWindowFocus() override { return true; }
+    void Idle() override;
+};
+
+}  // namespace rte::ui::detail

@@ -1,0 +1,62 @@
+#pragma once
+// What a person does to the panels, for the scripted user of the tests:
+// each action goes through the widgets the way a click or a typed value
+// would, and queues the same events. An action the person could not do
+// (the panel is not shown, the control hidden or dimmed, another panel is
+// the modal popup, the control is an indicator) is refused with the reason.
+
+#include <string>
+#include <vector>
+
+namespace rte::ui::sim {
+
+enum class Result {
+    kOk,
+    kNoSuchPanel,
+    kNoSuchControl,
+    kPanelNotShown,
+    kHidden,
+    kDimmed,
+    kBlockedByPopup,
+    kNotOperable,   // an indicator, or a control that takes no such action
+    kBadValue,
+};
+const char* ToString(Result result);
+
+// The newest live panel loaded from panel `number` of `resourceFile`
+// (compared without case), 0 when none.
+int FindPanel(const std::string& resourceFile, int number);
+std::vector<int> LivePanels();
+// Resource file and panel number a panel was loaded from ("" and 0 for NewPanel).
+std::string PanelResource(int panel);
+int PanelNumber(int panel);
+// Shown on the screen: displayed, and every parent too.
+bool PanelShown(int panel);
+// The topmost modal popup, 0 when none.
+int TopPopup();
+
+// Button press and release: EVENT_LEFT_CLICK then EVENT_COMMIT.
+Result Press(int panel, int control);
+// Only the press (EVENT_LEFT_CLICK), as when the button is held down.
+Result PressDown(int panel, int control);
+// Types a value into a numeric or string control (or sets a switch, ring or
+// colour control): EVENT_VAL_CHANGED then EVENT_COMMIT. Numbers coerce as
+// the control does on entry.
+Result Enter(int panel, int control, double value);
+Result Enter(int panel, int control, const std::string& text);
+// Moves cursor `cursor` of a graph where the user lets go of it (graph
+// coordinates); it snaps to the nearest point and the graph commits.
+Result DragGraphCursor(int panel, int control, int cursor, double x, double y);
+// The close box of the panel's window or frame: EVENT_CLOSE to the panel callback.
+Result ClosePanel(int panel);
+// A menu item of the panel's menu bar, by its id.
+Result ChooseMenuItem(int panel, int item);
+// One tick of a timer control, or of every timer control of the live
+// panels (suspended ticks are dropped, as the engine drops them).
+Result FireTimer(int panel, int control);
+void FireAllTimers();
+
+// Where a point relative to a control's top-left corner is on the screen.
+Result ScreenPosition(int panel, int control, int x, int y, int* screenX, int* screenY);
+
+}  // namespace rte::ui::sim
