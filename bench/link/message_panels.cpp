@@ -1,0 +1,139 @@
+#include "bench/link/message_panels.h"
+
+#include <cstring>
+
+#include "bench/rte/ui/userint.h"
+
+namespace {
+
+const char* const kFichierPanneaux = "FenGen.uir";
+constexpr int kPanneauMessage = 3;
+constexpr int kPanneauWait = 4;
+
+// Message panel controls.
+constexpr int kBoutonPremier = 2;
+constexpr int kBoutonSecond = 3;
+constexpr int kTexte = 4;
+constexpr int kDetail = 5;
+constexpr int kHauteurSansDetail = 105;
+// Wait panel control.
+constexpr int kTexteWait = 3;
+
+int gWaitPanneau = -1;
+int gWaitParent = 0;
+char gWaitMessage[kGenTailleMessageWait] = {};
+
+// Copies into the fixed buffer, cutting what does not fit.
+void CopierBorne(char* dest, std::size_t taille, const std::string& source) {
+    const std::size_t n = source.size() < taille - 1 ? source.size() : taille - 1;
+    std::memcpy(dest, source.data(), n);
+    dest[n] = '\0';
+}
+
+}  // namespace
+
+int GenAfficheErreur(const std::string& heading, const std::string& text, const std::string& detail,
+                     const std::string& firstLabel, int secondVisible, const std::string& secondLabel) {
+    SetWaitCursor(0);
+    SetMouseCursor(CURSOR_DEFAULT);
+    const int actif = GetActivePanel();
+    if (actif > 0) SetPanelAttribute(actif, ATTR_DIMMED, 1);
+
+    int resultat = 0;
+    const int panneau = LoadPanel(0, kFichierPanneaux, kPanneauMessage);
+    if (panneau > 0) {
+        SetCtrlAttribute(panneau, kBoutonPremier, ATTR_LABEL_TEXT, firstLabel);
+        SetCtrlAttribute(panneau, kBoutonSecond, ATTR_VISIBLE, secondVisible);
+        SetCtrlAttribute(panneau, kBoutonSecond, ATTR_LABEL_TEXT, secondLabel);
+        SetCtrlAttribute(panneau, kTexte, ATTR_LABEL_TEXT, heading);
+        ResetTextBox(panneau, kTexte, text);
+        if (detail.empty()) {
+            SetPanelAttribute(panneau, ATTR_HEIGHT, kHauteurSansDetail);
+        } else {
+            ResetTextBox(panneau, kDetail, detail);
+        }
+        InstallPopup(panneau);
+        for (;;) {
+            int p = 0, c = 0;
+            if (GetUserEvent(0, &p, &c) == EVENT_COMMIT && p == panneau) {
+                resultat = c == kBoutonPremier ? 1 : (c == kBoutonSecond ? 2 : 0);
+                break;
+            }
+            // Discarded behind our back (by a timer callback): nothing can answer any more.
+            int visible = 0;
+            if (GetPanelAttribute(panneau, ATTR_VISIBLE, &visible) < 0) break;
+        }
+        DiscardPanel(panneau);
+    }
+    if (actif > 0) SetPanelAttribute(actif, ATTR_DIMMED, 0);
+    return resultat;
+}
+
+void GenWait(int parent, const std::string& message) {
+    CopierBorne(gWaitMessage, sizeof gWaitMessage, message);
+    if (gWaitPanneau != -1) {
+        SetCtrlVal(gWaitPanneau, kTexteWait, gWaitMessage);
+        return;
+    }
+    SetWaitCursor(1);
+    gWaitParent = parent;
+    if (gWaitParent > 0) SetPanelAttribute(gWaitParent, ATTR_DIMMED, 1);
+    const int panneau = LoadPanel(parent, kFichierPanneaux, kPanneauWait);
+    if (panneau <= 0) {
+        // No panel to close later: leave nothing dimmed and no wait cursor behind.
+        if (gWaitParent > 0) SetPanelAttribute(gWaitParent, ATTR_DIMMED, 0);
+        SetWaitCursor(0);
+        return;
+    }
+    gWaitPanneau = panneau;
+    SetCtrlVal(gWaitPanneau, kTexteWait, gWaitMessage);
+    DisplayPanel(gWaitPanneau);
+}
+
+void GenFermerWait() {
+    if (gWaitPanneau == -1) return;
+    DiscardPanel(gWaitPanneau);
+    gWaitPanneau = -1;
+    if (gWaitParent > 0) SetPanelAttribute(gWaitParent, ATTR_DIMMED, 0);
+    SetWaitCursor(0);
+}
+
+void GenPrintPanel(int ask) {
+    SetWaitCursor(1);
+    const int actif = GetActivePanel();
+    SetPrintAttribute(ATTR_PRINT_HEIGHT, -1);
+    SetPrintAttribute(ATTR_PRINT_WIDTH, -1);
+    SetPrintAttribute(ATTR_PRINT_GREYSCALE, 0);
+    PrintPanel(actif, "", PRINT_AS_IS, PRINT_FULL_PANEL, ask);
+    SetWaitCursor(0);
+}
+
+int GenMasquerBureau(int colour) {
+    int hauteur = 0, largeur = 0;
+    GetScreenSize(&hauteur, &largeur);
+    if (hauteur < 600 || largeur < 800) {
+        hauteur = 600;
+        largeur = 800;
+    }
+    const int panneau = NewPanel(0, "", 0, 0, hauteur, largeur);
+    SetPanelAttribute(panneau, ATTR_BACKCOLOR, colour);
+    SetPanelAttribute(panneau, ATTR_TITLEBAR_VISIBLE, 0);
+    DisplayPanel(panneau);
+    return panneau;
+}
+
+int GenTailleEcranInferieurTaillePanel(int height, int width) {
+    int hauteur = 0, largeur = 0;
+    GetScreenSize(&hauteur, &largeur);
+    return (hauteur < height || largeur < width) ? 1 : 0;
+}
+
+int GenWaitPanneau() { return gWaitPanneau; }
+
+std::string GenWaitMessage() { return gWaitMessage; }
+
+void GenWaitReinitialiser() {
+    gWaitPanneau = -1;
+    gWaitParent = 0;
+    gWaitMessage[0] = '\0';
+}

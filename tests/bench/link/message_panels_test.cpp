@@ -1,0 +1,244 @@
+// The message dialog, the wait panel, the desktop cover, the screen-size
+// test and the print helper, with the program's own "FenGen.uir" panels.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "bench/link/message_panels.h"
+#include "bench/rte/ui/simulate.h"
+#include "bench/rte/ui/user_backend.h"
+#include "bench/rte/ui/userint.h"
+#include "support/ui/scripted_user.h"
+
+namespace {
+
+namespace sim = rte::ui::sim;
+
+class MessagePanels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rte::ui::SetPanelDirectory(KDX_PANELS_DIR);
+        GenWaitReinitialiser();
+        user.SetWatchdog(5000, 10.0);
+    }
+    void TearDown() override { GenWaitReinitialiser(); }
+
+    // Reads the open message dialog once it is up, then presses `control`.
+    void LookThenPress(int control) {
+        user.Do("look at the dialog", [this] {
+            const int dialog = sim::FindPanel("FenGen.uir", 3);
+            if (!dialog || !sim::PanelShown(dialog)) return false;
+            seen.shown = true;
+            seen.popup = sim::TopPopup() == dialog;
+            GetPanelAttribute(dialog, ATTR_HEIGHT, &seen.height);
+            GetCtrlAttribute(dialog, 2, ATTR_LABEL_TEXT, &seen.first);
+            GetCtrlAttribute(dialog, 3, ATTR_LABEL_TEXT, &seen.second);
+            GetCtrlAttribute(dialog, 3, ATTR_VISIBLE, &seen.secondVisible);
+            GetCtrlAttribute(dialog, 4, ATTR_LABEL_TEXT, &seen.heading);
+            GetCtrlVal(dialog, 4, &seen.text);
+            GetCtrlVal(dialog, 5, &seen.detail);
+            if (behind > 0) GetPanelAttribute(behind, ATTR_DIMMED, &seen.behindDimmed);
+            return true;
+        });
+        user.Press("FenGen.uir", 3, control);
+    }
+
+    struct Seen {
+        bool shown = false;
+        bool popup = false;
+        int height = 0;
+        std::string first, second, heading, text, detail;
+        int secondVisible = -1;
+        int behindDimmed = -1;
+    } seen;
+    int behind = 0;
+    testsupport::ScriptedUser user;
+};
+
+TEST_F(MessagePanels, TheDialogAsEveryCallerOpensItIsAOneButtonAcknowledgement) {
+    behind = NewPanel(0, "Bureau", 0, 0, 300, 400);
+    DisplayPanel(behind);
+    SetWaitCursor(1);
+    SetMouseCursor(CURSOR_POINTING_HAND);
+    LookThenPress(2);
+    EXPECT_EQ(GenAfficheErreur("ERREUR KOR 63 : ", "texte de l'erreur", "", "__Valider", 0, ""), 1);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.popup);
+    EXPECT_EQ(seen.height, 105);
+    EXPECT_EQ(seen.first, "__Valider");
+    EXPECT_EQ(seen.secondVisible, 0);
+    EXPECT_EQ(seen.heading, "ERREUR KOR 63 : ");
+    EXPECT_EQ(seen.text, "texte de l'erreur");
+    EXPECT_EQ(seen.behindDimmed, 1);
+    // Afterwards: the dialog is gone, the window behind undimmed, the cursors plain.
+    EXPECT_EQ(sim::FindPanel("FenGen.uir", 3), 0);
+    int dimmed = -1;
+    GetPanelAttribute(behind, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 0);
+    EXPECT_EQ(GetWaitCursorState(), 0);
+    int cursor = 0;
+    GetMouseCursor(&cursor);
+    EXPECT_EQ(cursor, CURSOR_DEFAULT);
+}
+
+TEST_F(MessagePanels, ADetailKeepsTheFullHeightAndTheSecondButtonAnswersTwo) {
+    LookThenPress(3);
+    EXPECT_EQ(GenAfficheErreur("Titre", "Texte", "D\xE9tail", "__Oui", 1, "__Non"), 2);
+    EXPECT_GT(seen.height, 105);
+    EXPECT_EQ(seen.detail, "D\xE9tail");
+    EXPECT_EQ(seen.secondVisible, 1);
+    EXPECT_EQ(seen.second, "__Non");
+    EXPECT_EQ(seen.behindDimmed, -1);
+}
+
+TEST_F(MessagePanels, WithNoActivePanelNothingIsDimmedOrUndimmed) {
+    const int hidden = NewPanel(0, "cach\xE9", 0, 0, 50, 50);   // loaded, never shown: not active
+    SetPanelAttribute(hidden, ATTR_DIMMED, 1);
+    LookThenPress(2);
+    EXPECT_EQ(GenAfficheErreur("a", "b", "", "__Valider", 0, ""), 1);
+    int dimmed = -1;
+    GetPanelAttribute(hidden, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+}
+
+TEST_F(MessagePanels, ADialogThatCannotBeLoadedDoesNotWait) {
+    rte::ui::SetPanelDirectory("/nonexistent-folder");
+    behind = NewPanel(0, "Bureau", 0, 0, 300, 400);
+    DisplayPanel(behind);
+    EXPECT_EQ(GenAfficheErreur("a", "b", "", "__Valider", 0, ""), 0);
+    int dimmed = -1;
+    GetPanelAttribute(behind, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 0);
+}
+
+TEST_F(MessagePanels, TheWaitPanelOpensOverItsParentAndASecondCallOnlyChangesTheText) {
+    const int parent = NewPanel(0, "Fen\xEAtre", 0, 0, 300, 400);
+    const int other = NewPanel(0, "autre", 0, 0, 300, 400);
+    DisplayPanel(parent);
+    GenWait(parent, "Acquisition en cours...");
+    const int wait = GenWaitPanneau();
+    ASSERT_GT(wait, 0);
+    EXPECT_EQ(wait, sim::FindPanel("FenGen.uir", 4));
+    EXPECT_TRUE(sim::PanelShown(wait));
+    EXPECT_EQ(sim::TopPopup(), 0);   // not modal: the caller's loop goes on
+    EXPECT_EQ(GetWaitCursorState(), 1);
+    int dimmed = -1;
+    GetPanelAttribute(parent, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+    std::string message;
+    GetCtrlVal(wait, 3, &message);
+    EXPECT_EQ(message, "Acquisition en cours...");
+
+    GenWait(other, "Sauvegarde");
+    EXPECT_EQ(GenWaitPanneau(), wait);
+    GetCtrlVal(wait, 3, &message);
+    EXPECT_EQ(message, "Sauvegarde");
+    GetPanelAttribute(other, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 0);
+
+    GenFermerWait();
+    EXPECT_EQ(GenWaitPanneau(), -1);
+    EXPECT_EQ(sim::FindPanel("FenGen.uir", 4), 0);
+    GetPanelAttribute(parent, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 0);
+    EXPECT_EQ(GetWaitCursorState(), 0);
+
+    // Closing with no wait panel changes nothing, not even the cursor.
+    SetWaitCursor(1);
+    GenFermerWait();
+    EXPECT_EQ(GetWaitCursorState(), 1);
+}
+
+TEST_F(MessagePanels, AWaitMessageLongerThanTheBufferIsCut) {
+    const std::string longText(450, 'x');
+    GenWait(0, longText);
+    EXPECT_EQ(GenWaitMessage(), std::string(kGenTailleMessageWait - 1, 'x'));
+    std::string shown;
+    GetCtrlVal(GenWaitPanneau(), 3, &shown);
+    EXPECT_EQ(shown.size(), 199u);
+    GenWait(0, std::string(199, 'y'));
+    EXPECT_EQ(GenWaitMessage(), std::string(199, 'y'));
+    GenFermerWait();
+}
+
+TEST_F(MessagePanels, AWaitPanelThatCannotBeLoadedLeavesNothingBehind) {
+    const int parent = NewPanel(0, "p", 0, 0, 100, 100);
+    rte::ui::SetPanelDirectory("/nonexistent-folder");
+    GenWait(parent, "x");
+    EXPECT_EQ(GenWaitPanneau(), -1);
+    int dimmed = -1;
+    GetPanelAttribute(parent, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 0);
+    EXPECT_EQ(GetWaitCursorState(), 0);
+}
+
+TEST_F(MessagePanels, TheScreenSizeTestUsesStrictComparisons) {
+    struct Case {
+        int screenHeight, screenWidth, height, width, expected;
+    } cases[] = {
+        {600, 800, 525, 800, 0}, {500, 1024, 525, 800, 1}, {525, 800, 525, 800, 0},
+        {525, 799, 525, 800, 1}, {524, 1280, 525, 800, 1}, {1024, 1280, 525, 800, 0},
+    };
+    for (const Case& c : cases) {
+        user.SetScreen(c.screenHeight, c.screenWidth);
+        EXPECT_EQ(GenTailleEcranInferieurTaillePanel(c.height, c.width), c.expected)
+            << c.screenWidth << "x" << c.screenHeight;
+    }
+}
+
+TEST_F(MessagePanels, TheDesktopCoverFillsTheScreenAndIsAtLeast800By600) {
+    struct Case {
+        int screenHeight, screenWidth, height, width;
+    } cases[] = {{550, 1024, 600, 800}, {768, 1024, 768, 1024}, {600, 700, 600, 800}, {1024, 1280, 1024, 1280}};
+    for (const Case& c : cases) {
+        user.SetScreen(c.screenHeight, c.screenWidth);
+        const int cover = GenMasquerBureau(0x000040);
+        ASSERT_GT(cover, 0);
+        int h = 0, w = 0, colour = 0, titleBar = -1, top = -1, left = -1;
+        GetPanelAttribute(cover, ATTR_HEIGHT, &h);
+        GetPanelAttribute(cover, ATTR_WIDTH, &w);
+        GetPanelAttribute(cover, ATTR_BACKCOLOR, &colour);
+        GetPanelAttribute(cover, ATTR_TITLEBAR_VISIBLE, &titleBar);
+        GetPanelAttribute(cover, ATTR_TOP, &top);
+        GetPanelAttribute(cover, ATTR_LEFT, &left);
+        EXPECT_EQ(h, c.height);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(colour, 0x000040);
+        EXPECT_EQ(titleBar, 0);
+        EXPECT_EQ(top, 0);
+        EXPECT_EQ(left, 0);
+        EXPECT_TRUE(sim::PanelShown(cover));
+        DiscardPanel(cover);
+    }
+}
+
+TEST_F(MessagePanels, PrintingPrintsTheActivePanelWithOrWithoutTheDialog) {
+    const std::string folder = (std::filesystem::temp_directory_path() / "kdx-genprint").string();
+    std::filesystem::create_directories(folder);
+    const int window = NewPanel(0, "Fen\xEAtre", 0, 0, 200, 300);
+    DisplayPanel(window);
+    SetPrintAttribute(ATTR_PRINT_WIDTH, 100);
+    SetPrintAttribute(ATTR_PRINT_GREYSCALE, 1);
+    user.PrintTo(folder + "/a.pdf").PrintTo(folder + "/b.pdf");
+    GenPrintPanel(1);
+    GenPrintPanel(0);
+    ASSERT_EQ(user.popups().size(), 2u);
+    EXPECT_TRUE(user.popups()[0].printDialog);
+    EXPECT_FALSE(user.popups()[1].printDialog);
+    EXPECT_GT(std::filesystem::file_size(folder + "/a.pdf"), 0u);
+    EXPECT_GT(std::filesystem::file_size(folder + "/b.pdf"), 0u);
+    int v = 0;
+    GetPrintAttribute(ATTR_PRINT_WIDTH, &v);
+    EXPECT_EQ(v, -1);
+    GetPrintAttribute(ATTR_PRINT_HEIGHT, &v);
+    EXPECT_EQ(v, -1);
+    GetPrintAttribute(ATTR_PRINT_GREYSCALE, &v);
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(GetWaitCursorState(), 0);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
