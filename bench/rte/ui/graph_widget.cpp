@@ -423,7 +423,7 @@ void GraphWidget::paintEvent(QPaintEvent*) {
     const QColor grid = plotBg_.lightness() > 128 ? QColor(205, 205, 205) : QColor(90, 90, 90);
     double x0, x1;
     Range(VAL_XAXIS, &x0, &x1);
-    const double xs = NiceStep(x1 - x0, std::max(2, a.width() / 70));
+    const double xs = NiceStep(x1 - x0, std::max(2, a.width() / 50));
     for (double v = std::ceil(x0 / xs) * xs; v <= x1 + xs * 1e-9; v += xs) {
         const double px = a.left() + (v - x0) / (x1 - x0) * a.width();
         p.setPen(QPen(grid, 1, Qt::DotLine));

@@ -3,7 +3,9 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 
@@ -99,4 +101,20 @@ int PrintPanel(int panel, const std::string& fileName, int scaling, int /*scope*
     if (size.width() > page.width() || size.height() > page.height()) size.scale(QSizeF(page.size()), Qt::KeepAspectRatio);
     painter.drawImage(QRectF(QPointF(0, 0), size), picture);
     return painter.end() ? 0 : UIE_FILE_ERROR;
+}
+
+int SavePanelPicture(int panel, const std::string& fileName) {
+    Engine& e = Engine::Get();
+    auto* p = e.FindPanel(panel);
+    if (!p) return UIE_BAD_PANEL_HANDLE;
+    e.ProcessWindowEvents();
+    const QRect client(p->host->ClientOffset(), p->root->size());
+    QPixmap picture;
+    QScreen* screen = p->host->screen();
+    if (screen && p->host->isWindow() && p->host->isVisible() &&
+        QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        picture = screen->grabWindow(p->host->winId(), client.x(), client.y(), client.width(), client.height());
+    }
+    if (picture.isNull()) picture = p->host->grab(client);
+    return picture.save(QString::fromStdString(rte::NativePath(fileName))) ? 0 : UIE_FILE_ERROR;
 }

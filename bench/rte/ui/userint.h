@@ -189,5 +189,10 @@ int GetPrintAttribute(int attribute, int* value);
 // user cancels it).
 int PrintPanel(int panel, const std::string& fileName, int scaling, int scope, int askDialog);
 
+// Saves the picture of the panel's client area, child panels included, into
+// an image file whose format follows its extension (".png", ".bmp", ".jpg").
+// A window shown on a real screen is taken from the screen.
+int SavePanelPicture(int panel, const std::string& fileName);
+
 // A readable text of a UIE_* code.
 const char* GetUIErrorString(int error);

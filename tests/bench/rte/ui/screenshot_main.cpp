@@ -1,0 +1,110 @@
+// Shows the sample panel in a real window, filled as the bench would fill
+// it, and saves what the screen shows: ui_screenshot <panel folder> <png>.
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "bench/rte/clock.h"
+#include "bench/rte/startup.h"
+#include "bench/rte/ui/callbacks.h"
+#include "bench/rte/ui/user_backend.h"
+#include "bench/rte/ui/userint.h"
+
+namespace {
+
+void DrawArm(int p, int c) {
+    CanvasStartBatchDraw(p, c);
+    CanvasClear(p, c, VAL_ENTIRE_OBJECT);
+    // Base, arm and motor, in the colours of the bench drawings.
+    SetCtrlAttribute(p, c, ATTR_PEN_COLOR, VAL_LT_GRAY);
+    SetCtrlAttribute(p, c, ATTR_PEN_FILL_COLOR, VAL_YELLOW);
+    CanvasDrawRect(p, c, MakeRect(122, 20, 10, 280), DRAW_FRAME_AND_INTERIOR);
+    SetCtrlAttribute(p, c, ATTR_PEN_COLOR, VAL_GRAY);
+    SetCtrlAttribute(p, c, ATTR_PEN_FILL_COLOR, VAL_BLACK);
+    CanvasDrawRect(p, c, MakeRect(50, 30, 30, 60), DRAW_FRAME_AND_INTERIOR);
+    SetCtrlAttribute(p, c, ATTR_PEN_FILL_COLOR, VAL_GRAY);
+    CanvasDrawRect(p, c, MakeRect(58, 90, 12, 150), DRAW_FRAME_AND_INTERIOR);
+    SetCtrlAttribute(p, c, ATTR_PEN_COLOR, VAL_LT_GRAY);
+    SetCtrlAttribute(p, c, ATTR_PEN_FILL_COLOR, VAL_LT_GRAY);
+    const Point arm[] = {MakePoint(196, 112), MakePoint(206, 122), MakePoint(300, 28), MakePoint(290, 18)};
+    CanvasDrawPoly(p, c, 4, arm, 1, DRAW_FRAME_AND_INTERIOR);
+    CanvasDrawOval(p, c, MakeRect(100, 184, 34, 34), DRAW_FRAME_AND_INTERIOR);
+    SetCtrlAttribute(p, c, ATTR_PEN_COLOR, VAL_BLACK);
+    SetCtrlAttribute(p, c, ATTR_PEN_FILL_COLOR, VAL_WHITE);
+    CanvasDrawOval(p, c, MakeRect(110, 194, 14, 14), DRAW_FRAME_AND_INTERIOR);
+    // The angle, its arc and its label.
+    SetCtrlAttribute(p, c, ATTR_PEN_COLOR, 0x008000);
+    SetCtrlAttribute(p, c, ATTR_PEN_FILL_COLOR, 0x008000);
+    CanvasDrawLine(p, c, MakePoint(201, 117), MakePoint(310, 117));
+    CanvasDrawArc(p, c, MakeRect(57, 141, 120, 120), 0, 450, DRAW_FRAME);
+    const Point head[] = {MakePoint(310, 114), MakePoint(310, 120), MakePoint(318, 117)};
+    CanvasDrawPoly(p, c, 3, head, 1, DRAW_FRAME_AND_INTERIOR);
+    SetCtrlAttribute(p, c, ATTR_PEN_FILL_COLOR, VAL_TRANSPARENT);
+    CanvasDrawTextAtPoint(p, c, "Theta = 45\xB0", "NIAppMetaFont", MakePoint(262, 88), ALIGN_CENTER_RIGHT);
+    CanvasEndBatchDraw(p, c);
+}
+
+void PlotResponse(int p, int g) {
+    const int n = 100;
+    int t[n], setPoint[n], position[n];
+    for (int i = 0; i < n; ++i) {
+        t[i] = 10 * i;
+        setPoint[i] = i < 10 ? 1000 : 2000;
+        const double s = (t[i] - 100) / 1000.0;
+        position[i] = i < 10 ? 1000
+                             : static_cast<int>(2000 - 1000 * std::exp(-s / 0.08) * std::cos(s * 40) );
+    }
+    PlotXY(p, g, t, setPoint, n, VAL_INTEGER, VAL_INTEGER, PLOT_THIN_LINE, POINT_SIMPLE_DOT, LINE_SOLID, 1, VAL_GRAY);
+    const int pos = PlotXY(p, g, t, position, n, VAL_INTEGER, VAL_INTEGER, PLOT_CONNECTED_POINTS,
+                           POINT_SMALL_SOLID_CIRCLE, LINE_SOLID, 4, 0x008000);
+    const int zero[] = {0, 0};
+    const int ends[] = {0, t[n - 1]};
+    const int z = PlotXY(p, g, ends, zero, 2, VAL_INTEGER, VAL_INTEGER, PLOT_THIN_LINE, POINT_SIMPLE_DOT,
+                         LINE_DASH_DOT, 1, 0xFF0000);
+    SetPlotAttribute(p, g, z, ATTR_PLOT_YAXIS, VAL_RIGHT_YAXIS);
+    SetAxisScalingMode(p, g, VAL_RIGHT_YAXIS, VAL_MANUAL, -250, 250);
+    SetGraphCursorIndex(p, g, 1, pos, 30);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || !InitCVIRTE(0, argv, 0)) {
+        std::fprintf(stderr, "usage: ui_screenshot <panel folder> <png file>\n");
+        return 2;
+    }
+    rte::ui::SetPanelDirectory(argv[1]);
+    for (const char* name : {"UiTestSwitch", "UiTestTick", "UiTestGraph", "UiTestButton"})
+        rte::ui::RegisterCallback(name, [](int, int, int, void*, int, int) { return 0; });
+    const int p = LoadPanel(0, "UiTest.uir", 1);
+    if (p <= 0) {
+        std::fprintf(stderr, "the sample panel does not load: %s\n", GetUIErrorString(p));
+        return 1;
+    }
+    SetCtrlVal(p, 4, 150);
+    SetCtrlVal(p, 5, 2.5);
+    SetCtrlVal(p, 6, 1);
+    SetCtrlVal(p, 7, "KORDAX");
+    SetCtrlVal(p, 10, 1);
+    SetCtrlVal(p, 11, 1);
+    SetCtrlVal(p, 8, "Acquisition termin\xE9\x65 : 100 mesures.");
+    ResetTextBox(p, 9, "1er d\xE9passement   :  12.5 % \xE0 210 ms\nEcart de position :   0.0\xB0\n\n"
+                       "Temps de r\xE9ponse \xE0 5% : 380 ms.");
+    SetCtrlAttribute(p, 16, ATTR_VISIBLE, 0);
+    PlotResponse(p, 13);
+    DisplayPanel(p);
+    DrawArm(p, 14);
+    // Let the window system map and paint the window.
+    const double start = Timer();
+    while (Timer() - start < 1.0) {
+        int panel, control;
+        GetUserEvent(0, &panel, &control);
+    }
+    const int saved = SavePanelPicture(p, argv[2]);
+    if (saved < 0) {
+        std::fprintf(stderr, "cannot save %s: %s\n", argv[2], GetUIErrorString(saved));
+        return 1;
+    }
+    return 0;
+}
