@@ -156,17 +156,23 @@ QString QtPattern(const std::string& pattern) {
 }
 
 QString QtFilter(const FileFilter& filter) {
-    QString description = FromText(filter.description).trimmed();
-    // The description usually names its patterns already; Qt reads the
-    // patterns from the last parenthesised part, so that part is replaced.
-    if (description.endsWith(QLatin1Char(')'))) {
-        const qsizetype open = description.lastIndexOf(QLatin1Char('('));
-        if (open > 0) description = description.left(open).trimmed();
-    }
     QStringList patterns;
     for (const std::string& p : filter.patterns) patterns << QtPattern(p);
     if (patterns.isEmpty()) patterns << QStringLiteral("*");
-    return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    const QString wanted = patterns.join(QLatin1Char(' '));
+    QString description = FromText(filter.description).trimmed();
+    // Qt reads the patterns from the last parenthesised part of the text.
+    // A description that names its own patterns (in any case: matching
+    // ignores case) is shown as it is; otherwise that part is replaced.
+    if (description.endsWith(QLatin1Char(')'))) {
+        const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+        if (open >= 0) {
+            const QString named = description.mid(open + 1, description.size() - open - 2).trimmed();
+            if (named.compare(wanted, Qt::CaseInsensitive) == 0) return description;
+            description = description.left(open).trimmed();
+        }
+    }
+    return description + QStringLiteral(" (") + wanted + QLatin1Char(')');
 }
 
 class QtDialogBackend final : public DialogBackend {
