@@ -4,6 +4,7 @@
 
 #include "player/model/message_boxes.h"
 #include "player/toolbox/scripted_user.h"
+#include "player/toolbox/system_folders.h"
 #include "support/player/temp_dir.h"
 
 namespace {
@@ -127,6 +128,18 @@ TEST(ShippedMessageTable, HoldsTheTextsThePlayerAsksFor) {
     // Default names are followed by a number.
     EXPECT_EQ(GetMessageText(2, 999).back(), ' ');
     UnloadMessageTable();
+}
+
+TEST(ShippedMessageTable, ALanguageWithoutTextsFallsBackToEnglish) {
+    tbx::SetProgramFileOverride(std::string(LV6_RUNTIME_DIR) + "/LV6Player");
+    EXPECT_EQ(MessageTablePath(1), std::string(LV6_RUNTIME_DIR) + "/Modules/Text/messages-fr.txt");
+    EXPECT_TRUE(LoadMessagesForLanguage(1));
+    EXPECT_EQ(GetMessageText(8, 7003), "The file cannot be found.");
+    tbx::SetProgramFileOverride("/nonexistent/LV6Player");
+    UnloadMessageTable();
+    EXPECT_FALSE(LoadMessagesForLanguage(0));
+    EXPECT_FALSE(MessageTable.loaded);
+    tbx::SetProgramFileOverride("");
 }
 
 TEST_F(MessageTableTest, BoxesShowTheirEntries) {

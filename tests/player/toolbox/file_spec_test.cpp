@@ -84,6 +84,17 @@ TEST_F(FileSpecTest, SpecsCarryTheResultOfTheLookup) {
     EXPECT_EQ(tbx::FSSpecToNativePathName(tbx::FSSpec{}, path), tbx::fnfErr);
 }
 
+TEST_F(FileSpecTest, NamesWindows1252CannotHoldStillFindTheirFile) {
+    // A Cyrillic name reads "?.txt" in memory; the lookup takes it back.
+    const std::string cyrillic = dir.Write("\xD0\x96.txt", "x");
+    tbx::FSSpec spec;
+    ASSERT_EQ(tbx::FSSpecFromHostPath(cyrillic, spec), tbx::noErr);
+    EXPECT_EQ(tbx::SpecName(spec), "?.txt");
+    std::string path;
+    ASSERT_EQ(tbx::FSSpecToNativePathName(spec, path), tbx::noErr);
+    EXPECT_EQ(tbx::HostPathFromNative(path), cyrillic);
+}
+
 TEST(FileSpec, ErrnoValuesMapOntoFileManagerCodes) {
     EXPECT_EQ(tbx::OSErrFromErrno(0), 0);
     EXPECT_EQ(tbx::OSErrFromErrno(ENOENT), -43);
