@@ -65,5 +65,6 @@ int InstallPanelCallback(int panel, PanelCallbackPtr function, void* callbackDat
     if (!p) return UIE_BAD_PANEL_HANDLE;
     p->callback = std::move(function);
     p->callbackData = callbackData;
+    if (p->host) p->host->SetClosable(bool(p->callback));
     return 0;
 }

@@ -100,7 +100,24 @@ std::string Stem(const std::string& resource) {
 PanelHost::PanelHost(int handle, QWidget* parentHost)
     : QWidget(parentHost, parentHost ? Qt::Widget : Qt::Window), handle_(handle), child_(parentHost != nullptr) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!child_) ApplyWindowFlags();
     hide();
+}
+
+void PanelHost::ApplyWindowFlags() {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
+    if (closable_) flags |= Qt::WindowCloseButtonHint;
+    if (!titleBar_) flags |= Qt::FramelessWindowHint;
+    const bool wasVisible = isVisible();
+    setWindowFlags(flags);
+    if (wasVisible) show();
+}
+
+void PanelHost::SetClosable(bool closable) {
+    if (closable == closable_) return;
+    closable_ = closable;
+    if (!child_) ApplyWindowFlags();
+    update();
 }
 
 void PanelHost::MakeWindow() {
@@ -108,8 +125,8 @@ void PanelHost::MakeWindow() {
     const bool wasVisible = isVisible();
     child_ = false;
     setParent(nullptr, Qt::Window);
+    ApplyWindowFlags();
     setWindowTitle(title_);
-    if (!titleBar_) setWindowFlag(Qt::FramelessWindowHint, true);
     for (QObject* o : children()) {
         if (auto* w = qobject_cast<QWidget*>(o); w && w->property("kdxRoot").toBool()) FitClient(w);
     }
@@ -125,11 +142,7 @@ void PanelHost::SetTitle(const QString& title) {
 void PanelHost::SetTitleBarVisible(bool visible) {
     if (visible == titleBar_) return;
     titleBar_ = visible;
-    if (!child_) {
-        const bool wasVisible = isVisible();
-        setWindowFlag(Qt::FramelessWindowHint, !visible);
-        if (wasVisible) show();
-    }
+    if (!child_) ApplyWindowFlags();
     for (QObject* o : children()) {
         if (auto* w = qobject_cast<QWidget*>(o); w && w->property("kdxRoot").toBool()) FitClient(w);
     }
@@ -202,8 +215,7 @@ void PanelHost::paintEvent(QPaintEvent*) {
         f.setBold(true);
         p.setFont(f);
         p.drawText(bar.adjusted(8, 0, -28, 0), Qt::AlignVCenter | Qt::AlignLeft, title_);
-        Panel* panel = Engine::Get().FindPanel(handle_);
-        if (panel && panel->callback) {
+        if (closable_) {
             const QRect box(bar.right() - 19, bar.top() + 3, 16, 16);
             p.setPen(pal.windowText().color());
             p.setBrush(pal.button());
@@ -225,8 +237,7 @@ void PanelHost::mousePressEvent(QMouseEvent* event) {
     const int b = frame_ ? kFrameWidth : 0;
     const QPoint at = event->position().toPoint();
     if (at.y() > b + kTitleHeight) return QWidget::mousePressEvent(event);
-    Panel* panel = Engine::Get().FindPanel(handle_);
-    if (panel && panel->callback && at.x() >= width() - b - 20) {
+    if (closable_ && at.x() >= width() - b - 20) {
         Engine::Get().Enqueue(RawEvent{RawEvent::Source::kPanel, handle_, 0, EVENT_CLOSE, 0, 0});
         return;
     }
@@ -406,6 +417,7 @@ int Engine::LoadPanel(int parent, const std::string& resource, int number) {
     Wire(p);
 
     p->host->SetTitle(root->windowTitle());
+    p->host->SetClosable(bool(p->callback));
     if (root->property("titleBarVisible").isValid()) p->host->SetTitleBarVisible(root->property("titleBarVisible").toBool());
     p->host->FitClient(root);
     const QVariant top = root->property("panelTop");
@@ -842,3 +854,8 @@ void Engine::Reset() {
 }
 
 }  // namespace rte::ui::detail
+
+// Built with the leak checker, a process that used the window toolkit would
+// end with the font library's cache and the desktop bus connection of the
+// toolkit's X11 plugin reported: both are kept for the whole run on purpose.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }

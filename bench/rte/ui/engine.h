@@ -137,6 +137,8 @@ public:
     bool TitleBarVisible() const { return titleBar_; }
     void SetFrameVisible(bool visible);
     bool FrameVisible() const { return frame_; }
+    // A window shows its close box only when a panel callback hears it.
+    void SetClosable(bool closable);
     // Where the client area sits inside the host.
     QPoint ClientOffset() const;
     void FitClient(QWidget* root);
@@ -149,11 +151,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void ApplyWindowFlags();
+
     int handle_;
     bool child_;
     QString title_;
     bool titleBar_ = true;
     bool frame_ = true;
+    bool closable_ = false;
     QPoint dragFrom_;
     bool dragging_ = false;
 };

@@ -90,6 +90,7 @@ int DisplayImageFile(int panel, int control, const std::string& fileName);
 int GetUserEvent(int waitMode, int* panel, int* control);
 // Runs callbacks until a callback calls QuitUserInterface; returns its code.
 int RunUserInterface();
+// Ends the innermost RunUserInterface; outside of one it does nothing.
 void QuitUserInterface(int code);
 int SuspendTimerCallbacks();
 int ResumeTimerCallbacks();
