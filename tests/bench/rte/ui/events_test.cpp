@@ -19,6 +19,17 @@ TEST_F(Events, NothingPendingReturnsAtOnce) {
     EXPECT_EQ(panel, -1);
 }
 
+TEST_F(Events, WaitModeWaitsForTheNextCommit) {
+    const int p = LoadSample();
+    DisplayPanel(p);
+    user.Wait(20).Press("UiTest.uir", 1, kCancel);
+    int panel = 0, control = 0;
+    EXPECT_EQ(GetUserEvent(1, &panel, &control), EVENT_COMMIT);
+    EXPECT_EQ(panel, p);
+    EXPECT_EQ(control, kCancel);
+    EXPECT_TRUE(user.ScriptDone());
+}
+
 TEST_F(Events, CallbacksRunInsideGetUserEventBeforeTheirCommit) {
     const int p = LoadSample();
     DisplayPanel(p);

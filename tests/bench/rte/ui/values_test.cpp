@@ -236,9 +236,25 @@ TEST_F(Values, ColoursModesAndStacking) {
 
 TEST_F(Values, PicturesShowFilesAndRefuseMissingOnes) {
     const int p = LoadSample();
+    TempFolder folder;
+    // A picture of a panel, saved and shown again.
+    const int small = NewPanel(0, "x", 0, 0, 30, 40);
+    ASSERT_EQ(SavePanelPicture(small, folder / "vue.png"), 0);
+    EXPECT_EQ(DisplayImageFile(p, kPicture, folder / "vue.png"), 0);
+    EXPECT_EQ(SavePanelPicture(small, folder / "no-such-folder/vue.png"), UIE_FILE_ERROR);
     EXPECT_EQ(DisplayImageFile(p, kPicture, "no-such-picture.png"), UIE_FILE_ERROR);
     EXPECT_EQ(DisplayImageFile(p, kPicture, ""), 0);
     EXPECT_EQ(DisplayImageFile(p, kOk, ""), UIE_OPERATION_REFUSED);
+}
+
+TEST_F(Values, TheActiveControlIsTheOneMadeSo) {
+    const int p = LoadSample();
+    DisplayPanel(p);
+    EXPECT_EQ(SetActiveCtrl(p, kName), 0);
+    EXPECT_EQ(GetActiveCtrl(p), kName);
+    SetActiveCtrl(p, kOk);
+    EXPECT_EQ(GetActiveCtrl(p), kOk);
+    EXPECT_EQ(SetActiveCtrl(p, 99), UIE_BAD_CONTROL_ID);
 }
 
 }  // namespace
