@@ -1,5 +1,6 @@
 #include "bench/rte/ui/engine.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
@@ -14,12 +15,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <iostream>
 #include <thread>
 
 #include "bench/rte/folders.h"
-#include "bench/rte/paths.h"
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/control_widgets.h"
 #include "bench/rte/ui/panel_loader.h"
@@ -91,6 +90,26 @@ std::string Stem(const std::string& resource) {
     const auto dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
     return name;
+}
+
+// The entry of `dir` named `name`, exactly or else ignoring case; "" when none.
+QString FindNoCase(const QDir& dir, const QString& name) {
+    if (dir.exists(name)) return dir.filePath(name);
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& e : entries) {
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
+    }
+    return QString();
+}
+
+// panels/<resource without extension>/<nn>.ui, "" when it does not exist.
+QString PanelFile(const std::string& resource, int number) {
+    const QString stem = ToQt(Stem(resource));
+    if (number < 0 || stem.isEmpty()) return QString();
+    const QString folder = FindNoCase(QDir(QString::fromStdString(PanelDirectory())), stem);
+    if (folder.isEmpty()) return QString();
+    const QString file = FindNoCase(QDir(folder), QStringLiteral("%1.ui").arg(number, 2, 10, QLatin1Char('0')));
+    return QFileInfo(file).isFile() ? file : QString();
 }
 
 }  // namespace
@@ -356,15 +375,12 @@ int Engine::LoadPanel(int parent, const std::string& resource, int number) {
         parentPanel = FindPanel(parent);
         if (!parentPanel) return UIE_BAD_PANEL_HANDLE;
     }
-    char file[16];
-    std::snprintf(file, sizeof file, "%02d.ui", number);
-    const std::string path = rte::NativePath(PanelDirectory() + "/" + Stem(resource) + "/" + file);
-    if (number < 0 || Stem(resource).empty() || !QFileInfo::exists(QString::fromStdString(path)))
-        return UIE_PANEL_NOT_FOUND;
+    const QString path = PanelFile(resource, number);
+    if (path.isEmpty()) return UIE_PANEL_NOT_FOUND;
     QString error;
-    QWidget* root = LoadUiFile(QString::fromStdString(path), &error);
+    QWidget* root = LoadUiFile(path, &error);
     if (!root) {
-        std::cerr << "Panel " << number << " of \"" << resource << "\" (" << path << ") cannot be read: "
+        std::cerr << "Panel " << number << " of \"" << resource << "\" (" << path.toStdString() << ") cannot be read: "
                   << error.toStdString() << "\n";
         return UIE_BAD_RESOURCE;
     }

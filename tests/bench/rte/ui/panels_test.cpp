@@ -53,6 +53,16 @@ TEST_F(Panels, ThePanelFolderCanBeSetByTheEnvironment) {
     unsetenv("KORDAX_PANELS");
 }
 
+TEST_F(Panels, ThePanelFolderMayHaveAnyNameAndItsEntriesAnyCase) {
+    TempFolder temp;
+    const std::string folder = temp / "d\xC3\xA9p\xC3\xB4t";   // UTF-8 on the disk
+    std::filesystem::create_directories(folder + "/uitest");
+    std::filesystem::copy_file(KDX_UI_TEST_PANELS "/UiTest/02.ui", folder + "/uitest/02.UI");
+    rte::ui::SetPanelDirectory(folder);
+    EXPECT_GT(LoadPanel(0, "UiTest.uir", 2), 0);
+    EXPECT_EQ(LoadPanel(0, "UiTest.uir", 1), UIE_PANEL_NOT_FOUND);
+}
+
 TEST_F(Panels, DiscardingAPanelDiscardsItsChildrenAndAnInvalidHandleIsHarmless) {
     const int parent = LoadSample();
     const int child = LoadPanel(parent, "UiTest.uir", 2);
