@@ -1,4 +1,6 @@
 #pragma once
+// Private to the user-interface layer (it holds Qt): bench code includes
+// userint.h and the other Qt-free headers of this folder, never this one.
 // The canvas control: draws each operation at once into its picture
 // (antialiasing off) and keeps the display list of what is on it.
 

@@ -1,4 +1,6 @@
 #pragma once
+// Private to the user-interface layer (it holds Qt): bench code includes
+// userint.h and the other Qt-free headers of this folder, never this one.
 // The layer's own widgets for the engine's control kinds that Qt has no
 // exact match for: the numeric control (integer or double, switchable at
 // run time, exact value kept beside the shown digits), the LED, the colour

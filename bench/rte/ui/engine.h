@@ -1,4 +1,6 @@
 #pragma once
+// Private to the user-interface layer (it holds Qt): bench code includes
+// userint.h and the other Qt-free headers of this folder, never this one.
 // Inside of the user-interface layer: the panels, their controls, the queue
 // of what the user did, the modal popups and the event loops.
 

@@ -1,4 +1,6 @@
 #pragma once
+// Private to the user-interface layer (it holds Qt): bench code includes
+// userint.h and the other Qt-free headers of this folder, never this one.
 // The graph control: plots of x-y points on an X axis and two Y axes, each
 // axis autoscaled or manual, and cursors that the user drags and that snap
 // to the nearest point of a visible plot.

@@ -1,4 +1,6 @@
 #pragma once
+// Private to the user-interface layer (it holds Qt): bench code includes
+// userint.h and the other Qt-free headers of this folder, never this one.
 // Reads a Qt Designer file into widgets, with the layer's own widgets in
 // place of the spin boxes and for the graph, canvas, LED, colour and timer
 // controls (classes KdxGraph, KdxCanvas, KdxLed, KdxColor, KdxTimer).

@@ -1,4 +1,6 @@
 #pragma once
+// Private to the user-interface layer (it holds Qt): bench code includes
+// userint.h and the other Qt-free headers of this folder, never this one.
 // Precompiled Qt headers of the user-interface layer.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>

@@ -1,4 +1,6 @@
 #pragma once
+// Private to the user-interface layer (it holds Qt): bench code includes
+// userint.h and the other Qt-free headers of this folder, never this one.
 // The real person: popups, file and print dialogs shown on the screen, the
 // mouse as the window system reports it.
 

@@ -1,4 +1,6 @@
 #pragma once
+// Private to the user-interface layer (it holds Qt): bench code includes
+// userint.h and the other Qt-free headers of this folder, never this one.
 // The layer's edge between the program's Windows-1252 texts and Qt.
 
 #include <QtCore/QString>

@@ -1,6 +1,7 @@
 #include "support/ui/scripted_user.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "bench/rte/ui/simulate.h"
@@ -35,6 +36,8 @@ bool Done(sim::Result r, std::string* why) {
 }  // namespace
 
 ScriptedUser::ScriptedUser() {
+    // A scripted user means a headless test, even when run by hand.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     rte::ui::ResetUserInterface();
     rte::ui::SetUserBackend(this);
     since_ = WallSeconds();
