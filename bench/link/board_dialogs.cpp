@@ -1,0 +1,225 @@
+#include "bench/link/board_dialogs.h"
+
+#include <cstdio>
+
+#include "bench/link/board_ops.h"
+#include "bench/link/board_table.h"
+#include "bench/link/error_texts.h"
+#include "bench/link/message_panels.h"
+#include "bench/link/order_layer.h"
+#include "bench/rte/cp1252.h"
+#include "bench/rte/ui/userint.h"
+
+namespace {
+
+using namespace kor_dialogues;
+
+const char* const kFichierPanneaux = "FenBras.uir";
+constexpr int kPanneauMateriel = 2;
+constexpr int kPanneauAsservissement = 11;
+
+int gPanneauMateriel = 0;
+int gPanneauAsservissement = 0;
+
+// The program's texts are written here in UTF-8 and held in Windows-1252.
+std::string T(const char* utf8) { return rte::Utf8ToCp1252(utf8); }
+
+void Message(const std::string& titre, const std::string& texte) {
+    GenAfficheErreur(titre, texte, "", "__Valider", 0, "");
+}
+
+void ToutesAbsentes() {
+    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) KorG.carte(n).setPresent(0);
+}
+
+int LireEntier(int panneau, int controle) {
+    int v = 0;
+    GetCtrlVal(panneau, controle, &v);
+    return v;
+}
+
+// Polls until the control is committed on the panel; false when the panel
+// went away first (then nothing can be read back from it).
+bool AttendreValidation(int panneau, int controle) {
+    for (;;) {
+        int p = 0, c = 0;
+        if (GetUserEvent(0, &p, &c) == EVENT_COMMIT && p == panneau && c == controle) return true;
+        int visible = 0;
+        if (GetPanelAttribute(panneau, ATTR_VISIBLE, &visible) < 0) return false;
+    }
+}
+
+}  // namespace
+
+void KorBrasSignalerEchecInit(int linkType, int result) {
+    const std::string titreDefaut = "DEFAUT INITIALISATION CARTES KOR :";
+    if (result < 9) {
+        if (linkType == kLiaisonRs232) {
+            Message(titreDefaut, "Adressage voie SERIE incorrecte, tous les axes sont consideres comme absents.");
+        } else if (linkType == kLiaisonCan) {
+            Message(titreDefaut, T("Problème connection carte CAN, tous les axes sont consideres comme absents."));
+        }
+        ToutesAbsentes();
+    } else if (result <= 16) {
+        const int carte = result - 8;
+        const std::string nom = KorG.carte(carte).nom();
+        const std::string debut = linkType == kLiaisonCan ? "Connection CAN correcte, la carte "
+                                                          : "Voie SERIE correcte, la carte ";
+        Message(titreDefaut, debut + nom + T(" ne repond pas, est-elle branchée ??? "));
+        Message("INITIALISATION CARTES KOR :", " La carte " + nom + T(" est considerée comme absente."));
+        KorG.carte(carte).setPresent(0);
+        KorDeplanter();
+    } else {
+        char texte[96];
+        std::snprintf(texte, sizeof texte, " Probleme N° %d inconnu, relancer le programme.. ", result);
+        Message(titreDefaut, T(texte));
+    }
+}
+
+int KorBrasInitCartes(int linkType, const std::string& fileName) {
+    KorChargerConf(fileName);
+    const int resultat = KorInitCom(linkType);
+    if (resultat == 0) {
+        KorChargerCarte();
+        return 0;
+    }
+    KorBrasSignalerEchecInit(linkType, resultat);
+    return 1;
+}
+
+int KorBrasGereErreur() {
+    const int code = KorErreur();
+    if (code == 0) return 0;
+    std::string texte;
+    KorTexteErreur(code, texte);
+    char titre[32];
+    std::snprintf(titre, sizeof titre, "ERREUR KOR %d : ", code);
+    Message(titre, texte);
+    KorDeplanter();
+    if (code >= 300 && KorErreur() >= 300) {
+        Message("COMMUNICATION CARTES KOR :",
+                "Dialogue toujours impossible, tous les axes sont consideres comme absents.");
+        ToutesAbsentes();
+        KorDeplanter();
+    }
+    return 1;
+}
+
+int KorBrasValiderConf(const std::string& fileName) {
+    const int bouton = GenericMessagePopup(" CONFIGURATION PARAMETRES ", T("Voulez vous sauver ces paramètres ?"),
+                                           "OUI", "NON", "", nullptr, 0, GENERIC_POPUP_BTNS_SPREAD,
+                                           GENERIC_POPUP_BUTTON1, GENERIC_POPUP_BUTTON1, GENERIC_POPUP_BUTTON2);
+    if (bouton == GENERIC_POPUP_BUTTON1) {
+        KorSauverConf(fileName);
+        return 1;
+    }
+    KorChargerConf(fileName);
+    return 0;
+}
+
+void KorBrasConfigurerMateriel(int parent, int linkType, const std::string& fileName) {
+    const int p = LoadPanel(parent, kFichierPanneaux, kPanneauMateriel);
+    if (p <= 0) return;
+    gPanneauMateriel = p;
+    SuspendTimerCallbacks();
+    SetCtrlVal(p, kMaterielCan, KorG.selecteurCan());
+    SetCtrlAttribute(p, kMaterielCan, ATTR_DIMMED, linkType == kLiaisonCan ? 0 : 1);
+    SetCtrlVal(p, kMaterielGeneration, KorG.generation());
+    for (int i = 0; i < KorConfCartes::kCartesMax; ++i) {
+        KorCarteLue c = KorG.carte(i + 1);
+        SetCtrlVal(p, kMaterielPort[i], c.port());
+        SetCtrlAttribute(p, kMaterielPort[i], ATTR_DIMMED, linkType == kLiaisonRs232 ? 0 : 1);
+        SetCtrlVal(p, kMaterielNom[i], c.nom());
+        SetCtrlVal(p, kMaterielPresent[i], c.present());
+        SetCtrlVal(p, kMaterielMoteur[i], c.typeMoteur());
+        SetCtrlVal(p, kMaterielCapteur[i], c.typeCapteur());
+        SetCtrlVal(p, kMaterielSens[i], c.sensMoteur());
+    }
+    InstallPopup(p);
+
+    if (AttendreValidation(p, kMaterielValider)) {
+        int presentsAvant[KorConfCartes::kCartesMax];
+        for (int i = 0; i < KorConfCartes::kCartesMax; ++i) presentsAvant[i] = KorG.carte(i + 1).present();
+        const int canAvant = KorG.selecteurCan();
+
+        KorG.setSelecteurCan(LireEntier(p, kMaterielCan));
+        KorG.setGeneration(LireEntier(p, kMaterielGeneration));
+        for (int i = 0; i < KorConfCartes::kCartesMax; ++i) {
+            KorCarte c = KorG.carte(i + 1);
+            c.setPort(LireEntier(p, kMaterielPort[i]));
+            std::string nom;
+            GetCtrlVal(p, kMaterielNom[i], &nom);
+            c.setNom(nom);
+            c.setPresent(LireEntier(p, kMaterielPresent[i]));
+            c.setTypeMoteur(LireEntier(p, kMaterielMoteur[i]));
+            c.setTypeCapteur(LireEntier(p, kMaterielCapteur[i]));
+            c.setSensMoteur(LireEntier(p, kMaterielSens[i]));
+        }
+
+        if (KorBrasValiderConf(fileName)) {
+            bool nouvelleCarte = false;
+            for (int i = 0; i < KorConfCartes::kCartesMax; ++i) {
+                if (presentsAvant[i] == 0 && KorG.carte(i + 1).present() != 0) nouvelleCarte = true;
+            }
+            if (nouvelleCarte || KorG.selecteurCan() != canAvant) {
+                KorBrasInitCartes(linkType, fileName);
+            } else {
+                KorChargerCarte();
+            }
+        }
+    }
+    DiscardPanel(p);
+    gPanneauMateriel = 0;
+    ResumeTimerCallbacks();
+}
+
+void KorBrasReglerAsservissement(int parent, const std::string& fileName) {
+    const int p = LoadPanel(parent, kFichierPanneaux, kPanneauAsservissement);
+    if (p <= 0) return;
+    gPanneauAsservissement = p;
+    SuspendTimerCallbacks();
+    for (int i = 0; i < KorConfCartes::kCartesMax; ++i) {
+        KorCarteLue c = KorG.carte(i + 1);
+        SetCtrlVal(p, kAsserNom[i], c.nom());
+        SetCtrlVal(p, kAsserBoucle[i], c.asservi());
+        SetCtrlVal(p, kAsserParam1[i], c.param1());
+        SetCtrlVal(p, kAsserKp[i], c.kp());
+        SetCtrlVal(p, kAsserKi[i], c.ki());
+        SetCtrlVal(p, kAsserKd[i], c.kd());
+        SetCtrlVal(p, kAsserKv[i], c.kv());
+        SetCtrlVal(p, kAsserCourant[i], c.courantMax());
+        SetCtrlVal(p, kAsserAccel[i], c.accelMax());
+        SetCtrlVal(p, kAsserVitesse[i], c.vitesseMax());
+        SetCtrlVal(p, kAsserButeeBasse[i], c.buteeBasse());
+        SetCtrlVal(p, kAsserButeeHaute[i], c.buteeHaute());
+        SetCtrlVal(p, kAsserTolerance16[i], c.tolerance16());
+        SetCtrlVal(p, kAsserTolerance8[i], c.tolerance8());
+    }
+    InstallPopup(p);
+
+    if (AttendreValidation(p, kAsserValider)) {
+        for (int i = 0; i < KorConfCartes::kCartesMax; ++i) {
+            KorCarte c = KorG.carte(i + 1);
+            std::string nom;
+            GetCtrlVal(p, kAsserNom[i], &nom);
+            c.setNom(nom);
+            c.setAsservi(LireEntier(p, kAsserBoucle[i]));
+            c.setParam1(LireEntier(p, kAsserParam1[i]));
+            c.setKp(LireEntier(p, kAsserKp[i]));
+            c.setKi(LireEntier(p, kAsserKi[i]));
+            c.setKd(LireEntier(p, kAsserKd[i]));
+            c.setKv(LireEntier(p, kAsserKv[i]));
+            c.setCourantMax(LireEntier(p, kAsserCourant[i]));
+            c.setAccelMax(LireEntier(p, kAsserAccel[i]));
+            c.setVitesseMax(LireEntier(p, kAsserVitesse[i]));
+            c.setButeeBasse(LireEntier(p, kAsserButeeBasse[i]));
+            c.setButeeHaute(LireEntier(p, kAsserButeeHaute[i]));
+            c.setTolerance16(LireEntier(p, kAsserTolerance16[i]));
+            c.setTolerance8(LireEntier(p, kAsserTolerance8[i]));
+        }
+        if (KorBrasValiderConf(fileName)) KorChargerCarte();
+    }
+    DiscardPanel(p);
+    gPanneauAsservissement = 0;
+    ResumeTimerCallbacks();
+}
