@@ -1,0 +1,147 @@
+#include "bench/app/program_start.h"
+
+#include <cstdio>
+
+#include "bench/app/desk.h"
+#include "bench/app/kinematics_params.h"
+#include "bench/app/response_settings.h"
+#include "bench/app/version_record.h"
+#include "bench/link/board_dialogs.h"
+#include "bench/link/board_ops.h"
+#include "bench/link/board_table.h"
+#include "bench/link/document_openers.h"
+#include "bench/link/hover.h"
+#include "bench/link/order_layer.h"
+#include "bench/link/units.h"
+#include "bench/rte/cp1252.h"
+#include "bench/rte/folders.h"
+#include "bench/rte/paths.h"
+#include "bench/rte/startup.h"
+#include "bench/rte/ui/userint.h"
+#include "bench/rte/version_resource.h"
+
+std::string KdxTitreG;
+
+namespace {
+
+const char* const kFichierPanneaux = "FKdx.uir";
+constexpr int kPanneauAccueil = 5;
+// Welcome window controls.
+constexpr int kAccueilImage = 2;
+constexpr int kAccueilContinuer = 3;
+constexpr int kAccueilVersion = 4;
+
+// Panel that ValideFin closes; nothing sets it.
+int gPanneauFermeture = 0;
+
+void ComposerTitre() {
+    KdxTitreG = rte::Utf8ToCp1252("KORDAX  -  Banc d'asservissement de position  -  version ") + KdxTexteVersion();
+}
+
+}  // namespace
+
+int KdxOuvrirAccueil(int parent) {
+    const int p = LoadPanel(parent, kFichierPanneaux, kPanneauAccueil);
+    if (p <= 0) return p;
+    int largeur = 0;
+    if (parent != 0 && GetPanelAttribute(parent, ATTR_WIDTH, &largeur) >= 0 && largeur <= 800) SetPanelPos(p, 0, 0);
+    DisplayPanel(p);
+    ComposerTitre();
+    SetPanelAttribute(p, ATTR_TITLE, KdxTitreG);
+    SetCtrlAttribute(p, kAccueilContinuer, ATTR_VISIBLE, 1);
+    return p;
+}
+
+int KdxAccueil(int parent) {
+    const int p = KdxOuvrirAccueil(parent);
+    if (p <= 0) {
+        std::fprintf(stderr, "Kordax: the welcome window cannot be loaded (%s)\n", GetUIErrorString(p));
+        return 0;
+    }
+    const int survol[] = {kAccueilVersion, kAccueilContinuer, kAccueilImage};
+    int resultat = 0;
+    for (;;) {
+        GenSurvolBp(p, 3, 1, survol);
+        int panneau = 0, controle = 0;
+        if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && panneau == p) {
+            if (controle == kAccueilContinuer) {
+                resultat = 1;
+                break;
+            }
+            if (controle == kAccueilVersion) {
+                SetPanelAttribute(p, ATTR_DIMMED, 1);
+                GenGetVersionInfo(kKdxFichierProgramme, true, true, false);
+                SetPanelAttribute(p, ATTR_DIMMED, 0);
+            }
+        }
+        int visible = 0;
+        if (GetPanelAttribute(p, ATTR_VISIBLE, &visible) < 0) return 0;  // discarded behind our back
+    }
+    DiscardPanel(p);
+    return resultat;
+}
+
+void KdxInitConf() {
+    if (std::FILE* f = std::fopen(rte::NativePath(kKdxFichierConf).c_str(), "rb")) {
+        std::fclose(f);
+        return;
+    }
+    KorCarte c = KorG.carte(1);
+    c.setNom("KORDAX");
+    c.setPort(2);
+    c.setPresent(0);
+    c.setTypeMoteur(0);
+    c.setTypeCapteur(0);
+    c.setSensMoteur(0);
+    c.setAsservi(0);
+    c.setParam1(2);
+    c.setKp(150);
+    c.setKi(0);
+    c.setKd(0);
+    c.setKv(0);
+    c.setCourantMax(6);
+    c.setPtsParRadian(2470);
+    c.setVitesseMax(static_cast<int>(1.5 * c.ptsParRadian()));
+    c.setAccelMax(static_cast<int>(7.7 * c.ptsParRadian()));
+    c.setButeeBasse(5);
+    c.setButeeHaute(4085);
+    c.setTolerance16(KorPasEnPts(1, 10.0));
+    c.setTolerance8(KorPasEnPts(1, 1.0));
+    c.setOffset(0);
+    KorG.setGeneration(1);
+    KorSauverConf(kKdxFichierConf);
+}
+
+void KdxLancerBanc(int parent) {
+    SetWaitCursor(1);
+    KdxInitConf();
+    KorBrasInitCartes(kLiaisonRs232, kKdxFichierConf);
+    KorDynChargeParam(kKdxFichierParamDyn);
+    KdxCineSchemaInitParam();
+    SetWaitCursor(0);
+
+    KdxBureau(parent);
+
+    KorDynSauveParam(kKdxFichierParamDyn);
+    KorSauverConf(kKdxFichierConf);
+    KorStopper(0);
+    KorCouperPuissance(0);
+    KorQuitter();
+}
+
+int ValideFin(int /*panel*/, int /*control*/, int event, void* /*callbackData*/, int /*eventData1*/,
+              int /*eventData2*/) {
+    if (event == EVENT_COMMIT && gPanneauFermeture > 0) DiscardPanel(gPanneauFermeture);
+    return 0;
+}
+
+void KdxEnregistrerCallbacks() { rte::ui::RegisterCallback("ValideFin", ValideFin); }
+
+bool KdxEnregistrerVersion() {
+    const std::string argv0 = rte::ProgramArgv0();
+    const std::size_t barre = argv0.find_last_of('/');
+    const std::string nom = barre == std::string::npos ? argv0 : argv0.substr(barre + 1);
+    const std::string dossier = rte::ProgramFolder();
+    if (nom.empty() || dossier.empty()) return false;
+    return rte::RegisterVersionResource(dossier + "/" + nom, KdxRecordVersion());
+}

@@ -1,0 +1,3 @@
+#include "bench/app/response_record.h"
+
+KorDynReponse KorDynG;

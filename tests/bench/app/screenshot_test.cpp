@@ -1,0 +1,87 @@
+// The welcome window, the desk and the board dialogs in real windows under a
+// virtual X server, saved as pictures for a person to look at (skipped when
+// xvfb-run is missing).
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string FindInPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const std::string candidate = folder + "/" + program;
+        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+void PngSize(const std::string& file, int* width, int* height) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char h[24] = {};
+    *width = *height = 0;
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return;
+    *width = h[16] << 24 | h[17] << 16 | h[18] << 8 | h[19];
+    *height = h[20] << 24 | h[21] << 16 | h[22] << 8 | h[23];
+}
+
+TEST(AppScreenshot, TheWelcomeWindowAndTheDialogsInRealWindows) {
+    const std::string xvfb = FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string out = KDX_SCREENSHOT_DIR;
+    std::filesystem::create_directories(out);
+    for (const char* f : {"welcome.png", "desk.png", "hardware.png", "servo.png"}) std::filesystem::remove(out + "/" + f);
+
+    std::vector<std::string> args = {xvfb, "-a", "-s", "-screen 0 1024x768x24", KDX_SCREENSHOT_HELPER,
+                                     KDX_PANELS_DIR, out};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.emplace_back(*e);
+    }
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, xvfb.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    struct Picture {
+        const char* file;
+        int width, height;
+        std::uintmax_t minBytes;
+    };
+    // The welcome window carries the bench's picture: far more than a blank panel.
+    for (const Picture& p : {Picture{"welcome.png", 640, 424, 40000}, Picture{"desk.png", 520, 260, 5000},
+                             Picture{"hardware.png", 700, 426, 15000}, Picture{"servo.png", 0, 398, 15000}}) {
+        int width = 0, height = 0;
+        PngSize(out + "/" + p.file, &width, &height);
+        if (p.width) {
+            EXPECT_EQ(width, p.width) << p.file;
+        }
+        EXPECT_EQ(height, p.height) << p.file;
+        EXPECT_GT(std::filesystem::file_size(out + "/" + p.file), p.minBytes) << p.file;
+    }
+}
+
+}  // namespace
