@@ -14,6 +14,7 @@ GrafPort::GrafPort(const Rect& bounds, bool window)
 
 GrafPort::~GrafPort() {
     if (g_current == this) g_current = nullptr;
+    detail::ReleasePortResources(*this);
     DisposeRgn(clipRgn);
     DisposeRgn(visRgn);
     DisposeRgn(updateRgn);

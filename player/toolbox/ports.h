@@ -1,9 +1,10 @@
 #pragma once
 // Drawing ports: the rectangle, clip, visible and update regions of a window
-// or an offscreen, and the one current port that drawing goes to. A window
-// port is tied to its host window through WindowHost; the host layer reads
-// the update region and places the window. Pixel storage (PixMap) belongs to
-// the raster layer and is only pointed at here.
+// or an offscreen, the pen, colours and text settings that drawing uses, and
+// the one current port that drawing goes to. A window port is tied to its
+// host window through WindowHost; the host layer reads the update region and
+// places the window. Pixel storage (PixMap, pixels.h) is made by the drawing
+// layer (gworld.h) and only pointed at here.
 
 #include "player/toolbox/geometry.h"
 #include "player/toolbox/region.h"
@@ -12,6 +13,21 @@ namespace tbx {
 
 struct PixMap;
 using PixMapHandle = PixMap**;
+
+// An 8×8 one-bit pattern; bit 7 of byte 0 is the top-left pixel.
+struct Pattern {
+    std::uint8_t pat[8] = {};
+    friend bool operator==(const Pattern&, const Pattern&) = default;
+};
+
+struct GrafPort;
+
+namespace detail {
+// What the drawing layer keeps for a port beyond its fields (device
+// context, open region or picture recording); freed with the port.
+struct PortExtras;
+void ReleasePortResources(GrafPort& port);
+}  // namespace detail
 
 // What a window port tells the window behind it.
 class WindowHost {
@@ -40,6 +56,27 @@ struct GrafPort {
     PixMap* pixMap = nullptr;
     bool isWindow;
     WindowHost* host = nullptr;
+
+    // The pen: location, size (hanging below and to the right of the
+    // location), transfer mode and pattern; drawn while pnVis is 0 or more.
+    Point pnLoc;
+    Point pnSize{1, 1};
+    std::int16_t pnMode = 8;  // patCopy
+    Pattern pnPat{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+    std::int16_t pnVis = 0;
+    Pattern bkPat{};
+    RGBColor rgbFgColor{0, 0, 0};
+    RGBColor rgbBkColor{65535, 65535, 65535};
+    RGBColor rgbOpColor{0, 0, 0};
+    RGBColor rgbHiliteColor{0, 0, 0};
+    // Text: font number, face bits, size (0: the font's own), text mode.
+    std::int16_t txFont = 0;
+    std::int16_t txFace = 0;
+    std::int16_t txSize = 0;
+    std::int16_t txMode = 1;  // srcOr
+    // The PixMap is the port's own and goes with it.
+    bool ownsPixMap = false;
+    detail::PortExtras* extras = nullptr;
 };
 
 using GrafPtr = GrafPort*;

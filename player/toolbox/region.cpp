@@ -4,13 +4,11 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "player/toolbox/qt_storage.h"
 
 namespace tbx {
-
-struct Region {
-    QRegion area;
-};
-
 namespace {
 
 int g_live = 0;
@@ -67,6 +65,27 @@ void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
 
 void DiffRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
     if (a && b && dst) dst->area = a->area.subtracted(b->area);
+}
+
+void XorRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
+    if (a && b && dst) dst->area = a->area.xored(b->area);
+}
+
+void InsetRgn(RgnHandle rgn, int dh, int dv) {
+    if (!rgn) return;
+    // Box erosion (or dilation), one axis after the other.
+    auto pass = [&](int amount, bool horizontal) {
+        const QRegion start = rgn->area;
+        QRegion out = start;
+        for (int k = 1; k <= std::abs(amount); ++k) {
+            const QRegion plus = start.translated(horizontal ? k : 0, horizontal ? 0 : k);
+            const QRegion minus = start.translated(horizontal ? -k : 0, horizontal ? 0 : -k);
+            out = amount > 0 ? out.intersected(plus).intersected(minus) : out.united(plus).united(minus);
+        }
+        rgn->area = out;
+    };
+    pass(dh, true);
+    pass(dv, false);
 }
 
 bool EmptyRgn(RgnHandle rgn) { return !rgn || rgn->area.isEmpty(); }

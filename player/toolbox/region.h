@@ -23,6 +23,11 @@ void OffsetRgn(RgnHandle rgn, int dh, int dv);
 void SectRgn(RgnHandle a, RgnHandle b, RgnHandle dst);
 void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle dst);
 void DiffRgn(RgnHandle a, RgnHandle b, RgnHandle dst);
+// dst = the pixels in exactly one of a and b.
+void XorRgn(RgnHandle a, RgnHandle b, RgnHandle dst);
+// Shrinks the region by dh on its left and right sides and dv on its top
+// and bottom (grows it for negative values).
+void InsetRgn(RgnHandle rgn, int dh, int dv);
 
 bool EmptyRgn(RgnHandle rgn);
 bool EqualRgn(RgnHandle a, RgnHandle b);

@@ -1,0 +1,191 @@
+#include "player/toolbox/font_engine.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "player/toolbox/text.h"
+#include "player/toolbox/text_encoding.h"
+
+namespace tbx {
+namespace {
+
+std::string g_testFamily;
+std::map<std::string, std::string> g_substitutes;
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
+}
+
+void LoadKnownFonts() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    EnsureGuiApplication();
+    // The fonts that stand in for the usual names, found by file when the
+    // font configuration does not list them.
+    static const char* const kFiles[] = {
+        "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+        "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+        "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf",
+        "/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    };
+    const QStringList known = QFontDatabase::families();
+    const bool complete = known.contains(QStringLiteral("Liberation Sans")) &&
+                          known.contains(QStringLiteral("Liberation Serif")) &&
+                          known.contains(QStringLiteral("Liberation Mono")) && known.contains(QStringLiteral("DejaVu Sans"));
+    if (complete) return;
+    for (const char* file : kFiles) QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+}
+
+QFont QtFontOf(const fonts::FontSpec& spec) {
+    LoadKnownFonts();
+    QFont f(QString::fromStdString(fonts::ResolveFamily(spec.family)));
+    f.setPixelSize(std::max(1, spec.pixelSize));
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setKerning(false);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(spec.antialias ? QFont::PreferAntialias : QFont::NoAntialias);
+    return f;
+}
+
+const std::array<QChar, 256>& UnicodeOfBytes() {
+    static const std::array<QChar, 256> table = [] {
+        std::array<QChar, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const std::string utf8 = Cp1252ToUtf8(std::string(1, static_cast<char>(b)));
+            const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+            t[static_cast<std::size_t>(b)] = s.isEmpty() ? QChar(u'?') : s.at(0);
+        }
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+namespace fonts {
+
+std::string ResolveFamily(std::string_view name) {
+    if (!g_testFamily.empty()) return g_testFamily;
+    const std::string key = Lower(name);
+    if (auto it = g_substitutes.find(key); it != g_substitutes.end()) return it->second;
+    static const std::map<std::string, std::string> kStandIns = {
+        {"", "Liberation Sans"},
+        {"arial", "Liberation Sans"},
+        {"helvetica", "Liberation Sans"},
+        {"geneva", "Liberation Sans"},
+        {"chicago", "Liberation Sans"},
+        {"system", "Liberation Sans"},
+        {"ms sans serif", "Liberation Sans"},
+        {"ms shell dlg", "Liberation Sans"},
+        {"tahoma", "Liberation Sans"},
+        {"verdana", "Liberation Sans"},
+        {"times", "Liberation Serif"},
+        {"times new roman", "Liberation Serif"},
+        {"new york", "Liberation Serif"},
+        {"courier", "Liberation Mono"},
+        {"courier new", "Liberation Mono"},
+        {"monaco", "Liberation Mono"},
+    };
+    if (auto it = kStandIns.find(key); it != kStandIns.end()) return it->second;
+    LoadKnownFonts();
+    const QString family = QString::fromStdString(Cp1252ToUtf8(std::string(name)));
+    for (const QString& f : QFontDatabase::families())
+        if (f.compare(family, Qt::CaseInsensitive) == 0) return f.toStdString();
+    return "Liberation Sans";
+}
+
+const Metrics& MetricsOf(const FontSpec& spec) {
+    using Key = std::tuple<std::string, int, bool, bool, int>;
+    static std::map<Key, Metrics> cache;
+    const Key key{ResolveFamily(spec.family), spec.pixelSize, spec.bold, spec.italic, spec.extraSpacing};
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    const QFont f = QtFontOf(spec);
+    const QFontMetricsF fm(f);
+    Metrics m;
+    m.ascent = static_cast<int>(std::ceil(fm.ascent() - 0.01));
+    m.descent = static_cast<int>(std::ceil(fm.descent() - 0.01));
+    m.leading = std::max(0, static_cast<int>(std::lround(fm.leading())));
+    const auto& chars = UnicodeOfBytes();
+    for (int b = 0; b < 256; ++b) {
+        int w = 0;
+        if (b == '\t') {
+            w = static_cast<int>(std::lround(fm.horizontalAdvance(QChar(u' '))));
+        } else if (b >= 32) {
+            w = static_cast<int>(std::lround(fm.horizontalAdvance(chars[static_cast<std::size_t>(b)])));
+            w = std::max(0, w + spec.extraSpacing);
+        }
+        m.widths[static_cast<std::size_t>(b)] = static_cast<std::int16_t>(w);
+        m.maxWidth = std::max(m.maxWidth, w);
+    }
+    return cache.emplace(key, m).first->second;
+}
+
+int PixelSizeForCellHeight(const std::string& family, bool bold, bool italic, int cellHeight) {
+    FontSpec probe;
+    probe.family = family;
+    probe.pixelSize = 100;
+    probe.bold = bold;
+    probe.italic = italic;
+    const Metrics& m = MetricsOf(probe);
+    const int cell = std::max(1, m.ascent + m.descent);
+    return std::max(1, static_cast<int>(std::lround(cellHeight * 100.0 / cell)));
+}
+
+void DrawRun(PixMap* pixels, const raster::Spans& clip, const FontSpec& spec, std::string_view text, int x, int y,
+             int mode, const raster::ModeColors& colors, int underlineAt) {
+    if (!pixels || text.empty() || clip.empty()) return;
+    const Metrics& m = MetricsOf(spec);
+    const int width = MeasureText(text, m.widths);
+    const int margin = spec.pixelSize / 2 + 2;
+    const int height = m.ascent + m.descent + 2;
+    QImage glyphs(width + 2 * margin, height, QImage::Format_ARGB32_Premultiplied);
+    if (glyphs.isNull()) return;
+    glyphs.fill(Qt::transparent);
+    {
+        QPainter p(&glyphs);
+        p.setFont(QtFontOf(spec));
+        p.setPen(Qt::white);
+        p.setRenderHint(QPainter::TextAntialiasing, spec.antialias);
+        p.setRenderHint(QPainter::Antialiasing, spec.antialias);
+        const auto& chars = UnicodeOfBytes();
+        int pen = margin;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const unsigned char b = static_cast<unsigned char>(text[i]);
+            if (b >= 32) p.drawText(QPointF(pen, m.ascent + 1), QString(chars[b]));
+            if (static_cast<int>(i) == underlineAt)
+                p.fillRect(QRect(pen, m.ascent + 2, m.widths[b], 1), Qt::white);
+            pen += m.widths[b];
+        }
+    }
+    const QImage coverage = glyphs.convertToFormat(QImage::Format_Alpha8);
+    raster::PaintCoverage(pixels, clip, coverage, x - margin, y - m.ascent - 1, mode, colors);
+}
+
+}  // namespace fonts
+
+void SetFontSubstitute(std::string_view name, std::string_view family) {
+    if (family.empty())
+        g_substitutes.erase(Lower(name));
+    else
+        g_substitutes[Lower(name)] = std::string(family);
+}
+
+ScopedTestFont::ScopedTestFont(std::string_view family) : saved_(g_testFamily) { g_testFamily = std::string(family); }
+
+ScopedTestFont::~ScopedTestFont() { g_testFamily = saved_; }
+
+}  // namespace tbx

@@ -1,0 +1,36 @@
+#pragma once
+// Inside the toolbox only: the Qt image that holds a PixMap's pixels, and
+// the Qt regions behind RgnHandle.
+
+#include <QImage>
+#include <QRegion>
+
+#include "player/toolbox/pixels.h"
+#include "player/toolbox/region.h"
+
+namespace tbx {
+
+struct PixelStore {
+    QImage image;
+};
+
+struct Region {
+    QRegion area;
+};
+
+inline QImage::Format QtFormatOf(OSType format) {
+    switch (format) {
+        case k8IndexedPixelFormat: return QImage::Format_Indexed8;
+        case k16LE555PixelFormat: return QImage::Format_RGB555;
+        default: return QImage::Format_ARGB32;
+    }
+}
+
+// The pixels of a PixMap as a Qt image sharing its memory (no copy).
+QImage ImageView(const PixMap* pixMap);
+
+// The application object that glyph rendering needs; made on first use
+// when the program has none yet.
+void EnsureGuiApplication();
+
+}  // namespace tbx

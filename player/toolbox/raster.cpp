@@ -1,0 +1,263 @@
+#include "player/toolbox/raster.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tbx {
+namespace detail {
+
+PortExtras& ExtrasOf(GrafPort& port) {
+    if (!port.extras) port.extras = new PortExtras();
+    return *port.extras;
+}
+
+}  // namespace detail
+
+namespace raster {
+
+QRect QRectOf(const Rect& r) {
+    if (EmptyRect(r)) return QRect();
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+Spans SpansOfRect(const QRect& r) {
+    Spans out;
+    if (r.isEmpty()) return out;
+    out.reserve(static_cast<std::size_t>(r.height()));
+    for (int y = r.top(); y <= r.bottom(); ++y) out.push_back(Span{y, r.left(), r.right() + 1});
+    return out;
+}
+
+Spans SpansOfRegion(const QRegion& region, const QRect& limit) {
+    Spans out;
+    const QRegion inside = region.intersected(limit);
+    for (const QRect& r : inside)
+        for (int y = r.top(); y <= r.bottom(); ++y) out.push_back(Span{y, r.left(), r.right() + 1});
+    std::sort(out.begin(), out.end(), [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    return out;
+}
+
+Spans Intersect(const Spans& a, const Spans& b) {
+    Spans out;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].y < b[j].y) {
+            ++i;
+        } else if (a[i].y > b[j].y) {
+            ++j;
+        } else {
+            const int x0 = std::max(a[i].x0, b[j].x0);
+            const int x1 = std::min(a[i].x1, b[j].x1);
+            if (x0 < x1) out.push_back(Span{a[i].y, x0, x1});
+            if (a[i].x1 < b[j].x1)
+                ++i;
+            else
+                ++j;
+        }
+    }
+    return out;
+}
+
+SpanBuilder::SpanBuilder(int top, int bottom) : top_(top), rows_(static_cast<std::size_t>(std::max(0, bottom - top))) {}
+
+void SpanBuilder::Add(int y, int x0, int x1) {
+    if (x1 <= x0 || y < top_ || y >= top_ + static_cast<int>(rows_.size())) return;
+    rows_[static_cast<std::size_t>(y - top_)].emplace_back(x0, x1);
+}
+
+Spans SpanBuilder::Finish() const {
+    Spans out;
+    for (std::size_t k = 0; k < rows_.size(); ++k) {
+        auto row = rows_[k];
+        if (row.empty()) continue;
+        std::sort(row.begin(), row.end());
+        int x0 = row[0].first;
+        int x1 = row[0].second;
+        for (std::size_t n = 1; n < row.size(); ++n) {
+            if (row[n].first <= x1) {
+                x1 = std::max(x1, row[n].second);
+            } else {
+                out.push_back(Span{top_ + static_cast<int>(k), x0, x1});
+                x0 = row[n].first;
+                x1 = row[n].second;
+            }
+        }
+        out.push_back(Span{top_ + static_cast<int>(k), x0, x1});
+    }
+    return out;
+}
+
+QRegion RegionOfSpans(const Spans& spans) {
+    QRegion out;
+    // Rows with the same runs as the row above grow that row's rectangles.
+    std::vector<QRect> open;
+    std::size_t i = 0;
+    while (i < spans.size()) {
+        std::size_t end = i;
+        while (end < spans.size() && spans[end].y == spans[i].y) ++end;
+        bool same = !open.empty() && open.size() == end - i && open[0].bottom() + 1 == spans[i].y;
+        for (std::size_t k = 0; same && k < open.size(); ++k)
+            same = open[k].left() == spans[i + k].x0 && open[k].right() + 1 == spans[i + k].x1;
+        if (same) {
+            for (QRect& r : open) r.setBottom(r.bottom() + 1);
+        } else {
+            for (const QRect& r : open) out += r;
+            open.clear();
+            for (std::size_t k = i; k < end; ++k)
+                open.emplace_back(spans[k].x0, spans[k].y, spans[k].x1 - spans[k].x0, 1);
+        }
+        i = end;
+    }
+    for (const QRect& r : open) out += r;
+    return out;
+}
+
+Target CurrentTarget() {
+    Target t;
+    GrafPort* port = GetPort();
+    if (!port) return t;
+    t.port = port;
+    Picture* picture = port->extras ? port->extras->picture : nullptr;
+    if (picture) {
+        t.pixels = detail::PictureRecordingPixels(picture);
+        if (!t.pixels) return t;
+        t.clip = port->clipRgn->area.intersected(QRectOf(t.pixels->bounds));
+        return t;
+    }
+    t.pixels = port->pixMap;
+    if (!t.pixels) return t;
+    t.clip = port->clipRgn->area.intersected(port->visRgn->area).intersected(QRectOf(t.pixels->bounds));
+    return t;
+}
+
+QRegion ClipForPixels(const PixMap* pixels) {
+    if (!pixels) return QRegion();
+    QRegion clip(QRectOf(pixels->bounds));
+    GrafPort* port = GetPort();
+    if (port && port->pixMap == pixels) clip = clip.intersected(port->clipRgn->area).intersected(port->visRgn->area);
+    return clip;
+}
+
+ModeColors CurrentColors() {
+    ModeColors c;
+    if (GrafPort* port = GetPort()) {
+        c.fore = port->rgbFgColor;
+        c.back = port->rgbBkColor;
+        c.op = port->rgbOpColor;
+        c.hilite = port->rgbHiliteColor;
+    }
+    return c;
+}
+
+std::uint32_t LoadRaw(const PixMap* pm, int x, int y) {
+    const std::uint8_t* row = pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes;
+    switch (pm->pixelSize) {
+        case 8: return row[x];
+        case 16: {
+            std::uint16_t w = 0;
+            std::memcpy(&w, row + 2 * x, 2);
+            return w;
+        }
+        default: {
+            std::uint32_t p = 0;
+            std::memcpy(&p, row + 4 * x, 4);
+            return p;
+        }
+    }
+}
+
+void StoreRaw(PixMap* pm, int x, int y, std::uint32_t raw) {
+    std::uint8_t* row = pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes;
+    switch (pm->pixelSize) {
+        case 8: row[x] = static_cast<std::uint8_t>(raw); break;
+        case 16: {
+            const std::uint16_t w = static_cast<std::uint16_t>(raw);
+            std::memcpy(row + 2 * x, &w, 2);
+            break;
+        }
+        default: std::memcpy(row + 4 * x, &raw, 4); break;
+    }
+}
+
+namespace {
+
+// Keeps a span inside the PixMap whatever its origin.
+bool ClampSpan(const PixMap* pm, const Span& s, int& y, int& x0, int& x1) {
+    y = s.y - pm->bounds.top;
+    if (y < 0 || y >= pm->height) return false;
+    x0 = std::max(s.x0 - pm->bounds.left, 0);
+    x1 = std::min(s.x1 - pm->bounds.left, pm->width);
+    return x0 < x1;
+}
+
+}  // namespace
+
+void PaintSpans(PixMap* pm, const Spans& spans, int mode, const Pattern& pattern, const ModeColors& colors) {
+    if (!pm || !pm->baseAddr || spans.empty()) return;
+    const PixelContext c = PrepareContext(pm->pixelSize, DecodeTransferMode(mode), colors);
+    for (const Span& s : spans) {
+        int y = 0, x0 = 0, x1 = 0;
+        if (!ClampSpan(pm, s, y, x0, x1)) continue;
+        // Patterns are aligned on the port's coordinates.
+        const std::uint8_t bits = pattern.pat[static_cast<unsigned>(s.y) & 7u];
+        for (int x = x0; x < x1; ++x) {
+            const int local = x + pm->bounds.left;
+            const bool bit = (bits >> (7 - (static_cast<unsigned>(local) & 7u))) & 1u;
+            std::uint32_t out = 0;
+            if (CombinePattern(c, bit, LoadRaw(pm, x, y), out)) StoreRaw(pm, x, y, out);
+        }
+    }
+}
+
+void PaintCoverage(PixMap* pm, const Spans& clip, const QImage& coverage, int left, int top, int mode,
+                   const ModeColors& colors) {
+    if (!pm || !pm->baseAddr || coverage.isNull()) return;
+    const int depth = pm->pixelSize;
+    const PixelContext c = PrepareContext(depth, DecodeTransferMode(mode), colors);
+    const std::uint32_t fore = ArgbOfColor(colors.fore);
+    const std::uint32_t back = ArgbOfColor(colors.back);
+    for (const Span& s : clip) {
+        const int iy = s.y - top;
+        if (iy < 0 || iy >= coverage.height()) continue;
+        int y = 0, x0 = 0, x1 = 0;
+        if (!ClampSpan(pm, s, y, x0, x1)) continue;
+        const uchar* line = coverage.constScanLine(iy);
+        for (int x = x0; x < x1; ++x) {
+            const int ix = x + pm->bounds.left - left;
+            if (ix < 0 || ix >= coverage.width()) continue;
+            const std::uint32_t cov = line[ix];
+            if (cov == 0) continue;
+            const std::uint32_t d = LoadRaw(pm, x, y);
+            std::uint32_t out = d;
+            switch (mode) {
+                case srcXor:
+                    if (cov < 128) continue;
+                    out = depth == 32 ? ((d ^ 0xFFFFFFu) | 0xFF000000u) : (d ^ c.colorMask);
+                    break;
+                case srcBic:
+                case srcOr:
+                case srcCopy:
+                case grayishTextOr: {
+                    const std::uint32_t ink = mode == srcBic ? back : fore;
+                    const std::uint32_t under = ArgbOfNative(depth, d);
+                    std::uint32_t mixed = 0xFF000000u;
+                    for (int shift = 0; shift <= 16; shift += 8) {
+                        const std::uint32_t a = (ink >> shift) & 255;
+                        const std::uint32_t b = (under >> shift) & 255;
+                        mixed |= ((a * cov + b * (255 - cov) + 127) / 255) << shift;
+                    }
+                    out = NativeOfArgb(depth, mixed);
+                    break;
+                }
+                default:
+                    if (cov < 128 || !CombinePattern(c, true, d, out)) continue;
+                    break;
+            }
+            StoreRaw(pm, x, y, out);
+        }
+    }
+}
+
+}  // namespace raster
+}  // namespace tbx

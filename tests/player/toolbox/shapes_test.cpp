@@ -1,0 +1,319 @@
+#include "player/toolbox/shapes.h"
+
+#include <gtest/gtest.h>
+
+#include "drawing_fixture.h"
+#include "player/toolbox/copy_bits.h"
+#include "player/toolbox/pen.h"
+#include "player/toolbox/region.h"
+
+namespace {
+
+using drawtest::kBlack;
+using drawtest::kWhite;
+using drawtest::Rows;
+using drawtest::World;
+using tbx::MakeRect;
+using tbx::Rect;
+
+TEST(Shapes, FrameLiesInsideAndPaintCoversTheRectangle) {
+    World w(8, 6);
+    Rect r = MakeRect(1, 1, 7, 5);
+    tbx::PenSize(2, 1);
+    tbx::FrameRect(&r);
+    EXPECT_EQ(w.Picture(), Rows({"........",
+                                 ".######.",
+                                 ".##..##.",
+                                 ".##..##.",
+                                 ".######.",
+                                 "........"}));
+    World p(8, 6);
+    tbx::PaintRect(&r);
+    EXPECT_EQ(p.Count(kBlack), 6 * 4);
+    EXPECT_EQ(p.At(0, 0), kWhite);
+    EXPECT_EQ(p.At(7, 5), kWhite);  // right and bottom edges are outside
+}
+
+TEST(Shapes, AFrameThinnerThanTwoPensIsPainted) {
+    World w(6, 6);
+    Rect r = MakeRect(1, 1, 4, 5);
+    tbx::PenSize(2, 2);
+    tbx::FrameRect(&r);
+    EXPECT_EQ(w.Count(kBlack), 3 * 4);
+}
+
+TEST(Shapes, ThePenHangsBelowAndRightOfTheLine) {
+    World w(8, 6);
+    tbx::PenSize(2, 2);
+    tbx::MoveTo(1, 1);
+    tbx::LineTo(4, 1);
+    EXPECT_EQ(w.Picture(), Rows({"........",
+                                 ".#####..",
+                                 ".#####..",
+                                 "........",
+                                 "........",
+                                 "........"}));
+    tbx::Point at;
+    tbx::GetPen(&at);
+    EXPECT_EQ(at.h, 4);
+    EXPECT_EQ(at.v, 1);
+}
+
+TEST(Shapes, ZeroLengthLinesPlotOnePenSizedDot) {
+    World w(6, 6);
+    tbx::PenSize(3, 2);
+    tbx::MoveTo(2, 3);
+    tbx::LineTo(2, 3);
+    EXPECT_EQ(w.Picture(), Rows({"......",
+                                 "......",
+                                 "......",
+                                 "..###.",
+                                 "..###.",
+                                 "......"}));
+    World none(4, 4);
+    tbx::PenSize(0, 1);
+    tbx::MoveTo(1, 1);
+    tbx::LineTo(3, 3);
+    EXPECT_EQ(none.Count(kBlack), 0);
+}
+
+TEST(Shapes, DiagonalLinesStepOnePixelAtATime) {
+    World w(5, 5);
+    tbx::MoveTo(0, 0);
+    tbx::LineTo(4, 4);
+    EXPECT_EQ(w.Picture(), Rows({"#....", ".#...", "..#..", "...#.", "....#"}));
+    World shallow(5, 3);
+    tbx::MoveTo(4, 0);
+    tbx::Line(-4, 2);  // one pixel in each column, both ends included
+    EXPECT_EQ(shallow.Count(kBlack), 5);
+    EXPECT_EQ(shallow.At(4, 0), kBlack);
+    EXPECT_EQ(shallow.At(0, 2), kBlack);
+}
+
+TEST(Shapes, XorDrawnTwiceLeavesThePictureAndOverlapsCancel) {
+    World w(10, 10);
+    Rect gray = MakeRect(0, 0, 10, 5);
+    tbx::PenPat(tbx::kGrayPattern);
+    tbx::PaintRect(&gray);
+    tbx::PenNormal();
+    const std::string before = w.Picture();
+    tbx::PenMode(tbx::srcXor);  // a source mode reads as the pattern mode
+    tbx::PenSize(3, 3);
+    tbx::MoveTo(1, 1);
+    tbx::LineTo(8, 6);
+    EXPECT_NE(w.Picture(), before);
+    tbx::MoveTo(1, 1);
+    tbx::LineTo(8, 6);
+    EXPECT_EQ(w.Picture(), before);
+    // Two inverted handles that overlap: the overlap is inverted twice.
+    World h(6, 6);
+    Rect a = MakeRect(0, 0, 4, 4);
+    Rect b = MakeRect(2, 2, 6, 6);
+    tbx::InvertRect(&a);
+    tbx::InvertRect(&b);
+    EXPECT_EQ(h.Picture(), Rows({"####..", "####..", "##..##", "##..##", "..####", "..####"}));
+}
+
+TEST(Shapes, GrayPatternIsAOnePixelChecker) {
+    World w(4, 2);
+    Rect r = MakeRect(0, 0, 4, 2);
+    tbx::FillRect(&r, tbx::kGrayPattern);
+    EXPECT_EQ(w.Picture(), Rows({"#.#.", ".#.#"}));
+}
+
+TEST(Shapes, BlendModeWeighsTheForeColourByTheOpColour) {
+    World w(2, 1);
+    const tbx::RGBColor red{65535, 0, 0};
+    const tbx::RGBColor quarter{16384, 32768, 65535};
+    tbx::RGBForeColor(&red);
+    tbx::OpColor(&quarter);
+    tbx::PenMode(tbx::blend);
+    Rect r = MakeRect(0, 0, 1, 1);
+    tbx::PaintRect(&r);
+    // (s × w + d × (65535 − w)) / 65535 per component, d white.
+    const std::uint32_t expected = ((255 * 16384 + 255 * (65535 - 16384) + 32767) / 65535) << 16 |
+                                   ((0 * 32768 + 255 * (65535 - 32768) + 32767) / 65535) << 8 |
+                                   ((0 * 65535 + 255 * 0 + 32767) / 65535);
+    EXPECT_EQ(w.At(0, 0), expected);
+    EXPECT_EQ(w.At(1, 0), kWhite);
+}
+
+TEST(Shapes, OvalTouchesEverySideAndStaysInside) {
+    World w(9, 7);
+    Rect r = MakeRect(1, 1, 8, 6);
+    tbx::PaintOval(&r);
+    EXPECT_EQ(w.At(4, 1), kBlack);  // top middle
+    EXPECT_EQ(w.At(4, 5), kBlack);  // bottom middle
+    EXPECT_EQ(w.At(1, 3), kBlack);  // left middle
+    EXPECT_EQ(w.At(7, 3), kBlack);  // right middle
+    EXPECT_EQ(w.At(1, 1), kWhite);  // corners are cut
+    EXPECT_EQ(w.At(7, 5), kWhite);
+    for (int h = 0; h < 9; ++h) EXPECT_EQ(w.At(h, 0), kWhite);
+    // Symmetric left to right.
+    for (int v = 0; v < 7; ++v)
+        for (int h = 0; h < 9; ++h) EXPECT_EQ(w.At(h, v), w.At(8 - h, v)) << h << "," << v;
+    World f(9, 7);
+    tbx::FrameOval(&r);
+    EXPECT_EQ(f.At(4, 3), kWhite);  // hollow
+    EXPECT_EQ(f.At(4, 1), kBlack);
+    EXPECT_LT(f.Count(kBlack), w.Count(kBlack));
+}
+
+TEST(Shapes, RoundRectCornersAreRoundedAndEdgesStraight) {
+    World w(12, 10);
+    Rect r = MakeRect(0, 0, 12, 10);
+    tbx::PaintRoundRect(&r, 6, 6);
+    EXPECT_EQ(w.At(0, 0), kWhite);
+    EXPECT_EQ(w.At(11, 9), kWhite);
+    EXPECT_EQ(w.At(6, 0), kBlack);
+    EXPECT_EQ(w.At(0, 5), kBlack);
+    World f(12, 10);
+    tbx::FrameRoundRect(&r, 6, 6);
+    EXPECT_EQ(f.At(6, 0), kBlack);
+    EXPECT_EQ(f.At(6, 1), kWhite);
+    EXPECT_EQ(f.At(0, 5), kBlack);
+    EXPECT_EQ(f.At(0, 0), kWhite);
+}
+
+TEST(Shapes, SixtyDegreeWedgeFromTwelveOClock) {
+    World w(21, 21);
+    Rect r = MakeRect(0, 0, 21, 21);
+    tbx::PaintArc(&r, 0, 60);
+    // Centre (10.5, 10.5): pixels at 30 degrees inside, at 90 and at -10 outside.
+    EXPECT_EQ(w.At(13, 4), kBlack);   // about 26 degrees
+    EXPECT_EQ(w.At(16, 5), kBlack);   // 45 degrees
+    EXPECT_EQ(w.At(18, 10), kWhite);  // 90 degrees
+    EXPECT_EQ(w.At(9, 3), kWhite);    // just left of 12 o'clock
+    EXPECT_EQ(w.At(12, 15), kWhite);  // below the centre
+    for (int v = 0; v < 21; ++v)
+        for (int h = 0; h < 10; ++h) EXPECT_EQ(w.At(h, v), kWhite);  // nothing left of the centre
+    // The same wedge counter-clockwise from 60 covers the same pixels.
+    World back(21, 21);
+    tbx::PaintArc(&r, 60, -60);
+    EXPECT_EQ(back.Picture(), w.Picture());
+    // 45 degrees points at the corner whatever the proportions.
+    std::int16_t angle = 0;
+    Rect wide = MakeRect(0, 0, 200, 20);
+    tbx::PtToAngle(&wide, tbx::Point{0, 200}, &angle);
+    EXPECT_EQ(angle, 45);
+    tbx::PtToAngle(&wide, tbx::Point{10, 0}, &angle);
+    EXPECT_EQ(angle, 270);
+}
+
+TEST(Shapes, ClipAndNegativeOriginKeepDrawingInside) {
+    World w(10, 10, 32, -200, -200);
+    tbx::ClipRect(MakeRect(-198, -198, -195, -195));
+    Rect big = MakeRect(-1000, -1000, 1000, 1000);
+    tbx::PaintRect(&big);
+    EXPECT_EQ(w.Count(kBlack), 9);
+    EXPECT_EQ(w.At(-198, -198), kBlack);
+    EXPECT_EQ(w.At(-195, -195), kWhite);
+    // Far outside: nothing happens, nothing breaks.
+    tbx::ClipRect(MakeRect(-32000, -32000, 32000, 32000));
+    tbx::MoveTo(30000, 30000);
+    tbx::LineTo(31000, 30500);
+    tbx::SetCPixel(5000, -5000, nullptr);
+    const tbx::RGBColor red{65535, 0, 0};
+    tbx::SetCPixel(5000, -5000, &red);
+    tbx::SetCPixel(-191, -191, &red);
+    tbx::RGBColor got;
+    tbx::GetCPixel(-191, -191, &got);
+    EXPECT_EQ(got, (tbx::RGBColor{65535, 0, 0}));
+    tbx::GetCPixel(9999, 9999, &got);
+    EXPECT_EQ(got, (tbx::RGBColor{0, 0, 0}));
+}
+
+TEST(Shapes, SetOriginMovesCoordinatesNotPixels) {
+    World w(4, 4);
+    tbx::SetOrigin(100, 50);
+    EXPECT_EQ(w.port()->portRect, MakeRect(100, 50, 104, 54));
+    const tbx::RGBColor red{65535, 0, 0};
+    tbx::SetCPixel(101, 51, &red);
+    tbx::SetOrigin(0, 0);
+    EXPECT_EQ(w.At(1, 1), 0xFF0000u);
+}
+
+TEST(Shapes, RecordedOutlinesMakeAnEvenOddRegion) {
+    World w(20, 20);
+    tbx::RgnHandle rgn = tbx::NewRgn();
+    tbx::OpenRgn();
+    // An outer square and an inner one: a ring.
+    tbx::MoveTo(0, 0);
+    tbx::LineTo(10, 0);
+    tbx::LineTo(10, 10);
+    tbx::LineTo(0, 10);
+    tbx::LineTo(0, 0);
+    tbx::MoveTo(3, 3);
+    tbx::LineTo(7, 3);
+    tbx::LineTo(7, 7);
+    tbx::LineTo(3, 7);
+    tbx::LineTo(3, 3);
+    tbx::CloseRgn(rgn);
+    EXPECT_EQ(w.Count(kBlack), 0);  // nothing drawn while recording
+    EXPECT_EQ(tbx::RegionBounds(rgn), MakeRect(0, 0, 10, 10));
+    EXPECT_TRUE(tbx::PtInRgn(tbx::Point{1, 1}, rgn));
+    EXPECT_FALSE(tbx::PtInRgn(tbx::Point{5, 5}, rgn));
+    // A framed rectangle counts as an outline too.
+    tbx::RgnHandle second = tbx::NewRgn();
+    tbx::OpenRgn();
+    Rect a = MakeRect(12, 12, 18, 18);
+    tbx::FrameRect(&a);
+    tbx::CloseRgn(second);
+    EXPECT_EQ(tbx::RegionBounds(second), a);
+    // The pen draws again after closing.
+    tbx::PaintRgn(rgn);
+    EXPECT_EQ(w.At(1, 1), kBlack);
+    EXPECT_EQ(w.At(5, 5), kWhite);
+    tbx::DisposeRgn(rgn);
+    tbx::DisposeRgn(second);
+}
+
+TEST(Shapes, FrameRgnTracesTheInsideOfTheOutlineWithThePen) {
+    World w(10, 10);
+    tbx::RgnHandle rgn = tbx::NewRgn();
+    tbx::RectRgn(rgn, MakeRect(1, 1, 9, 9));
+    tbx::PenSize(2, 2);
+    tbx::FrameRgn(rgn);
+    World ref(10, 10);
+    Rect r = MakeRect(1, 1, 9, 9);
+    tbx::PenSize(2, 2);
+    tbx::FrameRect(&r);
+    EXPECT_EQ(w.Picture(), ref.Picture());
+    tbx::DisposeRgn(rgn);
+}
+
+TEST(Shapes, EraseUsesTheBackColourAndHiddenPenDrawsNothing) {
+    World w(4, 4);
+    const tbx::RGBColor blue{0, 0, 65535};
+    tbx::RGBBackColor(&blue);
+    Rect r = MakeRect(0, 0, 2, 2);
+    tbx::EraseRect(&r);
+    EXPECT_EQ(w.At(0, 0), 0x0000FFu);
+    tbx::HidePen();
+    Rect all = MakeRect(0, 0, 4, 4);
+    tbx::PaintRect(&all);
+    EXPECT_EQ(w.Count(kBlack), 0);
+    tbx::ShowPen();
+    tbx::BackColor(tbx::whiteColor);
+    tbx::ForeColor(tbx::redColor);
+    tbx::PaintRect(&all);
+    EXPECT_EQ(w.At(3, 3), (0xDDu << 16) | (0x08u << 8) | 0x06u);
+}
+
+TEST(Shapes, DrawingInEveryDepth) {
+    for (int depth : {8, 16, 32}) {
+        World w(4, 4, depth);
+        const tbx::RGBColor green{0, 65535, 0};
+        tbx::RGBForeColor(&green);
+        Rect r = MakeRect(1, 1, 3, 3);
+        tbx::PaintRect(&r);
+        EXPECT_EQ(w.At(1, 1), 0x00FF00u) << depth;
+        EXPECT_EQ(w.At(0, 0), kWhite) << depth;
+        tbx::InvertRect(&r);
+        EXPECT_NE(w.At(1, 1), 0x00FF00u) << depth;
+        tbx::InvertRect(&r);
+        EXPECT_EQ(w.At(1, 1), 0x00FF00u) << depth;
+    }
+}
+
+}  // namespace
