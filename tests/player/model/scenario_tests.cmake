@@ -1,6 +1,14 @@
 # Tests of the in-memory scenario: stream, decoder, record lists.
 kdx_add_test_suite(player_scenario_tests
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/layers_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/memory_stream_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/motion_paths_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/object_records_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/packed_block_test.cpp
-  LIBS lv6_model lv6_test_support)
+    ${CMAKE_CURRENT_LIST_DIR}/record_lists_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scenario_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/screens_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/text_styles_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/variables_strings_test.cpp
+  LIBS lv6_model lv6_scenario_test_support)

@@ -1,0 +1,94 @@
+#include "player/model/scenario.h"
+
+#include "player/model/number_utils.h"
+#include "player/model/player_settings.h"
+#include "player/model/record_image.h"
+#include "player/model/seams.h"
+#include "player/model/ticks.h"
+#include "player/toolbox/mac_files.h"
+
+namespace lv6 {
+
+Scenario TheScenario;
+
+void NewScenario(bool addDefaultStyle) {
+    SeedRandom(static_cast<std::uint32_t>(TickCount()));
+    InitLayerList();
+    ModelLists().InitMediaList();
+    InitVariableList();
+    InitStyleList(addDefaultStyle);
+    ModelLists().InitCommandList();
+    InitObjectList(true);
+    SceneRuntime().ClearThumbnailCache();
+    InitScreenList();
+    InitPathList();
+    InitStringList();
+    ModelLists().InitScriptList();
+    InitSequenceList();
+    PlayerShell().ClearSceneAuxList();
+    TheScenario.DocumentWidth = PlayerSettings.Get(settings::DocumentWidth);
+    TheScenario.DocumentHeight = PlayerSettings.Get(settings::DocumentHeight);
+    TheScenario.DocumentDepth = PlayerSettings.Get(settings::DocumentDepth);
+    TheScenario.StartScreenId = 0;
+    ModelLists().CreateUndoFile();
+}
+
+void DisposeScenario(bool closeEditingWindows) {
+    Authoring().CloseFrontEditingWindow();
+    if (closeEditingWindows) {
+        Authoring().KeepEditingWindowsShown();
+        Authoring().CloseEditingWindows();
+        PlayerShell().CloseSceneWindow();
+    }
+    DisposeLayerList();
+    ModelLists().DisposeMediaList();
+    DisposeVariableList();
+    DisposeStyleList();
+    ModelLists().DisposeCommandList();
+    DisposeObjectList();
+    DisposeScreenList();
+    SceneRuntime().ClearThumbnailCache();
+    DisposePathList();
+    DisposeStringList();
+    ModelLists().DisposeScriptList();
+    DisposeSequenceList();
+    PlayerShell().ClearWindowSkin();
+    ModelLists().DeleteUndoFile();
+    PlayerShell().ClearSceneAuxList();
+    Authoring().DisposeIconLists();
+}
+
+void MarkScenarioChanged() {
+    TheScenario.ScenarioChanged = 1;
+    Authoring().RefreshOutline(OutlineKeepsItems != 0);
+    PlayerShell().UpdateMenus();
+}
+
+void ResetScenarioState() { TheScenario = Scenario{}; }
+
+std::int16_t ScenarioFormatVersion() {
+    return static_cast<std::int16_t>(image_bytes::Load16(TheScenario.Header.data() + 2));
+}
+
+void SetScenarioFormatVersion(std::int16_t version) {
+    image_bytes::Store16(TheScenario.Header.data() + 2, static_cast<std::uint16_t>(version));
+}
+
+bool ScenarioSwapsBytes() { return TheScenario.ByteOrderFlag == 1; }
+
+tbx::OSErr ReadFileBlock(std::int16_t refNum, void* buffer, std::int32_t count) {
+    if (count <= 0) return tbx::noErr;
+    std::int32_t n = count;
+    const tbx::OSErr err = tbx::FSRead(refNum, &n, buffer);
+    if (err != tbx::noErr) return err;
+    return n == count ? tbx::noErr : tbx::eofErr;
+}
+
+std::int32_t FileBytesLeft(std::int16_t refNum) {
+    std::int32_t position = 0;
+    std::int32_t size = 0;
+    if (tbx::GetFPos(refNum, &position) != tbx::noErr || tbx::GetEOF(refNum, &size) != tbx::noErr) return 0;
+    return size > position ? size - position : 0;
+}
+
+}  // namespace lv6

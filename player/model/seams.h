@@ -1,0 +1,189 @@
+#pragma once
+// Where the model calls the rest of the player: the scene runtime, the
+// player shell, the script engine and the authoring windows, and the model
+// files that keep the command, media and script lists and the undo file.
+// Each is an interface whose default implementation does nothing (or, for
+// the blocks a reader must step over, reads them and keeps nothing); the
+// subsystem that provides the service installs its own. The program-wide
+// values these subsystems own and the model reads live here too.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player/toolbox/file_spec.h"
+#include "player/toolbox/geometry.h"
+
+namespace lv6 {
+
+class MemoryStream;
+
+// --- Values owned by the player shell ------------------------------------
+
+// 1 in the player program; 0 and 2 are editing modes, 1 and 3 playing modes.
+inline std::int16_t PlayerMode = 0;
+// The start screen given on the command line, -1 for none (the readers use
+// its low 16 bits).
+inline std::int32_t StartScreenOverride = -1;
+// The shell found and loaded the scenario file to play.
+inline std::uint8_t DocumentOpen = 0;
+// The message loop runs.
+inline std::uint8_t PlayerRunning = 0;
+// The scenario header's option code, copied at start.
+inline std::uint8_t DocumentModeByte = 0;
+// One flag per optional media component file, 1 when it loaded.
+inline std::array<std::uint8_t, 8> ComponentPresent{};
+
+// --- Values owned by the authoring windows ---------------------------------
+
+// The variable palette's selected row.
+inline std::int16_t VariablePaletteRow = 0;
+// Handed to the outline's refresh: keep its item list.
+inline std::uint8_t OutlineKeepsItems = 0;
+
+// --- Values owned by the script engine -------------------------------------
+
+// Decimals written when a number becomes text.
+inline std::int16_t DecimalCount = 2;
+
+// --- Scene runtime ----------------------------------------------------------
+
+class SceneRuntimeServices {
+public:
+    virtual ~SceneRuntimeServices() = default;
+    // Screen thumbnails of the editing windows.
+    virtual void ClearThumbnailCache() {}
+    virtual void RefreshScreenThumbnail(std::uint16_t /*screenId*/) {}
+    virtual void RemoveScreenThumbnail(std::uint16_t /*screenId*/) {}
+    // Whether a media file can be read as a still picture, as a movie.
+    virtual bool CanImportAsPicture(const tbx::FSSpec& /*spec*/) { return false; }
+    virtual bool CanImportAsMovie(const tbx::FSSpec& /*spec*/) { return false; }
+    // The size of an HTML media (128 x 128 at 0, 0).
+    virtual tbx::Rect GetHtmlMediaBounds(std::int16_t /*mediaIndex*/) { return tbx::Rect{0, 0, 128, 128}; }
+};
+
+// --- Player shell -----------------------------------------------------------
+
+class PlayerShellServices {
+public:
+    virtual ~PlayerShellServices() = default;
+    virtual void UpdateMenus() {}
+    virtual void CloseSceneWindow() {}
+    virtual void ClearSceneAuxList() {}
+    virtual void InvalidateSceneRect(const tbx::Rect& /*rect*/) {}
+    // Mask bits: 1 title, 2 media palette, 4 stage, 8 stage to window.
+    virtual void UpdateSceneWindow(std::int16_t /*mask*/) {}
+
+    // The window-skin block of a scenario: u8 title-bar flag, u8 has-skin
+    // flag, then with a skin u8 enabled flag, three u16 key colour words
+    // and a u16 media id (the words reversed when the byte-order flag is 1
+    // or 2). The defaults read it and keep nothing.
+    virtual bool ReadWindowSkinFromStream(MemoryStream& stream, std::int16_t byteOrderFlag);
+    virtual tbx::OSErr ReadWindowSkinSettings(std::int16_t refNum, std::int16_t byteOrderFlag);
+    virtual bool HasWindowSkin() { return false; }
+    virtual std::uint16_t GetWindowSkinMediaId() { return 65535; }
+    virtual void ReloadWindowSkin() {}
+    virtual void ClearWindowSkin() {}
+
+    // The load progress dialog of the plain reader.
+    virtual void OpenLoadProgress(std::int16_t /*steps*/) {}
+    virtual void AdvanceLoadProgress(std::int16_t /*steps*/, std::string_view /*stepText*/, std::string_view /*title*/) {}
+    virtual void CloseLoadProgress() {}
+    // The progress window of the packed reader.
+    virtual void ShowProgressWindow() {}
+    virtual void DrawProgressWindow() {}
+    virtual void DestroyProgressWindow() {}
+    virtual void ReleaseProgressPictures() {}
+};
+
+// --- Script engine ----------------------------------------------------------
+
+class ScriptEngineServices {
+public:
+    virtual ~ScriptEngineServices() = default;
+    // Blanks, tabs, line feeds and code 3 off both ends.
+    virtual void TrimWhiteSpace(std::string& text);
+    // The list of "#DEFINE" lines.
+    virtual void ClearDefineLines() {}
+    virtual void SplitDefineText(std::string_view /*text*/) {}
+    virtual std::int32_t CountDefineLines() { return 0; }
+    virtual std::string GetDefineLine(std::int32_t /*n*/) { return {}; }
+};
+
+// --- Authoring windows -------------------------------------------------------
+
+class AuthoringServices {
+public:
+    virtual ~AuthoringServices() = default;
+    virtual void RefreshOutline(bool /*keepItems*/) {}
+    virtual void DisposeIconLists() {}
+    // Closing a scenario: the one editing window closed whatever happens,
+    // then (when asked) the shown flags kept in the settings and every
+    // editing window closed.
+    virtual void CloseFrontEditingWindow() {}
+    virtual void KeepEditingWindowsShown() {}
+    virtual void CloseEditingWindows() {}
+    virtual void ApplySceneDepth(std::uint8_t /*force*/) {}
+    // The 404-byte guides block of a plain scenario file; the default reads
+    // it and keeps nothing.
+    virtual tbx::OSErr ReadGuides(std::int16_t refNum, std::int16_t byteOrderFlag);
+    virtual void RedrawPaletteRect(const tbx::Rect& /*rect*/, std::uint8_t /*flag*/) {}
+    // The media browser.
+    virtual void ResetMediaBrowserScroll() {}
+    virtual void InitMediaBrowser() {}
+    virtual void DisposeMediaBrowser() {}
+    virtual void MakeMediaThumbnail(std::uint16_t /*mediaId*/) {}
+};
+
+// --- Model lists kept by other files ----------------------------------------
+
+// The command, media and script lists and the undo file, as the record
+// lists here need them: emptying them with the scenario, and the cascades
+// of deleting and duplicating objects and screens.
+class ModelListServices {
+public:
+    virtual ~ModelListServices() = default;
+    virtual void InitMediaList() {}
+    virtual void DisposeMediaList() {}
+    virtual void InitCommandList() {}
+    virtual void DisposeCommandList() {}
+    virtual void InitScriptList() {}
+    virtual void DisposeScriptList() {}
+
+    // Ids, in list order, of the commands of a scope (1 object, 3 screen,
+    // 4 sequence, 5 group member) owned by ownerId.
+    virtual std::vector<std::uint16_t> CommandIdsOwnedBy(std::uint16_t /*scope*/, std::uint16_t /*ownerId*/) {
+        return {};
+    }
+    // A copy of a command with what it owns; its id, 65535 when none.
+    virtual std::uint16_t DuplicateCommandRecord(std::uint16_t /*commandId*/) { return 65535; }
+    virtual std::uint16_t CommandTrigger(std::uint16_t /*commandId*/) { return 65535; }
+    virtual void PlaceCommand(std::uint16_t /*commandId*/, std::uint16_t /*scope*/, std::uint16_t /*ownerId*/,
+                              std::uint16_t /*trigger*/) {}
+    virtual void DeleteObjectCommands(std::uint16_t /*objectId*/) {}
+    virtual void DeleteScreenCommands(std::uint16_t /*screenId*/) {}
+    virtual void CopyObjectCommands(std::uint16_t /*fromObjectId*/, std::uint16_t /*toObjectId*/) {}
+
+    virtual void CreateUndoFile() {}
+    virtual void DeleteUndoFile() {}
+    // Mask bits name the lists (0x20 strings, 0x200 paths, ...).
+    virtual void SaveUndoSnapshot(std::uint32_t /*mask*/, std::uint16_t /*id*/) {}
+};
+
+// The installed implementations (the defaults until one is installed).
+SceneRuntimeServices& SceneRuntime();
+PlayerShellServices& PlayerShell();
+ScriptEngineServices& ScriptEngine();
+AuthoringServices& Authoring();
+ModelListServices& ModelLists();
+
+// Null puts the default back.
+void SetSceneRuntime(SceneRuntimeServices* services);
+void SetPlayerShell(PlayerShellServices* services);
+void SetScriptEngine(ScriptEngineServices* services);
+void SetAuthoring(AuthoringServices* services);
+void SetModelLists(ModelListServices* services);
+
+}  // namespace lv6

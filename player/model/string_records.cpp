@@ -1,0 +1,138 @@
+#include "player/model/string_records.h"
+
+#include <algorithm>
+
+#include "player/model/scenario.h"
+
+namespace lv6 {
+
+namespace {
+
+RecordList<StringRecord>& Strings() { return TheScenario.Strings; }
+
+std::int32_t LastWalked() { return std::min<std::int32_t>(TheScenario.LastStringIndex, Strings().Count() - 1); }
+
+void EndTexts(StringRecord& r) { r.EndText(StringRecord::kTextOffset, StringRecord::kTextSize); }
+
+}  // namespace
+
+StringRecord& StringListAt(std::int16_t index) { return Strings().At(index); }
+StringRecord& LastStringRecord() { return Strings().Last(); }
+
+std::int16_t StringIndexFromId(std::uint16_t id) {
+    if (id == kNoId) return -1;
+    for (std::int32_t i = 0; i <= LastWalked(); ++i)
+        if (Strings().At(i).Id() == id) return static_cast<std::int16_t>(i);
+    return -1;
+}
+
+bool IsStringIdUsed(std::uint16_t id) {
+    for (std::int32_t i = 0; i < LastWalked(); ++i)
+        if (Strings().At(i).Id() == id) return true;
+    return false;
+}
+
+std::uint16_t FindFreeStringId() {
+    return LowestFreeId(LastWalked() + 1, [](std::int32_t i) { return Strings().At(i).Id(); });
+}
+
+StringRecord* AddStringRecord() {
+    StringRecord* r = Strings().Append(StringRecord{}, 10);
+    if (!r) return nullptr;
+    TheScenario.LastStringIndex = static_cast<std::int16_t>(Strings().Count() - 1);
+    r->SetId(FindFreeStringId());
+    r->SetText("");
+    r->SetStyleId(0);
+    return r;
+}
+
+StringRecord* AppendStringRecord(const StringRecord& record, std::int16_t step) { return Strings().Append(record, step); }
+
+void SetStringListCapacity(std::int16_t capacity) { Strings().SetCapacity(capacity); }
+
+void DeleteStringRecord(std::uint16_t id) {
+    const std::int16_t index = StringIndexFromId(id);
+    if (index < 0) return;
+    Strings().RemoveAt(index);
+    if (TheScenario.LastStringIndex >= 0) --TheScenario.LastStringIndex;
+}
+
+void RemoveStringRecordAt(std::int16_t index) { Strings().RemoveAt(index); }
+
+std::int32_t DuplicateStringRecord(std::uint16_t id) {
+    const std::int16_t index = StringIndexFromId(id);
+    if (index < 0) return -1;
+    const StringRecord source = Strings().At(index);
+    StringRecord* r = AddStringRecord();
+    if (!r) return -1;
+    const std::uint16_t newId = r->Id();
+    *r = source;
+    r->SetId(newId);
+    return newId;
+}
+
+void CopyObjectString(std::int16_t sourceObjectIndex, std::int16_t newObjectIndex) {
+    if (sourceObjectIndex < 0 || sourceObjectIndex >= ObjectListCount()) return;
+    ObjectRecord& source = ObjectListAt(sourceObjectIndex);
+    if (StringIndexFromId(source.TextId()) < 0) {
+        source.SetHasText(0);
+        return;
+    }
+    const std::int32_t copy = DuplicateStringRecord(source.TextId());
+    if (copy < 0 || newObjectIndex < 0 || newObjectIndex >= ObjectListCount()) return;
+    ObjectListAt(newObjectIndex).SetTextId(static_cast<std::uint16_t>(copy));
+}
+
+void SwapStringRecordBytes(StringRecord& r) {
+    r.Reverse(0, 2);
+    r.MacToAnsiField(StringRecord::kTextOffset, StringRecord::kTextSize);
+    r.Reverse(1002, 2);
+}
+
+void SwapStringRecord(std::int16_t index) {
+    if (index >= 0 && index < Strings().Count()) SwapStringRecordBytes(Strings().At(index));
+}
+
+std::uint8_t WriteStringRecord(MemoryStream& stream, std::int16_t index) {
+    if (Strings().Empty()) return 1;
+    return WriteMemoryStream(stream, static_cast<std::int32_t>(kStringRecordSize), Strings().At(index).Data());
+}
+
+tbx::OSErr ReadStringRecord(std::int16_t refNum) {
+    StringRecord* r = AddStringRecord();
+    if (!r) return kRecordRefusedErr;
+    tbx::OSErr err;
+    if (ScenarioFormatVersion() >= 6000) {
+        err = ReadFileBlock(refNum, r->Data(), static_cast<std::int32_t>(kStringRecordSize));
+    } else {
+        RecordImage<kOldStringRecordSize> old;
+        err = ReadFileBlock(refNum, old.Data(), static_cast<std::int32_t>(kOldStringRecordSize));
+        old.EndText(2, 256);
+        r->SetId(old.Get<std::uint16_t>(0));
+        r->SetText(old.TextAt(2, 256));
+        r->SetStyleId(old.Get<std::uint16_t>(258));
+    }
+    EndTexts(*r);
+    if (ScenarioSwapsBytes()) SwapStringRecordBytes(*r);
+    return err;
+}
+
+std::uint8_t ReadStringRecordFromStream(MemoryStream& stream) {
+    StringRecord* r = AddStringRecord();
+    if (!r) return 1;
+    if (ReadMemoryStream(stream, static_cast<std::int32_t>(kStringRecordSize), r->Data()) != 0) return 1;
+    EndTexts(*r);
+    if (ScenarioSwapsBytes()) SwapStringRecordBytes(*r);
+    return 0;
+}
+
+void InitStringList() {
+    Strings().FreeStorage();
+    TheScenario.LastStringIndex = -1;
+}
+
+void FreeStringListStorage() { Strings().FreeStorage(); }
+
+void DisposeStringList() { InitStringList(); }
+
+}  // namespace lv6
