@@ -1,0 +1,276 @@
+#include "player/toolbox/copy_bits.h"
+
+#include <gtest/gtest.h>
+
+#include "drawing_fixture.h"
+#include "player/toolbox/pen.h"
+#include "player/toolbox/region.h"
+
+namespace {
+
+using drawtest::kBlack;
+using drawtest::kWhite;
+using drawtest::World;
+using tbx::MakeRect;
+using tbx::Rect;
+
+// One source pixel over one destination pixel in a mode, 32 bits.
+std::uint32_t Combine(std::uint32_t src, std::uint32_t dst, int mode, const tbx::RGBColor* op = nullptr,
+                      const tbx::RGBColor* back = nullptr) {
+    tbx::ScopedGWorld from(MakeRect(0, 0, 1, 1), 32);
+    World to(1, 1);
+    tbx::WritePixel(from.pixels(), 0, 0, 0xFF000000u | src);
+    tbx::WritePixel(to.pixels(), 0, 0, 0xFF000000u | dst);
+    if (op) tbx::OpColor(op);
+    if (back) tbx::RGBBackColor(back);
+    Rect r = MakeRect(0, 0, 1, 1);
+    tbx::CopyBits(from.pixels(), to.pixels(), &r, &r, mode, nullptr);
+    return to.At(0, 0);
+}
+
+TEST(CopyModes, EachModeOnAKnownPixelPair) {
+    const std::uint32_t s = 0x3080F0;
+    const std::uint32_t d = 0xC06010;
+    const tbx::RGBColor op{0x4000, 0x8000, 0xFFFF};
+    struct Case {
+        int mode;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {tbx::srcCopy, s},
+        {tbx::srcOr, s & d},
+        {tbx::srcXor, ~(s ^ d) & 0xFFFFFF},
+        {tbx::srcBic, (d | ~s) & 0xFFFFFF},
+        {tbx::notSrcCopy, ~s & 0xFFFFFF},
+        {tbx::notSrcOr, d & ~s & 0xFFFFFF},
+        {tbx::notSrcXor, s ^ d},
+        {tbx::notSrcBic, d | s},
+        // addPin pinned to the op colour (0x40, 0x80, 0xFF).
+        {tbx::addPin, (0x40u << 16) | (0x80u << 8) | 0xFFu},
+        {tbx::addOver, (((0x30 + 0xC0) & 255u) << 16) | (((0x80 + 0x60) & 255u) << 8) | ((0xF0 + 0x10) & 255u)},
+        // subPin: d − s pinned below by the op colour.
+        {tbx::subPin, (0x90u << 16) | (0x80u << 8) | 0xFFu},
+        {tbx::addMax, (0xC0u << 16) | (0x80u << 8) | 0xF0u},
+        {tbx::subOver, (((0xC0 - 0x30) & 255u) << 16) | (((0x60 - 0x80) & 255u) << 8) | ((0x10 - 0xF0) & 255u)},
+        {tbx::adMin, (0x30u << 16) | (0x60u << 8) | 0x10u},
+        {tbx::ditherCopy, s},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Combine(s, d, c.mode, &op), c.expected) << "mode " << c.mode;
+    // Blend: (s × w + d × (65535 − w)) / 65535 per component.
+    const auto mix = [](std::uint32_t a, std::uint32_t b, std::uint32_t w) { return (a * w + b * (65535 - w) + 32767) / 65535; };
+    EXPECT_EQ(Combine(s, d, tbx::blend, &op),
+              (mix(0x30, 0xC0, 0x4000) << 16) | (mix(0x80, 0x60, 0x8000) << 8) | mix(0xF0, 0x10, 0xFFFF));
+}
+
+TEST(CopyModes, TransparentKeysOutTheBackColourInTheSourceFormat) {
+    const tbx::RGBColor green{0, 65535, 0};
+    EXPECT_EQ(Combine(0x00FF00, 0x123456, tbx::transparent, nullptr, &green), 0x123456u);
+    EXPECT_EQ(Combine(0x00FE00, 0x123456, tbx::transparent, nullptr, &green), 0x00FE00u);
+    // In 5-5-5, pure green is (0, 31, 0): 0x00F800 reads as pure green too.
+    tbx::ScopedGWorld from(MakeRect(0, 0, 3, 1), 16);
+    World to(3, 1);
+    tbx::WritePixel(from.pixels(), 0, 0, 0xFF00FF00u);
+    tbx::WritePixel(from.pixels(), 1, 0, 0xFF00F800u);
+    tbx::WritePixel(from.pixels(), 2, 0, 0xFF00F000u);
+    const std::uint16_t* raw = reinterpret_cast<const std::uint16_t*>(from.pixels()->baseAddr);
+    EXPECT_EQ(raw[0], 31u << 5);
+    tbx::RGBBackColor(&green);
+    Rect r = MakeRect(0, 0, 3, 1);
+    tbx::CopyBits(from.pixels(), to.pixels(), &r, &r, tbx::transparent, nullptr);
+    EXPECT_EQ(to.At(0, 0), kWhite);
+    EXPECT_EQ(to.At(1, 0), kWhite);
+    EXPECT_NE(to.At(2, 0), kWhite);
+}
+
+TEST(CopyModes, CopyColoursItsSourceWithForeAndBackColours) {
+    World w(1, 1);
+    const tbx::RGBColor red{65535, 0, 0};
+    const tbx::RGBColor blue{0, 0, 65535};
+    tbx::RGBForeColor(&red);
+    tbx::RGBBackColor(&blue);
+    tbx::ScopedGWorld from(MakeRect(0, 0, 2, 1), 32);
+    tbx::WritePixel(from.pixels(), 0, 0, 0xFF000000u);  // black takes the fore colour
+    tbx::WritePixel(from.pixels(), 1, 0, 0xFFFFFFFFu);  // white the back colour
+    World to(2, 1);
+    tbx::RGBForeColor(&red);
+    tbx::RGBBackColor(&blue);
+    Rect r = MakeRect(0, 0, 2, 1);
+    tbx::CopyBits(from.pixels(), to.pixels(), &r, &r, tbx::srcCopy, nullptr);
+    EXPECT_EQ(to.At(0, 0), 0xFF0000u);
+    EXPECT_EQ(to.At(1, 0), 0x0000FFu);
+}
+
+TEST(CopyModes, AlphaFormulas) {
+    tbx::ScopedGWorld from(MakeRect(0, 0, 4, 1), 32);
+    World to(4, 1);
+    const std::uint32_t d = 0x204060;
+    for (int x = 0; x < 4; ++x) tbx::WritePixel(to.pixels(), x, 0, 0xFF000000u | d);
+    tbx::WritePixel(from.pixels(), 0, 0, 0x80C08040u);  // half transparent
+    tbx::WritePixel(from.pixels(), 1, 0, 0x00FFFFFFu);  // clear
+    tbx::WritePixel(from.pixels(), 2, 0, 0xFF102030u);  // opaque
+    tbx::WritePixel(from.pixels(), 3, 0, 0x40402010u);  // pre-multiplied with black
+    Rect r = MakeRect(0, 0, 4, 1);
+    tbx::CopyBits(from.pixels(), to.pixels(), &r, &r, tbx::graphicsModeStraightAlpha, nullptr);
+    const auto straight = [](std::uint32_t s, std::uint32_t dd, std::uint32_t a) {
+        const std::uint32_t A = (a * 257 * 65535 + 32767) / 65535;
+        return (s * A + dd * (65535 - A) + 32767) / 65535;
+    };
+    EXPECT_EQ(to.At(0, 0), (straight(0xC0, 0x20, 0x80) << 16) | (straight(0x80, 0x40, 0x80) << 8) | straight(0x40, 0x60, 0x80));
+    EXPECT_EQ(to.At(1, 0), d);
+    EXPECT_EQ(to.At(2, 0), 0x102030u);
+    // Pre-black: d = s + d × (1 − a).
+    World pre(1, 1);
+    tbx::WritePixel(pre.pixels(), 0, 0, 0xFF000000u | d);
+    Rect one = MakeRect(3, 0, 4, 1);
+    Rect at = MakeRect(0, 0, 1, 1);
+    tbx::CopyBits(from.pixels(), pre.pixels(), &one, &at, tbx::graphicsModePreBlackAlpha, nullptr);
+    const auto keep = [](std::uint32_t dd) { return (dd * (65535 - 0x40 * 257) + 32767) / 65535; };
+    EXPECT_EQ(pre.At(0, 0), ((0x40 + keep(0x20)) << 16) | ((0x20 + keep(0x40)) << 8) | (0x10 + keep(0x60)));
+    // Straight alpha blend: the op colour scales the alpha.
+    World blend(1, 1);
+    tbx::WritePixel(blend.pixels(), 0, 0, 0xFF000000u);
+    const tbx::RGBColor half{32768, 32768, 32768};
+    tbx::OpColor(&half);
+    Rect opaque = MakeRect(2, 0, 3, 1);
+    tbx::WritePixel(from.pixels(), 2, 0, 0xFFFFFFFFu);
+    tbx::CopyBits(from.pixels(), blend.pixels(), &opaque, &at, tbx::graphicsModeStraightAlphaBlend, nullptr);
+    const std::uint32_t A = (255u * 257u * 32768u + 32767u) / 65535u;
+    const std::uint32_t v = (255u * A + 32767u) / 65535u;
+    EXPECT_EQ(blend.At(0, 0), (v << 16) | (v << 8) | v);
+}
+
+TEST(CopyModes, ModeSumsFollowOneRule) {
+    using tbx::DecodeTransferMode;
+    using tbx::TransferOp;
+    EXPECT_EQ(DecodeTransferMode(0 + 36), (tbx::TransferMode{TransferOp::Copy, true}));
+    EXPECT_EQ(DecodeTransferMode(32 + 36), (tbx::TransferMode{TransferOp::Blend, true}));
+    EXPECT_EQ(DecodeTransferMode(64 + 36), (tbx::TransferMode{TransferOp::Copy, true, true}));
+    // A mode of the table stays itself: 2 + 36 is subOver.
+    EXPECT_EQ(DecodeTransferMode(2 + 36), (tbx::TransferMode{TransferOp::SubOver}));
+    EXPECT_EQ(DecodeTransferMode(64 + 1), (tbx::TransferMode{TransferOp::Or, false, true}));
+    // Under alpha only the blend weight of the rest counts.
+    tbx::TransferMode straight;
+    straight.alpha = tbx::AlphaKind::Straight;
+    EXPECT_EQ(DecodeTransferMode(256), straight);
+    EXPECT_EQ(DecodeTransferMode(0 + 36 + 256), straight);
+    tbx::TransferMode weighted = straight;
+    weighted.alphaWeighted = true;
+    EXPECT_EQ(DecodeTransferMode(260), weighted);
+    EXPECT_EQ(DecodeTransferMode(32 + 36 + 256), weighted);
+    tbx::TransferMode preBlack;
+    preBlack.alpha = tbx::AlphaKind::PreBlack;
+    EXPECT_EQ(DecodeTransferMode(258), preBlack);
+    EXPECT_EQ(DecodeTransferMode(-5), tbx::TransferMode{});
+    EXPECT_EQ(DecodeTransferMode(90), tbx::TransferMode{});  // no reading: a plain copy
+}
+
+TEST(CopyModes, StretchingTakesTheNearestPixel) {
+    tbx::ScopedGWorld from(MakeRect(0, 0, 2, 2), 32);
+    tbx::WritePixel(from.pixels(), 0, 0, 0xFFFF0000u);
+    tbx::WritePixel(from.pixels(), 1, 0, 0xFF00FF00u);
+    tbx::WritePixel(from.pixels(), 0, 1, 0xFF0000FFu);
+    tbx::WritePixel(from.pixels(), 1, 1, 0xFF000000u);
+    World to(4, 4);
+    Rect s = MakeRect(0, 0, 2, 2);
+    Rect d = MakeRect(0, 0, 4, 4);
+    tbx::CopyBits(from.pixels(), to.pixels(), &s, &d, tbx::srcCopy, nullptr);
+    const std::uint32_t expect[4][4] = {{0xFF0000, 0xFF0000, 0x00FF00, 0x00FF00},
+                                        {0xFF0000, 0xFF0000, 0x00FF00, 0x00FF00},
+                                        {0x0000FF, 0x0000FF, 0x000000, 0x000000},
+                                        {0x0000FF, 0x0000FF, 0x000000, 0x000000}};
+    for (int v = 0; v < 4; ++v)
+        for (int h = 0; h < 4; ++h) EXPECT_EQ(to.At(h, v), expect[v][h]) << h << "," << v;
+    // Shrinking back takes one pixel of each 2 × 2 block.
+    World small(2, 2);
+    tbx::CopyBits(to.pixels(), small.pixels(), &d, &s, tbx::srcCopy, nullptr);
+    EXPECT_EQ(small.At(0, 0), 0xFF0000u);
+    EXPECT_EQ(small.At(1, 1), 0x000000u);
+}
+
+TEST(CopyModes, MaskRegionLimitsTheCopy) {
+    tbx::ScopedGWorld from(MakeRect(0, 0, 4, 4), 32);
+    tbx::FillPixMap(from.pixels(), 0xFF000000u);
+    World to(4, 4);
+    tbx::RgnHandle mask = tbx::NewRgn();
+    tbx::SetRectRgn(mask, 1, 1, 3, 2);
+    Rect r = MakeRect(0, 0, 4, 4);
+    tbx::CopyBits(from.pixels(), to.pixels(), &r, &r, tbx::srcCopy, mask);
+    EXPECT_EQ(to.Count(kBlack), 2);
+    EXPECT_EQ(to.At(1, 1), kBlack);
+    EXPECT_EQ(to.At(2, 1), kBlack);
+    tbx::DisposeRgn(mask);
+}
+
+TEST(CopyModes, DeepMaskMixesByGreyLevel) {
+    tbx::ScopedGWorld from(MakeRect(0, 0, 3, 1), 32);
+    tbx::FillPixMap(from.pixels(), 0xFF000000u);
+    tbx::ScopedGWorld mask(MakeRect(0, 0, 3, 1), 32);
+    tbx::WritePixel(mask.pixels(), 0, 0, 0xFF000000u);
+    tbx::WritePixel(mask.pixels(), 1, 0, 0xFFFFFFFFu);
+    tbx::WritePixel(mask.pixels(), 2, 0, 0xFF808080u);
+    World to(3, 1);
+    Rect r = MakeRect(0, 0, 3, 1);
+    tbx::CopyDeepMask(from.pixels(), mask.pixels(), to.pixels(), &r, &r, &r, tbx::srcCopy, nullptr);
+    EXPECT_EQ(to.At(0, 0), kBlack);
+    EXPECT_EQ(to.At(1, 0), kWhite);
+    EXPECT_EQ(to.At(2, 0), 0x808080u);
+}
+
+TEST(CopyModes, CopiesStayInsideBothPixMaps) {
+    tbx::ScopedGWorld from(MakeRect(0, 0, 4, 4), 32);
+    tbx::FillPixMap(from.pixels(), 0xFF000000u);
+    World to(4, 4);
+    // Rectangles far beyond both: only what lies inside both moves.
+    Rect s = MakeRect(-30000, -30000, 2, 2);
+    Rect d = MakeRect(-30000, -30000, 2, 2);
+    tbx::CopyBits(from.pixels(), to.pixels(), &s, &d, tbx::srcCopy, nullptr);
+    EXPECT_EQ(to.Count(kBlack), 4);
+    Rect s2 = MakeRect(2, 2, 32000, 32000);
+    Rect d2 = MakeRect(0, 0, 31998, 31998);
+    tbx::CopyBits(from.pixels(), to.pixels(), &s2, &d2, tbx::transparent, nullptr);
+    Rect s3 = MakeRect(0, 0, 4, 4);
+    Rect d3 = MakeRect(-3, -3, 30000, 1);  // stretched, mostly outside
+    tbx::CopyBits(from.pixels(), to.pixels(), &s3, &d3, tbx::blend, nullptr);
+    tbx::CopyBits(nullptr, to.pixels(), &s3, &d3, tbx::srcCopy, nullptr);
+    tbx::CopyBits(from.pixels(), nullptr, &s3, &d3, tbx::srcCopy, nullptr);
+    SUCCEED();
+}
+
+TEST(CopyModes, CopyWithinOnePixMapReadsTheOriginal) {
+    World w(6, 1);
+    for (int x = 0; x < 6; ++x) tbx::WritePixel(w.pixels(), x, 0, 0xFF000000u | (x * 0x10));
+    Rect s = MakeRect(0, 0, 4, 1);
+    Rect d = MakeRect(2, 0, 6, 1);
+    tbx::CopyBits(w.pixels(), w.pixels(), &s, &d, tbx::srcCopy, nullptr);
+    for (int x = 2; x < 6; ++x) EXPECT_EQ(w.At(x, 0), static_cast<std::uint32_t>((x - 2) * 0x10)) << x;
+}
+
+TEST(CopyModes, CopyIntoTheCurrentPortObeysItsClip) {
+    tbx::ScopedGWorld from(MakeRect(0, 0, 4, 4), 32);
+    tbx::FillPixMap(from.pixels(), 0xFF000000u);
+    World to(4, 4);
+    tbx::ClipRect(MakeRect(0, 0, 2, 4));
+    Rect r = MakeRect(0, 0, 4, 4);
+    tbx::CopyBits(from.pixels(), to.pixels(), &r, &r, tbx::srcCopy, nullptr);
+    EXPECT_EQ(to.Count(kBlack), 8);
+}
+
+TEST(CopyModes, BetweenDepths) {
+    tbx::ScopedGWorld from(MakeRect(0, 0, 2, 1), 32);
+    tbx::WritePixel(from.pixels(), 0, 0, 0xFFFF0000u);
+    tbx::WritePixel(from.pixels(), 1, 0, 0xFF336699u);
+    for (int depth : {8, 16}) {
+        World to(2, 1, depth);
+        Rect r = MakeRect(0, 0, 2, 1);
+        tbx::CopyBits(from.pixels(), to.pixels(), &r, &r, tbx::srcCopy, nullptr);
+        EXPECT_EQ(to.At(0, 0), 0xFF0000u) << depth;
+        // 0x33, 0x66, 0x99 is in the palette's cube; in 5-5-5 it loses its low bits.
+        EXPECT_EQ(to.At(1, 0), depth == 8 ? 0x336699u : 0x31639Cu) << depth;
+        World back(2, 1);
+        tbx::CopyBits(to.pixels(), back.pixels(), &r, &r, tbx::srcCopy, nullptr);
+        EXPECT_EQ(back.At(0, 0), 0xFF0000u);
+        EXPECT_EQ(back.Alpha(0, 0), 255u);
+    }
+}
+
+}  // namespace

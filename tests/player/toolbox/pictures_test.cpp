@@ -1,0 +1,255 @@
+#include "player/toolbox/pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+#include "drawing_fixture.h"
+#include "player/toolbox/graphics_import.h"
+#include "player/toolbox/pict_format.h"
+#include "support/player/temp_dir.h"
+
+namespace {
+
+using drawtest::kBlack;
+using drawtest::kWhite;
+using drawtest::World;
+using tbx::MakeRect;
+using tbx::Rect;
+
+std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
+    std::vector<std::uint8_t> out;
+    for (int v : values) out.push_back(static_cast<std::uint8_t>(v));
+    return out;
+}
+
+void Put16(std::vector<std::uint8_t>& v, int x) {
+    v.push_back(static_cast<std::uint8_t>(x >> 8));
+    v.push_back(static_cast<std::uint8_t>(x));
+}
+
+tbx::DecodedImage Gradient(int w, int h) {
+    tbx::DecodedImage img;
+    img.width = w;
+    img.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.argb.push_back(0xFF000000u | static_cast<std::uint32_t>((x * 7) & 255) << 16 |
+                               static_cast<std::uint32_t>((y * 13) & 255) << 8 | static_cast<std::uint32_t>((x * y) & 255));
+    return img;
+}
+
+TEST(PackBits, RoundTripsInBytesAndWords) {
+    std::vector<std::uint8_t> data;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 700; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        data.push_back(i % 50 < 20 ? 0xAA : static_cast<std::uint8_t>(seed >> 16));
+    }
+    for (int unit : {1, 2}) {
+        const auto packed = tbx::PackBits(data.data(), data.size(), unit);
+        std::vector<std::uint8_t> back;
+        ASSERT_TRUE(tbx::UnpackBits(packed.data(), packed.size(), data.size(), unit, back)) << unit;
+        EXPECT_EQ(back, data) << unit;
+        EXPECT_LT(packed.size(), data.size() + data.size() / 64 + 2);
+    }
+    std::vector<std::uint8_t> out;
+    // A run that would pass the row, and a literal that runs out.
+    const auto overflow = Bytes({0xFD, 0x11});  // 4 copies
+    EXPECT_FALSE(tbx::UnpackBits(overflow.data(), overflow.size(), 3, 1, out));
+    const auto shortLiteral = Bytes({0x05, 1, 2});
+    EXPECT_FALSE(tbx::UnpackBits(shortLiteral.data(), shortLiteral.size(), 6, 1, out));
+}
+
+TEST(Pict, WrittenPicturesReadBackExactly) {
+    for (auto [w, h] : {std::pair{3, 2}, std::pair{1, 4}, std::pair{300, 3}}) {
+        const tbx::DecodedImage img = Gradient(w, h);
+        const auto bytes = tbx::WritePict(img);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_TRUE(tbx::LooksLikePict(bytes.data(), bytes.size()));
+        tbx::DecodedImage back;
+        std::string error;
+        ASSERT_TRUE(tbx::ReadPict(bytes.data(), bytes.size(), back, &error)) << error;
+        EXPECT_EQ(back.width, w);
+        EXPECT_EQ(back.height, h);
+        EXPECT_EQ(back.argb, img.argb) << w;
+        // Without the 512-byte header too.
+        tbx::DecodedImage bare;
+        ASSERT_TRUE(tbx::ReadPict(bytes.data() + 512, bytes.size() - 512, bare, &error)) << error;
+        EXPECT_EQ(bare.argb, img.argb);
+    }
+}
+
+// A version-2 picture of one opcode, without the file header.
+std::vector<std::uint8_t> Picture(int w, int h, const std::vector<std::uint8_t>& op) {
+    std::vector<std::uint8_t> v;
+    Put16(v, 0);
+    Put16(v, 0), Put16(v, 0), Put16(v, h), Put16(v, w);
+    Put16(v, 0x0011), Put16(v, 0x02FF);
+    Put16(v, 0x0C00);
+    for (int i = 0; i < 24; ++i) v.push_back(0);
+    v.insert(v.end(), op.begin(), op.end());
+    if (v.size() & 1) v.push_back(0);
+    Put16(v, 0x00FF);
+    return v;
+}
+
+TEST(Pict, ReadsBitMapsAndIndexedAndWordPackedPixMaps) {
+    // 0x90: a 1-bit bit map, 4 × 2, unpacked rows of 2 bytes.
+    std::vector<std::uint8_t> bits;
+    Put16(bits, 0x0090);
+    Put16(bits, 2);
+    Put16(bits, 0), Put16(bits, 0), Put16(bits, 2), Put16(bits, 4);
+    for (int k = 0; k < 2; ++k) Put16(bits, 0), Put16(bits, 0), Put16(bits, 2), Put16(bits, 4);
+    Put16(bits, 0);
+    bits.insert(bits.end(), {0xA0, 0x00, 0x50, 0x00});
+    tbx::DecodedImage img;
+    std::string error;
+    auto pict = Picture(4, 2, bits);
+    ASSERT_TRUE(tbx::ReadPict(pict.data(), pict.size(), img, &error)) << error;
+    EXPECT_EQ(img.argb, (std::vector<std::uint32_t>{0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF,
+                                                     0xFF000000, 0xFFFFFFFF, 0xFF000000}));
+    // 0x98: an 8-bit pixel map with a two-colour table, rows of 8 bytes packed.
+    std::vector<std::uint8_t> indexed;
+    Put16(indexed, 0x0098);
+    Put16(indexed, 0x8000 | 8);
+    Put16(indexed, 0), Put16(indexed, 0), Put16(indexed, 1), Put16(indexed, 8);
+    Put16(indexed, 0), Put16(indexed, 0);  // version, pack type
+    for (int i = 0; i < 4 + 4 + 4 + 2; ++i) indexed.push_back(0);
+    Put16(indexed, 8), Put16(indexed, 1), Put16(indexed, 8);
+    for (int i = 0; i < 12; ++i) indexed.push_back(0);
+    for (int i = 0; i < 4; ++i) indexed.push_back(0);  // seed
+    Put16(indexed, 0), Put16(indexed, 1);               // flags, two entries
+    Put16(indexed, 0), Put16(indexed, 0xFFFF), Put16(indexed, 0), Put16(indexed, 0);
+    Put16(indexed, 7), Put16(indexed, 0), Put16(indexed, 0), Put16(indexed, 0xFFFF);
+    for (int k = 0; k < 2; ++k) Put16(indexed, 0), Put16(indexed, 0), Put16(indexed, 1), Put16(indexed, 8);
+    Put16(indexed, 0);
+    indexed.insert(indexed.end(), {4, 0xFD, 0x00, 0xFD, 0x07});  // packed: 4 × 0, 4 × 7
+    auto pict8 = Picture(8, 1, indexed);
+    ASSERT_TRUE(tbx::ReadPict(pict8.data(), pict8.size(), img, &error)) << error;
+    EXPECT_EQ(img.argb[0], 0xFFFF0000u);
+    EXPECT_EQ(img.argb[7], 0xFF0000FFu);
+    // 0x9A: 16-bit direct pixels, packed by words, drawn scaled 2 ×.
+    std::vector<std::uint8_t> direct;
+    Put16(direct, 0x009A);
+    for (int i = 0; i < 3; ++i) direct.push_back(0);
+    direct.push_back(0xFF);
+    Put16(direct, 0x8000 | 8);
+    Put16(direct, 0), Put16(direct, 0), Put16(direct, 1), Put16(direct, 4);
+    Put16(direct, 0), Put16(direct, 3);
+    for (int i = 0; i < 14; ++i) direct.push_back(0);
+    Put16(direct, 16), Put16(direct, 3), Put16(direct, 5);
+    for (int i = 0; i < 12; ++i) direct.push_back(0);
+    Put16(direct, 0), Put16(direct, 0), Put16(direct, 1), Put16(direct, 4);
+    Put16(direct, 0), Put16(direct, 0), Put16(direct, 2), Put16(direct, 8);
+    Put16(direct, 0);
+    direct.insert(direct.end(), {3, 0xFD, 0x7C, 0x00});  // four pure red words
+    auto pict16 = Picture(8, 2, direct);
+    ASSERT_TRUE(tbx::ReadPict(pict16.data(), pict16.size(), img, &error)) << error;
+    EXPECT_EQ(img.argb.size(), 16u);
+    for (std::uint32_t p : img.argb) EXPECT_EQ(p, 0xFFFF0000u);
+}
+
+TEST(Pict, BadInputIsRefusedWithoutReadingPastIt) {
+    const auto bytes = tbx::WritePict(Gradient(20, 6));
+    tbx::DecodedImage img;
+    // Every truncation: refused, or read only when the bitmap was whole.
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+        if (tbx::ReadPict(part.data(), part.size(), img)) {
+            EXPECT_GE(n, bytes.size() - 3);
+        }
+    }
+    // Scrambled bytes never read outside the input.
+    std::uint32_t seed = 1;
+    for (int round = 0; round < 300; ++round) {
+        auto copy = bytes;
+        for (int k = 0; k < 4; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            copy[512 + (seed >> 8) % (copy.size() - 512)] = static_cast<std::uint8_t>(seed >> 20);
+        }
+        tbx::ReadPict(copy.data(), copy.size(), img);
+    }
+    // A frame too large for memory, and a picture with no bitmap.
+    auto huge = Picture(32000, 32000, {});
+    std::string error;
+    EXPECT_FALSE(tbx::ReadPict(huge.data(), huge.size(), img, &error));
+    EXPECT_EQ(error, "picture too large");
+    auto empty = Picture(10, 10, Bytes({0x00, 0x1E}));
+    EXPECT_FALSE(tbx::ReadPict(empty.data(), empty.size(), img, &error));
+    EXPECT_FALSE(tbx::ReadPict(nullptr, 0, img));
+}
+
+TEST(ImageImport, FormatComesFromTheContentNotTheName) {
+    lv6test::TempDir dir;
+    tbx::ScopedGWorld src(MakeRect(0, 0, 4, 2), 32);
+    for (int v = 0; v < 2; ++v)
+        for (int h = 0; h < 4; ++h) tbx::WritePixel(src.pixels(), h, v, 0xFF000000u | (h * 0x40) << 16 | (v * 0xFF));
+    const std::string png = dir / "Skin.pct";
+    const std::string pict = dir / "Real.pct";
+    ASSERT_EQ(tbx::WriteImageFile(src.pixels(), MakeRect(0, 0, 4, 2), png, tbx::ImageFileFormat::Png), tbx::noErr);
+    ASSERT_EQ(tbx::WriteImageFile(src.pixels(), MakeRect(0, 0, 4, 2), pict, tbx::ImageFileFormat::Pict), tbx::noErr);
+    for (const std::string& path : {png, pict}) {
+        tbx::GraphicsImportComponent gi = nullptr;
+        ASSERT_EQ(tbx::GetGraphicsImporterForPath(path, &gi), tbx::noErr) << path;
+        Rect natural;
+        tbx::GraphicsImportGetNaturalBounds(gi, &natural);
+        EXPECT_EQ(natural, MakeRect(0, 0, 4, 2));
+        EXPECT_FALSE(tbx::GraphicsImportHasAlpha(gi));
+        // Scaled into bounds, from a source rectangle.
+        World to(8, 4);
+        tbx::GraphicsImportSetGWorld(gi, to.port(), nullptr);
+        Rect source = MakeRect(2, 0, 4, 2);
+        Rect bounds = MakeRect(0, 0, 8, 4);
+        tbx::GraphicsImportSetSourceRect(gi, &source);
+        tbx::GraphicsImportSetBoundsRect(gi, &bounds);
+        EXPECT_EQ(tbx::GraphicsImportDraw(gi), tbx::noErr);
+        EXPECT_EQ(to.At(0, 0), 0x800000u);
+        EXPECT_EQ(to.At(7, 3), 0xC000FFu);
+        EXPECT_EQ(tbx::CloseComponent(gi), tbx::noErr);
+    }
+    tbx::GraphicsImportComponent gi = nullptr;
+    EXPECT_EQ(tbx::GetGraphicsImporterForPath(dir / "missing.png", &gi), tbx::fnfErr);
+    EXPECT_EQ(gi, nullptr);
+    EXPECT_EQ(tbx::GetGraphicsImporterForPath(dir.Write("text.png", "not an image at all"), &gi), tbx::cantFindHandler);
+    EXPECT_EQ(gi, nullptr);
+}
+
+TEST(Pictures, RecordedDrawingReplaysScaledAndLeavesUndrawnPixels) {
+    World w(20, 20);
+    Rect frame = MakeRect(0, 0, 4, 4);
+    tbx::PicHandle pic = tbx::OpenPicture(&frame);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(tbx::OpenPicture(&frame), nullptr);  // one at a time
+    Rect square = MakeRect(0, 0, 2, 2);
+    tbx::PaintRect(&square);
+    tbx::ClosePicture();
+    EXPECT_EQ(w.Count(kBlack), 0);  // the port was not drawn on
+    EXPECT_EQ(tbx::PictureFrame(pic), frame);
+    Rect red = MakeRect(10, 10, 20, 20);
+    tbx::ForeColor(tbx::redColor);
+    tbx::PaintRect(&red);
+    tbx::ForeColor(tbx::blackColor);
+    const std::uint32_t redPixel = w.At(10, 10);
+    Rect twice = MakeRect(10, 10, 18, 18);
+    tbx::DrawPicture(pic, &twice);
+    EXPECT_EQ(w.At(11, 11), kBlack);
+    EXPECT_EQ(w.At(12, 12), kBlack);
+    // Where nothing was recorded the port keeps its pixels.
+    EXPECT_EQ(w.At(16, 16), redPixel);
+    Rect clear = MakeRect(0, 0, 20, 10);
+    tbx::EraseRect(&clear);
+    Rect top = MakeRect(0, 0, 8, 8);
+    tbx::DrawPicture(pic, &top);
+    EXPECT_EQ(w.At(1, 1), kBlack);
+    EXPECT_EQ(w.At(6, 6), kWhite);
+    tbx::KillPicture(pic);
+    tbx::PicHandle copy = tbx::PictureFromPixels(w.pixels(), MakeRect(0, 0, 8, 8));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(tbx::ReadPixel(tbx::PicturePixels(copy), 1, 1) & 0xFFFFFF, kBlack);
+    tbx::KillPicture(copy);
+}
+
+}  // namespace
