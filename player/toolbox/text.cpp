@@ -40,6 +40,8 @@ fonts::FontSpec SpecOf(const GrafPort* port) {
     spec.italic = port->txFace & italic;
     spec.underline = port->txFace & underline;
     spec.extraSpacing = (port->txFace & extend) ? 1 : ((port->txFace & condense) ? -1 : 0);
+    // Interface text is drawn crisp: whole pixels in the fore colour.
+    spec.antialias = false;
     return spec;
 }
 

@@ -9,7 +9,8 @@
 // "Geneva" to Liberation Sans, "Times" and "Times New Roman" to Liberation
 // Serif, "Courier" and "Courier New" to Liberation Mono, any other
 // installed family to itself, the rest to Liberation Sans. Sizes are in
-// pixels (72 dots an inch). A character's width is its advance rounded to
+// pixels (72 dots an inch); glyphs are not smoothed, so text pixels are
+// the fore colour exactly. A character's width is its advance rounded to
 // whole pixels; a text's width is the sum of its characters' (no kerning).
 //
 // Layout rules (line breaks, truncation) are those of text_layout.h.

@@ -1,0 +1,11 @@
+# Offscreens and the blit, picture files, and the interface drawing
+# primitives with their resources.
+target_sources(lv6_model PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/blit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/interface_drawing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/interface_resources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/interface_sounds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/offscreens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/skin_controls.cpp
+)

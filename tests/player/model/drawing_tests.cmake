@@ -1,0 +1,7 @@
+# Offscreens, the blit, picture files and the interface drawing primitives.
+kdx_add_test_suite(player_drawing_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/blit_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/interface_drawing_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/skin_controls_test.cpp
+  LIBS lv6_model lv6_test_support)
