@@ -56,7 +56,9 @@ QFont QtFontOf(const fonts::FontSpec& spec) {
     f.setItalic(spec.italic);
     f.setUnderline(spec.underline);
     f.setKerning(false);
-    f.setHintingPreference(QFont::PreferNoHinting);
+    // Crisp glyphs are hinted to the pixel grid; smooth ones keep their
+    // outlines. Widths come from the same font either way.
+    f.setHintingPreference(spec.antialias ? QFont::PreferNoHinting : QFont::PreferFullHinting);
     f.setStyleStrategy(spec.antialias ? QFont::PreferAntialias : QFont::NoAntialias);
     return f;
 }
@@ -109,9 +111,9 @@ std::string ResolveFamily(std::string_view name) {
 }
 
 const Metrics& MetricsOf(const FontSpec& spec) {
-    using Key = std::tuple<std::string, int, bool, bool, int>;
+    using Key = std::tuple<std::string, int, bool, bool, int, bool>;
     static std::map<Key, Metrics> cache;
-    const Key key{ResolveFamily(spec.family), spec.pixelSize, spec.bold, spec.italic, spec.extraSpacing};
+    const Key key{ResolveFamily(spec.family), spec.pixelSize, spec.bold, spec.italic, spec.extraSpacing, spec.antialias};
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     const QFont f = QtFontOf(spec);
     const QFontMetricsF fm(f);

@@ -92,6 +92,28 @@ TEST_F(SkinTest, RecordsTakeAnIdWhenTheirPictureLoads) {
     EXPECT_EQ(lv6::ThemeColor(lv6::kThemeColorCount), (tbx::RGBColor{0, 0, 0}));
 }
 
+TEST_F(SkinTest, TheProgramsOwnPicturesLoadAndFitTheirControls) {
+    ASSERT_EQ(lv6::LoadInterfaceResourcesFrom(LV6_RUNTIME_DIR "/Modules/Interface"), 15);
+    for (int k = 0; k < lv6::kSkinKindCount; ++k) {
+        const lv6::SkinRecord& r = lv6::Interface.skins[static_cast<std::size_t>(k)];
+        EXPECT_NE(r.id, -1) << k;
+        // Cells divide the picture evenly.
+        const int cells[lv6::kSkinKindCount] = {4, 4, 3, 6, 4, 2, 2, 2, 4, 2};
+        EXPECT_EQ((r.bounds.right - r.bounds.left) % cells[k], 0) << k;
+    }
+    EXPECT_EQ(lv6::SkinCellWidth(lv6::kSkinCheckBox), 16);  // captions start 18 to the right
+    EXPECT_EQ(lv6::Interface.icons.world->portRect, MakeRect(0, 0, 20 * 18, 13 * 18));
+    // See-through pixels are pure green: left out by a keyed copy.
+    const tbx::PixMap* check = lv6::Interface.skins[lv6::kSkinCheckBox].picture.pixMap();
+    EXPECT_EQ(tbx::ReadPixel(check, 0, 0) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_NE(drawfix::Rgb(lv6::ThemeColor(36)), 0u);
+    EXPECT_TRUE(lv6::Interface.patternLoaded);
+    Rect r = MakeRect(0, 0, 120, 16);
+    lv6::DrawSkinToggle(&r, 2, "Shipped", 0);
+    EXPECT_EQ(At(0, 0), kWhite);
+    EXPECT_NE(At(4, 5), kWhite);  // the box's fill, beside its check mark
+}
+
 TEST_F(SkinTest, CheckBoxCellsAndTheDimmedState) {
     LoadFixtures();
     Rect r = MakeRect(0, 0, 120, 16);

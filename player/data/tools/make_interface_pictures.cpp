@@ -1,0 +1,403 @@
+// Draws the player's interface pictures (skins, section header, icon sheet,
+// background patterns) and its theme colours, and writes them as PNG files
+// named as the interface loads them:
+//
+//   lv6-make-interface-pictures <folder>
+//
+// Pure green (0, 255, 0) with alpha 0 is the see-through colour of every
+// skin: a keyed copy and an alpha copy both leave it out. Cells and slices
+// are side by side, as the skinned controls cut them.
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "player/toolbox/graphics_import.h"
+#include "player/toolbox/gworld.h"
+#include "player/toolbox/pen.h"
+#include "player/toolbox/region.h"
+#include "player/toolbox/shapes.h"
+
+namespace {
+
+using namespace tbx;
+
+constexpr std::uint32_t kKey = 0x0000FF00;  // green, clear
+
+RGBColor C(std::uint32_t rgb) {
+    return RGBColor{static_cast<std::uint16_t>(((rgb >> 16) & 255) * 257),
+                    static_cast<std::uint16_t>(((rgb >> 8) & 255) * 257), static_cast<std::uint16_t>((rgb & 255) * 257)};
+}
+
+void Fore(std::uint32_t rgb) {
+    const RGBColor c = C(rgb);
+    RGBForeColor(&c);
+}
+
+std::uint32_t Mix(std::uint32_t a, std::uint32_t b, double t) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double v = ((a >> shift) & 255) * (1 - t) + ((b >> shift) & 255) * t;
+        out |= static_cast<std::uint32_t>(v + 0.5) << shift;
+    }
+    return out;
+}
+
+// A picture drawn into a fresh world, then written out.
+class Canvas {
+public:
+    Canvas(int w, int h) : world_(MakeRect(0, 0, w, h), 32), port_(world_.get()), w_(w), h_(h) {
+        FillPixMap(world_.pixels(), kKey);
+    }
+    bool Save(const std::string& folder, const char* name) const {
+        const std::string path = folder + "/" + name;
+        const bool ok = WriteImageFile(world_.pixels(), MakeRect(0, 0, w_, h_), path, ImageFileFormat::Png) == noErr;
+        std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
+        return ok;
+    }
+    void Pixel(int h, int v, std::uint32_t rgb) { WritePixel(world_.pixels(), h, v, 0xFF000000u | rgb); }
+
+private:
+    ScopedGWorld world_;
+    ScopedPort port_;
+    int w_, h_;
+};
+
+// A rounded rectangle filled top to bottom from one colour to another,
+// then framed.
+void Face(const Rect& r, int corner, std::uint32_t top, std::uint32_t bottom, std::uint32_t border) {
+    RgnHandle shape = NewRgn();
+    OpenRgn();
+    FrameRoundRect(&r, corner, corner);
+    CloseRgn(shape);
+    if (corner < 2) RectRgn(shape, r);
+    RgnHandle saved = NewRgn();
+    GetClip(saved);
+    SetClip(shape);
+    const int height = r.bottom - r.top;
+    for (int v = r.top; v < r.bottom; ++v) {
+        Fore(Mix(top, bottom, height > 1 ? double(v - r.top) / (height - 1) : 0.0));
+        Rect row = MakeRect(r.left, v, r.right, v + 1);
+        PaintRect(&row);
+    }
+    SetClip(saved);
+    DisposeRgn(saved);
+    DisposeRgn(shape);
+    Fore(border);
+    if (corner < 2)
+        FrameRect(&r);
+    else
+        FrameRoundRect(&r, corner, corner);
+}
+
+void Check(int left, int top, std::uint32_t colour) {
+    Fore(colour);
+    PenSize(2, 2);
+    MoveTo(left + 0, top + 4);
+    LineTo(left + 2, top + 6);
+    LineTo(left + 7, top + 0);
+    PenNormal();
+}
+
+// A solid triangle pointing right, or down when open, s pixels across.
+void Triangle(int left, int top, int s, bool open, std::uint32_t colour) {
+    Fore(colour);
+    for (int k = 0; k < s / 2; ++k) {
+        Rect part = open ? MakeRect(left + k, top + k, left + s - k, top + k + 1)
+                         : MakeRect(left + k, top + k, left + k + 1, top + s - k);
+        PaintRect(&part);
+    }
+}
+
+constexpr std::uint32_t kAccent = 0x2F6FC4;
+constexpr std::uint32_t kAccentDark = 0x24579C;
+constexpr std::uint32_t kBorder = 0x8A8F98;
+constexpr std::uint32_t kFaceTop = 0xFDFDFD;
+constexpr std::uint32_t kFaceBottom = 0xE3E6EA;
+constexpr std::uint32_t kPressedTop = 0xCFD4DA;
+constexpr std::uint32_t kPressedBottom = 0xDDE1E6;
+
+bool CheckBoxes(const std::string& out) {
+    Canvas c(64, 16);
+    for (int s = 0; s < 4; ++s) {
+        const Rect box = MakeRect(s * 16 + 2, 2, s * 16 + 14, 14);
+        const bool on = s >= 2;
+        const bool pressed = s % 2;
+        if (on)
+            Face(box, 4, pressed ? kAccentDark : kAccent, pressed ? kAccentDark : kAccent, kAccentDark);
+        else
+            Face(box, 4, pressed ? kPressedTop : 0xFFFFFF, pressed ? kPressedBottom : 0xF1F3F5, kBorder);
+        if (on) Check(s * 16 + 4, 4, 0xFFFFFF);
+    }
+    return c.Save(out, "TeskCheckBox.pct");
+}
+
+bool RadioButtons(const std::string& out) {
+    Canvas c(64, 16);
+    for (int s = 0; s < 4; ++s) {
+        const Rect ring = MakeRect(s * 16 + 2, 2, s * 16 + 14, 14);
+        const bool on = s >= 2;
+        const bool pressed = s % 2;
+        Fore(pressed ? kPressedTop : 0xFFFFFF);
+        PaintOval(&ring);
+        Fore(on ? kAccent : kBorder);
+        FrameOval(&ring);
+        if (on) {
+            Rect dot = MakeRect(s * 16 + 5, 5, s * 16 + 11, 11);
+            Fore(pressed ? kAccentDark : kAccent);
+            PaintOval(&dot);
+        }
+    }
+    return c.Save(out, "TeskRadioButton.pct");
+}
+
+bool PopupMenu(const std::string& out) {
+    Canvas c(42, 20);
+    Face(MakeRect(0, 0, 42, 20), 6, kFaceTop, kFaceBottom, kBorder);
+    Fore(0xC9CDD3);
+    MoveTo(28, 4);
+    LineTo(28, 15);
+    Triangle(31, 8, 8, true, 0x40454D);
+    return c.Save(out, "TeskPopupMenu.pct");
+}
+
+bool PushButton(const std::string& out) {
+    Canvas c(60, 22);
+    Face(MakeRect(0, 0, 30, 22), 8, kFaceTop, kFaceBottom, kBorder);
+    Face(MakeRect(30, 0, 60, 22), 8, kPressedTop, kPressedBottom, 0x6F747D);
+    return c.Save(out, "TeskButton.pct");
+}
+
+bool PictureControls(const std::string& out) {
+    bool ok = true;
+    {
+        Canvas c(96, 24);
+        for (int s = 0; s < 4; ++s) {
+            const Rect r = MakeRect(s * 24 + 1, 1, s * 24 + 23, 23);
+            const bool on = s >= 2;
+            const bool pressed = s % 2;
+            if (on)
+                Face(r, 6, pressed ? 0xB9D1EE : 0xD6E5F7, pressed ? 0xA9C4E6 : 0xC4D9F2, kAccent);
+            else
+                Face(r, 6, pressed ? kPressedTop : kFaceTop, pressed ? kPressedBottom : kFaceBottom, kBorder);
+        }
+        ok &= c.Save(out, "TeskPictCheckBox.pct");
+    }
+    {
+        Canvas c(48, 24);
+        Face(MakeRect(1, 1, 23, 23), 6, kFaceTop, kFaceBottom, kBorder);
+        Face(MakeRect(25, 1, 47, 23), 6, kPressedTop, kPressedBottom, 0x6F747D);
+        ok &= c.Save(out, "TeskPictButton.pct");
+    }
+    {
+        Canvas c(48, 24);
+        Face(MakeRect(1, 1, 23, 23), 1, 0xF4F5F7, 0xF4F5F7, 0xD5D8DD);
+        Face(MakeRect(25, 1, 47, 23), 1, 0xD6E5F7, 0xC4D9F2, kAccent);
+        ok &= c.Save(out, "TeskToolCheckBox.pct");
+    }
+    {
+        // Square corners: a captioned tool button keeps 2-pixel ends and
+        // stretches the rest.
+        Canvas c(48, 24);
+        Face(MakeRect(0, 0, 24, 24), 1, kFaceTop, kFaceBottom, kBorder);
+        Face(MakeRect(24, 0, 48, 24), 1, kPressedTop, kPressedBottom, 0x6F747D);
+        ok &= c.Save(out, "TeskToolButton.pct");
+    }
+    return ok;
+}
+
+bool Triangles(const std::string& out) {
+    Canvas c(48, 12);
+    Triangle(3, 2, 8, false, 0x5A606A);
+    Triangle(15, 2, 8, false, 0x2A2F36);
+    Triangle(26, 3, 8, true, 0x5A606A);
+    Triangle(38, 3, 8, true, 0x2A2F36);
+    return c.Save(out, "TeskTriangle.pct");
+}
+
+bool Slider(const std::string& out) {
+    Canvas c(24, 20);
+    Face(MakeRect(1, 1, 11, 19), 4, kFaceTop, kFaceBottom, kBorder);
+    Face(MakeRect(13, 1, 23, 19), 4, 0x5B8FD6, kAccent, kAccentDark);
+    return c.Save(out, "TeskSlider.pct");
+}
+
+bool SectionPictures(const std::string& out) {
+    bool ok = true;
+    {
+        Canvas c(40, 22);
+        for (int v = 0; v < 22; ++v)
+            for (int h = 0; h < 40; ++h) c.Pixel(h, v, v == 21 ? 0x2B3442 : Mix(0x56657C, 0x3E4A5C, v / 20.0));
+        ok &= c.Save(out, "TeskSlidTabFrame.pct");
+    }
+    {
+        Canvas c(20, 10);
+        Triangle(2, 1, 8, false, 0xFFFFFF);
+        Triangle(11, 2, 8, true, 0xFFFFFF);
+        ok &= c.Save(out, "TeskSlidArrows.pct");
+    }
+    return ok;
+}
+
+// Icon n: a small tile whose colour follows its group of eight and whose
+// mark follows its place in the group; a few icons have marks of their own.
+void Icon(int n) {
+    const int x = (n % 20) * 18;
+    const int y = (n / 20) * 18;
+    static const std::uint32_t kGroups[6] = {0x3C78C8, 0x3BA55C, 0xD08A2E, 0x8A56C2, 0xC8483F, 0x2E9AA0};
+    const Rect tile = MakeRect(x + 2, y + 2, x + 16, y + 16);
+    if (n == 231) {  // the mark over a marked tool button: a check alone
+        Check(x + 9, y + 2, 0x1E8C3A);
+        return;
+    }
+    if (n == 219 || n == 39) {  // missing: a red cross
+        Fore(0xC8483F);
+        PenSize(2, 2);
+        MoveTo(x + 4, y + 4);
+        LineTo(x + 12, y + 12);
+        MoveTo(x + 12, y + 4);
+        LineTo(x + 4, y + 12);
+        PenNormal();
+        if (n == 219) return;
+    }
+    const std::uint32_t colour = kGroups[(n / 8) % 6];
+    if (n != 39) Face(tile, 5, Mix(colour, 0xFFFFFF, 0.35), colour, Mix(colour, 0x000000, 0.3));
+    Fore(0xFFFFFF);
+    const Rect inner = MakeRect(x + 5, y + 5, x + 13, y + 13);
+    switch (n == 38 || n == 39 ? 8 : n % 8) {
+        case 0: PaintOval(&inner); break;
+        case 1: {
+            Rect sq = MakeRect(x + 6, y + 6, x + 12, y + 12);
+            PaintRect(&sq);
+            break;
+        }
+        case 2: Triangle(x + 6, y + 5, 8, false, 0xFFFFFF); break;
+        case 3: {
+            Rect a = MakeRect(x + 8, y + 5, x + 10, y + 13);
+            Rect b = MakeRect(x + 5, y + 8, x + 13, y + 10);
+            PaintRect(&a);
+            PaintRect(&b);
+            break;
+        }
+        case 4:
+            for (int k = 0; k < 3; ++k) {
+                Rect bar = MakeRect(x + 5, y + 5 + 3 * k, x + 13, y + 6 + 3 * k);
+                PaintRect(&bar);
+            }
+            break;
+        case 5: FrameOval(&inner); break;
+        case 6: {
+            Rect d1 = MakeRect(x + 6, y + 6, x + 8, y + 8), d2 = MakeRect(x + 10, y + 6, x + 12, y + 8);
+            Rect d3 = MakeRect(x + 6, y + 10, x + 8, y + 12), d4 = MakeRect(x + 10, y + 10, x + 12, y + 12);
+            PaintRect(&d1), PaintRect(&d2), PaintRect(&d3), PaintRect(&d4);
+            break;
+        }
+        case 7: FrameRect(&inner); break;
+        default:  // an alias: a bent arrow
+            PenSize(2, 2);
+            MoveTo(x + 5, y + 12);
+            LineTo(x + 5, y + 7);
+            LineTo(x + 11, y + 7);
+            MoveTo(x + 9, y + 5);
+            LineTo(x + 11, y + 7);
+            LineTo(x + 9, y + 9);
+            PenNormal();
+            break;
+    }
+}
+
+bool IconSheet(const std::string& out) {
+    Canvas c(20 * 18, 13 * 18);
+    for (int n = 0; n < 20 * 13; ++n) Icon(n);
+    return c.Save(out, "TeskImages.pct");
+}
+
+bool Patterns(const std::string& out) {
+    bool ok = true;
+    const std::function<std::uint32_t(int, int)> kinds[3] = {
+        [](int h, int v) { return (h + v) % 8 == 0 ? 0xE2E5E9u : 0xECEEF1u; },
+        [](int h, int v) { return (h % 4 == 0 && v % 4 == 0) ? 0xDADDE2u : 0xEEF0F2u; },
+        [](int h, int v) { return ((h * 7 + v * 3) % 11 < 2) ? 0xE6E2DAu : 0xF1EEE8u; },
+    };
+    const char* names[3] = {"TeskPatternOne.pct", "TeskPatternTwo.pct", "TeskPatternThree.pct"};
+    for (int k = 0; k < 3; ++k) {
+        Canvas c(32, 32);
+        for (int v = 0; v < 32; ++v)
+            for (int h = 0; h < 32; ++h) c.Pixel(h, v, kinds[k](h, v));
+        ok &= c.Save(out, names[k]);
+    }
+    return ok;
+}
+
+// The theme: colour n in the middle of the 8 × 8 cell n.
+bool Theme(const std::string& out) {
+    std::uint32_t theme[64] = {};
+    for (std::uint32_t& t : theme) t = 0x202428;
+    theme[0] = 0xF7F8FA;   // text area: lower and right edge
+    theme[1] = 0xE9EBEE;   // dimming overlay
+    theme[2] = 0x8C8C8C;   // overlay weight; text area: upper and left edge
+    theme[3] = 0x6E9FE0;   // highlight overlay
+    theme[4] = 0x8A8F98;   // fore colour after dimming
+    theme[5] = 0xFFFFFF;   // help and table views: background
+    theme[6] = 0xC9CED6;   // slider track
+    theme[7] = 0xE8EEF6;   // help and table views: alternate rows
+    theme[8] = 0x1E2227;   // default fore colour, text of text areas
+    theme[9] = 0xFFFFFF;   // default back colour
+    theme[10] = 0x2F6FC4;  // help: links
+    theme[11] = 0x6A717C;  // help: notes
+    theme[12] = 0xD5D9DF;  // table: grid
+    theme[13] = 0x22262B;  // tips, rows, group titles
+    theme[14] = 0xA3A9B2;  // etched: shadow
+    theme[15] = 0xFFFFFF;  // etched: light
+    theme[16] = 0xF3F4F6;  // value field: lower and right edge
+    theme[17] = 0x7C828C;  // value field: upper and left edge
+    theme[18] = 0xB4BAC3;  // field frame
+    theme[19] = 0x1E2227;  // field text
+    theme[20] = 0xFFFFFF;  // field and control background
+    theme[21] = 0x1E2227;  // push button caption, up
+    theme[22] = 0x0E1013;  // push button caption, down
+    theme[23] = 0x22262B;  // check box caption, off
+    theme[24] = 0x10141A;  // check box caption, on
+    theme[25] = 0x22262B;  // radio caption
+    theme[26] = 0x10141A;  // radio caption, on
+    theme[27] = 0xFFFFFF;  // section header title
+    theme[28] = 0x22262B;
+    theme[29] = 0x1E2227;  // popup caption
+    theme[30] = 0xFFFFFF;  // outline rows
+    theme[31] = 0xF3F5F8;
+    theme[32] = 0xE8ECF2;
+    theme[33] = 0xDDE3EB;
+    theme[34] = 0x2F6FC4;  // selection bars
+    theme[35] = 0x9DA3AC;  // stage margin
+    theme[36] = 0xECEEF1;  // window background
+    theme[37] = 0xFFFFFF;  // selected row text
+    theme[53] = 0x22262B;  // panel captions (colour 40)
+    Canvas c(64 * 8, 8);
+    for (int n = 0; n < 64; ++n)
+        for (int v = 0; v < 8; ++v)
+            for (int h = 0; h < 8; ++h) c.Pixel(n * 8 + h, v, theme[n]);
+    return c.Save(out, "TeskThemeColors.pct");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string out = argv[1];
+    bool ok = CheckBoxes(out);
+    ok &= RadioButtons(out);
+    ok &= PopupMenu(out);
+    ok &= PushButton(out);
+    ok &= PictureControls(out);
+    ok &= Triangles(out);
+    ok &= Slider(out);
+    ok &= SectionPictures(out);
+    ok &= IconSheet(out);
+    ok &= Patterns(out);
+    ok &= Theme(out);
+    return ok ? 0 : 1;
+}
