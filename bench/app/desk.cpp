@@ -1,49 +1,200 @@
 #include "bench/app/desk.h"
 
+#include "bench/app/desk_menus.h"
+#include "bench/app/presentation.h"
 #include "bench/app/program_start.h"
+#include "bench/app/sensor_calibration_window.h"
+#include "bench/app/servo_params_window.h"
+#include "bench/app/set_point_window.h"
+#include "bench/app/software_trapezoid.h"
 #include "bench/link/board_dialogs.h"
+#include "bench/link/board_ops.h"
 #include "bench/link/board_table.h"
+#include "bench/link/gen_arithmetic.h"
 #include "bench/link/hover.h"
+#include "bench/link/units.h"
+#include "bench/rte/clock.h"
 #include "bench/rte/ui/userint.h"
+
+using namespace kdx_bureau;
 
 namespace {
 
 const char* const kFichierPanneaux = "FKdx.uir";
-constexpr int kPanneauBureau = 6;
-constexpr int kQuitter = 2;
-constexpr int kVoyantAsservi = 21;
-constexpr int kVoyantPresent = 22;
+// Outside any reachable angle, so that the first refresh always writes.
+constexpr int kAucunAngleAffiche = 1000;
+constexpr double kAngleSimuleMin = -5.0;
+constexpr double kAngleSimuleMax = 95.0;
+constexpr double kPasJog = 1.0;              // degrees
+constexpr double kPeriodeJog = 0.1;          // seconds between two steps
+constexpr double kPauseJogSansCarte = 0.05;  // the simulated angle's extra wait
+constexpr int kJaune = 0xFFFF00;
 
-// Writes a value only when it changed, so a loop that never waits does not
-// redraw on every turn.
-void Ecrire(int panneau, int controle, int valeur, int* dernier) {
-    if (valeur == *dernier) return;
-    SetCtrlVal(panneau, controle, valeur);
-    *dernier = valeur;
+// Left edges of the windows opened from the desk, vertically centred in it.
+constexpr int kGaucheDocuments = 200;
+constexpr int kGaucheAsservissement = 110;
+constexpr int kGaucheConsigne = 105;
+constexpr int kGaucheEtalonnage = 150;
+
+double g_angle = 0.0;
+int g_angleAffiche = kAucunAngleAffiche;
+
+bool Asservi1() { return KorCartePresente(1) && KorG.carte(1).asservi() != 0; }
+
+// Runs a window opened from the desk with the desk made inactive meanwhile.
+template <typename Fenetre>
+void Ouvrir(int desk, Fenetre&& fenetre) {
+    KdxBureauInactif(desk);
+    fenetre();
+    KdxBureauActif(desk);
+}
+
+void OuvrirFenetre(int desk, int controle) {
+    switch (controle) {
+        case kMesures: Ouvrir(desk, [&] { KdxMenuMesures(desk); }); break;
+        case kExercices: Ouvrir(desk, [&] { KdxMenuExercices(desk); }); break;
+        case kDocuments:
+            Ouvrir(desk, [&] {
+                const auto& documents = KdxFenetresAVenir().documents;
+                if (documents) {
+                    documents(desk, VAL_AUTO_CENTER, kGaucheDocuments);
+                } else {
+                    KdxFenetreNonDisponible();
+                }
+            });
+            break;
+        case kAsservissement:
+            Ouvrir(desk, [&] { KdxGererParamAsser(desk, VAL_AUTO_CENTER, kGaucheAsservissement); });
+            break;
+        case kConsigne: Ouvrir(desk, [&] { KdxEnvoyerConsigne(desk, VAL_AUTO_CENTER, kGaucheConsigne); }); break;
+        case kEtalonnage: Ouvrir(desk, [&] { KdxEtalonnerCapteur(desk, VAL_AUTO_CENTER, kGaucheEtalonnage); }); break;
+        default: break;
+    }
 }
 
 }  // namespace
 
+void KdxBureauInactif(int desk) {
+    SetPanelAttribute(desk, ATTR_DIMMED, 1);
+    SetCtrlAttribute(desk, kAngleArrondi, ATTR_VISIBLE, 0);
+}
+
+void KdxBureauActif(int desk) {
+    SetPanelAttribute(desk, ATTR_DIMMED, 0);
+    SetCtrlAttribute(desk, kAngleArrondi, ATTR_VISIBLE, 1);
+}
+
+void KdxRafraichirBureau(int desk) {
+    const bool present = KorCartePresente(1);
+    const bool asservi = Asservi1();
+    SetCtrlVal(desk, kVoyantPresent, present ? 1 : 0);
+    SetCtrlVal(desk, kConnecter, present ? 1 : 0);
+    SetCtrlVal(desk, kVoyantAsservi, asservi ? 1 : 0);
+
+    SetCtrlAttribute(desk, kConsigne, ATTR_DIMMED, asservi ? 0 : 1);
+    SetCtrlAttribute(desk, kEtalonnage, ATTR_DIMMED, present ? 0 : 1);
+    SetCtrlAttribute(desk, kExercices, ATTR_DIMMED, 0);
+
+    if (!present) {
+        SetCtrlAttribute(desk, kPlusUnDegre, ATTR_DIMMED, 0);
+        SetCtrlAttribute(desk, kMoinsUnDegre, ATTR_DIMMED, 0);
+        GetCtrlVal(desk, kAngle, &g_angle);
+    } else {
+        SetCtrlAttribute(desk, kNonEtalonne, ATTR_VISIBLE, KorG.carte(1).etalonne() == 0 ? 1 : 0);
+        SetCtrlAttribute(desk, kPlusUnDegre, ATTR_DIMMED, asservi ? 0 : 1);
+        SetCtrlAttribute(desk, kMoinsUnDegre, ATTR_DIMMED, asservi ? 0 : 1);
+        g_angle = KorPosEnDegres(1, KorLirePositionAxe(1));
+        SetCtrlVal(desk, kAngle, g_angle);
+    }
+
+    const int arrondi = GenArrondir(g_angle);
+    if (arrondi != g_angleAffiche) {
+        SetCtrlVal(desk, kAngleArrondi, arrondi);
+        g_angleAffiche = arrondi;
+    }
+    KdxTermineTrapeze();
+}
+
 void KdxBureau(int parent) {
-    const int p = LoadPanel(parent, kFichierPanneaux, kPanneauBureau);
+    const int p = LoadPanel(parent, kFichierPanneaux, kPanneau);
     if (p <= 0) return;
     SetPanelAttribute(p, ATTR_TITLE, KdxTitreG);
     int largeur = 0;
     if (parent != 0 && GetPanelAttribute(parent, ATTR_WIDTH, &largeur) >= 0 && largeur <= 800) SetPanelPos(p, 0, 0);
+    const int survol[] = {kAsservissement, kEtalonnage, kConnecter, kConsigne, kPlusUnDegre, kMoinsUnDegre,
+                          kMesures,        kDocuments,  kPresentation, kExercices, kQuitter};
+    SetCtrlAttribute(p, survol[0], ATTR_LABEL_VISIBLE, 0);
+    SetCtrlAttribute(p, survol[1], ATTR_LABEL_VISIBLE, 0);
+    SetCtrlVal(p, kAngle, 0.0);
     DisplayPanel(p);
 
-    const int survol[] = {kQuitter};
-    int present = -1, asservi = -1;
     for (;;) {
-        GenSurvolBp(p, 1, 0, survol);
-        const int carte1 = KorCartePresente(1) ? 1 : 0;
-        Ecrire(p, kVoyantPresent, carte1, &present);
-        Ecrire(p, kVoyantAsservi, carte1 && KorG.carte(1).asservi() == 1 ? 1 : 0, &asservi);
+        GenSurvolBp(p, 11, 2, survol);
+        KdxSurveillerPresentation(p, kPresentation);
+        KdxRafraichirBureau(p);
         KorBrasGereErreur();
         int panneau = 0, controle = 0;
-        if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && panneau == p && controle == kQuitter) break;
+        if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && panneau == p) {
+            // Whatever the user turns to on the desk ends the presentation.
+            KdxTerminerPresentation();
+            if (controle == kQuitter) break;
+            if (controle == kPresentation) {
+                KdxLancerPresentation(p, kPresentation);
+            } else {
+                OuvrirFenetre(p, controle);
+            }
+        }
         int visible = 0;
-        if (GetPanelAttribute(p, ATTR_VISIBLE, &visible) < 0) return;
+        if (GetPanelAttribute(p, ATTR_VISIBLE, &visible) < 0) break;  // discarded behind our back
     }
+    // A presentation still running is not left behind with a handle nobody holds.
+    KdxAbandonnerPresentation();
     DiscardPanel(p);
+}
+
+int FKdxMobilite(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,
+                 int /*eventData2*/) {
+    if (event != EVENT_LEFT_CLICK) return 0;
+    int largeur = 0, hauteur = 0, couleur = 0;
+    GetCtrlAttribute(panel, control, ATTR_WIDTH, &largeur);
+    GetCtrlAttribute(panel, control, ATTR_HEIGHT, &hauteur);
+    GetCtrlAttribute(panel, control, ATTR_CMD_BUTTON_COLOR, &couleur);
+    SetCtrlAttribute(panel, control, ATTR_CMD_BUTTON_COLOR, kJaune);
+    ProcessDrawEvents();
+
+    for (;;) {
+        KdxRafraichirBureau(panel);
+        Delay(kPeriodeJog);
+        KorBrasGereErreur();
+        int x = 0, y = 0, gauche = 0;
+        if (GetRelativeMouseState(panel, control, &x, &y, &gauche, nullptr, nullptr) < 0) break;
+        if (!gauche || x < 0 || x > largeur || y < 0 || y > hauteur) break;
+        const double pas = control == kPlusUnDegre ? kPasJog : -kPasJog;
+        if (!KorCartePresente(1)) {
+            double angle = 0;
+            GetCtrlVal(panel, kAngle, &angle);
+            angle += pas;
+            if (angle > kAngleSimuleMax) angle = kAngleSimuleMax;
+            if (angle < kAngleSimuleMin) angle = kAngleSimuleMin;
+            g_angle = angle;
+            SetCtrlVal(panel, kAngle, angle);
+            Delay(kPauseJogSansCarte);
+        } else if (KorG.carte(1).asservi() != 0) {
+            // One step at a time, each planned from where the previous one ends.
+            int carte = 0;
+            if (KorEtatMouvement(&carte) <= kEtatStabilise)
+                KdxLanceTrapeze(KorProchainePositionAxe(1) + KorPasEnPts(1, pas));
+        }
+    }
+    SetCtrlAttribute(panel, control, ATTR_CMD_BUTTON_COLOR, couleur);
+    return 0;
+}
+
+double KdxAngleBras() { return g_angle; }
+int KdxAngleArrondiAffiche() { return g_angleAffiche; }
+
+void KdxRazBureau() {
+    g_angle = 0.0;
+    g_angleAffiche = kAucunAngleAffiche;
+    KdxAbandonnerPresentation();
 }

@@ -4,6 +4,7 @@
 
 #include "bench/app/desk.h"
 #include "bench/app/kinematics_params.h"
+#include "bench/app/link_setup_window.h"
 #include "bench/app/response_settings.h"
 #include "bench/app/version_record.h"
 #include "bench/link/board_dialogs.h"
@@ -135,7 +136,11 @@ int ValideFin(int /*panel*/, int /*control*/, int event, void* /*callbackData*/,
     return 0;
 }
 
-void KdxEnregistrerCallbacks() { rte::ui::RegisterCallback("ValideFin", ValideFin); }
+void KdxEnregistrerCallbacks() {
+    rte::ui::RegisterCallback("ValideFin", ValideFin);
+    rte::ui::RegisterCallback("FKdxMobilite", FKdxMobilite);
+    rte::ui::RegisterCallback("FKdxSwConnecter", FKdxSwConnecter);
+}
 
 bool KdxEnregistrerVersion() {
     const std::string argv0 = rte::ProgramArgv0();

@@ -191,11 +191,12 @@ TEST_F(ProgramStart, TheExitSavesBothFilesThenStopsAndCutsThePowerThenClosesTheL
     AtTheDesk([&] { probe.Arm(); });
     KdxLancerBanc(0);
 
-    ASSERT_EQ(probe.written.size(), 3u);
-    EXPECT_EQ(probe.written[0].value, 'E');
-    EXPECT_EQ(probe.written[1].value, 0);
-    EXPECT_EQ(probe.written[2].value, 'K');
-    for (const auto& b : probe.written) EXPECT_TRUE(b.filesSaved);
+    // Until the desk closes it only asks the position; once both files are
+    // saved, the stop and the power cut.
+    std::vector<std::uint8_t> beforeSave, afterSave;
+    for (const auto& b : probe.written) (b.filesSaved ? afterSave : beforeSave).push_back(b.value);
+    EXPECT_EQ(afterSave, (std::vector<std::uint8_t>{'E', 0, 'K'}));
+    for (std::uint8_t b : beforeSave) EXPECT_EQ(b, 'C');
     EXPECT_FALSE(rte::ComPortIsOpen(2));
     EXPECT_EQ(ReadFile(kKdxFichierConf).size(), 1164u);
     rte::SetSerialProvider(&sim_);

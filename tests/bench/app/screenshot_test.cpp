@@ -72,7 +72,7 @@ TEST(AppScreenshot, TheWelcomeWindowAndTheDialogsInRealWindows) {
         std::uintmax_t minBytes;
     };
     // The welcome window carries the bench's picture: far more than a blank panel.
-    for (const Picture& p : {Picture{"welcome.png", 640, 424, 40000}, Picture{"desk.png", 520, 260, 5000},
+    for (const Picture& p : {Picture{"welcome.png", 640, 424, 40000}, Picture{"desk.png", 900, 530, 20000},
                              Picture{"hardware.png", 700, 426, 15000}, Picture{"servo.png", 0, 398, 15000}}) {
         int width = 0, height = 0;
         PngSize(out + "/" + p.file, &width, &height);

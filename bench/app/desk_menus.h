@@ -1,0 +1,27 @@
+#pragma once
+// The desk's two menus (panels 15 and 16 of "FKdx.uir"): each runs until
+// its first commit, then the chosen window runs with the desk hidden.
+
+#include <functional>
+
+// Measurement menu: block diagram, response, kinematics, torque.
+void KdxMenuMesures(int desk);
+// Exercise menu: exercises 3, 2 and 1.
+void KdxMenuExercices(int desk);
+
+// Windows the desk and its menus open that this version does not hold
+// yet. Until one is given, its button or menu entry shows a message that
+// it is not available, and the desk stays as it is.
+struct KdxFenetresBureau {
+    std::function<void(int parent, int top, int left)> documents;  // desk 4
+    std::function<void()> schemaBloc;     // measurement menu 3
+    std::function<void()> reponse;        // measurement menu 4
+    std::function<void()> cinematique;    // measurement menu 5
+    std::function<void()> couple;         // measurement menu 6
+    std::function<void()> exercice3;      // exercise menu 3
+    std::function<void()> exercice2;      // exercise menu 4
+    std::function<void()> exercice1;      // exercise menu 5
+};
+KdxFenetresBureau& KdxFenetresAVenir();
+// The message of a window that is not available yet.
+void KdxFenetreNonDisponible();

@@ -1,0 +1,81 @@
+#include "bench/app/set_point_window.h"
+
+#include "bench/app/software_trapezoid.h"
+#include "bench/link/board_dialogs.h"
+#include "bench/link/board_ops.h"
+#include "bench/link/board_table.h"
+#include "bench/link/hover.h"
+#include "bench/link/units.h"
+#include "bench/rte/ui/userint.h"
+
+using namespace kdx_consigne;
+
+namespace {
+
+const char* const kFichierPanneaux = "FKdx.uir";
+
+int Borner(int points) {
+    KorCarteLue c = KorG.carte(1);
+    if (points > c.buteeHaute()) return c.buteeHaute();
+    if (points < c.buteeBasse()) return c.buteeBasse();
+    return points;
+}
+
+}  // namespace
+
+void KdxEnvoyerConsigne(int parent, int top, int left) {
+    const int p = LoadPanel(parent, kFichierPanneaux, kPanneau);
+    if (p <= 0) return;
+    SetPanelPos(p, top, left);
+    SetCtrlAttribute(p, kCiblePoints, ATTR_MAX_VALUE, KorG.carte(1).buteeHaute());
+    SetCtrlAttribute(p, kCiblePoints, ATTR_MIN_VALUE, KorG.carte(1).buteeBasse());
+
+    const int prevue = KorProchainePositionAxe(1);
+    int cible = prevue;
+    SetCtrlVal(p, kConsigneDegres, KorPosEnDegres(1, prevue));
+    SetCtrlVal(p, kConsignePoints, prevue);
+    SetCtrlVal(p, kCibleDegres, KorPosEnDegres(1, prevue));
+    SetCtrlVal(p, kCiblePoints, prevue);
+    DisplayPanel(p);
+
+    const int survol[] = {kEnvoyerTrapeze, kEnvoyerDirect, kFermer};
+    int choix = 0;
+    while (choix == 0) {
+        GenSurvolBp(p, 3, 0, survol);
+        const int mesure = KorLirePositionAxe(1);
+        SetCtrlVal(p, kMesureDegres, KorPosEnDegres(1, mesure));
+        SetCtrlVal(p, kMesurePoints, mesure);
+        KorBrasGereErreur();
+        int panneau = 0, controle = 0;
+        if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && panneau == p) {
+            switch (controle) {
+                case kFermer:
+                case kEnvoyerDirect:
+                case kEnvoyerTrapeze: choix = controle; break;
+                case kCibleDegres: {
+                    double degres = 0;
+                    GetCtrlVal(p, kCibleDegres, &degres);
+                    cible = Borner(KorPosEnPts(1, degres));
+                    SetCtrlVal(p, kCiblePoints, cible);
+                    SetActiveCtrl(p, kFermer);
+                    break;
+                }
+                case kCiblePoints:
+                    GetCtrlVal(p, kCiblePoints, &cible);
+                    SetCtrlVal(p, kCibleDegres, KorPosEnDegres(1, cible));
+                    SetActiveCtrl(p, kFermer);
+                    break;
+                default: break;
+            }
+        }
+        int visible = 0;
+        if (GetPanelAttribute(p, ATTR_VISIBLE, &visible) < 0) return;  // discarded behind our back
+        if (choix == 0) SetActivePanel(p);
+    }
+    DiscardPanel(p);
+    if (choix == kEnvoyerDirect) {
+        KorPositionDesireeAxe(1, cible);
+    } else if (choix == kEnvoyerTrapeze) {
+        KdxLanceTrapeze(cible);
+    }
+}

@@ -1,0 +1,531 @@
+// The desk: its refresh, dimming rules, the rounded angle, the jog with and
+// without a board, the menus and the presentation.
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "bench/app/presentation.h"
+#include "bench/rte/processes.h"
+#include "desk_fixture.h"
+
+namespace {
+
+using namespace kdx_bureau;
+
+class Desk : public DeskFixture {};
+
+struct Lamps {
+    int present = -1, connect = -1, servo = -1;
+    int setPoint = -1, calibration = -1, exercises = -1, plus = -1, minus = -1;
+    int notCalibrated = -1;
+};
+
+Lamps Read(int d) {
+    Lamps l;
+    l.present = DeskFixture::Val(d, kVoyantPresent);
+    l.connect = DeskFixture::Val(d, kConnecter);
+    l.servo = DeskFixture::Val(d, kVoyantAsservi);
+    l.setPoint = DeskFixture::Attr(d, kConsigne, ATTR_DIMMED);
+    l.calibration = DeskFixture::Attr(d, kEtalonnage, ATTR_DIMMED);
+    l.exercises = DeskFixture::Attr(d, kExercices, ATTR_DIMMED);
+    l.plus = DeskFixture::Attr(d, kPlusUnDegre, ATTR_DIMMED);
+    l.minus = DeskFixture::Attr(d, kMoinsUnDegre, ATTR_DIMMED);
+    l.notCalibrated = DeskFixture::Attr(d, kNonEtalonne, ATTR_VISIBLE);
+    return l;
+}
+
+TEST_F(Desk, OpensWithTheTitleThePictureLabelsHiddenAndTheSimulatedAngleAtZero) {
+    Lamps l;
+    std::string title;
+    int servoLabel = -1, calibrationLabel = -1, rounded = -1;
+    double angle = -1;
+    AtTheDesk([&](int d) {
+        l = Read(d);
+        GetPanelAttribute(d, ATTR_TITLE, &title);
+        servoLabel = Attr(d, kAsservissement, ATTR_LABEL_VISIBLE);
+        calibrationLabel = Attr(d, kEtalonnage, ATTR_LABEL_VISIBLE);
+        angle = Real(d, kAngle);
+        rounded = Val(d, kAngleArrondi);
+        return true;
+    });
+    Quit();
+    KdxBureau(0);
+    EXPECT_EQ(title, "KORDAX");
+    EXPECT_EQ(servoLabel, 0);
+    EXPECT_EQ(calibrationLabel, 0);
+    EXPECT_EQ(angle, 0.0);
+    EXPECT_EQ(rounded, 0);
+    // No board: everything that needs one is dimmed, the jog is free.
+    EXPECT_EQ(l.present, 0);
+    EXPECT_EQ(l.connect, 0);
+    EXPECT_EQ(l.servo, 0);
+    EXPECT_EQ(l.setPoint, 1);
+    EXPECT_EQ(l.calibration, 1);
+    EXPECT_EQ(l.exercises, 0);
+    EXPECT_EQ(l.plus, 0);
+    EXPECT_EQ(l.minus, 0);
+    EXPECT_EQ(l.notCalibrated, 0);
+    EXPECT_EQ(DeskPanel(), 0);
+}
+
+TEST_F(Desk, TheLampsAndDimmingFollowBoardOne) {
+    struct Case {
+        bool closedLoop, calibrated;
+        int servo, setPoint, jog, notCalibrated;
+    };
+    for (const Case c : {Case{true, true, 1, 0, 0, 0}, Case{false, true, 0, 1, 1, 0}, Case{true, false, 1, 0, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << "closed loop " << c.closedLoop << ", calibrated " << c.calibrated);
+        ResetLinkState();
+        sim_.ClearWire();
+        Connected(c.closedLoop, c.calibrated);
+        Lamps l;
+        AtTheDesk([&](int d) {
+            l = Read(d);
+            return true;
+        });
+        Quit();
+        KdxBureau(0);
+        KorQuitter();
+        EXPECT_EQ(l.present, 1);
+        EXPECT_EQ(l.connect, 1);
+        EXPECT_EQ(l.servo, c.servo);
+        EXPECT_EQ(l.setPoint, c.setPoint);
+        EXPECT_EQ(l.calibration, 0);
+        EXPECT_EQ(l.plus, c.jog);
+        EXPECT_EQ(l.minus, c.jog);
+        EXPECT_EQ(l.notCalibrated, c.notCalibrated);
+    }
+}
+
+TEST_F(Desk, TheAngleIsTheBoardsReadingInDegrees) {
+    sim::SimBoard& b = Connected(true, true, 100 + 1294);  // 30.016° from an offset of 100
+    KorG.carte(1).setOffset(100);
+    double angle = -1, expected = 0;
+    int rounded = -1;
+    Turns(5);
+    AtTheDesk([&](int d) {
+        angle = Real(d, kAngle);
+        expected = KorPosEnDegres(1, b.Position());
+        rounded = Val(d, kAngleArrondi);
+        return true;
+    });
+    Quit();
+    KdxBureau(0);
+    EXPECT_NEAR(angle, expected, 1e-9);
+    EXPECT_NEAR(angle, 30.0, 0.1);
+    EXPECT_EQ(rounded, 30);
+    EXPECT_NEAR(KdxAngleBras(), angle, 1e-9);
+}
+
+TEST_F(Desk, TheRoundedAngleIsWrittenOnlyWhenItChanges) {
+    struct Step {
+        double typed;
+        int shown;
+    };
+    std::vector<int> seen;
+    std::vector<int> untouched;
+    for (const Step s : {Step{12.5, 12}, Step{12.51, 13}, Step{13.4, 13}, Step{-2.5, -2}, Step{-2.51, -3}}) {
+        user->Enter("FKdx.uir", kPanneau, kAngle, s.typed);
+        Turns(2);
+        AtTheDesk([&](int d) {
+            seen.push_back(Val(d, kAngleArrondi));
+            // Overwritten behind the desk's back: a desk that writes on every
+            // turn would put the angle back at once.
+            SetCtrlVal(d, kAngleArrondi, 777);
+            return true;
+        });
+        Turns(3);
+        AtTheDesk([&](int d) {
+            untouched.push_back(Val(d, kAngleArrondi));
+            return true;
+        });
+    }
+    Quit();
+    KdxBureau(0);
+    EXPECT_EQ(seen, (std::vector<int>{12, 13, 777, -2, -3}));  // 13.4 rounds to 13, already written
+    EXPECT_EQ(untouched, (std::vector<int>{777, 777, 777, 777, 777}));
+}
+
+TEST_F(Desk, WithoutABoardTheJogWalksTheSimulatedAngleWithinItsTravel) {
+    struct Case {
+        double start;
+        int button;
+        double seconds;
+        double end;
+    };
+    // No board: one degree every 0.15 s of holding, limited to -5..95.
+    for (const Case c : {Case{0.0, kPlusUnDegre, 0.95, 6.0}, Case{10.0, kMoinsUnDegre, 0.5, 7.0},
+                         Case{-5.0, kMoinsUnDegre, 0.5, -5.0}, Case{94.5, kPlusUnDegre, 0.5, 95.0},
+                         Case{-4.5, kMoinsUnDegre, 0.3, -5.0}}) {
+        SCOPED_TRACE(testing::Message() << "from " << c.start << " with button " << c.button);
+        double after = 0;
+        int rounded = 0;
+        user->Enter("FKdx.uir", kPanneau, kAngle, c.start);
+        user->Do("hold the button", [&] {
+            holder->HoldFor(DeskPanel(), c.button, c.seconds);
+            return true;
+        });
+        AtTheDesk([&](int d) {
+            after = Real(d, kAngle);
+            rounded = Val(d, kAngleArrondi);
+            return true;
+        });
+        Quit();
+        KdxBureau(0);
+        EXPECT_DOUBLE_EQ(after, c.end);
+        EXPECT_EQ(rounded, static_cast<int>(c.end));
+    }
+}
+
+TEST_F(Desk, TheJogButtonTurnsYellowWhileHeld) {
+    int during = -1, before = -1, after = -1;
+    rte::ui::RegisterCallback("FKdxMobilite", [&](int p, int ctl, int ev, void* cd, int e1, int e2) {
+        if (ev == EVENT_LEFT_CLICK) before = Attr(p, ctl, ATTR_CMD_BUTTON_COLOR);
+        return FKdxMobilite(p, ctl, ev, cd, e1, e2);
+    });
+    // Looks at the button from inside the jog loop, through the mouse it reads.
+    class Looking : public HoldingUser {
+    public:
+        using HoldingUser::HoldingUser;
+        rte::ui::MouseState Mouse() override {
+            if (const int d = DeskPanel()) colour = Attr(d, kPlusUnDegre, ATTR_CMD_BUTTON_COLOR);
+            return HoldingUser::Mouse();
+        }
+        int colour = -1;
+    };
+    user.reset();
+    auto* looking = new Looking(clock_);
+    user.reset(looking);
+    holder = looking;
+    user->Do("hold +1", [&] {
+        holder->HoldFor(DeskPanel(), kPlusUnDegre, 0.2);
+        return true;
+    });
+    user->Do("note the colour", [&] {
+        during = looking->colour;
+        after = Attr(DeskPanel(), kPlusUnDegre, ATTR_CMD_BUTTON_COLOR);
+        return true;
+    });
+    Quit();
+    KdxBureau(0);
+    EXPECT_EQ(during, 0xFFFF00);
+    EXPECT_EQ(after, before);
+    EXPECT_NE(before, 0xFFFF00);
+}
+
+TEST_F(Desk, WithABoardInClosedLoopTheJogMovesTheArmOneDegreeAStep) {
+    sim::SimBoard& b = Connected();
+    const int start = KorProchainePositionAxe(1);
+    const int degree = KorPasEnPts(1, 1.0);
+    ASSERT_EQ(degree, 43);
+    user->Do("hold +1", [&] {
+        holder->HoldFor(DeskPanel(), kPlusUnDegre, 1.0);
+        return true;
+    });
+    // Then the desk alone finishes the last move.
+    user->Do("wait for the arm", [&] {
+        return KdxDerRampeEnvoyeeG == 1 && !b.RampRunning() && b.RampsWaiting() == 0;
+    });
+    Quit();
+    KdxBureau(0);
+    const int moved = KorProchainePositionAxe(1) - start;
+    EXPECT_GE(moved, 5 * degree);
+    EXPECT_EQ(moved % degree, 0) << moved;
+    EXPECT_LE(moved, 10 * degree);
+    // The board's set-point ends where the plan says, and the arm follows.
+    EXPECT_EQ(b.SetPoint(), KorProchainePositionAxe(1));
+}
+
+TEST_F(Desk, AnOpenLoopAxisDoesNotMoveUnderAJogCallback) {
+    sim::SimBoard& b = Connected(false);
+    const int before = KorProchainePositionAxe(1);
+    // The buttons are dimmed; a callback that still came would change nothing.
+    AtTheDesk([&](int d) {
+        holder->SetMouseOn(d, kPlusUnDegre, 2, 2, true);
+        holder->ReleaseIn(0.5);
+        FKdxMobilite(d, kPlusUnDegre, EVENT_LEFT_CLICK, nullptr, 0, 0);
+        return true;
+    });
+    Quit();
+    KdxBureau(0);
+    EXPECT_EQ(KorProchainePositionAxe(1), before);
+    EXPECT_EQ(b.RampsReceived(), 0);
+}
+
+TEST_F(Desk, WindowsOpenOverTheDimmedDeskWithTheRoundedAngleHidden) {
+    Connected();
+    struct Case {
+        int button;
+        const char* resource;
+        int panel;
+        int close;
+        int left;
+    };
+    for (const Case c : {Case{kConsigne, "FKdx.uir", 11, 2, 105}, Case{kAsservissement, "FKdx.uir", 4, 3, 110},
+                         Case{kEtalonnage, "FKdx.uir", 12, 15, 150}, Case{kMesures, "FKdx.uir", 15, 2, 210},
+                         Case{kExercices, "FKdx.uir", 16, 2, 210}}) {
+        SCOPED_TRACE(c.panel);
+        int dimmed = -1, roundedShown = -1, left = -1;
+        int dimmedAfter = -1, roundedAfter = -1;
+        user->Press("FKdx.uir", kPanneau, c.button);
+        user->Do("look at the window", [&] {
+            const int w = uisim::FindPanel(c.resource, c.panel);
+            if (!w || !uisim::PanelShown(w)) return false;
+            dimmed = PanelAttr(DeskPanel(), ATTR_DIMMED);
+            roundedShown = Attr(DeskPanel(), kAngleArrondi, ATTR_VISIBLE);
+            left = PanelAttr(w, ATTR_LEFT);
+            return true;
+        });
+        if (c.panel == 12) user->Press("FKdx.uir", 12, 15);
+        user->Press(c.resource, c.panel, c.panel == 12 ? 7 : c.close);
+        AtTheDesk([&](int d) {
+            dimmedAfter = PanelAttr(d, ATTR_DIMMED);
+            roundedAfter = Attr(d, kAngleArrondi, ATTR_VISIBLE);
+            return true;
+        });
+        Quit();
+        KdxBureau(0);
+        EXPECT_EQ(dimmed, 1);
+        EXPECT_EQ(roundedShown, 0);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(dimmedAfter, 0);
+        EXPECT_EQ(roundedAfter, 1);
+    }
+}
+
+TEST_F(Desk, TheMeasurementMenuDimsTheBlockDiagramUnlessTheAxisIsServoed) {
+    for (int closedLoop : {0, 1}) {
+        ResetLinkState();
+        Connected(closedLoop == 1);
+        int dimmed = -1;
+        user->Press("FKdx.uir", kPanneau, kMesures);
+        user->Do("look at the menu", [&] {
+            const int m = uisim::FindPanel("FKdx.uir", kPanneauMesures);
+            if (!m || !uisim::PanelShown(m)) return false;
+            dimmed = Attr(m, kMesuresSchemaBloc, ATTR_DIMMED);
+            return true;
+        });
+        user->Press("FKdx.uir", kPanneauMesures, kMenuRetour);
+        Quit();
+        KdxBureau(0);
+        KorQuitter();
+        EXPECT_EQ(dimmed, closedLoop ? 0 : 1);
+        EXPECT_EQ(uisim::FindPanel("FKdx.uir", kPanneauMesures), 0);
+    }
+}
+
+TEST_F(Desk, AMenuEntryRunsItsWindowWithTheDeskHiddenAndBackBringsNothing) {
+    Connected();
+    struct Run {
+        std::string name;
+        bool deskShown;
+        bool menuGone;
+    };
+    std::vector<Run> runs;
+    auto probe = [&runs](const char* name) {
+        return [&runs, name] {
+            const int d = DeskPanel();
+            runs.push_back({name, uisim::PanelShown(d), uisim::FindPanel("FKdx.uir", kPanneauMesures) == 0 &&
+                                                            uisim::FindPanel("FKdx.uir", kPanneauExercices) == 0});
+        };
+    };
+    KdxFenetresBureau& f = KdxFenetresAVenir();
+    f.schemaBloc = probe("schema");
+    f.reponse = probe("reponse");
+    f.cinematique = probe("cinematique");
+    f.couple = probe("couple");
+    f.exercice1 = probe("tp1");
+    f.exercice2 = probe("tp2");
+    f.exercice3 = probe("tp3");
+    const std::pair<int, int> choices[] = {{kMesures, kMesuresSchemaBloc}, {kMesures, kMesuresReponse},
+                                           {kMesures, kMesuresCinematique}, {kMesures, kMesuresCouple},
+                                           {kMesures, kMenuRetour},  {kExercices, kExercice1},
+                                           {kExercices, kExercice2}, {kExercices, kExercice3},
+                                           {kExercices, kMenuRetour}};
+    for (const auto& [menu, entry] : choices) {
+        user->Press("FKdx.uir", kPanneau, menu);
+        user->Press("FKdx.uir", menu == kMesures ? kPanneauMesures : kPanneauExercices, entry);
+    }
+    bool shownAtEnd = false;
+    AtTheDesk([&](int d) {
+        shownAtEnd = uisim::PanelShown(d) && PanelAttr(d, ATTR_DIMMED) == 0;
+        return true;
+    });
+    Quit();
+    KdxBureau(0);
+    ASSERT_EQ(runs.size(), 7u);
+    const char* order[] = {"schema", "reponse", "cinematique", "couple", "tp1", "tp2", "tp3"};
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].name, order[i]);
+        EXPECT_FALSE(runs[i].deskShown) << runs[i].name;
+        EXPECT_TRUE(runs[i].menuGone) << runs[i].name;
+    }
+    EXPECT_TRUE(shownAtEnd);
+}
+
+TEST_F(Desk, WindowsNotAvailableYetSayItAndLeaveTheDeskShown) {
+    bool deskShownDuringMessage = false;
+    user->Press("FKdx.uir", kPanneau, kDocuments);
+    Acknowledge();
+    user->Press("FKdx.uir", kPanneau, kExercices);
+    user->Press("FKdx.uir", kPanneauExercices, kExercice2);
+    user->Do("look during the message", [&] {
+        const int m = uisim::FindPanel("FenGen.uir", 3);
+        if (!m || !uisim::PanelShown(m)) return false;
+        deskShownDuringMessage = uisim::PanelShown(DeskPanel());
+        return true;
+    });
+    Acknowledge();
+    Quit();
+    KdxBureau(0);
+    ASSERT_EQ(messages.size(), 2u);
+    for (const auto& m : messages) {
+        EXPECT_EQ(m.title, "FENÊTRE NON DISPONIBLE");
+        EXPECT_EQ(m.text, "Cette fenêtre n'est pas encore disponible dans cette version du banc.");
+    }
+    EXPECT_TRUE(deskShownDuringMessage);
+}
+
+// ---- The presentation -------------------------------------------------------------------
+
+class Presentation : public DeskFixture {
+protected:
+    void SetUp() override {
+        DeskFixture::SetUp();
+        folder.File("Dezuravo/Dezuravo_KORDAX", 0755, "");
+        rte::SetProcessBackend(&procs);
+    }
+    void TearDown() override {
+        rte::SetProcessBackend(nullptr);
+        DeskFixture::TearDown();
+    }
+    // The button's dimming and the handle, seen on the next idle turn.
+    void Look(int* dimmed, int* handle) {
+        user->Do("look at the presentation button", [=] {
+            *dimmed = Attr(DeskPanel(), kPresentation, ATTR_DIMMED);
+            *handle = KdxPresentationHandle();
+            return true;
+        });
+    }
+    rte::RecordingProcessBackend procs;
+};
+
+TEST_F(Presentation, StartsShownWithoutArgumentsAndEndsOnTheNextDeskCommit) {
+    procs.SetEndOnTerminate(false);  // it takes a moment to go
+    int dimmedRunning = -1, handleRunning = -1, dimmedInMenu = -1, handleInMenu = -1;
+    int dimmedAfter = -1, handleAfter = 0;
+    user->Press("FKdx.uir", kPanneau, kPresentation);
+    Look(&dimmedRunning, &handleRunning);
+    user->Press("FKdx.uir", kPanneau, kMesures);
+    user->Do("look from the menu", [&] {
+        if (!uisim::FindPanel("FKdx.uir", kPanneauMesures)) return false;
+        dimmedInMenu = Attr(DeskPanel(), kPresentation, ATTR_DIMMED);
+        handleInMenu = KdxPresentationHandle();
+        return true;
+    });
+    user->Press("FKdx.uir", kPanneauMesures, kMenuRetour);
+    user->Do("the presentation goes", [&] {
+        procs.End(0);
+        return true;
+    });
+    Turns(2);
+    Look(&dimmedAfter, &handleAfter);
+    Quit();
+    KdxBureau(0);
+
+    ASSERT_EQ(procs.Launches().size(), 1u);
+    const auto& launch = procs.Launches()[0];
+    EXPECT_EQ(launch.argv, std::vector<std::string>{"Dezuravo/Dezuravo_KORDAX"});
+    EXPECT_EQ(launch.windowState, 1);
+    EXPECT_EQ(dimmedRunning, 1);
+    EXPECT_GT(handleRunning, 0);
+    // The menu's commit asked it to end; the button waits until it has.
+    EXPECT_TRUE(launch.terminateAsked);
+    EXPECT_EQ(dimmedInMenu, 1);
+    EXPECT_EQ(handleInMenu, handleRunning);
+    EXPECT_EQ(dimmedAfter, 0);
+    EXPECT_EQ(handleAfter, -1);
+    EXPECT_TRUE(launch.released);
+    EXPECT_EQ(rte::OpenExecutableHandleCount(), 0);
+}
+
+TEST_F(Presentation, APresentationThatEndsByItselfGivesTheButtonBack) {
+    int dimmed = -1, handle = 0;
+    user->Press("FKdx.uir", kPanneau, kPresentation);
+    user->Do("the presentation ends", [&] {
+        procs.End(0);
+        return true;
+    });
+    Turns(2);
+    Look(&dimmed, &handle);
+    Quit();
+    KdxBureau(0);
+    ASSERT_EQ(procs.Launches().size(), 1u);
+    EXPECT_FALSE(procs.Launches()[0].terminateAsked);
+    EXPECT_TRUE(procs.Launches()[0].released);
+    EXPECT_EQ(dimmed, 0);
+    EXPECT_EQ(handle, -1);
+}
+
+TEST_F(Presentation, QuittingTheDeskEndsAndReleasesARunningPresentation) {
+    procs.SetEndOnTerminate(false);
+    user->Press("FKdx.uir", kPanneau, kPresentation);
+    Turns(2);
+    Quit();
+    KdxBureau(0);
+    ASSERT_EQ(procs.Launches().size(), 1u);
+    EXPECT_TRUE(procs.Launches()[0].terminateAsked);
+    EXPECT_TRUE(procs.Launches()[0].released);
+    EXPECT_EQ(KdxPresentationHandle(), -1);
+    EXPECT_EQ(rte::OpenExecutableHandleCount(), 0);
+}
+
+TEST_F(Presentation, AStartThatFailsIsSaidAndLeavesTheButtonUsable) {
+    procs.SetStartResult(rte::kProcessNotFound);
+    int dimmed = -1, handle = 0;
+    user->Press("FKdx.uir", kPanneau, kPresentation);
+    Look(&dimmed, &handle);
+    // And again: the button still works.
+    user->Press("FKdx.uir", kPanneau, kPresentation);
+    Quit();
+    KdxBureau(0);
+    EXPECT_EQ(dimmed, 0);
+    EXPECT_EQ(handle, -1);
+    ASSERT_EQ(user->popups().size(), 2u);
+    EXPECT_EQ(user->popups()[0].kind, "message");
+    EXPECT_EQ(U(user->popups()[0].title), "Lancement de la présentation");
+    EXPECT_EQ(U(user->popups()[0].message),
+              "Impossible de lancer la présentation ''Dezuravo\\Dezuravo_KORDAX.exe'' :\n"
+              "   - vérifier la présence du programme.");
+}
+
+// The stand-in program, started for real from the program's folder.
+TEST_F(Presentation, TheStandInStartsRunsAndEndsWhenTheDeskTurnsToSomethingElse) {
+    rte::SetProcessBackend(nullptr);
+    std::filesystem::remove(folder / "Dezuravo/Dezuravo_KORDAX");
+    std::filesystem::copy_file(KDX_PRESENTATION_STAND_IN, folder / "Dezuravo/Dezuravo_KORDAX");
+    int running = -1, dimmed = -1;
+    user->Press("FKdx.uir", kPanneau, kPresentation);
+    user->Do("see it run", [&] {
+        dimmed = Attr(DeskPanel(), kPresentation, ATTR_DIMMED);
+        running = KdxPresentationHandle() > 0 && ExecutableHasTerminated(KdxPresentationHandle()) == 0;
+        return true;
+    });
+    user->Press("FKdx.uir", kPanneau, kExercices);
+    user->Press("FKdx.uir", kPanneauExercices, kMenuRetour);
+    user->Do("wait for the button to come back", [&] {
+        if (Attr(DeskPanel(), kPresentation, ATTR_DIMMED) == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+    });
+    Quit();
+    KdxBureau(0);
+    EXPECT_EQ(running, 1);
+    EXPECT_EQ(dimmed, 1);
+    EXPECT_EQ(KdxPresentationHandle(), -1);
+    EXPECT_EQ(rte::OpenExecutableHandleCount(), 0);
+}
+
+}  // namespace
