@@ -7,6 +7,10 @@
 
 #include "player/toolbox/raster.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tbx {
 namespace raster {
 namespace {
@@ -42,6 +46,71 @@ struct DetachedSource {
     ~DetachedSource() { DisposePixMap(copy); }
 };
 
+// Straight alpha of one 32-bit pixel over another, each component
+// s × a + d × (255 − a) divided by 255 to the nearest (as AlphaOver), the
+// alpha a + da × (255 − a) / 255.
+inline std::uint32_t BlendPixel(std::uint32_t p, std::uint32_t q) {
+    const std::uint32_t a = p >> 24;
+    const std::uint32_t na = 255 - a;
+    // The alpha lane takes 255 for its source: a + da × (1 − a) comes out.
+    const std::uint32_t s = p | 0xFF000000u;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 24; shift += 8) {
+        const std::uint32_t x = ((s >> shift) & 255) * a + ((q >> shift) & 255) * na + 128;
+        out |= ((x + (x >> 8)) >> 8) << shift;
+    }
+    return out;
+}
+
+// The same four pixels at a time where the processor has SSE2; answers
+// how many pixels it did.
+inline int BlendRow(const std::uint32_t* in, std::uint32_t* out, int n) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i round = _mm_set1_epi16(128);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
+        __m128i result[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m128i sp = half ? _mm_unpackhi_epi8(s, zero) : _mm_unpacklo_epi8(s, zero);
+            const __m128i dp = half ? _mm_unpackhi_epi8(d, zero) : _mm_unpacklo_epi8(d, zero);
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xFF), 0xFF);
+            const __m128i na = _mm_sub_epi16(full, a);
+            __m128i x = _mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(sp, alphaLanes), a), _mm_mullo_epi16(dp, na));
+            x = _mm_add_epi16(x, round);
+            result[half] = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(result[0], result[1]));
+    }
+    return k;
+#else
+    (void)in, (void)out, (void)n;
+    return 0;
+#endif
+}
+
+inline int KeyRow(const std::uint32_t* in, std::uint32_t* out, int n, std::uint32_t key) {
+#if defined(__SSE2__)
+    const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+    const __m128i colour = _mm_set1_epi32(0xFFFFFF);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
+        const __m128i keep = _mm_cmpeq_epi32(_mm_and_si128(s, colour), keys);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, s)));
+    }
+    return k;
+#else
+    (void)in, (void)out, (void)n, (void)key;
+    return 0;
+#endif
+}
+
 void CopyFast32(const CopyRequest& r, const Spans& spans) {
     const PixMap* src = r.src;
     PixMap* dst = r.dst;
@@ -64,28 +133,11 @@ void CopyFast32(const CopyRequest& r, const Spans& spans) {
                     (x0 - dst->bounds.left);
         const int n = x1 - x0;
         if (alpha) {
-            for (int k = 0; k < n; ++k) {
-                const std::uint32_t p = in[k];
-                const std::uint32_t a = p >> 24;
-                if (a == 255) {
-                    out[k] = p;
-                } else if (a != 0) {
-                    const std::uint32_t q = out[k];
-                    const std::uint32_t na = 255 - a;
-                    const std::uint32_t rb = ((p & 0xFF00FFu) * a + (q & 0xFF00FFu) * na + 0x800080u);
-                    const std::uint32_t g = ((p & 0x00FF00u) * a + (q & 0x00FF00u) * na + 0x008000u);
-                    // Division by 255 of both lanes at once.
-                    const std::uint32_t rb2 = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-                    const std::uint32_t g2 = ((g + ((g >> 8) & 0x00FF00u)) >> 8) & 0x00FF00u;
-                    const std::uint32_t oa = a + (((q >> 24) * na + 127) / 255);
-                    out[k] = (oa << 24) | rb2 | g2;
-                }
-            }
+            const int k = BlendRow(in, out, n);
+            for (int j = k; j < n; ++j) out[j] = BlendPixel(in[j], out[j]);
         } else if (keyed) {
-            for (int k = 0; k < n; ++k) {
-                const std::uint32_t p = in[k];
-                if ((p & 0xFFFFFFu) != key) out[k] = p;
-            }
+            const int k = KeyRow(in, out, n, key);
+            for (int j = k; j < n; ++j) out[j] = (in[j] & 0xFFFFFFu) != key ? in[j] : out[j];
         } else {
             std::memmove(out, in, static_cast<std::size_t>(n) * 4);
         }

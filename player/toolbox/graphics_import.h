@@ -15,6 +15,7 @@
 
 #include "player/toolbox/file_spec.h"
 #include "player/toolbox/gworld.h"
+#include "player/toolbox/image_compression.h"
 
 namespace tbx {
 
@@ -24,11 +25,6 @@ using GraphicsImportComponent = GraphicsImporter*;
 inline constexpr OSErr cantFindHandler = -2003;  // no importer reads this content
 inline constexpr OSErr badComponentInstance = -2147;
 
-inline constexpr std::uint32_t codecLowQuality = 0x100;
-inline constexpr std::uint32_t codecNormalQuality = 0x200;
-inline constexpr std::uint32_t codecHighQuality = 0x300;
-inline constexpr std::uint32_t codecMaxQuality = 0x3FF;
-inline constexpr std::uint32_t codecLosslessQuality = 0x400;
 
 // noErr and an importer, or fnfErr (no such file), ioErr, cantFindHandler
 // with a null importer.

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "player/toolbox/graphics_import.h"
 #include "player/toolbox/raster.h"
 
 namespace tbx {

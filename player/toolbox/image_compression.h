@@ -72,6 +72,14 @@ void DisposeImageDescription(ImageDescriptionHandle description);
 
 inline constexpr OSErr codecBadDataErr = -8969;
 
+// Accuracy (and importer quality): below codecHighQuality the nearest
+// pixel, from it a bilinear mix.
+inline constexpr std::uint32_t codecLowQuality = 0x100;
+inline constexpr std::uint32_t codecNormalQuality = 0x200;
+inline constexpr std::uint32_t codecHighQuality = 0x300;
+inline constexpr std::uint32_t codecMaxQuality = 0x3FF;
+inline constexpr std::uint32_t codecLosslessQuality = 0x400;
+
 // The source rectangle (whole image when null) onto the destination
 // rectangle (the same when null).
 OSErr DecompressImage(PixMapHandle source, ImageDescriptionHandle description, PixMapHandle destination,

@@ -195,7 +195,31 @@ bool ClampSpan(const PixMap* pm, const Span& s, int& y, int& x0, int& x1) {
 
 void PaintSpans(PixMap* pm, const Spans& spans, int mode, const Pattern& pattern, const ModeColors& colors) {
     if (!pm || !pm->baseAddr || spans.empty()) return;
-    const PixelContext c = PrepareContext(pm->pixelSize, DecodeTransferMode(mode), colors);
+    const TransferMode t = DecodeTransferMode(mode);
+    const PixelContext c = PrepareContext(pm->pixelSize, t, colors);
+    const bool allOnes = pattern == Pattern{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+    const bool allZeros = pattern == Pattern{};
+    const bool copy = t.alpha == AlphaKind::None && !t.keyed &&
+                      (t.op == TransferOp::PatCopy || t.op == TransferOp::Copy || t.op == TransferOp::NotPatCopy ||
+                       t.op == TransferOp::NotCopy);
+    if (copy && (allOnes || allZeros)) {
+        // One colour everywhere: a plain fill (erasing a scene).
+        const bool inverted = t.op == TransferOp::NotPatCopy || t.op == TransferOp::NotCopy;
+        const std::uint32_t raw = (allOnes != inverted) ? c.foreRaw : c.backRaw;
+        for (const Span& s : spans) {
+            int y = 0, x0 = 0, x1 = 0;
+            if (!ClampSpan(pm, s, y, x0, x1)) continue;
+            std::uint8_t* row = pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes;
+            if (pm->pixelSize == 32) {
+                std::fill_n(reinterpret_cast<std::uint32_t*>(row) + x0, x1 - x0, raw);
+            } else if (pm->pixelSize == 16) {
+                std::fill_n(reinterpret_cast<std::uint16_t*>(row) + x0, x1 - x0, static_cast<std::uint16_t>(raw));
+            } else {
+                std::memset(row + x0, static_cast<int>(raw), static_cast<std::size_t>(x1 - x0));
+            }
+        }
+        return;
+    }
     for (const Span& s : spans) {
         int y = 0, x0 = 0, x1 = 0;
         if (!ClampSpan(pm, s, y, x0, x1)) continue;

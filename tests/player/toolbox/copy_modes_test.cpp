@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing_fixture.h"
+#include "player/toolbox/image_compression.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/region.h"
 
@@ -137,6 +138,46 @@ TEST(CopyModes, AlphaFormulas) {
     const std::uint32_t A = (255u * 257u * 32768u + 32767u) / 65535u;
     const std::uint32_t v = (255u * A + 32767u) / 65535u;
     EXPECT_EQ(blend.At(0, 0), (v << 16) | (v << 8) | v);
+}
+
+TEST(CopyModes, FastRowsGiveWhatThePixelRulesGive) {
+    // The same copy through the row loops (same size, 32 bits) and through
+    // the per-pixel rules (an identity matrix), on pixels of every alpha.
+    constexpr int kW = 37;
+    tbx::ScopedGWorld from(MakeRect(0, 0, kW, 1), 32);
+    std::uint32_t seed = 99;
+    for (int x = 0; x < kW; ++x) {
+        seed = seed * 1103515245u + 12345u;
+        std::uint32_t p = seed ^ (seed >> 13);
+        if (x % 5 == 0) p = (p & 0xFF000000u) | 0x00FF00u;  // key colour now and then
+        if (x % 7 == 0) p |= 0xFF000000u;
+        if (x % 11 == 0) p &= 0x00FFFFFFu;
+        tbx::WritePixel(from.pixels(), x, 0, p);
+    }
+    for (int mode : {tbx::graphicsModeStraightAlpha, tbx::transparent}) {
+        World fast(kW, 1);
+        World slow(kW, 1);
+        for (int x = 0; x < kW; ++x) {
+            const std::uint32_t under = 0x80000000u | (0x010203u * static_cast<std::uint32_t>(x * 5));
+            tbx::WritePixel(fast.pixels(), x, 0, under);
+            tbx::WritePixel(slow.pixels(), x, 0, under);
+        }
+        const tbx::RGBColor green{0, 65535, 0};
+        Rect r = MakeRect(0, 0, kW, 1);
+        {
+            tbx::ScopedPort at(fast.port());
+            tbx::RGBBackColor(&green);
+            tbx::CopyBits(from.pixels(), fast.pixels(), &r, &r, mode, nullptr);
+        }
+        tbx::ImageDescriptionHandle desc = nullptr;
+        tbx::MakeImageDescriptionForPixMap(tbx::GetGWorldPixMap(from.get()), &desc);
+        tbx::RGBBackColor(&green);
+        tbx::FDecompressImage(tbx::GetGWorldPixMap(from.get()), desc, tbx::GetGWorldPixMap(slow.port()), nullptr, nullptr,
+                              mode, nullptr, tbx::codecNormalQuality);
+        tbx::DisposeImageDescription(desc);
+        for (int x = 0; x < kW; ++x)
+            EXPECT_EQ(tbx::ReadPixel(fast.pixels(), x, 0), tbx::ReadPixel(slow.pixels(), x, 0)) << "mode " << mode << " x " << x;
+    }
 }
 
 TEST(CopyModes, ModeSumsFollowOneRule) {
