@@ -186,7 +186,8 @@ void MakeUniqueObjectName(std::int16_t index, std::string& name) {
         const std::size_t mark = base.find('_');
         if (mark != std::string::npos) base.resize(mark);
         for (std::int32_t n = 1;; ++n) {
-            const std::string suffix = "_" + IntegerToText(n);
+            std::string suffix(1, '_');
+            suffix += IntegerToText(n);
             std::string candidate = base.substr(0, std::min(base.size(), kNameSize - 1 - suffix.size())) + suffix;
             if (!IsObjectNameUsed(index, candidate)) {
                 name = candidate;

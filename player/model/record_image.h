@@ -128,7 +128,7 @@ public:
     // At most size - 1 characters; the rest of the field zero.
     void SetTextAt(std::size_t at, std::size_t size, std::string_view text) {
         const std::size_t n = std::min(text.size(), size - 1);
-        std::memcpy(bytes.data() + at, text.data(), n);
+        if (n > 0) std::memcpy(bytes.data() + at, text.data(), n);
         std::memset(bytes.data() + at + n, 0, size - n);
     }
     char* TextField(std::size_t at) { return reinterpret_cast<char*>(bytes.data() + at); }

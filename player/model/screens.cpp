@@ -101,7 +101,8 @@ void MakeUniqueScreenName(std::int16_t index, std::string& name) {
         const std::size_t mark = base.find('_');
         if (mark != std::string::npos) base.resize(mark);
         for (std::int32_t n = 1;; ++n) {
-            const std::string suffix = "_" + IntegerToText(n);
+            std::string suffix(1, '_');
+            suffix += IntegerToText(n);
             std::string candidate = base.substr(0, std::min(base.size(), kScreenNameSize - 1 - suffix.size())) + suffix;
             if (!IsScreenNameUsed(index, candidate)) {
                 name = candidate;

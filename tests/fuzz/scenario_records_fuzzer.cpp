@@ -1,0 +1,179 @@
+// Feeds outside bytes to the packed-block decoder and to every record
+// reader of the scenario, from memory streams and from plain files, then
+// works on what was read (lookups, names, writing back, deleting and
+// duplicating screens, disposing). The first byte chooses what to feed:
+//   0  a packed block, decoded and compared with the slot-by-slot reference
+//   1  records from a memory stream (a kind byte before each record)
+//   2  records from a plain file of a chosen format version
+// Any difference from the reference aborts; the sanitizers catch the rest.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "player/model/memory_stream.h"
+#include "player/model/packed_block.h"
+#include "player/model/scenario.h"
+#include "player/model/seams.h"
+#include "player/toolbox/mac_files.h"
+#include "support/player/packed_block_reference.h"
+
+namespace {
+
+using namespace lv6;
+
+void CheckBlock(const std::uint8_t* data, std::size_t size, std::int16_t flag) {
+    std::unique_ptr<std::uint8_t[]> out;
+    std::int32_t outSize = 0;
+    const bool ok = UnpackHuffmanBlock(data, size, out, outSize, flag);
+    // The reference tries every slot bit by bit: keep it to small blocks.
+    if (size > 1500) return;
+    const lv6test::ReferenceResult expected = lv6test::ReferenceUnpack(data, size, flag);
+    if (ok != expected.ok) {
+        std::fprintf(stderr, "decoder says %d, reference says %d\n", ok, expected.ok);
+        std::abort();
+    }
+    if (ok && (static_cast<std::size_t>(outSize) != expected.output.size() ||
+               (outSize > 0 && std::memcmp(out.get(), expected.output.data(), expected.output.size()) != 0))) {
+        std::fprintf(stderr, "decoder and reference disagree on the bytes\n");
+        std::abort();
+    }
+}
+
+// Works on whatever the readers left in the scenario.
+void UseScenario() {
+    MemoryStream out;
+    for (std::int16_t i = 0; i <= TheScenario.LastObjectIndex && i < ObjectListCount(); ++i) {
+        WriteObjectRecord(out, i);
+        ObjectRecord& r = ObjectListAt(i);
+        std::string name = r.Name();
+        MakeUniqueObjectName(i, name);
+        ObjectIdFromName(name);
+        IsObjectOnScreen(i, r.OwnerId());
+        if (!r.children.ids.empty()) ToggleObjectChild(i, r.children.ids[0]);
+    }
+    WriteScreenTable(out);
+    WritePathTable(out);
+    for (std::int16_t i = 0; i <= TheScenario.LastVariableIndex; ++i) WriteVariableRecord(out, i);
+    for (std::int16_t i = 0; i <= TheScenario.StyleListLastIndex; ++i) WriteStyleToStream(out, i);
+    FirstSelectedObjectOnScreen(0);
+    if (TheScenario.LastScreenIndex >= 0) {
+        const std::uint16_t first = ScreenListAt(0).Id();
+        std::string name = ScreenListAt(0).Name();
+        MakeUniqueScreenName(0, name);
+        DuplicateScreenRecord(first, TheScenario.CurrentSequenceId);
+        DeleteScreenRecord(first);
+    }
+    DeleteRuntimeScreens();
+    if (TheScenario.LastObjectIndex >= 0) DeleteObjectRecord(ObjectListAt(0).Id(), false);
+    // Read back what was written, in host order.
+    TheScenario.ByteOrderFlag = 0;
+    out.readPosition = 0;
+    while (ReadObjectRecordFromStream(out) == 0 && TheScenario.LastObjectIndex < 200) {
+    }
+    DisposeScenario(true);
+}
+
+void ReadFromStream(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return;
+    TheScenario.ByteOrderFlag = data[0] & 1;
+    MemoryStream stream;
+    WriteMemoryStream(stream, static_cast<std::int32_t>(size - 1), data + 1);
+    std::uint8_t kind = 0;
+    for (int records = 0; records < 400 && ReadMemoryStream(stream, 1, &kind) == 0; ++records) {
+        std::uint8_t failed = 0;
+        switch (kind % 12) {
+        case 0: failed = ReadObjectRecordFromStream(stream); break;
+        case 1: failed = ReadScreenRecordFromStream(stream); break;
+        case 2: failed = ReadSequenceRecordFromStream(stream); break;
+        case 3: failed = ReadVariableRecordFromStream(stream); break;
+        case 4: failed = ReadStringRecordFromStream(stream); break;
+        case 5: failed = ReadPathRecordFromStream(stream); break;
+        case 6: failed = ReadLayerRecordFromStream(stream); break;
+        case 7: failed = ReadStyleFromStream(stream); break;
+        case 8: failed = ReadObjectRecordAt(stream, static_cast<std::int16_t>(kind / 12)); break;
+        case 9: failed = ReadScreenRecordAt(stream, static_cast<std::int16_t>(kind * 9)); break;
+        case 10: {
+            std::int16_t last = 0;
+            if (ReadMemoryStream(stream, 2, &last) != 0) return;
+            failed = ReadPathTable(stream, last);
+            break;
+        }
+        default: {
+            std::int16_t last = 0;
+            if (ReadMemoryStream(stream, 2, &last) != 0) return;
+            failed = ReadScreenTable(stream, last);
+            break;
+        }
+        }
+        if (failed) break;
+    }
+}
+
+void ReadFromFile(const std::uint8_t* data, std::size_t size) {
+    static const std::int16_t kVersions[8] = {300, 4004, 4005, 4500, 5000, 5003, 6000, 6005};
+    if (size < 9) return;
+    SetScenarioFormatVersion(kVersions[data[0] & 7]);
+    TheScenario.ByteOrderFlag = (data[0] >> 3) & 1;
+    // Eight kind bytes, then the file.
+    const std::uint8_t* kinds = data + 1;
+    static const std::string path = "/tmp/lv6-fuzz-records-" + std::to_string(getpid());
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fwrite(data + 9, 1, size - 9, f);
+    std::fclose(f);
+    tbx::FSSpec spec;
+    if (tbx::FSSpecFromHostPath(path, spec) != tbx::noErr) return;
+    std::int16_t ref = 0;
+    if (tbx::FSpOpenDF(spec, tbx::fsRdPerm, &ref) != tbx::noErr) return;
+    for (int round = 0; round < 8; ++round) {
+        for (int k = 0; k < 8; ++k) {
+            tbx::OSErr err = tbx::noErr;
+            switch (kinds[k] % 8) {
+            case 0: err = ReadObjectRecord(ref); break;
+            case 1: err = ReadScreenRecord(ref); break;
+            case 2: err = ReadSequenceRecord(ref); break;
+            case 3: err = ReadVariableRecord(ref); break;
+            case 4: err = ReadStringRecord(ref); break;
+            case 5: err = ReadPathRecord(ref); break;
+            case 6: err = ReadLayerRecord(ref); break;
+            default: err = ReadStyleFromFile(ref); break;
+            }
+            if (err != tbx::noErr) {
+                tbx::FSClose(ref);
+                std::remove(path.c_str());
+                return;
+            }
+        }
+    }
+    tbx::FSClose(ref);
+    std::remove(path.c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    const std::uint8_t mode = data[0] % 3;
+    ++data;
+    --size;
+    if (mode == 0) {
+        CheckBlock(data, size, size > 0 ? static_cast<std::int16_t>(data[size - 1] % 3) : 0);
+        return 0;
+    }
+    ResetScenarioState();
+    PlayerMode = 1;
+    NewScenario(false);
+    if (mode == 1) {
+        ReadFromStream(data, size);
+    } else {
+        ReadFromFile(data, size);
+    }
+    UseScenario();
+    return 0;
+}
