@@ -8,4 +8,5 @@ target_sources(lv6_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/offscreens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/skin_controls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_measure.cpp
 )

@@ -18,6 +18,8 @@ namespace {
 
 std::string g_testFamily;
 std::map<std::string, std::string> g_substitutes;
+// Names already looked up in the font database.
+std::map<std::string, std::string> g_resolved;
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -103,11 +105,13 @@ std::string ResolveFamily(std::string_view name) {
         {"monaco", "Liberation Mono"},
     };
     if (auto it = kStandIns.find(key); it != kStandIns.end()) return it->second;
+    if (auto it = g_resolved.find(key); it != g_resolved.end()) return it->second;
     LoadKnownFonts();
     const QString family = QString::fromStdString(Cp1252ToUtf8(std::string(name)));
+    std::string found = "Liberation Sans";
     for (const QString& f : QFontDatabase::families())
-        if (f.compare(family, Qt::CaseInsensitive) == 0) return f.toStdString();
-    return "Liberation Sans";
+        if (f.compare(family, Qt::CaseInsensitive) == 0) found = f.toStdString();
+    return g_resolved.emplace(key, found).first->second;
 }
 
 const Metrics& MetricsOf(const FontSpec& spec) {
@@ -191,3 +195,7 @@ ScopedTestFont::ScopedTestFont(std::string_view family) : saved_(g_testFamily) {
 ScopedTestFont::~ScopedTestFont() { g_testFamily = saved_; }
 
 }  // namespace tbx
+
+// Built with the leak checker, a process that used fonts would end with the
+// font library's cache reported: it is kept for the whole run on purpose.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

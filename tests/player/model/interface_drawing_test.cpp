@@ -8,6 +8,7 @@
 #include "player/model/offscreens.h"
 #include "player/model/ports_clip.h"
 #include "player/model/preferences.h"
+#include "player/model/text_measure.h"
 #include "player/toolbox/copy_bits.h"
 
 namespace {
@@ -276,6 +277,19 @@ TEST_F(DrawingTest, TextBoxesKeepThePortsTextSettings) {
     tbx::RGBColor now;
     tbx::GetBackColor(&now);
     EXPECT_EQ(now, (tbx::RGBColor{65535, 65535, 65535}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawingTest, TextWidthsCountAtMost255Characters) {
+    tbx::TextFont(tbx::applFont);
+    tbx::TextSize(10);
+    EXPECT_EQ(lv6::MeasureTextWidth("Width"), tbx::StringWidth("Width"));
+    const std::string longText(300, 'm');
+    EXPECT_EQ(lv6::MeasureTextWidth(longText), 255 * tbx::CharWidth('m'));
+    EXPECT_EQ(lv6::MeasureTextWidth(""), 0);
 }
 
 }  // namespace

@@ -96,6 +96,26 @@ std::vector<std::uint8_t> Picture(int w, int h, const std::vector<std::uint8_t>&
     return v;
 }
 
+// A 0x9A opcode: one row of four 16-bit pure red pixels, packed by words,
+// drawn 2 × onto (0, 0, 2, 8).
+std::vector<std::uint8_t> DirectOp16() {
+    std::vector<std::uint8_t> direct;
+    Put16(direct, 0x009A);
+    for (int i = 0; i < 3; ++i) direct.push_back(0);
+    direct.push_back(0xFF);
+    Put16(direct, 0x8000 | 8);
+    Put16(direct, 0), Put16(direct, 0), Put16(direct, 1), Put16(direct, 4);
+    Put16(direct, 0), Put16(direct, 3);
+    for (int i = 0; i < 14; ++i) direct.push_back(0);
+    Put16(direct, 16), Put16(direct, 3), Put16(direct, 5);
+    for (int i = 0; i < 12; ++i) direct.push_back(0);
+    Put16(direct, 0), Put16(direct, 0), Put16(direct, 1), Put16(direct, 4);
+    Put16(direct, 0), Put16(direct, 0), Put16(direct, 2), Put16(direct, 8);
+    Put16(direct, 0);
+    direct.insert(direct.end(), {3, 0xFD, 0x7C, 0x00});  // four pure red words
+    return direct;
+}
+
 TEST(Pict, ReadsBitMapsAndIndexedAndWordPackedPixMaps) {
     // 0x90: a 1-bit bit map, 4 × 2, unpacked rows of 2 bytes.
     std::vector<std::uint8_t> bits;
@@ -132,20 +152,7 @@ TEST(Pict, ReadsBitMapsAndIndexedAndWordPackedPixMaps) {
     EXPECT_EQ(img.argb[0], 0xFFFF0000u);
     EXPECT_EQ(img.argb[7], 0xFF0000FFu);
     // 0x9A: 16-bit direct pixels, packed by words, drawn scaled 2 ×.
-    std::vector<std::uint8_t> direct;
-    Put16(direct, 0x009A);
-    for (int i = 0; i < 3; ++i) direct.push_back(0);
-    direct.push_back(0xFF);
-    Put16(direct, 0x8000 | 8);
-    Put16(direct, 0), Put16(direct, 0), Put16(direct, 1), Put16(direct, 4);
-    Put16(direct, 0), Put16(direct, 3);
-    for (int i = 0; i < 14; ++i) direct.push_back(0);
-    Put16(direct, 16), Put16(direct, 3), Put16(direct, 5);
-    for (int i = 0; i < 12; ++i) direct.push_back(0);
-    Put16(direct, 0), Put16(direct, 0), Put16(direct, 1), Put16(direct, 4);
-    Put16(direct, 0), Put16(direct, 0), Put16(direct, 2), Put16(direct, 8);
-    Put16(direct, 0);
-    direct.insert(direct.end(), {3, 0xFD, 0x7C, 0x00});  // four pure red words
+    const std::vector<std::uint8_t> direct = DirectOp16();
     auto pict16 = Picture(8, 2, direct);
     ASSERT_TRUE(tbx::ReadPict(pict16.data(), pict16.size(), img, &error)) << error;
     EXPECT_EQ(img.argb.size(), 16u);
@@ -162,15 +169,19 @@ TEST(Pict, BadInputIsRefusedWithoutReadingPastIt) {
             EXPECT_GE(n, bytes.size() - 3);
         }
     }
-    // Scrambled bytes never read outside the input.
+    // Scrambled bytes never read outside the input (the leak and address
+    // checkers watch this under SANITIZE).
     std::uint32_t seed = 1;
-    for (int round = 0; round < 300; ++round) {
-        auto copy = bytes;
-        for (int k = 0; k < 4; ++k) {
-            seed = seed * 1103515245u + 12345u;
-            copy[512 + (seed >> 8) % (copy.size() - 512)] = static_cast<std::uint8_t>(seed >> 20);
+    const std::vector<std::uint8_t> bases[] = {bytes, Picture(8, 2, DirectOp16())};
+    for (const auto& base : bases) {
+        for (int round = 0; round < 400; ++round) {
+            auto copy = base;
+            for (int k = 0; k < 1 + round % 6; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                copy[(seed >> 8) % copy.size()] = static_cast<std::uint8_t>(seed >> 20);
+            }
+            tbx::ReadPict(copy.data(), copy.size(), img);
         }
-        tbx::ReadPict(copy.data(), copy.size(), img);
     }
     // A frame too large for memory, and a picture with no bitmap.
     auto huge = Picture(32000, 32000, {});

@@ -72,6 +72,26 @@ TEST(TextLayout, TruncationAtTheEndAndInTheMiddle) {
     EXPECT_EQ(text, "");
 }
 
+TEST(Fonts, ArialIsLiberationSans) {
+    World w(10, 10);
+    tbx::HDC dc = tbx::GetPortHDC(w.port());
+    auto width = [&](const char* face) {
+        tbx::HFONT f = tbx::CreateFontA(-13, 0, 0, 0, tbx::FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, face);
+        tbx::HGDIOBJ old = tbx::SelectObject(dc, f);
+        tbx::SIZE s;
+        tbx::GetTextExtentPoint32A(dc, "Hamburgefonstiv", 15, &s);
+        tbx::SelectObject(dc, old);
+        tbx::DeleteObject(f);
+        return s.cx;
+    };
+    EXPECT_EQ(width("Arial"), width("Liberation Sans"));
+    EXPECT_EQ(width("arial"), width("Liberation Sans"));
+    EXPECT_EQ(width("Courier New"), width("Liberation Mono"));
+    EXPECT_NE(width("Arial"), width("Liberation Mono"));
+    // A name no installed font has falls back to Liberation Sans.
+    EXPECT_EQ(width("No Such Font Anywhere"), width("Liberation Sans"));
+}
+
 class TestFontText : public ::testing::Test {
 protected:
     tbx::ScopedTestFont font_;
