@@ -38,6 +38,7 @@ constexpr int kGaucheEtalonnage = 150;
 
 double g_angle = 0.0;
 int g_angleAffiche = kAucunAngleAffiche;
+int g_connexionAffichee = -1;
 
 bool Asservi1() { return KorCartePresente(1) && KorG.carte(1).asservi() != 0; }
 
@@ -84,11 +85,19 @@ void KdxBureauActif(int desk) {
     SetCtrlAttribute(desk, kAngleArrondi, ATTR_VISIBLE, 1);
 }
 
+void KdxAfficherConnexion(int desk) {
+    g_connexionAffichee = KorCartePresente(1) ? 1 : 0;
+    SetCtrlVal(desk, kConnecter, g_connexionAffichee);
+}
+
 void KdxRafraichirBureau(int desk) {
     const bool present = KorCartePresente(1);
     const bool asservi = Asservi1();
     SetCtrlVal(desk, kVoyantPresent, present ? 1 : 0);
-    SetCtrlVal(desk, kConnecter, present ? 1 : 0);
+    // The window system may hand a click on the switch over while the hover
+    // reads the mouse, before this refresh: rewriting the switch on every turn
+    // would undo the click before its callback reads it.
+    if ((present ? 1 : 0) != g_connexionAffichee) KdxAfficherConnexion(desk);
     SetCtrlVal(desk, kVoyantAsservi, asservi ? 1 : 0);
 
     SetCtrlAttribute(desk, kConsigne, ATTR_DIMMED, asservi ? 0 : 1);
@@ -126,6 +135,7 @@ void KdxBureau(int parent) {
     SetCtrlAttribute(p, survol[0], ATTR_LABEL_VISIBLE, 0);
     SetCtrlAttribute(p, survol[1], ATTR_LABEL_VISIBLE, 0);
     SetCtrlVal(p, kAngle, 0.0);
+    KdxAfficherConnexion(p);
     DisplayPanel(p);
 
     for (;;) {
@@ -196,5 +206,6 @@ int KdxAngleArrondiAffiche() { return g_angleAffiche; }
 void KdxRazBureau() {
     g_angle = 0.0;
     g_angleAffiche = kAucunAngleAffiche;
+    g_connexionAffichee = -1;
     KdxAbandonnerPresentation();
 }

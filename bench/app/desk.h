@@ -13,6 +13,9 @@ int FKdxMobilite(int panel, int control, int event, void* callbackData, int even
 // One refresh of the desk: lamps, dimming, the angle, and the braking ramp
 // of a software-timed trapezoid when it is due.
 void KdxRafraichirBureau(int desk);
+// The connect switch set to board 1's present flag (the refresh does it
+// when the flag changes; the switch's callback once it has acted).
+void KdxAfficherConnexion(int desk);
 // Around a window opened from the desk: the desk dimmed and its rounded
 // angle hidden, then back.
 void KdxBureauInactif(int desk);

@@ -78,5 +78,7 @@ int FKdxSwConnecter(int panel, int control, int event, void* /*callbackData*/, i
         KdxFenInitCom(panel, VAL_AUTO_CENTER, kGauche);
         KdxBureauActif(panel);
     }
+    // A cancelled or failed connection shows the switch off again at once.
+    KdxAfficherConnexion(panel);
     return 0;
 }
