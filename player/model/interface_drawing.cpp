@@ -1,5 +1,6 @@
 #include "player/model/interface_drawing.h"
 
+#include <algorithm>
 #include <string>
 
 #include "player/model/blit.h"
@@ -111,6 +112,20 @@ void FieldLabel(const Rect& field, std::string_view label, std::int16_t icon, in
 
 float ZoomScale() { return EditZoom >= 0.0f ? EditZoom : 1.0f / -EditZoom; }
 
+// The part of a rectangle the current port can show: tiles elsewhere would
+// be copied for nothing (and a huge rectangle would take for ever).
+Rect VisiblePart(const Rect& rect) {
+    tbx::GrafPtr port = tbx::GetPort();
+    if (!port) return Rect{};
+    Rect out{};
+    const Rect pixels = port->pixMap ? port->pixMap->bounds : port->portRect;
+    if (!tbx::SectRect(rect, pixels, &out)) return Rect{};
+    if (!tbx::SectRect(out, tbx::RegionBounds(port->clipRgn), &out)) return Rect{};
+    return out;
+}
+
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
 }  // namespace
 
 void SaveDrawingState() { g_slot = Capture(); }
@@ -140,17 +155,23 @@ void TilePicture(const Rect& rect, GrafPtr picture) {
     RgnHandle clip = tbx::NewRgn();
     tbx::RectRgn(clip, rect);
     tbx::GrafPtr port = tbx::GetPort();
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    for (int i = 0, j = 0;;) {
-        const Rect dst = tbx::MakeRect(rect.left + j * tw, rect.top + i * th, rect.left + (j + 1) * tw, rect.top + (i + 1) * th);
-        BlitImage(picture, port, &tile, &dst, kBlitCopy, 0, clip);
-        ++j;
-        if (j * tw > width) {
-            ++i;
-            j = 0;
-            if (i * th > height) break;
-        }
+    // Tiles go left to right from the top-left corner; a row ends when the
+    // next column would start beyond the rectangle's width, the tiling when
+    // the next row would. Only the tiles over the visible part are copied.
+    const int lastColumn = (rect.right - rect.left) / tw;
+    const int lastRow = (rect.bottom - rect.top) / th;
+    const Rect visible = VisiblePart(rect);
+    if (!tbx::EmptyRect(visible)) {
+        const int c0 = std::max(0, FloorDiv(visible.left - rect.left, tw));
+        const int c1 = std::min(lastColumn, FloorDiv(visible.right - 1 - rect.left, tw));
+        const int r0 = std::max(0, FloorDiv(visible.top - rect.top, th));
+        const int r1 = std::min(lastRow, FloorDiv(visible.bottom - 1 - rect.top, th));
+        for (int i = r0; i <= r1; ++i)
+            for (int j = c0; j <= c1; ++j) {
+                const Rect dst = tbx::MakeRect(rect.left + j * tw, rect.top + i * th, rect.left + (j + 1) * tw,
+                                               rect.top + (i + 1) * th);
+                BlitImage(picture, port, &tile, &dst, kBlitCopy, 0, clip);
+            }
     }
     tbx::DisposeRgn(clip);
 }
@@ -171,17 +192,23 @@ void TilePictureZoomed(Rect rect, GrafPtr picture, RgnHandle clip) {
         tbx::RectRgn(mask, rect);
     }
     tbx::GrafPtr port = tbx::GetPort();
-    for (int r = 0, c = 0;;) {
-        Rect dst = tbx::MakeRect(static_cast<int>(c * tw * f), static_cast<int>(r * th * f), static_cast<int>((c + 1) * tw * f),
-                                 static_cast<int>((r + 1) * th * f));
-        tbx::OffsetRect(&dst, rect.left, rect.top);
-        BlitImage(picture, port, &tile, &dst, kBlitCopy, 0, mask);
-        ++c;
-        if (c * tw > width) {
-            ++r;
-            c = 0;
-            if (r * th > height) break;
-        }
+    const Rect visible = VisiblePart(rect);
+    if (!tbx::EmptyRect(visible)) {
+        // Tile c covers trunc(c × tw × f) to trunc((c + 1) × tw × f) from
+        // the left edge: the visible columns, with a column to spare.
+        const double cw = tw * static_cast<double>(f);
+        const double ch = th * static_cast<double>(f);
+        const int c0 = std::max(0, static_cast<int>((visible.left - rect.left) / cw) - 1);
+        const int c1 = std::min(width / tw, static_cast<int>((visible.right - rect.left) / cw) + 1);
+        const int r0 = std::max(0, static_cast<int>((visible.top - rect.top) / ch) - 1);
+        const int r1 = std::min(height / th, static_cast<int>((visible.bottom - rect.top) / ch) + 1);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
+                Rect dst = tbx::MakeRect(static_cast<int>(c * tw * f), static_cast<int>(r * th * f),
+                                         static_cast<int>((c + 1) * tw * f), static_cast<int>((r + 1) * th * f));
+                tbx::OffsetRect(&dst, rect.left, rect.top);
+                BlitImage(picture, port, &tile, &dst, kBlitCopy, 0, mask);
+            }
     }
     if (!clip) tbx::DisposeRgn(mask);
 }

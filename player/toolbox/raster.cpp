@@ -89,27 +89,28 @@ Spans SpanBuilder::Finish() const {
 }
 
 QRegion RegionOfSpans(const Spans& spans) {
-    QRegion out;
-    // Rows with the same runs as the row above grow that row's rectangles.
-    std::vector<QRect> open;
+    // Rows with the same runs as the row above grow that row's rectangles;
+    // the bands then go to the region in one call.
+    std::vector<QRect> rects;
+    std::size_t open = 0;  // first rectangle of the band being grown
     std::size_t i = 0;
     while (i < spans.size()) {
         std::size_t end = i;
         while (end < spans.size() && spans[end].y == spans[i].y) ++end;
-        bool same = !open.empty() && open.size() == end - i && open[0].bottom() + 1 == spans[i].y;
-        for (std::size_t k = 0; same && k < open.size(); ++k)
-            same = open[k].left() == spans[i + k].x0 && open[k].right() + 1 == spans[i + k].x1;
+        const std::size_t count = end - i;
+        bool same = rects.size() - open == count && count > 0 && rects[open].bottom() + 1 == spans[i].y;
+        for (std::size_t k = 0; same && k < count; ++k)
+            same = rects[open + k].left() == spans[i + k].x0 && rects[open + k].right() + 1 == spans[i + k].x1;
         if (same) {
-            for (QRect& r : open) r.setBottom(r.bottom() + 1);
+            for (std::size_t k = 0; k < count; ++k) rects[open + k].setBottom(rects[open + k].bottom() + 1);
         } else {
-            for (const QRect& r : open) out += r;
-            open.clear();
-            for (std::size_t k = i; k < end; ++k)
-                open.emplace_back(spans[k].x0, spans[k].y, spans[k].x1 - spans[k].x0, 1);
+            open = rects.size();
+            for (std::size_t k = i; k < end; ++k) rects.emplace_back(spans[k].x0, spans[k].y, spans[k].x1 - spans[k].x0, 1);
         }
         i = end;
     }
-    for (const QRect& r : open) out += r;
+    QRegion out;
+    if (!rects.empty()) out.setRects(rects.data(), static_cast<int>(rects.size()));
     return out;
 }
 

@@ -73,16 +73,19 @@ void XorRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
 
 void InsetRgn(RgnHandle rgn, int dh, int dv) {
     if (!rgn) return;
-    // Box erosion (or dilation), one axis after the other.
+    // Box erosion (or dilation), one axis after the other. A region already
+    // worked by ±done takes the shifts ±step with step ≤ 2 × done + 1 and
+    // is then worked by ±(done + step): few steps even for large amounts.
     auto pass = [&](int amount, bool horizontal) {
-        const QRegion start = rgn->area;
-        QRegion out = start;
-        for (int k = 1; k <= std::abs(amount); ++k) {
-            const QRegion plus = start.translated(horizontal ? k : 0, horizontal ? 0 : k);
-            const QRegion minus = start.translated(horizontal ? -k : 0, horizontal ? 0 : -k);
-            out = amount > 0 ? out.intersected(plus).intersected(minus) : out.united(plus).united(minus);
+        const int total = std::abs(amount);
+        int done = 0;
+        while (done < total && !rgn->area.isEmpty()) {
+            const int step = std::min(total - done, 2 * done + 1);
+            const QRegion plus = rgn->area.translated(horizontal ? step : 0, horizontal ? 0 : step);
+            const QRegion minus = rgn->area.translated(horizontal ? -step : 0, horizontal ? 0 : -step);
+            rgn->area = amount > 0 ? rgn->area.intersected(plus).intersected(minus) : rgn->area.united(plus).united(minus);
+            done += step;
         }
-        rgn->area = out;
     };
     pass(dh, true);
     pass(dv, false);

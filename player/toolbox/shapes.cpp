@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "player/toolbox/pen.h"
 #include "player/toolbox/raster.h"
@@ -11,51 +13,78 @@ namespace tbx {
 namespace {
 
 using raster::Span;
-using raster::SpanBuilder;
 using raster::Spans;
 
 enum class Verb { Frame, Paint, Erase, Invert, Fill };
 
 int FloorDiv2(int a) { return a >= 0 ? a / 2 : -((-a + 1) / 2); }
 
-// Runs of the oval inscribed in r, one per row.
-Spans OvalSpans(const Rect& r) {
-    Spans out;
-    if (EmptyRect(r)) return out;
+// The rows (and columns) worth computing: those of the drawing target.
+// Shapes far larger than the target cost no more than the target.
+struct Limit {
+    int top = -32768;
+    int bottom = 32768;
+    int left = -32768;
+    int right = 32768;
+};
+
+int FirstRow(const Rect& r, const Limit& lim) { return std::max<int>(r.top, lim.top); }
+int EndRow(const Rect& r, const Limit& lim) { return std::min<int>(r.bottom, lim.bottom); }
+
+// Row y of the oval inscribed in r: [x0, x1).
+void OvalRow(const Rect& r, int y, int& x0, int& x1) {
     const double cx = (r.left + r.right) / 2.0;
     const double cy = (r.top + r.bottom) / 2.0;
     const double rx = (r.right - r.left) / 2.0;
     const double ry = (r.bottom - r.top) / 2.0;
-    for (int y = r.top; y < r.bottom; ++y) {
-        const double dy = (y + 0.5 - cy) / ry;
-        const double dx = rx * std::sqrt(std::max(0.0, 1.0 - dy * dy));
-        int x0 = std::max<int>(static_cast<int>(std::lround(cx - dx)), r.left);
-        // Whatever its size, the oval touches the rectangle's four sides.
-        if (r.left + r.right - x0 <= x0) x0 = FloorDiv2(r.left + r.right) - ((r.right - r.left) % 2 ? 0 : 1);
-        const int x1 = r.left + r.right - x0;
+    const double dy = (y + 0.5 - cy) / ry;
+    const double dx = rx * std::sqrt(std::max(0.0, 1.0 - dy * dy));
+    x0 = std::max<int>(static_cast<int>(std::lround(cx - dx)), r.left);
+    // Whatever its size, the oval touches the rectangle's four sides.
+    if (r.left + r.right - x0 <= x0) x0 = FloorDiv2(r.left + r.right) - ((r.right - r.left) % 2 ? 0 : 1);
+    x1 = r.left + r.right - x0;
+}
+
+Spans RectSpans(const Rect& r, const Limit& lim) {
+    Spans out;
+    const int left = std::max<int>(r.left, lim.left);
+    const int right = std::min<int>(r.right, lim.right);
+    if (left >= right) return out;
+    for (int y = FirstRow(r, lim); y < EndRow(r, lim); ++y) out.push_back(Span{y, left, right});
+    return out;
+}
+
+// Runs of the oval inscribed in r, one per row.
+Spans OvalSpans(const Rect& r, const Limit& lim) {
+    Spans out;
+    if (EmptyRect(r)) return out;
+    for (int y = FirstRow(r, lim); y < EndRow(r, lim); ++y) {
+        int x0 = 0, x1 = 0;
+        OvalRow(r, y, x0, x1);
         if (x0 < x1) out.push_back(Span{y, x0, x1});
     }
     return out;
 }
 
 // Runs of the rectangle with its corners rounded by an ow × oh ellipse.
-Spans RoundRectSpans(const Rect& r, int ow, int oh) {
+Spans RoundRectSpans(const Rect& r, int ow, int oh, const Limit& lim) {
     if (EmptyRect(r)) return {};
     ow = std::clamp(ow, 0, r.right - r.left);
     oh = std::clamp(oh, 0, r.bottom - r.top);
-    if (ow < 2 || oh < 2) return raster::SpansOfRect(raster::QRectOf(r));
-    const Spans top = OvalSpans(MakeRect(r.left, r.top, r.left + ow, r.top + oh));
-    const Spans bottom = OvalSpans(MakeRect(r.left, r.bottom - oh, r.left + ow, r.bottom));
+    if (ow < 2 || oh < 2) return RectSpans(r, lim);
+    const Rect top = MakeRect(r.left, r.top, r.left + ow, r.top + oh);
+    const Rect bottom = MakeRect(r.left, r.bottom - oh, r.left + ow, r.bottom);
     Spans out;
     const int band = oh / 2;
-    for (int y = r.top; y < r.bottom; ++y) {
+    for (int y = FirstRow(r, lim); y < EndRow(r, lim); ++y) {
         int inset = 0;
+        int x0 = 0, x1 = 0;
         if (y < r.top + band) {
-            for (const Span& s : top)
-                if (s.y == y) inset = s.x0 - r.left;
+            OvalRow(top, y, x0, x1);
+            inset = x0 - r.left;
         } else if (y >= r.bottom - band) {
-            for (const Span& s : bottom)
-                if (s.y == y) inset = s.x0 - r.left;
+            OvalRow(bottom, y, x0, x1);
+            inset = x0 - r.left;
         }
         if (r.left + inset < r.right - inset) out.push_back(Span{y, r.left + inset, r.right - inset});
     }
@@ -85,26 +114,26 @@ Point PenSizeNow() {
 
 Rect Inset(const Rect& r, int dh, int dv) { return MakeRect(r.left + dh, r.top + dv, r.right - dh, r.bottom - dv); }
 
-Spans FrameRectSpans(const Rect& r) {
+Spans FrameRectSpans(const Rect& r, const Limit& lim) {
     const Point pen = PenSizeNow();
-    const Spans outer = raster::SpansOfRect(raster::QRectOf(r));
+    const Spans outer = RectSpans(r, Limit{lim.top, lim.bottom});
     const Rect inner = Inset(r, pen.h, pen.v);
     if (EmptyRect(inner)) return outer;
-    return Subtract(outer, raster::SpansOfRect(raster::QRectOf(inner)));
+    return Subtract(outer, RectSpans(inner, Limit{lim.top, lim.bottom}));
 }
 
-Spans FrameOvalSpans(const Rect& r) {
+Spans FrameOvalSpans(const Rect& r, const Limit& lim) {
     const Point pen = PenSizeNow();
     const Rect inner = Inset(r, pen.h, pen.v);
-    if (EmptyRect(inner)) return OvalSpans(r);
-    return Subtract(OvalSpans(r), OvalSpans(inner));
+    if (EmptyRect(inner)) return OvalSpans(r, lim);
+    return Subtract(OvalSpans(r, lim), OvalSpans(inner, lim));
 }
 
-Spans FrameRoundRectSpans(const Rect& r, int ow, int oh) {
+Spans FrameRoundRectSpans(const Rect& r, int ow, int oh, const Limit& lim) {
     const Point pen = PenSizeNow();
     const Rect inner = Inset(r, pen.h, pen.v);
-    if (EmptyRect(inner)) return RoundRectSpans(r, ow, oh);
-    return Subtract(RoundRectSpans(r, ow, oh), RoundRectSpans(inner, ow - 2 * pen.h, oh - 2 * pen.v));
+    if (EmptyRect(inner)) return RoundRectSpans(r, ow, oh, lim);
+    return Subtract(RoundRectSpans(r, ow, oh, lim), RoundRectSpans(inner, ow - 2 * pen.h, oh - 2 * pen.v, lim));
 }
 
 double AngleOf(const Rect& r, double x, double y) {
@@ -117,8 +146,9 @@ double AngleOf(const Rect& r, double x, double y) {
     return a;
 }
 
-// The pixels of `shape` whose centres lie in the angle range.
-Spans WedgeOf(const Spans& shape, const Rect& r, int start, int arc) {
+// The pixels of `shape` whose centres lie in the angle range, looked at
+// only within the limit's columns.
+Spans WedgeOf(const Spans& shape, const Rect& r, int start, int arc, const Limit& lim) {
     if (arc < 0) {
         start += arc;
         arc = -arc;
@@ -127,10 +157,12 @@ Spans WedgeOf(const Spans& shape, const Rect& r, int start, int arc) {
     const double from = std::fmod(std::fmod(static_cast<double>(start), 360.0) + 360.0, 360.0);
     Spans out;
     for (const Span& s : shape) {
+        const int x0 = std::max(s.x0, lim.left);
+        const int x1 = std::min(s.x1, lim.right);
         int runStart = -1;
-        for (int x = s.x0; x <= s.x1; ++x) {
+        for (int x = x0; x <= x1; ++x) {
             bool in = false;
-            if (x < s.x1) {
+            if (x < x1) {
                 double d = AngleOf(r, x + 0.5, s.y + 0.5) - from;
                 if (d < 0) d += 360.0;
                 in = d < arc;
@@ -147,67 +179,94 @@ Spans WedgeOf(const Spans& shape, const Rect& r, int start, int arc) {
 
 bool Recording(GrafPtr port) { return port && port->extras && port->extras->region; }
 
-void RecordArea(GrafPtr port, const QRegion& area) {
-    detail::RegionRecording& rec = *port->extras->region;
-    rec.area = rec.area.xored(area);
-}
-
 void FlushOutline(detail::RegionRecording& rec) {
     if (rec.open.size() >= 3) rec.area = rec.area.xored(QRegion(rec.open, Qt::OddEvenFill));
     rec.open.clear();
 }
 
-void Draw(Verb verb, const Spans& shape, const Pattern* fill = nullptr) {
-    GrafPtr port = GetPort();
-    if (!port || port->pnVis < 0) return;
-    raster::Target t = raster::CurrentTarget();
-    if (!t.pixels) return;
-    const Spans spans = raster::Intersect(shape, raster::SpansOfRegion(t.clip, raster::QRectOf(t.pixels->bounds)));
-    raster::ModeColors colors = raster::CurrentColors();
+// Where a shape may draw now: the target and the rows and columns of its
+// clip; null pixels when nothing can be drawn.
+struct Canvas {
+    GrafPtr port = nullptr;
+    raster::Target target;
+    Limit limit;
+};
+
+Canvas CanvasNow() {
+    Canvas c;
+    c.port = GetPort();
+    if (!c.port || c.port->pnVis < 0) return c;
+    c.target = raster::CurrentTarget();
+    if (!c.target.pixels) return c;
+    const QRect box = c.target.clip.boundingRect();
+    if (box.isEmpty()) {
+        c.target.pixels = nullptr;
+        return c;
+    }
+    c.limit = Limit{box.top(), box.bottom() + 1, box.left(), box.right() + 1};
+    return c;
+}
+
+void Draw(const Canvas& c, Verb verb, const Spans& shape, const Pattern* fill) {
+    const Spans spans = raster::Intersect(shape, raster::SpansOfRegion(c.target.clip, raster::QRectOf(c.target.pixels->bounds)));
+    const raster::ModeColors colors = raster::CurrentColors();
     switch (verb) {
         case Verb::Frame:
-        case Verb::Paint: raster::PaintSpans(t.pixels, spans, port->pnMode, port->pnPat, colors); break;
-        case Verb::Erase: raster::PaintSpans(t.pixels, spans, patCopy, port->bkPat, colors); break;
-        case Verb::Invert: raster::PaintSpans(t.pixels, spans, patXor, kBlackPattern, colors); break;
-        case Verb::Fill: raster::PaintSpans(t.pixels, spans, patCopy, *fill, colors); break;
+        case Verb::Paint: raster::PaintSpans(c.target.pixels, spans, c.port->pnMode, c.port->pnPat, colors); break;
+        case Verb::Erase: raster::PaintSpans(c.target.pixels, spans, patCopy, c.port->bkPat, colors); break;
+        case Verb::Invert: raster::PaintSpans(c.target.pixels, spans, patXor, kBlackPattern, colors); break;
+        case Verb::Fill: raster::PaintSpans(c.target.pixels, spans, patCopy, *fill, colors); break;
     }
 }
 
-// Frames while a region is recorded add their outline instead.
-bool Recorded(Verb verb, const QRegion& area) {
+// Frames while a region is recorded add their outline instead; the whole
+// shape counts, whatever the target.
+bool Recorded(Verb verb, const std::function<QRegion()>& outline) {
     GrafPtr port = GetPort();
     if (verb != Verb::Frame || !Recording(port)) return false;
-    RecordArea(port, area);
+    detail::RegionRecording& rec = *port->extras->region;
+    rec.area = rec.area.xored(outline());
     return true;
 }
 
 void RectVerb(Verb verb, const Rect* r, const Pattern* fill = nullptr) {
     if (!r || EmptyRect(*r)) return;
-    if (Recorded(verb, QRegion(raster::QRectOf(*r)))) return;
-    Draw(verb, verb == Verb::Frame ? FrameRectSpans(*r) : raster::SpansOfRect(raster::QRectOf(*r)), fill);
+    if (Recorded(verb, [&] { return QRegion(raster::QRectOf(*r)); })) return;
+    const Canvas c = CanvasNow();
+    if (!c.target.pixels) return;
+    Draw(c, verb, verb == Verb::Frame ? FrameRectSpans(*r, c.limit) : RectSpans(*r, c.limit), fill);
 }
 
 void OvalVerb(Verb verb, const Rect* r, const Pattern* fill = nullptr) {
     if (!r || EmptyRect(*r)) return;
-    if (Recorded(verb, raster::RegionOfSpans(OvalSpans(*r)))) return;
-    Draw(verb, verb == Verb::Frame ? FrameOvalSpans(*r) : OvalSpans(*r), fill);
+    if (Recorded(verb, [&] { return raster::RegionOfSpans(OvalSpans(*r, Limit{})); })) return;
+    const Canvas c = CanvasNow();
+    if (!c.target.pixels) return;
+    Draw(c, verb, verb == Verb::Frame ? FrameOvalSpans(*r, c.limit) : OvalSpans(*r, c.limit), fill);
 }
 
 void RoundRectVerb(Verb verb, const Rect* r, int ow, int oh, const Pattern* fill = nullptr) {
     if (!r || EmptyRect(*r)) return;
-    if (Recorded(verb, raster::RegionOfSpans(RoundRectSpans(*r, ow, oh)))) return;
-    Draw(verb, verb == Verb::Frame ? FrameRoundRectSpans(*r, ow, oh) : RoundRectSpans(*r, ow, oh), fill);
+    if (Recorded(verb, [&] { return raster::RegionOfSpans(RoundRectSpans(*r, ow, oh, Limit{})); })) return;
+    const Canvas c = CanvasNow();
+    if (!c.target.pixels) return;
+    Draw(c, verb, verb == Verb::Frame ? FrameRoundRectSpans(*r, ow, oh, c.limit) : RoundRectSpans(*r, ow, oh, c.limit),
+         fill);
 }
 
 void ArcVerb(Verb verb, const Rect* r, int start, int arc, const Pattern* fill = nullptr) {
     if (!r || EmptyRect(*r)) return;
-    const Spans base = verb == Verb::Frame ? FrameOvalSpans(*r) : OvalSpans(*r);
-    Draw(verb, WedgeOf(base, *r, start, arc), fill);
+    const Canvas c = CanvasNow();
+    if (!c.target.pixels) return;
+    const Spans base = verb == Verb::Frame ? FrameOvalSpans(*r, c.limit) : OvalSpans(*r, c.limit);
+    Draw(c, verb, WedgeOf(base, *r, start, arc, c.limit), fill);
 }
 
 void RgnVerb(Verb verb, RgnHandle rgn, const Pattern* fill = nullptr) {
     if (!rgn) return;
-    if (Recorded(verb, rgn->area)) return;
+    if (Recorded(verb, [&] { return rgn->area; })) return;
+    const Canvas c = CanvasNow();
+    if (!c.target.pixels) return;
     QRegion area = rgn->area;
     if (verb == Verb::Frame) {
         const Point pen = PenSizeNow();
@@ -217,15 +276,56 @@ void RgnVerb(Verb verb, RgnHandle rgn, const Pattern* fill = nullptr) {
         area = area.subtracted(inner->area);
         DisposeRgn(inner);
     }
-    raster::Target t = raster::CurrentTarget();
-    if (!t.pixels) return;
-    Draw(verb, raster::SpansOfRegion(area, raster::QRectOf(t.pixels->bounds)), fill);
+    Draw(c, verb, raster::SpansOfRegion(area, raster::QRectOf(c.target.pixels->bounds)), fill);
+}
+
+// The pixels a pen of w × h covers moving from a to b, on the rows of the
+// limit: each row holds the pen positions of one run of Bresenham's walk,
+// whose ends bound it since both coordinates move one way only.
+Spans LineSpans(Point a, Point b, int w, int h, const Limit& lim) {
+    std::vector<QPoint> walk;
+    int x = a.h, y = a.v;
+    const int dx = std::abs(b.h - a.h), dy = std::abs(b.v - a.v);
+    const int sx = b.h >= a.h ? 1 : -1, sy = b.v >= a.v ? 1 : -1;
+    walk.reserve(static_cast<std::size_t>(std::max(dx, dy) + 1));
+    int err = dx - dy;
+    for (;;) {
+        walk.emplace_back(x, y);
+        if (x == b.h && y == b.v) break;
+        const int e2 = 2 * err;
+        if (e2 > -dy) {
+            err -= dy;
+            x += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    if (sy < 0) std::reverse(walk.begin(), walk.end());  // rows rising
+    Spans out;
+    const int top = std::max<int>(std::min<int>(a.v, b.v), lim.top);
+    const int bottom = std::min<int>(std::max<int>(a.v, b.v) + h, lim.bottom);
+    std::size_t first = 0;
+    std::size_t last = 0;
+    for (int row = top; row < bottom; ++row) {
+        // Positions with row − h < y ≤ row: [first, last).
+        while (first < walk.size() && walk[first].y() <= row - h) ++first;
+        last = std::max(last, first);
+        while (last < walk.size() && walk[last].y() <= row) ++last;
+        if (first == last) continue;
+        const int x0 = std::min(walk[first].x(), walk[last - 1].x());
+        const int x1 = std::max(walk[first].x(), walk[last - 1].x()) + w;
+        out.push_back(Span{row, std::max(x0, lim.left), std::min(x1, lim.right)});
+        if (out.back().x0 >= out.back().x1) out.pop_back();
+    }
+    return out;
 }
 
 }  // namespace
 
 void LineTo(int h, int v) {
-    GrafPtr port = GetPort();
+    GrafPort* port = GetPort();
     if (!port) return;
     const Point from = port->pnLoc;
     MoveTo(h, v);
@@ -241,26 +341,9 @@ void LineTo(int h, int v) {
     }
     const Point pen = port->pnSize;
     if (pen.h <= 0 || pen.v <= 0) return;
-    int x = from.h, y = from.v;
-    const int dx = std::abs(to.h - from.h), dy = std::abs(to.v - from.v);
-    const int sx = to.h >= from.h ? 1 : -1, sy = to.v >= from.v ? 1 : -1;
-    SpanBuilder rows(std::min<int>(from.v, to.v), std::max<int>(from.v, to.v) + pen.v);
-    // Bresenham's walk; at each step the pen rectangle hangs below right.
-    int err = dx - dy;
-    for (;;) {
-        for (int k = 0; k < pen.v; ++k) rows.Add(y + k, x, x + pen.h);
-        if (x == to.h && y == to.v) break;
-        const int e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-    Draw(Verb::Paint, rows.Finish());
+    const Canvas c = CanvasNow();
+    if (!c.target.pixels) return;
+    Draw(c, Verb::Paint, LineSpans(from, to, pen.h, pen.v, c.limit), nullptr);
 }
 
 void Line(int dh, int dv) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "interface_fixture.h"
 #include "player/model/offscreens.h"
@@ -139,6 +140,24 @@ TEST_F(DrawingTest, APictureTooSmallToTileDrawsNothingAndEnds) {
     lv6::TilePictureZoomed(MakeRect(0, 0, 50, 50), dot.world, nullptr);
     EXPECT_FALSE(InkIn(MakeRect(0, 0, 200, 80)).any());
     lv6::DisposeOffscreen(dot);
+}
+
+TEST_F(DrawingTest, HugeRectanglesTileOnlyWhatShows) {
+    const auto start = std::chrono::steady_clock::now();
+    lv6::Offscreen tile;
+    ASSERT_TRUE(lv6::NewOffscreen(tile, MakeRect(0, 0, 4, 4), 32));
+    for (int v = 0; v < 4; ++v)
+        for (int h = 0; h < 4; ++h) tbx::WritePixel(tile.pixMap(), h, v, 0xFF000000u | static_cast<std::uint32_t>(h * 16 + v));
+    tbx::SetPort(canvas_.get());
+    lv6::TilePicture(MakeRect(-32000, -31999, 32000, 32000), tile.world);
+    EXPECT_EQ(At(0, 0), 3u);       // column 32000 mod 4 = 0, row 31999 mod 4 = 3
+    EXPECT_EQ(At(5, 2), 0x10u + 1);
+    lv6::EditZoom = 2.0f;
+    lv6::TilePictureZoomed(MakeRect(-32000, -32000, 32000, 32000), tile.world, nullptr);
+    EXPECT_EQ(At(0, 0), 0u);
+    EXPECT_EQ(At(2, 0), 0x10u);  // each tile pixel two pixels wide
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    lv6::DisposeOffscreen(tile);
 }
 
 TEST_F(DrawingTest, ZoomedTilesScaleWithTheEditZoom) {

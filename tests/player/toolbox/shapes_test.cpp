@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "drawing_fixture.h"
 #include "player/toolbox/copy_bits.h"
 #include "player/toolbox/pen.h"
@@ -221,6 +223,30 @@ TEST(Shapes, ClipAndNegativeOriginKeepDrawingInside) {
     EXPECT_EQ(got, (tbx::RGBColor{65535, 0, 0}));
     tbx::GetCPixel(9999, 9999, &got);
     EXPECT_EQ(got, (tbx::RGBColor{0, 0, 0}));
+}
+
+TEST(Shapes, HugeShapesCostNoMoreThanTheirTarget) {
+    // Coordinates a script may bring: work stays within the port's pixels.
+    const auto start = std::chrono::steady_clock::now();
+    World w(20, 20);
+    tbx::PenSize(3000, 3000);
+    tbx::MoveTo(-32000, -32000);
+    tbx::LineTo(32000, 32000);
+    EXPECT_EQ(w.Count(kBlack), 400);
+    World o(20, 20);
+    Rect huge = MakeRect(-32000, -32000, 32000, 32000);
+    tbx::PenSize(5, 5);
+    tbx::FrameOval(&huge);
+    tbx::FrameArc(&huge, 10, 300);
+    tbx::InvertRoundRect(&huge, 30000, 30000);
+    tbx::PaintArc(&huge, 0, 45);
+    EXPECT_EQ(o.At(10, 10), kBlack);  // inverted once; the frames and the wedge lie elsewhere
+    tbx::RgnHandle rgn = tbx::NewRgn();
+    tbx::SetRectRgn(rgn, -30000, -30000, 30000, 30000);
+    tbx::PenSize(30000, 30000);
+    tbx::FrameRgn(rgn);
+    tbx::DisposeRgn(rgn);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(Shapes, SetOriginMovesCoordinatesNotPixels) {
