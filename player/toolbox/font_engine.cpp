@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -155,8 +156,23 @@ void DrawRun(PixMap* pixels, const raster::Spans& clip, const FontSpec& spec, st
              int mode, const raster::ModeColors& colors, int underlineAt) {
     if (!pixels || text.empty() || clip.empty()) return;
     const Metrics& m = MetricsOf(spec);
-    const int width = MeasureText(text, m.widths);
     const int margin = spec.pixelSize / 2 + 2;
+    // Only the characters that can reach the clip are rendered, so a long
+    // text far outside the port costs nothing.
+    int clipLeft = clip.front().x0, clipRight = clip.front().x1;
+    for (const raster::Span& s : clip) clipLeft = std::min(clipLeft, s.x0), clipRight = std::max(clipRight, s.x1);
+    if (y + m.descent + 1 < clip.front().y || y - m.ascent - 1 > clip.back().y) return;
+    std::size_t first = 0;
+    int start = x;
+    while (first < text.size() && start + m.widths[static_cast<unsigned char>(text[first])] < clipLeft - margin)
+        start += m.widths[static_cast<unsigned char>(text[first++])];
+    std::size_t end = first;
+    int width = 0;
+    while (end < text.size() && start + width < clipRight + margin)
+        width += m.widths[static_cast<unsigned char>(text[end++])];
+    if (end == first) return;
+    text = text.substr(first, end - first);
+    underlineAt -= static_cast<int>(first);
     const int height = m.ascent + m.descent + 2;
     QImage glyphs(width + 2 * margin, height, QImage::Format_ARGB32_Premultiplied);
     if (glyphs.isNull()) return;
@@ -178,7 +194,7 @@ void DrawRun(PixMap* pixels, const raster::Spans& clip, const FontSpec& spec, st
         }
     }
     const QImage coverage = glyphs.convertToFormat(QImage::Format_Alpha8);
-    raster::PaintCoverage(pixels, clip, coverage, x - margin, y - m.ascent - 1, mode, colors);
+    raster::PaintCoverage(pixels, clip, coverage, start - margin, y - m.ascent - 1, mode, colors);
 }
 
 }  // namespace fonts

@@ -18,7 +18,8 @@
 
 namespace tbx {
 
-inline constexpr std::int64_t kMaxPictPixels = 64LL * 1024 * 1024;
+// 4096 × 4096: pictures of files stay well inside memory.
+inline constexpr std::int64_t kMaxPictPixels = 16LL * 1024 * 1024;
 
 struct DecodedImage {
     int width = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "drawing_fixture.h"
 #include "player/toolbox/gdi.h"
@@ -263,6 +264,21 @@ TEST_F(TestFontText, DrawTextBreaksWordsAlignsAndMeasures) {
     EXPECT_EQ(blue, ii.cx);
     tbx::SelectObject(dc, old);
     tbx::DeleteObject(font);
+}
+
+TEST_F(TestFontText, LongTextsRenderOnlyWhereTheyShow) {
+    World w(100, 20);
+    tbx::HDC dc = tbx::GetPortHDC(w.port());
+    const std::string text(20000, 'M');
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(tbx::TextOutA(dc, -60000, 2, text.data(), static_cast<int>(text.size())));
+    int ink = 0;
+    for (int v = 0; v < 20; ++v)
+        for (int h = 0; h < 100; ++h) ink += w.At(h, v) != kWhite;
+    EXPECT_GT(ink, 200);  // the middle of the run crosses the whole port
+    tbx::MoveTo(-30000, 15);
+    tbx::DrawString(std::string(255, 'W'));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(TestFontText, FontHeightsAndDeviceUnits) {
