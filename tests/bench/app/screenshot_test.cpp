@@ -38,15 +38,11 @@ void PngSize(const std::string& file, int* width, int* height) {
     *height = h[20] << 24 | h[21] << 16 | h[22] << 8 | h[23];
 }
 
-TEST(AppScreenshot, TheWelcomeWindowAndTheDialogsInRealWindows) {
-    const std::string xvfb = FindInPath("xvfb-run");
-    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string out = KDX_SCREENSHOT_DIR;
-    std::filesystem::create_directories(out);
-    for (const char* f : {"welcome.png", "desk.png", "hardware.png", "servo.png"}) std::filesystem::remove(out + "/" + f);
-
-    std::vector<std::string> args = {xvfb, "-a", "-s", "-screen 0 1024x768x24", KDX_SCREENSHOT_HELPER,
-                                     KDX_PANELS_DIR, out};
+// Runs a command under a virtual X server with the window system's own
+// platform; its exit status.
+int RunUnderXvfb(const std::string& xvfb, const std::vector<std::string>& command) {
+    std::vector<std::string> args = {xvfb, "-a", "-s", "-screen 0 1024x768x24"};
+    args.insert(args.end(), command.begin(), command.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -60,11 +56,19 @@ TEST(AppScreenshot, TheWelcomeWindowAndTheDialogsInRealWindows) {
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, xvfb.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    if (posix_spawn(&pid, xvfb.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(AppScreenshot, TheWelcomeWindowAndTheDialogsInRealWindows) {
+    const std::string xvfb = FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string out = KDX_SCREENSHOT_DIR;
+    std::filesystem::create_directories(out);
+    for (const char* f : {"welcome.png", "desk.png", "hardware.png", "servo.png"}) std::filesystem::remove(out + "/" + f);
+    ASSERT_EQ(RunUnderXvfb(xvfb, {KDX_SCREENSHOT_HELPER, KDX_PANELS_DIR, out}), 0);
 
     struct Picture {
         const char* file;
@@ -81,6 +85,34 @@ TEST(AppScreenshot, TheWelcomeWindowAndTheDialogsInRealWindows) {
         }
         EXPECT_EQ(height, p.height) << p.file;
         EXPECT_GT(std::filesystem::file_size(out + "/" + p.file), p.minBytes) << p.file;
+    }
+}
+
+// The program on the simulated bench, driven as a person drives it: connect,
+// servo defaults, jog, a set-point; the pictures are for a person to look at.
+TEST(AppScreenshot, OnTheSimulatedBenchAPersonConnectsJogsAndSendsASetPoint) {
+    const std::string xvfb = FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string out = KDX_SCREENSHOT_DIR;
+    std::filesystem::create_directories(out);
+    char work[] = "/tmp/kdx-tour-XXXXXX";
+    ASSERT_NE(mkdtemp(work), nullptr);
+    const char* pictures[] = {"tour_welcome.png", "tour_desk_first.png", "tour_link.png", "tour_servo.png",
+                              "tour_desk_jogged.png", "tour_setpoint.png", "tour_desk_60.png", "tour_menu.png",
+                              "tour_calibration.png"};
+    for (const char* f : pictures) std::filesystem::remove(out + "/" + f);
+
+    const int status = RunUnderXvfb(xvfb, {KDX_SIM, "--", KDX_TOUR_HELPER, KDX_PANELS_DIR, out, work});
+    std::filesystem::remove_all(work);
+    ASSERT_EQ(status, 0);
+    for (const char* f : pictures) {
+        int width = 0, height = 0;
+        PngSize(out + "/" + f, &width, &height);
+        EXPECT_GT(std::filesystem::file_size(out + "/" + f), 10000u) << f;
+        if (std::string(f) != "tour_welcome.png") {
+            EXPECT_EQ(width, 900) << f;
+            EXPECT_EQ(height, 530) << f;
+        }
     }
 }
 
