@@ -221,6 +221,18 @@ TEST(ImageImport, FormatComesFromTheContentNotTheName) {
         EXPECT_EQ(to.At(7, 3), 0xC000FFu);
         EXPECT_EQ(tbx::CloseComponent(gi), tbx::noErr);
     }
+    // Every format written reads back at its size, whatever its name.
+    const std::pair<tbx::ImageFileFormat, const char*> formats[] = {
+        {tbx::ImageFileFormat::Jpeg, "a.pct"}, {tbx::ImageFileFormat::Tiff, "b.img"}, {tbx::ImageFileFormat::Bmp, "c"}};
+    for (const auto& [format, name] : formats) {
+        ASSERT_EQ(tbx::WriteImageFile(src.pixels(), MakeRect(0, 0, 4, 2), dir / name, format), tbx::noErr) << name;
+        tbx::GraphicsImportComponent gi = nullptr;
+        ASSERT_EQ(tbx::GetGraphicsImporterForPath(dir / name, &gi), tbx::noErr) << name;
+        Rect natural;
+        tbx::GraphicsImportGetNaturalBounds(gi, &natural);
+        EXPECT_EQ(natural, MakeRect(0, 0, 4, 2)) << name;
+        tbx::CloseComponent(gi);
+    }
     tbx::GraphicsImportComponent gi = nullptr;
     EXPECT_EQ(tbx::GetGraphicsImporterForPath(dir / "missing.png", &gi), tbx::fnfErr);
     EXPECT_EQ(gi, nullptr);
