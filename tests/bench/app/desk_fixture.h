@@ -31,6 +31,9 @@ public:
     }
     // The left button, down now, goes up once `seconds` have passed.
     void ReleaseIn(double seconds) { releaseAt_ = clock_.Peek() + seconds; }
+    // The mouse, button still down, slides off to the screen's corner once
+    // `seconds` have passed.
+    void SlideOffIn(double seconds) { slideAt_ = clock_.Peek() + seconds; }
     rte::ui::MouseState Mouse() override {
         rte::ui::MouseState m = ScriptedUser::Mouse();
         if (releaseAt_ >= 0 && clock_.Peek() >= releaseAt_) {
@@ -38,12 +41,18 @@ public:
             SetMouse(m.x, m.y, false);
             m.left = false;
         }
+        if (slideAt_ >= 0 && clock_.Peek() >= slideAt_) {
+            slideAt_ = -1;
+            SetMouse(0, 0, m.left);
+            m.x = m.y = 0;
+        }
         return m;
     }
 
 private:
     rte::FakeClock& clock_;
     double releaseAt_ = -1;
+    double slideAt_ = -1;
 };
 
 class DeskFixture : public DialogFixture {

@@ -179,6 +179,49 @@ TEST_F(Desk, WithoutABoardTheJogWalksTheSimulatedAngleWithinItsTravel) {
     }
 }
 
+TEST_F(Desk, AJogEndsWhenTheMouseLeavesTheButton) {
+    double after = 0;
+    user->Do("hold +1 then slide off", [&] {
+        holder->HoldFor(DeskPanel(), kPlusUnDegre, 100.0);
+        holder->SlideOffIn(0.5);
+        return true;
+    });
+    AtTheDesk([&](int d) {
+        after = Real(d, kAngle);
+        return true;
+    });
+    Quit();
+    KdxBureau(0);
+    EXPECT_DOUBLE_EQ(after, 3.0);
+}
+
+TEST_F(Desk, ThePictureButtonsShowTheirLabelsUnderTheMouse) {
+    Connected();
+    int servoLabel = -1, calibrationLabel = -1, servoAway = -1, calibrationAway = -1;
+    user->Do("point at the servo button", [&] {
+        holder->SetMouseOn(DeskPanel(), kAsservissement, 10, 10, false);
+        return true;
+    });
+    AtTheDesk([&](int d) {
+        servoLabel = Attr(d, kAsservissement, ATTR_LABEL_VISIBLE);
+        calibrationAway = Attr(d, kEtalonnage, ATTR_LABEL_VISIBLE);
+        holder->SetMouseOn(d, kEtalonnage, 10, 10, false);
+        return true;
+    });
+    Turns(1);
+    AtTheDesk([&](int d) {
+        servoAway = Attr(d, kAsservissement, ATTR_LABEL_VISIBLE);
+        calibrationLabel = Attr(d, kEtalonnage, ATTR_LABEL_VISIBLE);
+        return true;
+    });
+    Quit();
+    KdxBureau(0);
+    EXPECT_EQ(servoLabel, 1);
+    EXPECT_EQ(calibrationAway, 0);
+    EXPECT_EQ(servoAway, 0);
+    EXPECT_EQ(calibrationLabel, 1);
+}
+
 TEST_F(Desk, TheJogButtonTurnsYellowWhileHeld) {
     int during = -1, before = -1, after = -1;
     rte::ui::RegisterCallback("FKdxMobilite", [&](int p, int ctl, int ev, void* cd, int e1, int e2) {
