@@ -159,6 +159,9 @@ void KdxBureau(int parent) {
     }
     // A presentation still running is not left behind with a handle nobody holds.
     KdxAbandonnerPresentation();
+    // An entry field that still has the focus would hand its text back as
+    // the window goes; the focus leaves it first.
+    SetActiveCtrl(p, kQuitter);
     DiscardPanel(p);
 }
 

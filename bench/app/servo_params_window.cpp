@@ -139,5 +139,8 @@ void KdxGererParamAsser(int parent, int top, int left) {
         int visible = 0;
         if (GetPanelAttribute(p, ATTR_VISIBLE, &visible) < 0) return;  // discarded behind our back
     }
+    // An entry field that still has the focus would hand its text back as
+    // the window goes; the focus leaves it first.
+    SetActiveCtrl(p, kAnnuler);
     DiscardPanel(p);
 }

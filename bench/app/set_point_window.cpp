@@ -72,6 +72,9 @@ void KdxEnvoyerConsigne(int parent, int top, int left) {
         if (GetPanelAttribute(p, ATTR_VISIBLE, &visible) < 0) return;  // discarded behind our back
         if (choix == 0) SetActivePanel(p);
     }
+    // An entry field that still has the focus would hand its text back as
+    // the window goes; the focus leaves it first.
+    SetActiveCtrl(p, kFermer);
     DiscardPanel(p);
     if (choix == kEnvoyerDirect) {
         KorPositionDesireeAxe(1, cible);
