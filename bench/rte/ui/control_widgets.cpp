@@ -92,11 +92,18 @@ void NumericBox::EnterByUser(double value, bool always) {
 void NumericBox::Show() {
     QString text = integer_ ? QString::number(static_cast<long long>(value_))
                             : QString::number(value_, 'f', decimals_);
+    shown_ = text;
     if (lineEdit()->text() != text) lineEdit()->setText(text);
 }
 
 void NumericBox::TakeTypedText(bool always) {
     if (isReadOnly()) return;
+    // Text the user did not touch stands for the whole value behind it, not
+    // for its rounded display: leaving the field changes nothing.
+    if (lineEdit()->text() == shown_) {
+        if (always) EnterByUser(value_, true);
+        return;
+    }
     bool ok = false;
     const double typed = lineEdit()->text().trimmed().replace(u',', u'.').toDouble(&ok);
     if (ok) {

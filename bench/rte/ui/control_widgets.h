@@ -67,6 +67,7 @@ private:
     double max_;
     double step_ = 1;
     int decimals_ = 2;
+    QString shown_;  // the text last shown for value_
 };
 
 // A round light: on or off in its colour.
