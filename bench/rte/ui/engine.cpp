@@ -394,6 +394,8 @@ int Engine::LoadPanel(int parent, const std::string& resource, int number) {
     p->host = new PanelHost(p->handle, parentPanel ? parentPanel->host.data() : nullptr);
     root->setParent(p->host, Qt::Widget);
     root->setProperty("kdxRoot", true);
+    // A child panel is drawn over its parent: it must paint its own ground.
+    root->setAutoFillBackground(true);
     root->show();
     p->root = root;
 
@@ -457,6 +459,7 @@ int Engine::NewPanel(int parent, const std::string& title, int top, int left, in
     p->host = new PanelHost(p->handle, parentPanel ? parentPanel->host.data() : nullptr);
     p->root = new QWidget(p->host);
     p->root->setProperty("kdxRoot", true);
+    p->root->setAutoFillBackground(true);
     p->root->resize(width, height);
     p->host->SetTitle(ToQt(title));
     p->host->FitClient(p->root);
