@@ -1,10 +1,12 @@
 #include "player/model/scenario.h"
 
+#include "player/model/define_lines.h"
 #include "player/model/number_utils.h"
 #include "player/model/player_settings.h"
 #include "player/model/record_image.h"
 #include "player/model/seams.h"
 #include "player/model/ticks.h"
+#include "player/model/window_skin_settings.h"
 #include "player/toolbox/mac_files.h"
 
 namespace lv6 {
@@ -64,7 +66,11 @@ void MarkScenarioChanged() {
     PlayerShell().UpdateMenus();
 }
 
-void ResetScenarioState() { TheScenario = Scenario{}; }
+void ResetScenarioState() {
+    TheScenario = Scenario{};
+    InitWindowSkin();
+    ClearDefineLines();
+}
 
 std::int16_t ScenarioFormatVersion() {
     return static_cast<std::int16_t>(image_bytes::Load16(TheScenario.Header.data() + 2));

@@ -3,17 +3,20 @@
 // and a few globals, all in one program-wide value. A reader runs after
 // NewScenario and appends to the lists it leaves; the run time changes
 // records in place. Every list is walked from 0 to its last index (-1 when
-// empty); the media, command and script lists are kept by their own files.
+// empty); the script and layer lists use their counts.
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "player/model/command_records.h"
 #include "player/model/layers.h"
+#include "player/model/media_records.h"
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
 #include "player/model/record_list.h"
 #include "player/model/screens.h"
+#include "player/model/script_records.h"
 #include "player/model/string_records.h"
 #include "player/model/text_styles.h"
 #include "player/model/variables.h"
@@ -46,6 +49,15 @@ struct Scenario {
     // Next number of a default layer name.
     std::int32_t LayerNameCounter = 1;
 
+    // One block of 3001 records, allocated with the scenario.
+    MediaTable Media;
+    std::int16_t LastMediaIndex = -1;
+    RecordList<MediaFolderRecord> MediaFolders;
+    std::int16_t LastMediaFolderIndex = -1;
+    RecordList<CommandRecord> Commands;
+    std::int16_t LastCommandIndex = -1;
+    // No last index: walks use the count.
+    RecordList<ScriptRecord> Scripts;
     RecordList<ObjectRecord> Objects;
     std::int16_t LastObjectIndex = -1;
     ScreenTable Screens;

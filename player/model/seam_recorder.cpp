@@ -62,9 +62,9 @@ void SeamRecorder::CloseSceneWindow() { Note("CloseSceneWindow"); }
 void SeamRecorder::ClearSceneAuxList() { Note("ClearSceneAuxList"); }
 void SeamRecorder::InvalidateSceneRect(const tbx::Rect& rect) { Note("InvalidateSceneRect " + R(rect)); }
 void SeamRecorder::UpdateSceneWindow(std::int16_t mask) { Note("UpdateSceneWindow " + N(mask)); }
-bool SeamRecorder::ReadWindowSkinFromStream(MemoryStream& stream, std::int16_t byteOrderFlag) {
-    Note("ReadWindowSkinFromStream " + N(byteOrderFlag));
-    return PlayerShellServices::ReadWindowSkinFromStream(stream, byteOrderFlag);
+bool SeamRecorder::ReadWindowSkinSettingsPacked(MemoryStream& stream, std::int16_t byteOrderFlag) {
+    Note("ReadWindowSkinSettingsPacked " + N(byteOrderFlag));
+    return PlayerShellServices::ReadWindowSkinSettingsPacked(stream, byteOrderFlag);
 }
 tbx::OSErr SeamRecorder::ReadWindowSkinSettings(std::int16_t refNum, std::int16_t byteOrderFlag) {
     Note("ReadWindowSkinSettings " + N(byteOrderFlag));
@@ -79,7 +79,10 @@ std::uint16_t SeamRecorder::GetWindowSkinMediaId() {
     return PlayerShellServices::GetWindowSkinMediaId();
 }
 void SeamRecorder::ReloadWindowSkin() { Note("ReloadWindowSkin"); }
-void SeamRecorder::ClearWindowSkin() { Note("ClearWindowSkin"); }
+void SeamRecorder::ClearWindowSkin() {
+    Note("ClearWindowSkin");
+    PlayerShellServices::ClearWindowSkin();
+}
 void SeamRecorder::OpenLoadProgress(std::int16_t steps) { Note("OpenLoadProgress " + N(steps)); }
 void SeamRecorder::AdvanceLoadProgress(std::int16_t steps, std::string_view stepText, std::string_view title) {
     Note("AdvanceLoadProgress " + N(steps) + " " + std::string(stepText) + " | " + std::string(title));
@@ -94,8 +97,14 @@ void SeamRecorder::TrimWhiteSpace(std::string& text) {
     Note("TrimWhiteSpace");
     ScriptEngineServices::TrimWhiteSpace(text);
 }
-void SeamRecorder::ClearDefineLines() { Note("ClearDefineLines"); }
-void SeamRecorder::SplitDefineText(std::string_view text) { Note("SplitDefineText " + std::string(text)); }
+void SeamRecorder::ClearDefineLines() {
+    Note("ClearDefineLines");
+    ScriptEngineServices::ClearDefineLines();
+}
+void SeamRecorder::SplitDefineText(std::string_view text) {
+    Note("SplitDefineText " + std::string(text));
+    ScriptEngineServices::SplitDefineText(text);
+}
 std::int32_t SeamRecorder::CountDefineLines() {
     Note("CountDefineLines");
     return ScriptEngineServices::CountDefineLines();
@@ -118,17 +127,39 @@ tbx::OSErr SeamRecorder::ReadGuides(std::int16_t refNum, std::int16_t byteOrderF
 void SeamRecorder::RedrawPaletteRect(const tbx::Rect& rect, std::uint8_t flag) {
     Note("RedrawPaletteRect " + R(rect) + " " + N(flag));
 }
+bool SeamRecorder::IsMediaBrowserOpen() {
+    Note("IsMediaBrowserOpen");
+    return AuthoringServices::IsMediaBrowserOpen();
+}
 void SeamRecorder::ResetMediaBrowserScroll() { Note("ResetMediaBrowserScroll"); }
 void SeamRecorder::InitMediaBrowser() { Note("InitMediaBrowser"); }
 void SeamRecorder::DisposeMediaBrowser() { Note("DisposeMediaBrowser"); }
 void SeamRecorder::MakeMediaThumbnail(std::uint16_t mediaId) { Note("MakeMediaThumbnail " + N(mediaId)); }
 
-void SeamRecorder::InitMediaList() { Note("InitMediaList"); }
-void SeamRecorder::DisposeMediaList() { Note("DisposeMediaList"); }
-void SeamRecorder::InitCommandList() { Note("InitCommandList"); }
-void SeamRecorder::DisposeCommandList() { Note("DisposeCommandList"); }
-void SeamRecorder::InitScriptList() { Note("InitScriptList"); }
-void SeamRecorder::DisposeScriptList() { Note("DisposeScriptList"); }
+void SeamRecorder::InitMediaList() {
+    Note("InitMediaList");
+    ModelListServices::InitMediaList();
+}
+void SeamRecorder::DisposeMediaList() {
+    Note("DisposeMediaList");
+    ModelListServices::DisposeMediaList();
+}
+void SeamRecorder::InitCommandList() {
+    Note("InitCommandList");
+    ModelListServices::InitCommandList();
+}
+void SeamRecorder::DisposeCommandList() {
+    Note("DisposeCommandList");
+    ModelListServices::DisposeCommandList();
+}
+void SeamRecorder::InitScriptList() {
+    Note("InitScriptList");
+    ModelListServices::InitScriptList();
+}
+void SeamRecorder::DisposeScriptList() {
+    Note("DisposeScriptList");
+    ModelListServices::DisposeScriptList();
+}
 std::vector<std::uint16_t> SeamRecorder::CommandIdsOwnedBy(std::uint16_t scope, std::uint16_t ownerId) {
     Note("CommandIdsOwnedBy " + N(scope) + " " + N(ownerId));
     return ModelListServices::CommandIdsOwnedBy(scope, ownerId);
@@ -144,11 +175,23 @@ std::uint16_t SeamRecorder::CommandTrigger(std::uint16_t commandId) {
 void SeamRecorder::PlaceCommand(std::uint16_t commandId, std::uint16_t scope, std::uint16_t ownerId,
                                 std::uint16_t trigger) {
     Note("PlaceCommand " + N(commandId) + " " + N(scope) + " " + N(ownerId) + " " + N(trigger));
+    ModelListServices::PlaceCommand(commandId, scope, ownerId, trigger);
 }
-void SeamRecorder::DeleteObjectCommands(std::uint16_t objectId) { Note("DeleteObjectCommands " + N(objectId)); }
-void SeamRecorder::DeleteScreenCommands(std::uint16_t screenId) { Note("DeleteScreenCommands " + N(screenId)); }
+void SeamRecorder::DeleteObjectCommands(std::uint16_t objectId) {
+    Note("DeleteObjectCommands " + N(objectId));
+    ModelListServices::DeleteObjectCommands(objectId);
+}
+void SeamRecorder::DeleteScreenCommands(std::uint16_t screenId) {
+    Note("DeleteScreenCommands " + N(screenId));
+    ModelListServices::DeleteScreenCommands(screenId);
+}
 void SeamRecorder::CopyObjectCommands(std::uint16_t fromObjectId, std::uint16_t toObjectId) {
     Note("CopyObjectCommands " + N(fromObjectId) + " " + N(toObjectId));
+    ModelListServices::CopyObjectCommands(fromObjectId, toObjectId);
+}
+void SeamRecorder::GetMediaNaturalBounds(std::int16_t mediaIndex, tbx::Rect& bounds) {
+    Note("GetMediaNaturalBounds " + N(mediaIndex));
+    ModelListServices::GetMediaNaturalBounds(mediaIndex, bounds);
 }
 void SeamRecorder::CreateUndoFile() { Note("CreateUndoFile"); }
 void SeamRecorder::DeleteUndoFile() { Note("DeleteUndoFile"); }

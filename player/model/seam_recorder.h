@@ -46,7 +46,7 @@ public:
     void ClearSceneAuxList() override;
     void InvalidateSceneRect(const tbx::Rect& rect) override;
     void UpdateSceneWindow(std::int16_t mask) override;
-    bool ReadWindowSkinFromStream(MemoryStream& stream, std::int16_t byteOrderFlag) override;
+    bool ReadWindowSkinSettingsPacked(MemoryStream& stream, std::int16_t byteOrderFlag) override;
     tbx::OSErr ReadWindowSkinSettings(std::int16_t refNum, std::int16_t byteOrderFlag) override;
     bool HasWindowSkin() override;
     std::uint16_t GetWindowSkinMediaId() override;
@@ -76,6 +76,7 @@ public:
     void ApplySceneDepth(std::uint8_t force) override;
     tbx::OSErr ReadGuides(std::int16_t refNum, std::int16_t byteOrderFlag) override;
     void RedrawPaletteRect(const tbx::Rect& rect, std::uint8_t flag) override;
+    bool IsMediaBrowserOpen() override;
     void ResetMediaBrowserScroll() override;
     void InitMediaBrowser() override;
     void DisposeMediaBrowser() override;
@@ -95,6 +96,7 @@ public:
     void DeleteObjectCommands(std::uint16_t objectId) override;
     void DeleteScreenCommands(std::uint16_t screenId) override;
     void CopyObjectCommands(std::uint16_t fromObjectId, std::uint16_t toObjectId) override;
+    void GetMediaNaturalBounds(std::int16_t mediaIndex, tbx::Rect& bounds) override;
     void CreateUndoFile() override;
     void DeleteUndoFile() override;
     void SaveUndoSnapshot(std::uint32_t mask, std::uint16_t id) override;

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 
+#include "player/model/define_lines.h"
+#include "player/model/last_os_error.h"
 #include "player/model/memory_stream.h"
+#include "player/model/window_skin_settings.h"
 #include "player/toolbox/mac_files.h"
 
 namespace lv6 {
@@ -42,30 +45,24 @@ void SetScriptEngine(ScriptEngineServices* services) { g_script = services ? ser
 void SetAuthoring(AuthoringServices* services) { g_authoring = services ? services : &g_defaultAuthoring; }
 void SetModelLists(ModelListServices* services) { g_lists = services ? services : &g_defaultLists; }
 
-bool PlayerShellServices::ReadWindowSkinFromStream(MemoryStream& stream, std::int16_t /*byteOrderFlag*/) {
-    std::uint8_t flags[2];
-    if (ReadMemoryStream(stream, 2, flags) != 0) return false;
-    if (flags[1] == 0) return true;
-    std::uint8_t skin[9];
-    return ReadMemoryStream(stream, 9, skin) == 0;
+bool PlayerShellServices::ReadWindowSkinSettingsPacked(MemoryStream& stream, std::int16_t byteOrderFlag) {
+    return lv6::ReadWindowSkinSettingsPacked(stream, byteOrderFlag);
 }
 
-tbx::OSErr PlayerShellServices::ReadWindowSkinSettings(std::int16_t refNum, std::int16_t /*byteOrderFlag*/) {
-    std::uint8_t flags[2];
-    const tbx::OSErr err = ReadAll(refNum, flags, 2);
-    if (err != tbx::noErr || flags[1] == 0) return err;
-    std::uint8_t skin[9];
-    return ReadAll(refNum, skin, 9);
+tbx::OSErr PlayerShellServices::ReadWindowSkinSettings(std::int16_t refNum, std::int16_t byteOrderFlag) {
+    if (lv6::ReadWindowSkinSettings(refNum, byteOrderFlag)) return tbx::noErr;
+    return LastOSError != 0 ? LastOSError : tbx::ioErr;
 }
 
-void ScriptEngineServices::TrimWhiteSpace(std::string& text) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == 3; };
-    std::size_t first = 0;
-    while (first < text.size() && blank(text[first])) ++first;
-    std::size_t last = text.size();
-    while (last > first && blank(text[last - 1])) --last;
-    text = text.substr(first, last - first);
-}
+std::uint16_t PlayerShellServices::GetWindowSkinMediaId() { return lv6::GetWindowSkinMediaId(); }
+
+void PlayerShellServices::ClearWindowSkin() { ClearWindowSkinSettings(); }
+
+void ScriptEngineServices::TrimWhiteSpace(std::string& text) { lv6::TrimWhiteSpace(text); }
+void ScriptEngineServices::ClearDefineLines() { lv6::ClearDefineLines(); }
+void ScriptEngineServices::SplitDefineText(std::string_view text) { lv6::SplitDefineText(text); }
+std::int32_t ScriptEngineServices::CountDefineLines() { return lv6::CountDefineLines(); }
+std::string ScriptEngineServices::GetDefineLine(std::int32_t n) { return lv6::GetDefineLine(n); }
 
 tbx::OSErr AuthoringServices::ReadGuides(std::int16_t refNum, std::int16_t /*byteOrderFlag*/) {
     std::uint8_t guides[404];

@@ -79,13 +79,16 @@ public:
     // The window-skin block of a scenario: u8 title-bar flag, u8 has-skin
     // flag, then with a skin u8 enabled flag, three u16 key colour words
     // and a u16 media id (the words reversed when the byte-order flag is 1
-    // or 2). The defaults read it and keep nothing.
-    virtual bool ReadWindowSkinFromStream(MemoryStream& stream, std::int16_t byteOrderFlag);
+    // or 2). The defaults keep it in the model's WindowSkin settings
+    // (window_skin_settings.h); the file reader answers the failed read's
+    // code.
+    virtual bool ReadWindowSkinSettingsPacked(MemoryStream& stream, std::int16_t byteOrderFlag);
     virtual tbx::OSErr ReadWindowSkinSettings(std::int16_t refNum, std::int16_t byteOrderFlag);
     virtual bool HasWindowSkin() { return false; }
-    virtual std::uint16_t GetWindowSkinMediaId() { return 65535; }
+    virtual std::uint16_t GetWindowSkinMediaId();
     virtual void ReloadWindowSkin() {}
-    virtual void ClearWindowSkin() {}
+    // The default clears the settings (the title bar stays).
+    virtual void ClearWindowSkin();
 
     // The load progress dialog of the plain reader.
     virtual void OpenLoadProgress(std::int16_t /*steps*/) {}
@@ -105,11 +108,12 @@ public:
     virtual ~ScriptEngineServices() = default;
     // Blanks, tabs, line feeds and code 3 off both ends.
     virtual void TrimWhiteSpace(std::string& text);
-    // The list of "#DEFINE" lines.
-    virtual void ClearDefineLines() {}
-    virtual void SplitDefineText(std::string_view /*text*/) {}
-    virtual std::int32_t CountDefineLines() { return 0; }
-    virtual std::string GetDefineLine(std::int32_t /*n*/) { return {}; }
+    // The list of "#DEFINE" lines; the defaults are the model's own
+    // (define_lines.h).
+    virtual void ClearDefineLines();
+    virtual void SplitDefineText(std::string_view text);
+    virtual std::int32_t CountDefineLines();
+    virtual std::string GetDefineLine(std::int32_t n);
 };
 
 // --- Authoring windows -------------------------------------------------------
@@ -131,40 +135,44 @@ public:
     virtual tbx::OSErr ReadGuides(std::int16_t refNum, std::int16_t byteOrderFlag);
     virtual void RedrawPaletteRect(const tbx::Rect& /*rect*/, std::uint8_t /*flag*/) {}
     // The media browser.
+    virtual bool IsMediaBrowserOpen() { return false; }
     virtual void ResetMediaBrowserScroll() {}
     virtual void InitMediaBrowser() {}
     virtual void DisposeMediaBrowser() {}
     virtual void MakeMediaThumbnail(std::uint16_t /*mediaId*/) {}
 };
 
-// --- Model lists kept by other files ----------------------------------------
+// --- Model lists ------------------------------------------------------------
 
 // The command, media and script lists and the undo file, as the record
-// lists here need them: emptying them with the scenario, and the cascades
-// of deleting and duplicating objects and screens.
+// lists need them: emptying them with the scenario, and the cascades of
+// deleting and duplicating objects and screens. The defaults are the
+// model's own lists (model_lists.cpp); the undo file is not kept yet.
 class ModelListServices {
 public:
     virtual ~ModelListServices() = default;
-    virtual void InitMediaList() {}
-    virtual void DisposeMediaList() {}
-    virtual void InitCommandList() {}
-    virtual void DisposeCommandList() {}
-    virtual void InitScriptList() {}
-    virtual void DisposeScriptList() {}
+    virtual void InitMediaList();
+    virtual void DisposeMediaList();
+    virtual void InitCommandList();
+    virtual void DisposeCommandList();
+    virtual void InitScriptList();
+    virtual void DisposeScriptList();
 
     // Ids, in list order, of the commands of a scope (1 object, 3 screen,
     // 4 sequence, 5 group member) owned by ownerId.
-    virtual std::vector<std::uint16_t> CommandIdsOwnedBy(std::uint16_t /*scope*/, std::uint16_t /*ownerId*/) {
-        return {};
-    }
+    virtual std::vector<std::uint16_t> CommandIdsOwnedBy(std::uint16_t scope, std::uint16_t ownerId);
     // A copy of a command with what it owns; its id, 65535 when none.
-    virtual std::uint16_t DuplicateCommandRecord(std::uint16_t /*commandId*/) { return 65535; }
-    virtual std::uint16_t CommandTrigger(std::uint16_t /*commandId*/) { return 65535; }
-    virtual void PlaceCommand(std::uint16_t /*commandId*/, std::uint16_t /*scope*/, std::uint16_t /*ownerId*/,
-                              std::uint16_t /*trigger*/) {}
-    virtual void DeleteObjectCommands(std::uint16_t /*objectId*/) {}
-    virtual void DeleteScreenCommands(std::uint16_t /*screenId*/) {}
-    virtual void CopyObjectCommands(std::uint16_t /*fromObjectId*/, std::uint16_t /*toObjectId*/) {}
+    virtual std::uint16_t DuplicateCommandRecord(std::uint16_t commandId);
+    // 65535 for an id that names no command.
+    virtual std::uint16_t CommandTrigger(std::uint16_t commandId);
+    virtual void PlaceCommand(std::uint16_t commandId, std::uint16_t scope, std::uint16_t ownerId, std::uint16_t trigger);
+    virtual void DeleteObjectCommands(std::uint16_t objectId);
+    virtual void DeleteScreenCommands(std::uint16_t screenId);
+    virtual void CopyObjectCommands(std::uint16_t fromObjectId, std::uint16_t toObjectId);
+
+    // The natural size of a media by its kind; the per-kind media handlers
+    // fill it in. The default leaves the rectangle as it is.
+    virtual void GetMediaNaturalBounds(std::int16_t /*mediaIndex*/, tbx::Rect& /*bounds*/) {}
 
     virtual void CreateUndoFile() {}
     virtual void DeleteUndoFile() {}

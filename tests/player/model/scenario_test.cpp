@@ -38,8 +38,9 @@ TEST_F(NewScenarioTest, LeavesOnlyTheBuiltInRecords) {
 TEST_F(NewScenarioTest, CallsItsServicesInOrder) {
     TheScenario.StartScreenId = 9;
     NewScenario(true);
-    EXPECT_EQ(seams.calls, (std::vector<std::string>{"InitMediaList", "InitCommandList", "ClearThumbnailCache",
-                                                     "InitScriptList", "ClearSceneAuxList", "CreateUndoFile"}));
+    EXPECT_EQ(seams.calls, (std::vector<std::string>{"InitMediaList", "InitMediaBrowser", "InitCommandList",
+                                                     "ClearThumbnailCache", "InitScriptList", "ClearSceneAuxList",
+                                                     "CreateUndoFile"}));
     EXPECT_EQ(TheScenario.StartScreenId, 0);
     ASSERT_EQ(TheScenario.StyleListLastIndex, 0);
     EXPECT_EQ(StyleListAt(0).Name(), "Normal");
@@ -67,7 +68,8 @@ TEST_F(NewScenarioTest, DisposeFreesEveryListInOrder) {
     seams.Clear();
     DisposeScenario(false);
     EXPECT_EQ(seams.calls,
-              (std::vector<std::string>{"CloseFrontEditingWindow", "DisposeMediaList", "DisposeCommandList",
+              (std::vector<std::string>{"CloseFrontEditingWindow", "DisposeMediaList", "DisposeMediaBrowser",
+                                        "DisposeCommandList",
                                         "DeleteObjectCommands 0", "ClearThumbnailCache", "DisposeScriptList",
                                         "ClearWindowSkin", "DeleteUndoFile", "ClearSceneAuxList", "DisposeIconLists"}));
     const Scenario& s = TheScenario;
@@ -112,11 +114,11 @@ TEST_F(NewScenarioTest, DefaultSeamsReadTheBlocksTheyStepOver) {
     SetAuthoring(nullptr);
     // With a skin: 2 + 9 bytes; without: 2.
     MemoryStream stream = StreamOf(std::string("\x01\x01\x01" "abcdefgh" "\x00\x00" "Z", 14));
-    EXPECT_TRUE(PlayerShell().ReadWindowSkinFromStream(stream, 0));
+    EXPECT_TRUE(PlayerShell().ReadWindowSkinSettingsPacked(stream, 0));
     EXPECT_EQ(stream.readPosition, 11);
-    EXPECT_TRUE(PlayerShell().ReadWindowSkinFromStream(stream, 0));
+    EXPECT_TRUE(PlayerShell().ReadWindowSkinSettingsPacked(stream, 0));
     EXPECT_EQ(stream.readPosition, 13);
-    EXPECT_FALSE(PlayerShell().ReadWindowSkinFromStream(stream, 0));
+    EXPECT_FALSE(PlayerShell().ReadWindowSkinSettingsPacked(stream, 0));
 
     const std::int16_t ref = OpenFileOf(std::string(404, 'g') + std::string("\x00\x01", 2) + std::string(9, 's'));
     EXPECT_EQ(Authoring().ReadGuides(ref, 0), tbx::noErr);

@@ -12,3 +12,9 @@ kdx_add_test_suite(player_scenario_tests
     ${CMAKE_CURRENT_LIST_DIR}/text_styles_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/variables_strings_test.cpp
   LIBS lv6_model lv6_scenario_test_support)
+
+# The packed scenario reader and the command, media and script lists.
+kdx_add_test_suite(player_scenario_reader_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/packed_reader_test.cpp
+  LIBS lv6_model lv6_scenario_test_support)

@@ -1,0 +1,83 @@
+#include "player/model/define_lines.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "player/model/record_list.h"
+
+namespace lv6 {
+
+namespace {
+
+struct DefineLine {
+    std::uint16_t number = 0;
+    std::string text;
+};
+
+std::vector<DefineLine> g_lines;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 3; }
+
+void Keep(std::string& buffer, std::uint16_t number) {
+    if (StripLineComment(buffer) && g_lines.size() < static_cast<std::size_t>(kMaxListCount))
+        g_lines.push_back(DefineLine{number, buffer});
+}
+
+}  // namespace
+
+void TrimWhiteSpace(std::string& text) {
+    std::size_t first = 0;
+    while (first < text.size() && IsBlank(text[first])) ++first;
+    std::size_t last = text.size();
+    while (last > first && IsBlank(text[last - 1])) --last;
+    text = text.substr(first, last - first);
+}
+
+bool StripLineComment(std::string& text) {
+    TrimWhiteSpace(text);
+    if (!text.empty() && text[0] == '_') return false;
+    bool quoted = false;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '"') {
+            quoted = !quoted;
+        } else if (!quoted && text[i] == '/' && text[i + 1] == '*') {
+            text.resize(i);
+            break;
+        }
+    }
+    return !text.empty();
+}
+
+void ClearDefineLines() { std::vector<DefineLine>().swap(g_lines); }
+
+void SplitDefineText(std::string_view text) {
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string_view::npos) text = text.substr(0, zero);
+    std::string buffer;
+    std::uint16_t number = 0;
+    // The end of the text ends the last line like a carriage return.
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const bool atEnd = i == text.size();
+        if (atEnd || text[i] == '\r' || buffer.size() >= kMaxScriptLineLength) {
+            Keep(buffer, number);
+            ++number;
+            buffer.clear();
+            continue;
+        }
+        buffer += text[i];
+    }
+}
+
+std::int32_t CountDefineLines() { return static_cast<std::int32_t>(g_lines.size()); }
+
+std::string GetDefineLine(std::int32_t n) {
+    if (g_lines.empty()) return {};
+    return g_lines[static_cast<std::size_t>(std::clamp<std::int32_t>(n, 0, CountDefineLines() - 1))].text;
+}
+
+std::uint16_t GetDefineLineNumber(std::int32_t n) {
+    if (g_lines.empty()) return 0;
+    return g_lines[static_cast<std::size_t>(std::clamp<std::int32_t>(n, 0, CountDefineLines() - 1))].number;
+}
+
+}  // namespace lv6

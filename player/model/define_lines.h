@@ -1,0 +1,32 @@
+#pragma once
+// The "#DEFINE" lines of a definitions script, cut into numbered lines the
+// way a running script is cut: carriage returns separate lines, a line
+// keeps at most 999 characters (the character arriving at the limit is
+// dropped and the rest starts the next line), each line is trimmed and its
+// comment removed, and empty lines are dropped but counted. The script
+// engine's default services use these.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lv6 {
+
+inline constexpr std::size_t kMaxScriptLineLength = 999;
+
+// Blanks, tabs, line feeds and the character 3 off both ends.
+void TrimWhiteSpace(std::string& text);
+// Trims the line and cuts it at the first "/*" outside double quotes; false
+// for a comment line (starting with "_") or when nothing is left.
+bool StripLineComment(std::string& text);
+
+void ClearDefineLines();
+// Appends the lines of the text (up to its first zero byte).
+void SplitDefineText(std::string_view text);
+std::int32_t CountDefineLines();
+// The text of line n (the last line past the end; empty when none).
+std::string GetDefineLine(std::int32_t n);
+// Its 0-based number in the text.
+std::uint16_t GetDefineLineNumber(std::int32_t n);
+
+}  // namespace lv6

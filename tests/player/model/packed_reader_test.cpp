@@ -1,0 +1,394 @@
+#include "player/model/packed_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <tuple>
+
+#include "player/model/command_records.h"
+#include "player/model/input_state.h"
+#include "player/model/media_files.h"
+#include "player/model/media_records.h"
+#include "player/model/message_table.h"
+#include "player/model/player_settings.h"
+#include "player/model/preferences.h"
+#include "player/model/scenario.h"
+#include "player/model/script_records.h"
+#include "player/model/seams.h"
+#include "player/model/window_skin_settings.h"
+#include "player/toolbox/mac_files.h"
+#include "player/toolbox/scripted_user.h"
+#include "support/player/scenario_fixture.h"
+#include "support/player/scenario_writer.h"
+
+namespace {
+
+using namespace lv6;
+using lv6test::TestScenario;
+
+constexpr const char* kMessages =
+    "@ 999\n"
+    "5: Normal\n"
+    "@ 7000\n"
+    "1: No room for the media\n"
+    "16: Made by an older version\n"
+    "17: Needs a newer version\n"
+    "@ 7003\n"
+    "1: File error #\n"
+    "2: Disk full\n"
+    "6: End of file\n"
+    "8: File not found\n";
+
+class PackedReaderTest : public lv6test::ScenarioTest {
+protected:
+    void SetUp() override {
+        lv6test::ScenarioTest::SetUp();
+        ASSERT_TRUE(LoadMessageTableText(kMessages));
+        StartScreenOverride = -1;
+    }
+    void TearDown() override {
+        StartScreenOverride = -1;
+        lv6test::ScenarioTest::TearDown();
+    }
+
+    tbx::FSSpec SpecOf(const std::string& bytes) {
+        const std::string path = dir.Write("scenario" + std::to_string(++files_) + ".lvp", bytes);
+        tbx::FSSpec spec;
+        EXPECT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
+        return spec;
+    }
+    bool Read(const std::string& bytes) {
+        seams.Clear();
+        user.boxes.clear();
+        const bool ok = ReadPackedScenario(SpecOf(bytes));
+        EXPECT_EQ(tbx::OpenFileCount(), 0);
+        return ok;
+    }
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& b : user.boxes) texts.push_back(b.text);
+        return texts;
+    }
+
+    tbx::ScriptedUser user;
+    tbx::ScopedUserBackend userScope{user};
+
+private:
+    int files_ = 0;
+};
+
+// Everything the small scenario holds, as the lists must hold it after a
+// read in either byte order.
+void ExpectSmallScenario() {
+    const Scenario& s = TheScenario;
+    EXPECT_EQ(s.DocumentWidth, 800);
+    EXPECT_EQ(s.DocumentHeight, 600);
+    EXPECT_EQ(s.DocumentDepth, 16);
+    EXPECT_EQ(PlayerSettings.Get(settings::DocumentWidth), 800);
+    EXPECT_EQ(PlayerSettings.Get(settings::DocumentHeight), 600);
+    EXPECT_EQ(PlayerSettings.Get(settings::DocumentDepth), 16);
+    EXPECT_EQ(s.StartScreenId, 11);
+
+    ASSERT_EQ(s.LastMediaIndex, 1);
+    const MediaRecord& picture = MediaListAt(0);
+    EXPECT_EQ(picture.Name(), "Backdrop");
+    EXPECT_EQ(picture.Location(), "file:///C:/Lumivo/Data/backdrop.png###");
+    EXPECT_EQ(picture.Kind(), kMediaImage);
+    EXPECT_EQ(picture.FileType(), FourCharCode("PNGf"));
+    EXPECT_EQ(picture.Id(), 4);
+    EXPECT_EQ(picture.NaturalBounds(), (Rect{0, 0, 480, 640}));
+    EXPECT_EQ(picture.FolderIndex(), 1);
+    EXPECT_EQ(picture.KeepExternal(), 1);
+    EXPECT_EQ(picture.ImageFrame(), 1);
+    const MediaRecord& slider = MediaListAt(1);
+    EXPECT_EQ(slider.Kind(), kMediaSlider);
+    EXPECT_EQ(slider.MinValue(), 0);
+    EXPECT_EQ(slider.Value(), 50);
+    EXPECT_EQ(slider.MaxValue(), 100);
+    EXPECT_EQ(slider.VariableId(), -1);
+    EXPECT_EQ(slider.CheckMode(), 1);
+    EXPECT_EQ(slider.CacheDelay(), 3u);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(slider.FrameGrid(i), i < 6 ? i + 1 : -7);
+    std::string internet;
+    GetMediaInternetURL(1, internet);
+    EXPECT_EQ(internet, "http://example.org/volume.tsl");
+
+    ASSERT_EQ(s.LastVariableIndex, 7);
+    const VariableRecord& score = VariableListAt(7);
+    EXPECT_EQ(score.Name(), "Score");
+    EXPECT_EQ(score.Id(), 7);
+    EXPECT_EQ(score.InitialValue(), 12.5);
+    EXPECT_EQ(score.CurrentValue(), -3.25);
+    EXPECT_EQ(score.TextValue(), "twelve");
+
+    ASSERT_EQ(s.StyleListLastIndex, 0);
+    EXPECT_EQ(StyleListAt(0).Name(), "Title");
+    EXPECT_EQ(StyleListAt(0).Size(), 24);
+    EXPECT_EQ(StyleListAt(0).Alignment(), -1);
+    EXPECT_EQ(StyleListAt(0).Color(), (RGBColor{0xFFFF, 0x8000, 0x0001}));
+
+    ASSERT_EQ(s.LastCommandIndex, 2);
+    const CommandRecord& go = CommandListAt(0);
+    EXPECT_EQ(go.Name(), "Next screen");
+    EXPECT_EQ(go.Id(), 3);
+    EXPECT_EQ(go.Param1(), 3);
+    EXPECT_EQ(go.Param2(), 12);
+    EXPECT_EQ(go.Param4(), -1);
+    EXPECT_EQ(go.Param5(), 80);
+    const CommandRecord& run = CommandListAt(1);
+    EXPECT_EQ(run.Type(), 16);
+    EXPECT_EQ(run.Id(), 9);
+    EXPECT_EQ(run.Scope(), kScopeScreen);
+    EXPECT_EQ(run.OwnerId(), 11);
+    EXPECT_EQ(run.Trigger(), 26);
+    EXPECT_EQ(run.EventName(), "Go");
+    EXPECT_EQ(run.TextParam(), "unused text");
+    EXPECT_EQ(run.ConditionVariableId(), 7);
+    EXPECT_EQ(run.ConditionValue(), 2.5);
+    EXPECT_EQ(run.ConditionOperator(), 4);
+    EXPECT_EQ(run.Param1(), 5);
+    EXPECT_EQ(run.Param8(), 0x40000008);
+    EXPECT_EQ(run.Param9(), -2);
+    EXPECT_EQ(run.RealParam(), 1073741825.0);
+    EXPECT_EQ(run.Trace(), 1);
+    EXPECT_EQ(run.SpareFlag(), 1);
+    EXPECT_EQ(run.Enabled(), 1);
+    // Reading a command deselects the ones read before it.
+    EXPECT_EQ(run.Selected(), 0);
+    EXPECT_EQ(CommandListAt(2).Type(), 19);
+
+    ASSERT_EQ(s.LastObjectIndex, 1);
+    EXPECT_EQ(ObjectListAt(0).Name(), "Button");
+    EXPECT_EQ(ObjectListAt(0).Bounds(), (Rect{10, 20, 110, 220}));
+    EXPECT_EQ(ObjectListAt(0).BackColor(), (RGBColor{0xFFFF, 0xEEEE, 0xDDDD}));
+    ASSERT_EQ(IdListCount(ObjectListAt(0).children), 1);
+    EXPECT_EQ(IdListAt(ObjectListAt(0).children, 0), 2);
+    EXPECT_EQ(ObjectListAt(1).TextId(), 20);
+    EXPECT_EQ(ObjectListAt(1).VertexPathId(), 5);
+
+    ASSERT_EQ(s.LastScreenIndex, 0);
+    EXPECT_EQ(ScreenListAt(0).Name(), "Welcome");
+    EXPECT_EQ(ScreenListAt(0).SequenceId(), 6);
+    EXPECT_EQ(ScreenListAt(0).Background(), (RGBColor{0x1111, 0x2222, 0x3333}));
+    ASSERT_EQ(s.LastSequenceIndex, 0);
+    EXPECT_EQ(SequenceListAt(0).Name(), "Main");
+
+    ASSERT_EQ(s.LastPathIndex, 0);
+    EXPECT_EQ(PathListAt(0).LastPoint(), 2);
+    EXPECT_EQ(PathListAt(0).PointX(1), 100.0f);
+    EXPECT_EQ(PathListAt(0).PointY(1), -50.25f);
+    EXPECT_EQ(PathListAt(0).SegmentSteps(), 30);
+
+    ASSERT_EQ(s.LastStringIndex, 1);
+    EXPECT_EQ(StringListAt(0).Text(), "Hello");
+    EXPECT_EQ(StringListAt(0).StyleId(), 2);
+
+    ASSERT_EQ(ScriptListCount(), 1);
+    EXPECT_EQ(ScriptListAt(0).Id(), 5);
+    EXPECT_EQ(GetScriptText(5), std::optional<std::string>("Set Score = 1\rGotoScreen Next"));
+
+    ASSERT_EQ(s.LastMediaFolderIndex, 1);
+    EXPECT_EQ(MediaFolderListAt(0).Name(), "Pictures");
+    // Both were stored current; only the last one read stays so.
+    EXPECT_EQ(MediaFolderListAt(0).IsCurrent(), 0);
+    EXPECT_EQ(MediaFolderListAt(1).IsCurrent(), 1);
+    EXPECT_EQ(CurrentMediaFolderIndex(), 1);
+
+    // The base layer of the new scenario, then the two read.
+    ASSERT_EQ(s.Layers.Count(), 3);
+    EXPECT_EQ(LayerListAt(1).Name(), "Base");
+    EXPECT_EQ(LayerListAt(2).Current(), 1);
+
+    EXPECT_EQ(WindowSkin.titleBar, 1);
+    EXPECT_EQ(WindowSkin.enabled, 1);
+    EXPECT_EQ(WindowSkin.keyColor, (RGBColor{0xFFFF, 0, 0xFFFF}));
+    EXPECT_EQ(WindowSkin.mediaId, 4);
+}
+
+class PackedReaderFormsTest : public PackedReaderTest,
+                              public ::testing::WithParamInterface<std::tuple<bool, std::int16_t>> {};
+
+TEST_P(PackedReaderFormsTest, SmallScenarioReadsBackIntoTheLists) {
+    const auto [bigEndian, version] = GetParam();
+    ASSERT_TRUE(Read(lv6test::PackedScenarioBytes(lv6test::SmallScenario(bigEndian, version))));
+    EXPECT_EQ(TheScenario.ByteOrderFlag, bigEndian ? 1 : 0);
+    EXPECT_EQ(ScenarioFormatVersion(), version);
+    EXPECT_TRUE(user.boxes.empty());
+    ExpectSmallScenario();
+    // Fields a reader carries as they are: in the writer's machine order.
+    const std::uint8_t flagBytes[2] = {bigEndian ? std::uint8_t{1} : std::uint8_t{2}, bigEndian ? std::uint8_t{2} : std::uint8_t{1}};
+    EXPECT_EQ(MediaListAt(1).bytes[364], flagBytes[0]);
+    EXPECT_EQ(MediaListAt(1).bytes[365], flagBytes[1]);
+    EXPECT_EQ(CommandListAt(1).RectParam(), bigEndian ? (Rect{256, 512, 768, 1024}) : (Rect{1, 2, 3, 4}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOrderAndVersion, PackedReaderFormsTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Range<std::int16_t>(6000, 6006)));
+
+TEST_F(PackedReaderTest, HeaderGoesToTheSettingsAndProgressTakesSeventeenSteps) {
+    TestScenario s = lv6test::SmallScenario(false, 6003);
+    s.header.escapeQuits = 0;
+    s.header.showProgress = 1;
+    s.header.progressStyle = -3;
+    s.header.packedPictures = 1;
+    PlayerSettings.Set(settings::EscapeQuits, std::uint8_t{1});
+    ASSERT_TRUE(Read(lv6test::PackedScenarioBytes(s)));
+    EXPECT_EQ(PlayerSettings.Get(settings::FramedWindow), 1);
+    EXPECT_EQ(PlayerSettings.Get(settings::WindowColor), (RGBColor{0x1200, 0x3400, 0x5600}));
+    EXPECT_EQ(PlayerSettings.Get(settings::EscapeQuits), 0);
+    EXPECT_EQ(PlayerSettings.Get(settings::ProgressStyle), -3);
+    EXPECT_EQ(PlayerSettings.Get(settings::PackedMediaPictures), 1);
+    EXPECT_EQ(seams.CountOf("ShowProgressWindow"), 1u);
+    EXPECT_EQ(seams.CountOf("DrawProgressWindow"), 17u);
+    EXPECT_EQ(seams.CallsStartingWith("DestroyProgressWindow").size(), 1u);
+    EXPECT_EQ(seams.calls.back(), "ReleaseProgressPictures");
+    EXPECT_EQ(PlayerSettings.Get(settings::ProgressCounter), 0);
+    EXPECT_EQ(EditZoom, 1.0f);
+    EXPECT_EQ(user.cursors.back(), tbx::CursorShape::Arrow);
+    EXPECT_NE(TheScenario.FilePath.find("scenario"), std::string::npos);
+}
+
+TEST_F(PackedReaderTest, EditingModesCountNoProgress) {
+    TestScenario s = lv6test::SmallScenario(true, 6001);
+    s.header.showProgress = 1;
+    for (const std::int16_t mode : {std::int16_t{0}, std::int16_t{2}}) {
+        PlayerMode = mode;
+        NewScenario(false);
+        ASSERT_TRUE(Read(lv6test::PackedScenarioBytes(s)));
+        EXPECT_FALSE(seams.Called("ShowProgressWindow"));
+        EXPECT_FALSE(seams.Called("DrawProgressWindow"));
+        EXPECT_FALSE(seams.Called("DestroyProgressWindow"));
+    }
+}
+
+TEST_F(PackedReaderTest, CommandLineStartScreenWinsUnlessMinusOne) {
+    const std::string file = lv6test::PackedScenarioBytes(lv6test::SmallScenario(false, 6005));
+    StartScreenOverride = 3;
+    ASSERT_TRUE(Read(file));
+    EXPECT_EQ(TheScenario.StartScreenId, 3);
+    NewScenario(false);
+    StartScreenOverride = -1;
+    ASSERT_TRUE(Read(file));
+    EXPECT_EQ(TheScenario.StartScreenId, 11);
+}
+
+TEST_F(PackedReaderTest, VersionsOutsideTheBoundsAreRefused) {
+    struct Case {
+        std::int16_t version;
+        const char* message;
+    };
+    for (const Case& c : {Case{5999, "Made by an older version"}, Case{6006, "Needs a newer version"},
+                          Case{-1, "Made by an older version"}}) {
+        NewScenario(false);
+        TestScenario s = lv6test::SmallScenario(false, c.version);
+        s.header.showProgress = 1;
+        EXPECT_FALSE(Read(lv6test::PackedScenarioBytes(s))) << c.version;
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.message}) << c.version;
+        EXPECT_EQ(TheScenario.LastMediaIndex, -1);
+        // The header was applied before the version was looked at; the
+        // progress window it opened is closed again.
+        EXPECT_EQ(PlayerSettings.Get(settings::FramedWindow), 1);
+        EXPECT_TRUE(seams.Called("DestroyProgressWindow"));
+    }
+}
+
+TEST_F(PackedReaderTest, FileErrorsAreReportedByCode) {
+    tbx::FSSpec missing;
+    tbx::FSSpecFromHostPath(dir / "absent.lvp", missing);
+    EXPECT_FALSE(ReadPackedScenario(missing));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"File not found"});
+    EXPECT_EQ(user.boxes[0].caption, "Error");
+    EXPECT_EQ(user.boxes[0].icon, tbx::MessageIcon::Warning);
+
+    // Shorter than the header.
+    EXPECT_FALSE(Read(std::string(20, '\x01')));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"End of file"});
+}
+
+TEST_F(PackedReaderTest, ReportFileErrorMapsTheCodes) {
+    const std::vector<std::pair<std::int16_t, std::string>> cases = {
+        {tbx::dskFulErr, "Disk full"}, {tbx::eofErr, "End of file"}, {tbx::fnfErr, "File not found"},
+        {1, "File error #1"},          {-36, "File error #-36"},
+    };
+    for (const auto& [code, text] : cases) {
+        user.boxes.clear();
+        ReportFileError(code);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{text}) << code;
+    }
+}
+
+TEST_F(PackedReaderTest, BodiesThatDoNotDecodeEndWithoutAMessage) {
+    const lv6test::TestHeader header = lv6test::SmallScenario(false, 6002).header;
+    // No body at all, a body shorter than the block header, a block whose
+    // table does not fit.
+    for (const std::string& body : {std::string(), std::string(11, '\0'), std::string("\xFF\xFF\x00\x00\xFF\xFF\x00\x00\x05\x00\x00\x00", 12)}) {
+        NewScenario(false);
+        EXPECT_FALSE(Read(lv6test::HeaderBytes(header) + body));
+        EXPECT_TRUE(user.boxes.empty());
+    }
+}
+
+TEST_F(PackedReaderTest, DecodedDataEndingEarlyIsAFileErrorOne) {
+    const TestScenario s = lv6test::SmallScenario(true, 6004);
+    const std::string body = lv6test::BodyBytes(s);
+    // Cut inside the size, inside a list's count, inside a record and
+    // inside the script's text (the folders, layers and skin take the last
+    // 175 bytes).
+    for (const std::size_t cut : {std::size_t{3}, std::size_t{7}, std::size_t{500}, body.size() - 180}) {
+        NewScenario(false);
+        EXPECT_FALSE(Read(lv6test::PackedScenarioWithBody(s.header, body.substr(0, cut)))) << cut;
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"File error #1"}) << cut;
+    }
+    // Records read before the failure stay for the caller to dispose.
+    EXPECT_GE(TheScenario.LastMediaIndex, 1);
+    DisposeScenario(false);
+    EXPECT_EQ(TheScenario.LastMediaIndex, -1);
+    EXPECT_EQ(TheScenario.LastCommandIndex, -1);
+}
+
+TEST_F(PackedReaderTest, AMissingSkinBlockIsNotAFailure) {
+    const TestScenario s = lv6test::SmallScenario(false, 6005);
+    std::string body = lv6test::BodyBytes(s);
+    body.resize(body.size() - 11);
+    EXPECT_TRUE(Read(lv6test::PackedScenarioWithBody(s.header, body)));
+    EXPECT_TRUE(user.boxes.empty());
+    // Bytes after the skin block are not used.
+    NewScenario(false);
+    EXPECT_TRUE(Read(lv6test::PackedScenarioWithBody(s.header, lv6test::BodyBytes(s) + "trailing")));
+}
+
+TEST_F(PackedReaderTest, EmptyListsAndSingleRecords) {
+    TestScenario s;
+    s.header.version = 6000;
+    s.commands.resize(1);
+    s.commands[0].id = 42;
+    ASSERT_TRUE(Read(lv6test::PackedScenarioBytes(s)));
+    EXPECT_EQ(TheScenario.LastMediaIndex, -1);
+    EXPECT_EQ(TheScenario.LastCommandIndex, 0);
+    EXPECT_EQ(CommandListAt(0).Id(), 42);
+    EXPECT_EQ(TheScenario.LastVariableIndex, 6);
+    EXPECT_EQ(TheScenario.Layers.Count(), 1);
+    EXPECT_EQ(WindowSkin.enabled, 0);
+    EXPECT_EQ(WindowSkin.mediaId, kNoId);
+}
+
+TEST_F(PackedReaderTest, ACountPastAListsCapacityIsRefused) {
+    // 3002 media do not fit the block of 3001.
+    TestScenario s;
+    s.media.resize(3002);
+    for (std::size_t i = 0; i < s.media.size(); ++i) s.media[i].id = static_cast<std::uint16_t>(i);
+    EXPECT_FALSE(Read(lv6test::PackedScenarioBytes(s)));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"File error #1"});
+    EXPECT_EQ(TheScenario.LastMediaIndex, 3000);
+}
+
+TEST_F(PackedReaderTest, SwapFileShortFollowsTheFlag) {
+    for (const std::int16_t flag : {0, 1, 2, 3}) {
+        TheScenario.ByteOrderFlag = flag;
+        std::int16_t v = 0x1234;
+        SwapFileShort(&v);
+        EXPECT_EQ(v, flag == 1 || flag == 2 ? 0x3412 : 0x1234) << flag;
+    }
+}
+
+}  // namespace
