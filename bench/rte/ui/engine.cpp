@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <iostream>
 #include <thread>
 
@@ -72,6 +73,10 @@ void EnsureApplication() {
     args.pointers.push_back(nullptr);
     args.argc = static_cast<int>(args.strings.size());
     new QApplication(args.argc, args.pointers.data());
+    // The application takes the user's locale; the program's numbers are
+    // written and read with a decimal point whatever the desktop's language,
+    // as the bench's files and texts have always had them.
+    std::setlocale(LC_NUMERIC, "C");
     // One look on every desktop.
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(style);
 }
