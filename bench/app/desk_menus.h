@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "bench/app/response_window.h"
+
 // Measurement menu: block diagram, response, kinematics, torque.
 void KdxMenuMesures(int desk);
 // Exercise menu: exercises 3, 2 and 1.
@@ -15,7 +17,7 @@ void KdxMenuExercices(int desk);
 struct KdxFenetresBureau {
     std::function<void(int parent, int top, int left)> documents;  // desk 4
     std::function<void()> schemaBloc;     // measurement menu 3
-    std::function<void()> reponse;        // measurement menu 4
+    std::function<void()> reponse = KdxFenetreReponse;  // measurement menu 4
     std::function<void()> cinematique;    // measurement menu 5
     std::function<void()> couple;         // measurement menu 6
     std::function<void()> exercice3;      // exercise menu 3

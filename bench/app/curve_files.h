@@ -1,0 +1,23 @@
+#pragma once
+// Curve files (".dyn"): the response record written and read whole, and the
+// text table of its samples written beside each curve for other programs.
+
+#include <string>
+
+// The last acquired or loaded curve, relative to the program's folder.
+inline constexpr const char* kKorDynDerniereCourbe = "Razira\\CbDyn.tmp";
+
+// Writes KorDynG as a curve file, then its text table beside it.
+void KorDynSauverCourbe(const std::string& fileName);
+// Reads a curve file into KorDynG (a short file changes only the bytes it
+// holds); a file that cannot be opened leaves the record as it was and
+// says so.
+void KorDynChargerCourbe(const std::string& fileName);
+// Writes the text table of KorDynG.
+void KorDynSauverTexte(const std::string& fileName);
+
+// The text table's name beside a curve file: its extension replaced by
+// "Txt", or ".Txt" added when it has none ("pas1.dyn" -> "pas1.Txt").
+std::string KorDynNomTexte(const std::string& curveFileName);
+// The text table's bytes: Windows-1252, lines ending in CR LF.
+std::string KorDynTexteTableau();

@@ -1,0 +1,147 @@
+#include "bench/app/response_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "bench/app/response_record.h"
+#include "bench/app/response_texts.h"
+#include "bench/link/units.h"
+#include "bench/rte/numeric.h"
+
+namespace {
+
+// Values of a file read as it came stay within the record's 32 bits.
+int Borne32(long long v) {
+    constexpr long long lo = std::numeric_limits<std::int32_t>::min();
+    constexpr long long hi = std::numeric_limits<std::int32_t>::max();
+    return static_cast<int>(std::clamp(v, lo, hi));
+}
+
+long long Position(int i) { return KorDynG.echantillon(kKorDynPosition, i); }
+
+}  // namespace
+
+int KorDynVitesseAxe(int i) {
+    if (i <= 0) return 0;
+    const double dt = KorDynG.temps(i) / 1000.0 - KorDynG.temps(i - 1) / 1000.0;
+    if (dt == 0.0) return 0;
+    const double v = static_cast<double>(Position(i) - Position(i - 1)) / dt;
+    return Borne32(RoundRealToNearestInteger(v));
+}
+
+void KorDynCalculerVitesses() {
+    const int n = KorDynG.echantillons();
+    for (int i = 0; i < n; ++i) KorDynG.setEchantillon(kKorDynVitesseAxe, i, KorDynVitesseAxe(i));
+    // In place: the two samples before i are already smoothed.
+    for (int i = 2; i <= n - 3; ++i) {
+        const long long somme = static_cast<long long>(KorDynG.echantillon(kKorDynVitesseAxe, i - 2)) +
+                                KorDynG.echantillon(kKorDynVitesseAxe, i - 1) +
+                                KorDynG.echantillon(kKorDynVitesseAxe, i + 1) +
+                                KorDynG.echantillon(kKorDynVitesseAxe, i + 2);
+        KorDynG.setEchantillon(kKorDynVitesseAxe, i, static_cast<int>(somme / 4));
+    }
+}
+
+double KorDynFacteurEchelle(const std::vector<int>& samples) {
+    double lo = 1000000, hi = -1000000;
+    for (int v : samples) {
+        lo = std::min(lo, static_cast<double>(v));
+        hi = std::max(hi, static_cast<double>(v));
+    }
+    // A bound of 0 asks nothing of the factor.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double a = hi == 0 ? inf : std::fabs(230.0 / hi);
+    const double b = lo == 0 ? inf : std::fabs(230.0 / lo);
+    const double f = std::min(a, b);
+    return std::isfinite(f) ? f : 1.0;
+}
+
+void KorDynAnalyserEchelon() {
+    KorDynReponse& r = KorDynG;
+    const int n = r.echantillons();
+    const int axe = r.axe();
+    const long long initiale = r.positionInitiale();
+    const long long finale = r.positionFinale();
+    const long long deplacement = r.deplacement();
+    const long long amplitude = r.amplitudeEchelon();
+    const long long ecart = finale - r.positionCible();
+
+    // 5 % band: the first sample from which the position stays within it.
+    const long long bande = std::llabs(finale - initiale) / 20;
+    int k = n - 1;
+    while (k >= 1 && std::llabs(Position(k) - finale) < bande) --k;
+    // When the last sample is outside the band, no later one was recorded.
+    const int reponse = std::max(0, std::min(k + 1, n - 1));
+    const int tempsReponse = r.temps(reponse);
+
+    // First overshoot: the first local extremum once the position has left
+    // the final value by more than 8 points.
+    int j = n;
+    if (amplitude != 0) {
+        for (j = 0; j < n; ++j) {
+            if (amplitude > 0 ? Position(j) > finale + 8 : Position(j) < finale - 8) break;
+        }
+    }
+    while (j >= 1 && j < n - 1) {
+        if (amplitude > 0 && Position(j - 1) < Position(j) && Position(j) >= Position(j + 1)) break;
+        if (amplitude < 0 && Position(j - 1) > Position(j) && Position(j) <= Position(j + 1)) break;
+        ++j;
+    }
+    const int pic = j < n ? j : 0;
+    r.setTempsDepassement(r.temps(pic));
+    double pourcent = 0.0;
+    if (pic != 0 && finale != 0 && deplacement != 0) {
+        const long long depassement = Position(pic) - initiale - deplacement;
+        r.setDepassement(Borne32(depassement));
+        pourcent = static_cast<double>(depassement) * 100.0 / static_cast<double>(deplacement);
+    }
+
+    if (r.unitesPhysiques()) {
+        r.setAnalyse(KorDynTexte("1er dépassement   : %5.1f %% à %d ms\nEcart de position : %5.1f°\n\n"
+                                 "Temps de réponse à 5%% : %d ms.",
+                                 pourcent, r.tempsDepassement(), KorPasEnDegres(axe, Borne32(ecart)), tempsReponse));
+    } else {
+        r.setAnalyse(KorDynTexte("1er dépassement   : %5.1f %% à %d ms\nEcart de position : %4d pts \n\n"
+                                 "Temps de réponse à 5%% : %d ms.",
+                                 pourcent, r.tempsDepassement(), Borne32(ecart), tempsReponse));
+    }
+}
+
+void KorDynAnalyserTrapeze() {
+    KorDynReponse& r = KorDynG;
+    const int n = r.echantillons();
+    // The end of the planned motion from the first sample; the start offset
+    // is not counted.
+    const double limite = r.tempsAcceleration() + r.tempsAccelCroisiere() - r.temps(0);
+    long long plusGrande = 0;
+    int indice = 0;
+    for (int i = 0; i < n && r.temps(i) <= limite; ++i) {
+        const long long e = std::llabs(static_cast<long long>(r.echantillon(kKorDynConsigne, i)) - Position(i));
+        if (e > plusGrande) {
+            plusGrande = e;
+            indice = i;
+        }
+    }
+    if (r.unitesPhysiques()) {
+        r.setAnalyse(KorDynTexte("\n Erreur dynamique maximum :\n%5.1f° au temps %d ms.",
+                                 KorPasEnDegres(r.axe(), Borne32(plusGrande)), r.temps(indice)));
+    } else {
+        r.setAnalyse(KorDynTexte("\n Erreur dynamique maximum : \n%4d pts au temps %d ms.", Borne32(plusGrande),
+                                 r.temps(indice)));
+    }
+}
+
+void KorDynTexteSinus() {
+    KorDynReponse& r = KorDynG;
+    if (r.unitesPhysiques()) {
+        r.setAnalyse(KorDynTexte("Commande Sinusoïdale :\nPosition médiane : %5.1f°\nAmplitude : %5.1f°\n"
+                                 "Période : %d ms.",
+                                 KorPosEnDegres(r.axe(), r.sinusCentre()), KorPasEnDegres(r.axe(), r.sinusAmplitude()),
+                                 r.sinusPeriode()));
+    } else {
+        r.setAnalyse(KorDynTexte("Commande Sinusoïdale :\nPosition médiane : %d°\nAmplitude : %d°\nPériode : %d ms.",
+                                 r.sinusCentre(), r.sinusAmplitude(), r.sinusPeriode()));
+    }
+}

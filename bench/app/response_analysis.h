@@ -1,0 +1,26 @@
+#pragma once
+// What the graph window computes from the response record KorDynG: the
+// axis speed and its smoothing, the scale factors of the right-axis
+// channels, and the analysis text of each response kind.
+
+#include <vector>
+
+// Axis speed at sample i (points per second) from the positions; 0 for the
+// first sample and between equal time stamps.
+int KorDynVitesseAxe(int i);
+// Channel 5 of the record: the axis speed of every sample, then smoothed in
+// place over four neighbours (the first two and last two samples as
+// computed).
+void KorDynCalculerVitesses();
+// The factor that brings the largest magnitude of the samples to 230; 1 for
+// samples that are all 0.
+double KorDynFacteurEchelle(const std::vector<int>& samples);
+
+// Position step: error, 5 % response time and first overshoot; writes the
+// overshoot fields and the analysis text.
+void KorDynAnalyserEchelon();
+// Speed trapezoid: the largest set-point-to-position error during the
+// planned motion; writes the analysis text.
+void KorDynAnalyserTrapeze();
+// Sinusoid: its centre, amplitude and period as the analysis text.
+void KorDynTexteSinus();

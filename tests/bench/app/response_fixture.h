@@ -1,0 +1,137 @@
+#pragma once
+// The response windows in front of a scripted user, on simulated boards in a
+// folder of their own (with its "RazIra" folder): board 1 on COM2 with the
+// bench's settings when a test connects it.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/app/curve_files.h"
+#include "bench/app/response_acquisition.h"
+#include "bench/app/response_analysis.h"
+#include "bench/app/response_graph.h"
+#include "bench/app/response_record.h"
+#include "bench/app/response_window.h"
+#include "bench/link/board_ops.h"
+#include "bench/link/board_table.h"
+#include "bench/link/dialog_fixture.h"
+#include "bench/link/hover.h"
+#include "bench/link/units.h"
+
+namespace uisim = rte::ui::sim;
+
+class ResponseFixture : public DialogFixture {
+protected:
+    void SetUp() override {
+        DialogFixture::SetUp();
+        user->SetWatchdog(200000, 30.0);
+        Reset();
+        std::filesystem::create_directory("RazIra");
+    }
+    void TearDown() override {
+        Reset();
+        DialogFixture::TearDown();
+    }
+    static void Reset() {
+        KorDynG = KorDynReponse();
+        KorDynRazGraphe();
+        KorDynRazAcquisition();
+        KorDynRazFenetre();
+        GenSurvolReinitialiser();
+    }
+
+    // Board 1 on COM2 as the bench sets it, loaded and powered with the arm
+    // at `armPoints`; the wire cleared.
+    sim::SimBoard& Connected(bool closedLoop = true, int armPoints = 1500, int generation = 1) {
+        sim::SimBoard* b = Board(1, 2, generation);
+        b->Arm().SetAngleFromPoints(armPoints);
+        ServoSettings(1);
+        KorCarte c = KorG.carte(1);
+        c.setNom("KORDAX");
+        c.setAsservi(closedLoop ? 1 : 0);
+        EXPECT_EQ(KorInitCom(kLiaisonRs232), 0);
+        KorChargerCarte();
+        sim_.ClearWire();
+        return *b;
+    }
+
+    // Board 1 in the table only (no link): what conversions need.
+    static void BoardOneInTable(int pointsPerRadian = 2470, int offset = 0) {
+        KorCarte c = KorG.carte(1);
+        c.setNom("KORDAX");
+        c.setPresent(1);
+        c.setPtsParRadian(pointsPerRadian);
+        c.setOffset(offset);
+        c.setButeeBasse(5);
+        c.setButeeHaute(4085);
+    }
+
+    // A record of `n` samples 10 ms apart on axis 1: `positions(i)` and a
+    // set-point that steps from `from` to `to` at sample 1.
+    template <typename F>
+    static void StepRecord(int n, int from, int to, F positions, int kind = kKorDynEchelon) {
+        KorDynReponse& r = KorDynG;
+        r.setAxe(1);
+        r.setUnites(0);
+        r.setTypeReponse(kind);
+        r.setAffichee(kKorDynConsigne, 1);
+        r.setAffichee(kKorDynPosition, 1);
+        r.setCouleur(kKorDynConsigne, 0x808080);
+        r.setCouleur(kKorDynPosition, 0x008000);
+        r.setCouleurFond(0xFFFFFF);
+        r.setNombreEchantillons(n);
+        r.setAmplitudeEchelon(to - from);
+        for (int i = 0; i < n; ++i) {
+            r.setEchantillon(kKorDynTemps, i, 10 * i);
+            r.setEchantillon(kKorDynConsigne, i, i == 0 ? from : to);
+            r.setEchantillon(kKorDynPosition, i, positions(i));
+        }
+        r.setPositionInitiale(r.echantillon(kKorDynPosition, 0));
+        r.setPositionCible(from + (to - from));
+        r.setPositionFinale(r.echantillon(kKorDynPosition, n >= 2 ? n - 2 : 0));
+        r.setDeplacement(r.positionFinale() - r.positionInitiale());
+    }
+
+    // The graph window's panel once it shows.
+    static int Graph() { return uisim::FindPanel("FenDyn.uir", kor_dyn_graphe::kPanneau); }
+    static int Window() { return uisim::FindPanel("FenDyn.uir", kor_dyn_fenetre::kPanneau); }
+    static int Sinus() { return uisim::FindPanel("FenDyn.uir", kor_dyn_sinus::kPanneau); }
+
+    // Runs `look` on the graph window once it shows, then closes it.
+    void OnTheGraph(std::function<void(int graph)> look) {
+        user->Do("look at the graph", [look] {
+            const int g = Graph();
+            if (!g || !uisim::PanelShown(g) || uisim::TopPopup() != g) return false;
+            look(g);
+            return true;
+        });
+        user->Press("FenDyn.uir", kor_dyn_graphe::kPanneau, kor_dyn_graphe::kQuitter);
+    }
+
+    static int Val(int panel, int control) {
+        int v = 0;
+        GetCtrlVal(panel, control, &v);
+        return v;
+    }
+    static double Real(int panel, int control) {
+        double v = 0;
+        GetCtrlVal(panel, control, &v);
+        return v;
+    }
+    static std::string Text(int panel, int control) {
+        std::string v;
+        GetCtrlVal(panel, control, &v);
+        return v;
+    }
+    static int Attr(int panel, int control, int attribute) {
+        int v = -1;
+        GetCtrlAttribute(panel, control, attribute, &v);
+        return v;
+    }
+    static std::string Label(int panel, int control) {
+        std::string v;
+        GetCtrlAttribute(panel, control, ATTR_LABEL_TEXT, &v);
+        return v;
+    }
+};
