@@ -412,6 +412,12 @@ bool FindDefineScriptCommand(std::uint16_t scriptId, std::int32_t& commandId) {
     return false;
 }
 
+// --- Records commands own -----------------------------------------------------------
+
+void CopyStringRecord(StringRecord& destination, const StringRecord& source) { destination = source; }
+
+void InitPathPoint(PathRecord& record, int index) { record.SetPoint(index, 0.0f, 0.0f); }
+
 // --- Files and streams ------------------------------------------------------------
 
 void SwapCommandRecordBytes(CommandRecord& r) {

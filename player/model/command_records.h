@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "player/model/memory_stream.h"
+#include "player/model/motion_paths.h"
 #include "player/model/record_image.h"
+#include "player/model/string_records.h"
 #include "player/toolbox/file_spec.h"
 
 namespace lv6 {
@@ -182,6 +184,13 @@ std::optional<std::string> ApplyScriptDefines(std::uint16_t commandId);
 // The first definitions command (type 254) whose param1 is the script.
 bool FindDefineScriptCommand(std::uint16_t scriptId, std::int32_t& commandId);
 
+// --- Records commands own -----------------------------------------------------------
+
+// Every field of one string or path record over another.
+void CopyStringRecord(StringRecord& destination, const StringRecord& source);
+// Point i of a path at 0, 0.
+void InitPathPoint(PathRecord& record, int index);
+
 // --- Files and streams ------------------------------------------------------------
 
 // Appends a record read from the stream (numbers reversed and the name from
@@ -197,7 +206,7 @@ std::uint8_t WriteCommandTable(MemoryStream& stream);
 // 408 host-order bytes over the record at index.
 std::uint8_t ReadCommandRecordAt(MemoryStream& stream, std::int16_t index);
 // The block WriteCommandTable wrote, into fresh storage; 1 when it does not
-// fit the stream (the list is then empty).
+// fit the stream (refused before anything changes).
 std::uint8_t ReadCommandTable(MemoryStream& stream, std::int16_t last);
 void SwapCommandRecordBytes(CommandRecord& record);
 // Old files wrote a variable reference as 10000 + id.

@@ -1,10 +1,15 @@
-// Feeds outside bytes to the packed-block decoder and to every record
-// reader of the scenario, from memory streams and from plain files, then
-// works on what was read (lookups, names, writing back, deleting and
-// duplicating screens, disposing). The first byte chooses what to feed:
+// Feeds outside bytes to the packed-block decoder, to every record reader
+// of the scenario, from memory streams and from plain files, and to the
+// packed scenario reader, then works on what was read (lookups, names,
+// writing back, deleting and duplicating screens and commands, alias and
+// group preparation, definitions, disposing). The first byte chooses what
+// to feed:
 //   0  a packed block, decoded and compared with the slot-by-slot reference
 //   1  records from a memory stream (a kind byte before each record)
 //   2  records from a plain file of a chosen format version
+//   3  a packed scenario file as it stands
+//   4  the decoded body of a packed scenario: packed here with a code of its
+//      bytes and given a header, so the lists and records are reached
 // Any difference from the reference aborts; the sanitizers catch the rest.
 
 #include <unistd.h>
@@ -16,11 +21,19 @@
 #include <memory>
 #include <string>
 
+#include <span>
+#include <vector>
+
+#include "player/model/command_types.h"
+#include "player/model/media_files.h"
 #include "player/model/memory_stream.h"
 #include "player/model/packed_block.h"
+#include "player/model/packed_reader.h"
 #include "player/model/scenario.h"
 #include "player/model/seams.h"
+#include "player/model/window_skin_settings.h"
 #include "player/toolbox/mac_files.h"
+#include "support/player/packed_block_encoder.h"
 #include "support/player/packed_block_reference.h"
 
 namespace {
@@ -59,6 +72,35 @@ void UseScenario() {
     }
     WriteScreenTable(out);
     WritePathTable(out);
+    WriteAllMedia(out);
+    WriteCommandTable(out);
+    for (std::int16_t i = 0; i < ScriptListCount(); ++i) WriteScriptRecord(out, i);
+    for (std::int16_t i = 0; i <= TheScenario.LastMediaIndex && i < 8; ++i) {
+        std::string file;
+        std::string internet;
+        SplitMediaLocation(MediaListAt(i).Location(), file, internet);
+        ReplaceMediaInternetURL(i, "http://example.org/" + internet);
+        GetMediaFileURL(i, file);
+        FileURLToPath(file, internet);
+        MediaIdFromName(MediaListAt(i).Name());
+    }
+    SelectedMediaIndex();
+    CurrentMediaFolderIndex();
+    for (std::int16_t i = 0; i <= TheScenario.LastCommandIndex && i < 64; ++i) {
+        const CommandRecord& c = CommandListAt(i);
+        CommandOwnerId(i);
+        ResolveAliasCommand(i);
+        if (c.Type() == kCommandDefineScript) ApplyScriptDefines(c.Id());
+    }
+    if (TheScenario.LastCommandIndex >= 0) {
+        DuplicateCommandRecord(CommandListAt(0).Id());
+        CopyObjectCommands(CommandListAt(0).OwnerId(), 999);
+        AddCommandRecord(CommandListAt(0).Type(), true);
+    }
+    ExpandAliasCommands();
+    FlattenCommandGroups();
+    for (int n = 0; n < 4 && TheScenario.LastCommandIndex >= 0; ++n)
+        DeleteCommandRecord(CommandListAt(static_cast<std::int16_t>(TheScenario.LastCommandIndex / 2)).Id());
     for (std::int16_t i = 0; i <= TheScenario.LastVariableIndex; ++i) WriteVariableRecord(out, i);
     for (std::int16_t i = 0; i <= TheScenario.StyleListLastIndex; ++i) WriteStyleToStream(out, i);
     FirstSelectedObjectOnScreen(0);
@@ -87,7 +129,7 @@ void ReadFromStream(const std::uint8_t* data, std::size_t size) {
     std::uint8_t kind = 0;
     for (int records = 0; records < 400 && ReadMemoryStream(stream, 1, &kind) == 0; ++records) {
         std::uint8_t failed = 0;
-        switch (kind % 12) {
+        switch (kind % 17) {
         case 0: failed = ReadObjectRecordFromStream(stream); break;
         case 1: failed = ReadScreenRecordFromStream(stream); break;
         case 2: failed = ReadSequenceRecordFromStream(stream); break;
@@ -96,7 +138,7 @@ void ReadFromStream(const std::uint8_t* data, std::size_t size) {
         case 5: failed = ReadPathRecordFromStream(stream); break;
         case 6: failed = ReadLayerRecordFromStream(stream); break;
         case 7: failed = ReadStyleFromStream(stream); break;
-        case 8: failed = ReadObjectRecordAt(stream, static_cast<std::int16_t>(kind / 12)); break;
+        case 8: failed = ReadObjectRecordAt(stream, static_cast<std::int16_t>(kind / 17)); break;
         case 9: failed = ReadScreenRecordAt(stream, static_cast<std::int16_t>(kind * 9)); break;
         case 10: {
             std::int16_t last = 0;
@@ -104,12 +146,17 @@ void ReadFromStream(const std::uint8_t* data, std::size_t size) {
             failed = ReadPathTable(stream, last);
             break;
         }
-        default: {
+        case 11: {
             std::int16_t last = 0;
             if (ReadMemoryStream(stream, 2, &last) != 0) return;
             failed = ReadScreenTable(stream, last);
             break;
         }
+        case 12: failed = ReadMediaFromStream(stream); break;
+        case 13: failed = ReadCommandRecordFromStream(stream) == 0 ? 0 : 1; break;
+        case 14: failed = ReadScriptRecordFromStream(stream); break;
+        case 15: failed = ReadMediaFolderFromStream(stream); break;
+        default: failed = ReadWindowSkinSettingsPacked(stream, TheScenario.ByteOrderFlag) ? 0 : 1; break;
         }
         if (failed) break;
     }
@@ -134,7 +181,7 @@ void ReadFromFile(const std::uint8_t* data, std::size_t size) {
     for (int round = 0; round < 8; ++round) {
         for (int k = 0; k < 8; ++k) {
             tbx::OSErr err = tbx::noErr;
-            switch (kinds[k] % 8) {
+            switch (kinds[k] % 13) {
             case 0: err = ReadObjectRecord(ref); break;
             case 1: err = ReadScreenRecord(ref); break;
             case 2: err = ReadSequenceRecord(ref); break;
@@ -142,7 +189,12 @@ void ReadFromFile(const std::uint8_t* data, std::size_t size) {
             case 4: err = ReadStringRecord(ref); break;
             case 5: err = ReadPathRecord(ref); break;
             case 6: err = ReadLayerRecord(ref); break;
-            default: err = ReadStyleFromFile(ref); break;
+            case 7: err = ReadStyleFromFile(ref); break;
+            case 8: err = ReadMediaFromFile(ref); break;
+            case 9: err = ReadCommandRecord(ref); break;
+            case 10: err = ReadScriptRecord(ref); break;
+            case 11: err = ReadMediaFolderFromFile(ref); break;
+            default: err = ReadWindowSkinSettings(ref, TheScenario.ByteOrderFlag) ? tbx::noErr : tbx::eofErr; break;
             }
             if (err != tbx::noErr) {
                 tbx::FSClose(ref);
@@ -155,11 +207,45 @@ void ReadFromFile(const std::uint8_t* data, std::size_t size) {
     std::remove(path.c_str());
 }
 
+std::string WriteScratchFile(const std::uint8_t* data, std::size_t size) {
+    static const std::string path = "/tmp/lv6-fuzz-packed-" + std::to_string(getpid()) + ".lvp";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return {};
+    if (size > 0) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    return path;
+}
+
+void ReadPackedFile(const std::uint8_t* data, std::size_t size) {
+    const std::string path = WriteScratchFile(data, size);
+    if (path.empty()) return;
+    tbx::FSSpec spec;
+    if (tbx::FSSpecFromHostPath(path, spec) == tbx::noErr) ReadPackedScenario(spec);
+    std::remove(path.c_str());
+}
+
+// A header (byte order and version from the first byte), then the body
+// packed with a code of its own bytes.
+void ReadPackedBody(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return;
+    const bool big = data[0] & 1;
+    const std::int16_t version = static_cast<std::int16_t>(5999 + (data[0] >> 1) % 8);
+    std::vector<std::uint8_t> file(36, 0);
+    file[0] = big ? 2 : 1;
+    file[2] = static_cast<std::uint8_t>(version);
+    file[3] = static_cast<std::uint8_t>(version >> 8);
+    file[32] = data[0] & 0x80 ? 1 : 0;
+    const std::span<const std::uint8_t> body(data + 1, size - 1);
+    const std::vector<std::uint8_t> block = lv6test::EncodeBlock(lv6test::HuffmanTableFor(body), body, big);
+    file.insert(file.end(), block.begin(), block.end());
+    ReadPackedFile(file.data(), file.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    const std::uint8_t mode = data[0] % 3;
+    const std::uint8_t mode = data[0] % 5;
     ++data;
     --size;
     if (mode == 0) {
@@ -169,10 +255,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetScenarioState();
     PlayerMode = 1;
     NewScenario(false);
-    if (mode == 1) {
-        ReadFromStream(data, size);
-    } else {
-        ReadFromFile(data, size);
+    switch (mode) {
+    case 1: ReadFromStream(data, size); break;
+    case 2: ReadFromFile(data, size); break;
+    case 3: ReadPackedFile(data, size); break;
+    default: ReadPackedBody(data, size); break;
     }
     UseScenario();
     return 0;
