@@ -361,10 +361,14 @@ void GraphWidget::DrawPlot(QPainter& p, const Plot& plot) const {
     std::vector<QPointF> pts;
     pts.reserve(n);
     for (std::size_t i = 0; i < n; ++i) pts.push_back(ToPixel(plot.x[i], plot.y[i], plot.yAxis));
-    int width = 1;
-    if (plot.style == PLOT_THICK_LINE) width = 2;
-    if (plot.style == PLOT_FAT_LINE) width = 3;
-    QPen pen(color, width, PenStyleOf(plot.lineStyle));
+    // Curves are drawn smooth, a little wider than a pixel so that a thin
+    // line keeps its colour; markers, grid and cursors stay on the pixels.
+    double width = 1.3;
+    if (plot.style == PLOT_THICK_LINE) width = 2.2;
+    if (plot.style == PLOT_FAT_LINE) width = 3.2;
+    QPen pen(color, width, PenStyleOf(plot.lineStyle), Qt::RoundCap, Qt::RoundJoin);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     switch (plot.style) {
@@ -393,6 +397,7 @@ void GraphWidget::DrawPlot(QPainter& p, const Plot& plot) const {
             }
             break;
     }
+    p.restore();
     if (plot.style == PLOT_CONNECTED_POINTS || plot.style == PLOT_SCATTER) {
         const int every = plot.pointFrequency > 0 ? plot.pointFrequency : 1;
         for (std::size_t i = 0; i < n; i += every) DrawMarker(p, pts[i], plot.pointStyle, color);
