@@ -1,0 +1,376 @@
+// Response acquisitions on a simulated arm and the engine's fake clock: the
+// 10 ms schedule, each excitation, the sample limit, the refusals, and
+// the whole road from the acquisition to the last-curve file.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "bench/app/response_settings.h"
+#include "response_fixture.h"
+
+namespace {
+
+class Acquisition : public ResponseFixture {
+protected:
+    // The record as the response window leaves it: defaults, axis 1,
+    // physical units, the response kind, duration and start offset.
+    static void Settings(int kind, int durationMs, int offsetMs = 0, int amplitude = 0) {
+        KorDynChargeParam("absent.dyncnf");
+        KorDynG.setAxe(1);
+        KorDynG.setUnites(0);
+        KorDynG.setTypeReponse(kind);
+        KorDynG.setDuree(durationMs);
+        KorDynG.setDecalage(offsetMs);
+        KorDynG.setAmplitudeEchelon(amplitude);
+    }
+    // Lets the arm settle where it is, the board being asked meanwhile.
+    void Settle(double seconds) {
+        const double end = Timer() + seconds;
+        while (Timer() < end) {
+            KorLirePositionAxe(1);
+            clock_.Advance(0.005);
+        }
+    }
+    static int Samples() { return KorDynG.nombreEchantillons(); }
+    static int Sample(int channel, int i) { return KorDynG.echantillon(channel, i); }
+};
+
+TEST_F(Acquisition, AStepIsSampledEvery10msAtTheScheduledInstants) {
+    sim::SimBoard& b = Connected(true, 1500);
+    Settle(0.5);
+    Settings(kKorDynEchelon, 1000, 0, 500);
+    const int setPointBefore = b.SetPoint();
+    ASSERT_EQ(KorDynAcquerir(), 1);
+
+    const int n = Samples();
+    EXPECT_GE(n, 100);
+    EXPECT_LE(n, 102);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(Sample(kKorDynTemps, i), 10 * i) << i;
+    // The step went out right after the first sample.
+    EXPECT_EQ(b.SetPoint(), setPointBefore + 500);
+    EXPECT_EQ(Sample(kKorDynConsigne, 0), setPointBefore);
+    for (int i = 2; i < n; ++i) ASSERT_EQ(Sample(kKorDynConsigne, i), setPointBefore + 500) << i;
+    EXPECT_EQ(KorDynG.positionInitiale(), Sample(kKorDynPosition, 0));
+    EXPECT_EQ(KorDynG.positionCible(), setPointBefore + 500);
+    EXPECT_EQ(KorDynG.positionFinale(), Sample(kKorDynPosition, n - 2));
+    EXPECT_EQ(KorDynG.deplacement(), KorDynG.positionFinale() - KorDynG.positionInitiale());
+    EXPECT_EQ(KorDynG.depassement(), 0);
+    EXPECT_EQ(KorDynG.tempsDepassement(), 0);
+    // The arm answered the step: it ends near the new set-point.
+    EXPECT_NEAR(KorDynG.positionFinale(), setPointBefore + 500, 30);
+    // One reading instant per sample, each at or after its scheduled instant.
+    const std::vector<double>& instants = KorDynInstantsLecture();
+    ASSERT_EQ(static_cast<int>(instants.size()), n);
+    for (int i = 1; i < n; ++i) EXPECT_GE(instants[i] - instants[0], Sample(kKorDynTemps, i) / 1000.0 - 0.001) << i;
+    EXPECT_EQ(KorErreurG, 0);
+}
+
+TEST_F(Acquisition, AStartOffsetKeepsTheAxisAtRestForItsSamples) {
+    sim::SimBoard& b = Connected(true, 1500);
+    Settle(0.5);
+    Settings(kKorDynEchelon, 600, 200, 300);
+    const int before = b.SetPoint();
+    ASSERT_EQ(KorDynAcquerir(), 1);
+    int atRest = 0;
+    for (int i = 0; i < Samples(); ++i) {
+        if (Sample(kKorDynConsigne, i) == before) ++atRest;
+    }
+    // Samples 0 to 19 (0 to 190 ms) are taken before the step; the step's
+    // own reading may still show the old set-point.
+    EXPECT_GE(atRest, 20);
+    EXPECT_LE(atRest, 21);
+    for (int i = 0; i < Samples(); ++i) ASSERT_EQ(Sample(kKorDynTemps, i), 10 * i);
+    EXPECT_EQ(b.SetPoint(), before + 300);
+}
+
+TEST_F(Acquisition, ANegativeStepTargetsTheSetPointMinusItsSize) {
+    sim::SimBoard& b = Connected(true, 2000);
+    KorPositionDesireeAxe(1, 2000);
+    Settle(1.0);
+    Settings(kKorDynEchelon, 300, 0, -500);
+    ASSERT_EQ(KorDynAcquerir(), 1);
+    EXPECT_EQ(b.SetPoint(), 1500);
+    EXPECT_EQ(KorDynG.positionCible(), 1500);
+    EXPECT_EQ(KorProchainePositionAxe(1), 1500);
+}
+
+TEST_F(Acquisition, GenerationOneCommandsAreNegativeWhileThePositionIsAboveTheSetPoint) {
+    Connected(true, 2500);
+    KorPositionDesireeAxe(1, 2500);
+    Settle(1.0);
+    Settings(kKorDynEchelon, 400, 0, -800);
+    KorDynG.setAffichee(kKorDynCommande, 1);
+    ASSERT_EQ(KorDynAcquerir(), 1);
+    int negative = 0;
+    for (int i = 1; i < Samples(); ++i) {
+        const int c = Sample(kKorDynCommande, i);
+        if (Sample(kKorDynPosition, i) > Sample(kKorDynConsigne, i)) {
+            EXPECT_LE(c, 0) << i;
+            if (c < 0) ++negative;
+        } else {
+            EXPECT_GE(c, 0) << i;
+        }
+    }
+    // Driving down is a negative command for a while.
+    EXPECT_GT(negative, 5);
+}
+
+TEST_F(Acquisition, CurrentAndMotorSpeedAreConvertedInPhysicalUnitsOnly) {
+    Connected(true, 1500);
+    Settle(0.5);
+    for (int units : {0, 1}) {
+        SCOPED_TRACE(units);
+        Settings(kKorDynEchelon, 300, 0, units == 0 ? 400 : -400);
+        KorDynG.setUnites(units);
+        KorDynG.setAffichee(kKorDynCourant, 1);
+        KorDynG.setAffichee(kKorDynVoie6, 1);
+        ASSERT_EQ(KorDynAcquerir(), 1);
+        bool moved = false;
+        for (int i = 0; i < Samples(); ++i) {
+            const int courant = Sample(kKorDynCourant, i), moteur = Sample(kKorDynVoie6, i);
+            if (units == 0) {
+                EXPECT_EQ(courant % 50, 0) << i;          // mA in steps of 50
+                EXPECT_LT(std::abs(moteur), 1000) << i;   // rad/s
+                moved = moved || moteur != 0;
+            } else {
+                EXPECT_GT(courant, 0) << i;               // raw readings around mid-scale
+                EXPECT_LT(courant, 4096) << i;
+                EXPECT_GT(moteur, 0) << i;
+                EXPECT_LT(moteur, 4096) << i;
+                moved = moved || std::abs(moteur - 2077) > 20;
+            }
+        }
+        EXPECT_TRUE(moved);
+    }
+}
+
+TEST_F(Acquisition, ATrapezoidRecordsItsPlanAndSendsTheBrakingRampOnTime) {
+    sim::SimBoard& b = Connected(true, 1000);
+    Settle(0.5);
+    const int start = b.SetPoint();
+    Settings(kKorDynTrapeze, 2000, 0, 800);
+    KorDynG.setAffichee(kKorDynVitesseAxe, 1);
+    ASSERT_EQ(KorDynAcquerir(), 1);
+    const KorDynReponse& r = KorDynG;
+    EXPECT_GT(r.tempsAcceleration(), 0.0);
+    EXPECT_GT(r.tempsAccelCroisiere(), r.tempsAcceleration());
+    EXPECT_GT(r.vitesseCroisiere(), 0.0);
+    EXPECT_LE(r.vitesseCroisiere(), KorG.carte(1).vitesseMax() + 1.0);
+    // Acceleration, cruise, then the braking ramp: the axis ends at the target.
+    EXPECT_EQ(b.RampsReceived(), 3);
+    EXPECT_FALSE(b.RampRunning());
+    EXPECT_NEAR(b.SetPoint(), start + 800, 2);
+    EXPECT_NEAR(r.positionFinale(), start + 800, 30);
+    for (int i = 0; i < Samples(); ++i) ASSERT_EQ(Sample(kKorDynTemps, i), 10 * i);
+}
+
+TEST_F(Acquisition, AGenerationZeroTrapezoidGoesOutWhole) {
+    sim::SimBoard& b = Connected(true, 1000, 0);
+    Settle(0.5);
+    const int start = b.SetPoint();
+    Settings(kKorDynTrapeze, 1500, 0, 600);
+    ASSERT_EQ(KorDynAcquerir(), 1);
+    // A move this short never cruises: acceleration and braking.
+    EXPECT_EQ(b.RampsReceived(), 2);
+    EXPECT_NEAR(b.SetPoint(), start + 600, 2);
+    EXPECT_GT(KorDynG.tempsAcceleration(), 0.0);
+    EXPECT_DOUBLE_EQ(KorDynG.tempsAccelCroisiere(), KorDynG.tempsAcceleration());
+}
+
+TEST_F(Acquisition, ASinusoidPlaysItsPeriodsThenStaysAtTheCentre) {
+    Connected(true, 2000);
+    KorPositionDesireeAxe(1, 2000);
+    Settle(1.0);
+    Settings(kKorDynSinus, 3000);
+    KorDynG.setSinusCentre(2000);
+    KorDynG.setSinusAmplitude(400);
+    KorDynG.setSinusPeriode(1000);
+    KorDynG.setSinusNombrePeriodes(2);
+    ASSERT_EQ(KorDynAcquerir(), 1);
+    EXPECT_EQ(KorDynG.sinusPeriodesRestantes(), -1);
+    // The set-point follows centre + amplitude × sin over two periods...
+    int high = 0, low = 0;
+    for (int i = 0; i < Samples(); ++i) {
+        const int t = Sample(kKorDynTemps, i), c = Sample(kKorDynConsigne, i);
+        if (t > 0 && t < 2000) {
+            EXPECT_LE(std::abs(c - 2000), 401) << t;
+            if (c > 2350) ++high;
+            if (c < 1650) ++low;
+        } else if (t > 2050) {
+            // ...then stays about the centre until the end.
+            EXPECT_LE(std::abs(c - 2000), 30) << t;
+        }
+    }
+    EXPECT_GE(high, 2 * 10);   // near each crest for a good part of its period
+    EXPECT_GE(low, 2 * 10);
+}
+
+TEST_F(Acquisition, TheSampleLimitStopsAt2000AndSaysSo) {
+    Connected(true, 1500);
+    Settings(kKorDynEchelon, 25000, 0, 100);
+    Acknowledge();
+    EXPECT_EQ(KorDynAcquerir(), 0);
+    EXPECT_EQ(Samples(), 2000);
+    EXPECT_EQ(Sample(kKorDynTemps, 1999), 19990);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "ACQUISITION COURBES :");
+    EXPECT_EQ(messages[0].text, "Nombre de mesures limites atteintes : 2000, régler votre période et durée.");
+}
+
+TEST_F(Acquisition, TheScheduleStartsAgainFromTheClockWhenItFallsBehind) {
+    Connected(true, 1500);
+    Settings(kKorDynEchelon, 1000, 0, 100);
+    // Every reading of the clock now takes 3 ms: an exchange outlasts a period.
+    clock_.SetStep(0.003);
+    ASSERT_EQ(KorDynAcquerir(), 1);
+    int restarts = 0;
+    for (int i = 1; i < Samples(); ++i) {
+        const int gap = Sample(kKorDynTemps, i) - Sample(kKorDynTemps, i - 1);
+        ASSERT_GE(gap, 10) << i;
+        if (gap > 10) ++restarts;
+    }
+    EXPECT_GT(restarts, 0);
+    EXPECT_LT(Samples(), 100);
+}
+
+TEST_F(Acquisition, ASingleSampleIsItsOwnFinalPosition) {
+    Connected(true, 1500);
+    Settings(kKorDynEchelon, 0, 0, 100);
+    KorDynG.setEchantillon(kKorDynPosition, 1999, 777);   // what index -1 would have hit
+    ASSERT_EQ(KorDynAcquerir(), 1);
+    EXPECT_EQ(Samples(), 1);
+    EXPECT_EQ(KorDynG.positionFinale(), Sample(kKorDynPosition, 0));
+    EXPECT_EQ(KorDynG.deplacement(), 0);
+}
+
+TEST_F(Acquisition, AnAxisInOpenLoopIsRefusedAndTheRecordUntouched) {
+    Connected(false, 1500);
+    Settings(kKorDynEchelon, 500, 0, 0);
+    const KorDynReponse before = KorDynG;
+    Acknowledge();
+    KorDynDeclenche(0, 300, 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, " DEFAUT : ");
+    EXPECT_EQ(messages[0].text, "KORDAX n'est pas asservi !!!; reglez les parametres. ");
+    EXPECT_TRUE(KorDynG.octets == before.octets);
+    EXPECT_TRUE(Wire(2).empty());
+}
+
+TEST_F(Acquisition, ASinusoidWithoutAPositivePeriodIsRefused) {
+    Connected(true, 1500);
+    for (int period : {0, -250}) {
+        SCOPED_TRACE(period);
+        messages.clear();
+        Settings(kKorDynSinus, 500);
+        KorDynG.setSinusPeriode(period);
+        const KorDynReponse before = KorDynG;
+        Acknowledge();
+        KorDynDeclenche(0, 0, 0);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, " DEFAUT : ");
+        EXPECT_NE(messages[0].text.find("période"), std::string::npos) << messages[0].text;
+        EXPECT_TRUE(KorDynG.octets == before.octets);
+    }
+    EXPECT_TRUE(Wire(2).empty());
+    // The generator itself never turns such a period into a position.
+    KorDynG.setSinusPeriodesRestantes(3);
+    KorDynG.setSinusPeriode(0);
+    KorDynGenererSinus();
+    KorDynG.setSinusPeriode(-5);
+    KorDynGenererSinus();
+    EXPECT_TRUE(Wire(2).empty());
+}
+
+TEST_F(Acquisition, TheWholeRoadTitlesShowsAndKeepsTheLastCurve) {
+    sim::SimBoard& b = Connected(true, 1500);
+    Settle(0.5);
+    Settings(kKorDynEchelon, 500, 0, 0);
+    KorDynG.setCharge(2);
+    KorDynG.setPlan(0);
+    const int step = KorPasEnPts(1, 20.0);
+    std::string title, waitMessage;
+    bool dimmedMeanwhile = false;
+    const int parent = NewPanel(0, "parent", 0, 0, 100, 100);
+    DisplayPanel(parent);
+    OnTheGraph([&](int g) {
+        GetPanelAttribute(g, ATTR_TITLE, &title);
+        int dimmed = 0;
+        GetPanelAttribute(parent, ATTR_DIMMED, &dimmed);
+        dimmedMeanwhile = dimmed == 1;
+    });
+    KorDynDeclenche(parent, step, 1);
+    EXPECT_EQ(U(title), " Echelon de position de  20.0°, avec KP = 150, KI = 0 et KD = 0, plan vertical et 2 masses (1300g).");
+    EXPECT_EQ(KorDynG.titre(), title);
+    EXPECT_TRUE(dimmedMeanwhile);
+    int dimmed = -1;
+    GetPanelAttribute(parent, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 0);
+    EXPECT_EQ(GetWaitCursorState(), 0);
+    EXPECT_EQ(GenWaitPanneau(), -1);
+    EXPECT_EQ(KorDynG.amplitudeEchelon(), step);
+    EXPECT_EQ(b.SetPoint(), KorDynG.positionCible());
+    // The last curve and its table, in the folder the bench names "Razira".
+    const auto last = ReadFile("RazIra/CbDyn.tmp");
+    ASSERT_EQ(last.size(), 65168u);
+    EXPECT_TRUE(std::equal(last.begin(), last.end(), KorDynG.octets.begin()));
+    EXPECT_TRUE(std::filesystem::exists("RazIra/CbDyn.Txt"));
+}
+
+TEST_F(Acquisition, AFailedAcquisitionOpensNoGraphAndKeepsNoCurve) {
+    Connected(true, 1500);
+    Settings(kKorDynEchelon, 25000, 0, 100);
+    Acknowledge();
+    KorDynDeclenche(0, 100, 1);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Samples(), 2000);
+    EXPECT_EQ(KorDynG.titre(), "");
+    EXPECT_FALSE(std::filesystem::exists("RazIra/CbDyn.tmp"));
+    EXPECT_EQ(GenWaitPanneau(), -1);
+}
+
+TEST_F(Acquisition, TheTitlesOfEachKindAndUnit) {
+    BoardOneInTable();
+    KorCarte c = KorG.carte(1);
+    c.setKp(120);
+    c.setKi(3);
+    c.setKd(40);
+    KorDynReponse& r = KorDynG;
+    r.setAxe(1);
+    r.setAmplitudeEchelon(KorPasEnPts(1, -30.0));
+    r.setSinusCentre(KorPosEnPts(1, 45.0));
+    r.setPlan(1);
+    r.setCharge(1);
+    struct Case {
+        int kind, units;
+        const char* title;
+    };
+    const Case cases[] = {
+        {kKorDynEchelon, 0, " Echelon de position de -30.0°, avec KP = 120, KI = 3 et KD = 40, plan horizontal et 1 masses (650g)."},
+        {kKorDynTrapeze, 0, " Trapèze de vitesse de -30.0°, avec KP = 120, KI = 3 et KD = 40, plan horizontal et 1 masses (650g)."},
+        {kKorDynSinus, 0, " Commande sinuosidale position  45.0°, avec KP = 120, KI = 3 et KD = 40, plan horizontal et 1 masses (650g)."},
+        {kKorDynEchelon, 1, "KORDAX :  Echelon de position de -1293 pts, avec KP = 120, KI = 3 et KD = 40."},
+        {kKorDynSinus, 1, "KORDAX :  Commande sinuosidale position 1940 pts, avec KP = 120, KI = 3 et KD = 40."},
+    };
+    for (const Case& k : cases) {
+        r.setTypeReponse(k.kind);
+        r.setUnites(k.units);
+        EXPECT_EQ(U(KorDynComposerTitre()), k.title);
+    }
+    // Loads and planes outside their tables leave their texts empty.
+    r.setUnites(0);
+    r.setTypeReponse(kKorDynEchelon);
+    r.setPlan(7);
+    r.setCharge(-1);
+    EXPECT_EQ(U(KorDynComposerTitre()), " Echelon de position de -30.0°, avec KP = 120, KI = 3 et KD = 40,  et .");
+}
+
+TEST_F(Acquisition, CurrentAndMotorSpeedConversions) {
+    const std::pair<int, int> courant[] = {{2050, 0}, {2100, 100}, {2200, 350}, {1950, -200}, {2073, 50}, {2061, 0}};
+    for (const auto& [raw, mA] : courant) EXPECT_EQ(KordaxCourantEnMA(raw), mA) << raw;
+    const std::pair<int, int> vitesse[] = {{2077, 0}, {2277, 31}, {1877, -31}, {2080, 0}, {2081, 1}};
+    for (const auto& [raw, radS] : vitesse) EXPECT_EQ(KorDynVitesseMoteur(raw), radS) << raw;
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// app_response_tour <panel folder> <output folder> <work folder>: a person on
+// the simulated bench (run under kordax-sim), in real windows: connect, servo
+// defaults, the measurement menu, the response window, a 30° step with the
+// command, current and axis speed recorded, its graph and analysis, the
+// curve saved, a trapezoid and a sinusoid. Each window is saved as a
+// picture. Exits 0 when the step was acquired, analysed and saved.
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bench/app/curve_files.h"
+#include "bench/app/program_start.h"
+#include "bench/app/response_record.h"
+#include "bench/rte/folders.h"
+#include "bench/rte/startup.h"
+#include "bench/rte/ui/simulate.h"
+#include "bench/rte/ui/userint.h"
+#include "support/ui/scripted_user.h"
+
+namespace {
+
+namespace uisim = rte::ui::sim;
+using Clock = std::chrono::steady_clock;
+
+double Seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4 || !InitCVIRTE(0, argv, 0)) {
+        std::fprintf(stderr, "usage: app_response_tour <panel folder> <output folder> <work folder>\n");
+        return 2;
+    }
+    const std::string out = argv[2];
+    if (SetDir(argv[3]) != 0) return 2;
+    // The program's folder as the build lays it out: the curve folder and
+    // the response window's picture.
+    std::filesystem::create_directory("RazIra");
+    std::error_code ec;
+    std::filesystem::copy_file(std::filesystem::path(argv[1]) / ".." / "data" / "VobFondDyn.jpg", "VobFondDyn.jpg", ec);
+    testsupport::ScriptedUser user;
+    rte::ui::SetPanelDirectory(argv[1]);
+    user.SetWatchdog(4000000, 60.0);
+    KdxEnregistrerCallbacks();
+
+    bool failed = false;
+    // Once the panel shows (and is the one the user works in), lets it paint
+    // for a moment, then saves the picture of `target` (0: that panel).
+    auto save = [&](const char* resource, int number, const std::string& file, int target = 0) {
+        auto since = std::make_shared<double>(0);
+        user.Do("save " + file, [=, &failed] {
+            const int p = uisim::FindPanel(resource, number);
+            if (!p || !uisim::PanelShown(p)) return false;
+            if (*since == 0) *since = Seconds();
+            if (Seconds() - *since < 0.8) return false;
+            int shot = target ? target : p;
+            if (target == -1) shot = uisim::FindPanel("FenDyn.uir", 2);  // a dialog over the response window
+            if (SavePanelPicture(shot, out + "/" + file) < 0) {
+                std::fprintf(stderr, "cannot save %s\n", file.c_str());
+                failed = true;
+            }
+            return true;
+        });
+    };
+    auto waitFor = [&](const std::string& what, std::function<bool()> done) { user.Do(what, std::move(done)); };
+
+    user.Press("FKdx.uir", 5, 3);
+    // Connect on COM2, then the servo defaults (closed loop).
+    user.Enter("FKdx.uir", 6, 15, 1);
+    user.Press("FKdx.uir", 3, 2);
+    waitFor("connected", [&] {
+        int lamp = 0;
+        GetCtrlVal(uisim::FindPanel("FKdx.uir", 6), 22, &lamp);
+        return lamp == 1 && uisim::FindPanel("FKdx.uir", 3) == 0;
+    });
+    user.Press("FKdx.uir", 6, 8);
+    user.Press("FKdx.uir", 4, 4);
+    user.Press("FKdx.uir", 4, 2);
+    waitFor("servo-controlled", [&] {
+        int lamp = 0;
+        GetCtrlVal(uisim::FindPanel("FKdx.uir", 6), 21, &lamp);
+        return lamp == 1 && uisim::FindPanel("FKdx.uir", 4) == 0;
+    });
+
+    // Measurement menu, response window.
+    user.Press("FKdx.uir", 6, 3);
+    user.Press("FKdx.uir", 15, 4);
+    save("FenDyn.uir", 2, "response_window.png");
+    // Command, current and axis speed recorded too; 1.5 s; a 30° step.
+    user.Enter("FenDyn.uir", 2, 18, 1);
+    user.Enter("FenDyn.uir", 2, 19, 1);
+    user.Enter("FenDyn.uir", 2, 20, 1);
+    user.Enter("FenDyn.uir", 2, 13, 1500);
+    user.Enter("FenDyn.uir", 2, 10, 30.0);
+    save("FenDyn.uir", 2, "response_window_set.png");
+    user.Press("FenDyn.uir", 2, 3);
+    save("FenDyn.uir", 3, "response_step_graph.png");
+    user.Press("FenDyn.uir", 3, 6);
+    save("FenDyn.uir", 3, "response_step_analysis.png");
+    // The cursor moved to 300 ms by its index.
+    user.Enter("FenDyn.uir", 3, 13, 30);
+    save("FenDyn.uir", 3, "response_step_cursor.png");
+    std::string analyse;
+    int samples = 0;
+    waitFor("read the analysis", [&] {
+        analyse = KorDynG.analyse();
+        samples = KorDynG.echantillons();
+        return true;
+    });
+    // Saved from the graph window.
+    const std::string saved = std::filesystem::absolute("RazIra/echelon30.dyn").string();
+    user.ChooseFile(saved);
+    user.Press("FenDyn.uir", 3, 7);
+    user.Press("FenDyn.uir", 3, 2);
+
+    // A trapezoid back (the amplitude changed sign), with the axis speed.
+    user.Press("FenDyn.uir", 2, 5);
+    save("FenDyn.uir", 3, "response_trapezoid_graph.png");
+    user.Press("FenDyn.uir", 3, 6);
+    save("FenDyn.uir", 3, "response_trapezoid_analysis.png");
+    user.Press("FenDyn.uir", 3, 2);
+
+    // A sinusoid of 10° around 45°, 800 ms, 2 periods, in 2 s.
+    user.Enter("FenDyn.uir", 2, 13, 2000);
+    user.Press("FenDyn.uir", 2, 4);
+    user.Enter("FenDyn.uir", 1, 15, 45.0);
+    user.Enter("FenDyn.uir", 1, 13, 10.0);
+    user.Enter("FenDyn.uir", 1, 12, 800);
+    user.Enter("FenDyn.uir", 1, 11, 2);
+    save("FenDyn.uir", 1, "response_sinus_dialog.png", -1);
+    user.Press("FenDyn.uir", 1, 3);
+    save("FenDyn.uir", 3, "response_sinus_graph.png");
+    user.Press("FenDyn.uir", 3, 2);
+
+    user.Press("FenDyn.uir", 2, 2);
+    user.Press("FKdx.uir", 6, 2);
+
+    try {
+        if (KdxAccueil(0) == 1) KdxLancerBanc(0);
+    } catch (const testsupport::ScriptFailure& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    ec.clear();
+    const bool savedOk = std::filesystem::file_size(saved, ec) == 65168 &&
+                         std::filesystem::exists(std::filesystem::path(saved).replace_extension(".Txt"), ec);
+    std::printf("step: %d samples, analysis:\n%s\nsaved %s: %d\n", samples, analyse.c_str(), saved.c_str(),
+                savedOk ? 1 : 0);
+    return !failed && samples > 100 && !analyse.empty() && savedOk ? 0 : 1;
+}
