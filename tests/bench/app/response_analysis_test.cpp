@@ -1,0 +1,190 @@
+// What the graph window computes: the step analysis and its edge cases,
+// the trapezoid's largest error, the sinusoid text, the axis speed and its
+// smoothing, and the scale factors.
+
+#include <gtest/gtest.h>
+
+#include "response_fixture.h"
+
+namespace {
+
+class Analysis : public ResponseFixture {
+protected:
+    void SetUp() override {
+        ResponseFixture::SetUp();
+        BoardOneInTable();
+    }
+    static std::string Text() { return rte::Cp1252ToUtf8(KorDynG.analyse()); }
+    static bool TextStartsWith(const std::string& start) { return Text().rfind(start, 0) == 0; }
+};
+
+// +1000 from 1000: up to 2100 at 100 ms, back into the 5 % band at 160 ms,
+// settled at 2000.
+int Example(int i) {
+    if (i == 0) return 1000;
+    if (i <= 10) return 1000 + 110 * i;
+    if (i <= 20) return 2100 - 10 * (i - 10);
+    return 2000;
+}
+
+TEST_F(Analysis, TheStepExampleGivesItsOvershootErrorAndResponseTime) {
+    StepRecord(40, 1000, 2000, Example);
+    KorDynAnalyserEchelon();
+    EXPECT_EQ(KorDynG.depassement(), 100);
+    EXPECT_EQ(KorDynG.tempsDepassement(), 100);
+    EXPECT_EQ(Text(), "1er dépassement   :  10.0 % à 100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 160 ms.");
+    KorDynG.setUnites(1);
+    KorDynAnalyserEchelon();
+    EXPECT_EQ(Text(), "1er dépassement   :  10.0 % à 100 ms\nEcart de position :    0 pts \n\nTemps de réponse à 5% : 160 ms.");
+}
+
+TEST_F(Analysis, ThePositionErrorIsTheFinalPositionLessTheTarget) {
+    StepRecord(40, 1000, 2000, [](int i) { return i < 15 ? Example(i) : 1957; });
+    KorDynAnalyserEchelon();
+    EXPECT_EQ(KorDynG.positionFinale(), 1957);
+    EXPECT_NE(Text().find("Ecart de position :  -1.0°"), std::string::npos) << Text();  // -43 points
+    KorDynG.setUnites(1);
+    KorDynAnalyserEchelon();
+    EXPECT_NE(Text().find("Ecart de position :  -43 pts "), std::string::npos) << Text();
+}
+
+TEST_F(Analysis, AResponseThatNeverPassesItsFinalValueHasNoOvershoot) {
+    // A first-order rise that never goes more than 8 points beyond its end.
+    StepRecord(60, 1000, 2000, [](int i) { return i == 0 ? 1000 : std::min(2000 + (i > 40 ? 8 : 0), 1000 + 40 * i); });
+    KorDynG.setDepassement(77);
+    KorDynAnalyserEchelon();
+    EXPECT_EQ(KorDynG.depassement(), 77);   // left as it was
+    EXPECT_EQ(KorDynG.tempsDepassement(), 0);
+    EXPECT_TRUE(TextStartsWith("1er dépassement   :   0.0 % à 0 ms\n")) << Text();
+}
+
+TEST_F(Analysis, ANegativeStepLooksForItsLowestPoint) {
+    // -1000 from 2000: down to 1880 at 80 ms, settled at 1000.
+    StepRecord(40, 2000, 1000, [](int i) {
+        if (i == 0) return 2000;
+        if (i <= 8) return 2000 - 140 * i;
+        return std::min(1000, 880 + 20 * (i - 8));
+    });
+    KorDynAnalyserEchelon();
+    EXPECT_EQ(KorDynG.tempsDepassement(), 80);
+    EXPECT_EQ(KorDynG.depassement(), 880 - 2000 + 1000);
+    EXPECT_TRUE(TextStartsWith("1er dépassement   :  12.0 % à 80 ms\n")) << Text();
+}
+
+TEST_F(Analysis, APositionAlreadyBeyondItsFinalValueAtTheStartIsNoPeak) {
+    StepRecord(30, 1000, 2000, [](int i) { return i == 0 ? 2050 : 2000; });
+    KorDynAnalyserEchelon();
+    EXPECT_EQ(KorDynG.tempsDepassement(), 0);
+    EXPECT_TRUE(TextStartsWith("1er dépassement   :   0.0 % à 0 ms\n")) << Text();
+}
+
+TEST_F(Analysis, AResponseStillRisingPeaksAtItsLastSample) {
+    // Beyond the final value (the last sample but one) only at the end: no
+    // turn is found, the search ends on the last sample.
+    StepRecord(20, 1000, 2000, [](int i) { return i == 0 ? 1000 : 1000 + 60 * i; });
+    KorDynAnalyserEchelon();
+    EXPECT_EQ(KorDynG.tempsDepassement(), 190);
+}
+
+TEST_F(Analysis, ResponseTimeWithTheLastSampleOutsideTheBandStaysWithinTheSamples) {
+    // Settled, then a last sample far off: the response sample is the last
+    // one, not the one after it.
+    StepRecord(40, 1000, 2000, [](int i) { return i == 39 ? 2400 : Example(i); });
+    KorDynG.setEchantillon(kKorDynTemps, 40, 99999);   // never recorded by this response
+    KorDynAnalyserEchelon();
+    EXPECT_NE(Text().find("Temps de réponse à 5% : 390 ms."), std::string::npos) << Text();
+}
+
+TEST_F(Analysis, AMoveSmallerThan20PointsHasNoBand) {
+    StepRecord(30, 1000, 1010, [](int i) { return i == 0 ? 1000 : 1010; });
+    KorDynG.setEchantillon(kKorDynTemps, 30, 99999);
+    KorDynAnalyserEchelon();
+    EXPECT_NE(Text().find("Temps de réponse à 5% : 290 ms."), std::string::npos) << Text();
+}
+
+TEST_F(Analysis, AllSamplesWithinTheBandRespondAtTheSecondSample) {
+    StepRecord(30, 1000, 2000, [](int i) { return i == 0 ? 1000 : 2000; });
+    KorDynAnalyserEchelon();
+    EXPECT_NE(Text().find("Temps de réponse à 5% : 10 ms."), std::string::npos) << Text();
+}
+
+TEST_F(Analysis, AStepOfZeroHasNoOvershoot) {
+    StepRecord(30, 1000, 1000, [](int i) { return i < 5 ? 1000 : 1100; });
+    KorDynAnalyserEchelon();
+    EXPECT_EQ(KorDynG.tempsDepassement(), 0);
+}
+
+TEST_F(Analysis, TheTrapezoidsLargestErrorDuringThePlannedMotionFirstWins) {
+    StepRecord(80, 1000, 1000, [](int) { return 1000; }, kKorDynTrapeze);
+    KorDynReponse& r = KorDynG;
+    const int set[] = {1000, 1040, 1100, 1100, 1300, 1300, 1500};   // errors 0, 40, 100, 100
+    for (int i = 0; i < 7; ++i) r.setEchantillon(kKorDynConsigne, i, set[i]);
+    r.setEchantillon(kKorDynConsigne, 70, 5000);                     // after the planned end
+    r.setTempsAcceleration(20.0);
+    r.setTempsAccelCroisiere(15.0);    // the planned end: 35 ms from the first sample
+    KorDynAnalyserTrapeze();
+    EXPECT_EQ(Text(), "\n Erreur dynamique maximum :\n  2.3° au temps 20 ms.");
+    r.setUnites(1);
+    KorDynAnalyserTrapeze();
+    EXPECT_EQ(Text(), "\n Erreur dynamique maximum : \n 100 pts au temps 20 ms.");
+}
+
+TEST_F(Analysis, TheSinusoidText) {
+    KorDynReponse& r = KorDynG;
+    r.setAxe(1);
+    r.setSinusCentre(KorPosEnPts(1, 45.0));
+    r.setSinusAmplitude(KorPasEnPts(1, 10.0));
+    r.setSinusPeriode(800);
+    KorDynTexteSinus();
+    EXPECT_EQ(Text(), "Commande Sinusoïdale :\nPosition médiane :  45.0°\nAmplitude :  10.0°\nPériode : 800 ms.");
+    r.setUnites(1);
+    KorDynTexteSinus();
+    EXPECT_EQ(Text(), "Commande Sinusoïdale :\nPosition médiane : 1940°\nAmplitude : 431°\nPériode : 800 ms.");
+}
+
+TEST_F(Analysis, TheAxisSpeedIsSmoothedInPlaceOverFourNeighbours) {
+    KorDynReponse& r = KorDynG;
+    r.setNombreEchantillons(7);
+    const int t[] = {0, 10, 20, 30, 30, 50, 60};
+    const int p[] = {0, 10, 30, 60, 70, 70, 100};
+    for (int i = 0; i < 7; ++i) {
+        r.setEchantillon(kKorDynTemps, i, t[i]);
+        r.setEchantillon(kKorDynPosition, i, p[i]);
+    }
+    // Raw speeds: 0, 1000, 2000, 3000, 0 (equal time stamps), 0, 3000.
+    EXPECT_EQ(KorDynVitesseAxe(4), 0);
+    EXPECT_EQ(KorDynVitesseAxe(6), 3000);
+    KorDynCalculerVitesses();
+    // s2 = (0 + 1000 + 3000 + 0) / 4 = 1000; s3 = (1000 + 1000 + 0 + 0) / 4 = 500;
+    // s4 = (1000 + 500 + 0 + 3000) / 4 = 1125; the first two and last two as computed.
+    const int expected[] = {0, 1000, 1000, 500, 1125, 0, 3000};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(r.echantillon(kKorDynVitesseAxe, i), expected[i]) << i;
+}
+
+TEST_F(Analysis, SmoothingTruncatesTowardZero) {
+    KorDynReponse& r = KorDynG;
+    r.setNombreEchantillons(5);
+    const int p[] = {0, -1, -1, -2, -2};   // 3 ms apart: raw speeds 0, -333, 0, -333, 0
+    for (int i = 0; i < 5; ++i) {
+        r.setEchantillon(kKorDynTemps, i, 3 * i);
+        r.setEchantillon(kKorDynPosition, i, p[i]);
+    }
+    KorDynCalculerVitesses();
+    EXPECT_EQ(r.echantillon(kKorDynVitesseAxe, 1), -333);
+    EXPECT_EQ(r.echantillon(kKorDynVitesseAxe, 2), -166);   // -666 / 4, not -167
+}
+
+TEST_F(Analysis, ScaleFactorsBringTheLargestMagnitudeTo230) {
+    struct Case {
+        std::vector<int> samples;
+        double factor;
+    };
+    const Case cases[] = {
+        {{-115, 230}, 1.0}, {{0, 460}, 0.5}, {{-460, 0}, 0.5}, {{-100, 50}, 2.3}, {{10, 20}, 11.5},
+        {{0, 0, 0}, 1.0},   // no magnitude: no scaling
+        {{}, 230.0 / 1000000},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(KorDynFacteurEchelle(c.samples), c.factor) << c.samples.size();
+}
+
+}  // namespace
