@@ -96,7 +96,9 @@ TEST_F(SetPoint, DegreesAndPointsFollowEachOtherWithinTheSoftLimits) {
         Open();
         SCOPED_TRACE(c.entered);
         EXPECT_EQ(points, c.points);
-        if (c.control == kCiblePoints) EXPECT_NEAR(degrees, c.degrees, 0.005);
+        if (c.control == kCiblePoints) {
+            EXPECT_NEAR(degrees, c.degrees, 0.005);
+        }
         EXPECT_EQ(active, kFermer);
     }
 }
