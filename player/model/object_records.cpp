@@ -256,8 +256,10 @@ void DeleteObjectRecordAt(std::int16_t index, bool saveUndo) {
 
 void InitObjectList(bool deleteEach) {
     if (deleteEach) {
-        // By index, so an object whose id names nothing still goes.
-        while (Objects().Count() > 0) DeleteObjectRecordAt(static_cast<std::int16_t>(Objects().Count() - 1), false);
+        // By index, so an object whose id names nothing still goes. Every
+        // object goes, so no link or child entry to it needs clearing first
+        // (that walk made disposing a large scenario quadratic).
+        while (Objects().Count() > 0) DeleteFoundObject(static_cast<std::int16_t>(Objects().Count() - 1), false);
     } else {
         for (std::int32_t i = 0; i < Objects().Count(); ++i) FreeIdListStorage(Objects().At(i).children);
     }
