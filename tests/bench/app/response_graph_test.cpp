@@ -32,7 +32,7 @@ public:
 
 class GraphWindow : public ResponseFixture {
 protected:
-    // The step of Part's example: +1000 from 1000, peak 2100 at 100 ms, in
+    // A step of +1000 from 1000, peak 2100 at 100 ms, in
     // the band from 160 ms, settled at 2000.
     static int ExamplePosition(int i) {
         if (i == 0) return 1000;
