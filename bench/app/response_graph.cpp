@@ -292,6 +292,8 @@ void KorDynFenetreCourbes(int parent, const std::string& fileName, int identific
     const int n = N();
     SetCtrlVal(p, kFichier, fileName);
     SetPanelAttribute(p, ATTR_TITLE, r.titre());
+    // The title over the curves too, so that it goes on paper with them.
+    SetCtrlAttribute(p, kGraphe, ATTR_LABEL_TEXT, r.titre());
     SetCtrlAttribute(p, kIdentification, ATTR_VISIBLE, 0);
     SetCtrlAttribute(p, kTexteAnalyse, ATTR_VISIBLE, 0);
     SetCtrlAttribute(p, kAnalyse, ATTR_DIMMED, 0);
