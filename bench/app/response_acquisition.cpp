@@ -176,7 +176,10 @@ int KorDynAcquerir() {
         do {
             if (excitee) Entretenir(excitation);
             maintenant = Maintenant();
-            if (gProgression && prochain - maintenant >= 3 && maintenant - dernierSuivi >= 200) {
+            // Only with plenty of time to spare before the next sample:
+            // telling the person takes a millisecond or two, and keeps the
+            // window system busy a little longer.
+            if (gProgression && prochain - maintenant >= 6 && maintenant - dernierSuivi >= 500) {
                 dernierSuivi = maintenant;
                 gProgression(static_cast<int>(maintenant - t0), r.duree());
                 maintenant = Maintenant();
@@ -311,7 +314,7 @@ void KorDynDeclenche(int panel, int amplitude, int identificationAllowed) {
     // already up for someone else.
     const bool attente = GenWaitPanneau() == -1;
     if (attente) {
-        GenWait(panel, KorDynTexte("Acquisition en cours : 0.0 s sur %.1f s", r.duree() / 1000.0));
+        GenWait(panel, KorDynTexte("Acquisition en cours (%.1f s)…", r.duree() / 1000.0));
         ProcessDrawEvents();
         KorDynSuivreAcquisition(
             [panel](int ecoule, int duree) {

@@ -106,10 +106,11 @@ int main(int argc, char** argv) {
     user.Enter("FenDyn.uir", 3, 13, 30);
     save("FenDyn.uir", 3, "response_step_cursor.png");
     std::string analyse;
-    int samples = 0;
+    int samples = 0, restarts = 0;
     waitFor("read the analysis", [&] {
         analyse = KorDynG.analyse();
         samples = KorDynG.echantillons();
+        for (int i = 1; i < samples; ++i) restarts += KorDynG.temps(i) - KorDynG.temps(i - 1) != 10 ? 1 : 0;
         return true;
     });
     // Saved from the graph window.
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
     ec.clear();
     const bool savedOk = std::filesystem::file_size(saved, ec) == 65168 &&
                          std::filesystem::exists(std::filesystem::path(saved).replace_extension(".Txt"), ec);
-    std::printf("step: %d samples, analysis:\n%s\nsaved %s: %d\n", samples, analyse.c_str(), saved.c_str(),
-                savedOk ? 1 : 0);
+    std::printf("step: %d samples (%d schedule restarts), analysis:\n%s\nsaved %s: %d\n", samples, restarts,
+                analyse.c_str(), saved.c_str(), savedOk ? 1 : 0);
     return !failed && samples > 100 && !analyse.empty() && savedOk ? 0 : 1;
 }
