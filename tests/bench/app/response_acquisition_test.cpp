@@ -286,7 +286,7 @@ TEST_F(Acquisition, ASinusoidWithoutAPositivePeriodIsRefused) {
 TEST_F(Acquisition, TheWholeRoadTitlesShowsAndKeepsTheLastCurve) {
     sim::SimBoard& b = Connected(true, 1500);
     Settle(0.5);
-    Settings(kKorDynEchelon, 500, 0, 0);
+    Settings(kKorDynEchelon, 1200, 0, 0);
     KorDynG.setCharge(2);
     KorDynG.setPlan(0);
     const int step = KorPasEnPts(1, 20.0);
@@ -308,6 +308,8 @@ TEST_F(Acquisition, TheWholeRoadTitlesShowsAndKeepsTheLastCurve) {
     GetPanelAttribute(parent, ATTR_DIMMED, &dimmed);
     EXPECT_EQ(dimmed, 0);
     EXPECT_EQ(GetWaitCursorState(), 0);
+    // The wait panel told how far the recording had gone, and is gone.
+    EXPECT_EQ(U(GenWaitMessage()), "Acquisition en cours : 1.0 s sur 1.2 s");
     EXPECT_EQ(GenWaitPanneau(), -1);
     EXPECT_EQ(KorDynG.amplitudeEchelon(), step);
     EXPECT_EQ(b.SetPoint(), KorDynG.positionCible());
