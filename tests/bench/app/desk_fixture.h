@@ -107,21 +107,6 @@ protected:
 
 public:
     static int DeskPanel() { return uisim::FindPanel("FKdx.uir", kdx_bureau::kPanneau); }
-    static int Val(int panel, int control) {
-        int v = 0;
-        GetCtrlVal(panel, control, &v);
-        return v;
-    }
-    static double Real(int panel, int control) {
-        double v = 0;
-        GetCtrlVal(panel, control, &v);
-        return v;
-    }
-    static int Attr(int panel, int control, int attribute) {
-        int v = -1;
-        GetCtrlAttribute(panel, control, attribute, &v);
-        return v;
-    }
     static int PanelAttr(int panel, int attribute) {
         int v = -1;
         GetPanelAttribute(panel, attribute, &v);

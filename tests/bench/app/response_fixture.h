@@ -109,24 +109,9 @@ protected:
         user->Press("FenDyn.uir", kor_dyn_graphe::kPanneau, kor_dyn_graphe::kQuitter);
     }
 
-    static int Val(int panel, int control) {
-        int v = 0;
-        GetCtrlVal(panel, control, &v);
-        return v;
-    }
-    static double Real(int panel, int control) {
-        double v = 0;
-        GetCtrlVal(panel, control, &v);
-        return v;
-    }
     static std::string Text(int panel, int control) {
         std::string v;
         GetCtrlVal(panel, control, &v);
-        return v;
-    }
-    static int Attr(int panel, int control, int attribute) {
-        int v = -1;
-        GetCtrlAttribute(panel, control, attribute, &v);
         return v;
     }
     static std::string Label(int panel, int control) {

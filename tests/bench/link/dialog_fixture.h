@@ -54,6 +54,25 @@ protected:
         user->Press("FenGen.uir", 3, 2);
     }
 
+public:
+    // What a control shows, read back.
+    static int Val(int panel, int control) {
+        int v = 0;
+        GetCtrlVal(panel, control, &v);
+        return v;
+    }
+    static double Real(int panel, int control) {
+        double v = 0;
+        GetCtrlVal(panel, control, &v);
+        return v;
+    }
+    static int Attr(int panel, int control, int attribute) {
+        int v = -1;
+        GetCtrlAttribute(panel, control, attribute, &v);
+        return v;
+    }
+
+protected:
     static std::vector<std::uint8_t> ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
