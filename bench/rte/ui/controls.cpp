@@ -86,6 +86,11 @@ void Control::Emit(int event, int data1, int data2) {
     if (event != EVENT_TIMER_TICK) e.Touched(panel_->handle);
 }
 
+void Control::EmitChangeAndCommit() {
+    Emit(EVENT_VAL_CHANGED);
+    Emit(EVENT_COMMIT);
+}
+
 int Control::SetValue(const Value&) { return UIE_OPERATION_REFUSED; }
 int Control::GetValue(Value*) const { return UIE_OPERATION_REFUSED; }
 int Control::SetHot(bool) { return UIE_BAD_ATTRIBUTE; }
@@ -258,8 +263,7 @@ public:
     SwitchControl(Panel* p, int id, QAbstractButton* b) : Control(p, id, b), button_(b) {
         b->setCheckable(true);
         QObject::connect(b, &QAbstractButton::clicked, b, [this] {
-            Emit(EVENT_VAL_CHANGED);
-            Emit(EVENT_COMMIT);
+            EmitChangeAndCommit();
         });
     }
     int Kind() const override { return CTRL_KIND_SWITCH; }
@@ -307,8 +311,7 @@ class NumericControl : public Control {
 public:
     NumericControl(Panel* p, int id, NumericBox* b) : Control(p, id, b), box_(b) {
         QObject::connect(b, &NumericBox::userChanged, b, [this] {
-            Emit(EVENT_VAL_CHANGED);
-            Emit(EVENT_COMMIT);
+            EmitChangeAndCommit();
         });
     }
     int Kind() const override { return CTRL_KIND_NUMERIC; }
@@ -408,8 +411,7 @@ public:
         QObject::connect(e, &QLineEdit::editingFinished, e, [this] {
             if (!dirty_) return;
             dirty_ = false;
-            Emit(EVENT_VAL_CHANGED);
-            Emit(EVENT_COMMIT);
+            EmitChangeAndCommit();
         });
     }
     int Kind() const override { return CTRL_KIND_STRING; }
@@ -454,8 +456,7 @@ public:
         if (!AsText(v, &s)) return sim::Result::kBadValue;
         edit_->setText(ToQt(s));
         dirty_ = false;
-        Emit(EVENT_VAL_CHANGED);
-        Emit(EVENT_COMMIT);
+        EmitChangeAndCommit();
         return sim::Result::kOk;
     }
 
@@ -585,8 +586,7 @@ class RingControl : public Control {
 public:
     RingControl(Panel* p, int id, QComboBox* c) : Control(p, id, c), combo_(c) {
         QObject::connect(c, &QComboBox::activated, c, [this] {
-            Emit(EVENT_VAL_CHANGED);
-            Emit(EVENT_COMMIT);
+            EmitChangeAndCommit();
         });
     }
     int Kind() const override { return CTRL_KIND_RING; }
@@ -659,8 +659,7 @@ class ColorControl : public Control {
 public:
     ColorControl(Panel* p, int id, ColorBox* w) : Control(p, id, w), box_(w) {
         QObject::connect(w, &ColorBox::userChanged, w, [this] {
-            Emit(EVENT_VAL_CHANGED);
-            Emit(EVENT_COMMIT);
+            EmitChangeAndCommit();
         });
     }
     int Kind() const override { return CTRL_KIND_COLOR; }
@@ -719,8 +718,7 @@ class GraphControl : public Control {
 public:
     GraphControl(Panel* p, int id, GraphWidget* g) : Control(p, id, g), graph_(g) {
         QObject::connect(g, &GraphWidget::cursorCommitted, g, [this] {
-            Emit(EVENT_VAL_CHANGED);
-            Emit(EVENT_COMMIT);
+            EmitChangeAndCommit();
         });
     }
     int Kind() const override { return CTRL_KIND_GRAPH; }

@@ -56,6 +56,8 @@ public:
     virtual sim::Result SimEnter(const Value& value);
     // Queues an event of this control as the user's doing.
     void Emit(int event, int data1 = 0, int data2 = 0);
+    // A user's change: the value changed, then the commit.
+    void EmitChangeAndCommit();
 
     int id() const { return id_; }
     Panel* panel() const { return panel_; }
