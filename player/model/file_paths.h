@@ -15,11 +15,11 @@ using tbx::FSSpec;
 using tbx::OSErr;
 
 FSSpec* CopyFSSpec(FSSpec* destination, const FSSpec* source);
-// The full path of a spec; the toolbox result.
+// The full path of a file spec; the toolbox result.
 OSErr MakePathFromFSSpec(std::string& path, const FSSpec& spec);
 OSErr FileSpecToPath(std::string& path, const FSSpec& spec);
-// The spec of a path: 0, or fnfErr (-43) when the file does not exist yet
-// (the spec is filled, for creating it), or another toolbox result.
+// The file spec of a path: 0, or fnfErr (-43) when the file does not exist yet
+// (the file spec is filled, for creating it), or another toolbox result.
 OSErr MakeFSSpecFromPath(std::string_view path, FSSpec& spec);
 OSErr PathToFileSpec(std::string_view path, FSSpec& spec);
 

@@ -27,10 +27,10 @@ void PathToFileURL(std::string_view path, std::string& out);
 // "\"; empty for a text of fewer than eight characters.
 void FileURLToPath(std::string_view url, std::string& out);
 
-// Nothing without a media block; else the spec of the file part (an empty
+// Nothing without a media block; else the file spec of the file part (an empty
 // spec when there is none). A conversion failure is not reported.
 void GetMediaFileSpec(std::int16_t index, tbx::FSSpec& spec);
-// Stores the spec as the file part, keeping the Internet part; the
+// Stores the file spec as the file part, keeping the Internet part; the
 // conversion's result goes to LastOSError.
 void SetMediaFileSpec(std::int16_t index, const tbx::FSSpec& spec);
 // The file's name alone, at most 39 characters.
@@ -45,7 +45,7 @@ void ReplaceMediaInternetURL(std::int16_t index, std::string_view text);
 // --- Adding a media --------------------------------------------------------------
 
 // The index of a media of that kind already filed under the same file name
-// (now pointing at the spec), or of a new media for the file; -1 when the
+// (now pointing at the file spec), or of a new media for the file; -1 when the
 // block is full or absent. Quick leaves out what needs the file itself
 // (its size, natural size, folder and thumbnail).
 std::int16_t AddMediaFromFile(tbx::FSSpec spec, std::uint16_t kind, std::uint32_t fileType, std::uint8_t quick);

@@ -17,7 +17,7 @@ using tbx::FSSpec;
 // drawing fails (the offscreen is then disposed again and both variables
 // cleared). Each toolbox result goes to LastOSError.
 bool LoadPictureFile(const FSSpec& spec, GWorldPtr* world, PixMapHandle* pixels, const Rect& rect);
-// The same from a native path; the spec is handed back when asked for.
+// The same from a native path; the file spec is handed back when asked for.
 bool LoadPictureFromPath(std::string_view path, GWorldPtr* world, PixMapHandle* pixels, const Rect& rect,
                          FSSpec* specOut);
 // The natural bounds of a picture file; false when no importer reads it.

@@ -26,7 +26,7 @@ void SetClearGuidesHandler(std::function<void()> handler);
 void LoadPreferences();
 // Every field its default (others 0); the edit zoom 1.0; the guides cleared.
 void SetDefaultPreferences();
-// The spec of the preferences file.
+// The file spec of the preferences file.
 tbx::FSSpec MakePreferencesFileSpec();
 
 // The language index of the system's language: 0 English, 1 French,

@@ -46,11 +46,11 @@ struct FSSpec {
     std::int32_t parID = 0;
     // Length byte, then up to 255 Windows-1252 characters.
     std::uint8_t name[256] = {};
-    // Absolute path on this system; empty for an empty spec.
+    // Absolute path on this system; empty for an empty file spec.
     std::string hostPath;
 };
 
-// The spec's name as a Windows-1252 text.
+// The file spec's name as a Windows-1252 text.
 std::string SpecName(const FSSpec& spec);
 
 // The host path that a player path names: "\" and "/" both separate, a
@@ -65,13 +65,13 @@ std::string HostPathFromNative(std::string_view path);
 std::string NativePathFromHost(std::string_view hostPath);
 
 // Spec of a player path: noErr when the file or folder exists; fnfErr when
-// only its parent folder exists (the spec is filled, for creating the file);
+// only its parent folder exists (the file spec is filled, for creating the file);
 // dirNFErr when the parent folder is missing; bdNamErr for an empty path or
 // a name longer than 255 characters.
 OSErr NativePathNameToFSSpec(std::string_view path, FSSpec& spec);
 // The same from a host path.
 OSErr FSSpecFromHostPath(const std::string& hostPath, FSSpec& spec);
-// The spec's full path as the player's text; fnfErr for an empty spec.
+// The file spec's full path as the player's text; fnfErr for an empty file spec.
 OSErr FSSpecToNativePathName(const FSSpec& spec, std::string& path);
 
 }  // namespace tbx

@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(LoadMessageTableText("@ 23\n1: New folder\n"));
     }
 
-    // A spec of a file written in the temp folder.
+    // A file spec of a file written in the temp folder.
     tbx::FSSpec FileSpec(const std::string& relative, const std::string& content = "data") {
         tbx::FSSpec spec;
         EXPECT_EQ(tbx::FSSpecFromHostPath(dir.Write(relative, content), spec), tbx::noErr);
@@ -155,7 +155,7 @@ TEST_F(MediaTest, MediaFileSpecsThroughTheLocation) {
     GetMediaFileURL(0, name);
     EXPECT_EQ(name, "...photo.png");
 
-    // A media without a file part has an empty spec.
+    // A media without a file part has an empty file spec.
     Append(1, kMediaImage, "None").SetLocation("###http://example.org/x");
     GetMediaFileSpec(1, back);
     EXPECT_TRUE(back.hostPath.empty());
@@ -445,7 +445,7 @@ TEST_F(MediaTest, DisposeFreesTheBlock) {
     EXPECT_EQ(TheScenario.LastMediaIndex, -1);
     EXPECT_EQ(TheScenario.LastMediaFolderIndex, -1);
     EXPECT_EQ(MediaIndexFromId(0), -1);
-    // Without a block nothing is added and a spec is left alone.
+    // Without a block nothing is added and a file spec is left alone.
     EXPECT_EQ(AddMediaFromFile(FileSpec("a.png"), kMediaImage, 0, 1), -1);
     tbx::FSSpec spec = FileSpec("b.png");
     GetMediaFileSpec(0, spec);

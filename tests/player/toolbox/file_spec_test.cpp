@@ -65,7 +65,7 @@ TEST_F(FileSpecTest, SpecsCarryTheResultOfTheLookup) {
     EXPECT_EQ(spec.parID, static_cast<std::int32_t>(folder.st_ino & 0x7FFFFFFF));
     EXPECT_EQ(spec.vRefNum, -1);
 
-    // A file still to be made: the spec is there to create it.
+    // A file still to be made: the file spec is there to create it.
     EXPECT_EQ(tbx::NativePathNameToFSSpec(dir.path() + "\\Scenario\\New file.txt", spec), tbx::fnfErr);
     EXPECT_EQ(spec.hostPath, dir.path() + "/Scenario/New file.txt");
     EXPECT_EQ(tbx::SpecName(spec), "New file.txt");
