@@ -25,6 +25,7 @@
 #include "bench/rte/ui/panel_loader.h"
 #include "bench/rte/ui/qt_backend.h"
 #include "bench/rte/ui/qt_text.h"
+#include "bench/rte/ui/translations.h"
 
 namespace rte::ui {
 
@@ -79,6 +80,8 @@ void EnsureApplication() {
     std::setlocale(LC_NUMERIC, "C");
     // One look on every desktop.
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(style);
+    // Qt's own dialogs and buttons in the bench's language.
+    InstallQtFrench();
 }
 
 // Brings a panel to the front; a window system without stacking (the
