@@ -11,6 +11,11 @@
 //   4  the decoded body of a packed scenario: packed here with a code of its
 //      bytes and given a header, so the lists and records are reached
 // Any difference from the reference aborts; the sanitizers catch the rest.
+//
+// With LV6_SCENARIO_DIGEST naming a file, each input run appends to it the
+// results of the reads, the boxes shown, the seams called and the digest of
+// the model after the reads and after the work on them: run over a corpus
+// before and after a change of the model, the two files must be equal.
 
 #include <unistd.h>
 
@@ -31,14 +36,27 @@
 #include "player/model/packed_reader.h"
 #include "player/model/scenario.h"
 #include "player/model/seams.h"
+#include "player/model/seam_recorder.h"
 #include "player/model/window_skin_settings.h"
 #include "player/toolbox/mac_files.h"
+#include "player/toolbox/scripted_user.h"
 #include "support/player/packed_block_encoder.h"
 #include "support/player/packed_block_reference.h"
+#include "support/player/scenario_digest.h"
 
 namespace {
 
 using namespace lv6;
+
+// The results of the reads of one input, for the digest.
+std::string g_results;
+
+void Note(const char* what, long result) {
+    g_results += what;
+    g_results += ' ';
+    g_results += std::to_string(result);
+    g_results += '\n';
+}
 
 void CheckBlock(const std::uint8_t* data, std::size_t size, std::int16_t flag) {
     std::unique_ptr<std::uint8_t[]> out;
@@ -58,8 +76,9 @@ void CheckBlock(const std::uint8_t* data, std::size_t size, std::int16_t flag) {
     }
 }
 
-// Works on whatever the readers left in the scenario.
-void UseScenario() {
+// Works on whatever the readers left in the scenario; `beforeDispose` sees
+// what the work left.
+void UseScenario(void (*beforeDispose)()) {
     MemoryStream out;
     for (std::int16_t i = 0; i <= TheScenario.LastObjectIndex && i < ObjectListCount(); ++i) {
         WriteObjectRecord(out, i);
@@ -118,6 +137,7 @@ void UseScenario() {
     out.readPosition = 0;
     while (ReadObjectRecordFromStream(out) == 0 && TheScenario.LastObjectIndex < 200) {
     }
+    if (beforeDispose) beforeDispose();
     DisposeScenario(true);
 }
 
@@ -158,6 +178,7 @@ void ReadFromStream(const std::uint8_t* data, std::size_t size) {
         case 15: failed = ReadMediaFolderFromStream(stream); break;
         default: failed = ReadWindowSkinSettingsPacked(stream, TheScenario.ByteOrderFlag) ? 0 : 1; break;
         }
+        Note("stream record", failed);
         if (failed) break;
     }
 }
@@ -196,6 +217,7 @@ void ReadFromFile(const std::uint8_t* data, std::size_t size) {
             case 11: err = ReadMediaFolderFromFile(ref); break;
             default: err = ReadWindowSkinSettings(ref, TheScenario.ByteOrderFlag) ? tbx::noErr : tbx::eofErr; break;
             }
+            Note("file record", err);
             if (err != tbx::noErr) {
                 tbx::FSClose(ref);
                 std::remove(path.c_str());
@@ -220,7 +242,7 @@ void ReadPackedFile(const std::uint8_t* data, std::size_t size) {
     const std::string path = WriteScratchFile(data, size);
     if (path.empty()) return;
     tbx::FSSpec spec;
-    if (tbx::FSSpecFromHostPath(path, spec) == tbx::noErr) ReadPackedScenario(spec);
+    if (tbx::FSSpecFromHostPath(path, spec) == tbx::noErr) Note("packed scenario", ReadPackedScenario(spec));
     std::remove(path.c_str());
 }
 
@@ -241,15 +263,61 @@ void ReadPackedBody(const std::uint8_t* data, std::size_t size) {
     ReadPackedFile(file.data(), file.size());
 }
 
+FILE* DigestFile() {
+    static FILE* file = [] {
+        const char* path = std::getenv("LV6_SCENARIO_DIGEST");
+        return path ? std::fopen(path, "ab") : nullptr;
+    }();
+    return file;
+}
+
+struct Digesting {
+    SeamRecorder seams;
+};
+Digesting* g_digesting = nullptr;
+tbx::ScriptedUser* g_user = nullptr;
+
+void WriteDigest(const char* when) {
+    FILE* f = DigestFile();
+    std::string text = std::string("-- ") + when + "\n" + g_results;
+    g_results.clear();
+    for (const tbx::MessageBoxRequest& box : g_user->boxes) text += "box " + box.text + "\n";
+    g_user->boxes.clear();
+    std::uint64_t h = lv6test::DigestBytes(nullptr, 0);
+    for (const std::string& call : g_digesting->seams.calls) h = lv6test::DigestBytes(call.data(), call.size() + 1, h);
+    text += "seam calls " + std::to_string(g_digesting->seams.calls.size()) + " " + std::to_string(h) + "\n";
+    g_digesting->seams.Clear();
+    text += lv6test::ScenarioDigest();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fflush(f);
+}
+
+void DigestAfterWork() { WriteDigest("after the work"); }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
+    // Boxes go to a user of this input alone (the default one keeps them
+    // all).
+    tbx::ScriptedUser user;
+    tbx::ScopedUserBackend userScope(user);
+    g_user = &user;
+    g_results.clear();
+    std::unique_ptr<Digesting> digesting;
+    if (DigestFile()) {
+        digesting = std::make_unique<Digesting>();
+        g_digesting = digesting.get();
+        const std::uint64_t input = lv6test::DigestBytes(data, size);
+        const std::string line = "== input " + std::to_string(size) + " " + std::to_string(input) + "\n";
+        std::fwrite(line.data(), 1, line.size(), DigestFile());
+    }
     const std::uint8_t mode = data[0] % 5;
     ++data;
     --size;
     if (mode == 0) {
         CheckBlock(data, size, size > 0 ? static_cast<std::int16_t>(data[size - 1] % 3) : 0);
+        g_digesting = nullptr;
         return 0;
     }
     ResetScenarioState();
@@ -261,6 +329,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 3: ReadPackedFile(data, size); break;
     default: ReadPackedBody(data, size); break;
     }
-    UseScenario();
+    if (digesting) WriteDigest("after the reads");
+    UseScenario(digesting ? DigestAfterWork : nullptr);
+    g_digesting = nullptr;
     return 0;
 }

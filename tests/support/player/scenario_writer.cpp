@@ -354,4 +354,120 @@ TestScenario SmallScenario(bool bigEndian, std::int16_t version) {
     return s;
 }
 
+TestScenario LargeScenario() {
+    constexpr int kScreens = 2000;
+    constexpr int kMedia = 3000;
+    constexpr int kObjects = 20000;
+    constexpr int kCommands = 32767;
+    constexpr int kScripts = 2000;
+    constexpr int kStrings = 2000;
+    constexpr int kSequences = 40;
+    TestScenario s;
+    s.header.version = 6005;
+    for (int i = 0; i < kSequences; ++i) s.sequences.push_back({"Sequence" + std::to_string(i), static_cast<std::uint16_t>(i)});
+    for (int i = 0; i < kScreens; ++i) {
+        TestScreen screen;
+        screen.name = "Screen" + std::to_string(i);
+        screen.id = static_cast<std::uint16_t>(i);
+        screen.sequenceId = static_cast<std::uint16_t>(i % kSequences);
+        screen.bounds = {0, 0, 480, 640};
+        screen.background = {0xFFFF, 0xFFFF, static_cast<std::uint16_t>(i)};
+        s.screens.push_back(screen);
+    }
+    for (int i = 0; i < kMedia; ++i) {
+        TestMedia m;
+        m.name = "Media" + std::to_string(i);
+        m.location = "file:///C:/Lumivo/Data/media" + std::to_string(i) + ".png###";
+        m.kind = static_cast<std::uint16_t>(1 + i % 12);
+        m.id = static_cast<std::uint16_t>(i);
+        m.bounds = {0, 0, static_cast<std::int16_t>(i % 480), static_cast<std::int16_t>(i % 640)};
+        s.media.push_back(m);
+    }
+    for (int i = 0; i < kObjects; ++i) {
+        TestObject o;
+        o.name = "Object" + std::to_string(i);
+        o.id = static_cast<std::uint16_t>(i);
+        o.ownerId = static_cast<std::uint16_t>(i % kScreens);
+        o.mediaId = static_cast<std::uint16_t>(i % kMedia);
+        o.bounds = {static_cast<std::int16_t>(i % 400), static_cast<std::int16_t>(i % 600), 480, 640};
+        if (i % 10 == 0) o.children = {static_cast<std::uint16_t>(i + 1), static_cast<std::uint16_t>(i + 2)};
+        s.objects.push_back(o);
+    }
+    for (int i = 0; i < kCommands; ++i) {
+        TestCommand c;
+        c.name = "Command" + std::to_string(i);
+        c.id = static_cast<std::uint16_t>(i);
+        c.type = static_cast<std::uint16_t>(i < kScripts ? 16 : i % 30);
+        c.scope = 1;
+        c.ownerId = static_cast<std::uint16_t>(i % kObjects);
+        c.params = {i < kScripts ? i : 1, i % kObjects, 10, 0, 0, 0, 1, 0, 0};
+        s.commands.push_back(c);
+    }
+    for (int i = 0; i < kScripts; ++i) {
+        std::string text;
+        for (int line = 0; line < 8; ++line) text += "Set Score = Score + " + std::to_string(line) + "\r";
+        s.scripts.push_back({static_cast<std::uint16_t>(i), text});
+    }
+    for (int i = 0; i < kStrings; ++i) s.strings.push_back({static_cast<std::uint16_t>(i), "Text number " + std::to_string(i), 0});
+    return s;
+}
+
+TestScenario ManyRecordsScenario(int n) {
+    TestScenario s;
+    s.header.version = 6005;
+    auto id = [](int i) { return static_cast<std::uint16_t>(i); };
+    for (int i = 0; i < 501; ++i) s.sequences.push_back({"Sequence" + std::to_string(i), id(i)});
+    for (int i = 0; i < 2001; ++i) {
+        TestScreen screen;
+        screen.name = "Screen" + std::to_string(i);
+        screen.id = id(i);
+        screen.sequenceId = id(i % 501);
+        screen.bounds = {0, 0, 480, 640};
+        s.screens.push_back(screen);
+    }
+    for (int i = 0; i < 3001; ++i) {
+        TestMedia m;
+        m.name = "Media" + std::to_string(i);
+        m.location = "media" + std::to_string(i) + ".png###";
+        m.id = id(i);
+        m.folderIndex = id(i % n);
+        s.media.push_back(m);
+    }
+    for (int i = 0; i < n; ++i) {
+        TestVariable v;
+        // After the seven built-in variables.
+        v.name = "Value" + std::to_string(i);
+        v.id = id(7 + i);
+        v.initialValue = i;
+        s.variables.push_back(v);
+        TestStyle style;
+        style.name = "Style" + std::to_string(i);
+        style.id = id(i);
+        s.styles.push_back(style);
+        s.strings.push_back({id(i), "Text number " + std::to_string(i), id(i)});
+        TestLayer layer;
+        layer.name = "Layer" + std::to_string(i);
+        layer.current = i == n - 1;
+        s.layers.push_back(layer);
+        s.folders.push_back({id(i), "Folder" + std::to_string(i), static_cast<std::uint8_t>(i == 0)});
+        TestObject o;
+        o.name = "Object" + std::to_string(i);
+        o.id = id(i);
+        o.ownerId = id(i % 2001);
+        o.textId = id(i);
+        o.hasText = 1;
+        o.layer = id(1 + i % n);
+        for (int c = 1; c <= 12 && i % 50 == 0; ++c) o.children.push_back(id(i + c));
+        s.objects.push_back(o);
+    }
+    for (int i = 0; i < n / 5; ++i) {
+        TestPath p;
+        p.id = id(i);
+        for (int k = 0; k < 20; ++k) p.points.push_back({static_cast<float>(k), static_cast<float>(i % 480)});
+        s.paths.push_back(p);
+        s.scripts.push_back({id(i), "Set Score = " + std::to_string(i) + "\r"});
+    }
+    return s;
+}
+
 }  // namespace lv6test

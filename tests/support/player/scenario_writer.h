@@ -207,4 +207,15 @@ std::string PackedScenarioWithBody(const TestHeader& h, const std::string& body)
 // and a skin: what a round trip through the reader should bring back.
 TestScenario SmallScenario(bool bigEndian, std::int16_t version);
 
+// A large scenario, as a long project holds: 2000 screens in 40 sequences,
+// 3000 media, 20000 objects (one in ten with two children), as many
+// commands as a list's 16-bit last index allows (32767), 2000 scripts and
+// 2000 strings.
+TestScenario LargeScenario();
+// Many records in every list, for the costs that grow with a list (new
+// ids, current marks): `n` variables, styles, strings, layers, media
+// folders and objects, n / 5 paths and scripts, and full screen, sequence
+// and media tables.
+TestScenario ManyRecordsScenario(int n);
+
 }  // namespace lv6test
