@@ -1,0 +1,35 @@
+#pragma once
+// Stop requests from outside the program: SIGINT (Ctrl-C in a terminal),
+// SIGTERM and SIGHUP (the desktop session, a parent). The handler only notes
+// the request and wakes the window system's loop; the program's exit routine
+// then runs on the main thread at the next point where the engine processes
+// window events (every window loop, modal popup and redraw), never in the
+// middle of a board exchange, and the process ends with status 0.
+//
+// One request often arrives twice (the terminal signals the whole group while
+// a parent passes it on, a session sends SIGTERM then SIGHUP): a repeat within
+// the grace time counts as the same request. Past it, a repeat ends the
+// process at once, as the signal would have without the handler.
+
+namespace rte {
+
+using TerminationRoutine = void (*)();
+
+// Takes SIGINT, SIGTERM and SIGHUP; `routine` (may be null) runs once on the
+// first request. A signal the process was started with ignored stays ignored
+// (a program started under nohup keeps running when its terminal goes).
+// Called again, it replaces the routine.
+void InstallTerminationHandlers(TerminationRoutine routine);
+// Seconds after the first request during which a repeat is the same request
+// (2 by default).
+void SetTerminationGrace(double seconds);
+// True once a request has come.
+bool TerminationRequested();
+// Readable once a request has come; -1 before InstallTerminationHandlers.
+int TerminationWakeFd();
+// At a safe point: when a request is pending, runs the routine and ends the
+// process with status 0. Returns at once when none is, and when called again
+// from inside the routine.
+void ServeTermination();
+
+}  // namespace rte
