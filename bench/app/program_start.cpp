@@ -5,6 +5,7 @@
 #include "bench/app/desk.h"
 #include "bench/app/kinematics_params.h"
 #include "bench/app/link_setup_window.h"
+#include "bench/app/presentation.h"
 #include "bench/app/response_settings.h"
 #include "bench/app/version_record.h"
 #include "bench/link/board_dialogs.h"
@@ -18,6 +19,7 @@
 #include "bench/rte/folders.h"
 #include "bench/rte/paths.h"
 #include "bench/rte/startup.h"
+#include "bench/rte/ui/termination_watch.h"
 #include "bench/rte/ui/userint.h"
 #include "bench/rte/version_resource.h"
 
@@ -34,6 +36,11 @@ constexpr int kAccueilVersion = 4;
 
 // Panel that ValideFin closes; nothing sets it.
 int gPanneauFermeture = 0;
+
+// How far the bench has gone, for the exit sequence: settings that were
+// never loaded are not written over the files.
+bool gConfChargee = false;
+bool gParamDynCharges = false;
 
 void ComposerTitre() {
     KdxTitreG = rte::Utf8ToCp1252("KORDAX  -  Banc d'asservissement de position  -  version ") + KdxTexteVersion();
@@ -114,20 +121,46 @@ void KdxInitConf() {
 }
 
 void KdxLancerBanc(int parent) {
+    gConfChargee = false;
+    gParamDynCharges = false;
     SetWaitCursor(1);
     KdxInitConf();
+    // The table is read from the file before the start-up can show anything.
+    gConfChargee = true;
     KorBrasInitCartes(kLiaisonRs232, kKdxFichierConf);
     KorDynChargeParam(kKdxFichierParamDyn);
+    gParamDynCharges = true;
     KdxCineSchemaInitParam();
     SetWaitCursor(0);
 
     KdxBureau(parent);
 
-    KorDynSauveParam(kKdxFichierParamDyn);
-    KorSauverConf(kKdxFichierConf);
+    KdxFinBanc();
+}
+
+void KdxFinBanc() {
+    if (gParamDynCharges) KorDynSauveParam(kKdxFichierParamDyn);
+    if (gConfChargee) KorSauverConf(kKdxFichierConf);
     KorStopper(0);
     KorCouperPuissance(0);
     KorQuitter();
+}
+
+void KdxFinSurDemande() {
+    KdxAbandonnerPresentation();
+    if (gConfChargee) KdxFinBanc();
+}
+
+int KdxProgramme(char** argv) {
+    if (!InitCVIRTE(0, argv, 0)) return -1;
+    rte::ui::EndOnStopRequests(KdxFinSurDemande);
+    KdxEnregistrerVersion();
+    KdxEnregistrerCallbacks();
+    // Every file the program names is relative to its own folder.
+    char dossier[MAX_PATHNAME_LEN];
+    if (GetProjectDir(dossier) == 0) SetDir(dossier);
+    if (KdxAccueil(0) == 1) KdxLancerBanc(0);
+    return 0;
 }
 
 int ValideFin(int /*panel*/, int /*control*/, int event, void* /*callbackData*/, int /*eventData1*/,

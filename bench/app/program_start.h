@@ -19,9 +19,21 @@ int KdxAccueil(int parent);
 // returns its handle (a negative code when it cannot be loaded).
 int KdxOuvrirAccueil(int parent);
 
-// Configuration, board start-up and settings; the desk; then both settings
-// files saved, the axes stopped, the power cut and the link closed.
+// Configuration, board start-up and settings; the desk; then the exit
+// sequence.
 void KdxLancerBanc(int parent);
+// The exit sequence: both settings files saved (each only once it has been
+// loaded), the axes stopped, the power cut and the link closed. Quitting the
+// desk and a stop request from outside both end the bench with it.
+void KdxFinBanc();
+// A stop request from outside (SIGINT, SIGTERM, SIGHUP): ends the
+// presentation as quitting the desk does, then the exit sequence once the
+// bench has started. The engine then ends the process with status 0.
+void KdxFinSurDemande();
+
+// The program: the engine started with the argument vector, the program's
+// folder made current, the welcome window and the bench. main's status.
+int KdxProgramme(char** argv);
 
 // Writes the bench's default configuration file when none can be opened.
 void KdxInitConf();
