@@ -1,6 +1,8 @@
 // kordax-sim: serves simulated axis boards on pseudo-terminals, either until
-// stopped (SIGINT, SIGTERM) or for the life of one command started with the
-// ports in its environment (KORDAX_COM<n>).
+// stopped (SIGINT, SIGTERM, SIGHUP) or for the life of one command started
+// with the ports in its environment (KORDAX_COM<n>). A stop signal is passed
+// on to the command, and the boards are served until it has ended, so that
+// its exit orders still reach them.
 
 #include <signal.h>
 #include <spawn.h>
@@ -8,10 +10,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/sim/pty_bench.h"
@@ -72,9 +78,59 @@ int RunCommand(std::vector<std::string> command, std::vector<std::string> env, c
         }
         if (done < 0 && errno != EINTR) return 127;
         const timespec tick{0, 50 * 1000 * 1000};
-        const int sig = sigtimedwait(&signals, nullptr, &tick);
-        if (sig > 0) kill(pid, sig);
+        siginfo_t info{};
+        const int sig = sigtimedwait(&signals, &info, &tick);
+        // What the terminal sends (Ctrl-C, a hang-up) reaches the whole
+        // foreground group, the command included: it is not sent twice.
+        if (sig > 0 && info.si_code != SI_KERNEL) kill(pid, sig);
     }
+}
+
+// Once the host has stopped writing: what the serving thread has not read
+// yet is still on the line.
+void LetTheLineSettle(const sim::PtyBench& bench, const std::vector<int>& ports) {
+    auto total = [&] {
+        std::size_t n = 0;
+        for (int port : ports) n += bench.Wire(port).size();
+        return n;
+    };
+    std::size_t before = total();
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::size_t now = total();
+        if (now == before) return;
+        before = now;
+    }
+}
+
+// One line per order a board took: its board number, the order letter and
+// its parameter bytes in hexadecimal ("1 E 00"); a byte that starts no order
+// the board knows is written "1 ?5A".
+bool WriteOrderLog(const std::string& file, const sim::PtyBench& bench, const sim::SimOptions& options) {
+    std::ofstream out(file, std::ios::trunc);
+    for (const auto& b : options.boards) {
+        const std::vector<std::uint8_t> wire = bench.Wire(b.comPort);
+        for (std::size_t i = 0; i < wire.size();) {
+            const int letter = wire[i];
+            const int count = sim::OrderParamCount(letter, b.generation);
+            char text[8];
+            if (count < 0) {
+                std::snprintf(text, sizeof text, "?%02X", letter);
+                out << b.board << ' ' << text << '\n';
+                ++i;
+                continue;
+            }
+            out << b.board << ' ' << static_cast<char>(letter);
+            ++i;
+            for (int k = 0; k < count && i < wire.size(); ++k, ++i) {
+                std::snprintf(text, sizeof text, " %02X", wire[i]);
+                out << text;
+            }
+            out << '\n';
+        }
+    }
+    out.close();
+    return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -93,6 +149,7 @@ int main(int argc, char** argv) {
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     sim::PtyBench bench(options->paced);
@@ -125,6 +182,15 @@ int main(int argc, char** argv) {
     } else {
         int sig = 0;
         sigwait(&signals, &sig);
+    }
+    if (!options->log.empty()) {
+        std::vector<int> ports;
+        for (const auto& b : options->boards) ports.push_back(b.comPort);
+        LetTheLineSettle(bench, ports);
+        if (!WriteOrderLog(options->log, bench, *options)) {
+            std::fprintf(stderr, "kordax-sim: cannot write %s\n", options->log.c_str());
+            if (status == 0) status = 1;
+        }
     }
     bench.Stop();
     return status;

@@ -33,7 +33,7 @@ bool ParseBoard(const std::string& text, SimBoardSpec& spec) {
 
 const char* SimUsage() {
     return "usage: kordax-sim [--board BOARD:COMPORT[:GENERATION]]... [--paced] [--load N] "
-           "[--horizontal] [-- COMMAND ARGS...]";
+           "[--horizontal] [--log FILE] [-- COMMAND ARGS...]";
 }
 
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
@@ -53,6 +53,12 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             o.paced = true;
         } else if (a == "--horizontal") {
             o.horizontal = true;
+        } else if (a == "--log") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "--log takes a file name";
+                return std::nullopt;
+            }
+            o.log = args[++i];
         } else if (a == "--load") {
             if (i + 1 >= args.size() || !ToInt(args[i + 1], o.load) || o.load < 0 || o.load > 3) {
                 error = "--load takes 0 to 3 masses";

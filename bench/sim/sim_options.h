@@ -1,7 +1,7 @@
 #pragma once
 // The command line of the simulator program:
 //   kordax-sim [--board BOARD:COMPORT[:GENERATION]]... [--paced] [--load N]
-//              [--horizontal] [-- COMMAND ARGS...]
+//              [--horizontal] [--log FILE] [-- COMMAND ARGS...]
 
 #include <optional>
 #include <string>
@@ -20,6 +20,7 @@ struct SimOptions {
     bool paced = false;
     int load = 0;             // masses on every arm, 0 to 3
     bool horizontal = false;  // arms swing in a horizontal plane
+    std::string log;          // file that receives the orders each board took, at the end
     std::vector<std::string> command;  // run with the ports set, then stop
 };
 
