@@ -1,0 +1,436 @@
+// Stop requests from outside (SIGINT, SIGTERM, SIGHUP): the bench program
+// under the board simulator ends with its exit sequence and status 0, the
+// simulator serving the board until then; the engine serves the request in
+// every kind of loop, merges a repeated request and gives way to an
+// insistent one.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/app/program_start.h"
+#include "bench/link/board_table.h"
+#include "bench/rte/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Generous: the machine may be a loaded 2-core box.
+constexpr auto kDeadline = 45s;
+
+// A program started in a process group (or session) of its own, its output
+// on a pipe; it and its group are killed if the test leaves it running.
+class Process {
+public:
+    // `env` is added to the test's own; with a `tty`, the program leads a
+    // session of its own whose controlling terminal that is.
+    Process(std::vector<std::string> args, const std::vector<std::string>& extraEnv, const std::string& tty = "") {
+        const bool ownSession = !tty.empty();
+        int out[2], in[2];
+        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(in, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (ownSession) {
+            // Opened by the leader of a new session: its controlling terminal.
+            posix_spawn_file_actions_addopen(&actions, 0, tty.c_str(), O_RDWR, 0);
+        } else {
+            posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        }
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t none, stops;
+        sigemptyset(&none);
+        sigemptyset(&stops);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
+        posix_spawnattr_setsigmask(&attr, &none);
+        posix_spawnattr_setsigdefault(&attr, &stops);
+        posix_spawnattr_setpgroup(&attr, 0);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                            (ownSession ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP));
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        auto pointers = [](std::vector<std::string>& v) {
+            std::vector<char*> p;
+            for (auto& x : v) p.push_back(x.data());
+            p.push_back(nullptr);
+            return p;
+        };
+        auto argv = pointers(args);
+        auto envp = pointers(env);
+        if (posix_spawn(&pid_, argv[0], &actions, &attr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawnattr_destroy(&attr);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        close(in[0]);
+        out_ = out[0];
+        in_ = in[1];
+        fcntl(out_, F_SETFL, O_NONBLOCK);
+    }
+    ~Process() {
+        if (pid_ > 0 && !ended_) {
+            killpg(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+        if (in_ >= 0) close(in_);
+    }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t pid() const { return pid_; }
+    const std::string& output() const { return output_; }
+
+    // Reads its output until `text` shows; false when it has not within the deadline.
+    bool WaitFor(const std::string& text) {
+        const auto end = Clock::now() + kDeadline;
+        while (output_.find(text) == std::string::npos) {
+            if (Clock::now() > end) return false;
+            if (!Drain()) std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    }
+    // The first number after `text` in its output (0 when none).
+    int NumberAfter(const std::string& text) const {
+        const std::size_t at = output_.find(text);
+        return at == std::string::npos ? 0 : std::atoi(output_.c_str() + at + text.size());
+    }
+    void Input(const std::string& text) { [[maybe_unused]] auto n = write(in_, text.data(), text.size()); }
+
+    // Its wait status once it has ended; nothing (and it is killed) when it
+    // has not within the deadline.
+    std::optional<int> Wait() {
+        const auto end = Clock::now() + kDeadline;
+        for (;;) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                ended_ = true;
+                Drain();
+                return status;
+            }
+            if (Clock::now() > end) return std::nullopt;
+            Drain();
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+private:
+    bool Drain() {
+        char buf[4096];
+        bool any = false;
+        ssize_t n;
+        while ((n = read(out_, buf, sizeof buf)) > 0) {
+            output_.append(buf, static_cast<std::size_t>(n));
+            any = true;
+        }
+        return any;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int in_ = -1;
+    bool ended_ = false;
+    std::string output_;
+};
+
+std::string Describe(const std::optional<int>& status) {
+    if (!status) return "still running at the deadline";
+    if (WIFEXITED(*status)) return "exit status " + std::to_string(WEXITSTATUS(*status));
+    if (WIFSIGNALED(*status)) return std::string("killed by ") + strsignal(WTERMSIG(*status));
+    return "status " + std::to_string(*status);
+}
+
+bool ExitedWith(const std::optional<int>& status, int code) {
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+// A program folder of its own beside the tests (on their file system, so the
+// program is linked in rather than copied), removed afterwards.
+class ProgramFolder {
+public:
+    ProgramFolder() {
+        std::string pattern = (fs::current_path() / "stop_request_XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ProgramFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
+
+    // The program placed in the folder; its folder is where it keeps its files.
+    std::string Place(const std::string& program) const {
+        const std::string to = *this / fs::path(program).filename().string();
+        std::error_code error;
+        fs::create_hard_link(program, to, error);
+        if (error) fs::copy_file(program, to, error);
+        return to;
+    }
+
+private:
+    std::string path_;
+};
+
+// The bench's own first-run configuration with board 1 present (on COM2,
+// generation 1, where the simulator serves its default board).
+void WriteConfigWithBoard1(const std::string& folder) {
+    rte_test::CurrentFolderGuard here(folder);
+    KorRazTable();
+    KdxInitConf();
+    KorChargerConf(kKdxFichierConf);
+    KorCarte c = KorG.carte(1);
+    c.setPresent(1);
+    KorSauverConf(kKdxFichierConf);
+    KorRazTable();
+}
+
+std::vector<std::string> Lines(const std::string& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> SimAndProgram(const std::string& log, const std::vector<std::string>& command) {
+    std::vector<std::string> argv = {KDX_SIM, "--log", log, "--"};
+    argv.insert(argv.end(), command.begin(), command.end());
+    return argv;
+}
+
+const std::vector<std::string> kEnvironment = {"QT_QPA_PLATFORM=offscreen",
+                                               std::string("KORDAX_PANELS=") + KDX_PANELS_DIR};
+
+// ---- The bench at its desk, board 1 loaded, stopped in the ways it can be.
+
+enum class Stop { kTermToProgram, kHangUpToSimulator, kCtrlCInTheTerminal };
+
+struct DeskCase {
+    const char* name;
+    Stop stop;
+};
+
+void PrintTo(const DeskCase& c, std::ostream* os) { *os << c.name; }
+
+class StopAtTheDesk : public testing::TestWithParam<DeskCase> {};
+
+TEST_P(StopAtTheDesk, SavesTheSettingsStopsTheAxesCutsThePowerAndEndsWithStatus0) {
+    ProgramFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string program = folder.Place(KDX_STOP_HELPER);
+    WriteConfigWithBoard1(folder.path());
+    const auto stamp = fs::file_time_type::clock::now() - 1h;
+    fs::last_write_time(folder / kKdxFichierConf, stamp);
+    const std::string log = folder / "orders.log";
+
+    int master = -1;
+    std::string tty;
+    if (GetParam().stop == Stop::kCtrlCInTheTerminal) {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        tty = ptsname(master);
+    }
+    struct CloseMaster {
+        int fd;
+        ~CloseMaster() {
+            if (fd >= 0) close(fd);
+        }
+    } closeMaster{master};
+
+    Process sim(SimAndProgram(log, {program, "bench"}), kEnvironment, tty);
+    ASSERT_GT(sim.pid(), 0);
+    ASSERT_TRUE(sim.WaitFor("ready ")) << sim.output();
+    const pid_t bench = sim.NumberAfter("ready ");
+    ASSERT_GT(bench, 0);
+    switch (GetParam().stop) {
+        case Stop::kTermToProgram: ASSERT_EQ(kill(bench, SIGTERM), 0); break;
+        case Stop::kHangUpToSimulator: ASSERT_EQ(kill(sim.pid(), SIGHUP), 0); break;
+        case Stop::kCtrlCInTheTerminal: {
+            // The terminal's interrupt character: SIGINT to its foreground
+            // group, the simulator and the program alike.
+            const char interrupt = 0x03;
+            ASSERT_EQ(write(master, &interrupt, 1), 1);
+            break;
+        }
+    }
+    const auto status = sim.Wait();
+    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << sim.output();
+
+    const auto orders = Lines(log);
+    ASSERT_GE(orders.size(), 3u) << "the simulator's log holds too few orders";
+    EXPECT_EQ(orders.front(), "1 G");
+    // The last orders the board took: the stop (flag 0), then the power cut.
+    EXPECT_EQ(orders[orders.size() - 2], "1 E 00");
+    EXPECT_EQ(orders.back(), "1 K");
+    EXPECT_TRUE(fs::exists(folder / kKdxFichierParamDyn));
+    EXPECT_GT(fs::last_write_time(folder / kKdxFichierConf), stamp);
+}
+
+INSTANTIATE_TEST_SUITE_P(, StopAtTheDesk,
+                         testing::Values(DeskCase{"SigtermToTheProgram", Stop::kTermToProgram},
+                                         DeskCase{"SighupToTheSimulator", Stop::kHangUpToSimulator},
+                                         DeskCase{"CtrlCInTheTerminal", Stop::kCtrlCInTheTerminal}),
+                         [](const testing::TestParamInfo<DeskCase>& info) { return info.param.name; });
+
+// ---- The real program, stopped at its welcome window.
+
+// The children of a process.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream status(entry.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("PPid:", 0) == 0) {
+                if (std::atoi(line.c_str() + 5) == parent) children.push_back(std::stoi(name));
+                break;
+            }
+        }
+    }
+    return children;
+}
+
+// The signals a process has handlers for (or ignores): the mask of
+// /proc/<pid>/status's SigCgt (or SigIgn) line.
+unsigned long long SignalMask(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0) return std::stoull(line.substr(field.size() + 1), nullptr, 16);
+    }
+    return 0;
+}
+
+bool Has(unsigned long long mask, int sig) { return (mask >> (sig - 1)) & 1; }
+
+TEST(StopAtTheWelcome, KordaxEndsWithStatus0WritingNoSettingsAndSendingNoOrder) {
+    ProgramFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string program = folder.Place(KDX_KORDAX);
+    const std::string log = folder / "orders.log";
+    Process sim(SimAndProgram(log, {program}), kEnvironment);
+    ASSERT_GT(sim.pid(), 0);
+
+    // Once the program takes the stop signals, it is past its first lines.
+    pid_t kordax = 0;
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+        const auto children = ChildrenOf(sim.pid());
+        if (!children.empty() && Has(SignalMask(children.front(), "SigCgt"), SIGTERM)) {
+            kordax = children.front();
+            break;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_GT(kordax, 0) << "Kordax never took SIGTERM";
+    const auto caught = SignalMask(kordax, "SigCgt");
+    EXPECT_TRUE(Has(caught, SIGINT));
+    EXPECT_TRUE(Has(caught, SIGHUP));
+    ASSERT_EQ(kill(kordax, SIGTERM), 0);
+
+    const auto status = sim.Wait();
+    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << sim.output();
+    // Nothing was loaded, so nothing is written over; no port was opened.
+    EXPECT_FALSE(fs::exists(folder / kKdxFichierConf));
+    EXPECT_FALSE(fs::exists(folder / kKdxFichierParamDyn));
+    EXPECT_TRUE(fs::exists(log));
+    EXPECT_TRUE(Lines(log).empty());
+}
+
+// ---- The engine: where a request is served, repeats and insistence.
+
+std::vector<std::string> Waiting(const std::string& where, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> argv = {KDX_STOP_HELPER, "wait", where};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return argv;
+}
+
+struct LoopCase {
+    const char* name;
+    const char* where;
+    int signal;
+};
+
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
+
+class StopInALoop : public testing::TestWithParam<LoopCase> {};
+
+TEST_P(StopInALoop, RunsTheRoutineThereAndEndsWithStatus0) {
+    Process p(Waiting(GetParam().where), kEnvironment);
+    ASSERT_GT(p.pid(), 0);
+    ASSERT_TRUE(p.WaitFor("ready ")) << p.output();
+    ASSERT_EQ(kill(p.pid(), GetParam().signal), 0);
+    const auto status = p.Wait();
+    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << p.output();
+    EXPECT_NE(p.output().find("routine\n"), std::string::npos) << p.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(, StopInALoop,
+                         testing::Values(LoopCase{"WindowLoopSigterm", "events", SIGTERM},
+                                         LoopCase{"ModalPopupSigint", "popup", SIGINT},
+                                         LoopCase{"RedrawOnlySighup", "redraw", SIGHUP}),
+                         [](const testing::TestParamInfo<LoopCase>& info) { return info.param.name; });
+
+TEST(StopRequests, ARepeatWithinTheGraceTimeIsTheSameRequest) {
+    Process p(Waiting("events", {"--grace", "600", "--slow"}), kEnvironment);
+    ASSERT_GT(p.pid(), 0);
+    ASSERT_TRUE(p.WaitFor("ready ")) << p.output();
+    ASSERT_EQ(kill(p.pid(), SIGTERM), 0);
+    ASSERT_TRUE(p.WaitFor("routine begins")) << p.output();
+    // As a session does, and a terminal with a parent passing it on.
+    ASSERT_EQ(kill(p.pid(), SIGHUP), 0);
+    ASSERT_EQ(kill(p.pid(), SIGTERM), 0);
+    p.Input("\n");
+    const auto status = p.Wait();
+    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << p.output();
+    EXPECT_NE(p.output().find("routine ends"), std::string::npos) << p.output();
+}
+
+TEST(StopRequests, ARepeatPastTheGraceTimeEndsTheProgramAtOnce) {
+    Process p(Waiting("events", {"--grace", "0", "--slow"}), kEnvironment);
+    ASSERT_GT(p.pid(), 0);
+    ASSERT_TRUE(p.WaitFor("ready ")) << p.output();
+    ASSERT_EQ(kill(p.pid(), SIGTERM), 0);
+    ASSERT_TRUE(p.WaitFor("routine begins")) << p.output();
+    ASSERT_EQ(kill(p.pid(), SIGINT), 0);
+    const auto status = p.Wait();
+    ASSERT_TRUE(status) << p.output();
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << Describe(status);
+    EXPECT_EQ(p.output().find("routine ends"), std::string::npos) << p.output();
+}
+
+TEST(StopRequests, ASignalIgnoredAtStartStaysIgnored) {
+    Process p(Waiting("events", {"--ignore-hup"}), kEnvironment);
+    ASSERT_GT(p.pid(), 0);
+    ASSERT_TRUE(p.WaitFor("ready ")) << p.output();
+    EXPECT_TRUE(Has(SignalMask(p.pid(), "SigIgn"), SIGHUP));
+    EXPECT_FALSE(Has(SignalMask(p.pid(), "SigCgt"), SIGHUP));
+    EXPECT_TRUE(Has(SignalMask(p.pid(), "SigCgt"), SIGTERM));
+    ASSERT_EQ(kill(p.pid(), SIGTERM), 0);
+    const auto status = p.Wait();
+    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << p.output();
+}
+
+}  // namespace
