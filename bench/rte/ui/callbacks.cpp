@@ -65,6 +65,6 @@ int InstallPanelCallback(int panel, PanelCallbackPtr function, void* callbackDat
     if (!p) return UIE_BAD_PANEL_HANDLE;
     p->callback = std::move(function);
     p->callbackData = callbackData;
-    if (p->host) p->host->SetClosable(bool(p->callback));
+    rte::ui::detail::Engine::Get().ApplyCloseBox(p);
     return 0;
 }

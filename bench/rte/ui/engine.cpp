@@ -4,10 +4,12 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -242,8 +244,7 @@ void PanelHost::paintEvent(QPaintEvent*) {
         f.setBold(true);
         p.setFont(f);
         p.drawText(bar.adjusted(8, 0, -28, 0), Qt::AlignVCenter | Qt::AlignLeft, title_);
-        if (closable_) {
-            const QRect box(bar.right() - 19, bar.top() + 3, 16, 16);
+        if (const QRect box = CloseBox(); !box.isEmpty()) {
             p.setPen(pal.windowText().color());
             p.setBrush(pal.button());
             p.drawRect(box.adjusted(0, 0, -1, -1));
@@ -253,10 +254,16 @@ void PanelHost::paintEvent(QPaintEvent*) {
     }
 }
 
+QRect PanelHost::CloseBox() const {
+    if (!child_ || !titleBar_ || !closable_) return QRect();
+    const int b = frame_ ? kFrameWidth : 0;
+    return QRect(width() - b - 20, b + 3, 16, 16);
+}
+
 void PanelHost::closeEvent(QCloseEvent* event) {
-    // The program decides: the close box only tells its panel callback.
+    // The program decides: an accepted close would hide the window behind its back.
     event->ignore();
-    Engine::Get().Enqueue(RawEvent{RawEvent::Source::kPanel, handle_, 0, EVENT_CLOSE, 0, 0});
+    Engine::Get().RequestClose(handle_);
 }
 
 void PanelHost::mousePressEvent(QMouseEvent* event) {
@@ -264,8 +271,8 @@ void PanelHost::mousePressEvent(QMouseEvent* event) {
     const int b = frame_ ? kFrameWidth : 0;
     const QPoint at = event->position().toPoint();
     if (at.y() > b + kTitleHeight) return QWidget::mousePressEvent(event);
-    if (closable_ && at.x() >= width() - b - 20) {
-        Engine::Get().Enqueue(RawEvent{RawEvent::Source::kPanel, handle_, 0, EVENT_CLOSE, 0, 0});
+    if (const QRect box = CloseBox(); !box.isEmpty() && at.x() >= box.left()) {
+        Engine::Get().RequestClose(handle_);
         return;
     }
     Engine::Get().Touched(handle_);
@@ -443,7 +450,8 @@ int Engine::LoadPanel(int parent, const std::string& resource, int number) {
     Wire(p);
 
     p->host->SetTitle(root->windowTitle());
-    p->host->SetClosable(bool(p->callback));
+    ApplyCloseBox(p);
+    GuardDialogRoot(p);
     if (root->property("titleBarVisible").isValid()) p->host->SetTitleBarVisible(root->property("titleBarVisible").toBool());
     p->host->FitClient(root);
     const QVariant top = root->property("panelTop");
@@ -644,6 +652,7 @@ int Engine::SetPanelAttribute(int panel, int attribute, const Value& value) {
         case ATTR_BACKCOLOR:
         case ATTR_TITLEBAR_VISIBLE:
         case ATTR_FRAME_VISIBLE:
+        case ATTR_CLOSE_ITEM_VISIBLE:
             if (!isInt) return UIE_TYPE_MISMATCH;
             break;
         default: return UIE_BAD_ATTRIBUTE;
@@ -685,6 +694,10 @@ int Engine::SetPanelAttribute(int panel, int attribute, const Value& value) {
         }
         case ATTR_TITLEBAR_VISIBLE: p->host->SetTitleBarVisible(i != 0); break;
         case ATTR_FRAME_VISIBLE: p->host->SetFrameVisible(i != 0); break;
+        case ATTR_CLOSE_ITEM_VISIBLE:
+            p->closeItem = i != 0 ? 1 : 0;
+            ApplyCloseBox(p);
+            break;
     }
     return 0;
 }
@@ -707,6 +720,7 @@ int Engine::GetPanelAttribute(int panel, int attribute, Value* value) {
             return 0;
         case ATTR_TITLEBAR_VISIBLE: *value = p->host->TitleBarVisible() ? 1 : 0; return 0;
         case ATTR_FRAME_VISIBLE: *value = p->host->FrameVisible() ? 1 : 0; return 0;
+        case ATTR_CLOSE_ITEM_VISIBLE: *value = p->CloseBoxWanted() ? 1 : 0; return 0;
         default: return UIE_BAD_ATTRIBUTE;
     }
 }
@@ -715,35 +729,83 @@ int Engine::GetPanelAttribute(int panel, int attribute, Value* value) {
 
 void Engine::Enqueue(const RawEvent& event) { queue_.push_back(event); }
 
-bool Engine::Deliver(const RawEvent& e) {
+void Engine::ApplyCloseBox(Panel* p) {
+    if (p && p->host) p->host->SetClosable(p->CloseBoxWanted());
+}
+
+bool Engine::RequestClose(int panel) {
+    Panel* p = FindPanel(panel);
+    if (!p || !p->host || !Shown(panel)) return false;
+    // A modal window in the way keeps the request from the panel behind it,
+    // as it keeps its clicks: nothing is held for later, when the user may
+    // have forgotten it. The window in the way comes forward instead.
+    if (dialogsUp_ > 0) return false;
+    if (!AllowedByPopups(panel)) {
+        if (Panel* top = FindPanel(TopPopup()); top && top->host) {
+            Raise(top->host);
+            if (backend().FollowsWindowFocus()) top->host->activateWindow();
+        }
+        return false;
+    }
+    // A dimmed panel waits for the program (a window of its own runs, or a
+    // wait shows): it takes no request, like its controls.
+    if (p->root && !p->root->isEnabled()) return false;
+    // Asked again before the program has heard it: still one request.
+    const bool waiting = std::any_of(queue_.begin(), queue_.end(), [panel](const RawEvent& e) {
+        return e.source == RawEvent::Source::kPanel && e.panel == panel && e.event == EVENT_CLOSE;
+    });
+    if (!waiting) Enqueue(RawEvent{RawEvent::Source::kPanel, panel, 0, EVENT_CLOSE, 0, 0});
+    return true;
+}
+
+void Engine::GuardDialogRoot(Panel* p) {
+    auto* dialog = qobject_cast<QDialog*>(p->root.data());
+    if (!dialog) return;
+    const int handle = p->handle;
+    // Whatever ended the dialog (a button wired to accept or reject), the
+    // panel stays as the program left it and the program hears a close request.
+    connect(dialog, &QDialog::finished, this, [this, handle] {
+        Panel* panel = FindPanel(handle);
+        if (!panel || !panel->root) return;
+        panel->root->show();
+        RequestClose(handle);
+    });
+}
+
+int Engine::Deliver(const RawEvent& e) {
     Panel* p = FindPanel(e.panel);
-    if (!p) return false;
-    if (e.event != EVENT_TIMER_TICK && !AllowedByPopups(e.panel)) return false;
+    if (!p) return EVENT_NONE;
+    if (e.event != EVENT_TIMER_TICK && !AllowedByPopups(e.panel)) return EVENT_NONE;
     switch (e.source) {
         case RawEvent::Source::kMenu: {
             auto it = p->menuItems.find(e.control);
-            if (it == p->menuItems.end() || !it->second.callback) return false;
+            if (it == p->menuItems.end() || !it->second.callback) return EVENT_NONE;
             const MenuCallbackPtr cb = it->second.callback;   // the callback may discard the panel
             cb(p->menuBar, e.control, nullptr, e.panel);
-            return false;
+            return EVENT_NONE;
         }
         case RawEvent::Source::kPanel: {
-            if (!p->callback) return false;
-            const PanelCallbackPtr cb = p->callback;
-            cb(e.panel, e.event, p->callbackData, e.data1, e.data2);
-            return false;
+            int swallowed = 0;
+            if (p->callback) {
+                const PanelCallbackPtr cb = p->callback;
+                swallowed = cb(e.panel, e.event, p->callbackData, e.data1, e.data2);
+            }
+            // A close request not swallowed by the callback reaches the loop
+            // that polls, like a commit.
+            const bool forLoop = e.event == EVENT_CLOSE && swallowed == 0 && FindPanel(e.panel) != nullptr;
+            return forLoop ? EVENT_CLOSE : EVENT_NONE;
         }
         case RawEvent::Source::kControl: break;
     }
-    if (e.event == EVENT_TIMER_TICK && timersSuspended_) return false;
+    if (e.event == EVENT_TIMER_TICK && timersSuspended_) return EVENT_NONE;
     Control* c = p->FindControl(e.control);
-    if (!c) return false;
+    if (!c) return EVENT_NONE;
     int swallowed = 0;
     if (c->callback) {
         const CtrlCallbackPtr cb = c->callback;
         swallowed = cb(e.panel, e.control, e.event, c->callbackData, e.data1, e.data2);
     }
-    return e.event == EVENT_COMMIT && swallowed == 0 && FindPanel(e.panel) != nullptr;
+    return e.event == EVENT_COMMIT && swallowed == 0 && FindPanel(e.panel) != nullptr ? EVENT_COMMIT : EVENT_NONE;
 }
 
 void Engine::ProcessWindowEvents() {
@@ -757,10 +819,10 @@ int Engine::GetUserEvent(int waitMode, int* panel, int* control) {
         while (!queue_.empty()) {
             const RawEvent e = queue_.front();
             queue_.pop_front();
-            if (Deliver(e)) {
+            if (const int event = Deliver(e); event != EVENT_NONE) {
                 if (panel) *panel = e.panel;
                 if (control) *control = e.control;
-                return EVENT_COMMIT;
+                return event;
             }
         }
         backend().Idle();
@@ -827,9 +889,24 @@ bool Engine::eventFilter(QObject* watched, QEvent* event) {
             break;
         default: return false;
     }
-    if (popups_.empty()) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w) return false;
+    if (event->type() == QEvent::Close) {
+        // A close that Qt accepted would hide the panel: the window of a
+        // panel and its client area only pass the request on. (Swallowing
+        // the event without ignoring it would leave it accepted.)
+        if (!qobject_cast<PanelHost*>(w) && !w->property("kdxRoot").toBool()) return false;
+        event->ignore();
+        RequestClose(PanelOfWidget(w));
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        qobject_cast<QDialog*>(w) && w->property("kdxRoot").toBool()) {
+        // Escape on a dialog-type panel asks to close it instead of hiding it.
+        RequestClose(PanelOfWidget(w));
+        return true;
+    }
+    if (popups_.empty()) return false;
     const int panel = PanelOfWidget(w);
     // Input to panels behind a modal popup goes nowhere; dialogs of the layer
     // and popup menus are no panels and pass.

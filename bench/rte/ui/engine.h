@@ -115,6 +115,9 @@ public:
     int menuBar = 0;
     std::map<int, MenuItem> menuItems;
     int backColor = -1;          // -1: the style's own
+    int closeItem = -1;          // close box: 1 shown, 0 not, -1 shown when a panel callback is set
+
+    bool CloseBoxWanted() const { return closeItem < 0 ? bool(callback) : closeItem != 0; }
 
     Control* FindControl(int id) const {
         auto it = controls.find(id);
@@ -124,7 +127,8 @@ public:
 
 // The window of a top-level panel or the frame of a child panel: holds the
 // client area and the frames of its child panels, draws the title strip of
-// a child panel, and turns the close box into EVENT_CLOSE.
+// a child panel, and hands every request to close it (the window manager's,
+// or the drawn close box of a frame) to the engine: Qt never hides a panel.
 class PanelHost : public QWidget {
     Q_OBJECT
 
@@ -141,8 +145,12 @@ public:
     bool TitleBarVisible() const { return titleBar_; }
     void SetFrameVisible(bool visible);
     bool FrameVisible() const { return frame_; }
-    // A window shows its close box only when a panel callback hears it.
+    // Whether the panel offers a close box: the window manager's button on a
+    // window, a box drawn in the title strip of a frame.
     void SetClosable(bool closable);
+    bool Closable() const { return closable_; }
+    // The drawn close box of a frame, in host coordinates; empty when none.
+    QRect CloseBox() const;
     // Where the client area sits inside the host.
     QPoint ClientOffset() const;
     void FitClient(QWidget* root);
@@ -209,6 +217,13 @@ public:
     bool Shown(int panel) const;
 
     void Enqueue(const RawEvent& event);
+    // The user asked to close the panel (window manager, Alt-F4, close box,
+    // Escape on a dialog): EVENT_CLOSE is queued for it, unless a modal popup
+    // or dialog is in the way (then the one in the way comes forward) or the
+    // panel is dimmed. False when the request was dropped.
+    bool RequestClose(int panel);
+    // Applies the panel's close box setting to its window or frame.
+    void ApplyCloseBox(Panel* p);
     // The user did something to a panel: it becomes the active panel.
     void Touched(int panel);
     int GetUserEvent(int waitMode, int* panel, int* control);
@@ -220,6 +235,14 @@ public:
     // Runs the window system and the timer callbacks until done() (the modal
     // loop of a dialog shown by the layer).
     void RunModalLoop(const std::function<bool()>& done);
+    // Held while one of the layer's own dialogs (popups, file and print
+    // dialogs) asks the user: being modal, it keeps close requests from the panels.
+    struct DialogUp {
+        DialogUp() { ++Get().dialogsUp_; }
+        ~DialogUp() { --Get().dialogsUp_; }
+        DialogUp(const DialogUp&) = delete;
+        DialogUp& operator=(const DialogUp&) = delete;
+    };
 
     void ApplyCursor();
     int mouseCursor = CURSOR_DEFAULT;
@@ -234,8 +257,12 @@ protected:
 private:
     Engine();
     int PanelOfWidget(QWidget* widget) const;
-    // Runs the callback of one event; true when it is a commit for the caller.
-    bool Deliver(const RawEvent& event);
+    // Runs the callback of one event; the event for the caller of
+    // GetUserEvent (a commit or a close that no callback swallowed), else 0.
+    int Deliver(const RawEvent& event);
+    // A dialog-type panel root never hides itself: its Escape and its own
+    // ending become close requests.
+    void GuardDialogRoot(Panel* p);
     void RemoveFromPopups(int panel);
     void Forget(int panel);
     void Place(Panel* p, int top, int left);
@@ -248,6 +275,7 @@ private:
     std::vector<int> popups_;
     std::vector<int> activation_;   // most recent last
     bool timersSuspended_ = false;
+    int dialogsUp_ = 0;             // the layer's own dialogs asking the user now
     std::vector<std::pair<bool, int>> quit_;   // per RunUserInterface level: requested, code
 };
 

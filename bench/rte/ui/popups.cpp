@@ -45,11 +45,13 @@ bool EndsWithNoCase(const std::string& s, const std::string& end) {
 }  // namespace
 
 int MessagePopup(const std::string& title, const std::string& message) {
+    const Engine::DialogUp up;
     Engine::Get().backend().MessagePopup(title, message);
     return 0;
 }
 
 int ConfirmPopup(const std::string& title, const std::string& message) {
+    const Engine::DialogUp up;
     return Engine::Get().backend().ConfirmPopup(title, message) ? 1 : 0;
 }
 
@@ -72,7 +74,11 @@ int GenericMessagePopup(const std::string& title, const std::string& message, co
     r.enterButton = exists(enterButton) ? enterButton : GENERIC_POPUP_NO_CTRL;
     r.escapeButton = exists(escapeButton) ? escapeButton : GENERIC_POPUP_NO_CTRL;
     std::string answer;
-    const int chosen = Engine::Get().backend().GenericMessagePopup(r, response ? &answer : nullptr);
+    int chosen = 0;
+    {
+        const Engine::DialogUp up;
+        chosen = Engine::Get().backend().GenericMessagePopup(r, response ? &answer : nullptr);
+    }
     if (!exists(chosen)) return UIE_FAILURE;
     if (response) {
         if (r.maxResponseLength > 0 && answer.size() > static_cast<std::size_t>(r.maxResponseLength))
@@ -101,7 +107,12 @@ int FileSelectPopup(const std::string& defaultDirectory, const std::string& file
     r.allowMakeDirectory = allowMakeDirectory != 0;
 
     std::string chosen;
-    if (!Engine::Get().backend().FileSelect(r, &chosen) || chosen.empty()) return FILE_NONE_SELECTED;
+    bool selected = false;
+    {
+        const Engine::DialogUp up;
+        selected = Engine::Get().backend().FileSelect(r, &chosen);
+    }
+    if (!selected || chosen.empty()) return FILE_NONE_SELECTED;
     QFileInfo info(QString::fromStdString(chosen));
     if (info.isRelative()) info = QFileInfo(QDir(QString::fromStdString(r.directory)), QString::fromStdString(chosen));
     std::string native = info.absoluteFilePath().toStdString();

@@ -51,7 +51,10 @@ int PrintPanel(int panel, const std::string& fileName, int scaling, int /*scope*
     if (!p) return UIE_BAD_PANEL_HANDLE;
     // A file name given by the program prints there without asking anyone.
     rte::ui::PrintChoice choice;
-    if (fileName.empty()) choice = e.backend().ChoosePrinter(askDialog != 0);
+    if (fileName.empty()) {
+        const Engine::DialogUp up;
+        choice = e.backend().ChoosePrinter(askDialog != 0);
+    }
     if (choice.cancelled) return UIE_CANCELLED;
 
     QPrinter printer(QPrinter::HighResolution);

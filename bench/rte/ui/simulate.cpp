@@ -1,6 +1,10 @@
 #include "bench/rte/ui/simulate.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWindow>
 
 #include "bench/rte/paths.h"
 #include "bench/rte/ui/engine.h"
@@ -89,7 +93,12 @@ int PanelNumber(int panel) {
     return p ? p->number : 0;
 }
 
-bool PanelShown(int panel) { return Engine::Get().Shown(panel); }
+bool PanelShown(int panel) {
+    Engine& e = Engine::Get();
+    const Panel* p = e.FindPanel(panel);
+    // What the program asked for, and what Qt really shows.
+    return p && p->host && e.Shown(panel) && p->host->isVisible() && p->root && p->root->isVisible();
+}
 
 int TopPopup() { return Engine::Get().TopPopup(); }
 
@@ -117,6 +126,19 @@ Result Enter(int panel, int control, const std::string& text) {
     return c->SimEnter(text);
 }
 
+Result PressKey(int panel, int control, Key key) {
+    Control* c = nullptr;
+    if (Result r = Check(panel, control, &c, false); r != Result::kOk) return r;
+    QWidget* w = c->widget();
+    w->setFocus(Qt::OtherFocusReason);
+    const int code = key == Key::kEscape ? Qt::Key_Escape : Qt::Key_Return;
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+    return Result::kOk;
+}
+
 Result DragGraphCursor(int panel, int control, int cursor, double x, double y) {
     Control* c = nullptr;
     if (Result r = Check(panel, control, &c); r != Result::kOk) return r;
@@ -128,8 +150,28 @@ Result DragGraphCursor(int panel, int control, int cursor, double x, double y) {
 }
 
 Result ClosePanel(int panel) {
-    if (Result r = CheckPanel(panel); r != Result::kOk) return r;
-    Engine::Get().Enqueue(detail::RawEvent{detail::RawEvent::Source::kPanel, panel, 0, EVENT_CLOSE, 0, 0});
+    Engine& e = Engine::Get();
+    Panel* p = e.FindPanel(panel);
+    if (!p || !p->host) return Result::kNoSuchPanel;
+    if (!e.Shown(panel)) return Result::kPanelNotShown;
+    detail::PanelHost* host = p->host;
+    if (host->isWindow()) {
+        // The window manager's close (its button, Alt-F4): whether the
+        // window offers a button or not, the request goes through Qt.
+        QWindow* window = host->windowHandle();
+        if (!window) return Result::kPanelNotShown;
+        window->close();
+        return Result::kOk;
+    }
+    // A frame inside its parent window: a click on its own close box.
+    const QRect box = host->CloseBox();
+    if (box.isEmpty()) return Result::kNotOperable;
+    const QPoint at = box.center();
+    const QPoint global = host->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(host, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(host, &release);
     return Result::kOk;
 }
 

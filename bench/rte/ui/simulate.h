@@ -30,7 +30,8 @@ std::vector<int> LivePanels();
 // Resource file and panel number a panel was loaded from ("" and 0 for NewPanel).
 std::string PanelResource(int panel);
 int PanelNumber(int panel);
-// Shown on the screen: displayed, and every parent too.
+// Shown on the screen: displayed, and every parent too, and truly visible
+// (neither its window nor its client area hidden by Qt).
 bool PanelShown(int panel);
 // The topmost modal popup, 0 when none.
 int TopPopup();
@@ -44,10 +45,19 @@ Result PressDown(int panel, int control);
 // the control does on entry.
 Result Enter(int panel, int control, double value);
 Result Enter(int panel, int control, const std::string& text);
+// A key typed while the control has the keyboard: the key press and
+// release go to the control's widget and on to its panel as Qt passes them.
+enum class Key { kEscape, kReturn };
+Result PressKey(int panel, int control, Key key);
 // Moves cursor `cursor` of a graph where the user lets go of it (graph
 // coordinates); it snaps to the nearest point and the graph commits.
 Result DragGraphCursor(int panel, int control, int cursor, double x, double y);
-// The close box of the panel's window or frame: EVENT_CLOSE to the panel callback.
+// A request to close the panel as a person makes it: a window (top-level
+// panel or popup) is closed through the window system, as its window
+// manager's close button or Alt-F4 does, with or without a button shown; a
+// frame inside its parent window by a click on its drawn close box
+// (kNotOperable when it has none). The engine decides what becomes of the
+// request: a modal popup in the way or a dimmed panel drops it.
 Result ClosePanel(int panel);
 // A menu item of the panel's menu bar, by its id.
 Result ChooseMenuItem(int panel, int item);

@@ -49,6 +49,9 @@ inline constexpr int ATTR_CANVAS_BGCOLOR = 3004;    // canvas colour that a clea
 inline constexpr int ATTR_TEXT_COLOR = 3005;        // value text of a control
 inline constexpr int ATTR_CALLBACK_NAME = 3006;     // read only: the name bound at load
 inline constexpr int ATTR_CTRL_KIND = 3007;         // read only: CTRL_KIND_*
+inline constexpr int ATTR_CLOSE_ITEM_VISIBLE = 3008; // panel: offers a close box (1) or not (0); by default
+                                                    // only a panel with a callback does. Either way a close
+                                                    // request comes as EVENT_CLOSE.
 
 // Plot attributes (SetPlotAttribute).
 inline constexpr int ATTR_TRACE_VISIBLE = 1234;

@@ -85,8 +85,16 @@ int DisplayImageFile(int panel, int control, const std::string& fileName);
 // ---- Events --------------------------------------------------------------------
 // Processes what the window system has pending, runs the callbacks of the
 // events that came in, and returns the oldest commit event (EVENT_COMMIT)
-// with its panel and control. With waitMode 0 it returns 0 at once when no
-// commit is pending; otherwise it waits for one.
+// with its panel and control, or the oldest close request (EVENT_CLOSE, with
+// its panel and control 0) that the panel callback did not swallow by
+// returning non-zero. With waitMode 0 it returns 0 at once when none is
+// pending; otherwise it waits for one.
+//
+// A request to close a panel (the window manager's close, Alt-F4, the close
+// box, Escape on a dialog-type panel) never hides or discards it: it only
+// becomes EVENT_CLOSE, and the program decides. A request on a panel behind
+// a modal popup or dialog, or on a dimmed panel, is dropped (the popup in
+// the way comes forward).
 int GetUserEvent(int waitMode, int* panel, int* control);
 // Runs callbacks until a callback calls QuitUserInterface; returns its code.
 int RunUserInterface();

@@ -109,6 +109,11 @@ ScriptedUser& ScriptedUser::Close(const std::string& resource, int number) {
     });
 }
 
+ScriptedUser& ScriptedUser::Close(int panel) {
+    return Add("close panel handle " + std::to_string(panel),
+               [=](std::string* why) { return Done(sim::ClosePanel(panel), why); });
+}
+
 ScriptedUser& ScriptedUser::ChooseMenuItem(const std::string& resource, int number, int item) {
     return Add("choose menu item " + std::to_string(item) + " of " + Name(resource, number),
                [=](std::string* why) {

@@ -50,7 +50,12 @@ public:
     ScriptedUser& PressAndHold(const std::string& resource, int number, int control, int x = 2, int y = 2);
     ScriptedUser& Enter(const std::string& resource, int number, int control, double value);
     ScriptedUser& EnterText(const std::string& resource, int number, int control, const std::string& text);
+    // Asks to close the panel as the window manager's close button (or
+    // Alt-F4) does on a window, or the drawn close box on a frame: through
+    // Qt, never by calling the program. What becomes of it is the engine's
+    // and the program's doing.
     ScriptedUser& Close(const std::string& resource, int number);
+    ScriptedUser& Close(int panel);
     ScriptedUser& ChooseMenuItem(const std::string& resource, int number, int item);
     ScriptedUser& DragGraphCursor(const std::string& resource, int number, int control, double x, double y);
     ScriptedUser& FireTimers();
