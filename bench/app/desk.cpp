@@ -40,6 +40,36 @@ double g_angle = 0.0;
 int g_angleAffiche = kAucunAngleAffiche;
 int g_connexionAffichee = -1;
 
+// The desk's hints (text messages of our own), worded for the link's state
+// so that they stay true: 0 no board, 1 board in open loop, 2 servo-controlled.
+constexpr int kAideBras = 30;
+constexpr int kAideReglages = 31;
+int g_aidesAffichees = -1;
+
+void AfficherAides(int desk, bool present, bool asservi) {
+    const int etat = !present ? 0 : (asservi ? 2 : 1);
+    if (etat == g_aidesAffichees) return;
+    g_aidesAffichees = etat;
+    static const char* const kBras[] = {
+        "Sans carte connect\xE9" "e, l'angle est simul\xE9 : tapez-le dans l'afficheur en haut \xE0 droite ou "
+        "maintenez un bouton de d\xE9placement.",
+        "Angle mesur\xE9 sur le bras. L'axe est en boucle ouverte : le d\xE9placement et la consigne attendent la "
+        "boucle ferm\xE9" "e.",
+        "Angle mesur\xE9 sur le bras. Maintenez un bouton de d\xE9placement pour le bouger d'un degr\xE9 \xE0 la "
+        "fois, ou envoyez une consigne.",
+    };
+    static const char* const kReglages[] = {
+        "Pour d\xE9placer le bras : connectez-le, puis mettez l'axe en boucle ferm\xE9" "e dans les param\xE8tres "
+        "d'asservissement.",
+        "Bras connect\xE9. Pour le d\xE9placer, mettez l'axe en boucle ferm\xE9" "e dans les param\xE8tres "
+        "d'asservissement.",
+        "Bras connect\xE9 et asservi. Un clic sur \xAB Connexion du bras \xBB arr\xEAte l'axe, coupe sa puissance et "
+        "ferme la liaison.",
+    };
+    SetCtrlVal(desk, kAideBras, kBras[etat]);
+    SetCtrlVal(desk, kAideReglages, kReglages[etat]);
+}
+
 bool Asservi1() { return KorCartePresente(1) && KorG.carte(1).asservi() != 0; }
 
 // Runs a window opened from the desk with the desk made inactive meanwhile.
@@ -94,6 +124,7 @@ void KdxRafraichirBureau(int desk) {
     const bool present = KorCartePresente(1);
     const bool asservi = Asservi1();
     SetCtrlVal(desk, kVoyantPresent, present ? 1 : 0);
+    AfficherAides(desk, present, asservi);
     // The window system may hand a click on the switch over while the hover
     // reads the mouse, before this refresh: rewriting the switch on every turn
     // would undo the click before its callback reads it.
@@ -135,6 +166,7 @@ void KdxBureau(int parent) {
     SetCtrlAttribute(p, survol[0], ATTR_LABEL_VISIBLE, 0);
     SetCtrlAttribute(p, survol[1], ATTR_LABEL_VISIBLE, 0);
     SetCtrlVal(p, kAngle, 0.0);
+    g_aidesAffichees = -1;
     KdxAfficherConnexion(p);
     DisplayPanel(p);
 
@@ -210,5 +242,6 @@ void KdxRazBureau() {
     g_angle = 0.0;
     g_angleAffiche = kAucunAngleAffiche;
     g_connexionAffichee = -1;
+    g_aidesAffichees = -1;
     KdxAbandonnerPresentation();
 }

@@ -1,7 +1,8 @@
 // The response windows on the simulated bench under a virtual X server: a
 // person acquires a step, a trapezoid and a sinusoid, reads the analysis and
-// saves the curve; the pictures are for a person to look at (skipped when
-// xvfb-run is missing).
+// saves the curve (skipped when xvfb-run is missing). The pictures are for a
+// person to look at; the curves and the analysis are checked where the graph
+// window draws them.
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,31 @@
 #include <filesystem>
 #include <string>
 
+#include "support/screen_picture.h"
 #include "support/xvfb.h"
 
 namespace {
 
+using testsupport::Box;
 using testsupport::FindInPath;
-using testsupport::PngSize;
 using testsupport::RunUnderXvfb;
+using testsupport::ScreenPicture;
+
+// The graph window (panel 3 of FenDyn): the plot inside the graph's axes,
+// and the analysis text box.
+constexpr Box kPlot{80, 30, 578, 478};
+constexpr Box kAnalysis{350, 402, 296, 96};
+// Channel colours of the default settings: position green, command navy.
+constexpr int kPosition = 0x008000;
+constexpr int kCommand = 0x000080;
+
+// A curve drawn along the whole time axis: its colour in each third of the plot.
+void ExpectCurve(const ScreenPicture& p, int colour, const std::string& what) {
+    for (int third = 0; third < 3; ++third) {
+        const Box part{kPlot.x + third * kPlot.w / 3, kPlot.y, kPlot.w / 3, kPlot.h};
+        EXPECT_GE(p.Count(part, ScreenPicture::Near(colour, 70)), 40) << what << ", third " << third + 1;
+    }
+}
 
 TEST(ResponseScreenshot, APersonAcquiresSeesAnalysesAndSavesAStepOfTheSimulatedArm) {
     const std::string xvfb = FindInPath("xvfb-run");
@@ -33,16 +52,25 @@ TEST(ResponseScreenshot, APersonAcquiresSeesAnalysesAndSavesAStepOfTheSimulatedA
     std::filesystem::remove_all(work);
     ASSERT_EQ(status, 0);
     for (const char* f : pictures) {
-        int width = 0, height = 0;
-        PngSize(out + "/" + f, &width, &height);
-        // The response window holds its picture: far more than a blank panel.
-        EXPECT_GT(std::filesystem::file_size(out + "/" + f), 20000u) << f;
+        const ScreenPicture p(out + "/" + f);
+        ASSERT_TRUE(p.Loaded()) << f;
         // The graph window is a window of its own over the response window.
-        const bool graph = std::string(f).find("_graph") != std::string::npos ||
-                           std::string(f).find("_analysis") != std::string::npos ||
-                           std::string(f).find("_cursor") != std::string::npos;
-        EXPECT_EQ(width, graph ? 960 : 900) << f;
-        EXPECT_EQ(height, graph ? 640 : 612) << f;
+        const std::string name = f;
+        const bool graph = name.find("_graph") != std::string::npos || name.find("_analysis") != std::string::npos ||
+                           name.find("_cursor") != std::string::npos;
+        EXPECT_EQ(p.Width(), graph ? 960 : 900) << f;
+        EXPECT_EQ(p.Height(), graph ? 640 : 612) << f;
+        EXPECT_GE(p.CellsWithInk(6, 4), 18) << f << " looks blank or half drawn";
+        // The measured position is drawn across the whole recording.
+        if (graph) ExpectCurve(p, kPosition, name + ": position");
+    }
+    // The step recorded the command too.
+    ExpectCurve(ScreenPicture(out + "/response_step_graph.png"), kCommand, "step: command");
+    // The analysis shows as text over the curves once asked for.
+    for (const char* f : {"response_step_analysis.png", "response_trapezoid_analysis.png"}) {
+        const ScreenPicture p(out + "/" + f);
+        EXPECT_GE(p.Ink(kAnalysis), 300) << f;
+        EXPECT_GE(p.TextContrast(kAnalysis), 4.5) << f;
     }
 }
 

@@ -1,12 +1,21 @@
 // Shows the program's windows in real windows and saves what the screen
-// shows: app_screenshot <panel folder> <output folder>. The welcome window
-// as the program opens it; the desk and the two board dialogs as loaded.
+// shows: app_screenshot <panel folder> <output folder>. The welcome window as
+// the program opens it, with the mouse on its version button, and dimmed as
+// while the version box is up; the desk as loaded and made inactive; the link
+// window while the user chooses and while it connects; the two board dialogs.
+
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 #include <cstdio>
 #include <string>
 
+#include "bench/app/desk.h"
+#include "bench/app/link_setup_window.h"
 #include "bench/app/program_start.h"
 #include "bench/link/board_table.h"
+#include "bench/link/hover.h"
 #include "bench/rte/clock.h"
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/user_backend.h"
@@ -26,8 +35,13 @@ bool Save(int panel, const std::string& file) {
     LetItShow(0.8);
     const int saved = SavePanelPicture(panel, file);
     if (saved < 0) std::fprintf(stderr, "cannot save %s: %s\n", file.c_str(), GetUIErrorString(saved));
-    DiscardPanel(panel);
     return saved >= 0;
+}
+
+bool SaveAndDiscard(int panel, const std::string& file) {
+    const bool saved = Save(panel, file);
+    DiscardPanel(panel);
+    return saved;
 }
 
 int Show(const char* resource, int number) {
@@ -38,6 +52,19 @@ int Show(const char* resource, int number) {
     }
     DisplayPanel(p);
     return p;
+}
+
+// The real pointer on the middle of a widget of the panels, by its name in
+// the panel file, so that the window system's hover look shows too.
+bool PointAt(const char* name) {
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->objectName() == QLatin1String(name) && w->isVisible()) {
+            QCursor::setPos(w->mapToGlobal(w->rect().center()));
+            return true;
+        }
+    }
+    std::fprintf(stderr, "no widget %s on the screen\n", name);
+    return false;
 }
 
 }  // namespace
@@ -53,17 +80,47 @@ int main(int argc, char** argv) {
 
     const int welcome = KdxOuvrirAccueil(0);
     if (welcome <= 0 || !Save(welcome, out + "/welcome.png")) return 1;
+    // The mouse on the version button: the welcome loop's hover shows its label.
+    if (!PointAt("version")) return 1;
+    const int survol[] = {4, 3, 2};
+    const double start = Timer();
+    while (Timer() - start < 0.5) {
+        GenSurvolBp(welcome, 3, 1, survol);
+        int panel, control;
+        GetUserEvent(0, &panel, &control);
+    }
+    if (!Save(welcome, out + "/welcome_hover.png")) return 1;
+    // As while the version box is up.
+    SetPanelAttribute(welcome, ATTR_DIMMED, 1);
+    if (!SaveAndDiscard(welcome, out + "/welcome_dimmed.png")) return 1;
+    QCursor::setPos(0, 0);
 
     const int desk = Show("FKdx.uir", 6);
     if (desk <= 0) return 1;
     SetPanelAttribute(desk, ATTR_TITLE, KdxTitreG);
-    SetCtrlVal(desk, 22, 1);
+    SetCtrlVal(desk, kdx_bureau::kVoyantPresent, 1);
+    SetCtrlVal(desk, kdx_bureau::kAngle, 12.34);
+    SetCtrlVal(desk, kdx_bureau::kAngleArrondi, 12);
     if (!Save(desk, out + "/desk.png")) return 1;
+    // As while a window opened from the desk is up.
+    KdxBureauInactif(desk);
+    if (!SaveAndDiscard(desk, out + "/desk_inactive.png")) return 1;
+
+    // The link window as the user chooses, then as it connects: what the
+    // window does once the user has validated.
+    const int link = Show("FKdx.uir", kdx_liaison::kPanneau);
+    if (link <= 0) return 1;
+    SetCtrlVal(link, kdx_liaison::kPort, 2);
+    if (!Save(link, out + "/link_choosing.png")) return 1;
+    SetCtrlAttribute(link, kdx_liaison::kChoix1, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(link, kdx_liaison::kChoix2, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(link, kdx_liaison::kConnexionEnCours, ATTR_VISIBLE, 1);
+    if (!SaveAndDiscard(link, out + "/link_connecting.png")) return 1;
 
     KorChargerConf("");
     const int hardware = Show("FenBras.uir", 2);
-    if (hardware <= 0 || !Save(hardware, out + "/hardware.png")) return 1;
+    if (hardware <= 0 || !SaveAndDiscard(hardware, out + "/hardware.png")) return 1;
     const int servo = Show("FenBras.uir", 11);
-    if (servo <= 0 || !Save(servo, out + "/servo.png")) return 1;
+    if (servo <= 0 || !SaveAndDiscard(servo, out + "/servo.png")) return 1;
     return 0;
 }

@@ -1,6 +1,7 @@
-// The welcome window, the desk and the board dialogs in real windows under a
-// virtual X server, saved as pictures for a person to look at (skipped when
-// xvfb-run is missing).
+// The welcome window, the desk, the link window and the board dialogs in real
+// windows under a virtual X server (skipped when xvfb-run is missing): the
+// pictures are for a person to look at, and what a person reads at known
+// places of them is checked, so that a blank or broken window fails.
 
 #include <gtest/gtest.h>
 
@@ -8,47 +9,122 @@
 #include <filesystem>
 #include <string>
 
+#include "support/screen_picture.h"
 #include "support/xvfb.h"
 
 namespace {
 
+using testsupport::Box;
 using testsupport::FindInPath;
-using testsupport::PngSize;
 using testsupport::RunUnderXvfb;
+using testsupport::ScreenPicture;
 
-TEST(AppScreenshot, TheWelcomeWindowAndTheDialogsInRealWindows) {
-    const std::string xvfb = FindInPath("xvfb-run");
-    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string out = KDX_SCREENSHOT_DIR;
-    std::filesystem::create_directories(out);
-    for (const char* f : {"welcome.png", "desk.png", "hardware.png", "servo.png"}) std::filesystem::remove(out + "/" + f);
-    ASSERT_EQ(RunUnderXvfb(xvfb, {KDX_SCREENSHOT_HELPER, KDX_PANELS_DIR, out}), 0);
+// Places of the desk (panel 6 of FKdx), in its client area.
+constexpr Box kDeskAngle{670, 14, 166, 36};           // inside the banner's readout, clear of its frame
+constexpr Box kDeskRoundedAngle{254, 152, 176, 72};   // inside the rounded angle's own box
+constexpr Box kDeskArmHint{32, 392, 408, 64};
+constexpr Box kDeskLinkHint{480, 352, 390, 104};
+constexpr int kPresentLampX = 702, kPresentLampY = 136;
+constexpr int kServoLampX = 702, kServoLampY = 168;
+constexpr int kReadoutGreen = 0x7cf29a;
 
-    struct Picture {
-        const char* file;
-        int width, height;
-        std::uintmax_t minBytes;
-    };
-    // The welcome window carries the bench's picture: far more than a blank panel.
-    for (const Picture& p : {Picture{"welcome.png", 640, 424, 40000}, Picture{"desk.png", 900, 530, 20000},
-                             Picture{"hardware.png", 700, 426, 15000}, Picture{"servo.png", 0, 398, 15000}}) {
-        int width = 0, height = 0;
-        PngSize(out + "/" + p.file, &width, &height);
-        if (p.width) {
-            EXPECT_EQ(width, p.width) << p.file;
-        }
-        EXPECT_EQ(height, p.height) << p.file;
-        EXPECT_GT(std::filesystem::file_size(out + "/" + p.file), p.minBytes) << p.file;
+// The welcome window's version button: the label under its icon.
+constexpr Box kVersionLabel{26, 396, 96, 20};
+
+// The link window (panel 3 of FKdx).
+constexpr Box kLinkPort{104, 108, 80, 30};
+constexpr Box kLinkChoice{20, 60, 390, 40};
+constexpr Box kLinkConnecting{20, 146, 390, 44};
+
+bool LampOn(QRgb c) { return qGreen(c) > 150 && qRed(c) < 130 && qBlue(c) < 130; }
+bool LampOff(QRgb c) { return qGreen(c) < 110 && qRed(c) < 60 && qBlue(c) < 60; }
+
+// Digits in a readout: ink, much of it in the readout's own colour when given.
+void ExpectDigits(const ScreenPicture& p, const Box& b, const std::string& where, int colour = -1) {
+    EXPECT_GE(p.Ink(b), 120) << where << ": no digits in the readout";
+    if (colour >= 0) {
+        EXPECT_GE(p.Count(b, ScreenPicture::Near(colour, 40)), 60) << where << ": digits not in their colour";
     }
 }
 
-// The program on the simulated bench, driven as a person drives it: connect,
-// servo defaults, jog, a set-point; the pictures are for a person to look at.
-TEST(AppScreenshot, OnTheSimulatedBenchAPersonConnectsJogsAndSendsASetPoint) {
-    const std::string xvfb = FindInPath("xvfb-run");
-    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+void ExpectNotBlank(const ScreenPicture& p, const std::string& where) {
+    ASSERT_TRUE(p.Loaded()) << where << " missing";
+    // Text, pictures and frames all over a real window; a blank one has none.
+    EXPECT_GE(p.CellsWithInk(6, 4), 16) << where << " looks blank or half drawn";
+}
+
+class AppScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xvfb = FindInPath("xvfb-run");
+        if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+        std::filesystem::create_directories(out);
+    }
+    ScreenPicture Picture(const std::string& file) const { return ScreenPicture(out + "/" + file); }
+
+    std::string xvfb;
     const std::string out = KDX_SCREENSHOT_DIR;
-    std::filesystem::create_directories(out);
+};
+
+TEST_F(AppScreenshot, TheWelcomeWindowTheDeskAndTheDialogsShowWhatAPersonReads) {
+    const char* pictures[] = {"welcome.png", "welcome_hover.png", "welcome_dimmed.png", "desk.png",
+                              "desk_inactive.png", "link_choosing.png", "link_connecting.png", "hardware.png",
+                              "servo.png"};
+    for (const char* f : pictures) std::filesystem::remove(out + "/" + f);
+    ASSERT_EQ(RunUnderXvfb(xvfb, {KDX_SCREENSHOT_HELPER, KDX_PANELS_DIR, out}), 0);
+    for (const char* f : pictures) ExpectNotBlank(Picture(f), f);
+
+    // The version label reads dark on light as the window opens, under the
+    // mouse and while the window is dimmed behind the version box.
+    const ScreenPicture welcome = Picture("welcome.png");
+    EXPECT_EQ(welcome.Width(), 640);
+    EXPECT_EQ(welcome.Height(), 424);
+    for (const char* f : {"welcome.png", "welcome_hover.png"}) {
+        const ScreenPicture p = Picture(f);
+        EXPECT_GE(p.Ink(kVersionLabel), 40) << f << ": no version label";
+        EXPECT_GE(p.TextContrast(kVersionLabel), 4.5) << f << ": version label hard to read";
+    }
+    const ScreenPicture dimmed = Picture("welcome_dimmed.png");
+    EXPECT_GE(dimmed.Ink(kVersionLabel, 0.15), 40) << "dimmed: no version label";
+    EXPECT_GE(dimmed.TextContrast(kVersionLabel), 3.0) << "dimmed: version label hard to read";
+    // Hovered, the button is drawn lighter or darker than at rest: the
+    // pointer really was on it.
+    EXPECT_FALSE(Picture("welcome_hover.png").SameAs(kVersionLabel, welcome, kVersionLabel));
+
+    // The desk: both angles, the present lamp on and the servo lamp off, the hints.
+    const ScreenPicture desk = Picture("desk.png");
+    EXPECT_EQ(desk.Width(), 900);
+    EXPECT_EQ(desk.Height(), 600);
+    ExpectDigits(desk, kDeskAngle, "desk angle", kReadoutGreen);
+    ExpectDigits(desk, kDeskRoundedAngle, "desk rounded angle", kReadoutGreen);
+    EXPECT_TRUE(LampOn(desk.At(kPresentLampX, kPresentLampY))) << ScreenPicture::Describe(desk.At(kPresentLampX, kPresentLampY));
+    EXPECT_TRUE(LampOff(desk.At(kServoLampX, kServoLampY))) << ScreenPicture::Describe(desk.At(kServoLampX, kServoLampY));
+    EXPECT_GE(desk.Ink(kDeskArmHint), 200);
+    EXPECT_GE(desk.Ink(kDeskLinkHint), 200);
+    // Inactive behind a window: the angle still reads; the rounded one is gone, box and all.
+    const ScreenPicture inactive = Picture("desk_inactive.png");
+    ExpectDigits(inactive, kDeskAngle, "inactive desk angle");
+    EXPECT_GE(inactive.TextContrast(kDeskAngle), 4.5);
+    EXPECT_LE(inactive.Ink(kDeskRoundedAngle, 0.1), 0);
+
+    // The link window: the port stays as it was when the connection starts,
+    // and the connecting text shows where the choice's hint was.
+    const ScreenPicture choosing = Picture("link_choosing.png"), connecting = Picture("link_connecting.png");
+    EXPECT_TRUE(connecting.SameAs(kLinkPort, choosing, kLinkPort)) << "something is drawn over the port field";
+    EXPECT_GE(choosing.Ink(kLinkPort), 30) << "no port number";
+    EXPECT_GE(choosing.Ink(kLinkChoice), 100);
+    EXPECT_EQ(connecting.Ink(kLinkChoice, 0.1), 0);
+    EXPECT_GE(connecting.Ink(kLinkConnecting), 150) << "no connecting text";
+    EXPECT_GE(connecting.TextContrast(kLinkConnecting), 4.5);
+
+    EXPECT_EQ(Picture("hardware.png").Width(), 700);
+    EXPECT_EQ(Picture("hardware.png").Height(), 426);
+    EXPECT_EQ(Picture("servo.png").Height(), 398);
+}
+
+// The program on the simulated bench, driven as a person drives it: connect,
+// servo defaults, jog, a set-point, the menu and the calibration window.
+TEST_F(AppScreenshot, OnTheSimulatedBenchTheDeskFollowsTheArmAndKeepsItsAngleUnderEveryWindow) {
     char work[] = "/tmp/kdx-tour-XXXXXX";
     ASSERT_NE(mkdtemp(work), nullptr);
     const char* pictures[] = {"tour_welcome.png", "tour_desk_first.png", "tour_link.png", "tour_servo.png",
@@ -60,14 +136,42 @@ TEST(AppScreenshot, OnTheSimulatedBenchAPersonConnectsJogsAndSendsASetPoint) {
     std::filesystem::remove_all(work);
     ASSERT_EQ(status, 0);
     for (const char* f : pictures) {
-        int width = 0, height = 0;
-        PngSize(out + "/" + f, &width, &height);
-        EXPECT_GT(std::filesystem::file_size(out + "/" + f), 10000u) << f;
-        if (std::string(f) != "tour_welcome.png") {
-            EXPECT_EQ(width, 900) << f;
-            EXPECT_EQ(height, 530) << f;
-        }
+        const ScreenPicture p = Picture(f);
+        ExpectNotBlank(p, f);
+        if (std::string(f) == "tour_welcome.png") continue;
+        EXPECT_EQ(p.Width(), 900) << f;
+        EXPECT_EQ(p.Height(), 600) << f;
+        // The angle reads on the desk and above every window it opens.
+        ExpectDigits(p, kDeskAngle, f);
     }
+
+    const ScreenPicture first = Picture("tour_desk_first.png");
+    EXPECT_TRUE(LampOff(first.At(kPresentLampX, kPresentLampY)));
+    EXPECT_TRUE(LampOff(first.At(kServoLampX, kServoLampY)));
+    ExpectDigits(first, kDeskRoundedAngle, "first rounded angle", kReadoutGreen);
+    for (const char* f : {"tour_desk_jogged.png", "tour_desk_60.png"}) {
+        const ScreenPicture p = Picture(f);
+        EXPECT_TRUE(LampOn(p.At(kPresentLampX, kPresentLampY))) << f;
+        EXPECT_TRUE(LampOn(p.At(kServoLampX, kServoLampY))) << f;
+        ExpectDigits(p, kDeskAngle, f, kReadoutGreen);
+        ExpectDigits(p, kDeskRoundedAngle, f, kReadoutGreen);
+    }
+    // The readouts follow the arm: 0 at first, 60 at the end.
+    const ScreenPicture sixty = Picture("tour_desk_60.png");
+    EXPECT_FALSE(sixty.SameAs(kDeskAngle, first, kDeskAngle));
+    EXPECT_FALSE(sixty.SameAs(kDeskRoundedAngle, first, kDeskRoundedAngle));
+    // The hints follow the link's state.
+    EXPECT_FALSE(sixty.SameAs(kDeskArmHint, first, kDeskArmHint));
+    EXPECT_FALSE(sixty.SameAs(kDeskLinkHint, first, kDeskLinkHint));
+    EXPECT_GE(sixty.Ink(kDeskArmHint), 200);
+    EXPECT_GE(sixty.Ink(kDeskLinkHint), 200);
+
+    // The windows over the desk are there, their blue banners where the desk
+    // centres them (the link window at 95 from the left, the set-point
+    // window at 105).
+    auto banner = [](QRgb c) { return qBlue(c) > qRed(c) + 40 && qBlue(c) > 90 && ScreenPicture::Luminance(c) < 0.3; };
+    EXPECT_GE(Picture("tour_link.png").Count(Box{110, 192, 400, 36}, banner), 8000);
+    EXPECT_GE(Picture("tour_setpoint.png").Count(Box{120, 152, 520, 36}, banner), 10000);
 }
 
 }  // namespace

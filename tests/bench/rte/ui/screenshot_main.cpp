@@ -1,8 +1,20 @@
 // Shows the sample panel in a real window, filled as the bench would fill
-// it, and saves what the screen shows: ui_screenshot <panel folder> <png>.
+// it, and saves what the screen shows; then a file dialog as the bench opens
+// one, saved with the texts it shows: ui_screenshot <panel folder> <output
+// folder> writes sample_panel.png, file_dialog.png and file_dialog.txt.
+
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QTimer>
+#include <QtGui/QScreen>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListView>
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "bench/rte/clock.h"
@@ -67,11 +79,39 @@ void PlotResponse(int p, int g) {
     SetGraphCursorIndex(p, g, 1, pos, 30);
 }
 
+// Once the file dialog is up and painted: its picture, and every text it
+// shows (labels, buttons, the places on its side), one a line; then it is
+// cancelled.
+void SaveFileDialog(const std::string& out, bool* saved, double since = 0) {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    const bool up = dialog && dialog->isVisible();
+    if (!up || since == 0 || Timer() - since < 0.8) {
+        QTimer::singleShot(50, [=] { SaveFileDialog(out, saved, up && since == 0 ? Timer() : since); });
+        return;
+    }
+    std::ofstream texts(out + "/file_dialog.txt");
+    texts << dialog->windowTitle().toStdString() << "\n";
+    for (const QLabel* l : dialog->findChildren<QLabel*>()) {
+        if (l->isVisible()) texts << l->text().toStdString() << "\n";
+    }
+    for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+        if (b->isVisible()) texts << b->text().toStdString() << "\n" << b->toolTip().toStdString() << "\n";
+    }
+    if (const auto* side = dialog->findChild<QListView*>(QStringLiteral("sidebar"))) {
+        for (int r = 0; side->model() && r < side->model()->rowCount(); ++r)
+            texts << side->model()->index(r, 0).data().toString().toStdString() << "\n";
+    }
+    const QRect frame = dialog->frameGeometry();
+    const QPixmap picture = dialog->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    *saved = picture.save(QString::fromStdString(out + "/file_dialog.png")) && texts.good();
+    dialog->reject();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3 || !InitCVIRTE(0, argv, 0)) {
-        std::fprintf(stderr, "usage: ui_screenshot <panel folder> <png file>\n");
+        std::fprintf(stderr, "usage: ui_screenshot <panel folder> <output folder>\n");
         return 2;
     }
     rte::ui::SetPanelDirectory(argv[1]);
@@ -101,9 +141,21 @@ int main(int argc, char** argv) {
         int panel, control;
         GetUserEvent(0, &panel, &control);
     }
-    const int saved = SavePanelPicture(p, argv[2]);
+    const std::string out = argv[2];
+    const int saved = SavePanelPicture(p, out + "/sample_panel.png");
     if (saved < 0) {
-        std::fprintf(stderr, "cannot save %s: %s\n", argv[2], GetUIErrorString(saved));
+        std::fprintf(stderr, "cannot save the sample panel: %s\n", GetUIErrorString(saved));
+        return 1;
+    }
+
+    // A curve to load, as the response window asks for one.
+    bool dialogSaved = false;
+    QTimer::singleShot(0, [&] { SaveFileDialog(out, &dialogSaved); });
+    std::string chosen;
+    const int answer = FileSelectPopup(out, "*.dyn", "*.dyn", "CHARGER UNE REPONSE", FILE_BUTTON_LOAD, 1, 1, 1, 0,
+                                       &chosen);
+    if (answer != FILE_NONE_SELECTED || !dialogSaved) {
+        std::fprintf(stderr, "the file dialog was not saved (answer %d)\n", answer);
         return 1;
     }
     return 0;
