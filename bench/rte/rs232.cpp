@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -70,6 +71,14 @@ public:
         pollfd p{fd_, 0, 0};
         if (::poll(&p, 1, 0) < 0) return 1;
         return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ? 1 : 0;
+    }
+
+    int DiscardInput() override {
+        // The line discipline's queue goes at once; reading what is left also
+        // covers devices that are not terminals.
+        const bool terminal = ::tcflush(fd_, TCIFLUSH) == 0;
+        const int rest = SerialDevice::DiscardInput();
+        return terminal || rest >= 0 ? std::max(rest, 0) : -1;
     }
 
 private:
@@ -141,6 +150,20 @@ int Fail(int code) {
 }
 
 }  // namespace
+
+int SerialDevice::DiscardInput() {
+    // A device that never stops sending still lets the caller go on.
+    constexpr int kMaxDiscarded = 1 << 16;
+    std::uint8_t sink[256];
+    int dropped = 0;
+    while (dropped < kMaxDiscarded) {
+        const int n = Read(sink, sizeof sink, 0.0);
+        if (n < 0) return dropped > 0 ? dropped : -1;
+        if (n == 0) break;
+        dropped += n;
+    }
+    return dropped;
+}
 
 std::string ComDeviceName(int port) {
     std::string var = "KORDAX_COM" + std::to_string(port);
@@ -247,6 +270,14 @@ int ComRd(int port, char* buffer, int count) {
             return got;
         }
     }
+}
+
+int FlushInQ(int port) {
+    OpenPort* p = Find(port);
+    if (!p) return Fail(kComNotOpen);
+    if (p->device->DiscardInput() < 0) return Fail(kComReadFailed);
+    g_lastError = 0;
+    return 0;
 }
 
 int ComRdByte(int port) {

@@ -39,6 +39,9 @@ public:
     virtual int Read(std::uint8_t* data, int max, double waitSeconds) = 0;
     // 0 while the line is sound; a non-zero status word otherwise.
     virtual int Status() = 0;
+    // Drops every byte received and not read yet; answers how many, or -1 on
+    // a fault. By default reads without waiting until nothing is left.
+    virtual int DiscardInput();
 };
 
 class SerialProvider {
@@ -75,6 +78,8 @@ int GetComStat(int port);
 int ComWrtByte(int port, int byte);
 // Reads up to count bytes within the port's time-out; answers how many came.
 int ComRd(int port, char* buffer, int count);
+// Drops what the port received and was not read; 0, or a negative code.
+int FlushInQ(int port);
 // The byte read (0-255), or a negative code (kComTimeout on time-out).
 int ComRdByte(int port);
 // The error of the last RS-232 call (0 when it succeeded).

@@ -1,10 +1,12 @@
 #include "bench/rte/rs232.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <deque>
 #include <string>
 
@@ -30,9 +32,16 @@ struct PtyPort {
         if (master >= 0) ::close(master);
     }
     void Send(const std::string& s) { ASSERT_EQ(::write(master, s.data(), s.size()), (ssize_t)s.size()); }
+    // What the port wrote, up to n bytes; a fault ends the wait after a few
+    // seconds instead of holding the test until CTest kills it.
     std::string Receive(size_t n) {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
         std::string out;
         while (out.size() < n) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd p{master, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
             char b[64];
             ssize_t r = ::read(master, b, std::min(sizeof b, n - out.size()));
             if (r <= 0) break;
@@ -83,14 +92,33 @@ TEST_F(Rs232, BytesTravelBothWaysThroughAPseudoTerminal) {
 TEST_F(Rs232, ReadTimesOutWithWhatCameAndAnError) {
     PtyPort pty(5);
     ASSERT_EQ(OpenComConfig(5, "", 19200, 0, 8, 1, 512, 512), 0);
-    SetComTime(5, 0.05);
+    SetComTime(5, 0.5);  // ample for the byte that does come
     pty.Send("a");
     char buf[3];
     const double t0 = Timer();
     EXPECT_EQ(ComRd(5, buf, 3), 1);
     EXPECT_EQ(ReturnRS232Err(), rte::kComTimeout);
-    EXPECT_GE(Timer() - t0, 0.04);
+    EXPECT_GE(Timer() - t0, 0.5);
+    SetComTime(5, 0.05);
     EXPECT_EQ(ComRdByte(5), rte::kComTimeout);
+}
+
+TEST_F(Rs232, FlushDropsWhatCameAndThePortGoesOn) {
+    PtyPort pty(7);
+    ASSERT_EQ(OpenComConfig(7, "", 19200, 0, 8, 1, 512, 512), 0);
+    SetComTime(7, 5.0);
+    pty.Send("abc");
+    ASSERT_EQ(ComRdByte(7), 'a');  // one write reaches the port whole
+    EXPECT_EQ(FlushInQ(7), 0);
+    EXPECT_EQ(ReturnRS232Err(), 0);
+    SetComTime(7, 0.05);
+    EXPECT_EQ(ComRdByte(7), rte::kComTimeout);
+    SetComTime(7, 5.0);
+    pty.Send("z");
+    EXPECT_EQ(ComRdByte(7), 'z');
+    EXPECT_EQ(FlushInQ(7), 0);  // nothing to drop
+    CloseCom(7);
+    EXPECT_EQ(FlushInQ(7), rte::kComNotOpen);
 }
 
 TEST_F(Rs232, ReopeningAnOpenPortAndClosingEverything) {
@@ -160,6 +188,41 @@ TEST_F(Rs232, TestProviderTimesOutOnTheFakeClockWithoutRealWaiting) {
     provider.input = {'x', 'y'};
     EXPECT_EQ(ComRdByte(3), 'x');
     rte::SetSerialProvider(nullptr);
+}
+
+// A device that sends without end: each read gets as much as it asks.
+class BabblingDevice : public rte::SerialDevice {
+public:
+    int Write(const uint8_t*, int count) override { return count; }
+    int Read(uint8_t* data, int max, double) override {
+        std::fill(data, data + max, 'b');
+        read += max;
+        return max;
+    }
+    int Status() override { return 0; }
+    long read = 0;
+};
+
+TEST_F(Rs232, FlushOfATestDeviceReadsWithoutWaiting) {
+    rte::FakeClock fake;
+    rte::ScopedClock useClock(fake);
+    ScriptedProvider provider;
+    rte::SetSerialProvider(&provider);
+    ASSERT_EQ(OpenComConfig(3, "", 19200, 0, 8, 1, 512, 512), 0);
+    SetComTime(3, 1.0);
+    provider.input = {'a', 'b', 'c'};
+    const double t0 = fake.Peek();
+    EXPECT_EQ(FlushInQ(3), 0);
+    EXPECT_TRUE(provider.input.empty());
+    EXPECT_LT(fake.Peek() - t0, 0.01);
+    provider.input = {'d'};
+    EXPECT_EQ(ComRdByte(3), 'd');
+    rte::SetSerialProvider(nullptr);
+
+    // A line that never falls quiet still lets the flush return.
+    BabblingDevice babbler;
+    EXPECT_GT(babbler.DiscardInput(), 0);
+    EXPECT_GT(babbler.read, 0);
 }
 
 }  // namespace
