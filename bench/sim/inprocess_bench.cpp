@@ -8,12 +8,18 @@
 namespace sim {
 
 struct InProcessBench::Shared {
+    // An answer byte and the instant it reaches the host's side of the line.
+    struct Timed {
+        std::uint8_t byte;
+        double at;
+        bool late;  // held back by a fault: there only once `at` has come
+    };
     struct Port {
         std::unique_ptr<SimBoard> board;
         bool plugged = true;
         int plugGeneration = 0;  // devices of an older generation are dead
         std::vector<std::uint8_t> wire;
-        std::deque<std::uint8_t> answers;
+        std::deque<Timed> answers;  // in the order they leave, so `at` never decreases
         int openCount = 0;
         rte::SerialSettings settings;
     };
@@ -27,6 +33,24 @@ struct InProcessBench::Shared {
 
 namespace {
 
+using Timed = InProcessBench::Shared::Timed;
+
+// Whether an answer byte has reached the host's side. Bytes answered without
+// delay are there at once; the clock is read (once) only for late ones, so a
+// bench without late answers spends on the fake clock exactly what it did.
+struct Arrival {
+    bool read = false;
+    double now = 0.0;
+    bool operator()(const Timed& t) {
+        if (!t.late) return true;
+        if (!read) {
+            now = rte::CurrentClock().Now();
+            read = true;
+        }
+        return t.at <= now;
+    }
+};
+
 class InProcessDevice final : public rte::SerialDevice {
 public:
     InProcessDevice(std::weak_ptr<InProcessBench::Shared> shared, int port, int plugGeneration)
@@ -39,8 +63,19 @@ public:
         for (int i = 0; i < count; ++i) {
             p->wire.push_back(data[i]);
             out.clear();
-            p->board->Receive(data[i], rte::CurrentClock().Now(), out);
-            p->answers.insert(p->answers.end(), out.begin(), out.end());
+            const double now = rte::CurrentClock().Now();
+            double delay = 0.0;
+            p->board->Receive(data[i], now, out, &delay);
+            Timed t{0, now + delay, delay > 0};
+            // A late answer holds back the ones after it, as on a wire.
+            if (!p->answers.empty() && p->answers.back().late && p->answers.back().at > t.at) {
+                t.at = p->answers.back().at;
+                t.late = true;
+            }
+            for (std::uint8_t b : out) {
+                t.byte = b;
+                p->answers.push_back(t);
+            }
         }
         return count;
     }
@@ -48,19 +83,41 @@ public:
     int Read(std::uint8_t* data, int max, double waitSeconds) override {
         auto* p = Live();
         if (!p) return -1;
-        if (p->answers.empty()) {
-            if (waitSeconds > 0) rte::CurrentClock().Sleep(waitSeconds);
-            return 0;
+        Arrival arrived;
+        if (p->answers.empty() || !arrived(p->answers.front())) {
+            // Wait for the next byte when it comes within the wait, else the
+            // whole wait passes.
+            const bool inTime = !p->answers.empty() && p->answers.front().at - arrived.now <= waitSeconds;
+            if (!inTime) {
+                if (waitSeconds > 0) rte::CurrentClock().Sleep(waitSeconds);
+                return 0;
+            }
+            const double due = p->answers.front().at;
+            rte::CurrentClock().Sleep(due - arrived.now);
+            arrived.now = std::max(rte::CurrentClock().Now(), due);
         }
         int n = 0;
-        while (n < max && !p->answers.empty()) {
-            data[n++] = p->answers.front();
+        while (n < max && !p->answers.empty() && arrived(p->answers.front())) {
+            data[n++] = p->answers.front().byte;
             p->answers.pop_front();
         }
         return n;
     }
 
     int Status() override { return Live() ? 0 : 1; }
+
+    int DiscardInput() override {
+        auto* p = Live();
+        if (!p) return -1;
+        // Only what has reached the port: a late answer still on its way stays.
+        Arrival arrived;
+        int n = 0;
+        while (!p->answers.empty() && arrived(p->answers.front())) {
+            p->answers.pop_front();
+            ++n;
+        }
+        return n;
+    }
 
 private:
     InProcessBench::Shared::Port* Live() {

@@ -2,9 +2,10 @@
 // Simulated boards behind the engine's RS-232 library, in the test's own
 // thread: install with rte::SetSerialProvider(&bench), usually with a
 // rte::FakeClock. A write reaches the board at the clock's present instant
-// and its answer is ready at once; a read with nothing to read lets the asked
-// wait pass on the clock, so a silent board's time-out passes instantly on a
-// fake clock.
+// and its answer is ready at once, or as late as the board's DelayNextAnswer
+// says; a read with nothing to read lets the asked wait pass on the clock (up
+// to a late byte's arrival), so a silent board's time-out passes instantly on
+// a fake clock.
 
 #include <cstdint>
 #include <map>
@@ -39,7 +40,8 @@ public:
     // Every byte the host wrote to a port since the last ClearWire().
     const std::vector<std::uint8_t>& Wire(int comPort) const;
     void ClearWire();
-    // Bytes answered and not yet read by the host.
+    // Bytes answered and not yet read by the host, late ones on their way
+    // included.
     int PendingAnswerBytes(int comPort) const;
     // Times the port was opened, and the settings of the last opening.
     int OpenCount(int comPort) const;

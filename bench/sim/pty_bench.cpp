@@ -79,6 +79,7 @@ void PtyBench::ClosePty(Port& port) {
     port.name.clear();
     port.received.clear();
     port.answers.clear();
+    port.lastReceived = port.lastAnswer = 0.0;  // a late answer dies with its line
 }
 
 bool PtyBench::AddBoard(int comPort, int generation, const ArmParams& arm) {
@@ -227,10 +228,12 @@ void PtyBench::Pump(double now) {
             const Timed in = p.received.front();
             p.received.pop_front();
             out.clear();
-            p.board->Receive(in.byte, std::max(in.at, p.board->Now()), out);
+            double delay = 0.0;
+            p.board->Receive(in.byte, std::max(in.at, p.board->Now()), out, &delay);
+            // Answers leave in order: one given while a late one waits goes after it.
+            const double start = in.at + delay;
             for (std::uint8_t b : out) {
-                double at = in.at;
-                if (paced_) at = std::max(in.at, p.lastAnswer) + kByteTime;
+                const double at = std::max(start, p.lastAnswer) + (paced_ ? kByteTime : 0.0);
                 p.lastAnswer = at;
                 p.answers.push_back({b, at});
             }

@@ -4,7 +4,9 @@
 // the real clock. The server keeps each slave side open itself, so the
 // master never sees a hang-up between host sessions. Paced, a byte received
 // counts only once its 19200-baud byte time has passed and answer bytes leave
-// one byte time apart, as on the real line.
+// one byte time apart, as on the real line. A board's late answer
+// (SimBoard::DelayNextAnswer) leaves that much later, the answers after it
+// behind it.
 
 #include <condition_variable>
 #include <cstdint>

@@ -123,6 +123,8 @@ void SimBoard::InjectStatus(std::uint8_t byte, int count) {
     injectedCount_ = count;
 }
 
+void SimBoard::DelayNextAnswer(double seconds) { nextAnswerDelay_ = seconds > 0 ? seconds : 0.0; }
+
 void SimBoard::RaiseError(char letter) { Raise(letter); }
 
 void SimBoard::SetSupplyPresent(bool present) { supply_ = present; }
@@ -188,7 +190,9 @@ std::int64_t SimBoard::MeasurePosition() const {
 
 // ---------------------------------------------------------------- serial line
 
-void SimBoard::Receive(std::uint8_t byte, double seconds, std::vector<std::uint8_t>& out) {
+void SimBoard::Receive(std::uint8_t byte, double seconds, std::vector<std::uint8_t>& out,
+                       double* answerDelay) {
+    if (answerDelay) *answerDelay = 0.0;
     AdvanceTo(seconds);
     if (silent_) return;
     if (!order_.empty() && seconds - lastByteAt_ > kOrderByteTimeout) order_.clear();
@@ -201,6 +205,9 @@ void SimBoard::Receive(std::uint8_t byte, double seconds, std::vector<std::uint8
     if (static_cast<int>(order_.size()) < 1 + orderParams_) return;
     Execute(out);
     order_.clear();
+    // Every order is answered, at least by its status byte.
+    if (answerDelay) *answerDelay = nextAnswerDelay_;
+    nextAnswerDelay_ = 0.0;
 }
 
 void SimBoard::Answer(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& data, std::uint8_t status) {

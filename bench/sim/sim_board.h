@@ -95,8 +95,10 @@ public:
 
     // --- the serial line ---
     // One byte from the host at `seconds` (the board first catches up); the
-    // answer bytes, if the order is now complete, are appended to `out`.
-    void Receive(std::uint8_t byte, double seconds, std::vector<std::uint8_t>& out);
+    // answer bytes, if the order is now complete, are appended to `out`, and
+    // `answerDelay` (when given) gets how late they leave (DelayNextAnswer).
+    void Receive(std::uint8_t byte, double seconds, std::vector<std::uint8_t>& out,
+                 double* answerDelay = nullptr);
 
     // --- faults on demand ---
     // A silent board takes no byte and answers nothing.
@@ -106,6 +108,10 @@ public:
     // cleared with count 0) becomes `byte`, e.g. 'x' or an error letter; the
     // board's own state does not change.
     void InjectStatus(std::uint8_t byte, int count = 1);
+    // The next answer leaves `seconds` late; the peer serving the board holds
+    // its bytes back, and answers given meanwhile wait behind them.
+    void DelayNextAnswer(double seconds);
+    double NextAnswerDelay() const { return nextAnswerDelay_; }
     // Raises an error as the board does itself ("a" temperature, ...).
     void RaiseError(char letter);
     // The motor power supply (12 V command supply) present or missing.
@@ -191,6 +197,7 @@ private:
     bool silent_ = false;
     int injectedCount_ = 0;
     std::uint8_t injectedStatus_ = 'p';
+    double nextAnswerDelay_ = 0.0;
     bool supply_ = true;
 
     // Servo state.

@@ -341,6 +341,48 @@ TEST_F(simProtocol, InjectedStatusBytesReplaceTheNextAnswers) {
     EXPECT_EQ(Ask(2, {'G'}, 0).status, 'p');
 }
 
+TEST_F(simProtocol, DelayedAnswerComesLateOnTheFakeClockAndHoldsBackTheNext) {
+    auto& b = bench_.AddBoard(2);
+    ASSERT_TRUE(OpenPort(2));
+    PlaceArm(b, 1000);
+    Wait(0.01);
+    b.DelayNextAnswer(1.5);
+    EXPECT_EQ(b.NextAnswerDelay(), 1.5);
+    double before = clock_.Peek();
+    // The data read gives up after its 1.0 s; the status read gets the first
+    // late byte when it lands.
+    Reply late = Ask(2, {'C'}, 2);
+    EXPECT_TRUE(late.data.empty());
+    EXPECT_EQ(late.status, b.Position() & 0xFF);
+    EXPECT_NEAR(clock_.Peek() - before, 1.5, 0.01);
+    EXPECT_EQ(bench_.PendingAnswerBytes(2), 2);
+    EXPECT_EQ(b.NextAnswerDelay(), 0.0);  // one answer only
+    EXPECT_EQ(FlushInQ(2), 0);
+    EXPECT_EQ(bench_.PendingAnswerBytes(2), 0);
+
+    // Answers given while a late one is on its way follow it, in order; a
+    // flush meanwhile leaves what has not landed yet.
+    b.DelayNextAnswer(0.5);
+    ComWrtByte(2, 'F');
+    ComWrtByte(2, 'C');
+    EXPECT_EQ(FlushInQ(2), 0);
+    EXPECT_EQ(bench_.PendingAnswerBytes(2), 5);
+    before = clock_.Peek();
+    char got[5] = {};
+    EXPECT_EQ(ComRd(2, got, 5), 5);
+    EXPECT_NEAR(clock_.Peek() - before, 0.5, 0.01);
+    EXPECT_EQ(static_cast<std::uint8_t>(got[0]), b.StatusByte());
+    EXPECT_EQ(got[1], 'p');
+    EXPECT_EQ(static_cast<std::int16_t>(static_cast<std::uint8_t>(got[2]) | static_cast<std::uint8_t>(got[3]) << 8),
+              b.Position());
+    EXPECT_EQ(got[4], 'p');
+
+    // The next answer is on time again.
+    before = clock_.Peek();
+    EXPECT_EQ(Ask(2, {'C'}, 2).S16(), b.Position());
+    EXPECT_LT(clock_.Peek() - before, 0.01);
+}
+
 TEST_F(simProtocol, UnpluggedPortFailsUntilReplugged) {
     bench_.AddBoard(2);
     ASSERT_TRUE(OpenPort(2));

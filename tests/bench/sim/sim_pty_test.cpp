@@ -2,6 +2,7 @@
 // the real clock; and the simulator program around them.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -28,6 +29,10 @@ double Seconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
+
+// Waits on the real clock, however loaded the machine, long enough for what
+// takes milliseconds: a wait that ends by it is a fault, not bad luck.
+constexpr double kPatience = 10.0;
 
 class simPty : public ::testing::Test {
 protected:
@@ -70,14 +75,19 @@ TEST_F(simPty, HostTalksToTheBoardsThroughTheirDevices) {
     EXPECT_EQ(Ask(2, {'B'}, 5).data.size(), 5u);
     EXPECT_EQ(bench_.Wire(2), (std::vector<std::uint8_t>{'G', 'C', 'B'}));
 
-    // A short step on the real clock: the arm moves.
+    // A step on the real clock: the arm gets there (its pace is measured by
+    // the benchmarks, not here).
     const int start = c.S16();
     Ask(2, {'H', 2, 150, 0, 0, 43, 1, 0xAF}, 0);
     Ask(2, {'O'}, 0);
     Ask(2, {'J'}, 0);
     Ask(2, {'D', (start + 400) >> 8, (start + 400) & 0xFF}, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    EXPECT_GT(Ask(2, {'C'}, 2).S16(), start + 200);
+    int reached = start;
+    for (const double until = Seconds() + kPatience; reached <= start + 200 && Seconds() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        reached = Ask(2, {'C'}, 2).S16();
+    }
+    EXPECT_GT(reached, start + 200);
 
     // Closing and reopening the port is a new host session on the same board.
     CloseCom(2);
@@ -85,32 +95,37 @@ TEST_F(simPty, HostTalksToTheBoardsThroughTheirDevices) {
     EXPECT_EQ(Ask(2, {'F'}, 1).status, 'p');
 }
 
-TEST_F(simPty, PacedLineTakesTheByteTimes) {
+// Only the floor a paced line cannot go under is tested here; how close
+// to it exchanges come, paced or not, is measured by bench-link-exchange.
+TEST_F(simPty, PacedLineTakesAtLeastTheByteTimes) {
     ASSERT_TRUE(OpenPort(2));
     bench_.SetPaced(true);
+    EXPECT_TRUE(bench_.Paced());
     EXPECT_EQ(Ask(2, {'G'}, 0).status, 'p');  // settle the line
+    constexpr int kExchanges = 20;
     const double t0 = Seconds();
-    Reply c = Ask(2, {'C'}, 2);
-    const double took = Seconds() - t0;
-    EXPECT_EQ(c.status, 'p');
-    EXPECT_GE(took, 4 * sim::kByteTime);  // "C", two data bytes and the status
-    EXPECT_LT(took, 0.5);
+    for (int i = 0; i < kExchanges; ++i) {
+        Reply c = Ask(2, {'C'}, 2);
+        ASSERT_EQ(c.status, 'p');
+        ASSERT_EQ(c.data.size(), 2u);
+    }
+    // "C", two data bytes and the status, one after the other.
+    EXPECT_GE(Seconds() - t0, kExchanges * 4 * sim::kByteTime);
 
     bench_.SetPaced(false);
-    double fastest = 1.0;
-    for (int i = 0; i < 5; ++i) {
-        const double s = Seconds();
-        Ask(2, {'C'}, 2);
-        fastest = std::min(fastest, Seconds() - s);
-    }
-    EXPECT_LT(fastest, 4 * sim::kByteTime);
+    EXPECT_FALSE(bench_.Paced());
+    Reply c = Ask(2, {'C'}, 2);
+    EXPECT_EQ(c.status, 'p');
+    EXPECT_EQ(c.data.size(), 2u);
 }
 
 TEST_F(simPty, FaultsReachTheHost) {
     ASSERT_TRUE(OpenPort(2));
+    // A silent board never answers: a short time-out is as good as a long one.
     SetComTime(2, 0.05);
     bench_.WithBoard(2, [](sim::SimBoard& b) { b.SetSilent(true); });
     EXPECT_EQ(Ask(2, {'G'}, 0).status, rte::kComTimeout);
+    SetComTime(2, kPatience);
     bench_.WithBoard(2, [](sim::SimBoard& b) {
         b.SetSilent(false);
         b.InjectStatus('x');
@@ -122,7 +137,7 @@ TEST_F(simPty, FaultsReachTheHost) {
     const std::string before = bench_.DeviceName(2);
     bench_.Unplug(2);
     EXPECT_TRUE(bench_.DeviceName(2).empty());
-    double until = Seconds() + 1.0;
+    const double until = Seconds() + kPatience;
     while (GetComStat(2) == 0 && Seconds() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_NE(GetComStat(2), 0);
     CloseCom(2);
@@ -131,8 +146,25 @@ TEST_F(simPty, FaultsReachTheHost) {
     ASSERT_TRUE(bench_.Replug(2));
     Point(2);
     ASSERT_TRUE(OpenPort(2));
-    SetComTime(2, 1.0);
+    SetComTime(2, kPatience);
     EXPECT_EQ(Ask(2, {'G'}, 0).status, 'p');
+}
+
+TEST_F(simPty, ADelayedAnswerLeavesThatMuchLaterAndTheNextFollowsIt) {
+    ASSERT_TRUE(OpenPort(2));
+    SetComTime(2, kPatience);
+    EXPECT_EQ(Ask(2, {'G'}, 0).status, 'p');
+    bench_.WithBoard(2, [](sim::SimBoard& b) { b.DelayNextAnswer(0.3); });
+    const double t0 = Seconds();
+    ComWrtByte(2, 'G');
+    ComWrtByte(2, 'F');
+    EXPECT_EQ(ComRdByte(2), 'p');
+    EXPECT_GE(Seconds() - t0, 0.3);  // never before its delay; later is the machine's load
+    char f[2] = {};
+    EXPECT_EQ(ComRd(2, f, 2), 2);
+    EXPECT_EQ(f[1], 'p');
+    // The fault was for one answer.
+    bench_.WithBoard(2, [](sim::SimBoard& b) { EXPECT_EQ(b.NextAnswerDelay(), 0.0); });
 }
 
 TEST_F(simPty, StopsAndRestartsCleanly) {
@@ -203,10 +235,36 @@ pid_t StartSim(const std::vector<std::string>& args, int& output) {
     return pid;
 }
 
+// The program's exit status; a program that has not ended after kPatience
+// is killed and gives -1.
 int ExitStatus(pid_t pid) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    for (const double until = Seconds() + kPatience; waitpid(pid, &status, WNOHANG) == 0;) {
+        if (Seconds() >= until) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Appends what comes through the pipe to `output` until `enough` holds of
+// it, the pipe closes or kPatience passes; false on the last.
+template <typename Enough>
+bool ReadOutput(int fd, std::string& output, Enough enough) {
+    const double until = Seconds() + kPatience;
+    while (!enough(output)) {
+        const double left = until - Seconds();
+        pollfd p{fd, POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) return false;
+        char buf[4096];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) return true;
+        output.append(buf, static_cast<size_t>(n));
+    }
+    return true;
 }
 
 // Runs the simulator program; its status and everything it and its command
@@ -215,10 +273,9 @@ int RunSim(const std::vector<std::string>& args, std::string& output) {
     int fd = -1;
     const pid_t pid = StartSim(args, fd);
     if (pid < 0) return -1;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0) output.append(buf, static_cast<size_t>(n));
+    const bool ended = ReadOutput(fd, output, [](const std::string&) { return false; });
     close(fd);
+    if (!ended) kill(pid, SIGKILL);
     return ExitStatus(pid);
 }
 
@@ -238,11 +295,10 @@ TEST(simProgram, ServesUntilStopped) {
         }
     } reaper{pid};
     std::string out;
-    char buf[256];
-    ssize_t n;
-    while (out.find("KORDAX_COM5=") == std::string::npos && (n = read(fd, buf, sizeof buf)) > 0) {
-        out.append(buf, static_cast<size_t>(n));
-    }
+    ReadOutput(fd, out, [](const std::string& o) {
+        const size_t at = o.find("KORDAX_COM5=");
+        return at != std::string::npos && o.find('\n', at) != std::string::npos;
+    });
     close(fd);
     EXPECT_NE(out.find("board 2 generation 1 on COM5: /dev/pts/"), std::string::npos) << out;
     const size_t at = out.find("KORDAX_COM5=");
