@@ -30,6 +30,7 @@ void KorOrdreComposeAvecReponse(int board, int letter, int count, const std::uin
                                 int answerLength) {
     if (count < 0) count = 0;
     if (TypeComG == kLiaisonRs232) {
+        RsViderEntree(board);
         RsEmission(board, letter);
         for (int i = 0; i < count; ++i) RsEmission(board, bytes[i]);
         RsReceptionMessage(board, answerLength + 1);

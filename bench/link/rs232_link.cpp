@@ -44,6 +44,7 @@ int RsInit() {
     if (echec != 0) return echec;
     for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
         if (!KorCartePresente(n)) continue;
+        RsViderEntree(n);
         RsEmission(n, 'G');
         RsReceptionMessage(n, 1);
         if (KorErreurG != 0) return 8 + n;
@@ -54,6 +55,10 @@ int RsInit() {
 void RsQuitter() {
     for (int port : g_portsOuverts) CloseCom(port);
     g_portsOuverts.clear();
+}
+
+void RsViderEntree(int board) {
+    PourChaqueCarte(board, [](int n) { FlushInQ(KorG.carte(n).port()); });
 }
 
 void RsEmission(int board, int byte) {
@@ -75,19 +80,23 @@ void RsEmission(int board, int byte) {
 void RsReceptionMessage(int board, int length) {
     PourChaqueCarte(board, [&](int n) {
         const int port = KorG.carte(n).port();
+        bool horsDelai = false;
         if (length > 1) {
             int donnees = length - 1;
             if (donnees > 8) donnees = 8;
-            ComRd(port, reinterpret_cast<char*>(BufferReceptionG[n]), donnees);
+            horsDelai = ComRd(port, reinterpret_cast<char*>(BufferReceptionG[n]), donnees) < donnees;
         }
         const int statut = ComRdByte(port);
         const int erreurLib = ReturnRS232Err();
+        if (statut < 0) horsDelai = true;
         if (statut < 'a' || statut > 'p') {
             KorPoserErreurSiAucune(320 + n);
         } else if (statut != 'p') {
             KorErreurCarte(board, statut);
         }
         if (erreurLib != 0) KorPoserErreurSiAucune(310 + board);
+        // What comes after an answer that fell short belongs to no exchange.
+        if (horsDelai) FlushInQ(port);
     });
 }
 
@@ -97,6 +106,7 @@ void RsEnvoieRampes(const KorTableRampes& table) {
     const bool gen1 = KorG.generation() == 1;
     for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
         if (!KorCartePresente(n)) continue;
+        RsViderEntree(n);
         RsEmission(n, 'A');
         if (gen1) {
             for (int ligne : kLignesGen1) RsEmission(n, table[ligne][n]);

@@ -6,6 +6,9 @@
 
 int RsInit();
 void RsQuitter();
+// Drops what the addressed ports received and nobody read: a late answer
+// belongs to an exchange that is over. Called before each order is sent.
+void RsViderEntree(int board);
 void RsEmission(int board, int byte);
 void RsReceptionMessage(int board, int length);
 void RsEnvoieRampes(const KorTableRampes& table);

@@ -169,6 +169,27 @@ TEST_F(BoardDialogs, ALinkErrorThatTheResetClearsIsShownOnce) {
     EXPECT_TRUE(KorCartePresente(1));
 }
 
+TEST_F(BoardDialogs, ALateAnswerIsShownOnceAndEveryBoardStaysPresent) {
+    sim::SimBoard* un = Board(1, 2);
+    Board(2, 3);
+    ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+    un->Arm().SetAngleFromPoints(1000);
+    Delay(0.01);
+    un->DelayNextAnswer(1.5);
+    int positions[9] = {};
+    KorLirePosition(positions);
+    ASSERT_EQ(KorErreur(), 321);
+    Acknowledge();
+    EXPECT_EQ(KorBrasGereErreur(), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "ERREUR KOR 321 : ");
+    EXPECT_EQ(KorErreur(), 0);
+    for (int n = 1; n <= 2; ++n) EXPECT_TRUE(KorCartePresente(n)) << n;
+    KorLirePosition(positions);
+    EXPECT_EQ(positions[1], un->Position());
+    EXPECT_EQ(KorBrasGereErreur(), 0);
+}
+
 TEST_F(BoardDialogs, YesSavesTheEditsAndNoReloadsTheFile) {
     Board(1, 2, 1, false);
     SaveConf();

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <thread>
+
+#include "bench/link/board_ops.h"
 #include "bench/link/board_table.h"
 #include "bench/link/order_layer.h"
 #include "bench/rte/clock.h"
@@ -11,16 +15,42 @@
 
 namespace {
 
-TEST(LinkThroughPty, ProbeAskAndMoveABoardOverASerialDevice) {
+// Without gravity and without gains the arm stays where it is, so what the
+// host reads is what the board holds, however late the test looks.
+sim::ArmParams StillArm() {
+    sim::ArmParams arm;
+    arm.gravity = 0.0;
+    return arm;
+}
+
+// Board 1 on COM 2, served by `bench` on a pseudo-terminal.
+void BoardOnePresent(sim::PtyBench& bench, int generation) {
     KorRazOrdres();
     KorRazTable();
-    sim::PtyBench bench(/*paced=*/true);
-    ASSERT_TRUE(bench.AddBoard(2, 1));
+    ASSERT_TRUE(bench.AddBoard(2, generation, StillArm()));
     ASSERT_TRUE(bench.Start());
     setenv("KORDAX_COM2", bench.DeviceName(2).c_str(), 1);
-    KorG.setGeneration(1);
+    KorG.setGeneration(generation);
     KorG.carte(1).setPort(2);
     KorG.carte(1).setPresent(1);
+}
+
+void LinkClosed() {
+    KorQuitter();
+    unsetenv("KORDAX_COM2");
+    KorRazOrdres();
+    KorRazTable();
+}
+
+int BoardPosition(sim::PtyBench& bench) {
+    int position = -1;
+    bench.WithBoard(2, [&](sim::SimBoard& b) { position = b.Position(); });
+    return position;
+}
+
+TEST(LinkThroughPty, ProbeAskAndMoveABoardOverASerialDevice) {
+    sim::PtyBench bench(/*paced=*/true);
+    BoardOnePresent(bench, 1);
 
     ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
     KorOrdreSimple(1, 'J');  // power and closed loop: the set-point holds
@@ -30,9 +60,7 @@ TEST(LinkThroughPty, ProbeAskAndMoveABoardOverASerialDevice) {
     KorQuestion(1, 'B', 5);
     EXPECT_EQ(static_cast<std::int16_t>(BufferReceptionG[1][1] | BufferReceptionG[1][2] << 8), 1000);
     KorQuestion(1, 'C', 2);
-    int position = 0;
-    bench.WithBoard(2, [&](sim::SimBoard& b) { position = b.Position(); });
-    EXPECT_NEAR(KorReponse16(1), position, 50);
+    EXPECT_EQ(KorReponse16(1), BoardPosition(bench));
     EXPECT_EQ(KorErreurG, 0);
     EXPECT_EQ(bench.Wire(2), (std::vector<std::uint8_t>{'G', 'J', 'O', 'D', 0x03, 0xE8, 'B', 'C'}));
 
@@ -43,9 +71,31 @@ TEST(LinkThroughPty, ProbeAskAndMoveABoardOverASerialDevice) {
 
     KorQuitter();
     EXPECT_FALSE(rte::ComPortIsOpen(2));
-    unsetenv("KORDAX_COM2");
-    KorRazOrdres();
-    KorRazTable();
+    LinkClosed();
+}
+
+TEST(LinkThroughPty, ALateAnswerIsDroppedFromTheSerialPortBeforeTheNextOrder) {
+    using Clock = std::chrono::steady_clock;
+    sim::PtyBench bench;
+    BoardOnePresent(bench, 0);
+    ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+    bench.WithBoard(2, [](sim::SimBoard& b) {
+        b.Arm().SetAngleFromPoints(1000);
+        b.DelayNextAnswer(2.5);
+    });
+    const auto asked = Clock::now();
+    KorLirePositionAxe(1);  // both reads time out after 2.0 s
+    EXPECT_EQ(KorErreurG, 321);
+    // The late answer lands in the port at 2.5 s; a second more is ample.
+    std::this_thread::sleep_until(asked + std::chrono::milliseconds(3500));
+    KorDeplanter();
+    EXPECT_EQ(KorErreurG, 0);
+    bench.WithBoard(2, [](sim::SimBoard& b) { b.Arm().SetAngleFromPoints(2000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // measured every servo period
+    EXPECT_EQ(KorLirePositionAxe(1), BoardPosition(bench));
+    EXPECT_EQ(BoardPosition(bench), 2000);
+    EXPECT_EQ(KorErreurG, 0);
+    LinkClosed();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "bench/link/rs232_link.h"
 
+#include "bench/link/board_ops.h"
 #include "support/bench/simulated_link.h"
 
 namespace {
@@ -151,6 +152,141 @@ TEST_F(Link, StatusByteIsNotStoredAndAFailedAnswerLeavesTheBufferStale) {
     KorQuestion(1, 'C', 2);
     EXPECT_EQ(KorReponse16(1), lu);
     EXPECT_EQ(KorErreurG, 321);
+}
+
+// A board answers late once: what was in the port must not be read as the
+// answer of a later order.
+class LateAnswer : public SimulatedLink, public ::testing::WithParamInterface<int> {
+protected:
+    // Board 1 on COM 2 of the generation under test, its arm at `points`, the
+    // link open.
+    sim::SimBoard* Open(int points) {
+        Board(1, 2, GetParam());
+        // Without gravity the unpowered arm stays where it is put.
+        sim::ArmParams still;
+        still.gravity = 0.0;
+        sim::SimBoard* b = &sim_.AddBoard(2, GetParam(), still);
+        EXPECT_EQ(KorInitCom(kLiaisonRs232), 0);
+        Place(b, points);
+        return b;
+    }
+    void Place(sim::SimBoard* b, int points) {
+        b->Arm().SetAngleFromPoints(points);
+        Delay(0.01);  // the board measures once per servo period
+        sim_.Sync();
+    }
+    // Position read through the board's "B" answer, whose length depends on
+    // the generation.
+    static int PositionFromB() {
+        int command = 0, setPoint = 0, position = 0;
+        KorLireCCP(1, &command, &setPoint, &position);
+        return position;
+    }
+    // A stale status byte would be an error letter: the case would test
+    // something else.
+    static bool LowByteIsInvalidStatus(int position) {
+        const int low = position & 0xFF;
+        return low < 'a' || low > 'p';
+    }
+};
+
+TEST_P(LateAnswer, CostsOneErrorAndTheRecoveryClearsIt) {
+    sim::SimBoard* b = Open(1000);
+    ASSERT_TRUE(LowByteIsInvalidStatus(b->Position()));
+    b->DelayNextAnswer(1.5);
+    const double t0 = Timer();
+    KorLirePositionAxe(1);
+    // The data read gives up after 1.0 s; the status read takes the first
+    // late byte half a second later.
+    EXPECT_NEAR(Timer() - t0, 1.5, 0.05);
+    EXPECT_EQ(KorErreurG, 321);
+    EXPECT_EQ(sim_.PendingAnswerBytes(2), 0);  // the rest was dropped with the exchange
+
+    // The next exchanges are right; the first code stays until the recovery.
+    Place(b, 1500);
+    EXPECT_EQ(KorLirePositionAxe(1), b->Position());
+    EXPECT_EQ(PositionFromB(), b->Position());
+    EXPECT_EQ(KorErreurG, 321);
+    KorDeplanter();
+    EXPECT_EQ(KorErreurG, 0);
+    Place(b, 2600);
+    for (int turn = 0; turn < 3; ++turn) {
+        EXPECT_EQ(KorLirePositionAxe(1), b->Position()) << turn;
+        EXPECT_EQ(PositionFromB(), b->Position()) << turn;
+    }
+    EXPECT_EQ(b->Position(), 2600);
+    EXPECT_EQ(KorErreurG, 0);
+}
+
+TEST_P(LateAnswer, OneThatLandsBetweenOrdersIsDroppedBeforeTheNextIsSent) {
+    sim::SimBoard* b = Open(1000);
+    b->DelayNextAnswer(2.5);
+    KorLirePositionAxe(1);  // both reads time out (2.0 s)
+    EXPECT_EQ(KorErreurG, 321);
+    Delay(1.0);  // the program goes on; the answer lands meanwhile
+    sim_.Sync();
+    EXPECT_EQ(sim_.PendingAnswerBytes(2), 3);
+    // The probe of the recovery must read its own status, not the late bytes.
+    KorDeplanter();
+    EXPECT_EQ(KorErreurG, 0);
+    Place(b, 3000);
+    EXPECT_EQ(KorLirePositionAxe(1), b->Position());
+    EXPECT_EQ(PositionFromB(), b->Position());
+    EXPECT_EQ(KorErreurG, 0);
+}
+
+TEST_P(LateAnswer, OneLaterThanTheNextOrderCostsThatOrderToo) {
+    sim::SimBoard* b = Open(1000);
+    const int first = b->Position();
+    b->DelayNextAnswer(2.2);
+    KorLirePositionAxe(1);
+    EXPECT_EQ(KorErreurG, 321);
+    // The next order goes out before the late answer lands: its answer waits
+    // behind the late one, which is taken for it (nothing can tell them apart).
+    Place(b, 2000);
+    EXPECT_EQ(KorLirePositionAxe(1), first);
+    // The order after it is back in step.
+    EXPECT_EQ(KorLirePositionAxe(1), b->Position());
+    KorDeplanter();
+    EXPECT_EQ(KorErreurG, 0);
+    EXPECT_EQ(KorLirePositionAxe(1), b->Position());
+    EXPECT_EQ(sim_.PendingAnswerBytes(2), 0);
+}
+
+TEST_P(LateAnswer, RampsAfterALateAnswerReadTheirOwnStatus) {
+    sim::SimBoard* b = Open(1000);
+    b->DelayNextAnswer(2.5);
+    KorLirePositionAxe(1);
+    Delay(1.0);
+    sim_.Sync();
+    ASSERT_EQ(sim_.PendingAnswerBytes(2), 3);
+    KorErreurG = 0;  // as if the error dialog had shown it
+    const int before = b->RampsReceived();
+    KorTableRampes table = {};
+    table[1][1] = 10;  // 10 servo periods at rest
+    KorEnvoieRampes(table);
+    EXPECT_EQ(KorErreurG, 0);
+    EXPECT_EQ(b->RampsReceived(), before + 1);
+    EXPECT_EQ(sim_.PendingAnswerBytes(2), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, LateAnswer, ::testing::Values(0, 1),
+                         [](const auto& info) { return "Generation" + std::to_string(info.param); });
+
+TEST_F(Link, BytesLeftOverFromAnAnswerAreDroppedBeforeTheNextOrder) {
+    // No time-out here: the host read fewer bytes than the board answered.
+    sim::SimBoard* b = Board(1, 2);
+    ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+    b->Arm().SetAngleFromPoints(1000);
+    Delay(0.01);
+    KorOrdreSimple(1, 'C');  // the status read takes the position's low byte
+    EXPECT_EQ(KorErreurG, 321);
+    EXPECT_EQ(sim_.PendingAnswerBytes(2), 2);
+    KorErreurG = 0;
+    KorQuestion(1, 'C', 2);
+    EXPECT_EQ(KorReponse16(1), b->Position());
+    EXPECT_EQ(KorErreurG, 0);
+    EXPECT_EQ(sim_.PendingAnswerBytes(2), 0);
 }
 
 TEST_F(Link, ReadingTheLatchNeverTalksToTheBoards) {
