@@ -8,6 +8,8 @@
 #include <iterator>
 #include <vector>
 
+#include "bench/rte/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -16,18 +18,16 @@ class BoardTable : public ::testing::Test {
 protected:
     void SetUp() override {
         KorRazTable();
-        dir_ = fs::temp_directory_path() / ("kdx_table_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        ASSERT_FALSE(temp_.Path().empty());
+        dir_ = temp_.Path();
     }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        KorRazTable();
-    }
+    void TearDown() override { KorRazTable(); }
     std::string File(const char* name) { return (dir_ / name).string(); }
     static std::vector<uint8_t> Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
+    rte_test::TempFolder temp_;  // one per test: tests run side by side
     fs::path dir_;
 };
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "bench/link/message_panels.h"
+#include "bench/rte/temp_folder.h"
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/user_backend.h"
 #include "bench/rte/ui/userint.h"
@@ -216,8 +217,9 @@ TEST_F(MessagePanels, TheDesktopCoverFillsTheScreenAndIsAtLeast800By600) {
 }
 
 TEST_F(MessagePanels, PrintingPrintsTheActivePanelWithOrWithoutTheDialog) {
-    const std::string folder = (std::filesystem::temp_directory_path() / "kdx-genprint").string();
-    std::filesystem::create_directories(folder);
+    rte_test::TempFolder temp;  // tests run side by side: a folder of its own
+    ASSERT_FALSE(temp.Path().empty());
+    const std::string& folder = temp.Path();
     const int window = NewPanel(0, "Fen\xEAtre", 0, 0, 200, 300);
     DisplayPanel(window);
     SetPrintAttribute(ATTR_PRINT_WIDTH, 100);
@@ -238,7 +240,6 @@ TEST_F(MessagePanels, PrintingPrintsTheActivePanelWithOrWithoutTheDialog) {
     GetPrintAttribute(ATTR_PRINT_GREYSCALE, &v);
     EXPECT_EQ(v, 0);
     EXPECT_EQ(GetWaitCursorState(), 0);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

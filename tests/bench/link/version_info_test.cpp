@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "bench/rte/cp1252.h"
+#include "bench/rte/temp_folder.h"
 #include "bench/rte/version_resource.h"
 
 namespace fs = std::filesystem;
@@ -44,15 +45,15 @@ TEST(VersionInfo, FlagLinesListCombinedValuesWithTheirParts) {
 class VersionFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("kdx_version_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        ASSERT_FALSE(temp_.Path().empty());
+        dir_ = temp_.Path();
         file_ = (dir_ / "Prog").string();
         std::ofstream(file_) << "x";
     }
     void TearDown() override {
         rte::ForgetVersionResources();
-        fs::remove_all(dir_);
     }
+    rte_test::TempFolder temp_;  // one per test: tests run side by side
     fs::path dir_;
     std::string file_;
 };
