@@ -1,17 +1,64 @@
-// Times a "C" question to one simulated board over a pseudo-terminal, the
-// simulator paced at 19200 baud, through the whole host stack (order layer,
-// RS-232 link, engine serial library), against the wire time of its 4 bytes.
+// Times exchanges with one simulated board over a pseudo-terminal on the real
+// clock: a "C" question through the whole host stack (order layer, RS-232
+// link, engine serial library) with the simulator paced at 19200 baud and
+// unpaced, against the wire time of its 4 bytes; the same question written
+// and read with the engine's calls alone; the input flush the link makes
+// before each order; and how long the arm takes to cover half of a
+// 400-point step. The tests only check floors that cannot fail on a loaded
+// machine; these are the figures.
+//
+//   bench-link-exchange [exchanges]   (default 1000, at least 10)
 
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "bench/link/board_table.h"
 #include "bench/link/order_layer.h"
+#include "bench/rte/rs232.h"
 #include "bench/sim/pty_bench.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+// Runs `f` `count` times and prints the spread of its duration.
+void Time(const char* what, int count, const std::function<void()>& f) {
+    std::vector<double> ms;
+    ms.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const auto t0 = Clock::now();
+        f();
+        ms.push_back(Ms(t0));
+    }
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms) sum += v;
+    std::printf("%-44s min %.3f  mean %.3f  p50 %.3f  p99 %.3f  max %.3f ms\n", what, ms.front(), sum / count,
+                ms[count / 2], ms[count * 99 / 100], ms.back());
+}
+
+// The engine's calls alone: the order, its two data bytes and the status.
+bool AskC(int port) {
+    ComWrtByte(port, 'C');
+    char data[2];
+    return ComRd(port, data, 2) == 2 && ComRdByte(port) == 'p';
+}
+
+int Position(sim::PtyBench& bench) {
+    int p = 0;
+    bench.WithBoard(2, [&](sim::SimBoard& b) { p = b.Position(); });
+    return p;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(10, std::atoi(argv[1])) : 1000;
@@ -29,28 +76,37 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> ms;
-    ms.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const auto t0 = Clock::now();
-        KorQuestion(1, 'C', 2);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    KorQuitter();
+    std::printf("%d exchanges each, one board over a pseudo-terminal\n", count);
+    std::printf("wire time of a \"C\" exchange at 19200 baud (4 bytes): %.3f ms\n", 4 * sim::kByteTime * 1000.0);
+    Time("\"C\" through the link, paced", count, [] { KorQuestion(1, 'C', 2); });
+    bench.SetPaced(false);
+    Time("\"C\" through the link, unpaced", count, [] { KorQuestion(1, 'C', 2); });
     if (KorErreurG != 0) {
         std::fprintf(stderr, "error %d latched during the run\n", KorErreurG);
         return 1;
     }
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    double sum = 0;
-    for (double v : ms) sum += v;
-    const double wire = 4 * sim::kByteTime * 1000.0;
-    std::printf("\"C\" question, %d exchanges over a pseudo-terminal paced at 19200 baud\n", count);
-    std::printf("wire time (4 bytes): %.3f ms\n", wire);
-    std::printf("per exchange: mean %.3f ms, p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", sum / count,
-                sorted[count / 2], sorted[count * 99 / 100], sorted.back());
-    std::printf("overhead over the wire time (p50): %.3f ms\n", sorted[count / 2] - wire);
+    bool answered = true;
+    Time("\"C\" with the engine's calls, unpaced", count, [&] { answered = AskC(2) && answered; });
+    Time("input flush of an empty port", count, [] { FlushInQ(2); });
+    if (!answered) {
+        std::fprintf(stderr, "a question went unanswered\n");
+        return 1;
+    }
+
+    // A 400-point step with the bench's usual gain, unpaced: time to +200.
+    for (const std::vector<std::uint8_t>& order : std::vector<std::vector<std::uint8_t>>{
+             {'H', 2, 150, 0, 0, 43, 1, 0xAF}, {'O'}, {'J'}}) {
+        KorOrdreCompose(1, order[0], static_cast<int>(order.size()) - 1, order.data() + 1);
+    }
+    const int start = Position(bench);
+    const std::uint8_t target[2] = {static_cast<std::uint8_t>((start + 400) >> 8),
+                                    static_cast<std::uint8_t>((start + 400) & 0xFF)};
+    const auto t0 = Clock::now();
+    KorOrdreCompose(1, 'D', 2, target);
+    while (Position(bench) <= start + 200 && Ms(t0) < 10000) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    std::printf("%-44s %.1f ms\n", "arm past +200 points of a 400-point step", Ms(t0));
+    KorQuitter();
     return 0;
 }
