@@ -1,7 +1,8 @@
 // app_desk_tour <panel folder> <output folder> <work folder>: the program as
 // a person uses it on the simulated bench (run under kordax-sim), in real
 // windows: welcome, connect, servo defaults, jog, a set-point, the menus and
-// the calibration window, each saved as a picture. Prints what the arm did;
+// the calibration window, each saved as a picture (the desk once connected,
+// before the servo loop is closed, too). Prints what the arm did;
 // exits 0 when it connected, jogged and reached the set-point.
 
 #include <chrono>
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
         connected = lamp == 1 && uisim::FindPanel("FKdx.uir", 3) == 0;
         return connected;
     });
+    save("FKdx.uir", 6, "tour_desk_connected.png");
 
     // Servo parameters: the bench defaults (closed loop), validate.
     user.Press("FKdx.uir", 6, 8);

@@ -22,7 +22,7 @@ using testsupport::ScreenPicture;
 
 // The graph window (panel 3 of FenDyn): the plot inside the graph's axes,
 // and the analysis text box.
-constexpr Box kPlot{80, 30, 578, 478};
+constexpr Box kPlot{80, 30, 578, 455};  // above the green helper line along the bottom
 constexpr Box kAnalysis{350, 402, 296, 96};
 // Channel colours of the default settings: position green, command navy.
 constexpr int kPosition = 0x008000;
@@ -64,8 +64,10 @@ TEST(ResponseScreenshot, APersonAcquiresSeesAnalysesAndSavesAStepOfTheSimulatedA
         // The measured position is drawn across the whole recording.
         if (graph) ExpectCurve(p, kPosition, name + ": position");
     }
-    // The step recorded the command too.
-    ExpectCurve(ScreenPicture(out + "/response_step_graph.png"), kCommand, "step: command");
+    // The step recorded the command too: it swings while the arm moves (later
+    // it lies at zero under the current and speed curves).
+    const ScreenPicture step(out + "/response_step_graph.png");
+    EXPECT_GE(step.Count(Box{kPlot.x, kPlot.y, kPlot.w / 3, kPlot.h}, ScreenPicture::Near(kCommand, 60)), 150);
     // The analysis shows as text over the curves once asked for.
     for (const char* f : {"response_step_analysis.png", "response_trapezoid_analysis.png"}) {
         const ScreenPicture p(out + "/" + f);

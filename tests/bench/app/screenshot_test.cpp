@@ -127,8 +127,8 @@ TEST_F(AppScreenshot, TheWelcomeWindowTheDeskAndTheDialogsShowWhatAPersonReads) 
 TEST_F(AppScreenshot, OnTheSimulatedBenchTheDeskFollowsTheArmAndKeepsItsAngleUnderEveryWindow) {
     char work[] = "/tmp/kdx-tour-XXXXXX";
     ASSERT_NE(mkdtemp(work), nullptr);
-    const char* pictures[] = {"tour_welcome.png", "tour_desk_first.png", "tour_link.png", "tour_servo.png",
-                              "tour_desk_jogged.png", "tour_setpoint.png", "tour_desk_60.png", "tour_menu.png",
+    const char* pictures[] = {"tour_welcome.png", "tour_desk_first.png", "tour_link.png", "tour_desk_connected.png",
+                              "tour_servo.png", "tour_desk_jogged.png", "tour_setpoint.png", "tour_desk_60.png", "tour_menu.png",
                               "tour_calibration.png"};
     for (const char* f : pictures) std::filesystem::remove(out + "/" + f);
 
@@ -160,9 +160,17 @@ TEST_F(AppScreenshot, OnTheSimulatedBenchTheDeskFollowsTheArmAndKeepsItsAngleUnd
     const ScreenPicture sixty = Picture("tour_desk_60.png");
     EXPECT_FALSE(sixty.SameAs(kDeskAngle, first, kDeskAngle));
     EXPECT_FALSE(sixty.SameAs(kDeskRoundedAngle, first, kDeskRoundedAngle));
-    // The hints follow the link's state.
-    EXPECT_FALSE(sixty.SameAs(kDeskArmHint, first, kDeskArmHint));
-    EXPECT_FALSE(sixty.SameAs(kDeskLinkHint, first, kDeskLinkHint));
+    // Connected in open loop: the present lamp alone.
+    const ScreenPicture connected = Picture("tour_desk_connected.png");
+    EXPECT_TRUE(LampOn(connected.At(kPresentLampX, kPresentLampY)));
+    EXPECT_TRUE(LampOff(connected.At(kServoLampX, kServoLampY)));
+    // The hints follow the link's state: three states, three wordings.
+    for (const Box& hint : {kDeskArmHint, kDeskLinkHint}) {
+        EXPECT_FALSE(connected.SameAs(hint, first, hint));
+        EXPECT_FALSE(sixty.SameAs(hint, first, hint));
+        EXPECT_FALSE(sixty.SameAs(hint, connected, hint));
+        EXPECT_GE(connected.Ink(hint), 200);
+    }
     EXPECT_GE(sixty.Ink(kDeskArmHint), 200);
     EXPECT_GE(sixty.Ink(kDeskLinkHint), 200);
 
