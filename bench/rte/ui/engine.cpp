@@ -773,6 +773,7 @@ void Engine::GuardDialogRoot(Panel* p) {
 }
 
 int Engine::Deliver(const RawEvent& e) {
+    fprintf(stderr, "Deliver src=%d panel=%d ctrl=%d ev=%d allowed=%d\n", int(e.source), e.panel, e.control, e.event, AllowedByPopups(e.panel));
     Panel* p = FindPanel(e.panel);
     if (!p) return EVENT_NONE;
     if (e.event != EVENT_TIMER_TICK && !AllowedByPopups(e.panel)) return EVENT_NONE;
