@@ -80,8 +80,12 @@ void EnsureApplication() {
     // written and read with a decimal point whatever the desktop's language,
     // as the bench's files and texts have always had them.
     std::setlocale(LC_NUMERIC, "C");
-    // One look on every desktop.
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(style);
+    // One look on every desktop: the style with its own colours, not a
+    // desktop theme's (a dark one would put the panels' dark texts on dark).
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+    }
     // Qt's own dialogs and buttons in the bench's language.
     InstallQtFrench();
 }
@@ -773,7 +777,6 @@ void Engine::GuardDialogRoot(Panel* p) {
 }
 
 int Engine::Deliver(const RawEvent& e) {
-    fprintf(stderr, "Deliver src=%d panel=%d ctrl=%d ev=%d allowed=%d\n", int(e.source), e.panel, e.control, e.event, AllowedByPopups(e.panel));
     Panel* p = FindPanel(e.panel);
     if (!p) return EVENT_NONE;
     if (e.event != EVENT_TIMER_TICK && !AllowedByPopups(e.panel)) return EVENT_NONE;
