@@ -166,6 +166,7 @@ void KdxBureau(int parent) {
     SetCtrlAttribute(p, survol[0], ATTR_LABEL_VISIBLE, 0);
     SetCtrlAttribute(p, survol[1], ATTR_LABEL_VISIBLE, 0);
     SetCtrlVal(p, kAngle, 0.0);
+    SetPanelAttribute(p, ATTR_CLOSE_ITEM_VISIBLE, 1);
     g_aidesAffichees = -1;
     KdxAfficherConnexion(p);
     DisplayPanel(p);
@@ -176,7 +177,10 @@ void KdxBureau(int parent) {
         KdxRafraichirBureau(p);
         KorBrasGereErreur();
         int panneau = 0, controle = 0;
-        if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && panneau == p) {
+        const int evenement = GetUserEvent(0, &panneau, &controle);
+        // Closing the desk's window is its quit button.
+        if (evenement == EVENT_CLOSE) controle = kQuitter;
+        if ((evenement == EVENT_COMMIT || evenement == EVENT_CLOSE) && panneau == p) {
             // Whatever the user turns to on the desk ends the presentation.
             KdxTerminerPresentation();
             if (controle == kQuitter) break;

@@ -25,14 +25,21 @@ int ChoisirDansMenu(int desk, int numero, int compte, const int survol[], bool d
         const bool asservi = KorCartePresente(1) && KorG.carte(1).asservi() != 0;
         SetCtrlAttribute(menu, kMesuresSchemaBloc, ATTR_DIMMED, asservi ? 0 : 1);
     }
+    SetPanelAttribute(menu, ATTR_CLOSE_ITEM_VISIBLE, 1);
     DisplayPanel(menu);
     int choix = 0;
     for (;;) {
         GenSurvolBp(menu, compte, 0, survol);
         KorBrasGereErreur();
         int panneau = 0, controle = 0;
-        if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && panneau == menu) {
+        const int evenement = GetUserEvent(0, &panneau, &controle);
+        if (evenement == EVENT_COMMIT && panneau == menu) {
             choix = controle;
+            break;
+        }
+        // Closed: back to the desk, as its back button.
+        if (evenement == EVENT_CLOSE && panneau == menu) {
+            choix = kMenuRetour;
             break;
         }
         if (SetActivePanel(menu) < 0) return 0;  // discarded behind our back

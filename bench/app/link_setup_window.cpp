@@ -25,6 +25,7 @@ void KdxFenInitCom(int parent, int top, int left) {
     if (p <= 0) return;
     SetPanelPos(p, top, left);
     SetCtrlVal(p, kPort, KorG.carte(1).port());
+    SetPanelAttribute(p, ATTR_CLOSE_ITEM_VISIBLE, 1);
     DisplayPanel(p);
 
     const int survol[] = {kPort, kValider, kAnnuler};
@@ -32,7 +33,10 @@ void KdxFenInitCom(int parent, int top, int left) {
     for (;;) {
         GenSurvolBp(p, 3, 0, survol);
         int panneau = 0, controle = 0;
-        if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && panneau == p) {
+        const int evenement = GetUserEvent(0, &panneau, &controle);
+        // Closed: as its cancel button.
+        if (evenement == EVENT_CLOSE && panneau == p) break;
+        if (evenement == EVENT_COMMIT && panneau == p) {
             if (controle == kValider) {
                 int port = 0;
                 GetCtrlVal(p, kPort, &port);

@@ -350,6 +350,7 @@ void KorDynFenetreCourbes(int parent, const std::string& fileName, int identific
     KorDynEchelleAxes();
 
     SetPanelAttribute(parent, ATTR_DIMMED, 1);
+    SetPanelAttribute(p, ATTR_CLOSE_ITEM_VISIBLE, 1);
     InstallPopup(p);
 
     const int milieu = n / 2;
@@ -364,7 +365,10 @@ void KorDynFenetreCourbes(int parent, const std::string& fileName, int identific
         GenSurvolBp(p, 5, 3, survol);
         if (KorBrasGereErreur() != 0) fin = true;
         int panneau = 0, controle = 0;
-        if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && panneau == p) {
+        const int evenement = GetUserEvent(0, &panneau, &controle);
+        // Closed: as its quit button.
+        if (evenement == EVENT_CLOSE && panneau == p) fin = true;
+        if (evenement == EVENT_COMMIT && panneau == p) {
             switch (controle) {
                 case kQuitter: fin = true; break;
                 case kImprimer: Imprimer(p); break;

@@ -279,6 +279,7 @@ bool KorDynSaisirSinus(int parent) {
         return false;
     }
     RemplirSinus(d);
+    SetPanelAttribute(d, ATTR_CLOSE_ITEM_VISIBLE, 1);
     SetActivePanel(d);
     DisplayPanel(d);
     const int survol[] = {s::kValider, s::kAnnuler};
@@ -287,7 +288,10 @@ bool KorDynSaisirSinus(int parent) {
         GenSurvolBp(d, 2, 0, survol);
         KorBrasGereErreur();
         int panneau = 0, controle = 0;
-        if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && panneau == d) {
+        const int evenement = GetUserEvent(0, &panneau, &controle);
+        // Closed: as its cancel button.
+        if (evenement == EVENT_CLOSE && panneau == d) break;
+        if (evenement == EVENT_COMMIT && panneau == d) {
             if (controle == s::kAnnuler) break;
             if (controle == s::kValider) {
                 LireSinus(d);
@@ -342,6 +346,7 @@ void KorDynVisu(int parent, const std::string& settingsFile, const std::string& 
     Titre(p);
     MajAmplitude(p);
     KorDynDimmedAffichage();
+    SetPanelAttribute(p, ATTR_CLOSE_ITEM_VISIBLE, 1);
     InstallPopup(p);
 
     const int survol[] = {kDerniereCourbe, kSauver, kCharger, kParametres, kQuitter, kTrapeze, kEchelon, kSinus};
@@ -350,7 +355,13 @@ void KorDynVisu(int parent, const std::string& settingsFile, const std::string& 
         GenSurvolBp(p, 8, 4, survol);
         if (KorBrasGereErreur() != 0) fin = true;
         int panneau = 0, controle = 0;
-        if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && panneau == p) {
+        int evenement = GetUserEvent(0, &panneau, &controle);
+        // Closed: as its quit button, with the same updates as every commit.
+        if (evenement == EVENT_CLOSE && panneau == p) {
+            evenement = EVENT_COMMIT;
+            controle = kQuitter;
+        }
+        if (evenement == EVENT_COMMIT && panneau == p) {
             Titre(p);
             switch (controle) {
                 case kQuitter: fin = true; break;

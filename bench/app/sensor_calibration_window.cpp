@@ -46,6 +46,14 @@ void EtatInitial(int p) {
     Montrer(p, kRecommencer, true);
 }
 
+// Shown and not dimmed: the user can press it.
+bool Utilisable(int p, int controle) {
+    int visible = 0, grise = 1;
+    GetCtrlAttribute(p, controle, ATTR_VISIBLE, &visible);
+    GetCtrlAttribute(p, controle, ATTR_DIMMED, &grise);
+    return visible != 0 && grise == 0;
+}
+
 void MontrerErreur(int p) {
     Montrer(p, kErreur1, true);
     Montrer(p, kErreur2, true);
@@ -71,6 +79,7 @@ void KdxEtalonnerCapteur(int parent, int top, int left) {
     if (p <= 0) return;
     EtatInitial(p);
     SetPanelPos(p, top, left);
+    SetPanelAttribute(p, ATTR_CLOSE_ITEM_VISIBLE, 1);
     DisplayPanel(p);
 
     bool fini = false;
@@ -81,7 +90,14 @@ void KdxEtalonnerCapteur(int parent, int top, int left) {
         SetCtrlVal(p, kMesurePoints, m);
         KorBrasGereErreur();
         int panneau = 0, controle = 0;
-        if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && panneau == p) {
+        int evenement = GetUserEvent(0, &panneau, &controle);
+        // Closed: as the leave button, whose page asks first; on that page
+        // the question already shows and the request changes nothing.
+        if (evenement == EVENT_CLOSE && panneau == p && Utilisable(p, kQuitter)) {
+            evenement = EVENT_COMMIT;
+            controle = kQuitter;
+        }
+        if (evenement == EVENT_COMMIT && panneau == p) {
             KorCarte c = KorG.carte(1);
             switch (controle) {
                 case kRecommencerQuitter:

@@ -108,6 +108,7 @@ void KdxGererParamAsser(int parent, int top, int left) {
     SetCtrlAttribute(p, kDefauts, ATTR_LABEL_VISIBLE, 0);
     SetCtrlAttribute(p, kAideReglage, ATTR_LABEL_VISIBLE, 0);
     Remplir(p);
+    SetPanelAttribute(p, ATTR_CLOSE_ITEM_VISIBLE, 1);
     DisplayPanel(p);
 
     const int survol[] = {kDefauts, kAideReglage, kValider, kAnnuler, kAidePid};
@@ -115,7 +116,13 @@ void KdxGererParamAsser(int parent, int top, int left) {
         GenSurvolBp(p, 5, 2, survol);
         KorBrasGereErreur();
         int panneau = 0, controle = 0;
-        if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && panneau == p) {
+        const int evenement = GetUserEvent(0, &panneau, &controle);
+        // Closed: as its cancel button, the table as it was at the opening.
+        if (evenement == EVENT_CLOSE && panneau == p) {
+            KorG = sauvegarde;
+            break;
+        }
+        if (evenement == EVENT_COMMIT && panneau == p) {
             if (controle == kValider) {
                 Valider(p);
                 break;

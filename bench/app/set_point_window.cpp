@@ -36,6 +36,7 @@ void KdxEnvoyerConsigne(int parent, int top, int left) {
     SetCtrlVal(p, kConsignePoints, prevue);
     SetCtrlVal(p, kCibleDegres, KorPosEnDegres(1, prevue));
     SetCtrlVal(p, kCiblePoints, prevue);
+    SetPanelAttribute(p, ATTR_CLOSE_ITEM_VISIBLE, 1);
     DisplayPanel(p);
 
     const int survol[] = {kEnvoyerTrapeze, kEnvoyerDirect, kFermer};
@@ -47,7 +48,10 @@ void KdxEnvoyerConsigne(int parent, int top, int left) {
         SetCtrlVal(p, kMesurePoints, mesure);
         KorBrasGereErreur();
         int panneau = 0, controle = 0;
-        if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && panneau == p) {
+        const int evenement = GetUserEvent(0, &panneau, &controle);
+        // Closed: as its close button, nothing is sent.
+        if (evenement == EVENT_CLOSE && panneau == p) choix = kFermer;
+        if (evenement == EVENT_COMMIT && panneau == p) {
             switch (controle) {
                 case kFermer:
                 case kEnvoyerDirect:

@@ -52,13 +52,17 @@ int GenAfficheErreur(const std::string& heading, const std::string& text, const 
         } else {
             ResetTextBox(panneau, kDetail, detail);
         }
+        SetPanelAttribute(panneau, ATTR_CLOSE_ITEM_VISIBLE, 1);
         InstallPopup(panneau);
         for (;;) {
             int p = 0, c = 0;
-            if (GetUserEvent(0, &p, &c) == EVENT_COMMIT && p == panneau) {
+            const int evenement = GetUserEvent(0, &p, &c);
+            if (evenement == EVENT_COMMIT && p == panneau) {
                 resultat = c == kBoutonPremier ? 1 : (c == kBoutonSecond ? 2 : 0);
                 break;
             }
+            // Closed: the message has been seen, though neither button was pressed.
+            if (evenement == EVENT_CLOSE && p == panneau) break;
             // Discarded behind our back (by a timer callback): nothing can answer any more.
             int visible = 0;
             if (GetPanelAttribute(panneau, ATTR_VISIBLE, &visible) < 0) break;

@@ -4,6 +4,7 @@
 #include "bench/link/board_dialogs.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "bench/link/board_ops.h"
 #include "bench/link/board_table.h"
@@ -380,6 +381,57 @@ TEST_F(ConfigDialogs, TheServoDialogEditsTheGainsAndReloadsTheBoards) {
     EXPECT_EQ(h[2], 90);
     EXPECT_EQ(SavedConf().carte(1).kp(), 90);
     ExpectTicksResumed();
+}
+
+TEST_F(BoardDialogs, AnErrorMessageClosedByItsWindowEndsLikeItsButtonAndTheRecoveryGoesOn) {
+    Board(1, 2);
+    ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+    KorPoserErreur(61);
+    sim_.ClearWire();
+    user->Do("the message shows", [] {
+        const int m = uisim::FindPanel("FenGen.uir", 3);
+        return m && uisim::PanelShown(m) && uisim::TopPopup() == m;
+    });
+    user->Close("FenGen.uir", 3);
+    EXPECT_EQ(KorBrasGereErreur(), 1);
+    EXPECT_EQ(uisim::FindPanel("FenGen.uir", 3), 0);
+    EXPECT_EQ(KorErreur(), 0);
+    EXPECT_TRUE(Sent(2, 'G'));   // the boards were reset
+    EXPECT_TRUE(user->ScriptDone());
+}
+
+// The hardware and servo dialogs have no cancel: a request to close them
+// changes nothing, and only their validate button ends them.
+TEST_F(ConfigDialogs, TheDialogsWithoutACancelStayWhenAskedToClose) {
+    constexpr int kHardware = 2, kServo = 11;
+    struct Case {
+        int panel;
+        int validate;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {kHardware, kMaterielValider, [] { KorBrasConfigurerMateriel(0, kLiaisonRs232, kConf); }},
+        {kServo, kAsserValider, [] { KorBrasReglerAsservissement(0, kConf); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        Board(1, 2, 1, false);
+        SaveConf();
+        int stillOpen = -1;
+        user->Close("FenBras.uir", c.panel);
+        user->Wait(5);
+        user->Do("look at the dialog", [&] {
+            const int d = uisim::FindPanel("FenBras.uir", c.panel);
+            stillOpen = d && uisim::PanelShown(d) && uisim::TopPopup() == d;
+            return true;
+        });
+        user->Press("FenBras.uir", c.panel, c.validate);
+        user->AnswerGeneric(2);
+        c.run();
+        EXPECT_EQ(stillOpen, 1);
+        EXPECT_EQ(uisim::FindPanel("FenBras.uir", c.panel), 0);
+        EXPECT_TRUE(user->ScriptDone());
+    }
 }
 
 }  // namespace

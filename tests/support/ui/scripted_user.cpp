@@ -1,5 +1,6 @@
 #include "support/ui/scripted_user.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -281,6 +282,12 @@ void ScriptedUser::ScreenSize(int* height, int* width) {
 }
 
 void ScriptedUser::Idle() {
+    if (requireWindow_) {
+        const std::vector<int> live = sim::LivePanels();
+        if (std::none_of(live.begin(), live.end(), [](int p) { return sim::PanelShown(p); }))
+            Fail("an event loop polls while no window shows (" + std::to_string(live.size()) +
+                 " panels loaded, none on the screen)");
+    }
     if (!steps_.empty()) {
         Step& step = steps_.front();
         std::string why;

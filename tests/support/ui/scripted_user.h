@@ -96,6 +96,10 @@ public:
     // The watchdog: an event loop that idles this many turns with nothing
     // left to do, or this long on the real clock, fails the test.
     void SetWatchdog(int idleTurns, double seconds);
+    // From now on, an event loop that polls while no panel shows on the
+    // screen fails the test at once: the person would be left with nothing
+    // to act on and a program still running.
+    void RequireAVisibleWindow(bool on = true) { requireWindow_ = on; }
 
     // ---- rte::ui::UserBackend
     void MessagePopup(const std::string& title, const std::string& message) override;
@@ -136,6 +140,7 @@ private:
     int idleLimit_ = 200000;
     double secondsLimit_ = 20.0;
     int idleWithNothing_ = 0;
+    bool requireWindow_ = false;
     int stepTurns_ = 0;
     double since_ = 0;
     std::string lastWhy_;
