@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <utility>
 
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
 #include "ui_fixture.h"
 
 namespace {
@@ -206,6 +209,34 @@ TEST_F(CloseRequests, ADialogTypePanelNeverHidesItselfEscapeAndRejectAskToCloseI
     EXPECT_TRUE(sim::PanelShown(p));
     // Its field still takes what is typed: the client area was not hidden.
     EXPECT_EQ(sim::Enter(p, kDialogAnswer, "oui"), sim::Result::kOk);
+}
+
+// The box a frame offers is drawn at the right end of its title strip: a
+// cross in the window text's colour, which is not there without the box.
+TEST_F(CloseRequests, AFramesCloseBoxIsDrawnInItsTitleStripOnlyWhenOffered) {
+    TempFolder folder;
+    const int parent = NewPanel(0, "parent", 0, 0, 200, 320);
+    const int frame = LoadPanel(parent, "UiTest.uir", 2);
+    SetPanelPos(frame, 20, 30);
+    DisplayPanel(parent);
+    DisplayPanel(frame);
+    int width = 0;
+    GetPanelAttribute(frame, ATTR_WIDTH, &width);   // client width; the frame adds 2 pixels each side
+    // Where both strokes of the cross meet, in the parent's picture.
+    const int x = 30 + (width + 4) - 2 - 20 + 7, y = 20 + 2 + 3 + 7;
+    auto darkAtTheCross = [&](const std::string& file) {
+        EXPECT_EQ(SavePanelPicture(parent, folder / file), 0);
+        const QImage picture(QString::fromStdString(folder / file));
+        EXPECT_FALSE(picture.isNull());
+        if (picture.isNull()) return false;
+        const QColor c = picture.pixelColor(x, y);
+        return c.red() < 60 && c.green() < 60 && c.blue() < 60;
+    };
+    EXPECT_FALSE(darkAtTheCross("without.png"));
+    SetPanelAttribute(frame, ATTR_CLOSE_ITEM_VISIBLE, 1);
+    EXPECT_TRUE(darkAtTheCross("with.png"));
+    EXPECT_EQ(sim::ClosePanel(frame), sim::Result::kOk);
+    EXPECT_EQ(Poll().panel, frame);
 }
 
 }  // namespace
