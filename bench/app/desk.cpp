@@ -179,7 +179,7 @@ void KdxBureau(int parent) {
         int panneau = 0, controle = 0;
         const int evenement = GetUserEvent(0, &panneau, &controle);
         // Closing the desk's window is its quit button.
-        if (evenement == EVENT_CLOSE) controle = kQuitter;
+        if (evenement == EVENT_CLOSE && panneau == p) controle = kQuitter;
         if ((evenement == EVENT_COMMIT || evenement == EVENT_CLOSE) && panneau == p) {
             // Whatever the user turns to on the desk ends the presentation.
             KdxTerminerPresentation();
