@@ -5,8 +5,15 @@
 // marks, whose cost grows with a list). The files come from the test-side
 // scenario writer, compiled in.
 //
-//   bench-packed-scenario [runs] [records of the second scenario]
+// A phase may work in memory the process has given back, and on a virtual
+// machine a page touched for the first time can cost tens of microseconds:
+// the page faults of each phase are printed beside its time, and the first
+// run, in fresh memory, apart. The decoded body of the first phase stays
+// while ReadPackedScenario runs; --free-decoded frees it first.
+//
+//   bench-packed-scenario [runs] [records of the second scenario] [--free-decoded]
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,12 +56,20 @@ std::vector<char> ReadBytes(const std::string& path) {
     return bytes;
 }
 
+// Page faults so far: on a virtual machine a first touch of fresh memory
+// can cost more than the work done in it.
+long PageFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+
 struct Times {
-    std::vector<double> bytes, decode, read, ratio;
+    std::vector<double> bytes, decode, read, ratio, decodeFaults, readFaults;
 };
 
 // False when the scenario did not read back whole.
-bool TimeScenario(const char* title, const lv6test::TestScenario& scenario, int runs) {
+bool TimeScenario(const char* title, const lv6test::TestScenario& scenario, int runs, bool freeDecoded) {
     const std::string body = lv6test::BodyBytes(scenario);
     const std::string file = lv6test::PackedScenarioWithBody(scenario.header, body);
     const std::string path = "/tmp/lv6-bench-scenario-" + std::to_string(getpid()) + ".lvp";
@@ -76,17 +91,22 @@ bool TimeScenario(const char* title, const lv6test::TestScenario& scenario, int 
         const std::vector<char> bytes = ReadBytes(path);
         t.bytes.push_back(Milliseconds(Clock::now() - start));
 
+        long faults = PageFaults();
         start = Clock::now();
         lv6::MemoryStream stream;
         const bool decoded = lv6::UnpackHuffmanBlockToStream(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 36,
                                                              bytes.size() - 36, stream, 0);
         t.decode.push_back(Milliseconds(Clock::now() - start));
+        t.decodeFaults.push_back(static_cast<double>(PageFaults() - faults));
+        if (freeDecoded) lv6::ResetMemoryStream(stream);
 
         lv6::ResetScenarioState();
         lv6::NewScenario(false);
+        faults = PageFaults();
         start = Clock::now();
         const bool ok = lv6::ReadPackedScenario(spec);
         t.read.push_back(Milliseconds(Clock::now() - start));
+        t.readFaults.push_back(static_cast<double>(PageFaults() - faults));
         t.ratio.push_back(t.read.back() / t.decode.back());
         const lv6::Scenario& r = lv6::TheScenario;
         if (!decoded || !ok || r.LastCommandIndex != last(s.commands.size()) ||
@@ -113,9 +133,12 @@ bool TimeScenario(const char* title, const lv6test::TestScenario& scenario, int 
                 s.strings.size(), s.variables.size(), s.styles.size(), s.paths.size(), s.layers.size(), s.folders.size());
     std::printf("  file %.1f MB, decoded body %.1f MB; median of %d runs\n", file.size() / 1e6, body.size() / 1e6, runs);
     std::printf("  reading the file's bytes:   %8.2f ms\n", Median(t.bytes));
-    std::printf("  decoding the body alone:    %8.2f ms\n", Median(t.decode));
-    std::printf("  ReadPackedScenario:         %8.2f ms  (%.2f x the decoding of the same run)\n", Median(t.read),
-                Median(t.ratio));
+    std::printf("  decoding the body alone:    %8.2f ms  (%.0f page faults)\n", Median(t.decode), Median(t.decodeFaults));
+    std::printf("  ReadPackedScenario:         %8.2f ms  (%.0f page faults; %.2f x the decoding of the same run)\n",
+                Median(t.read), Median(t.readFaults), Median(t.ratio));
+    std::printf("  each run, decoding and ReadPackedScenario (the first in fresh memory):");
+    for (std::size_t i = 0; i < t.read.size(); ++i) std::printf(" %.0f/%.0f", t.decode[i], t.read[i]);
+    std::printf(" ms\n");
     std::printf("  DisposeScenario afterwards: %8.2f ms\n", disposeMs);
     return true;
 }
@@ -123,9 +146,14 @@ bool TimeScenario(const char* title, const lv6test::TestScenario& scenario, int 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const int many = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 32000) : 10000;
-    if (!TimeScenario("large scenario", lv6test::LargeScenario(), runs)) return 1;
-    if (!TimeScenario("many records in every list", lv6test::ManyRecordsScenario(many), runs)) return 1;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const auto option = std::find(args.begin(), args.end(), "--free-decoded");
+    const bool freeDecoded = option != args.end();
+    if (freeDecoded) args.erase(option);
+    const int runs = args.size() > 0 ? std::max(1, std::atoi(args[0].c_str())) : 5;
+    const int many = args.size() > 1 ? std::clamp(std::atoi(args[1].c_str()), 1, 32000) : 10000;
+    if (freeDecoded) std::printf("the decoded body of the first phase is freed before ReadPackedScenario runs\n");
+    if (!TimeScenario("large scenario", lv6test::LargeScenario(), runs, freeDecoded)) return 1;
+    if (!TimeScenario("many records in every list", lv6test::ManyRecordsScenario(many), runs, freeDecoded)) return 1;
     return 0;
 }

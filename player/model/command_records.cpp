@@ -466,6 +466,13 @@ std::int32_t ReadCommandRecordFromStream(MemoryStream& stream) {
     return 0;
 }
 
+std::uint8_t ReadCommandRecordsFromStream(MemoryStream& stream, std::int32_t count) {
+    Commands().Reserve(Commands().Count() + RecordsThatFit(stream, count, kCommandRecordSize));
+    for (std::int32_t i = 0; i < count; ++i)
+        if (ReadCommandRecordFromStream(stream) != 0) return 1;
+    return 0;
+}
+
 std::int16_t ReadCommandRecord(std::int16_t refNum) {
     const std::int16_t v = ScenarioFormatVersion();
     if (v >= 6000) {

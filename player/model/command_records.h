@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "player/model/memory_stream.h"
-#include "player/model/motion_paths.h"
 #include "player/model/record_image.h"
-#include "player/model/string_records.h"
 #include "player/toolbox/file_spec.h"
 
 namespace lv6 {
+
+class PathRecord;
+class StringRecord;
 
 inline constexpr std::size_t kCommandRecordSize = 408;
 // The record of plain files before version 6000: 168 bytes before 5002,
@@ -197,6 +198,9 @@ void InitPathPoint(PathRecord& record, int index);
 // Mac Roman when the scenario's byte-order flag is 1); 1 when fewer than
 // 408 bytes were left or the list is full.
 std::int32_t ReadCommandRecordFromStream(MemoryStream& stream);
+// What `count` calls of ReadCommandRecordFromStream do, stopping at the
+// first that fails (1).
+std::uint8_t ReadCommandRecordsFromStream(MemoryStream& stream, std::int32_t count);
 // The same from a plain scenario file: the old forms before version 6000.
 // The File Manager result.
 std::int16_t ReadCommandRecord(std::int16_t refNum);

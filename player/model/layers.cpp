@@ -1,5 +1,6 @@
 #include "player/model/layers.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "player/model/scenario.h"
@@ -24,13 +25,9 @@ void MarkCurrent(std::int32_t index) {
     Layers().At(index).SetCurrent(1);
 }
 
-}  // namespace
-
-LayerRecord& LayerListAt(std::int16_t index) { return Layers().At(index); }
-LayerRecord& LastLayerRecord() { return Layers().Last(); }
-std::int16_t LayerListCount() { return Layers().Count(); }
-
-std::int16_t AddLayer() {
+// The new layer is the current one: the marks from `clearFrom` on are
+// cleared (those before it are known to be clear).
+std::int16_t AppendNewLayer(std::int32_t clearFrom) {
     LayerRecord layer;
     layer.SetVisible(1);
     char name[32];
@@ -38,12 +35,30 @@ std::int16_t AddLayer() {
     layer.SetName(name);
     layer.SetLocked(0);
     layer.SetInTabStrip(1);
-    ClearCurrentLayerMark();
+    for (std::int32_t i = std::max(clearFrom, 0); i < Layers().Count(); ++i) Layers().At(i).SetCurrent(0);
     layer.SetCurrent(1);
     if (!Layers().Append(layer, 10)) return -1;
     ++TheScenario.LayerNameCounter;
     return static_cast<std::int16_t>(Layers().Count() - 1);
 }
+
+std::uint8_t ReadNewLayer(MemoryStream& stream, std::int32_t clearFrom) {
+    const std::int16_t index = AppendNewLayer(clearFrom);
+    if (index < 0) return 1;
+    LayerRecord& r = Layers().At(index);
+    if (ReadMemoryStream(stream, static_cast<std::int32_t>(kLayerRecordSize), r.Data()) != 0) return 1;
+    r.EndText(LayerRecord::kNameOffset, LayerRecord::kNameSize);
+    if (ScenarioSwapsBytes()) SwapLayerRecordBytes(r);
+    return 0;
+}
+
+}  // namespace
+
+LayerRecord& LayerListAt(std::int16_t index) { return Layers().At(index); }
+LayerRecord& LastLayerRecord() { return Layers().Last(); }
+std::int16_t LayerListCount() { return Layers().Count(); }
+
+std::int16_t AddLayer() { return AppendNewLayer(0); }
 
 LayerRecord* AppendLayerRecord(const LayerRecord& record, std::int16_t step) { return Layers().Append(record, step); }
 
@@ -110,13 +125,16 @@ tbx::OSErr ReadLayerRecord(std::int16_t refNum) {
     return err;
 }
 
-std::uint8_t ReadLayerRecordFromStream(MemoryStream& stream) {
-    const std::int16_t index = AddLayer();
-    if (index < 0) return 1;
-    LayerRecord& r = Layers().At(index);
-    if (ReadMemoryStream(stream, static_cast<std::int32_t>(kLayerRecordSize), r.Data()) != 0) return 1;
-    r.EndText(LayerRecord::kNameOffset, LayerRecord::kNameSize);
-    if (ScenarioSwapsBytes()) SwapLayerRecordBytes(r);
+std::uint8_t ReadLayerRecordFromStream(MemoryStream& stream) { return ReadNewLayer(stream, 0); }
+
+std::uint8_t ReadLayerRecordsFromStream(MemoryStream& stream, std::int32_t count) {
+    if (count <= 0) return 0;
+    Layers().Reserve(Layers().Count() + RecordsThatFit(stream, count, kLayerRecordSize));
+    // Each new layer clears every current mark; after the first, only the
+    // layer read last can hold one.
+    if (ReadNewLayer(stream, 0) != 0) return 1;
+    for (std::int32_t i = 1; i < count; ++i)
+        if (ReadNewLayer(stream, Layers().Count() - 1) != 0) return 1;
     return 0;
 }
 

@@ -46,6 +46,9 @@ void SwapLayerRecordBytes(LayerRecord& record);
 std::uint8_t WriteLayerRecord(MemoryStream& stream, std::int16_t index);
 tbx::OSErr ReadLayerRecord(std::int16_t refNum);
 std::uint8_t ReadLayerRecordFromStream(MemoryStream& stream);
+// What `count` calls of ReadLayerRecordFromStream do, stopping at the first
+// that fails (1).
+std::uint8_t ReadLayerRecordsFromStream(MemoryStream& stream, std::int32_t count);
 // The base layer only.
 void InitLayerList();
 void DisposeLayerList();

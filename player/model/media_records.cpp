@@ -201,21 +201,40 @@ bool IsMediaFolderIdUsed(std::uint16_t id) {
     return false;
 }
 
-std::uint16_t FirstFreeMediaFolderId() {
-    return LowestFreeId(LastFolderWalked() + 2, [](std::int32_t i) { return Folders().At(i).Id(); });
-}
+namespace {
 
-MediaFolderRecord* AddMediaFolder() {
-    const std::uint16_t id = FirstFreeMediaFolderId();
+std::uint16_t FolderIdAt(std::int32_t i) { return Folders().At(i).Id(); }
+
+// The new folder is the current one: the marks from `clearFrom` on are
+// cleared (those before it are known to be clear).
+template <typename NewId>
+MediaFolderRecord* AppendNewFolder(NewId newId, std::int32_t clearFrom, const std::string& name) {
+    const std::uint16_t id = newId();
     MediaFolderRecord* r = Folders().Append(MediaFolderRecord{}, 10);
     if (!r) return nullptr;
     TheScenario.LastMediaFolderIndex = static_cast<std::int16_t>(Folders().Count() - 1);
-    for (std::int32_t i = 0; i < Folders().Count(); ++i) Folders().At(i).SetIsCurrent(0);
+    for (std::int32_t i = std::max(clearFrom, 0); i < Folders().Count(); ++i) Folders().At(i).SetIsCurrent(0);
     r->SetId(id);
     r->SetIsCurrent(1);
-    r->SetName(GetMessageText(1, 23));
+    r->SetName(name);
     return r;
 }
+
+template <typename NewId>
+std::uint8_t ReadNewFolder(MemoryStream& stream, NewId newId, std::int32_t clearFrom, const std::string& name) {
+    MediaFolderRecord* r = AppendNewFolder(newId, clearFrom, name);
+    if (!r) return 1;
+    const std::uint8_t result = ReadMemoryStream(stream, static_cast<std::int32_t>(kMediaFolderRecordSize), r->Data());
+    r->EndText(MediaFolderRecord::kNameOffset, MediaFolderRecord::kNameSize);
+    if (result == 0 && ScenarioSwapsBytes()) SwapMediaFolderRecordBytes(*r, true);
+    return result;
+}
+
+}  // namespace
+
+std::uint16_t FirstFreeMediaFolderId() { return LowestFreeId(LastFolderWalked() + 2, FolderIdAt); }
+
+MediaFolderRecord* AddMediaFolder() { return AppendNewFolder(FirstFreeMediaFolderId, 0, GetMessageText(1, 23)); }
 
 tbx::OSErr ReadMediaFolderFromFile(std::int16_t refNum) {
     MediaFolderRecord* r = AddMediaFolder();
@@ -227,12 +246,21 @@ tbx::OSErr ReadMediaFolderFromFile(std::int16_t refNum) {
 }
 
 std::uint8_t ReadMediaFolderFromStream(MemoryStream& stream) {
-    MediaFolderRecord* r = AddMediaFolder();
-    if (!r) return 1;
-    const std::uint8_t result = ReadMemoryStream(stream, static_cast<std::int32_t>(kMediaFolderRecordSize), r->Data());
-    r->EndText(MediaFolderRecord::kNameOffset, MediaFolderRecord::kNameSize);
-    if (result == 0 && ScenarioSwapsBytes()) SwapMediaFolderRecordBytes(*r, true);
-    return result;
+    return ReadNewFolder(stream, FirstFreeMediaFolderId, 0, GetMessageText(1, 23));
+}
+
+std::uint8_t ReadMediaFoldersFromStream(MemoryStream& stream, std::int32_t count) {
+    if (count <= 0) return 0;
+    Folders().Reserve(Folders().Count() + RecordsThatFit(stream, count, kMediaFolderRecordSize));
+    const std::string name = GetMessageText(1, 23);
+    FreeIdSearch ids;
+    const auto newId = [&ids] { return ids.Next(LastFolderWalked() + 2, FolderIdAt); };
+    // Each new folder clears every current mark; after the first, only the
+    // folder read last can hold one.
+    if (ReadNewFolder(stream, newId, 0, name) != 0) return 1;
+    for (std::int32_t i = 1; i < count; ++i)
+        if (ReadNewFolder(stream, newId, Folders().Count() - 1, name) != 0) return 1;
+    return 0;
 }
 
 std::uint8_t WriteMediaFolder(MemoryStream& stream, std::int16_t index) {

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "player/model/fixed_table.h"
 #include "player/model/memory_stream.h"
 #include "player/model/record_image.h"
 #include "player/model/record_list.h"
-#include "player/model/screens.h"
 #include "player/toolbox/file_spec.h"
 
 namespace lv6 {
@@ -22,7 +22,6 @@ inline constexpr std::size_t kMediaRecordSize = 372;
 // Scenario files before version 4005, and from 4005 to 5999.
 inline constexpr std::size_t kMediaRecordSizeBefore4005 = 348;
 inline constexpr std::size_t kMediaRecordSizeBefore6000 = 364;
-inline constexpr std::int16_t kMediaTableSize = 3001;
 inline constexpr std::size_t kMediaFolderRecordSize = 40;
 inline constexpr int kFrameGridWords = 7;
 
@@ -107,8 +106,6 @@ public:
 };
 static_assert(sizeof(MediaFolderRecord::bytes) == kMediaFolderRecordSize);
 
-using MediaTable = FixedTable<MediaRecord, kMediaTableSize>;
-
 // Four-character codes, the first character in the high byte.
 constexpr std::uint32_t FourCharCode(const char (&c)[5]) {
     return (static_cast<std::uint32_t>(static_cast<unsigned char>(c[0])) << 24) |
@@ -170,6 +167,9 @@ std::uint16_t FirstFreeMediaFolderId();
 MediaFolderRecord* AddMediaFolder();
 tbx::OSErr ReadMediaFolderFromFile(std::int16_t refNum);
 std::uint8_t ReadMediaFolderFromStream(MemoryStream& stream);
+// What `count` calls of ReadMediaFolderFromStream do, stopping at the first
+// that fails (1).
+std::uint8_t ReadMediaFoldersFromStream(MemoryStream& stream, std::int32_t count);
 std::uint8_t WriteMediaFolder(MemoryStream& stream, std::int16_t index);
 
 }  // namespace lv6

@@ -38,6 +38,29 @@ bool ConvertStoredPath(PathRecord& r) {
     return AcceptLastPoint(r);
 }
 
+std::uint16_t PathIdAt(std::int32_t i) { return Paths().At(i).Id(); }
+
+template <typename NewId>
+PathRecord* AppendNewPath(NewId newId) {
+    PathRecord* r = Paths().Append(PathRecord{}, 10);
+    if (!r) return nullptr;
+    TheScenario.LastPathIndex = static_cast<std::int16_t>(Paths().Count() - 1);
+    r->SetId(newId());
+    r->SetLastPoint(-1);
+    r->SetSegmentSteps(50);
+    r->SetMotionSetting(0);
+    r->SetEditorSetting(40);
+    return r;
+}
+
+template <typename NewId>
+std::uint8_t ReadNewPath(MemoryStream& stream, NewId newId) {
+    PathRecord* r = AppendNewPath(newId);
+    if (!r) return 1;
+    if (ReadMemoryStream(stream, static_cast<std::int32_t>(kPathRecordSize), r->Data()) != 0) return 1;
+    return ConvertStoredPath(*r) ? 0 : 1;
+}
+
 }  // namespace
 
 PathRecord& PathListAt(std::int16_t index) { return Paths().At(index); }
@@ -56,21 +79,9 @@ bool IsPathIdUsed(std::uint16_t id) {
     return false;
 }
 
-std::uint16_t FindFreePathId() {
-    return LowestFreeId(LastWalked() + 1, [](std::int32_t i) { return Paths().At(i).Id(); });
-}
+std::uint16_t FindFreePathId() { return LowestFreeId(LastWalked() + 1, PathIdAt); }
 
-PathRecord* AddPathRecord() {
-    PathRecord* r = Paths().Append(PathRecord{}, 10);
-    if (!r) return nullptr;
-    TheScenario.LastPathIndex = static_cast<std::int16_t>(Paths().Count() - 1);
-    r->SetId(FindFreePathId());
-    r->SetLastPoint(-1);
-    r->SetSegmentSteps(50);
-    r->SetMotionSetting(0);
-    r->SetEditorSetting(40);
-    return r;
-}
+PathRecord* AddPathRecord() { return AppendNewPath(FindFreePathId); }
 
 PathRecord* AppendPathRecord(const PathRecord& record, std::int16_t step) { return Paths().Append(record, step); }
 
@@ -177,11 +188,15 @@ tbx::OSErr ReadPathRecord(std::int16_t refNum) {
     return err;
 }
 
-std::uint8_t ReadPathRecordFromStream(MemoryStream& stream) {
-    PathRecord* r = AddPathRecord();
-    if (!r) return 1;
-    if (ReadMemoryStream(stream, static_cast<std::int32_t>(kPathRecordSize), r->Data()) != 0) return 1;
-    return ConvertStoredPath(*r) ? 0 : 1;
+std::uint8_t ReadPathRecordFromStream(MemoryStream& stream) { return ReadNewPath(stream, FindFreePathId); }
+
+std::uint8_t ReadPathRecordsFromStream(MemoryStream& stream, std::int32_t count) {
+    Paths().Reserve(Paths().Count() + RecordsThatFit(stream, count, kPathRecordSize));
+    FreeIdSearch ids;
+    const auto newId = [&ids] { return ids.Next(LastWalked() + 1, PathIdAt); };
+    for (std::int32_t i = 0; i < count; ++i)
+        if (ReadNewPath(stream, newId) != 0) return 1;
+    return 0;
 }
 
 std::uint8_t ReadPathTable(MemoryStream& stream, std::int16_t last) {

@@ -92,6 +92,9 @@ void SwapOldPathRecord(OldPathRecord& record);
 std::uint8_t WritePathTable(MemoryStream& stream);
 tbx::OSErr ReadPathRecord(std::int16_t refNum);
 std::uint8_t ReadPathRecordFromStream(MemoryStream& stream);
+// What `count` calls of ReadPathRecordFromStream do, stopping at the first
+// that fails (1).
+std::uint8_t ReadPathRecordsFromStream(MemoryStream& stream, std::int32_t count);
 // last + 1 records in one block (snapshots, host order); 1 when they do
 // not fit the stream or a record's last point is past the arrays.
 std::uint8_t ReadPathTable(MemoryStream& stream, std::int16_t last);

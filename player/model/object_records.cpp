@@ -4,13 +4,16 @@
 #include <cmath>
 #include <limits>
 
+#include "player/model/layers.h"
 #include "player/model/message_table.h"
+#include "player/model/motion_paths.h"
 #include "player/model/number_text.h"
 #include "player/model/player_settings.h"
 #include "player/model/preferences.h"
 #include "player/model/rects.h"
 #include "player/model/scenario.h"
 #include "player/model/seams.h"
+#include "player/model/string_records.h"
 #include "player/model/text_ops.h"
 
 namespace lv6 {
@@ -58,13 +61,15 @@ std::uint8_t ReadChildIdsFromStream(MemoryStream& stream, ObjectRecord& r, std::
     // A count the stream cannot hold is a short stream, found before
     // anything is allocated for it.
     if (static_cast<std::int64_t>(count) * 2 > MemoryStreamRemaining(stream)) return 1;
+    // Storage of exactly count ids, as appending them and compacting would
+    // leave, in one allocation.
+    AllocIdList(r.children, count);
     for (std::int16_t i = 0; i < count; ++i) {
         std::uint8_t b[2];
         if (ReadMemoryStream(stream, 2, b) != 0) return 1;
         const std::uint16_t id = swap ? static_cast<std::uint16_t>((b[0] << 8) | b[1]) : image_bytes::Load16(b);
-        AppendIdListEntry(r.children, id, 10);
+        r.children.ids[static_cast<std::size_t>(r.children.count++)] = id;
     }
-    CompactIdList(r.children);
     return 0;
 }
 
@@ -111,24 +116,6 @@ std::int32_t HolderOf(std::uint16_t id) {
     for (std::int32_t i = 0; i <= LastWalked(); ++i)
         if (IdListHolds(Objects().At(i).children, id)) return i;
     return -1;
-}
-
-bool PlacedOnScreen(std::int16_t index, std::uint16_t screenId, bool layerTest) {
-    if (!IsValidIndex(index) || screenId == kNoId) return false;
-    const std::int16_t screenIndex = ScreenIndexFromId(screenId);
-    if (screenIndex < 0) return false;
-    const std::uint16_t sequenceId = ScreenListAt(screenIndex).SequenceId();
-    if (SequenceIndexFromId(sequenceId) < 0) return false;
-    const ObjectRecord& r = Objects().At(index);
-    bool on;
-    if (r.Global() == 1) {
-        on = true;
-    } else if (r.OwnerIsSequence() != 0) {
-        on = r.OwnerId() == sequenceId;
-    } else {
-        on = r.OwnerId() == screenId;
-    }
-    return on && (!layerTest || IsLayerVisible(r.Layer()));
 }
 
 }  // namespace
@@ -310,6 +297,13 @@ std::uint8_t ReadObjectRecordFromStream(MemoryStream& stream) {
     return result;
 }
 
+std::uint8_t ReadObjectRecordsFromStream(MemoryStream& stream, std::int32_t count) {
+    Objects().Reserve(Objects().Count() + RecordsThatFit(stream, count, kObjectRecordSize));
+    for (std::int32_t i = 0; i < count; ++i)
+        if (ReadObjectRecordFromStream(stream) != 0) return 1;
+    return 0;
+}
+
 tbx::OSErr ReadObjectRecord(std::int16_t refNum) {
     const std::int16_t v = ScenarioFormatVersion();
     const std::size_t size =
@@ -431,36 +425,16 @@ void ToggleObjectChild(std::int16_t parentIndex, std::uint16_t childId) {
     }
 }
 
-bool IsObjectOnScreen(std::int16_t index, std::uint16_t screenId) { return PlacedOnScreen(index, screenId, true); }
-
-bool ObjectBelongsToScreen(std::int16_t index, std::uint16_t screenId) { return PlacedOnScreen(index, screenId, false); }
-
-bool HasMultipleSelection() {
-    int selected = 0;
-    for (std::int32_t i = 0; i <= LastWalked(); ++i) {
-        if (Objects().At(i).Selected() && IsObjectOnScreen(static_cast<std::int16_t>(i), TheScenario.CurrentScreenId))
-            if (++selected >= 2) return true;
+void CopyObjectString(std::int16_t sourceObjectIndex, std::int16_t newObjectIndex) {
+    if (sourceObjectIndex < 0 || sourceObjectIndex >= ObjectListCount()) return;
+    ObjectRecord& source = ObjectListAt(sourceObjectIndex);
+    if (StringIndexFromId(source.TextId()) < 0) {
+        source.SetHasText(0);
+        return;
     }
-    return false;
-}
-
-bool HasSelectedObjectWithRef() {
-    for (std::int32_t i = 0; i <= LastWalked(); ++i) {
-        const ObjectRecord& r = Objects().At(i);
-        if (r.Selected() && r.Reference() < kNoId && IsObjectOnScreen(static_cast<std::int16_t>(i), TheScenario.CurrentScreenId))
-            return true;
-    }
-    return false;
-}
-
-bool HasSelectedObjectOnScreen(std::uint16_t screenId) { return FirstSelectedObjectOnScreen(screenId) >= 0; }
-
-std::int16_t FirstSelectedObjectOnScreen(std::uint16_t screenId) {
-    if (screenId == kNoId) return -1;
-    for (std::int32_t i = 0; i <= LastWalked(); ++i)
-        if (Objects().At(i).Selected() && IsObjectOnScreen(static_cast<std::int16_t>(i), screenId))
-            return static_cast<std::int16_t>(i);
-    return -1;
+    const std::int32_t copy = DuplicateStringRecord(source.TextId());
+    if (copy < 0 || newObjectIndex < 0 || newObjectIndex >= ObjectListCount()) return;
+    ObjectListAt(newObjectIndex).SetTextId(static_cast<std::uint16_t>(copy));
 }
 
 void ClearObjectSelection() {

@@ -165,6 +165,9 @@ std::uint8_t WriteObjectRecord(MemoryStream& stream, std::int16_t index);
 tbx::OSErr ReadObjectRecord(std::int16_t refNum);
 // Appends a record read from a stream; 1 when the stream ran short.
 std::uint8_t ReadObjectRecordFromStream(MemoryStream& stream);
+// What `count` calls of ReadObjectRecordFromStream do, stopping at the first
+// that fails (1).
+std::uint8_t ReadObjectRecordsFromStream(MemoryStream& stream, std::int32_t count);
 // Reads a record (host order) over the one at index.
 std::uint8_t ReadObjectRecordAt(MemoryStream& stream, std::int16_t index);
 // From the other byte order: fields reversed, the name from Mac Roman.
@@ -181,18 +184,16 @@ void ToggleObjectChild(std::int16_t parentIndex, std::uint16_t childId);
 void RemoveObjectChild(std::int16_t parentIndex, std::uint16_t childId);
 void RemoveChildFromAllObjects(std::uint16_t childId);
 
-// --- Placement and selection -------------------------------------------------
+// --- Texts -------------------------------------------------------------------
 
-// On the screen: global, owned by the screen's sequence or by the screen,
-// and on a visible layer. False for 65535 or a screen (or its sequence)
-// that does not exist.
-bool IsObjectOnScreen(std::int16_t index, std::uint16_t screenId);
-// The same without the layer test.
-bool ObjectBelongsToScreen(std::int16_t index, std::uint16_t screenId);
-bool HasMultipleSelection();
-bool HasSelectedObjectWithRef();
-bool HasSelectedObjectOnScreen(std::uint16_t screenId);
-std::int16_t FirstSelectedObjectOnScreen(std::uint16_t screenId);
+// Gives the new object its own copy of the source object's string; when
+// the source's text id names no string, clears the source's has-text flag.
+void CopyObjectString(std::int16_t sourceObjectIndex, std::int16_t newObjectIndex);
+
+// --- Selection ---------------------------------------------------------------
+
+// Placement on screens and the selection tests that use it are in
+// object_placement.h.
 void ClearObjectSelection();
 
 }  // namespace lv6

@@ -2,22 +2,29 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "player/model/command_records.h"
 #include "player/model/file_paths.h"
 #include "player/model/input_state.h"
+#include "player/model/layers.h"
 #include "player/model/media_records.h"
 #include "player/model/memory_stream.h"
 #include "player/model/message_boxes.h"
 #include "player/model/message_table.h"
+#include "player/model/motion_paths.h"
+#include "player/model/object_records.h"
 #include "player/model/packed_block.h"
 #include "player/model/player_settings.h"
 #include "player/model/preferences.h"
 #include "player/model/scenario.h"
+#include "player/model/screens.h"
 #include "player/model/script_records.h"
 #include "player/model/seams.h"
+#include "player/model/string_records.h"
+#include "player/model/text_styles.h"
+#include "player/model/variables.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/user.h"
 
@@ -33,14 +40,23 @@ std::uint16_t HeaderWord(std::size_t at) {
     return static_cast<std::uint16_t>(TheScenario.Header[at] | (TheScenario.Header[at + 1] << 8));
 }
 
-// The stream readers of the twelve lists, in file order.
-using ListReader = std::uint8_t (*)(MemoryStream&);
-std::uint8_t ReadCommand(MemoryStream& s) { return ReadCommandRecordFromStream(s) == 0 ? 0 : 1; }
+// The stream readers of the twelve lists, in file order: each reads a
+// given number of records, as many calls of the list's one-record reader
+// would, and fails with the first record that fails.
+using ListReader = std::uint8_t (*)(MemoryStream&, std::int32_t);
+
+template <std::uint8_t (*ReadOne)(MemoryStream&)>
+std::uint8_t ReadEach(MemoryStream& stream, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i)
+        if (ReadOne(stream) != 0) return 1;
+    return 0;
+}
+
 const ListReader kListReaders[12] = {
-    ReadMediaFromStream,         ReadVariableRecordFromStream, ReadStyleFromStream,
-    ReadCommand,                 ReadObjectRecordFromStream,   ReadScreenRecordFromStream,
-    ReadSequenceRecordFromStream, ReadPathRecordFromStream,    ReadStringRecordFromStream,
-    ReadScriptRecordFromStream,  ReadMediaFolderFromStream,    ReadLayerRecordFromStream,
+    ReadEach<ReadMediaFromStream>,          ReadVariableRecordsFromStream, ReadStylesFromStream,
+    ReadCommandRecordsFromStream,           ReadObjectRecordsFromStream,   ReadScreenRecordsFromStream,
+    ReadEach<ReadSequenceRecordFromStream>, ReadPathRecordsFromStream,     ReadStringRecordsFromStream,
+    ReadScriptRecordsFromStream,            ReadMediaFoldersFromStream,    ReadLayerRecordsFromStream,
 };
 
 bool ReadShort(MemoryStream& stream, std::int16_t& value) {
@@ -78,11 +94,9 @@ bool ReadBody(MemoryStream& stream) {
         }
         // A list cannot hold more than a 16-bit last index says; its reader
         // refuses a record past the list's own capacity.
-        for (std::int32_t i = 0; i <= last; ++i) {
-            if (read(stream) != 0) {
-                ReportFileError(1);
-                return false;
-            }
+        if (read(stream, static_cast<std::int32_t>(last) + 1) != 0) {
+            ReportFileError(1);
+            return false;
         }
     }
     StepReadProgress();
@@ -196,21 +210,23 @@ bool ReadPackedScenario(tbx::FSSpec spec) {
     TheScenario.StartScreenId =
         static_cast<std::uint16_t>(StartScreenOverride != -1 ? StartScreenOverride & 0xFFFF : headerStart);
 
-    bool ok = false;
+    bool decoded = false;
     MemoryStream stream;
     {
-        std::vector<std::uint8_t> body(static_cast<std::size_t>(FileBytesLeft(ref)));
-        err = ReadFileBlock(ref, body.data(), static_cast<std::int32_t>(body.size()));
+        // Freed once decoded, before the lists take their memory.
+        const auto size = static_cast<std::size_t>(FileBytesLeft(ref));
+        const auto body = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        err = ReadFileBlock(ref, body.get(), static_cast<std::int32_t>(size));
         if (err != tbx::noErr) {
             ReportFileError(err);
         } else {
             StepReadProgress();
             // A body that does not decode (one shorter than the block
             // header included) ends the reading without a message.
-            if (UnpackHuffmanBlockToStream(body.data(), body.size(), stream, TheScenario.ByteOrderFlag))
-                ok = ReadBody(stream);
+            decoded = UnpackHuffmanBlockToStream(body.get(), size, stream, TheScenario.ByteOrderFlag);
         }
     }
+    const bool ok = decoded && ReadBody(stream);
     tbx::FSClose(ref);
     SetArrowCursor();
     StepReadProgress();

@@ -48,6 +48,13 @@ public:
     Record& Last() { return At(count_ - 1); }
     const Record& Last() const { return At(count_ - 1); }
 
+    // Room for n records in all, so that appending up to n moves no record;
+    // the capacity the list reports still grows by its callers' step.
+    void Reserve(std::int32_t n) {
+        n = std::min(n, kMaxListCount);
+        if (n > static_cast<std::int32_t>(items_.capacity())) items_.reserve(static_cast<std::size_t>(n));
+    }
+
     // Storage of exactly n records, keeping the first ones.
     void SetCapacity(std::int16_t n) {
         if (n < 0) n = 0;
@@ -122,13 +129,40 @@ void CopyIdList(IdList& destination, const IdList& source);
 
 // The lowest id from 0 up that no record but the last of `count` carries
 // (the last is the record being made). `idOf(i)` reads record i's id.
+// count - 1 records leave one of the ids 0 to count - 1 free, so only those
+// are looked at.
 template <typename IdOf>
 std::uint16_t LowestFreeId(std::int32_t count, IdOf idOf) {
-    std::vector<bool> used(65536, false);
-    for (std::int32_t i = 0; i + 1 < count; ++i) used[idOf(i)] = true;
-    std::uint16_t id = 0;
-    while (id < 65535 && used[id]) ++id;
-    return id;
+    if (count <= 1) return 0;
+    const std::int32_t looked = std::min<std::int32_t>(count, 65535);
+    std::vector<bool> used(static_cast<std::size_t>(looked), false);
+    for (std::int32_t i = 0; i + 1 < count; ++i) {
+        const std::uint16_t id = idOf(i);
+        if (id < looked) used[id] = true;
+    }
+    std::int32_t id = 0;
+    while (id < looked && used[static_cast<std::size_t>(id)]) ++id;
+    return static_cast<std::uint16_t>(id);
 }
+
+// LowestFreeId for a reader that appends records one after another: from
+// one call to the next the records before the new one gain only the one
+// read in between, so the answer never goes down and each search goes on
+// from where the last one stopped. Valid while nothing else changes the
+// list's ids.
+class FreeIdSearch {
+public:
+    template <typename IdOf>
+    std::uint16_t Next(std::int32_t count, IdOf idOf) {
+        for (; marked_ + 1 < count; ++marked_) used_[idOf(marked_)] = true;
+        while (free_ < 65535 && used_[free_]) ++free_;
+        return static_cast<std::uint16_t>(free_);
+    }
+
+private:
+    std::vector<bool> used_ = std::vector<bool>(65536, false);
+    std::int32_t marked_ = 0;
+    std::uint32_t free_ = 0;
+};
 
 }  // namespace lv6

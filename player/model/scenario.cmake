@@ -12,11 +12,13 @@ target_sources(lv6_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/memory_stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model_lists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/motion_paths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/object_placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/packed_block.cpp
   ${CMAKE_CURRENT_LIST_DIR}/packed_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/record_image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenario.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenario_lists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/script_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/seam_recorder.cpp

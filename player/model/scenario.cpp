@@ -1,75 +1,15 @@
 #include "player/model/scenario.h"
 
-#include "player/model/define_lines.h"
-#include "player/model/number_utils.h"
-#include "player/model/player_settings.h"
 #include "player/model/record_image.h"
 #include "player/model/seams.h"
-#include "player/model/ticks.h"
-#include "player/model/window_skin_settings.h"
 #include "player/toolbox/mac_files.h"
 
 namespace lv6 {
-
-Scenario TheScenario;
-
-void NewScenario(bool addDefaultStyle) {
-    SeedRandom(static_cast<std::uint32_t>(TickCount()));
-    InitLayerList();
-    ModelLists().InitMediaList();
-    InitVariableList();
-    InitStyleList(addDefaultStyle);
-    ModelLists().InitCommandList();
-    InitObjectList(true);
-    SceneRuntime().ClearThumbnailCache();
-    InitScreenList();
-    InitPathList();
-    InitStringList();
-    ModelLists().InitScriptList();
-    InitSequenceList();
-    PlayerShell().ClearSceneAuxList();
-    TheScenario.DocumentWidth = PlayerSettings.Get(settings::DocumentWidth);
-    TheScenario.DocumentHeight = PlayerSettings.Get(settings::DocumentHeight);
-    TheScenario.DocumentDepth = PlayerSettings.Get(settings::DocumentDepth);
-    TheScenario.StartScreenId = 0;
-    ModelLists().CreateUndoFile();
-}
-
-void DisposeScenario(bool closeEditingWindows) {
-    Authoring().CloseFrontEditingWindow();
-    if (closeEditingWindows) {
-        Authoring().KeepEditingWindowsShown();
-        Authoring().CloseEditingWindows();
-        PlayerShell().CloseSceneWindow();
-    }
-    DisposeLayerList();
-    ModelLists().DisposeMediaList();
-    DisposeVariableList();
-    DisposeStyleList();
-    ModelLists().DisposeCommandList();
-    DisposeObjectList();
-    DisposeScreenList();
-    SceneRuntime().ClearThumbnailCache();
-    DisposePathList();
-    DisposeStringList();
-    ModelLists().DisposeScriptList();
-    DisposeSequenceList();
-    PlayerShell().ClearWindowSkin();
-    ModelLists().DeleteUndoFile();
-    PlayerShell().ClearSceneAuxList();
-    Authoring().DisposeIconLists();
-}
 
 void MarkScenarioChanged() {
     TheScenario.ScenarioChanged = 1;
     Authoring().RefreshOutline(OutlineKeepsItems != 0);
     PlayerShell().UpdateMenus();
-}
-
-void ResetScenarioState() {
-    TheScenario = Scenario{};
-    InitWindowSkin();
-    ClearDefineLines();
 }
 
 std::int16_t ScenarioFormatVersion() {

@@ -4,25 +4,30 @@
 // NewScenario and appends to the lists it leaves; the run time changes
 // records in place. Every list is walked from 0 to its last index (-1 when
 // empty); the script and layer lists use their counts.
+//
+// The records are only named here: a file that works on a list includes
+// that record's header, and a change to one record's layout rebuilds only
+// the files that use it.
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "player/model/command_records.h"
-#include "player/model/layers.h"
-#include "player/model/media_records.h"
-#include "player/model/motion_paths.h"
-#include "player/model/object_records.h"
+#include "player/model/fixed_table.h"
 #include "player/model/record_list.h"
-#include "player/model/screens.h"
-#include "player/model/script_records.h"
-#include "player/model/string_records.h"
-#include "player/model/text_styles.h"
-#include "player/model/variables.h"
 #include "player/toolbox/file_spec.h"
 
 namespace lv6 {
+
+class CommandRecord;
+class LayerRecord;
+class MediaFolderRecord;
+class ObjectRecord;
+class PathRecord;
+class ScriptRecord;
+class StringRecord;
+class StyleRecord;
+class VariableRecord;
 
 // The header a reader keeps: the 36 bytes of a packed file or the 532 of a
 // plain one.

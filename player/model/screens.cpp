@@ -4,7 +4,9 @@
 
 #include "player/model/message_boxes.h"
 #include "player/model/message_table.h"
+#include "player/model/motion_paths.h"
 #include "player/model/number_text.h"
+#include "player/model/object_records.h"
 #include "player/model/player_settings.h"
 #include "player/model/scenario.h"
 #include "player/model/seams.h"
@@ -49,13 +51,39 @@ void EnsureCurrentSequence() {
 bool ScreenTableFull() { return !Screens().Allocated() || TheScenario.LastScreenIndex >= kScreenTableSize - 1; }
 bool SequenceTableFull() { return !Sequences().Allocated() || TheScenario.LastSequenceIndex >= kSequenceTableSize - 1; }
 
-}  // namespace
+std::uint16_t ScreenIdAt(std::int32_t i) { return Screens().Slot(i).Id(); }
 
-bool IsCleanName(std::string& name) {
-    const std::string before = name;
-    KeepNameCharacters(name);
-    return before == name;
+template <typename NewId>
+ScreenRecord* AppendNewScreen(Rect rect, bool refreshThumbnail, NewId newId, const std::string& namePrefix) {
+    // The table never grows: a screen past its last slot is refused.
+    if (ScreenTableFull()) return nullptr;
+    const std::int16_t index = ++TheScenario.LastScreenIndex;
+    Screens().ClearSlot(index);
+    ScreenRecord& r = Screens().Slot(index);
+    const std::uint16_t id = newId();
+    r.SetId(id);
+    r.SetName(namePrefix + IntegerToText(static_cast<std::int32_t>(id) + 1));
+    r.SetSequenceId(TheScenario.CurrentSequenceId);
+    r.SetBounds(rect);
+    r.SetWord38(1);
+    r.SetWord40(70);
+    r.SetBackground(PlayerSettings.Get(settings::NewScreenColor));
+    r.SetMadeWhilePlaying(0);
+    if (refreshThumbnail && PlayerMode != 1) SceneRuntime().RefreshScreenThumbnail(id);
+    return &r;
 }
+
+template <typename NewId>
+std::uint8_t ReadNewScreen(MemoryStream& stream, NewId newId, const std::string& namePrefix) {
+    ScreenRecord* r = AppendNewScreen(Rect{}, false, newId, namePrefix);
+    if (!r) return 1;
+    if (ReadMemoryStream(stream, static_cast<std::int32_t>(kScreenRecordSize), r->Data()) != 0) return 1;
+    r->EndText(ScreenRecord::kNameOffset, kScreenNameSize);
+    if (ScenarioSwapsBytes()) SwapScreenRecordBytes(*r);
+    return 0;
+}
+
+}  // namespace
 
 // --- Screens ------------------------------------------------------------------
 
@@ -82,9 +110,7 @@ bool IsScreenIdUsed(std::uint16_t id) {
     return false;
 }
 
-std::uint16_t FindFreeScreenId() {
-    return LowestFreeId(LastScreen() + 1, [](std::int32_t i) { return Screens().Slot(i).Id(); });
-}
+std::uint16_t FindFreeScreenId() { return LowestFreeId(LastScreen() + 1, ScreenIdAt); }
 
 bool IsScreenNameUsed(std::int16_t index, std::string_view name) {
     for (std::int32_t i = 0; i <= LastScreen(); ++i)
@@ -114,22 +140,7 @@ void MakeUniqueScreenName(std::int16_t index, std::string& name) {
 }
 
 ScreenRecord* AddScreenRecord(Rect rect, bool refreshThumbnail) {
-    // The table never grows: a screen past its last slot is refused.
-    if (ScreenTableFull()) return nullptr;
-    const std::int16_t index = ++TheScenario.LastScreenIndex;
-    Screens().ClearSlot(index);
-    ScreenRecord& r = Screens().Slot(index);
-    const std::uint16_t id = FindFreeScreenId();
-    r.SetId(id);
-    r.SetName(GetMessageText(2, 999) + IntegerToText(static_cast<std::int32_t>(id) + 1));
-    r.SetSequenceId(TheScenario.CurrentSequenceId);
-    r.SetBounds(rect);
-    r.SetWord38(1);
-    r.SetWord40(70);
-    r.SetBackground(PlayerSettings.Get(settings::NewScreenColor));
-    r.SetMadeWhilePlaying(0);
-    if (refreshThumbnail && PlayerMode != 1) SceneRuntime().RefreshScreenThumbnail(id);
-    return &r;
+    return AppendNewScreen(rect, refreshThumbnail, FindFreeScreenId, GetMessageText(2, 999));
 }
 
 std::uint16_t DuplicateScreenRecord(std::uint16_t sourceScreenId, std::uint16_t sequenceId) {
@@ -259,11 +270,15 @@ tbx::OSErr ReadScreenRecord(std::int16_t refNum) {
 }
 
 std::uint8_t ReadScreenRecordFromStream(MemoryStream& stream) {
-    ScreenRecord* r = AddScreenRecord(Rect{}, false);
-    if (!r) return 1;
-    if (ReadMemoryStream(stream, static_cast<std::int32_t>(kScreenRecordSize), r->Data()) != 0) return 1;
-    r->EndText(ScreenRecord::kNameOffset, kScreenNameSize);
-    if (ScenarioSwapsBytes()) SwapScreenRecordBytes(*r);
+    return ReadNewScreen(stream, FindFreeScreenId, GetMessageText(2, 999));
+}
+
+std::uint8_t ReadScreenRecordsFromStream(MemoryStream& stream, std::int32_t count) {
+    const std::string prefix = GetMessageText(2, 999);
+    FreeIdSearch ids;
+    const auto newId = [&ids] { return ids.Next(LastScreen() + 1, ScreenIdAt); };
+    for (std::int32_t i = 0; i < count; ++i)
+        if (ReadNewScreen(stream, newId, prefix) != 0) return 1;
     return 0;
 }
 

@@ -5,11 +5,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "player/model/fixed_table.h"
 #include "player/model/memory_stream.h"
 #include "player/model/record_image.h"
 #include "player/toolbox/file_spec.h"
@@ -19,8 +18,6 @@ namespace lv6 {
 inline constexpr std::size_t kScreenRecordSize = 60;
 inline constexpr std::size_t kScreenRecordSizeBefore6000 = 58;
 inline constexpr std::size_t kSequenceRecordSize = 54;
-inline constexpr std::int16_t kScreenTableSize = 2001;
-inline constexpr std::int16_t kSequenceTableSize = 501;
 
 class ScreenRecord : public RecordImage<kScreenRecordSize> {
 public:
@@ -44,66 +41,6 @@ public:
     LV6_FIELD(std::uint8_t, OutlineFlag1, 52)
     LV6_FIELD(std::uint8_t, OutlineFlag2, 53)
 };
-
-// A table of `Slots` records, absent until allocated. Allocating clears
-// every slot and gives each an empty name and id 65535.
-template <typename Record, std::int16_t Slots>
-class FixedTable {
-public:
-    bool Allocated() const { return !slots_.empty(); }
-    // False when the table cannot be had.
-    bool Allocate();
-    void Free() { std::vector<Record>().swap(slots_); }
-    static constexpr std::int16_t Size() { return Slots; }
-    void ClearSlot(std::int32_t i);
-    // The slot at i (held to the table); a blank record for an absent table.
-    Record& Slot(std::int32_t i);
-    const Record& Slot(std::int32_t i) const { return const_cast<FixedTable*>(this)->Slot(i); }
-    Record* Items() { return slots_.data(); }
-
-    std::int16_t snapshotMark = 0;
-    std::int16_t savedCount = 0;
-
-private:
-    std::vector<Record> slots_;
-};
-
-template <typename Record, std::int16_t Slots>
-bool FixedTable<Record, Slots>::Allocate() {
-    try {
-        slots_.assign(static_cast<std::size_t>(Slots), Record{});
-    } catch (const std::bad_alloc&) {
-        Free();
-        return false;
-    }
-    for (std::int32_t i = 0; i < Slots; ++i) ClearSlot(i);
-    return true;
-}
-
-template <typename Record, std::int16_t Slots>
-void FixedTable<Record, Slots>::ClearSlot(std::int32_t i) {
-    if (i < 0 || i >= static_cast<std::int32_t>(slots_.size())) return;
-    Record& r = slots_[static_cast<std::size_t>(i)];
-    r.Clear();
-    r.SetName("");
-    r.SetId(kNoId);
-}
-
-template <typename Record, std::int16_t Slots>
-Record& FixedTable<Record, Slots>::Slot(std::int32_t i) {
-    if (slots_.empty()) {
-        static Record blank;
-        blank = Record{};
-        return blank;
-    }
-    return slots_[static_cast<std::size_t>(std::clamp<std::int32_t>(i, 0, Slots - 1))];
-}
-
-using ScreenTable = FixedTable<ScreenRecord, kScreenTableSize>;
-using SequenceTable = FixedTable<SequenceRecord, kSequenceTableSize>;
-
-// Filters the name to name characters; true when it was clean already.
-bool IsCleanName(std::string& name);
 
 // --- Screens ------------------------------------------------------------------
 
@@ -139,6 +76,9 @@ std::uint8_t WriteScreenRecord(MemoryStream& stream, std::int16_t index);
 std::uint8_t WriteScreenTable(MemoryStream& stream);
 tbx::OSErr ReadScreenRecord(std::int16_t refNum);
 std::uint8_t ReadScreenRecordFromStream(MemoryStream& stream);
+// What `count` calls of ReadScreenRecordFromStream do, stopping at the first
+// that fails (1).
+std::uint8_t ReadScreenRecordsFromStream(MemoryStream& stream, std::int32_t count);
 std::uint8_t ReadScreenRecordAt(MemoryStream& stream, std::int16_t index);
 // The block WriteScreenTable wrote; 1 when last does not fit the table or
 // the stream.

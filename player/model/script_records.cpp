@@ -161,6 +161,13 @@ std::uint8_t ReadScriptRecordFromStream(MemoryStream& stream) {
     return 0;
 }
 
+std::uint8_t ReadScriptRecordsFromStream(MemoryStream& stream, std::int32_t count) {
+    Scripts().Reserve(Scripts().Count() + RecordsThatFit(stream, count, kScriptRecordSize));
+    for (std::int32_t i = 0; i < count; ++i)
+        if (ReadScriptRecordFromStream(stream) != 0) return 1;
+    return 0;
+}
+
 tbx::OSErr ReadScriptRecord(std::int16_t refNum) {
     const std::int16_t v = ScenarioFormatVersion();
     ScriptRecord* r = AppendForReading();

@@ -72,6 +72,9 @@ tbx::OSErr ReadScriptRecord(std::int16_t refNum);
 // 1 when the stream ran short (a text longer than what is left is refused
 // before anything is allocated for it) or the list is full.
 std::uint8_t ReadScriptRecordFromStream(MemoryStream& stream);
+// What `count` calls of ReadScriptRecordFromStream do, stopping at the first
+// that fails (1).
+std::uint8_t ReadScriptRecordsFromStream(MemoryStream& stream, std::int32_t count);
 
 void InitScriptList();
 void DisposeScriptList();

@@ -3,9 +3,6 @@
 #include <cstdint>
 
 #include "player/model/define_lines.h"
-#include "player/model/last_os_error.h"
-#include "player/model/memory_stream.h"
-#include "player/model/window_skin_settings.h"
 #include "player/toolbox/mac_files.h"
 
 namespace lv6 {
@@ -44,19 +41,6 @@ void SetPlayerShell(PlayerShellServices* services) { g_shell = services ? servic
 void SetScriptEngine(ScriptEngineServices* services) { g_script = services ? services : &g_defaultScript; }
 void SetAuthoring(AuthoringServices* services) { g_authoring = services ? services : &g_defaultAuthoring; }
 void SetModelLists(ModelListServices* services) { g_lists = services ? services : &g_defaultLists; }
-
-bool PlayerShellServices::ReadWindowSkinSettingsPacked(MemoryStream& stream, std::int16_t byteOrderFlag) {
-    return lv6::ReadWindowSkinSettingsPacked(stream, byteOrderFlag);
-}
-
-tbx::OSErr PlayerShellServices::ReadWindowSkinSettings(std::int16_t refNum, std::int16_t byteOrderFlag) {
-    if (lv6::ReadWindowSkinSettings(refNum, byteOrderFlag)) return tbx::noErr;
-    return LastOSError != 0 ? LastOSError : tbx::ioErr;
-}
-
-std::uint16_t PlayerShellServices::GetWindowSkinMediaId() { return lv6::GetWindowSkinMediaId(); }
-
-void PlayerShellServices::ClearWindowSkin() { ClearWindowSkinSettings(); }
 
 void ScriptEngineServices::TrimWhiteSpace(std::string& text) { lv6::TrimWhiteSpace(text); }
 void ScriptEngineServices::ClearDefineLines() { lv6::ClearDefineLines(); }

@@ -14,6 +14,8 @@ std::int32_t LastWalked() { return std::min<std::int32_t>(TheScenario.LastString
 
 void EndTexts(StringRecord& r) { r.EndText(StringRecord::kTextOffset, StringRecord::kTextSize); }
 
+std::uint16_t StringIdAt(std::int32_t i) { return Strings().At(i).Id(); }
+
 }  // namespace
 
 StringRecord& StringListAt(std::int16_t index) { return Strings().At(index); }
@@ -32,19 +34,34 @@ bool IsStringIdUsed(std::uint16_t id) {
     return false;
 }
 
-std::uint16_t FindFreeStringId() {
-    return LowestFreeId(LastWalked() + 1, [](std::int32_t i) { return Strings().At(i).Id(); });
-}
+std::uint16_t FindFreeStringId() { return LowestFreeId(LastWalked() + 1, StringIdAt); }
 
-StringRecord* AddStringRecord() {
+namespace {
+
+template <typename NewId>
+StringRecord* AppendNewString(NewId newId) {
     StringRecord* r = Strings().Append(StringRecord{}, 10);
     if (!r) return nullptr;
     TheScenario.LastStringIndex = static_cast<std::int16_t>(Strings().Count() - 1);
-    r->SetId(FindFreeStringId());
+    r->SetId(newId());
     r->SetText("");
     r->SetStyleId(0);
     return r;
 }
+
+template <typename NewId>
+std::uint8_t ReadNewString(MemoryStream& stream, NewId newId) {
+    StringRecord* r = AppendNewString(newId);
+    if (!r) return 1;
+    if (ReadMemoryStream(stream, static_cast<std::int32_t>(kStringRecordSize), r->Data()) != 0) return 1;
+    EndTexts(*r);
+    if (ScenarioSwapsBytes()) SwapStringRecordBytes(*r);
+    return 0;
+}
+
+}  // namespace
+
+StringRecord* AddStringRecord() { return AppendNewString(FindFreeStringId); }
 
 StringRecord* AppendStringRecord(const StringRecord& record, std::int16_t step) { return Strings().Append(record, step); }
 
@@ -69,18 +86,6 @@ std::int32_t DuplicateStringRecord(std::uint16_t id) {
     *r = source;
     r->SetId(newId);
     return newId;
-}
-
-void CopyObjectString(std::int16_t sourceObjectIndex, std::int16_t newObjectIndex) {
-    if (sourceObjectIndex < 0 || sourceObjectIndex >= ObjectListCount()) return;
-    ObjectRecord& source = ObjectListAt(sourceObjectIndex);
-    if (StringIndexFromId(source.TextId()) < 0) {
-        source.SetHasText(0);
-        return;
-    }
-    const std::int32_t copy = DuplicateStringRecord(source.TextId());
-    if (copy < 0 || newObjectIndex < 0 || newObjectIndex >= ObjectListCount()) return;
-    ObjectListAt(newObjectIndex).SetTextId(static_cast<std::uint16_t>(copy));
 }
 
 void SwapStringRecordBytes(StringRecord& r) {
@@ -117,12 +122,14 @@ tbx::OSErr ReadStringRecord(std::int16_t refNum) {
     return err;
 }
 
-std::uint8_t ReadStringRecordFromStream(MemoryStream& stream) {
-    StringRecord* r = AddStringRecord();
-    if (!r) return 1;
-    if (ReadMemoryStream(stream, static_cast<std::int32_t>(kStringRecordSize), r->Data()) != 0) return 1;
-    EndTexts(*r);
-    if (ScenarioSwapsBytes()) SwapStringRecordBytes(*r);
+std::uint8_t ReadStringRecordFromStream(MemoryStream& stream) { return ReadNewString(stream, FindFreeStringId); }
+
+std::uint8_t ReadStringRecordsFromStream(MemoryStream& stream, std::int32_t count) {
+    Strings().Reserve(Strings().Count() + RecordsThatFit(stream, count, kStringRecordSize));
+    FreeIdSearch ids;
+    const auto newId = [&ids] { return ids.Next(LastWalked() + 1, StringIdAt); };
+    for (std::int32_t i = 0; i < count; ++i)
+        if (ReadNewString(stream, newId) != 0) return 1;
     return 0;
 }
 

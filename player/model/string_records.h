@@ -35,14 +35,14 @@ void DeleteStringRecord(std::uint16_t id);
 void RemoveStringRecordAt(std::int16_t index);
 // A copy under a new id; -1 when the id names no string.
 std::int32_t DuplicateStringRecord(std::uint16_t id);
-// Gives the new object its own copy of the source object's string; when
-// the source's text id names no string, clears the source's has-text flag.
-void CopyObjectString(std::int16_t sourceObjectIndex, std::int16_t newObjectIndex);
 void SwapStringRecord(std::int16_t index);
 void SwapStringRecordBytes(StringRecord& record);
 std::uint8_t WriteStringRecord(MemoryStream& stream, std::int16_t index);
 tbx::OSErr ReadStringRecord(std::int16_t refNum);
 std::uint8_t ReadStringRecordFromStream(MemoryStream& stream);
+// What `count` calls of ReadStringRecordFromStream do, stopping at the first
+// that fails (1).
+std::uint8_t ReadStringRecordsFromStream(MemoryStream& stream, std::int32_t count);
 void InitStringList();
 void FreeStringListStorage();
 void DisposeStringList();

@@ -158,6 +158,12 @@ void KeepNameCharacters(std::string& text) {
                text.end());
 }
 
+bool IsCleanName(std::string& name) {
+    const std::string before = name;
+    KeepNameCharacters(name);
+    return before == name;
+}
+
 bool IsWordSeparator(unsigned char c) {
     return c == 9 || c == 10 || c == 13 || c == 32 || c == 33 || c == 34 || (c >= 37 && c <= 47) || (c >= 58 && c <= 64) ||
            (c >= 91 && c <= 94) || c == 96 || c == 126;

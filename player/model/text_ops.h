@@ -72,6 +72,8 @@ bool EqualTextNoCase(std::string_view a, std::string_view b);
 bool EqualTextNoCase(const char* a, const char* b);
 // Keeps blank, é è à ç, A-Z, a-z, 0-9 and underscore.
 void KeepNameCharacters(std::string& text);
+// The same; true when the name was clean already.
+bool IsCleanName(std::string& name);
 
 // --- Replacing --------------------------------------------------------------
 

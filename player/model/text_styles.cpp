@@ -28,27 +28,14 @@ void ConvertStored(StyleRecord& r) {
     if (ScenarioSwapsBytes()) SwapStyleMacToAnsi(r);
 }
 
-}  // namespace
+std::uint16_t StyleIdAt(std::int32_t i) { return Styles().At(i).Id(); }
 
-StyleRecord& StyleListAt(std::int16_t index) { return Styles().At(index); }
-
-bool StyleIdInUse(std::uint16_t id) {
-    for (std::int32_t i = 0; i < LastWalked(); ++i)
-        if (Styles().At(i).Id() == id) return true;
-    return false;
-}
-
-std::uint16_t NewStyleId() {
-    return LowestFreeId(LastWalked() + 1, [](std::int32_t i) { return Styles().At(i).Id(); });
-}
-
-void CleanStyleName(std::string& name) { KeepNameCharacters(name); }
-
-StyleRecord* NewStyle(std::string& name) {
+template <typename NewId>
+StyleRecord* AppendNewStyle(std::string& name, NewId newId) {
     StyleRecord* r = Styles().Append(StyleRecord{}, 10);
     if (!r) return nullptr;
     TheScenario.StyleListLastIndex = static_cast<std::int16_t>(Styles().Count() - 1);
-    r->SetId(NewStyleId());
+    r->SetId(newId());
     CleanStyleName(name);
     r->SetName(name);
     r->SetFontName("Arial");
@@ -62,6 +49,32 @@ StyleRecord* NewStyle(std::string& name) {
     r->SetUnderline(0);
     return r;
 }
+
+template <typename NewId>
+std::uint8_t ReadNewStyle(MemoryStream& stream, NewId newId) {
+    std::string empty;
+    StyleRecord* r = AppendNewStyle(empty, newId);
+    if (!r) return 1;
+    if (ReadMemoryStream(stream, static_cast<std::int32_t>(kStyleRecordSize), r->Data()) != 0) return 1;
+    ConvertStored(*r);
+    return 0;
+}
+
+}  // namespace
+
+StyleRecord& StyleListAt(std::int16_t index) { return Styles().At(index); }
+
+bool StyleIdInUse(std::uint16_t id) {
+    for (std::int32_t i = 0; i < LastWalked(); ++i)
+        if (Styles().At(i).Id() == id) return true;
+    return false;
+}
+
+std::uint16_t NewStyleId() { return LowestFreeId(LastWalked() + 1, StyleIdAt); }
+
+void CleanStyleName(std::string& name) { KeepNameCharacters(name); }
+
+StyleRecord* NewStyle(std::string& name) { return AppendNewStyle(name, NewStyleId); }
 
 std::int16_t StyleIndexFromId(std::uint16_t id) {
     for (std::int32_t i = 0; i <= LastWalked(); ++i)
@@ -120,12 +133,14 @@ tbx::OSErr ReadStyleFromFile(std::int16_t refNum) {
     return err;
 }
 
-std::uint8_t ReadStyleFromStream(MemoryStream& stream) {
-    std::string empty;
-    StyleRecord* r = NewStyle(empty);
-    if (!r) return 1;
-    if (ReadMemoryStream(stream, static_cast<std::int32_t>(kStyleRecordSize), r->Data()) != 0) return 1;
-    ConvertStored(*r);
+std::uint8_t ReadStyleFromStream(MemoryStream& stream) { return ReadNewStyle(stream, NewStyleId); }
+
+std::uint8_t ReadStylesFromStream(MemoryStream& stream, std::int32_t count) {
+    Styles().Reserve(Styles().Count() + RecordsThatFit(stream, count, kStyleRecordSize));
+    FreeIdSearch ids;
+    const auto newId = [&ids] { return ids.Next(LastWalked() + 1, StyleIdAt); };
+    for (std::int32_t i = 0; i < count; ++i)
+        if (ReadNewStyle(stream, newId) != 0) return 1;
     return 0;
 }
 

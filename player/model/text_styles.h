@@ -55,5 +55,8 @@ void SwapStyleMacToAnsi(StyleRecord& record);
 std::uint8_t WriteStyleToStream(MemoryStream& stream, std::int16_t index);
 tbx::OSErr ReadStyleFromFile(std::int16_t refNum);
 std::uint8_t ReadStyleFromStream(MemoryStream& stream);
+// What `count` calls of ReadStyleFromStream do, stopping at the first that
+// fails (1).
+std::uint8_t ReadStylesFromStream(MemoryStream& stream, std::int32_t count);
 
 }  // namespace lv6

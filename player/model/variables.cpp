@@ -19,12 +19,15 @@ void EndTexts(VariableRecord& r) {
     r.EndText(VariableRecord::kTextValueOffset, VariableRecord::kTextValueSize);
 }
 
+std::uint16_t VariableIdAt(std::int32_t i) { return Variables().At(i).Id(); }
+
 // A real, persistent variable of value 0 with a new id.
-VariableRecord* AppendBlankVariable(std::string name) {
+template <typename NewId>
+VariableRecord* AppendNewVariable(std::string name, NewId newId) {
     VariableRecord* r = Variables().Append(VariableRecord{}, 10);
     if (!r) return nullptr;
     TheScenario.LastVariableIndex = static_cast<std::int16_t>(Variables().Count() - 1);
-    r->SetId(FindFreeVariableId());
+    r->SetId(newId());
     IsCleanName(name);
     r->SetName(name);
     r->SetTextValue("");
@@ -33,6 +36,19 @@ VariableRecord* AppendBlankVariable(std::string name) {
     r->SetValueType(0);
     r->SetPersistent(1);
     return r;
+}
+
+VariableRecord* AppendBlankVariable(std::string name) { return AppendNewVariable(std::move(name), FindFreeVariableId); }
+
+template <typename NewId>
+std::uint8_t ReadNewVariable(MemoryStream& stream, NewId newId) {
+    VariableRecord* r = AppendNewVariable("", newId);
+    if (!r) return 1;
+    MarkScenarioChanged();
+    if (ReadMemoryStream(stream, static_cast<std::int32_t>(kVariableRecordSize), r->Data()) != 0) return 1;
+    EndTexts(*r);
+    if (ScenarioSwapsBytes()) SwapVariableRecordBytes(*r);
+    return 0;
 }
 
 }  // namespace
@@ -66,9 +82,7 @@ bool IsVariableIdUsed(std::uint16_t id) {
     return false;
 }
 
-std::uint16_t FindFreeVariableId() {
-    return LowestFreeId(LastWalked() + 1, [](std::int32_t i) { return Variables().At(i).Id(); });
-}
+std::uint16_t FindFreeVariableId() { return LowestFreeId(LastWalked() + 1, VariableIdAt); }
 
 VariableRecord* AddVariableRecord(std::string name) {
     VariableRecord* r = AppendBlankVariable(std::move(name));
@@ -137,12 +151,14 @@ tbx::OSErr ReadVariableRecord(std::int16_t refNum) {
     return err;
 }
 
-std::uint8_t ReadVariableRecordFromStream(MemoryStream& stream) {
-    VariableRecord* r = AddVariableRecord("");
-    if (!r) return 1;
-    if (ReadMemoryStream(stream, static_cast<std::int32_t>(kVariableRecordSize), r->Data()) != 0) return 1;
-    EndTexts(*r);
-    if (ScenarioSwapsBytes()) SwapVariableRecordBytes(*r);
+std::uint8_t ReadVariableRecordFromStream(MemoryStream& stream) { return ReadNewVariable(stream, FindFreeVariableId); }
+
+std::uint8_t ReadVariableRecordsFromStream(MemoryStream& stream, std::int32_t count) {
+    Variables().Reserve(Variables().Count() + RecordsThatFit(stream, count, kVariableRecordSize));
+    FreeIdSearch ids;
+    const auto newId = [&ids] { return ids.Next(LastWalked() + 1, VariableIdAt); };
+    for (std::int32_t i = 0; i < count; ++i)
+        if (ReadNewVariable(stream, newId) != 0) return 1;
     return 0;
 }
 

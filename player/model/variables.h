@@ -59,6 +59,9 @@ void SwapVariableRecordBytes(VariableRecord& record);
 std::uint8_t WriteVariableRecord(MemoryStream& stream, std::int16_t index);
 tbx::OSErr ReadVariableRecord(std::int16_t refNum);
 std::uint8_t ReadVariableRecordFromStream(MemoryStream& stream);
+// What `count` calls of ReadVariableRecordFromStream do, stopping at the
+// first that fails (1).
+std::uint8_t ReadVariableRecordsFromStream(MemoryStream& stream, std::int32_t count);
 // The built-in variables only.
 void InitVariableList();
 void FreeVariableListStorage();

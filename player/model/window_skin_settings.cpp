@@ -5,6 +5,7 @@
 #include "player/model/last_os_error.h"
 #include "player/model/media_records.h"
 #include "player/model/scenario.h"
+#include "player/model/seams.h"
 
 namespace lv6 {
 
@@ -77,5 +78,20 @@ void ClearWindowSkinSettings() {
 }
 
 void InitWindowSkin() { WindowSkin = WindowSkinRecord{}; }
+
+// The shell's default skin services are the model's own skin readers.
+
+bool PlayerShellServices::ReadWindowSkinSettingsPacked(MemoryStream& stream, std::int16_t byteOrderFlag) {
+    return lv6::ReadWindowSkinSettingsPacked(stream, byteOrderFlag);
+}
+
+tbx::OSErr PlayerShellServices::ReadWindowSkinSettings(std::int16_t refNum, std::int16_t byteOrderFlag) {
+    if (lv6::ReadWindowSkinSettings(refNum, byteOrderFlag)) return tbx::noErr;
+    return LastOSError != 0 ? LastOSError : tbx::ioErr;
+}
+
+std::uint16_t PlayerShellServices::GetWindowSkinMediaId() { return lv6::GetWindowSkinMediaId(); }
+
+void PlayerShellServices::ClearWindowSkin() { ClearWindowSkinSettings(); }
 
 }  // namespace lv6

@@ -16,6 +16,8 @@
 // results of the reads, the boxes shown, the seams called and the digest of
 // the model after the reads and after the work on them: run over a corpus
 // before and after a change of the model, the two files must be equal.
+// LV6_SCENARIO_DIGEST_READS_ONLY=1 leaves the work out (it renames every
+// object, which takes hours on the largest scenarios).
 
 #include <unistd.h>
 
@@ -29,14 +31,25 @@
 #include <span>
 #include <vector>
 
+#include "player/model/command_records.h"
 #include "player/model/command_types.h"
+#include "player/model/layers.h"
 #include "player/model/media_files.h"
+#include "player/model/media_records.h"
 #include "player/model/memory_stream.h"
+#include "player/model/motion_paths.h"
+#include "player/model/object_placement.h"
+#include "player/model/object_records.h"
 #include "player/model/packed_block.h"
 #include "player/model/packed_reader.h"
 #include "player/model/scenario.h"
-#include "player/model/seams.h"
+#include "player/model/screens.h"
+#include "player/model/script_records.h"
 #include "player/model/seam_recorder.h"
+#include "player/model/seams.h"
+#include "player/model/string_records.h"
+#include "player/model/text_styles.h"
+#include "player/model/variables.h"
 #include "player/model/window_skin_settings.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/scripted_user.h"
@@ -330,6 +343,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default: ReadPackedBody(data, size); break;
     }
     if (digesting) WriteDigest("after the reads");
+    static const bool readsOnly = std::getenv("LV6_SCENARIO_DIGEST_READS_ONLY") != nullptr;
+    if (digesting && readsOnly) {
+        DisposeScenario(true);
+        g_digesting = nullptr;
+        return 0;
+    }
     UseScenario(digesting ? DigestAfterWork : nullptr);
     g_digesting = nullptr;
     return 0;

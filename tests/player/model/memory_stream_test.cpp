@@ -29,6 +29,32 @@ TEST(MemoryStreamTest, GrowsToSizePlusTwiceTheWrite) {
     EXPECT_FALSE(IsMemoryStreamEmpty(s));
 }
 
+TEST(MemoryStreamTest, ManySmallWritesKeepTheCapacityRuleButMoveTheBytesRarely) {
+    // Two-byte writes, as a snapshot writes an object's child ids: the
+    // capacity follows size + 2 x count, while the bytes move only when the
+    // buffer doubles.
+    MemoryStream s;
+    std::string expected;
+    std::int32_t capacity = 0;
+    int moves = 0;
+    const std::uint8_t* buffer = nullptr;
+    for (int i = 0; i < 5000; ++i) {
+        const char two[2] = {static_cast<char>('a' + i % 26), static_cast<char>(i % 256)};
+        if (s.size + 2 > capacity) capacity = s.size + 4;
+        ASSERT_EQ(WriteMemoryStream(s, 2, two), 0);
+        expected.append(two, 2);
+        ASSERT_EQ(s.capacity, capacity) << i;
+        if (s.data.get() != buffer) ++moves;
+        buffer = s.data.get();
+    }
+    EXPECT_EQ(Contents(s), expected);
+    EXPECT_LE(moves, 16);
+    // A stream reset and written again starts from the rule's first step.
+    ResetMemoryStream(s);
+    EXPECT_EQ(WriteMemoryStream(s, 3, "abc"), 0);
+    EXPECT_EQ(s.capacity, 6);
+}
+
 TEST(MemoryStreamTest, ShortReadCopiesNothingAndKeepsThePosition) {
     MemoryStream s;
     ASSERT_EQ(WriteMemoryStream(s, 6, "123456"), 0);

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "player/model/layers.h"
+#include "player/model/motion_paths.h"
+#include "player/model/object_placement.h"
 #include "player/model/preferences.h"
 #include "player/model/scenario.h"
+#include "player/model/screens.h"
+#include "player/model/string_records.h"
 #include "support/player/record_fixture.h"
 #include "support/player/scenario_fixture.h"
 

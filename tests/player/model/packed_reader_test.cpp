@@ -3,21 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "player/model/command_records.h"
 #include "player/model/input_state.h"
+#include "player/model/layers.h"
 #include "player/model/media_files.h"
 #include "player/model/media_records.h"
 #include "player/model/message_table.h"
+#include "player/model/motion_paths.h"
+#include "player/model/object_records.h"
 #include "player/model/player_settings.h"
 #include "player/model/preferences.h"
 #include "player/model/scenario.h"
+#include "player/model/screens.h"
 #include "player/model/script_records.h"
 #include "player/model/seams.h"
+#include "player/model/string_records.h"
+#include "player/model/text_styles.h"
+#include "player/model/variables.h"
 #include "player/model/window_skin_settings.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/scripted_user.h"
+#include "support/player/scenario_digest.h"
 #include "support/player/scenario_fixture.h"
 #include "support/player/scenario_writer.h"
 
@@ -390,5 +400,115 @@ TEST_F(PackedReaderTest, SwapFileShortFollowsTheFlag) {
         EXPECT_EQ(v, flag == 1 || flag == 2 ? 0x3412 : 0x1234) << flag;
     }
 }
+
+// --- The list readers ---------------------------------------------------------
+
+// One list's records in their stream layout and its two readers: of one
+// record, and of a given number at once (what the packed reader uses).
+struct ListCase {
+    const char* name;
+    std::vector<std::string> records;
+    std::uint8_t (*readOne)(MemoryStream&);
+    std::uint8_t (*readMany)(MemoryStream&, std::int32_t);
+};
+
+// Records whose ids leave gaps and repeat, and several current layers and
+// folders, so that the id a record cut short keeps and the current marks
+// depend on every record read before.
+std::vector<ListCase> ListCases(bool big) {
+    TestScenario s = lv6test::ManyRecordsScenario(24);
+    auto id = [](std::size_t i) { return static_cast<std::uint16_t>(i == 5 ? 3 : 2 * i + 1); };
+    std::vector<ListCase> cases = {
+        {"variables", {}, ReadVariableRecordFromStream, ReadVariableRecordsFromStream},
+        {"styles", {}, ReadStyleFromStream, ReadStylesFromStream},
+        {"commands", {}, [](MemoryStream& m) -> std::uint8_t { return ReadCommandRecordFromStream(m) == 0 ? 0 : 1; },
+         ReadCommandRecordsFromStream},
+        {"objects", {}, ReadObjectRecordFromStream, ReadObjectRecordsFromStream},
+        {"screens", {}, ReadScreenRecordFromStream, ReadScreenRecordsFromStream},
+        {"paths", {}, ReadPathRecordFromStream, ReadPathRecordsFromStream},
+        {"strings", {}, ReadStringRecordFromStream, ReadStringRecordsFromStream},
+        {"scripts", {}, ReadScriptRecordFromStream, ReadScriptRecordsFromStream},
+        {"media folders", {}, ReadMediaFolderFromStream, ReadMediaFoldersFromStream},
+        {"layers", {}, ReadLayerRecordFromStream, ReadLayerRecordsFromStream},
+    };
+    for (std::size_t i = 0; i < 24; ++i) {
+        s.variables[i].id = id(i);
+        cases[0].records.push_back(lv6test::VariableBytes(s.variables[i], big));
+        s.styles[i].id = id(i);
+        cases[1].records.push_back(lv6test::StyleBytes(s.styles[i], big));
+        lv6test::TestCommand command;
+        command.id = id(i);
+        command.selected = i % 3 == 0;
+        cases[2].records.push_back(lv6test::CommandBytes(command, big));
+        s.objects[i].id = id(i);
+        cases[3].records.push_back(lv6test::ObjectBytes(s.objects[i], big));
+        s.screens[i].id = id(i);
+        cases[4].records.push_back(lv6test::ScreenBytes(s.screens[i], big));
+        s.strings[i].id = id(i);
+        cases[6].records.push_back(lv6test::StringBytes(s.strings[i], big));
+        s.folders[i].id = id(i);
+        s.folders[i].isCurrent = i % 5 == 0;
+        cases[8].records.push_back(lv6test::FolderBytes(s.folders[i], big));
+        s.layers[i].current = i % 7 == 0;
+        cases[9].records.push_back(lv6test::LayerBytes(s.layers[i], big));
+    }
+    for (std::size_t i = 0; i < s.paths.size(); ++i) {
+        s.paths[i].id = id(i);
+        cases[5].records.push_back(lv6test::PathBytes(s.paths[i], big));
+        s.scripts[i].id = id(i);
+        cases[7].records.push_back(lv6test::ScriptBytes(s.scripts[i], big));
+    }
+    return cases;
+}
+
+class ListReadersTest : public lv6test::ScenarioTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // The scenario a fresh start and `count` records read leave: the result,
+    // the stream position, every list and global, and the seams called.
+    std::string ReadState(const ListCase& c, const std::string& bytes, std::int32_t count, bool many) {
+        ResetScenarioState();
+        NewScenario(false);
+        ReadAs(6005, GetParam());
+        seams.Clear();
+        MemoryStream stream = StreamOf(bytes);
+        std::uint8_t result = 0;
+        if (many) {
+            result = c.readMany(stream, count);
+        } else {
+            for (std::int32_t i = 0; i < count && result == 0; ++i) result = c.readOne(stream);
+        }
+        std::string state = "result " + std::to_string(result) + " at " + std::to_string(stream.readPosition) + "\n";
+        state += lv6test::ScenarioDigest(true);
+        for (const std::string& call : seams.calls) state += call + "\n";
+        return state;
+    }
+};
+
+TEST_P(ListReadersTest, ReadingManyAtOnceLeavesWhatReadingOneByOneLeaves) {
+    for (const ListCase& c : ListCases(GetParam())) {
+        std::string all;
+        for (const std::string& r : c.records) all += r;
+        const auto count = static_cast<std::int32_t>(c.records.size());
+        const std::size_t first = c.records[0].size();
+        const std::size_t middle = all.size() / 2;
+        // Whole; cut inside the first, a middle and the last record; cut
+        // between two records; more records asked for than the stream holds.
+        struct Cut {
+            std::size_t bytes;
+            std::int32_t count;
+        };
+        for (const Cut cut : {Cut{all.size(), count}, Cut{first / 2, count}, Cut{middle, count},
+                              Cut{all.size() - 1, count}, Cut{first, count}, Cut{all.size(), count + 2}}) {
+            const std::string bytes = all.substr(0, cut.bytes);
+            const std::string many = ReadState(c, bytes, cut.count, true);
+            EXPECT_EQ(many, ReadState(c, bytes, cut.count, false)) << c.name << ", " << cut.bytes << " bytes";
+            if (cut.bytes == all.size() && cut.count == count) {
+                EXPECT_EQ(many.substr(0, many.find('\n')), "result 0 at " + std::to_string(all.size())) << c.name;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothByteOrders, ListReadersTest, ::testing::Bool());
 
 }  // namespace

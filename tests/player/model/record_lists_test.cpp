@@ -92,6 +92,46 @@ TEST(LowestFreeIdTest, IgnoresTheRecordBeingAdded) {
     const std::vector<std::uint16_t> only = {0};
     EXPECT_EQ(LowestFreeId(1, [&](std::int32_t i) { return only[static_cast<std::size_t>(i)]; }), 0);
     EXPECT_EQ(LowestFreeId(0, [&](std::int32_t) { return std::uint16_t{0}; }), 0);
+    // Ids far past the count, repeated ids, and every low id taken.
+    const std::vector<std::uint16_t> far = {65534, 40000, 0, 0, 2, 9};
+    EXPECT_EQ(LowestFreeId(6, [&](std::int32_t i) { return far[static_cast<std::size_t>(i)]; }), 1);
+    const std::vector<std::uint16_t> full = {4, 3, 2, 1, 0, 65535};
+    EXPECT_EQ(LowestFreeId(6, [&](std::int32_t i) { return full[static_cast<std::size_t>(i)]; }), 5);
+}
+
+TEST(LowestFreeIdTest, TheSearchThatGoesOnAnswersWhatAFullSearchAnswers) {
+    // The ids records take once read, one record after another; while a
+    // record is being made its id is not looked at.
+    const std::vector<std::vector<std::uint16_t>> sequences = {
+        {0, 1, 2, 3, 4},           {4, 3, 2, 1, 0, 7},  {1, 1, 1, 0, 2},
+        {65534, 0, 65535, 2, 1},   {5, 9, 0, 3, 1, 2},  {0, 0, 0, 0},
+    };
+    for (const std::vector<std::uint16_t>& read : sequences) {
+        std::vector<std::uint16_t> ids = {7, 0, 1};  // records there before
+        const auto idOf = [&ids](std::int32_t i) { return ids[static_cast<std::size_t>(i)]; };
+        FreeIdSearch search;
+        for (const std::uint16_t id : read) {
+            ids.push_back(12345);
+            const auto count = static_cast<std::int32_t>(ids.size());
+            EXPECT_EQ(search.Next(count, idOf), LowestFreeId(count, idOf)) << ::testing::PrintToString(ids);
+            ids.back() = id;
+        }
+    }
+}
+
+TEST(RecordListTest, RoomMadeAheadKeepsTheStepAndTheRecordsInPlace) {
+    RecordList<Rec> list;
+    list.Append(Rec{1}, 10);
+    list.Reserve(100);
+    const Rec* items = list.Items();
+    for (int i = 2; i <= 25; ++i) list.Append(Rec{i}, 10);
+    EXPECT_EQ(list.Capacity(), 30);
+    EXPECT_EQ(list.Items(), items);
+    EXPECT_EQ(list.At(24).value, 25);
+    EXPECT_EQ(list.Items()[25].value, 0);
+    list.Reserve(5);
+    EXPECT_EQ(list.Capacity(), 30);
+    EXPECT_EQ(list.Count(), 25);
 }
 
 }  // namespace

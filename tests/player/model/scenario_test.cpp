@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "player/model/motion_paths.h"
+#include "player/model/object_records.h"
+#include "player/model/screens.h"
 #include "player/model/seams.h"
+#include "player/model/string_records.h"
+#include "player/model/text_styles.h"
+#include "player/model/variables.h"
 #include "support/player/scenario_fixture.h"
 
 namespace {

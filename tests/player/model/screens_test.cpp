@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "player/model/motion_paths.h"
+#include "player/model/object_records.h"
 #include "player/model/scenario.h"
+#include "player/model/string_records.h"
+#include "player/model/text_ops.h"
 #include "support/player/record_fixture.h"
 #include "support/player/scenario_fixture.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "player/model/object_records.h"
 #include "player/model/scenario.h"
 #include "player/model/string_records.h"
 #include "support/player/record_fixture.h"
