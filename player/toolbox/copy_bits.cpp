@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "player/toolbox/drawing_work.h"
 #include "player/toolbox/raster.h"
 
 #if defined(__SSE2__)
@@ -175,6 +176,7 @@ std::uint32_t SampleBilinear(const PixMap* pm, double fx, double fy, const QRect
 }
 
 void Copy(const CopyRequest& request) {
+    ++DrawingWorkDone.copies;
     CopyRequest r = request;
     if (!r.src || !r.dst || !r.src->baseAddr || !r.dst->baseAddr) return;
     if (EmptyRect(r.srcRect) || EmptyRect(r.dstRect)) return;

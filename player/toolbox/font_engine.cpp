@@ -11,6 +11,7 @@
 #include <map>
 #include <tuple>
 
+#include "player/toolbox/drawing_work.h"
 #include "player/toolbox/text.h"
 #include "player/toolbox/text_encoding.h"
 
@@ -176,6 +177,7 @@ void DrawRun(PixMap* pixels, const raster::Spans& clip, const FontSpec& spec, st
     const int height = m.ascent + m.descent + 2;
     QImage glyphs(width + 2 * margin, height, QImage::Format_ARGB32_Premultiplied);
     if (glyphs.isNull()) return;
+    DrawingWorkDone.glyphs += text.size();
     glyphs.fill(Qt::transparent);
     {
         QPainter p(&glyphs);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "player/toolbox/drawing_work.h"
+
 namespace tbx {
 namespace detail {
 
@@ -25,6 +27,7 @@ Spans SpansOfRect(const QRect& r) {
     if (r.isEmpty()) return out;
     out.reserve(static_cast<std::size_t>(r.height()));
     for (int y = r.top(); y <= r.bottom(); ++y) out.push_back(Span{y, r.left(), r.right() + 1});
+    DrawingWorkDone.rows += out.size();
     return out;
 }
 
@@ -33,6 +36,7 @@ Spans SpansOfRegion(const QRegion& region, const QRect& limit) {
     const QRegion inside = region.intersected(limit);
     for (const QRect& r : inside)
         for (int y = r.top(); y <= r.bottom(); ++y) out.push_back(Span{y, r.left(), r.right() + 1});
+    DrawingWorkDone.rows += out.size();
     std::sort(out.begin(), out.end(), [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
     return out;
 }
@@ -210,6 +214,7 @@ void PaintSpans(PixMap* pm, const Spans& spans, int mode, const Pattern& pattern
         for (const Span& s : spans) {
             int y = 0, x0 = 0, x1 = 0;
             if (!ClampSpan(pm, s, y, x0, x1)) continue;
+            DrawingWorkDone.pixels += static_cast<std::uint64_t>(x1 - x0);
             std::uint8_t* row = pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes;
             if (pm->pixelSize == 32) {
                 std::fill_n(reinterpret_cast<std::uint32_t*>(row) + x0, x1 - x0, raw);
@@ -224,6 +229,7 @@ void PaintSpans(PixMap* pm, const Spans& spans, int mode, const Pattern& pattern
     for (const Span& s : spans) {
         int y = 0, x0 = 0, x1 = 0;
         if (!ClampSpan(pm, s, y, x0, x1)) continue;
+        DrawingWorkDone.pixels += static_cast<std::uint64_t>(x1 - x0);
         // Patterns are aligned on the port's coordinates.
         const std::uint8_t bits = pattern.pat[static_cast<unsigned>(s.y) & 7u];
         for (int x = x0; x < x1; ++x) {
@@ -247,6 +253,7 @@ void PaintCoverage(PixMap* pm, const Spans& clip, const QImage& coverage, int le
         if (iy < 0 || iy >= coverage.height()) continue;
         int y = 0, x0 = 0, x1 = 0;
         if (!ClampSpan(pm, s, y, x0, x1)) continue;
+        DrawingWorkDone.pixels += static_cast<std::uint64_t>(x1 - x0);
         const uchar* line = coverage.constScanLine(iy);
         for (int x = x0; x < x1; ++x) {
             const int ix = x + pm->bounds.left - left;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "player/toolbox/drawing_work.h"
 #include "player/toolbox/qt_storage.h"
 
 namespace tbx {
@@ -81,6 +82,7 @@ void InsetRgn(RgnHandle rgn, int dh, int dv) {
         int done = 0;
         while (done < total && !rgn->area.isEmpty()) {
             const int step = std::min(total - done, 2 * done + 1);
+            ++DrawingWorkDone.steps;
             const QRegion plus = rgn->area.translated(horizontal ? step : 0, horizontal ? 0 : step);
             const QRegion minus = rgn->area.translated(horizontal ? -step : 0, horizontal ? 0 : -step);
             rgn->area = amount > 0 ? rgn->area.intersected(plus).intersected(minus) : rgn->area.united(plus).united(minus);

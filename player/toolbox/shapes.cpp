@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "player/toolbox/drawing_work.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/raster.h"
 
@@ -50,7 +51,10 @@ Spans RectSpans(const Rect& r, const Limit& lim) {
     const int left = std::max<int>(r.left, lim.left);
     const int right = std::min<int>(r.right, lim.right);
     if (left >= right) return out;
-    for (int y = FirstRow(r, lim); y < EndRow(r, lim); ++y) out.push_back(Span{y, left, right});
+    for (int y = FirstRow(r, lim); y < EndRow(r, lim); ++y) {
+        ++DrawingWorkDone.rows;
+        out.push_back(Span{y, left, right});
+    }
     return out;
 }
 
@@ -59,6 +63,7 @@ Spans OvalSpans(const Rect& r, const Limit& lim) {
     Spans out;
     if (EmptyRect(r)) return out;
     for (int y = FirstRow(r, lim); y < EndRow(r, lim); ++y) {
+        ++DrawingWorkDone.rows;
         int x0 = 0, x1 = 0;
         OvalRow(r, y, x0, x1);
         if (x0 < x1) out.push_back(Span{y, x0, x1});
@@ -77,6 +82,7 @@ Spans RoundRectSpans(const Rect& r, int ow, int oh, const Limit& lim) {
     Spans out;
     const int band = oh / 2;
     for (int y = FirstRow(r, lim); y < EndRow(r, lim); ++y) {
+        ++DrawingWorkDone.rows;
         int inset = 0;
         int x0 = 0, x1 = 0;
         if (y < r.top + band) {
@@ -159,6 +165,7 @@ Spans WedgeOf(const Spans& shape, const Rect& r, int start, int arc, const Limit
     for (const Span& s : shape) {
         const int x0 = std::max(s.x0, lim.left);
         const int x1 = std::min(s.x1, lim.right);
+        if (x1 > x0) DrawingWorkDone.pixels += static_cast<std::uint64_t>(x1 - x0);
         int runStart = -1;
         for (int x = x0; x <= x1; ++x) {
             bool in = false;
@@ -302,6 +309,7 @@ Spans LineSpans(Point a, Point b, int w, int h, const Limit& lim) {
             y += sy;
         }
     }
+    DrawingWorkDone.steps += walk.size();
     if (sy < 0) std::reverse(walk.begin(), walk.end());  // rows rising
     Spans out;
     const int top = std::max<int>(std::min<int>(a.v, b.v), lim.top);
@@ -309,6 +317,7 @@ Spans LineSpans(Point a, Point b, int w, int h, const Limit& lim) {
     std::size_t first = 0;
     std::size_t last = 0;
     for (int row = top; row < bottom; ++row) {
+        ++DrawingWorkDone.rows;
         // Positions with row − h < y ≤ row: [first, last).
         while (first < walk.size() && walk[first].y() <= row - h) ++first;
         last = std::max(last, first);

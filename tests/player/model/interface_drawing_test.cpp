@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 
 #include "interface_fixture.h"
 #include "player/model/offscreens.h"
@@ -11,6 +11,7 @@
 #include "player/model/preferences.h"
 #include "player/model/text_measure.h"
 #include "player/toolbox/copy_bits.h"
+#include "player/toolbox/drawing_work.h"
 
 namespace {
 
@@ -143,20 +144,25 @@ TEST_F(DrawingTest, APictureTooSmallToTileDrawsNothingAndEnds) {
 }
 
 TEST_F(DrawingTest, HugeRectanglesTileOnlyWhatShows) {
-    const auto start = std::chrono::steady_clock::now();
     lv6::Offscreen tile;
     ASSERT_TRUE(lv6::NewOffscreen(tile, MakeRect(0, 0, 4, 4), 32));
     for (int v = 0; v < 4; ++v)
         for (int h = 0; h < 4; ++h) tbx::WritePixel(tile.pixMap(), h, v, 0xFF000000u | static_cast<std::uint32_t>(h * 16 + v));
     tbx::SetPort(canvas_.get());
+    // The rectangles hold 16000 x 16000 tiles; only those over the 200 x 80
+    // canvas are copied: 50 x 20 of 4 pixels, with a partial one on each
+    // side, then 25 x 10 of 8 with a column and a row to spare each side.
+    std::uint64_t copies = tbx::DrawingWorkDone.copies;
     lv6::TilePicture(MakeRect(-32000, -31999, 32000, 32000), tile.world);
+    EXPECT_LE(tbx::DrawingWorkDone.copies - copies, (200u / 4 + 2) * (80u / 4 + 2));
     EXPECT_EQ(At(0, 0), 3u);       // column 32000 mod 4 = 0, row 31999 mod 4 = 3
     EXPECT_EQ(At(5, 2), 0x10u + 1);
     lv6::EditZoom = 2.0f;
+    copies = tbx::DrawingWorkDone.copies;
     lv6::TilePictureZoomed(MakeRect(-32000, -32000, 32000, 32000), tile.world, nullptr);
+    EXPECT_LE(tbx::DrawingWorkDone.copies - copies, (200u / 8 + 4) * (80u / 8 + 4));
     EXPECT_EQ(At(0, 0), 0u);
     EXPECT_EQ(At(2, 0), 0x10u);  // each tile pixel two pixels wide
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     lv6::DisposeOffscreen(tile);
 }
 

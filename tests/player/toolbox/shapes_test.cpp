@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 
 #include "drawing_fixture.h"
 #include "player/toolbox/copy_bits.h"
+#include "player/toolbox/drawing_work.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/region.h"
 
@@ -227,7 +228,7 @@ TEST(Shapes, ClipAndNegativeOriginKeepDrawingInside) {
 
 TEST(Shapes, HugeShapesCostNoMoreThanTheirTarget) {
     // Coordinates a script may bring: work stays within the port's pixels.
-    const auto start = std::chrono::steady_clock::now();
+    const tbx::DrawingWork before = tbx::DrawingWorkDone;
     World w(20, 20);
     tbx::PenSize(3000, 3000);
     tbx::MoveTo(-32000, -32000);
@@ -246,7 +247,16 @@ TEST(Shapes, HugeShapesCostNoMoreThanTheirTarget) {
     tbx::PenSize(30000, 30000);
     tbx::FrameRgn(rgn);
     tbx::DisposeRgn(rgn);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Six drawings into 20 x 20 pixels, each going over the target's rows
+    // and pixels a few times; shapes 64000 pixels across would make that
+    // thousands of times more. Only the line's walk goes by its length
+    // (64001 positions), and the region's inset takes a few growing steps.
+    const tbx::DrawingWork& after = tbx::DrawingWorkDone;
+    constexpr std::uint64_t kCalls = 6, kRows = 20, kPixels = 20 * 20;
+    EXPECT_GT(after.rows, before.rows);
+    EXPECT_LE(after.rows - before.rows, kCalls * 4 * kRows);
+    EXPECT_LE(after.pixels - before.pixels, kCalls * 4 * kPixels);
+    EXPECT_LE(after.steps - before.steps, 64001u + 64u);
 }
 
 TEST(Shapes, SetOriginMovesCoordinatesNotPixels) {

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 
 #include "drawing_fixture.h"
+#include "player/toolbox/drawing_work.h"
 #include "player/toolbox/gdi.h"
 #include "player/toolbox/text_layout.h"
 
@@ -270,7 +271,7 @@ TEST_F(TestFontText, LongTextsRenderOnlyWhereTheyShow) {
     World w(100, 20);
     tbx::HDC dc = tbx::GetPortHDC(w.port());
     const std::string text(20000, 'M');
-    const auto start = std::chrono::steady_clock::now();
+    const tbx::DrawingWork before = tbx::DrawingWorkDone;
     ASSERT_TRUE(tbx::TextOutA(dc, -60000, 2, text.data(), static_cast<int>(text.size())));
     int ink = 0;
     for (int v = 0; v < 20; ++v)
@@ -278,7 +279,13 @@ TEST_F(TestFontText, LongTextsRenderOnlyWhereTheyShow) {
     EXPECT_GT(ink, 200);  // the middle of the run crosses the whole port
     tbx::MoveTo(-30000, 15);
     tbx::DrawString(std::string(255, 'W'));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Of 20255 characters only those across the 100 pixels of the port are
+    // rendered (a glyph is at least a pixel wide), and the drawing goes over
+    // the port's 2000 pixels no more than a few times.
+    const tbx::DrawingWork& after = tbx::DrawingWorkDone;
+    EXPECT_GT(after.glyphs, before.glyphs);
+    EXPECT_LE(after.glyphs - before.glyphs, 100u);
+    EXPECT_LE(after.pixels - before.pixels, 4u * 100u * 20u);
 }
 
 TEST_F(TestFontText, FontHeightsAndDeviceUnits) {
