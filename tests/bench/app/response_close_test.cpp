@@ -180,7 +180,9 @@ TEST_F(ResponseClose, MessagesOverTheResponseWindowClosedEndLikeTheirButton) {
 }
 
 TEST_F(ResponseClose, TheWaitPanelAndTheWindowItDimsIgnoreARequestToClose) {
+    KorDynEnregistrerCallbacks();
     const int window = LoadPanel(0, "FenDyn.uir", kPanneau);
+    ASSERT_GT(window, 0);
     DisplayPanel(window);
     GenWait(window, "Acquisition en cours");
     const int wait = GenWaitPanneau();
