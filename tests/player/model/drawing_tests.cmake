@@ -1,5 +1,5 @@
 # Offscreens, the blit, picture files and the interface drawing primitives.
-kdx_add_test_suite(player_drawing_tests
+kdx_add_test_suite(player_drawing_tests NO_UNITY
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/blit_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/interface_drawing_test.cpp
