@@ -2,6 +2,9 @@
 
 #include "bench/link/rs232_link.h"
 
+#include <cctype>
+#include <string>
+
 #include "bench/link/board_ops.h"
 #include "support/bench/simulated_link.h"
 
@@ -135,7 +138,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LatchCase{"invalid status", 0, 321}, LatchCase{"invalid status", 62, 62},
                       LatchCase{"silent board", 0, 321}, LatchCase{"silent board", 45, 45},
                       LatchCase{"port gone", 0, 301}, LatchCase{"port gone", 62, 301},
-                      LatchCase{"accepted", 0, 0}, LatchCase{"accepted", 45, 45}));
+                      LatchCase{"accepted", 0, 0}, LatchCase{"accepted", 45, 45}),
+    [](const auto& info) {
+        // A stable name (the case, what was latched before) instead of the
+        // record's bytes, which hold a pointer.
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name + "_after_" + std::to_string(info.param.before);
+    });
 
 TEST_F(Link, StatusByteIsNotStoredAndAFailedAnswerLeavesTheBufferStale) {
     sim::SimBoard* b1 = Board(1, 2);
