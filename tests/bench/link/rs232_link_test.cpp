@@ -3,6 +3,7 @@
 #include "bench/link/rs232_link.h"
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 #include "bench/link/board_ops.h"
@@ -97,6 +98,10 @@ struct LatchCase {
     int before;
     int after;
 };
+
+// Printed as words: the test list (and so the test names) would show the
+// record's bytes, pointer included.
+void PrintTo(const LatchCase& c, std::ostream* os) { *os << c.what << " after " << c.before; }
 
 class LatchMatrix : public SimulatedLink, public ::testing::WithParamInterface<LatchCase> {};
 
