@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/model/batch_reading.h"
 #include "player/model/scenario.h"
 
 namespace lv6 {
@@ -191,12 +192,8 @@ tbx::OSErr ReadPathRecord(std::int16_t refNum) {
 std::uint8_t ReadPathRecordFromStream(MemoryStream& stream) { return ReadNewPath(stream, FindFreePathId); }
 
 std::uint8_t ReadPathRecordsFromStream(MemoryStream& stream, std::int32_t count) {
-    Paths().Reserve(Paths().Count() + RecordsThatFit(stream, count, kPathRecordSize));
-    FreeIdSearch ids;
-    const auto newId = [&ids] { return ids.Next(LastWalked() + 1, PathIdAt); };
-    for (std::int32_t i = 0; i < count; ++i)
-        if (ReadNewPath(stream, newId) != 0) return 1;
-    return 0;
+    return ReadRecordsWithNewIds(Paths(), stream, count, kPathRecordSize, LastWalked, PathIdAt,
+                                 [](MemoryStream& s, auto newId) { return ReadNewPath(s, newId); });
 }
 
 std::uint8_t ReadPathTable(MemoryStream& stream, std::int16_t last) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/model/batch_reading.h"
 #include "player/model/scenario.h"
 
 namespace lv6 {
@@ -125,12 +126,8 @@ tbx::OSErr ReadStringRecord(std::int16_t refNum) {
 std::uint8_t ReadStringRecordFromStream(MemoryStream& stream) { return ReadNewString(stream, FindFreeStringId); }
 
 std::uint8_t ReadStringRecordsFromStream(MemoryStream& stream, std::int32_t count) {
-    Strings().Reserve(Strings().Count() + RecordsThatFit(stream, count, kStringRecordSize));
-    FreeIdSearch ids;
-    const auto newId = [&ids] { return ids.Next(LastWalked() + 1, StringIdAt); };
-    for (std::int32_t i = 0; i < count; ++i)
-        if (ReadNewString(stream, newId) != 0) return 1;
-    return 0;
+    return ReadRecordsWithNewIds(Strings(), stream, count, kStringRecordSize, LastWalked, StringIdAt,
+                                 [](MemoryStream& s, auto newId) { return ReadNewString(s, newId); });
 }
 
 void InitStringList() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/model/batch_reading.h"
 #include "player/model/message_table.h"
 #include "player/model/scenario.h"
 #include "player/model/text_ops.h"
@@ -136,12 +137,8 @@ tbx::OSErr ReadStyleFromFile(std::int16_t refNum) {
 std::uint8_t ReadStyleFromStream(MemoryStream& stream) { return ReadNewStyle(stream, NewStyleId); }
 
 std::uint8_t ReadStylesFromStream(MemoryStream& stream, std::int32_t count) {
-    Styles().Reserve(Styles().Count() + RecordsThatFit(stream, count, kStyleRecordSize));
-    FreeIdSearch ids;
-    const auto newId = [&ids] { return ids.Next(LastWalked() + 1, StyleIdAt); };
-    for (std::int32_t i = 0; i < count; ++i)
-        if (ReadNewStyle(stream, newId) != 0) return 1;
-    return 0;
+    return ReadRecordsWithNewIds(Styles(), stream, count, kStyleRecordSize, LastWalked, StyleIdAt,
+                                 [](MemoryStream& s, auto newId) { return ReadNewStyle(s, newId); });
 }
 
 }  // namespace lv6

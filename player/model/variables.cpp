@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/model/batch_reading.h"
 #include "player/model/scenario.h"
 #include "player/model/seams.h"
 #include "player/model/text_ops.h"
@@ -154,12 +155,8 @@ tbx::OSErr ReadVariableRecord(std::int16_t refNum) {
 std::uint8_t ReadVariableRecordFromStream(MemoryStream& stream) { return ReadNewVariable(stream, FindFreeVariableId); }
 
 std::uint8_t ReadVariableRecordsFromStream(MemoryStream& stream, std::int32_t count) {
-    Variables().Reserve(Variables().Count() + RecordsThatFit(stream, count, kVariableRecordSize));
-    FreeIdSearch ids;
-    const auto newId = [&ids] { return ids.Next(LastWalked() + 1, VariableIdAt); };
-    for (std::int32_t i = 0; i < count; ++i)
-        if (ReadNewVariable(stream, newId) != 0) return 1;
-    return 0;
+    return ReadRecordsWithNewIds(Variables(), stream, count, kVariableRecordSize, LastWalked, VariableIdAt,
+                                 [](MemoryStream& s, auto newId) { return ReadNewVariable(s, newId); });
 }
 
 void InitVariableList() {
