@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "player/model/batch_reading.h"
 #include "player/model/command_types.h"
 #include "player/model/motion_paths.h"
 #include "player/model/scenario.h"
@@ -467,10 +468,7 @@ std::int32_t ReadCommandRecordFromStream(MemoryStream& stream) {
 }
 
 std::uint8_t ReadCommandRecordsFromStream(MemoryStream& stream, std::int32_t count) {
-    Commands().Reserve(Commands().Count() + RecordsThatFit(stream, count, kCommandRecordSize));
-    for (std::int32_t i = 0; i < count; ++i)
-        if (ReadCommandRecordFromStream(stream) != 0) return 1;
-    return 0;
+    return ReadRecords(Commands(), stream, count, kCommandRecordSize, ReadCommandRecordFromStream);
 }
 
 std::int16_t ReadCommandRecord(std::int16_t refNum) {

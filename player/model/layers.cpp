@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "player/model/batch_reading.h"
 #include "player/model/scenario.h"
 
 namespace lv6 {
@@ -128,14 +129,14 @@ tbx::OSErr ReadLayerRecord(std::int16_t refNum) {
 std::uint8_t ReadLayerRecordFromStream(MemoryStream& stream) { return ReadNewLayer(stream, 0); }
 
 std::uint8_t ReadLayerRecordsFromStream(MemoryStream& stream, std::int32_t count) {
-    if (count <= 0) return 0;
-    Layers().Reserve(Layers().Count() + RecordsThatFit(stream, count, kLayerRecordSize));
     // Each new layer clears every current mark; after the first, only the
     // layer read last can hold one.
-    if (ReadNewLayer(stream, 0) != 0) return 1;
-    for (std::int32_t i = 1; i < count; ++i)
-        if (ReadNewLayer(stream, Layers().Count() - 1) != 0) return 1;
-    return 0;
+    std::int32_t clearFrom = 0;
+    return ReadRecords(Layers(), stream, count, kLayerRecordSize, [&clearFrom](MemoryStream& s) {
+        const std::uint8_t result = ReadNewLayer(s, clearFrom);
+        clearFrom = Layers().Count() - 1;
+        return result;
+    });
 }
 
 void InitLayerList() {

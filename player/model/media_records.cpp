@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "player/model/batch_reading.h"
 #include "player/model/charsets.h"
 #include "player/model/message_boxes.h"
 #include "player/model/message_table.h"
@@ -250,17 +251,19 @@ std::uint8_t ReadMediaFolderFromStream(MemoryStream& stream) {
 }
 
 std::uint8_t ReadMediaFoldersFromStream(MemoryStream& stream, std::int32_t count) {
-    if (count <= 0) return 0;
-    Folders().Reserve(Folders().Count() + RecordsThatFit(stream, count, kMediaFolderRecordSize));
     const std::string name = GetMessageText(1, 23);
-    FreeIdSearch ids;
-    const auto newId = [&ids] { return ids.Next(LastFolderWalked() + 2, FolderIdAt); };
     // Each new folder clears every current mark; after the first, only the
     // folder read last can hold one.
-    if (ReadNewFolder(stream, newId, 0, name) != 0) return 1;
-    for (std::int32_t i = 1; i < count; ++i)
-        if (ReadNewFolder(stream, newId, Folders().Count() - 1, name) != 0) return 1;
-    return 0;
+    std::int32_t clearFrom = 0;
+    // A folder takes its id before it is appended: the record being made
+    // stands one past the last.
+    return ReadRecordsWithNewIds(
+        Folders(), stream, count, kMediaFolderRecordSize, [] { return LastFolderWalked() + 1; }, FolderIdAt,
+        [&](MemoryStream& s, auto newId) {
+            const std::uint8_t result = ReadNewFolder(s, newId, clearFrom, name);
+            clearFrom = Folders().Count() - 1;
+            return result;
+        });
 }
 
 std::uint8_t WriteMediaFolder(MemoryStream& stream, std::int16_t index) {

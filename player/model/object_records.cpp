@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "player/model/batch_reading.h"
 #include "player/model/layers.h"
 #include "player/model/message_table.h"
 #include "player/model/motion_paths.h"
@@ -298,10 +299,7 @@ std::uint8_t ReadObjectRecordFromStream(MemoryStream& stream) {
 }
 
 std::uint8_t ReadObjectRecordsFromStream(MemoryStream& stream, std::int32_t count) {
-    Objects().Reserve(Objects().Count() + RecordsThatFit(stream, count, kObjectRecordSize));
-    for (std::int32_t i = 0; i < count; ++i)
-        if (ReadObjectRecordFromStream(stream) != 0) return 1;
-    return 0;
+    return ReadRecords(Objects(), stream, count, kObjectRecordSize, ReadObjectRecordFromStream);
 }
 
 tbx::OSErr ReadObjectRecord(std::int16_t refNum) {

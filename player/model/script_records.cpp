@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "player/model/batch_reading.h"
 #include "player/model/charsets.h"
 #include "player/model/command_records.h"
 #include "player/model/packed_block.h"
@@ -162,10 +163,7 @@ std::uint8_t ReadScriptRecordFromStream(MemoryStream& stream) {
 }
 
 std::uint8_t ReadScriptRecordsFromStream(MemoryStream& stream, std::int32_t count) {
-    Scripts().Reserve(Scripts().Count() + RecordsThatFit(stream, count, kScriptRecordSize));
-    for (std::int32_t i = 0; i < count; ++i)
-        if (ReadScriptRecordFromStream(stream) != 0) return 1;
-    return 0;
+    return ReadRecords(Scripts(), stream, count, kScriptRecordSize, ReadScriptRecordFromStream);
 }
 
 tbx::OSErr ReadScriptRecord(std::int16_t refNum) {
