@@ -22,7 +22,7 @@ struct HandleTable {
     int next = 1;
 };
 
-HandleTable& Table() {
+HandleTable& Handles() {
     static HandleTable table;
     return table;
 }
@@ -61,19 +61,19 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
 }
 
 int OpenExecutableHandleCount() {
-    HandleTable& t = Table();
+    HandleTable& t = Handles();
     std::lock_guard<std::mutex> lock(t.mutex);
     return static_cast<int>(t.handles.size());
 }
 
 ProcessBackend& CurrentProcessBackend() {
-    HandleTable& t = Table();
+    HandleTable& t = Handles();
     std::lock_guard<std::mutex> lock(t.mutex);
     return BackendOf(t);
 }
 
 void SetProcessBackend(ProcessBackend* backend) {
-    HandleTable& t = Table();
+    HandleTable& t = Handles();
     std::lock_guard<std::mutex> lock(t.mutex);
     ProcessBackend& next = backend ? *backend : PosixProcessBackend();
     for (auto it = t.handles.begin(); it != t.handles.end();) {
@@ -97,7 +97,7 @@ int LaunchExecutableEx(const char* fileName, int windowState, int* handle) {
     argv.front() = rte::NativePath(argv.front());
     for (std::size_t i = 1; i < argv.size(); ++i) argv[i] = rte::Cp1252ToUtf8(argv[i]);
 
-    rte::HandleTable& t = rte::Table();
+    rte::HandleTable& t = rte::Handles();
     std::lock_guard<std::mutex> lock(t.mutex);
     rte::ProcessBackend& backend = rte::BackendOf(t);
     rte::ProcessId process = 0;
@@ -110,7 +110,7 @@ int LaunchExecutableEx(const char* fileName, int windowState, int* handle) {
 }
 
 int ExecutableHasTerminated(int handle) {
-    rte::HandleTable& t = rte::Table();
+    rte::HandleTable& t = rte::Handles();
     std::lock_guard<std::mutex> lock(t.mutex);
     const auto it = t.handles.find(handle);
     if (it == t.handles.end()) return 1;
@@ -118,7 +118,7 @@ int ExecutableHasTerminated(int handle) {
 }
 
 int TerminateExecutable(int handle) {
-    rte::HandleTable& t = rte::Table();
+    rte::HandleTable& t = rte::Handles();
     std::lock_guard<std::mutex> lock(t.mutex);
     const auto it = t.handles.find(handle);
     if (it == t.handles.end()) return rte::kProcessInvalidHandle;
@@ -126,7 +126,7 @@ int TerminateExecutable(int handle) {
 }
 
 int RetireExecutableHandle(int handle) {
-    rte::HandleTable& t = rte::Table();
+    rte::HandleTable& t = rte::Handles();
     std::lock_guard<std::mutex> lock(t.mutex);
     const auto it = t.handles.find(handle);
     if (it == t.handles.end()) return rte::kProcessInvalidHandle;

@@ -5,12 +5,12 @@
 namespace tbx {
 namespace {
 
-ScriptedDialogs& Headless() {
+ScriptedDialogs& HeadlessDialogs() {
     static ScriptedDialogs dialogs;
     return dialogs;
 }
 
-DialogBackend* g_backend = nullptr;
+DialogBackend* g_dialogBackend = nullptr;
 
 std::string Trimmed(const std::string& s) {
     const std::size_t first = s.find_first_not_of(' ');
@@ -56,11 +56,11 @@ std::optional<std::string> ScriptedDialogs::Run(const FileDialogRequest& request
     return answer;
 }
 
-DialogBackend& Dialogs() { return g_backend ? *g_backend : Headless(); }
+DialogBackend& Dialogs() { return g_dialogBackend ? *g_dialogBackend : HeadlessDialogs(); }
 
 void SetDialogBackend(DialogBackend* backend) {
-    g_backend = backend;
-    if (!backend) Headless() = ScriptedDialogs();
+    g_dialogBackend = backend;
+    if (!backend) HeadlessDialogs() = ScriptedDialogs();
 }
 
 }  // namespace tbx

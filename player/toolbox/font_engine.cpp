@@ -23,12 +23,6 @@ std::map<std::string, std::string> g_substitutes;
 // Names already looked up in the font database.
 std::map<std::string, std::string> g_resolved;
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return out;
-}
-
 void LoadKnownFonts() {
     static bool done = false;
     if (done) return;
@@ -84,9 +78,15 @@ const std::array<QChar, 256>& UnicodeOfBytes() {
 
 namespace fonts {
 
+std::string NameKey(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
+}
+
 std::string ResolveFamily(std::string_view name) {
     if (!g_testFamily.empty()) return g_testFamily;
-    const std::string key = Lower(name);
+    const std::string key = NameKey(name);
     if (auto it = g_substitutes.find(key); it != g_substitutes.end()) return it->second;
     static const std::map<std::string, std::string> kStandIns = {
         {"", "Liberation Sans"},
@@ -203,9 +203,9 @@ void DrawRun(PixMap* pixels, const raster::Spans& clip, const FontSpec& spec, st
 
 void SetFontSubstitute(std::string_view name, std::string_view family) {
     if (family.empty())
-        g_substitutes.erase(Lower(name));
+        g_substitutes.erase(fonts::NameKey(name));
     else
-        g_substitutes[Lower(name)] = std::string(family);
+        g_substitutes[fonts::NameKey(name)] = std::string(family);
 }
 
 ScopedTestFont::ScopedTestFont(std::string_view family) : saved_(g_testFamily) { g_testFamily = std::string(family); }

@@ -34,6 +34,8 @@ struct Metrics {
 
 // The installed family that stands for a name ("Arial" is Liberation Sans).
 std::string ResolveFamily(std::string_view name);
+// A font name as names are compared: ASCII letters in lower case.
+std::string NameKey(std::string_view name);
 // Cached per spec.
 const Metrics& MetricsOf(const FontSpec& spec);
 // The em size whose ascent + descent comes closest to a cell height.

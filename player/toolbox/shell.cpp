@@ -14,12 +14,12 @@ RecordingShell MakeHeadless() {
     return shell;
 }
 
-RecordingShell& Headless() {
+RecordingShell& HeadlessShell() {
     static RecordingShell shell = MakeHeadless();
     return shell;
 }
 
-ShellBackend* g_backend = nullptr;
+ShellBackend* g_shellBackend = nullptr;
 
 }  // namespace
 
@@ -34,11 +34,11 @@ bool DesktopShell::Open(ShellTarget kind, const std::string& target) {
     return QProcess::startDetached(QString::fromStdString(opener_), QStringList{QString::fromStdString(argument)});
 }
 
-ShellBackend& Shell() { return g_backend ? *g_backend : Headless(); }
+ShellBackend& Shell() { return g_shellBackend ? *g_shellBackend : HeadlessShell(); }
 
 void SetShellBackend(ShellBackend* backend) {
-    g_backend = backend;
-    if (!backend) Headless() = MakeHeadless();
+    g_shellBackend = backend;
+    if (!backend) HeadlessShell() = MakeHeadless();
 }
 
 }  // namespace tbx

@@ -23,12 +23,6 @@ FontNames& Names() {
     return names;
 }
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return out;
-}
-
 fonts::FontSpec SpecOf(const GrafPort* port) {
     fonts::FontSpec spec;
     if (!port) return spec;
@@ -84,9 +78,9 @@ void TextMode(int mode) {
 void GetFNum(std::string_view name, std::int16_t* number) {
     if (!number) return;
     FontNames& names = Names();
-    const std::string key = Lower(name);
+    const std::string key = fonts::NameKey(name);
     for (const auto& [n, known] : names.byNumber)
-        if (n > 1 && Lower(known) == key) {
+        if (n > 1 && fonts::NameKey(known) == key) {
             *number = n;
             return;
         }

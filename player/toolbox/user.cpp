@@ -5,12 +5,12 @@
 namespace tbx {
 namespace {
 
-ScriptedUser& Headless() {
+ScriptedUser& HeadlessUser() {
     static ScriptedUser user;
     return user;
 }
 
-UserBackend* g_backend = nullptr;
+UserBackend* g_userBackend = nullptr;
 int g_cursorCount = 0;
 
 }  // namespace
@@ -36,12 +36,12 @@ bool ScriptedUser::IsKeyDown(Key key) {
     return it != keys.end() && it->second;
 }
 
-UserBackend& User() { return g_backend ? *g_backend : Headless(); }
+UserBackend& User() { return g_userBackend ? *g_userBackend : HeadlessUser(); }
 
 void SetUserBackend(UserBackend* backend) {
-    g_backend = backend;
+    g_userBackend = backend;
     g_cursorCount = 0;
-    if (!backend) Headless() = ScriptedUser();
+    if (!backend) HeadlessUser() = ScriptedUser();
 }
 
 std::optional<CursorShape> CursorOfResource(int resourceId) {
