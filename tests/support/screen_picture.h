@@ -54,8 +54,8 @@ public:
         return Count(b, [&](QRgb c) { return std::fabs(Luminance(c) - bg) >= minLuminanceGap; });
     }
     // Contrast ratio (1 to 21, as the web's accessibility rules count it)
-    // between the box's background and the darkest or lightest pixel that
-    // `share` of the ink reaches: text is readable from about 4.5.
+    // between the box's background and its ink, the sixth farthest pixel
+    // from it (a stray few do not count): text is readable from about 4.5.
     double TextContrast(const Box& b) const {
         const QRgb bg = Background(b);
         const double lb = Luminance(bg);

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,16 +25,6 @@ inline std::string FindInPath(const std::string& program) {
         if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return "";
-}
-
-// Width and height from a PNG file's header, or 0 and 0.
-inline void PngSize(const std::string& file, int* width, int* height) {
-    std::ifstream in(file, std::ios::binary);
-    unsigned char h[24] = {};
-    *width = *height = 0;
-    if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return;
-    *width = h[16] << 24 | h[17] << 16 | h[18] << 8 | h[19];
-    *height = h[20] << 24 | h[21] << 16 | h[22] << 8 | h[23];
 }
 
 // Runs a command under xvfb-run with the window system's own platform (not
