@@ -2,14 +2,13 @@
 // the real clock; and the simulator program around them.
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,8 +18,7 @@
 #include "bench/sim/pty_bench.h"
 #include "bench/sim/sim_options.h"
 #include "host_side.h"
-
-extern char** environ;
+#include "support/child_process.h"
 
 namespace simtest {
 namespace {
@@ -210,96 +208,37 @@ TEST(simOptions, CommandLines) {
     }
 }
 
-// Starts the simulator program with its standard output on a pipe.
-pid_t StartSim(const std::vector<std::string>& args, int& output) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
+// The simulator program with these arguments, its standard output on a pipe.
+testsupport::Process StartSim(const std::vector<std::string>& args) {
     std::vector<std::string> all{KORDAX_SIM_PATH};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        return -1;
-    }
-    output = fds[0];
-    return pid;
+    return testsupport::Process(all, {}, "", std::chrono::seconds(static_cast<int>(kPatience)));
 }
 
-// The program's exit status; a program that has not ended after kPatience
-// is killed and gives -1.
-int ExitStatus(pid_t pid) {
-    int status = 0;
-    for (const double until = Seconds() + kPatience; waitpid(pid, &status, WNOHANG) == 0;) {
-        if (Seconds() >= until) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Appends what comes through the pipe to `output` until `enough` holds of
-// it, the pipe closes or kPatience passes; false on the last.
-template <typename Enough>
-bool ReadOutput(int fd, std::string& output, Enough enough) {
-    const double until = Seconds() + kPatience;
-    while (!enough(output)) {
-        const double left = until - Seconds();
-        pollfd p{fd, POLLIN, 0};
-        if (left <= 0 || poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) return false;
-        char buf[4096];
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) return true;
-        output.append(buf, static_cast<size_t>(n));
-    }
-    return true;
+// The program's exit status; -1 when it has not ended after kPatience (it is
+// then killed) or did not exit by itself.
+int ExitStatus(testsupport::Process& sim) {
+    const std::optional<int> status = sim.Wait();
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 // Runs the simulator program; its status and everything it and its command
 // printed.
 int RunSim(const std::vector<std::string>& args, std::string& output) {
-    int fd = -1;
-    const pid_t pid = StartSim(args, fd);
-    if (pid < 0) return -1;
-    const bool ended = ReadOutput(fd, output, [](const std::string&) { return false; });
-    close(fd);
-    if (!ended) kill(pid, SIGKILL);
-    return ExitStatus(pid);
+    testsupport::Process sim = StartSim(args);
+    const int status = ExitStatus(sim);
+    output = sim.output();
+    return status;
 }
 
 TEST(simProgram, ServesUntilStopped) {
-    int fd = -1;
-    const pid_t pid = StartSim({"--board", "2:5"}, fd);
-    ASSERT_GT(pid, 0);
-    // Whatever happens below, the program does not outlive the test.
-    struct Reaper {
-        pid_t pid;
-        bool done = false;
-        ~Reaper() {
-            if (!done) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
-        }
-    } reaper{pid};
-    std::string out;
-    ReadOutput(fd, out, [](const std::string& o) {
+    testsupport::Process sim = StartSim({"--board", "2:5"});
+    ASSERT_GT(sim.pid(), 0);
+    sim.WaitUntil([](const std::string& o) {
         const size_t at = o.find("KORDAX_COM5=");
         return at != std::string::npos && o.find('\n', at) != std::string::npos;
     });
-    close(fd);
+    const std::string out = sim.output();
     EXPECT_NE(out.find("board 2 generation 1 on COM5: /dev/pts/"), std::string::npos) << out;
     const size_t at = out.find("KORDAX_COM5=");
     ASSERT_NE(at, std::string::npos);
@@ -313,9 +252,8 @@ TEST(simProgram, ServesUntilStopped) {
     EXPECT_EQ(Ask(5, {'G'}, 0).status, 'p');
     rte::CloseAllComPorts();
     unsetenv("KORDAX_COM5");
-    kill(pid, SIGTERM);
-    EXPECT_EQ(ExitStatus(pid), 0);
-    reaper.done = true;
+    kill(sim.pid(), SIGTERM);
+    EXPECT_EQ(ExitStatus(sim), 0);
 }
 
 TEST(simProgram, RunsACommandWithThePortsInItsEnvironment) {
