@@ -265,9 +265,9 @@ QRect PanelHost::CloseBox() const {
 }
 
 void PanelHost::closeEvent(QCloseEvent* event) {
-    // The program decides: an accepted close would hide the window behind its back.
+    // The engine's event filter has already made the request; an accepted
+    // close would hide the window behind the program's back.
     event->ignore();
-    Engine::Get().RequestClose(handle_);
 }
 
 void PanelHost::mousePressEvent(QMouseEvent* event) {
