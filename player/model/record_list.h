@@ -31,6 +31,14 @@ public:
         items_[static_cast<std::size_t>(count_)] = record;
         return &items_[static_cast<std::size_t>(count_++)];
     }
+    // Copies the record into slot i (0 to count), later records moving up
+    // one; grows as Append does. Null when i is out of range or the list is
+    // full.
+    Record* InsertAt(std::int32_t i, const Record& record, std::int16_t step) {
+        if (i < 0 || i > count_ || !Append(record, step)) return nullptr;
+        std::rotate(items_.begin() + i, items_.begin() + count_ - 1, items_.begin() + count_);
+        return &items_[static_cast<std::size_t>(i)];
+    }
     // Later records move down one slot; the freed last slot is cleared.
     void RemoveAt(std::int32_t i) {
         if (i < 0 || i >= count_) return;

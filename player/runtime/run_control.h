@@ -1,0 +1,46 @@
+#pragma once
+// A run: from the start of playing a loaded scenario to its end. The start
+// notes what the lists hold, resets every run-time service, makes the
+// scene offscreens and opens the first screen; the stop takes away what the
+// run added and puts back what it changed.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "player/model/record_list.h"
+
+namespace lv6 {
+
+struct RunSnapshot {
+    std::int16_t lastObjectIndex = -1;
+    std::int16_t lastStringIndex = -1;
+    std::int16_t lastCommandIndex = -1;
+    std::int16_t lastPathIndex = -1;
+    std::int16_t lastMediaIndex = -1;
+    std::int16_t lastStyleIndex = -1;
+    float editZoom = 1.0f;
+    std::uint8_t depthSwitched = 0;
+    // Each object's child list at the start, by object id.
+    std::vector<std::pair<std::uint16_t, IdList>> children;
+};
+extern RunSnapshot TheRunSnapshot;
+
+// False when the run was refused (the scene offscreens could not be made):
+// nothing was drawn and QuitRequested is set.
+bool StartScenario(std::int16_t screenIndex, std::uint32_t reserved, std::uint8_t switchDepth);
+// `closing` has no effect; the download flag goes to the download queue.
+void StopScenario(std::uint8_t closing, std::uint8_t downloadFlag);
+
+void MarkObjectListCount();
+void RestoreObjectListCount();
+void MarkIdListCount(IdList& list);
+void RestoreIdListCount(IdList& list);
+void MarkStringListCount();
+void RestoreStringListCount();
+void MarkStyleListCount();
+void RestoreStyleListCount();
+
+void ResetRunControl();
+
+}  // namespace lv6
