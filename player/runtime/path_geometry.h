@@ -26,23 +26,52 @@ struct FloatPoint {
     float y = 0;
 };
 
+// Where the drawing puts its pen calls: the toolbox pen of the current port,
+// unless another pen is installed for a scope (tests watch the calls so).
+class PathPen {
+public:
+    virtual ~PathPen() = default;
+    virtual void MoveTo(int h, int v);
+    virtual void LineTo(int h, int v);
+};
+
+class ScopedPathPen {
+public:
+    explicit ScopedPathPen(PathPen& pen);
+    ~ScopedPathPen();
+    ScopedPathPen(const ScopedPathPen&) = delete;
+    ScopedPathPen& operator=(const ScopedPathPen&) = delete;
+
+private:
+    PathPen* previous_;
+};
+
+// A curve kind at one of the last two points has no end point: the figure
+// ends there, for the drawing and both bounds. Bounds that took in no point
+// at all are (0, 0, 0, 0).
+
 // A polygon path is closed first (the record changes).
 void DrawPathRecord(PathRecord& path);
-// Each point drawn at (x × horizontal + origin.h, y × vertical + origin.v).
+// Each point drawn at (x × horizontal + origin.h, y × vertical + origin.v);
+// only a move sets the figure's first point.
 void DrawPathRecordScaled(PathRecord& path, tbx::Point origin, double horizontal, double vertical);
 tbx::Rect GetPathBounds(PathRecord& path);
 // Around the centres of the curve segments.
 tbx::Rect GetPathPointsBounds(PathRecord& path);
 // Factors below 0.001 count as 0.001.
 void ScalePathRecord(PathRecord& path, double horizontal, double vertical);
+// False (and out untouched) past the last point or on an empty path.
 bool GetPathPoint(const PathRecord& path, std::int32_t n, PathPointInfo& out);
+// Nothing for an index outside 0..last.
 void SetPathPoint(PathRecord& path, std::int32_t n, tbx::Point point);
 bool IsPathStraight(const PathRecord& path);
 // Pen lines to n + 1 samples; the pen must be at the start.
 void DrawBezierSegment(FloatPoint start, FloatPoint control1, FloatPoint control2, FloatPoint end, std::int16_t steps);
 tbx::Rect GetBezierBounds(FloatPoint start, FloatPoint control1, FloatPoint control2, FloatPoint end,
                           std::int16_t steps);
-// Rebuilds a polygon path (point 0 of kind 6) as a move, lines and a close.
+// Rebuilds a polygon path (point 0 of kind 6) as a move, lines and a close
+// point at (0, 0), with 50 curve steps; a path already full gets no close
+// point. Any other path stays as it is.
 void ClosePolygonPath(PathRecord& path);
 
 }  // namespace lv6
