@@ -13,8 +13,10 @@
 
 namespace lv6 {
 
-// Which way the last CopyOffscreenBits or CopyOffscreenBitsPlain went.
-enum class GdiCopyPath : std::uint8_t {
+// Which way the last CopyOffscreenBits or CopyOffscreenBitsPlain went. Named
+// apart from the model blit's GdiCopyPath, whose header the runtime's
+// drawing files include too.
+enum class SceneCopyPath : std::uint8_t {
     None,           // a port was null
     MaskedCopyBits, // CopyBits in the destination port, with the mask
     TransparentBlt,
@@ -22,8 +24,13 @@ enum class GdiCopyPath : std::uint8_t {
     StretchBlt,
     CopyBits,       // CopyBits in the current port
 };
-extern GdiCopyPath LastGdiCopyPath;
+extern SceneCopyPath LastSceneCopyPath;
 
+// A port's device context counts only when it has pixels to copy; without
+// one the player window's port falls back on PlayerDC and the scene
+// offscreen's on SceneDC. The colours, pen and op colour of a toolbox copy
+// are those of the port that is current (the destination when masked);
+// the fore and back colours are put back, the op colour and pen stay set.
 void CopyOffscreenBits(tbx::GrafPtr source, tbx::GrafPtr destination, const tbx::Rect& sourceRect,
                        const tbx::Rect& destinationRect, std::int16_t mode, tbx::RgnHandle mask);
 // The same without the transparent device copy (mode 36 goes to CopyBits).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "player/toolbox/font_engine.h"
+#include "player/toolbox/qt_storage.h"
 #include "player/toolbox/raster.h"
 
 namespace tbx {
@@ -249,6 +250,12 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     GdiObject* r = NewObject(GdiObject::Kind::Region);
     if (right > left && bottom > top) r->area = QRegion(left, top, right - left, bottom - top);
+    return r;
+}
+
+HRGN MacRegionToNativeRegion(RgnHandle rgn) {
+    GdiObject* r = NewObject(GdiObject::Kind::Region);
+    if (rgn) r->area = rgn->area;
     return r;
 }
 

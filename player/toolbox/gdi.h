@@ -13,6 +13,7 @@
 
 #include "player/toolbox/geometry.h"
 #include "player/toolbox/ports.h"
+#include "player/toolbox/region.h"
 
 namespace tbx {
 
@@ -66,6 +67,8 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
                   std::uint32_t clipPrecision, std::uint32_t quality, std::uint32_t pitchAndFamily, const char* faceName);
 HBRUSH CreateSolidBrush(COLORREF color);
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
+// A native region holding the pixels of a toolbox region (empty for null).
+HRGN MacRegionToNativeRegion(RgnHandle rgn);
 // Fonts and brushes: answers the one selected before. A region: selects a
 // copy as the clip (as SelectClipRgn) and answers it.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing_fixture.h"
+#include "player/toolbox/gdi.h"
 #include "player/toolbox/image_compression.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/region.h"
@@ -240,6 +241,38 @@ TEST(CopyModes, MaskRegionLimitsTheCopy) {
     EXPECT_EQ(to.At(1, 1), kBlack);
     EXPECT_EQ(to.At(2, 1), kBlack);
     tbx::DisposeRgn(mask);
+}
+
+TEST(CopyModes, NativeRegionOfAToolboxRegionLimitsADeviceCopy) {
+    tbx::ScopedGWorld from(MakeRect(0, 0, 4, 4), 32);
+    tbx::FillPixMap(from.pixels(), 0xFF000000u);
+    World to(4, 4);
+    // Two separate pixels: the native region keeps the region's shape, not
+    // its bounding box.
+    tbx::RgnHandle a = tbx::NewRgn();
+    tbx::RgnHandle b = tbx::NewRgn();
+    tbx::SetRectRgn(a, 0, 0, 1, 1);
+    tbx::SetRectRgn(b, 3, 2, 4, 3);
+    tbx::UnionRgn(a, b, a);
+    const int live = tbx::LiveGdiObjectCount();
+    tbx::HRGN native = tbx::MacRegionToNativeRegion(a);
+    tbx::DisposeRgn(a);
+    tbx::DisposeRgn(b);
+    EXPECT_EQ(tbx::LiveGdiObjectCount(), live + 1);
+    tbx::HDC dc = tbx::GetPortHDC(to.port());
+    EXPECT_EQ(tbx::SelectClipRgn(dc, native), tbx::COMPLEXREGION);
+    EXPECT_TRUE(tbx::TransparentBlt(dc, 0, 0, 4, 4, tbx::GetPortHDC(from.get()), 0, 0, 4, 4, tbx::RGB(0, 255, 0)));
+    EXPECT_EQ(to.Count(kBlack), 2);
+    EXPECT_EQ(to.At(0, 0), kBlack);
+    EXPECT_EQ(to.At(3, 2), kBlack);
+    tbx::SelectClipRgn(dc, nullptr);
+    EXPECT_TRUE(tbx::DeleteObject(native));
+    EXPECT_EQ(tbx::LiveGdiObjectCount(), live);
+    // No region: an empty native one.
+    tbx::HRGN none = tbx::MacRegionToNativeRegion(nullptr);
+    EXPECT_EQ(tbx::SelectClipRgn(dc, none), tbx::NULLREGION);
+    tbx::SelectClipRgn(dc, nullptr);
+    tbx::DeleteObject(none);
 }
 
 TEST(CopyModes, DeepMaskMixesByGreyLevel) {
