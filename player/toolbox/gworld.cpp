@@ -23,6 +23,7 @@ void ReleasePortResources(GrafPort& port) {
 namespace {
 
 GDevice g_devices[3] = {{8}, {16}, {32}};
+int g_liveWorlds = 0;
 
 GDHandle DeviceOfDepth(int depth) {
     switch (depth) {
@@ -34,7 +35,7 @@ GDHandle DeviceOfDepth(int depth) {
 
 bool KnownFormat(OSType format) {
     return format == 0 || format == k8IndexedPixelFormat || format == k16LE555PixelFormat ||
-           format == k32BGRAPixelFormat || format == k32ARGBPixelFormat;
+           format == k16LE565PixelFormat || format == k32BGRAPixelFormat || format == k32ARGBPixelFormat;
 }
 
 }  // namespace
@@ -45,12 +46,14 @@ OSErr QTNewGWorld(GWorldPtr* world, OSType pixelFormat, const Rect* bounds, void
     if (!bounds || EmptyRect(*bounds)) return paramErr;
     if (!KnownFormat(pixelFormat)) return cMatchErr;
     if (pixelFormat == 0) pixelFormat = PixelFormatForDepth(0);
+    if (pixelFormat == k16LE565PixelFormat) pixelFormat = k16LE555PixelFormat;
     PixMap* pixels = NewPixMap(*bounds, pixelFormat);
     if (!pixels) return memFullErr;
     auto* port = new GrafPort(*bounds);
     port->pixMap = pixels;
     port->ownsPixMap = true;
     *world = port;
+    ++g_liveWorlds;
     return noErr;
 }
 
@@ -58,7 +61,13 @@ OSErr NewGWorld(GWorldPtr* world, int depth, const Rect* bounds) {
     return QTNewGWorld(world, PixelFormatForDepth(depth), bounds, nullptr, nullptr, 0);
 }
 
-void DisposeGWorld(GWorldPtr world) { delete world; }
+void DisposeGWorld(GWorldPtr world) {
+    if (!world) return;
+    --g_liveWorlds;
+    delete world;
+}
+
+int LiveGWorldCount() { return g_liveWorlds; }
 
 PixMapHandle GetGWorldPixMap(GWorldPtr world) { return world ? &world->pixMap : nullptr; }
 

@@ -25,14 +25,21 @@ using GDHandle = GDevice*;
 
 inline constexpr OSErr cMatchErr = -150;  // no such pixel format
 
-// Makes a world of the bounds in the format (8, 'L555', 'BGRA', 32; 0 the
-// screen's). The colour table, device and flags of the toolbox call are
-// taken and ignored. noErr and the world, or an error and null.
+// The 16-bit format the player asks for at depth 16. Its worlds are made
+// with the one 16-bit store there is, 'L555': their PixMap says 'L555'.
+inline constexpr OSType k16LE565PixelFormat = 0x4C353635;  // 'L565'
+
+// Makes a world of the bounds in the format (8, 'L555', 'L565', 'BGRA', 32;
+// 0 the screen's). The colour table, device and flags of the toolbox call
+// are taken and ignored. noErr and the world, or an error and null.
 OSErr QTNewGWorld(GWorldPtr* world, OSType pixelFormat, const Rect* bounds, void* colorTable, GDHandle device,
                   std::uint32_t flags);
 // The same by depth (0 the screen's, 8, 16, 32).
 OSErr NewGWorld(GWorldPtr* world, int depth, const Rect* bounds);
 void DisposeGWorld(GWorldPtr world);
+// Worlds made by the two calls above and not yet disposed of, for the
+// leak checks of tests.
+int LiveGWorldCount();
 PixMapHandle GetGWorldPixMap(GWorldPtr world);
 // Pixels stay where they are for a world's whole life; the lock is kept
 // for the callers that ask.

@@ -1,5 +1,7 @@
 #include "player/toolbox/qt_backends.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -116,6 +118,12 @@ public:
             case Key::Escape: return escape_ && escape_->down;
         }
         return false;
+    }
+
+    Point PointerPosition() override {
+        const QPoint at = QCursor::pos();
+        const auto clamp16 = [](int n) { return static_cast<std::int16_t>(std::clamp(n, -32768, 32767)); };
+        return Point{clamp16(at.y()), clamp16(at.x())};
     }
 
     ScreenMetrics Screen() override {

@@ -1,7 +1,7 @@
 #pragma once
 // The user of the tests: records every box, cursor change and beep, answers
 // message boxes from a script (then with the box's first button), and
-// reports the key states and screen that the test sets.
+// reports the pointer, key states and screen that the test sets.
 
 #include <deque>
 #include <map>
@@ -18,6 +18,7 @@ public:
     void SetCursorVisible(bool visible) override { visibility.push_back(visible); }
     void Beep() override { ++beeps; }
     bool IsKeyDown(Key key) override;
+    Point PointerPosition() override { return pointer; }
     ScreenMetrics Screen() override { return screen; }
 
     // The next boxes answer these, in order.
@@ -30,6 +31,7 @@ public:
     std::vector<bool> visibility;
     int beeps = 0;
     std::map<Key, bool> keys;
+    Point pointer;  // screen coordinates
     ScreenMetrics screen;
 };
 

@@ -1,5 +1,6 @@
 #include "player/toolbox/user.h"
 
+#include "player/toolbox/ports.h"
 #include "player/toolbox/scripted_user.h"
 
 namespace tbx {
@@ -42,6 +43,12 @@ void SetUserBackend(UserBackend* backend) {
     g_userBackend = backend;
     g_cursorCount = 0;
     if (!backend) HeadlessUser() = ScriptedUser();
+}
+
+void GetMouse(Point* pt) {
+    if (!pt) return;
+    *pt = User().PointerPosition();
+    GlobalToLocal(pt);
 }
 
 std::optional<CursorShape> CursorOfResource(int resourceId) {

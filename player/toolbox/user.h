@@ -1,7 +1,8 @@
 #pragma once
 // What the player asks of the person in front of it: message boxes, the
-// mouse cursor, the system beep, the state of the mouse button and of a few
-// keys, and the size of the screen. Texts are Windows-1252.
+// mouse cursor, the system beep, the pointer's place, the state of the mouse
+// button and of a few keys, and the size of the screen. Texts are
+// Windows-1252.
 //
 // A backend does the work: the Qt backend (qt_backends.h) in the program,
 // a ScriptedUser in tests. Until one is installed a headless ScriptedUser
@@ -10,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "player/toolbox/geometry.h"
 
 namespace tbx {
 
@@ -67,6 +70,8 @@ public:
     virtual void SetCursorVisible(bool visible) = 0;
     virtual void Beep() = 0;
     virtual bool IsKeyDown(Key key) = 0;
+    // Where the pointer is, in screen coordinates.
+    virtual Point PointerPosition() = 0;
     virtual ScreenMetrics Screen() = 0;
 };
 
@@ -81,6 +86,10 @@ public:
     ScopedUserBackend(const ScopedUserBackend&) = delete;
     ScopedUserBackend& operator=(const ScopedUserBackend&) = delete;
 };
+
+// The pointer in the current port's coordinates (in the screen's without a
+// current port).
+void GetMouse(Point* pt);
 
 // The cursor of a cursor resource of the program: 128 is the default
 // arrow, 2001 to 2013 the cursors scenarios choose by number (2000 + n).
