@@ -19,6 +19,8 @@ struct RunSnapshot {
     std::int16_t lastPathIndex = -1;
     std::int16_t lastMediaIndex = -1;
     std::int16_t lastStyleIndex = -1;
+    // Paths appended while playing are cut back to this count.
+    std::int16_t pathCount = 0;
     float editZoom = 1.0f;
     std::uint8_t depthSwitched = 0;
     // Each object's child list at the start, by object id.
@@ -27,11 +29,16 @@ struct RunSnapshot {
 extern RunSnapshot TheRunSnapshot;
 
 // False when the run was refused (the scene offscreens could not be made):
-// nothing was drawn and QuitRequested is set.
+// nothing was drawn and QuitRequested is set; StopScenario still ends it.
+// A start over a start (a script loaded another scenario) keeps the zoom
+// and display depth the first start saved, and releases what the first
+// run holds before making its own.
 bool StartScenario(std::int16_t screenIndex, std::uint32_t reserved, std::uint8_t switchDepth);
 // `closing` has no effect; the download flag goes to the download queue.
 void StopScenario(std::uint8_t closing, std::uint8_t downloadFlag);
 
+// Restores cut a list back only when it grew during the run: a list that
+// shrank keeps its count, so no blank record comes into view.
 void MarkObjectListCount();
 void RestoreObjectListCount();
 void MarkIdListCount(IdList& list);
@@ -41,6 +48,7 @@ void RestoreStringListCount();
 void MarkStyleListCount();
 void RestoreStyleListCount();
 
+// Stopped, with an empty snapshot (tests).
 void ResetRunControl();
 
 }  // namespace lv6
