@@ -93,12 +93,14 @@ TEST_F(SceneOffscreensTest, CreationMakesFourSceneSizedLockedWorlds) {
     };
     tbx::ScopedGWorld drawing(MakeRect(0, 0, 2, 2), 32);
     const int regions = tbx::LiveRegionCount();
-    for (const Case& c : {Case{8, 8}, Case{32, 32}}) {
+    const int worlds = tbx::LiveGWorldCount();
+    for (const Case& c : {Case{8, 8}, Case{16, 16}, Case{32, 32}}) {
         SCOPED_TRACE(c.depth);
         lv6::ScenePixelFormat = lv6::ScenePixelFormatForDepth(c.depth);
         tbx::SetPort(drawing.get());
         lv6::OffscreenCreationFlags = 4;
         ASSERT_TRUE(lv6::CreateSceneOffscreens());
+        EXPECT_EQ(tbx::LiveGWorldCount(), worlds + 4);
         EXPECT_EQ(lv6::SceneRect, MakeRect(0, 0, 8, 6));
         EXPECT_EQ(lv6::LastGraphicsErr, 0);
         EXPECT_EQ(tbx::GetPort(), drawing.get());  // the drawing target stays
@@ -120,19 +122,23 @@ TEST_F(SceneOffscreensTest, CreationMakesFourSceneSizedLockedWorlds) {
                  lv6::PreviousSceneOffscreen);
     EXPECT_EQ(lv6::SceneDC, nullptr);
     EXPECT_EQ(tbx::LiveRegionCount(), regions);
+    EXPECT_EQ(tbx::LiveGWorldCount(), worlds);
     lv6::ReleaseSceneOffscreens();  // nothing held: nothing to do
 }
 
 TEST_F(SceneOffscreensTest, ASecondStartLeaksNothing) {
+    const int worlds = tbx::LiveGWorldCount();
     ASSERT_TRUE(lv6::CreateSceneOffscreens());
     const int held = tbx::LiveRegionCount();
     EXPECT_GT(held, regionsBefore_);
     lv6::SceneHeight = 10;
     ASSERT_TRUE(lv6::CreateSceneOffscreens());
     EXPECT_EQ(tbx::LiveRegionCount(), held);
+    EXPECT_EQ(tbx::LiveGWorldCount(), worlds + 4);
     EXPECT_EQ(lv6::PreviousSceneOffscreen.world->portRect, MakeRect(0, 0, 8, 10));
     lv6::ResetSceneOffscreens();
     EXPECT_EQ(tbx::LiveRegionCount(), regionsBefore_);
+    EXPECT_EQ(tbx::LiveGWorldCount(), worlds);
 }
 
 TEST_F(SceneOffscreensTest, AFailedCreationReleasesWhatWasMadeAndSaysSo) {
@@ -146,6 +152,7 @@ TEST_F(SceneOffscreensTest, AFailedCreationReleasesWhatWasMadeAndSaysSo) {
         // The scene offscreen (the screen's format) is made, the next fails.
         {"unknown format", 8, 0x3F3F3F3F},
     };
+    const int worlds = tbx::LiveGWorldCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // A run before holds four that the failed start lets go too.
@@ -161,6 +168,7 @@ TEST_F(SceneOffscreensTest, AFailedCreationReleasesWhatWasMadeAndSaysSo) {
                      lv6::PreviousSceneOffscreen);
         EXPECT_EQ(lv6::SceneDC, nullptr);
         EXPECT_EQ(tbx::LiveRegionCount(), regionsBefore_);
+        EXPECT_EQ(tbx::LiveGWorldCount(), worlds);
         ASSERT_EQ(user_.boxes.size(), 1u);
         EXPECT_EQ(user_.boxes[0].text, "Not enough memory.");
     }
