@@ -14,7 +14,10 @@
 #include "player/model/variables.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
+#include "player/runtime/scene_offscreens.h"
+#include "player/toolbox/pixels.h"
 #include "player/toolbox/clock.h"
+#include "player/toolbox/gdi.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/region.h"
 #include "support/player/runtime_recorder.h"
@@ -53,6 +56,7 @@ protected:
         ResetScreenInstances();
         ResetPlayerState();
         ResetHostBinding();
+        ResetSceneOffscreens();
         lv6test::ScenarioTest::TearDown();
     }
 
@@ -591,20 +595,39 @@ TEST_F(ScreenInstancesTest, WatchesSurviveStackingMovesAndGrowth) {
 }
 
 TEST_F(ScreenInstancesTest, StackingMovesCopyTheRectangleToThePlayerWindow) {
+    AddObject(Owner::Screen, 0, Rect{40, 50, 60, 70});
     AddObject(Owner::Screen, 0, Rect{10, 20, 30, 40});
-    AddObject(Owner::Screen, 0);
     Open(0);
+    SceneWidth = 150;
+    SceneHeight = 90;
+    ScenePixelFormat = ScenePixelFormatForDepth(32);
+    ASSERT_TRUE(CreateSceneOffscreens());
+    tbx::FillPixMap(SceneOffscreen.pixMap(), 0xFFFF0000u);
     tbx::ScopedGWorld window(Rect{0, 0, 100, 200}, 32);
     tbx::ScopedGWorld other(Rect{0, 0, 10, 10}, 32);
     ASSERT_TRUE(window.valid());
     ASSERT_TRUE(other.valid());
+    tbx::FillPixMap(window.pixels(), 0xFFFFFFFFu);
     PlayerPort = window.get();
-    SceneRect = Rect{0, 0, 90, 150};
+    PlayerDC = tbx::GetPortHDC(window.get());
     tbx::ScopedPort keep(other.get());
+
     SendInstanceToBack(1);
+    EXPECT_EQ(CurrentOrder(), (std::vector<std::int16_t>{1, 0}));
+    // Only the moved object's rectangle reaches the window.
+    int red = 0;
+    for (int v = 0; v < 100; ++v)
+        for (int h = 0; h < 200; ++h) {
+            const bool inside = v >= 10 && v < 30 && h >= 20 && h < 40;
+            const bool isRed = (tbx::ReadPixel(window.pixels(), h, v) & 0xFFFFFF) == 0xFF0000;
+            red += isRed;
+            if (inside != isRed) ADD_FAILURE() << "pixel " << h << "," << v;
+        }
+    EXPECT_EQ(red, 20 * 20);
     EXPECT_EQ(tbx::GetPort(), other.get());
     EXPECT_EQ(tbx::RegionBounds(window.get()->clipRgn), (Rect{0, 0, 90, 150}));
-    EXPECT_EQ(recorder.CallsStartingWith("RedrawScreenRect").size(), 1u);
+    EXPECT_EQ(recorder.CallsStartingWith("RedrawScreenRect"), (std::vector<std::string>{"RedrawScreenRect 10,20,30,40"}));
+    ResetSceneOffscreens();
 }
 
 // --- Sliders and dials bind a variable -------------------------------------
