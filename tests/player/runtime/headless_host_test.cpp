@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ struct DepthCase {
     int depth;
     tbx::OSType format;
 };
+void PrintTo(const DepthCase& c, std::ostream* out) { *out << "depth " << c.depth; }
 
 class HostBinding : public ::testing::TestWithParam<DepthCase> {};
 
