@@ -1,6 +1,8 @@
 #include "player/runtime/run_control.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "player/model/command_records.h"
 #include "player/model/display_modes.h"
@@ -69,18 +71,27 @@ void SnapshotChildLists() {
 }
 
 // A child removed during the run comes back, and the list holds exactly
-// the ids it held at the start, whatever moved in between.
+// the ids it held at the start, whatever moved in between; an object
+// deleted during the run stays deleted, so no list names it.
 void RestoreChildLists() {
     RecordList<ObjectRecord>& objects = TheScenario.Objects;
+    std::unordered_map<std::uint16_t, std::size_t> savedOf;
+    for (std::size_t k = 0; k < TheRunSnapshot.children.size(); ++k)
+        savedOf.emplace(TheRunSnapshot.children[k].first, k);
+    std::unordered_set<std::uint16_t> present;
+    for (std::int32_t i = 0; i < objects.Count(); ++i) present.insert(objects.At(i).Id());
+
     for (std::int32_t i = 0; i < objects.Count(); ++i) {
         ObjectRecord& object = objects.At(i);
-        const auto saved = std::find_if(TheRunSnapshot.children.begin(), TheRunSnapshot.children.end(),
-                                        [&](const auto& entry) { return entry.first == object.Id(); });
-        if (saved == TheRunSnapshot.children.end()) {
+        const auto saved = savedOf.find(object.Id());
+        if (saved == savedOf.end()) {
             RestoreIdListCount(object.children);
             continue;
         }
-        CopyIdList(object.children, saved->second);
+        CopyIdList(object.children, TheRunSnapshot.children[saved->second].second);
+        for (std::int32_t c = object.children.count - 1; c >= 0; --c)
+            if (!present.contains(object.children.ids[static_cast<std::size_t>(c)]))
+                RemoveIdListEntryAt(object.children, c);
         object.children.snapshotMark = 0;
     }
     TheRunSnapshot.children.clear();
