@@ -11,6 +11,7 @@
 #include "player/model/record_image.h"
 #include "player/toolbox/gdi.h"
 #include "player/toolbox/geometry.h"
+#include "player/toolbox/gworld.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/ports.h"
 
@@ -96,7 +97,7 @@ extern std::string PlayerName;
 
 // 8 for depth 8, 'L565' for 16, 'BGRA' for 32, 'L555' otherwise.
 tbx::OSType ScenePixelFormatForDepth(std::int16_t depth);
-inline constexpr tbx::OSType k16LE565PixelFormat = 0x4C353635;  // 'L565'
+using tbx::k16LE565PixelFormat;
 
 void ResetHostBinding();
 
