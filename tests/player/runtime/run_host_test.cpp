@@ -1,0 +1,121 @@
+// A whole run in the headless host: a packed scenario read, its first
+// screen opened with instances and shape regions, records added as a
+// script would add them, then the stop.
+
+#include "player/model/motion_paths.h"
+#include "player/model/screens.h"
+#include "player/model/string_records.h"
+#include "player/runtime/object_regions.h"
+#include "player/toolbox/gdi.h"
+#include "player/toolbox/gworld.h"
+#include "player/toolbox/region.h"
+#include "run_fixture.h"
+#include "support/player/headless_host.h"
+
+namespace runtest {
+namespace {
+
+using namespace lv6;
+
+class RunInHostTest : public lv6test::ScenarioTest {
+protected:
+    void SetUp() override {
+        lv6test::ScenarioTest::SetUp();
+        ResetRunControl();
+        ResetInstanceLists();
+        ResetScreenInstances();
+        ResetSceneOffscreens();
+        ResetDisplayModes();
+        // A stand-in for the screen opening: the instances, each object's
+        // shape region.
+        services.onOpenScreen = [](std::int16_t screenIndex, std::uint8_t) {
+            ThePlayerState.currentScreen = screenIndex;
+            BuildScreenInstances();
+            for (std::int32_t k = 0; k <= LastInstanceIndex; ++k) BuildObjectRegion(TheInstanceList.At(k).objectIndex);
+        };
+    }
+    void TearDown() override {
+        ReleaseSceneOffscreens();
+        ResetRunControl();
+        ResetInstanceLists();
+        ResetScreenInstances();
+        ResetSceneOffscreens();
+        ResetDisplayModes();
+        SceneZoom = 1.0f;
+        DecimalCount = 2;
+        lv6test::ScenarioTest::TearDown();
+    }
+
+    lv6test::HeadlessHost host{160, 120};
+    lv6test::RuntimeRecorder services;
+};
+
+TEST_F(RunInHostTest, APlayedScenarioIsGivenBackAsItWasRead) {
+    const int worlds = tbx::LiveGWorldCount(), regions = tbx::LiveRegionCount(), gdi = tbx::LiveGdiObjectCount();
+    const std::string path = dir.Write("played.lvp", lv6test::PackedScenarioBytes(RunScenario()));
+    tbx::FSSpec spec;
+    ASSERT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
+    NewScenario(false);
+    ASSERT_TRUE(ReadPackedScenario(spec));
+    const std::vector<std::uint16_t> objects = ObjectIds(), strings = StringIds(), paths = PathIds(),
+                                     screens = ScreenIds();
+    SceneZoom = 2.0f;  // left by an editing view
+
+    ASSERT_TRUE(StartScenario(ScreenIndexFromId(TheScenario.StartScreenId), 0, 0));
+    const std::vector<std::uint16_t> commands = CommandIds();
+
+    // Every object of Home has its instance, in list order, and its shape
+    // region at the run's zoom of 1.
+    ASSERT_EQ(LastInstanceIndex, 3);
+    for (std::int16_t k = 0; k <= LastInstanceIndex; ++k) {
+        const ObjectInstance& instance = TheInstanceList.At(k);
+        EXPECT_EQ(instance.objectIndex, k);
+        const ObjectRecord& object = ObjectListAt(instance.objectIndex);
+        ASSERT_NE(object.shapeRegion.Get(), nullptr) << object.Name();
+        EXPECT_EQ(tbx::RegionBounds(object.shapeRegion.Get()), object.Bounds()) << object.Name();
+    }
+    EXPECT_EQ(tbx::LiveGWorldCount(), worlds + 4);
+    EXPECT_EQ(host.UpdateBounds(), host.window().portRect);
+    EXPECT_EQ(services.CallsStartingWith("PostEvent"), std::vector<std::string>{"PostEvent 26 -1 \"Open scenario\""});
+    EXPECT_EQ(ThePlayerState.running, 1);
+    EXPECT_EQ(QuitRequested, 0);
+
+    // What a script adds while playing: a copy of screen Home, an object
+    // with its instance and region, a string and a path.
+    const std::uint16_t copy = DuplicateScreenRecord(1, 1);
+    ASSERT_NE(copy, kNoId);
+    ScreenListAt(ScreenIndexFromId(copy)).SetMadeWhilePlaying(1);
+    ObjectRecord* made = AddObjectRecord(1, tbx::MakeRect(30, 30, 60, 60), false, false);
+    ASSERT_NE(made, nullptr);
+    AppendIdListEntry(TheScenario.RuntimeObjectIds, made->Id(), 10);
+    const std::int16_t madeIndex = TheScenario.LastObjectIndex;
+    ASSERT_EQ(AddObjectInstance(madeIndex), 4);
+    BuildObjectRegion(madeIndex);
+    ASSERT_NE(AddStringRecord(), nullptr);
+    ASSERT_NE(AddPathRecord(), nullptr);
+
+    StopScenario(1, 1);
+
+    EXPECT_EQ(TheInstanceList.Count(), 0);
+    EXPECT_EQ(LastInstanceIndex, -1);
+    EXPECT_EQ(KeptInstanceList.Count(), 0);
+    EXPECT_TRUE(InitialObjectStates.empty());
+    EXPECT_EQ(tbx::LiveGWorldCount(), worlds);
+    EXPECT_EQ(ObjectIds(), objects);
+    EXPECT_EQ(StringIds(), strings);
+    EXPECT_EQ(PathIds(), paths);
+    EXPECT_EQ(ScreenIds(), screens);
+    EXPECT_EQ(CommandIds(), commands);
+    EXPECT_EQ(TheScenario.RuntimeObjectIds.count, 0);
+    EXPECT_EQ(ThePlayerState.running, 0);
+    EXPECT_EQ(DecimalCount, 2);
+    EXPECT_EQ(services.CountOf("RunNamedEventCommands Close scenario"), 1u);
+
+    // The objects' regions go with the scenario.
+    NewScenario(false);
+    EXPECT_EQ(tbx::LiveRegionCount(), regions);
+    EXPECT_EQ(tbx::LiveGdiObjectCount(), gdi);
+}
+
+}  // namespace
+}  // namespace runtest
