@@ -270,12 +270,16 @@ TEST_F(HostInputFeeder, KeyModifierCodesBecomeKeysAndEventBits) {
     const Case cases[] = {{1, lv6test::kShiftKeyBit, tbx::Key::Shift},
                           {2, lv6test::kOptionKeyBit, tbx::Key::Alt},
                           {3, lv6test::kControlKeyBit, tbx::Key::Control}};
+    // The hook outlives each pass of the loop: what it writes lives as long.
+    bool down = false;
+    tbx::Key watched = tbx::Key::Shift;
+    host.onKey = [&](char, short) {
+        down = host.user().IsKeyDown(watched);
+        return true;
+    };
     for (const Case& c : cases) {
-        bool down = false;
-        host.onKey = [&](char, short) {
-            down = host.user().IsKeyDown(c.key);
-            return true;
-        };
+        down = false;
+        watched = c.key;
         host.Deliver(HostInput{0, HostInputKind::Key, 0, 0, 'x', c.code});
         EXPECT_TRUE(down) << c.code;
         EXPECT_EQ(lv6::CurrentEvent.Modifiers(), lv6test::kBtnStateBit | c.bits) << c.code;
