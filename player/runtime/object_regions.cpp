@@ -5,6 +5,7 @@
 #include "player/runtime/path_geometry.h"
 #include "player/runtime/scene_copy.h"
 #include "player/runtime/scene_offscreens.h"
+#include "player/toolbox/copy_bits.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/shapes.h"
 

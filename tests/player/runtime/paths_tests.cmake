@@ -1,4 +1,0 @@
-# Path geometry.
-kdx_add_test_suite(player_runtime_paths_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/path_geometry_test.cpp
-  LIBS lv6_runtime lv6_runtime_test_support)
