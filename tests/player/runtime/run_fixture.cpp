@@ -6,6 +6,7 @@
 #include "player/model/string_records.h"
 #include "player/model/text_styles.h"
 #include "player/model/variables.h"
+#include "support/player/runtime_reset.h"
 
 namespace runtest {
 
@@ -193,16 +194,9 @@ void RunTest::SetUp() {
 }
 
 void RunTest::TearDown() {
-    ReleaseSceneOffscreens();
-    ResetRunControl();
-    ResetInstanceLists();
-    ResetScreenInstances();
-    ResetSceneOffscreens();
-    ResetDisplayModes();
+    lv6test::ResetRuntime();
     ResetHostBinding();
     ResetPlayerState();
-    DecimalCount = 2;
-    SceneZoom = 1.0f;
     lv6test::ScenarioTest::TearDown();
 }
 

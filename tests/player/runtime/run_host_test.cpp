@@ -11,6 +11,7 @@
 #include "player/toolbox/region.h"
 #include "run_fixture.h"
 #include "support/player/headless_host.h"
+#include "support/player/runtime_reset.h"
 
 namespace runtest {
 namespace {
@@ -35,14 +36,7 @@ protected:
         };
     }
     void TearDown() override {
-        ReleaseSceneOffscreens();
-        ResetRunControl();
-        ResetInstanceLists();
-        ResetScreenInstances();
-        ResetSceneOffscreens();
-        ResetDisplayModes();
-        SceneZoom = 1.0f;
-        DecimalCount = 2;
+        lv6test::ResetRuntime();
         lv6test::ScenarioTest::TearDown();
     }
 
