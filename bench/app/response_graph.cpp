@@ -8,6 +8,7 @@
 
 #include "bench/app/curve_files.h"
 #include "bench/app/desk_menus.h"
+#include "bench/app/identification.h"
 #include "bench/app/response_analysis.h"
 #include "bench/app/response_record.h"
 #include "bench/link/board_dialogs.h"
@@ -165,12 +166,7 @@ int BpIdent(int panel, int control, int event, void* data, int d1, int d2) {
 }  // namespace
 
 KorDynCallback& KorDynIdentification() {
-    static KorDynCallback identification = [](int panel, int control, int event, void*, int, int) {
-        if (event != EVENT_COMMIT) return 0;
-        SetCtrlAttribute(panel, control, ATTR_LABEL_VISIBLE, 0);
-        KdxFenetreNonDisponible();
-        return 0;
-    };
+    static KorDynCallback identification = KdxIdentification;
     return identification;
 }
 

@@ -45,8 +45,8 @@ int KorDynMinVoie(int channel);
 int KorDynMaxVoie(int channel);
 double KorDynFacteurVoie(int channel);
 
-// What the identification button (callback "BpIdent") does; until the
-// identification is given, it says that it is not available.
+// What the identification button (callback "BpIdent") does: the model
+// identification (identification.h) unless a test puts something else.
 using KorDynCallback = std::function<int(int panel, int control, int event, void* callbackData, int eventData1,
                                          int eventData2)>;
 KorDynCallback& KorDynIdentification();

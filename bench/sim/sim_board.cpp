@@ -505,6 +505,7 @@ void SimBoard::Tick() {
     const double volts = drive / static_cast<double>(kMaxCommand) * arm_.Params().supplyVolts;
     // In error the drive is disabled: the motor is disconnected like unpowered.
     arm_.Run(kServoPeriod, volts, CurrentLimitAmps(), powered_ && supply_ && error_ == 0);
+    if (observer_) observer_(origin_ + static_cast<double>(periods_) * kServoPeriod, static_cast<int>(position_));
 }
 
 }  // namespace sim

@@ -40,6 +40,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -92,6 +93,11 @@ public:
     // The instant the board has caught up with.
     double Now() const { return now_; }
     std::int64_t Periods() const { return periods_; }
+    // Called at the end of every servo period run, with the period's instant
+    // and the position the board measured in it (what the host reads until
+    // the next period); nothing when empty.
+    using PeriodObserver = std::function<void(double seconds, int position)>;
+    void SetPeriodObserver(PeriodObserver observer) { observer_ = std::move(observer); }
 
     // --- the serial line ---
     // One byte from the host at `seconds` (the board first catches up); the
@@ -187,6 +193,7 @@ private:
     double origin_ = 0.0;
     double now_ = 0.0;
     std::int64_t periods_ = 0;
+    PeriodObserver observer_;
 
     // Order being received.
     std::vector<std::uint8_t> order_;

@@ -366,16 +366,6 @@ TEST_F(GraphWindow, TheIdentificationButtonWorksOnlyForAStepInDegreesWithBothCha
     }
 }
 
-TEST_F(GraphWindow, TheIdentificationIsNotAvailableYetAndSaysSo) {
-    Example();
-    user->Press("FenDyn.uir", kPanneau, kIdentifier);
-    Acknowledge();
-    user->Press("FenDyn.uir", kPanneau, kQuitter);
-    Show();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, "FENÊTRE NON DISPONIBLE");
-}
-
 TEST_F(GraphWindow, ATrapezoidDrawsItsPlannedSpeedOverTheMeasuredOne) {
     BoardOneInTable();
     // The error shrinks from the first sample on; after the planned end
