@@ -36,6 +36,11 @@ double ArmModel::GravityTorque(double theta) const {
     return moment * p_.gravity * std::cos(theta);
 }
 
+double ArmModel::MassesTorque(double theta) const {
+    if (!vertical_) return 0.0;
+    return masses_ * p_.massKg * p_.massLever * p_.gravity * std::cos(theta);
+}
+
 double ArmModel::Inertia(double theta) const {
     const double r = RatioAt(theta);
     return p_.armInertia + masses_ * p_.massKg * p_.massLever * p_.massLever + p_.motorInertia * r * r;

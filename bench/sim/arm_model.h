@@ -79,8 +79,10 @@ public:
     // travel).
     double Ratio() const { return RatioAt(theta_); }
     double RatioAt(double theta) const;
-    // Load torque of gravity about the pivot (N·m, + pulls the arm down).
+    // Load torque of gravity about the pivot (N·m, + pulls the arm down):
+    // the arm and its masses, and the added masses' share alone.
     double GravityTorque(double theta) const;
+    double MassesTorque(double theta) const;
 
     bool LowSwitch() const { return AngleDegrees() <= p_.lowSwitchDegrees; }
     bool HighSwitch() const { return AngleDegrees() >= p_.highSwitchDegrees; }
