@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "bench/app/block_diagram.h"
 #include "bench/app/response_window.h"
 
 // Measurement menu: block diagram, response, kinematics, torque.
@@ -15,8 +16,8 @@ void KdxMenuExercices(int desk);
 // yet. Until one is given, its button or menu entry shows a message that
 // it is not available, and the desk stays as it is.
 struct KdxFenetresBureau {
-    std::function<void(int parent, int top, int left)> documents;  // desk 4
-    std::function<void()> schemaBloc;     // measurement menu 3
+    std::function<void(int parent, int top, int left)> documents = KdxDoc;  // desk 4
+    std::function<void()> schemaBloc = KdxSchemaBloc;  // measurement menu 3
     std::function<void()> reponse = KdxFenetreReponse;  // measurement menu 4
     std::function<void()> cinematique;    // measurement menu 5
     std::function<void()> couple;         // measurement menu 6

@@ -174,7 +174,8 @@ TEST_F(DeskClose, TheCalibrationWindowsCloseShowsItsLeavePageWhichStillAsks) {
 }
 
 TEST_F(DeskClose, AMessageOverTheDeskIsClosedLikeItsButtonAndTheDeskStays) {
-    user->Press("FKdx.uir", kPanneau, kDocuments);   // not available yet: a message says so
+    KdxFenetresAVenir().documents = nullptr;   // not available: a message says so
+    user->Press("FKdx.uir", kPanneau, kDocuments);
     int deskDimmed = -1;
     user->Do("look during the message", [&] {
         const int m = uisim::FindPanel("FenGen.uir", 3);

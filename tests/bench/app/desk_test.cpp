@@ -409,6 +409,7 @@ TEST_F(Desk, AMenuEntryRunsItsWindowWithTheDeskHiddenAndBackBringsNothing) {
 }
 
 TEST_F(Desk, WindowsNotAvailableYetSayItAndLeaveTheDeskShown) {
+    KdxFenetresAVenir().documents = nullptr;   // as a version without the documents window
     bool deskShownDuringMessage = false;
     user->Press("FKdx.uir", kPanneau, kDocuments);
     Acknowledge();
