@@ -1,0 +1,183 @@
+// app_block_diagram_tour <panel folder> <output folder> <work folder>: a
+// person on the simulated bench (run under kordax-sim), in real windows:
+// connect, servo defaults, the block diagram from the measurement menu, a 60°
+// trapezoid sent from it and watched on the diagram, the diagram without its
+// organs' names, the mouse on the document button; then the documents
+// window from the desk and the arm positioning popup. Each is saved as a
+// picture. Prints what the diagram showed; exits 0 when it followed the arm
+// to 60° and a missing document was reported.
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bench/app/block_diagram.h"
+#include "bench/app/program_start.h"
+#include "bench/app/set_point_window.h"
+#include "bench/app/software_trapezoid.h"
+#include "bench/link/board_table.h"
+#include "bench/rte/folders.h"
+#include "bench/rte/startup.h"
+#include "bench/rte/ui/simulate.h"
+#include "bench/rte/ui/userint.h"
+#include "support/ui/scripted_user.h"
+
+namespace {
+
+namespace uisim = rte::ui::sim;
+using Clock = std::chrono::steady_clock;
+
+double Seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
+int Diagram() { return uisim::FindPanel("FKdx.uir", kdx_schema::kPanneauSchema); }
+
+int IntVal(int panel, int control) {
+    int v = 0;
+    GetCtrlVal(panel, control, &v);
+    return v;
+}
+
+double RealVal(int panel, int control) {
+    double v = 0;
+    GetCtrlVal(panel, control, &v);
+    return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4 || !InitCVIRTE(0, argv, 0)) {
+        std::fprintf(stderr, "usage: app_block_diagram_tour <panel folder> <output folder> <work folder>\n");
+        return 2;
+    }
+    const std::string out = argv[2];
+    if (SetDir(argv[3]) != 0) return 2;
+    testsupport::ScriptedUser user;
+    rte::ui::SetPanelDirectory(argv[1]);
+    user.SetWatchdog(4000000, 60.0);
+    KdxEnregistrerCallbacks();
+
+    bool failed = false;
+    // Once the panel shows and `ready` holds, lets it paint for a moment,
+    // then saves the picture of `target` (0: that panel).
+    auto save = [&](const char* resource, int number, const std::string& file, int target = 0,
+                    std::function<bool()> ready = nullptr) {
+        auto since = std::make_shared<double>(0);
+        user.Do("save " + file, [=, &failed] {
+            const int p = uisim::FindPanel(resource, number);
+            if (!p || !uisim::PanelShown(p) || (ready && !ready())) return false;
+            if (*since == 0) *since = Seconds();
+            if (Seconds() - *since < 0.8) return false;
+            const int shot = target > 0 ? target : target == 0 ? p : uisim::FindPanel("FKdx.uir", -target);
+            if (SavePanelPicture(shot, out + "/" + file) < 0) {
+                std::fprintf(stderr, "cannot save %s\n", file.c_str());
+                failed = true;
+            }
+            return true;
+        });
+    };
+    auto waitFor = [&](const std::string& what, std::function<bool()> done) { user.Do(what, std::move(done)); };
+
+    user.Press("FKdx.uir", 5, 3);
+    // Connect on COM2, then the servo defaults (closed loop).
+    user.Enter("FKdx.uir", 6, 15, 1);
+    user.Press("FKdx.uir", 3, 2);
+    waitFor("connected", [&] {
+        return IntVal(uisim::FindPanel("FKdx.uir", 6), 22) == 1 && uisim::FindPanel("FKdx.uir", 3) == 0;
+    });
+    user.Press("FKdx.uir", 6, 8);
+    user.Press("FKdx.uir", 4, 4);
+    user.Press("FKdx.uir", 4, 2);
+    waitFor("servo-controlled", [&] {
+        return IntVal(uisim::FindPanel("FKdx.uir", 6), 21) == 1 && uisim::FindPanel("FKdx.uir", 4) == 0;
+    });
+
+    // The block diagram from the measurement menu, at rest.
+    using namespace kdx_schema;
+    user.Press("FKdx.uir", 6, 3);
+    user.Press("FKdx.uir", 15, 3);
+    int restSetPoint = 0, restPosition = 0;
+    save("FKdx.uir", kPanneau, "diagram_rest.png", 0, [&] {
+        restSetPoint = IntVal(Diagram(), kConsignePoints);
+        restPosition = IntVal(Diagram(), kPositionPoints);
+        return restPosition != 0;
+    });
+
+    // The set-point window under the diagram, both dimmed.
+    user.Press("FKdx.uir", kPanneau, kConsigne);
+    user.Enter("FKdx.uir", kdx_consigne::kPanneau, kdx_consigne::kCibleDegres, 60.0);
+    save("FKdx.uir", kdx_consigne::kPanneau, "diagram_setpoint.png", -kPanneau);
+    user.Press("FKdx.uir", kdx_consigne::kPanneau, kdx_consigne::kEnvoyerTrapeze);
+    // Then the arm at 60°, read on the diagram.
+    int endSetPoint = 0, endError = 0;
+    double endAngle = 0, endSetPointDeg = 0;
+    auto settled = std::make_shared<double>(0);
+    save("FKdx.uir", kPanneau, "diagram_60.png", 0, [&, settled] {
+        if (KdxDerRampeEnvoyeeG == 0) return false;
+        endAngle = RealVal(Diagram(), kPositionDegres);
+        if (std::fabs(endAngle - 60.0) > 0.6) return false;
+        if (*settled == 0) *settled = Seconds();
+        if (Seconds() - *settled < 0.5) return false;
+        endSetPoint = IntVal(Diagram(), kConsignePoints);
+        endSetPointDeg = RealVal(Diagram(), kConsigneDegres);
+        endError = IntVal(Diagram(), kEcartPoints);
+        return true;
+    });
+    // Without the organs' names, as exercise 1 shows it on some pages.
+    waitFor("hide the organs", [&] {
+        SetCtrlAttribute(Diagram(), kOrganes, ATTR_VISIBLE, 0);
+        return true;
+    });
+    save("FKdx.uir", kPanneau, "diagram_functional.png");
+    waitFor("show the organs", [&] {
+        SetCtrlAttribute(Diagram(), kOrganes, ATTR_VISIBLE, 1);
+        return true;
+    });
+    // The mouse on the document button: its label shows under it.
+    waitFor("point at the document", [&] {
+        user.SetMouseOn(uisim::FindPanel("FKdx.uir", kPanneau), kSchemaOrganique, 30, 20, false);
+        return true;
+    });
+    save("FKdx.uir", kPanneau, "diagram_hover.png");
+    waitFor("mouse away", [&] {
+        user.SetMouse(0, 0, false);
+        return true;
+    });
+    user.Press("FKdx.uir", kPanneau, kFermer);
+
+    // The documents window over the desk; a document it does not find.
+    user.Press("FKdx.uir", 6, 4);
+    save("FKdx.uir", kdx_documents::kPanneau, "documents.png");
+    save("FKdx.uir", kdx_documents::kPanneau, "documents_desk.png", -6);
+    user.Press("FKdx.uir", kdx_documents::kPanneau, 6);
+    user.Press("FKdx.uir", kdx_documents::kPanneau, kdx_documents::kFermer);
+    user.Press("FKdx.uir", 6, 2);
+
+    int exercise = 0;
+    try {
+        if (KdxAccueil(0) == 1) KdxLancerBanc(0);
+        // The positioning popup over a window standing for an exercise page,
+        // once the bench is closed and its link with it: the press only says
+        // that the arm is neither there nor servo-controlled.
+        KorG.carte(1).setPresent(0);
+        exercise = NewPanel(0, "Exercice", VAL_AUTO_CENTER, VAL_AUTO_CENTER, 500, 700);
+        DisplayPanel(exercise);
+        save("FKdx.uir", kdx_positionnement::kPanneau, "positioning.png");
+        user.Press("FKdx.uir", kdx_positionnement::kPanneau, kdx_positionnement::kBouton);
+        user.Press("FenGen.uir", 3, 2);
+        KdxPositionnerBras(exercise, 30);
+        DiscardPanel(exercise);
+    } catch (const testsupport::ScriptFailure& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    const bool missingDocument = !user.popups().empty() && user.popups().back().kind == "message";
+    std::printf("at rest: set-point %d, position %d; after 60: set-point %d (%.2f°), error %d, angle %.2f°; "
+                "missing document message %d\n",
+                restSetPoint, restPosition, endSetPoint, endSetPointDeg, endError, endAngle, missingDocument ? 1 : 0);
+    const bool followed = std::fabs(endAngle - 60.0) <= 0.6 && std::fabs(endSetPointDeg - 60.0) <= 0.1;
+    return !failed && followed && missingDocument && user.ScriptDone() ? 0 : 1;
+}
