@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -136,6 +138,18 @@ TEST(IdentificationFit, ASecondOrderDownwardStepHasItsOvershootBelowTheFinalValu
     ASSERT_TRUE(m.reussi);
     EXPECT_NEAR(m.amortissement, 0.5000425291571452, 1e-12);
     EXPECT_EQ(m.courbe, (std::vector<int>{3000, 3000, 2799, 2322, 1967, 1840, 1870, 1948, 2006}));
+}
+
+TEST(IdentificationFit, AModelBeyondTheRecordsRangeIsHeldAtItsEdge) {
+    // A displacement of the whole 32-bit range and a 50 % overshoot: the
+    // model's peak lies far beyond what a sample holds.
+    Step s = Overshooting();
+    s.deplacement = s.amplitude = std::numeric_limits<std::int32_t>::max();
+    s.depassement = s.deplacement / 2;
+    const KdxModele m = KdxSecondOrdre(Record(s), 1.0, kDegresParPoint);
+    ASSERT_TRUE(m.reussi);
+    EXPECT_EQ(*std::max_element(m.courbe.begin(), m.courbe.end()), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(*std::min_element(m.courbe.begin(), m.courbe.end()), 0);
 }
 
 // Every record on which a fit has no finite answer: it fails, with no model.
