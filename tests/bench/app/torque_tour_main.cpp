@@ -1,0 +1,120 @@
+// app_torque_tour <panel folder> <output folder> <work folder>: a person on
+// the simulated bench (run under kordax-sim with two masses on the arm), in
+// real windows: connect, servo defaults, the measurement menu, the torque
+// window, a sweep in 15° steps with the two masses' load, the cursor moved
+// onto a point. Each window is saved as a picture. Exits 0 when the sweep
+// took its seven points.
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bench/app/program_start.h"
+#include "bench/app/torque_measurement.h"
+#include "bench/rte/folders.h"
+#include "bench/rte/startup.h"
+#include "bench/rte/ui/simulate.h"
+#include "bench/rte/ui/userint.h"
+#include "support/ui/scripted_user.h"
+
+namespace {
+
+namespace uisim = rte::ui::sim;
+using Clock = std::chrono::steady_clock;
+
+double Seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4 || !InitCVIRTE(0, argv, 0)) {
+        std::fprintf(stderr, "usage: app_torque_tour <panel folder> <output folder> <work folder>\n");
+        return 2;
+    }
+    const std::string out = argv[2];
+    if (SetDir(argv[3]) != 0) return 2;
+    testsupport::ScriptedUser user;
+    rte::ui::SetPanelDirectory(argv[1]);
+    // A sweep holds the window for some twenty seconds without a turn of
+    // its loop.
+    user.SetWatchdog(4000000, 120.0);
+    KdxEnregistrerCallbacks();
+
+    bool failed = false;
+    // Once the panel shows and is not dimmed, lets it paint for a moment,
+    // then saves the picture of the torque window.
+    auto save = [&](int number, const std::string& file) {
+        auto since = std::make_shared<double>(0);
+        user.Do("save " + file, [=, &failed] {
+            const int p = uisim::FindPanel("FKdx.uir", number);
+            const int w = uisim::FindPanel("FKdx.uir", kdx_couple::kPanneau);
+            int dimmed = 1;
+            if (!p || !uisim::PanelShown(p) || !w) return false;
+            if (p == w && (GetPanelAttribute(w, ATTR_DIMMED, &dimmed) < 0 || dimmed)) return false;
+            if (*since == 0) *since = Seconds();
+            if (Seconds() - *since < 0.8) return false;
+            if (SavePanelPicture(w, out + "/" + file) < 0) {
+                std::fprintf(stderr, "cannot save %s\n", file.c_str());
+                failed = true;
+            }
+            return true;
+        });
+    };
+    auto waitFor = [&](const std::string& what, std::function<bool()> done) { user.Do(what, std::move(done)); };
+
+    user.Press("FKdx.uir", 5, 3);
+    // Connect on COM2, then the servo defaults (closed loop).
+    user.Enter("FKdx.uir", 6, 15, 1);
+    user.Press("FKdx.uir", 3, 2);
+    waitFor("connected", [&] {
+        int lamp = 0;
+        GetCtrlVal(uisim::FindPanel("FKdx.uir", 6), 22, &lamp);
+        return lamp == 1 && uisim::FindPanel("FKdx.uir", 3) == 0;
+    });
+    user.Press("FKdx.uir", 6, 8);
+    user.Press("FKdx.uir", 4, 4);
+    user.Press("FKdx.uir", 4, 2);
+    waitFor("servo-controlled", [&] {
+        int lamp = 0;
+        GetCtrlVal(uisim::FindPanel("FKdx.uir", 6), 21, &lamp);
+        return lamp == 1 && uisim::FindPanel("FKdx.uir", 4) == 0;
+    });
+
+    // Measurement menu, torque window.
+    user.Press("FKdx.uir", 6, 3);
+    user.Press("FKdx.uir", 15, 6);
+    save(kdx_couple::kPanneau, "torque_window.png");
+    // 15° steps, the two masses (1300 g) 220 mm from the pivot.
+    user.Press("FKdx.uir", kdx_couple::kPanneau, kdx_couple::kMesurer);
+    user.Enter("FKdx.uir", kdx_couple::kPanneauReglages, kdx_couple::kReglagesPas, 15.0);
+    user.Enter("FKdx.uir", kdx_couple::kPanneauReglages, kdx_couple::kReglagesChargeA, 1300);
+    user.Enter("FKdx.uir", kdx_couple::kPanneauReglages, kdx_couple::kReglagesChargeB, 220);
+    save(kdx_couple::kPanneauReglages, "torque_settings.png");
+    user.Press("FKdx.uir", kdx_couple::kPanneauReglages, kdx_couple::kReglagesLancer);
+    save(kdx_couple::kPanneau, "torque_sweep.png");
+    // The cursor on the point at 45°.
+    user.DragGraphCursor("FKdx.uir", kdx_couple::kPanneau, kdx_couple::kGraphe, 45.0, 30.0);
+    save(kdx_couple::kPanneau, "torque_cursor.png");
+    int points = 0;
+    waitFor("read the sweep", [&] {
+        points = KdxMesureCouple.nombrePoints();
+        return true;
+    });
+    user.Press("FKdx.uir", kdx_couple::kPanneau, kdx_couple::kFermer);
+    user.Press("FKdx.uir", 6, 2);
+
+    try {
+        if (KdxAccueil(0) == 1) KdxLancerBanc(0);
+    } catch (const testsupport::ScriptFailure& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    const KdxImageMesureCouple& m = KdxMesureCouple;
+    std::printf("sweep: %d points\n", points);
+    for (int k = 0; k < points && k < KdxImageMesureCouple::kPointsMax; ++k)
+        std::printf("  %6.2f°  measured %7.2f  theoretical %7.2f mN·m\n", m.angle(k), m.coupleMesure(k),
+                    m.coupleTheorique(k));
+    return !failed && points == 7 ? 0 : 1;
+}
