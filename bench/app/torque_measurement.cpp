@@ -288,7 +288,7 @@ void Reglages(int p) {
     DiscardPanel(d);
 }
 
-// The dedicated servo settings of board 1: a stiff proportional loop alone,
+// The dedicated servo settings of board 1: a proportional loop alone,
 // slow moves, wide tolerances.
 void ReglerCarte() {
     KorCarte c = KorG.carte(1);
