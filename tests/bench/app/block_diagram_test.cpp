@@ -1,7 +1,9 @@
 // The block diagram window, arm positioning and the documents window, on a
 // simulated arm in front of a scripted user.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "bench/app/block_diagram.h"
 #include "bench/app/set_point_window.h"
@@ -144,8 +146,11 @@ TEST_F(BlockDiagram, OneDegreeAndAPointAwayThePopupAsksAndTheArmEndsOnTheTarget)
         EXPECT_EQ(modal, 1);
         EXPECT_EQ(movedBeforePress, 0);
         EXPECT_TRUE(user->ScriptDone());
-        // A planned move, then the exact target.
+        // A planned move, then the exact target as the desired position.
         EXPECT_GE(b.RampsReceived(), 1);
+        const auto w = Wire(2);
+        const std::vector<std::uint8_t> exact = {'D', std::uint8_t(target >> 8), std::uint8_t(target & 0xFF)};
+        EXPECT_NE(std::search(w.begin(), w.end(), exact.begin(), exact.end()), w.end());
         EXPECT_EQ(b.SetPoint(), target);
         EXPECT_EQ(KorProchainePositionAxe(1), target);
         // The integral holds the arm on the target, hunting a few points
@@ -175,7 +180,8 @@ TEST_F(BlockDiagram, WithoutAServoedArmThePressOnlySaysSoAndNothingGoesOnTheWire
         SCOPED_TRACE(present ? "open loop" : "absent");
         ResetLinkState();
         messages.clear();
-        sim::SimBoard& b = Connected(false, true, 1500);
+        // Absent with its loop closed, or present with its loop open.
+        sim::SimBoard& b = Connected(!present, true, 1500);
         KorPositionDesireeAxe(1, 1500);
         if (!present) KorG.carte(1).setPresent(0);
         sim_.ClearWire();
