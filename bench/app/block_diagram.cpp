@@ -36,7 +36,7 @@ constexpr double kStabilisation = 1.0;
 
 bool Asservi1() { return KorCartePresente(1) && KorG.carte(1).asservi() != 0; }
 
-// Modal or not, the loops below end when their panel has gone behind their back.
+// A popup discarded behind the loop's back ends it.
 bool Disparu(int panel) {
     int visible = 0;
     return GetPanelAttribute(panel, ATTR_VISIBLE, &visible) < 0;
