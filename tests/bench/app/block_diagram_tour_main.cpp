@@ -23,15 +23,11 @@
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/userint.h"
-#include "support/ui/scripted_user.h"
+#include "support/bench/tour.h"
 
 namespace {
 
 namespace uisim = rte::ui::sim;
-using Clock = std::chrono::steady_clock;
-
-double Seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
-
 int Diagram() { return uisim::FindPanel("FKdx.uir", kdx_schema::kPanneauSchema); }
 
 int IntVal(int panel, int control) {
@@ -49,51 +45,26 @@ double RealVal(int panel, int control) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || !InitCVIRTE(0, argv, 0)) {
-        std::fprintf(stderr, "usage: app_block_diagram_tour <panel folder> <output folder> <work folder>\n");
-        return 2;
-    }
+    if (!testsupport::StartTour(argc, argv, "app_block_diagram_tour")) return 2;
     const std::string out = argv[2];
-    if (SetDir(argv[3]) != 0) return 2;
     testsupport::ScriptedUser user;
-    rte::ui::SetPanelDirectory(argv[1]);
     user.SetWatchdog(4000000, 60.0);
     KdxEnregistrerCallbacks();
 
     bool failed = false;
-    // Once the panel shows and `ready` holds, lets it paint for a moment,
-    // then saves the picture of `target` (0: that panel).
+    // Once the panel shows and `ready` holds, saves the picture of `target`
+    // (0: that panel; -n: panel n of "FKdx.uir").
     auto save = [&](const char* resource, int number, const std::string& file, int target = 0,
                     std::function<bool()> ready = nullptr) {
-        auto since = std::make_shared<double>(0);
-        user.Do("save " + file, [=, &failed] {
-            const int p = uisim::FindPanel(resource, number);
-            if (!p || !uisim::PanelShown(p) || (ready && !ready())) return false;
-            if (*since == 0) *since = Seconds();
-            if (Seconds() - *since < 0.8) return false;
-            const int shot = target > 0 ? target : target == 0 ? p : uisim::FindPanel("FKdx.uir", -target);
-            if (SavePanelPicture(shot, out + "/" + file) < 0) {
-                std::fprintf(stderr, "cannot save %s\n", file.c_str());
-                failed = true;
-            }
-            return true;
-        });
+        testsupport::SaveWhenReady(user, out + "/" + file, [=] {
+            const int p = testsupport::ShownPanel(resource, number);
+            if (!p || (ready && !ready())) return 0;
+            return target > 0 ? target : target == 0 ? p : uisim::FindPanel("FKdx.uir", -target);
+        }, failed);
     };
     auto waitFor = [&](const std::string& what, std::function<bool()> done) { user.Do(what, std::move(done)); };
 
-    user.Press("FKdx.uir", 5, 3);
-    // Connect on COM2, then the servo defaults (closed loop).
-    user.Enter("FKdx.uir", 6, 15, 1);
-    user.Press("FKdx.uir", 3, 2);
-    waitFor("connected", [&] {
-        return IntVal(uisim::FindPanel("FKdx.uir", 6), 22) == 1 && uisim::FindPanel("FKdx.uir", 3) == 0;
-    });
-    user.Press("FKdx.uir", 6, 8);
-    user.Press("FKdx.uir", 4, 4);
-    user.Press("FKdx.uir", 4, 2);
-    waitFor("servo-controlled", [&] {
-        return IntVal(uisim::FindPanel("FKdx.uir", 6), 21) == 1 && uisim::FindPanel("FKdx.uir", 4) == 0;
-    });
+    testsupport::ConnectAndServo(user);
 
     // The block diagram from the measurement menu, at rest.
     using namespace kdx_schema;
@@ -119,8 +90,8 @@ int main(int argc, char** argv) {
         if (KdxDerRampeEnvoyeeG == 0) return false;
         endAngle = RealVal(Diagram(), kPositionDegres);
         if (std::fabs(endAngle - 60.0) > 0.6) return false;
-        if (*settled == 0) *settled = Seconds();
-        if (Seconds() - *settled < 0.5) return false;
+        if (*settled == 0) *settled = testsupport::TourSeconds();
+        if (testsupport::TourSeconds() - *settled < 0.5) return false;
         endSetPoint = IntVal(Diagram(), kConsignePoints);
         endSetPointDeg = RealVal(Diagram(), kConsigneDegres);
         endError = IntVal(Diagram(), kEcartPoints);

@@ -20,65 +20,30 @@
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/userint.h"
-#include "support/ui/scripted_user.h"
-
-namespace {
+#include "support/bench/tour.h"
 
 namespace uisim = rte::ui::sim;
-using Clock = std::chrono::steady_clock;
-
-double Seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
-
-}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || !InitCVIRTE(0, argv, 0)) {
-        std::fprintf(stderr, "usage: app_identification_tour <panel folder> <output folder> <work folder>\n");
-        return 2;
-    }
+    if (!testsupport::StartTour(argc, argv, "app_identification_tour")) return 2;
     const std::string out = argv[2];
-    if (SetDir(argv[3]) != 0) return 2;
     std::filesystem::create_directory("RazIra");
     testsupport::ScriptedUser user;
-    rte::ui::SetPanelDirectory(argv[1]);
     user.SetWatchdog(4000000, 60.0);
     KdxEnregistrerCallbacks();
 
     bool failed = false;
-    // Once panel `number` of `resource` shows, lets the screen paint for a
-    // moment, then saves the graph window (with its dialogs) as `file`.
+    // Once panel `number` of `resource` shows, saves the graph window (with
+    // its dialogs) as `file`.
     auto save = [&](const char* resource, int number, const std::string& file) {
-        auto since = std::make_shared<double>(0);
-        user.Do("save " + file, [=, &failed] {
-            const int p = uisim::FindPanel(resource, number);
-            if (!p || !uisim::PanelShown(p)) return false;
-            if (*since == 0) *since = Seconds();
-            if (Seconds() - *since < 0.8) return false;
-            if (SavePanelPicture(uisim::FindPanel("FenDyn.uir", 3), out + "/" + file) < 0) {
-                std::fprintf(stderr, "cannot save %s\n", file.c_str());
-                failed = true;
-            }
-            return true;
-        });
+        testsupport::SaveWhenReady(
+            user, out + "/" + file,
+            [=] { return testsupport::ShownPanel(resource, number) ? uisim::FindPanel("FenDyn.uir", 3) : 0; },
+            failed);
     };
     auto waitFor = [&](const std::string& what, std::function<bool()> done) { user.Do(what, std::move(done)); };
 
-    user.Press("FKdx.uir", 5, 3);
-    user.Enter("FKdx.uir", 6, 15, 1);
-    user.Press("FKdx.uir", 3, 2);
-    waitFor("connected", [&] {
-        int lamp = 0;
-        GetCtrlVal(uisim::FindPanel("FKdx.uir", 6), 22, &lamp);
-        return lamp == 1 && uisim::FindPanel("FKdx.uir", 3) == 0;
-    });
-    user.Press("FKdx.uir", 6, 8);
-    user.Press("FKdx.uir", 4, 4);
-    user.Press("FKdx.uir", 4, 2);
-    waitFor("servo-controlled", [&] {
-        int lamp = 0;
-        GetCtrlVal(uisim::FindPanel("FKdx.uir", 6), 21, &lamp);
-        return lamp == 1 && uisim::FindPanel("FKdx.uir", 4) == 0;
-    });
+    testsupport::ConnectAndServo(user);
 
     // The response window: the model in thick blue; two masses, as the
     // simulator holds them; 1.5 s, the step at 100 ms, 30°.

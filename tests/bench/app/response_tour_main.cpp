@@ -20,72 +20,38 @@
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/userint.h"
-#include "support/ui/scripted_user.h"
-
-namespace {
+#include "support/bench/tour.h"
 
 namespace uisim = rte::ui::sim;
-using Clock = std::chrono::steady_clock;
-
-double Seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
-
-}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || !InitCVIRTE(0, argv, 0)) {
-        std::fprintf(stderr, "usage: app_response_tour <panel folder> <output folder> <work folder>\n");
-        return 2;
-    }
+    if (!testsupport::StartTour(argc, argv, "app_response_tour")) return 2;
     const std::string out = argv[2];
-    if (SetDir(argv[3]) != 0) return 2;
     // The program's folder as the build lays it out: the curve folder and
     // the response window's picture.
     std::filesystem::create_directory("RazIra");
     std::error_code ec;
     std::filesystem::copy_file(std::filesystem::path(argv[1]) / ".." / "data" / "VobFondDyn.jpg", "VobFondDyn.jpg", ec);
     testsupport::ScriptedUser user;
-    rte::ui::SetPanelDirectory(argv[1]);
     user.SetWatchdog(4000000, 60.0);
     KdxEnregistrerCallbacks();
 
     bool failed = false;
-    // Once the panel shows (and is the one the user works in), lets it paint
-    // for a moment, then saves the picture of `target` (0: that panel).
+    // Once the panel shows (and is the one the user works in), saves the
+    // picture of `target` (0: that panel; -1: the response window under a
+    // dialog).
     auto save = [&](const char* resource, int number, const std::string& file, int target = 0) {
-        auto since = std::make_shared<double>(0);
-        user.Do("save " + file, [=, &failed] {
-            const int p = uisim::FindPanel(resource, number);
-            if (!p || !uisim::PanelShown(p)) return false;
-            if (*since == 0) *since = Seconds();
-            if (Seconds() - *since < 0.8) return false;
-            int shot = target ? target : p;
-            if (target == -1) shot = uisim::FindPanel("FenDyn.uir", 2);  // a dialog over the response window
-            if (SavePanelPicture(shot, out + "/" + file) < 0) {
-                std::fprintf(stderr, "cannot save %s\n", file.c_str());
-                failed = true;
-            }
-            return true;
-        });
+        testsupport::SaveWhenReady(user, out + "/" + file, [=] {
+            const int p = testsupport::ShownPanel(resource, number);
+            if (!p) return 0;
+            if (target == -1) return uisim::FindPanel("FenDyn.uir", 2);
+            return target ? target : p;
+        }, failed);
     };
     auto waitFor = [&](const std::string& what, std::function<bool()> done) { user.Do(what, std::move(done)); };
 
-    user.Press("FKdx.uir", 5, 3);
     // Connect on COM2, then the servo defaults (closed loop).
-    user.Enter("FKdx.uir", 6, 15, 1);
-    user.Press("FKdx.uir", 3, 2);
-    waitFor("connected", [&] {
-        int lamp = 0;
-        GetCtrlVal(uisim::FindPanel("FKdx.uir", 6), 22, &lamp);
-        return lamp == 1 && uisim::FindPanel("FKdx.uir", 3) == 0;
-    });
-    user.Press("FKdx.uir", 6, 8);
-    user.Press("FKdx.uir", 4, 4);
-    user.Press("FKdx.uir", 4, 2);
-    waitFor("servo-controlled", [&] {
-        int lamp = 0;
-        GetCtrlVal(uisim::FindPanel("FKdx.uir", 6), 21, &lamp);
-        return lamp == 1 && uisim::FindPanel("FKdx.uir", 4) == 0;
-    });
+    testsupport::ConnectAndServo(user);
 
     // Measurement menu, response window.
     user.Press("FKdx.uir", 6, 3);

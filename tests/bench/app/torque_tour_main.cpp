@@ -17,70 +17,35 @@
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/userint.h"
-#include "support/ui/scripted_user.h"
-
-namespace {
+#include "support/bench/tour.h"
 
 namespace uisim = rte::ui::sim;
-using Clock = std::chrono::steady_clock;
-
-double Seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
-
-}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || !InitCVIRTE(0, argv, 0)) {
-        std::fprintf(stderr, "usage: app_torque_tour <panel folder> <output folder> <work folder>\n");
-        return 2;
-    }
+    if (!testsupport::StartTour(argc, argv, "app_torque_tour")) return 2;
     const std::string out = argv[2];
-    if (SetDir(argv[3]) != 0) return 2;
     testsupport::ScriptedUser user;
-    rte::ui::SetPanelDirectory(argv[1]);
     // A sweep holds the window for some twenty seconds without a turn of
     // its loop.
     user.SetWatchdog(4000000, 120.0);
     KdxEnregistrerCallbacks();
 
     bool failed = false;
-    // Once the panel shows and is not dimmed, lets it paint for a moment,
-    // then saves the picture of the torque window.
+    // Once the panel shows and the torque window is not dimmed, saves the
+    // picture of the torque window.
     auto save = [&](int number, const std::string& file) {
-        auto since = std::make_shared<double>(0);
-        user.Do("save " + file, [=, &failed] {
-            const int p = uisim::FindPanel("FKdx.uir", number);
+        testsupport::SaveWhenReady(user, out + "/" + file, [=] {
+            const int p = testsupport::ShownPanel("FKdx.uir", number);
             const int w = uisim::FindPanel("FKdx.uir", kdx_couple::kPanneau);
             int dimmed = 1;
-            if (!p || !uisim::PanelShown(p) || !w) return false;
-            if (p == w && (GetPanelAttribute(w, ATTR_DIMMED, &dimmed) < 0 || dimmed)) return false;
-            if (*since == 0) *since = Seconds();
-            if (Seconds() - *since < 0.8) return false;
-            if (SavePanelPicture(w, out + "/" + file) < 0) {
-                std::fprintf(stderr, "cannot save %s\n", file.c_str());
-                failed = true;
-            }
-            return true;
-        });
+            if (!p || !w) return 0;
+            if (p == w && (GetPanelAttribute(w, ATTR_DIMMED, &dimmed) < 0 || dimmed)) return 0;
+            return w;
+        }, failed);
     };
     auto waitFor = [&](const std::string& what, std::function<bool()> done) { user.Do(what, std::move(done)); };
 
-    user.Press("FKdx.uir", 5, 3);
-    // Connect on COM2, then the servo defaults (closed loop).
-    user.Enter("FKdx.uir", 6, 15, 1);
-    user.Press("FKdx.uir", 3, 2);
-    waitFor("connected", [&] {
-        int lamp = 0;
-        GetCtrlVal(uisim::FindPanel("FKdx.uir", 6), 22, &lamp);
-        return lamp == 1 && uisim::FindPanel("FKdx.uir", 3) == 0;
-    });
-    user.Press("FKdx.uir", 6, 8);
-    user.Press("FKdx.uir", 4, 4);
-    user.Press("FKdx.uir", 4, 2);
-    waitFor("servo-controlled", [&] {
-        int lamp = 0;
-        GetCtrlVal(uisim::FindPanel("FKdx.uir", 6), 21, &lamp);
-        return lamp == 1 && uisim::FindPanel("FKdx.uir", 4) == 0;
-    });
+    testsupport::ConnectAndServo(user);
 
     // Measurement menu, torque window.
     user.Press("FKdx.uir", 6, 3);
