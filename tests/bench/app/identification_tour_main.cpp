@@ -84,12 +84,7 @@ int main(int argc, char** argv) {
     user.Press("FenDyn.uir", 2, 2);
     user.Press("FKdx.uir", 6, 2);
 
-    try {
-        if (KdxAccueil(0) == 1) KdxLancerBanc(0);
-    } catch (const testsupport::ScriptFailure& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    if (!testsupport::RunBenchProgram()) return 1;
     std::printf("step: %d samples, overshoot %d points; model %d:\n%s\n", KorDynG.echantillons(), KorDynG.depassement(),
                 choice, rte::Cp1252ToUtf8(text).c_str());
     return !failed && choice != 0 && KorDynG.affichee(7) == 1 && !text.empty() ? 0 : 1;

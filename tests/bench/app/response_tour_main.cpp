@@ -107,12 +107,7 @@ int main(int argc, char** argv) {
     user.Press("FenDyn.uir", 2, 2);
     user.Press("FKdx.uir", 6, 2);
 
-    try {
-        if (KdxAccueil(0) == 1) KdxLancerBanc(0);
-    } catch (const testsupport::ScriptFailure& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    if (!testsupport::RunBenchProgram()) return 1;
     ec.clear();
     const bool savedOk = std::filesystem::file_size(saved, ec) == 65168 &&
                          std::filesystem::exists(std::filesystem::path(saved).replace_extension(".Txt"), ec);

@@ -70,12 +70,7 @@ int main(int argc, char** argv) {
     user.Press("FKdx.uir", kdx_couple::kPanneau, kdx_couple::kFermer);
     user.Press("FKdx.uir", 6, 2);
 
-    try {
-        if (KdxAccueil(0) == 1) KdxLancerBanc(0);
-    } catch (const testsupport::ScriptFailure& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    if (!testsupport::RunBenchProgram()) return 1;
     const KdxImageMesureCouple& m = KdxMesureCouple;
     std::printf("sweep: %d points\n", points);
     for (int k = 0; k < points && k < KdxImageMesureCouple::kPointsMax; ++k)

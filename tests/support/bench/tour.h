@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/app/program_start.h"
 #include "bench/rte/folders.h"
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/simulate.h"
@@ -76,6 +77,18 @@ inline void ConnectAndServo(ScriptedUser& user) {
     user.Press("FKdx.uir", 4, 4);
     user.Press("FKdx.uir", 4, 2);
     user.Do("servo-controlled", [=] { return lampOn(21) && uisim::FindPanel("FKdx.uir", 4) == 0; });
+}
+
+// Runs the program from its welcome window while the user's script plays;
+// false, after saying why, when the script failed.
+inline bool RunBenchProgram() {
+    try {
+        if (KdxAccueil(0) == 1) KdxLancerBanc(0);
+    } catch (const ScriptFailure& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace testsupport
