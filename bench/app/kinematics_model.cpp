@@ -262,7 +262,13 @@ int CineLireMouvement(const std::string& path) {
         ThetaVitesseFichierG.lignes[static_cast<std::size_t>(n++)] = {v[0], v[2], v[3], v[4], v[1], v[5],
                                                                       v[6], v[7], v[8], v[9], v[10]};
     }
+    // A folder opens but does not read: as good as not opened.
+    const bool illisible = std::ferror(f) && n == 0;
     std::fclose(f);
+    if (illisible) {
+        MessageFichier("Impossible d'ouvrir le fichier ", path);
+        return 0;
+    }
     ThetaVitesseFichierG.nombre = n;
     return n;
 }

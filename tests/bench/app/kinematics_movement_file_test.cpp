@@ -172,16 +172,21 @@ TEST_F(MovementFile, FilesWithoutRowsLoadNone) {
 }
 
 TEST_F(MovementFile, AFileThatCannotBeOpenedIsSaidAndTheLoadedRowsStay) {
-    FillLoadedTable(4.5);
-    Acknowledge();
-    EXPECT_EQ(CineLireMouvement("RazIra/absent.mvt"), 0);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, "FICHIER");
-    EXPECT_EQ(messages[0].text, "Impossible d'ouvrir le fichier RazIra/absent.mvt");
-    EXPECT_EQ(ThetaVitesseFichierG.nombre, 7);
-    EXPECT_EQ(ThetaVitesseFichierG.lignes[0].theta, 4.5);
-    EXPECT_EQ(ThetaVitesseFichierG.lignes[179].v51, 4.5);
-    EXPECT_TRUE(user->ScriptDone());
+    std::filesystem::create_directory("dossier.mvt");
+    for (const char* path : {"RazIra/absent.mvt", "dossier.mvt"}) {
+        SCOPED_TRACE(path);
+        messages.clear();
+        FillLoadedTable(4.5);
+        Acknowledge();
+        EXPECT_EQ(CineLireMouvement(path), 0);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, "FICHIER");
+        EXPECT_EQ(messages[0].text, std::string("Impossible d'ouvrir le fichier ") + path);
+        EXPECT_EQ(ThetaVitesseFichierG.nombre, 7);
+        EXPECT_EQ(ThetaVitesseFichierG.lignes[0].theta, 4.5);
+        EXPECT_EQ(ThetaVitesseFichierG.lignes[179].v51, 4.5);
+        EXPECT_TRUE(user->ScriptDone());
+    }
 }
 
 TEST_F(MovementFile, AFileThatCannotBeWrittenIsSaidAndNothingElseChanges) {
