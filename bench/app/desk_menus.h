@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "bench/app/block_diagram.h"
+#include "bench/app/kinematics_window.h"
 #include "bench/app/response_window.h"
 #include "bench/app/torque_measurement.h"
 
@@ -20,7 +21,7 @@ struct KdxFenetresBureau {
     std::function<void(int parent, int top, int left)> documents = KdxDoc;  // desk 4
     std::function<void()> schemaBloc = KdxSchemaBloc;  // measurement menu 3
     std::function<void()> reponse = KdxFenetreReponse;  // measurement menu 4
-    std::function<void()> cinematique;    // measurement menu 5
+    std::function<void()> cinematique = KdxGereSchemaCinetique;  // measurement menu 5
     std::function<void()> couple = KdxMesuresCoupleGererFen;  // measurement menu 6
     std::function<void()> exercice3;      // exercise menu 3
     std::function<void()> exercice2;      // exercise menu 4

@@ -1,1 +1,428 @@
-// Filled in by the work in progress on this window.
+#include "bench/app/kinematics_window.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
+#include "bench/app/kinematics_model.h"
+#include "bench/app/kinematics_params.h"
+#include "bench/app/program_start.h"
+#include "bench/app/servo_params_window.h"
+#include "bench/app/software_trapezoid.h"
+#include "bench/link/board_dialogs.h"
+#include "bench/link/board_ops.h"
+#include "bench/link/board_table.h"
+#include "bench/link/document_openers.h"
+#include "bench/link/hover.h"
+#include "bench/link/units.h"
+#include "bench/rte/ui/userint.h"
+
+using namespace kdx_cine;
+
+int CineModeG = kCineModeDirect;
+int CinePanneauVitessesAfficheG = 0;
+int CineDernierePositionG = 0;
+
+namespace {
+
+const char* const kDossierAide = "ALire\\";
+const char* const kDossierMouvements = "RazIra";
+const char* const kModeleFichier = "*.mvt";
+
+constexpr int kLabelsCachesOuverture = 8;
+constexpr int kLabelsSurvol = 9;
+constexpr int kNombreSurvol = static_cast<int>(std::size(kSurvol));
+// Moves under this many points are noise of the sensor: no redraw.
+constexpr int kSeuilRedessin = 10;
+// Below 45° the move proposed is up to 90°, above it back to 0°.
+constexpr double kAngleBascule = 45.0;
+// The arm's angle drawn when there is no arm to follow.
+constexpr double kAngleSansBras = 45.0;
+
+int gPanneau = 0;
+int gMouvement = 0;
+int gVitesses = 0;
+
+void Griser(int control, bool dimmed) { SetCtrlAttribute(gPanneau, control, ATTR_DIMMED, dimmed ? 1 : 0); }
+
+void Politique(int policy) { SetCtrlAttribute(gPanneau, kCanevas, ATTR_DRAW_POLICY, policy); }
+
+void Effacer() { CanvasClear(gPanneau, kCanevas, VAL_ENTIRE_OBJECT); }
+
+bool Present1() { return KorCartePresente(1); }
+bool Asservi1() { return KorG.carte(1).asservi() != 0; }
+
+// What board 1 allows. At opening and after a cancelled load, a button
+// that the board allows keeps its state; back in live mode it is given back.
+void FiltrerCarte(bool retourDirect) {
+    if (!Present1()) {
+        Griser(kAsser, true);
+        Griser(kDeplacer, true);
+        if (!Asservi1()) CinG.theta = kAngleSansBras;
+    }
+    if (!Present1() || !Asservi1()) {
+        Griser(kDeplacer, true);
+    } else if (retourDirect) {
+        Griser(kDeplacer, false);
+    }
+}
+
+int LigneAffichee() { return CineModeG == kCineModeFichier ? CineLigneFichierG : -1; }
+
+bool LigneValide(int row) { return row >= 0 && row < kCinLignesMax; }
+
+// Row `row` of the loaded table drawn with its values and speeds.
+void MontrerLigne(int row) {
+    CineLigneFichierG = row;
+    CinG.theta = ThetaVitesseFichierG.lignes[static_cast<std::size_t>(row)].theta;
+    Effacer();
+    CineRedessiner(row);
+    CineAfficherVitesses(gVitesses);
+    CineVitessesPanneau(gVitesses, row);
+}
+
+void Imprimer() {
+    for (int id : kSurvol) SetCtrlAttribute(gPanneau, id, ATTR_VISIBLE, 0);
+    for (int id : kCachesImpression) SetCtrlAttribute(gPanneau, id, ATTR_VISIBLE, 0);
+    for (int id : kCachesImpressionVitesses) SetCtrlAttribute(gVitesses, id, ATTR_VISIBLE, 0);
+    ProcessDrawEvents();
+    Politique(DRAW_POLICY_UPDATE_IMMEDIATELY);
+    Effacer();
+    CineInitOrigine();
+    CineReinitialiser(LigneAffichee());
+    SetPrintAttributeEx(ATTR_PRINT_GREYSCALE, 0);
+    PrintPanel(gPanneau, "", PRINT_SCALE_TO_PAGE, PRINT_FULL_PANEL, 1);
+    for (int id : kSurvol) SetCtrlAttribute(gPanneau, id, ATTR_VISIBLE, 1);
+    for (int id : kCachesImpression) SetCtrlAttribute(gPanneau, id, ATTR_VISIBLE, 1);
+    for (int id : kCachesImpressionVitesses) SetCtrlAttribute(gVitesses, id, ATTR_VISIBLE, 1);
+    ProcessDrawEvents();
+}
+
+void Sauver() {
+    std::string chemin;
+    if (FileSelectPopup(kDossierMouvements, kModeleFichier, kModeleFichier, "Sauvegarde Fichier Mouvement",
+                        FILE_BUTTON_SAVE, 0, 1, 1, 0, &chemin) != FILE_NONE_SELECTED)
+        CineEcrireMouvement(chemin, ThetaVitesseG.nombre);
+    Politique(DRAW_POLICY_UPDATE_IMMEDIATELY);
+    Effacer();
+    CineInitOrigine();
+    CineRedessiner(-1);
+}
+
+// Returns the rows loaded; the saved angle is the one live mode gets back.
+int Charger(double* thetaSauve, int lignesChargees) {
+    *thetaSauve = CinG.theta;
+    CineModeG = kCineModeFichier;
+    SetCtrlVal(gPanneau, kChemin, "");
+    SetCtrlAttribute(gPanneau, kChemin, ATTR_VISIBLE, 1);
+    Griser(kSuivant, false);
+    Griser(kPrecedent, false);
+    Griser(kDirect, false);
+    Griser(kCharger, true);
+    Griser(kSauver, true);
+    std::string chemin;
+    if (FileSelectPopup(kDossierMouvements, kModeleFichier, kModeleFichier, "Charger Fichier Mouvement",
+                        FILE_BUTTON_LOAD, 0, 1, 1, 0, &chemin) == FILE_EXISTING_SELECTED) {
+        Griser(kAsser, true);
+        Griser(kDeplacer, true);
+        SetCtrlVal(gPanneau, kChemin, chemin);
+        const int lues = CineLireMouvement(chemin);
+        MontrerLigne(0);
+        return lues;
+    }
+    CineModeG = kCineModeDirect;
+    CineMasquerVitesses(gVitesses);
+    Griser(kDirect, true);
+    SetCtrlAttribute(gPanneau, kChemin, ATTR_VISIBLE, 0);
+    Griser(kSuivant, true);
+    Griser(kPrecedent, true);
+    Griser(kCharger, false);
+    FiltrerCarte(false);
+    Politique(DRAW_POLICY_UPDATE_IMMEDIATELY);
+    Effacer();
+    CineRedessiner(-1);
+    return lignesChargees;
+}
+
+void RetourDirect(double thetaSauve) {
+    CineModeG = kCineModeDirect;
+    CineMasquerVitesses(gVitesses);
+    Griser(kSuivant, true);
+    Griser(kPrecedent, true);
+    SetCtrlAttribute(gPanneau, kChemin, ATTR_VISIBLE, 0);
+    Griser(kDirect, true);
+    Griser(kAsser, false);
+    Griser(kCharger, false);
+    FiltrerCarte(true);
+    Politique(DRAW_POLICY_UPDATE_IMMEDIATELY);
+    Effacer();
+    CinG.theta = thetaSauve;
+    CineRedessiner(-1);
+}
+
+void ParametresAsservissement() {
+    SetPanelAttribute(gPanneau, ATTR_DIMMED, 1);
+    KdxGererParamAsser(gPanneau, VAL_AUTO_CENTER, VAL_AUTO_CENTER);
+    const bool asservi = Asservi1();
+    Griser(kSauver, !asservi);
+    Griser(kDeplacer, !asservi);
+    SetPanelAttribute(gPanneau, ATTR_DIMMED, 0);
+    Politique(DRAW_POLICY_UPDATE_IMMEDIATELY);
+    Effacer();
+    CineInitOrigine();
+    CineRedessiner(-1);
+}
+
+void MontrerPanneauVitesses() {
+    DisplayPanel(gVitesses);
+    CinePanneauVitessesAfficheG = 1;
+    CinG.panneauVitesses = 1;
+    CinG.reperes = 1;
+    CinG.numeros = 1;
+    SetCtrlVal(gPanneau, kNumeros, 1);
+    SetCtrlVal(gPanneau, kReperes, 1);
+}
+
+bool Disparu(int panel) {
+    int visible = 0;
+    return GetPanelAttribute(panel, ATTR_VISIBLE, &visible) < 0;
+}
+
+void Oublier() {
+    gPanneau = 0;
+    gMouvement = 0;
+    gVitesses = 0;
+}
+
+}  // namespace
+
+void KdxCineFenetreReinitialiser() {
+    CineModeG = kCineModeDirect;
+    CinePanneauVitessesAfficheG = 0;
+    CineDernierePositionG = 0;
+    Oublier();
+}
+
+void CineDessinerVues() {
+    CineDessinerCorps2();
+    CineDessinerBras();
+    CineDessinerVis();
+    if (CinG.numeros) CineDessinerNumeros();
+    if (CinG.points) CineDessinerPoints();
+    if (CinG.reperes) CineDessinerReperes();
+}
+
+void CineRedessiner(int row) {
+    if (row != -1 && LigneValide(row)) CinG.theta = ThetaVitesseFichierG.lignes[static_cast<std::size_t>(row)].theta;
+    CineCalculTeta();
+    if (CinG.panneauValeurs) CineValeurPanneau(gPanneau, row);
+    CineDessinerBati(1);
+    CineDessinerVues();
+}
+
+void CineReinitialiser(int row) {
+    if (row == -1) {
+        CineMasquerVitesses(gVitesses);
+    } else {
+        CineAfficherVitesses(gVitesses);
+        CineVitessesPanneau(gVitesses, row);
+    }
+    Effacer();
+    CineDessinerBati(0);
+    CinG.points = CinG.reperes;
+    CinG.echelle = 1.4;
+    CineInitOrigine();
+    Effacer();
+    CineRedessiner(row);
+}
+
+int CineSuivreBras() {
+    if (!Present1()) return 0;
+    const int position = KorLirePositionAxe(1);
+    CinG.theta = KorPosEnDegres(1, position);
+    if (std::llabs(static_cast<long long>(position) - CineDernierePositionG) <= kSeuilRedessin) return 0;
+    Effacer();
+    CineRedessiner(-1);
+    const int vitesse = KorLireVitesse(1);
+    // A board without points per radian has no speed to give (the
+    // conversion above has already latched its error).
+    const int ppr = KorG.carte(1).ptsParRadian();
+    const double omega = ppr >= 1 ? static_cast<double>(vitesse) / ppr : 0.0;
+    CineCalculVitesses(gVitesses, std::floor(100.0 * omega + 0.5) / 100.0);
+    CineDernierePositionG = position;
+    return 1;
+}
+
+int GereOption(int /*panel*/, int control, int event, void* /*callbackData*/, int /*eventData1*/,
+               int /*eventData2*/) {
+    if (event != EVENT_VAL_CHANGED) return 0;
+    int valeur = 0;
+    if (control == kNumeros || control == kReperes) {
+        GetCtrlVal(gPanneau, kNumeros, &valeur);
+        CinG.numeros = valeur != 0;
+        GetCtrlVal(gPanneau, kReperes, &valeur);
+        CinG.reperes = valeur != 0;
+        GetCtrlVal(gPanneau, kVitesses, &valeur);
+        if (valeur != 0) {
+            CinG.panneauVitesses = 1;
+            SetCtrlVal(gPanneau, kNumeros, 1);
+            SetCtrlVal(gPanneau, kReperes, 1);
+            CinG.numeros = 1;
+            CinG.reperes = 1;
+        } else {
+            CinG.panneauVitesses = 0;
+        }
+    } else if (control == kVitesses) {
+        GetCtrlVal(gPanneau, kVitesses, &valeur);
+        if (valeur == 0) {
+            HidePanel(gVitesses);
+            CinePanneauVitessesAfficheG = 0;
+            CinG.panneauVitesses = 0;
+            CinG.numeros = 1;
+            CinG.reperes = 1;
+            Politique(DRAW_POLICY_MARK_FOR_UPDATE);
+        } else if (!CinePanneauVitessesAfficheG) {
+            if (CineModeG == kCineModeDirect) CineMasquerVitesses(gVitesses);
+            MontrerPanneauVitesses();
+            if (CineMouvementEnCoursG) CineAfficherVitesses(gVitesses);
+        }
+    } else {
+        return 0;
+    }
+    CineReinitialiser(LigneAffichee());
+    return 0;
+}
+
+int FenEnvoyerMouvement(int dialog) {
+    SetPanelAttribute(gPanneau, ATTR_DIMMED, 1);
+    const double actuel = KorPosEnDegres(1, KorLirePositionAxe(1));
+    SetCtrlVal(dialog, kMvtActuel, actuel);
+    SetCtrlVal(dialog, kMvtCible, actuel <= kAngleBascule ? 90.0 : 0.0);
+    DisplayPanel(dialog);
+    SetActivePanel(dialog);
+    const int survol[] = {kMvtValider, kMvtAnnuler};
+    int choix = 0;
+    while (choix == 0) {
+        GenSurvolBp(dialog, 2, 0, survol);
+        KorLirePositionAxe(1);
+        KorBrasGereErreur();
+        int panneau = 0, controle = 0;
+        const int evenement = GetUserEvent(0, &panneau, &controle);
+        if (evenement == EVENT_COMMIT && panneau == dialog && (controle == kMvtValider || controle == kMvtAnnuler))
+            choix = controle;
+        // Closed: as its cancel button.
+        if (evenement == EVENT_CLOSE && panneau == dialog) choix = kMvtAnnuler;
+        if (Disparu(dialog)) choix = kMvtAnnuler;
+    }
+    HidePanel(dialog);
+    SetPanelAttribute(gPanneau, ATTR_DIMMED, 0);
+    return choix == kMvtValider ? 1 : 0;
+}
+
+void KdxGereSchemaCinetique() {
+    rte::ui::RegisterCallback("GereOption", GereOption);
+    const int p = LoadPanel(0, kFichierPanneaux, kPanneau);
+    if (p <= 0) return;
+    SetPanelAttribute(p, ATTR_TITLE, KdxTitreG);
+    const int mouvement = LoadPanel(p, kFichierPanneaux, kPanneauMouvement);
+    const int vitesses = LoadPanel(p, kFichierPanneaux, kPanneauVitesses);
+    if (mouvement <= 0 || vitesses <= 0) {
+        DiscardPanel(p);
+        return;
+    }
+    gPanneau = p;
+    gMouvement = mouvement;
+    gVitesses = vitesses;
+    CineVuesPanneau(p);
+    CineEnregistrementOuvrir();
+    int enregistrement = 0;
+    int lignesChargees = 0;
+    double thetaSauve = CinG.theta;
+
+    for (int i = 0; i < kLabelsCachesOuverture; ++i) SetCtrlAttribute(p, kSurvol[i], ATTR_LABEL_VISIBLE, 0);
+    SetCtrlVal(p, kNumeros, CinG.numeros);
+    SetCtrlVal(p, kReperes, CinG.reperes);
+    SetCtrlVal(p, kVitesses, CinG.panneauVitesses);
+    Griser(kSauver, true);
+    Griser(kSuivant, true);
+    Griser(kPrecedent, true);
+    Griser(kDirect, true);
+    SetCtrlVal(p, kChemin, "");
+    CineModeG = kCineModeDirect;
+    FiltrerCarte(false);
+    SetPanelAttribute(p, ATTR_CLOSE_ITEM_VISIBLE, 1);
+    InstallPopup(p);
+    CineInitOrigine();
+    CineRedessiner(-1);
+    if (CinG.panneauVitesses) {
+        CineMasquerVitesses(vitesses);
+        MontrerPanneauVitesses();
+    }
+
+    for (;;) {
+        Politique(DRAW_POLICY_DIRECT_TO_SCREEN);
+        if (CineModeG == kCineModeDirect) CineEnregistrerTour(CineSuivreBras(), enregistrement);
+        KorBrasGereErreur();
+        GenSurvolBp(p, kNombreSurvol, kLabelsSurvol, kSurvol);
+        int panneau = 0, controle = 0;
+        int evenement = GetUserEvent(0, &panneau, &controle);
+        // Closed: as its close button.
+        if (evenement == EVENT_CLOSE && panneau == p) {
+            evenement = EVENT_COMMIT;
+            controle = kFermer;
+        }
+        if (evenement == EVENT_COMMIT && panneau == p) {
+            if (controle == kFermer) {
+                KorStopper(1);
+                break;
+            }
+            switch (controle) {
+                case kDocument: GenOuvrirPdf(kDossierAide, "SchemaCinematique.pdf"); break;
+                case kDeplacer:
+                    for (int id : {kDeplacer, kSauver, kAsser, kCharger, kImprimer}) Griser(id, true);
+                    CineMouvementEnCoursG = 1;
+                    if (!enregistrement && FenEnvoyerMouvement(mouvement) == 1) {
+                        CineEnregistrementNouveauMouvement();
+                        CineAfficherVitesses(vitesses);
+                        double cible = 0;
+                        GetCtrlVal(mouvement, kMvtCible, &cible);
+                        KdxLanceTrapeze(KorPosEnPts(1, cible));
+                        enregistrement = 1;
+                    }
+                    break;
+                case kDirect: RetourDirect(thetaSauve); break;
+                case kSuivant: {
+                    const int suivante = CineLigneFichierG + 1;
+                    const bool reste = suivante > lignesChargees - 1 || !LigneValide(suivante) ||
+                                       ThetaVitesseFichierG.lignes[static_cast<std::size_t>(suivante)].theta == 0.0;
+                    MontrerLigne(reste ? CineLigneFichierG : suivante);
+                    break;
+                }
+                case kPrecedent: MontrerLigne(CineLigneFichierG > 0 ? CineLigneFichierG - 1 : 0); break;
+                case kImprimer: Imprimer(); break;
+                case kCharger: lignesChargees = Charger(&thetaSauve, lignesChargees); break;
+                case kSauver: Sauver(); break;
+                case kAsser: ParametresAsservissement(); break;
+                default: break;
+            }
+            SetActiveCtrl(p, kFermer);
+        }
+        KdxTermineTrapeze();
+        int carte = 0;
+        if (CineMouvementEnCoursG && KorEtatMouvement(&carte) < 2) {
+            CineMouvementEnCoursG = 0;
+            enregistrement = 0;
+            for (int id : {kDeplacer, kImprimer, kSauver, kAsser, kCharger}) Griser(id, false);
+            SetCtrlAttribute(p, kFermer, ATTR_VISIBLE, 1);
+            CineMasquerVitesses(vitesses);
+        }
+        if (Disparu(p)) {  // discarded behind our back
+            Oublier();
+            return;
+        }
+    }
+    DiscardPanel(p);
+    Oublier();
+}

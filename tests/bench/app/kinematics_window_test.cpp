@@ -1,0 +1,791 @@
+// The kinematics window on the simulated arm, in front of a scripted user:
+// board gating, the live follow and its threshold, the rounding of the arm
+// speed, the movement dialog, a recorded move saved, loaded and stepped,
+// the view switches, reopening, printing, and the drawing's geometry read
+// from the canvas's picture.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/app/kinematics_model.h"
+#include "bench/app/kinematics_params.h"
+#include "bench/app/kinematics_views.h"
+#include "bench/app/kinematics_window.h"
+#include "bench/app/program_start.h"
+#include "bench/app/software_trapezoid.h"
+#include "bench/link/board_ops.h"
+#include "bench/link/board_table.h"
+#include "bench/link/dialog_fixture.h"
+#include "bench/link/hover.h"
+#include "bench/link/units.h"
+#include "bench/rte/ui/canvas_list.h"
+#include "kinematics_geometry.h"
+
+namespace {
+
+namespace uisim = rte::ui::sim;
+using namespace kdx_cine;
+using rte::ui::CanvasOp;
+using rte::ui::CanvasOpKind;
+
+// The simulated boards, with the speed that board 1 answers to "T" held at a
+// chosen value (points per second) while `forced` is set.
+class SpeedOverride : public rte::SerialProvider {
+public:
+    explicit SpeedOverride(sim::InProcessBench& bench) : bench_(bench) {}
+    std::unique_ptr<rte::SerialDevice> Open(int port, const std::string& name,
+                                            const rte::SerialSettings& settings) override {
+        auto inner = bench_.Open(port, name, settings);
+        if (!inner) return nullptr;
+        return std::make_unique<Device>(std::move(inner), *this);
+    }
+    bool forced = false;
+    int pointsPerSecond = 0;
+
+private:
+    class Device : public rte::SerialDevice {
+    public:
+        Device(std::unique_ptr<rte::SerialDevice> inner, SpeedOverride& owner)
+            : inner_(std::move(inner)), owner_(owner) {}
+        int Write(const std::uint8_t* data, int count) override {
+            for (int i = 0; i < count; ++i) {
+                if (params_ > 0) {
+                    --params_;
+                    continue;
+                }
+                params_ = std::max(0, sim::OrderParamCount(data[i], KorG.generation()));
+                if (data[i] == 'T' && owner_.forced) replace_ = 3;
+            }
+            return inner_->Write(data, count);
+        }
+        int Read(std::uint8_t* data, int max, double wait) override {
+            const int n = inner_->Read(data, max, wait);
+            // The board's unit: 1/4096 point per servo period, which the
+            // host truncates back to points per second.
+            const int v = owner_.pointsPerSecond;
+            const auto fine = static_cast<std::int32_t>(std::ceil(std::abs(v) * 4096.0 / kPeriodesParSeconde)) *
+                              (v < 0 ? -1 : 1);
+            for (int i = 0; i < n && replace_ > 0; ++i, --replace_)
+                data[i] = static_cast<std::uint8_t>((fine >> (8 * (3 - replace_))) & 0xFF);
+            return n;
+        }
+        int Status() override { return inner_->Status(); }
+        int DiscardInput() override { return inner_->DiscardInput(); }
+
+    private:
+        std::unique_ptr<rte::SerialDevice> inner_;
+        SpeedOverride& owner_;
+        int params_ = 0;
+        int replace_ = 0;
+    };
+    sim::InProcessBench& bench_;
+};
+
+class Kinematics : public DialogFixture {
+protected:
+    void SetUp() override {
+        DialogFixture::SetUp();
+        rte::SetSerialProvider(&speed);
+        user->SetWatchdog(400000, 60.0);
+        KdxEnregistrerCallbacks();
+        KdxRazTrapeze();
+        GenSurvolReinitialiser();
+        Reset();
+        KdxTitreG = "KORDAX - cinématique";
+        std::filesystem::create_directory("RazIra");
+    }
+    void TearDown() override {
+        Reset();
+        DialogFixture::TearDown();
+    }
+    static void Reset() {
+        CinG = CinParam();
+        KdxCineSchemaInitParam();
+        CineInitOrigine();
+        CineModeleReinitialiser();
+        KdxCineFenetreReinitialiser();
+    }
+
+    // Board 1 on COM2 with the bench's settings, its sensor calibrated on
+    // the simulated arm (0° where the arm is level), loaded; the arm at
+    // `armPoints`. Unpowered, the screw holds the arm where it is put.
+    sim::SimBoard& Connected(bool closedLoop = true, bool powered = true, int armPoints = 1500) {
+        sim::SimBoard* b = Board(1, 2);
+        b->Arm().SetAngleFromPoints(armPoints);
+        ServoSettings(1);
+        KorCarte c = KorG.carte(1);
+        c.setNom("KORDAX");
+        c.setOffset(static_cast<int>(b->Arm().Params().sensorZeroPoints));
+        c.setPtsParRadian(static_cast<int>(b->Arm().Params().pointsPerRadian));
+        c.setEtalonne(1);
+        c.setAsservi(closedLoop ? 1 : 0);
+        EXPECT_EQ(KorInitCom(kLiaisonRs232), 0);
+        KorChargerCarte();
+        if (!powered) KorCouperPuissance(1);
+        sim_.ClearWire();
+        return *b;
+    }
+
+    static int Window() { return uisim::FindPanel(kFichierPanneaux, kPanneau); }
+    static int Dialog() { return uisim::FindPanel(kFichierPanneaux, kPanneauMouvement); }
+    static int Speeds() { return uisim::FindPanel(kFichierPanneaux, kPanneauVitesses); }
+    static bool Usable(int w) {
+        int dimmed = 1;
+        return w && uisim::PanelShown(w) && GetPanelAttribute(w, ATTR_DIMMED, &dimmed) == 0 && !dimmed;
+    }
+
+    // A step on the window once it shows and is not dimmed.
+    void OnTheWindow(const std::string& what, std::function<void(int w)> look) {
+        user->Do(what, [look] {
+            const int w = Window();
+            if (!Usable(w)) return false;
+            look(w);
+            return true;
+        });
+    }
+    // Waits on the window until `done` holds.
+    void Until(const std::string& what, std::function<bool(int w)> done) {
+        user->Do(what, [done] {
+            const int w = Window();
+            return Usable(w) && done(w);
+        });
+    }
+    // Puts the (unpowered) arm where the sensor reads `points`.
+    void MoveArm(sim::SimBoard& b, int points) {
+        user->Do("the arm by hand to " + std::to_string(points), [&b, points] {
+            b.Arm().SetAngleFromPoints(points);
+            return true;
+        });
+    }
+    void Close() { user->Press(kFichierPanneaux, kPanneau, kFermer); }
+    void Run() {
+        KdxGereSchemaCinetique();
+        EXPECT_TRUE(user->ScriptDone()) << user->StepsLeft() << " steps left";
+    }
+
+    static double Degrees(int points) { return KorPosEnDegres(1, points); }
+    // Where the simulated sensor reads an angle, before the board is set up.
+    static int Points(double degrees) { return static_cast<int>(std::lround(120 + degrees * 2470 / 57.29577950560105)); }
+    // A value as the movement file keeps it.
+    static double AsFiled(double v, const char* format) {
+        char text[64];
+        std::snprintf(text, sizeof text, format, v);
+        return std::strtod(text, nullptr);
+    }
+    static double Shown(int w, int control) { return Real(w, control); }
+    static std::vector<CanvasOp> Drawing(int w) { return rte::ui::GetCanvasDisplayList(w, kCanevas); }
+    static bool Draws(const std::vector<CanvasOp>& ops, const std::string& text) {
+        return std::any_of(ops.begin(), ops.end(), [&](const CanvasOp& op) {
+            return (op.kind == CanvasOpKind::kText || op.kind == CanvasOpKind::kTextAtPoint) && op.text == text;
+        });
+    }
+    // The first line of the arm (red, width 3): from r to c - r along it.
+    static const CanvasOp* ArmLine(const std::vector<CanvasOp>& ops) {
+        for (const CanvasOp& op : ops) {
+            if (op.kind == CanvasOpKind::kLine && op.pen.color == 0xFF0000 && op.pen.width == 3) return &op;
+        }
+        return nullptr;
+    }
+    static std::vector<double> Ratios(int speeds) {
+        std::vector<double> r;
+        for (int id : {kCineVitV21, kCineVitV32, kCineVitV430, kCineVitV431, kCineVitV54, kCineVitV51})
+            r.push_back(Real(speeds, id));
+        return r;
+    }
+    std::string Path(const std::string& name) const { return folder.Path() + "/RazIra/" + name; }
+    void WriteText(const std::string& name, const std::string& text) const {
+        std::ofstream out(Path(name), std::ios::binary);
+        out << text;
+    }
+
+    SpeedOverride speed{sim_};
+};
+
+// ---- Board 1 --------------------------------------------------------------------------------
+
+TEST_F(Kinematics, WithoutBoardOneTheArmIsDrawnAtFortyFiveDegreesAndNeverMoves) {
+    sim::SimBoard& b = Connected(false, false, 1500);
+    KorG.carte(1).setPresent(0);
+    CinG.theta = 12.0;
+    int moveDimmed = -1, servoDimmed = -1;
+    double shownTheta = -1;
+    std::vector<CanvasOp> first;
+    OnTheWindow("look at the opened window", [&](int w) {
+        moveDimmed = Attr(w, kDeplacer, ATTR_DIMMED);
+        servoDimmed = Attr(w, kAsser, ATTR_DIMMED);
+        shownTheta = Shown(w, kCineValTheta);
+        first = Drawing(w);
+    });
+    MoveArm(b, 2500);
+    user->Wait(30);
+    double laterTheta = -1, stateTheta = -1;
+    std::vector<CanvasOp> later;
+    OnTheWindow("look again", [&](int w) {
+        laterTheta = Shown(w, kCineValTheta);
+        stateTheta = CinG.theta;
+        later = Drawing(w);
+    });
+    Close();
+    Run();
+    EXPECT_EQ(moveDimmed, 1);
+    EXPECT_EQ(servoDimmed, 1);
+    EXPECT_EQ(shownTheta, 45.0);
+    // The arm's first stretch from A + r·u(45°) to A + (c - r)·u(45°).
+    const CanvasOp* arm = ArmLine(first);
+    ASSERT_NE(arm, nullptr);
+    EXPECT_EQ(arm->points[0], MakePoint(194, 298));
+    EXPECT_EQ(arm->points[1], MakePoint(260, 232));
+    EXPECT_EQ(laterTheta, 45.0);
+    EXPECT_EQ(stateTheta, 45.0);
+    EXPECT_EQ(later, first);
+}
+
+TEST_F(Kinematics, BoardOneGatesTheMoveAndTheServoButtons) {
+    struct Case {
+        const char* what;
+        bool present;
+        bool closedLoop;
+        int moveDimmed;
+        int servoDimmed;
+        double theta;  // drawn at opening; -1: the arm's angle
+    };
+    const Case cases[] = {{"absent, open loop", false, false, 1, 1, 45.0},
+                          {"absent, closed loop: the angle stays", false, true, 1, 1, 12.0},
+                          {"present, open loop", true, false, 1, 0, -1},
+                          {"present, closed loop", true, true, 0, 0, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetLinkState();
+        Reset();
+        Connected(c.closedLoop, false, 1500);
+        KorG.carte(1).setPresent(c.present ? 1 : 0);
+        CinG.theta = 12.0;
+        int moveDimmed = -1, servoDimmed = -1;
+        double theta = 0;
+        Until("the first live drawing", [&](int w) {
+            if (c.present && CineDernierePositionG != 1500) return false;
+            moveDimmed = Attr(w, kDeplacer, ATTR_DIMMED);
+            servoDimmed = Attr(w, kAsser, ATTR_DIMMED);
+            theta = Shown(w, kCineValTheta);
+            return true;
+        });
+        Close();
+        Run();
+        EXPECT_EQ(moveDimmed, c.moveDimmed);
+        EXPECT_EQ(servoDimmed, c.servoDimmed);
+        EXPECT_NEAR(theta, c.theta < 0 ? Degrees(1500) : c.theta, 0.005);
+        KorQuitter();
+    }
+}
+
+// ---- The live follow ------------------------------------------------------------------------
+
+TEST_F(Kinematics, TheAngleFollowsEveryTurnButTheDrawingOnlyPastTenPoints) {
+    sim::SimBoard& b = Connected(true, false, 1500);
+    Until("the first live drawing", [](int) { return CineDernierePositionG == 1500; });
+    struct Step {
+        int points;
+        bool redraws;
+    };
+    // From the last redraw: 10 points either way never redraw, 11 do.
+    const Step steps[] = {{1510, false}, {1511, true}, {1501, false}, {1500, true}, {1490, false}, {1489, true}};
+    int lastRedraw = 1500;
+    for (const Step& s : steps) {
+        auto before = std::make_shared<std::vector<CanvasOp>>();
+        OnTheWindow("the drawing before", [before](int w) { *before = Drawing(w); });
+        MoveArm(b, s.points);
+        user->Wait(20);
+        const int expected = s.redraws ? s.points : lastRedraw;
+        OnTheWindow("look at " + std::to_string(s.points), [s, expected, before](int w) {
+            SCOPED_TRACE(s.points);
+            EXPECT_NEAR(CinG.theta, Degrees(s.points), 1e-9);
+            EXPECT_EQ(CineDernierePositionG, expected);
+            EXPECT_NEAR(Shown(w, kCineValTheta), Degrees(expected), 0.005);
+            ASSERT_FALSE(before->empty());
+            if (s.redraws) {
+                EXPECT_NE(Drawing(w), *before);
+            } else {
+                EXPECT_EQ(Drawing(w), *before);
+            }
+        });
+        if (s.redraws) lastRedraw = s.points;
+    }
+    Close();
+    Run();
+}
+
+TEST_F(Kinematics, TheArmSpeedIsRoundedToTwoDecimalsBeforeTheRatios) {
+    sim::SimBoard& b = Connected(true, false, 1500);
+    Until("the first live drawing", [](int) { return CineDernierePositionG == 1500; });
+    struct Case {
+        int pointsPerSecond;  // 2470 points per radian
+        double omega;
+    };
+    // 0.004 rad/s and its opposite round to 0; 0.0053 rad/s to 0.01.
+    const Case cases[] = {{10, 0.0}, {-10, 0.0}, {13, 0.01}, {-13, -0.01}, {2470, 1.0}};
+    int at = 1500;
+    for (const Case& c : cases) {
+        user->Do("the board's speed", [this, c] {
+            speed.forced = true;
+            speed.pointsPerSecond = c.pointsPerSecond;
+            return true;
+        });
+        at += 40;
+        MoveArm(b, at);
+        Until("the redraw at " + std::to_string(at), [at](int) { return CineDernierePositionG == at; });
+        OnTheWindow("read the ratios", [&, c](int) {
+            SCOPED_TRACE(c.pointsPerSecond);
+            const std::vector<double> r = Ratios(Speeds());
+            EXPECT_EQ(CinVitessesG.v51, c.omega);
+            EXPECT_EQ(r[5], c.omega);
+            if (c.omega == 0.0) {
+                for (double v : r) EXPECT_EQ(v, 0.0);
+                for (double v : {CinVitessesG.v21, CinVitessesG.v32, CinVitessesG.v430, CinVitessesG.v431,
+                                 CinVitessesG.v54})
+                    EXPECT_EQ(v, 0.0);
+            } else {
+                EXPECT_NE(CinVitessesG.v32, 0.0);
+                EXPECT_EQ(CinVitessesG.v430, -CinVitessesG.v32);
+            }
+        });
+    }
+    Close();
+    Run();
+}
+
+TEST_F(Kinematics, ABoardWithoutPointsPerRadianGivesNoSpeedRatherThanInfinity) {
+    sim::SimBoard& b = Connected(true, false, 1500);
+    b.Arm().SetAngleFromPoints(1800);
+    KorG.carte(1).setPtsParRadian(0);
+    speed.forced = true;
+    speed.pointsPerSecond = 500;
+    // Every conversion latches error 271, which each turn shows: the
+    // person acknowledges it each time, looks once, then closes.
+    bool looked = false;
+    int errors = 0;
+    std::vector<double> ratios;
+    user->Do("acknowledge the errors, look, then close", [&] {
+        const int m = uisim::FindPanel("FenGen.uir", 3);
+        if (m && uisim::PanelShown(m)) {
+            std::string title;
+            GetCtrlAttribute(m, 4, ATTR_LABEL_TEXT, &title);
+            if (title.rfind("ERREUR KOR 271", 0) == 0) ++errors;
+            uisim::Press(m, 2);
+            return false;
+        }
+        const int w = Window();
+        if (!Usable(w) || CineDernierePositionG != 1800) return false;
+        if (!looked) {
+            looked = true;
+            ratios = Ratios(Speeds());
+            ratios.push_back(CinVitessesG.v51);
+            ratios.push_back(CinVitessesG.v21);
+        }
+        // Set right, so that the window can be left.
+        KorG.carte(1).setPtsParRadian(2470);
+        uisim::Press(w, kFermer);
+        return true;
+    });
+    Run();
+    EXPECT_GE(errors, 1);
+    EXPECT_TRUE(looked);
+    ASSERT_EQ(ratios.size(), 8u);
+    for (double v : ratios) EXPECT_EQ(v, 0.0);
+}
+
+// ---- The movement dialog ----------------------------------------------------------------------
+
+TEST_F(Kinematics, TheDialogProposesNinetyDegreesUpToFortyFiveAndZeroAbove) {
+    struct Case {
+        int points;   // 45° reads between 2059 and 2060
+        double proposed;
+    };
+    const Case cases[] = {{2059, 90.0}, {2060, 0.0}, {2064, 0.0}, {120, 90.0}, {4000, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        ResetLinkState();
+        Reset();
+        sim::SimBoard& b = Connected(true, false, c.points);
+        double current = -1, proposed = -1;
+        int windowDimmed = -1, ramps = -1;
+        user->Press(kFichierPanneaux, kPanneau, kDeplacer);
+        user->Do("read the dialog", [&] {
+            const int d = Dialog();
+            if (!d || !uisim::PanelShown(d)) return false;
+            current = Real(d, kMvtActuel);
+            proposed = Real(d, kMvtCible);
+            GetPanelAttribute(Window(), ATTR_DIMMED, &windowDimmed);
+            return true;
+        });
+        user->Press(kFichierPanneaux, kPanneauMouvement, kMvtAnnuler);
+        user->Do("after the dialog", [&] {
+            ramps = b.RampsReceived();
+            return true;
+        });
+        Close();
+        Run();
+        EXPECT_NEAR(current, Degrees(c.points), 0.01);
+        EXPECT_EQ(proposed, c.proposed);
+        EXPECT_EQ(windowDimmed, 1);
+        EXPECT_EQ(ramps, 0);
+        KorQuitter();
+    }
+    EXPECT_LE(Degrees(2059), 45.0);
+    EXPECT_GT(Degrees(2060), 45.0);
+}
+
+TEST_F(Kinematics, ACancelledDialogGivesTheButtonsBackInTheSameTurnAndRecordsNothing) {
+    sim::SimBoard& b = Connected(true, true, 1500);
+    const int buttons[] = {kDeplacer, kImprimer, kCharger, kSauver, kAsser};
+    std::vector<int> during, after;
+    int windowDimmed = -1;
+    user->Press(kFichierPanneaux, kPanneau, kDeplacer);
+    user->Do("look under the dialog", [&] {
+        const int d = Dialog();
+        if (!d || !uisim::PanelShown(d)) return false;
+        for (int id : buttons) during.push_back(Attr(Window(), id, ATTR_DIMMED));
+        return true;
+    });
+    user->Press(kFichierPanneaux, kPanneauMouvement, kMvtAnnuler);
+    // The first turn that waits for the user again.
+    user->Do("look after the dialog", [&] {
+        const int w = Window();
+        GetPanelAttribute(w, ATTR_DIMMED, &windowDimmed);
+        for (int id : buttons) after.push_back(Attr(w, id, ATTR_DIMMED));
+        return true;
+    });
+    Close();
+    Run();
+    EXPECT_EQ(during, std::vector<int>(5, 1));
+    EXPECT_EQ(after, std::vector<int>(5, 0));
+    EXPECT_EQ(windowDimmed, 0);
+    EXPECT_EQ(CineMouvementEnCoursG, 0);
+    EXPECT_EQ(ThetaVitesseG.nombre, 0);
+    EXPECT_EQ(b.RampsReceived(), 0);
+}
+
+// ---- A recorded move ------------------------------------------------------------------------
+
+TEST_F(Kinematics, AMoveToNinetyDegreesIsRecordedSavedLoadedAndStepped) {
+    Connected(true, true, Points(5.0));
+    struct Seen {
+        int save = -1, move = -1, print = -1;
+    };
+    Seen moving, rested;
+    double target = 0;
+    user->Press(kFichierPanneaux, kPanneau, kDeplacer);
+    user->Do("read the target", [&] {
+        const int d = Dialog();
+        if (!d || !uisim::PanelShown(d)) return false;
+        target = Real(d, kMvtCible);
+        return true;
+    });
+    user->Press(kFichierPanneaux, kPanneauMouvement, kMvtValider);
+    user->Do("the arm on its way", [&] {
+        const int w = Window();
+        if (!Usable(w) || ThetaVitesseG.nombre < 10) return false;
+        moving = {Attr(w, kSauver, ATTR_DIMMED), Attr(w, kDeplacer, ATTR_DIMMED), Attr(w, kImprimer, ATTR_DIMMED)};
+        return true;
+    });
+    Until("the arm at rest", [&](int w) {
+        if (CineMouvementEnCoursG) return false;
+        rested = {Attr(w, kSauver, ATTR_DIMMED), Attr(w, kDeplacer, ATTR_DIMMED), Attr(w, kImprimer, ATTR_DIMMED)};
+        return true;
+    });
+    CinTableMouvement recorded;
+    OnTheWindow("keep the recording", [&](int) { recorded = ThetaVitesseG; });
+    user->ChooseFile(Path("montee.mvt"));
+    user->Press(kFichierPanneaux, kPanneau, kSauver);
+    // Loaded back.
+    user->ChooseFile(Path("montee.mvt"));
+    user->Press(kFichierPanneaux, kPanneau, kCharger);
+    struct Loaded {
+        std::string path;
+        std::vector<int> dimmed;
+        int row = -1;
+        double theta = 0, x = 0;
+        std::vector<double> ratios;
+    };
+    auto look = [&](Loaded* l) {
+        OnTheWindow("look at the loaded movement", [=](int w) {
+            GetCtrlVal(w, kChemin, &l->path);
+            l->dimmed.clear();
+            for (int id : {kSuivant, kPrecedent, kDirect, kDeplacer, kCharger, kSauver, kAsser})
+                l->dimmed.push_back(Attr(w, id, ATTR_DIMMED));
+            l->row = CineLigneFichierG;
+            l->theta = Shown(w, kCineValTheta);
+            l->x = Shown(w, kCineValX);
+            l->ratios = Ratios(Speeds());
+        });
+    };
+    Loaded atLoad, afterNext, afterTwoNext, afterPrevious, afterTooFar;
+    look(&atLoad);
+    user->Press(kFichierPanneaux, kPanneau, kSuivant);
+    look(&afterNext);
+    user->Press(kFichierPanneaux, kPanneau, kSuivant);
+    look(&afterTwoNext);
+    user->Press(kFichierPanneaux, kPanneau, kPrecedent);
+    look(&afterPrevious);
+    for (int i = 0; i < 200; ++i) user->Press(kFichierPanneaux, kPanneau, kSuivant);
+    look(&afterTooFar);
+    Close();
+    Run();
+
+    EXPECT_EQ(target, 90.0);
+    EXPECT_EQ(moving.save, 1);
+    EXPECT_EQ(moving.move, 1);
+    EXPECT_EQ(moving.print, 1);
+    EXPECT_EQ(rested.save, 0);
+    EXPECT_EQ(rested.move, 0);
+    EXPECT_EQ(rested.print, 0);
+    EXPECT_TRUE(messages.empty());
+
+    // One row per whole degree crossed on the way up.
+    const int n = recorded.nombre;
+    ASSERT_GE(n, 75);
+    ASSERT_LE(n, 95);
+    for (int i = 0; i < n; ++i) {
+        const CinLigneMouvement& r = recorded.lignes[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(i);
+        if (i > 0) {
+            EXPECT_NE(std::lround(r.theta), std::lround(recorded.lignes[static_cast<std::size_t>(i - 1)].theta));
+        }
+        EXPECT_EQ(r.v430, -r.v32);
+    }
+    EXPECT_NEAR(recorded.lignes[static_cast<std::size_t>(n - 1)].theta, 90.0, 3.0);
+
+    EXPECT_EQ(atLoad.path, Path("montee.mvt"));
+    EXPECT_EQ(atLoad.dimmed, (std::vector<int>{0, 0, 0, 1, 1, 1, 1}));
+    EXPECT_EQ(ThetaVitesseFichierG.nombre, n);
+    auto rowTheta = [&](int i) { return AsFiled(recorded.lignes[static_cast<std::size_t>(i)].theta, "%5.1f"); };
+    EXPECT_EQ(atLoad.row, 0);
+    EXPECT_NEAR(atLoad.theta, rowTheta(0), 1e-9);
+    EXPECT_NEAR(atLoad.x, AsFiled(recorded.lignes[0].X, "%5.1f"), 1e-9);
+    EXPECT_NEAR(atLoad.ratios[1], AsFiled(recorded.lignes[0].v32, "%5.2f"), 1e-9);
+    EXPECT_EQ(afterNext.row, 1);
+    EXPECT_NEAR(afterNext.theta, rowTheta(1), 1e-9);
+    EXPECT_EQ(afterTwoNext.row, 2);
+    EXPECT_EQ(afterPrevious.row, 1);
+    EXPECT_NEAR(afterPrevious.theta, rowTheta(1), 1e-9);
+    EXPECT_EQ(afterTooFar.row, n - 1);
+    EXPECT_NEAR(afterTooFar.theta, rowTheta(n - 1), 1e-9);
+}
+
+TEST_F(Kinematics, SteppingStopsBeforeARowWhoseAngleIsZeroAndAtRowZero) {
+    Connected(true, false, 1500);
+    const char* heads = "Theta\tX\tAlpha\tBeta\tDelta\tV2/1\tV3/2\tV4/3(0)\tV4/3(1)\tV5/4\tV5/1\r\n";
+    WriteText("zero.mvt", std::string(heads) + " 10.0\t160.0\t-25.0\t 2.5\t35.0\t 0.40\t60.00\t-60.00\t-38.00\t 0.60\t 1.00\r\n" +
+                              "  0.0\t170.0\t-28.1\t 0.0\t28.1\t 0.42\t60.58\t-60.58\t-38.56\t 0.58\t 1.00\r\n" +
+                              " 20.0\t150.0\t-22.0\t 5.0\t42.0\t 0.38\t59.00\t-59.00\t-37.00\t 0.62\t 1.00\r\n");
+    user->ChooseFile(Path("zero.mvt"));
+    user->Press(kFichierPanneaux, kPanneau, kCharger);
+    std::vector<int> rows;
+    std::vector<double> thetas;
+    auto look = [&] {
+        OnTheWindow("the row on show", [&](int w) {
+            rows.push_back(CineLigneFichierG);
+            thetas.push_back(Shown(w, kCineValTheta));
+        });
+    };
+    look();
+    user->Press(kFichierPanneaux, kPanneau, kSuivant);
+    look();
+    user->Press(kFichierPanneaux, kPanneau, kPrecedent);
+    look();
+    Close();
+    Run();
+    EXPECT_EQ(ThetaVitesseFichierG.nombre, 3);
+    EXPECT_EQ(rows, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(thetas, (std::vector<double>{10.0, 10.0, 10.0}));
+    EXPECT_EQ(CinG.theta, 10.0);
+}
+
+// ---- The view switches ----------------------------------------------------------------------
+
+TEST_F(Kinematics, TheSpeedPanelKeepsTheNumbersAndTheFramesOn) {
+    Connected(true, false, 1500);
+    struct Seen {
+        int numbersSwitch = -1, framesSwitch = -1, speedShown = -1;
+        int numeros = -1, reperes = -1, points = -1, vitesses = -1;
+        bool numbersDrawn = false, framesDrawn = false, pointsDrawn = false;
+    };
+    auto look = [&](Seen* s) {
+        OnTheWindow("look at the views", [=](int w) {
+            s->numbersSwitch = Val(w, kNumeros);
+            s->framesSwitch = Val(w, kReperes);
+            s->speedShown = uisim::PanelShown(Speeds());
+            s->numeros = CinG.numeros;
+            s->reperes = CinG.reperes;
+            s->points = CinG.points;
+            s->vitesses = CinG.panneauVitesses;
+            const std::vector<CanvasOp> d = Drawing(w);
+            s->numbersDrawn = Draws(d, "5");
+            s->framesDrawn = Draws(d, "Y2");
+            s->pointsDrawn = Draws(d, "B'");
+        });
+    };
+    Seen atOpening, speedsOn, numbersOffUnderSpeeds, speedsOff, numbersOff, framesOff;
+    look(&atOpening);
+    user->Enter(kFichierPanneaux, kPanneau, kVitesses, 1);
+    look(&speedsOn);
+    user->Enter(kFichierPanneaux, kPanneau, kNumeros, 0);
+    look(&numbersOffUnderSpeeds);
+    user->Enter(kFichierPanneaux, kPanneau, kVitesses, 0);
+    look(&speedsOff);
+    user->Enter(kFichierPanneaux, kPanneau, kNumeros, 0);
+    look(&numbersOff);
+    user->Enter(kFichierPanneaux, kPanneau, kReperes, 0);
+    look(&framesOff);
+    Close();
+    Run();
+
+    EXPECT_EQ(atOpening.numbersSwitch, 0);
+    EXPECT_EQ(atOpening.framesSwitch, 0);
+    EXPECT_EQ(atOpening.speedShown, 0);
+    EXPECT_FALSE(atOpening.numbersDrawn);
+    EXPECT_FALSE(atOpening.framesDrawn);
+
+    for (const Seen* s : {&speedsOn, &numbersOffUnderSpeeds}) {
+        EXPECT_EQ(s->numbersSwitch, 1);
+        EXPECT_EQ(s->framesSwitch, 1);
+        EXPECT_EQ(s->speedShown, 1);
+        EXPECT_EQ(s->numeros, 1);
+        EXPECT_EQ(s->reperes, 1);
+        EXPECT_EQ(s->vitesses, 1);
+        // The reset makes the point labels follow the frames.
+        EXPECT_EQ(s->points, 1);
+        EXPECT_TRUE(s->numbersDrawn);
+        EXPECT_TRUE(s->framesDrawn);
+        EXPECT_TRUE(s->pointsDrawn);
+    }
+    EXPECT_EQ(speedsOff.speedShown, 0);
+    EXPECT_EQ(speedsOff.vitesses, 0);
+    EXPECT_EQ(speedsOff.numbersSwitch, 1);
+    EXPECT_EQ(speedsOff.numeros, 1);
+    EXPECT_EQ(speedsOff.reperes, 1);
+    EXPECT_TRUE(speedsOff.numbersDrawn);
+
+    EXPECT_EQ(numbersOff.numbersSwitch, 0);
+    EXPECT_EQ(numbersOff.numeros, 0);
+    EXPECT_FALSE(numbersOff.numbersDrawn);
+    EXPECT_TRUE(numbersOff.framesDrawn);
+
+    EXPECT_EQ(framesOff.reperes, 0);
+    EXPECT_EQ(framesOff.points, 0);
+    EXPECT_FALSE(framesOff.framesDrawn);
+    EXPECT_FALSE(framesOff.pointsDrawn);
+}
+
+// ---- Reopening ------------------------------------------------------------------------------
+
+TEST_F(Kinematics, ReopenedAfterFileModeTheWindowIsLiveAgain) {
+    sim::SimBoard& b = Connected(true, false, 1500);
+    WriteText("un.mvt", "Theta\tX\tAlpha\tBeta\tDelta\tV2/1\tV3/2\tV4/3(0)\tV4/3(1)\tV5/4\tV5/1\r\n"
+                        " 70.0\t 92.0\t -8.0\t19.5\t78.0\t 0.10\t 80.00\t-80.00\t-51.00\t 0.90\t 1.00\r\n");
+    Until("the first live drawing", [](int) { return CineDernierePositionG == 1500; });
+    user->ChooseFile(Path("un.mvt"));
+    user->Press(kFichierPanneaux, kPanneau, kCharger);
+    OnTheWindow("in file mode", [](int) { EXPECT_EQ(CineModeG, kCineModeFichier); });
+    Close();
+    Run();
+
+    std::vector<int> dimmed;
+    double atOpening = 0, afterMove = 0;
+    OnTheWindow("look at the reopened window", [&](int w) {
+        for (int id : {kDirect, kSuivant, kPrecedent, kSauver}) dimmed.push_back(Attr(w, id, ATTR_DIMMED));
+        atOpening = Shown(w, kCineValTheta);
+        EXPECT_EQ(CineModeG, kCineModeDirect);
+    });
+    MoveArm(b, 1511);
+    Until("the drawing follows", [&](int w) {
+        if (CineDernierePositionG != 1511) return false;
+        afterMove = Shown(w, kCineValTheta);
+        return true;
+    });
+    Close();
+    Run();
+    EXPECT_EQ(dimmed, (std::vector<int>{1, 1, 1, 1}));
+    // The angle the window left with until the arm has moved.
+    EXPECT_EQ(atOpening, 70.0);
+    EXPECT_NEAR(afterMove, Degrees(1511), 0.005);
+}
+
+// ---- Printing -------------------------------------------------------------------------------
+
+TEST_F(Kinematics, PrintingHidesTheCommandsAndShowsEveryOneAgain) {
+    Connected(true, false, 1500);
+    const std::string pdf = folder.Path() + "/cinematique.pdf";
+    user->Enter(kFichierPanneaux, kPanneau, kVitesses, 1);
+    user->PrintTo(pdf);
+    user->Press(kFichierPanneaux, kPanneau, kImprimer);
+    std::vector<int> hidden;
+    int pathVisible = -1;
+    OnTheWindow("look after printing", [&](int w) {
+        for (int id : kSurvol) {
+            if (!Attr(w, id, ATTR_VISIBLE)) hidden.push_back(id);
+        }
+        for (int id : kCachesImpression) {
+            if (!Attr(w, id, ATTR_VISIBLE)) hidden.push_back(id);
+        }
+        for (int id : kCachesImpressionVitesses) {
+            if (!Attr(Speeds(), id, ATTR_VISIBLE)) hidden.push_back(1000 + id);
+        }
+        pathVisible = Attr(w, kChemin, ATTR_VISIBLE);
+    });
+    Close();
+    Run();
+    EXPECT_TRUE(hidden.empty()) << hidden.size() << " controls still hidden, the first " << hidden.front();
+    EXPECT_EQ(pathVisible, 1);
+    ASSERT_EQ(user->popups().size(), 1u);
+    EXPECT_EQ(user->popups()[0].kind, "print");
+    EXPECT_TRUE(user->popups()[0].printDialog);
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+}
+
+// ---- The picture ----------------------------------------------------------------------------
+
+TEST_F(Kinematics, OnTheCanvasPictureTheArmLiesAtTheAngleShownAndThePinAtCAlongIt) {
+    for (int points : {Points(60.0), Points(15.0), Points(88.0)}) {
+        SCOPED_TRACE(points);
+        ResetLinkState();
+        Reset();
+        Connected(true, false, points);
+        double theta = 0;
+        kinematics_test::ArmSeen seen;
+        Until("the drawing at the arm", [&](int w) {
+            if (CineDernierePositionG != points) return false;
+            theta = Shown(w, kCineValTheta);
+            seen = kinematics_test::SeeArm(
+                [w](int x, int y) {
+                    int c = 0;
+                    CanvasGetPixel(w, kCanevas, MakePoint(x, y), &c);
+                    return c;
+                },
+                560, 400, theta, [](int c, int wanted) { return c == wanted; });
+            return true;
+        });
+        Close();
+        Run();
+        ASSERT_GE(seen.angles.size(), 200u);
+        EXPECT_NEAR(kinematics_test::MeanAngle(seen), theta, 1.0);
+        EXPECT_LE(kinematics_test::FarthestFromLine(seen, theta), 3.0);
+        EXPECT_GE(seen.pinOnCircle, 40);
+        EXPECT_NEAR(seen.pinX, kinematics_test::PinX(theta), 1.5);
+        EXPECT_NEAR(seen.pinY, kinematics_test::PinY(theta), 1.5);
+        EXPECT_EQ(seen.redOverPin, 0);
+        KorQuitter();
+    }
+}
+
+}  // namespace
