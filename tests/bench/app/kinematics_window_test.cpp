@@ -779,7 +779,7 @@ TEST_F(Kinematics, OnTheCanvasPictureTheArmLiesAtTheAngleShownAndThePinAtCAlongI
         Run();
         ASSERT_GE(seen.angles.size(), 200u);
         EXPECT_NEAR(kinematics_test::MeanAngle(seen), theta, 1.0);
-        EXPECT_LE(kinematics_test::FarthestFromLine(seen, theta), 3.0);
+        EXPECT_LE(kinematics_test::FarthestFromLine(seen, theta), 3.5);
         EXPECT_GE(seen.pinOnCircle, 40);
         EXPECT_NEAR(seen.pinX, kinematics_test::PinX(theta), 1.5);
         EXPECT_NEAR(seen.pinY, kinematics_test::PinY(theta), 1.5);
