@@ -29,6 +29,8 @@
 #include "bench/link/dialog_fixture.h"
 #include "bench/link/hover.h"
 #include "bench/link/units.h"
+#include "bench/app/servo_params_window.h"
+#include "bench/rte/recording_process_backend.h"
 #include "bench/rte/ui/canvas_list.h"
 #include "kinematics_geometry.h"
 
@@ -323,6 +325,10 @@ TEST_F(Kinematics, TheAngleFollowsEveryTurnButTheDrawingOnlyPastTenPoints) {
     }
     Close();
     Run();
+    // Leaving stops the axes.
+    const std::vector<std::uint8_t> stop = {'E', 1};
+    const std::vector<std::uint8_t> wire = Wire(2);
+    EXPECT_NE(std::search(wire.begin(), wire.end(), stop.begin(), stop.end()), wire.end());
 }
 
 TEST_F(Kinematics, TheArmSpeedIsRoundedToTwoDecimalsBeforeTheRatios) {
@@ -473,6 +479,97 @@ TEST_F(Kinematics, ACancelledDialogGivesTheButtonsBackInTheSameTurnAndRecordsNot
     EXPECT_EQ(CineMouvementEnCoursG, 0);
     EXPECT_EQ(ThetaVitesseG.nombre, 0);
     EXPECT_EQ(b.RampsReceived(), 0);
+}
+
+TEST_F(Kinematics, AfterACancelledDialogTheSaveWritesTheHeadsAloneAndACancelledLoadIsLiveAgain) {
+    Connected(true, false, 1500);
+    user->Press(kFichierPanneaux, kPanneau, kDeplacer);
+    user->Press(kFichierPanneaux, kPanneauMouvement, kMvtAnnuler);
+    user->ChooseFile(Path("vide.mvt"));
+    user->Press(kFichierPanneaux, kPanneau, kSauver);
+    user->CancelFileDialog();
+    user->Press(kFichierPanneaux, kPanneau, kCharger);
+    std::vector<int> dimmed;
+    int pathVisible = -1, mode = -1;
+    OnTheWindow("look after the cancelled load", [&](int w) {
+        for (int id : {kDirect, kSuivant, kPrecedent, kCharger, kSauver, kDeplacer, kAsser})
+            dimmed.push_back(Attr(w, id, ATTR_DIMMED));
+        pathVisible = Attr(w, kChemin, ATTR_VISIBLE);
+        mode = CineModeG;
+    });
+    Close();
+    Run();
+    const std::string heads = "Theta\tX\tAlpha\tBeta\tDelta\tV2/1\tV3/2\tV4/3(0)\tV4/3(1)\tV5/4\tV5/1\r\n";
+    EXPECT_EQ(ReadFile(Path("vide.mvt")), Bytes(heads));
+    EXPECT_EQ(mode, kCineModeDirect);
+    // Live again; the save stays dimmed until a move ends.
+    EXPECT_EQ(dimmed, (std::vector<int>{1, 1, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(pathVisible, 0);
+    // Both dialogs open on the movement files of RazIra.
+    ASSERT_EQ(user->popups().size(), 2u);
+    struct Expected {
+        const char* title;
+        int button;
+    };
+    const Expected expected[] = {{"Sauvegarde Fichier Mouvement", FILE_BUTTON_SAVE},
+                                 {"Charger Fichier Mouvement", FILE_BUTTON_LOAD}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const rte::ui::FileSelectRequest& r = user->popups()[i].file;
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(user->popups()[i].kind, "file");
+        EXPECT_EQ(r.title, expected[i].title);
+        EXPECT_EQ(r.buttonLabel, expected[i].button);
+        EXPECT_EQ(std::filesystem::path(r.directory).filename(), "RazIra");
+        EXPECT_EQ(r.fileSpec, "*.mvt");
+        EXPECT_EQ(r.types, std::vector<std::string>{"*.mvt"});
+        EXPECT_FALSE(r.restrictDirectory);
+        EXPECT_TRUE(r.restrictExtension);
+        EXPECT_TRUE(r.allowCancel);
+        EXPECT_FALSE(r.allowMakeDirectory);
+    }
+}
+
+TEST_F(Kinematics, TheServoSettingsOpenOverTheDimmedWindowAndTheLoopGatesMoveAndSave) {
+    Connected(true, true, 1500);
+    struct Case {
+        int closedLoop;
+        int dimmed;
+    };
+    std::vector<int> windowDimmed;
+    std::vector<std::vector<int>> after;
+    for (const Case c : {Case{0, 1}, Case{1, 0}}) {
+        user->Press(kFichierPanneaux, kPanneau, kAsser);
+        user->Do("look under the servo settings", [&] {
+            const int s = uisim::FindPanel("FKdx.uir", kdx_asser::kPanneau);
+            if (!s || !uisim::PanelShown(s)) return false;
+            int d = -1;
+            GetPanelAttribute(Window(), ATTR_DIMMED, &d);
+            windowDimmed.push_back(d);
+            return true;
+        });
+        user->Enter("FKdx.uir", kdx_asser::kPanneau, kdx_asser::kBoucleFermee, c.closedLoop);
+        user->Press("FKdx.uir", kdx_asser::kPanneau, kdx_asser::kValider);
+        OnTheWindow("look after the servo settings", [&](int w) {
+            after.push_back({Attr(w, kDeplacer, ATTR_DIMMED), Attr(w, kSauver, ATTR_DIMMED)});
+        });
+    }
+    Close();
+    Run();
+    EXPECT_EQ(windowDimmed, (std::vector<int>{1, 1}));
+    EXPECT_EQ(after, (std::vector<std::vector<int>>{{1, 1}, {0, 0}}));
+}
+
+TEST_F(Kinematics, TheDocumentButtonReportsTheMissingKinematicDiagram) {
+    rte::RecordingProcessBackend processes;
+    rte::ScopedProcessBackend use(processes);
+    Connected(true, false, 1500);
+    user->Press(kFichierPanneaux, kPanneau, kDocument);
+    Close();
+    Run();
+    ASSERT_EQ(user->popups().size(), 1u);
+    EXPECT_EQ(U(user->popups()[0].title), "Ouverture fichier PDF");
+    EXPECT_NE(U(user->popups()[0].message).find("''ALire\\SchemaCinematique.pdf''"), std::string::npos);
+    EXPECT_TRUE(processes.Documents().empty());
 }
 
 // ---- A recorded move ------------------------------------------------------------------------
