@@ -1,7 +1,6 @@
 #include "bench/app/kinematics_window.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -34,15 +33,15 @@ const char* const kModeleFichier = "*.mvt";
 constexpr int kLabelsCachesOuverture = 8;
 constexpr int kLabelsSurvol = 9;
 constexpr int kNombreSurvol = static_cast<int>(std::size(kSurvol));
-// Moves under this many points are noise of the sensor: no redraw.
+// An arm at rest costs a position read per turn and no drawing: a move of
+// this many points or fewer is not drawn.
 constexpr int kSeuilRedessin = 10;
-// Below 45° the move proposed is up to 90°, above it back to 0°.
+// Up to 45° the move proposed goes up to 90°, above it back down to 0°.
 constexpr double kAngleBascule = 45.0;
 // The arm's angle drawn when there is no arm to follow.
 constexpr double kAngleSansBras = 45.0;
 
 int gPanneau = 0;
-int gMouvement = 0;
 int gVitesses = 0;
 
 void Griser(int control, bool dimmed) { SetCtrlAttribute(gPanneau, control, ATTR_DIMMED, dimmed ? 1 : 0); }
@@ -192,7 +191,6 @@ bool Disparu(int panel) {
 
 void Oublier() {
     gPanneau = 0;
-    gMouvement = 0;
     gVitesses = 0;
 }
 
@@ -333,7 +331,6 @@ void KdxGereSchemaCinetique() {
         return;
     }
     gPanneau = p;
-    gMouvement = mouvement;
     gVitesses = vitesses;
     CineVuesPanneau(p);
     CineEnregistrementOuvrir();
