@@ -1,0 +1,151 @@
+#include "bench/rte/registers.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <sys/io.h>
+#define KDX_HAVE_PORT_IO 1
+#else
+#define KDX_HAVE_PORT_IO 0
+#endif
+
+namespace rte {
+namespace {
+
+// The real card. Every refusal is said once: a missing card must not flood
+// the terminal with one line per register access.
+class IsaProvider final : public RegisterProvider {
+public:
+    void OutPort(unsigned port, std::uint8_t value) override {
+        if (!Grant(port)) return;
+#if KDX_HAVE_PORT_IO
+        outb(value, static_cast<unsigned short>(port));
+#else
+        (void)value;
+#endif
+    }
+    std::uint8_t InPort(unsigned port) override {
+        if (!Grant(port)) return 0xFF;
+#if KDX_HAVE_PORT_IO
+        return inb(static_cast<unsigned short>(port));
+#else
+        return 0xFF;
+#endif
+    }
+    void WriteMemory(std::uint32_t address, std::uint8_t value) override {
+        if (volatile std::uint8_t* p = Map(address)) *p = value;
+    }
+    std::uint8_t ReadMemory(std::uint32_t address) override {
+        volatile std::uint8_t* p = Map(address);
+        return p ? *p : 0xFF;
+    }
+
+private:
+    bool Grant(unsigned port) {
+        if (port > 0xFFFF) return false;
+        if (granted_.count(port)) return true;
+        if (portsRefused_) return false;
+#if KDX_HAVE_PORT_IO
+        if (ioperm(port, 1, 1) == 0) {
+            granted_.insert(port);
+            return true;
+        }
+        Say("ioperm", std::strerror(errno));
+#else
+        Say("ioperm", "pas de ports d'entrée-sortie sur ce processeur");
+#endif
+        portsRefused_ = true;
+        return false;
+    }
+
+    volatile std::uint8_t* Map(std::uint32_t address) {
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        const std::uint32_t page = address & ~static_cast<std::uint32_t>(pageSize - 1);
+        if (auto it = pages_.find(page); it != pages_.end())
+            return it->second + (address - page);
+        if (memoryRefused_) return nullptr;
+        if (memFd_ < 0) memFd_ = open("/dev/mem", O_RDWR | O_SYNC | O_CLOEXEC);
+        void* m = memFd_ < 0 ? MAP_FAILED
+                             : mmap(nullptr, pageSize, PROT_READ | PROT_WRITE, MAP_SHARED,
+                                    memFd_, static_cast<off_t>(page));
+        if (m == MAP_FAILED) {
+            Say("/dev/mem", std::strerror(errno));
+            memoryRefused_ = true;
+            return nullptr;
+        }
+        auto* base = static_cast<volatile std::uint8_t*>(m);
+        pages_[page] = base;
+        return base + (address - page);
+    }
+
+    void Say(const char* what, const char* reason) {
+        if (said_) return;
+        said_ = true;
+        std::fprintf(stderr, "Kordax: carte CAN inaccessible (%s) : %s\n", what, reason);
+    }
+
+    std::set<unsigned> granted_;
+    std::map<std::uint32_t, volatile std::uint8_t*> pages_;
+    int memFd_ = -1;
+    bool portsRefused_ = false;
+    bool memoryRefused_ = false;
+    bool said_ = false;
+};
+
+RegisterProvider* g_provider = nullptr;
+
+}  // namespace
+
+RegisterProvider& IsaRegisterProvider() {
+    static IsaProvider provider;
+    return provider;
+}
+
+void SetRegisterProvider(RegisterProvider* provider) { g_provider = provider; }
+
+RegisterProvider* CurrentRegisterProvider() {
+    if (g_provider) return g_provider;
+    // The real card is touched only when asked by name.
+    const char* v = std::getenv("KORDAX_CAN");
+    if (v && std::string(v) == "isa") return &IsaRegisterProvider();
+    return nullptr;
+}
+
+}  // namespace rte
+
+using namespace rte;
+
+int CVI_outp(int port, unsigned char value) {
+    if (RegisterProvider* p = CurrentRegisterProvider()) p->OutPort(static_cast<unsigned>(port), value);
+    return value;
+}
+
+unsigned char CVI_inp(int port) {
+    RegisterProvider* p = CurrentRegisterProvider();
+    return p ? p->InPort(static_cast<unsigned>(port)) : 0xFF;
+}
+
+int WriteToPhysicalMemory(unsigned int physicalAddress, const void* source, unsigned int count) {
+    RegisterProvider* p = CurrentRegisterProvider();
+    const auto* bytes = static_cast<const std::uint8_t*>(source);
+    for (unsigned int i = 0; p && i < count; ++i) p->WriteMemory(physicalAddress + i, bytes[i]);
+    return 1;
+}
+
+int ReadFromPhysicalMemory(unsigned int physicalAddress, void* destination, unsigned int count) {
+    RegisterProvider* p = CurrentRegisterProvider();
+    auto* bytes = static_cast<std::uint8_t*>(destination);
+    for (unsigned int i = 0; i < count; ++i)
+        bytes[i] = p ? p->ReadMemory(physicalAddress + i) : 0xFF;
+    return 1;
+}
