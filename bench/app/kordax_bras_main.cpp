@@ -1,0 +1,34 @@
+// kordax-bras [--can] [file]: the arm test panel on its own, over RS-232 or,
+// with --can, over the CAN card.
+
+#include <cstring>
+#include <string>
+
+#include "bench/app/response_window.h"
+#include "bench/link/arm_test_panel.h"
+#include "bench/link/board_dialogs.h"
+#include "bench/link/order_layer.h"
+#include "bench/rte/folders.h"
+#include "bench/rte/startup.h"
+#include "bench/rte/ui/userint.h"
+
+int main(int argc, char** argv) {
+    if (!InitCVIRTE(0, argv, 0)) return -1;
+    int liaison = kLiaisonRs232;
+    std::string fichier = "BrasMenu.kdxcnf";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--can") == 0) {
+            liaison = kLiaisonCan;
+        } else {
+            fichier = argv[i];
+        }
+    }
+    // The configuration and the response settings live beside the program.
+    char dossier[MAX_PATHNAME_LEN];
+    if (GetProjectDir(dossier) == 0) SetDir(dossier);
+    KorBrasEnregistrerDynVisu(KorDynVisu);
+    KorBrasInitCartes(liaison, fichier);
+    KorBrasMenu(0, liaison, fichier);
+    KorQuitter();
+    return 0;
+}

@@ -1,0 +1,268 @@
+// The arm test panel, its monitors and motion panels over RS-232 on the
+// in-process bench, in front of a scripted user.
+
+#include "bench/link/arm_test_panel.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/link/board_dialogs.h"
+#include "bench/link/board_ops.h"
+#include "bench/link/board_table.h"
+#include "bench/link/order_layer.h"
+#include "bench/link/planner.h"
+#include "dialog_fixture.h"
+
+namespace {
+
+namespace uisim = rte::ui::sim;
+
+const char* const kConfBras = "BrasMenuEssai.kdxcnf";   // longer than 15 characters, kept whole
+const char* const kFenBras = "FenBras.uir";
+constexpr int kPanneauBras = 4;
+constexpr int kMenuQuitter = 30;
+
+class ArmPanel : public DialogFixture {
+protected:
+    // Boards 1 and 3 present and closed-loop, started as the program does.
+    void StartTwoBoards(int generation = 1) {
+        b1 = Board(1, 2, generation);
+        ServoSettings(1);
+        b1->Arm().SetAngleDegrees(30.0);
+        b3 = Board(3, 4, generation);
+        ServoSettings(3);
+        b3->Arm().SetAngleDegrees(45.0);
+        KorG.carte(2).setNom("Coude");
+        KorSauverConf(kConfBras);
+        ASSERT_EQ(KorBrasInitCartes(kLiaisonRs232, kConfBras), 0);
+    }
+    // What the arm panel runs after the script's steps, then quit.
+    void Run() {
+        user->ChooseMenuItem(kFenBras, kPanneauBras, kMenuQuitter).AnswerConfirm(true);
+        KorBrasMenu(0, kLiaisonRs232, kConfBras);
+        EXPECT_TRUE(user->ScriptDone());
+        EXPECT_EQ(KorBrasPanneau(), 0);
+    }
+    static int Panel(int number) { return uisim::FindPanel(kFenBras, number); }
+    // A step that records something about the panels as they are now.
+    void Look(const std::string& what, std::function<void()> look) {
+        user->Do(what, [look] {
+            look();
+            return true;
+        });
+    }
+    // Waits until panel `number` shows.
+    void Until(int number) {
+        user->Do("wait for the panel", [number] { return Panel(number) && uisim::PanelShown(Panel(number)); });
+    }
+    int IndicatorsVisible() {
+        int shown = 0;
+        for (int c = 2; c <= 9; ++c) shown += Attr(Panel(kPanneauBras), c, ATTR_VISIBLE);
+        return shown;
+    }
+
+    sim::SimBoard* b1 = nullptr;
+    sim::SimBoard* b3 = nullptr;
+};
+
+TEST_F(ArmPanel, TheTimerWritesOnlyPresentBoardsAndLabelsDimAbsentOnes) {
+    StartTwoBoards();
+    std::vector<int> shown;
+    Look("mark the absent indicator", [] { SetCtrlVal(Panel(kPanneauBras), 3, -7); });
+    user->FireTimers();
+    Look("read the indicators", [&] {
+        for (int c = 2; c <= 9; ++c) shown.push_back(Val(Panel(kPanneauBras), c));
+        EXPECT_EQ(Attr(Panel(kPanneauBras), 2, ATTR_DIMMED), 0);
+        EXPECT_EQ(Attr(Panel(kPanneauBras), 3, ATTR_DIMMED), 1);
+        std::string label;
+        GetCtrlAttribute(Panel(kPanneauBras), 3, ATTR_LABEL_TEXT, &label);
+        EXPECT_EQ(label, "Coude");
+    });
+    Run();
+    ASSERT_EQ(shown.size(), 8u);
+    EXPECT_NEAR(shown[0], b1->Position(), 8);
+    EXPECT_NEAR(shown[2], b3->Position(), 8);
+    EXPECT_GT(shown[2] - shown[0], 100);   // 45° against 30°
+    EXPECT_EQ(shown[1], -7);   // board 2 absent: left as it was
+    for (int n = 4; n <= 8; ++n) EXPECT_EQ(shown[n - 1], 0) << n;
+}
+
+TEST_F(ArmPanel, TheCloseBoxAsksAndNoLeavesThePanelRunning) {
+    StartTwoBoards();
+    user->Close(kFenBras, kPanneauBras).AnswerConfirm(false);
+    bool stillThere = false;
+    Look("the panel stays", [&] { stillThere = uisim::PanelShown(Panel(kPanneauBras)); });
+    user->Close(kFenBras, kPanneauBras).AnswerConfirm(true);
+    KorBrasMenu(0, kLiaisonRs232, kConfBras);
+    EXPECT_TRUE(user->ScriptDone());
+    EXPECT_TRUE(stillThere);
+    int confirms = 0;
+    for (const auto& p : user->popups()) {
+        if (p.kind != "confirm") continue;
+        ++confirms;
+        EXPECT_EQ(p.title, " CONFIRMATION ");
+        EXPECT_EQ(p.message, " Voulez vous quitter BRASMENU ? ");
+    }
+    EXPECT_EQ(confirms, 2);
+    EXPECT_EQ(Panel(kPanneauBras), 0);
+}
+
+TEST_F(ArmPanel, TheChooserDimsAbsentBoardsLabelsAllAndAnswersTheButton) {
+    StartTwoBoards();
+    std::vector<std::pair<int, std::string>> buttons;
+    KorBrasFenetreDyn fenetre = [&](int parent, const std::string& settings, const std::string& picture, int axis,
+                                    int units) {
+        EXPECT_EQ(parent, KorBrasPanneau());
+        EXPECT_EQ(settings, "MenuBras.dyncnf");
+        EXPECT_EQ(picture, "");
+        EXPECT_EQ(axis, 3);
+        EXPECT_EQ(units, 1);   // amplitudes in points
+        EXPECT_FALSE(uisim::PanelShown(Panel(kPanneauBras)));
+        EXPECT_TRUE(std::filesystem::is_directory("RazIra"));
+    };
+    int calls = 0;
+    KorBrasEnregistrerDynVisu([&](int p, const std::string& s, const std::string& i, int a, int u) {
+        ++calls;
+        fenetre(p, s, i, a, u);
+    });
+    user->ChooseMenuItem(kFenBras, kPanneauBras, 20);
+    Until(1);
+    Look("read the chooser", [&] {
+        for (int c = 2; c <= 9; ++c) {
+            std::string label;
+            GetCtrlAttribute(Panel(1), c, ATTR_LABEL_TEXT, &label);
+            buttons.emplace_back(Attr(Panel(1), c, ATTR_DIMMED), label);
+        }
+    });
+    user->Press(kFenBras, 1, 4);
+    Look("the arm panel is back", [] { EXPECT_TRUE(uisim::PanelShown(Panel(kPanneauBras))); });
+    Run();
+    KorBrasEnregistrerDynVisu(nullptr);
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(buttons.size(), 8u);
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_EQ(buttons[n - 1].first, n == 1 || n == 3 ? 0 : 1) << n;
+        EXPECT_EQ(buttons[n - 1].second, KorG.carte(n).nom()) << n;
+    }
+}
+
+TEST_F(ArmPanel, WithNoBoardTheChooserAnswersOneAtOnce) {
+    KorRazTable();
+    EXPECT_EQ(KorBrasChoixAxe(), 1);
+    EXPECT_EQ(Panel(1), 0);
+}
+
+TEST_F(ArmPanel, MenuItemsHideTheIndicatorsOrNot) {
+    StartTwoBoards();
+    struct Cas {
+        int item;
+        int panel;      // the sub-panel it opens
+        int close;      // its close button
+        bool chooser;
+        int visible;    // indicators shown while it is open
+    };
+    const Cas cases[] = {{23, 3, 4, false, 0}, {24, 6, 2, true, 0}, {25, 5, 4, false, 0},
+                         {28, 8, 3, true, 8}, {26, 9, 2, false, 0}};
+    std::vector<int> during;
+    for (const Cas& c : cases) {
+        user->ChooseMenuItem(kFenBras, kPanneauBras, c.item);
+        if (c.chooser) user->Press(kFenBras, 1, 2);
+        Until(c.panel);
+        Look("indicators while open", [&] { during.push_back(IndicatorsVisible()); });
+        user->Press(kFenBras, c.panel, c.close);
+        if (c.item == 26) {   // the positioning panel goes on to the information panel
+            Until(3);
+            user->Press(kFenBras, 3, 4);
+        }
+        Look("indicators after", [&] { EXPECT_EQ(IndicatorsVisible(), 8) << c.item; });
+    }
+    Run();
+    ASSERT_EQ(during.size(), std::size(cases));
+    for (std::size_t i = 0; i < during.size(); ++i) EXPECT_EQ(during[i], cases[i].visible) << cases[i].item;
+}
+
+TEST_F(ArmPanel, TheInputsAndOutputsPanelShowsChannelZeroInTwelve) {
+    StartTwoBoards();
+    std::vector<int> channels;
+    std::string title;
+    user->ChooseMenuItem(kFenBras, kPanneauBras, 24).Press(kFenBras, 1, 4);
+    Until(6);
+    user->Wait(2);
+    Look("read the channels", [&] {
+        for (int c = 12; c >= 5; --c) channels.push_back(Val(Panel(6), c));
+        GetPanelAttribute(Panel(6), ATTR_TITLE, &title);
+    });
+    user->Press(kFenBras, 6, 2);
+    Run();
+    EXPECT_EQ(title, "E/S Axe 3 : ");
+    ASSERT_EQ(channels.size(), 8u);
+    EXPECT_EQ(channels[0], b3->AnalogChannel(0));
+    EXPECT_NE(channels[0], 2048);
+    for (int ch = 1; ch <= 5; ++ch) EXPECT_EQ(channels[ch], 2048) << ch;
+    EXPECT_EQ(channels[7], b3->AnalogChannel(7));
+}
+
+TEST_F(ArmPanel, TheInformationPanelsStopLeavesItOpenAndSuspendsTheTimer) {
+    StartTwoBoards();
+    int before = 0, afterStop = 0, absentDimmed = -1, absentValue = -1;
+    std::string state;
+    user->ChooseMenuItem(kFenBras, kPanneauBras, 23);
+    Until(3);
+    user->Wait(2);
+    Look("read", [&] {
+        before = Val(Panel(3), 6 + 2);   // board 1's measured position
+        absentDimmed = Attr(Panel(3), 6 + 8 + 2, ATTR_DIMMED);
+        absentValue = Val(Panel(3), 6 + 8 + 2);
+        GetCtrlVal(Panel(3), 2, &state);
+    });
+    // Its timer is suspended: a tick writes nothing on the arm panel.
+    Look("mark board 1's indicator", [] { SetCtrlVal(Panel(kPanneauBras), 2, -9); });
+    user->FireTimers();
+    Look("unchanged", [] { EXPECT_EQ(Val(Panel(kPanneauBras), 2), -9); });
+    Look("clear the wire", [&] { sim_.ClearWire(); });
+    user->Press(kFenBras, 3, 3).Wait(2);
+    Look("still open", [&] { afterStop = uisim::PanelShown(Panel(3)); });
+    user->Press(kFenBras, 3, 4);
+    Run();
+    EXPECT_NEAR(before, b1->Position(), 8);
+    EXPECT_GT(before, 100);
+    EXPECT_EQ(absentDimmed, 1);
+    EXPECT_EQ(absentValue, 0);
+    EXPECT_EQ(U(state), " Bras à l'arrêt.");
+    EXPECT_TRUE(afterStop);
+    // The stop order (with its flag 1) went to the boards.
+    const auto w = Wire(2);
+    const std::vector<std::uint8_t> stop = {'E', 1};
+    EXPECT_NE(std::search(w.begin(), w.end(), stop.begin(), stop.end()), w.end());
+}
+
+TEST_F(ArmPanel, AnErrorDuringARefreshKeepsTheValuesShowsTheErrorAndCloses) {
+    StartTwoBoards();
+    int board3Before = 0, duringDialog = 0;
+    user->ChooseMenuItem(kFenBras, kPanneauBras, 23);
+    Until(3);
+    user->Wait(2);
+    Look("board 1 fails", [&] {
+        board3Before = Val(Panel(3), 6 + 16 + 2);
+        SetCtrlVal(Panel(3), 6 + 16 + 2, -123);   // would be overwritten by a refresh
+        b1->RaiseError('f');
+    });
+    user->Do("the error dialog", [&] {
+        const int d = uisim::FindPanel("FenGen.uir", 3);
+        if (!d || !uisim::PanelShown(d)) return false;
+        duringDialog = Val(Panel(3), 6 + 16 + 2);
+        return true;
+    });
+    Acknowledge();
+    Run();
+    EXPECT_NEAR(board3Before, b3->Position(), 8);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].title.rfind("ERREUR KOR ", 0), 0u);
+    // Board 3 was not read after board 1 failed, the panel closed after the dialog.
+    EXPECT_EQ(duringDialog, -123);
+    EXPECT_EQ(Panel(3), 0);
+}
+
+}  // namespace
