@@ -265,4 +265,121 @@ TEST_F(ArmPanel, AnErrorDuringARefreshKeepsTheValuesShowsTheErrorAndCloses) {
     EXPECT_EQ(Panel(3), 0);
 }
 
+// ---- Motion panels, opened on their own.
+
+TEST_F(ArmPanel, TheRampPanelStartsTheRampOnTheFullOrderSetOnly) {
+    for (int generation : {0, 1}) {
+        SCOPED_TRACE(generation);
+        ResetLinkState();
+        StartTwoBoards(generation);
+        sim_.ClearWire();
+        user->Enter(kFenBras, 10, 3, 200.0).Enter(kFenBras, 10, 4, 0.0).Enter(kFenBras, 10, 5, 0.5);
+        user->Press(kFenBras, 10, 6);
+        KorBrasEnvoyerRampe(3);
+        EXPECT_TRUE(user->ScriptDone());
+        EXPECT_EQ(Panel(10), 0);
+        const auto w = Wire(4);
+        ASSERT_FALSE(w.empty());
+        EXPECT_EQ(w.back() == 'X', generation == 0);
+        EXPECT_EQ(b3->RampsReceived(), 1);
+        EXPECT_TRUE(b3->RampRunning());
+        // 200 points per second for half a second.
+        EXPECT_NEAR(KorProchainePositionAxe(3) - b3->SetPoint(), 100, 2);
+    }
+}
+
+TEST_F(ArmPanel, TheRampPanelOfAnAxisThatCannotMoveIsDimmed) {
+    StartTwoBoards();
+    std::vector<int> dimmed;
+    std::string name;
+    Until(10);
+    Look("read", [&] {
+        for (int c : {3, 4, 5, 6, 8, 9}) dimmed.push_back(Attr(Panel(10), c, ATTR_DIMMED));
+        GetCtrlVal(Panel(10), 7, &name);
+    });
+    user->Press(kFenBras, 10, 2);
+    KorBrasEnvoyerRampe(2);
+    EXPECT_EQ(name, "Coude");
+    EXPECT_EQ(dimmed, std::vector<int>(6, 1));
+}
+
+TEST_F(ArmPanel, TheMotorPanelDrivesOnlyWithPowerAndLeavesTheMotorAtZero) {
+    StartTwoBoards();
+    std::string title;
+    int typed = 0, whileOff = 0, current = -1, afterOn = 0, poweredOff = 1;
+    Until(8);
+    Look("title", [&] { GetPanelAttribute(Panel(8), ATTR_TITLE, &title); });
+    user->Enter(kFenBras, 8, 5, 300.0);
+    Look("typed", [&] { typed = b3->OpenLoopCommand(); });
+    user->Enter(kFenBras, 8, 4, 0.0);
+    user->Enter(kFenBras, 8, 5, 100.0);
+    Look("power off", [&] {
+        whileOff = b3->OpenLoopCommand();
+        poweredOff = b3->Powered();
+        SetCtrlVal(Panel(8), 6, -1);
+    });
+    user->Press(kFenBras, 8, 2);   // zero: still no order, the current is read again
+    Look("current", [&] { current = Val(Panel(8), 6); });
+    user->Enter(kFenBras, 8, 5, 80.0).Enter(kFenBras, 8, 4, 1.0);
+    Look("power on", [&] { afterOn = b3->OpenLoopCommand(); });
+    user->Press(kFenBras, 8, 3);
+    KorBrasCommanderMoteur(3);
+    EXPECT_TRUE(user->ScriptDone());
+    EXPECT_EQ(title, "COMMANDER MOTEUR Axe 3 : ");
+    EXPECT_EQ(typed, 255);   // 300 held to the command's range
+    EXPECT_EQ(poweredOff, 0);
+    EXPECT_EQ(whileOff, 255);
+    EXPECT_GE(current, 0);
+    EXPECT_EQ(afterOn, 80);
+    EXPECT_TRUE(b3->Powered());
+    EXPECT_EQ(b3->OpenLoopCommand(), 0);
+    EXPECT_EQ(Panel(8), 0);
+}
+
+TEST_F(ArmPanel, TwoQuickJogClicksAddUp) {
+    StartTwoBoards();
+    const int start = KorProchainePositionAxe(1);
+    std::vector<int> dimmed;
+    int planned = 0;
+    Until(7);
+    Look("absent board", [&] {
+        for (int c : {23, 24, 25, 6, 7}) dimmed.push_back(Attr(Panel(7), c, ATTR_DIMMED));
+    });
+    user->Enter(kFenBras, 7, 44, 100.0).Press(kFenBras, 7, 4).Press(kFenBras, 7, 4).Wait(2);
+    Look("planned", [&] { planned = Val(Panel(7), 21); });
+    user->Press(kFenBras, 7, 5).Press(kFenBras, 7, 2);
+    KorBrasPilotageManu(0, -1, -1, 100);
+    EXPECT_TRUE(user->ScriptDone());
+    EXPECT_EQ(dimmed, std::vector<int>(5, 1));
+    EXPECT_EQ(planned, start + 200);
+    EXPECT_EQ(KorProchainePositionAxe(1), start + 100);
+    EXPECT_EQ(Panel(7), 0);
+}
+
+TEST_F(ArmPanel, ThePositioningPanelSendsDesiredPositionsWithinTheSoftLimits) {
+    StartTwoBoards();
+    const int start1 = KorProchainePositionAxe(1);
+    const int start3 = KorProchainePositionAxe(3);
+    int absentDimmed = 0, absentTarget = -1, min1 = 0, max1 = 0, target3 = 0;
+    Until(9);
+    Look("read", [&] {
+        absentDimmed = Attr(Panel(9), 4, ATTR_DIMMED) + Attr(Panel(9), 17, ATTR_DIMMED) + Attr(Panel(9), 18, ATTR_DIMMED);
+        absentTarget = Val(Panel(9), 4);
+        GetCtrlAttribute(Panel(9), 3, ATTR_MIN_VALUE, &min1);
+        GetCtrlAttribute(Panel(9), 3, ATTR_MAX_VALUE, &max1);
+        target3 = Val(Panel(9), 5);
+    });
+    user->Enter(kFenBras, 9, 3, start1 + 40.0).Press(kFenBras, 9, 11);
+    KorBrasDeplacer();
+    EXPECT_TRUE(user->ScriptDone());
+    EXPECT_EQ(absentDimmed, 3);
+    EXPECT_EQ(absentTarget, 0);
+    EXPECT_EQ(min1, 5);
+    EXPECT_EQ(max1, 4085);
+    EXPECT_EQ(target3, start3);
+    EXPECT_EQ(b1->SetPoint(), start1 + 40);
+    EXPECT_EQ(b3->SetPoint(), start3);
+    EXPECT_EQ(KorProchainePositionAxe(1), start1 + 40);
+}
+
 }  // namespace
