@@ -106,6 +106,7 @@ int KorReponse24(int board) {
 
 void KorRazOrdres() {
     RsRazLiaison();
+    CanRazModule();
     TypeComG = 0;
     KorErreurG = 0;
     std::memset(BufferReceptionG, 0, sizeof BufferReceptionG);
