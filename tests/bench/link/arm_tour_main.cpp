@@ -1,0 +1,88 @@
+// arm_tour <panel folder> <output folder> <work folder>: a person in front of
+// the arm test panel on the simulated bench (run under kordax-sim with boards
+// 1 and 3 on COM2 and COM4), in real windows: the arm panel with its live
+// positions, the board information panel, then the jog panel where board 1
+// is sent 100 points up. Each window is saved as a picture. Exits 0 when
+// board 1's plan moved by the step.
+
+#include <cstdio>
+#include <string>
+
+#include "bench/link/arm_test_panel.h"
+#include "bench/link/board_dialogs.h"
+#include "bench/link/board_ops.h"
+#include "bench/link/board_table.h"
+#include "bench/link/order_layer.h"
+#include "support/bench/tour.h"
+
+namespace {
+
+const char* const kConf = "BrasTour.kdxcnf";
+
+void Carte(int n, int port, const char* nom) {
+    KorCarte c = KorG.carte(n);
+    c.setNom(nom);
+    c.setPort(port);
+    c.setPresent(1);
+    c.setPtsParRadian(2470);
+    c.setTypeCapteur(1);
+    c.setAsservi(1);
+    c.setParam1(2);
+    c.setKp(150);
+    c.setCourantMax(6);
+    c.setVitesseMax(3705);
+    c.setAccelMax(19019);
+    c.setButeeBasse(5);
+    c.setButeeHaute(4085);
+    c.setTolerance16(431);
+    c.setTolerance8(43);
+    c.setButeesActives(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!testsupport::StartTour(argc, argv, "arm_tour")) return 2;
+    const std::string out = argv[2];
+    testsupport::ScriptedUser user;
+    user.SetWatchdog(4000000, 60.0);
+
+    KorRazTable();
+    KorG.setGeneration(1);
+    Carte(1, 2, "Epaule");
+    Carte(3, 4, "Poignet");
+    KorSauverConf(kConf);
+    if (KorBrasInitCartes(kLiaisonRs232, kConf) != 0) {
+        std::fprintf(stderr, "the boards did not start\n");
+        return 1;
+    }
+    const int depart = KorProchainePositionAxe(1);
+
+    bool failed = false;
+    auto save = [&](int number, const std::string& file) {
+        testsupport::SaveWhenReady(user, out + "/" + file, [=] { return testsupport::ShownPanel("FenBras.uir", number); },
+                                   failed);
+    };
+    user.FireTimers();
+    save(4, "arm_panel.png");
+    user.ChooseMenuItem("FenBras.uir", 4, 23);
+    save(3, "arm_info.png");
+    user.Press("FenBras.uir", 3, 4);
+    user.ChooseMenuItem("FenBras.uir", 4, 29);
+    user.Enter("FenBras.uir", 7, 44, 100);
+    user.Press("FenBras.uir", 7, 4);
+    save(7, "arm_jog.png");
+    user.Press("FenBras.uir", 7, 2);
+    user.ChooseMenuItem("FenBras.uir", 4, 30).AnswerConfirm(true);
+
+    try {
+        KorBrasMenu(0, kLiaisonRs232, kConf);
+    } catch (const testsupport::ScriptFailure& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    const int fin = KorProchainePositionAxe(1);
+    KorQuitter();
+    std::printf("board 1 planned: %d -> %d\n", depart, fin);
+    return !failed && fin == depart + 100 ? 0 : 1;
+}
