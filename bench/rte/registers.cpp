@@ -7,9 +7,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -102,9 +105,89 @@ private:
     bool said_ = false;
 };
 
+class SocketProvider final : public RegisterProvider {
+public:
+    explicit SocketProvider(std::string path) : path_(std::move(path)) {}
+    ~SocketProvider() override {
+        if (fd_ >= 0) close(fd_);
+    }
+    void OutPort(unsigned port, std::uint8_t value) override { Ask('o', port, value); }
+    std::uint8_t InPort(unsigned port) override { return Ask('i', port, 0); }
+    void WriteMemory(std::uint32_t address, std::uint8_t value) override { Ask('w', address, value); }
+    std::uint8_t ReadMemory(std::uint32_t address) override { return Ask('r', address, 0); }
+
+private:
+    std::uint8_t Ask(char kind, std::uint32_t address, std::uint8_t value) {
+        if (!Connect()) return 0xFF;
+        const std::uint8_t request[6] = {static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(address),
+                                         static_cast<std::uint8_t>(address >> 8),
+                                         static_cast<std::uint8_t>(address >> 16),
+                                         static_cast<std::uint8_t>(address >> 24), value};
+        std::uint8_t answer = 0xFF;
+        if (!WriteAll(request, sizeof request) || !ReadAll(&answer, 1)) {
+            Fail(std::strerror(errno ? errno : EPIPE));
+            return 0xFF;
+        }
+        return answer;
+    }
+    bool Connect() {
+        if (fd_ >= 0) return true;
+        if (failed_) return false;
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (path_.size() >= sizeof addr.sun_path) {
+            Fail(std::strerror(ENAMETOOLONG));
+            return false;
+        }
+        std::memcpy(addr.sun_path, path_.c_str(), path_.size() + 1);
+        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd_ < 0 || connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            Fail(std::strerror(errno));
+            return false;
+        }
+        return true;
+    }
+    bool WriteAll(const std::uint8_t* p, std::size_t n) {
+        while (n > 0) {
+            const ssize_t w = send(fd_, p, n, MSG_NOSIGNAL);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            p += w;
+            n -= static_cast<std::size_t>(w);
+        }
+        return true;
+    }
+    bool ReadAll(std::uint8_t* p, std::size_t n) {
+        errno = 0;
+        while (n > 0) {
+            const ssize_t r = recv(fd_, p, n, 0);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return false;
+            p += r;
+            n -= static_cast<std::size_t>(r);
+        }
+        return true;
+    }
+    // The card is gone for good: said once, then every read is 0xFF.
+    void Fail(const char* reason) {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+        failed_ = true;
+        std::fprintf(stderr, "Kordax: carte CAN inaccessible (%s) : %s\n", path_.c_str(), reason);
+    }
+
+    std::string path_;
+    int fd_ = -1;
+    bool failed_ = false;
+};
+
 RegisterProvider* g_provider = nullptr;
 
 }  // namespace
+
+std::unique_ptr<RegisterProvider> SocketRegisterProvider(const std::string& path) {
+    return std::make_unique<SocketProvider>(path);
+}
 
 RegisterProvider& IsaRegisterProvider() {
     static IsaProvider provider;
@@ -117,8 +200,13 @@ RegisterProvider* CurrentRegisterProvider() {
     if (g_provider) return g_provider;
     // The real card is touched only when asked by name.
     const char* v = std::getenv("KORDAX_CAN");
-    if (v && std::string(v) == "isa") return &IsaRegisterProvider();
-    return nullptr;
+    if (!v || !*v) return nullptr;
+    if (std::string(v) == "isa") return &IsaRegisterProvider();
+    // One connection per socket named, kept for the life of the program.
+    static std::map<std::string, std::unique_ptr<RegisterProvider>> sockets;
+    auto& p = sockets[v];
+    if (!p) p = SocketRegisterProvider(v);
+    return p.get();
 }
 
 }  // namespace rte

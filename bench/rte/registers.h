@@ -1,11 +1,18 @@
 #pragma once
 // The engine's port and physical-memory access, through which the program
 // reaches the CAN card's controller. A RegisterProvider stands behind it: the
-// simulated card in tests, the real ISA card only when KORDAX_CAN=isa asks for
-// it. Without a provider nothing is touched and every read gives 0xFF, as an
-// empty ISA bus does.
+// simulated card in tests; KORDAX_CAN=isa the real ISA card; any other
+// non-empty KORDAX_CAN a Unix-domain socket where a simulator serves the card,
+// one request per access. Without a provider nothing is touched and every
+// read gives 0xFF, as an empty ISA bus does.
+//
+// The socket's request is 6 bytes: the kind ('o' port write, 'i' port read,
+// 'w' memory write, 'r' memory read), the address on 4 bytes low byte first,
+// the value (0 for reads); the answer is one byte, the value read or written.
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace rte {
 
@@ -23,8 +30,14 @@ public:
 // the system's reason once on standard error, then reads give 0xFF.
 RegisterProvider& IsaRegisterProvider();
 
+// The card served on a Unix-domain socket; connects at the first access. A
+// failure prints the system's reason once on standard error, then reads give
+// 0xFF.
+std::unique_ptr<RegisterProvider> SocketRegisterProvider(const std::string& path);
+
 // Replaces the provider of later accesses; nullptr goes back to the one the
-// environment names (KORDAX_CAN=isa: the ISA card; otherwise none).
+// environment names (KORDAX_CAN: unset or empty none, "isa" the ISA card,
+// else a socket path).
 void SetRegisterProvider(RegisterProvider* provider);
 // The provider in use, or nullptr when there is none.
 RegisterProvider* CurrentRegisterProvider();

@@ -19,6 +19,9 @@
 #include "bench/rte/clock.h"
 #include "bench/rte/registers.h"
 #include "bench/sim/can_bus.h"
+#include "bench/sim/can_socket_server.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -361,6 +364,42 @@ TEST_F(CanLink, PlannerRandomMovesEndWhereThePlanSaysOnBothGenerations) {
             EXPECT_FALSE(b1->RampRunning());
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The card served by the simulator on a socket, on the system clock.
+TEST(CanLinkSocket, TheLinkWorksThroughTheSocketOneRequestPerAccess) {
+    KorRazOrdres();
+    KorRazTable();
+    sim::CanBus bus;
+    sim::SimCanCard card(bus, 0);
+    sim::CanSocketServer server(card);
+    const std::string path = "/tmp/kordax-can-test-" + std::to_string(getpid());
+    std::string error;
+    ASSERT_TRUE(server.Start(path, error)) << error;
+    setenv("KORDAX_CAN", path.c_str(), 1);
+    rte::SetRegisterProvider(nullptr);
+
+    KorCarte c = KorG.carte(2);
+    c.setPresent(1);
+    sim::SimBoard& b = bus.AddBoard(2, 0);
+    EXPECT_EQ(KorInitCom(kLiaisonCan), 0);
+    const long before = server.Requests();
+    const auto accesses = card.Accesses().size();
+    KorQuestion(2, 'B', 6);
+    EXPECT_EQ(KorErreurG, 0);
+    EXPECT_EQ(BufferReceptionG[2][6], 'B');
+    EXPECT_EQ(static_cast<int>(BufferReceptionG[2][4] | BufferReceptionG[2][5] << 8), b.Position());
+    // An I/O register access takes two requests: the index, then the data.
+    EXPECT_EQ(server.Requests() - before, 2 * static_cast<long>(card.Accesses().size() - accesses));
+
+    server.Stop();
+    unsetenv("KORDAX_CAN");
+    KorRazOrdres();
+    KorRazTable();
 }
 
 }  // namespace

@@ -49,11 +49,12 @@ protected:
 };
 
 TEST_F(RegistersTest, WithoutACardEveryReadIsFFAndWritesGoNowhere) {
-    // Any name other than "isa" must leave the ports and memory alone.
-    for (const char* name : {"", "sim", "ISA", "isa "}) {
+    // No name, or a socket nobody serves: any name but "isa" leaves the ports
+    // and memory alone.
+    for (const char* name : {"", "/nonexistent/kordax-can", "ISA", "isa "}) {
         SCOPED_TRACE(name);
         setenv("KORDAX_CAN", name, 1);
-        EXPECT_EQ(rte::CurrentRegisterProvider(), nullptr);
+        if (!*name) EXPECT_EQ(rte::CurrentRegisterProvider(), nullptr);
         EXPECT_EQ(CVI_outp(0x1000, 0x43), 0x43);
         EXPECT_EQ(CVI_inp(0x1002), 0xFF);
         std::uint8_t bytes[3] = {1, 2, 3};
