@@ -2,7 +2,8 @@
 // stopped (SIGINT, SIGTERM, SIGHUP) or for the life of one command started
 // with the ports in its environment (KORDAX_COM<n>). A stop signal is passed
 // on to the command, and the boards are served until it has ended, so that
-// its exit orders still reach them.
+// its exit orders still reach them. With --can the boards are on a simulated
+// CAN bus instead, and the card is served on a socket named by KORDAX_CAN.
 
 #include <signal.h>
 #include <spawn.h>
@@ -20,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/sim/can_bus.h"
+#include "bench/sim/can_socket_server.h"
 #include "bench/sim/pty_bench.h"
 #include "bench/sim/sim_options.h"
 
@@ -133,6 +136,41 @@ bool WriteOrderLog(const std::string& file, const sim::PtyBench& bench, const si
     return static_cast<bool>(out);
 }
 
+int ServeCan(const sim::SimOptions& options, const sigset_t& signals) {
+    sim::CanBus bus;
+    for (const auto& b : options.boards) {
+        sim::SimBoard& board = bus.AddBoard(b.board, b.generation);
+        board.Arm().SetLoad(options.load);
+        board.Arm().SetVerticalPlane(!options.horizontal);
+    }
+    sim::SimCanCard card(bus, options.canSelector);
+    sim::CanSocketServer server(card);
+    const std::string path = "/tmp/kordax-can-" + std::to_string(getpid()) + ".sock";
+    std::string error;
+    if (!server.Start(path, error)) {
+        std::fprintf(stderr, "kordax-sim: cannot serve the CAN card on %s: %s\n", path.c_str(), error.c_str());
+        return 1;
+    }
+    for (const auto& b : options.boards)
+        std::printf("board %d generation %d on the CAN bus\n", b.board, b.generation);
+    std::printf("KORDAX_CAN=%s\n", path.c_str());
+    std::fflush(stdout);
+
+    int status = 0;
+    if (!options.command.empty()) {
+        std::vector<std::string> env;
+        for (char** e = environ; e && *e; ++e)
+            if (std::strncmp(*e, "KORDAX_CAN=", 11) != 0) env.push_back(*e);
+        env.push_back("KORDAX_CAN=" + path);
+        status = RunCommand(options.command, env, signals);
+    } else {
+        int sig = 0;
+        sigwait(&signals, &sig);
+    }
+    server.Stop();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +189,8 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    if (options->can) return ServeCan(*options, signals);
 
     sim::PtyBench bench(options->paced);
     std::map<int, std::string> devices;

@@ -33,7 +33,7 @@ bool ParseBoard(const std::string& text, SimBoardSpec& spec) {
 
 const char* SimUsage() {
     return "usage: kordax-sim [--board BOARD:COMPORT[:GENERATION]]... [--paced] [--load N] "
-           "[--horizontal] [--log FILE] [-- COMMAND ARGS...]";
+           "[--horizontal] [--log FILE] [--can [--can-selector N]] [-- COMMAND ARGS...]";
 }
 
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
@@ -59,6 +59,14 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.log = args[++i];
+        } else if (a == "--can") {
+            o.can = true;
+        } else if (a == "--can-selector") {
+            if (i + 1 >= args.size() || !ToInt(args[i + 1], o.canSelector) || o.canSelector < 0) {
+                error = "--can-selector takes a card selector (0-5 ports, 10-13 memory)";
+                return std::nullopt;
+            }
+            ++i;
         } else if (a == "--load") {
             if (i + 1 >= args.size() || !ToInt(args[i + 1], o.load) || o.load < 0 || o.load > 3) {
                 error = "--load takes 0 to 3 masses";
@@ -81,6 +89,10 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             error = "unknown argument: " + a;
             return std::nullopt;
         }
+    }
+    if (o.can && !o.log.empty()) {
+        error = "--log records the serial lines, not the CAN bus";
+        return std::nullopt;
     }
     if (o.boards.empty()) o.boards.push_back(SimBoardSpec{});
     return o;

@@ -1,7 +1,10 @@
 #pragma once
 // The command line of the simulator program:
 //   kordax-sim [--board BOARD:COMPORT[:GENERATION]]... [--paced] [--load N]
-//              [--horizontal] [--log FILE] [-- COMMAND ARGS...]
+//              [--horizontal] [--log FILE] [--can [--can-selector N]]
+//              [-- COMMAND ARGS...]
+// With --can the boards hang on a simulated CAN bus (their COM ports are not
+// used) and the card is served on a Unix-domain socket named by KORDAX_CAN.
 
 #include <optional>
 #include <string>
@@ -21,6 +24,8 @@ struct SimOptions {
     int load = 0;             // masses on every arm, 0 to 3
     bool horizontal = false;  // arms swing in a horizontal plane
     std::string log;          // file that receives the orders each board took, at the end
+    bool can = false;
+    int canSelector = 0;      // the card's address as the board table selects it
     std::vector<std::string> command;  // run with the ports set, then stop
 };
 

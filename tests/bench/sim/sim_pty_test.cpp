@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/rte/clock.h"
+#include "bench/rte/registers.h"
 #include "bench/rte/rs232.h"
 #include "bench/sim/pty_bench.h"
 #include "bench/sim/sim_options.h"
@@ -198,11 +199,19 @@ TEST(simOptions, CommandLines) {
     EXPECT_TRUE(o->paced);
     EXPECT_EQ(o->load, 2);
     EXPECT_EQ(o->command, (std::vector<std::string>{"prog", "--paced"}));
+    EXPECT_FALSE(o->can);
+
+    o = sim::ParseSimOptions({"--can", "--can-selector", "12", "--board", "3:2:0"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->can);
+    EXPECT_EQ(o->canSelector, 12);
+    EXPECT_EQ(o->boards[0].board, 3);
 
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
              {"--board"}, {"--board", "1"}, {"--board", "9:2"}, {"--board", "1:2:3"}, {"--board", "1:2x"},
              {"--board", "1:2", "--board", "1:3"}, {"--board", "1:2", "--board", "2:2"}, {"--load", "4"},
-             {"--load"}, {"--frobnicate"}, {"--"}}) {
+             {"--load"}, {"--frobnicate"}, {"--"}, {"--can-selector"}, {"--can-selector", "-1"},
+             {"--can", "--log", "orders.txt"}}) {
         EXPECT_FALSE(sim::ParseSimOptions(bad, error)) << bad.front();
         EXPECT_FALSE(error.empty());
     }
@@ -274,6 +283,35 @@ TEST(simProgram, RunsACommandWithThePortsInItsEnvironment) {
     EXPECT_EQ(RunSim({"--load", "7"}, out), 2);
     out.clear();
     EXPECT_EQ(RunSim({"--", "/nonexistent/program"}, out), 127);
+}
+
+TEST(simProgram, ServesTheCanCardOnItsSocket) {
+    testsupport::Process sim = StartSim({"--can", "--can-selector", "12", "--board", "3:2:0"});
+    ASSERT_GT(sim.pid(), 0);
+    sim.WaitUntil([](const std::string& o) {
+        const size_t at = o.find("KORDAX_CAN=");
+        return at != std::string::npos && o.find('\n', at) != std::string::npos;
+    });
+    const std::string out = sim.output();
+    EXPECT_NE(out.find("board 3 generation 0 on the CAN bus"), std::string::npos) << out;
+    const size_t at = out.find("KORDAX_CAN=");
+    ASSERT_NE(at, std::string::npos);
+    std::string path = out.substr(at + 11);
+    path = path.substr(0, path.find('\n'));
+    setenv("KORDAX_CAN", path.c_str(), 1);
+    rte::SetRegisterProvider(nullptr);
+    // A memory card at 0xD0000: reset, then the controller's reset values.
+    const std::uint8_t zero = 0, one = 1;
+    WriteToPhysicalMemory(0xD0100, &zero, 1);
+    WriteToPhysicalMemory(0xD0100, &one, 1);
+    std::uint8_t v[3] = {};
+    ReadFromPhysicalMemory(0xD0000, v, 3);
+    EXPECT_EQ(v[0], 0x01);
+    EXPECT_EQ(v[2], 0x61);
+    EXPECT_EQ(CVI_inp(0x282), 0xFF);  // no I/O ports on this card
+    unsetenv("KORDAX_CAN");
+    kill(sim.pid(), SIGTERM);
+    EXPECT_EQ(ExitStatus(sim), 0);
 }
 
 }  // namespace
