@@ -7,13 +7,27 @@
 #include "bench/app/response_window.h"
 #include "bench/link/arm_test_panel.h"
 #include "bench/link/board_dialogs.h"
+#include "bench/link/board_ops.h"
 #include "bench/link/order_layer.h"
 #include "bench/rte/folders.h"
 #include "bench/rte/startup.h"
+#include "bench/rte/ui/termination_watch.h"
 #include "bench/rte/ui/userint.h"
+
+namespace {
+
+// Ctrl-C or a stop from the session: the axes stop and the link closes.
+void FinSurDemande() {
+    KorStopper(0);
+    KorCouperPuissance(0);
+    KorQuitter();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (!InitCVIRTE(0, argv, 0)) return -1;
+    rte::ui::EndOnStopRequests(FinSurDemande);
     int liaison = kLiaisonRs232;
     std::string fichier = "BrasMenu.kdxcnf";
     for (int i = 1; i < argc; ++i) {

@@ -382,4 +382,25 @@ TEST_F(ArmPanel, ThePositioningPanelSendsDesiredPositionsWithinTheSoftLimits) {
     EXPECT_EQ(KorProchainePositionAxe(1), start1 + 40);
 }
 
+TEST_F(ArmPanel, TheEncoderPanelRunsItsBoardsFromTheBottomUp) {
+    StartTwoBoards(0);
+    std::vector<std::string> names;
+    std::vector<int> dimmed;
+    Until(5);
+    Look("read", [&] {
+        for (int c : {17, 15, 13, 2}) {
+            std::string nom;
+            GetCtrlVal(Panel(5), c, &nom);
+            names.push_back(nom);
+        }
+        for (int c : {18, 16, 14, 3}) dimmed.push_back(Attr(Panel(5), c, ATTR_DIMMED));
+    });
+    user->Press(kFenBras, 5, 4);
+    KorBrasLireCodeurs();
+    EXPECT_TRUE(user->ScriptDone());
+    EXPECT_EQ(names, (std::vector<std::string>{"Axe 1", "Coude", "Axe 3", ""}));
+    EXPECT_EQ(dimmed, (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_EQ(Panel(5), 0);
+}
+
 }  // namespace
