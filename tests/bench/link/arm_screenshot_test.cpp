@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
@@ -21,18 +22,23 @@ using testsupport::ScreenPicture;
 
 constexpr int kBanner = 0x1f3b63;
 
-TEST(ArmScreenshot, APersonSeesPresentAxesLiveAndAbsentOnesDimmed) {
+// Runs the tour under kordax-sim with the given link options and checks
+// its pictures.
+void TourAndPictures(const std::vector<std::string>& link, const std::string& out) {
     const std::string xvfb = FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string out = KDX_SCREENSHOT_DIR;
     std::filesystem::create_directories(out);
     char work[] = "/tmp/kdx-arm-XXXXXX";
     ASSERT_NE(mkdtemp(work), nullptr);
     const char* pictures[] = {"arm_panel.png", "arm_info.png", "arm_jog.png"};
     for (const char* f : pictures) std::filesystem::remove(out + "/" + f);
 
-    const int status = RunUnderXvfb(
-        xvfb, {KDX_SIM, "--board", "1:2", "--board", "3:4", "--", KDX_ARM_TOUR, KDX_PANELS_DIR, out, work});
+    std::vector<std::string> command = {KDX_SIM};
+    command.insert(command.end(), link.begin(), link.end());
+    for (const char* a : {"--board", "1:2", "--board", "3:4", "--", KDX_ARM_TOUR, KDX_PANELS_DIR}) command.push_back(a);
+    command.push_back(out);
+    command.push_back(work);
+    const int status = RunUnderXvfb(xvfb, command);
     std::filesystem::remove_all(work);
     ASSERT_EQ(status, 0);
     for (const char* f : pictures) {
@@ -70,6 +76,15 @@ TEST(ArmScreenshot, APersonSeesPresentAxesLiveAndAbsentOnesDimmed) {
     EXPECT_GE(jog.TextContrast(Box{152, 74, 106, 24}), 4.5);
     EXPECT_GE(jog.Ink(Box{152, 74, 106, 24}), 30);
     EXPECT_LT(jog.TextContrast(Box{402, 110, 40, 24}), jog.TextContrast(Box{402, 74, 40, 24}));
+}
+
+
+TEST(ArmScreenshot, OverRs232APersonSeesPresentAxesLiveAndAbsentOnesDimmed) {
+    TourAndPictures({}, KDX_SCREENSHOT_DIR);
+}
+
+TEST(ArmScreenshot, OverTheSimulatedCanBusTheSame) {
+    TourAndPictures({"--can"}, std::string(KDX_SCREENSHOT_DIR) + "/can");
 }
 
 }  // namespace

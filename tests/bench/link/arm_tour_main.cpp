@@ -1,11 +1,13 @@
 // arm_tour <panel folder> <output folder> <work folder>: a person in front of
 // the arm test panel on the simulated bench (run under kordax-sim with boards
-// 1 and 3 on COM2 and COM4), in real windows: the arm panel with its live
+// 1 and 3 on COM2 and COM4, or on its CAN bus when it serves a card), in
+// real windows: the arm panel with its live
 // positions, the board information panel, then the jog panel where board 1
 // is sent 100 points up. Each window is saved as a picture. Exits 0 when
 // board 1's plan moved by the step.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "bench/link/arm_test_panel.h"
@@ -52,7 +54,8 @@ int main(int argc, char** argv) {
     Carte(1, 2, "Epaule");
     Carte(3, 4, "Poignet");
     KorSauverConf(kConf);
-    if (KorBrasInitCartes(kLiaisonRs232, kConf) != 0) {
+    const int liaison = std::getenv("KORDAX_CAN") ? kLiaisonCan : kLiaisonRs232;
+    if (KorBrasInitCartes(liaison, kConf) != 0) {
         std::fprintf(stderr, "the boards did not start\n");
         return 1;
     }
@@ -76,7 +79,7 @@ int main(int argc, char** argv) {
     user.ChooseMenuItem("FenBras.uir", 4, 30).AnswerConfirm(true);
 
     try {
-        KorBrasMenu(0, kLiaisonRs232, kConf);
+        KorBrasMenu(0, liaison, kConf);
     } catch (const testsupport::ScriptFailure& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
