@@ -403,4 +403,50 @@ TEST_F(ArmPanel, TheEncoderPanelRunsItsBoardsFromTheBottomUp) {
     EXPECT_EQ(Panel(5), 0);
 }
 
+TEST_F(ArmPanel, AnErrorInTheJogPanelIsShownThenItClosesAndTheTimerRunsAgain) {
+    StartTwoBoards();
+    Until(7);
+    user->Do("board 3 fails", [&] {
+        b3->RaiseError('f');
+        return true;
+    });
+    Acknowledge();
+    KorBrasPilotageManu(0, -1, -1, 100);
+    EXPECT_TRUE(user->ScriptDone());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].title.rfind("ERREUR KOR ", 0), 0u);
+    EXPECT_EQ(Panel(7), 0);
+    // Suspended once, resumed once: a timer of another panel ticks again.
+    int ticks = 0;
+    rte::ui::RegisterCallback("MinuterieTick", [&](int, int, int event, void*, int, int) {
+        if (event == EVENT_TIMER_TICK) ++ticks;
+        return 0;
+    });
+    rte::ui::SetPanelDirectory(KDX_LINK_TEST_PANELS);
+    const int p = LoadPanel(0, "Minuterie.uir", 1);
+    ASSERT_GT(p, 0);
+    DisplayPanel(p);
+    user->FireTimers();
+    int ev = 0, ctl = 0;
+    for (int i = 0; i < 50 && ticks == 0; ++i) GetUserEvent(0, &ev, &ctl);
+    EXPECT_TRUE(user->ScriptDone());
+    EXPECT_GT(ticks, 0);
+    DiscardPanel(p);
+    rte::ui::RegisterCallback("MinuterieTick", [](int, int, int, void*, int, int) { return 0; });
+}
+
+TEST_F(ArmPanel, ThePositioningPanelMovesEveryAxisToItsTarget) {
+    StartTwoBoards();
+    const int start1 = KorProchainePositionAxe(1);
+    const int start3 = KorProchainePositionAxe(3);
+    user->Enter(kFenBras, 9, 3, start1 + 300.0).Enter(kFenBras, 9, 5, start3 - 200.0).Press(kFenBras, 9, 12);
+    KorBrasDeplacer();
+    EXPECT_TRUE(user->ScriptDone());
+    EXPECT_EQ(KorProchainePositionAxe(1), start1 + 300);
+    EXPECT_EQ(KorProchainePositionAxe(3), start3 - 200);
+    EXPECT_GT(b1->RampsReceived(), 0);
+    EXPECT_GT(b3->RampsReceived(), 0);
+    EXPECT_EQ(Panel(9), 0);
+}
+
 }  // namespace
