@@ -78,11 +78,11 @@ int main(int argc, char** argv) {
     }
     std::printf("%d exchanges each, one generation-1 board; CAN bit rate %.0f kbit/s\n", count,
                 sim::kCanCrystalHz / 32 / 1000);
-    const auto accesses0 = card.Accesses().size();
+    const long accesses0 = card.AccessCount();
     const long requests0 = server.Requests();
     const double can = Time("\"B\" over CAN through the socket", count, [] { KorQuestion(1, 'B', 5); });
     std::printf("per exchange: %.1f register accesses, %.1f socket requests\n",
-                double(card.Accesses().size() - accesses0) / count, double(server.Requests() - requests0) / count);
+                double(card.AccessCount() - accesses0) / count, double(server.Requests() - requests0) / count);
     if (KorErreurG != 0) {
         std::fprintf(stderr, "error %d latched on CAN\n", KorErreurG);
         return 1;

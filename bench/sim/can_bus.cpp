@@ -249,11 +249,11 @@ void CanBus::AdvanceTo(double seconds) {
         if (f.object) {
             controllerSending_ = false;
             controller_.TransmissionDone(f.object);
-            hostFrames_.push_back(f.frame);
+            if (keepFrames_) hostFrames_.push_back(f.frame);
             BoardsTake(f.frame, now_);
             Alarms(now_);
         } else {
-            boardFrames_.push_back(f.frame);
+            if (keepFrames_) boardFrames_.push_back(f.frame);
             controller_.Deliver(f.frame);
         }
         StartFrames();
@@ -270,6 +270,11 @@ void CanBus::AdvanceTo(double seconds) {
 SimCanCard::SimCanCard(CanBus& bus, int selector)
     : bus_(bus), memory_(CanSelectorIsMemory(selector)), base_(CanSelectorBase(selector)) {}
 
+void SimCanCard::Record(const Access& a) {
+    ++accessCount_;
+    if (keepAccesses_) accesses_.push_back(a);
+}
+
 void SimCanCard::Sync() { bus_.AdvanceTo(rte::CurrentClock().Now()); }
 
 void SimCanCard::OutPort(unsigned port, std::uint8_t value) {
@@ -279,7 +284,7 @@ void SimCanCard::OutPort(unsigned port, std::uint8_t value) {
     } else if (port == base_ + 2) {
         Sync();
         bus_.Controller().Write(index_, value);
-        accesses_.push_back(Access{true, index_, value});
+        Record(Access{true, index_, value});
         bus_.AdvanceTo(bus_.Now());  // a transmit request goes on the wire now
     } else if (port == base_ + 6) {
         bus_.ResetController();
@@ -293,7 +298,7 @@ std::uint8_t SimCanCard::InPort(unsigned port) {
     if (port != base_ + 2) return 0xFF;
     Sync();
     const std::uint8_t v = bus_.Controller().Read(index_);
-    accesses_.push_back(Access{false, index_, v});
+    Record(Access{false, index_, v});
     return v;
 }
 
@@ -303,7 +308,7 @@ void SimCanCard::WriteMemory(std::uint32_t address, std::uint8_t value) {
         const unsigned reg = address - base_;
         Sync();
         bus_.Controller().Write(reg, value);
-        accesses_.push_back(Access{true, reg, value});
+        Record(Access{true, reg, value});
         bus_.AdvanceTo(bus_.Now());
     } else if (address == base_ + 0x100 && value == 0) {
         bus_.ResetController();
@@ -316,7 +321,7 @@ std::uint8_t SimCanCard::ReadMemory(std::uint32_t address) {
     const unsigned reg = address - base_;
     Sync();
     const std::uint8_t v = bus_.Controller().Read(reg);
-    accesses_.push_back(Access{false, reg, v});
+    Record(Access{false, reg, v});
     return v;
 }
 

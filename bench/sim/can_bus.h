@@ -104,6 +104,8 @@ public:
     const std::vector<CanFrame>& HostFrames() const { return hostFrames_; }
     const std::vector<CanFrame>& BoardFrames() const { return boardFrames_; }
     void ClearFrames();
+    // A long-running server keeps no record (on by default).
+    void KeepFrames(bool keep) { keepFrames_ = keep; }
 
     // Runs the bus and the boards up to `seconds`.
     void AdvanceTo(double seconds);
@@ -129,6 +131,7 @@ private:
     double busFree_ = 0.0;
     double now_ = 0.0;
     std::vector<CanFrame> hostFrames_, boardFrames_;
+    bool keepFrames_ = true;
 };
 
 // The ISA card carrying the controller, set as the program's selector says
@@ -152,6 +155,9 @@ public:
     };
     const std::vector<Access>& Accesses() const { return accesses_; }
     void ClearAccesses() { accesses_.clear(); }
+    // A long-running server keeps no record (on by default); the count stays.
+    void KeepAccesses(bool keep) { keepAccesses_ = keep; }
+    long AccessCount() const { return accessCount_; }
     int Resets() const { return resets_; }
 
 private:
@@ -160,7 +166,10 @@ private:
     bool memory_;
     std::uint32_t base_;
     std::uint8_t index_ = 0;
+    void Record(const Access& a);
     std::vector<Access> accesses_;
+    bool keepAccesses_ = true;
+    long accessCount_ = 0;
     int resets_ = 0;
 };
 

@@ -143,7 +143,9 @@ int ServeCan(const sim::SimOptions& options, const sigset_t& signals) {
         board.Arm().SetLoad(options.load);
         board.Arm().SetVerticalPlane(!options.horizontal);
     }
+    bus.KeepFrames(false);
     sim::SimCanCard card(bus, options.canSelector);
+    card.KeepAccesses(false);
     sim::CanSocketServer server(card);
     const std::string path = "/tmp/kordax-can-" + std::to_string(getpid()) + ".sock";
     std::string error;
