@@ -142,7 +142,6 @@ CanBus::~CanBus() = default;
 SimBoard& CanBus::AddBoard(int number, int generation, const ArmParams& arm) {
     boards_.at(static_cast<std::size_t>(number)) = std::make_unique<SimBoard>(generation, arm);
     boards_[number]->AdvanceTo(now_);
-    alarmed_[number] = 0;
     return *boards_[number];
 }
 
@@ -151,7 +150,7 @@ SimBoard* CanBus::Board(int number) {
 }
 
 void CanBus::InjectFault(int board, CanFault fault, int count) {
-    for (int i = 0; i < count; ++i) faults_.at(static_cast<std::size_t>(board)).push_back(fault);
+    if (SimBoard* b = Board(board)) b->InjectFrameFault(fault, count);
 }
 
 void CanBus::ClearFrames() {
@@ -180,63 +179,16 @@ void CanBus::StartFrames() {
 }
 
 void CanBus::BoardsTake(const CanFrame& frame, double at) {
-    const int function = frame.id >> 8;
-    if (function != 3 && function != 4) return;
-    const int count = std::min<int>(frame.dlc, 8);
-    if (count < 1) return;
-    for (int n = 1; n <= 8; ++n) {
-        SimBoard* board = boards_[n].get();
-        const std::uint8_t bit = static_cast<std::uint8_t>(1u << (n - 1));
-        if (!board || !(frame.id & bit) || board->Silent()) continue;
-        const std::uint8_t letter = frame.data[0];
-        std::vector<std::uint8_t> params(frame.data.begin() + 1, frame.data.begin() + count);
-        if (letter == 'A' && board->Generation() == 1 && params.size() == 7)
-            params.insert(params.begin() + 4, (params[4] & 0x80) ? 0xFF : 0x00);
-        if (const int need = OrderParamCount(letter, board->Generation()); need >= 0)
-            params.resize(static_cast<std::size_t>(need), 0);
-        std::vector<std::uint8_t> out;
-        board->Receive(letter, at, out);
-        for (std::uint8_t b : params) board->Receive(b, at, out);
-        if (out.empty()) continue;
-
-        // The status byte gives way to the echo; errors go out as alarms.
-        out.back() = letter;
-        CanFrame answer;
-        answer.id = static_cast<std::uint16_t>(0x500 | bit);
-        answer.dlc = static_cast<std::uint8_t>(std::min<std::size_t>(out.size(), 8));
-        std::copy_n(out.begin(), answer.dlc, answer.data.begin());
-        int copies = 1;
-        if (!faults_[n].empty()) {
-            const CanFault fault = faults_[n].front();
-            faults_[n].erase(faults_[n].begin());
-            switch (fault) {
-                case CanFault::WrongLength:
-                    answer.dlc = static_cast<std::uint8_t>(answer.dlc > 1 ? answer.dlc - 1 : 2);
-                    break;
-                case CanFault::WrongEcho: answer.data[answer.dlc - 1] = static_cast<std::uint8_t>(letter ^ 0x01); break;
-                case CanFault::LostFrame: copies = 2; break;
-                case CanFault::LongDlc: answer.dlc = 12; break;
-            }
-        }
-        for (int i = 0; i < copies; ++i) Queue(at, answer, 0);
-    }
+    std::vector<CanFrame> answers;
+    for (int n = 1; n <= 8; ++n)
+        if (boards_[n]) boards_[n]->ReceiveFrame(n, frame, at, answers);
+    for (const CanFrame& f : answers) Queue(at, f, 0);
 }
 
 void CanBus::Alarms(double at) {
-    for (int n = 1; n <= 8; ++n) {
-        SimBoard* board = boards_[n].get();
-        if (!board) continue;
-        const char e = board->ErrorLetter();
-        if (e && e != alarmed_[n] && !board->Silent()) {
-            CanFrame alarm;
-            alarm.id = static_cast<std::uint16_t>(0x200 | (1u << (n - 1)));
-            alarm.dlc = 2;
-            alarm.data[0] = static_cast<std::uint8_t>(n);
-            alarm.data[1] = static_cast<std::uint8_t>(e);
-            Queue(at, alarm, 0);
-        }
-        alarmed_[n] = e;
-    }
+    for (int n = 1; n <= 8; ++n)
+        if (boards_[n])
+            if (auto alarm = boards_[n]->TakeAlarmFrame(n)) Queue(at, *alarm, 0);
 }
 
 void CanBus::AdvanceTo(double seconds) {

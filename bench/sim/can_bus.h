@@ -6,15 +6,7 @@
 // rte::FakeClock: every register access first brings the bus to the clock's
 // present, so frames take their time on the wire and a poll sees them land.
 //
-// Board firmware choices on CAN:
-// - An order frame (identifier 0x300 or 0x400 + board bits) is taken by
-//   every board whose bit is set; its data are the letter and parameters.
-// - The answer frame (0x500 + the board's bit) carries the answer's data
-//   bytes and then the order letter echoed, in place of the status byte.
-// - "A" carries 7 ramp bytes on both generations (speed on 3 bytes); a
-//   generation-1 board widens the speed with its sign.
-// - When a board raises an error it sends an alarm frame (0x200 + its bit,
-//   data: its number, the error letter) once per error.
+// The boards' side of the frames is SimBoard's (sim_board.h).
 
 #include <array>
 #include <cstdint>
@@ -29,12 +21,6 @@ namespace sim {
 
 // The card's crystal: bit rate crystal / 32 = 500 kbit/s.
 constexpr double kCanCrystalHz = 16.0e6;
-
-struct CanFrame {
-    std::uint16_t id = 0;
-    std::uint8_t dlc = 0;  // as on the wire, 0-15; at most 8 bytes follow
-    std::array<std::uint8_t, 8> data{};
-};
 
 // Seconds a standard data frame holds the bus (bit stuffing left out).
 double CanFrameSeconds(int dlc, double crystalHz = kCanCrystalHz);
@@ -76,8 +62,6 @@ private:
     std::array<std::uint8_t, 256> regs_{};
     bool busOff_ = false;
 };
-
-enum class CanFault { WrongLength, WrongEcho, LostFrame, LongDlc };
 
 class CanBus {
 public:
@@ -124,8 +108,6 @@ private:
 
     Can82527 controller_;
     std::array<std::unique_ptr<SimBoard>, 9> boards_;
-    std::array<char, 9> alarmed_{};
-    std::array<std::vector<CanFault>, 9> faults_;
     std::vector<InFlight> wire_;
     bool controllerSending_ = false;
     double busFree_ = 0.0;

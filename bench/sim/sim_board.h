@@ -48,6 +48,16 @@
 
 namespace sim {
 
+struct CanFrame {
+    std::uint16_t id = 0;
+    std::uint8_t dlc = 0;  // as on the wire, 0-15; at most 8 bytes follow
+    std::array<std::uint8_t, 8> data{};
+};
+
+// Faults of a board's answer frames: one byte short, a wrong echo, sent twice
+// (the first is overwritten), a data length code of 12 with its 8 bytes.
+enum class CanFault { WrongLength, WrongEcho, LostFrame, LongDlc };
+
 constexpr double kServoPeriod = 0.0022;  // seconds
 // Catch-up limit of one AdvanceTo: time beyond it passes without motion.
 constexpr double kMaxCatchUp = 60.0;
@@ -105,6 +115,22 @@ public:
     // `answerDelay` (when given) gets how late they leave (DelayNextAnswer).
     void Receive(std::uint8_t byte, double seconds, std::vector<std::uint8_t>& out,
                  double* answerDelay = nullptr);
+
+    // --- the CAN bus, as board `number` (1-8) ---
+    // Firmware choices: an order frame (0x300 or 0x400 + board bits) is taken
+    // when the board's bit is set; its data are the letter and parameters.
+    // The answer frame (0x500 + its bit) carries the answer's data bytes and
+    // then the letter echoed in place of the status byte. "A" brings 7 ramp
+    // bytes on both generations (speed on 3 bytes, widened with its sign on
+    // generation 1). An error raised goes out once as an alarm frame (0x200 +
+    // its bit; data: the board number, the error letter).
+    // The answer frames of an order, appended to `out` (none when silent or
+    // not addressed).
+    void ReceiveFrame(int number, const CanFrame& frame, double seconds, std::vector<CanFrame>& out);
+    // The alarm frame of an error raised since the last call, if any.
+    std::optional<CanFrame> TakeAlarmFrame(int number);
+    // The next `count` answer frames carry the fault.
+    void InjectFrameFault(CanFault fault, int count = 1);
 
     // --- faults on demand ---
     // A silent board takes no byte and answers nothing.
@@ -201,6 +227,8 @@ private:
     double lastByteAt_ = 0.0;
 
     // Faults.
+    std::deque<CanFault> frameFaults_;
+    char alarmed_ = 0;
     bool silent_ = false;
     int injectedCount_ = 0;
     std::uint8_t injectedStatus_ = 'p';
