@@ -54,7 +54,9 @@ TEST_F(RegistersTest, WithoutACardEveryReadIsFFAndWritesGoNowhere) {
     for (const char* name : {"", "/nonexistent/kordax-can", "ISA", "isa "}) {
         SCOPED_TRACE(name);
         setenv("KORDAX_CAN", name, 1);
-        if (!*name) EXPECT_EQ(rte::CurrentRegisterProvider(), nullptr);
+        if (!*name) {
+            EXPECT_EQ(rte::CurrentRegisterProvider(), nullptr);
+        }
         EXPECT_EQ(CVI_outp(0x1000, 0x43), 0x43);
         EXPECT_EQ(CVI_inp(0x1002), 0xFF);
         std::uint8_t bytes[3] = {1, 2, 3};
