@@ -15,6 +15,7 @@
 #include "bench/link/board_ops.h"
 #include "bench/link/board_table.h"
 #include "bench/link/order_layer.h"
+#include "support/bench/servo_settings.h"
 #include "support/bench/tour.h"
 
 namespace {
@@ -27,18 +28,7 @@ void Carte(int n, int port, const char* nom) {
     c.setPort(port);
     c.setPresent(1);
     c.setPtsParRadian(2470);
-    c.setTypeCapteur(1);
-    c.setAsservi(1);
-    c.setParam1(2);
-    c.setKp(150);
-    c.setCourantMax(6);
-    c.setVitesseMax(3705);
-    c.setAccelMax(19019);
-    c.setButeeBasse(5);
-    c.setButeeHaute(4085);
-    c.setTolerance16(431);
-    c.setTolerance8(43);
-    c.setButeesActives(1);
+    testsupport::BenchServoSettings(n);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "bench/rte/registers.h"
 #include "bench/sim/can_bus.h"
 #include "bench/sim/can_socket_server.h"
+#include "support/bench/servo_settings.h"
 
 #include <unistd.h>
 
@@ -58,21 +59,7 @@ protected:
         c.setPtsParRadian(2470);
         return &bus_.AddBoard(n, generation);
     }
-    static void ServoSettings(int n) {
-        KorCarte c = KorG.carte(n);
-        c.setTypeCapteur(1);
-        c.setAsservi(1);
-        c.setParam1(2);
-        c.setKp(150);
-        c.setCourantMax(6);
-        c.setVitesseMax(3705);
-        c.setAccelMax(19019);
-        c.setButeeBasse(5);
-        c.setButeeHaute(4085);
-        c.setTolerance16(431);
-        c.setTolerance8(43);
-        c.setButeesActives(1);
-    }
+    static void ServoSettings(int n) { testsupport::BenchServoSettings(n); }
     // Lets the boards run, then the frames they sent meanwhile land.
     void Settle(double seconds = 0.01) {
         for (int i = 0; i < 2; ++i) {

@@ -14,6 +14,7 @@
 #include "bench/rte/clock.h"
 #include "bench/rte/rs232.h"
 #include "bench/sim/inprocess_bench.h"
+#include "support/bench/servo_settings.h"
 
 class SimulatedLink : public ::testing::Test {
 protected:
@@ -47,21 +48,7 @@ protected:
     }
 
     // The bench's usual closed-loop axis settings on board n.
-    static void ServoSettings(int n, int kp = 150) {
-        KorCarte c = KorG.carte(n);
-        c.setTypeCapteur(1);
-        c.setAsservi(1);
-        c.setParam1(2);
-        c.setKp(kp);
-        c.setCourantMax(6);
-        c.setVitesseMax(3705);
-        c.setAccelMax(19019);
-        c.setButeeBasse(5);
-        c.setButeeHaute(4085);
-        c.setTolerance16(431);
-        c.setTolerance8(43);
-        c.setButeesActives(1);
-    }
+    static void ServoSettings(int n, int kp = 150) { testsupport::BenchServoSettings(n, kp); }
 
     std::vector<std::uint8_t> Wire(int port) const { return sim_.Wire(port); }
     static std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
