@@ -22,28 +22,9 @@
 #include "bench/sim/can_bus.h"
 #include "bench/sim/can_socket_server.h"
 #include "bench/sim/pty_bench.h"
+#include "benchmarks/timing.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
-
-double Time(const char* what, int count, const std::function<void()>& f) {
-    std::vector<double> ms;
-    ms.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const auto t0 = Clock::now();
-        f();
-        ms.push_back(Ms(t0));
-    }
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms) sum += v;
-    std::printf("%-36s min %.3f  mean %.3f  p50 %.3f  p99 %.3f  max %.3f ms\n", what, ms.front(), sum / count,
-                ms[count / 2], ms[count * 99 / 100], ms.back());
-    return ms[count / 2];
-}
 
 void OneBoard(int port) {
     KorRazOrdres();
@@ -80,7 +61,7 @@ int main(int argc, char** argv) {
                 sim::kCanCrystalHz / 32 / 1000);
     const long accesses0 = card.AccessCount();
     const long requests0 = server.Requests();
-    const double can = Time("\"B\" over CAN through the socket", count, [] { KorQuestion(1, 'B', 5); });
+    const double can = bench_timing::Time("\"B\" over CAN through the socket", count, [] { KorQuestion(1, 'B', 5); }, 36);
     std::printf("per exchange: %.1f register accesses, %.1f socket requests\n",
                 double(card.AccessCount() - accesses0) / count, double(server.Requests() - requests0) / count);
     if (KorErreurG != 0) {
@@ -102,7 +83,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the RS-232 probe failed (error %d)\n", KorErreurG);
         return 1;
     }
-    const double rs = Time("\"B\" over RS-232 paced at 19200", count, [] { KorQuestion(1, 'B', 5); });
+    const double rs = bench_timing::Time("\"B\" over RS-232 paced at 19200", count, [] { KorQuestion(1, 'B', 5); }, 36);
     if (KorErreurG != 0) {
         std::fprintf(stderr, "error %d latched on RS-232\n", KorErreurG);
         return 1;

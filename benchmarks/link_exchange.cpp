@@ -22,28 +22,12 @@
 #include "bench/link/order_layer.h"
 #include "bench/rte/rs232.h"
 #include "bench/sim/pty_bench.h"
+#include "benchmarks/timing.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
-
-// Runs `f` `count` times and prints the spread of its duration.
-void Time(const char* what, int count, const std::function<void()>& f) {
-    std::vector<double> ms;
-    ms.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const auto t0 = Clock::now();
-        f();
-        ms.push_back(Ms(t0));
-    }
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms) sum += v;
-    std::printf("%-44s min %.3f  mean %.3f  p50 %.3f  p99 %.3f  max %.3f ms\n", what, ms.front(), sum / count,
-                ms[count / 2], ms[count * 99 / 100], ms.back());
-}
+using bench_timing::Ms;
+using bench_timing::Clock;
 
 // The engine's calls alone: the order, its two data bytes and the status.
 bool AskC(int port) {
@@ -78,16 +62,16 @@ int main(int argc, char** argv) {
 
     std::printf("%d exchanges each, one board over a pseudo-terminal\n", count);
     std::printf("wire time of a \"C\" exchange at 19200 baud (4 bytes): %.3f ms\n", 4 * sim::kByteTime * 1000.0);
-    Time("\"C\" through the link, paced", count, [] { KorQuestion(1, 'C', 2); });
+    bench_timing::Time("\"C\" through the link, paced", count, [] { KorQuestion(1, 'C', 2); });
     bench.SetPaced(false);
-    Time("\"C\" through the link, unpaced", count, [] { KorQuestion(1, 'C', 2); });
+    bench_timing::Time("\"C\" through the link, unpaced", count, [] { KorQuestion(1, 'C', 2); });
     if (KorErreurG != 0) {
         std::fprintf(stderr, "error %d latched during the run\n", KorErreurG);
         return 1;
     }
     bool answered = true;
-    Time("\"C\" with the engine's calls, unpaced", count, [&] { answered = AskC(2) && answered; });
-    Time("input flush of an empty port", count, [] { FlushInQ(2); });
+    bench_timing::Time("\"C\" with the engine's calls, unpaced", count, [&] { answered = AskC(2) && answered; });
+    bench_timing::Time("input flush of an empty port", count, [] { FlushInQ(2); });
     if (!answered) {
         std::fprintf(stderr, "a question went unanswered\n");
         return 1;
