@@ -128,9 +128,7 @@ protected:
         ServoSettings(1);
         KorCarte c = KorG.carte(1);
         c.setNom("KORDAX");
-        c.setOffset(static_cast<int>(b->Arm().Params().sensorZeroPoints));
-        c.setPtsParRadian(static_cast<int>(b->Arm().Params().pointsPerRadian));
-        c.setEtalonne(1);
+        CalibrateOnArm(1, *b);
         c.setAsservi(closedLoop ? 1 : 0);
         EXPECT_EQ(KorInitCom(kLiaisonRs232), 0);
         KorChargerCarte();

@@ -49,6 +49,14 @@ protected:
 
     // The bench's usual closed-loop axis settings on board n.
     static void ServoSettings(int n, int kp = 150) { testsupport::BenchServoSettings(n, kp); }
+    // Board n's sensor calibrated on its simulated arm: 0° where the arm is
+    // level, the arm's own points per radian.
+    static void CalibrateOnArm(int n, sim::SimBoard& board) {
+        KorCarte c = KorG.carte(n);
+        c.setOffset(static_cast<int>(board.Arm().Params().sensorZeroPoints));
+        c.setPtsParRadian(static_cast<int>(board.Arm().Params().pointsPerRadian));
+        c.setEtalonne(1);
+    }
 
     std::vector<std::uint8_t> Wire(int port) const { return sim_.Wire(port); }
     static std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
