@@ -20,6 +20,7 @@
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/user_backend.h"
 #include "bench/rte/ui/userint.h"
+#include "support/bench/message_dialog.h"
 #include "support/ui/scripted_user.h"
 
 class KinematicsModelFixture : public ::testing::Test {
@@ -83,23 +84,9 @@ protected:
         ui << " </widget>\n <resources/>\n <connections/>\n</ui>\n";
     }
 
-    struct Message {
-        std::string title;  // UTF-8
-        std::string text;
-    };
+    using Message = testsupport::BenchMessage;
     // The next message dialog: read it, then press its button.
-    void Acknowledge() {
-        user->Do("read the message", [this] {
-            const int d = rte::ui::sim::FindPanel("FenGen.uir", 3);
-            if (!d || !rte::ui::sim::PanelShown(d)) return false;
-            std::string title, text;
-            GetCtrlAttribute(d, 4, ATTR_LABEL_TEXT, &title);
-            GetCtrlVal(d, 4, &text);
-            messages.push_back({rte::Cp1252ToUtf8(title), rte::Cp1252ToUtf8(text)});
-            return true;
-        });
-        user->Press("FenGen.uir", 3, 2);
-    }
+    void Acknowledge() { testsupport::AcknowledgeBenchMessage(*user, messages); }
 
     static double Real(int panel, int control) {
         double v = 0;

@@ -17,6 +17,7 @@
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/userint.h"
 #include "support/bench/simulated_link.h"
+#include "support/bench/message_dialog.h"
 #include "support/ui/scripted_user.h"
 
 class DialogFixture : public SimulatedLink {
@@ -36,23 +37,9 @@ protected:
         SimulatedLink::TearDown();
     }
 
-    struct Message {
-        std::string title;  // UTF-8
-        std::string text;
-    };
+    using Message = testsupport::BenchMessage;
     // The next message dialog: read it, then press its button.
-    void Acknowledge() {
-        user->Do("read the message", [this] {
-            const int d = rte::ui::sim::FindPanel("FenGen.uir", 3);
-            if (!d || !rte::ui::sim::PanelShown(d)) return false;
-            Message m;
-            GetCtrlAttribute(d, 4, ATTR_LABEL_TEXT, &m.title);
-            GetCtrlVal(d, 4, &m.text);
-            messages.push_back({rte::Cp1252ToUtf8(m.title), rte::Cp1252ToUtf8(m.text)});
-            return true;
-        });
-        user->Press("FenGen.uir", 3, 2);
-    }
+    void Acknowledge() { testsupport::AcknowledgeBenchMessage(*user, messages); }
 
 public:
     // What a control shows, read back.
