@@ -4,6 +4,7 @@
 target_sources(lv6_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/command_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command_types.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/define_lines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/id_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers.cpp

@@ -8,6 +8,7 @@
 #include "player/model/scenario.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
+#include "player/runtime/event_queue.h"
 
 namespace lv6 {
 
@@ -95,12 +96,12 @@ std::int16_t UpdateButtonState(std::int16_t instanceIndex, bool toggle) {
             ObjectRecord& object = ObjectListAt(instance.objectIndex);
             if (!instance.checked) {
                 instance.checked = 1;
-                Services().PostEvent(0, kCheckedEvent, instance.objectIndex, "", 0, 0, 0, 0, nullptr);
+                PostEvent(0, kCheckedEvent, instance.objectIndex, "", 0, 0, 0, 0, nullptr);
                 object.SetChecked(1);
                 state = 4;
             } else {
                 instance.checked = 0;
-                Services().PostEvent(0, kUncheckedEvent, instance.objectIndex, "", 0, 0, 0, 0, nullptr);
+                PostEvent(0, kUncheckedEvent, instance.objectIndex, "", 0, 0, 0, 0, nullptr);
                 object.SetChecked(0);
                 state = 2;
             }

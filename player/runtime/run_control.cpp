@@ -20,6 +20,10 @@
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
+#include "player/runtime/command_execution.h"
+#include "player/runtime/event_queue.h"
+#include "player/runtime/loaded_media.h"
+#include "player/runtime/screen_opening.h"
 #include "player/runtime/scene_copy.h"
 #include "player/runtime/scene_offscreens.h"
 #include "player/runtime/screen_instances.h"
@@ -210,7 +214,7 @@ bool StartScenario(std::int16_t screenIndex, std::uint32_t /*reserved*/, std::ui
     if (switchDepth) SetScreenDepth(SceneDepth);
 
     if (UrlMediaMode) services.StartDownloadQueue();
-    services.InitMediaRuntime();
+    InitMediaRuntime();
 
     if (!CreateSceneOffscreens()) {
         // Nothing is drawn; the stop that follows finds no stale states or
@@ -225,20 +229,20 @@ bool StartScenario(std::int16_t screenIndex, std::uint32_t /*reserved*/, std::ui
     SetFullScreenTarget(PlayerWindow, SceneRect);
 
     ResetVariablesToInitialValues();
-    services.ClearScreenHistory();
+    ClearScreenHistory();
     services.InitSoundChannels();
     services.OpenNoteAllocator();
     ClearInitialObjectStates();
     SaveInitialObjectStates();
-    services.ResetEventQueue();
+    ResetEventQueue();
     services.InitScriptVocabulary();
     if (ScreenRecording) services.StartScreenRecording();
-    services.StartRunClocks();
+    StartRunClocks();
 
     EmptyInstanceLists();
-    services.OpenScreen(screenIndex, 1);
-    services.ComposeAndShowScreen(screenIndex, -1, -1, 0);
-    services.PostEvent(0, 26, -1, "Open scenario", 0, 0, 0, 0, nullptr);
+    OpenScreen(screenIndex, 1);
+    ComposeAndShowScreen(screenIndex, -1, -1, 0);
+    PostEvent(0, kEventNamed, -1, "Open scenario", 0, 0, 0, 0, nullptr);
     if (ExecWindow) tbx::InvalRect(ExecWindow, ExecWindow->portRect);
     return true;
 }
@@ -250,8 +254,8 @@ void StopScenario(std::uint8_t /*closing*/, std::uint8_t downloadFlag) {
     RuntimeServices& services = Services();
 
     // A refused run never opened its scenario, so it does not close it.
-    if (!RunControlRefused) services.RunNamedEventCommands("Close scenario");
-    services.ReleaseScreenMediaSlots(0);
+    if (!RunControlRefused) RunNamedEventCommands("Close scenario");
+    ReleaseScreenMediaSlots(0);
     if (UrlMediaMode) services.StopDownloadQueue(downloadFlag);
     ReleaseScreenInstances();
     services.CloseNoteAllocator();
@@ -260,7 +264,7 @@ void StopScenario(std::uint8_t /*closing*/, std::uint8_t downloadFlag) {
 
     TheScenario.LastObjectIndex = RunControlLastWithin(TheRunSnapshot.lastObjectIndex, TheScenario.Objects.Count());
     RestoreInitialObjectStates();
-    services.DisposeMediaRuntime();
+    DisposeMediaRuntime();
     SetArrowCursor();
     ForceShowCursor();
     if (TheRunSnapshot.depthSwitched) RestoreScreenDepth();

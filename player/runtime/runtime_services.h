@@ -1,9 +1,8 @@
 #pragma once
 // Where the runtime calls work that later parts of the player provide:
-// opening and composing screens, the event queue and named events, media,
-// sound, MIDI, motion path tables, downloads, the screen recorder, the
-// rich-edit and browser windows of objects, the script engine's
-// vocabularies and registries, the window skin and the undo snapshot. Each
+// movies, dials, sound, MIDI, motions, downloads, the screen recorder, the
+// rich-edit and browser windows of objects, the script engine, the debug
+// window, the window skin and the undo snapshot. Each
 // call does nothing by default; the part that provides it installs its own
 // implementation (tests install a recording one).
 
@@ -20,27 +19,26 @@ class RuntimeServices {
 public:
     virtual ~RuntimeServices() = default;
 
-    // --- Screens, events and the queue ---
-    virtual void OpenScreen(std::int16_t /*screenIndex*/, std::uint8_t /*dropNamedEvents*/) {}
-    virtual void ComposeAndShowScreen(std::int16_t /*screenIndex*/, std::int16_t /*effect*/, std::int16_t /*duration*/,
-                                      std::uint8_t /*option*/) {}
-    // Repaints a rectangle of the current screen into the scene offscreen.
-    virtual void RedrawScreenRect(const tbx::Rect& /*rect*/) {}
-    virtual void RunNamedEventCommands(std::string_view /*name*/) {}
-    virtual void PostEvent(std::uint8_t /*repeat*/, std::uint16_t /*kind*/, std::int16_t /*objectIndex*/,
-                           std::string_view /*name*/, std::int16_t /*delay*/, std::uint8_t /*repost*/,
-                           std::int32_t /*param1*/, std::int32_t /*param2*/, const tbx::Point* /*point*/) {}
-    virtual void ResetEventQueue() {}
-    virtual void ClearScreenHistory() {}
-    virtual void StartRunClocks() {}
-
-    // --- Media runtime ---
-    virtual void InitMediaRuntime() {}
-    virtual void DisposeMediaRuntime() {}
-    virtual void ReleaseScreenMediaSlots(std::uint8_t /*keep*/) {}
-    virtual void ReleaseObjectMediaSlot(std::int16_t /*objectIndex*/) {}
+    // --- Media runtime beyond still pictures ---
     virtual void StartDownloadQueue() {}
     virtual void StopDownloadQueue(std::uint8_t /*downloadFlag*/) {}
+    virtual void DownloadIdle() {}
+    // Direct-to-screen movies of instances, their controllers.
+    virtual void ShowMediaMovie(std::int16_t /*instanceIndex*/) {}
+    virtual void HideMediaMovie(std::int16_t /*instanceIndex*/) {}
+    virtual void DrawMediaMovieController(std::int16_t /*instanceIndex*/) {}
+    virtual void MovieIdle() {}
+    // The hypertext callback set on (or taken off, null) a text media handler.
+    virtual void SetHyperTextProc(void* /*mediaHandler*/,
+                                  std::int16_t (*/*proc*/)(std::int16_t, const unsigned char*)) {}
+    // The placeholder of an object whose media cannot be shown.
+    virtual void DrawMediaPlaceholder(std::int16_t /*mediaIndex*/, std::int16_t /*objectIndex*/,
+                                      const tbx::Rect& /*rect*/) {}
+    // Dials.
+    virtual void TrackDial(std::int16_t /*instanceIndex*/) {}
+    virtual void UpdateDialLook(std::int16_t /*objectIndex*/) {}
+    virtual void DrawDial(std::int16_t /*instanceIndex*/, std::int16_t /*mediaIndex*/, std::uint16_t /*objectId*/,
+                          const tbx::Rect& /*rect*/) {}
 
     // --- Sound, MIDI, motion path tables, recorder ---
     virtual void InitSoundChannels() {}
@@ -50,6 +48,10 @@ public:
     virtual void ClearPathMotionTable() {}
     virtual void FreeAllPathTables() {}
     virtual void StartScreenRecording() {}
+    virtual void ScreenRecorderStep() {}
+    virtual void SoundIdle() {}
+    virtual void ServiceMidiNotes() {}
+    virtual void RunMotions() {}
 
     // --- Windows of text and HTML objects ---
     // The creation's result, kept by the instance builder.
@@ -63,13 +65,37 @@ public:
     }
     virtual void DestroyTextControls() {}
     virtual void DestroyHtmlObjectWindows() {}
+    // The object's rich-edit and browser windows made visible.
+    virtual void ShowObjectWindows(std::int16_t /*instanceIndex*/) {}
+    // Those that meet the rectangle repainted.
+    virtual void RefreshObjectWindows(const tbx::Rect& /*rect*/) {}
+    virtual void UpdateTextControl(std::int16_t /*objectIndex*/) {}
+    virtual void UpdateHtmlObjectWindow(std::int16_t /*objectIndex*/) {}
+    virtual void DrawHtmlPlaceholder(std::int16_t /*mediaIndex*/, std::int16_t /*objectIndex*/,
+                                     const tbx::Rect& /*rect*/) {}
 
     // --- Script engine ---
+    // -1: nothing more; -2: load the scenario of ScenarioLoadRequest; else
+    // the screen to go to.
+    virtual std::int16_t RunScript(std::uint16_t /*scriptId*/, std::int16_t /*commandIndex*/,
+                                   std::int16_t /*objectIndex*/, std::int16_t /*eventKind*/,
+                                   std::string_view /*eventName*/) {
+        return -1;
+    }
     virtual void InitScriptVocabulary() {}
     virtual void ClearArrayTable() {}
     virtual void DeleteScriptLists() {}
     virtual void ClearListIdTable() {}
     virtual void ClearDatabaseTables() {}
+
+    // --- Debug window of the player shell ---
+    virtual bool DebugWindowOpen() { return false; }
+    virtual void ResetDebugWindowForScreen() {}
+    virtual void TraceCommandInDebugWindow(std::string_view /*name*/) {}
+    virtual void BeginIdleTiming() {}
+    virtual void EndIdleTiming() {}
+    // 1: only the event line.
+    virtual void DrawDebugWindow(std::uint8_t /*flag*/) {}
 
     // --- Window skin and undo ---
     // Draws the skin over the whole current port (a scene offscreen).

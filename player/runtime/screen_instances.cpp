@@ -13,6 +13,8 @@
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
+#include "player/runtime/loaded_media.h"
+#include "player/runtime/screen_opening.h"
 #include "player/runtime/scene_copy.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/ports.h"
@@ -158,7 +160,7 @@ void FillScreenInstance(ObjectInstance& instance, std::int16_t objectIndex, bool
 // then that rectangle copied to the window.
 void RepaintStackedObject(std::int16_t objectIndex) {
     const tbx::Rect rect = ObjectListAt(objectIndex).Bounds();
-    Services().RedrawScreenRect(rect);
+    RedrawScreenRect(rect);
     if (!PlayerPort) return;
     tbx::ScopedPort keep(PlayerPort);
     ClipToRect(SceneRect);
@@ -237,7 +239,7 @@ std::int16_t AddObjectInstance(std::int16_t objectIndex) {
 }
 
 void RemoveObjectInstance(std::int16_t instanceIndex, std::int16_t objectIndex) {
-    Services().ReleaseObjectMediaSlot(objectIndex);
+    ReleaseObjectMediaSlot(objectIndex);
     if (IsInstanceIndex(instanceIndex)) {
         EraseObjectInstance(TheInstanceList, instanceIndex);
         --LastInstanceIndex;

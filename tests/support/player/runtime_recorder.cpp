@@ -33,38 +33,6 @@ int RuntimeRecorder::IndexOf(std::string_view call) const {
     return it == calls.end() ? -1 : static_cast<int>(it - calls.begin());
 }
 
-void RuntimeRecorder::OpenScreen(std::int16_t screenIndex, std::uint8_t dropNamedEvents) {
-    Note("OpenScreen " + N(screenIndex) + " " + N(dropNamedEvents));
-    if (onOpenScreen) onOpenScreen(screenIndex, dropNamedEvents);
-}
-void RuntimeRecorder::ComposeAndShowScreen(std::int16_t screenIndex, std::int16_t effect, std::int16_t duration,
-                                           std::uint8_t option) {
-    Note("ComposeAndShowScreen " + N(screenIndex) + " " + N(effect) + " " + N(duration) + " " + N(option));
-}
-void RuntimeRecorder::RedrawScreenRect(const tbx::Rect& rect) { Note("RedrawScreenRect " + R(rect)); }
-void RuntimeRecorder::RunNamedEventCommands(std::string_view name) {
-    Note("RunNamedEventCommands " + std::string(name));
-    if (onNamedEvent) onNamedEvent(name);
-}
-void RuntimeRecorder::PostEvent(std::uint8_t repeat, std::uint16_t kind, std::int16_t objectIndex,
-                                std::string_view name, std::int16_t delay, std::uint8_t repost, std::int32_t param1,
-                                std::int32_t param2, const tbx::Point* point) {
-    std::string call = "PostEvent " + N(kind) + " " + N(objectIndex);
-    if (!name.empty()) call += " \"" + std::string(name) + "\"";
-    if (repeat || delay || repost || param1 || param2)
-        call += " r" + N(repeat) + " d" + N(delay) + " p" + N(repost) + " " + N(param1) + "," + N(param2);
-    if (point) call += " @" + N(point->v) + "," + N(point->h);
-    Note(std::move(call));
-}
-void RuntimeRecorder::ResetEventQueue() { Note("ResetEventQueue"); }
-void RuntimeRecorder::ClearScreenHistory() { Note("ClearScreenHistory"); }
-void RuntimeRecorder::StartRunClocks() { Note("StartRunClocks"); }
-void RuntimeRecorder::InitMediaRuntime() { Note("InitMediaRuntime"); }
-void RuntimeRecorder::DisposeMediaRuntime() { Note("DisposeMediaRuntime"); }
-void RuntimeRecorder::ReleaseScreenMediaSlots(std::uint8_t keep) { Note("ReleaseScreenMediaSlots " + N(keep)); }
-void RuntimeRecorder::ReleaseObjectMediaSlot(std::int16_t objectIndex) {
-    Note("ReleaseObjectMediaSlot " + N(objectIndex));
-}
 void RuntimeRecorder::StartDownloadQueue() { Note("StartDownloadQueue"); }
 void RuntimeRecorder::StopDownloadQueue(std::uint8_t downloadFlag) { Note("StopDownloadQueue " + N(downloadFlag)); }
 void RuntimeRecorder::InitSoundChannels() { Note("InitSoundChannels"); }
@@ -96,5 +64,44 @@ void RuntimeRecorder::DrawWindowSkin() {
     if (onDrawWindowSkin) onDrawWindowSkin();
 }
 void RuntimeRecorder::RestoreUndoSnapshot() { Note("RestoreUndoSnapshot"); }
+void RuntimeRecorder::ShowMediaMovie(std::int16_t instanceIndex) { Note("ShowMediaMovie " + N(instanceIndex)); }
+void RuntimeRecorder::HideMediaMovie(std::int16_t instanceIndex) { Note("HideMediaMovie " + N(instanceIndex)); }
+void RuntimeRecorder::DrawMediaMovieController(std::int16_t instanceIndex) {
+    Note("DrawMediaMovieController " + N(instanceIndex));
+}
+void RuntimeRecorder::SetHyperTextProc(void* mediaHandler, std::int16_t (*proc)(std::int16_t, const unsigned char*)) {
+    Note(std::string("SetHyperTextProc ") + (mediaHandler ? "handler" : "null") + (proc ? " proc" : " none"));
+    hyperTextProc = proc;
+}
+void RuntimeRecorder::DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect& rect) {
+    Note("DrawMediaPlaceholder " + N(mediaIndex) + " " + N(objectIndex) + " " + R(rect));
+}
+void RuntimeRecorder::TrackDial(std::int16_t instanceIndex) { Note("TrackDial " + N(instanceIndex)); }
+void RuntimeRecorder::UpdateDialLook(std::int16_t objectIndex) { Note("UpdateDialLook " + N(objectIndex)); }
+void RuntimeRecorder::DrawDial(std::int16_t instanceIndex, std::int16_t mediaIndex, std::uint16_t objectId,
+                               const tbx::Rect& rect) {
+    Note("DrawDial " + N(instanceIndex) + " " + N(mediaIndex) + " " + N(objectId) + " " + R(rect));
+}
+void RuntimeRecorder::ShowObjectWindows(std::int16_t instanceIndex) { Note("ShowObjectWindows " + N(instanceIndex)); }
+void RuntimeRecorder::RefreshObjectWindows(const tbx::Rect& rect) { Note("RefreshObjectWindows " + R(rect)); }
+void RuntimeRecorder::UpdateTextControl(std::int16_t objectIndex) { Note("UpdateTextControl " + N(objectIndex)); }
+void RuntimeRecorder::UpdateHtmlObjectWindow(std::int16_t objectIndex) {
+    Note("UpdateHtmlObjectWindow " + N(objectIndex));
+}
+void RuntimeRecorder::DrawHtmlPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect& rect) {
+    Note("DrawHtmlPlaceholder " + N(mediaIndex) + " " + N(objectIndex) + " " + R(rect));
+}
+std::int16_t RuntimeRecorder::RunScript(std::uint16_t scriptId, std::int16_t commandIndex, std::int16_t objectIndex,
+                                        std::int16_t eventKind, std::string_view eventName) {
+    Note("RunScript " + N(scriptId) + " " + N(commandIndex) + " " + N(objectIndex) + " " + N(eventKind) + " \"" +
+         std::string(eventName) + "\"");
+    return onRunScript ? onRunScript(scriptId, commandIndex, objectIndex, eventKind, eventName) : -1;
+}
+bool RuntimeRecorder::DebugWindowOpen() { return debugWindowOpen; }
+void RuntimeRecorder::ResetDebugWindowForScreen() { Note("ResetDebugWindowForScreen"); }
+void RuntimeRecorder::TraceCommandInDebugWindow(std::string_view name) {
+    Note("TraceCommandInDebugWindow " + std::string(name));
+}
+void RuntimeRecorder::DrawDebugWindow(std::uint8_t flag) { Note("DrawDebugWindow " + N(flag)); }
 
 }  // namespace lv6test

@@ -1,8 +1,8 @@
 #pragma once
 // A recording implementation of the runtime's services: each call is noted
-// as its name and arguments ("OpenScreen 2 1") and otherwise does what the
-// default does. It installs itself while it lives. A test may set hooks to
-// act on a call (a stand-in OpenScreen that builds the screen's instances).
+// as its name and arguments ("ShowMediaMovie 2") and otherwise does what
+// the default does. It installs itself while it lives. A test may set hooks
+// to act on a call or to answer for the script engine.
 
 #include <cstddef>
 #include <functional>
@@ -31,27 +31,18 @@ public:
     int IndexOf(std::string_view call) const;
 
     // Run after the call is noted, when set.
-    std::function<void(std::int16_t, std::uint8_t)> onOpenScreen;
-    std::function<void(std::string_view)> onNamedEvent;
     std::function<void()> onDrawWindowSkin;
+    // The script engine's answer (-1 when unset).
+    std::function<std::int16_t(std::uint16_t, std::int16_t, std::int16_t, std::int16_t, std::string_view)>
+        onRunScript;
+    bool debugWindowOpen = false;
+    // Calls made every turn are counted, not noted.
+    int soundIdles = 0, midiServices = 0, movieIdles = 0, motionSteps = 0, downloadIdles = 0, recorderSteps = 0;
+    int idleTimings = 0;
+    std::int16_t (*hyperTextProc)(std::int16_t, const unsigned char*) = nullptr;
     std::int32_t textControlResult = 1;
     std::int32_t htmlWindowResult = 1;
 
-    void OpenScreen(std::int16_t screenIndex, std::uint8_t dropNamedEvents) override;
-    void ComposeAndShowScreen(std::int16_t screenIndex, std::int16_t effect, std::int16_t duration,
-                              std::uint8_t option) override;
-    void RedrawScreenRect(const tbx::Rect& rect) override;
-    void RunNamedEventCommands(std::string_view name) override;
-    void PostEvent(std::uint8_t repeat, std::uint16_t kind, std::int16_t objectIndex, std::string_view name,
-                   std::int16_t delay, std::uint8_t repost, std::int32_t param1, std::int32_t param2,
-                   const tbx::Point* point) override;
-    void ResetEventQueue() override;
-    void ClearScreenHistory() override;
-    void StartRunClocks() override;
-    void InitMediaRuntime() override;
-    void DisposeMediaRuntime() override;
-    void ReleaseScreenMediaSlots(std::uint8_t keep) override;
-    void ReleaseObjectMediaSlot(std::int16_t objectIndex) override;
     void StartDownloadQueue() override;
     void StopDownloadQueue(std::uint8_t downloadFlag) override;
     void InitSoundChannels() override;
@@ -73,6 +64,34 @@ public:
     void ClearDatabaseTables() override;
     void DrawWindowSkin() override;
     void RestoreUndoSnapshot() override;
+    void DownloadIdle() override { ++downloadIdles; }
+    void ShowMediaMovie(std::int16_t instanceIndex) override;
+    void HideMediaMovie(std::int16_t instanceIndex) override;
+    void DrawMediaMovieController(std::int16_t instanceIndex) override;
+    void MovieIdle() override { ++movieIdles; }
+    void SetHyperTextProc(void* mediaHandler, std::int16_t (*proc)(std::int16_t, const unsigned char*)) override;
+    void DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect& rect) override;
+    void TrackDial(std::int16_t instanceIndex) override;
+    void UpdateDialLook(std::int16_t objectIndex) override;
+    void DrawDial(std::int16_t instanceIndex, std::int16_t mediaIndex, std::uint16_t objectId,
+                  const tbx::Rect& rect) override;
+    void ScreenRecorderStep() override { ++recorderSteps; }
+    void SoundIdle() override { ++soundIdles; }
+    void ServiceMidiNotes() override { ++midiServices; }
+    void RunMotions() override { ++motionSteps; }
+    void ShowObjectWindows(std::int16_t instanceIndex) override;
+    void RefreshObjectWindows(const tbx::Rect& rect) override;
+    void UpdateTextControl(std::int16_t objectIndex) override;
+    void UpdateHtmlObjectWindow(std::int16_t objectIndex) override;
+    void DrawHtmlPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect& rect) override;
+    std::int16_t RunScript(std::uint16_t scriptId, std::int16_t commandIndex, std::int16_t objectIndex,
+                           std::int16_t eventKind, std::string_view eventName) override;
+    bool DebugWindowOpen() override;
+    void ResetDebugWindowForScreen() override;
+    void TraceCommandInDebugWindow(std::string_view name) override;
+    void BeginIdleTiming() override { ++idleTimings; }
+    void EndIdleTiming() override {}
+    void DrawDebugWindow(std::uint8_t flag) override;
 
 private:
     void Note(std::string call) { calls.push_back(std::move(call)); }

@@ -1,0 +1,30 @@
+#pragma once
+// The bodies of the host's mouse and keyboard entry points: each turns the
+// input into queued events for the object under the mouse (or global named
+// events for keys), and the hover cursor follows the objects.
+
+#include <cstdint>
+
+namespace lv6 {
+
+void HandleMouseDown();
+void HandleMouseUp();
+void HandleRightMouseDown();
+void HandleRightMouseUp();
+void HandleMouseMove();
+// 0 when Escape ended the run, else 1.
+int HandleKeyboard(std::uint8_t character, std::int16_t modifierCode);
+// The hovered object's cursor (resource 2000 + its number), 128 when none.
+void UpdateHoverCursor();
+
+// A text track's hypertext link: action 68 posts the text as a global
+// named event. The text is length-prefixed. Always answers 0.
+std::int16_t HyperTextLinkCallback(std::int16_t action, const unsigned char* text);
+// On a movie's text media handler (opaque to the runtime).
+void InstallHyperTextCallback(void* mediaHandler);
+void RemoveHyperTextCallback(void* mediaHandler);
+
+// The last single click forgotten (tests, run start).
+void ResetInputEvents();
+
+}  // namespace lv6

@@ -1,0 +1,48 @@
+#pragma once
+// The media loaded for the current screen: one slot per media the screen's
+// objects show (the first slot holding a media id wins every lookup). This
+// first form loads still pictures only (images and sliders, at their
+// natural size through the picture importer) and builds every object's
+// shape region; movies, texts, buttons, dials, the kept table and preloads
+// come with the full media runtime.
+
+#include <cstdint>
+
+#include "player/model/offscreens.h"
+#include "player/toolbox/geometry.h"
+
+namespace lv6 {
+
+struct LoadedMediaSlot {
+    Offscreen offscreen;           // the media's picture; null when none
+    std::uint16_t mediaId = 65535; // 65535: holds no media
+    std::int16_t contentKind = 0;  // media kind loaded, -1 a text object, 0 not loaded
+    std::int16_t objectIndex = -1; // -1: shared by every object showing the media
+    std::uint8_t directToScreen = 0;
+    std::uint8_t showController = 0;
+    std::uint16_t memoryFlags = 0;
+    std::uint8_t useAlpha = 0;
+};
+
+inline constexpr int kLoadedMediaSize = 1001;
+extern LoadedMediaSlot LoadedMediaTable[kLoadedMediaSize];
+extern std::int16_t LastLoadedMediaIndex;
+
+// Rebuilds the table for the screen just opened: a slot for every media an
+// instance shows, loaded, and each instance's object region built.
+void BuildScreenMediaSlots(std::uint8_t keep);
+// Disposes every slot and every object region; empties the table.
+void ReleaseScreenMediaSlots(std::uint8_t keep);
+// The slot bound to an object being deleted goes.
+void ReleaseObjectMediaSlot(std::int16_t objectIndex);
+// The first slot holding the media id, -1 when none.
+std::int16_t FindMediaSlot(std::uint16_t mediaId);
+bool MediaHasSlot(std::uint16_t mediaId);
+// Run start and stop of the media runtime.
+void InitMediaRuntime();
+void DisposeMediaRuntime();
+
+// Empty table (tests).
+void ResetLoadedMedia();
+
+}  // namespace lv6

@@ -1,0 +1,29 @@
+#pragma once
+// Showing and hiding an object on the current screen (through its own show
+// or hide effect), drawing one object into the scene offscreen, rendering a
+// text object again, and finding the object under a point. Show, hide and
+// refresh do nothing at all while the screen-refresh switch is off.
+
+#include <cstdint>
+
+#include "player/toolbox/geometry.h"
+
+namespace lv6 {
+
+void ShowObjectInstance(std::int16_t instanceIndex, std::uint8_t effectOption, std::uint8_t postEvent,
+                        std::uint8_t keepPicture);
+void HideObjectInstance(std::int16_t instanceIndex, std::uint8_t effectOption, std::uint8_t postEvent,
+                        std::uint8_t keepPicture);
+// Layer, background unless transparent or alpha, content by media kind,
+// frame; into the current port (the scene offscreen), clipped.
+void DrawInstance(std::int16_t instanceIndex, const tbx::Rect& clip, std::int16_t objectIndex);
+inline void DrawObjectInstance(std::int16_t instanceIndex, const tbx::Rect& clip, std::int16_t objectIndex) {
+    DrawInstance(instanceIndex, clip, objectIndex);
+}
+void RefreshTextObject(std::int16_t instanceIndex);
+// The frontmost active object whose shape region holds the point (hidden
+// ones too), -1 when none or outside the scene; a slider or dial under a
+// pressed mouse follows it.
+std::int16_t ObjectAtPoint(tbx::Point point);
+
+}  // namespace lv6

@@ -1,0 +1,43 @@
+#pragma once
+// Opening a screen (it becomes current, its instances, media, timers and
+// queue are rebuilt and its preparing commands run), composing it into the
+// scene offscreen and showing it, repainting a rectangle of it later, and
+// the history of screens that the go-back command pops.
+
+#include <cstdint>
+
+#include "player/toolbox/geometry.h"
+
+namespace lv6 {
+
+// With the drop flag set no periodic named event survives the change.
+void OpenScreen(std::int16_t screenIndex, std::uint8_t dropNamedEvents);
+// Composes the current screen and shows it: effect -1 is a plain copy.
+void ComposeAndShowScreen(std::int16_t screenIndex, std::int16_t effect, std::int16_t duration, std::uint8_t option);
+// Repaints a rectangle of the current screen into the scene offscreen; the
+// caller copies it to the window.
+void RedrawScreenRect(const tbx::Rect& rect);
+void RedrawWholeScene();
+
+// True while a screen is current: after a failed scenario load there is
+// none, and composing, repainting, timers and the hover find nothing.
+bool HasCurrentScreen();
+
+inline constexpr int kScreenHistorySize = 1001;
+void ClearScreenHistory();
+// Past 1001 entries the oldest is dropped.
+void PushScreenHistory(std::int16_t screenIndex);
+// -1 when empty.
+std::int16_t PopScreenHistory();
+// The number of entries (tests, the debug window).
+std::int16_t ScreenHistoryDepth();
+
+// Once per C_Player_Initialize: clears the last graphics error and the
+// offscreen flags, makes the region that ReleasePlayerGraphics disposes.
+void InitPlayerGraphics();
+void ReleasePlayerGraphics();
+
+// Empty history, no region (tests).
+void ResetScreenOpening();
+
+}  // namespace lv6
