@@ -16,6 +16,7 @@
 #include "bench/link/document_openers.h"
 #include "bench/link/hover.h"
 #include "bench/link/units.h"
+#include "bench/link/window_close.h"
 #include "bench/rte/ui/userint.h"
 
 using namespace kdx_cine;
@@ -365,11 +366,7 @@ void KdxGereSchemaCinetique() {
         GenSurvolBp(p, kNombreSurvol, kLabelsSurvol, kSurvol);
         int panneau = 0, controle = 0;
         int evenement = GetUserEvent(0, &panneau, &controle);
-        // Closed: as its close button.
-        if (evenement == EVENT_CLOSE && panneau == p) {
-            evenement = EVENT_COMMIT;
-            controle = kFermer;
-        }
+        GenFermetureCommeBouton(panneau, p, kFermer, evenement, controle);
         if (evenement == EVENT_COMMIT && panneau == p) {
             if (controle == kFermer) {
                 KorStopper(1);

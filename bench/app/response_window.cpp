@@ -18,6 +18,7 @@
 #include "bench/link/hover.h"
 #include "bench/link/message_panels.h"
 #include "bench/link/units.h"
+#include "bench/link/window_close.h"
 #include "bench/rte/cp1252.h"
 #include "bench/rte/ui/userint.h"
 
@@ -356,11 +357,8 @@ void KorDynVisu(int parent, const std::string& settingsFile, const std::string& 
         if (KorBrasGereErreur() != 0) fin = true;
         int panneau = 0, controle = 0;
         int evenement = GetUserEvent(0, &panneau, &controle);
-        // Closed: as its quit button, with the same updates as every commit.
-        if (evenement == EVENT_CLOSE && panneau == p) {
-            evenement = EVENT_COMMIT;
-            controle = kQuitter;
-        }
+        // With the same updates as every commit.
+        GenFermetureCommeBouton(panneau, p, kQuitter, evenement, controle);
         if (evenement == EVENT_COMMIT && panneau == p) {
             Titre(p);
             switch (controle) {

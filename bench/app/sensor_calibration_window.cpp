@@ -9,6 +9,7 @@
 #include "bench/link/hover.h"
 #include "bench/link/order_layer.h"
 #include "bench/link/units.h"
+#include "bench/link/window_close.h"
 #include "bench/rte/clock.h"
 #include "bench/rte/cp1252.h"
 #include "bench/rte/ui/userint.h"
@@ -91,12 +92,9 @@ void KdxEtalonnerCapteur(int parent, int top, int left) {
         KorBrasGereErreur();
         int panneau = 0, controle = 0;
         int evenement = GetUserEvent(0, &panneau, &controle);
-        // Closed: as the leave button, whose page asks first; on that page
-        // the question already shows and the request changes nothing.
-        if (evenement == EVENT_CLOSE && panneau == p && Utilisable(p, kQuitter)) {
-            evenement = EVENT_COMMIT;
-            controle = kQuitter;
-        }
+        // The leave button's page asks first; on that page the question
+        // already shows and the request changes nothing.
+        if (Utilisable(p, kQuitter)) GenFermetureCommeBouton(panneau, p, kQuitter, evenement, controle);
         if (evenement == EVENT_COMMIT && panneau == p) {
             KorCarte c = KorG.carte(1);
             switch (controle) {

@@ -16,6 +16,7 @@
 #include "bench/link/order_layer.h"
 #include "bench/link/planner.h"
 #include "bench/link/units.h"
+#include "bench/link/window_close.h"
 #include "bench/rte/clock.h"
 #include "bench/rte/cp1252.h"
 #include "bench/rte/numeric.h"
@@ -402,11 +403,7 @@ void KdxMesuresCoupleGererFen() {
         KorBrasGereErreur();
         int panneau = 0, controle = 0;
         int evenement = GetUserEvent(0, &panneau, &controle);
-        // Closed: as its close button.
-        if (evenement == EVENT_CLOSE && panneau == p) {
-            evenement = EVENT_COMMIT;
-            controle = kFermer;
-        }
+        GenFermetureCommeBouton(panneau, p, kFermer, evenement, controle);
         if (evenement == EVENT_COMMIT && panneau == p) {
             if (controle == kFermer) break;
             switch (controle) {
