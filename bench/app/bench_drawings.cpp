@@ -18,3 +18,11 @@ void KdxDessinFleche(int direction, int x, int y, int width, int length, int pan
     }
     CanvasDrawPoly(panel, control, 3, head, 1, DRAW_FRAME_AND_INTERIOR);
 }
+
+// Placeholder bodies until the bench view is written.
+void DessinKordaxTP(int, int) {}
+void DessinMoteurVis(int, int, int) {}
+void DessinBrasTP(int, int, int) {}
+void DessinMasseTP(int, int, int) {}
+void DessinFixationTP(int, int, int) {}
+void DessinReperesTP(int, int, int) {}
