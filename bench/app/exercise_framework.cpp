@@ -1,19 +1,317 @@
 #include "bench/app/exercise_framework.h"
 
-// Placeholder bodies until this file is written.
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "bench/app/program_start.h"
+#include "bench/app/response_graph.h"
+#include "bench/app/response_record.h"
+#include "bench/app/response_settings.h"
+#include "bench/link/board_dialogs.h"
+#include "bench/link/board_ops.h"
+#include "bench/link/board_table.h"
+#include "bench/link/hover.h"
+#include "bench/link/message_panels.h"
+#include "bench/link/order_layer.h"
+#include "bench/link/units.h"
+#include "bench/link/window_close.h"
+#include "bench/rte/paths.h"
+#include "bench/rte/ui/userint.h"
+
 char UnePageCviG[kTpPagesMax][kTpLignesMax][kTpLigneOctets];
 int NbLigG[kTpPagesMax];
 int NumPageG = 0;
-int KdxChargeTexte(const std::string&) { return -1; }
-int RechercherTexteTp() { return 0; }
-void AfficherTexteTp(int, int, int) {}
-void InitParamTP1() {}
-void InitParamTP2() {}
-void InitParamTP3() {}
-int KdxTpExecuter(const KdxTpDeroulement&) { return -1; }
-int KdxTpAvancerPage(int, const KdxTpConstantes&, int) { return 0; }
-void KdxTpPageInexistante(int) {}
-void KdxTpDebutPage(int, const KdxTpConstantes&, int, const char*) {}
-int FTp1KdxAfficheCourbes(int, int, int, void*, int, int) { return 0; }
-int FTp2KdxAfficheCourbes(int, int, int, void*, int, int) { return 0; }
-int FTp3KdxAfficheCourbes(int, int, int, void*, int, int) { return 0; }
+
+namespace {
+
+const char* const kFichierPanneaux = "FKdxTps.uir";
+const char* const kTextes[] = {"TP_ASS1.KDX", "TP_ASS2.KDX", "TP_ASS3.KDX"};
+constexpr int kTailleTextePage = 4096;
+// A stored line: its characters, its line feed and a NUL.
+constexpr int kCaracteresLigne = kTpLigneOctets - 2;
+constexpr int kPointsVoie = 18;
+
+void ViderPages() {
+    std::memset(UnePageCviG, 0, sizeof UnePageCviG);
+    std::memset(NbLigG, 0, sizeof NbLigG);
+}
+
+bool SlotDansLeMagasin(int slot) { return slot >= 0 && slot < kTpPagesMax; }
+
+// The texts are written on Windows: read as its text mode does, a CR that
+// comes just before a LF is not seen. The skip after a '#' is on raw bytes.
+class Lecteur {
+public:
+    explicit Lecteur(std::FILE* f) : f_(f) {}
+    int Suivant() {
+        int c = Brut();
+        if (c == '\r') {
+            const int apres = Brut();
+            if (apres == '\n') return apres;
+            enAttente_ = apres;
+        }
+        return c;
+    }
+    void Sauter(int octets) {
+        for (int i = 0; i < octets; ++i) Brut();
+    }
+
+private:
+    int Brut() {
+        if (enAttente_ != kRien) {
+            const int c = enAttente_;
+            enAttente_ = kRien;
+            return c;
+        }
+        return std::getc(f_);
+    }
+    static constexpr int kRien = -2;
+    std::FILE* f_;
+    int enAttente_ = kRien;
+};
+
+void ReglagesCarte(int kp) {
+    KorCarte c = KorG.carte(1);
+    c.setAsservi(1);
+    c.setKp(kp);
+    c.setKi(0);
+    c.setKd(0);
+    c.setVitesseMax(6000);
+    c.setAccelMax(20000);
+    c.setTolerance16(KorPasEnPts(1, 90.0));
+    c.setTolerance8(KorPasEnPts(1, 10.0));
+}
+
+void ReglagesReponse(int dureeMs) {
+    KorDynReponse& r = KorDynG;
+    for (int voie = 1; voie < KorDynReponse::kVoies; ++voie) {
+        r.setAffichee(voie, 0);
+        r.setStyleTrace(voie, 0);
+        r.setStyleLigne(voie, 0);
+        r.setStylePoint(voie, kPointsVoie);
+    }
+    r.setAffichee(kKorDynConsigne, 1);
+    r.setAffichee(kKorDynPosition, 1);
+    r.setCouleur(kKorDynConsigne, 0x808080);
+    r.setCouleur(kKorDynPosition, 0x008000);
+    r.setCouleur(kKorDynCommande, 0x000080);
+    r.setCouleur(kKorDynCourant, 0x800000);
+    r.setCouleurFond(0xFFFFFF);
+    r.setDuree(dureeMs);
+    r.setDecalage(0);
+}
+
+bool Disparu(int panel) {
+    int visible = 0;
+    return GetPanelAttribute(panel, ATTR_VISIBLE, &visible) < 0;
+}
+
+int AfficheCourbes(int panel, int event) {
+    if (event == EVENT_COMMIT) KorDynChargerDerniereCourbe(panel, 0);
+    return 0;
+}
+
+}  // namespace
+
+int KdxChargeTexte(const std::string& chemin) {
+    std::FILE* f = std::fopen(rte::NativePath(chemin).c_str(), "rb");
+    if (!f) {
+        GenAfficheErreur("", "Impossible de lire le fichier texte du TP !!!", "", "__Valider", 0, "");
+        return -1;
+    }
+    // A text shorter than the one before must not show what that one left.
+    ViderPages();
+    Lecteur lecteur(f);
+    char ligne[kTpLigneOctets] = {};
+    int pages = 0, indiceLigne = 0, colonne = 0;
+    for (;;) {
+        const int c = lecteur.Suivant();
+        if (c == EOF) break;
+        if (c == '#') {
+            // Pages past the store's last slot are read and dropped.
+            if (SlotDansLeMagasin(NumPageG)) {
+                NbLigG[NumPageG] = indiceLigne;
+                ++pages;
+            }
+            indiceLigne = 0;
+            if (NumPageG < kTpPagesMax) ++NumPageG;
+            std::memset(ligne, 0, sizeof ligne);
+            lecteur.Sauter(2);
+            colonne = 0;
+            continue;
+        }
+        if (c == '$') {
+            std::fclose(f);
+            NumPageG = 1;
+            return pages;
+        }
+        // A line too long keeps its first characters and its line feed.
+        if (colonne < kCaracteresLigne || c == '\n') ligne[colonne++] = static_cast<char>(c);
+        if (c == '\n') {
+            if (SlotDansLeMagasin(NumPageG) && indiceLigne < kTpLignesMax) {
+                // Up to its terminator, as a C string is copied.
+                std::memcpy(UnePageCviG[NumPageG][indiceLigne], ligne, std::strlen(ligne) + 1);
+                ++indiceLigne;
+            }
+            std::memset(ligne, 0, sizeof ligne);
+            colonne = 0;
+        }
+    }
+    std::fclose(f);
+    return pages;
+}
+
+int RechercherTexteTp() {
+    for (const char* nom : kTextes) {
+        std::FILE* f = std::fopen(rte::NativePath(nom).c_str(), "rb");
+        if (!f) return 0;
+        std::fclose(f);
+    }
+    return 1;
+}
+
+void AfficherTexteTp(int panneau, int page, int boite) {
+    std::string texte;
+    texte.reserve(kTailleTextePage);
+    if (SlotDansLeMagasin(page)) {
+        const int lignes = NbLigG[page] < kTpLignesMax ? NbLigG[page] : kTpLignesMax;
+        for (int i = 0; i < lignes; ++i) texte += UnePageCviG[page][i];
+    }
+    ResetTextBox(panneau, boite, texte);
+}
+
+void InitParamTP1() {
+    ReglagesCarte(100);
+    KorChargerCarte();
+    ReglagesReponse(1000);
+    KorDynG.setCharge(1);
+    KorDynG.setPlan(0);
+}
+
+void InitParamTP2() {
+    ReglagesCarte(150);
+    KorChargerCarte();
+    ReglagesReponse(700);
+    KorDynG.setAxe(1);
+}
+
+void InitParamTP3() {
+    ReglagesCarte(150);
+    KorCarte c = KorG.carte(1);
+    c.setButeeBasse(KorPosEnPts(1, -0.5));
+    c.setButeeHaute(KorPosEnPts(1, 90.5));
+    KorChargerCarte();
+    ReglagesReponse(700);
+    KorDynG.setCharge(2);
+    KorDynG.setPlan(0);
+}
+
+int KdxTpExecuter(const KdxTpDeroulement& d) {
+    const KdxTpConstantes& c = d.c;
+    rte::ui::RegisterCallback("FTp1KdxAfficheCourbes", FTp1KdxAfficheCourbes);
+    rte::ui::RegisterCallback("FTp2KdxAfficheCourbes", FTp2KdxAfficheCourbes);
+    rte::ui::RegisterCallback("FTp3KdxAfficheCourbes", FTp3KdxAfficheCourbes);
+
+    NumPageG = 1;
+    ViderPages();
+    const int p = LoadPanel(0, kFichierPanneaux, c.panneau);
+    if (p <= 0) {
+        std::fprintf(stderr, "Kordax: the exercise panel %d cannot be loaded (%s)\n", c.panneau, GetUIErrorString(p));
+        NumPageG = 0;
+        return -1;
+    }
+    SetPanelAttribute(p, ATTR_TITLE, KdxTitreG);
+    if (d.miseEnPlace) d.miseEnPlace(p);
+    SetPanelAttribute(p, ATTR_CLOSE_ITEM_VISIBLE, 1);
+    DisplayPanel(p);
+
+    SetCtrlVal(p, c.message, "PATIENCE !!! : CHARGEMENT DU TP.");
+    ProcessDrawEvents();
+    const int pages = KdxChargeTexte(c.fichier);
+    if (d.nombrePages) *d.nombrePages = pages;
+    if (pages < 0) {
+        NumPageG = 0;
+        if (d.fermeture) d.fermeture(p);
+        DiscardPanel(p);
+        return -1;
+    }
+
+    for (const std::string& message : c.messagesInit) {
+        SetCtrlVal(p, c.message, message);
+        ProcessDrawEvents();
+    }
+    if (d.initParam) d.initParam(p);
+    NumPageG = 1;
+    SetCtrlVal(p, c.message, "");
+    if (d.allerPage) d.allerPage(p, 1);
+
+    const int survol = static_cast<int>(c.survol.size());
+    const int devant = c.premiersPlan < survol ? c.premiersPlan : survol;
+    for (;;) {
+        GenSurvolBp(p, survol, 1, c.survol.data());
+        for (int i = 0; i < devant; ++i) SetCtrlAttribute(p, c.survol[static_cast<std::size_t>(i)], ATTR_ZPLANE_POSITION, 0);
+        KorBrasGereErreur();
+        if (d.verifications) d.verifications(p);
+        const double angle = KorPosEnDegres(1, KorLirePositionAxe(1));
+        if (d.afficherAngle) d.afficherAngle(p, angle);
+
+        int panneau = 0, controle = 0;
+        int evenement = GetUserEvent(0, &panneau, &controle);
+        // Closed from its frame: as its quit button.
+        GenFermetureCommeBouton(panneau, p, c.quitter, evenement, controle);
+        if (evenement == EVENT_COMMIT) {
+            if (panneau == p) {
+                if (controle == c.quitter) break;
+                if (controle == c.suivant && d.pageSuivante) d.pageSuivante(p);
+                if (controle == c.precedent && d.pagePrecedente) d.pagePrecedente(p);
+            }
+            SetActivePanel(p);
+        }
+        if (Disparu(p)) break;  // discarded behind our back
+    }
+
+    NumPageG = 0;
+    if (d.fermeture) d.fermeture(p);
+    DiscardPanel(p);
+    KorCouperPuissance(1);
+    KorBrasInitCartes(kLiaisonRs232, kKdxFichierConf);
+    KorDynChargeParam(kKdxFichierParamDyn);
+    return 0;
+}
+
+int KdxTpAvancerPage(int panneau, const KdxTpConstantes& c, int sens) {
+    int page = 0;
+    GetCtrlVal(panneau, c.numeroPage, &page);
+    ResetTextBox(panneau, c.texte, "");
+    NumPageG = page + sens;
+    SetCtrlVal(panneau, c.numeroPage, NumPageG);
+    return NumPageG;
+}
+
+void KdxTpPageInexistante(int page) {
+    char texte[64];
+    std::snprintf(texte, sizeof texte, "Page %d TP demand\xE9" "e inexistante!!!", page);
+    GenAfficheErreur("ERREUR", texte, "", "__Valider", 0, "");
+}
+
+void KdxTpDebutPage(int panneau, const KdxTpConstantes& c, int page, const char* titre) {
+    NumPageG = page;
+    SetCtrlVal(panneau, c.numeroPage, page);
+    if (titre) SetCtrlVal(panneau, c.titre, titre);
+}
+
+int FTp1KdxAfficheCourbes(int panel, int /*control*/, int event, void* /*callbackData*/, int /*eventData1*/,
+                          int /*eventData2*/) {
+    return AfficheCourbes(panel, event);
+}
+
+int FTp2KdxAfficheCourbes(int panel, int /*control*/, int event, void* /*callbackData*/, int /*eventData1*/,
+                          int /*eventData2*/) {
+    return AfficheCourbes(panel, event);
+}
+
+int FTp3KdxAfficheCourbes(int panel, int /*control*/, int event, void* /*callbackData*/, int /*eventData1*/,
+                          int /*eventData2*/) {
+    return AfficheCourbes(panel, event);
+}

@@ -20,16 +20,20 @@ extern int NbLigG[kTpPagesMax];
 extern int NumPageG;
 
 // Reads an exercise text into the page store from slot NumPageG: the pages
-// closed by a '#', or -1 (with its message) when the file cannot be read.
-// The whole store is emptied first; a line longer than 79 characters is
-// cut (its line feed kept), lines past 30 and pages past 34 are dropped.
+// closed by a '#', or -1 (with its message, nothing changed) when the file
+// cannot be read. The whole store and its counts are emptied first; a line
+// longer than 79 characters is cut (its line feed kept), lines past 30 and
+// pages past the last slot are dropped. A CR just before a LF is not seen
+// (the texts are CR LF); the 2 bytes after a '#' are skipped as they are.
 int KdxChargeTexte(const std::string& chemin);
 // 1 when the three exercise texts can be read.
 int RechercherTexteTp();
 // Page `page` of the store into the text box `boite` of the panel.
 void AfficherTexteTp(int panneau, int page, int boite);
 
-// The settings each exercise writes on entry, then the boards loaded.
+// The settings each exercise writes on entry: board 1's servo settings,
+// the boards loaded, then the response record's. Exercise 1 records its
+// window's geometry before calling InitParamTP1.
 void InitParamTP1();
 void InitParamTP2();
 void InitParamTP3();
