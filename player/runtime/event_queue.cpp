@@ -1,26 +1,321 @@
 #include "player/runtime/event_queue.h"
 
-// Placeholder bodies until this file is written.
+#include <algorithm>
+#include <cstring>
+
+#include "player/model/object_records.h"
+#include "player/model/ticks.h"
+#include "player/model/input_state.h"
+#include "player/runtime/command_execution.h"
+#include "player/runtime/input_events.h"
+#include "player/runtime/object_display.h"
+#include "player/runtime/object_instance.h"
+#include "player/runtime/player_state.h"
+#include "player/runtime/runtime_services.h"
+#include "player/runtime/scene_copy.h"
+#include "player/runtime/screen_opening.h"
+#include "player/runtime/screen_timers.h"
+#include "player/toolbox/gworld.h"
+#include "player/toolbox/user.h"
+
 namespace lv6 {
 
 QueuedEvent EventQueue[kEventQueueSize]{};
-std::int16_t LastEventIndex{};
-std::uint32_t ScreenOpenGeneration{};
-std::string LastEventName{};
-void PostEvent(std::uint8_t /*retry*/, std::int16_t /*kind*/, std::int16_t /*object*/, std::string_view /*name*/, std::int16_t /*delay*/, std::uint8_t /*repost*/, std::int32_t /*param1*/, std::int32_t /*param2*/, const tbx::Point* /*point*/) {}
-void PostPreparedEvent(const QueuedEvent& /*event*/) {}
-void CancelRepeat(std::string_view /*name*/) {}
-bool IsNamedEventQueued(std::string_view /*name*/, std::int16_t /*object*/) { return false; }
-bool IsEventQueued(std::int16_t /*kind*/, std::int16_t /*object*/) { return false; }
-bool RunQueuedEvent(const QueuedEvent& /*event*/, std::int16_t /*index*/) { return false; }
-void ProcessEventQueue() {}
-void ResetEventQueue() {}
-void StartRunClocks() {}
-void RunPeriodicTasks() {}
-int PlayerIdle() { return -1; }
-bool IsRoutineEventName(std::string_view /*name*/) { return false; }
-void SaveEventQueue(SavedEventQueue& /*saved*/) {}
-void EmptyEventQueue() {}
-void ResetEventQueueModule() {}
+std::int16_t LastEventIndex = -1;
+std::uint32_t ScreenOpenGeneration = 0;
+std::string LastEventName;
+
+namespace {
+
+constexpr std::size_t kQueuedNameLength = 30;
+constexpr std::int16_t kLastQueueSlot = kEventQueueSize - 1;
+
+// Stamps of the paced work, in ticks.
+std::uint32_t QueueOnIdleStamp = 0;
+std::uint32_t QueueSoundStamp = 0;
+std::uint32_t QueueMovieStamp = 0;
+// The next record's number; records are appended in number order, so the
+// queue stays sorted by it.
+std::uint32_t NextQueueSequence = 1;
+
+std::uint32_t QueueNow() { return static_cast<std::uint32_t>(TickCount()); }
+
+std::string_view QueuedNameOf(std::string_view name) { return name.substr(0, std::min(name.size(), kQueuedNameLength)); }
+
+std::string_view RecordName(const QueuedEvent& event) {
+    return std::string_view(event.name, strnlen(event.name, sizeof(event.name)));
+}
+
+void ClearQueueSlot(QueuedEvent& slot) { slot = QueuedEvent{}; }
+
+// The slot the next record goes to: the end, or slot 100 once the oldest
+// record is dropped from a full queue.
+QueuedEvent& MakeQueueRoom() {
+    if (LastEventIndex < kLastQueueSlot) return EventQueue[++LastEventIndex];
+    std::copy(EventQueue + 1, EventQueue + kEventQueueSize, EventQueue);
+    return EventQueue[kLastQueueSlot];
+}
+
+void NoteQueuedName(std::string_view name) {
+    if (name.empty()) return;
+    LastEventName = std::string(name);
+    if (Services().DebugWindowOpen() && !IsRoutineEventName(name)) Services().DrawDebugWindow(1);
+}
+
+// A button shows its pressed, hovered or checked look before its event runs.
+void ShowButtonLookOfEvent(std::int16_t kind, std::int16_t objectIndex) {
+    const std::int16_t instanceIndex = InstanceIndexOfObject(objectIndex);
+    if (instanceIndex < 0) return;
+    ObjectInstance& instance = ObjectInstanceAt(instanceIndex);
+    if (!instance.button || !instance.shown) return;
+    std::int16_t previous;
+    if (kind == kEventMouseDown) {
+        previous = UpdateButtonState(instanceIndex, true);
+    } else if (kind == kEventMouseMovedInside) {
+        return;
+    } else {
+        if (!instance.active && kind != kEventActivation && kind != kEventDeactivation) return;
+        previous = UpdateButtonState(instanceIndex, false);
+    }
+    if (previous == ObjectInstanceAt(instanceIndex).visualState) return;
+    const tbx::Rect rect = ObjectListAt(objectIndex).Bounds();
+    RedrawScreenRect(rect);
+    if (!PlayerPort) return;
+    tbx::ScopedPort keep(PlayerPort);
+    ClipToRect(SceneRect);
+    BlitSceneToWindow(rect, tbx::Point{rect.top, rect.left});
+}
+
+// Where the record with that number is, or, when it has left the queue,
+// where the first later record is.
+std::int16_t QueuePlaceOf(std::uint32_t sequence, bool& present) {
+    std::int16_t at = 0;
+    while (at <= LastEventIndex && EventQueue[at].sequence < sequence) ++at;
+    present = at <= LastEventIndex && EventQueue[at].sequence == sequence;
+    return at;
+}
+
+void RemoveQueuedRecordAt(std::int16_t at) {
+    std::copy(EventQueue + at + 1, EventQueue + LastEventIndex + 1, EventQueue + at);
+    --LastEventIndex;
+}
+
+bool RunNamedQueuedEvent(const QueuedEvent& event) {
+    const std::string_view name = RecordName(event);
+    const bool answer =
+        event.object == -1 ? RunNamedEventCommands(name) : RunObjectMessageCommands(name, event.object);
+    if (ThePlayerState.screenHasObjectScripts) RunObjectScripts(event.object, event.kind, name);
+    return answer;
+}
+
+void RepostQueuedEvent(const QueuedEvent& event) {
+    if (!event.repost) return;
+    PostEvent(0, event.kind, event.object, RecordName(event), event.delay, event.repost, event.param1, event.param2,
+              nullptr);
+}
+
+}  // namespace
+
+void PostEvent(std::uint8_t retry, std::int16_t kind, std::int16_t object, std::string_view name, std::int16_t delay,
+               std::uint8_t repost, std::int32_t param1, std::int32_t param2, const tbx::Point* point) {
+    if (kind == kEventMouseUp && object != -1 && IsEventQueued(kEventMouseUp, object)) return;
+    const std::string_view cut = QueuedNameOf(name);
+
+    QueuedEvent& slot = MakeQueueRoom();
+    ClearQueueSlot(slot);
+    slot.kind = kind;
+    slot.object = object;
+    slot.dueTick = static_cast<std::int32_t>(QueueNow() + static_cast<std::uint32_t>(delay));
+    std::memcpy(slot.name, cut.data(), cut.size());
+    slot.repost = repost;
+    slot.delay = delay;
+    slot.param1 = param1;
+    slot.param2 = param2;
+    slot.retry = retry;
+    if (retry) slot.retriesLeft = kEventRetryWalks;
+    slot.batchCount = 0;
+    slot.point = point ? *point : tbx::Point{0, 0};
+    slot.sequence = NextQueueSequence++;
+
+    NoteQueuedName(cut);
+    if (object != -1) ShowButtonLookOfEvent(kind, object);
+}
+
+void PostPreparedEvent(const QueuedEvent& event) {
+    QueuedEvent& slot = MakeQueueRoom();
+    slot = event;
+    slot.sequence = NextQueueSequence++;
+    NoteQueuedName(RecordName(slot));
+}
+
+void CancelRepeat(std::string_view name) {
+    const std::string_view cut = QueuedNameOf(name);
+    for (std::int16_t i = 0; i <= LastEventIndex; ++i)
+        if (RecordName(EventQueue[i]) == cut) EventQueue[i].repost = 0;
+}
+
+bool IsNamedEventQueued(std::string_view name, std::int16_t object) {
+    const std::string_view cut = QueuedNameOf(name);
+    for (std::int16_t i = 0; i <= LastEventIndex; ++i)
+        if (EventQueue[i].object == object && RecordName(EventQueue[i]) == cut) return true;
+    return false;
+}
+
+bool IsEventQueued(std::int16_t kind, std::int16_t object) {
+    for (std::int16_t i = 0; i <= LastEventIndex; ++i)
+        if (EventQueue[i].kind == kind && EventQueue[i].object == object) return true;
+    return false;
+}
+
+bool RunQueuedEvent(const QueuedEvent& event, std::int16_t index) {
+    ThePlayerState.eventPoint = event.point;
+
+    if (event.name[0] == 0) {
+        if (event.kind < kRunCommandEventBase) {
+            RunObjectCommands(event.object, event.kind, event.param1);
+            if (event.object != -1 && ThePlayerState.screenHasObjectScripts)
+                RunObjectScripts(event.object, event.kind, "");
+        } else {
+            ExecuteCommand(static_cast<std::int16_t>(event.kind - kRunCommandEventBase), 0, event.object, "");
+        }
+        return true;
+    }
+
+    if (event.delay != 0) {
+        if (static_cast<std::int32_t>(QueueNow() - static_cast<std::uint32_t>(event.dueTick)) < 0) return false;
+        RunNamedQueuedEvent(event);
+        RepostQueuedEvent(event);
+        return true;
+    }
+
+    if (event.retry) {
+        const bool answer = RunNamedQueuedEvent(event);
+        const std::int16_t left = static_cast<std::int16_t>(event.retriesLeft - 1);
+        // The commands may have posted meanwhile: the record is found again
+        // by its number, and gets nothing when it was dropped.
+        if (index >= 0 && index <= LastEventIndex && EventQueue[index].sequence == event.sequence) {
+            EventQueue[index].retriesLeft = left;
+        } else {
+            bool present = false;
+            const std::int16_t at = QueuePlaceOf(event.sequence, present);
+            if (present) EventQueue[at].retriesLeft = left;
+        }
+        return answer || left <= 0;
+    }
+
+    RunNamedQueuedEvent(event);
+    RepostQueuedEvent(event);
+    return true;
+}
+
+void ProcessEventQueue() {
+    std::int16_t i = 0;
+    while (i <= LastEventIndex) {
+        const QueuedEvent event = EventQueue[i];
+        const std::int16_t screen = ThePlayerState.currentScreen;
+        const std::uint32_t generation = ScreenOpenGeneration;
+        const bool leaves = RunQueuedEvent(event, i);
+        // A screen opened meanwhile, the same one too: it has its own queue.
+        if (ScreenOpenGeneration != generation || ThePlayerState.currentScreen != screen) return;
+        bool present = false;
+        const std::int16_t at = QueuePlaceOf(event.sequence, present);
+        if (!leaves) {
+            i = present ? static_cast<std::int16_t>(at + 1) : at;
+            continue;
+        }
+        if (present) RemoveQueuedRecordAt(at);
+        if (event.batchCount == 0) return;
+        i = at;
+    }
+}
+
+void ResetEventQueue() {
+    for (QueuedEvent& slot : EventQueue) ClearQueueSlot(slot);
+    LastEventIndex = -1;
+    ++ScreenOpenGeneration;
+    ThePlayerState.mousePoint = tbx::Point{-1, -1};
+    ThePlayerState.hoveredObject = -1;
+    ThePlayerState.previousHoveredObject = -1;
+    ThePlayerState.currentCursor = 0;
+    StampSingleClickTime();
+    QueueSoundStamp = QueueNow();
+}
+
+void StartRunClocks() {
+    const std::uint32_t now = QueueNow();
+    ThePlayerState.sceneStartTick = now;
+    QueueOnIdleStamp = now;
+}
+
+void RunPeriodicTasks() {
+    RuntimeServices& services = Services();
+    if (QueueNow() - QueueSoundStamp >= 1) {
+        services.SoundIdle();
+        services.ServiceMidiNotes();
+        QueueSoundStamp = QueueNow();
+    }
+    if (QueueNow() - QueueMovieStamp >= 1) {
+        services.MovieIdle();
+        QueueMovieStamp = QueueNow();
+    }
+    services.RunMotions();
+    services.DownloadIdle();
+    if (ScreenRecording) services.ScreenRecorderStep();
+}
+
+int PlayerIdle() {
+    if (QuitRequested) return 0;
+    const bool timing = Services().DebugWindowOpen();
+    if (timing) Services().BeginIdleTiming();
+
+    if (PollMouseButton()) {
+        tbx::Point point;
+        {
+            tbx::ScopedPort keep(PlayerPort);
+            tbx::GetMouse(&point);
+        }
+        ThePlayerState.mousePoint = point;
+        ThePlayerState.previousHoveredObject = ThePlayerState.hoveredObject;
+        ThePlayerState.hoveredObject = ObjectAtPoint(point);
+        const std::int16_t hovered = ThePlayerState.hoveredObject;
+        if (hovered != -1 && hovered == ThePlayerState.previousHoveredObject && IsMouseButtonDown() &&
+            !IsEventQueued(kEventMouseStillDown, hovered))
+            PostEvent(0, kEventMouseStillDown, hovered, "", 0, 0, 0, 0, &point);
+    }
+
+    if (QueueNow() - ScreenClockTick >= 1) RunScreenTimers();
+    ProcessEventQueue();
+    RunPeriodicTasks();
+
+    if (QueueNow() - QueueOnIdleStamp >= 3) {
+        if (!IsNamedEventQueued("On Idle", -1)) PostEvent(0, kEventNamed, -1, "On Idle", 0, 0, 0, 0, nullptr);
+        QueueOnIdleStamp = QueueNow();
+    }
+
+    if (timing) Services().EndIdleTiming();
+    return 1;
+}
+
+bool IsRoutineEventName(std::string_view name) {
+    return name == "On Idle" || name == "Global mouse move" || name == "Global click";
+}
+
+void SaveEventQueue(SavedEventQueue& saved) {
+    saved.last = LastEventIndex;
+    std::copy(EventQueue, EventQueue + LastEventIndex + 1, saved.records);
+}
+
+void EmptyEventQueue() { LastEventIndex = -1; }
+
+void ResetEventQueueModule() {
+    for (QueuedEvent& slot : EventQueue) ClearQueueSlot(slot);
+    LastEventIndex = -1;
+    ScreenOpenGeneration = 0;
+    LastEventName.clear();
+    QueueOnIdleStamp = 0;
+    QueueSoundStamp = 0;
+    QueueMovieStamp = 0;
+    NextQueueSequence = 1;
+}
 
 }  // namespace lv6

@@ -24,7 +24,9 @@ std::int16_t HyperTextLinkCallback(std::int16_t action, const unsigned char* tex
 void InstallHyperTextCallback(void* mediaHandler);
 void RemoveHyperTextCallback(void* mediaHandler);
 
-// The last single click forgotten (tests, run start).
+// The last single click's time = now, its place kept (the queue's reset).
+void StampSingleClickTime();
+// The last single click forgotten (tests, program start).
 void ResetInputEvents();
 
 }  // namespace lv6
