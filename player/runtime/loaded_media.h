@@ -2,14 +2,16 @@
 // The media loaded for the current screen: one slot per media the screen's
 // objects show (the first slot holding a media id wins every lookup). This
 // first form loads still pictures only (images and sliders, at their
-// natural size through the picture importer) and builds every object's
-// shape region; movies, texts, buttons, dials, the kept table and preloads
-// come with the full media runtime.
+// natural size through the picture importer), gives text objects an
+// offscreen of their own and builds every object's shape region; movies,
+// buttons, dials, the kept table and preloads come with the full media
+// runtime.
 
 #include <cstdint>
 
 #include "player/model/offscreens.h"
 #include "player/toolbox/geometry.h"
+#include "player/toolbox/region.h"
 
 namespace lv6 {
 
@@ -38,11 +40,24 @@ void ReleaseObjectMediaSlot(std::int16_t objectIndex);
 // The first slot holding the media id, -1 when none.
 std::int16_t FindMediaSlot(std::uint16_t mediaId);
 bool MediaHasSlot(std::uint16_t mediaId);
-// Run start and stop of the media runtime.
+// An object instance of the current screen shows the slot's media, or the
+// slot is to stay loaded for the rest of the run.
+bool IsSlotMediaNeeded(std::int16_t slotIndex);
+// A world of the bounds ('BGRA' at depth 32, else the screen's format) with
+// locked pixels; the result goes to LastGraphicsErr. The current world is
+// kept. False and a null offscreen when it cannot be made.
+bool NewMediaOffscreen(Offscreen& offscreen, const tbx::Rect& bounds, std::int16_t depth);
+
+// Made by InitMediaRuntime: the work world of the dial drawing and the
+// result region of collision tests.
+extern Offscreen RotationOffscreen;
+extern tbx::RgnHandle CollisionRegion;
+// Run start and stop of the media runtime; a start over a start releases
+// what the first one held.
 void InitMediaRuntime();
 void DisposeMediaRuntime();
 
-// Empty table (tests).
+// Empty table, everything it held disposed (tests).
 void ResetLoadedMedia();
 
 }  // namespace lv6
