@@ -250,6 +250,37 @@ TEST_F(ObjectDisplayTest, TextAndHtmlMediaGoToTheirWindowsOrPlaceholders) {
     }
 }
 
+TEST_F(ObjectDisplayTest, RefreshingATextObjectShowsItsRectangleAgain) {
+    struct Case {
+        const char* name;
+        bool hasText;
+        bool refresh;
+        bool opening;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"text object", true, true, false, true},
+        {"screen opening", true, true, true, false},
+        {"refresh off", true, false, false, false},
+        {"no slot of its own", false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lv6::ResetInstanceLists();
+        tbx::FillPixMap(host.window().pixMap, 0xFF000000);
+        const std::int16_t object = AddObject(kBox);
+        lv6::ObjectListAt(object).SetHasText(c.hasText ? 1 : 0);
+        const std::int16_t instance = AddInstance(object);
+        lv6::BuildScreenMediaSlots(1);
+        ComposeScene();
+        lv6::ThePlayerState.screenRefresh = c.refresh ? 1 : 0;
+        lv6::ThePlayerState.openingScreen = c.opening ? 1 : 0;
+        lv6::RefreshTextObject(instance);
+        EXPECT_EQ(WindowPixel(50, 50), c.copied ? kRed : kBlack);
+        EXPECT_EQ(WindowPixel(19, 50), kBlack);
+    }
+}
+
 TEST_F(ObjectDisplayTest, ObjectAtPointFindsTheFrontmostActiveObject) {
     struct Placed {
         tbx::Rect box;
