@@ -240,7 +240,7 @@ bool ExecuteCommand(std::int16_t commandIndex, std::int32_t eventParam, std::int
 std::int32_t CommandParam2(std::int16_t commandIndex) {
     if (RunningTarget.commandIndex == commandIndex && RunningTarget.param2 != kNoTargetOverride)
         return static_cast<std::int32_t>(RunningTarget.param2);
-    if (TheScenario.Commands.Empty()) return -1;
+    if (commandIndex < 0 || commandIndex > LastWalkableCommand()) return -1;
     return CommandListAt(commandIndex).Param2();
 }
 

@@ -178,8 +178,8 @@ protected:
         lv6::BuildScreenInstances();
     }
     // A run started on the screen, its calls forgotten.
-    void Start(std::int16_t screenIndex = 0) {
-        ASSERT_TRUE(lv6::StartScenario(screenIndex, 0, 0));
+    void Start(std::int16_t screenIndex = 0, std::uint8_t switchDepth = 0) {
+        ASSERT_TRUE(lv6::StartScenario(screenIndex, 0, switchDepth));
         services.Clear();
         Ran.clear();
     }

@@ -81,9 +81,9 @@ protected:
         SetCommandHandler(kNotes, NoteCommand, false);
     }
     // The left scenario playing on Home.
-    void PlayLeft() {
+    void PlayLeft(std::uint8_t switchDepth = 0) {
         Load(LeftScenario());
-        Start(0);
+        Start(0, switchDepth);
     }
     std::string WriteNext() {
         dir.Write("Next/Data/pic.png", "not read here");
@@ -102,10 +102,11 @@ TEST_F(ScenarioLoadTest, LoadStartsTheNewScenarioAtTheNamedScreenElseAtItsStartS
     struct Case {
         const char* screen;
         std::int16_t expected;
+        std::uint8_t switchDepth;
     };
-    for (const Case c : {Case{"Second", 1}, Case{"sECOND", 1}, Case{"Nowhere", 0}, Case{"", 0}}) {
+    for (const Case c : {Case{"Second", 1, 0}, Case{"sECOND", 1, 1}, Case{"Nowhere", 0, 1}, Case{"", 0, 0}}) {
         SCOPED_TRACE(c.screen);
-        PlayLeft();
+        PlayLeft(c.switchDepth);
         const std::string next = WriteNext();
         Ask(next, c.screen);
         ASSERT_TRUE(LoadScenarioAndGoto());
@@ -127,6 +128,8 @@ TEST_F(ScenarioLoadTest, LoadStartsTheNewScenarioAtTheNamedScreenElseAtItsStartS
         GetMediaFileSpec(0, spec);
         EXPECT_EQ(spec.hostPath, dir / "Next/Data/pic.png");
         EXPECT_TRUE(ThePlayerState.running);
+        // The new run keeps the display-depth option of the program start.
+        EXPECT_EQ(TheRunSnapshot.depthSwitched, c.switchDepth);
 
         StartAfresh();
         SetCommandHandler(kNotes, NoteCommand, false);
