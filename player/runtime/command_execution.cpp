@@ -41,7 +41,6 @@ namespace {
 
 constexpr std::uint16_t kLastHandledCommandType = 254;
 constexpr std::uint16_t kObjectScriptCommand = 26;
-constexpr std::int16_t kScriptNothingMore = -1;
 constexpr std::int16_t kScriptLoadsScenario = -2;
 constexpr std::size_t kMaxScenarioPathLength = 511;
 
