@@ -2,19 +2,34 @@
 
 #include "player/model/display_modes.h"
 #include "player/model/seams.h"
+#include "player/runtime/command_execution.h"
+#include "player/runtime/event_queue.h"
+#include "player/runtime/input_events.h"
+#include "player/runtime/loaded_media.h"
 #include "player/runtime/object_instance.h"
+#include "player/runtime/player_state.h"
 #include "player/runtime/run_control.h"
 #include "player/runtime/scene_copy.h"
 #include "player/runtime/scene_offscreens.h"
 #include "player/runtime/screen_instances.h"
+#include "player/runtime/screen_opening.h"
+#include "player/runtime/screen_timers.h"
 
 namespace lv6test {
 
 void ResetRuntime() {
     lv6::ResetRunControl();
+    // The media slots and object regions before the instances that name them.
+    lv6::ResetLoadedMedia();
     lv6::ResetInstanceLists();
     lv6::ResetScreenInstances();
     lv6::ResetSceneOffscreens();
+    lv6::ResetEventQueueModule();
+    lv6::ResetInputEvents();
+    lv6::ResetScreenOpening();
+    lv6::ResetCommandExecution();
+    lv6::ResetScreenTimers();
+    lv6::ResetPlayerState();
     lv6::ResetDisplayModes();
     lv6::SceneZoom = 1.0f;
     lv6::DecimalCount = 2;
