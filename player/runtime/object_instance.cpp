@@ -87,6 +87,9 @@ std::int16_t InstanceIndexOfObject(std::int16_t objectIndex) {
 std::int16_t UpdateButtonState(std::int16_t instanceIndex, bool toggle) {
     if (TheInstanceList.Empty()) return -1;
     ObjectInstance& instance = ObjectInstanceAt(instanceIndex);
+    // Before posting: the poster updates the look of the button it posts
+    // for, and the answer is the look this call started from.
+    const std::int16_t previous = instance.visualState;
     std::int16_t state = instance.checked ? 4 : 1;
     const bool hovered = instance.objectIndex == ThePlayerState.hoveredObject;
     if (hovered && IsMouseButtonDown()) {
@@ -109,7 +112,6 @@ std::int16_t UpdateButtonState(std::int16_t instanceIndex, bool toggle) {
     }
     if (hovered && state != 2) state = state == 4 ? 5 : 3;
     if (!instance.active) state = 6;
-    const std::int16_t previous = instance.visualState;
     instance.visualState = state;
     return previous;
 }

@@ -9,9 +9,9 @@
 #include "player/model/media_records.h"
 #include "player/model/object_records.h"
 #include "player/model/scenario.h"
+#include "player/runtime/event_queue.h"
 #include "player/runtime/player_state.h"
 #include "player/toolbox/scripted_user.h"
-#include "support/player/runtime_recorder.h"
 #include "support/player/scenario_fixture.h"
 
 namespace {
@@ -156,6 +156,7 @@ protected:
         lv6test::ScenarioTest::SetUp();
         ResetInstanceLists();
         ResetPlayerState();
+        ResetEventQueueModule();
         AddMedia(10, 1);  // a check button
         AddMedia(11, 0);  // a push button
         for (int i = 0; i < 3; ++i) ASSERT_NE(AddObjectRecord(0, Rect{0, 0, 20, 20}, false, false), nullptr);
@@ -163,7 +164,16 @@ protected:
     void TearDown() override {
         ResetInstanceLists();
         ResetPlayerState();
+        ResetEventQueueModule();
         lv6test::ScenarioTest::TearDown();
+    }
+
+    // The queued events as "kind object".
+    static std::vector<std::string> Queued() {
+        std::vector<std::string> queued;
+        for (std::int32_t i = 0; i <= LastEventIndex; ++i)
+            queued.push_back(std::to_string(EventQueue[i].kind) + " " + std::to_string(EventQueue[i].object));
+        return queued;
     }
 
     static void AddMedia(std::uint16_t id, std::uint8_t checkMode) {
@@ -188,7 +198,6 @@ protected:
         return ObjectInstanceAt(1);
     }
 
-    lv6test::RuntimeRecorder recorder;
     tbx::ScriptedUser user;
     tbx::ScopedUserBackend userScope{user};
 };
@@ -198,7 +207,7 @@ struct ButtonCase {
     bool checkButton, checked, active, hovered, mouseDown, toggle;
     std::int16_t look;
     bool checkedAfter;
-    const char* posted;  // "" for none
+    const char* posted;  // the event queued, "" for none
 };
 
 TEST_F(ButtonStateTest, LookTable) {
@@ -209,18 +218,18 @@ TEST_F(ButtonStateTest, LookTable) {
         {"checked and hovered", true, true, true, true, false, false, 5, true, ""},
         {"held without a press", true, false, true, true, true, false, 2, false, ""},
         {"checked, held without a press", true, true, true, true, true, false, 2, true, ""},
-        {"press checks", true, false, true, true, true, true, 5, true, "PostEvent 17 2"},
-        {"press unchecks", true, true, true, true, true, true, 2, false, "PostEvent 18 2"},
+        {"press checks", true, false, true, true, true, true, 5, true, "17 2"},
+        {"press unchecks", true, true, true, true, true, true, 2, false, "18 2"},
         {"press on a push button", false, false, true, true, true, true, 2, false, ""},
         {"press elsewhere", true, false, true, false, true, true, 1, false, ""},
         {"hovered and inactive", true, false, false, true, false, false, 6, false, ""},
         {"checked, hovered and inactive", true, true, false, true, false, false, 6, true, ""},
-        {"inactive under a press still flips", true, false, false, true, true, true, 6, true, "PostEvent 17 2"},
+        {"inactive under a press still flips", true, false, false, true, true, true, 6, true, "17 2"},
     };
     for (const ButtonCase& c : cases) {
         SCOPED_TRACE(c.name);
         ResetInstanceLists();
-        recorder.Clear();
+        ResetEventQueueModule();
         ObjectInstance& button = ButtonOfObject2(c.checkButton, c.checked, c.active);
         button.visualState = 3;
         ThePlayerState.hoveredObject = c.hovered ? 2 : 0;
@@ -230,8 +239,7 @@ TEST_F(ButtonStateTest, LookTable) {
         EXPECT_EQ(button.visualState, c.look);
         EXPECT_EQ(button.checked, c.checkedAfter ? 1 : 0);
         EXPECT_EQ(ObjectListAt(2).Checked(), c.checkedAfter ? 1 : 0);
-        const std::vector<std::string> posted = recorder.CallsStartingWith("PostEvent");
-        EXPECT_EQ(posted, std::string(c.posted).empty() ? std::vector<std::string>{}
+        EXPECT_EQ(Queued(), std::string(c.posted).empty() ? std::vector<std::string>{}
                                                          : std::vector<std::string>{c.posted});
         // The other instance is never touched.
         EXPECT_EQ(ObjectInstanceAt(0).visualState, -1);
@@ -258,7 +266,7 @@ TEST_F(ButtonStateTest, ACheckButtonPressedTwicePostsOncePerPress) {
         EXPECT_EQ(button.checked, t.checked);
         EXPECT_EQ(ObjectListAt(2).Checked(), t.checked);
     }
-    EXPECT_EQ(recorder.CallsStartingWith("PostEvent"), (std::vector<std::string>{"PostEvent 17 2", "PostEvent 18 2"}));
+    EXPECT_EQ(Queued(), (std::vector<std::string>{"17 2", "18 2"}));
 }
 
 TEST_F(ButtonStateTest, TheIndexIsHeldToTheList) {

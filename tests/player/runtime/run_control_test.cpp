@@ -9,7 +9,12 @@
 #include "player/model/screens.h"
 #include "player/model/string_records.h"
 #include "player/model/text_styles.h"
+#include "player/model/ticks.h"
 #include "player/model/variables.h"
+#include "player/runtime/event_queue.h"
+#include "player/runtime/loaded_media.h"
+#include "player/runtime/screen_opening.h"
+#include "player/toolbox/clock.h"
 #include "player/toolbox/gdi.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/region.h"
@@ -46,6 +51,12 @@ struct RunState {
     bool panelHidden = false;
     std::size_t cursorChanges = 0;
     int cursorCount = 0;
+    std::int16_t historyDepth = 0;
+    std::int16_t lastEvent = 0;
+    std::int16_t currentScreen = 0;
+    std::int16_t lastMediaSlot = 0;
+    bool panelRegion = false;
+    std::vector<std::string> queued;
 };
 
 RunState Capture(const tbx::ScriptedUser& user) {
@@ -75,17 +86,27 @@ RunState Capture(const tbx::ScriptedUser& user) {
     s.panelHidden = ObjectListAt(ObjectIndexFromId(1)).Hidden() != 0;
     s.cursorChanges = user.cursors.size();
     s.cursorCount = tbx::CursorDisplayCount();
+    s.historyDepth = ScreenHistoryDepth();
+    s.lastEvent = LastEventIndex;
+    s.currentScreen = ThePlayerState.currentScreen;
+    s.lastMediaSlot = LastLoadedMediaIndex;
+    s.panelRegion = ObjectListAt(ObjectIndexFromId(1)).shapeRegion.Get() != nullptr;
+    s.queued = QueuedEvents();
     return s;
 }
 
-// The calls of the run itself, without those the instance release makes
-// on its own.
+// The calls of the run itself, without those the instance release and the
+// screen opening make on their own.
 std::vector<std::string> RunCalls(const std::vector<std::string>& calls) {
+    static const char* const kOthers[] = {"DestroyTextControls", "DestroyHtmlObjectWindows", "FreeAllPathTables",
+                                          "CreateTextControl",   "CreateHtmlObjectWindow",   "ShowObjectWindows",
+                                          "RefreshObjectWindows", "TraceCommandInDebugWindow"};
     std::vector<std::string> own;
-    for (const std::string& c : calls)
-        if (c != "DestroyTextControls" && c != "DestroyHtmlObjectWindows" && c != "FreeAllPathTables" &&
-            c.rfind("ReleaseObjectMediaSlot", 0) != 0)
-            own.push_back(c);
+    for (const std::string& c : calls) {
+        bool other = false;
+        for (const char* o : kOthers) other = other || c.rfind(o, 0) == 0;
+        if (!other) own.push_back(c);
+    }
     return own;
 }
 
@@ -93,9 +114,12 @@ class RunControlTest : public RunTest {
 protected:
     void SetUp() override {
         RunTest::SetUp();
-        Load(RunScenario());
+        lv6test::TestScenario s = RunScenario();
+        s.commands.push_back(ProbeCommand(5, "Close scenario"));
+        Load(s);
+        // The probe's "Close scenario" is seen under the event's name.
+        ProbeCommandsIntoCalls();
         services.onCall = [this](std::string_view call) { seen[std::string(call)] = Capture(user); };
-        services.onNamedEvent = [this](std::string_view name) { seen[std::string(name)] = Capture(user); };
     }
 
     // Live counts of what a run makes and must give back.
@@ -107,6 +131,8 @@ protected:
 
     tbx::ScriptedUser user;
     tbx::ScopedUserBackend userScope{user};
+    tbx::FakeClock clock{90000};
+    tbx::ScopedClock clockScope{clock};
     std::map<std::string, RunState> seen;
 };
 
@@ -119,21 +145,35 @@ TEST_F(RunControlTest, StartResetsTheServicesThenOpensTheFirstScreen) {
     DecimalCount = 5;
     ThePlayerState.screenRefresh = 0;
     AppendIdListEntry(TheScenario.RuntimeObjectIds, 9, 10);
-    // Left by a run of another scenario.
-    AppendObjectInstance(TheInstanceList, ObjectInstance{});
+    // Left by a run of another scenario: an instance that would hide the
+    // panel when given back, a kept one of the banner, a history, a queued
+    // event.
+    ObjectInstance stale;
+    stale.objectIndex = 0;
+    stale.shown = 0;
+    AppendObjectInstance(TheInstanceList, stale);
     LastInstanceIndex = 0;
+    ObjectInstance keptBanner;
+    keptBanner.objectIndex = 3;
+    keptBanner.x = 77;
+    AppendObjectInstance(KeptInstanceList, keptBanner);
     InitialObjectStates.resize(9);
-    services.onOpenScreen = [this](std::int16_t, std::uint8_t) { seen["OpenScreen"] = Capture(user); };
+    PushScreenHistory(0);
+    PushScreenHistory(1);
+    EventQueue[0] = QueuedEvent{};
+    EventQueue[0].kind = kEventNamed;
+    std::snprintf(EventQueue[0].name, sizeof EventQueue[0].name, "Stale");
+    LastEventIndex = 0;
+    clock.Advance(5000);
     services.Clear();
 
     ASSERT_TRUE(StartScenario(1, 0xFFFFFFFF, 1));
 
-    EXPECT_EQ(services.calls, (std::vector<std::string>{
-                                  "ClearArrayTable", "DeleteScriptLists", "ClearListIdTable", "SaveUndoSnapshot 544 0",
-                                  "ClearPathMotionTable", "StartDownloadQueue", "InitMediaRuntime",
-                                  "ClearScreenHistory", "InitSoundChannels", "OpenNoteAllocator", "ResetEventQueue",
-                                  "InitScriptVocabulary", "StartScreenRecording", "StartRunClocks", "OpenScreen 1 1",
-                                  "ComposeAndShowScreen 1 -1 -1 0", "PostEvent 26 -1 \"Open scenario\""}));
+    EXPECT_EQ(RunCalls(services.calls),
+              (std::vector<std::string>{"ClearArrayTable", "DeleteScriptLists", "ClearListIdTable",
+                                        "SaveUndoSnapshot 544 0", "ClearPathMotionTable", "StartDownloadQueue",
+                                        "InitSoundChannels", "OpenNoteAllocator", "InitScriptVocabulary",
+                                        "StartScreenRecording", "DrawWindowSkin", "ResetDebugWindowForScreen"}));
 
     // Marks, run state and zoom before the registries are emptied.
     const RunState& emptying = seen.at("ClearArrayTable");
@@ -154,23 +194,46 @@ TEST_F(RunControlTest, StartResetsTheServicesThenOpensTheFirstScreen) {
     EXPECT_EQ(seen.at("ClearPathMotionTable").displayDepth, 32);
     EXPECT_EQ(seen.at("ClearPathMotionTable").decimals, 2);
     EXPECT_EQ(seen.at("StartDownloadQueue").displayDepth, 16);
-    // Offscreens after the media runtime, variables after the offscreens.
-    EXPECT_FALSE(seen.at("InitMediaRuntime").offscreens);
-    EXPECT_EQ(seen.at("InitMediaRuntime").score, -3.25);
-    EXPECT_TRUE(seen.at("ClearScreenHistory").offscreens);
-    EXPECT_EQ(seen.at("ClearScreenHistory").score, 12.5);
-    EXPECT_EQ(seen.at("ClearScreenHistory").lives, 3.0);
-    // The initial states between the note allocator and the event queue.
+    // Offscreens after the download queue; the variables' initial values and
+    // the emptied history after the offscreens, before the sound channels.
+    const RunState& downloads = seen.at("StartDownloadQueue");
+    EXPECT_FALSE(downloads.offscreens);
+    EXPECT_EQ(downloads.score, -3.25);
+    EXPECT_EQ(downloads.historyDepth, 2);
+    const RunState& sound = seen.at("InitSoundChannels");
+    EXPECT_TRUE(sound.offscreens);
+    EXPECT_EQ(sound.score, 12.5);
+    EXPECT_EQ(sound.lives, 3.0);
+    EXPECT_EQ(sound.historyDepth, 0);
+    // The initial states between the note allocator and the script
+    // vocabulary, the queue emptied there too.
     EXPECT_EQ(seen.at("OpenNoteAllocator").initialStates, 9u);
-    EXPECT_EQ(seen.at("ResetEventQueue").initialStates, 4u);
-    // The instance list is emptied after the clocks, before the screen opens.
-    EXPECT_EQ(seen.at("StartRunClocks").instanceCount, 1);
-    EXPECT_EQ(seen.at("OpenScreen").instanceCount, 0);
-    EXPECT_EQ(seen.at("OpenScreen").lastInstance, -1);
+    EXPECT_EQ(seen.at("OpenNoteAllocator").lastEvent, 0);
+    EXPECT_EQ(seen.at("InitScriptVocabulary").initialStates, 4u);
+    EXPECT_EQ(seen.at("InitScriptVocabulary").lastEvent, -1);
+    // The instance lists are emptied after the recorder starts, before the
+    // screen opens: nothing of the other run is given back or kept.
+    EXPECT_EQ(seen.at("StartScreenRecording").instanceCount, 1);
+    EXPECT_EQ(seen.at("StartScreenRecording").currentScreen, -1);
+    EXPECT_FALSE(ObjectListAt(0).Hidden());
+    ASSERT_EQ(TheInstanceList.Count(), 1);
+    EXPECT_EQ(TheInstanceList.At(0).objectIndex, 3);
+    EXPECT_EQ(TheInstanceList.At(0).x, 0);
+    // The first screen opens, then is composed and shown: its objects are
+    // shown before "Open scenario" is queued.
+    const RunState& composed = seen.at("ResetDebugWindowForScreen");
+    EXPECT_EQ(composed.currentScreen, 1);
+    EXPECT_EQ(composed.queued, std::vector<std::string>{"1 3"});
+    EXPECT_EQ(ThePlayerState.currentScreen, 1);
+    EXPECT_EQ(ThePlayerState.currentSequence, 0);
+    EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"1 3", "26 -1 \"Open scenario\""}));
+    EXPECT_EQ(tbx::ReadPixel(window.pixMap, 80, 50), 0xFF00FFFFu);
+    EXPECT_EQ(tbx::ReadPixel(window.pixMap, 180, 140), kUnpaintedWindow);
+    EXPECT_EQ(ThePlayerState.sceneStartTick, static_cast<std::uint32_t>(TickCount()));
 
     EXPECT_EQ(TheRunSnapshot.lastObjectIndex, 3);
     EXPECT_EQ(TheRunSnapshot.lastStringIndex, 1);
-    EXPECT_EQ(TheRunSnapshot.lastCommandIndex, 3);
+    EXPECT_EQ(TheRunSnapshot.lastCommandIndex, 4);
     EXPECT_EQ(TheRunSnapshot.lastPathIndex, 0);
     EXPECT_EQ(TheRunSnapshot.pathCount, 1);
     EXPECT_EQ(TheRunSnapshot.lastMediaIndex, 0);
@@ -199,8 +262,9 @@ TEST_F(RunControlTest, StartWithItsSwitchesOffLeavesDownloadsRecordingAndDisplay
     EXPECT_FALSE(services.Called("StartDownloadQueue"));
     EXPECT_FALSE(services.Called("StartScreenRecording"));
     EXPECT_EQ(tbx::Display().changeCount(), 0);
-    EXPECT_TRUE(tbx::EmptyRgn(window.updateRgn));
-    EXPECT_EQ(services.CallsStartingWith("PostEvent"), std::vector<std::string>{"PostEvent 26 -1 \"Open scenario\""});
+    // Only the scene waits for its paint, not the whole player window.
+    EXPECT_EQ(tbx::RegionBounds(window.updateRgn), SceneRect);
+    EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"1 0", "1 1", "1 2", "1 3", "26 -1 \"Open scenario\""}));
 
     StopScenario(1, 1);
     EXPECT_FALSE(services.Called("StopDownloadQueue 1"));
@@ -211,7 +275,6 @@ TEST_F(RunControlTest, StopClosesTheScenarioFirstThenReleasesAndPutsBack) {
     UrlMediaMode = 1;
     SceneDepth = 16;
     EditZoom = 2.0f;
-    BuildInstancesOnOpen();
     StartQuietly(0, 1);
     ASSERT_EQ(TheInstanceList.Count(), 4);
     // The run hides the panel, adds an object, plays full screen, hides the
@@ -230,34 +293,41 @@ TEST_F(RunControlTest, StopClosesTheScenarioFirstThenReleasesAndPutsBack) {
     StopScenario(1, 0);
 
     EXPECT_EQ(RunCalls(services.calls),
-              (std::vector<std::string>{"RunNamedEventCommands Close scenario", "ReleaseScreenMediaSlots 0",
-                                        "StopDownloadQueue 0", "CloseNoteAllocator", "TerminateSoundChannels",
-                                        "DisposeMediaRuntime", "ClearArrayTable", "DeleteScriptLists",
+              (std::vector<std::string>{"Command Close scenario", "StopDownloadQueue 0", "CloseNoteAllocator",
+                                        "TerminateSoundChannels", "ClearArrayTable", "DeleteScriptLists",
                                         "RestoreUndoSnapshot", "ClearDatabaseTables"}));
     // The instances go between the download queue and the note allocator.
     const int released = services.IndexOf("DestroyTextControls");
     EXPECT_GT(released, services.IndexOf("StopDownloadQueue 0"));
     EXPECT_LT(released, services.IndexOf("CloseNoteAllocator"));
 
-    // "Close scenario" commands see the last screen as it was.
+    // "Close scenario" commands see the last screen as it was: instances,
+    // loaded media and object regions.
     const RunState& closing = seen.at("Close scenario");
     EXPECT_EQ(closing.instanceCount, 4);
     EXPECT_TRUE(closing.offscreens);
     EXPECT_EQ(closing.running, 1);
-    EXPECT_EQ(seen.at("ReleaseScreenMediaSlots").instanceCount, 4);
+    EXPECT_GE(closing.lastMediaSlot, 0);
+    EXPECT_TRUE(closing.panelRegion);
+    // The media and the regions go before the instances.
+    const RunState& downloads = seen.at("StopDownloadQueue");
+    EXPECT_EQ(downloads.lastMediaSlot, -1);
+    EXPECT_FALSE(downloads.panelRegion);
+    EXPECT_EQ(downloads.instanceCount, 4);
     // Instances written back before the offscreens go.
     EXPECT_EQ(seen.at("CloseNoteAllocator").instanceCount, 0);
     EXPECT_TRUE(seen.at("CloseNoteAllocator").panelHidden);
     EXPECT_TRUE(seen.at("CloseNoteAllocator").offscreens);
     EXPECT_FALSE(seen.at("TerminateSoundChannels").offscreens);
     EXPECT_EQ(seen.at("TerminateSoundChannels").lastObjectIndex, 4);
-    // Last index and initial states back before the media runtime goes;
-    // the cursor after it.
-    EXPECT_EQ(seen.at("DisposeMediaRuntime").lastObjectIndex, 3);
-    EXPECT_FALSE(seen.at("DisposeMediaRuntime").panelHidden);
-    EXPECT_EQ(seen.at("DisposeMediaRuntime").cursorChanges, 0u);
-    EXPECT_LT(seen.at("DisposeMediaRuntime").cursorCount, 0);
+    // Last index and initial states come back after the sound channels go,
+    // the arrow cursor after them.
+    EXPECT_TRUE(seen.at("TerminateSoundChannels").panelHidden);
+    EXPECT_EQ(seen.at("TerminateSoundChannels").cursorChanges, 0u);
+    EXPECT_LT(seen.at("TerminateSoundChannels").cursorCount, 0);
     const RunState& emptying = seen.at("ClearArrayTable");
+    EXPECT_EQ(emptying.lastObjectIndex, 3);
+    EXPECT_FALSE(emptying.panelHidden);
     ASSERT_EQ(emptying.cursorChanges, 1u);
     EXPECT_EQ(user.cursors.back(), tbx::CursorShape::Arrow);
     EXPECT_GE(emptying.cursorCount, 0);
@@ -284,21 +354,21 @@ TEST_F(RunControlTest, StopClosesTheScenarioFirstThenReleasesAndPutsBack) {
 
 TEST_F(RunControlTest, AScenarioWithoutObjectsStillOpensAndPostsItsEvent) {
     NewScenario(false);
+    ASSERT_NE(AddScreenRecord(tbx::Rect{0, 0, 120, 160}, false), nullptr);
     ASSERT_EQ(TheScenario.Objects.Count(), 0);
-    BuildInstancesOnOpen();
     services.Clear();
     ASSERT_TRUE(StartScenario(0, 0, 0));
+    EXPECT_EQ(ThePlayerState.currentScreen, 0);
     EXPECT_EQ(TheInstanceList.Count(), 0);
     EXPECT_EQ(LastInstanceIndex, -1);
     EXPECT_TRUE(TheRunSnapshot.children.empty());
-    EXPECT_TRUE(services.Called("PostEvent 26 -1 \"Open scenario\""));
+    EXPECT_EQ(QueuedEvents(), std::vector<std::string>{"26 -1 \"Open scenario\""});
     StopScenario(1, 1);
     EXPECT_EQ(TheScenario.Objects.Count(), 0);
     EXPECT_EQ(TheScenario.LastObjectIndex, -1);
 }
 
 TEST_F(RunControlTest, TwoRunsInARowStartFromTheInitialValuesWithEmptyRegistries) {
-    BuildInstancesOnOpen();
     StartQuietly();
     VariableListAt(VariableIndexFromId(7)).SetCurrentValue(99);
     VariableListAt(VariableIndexFromId(8)).SetCurrentValue(-1);
@@ -310,8 +380,8 @@ TEST_F(RunControlTest, TwoRunsInARowStartFromTheInitialValuesWithEmptyRegistries
     services.Clear();
     seen.clear();
     ASSERT_TRUE(StartScenario(0, 0, 0));
-    EXPECT_EQ(seen.at("ClearScreenHistory").score, 12.5);
-    EXPECT_EQ(seen.at("ClearScreenHistory").lives, 3.0);
+    EXPECT_EQ(seen.at("InitSoundChannels").score, 12.5);
+    EXPECT_EQ(seen.at("InitSoundChannels").lives, 3.0);
     for (const char* registry : {"ClearArrayTable", "DeleteScriptLists", "ClearListIdTable"})
         EXPECT_EQ(services.CountOf(registry), 1u) << registry;
     EXPECT_EQ(TheScenario.RuntimeObjectIds.count, 0);
@@ -342,14 +412,16 @@ TEST_F(RunControlTest, AStartOverAStartReleasesWhatTheFirstRunHeld) {
     const Live before = LiveNow();
     SceneDepth = 16;
     EditZoom = 2.0f;
-    BuildInstancesOnOpen();
     StartQuietly(0, 1);
     const Live firstRun = LiveNow();
-    ASSERT_EQ(firstRun.worlds, before.worlds + 4);
+    const int firstRunMedia = LoadedMediaOffscreens();
+    ASSERT_GE(firstRun.worlds, before.worlds + 4 + firstRunMedia);
     ASSERT_EQ(TheInstanceList.Count(), 4);
 
-    // The script's load: the screen's instances released, the file read.
+    // The script's load: the screen's instances and media released, the
+    // file read.
     ReleaseScreenInstances();
+    ReleaseScreenMediaSlots(0);
     ASSERT_GT(KeptInstanceList.Count(), 0);  // Banner, on every screen
     lv6test::TestScenario other = RunScenario();
     other.objects.pop_back();  // no Banner
@@ -358,7 +430,8 @@ TEST_F(RunControlTest, AStartOverAStartReleasesWhatTheFirstRunHeld) {
     Load(other);
     StartQuietly(0, 0);
 
-    EXPECT_EQ(LiveNow().worlds, firstRun.worlds);
+    // The same scene offscreens and media runtime, the new screen's media.
+    EXPECT_EQ(LiveNow().worlds, firstRun.worlds - firstRunMedia + LoadedMediaOffscreens());
     EXPECT_EQ(TheInstanceList.Count(), 2);
     EXPECT_EQ(KeptInstanceList.Count(), 0);
     EXPECT_EQ(InitialObjectStates.size(), 2u);
@@ -397,18 +470,19 @@ TEST_F(RunControlTest, ARefusedStartDrawsNothingAndAsksToQuit) {
     EXPECT_EQ(QuitRequested, 1);
     EXPECT_EQ(ThePlayerState.running, 0);
     EXPECT_EQ(user.boxes.size(), 1u);
-    EXPECT_FALSE(services.Called("OpenScreen 0 1"));
-    EXPECT_FALSE(services.Called("ComposeAndShowScreen 0 -1 -1 0"));
-    EXPECT_TRUE(services.CallsStartingWith("PostEvent").empty());
+    // No screen opened, composed or shown, no event queued.
+    EXPECT_EQ(ThePlayerState.currentScreen, -1);
+    EXPECT_EQ(LastEventIndex, -1);
+    EXPECT_EQ(tbx::ReadPixel(window.pixMap, 80, 50), kUnpaintedWindow);
     EXPECT_TRUE(tbx::EmptyRgn(window.updateRgn));
-    EXPECT_EQ(LiveNow(), before);
+    EXPECT_EQ(SceneOffscreen.world, nullptr);
+    EXPECT_EQ(TheInstanceList.Count(), 0);
 
     // The stop that follows ends it, without closing a scenario that never
     // opened.
     services.Clear();
     StopScenario(1, 1);
-    EXPECT_FALSE(services.Called("RunNamedEventCommands Close scenario"));
-    EXPECT_TRUE(services.Called("DisposeMediaRuntime"));
+    EXPECT_FALSE(services.Called("Command Close scenario"));
     EXPECT_TRUE(services.Called("RestoreUndoSnapshot"));
     EXPECT_EQ(ObjectIds(), objects);
     EXPECT_EQ(TheScenario.LastObjectIndex, 3);
@@ -420,7 +494,6 @@ TEST_F(RunControlTest, ARefusedStartDrawsNothingAndAsksToQuit) {
 
 TEST_F(RunControlTest, ARefusedStartOverARunReleasesTheFirstRunsOffscreensAndInstances) {
     const Live before = LiveNow();
-    BuildInstancesOnOpen();
     StartQuietly();
     ASSERT_EQ(TheInstanceList.Count(), 4);
     SceneHeight = 0;

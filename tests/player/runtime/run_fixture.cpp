@@ -6,6 +6,11 @@
 #include "player/model/string_records.h"
 #include "player/model/text_styles.h"
 #include "player/model/variables.h"
+#include "player/runtime/command_execution.h"
+#include "player/runtime/event_queue.h"
+#include "player/runtime/loaded_media.h"
+#include "player/toolbox/gworld.h"
+#include "player/toolbox/pixels.h"
 #include "support/player/runtime_reset.h"
 
 namespace runtest {
@@ -21,7 +26,51 @@ std::vector<std::uint16_t> IdsUpTo(std::int32_t last, At at) {
     return ids;
 }
 
+std::function<void(std::string_view)> ProbeCommandRan;
+
+bool RunProbeCommand(std::int16_t, std::int32_t, std::int16_t, std::string_view eventName) {
+    if (ProbeCommandRan) ProbeCommandRan(eventName);
+    return false;
+}
+
 }  // namespace
+
+lv6test::TestCommand ProbeCommand(std::uint16_t id, const std::string& eventName) {
+    lv6test::TestCommand probe;
+    probe.name = "Probe " + eventName;
+    probe.type = kProbeCommandType;
+    probe.id = id;
+    probe.scope = kScopeSequence;
+    probe.ownerId = 1;
+    probe.trigger = kEventNamed;
+    probe.eventName = eventName;
+    return probe;
+}
+
+void InstallProbeCommands(std::function<void(std::string_view)> ran) {
+    ProbeCommandRan = std::move(ran);
+    SetCommandHandler(kProbeCommandType, RunProbeCommand, false);
+}
+
+void RemoveProbeCommands() { ProbeCommandRan = nullptr; }
+
+std::vector<std::string> QueuedEvents() {
+    std::vector<std::string> queued;
+    for (std::int32_t i = 0; i <= LastEventIndex && i < kEventQueueSize; ++i) {
+        const QueuedEvent& e = EventQueue[i];
+        std::string text = std::to_string(e.kind) + " " + std::to_string(e.object);
+        if (e.name[0]) text += " \"" + std::string(e.name) + "\"";
+        queued.push_back(std::move(text));
+    }
+    return queued;
+}
+
+int LoadedMediaOffscreens() {
+    int count = 0;
+    for (std::int32_t i = 0; i <= LastLoadedMediaIndex && i < kLoadedMediaSize; ++i)
+        count += LoadedMediaTable[i].offscreen ? 1 : 0;
+    return count;
+}
 
 std::vector<std::uint16_t> ObjectIds() {
     return IdsUpTo(TheScenario.Objects.Count() - 1, [](std::int16_t i) { return ObjectListAt(i).Id(); });
@@ -161,6 +210,7 @@ lv6test::TestScenario RunScenario() {
     TestScreen away = home;
     away.name = "Away";
     away.id = 2;
+    away.background = {0, 0xFFFF, 0xFFFF};
     s.screens = {home, away};
     s.sequences = {TestSequence{"Main", 1}};
 
@@ -177,16 +227,13 @@ lv6test::TestScenario RunScenario() {
 
 void RunTest::SetUp() {
     lv6test::ScenarioTest::SetUp();
-    ResetRunControl();
-    ResetPlayerState();
+    lv6test::ResetRuntime();
     ResetHostBinding();
-    ResetInstanceLists();
-    ResetScreenInstances();
-    ResetSceneOffscreens();
-    ResetDisplayModes();
-    DecimalCount = 2;
-    SceneZoom = 1.0f;
+    // The window shows what the run composes.
+    ASSERT_TRUE(tbx::AttachPortPixels(&window, 32));
+    tbx::FillPixMap(window.pixMap, kUnpaintedWindow);
     PlayerWindow = ExecWindow = PlayerPort = &window;
+    SceneRect = tbx::MakeRect(0, 0, 160, 120);
     SceneWidth = 160;
     SceneHeight = 120;
     SceneDepth = 32;
@@ -194,9 +241,9 @@ void RunTest::SetUp() {
 }
 
 void RunTest::TearDown() {
+    RemoveProbeCommands();
     lv6test::ResetRuntime();
     ResetHostBinding();
-    ResetPlayerState();
     lv6test::ScenarioTest::TearDown();
 }
 
@@ -208,11 +255,11 @@ void RunTest::Load(const lv6test::TestScenario& s) {
     ASSERT_TRUE(ReadPackedScenario(spec));
 }
 
-void RunTest::BuildInstancesOnOpen() {
-    services.onOpenScreen = [](std::int16_t screenIndex, std::uint8_t) {
-        ThePlayerState.currentScreen = screenIndex;
-        BuildScreenInstances();
-    };
+void RunTest::ProbeCommandsIntoCalls() {
+    InstallProbeCommands([this](std::string_view name) {
+        services.calls.push_back("Command " + std::string(name));
+        if (services.onCall) services.onCall(name);
+    });
 }
 
 void RunTest::StartQuietly(std::int16_t screenIndex, std::uint8_t switchDepth) {

@@ -45,11 +45,6 @@ public:
         lv6test::RuntimeRecorder::name();     \
         if (onCall) onCall(#name);            \
     }
-    RUNTEST_PROBED(ResetEventQueue)
-    RUNTEST_PROBED(ClearScreenHistory)
-    RUNTEST_PROBED(StartRunClocks)
-    RUNTEST_PROBED(InitMediaRuntime)
-    RUNTEST_PROBED(DisposeMediaRuntime)
     RUNTEST_PROBED(StartDownloadQueue)
     RUNTEST_PROBED(InitSoundChannels)
     RUNTEST_PROBED(TerminateSoundChannels)
@@ -63,22 +58,32 @@ public:
     RUNTEST_PROBED(ClearListIdTable)
     RUNTEST_PROBED(ClearDatabaseTables)
     RUNTEST_PROBED(RestoreUndoSnapshot)
+    RUNTEST_PROBED(ResetDebugWindowForScreen)
 #undef RUNTEST_PROBED
 
-    void ReleaseScreenMediaSlots(std::uint8_t keep) override {
-        lv6test::RuntimeRecorder::ReleaseScreenMediaSlots(keep);
-        if (onCall) onCall("ReleaseScreenMediaSlots");
-    }
     void StopDownloadQueue(std::uint8_t flag) override {
         lv6test::RuntimeRecorder::StopDownloadQueue(flag);
         if (onCall) onCall("StopDownloadQueue");
     }
-    void ComposeAndShowScreen(std::int16_t screenIndex, std::int16_t effect, std::int16_t duration,
-                              std::uint8_t option) override {
-        lv6test::RuntimeRecorder::ComposeAndShowScreen(screenIndex, effect, duration, option);
-        if (onCall) onCall("ComposeAndShowScreen");
-    }
 };
+
+// A command type without a handler of the runtime's own: the probe gives it
+// one, so that a test sees when the commands of a named event run and what
+// the program's state is then.
+inline constexpr std::uint16_t kProbeCommandType = 30;
+// A probe command of sequence 1 (every screen of RunScenario) waiting for
+// the named event.
+lv6test::TestCommand ProbeCommand(std::uint16_t id, const std::string& eventName);
+// Until the next reset of the command execution, every probe command that
+// runs calls `ran` with the event's name.
+void InstallProbeCommands(std::function<void(std::string_view)> ran);
+void RemoveProbeCommands();
+
+// The queued events, oldest first, as "kind object" with the name quoted
+// after them when there is one: "26 -1 \"Open scenario\"".
+std::vector<std::string> QueuedEvents();
+// Offscreens the loaded media hold.
+int LoadedMediaOffscreens();
 
 // The model's seams, the undo snapshot noted among the runtime's calls.
 class OrderedSeams : public lv6::SeamRecorder {
@@ -106,13 +111,16 @@ std::vector<std::uint16_t> ObjectChildren(std::uint16_t objectId);
 double CurrentValueOf(std::uint16_t variableId);
 double InitialValueOf(std::uint16_t variableId);
 
-// Screens Home (1) and Away (2) in one sequence; on Home the objects Panel
+// Screens Home (1, white) and Away (2, cyan) in one sequence; on Home the objects Panel
 // (1, holding 2 and 3), Button (2), Label (3) and Banner (4, every screen);
 // strings 1 and 2, styles 1 and 2, path 1, media 4, variables Score (7)
 // and Lives (8) whose current values differ from their initial ones;
 // commands: a group (1) of screen Home holding command 2, an alias (3) of
 // command 4, command 4 of object 2.
 lv6test::TestScenario RunScenario();
+
+// The fixture window's pixels until something is shown in it.
+inline constexpr std::uint32_t kUnpaintedWindow = 0xFF102030u;
 
 class RunTest : public lv6test::ScenarioTest {
 protected:
@@ -121,15 +129,16 @@ protected:
 
     // Empties the scenario and reads the packed file of `s`.
     void Load(const lv6test::TestScenario& s);
-    // The recorder's stand-in for OpenScreen: the screen becomes current and
-    // its instances are built.
-    void BuildInstancesOnOpen();
+    // Probe commands note "Command <event name>" among the calls and call
+    // the recorder's onCall with the event's name.
+    void ProbeCommandsIntoCalls();
     // StartScenario, then the calls forgotten.
     void StartQuietly(std::int16_t screenIndex = 0, std::uint8_t switchDepth = 0);
 
     ProbingRecorder services;
     OrderedSeams orderedSeams{services.calls};
-    tbx::GrafPort window{tbx::MakeRect(0, 0, 160, 120), true};
+    // Wider and taller than the scene at its top left corner.
+    tbx::GrafPort window{tbx::MakeRect(0, 0, 200, 150), true};
 
 private:
     int files_ = 0;

@@ -1,6 +1,6 @@
 // A whole run in the headless host: a packed scenario read, its first
-// screen opened with instances and shape regions, records added as a
-// script would add them, then the stop.
+// screen opened with instances and shape regions and shown, records added
+// as a script would add them, then the stop.
 
 #include "player/model/motion_paths.h"
 #include "player/model/screens.h"
@@ -22,31 +22,25 @@ class RunInHostTest : public lv6test::ScenarioTest {
 protected:
     void SetUp() override {
         lv6test::ScenarioTest::SetUp();
-        ResetRunControl();
-        ResetInstanceLists();
-        ResetScreenInstances();
-        ResetSceneOffscreens();
-        ResetDisplayModes();
-        // A stand-in for the screen opening: the instances, each object's
-        // shape region.
-        services.onOpenScreen = [](std::int16_t screenIndex, std::uint8_t) {
-            ThePlayerState.currentScreen = screenIndex;
-            BuildScreenInstances();
-            for (std::int32_t k = 0; k <= LastInstanceIndex; ++k) BuildObjectRegion(TheInstanceList.At(k).objectIndex);
-        };
+        lv6test::ResetRuntime();
+        InstallProbeCommands([this](std::string_view name) { closed += name == "Close scenario"; });
     }
     void TearDown() override {
+        RemoveProbeCommands();
         lv6test::ResetRuntime();
         lv6test::ScenarioTest::TearDown();
     }
 
     lv6test::HeadlessHost host{160, 120};
     lv6test::RuntimeRecorder services;
+    int closed = 0;
 };
 
 TEST_F(RunInHostTest, APlayedScenarioIsGivenBackAsItWasRead) {
     const int worlds = tbx::LiveGWorldCount(), regions = tbx::LiveRegionCount(), gdi = tbx::LiveGdiObjectCount();
-    const std::string path = dir.Write("played.lvp", lv6test::PackedScenarioBytes(RunScenario()));
+    lv6test::TestScenario played = RunScenario();
+    played.commands.push_back(ProbeCommand(5, "Close scenario"));
+    const std::string path = dir.Write("played.lvp", lv6test::PackedScenarioBytes(played));
     tbx::FSSpec spec;
     ASSERT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
     NewScenario(false);
@@ -68,9 +62,13 @@ TEST_F(RunInHostTest, APlayedScenarioIsGivenBackAsItWasRead) {
         ASSERT_NE(object.shapeRegion.Get(), nullptr) << object.Name();
         EXPECT_EQ(tbx::RegionBounds(object.shapeRegion.Get()), object.Bounds()) << object.Name();
     }
-    EXPECT_EQ(tbx::LiveGWorldCount(), worlds + 4);
+    // The four scene offscreens and the media's, at least.
+    EXPECT_GE(tbx::LiveGWorldCount(), worlds + 4 + LoadedMediaOffscreens());
     EXPECT_EQ(host.UpdateBounds(), host.window().portRect);
-    EXPECT_EQ(services.CallsStartingWith("PostEvent"), std::vector<std::string>{"PostEvent 26 -1 \"Open scenario\""});
+    EXPECT_EQ(QueuedEvents(),
+              (std::vector<std::string>{"1 0", "1 1", "1 2", "1 3", "26 -1 \"Open scenario\""}));
+    // Home's white background is in the window.
+    EXPECT_EQ(host.Pixel(155, 5), 0xFFFFFFFFu);
     EXPECT_EQ(ThePlayerState.running, 1);
     EXPECT_EQ(QuitRequested, 0);
 
@@ -103,7 +101,7 @@ TEST_F(RunInHostTest, APlayedScenarioIsGivenBackAsItWasRead) {
     EXPECT_EQ(TheScenario.RuntimeObjectIds.count, 0);
     EXPECT_EQ(ThePlayerState.running, 0);
     EXPECT_EQ(DecimalCount, 2);
-    EXPECT_EQ(services.CountOf("RunNamedEventCommands Close scenario"), 1u);
+    EXPECT_EQ(closed, 1);
 
     // The objects' regions go with the scenario.
     NewScenario(false);

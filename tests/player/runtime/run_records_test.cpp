@@ -23,7 +23,6 @@ protected:
     void SetUp() override {
         RunTest::SetUp();
         Load(RunScenario());
-        BuildInstancesOnOpen();
     }
 };
 

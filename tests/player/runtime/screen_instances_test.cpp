@@ -12,6 +12,7 @@
 #include "player/model/screens.h"
 #include "player/model/ticks.h"
 #include "player/model/variables.h"
+#include "player/runtime/loaded_media.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/scene_offscreens.h"
@@ -52,6 +53,7 @@ protected:
         recorder.Clear();
     }
     void TearDown() override {
+        ResetLoadedMedia();
         ResetInstanceLists();
         ResetScreenInstances();
         ResetPlayerState();
@@ -86,6 +88,35 @@ protected:
         const std::int16_t i = InstanceIndexOfObject(objectIndex);
         EXPECT_GE(i, 0) << "object " << objectIndex;
         return ObjectInstanceAt(i);
+    }
+
+    // Scene offscreens of the size, every pixel of the scene set to the
+    // marker, so that a repaint shows.
+    static constexpr std::uint32_t kMarker = 0xFF123456u;
+    static void MakeMarkedScene(int width, int height) {
+        SceneWidth = static_cast<std::int16_t>(width);
+        SceneHeight = static_cast<std::int16_t>(height);
+        ScenePixelFormat = ScenePixelFormatForDepth(32);
+        ASSERT_TRUE(CreateSceneOffscreens());
+        tbx::FillPixMap(SceneOffscreen.pixMap(), kMarker);
+    }
+    // The bounds and the count of the scene's pixels that are no longer
+    // the marker.
+    struct Repainted {
+        Rect bounds;
+        int count = 0;
+    };
+    static Repainted RepaintedPixels() {
+        Repainted r;
+        for (int v = 0; v < SceneHeight; ++v)
+            for (int h = 0; h < SceneWidth; ++h) {
+                if (tbx::ReadPixel(SceneOffscreen.pixMap(), h, v) == kMarker) continue;
+                const Rect pixel{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h),
+                                 static_cast<std::int16_t>(v + 1), static_cast<std::int16_t>(h + 1)};
+                if (r.count++ == 0) r.bounds = pixel;
+                else tbx::UnionRect(r.bounds, pixel, &r.bounds);
+            }
+        return r;
     }
 
     lv6test::RuntimeRecorder recorder;
@@ -500,9 +531,24 @@ TEST_F(ScreenInstancesTest, RemovingAnObjectRenumbersTheLaterInstances) {
     for (int i = 0; i < 6; ++i) AddObject(Owner::Screen, 0);
     Open(0);
     InstanceOf(5).x = 55;
-    recorder.Clear();
+    // Slots bound to objects 3 and 5, and one shared.
+    const struct {
+        std::uint16_t mediaId;
+        std::int16_t objectIndex;
+    } slots[] = {{60, 3}, {61, 5}, {62, -1}};
+    for (const auto& slot : slots) {
+        LoadedMediaSlot& made = LoadedMediaTable[++LastLoadedMediaIndex];
+        made = LoadedMediaSlot{};
+        made.mediaId = slot.mediaId;
+        made.objectIndex = slot.objectIndex;
+    }
     RemoveObjectInstance(3, 3);
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"ReleaseObjectMediaSlot 3"}));
+    // The deleted object's slot goes; the later object's follows its index.
+    ASSERT_EQ(LastLoadedMediaIndex, 1);
+    EXPECT_EQ(LoadedMediaTable[0].mediaId, 61);
+    EXPECT_EQ(LoadedMediaTable[0].objectIndex, 4);
+    EXPECT_EQ(LoadedMediaTable[1].mediaId, 62);
+    EXPECT_EQ(LoadedMediaTable[1].objectIndex, -1);
     EXPECT_EQ(CurrentOrder(), (std::vector<std::int16_t>{0, 1, 2, 3, 4}));
     EXPECT_EQ(ObjectInstanceAt(4).x, 55);
 
@@ -519,11 +565,14 @@ struct StackCase {
     std::int16_t repainted;  // object index, -1 none
 };
 
+// The moved object's rectangle of the scene is repainted, nothing else.
 TEST_F(ScreenInstancesTest, StackingMovesReorderAndRepaint) {
     for (int i = 0; i < 4; ++i) {
         const std::int16_t o = static_cast<std::int16_t>(i * 10);
         AddObject(Owner::Screen, 0, Rect{o, o, static_cast<std::int16_t>(o + 5), static_cast<std::int16_t>(o + 5)});
     }
+    ScreenListAt(0).SetBackground(tbx::RGBColor{0, 0xFFFF, 0});
+    MakeMarkedScene(48, 40);
     const StackCase cases[] = {
         {"front", BringInstanceToFront, 1, {0, 2, 3, 1}, 1},
         {"front of the last", BringInstanceToFront, 3, {0, 1, 2, 3}, 3},
@@ -541,22 +590,23 @@ TEST_F(ScreenInstancesTest, StackingMovesReorderAndRepaint) {
     for (const StackCase& c : cases) {
         SCOPED_TRACE(c.name);
         Open(0);
-        recorder.Clear();
+        tbx::FillPixMap(SceneOffscreen.pixMap(), kMarker);
         c.move(c.index);
         EXPECT_EQ(CurrentOrder(), c.order);
-        std::vector<std::string> expected;
-        if (c.repainted >= 0) {
-            const Rect r = ObjectListAt(c.repainted).Bounds();
-            expected.push_back("RedrawScreenRect " + std::to_string(r.top) + "," + std::to_string(r.left) + "," +
-                               std::to_string(r.bottom) + "," + std::to_string(r.right));
+        const Repainted repainted = RepaintedPixels();
+        if (c.repainted < 0) {
+            EXPECT_EQ(repainted.count, 0);
+        } else {
+            EXPECT_EQ(repainted.bounds, ObjectListAt(c.repainted).Bounds());
+            EXPECT_EQ(repainted.count, 25);
         }
-        EXPECT_EQ(recorder.calls, expected);
     }
 }
 
 TEST_F(ScreenInstancesTest, SwapsHoldTheirIndicesToTheList) {
     for (int i = 0; i < 3; ++i) AddObject(Owner::Screen, 0);
     Open(0);
+    MakeMarkedScene(160, 80);
     SwapInstances(-5, 10);
     EXPECT_EQ(CurrentOrder(), (std::vector<std::int16_t>{2, 1, 0}));
     SwapInstances(1, 1);
@@ -564,7 +614,8 @@ TEST_F(ScreenInstancesTest, SwapsHoldTheirIndicesToTheList) {
     EXPECT_EQ(CurrentOrder(), (std::vector<std::int16_t>{2, 1, 0}));
     SwapInstances(0, 1);
     EXPECT_EQ(CurrentOrder(), (std::vector<std::int16_t>{1, 2, 0}));
-    EXPECT_TRUE(recorder.CallsStartingWith("RedrawScreenRect").empty());
+    // Nothing repainted.
+    EXPECT_EQ(RepaintedPixels().count, 0);
 }
 
 TEST_F(ScreenInstancesTest, WatchesSurviveStackingMovesAndGrowth) {
@@ -598,11 +649,7 @@ TEST_F(ScreenInstancesTest, StackingMovesCopyTheRectangleToThePlayerWindow) {
     AddObject(Owner::Screen, 0, Rect{40, 50, 60, 70});
     AddObject(Owner::Screen, 0, Rect{10, 20, 30, 40});
     Open(0);
-    SceneWidth = 150;
-    SceneHeight = 90;
-    ScenePixelFormat = ScenePixelFormatForDepth(32);
-    ASSERT_TRUE(CreateSceneOffscreens());
-    tbx::FillPixMap(SceneOffscreen.pixMap(), 0xFFFF0000u);
+    MakeMarkedScene(150, 90);
     tbx::ScopedGWorld window(Rect{0, 0, 100, 200}, 32);
     tbx::ScopedGWorld other(Rect{0, 0, 10, 10}, 32);
     ASSERT_TRUE(window.valid());
@@ -614,19 +661,24 @@ TEST_F(ScreenInstancesTest, StackingMovesCopyTheRectangleToThePlayerWindow) {
 
     SendInstanceToBack(1);
     EXPECT_EQ(CurrentOrder(), (std::vector<std::int16_t>{1, 0}));
-    // Only the moved object's rectangle reaches the window.
-    int red = 0;
+    // The moved object's rectangle is repainted in the scene, then only that
+    // rectangle reaches the window.
+    const Rect moved{10, 20, 30, 40};
+    EXPECT_EQ(RepaintedPixels().bounds, moved);
+    EXPECT_EQ(RepaintedPixels().count, 20 * 20);
+    int copied = 0;
     for (int v = 0; v < 100; ++v)
         for (int h = 0; h < 200; ++h) {
-            const bool inside = v >= 10 && v < 30 && h >= 20 && h < 40;
-            const bool isRed = (tbx::ReadPixel(window.pixels(), h, v) & 0xFFFFFF) == 0xFF0000;
-            red += isRed;
-            if (inside != isRed) ADD_FAILURE() << "pixel " << h << "," << v;
+            const std::uint32_t shown = tbx::ReadPixel(window.pixels(), h, v);
+            if (v >= 10 && v < 30 && h >= 20 && h < 40) {
+                copied += (shown & 0xFFFFFF) == (tbx::ReadPixel(SceneOffscreen.pixMap(), h, v) & 0xFFFFFF);
+            } else if (shown != 0xFFFFFFFFu) {
+                ADD_FAILURE() << "pixel " << h << "," << v;
+            }
         }
-    EXPECT_EQ(red, 20 * 20);
+    EXPECT_EQ(copied, 20 * 20);
     EXPECT_EQ(tbx::GetPort(), other.get());
     EXPECT_EQ(tbx::RegionBounds(window.get()->clipRgn), (Rect{0, 0, 90, 150}));
-    EXPECT_EQ(recorder.CallsStartingWith("RedrawScreenRect"), (std::vector<std::string>{"RedrawScreenRect 10,20,30,40"}));
     ResetSceneOffscreens();
 }
 
