@@ -1,19 +1,263 @@
 #include "player/runtime/screen_opening.h"
 
-// Placeholder bodies until this file is written.
+#include <algorithm>
+#include <memory>
+#include <string_view>
+
+#include "player/model/input_state.h"
+#include "player/model/media_records.h"
+#include "player/model/object_records.h"
+#include "player/model/scenario.h"
+#include "player/model/screens.h"
+#include "player/model/seams.h"
+#include "player/model/ticks.h"
+#include "player/model/variables.h"
+#include "player/runtime/command_execution.h"
+#include "player/runtime/event_queue.h"
+#include "player/runtime/input_events.h"
+#include "player/runtime/loaded_media.h"
+#include "player/runtime/object_display.h"
+#include "player/runtime/object_instance.h"
+#include "player/runtime/player_state.h"
+#include "player/runtime/runtime_services.h"
+#include "player/runtime/scene_offscreens.h"
+#include "player/runtime/screen_instances.h"
+#include "player/runtime/screen_timers.h"
+#include "player/runtime/screen_transitions.h"
+#include "player/toolbox/pen.h"
+#include "player/toolbox/ports.h"
+#include "player/toolbox/region.h"
+#include "player/toolbox/shapes.h"
+
 namespace lv6 {
 
-void OpenScreen(std::int16_t /*screenIndex*/, std::uint8_t /*dropNamedEvents*/) {}
-void ComposeAndShowScreen(std::int16_t /*screenIndex*/, std::int16_t /*effect*/, std::int16_t /*duration*/, std::uint8_t /*option*/) {}
-void RedrawScreenRect(const tbx::Rect& /*rect*/) {}
-void RedrawWholeScene() {}
-bool HasCurrentScreen() { return false; }
-void ClearScreenHistory() {}
-void PushScreenHistory(std::int16_t /*screenIndex*/) {}
-std::int16_t PopScreenHistory() { return -1; }
-std::int16_t ScreenHistoryDepth() { return -1; }
-void InitPlayerGraphics() {}
-void ReleasePlayerGraphics() {}
-void ResetScreenOpening() {}
+namespace {
+
+std::int16_t g_screenHistory[kScreenHistorySize] = {};
+std::int16_t g_screenHistoryTop = -1;
+// Made by InitPlayerGraphics; the clip of every repaint goes through it.
+tbx::RgnHandle g_repaintClipRegion = nullptr;
+
+// Object-local variables of scripts carry this in their names.
+constexpr std::string_view kObjectLocalMark = "#_#";
+
+bool ScreenIndexIsValid(std::int16_t screenIndex) {
+    return screenIndex >= 0 && screenIndex <= TheScenario.LastScreenIndex;
+}
+
+std::int16_t LastOpeningInstance() {
+    return static_cast<std::int16_t>(std::min<std::int32_t>(LastInstanceIndex, TheInstanceList.Count() - 1));
+}
+
+bool ObjectIndexIsWalkable(std::int16_t objectIndex) {
+    return objectIndex >= 0 && objectIndex < TheScenario.Objects.Count();
+}
+
+// The object's hit region meets the rectangle; without a region (not built
+// yet) its bounds stand in.
+bool ObjectMeetsRepaintRect(std::int16_t objectIndex, const tbx::Rect& rect) {
+    const ObjectRecord& object = ObjectListAt(objectIndex);
+    if (tbx::RgnHandle region = object.shapeRegion.Get()) return tbx::RectInRgn(rect, region);
+    return tbx::SectRect(object.Bounds(), rect, nullptr);
+}
+
+// A shown movie drawn straight to the window whose media shows a
+// controller: the controller is drawn over the scene.
+bool HasScreenMovieController(const ObjectInstance& instance) {
+    if (!instance.shown || !instance.movie) return false;
+    if (instance.mediaIndex < 0 || instance.mediaIndex > TheScenario.LastMediaIndex) return false;
+    const MediaRecord& media = MediaListAt(instance.mediaIndex);
+    return media.DirectToScreen() != 0 && media.Controller() != 0;
+}
+
+void DeleteObjectLocalVariables() {
+    bool deleted = true;
+    while (deleted) {
+        deleted = false;
+        const std::int32_t last =
+            std::min<std::int32_t>(TheScenario.LastVariableIndex, TheScenario.Variables.Count() - 1);
+        for (std::int32_t i = 0; i <= last; ++i) {
+            const std::int16_t index = static_cast<std::int16_t>(i);
+            if (VariableListAt(index).Name().find(kObjectLocalMark) == std::string::npos) continue;
+            // By place, not by id: a second variable with the same id must
+            // not be taken instead.
+            RemoveVariableRecordAt(index);
+            if (TheScenario.LastVariableIndex >= 0) --TheScenario.LastVariableIndex;
+            deleted = true;
+            break;
+        }
+    }
+}
+
+void PutBackPeriodicNamedEvents(const SavedEventQueue& saved) {
+    const std::int32_t last = std::min<std::int32_t>(saved.last, kEventQueueSize - 1);
+    for (std::int32_t i = 0; i <= last; ++i) {
+        const QueuedEvent& record = saved.records[i];
+        if (record.kind == kEventNamed && record.repost) PostPreparedEvent(record);
+    }
+}
+
+}  // namespace
+
+bool HasCurrentScreen() { return ScreenIndexIsValid(ThePlayerState.currentScreen); }
+
+void OpenScreen(std::int16_t screenIndex, std::uint8_t dropNamedEvents) {
+    if (!ScreenIndexIsValid(screenIndex)) return;
+    ForceShowCursor();
+
+    ThePlayerState.currentScreen = screenIndex;
+    ThePlayerState.currentSequence = SequenceIndexFromId(ScreenListAt(screenIndex).SequenceId());
+    const std::uint32_t generation = ++ScreenOpenGeneration;
+
+    BuildScreenInstances();
+    BuildScreenMediaSlots(1);
+
+    ThePlayerState.screenStartTick = static_cast<std::uint32_t>(TickCount());
+    SetupScreenTimers();
+
+    // On the heap: a preparing command may open another screen, whose
+    // opening saves its own copy.
+    auto saved = std::make_unique<SavedEventQueue>();
+    SaveEventQueue(*saved);
+    EmptyEventQueue();
+
+    ThePlayerState.openingScreen = 1;
+    RunNamedEventCommands("Before screen draw");
+    const std::int16_t walks = LastEventIndex;
+    for (std::int32_t i = 0; i <= walks && generation == ScreenOpenGeneration; ++i) ProcessEventQueue();
+    ThePlayerState.openingScreen = 0;
+    // A preparing command opened another screen: that opening did all the
+    // rest, for the screen that is current now.
+    if (generation != ScreenOpenGeneration) return;
+
+    EmptyEventQueue();
+    if (!dropNamedEvents) PutBackPeriodicNamedEvents(*saved);
+
+    DeleteObjectLocalVariables();
+
+    FindObjectScripts(screenIndex);
+    SetCursorResource(128);
+    ThePlayerState.currentCursor = 128;
+    if (!ThePlayerState.cursorVisible) ForceHideCursor();
+    UpdateHoverCursor();
+}
+
+void ComposeAndShowScreen(std::int16_t /*screenIndex*/, std::int16_t effect, std::int16_t duration,
+                          std::uint8_t option) {
+    if (!HasCurrentScreen()) return;
+    tbx::InvalRect(PlayerWindow, SceneRect);
+
+    if (SceneOffscreen.world) {
+        const tbx::Rect whole = SceneOffscreen.world->portRect;
+        EraseSceneOffscreen();
+        for (std::int16_t k = 0; k <= LastOpeningInstance(); ++k) {
+            const ObjectInstance& instance = TheInstanceList.At(k);
+            if (!ObjectIndexIsWalkable(instance.objectIndex)) continue;
+            if (instance.ownWindow) {
+                // It draws itself in its own window.
+                tbx::InvalRect(PlayerWindow, ObjectListAt(instance.objectIndex).Bounds());
+                continue;
+            }
+            if (instance.shown) DrawInstance(k, whole, instance.objectIndex);
+        }
+        EndSceneDrawing();
+
+        if (ThePlayerState.splitKind == -1) {
+            ShowWithTransition(SceneOffscreen.world, PlayerPort, whole, SceneRect, effect, duration, option);
+        } else {
+            tbx::Rect source = whole;
+            tbx::Rect destination = SceneRect;
+            tbx::InsetRect(&source, ThePlayerState.splitInset, ThePlayerState.splitInset);
+            tbx::InsetRect(&destination, ThePlayerState.splitInset, ThePlayerState.splitInset);
+            SplitTransition(SceneOffscreen.world, PlayerPort, source, destination, ThePlayerState.splitKind,
+                            ThePlayerState.splitSteps);
+            ThePlayerState.splitKind = -1;
+            ThePlayerState.splitInset = 0;
+        }
+    }
+
+    for (std::int16_t k = 0; k <= LastOpeningInstance(); ++k) {
+        const ObjectInstance& instance = TheInstanceList.At(k);
+        if (!instance.shown) continue;
+        const std::int16_t objectIndex = instance.objectIndex;
+        if (HasScreenMovieController(instance)) Services().DrawMediaMovieController(k);
+        Services().ShowObjectWindows(k);
+        PostEvent(0, kEventObjectShown, objectIndex, "", 0, 0, 0, 0, nullptr);
+    }
+
+    RunNamedEventCommands("Open screen");
+    Services().ResetDebugWindowForScreen();
+}
+
+void RedrawScreenRect(const tbx::Rect& rect) {
+    if (!HasCurrentScreen() || !SceneOffscreen.world) return;
+
+    tbx::RgnHandle clip = g_repaintClipRegion;
+    const bool ownClip = clip == nullptr;
+    if (ownClip) clip = tbx::NewRgn();
+    tbx::RectRgn(clip, rect);
+    BeginSceneDrawing(clip);
+    if (ownClip) tbx::DisposeRgn(clip);
+
+    if (!PlayerShell().HasWindowSkin()) {
+        const tbx::RGBColor background = ScreenListAt(ThePlayerState.currentScreen).Background();
+        tbx::RGBBackColor(&background);
+        tbx::EraseRect(&rect);
+        tbx::BackColor(tbx::whiteColor);
+    }
+    for (std::int16_t k = 0; k <= LastOpeningInstance(); ++k) {
+        const ObjectInstance& instance = TheInstanceList.At(k);
+        if (!instance.shown || !ObjectIndexIsWalkable(instance.objectIndex)) continue;
+        if (ObjectMeetsRepaintRect(instance.objectIndex, rect)) DrawInstance(k, rect, instance.objectIndex);
+    }
+    EndSceneDrawing();
+    Services().RefreshObjectWindows(rect);
+
+    for (std::int16_t k = 0; k <= LastOpeningInstance(); ++k) {
+        const ObjectInstance& instance = TheInstanceList.At(k);
+        if (!instance.directToScreen || !HasScreenMovieController(instance)) continue;
+        if (!ObjectIndexIsWalkable(instance.objectIndex)) continue;
+        if (ObjectMeetsRepaintRect(instance.objectIndex, rect)) Services().DrawMediaMovieController(k);
+    }
+}
+
+void RedrawWholeScene() {
+    if (!SceneOffscreen.world) return;
+    RedrawScreenRect(SceneOffscreen.world->portRect);
+}
+
+void ClearScreenHistory() { g_screenHistoryTop = -1; }
+
+void PushScreenHistory(std::int16_t screenIndex) {
+    ++g_screenHistoryTop;
+    if (g_screenHistoryTop > kScreenHistorySize - 1) {
+        std::copy(g_screenHistory + 1, g_screenHistory + kScreenHistorySize, g_screenHistory);
+        g_screenHistoryTop = kScreenHistorySize - 1;
+    }
+    g_screenHistory[g_screenHistoryTop] = screenIndex;
+}
+
+std::int16_t PopScreenHistory() {
+    if (g_screenHistoryTop < 0) return -1;
+    return g_screenHistory[g_screenHistoryTop--];
+}
+
+std::int16_t ScreenHistoryDepth() { return static_cast<std::int16_t>(g_screenHistoryTop + 1); }
+
+void InitPlayerGraphics() {
+    LastGraphicsErr = 0;
+    OffscreenCreationFlags = 0;
+    if (!g_repaintClipRegion) g_repaintClipRegion = tbx::NewRgn();
+}
+
+void ReleasePlayerGraphics() {
+    tbx::DisposeRgn(g_repaintClipRegion);
+    g_repaintClipRegion = nullptr;
+}
+
+void ResetScreenOpening() {
+    ClearScreenHistory();
+    ReleasePlayerGraphics();
+}
 
 }  // namespace lv6
