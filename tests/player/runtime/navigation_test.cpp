@@ -5,6 +5,7 @@
 #include "player/model/command_records.h"
 #include "player/model/scenario.h"
 #include "player/runtime/event_queue.h"
+#include "player/runtime/input_events.h"
 #include "player/runtime/navigation_commands.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/screen_opening.h"
@@ -169,6 +170,40 @@ TEST_F(NavigationTest, NothingMovesWhileThereIsNoCurrentScreen) {
     EXPECT_EQ(ThePlayerState.currentScreen, -1);
     EXPECT_TRUE(Log().empty());
     EXPECT_EQ(host.Pixel(5, 5), kBackgrounds[kAway]);
+}
+
+TEST_F(NavigationTest, AClickWhoseCommandGoesToAnotherScreenShowsItAndThePeriodicEventGoesOn) {
+    LoadScreens([](lv6test::TestScenario& s) {
+        lv6test::TestCommand& go = s.commands[kGoCommand];
+        go.ownerId = 1;  // the picture
+        go.trigger = 4;  // mouse down
+        go.params = {3, 2, 1, -1, -1, 0, 0, 0, 0};
+        lv6test::TestCommand tick;
+        tick.name = "Tick";
+        tick.type = kNoteCommand;
+        tick.id = 20;
+        tick.scope = kScopeScreen;
+        tick.ownerId = 2;
+        tick.trigger = 26;
+        tick.eventName = "Tick";
+        s.commands.push_back(tick);
+    });
+    Start(kHome);
+    host.onMouseDown = [] { HandleMouseDown(); };
+    host.onMouseUp = [] { HandleMouseUp(); };
+    host.onMouseMove = [] { HandleMouseMove(); };
+    PostEvent(0, kEventNamed, -1, "Tick", 6, 1, 0, 0, nullptr);
+    host.ClickAt(200, 45, 45);
+
+    host.RunUntil([] { return ThePlayerState.currentScreen == kAway; }, 100);
+    EXPECT_EQ(host.Pixel(5, 5), kBackgrounds[kAway]);
+    EXPECT_EQ(ScreenHistoryDepth(), 1);
+
+    // About one second: the event runs every 6 ticks on the new screen,
+    // and only one of it waits at a time.
+    host.Pump(60);
+    EXPECT_GE(std::count(Log().begin(), Log().end(), "Tick"), 5);
+    EXPECT_EQ(QueuedNames(), std::vector<std::string>{"Tick"});
 }
 
 }  // namespace
