@@ -216,6 +216,9 @@ namespace {
 class ButtonControl : public Control {
 public:
     ButtonControl(Panel* p, int id, QAbstractButton* b) : Control(p, id, b), button_(b) {
+        // A key the resource gives the button (its "shortcut") outlives the
+        // labels the program writes, which Qt would turn into the mnemonic.
+        if (b->shortcut() != QKeySequence::mnemonic(b->text())) key_ = b->shortcut();
         QObject::connect(b, &QAbstractButton::pressed, b, [this] {
             const QPoint m = button_->mapFromGlobal(QCursor::pos());
             Emit(EVENT_LEFT_CLICK, m.y(), m.x());
@@ -226,7 +229,9 @@ public:
     bool Hot() const override { return true; }
     void InitLabel() override { label_text_ = LabelFromQt(button_->text()); }
     void ApplyLabel() override {
-        if (button_) button_->setText(label_visible_ ? LabelToQt(label_text_) : QString());
+        if (!button_) return;
+        button_->setText(label_visible_ ? LabelToQt(label_text_) : QString());
+        if (!key_.isEmpty()) button_->setShortcut(key_);
     }
     int SetAttribute(int attribute, const Value& value) override {
         if (attribute != ATTR_CMD_BUTTON_COLOR) return Control::SetAttribute(attribute, value);
@@ -254,6 +259,7 @@ public:
 private:
     QPointer<QAbstractButton> button_;
     int color_ = -1;
+    QKeySequence key_;
 };
 
 // ---- Switches ---------------------------------------------------------------------------------

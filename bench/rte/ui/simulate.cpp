@@ -5,6 +5,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWindow>
+#include <QtWidgets/QAbstractButton>
 
 #include "bench/rte/paths.h"
 #include "bench/rte/ui/engine.h"
@@ -137,6 +138,32 @@ Result PressKey(int panel, int control, Key key) {
     QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &release);
     return Result::kOk;
+}
+
+Result PressShortcut(int panel, const std::string& key) {
+    Panel* p = Engine::Get().FindPanel(panel);
+    if (!p) return Result::kNoSuchPanel;
+    const QKeySequence wanted(QString::fromStdString(key));
+    if (wanted.isEmpty()) return Result::kBadValue;
+    Result refused = Result::kNoSuchControl;
+    Control* found = nullptr;
+    for (auto& [id, c] : p->controls) {
+        auto* button = qobject_cast<QAbstractButton*>(c->widget());
+        if (!button || button->shortcut() != wanted) continue;
+        Control* ready = nullptr;
+        const Result r = Check(panel, id, &ready);
+        if (r != Result::kOk) {
+            if (r == Result::kPanelNotShown || r == Result::kBlockedByPopup) return r;
+            if (refused == Result::kNoSuchControl) refused = r;
+            continue;
+        }
+        // Qt gives an ambiguous key to no button.
+        if (found) return Result::kNotOperable;
+        found = ready;
+    }
+    if (!found) return refused;
+    found->widget()->setFocus(Qt::ShortcutFocusReason);
+    return found->SimPress(true);
 }
 
 Result DragGraphCursor(int panel, int control, int cursor, double x, double y) {

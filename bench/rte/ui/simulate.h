@@ -49,6 +49,12 @@ Result Enter(int panel, int control, const std::string& text);
 // release go to the control's widget and on to its panel as Qt passes them.
 enum class Key { kEscape, kReturn };
 Result PressKey(int panel, int control, Key key);
+// The key of a button's shortcut ("F1"), typed while the panel's window
+// is the active one: the shown, undimmed button of the panel that has it is
+// pressed and released. Refused when no button of the panel has it
+// (kNoSuchControl), when the one that has it is hidden or dimmed, or when
+// two shown buttons share it (kNotOperable).
+Result PressShortcut(int panel, const std::string& key);
 // Moves cursor `cursor` of a graph where the user lets go of it (graph
 // coordinates); it snaps to the nearest point and the graph commits.
 Result DragGraphCursor(int panel, int control, int cursor, double x, double y);

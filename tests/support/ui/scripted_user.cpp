@@ -74,6 +74,13 @@ ScriptedUser& ScriptedUser::Press(int panel, int control) {
                [=](std::string* why) { return Done(sim::Press(panel, control), why); });
 }
 
+ScriptedUser& ScriptedUser::PressShortcut(const std::string& resource, int number, const std::string& key) {
+    return Add("type " + key + " on " + Name(resource, number), [=](std::string* why) {
+        const int panel = Resolve(resource, number, why);
+        return panel && Done(sim::PressShortcut(panel, key), why);
+    });
+}
+
 ScriptedUser& ScriptedUser::PressAndHold(const std::string& resource, int number, int control, int x, int y) {
     return Add("press and hold control " + std::to_string(control) + " of " + Name(resource, number),
                [=, this](std::string* why) {

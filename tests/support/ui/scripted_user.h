@@ -45,6 +45,8 @@ public:
     // (the newest live one loaded from it), or by its handle.
     ScriptedUser& Press(const std::string& resource, int number, int control);
     ScriptedUser& Press(int panel, int control);
+    // The key of a button's shortcut ("F1") typed on the panel's window.
+    ScriptedUser& PressShortcut(const std::string& resource, int number, const std::string& key);
     // The button is pressed and held (EVENT_LEFT_CLICK only); the mouse's
     // left button reads as down on the control until released.
     ScriptedUser& PressAndHold(const std::string& resource, int number, int control, int x = 2, int y = 2);
