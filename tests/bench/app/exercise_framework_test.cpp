@@ -1,0 +1,705 @@
+// What the guided exercises share: the text loader on hand-made texts and
+// the page store's limits, the exercise settings on the simulated board, the
+// common window on a small exercise panel of the tests in front of a
+// scripted user (start, loop, next and previous, quit and what it puts
+// back), the curves button, and a button's shortcut key.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/app/curve_files.h"
+#include "bench/app/exercise_framework.h"
+#include "bench/app/program_start.h"
+#include "bench/app/response_graph.h"
+#include "bench/app/response_record.h"
+#include "bench/app/response_settings.h"
+#include "bench/link/board_ops.h"
+#include "bench/link/board_table.h"
+#include "bench/link/dialog_fixture.h"
+#include "bench/link/hover.h"
+#include "bench/link/order_layer.h"
+#include "bench/link/units.h"
+#include "bench/rte/ui/callbacks.h"
+
+namespace {
+
+namespace uisim = rte::ui::sim;
+namespace fs = std::filesystem;
+
+// The test panel (tests/bench/app/panels/FKdxTps/09.ui).
+constexpr int kPanneauEssai = 9;
+constexpr int kQuitter = 2, kSuivant = 3, kPrecedent = 4, kNumero = 11, kTexte = 12, kTitre = 19, kDomaine = 15;
+constexpr int kF1 = 14, kCourbes = 16, kAngle = 20, kMessage = 24, kF4a = 32, kF4b = 33;
+
+const char* const kFichierEssai = "ESSAI.KDX";
+
+// What the store holds: the lines of a slot up to its last non-empty one.
+std::vector<std::string> Lignes(int slot) {
+    std::vector<std::string> lignes;
+    for (int l = 0; l < kTpLignesMax; ++l) lignes.emplace_back(UnePageCviG[slot][l]);
+    while (!lignes.empty() && lignes.back().empty()) lignes.pop_back();
+    return lignes;
+}
+
+void ViderMagasin() {
+    std::memset(UnePageCviG, 0, sizeof UnePageCviG);
+    std::memset(NbLigG, 0, sizeof NbLigG);
+}
+
+class Exercise : public DialogFixture {
+protected:
+    void SetUp() override {
+        DialogFixture::SetUp();
+        user->SetWatchdog(200000, 30.0);
+        ViderMagasin();
+        NumPageG = 0;
+        KorDynG = KorDynReponse();
+        KorDynRazGraphe();
+        GenSurvolReinitialiser();
+        KdxTitreG = "KORDAX";
+        fs::create_directory("RazIra");
+    }
+    void TearDown() override {
+        ViderMagasin();
+        NumPageG = 0;
+        KorDynG = KorDynReponse();
+        DialogFixture::TearDown();
+    }
+
+    static void Ecrire(const std::string& nom, const std::string& octets) {
+        std::ofstream(nom, std::ios::binary) << octets;
+    }
+    // Loads the text from slot 1, as the windows do.
+    static int Charger(const std::string& octets) {
+        Ecrire(kFichierEssai, octets);
+        NumPageG = 1;
+        return KdxChargeTexte(kFichierEssai);
+    }
+};
+
+// ---- The loader ----------------------------------------------------------------------------
+
+TEST_F(Exercise, TheLoaderStoresEachClosedPageWithItsLineCountAndKeepsTheStoreItsLimits) {
+    struct Case {
+        const char* what;
+        std::string octets;
+        int pages;
+        std::vector<std::vector<std::string>> slots;  // slot 1 on
+        std::vector<int> comptes;                     // NbLigG from slot 1
+        int numPageApres;
+    };
+    std::string longue(100, 'x'), juste(79, 'y');
+    std::string trenteDeux, trenteDeuxAttendues;
+    std::vector<std::string> trente;
+    for (int i = 1; i <= 32; ++i) {
+        trenteDeux += "L" + std::to_string(i) + "\r\n";
+        if (i <= 30) trente.push_back("L" + std::to_string(i) + "\n");
+    }
+    std::string trenteSixPages;
+    std::vector<std::vector<std::string>> trenteQuatre;
+    for (int p = 1; p <= 36; ++p) {
+        trenteSixPages += "P" + std::to_string(p) + "\r\n#\r\n";
+        if (p <= 34) trenteQuatre.push_back({"P" + std::to_string(p) + "\n"});
+    }
+    const std::vector<Case> cases = {
+        {"CR LF", "Un\r\nDeux\r\n#\r\nTrois\r\n#\r\n$", 2, {{"Un\n", "Deux\n"}, {"Trois\n"}}, {2, 1}, 1},
+        // The two bytes after '#' go whatever they are: the LF and the next
+        // line's first byte, here the '$', so the end of the file ends the text.
+        {"LF only", "Un\nDeux\n#\nXTrois\n#\n$", 2, {{"Un\n", "Deux\n"}, {"Trois\n"}}, {2, 1}, 3},
+        {"'#' mid-line drops the start of its line", "Un\r\nab#\r\nDeux\r\n#\r\n", 2, {{"Un\n"}, {"Deux\n"}}, {1, 1}, 3},
+        {"skipped bytes taken as they come", "#ABC\r\n#\r\n$", 2, {{}, {"C\n"}}, {0, 1}, 1},
+        {"a last page without '#' is stored, not counted", "A\r\n#\r\nB\r\nC\r\n", 1, {{"A\n"}, {"B\n", "C\n"}}, {1, 0}, 2},
+        {"no '#': no page", "A\r\nB\r\n$", 0, {{"A\n", "B\n"}}, {0}, 1},
+        {"empty lines count", "\r\n\r\nA\r\n#\r\n$", 1, {{"\n", "\n", "A\n"}}, {3}, 1},
+        {"a lone CR stays", "A\rB\r\n#\r\n$", 1, {{"A\rB\n"}}, {1}, 1},
+        {"'$' mid-text ends it", "A\r\n#\r\nB\r\nC$D\r\n#\r\nE\r\n#\r\n", 1, {{"A\n"}, {"B\n"}}, {1, 0}, 1},
+        {"a line past 79 characters is cut, its LF kept", longue + "\r\n" + juste + "\r\n#\r\n$", 1,
+         {{std::string(79, 'x') + "\n", juste + "\n"}}, {2}, 1},
+        {"lines past 30 are dropped", trenteDeux + "#\r\nZ\r\n#\r\n$", 2, {trente, {"Z\n"}}, {30, 1}, 1},
+        {"pages past 34 are dropped", trenteSixPages + "$", 34, trenteQuatre, std::vector<int>(34, 1), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViderMagasin();
+        EXPECT_EQ(Charger(c.octets), c.pages);
+        EXPECT_EQ(NumPageG, c.numPageApres);
+        EXPECT_TRUE(Lignes(0).empty());
+        EXPECT_EQ(NbLigG[0], 0);
+        for (int slot = 1; slot < kTpPagesMax; ++slot) {
+            const std::size_t i = static_cast<std::size_t>(slot - 1);
+            const std::vector<std::string> attendues = i < c.slots.size() ? c.slots[i] : std::vector<std::string>();
+            const int compte = i < c.comptes.size() ? c.comptes[i] : 0;
+            EXPECT_EQ(Lignes(slot), attendues) << "slot " << slot;
+            EXPECT_EQ(NbLigG[slot], compte) << "slot " << slot;
+        }
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Exercise, ALoadEmptiesWhatTheTextBeforeLeftInTheStore) {
+    EXPECT_EQ(Charger("A\r\n#\r\nB\r\nB\r\n#\r\nC\r\n#\r\n$"), 3);
+    EXPECT_EQ(Charger("X\r\n#\r\nY\r\n"), 1);
+    EXPECT_EQ(Lignes(1), std::vector<std::string>{"X\n"});
+    EXPECT_EQ(Lignes(2), std::vector<std::string>{"Y\n"});
+    EXPECT_EQ(NbLigG[2], 0);
+    EXPECT_TRUE(Lignes(3).empty());
+    EXPECT_EQ(NbLigG[3], 0);
+}
+
+TEST_F(Exercise, AMissingTextSaysSoAndChangesNothing) {
+    EXPECT_EQ(Charger("A\r\n#\r\n$"), 1);
+    NumPageG = 7;
+    std::vector<char> avant(sizeof UnePageCviG);
+    std::memcpy(avant.data(), UnePageCviG, avant.size());
+    std::string bouton;
+    int second = -1;
+    user->Do("look at the buttons", [&] {
+        const int d = uisim::FindPanel("FenGen.uir", 3);
+        if (!d || !uisim::PanelShown(d)) return false;
+        GetCtrlAttribute(d, 2, ATTR_LABEL_TEXT, &bouton);
+        second = Attr(d, 3, ATTR_VISIBLE);
+        return true;
+    });
+    Acknowledge();
+    EXPECT_EQ(KdxChargeTexte("ABSENT.KDX"), -1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "");
+    EXPECT_EQ(messages[0].text, "Impossible de lire le fichier texte du TP !!!");
+    EXPECT_EQ(bouton, "__Valider");
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(NumPageG, 7);
+    EXPECT_EQ(NbLigG[1], 1);
+    EXPECT_EQ(std::memcmp(avant.data(), UnePageCviG, avant.size()), 0);
+}
+
+TEST_F(Exercise, TheTextsAreFoundInTheCurrentFolderOnlyWhenAllThreeAre) {
+    EXPECT_EQ(RechercherTexteTp(), 0);
+    Ecrire("TP_ASS1.KDX", "$");
+    Ecrire("tp_ass2.kdx", "$");   // the program's names are found whatever their case
+    EXPECT_EQ(RechercherTexteTp(), 0);
+    Ecrire("TP_ASS3.KDX", "$");
+    EXPECT_EQ(RechercherTexteTp(), 1);
+    EXPECT_TRUE(messages.empty());
+}
+
+// ---- The exercise settings ---------------------------------------------------------------
+
+class ExerciseBoard : public Exercise {
+protected:
+    // Board 1 on COM2 with the bench's settings, loaded and powered; the
+    // table saved as the configuration file; the wire cleared.
+    sim::SimBoard& Connected(int kp = 150) {
+        sim::SimBoard* b = Board(1, 2);
+        ServoSettings(1, kp);
+        CalibrateOnArm(1, *b);
+        b->Arm().SetAngleDegrees(20.0);
+        KorCarte c = KorG.carte(1);
+        c.setNom("KORDAX");
+        KorSauverConf(kKdxFichierConf);
+        EXPECT_EQ(KorInitCom(kLiaisonRs232), 0);
+        KorChargerCarte();
+        sim_.ClearWire();
+        return *b;
+    }
+    // Values in the response record that no exercise writes, so that a
+    // field written by mistake shows.
+    static void MarquerReponse() {
+        KorDynReponse& r = KorDynG;
+        for (int voie = 0; voie < KorDynReponse::kVoies; ++voie) {
+            r.setAffichee(voie, 1);
+            r.setStyleTrace(voie, 3);
+            r.setStyleLigne(voie, 4);
+            r.setStylePoint(voie, 5);
+            r.setCouleur(voie, 0x123456);
+        }
+        r.setCouleurFond(0x010203);
+        r.setDuree(5000);
+        r.setDecalage(40);
+        r.setAxe(3);
+        r.setCharge(0);
+        r.setPlan(1);
+        r.setAmplitudeEchelon(77);
+        r.setTypeReponse(kKorDynSinus);
+    }
+};
+
+TEST_F(ExerciseBoard, EachExerciseWritesItsSettingsLoadsTheBoardsAndThenTheResponseRecord) {
+    struct Case {
+        const char* what;
+        void (*init)();
+        int kp;
+        int duree;
+        int axe, charge, plan;
+        bool butees;
+    };
+    const Case cases[] = {
+        {"exercise 1", InitParamTP1, 100, 1000, 3, 1, 0, false},
+        {"exercise 2", InitParamTP2, 150, 700, 1, 0, 1, false},
+        {"exercise 3", InitParamTP3, 150, 700, 3, 2, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetLinkState();
+        sim::SimBoard& b = Connected(120);
+        KorCarte carte = KorG.carte(1);
+        carte.setAsservi(0);
+        carte.setKi(7);
+        carte.setKd(9);
+        const KorConfCartes avant = KorG;
+        MarquerReponse();
+        c.init();
+
+        const KorCarteLue lue = KorG.carte(1);
+        EXPECT_EQ(lue.asservi(), 1);
+        EXPECT_EQ(lue.kp(), c.kp);
+        EXPECT_EQ(lue.ki(), 0);
+        EXPECT_EQ(lue.kd(), 0);
+        EXPECT_EQ(lue.vitesseMax(), 6000);
+        EXPECT_EQ(lue.accelMax(), 20000);
+        EXPECT_EQ(lue.tolerance16(), KorPasEnPts(1, 90.0));
+        EXPECT_EQ(lue.tolerance8(), KorPasEnPts(1, 10.0));
+        EXPECT_EQ(lue.buteeBasse(), c.butees ? KorPosEnPts(1, -0.5) : avant.carte(1).buteeBasse());
+        EXPECT_EQ(lue.buteeHaute(), c.butees ? KorPosEnPts(1, 90.5) : avant.carte(1).buteeHaute());
+        EXPECT_EQ(lue.param1(), avant.carte(1).param1());
+        // The boards run on them, powered, in closed loop.
+        EXPECT_EQ(b.Kp(), c.kp);
+        EXPECT_EQ(b.Ki(), 0);
+        EXPECT_EQ(b.Kd(), 0);
+        EXPECT_EQ(b.FollowingTolerance(), KorPasEnPts(1, 90.0));
+        EXPECT_EQ(b.StaticTolerance(), KorPasEnPts(1, 10.0) & 0xFF);
+        EXPECT_TRUE(b.LoopClosed());
+        EXPECT_TRUE(b.Powered());
+
+        const KorDynReponse& r = KorDynG;
+        // Channel 0 is not touched.
+        EXPECT_EQ(r.affichee(0), 1);
+        EXPECT_EQ(r.stylePoint(0), 5);
+        EXPECT_EQ(r.couleur(0), 0x123456);
+        for (int voie = 1; voie < KorDynReponse::kVoies; ++voie) {
+            EXPECT_EQ(r.affichee(voie), voie <= 2 ? 1 : 0) << voie;
+            EXPECT_EQ(r.styleTrace(voie), 0) << voie;
+            EXPECT_EQ(r.styleLigne(voie), 0) << voie;
+            EXPECT_EQ(r.stylePoint(voie), 18) << voie;
+        }
+        const int couleurs[] = {0x123456, 0x808080, 0x008000, 0x000080, 0x800000, 0x123456, 0x123456, 0x123456};
+        for (int voie = 0; voie < KorDynReponse::kVoies; ++voie) EXPECT_EQ(r.couleur(voie), couleurs[voie]) << voie;
+        EXPECT_EQ(r.couleurFond(), 0xFFFFFF);
+        EXPECT_EQ(r.duree(), c.duree);
+        EXPECT_EQ(r.decalage(), 0);
+        EXPECT_EQ(r.axe(), c.axe);
+        EXPECT_EQ(r.charge(), c.charge);
+        EXPECT_EQ(r.plan(), c.plan);
+        EXPECT_EQ(r.amplitudeEchelon(), 77);
+        EXPECT_EQ(r.typeReponse(), kKorDynSinus);
+        KorQuitter();
+    }
+}
+
+// ---- The common window -------------------------------------------------------------------
+
+int g_f1 = 0;
+int EssaiTpF1(int, int, int event, void*, int, int) {
+    if (event == EVENT_COMMIT) ++g_f1;
+    return 0;
+}
+
+class ExerciseWindow : public ExerciseBoard {
+protected:
+    void SetUp() override {
+        ExerciseBoard::SetUp();
+        // The program's panels, with the test's exercise panel among the exercise ones.
+        const fs::path panneaux = fs::path(folder.Path()) / "panneaux";
+        fs::create_directories(panneaux / "FKdxTps");
+        for (const auto& e : fs::directory_iterator(KDX_PANELS_DIR)) {
+            if (e.is_directory() && e.path().filename() == "FKdxTps") {
+                for (const auto& f : fs::directory_iterator(e.path()))
+                    fs::create_symlink(f.path(), panneaux / "FKdxTps" / f.path().filename());
+            } else if (e.is_directory()) {
+                fs::create_directory_symlink(e.path(), panneaux / e.path().filename());
+            }
+        }
+        fs::copy_file(fs::path(KDX_TEST_PANELS_DIR) / "FKdxTps" / "09.ui", panneaux / "FKdxTps" / "09.ui");
+        rte::ui::SetPanelDirectory(panneaux.string());
+        rte::ui::RegisterCallback("EssaiTpF1", EssaiTpF1);
+        g_f1 = 0;
+
+        KdxTpConstantes& c = d.c;
+        c.panneau = kPanneauEssai;
+        c.fichier = kFichierEssai;
+        c.message = kMessage;
+        c.messagesInit = {"PATIENCE !!! : SAUVEGARDE DES PARAMETRES.", "PATIENCE !!! : DIALOGUE AVEC LA CARTE KOR."};
+        c.quitter = kQuitter;
+        c.suivant = kSuivant;
+        c.precedent = kPrecedent;
+        c.numeroPage = kNumero;
+        c.texte = kTexte;
+        c.titre = kTitre;
+        c.domaine = kDomaine;
+        c.f1 = kF1;
+        c.courbes = kCourbes;
+        c.survol = {kCourbes, kF1, kPrecedent, kSuivant, kQuitter};
+        c.premiersPlan = 2;
+        d.miseEnPlace = [this](int p) {
+            std::string titre;
+            GetPanelAttribute(p, ATTR_TITLE, &titre);
+            Noter("setup shown=" + std::to_string(uisim::PanelShown(p)) + " title=" + titre);
+        };
+        d.initParam = [this](int p) {
+            Noter("init status=" + Texte(p, kMessage));
+            InitParamTP2();
+        };
+        d.verifications = [this](int p) {
+            Noter("check");
+            zDevant = {Attr(p, kCourbes, ATTR_ZPLANE_POSITION), Attr(p, kF1, ATTR_ZPLANE_POSITION)};
+        };
+        d.afficherAngle = [this](int p, double angle) {
+            Noter("angle");
+            SetCtrlVal(p, kAngle, angle);
+            dernierAngle = angle;
+        };
+        d.allerPage = [this](int p, int page) {
+            Noter("page " + std::to_string(page) + " status=" + Texte(p, kMessage) +
+                  " pages=" + std::to_string(nombrePages));
+            KdxTpDebutPage(p, d.c, page, ("Titre " + std::to_string(page)).c_str());
+            AfficherTexteTp(p, page, kTexte);
+        };
+        d.pageSuivante = [this](int p) {
+            Noter("next");
+            d.allerPage(p, KdxTpAvancerPage(p, d.c, 1));
+        };
+        d.pagePrecedente = [this](int p) {
+            Noter("previous");
+            d.allerPage(p, KdxTpAvancerPage(p, d.c, -1));
+        };
+        d.fermeture = [this](int p) {
+            Noter("close NumPageG=" + std::to_string(NumPageG) + " alive=" + std::to_string(Vivant(p)));
+        };
+        d.nombrePages = &nombrePages;
+    }
+
+    // The loop turns many times: its hooks are noted on the first turn after
+    // anything else.
+    void Noter(const std::string& quoi) {
+        const bool tour = quoi == "check" || quoi == "angle";
+        if (tour && notesDuTour >= 2) return;
+        notesDuTour = tour ? notesDuTour + 1 : 0;
+        journal.push_back(quoi);
+    }
+    static std::string Texte(int panel, int control) {
+        std::string v;
+        GetCtrlVal(panel, control, &v);
+        return v;
+    }
+    static bool Vivant(int panel) {
+        int v = 0;
+        return GetPanelAttribute(panel, ATTR_VISIBLE, &v) >= 0;
+    }
+    static int Fenetre() { return uisim::FindPanel("FKdxTps.uir", kPanneauEssai); }
+    void Presser(int control) { user->Press("FKdxTps.uir", kPanneauEssai, control); }
+    void Regarder(const std::string& quoi, std::function<void(int w)> regard) {
+        user->Do(quoi, [regard] {
+            const int w = Fenetre();
+            int grise = 1;
+            if (!w || !uisim::PanelShown(w) || GetPanelAttribute(w, ATTR_DIMMED, &grise) < 0 || grise) return false;
+            regard(w);
+            return true;
+        });
+    }
+    // The configuration file and the response settings file as the
+    // program's folder holds them, then the window run until it returns.
+    int Executer() { return KdxTpExecuter(d); }
+
+    KdxTpDeroulement d;
+    std::vector<std::string> journal;
+    int notesDuTour = 0;
+    int nombrePages = -99;
+    std::vector<int> zDevant;
+    double dernierAngle = -1000;
+};
+
+const char* const kTroisPages = "Premi\xE8re page\r\nsur deux lignes\r\n#\r\nDeuxi\xE8me\r\n#\r\nTroisi\xE8me\r\n#\r\n$";
+
+TEST_F(ExerciseWindow, StartsInOrderThenTurnsShowingErrorsChecksAndTheAngleBeforeEachEvent) {
+    sim::SimBoard& b = Connected();
+    Ecrire(kFichierEssai, kTroisPages);
+    std::vector<int> zVu;
+    int labelCourbes = -1, labelF1 = -1;
+    double angleAffiche = -1000, angleBras = 0;
+    Regarder("look at page 1", [&](int w) {
+        zVu = zDevant;
+        labelCourbes = Attr(w, kCourbes, ATTR_LABEL_VISIBLE);
+        labelF1 = Attr(w, kF1, ATTR_LABEL_VISIBLE);
+        angleAffiche = Real(w, kAngle);
+        angleBras = KorPosEnDegres(1, b.Position());
+    });
+    Presser(kQuitter);
+    EXPECT_EQ(Executer(), 0);
+    ASSERT_GE(journal.size(), 6u);
+    EXPECT_EQ(journal[0], "setup shown=0 title=KORDAX");
+    EXPECT_EQ(journal[1], "init status=PATIENCE !!! : DIALOGUE AVEC LA CARTE KOR.");
+    EXPECT_EQ(journal[2], "page 1 status= pages=3");
+    EXPECT_EQ(journal[3], "check");
+    EXPECT_EQ(journal[4], "angle");
+    EXPECT_EQ(journal.back(), "close NumPageG=0 alive=1");
+    // The first two of the hover list in front; the first one's label only under the mouse.
+    EXPECT_EQ(zVu, (std::vector<int>{1, 0}));
+    EXPECT_EQ(labelCourbes, 0);
+    EXPECT_EQ(labelF1, 1);
+    EXPECT_NEAR(angleAffiche, angleBras, 0.5);
+    EXPECT_NEAR(angleAffiche, 20.0, 1.0);
+    EXPECT_EQ(Fenetre(), 0);
+    EXPECT_EQ(NumPageG, 0);
+}
+
+TEST_F(ExerciseWindow, NextAndPreviousEmptyTheTextBoxWriteTheNumberAndShowThePage) {
+    Connected();
+    Ecrire(kFichierEssai, kTroisPages);
+    struct Vu {
+        int numero = -1;
+        std::string titre, texte;
+    };
+    std::vector<Vu> vus;
+    auto regarder = [&](int w) { vus.push_back({Val(w, kNumero), Texte(w, kTitre), Texte(w, kTexte)}); };
+    Regarder("page 1", regarder);
+    Presser(kSuivant);
+    Regarder("page 2", regarder);
+    Presser(kSuivant);
+    Regarder("page 3", regarder);
+    Presser(kPrecedent);
+    Regarder("page 2 again", regarder);
+    Presser(kQuitter);
+    EXPECT_EQ(Executer(), 0);
+    ASSERT_EQ(vus.size(), 4u);
+    const std::string page1 = "Premi\xE8re page\nsur deux lignes\n", page2 = "Deuxi\xE8me\n", page3 = "Troisi\xE8me\n";
+    EXPECT_EQ(vus[0].numero, 1);
+    EXPECT_EQ(vus[0].texte, page1);
+    EXPECT_EQ(vus[1].numero, 2);
+    EXPECT_EQ(vus[1].titre, "Titre 2");
+    EXPECT_EQ(vus[1].texte, page2);
+    EXPECT_EQ(vus[2].numero, 3);
+    EXPECT_EQ(vus[2].texte, page3);
+    EXPECT_EQ(vus[3].numero, 2);
+    EXPECT_EQ(vus[3].texte, page2);
+    std::vector<std::string> pages;
+    for (const std::string& e : journal) {
+        if (e.rfind("page ", 0) == 0) pages.push_back(e.substr(0, e.find(' ', 5)));
+        if (e == "next" || e == "previous") pages.push_back(e);
+    }
+    EXPECT_EQ(pages, (std::vector<std::string>{"page 1", "next", "page 2", "next", "page 3", "previous", "page 2"}));
+}
+
+TEST_F(ExerciseWindow, QuittingCutsThePowerOfAxisOneFirstThenPutsBackTheFilesSettings) {
+    sim::SimBoard& b = Connected(120);
+    KorDynG.setDuree(333);
+    KorDynG.setCouleurFond(0x445566);
+    KorDynSauveParam(kKdxFichierParamDyn);
+    const KorConfCartes avant = KorG;
+    const KorDynReponse reponseAvant = KorDynG;
+    Ecrire(kFichierEssai, kTroisPages);
+    int kpPendant = -1, dureePendant = -1;
+    std::vector<std::uint8_t> fil;
+    Regarder("look during the exercise", [&](int) {
+        kpPendant = b.Kp();
+        dureePendant = KorDynG.duree();
+    });
+    user->Do("quit from a clean wire", [&] {
+        const int w = Fenetre();
+        if (!w) return false;
+        sim_.ClearWire();
+        return uisim::Press(w, kQuitter) == uisim::Result::kOk;
+    });
+    EXPECT_EQ(Executer(), 0);
+    fil = Wire(2);
+    EXPECT_EQ(kpPendant, 150);
+    EXPECT_EQ(dureePendant, 700);
+    // Position questions until the quit; then the power cut comes first.
+    std::size_t i = 0;
+    while (i < fil.size() && fil[i] == 'C') ++i;
+    ASSERT_LT(i, fil.size());
+    EXPECT_EQ(fil[i], 'K');
+    EXPECT_EQ(KorG.octets, avant.octets);
+    EXPECT_EQ(b.Kp(), 120);
+    EXPECT_EQ(b.FollowingTolerance(), 431);
+    EXPECT_TRUE(b.Powered());
+    EXPECT_EQ(KorDynG.duree(), 333);
+    EXPECT_EQ(KorDynG.couleurFond(), 0x445566);
+    EXPECT_EQ(KorDynG.stylePoint(3), reponseAvant.stylePoint(3));
+    EXPECT_EQ(NumPageG, 0);
+}
+
+TEST_F(ExerciseWindow, ClosedFromItsFrameItQuitsAsItsQuitButton) {
+    sim::SimBoard& b = Connected(120);
+    Ecrire(kFichierEssai, kTroisPages);
+    Regarder("the window shows", [](int) {});
+    user->Close("FKdxTps.uir", kPanneauEssai);
+    EXPECT_EQ(Executer(), 0);
+    EXPECT_EQ(Fenetre(), 0);
+    EXPECT_EQ(journal.back(), "close NumPageG=0 alive=1");
+    EXPECT_EQ(b.Kp(), 120);
+}
+
+TEST_F(ExerciseWindow, AMissingTextClosesTheWindowAtOnceWithNothingSentOrChanged) {
+    sim::SimBoard& b = Connected(120);
+    const KorConfCartes avant = KorG;
+    KorDynG.setDuree(333);
+    Acknowledge();
+    EXPECT_EQ(Executer(), -1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Impossible de lire le fichier texte du TP !!!");
+    EXPECT_EQ(journal, (std::vector<std::string>{"setup shown=0 title=KORDAX", "close NumPageG=0 alive=1"}));
+    EXPECT_EQ(nombrePages, -1);
+    EXPECT_EQ(Fenetre(), 0);
+    EXPECT_TRUE(Wire(2).empty());
+    EXPECT_EQ(KorG.octets, avant.octets);
+    EXPECT_EQ(b.Kp(), 120);
+    EXPECT_EQ(KorDynG.duree(), 333);
+    EXPECT_EQ(NumPageG, 0);
+}
+
+TEST_F(ExerciseWindow, ATextWithoutPagesStillOpensTheWindow) {
+    Connected();
+    Ecrire(kFichierEssai, "Une ligne\r\n$");
+    std::string texte = "?";
+    Regarder("look at page 1", [&](int w) { texte = Texte(w, kTexte); });
+    Presser(kQuitter);
+    EXPECT_EQ(Executer(), 0);
+    EXPECT_EQ(nombrePages, 0);
+    EXPECT_EQ(texte, "");
+}
+
+TEST_F(ExerciseWindow, TheCurvesButtonShowsTheLastCurveOverTheExerciseWithoutIdentification) {
+    Connected();
+    Ecrire(kFichierEssai, kTroisPages);
+    // A step of axis 1 kept as the last curve.
+    KorDynReponse& r = KorDynG;
+    r.setAxe(1);
+    r.setUnites(0);
+    r.setTypeReponse(kKorDynEchelon);
+    r.setAffichee(kKorDynConsigne, 1);
+    r.setAffichee(kKorDynPosition, 1);
+    r.setNombreEchantillons(50);
+    for (int i = 0; i < 50; ++i) {
+        r.setEchantillon(kKorDynTemps, i, 10 * i);
+        r.setEchantillon(kKorDynConsigne, i, i == 0 ? 1000 : 1500);
+        r.setEchantillon(kKorDynPosition, i, i == 0 ? 1000 : 1500 - 500 / (i + 1));
+    }
+    r.setTitre("Dernier essai");
+    KorDynSauverCourbe(kKorDynDerniereCourbe);
+    KorDynSauveParam(kKdxFichierParamDyn);
+    KorDynG = KorDynReponse();
+
+    int exerciceGrise = -1, identifierGrise = -1;
+    std::string titre;
+    Presser(kCourbes);
+    user->Do("look at the graph", [&] {
+        const int g = uisim::FindPanel("FenDyn.uir", kor_dyn_graphe::kPanneau);
+        if (!g || !uisim::PanelShown(g)) return false;
+        GetPanelAttribute(Fenetre(), ATTR_DIMMED, &exerciceGrise);
+        identifierGrise = Attr(g, kor_dyn_graphe::kIdentifier, ATTR_DIMMED);
+        GetPanelAttribute(g, ATTR_TITLE, &titre);
+        return true;
+    });
+    user->Press("FenDyn.uir", kor_dyn_graphe::kPanneau, kor_dyn_graphe::kQuitter);
+    Regarder("back at the exercise", [](int) {});
+    Presser(kQuitter);
+    EXPECT_EQ(Executer(), 0);
+    EXPECT_EQ(exerciceGrise, 1);
+    EXPECT_EQ(identifierGrise, 1);
+    EXPECT_EQ(titre, "Dernier essai");
+    // Only a commit shows it.
+    EXPECT_EQ(FTp2KdxAfficheCourbes(0, kCourbes, EVENT_LEFT_CLICK, nullptr, 0, 0), 0);
+    EXPECT_EQ(uisim::FindPanel("FenDyn.uir", kor_dyn_graphe::kPanneau), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ExerciseWindow, F1PressesThePagesF1ButtonWhateverItsLabelSays) {
+    Connected();
+    Ecrire(kFichierEssai, kTroisPages);
+    user->PressShortcut("FKdxTps.uir", kPanneauEssai, "F1");
+    Regarder("relabel F1", [](int w) {
+        SetCtrlAttribute(w, kF1, ATTR_LABEL_TEXT, "Echelon 30\xB0\n(F1)");
+        SetCtrlAttribute(w, kCourbes, ATTR_LABEL_TEXT, "Derni\xE8re &courbe");
+    });
+    user->PressShortcut("FKdxTps.uir", kPanneauEssai, "F1");
+    Presser(kQuitter);
+    EXPECT_EQ(Executer(), 0);
+    EXPECT_EQ(g_f1, 2);
+}
+
+TEST_F(Exercise, AShortcutPressesTheOneShownUndimmedButtonOfThePanelThatHasIt) {
+    const fs::path panneaux = fs::path(KDX_TEST_PANELS_DIR);
+    rte::ui::SetPanelDirectory(panneaux.string());
+    rte::ui::RegisterCallback("EssaiTpF1", EssaiTpF1);
+    rte::ui::RegisterCallback("FTp1KdxAfficheCourbes", FTp1KdxAfficheCourbes);
+    const int p = LoadPanel(0, "FKdxTps.uir", kPanneauEssai);
+    ASSERT_GT(p, 0);
+    DisplayPanel(p);
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        const char* key;
+        uisim::Result result;
+        int commit;  // the control whose commit comes, 0 none
+    };
+    auto attr = [p](int control, int attribute, int value) {
+        return [=] { SetCtrlAttribute(p, control, attribute, value); };
+    };
+    const std::vector<Case> cases = {
+        {"shown", [] {}, "F1", uisim::Result::kOk, kF1},
+        {"relabelled", [p] { SetCtrlAttribute(p, kF1, ATTR_LABEL_TEXT, "Bras \xE0 60\xB0\n(F1)"); }, "F1",
+         uisim::Result::kOk, kF1},
+        {"relabelled with an accelerator", [p] { SetCtrlAttribute(p, kF1, ATTR_LABEL_TEXT, "__Essai (F1)"); }, "F1",
+         uisim::Result::kOk, kF1},
+        {"label hidden", attr(kF1, ATTR_LABEL_VISIBLE, 0), "F1", uisim::Result::kOk, kF1},
+        {"hidden", attr(kF1, ATTR_VISIBLE, 0), "F1", uisim::Result::kHidden, 0},
+        {"dimmed", attr(kF1, ATTR_DIMMED, 1), "F1", uisim::Result::kDimmed, 0},
+        {"no button has it", [] {}, "F9", uisim::Result::kNoSuchControl, 0},
+        {"two buttons share it", [] {}, "F4", uisim::Result::kNotOperable, 0},
+        {"the other one hidden", attr(kF4a, ATTR_VISIBLE, 0), "F4", uisim::Result::kOk, kF4b},
+        {"no key", [] {}, "", uisim::Result::kBadValue, 0},
+        {"panel hidden", [p] { HidePanel(p); }, "F1", uisim::Result::kPanelNotShown, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int id : {kF1, kF4a, kF4b}) {
+            SetCtrlAttribute(p, id, ATTR_VISIBLE, 1);
+            SetCtrlAttribute(p, id, ATTR_DIMMED, 0);
+            SetCtrlAttribute(p, id, ATTR_LABEL_VISIBLE, 1);
+        }
+        DisplayPanel(p);
+        g_f1 = 0;
+        c.set();
+        EXPECT_EQ(uisim::PressShortcut(p, c.key), c.result);
+        int panneau = 0, controle = 0, commit = 0;
+        for (int i = 0; i < 5; ++i) {
+            if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && panneau == p) commit = controle;
+        }
+        EXPECT_EQ(commit, c.commit);
+        EXPECT_EQ(g_f1, c.commit == kF1 ? 1 : 0);
+    }
+    DiscardPanel(p);
+}
+
+TEST_F(Exercise, APageWithoutAPageFunctionSaysItsNumber) {
+    std::string bouton;
+    user->Do("look at the button", [&] {
+        const int d = uisim::FindPanel("FenGen.uir", 3);
+        if (!d || !uisim::PanelShown(d)) return false;
+        GetCtrlAttribute(d, 2, ATTR_LABEL_TEXT, &bouton);
+        return true;
+    });
+    Acknowledge();
+    KdxTpPageInexistante(19);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "ERREUR");
+    EXPECT_EQ(messages[0].text, "Page 19 TP demandée inexistante!!!");
+    EXPECT_EQ(bouton, "__Valider");
+}
+
+}  // namespace
