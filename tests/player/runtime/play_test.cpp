@@ -20,6 +20,7 @@
 #include "player/model/packed_reader.h"
 #include "player/model/scenario.h"
 #include "player/model/screens.h"
+#include "player/model/seams.h"
 #include "player/runtime/command_execution.h"
 #include "player/runtime/event_queue.h"
 #include "player/runtime/object_display.h"
@@ -284,6 +285,52 @@ TEST_F(PlayTest, AClickOutsideEveryObjectRunsNothing) {
     EXPECT_TRUE(OnScreen(kFirst));
     EXPECT_FALSE(host.ended());
     ExpectPixels(kFirstLooks);
+}
+
+// Keys reach the commands as named events; Escape ends the run when the
+// scenario says so.
+TEST_F(PlayTest, KeysBecomeNamedEventsOrEndTheRun) {
+    const std::int16_t savedMode = PlayerMode;
+    PlayerMode = 1;  // the player program
+    const struct {
+        const char* name;
+        char key;
+        short modifier;
+        std::uint8_t escapeQuits;
+        std::vector<std::string> posted;
+        bool ends;
+        std::uint16_t screenAfter;
+    } cases[] = {
+        {"a letter runs Key-?", 'q', 0, 1, {"Key-q"}, false, kThird},
+        {"a modifier follows its key", 'z', 1, 1, {"Key-z", "Maj"}, false, kThird},
+        {"Tab is not a Key- event", '\t', 0, 1, {"Tab"}, false, kFirst},
+        {"Escape ends the run", 27, 0, 1, {}, true, kFirst},
+        {"Escape is an event when it does not quit", 27, 0, 0, {"Escape"}, false, kFirst},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lv6test::TestScenario s = ClickedScenario(PictureMedia(11, kRed, 20, 15), PictureMedia(12, kBlue, 40, 30),
+                                                  PictureMedia(13, kMagenta, 70, 50), PictureMedia(14, kGreen, 40, 40));
+        s.header.escapeQuits = c.escapeQuits;
+        Play(s);
+        EmptyEventQueue();
+        lv6test::HostInput key;
+        key.kind = lv6test::HostInputKind::Key;
+        key.character = c.key;
+        key.modifierCode = c.modifier;
+        host.Deliver(key);
+        std::vector<std::string> posted;
+        for (std::int32_t i = 0; i <= LastEventIndex; ++i)
+            if (EventQueue[i].kind == kEventNamed && EventQueue[i].object == -1) posted.emplace_back(EventQueue[i].name);
+        EXPECT_EQ(posted, c.posted);
+        EXPECT_EQ(QuitRequested, c.ends ? 1 : 0);
+        host.Pump(20);
+        EXPECT_EQ(host.ended(), c.ends);
+        EXPECT_TRUE(OnScreen(c.screenAfter));
+        StopScenario(1, 1);
+        lv6test::ResetRuntime();
+    }
+    PlayerMode = savedMode;
 }
 
 // With the refresh switch off, showing and hiding do nothing at all: no
