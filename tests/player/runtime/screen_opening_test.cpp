@@ -79,22 +79,27 @@ TEST_F(ScreenOpeningTest, ObjectLocalVariablesGoAtEveryOpeningOfTheSameScreenToo
             s.variables.push_back(v);
         }
     });
-    Start(kHome);
-    // A script adds one while the screen plays.
-    VariableRecord made;
-    made.SetName("Ball#_#made");
-    made.SetId(40);
-    ASSERT_NE(AppendVariableRecord(made), nullptr);
-    TheScenario.LastVariableIndex = static_cast<std::int16_t>(TheScenario.Variables.Count() - 1);
-
-    OpenScreen(kHome, 1);
-
-    std::vector<std::string> left;
-    for (std::int16_t i = 0; i <= TheScenario.LastVariableIndex; ++i) left.push_back(VariableListAt(i).Name());
     const std::vector<std::string> expected = {"MouseH", "MouseV", "ScreenTime", "SceneTime", "DeltaH", "DeltaV",
                                                "Random", "Score",  "#_",         "#_ #",      "Lives"};
-    EXPECT_EQ(left, expected);
-    EXPECT_EQ(TheScenario.Variables.Count(), static_cast<std::int32_t>(expected.size()));
+    auto left = [] {
+        std::vector<std::string> out;
+        for (std::int16_t i = 0; i <= TheScenario.LastVariableIndex; ++i) out.push_back(VariableListAt(i).Name());
+        EXPECT_EQ(TheScenario.Variables.Count(), static_cast<std::int32_t>(out.size()));
+        return out;
+    };
+    Start(kHome);
+    EXPECT_EQ(left(), expected);
+
+    // Scripts make two while the screen plays; it is opened again.
+    for (const char* name : {"Ball#_#made", "#_#y"}) {
+        VariableRecord made;
+        made.SetName(name);
+        made.SetId(static_cast<std::uint16_t>(TheScenario.Variables.Count() + 40));
+        ASSERT_NE(AppendVariableRecord(made), nullptr);
+    }
+    TheScenario.LastVariableIndex = static_cast<std::int16_t>(TheScenario.Variables.Count() - 1);
+    OpenScreen(kHome, 1);
+    EXPECT_EQ(left(), expected);
 }
 
 TEST_F(ScreenOpeningTest, OnlyPeriodicNamedEventsOutliveAChangeOfScreenAndNotWithTheDropFlag) {
@@ -140,8 +145,10 @@ TEST_F(ScreenOpeningTest, EventsOfThePreparingCommandsRunBeforeTheScreenIsDrawnA
             c.params = {1, 0, delay, 0, 0, 0, 0, 0, 0};
             s.commands.push_back(c);
         };
+        // Three walks, one per event queued by the preparing commands; the
+        // first event queues a late one.
         for (const char* name : {"P1", "P2", "P3"}) screenCommand("post", kPostCommand, "Before screen draw", name, 0);
-        screenCommand("post late", kPostCommand, "Before screen draw", "Late", 600);
+        screenCommand("post late", kPostCommand, "P1", "Late", 600);
         for (const char* name : {"P1", "P2", "P3", "Late"}) screenCommand(name, kNoteCommand, name, "", 0);
     });
     Start(kHome);
