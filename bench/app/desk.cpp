@@ -1,5 +1,6 @@
 #include "bench/app/desk.h"
 
+#include "bench/app/block_diagram.h"
 #include "bench/app/desk_menus.h"
 #include "bench/app/presentation.h"
 #include "bench/app/program_start.h"
@@ -85,14 +86,7 @@ void OuvrirFenetre(int desk, int controle) {
         case kMesures: Ouvrir(desk, [&] { KdxMenuMesures(desk); }); break;
         case kExercices: Ouvrir(desk, [&] { KdxMenuExercices(desk); }); break;
         case kDocuments:
-            Ouvrir(desk, [&] {
-                const auto& documents = KdxFenetresAVenir().documents;
-                if (documents) {
-                    documents(desk, VAL_AUTO_CENTER, kGaucheDocuments);
-                } else {
-                    KdxFenetreNonDisponible();
-                }
-            });
+            Ouvrir(desk, [&] { KdxDoc(desk, VAL_AUTO_CENTER, kGaucheDocuments); });
             break;
         case kAsservissement:
             Ouvrir(desk, [&] { KdxGererParamAsser(desk, VAL_AUTO_CENTER, kGaucheAsservissement); });

@@ -1,11 +1,14 @@
 #include "bench/app/desk_menus.h"
 
+#include "bench/app/block_diagram.h"
 #include "bench/app/desk.h"
+#include "bench/app/exercise_framework.h"
+#include "bench/app/kinematics_window.h"
+#include "bench/app/response_window.h"
+#include "bench/app/torque_measurement.h"
 #include "bench/link/board_dialogs.h"
 #include "bench/link/board_table.h"
 #include "bench/link/hover.h"
-#include "bench/link/message_panels.h"
-#include "bench/rte/cp1252.h"
 #include "bench/rte/ui/userint.h"
 
 using namespace kdx_bureau;
@@ -49,11 +52,8 @@ int ChoisirDansMenu(int desk, int numero, int compte, const int survol[], bool d
 }
 
 // The chosen window runs with the desk hidden.
-void Lancer(int desk, const std::function<void()>& fenetre) {
-    if (!fenetre) {
-        KdxFenetreNonDisponible();
-        return;
-    }
+template <typename Fenetre>
+void Lancer(int desk, Fenetre&& fenetre) {
     HidePanel(desk);
     fenetre();
     DisplayPanel(desk);
@@ -61,36 +61,25 @@ void Lancer(int desk, const std::function<void()>& fenetre) {
 
 }  // namespace
 
-KdxFenetresBureau& KdxFenetresAVenir() {
-    static KdxFenetresBureau fenetres;
-    return fenetres;
-}
-
-void KdxFenetreNonDisponible() {
-    GenAfficheErreur(rte::Utf8ToCp1252("FENÊTRE NON DISPONIBLE"),
-                     rte::Utf8ToCp1252("Cette fenêtre n'est pas encore disponible dans cette version du banc."), "",
-                     "__Valider", 0, "");
-}
-
 void KdxMenuMesures(int desk) {
     const int survol[] = {kMesuresSchemaBloc, kMesuresCinematique, kMesuresReponse, kMesuresCouple, kMenuRetour};
-    const KdxFenetresBureau& f = KdxFenetresAVenir();
     switch (ChoisirDansMenu(desk, kPanneauMesures, 5, survol, true)) {
-        case kMesuresSchemaBloc: Lancer(desk, f.schemaBloc); break;
-        case kMesuresReponse: Lancer(desk, f.reponse); break;
-        case kMesuresCinematique: Lancer(desk, f.cinematique); break;
-        case kMesuresCouple: Lancer(desk, f.couple); break;
+        case kMesuresSchemaBloc: Lancer(desk, KdxSchemaBloc); break;
+        case kMesuresReponse: Lancer(desk, KdxFenetreReponse); break;
+        case kMesuresCinematique: Lancer(desk, KdxGereSchemaCinetique); break;
+        case kMesuresCouple: Lancer(desk, KdxMesuresCoupleGererFen); break;
         default: break;
     }
 }
 
 void KdxMenuExercices(int desk) {
     const int survol[] = {kExercice1, kExercice2, kExercice3, kMenuRetour};
-    const KdxFenetresBureau& f = KdxFenetresAVenir();
+    // What an exercise returns (-1 when its text cannot be read) changes
+    // nothing here: its message has been shown.
     switch (ChoisirDansMenu(desk, kPanneauExercices, 4, survol, false)) {
-        case kExercice3: Lancer(desk, f.exercice3); break;
-        case kExercice2: Lancer(desk, f.exercice2); break;
-        case kExercice1: Lancer(desk, f.exercice1); break;
+        case kExercice3: Lancer(desk, KdxTp3); break;
+        case kExercice2: Lancer(desk, KdxTp2); break;
+        case kExercice1: Lancer(desk, KdxTp1); break;
         default: break;
     }
 }

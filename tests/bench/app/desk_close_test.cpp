@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "bench/app/link_setup_window.h"
 #include "bench/app/sensor_calibration_window.h"
@@ -16,6 +17,12 @@
 namespace {
 
 using namespace kdx_bureau;
+
+// The windows the two menus open.
+const std::pair<const char*, int> kFenetresDesMenus[] = {
+    {"FKdx.uir", kdx_schema::kPanneau},   {"FenDyn.uir", kor_dyn_fenetre::kPanneau},
+    {kdx_cine::kFichierPanneaux, kdx_cine::kPanneau}, {"FKdx.uir", kdx_couple::kPanneau},
+    {"FKdxTps.uir", 2}, {"FKdxTps.uir", 3}, {"FKdxTps.uir", 4}};
 
 class DeskClose : public DeskFixture {
 protected:
@@ -102,9 +109,7 @@ TEST_F(DeskClose, EachWindowOverTheDeskLeavesByItsOwnWayOutAndTheDeskWaitsForIt)
         sim::SimBoard& b = Connected(true, true, 1500);
         KorPositionDesireeAxe(1, 1500);
         sim_.ClearWire();
-        bool opened = false;
-        KdxFenetresBureau& f = KdxFenetresAVenir();
-        f.reponse = f.schemaBloc = f.exercice1 = [&opened] { opened = true; };
+        holder->ForgetShown();
         int windowShown = -1, deskShown = -1;
 
         c.open();
@@ -124,7 +129,9 @@ TEST_F(DeskClose, EachWindowOverTheDeskLeavesByItsOwnWayOutAndTheDeskWaitsForIt)
         EXPECT_EQ(windowShown, 1);
         EXPECT_EQ(deskShown, 1);
         EXPECT_EQ(uisim::FindPanel("FKdx.uir", c.panel), 0);
-        EXPECT_FALSE(opened);
+        // The desk's close under a menu chooses none of its windows.
+        for (const auto& [resource, panel] : kFenetresDesMenus)
+            EXPECT_FALSE(holder->Showed(resource, panel)) << resource << " " << panel;
         EXPECT_TRUE(user->ScriptDone());
         c.check(b);
         KorQuitter();
@@ -174,13 +181,17 @@ TEST_F(DeskClose, TheCalibrationWindowsCloseShowsItsLeavePageWhichStillAsks) {
 }
 
 TEST_F(DeskClose, AMessageOverTheDeskIsClosedLikeItsButtonAndTheDeskStays) {
-    KdxFenetresAVenir().documents = nullptr;   // not available: a message says so
-    user->Press("FKdx.uir", kPanneau, kDocuments);
-    int deskDimmed = -1;
+    sim::SimBoard& b = Connected();
+    // A board error: the desk's turn shows it.
+    AtTheDesk([&b](int) {
+        b.RaiseError('a');
+        return true;
+    });
+    int messageOnTop = -1;
     user->Do("look during the message", [&] {
         const int m = uisim::FindPanel("FenGen.uir", 3);
         if (!m || !uisim::PanelShown(m)) return false;
-        deskDimmed = PanelAttr(DeskPanel(), ATTR_DIMMED);
+        messageOnTop = uisim::TopPopup() == m && uisim::PanelShown(DeskPanel());
         return true;
     });
     CloseDesk();   // under the message: nothing
@@ -188,9 +199,11 @@ TEST_F(DeskClose, AMessageOverTheDeskIsClosedLikeItsButtonAndTheDeskStays) {
     BackAtTheDesk();
     CloseDesk();
     KdxBureau(0);
-    EXPECT_EQ(deskDimmed, 1);
+    EXPECT_EQ(messageOnTop, 1);
     EXPECT_EQ(uisim::FindPanel("FenGen.uir", 3), 0);
+    EXPECT_EQ(KorErreurG, 0);
     EXPECT_TRUE(user->ScriptDone());
+    KorQuitter();
 }
 
 }  // namespace

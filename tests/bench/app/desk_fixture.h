@@ -3,12 +3,19 @@
 // in a folder of their own: board 1 on COM2 with the bench's settings.
 
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 
+#include "bench/app/block_diagram.h"
 #include "bench/app/desk.h"
 #include "bench/app/desk_menus.h"
+#include "bench/app/exercise_framework.h"
+#include "bench/app/kinematics_window.h"
 #include "bench/app/program_start.h"
+#include "bench/app/response_window.h"
 #include "bench/app/software_trapezoid.h"
+#include "bench/app/torque_measurement.h"
 #include "bench/link/board_ops.h"
 #include "bench/link/board_table.h"
 #include "bench/link/dialog_fixture.h"
@@ -19,10 +26,20 @@
 
 namespace uisim = rte::ui::sim;
 
-// A user who holds a button down until a given instant of the engine's clock.
+// A user who holds a button down until a given instant of the engine's clock,
+// and remembers the panels that showed on the screen.
 class HoldingUser : public testsupport::ScriptedUser {
 public:
     explicit HoldingUser(rte::FakeClock& clock) : clock_(clock) {}
+    // The panels seen on the idle turns since the last ForgetShown, by the
+    // resource file the program named and the panel number.
+    void Idle() override {
+        for (int h : uisim::LivePanels())
+            if (uisim::PanelShown(h)) shown_.insert({uisim::PanelResource(h), uisim::PanelNumber(h)});
+        ScriptedUser::Idle();
+    }
+    bool Showed(const std::string& resource, int number) const { return shown_.count({resource, number}) > 0; }
+    void ForgetShown() { shown_.clear(); }
     // Presses the control down now and lets go once `seconds` have passed.
     void HoldFor(int panel, int control, double seconds) {
         ASSERT_EQ(uisim::PressDown(panel, control), uisim::Result::kOk);
@@ -53,6 +70,7 @@ private:
     rte::FakeClock& clock_;
     double releaseAt_ = -1;
     double slideAt_ = -1;
+    std::set<std::pair<std::string, int>> shown_;
 };
 
 class DeskFixture : public DialogFixture {
@@ -67,12 +85,10 @@ protected:
         KdxRazBureau();
         KdxRazTrapeze();
         GenSurvolReinitialiser();
-        KdxFenetresAVenir() = KdxFenetresBureau();
         KdxTitreG = "KORDAX";
     }
     void TearDown() override {
         KdxRazBureau();
-        KdxFenetresAVenir() = KdxFenetresBureau();
         DialogFixture::TearDown();
     }
 

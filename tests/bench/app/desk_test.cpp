@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <thread>
 
 #include "bench/app/presentation.h"
@@ -361,35 +362,42 @@ TEST_F(Desk, TheMeasurementMenuDimsTheBlockDiagramUnlessTheAxisIsServoed) {
 
 TEST_F(Desk, AMenuEntryRunsItsWindowWithTheDeskHiddenAndBackBringsNothing) {
     Connected();
+    struct Entry {
+        const char* name;
+        int menu, entry;
+        const char* resource;  // the window's panel
+        int panel;
+    };
+    const Entry entries[] = {
+        {"block diagram", kMesures, kMesuresSchemaBloc, "FKdx.uir", kdx_schema::kPanneau},
+        {"response", kMesures, kMesuresReponse, "FenDyn.uir", kor_dyn_fenetre::kPanneau},
+        {"kinematics", kMesures, kMesuresCinematique, kdx_cine::kFichierPanneaux, kdx_cine::kPanneau},
+        {"torque", kMesures, kMesuresCouple, "FKdx.uir", kdx_couple::kPanneau},
+    };
     struct Run {
         std::string name;
         bool deskShown;
         bool menuGone;
     };
     std::vector<Run> runs;
-    auto probe = [&runs](const char* name) {
-        return [&runs, name] {
-            const int d = DeskPanel();
-            runs.push_back({name, uisim::PanelShown(d), uisim::FindPanel("FKdx.uir", kPanneauMesures) == 0 &&
-                                                            uisim::FindPanel("FKdx.uir", kPanneauExercices) == 0});
-        };
-    };
-    KdxFenetresBureau& f = KdxFenetresAVenir();
-    f.schemaBloc = probe("schema");
-    f.reponse = probe("reponse");
-    f.cinematique = probe("cinematique");
-    f.couple = probe("couple");
-    f.exercice1 = probe("tp1");
-    f.exercice2 = probe("tp2");
-    f.exercice3 = probe("tp3");
-    const std::pair<int, int> choices[] = {{kMesures, kMesuresSchemaBloc}, {kMesures, kMesuresReponse},
-                                           {kMesures, kMesuresCinematique}, {kMesures, kMesuresCouple},
-                                           {kMesures, kMenuRetour},  {kExercices, kExercice1},
-                                           {kExercices, kExercice2}, {kExercices, kExercice3},
-                                           {kExercices, kMenuRetour}};
-    for (const auto& [menu, entry] : choices) {
+    auto menuOf = [](int menu) { return menu == kMesures ? kPanneauMesures : kPanneauExercices; };
+    // Back first: a window it ran would hide the desk, and the desk would never show again.
+    for (int menu : {kMesures, kExercices}) {
         user->Press("FKdx.uir", kPanneau, menu);
-        user->Press("FKdx.uir", menu == kMesures ? kPanneauMesures : kPanneauExercices, entry);
+        user->Press("FKdx.uir", menuOf(menu), kMenuRetour);
+        AtTheDesk([](int d) { return uisim::PanelShown(d) && PanelAttr(d, ATTR_DIMMED) == 0; });
+    }
+    for (const Entry& e : entries) {
+        user->Press("FKdx.uir", kPanneau, e.menu);
+        user->Press("FKdx.uir", menuOf(e.menu), e.entry);
+        user->Do(std::string("look at the ") + e.name + " window", [&runs, e] {
+            const int w = uisim::FindPanel(e.resource, e.panel);
+            if (!w || !uisim::PanelShown(w)) return false;
+            runs.push_back({e.name, uisim::PanelShown(DeskPanel()), uisim::FindPanel("FKdx.uir", kPanneauMesures) == 0 &&
+                                                                      uisim::FindPanel("FKdx.uir", kPanneauExercices) == 0});
+            return true;
+        });
+        user->Close(e.resource, e.panel);
     }
     bool shownAtEnd = false;
     AtTheDesk([&](int d) {
@@ -398,38 +406,16 @@ TEST_F(Desk, AMenuEntryRunsItsWindowWithTheDeskHiddenAndBackBringsNothing) {
     });
     Quit();
     KdxBureau(0);
-    ASSERT_EQ(runs.size(), 7u);
-    const char* order[] = {"schema", "reponse", "cinematique", "couple", "tp1", "tp2", "tp3"};
+    EXPECT_TRUE(user->ScriptDone());
+    ASSERT_EQ(runs.size(), std::size(entries));
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        EXPECT_EQ(runs[i].name, order[i]);
+        EXPECT_EQ(runs[i].name, entries[i].name);
         EXPECT_FALSE(runs[i].deskShown) << runs[i].name;
         EXPECT_TRUE(runs[i].menuGone) << runs[i].name;
+        EXPECT_EQ(uisim::FindPanel(entries[i].resource, entries[i].panel), 0) << runs[i].name;
+        EXPECT_TRUE(holder->Showed(entries[i].resource, entries[i].panel)) << runs[i].name;
     }
     EXPECT_TRUE(shownAtEnd);
-}
-
-TEST_F(Desk, WindowsNotAvailableYetSayItAndLeaveTheDeskShown) {
-    KdxFenetresAVenir().documents = nullptr;   // as a version without the documents window
-    bool deskShownDuringMessage = false;
-    user->Press("FKdx.uir", kPanneau, kDocuments);
-    Acknowledge();
-    user->Press("FKdx.uir", kPanneau, kExercices);
-    user->Press("FKdx.uir", kPanneauExercices, kExercice2);
-    user->Do("look during the message", [&] {
-        const int m = uisim::FindPanel("FenGen.uir", 3);
-        if (!m || !uisim::PanelShown(m)) return false;
-        deskShownDuringMessage = uisim::PanelShown(DeskPanel());
-        return true;
-    });
-    Acknowledge();
-    Quit();
-    KdxBureau(0);
-    ASSERT_EQ(messages.size(), 2u);
-    for (const auto& m : messages) {
-        EXPECT_EQ(m.title, "FENÊTRE NON DISPONIBLE");
-        EXPECT_EQ(m.text, "Cette fenêtre n'est pas encore disponible dans cette version du banc.");
-    }
-    EXPECT_TRUE(deskShownDuringMessage);
 }
 
 // ---- The presentation -------------------------------------------------------------------

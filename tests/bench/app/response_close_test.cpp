@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "bench/app/desk.h"
-#include "bench/app/desk_menus.h"
 #include "bench/app/program_start.h"
 #include "bench/app/response_settings.h"
 #include "bench/link/message_panels.h"
@@ -50,7 +49,6 @@ TEST_F(ResponseClose, TheResponseWindowClosedUnderItsGraphStaysAndTheWayBackToTh
     Connected(true, 1500);
     KdxEnregistrerCallbacks();
     KdxRazBureau();
-    KdxFenetresAVenir() = KdxFenetresBureau();
     KdxTitreG = "KORDAX";
     int underGraph = -1, graphOnTop = -1;
     user->Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kMesures);

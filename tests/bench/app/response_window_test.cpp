@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "bench/app/desk.h"
-#include "bench/app/desk_menus.h"
 #include "bench/app/program_start.h"
 #include "bench/app/response_settings.h"
 #include "bench/app/servo_params_window.h"
@@ -328,7 +327,6 @@ TEST_F(ResponseWindow, TheDesksMeasurementMenuOpensItOnAxisOneInDegrees) {
     Connected();
     KdxEnregistrerCallbacks();
     KdxRazBureau();
-    KdxFenetresAVenir() = KdxFenetresBureau();
     KdxTitreG = "KORDAX";
     bool deskHidden = false;
     int dataType = -1;
