@@ -6,16 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include "player/model/object_records.h"
+#include "player/model/screens.h"
 #include "player/model/ticks.h"
 #include "player/runtime/input_events.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
 #include "support/player/headless_host.h"
 #include "support/player/runtime_recorder.h"
+#include "queue_fixture.h"
 
 namespace {
 
 using namespace lv6;
+using namespace queuetest;
 
 class EventQueueTest : public ::testing::Test {
 protected:
@@ -44,11 +48,6 @@ protected:
         std::vector<std::string> names;
         for (std::int16_t i = 0; i <= LastEventIndex; ++i) names.emplace_back(EventQueue[i].name);
         return names;
-    }
-    static std::vector<std::int32_t> QueuedParams() {
-        std::vector<std::int32_t> params;
-        for (std::int16_t i = 0; i <= LastEventIndex; ++i) params.push_back(EventQueue[i].param1);
-        return params;
     }
     static const QueuedEvent* QueuedNamed(std::string_view name) {
         for (std::int16_t i = 0; i <= LastEventIndex; ++i)
@@ -324,6 +323,164 @@ TEST_F(EventQueueTest, AQuitEndsTheNextTurnBeforeAnythingRuns) {
     EXPECT_EQ(QueuedNames(), std::vector<std::string>{"Waiting"});
     EXPECT_EQ(services.motionSteps, 0);
     EXPECT_EQ(services.idleTimings, 0);
+}
+
+
+// --- In a running scenario ---------------------------------------------------
+
+TEST_F(QueueRunTest, EachEventRunsTheCommandsThatWaitForIt) {
+    struct Case {
+        std::int16_t kind;
+        std::int16_t object;
+        const char* name;
+        std::vector<std::string> ran;
+        std::vector<std::string> scripts;
+    };
+    const Case cases[] = {
+        {kEventMouseDown, kButton, "", {"down 0 7 "}, {"RunScript 9 7 0 4 \"\""}},
+        {kEventNamed, -1, "Hello", {"hello -1 0 Hello"}, {}},
+        {kEventNamed, kButton, "Ping", {"ping 0 0 Ping"}, {"RunScript 9 7 0 26 \"Ping\""}},
+        {kEventNamed, kPad, "Ping", {}, {}},
+        {static_cast<std::int16_t>(kRunCommandEventBase + kHelloAt), kPad, "", {"hello 1 0 "}, {}},
+        {kEventMouseStillDown, kPad, "", {}, {}},
+    };
+    ASSERT_EQ(ThePlayerState.screenHasObjectScripts, 1);
+    std::int16_t h = 1;
+    for (const Case& c : cases) {
+        EmptyEventQueue();
+        RunLog().clear();
+        services.Clear();
+        const tbx::Point point{5, h++};
+        PostEvent(0, c.kind, c.object, c.name, 0, 0, 7, 0, &point);
+        ProcessEventQueue();
+        EXPECT_EQ(LastEventIndex, -1) << c.kind << " " << c.name;
+        EXPECT_EQ(RunLog(), c.ran) << c.kind << " " << c.name;
+        EXPECT_EQ(services.CallsStartingWith("RunScript"), c.scripts) << c.kind << " " << c.name;
+        EXPECT_EQ(ThePlayerState.eventPoint, point) << c.kind << " " << c.name;
+    }
+}
+
+TEST_F(QueueRunTest, AWalkEndsWhenItsEventOpensTheSameScreenAgain) {
+    QueuedEvent reopen;
+    reopen.kind = kRunCommandEventBase + kReopenAt;
+    reopen.batchCount = 1;
+    PostPreparedEvent(reopen);
+    PostEvent(0, kEventNamed, -1, "Tick", 0, 1, 0, 0, nullptr);
+    PostEvent(0, kEventMediaStarted, -1, "", 0, 0, 0, 0, nullptr);
+
+    ProcessEventQueue();
+    // The periodic event waits on the reopened screen; the rest is gone.
+    EXPECT_EQ(RunLog(), std::vector<std::string>{"reopen -1 0 "});
+    EXPECT_EQ(Queued(), std::vector<QueuedSummary>{Named("Tick")});
+    ProcessEventQueue();
+    EXPECT_EQ(RunLog(), (std::vector<std::string>{"reopen -1 0 ", "tick -1 0 Tick"}));
+}
+
+TEST_F(QueueRunTest, APeriodicEventThatOpensItsScreenAgainIsQueuedTwice) {
+    PostEvent(0, kEventNamed, -1, "Again", 0, 1, 0, 0, nullptr);
+    ProcessEventQueue();
+    EXPECT_EQ(RunLog(), std::vector<std::string>{"again -1 0 Again"});
+    EXPECT_EQ(Queued(), (std::vector<QueuedSummary>{Named("Again"), Named("Again")}));
+}
+
+TEST_F(QueueRunTest, AnEventWhoseCommandsFillTheQueueLeavesItOnce) {
+    PostEvent(0, kEventNamed, -1, "Later", 100, 0, 0, 0, nullptr);
+    PostEvent(0, static_cast<std::int16_t>(kRunCommandEventBase + kFloodAt), -1, "", 0, 0, 0, 0, nullptr);
+
+    ProcessEventQueue();
+    // "Later" was dropped to make room and the flood left the queue: the
+    // hundred records it posted are all there.
+    std::vector<std::int32_t> expected;
+    for (int k = 1; k <= 100; ++k) expected.push_back(k);
+    EXPECT_EQ(QueuedParams(), expected);
+    ProcessEventQueue();
+    EXPECT_EQ(RunLog(), std::vector<std::string>{"flood -1 0 "});
+    EXPECT_EQ(QueuedParams().front(), 2);
+}
+
+TEST_F(QueueRunTest, ARetryCountGoesToItsOwnRecordWhateverItsCommandsPosted) {
+    struct Case {
+        std::int32_t posts;
+        // Where the retry record is after the walk, -1 when it was dropped.
+        std::int16_t retryAt;
+        // param1 of the first record after it (or of the first record).
+        std::int32_t firstParam;
+    };
+    // 0: nothing moves and the delayed record stays first; 100: the delayed
+    // record is dropped; 101: the retry record is dropped too. The walk
+    // goes on past the retry record and runs the next due one.
+    const Case cases[] = {{0, 1, 0}, {100, 0, 2}, {101, -1, 2}};
+    CommandListAt(kPingAt).SetType(kFloodCommand);
+    for (const Case& c : cases) {
+        EmptyEventQueue();
+        CommandListAt(kPingAt).SetParam1(c.posts);
+        PostEvent(0, kEventNamed, -1, "Later", 100, 0, 0, 0, nullptr);
+        PostEvent(1, kEventNamed, kButton, "Ping", 0, 0, 0, 0, nullptr);
+        const std::uint32_t retry = EventQueue[1].sequence;
+
+        ProcessEventQueue();
+        std::int16_t found = -1;
+        for (std::int16_t i = 0; i <= LastEventIndex; ++i) {
+            if (EventQueue[i].sequence == retry) {
+                found = i;
+                EXPECT_EQ(EventQueue[i].retriesLeft, kEventRetryWalks - 1) << c.posts;
+            } else {
+                EXPECT_EQ(EventQueue[i].retriesLeft, 0) << c.posts << " at " << i;
+            }
+        }
+        EXPECT_EQ(found, c.retryAt) << c.posts;
+        const std::int16_t next = static_cast<std::int16_t>(found + 1);
+        if (c.posts > 0) EXPECT_EQ(EventQueue[next].param1, c.firstParam) << c.posts;
+    }
+}
+
+TEST_F(QueueRunTest, AButtonShowsItsNewLookAsSoonAsItsEventIsPosted) {
+    struct Case {
+        const char* label;
+        std::int16_t kind;
+        std::uint8_t active, shown, button;
+        bool settled;  // the look is already the one the event gives
+        bool repainted;
+    };
+    const Case cases[] = {
+        {"press", kEventMouseDown, 1, 1, 1, false, true},
+        {"release", kEventMouseUp, 1, 1, 1, false, true},
+        {"moved inside", kEventMouseMovedInside, 1, 1, 1, false, false},
+        {"inactive", kEventMouseUp, 0, 1, 1, false, false},
+        {"activation", kEventActivation, 0, 1, 1, false, true},
+        {"deactivation", kEventDeactivation, 0, 1, 1, false, true},
+        {"named", kEventNamed, 1, 1, 1, false, true},
+        {"hidden", kEventMouseDown, 1, 0, 1, false, false},
+        {"not a button", kEventMouseDown, 1, 1, 0, false, false},
+        {"same look", kEventMouseUp, 1, 1, 1, true, false},
+    };
+    const std::int16_t instance = InstanceIndexOfObject(kButton);
+    ASSERT_GE(instance, 0);
+    ASSERT_EQ(ObjectInstanceAt(instance).button, 1);
+    // Drawn without a background, the button shows the screen's colour.
+    ObjectListAt(kButton).SetTransparent(1);
+    std::uint16_t red = 0;
+    for (const Case& c : cases) {
+        EmptyEventQueue();
+        ObjectInstance& button = ObjectInstanceAt(instance);
+        button.active = c.active;
+        button.shown = c.shown;
+        button.button = c.button;
+        button.visualState = -5;
+        if (c.settled) UpdateButtonState(instance, false);
+        red = static_cast<std::uint16_t>(red + 0x1111);
+        ScreenListAt(0).SetBackground(tbx::RGBColor{red, 0, 0});
+        const std::uint32_t before = host.Pixel(30, 30);
+
+        PostEvent(0, c.kind, kButton, c.kind == kEventNamed ? "Ping" : "", 0, 0, 0, 0, nullptr);
+        const std::uint32_t painted = 0xFF000000u | (static_cast<std::uint32_t>(red >> 8) << 16);
+        EXPECT_EQ(host.Pixel(30, 30), c.repainted ? painted : before) << c.label;
+        // Only the button's rectangle.
+        EXPECT_NE(host.Pixel(70, 30), painted) << c.label;
+    }
+    ObjectInstanceAt(instance).active = 1;
+    ObjectInstanceAt(instance).shown = 1;
+    ObjectInstanceAt(instance).button = 1;
 }
 
 }  // namespace

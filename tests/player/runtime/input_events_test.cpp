@@ -1,5 +1,6 @@
 #include "player/runtime/input_events.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,30 +15,14 @@
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
 #include "support/player/headless_host.h"
+#include "support/player/runtime_host.h"
 #include "support/player/runtime_recorder.h"
+#include "queue_fixture.h"
 
 namespace {
 
 using namespace lv6;
-
-struct QueuedSummary {
-    std::int16_t kind;
-    std::int16_t object;
-    std::string name;
-    friend bool operator==(const QueuedSummary&, const QueuedSummary&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const QueuedSummary& s) {
-        return out << s.kind << " " << s.object << " \"" << s.name << "\"";
-    }
-};
-
-std::vector<QueuedSummary> Queued() {
-    std::vector<QueuedSummary> queued;
-    for (std::int16_t i = 0; i <= LastEventIndex; ++i)
-        queued.push_back({EventQueue[i].kind, EventQueue[i].object, EventQueue[i].name});
-    return queued;
-}
-
-QueuedSummary Named(const std::string& name) { return {kEventNamed, -1, name}; }
+using namespace queuetest;
 
 class InputEventsTest : public ::testing::Test {
 protected:
@@ -187,6 +172,163 @@ TEST_F(InputEventsTest, AHypertextLinkBecomesANamedEvent) {
     RemoveHyperTextCallback(this);
     EXPECT_EQ(services.hyperTextProc, nullptr);
     EXPECT_EQ(services.calls, (std::vector<std::string>{"SetHyperTextProc handler proc", "SetHyperTextProc handler none"}));
+}
+
+
+// --- Over the objects of a running scenario ---------------------------------
+
+class InputRunTest : public QueueRunTest {
+protected:
+    void SetUp() override {
+        QueueRunTest::SetUp();
+        lv6test::BindPlayerEntryPoints(host);
+        ResetInputEvents();
+    }
+    void MoveTo(int h, int v) { host.Deliver({0, lv6test::HostInputKind::Move, h, v}); }
+    void Press() { host.Deliver({0, lv6test::HostInputKind::LeftDown}); }
+    void Release() { host.Deliver({0, lv6test::HostInputKind::LeftUp}); }
+    // Kinds of the queued presses (single and double) on the button.
+    static std::vector<std::int16_t> ButtonPresses() {
+        std::vector<std::int16_t> kinds;
+        for (const QueuedSummary& q : Queued())
+            if (q.object == kButton && (q.kind == kEventMouseDown || q.kind == kEventDoubleClick)) kinds.push_back(q.kind);
+        return kinds;
+    }
+    static int LogCount(const std::string& line) {
+        return static_cast<int>(std::count(RunLog().begin(), RunLog().end(), line));
+    }
+};
+
+TEST_F(InputRunTest, ASecondPressCloseInPlaceAndTimeIsADoubleClick) {
+    struct Case {
+        int dh, dv, ticks;
+        bool isDouble;
+    };
+    const Case cases[] = {
+        {2, 2, 20, true}, {-2, -2, 20, true}, {0, 0, 0, true},    {3, 0, 1, false},
+        {0, -3, 1, false}, {0, 0, 21, false}, {2, 2, 21, false},
+    };
+    for (const Case& c : cases) {
+        ResetInputEvents();
+        EmptyEventQueue();
+        MoveTo(30, 30);
+        Press();
+        Release();
+        PassTicks(c.ticks);
+        MoveTo(30 + c.dh, 30 + c.dv);
+        Press();
+        Release();
+        EXPECT_EQ(ButtonPresses(),
+                  (std::vector<std::int16_t>{kEventMouseDown, c.isDouble ? kEventDoubleClick : kEventMouseDown}))
+            << c.dh << " " << c.dv << " " << c.ticks;
+    }
+}
+
+TEST_F(InputRunTest, AThirdQuickPressIsMeasuredAgainstTheFirst) {
+    const struct {
+        int h, ticks;
+    } presses[] = {{30, 0}, {32, 10}, {34, 5}, {35, 5}};
+    for (const auto& p : presses) {
+        PassTicks(p.ticks);
+        MoveTo(p.h, 30);
+        Press();
+        Release();
+    }
+    EXPECT_EQ(ButtonPresses(),
+              (std::vector<std::int16_t>{kEventMouseDown, kEventDoubleClick, kEventMouseDown, kEventDoubleClick}));
+}
+
+TEST_F(InputRunTest, HoldingThePressOverAnObjectRepeatsStillDownOneAtATime) {
+    int mostQueued = 0;
+    host.onIdle = [&] {
+        const int answer = lv6test::PlayerIdleEntry();
+        int queued = 0;
+        for (const QueuedSummary& q : Queued()) queued += q.kind == kEventMouseStillDown;
+        mostQueued = std::max(mostQueued, queued);
+        return answer;
+    };
+    host.MoveAt(0, 30, 30);
+    host.LeftDownAt(50);
+    host.LeftUpAt(1050);
+    host.RunUntil([&] { return !host.user().IsKeyDown(tbx::Key::MouseButton) && host.PendingInput() == 0; });
+    const int held = LogCount("still 0 0 ");
+    host.Pump(30);
+    const int afterRelease = LogCount("still 0 0 ");
+    host.Pump(30);
+
+    EXPECT_EQ(LogCount("down 0 0 "), 1);
+    EXPECT_EQ(mostQueued, 1);
+    // A second of holding at one turn a tick: many, though the walks share
+    // their turns with the other events.
+    EXPECT_GT(held, 10);
+    EXPECT_LE(afterRelease, held + 1);
+    EXPECT_EQ(LogCount("still 0 0 "), afterRelease);
+}
+
+TEST_F(InputRunTest, MovesPostInOutAndInsideAndTheCursorFollows) {
+    struct Step {
+        int h, v;
+        std::vector<QueuedSummary> posted;
+        std::vector<std::string> dials;
+        std::int16_t cursor;
+    };
+    const QueuedSummary move = Named("Global mouse move");
+    const Step steps[] = {
+        {30, 30, {move, {kEventMouseIn, kButton, ""}}, {}, 3},
+        {31, 30, {move, {kEventMouseMovedInside, kButton, ""}}, {"UpdateDialLook 0"}, 3},
+        {32, 31, {move}, {"UpdateDialLook 0"}, 3},
+        {100, 30, {move, {kEventMouseOut, kButton, ""}, {kEventMouseIn, kPad, ""}}, {"UpdateDialLook 0"}, 5},
+        {140, 100, {move, {kEventMouseOut, kPad, ""}}, {"UpdateDialLook 1"}, -1},
+        {141, 100, {move}, {}, -1},
+    };
+    for (const Step& step : steps) {
+        const std::size_t before = Queued().size();
+        services.Clear();
+        host.user().cursors.clear();
+        MoveTo(step.h, step.v);
+        const std::vector<QueuedSummary> queued = Queued();
+        EXPECT_EQ(std::vector<QueuedSummary>(queued.begin() + static_cast<std::ptrdiff_t>(before), queued.end()),
+                  step.posted)
+            << step.h;
+        EXPECT_EQ(services.CallsStartingWith("UpdateDialLook"), step.dials) << step.h;
+        EXPECT_EQ(ThePlayerState.currentCursor, step.cursor) << step.h;
+        if (step.h == 31 || step.h == 32 || step.h == 141) {
+            EXPECT_TRUE(host.user().cursors.empty()) << step.h;
+        } else {
+            ASSERT_EQ(host.user().cursors.size(), 1u) << step.h;
+            EXPECT_EQ(host.user().cursors[0], *tbx::CursorOfResource(step.cursor == -1 ? 128 : 2000 + step.cursor))
+                << step.h;
+        }
+    }
+    EXPECT_EQ(EventQueue[1].point, (tbx::Point{30, 30}));
+
+    // Without a current screen the cursor stays as it is.
+    ThePlayerState.currentScreen = -1;
+    ThePlayerState.hoveredObject = kButton;
+    UpdateHoverCursor();
+    EXPECT_EQ(ThePlayerState.currentCursor, -1);
+    EXPECT_TRUE(host.user().cursors.empty());
+    ThePlayerState.currentScreen = 0;
+}
+
+TEST_F(InputRunTest, PressesAndReleasesGoToTheObjectUnderTheMouse) {
+    MoveTo(30, 30);
+    EmptyEventQueue();
+    services.Clear();
+    Press();
+    Release();
+    Release();
+    MoveTo(150, 110);
+    Press();
+    Release();
+    const std::vector<QueuedSummary> expected = {
+        {kEventMouseDown, kButton, ""}, {kEventMouseUp, kButton, ""}, Named("Global mouse move"),
+        {kEventMouseOut, kButton, ""}};
+    EXPECT_EQ(Queued(), expected);
+    EXPECT_EQ(EventQueue[0].point, (tbx::Point{30, 30}));
+    EXPECT_EQ(ThePlayerState.hoveredObject, -1);
+    EXPECT_EQ(services.CallsStartingWith("UpdateDialLook"),
+              (std::vector<std::string>{"UpdateDialLook 0", "UpdateDialLook 0", "UpdateDialLook 0", "UpdateDialLook 0"}));
 }
 
 }  // namespace
