@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "bench/app/program_start.h"
 #include "bench/app/response_graph.h"
@@ -105,6 +106,21 @@ void ReglagesReponse(int dureeMs) {
 bool Disparu(int panel) {
     int visible = 0;
     return GetPanelAttribute(panel, ATTR_VISIBLE, &visible) < 0;
+}
+
+// The first `k` controls of the list brought in front of the others, one
+// after the other (the last one brought ends in front of all). Raised again
+// only when something has come over them, so that a window at rest is not
+// redrawn on every turn.
+void MettreDevant(int panneau, const std::vector<int>& liste, int k) {
+    bool enPlace = true;
+    for (int i = 0; i < k && enPlace; ++i) {
+        int position = -1;
+        GetCtrlAttribute(panneau, liste[static_cast<std::size_t>(i)], ATTR_ZPLANE_POSITION, &position);
+        enPlace = position == k - 1 - i;
+    }
+    if (enPlace) return;
+    for (int i = 0; i < k; ++i) SetCtrlAttribute(panneau, liste[static_cast<std::size_t>(i)], ATTR_ZPLANE_POSITION, 0);
 }
 
 int AfficheCourbes(int panel, int event) {
@@ -250,7 +266,7 @@ int KdxTpExecuter(const KdxTpDeroulement& d) {
     const int devant = c.premiersPlan < survol ? c.premiersPlan : survol;
     for (;;) {
         GenSurvolBp(p, survol, 1, c.survol.data());
-        for (int i = 0; i < devant; ++i) SetCtrlAttribute(p, c.survol[static_cast<std::size_t>(i)], ATTR_ZPLANE_POSITION, 0);
+        MettreDevant(p, c.survol, devant);
         KorBrasGereErreur();
         if (d.verifications) d.verifications(p);
         const double angle = KorPosEnDegres(1, KorLirePositionAxe(1));

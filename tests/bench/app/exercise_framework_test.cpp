@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -438,6 +439,11 @@ TEST_F(ExerciseWindow, StartsInOrderThenTurnsShowingErrorsChecksAndTheAngleBefor
         angleAffiche = Real(w, kAngle);
         angleBras = KorPosEnDegres(1, b.Position());
     });
+    // Something brought over them: they come in front again on the next turn.
+    std::vector<int> zApres;
+    Regarder("bring the quit button in front", [](int w) { SetCtrlAttribute(w, kQuitter, ATTR_ZPLANE_POSITION, 0); });
+    user->Wait(2);
+    Regarder("look again", [&](int) { zApres = zDevant; });
     Presser(kQuitter);
     EXPECT_EQ(Executer(), 0);
     ASSERT_GE(journal.size(), 6u);
@@ -449,6 +455,7 @@ TEST_F(ExerciseWindow, StartsInOrderThenTurnsShowingErrorsChecksAndTheAngleBefor
     EXPECT_EQ(journal.back(), "close NumPageG=0 alive=1");
     // The first two of the hover list in front; the first one's label only under the mouse.
     EXPECT_EQ(zVu, (std::vector<int>{1, 0}));
+    EXPECT_EQ(zApres, (std::vector<int>{1, 0}));
     EXPECT_EQ(labelCourbes, 0);
     EXPECT_EQ(labelF1, 1);
     EXPECT_NEAR(angleAffiche, angleBras, 0.5);
