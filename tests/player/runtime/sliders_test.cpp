@@ -10,6 +10,7 @@
 #include "player/model/object_records.h"
 #include "player/model/offscreens.h"
 #include "player/model/scenario.h"
+#include "player/model/screens.h"
 #include "player/model/variables.h"
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/object_instance.h"
@@ -351,6 +352,97 @@ TEST_F(SliderDrawingTest, NothingIsDrawnWithoutTheMediaSlotOrTheObject) {
     tbx::FillPixMap(SceneOffscreen.pixMap(), 0xFF000000u | kSceneRgb);
     DrawSlider(0, Slider().mediaIndex, kSliderObjectId + 1, SliderObject().Bounds());
     EXPECT_EQ(Scene(55, 110), kSceneRgb);
+}
+
+// --- Redrawing through the screen -----------------------------------------------
+
+// The slider on a current screen: a redraw recomposes its rectangle and
+// copies it to the window, which the test paints over before each step.
+class SliderRedrawTest : public SliderDrawingTest {
+protected:
+    void SetUp() override {
+        SliderDrawingTest::SetUp();
+        ASSERT_NE(AddSequenceRecord("Main"), nullptr);
+        ScreenRecord* screen = AddScreenRecord(Rect{0, 0, 480, 640}, false);
+        ASSERT_NE(screen, nullptr);
+        screen->SetBackground(tbx::RGBColor{0x4040, 0x4040, 0x4040});
+        SliderObject().SetOwnerId(screen->Id());
+        SliderObject().SetOwnerIsSequence(0);
+        ThePlayerState.running = 1;
+        ThePlayerState.currentScreen = 0;
+        ThePlayerState.currentSequence = 0;
+    }
+    void PaintWindow() { tbx::FillPixMap(host.window().pixMap, 0xFF000000u | kMarkRgb); }
+    std::uint32_t Window(int h, int v) { return host.Pixel(h, v) & 0xFFFFFF; }
+
+    static constexpr std::uint32_t kMarkRgb = 0x123456;
+};
+
+struct RedrawCase {
+    const char* what;
+    double value;
+    int h, v;
+    bool redrawn;
+    double after;
+};
+
+TEST_F(SliderRedrawTest, TrackingRedrawsOnlyWhenTheValueChanged) {
+    const RedrawCase cases[] = {
+        {"held on H at the maximum", 100, 245, 110, false, 100},
+        {"held on L at the minimum", 0, 55, 110, false, 0},
+        {"on the thumb where it is", 50, 150, 110, false, 50},
+        {"on H", 50, 245, 110, true, 51},
+        {"on H beyond the maximum", 150, 245, 110, true, 100},
+        {"on the track", 50, 65, 110, true, 0},
+    };
+    Press(true);
+    for (const RedrawCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetValue(c.value);
+        PointAt(c.h, c.v);
+        PaintWindow();
+        TrackSlider(0);
+        EXPECT_EQ(Value(), c.after);
+        if (!c.redrawn) {
+            EXPECT_EQ(Window(55, 110), kMarkRgb);
+            EXPECT_EQ(Window(150, 110), kMarkRgb);
+            continue;
+        }
+        // The new picture in the window: the part under the pressed
+        // pointer in its pressed frame, the thumb at the new value.
+        const Rect high{100, 240, 120, 250};
+        const tbx::Point pointer{static_cast<std::int16_t>(c.v), static_cast<std::int16_t>(c.h)};
+        const int thumbLeft = static_cast<int>(60 + c.after * 1.7f);
+        const Rect drawnThumb{100, static_cast<std::int16_t>(thumbLeft), 120, static_cast<std::int16_t>(thumbLeft + 10)};
+        EXPECT_EQ(Window(55, 110), kFrameRgb[0]);
+        EXPECT_EQ(Window(245, 110), tbx::PtInRect(pointer, high) ? kFrameRgb[5] : kFrameRgb[2]);
+        EXPECT_EQ(Window(thumbLeft, 110), tbx::PtInRect(pointer, drawnThumb) ? kFrameRgb[4] : kFrameRgb[1]);
+        if (thumbLeft > 60) {
+            EXPECT_EQ(Window(thumbLeft - 1, 110), kSceneRgb) << thumbLeft;
+        }
+        if (thumbLeft + 10 < 240) {
+            EXPECT_EQ(Window(thumbLeft + 10, 110), kSceneRgb) << thumbLeft;
+        }
+        EXPECT_EQ(Window(20, 110), kMarkRgb) << "only the slider's rectangle";
+    }
+}
+
+TEST_F(SliderRedrawTest, AnObjectsSliderIsRedrawnOnlyWhenShown) {
+    SetValue(50);
+    PaintWindow();
+    RedrawSliderOfObject(Slider().objectIndex);
+    EXPECT_EQ(Window(150, 110), kFrameRgb[1]);
+
+    Slider().shown = 0;
+    PaintWindow();
+    RedrawSliderOfObject(Slider().objectIndex);
+    EXPECT_EQ(Window(150, 110), kMarkRgb);
+
+    Slider().shown = 1;
+    Slider().slider = 0;
+    PaintWindow();
+    RedrawSliderOfObject(Slider().objectIndex);
+    EXPECT_EQ(Window(150, 110), kMarkRgb);
 }
 
 }  // namespace
