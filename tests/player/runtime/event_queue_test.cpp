@@ -430,7 +430,9 @@ TEST_F(QueueRunTest, ARetryCountGoesToItsOwnRecordWhateverItsCommandsPosted) {
         }
         EXPECT_EQ(found, c.retryAt) << c.posts;
         const std::int16_t next = static_cast<std::int16_t>(found + 1);
-        if (c.posts > 0) EXPECT_EQ(EventQueue[next].param1, c.firstParam) << c.posts;
+        if (c.posts > 0) {
+            EXPECT_EQ(EventQueue[next].param1, c.firstParam) << c.posts;
+        }
     }
 }
 
