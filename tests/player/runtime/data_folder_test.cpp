@@ -13,6 +13,8 @@
 #include "player/toolbox/user.h"
 #include "support/player/scenario_fixture.h"
 
+// Apart from the other files of the suite, which build as one unit.
+namespace data_folder_test {
 namespace {
 
 using namespace lv6;
@@ -136,3 +138,4 @@ TEST_F(DataFolderTest, DataFileSpecIsTheNamedFileOfTheDataFolder) {
 }
 
 }  // namespace
+}  // namespace data_folder_test

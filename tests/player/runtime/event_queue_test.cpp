@@ -16,6 +16,8 @@
 #include "support/player/runtime_recorder.h"
 #include "queue_fixture.h"
 
+// Apart from the other files of the suite, which build as one unit.
+namespace event_queue_test {
 namespace {
 
 using namespace lv6;
@@ -486,3 +488,4 @@ TEST_F(QueueRunTest, AButtonShowsItsNewLookAsSoonAsItsEventIsPosted) {
 }
 
 }  // namespace
+}  // namespace event_queue_test

@@ -21,6 +21,8 @@
 #include "player/toolbox/user.h"
 #include "support/player/temp_dir.h"
 
+// Apart from the other files of the suite, which build as one unit.
+namespace headless_host_test {
 namespace {
 
 using lv6test::HeadlessHost;
@@ -434,3 +436,4 @@ TEST(HostIdleDriver, RunUntilWaitsForAStateOrFails) {
 }
 
 }  // namespace
+}  // namespace headless_host_test

@@ -19,6 +19,8 @@
 #include "support/player/runtime_recorder.h"
 #include "queue_fixture.h"
 
+// Apart from the other files of the suite, which build as one unit.
+namespace input_events_test {
 namespace {
 
 using namespace lv6;
@@ -332,3 +334,4 @@ TEST_F(InputRunTest, PressesAndReleasesGoToTheObjectUnderTheMouse) {
 }
 
 }  // namespace
+}  // namespace input_events_test

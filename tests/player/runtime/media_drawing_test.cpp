@@ -8,6 +8,8 @@
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/region.h"
 
+// Apart from the other files of the suite, which build as one unit.
+namespace media_drawing_test {
 namespace {
 
 using namespace displaytest;
@@ -239,3 +241,4 @@ TEST_F(MediaDrawingTest, TheMediaRuntimeHoldsItsWorldsFromStartToStop) {
 }
 
 }  // namespace
+}  // namespace media_drawing_test

@@ -10,6 +10,8 @@
 #include "player/toolbox/ports.h"
 #include "player/toolbox/region.h"
 
+// Apart from the other files of the suite, which build as one unit.
+namespace object_display_test {
 namespace {
 
 using namespace displaytest;
@@ -325,3 +327,4 @@ TEST_F(ObjectDisplayTest, ADialUnderThePressedButtonFollowsTheMouse) {
 }
 
 }  // namespace
+}  // namespace object_display_test

@@ -14,6 +14,8 @@
 #include "player/toolbox/scripted_user.h"
 #include "support/player/scenario_fixture.h"
 
+// Apart from the other files of the suite, which build as one unit.
+namespace object_instance_test {
 namespace {
 
 using namespace lv6;
@@ -277,3 +279,4 @@ TEST_F(ButtonStateTest, TheIndexIsHeldToTheList) {
 }
 
 }  // namespace
+}  // namespace object_instance_test

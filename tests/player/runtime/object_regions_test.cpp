@@ -9,6 +9,8 @@
 #include "player/toolbox/gworld.h"
 #include "support/player/scenario_fixture.h"
 
+// Apart from the other files of the suite, which build as one unit.
+namespace object_regions_test {
 namespace {
 
 using tbx::MakeRect;
@@ -179,3 +181,4 @@ TEST_F(ObjectRegionsTest, ARebuildReplacesTheRegionAndDisposalClearsIt) {
 }
 
 }  // namespace
+}  // namespace object_regions_test

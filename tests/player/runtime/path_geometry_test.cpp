@@ -9,6 +9,8 @@
 #include "player/toolbox/drawing_fixture.h"
 #include "player/toolbox/region.h"
 
+// Apart from the other files of the suite, which build as one unit.
+namespace path_geometry_test {
 namespace {
 
 using lv6::FloatPoint;
@@ -316,3 +318,4 @@ TEST(PolygonPath, OtherPathsStayAsTheyAre) {
 }
 
 }  // namespace
+}  // namespace path_geometry_test

@@ -38,6 +38,8 @@
 #include "support/player/scenario_fixture.h"
 #include "support/player/scenario_writer.h"
 
+// Apart from the other files of the suite, which build as one unit.
+namespace play_test {
 namespace {
 
 using namespace lv6;
@@ -411,3 +413,4 @@ TEST_F(PlayTest, ScreenTimersCarryTheRunToItsEnd) {
 }
 
 }  // namespace
+}  // namespace play_test

@@ -11,6 +11,8 @@
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/pen.h"
 
+// Apart from the other files of the suite, which build as one unit.
+namespace scene_copy_test {
 namespace {
 
 using tbx::MakeRect;
@@ -282,3 +284,4 @@ TEST_F(SceneCopyTest, ZoomScalesEachCoordinateAndTruncates) {
 }
 
 }  // namespace
+}  // namespace scene_copy_test

@@ -13,6 +13,8 @@
 #include "support/player/runtime_recorder.h"
 #include "support/player/scenario_fixture.h"
 
+// Apart from the other files of the suite, which build as one unit.
+namespace scene_offscreens_test {
 namespace {
 
 using lv6::Offscreen;
@@ -286,3 +288,4 @@ TEST_F(SceneOffscreensTest, ShowSceneRectCopiesWhatLiesInTheScene) {
 }
 
 }  // namespace
+}  // namespace scene_offscreens_test

@@ -24,6 +24,8 @@
 #include "support/player/runtime_recorder.h"
 #include "support/player/scenario_fixture.h"
 
+// Apart from the other files of the suite, which build as one unit.
+namespace screen_instances_test {
 namespace {
 
 using namespace lv6;
@@ -767,3 +769,4 @@ TEST_F(ScreenInstancesTest, SlidersAndDialsBindTheirVariable) {
 }
 
 }  // namespace
+}  // namespace screen_instances_test

@@ -23,6 +23,8 @@
 #include "support/player/runtime_reset.h"
 #include "support/player/scenario_fixture.h"
 
+// Apart from the other files of the suite, which build as one unit.
+namespace screen_timers_test {
 namespace {
 
 using namespace lv6;
@@ -446,3 +448,4 @@ TEST_F(CommandConditionsTest, TheObjectConditionTestsTheFirstInstance) {
 }
 
 }  // namespace
+}  // namespace screen_timers_test
