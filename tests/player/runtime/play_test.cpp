@@ -151,11 +151,8 @@ protected:
     // Reads the scenario from its packed file and starts it at its start
     // screen, as the player's initialisation does.
     void Play(const lv6test::TestScenario& s) {
-        const std::string path = dir.Write("played.lvp", lv6test::PackedScenarioBytes(s));
-        tbx::FSSpec spec;
-        ASSERT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
-        NewScenario(false);
-        ASSERT_TRUE(ReadPackedScenario(spec));
+        ReadWrittenScenario(s);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(StartScenario(ScreenIndexFromId(TheScenario.StartScreenId), 0, 0));
         QuitRequested = 0;
     }

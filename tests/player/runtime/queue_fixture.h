@@ -183,11 +183,8 @@ protected:
         lv6::SetCommandHandler(kNoteCommand, NoteCommandRan, false);
         lv6::SetCommandHandler(kFloodCommand, FloodCommandRan, false);
         lv6::SetCommandHandler(kReopenCommand, ReopenCommandRan, false);
-        lv6::NewScenario(false);
-        tbx::FSSpec spec;
-        ASSERT_EQ(tbx::FSSpecFromHostPath(dir.Write("queue.lvp", lv6test::PackedScenarioBytes(QueueScenario())), spec),
-                  tbx::noErr);
-        ASSERT_TRUE(lv6::ReadPackedScenario(spec));
+        ReadWrittenScenario(QueueScenario());
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(lv6::StartScenario(0, 0, 0));
         lv6::EmptyEventQueue();
         RunLog().clear();

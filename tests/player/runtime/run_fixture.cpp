@@ -248,11 +248,7 @@ void RunTest::TearDown() {
 }
 
 void RunTest::Load(const lv6test::TestScenario& s) {
-    NewScenario(false);
-    const std::string path = dir.Write("run" + std::to_string(++files_) + ".lvp", lv6test::PackedScenarioBytes(s));
-    tbx::FSSpec spec;
-    ASSERT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
-    ASSERT_TRUE(ReadPackedScenario(spec));
+    ReadWrittenScenario(s);
 }
 
 void RunTest::ProbeCommandsIntoCalls() {

@@ -139,9 +139,6 @@ protected:
     OrderedSeams orderedSeams{services.calls};
     // Wider and taller than the scene at its top left corner.
     tbx::GrafPort window{tbx::MakeRect(0, 0, 200, 150), true};
-
-private:
-    int files_ = 0;
 };
 
 }  // namespace runtest

@@ -40,11 +40,8 @@ TEST_F(RunInHostTest, APlayedScenarioIsGivenBackAsItWasRead) {
     const int worlds = tbx::LiveGWorldCount(), regions = tbx::LiveRegionCount(), gdi = tbx::LiveGdiObjectCount();
     lv6test::TestScenario played = RunScenario();
     played.commands.push_back(ProbeCommand(5, "Close scenario"));
-    const std::string path = dir.Write("played.lvp", lv6test::PackedScenarioBytes(played));
-    tbx::FSSpec spec;
-    ASSERT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
-    NewScenario(false);
-    ASSERT_TRUE(ReadPackedScenario(spec));
+    ReadWrittenScenario(played);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<std::uint16_t> objects = ObjectIds(), strings = StringIds(), paths = PathIds(),
                                      screens = ScreenIds();
     SceneZoom = 2.0f;  // left by an editing view

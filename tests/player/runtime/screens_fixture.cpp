@@ -178,11 +178,7 @@ void ScreensTest::TearDown() {
 }
 
 void ScreensTest::Load(const lv6test::TestScenario& s) {
-    NewScenario(false);
-    const std::string path = dir.Write("screens" + std::to_string(++files_) + ".lvp", lv6test::PackedScenarioBytes(s));
-    tbx::FSSpec spec;
-    ASSERT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
-    ASSERT_TRUE(ReadPackedScenario(spec));
+    ReadWrittenScenario(s);
 }
 
 void ScreensTest::LoadScreens(const std::function<void(lv6test::TestScenario&)>& change) {

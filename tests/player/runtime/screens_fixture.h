@@ -71,9 +71,6 @@ protected:
     lv6test::HeadlessHost host{160, 120};
     lv6test::RuntimeRecorder services;
     std::string picturePath;
-
-private:
-    int files_ = 0;
 };
 
 }  // namespace screentest

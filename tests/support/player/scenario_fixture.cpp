@@ -1,10 +1,12 @@
 #include "support/player/scenario_fixture.h"
 
 #include "player/model/message_table.h"
+#include "player/model/packed_reader.h"
 #include "player/model/player_settings.h"
 #include "player/model/preferences.h"
 #include "player/model/scenario.h"
 #include "player/toolbox/mac_files.h"
+#include "support/player/scenario_writer.h"
 
 namespace lv6test {
 
@@ -46,6 +48,14 @@ lv6::MemoryStream ScenarioTest::StreamOf(const std::string& bytes) {
     lv6::MemoryStream s;
     lv6::WriteMemoryStream(s, static_cast<std::int32_t>(bytes.size()), bytes.data());
     return s;
+}
+
+void ScenarioTest::ReadWrittenScenario(const TestScenario& s) {
+    const std::string path = dir.Write("written" + std::to_string(++fileCount_) + ".lvp", PackedScenarioBytes(s));
+    tbx::FSSpec spec;
+    ASSERT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
+    lv6::NewScenario(false);
+    ASSERT_TRUE(lv6::ReadPackedScenario(spec));
 }
 
 std::int16_t ScenarioTest::OpenFileOf(const std::string& bytes) {

@@ -15,6 +15,8 @@
 
 namespace lv6test {
 
+struct TestScenario;
+
 class ScenarioTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -28,6 +30,9 @@ protected:
     // Reader settings: the format version of the header copy and the
     // byte-order flag.
     static void ReadAs(std::int16_t version, bool bigEndian);
+    // Writes the scenario as a packed file of the temp folder and reads it
+    // into an emptied program-wide scenario; a test failure when it cannot.
+    void ReadWrittenScenario(const TestScenario& s);
 
     lv6::SeamRecorder seams;
     TempDir dir;
