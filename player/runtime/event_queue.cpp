@@ -78,12 +78,7 @@ void ShowButtonLookOfEvent(std::int16_t kind, std::int16_t objectIndex) {
         previous = UpdateButtonState(instanceIndex, false);
     }
     if (previous == ObjectInstanceAt(instanceIndex).visualState) return;
-    const tbx::Rect rect = ObjectListAt(objectIndex).Bounds();
-    RedrawScreenRect(rect);
-    if (!PlayerPort) return;
-    tbx::ScopedPort keep(PlayerPort);
-    ClipToRect(SceneRect);
-    BlitSceneToWindow(rect, tbx::Point{rect.top, rect.left});
+    RedrawAndShowSceneRect(ObjectListAt(objectIndex).Bounds());
 }
 
 // Where the record with that number is, or, when it has left the queue,

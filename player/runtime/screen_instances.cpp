@@ -159,12 +159,7 @@ void FillScreenInstance(ObjectInstance& instance, std::int16_t objectIndex, bool
 // The stacking moves show the object at once: recomposed into the scene,
 // then that rectangle copied to the window.
 void RepaintStackedObject(std::int16_t objectIndex) {
-    const tbx::Rect rect = ObjectListAt(objectIndex).Bounds();
-    RedrawScreenRect(rect);
-    if (!PlayerPort) return;
-    tbx::ScopedPort keep(PlayerPort);
-    ClipToRect(SceneRect);
-    BlitSceneToWindow(rect, tbx::Point{rect.top, rect.left});
+    RedrawAndShowSceneRect(ObjectListAt(objectIndex).Bounds());
 }
 
 bool IsInstanceIndex(std::int32_t index) {

@@ -20,6 +20,7 @@
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
+#include "player/runtime/scene_copy.h"
 #include "player/runtime/scene_offscreens.h"
 #include "player/runtime/screen_instances.h"
 #include "player/runtime/screen_timers.h"
@@ -224,6 +225,14 @@ void RedrawScreenRect(const tbx::Rect& rect) {
 void RedrawWholeScene() {
     if (!SceneOffscreen.world) return;
     RedrawScreenRect(SceneOffscreen.world->portRect);
+}
+
+void RedrawAndShowSceneRect(const tbx::Rect& rect) {
+    RedrawScreenRect(rect);
+    if (!PlayerPort) return;
+    tbx::ScopedPort keep(PlayerPort);
+    ClipToRect(SceneRect);
+    BlitSceneToWindow(rect, tbx::Point{rect.top, rect.left});
 }
 
 void ClearScreenHistory() { g_screenHistoryTop = -1; }

@@ -18,6 +18,8 @@ void ComposeAndShowScreen(std::int16_t screenIndex, std::int16_t effect, std::in
 // caller copies it to the window.
 void RedrawScreenRect(const tbx::Rect& rect);
 void RedrawWholeScene();
+// RedrawScreenRect, then the rectangle copied to the player window at once.
+void RedrawAndShowSceneRect(const tbx::Rect& rect);
 
 // True while a screen is current: after a failed scenario load there is
 // none, and composing, repainting, timers and the hover find nothing.

@@ -36,11 +36,7 @@ protected:
         ResetInstanceLists();
     }
 
-    // Moves the fake clock on by whole ticks.
-    void PassTicks(int n) {
-        const std::int32_t target = TickCount() + n;
-        while (TickCount() < target) host.clock().Advance(1);
-    }
+    void PassTicks(int n) { host.PassTicks(n); }
 
     static void PostNamed(std::string_view name, std::int16_t delay = 0, std::uint8_t repost = 0,
                           std::uint8_t retry = 0, std::int16_t object = -1) {

@@ -44,10 +44,7 @@ protected:
         ResetInstanceLists();
     }
 
-    void PassTicks(int n) {
-        const std::int32_t target = TickCount() + n;
-        while (TickCount() < target) host.clock().Advance(1);
-    }
+    void PassTicks(int n) { host.PassTicks(n); }
 
     lv6test::HeadlessHost host{160, 120};
     lv6test::RuntimeRecorder services;

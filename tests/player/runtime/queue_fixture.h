@@ -198,10 +198,7 @@ protected:
         lv6test::ScenarioTest::TearDown();
     }
 
-    void PassTicks(int n) {
-        const std::int32_t target = lv6::TickCount() + n;
-        while (lv6::TickCount() < target) host.clock().Advance(1);
-    }
+    void PassTicks(int n) { host.PassTicks(n); }
 
     lv6test::HeadlessHost host{160, 120};
     lv6test::RuntimeRecorder services;

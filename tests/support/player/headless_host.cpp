@@ -56,6 +56,11 @@ HeadlessHost::~HeadlessHost() {
 
 std::int64_t HeadlessHost::Now() const { return clock_.MonotonicMilliseconds(); }
 
+void HeadlessHost::PassTicks(int n) {
+    const std::int32_t target = lv6::TickCount() + n;
+    while (lv6::TickCount() < target) clock_.Advance(1);
+}
+
 std::uint32_t HeadlessHost::Pixel(int h, int v) const { return tbx::ReadPixel(window_.pixMap, h, v); }
 
 tbx::Rect HeadlessHost::UpdateBounds() const { return tbx::RegionBounds(window_.updateRgn); }

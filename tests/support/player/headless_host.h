@@ -68,6 +68,8 @@ public:
     tbx::ScriptedUser& user() { return user_; }
     // Fake-clock milliseconds since the host was made.
     std::int64_t Now() const;
+    // Moves the fake clock on until the tick count has grown by n.
+    void PassTicks(int n);
 
     // --- The window -------------------------------------------------------
     tbx::GrafPort& window() { return window_; }
