@@ -323,6 +323,8 @@ void MiseEnPlace(int p) {
     SetPanelAttribute(gSchema, ATTR_FRAME_VISIBLE, 0);
     SetPanelPos(gSchema, kSchemaHaut, kSchemaGauche);
     for (int c : {kSchema, kF1, kCourbes}) Montrer(p, c, false);
+    // The curves button's label shows only under the mouse.
+    SetCtrlAttribute(p, kCourbes, ATTR_LABEL_VISIBLE, 0);
     Montrer(p, kDomaine, true);
     SetCtrlVal(p, kMessage, "");
     SetCtrlVal(p, kNumeroPage, 1);
