@@ -115,6 +115,9 @@ protected:
         if (v.page >= 5 && v.page <= 8) {
             EXPECT_EQ(Text(ArmState(), kEtatAsservi), v.puissance ? "ASSERVI" : "NON ASSERVI");
         }
+        // The live values of the turn before: the arm's angle and the diagram's position.
+        EXPECT_NEAR(Real(ArmState(), kEtatAngle), KorPosEnDegres(1, board->Position()), 0.5);
+        EXPECT_NEAR(Val(Diagram(), kdx_schema::kPositionPoints), board->Position(), 20);
         EXPECT_EQ(board->Powered(), v.puissance);
         EXPECT_EQ(board->LoopClosed(), v.puissance);
         EXPECT_EQ(KorErreurG, 0);
