@@ -1,0 +1,88 @@
+// app_exercise2_tour <panel folder> <output folder> <work folder>: a student
+// on the simulated bench (run under kordax-sim with two masses on the arm
+// in the horizontal plane), in real windows: connect, servo defaults, the
+// exercise menu, exercise 2 up to its page 9, the step of 45° with its
+// response graph, back on the page with its curves button. The graph and
+// the page are saved as pictures. Exits 0 when the step was acquired and
+// the exercise closed.
+
+#include <cstdio>
+#include <string>
+
+#include "bench/app/block_diagram.h"
+#include "bench/app/desk.h"
+#include "bench/app/exercise2.h"
+#include "bench/app/exercise_framework.h"
+#include "bench/app/response_graph.h"
+#include "bench/app/response_record.h"
+#include "support/bench/tour.h"
+
+namespace uisim = rte::ui::sim;
+
+namespace {
+
+// Accepts each offer to place the arm, as the student does.
+class Student : public testsupport::ScriptedUser {
+public:
+    void Idle() override {
+        const int top = uisim::TopPopup();
+        if (top && top == uisim::FindPanel("FKdx.uir", kdx_positionnement::kPanneau) && top != done_ &&
+            uisim::Press(top, kdx_positionnement::kBouton) == uisim::Result::kOk)
+            done_ = top;
+        if (top != done_) done_ = 0;
+        ScriptedUser::Idle();
+    }
+
+private:
+    int done_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!testsupport::StartTour(argc, argv, "app_exercise2_tour")) return 2;
+    const std::string out = argv[2];
+    Student user;
+    user.SetWatchdog(4000000, 180.0);
+    KdxEnregistrerCallbacks();
+    bool failed = false;
+
+    auto exercise = [] { return uisim::FindPanel("FKdxTps.uir", kdx_tp2::kPanneau); };
+    // The exercise window at rest on `page`: nothing over it, nothing dimmed.
+    auto atRest = [exercise](int page) {
+        const int w = exercise();
+        int dimmed = 1;
+        if (!w || !uisim::PanelShown(w) || uisim::TopPopup() != 0) return 0;
+        if (GetPanelAttribute(w, ATTR_DIMMED, &dimmed) < 0 || dimmed || NumPageG != page) return 0;
+        return w;
+    };
+
+    testsupport::ConnectAndServo(user);
+    user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kExercices);
+    user.Press("FKdx.uir", kdx_bureau::kPanneauExercices, kdx_bureau::kExercice2);
+    for (int page = 2; page <= 9; ++page) {
+        user.Do("page " + std::to_string(page - 1), [=] { return atRest(page - 1) != 0; });
+        user.Press("FKdxTps.uir", kdx_tp2::kPanneau, kdx_tp2::kSuivant);
+    }
+    user.Do("page 9", [=] { return atRest(9) != 0; });
+    user.PressShortcut("FKdxTps.uir", kdx_tp2::kPanneau, "F1");
+    testsupport::SaveWhenReady(user, out + "/exercise2_graph.png", [] {
+        const int g = uisim::FindPanel("FenDyn.uir", kor_dyn_graphe::kPanneau);
+        return g && uisim::PanelShown(g) && uisim::TopPopup() == g ? g : 0;
+    }, failed);
+    int load = -1, plane = -1, amplitude = 0;
+    user.Do("read the step", [&] {
+        load = KorDynG.charge();
+        plane = KorDynG.plan();
+        amplitude = KorDynG.amplitudeEchelon();
+        return true;
+    });
+    user.Press("FenDyn.uir", kor_dyn_graphe::kPanneau, kor_dyn_graphe::kQuitter);
+    testsupport::SaveWhenReady(user, out + "/exercise2_page9.png", [=] { return atRest(9); }, failed);
+    user.Press("FKdxTps.uir", kdx_tp2::kPanneau, kdx_tp2::kQuitter);
+    user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kQuitter);
+
+    if (!testsupport::RunBenchProgram()) return 1;
+    std::printf("step: %d points, load %d, plane %d\n", amplitude, load, plane);
+    return !failed && amplitude > 0 && load == 2 && plane == 1 ? 0 : 1;
+}
