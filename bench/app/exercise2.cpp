@@ -1,7 +1,5 @@
 #include "bench/app/exercise2.h"
 
-#include <iterator>
-
 #include "bench/app/block_diagram.h"
 #include "bench/app/exercise_framework.h"
 #include "bench/app/response_acquisition.h"
