@@ -189,6 +189,71 @@ TEST_F(Exercise, TheTextsAreFoundInTheCurrentFolderOnlyWhenAllThreeAre) {
     EXPECT_TRUE(messages.empty());
 }
 
+// The exercise texts shipped with the program, as written: Windows-1252, CR
+// LF lines of at most 79 characters, each page closed by '#' alone on its
+// line, at most 30 lines a page, '$' at the end; and the loader takes every
+// line whole.
+TEST_F(Exercise, TheThreeTextsLoadWholeToTheirPageCounts) {
+    struct Case {
+        const char* fichier;
+        int pages;
+    };
+    for (const Case& c : {Case{"TP_ASS1.KDX", 18}, Case{"TP_ASS2.KDX", 18}, Case{"TP_ASS3.KDX", 31}}) {
+        SCOPED_TRACE(c.fichier);
+        const std::string chemin = std::string(KDX_DATA_DIR) + "/" + c.fichier;
+        std::ifstream in(chemin, std::ios::binary);
+        const std::string octets{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        // '$' ends the text, alone on its last line.
+        const std::size_t fin = octets.rfind('$');
+        ASSERT_NE(fin, std::string::npos);
+        const std::string apres = octets.substr(fin + 1);
+        EXPECT_TRUE(apres.empty() || apres == "\r\n");
+        std::vector<std::vector<std::string>> pages(1);
+        std::size_t debut = 0;
+        while (debut < fin) {
+            const std::size_t crlf = octets.find("\r\n", debut);
+            ASSERT_NE(crlf, std::string::npos) << "a line without CR LF at byte " << debut;
+            ASSERT_LE(crlf + 2, fin);
+            const std::string ligne = octets.substr(debut, crlf - debut);
+            debut = crlf + 2;
+            if (ligne == "#") {
+                EXPECT_LE(pages.back().size(), 30u) << "page " << pages.size();
+                pages.emplace_back();
+                continue;
+            }
+            EXPECT_LE(ligne.size(), 79u) << ligne;
+            EXPECT_EQ(ligne.find_first_of("#$\r\n"), std::string::npos) << ligne;
+            for (std::size_t i = 0; i < ligne.size(); ++i) {
+                const unsigned char o = static_cast<unsigned char>(ligne[i]);
+                // Bytes Windows-1252 leaves undefined, and UTF-8's two-byte accents.
+                EXPECT_TRUE(o != 0x81 && o != 0x8D && o != 0x8F && o != 0x90 && o != 0x9D) << ligne;
+                if (o == 0xC3 && i + 1 < ligne.size()) {
+                    const unsigned char suivant = static_cast<unsigned char>(ligne[i + 1]);
+                    EXPECT_FALSE(suivant >= 0x80 && suivant <= 0xBF) << ligne;
+                }
+                EXPECT_TRUE(o >= 0x20 || o == '\t') << ligne;
+            }
+            pages.back().push_back(ligne + "\n");
+        }
+        // Nothing after the last '#'.
+        EXPECT_TRUE(pages.back().empty());
+        pages.pop_back();
+        ASSERT_EQ(static_cast<int>(pages.size()), c.pages);
+
+        ViderMagasin();
+        NumPageG = 1;
+        EXPECT_EQ(KdxChargeTexte(chemin), c.pages);
+        EXPECT_EQ(NumPageG, 1);
+        for (int p = 1; p <= c.pages; ++p) {
+            const std::vector<std::string>& attendues = pages[static_cast<std::size_t>(p - 1)];
+            EXPECT_FALSE(attendues.empty()) << "page " << p;
+            EXPECT_EQ(Lignes(p), attendues) << "page " << p;
+            EXPECT_EQ(NbLigG[p], static_cast<int>(attendues.size())) << "page " << p;
+        }
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 // ---- The exercise settings ---------------------------------------------------------------
 
 class ExerciseBoard : public Exercise {
