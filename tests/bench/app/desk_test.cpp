@@ -373,7 +373,11 @@ TEST_F(Desk, AMenuEntryRunsItsWindowWithTheDeskHiddenAndBackBringsNothing) {
         {"response", kMesures, kMesuresReponse, "FenDyn.uir", kor_dyn_fenetre::kPanneau},
         {"kinematics", kMesures, kMesuresCinematique, kdx_cine::kFichierPanneaux, kdx_cine::kPanneau},
         {"torque", kMesures, kMesuresCouple, "FKdx.uir", kdx_couple::kPanneau},
+        {"exercise 1", kExercices, kExercice1, "FKdxTps.uir", 2},
+        {"exercise 2", kExercices, kExercice2, "FKdxTps.uir", 3},
+        {"exercise 3", kExercices, kExercice3, "FKdxTps.uir", 4},
     };
+    for (const char* text : {"TP_ASS1.KDX", "TP_ASS2.KDX", "TP_ASS3.KDX"}) folder.File(text, 0644, "Page 1\r\n#\r\n$");
     struct Run {
         std::string name;
         bool deskShown;
@@ -416,6 +420,32 @@ TEST_F(Desk, AMenuEntryRunsItsWindowWithTheDeskHiddenAndBackBringsNothing) {
         EXPECT_TRUE(holder->Showed(entries[i].resource, entries[i].panel)) << runs[i].name;
     }
     EXPECT_TRUE(shownAtEnd);
+}
+
+TEST_F(Desk, AnExerciseWhoseTextIsMissingSaysSoAndTheDeskComesBackWithTheBoardUntouched) {
+    sim::SimBoard& b = Connected();
+    const KorConfCartes before = KorG;
+    for (int entry : {kExercice3, kExercice2, kExercice1}) {
+        user->Press("FKdx.uir", kPanneau, kExercices);
+        user->Press("FKdx.uir", kPanneauExercices, entry);
+        Acknowledge();
+        AtTheDesk([](int d) { return uisim::PanelShown(d) && PanelAttr(d, ATTR_DIMMED) == 0; });
+    }
+    Quit();
+    KdxBureau(0);
+    EXPECT_TRUE(user->ScriptDone());
+    ASSERT_EQ(messages.size(), 3u);
+    for (const auto& m : messages) {
+        EXPECT_EQ(m.title, "");
+        EXPECT_EQ(m.text, "Impossible de lire le fichier texte du TP !!!");
+    }
+    for (int panel : {2, 3, 4}) EXPECT_EQ(uisim::FindPanel("FKdxTps.uir", panel), 0) << panel;
+    // Only the desk's position readings went to the board.
+    for (std::uint8_t byte : Wire(2)) EXPECT_EQ(byte, 'C');
+    EXPECT_EQ(KorG.octets, before.octets);
+    EXPECT_EQ(b.Kp(), 150);
+    EXPECT_TRUE(b.Powered());
+    EXPECT_EQ(NumPageG, 0);
 }
 
 // ---- The presentation -------------------------------------------------------------------
