@@ -302,6 +302,9 @@ int KdxTp3() {
         SetCtrlVal(p, kNumeroPage, 1);
         SetCtrlVal(p, kMessage, "");
         Visible(p, kPrecedent, 0);
+        // The hover shows the curves button's label only under the mouse,
+        // and changes nothing until the mouse moves over a button.
+        SetCtrlAttribute(p, kCourbes, ATTR_LABEL_VISIBLE, 0);
     };
     d.initParam = [](int) { InitParamTP3(); };
     d.afficherAngle = [](int p, double angle) {

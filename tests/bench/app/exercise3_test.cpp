@@ -146,6 +146,7 @@ struct Vue {
     std::map<int, int> visibles;
     std::string etiquetteGain, etiquetteF1;
     int hautGain = 0, hautF1 = 0;
+    int etiquetteCourbes = -1;
     Gains affiches;
     std::vector<Ordre> ordres;
     int consigne = 0;
@@ -326,6 +327,7 @@ protected:
             v.etiquetteF1 = Etiquette(w, kF1);
             v.hautF1 = Attr(w, kF1, ATTR_TOP);
         }
+        v.etiquetteCourbes = Attr(w, kCourbes, ATTR_LABEL_VISIBLE);
         v.affiches = {Val(w, kKp), Val(w, kKi), Val(w, kKd)};
         v.ordres = Ordres(Wire(2));
         v.consigne = board->SetPoint();
@@ -437,6 +439,13 @@ TEST_F(Exercise3, EveryPageForwardThenBackShowsAndSendsWhatItsRowSays) {
 
 TEST_F(Exercise3, TheStepOfPage3AcquiresThirtyDegreesWithKp50AndOpensPage4WithItsCurves) {
     sim::SimBoard& b = Connected();
+    // The hover as the desk's menu leaves it: nothing under the mouse.
+    const int menu = NewPanel(0, "menu", 0, 0, 100, 100);
+    DisplayPanel(menu);
+    SetActivePanel(menu);
+    const int rien[] = {0};
+    GenSurvolBp(menu, 0, 0, rien);
+    DiscardPanel(menu);
     Aller(3);
     Vue page3;
     Sur(3, [&](int w) { page3 = Lire(w); });
@@ -482,6 +491,8 @@ TEST_F(Exercise3, TheStepOfPage3AcquiresThirtyDegreesWithKp50AndOpensPage4WithIt
     EXPECT_EQ(page4.titre, "1 - INFLUENCE DE L'ACTION PROPORTIONNELLE");
     EXPECT_EQ(page4.texte, pages[3]);
     EXPECT_EQ(page4.visibles[kCourbes], 1);
+    // Its label shows only under the mouse, which is elsewhere.
+    EXPECT_EQ(page4.etiquetteCourbes, 0);
     EXPECT_EQ(page4.visibles[kF1], 0);
     EXPECT_EQ(page4.visibles[kBoutonGain], 0);
     EXPECT_EQ(page4.visibles[kSuivant], 1);
