@@ -364,8 +364,7 @@ public:
         for (int c : kSuivis) visibles_[c] = 1;
         visibles_[kPrecedent] = 0;
     }
-    void Verifier(int page, const Vue& v, const std::string& texte, bool ordresVus, int consigneAvant,
-                  int* consigne) {
+    void Verifier(int page, const Vue& v, const std::string& texte, bool ordresVus, int consigne) {
         SCOPED_TRACE("page " + std::to_string(page));
         const Ligne& l = kTable[static_cast<std::size_t>(page - 1)];
         for (int c : kGroupe) visibles_[c] = l.groupe;
@@ -382,7 +381,9 @@ public:
 
         EXPECT_EQ(v.numero, page);
         EXPECT_EQ(v.titre, l.titre);
-        if (page == 1) EXPECT_EQ(v.domaine, "Domaine d'\xE9tude : Correction des syst\xE8mes asservis");
+        if (page == 1) {
+            EXPECT_EQ(v.domaine, "Domaine d'\xE9tude : Correction des syst\xE8mes asservis");
+        }
         EXPECT_EQ(v.texte, texte);
         for (int c : kSuivis) EXPECT_EQ(v.visibles.at(c), visibles_[c]) << "control " << c;
         if (l.gain) {
@@ -400,9 +401,10 @@ public:
             EXPECT_EQ(envoyes, l.charge ? std::vector<Gains>{gains_} : std::vector<Gains>{});
         }
         // The arm stays within a degree of 0°, where it stood: nothing moves it.
-        *consigne = consigneAvant;
-        EXPECT_EQ(v.consigne, consigneAvant);
-        if (l.place) EXPECT_LE(std::abs(v.consigne - KorPosEnPts(1, 0.0)), KorPasEnPts(1, 1.0));
+        EXPECT_EQ(v.consigne, consigne);
+        if (l.place) {
+            EXPECT_LE(std::abs(v.consigne - KorPosEnPts(1, 0.0)), KorPasEnPts(1, 1.0));
+        }
         EXPECT_NEAR(v.angle, 0.0, 0.5);
     }
     Gains gains_{150, 0, 0};
@@ -423,15 +425,15 @@ TEST_F(Exercise3, EveryPageForwardThenBackShowsAndSendsWhatItsRowSays) {
     ASSERT_EQ(arriere.size(), 30u);
 
     Modele m;
-    int consigne = avant[0].consigne;
+    const int consigne = avant[0].consigne;
     for (int page = 1; page <= 31; ++page) {
         const Vue& v = avant[static_cast<std::size_t>(page - 1)];
         // The window's start loads the boards before page 1.
-        m.Verifier(page, v, pages[static_cast<std::size_t>(page - 1)], page > 1, consigne, &consigne);
+        m.Verifier(page, v, pages[static_cast<std::size_t>(page - 1)], page > 1, consigne);
     }
     for (int page = 30; page >= 1; --page)
         m.Verifier(page, arriere[static_cast<std::size_t>(30 - page)], pages[static_cast<std::size_t>(page - 1)], true,
-                   consigne, &consigne);
+                   consigne);
     EXPECT_EQ(placements, 0);
     EXPECT_NEAR(b.Arm().AngleDegrees(), 0.0, 0.5);
     EXPECT_TRUE(messages.empty());
