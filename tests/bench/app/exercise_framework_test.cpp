@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QElapsedTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -91,7 +96,7 @@ TEST_F(Exercise, TheLoaderStoresEachClosedPageWithItsLineCountAndKeepsTheStoreIt
         const char* what;
         std::string octets;
         int pages;
-        std::vector<std::vector<std::string>> slots;  // slot 1 on
+        std::vector<std::vector<std::string>> lignes;  // slot 1 on
         std::vector<int> comptes;                     // NbLigG from slot 1
         int numPageApres;
     };
@@ -134,7 +139,7 @@ TEST_F(Exercise, TheLoaderStoresEachClosedPageWithItsLineCountAndKeepsTheStoreIt
         EXPECT_EQ(NbLigG[0], 0);
         for (int slot = 1; slot < kTpPagesMax; ++slot) {
             const std::size_t i = static_cast<std::size_t>(slot - 1);
-            const std::vector<std::string> attendues = i < c.slots.size() ? c.slots[i] : std::vector<std::string>();
+            const std::vector<std::string> attendues = i < c.lignes.size() ? c.lignes[i] : std::vector<std::string>();
             const int compte = i < c.comptes.size() ? c.comptes[i] : 0;
             EXPECT_EQ(Lignes(slot), attendues) << "slot " << slot;
             EXPECT_EQ(NbLigG[slot], compte) << "slot " << slot;
@@ -755,6 +760,38 @@ TEST_F(Exercise, AShortcutPressesTheOneShownUndimmedButtonOfThePanelThatHasIt) {
         EXPECT_EQ(commit, c.commit);
         EXPECT_EQ(g_f1, c.commit == kF1 ? 1 : 0);
     }
+    DiscardPanel(p);
+}
+
+// The key itself, as the window system hands it to the active window: Qt's
+// own shortcut goes to the button, whose label the program has rewritten.
+TEST_F(Exercise, TheF1KeyTypedOnTheWindowPressesTheRelabelledButton) {
+    rte::ui::SetPanelDirectory(KDX_TEST_PANELS_DIR);
+    rte::ui::RegisterCallback("EssaiTpF1", EssaiTpF1);
+    rte::ui::RegisterCallback("FTp1KdxAfficheCourbes", FTp1KdxAfficheCourbes);
+    const int p = LoadPanel(0, "FKdxTps.uir", kPanneauEssai);
+    ASSERT_GT(p, 0);
+    DisplayPanel(p);
+    SetCtrlAttribute(p, kF1, ATTR_LABEL_TEXT, "Echelon 30\xB0\n(F1)");
+    g_f1 = 0;
+    int panneau = 0, controle = 0;
+    GetUserEvent(0, &panneau, &controle);
+    QWidget* fenetre = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) fenetre = w;
+    ASSERT_NE(fenetre, nullptr);
+    QApplication::setActiveWindow(fenetre);
+    user->SetWatchdog(1000000000, 30.0);
+    QTest::keyClick(fenetre, Qt::Key_F1);
+    // The button shows itself pressed for a moment before it commits.
+    int commit = 0;
+    QElapsedTimer attente;
+    attente.start();
+    while (commit == 0 && attente.elapsed() < 10000) {
+        if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && panneau == p) commit = controle;
+    }
+    EXPECT_EQ(commit, kF1);
+    EXPECT_EQ(g_f1, 1);
     DiscardPanel(p);
 }
 
