@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "bench/app/curve_files.h"
-#include "bench/app/desk_menus.h"
 #include "bench/app/identification.h"
 #include "bench/app/response_analysis.h"
 #include "bench/app/response_record.h"
