@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <string>
 
+#include "exercise_screenshots.h"
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
 namespace {
 
+using namespace exshots;
 using testsupport::Box;
 using testsupport::FindInPath;
 using testsupport::RunUnderXvfb;
@@ -33,30 +35,28 @@ constexpr int kMarkers[9][2] = {{90, 270},  {307, 220}, {355, 200}, {390, 175}, 
 constexpr Box kDiagramTitle{46, 338, 360, 22};
 constexpr Box kUnderTheText{40, 322, 540, 6};
 constexpr Box kTextAboveDiagram{32, 116, 540, 190};
-constexpr Box kText{32, 136, 540, 300};
 constexpr Box kF1{604, 200, 168, 56};
 constexpr Box kCurvesIcon{664, 312, 48, 46};
 constexpr Box kCurvesLabel{640, 362, 96, 20};
 constexpr Box kArmState{616, 476, 144, 30};
+// Exercise 1's text box is shorter: the block diagram goes under it.
+constexpr Box kText{32, 136, 540, 300};
 constexpr int kTitleBlue = 0x1F3B63;
 
 TEST(Exercise1Screenshot, AStudentSeesTheQuizDrawingTheDiagramUnderItsPageAndTheExperimentButtons) {
     const std::string xvfb = FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string out = KDX_SCREENSHOT_DIR;
-    std::filesystem::create_directories(out);
-    char work[] = "/tmp/kdx-exercise1-XXXXXX";
-    ASSERT_NE(mkdtemp(work), nullptr);
-    std::filesystem::copy_file(std::string(KDX_DATA_DIR) + "/TP_ASS1.KDX", std::string(work) + "/TP_ASS1.KDX");
-    const char* pictures[] = {"exercise1_quiz.png", "exercise1_page7.png", "exercise1_diagram.png",
-                              "exercise1_experiment.png"};
-    for (const char* f : pictures) std::filesystem::remove(out + "/" + f);
+    const std::vector<std::string> pictures = {"exercise1_quiz.png", "exercise1_page7.png", "exercise1_diagram.png",
+                                               "exercise1_experiment.png"};
+    const std::string work = exshots::PrepareExerciseTour("TP_ASS1.KDX", out, pictures);
+    ASSERT_FALSE(work.empty());
 
     const int status =
         RunUnderXvfb(xvfb, {KDX_SIM, "--load", "2", "--", KDX_EXERCISE1_TOUR, KDX_PANELS_DIR, out, work});
     std::filesystem::remove_all(work);
     ASSERT_EQ(status, 0);
-    for (const char* f : pictures) {
+    for (const std::string& f : pictures) {
         const ScreenPicture p(out + "/" + f);
         ASSERT_TRUE(p.Loaded()) << f;
         EXPECT_GE(p.CellsWithInk(6, 4), 16) << f << " looks blank or half drawn";

@@ -15,47 +15,20 @@
 #include "bench/app/exercise_framework.h"
 #include "bench/app/response_graph.h"
 #include "bench/app/response_record.h"
+#include "support/bench/exercise_tour.h"
 #include "support/bench/tour.h"
 
 namespace uisim = rte::ui::sim;
 
-namespace {
-
-// Accepts each offer to place the arm, as the student does.
-class Student : public testsupport::ScriptedUser {
-public:
-    void Idle() override {
-        const int top = uisim::TopPopup();
-        if (top && top == uisim::FindPanel("FKdx.uir", kdx_positionnement::kPanneau) && top != done_ &&
-            uisim::Press(top, kdx_positionnement::kBouton) == uisim::Result::kOk)
-            done_ = top;
-        if (top != done_) done_ = 0;
-        ScriptedUser::Idle();
-    }
-
-private:
-    int done_ = 0;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (!testsupport::StartTour(argc, argv, "app_exercise2_tour")) return 2;
     const std::string out = argv[2];
-    Student user;
+    testsupport::PlacingStudent user;
     user.SetWatchdog(4000000, 180.0);
     KdxEnregistrerCallbacks();
     bool failed = false;
 
-    auto exercise = [] { return uisim::FindPanel("FKdxTps.uir", kdx_tp2::kPanneau); };
-    // The exercise window at rest on `page`: nothing over it, nothing dimmed.
-    auto atRest = [exercise](int page) {
-        const int w = exercise();
-        int dimmed = 1;
-        if (!w || !uisim::PanelShown(w) || uisim::TopPopup() != 0) return 0;
-        if (GetPanelAttribute(w, ATTR_DIMMED, &dimmed) < 0 || dimmed || NumPageG != page) return 0;
-        return w;
-    };
+    auto atRest = [](int page) { return testsupport::ExerciseAtRest(kdx_tp2::kPanneau, page); };
 
     testsupport::ConnectAndServo(user);
     user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kExercices);
@@ -66,10 +39,13 @@ int main(int argc, char** argv) {
     }
     user.Do("page 9", [=] { return atRest(9) != 0; });
     user.PressShortcut("FKdxTps.uir", kdx_tp2::kPanneau, "F1");
-    testsupport::SaveWhenReady(user, out + "/exercise2_graph.png", [] {
-        const int g = uisim::FindPanel("FenDyn.uir", kor_dyn_graphe::kPanneau);
-        return g && uisim::PanelShown(g) && uisim::TopPopup() == g ? g : 0;
-    }, failed);
+    testsupport::SaveWhenReady(
+        user, out + "/exercise2_graph.png",
+        [] {
+            const int g = uisim::FindPanel("FenDyn.uir", kor_dyn_graphe::kPanneau);
+            return g && uisim::PanelShown(g) && uisim::TopPopup() == g ? g : 0;
+        },
+        failed);
     int load = -1, plane = -1, amplitude = 0;
     user.Do("read the step", [&] {
         load = KorDynG.charge();
@@ -78,7 +54,8 @@ int main(int argc, char** argv) {
         return true;
     });
     user.Press("FenDyn.uir", kor_dyn_graphe::kPanneau, kor_dyn_graphe::kQuitter);
-    testsupport::SaveWhenReady(user, out + "/exercise2_page9.png", [=] { return atRest(9); }, failed);
+    testsupport::SaveWhenReady(
+        user, out + "/exercise2_page9.png", [=] { return atRest(9); }, failed);
     user.Press("FKdxTps.uir", kdx_tp2::kPanneau, kdx_tp2::kQuitter);
     user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kQuitter);
 

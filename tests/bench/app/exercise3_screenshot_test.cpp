@@ -11,22 +11,21 @@
 #include <filesystem>
 #include <string>
 
+#include "exercise_screenshots.h"
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
 namespace {
 
+using namespace exshots;
 using testsupport::Box;
 using testsupport::FindInPath;
 using testsupport::RunUnderXvfb;
 using testsupport::ScreenPicture;
 
 // Places of the exercise window (panel 4 of FKdxTps).
-constexpr Box kBanner{0, 0, 800, 36};
 constexpr Box kHeading{20, 62, 360, 26};
 constexpr Box kDomain{28, 104, 560, 22};
-constexpr Box kText{32, 136, 552, 355};
-constexpr Box kAngle{604, 152, 168, 30};
 constexpr Box kGainsTitle{612, 195, 152, 18};
 constexpr Box kGainValues[] = {{612, 236, 48, 28}, {664, 236, 48, 28}, {716, 236, 48, 28}};
 // Under each gain, where its button is; between the column lines.
@@ -41,42 +40,25 @@ constexpr Box kGroup{604, 192, 168, 102};
 // The text box's last lines of a long page, and below what a page holds.
 constexpr Box kTextLastLines{32, 380, 552, 50};
 constexpr Box kTextBottom{32, 440, 552, 50};
-constexpr Box kButtons{20, 560, 760, 36};
 constexpr Box kQuitButton{20, 560, 120, 36};
 // The gain dialog, a frame inside the window: its banner, its label and value.
 constexpr Box kDialogBanner{560, 328, 228, 26};
 constexpr Box kDialogEntry{600, 372, 160, 30};
-constexpr int kBannerBlue = 0x1f3b63;
-// The orange arrow of the curves button's picture.
-constexpr int kCurvesIcon = 0xe67800;
-// The response's curves as the exercise colours them: set-point grey,
-// position green; the plot inside the graph window's axes (panel 3 of FenDyn).
-constexpr int kSetPoint = 0x808080;
-constexpr int kPosition = 0x008000;
-constexpr Box kPlot{75, 29, 626, 470};
-constexpr Box kPlotFirstHalf{75, 29, 313, 470};
-constexpr Box kPlotSecondHalf{388, 29, 313, 470};
 
 TEST(Exercise3Screenshot, AStudentSetsTheGainsAndRunsTheSteps) {
     const std::string xvfb = FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string out = KDX_SCREENSHOT_DIR;
-    std::filesystem::create_directories(out);
-    char work[] = "/tmp/kdx-exercise3-XXXXXX";
-    ASSERT_NE(mkdtemp(work), nullptr);
-    // The program's folder as the build lays it out: the exercise's text and
-    // the folder that keeps the last curve.
-    std::filesystem::copy_file(std::string(KDX_DATA_DIR) + "/TP_ASS3.KDX", std::string(work) + "/TP_ASS3.KDX");
-    std::filesystem::create_directory(std::string(work) + "/RazIra");
-    const char* pictures[] = {"exercise3_page2.png",  "exercise3_page11.png", "exercise3_gain.png",
-                              "exercise3_page26.png", "exercise3_graph.png",  "exercise3_page27.png"};
-    for (const char* f : pictures) std::filesystem::remove(out + "/" + f);
+    const std::vector<std::string> pictures = {"exercise3_page2.png",  "exercise3_page11.png", "exercise3_gain.png",
+                                               "exercise3_page26.png", "exercise3_graph.png",  "exercise3_page27.png"};
+    const std::string work = exshots::PrepareExerciseTour("TP_ASS3.KDX", out, pictures);
+    ASSERT_FALSE(work.empty());
 
     const int status = RunUnderXvfb(
         xvfb, {KDX_SIM, "--load", "2", "--horizontal", "--", KDX_EXERCISE3_TOUR, KDX_PANELS_DIR, out, work});
     std::filesystem::remove_all(work);
     ASSERT_EQ(status, 0);
-    for (const char* f : pictures) {
+    for (const std::string& f : pictures) {
         const ScreenPicture p(out + "/" + f);
         ASSERT_TRUE(p.Loaded()) << f;
         EXPECT_GE(p.CellsWithInk(6, 4), 14) << f << " looks blank or half drawn";

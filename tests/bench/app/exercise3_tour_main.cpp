@@ -20,47 +20,21 @@
 #include "bench/app/response_record.h"
 #include "bench/link/board_table.h"
 #include "bench/rte/cp1252.h"
+#include "support/bench/exercise_tour.h"
 #include "support/bench/tour.h"
 
 namespace uisim = rte::ui::sim;
 
-namespace {
-
-// Accepts each offer to place the arm, as the student does.
-class Student : public testsupport::ScriptedUser {
-public:
-    void Idle() override {
-        const int top = uisim::TopPopup();
-        if (top && top == uisim::FindPanel("FKdx.uir", kdx_positionnement::kPanneau) && top != done_ &&
-            uisim::Press(top, kdx_positionnement::kBouton) == uisim::Result::kOk)
-            done_ = top;
-        if (top != done_) done_ = 0;
-        ScriptedUser::Idle();
-    }
-
-private:
-    int done_ = 0;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (!testsupport::StartTour(argc, argv, "app_exercise3_tour")) return 2;
     const std::string out = argv[2];
-    Student user;
+    testsupport::PlacingStudent user;
     user.SetWatchdog(4000000, 180.0);
     KdxEnregistrerCallbacks();
     bool failed = false;
 
     auto exercise = [] { return uisim::FindPanel("FKdxTps.uir", kdx_tp3::kPanneau); };
-    // The exercise window at rest on `page`: nothing over it, nothing dimmed.
-    auto atRest = [exercise](int page) {
-        const int w = exercise();
-        int dimmed = 1;
-        if (!w || !uisim::PanelShown(w) || uisim::TopPopup() != 0) return 0;
-        if (GetPanelAttribute(w, ATTR_DIMMED, &dimmed) < 0 || dimmed || NumPageG != page) return 0;
-        return w;
-    };
+    auto atRest = [](int page) { return testsupport::ExerciseAtRest(kdx_tp3::kPanneau, page); };
     auto graph = [] {
         const int g = uisim::FindPanel("FenDyn.uir", kor_dyn_graphe::kPanneau);
         return g && uisim::PanelShown(g) && uisim::TopPopup() == g ? g : 0;
@@ -81,7 +55,8 @@ int main(int argc, char** argv) {
     user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kExercices);
     user.Press("FKdx.uir", kdx_bureau::kPanneauExercices, kdx_bureau::kExercice3);
     next(1);
-    testsupport::SaveWhenReady(user, out + "/exercise3_page2.png", [=] { return atRest(2); }, failed);
+    testsupport::SaveWhenReady(
+        user, out + "/exercise3_page2.png", [=] { return atRest(2); }, failed);
     for (int page = 2; page < 9; ++page) next(page);
     // The step with KP 200, then back to 0° on page 11 and KP 120 typed.
     user.Do("page 9", [=] { return atRest(9) != 0; });
@@ -90,13 +65,17 @@ int main(int argc, char** argv) {
     readTitle(0);
     user.Press("FenDyn.uir", kor_dyn_graphe::kPanneau, kor_dyn_graphe::kQuitter);
     next(10);
-    testsupport::SaveWhenReady(user, out + "/exercise3_page11.png", [=] { return atRest(11); }, failed);
+    testsupport::SaveWhenReady(
+        user, out + "/exercise3_page11.png", [=] { return atRest(11); }, failed);
     user.Press("FKdxTps.uir", kdx_tp3::kPanneau, kdx_tp3::kBoutonGain);
     user.Enter("FKdxTps.uir", kdx_tp3::kPanneauGain, kdx_tp3::kGainValeur, 120);
-    testsupport::SaveWhenReady(user, out + "/exercise3_gain.png", [=] {
-        const int d = uisim::FindPanel("FKdxTps.uir", kdx_tp3::kPanneauGain);
-        return d && uisim::PanelShown(d) ? exercise() : 0;
-    }, failed);
+    testsupport::SaveWhenReady(
+        user, out + "/exercise3_gain.png",
+        [=] {
+            const int d = uisim::FindPanel("FKdxTps.uir", kdx_tp3::kPanneauGain);
+            return d && uisim::PanelShown(d) ? exercise() : 0;
+        },
+        failed);
     user.Press("FKdxTps.uir", kdx_tp3::kPanneauGain, kdx_tp3::kGainValider);
     int kp = 0;
     user.Do("page 11 with KP 120", [&] {
@@ -105,7 +84,8 @@ int main(int argc, char** argv) {
     });
     // On to the last section: KD 40 under its gain, and the step.
     for (int page = 11; page < 26; ++page) next(page);
-    testsupport::SaveWhenReady(user, out + "/exercise3_page26.png", [=] { return atRest(26); }, failed);
+    testsupport::SaveWhenReady(
+        user, out + "/exercise3_page26.png", [=] { return atRest(26); }, failed);
     user.Press("FKdxTps.uir", kdx_tp3::kPanneau, kdx_tp3::kBoutonKd);
     user.Enter("FKdxTps.uir", kdx_tp3::kPanneauGain, kdx_tp3::kGainValeur, 40);
     user.Press("FKdxTps.uir", kdx_tp3::kPanneauGain, kdx_tp3::kGainValider);
@@ -114,7 +94,8 @@ int main(int argc, char** argv) {
     testsupport::SaveWhenReady(user, out + "/exercise3_graph.png", graph, failed);
     readTitle(1);
     user.Press("FenDyn.uir", kor_dyn_graphe::kPanneau, kor_dyn_graphe::kQuitter);
-    testsupport::SaveWhenReady(user, out + "/exercise3_page27.png", [=] { return atRest(27); }, failed);
+    testsupport::SaveWhenReady(
+        user, out + "/exercise3_page27.png", [=] { return atRest(27); }, failed);
     user.Press("FKdxTps.uir", kdx_tp3::kPanneau, kdx_tp3::kQuitter);
     user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kQuitter);
 
