@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "exercise_screenshots.h"
@@ -20,7 +19,6 @@ namespace {
 using namespace exshots;
 using testsupport::Box;
 using testsupport::FindInPath;
-using testsupport::RunUnderXvfb;
 using testsupport::ScreenPicture;
 
 // The quiz: the canvas at (16, 54), its background, and the markers'
@@ -49,18 +47,8 @@ TEST(Exercise1Screenshot, AStudentSeesTheQuizDrawingTheDiagramUnderItsPageAndThe
     const std::string out = KDX_SCREENSHOT_DIR;
     const std::vector<std::string> pictures = {"exercise1_quiz.png", "exercise1_page7.png", "exercise1_diagram.png",
                                                "exercise1_experiment.png"};
-    const std::string work = exshots::PrepareExerciseTour("TP_ASS1.KDX", out, pictures);
-    ASSERT_FALSE(work.empty());
-
-    const int status =
-        RunUnderXvfb(xvfb, {KDX_SIM, "--load", "2", "--", KDX_EXERCISE1_TOUR, KDX_PANELS_DIR, out, work});
-    std::filesystem::remove_all(work);
-    ASSERT_EQ(status, 0);
-    for (const std::string& f : pictures) {
-        const ScreenPicture p(out + "/" + f);
-        ASSERT_TRUE(p.Loaded()) << f;
-        EXPECT_GE(p.CellsWithInk(6, 4), 16) << f << " looks blank or half drawn";
-    }
+    exshots::RunExerciseTour(xvfb, {"--load", "2"}, KDX_EXERCISE1_TOUR, "TP_ASS1.KDX", out, pictures, 16);
+    if (HasFatalFailure()) return;
 
     // The bench on its dark canvas, its yellow supports and green axes,
     // each marker a red circle around its white number.

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "exercise_screenshots.h"
@@ -19,7 +18,6 @@ namespace {
 using namespace exshots;
 using testsupport::Box;
 using testsupport::FindInPath;
-using testsupport::RunUnderXvfb;
 using testsupport::ScreenPicture;
 
 // Places of the exercise window (panel 3 of FKdxTps).
@@ -35,18 +33,8 @@ TEST(Exercise2Screenshot, AStudentRunsTheStepOfPageNineAndSeesItsCurves) {
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string out = KDX_SCREENSHOT_DIR;
     const std::vector<std::string> pictures = {"exercise2_graph.png", "exercise2_page9.png"};
-    const std::string work = exshots::PrepareExerciseTour("TP_ASS2.KDX", out, pictures);
-    ASSERT_FALSE(work.empty());
-
-    const int status = RunUnderXvfb(
-        xvfb, {KDX_SIM, "--load", "2", "--horizontal", "--", KDX_EXERCISE2_TOUR, KDX_PANELS_DIR, out, work});
-    std::filesystem::remove_all(work);
-    ASSERT_EQ(status, 0);
-    for (const std::string& f : pictures) {
-        const ScreenPicture p(out + "/" + f);
-        ASSERT_TRUE(p.Loaded()) << f;
-        EXPECT_GE(p.CellsWithInk(6, 4), 14) << f << " looks blank or half drawn";
-    }
+    exshots::RunExerciseTour(xvfb, {"--load", "2", "--horizontal"}, KDX_EXERCISE2_TOUR, "TP_ASS2.KDX", out, pictures);
+    if (HasFatalFailure()) return;
 
     const ScreenPicture page(out + "/exercise2_page9.png");
     EXPECT_EQ(page.Width(), 800);

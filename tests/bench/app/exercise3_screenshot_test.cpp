@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "exercise_screenshots.h"
@@ -20,7 +19,6 @@ namespace {
 using namespace exshots;
 using testsupport::Box;
 using testsupport::FindInPath;
-using testsupport::RunUnderXvfb;
 using testsupport::ScreenPicture;
 
 // Places of the exercise window (panel 4 of FKdxTps).
@@ -51,18 +49,8 @@ TEST(Exercise3Screenshot, AStudentSetsTheGainsAndRunsTheSteps) {
     const std::string out = KDX_SCREENSHOT_DIR;
     const std::vector<std::string> pictures = {"exercise3_page2.png",  "exercise3_page11.png", "exercise3_gain.png",
                                                "exercise3_page26.png", "exercise3_graph.png",  "exercise3_page27.png"};
-    const std::string work = exshots::PrepareExerciseTour("TP_ASS3.KDX", out, pictures);
-    ASSERT_FALSE(work.empty());
-
-    const int status = RunUnderXvfb(
-        xvfb, {KDX_SIM, "--load", "2", "--horizontal", "--", KDX_EXERCISE3_TOUR, KDX_PANELS_DIR, out, work});
-    std::filesystem::remove_all(work);
-    ASSERT_EQ(status, 0);
-    for (const std::string& f : pictures) {
-        const ScreenPicture p(out + "/" + f);
-        ASSERT_TRUE(p.Loaded()) << f;
-        EXPECT_GE(p.CellsWithInk(6, 4), 14) << f << " looks blank or half drawn";
-    }
+    exshots::RunExerciseTour(xvfb, {"--load", "2", "--horizontal"}, KDX_EXERCISE3_TOUR, "TP_ASS3.KDX", out, pictures);
+    if (HasFatalFailure()) return;
 
     // The experiment page: heading and text readable, the angle and the
     // three gains, the gain button and the step; no curves button, no

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/screen_picture.h"
+#include "support/xvfb.h"
 
 namespace exshots {
 
@@ -33,21 +34,33 @@ constexpr Box kPlot{75, 29, 626, 470};
 constexpr Box kPlotFirstHalf{75, 29, 313, 470};
 constexpr Box kPlotSecondHalf{388, 29, 313, 470};
 
-// A work folder laid out as the program's: the exercise's text and the
-// folder that keeps the last curve; the earlier pictures of the check are
-// removed from `out`. Empty (a test failure) when it cannot be made.
-inline std::string PrepareExerciseTour(const char* text, const std::string& out,
-                                       const std::vector<std::string>& pictures) {
+// Runs the tour program under xvfb-run and the simulator, whose options
+// come before the tour, in a work folder laid out as the program's (the
+// exercise's text and the folder that keeps the last curve); the earlier
+// pictures are removed first. Then each picture must be there and drawn:
+// at least `inkedCells` of its 6 x 4 cells hold ink. Test failures
+// otherwise.
+inline void RunExerciseTour(const std::string& xvfb, std::vector<std::string> simulator, const char* tour,
+                            const char* text, const std::string& out, const std::vector<std::string>& pictures,
+                            int inkedCells = 14) {
     std::filesystem::create_directories(out);
     std::string work = "/tmp/kdx-exercise-XXXXXX";
-    if (!mkdtemp(work.data())) {
-        ADD_FAILURE() << "cannot make a work folder";
-        return "";
-    }
+    ASSERT_NE(mkdtemp(work.data()), nullptr) << "cannot make a work folder";
     std::filesystem::copy_file(std::string(KDX_DATA_DIR) + "/" + text, work + "/" + text);
     std::filesystem::create_directory(work + "/RazIra");
     for (const std::string& f : pictures) std::filesystem::remove(out + "/" + f);
-    return work;
+
+    std::vector<std::string> command{KDX_SIM};
+    command.insert(command.end(), simulator.begin(), simulator.end());
+    command.insert(command.end(), {"--", tour, KDX_PANELS_DIR, out, work});
+    const int status = testsupport::RunUnderXvfb(xvfb, command);
+    std::filesystem::remove_all(work);
+    ASSERT_EQ(status, 0);
+    for (const std::string& f : pictures) {
+        const testsupport::ScreenPicture p(out + "/" + f);
+        ASSERT_TRUE(p.Loaded()) << f;
+        EXPECT_GE(p.CellsWithInk(6, 4), inkedCells) << f << " looks blank or half drawn";
+    }
 }
 
 }  // namespace exshots
