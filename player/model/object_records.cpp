@@ -124,6 +124,8 @@ std::int32_t HolderOf(std::uint16_t id) {
 ObjectRecord& ObjectListAt(std::int16_t index) { return Objects().At(index); }
 ObjectRecord& LastObjectRecord() { return Objects().Last(); }
 std::int16_t ObjectListCount() { return Objects().Count(); }
+
+bool IsObjectIndex(std::int32_t index) { return index >= 0 && index < ObjectListCount(); }
 ObjectRecord* ObjectListItems() { return Objects().Items(); }
 
 std::int16_t ObjectIndexFromId(std::uint16_t id) {

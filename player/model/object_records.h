@@ -116,6 +116,8 @@ static_assert(sizeof(ObjectRecord::bytes) == 168);
 ObjectRecord& ObjectListAt(std::int16_t index);
 ObjectRecord& LastObjectRecord();
 std::int16_t ObjectListCount();
+// An index of the object list: 0 to its count - 1.
+bool IsObjectIndex(std::int32_t index);
 ObjectRecord* ObjectListItems();
 // -1 when absent, at once for 65535.
 std::int16_t ObjectIndexFromId(std::uint16_t id);

@@ -142,19 +142,14 @@ bool RunObjectScopeCommands(std::int16_t objectIndex, std::int32_t eventParam, s
     return false;
 }
 
-bool IsCurrentScreenValid() {
-    return HasCurrentScreen() && ThePlayerState.currentScreen >= 0 &&
-           ThePlayerState.currentScreen <= TheScenario.LastScreenIndex;
-}
-
 // 65535 when there is no current screen (or sequence).
 std::uint16_t CurrentScreenId() {
-    return IsCurrentScreenValid() ? ScreenListAt(ThePlayerState.currentScreen).Id() : 65535;
+    return HasCurrentScreen() ? ScreenListAt(ThePlayerState.currentScreen).Id() : 65535;
 }
 
 std::uint16_t CurrentSequenceId() {
     const std::int16_t s = ThePlayerState.currentSequence;
-    if (!IsCurrentScreenValid() || s < 0 || s > TheScenario.LastSequenceIndex) return 65535;
+    if (!HasCurrentScreen() || s < 0 || s > TheScenario.LastSequenceIndex) return 65535;
     return SequenceListAt(s).Id();
 }
 
@@ -164,7 +159,7 @@ bool RunNamedEventForInstances(std::int16_t commandIndex, std::string_view name)
     const CommandRecord command = CommandListAt(commandIndex);
     const std::uint16_t ownerId = command.OwnerId();
     if (!ObjectHasInstance(ownerId)) return false;
-    for (std::int32_t j = 0; j <= std::min<std::int32_t>(LastInstanceIndex, TheInstanceList.Count() - 1); ++j) {
+    for (std::int32_t j = 0; j <= LastWalkedInstanceIndex(); ++j) {
         const std::int16_t objectIndex = ObjectInstanceAt(j).objectIndex;
         if (!IsWalkableObject(objectIndex)) continue;
         const ObjectRecord& object = ObjectListAt(objectIndex);
@@ -287,7 +282,7 @@ void RunCommandAt(std::int16_t commandIndex) {
 
 void FindObjectScripts(std::int16_t screenIndex) {
     ThePlayerState.screenHasObjectScripts = 0;
-    if (screenIndex < 0 || screenIndex > TheScenario.LastScreenIndex) return;
+    if (!IsScreenIndex(screenIndex)) return;
     const std::uint16_t screenId = ScreenListAt(screenIndex).Id();
     for (std::int32_t i = 0; i <= LastWalkableCommand(); ++i) {
         const CommandRecord& command = CommandListAt(static_cast<std::int16_t>(i));
@@ -321,7 +316,7 @@ bool RunObjectScript(std::int16_t commandIndex, std::int16_t objectIndex, std::i
     const std::int16_t answer = Services().RunScript(scriptId, commandIndex, objectIndex, kind, name);
     if (answer == kScriptLoadsScenario) return LoadScenarioAndGoto();
     // A screen the script names that the list does not hold opens nothing.
-    if (answer < 0 || answer > TheScenario.LastScreenIndex) return false;
+    if (!IsScreenIndex(answer)) return false;
     RunNamedEventCommands("Close screen");
     KeepScenePicture();
     OpenScreen(answer, 1);

@@ -34,10 +34,6 @@ std::int16_t LastSlotWalked() {
     return static_cast<std::int16_t>(std::min<int>(LastLoadedMediaIndex, kLoadedMediaSize - 1));
 }
 
-std::int16_t LastInstanceWalkedForMedia() {
-    return static_cast<std::int16_t>(std::min<std::int32_t>(LastInstanceIndex, TheInstanceList.Count() - 1));
-}
-
 bool MediaSlotObjectValid(std::int16_t objectIndex) {
     return objectIndex >= 0 && objectIndex <= TheScenario.LastObjectIndex && objectIndex < ObjectListCount();
 }
@@ -73,7 +69,7 @@ void DisposeMediaRuntimeWorlds() {
 bool SlotMediaShownByOthers(const LoadedMediaSlot& slot, std::int16_t exceptObject) {
     if (slot.memoryFlags == 1) return true;
     if (slot.mediaId == kSlotNoMedia) return false;
-    for (std::int16_t i = 0; i <= LastInstanceWalkedForMedia(); ++i) {
+    for (std::int16_t i = 0; i <= LastWalkedInstanceIndex(); ++i) {
         const std::int16_t objectIndex = TheInstanceList.Items()[i].objectIndex;
         if (objectIndex == exceptObject || !MediaSlotObjectValid(objectIndex)) continue;
         if (ObjectListAt(objectIndex).MediaId() == slot.mediaId) return true;
@@ -160,7 +156,7 @@ void BuildScreenMediaSlots(std::uint8_t keep) {
     if (LastLoadedMediaIndex >= 0) ReleaseScreenMediaSlots(keep);
     DisposeEveryMediaSlot();
 
-    for (std::int16_t i = 0; i <= LastInstanceWalkedForMedia(); ++i) {
+    for (std::int16_t i = 0; i <= LastWalkedInstanceIndex(); ++i) {
         const ObjectInstance& instance = TheInstanceList.Items()[i];
         if (!MediaSlotObjectValid(instance.objectIndex)) continue;
         const ObjectRecord& object = ObjectListAt(instance.objectIndex);
@@ -188,7 +184,7 @@ void BuildScreenMediaSlots(std::uint8_t keep) {
         LoadMediaSlotContent(LoadedMediaTable[k]);
     }
 
-    for (std::int16_t i = 0; i <= LastInstanceWalkedForMedia(); ++i) {
+    for (std::int16_t i = 0; i <= LastWalkedInstanceIndex(); ++i) {
         BuildObjectRegion(TheInstanceList.Items()[i].objectIndex);
     }
 }

@@ -118,7 +118,7 @@ void ActGoBack(std::int16_t commandIndex) {
     if (!HasCurrentScreen()) return;
     const std::int16_t target = PopScreenHistory();
     // A screen made while playing and gone since leaves a stale entry.
-    if (target < 0 || target > TheScenario.LastScreenIndex) return;
+    if (!IsScreenIndex(target)) return;
     ChangeScreenForCommand(commandIndex, target, false);
 }
 

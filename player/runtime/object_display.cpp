@@ -36,10 +36,6 @@ bool DisplayInstanceIndexValid(std::int16_t instanceIndex) {
     return instanceIndex >= 0 && instanceIndex <= LastInstanceIndex && instanceIndex < TheInstanceList.Count();
 }
 
-bool DisplayObjectIndexValid(std::int16_t objectIndex) {
-    return objectIndex >= 0 && objectIndex < ObjectListCount();
-}
-
 bool DisplayMediaIndexValid(std::int16_t mediaIndex) {
     return mediaIndex >= 0 && mediaIndex <= TheScenario.LastMediaIndex;
 }
@@ -64,7 +60,7 @@ void ChangeShownState(std::int16_t instanceIndex, std::uint8_t effectOption, std
     if (!ThePlayerState.screenRefresh) return;
     if (!DisplayInstanceIndexValid(instanceIndex)) return;
     const std::int16_t objectIndex = TheInstanceList.Items()[instanceIndex].objectIndex;
-    if (!DisplayObjectIndexValid(objectIndex)) return;
+    if (!IsObjectIndex(objectIndex)) return;
     const tbx::Rect rect = ObjectListAt(objectIndex).Bounds();
 
     // The scene first holds the picture before the change, which the kept
@@ -162,7 +158,7 @@ void HideObjectInstance(std::int16_t instanceIndex, std::uint8_t effectOption, s
 }
 
 void DrawInstance(std::int16_t instanceIndex, const tbx::Rect& clip, std::int16_t objectIndex) {
-    if (!DisplayObjectIndexValid(objectIndex)) return;
+    if (!IsObjectIndex(objectIndex)) return;
     const ObjectRecord& object = ObjectListAt(objectIndex);
     if (!ObjectLayerShown(object)) return;
     ClipToRect(clip);
@@ -186,7 +182,7 @@ void RefreshTextObject(std::int16_t instanceIndex) {
     if (!ThePlayerState.screenRefresh) return;
     if (!DisplayInstanceIndexValid(instanceIndex)) return;
     const std::int16_t objectIndex = TheInstanceList.Items()[instanceIndex].objectIndex;
-    if (!DisplayObjectIndexValid(objectIndex)) return;
+    if (!IsObjectIndex(objectIndex)) return;
     const int last = std::min<int>(LastLoadedMediaIndex, kLoadedMediaSize - 1);
     int slot = -1;
     for (int k = 0; k <= last && slot < 0; ++k) {
@@ -214,12 +210,11 @@ void RefreshTextObject(std::int16_t instanceIndex) {
 
 std::int16_t ObjectAtPoint(tbx::Point point) {
     if (!tbx::PtInRect(point, SceneRect)) return -1;
-    const std::int16_t last =
-        static_cast<std::int16_t>(std::min<std::int32_t>(LastInstanceIndex, TheInstanceList.Count() - 1));
+    const std::int16_t last = LastWalkedInstanceIndex();
     for (std::int16_t i = last; i >= 0; --i) {
         const ObjectInstance& instance = TheInstanceList.Items()[i];
         // Hidden objects are found too: only the active flag counts.
-        if (!instance.active || !DisplayObjectIndexValid(instance.objectIndex)) continue;
+        if (!instance.active || !IsObjectIndex(instance.objectIndex)) continue;
         const tbx::RgnHandle shape = ObjectListAt(instance.objectIndex).shapeRegion.Get();
         if (!shape || !tbx::PtInRgn(point, shape)) continue;
         const std::int16_t objectIndex = instance.objectIndex;

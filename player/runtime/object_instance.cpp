@@ -77,8 +77,12 @@ void DestroyInstanceList(InstanceList& list) {
     list.FreeStorage();
 }
 
+std::int16_t LastWalkedInstanceIndex() {
+    return static_cast<std::int16_t>(std::min<std::int32_t>(LastInstanceIndex, TheInstanceList.Count() - 1));
+}
+
 std::int16_t InstanceIndexOfObject(std::int16_t objectIndex) {
-    const std::int32_t last = std::min<std::int32_t>(LastInstanceIndex, TheInstanceList.Count() - 1);
+    const std::int32_t last = LastWalkedInstanceIndex();
     for (std::int32_t i = 0; i <= last; ++i)
         if (TheInstanceList.Items()[i].objectIndex == objectIndex) return static_cast<std::int16_t>(i);
     return -1;

@@ -149,6 +149,9 @@ void DestroyObjectInstance(ObjectInstance& instance);
 // Destroys every instance and frees the storage.
 void DestroyInstanceList(InstanceList& list);
 
+// LastInstanceIndex, never past the list's records: the last index a walk
+// of TheInstanceList takes.
+std::int16_t LastWalkedInstanceIndex();
 // The first instance of the object in TheInstanceList, -1 when none.
 std::int16_t InstanceIndexOfObject(std::int16_t objectIndex);
 

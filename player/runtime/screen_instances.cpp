@@ -41,9 +41,7 @@ bool IsWalkedObject(std::int32_t index) { return index >= 0 && index <= LastWalk
 bool StaysAcrossScreens(const ObjectRecord& object) { return object.Global() == 1 || object.OwnerIsSequence() != 0; }
 
 std::uint16_t CurrentScreenIdForInstances() {
-    const std::int16_t screen = ThePlayerState.currentScreen;
-    if (screen < 0 || screen > TheScenario.LastScreenIndex) return kNoId;
-    return ScreenListAt(screen).Id();
+    return HasCurrentScreen() ? ScreenListAt(ThePlayerState.currentScreen).Id() : kNoId;
 }
 
 void SyncLastInstanceIndex() { LastInstanceIndex = static_cast<std::int16_t>(TheInstanceList.Count() - 1); }
@@ -204,7 +202,7 @@ void ReleaseScreenInstances() {
         return;
     }
     DestroyInstanceList(KeptInstanceList);
-    const std::int32_t last = std::min<std::int32_t>(LastInstanceIndex, TheInstanceList.Count() - 1);
+    const std::int32_t last = LastWalkedInstanceIndex();
     for (std::int32_t k = 0; k <= last; ++k) {
         const ObjectInstance& instance = TheInstanceList.Items()[k];
         if (!IsWalkedObject(instance.objectIndex)) continue;
@@ -239,7 +237,7 @@ void RemoveObjectInstance(std::int16_t instanceIndex, std::int16_t objectIndex) 
         EraseObjectInstance(TheInstanceList, instanceIndex);
         --LastInstanceIndex;
     }
-    const std::int32_t last = std::min<std::int32_t>(LastInstanceIndex, TheInstanceList.Count() - 1);
+    const std::int32_t last = LastWalkedInstanceIndex();
     for (std::int32_t k = 0; k <= last; ++k) {
         ObjectInstance& instance = TheInstanceList.Items()[k];
         if (instance.objectIndex > objectIndex) --instance.objectIndex;
@@ -330,7 +328,7 @@ void MoveInstanceBackward(std::int16_t instanceIndex) {
 }
 
 void SwapInstances(std::int16_t a, std::int16_t b) {
-    const std::int32_t last = std::min<std::int32_t>(LastInstanceIndex, TheInstanceList.Count() - 1);
+    const std::int32_t last = LastWalkedInstanceIndex();
     if (last < 0) return;
     const std::int32_t i = std::clamp<std::int32_t>(a, 0, last);
     const std::int32_t j = std::clamp<std::int32_t>(b, 0, last);

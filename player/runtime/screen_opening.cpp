@@ -42,18 +42,6 @@ tbx::RgnHandle g_repaintClipRegion = nullptr;
 // Object-local variables of scripts carry this in their names.
 constexpr std::string_view kObjectLocalMark = "#_#";
 
-bool ScreenIndexIsValid(std::int16_t screenIndex) {
-    return screenIndex >= 0 && screenIndex <= TheScenario.LastScreenIndex;
-}
-
-std::int16_t LastOpeningInstance() {
-    return static_cast<std::int16_t>(std::min<std::int32_t>(LastInstanceIndex, TheInstanceList.Count() - 1));
-}
-
-bool ObjectIndexIsWalkable(std::int16_t objectIndex) {
-    return objectIndex >= 0 && objectIndex < TheScenario.Objects.Count();
-}
-
 // The object's hit region meets the rectangle; without a region (not built
 // yet) its bounds stand in.
 bool ObjectMeetsRepaintRect(std::int16_t objectIndex, const tbx::Rect& rect) {
@@ -100,10 +88,14 @@ void PutBackPeriodicNamedEvents(const SavedEventQueue& saved) {
 
 }  // namespace
 
-bool HasCurrentScreen() { return ScreenIndexIsValid(ThePlayerState.currentScreen); }
+bool IsScreenIndex(std::int16_t screenIndex) {
+    return screenIndex >= 0 && screenIndex <= TheScenario.LastScreenIndex;
+}
+
+bool HasCurrentScreen() { return IsScreenIndex(ThePlayerState.currentScreen); }
 
 void OpenScreen(std::int16_t screenIndex, std::uint8_t dropNamedEvents) {
-    if (!ScreenIndexIsValid(screenIndex)) return;
+    if (!IsScreenIndex(screenIndex)) return;
     ForceShowCursor();
 
     ThePlayerState.currentScreen = screenIndex;
@@ -151,9 +143,9 @@ void ComposeAndShowScreen(std::int16_t /*screenIndex*/, std::int16_t effect, std
     if (SceneOffscreen.world) {
         const tbx::Rect whole = SceneOffscreen.world->portRect;
         EraseSceneOffscreen();
-        for (std::int16_t k = 0; k <= LastOpeningInstance(); ++k) {
+        for (std::int16_t k = 0; k <= LastWalkedInstanceIndex(); ++k) {
             const ObjectInstance& instance = TheInstanceList.At(k);
-            if (!ObjectIndexIsWalkable(instance.objectIndex)) continue;
+            if (!IsObjectIndex(instance.objectIndex)) continue;
             if (instance.ownWindow) {
                 // It draws itself in its own window.
                 tbx::InvalRect(PlayerWindow, ObjectListAt(instance.objectIndex).Bounds());
@@ -177,7 +169,7 @@ void ComposeAndShowScreen(std::int16_t /*screenIndex*/, std::int16_t effect, std
         }
     }
 
-    for (std::int16_t k = 0; k <= LastOpeningInstance(); ++k) {
+    for (std::int16_t k = 0; k <= LastWalkedInstanceIndex(); ++k) {
         const ObjectInstance& instance = TheInstanceList.At(k);
         if (!instance.shown) continue;
         const std::int16_t objectIndex = instance.objectIndex;
@@ -206,18 +198,18 @@ void RedrawScreenRect(const tbx::Rect& rect) {
         tbx::EraseRect(&rect);
         tbx::BackColor(tbx::whiteColor);
     }
-    for (std::int16_t k = 0; k <= LastOpeningInstance(); ++k) {
+    for (std::int16_t k = 0; k <= LastWalkedInstanceIndex(); ++k) {
         const ObjectInstance& instance = TheInstanceList.At(k);
-        if (!instance.shown || !ObjectIndexIsWalkable(instance.objectIndex)) continue;
+        if (!instance.shown || !IsObjectIndex(instance.objectIndex)) continue;
         if (ObjectMeetsRepaintRect(instance.objectIndex, rect)) DrawInstance(k, rect, instance.objectIndex);
     }
     EndSceneDrawing();
     Services().RefreshObjectWindows(rect);
 
-    for (std::int16_t k = 0; k <= LastOpeningInstance(); ++k) {
+    for (std::int16_t k = 0; k <= LastWalkedInstanceIndex(); ++k) {
         const ObjectInstance& instance = TheInstanceList.At(k);
         if (!instance.directToScreen || !HasScreenMovieController(instance)) continue;
-        if (!ObjectIndexIsWalkable(instance.objectIndex)) continue;
+        if (!IsObjectIndex(instance.objectIndex)) continue;
         if (ObjectMeetsRepaintRect(instance.objectIndex, rect)) Services().DrawMediaMovieController(k);
     }
 }

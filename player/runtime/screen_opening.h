@@ -21,6 +21,8 @@ void RedrawWholeScene();
 // RedrawScreenRect, then the rectangle copied to the player window at once.
 void RedrawAndShowSceneRect(const tbx::Rect& rect);
 
+// An index of the screen list.
+bool IsScreenIndex(std::int16_t screenIndex);
 // True while a screen is current: after a failed scenario load there is
 // none, and composing, repainting, timers and the hover find nothing.
 bool HasCurrentScreen();

@@ -38,13 +38,6 @@ std::int32_t ClockInRange(std::int64_t ticks) {
     return static_cast<std::int32_t>(ticks < kLow ? kLow : (ticks > kHigh ? kHigh : ticks));
 }
 
-// After a failed scenario load the screen index names nothing: timers
-// neither build nor run then.
-bool TimersHaveScreen() {
-    const std::int16_t screen = ThePlayerState.currentScreen;
-    return HasCurrentScreen() && screen >= 0 && screen <= TheScenario.LastScreenIndex;
-}
-
 std::uint16_t TimersSequenceId() {
     const std::int16_t sequence = ThePlayerState.currentSequence;
     if (sequence < 0 || sequence > TheScenario.LastSequenceIndex) return kTimerNoId;
@@ -73,7 +66,7 @@ void SetupScreenTimers() {
     LastScreenTimerIndex = -1;
     ScreenClock = 0;
     ScreenClockTick = TimerNow();
-    if (!TimersHaveScreen()) return;
+    if (!HasCurrentScreen()) return;
     const std::uint16_t screenId = ScreenListAt(ThePlayerState.currentScreen).Id();
     const std::uint16_t sequenceId = TimersSequenceId();
     for (std::int32_t i = 0; i <= TheScenario.LastCommandIndex; ++i) {
@@ -90,7 +83,7 @@ void SetupScreenTimers() {
 }
 
 bool RunScreenTimers() {
-    if (!TimersHaveScreen()) return false;
+    if (!HasCurrentScreen()) return false;
     const std::uint32_t now = TimerNow();
     ScreenClock = ClockInRange(static_cast<std::int64_t>(ScreenClock) + (now - ScreenClockTick));
     ScreenClockTick = now;
