@@ -277,18 +277,15 @@ void Alterner(int p, const EssaiTp2& e, int& prochain) {
 // The common next and previous steps, with the boards back on the stable
 // gains before the page number changes when the unstable page is left.
 void Avancer(int p, int sens) {
-    int quittee = 0;
-    GetCtrlVal(p, kNumeroPage, &quittee);
-    ResetTextBox(p, kTexte, "");
-    Visible(p, sens > 0 ? kPrecedent : kSuivant, 1);
-    if (quittee == 6) {
-        Gains(kKpStable, 0, 0);
-        KorChargerCarte();
-    }
-    NumPageG = quittee + sens;
-    SetCtrlVal(p, kNumeroPage, NumPageG);
-    if (NumPageG == 1) Visible(p, kPrecedent, 0);
-    AllerPageTp2(p, NumPageG);
+    const int page = KdxTpAvancerPage(p, Constantes(), sens, [p, sens](int quittee) {
+        Visible(p, sens > 0 ? kPrecedent : kSuivant, 1);
+        if (quittee == 6) {
+            Gains(kKpStable, 0, 0);
+            KorChargerCarte();
+        }
+    });
+    if (page == 1) Visible(p, kPrecedent, 0);
+    AllerPageTp2(p, page);
 }
 
 }  // namespace

@@ -296,10 +296,11 @@ int KdxTpExecuter(const KdxTpDeroulement& d) {
     return 0;
 }
 
-int KdxTpAvancerPage(int panneau, const KdxTpConstantes& c, int sens) {
+int KdxTpAvancerPage(int panneau, const KdxTpConstantes& c, int sens, const std::function<void(int quittee)>& avant) {
     int page = 0;
     GetCtrlVal(panneau, c.numeroPage, &page);
     ResetTextBox(panneau, c.texte, "");
+    if (avant) avant(page);
     NumPageG = page + sens;
     SetCtrlVal(panneau, c.numeroPage, NumPageG);
     return NumPageG;

@@ -81,9 +81,11 @@ struct KdxTpDeroulement {
 int KdxTpExecuter(const KdxTpDeroulement& d);
 
 // The common next and previous steps: read the page number, empty the text
-// box, write page + 1 (or - 1) back and answer the new page (the caller
-// adds its own steps, then dispatches).
-int KdxTpAvancerPage(int panneau, const KdxTpConstantes& c, int sens);
+// box, run `avant` with the page being left (the exercise's own steps
+// before the number changes), write page + 1 (or - 1) back and answer the
+// new page (the caller adds its own steps, then dispatches).
+int KdxTpAvancerPage(int panneau, const KdxTpConstantes& c, int sens,
+                     const std::function<void(int quittee)>& avant = {});
 // The message of a page without a page function.
 void KdxTpPageInexistante(int page);
 // The common start of a page function: NumPageG, the page number display
