@@ -73,6 +73,18 @@ public:
     virtual void UpdateHtmlObjectWindow(std::int16_t /*objectIndex*/) {}
     virtual void DrawHtmlPlaceholder(std::int16_t /*mediaIndex*/, std::int16_t /*objectIndex*/,
                                      const tbx::Rect& /*rect*/) {}
+    // A paint of the player window: every control and pane invalidated and
+    // repainted, then the movie controllers drawn.
+    virtual void InvalidateTextControls() {}
+    virtual void UpdateTextControls() {}
+    virtual void InvalidateHtmlObjectWindows() {}
+    virtual void UpdateHtmlObjectWindows() {}
+    virtual void DrawMovieControllers() {}
+    // The host's event handed to the movie controllers (16 bytes).
+    virtual void DispatchMovieControllerEvent(const void* /*eventRecord*/) {}
+    virtual void HideTextSelections() {}
+    virtual void TextControlsMouseDown() {}
+    virtual void OnTextLinkClick(std::int32_t /*rangeStart*/, std::int32_t /*rangeEnd*/) {}
 
     // --- Script engine ---
     // -1: nothing more; -2: load the scenario of ScenarioLoadRequest; else
@@ -82,6 +94,11 @@ public:
                                    std::string_view /*eventName*/) {
         return -1;
     }
+    // Runs one statement sent by another player, alone: the running
+    // script's program counter, pending error and PendingTransition are
+    // saved before and put back after. Until the script engine provides it
+    // a statement is acknowledged and not run.
+    virtual void ExecuteStatement(std::string_view /*statement*/) {}
     virtual void InitScriptVocabulary() {}
     virtual void ClearArrayTable() {}
     virtual void DeleteScriptLists() {}
@@ -96,6 +113,15 @@ public:
     virtual void EndIdleTiming() {}
     // 1: only the event line.
     virtual void DrawDebugWindow(std::uint8_t /*flag*/) {}
+    virtual void InitDebugWindow() {}
+    virtual void DisposeDebugWindow() {}
+    virtual void DebugWindowMouseDown() {}
+    virtual void DebugWindowKey(char /*character*/, std::int16_t /*modifiers*/) {}
+    virtual void RedrawDebugRect(const tbx::Rect& /*rect*/) {}
+
+    // --- End of a run ---
+    virtual void FinishScreenRecording() {}
+    virtual void PlayerTerminateHook() {}
 
     // --- Window skin and undo ---
     // Draws the skin over the whole current port (a scene offscreen).

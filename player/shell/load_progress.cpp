@@ -1,0 +1,1 @@
+#include "player/shell/load_progress.h"

@@ -1,0 +1,1 @@
+#include "player/shell/player_host.h"

@@ -1,0 +1,1 @@
+#include "player/toolbox/child_channel.h"

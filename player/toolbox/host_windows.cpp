@@ -1,0 +1,1 @@
+#include "player/toolbox/host_windows.h"

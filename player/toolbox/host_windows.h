@@ -1,0 +1,301 @@
+#pragma once
+// The player's host windows in the window system's manner: window classes
+// with their procedures, windows placed in screen coordinates, one message
+// queue of our own (posted messages, input, paint and close requests), the
+// window ports the drawing layer paints into, and the system metrics.
+//
+// A backend gives the windows a presence: the Qt backend (qt_host.cpp) makes
+// a top-level widget per window that shows its port's pixels and turns the
+// person's input into messages; without a backend (tests) windows are
+// models, and tests post input themselves. Either way the queue, the
+// procedures, the update regions and the ports are this file's, so the two
+// behave alike. One thread.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "player/toolbox/geometry.h"
+#include "player/toolbox/ports.h"
+#include "player/toolbox/region.h"
+
+namespace tbx {
+
+struct HostWindow;
+using HWND = HostWindow*;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+using WNDPROC = LRESULT (*)(HWND, std::uint32_t, WPARAM, LPARAM);
+
+// --- Messages (the window system's numbers) ---------------------------------
+inline constexpr std::uint32_t WM_NULL = 0x0000;
+inline constexpr std::uint32_t WM_CREATE = 0x0001;
+inline constexpr std::uint32_t WM_DESTROY = 0x0002;
+inline constexpr std::uint32_t WM_MOVE = 0x0003;
+inline constexpr std::uint32_t WM_SIZE = 0x0005;
+inline constexpr std::uint32_t WM_PAINT = 0x000F;
+inline constexpr std::uint32_t WM_CLOSE = 0x0010;
+inline constexpr std::uint32_t WM_QUERYENDSESSION = 0x0011;
+inline constexpr std::uint32_t WM_QUIT = 0x0012;
+inline constexpr std::uint32_t WM_GETMINMAXINFO = 0x0024;
+inline constexpr std::uint32_t WM_NOTIFY = 0x004E;
+inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
+inline constexpr std::uint32_t WM_KEYUP = 0x0101;
+inline constexpr std::uint32_t WM_CHAR = 0x0102;
+inline constexpr std::uint32_t WM_TIMER = 0x0113;
+inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
+inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
+inline constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
+inline constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
+inline constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
+inline constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
+inline constexpr std::uint32_t WM_USER = 0x0400;
+
+// Notification codes of WM_NOTIFY (lParam points at a NotifyHeader).
+inline constexpr std::uint32_t EN_MSGFILTER = 0x0700;
+inline constexpr std::uint32_t EN_LINK = 0x070B;
+struct NotifyHeader {
+    HWND from = nullptr;
+    std::uintptr_t id = 0;
+    std::uint32_t code = 0;
+};
+// EN_MSGFILTER and EN_LINK carry the message they filter and, for links,
+// the character range.
+struct NotifyMessage {
+    NotifyHeader header;
+    std::uint32_t message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    std::int32_t rangeStart = 0;
+    std::int32_t rangeEnd = 0;
+};
+
+// Minimum tracking size asked for by WM_GETMINMAXINFO (lParam points here).
+struct MinMaxInfo {
+    Point minTrackSize;  // v = height, h = width
+};
+
+// --- Window styles ------------------------------------------------------------
+inline constexpr std::uint32_t WS_POPUP = 0x80000000u;
+inline constexpr std::uint32_t WS_VISIBLE = 0x10000000u;
+inline constexpr std::uint32_t WS_DISABLED = 0x08000000u;
+inline constexpr std::uint32_t WS_CLIPCHILDREN = 0x02000000u;
+inline constexpr std::uint32_t WS_CAPTION = 0x00C00000u;
+inline constexpr std::uint32_t WS_SYSMENU = 0x00080000u;
+inline constexpr std::uint32_t WS_THICKFRAME = 0x00040000u;
+inline constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000u;
+inline constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008u;
+inline constexpr std::uint32_t WS_EX_TOOLWINDOW = 0x00000080u;
+
+// ShowHostWindow commands.
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+
+// --- Virtual keys -----------------------------------------------------------
+// Letters and digits are their capital ASCII codes, the space 32, function
+// key n is 111 + n (F1 = 112).
+inline constexpr int VK_BACK = 0x08;
+inline constexpr int VK_TAB = 0x09;
+inline constexpr int VK_RETURN = 0x0D;
+inline constexpr int VK_SHIFT = 0x10;
+inline constexpr int VK_CONTROL = 0x11;
+inline constexpr int VK_MENU = 0x12;
+inline constexpr int VK_ESCAPE = 0x1B;
+inline constexpr int VK_SPACE = 0x20;
+inline constexpr int VK_PRIOR = 0x21;
+inline constexpr int VK_NEXT = 0x22;
+inline constexpr int VK_END = 0x23;
+inline constexpr int VK_HOME = 0x24;
+inline constexpr int VK_LEFT = 0x25;
+inline constexpr int VK_UP = 0x26;
+inline constexpr int VK_RIGHT = 0x27;
+inline constexpr int VK_DOWN = 0x28;
+inline constexpr int VK_INSERT = 0x2D;
+inline constexpr int VK_DELETE = 0x2E;
+inline constexpr int VK_F1 = 0x70;
+
+// The virtual key of a key of the toolkit (a Qt::Key value and the text it
+// typed); 0 when the key has none (the caller drops it).
+int VirtualKeyOfToolkitKey(int toolkitKey, std::u32string_view typed);
+
+// --- System metrics -----------------------------------------------------------
+inline constexpr int SM_CXSCREEN = 0;
+inline constexpr int SM_CYSCREEN = 1;
+inline constexpr int SM_CYCAPTION = 4;
+inline constexpr int SM_CXBORDER = 5;
+inline constexpr int SM_CYBORDER = 6;
+// The screen's size comes from the user backend (User().Screen()); the
+// frame sizes are ours: border 1, caption 19.
+int GetSystemMetrics(int index);
+
+// --- Window classes -------------------------------------------------------------
+struct WindowClass {
+    std::string name;
+    WNDPROC procedure = nullptr;
+    // The brush that erases the client area; the class may change it later.
+    RGBColor background{65535, 65535, 65535};
+    // Icon resource number (0 the system's application icon); kept.
+    int iconResource = 0;
+    bool arrowCursor = true;
+    bool saveBits = false;
+};
+// False when the name is taken or the class has no procedure.
+bool RegisterWindowClass(const WindowClass& windowClass);
+// False when no class of that name exists or one of its windows lives.
+bool UnregisterWindowClass(std::string_view name);
+// Replaces the background brush of the window's class.
+void SetClassBackground(HWND window, RGBColor color);
+RGBColor ClassBackground(HWND window);
+
+// --- Windows ------------------------------------------------------------------
+// Creates a window of a registered class: (x, y) and (width, height) are the
+// outer frame's, in screen coordinates. A captioned window (WS_CAPTION) has
+// a client area smaller by the frame (SM_CXBORDER each side, SM_CYCAPTION +
+// SM_CYBORDER at the top); a popup's client is its whole frame. The title
+// is Windows-1252. WM_CREATE is sent before it returns; null when the class
+// is unknown.
+HWND CreateHostWindow(std::uint32_t exStyle, std::string_view className, std::string_view title, std::uint32_t style,
+                      int x, int y, int width, int height, HWND parent);
+// Sends WM_DESTROY to the window's procedure, then the window is gone (its
+// posted messages dropped, its port association destroyed). False for a
+// handle that is no window.
+bool DestroyHostWindow(HWND window);
+bool IsHostWindow(HWND window);
+// The live window of that class and title (title compared exactly); null
+// when none.
+HWND FindHostWindow(std::string_view className, std::string_view title);
+std::string HostWindowClassName(HWND window);
+std::string HostWindowTitle(HWND window);
+void SetHostWindowTitle(HWND window, std::string_view title);
+std::uint32_t HostWindowStyle(HWND window);
+std::uint32_t HostWindowExStyle(HWND window);
+HWND HostWindowParent(HWND window);
+
+void ShowHostWindow(HWND window, int command);
+bool IsHostWindowVisible(HWND window);
+// Sends WM_PAINT at once when the update region is not empty.
+void UpdateHostWindow(HWND window);
+// Outer frame and client area, in screen coordinates.
+Rect GetHostWindowRect(HWND window);
+Rect GetHostClientRect(HWND window);  // in client coordinates: (0, 0, w, h)
+Rect GetHostClientScreenRect(HWND window);
+// Places the outer frame; a change of size sends WM_SIZE and (with
+// repaint) invalidates the client area.
+bool MoveHostWindow(HWND window, int x, int y, int width, int height, bool repaint);
+// Keeps the window above the others.
+void SetHostWindowTopmost(HWND window, bool topmost);
+// Cuts the window to the region (client coordinates; copied). A null
+// region gives the rectangle back.
+void SetHostWindowRegion(HWND window, RgnHandle region, bool redraw);
+// The window's shape: empty when it has none.
+void GetHostWindowRegion(HWND window, RgnHandle out);
+void EnableHostWindow(HWND window, bool enabled);
+
+// --- Painting -----------------------------------------------------------------
+// The update region: the port's update region when the window has a port,
+// else the window's own. A non-empty update region of a visible window
+// makes the queue answer WM_PAINT when nothing else is waiting.
+void InvalidateHostRect(HWND window, const Rect* rect, bool erase);
+void ValidateHostRect(HWND window, const Rect* rect);
+Rect HostUpdateBounds(HWND window);
+struct PaintInfo {
+    Rect paintRect;  // client coordinates
+    bool erase = false;
+};
+// Takes the update region (its bounds in paintRect) and empties it; with
+// erase set the client's invalid part was first filled with the class
+// brush (the port's pixels).
+void BeginHostPaint(HWND window, PaintInfo* paint);
+// Shows the port's pixels in the native window.
+void EndHostPaint(HWND window, const PaintInfo& paint);
+
+// --- Ports ----------------------------------------------------------------------
+// Gives the window a port of its client size with 32-bit pixels (filled
+// with the class brush), placed where the client is on the screen; the
+// port's moves and update requests reach the window. Answers the existing
+// port when there is one.
+GrafPtr CreatePortAssociation(HWND window, std::uint32_t flags);
+// The window's port, null when none was made.
+GrafPtr GetNativeWindowPort(HWND window);
+// The window of a port made by CreatePortAssociation, null otherwise.
+HWND GetHostWindowOfPort(GrafPtr port);
+void DestroyPortAssociation(GrafPtr port);
+
+// --- The message queue ------------------------------------------------------------
+struct MSG {
+    HWND hwnd = nullptr;  // null: a thread message
+    std::uint32_t message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    std::uint32_t time = 0;  // CurrentClock().Milliseconds32()
+    Point pt;                // the pointer, screen coordinates
+};
+inline LPARAM MakeLParam(int low, int high) {
+    return static_cast<LPARAM>(static_cast<std::uint32_t>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
+}
+inline int LowWord(LPARAM value) { return static_cast<std::int16_t>(value & 0xFFFF); }
+inline int HighWord(LPARAM value) { return static_cast<std::int16_t>((value >> 16) & 0xFFFF); }
+
+// Answers the oldest posted message (input included) for any window or
+// none, else WM_PAINT for a window with an update region; false when
+// nothing waits. Window-system events are taken in first and the sent
+// messages (SetSentMessageService) served, without waiting.
+bool PeekHostMessage(MSG* message, bool remove);
+// Calls the procedure of the message's window; 0 for a thread message or
+// a window that is gone.
+LRESULT DispatchHostMessage(const MSG& message);
+// Calls the window's procedure now and answers its result; 0 when the
+// window is gone.
+LRESULT SendHostMessage(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam);
+// Queues a message; false when the window is gone.
+bool PostHostMessage(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam);
+void PostThreadMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam);
+// The default handling: WM_CLOSE destroys the window, WM_PAINT validates,
+// WM_QUERYENDSESSION answers 1, the rest 0.
+LRESULT DefHostWindowProc(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam);
+// Messages waiting (posted ones; paint requests not counted).
+std::size_t PendingHostMessages();
+// Waits until a window event or a sent message arrives or the time has
+// passed, whichever is first (the fake clock: moves on by the time unless
+// something already waits). Never longer.
+void WaitForHostEvent(int maxMilliseconds);
+// Lets the window system paint and place the windows while the caller is
+// busy: window-system events are taken in and WM_PAINT served; input and
+// every other posted message stay queued for the loop.
+void ProcessWindowSystemEvents();
+// Work to be done whenever messages are looked at or waited for (the
+// child-player channel); fd is a descriptor that becomes readable when
+// there is work (-1 none). One service; an empty function removes it.
+void SetSentMessageService(std::function<void()> service, int fd);
+// A stop asked by the system (SIGTERM, SIGHUP) posts WM_CLOSE to the
+// window; null stops watching.
+void PostCloseOnTerminationRequest(HWND window);
+
+// --- Backends -------------------------------------------------------------------
+// What a window needs from the window system. The layer calls it; the
+// backend calls back into the queue (PostHostMessage) with the input.
+class HostBackend {
+public:
+    virtual ~HostBackend() = default;
+    virtual void WindowCreated(HWND window) = 0;
+    virtual void WindowDestroyed(HWND window) = 0;
+    // Visibility, frame, title, shape, order or enabling changed.
+    virtual void WindowChanged(HWND window) = 0;
+    // The pixels of the window's port should be shown (client coordinates).
+    virtual void ShowPixels(HWND window, const Rect& rect) = 0;
+    // Takes in pending window-system events (posting input and paint
+    // requests), waiting at most maxMilliseconds (0: not at all) when none
+    // is pending.
+    virtual void PumpEvents(int maxMilliseconds) = 0;
+};
+// Installs a backend; null goes back to model windows (and resets the
+// layer: windows, classes and queue dropped).
+void SetHostBackend(HostBackend* backend);
+// The Qt backend; it needs the application object (InstallQtBackends).
+HostBackend& QtHostBackend();
+// Drops every window, class and message (tests).
+void ResetHostWindows();
+
+}  // namespace tbx

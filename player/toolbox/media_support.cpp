@@ -1,0 +1,1 @@
+#include "player/toolbox/media_support.h"
