@@ -99,6 +99,8 @@ public:
     // saved before and put back after. Until the script engine provides it
     // a statement is acknowledged and not run.
     virtual void ExecuteStatement(std::string_view /*statement*/) {}
+    // The running script runs no further line (its current line 65535).
+    virtual void StopScriptLines() {}
     virtual void InitScriptVocabulary() {}
     virtual void ClearArrayTable() {}
     virtual void DeleteScriptLists() {}
