@@ -24,6 +24,7 @@ target_sources(lv6_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/script_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/seam_recorder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/seams.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/snapshot_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/string_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_styles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/variables.cpp
