@@ -1,1 +1,908 @@
 #include "player/toolbox/host_windows.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "player/toolbox/clock.h"
+#include "player/toolbox/gworld.h"
+#include "player/toolbox/host_windows_internal.h"
+#include "player/toolbox/pixels.h"
+#include "player/toolbox/qt_storage.h"
+#include "player/toolbox/text_encoding.h"
+#include "player/toolbox/user.h"
+
+namespace tbx {
+
+struct HostWindow {
+    HostWindow() : update(NewRgn()) {}
+    ~HostWindow() {
+        DisposeRgn(update);
+        DisposeRgn(shape);
+    }
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    std::string className;
+    std::string title;
+    std::uint32_t style = 0;
+    std::uint32_t exStyle = 0;
+    // The outer frame, in screen coordinates.
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    HWND parent = nullptr;
+    // The update region while the window has no port (client coordinates).
+    RgnHandle update;
+    RgnHandle shape = nullptr;  // null: the whole rectangle
+    Point minimumSize;  // v = height, h = width
+    bool erase = false;
+    bool fullScreen = false;
+    bool destroying = false;
+    GrafPtr port = nullptr;
+    std::unique_ptr<WindowHost> link;
+};
+
+namespace {
+namespace hostwin {
+
+constexpr int kBorder = 1;
+constexpr int kCaption = 19;
+
+struct State {
+    std::vector<WindowClass> classes;
+    std::vector<std::unique_ptr<HostWindow>> windows;  // in creation order
+    std::deque<MSG> queue;
+    HostBackend* backend = nullptr;
+    std::function<void()> service;
+    int serviceFd = -1;
+    bool inService = false;
+    HWND closeOnTermination = nullptr;
+    std::uint64_t activity = 0;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+// The termination pipe: the signal handler writes a byte, the queue reads it.
+int g_terminationRead = -1;
+int g_terminationWrite = -1;
+bool g_handlersInstalled = false;
+struct sigaction g_previousTerm {};
+struct sigaction g_previousHup {};
+
+void OnTerminationSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    if (g_terminationWrite >= 0) {
+        const ssize_t written = ::write(g_terminationWrite, &byte, 1);
+        (void)written;
+    }
+    errno = saved;
+}
+
+detail::DescriptorWatcher* Watcher() { return dynamic_cast<detail::DescriptorWatcher*>(S().backend); }
+
+void TellWatcher() {
+    if (detail::DescriptorWatcher* watcher = Watcher())
+        watcher->WatchDescriptors(S().serviceFd, S().closeOnTermination ? g_terminationRead : -1);
+}
+
+WindowClass* FindClass(std::string_view name) {
+    for (WindowClass& c : S().classes)
+        if (EqualIgnoringCaseCp1252(c.name, name)) return &c;
+    return nullptr;
+}
+
+HostWindow* Live(HWND window) {
+    if (!window) return nullptr;
+    for (const auto& w : S().windows)
+        if (w.get() == window) return w.get();
+    return nullptr;
+}
+
+bool Captioned(const HostWindow& w) { return (w.style & WS_CAPTION) == WS_CAPTION; }
+int ClientLeftInset(const HostWindow& w) { return Captioned(w) ? kBorder : 0; }
+int ClientTopInset(const HostWindow& w) { return Captioned(w) ? kCaption + kBorder : 0; }
+int ClientWidth(const HostWindow& w) { return std::max(0, w.width - (Captioned(w) ? 2 * kBorder : 0)); }
+int ClientHeight(const HostWindow& w) { return std::max(0, w.height - ClientTopInset(w)); }
+Rect ClientRect(const HostWindow& w) { return MakeRect(0, 0, ClientWidth(w), ClientHeight(w)); }
+Point ClientOrigin(const HostWindow& w) {
+    return Point{static_cast<std::int16_t>(w.y + ClientTopInset(w)), static_cast<std::int16_t>(w.x + ClientLeftInset(w))};
+}
+
+void Changed(HostWindow& w) {
+    if (S().backend) S().backend->WindowChanged(&w);
+}
+
+// The update region lives in the port while there is one, in the port's
+// coordinates; the window speaks client coordinates.
+RgnHandle UpdateRegion(HostWindow& w) { return w.port ? w.port->updateRgn : w.update; }
+int PortDh(const HostWindow& w) { return w.port ? w.port->portRect.left : 0; }
+int PortDv(const HostWindow& w) { return w.port ? w.port->portRect.top : 0; }
+
+void Invalidate(HostWindow& w, const Rect& clientRect) {
+    Rect r;
+    if (!SectRect(clientRect, ClientRect(w), &r)) return;
+    if (w.port) {
+        OffsetRect(&r, PortDh(w), PortDv(w));
+        InvalRect(w.port, r);  // the port's host counts the activity
+    } else {
+        RgnHandle add = NewRgn();
+        RectRgn(add, r);
+        UnionRgn(w.update, add, w.update);
+        DisposeRgn(add);
+        ++S().activity;
+    }
+}
+
+void Validate(HostWindow& w, const Rect& clientRect) {
+    Rect r = clientRect;
+    if (w.port) {
+        OffsetRect(&r, PortDh(w), PortDv(w));
+        ValidRect(w.port, r);
+    } else {
+        RgnHandle drop = NewRgn();
+        RectRgn(drop, r);
+        DiffRgn(w.update, drop, w.update);
+        DisposeRgn(drop);
+    }
+}
+
+bool NeedsPaint(HostWindow& w) { return (w.style & WS_VISIBLE) && !EmptyRgn(UpdateRegion(w)); }
+
+HostWindow* WindowNeedingPaint() {
+    for (const auto& w : S().windows)
+        if (NeedsPaint(*w)) return w.get();
+    return nullptr;
+}
+
+// Fills the part of the port's pixels under the region (port coordinates)
+// with the colour.
+void FillPortPixels(GrafPtr port, RgnHandle area, RGBColor color) {
+    PixMap* pm = port ? port->pixMap : nullptr;
+    if (!pm || !area) return;
+    const std::uint32_t argb = ArgbOfColor(color);
+    for (const QRect& q : area->area) {
+        const int left = std::max(q.left(), static_cast<int>(pm->bounds.left));
+        const int right = std::min(q.left() + q.width(), static_cast<int>(pm->bounds.right));
+        const int top = std::max(q.top(), static_cast<int>(pm->bounds.top));
+        const int bottom = std::min(q.top() + q.height(), static_cast<int>(pm->bounds.bottom));
+        for (int v = top; v < bottom; ++v) {
+            if (pm->pixelSize == 32) {
+                auto* row = reinterpret_cast<std::uint32_t*>(pm->baseAddr + static_cast<std::ptrdiff_t>(v - pm->bounds.top) * pm->rowBytes);
+                std::fill(row + (left - pm->bounds.left), row + (right - pm->bounds.left), argb);
+            } else {
+                for (int h = left; h < right; ++h) WritePixel(pm, h, v, argb);
+            }
+        }
+    }
+}
+
+RGBColor BrushOf(const HostWindow& w) {
+    const WindowClass* c = FindClass(w.className);
+    return c ? c->background : RGBColor{65535, 65535, 65535};
+}
+
+// A new size of the client gives the port new pixels in the class brush.
+void FitPortToClient(HostWindow& w) {
+    GrafPtr port = w.port;
+    if (!port) return;
+    const int width = ClientWidth(w);
+    const int height = ClientHeight(w);
+    if (port->portRect.right - port->portRect.left == width && port->portRect.bottom - port->portRect.top == height)
+        return;
+    port->portRect = MakeRect(port->portRect.left, port->portRect.top, port->portRect.left + width,
+                              port->portRect.top + height);
+    RectRgn(port->visRgn, port->portRect);
+    if (width > 0 && height > 0 && AttachPortPixels(port, 32)) FillPixMap(port->pixMap, ArgbOfColor(BrushOf(w)));
+    SectRgn(port->updateRgn, port->visRgn, port->updateRgn);
+}
+
+// What the window's port tells the window.
+class PortLink final : public WindowHost {
+public:
+    explicit PortLink(HostWindow* window) : window_(window) {}
+    void WindowMoved(int h, int v) override {
+        window_->x = h - ClientLeftInset(*window_);
+        window_->y = v - ClientTopInset(*window_);
+        Changed(*window_);
+    }
+    void FullScreenChanged(bool on) override {
+        window_->fullScreen = on;
+        Changed(*window_);
+    }
+    void UpdateRequested() override { ++S().activity; }
+
+private:
+    HostWindow* window_;
+};
+
+void Enqueue(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
+    MSG m;
+    m.hwnd = window;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = CurrentClock().Milliseconds32();
+    m.pt = User().PointerPosition();
+    S().queue.push_back(m);
+    ++S().activity;
+}
+
+void CallService() {
+    State& s = S();
+    if (!s.service || s.inService) return;
+    s.inService = true;
+    detail::DescriptorWatcher* watcher = Watcher();
+    if (watcher) watcher->ServiceBusy(true);
+    // The service may replace itself while it runs.
+    std::function<void()> service = s.service;
+    service();
+    s.inService = false;
+    if ((watcher = Watcher())) watcher->ServiceBusy(false);
+    ++s.activity;
+}
+
+bool Readable(int fd) {
+    if (fd < 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR));
+}
+
+// The service is called when its descriptor is readable, or every time when
+// it has none. True when it was called.
+bool ServeWhenDue() {
+    State& s = S();
+    if (!s.service) return false;
+    if (s.serviceFd >= 0 && !Readable(s.serviceFd)) return false;
+    CallService();
+    return true;
+}
+
+bool DrainTermination() {
+    if (g_terminationRead < 0) return false;
+    char buffer[64];
+    bool any = false;
+    while (::read(g_terminationRead, buffer, sizeof buffer) > 0) any = true;
+    return any;
+}
+
+void RestoreSignalHandlers() {
+    if (!g_handlersInstalled) return;
+    ::sigaction(SIGTERM, &g_previousTerm, nullptr);
+    ::sigaction(SIGHUP, &g_previousHup, nullptr);
+    g_handlersInstalled = false;
+}
+
+bool InstallSignalHandlers() {
+    if (g_handlersInstalled) return true;
+    if (g_terminationRead < 0) {
+        int fds[2];
+        if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+        g_terminationRead = fds[0];
+        g_terminationWrite = fds[1];
+    }
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, &g_previousTerm);
+    ::sigaction(SIGHUP, &action, &g_previousHup);
+    g_handlersInstalled = true;
+    return true;
+}
+
+// Window-system events, sent messages and stop requests, without waiting.
+void TakeInEvents() {
+    if (S().backend) S().backend->PumpEvents(0);
+    detail::ServeTerminationRequests();
+    ServeWhenDue();
+}
+
+bool SystemClockInUse() { return dynamic_cast<SystemClock*>(&CurrentClock()) != nullptr; }
+
+// Sleeps until the service descriptor or the termination pipe is readable
+// or the time has passed.
+void PollDescriptors(int milliseconds) {
+    State& s = S();
+    pollfd fds[2];
+    int count = 0;
+    int serviceIndex = -1;
+    if (s.service && s.serviceFd >= 0) {
+        serviceIndex = count;
+        fds[count++] = pollfd{s.serviceFd, POLLIN, 0};
+    }
+    if (s.closeOnTermination && g_terminationRead >= 0) fds[count++] = pollfd{g_terminationRead, POLLIN, 0};
+    const std::int64_t deadline = CurrentClock().MonotonicMilliseconds() + milliseconds;
+    for (;;) {
+        const std::int64_t left = deadline - CurrentClock().MonotonicMilliseconds();
+        if (left <= 0) return;
+        const int ready = ::poll(fds, static_cast<nfds_t>(count), static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;  // a signal: its byte is in the pipe
+        if (ready <= 0) return;
+        if (serviceIndex >= 0 && fds[serviceIndex].revents) CallService();
+        detail::ServeTerminationRequests();
+        return;
+    }
+}
+
+void DropWindow(HostWindow& w) {
+    State& s = S();
+    if (w.port) DestroyPortAssociation(w.port);
+    if (s.closeOnTermination == &w) PostCloseOnTerminationRequest(nullptr);
+    if (s.backend) s.backend->WindowDestroyed(&w);
+    std::erase_if(s.queue, [&](const MSG& m) { return m.hwnd == &w; });
+    std::erase_if(s.windows, [&](const std::unique_ptr<HostWindow>& p) { return p.get() == &w; });
+}
+
+}  // namespace hostwin
+}  // namespace
+
+using namespace hostwin;
+
+// --- System metrics -----------------------------------------------------------
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+        case SM_CXSCREEN: return User().Screen().width;
+        case SM_CYSCREEN: return User().Screen().height;
+        case SM_CYCAPTION: return kCaption;
+        case SM_CXBORDER:
+        case SM_CYBORDER: return kBorder;
+        default: return 0;
+    }
+}
+
+// --- Window classes -------------------------------------------------------------
+
+bool RegisterWindowClass(const WindowClass& windowClass) {
+    if (!windowClass.procedure || windowClass.name.empty() || FindClass(windowClass.name)) return false;
+    S().classes.push_back(windowClass);
+    return true;
+}
+
+bool UnregisterWindowClass(std::string_view name) {
+    State& s = S();
+    const WindowClass* c = FindClass(name);
+    if (!c) return false;
+    for (const auto& w : s.windows)
+        if (EqualIgnoringCaseCp1252(w->className, c->name)) return false;
+    std::erase_if(s.classes, [&](const WindowClass& k) { return &k == c; });
+    return true;
+}
+
+void SetClassBackground(HWND window, RGBColor color) {
+    if (HostWindow* w = Live(window))
+        if (WindowClass* c = FindClass(w->className)) c->background = color;
+}
+
+RGBColor ClassBackground(HWND window) {
+    HostWindow* w = Live(window);
+    return w ? BrushOf(*w) : RGBColor{65535, 65535, 65535};
+}
+
+// --- Windows ------------------------------------------------------------------
+
+HWND CreateHostWindow(std::uint32_t exStyle, std::string_view className, std::string_view title, std::uint32_t style,
+                      int x, int y, int width, int height, HWND parent) {
+    State& s = S();
+    const WindowClass* c = FindClass(className);
+    if (!c) return nullptr;
+    auto owned = std::make_unique<HostWindow>();
+    HostWindow* w = owned.get();
+    w->className = c->name;
+    w->title = std::string(title);
+    // A window that is no popup is an overlapped window, which always has
+    // a caption.
+    w->style = (style & ~WS_VISIBLE) | ((style & WS_POPUP) ? 0u : WS_CAPTION);
+    w->exStyle = exStyle;
+    w->x = x;
+    w->y = y;
+    w->width = std::max(0, width);
+    w->height = std::max(0, height);
+    w->parent = Live(parent);
+    s.windows.push_back(std::move(owned));
+    // A window the person may size asks its procedure for its smallest
+    // size, which it gets at once.
+    if (w->style & WS_THICKFRAME) {
+        MinMaxInfo info;
+        SendHostMessage(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        w->minimumSize = Point{std::max<std::int16_t>(0, info.minTrackSize.v), std::max<std::int16_t>(0, info.minTrackSize.h)};
+        w->width = std::max(w->width, static_cast<int>(w->minimumSize.h));
+        w->height = std::max(w->height, static_cast<int>(w->minimumSize.v));
+    }
+    if (s.backend) s.backend->WindowCreated(w);
+    if (SendHostMessage(w, WM_CREATE, 0, 0) == -1) {
+        DestroyHostWindow(w);
+        return nullptr;
+    }
+    if (!Live(w)) return nullptr;
+    if (style & WS_VISIBLE) ShowHostWindow(w, SW_SHOWNORMAL);
+    return w;
+}
+
+bool DestroyHostWindow(HWND window) {
+    HostWindow* w = Live(window);
+    if (!w || w->destroying) return false;
+    w->destroying = true;
+    // Owned windows go first, as the window system does it.
+    for (;;) {
+        HostWindow* owned = nullptr;
+        for (const auto& other : S().windows)
+            if (other->parent == w && !other->destroying) owned = other.get();
+        if (!owned) break;
+        DestroyHostWindow(owned);
+    }
+    if (w->style & WS_VISIBLE) {
+        w->style &= ~WS_VISIBLE;
+        Changed(*w);
+    }
+    SendHostMessage(w, WM_DESTROY, 0, 0);
+    DropWindow(*w);
+    return true;
+}
+
+bool IsHostWindow(HWND window) { return Live(window) != nullptr; }
+
+HWND FindHostWindow(std::string_view className, std::string_view title) {
+    for (const auto& w : S().windows) {
+        if (w->destroying) continue;
+        if (!className.empty() && !EqualIgnoringCaseCp1252(w->className, className)) continue;
+        if (w->title == title) return w.get();
+    }
+    return nullptr;
+}
+
+std::string HostWindowClassName(HWND window) {
+    HostWindow* w = Live(window);
+    return w ? w->className : std::string();
+}
+
+std::string HostWindowTitle(HWND window) {
+    HostWindow* w = Live(window);
+    return w ? w->title : std::string();
+}
+
+void SetHostWindowTitle(HWND window, std::string_view title) {
+    if (HostWindow* w = Live(window)) {
+        w->title = std::string(title);
+        Changed(*w);
+    }
+}
+
+std::uint32_t HostWindowStyle(HWND window) {
+    HostWindow* w = Live(window);
+    return w ? w->style : 0;
+}
+
+std::uint32_t HostWindowExStyle(HWND window) {
+    HostWindow* w = Live(window);
+    return w ? w->exStyle : 0;
+}
+
+HWND HostWindowParent(HWND window) {
+    HostWindow* w = Live(window);
+    return w ? Live(w->parent) : nullptr;
+}
+
+void ShowHostWindow(HWND window, int command) {
+    HostWindow* w = Live(window);
+    if (!w) return;
+    const bool show = command != SW_HIDE;
+    if (show == static_cast<bool>(w->style & WS_VISIBLE)) return;
+    if (show) {
+        w->style |= WS_VISIBLE;
+        w->erase = true;
+        Invalidate(*w, ClientRect(*w));
+    } else {
+        w->style &= ~WS_VISIBLE;
+    }
+    Changed(*w);
+}
+
+bool IsHostWindowVisible(HWND window) {
+    HostWindow* w = Live(window);
+    return w && (w->style & WS_VISIBLE);
+}
+
+void UpdateHostWindow(HWND window) {
+    HostWindow* w = Live(window);
+    if (w && NeedsPaint(*w)) SendHostMessage(w, WM_PAINT, 0, 0);
+}
+
+Rect GetHostWindowRect(HWND window) {
+    HostWindow* w = Live(window);
+    return w ? MakeRect(w->x, w->y, w->x + w->width, w->y + w->height) : Rect{};
+}
+
+Rect GetHostClientRect(HWND window) {
+    HostWindow* w = Live(window);
+    return w ? ClientRect(*w) : Rect{};
+}
+
+Rect GetHostClientScreenRect(HWND window) {
+    HostWindow* w = Live(window);
+    if (!w) return Rect{};
+    const Point origin = ClientOrigin(*w);
+    return MakeRect(origin.h, origin.v, origin.h + ClientWidth(*w), origin.v + ClientHeight(*w));
+}
+
+bool MoveHostWindow(HWND window, int x, int y, int width, int height, bool repaint) {
+    HostWindow* w = Live(window);
+    if (!w) return false;
+    width = std::max(0, width);
+    height = std::max(0, height);
+    const bool resized = width != w->width || height != w->height;
+    w->x = x;
+    w->y = y;
+    w->width = width;
+    w->height = height;
+    if (w->port) w->port->position = ClientOrigin(*w);
+    if (resized) FitPortToClient(*w);
+    Changed(*w);
+    if (resized) {
+        SendHostMessage(w, WM_SIZE, 0, MakeLParam(ClientWidth(*w), ClientHeight(*w)));
+        if (repaint && Live(window)) {
+            w->erase = true;
+            Invalidate(*w, ClientRect(*w));
+        }
+    }
+    return true;
+}
+
+void SetHostWindowTopmost(HWND window, bool topmost) {
+    HostWindow* w = Live(window);
+    if (!w) return;
+    if (topmost)
+        w->exStyle |= WS_EX_TOPMOST;
+    else
+        w->exStyle &= ~WS_EX_TOPMOST;
+    Changed(*w);
+}
+
+void SetHostWindowRegion(HWND window, RgnHandle region, bool redraw) {
+    HostWindow* w = Live(window);
+    if (!w) return;
+    if (region) {
+        if (!w->shape) w->shape = NewRgn();
+        CopyRgn(region, w->shape);
+    } else {
+        DisposeRgn(w->shape);
+        w->shape = nullptr;
+    }
+    Changed(*w);
+    if (redraw) {
+        w->erase = true;
+        Invalidate(*w, ClientRect(*w));
+    }
+}
+
+void GetHostWindowRegion(HWND window, RgnHandle out) {
+    HostWindow* w = Live(window);
+    if (w && w->shape)
+        CopyRgn(w->shape, out);
+    else
+        SetEmptyRgn(out);
+}
+
+void EnableHostWindow(HWND window, bool enabled) {
+    HostWindow* w = Live(window);
+    if (!w) return;
+    if (enabled)
+        w->style &= ~WS_DISABLED;
+    else
+        w->style |= WS_DISABLED;
+    Changed(*w);
+}
+
+// --- Painting -----------------------------------------------------------------
+
+void InvalidateHostRect(HWND window, const Rect* rect, bool erase) {
+    HostWindow* w = Live(window);
+    if (!w) return;
+    if (erase) w->erase = true;
+    Invalidate(*w, rect ? *rect : ClientRect(*w));
+}
+
+void ValidateHostRect(HWND window, const Rect* rect) {
+    HostWindow* w = Live(window);
+    if (!w) return;
+    if (rect) {
+        Validate(*w, *rect);
+    } else {
+        SetEmptyRgn(UpdateRegion(*w));
+        w->erase = false;
+    }
+}
+
+Rect HostUpdateBounds(HWND window) {
+    HostWindow* w = Live(window);
+    if (!w) return Rect{};
+    Rect bounds = RegionBounds(UpdateRegion(*w));
+    OffsetRect(&bounds, -PortDh(*w), -PortDv(*w));
+    Rect inside;
+    SectRect(bounds, ClientRect(*w), &inside);
+    return inside;
+}
+
+void BeginHostPaint(HWND window, PaintInfo* paint) {
+    HostWindow* w = Live(window);
+    if (paint) *paint = PaintInfo{};
+    if (!w) return;
+    const Rect bounds = HostUpdateBounds(window);
+    RgnHandle update = UpdateRegion(*w);
+    const bool erase = w->erase;
+    if (erase && w->port) {
+        RgnHandle area = NewRgn();
+        RectRgn(area, w->port->portRect);
+        SectRgn(area, update, area);
+        FillPortPixels(w->port, area, BrushOf(*w));
+        DisposeRgn(area);
+    }
+    SetEmptyRgn(update);
+    w->erase = false;
+    if (paint) {
+        paint->paintRect = bounds;
+        paint->erase = erase;
+    }
+}
+
+void EndHostPaint(HWND window, const PaintInfo& paint) {
+    if (Live(window) && S().backend && !EmptyRect(paint.paintRect)) S().backend->ShowPixels(window, paint.paintRect);
+}
+
+// --- Ports ----------------------------------------------------------------------
+
+GrafPtr CreatePortAssociation(HWND window, std::uint32_t /*flags*/) {
+    HostWindow* w = Live(window);
+    if (!w) return nullptr;
+    if (w->port) return w->port;
+    auto* port = new GrafPort(ClientRect(*w), true);
+    if (!EmptyRect(port->portRect) && AttachPortPixels(port, 32)) FillPixMap(port->pixMap, ArgbOfColor(BrushOf(*w)));
+    port->position = ClientOrigin(*w);
+    if (!w->link) w->link = std::make_unique<PortLink>(w);
+    port->host = w->link.get();
+    // What was waiting to be painted waits in the port now.
+    UnionRgn(port->updateRgn, w->update, port->updateRgn);
+    SetEmptyRgn(w->update);
+    w->port = port;
+    Changed(*w);
+    return port;
+}
+
+GrafPtr GetNativeWindowPort(HWND window) {
+    HostWindow* w = Live(window);
+    return w ? w->port : nullptr;
+}
+
+HWND GetHostWindowOfPort(GrafPtr port) {
+    if (!port) return nullptr;
+    for (const auto& w : S().windows)
+        if (w->port == port) return w.get();
+    return nullptr;
+}
+
+void DestroyPortAssociation(GrafPtr port) {
+    HostWindow* w = GetHostWindowOfPort(port);
+    if (!w) return;
+    OffsetRgn(port->updateRgn, -PortDh(*w), -PortDv(*w));
+    UnionRgn(w->update, port->updateRgn, w->update);
+    port->host = nullptr;
+    w->port = nullptr;
+    delete port;
+    Changed(*w);
+}
+
+// --- The message queue ------------------------------------------------------------
+
+bool PeekHostMessage(MSG* message, bool remove) {
+    TakeInEvents();
+    State& s = S();
+    if (!s.queue.empty()) {
+        if (message) *message = s.queue.front();
+        if (remove) s.queue.pop_front();
+        return true;
+    }
+    if (HostWindow* w = WindowNeedingPaint()) {
+        if (message) {
+            *message = MSG{};
+            message->hwnd = w;
+            message->message = WM_PAINT;
+            message->time = CurrentClock().Milliseconds32();
+            message->pt = User().PointerPosition();
+        }
+        return true;
+    }
+    return false;
+}
+
+LRESULT DispatchHostMessage(const MSG& message) {
+    if (!message.hwnd) return 0;
+    return SendHostMessage(message.hwnd, message.message, message.wParam, message.lParam);
+}
+
+LRESULT SendHostMessage(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
+    HostWindow* w = Live(window);
+    if (!w) return 0;
+    const WindowClass* c = FindClass(w->className);
+    if (!c || !c->procedure) return DefHostWindowProc(window, message, wParam, lParam);
+    return c->procedure(window, message, wParam, lParam);
+}
+
+bool PostHostMessage(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (!window) {
+        PostThreadMessage(message, wParam, lParam);
+        return true;
+    }
+    HostWindow* w = Live(window);
+    if (!w || w->destroying) return false;
+    Enqueue(window, message, wParam, lParam);
+    return true;
+}
+
+void PostThreadMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam) { Enqueue(nullptr, message, wParam, lParam); }
+
+LRESULT DefHostWindowProc(HWND window, std::uint32_t message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+    switch (message) {
+        case WM_CLOSE: DestroyHostWindow(window); return 0;
+        case WM_PAINT: {
+            PaintInfo paint;
+            BeginHostPaint(window, &paint);
+            EndHostPaint(window, paint);
+            return 0;
+        }
+        case WM_QUERYENDSESSION: return 1;
+        default: return 0;
+    }
+}
+
+std::size_t PendingHostMessages() { return S().queue.size(); }
+
+void WaitForHostEvent(int maxMilliseconds) {
+    State& s = S();
+    detail::ServeTerminationRequests();
+    // A sent message that arrived is the event waited for.
+    if (s.service && s.serviceFd >= 0 && ServeWhenDue()) return;
+    if (maxMilliseconds <= 0) {
+        if (s.backend) s.backend->PumpEvents(0);
+        return;
+    }
+    if (detail::HostMessageWaiting()) return;
+    if (s.backend) {
+        s.backend->PumpEvents(maxMilliseconds);
+        detail::ServeTerminationRequests();
+        return;
+    }
+    if (SystemClockInUse())
+        PollDescriptors(maxMilliseconds);
+    else
+        CurrentClock().Wait(maxMilliseconds);
+}
+
+void ProcessWindowSystemEvents() {
+    TakeInEvents();
+    // Each window is painted once: a procedure that leaves its update
+    // region would otherwise keep this loop going.
+    std::vector<HWND> painted;
+    for (;;) {
+        HostWindow* next = nullptr;
+        for (const auto& w : S().windows)
+            if (NeedsPaint(*w) && std::find(painted.begin(), painted.end(), w.get()) == painted.end()) {
+                next = w.get();
+                break;
+            }
+        if (!next) break;
+        painted.push_back(next);
+        SendHostMessage(next, WM_PAINT, 0, 0);
+    }
+}
+
+void SetSentMessageService(std::function<void()> service, int fd) {
+    State& s = S();
+    s.service = std::move(service);
+    s.serviceFd = s.service ? fd : -1;
+    TellWatcher();
+}
+
+void PostCloseOnTerminationRequest(HWND window) {
+    State& s = S();
+    HostWindow* w = Live(window);
+    if (w && InstallSignalHandlers()) {
+        s.closeOnTermination = w;
+    } else {
+        s.closeOnTermination = nullptr;
+        RestoreSignalHandlers();
+        DrainTermination();
+    }
+    TellWatcher();
+}
+
+// --- Backends -------------------------------------------------------------------
+
+void SetHostBackend(HostBackend* backend) {
+    State& s = S();
+    if (backend == s.backend) return;
+    if (!backend || s.backend) ResetHostWindows();
+    s.backend = backend;
+    if (!backend) return;
+    for (const auto& w : s.windows) {
+        backend->WindowCreated(w.get());
+        backend->WindowChanged(w.get());
+    }
+    TellWatcher();
+}
+
+void ResetHostWindows() {
+    State& s = S();
+    while (!s.windows.empty()) {
+        HostWindow& w = *s.windows.back();
+        w.destroying = true;
+        DropWindow(w);
+    }
+    s.queue.clear();
+    s.classes.clear();
+    s.service = nullptr;
+    s.serviceFd = -1;
+    s.inService = false;
+    PostCloseOnTerminationRequest(nullptr);
+}
+
+// --- For the backends ---------------------------------------------------------------
+
+namespace detail {
+
+std::uint64_t HostActivity() { return S().activity; }
+
+bool HostMessageWaiting() { return !S().queue.empty() || WindowNeedingPaint() != nullptr; }
+
+void PostHostInput(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
+    State& s = S();
+    if (message == WM_MOUSEMOVE && !s.queue.empty() && s.queue.back().hwnd == window &&
+        s.queue.back().message == WM_MOUSEMOVE)
+        s.queue.pop_back();
+    PostHostMessage(window, message, wParam, lParam);
+}
+
+void HostWindowPlaced(HWND window, int clientLeft, int clientTop, int clientWidth, int clientHeight) {
+    HostWindow* w = Live(window);
+    if (!w) return;
+    const int width = clientWidth + (Captioned(*w) ? 2 * kBorder : 0);
+    const int height = clientHeight + ClientTopInset(*w);
+    MoveHostWindow(window, clientLeft - ClientLeftInset(*w), clientTop - ClientTopInset(*w), width, height, true);
+}
+
+void HostWindowExposed(HWND window) {
+    if (HostWindow* w = Live(window)) Invalidate(*w, ClientRect(*w));
+}
+
+bool IsHostWindowFullScreen(HWND window) {
+    HostWindow* w = Live(window);
+    return w && w->fullScreen;
+}
+
+Point HostWindowMinimumSize(HWND window) {
+    HostWindow* w = Live(window);
+    return w ? w->minimumSize : Point{};
+}
+
+void ServeSentMessages() { CallService(); }
+
+void ServeTerminationRequests() {
+    if (!DrainTermination()) return;
+    if (HWND target = S().closeOnTermination) PostHostMessage(target, WM_CLOSE, 0, 0);
+}
+
+}  // namespace detail
+
+}  // namespace tbx

@@ -1,1 +1,415 @@
+// The host windows in Qt: a top-level widget per window that shows its
+// port's pixels and turns the person's input into queued messages.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
 #include "player/toolbox/host_windows.h"
+#include "player/toolbox/host_windows_internal.h"
+#include "player/toolbox/pixels.h"
+#include "player/toolbox/qt_storage.h"
+#include "player/toolbox/text_encoding.h"
+
+namespace tbx {
+
+int VirtualKeyOfToolkitKey(int toolkitKey, std::u32string_view typed) {
+    if ((toolkitKey >= Qt::Key_A && toolkitKey <= Qt::Key_Z) || (toolkitKey >= Qt::Key_0 && toolkitKey <= Qt::Key_9))
+        return toolkitKey;
+    if (toolkitKey >= Qt::Key_F1 && toolkitKey <= Qt::Key_F24) return VK_F1 + (toolkitKey - Qt::Key_F1);
+    switch (toolkitKey) {
+        case Qt::Key_Space: return VK_SPACE;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return VK_TAB;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return VK_RETURN;
+        case Qt::Key_Backspace: return VK_BACK;
+        case Qt::Key_Shift: return VK_SHIFT;
+        case Qt::Key_Control: return VK_CONTROL;
+        case Qt::Key_Alt: return VK_MENU;
+        case Qt::Key_Escape: return VK_ESCAPE;
+        case Qt::Key_Left: return VK_LEFT;
+        case Qt::Key_Up: return VK_UP;
+        case Qt::Key_Right: return VK_RIGHT;
+        case Qt::Key_Down: return VK_DOWN;
+        case Qt::Key_PageUp: return VK_PRIOR;
+        case Qt::Key_PageDown: return VK_NEXT;
+        case Qt::Key_End: return VK_END;
+        case Qt::Key_Home: return VK_HOME;
+        case Qt::Key_Insert: return VK_INSERT;
+        case Qt::Key_Delete: return VK_DELETE;
+        default: break;
+    }
+    // Other keys: the character they typed, when Windows-1252's lower half
+    // (Latin-1) has it; control characters are no keys of their own.
+    if (!typed.empty()) {
+        const char32_t c = typed.front();
+        if ((c >= 0x21 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+        return 0;
+    }
+    if ((toolkitKey >= 0x21 && toolkitKey <= 0x7E) || (toolkitKey >= 0xA0 && toolkitKey <= 0xFF)) return toolkitKey;
+    return 0;
+}
+
+namespace {
+namespace qthost {
+
+QRect QtRect(const Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    WPARAM keys = 0;
+    if (buttons & Qt::LeftButton) keys |= 0x0001;
+    if (buttons & Qt::RightButton) keys |= 0x0002;
+    if (modifiers & Qt::ShiftModifier) keys |= 0x0004;
+    if (modifiers & Qt::ControlModifier) keys |= 0x0008;
+    if (buttons & Qt::MiddleButton) keys |= 0x0010;
+    return keys;
+}
+
+Qt::WindowFlags FlagsOf(HWND window) {
+    const std::uint32_t style = HostWindowStyle(window);
+    const std::uint32_t exStyle = HostWindowExStyle(window);
+    Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+    if (style & WS_POPUP) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+    }
+    if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+    return flags;
+}
+
+// One window: shows a copy of its port's pixels, taken whenever they
+// changed, so that the widget never holds on to the port's own image.
+class HostWidget final : public QWidget {
+public:
+    HostWidget(HWND window, QWidget* parent) : QWidget(parent, FlagsOf(window)), window_(window), flags_(FlagsOf(window)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    void Detach() { window_ = nullptr; }
+
+    // Takes the window's state over: flags, title, place, shape, enabling,
+    // full screen and visibility, each only when it changed.
+    void Apply() {
+        if (!window_) return;
+        const HWND w = window_;
+        applying_ = true;
+        const Qt::WindowFlags flags = FlagsOf(w);
+        if (flags != flags_) {
+            flags_ = flags;
+            setWindowFlags(flags);  // hides the window; shown again below
+        }
+        const QString title = QString::fromStdString(Cp1252ToUtf8(HostWindowTitle(w)));
+        if (title != windowTitle()) setWindowTitle(title);
+        const bool enabled = !(HostWindowStyle(w) & WS_DISABLED);
+        if (enabled != isEnabled()) setEnabled(enabled);
+        setAttribute(Qt::WA_ShowWithoutActivating, !enabled);
+
+        const bool fullScreen = detail::IsHostWindowFullScreen(w);
+        if (fullScreen) {
+            if (!(windowState() & Qt::WindowFullScreen)) {
+                setMinimumSize(0, 0);
+                setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+                fixed_ = QSize();
+                setWindowState(windowState() | Qt::WindowFullScreen);
+            }
+        } else {
+            if (windowState() & Qt::WindowFullScreen) setWindowState(windowState() & ~Qt::WindowFullScreen);
+            const QRect client = QtRect(GetHostClientScreenRect(w));
+            if (HostWindowStyle(w) & WS_THICKFRAME) {
+                const Rect frame = GetHostWindowRect(w);
+                const Point least = detail::HostWindowMinimumSize(w);
+                const int dw = (frame.right - frame.left) - client.width();
+                const int dh = (frame.bottom - frame.top) - client.height();
+                setMinimumSize(std::max(0, least.h - dw), std::max(0, least.v - dh));
+                setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            } else if (client.size() != fixed_) {
+                fixed_ = client.size();
+                setFixedSize(client.size());
+            }
+            if (client != geometry()) setGeometry(client);
+        }
+
+        RgnHandle shape = NewRgn();
+        GetHostWindowRegion(w, shape);
+        if (shape->area.isEmpty()) {
+            if (!mask().isEmpty()) clearMask();
+        } else if (shape->area != mask()) {
+            setMask(shape->area);
+        }
+        DisposeRgn(shape);
+
+        const bool visible = IsHostWindowVisible(w);
+        if (visible && !isVisible()) {
+            show();
+            if (enabled) {
+                raise();
+                activateWindow();
+            }
+        } else if (!visible && isVisible()) {
+            hide();
+        }
+        applying_ = false;
+    }
+
+    // Copies what changed in the port's pixels since they were last shown
+    // and repaints that band.
+    void Refresh() {
+        if (!window_) return;
+        GrafPtr port = GetNativeWindowPort(window_);
+        const PixMap* pm = port ? port->pixMap : nullptr;
+        if (!pm || !pm->baseAddr || pm->width <= 0 || pm->height <= 0) {
+            if (!shown_.isNull()) {
+                shown_ = QImage();
+                last_.clear();
+                update();
+            }
+            return;
+        }
+        const int width = pm->width;
+        const int height = pm->height;
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+        bool whole = false;
+        if (shown_.width() != width || shown_.height() != height) {
+            shown_ = QImage(width, height, QImage::Format_RGB32);
+            last_.assign(rowBytes * height, 0);
+            whole = true;
+        }
+        int first = -1;
+        int lastRow = -1;
+        std::vector<std::uint32_t> converted;
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* source = pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes;
+            if (pm->pixelSize != 32) {
+                converted.resize(width);
+                for (int x = 0; x < width; ++x) converted[x] = ReadPixel(pm, pm->bounds.left + x, pm->bounds.top + y);
+                source = reinterpret_cast<const std::uint8_t*>(converted.data());
+            }
+            std::uint8_t* previous = last_.data() + rowBytes * y;
+            if (!whole && std::memcmp(previous, source, rowBytes) == 0) continue;
+            std::memcpy(previous, source, rowBytes);
+            // The window is opaque whatever alpha the drawing left.
+            const auto* in = reinterpret_cast<const std::uint32_t*>(source);
+            auto* out = reinterpret_cast<std::uint32_t*>(shown_.scanLine(y));
+            for (int x = 0; x < width; ++x) out[x] = in[x] | 0xFF000000u;
+            if (first < 0) first = y;
+            lastRow = y;
+        }
+        if (first >= 0) update(0, first, width, lastRow - first + 1);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        // Keys go to the queue before the widget's focus handling sees Tab.
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int vk = VirtualKeyOfToolkitKey(key->key(), key->text().toStdU32String());
+            if (vk && window_ && isEnabled())
+                detail::PostHostInput(window_, WM_KEYDOWN, static_cast<WPARAM>(vk),
+                                      key->isAutoRepeat() ? (LPARAM{1} | (LPARAM{1} << 30)) : LPARAM{1});
+            return true;
+        }
+        if (event->type() == QEvent::KeyRelease) return true;
+        if (event->type() == QEvent::Show) WatchExposure();
+        return QWidget::event(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && window_ && watched == windowHandle() && windowHandle()->isExposed())
+            detail::HostWindowExposed(window_);
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        const QRect area = event->rect();
+        const QRect image = shown_.isNull() ? QRect() : shown_.rect();
+        // Where the port has no pixels the class brush shows.
+        const QRegion outside = QRegion(area).subtracted(QRegion(image));
+        if (!outside.isEmpty()) {
+            const RGBColor brush = window_ ? ClassBackground(window_) : RGBColor{};
+            const QColor color(brush.red >> 8, brush.green >> 8, brush.blue >> 8);
+            for (const QRect& r : outside) painter.fillRect(r, color);
+        }
+        const QRect inside = area.intersected(image);
+        if (!inside.isEmpty()) painter.drawImage(inside.topLeft(), shown_, inside);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override { Button(event, true); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { Button(event, true); }
+    void mouseReleaseEvent(QMouseEvent* event) override { Button(event, false); }
+    void mouseMoveEvent(QMouseEvent* event) override { Post(WM_MOUSEMOVE, event); }
+
+    void closeEvent(QCloseEvent* event) override {
+        // The window's procedure decides.
+        event->ignore();
+        if (window_) PostHostMessage(window_, WM_CLOSE, 0, 0);
+    }
+
+    void moveEvent(QMoveEvent*) override { Placed(); }
+    void resizeEvent(QResizeEvent*) override { Placed(); }
+
+private:
+    void Post(std::uint32_t message, QMouseEvent* event) {
+        if (!window_ || !isEnabled()) return;
+        const QPoint at = event->position().toPoint();
+        detail::PostHostInput(window_, message, MouseKeys(event->buttons(), event->modifiers()), MakeLParam(at.x(), at.y()));
+    }
+
+    void Button(QMouseEvent* event, bool down) {
+        if (event->button() == Qt::LeftButton) Post(down ? WM_LBUTTONDOWN : WM_LBUTTONUP, event);
+        if (event->button() == Qt::RightButton) Post(down ? WM_RBUTTONDOWN : WM_RBUTTONUP, event);
+    }
+
+    // The person (or the window manager) placed the window: the port's
+    // position follows, so that the pointer converts right.
+    void Placed() {
+        if (applying_ || !window_ || !isVisible() || (windowState() & Qt::WindowFullScreen)) return;
+        const QRect now = geometry();
+        if (now == QtRect(GetHostClientScreenRect(window_))) return;
+        detail::HostWindowPlaced(window_, now.x(), now.y(), now.width(), now.height());
+    }
+
+    void WatchExposure() {
+        QWindow* handle = windowHandle();
+        if (!handle || handle == watched_) return;
+        watched_ = handle;
+        handle->installEventFilter(this);
+    }
+
+    HWND window_;
+    Qt::WindowFlags flags_;
+    QSize fixed_;
+    bool applying_ = false;
+    QImage shown_;
+    std::vector<std::uint8_t> last_;
+    QPointer<QWindow> watched_;
+};
+
+class QtHost final : public HostBackend, public detail::DescriptorWatcher {
+public:
+    void WindowCreated(HWND window) override {
+        EnsureGuiApplication();
+        QWidget* parent = nullptr;
+        if (auto found = widgets_.find(HostWindowParent(window)); found != widgets_.end()) parent = found->second;
+        widgets_[window] = new HostWidget(window, parent);
+    }
+
+    void WindowDestroyed(HWND window) override {
+        auto found = widgets_.find(window);
+        if (found == widgets_.end()) return;
+        HostWidget* widget = found->second;
+        widgets_.erase(found);
+        for (auto& [other, child] : widgets_)
+            if (child->parentWidget() == widget) child->setParent(nullptr, child->windowFlags());
+        // The widget may be inside one of its own handlers (a procedure ran
+        // from there): it goes when the loop next turns.
+        widget->Detach();
+        widget->hide();
+        widget->deleteLater();
+    }
+
+    void WindowChanged(HWND window) override {
+        if (HostWidget* widget = Find(window)) widget->Apply();
+    }
+
+    void ShowPixels(HWND window, const Rect&) override {
+        if (HostWidget* widget = Find(window)) widget->Refresh();
+    }
+
+    void PumpEvents(int maxMilliseconds) override {
+        EnsureGuiApplication();
+        // The engine also draws outside WM_PAINT: what changed is shown at
+        // the latest before a wait, and at most every few milliseconds
+        // while the loop is busy.
+        if (maxMilliseconds > 0 || !sinceRefresh_.isValid() || sinceRefresh_.elapsed() >= kRefreshMilliseconds) {
+            for (auto& [window, widget] : widgets_) widget->Refresh();
+            sinceRefresh_.start();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (maxMilliseconds <= 0) return;
+        if (!deadline_) {
+            deadline_ = std::make_unique<QTimer>();
+            deadline_->setSingleShot(true);
+            deadline_->setTimerType(Qt::PreciseTimer);
+        }
+        const std::uint64_t start = detail::HostActivity();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (detail::HostActivity() == start && !detail::HostMessageWaiting()) {
+            const qint64 left = maxMilliseconds - elapsed.elapsed();
+            if (left <= 0) break;
+            // The timer's event ends the wait at the latest.
+            deadline_->start(static_cast<int>(left));
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+        deadline_->stop();
+    }
+
+    void WatchDescriptors(int serviceFd, int terminationFd) override {
+        EnsureGuiApplication();
+        Watch(service_, serviceFd, [] { detail::ServeSentMessages(); });
+        Watch(termination_, terminationFd, [] { detail::ServeTerminationRequests(); });
+        if (service_) service_->setEnabled(!serviceBusy_);
+    }
+
+    void ServiceBusy(bool busy) override {
+        serviceBusy_ = busy;
+        if (service_) service_->setEnabled(!busy);
+    }
+
+private:
+    static constexpr int kRefreshMilliseconds = 15;
+
+    HostWidget* Find(HWND window) {
+        auto found = widgets_.find(window);
+        return found == widgets_.end() ? nullptr : found->second;
+    }
+
+    template <typename Serve>
+    static void Watch(std::unique_ptr<QSocketNotifier>& notifier, int fd, Serve serve) {
+        if (notifier && notifier->socket() == fd) return;
+        notifier.reset();
+        if (fd < 0) return;
+        // Also inside the toolkit's own loops (a message box): the other
+        // player's statement is not kept waiting there.
+        notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), serve);
+    }
+
+    std::unordered_map<HWND, HostWidget*> widgets_;
+    std::unique_ptr<QTimer> deadline_;
+    std::unique_ptr<QSocketNotifier> service_;
+    std::unique_ptr<QSocketNotifier> termination_;
+    bool serviceBusy_ = false;
+    QElapsedTimer sinceRefresh_;
+};
+
+}  // namespace qthost
+}  // namespace
+
+HostBackend& QtHostBackend() {
+    static qthost::QtHost backend;
+    return backend;
+}
+
+}  // namespace tbx

@@ -1,0 +1,689 @@
+// The host windows without a window system: the queue, paint, geometry,
+// ports, waits, the sent-message service and the termination request.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "player/toolbox/clock.h"
+#include "player/toolbox/gworld.h"
+#include "player/toolbox/host_windows.h"
+#include "player/toolbox/pixels.h"
+#include "player/toolbox/ports.h"
+#include "player/toolbox/scripted_user.h"
+#include "player/toolbox/user.h"
+
+namespace host_windows_test {
+namespace {
+
+using tbx::HWND;
+using tbx::MakeRect;
+
+struct Received {
+    HWND window;
+    std::uint32_t message;
+    tbx::WPARAM wParam;
+    tbx::LPARAM lParam;
+    tbx::Rect paintRect;  // WM_PAINT: what BeginHostPaint gave
+    bool erased = false;
+};
+
+std::vector<Received> g_received;
+// When set, WM_PAINT is left unanswered (the update region stays).
+bool g_ignorePaint = false;
+tbx::LRESULT g_createAnswer = 0;
+
+tbx::LRESULT RecordingProc(HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
+    Received r{window, message, wParam, lParam, {}, false};
+    if (message == tbx::WM_CREATE) {
+        g_received.push_back(r);
+        return g_createAnswer;
+    }
+    if (message == tbx::WM_PAINT && g_ignorePaint) {
+        g_received.push_back(r);
+        return 0;
+    }
+    if (message == tbx::WM_PAINT) {
+        tbx::PaintInfo paint;
+        tbx::BeginHostPaint(window, &paint);
+        tbx::EndHostPaint(window, paint);
+        r.paintRect = paint.paintRect;
+        r.erased = paint.erase;
+        g_received.push_back(r);
+        return 0;
+    }
+    g_received.push_back(r);
+    return tbx::DefHostWindowProc(window, message, wParam, lParam);
+}
+
+std::vector<std::uint32_t> MessagesOf(HWND window) {
+    std::vector<std::uint32_t> out;
+    for (const Received& r : g_received)
+        if (r.window == window) out.push_back(r.message);
+    return out;
+}
+
+class HostWindows : public ::testing::Test {
+protected:
+    HostWindows() : clockScope_(clock), userScope_(user) {
+        tbx::ResetHostWindows();
+        g_received.clear();
+        g_ignorePaint = false;
+        g_createAnswer = 0;
+        tbx::WindowClass c;
+        c.name = "Test Window";
+        c.procedure = RecordingProc;
+        c.background = tbx::RGBColor{0, 0, 65535};
+        EXPECT_TRUE(tbx::RegisterWindowClass(c));
+    }
+    ~HostWindows() override { tbx::ResetHostWindows(); }
+
+    HWND Popup(int x = 100, int y = 50, int width = 200, int height = 150, HWND parent = nullptr,
+               std::uint32_t style = tbx::WS_POPUP | tbx::WS_VISIBLE) {
+        return tbx::CreateHostWindow(0, "Test Window", "", style, x, y, width, height, parent);
+    }
+
+    // Takes and dispatches every message; answers what was taken.
+    std::vector<tbx::MSG> Drain() {
+        std::vector<tbx::MSG> taken;
+        tbx::MSG m;
+        while (taken.size() < 100 && tbx::PeekHostMessage(&m, true)) {
+            taken.push_back(m);
+            tbx::DispatchHostMessage(m);
+        }
+        return taken;
+    }
+
+    tbx::FakeClock clock{5000};
+    tbx::ScriptedUser user;
+
+private:
+    tbx::ScopedClock clockScope_;
+    tbx::ScopedUserBackend userScope_;
+};
+
+TEST_F(HostWindows, PostedMessagesComeInOrderAndPaintOnlyWhenNothingIsPosted) {
+    user.pointer = tbx::Point{300, 200};
+    HWND w = Popup();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(MessagesOf(w), std::vector<std::uint32_t>{tbx::WM_CREATE});
+    // Shown: its whole client waits to be painted, behind what is posted.
+    tbx::PostHostMessage(w, tbx::WM_LBUTTONDOWN, 1, tbx::MakeLParam(10, 20));
+    clock.Advance(7);
+    tbx::PostThreadMessage(tbx::WM_USER + 5, 3, 4);
+    tbx::PostHostMessage(w, tbx::WM_KEYDOWN, tbx::VK_ESCAPE, 1);
+    EXPECT_EQ(tbx::PendingHostMessages(), 3u);
+
+    tbx::MSG m;
+    ASSERT_TRUE(tbx::PeekHostMessage(&m, false));  // looked at, left there
+    EXPECT_EQ(m.message, tbx::WM_LBUTTONDOWN);
+    EXPECT_EQ(tbx::PendingHostMessages(), 3u);
+
+    const std::vector<tbx::MSG> taken = Drain();
+    ASSERT_EQ(taken.size(), 4u);
+    EXPECT_EQ(taken[0].hwnd, w);
+    EXPECT_EQ(taken[0].message, tbx::WM_LBUTTONDOWN);
+    EXPECT_EQ(tbx::LowWord(taken[0].lParam), 10);
+    EXPECT_EQ(tbx::HighWord(taken[0].lParam), 20);
+    EXPECT_EQ(taken[0].time, 5000u);
+    EXPECT_EQ(taken[0].pt, (tbx::Point{300, 200}));
+    EXPECT_EQ(taken[1].hwnd, nullptr);
+    EXPECT_EQ(taken[1].message, tbx::WM_USER + 5);
+    EXPECT_EQ(taken[1].time, 5007u);
+    EXPECT_EQ(taken[2].message, tbx::WM_KEYDOWN);
+    EXPECT_EQ(taken[3].hwnd, w);
+    EXPECT_EQ(taken[3].message, tbx::WM_PAINT);
+
+    // The thread message reached no procedure; the paint validated.
+    EXPECT_EQ(MessagesOf(w), (std::vector<std::uint32_t>{tbx::WM_CREATE, tbx::WM_LBUTTONDOWN, tbx::WM_KEYDOWN, tbx::WM_PAINT}));
+    EXPECT_EQ(g_received.back().paintRect, MakeRect(0, 0, 200, 150));
+    EXPECT_TRUE(g_received.back().erased);
+    EXPECT_FALSE(tbx::PeekHostMessage(&m, true));
+    EXPECT_EQ(tbx::DispatchHostMessage(tbx::MSG{}), 0);
+}
+
+TEST_F(HostWindows, HiddenWindowsAreNotPaintedAndUpdateSendsThePaintAtOnce) {
+    HWND w = Popup(0, 0, 100, 100, nullptr, tbx::WS_POPUP);
+    tbx::InvalidateHostRect(w, nullptr, false);
+    tbx::MSG m;
+    EXPECT_FALSE(tbx::PeekHostMessage(&m, true));
+    tbx::UpdateHostWindow(w);
+    EXPECT_EQ(MessagesOf(w), std::vector<std::uint32_t>{tbx::WM_CREATE});
+
+    tbx::ShowHostWindow(w, tbx::SW_SHOWNORMAL);
+    EXPECT_TRUE(tbx::IsHostWindowVisible(w));
+    EXPECT_TRUE(tbx::HostWindowStyle(w) & tbx::WS_VISIBLE);
+    tbx::UpdateHostWindow(w);
+    EXPECT_EQ(MessagesOf(w), (std::vector<std::uint32_t>{tbx::WM_CREATE, tbx::WM_PAINT}));
+    EXPECT_EQ(tbx::HostUpdateBounds(w), tbx::Rect{});
+    EXPECT_FALSE(tbx::PeekHostMessage(&m, true));
+
+    // A procedure that leaves its update region gets the paint again.
+    g_ignorePaint = true;
+    tbx::InvalidateHostRect(w, nullptr, false);
+    EXPECT_EQ(Drain().size(), 100u);
+}
+
+TEST_F(HostWindows, CloseDestroysTheWindowItsPortAndWhatWasPostedToIt) {
+    const int regions = tbx::LiveRegionCount();
+    HWND owner = Popup();
+    HWND owned = Popup(10, 10, 50, 50, owner);
+    HWND other = Popup(300, 300, 50, 50);
+    tbx::GrafPtr port = tbx::CreatePortAssociation(owner, 1);
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(tbx::CreatePortAssociation(owner, 1), port);
+    EXPECT_EQ(tbx::GetHostWindowOfPort(port), owner);
+    EXPECT_EQ(tbx::HostWindowParent(owned), owner);
+    Drain();
+    g_received.clear();
+
+    tbx::PostHostMessage(owner, tbx::WM_CLOSE, 0, 0);
+    tbx::PostHostMessage(owner, tbx::WM_KEYDOWN, 'A', 0);
+    tbx::PostHostMessage(other, tbx::WM_KEYDOWN, 'B', 0);
+    tbx::PostHostMessage(owned, tbx::WM_KEYDOWN, 'C', 0);
+    const std::vector<tbx::MSG> taken = Drain();
+    // The close (default handling) took the owner and the window it owned
+    // with it, the owned one first; only the other window's key is left.
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[1].hwnd, other);
+    EXPECT_FALSE(tbx::IsHostWindow(owner));
+    EXPECT_FALSE(tbx::IsHostWindow(owned));
+    EXPECT_TRUE(tbx::IsHostWindow(other));
+    ASSERT_GE(g_received.size(), 3u);
+    EXPECT_EQ(g_received[0].message, tbx::WM_CLOSE);
+    EXPECT_EQ(g_received[1].window, owned);
+    EXPECT_EQ(g_received[1].message, tbx::WM_DESTROY);
+    EXPECT_EQ(g_received[2].window, owner);
+    EXPECT_EQ(g_received[2].message, tbx::WM_DESTROY);
+    EXPECT_FALSE(tbx::PostHostMessage(owner, tbx::WM_USER, 0, 0));
+    EXPECT_EQ(tbx::SendHostMessage(owner, tbx::WM_USER, 0, 0), 0);
+    EXPECT_FALSE(tbx::DestroyHostWindow(owner));
+    EXPECT_EQ(tbx::GetNativeWindowPort(owner), nullptr);
+    // The port went with its window (its regions are freed).
+    EXPECT_TRUE(tbx::DestroyHostWindow(other));
+    EXPECT_EQ(tbx::LiveRegionCount(), regions);
+}
+
+TEST_F(HostWindows, ClassesAreFoundByNameAndOutliveNoWindow) {
+    tbx::WindowClass again;
+    again.name = "TEST WINDOW";
+    again.procedure = RecordingProc;
+    EXPECT_FALSE(tbx::RegisterWindowClass(again));  // the name is taken, whatever its case
+    tbx::WindowClass none;
+    none.name = "No Procedure";
+    EXPECT_FALSE(tbx::RegisterWindowClass(none));
+    EXPECT_EQ(tbx::CreateHostWindow(0, "Unknown", "", tbx::WS_POPUP, 0, 0, 10, 10, nullptr), nullptr);
+
+    HWND w = tbx::CreateHostWindow(0, "test window", "Lecteur \xE9t\xE9", tbx::WS_POPUP, 0, 0, 10, 10, nullptr);
+    EXPECT_EQ(tbx::FindHostWindow("Test Window", "Lecteur \xE9t\xE9"), w);
+    EXPECT_EQ(tbx::FindHostWindow("Test Window", "lecteur \xE9t\xE9"), nullptr);
+    EXPECT_EQ(tbx::HostWindowTitle(w), "Lecteur \xE9t\xE9");
+    EXPECT_EQ(tbx::HostWindowClassName(w), "Test Window");
+    EXPECT_FALSE(tbx::UnregisterWindowClass("Test Window"));
+    tbx::DestroyHostWindow(w);
+    EXPECT_TRUE(tbx::UnregisterWindowClass("Test Window"));
+    EXPECT_FALSE(tbx::UnregisterWindowClass("Test Window"));
+
+    // A procedure refusing its creation leaves no window.
+    EXPECT_TRUE(tbx::RegisterWindowClass(again));
+    g_createAnswer = -1;
+    EXPECT_EQ(tbx::CreateHostWindow(0, "TEST WINDOW", "x", tbx::WS_POPUP, 0, 0, 10, 10, nullptr), nullptr);
+    EXPECT_EQ(tbx::FindHostWindow("", "x"), nullptr);
+}
+
+struct FrameCase {
+    std::uint32_t style;
+    tbx::Rect frame;   // left, top, right, bottom through MakeRect
+    tbx::Rect client;  // on the screen
+};
+
+TEST_F(HostWindows, ClientAreaOfCaptionedAndPopupWindows) {
+    user.screen.width = 1280;
+    user.screen.height = 1024;
+    EXPECT_EQ(tbx::GetSystemMetrics(tbx::SM_CXSCREEN), 1280);
+    EXPECT_EQ(tbx::GetSystemMetrics(tbx::SM_CYSCREEN), 1024);
+    EXPECT_EQ(tbx::GetSystemMetrics(tbx::SM_CXBORDER), 1);
+    EXPECT_EQ(tbx::GetSystemMetrics(tbx::SM_CYBORDER), 1);
+    EXPECT_EQ(tbx::GetSystemMetrics(tbx::SM_CYCAPTION), 19);
+
+    const FrameCase cases[] = {
+        {tbx::WS_POPUP, MakeRect(192, 144, 832, 624), MakeRect(192, 144, 832, 624)},
+        {tbx::WS_CAPTION | tbx::WS_SYSMENU | tbx::WS_MINIMIZEBOX, MakeRect(192, 144, 834, 644),
+         MakeRect(193, 164, 833, 644)},
+        // An overlapped window (no popup) always has its caption.
+        {tbx::WS_THICKFRAME, MakeRect(0, 0, 188, 200), MakeRect(1, 20, 187, 200)},
+    };
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.style);
+        HWND w = tbx::CreateHostWindow(0, "Test Window", "", c.style, c.frame.left, c.frame.top,
+                                       c.frame.right - c.frame.left, c.frame.bottom - c.frame.top, nullptr);
+        EXPECT_EQ(tbx::GetHostWindowRect(w), c.frame);
+        EXPECT_EQ(tbx::GetHostClientScreenRect(w), c.client);
+        EXPECT_EQ(tbx::GetHostClientRect(w),
+                  MakeRect(0, 0, c.client.right - c.client.left, c.client.bottom - c.client.top));
+        // The port is the client: its size, its place, the class brush.
+        tbx::GrafPtr port = tbx::CreatePortAssociation(w, 1);
+        EXPECT_TRUE(port->isWindow);
+        EXPECT_EQ(port->portRect, tbx::GetHostClientRect(w));
+        EXPECT_EQ(port->position, (tbx::Point{c.client.top, c.client.left}));
+        ASSERT_NE(port->pixMap, nullptr);
+        EXPECT_EQ(port->pixMap->pixelSize, 32);
+        EXPECT_EQ(tbx::ReadPixel(port->pixMap, 3, 3), 0xFF0000FFu);
+        tbx::DestroyHostWindow(w);
+    }
+}
+
+TEST_F(HostWindows, MovesReachThePortAndThePortsMovesTheWindow) {
+    HWND w = tbx::CreateHostWindow(0, "Test Window", "", tbx::WS_CAPTION | tbx::WS_VISIBLE, 100, 100, 202, 170, nullptr);
+    tbx::GrafPtr port = tbx::CreatePortAssociation(w, 1);
+    Drain();
+    g_received.clear();
+    tbx::WritePixel(port->pixMap, 5, 5, 0xFFFF0000u);
+
+    // Placed elsewhere at the same size: the port follows, nothing to paint.
+    ASSERT_TRUE(tbx::MoveHostWindow(w, 10, 20, 202, 170, true));
+    EXPECT_EQ(port->position, (tbx::Point{40, 11}));
+    EXPECT_TRUE(g_received.empty());
+    EXPECT_EQ(tbx::HostUpdateBounds(w), tbx::Rect{});
+
+    // A new size: WM_SIZE with the client's, new pixels of that size in the
+    // class brush, the whole client to paint.
+    ASSERT_TRUE(tbx::MoveHostWindow(w, 10, 20, 302, 220, true));
+    ASSERT_EQ(MessagesOf(w), std::vector<std::uint32_t>{tbx::WM_SIZE});
+    EXPECT_EQ(tbx::LowWord(g_received[0].lParam), 300);
+    EXPECT_EQ(tbx::HighWord(g_received[0].lParam), 200);
+    EXPECT_EQ(port->portRect, MakeRect(0, 0, 300, 200));
+    EXPECT_EQ(tbx::ReadPixel(port->pixMap, 299, 199), 0xFF0000FFu);
+    EXPECT_EQ(tbx::HostUpdateBounds(w), MakeRect(0, 0, 300, 200));
+
+    // The drawing layer moves the content: the frame goes around it.
+    tbx::MoveWindow(port, 0, 0);
+    EXPECT_EQ(tbx::GetHostWindowRect(w), MakeRect(-1, -20, 301, 200));
+    EXPECT_EQ(tbx::GetHostClientScreenRect(w), MakeRect(0, 0, 300, 200));
+}
+
+TEST_F(HostWindows, AnInvalidatedPortAsksForPaintWithItsRectangle) {
+    HWND w = Popup(40, 30, 200, 150);
+    tbx::GrafPtr port = tbx::CreatePortAssociation(w, 1);
+    Drain();
+    g_received.clear();
+
+    // The engine draws outside paint, then says what needs it again.
+    tbx::FillPixMap(port->pixMap, 0xFFFF0000u);
+    tbx::InvalRect(port, MakeRect(10, 10, 50, 40));
+    tbx::InvalRect(port, MakeRect(30, 20, 60, 45));
+    EXPECT_EQ(tbx::HostUpdateBounds(w), MakeRect(10, 10, 60, 45));
+    Drain();
+    ASSERT_EQ(MessagesOf(w), std::vector<std::uint32_t>{tbx::WM_PAINT});
+    EXPECT_EQ(g_received[0].paintRect, MakeRect(10, 10, 60, 45));
+    EXPECT_FALSE(g_received[0].erased);
+    EXPECT_TRUE(tbx::EmptyRgn(port->updateRgn));
+    EXPECT_EQ(tbx::ReadPixel(port->pixMap, 20, 20), 0xFFFF0000u);  // not erased
+
+    // Invalidated with erase: the update region (only) gets the class brush.
+    g_received.clear();
+    const tbx::Rect r = MakeRect(100, 100, 120, 110);
+    tbx::InvalidateHostRect(w, &r, true);
+    Drain();
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_TRUE(g_received[0].erased);
+    EXPECT_EQ(tbx::ReadPixel(port->pixMap, 105, 105), 0xFF0000FFu);
+    EXPECT_EQ(tbx::ReadPixel(port->pixMap, 125, 105), 0xFFFF0000u);
+
+    // Validation takes a part back.
+    tbx::InvalRect(port, MakeRect(0, 0, 100, 100));
+    const tbx::Rect top = MakeRect(0, 0, 100, 50);
+    tbx::ValidateHostRect(w, &top);
+    EXPECT_EQ(tbx::HostUpdateBounds(w), MakeRect(0, 50, 100, 100));
+    tbx::ValidateHostRect(w, nullptr);
+    tbx::MSG m;
+    EXPECT_FALSE(tbx::PeekHostMessage(&m, true));
+
+    // Without its port the window keeps what waits itself.
+    tbx::InvalRect(port, MakeRect(1, 2, 3, 4));
+    tbx::DestroyPortAssociation(port);
+    EXPECT_EQ(tbx::GetNativeWindowPort(w), nullptr);
+    EXPECT_EQ(tbx::HostUpdateBounds(w), MakeRect(1, 2, 3, 4));
+}
+
+TEST_F(HostWindows, WindowSystemEventsServePaintAndLeaveInputQueued) {
+    HWND a = Popup(0, 0, 100, 100);
+    HWND b = Popup(200, 0, 100, 100);
+    tbx::PostHostMessage(a, tbx::WM_LBUTTONDOWN, 1, tbx::MakeLParam(5, 5));
+    tbx::PostHostMessage(b, tbx::WM_KEYDOWN, 'K', 1);
+    tbx::PostHostMessage(a, tbx::WM_USER + 100, 0, 0);
+    tbx::PostThreadMessage(tbx::WM_TIMER, 0, 0);
+
+    tbx::ProcessWindowSystemEvents();
+    EXPECT_EQ(MessagesOf(a), (std::vector<std::uint32_t>{tbx::WM_CREATE, tbx::WM_PAINT}));
+    EXPECT_EQ(MessagesOf(b), (std::vector<std::uint32_t>{tbx::WM_CREATE, tbx::WM_PAINT}));
+    EXPECT_EQ(tbx::PendingHostMessages(), 4u);
+    const std::vector<tbx::MSG> taken = Drain();
+    ASSERT_EQ(taken.size(), 4u);
+    EXPECT_EQ(taken[0].message, tbx::WM_LBUTTONDOWN);
+    EXPECT_EQ(taken[1].message, tbx::WM_KEYDOWN);
+    EXPECT_EQ(taken[2].message, tbx::WM_USER + 100);
+    EXPECT_EQ(taken[3].message, tbx::WM_TIMER);
+
+    // A window that never validates is painted once per call, not forever.
+    g_ignorePaint = true;
+    g_received.clear();
+    tbx::InvalidateHostRect(a, nullptr, false);
+    tbx::ProcessWindowSystemEvents();
+    EXPECT_EQ(MessagesOf(a), std::vector<std::uint32_t>{tbx::WM_PAINT});
+}
+
+TEST_F(HostWindows, WaitOnTheFakeClockNeverPassesTheTimeAndEndsAtOnceWhenSomethingWaits) {
+    HWND w = Popup();
+    // The first paint waits: no time passes.
+    const std::int64_t start = clock.MonotonicMilliseconds();
+    tbx::WaitForHostEvent(500);
+    EXPECT_EQ(clock.MonotonicMilliseconds(), start);
+    Drain();
+
+    tbx::WaitForHostEvent(17);
+    EXPECT_EQ(clock.MonotonicMilliseconds(), start + 17);
+    tbx::WaitForHostEvent(0);
+    EXPECT_EQ(clock.MonotonicMilliseconds(), start + 17);
+
+    tbx::PostHostMessage(w, tbx::WM_MOUSEMOVE, 0, 0);
+    tbx::WaitForHostEvent(1000);
+    EXPECT_EQ(clock.MonotonicMilliseconds(), start + 17);
+    Drain();
+    tbx::PostThreadMessage(tbx::WM_USER, 0, 0);
+    tbx::WaitForHostEvent(1000);
+    EXPECT_EQ(clock.MonotonicMilliseconds(), start + 17);
+}
+
+// A descriptor the service empties, as the child channel accepts its peer.
+class ServicePipe {
+public:
+    ServicePipe() { EXPECT_EQ(::pipe2(fds_, O_NONBLOCK | O_CLOEXEC), 0); }
+    ~ServicePipe() {
+        tbx::SetSentMessageService({}, -1);
+        ::close(fds_[0]);
+        ::close(fds_[1]);
+    }
+    void Install() {
+        tbx::SetSentMessageService(
+            [this] {
+                char byte;
+                while (::read(fds_[0], &byte, 1) == 1) ++served;
+                ++calls;
+            },
+            fds_[0]);
+    }
+    void Send() { EXPECT_EQ(::write(fds_[1], "x", 1), 1); }
+    int served = 0;
+    int calls = 0;
+
+private:
+    int fds_[2] = {-1, -1};
+};
+
+TEST_F(HostWindows, SentMessagesAreServedWhereMessagesAreLookedAtOrWaitedFor) {
+    ServicePipe pipe;
+    pipe.Install();
+    tbx::MSG m;
+    EXPECT_FALSE(tbx::PeekHostMessage(&m, true));
+    EXPECT_EQ(pipe.calls, 0);  // nothing to read: not called
+    pipe.Send();
+    EXPECT_FALSE(tbx::PeekHostMessage(&m, true));
+    EXPECT_EQ(pipe.served, 1);
+
+    // A sent message ends a wait at once.
+    const std::int64_t start = clock.MonotonicMilliseconds();
+    pipe.Send();
+    tbx::WaitForHostEvent(1000);
+    EXPECT_EQ(pipe.served, 2);
+    EXPECT_EQ(clock.MonotonicMilliseconds(), start);
+
+    // A service without descriptor runs at every look.
+    int looks = 0;
+    tbx::SetSentMessageService([&] { ++looks; }, -1);
+    tbx::PeekHostMessage(&m, true);
+    tbx::PeekHostMessage(&m, false);
+    EXPECT_EQ(looks, 2);
+}
+
+TEST_F(HostWindows, ARealWaitWakesForASentMessage) {
+    tbx::SetClock(nullptr);  // the system clock: the wait sleeps in poll()
+    ServicePipe pipe;
+    pipe.Install();
+    const auto start = std::chrono::steady_clock::now();
+    std::thread sender([&pipe] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        pipe.Send();
+    });
+    tbx::WaitForHostEvent(20000);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    sender.join();
+    EXPECT_EQ(pipe.served, 1);
+    EXPECT_LT(waited, std::chrono::seconds(10));
+}
+
+struct SignalCase {
+    int signal;
+    const char* name;
+};
+
+int g_testHandlerCalls = 0;
+void TestHandler(int) { ++g_testHandlerCalls; }
+
+TEST_F(HostWindows, TerminationSignalsPostCloseToTheWatchedWindow) {
+    struct sigaction mine {};
+    mine.sa_handler = TestHandler;
+    sigemptyset(&mine.sa_mask);
+    struct sigaction savedTerm {}, savedHup {};
+    ::sigaction(SIGTERM, &mine, &savedTerm);
+    ::sigaction(SIGHUP, &mine, &savedHup);
+
+    HWND w = Popup();
+    Drain();
+    tbx::PostCloseOnTerminationRequest(w);
+    for (const SignalCase& c : {SignalCase{SIGTERM, "SIGTERM"}, SignalCase{SIGHUP, "SIGHUP"}}) {
+        SCOPED_TRACE(c.name);
+        g_received.clear();
+        ::raise(c.signal);
+        tbx::MSG m;
+        ASSERT_TRUE(tbx::PeekHostMessage(&m, true));
+        EXPECT_EQ(m.hwnd, w);
+        EXPECT_EQ(m.message, tbx::WM_CLOSE);
+        EXPECT_FALSE(tbx::PeekHostMessage(&m, true));
+        EXPECT_TRUE(tbx::IsHostWindow(w));  // only asked to close
+    }
+    // A wait ends for it too, without the time passing.
+    const std::int64_t start = clock.MonotonicMilliseconds();
+    ::raise(SIGTERM);
+    tbx::WaitForHostEvent(1000);
+    EXPECT_EQ(clock.MonotonicMilliseconds(), start);
+    EXPECT_EQ(tbx::PendingHostMessages(), 1u);
+    EXPECT_EQ(g_testHandlerCalls, 0);
+
+    // Not watching any more: the earlier handlers are back.
+    tbx::PostCloseOnTerminationRequest(nullptr);
+    struct sigaction now {};
+    ::sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, TestHandler);
+    ::sigaction(SIGHUP, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, TestHandler);
+    ::raise(SIGHUP);
+    EXPECT_EQ(g_testHandlerCalls, 1);
+
+    // The watched window's end ends the watch as well.
+    tbx::PostCloseOnTerminationRequest(w);
+    ::sigaction(SIGTERM, nullptr, &now);
+    EXPECT_NE(now.sa_handler, TestHandler);
+    tbx::DestroyHostWindow(w);
+    ::sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, TestHandler);
+
+    ::sigaction(SIGTERM, &savedTerm, nullptr);
+    ::sigaction(SIGHUP, &savedHup, nullptr);
+}
+
+TEST_F(HostWindows, ARealWaitWakesForATerminationSignal) {
+    tbx::SetClock(nullptr);
+    HWND w = Popup();
+    Drain();
+    tbx::PostCloseOnTerminationRequest(w);
+    const auto start = std::chrono::steady_clock::now();
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ::kill(::getpid(), SIGTERM);
+    });
+    tbx::WaitForHostEvent(20000);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    stopper.join();
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    tbx::MSG m;
+    ASSERT_TRUE(tbx::PeekHostMessage(&m, true));
+    EXPECT_EQ(m.message, tbx::WM_CLOSE);
+    tbx::PostCloseOnTerminationRequest(nullptr);
+}
+
+// What the layer asks of a backend.
+struct RecordingBackend final : tbx::HostBackend {
+    void WindowCreated(HWND w) override { log.push_back({"created", w, 0}); }
+    void WindowDestroyed(HWND w) override { log.push_back({"destroyed", w, 0}); }
+    void WindowChanged(HWND w) override { log.push_back({"changed", w, 0}); }
+    void ShowPixels(HWND w, const tbx::Rect& r) override {
+        log.push_back({"show", w, 0});
+        shown = r;
+    }
+    void PumpEvents(int ms) override {
+        log.push_back({"pump", nullptr, ms});
+        if (inputOnPump) tbx::PostHostMessage(inputOnPump, tbx::WM_MOUSEMOVE, 0, 0);
+        inputOnPump = nullptr;
+    }
+    struct Call {
+        std::string what;
+        HWND window;
+        int ms;
+        friend bool operator==(const Call&, const Call&) = default;
+    };
+    int Count(const std::string& what) const {
+        int n = 0;
+        for (const Call& c : log) n += c.what == what;
+        return n;
+    }
+    std::vector<Call> log;
+    tbx::Rect shown;
+    HWND inputOnPump = nullptr;
+};
+
+TEST_F(HostWindows, ABackendSeesTheWindowsAndIsPumpedBeforeEveryLook) {
+    RecordingBackend backend;
+    struct Uninstall {
+        ~Uninstall() { tbx::SetHostBackend(nullptr); }
+    } uninstall;
+    tbx::SetHostBackend(&backend);
+    tbx::WindowClass c;
+    c.name = "Test Window";
+    c.procedure = RecordingProc;
+    EXPECT_FALSE(tbx::RegisterWindowClass(c));  // the backend's arrival kept the class
+    HWND w = Popup();
+    ASSERT_GE(backend.log.size(), 2u);
+    EXPECT_EQ(backend.log[0], (RecordingBackend::Call{"created", w, 0}));
+    EXPECT_EQ(backend.log.back(), (RecordingBackend::Call{"changed", w, 0}));  // shown
+
+    // The paint's end shows the pixels; input arrives while the queue looks.
+    Drain();
+    EXPECT_EQ(backend.shown, MakeRect(0, 0, 200, 150));
+    backend.log.clear();
+    backend.inputOnPump = w;
+    tbx::MSG m;
+    ASSERT_TRUE(tbx::PeekHostMessage(&m, true));
+    EXPECT_EQ(m.message, tbx::WM_MOUSEMOVE);
+    EXPECT_EQ(backend.log.front(), (RecordingBackend::Call{"pump", nullptr, 0}));
+
+    // A wait is the backend's, bounded by the time.
+    backend.log.clear();
+    tbx::WaitForHostEvent(40);
+    EXPECT_EQ(backend.log, (std::vector<RecordingBackend::Call>{{"pump", nullptr, 40}}));
+
+    backend.log.clear();
+    tbx::SetHostWindowTitle(w, "t");
+    tbx::EnableHostWindow(w, false);
+    tbx::SetHostWindowTopmost(w, true);
+    EXPECT_EQ(backend.Count("changed"), 3);
+    EXPECT_TRUE(tbx::HostWindowStyle(w) & tbx::WS_DISABLED);
+    EXPECT_TRUE(tbx::HostWindowExStyle(w) & tbx::WS_EX_TOPMOST);
+
+    // Leaving the backend drops every window.
+    tbx::SetHostBackend(nullptr);
+    EXPECT_EQ(backend.Count("destroyed"), 1);
+    EXPECT_FALSE(tbx::IsHostWindow(w));
+}
+
+TEST_F(HostWindows, TheShapeIsKeptAsACopy) {
+    HWND w = Popup();
+    tbx::RgnHandle shape = tbx::NewRgn();
+    tbx::RgnHandle read = tbx::NewRgn();
+    tbx::SetRectRgn(shape, 0, 0, 50, 50);
+    tbx::SetHostWindowRegion(w, shape, false);
+    tbx::SetEmptyRgn(shape);
+    tbx::GetHostWindowRegion(w, read);
+    EXPECT_EQ(tbx::RegionBounds(read), MakeRect(0, 0, 50, 50));
+    tbx::SetHostWindowRegion(w, nullptr, false);
+    tbx::GetHostWindowRegion(w, read);
+    EXPECT_TRUE(tbx::EmptyRgn(read));
+    tbx::DisposeRgn(shape);
+    tbx::DisposeRgn(read);
+}
+
+struct KeyCase {
+    int qtKey;
+    std::u32string typed;
+    int vk;
+};
+
+TEST(VirtualKeys, ToolkitKeysGiveTheWindowSystemsCodes) {
+    // Qt::Key values.
+    const KeyCase cases[] = {
+        {0x41, U"a", 'A'},                    // a letter, typed small
+        {0x5A, U"Z", 'Z'},
+        {0x37, U"7", '7'},
+        {0x20, U" ", tbx::VK_SPACE},
+        {0x01000030, U"", tbx::VK_F1},        // F1
+        {0x01000030 + 11, U"", tbx::VK_F1 + 11},
+        {0x01000030 + 23, U"", tbx::VK_F1 + 23},  // F24
+        {0x01000001, U"\t", tbx::VK_TAB},
+        {0x01000002, U"", tbx::VK_TAB},        // Shift+Tab
+        {0x01000004, U"\r", tbx::VK_RETURN},
+        {0x01000005, U"\r", tbx::VK_RETURN},   // keypad Enter
+        {0x01000003, U"\b", tbx::VK_BACK},
+        {0x01000020, U"", tbx::VK_SHIFT},
+        {0x01000021, U"", tbx::VK_CONTROL},
+        {0x01000023, U"", tbx::VK_MENU},
+        {0x01000000, U"\x1b", tbx::VK_ESCAPE},
+        {0x01000012, U"", tbx::VK_LEFT},
+        {0x01000013, U"", tbx::VK_UP},
+        {0x01000014, U"", tbx::VK_RIGHT},
+        {0x01000015, U"", tbx::VK_DOWN},
+        {0x01000016, U"", tbx::VK_PRIOR},
+        {0x01000017, U"", tbx::VK_NEXT},
+        {0x01000011, U"", tbx::VK_END},
+        {0x01000010, U"", tbx::VK_HOME},
+        {0x01000006, U"", tbx::VK_INSERT},
+        {0x01000007, U"\x7f", tbx::VK_DELETE},
+        {0x2C, U",", ','},                    // punctuation: what it typed
+        {0x3C, U">", '>'},                    // the shifted character wins
+        {0xC9, U"\u00e9", 0xE9},              // é on a French keyboard
+        {0x20AC, U"\u20ac", 0},               // € has no Latin-1 code
+        {0x01000022, U"", 0},                 // Meta
+        {0x01001103, U"", 0},                 // AltGr
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.qtKey);
+        EXPECT_EQ(tbx::VirtualKeyOfToolkitKey(c.qtKey, c.typed), c.vk);
+    }
+}
+
+}  // namespace
+}  // namespace host_windows_test
