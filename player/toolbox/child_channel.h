@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace tbx {
 
@@ -31,8 +32,10 @@ inline constexpr std::uint32_t kPlayerIdentification = 0x4C563650u;  // "LV6P"
 // when it cannot be made safe. The override serves tests ("" removes it).
 std::optional<std::string> ChannelFolder();
 void SetChannelFolderOverride(const std::string& hostPath);
-// The socket path of a player name (the name is Windows-1252; characters
-// other than letters, digits, "-", "_" and "." are written as %XX).
+// The socket path of a player name (the name is Windows-1252; letters are
+// taken in upper case, since a player is found by its name whatever its
+// case; characters other than letters, digits, "-", "_" and "." are written
+// as %XX). Nullopt when the path would not fit a socket address.
 std::optional<std::string> ChannelPath(std::string_view playerName);
 
 enum class ChannelOpenResult {
@@ -62,15 +65,27 @@ public:
     std::function<void(const std::string&)> onStatement;
     // The longest statement handed to onStatement; the rest is dropped.
     std::size_t keepCharacters = 255;
+    // How long a peer that connected has to send its whole request.
+    int requestWaitMilliseconds = 2000;
+
+    const std::string& path() const { return path_; }
+    // The thread that opened the channel serves it, and runs the statements
+    // this thread sends to its own name without going through the socket.
+    std::thread::id owner() const { return owner_; }
 
 private:
     int listenFd_ = -1;
     std::string path_;
+    std::uint64_t socketDevice_ = 0;
+    std::uint64_t socketInode_ = 0;
+    std::thread::id owner_;
 };
 
 // Sends a statement to the player of that name and waits for it to have
 // run (at most timeoutMilliseconds). False when no player serves the name,
-// the statement is too long or the player refused it.
+// the statement is too long or the player refused it. While it waits, the
+// channels this thread opened go on serving, so that the receiver may send
+// back to this player before it answers.
 bool SendChannelStatement(std::string_view playerName, std::string_view statement, int timeoutMilliseconds = 10000);
 // The identification value of the player serving that name.
 std::optional<std::uint32_t> IdentifyChannelPlayer(std::string_view playerName, int timeoutMilliseconds = 10000);
