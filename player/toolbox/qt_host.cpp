@@ -160,7 +160,8 @@ public:
         const bool visible = IsHostWindowVisible(w);
         if (visible && !isVisible()) {
             show();
-            if (enabled) {
+            // The offscreen platform has no stacking (and says so).
+            if (enabled && QGuiApplication::platformName() != QLatin1String("offscreen")) {
                 raise();
                 activateWindow();
             }

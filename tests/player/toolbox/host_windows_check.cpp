@@ -1,0 +1,327 @@
+// The host windows in a window system: under a virtual X display, and in
+// the offscreen platform the program's own tests start it in. A popup
+// shows its port's pixels where it stands (drawing outside paint too), a
+// shape cuts it, a captioned window carries its title with its client where
+// the layer says, the person's clicks, keys and moves reach the queue, and
+// waits stay idle and wake up for a sent message or a stop request. The
+// pictures are saved beside the test for a person to look at.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "player/toolbox/host_windows.h"
+#include "player/toolbox/pen.h"
+#include "player/toolbox/ports.h"
+#include "player/toolbox/qt_backends.h"
+#include "player/toolbox/shapes.h"
+#include "player/toolbox/text_encoding.h"
+
+namespace {
+
+std::string g_pictures = ".";
+
+const tbx::RGBColor kGreen{0, 40000, 0};
+const tbx::RGBColor kRed{65535, 0, 0};
+const tbx::RGBColor kBlue{0, 0, 65535};
+
+std::vector<tbx::MSG> g_input;
+
+tbx::LRESULT CheckProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
+    switch (message) {
+        case tbx::WM_LBUTTONDOWN:
+        case tbx::WM_LBUTTONUP:
+        case tbx::WM_RBUTTONDOWN:
+        case tbx::WM_MOUSEMOVE:
+        case tbx::WM_KEYDOWN:
+        case tbx::WM_CLOSE: g_input.push_back(tbx::MSG{window, message, wParam, lParam, 0, {}}); return 0;
+        default: return tbx::DefHostWindowProc(window, message, wParam, lParam);
+    }
+}
+
+bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// The loop of a program: every message dispatched, then a tick's wait.
+void RunFor(int milliseconds) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    tbx::MSG m;
+    while (elapsed.elapsed() < milliseconds) {
+        while (tbx::PeekHostMessage(&m, true)) tbx::DispatchHostMessage(m);
+        tbx::WaitForHostEvent(16);
+    }
+}
+
+// What the screen shows there (outside every window only on X).
+QImage Grab(const QRect& area) {
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+QColor At(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+
+void ExpectColor(const QImage& image, int x, int y, tbx::RGBColor want) {
+    const QColor c = At(image, x, y);
+    EXPECT_NEAR(c.red(), want.red >> 8, 2) << "at " << x << "," << y;
+    EXPECT_NEAR(c.green(), want.green >> 8, 2) << "at " << x << "," << y;
+    EXPECT_NEAR(c.blue(), want.blue >> 8, 2) << "at " << x << "," << y;
+}
+
+void Save(const QImage& image, const char* name) {
+    const QString path = QString::fromStdString(g_pictures) + QLatin1Char('/') + QLatin1String(name);
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+}
+
+QWidget* WidgetTitled(const std::string& utf8) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle().toStdString() == utf8) return w;
+    return nullptr;
+}
+
+class HostWindowsOnScreen : public ::testing::Test {
+protected:
+    HostWindowsOnScreen() {
+        tbx::SetHostBackend(&tbx::QtHostBackend());
+        tbx::WindowClass c;
+        c.name = "Check Window";
+        c.procedure = CheckProc;
+        c.background = kGreen;
+        EXPECT_TRUE(tbx::RegisterWindowClass(c));
+        g_input.clear();
+    }
+    ~HostWindowsOnScreen() override {
+        tbx::SetHostBackend(nullptr);
+        RunFor(50);
+    }
+
+    void Paint(tbx::GrafPtr port, const tbx::Rect& r, tbx::RGBColor color) {
+        tbx::SetPort(port);
+        tbx::RGBForeColor(&color);
+        tbx::PaintRect(&r);
+        tbx::SetPort(nullptr);
+    }
+};
+
+TEST_F(HostWindowsOnScreen, APopupShowsItsPortWhereItStands) {
+    tbx::HWND w = tbx::CreateHostWindow(0, "Check Window", "popup", tbx::WS_POPUP | tbx::WS_VISIBLE, 100, 80, 200, 150,
+                                        nullptr);
+    tbx::GrafPtr port = tbx::CreatePortAssociation(w, 1);
+    ASSERT_NE(port, nullptr);
+    // Its first paint erases it to the class brush.
+    RunFor(300);
+    Paint(port, tbx::MakeRect(20, 20, 80, 60), kRed);
+    tbx::InvalRect(port, tbx::MakeRect(20, 20, 80, 60));
+    RunFor(300);
+    QImage shot = Grab(QRect(100, 80, 200, 150));
+    ASSERT_FALSE(shot.isNull());
+    ExpectColor(shot, 50, 40, kRed);     // drawn
+    ExpectColor(shot, 150, 100, kGreen);  // the class brush
+    ExpectColor(shot, 0, 0, kGreen);
+    ExpectColor(shot, 199, 149, kGreen);
+
+    // Drawn outside paint, nothing invalidated: it shows all the same.
+    Paint(port, tbx::MakeRect(120, 90, 180, 130), kBlue);
+    RunFor(300);
+    shot = Grab(QRect(100, 80, 200, 150));
+    ExpectColor(shot, 150, 110, kBlue);
+    ExpectColor(shot, 50, 40, kRed);
+    if (OnX()) {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        ExpectColor(screen, 99, 79, tbx::RGBColor{});  // the bare root around it
+        ExpectColor(screen, 300, 230, tbx::RGBColor{});
+        Save(screen, "host_popup.png");
+    } else {
+        Save(shot, "host_popup_offscreen.png");
+    }
+
+    // The person (or the window manager) moves it: the port follows.
+    QWidget* widget = WidgetTitled("popup");
+    ASSERT_NE(widget, nullptr);
+    widget->move(400, 300);
+    RunFor(300);
+    EXPECT_EQ(port->position, (tbx::Point{300, 400}));
+    EXPECT_EQ(tbx::GetHostWindowRect(w), tbx::MakeRect(400, 300, 600, 450));
+    // And the layer moves it.
+    tbx::MoveHostWindow(w, 120, 100, 200, 150, true);
+    RunFor(300);
+    EXPECT_EQ(widget->geometry(), QRect(120, 100, 200, 150));
+    shot = Grab(QRect(120, 100, 200, 150));
+    ExpectColor(shot, 50, 40, kRed);
+}
+
+TEST_F(HostWindowsOnScreen, AShapeCutsTheWindow) {
+    if (!OnX()) GTEST_SKIP() << "only a window system cuts windows";
+    tbx::HWND w = tbx::CreateHostWindow(0, "Check Window", "shaped", tbx::WS_POPUP | tbx::WS_VISIBLE, 500, 400, 200,
+                                        100, nullptr);
+    tbx::CreatePortAssociation(w, 1);
+    tbx::RgnHandle shape = tbx::NewRgn();
+    tbx::SetRectRgn(shape, 0, 0, 100, 100);
+    tbx::SetHostWindowRegion(w, shape, true);
+    tbx::DisposeRgn(shape);
+    RunFor(600);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    ExpectColor(screen, 550, 450, kGreen);
+    ExpectColor(screen, 650, 450, tbx::RGBColor{});
+    Save(screen, "host_shaped.png");
+}
+
+TEST_F(HostWindowsOnScreen, ACaptionedWindowHasItsTitleAndItsClientWhereTheLayerSays) {
+    const std::string title = "Fen\xEAtre du lecteur";
+    tbx::HWND w = tbx::CreateHostWindow(0, "Check Window", title,
+                                        tbx::WS_CAPTION | tbx::WS_SYSMENU | tbx::WS_MINIMIZEBOX | tbx::WS_VISIBLE, 300,
+                                        300, 202, 170, nullptr);
+    tbx::GrafPtr port = tbx::CreatePortAssociation(w, 1);
+    RunFor(300);
+    Paint(port, tbx::MakeRect(0, 0, 10, 10), kRed);
+    RunFor(300);
+    QWidget* widget = WidgetTitled(tbx::Cp1252ToUtf8(title));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->windowTitle().toStdString(), "Fen\xC3\xAAtre du lecteur");
+    EXPECT_EQ(widget->geometry(), QRect(301, 320, 200, 150));
+    const QImage shot = Grab(QRect(301, 320, 200, 150));
+    ExpectColor(shot, 5, 5, kRed);
+    ExpectColor(shot, 100, 100, kGreen);
+    if (OnX()) Save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "host_captioned.png");
+
+    tbx::SetHostWindowTitle(w, "Autre");
+    RunFor(50);
+    EXPECT_EQ(widget->windowTitle(), QStringLiteral("Autre"));
+}
+
+TEST_F(HostWindowsOnScreen, ClicksKeysAndCloseBecomeMessages) {
+    tbx::HWND w = tbx::CreateHostWindow(0, "Check Window", "input", tbx::WS_POPUP | tbx::WS_VISIBLE, 50, 50, 100, 100,
+                                        nullptr);
+    tbx::CreatePortAssociation(w, 1);
+    RunFor(300);
+    QWidget* widget = WidgetTitled("input");
+    ASSERT_NE(widget, nullptr);
+    const QPointF at(10, 20);
+    const QPointF global(60, 70);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent move1(QEvent::MouseMove, QPointF(11, 21), QPointF(61, 71), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move2(QEvent::MouseMove, QPointF(12, 22), QPointF(62, 72), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move1);
+    QCoreApplication::sendEvent(widget, &move2);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(12, 22), QPointF(62, 72), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &f5);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QCoreApplication::sendEvent(widget, &tab);
+    widget->close();
+    RunFor(100);
+
+    ASSERT_EQ(g_input.size(), 6u);
+    EXPECT_EQ(g_input[0].message, tbx::WM_LBUTTONDOWN);
+    EXPECT_EQ(tbx::LowWord(g_input[0].lParam), 10);
+    EXPECT_EQ(tbx::HighWord(g_input[0].lParam), 20);
+    // Two moves in a row arrive as the last one.
+    EXPECT_EQ(g_input[1].message, tbx::WM_MOUSEMOVE);
+    EXPECT_EQ(tbx::LowWord(g_input[1].lParam), 12);
+    EXPECT_EQ(g_input[2].message, tbx::WM_LBUTTONUP);
+    EXPECT_EQ(g_input[3].message, tbx::WM_KEYDOWN);
+    EXPECT_EQ(g_input[3].wParam, static_cast<tbx::WPARAM>(tbx::VK_F1 + 4));
+    EXPECT_EQ(g_input[4].wParam, static_cast<tbx::WPARAM>(tbx::VK_TAB));
+    EXPECT_EQ(g_input[5].message, tbx::WM_CLOSE);
+    // Closing is the procedure's to decide: this one kept its window.
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_TRUE(tbx::IsHostWindow(w));
+
+    // A disabled window takes no input.
+    g_input.clear();
+    tbx::EnableHostWindow(w, false);
+    QCoreApplication::sendEvent(widget, &press);
+    RunFor(50);
+    EXPECT_TRUE(g_input.empty());
+}
+
+TEST_F(HostWindowsOnScreen, WaitsAreIdleAndWakeForSentMessagesAndStopRequests) {
+    tbx::HWND w = tbx::CreateHostWindow(0, "Check Window", "waits", tbx::WS_POPUP | tbx::WS_VISIBLE, 0, 0, 50, 50,
+                                        nullptr);
+    RunFor(200);
+
+    // Nothing happens: the wait lasts and costs no processor time.
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    tbx::WaitForHostEvent(400);
+    const qint64 waited = elapsed.elapsed();
+    ::getrusage(RUSAGE_SELF, &after);
+    const double cpu = (after.ru_utime.tv_sec - before.ru_utime.tv_sec) * 1000.0 +
+                       (after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1000.0 +
+                       (after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1000.0 +
+                       (after.ru_stime.tv_usec - before.ru_stime.tv_usec) / 1000.0;
+    EXPECT_GE(waited, 350);
+    EXPECT_LT(cpu, 200.0);
+
+    // A sent message is served inside a loop of the toolkit's own (a
+    // message box), and it ends a wait.
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0);
+    int served = 0;
+    tbx::SetSentMessageService(
+        [&] {
+            char byte;
+            while (::read(fds[0], &byte, 1) == 1) ++served;
+        },
+        fds[0]);
+    QEventLoop box;
+    QTimer::singleShot(50, [&] { EXPECT_EQ(::write(fds[1], "x", 1), 1); });
+    QTimer::singleShot(5000, &box, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (served) box.quit();
+    });
+    poll.start(10);
+    box.exec();
+    EXPECT_EQ(served, 1);
+
+    QTimer::singleShot(50, [&] { EXPECT_EQ(::write(fds[1], "x", 1), 1); });
+    elapsed.start();
+    tbx::WaitForHostEvent(5000);
+    EXPECT_LT(elapsed.elapsed(), 4000);
+    EXPECT_EQ(served, 2);
+    tbx::SetSentMessageService({}, -1);
+    ::close(fds[0]);
+    ::close(fds[1]);
+
+    // A stop request in the middle of a wait: WM_CLOSE at once.
+    tbx::PostCloseOnTerminationRequest(w);
+    QTimer::singleShot(50, [] { ::raise(SIGTERM); });
+    elapsed.start();
+    tbx::WaitForHostEvent(5000);
+    EXPECT_LT(elapsed.elapsed(), 4000);
+    tbx::MSG m;
+    ASSERT_TRUE(tbx::PeekHostMessage(&m, true));
+    EXPECT_EQ(m.hwnd, w);
+    EXPECT_EQ(m.message, tbx::WM_CLOSE);
+    tbx::PostCloseOnTerminationRequest(nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc > 1) g_pictures = argv[1];
+    if (!tbx::InstallQtBackends()) return 2;
+    // Whatever happens, the check ends.
+    QTimer::singleShot(60000, [] { std::_Exit(3); });
+    return RUN_ALL_TESTS();
+}
