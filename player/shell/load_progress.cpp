@@ -104,12 +104,6 @@ void DrawLoadDialog() {
     DrawLoadDialogLine(kDialogSecondLine, g_loadDialog.secondLine, false);
 }
 
-// Lets the window system show what was drawn into the port.
-void ShowLoadDialogPixels() {
-    tbx::InvalidateHostRect(g_loadDialog.window, nullptr, false);
-    tbx::UpdateHostWindow(g_loadDialog.window);
-}
-
 tbx::LRESULT LoadDialogProcedure(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
     switch (message) {
         case tbx::WM_PAINT: {
@@ -254,7 +248,8 @@ void OpenLoadProgress(std::int32_t total) {
     }
     tbx::SetPort(g_loadDialog.port);
     DrawLoadDialog();
-    ShowLoadDialogPixels();
+    // Shown before the reading starts.
+    tbx::ProcessWindowSystemEvents();
 }
 
 bool AdvanceLoadProgress(std::int32_t steps, std::string_view secondLine, std::string_view firstLine) {
@@ -267,7 +262,6 @@ bool AdvanceLoadProgress(std::int32_t steps, std::string_view secondLine, std::s
     g_loadDialog.value = static_cast<std::int16_t>(g_loadDialog.done);
     DrawLoadDialogBar();
     DrawLoadDialogLine(kDialogSecondLine, g_loadDialog.secondLine, false);
-    ShowLoadDialogPixels();
     // Paint gets through while the file is read; input waits for the loop.
     tbx::ProcessWindowSystemEvents();
     return false;
@@ -367,11 +361,9 @@ void DrawProgressWindow() {
     BlitImage(g_progressWindow.drawing.world, g_progressWindow.port, &w, &w, kBlitCopy, 0, nullptr);
     tbx::SetGWorld(savedWorld, savedDevice);
 
-    // Outside a paint the window system is told the pixels changed.
-    if (!g_progressWindow.painting && g_progressWindow.window) {
-        tbx::InvalidateHostRect(g_progressWindow.window, nullptr, false);
-        tbx::UpdateHostWindow(g_progressWindow.window);
-    }
+    // A step drawn while the file is read reaches the screen now; input
+    // waits for the loop.
+    if (!g_progressWindow.painting) tbx::ProcessWindowSystemEvents();
 }
 
 void DestroyProgressWindow() {
