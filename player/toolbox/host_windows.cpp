@@ -418,6 +418,7 @@ HWND CreateHostWindow(std::uint32_t exStyle, std::string_view className, std::st
     if (w->style & WS_THICKFRAME) {
         MinMaxInfo info;
         SendHostMessage(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        if (!Live(w)) return nullptr;
         w->minimumSize = Point{std::max<std::int16_t>(0, info.minTrackSize.v), std::max<std::int16_t>(0, info.minTrackSize.h)};
         w->width = std::max(w->width, static_cast<int>(w->minimumSize.h));
         w->height = std::max(w->height, static_cast<int>(w->minimumSize.v));

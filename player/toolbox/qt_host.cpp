@@ -389,7 +389,12 @@ private:
     template <typename Serve>
     static void Watch(std::unique_ptr<QSocketNotifier>& notifier, int fd, Serve serve) {
         if (notifier && notifier->socket() == fd) return;
-        notifier.reset();
+        if (notifier) {
+            // The service may change its descriptor from inside the
+            // notifier's own signal.
+            notifier->setEnabled(false);
+            notifier.release()->deleteLater();
+        }
         if (fd < 0) return;
         // Also inside the toolkit's own loops (a message box): the other
         // player's statement is not kept waiting there.

@@ -161,6 +161,19 @@ TEST_F(HostWindowsOnScreen, APopupShowsItsPortWhereItStands) {
     EXPECT_EQ(widget->geometry(), QRect(120, 100, 200, 150));
     shot = Grab(QRect(120, 100, 200, 150));
     ExpectColor(shot, 50, 40, kRed);
+
+    // Full screen and back, as the display modes do it.
+    tbx::MoveWindow(port, 0, 0);
+    tbx::SetWindowFullScreen(port, true);
+    RunFor(200);
+    EXPECT_TRUE(widget->windowState() & Qt::WindowFullScreen);
+    EXPECT_EQ(port->position, (tbx::Point{0, 0}));
+    tbx::SetWindowFullScreen(port, false);
+    tbx::MoveWindow(port, 120, 100);
+    RunFor(300);
+    EXPECT_FALSE(widget->windowState() & Qt::WindowFullScreen);
+    EXPECT_EQ(widget->geometry(), QRect(120, 100, 200, 150));
+    EXPECT_EQ(port->position, (tbx::Point{100, 120}));
 }
 
 TEST_F(HostWindowsOnScreen, AShapeCutsTheWindow) {
