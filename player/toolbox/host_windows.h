@@ -154,8 +154,10 @@ RGBColor ClassBackground(HWND window);
 // outer frame's, in screen coordinates. A captioned window (WS_CAPTION) has
 // a client area smaller by the frame (SM_CXBORDER each side, SM_CYCAPTION +
 // SM_CYBORDER at the top); a popup's client is its whole frame. The title
-// is Windows-1252. WM_CREATE is sent before it returns; null when the class
-// is unknown.
+// is Windows-1252. A window without WS_POPUP is an overlapped one and gets
+// WS_CAPTION; one with WS_THICKFRAME is first asked WM_GETMINMAXINFO and
+// made at least that large. WM_CREATE is sent before it returns (-1 refuses
+// the window); null when the class is unknown.
 HWND CreateHostWindow(std::uint32_t exStyle, std::string_view className, std::string_view title, std::uint32_t style,
                       int x, int y, int width, int height, HWND parent);
 // Sends WM_DESTROY to the window's procedure, then the window is gone (its

@@ -236,6 +236,27 @@ TEST_F(HostWindows, ClassesAreFoundByNameAndOutliveNoWindow) {
     EXPECT_EQ(tbx::FindHostWindow("", "x"), nullptr);
 }
 
+tbx::LRESULT SizableProc(HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
+    if (message == tbx::WM_GETMINMAXINFO) {
+        reinterpret_cast<tbx::MinMaxInfo*>(lParam)->minTrackSize = tbx::Point{200, 200};
+        return 1;
+    }
+    return tbx::DefHostWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(HostWindows, ASizableWindowIsMadeAtLeastAsLargeAsItsProcedureAsks) {
+    tbx::WindowClass c;
+    c.name = "Sizable";
+    c.procedure = SizableProc;
+    ASSERT_TRUE(tbx::RegisterWindowClass(c));
+    HWND sizable = tbx::CreateHostWindow(tbx::WS_EX_TOOLWINDOW, "Sizable", "Debug", tbx::WS_THICKFRAME, 0, 0, 188, 200,
+                                         nullptr);
+    EXPECT_EQ(tbx::GetHostWindowRect(sizable), MakeRect(0, 0, 200, 200));
+    // Only a window the person may size asks.
+    HWND fixed = tbx::CreateHostWindow(0, "Sizable", "", tbx::WS_CAPTION, 0, 0, 188, 150, nullptr);
+    EXPECT_EQ(tbx::GetHostWindowRect(fixed), MakeRect(0, 0, 188, 150));
+}
+
 struct FrameCase {
     std::uint32_t style;
     tbx::Rect frame;   // left, top, right, bottom through MakeRect
