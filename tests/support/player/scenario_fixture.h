@@ -11,11 +11,10 @@
 
 #include "player/model/memory_stream.h"
 #include "player/model/seam_recorder.h"
+#include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
 
 namespace lv6test {
-
-struct TestScenario;
 
 class ScenarioTest : public ::testing::Test {
 protected:

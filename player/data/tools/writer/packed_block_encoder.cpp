@@ -1,4 +1,4 @@
-#include "support/player/packed_block_encoder.h"
+#include "player/data/tools/writer/packed_block_encoder.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <queue>
 #include <stdexcept>
 
-namespace lv6test {
+namespace lv6write {
 
 void BitWriter::PutBit(int bit) {
     if ((bitCount_ & 7) == 0) bytes_.push_back(0);
@@ -164,4 +164,4 @@ std::vector<CodeEntry> HuffmanTableFor(std::span<const std::uint8_t> data) {
     return table;
 }
 
-}  // namespace lv6test
+}  // namespace lv6write

@@ -1,11 +1,11 @@
-#include "support/player/scenario_writer.h"
+#include "player/data/tools/writer/scenario_writer.h"
 
 #include <span>
 
-#include "support/player/packed_block_encoder.h"
-#include "support/player/record_fixture.h"
+#include "player/data/tools/writer/packed_block_encoder.h"
+#include "player/data/tools/writer/record_fixture.h"
 
-namespace lv6test {
+namespace lv6write {
 
 namespace {
 
@@ -470,4 +470,4 @@ TestScenario ManyRecordsScenario(int n) {
     return s;
 }
 
-}  // namespace lv6test
+}  // namespace lv6write
