@@ -230,8 +230,9 @@ void OpenLoadProgress(std::int32_t total) {
     g_loadDialog.secondLine.clear();
     g_loadDialog.savedPort = tbx::GetPort();
 
-    const Rect screen =
-        tbx::MakeRect(0, 0, tbx::GetSystemMetrics(tbx::SM_CXSCREEN), tbx::GetSystemMetrics(tbx::SM_CYSCREEN));
+    // The full-screen client area, as the model's screen rectangle gives it.
+    Rect screen;
+    GetScreenRect(screen);
     Rect frame;
     FitRectInRect(tbx::MakeRect(0, 0, kDialogWidth, kDialogHeight), screen, frame);
 

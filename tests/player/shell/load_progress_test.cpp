@@ -314,15 +314,15 @@ TEST_F(LoadDialogTest, DialogIsFittedIntoTheScreen) {
         tbx::Rect frame;
     };
     const Case cases[] = {
-        {1024, 768, tbx::MakeRect(362, 336, 662, 431)},
+        {1024, 740, tbx::MakeRect(362, 322, 662, 417)},
         {300, 95, tbx::MakeRect(0, 0, 300, 95)},
         // Scaled by the smaller of the two ratios, then centred.
         {150, 60, tbx::MakeRect(0, 6, 150, 53)},
         {600, 50, tbx::MakeRect(221, 0, 378, 50)},
     };
     for (const Case& c : cases) {
-        user.screen.width = c.screenWidth;
-        user.screen.height = c.screenHeight;
+        user.screen.clientWidth = c.screenWidth;
+        user.screen.clientHeight = c.screenHeight;
         OpenLoadProgress(17);
         ASSERT_NE(LoadProgressWindow(), nullptr);
         EXPECT_EQ(tbx::GetHostWindowRect(LoadProgressWindow()), c.frame) << c.screenWidth << "x" << c.screenHeight;
