@@ -14,7 +14,9 @@
 // CreatePortAssociation and passes as opaque pointers; the device context,
 // window and instance pointers are kept as given.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "player/runtime/player_state.h"
 #include "player/toolbox/file_spec.h"
@@ -55,11 +57,26 @@ void C_Player_TextMouseDown();
 
 namespace lv6 {
 
+// The rest of the host binding (player_state.h holds what the runtime
+// reads). PlayerWindow is the port of the host's window, as the runtime
+// invalidates and draws through it; the window itself, as the host gave it
+// to C_Player_Initialize, is kept here for child windows.
+extern void* PlayerNativeWindow;
+extern void* PlayerInstance;
+// The debug window's port, null when there is none.
+extern tbx::GrafPtr DebugPort;
+
+// The longest texts C_Player_Prepare keeps; longer ones are cut.
+inline constexpr std::size_t kModuleFolderLength = 511;
+inline constexpr std::size_t kPreparedNameLength = 31;
+inline constexpr std::size_t kFourthTextLength = 511;
+
 // What C_Player_Prepare kept of its texts (cut to 511, 31 and 511
 // characters), for the host binding's readers and for tests.
 const std::string& PreparedName();
 const std::string& PreparedFourthText();
-// The regions made by C_Player_Prepare and InitPlayerGraphics still live.
+// The region made by C_Player_Prepare still lives (C_Player_Terminate
+// disposes of it, and of the one InitPlayerGraphics made).
 bool PrepareRegionLive();
 // Forgets what the entry points kept (the saved port, the Easy rectangle
 // and depth, the prepared texts and region).
