@@ -1,5 +1,344 @@
 #include "player/shell/program_entry.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "player/model/charsets.h"
+#include "player/model/data_folder.h"
+#include "player/model/file_dialogs.h"
+#include "player/model/file_paths.h"
+#include "player/model/input_state.h"
+#include "player/model/last_os_error.h"
+#include "player/model/packed_reader.h"
+#include "player/model/preferences.h"
+#include "player/model/scenario.h"
+#include "player/model/seams.h"
+#include "player/model/snapshot_files.h"
+#include "player/model/text_ops.h"
+#include "player/runtime/player_state.h"
+#include "player/shell/load_progress.h"
+#include "player/shell/player_host.h"
+#include "player/toolbox/host_windows.h"
+#include "player/toolbox/mac_files.h"
+#include "player/toolbox/media_support.h"
+#include "player/toolbox/qt_backends.h"
+#include "player/toolbox/shell.h"
+#include "player/toolbox/system_folders.h"
+#include "player/toolbox/user.h"
+
 namespace lv6 {
-int PlayerProgramMain(const std::vector<std::string>& /*arguments*/) { return 0; }
+
+std::uint8_t ChildPlayerMode = 0;
+std::int16_t WindowPositionX = -1;
+std::int16_t WindowPositionY = -1;
+std::uint8_t InstallerStarted = 0;
+std::uint8_t DocumentHasFile = 0;
+tbx::RgnHandle ScratchRegion = nullptr;
+
+namespace {
+
+constexpr const char* kDefaultPlayerName = "Player";
+constexpr const char* kInstallerName = "QuickTimeInstaller.exe";
+constexpr const char* kNeedToolkitText =
+    "QuickTime is needed to use this presentation. Would you like to install it ?";
+constexpr const char* kInstallerRunningText =
+    "QuickTime installation is running. Please wait until completion and click OK.";
+
+tbx::FSSpec g_documentSpec;
+LinkDocumentDownloader g_linkDownloader;
+
+// The option markers, taken from the end of the child's command line
+// backwards so that each option keeps only its own value.
+constexpr std::string_view kChildNameMarker = "-=";
+constexpr std::string_view kStartScreenMarker = "--";
+constexpr std::string_view kWindowPlaceMarker = "==";
+
+// Leading blanks, one optional sign, then digits; 0 without digits. The
+// minus that follows a "--" marker makes the value negative ("---1").
+std::int32_t SignedDecimal(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), std::numeric_limits<std::int32_t>::max());
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+std::uint16_t HeaderColorWord(std::size_t at) {
+    return static_cast<std::uint16_t>(TheScenario.Header[at] | (TheScenario.Header[at + 1] << 8));
+}
+
+// Reads the chosen document into a fresh scenario. Sources 1 and 2 leave
+// no partial scenario behind for the next source.
+bool ReadChosenDocument(const tbx::FSSpec& spec, bool disposeOnFailure) {
+    NewScenario(false);
+    CopyFSSpec(&g_documentSpec, &spec);
+    if (ReadPackedScenario(g_documentSpec)) {
+        DocumentOpen = DocumentHasFile = 1;
+        return true;
+    }
+    if (disposeOnFailure) {
+        DisposeScenario(true);
+        DocumentOpen = DocumentHasFile = 0;
+    }
+    return false;
+}
+
+bool DownloadLinkDocument(const std::string& path, tbx::FSSpec& spec) {
+    return g_linkDownloader ? g_linkDownloader(path, spec) : false;
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && EqualTextNoCase(text.substr(text.size() - tail.size()), tail);
+}
+
+// Where the system's search finds a program: the program's own folder,
+// then each folder of PATH. Host paths.
+std::string SearchProgramPath(const std::string& fileName) {
+    std::vector<std::string> folders;
+    const std::string program = tbx::ProgramFilePath();
+    const std::size_t slash = program.rfind('/');
+    if (slash != std::string::npos) folders.push_back(program.substr(0, slash));
+    if (const char* path = std::getenv("PATH")) {
+        std::string_view rest(path);
+        while (true) {
+            const std::size_t colon = rest.find(':');
+            const std::string_view folder = rest.substr(0, colon);
+            if (!folder.empty()) folders.emplace_back(folder);
+            if (colon == std::string_view::npos) break;
+            rest.remove_prefix(colon + 1);
+        }
+    }
+    for (const std::string& folder : folders) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / fileName;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) return candidate.string();
+    }
+    return {};
+}
+
+int AskUser(const char* text, tbx::MessageButtons buttons, tbx::MessageIcon icon) {
+    tbx::MessageBoxRequest request;
+    request.text = text;
+    request.buttons = buttons;
+    request.icon = icon;
+    return tbx::User().ShowMessageBox(request);
+}
+
+// The media gate: false when the program is to end.
+bool PassMediaGate() {
+    while (true) {
+        InitMediaToolkit();
+        if (HasMediaToolkit()) return true;
+        if (AskUser(kNeedToolkitText, tbx::MessageButtons::OkCancel, tbx::MessageIcon::Error) != tbx::kAnswerOk)
+            return false;
+        if (!StartMediaInstaller()) return false;
+        AskUser(kInstallerRunningText, tbx::MessageButtons::Ok, tbx::MessageIcon::Information);
+    }
+}
+
+}  // namespace
+
+CommandLineOptions ParseCommandLine(std::string_view commandLine) {
+    CommandLineOptions options;
+    std::string original(commandLine.substr(0, commandLine.find('\0')));
+    if (original.size() > kCommandLineLength) original.resize(kCommandLineLength);
+    std::string folded = original;
+    FoldUpperCase(folded);
+
+    // The remaining text is folded[0, end); each marker found cuts it one
+    // character before the marker (the separating blank), or at the marker
+    // when it opens the line.
+    std::size_t end = folded.size();
+    const auto takeOption = [&](std::string_view marker, std::string& value) {
+        const std::size_t at = std::string_view(folded).substr(0, end).find(marker);
+        if (at == std::string_view::npos) return false;
+        value = folded.substr(at + marker.size(), end - at - marker.size());
+        end = at > 0 ? at - 1 : 0;
+        return true;
+    };
+
+    std::string value;
+    if (takeOption(kChildNameMarker, value)) {
+        options.hasChildName = true;
+        options.childName = value;
+    }
+    if (takeOption(kStartScreenMarker, value)) {
+        options.hasStartScreen = true;
+        options.startScreen = SignedDecimal(value);
+    }
+    if (takeOption(kWindowPlaceMarker, value)) {
+        const std::size_t comma = value.find(',');
+        options.windowX = static_cast<std::int16_t>(SignedDecimal(value.substr(0, comma)));
+        options.windowY = comma == std::string::npos
+                              ? options.windowX
+                              : static_cast<std::int16_t>(SignedDecimal(value.substr(comma + 1)));
+    }
+
+    std::string path = original.substr(0, end);
+    for (int quote = 0; quote < 2; ++quote) {
+        const std::size_t at = path.find('"');
+        if (at != std::string::npos) path.erase(at, 1);
+    }
+    options.documentPath = path;
+    return options;
+}
+
+std::string JoinCommandLine(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const std::string& argument : arguments) {
+        if (!line.empty()) line += ' ';
+        line += argument;
+    }
+    return line;
+}
+
+bool OpenDocumentFromCommandLine(std::string_view commandLine) {
+    if (commandLine.empty() || commandLine.front() == '\0') return false;
+    const CommandLineOptions options = ParseCommandLine(commandLine);
+    if (options.hasChildName) {
+        PlayerName = options.childName;
+        ChildPlayerMode = 1;
+    }
+    if (options.hasStartScreen) StartScreenOverride = options.startScreen;
+    WindowPositionX = options.windowX;
+    WindowPositionY = options.windowY;
+
+    // Options alone name no document: nothing to read, nothing to report.
+    if (options.documentPath.empty()) return false;
+    tbx::FSSpec spec;
+    LastOSError = MakeFSSpecFromPath(options.documentPath, spec);
+
+    const std::string_view path = options.documentPath;
+    if (EndsWithNoCase(path, ".lv6") || EndsWithNoCase(path, ".lv5") || EndsWithNoCase(path, ".lv4")) return false;
+    if (EndsWithNoCase(path, ".lvu") && !DownloadLinkDocument(options.documentPath, spec)) return false;
+    return ReadChosenDocument(spec, true);
+}
+
+bool OpenDocumentNamedAfterProgram() {
+    const std::string program = tbx::NativePathFromHost(tbx::ProgramFilePath());
+    const std::size_t separator = program.find_last_of("/\\");
+    // A bare file name lies in the current folder.
+    const std::string folder = separator == std::string::npos ? "." : program.substr(0, separator);
+    std::string name = separator == std::string::npos ? program : program.substr(separator + 1);
+    if (name.size() > kProgramNameLength) name.resize(kProgramNameLength);
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (const std::size_t exe = name.find(".EXE"); exe != std::string::npos) name.resize(exe);
+    PlayerName = name;
+
+    tbx::FSSpec spec;
+    LastOSError = MakeFSSpecFromPath(folder + "/" + name + ".lvp", spec);
+    std::int16_t ref = 0;
+    if (LastOSError == tbx::noErr) LastOSError = tbx::FSpOpenDF(spec, tbx::fsRdPerm, &ref);
+    if (LastOSError != tbx::noErr) {
+        PlayerName = kDefaultPlayerName;
+        return false;
+    }
+    tbx::FSClose(ref);
+    return ReadChosenDocument(spec, true);
+}
+
+bool OpenDocumentFromDialog() {
+    tbx::FSSpec spec;
+    const std::int16_t kind = ChooseDocumentFile(spec);
+    if (kind == 4) {
+        std::string path;
+        FileSpecToPath(path, spec);
+        if (path.size() > kCommandLineLength) path.resize(kCommandLineLength);
+        if (!DownloadLinkDocument(path, spec)) return false;
+    } else if (kind != 1) {
+        return false;
+    }
+    return ReadChosenDocument(spec, false);
+}
+
+const tbx::FSSpec& DocumentFileSpec() { return g_documentSpec; }
+
+void SetLinkDocumentDownloader(LinkDocumentDownloader downloader) { g_linkDownloader = std::move(downloader); }
+
+void InitMediaToolkit() { LastOSError = tbx::Media().EnterMovies(); }
+
+bool HasMediaToolkit() {
+    std::int32_t response = 0;
+    LastOSError = tbx::Media().Gestalt(tbx::gestaltQuickTimeVersion, &response);
+    if (LastOSError != tbx::noErr || static_cast<std::int16_t>(response >> 16) < 0x0500) return false;
+    response = 0;
+    LastOSError = tbx::Media().Gestalt(tbx::gestaltQTVRMgrVersion, &response);
+    if (LastOSError != tbx::noErr || static_cast<std::int16_t>(response >> 16) < 0x0200) return false;
+    return true;
+}
+
+bool StartMediaInstaller() {
+    if (InstallerStarted == 1) return true;
+    std::string found = SearchProgramPath(kInstallerName);
+    if (found.empty()) found = SearchProgramPath(std::string(kInstallerName) + ".lnk");
+    if (found.empty()) return false;
+    // Opened as a document by the desktop: never through a command line.
+    if (!tbx::Shell().Open(tbx::ShellTarget::Document, found)) return false;
+    InstallerStarted = 1;
+    return true;
+}
+
+int PlayerProgramMain(const std::vector<std::string>& arguments) {
+    PlayerName = kDefaultPlayerName;
+    BuildCharsetTables();
+    SetWaitCursor();
+    RegisterProgressWindowClass();
+    if (!PassMediaGate()) return 0;
+
+    if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
+    tbx::SetEmptyRgn(ScratchRegion);
+    LocateProgramFolder();
+    CreateSnapshotFile();
+    PlayerMode = 1;
+    LoadPreferences();
+
+    const std::string commandLine = JoinCommandLine(arguments);
+    if (!OpenDocumentFromCommandLine(commandLine) && !OpenDocumentNamedAfterProgram() && !OpenDocumentFromDialog()) {
+        DeleteSnapshotFile();
+        return 0;
+    }
+    DocumentModeByte = TheScenario.Header[6];
+    RelinkMediaToDataFolder();
+
+    PlayerMainOptions options;
+    options.debugWindow = 0;
+    options.urlMediaMode = 1;
+    options.backdrop = TheScenario.Header[9];
+    options.windowColor = tbx::RGBColor{HeaderColorWord(14), HeaderColorWord(16), HeaderColorWord(18)};
+    options.screenDepthFlag = TheScenario.Header[10];
+    options.screenRecording = 0;
+    PlayerMain(options);
+
+    DeleteSnapshotFile();
+    return 0;
+}
+
+void InstallProgramBackends() {
+    tbx::InstallQtBackends();
+    tbx::SetHostBackend(&tbx::QtHostBackend());
+    InstallPlayerShellServices();
+}
+
+void ResetProgramEntry() {
+    ChildPlayerMode = 0;
+    WindowPositionX = WindowPositionY = -1;
+    InstallerStarted = 0;
+    DocumentOpen = DocumentHasFile = 0;
+    DocumentModeByte = 0;
+    StartScreenOverride = -1;
+    PlayerMode = 0;
+    PlayerName = kDefaultPlayerName;
+    if (ScratchRegion) tbx::DisposeRgn(ScratchRegion);
+    ScratchRegion = nullptr;
+    g_documentSpec = tbx::FSSpec();
+    g_linkDownloader = nullptr;
+}
+
 }  // namespace lv6

@@ -5,6 +5,7 @@
 // its data folder and played by the host (player_host.h).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,14 @@ std::string JoinCommandLine(const std::vector<std::string>& arguments);
 bool OpenDocumentFromCommandLine(std::string_view commandLine);
 bool OpenDocumentNamedAfterProgram();
 bool OpenDocumentFromDialog();
+// The file spec of the document chosen last (empty before).
+const tbx::FSSpec& DocumentFileSpec();
+
+// Fetches the scenario a link document (".lvu", its path given) points at
+// and names the local copy in the spec; false when that failed. Until
+// downloads are provided every link document fails. Null puts that back.
+using LinkDocumentDownloader = std::function<bool(const std::string& path, tbx::FSSpec& spec)>;
+void SetLinkDocumentDownloader(LinkDocumentDownloader downloader);
 
 // The media gate's pieces.
 void InitMediaToolkit();
@@ -57,8 +66,13 @@ bool HasMediaToolkit();
 bool StartMediaInstaller();
 
 // The program: answers the process's exit status (0 in every case the
-// program itself ends).
+// program itself ends). It runs on whatever backends are installed: model
+// windows and the test backends unless InstallProgramBackends ran first.
 int PlayerProgramMain(const std::vector<std::string>& arguments);
+// The real program's backends: the Qt user, dialogs and desktop opener,
+// the Qt host windows and the shell's services to the model. The
+// program's main calls it before PlayerProgramMain; tests do not.
+void InstallProgramBackends();
 
 // Puts every value of this file back to its start (tests).
 void ResetProgramEntry();
