@@ -1,0 +1,458 @@
+// The player's host: the key table, the player window's frame and style,
+// the message loop's turns over the model queue, the window procedures'
+// guards and the child channel, on runs of written scenarios.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "player/model/packed_reader.h"
+#include "player/model/player_settings.h"
+#include "player/model/scenario.h"
+#include "player/model/seams.h"
+#include "player/runtime/player_state.h"
+#include "player/shell/player_host.h"
+#include "player/shell/program_entry.h"
+#include "player/toolbox/child_channel.h"
+#include "player/toolbox/file_spec.h"
+#include "player/toolbox/host_windows.h"
+#include "shell_fixture.h"
+
+namespace player_host_test {
+namespace {
+
+using namespace lv6;
+using lv6test::OneScreenScenario;
+using lv6test::ShellTest;
+
+constexpr std::uint32_t kCaptioned = tbx::WS_CAPTION | tbx::WS_SYSMENU | tbx::WS_MINIMIZEBOX;
+
+TEST(KeyMapping, TableAndLowByteOfOtherKeys) {
+    struct Case {
+        int virtualKey;
+        int character;
+        int modifiers;
+    };
+    const std::vector<Case> cases = {
+        {tbx::VK_TAB, 9, 0},     {tbx::VK_RETURN, 13, 0}, {tbx::VK_SHIFT, 0, 1},   {tbx::VK_CONTROL, 0, 3},
+        {tbx::VK_ESCAPE, 27, 0}, {tbx::VK_LEFT, 28, 0},   {tbx::VK_RIGHT, 29, 0},  {tbx::VK_UP, 30, 0},
+        {tbx::VK_DOWN, 31, 0},   {'A', 'A', 0},           {'7', '7', 0},           {tbx::VK_SPACE, 32, 0},
+        // Alt is no modifier here; function keys and others keep their code.
+        {tbx::VK_MENU, 0x12, 0}, {tbx::VK_F1, 0x70, 0},   {tbx::VK_DELETE, 0x2E, 0}, {0x1FF, 0xFF, 0},
+    };
+    for (const Case& c : cases) {
+        const MappedKey key = MapVirtualKey(c.virtualKey);
+        EXPECT_EQ(static_cast<std::uint8_t>(key.character), c.character) << c.virtualKey;
+        EXPECT_EQ(key.modifiers, c.modifiers) << c.virtualKey;
+    }
+}
+
+class HostTest : public ShellTest {
+protected:
+    void TearDown() override {
+        SetMessageLoopTurnHook(nullptr);
+        SetPlayerShell(nullptr);
+        ShellTest::TearDown();
+    }
+
+    // Reads the scenario as the program would have.
+    void Load(const lv6test::TestScenario& s) {
+        const std::string path = WriteScenario("run" + std::to_string(++loads_) + ".lvp", s);
+        tbx::FSSpec spec;
+        ASSERT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
+        NewScenario(false);
+        ASSERT_TRUE(ReadPackedScenario(spec));
+        PlayerMode = 1;
+    }
+
+    // Runs PlayerMain with a hook called at the start of every turn (its
+    // number from 1); a run that outlives `limit` turns fails the test.
+    int Run(const std::function<void(int)>& onTurn, PlayerMainOptions options = {}, int limit = 500) {
+        int turn = 0;
+        SetMessageLoopTurnHook([&] {
+            ++turn;
+            if (turn > limit) throw std::runtime_error("the loop did not end");
+            if (onTurn) onTurn(turn);
+        });
+        PlayerMain(options);
+        SetMessageLoopTurnHook(nullptr);
+        return turn;
+    }
+
+private:
+    int loads_ = 0;
+};
+
+TEST_F(HostTest, FrameCentredFromTheDocumentSize) {
+    struct Case {
+        int width, height;
+        std::uint32_t style;
+        tbx::Rect frame;
+    };
+    const std::vector<Case> cases = {
+        {640, 480, tbx::WS_POPUP, {144, 192, 624, 832}},
+        // Wider by both borders, higher by a border and the caption; same place.
+        {640, 480, kCaptioned, {144, 192, 644, 834}},
+        {641, 481, tbx::WS_POPUP, {143, 191, 624, 832}},
+        // Halves truncated toward zero on a document larger than the screen.
+        {1101, 801, tbx::WS_POPUP, {-16, -38, 785, 1063}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayerWindowFrame(c.width, c.height, c.style), c.frame) << c.width << "x" << c.height;
+    user.screen.width = 800;
+    user.screen.height = 600;
+    EXPECT_EQ(PlayerWindowFrame(640, 480, tbx::WS_POPUP), (tbx::Rect{60, 80, 540, 720}));
+}
+
+TEST_F(HostTest, PlayerWindowTakesItsStyleFromTheSkinSettings) {
+    struct SkinShell final : PlayerShellServices {
+        bool HasWindowSkin() override { return true; }
+    } skinShell;
+    struct Case {
+        const char* label;
+        std::uint8_t titleBar;
+        bool skin;
+        std::uint32_t style;
+        tbx::Rect frame;
+        tbx::Rect client;
+    };
+    const std::vector<Case> cases = {
+        {"title bar", 1, false, kCaptioned | tbx::WS_CLIPCHILDREN, {144, 192, 644, 834}, {164, 193, 644, 833}},
+        {"no title bar", 0, false, tbx::WS_POPUP | tbx::WS_CLIPCHILDREN, {144, 192, 624, 832}, {144, 192, 624, 832}},
+        {"skin over the title bar", 1, true, tbx::WS_POPUP | tbx::WS_CLIPCHILDREN, {144, 192, 624, 832},
+         {144, 192, 624, 832}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto s = OneScreenScenario(640, 480, 0x808080);
+        s.skin.titleBar = c.titleBar;
+        s.skin.present = true;
+        s.skin.enabled = c.skin ? 1 : 0;
+        Load(s);
+        SetPlayerShell(c.skin ? &skinShell : nullptr);
+        std::uint32_t style = 0;
+        tbx::Rect frame{}, client{};
+        std::string title;
+        Run([&](int turn) {
+            if (turn != 1) return;
+            style = tbx::HostWindowStyle(ExecHostWindow) & ~tbx::WS_VISIBLE;
+            frame = tbx::GetHostWindowRect(ExecHostWindow);
+            client = tbx::GetHostClientScreenRect(ExecHostWindow);
+            title = tbx::HostWindowTitle(ExecHostWindow);
+            tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(style, c.style);
+        EXPECT_EQ(frame, c.frame);
+        EXPECT_EQ(client, c.client);
+        EXPECT_EQ(title, PlayerName);
+    }
+}
+
+TEST_F(HostTest, PlaceFromTheCommandLineMovesTheWindowKeepingItsSize) {
+    struct Case {
+        std::int16_t x, y;
+        tbx::Rect frame;
+    };
+    for (const Case& c : {Case{10, 20, {20, 10, 500, 650}}, Case{-1, 20, {144, 192, 624, 832}},
+                          Case{10, -1, {144, 192, 624, 832}}}) {
+        Load(OneScreenScenario(640, 480, 0));
+        WindowPositionX = c.x;
+        WindowPositionY = c.y;
+        tbx::Rect frame{};
+        Run([&](int) {
+            frame = tbx::GetHostWindowRect(ExecHostWindow);
+            tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(frame, c.frame) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(HostTest, QuietTurnsGiveNullEventsAndWaitForTheNextTick) {
+    Load(OneScreenScenario(160, 120, 0));
+    std::vector<std::int64_t> times;
+    std::vector<int> idles;
+    std::size_t eventsBefore = 0;
+    Run([&](int turn) {
+        if (turn == 2) eventsBefore = services.movieEvents.size();
+        if (turn >= 2) {
+            times.push_back(clock.MonotonicMilliseconds());
+            idles.push_back(services.downloadIdles);
+        }
+        if (turn == 12) tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+    });
+    // Turns 2 to 11 had no message: one null event and one idle call each,
+    // and each waited until the next tick and no longer.
+    ASSERT_GE(services.movieEvents.size(), eventsBefore + 10);
+    for (std::size_t i = eventsBefore; i < eventsBefore + 10; ++i) EXPECT_EQ(services.movieEvents[i].What(), 0);
+    for (std::size_t i = 1; i + 1 < times.size(); ++i) {
+        EXPECT_GE(times[i] - times[i - 1], 1);
+        EXPECT_LE(times[i] - times[i - 1], 17);
+        EXPECT_EQ(idles[i] - idles[i - 1], 1);
+    }
+}
+
+TEST_F(HostTest, ThreadMessageIsDroppedAsANullEvent) {
+    Load(OneScreenScenario(160, 120, 0));
+    std::size_t pendingAfter = 99;
+    std::size_t eventsAt3 = 0;
+    std::int64_t clockAt3 = 0, clockAt4 = 0;
+    Run([&](int turn) {
+        if (turn == 3) {
+            tbx::PostThreadMessage(tbx::WM_USER + 7, 1, 2);
+            eventsAt3 = services.movieEvents.size();
+            clockAt3 = clock.MonotonicMilliseconds();
+        }
+        if (turn == 4) {
+            pendingAfter = tbx::PendingHostMessages();
+            clockAt4 = clock.MonotonicMilliseconds();
+            tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+        }
+    });
+    ASSERT_GT(services.movieEvents.size(), eventsAt3);
+    EXPECT_EQ(services.movieEvents[eventsAt3].What(), 0);
+    EXPECT_EQ(pendingAfter, 0u);
+    // A turn that took a message does not wait.
+    EXPECT_EQ(clockAt4, clockAt3);
+}
+
+TEST_F(HostTest, WindowMessagesBecomeEventRecords) {
+    Load(OneScreenScenario(160, 120, 0));
+    std::size_t mark = 0;
+    std::uint32_t upMilliseconds = 0;
+    Run([&](int turn) {
+        if (turn == 2) {
+            mark = services.movieEvents.size();
+            user.pointer = tbx::Point{300, 400};
+            user.SetKeyDown(tbx::Key::Shift, true);
+            tbx::PostHostMessage(ExecHostWindow, tbx::WM_LBUTTONDOWN, 0, 0);
+        }
+        if (turn == 3) {
+            user.SetKeyDown(tbx::Key::Shift, false);
+            tbx::PostHostMessage(ExecHostWindow, tbx::WM_KEYDOWN, tbx::VK_LEFT, 0);
+        }
+        if (turn == 4) {
+            upMilliseconds = clock.Milliseconds32();
+            tbx::PostHostMessage(ExecHostWindow, tbx::WM_LBUTTONUP, 0, 0);
+        }
+        if (turn == 5) tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+    });
+    ASSERT_GE(services.movieEvents.size(), mark + 3);
+    const EventRecord& down = services.movieEvents[mark];
+    EXPECT_EQ(down.What(), kMouseDown);
+    EXPECT_EQ(down.Where(), (tbx::Point{300, 400}));
+    EXPECT_EQ(down.Modifiers() & 0x0080, 0);       // the button is down
+    EXPECT_EQ(down.Modifiers() & 0x0200, 0x0200);  // shift
+    const EventRecord& key = services.movieEvents[mark + 1];
+    EXPECT_EQ(key.What(), kKeyDown);
+    EXPECT_EQ(key.Message() & 0xFF, 28u);
+    EXPECT_EQ(key.Modifiers() & 0x0200, 0);
+    const EventRecord& up = services.movieEvents[mark + 2];
+    EXPECT_EQ(up.What(), kMouseUp);
+    EXPECT_EQ(up.Modifiers() & 0x0080, 0x0080);
+    // Ticks of the message's time.
+    EXPECT_EQ(up.When(), static_cast<std::uint32_t>(static_cast<std::uint64_t>(upMilliseconds) * 60 / 1000));
+}
+
+TEST_F(HostTest, StopAfterDispatchEndsAtTheNextWindowedMessageWithoutIdle) {
+    Load(OneScreenScenario(160, 120, 0));
+    int idlesBefore = -1;
+    int stopsSeen = -1;
+    const int turns = Run([&](int turn) {
+        if (turn == 3) {
+            StopAfterDispatch = 1;
+            // Quiet turns go on: the flag counts only for a windowed message.
+        }
+        if (turn == 6) {
+            stopsSeen = services.scriptStops;
+            idlesBefore = services.downloadIdles;
+            tbx::PostHostMessage(ExecHostWindow, tbx::WM_MOUSEMOVE, 0, 0);
+        }
+    });
+    EXPECT_EQ(turns, 6);
+    EXPECT_EQ(stopsSeen, 0);
+    EXPECT_EQ(services.scriptStops, 1);
+    EXPECT_EQ(services.downloadIdles, idlesBefore);
+}
+
+TEST_F(HostTest, EscapeInATextObjectStopsOnlyWhenTheSettingsAllow) {
+    static tbx::NotifyMessage escape;
+    escape.header.code = tbx::EN_MSGFILTER;
+    escape.message = tbx::WM_KEYDOWN;
+    escape.wParam = tbx::VK_ESCAPE;
+    for (const std::uint8_t escapeQuits : {std::uint8_t{0}, std::uint8_t{1}}) {
+        SCOPED_TRACE(static_cast<int>(escapeQuits));
+        auto s = OneScreenScenario(160, 120, 0);
+        s.header.escapeQuits = escapeQuits;
+        Load(s);
+        std::uint8_t flagAfter = 9;
+        const int turns = Run([&](int turn) {
+            if (turn == 2)
+                tbx::PostHostMessage(ExecHostWindow, tbx::WM_NOTIFY, 0, reinterpret_cast<tbx::LPARAM>(&escape));
+            if (turn == 3) flagAfter = StopAfterDispatch;
+            if (turn == 5) tbx::PostHostMessage(ExecHostWindow, tbx::WM_MOUSEMOVE, 0, 0);
+            if (turn == 6) tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(flagAfter, escapeQuits);
+        // Allowed: the loop ends at the next windowed message.
+        EXPECT_EQ(turns, escapeQuits ? 5 : 6);
+    }
+}
+
+TEST_F(HostTest, EscapeKeyEndsTheRunWhenTheSettingsAllow) {
+    auto s = OneScreenScenario(160, 120, 0);
+    s.header.escapeQuits = 1;
+    Load(s);
+    const int turns = Run([&](int turn) {
+        if (turn == 2) tbx::PostHostMessage(ExecHostWindow, tbx::WM_KEYDOWN, tbx::VK_ESCAPE, 0);
+    });
+    EXPECT_EQ(turns, 2);
+    EXPECT_EQ(QuitRequested, 1);
+    EXPECT_GE(services.CountOf("DestroyTextControls"), 1u);
+}
+
+TEST_F(HostTest, QuitDuringLaunchSkipsTheLoop) {
+    Load(OneScreenScenario(160, 120, 0));
+    std::string debugTitle;
+    tbx::Rect debugFrame{};
+    std::uint32_t debugStyle = 0, debugExStyle = 0;
+    services.onInitDebugWindow = [&] {
+        debugTitle = tbx::HostWindowTitle(DebugWindow);
+        debugFrame = tbx::GetHostWindowRect(DebugWindow);
+        debugStyle = tbx::HostWindowStyle(DebugWindow);
+        debugExStyle = tbx::HostWindowExStyle(DebugWindow);
+        QuitAfterLaunch = 1;
+    };
+    PlayerMainOptions options;
+    options.debugWindow = 1;
+    EXPECT_EQ(Run(nullptr, options), 0);
+    EXPECT_EQ(debugTitle, "Debug");
+    // Asked for 188 wide; the window keeps its own minimum tracking size.
+    EXPECT_EQ(debugFrame, (tbx::Rect{0, 0, 200, 200}));
+    EXPECT_EQ(debugStyle & tbx::WS_THICKFRAME, tbx::WS_THICKFRAME);
+    EXPECT_EQ(debugExStyle & tbx::WS_EX_TOOLWINDOW, tbx::WS_EX_TOOLWINDOW);
+    EXPECT_EQ(PlayerEnded, 1);
+    EXPECT_EQ(DebugWindow, nullptr);
+    EXPECT_EQ(tbx::FindHostWindow("Debug Window", "Debug"), nullptr);
+}
+
+TEST_F(HostTest, BackdropCloseEndsTheRun) {
+    Load(OneScreenScenario(160, 120, 0));
+    PlayerMainOptions options;
+    options.backdrop = 1;
+    const int turns = Run(
+        [&](int turn) {
+            if (turn == 3) tbx::PostHostMessage(BackdropWindow, tbx::WM_CLOSE, 0, 0);
+        },
+        options);
+    EXPECT_EQ(turns, 3);
+    EXPECT_EQ(QuitRequested, 1);
+}
+
+TEST_F(HostTest, ProceduresAnswerAfterTheEndAndOutsideTheRun) {
+    Load(OneScreenScenario(160, 120, 0));
+    tbx::LRESULT identify = 0, keyRunning = 0, timer = 7;
+    tbx::MinMaxInfo info;
+    tbx::LRESULT minMax = 0;
+    PlayerMainOptions options;
+    options.debugWindow = 1;
+    static tbx::NotifyMessage link;
+    link.header.code = tbx::EN_LINK;
+    link.message = tbx::WM_LBUTTONDOWN;
+    link.rangeStart = 4;
+    link.rangeEnd = 9;
+    Run(
+        [&](int turn) {
+            if (turn != 1) return;
+            identify = tbx::SendHostMessage(ExecHostWindow, tbx::WM_USER + 101, 0, 0);
+            keyRunning = tbx::SendHostMessage(ExecHostWindow, tbx::WM_KEYDOWN, 'A', 0);
+            timer = tbx::SendHostMessage(ExecHostWindow, tbx::WM_TIMER, 1, 0);
+            minMax = tbx::SendHostMessage(DebugWindow, tbx::WM_GETMINMAXINFO, 0, reinterpret_cast<tbx::LPARAM>(&info));
+            tbx::SendHostMessage(ExecHostWindow, tbx::WM_NOTIFY, 0, reinterpret_cast<tbx::LPARAM>(&link));
+            tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+        },
+        options);
+    EXPECT_EQ(identify, static_cast<tbx::LRESULT>(tbx::kPlayerIdentification));
+    EXPECT_EQ(keyRunning, 1);
+    EXPECT_EQ(timer, 0);
+    EXPECT_EQ(minMax, 1);
+    EXPECT_EQ(info.minTrackSize, (tbx::Point{200, 200}));
+    EXPECT_TRUE(services.Called("OnTextLinkClick 4 9"));
+
+    // Ended: every message answers 0, even the identification.
+    EXPECT_EQ(ExecWindowProc(nullptr, tbx::WM_USER + 101, 0, 0), 0);
+    EXPECT_EQ(DebugWindowProc(nullptr, tbx::WM_GETMINMAXINFO, 0, reinterpret_cast<tbx::LPARAM>(&info)), 0);
+    // Not ended and not running: a key is left to the default handling.
+    PlayerEnded = 0;
+    EXPECT_EQ(ExecWindowProc(nullptr, tbx::WM_KEYDOWN, 'A', 0), 0);
+    EXPECT_EQ(BackdropWindowProc(nullptr, tbx::WM_KEYDOWN, 'A', 0), 1);
+}
+
+TEST_F(HostTest, StatementFromAnotherPlayerRunsCutTo255) {
+    Load(OneScreenScenario(160, 120, 0));
+    PlayerName = "STAGE";
+    const std::string statement = "Set Score = 1 " + std::string(300, 'x');
+    std::atomic<bool> sent{false};
+    std::atomic<bool> accepted{false};
+    std::thread sender;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    Run(
+        [&](int turn) {
+            if (turn == 2)
+                sender = std::thread([&] {
+                    accepted = tbx::SendChannelStatement("STAGE", statement.substr(0, 1999));
+                    sent = true;
+                });
+            if (turn > 2 && (sent || std::chrono::steady_clock::now() > deadline))
+                tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+        },
+        {}, 100000000);
+    sender.join();
+    EXPECT_TRUE(accepted);
+    ASSERT_EQ(services.statements.size(), 1u);
+    EXPECT_EQ(services.statements[0], statement.substr(0, 255));
+    EXPECT_TRUE(user.boxes.empty());
+}
+
+TEST_F(HostTest, ChannelThatCannotBeMadeIsReportedAndTheRunGoesOn) {
+    // A folder others may write into is refused.
+    const std::string open = dir.MakeFolder("open-channels");
+    ::chmod(open.c_str(), 0777);
+    tbx::SetChannelFolderOverride(open);
+    for (const std::uint8_t child : {std::uint8_t{0}, std::uint8_t{1}}) {
+        Load(OneScreenScenario(160, 120, 0));
+        ChildPlayerMode = child;
+        user.boxes.clear();
+        const int turns = Run([&](int turn) {
+            if (turn == 2) tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(turns, 2);
+        ASSERT_EQ(user.boxes.size(), 1u);
+        EXPECT_EQ(user.boxes[0].caption, "Child player error :");
+        EXPECT_EQ(user.boxes[0].text, child ? "Could not create file-mapping object.\n Sorry I can't be a Child player."
+                                            : "Could not create file-mapping object.\n Sorry no Child Player available.");
+        EXPECT_EQ(user.boxes[0].buttons, tbx::MessageButtons::Ok);
+    }
+}
+
+TEST_F(HostTest, NameServedByAnotherPlayerLeavesThisOneWithoutChannelSilently) {
+    tbx::ChannelServer other;
+    ASSERT_EQ(other.Open("Player"), tbx::ChannelOpenResult::Listening);
+    Load(OneScreenScenario(160, 120, 0));
+    PlayerName = "Player";
+    Run([&](int turn) {
+        if (turn == 2) tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+    });
+    EXPECT_TRUE(user.boxes.empty());
+    EXPECT_TRUE(other.listening());
+}
+
+}  // namespace
+}  // namespace player_host_test

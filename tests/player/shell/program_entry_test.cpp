@@ -1,0 +1,565 @@
+// The player program's entry: the command line and its options, the three
+// sources of the document in their order, the media gate with its boxes and
+// its installer, and whole runs of a written scenario on model windows.
+
+#include <array>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "player/model/last_os_error.h"
+#include "player/model/scenario.h"
+#include "player/model/screens.h"
+#include "player/model/seams.h"
+#include "player/runtime/player_state.h"
+#include "player/shell/player_host.h"
+#include "player/shell/program_entry.h"
+#include "player/toolbox/file_spec.h"
+#include "player/toolbox/host_windows.h"
+#include "player/toolbox/media_support.h"
+#include "shell_fixture.h"
+
+namespace program_entry_test {
+namespace {
+
+using namespace lv6;
+using lv6test::OneScreenScenario;
+using lv6test::ShellTest;
+
+// --- The command line ---------------------------------------------------------
+
+struct CommandLineCase {
+    const char* label;
+    std::string line;
+    std::string path;
+    std::optional<std::string> childName;
+    std::optional<std::int32_t> startScreen;
+    std::int16_t x;
+    std::int16_t y;
+};
+
+TEST(CommandLine, OptionsAndPathOfEachForm) {
+    const std::string longPath(250, 'A');
+    const std::vector<CommandLineCase> cases = {
+        {"a child's line", "C:\\SHOWS\\A.LVP ==10,20 --3 -=KID", "C:\\SHOWS\\A.LVP", "KID", 3, 10, 20},
+        {"quoted path with a blank", "\"C:\\MY SHOWS\\A.LVP\" --2", "C:\\MY SHOWS\\A.LVP", std::nullopt, 2, -1, -1},
+        {"only two quotes removed", "\"C:\\A\"B\"C.LVP\"", "C:\\AB\"C.LVP\"", std::nullopt, std::nullopt, -1, -1},
+        {"lower case keeps the path's case, not the name's", "c:\\shows\\a.lvp ==10,20 --3 -=kid",
+         "c:\\shows\\a.lvp", "KID", 3, 10, 20},
+        {"accents folded in the name only", "c:\\\xE9t\xE9\\a.lvp -=zo\xE9", "c:\\\xE9t\xE9\\a.lvp", "ZOE",
+         std::nullopt, -1, -1},
+        {"one number places both", "A.LVP ==300", "A.LVP", std::nullopt, std::nullopt, 300, 300},
+        {"a signed place", "A.LVP ==-1,20", "A.LVP", std::nullopt, std::nullopt, -1, 20},
+        {"a signed screen", "A.LVP ---1", "A.LVP", std::nullopt, -1, -1, -1},
+        {"no digits read as 0", "A.LVP --X", "A.LVP", std::nullopt, 0, -1, -1},
+        {"a marker inside the path cuts it", "C:\\X--Y\\A.LVP", "C:\\", std::nullopt, 0, -1, -1},
+        {"a marker at the very start", "-=KID", "", "KID", std::nullopt, -1, -1},
+        {"markers at the start and after", "==10,20 --4", "", std::nullopt, 4, 10, 20},
+        {"empty", "", "", std::nullopt, std::nullopt, -1, -1},
+        // 255 characters are kept: the name is lost, the screen stays.
+        {"longer than the buffer", longPath + " --7 -=NAME", longPath, std::nullopt, 7, -1, -1},
+    };
+    for (const CommandLineCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const CommandLineOptions options = ParseCommandLine(c.line);
+        EXPECT_EQ(options.documentPath, c.path);
+        EXPECT_EQ(options.hasChildName, c.childName.has_value());
+        if (c.childName) {
+            EXPECT_EQ(options.childName, *c.childName);
+        }
+        EXPECT_EQ(options.hasStartScreen, c.startScreen.has_value());
+        if (c.startScreen) {
+            EXPECT_EQ(options.startScreen, *c.startScreen);
+        }
+        EXPECT_EQ(options.windowX, c.x);
+        EXPECT_EQ(options.windowY, c.y);
+    }
+}
+
+TEST(CommandLine, ArgumentsJoinedByBlanks) {
+    EXPECT_EQ(JoinCommandLine({}), "");
+    EXPECT_EQ(JoinCommandLine({"/shows/My Show.lvp", "==10,20", "-=KID"}), "/shows/My Show.lvp ==10,20 -=KID");
+    // A path split by the caller's shell comes back whole.
+    EXPECT_EQ(ParseCommandLine(JoinCommandLine({"/shows/My", "Show.lvp", "--2"})).documentPath, "/shows/My Show.lvp");
+}
+
+// --- The three sources ------------------------------------------------------------
+
+class SourcesTest : public ShellTest {
+protected:
+    // A scenario recognisable by its width.
+    std::string WriteWide(const std::string& relative, std::int16_t width) {
+        return WriteScenario(relative, OneScreenScenario(width, 100, 0xFFFFFF));
+    }
+};
+
+TEST_F(SourcesTest, CommandLineOpensItsDocumentWithItsOptions) {
+    WriteWide("shows/a.lvp", 321);
+    // The same name in capitals is another file here: the line's own case
+    // must be the one opened.
+    WriteWide("shows/A.LVP", 123);
+    ASSERT_TRUE(OpenDocumentFromCommandLine(dir.path() + "/shows/a.lvp ==10,20 --3 -=kid"));
+    EXPECT_EQ(TheScenario.DocumentWidth, 321);
+    EXPECT_EQ(PlayerName, "KID");
+    EXPECT_EQ(ChildPlayerMode, 1);
+    EXPECT_EQ(StartScreenOverride, 3);
+    EXPECT_EQ(TheScenario.StartScreenId, 3);
+    EXPECT_EQ(WindowPositionX, 10);
+    EXPECT_EQ(WindowPositionY, 20);
+    EXPECT_EQ(DocumentOpen, 1);
+    EXPECT_EQ(DocumentHasFile, 1);
+    EXPECT_EQ(DocumentFileSpec().hostPath, dir / "shows/a.lvp");
+}
+
+TEST_F(SourcesTest, LowerCaseLineFindsTheFileWhateverItsCase) {
+    WriteWide("Shows/Show.LVP", 222);
+    std::string line = dir.path() + "/SHOWS/SHOW.LVP";
+    // The temp folder's own name is found ignoring case too.
+    for (char& c : line)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    ASSERT_TRUE(OpenDocumentFromCommandLine(line));
+    EXPECT_EQ(TheScenario.DocumentWidth, 222);
+}
+
+TEST_F(SourcesTest, OlderDocumentsAreRefusedSilentlyButTheChildNameStays) {
+    for (const char* name : {"X.LV6", "x.lv5", "X.Lv4"}) {
+        SCOPED_TRACE(name);
+        WriteWide(name, 300);
+        EXPECT_FALSE(OpenDocumentFromCommandLine(dir / name + " -=kid"));
+        EXPECT_EQ(DocumentOpen, 0);
+    }
+    EXPECT_TRUE(user.boxes.empty());
+    EXPECT_EQ(ChildPlayerMode, 1);
+}
+
+TEST_F(SourcesTest, LinkDocumentGoesThroughTheDownloader) {
+    const std::string link = dir.Write("Remote.LVU", "http://example.invalid/show.lvp\r\n");
+    // Until downloads exist a link document fails without a message.
+    EXPECT_FALSE(OpenDocumentFromCommandLine(link));
+    EXPECT_TRUE(user.boxes.empty());
+
+    const std::string local = WriteWide("cache/show.lvp", 444);
+    std::vector<std::string> asked;
+    SetLinkDocumentDownloader([&](const std::string& path, tbx::FSSpec& spec) {
+        asked.push_back(path);
+        return tbx::FSSpecFromHostPath(local, spec) == tbx::noErr;
+    });
+    ASSERT_TRUE(OpenDocumentFromCommandLine(link + " --2"));
+    EXPECT_EQ(asked, std::vector<std::string>{link});
+    EXPECT_EQ(TheScenario.DocumentWidth, 444);
+}
+
+TEST_F(SourcesTest, UnreadableCommandLineDocumentIsDisposedOf) {
+    dir.Write("broken.lvp", std::string(36, '\0') + "not a packed body");
+    DocumentOpen = DocumentHasFile = 1;
+    EXPECT_FALSE(OpenDocumentFromCommandLine(dir / "broken.lvp"));
+    EXPECT_EQ(DocumentOpen, 0);
+    EXPECT_EQ(DocumentHasFile, 0);
+    EXPECT_EQ(TheScenario.LastScreenIndex, -1);
+    EXPECT_EQ(TheScenario.LastVariableIndex, -1);
+}
+
+TEST_F(SourcesTest, ProgramNamesItsDocument) {
+    struct Case {
+        const char* program;
+        const char* document;
+        const char* playerName;
+    };
+    const std::vector<Case> cases = {
+        {"DEMO", "DEMO.lvp", "DEMO"},
+        {"demo", "demo.LVP", "DEMO"},
+        {"DEMO.EXE", "DEMO.lvp", "DEMO"},
+        {"Demo.exe.bin", "demo.lvp", "DEMO"},
+        // Cut to 31 characters before ".EXE" is sought: the extension's
+        // start stays in the name.
+        {"abcdefghijklmnopqrstuvwxyz01.exe", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01.EX.lvp", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01.EX"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const std::string folder = "prog" + std::to_string(++n);
+        WriteWide(folder + "/" + c.document, static_cast<std::int16_t>(500 + n));
+        tbx::SetProgramFileOverride(dir / (folder + "/" + c.program));
+        PlayerName = "Player";
+        ASSERT_TRUE(OpenDocumentNamedAfterProgram());
+        EXPECT_EQ(PlayerName, c.playerName);
+        EXPECT_EQ(TheScenario.DocumentWidth, 500 + n);
+        EXPECT_EQ(DocumentOpen, 1);
+    }
+}
+
+TEST_F(SourcesTest, ProgramWithoutItsDocumentKeepsTheDefaultName) {
+    tbx::SetProgramFileOverride(dir / "bin/DEMO");
+    PlayerName = "Player";
+    EXPECT_FALSE(OpenDocumentNamedAfterProgram());
+    EXPECT_EQ(PlayerName, "Player");
+    EXPECT_NE(LastOSError, 0);
+    EXPECT_TRUE(user.boxes.empty());
+}
+
+TEST_F(SourcesTest, ProgramDocumentThatFailsToReadKeepsTheProgramsName) {
+    dir.Write("bin/DEMO.lvp", std::string(36, '\0'));
+    tbx::SetProgramFileOverride(dir / "bin/DEMO");
+    EXPECT_FALSE(OpenDocumentNamedAfterProgram());
+    EXPECT_EQ(PlayerName, "DEMO");
+    EXPECT_EQ(DocumentOpen, 0);
+}
+
+TEST_F(SourcesTest, DialogChoosesTheDocument) {
+    const std::string chosen = WriteWide("picked/One.lvp", 333);
+    dialogs.QueueCancel();
+    EXPECT_FALSE(OpenDocumentFromDialog());
+    dialogs.QueueChoice(dir.Write("picked/notes.txt", "text"));
+    EXPECT_FALSE(OpenDocumentFromDialog());
+    dialogs.QueueChoice(chosen);
+    ASSERT_TRUE(OpenDocumentFromDialog());
+    EXPECT_EQ(TheScenario.DocumentWidth, 333);
+    EXPECT_EQ(DocumentHasFile, 1);
+    EXPECT_EQ(dialogs.requests.size(), 3u);
+}
+
+TEST_F(SourcesTest, DialogLinkDocumentIsDownloaded) {
+    const std::string link = dir.Write("picked/Remote.lvu", "http://example.invalid/a.lvp");
+    dialogs.QueueChoice(link);
+    EXPECT_FALSE(OpenDocumentFromDialog());
+
+    const std::string local = WriteWide("cache/a.lvp", 345);
+    std::vector<std::string> asked;
+    SetLinkDocumentDownloader([&](const std::string& path, tbx::FSSpec& spec) {
+        asked.push_back(path);
+        return tbx::FSSpecFromHostPath(local, spec) == tbx::noErr;
+    });
+    dialogs.QueueChoice(link);
+    ASSERT_TRUE(OpenDocumentFromDialog());
+    EXPECT_EQ(asked, std::vector<std::string>{tbx::NativePathFromHost(link)});
+    EXPECT_EQ(TheScenario.DocumentWidth, 345);
+}
+
+// --- The media gate --------------------------------------------------------------------
+
+class FakeMedia final : public tbx::MediaProvider {
+public:
+    tbx::OSErr Gestalt(tbx::OSType selector, std::int32_t* response) override {
+        const bool movies = selector == tbx::gestaltQuickTimeVersion;
+        const tbx::OSErr err = movies ? moviesErr : panoramasErr;
+        *response = movies ? movieVersion : panoramaVersion;
+        return err;
+    }
+    bool HasComponent(std::string_view name) override { return name == "QuickTimeVR.qtx"; }
+    tbx::OSErr EnterMovies() override {
+        ++entered;
+        return enterResult;
+    }
+    std::int32_t movieVersion = 0x07000000;
+    std::int32_t panoramaVersion = 0x02000000;
+    tbx::OSErr moviesErr = 0;
+    tbx::OSErr panoramasErr = 0;
+    tbx::OSErr enterResult = 0;
+    int entered = 0;
+};
+
+TEST(MediaGate, VersionsThatPass) {
+    struct Case {
+        std::int32_t movies;
+        std::int32_t panoramas;
+        tbx::OSErr moviesErr;
+        tbx::OSErr panoramasErr;
+        bool passes;
+    };
+    const std::vector<Case> cases = {
+        {0x05000000, 0x02000000, 0, 0, true},
+        {0x04FFFFFF, 0x02000000, 0, 0, false},
+        {0x05000000, 0x01FF0000, 0, 0, false},
+        {0x7FFF0000, 0x7FFF0000, 0, 0, true},
+        // The high word is read as a signed number.
+        {static_cast<std::int32_t>(0x80000000u), 0x02000000, 0, 0, false},
+        {0x07000000, 0x02000000, tbx::gestaltUndefSelectorErr, 0, false},
+        {0x07000000, 0x02000000, 0, tbx::gestaltUndefSelectorErr, false},
+    };
+    FakeMedia media;
+    tbx::SetMediaProvider(&media);
+    for (const Case& c : cases) {
+        media.movieVersion = c.movies;
+        media.panoramaVersion = c.panoramas;
+        media.moviesErr = c.moviesErr;
+        media.panoramasErr = c.panoramasErr;
+        EXPECT_EQ(HasMediaToolkit(), c.passes) << std::hex << c.movies << " " << c.panoramas;
+    }
+    tbx::SetMediaProvider(nullptr);
+    // This layer's own answers pass.
+    EXPECT_TRUE(HasMediaToolkit());
+}
+
+TEST(MediaGate, OwnComponentsAreTheOnesThisLayerProvides) {
+    ProbeMediaComponents();
+    EXPECT_EQ(ComponentPresent, (std::array<std::uint8_t, 8>{0, 1, 1, 1, 1, 1, 0, 0}));
+    FakeMedia media;
+    tbx::SetMediaProvider(&media);
+    ProbeMediaComponents();
+    EXPECT_EQ(ComponentPresent, (std::array<std::uint8_t, 8>{0, 0, 0, 0, 0, 0, 0, 1}));
+    tbx::SetMediaProvider(nullptr);
+    ComponentPresent.fill(0);
+}
+
+class GateTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        tbx::SetMediaProvider(&media);
+        media.movieVersion = 0x04000000;
+        const char* path = std::getenv("PATH");
+        savedPath_ = path ? path : "";
+        ::setenv("PATH", (dir.MakeFolder("path1") + ":" + dir.MakeFolder("path2")).c_str(), 1);
+    }
+    void TearDown() override {
+        ::setenv("PATH", savedPath_.c_str(), 1);
+        ShellTest::TearDown();
+    }
+
+    static constexpr const char* kNeedText =
+        "QuickTime is needed to use this presentation. Would you like to install it ?";
+    static constexpr const char* kRunningText =
+        "QuickTime installation is running. Please wait until completion and click OK.";
+
+    void ExpectNeedBox(const tbx::MessageBoxRequest& box) {
+        EXPECT_EQ(box.text, kNeedText);
+        EXPECT_EQ(box.caption, "");
+        EXPECT_EQ(box.buttons, tbx::MessageButtons::OkCancel);
+        EXPECT_EQ(box.icon, tbx::MessageIcon::Error);
+        EXPECT_FALSE(box.overMainWindow);
+    }
+    void ExpectRunningBox(const tbx::MessageBoxRequest& box) {
+        EXPECT_EQ(box.text, kRunningText);
+        EXPECT_EQ(box.caption, "");
+        EXPECT_EQ(box.buttons, tbx::MessageButtons::Ok);
+        EXPECT_EQ(box.icon, tbx::MessageIcon::Information);
+        EXPECT_FALSE(box.overMainWindow);
+    }
+
+    FakeMedia media;
+
+private:
+    std::string savedPath_;
+};
+
+TEST_F(GateTest, CancelEndsTheProgramBeforeAnyDocument) {
+    user.QueueAnswer(tbx::kAnswerCancel);
+    EXPECT_EQ(PlayerProgramMain({dir / "a.lvp"}), 0);
+    ASSERT_EQ(user.boxes.size(), 1u);
+    ExpectNeedBox(user.boxes[0]);
+    EXPECT_TRUE(shell.requests.empty());
+    EXPECT_TRUE(dialogs.requests.empty());
+    EXPECT_EQ(PlayerMode, 0);
+}
+
+TEST_F(GateTest, MissingInstallerEndsTheProgramWithoutAnotherBox) {
+    user.QueueAnswer(tbx::kAnswerOk);
+    EXPECT_EQ(PlayerProgramMain({}), 0);
+    EXPECT_EQ(user.boxes.size(), 1u);
+    EXPECT_TRUE(shell.requests.empty());
+    EXPECT_EQ(InstallerStarted, 0);
+}
+
+TEST_F(GateTest, InstallerStartsOnceAndTheGateAsksAgain) {
+    const std::string installer = dir.Write("path2/QuickTimeInstaller.exe", "installer");
+    // OK to install, OK when it runs; still too old: OK again goes straight
+    // to the running box; then Cancel.
+    for (int answer : {tbx::kAnswerOk, tbx::kAnswerOk, tbx::kAnswerOk, tbx::kAnswerOk, tbx::kAnswerCancel})
+        user.QueueAnswer(answer);
+    EXPECT_EQ(PlayerProgramMain({}), 0);
+    ASSERT_EQ(user.boxes.size(), 5u);
+    ExpectNeedBox(user.boxes[0]);
+    ExpectRunningBox(user.boxes[1]);
+    ExpectNeedBox(user.boxes[2]);
+    ExpectRunningBox(user.boxes[3]);
+    ExpectNeedBox(user.boxes[4]);
+    ASSERT_EQ(shell.requests.size(), 1u);
+    EXPECT_EQ(shell.requests[0].kind, tbx::ShellTarget::Document);
+    EXPECT_EQ(shell.requests[0].target, installer);
+    EXPECT_EQ(InstallerStarted, 1);
+    EXPECT_EQ(media.entered, 3);
+    EXPECT_TRUE(dialogs.requests.empty());
+}
+
+TEST_F(GateTest, ShortcutToTheInstallerIsFoundWhenTheInstallerIsNot) {
+    const std::string link = dir.Write("path1/QuickTimeInstaller.exe.lnk", "link");
+    user.QueueAnswer(tbx::kAnswerOk);
+    user.QueueAnswer(tbx::kAnswerOk);
+    user.QueueAnswer(tbx::kAnswerCancel);
+    EXPECT_EQ(PlayerProgramMain({}), 0);
+    ASSERT_EQ(shell.requests.size(), 1u);
+    EXPECT_EQ(shell.requests[0].target, link);
+}
+
+TEST_F(GateTest, InstallerThatCannotBeOpenedEndsTheProgram) {
+    dir.Write("path1/QuickTimeInstaller.exe", "installer");
+    shell.succeed = false;
+    user.QueueAnswer(tbx::kAnswerOk);
+    EXPECT_EQ(PlayerProgramMain({}), 0);
+    EXPECT_EQ(user.boxes.size(), 1u);
+    EXPECT_EQ(shell.requests.size(), 1u);
+    EXPECT_EQ(InstallerStarted, 0);
+}
+
+TEST_F(GateTest, InstalledToolkitLetsTheProgramGoOnToTheDocument) {
+    dir.Write("path1/QuickTimeInstaller.exe", "installer");
+    user.QueueAnswer(tbx::kAnswerOk);
+    user.QueueAnswer(tbx::kAnswerOk);
+    // The person installs while the running box is up.
+    int opened = 0;
+    struct Upgrading final : tbx::ShellBackend {
+        FakeMedia* media = nullptr;
+        int* opened = nullptr;
+        bool Open(tbx::ShellTarget, const std::string&) override {
+            ++*opened;
+            media->movieVersion = 0x07000000;
+            return true;
+        }
+    } upgrading;
+    upgrading.media = &media;
+    upgrading.opened = &opened;
+    tbx::ScopedShellBackend scoped(upgrading);
+    dialogs.QueueCancel();
+    EXPECT_EQ(PlayerProgramMain({}), 0);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(user.boxes.size(), 2u);
+    // Past the gate: no command line, no document beside the program, the
+    // dialog cancelled.
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(PlayerMode, 1);
+}
+
+// --- Whole runs ----------------------------------------------------------------------
+
+class ProgramRunTest : public ShellTest {
+protected:
+    void TearDown() override {
+        SetMessageLoopTurnHook(nullptr);
+        ShellTest::TearDown();
+    }
+    // A hook that gives up on a run that does not end.
+    void GuardTurns(int limit, std::function<void(int)> onTurn) {
+        turns_ = 0;
+        SetMessageLoopTurnHook([this, limit, onTurn] {
+            ++turns_;
+            if (onTurn) onTurn(turns_);
+            if (turns_ > limit) throw std::runtime_error("the loop did not end");
+        });
+    }
+    int turns() const { return turns_; }
+
+private:
+    int turns_ = 0;
+};
+
+TEST_F(ProgramRunTest, CancelInTheOpenDialogEndsWithZero) {
+    dialogs.QueueCancel();
+    GuardTurns(10, nullptr);
+    EXPECT_EQ(PlayerProgramMain({}), 0);
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(turns(), 0);
+    EXPECT_EQ(DocumentOpen, 0);
+    EXPECT_TRUE(user.boxes.empty());
+}
+
+TEST_F(ProgramRunTest, RefusedCommandLineFallsToTheProgramsDocument) {
+    WriteScenario("X.LV6", OneScreenScenario(300, 200, 0x000000));
+    WriteScenario("bin/LV6PLAYER.lvp", OneScreenScenario(320, 240, 0x102030));
+    std::string title;
+    GuardTurns(200, [&](int turn) {
+        if (turn == 1) title = tbx::HostWindowTitle(ExecHostWindow);
+        if (turn == 2) tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(PlayerProgramMain({dir / "X.LV6", "-=kid"}), 0);
+    EXPECT_TRUE(dialogs.requests.empty());
+    EXPECT_EQ(TheScenario.DocumentWidth, 320);
+    // The program's name replaced the child's; child mode stays.
+    EXPECT_EQ(title, "LV6PLAYER");
+    EXPECT_EQ(ChildPlayerMode, 1);
+}
+
+TEST_F(ProgramRunTest, WrittenScenarioPlaysUntilItsWindowIsClosed) {
+    auto s = OneScreenScenario(640, 480, 0x336699);
+    s.header.optionCode = 3;
+    s.header.windowColor = lv6test::WideColor(0x123456);
+    const std::string path = WriteScenario("shows/Small.lvp", s);
+
+    tbx::Rect frame{};
+    tbx::RGBColor background{};
+    bool visible = false;
+    GuardTurns(500, [&](int turn) {
+        if (turn == 1) {
+            frame = tbx::GetHostWindowRect(ExecHostWindow);
+            background = tbx::ClassBackground(ExecHostWindow);
+            visible = tbx::IsHostWindowVisible(ExecHostWindow);
+        }
+        if (turn == 5) tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(PlayerProgramMain({path, "==10,20"}), 0);
+
+    EXPECT_EQ(PlayerMode, 1);
+    EXPECT_EQ(DocumentModeByte, 3);
+    EXPECT_EQ(frame.left, 10);
+    EXPECT_EQ(frame.top, 20);
+    EXPECT_EQ(frame.right - frame.left, 640);
+    EXPECT_EQ(frame.bottom - frame.top, 480);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(background, (tbx::RGBColor{0x3333, 0x6666, 0x9999}));
+    // The close was taken at turn 5 and the loop ended at once after it.
+    EXPECT_GE(turns(), 5);
+    EXPECT_LE(turns(), 7);
+    EXPECT_EQ(PlayerEnded, 1);
+    EXPECT_EQ(ExecHostWindow, nullptr);
+    EXPECT_EQ(tbx::FindHostWindow("Exec Window", "Player"), nullptr);
+    for (const auto& box : user.boxes) ADD_FAILURE() << box.caption << ": " << box.text;
+}
+
+TEST_F(ProgramRunTest, BackdropFromTheHeaderCoversTheScreenInTheWindowColour) {
+    auto s = OneScreenScenario(320, 200, 0xFFFFFF);
+    s.header.framedWindow = 1;
+    s.header.windowColor = lv6test::TestColor{0x12FF, 0x34FF, 0x5600};
+    const std::string path = WriteScenario("Backdrop.lvp", s);
+    tbx::Rect backdropFrame{}, playerFrame{};
+    tbx::RGBColor colour{};
+    std::uint32_t backdropStyle = 0, playerStyle = 0;
+    tbx::HWND parent = nullptr;
+    GuardTurns(200, [&](int turn) {
+        if (turn != 1) return;
+        ASSERT_NE(BackdropWindow, nullptr);
+        backdropFrame = tbx::GetHostWindowRect(BackdropWindow);
+        playerFrame = tbx::GetHostWindowRect(ExecHostWindow);
+        colour = tbx::ClassBackground(BackdropWindow);
+        backdropStyle = tbx::HostWindowStyle(BackdropWindow);
+        playerStyle = tbx::HostWindowStyle(ExecHostWindow);
+        parent = tbx::HostWindowParent(ExecHostWindow);
+        tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(PlayerProgramMain({path}), 0);
+    EXPECT_EQ(backdropFrame, (tbx::Rect{0, 0, 768, 1024}));
+    EXPECT_EQ(colour, (tbx::RGBColor{0x1212, 0x3434, 0x5656}));
+    EXPECT_EQ(backdropStyle, tbx::WS_POPUP | tbx::WS_VISIBLE | tbx::WS_DISABLED);
+    EXPECT_EQ(playerStyle & ~tbx::WS_VISIBLE, tbx::WS_POPUP | tbx::WS_CLIPCHILDREN);
+    EXPECT_NE(parent, nullptr);
+    EXPECT_EQ(playerFrame, (tbx::Rect{284, 352, 484, 672}));
+    EXPECT_EQ(BackdropWindow, nullptr);
+}
+
+TEST_F(ProgramRunTest, TerminationRequestClosesThePlayerWindow) {
+    const std::string path = WriteScenario("Term.lvp", OneScreenScenario(200, 100, 0x000000));
+    GuardTurns(200, [&](int turn) {
+        if (turn == 3) std::raise(SIGTERM);
+    });
+    EXPECT_EQ(PlayerProgramMain({path}), 0);
+    EXPECT_LE(turns(), 6);
+    EXPECT_EQ(QuitRequested, 1);
+}
+
+}  // namespace
+}  // namespace program_entry_test
