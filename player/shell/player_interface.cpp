@@ -14,6 +14,7 @@
 #include "player/runtime/runtime_services.h"
 #include "player/runtime/scene_offscreens.h"
 #include "player/runtime/screen_opening.h"
+#include "player/shell/program_entry.h"
 #include "player/toolbox/region.h"
 
 namespace lv6 {
@@ -152,6 +153,9 @@ unsigned char C_Event_Update(const tbx::Rect* rect) {
 unsigned char C_Player_EasyFileLoading(tbx::FSSpec* /*document*/, unsigned char /*xmlFlag*/,
                                        unsigned char /*xmlOpenDialog*/) {
     PlayerPortCall call;
+    // One scratch region for the program, emptied rather than made again.
+    if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
+    tbx::SetEmptyRgn(ScratchRegion);
     LocateProgramFolder();
     CreateSnapshotFile();
     PlayerMode = 1;

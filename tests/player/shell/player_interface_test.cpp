@@ -22,6 +22,7 @@
 #include "player/runtime/player_state.h"
 #include "player/runtime/run_control.h"
 #include "player/shell/player_interface.h"
+#include "player/shell/program_entry.h"
 #include "player/toolbox/clock.h"
 #include "player/toolbox/gdi.h"
 #include "player/toolbox/gworld.h"
@@ -145,6 +146,7 @@ protected:
         lv6test::ResetRuntime();
         ResetPlayerInterface();
         ResetHostBinding();
+        ResetProgramEntry();
         tbx::SetPort(nullptr);
         lv6test::ScenarioTest::TearDown();
     }
@@ -304,6 +306,17 @@ TEST_F(PlayerInterfaceTest, EasyFileLoadingLoadsNothingYetAndSetsThePlayingMode)
     EXPECT_EQ(C_Player_EasyFileLoading(nullptr, 0, 0), 0);
     EXPECT_EQ(PlayerMode, 1);
     EXPECT_EQ(tbx::GetPort(), &caller);
+    ASSERT_NE(ScratchRegion, nullptr);
+    EXPECT_TRUE(tbx::EmptyRgn(ScratchRegion));
+
+    // A second call empties the same region.
+    tbx::SetRectRgn(ScratchRegion, 0, 0, 10, 10);
+    const tbx::RgnHandle region = ScratchRegion;
+    const int live = tbx::LiveRegionCount();
+    EXPECT_EQ(C_Player_EasyFileLoading(nullptr, 0, 0), 0);
+    EXPECT_EQ(ScratchRegion, region);
+    EXPECT_TRUE(tbx::EmptyRgn(ScratchRegion));
+    EXPECT_EQ(tbx::LiveRegionCount(), live);
 }
 
 // --- Initialize -----------------------------------------------------------------------
