@@ -8,5 +8,6 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    lv6::InstallProgramBackends();
     return lv6::PlayerProgramMain(arguments);
 }
