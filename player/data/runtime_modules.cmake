@@ -1,0 +1,39 @@
+# The player's run-time resources, laid out under Modules/ beside every
+# program that plays scenarios (LV6Player, and the bench's presentation in
+# its own folder): paths relative to player/data.
+
+# The message table.
+set(LV6_MODULE_FILES
+  Modules/Text/messages-en.txt
+)
+
+# Interface pictures and theme colours (PNG content under the names the
+# interface loads), drawn by tools/make_interface_pictures.cpp:
+#   lv6-make-interface-pictures player/data/Modules/Interface
+set(LV6_INTERFACE_FILES
+  Modules/Interface/TeskButton.pct
+  Modules/Interface/TeskCheckBox.pct
+  Modules/Interface/TeskImages.pct
+  Modules/Interface/TeskPatternOne.pct
+  Modules/Interface/TeskPatternThree.pct
+  Modules/Interface/TeskPatternTwo.pct
+  Modules/Interface/TeskPictButton.pct
+  Modules/Interface/TeskPictCheckBox.pct
+  Modules/Interface/TeskPopupMenu.pct
+  Modules/Interface/TeskRadioButton.pct
+  Modules/Interface/TeskSlidArrows.pct
+  Modules/Interface/TeskSlidTabFrame.pct
+  Modules/Interface/TeskSlider.pct
+  Modules/Interface/TeskThemeColors.pct
+  Modules/Interface/TeskToolButton.pct
+  Modules/Interface/TeskToolCheckBox.pct
+  Modules/Interface/TeskTriangle.pct
+)
+
+# lv6_lay_out_modules(folder): copies every run-time resource into
+# folder/Modules/ (again when a source changes, at the next configure).
+function(lv6_lay_out_modules folder)
+  foreach(file ${LV6_MODULE_FILES} ${LV6_INTERFACE_FILES})
+    configure_file(${PROJECT_SOURCE_DIR}/player/data/${file} ${folder}/${file} COPYONLY)
+  endforeach()
+endfunction()

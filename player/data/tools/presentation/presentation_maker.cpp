@@ -1,0 +1,186 @@
+#include "player/data/tools/presentation/presentation_maker.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+#include "player/toolbox/text_encoding.h"
+
+namespace lv6present {
+
+namespace {
+
+// Command types and their first parameter.
+constexpr std::uint16_t kGotoScreen = 0;
+constexpr std::uint16_t kStop = 3;
+constexpr std::int32_t kNextInSequence = 1;
+constexpr std::int32_t kPreviousInSequence = 2;
+// What a command's owner is, and when it runs.
+constexpr std::uint16_t kOwnedByObject = 1;
+constexpr std::uint16_t kOnMouseUp = 6;
+// Media kind and Mac file type of a picture.
+constexpr std::uint16_t kPictureMedia = 1;
+constexpr std::uint32_t kPngFileType = 0x504E4766;  // 'PNGf'
+// Object cursors: the arrow and the pointing hand.
+constexpr std::uint16_t kArrowCursor = 1;
+constexpr std::uint16_t kHandCursor = 2;
+
+// A media location: the file URL, then the Internet part after "###".
+constexpr std::string_view kDataUrl = "file:///Data/";
+constexpr std::string_view kNoInternetPart = "###";
+
+lv6write::TestColor Wide(std::uint32_t rgb) {
+    const auto wide = [](std::uint32_t c) { return static_cast<std::uint16_t>((c & 0xFF) * 0x101); };
+    return lv6write::TestColor{wide(rgb >> 16), wide(rgb >> 8), wide(rgb)};
+}
+
+lv6write::TestRect Place(const tbx::Rect& r) { return lv6write::TestRect{r.top, r.left, r.bottom, r.right}; }
+
+lv6write::TestMedia Picture(std::uint16_t id, const std::string& name, const std::string& file, int width, int height) {
+    lv6write::TestMedia m;
+    m.name = name;
+    m.location = std::string(kDataUrl) + file + std::string(kNoInternetPart);
+    m.kind = kPictureMedia;
+    m.fileType = kPngFileType;
+    m.id = id;
+    m.bounds = {0, 0, static_cast<std::int16_t>(height), static_cast<std::int16_t>(width)};
+    return m;
+}
+
+}  // namespace
+
+std::string ScreenPictureName(int index) { return "ecran" + std::to_string(index + 1) + ".png"; }
+
+std::string ButtonPictureName(Button button) {
+    switch (button) {
+    case Button::Previous: return "bouton_precedent.png";
+    case Button::Next: return "bouton_suivant.png";
+    case Button::Quit: return "bouton_quitter.png";
+    }
+    return {};
+}
+
+lv6write::TestScenario PresentationScenario(const PresentationDescription& description) {
+    lv6write::TestScenario s;
+    s.header.version = 6005;
+    s.header.startScreen = 1;
+    s.header.escapeQuits = 1;
+    s.header.windowColor = Wide(kBarColor);
+    s.width = kScreenWidth;
+    s.height = kScreenHeight;
+    s.depth = 32;
+    s.sequences = {lv6write::TestSequence{tbx::Utf8ToCp1252("Présentation"), kSequenceId}};
+    s.layers = {lv6write::TestLayer{1, "Base", 1, 0, 1}};
+    s.skin.titleBar = 1;
+
+    const int count = static_cast<int>(description.screens.size());
+    std::uint16_t mediaId = 0;
+    for (int k = 0; k < count; ++k)
+        s.media.push_back(Picture(++mediaId, "Ecran" + std::to_string(k + 1), ScreenPictureName(k), kScreenWidth,
+                                  kScreenHeight));
+    struct ButtonMedia {
+        Button button;
+        const char* mediaName;
+        std::uint16_t id = 0;
+    } buttons[] = {{Button::Previous, "Bouton_precedent"}, {Button::Next, "Bouton_suivant"}, {Button::Quit, "Bouton_quitter"}};
+    for (ButtonMedia& b : buttons) {
+        const tbx::Rect r = ButtonRect(b.button);
+        b.id = ++mediaId;
+        s.media.push_back(Picture(b.id, b.mediaName, ButtonPictureName(b.button), r.right - r.left, r.bottom - r.top));
+    }
+
+    std::uint16_t objectId = 0, commandId = 0;
+    for (int k = 0; k < count; ++k) {
+        const std::uint16_t screenId = static_cast<std::uint16_t>(k + 1);
+        lv6write::TestScreen screen;
+        screen.name = description.screens[static_cast<std::size_t>(k)].name;
+        screen.id = screenId;
+        screen.sequenceId = kSequenceId;
+        screen.bounds = {0, 0, kScreenHeight, kScreenWidth};
+        screen.background = Wide(kPageColor);
+        s.screens.push_back(screen);
+
+        // The picture under everything; clicks go through it.
+        lv6write::TestObject back;
+        back.name = "Fond";
+        back.id = ++objectId;
+        back.ownerId = screenId;
+        back.mediaId = static_cast<std::uint16_t>(k + 1);
+        back.bounds = {0, 0, kScreenHeight, kScreenWidth};
+        back.active = 0;
+        back.cursor = kArrowCursor;
+        back.backColor = Wide(kPageColor);
+        s.objects.push_back(back);
+
+        for (const ButtonMedia& b : buttons) {
+            if (b.button == Button::Previous && k == 0) continue;
+            if (b.button == Button::Next && k == count - 1) continue;
+            lv6write::TestObject o;
+            o.name = ButtonLabel(b.button);
+            o.id = ++objectId;
+            o.ownerId = screenId;
+            o.mediaId = b.id;
+            o.bounds = Place(ButtonRect(b.button));
+            o.cursor = kHandCursor;
+            o.backColor = Wide(kBarColor);
+            s.objects.push_back(o);
+
+            lv6write::TestCommand c;
+            c.name = o.name;
+            c.id = ++commandId;
+            c.scope = kOwnedByObject;
+            c.ownerId = o.id;
+            c.trigger = kOnMouseUp;
+            c.params = {0, 0, 0, -1, -1, 0, 0, 0, 0};
+            if (b.button == Button::Quit) {
+                c.type = kStop;
+            } else {
+                c.type = kGotoScreen;
+                c.params[0] = b.button == Button::Next ? kNextInSequence : kPreviousInSequence;
+            }
+            s.commands.push_back(c);
+        }
+    }
+    return s;
+}
+
+bool WritePresentation(const PresentationDescription& description, const std::string& folder, std::string& error) {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(folder) / "Data";
+    std::error_code made;
+    fs::create_directories(data, made);
+    if (made) {
+        error = "cannot make " + data.string() + ": " + made.message();
+        return false;
+    }
+    const int count = static_cast<int>(description.screens.size());
+    for (int k = 0; k < count; ++k) {
+        if (!WriteScreenPicture(description.screens[static_cast<std::size_t>(k)], k, count,
+                                (data / ScreenPictureName(k)).string(), error))
+            return false;
+    }
+    for (const Button b : {Button::Previous, Button::Next, Button::Quit})
+        if (!WriteButtonPicture(b, (data / ButtonPictureName(b)).string(), error)) return false;
+
+    lv6write::TestScenario s = PresentationScenario(description);
+    for (lv6write::TestMedia& m : s.media) {
+        std::error_code sized;
+        const std::string file =
+            m.location.substr(kDataUrl.size(), m.location.size() - kDataUrl.size() - kNoInternetPart.size());
+        const auto bytes = fs::file_size(data / file, sized);
+        if (!sized) m.fileSizeK = static_cast<std::uint16_t>((bytes + 1023) / 1024);
+    }
+    const fs::path file = fs::path(folder) / (tbx::Cp1252ToUtf8(description.scenario) + ".lvp");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    const std::string bytes = lv6write::PackedScenarioBytes(s);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lv6present
