@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <string>
 #include <thread>
 
 #include "bench/app/presentation.h"
@@ -561,29 +563,101 @@ TEST_F(Presentation, AStartThatFailsIsSaidAndLeavesTheButtonUsable) {
               "   - vérifier la présence du programme.");
 }
 
-// The stand-in program, started for real from the program's folder.
-TEST_F(Presentation, TheStandInStartsRunsAndEndsWhenTheDeskTurnsToSomethingElse) {
+// An environment variable set for a scope, put back after it.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        if (had_) {
+            setenv(name_, old_.c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+// Sockets in a folder (none when it does not exist).
+int SocketsIn(const std::string& path) {
+    std::error_code error;
+    int sockets = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(path, error))
+        if (entry.is_socket(error)) ++sockets;
+    return sockets;
+}
+
+// The presentation as the build lays it out (the player copied under the
+// presentation's name, its scenario with its Data folder, the player's
+// Modules), started for real from the program's folder without a display:
+// it plays on until the desk turns to something else, whose request to end
+// it closes its window. A player listens on its channel (a socket of the
+// runtime folder) from when its scenario is read until its window has
+// closed, so the socket tells one that plays and one that ends cleanly.
+TEST_F(Presentation, TheRealPresentationPlaysUntilTheDeskTurnsToSomethingElse) {
     rte::SetProcessBackend(nullptr);
-    std::filesystem::remove(folder / "Dezuravo/Dezuravo_KORDAX");
-    std::filesystem::copy_file(KDX_PRESENTATION_STAND_IN, folder / "Dezuravo/Dezuravo_KORDAX");
-    int running = -1, dimmed = -1;
+    std::filesystem::remove_all(folder / "Dezuravo");
+    std::filesystem::copy(KDX_PRESENTATION_DIR, folder / "Dezuravo", std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(std::filesystem::exists(folder / "Dezuravo/Dezuravo_KORDAX.lvp"));
+    // Its preferences and its channel's socket stay in the test's folder.
+    std::filesystem::create_directories(folder / "config");
+    std::filesystem::create_directories(folder / "runtime");
+    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
+    const ScopedEnvironment platform("QT_QPA_PLATFORM", "offscreen");
+    const ScopedEnvironment config("XDG_CONFIG_HOME", folder / "config");
+    const ScopedEnvironment runtime("XDG_RUNTIME_DIR", folder / "runtime");
+
+    using Clock = std::chrono::steady_clock;
+    // How long it must go on playing once it listens.
+    constexpr auto kPlaying = std::chrono::milliseconds(500);
+    const std::string channels = folder / "runtime/lv6player";
+    Clock::time_point listened, asked, back;
+    int playing = -1, dimmed = -1;
     user->Press("FKdx.uir", kPanneau, kPresentation);
-    user->Do("see it run", [&] {
+    user->Do("see it play", [&] {
+        const int handle = KdxPresentationHandle();
+        if (handle <= 0 || ExecutableHasTerminated(handle)) {
+            playing = 0;
+            return true;
+        }
+        if (listened == Clock::time_point{} && SocketsIn(channels) == 1) listened = Clock::now();
+        if (listened == Clock::time_point{} || Clock::now() - listened < kPlaying) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return false;
+        }
+        playing = 1;
         dimmed = Attr(DeskPanel(), kPresentation, ATTR_DIMMED);
-        running = KdxPresentationHandle() > 0 && ExecutableHasTerminated(KdxPresentationHandle()) == 0;
+        asked = Clock::now();
         return true;
     });
     user->Press("FKdx.uir", kPanneau, kExercices);
     user->Press("FKdx.uir", kPanneauExercices, kMenuRetour);
     user->Do("wait for the button to come back", [&] {
-        if (Attr(DeskPanel(), kPresentation, ATTR_DIMMED) == 0) return true;
+        if (Attr(DeskPanel(), kPresentation, ATTR_DIMMED) == 0) {
+            back = Clock::now();
+            return true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return false;
     });
     Quit();
     KdxBureau(0);
-    EXPECT_EQ(running, 1);
+    EXPECT_EQ(playing, 1) << "the presentation ended by itself";
     EXPECT_EQ(dimmed, 1);
+    // The watchdog fails a presentation that never ends; this one ended
+    // on the request, well within the watchdog's time.
+    EXPECT_LT(back - asked, std::chrono::seconds(10));
+    EXPECT_EQ(SocketsIn(channels), 0) << "the player was killed instead of closing";
     EXPECT_EQ(KdxPresentationHandle(), -1);
     EXPECT_EQ(rte::OpenExecutableHandleCount(), 0);
 }
