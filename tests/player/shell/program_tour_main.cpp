@@ -1,0 +1,139 @@
+// player_program_tour <scenario or program> <output folder> [object name]...:
+// the player program in real windows on a virtual X display. Given a
+// ".lvp" it plays it from the command line; given a program file it poses
+// as that program with no command line, so the scenario named after it
+// beside it plays. It saves the screen once the first screen shows
+// (player_0.png), then clicks each named object of the screen in turn the
+// way a person does (the pointer placed over it, a press and a release on
+// the window) and saves the screen after each (player_1.png, ...). Exits 0
+// when every object was found and clicked and the run then ended by
+// itself; 1 otherwise (a watchdog closes the window after 60 s).
+
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "player/model/object_records.h"
+#include "player/runtime/object_instance.h"
+#include "player/shell/player_host.h"
+#include "player/shell/program_entry.h"
+#include "player/toolbox/host_windows.h"
+#include "player/toolbox/system_folders.h"
+#include "player/toolbox/text_encoding.h"
+
+namespace {
+
+struct Tour {
+    std::string out;
+    std::vector<std::string> names;  // Windows-1252
+    std::size_t next = 0;            // the next object to click
+    int shots = 0;
+    bool failed = false;
+    QElapsedTimer sinceStep;
+    QElapsedTimer sinceStart;
+    bool closing = false;
+};
+
+bool SaveScreen(Tour& tour) {
+    const std::string file = tour.out + "/player_" + std::to_string(tour.shots++) + ".png";
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || !screen->grabWindow(0).save(QString::fromStdString(file))) {
+        std::fprintf(stderr, "cannot save %s\n", file.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The centre of the shown instance of the named object, in window
+// coordinates; false when the current screen shows none.
+bool FindObjectCentre(const std::string& name, QPoint* centre) {
+    for (std::int32_t i = 0; i < lv6::TheInstanceList.Count(); ++i) {
+        const lv6::ObjectInstance& instance = lv6::ObjectInstanceAt(i);
+        if (!instance.shown) continue;
+        if (!tbx::EqualIgnoringCaseCp1252(lv6::ObjectListAt(instance.objectIndex).Name(), name)) continue;
+        *centre = QPoint((instance.rect.left + instance.rect.right) / 2, (instance.rect.top + instance.rect.bottom) / 2);
+        return true;
+    }
+    return false;
+}
+
+void Click(const QPoint& global) {
+    QCursor::setPos(global);
+    QWidget* widget = QApplication::widgetAt(global);
+    if (!widget) return;
+    const QPointF local = widget->mapFromGlobal(global);
+    QMouseEvent move(QEvent::MouseMove, local, QPointF(global), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, QPointF(global), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+void Step(Tour& tour) {
+    if (tour.closing) return;
+    if (tour.sinceStart.elapsed() > 60000) {
+        std::fprintf(stderr, "the tour did not end in time (at object %zu)\n", tour.next);
+        tour.failed = tour.closing = true;
+        tbx::PostHostMessage(lv6::ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+        return;
+    }
+    if (!lv6::ExecHostWindow || !tbx::IsHostWindowVisible(lv6::ExecHostWindow)) return;
+    // Lets the window be mapped and painted before each picture and click.
+    if (tour.sinceStep.elapsed() < 700) return;
+    tour.sinceStep.restart();
+    // A picture of the first screen, then of what each click gave.
+    if (tour.shots == static_cast<int>(tour.next)) {
+        if (!SaveScreen(tour)) tour.failed = true;
+        return;
+    }
+    if (tour.next >= tour.names.size()) return;
+    QPoint centre;
+    if (!FindObjectCentre(tour.names[tour.next], &centre)) {
+        std::fprintf(stderr, "no object \"%s\" on the screen\n", tbx::Cp1252ToUtf8(tour.names[tour.next]).c_str());
+        tour.failed = tour.closing = true;
+        tbx::PostHostMessage(lv6::ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+        return;
+    }
+    const tbx::Rect client = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
+    Click(QPoint(client.left + centre.x(), client.top + centre.y()));
+    ++tour.next;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: player_program_tour <scenario> <output folder> [object name]...\n");
+        return 2;
+    }
+    Tour tour;
+    tour.out = argv[2];
+    for (int i = 3; i < argc; ++i) tour.names.push_back(tbx::Utf8ToCp1252(argv[i]));
+    tour.sinceStart.start();
+    tour.sinceStep.start();
+
+    lv6::InstallProgramBackends();
+    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
+    const std::string target = argv[1];
+    std::vector<std::string> arguments;
+    if (target.size() > 4 && target.compare(target.size() - 4, 4, ".lvp") == 0) {
+        arguments.push_back(target);
+    } else {
+        tbx::SetProgramFileOverride(target);
+    }
+    const int status = lv6::PlayerProgramMain(arguments);
+    const bool allClicked = tour.next == tour.names.size();
+    std::printf("status %d, clicked %zu of %zu, pictures %d\n", status, tour.next, tour.names.size(), tour.shots);
+    return status == 0 && allClicked && !tour.failed && tour.shots >= 1 ? 0 : 1;
+}
