@@ -183,3 +183,43 @@ TEST_F(AppScreenshot, OnTheSimulatedBenchTheDeskFollowsTheArmAndKeepsItsAngleUnd
 }
 
 }  // namespace
+
+namespace presentation_tour {
+namespace {
+
+// The presentation started from the desk: its window over the desk, centred
+// on the screen, then gone when the desk turns to its menu.
+TEST(PresentationScreenshot, ThePresentationShowsOverTheDeskAndEndsWhenTheDeskTurnsAway) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string out = KDX_SCREENSHOT_DIR;
+    std::filesystem::create_directories(out);
+    char work[] = "/tmp/kdx-presentation-XXXXXX";
+    ASSERT_NE(mkdtemp(work), nullptr);
+    std::filesystem::copy(KDX_PRESENTATION_DIR, std::string(work) + "/Dezuravo",
+                          std::filesystem::copy_options::recursive);
+    for (const char* f : {"presentation_over_desk.png", "presentation_ended.png"}) std::filesystem::remove(out + "/" + f);
+
+    const int status = RunUnderXvfb(xvfb, {KDX_PRESENTATION_TOUR, KDX_PANELS_DIR, out, work});
+    std::filesystem::remove_all(work);
+    ASSERT_EQ(status, 0);
+
+    const ScreenPicture over(out + "/presentation_over_desk.png"), ended(out + "/presentation_ended.png");
+    ASSERT_TRUE(over.Loaded());
+    ASSERT_TRUE(ended.Loaded());
+    // The presentation's window, captioned, its frame at (192, 144): the
+    // client area below the caption (no window manager draws it here) at
+    // (193, 164) shows the blue title band across the top (above the
+    // title's letters) and the page below with text on it.
+    auto band = [](QRgb c) { return qBlue(c) > qRed(c) + 40 && qBlue(c) > 90 && qRed(c) < 90; };
+    const Box top{193, 166, 640, 16};
+    EXPECT_GE(over.Count(top, band), 640 * 16 * 95 / 100);
+    EXPECT_GE(over.Ink(Box{211, 280, 350, 200}), 500) << "no text on the presentation's page";
+    // The desk still shows around it; once ended, the desk shows there again.
+    EXPECT_FALSE(over.SameAs(top, ended, top));
+    EXPECT_LT(ended.Count(top, band), 640 * 16 / 2);
+    EXPECT_TRUE(over.SameAs(Box{0, 0, 150, 140}, ended, Box{0, 0, 150, 140}));
+}
+
+}  // namespace
+}  // namespace presentation_tour

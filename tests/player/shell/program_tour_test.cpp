@@ -18,10 +18,12 @@
 namespace program_tour_test {
 namespace {
 
-// A 640 × 480 document on the 1024 × 768 virtual screen.
-const QRect kWindow(192, 144, 640, 480);
+// A 640 × 480 document on the 1024 × 768 virtual screen, in a captioned
+// window whose frame is at (192, 144): with no window manager to draw the
+// caption, the client shows at (193, 164).
+const QRect kWindow(193, 164, 640, 480);
 // The upper part of the window, above any button row.
-const QRect kUpper(192, 144, 640, 300);
+const QRect kUpper(193, 164, 640, 300);
 
 QImage Picture(const std::string& file) {
     QImage image(QString::fromStdString(file));
@@ -64,6 +66,8 @@ TEST(PlayerProgramTour, ThePresentationPlaysCentredAndItsButtonsGoForwardBackAnd
         // The window shows a drawn screen; around it the bare screen.
         EXPECT_GE(DistinctColours(shots[i], kWindow), 8) << "player_" << i << " looks blank";
         EXPECT_EQ(shots[i].pixel(20, 20), shots[i].pixel(1000, 740)) << i;
+        EXPECT_EQ(shots[i].pixel(kWindow.left() + 5, kWindow.top() - 3), shots[i].pixel(20, 20)) << i;
+        EXPECT_NE(shots[i].pixel(kWindow.left() + 5, kWindow.top() + 3), shots[i].pixel(20, 20)) << i;
         EXPECT_NE(shots[i].pixel(kWindow.center()), shots[i].pixel(20, 20)) << i;
     }
     // Each "Suivant" shows another screen; "Précédent" gives the second back.
