@@ -145,7 +145,10 @@ bool WaitForChannelSocket(int fd, short events, ChannelClock::time_point deadlin
     }
 }
 
-bool ReceiveExactly(int fd, char* bytes, std::size_t count, ChannelClock::time_point deadline) {
+// Reads exactly count bytes before the deadline; `wait` is how to wait for
+// more (false gives up).
+template <typename Wait>
+bool ReceiveExactlyWaiting(int fd, char* bytes, std::size_t count, Wait wait) {
     std::size_t got = 0;
     while (got < count) {
         const ssize_t r = ::recv(fd, bytes + got, count - got, MSG_DONTWAIT);
@@ -156,9 +159,13 @@ bool ReceiveExactly(int fd, char* bytes, std::size_t count, ChannelClock::time_p
         if (r == 0) return false;
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-        if (!WaitForChannelSocket(fd, POLLIN, deadline)) return false;
+        if (!wait()) return false;
     }
     return true;
+}
+
+bool ReceiveExactly(int fd, char* bytes, std::size_t count, ChannelClock::time_point deadline) {
+    return ReceiveExactlyWaiting(fd, bytes, count, [&] { return WaitForChannelSocket(fd, POLLIN, deadline); });
 }
 
 // MSG_NOSIGNAL: a peer that went away must not end this process.
@@ -277,32 +284,25 @@ void ServeChannelPeer(ChannelServer& server, int fd) {
 // Like ReceiveExactly, but the channels this thread serves go on being
 // served meanwhile (the receiver may be sending to us before it answers).
 bool ReceiveReplyServing(int fd, char* bytes, std::size_t count, ChannelClock::time_point deadline) {
-    std::size_t got = 0;
-    while (got < count) {
-        const ssize_t r = ::recv(fd, bytes + got, count - got, MSG_DONTWAIT);
-        if (r > 0) {
-            got += static_cast<std::size_t>(r);
-            continue;
+    return ReceiveExactlyWaiting(fd, bytes, count, [&] {
+        for (;;) {
+            std::vector<pollfd> waits{{fd, POLLIN, 0}};
+            for (int own : ThisThreadsChannelFds()) waits.push_back({own, POLLIN, 0});
+            const int ready = ::poll(waits.data(), waits.size(), MillisecondsLeft(deadline));
+            if (ready == 0) return false;
+            if (ready < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            for (std::size_t i = 1; i < waits.size(); ++i) {
+                if (!waits[i].revents) continue;
+                // Found again by its descriptor: a statement served just
+                // before may have closed it.
+                if (ChannelServer* server = ThisThreadsChannelWithFd(waits[i].fd)) server->Service();
+            }
+            return true;
         }
-        if (r == 0) return false;
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-        std::vector<pollfd> waits{{fd, POLLIN, 0}};
-        for (int own : ThisThreadsChannelFds()) waits.push_back({own, POLLIN, 0});
-        const int ready = ::poll(waits.data(), waits.size(), MillisecondsLeft(deadline));
-        if (ready == 0) return false;
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        for (std::size_t i = 1; i < waits.size(); ++i) {
-            if (!waits[i].revents) continue;
-            // Found again by its descriptor: a statement served just before
-            // may have closed it.
-            if (ChannelServer* server = ThisThreadsChannelWithFd(waits[i].fd)) server->Service();
-        }
-    }
-    return true;
+    });
 }
 
 std::optional<std::string> ChannelRequest(const std::string& path, std::uint8_t kind, std::string_view body,

@@ -24,6 +24,7 @@
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/qt_backends.h"
 #include "support/player/temp_dir.h"
+#include "support/player/qt_check_main.h"
 
 namespace {
 
@@ -151,11 +152,4 @@ TEST_F(LoadProgressOnScreen, DialogShowsItsBoxLinesAndBar) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1) g_pictures = argv[1];
-    if (!tbx::InstallQtBackends()) return 2;
-    // Whatever happens, the check ends.
-    QTimer::singleShot(60000, [] { std::_Exit(3); });
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return lv6test::RunQtChecks(argc, argv, g_pictures); }

@@ -31,6 +31,7 @@
 #include "player/toolbox/qt_backends.h"
 #include "player/toolbox/shapes.h"
 #include "player/toolbox/text_encoding.h"
+#include "support/player/qt_check_main.h"
 
 namespace {
 
@@ -330,11 +331,4 @@ TEST_F(HostWindowsOnScreen, WaitsAreIdleAndWakeForSentMessagesAndStopRequests) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1) g_pictures = argv[1];
-    if (!tbx::InstallQtBackends()) return 2;
-    // Whatever happens, the check ends.
-    QTimer::singleShot(60000, [] { std::_Exit(3); });
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return lv6test::RunQtChecks(argc, argv, g_pictures); }
