@@ -1,0 +1,52 @@
+#pragma once
+// Argument splitting and numeric expressions. An evaluation works on the
+// text: names, groups and calls become temporaries (#k), then each flat
+// group is reduced in three passes: multiplicative, comparisons, additive.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lv6 {
+
+inline constexpr std::size_t kArgumentSlotCount = 100;
+inline constexpr std::size_t kArgumentSlotLength = 511;
+inline constexpr std::size_t kWorkingTextLength = 499;
+inline constexpr std::size_t kGroupTextLength = 255;
+inline constexpr std::size_t kFlatOperandCount = 41;
+
+struct ExpressionTemp {
+    std::string text;
+    double value = 0;
+};
+
+// The evaluator's part of the script context.
+struct ExpressionState {
+    std::array<std::string, kArgumentSlotCount> slots;
+    std::vector<ExpressionTemp> temps;
+    // Evaluations in progress; a nested one keeps the outer temporaries.
+    int depth = 0;
+    std::uint16_t lastErrorCode = 0;
+};
+
+// Slot n holds argument n + 1.
+std::string& ArgumentSlot(std::size_t n);
+// Number of arguments, 0 for an empty text; `text` keeps the last one.
+std::int32_t SplitArguments(std::string& text);
+void TrimArgumentSlots(std::int32_t count);
+
+// `text` is stripped, rewritten and unwrapped in place.
+double EvalNumericExpr(std::string& text);
+double EvalNumericExprNested(std::string_view text);
+double EvalOperand(std::string_view text);
+// A number, a variable (later: a property, a numeric system variable).
+bool EvalName(std::string_view text, double& value);
+
+void ClearExpressionTemps();
+std::size_t ExpressionTempCount();
+// Null for an unknown number.
+const ExpressionTemp* ExpressionTempAt(std::size_t k);
+
+}  // namespace lv6
