@@ -1,9 +1,131 @@
 #include "player/script/assignment.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "player/model/scenario.h"
+#include "player/model/variables.h"
+#include "player/script/expressions.h"
+#include "player/script/script_errors.h"
+#include "player/script/script_text.h"
+#include "player/script/string_expressions.h"
+#include "player/script/variables.h"
+
 namespace lv6 {
 
-void ExecuteAssignment(std::string_view /*line*/) {}
+namespace {
 
-std::int16_t MakeKeptVariable(std::string_view /*name*/, std::uint8_t /*valueType*/) { return -1; }
+enum class AssignOp { kStore, kMultiply, kAdd, kSubtract, kDivide };
+
+struct OperatorTest {
+    std::string_view text;
+    AssignOp op;
+};
+
+// The order decides: the first operator found anywhere in the line wins.
+constexpr std::array<OperatorTest, 5> kTwoCharacterOperators{{
+    {":=", AssignOp::kStore},
+    {"*=", AssignOp::kMultiply},
+    {"+=", AssignOp::kAdd},
+    {"-=", AssignOp::kSubtract},
+    {"/=", AssignOp::kDivide},
+}};
+
+std::string CutToSlot(std::string_view text) {
+    return std::string(text.substr(0, std::min(text.size(), kArgumentSlotLength)));
+}
+
+// Name and value text either side of the line's operator; false when none.
+bool SplitAssignment(std::string_view line, std::string& name, std::string& value, AssignOp& op) {
+    for (const OperatorTest& test : kTwoCharacterOperators) {
+        const std::size_t p = line.find(test.text);
+        if (p == std::string_view::npos) continue;
+        name = CutToSlot(line.substr(0, p));
+        value = CutToSlot(line.substr(p + 2));
+        op = test.op;
+        return true;
+    }
+    // A plain "=" that is not the first half of the line's first "==".
+    const std::size_t p = line.find('=');
+    if (p == std::string_view::npos || p == line.find("==")) return false;
+    name = CutToSlot(line.substr(0, p));
+    value = CutToSlot(line.substr(p + 1));
+    op = AssignOp::kStore;
+    return true;
+}
+
+}  // namespace
+
+std::int16_t MakeKeptVariable(std::string_view name, std::uint8_t valueType) {
+    // A longer name would be cut by the record, and its own lookup would
+    // then miss it.
+    if (name.size() >= VariableRecord::kNameSize) {
+        RaiseScriptError(2);
+        return -1;
+    }
+    std::uint16_t largestId = 0;
+    bool anyId = false;
+    for (std::int16_t i = 0; i <= TheScenario.LastVariableIndex; ++i) {
+        const std::uint16_t id = VariableListAt(i).Id();
+        if (!anyId || id > largestId) largestId = id;
+        anyId = true;
+    }
+    VariableRecord record;
+    record.SetId(anyId ? static_cast<std::uint16_t>(largestId + 1) : 0);
+    record.SetName(name);
+    record.SetInitialValue(0);
+    record.SetCurrentValue(0);
+    record.SetValueType(valueType);
+    record.SetPersistent(1);
+    if (!AppendVariableRecord(record)) {
+        RaiseScriptError(2);
+        return -1;
+    }
+    return ++TheScenario.LastVariableIndex;
+}
+
+void ExecuteAssignment(std::string_view line) {
+    if (line.empty()) {
+        RaiseScriptError(2);
+        return;
+    }
+    ArgumentSlot(0).clear();
+    ArgumentSlot(1).clear();
+    std::string name;
+    std::string value;
+    AssignOp op = AssignOp::kStore;
+    if (!SplitAssignment(line, name, value, op)) {
+        RaiseScriptError(2);
+        return;
+    }
+    TrimWhiteSpace(name);
+    std::int32_t index = FindVariable(name);
+    ArgumentSlot(0) = name;
+    ArgumentSlot(1) = value;
+    if (index < 0) {
+        index = MakeKeptVariable(name, 0);
+        if (index < 0) return;
+    }
+    // The value text as written is kept for the string step: the numeric
+    // evaluation strips it in place.
+    std::string numericText = value;
+    const double v = EvalNumericExpr(numericText);
+    VariableRecord& variable = VariableListAt(static_cast<std::int16_t>(index));
+    double current = variable.CurrentValue();
+    switch (op) {
+        case AssignOp::kStore: current = v; break;
+        case AssignOp::kMultiply: current *= v; break;
+        case AssignOp::kAdd: current += v; break;
+        case AssignOp::kSubtract: current -= v; break;
+        case AssignOp::kDivide: current /= v; break;
+    }
+    variable.SetCurrentValue(current);
+    if (variable.ValueType() == 1) {
+        ClearScriptError();
+        const std::string text = EvalStringExpr(value);
+        VariableListAt(static_cast<std::int16_t>(index)).SetTextValue(text);
+    }
+}
 
 }  // namespace lv6
