@@ -18,9 +18,8 @@ std::vector<DefineLine> g_lines;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 3; }
 
-void Keep(std::string& buffer, std::uint16_t number) {
-    if (StripLineComment(buffer) && g_lines.size() < static_cast<std::size_t>(kMaxListCount))
-        g_lines.push_back(DefineLine{number, buffer});
+void Keep(std::uint16_t number, std::string& line) {
+    if (g_lines.size() < static_cast<std::size_t>(kMaxListCount)) g_lines.push_back(DefineLine{number, line});
 }
 
 }  // namespace
@@ -50,7 +49,7 @@ bool StripLineComment(std::string& text) {
 
 void ClearDefineLines() { std::vector<DefineLine>().swap(g_lines); }
 
-void SplitDefineText(std::string_view text) {
+void CutScriptText(std::string_view text, const std::function<void(std::uint16_t, std::string&)>& keep) {
     const std::size_t zero = text.find('\0');
     if (zero != std::string_view::npos) text = text.substr(0, zero);
     std::string buffer;
@@ -59,7 +58,7 @@ void SplitDefineText(std::string_view text) {
     for (std::size_t i = 0; i <= text.size(); ++i) {
         const bool atEnd = i == text.size();
         if (atEnd || text[i] == '\r' || buffer.size() >= kMaxScriptLineLength) {
-            Keep(buffer, number);
+            if (StripLineComment(buffer)) keep(number, buffer);
             ++number;
             buffer.clear();
             continue;
@@ -67,6 +66,8 @@ void SplitDefineText(std::string_view text) {
         buffer += text[i];
     }
 }
+
+void SplitDefineText(std::string_view text) { CutScriptText(text, Keep); }
 
 std::int32_t CountDefineLines() { return static_cast<std::int32_t>(g_lines.size()); }
 

@@ -7,6 +7,7 @@
 // engine's default services use these.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ void TrimWhiteSpace(std::string& text);
 // Trims the line and cuts it at the first "/*" outside double quotes; false
 // for a comment line (starting with "_") or when nothing is left.
 bool StripLineComment(std::string& text);
+
+// Cuts a script's text (up to its first zero byte) into lines as above and
+// hands each line left after StripLineComment to `keep` with its number.
+void CutScriptText(std::string_view text, const std::function<void(std::uint16_t, std::string&)>& keep);
 
 void ClearDefineLines();
 // Appends the lines of the text (up to its first zero byte).

@@ -17,7 +17,7 @@ namespace lv6 {
 
 inline constexpr std::uint16_t kStopProgramCounter = 65535;
 // Longer texts prepare no line (a signed 16-bit length).
-inline constexpr std::size_t kMaxScriptTextLength = 32766;
+inline constexpr std::size_t kMaxPreparedTextLength = 32766;
 // A first word longer than that is no keyword.
 inline constexpr std::size_t kMaxKeywordLength = 259;
 
@@ -45,7 +45,7 @@ struct RunnerState {
 bool PrepareScriptLines(std::uint16_t scriptId, std::int16_t commandIndex, std::int16_t eventKind,
                         std::string_view eventName);
 // The current line list from a text, cut as a script's (up to its first
-// zero byte); nothing when the text is longer than kMaxScriptTextLength.
+// zero byte); nothing when the text is longer than kMaxPreparedTextLength.
 void PrepareLinesFromText(std::string_view text);
 // Keeps only the section of the event kind (every line for kinds without
 // one).

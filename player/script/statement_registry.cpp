@@ -1,13 +1,108 @@
 #include "player/script/statement_registry.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "player/model/seams.h"
+#include "player/runtime/player_state.h"
+#include "player/runtime/runtime_services.h"
+#include "player/script/expressions.h"
 #include "player/script/script_errors.h"
+#include "player/script/script_runner.h"
+#include "player/script/script_vocabulary.h"
+#include "player/script/variables.h"
+#include "player/toolbox/user.h"
 
 namespace lv6 {
 
-void RegisterStatement(std::int16_t, StatementBody) {}
-void RegisterNoBodyStatement(std::int16_t) {}
-bool HasStatementBody(std::int16_t) { return false; }
-void RunStatementBody(std::int16_t, std::string&) { SetScriptError(kStatementNotAvailable); }
-void RegisterEngineStatements() {}
+namespace {
+
+constexpr std::int16_t kHighestCode = kCommandKeywordCount;
+
+struct Registry {
+    std::array<StatementBody, kHighestCode + 1> bodies;
+    bool filled = false;
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+void NoBody(std::string&) {}
+
+void BeepBody(std::string&) { tbx::User().Beep(); }
+
+void ExitBody(std::string&) { StopScriptLines(); }
+
+// A Case line is only a jump target of its Switch.
+void CaseBody(std::string&) { SetScriptError(11); }
+
+void ClosePlayerBody(std::string&) {
+    QuitRequested = 1;
+    Services().DestroyTextControls();
+    Services().DestroyHtmlObjectWindows();
+}
+
+void SetFloatPrecisionBody(std::string& arguments) {
+    if (SplitArguments(arguments) != 1) {
+        SetScriptError(2);
+        return;
+    }
+    const double value = std::trunc(EvalNumericExpr(ArgumentSlot(0)));
+    DecimalCount = static_cast<std::int16_t>(std::clamp(value, 0.0, 15.0));
+}
+
+// Codes whose lines run nothing of their own: block targets, section lines
+// and statements of other platforms.
+constexpr std::int16_t kNoBodyCodes[] = {3,   24,  43,  86,  87,  90,  91,  123, 124, 125, 126, 127, 128,
+                                         129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141,
+                                         142, 161, 162, 176, 195, 196, 206, 207, 208};
+
+void RegisterBuiltIns(Registry& registry) {
+    registry.filled = true;
+    for (std::int16_t code : kNoBodyCodes) registry.bodies[code] = NoBody;
+    registry.bodies[59] = BeepBody;
+    registry.bodies[60] = ExitBody;
+    registry.bodies[178] = CaseBody;
+    registry.bodies[197] = ClosePlayerBody;
+    registry.bodies[228] = SetFloatPrecisionBody;
+    registry.bodies[180] = [](std::string& arguments) { Dim(arguments); };
+    registry.bodies[227] = [](std::string& arguments) { GlobalDim(arguments); };
+}
+
+Registry& FilledRegistry() {
+    Registry& registry = TheRegistry();
+    if (!registry.filled) RegisterBuiltIns(registry);
+    return registry;
+}
+
+}  // namespace
+
+void RegisterStatement(std::int16_t code, StatementBody body) {
+    if (code < 1 || code > kHighestCode) return;
+    FilledRegistry().bodies[code] = std::move(body);
+}
+
+void RegisterNoBodyStatement(std::int16_t code) { RegisterStatement(code, NoBody); }
+
+bool HasStatementBody(std::int16_t code) {
+    return code >= 1 && code <= kHighestCode && static_cast<bool>(FilledRegistry().bodies[code]);
+}
+
+void RunStatementBody(std::int16_t code, std::string& arguments) {
+    if (!HasStatementBody(code)) {
+        SetScriptError(kStatementNotAvailable);
+        return;
+    }
+    FilledRegistry().bodies[code](arguments);
+}
+
+void RegisterEngineStatements() {
+    Registry& registry = TheRegistry();
+    registry = Registry{};
+    RegisterBuiltIns(registry);
+}
 
 }  // namespace lv6

@@ -1,0 +1,298 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "player/model/message_table.h"
+#include "player/model/player_settings.h"
+#include "player/model/script_records.h"
+#include "player/model/seams.h"
+#include "player/runtime/player_state.h"
+#include "player/script/script_context.h"
+#include "player/script/script_runner.h"
+#include "player/script/script_vocabulary.h"
+#include "player/script/statement_registry.h"
+#include "player/toolbox/scripted_user.h"
+#include "support/player/runtime_reset.h"
+#include "support/player/scenario_fixture.h"
+
+namespace runner_test {
+namespace {
+
+using namespace lv6;
+
+constexpr const char* kMessages =
+    "@ 6500\n"
+    "1: Not here.\n"
+    "10: Stop?\n"
+    "11: Case from above.\n";
+
+class RunnerTest : public lv6test::ScenarioTest {
+protected:
+    void SetUp() override {
+        ScenarioTest::SetUp();
+        lv6test::ResetRuntime();
+        ResetScriptContext();
+        InitScriptVocabulary();
+        RegisterEngineStatements();
+        tbx::SetUserBackend(&user);
+        ASSERT_TRUE(LoadMessageTableText(kMessages));
+        QuitRequested = 0;
+        // Show records its argument text; GotoScreen and LoadScenario store
+        // their requests as the real ones do.
+        RegisterStatement(5, [this](std::string& arguments) { shown.push_back(arguments); });
+        RegisterStatement(85, [](std::string& arguments) {
+            PendingTransition.target = static_cast<std::uint16_t>(std::stoi(arguments));
+            SetScriptError(kGotoScreenRequest);
+        });
+        RegisterStatement(159, [](std::string&) { SetScriptError(kLoadScenarioRequest); });
+        LetOneMessageThroughHook() = [this] {
+            ++messages;
+            if (onMessage) onMessage();
+        };
+    }
+    void TearDown() override {
+        LetOneMessageThroughHook() = nullptr;
+        RegisterEngineStatements();
+        tbx::SetUserBackend(nullptr);
+        UnloadMessageTable();
+        ResetScriptContext();
+        QuitRequested = 0;
+        ScenarioTest::TearDown();
+    }
+
+    static std::int16_t Run(std::string_view text) {
+        PrepareLinesFromText(text);
+        return RunPreparedLines(65535, -1, -1, "");
+    }
+    static std::vector<std::string> LineTexts() {
+        std::vector<std::string> texts;
+        for (std::int16_t i = 0; i < ScriptLineCount(); ++i) texts.push_back(ScriptLineAt(i).text);
+        return texts;
+    }
+    static std::uint16_t AddScript(std::string_view text) {
+        ScriptRecord* record = AddScriptRecord();
+        EXPECT_NE(record, nullptr);
+        const std::uint16_t id = record->Id();
+        EXPECT_TRUE(SetScriptText(id, text));
+        return id;
+    }
+
+    tbx::ScriptedUser user;
+    std::vector<std::string> shown;
+    int messages = 0;
+    std::function<void()> onMessage;
+};
+
+using Lines = std::vector<std::pair<std::uint16_t, std::string>>;
+
+TEST_F(RunnerTest, LinesAreCutAtCarriageReturnsTrimmedAndUncommented) {
+    const std::string longLine(999, 'a');
+    const struct {
+        std::string text;
+        Lines lines;
+    } cases[] = {
+        {"Show a\r\nShow b", {{0, "Show a"}, {1, "Show b"}}},
+        {"Show a\n Show b", {{0, "Show a\n Show b"}}},  // a line feed alone separates nothing
+        {"_comment\r  \rShow x", {{2, "Show x"}}},
+        {"Show x /* note\r", {{0, "Show x "}}},  // trimmed before the cut, not after
+        {"Message \"a /* b\" /* c", {{0, "Message \"a /* b\" "}}},
+        {"/* all of it\rEnd", {{1, "End"}}},
+        {longLine + "XYZ", {{0, longLine}, {1, "YZ"}}},      // the character at the break is dropped
+        {longLine + "b\rc", {{0, longLine}, {2, "c"}}},
+        {std::string("Show a\0Show b", 13), {{0, "Show a"}}},
+    };
+    for (const auto& c : cases) {
+        PrepareLinesFromText(c.text);
+        Lines got;
+        for (std::int16_t i = 0; i < ScriptLineCount(); ++i) got.emplace_back(ScriptLineAt(i).number, ScriptLineAt(i).text);
+        EXPECT_EQ(got, c.lines) << c.text.substr(0, 40);
+    }
+}
+
+TEST_F(RunnerTest, ATextOverTheSignedLengthPreparesNothing) {
+    PrepareLinesFromText(std::string(32766, 'x'));
+    EXPECT_EQ(ScriptLineCount(), 33);  // 999-character lines, one character lost at each break
+    PrepareLinesFromText(std::string(32767, 'x'));
+    EXPECT_EQ(ScriptLineCount(), 0);
+}
+
+TEST_F(RunnerTest, TheKeywordEndsAtTheFirstBlankOrParenthesis) {
+    const struct {
+        const char* line;
+        const char* keyword;
+        const char* arguments;
+    } cases[] = {
+        {"Show(Button1)", "Show", "Button1"},
+        {"Show Button1", "Show", "Button1"},
+        {"Show (Button1)", "Show", "Button1"},
+        {"Show(Button1", "Show", "Button"},  // its last character taken for the parenthesis
+        {"Show((Button1))", "Show", "Button1"},
+        {"Show(a, b)", "Show", "a, b"},
+        {"Show   Button1  ", "Show", "Button1"},
+        {"Show()", "Show", ""},
+        {"x=5", "x=5", ""},
+        {"x = 5", "x", "= 5"},
+        {"Exit", "Exit", ""},
+    };
+    for (const auto& c : cases) {
+        const SplitStatementResult split = SplitStatement(c.line);
+        EXPECT_EQ(split.keyword, c.keyword) << c.line;
+        EXPECT_EQ(split.arguments, c.arguments) << c.line;
+    }
+}
+
+TEST_F(RunnerTest, AnObjectScriptKeepsOnlyTheSectionOfItsEvent) {
+    const char* text =
+        "Show a\rOnMouseClic\rShow b\rEndOn\rONMESSAGE go\rShow c\rOnShow\rShow d\rendon\rShow e";
+    const struct {
+        std::int16_t kind;
+        const char* name;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {26, "Go", {"Show c", "OnShow", "Show d"}},
+        {4, "", {"Show b"}},
+        {1, "", {"Show d"}},
+        {2, "", {}},  // no OnHide line: nothing runs
+        {26, "Stop", {}},
+        {32, "", {"Show a", "OnMouseClic", "Show b", "EndOn", "ONMESSAGE go", "Show c", "OnShow", "Show d",
+                  "endon", "Show e"}},
+        {0, "", {"Show a", "OnMouseClic", "Show b", "EndOn", "ONMESSAGE go", "Show c", "OnShow", "Show d",
+                 "endon", "Show e"}},
+    };
+    for (const auto& c : cases) {
+        PrepareLinesFromText(text);
+        KeepEventSection(c.kind, c.name);
+        EXPECT_EQ(LineTexts(), c.kept) << c.kind << " " << c.name;
+    }
+}
+
+TEST_F(RunnerTest, SectionLinesInsideAWholeScriptDoNothing) {
+    EXPECT_EQ(Run("Show a\rOnMouseClic\rShow b\rEndOn\rShow c"), -1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(user.boxes.empty());
+}
+
+TEST_F(RunnerTest, ExitEndsTheScriptWithoutAnErrorOrAMessage) {
+    EXPECT_EQ(Run("Show 1\rShow 2\rExit\rShow 4\rShow 5"), -1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(messages, 2);
+    EXPECT_TRUE(user.boxes.empty());
+    EXPECT_EQ(PendingScriptError(), 0);
+}
+
+TEST_F(RunnerTest, BracesAndLabelsOnlyAdvanceTheCounter) {
+    EXPECT_EQ(Run("{\rShow 1\r}\r:here\rShow 2"), -1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(messages, 2);
+}
+
+TEST_F(RunnerTest, ACaseReachedFromTheLineAboveIsError11) {
+    user.QueueAnswer(tbx::kAnswerNo);
+    EXPECT_EQ(Run("Show 1\rCase 2\rShow 3"), -1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"1"}));
+    ASSERT_EQ(user.boxes.size(), 1u);
+    EXPECT_EQ(user.boxes[0].text, "Case from above.\nLine : 1     Case 2\nStop?");
+    EXPECT_EQ(PendingScriptError(), 11);
+}
+
+TEST_F(RunnerTest, AStatementWithoutABodyStopsTheScriptNamingItsLine) {
+    user.QueueAnswer(tbx::kAnswerNo);
+    EXPECT_EQ(Run("Show 1\r_comment\rShow 2\rShow 3\rHide Button1\rShow 5"), -1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"1", "2", "3"}));
+    ASSERT_EQ(user.boxes.size(), 1u);
+    const tbx::MessageBoxRequest& box = user.boxes[0];
+    // The fourth kept line has index 3; the dropped comment line is not counted.
+    EXPECT_EQ(box.text, "Not here.\nLine : 3     Hide Button1\nStop?");
+    EXPECT_EQ(box.caption, "");
+    EXPECT_EQ(box.buttons, tbx::MessageButtons::YesNo);
+    EXPECT_EQ(box.icon, tbx::MessageIcon::Question);
+    EXPECT_TRUE(box.overMainWindow);
+    EXPECT_EQ(QuitRequested, 0);
+    EXPECT_EQ(ScriptLineCount(), 0);
+}
+
+TEST_F(RunnerTest, YesInTheErrorBoxStopsThePlayer) {
+    user.QueueAnswer(tbx::kAnswerYes);
+    EXPECT_EQ(Run("Hide Button1"), -1);
+    EXPECT_EQ(QuitRequested, 1);
+}
+
+TEST_F(RunnerTest, WithoutTheMessageListTheBoxStillNamesTheLine) {
+    UnloadMessageTable();
+    user.QueueAnswer(tbx::kAnswerNo);
+    Run("Hide x");
+    ASSERT_EQ(user.boxes.size(), 1u);
+    EXPECT_EQ(user.boxes[0].text, "\nLine : 0     Hide x\n");
+}
+
+TEST_F(RunnerTest, OnlyTheFirstErrorIsKept) {
+    SetScriptError(5);
+    SetScriptError(2);
+    EXPECT_EQ(PendingScriptError(), 5);
+    ClearScriptError();
+    EXPECT_FALSE(ScriptErrorPending());
+    SetScriptError(2);
+    EXPECT_EQ(PendingScriptError(), 2);
+}
+
+TEST_F(RunnerTest, RunScriptAnswersTheRequestOfItsScript) {
+    const std::uint16_t plain = AddScript("Show 1\rShow 2");
+    const std::uint16_t goesOn = AddScript("Show 1\rGotoScreen 3\rShow 3");
+    const std::uint16_t loads = AddScript("LoadScenario x\rShow 2");
+    const std::uint16_t empty = AddScript("_only a comment\r/* and another");
+    EXPECT_EQ(RunScript(plain, -1, 0, 0, ""), -1);
+    EXPECT_EQ(PendingTransition.target, 65535);
+    EXPECT_EQ(RunScript(goesOn, -1, 0, 0, ""), 3);
+    EXPECT_EQ(PendingScriptError(), kGotoScreenRequest);  // left for the caller
+    EXPECT_EQ(PendingTransition.target, 3);
+    EXPECT_EQ(RunScript(loads, -1, 0, 0, ""), -2);
+    EXPECT_EQ(PendingScriptError(), kLoadScenarioRequest);
+    EXPECT_EQ(RunScript(empty, -1, 0, 0, ""), -1);
+    EXPECT_EQ(RunScript(65535, -1, 0, 0, ""), -1);
+    EXPECT_EQ(RunScript(static_cast<std::uint16_t>(empty + 100), -1, 0, 0, ""), -1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"1", "2", "1"}));
+    EXPECT_TRUE(user.boxes.empty());  // no box for 998 or 999
+}
+
+TEST_F(RunnerTest, EscapeEndsTheRunWhenTheSettingOrTheModeAllowsIt) {
+    user.SetKeyDown(tbx::Key::Escape, true);
+    const struct {
+        std::uint8_t escapeQuits;
+        std::int16_t mode;
+        std::size_t linesRun;
+    } cases[] = {{1, 1, 1}, {0, 1, 3}, {0, 0, 1}, {0, 2, 1}, {0, 3, 3}};
+    for (const auto& c : cases) {
+        PlayerSettings.Set(settings::EscapeQuits, c.escapeQuits);
+        PlayerMode = c.mode;
+        shown.clear();
+        Run("Show 1\rShow 2\rShow 3");
+        EXPECT_EQ(shown.size(), c.linesRun) << int(c.escapeQuits) << " " << c.mode;
+    }
+    PlayerMode = 0;
+}
+
+TEST_F(RunnerTest, AStatementReceivedBetweenTwoLinesRunsAlone) {
+    int received = 0;
+    onMessage = [&received] {
+        if (received++ > 0) return;
+        // An error or an Exit of the received statement is its own.
+        ExecuteReceivedStatement("Show received");
+        ExecuteReceivedStatement("Case 1");
+        ExecuteReceivedStatement("Exit");
+    };
+    EXPECT_EQ(Run("Show a\rShow b\rShow c"), -1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"a", "received", "b", "c"}));
+    EXPECT_TRUE(user.boxes.empty());
+    EXPECT_EQ(PendingScriptError(), 0);
+}
+
+TEST_F(RunnerTest, AReceivedStatementKeepsTheRequestedTransition) {
+    PendingTransition.target = 4;
+    ExecuteReceivedStatement("GotoScreen 7");
+    EXPECT_EQ(PendingTransition.target, 4);
+    EXPECT_EQ(PendingScriptError(), 0);
+}
+
+}  // namespace
+}  // namespace runner_test
