@@ -5,4 +5,5 @@ target_sources(lv6_script PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/statement_registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/script_vocabulary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/script_errors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_services.cpp
 )

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "player/model/command_records.h"
 #include "player/model/message_table.h"
+#include "player/model/scenario.h"
 #include "player/model/player_settings.h"
 #include "player/model/script_records.h"
 #include "player/model/seams.h"
 #include "player/runtime/player_state.h"
+#include "player/script/engine_services.h"
 #include "player/script/script_context.h"
 #include "player/script/script_runner.h"
 #include "player/script/script_vocabulary.h"
@@ -292,6 +295,34 @@ TEST_F(RunnerTest, AReceivedStatementKeepsTheRequestedTransition) {
     ExecuteReceivedStatement("GotoScreen 7");
     EXPECT_EQ(PendingTransition.target, 4);
     EXPECT_EQ(PendingScriptError(), 0);
+}
+
+TEST_F(RunnerTest, TheInstalledEngineRunsTheRuntimesScriptsAndStatements) {
+    InstallScriptEngine();
+    RegisterStatement(5, [this](std::string& arguments) { shown.push_back(arguments); });
+    ResetScriptVocabulary();
+    Services().InitScriptVocabulary();
+    EXPECT_EQ(CountCommandKeywords(), 269);
+
+    // An object script run by a named event keeps that event's section.
+    const std::uint16_t id = AddScript("Show a\rOnMessage Go\rShow b\rEndOn\rShow c");
+    CommandRecord command;
+    command.SetType(26);
+    command.SetParam1(id);
+    ASSERT_NE(AppendCommandRecord(command), nullptr);
+    TheScenario.LastCommandIndex = static_cast<std::int16_t>(TheScenario.Commands.Count() - 1);
+    EXPECT_EQ(Services().RunScript(id, TheScenario.LastCommandIndex, 0, 26, "go"), -1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"b"}));
+
+    Services().ExecuteStatement("Show alone");
+    EXPECT_EQ(shown.back(), "alone");
+
+    PrepareLinesFromText("Show 1\rShow 2");
+    onMessage = [] { Services().StopScriptLines(); };
+    shown.clear();
+    RunPreparedLines(65535, -1, -1, "");
+    EXPECT_EQ(shown, (std::vector<std::string>{"1"}));
+    UninstallScriptEngine();
 }
 
 }  // namespace
