@@ -16,6 +16,7 @@
 #include "player/script/script_vocabulary.h"
 #include "player/script/statement_registry.h"
 #include "player/toolbox/scripted_user.h"
+#include "support/player/runtime_recorder.h"
 #include "support/player/runtime_reset.h"
 #include "support/player/scenario_fixture.h"
 
@@ -323,6 +324,37 @@ TEST_F(RunnerTest, TheInstalledEngineRunsTheRuntimesScriptsAndStatements) {
     RunPreparedLines(65535, -1, -1, "");
     EXPECT_EQ(shown, (std::vector<std::string>{"1"}));
     UninstallScriptEngine();
+}
+
+TEST_F(RunnerTest, TheInlineBodies) {
+    lv6test::RuntimeRecorder services;
+    EXPECT_EQ(Run("Beep\rBeep()\rClosePlayer\rShow after"), -1);
+    EXPECT_EQ(user.beeps, 2);
+    // The stop is for the player; the script goes on to its end.
+    EXPECT_EQ(QuitRequested, 1);
+    EXPECT_TRUE(services.Called("DestroyTextControls"));
+    EXPECT_TRUE(services.Called("DestroyHtmlObjectWindows"));
+    EXPECT_EQ(shown, (std::vector<std::string>{"after"}));
+}
+
+TEST_F(RunnerTest, SetFloatPrecisionTakesOneNumberClampedToFifteen) {
+    const struct {
+        const char* line;
+        std::int16_t decimals;
+        std::int16_t error;
+    } cases[] = {
+        {"SetFloatPrecision 3", 3, 0},   {"SetFloatPrecision(2.9)", 2, 0}, {"SetFloatPrecision 20", 15, 0},
+        {"SetFloatPrecision -4", 0, 0},  {"SetFloatPrecision 1+1", 2, 0},  {"SetFloatPrecision 1, 2", 7, 2},
+        {"SetFloatPrecision", 7, 2},
+    };
+    for (const auto& c : cases) {
+        DecimalCount = 7;
+        user.QueueAnswer(tbx::kAnswerNo);
+        Run(c.line);
+        EXPECT_EQ(DecimalCount, c.decimals) << c.line;
+        EXPECT_EQ(PendingScriptError(), c.error) << c.line;
+    }
+    DecimalCount = 2;
 }
 
 }  // namespace
