@@ -1,22 +1,327 @@
 #include "player/script/expressions.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "player/runtime/screen_timers.h"
+#include "player/script/functions.h"
 #include "player/script/script_context.h"
+#include "player/script/script_errors.h"
+#include "player/script/script_text.h"
+#include "player/script/string_expressions.h"
+#include "player/script/variables.h"
 
 namespace lv6 {
+namespace {
+
+ExpressionState& State() { return CurrentScriptContext().expressions; }
+
+void CutTo(std::string& text, std::size_t limit) {
+    if (text.size() > limit) text.resize(limit);
+}
+
+// An evaluation started while another is in progress keeps the outer one's
+// temporaries as they were.
+class EvaluationScope {
+public:
+    explicit EvaluationScope(bool keepAlways = false) {
+        ExpressionState& state = State();
+        nested_ = keepAlways || state.depth > 0;
+        ++state.depth;
+        if (nested_) saved_ = std::move(state.temps);
+        state.temps.clear();
+    }
+    ~EvaluationScope() {
+        ExpressionState& state = State();
+        --state.depth;
+        if (nested_) state.temps = std::move(saved_);
+    }
+    EvaluationScope(const EvaluationScope&) = delete;
+    EvaluationScope& operator=(const EvaluationScope&) = delete;
+
+private:
+    std::vector<ExpressionTemp> saved_;
+    bool nested_ = false;
+};
+
+bool EqualsAsciiNoCase(std::string_view text, std::size_t at, std::string_view word) {
+    if (at + word.size() > text.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        char c = text[at + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (c != word[i]) return false;
+    }
+    return true;
+}
+
+// Keeps a database query in one group.
+void RewriteQuery(std::string& text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (!EqualsAsciiNoCase(text, i, "ldb_search")) continue;
+        if (ParenthesesUnbalanced(text)) {
+            RemoveParenthesesOutsideQuotes(text);
+        } else if (const std::size_t open = text.find('('); open != std::string::npos) {
+            std::string rest = text.substr(open);
+            RemoveParenthesesOutsideQuotes(rest);
+            text = text.substr(0, open + 1) + rest + ")";
+        }
+    }
+}
+
+// --- Flat groups --------------------------------------------------------------
+
+constexpr int Code(char a, char b = 0) { return (static_cast<unsigned char>(a) << 8) | static_cast<unsigned char>(b); }
+
+struct Operator {
+    std::string_view text;
+    int code;
+};
+
+// Searched in this order; the first found wins a tie.
+constexpr Operator kOperators[] = {
+    {"+", Code('+')},   {"-", Code('-')},       {"/", Code('/')},       {"*", Code('*')},
+    {"%", Code('%')},   {"\\", Code('\\')},     {"<", Code('<')},       {">", Code('>')},
+    {"==", Code('=', '=')}, {"<=", Code('<', '=')}, {">=", Code('>', '=')}, {"!=", Code('!', '=')},
+};
+
+struct FlatEntry {
+    double value = 0;
+    int op = 0;  // the operator after the value, 0 for the last
+};
+
+bool IsMultiplicative(int op) { return op == Code('*') || op == Code('/') || op == Code('\\') || op == Code('%'); }
+bool IsComparison(int op) {
+    return op == Code('=', '=') || op == Code('!', '=') || op == Code('<') || op == Code('>') ||
+           op == Code('<', '=') || op == Code('>', '=');
+}
+bool IsAdditive(int op) { return op == Code('+') || op == Code('-'); }
+
+// False for a division by a truncated zero.
+bool Combine(double a, int op, double b, double& result) {
+    switch (op) {
+        case Code('*'): result = a * b; return true;
+        case Code('/'):
+            if (std::trunc(b) == 0) return false;
+            result = a / b;
+            return true;
+        case Code('\\'):
+        case Code('%'): {
+            const double ta = std::trunc(a);
+            const double tb = std::trunc(b);
+            if (tb == 0) return false;
+            result = op == Code('%') ? std::fmod(ta, tb) : std::trunc(ta / tb);
+            return true;
+        }
+        case Code('=', '='): result = a == b; return true;
+        case Code('!', '='): result = a != b; return true;
+        case Code('<'): result = a < b; return true;
+        case Code('>'): result = a > b; return true;
+        case Code('<', '='): result = a <= b; return true;
+        case Code('>', '='): result = a >= b; return true;
+        case Code('+'): result = a + b; return true;
+        case Code('-'): result = a - b; return true;
+        default: result = 0; return true;
+    }
+}
+
+// False when a division by zero ended the group.
+bool ReducePass(std::vector<FlatEntry>& entries, bool (*inPass)(int)) {
+    for (;;) {
+        std::size_t i = 0;
+        while (i + 1 < entries.size() && !inPass(entries[i].op)) ++i;
+        if (i + 1 >= entries.size()) return true;
+        double result = 0;
+        if (!Combine(entries[i].value, entries[i].op, entries[i + 1].value, result)) return false;
+        entries[i].value = result;
+        entries[i].op = entries[i + 1].op;
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+}
+
+double EvalFlat(std::string text) {
+    CutTo(text, kGroupTextLength);
+    TrimWhiteSpace(text);
+    std::vector<FlatEntry> entries;
+    for (;;) {
+        // An operator just after the first ';' (or in first place) is a sign.
+        const std::size_t sign = FindOperatorChar(';', text) + 1;
+        std::size_t best = 0;
+        const Operator* chosen = nullptr;
+        for (const Operator& op : kOperators) {
+            const std::size_t at = FindOperatorChar(op.text[0], text);
+            if (at == 0 || at == sign) continue;
+            const Operator* candidate = &op;
+            if (op.text.size() == 1 && (op.text[0] == '<' || op.text[0] == '>') && at < text.size() &&
+                text[at] == '=')
+                candidate = op.text[0] == '<' ? &kOperators[9] : &kOperators[10];
+            // A lone '=' or '!' is no operator.
+            if (candidate->text.size() == 2 && (at >= text.size() || text[at] != candidate->text[1])) continue;
+            if (best == 0 || at < best) {
+                best = at;
+                chosen = candidate;
+            }
+        }
+        if (chosen == nullptr) break;
+        entries.push_back({EvalOperand(std::string_view(text).substr(0, best - 1)), chosen->code});
+        text.erase(0, best - 1 + chosen->text.size());
+    }
+    entries.push_back({EvalOperand(text), 0});
+    if (!ReducePass(entries, IsMultiplicative) || !ReducePass(entries, IsComparison) ||
+        !ReducePass(entries, IsAdditive)) {
+        RaiseScriptError(21);
+        return 0;
+    }
+    return entries.front().value;
+}
+
+// --- Grouping -------------------------------------------------------------------
+
+std::size_t FirstOutsideQuotes(char c, std::string_view text, std::size_t from) {
+    bool quoted = false;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (text[i] == '"') quoted = !quoted;
+        else if (!quoted && text[i] == c) return i;
+    }
+    return std::string_view::npos;
+}
+
+double EvalGrouped(const std::string& text) {
+    std::string working = text;
+    CutTo(working, kWorkingTextLength);
+    StripOuterParens(working);
+    std::vector<ExpressionTemp>& temps = State().temps;
+    temps.clear();
+    std::vector<TextPart> parts;
+    while (FirstOutsideQuotes(')', working, 0) != std::string::npos) {
+        const std::size_t openAt = LastIndexOutsideQuotes('(', working);
+        if (openAt == 0) break;  // a ')' without '(': the rest is one flat group
+        const std::size_t open = openAt - 1;
+        const std::size_t close = FirstOutsideQuotes(')', working, open);
+        if (close == std::string::npos) break;
+        const std::string inner = working.substr(open + 1, close - open - 1);
+        SplitTopLevelCommas(inner, parts);
+        const std::size_t first = temps.size();
+        for (const TextPart& part : parts) {
+            ExpressionTemp temp;
+            temp.text = inner.substr(part.start, part.length);
+            CutTo(temp.text, kGroupTextLength);
+            temp.groupFirst = first;
+            temps.push_back(std::move(temp));
+        }
+        working.replace(open, close - open + 1, "#" + std::to_string(temps.size() - 1));
+    }
+    ExpressionTemp rest;
+    rest.text = working;
+    rest.groupFirst = temps.size();
+    temps.push_back(std::move(rest));
+    // Evaluated in creation order; a marker only names temporaries before it.
+    for (std::size_t k = 0; k < State().temps.size(); ++k) {
+        const std::string groupText = State().temps[k].text;
+        const double value = EvalFlat(groupText);
+        State().temps[k].value = value;
+    }
+    return State().temps.back().value;
+}
+
+bool IsNumberText(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c >= '0' && c <= '9') || c == '.' || c == ',' || (c == '-' && i == 0)) continue;
+        return false;
+    }
+    return true;
+}
+
+double NumberOf(std::string_view text) {
+    double value = 0;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    if (begin == end) return 0;
+    auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::fixed);
+    if (ec != std::errc{}) return 0;
+    return value;
+}
+
+}  // namespace
 
 std::string& ArgumentSlot(std::size_t n) {
-    return CurrentScriptContext().expressions.slots[n < kArgumentSlotCount ? n : kArgumentSlotCount - 1];
+    return State().slots[n < kArgumentSlotCount ? n : kArgumentSlotCount - 1];
 }
-std::int32_t SplitArguments(std::string&) { return 0; }
-void TrimArgumentSlots(std::int32_t) {}
-double EvalNumericExpr(std::string&) { return 0; }
-double EvalNumericExprNested(std::string_view) { return 0; }
-double EvalOperand(std::string_view) { return 0; }
-bool EvalName(std::string_view, double&) { return false; }
-void ClearExpressionTemps() { CurrentScriptContext().expressions.temps.clear(); }
-std::size_t ExpressionTempCount() { return CurrentScriptContext().expressions.temps.size(); }
+
+std::int32_t SplitArguments(std::string& text) {
+    if (text.empty()) return 0;
+    auto& slots = State().slots;
+    for (std::size_t i = 0; i < 9; ++i) slots[i].clear();
+    std::int32_t count = 0;
+    for (;;) {
+        const std::size_t comma = FindTopLevelChar(',', text);
+        std::string argument = comma != 0 ? text.substr(0, comma - 1) : text;
+        CutTo(argument, kArgumentSlotLength);
+        if (static_cast<std::size_t>(count) < kArgumentSlotCount) slots[static_cast<std::size_t>(count)] = std::move(argument);
+        ++count;
+        if (comma == 0) break;
+        text.erase(0, comma);
+    }
+    TrimArgumentSlots(count);
+    return count;
+}
+
+void TrimArgumentSlots(std::int32_t count) {
+    auto& slots = State().slots;
+    for (std::size_t i = 0; i < slots.size() && static_cast<std::int32_t>(i) < count; ++i) TrimWhiteSpace(slots[i]);
+}
+
+double EvalNumericExpr(std::string& text) {
+    StripBlanksOutsideQuotes(text);
+    RewriteQuery(text);
+    double value = 0;
+    if (EvalName(text, value)) return value;
+    EvaluationScope scope;
+    return EvalGrouped(text);
+}
+
+double EvalNumericExprNested(std::string_view text) {
+    std::string copy(text);
+    EvaluationScope scope(true);  // also covers a variable's index read by EvalName
+    return EvalNumericExpr(copy);
+}
+
+double EvalOperand(std::string_view operand) {
+    std::string text(operand);
+    StripBlanksOutsideQuotes(text);
+    if (!text.empty() && text[0] == '#') {
+        char* end = nullptr;
+        const unsigned long k = std::strtoul(text.c_str() + 1, &end, 10);
+        const ExpressionTemp* temp = end != text.c_str() + 1 ? ExpressionTempAt(k) : nullptr;
+        return temp != nullptr ? temp->value : 0.0;
+    }
+    double value = 0;
+    if (EvalName(text, value)) return value;
+    if (EvalFunction(text, value)) return value;
+    return 0;
+}
+
+bool EvalName(std::string_view text, double& value) {
+    if (IsNumberText(text)) {
+        value = NumberOf(text);
+        return true;
+    }
+    std::string name(text);
+    if (const std::int32_t index = FindVariable(name); index >= 0) {
+        value = GetVariableValue(static_cast<std::int16_t>(index));
+        return true;
+    }
+    const StringSystemHooks& hooks = TheStringSystemHooks();
+    if (hooks.numericValue && hooks.numericValue(text, value)) return true;
+    return false;
+}
+
+void ClearExpressionTemps() { State().temps.clear(); }
+std::size_t ExpressionTempCount() { return State().temps.size(); }
 const ExpressionTemp* ExpressionTempAt(std::size_t k) {
-    auto& temps = CurrentScriptContext().expressions.temps;
+    auto& temps = State().temps;
     return k < temps.size() ? &temps[k] : nullptr;
 }
 

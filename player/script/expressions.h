@@ -20,6 +20,9 @@ inline constexpr std::size_t kFlatOperandCount = 41;
 struct ExpressionTemp {
     std::string text;
     double value = 0;
+    // The first temporary of the same parenthesised group: a call's
+    // arguments are the temporaries groupFirst .. k of its marker #k.
+    std::size_t groupFirst = 0;
 };
 
 // The evaluator's part of the script context.
@@ -28,7 +31,6 @@ struct ExpressionState {
     std::vector<ExpressionTemp> temps;
     // Evaluations in progress; a nested one keeps the outer temporaries.
     int depth = 0;
-    std::uint16_t lastErrorCode = 0;
 };
 
 // Slot n holds argument n + 1.
@@ -41,7 +43,8 @@ void TrimArgumentSlots(std::int32_t count);
 double EvalNumericExpr(std::string& text);
 double EvalNumericExprNested(std::string_view text);
 double EvalOperand(std::string_view text);
-// A number, a variable (later: a property, a numeric system variable).
+// A number, a variable, a numeric system variable (through the string
+// module's hooks for now); properties later.
 bool EvalName(std::string_view text, double& value);
 
 void ClearExpressionTemps();

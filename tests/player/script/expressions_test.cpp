@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "expressions_fixture.h"
+#include "player/model/number_utils.h"
+#include "player/script/functions.h"
+
+namespace expressions_test {
+namespace {
+
+using lv6test::ExpressionsTest;
+
+TEST_F(ExpressionsTest, SplittingCountsParenthesesAndQuotesButNotBrackets) {
+    std::string empty;
+    lv6::ArgumentSlot(0) = "kept";
+    EXPECT_EQ(lv6::SplitArguments(empty), 0);
+    EXPECT_EQ(lv6::ArgumentSlot(0), "kept");
+
+    std::string text = " a , \"x, y\" ,f(1,2), tab[1,2]";
+    ASSERT_EQ(lv6::SplitArguments(text), 5);
+    EXPECT_EQ(lv6::ArgumentSlot(0), "a");
+    EXPECT_EQ(lv6::ArgumentSlot(1), "\"x, y\"");
+    EXPECT_EQ(lv6::ArgumentSlot(2), "f(1,2)");
+    EXPECT_EQ(lv6::ArgumentSlot(3), "tab[1");
+    EXPECT_EQ(lv6::ArgumentSlot(4), "2]");
+    EXPECT_EQ(text, "2]");  // only the last argument is left
+
+    std::string escaped = "\"a\\\",b\",c";
+    ASSERT_EQ(lv6::SplitArguments(escaped), 2);
+    EXPECT_EQ(lv6::ArgumentSlot(0), "\"a\\\",b\"");
+
+    // Arguments past the first nine slots of an earlier split do not linger
+    // in the first nine.
+    std::string one = "z";
+    ASSERT_EQ(lv6::SplitArguments(one), 1);
+    EXPECT_EQ(lv6::ArgumentSlot(1), "");
+
+    std::string wide(600, 'w');
+    ASSERT_EQ(lv6::SplitArguments(wide), 1);
+    EXPECT_EQ(lv6::ArgumentSlot(0).size(), lv6::kArgumentSlotLength);
+}
+
+TEST_F(ExpressionsTest, ArithmeticComparisonsAndTheirOrder) {
+    AddVariable("x", 4);
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"2+3*4", 14},     {"10-4-3", 3},    {"8/2/2", 2},       {"7\\2", 3},      {"-7\\2", -3},
+        {"7%3", 1},        {"-7%3", -1},     {"7.9%3.9", 1},     {"3*-2", -6},     {"-x", 0},
+        {"0-x", -4},       {"2==2", 1},      {"2!=2", 0},        {"3<=3", 1},      {"4>=5", 0},
+        {"1+2==3", 1},     {"5<3+1", 1},     {"x > 3", 1},       {"(1+2)==3", 1},  {"nobody", 0},
+        {"+5", 0},         {"5+", 5},        {"=7", 0},          {"=5+3", 3},      {"1,5", 1},
+        {"1.2.3", 1.2},    {"12.50", 12.5},  {"", 0},            {"((2+3))*2", 10}, {"2*(3+(4-1))", 12},
+        {"#7", 0},         {"#0+1", 1},      {" 1 + 1 ", 2},     {"x*x-x", 12},    {"10/4", 2.5},
+    };
+    for (auto& c : cases) {
+        lv6::ClearScriptError();
+        EXPECT_DOUBLE_EQ(Eval(c.text), c.value) << c.text;
+        EXPECT_FALSE(lv6::ScriptErrorPending()) << c.text;
+    }
+}
+
+TEST_F(ExpressionsTest, DivisionByATruncatedZeroEndsOnlyItsGroup) {
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"10/0.5", 0}, {"(1/0)+5", 5}, {"7\\0.9", 0}, {"7%-0.2", 0}, {"2*3+1/0", 0},
+    };
+    for (auto& c : cases) {
+        lv6::ClearScriptError();
+        EXPECT_DOUBLE_EQ(Eval(c.text), c.value) << c.text;
+        EXPECT_EQ(lv6::PendingScriptError(), 21) << c.text;
+    }
+}
+
+TEST_F(ExpressionsTest, UnpairedParenthesesStillEnd) {
+    for (const char* text : {"2+3)", ")(", "(2+3", "((", "1)+(2", "f(\")\""}) {
+        std::string copy = text;
+        const double value = lv6::EvalNumericExpr(copy);
+        EXPECT_FALSE(std::isnan(value)) << text;
+    }
+    EXPECT_DOUBLE_EQ(Eval("2+3)"), 2);  // "3)" is no operand
+}
+
+TEST_F(ExpressionsTest, GroupsBecomeTemporariesInCreationOrder) {
+    EXPECT_DOUBLE_EQ(Eval("Cos(Sin(0))"), 1);
+    ASSERT_EQ(lv6::ExpressionTempCount(), 3u);
+    EXPECT_EQ(lv6::ExpressionTempAt(0)->text, "0");
+    EXPECT_EQ(lv6::ExpressionTempAt(1)->text, "Sin#0");
+    EXPECT_EQ(lv6::ExpressionTempAt(2)->text, "Cos#1");
+    EXPECT_EQ(lv6::ExpressionTempAt(3), nullptr);
+
+    // A nested evaluation leaves them as they were.
+    EXPECT_DOUBLE_EQ(lv6::EvalNumericExprNested("(1+2)*(3+4)"), 21);
+    ASSERT_EQ(lv6::ExpressionTempCount(), 3u);
+    EXPECT_EQ(lv6::ExpressionTempAt(1)->text, "Sin#0");
+}
+
+TEST_F(ExpressionsTest, AnArrayIndexIsEvaluatedApartFromTheOuterGroups) {
+    std::string dim = "tab, 3";
+    lv6::GlobalDim(dim);
+    lv6::VariableListAt(IndexOfName("tab[2]")).SetCurrentValue(5);
+    EXPECT_DOUBLE_EQ(Eval("Cos(0)+tab[1+1]*2"), 11);
+    EXPECT_EQ(lv6::ExpressionTempCount(), 2u);
+    EXPECT_DOUBLE_EQ(Eval("(tab[2]+1)*2"), 12);
+}
+
+TEST_F(ExpressionsTest, AQueryKeepsItsParenthesesInOneGroup) {
+    std::string text = "ldb_search((a=1) , b)+1";
+    lv6::EvalNumericExpr(text);
+    EXPECT_EQ(text, "ldb_search(a=1,b+1)");
+    std::string unbalanced = "LDB_SEARCH((a)";
+    lv6::EvalNumericExpr(unbalanced);
+    EXPECT_EQ(unbalanced, "LDB_SEARCHa");
+}
+
+TEST_F(ExpressionsTest, NamesReadNumbersAndVariablesOnly) {
+    AddVariable("speed", 7.5);
+    struct Case {
+        const char* text;
+        bool accepted;
+        double value;
+    } cases[] = {
+        {"12", true, 12},     {"-3.5", true, -3.5}, {"1,5", true, 1}, {"", true, 0},  {"SPEED", true, 7.5},
+        {"-speed", false, 0}, {"+1", false, 0},     {"1e3", false, 0}, {"3-1", false, 0},
+    };
+    for (auto& c : cases) {
+        double value = -99;
+        EXPECT_EQ(lv6::EvalName(c.text, value), c.accepted) << c.text;
+        if (c.accepted) {
+            EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+TEST_F(ExpressionsTest, FunctionsByNamePrefixInTableOrder) {
+    lv6::SetLastErrorCode(5);
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"Cos(0)", 1},         {"cos(0)", 1},       {"COS(0)", 1},        {"Integer(-2.7)", -2},
+        {"Trunc(2.7)", 2},     {"Abs(-3)", 3},      {"Sqrt(16)", 4},      {"Exp(0)", 1},
+        {"Log(1)", 0},         {"ATan(0)", 0},      {"real", 2},          {"string", 4},
+        {"Stringly", 4},       {"Rand(5)", 0},      {"LastErrorCode", 5}, {"2*Abs(1-4)+1", 7},
+        {"CtrlDown", 0},       {"MainWindow", 0},   {"Sin(0)+Cos(0)", 1}, {"Abs(Integer(-2.5))*2", 4},
+    };
+    for (auto& c : cases) EXPECT_DOUBLE_EQ(Eval(c.text), c.value) << c.text;
+    EXPECT_TRUE(std::isnan(Eval("Sqrt(-1)")));
+}
+
+TEST_F(ExpressionsTest, RandStaysWithinItsBounds) {
+    lv6::SeedRandom(12345);
+    bool low = false, high = false;
+    for (int i = 0; i < 2000; ++i) {
+        const double dice = Eval("Rand(1, 6)");
+        ASSERT_GE(dice, 1);
+        ASSERT_LE(dice, 6);
+        ASSERT_EQ(dice, std::trunc(dice));
+        low = low || dice == 1;
+        high = high || dice == 6;
+        const double shifted = Eval("Rand(1,6) + Cos(0)");
+        ASSERT_GE(shifted, 2);
+        ASSERT_LE(shifted, 7);
+    }
+    EXPECT_TRUE(low && high);
+}
+
+}  // namespace
+}  // namespace expressions_test
