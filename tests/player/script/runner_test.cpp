@@ -9,12 +9,14 @@
 #include "player/model/player_settings.h"
 #include "player/model/script_records.h"
 #include "player/model/seams.h"
+#include "player/model/variables.h"
 #include "player/runtime/player_state.h"
 #include "player/script/engine_services.h"
 #include "player/script/script_context.h"
 #include "player/script/script_runner.h"
 #include "player/script/script_vocabulary.h"
 #include "player/script/statement_registry.h"
+#include "player/script/variables.h"
 #include "player/toolbox/scripted_user.h"
 #include "support/player/runtime_recorder.h"
 #include "support/player/runtime_reset.h"
@@ -355,6 +357,24 @@ TEST_F(RunnerTest, SetFloatPrecisionTakesOneNumberClampedToFifteen) {
         EXPECT_EQ(PendingScriptError(), c.error) << c.line;
     }
     DecimalCount = 2;
+}
+
+TEST_F(RunnerTest, OtherLinesAreAssignedAndTheScriptsOwnArraysGoAtItsEnd) {
+    EXPECT_EQ(Run("Dim t:real,4\rGlobalDim g,3\rt[1] = 5\rg[2] = 7\rx = g[2] + t[1]"), -1);
+    EXPECT_TRUE(user.boxes.empty());
+    const auto valueOf = [](const char* name) {
+        std::string text = name;
+        const std::int32_t index = FindVariable(text);
+        return index < 0 ? -1.0 : VariableListAt(static_cast<std::int16_t>(index)).CurrentValue();
+    };
+    EXPECT_EQ(valueOf("x"), 12.0);
+    // The kept array still finds its own elements once t's are gone.
+    EXPECT_EQ(valueOf("g[2]"), 7.0);
+    EXPECT_EQ(valueOf("t[1]"), -1.0);
+    ClearScriptError();
+    std::string past = "g[3]";
+    FindVariable(past);
+    EXPECT_EQ(PendingScriptError(), 4);
 }
 
 }  // namespace
