@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "player/script/engine_services.h"
 #include "player/shell/program_entry.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     lv6::InstallProgramBackends();
+    lv6::InstallScriptEngine();
     return lv6::PlayerProgramMain(arguments);
 }
