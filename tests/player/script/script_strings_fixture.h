@@ -1,0 +1,65 @@
+#pragma once
+// A fresh scenario and script context for the string and assignment
+// suites, with helpers to make variables, a named screen and an object.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "player/model/scenario.h"
+#include "player/model/seams.h"
+#include "player/model/variables.h"
+#include "player/script/script_context.h"
+#include "player/script/script_errors.h"
+#include "player/script/string_expressions.h"
+#include "support/player/runtime_reset.h"
+#include "support/player/scenario_fixture.h"
+
+namespace lv6test {
+
+class ScriptStringsTest : public ScenarioTest {
+protected:
+    void SetUp() override {
+        ScenarioTest::SetUp();
+        ResetRuntime();
+        lv6::ResetScriptContext();
+        lv6::ClearScriptError();
+        lv6::DecimalCount = 2;
+        lv6::TheStringSystemHooks() = {};
+    }
+    void TearDown() override {
+        lv6::TheStringSystemHooks() = {};
+        lv6::DecimalCount = 2;
+        lv6::ResetScriptContext();
+        ScenarioTest::TearDown();
+    }
+
+    // A fresh scenario and context within one test, for tables of cases.
+    void StartOver() {
+        TearDown();
+        SetUp();
+    }
+
+    // A kept variable at the end of the list; its index.
+    static std::int16_t AddVariable(std::string_view name, double value, std::uint8_t valueType = 0,
+                                    std::string_view text = {}, std::uint16_t id = 0) {
+        lv6::VariableRecord r;
+        r.SetName(name);
+        r.SetCurrentValue(value);
+        r.SetValueType(valueType);
+        r.SetTextValue(text);
+        r.SetPersistent(1);
+        r.SetId(id ? id : static_cast<std::uint16_t>(100 + lv6::TheScenario.LastVariableIndex));
+        lv6::AppendVariableRecord(r);
+        return ++lv6::TheScenario.LastVariableIndex;
+    }
+
+    // Index of the first variable with exactly that stored name, -1.
+    static std::int16_t IndexOfName(std::string_view name) {
+        for (std::int16_t i = 0; i <= lv6::TheScenario.LastVariableIndex; ++i)
+            if (lv6::VariableListAt(i).Name() == name) return i;
+        return -1;
+    }
+};
+
+}  // namespace lv6test
