@@ -1,0 +1,108 @@
+// A script loop of three assignments run a million times through the
+// runner's statement step (keyword look-up, assignment, Escape test, the
+// message hook, then the periodic tasks), against tclsh running the same
+// loop at global level, timed inside Tcl, in the same run. The loop test is
+// the benchmark's own until scripts have a loop statement.
+//
+//   bench-script-loop [iterations]
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "player/model/scenario.h"
+#include "player/model/variables.h"
+#include "player/runtime/event_queue.h"
+#include "player/script/script_context.h"
+#include "player/script/script_errors.h"
+#include "player/script/script_runner.h"
+#include "player/script/script_vocabulary.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+std::int16_t IndexOf(const char* name) {
+    for (std::int16_t i = 0; i <= lv6::TheScenario.LastVariableIndex; ++i)
+        if (lv6::VariableListAt(i).Name() == name) return i;
+    return -1;
+}
+
+// The loop in tclsh: its time in milliseconds and the final x; false when
+// tclsh8.6 cannot be run.
+bool RunTcl(long iterations, double& ms, double& x) {
+    char path[] = "/tmp/script-loop-XXXXXX.tcl";
+    const int fd = mkstemps(path, 4);
+    if (fd < 0) return false;
+    const std::string script =
+        "set x 0; set i 0; set c 0\n"
+        "set t0 [clock microseconds]\n"
+        "while {$i < " + std::to_string(iterations) + "} {\n"
+        "  set x [expr {$x + $i * 2}]\n"
+        "  set c [expr {$x > 1000}]\n"
+        "  set i [expr {$i + 1}]\n"
+        "}\n"
+        "puts \"[expr {([clock microseconds] - $t0) / 1000.0}] $x\"\n";
+    const bool written = write(fd, script.data(), script.size()) == static_cast<ssize_t>(script.size());
+    close(fd);
+    bool ok = false;
+    if (written) {
+        const std::string command = std::string("tclsh8.6 ") + path;
+        if (FILE* tcl = popen(command.c_str(), "r")) {
+            ok = std::fscanf(tcl, "%lf %lf", &ms, &x) == 2;
+            ok = pclose(tcl) == 0 && ok;
+        }
+    }
+    unlink(path);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long iterations = argc > 1 ? std::atol(argv[1]) : 1000000;
+
+    lv6::ResetScenarioState();
+    lv6::NewScenario(false);
+    lv6::InitScriptVocabulary();
+    lv6::ResetScriptContext();
+
+    for (const char* line : {"x = 0", "c = 0", "i = 0"}) lv6::ExecuteStatement(line);
+    const std::int16_t x = IndexOf("x");
+    const std::int16_t i = IndexOf("i");
+    if (x < 0 || i < 0 || lv6::ScriptErrorPending()) {
+        std::printf("the loop's variables were not made\n");
+        return 1;
+    }
+
+    const char* lines[] = {"x = x + i * 2", "c = x > 1000", "i = i + 1"};
+    const auto t0 = Clock::now();
+    while (lv6::VariableListAt(i).CurrentValue() < static_cast<double>(iterations)) {
+        for (const char* line : lines) {
+            lv6::ExecuteStatement(line);
+            lv6::RunPeriodicTasks();
+        }
+        if (lv6::ScriptErrorPending()) {
+            std::printf("script error %d\n", lv6::PendingScriptError());
+            return 1;
+        }
+    }
+    const double scriptMs = Milliseconds(Clock::now() - t0);
+    std::printf("script engine: %ld iterations in %9.1f ms, x = %.0f\n", iterations, scriptMs,
+                lv6::VariableListAt(x).CurrentValue());
+
+    double tclMs = 0;
+    double tclX = 0;
+    if (!RunTcl(iterations, tclMs, tclX)) {
+        std::printf("tclsh8.6: not run (scripts/setup installs it)\n");
+        return 1;
+    }
+    std::printf("tclsh8.6:      %ld iterations in %9.1f ms, x = %.0f\n", iterations, tclMs, tclX);
+    std::printf("script engine / tclsh: %.2f\n", scriptMs / tclMs);
+    return 0;
+}
