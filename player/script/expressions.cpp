@@ -190,7 +190,6 @@ std::size_t FirstOutsideQuotes(char c, std::string_view text, std::size_t from) 
 double EvalGrouped(const std::string& text) {
     std::string working = text;
     CutTo(working, kWorkingTextLength);
-    StripOuterParens(working);
     std::vector<ExpressionTemp>& temps = State().temps;
     temps.clear();
     std::vector<TextPart> parts;
@@ -275,9 +274,12 @@ void TrimArgumentSlots(std::int32_t count) {
 
 double EvalNumericExpr(std::string& text) {
     StripBlanksOutsideQuotes(text);
+    // Also bounds the depth of indices within indices.
+    CutTo(text, kWorkingTextLength);
     RewriteQuery(text);
     double value = 0;
     if (EvalName(text, value)) return value;
+    StripOuterParens(text);
     EvaluationScope scope;
     return EvalGrouped(text);
 }

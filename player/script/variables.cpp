@@ -79,7 +79,8 @@ void MakeArray(std::string& argumentText, bool global) {
     }
     std::string nameText = ArgumentSlot(0);
     std::string sizeText = ArgumentSlot(1);
-    const double sizeValue = std::trunc(EvalNumericExpr(sizeText));
+    double sizeValue = std::trunc(EvalNumericExpr(sizeText));
+    if (std::isnan(sizeValue)) sizeValue = 0;
     std::string name = nameText;
     std::string kind;
     bool hasKind = false;
@@ -206,7 +207,7 @@ std::int32_t FindVariable(std::string& name) {
     if (found < 0 || !element) return found;
 
     const double index = std::trunc(EvalNumericExprNested(indexText));
-    bool refused = index < 0;
+    bool refused = !(index >= 0) || index > kMaxVariableIndex;
     bool hasRecord = false;
     for (const ArrayRecord& record : Arrays()) {
         if (record.first != found) continue;

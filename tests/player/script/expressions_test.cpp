@@ -76,6 +76,15 @@ TEST_F(ExpressionsTest, DivisionByATruncatedZeroEndsOnlyItsGroup) {
     }
 }
 
+TEST_F(ExpressionsTest, TheTextIsLeftStrippedAndUnwrapped) {
+    std::string text = " ( (1 + 2) ) ";
+    EXPECT_DOUBLE_EQ(lv6::EvalNumericExpr(text), 3);
+    EXPECT_EQ(text, "1+2");
+    std::string quoted = "\"a b\" + 1";
+    lv6::EvalNumericExpr(quoted);
+    EXPECT_EQ(quoted, "\"a b\"+1");
+}
+
 TEST_F(ExpressionsTest, UnpairedParenthesesStillEnd) {
     for (const char* text : {"2+3)", ")(", "(2+3", "((", "1)+(2", "f(\")\""}) {
         std::string copy = text;

@@ -60,7 +60,7 @@ TEST_F(ExpressionsTest, ElementsOfADimmedArray) {
     } cases[] = {
         {"tab[0]", 0, 0},    {"TAB[1]", 1, 0},  {"tab[2]", 2, 0},    {"tab[3]", -1, 4}, {"tab[-1]", -1, 4},
         {"tab[1.9]", 1, 0},  {"tab[2-1]", 1, 0}, {"tab[1]xy", 1, 0}, {"tab[1]xyz", -1, 0},
-        {"tab[(1)]", 1, 0},  {"tab[", 0, 0},
+        {"tab[(1)]", 1, 0},  {"tab[", 0, 0},   {"tab[Sqrt(-1)]", -1, 4}, {"tab[99999]", -1, 4},
     };
     for (auto& c : cases) {
         lv6::ClearScriptError();
@@ -70,6 +70,16 @@ TEST_F(ExpressionsTest, ElementsOfADimmedArray) {
     std::string name = "tab[1+1]";
     lv6::FindVariable(name);
     EXPECT_EQ(name, "tab[1+1]");
+
+    // Indices within indices, far deeper than any line holds, end.
+    std::string deep;
+    for (int i = 0; i < 5000; ++i) deep += "tab[";
+    deep += "0";
+    deep += std::string(5000, ']');
+    lv6::ClearScriptError();
+    std::string copy = deep;
+    lv6::EvalNumericExpr(copy);
+    EXPECT_LE(copy.size(), lv6::kWorkingTextLength);
 }
 
 TEST_F(ExpressionsTest, DimCases) {
@@ -124,6 +134,11 @@ TEST_F(ExpressionsTest, DimCases) {
     EXPECT_FALSE(lv6::ScriptErrorPending());
     EXPECT_EQ(Find("name_made_to_fill_the_field_exactly_38[9]"), IndexOfName("name_made_to_fill_the_field_exactly_38[9]"));
     EXPECT_GE(IndexOfName("name_made_to_fill_the_field_exactly_38[9]"), 0);
+
+    // A size that is no number makes nothing either.
+    RunDim("nan, Sqrt(-1)");
+    EXPECT_EQ(lv6::LastArray().size, 0);
+    EXPECT_EQ(IndexOfName("nan["), -1);
 
     // A size of 0 makes the record and no variable.
     RunDim("empty, 0");
