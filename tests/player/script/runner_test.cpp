@@ -377,5 +377,12 @@ TEST_F(RunnerTest, OtherLinesAreAssignedAndTheScriptsOwnArraysGoAtItsEnd) {
     EXPECT_EQ(PendingScriptError(), 4);
 }
 
+TEST_F(RunnerTest, ThePeriodicTasksRunAfterEveryLineThatRuns) {
+    lv6test::RuntimeRecorder services;
+    Run("Show 1\r{\r:label\rShow 2\rExit\rShow 3");
+    EXPECT_EQ(services.motionSteps, 5);
+    EXPECT_EQ(services.downloadIdles, 5);
+}
+
 }  // namespace
 }  // namespace runner_test
