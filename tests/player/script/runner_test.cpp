@@ -384,5 +384,18 @@ TEST_F(RunnerTest, ThePeriodicTasksRunAfterEveryLineThatRuns) {
     EXPECT_EQ(services.downloadIdles, 5);
 }
 
+TEST_F(RunnerTest, AKeywordLineTestsEscapeAfterItsMessageAnAssignmentBefore) {
+    PlayerSettings.Set(settings::EscapeQuits, std::uint8_t{1});
+    // Escape goes down while the first line's message is let through.
+    onMessage = [this] { user.SetKeyDown(tbx::Key::Escape, true); };
+    Run("Show 1\rShow 2");
+    EXPECT_EQ(shown, (std::vector<std::string>{"1"}));
+
+    user.SetKeyDown(tbx::Key::Escape, false);
+    shown.clear();
+    Run("x = 1\rShow 2\rShow 3");
+    EXPECT_EQ(shown, (std::vector<std::string>{"2"}));
+}
+
 }  // namespace
 }  // namespace runner_test
