@@ -48,6 +48,9 @@ TEST_F(AssignmentTest, EachOperatorChangesTheVariableAsItsTestOrderSays) {
         // The first "=" is not the start of the line's first "==".
         {{"x = 3 == 3"}, "x", 1},
         {{"a<=5"}, "a<", 5},
+        // The value text is any numeric expression, its oddities included.
+        {{"x = =5+3"}, "x", 3},
+        {{"x=+5"}, "x", 0},
         // ":=", "+=" and "*=" are tested before "=", wherever they stand.
         {{"n = 1 := 2"}, "n = 1", 2},
         {{"x = a+=2"}, "x = a", 2},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "player/script/expressions.h"
 #include "player/script/variables.h"
 #include "script_strings_fixture.h"
 
@@ -74,6 +75,17 @@ TEST_F(StringExpressionTest, CharacterCodesGiveOneCharacterOfTheLowEightBits) {
 TEST_F(StringExpressionTest, ACharacterCodeRaisesTheNumericEvaluatorsErrors) {
     EXPECT_EQ(EvalStringExpr("\"a\" ++ _(1/0)+66 ++ \"c\""), "aBc");
     EXPECT_EQ(PendingScriptError(), 21);
+}
+
+TEST_F(StringExpressionTest, ANestedEvaluationLeavesTheOuterTemporariesAsTheyWere) {
+    std::string outer = "Cos(Sin(0))";
+    EXPECT_EQ(lv6::EvalNumericExpr(outer), 1);
+    const std::size_t count = lv6::ExpressionTempCount();
+    ASSERT_GT(count, 1u);
+    const std::string last = lv6::ExpressionTempAt(count - 1)->text;
+    EXPECT_EQ(lv6::EvalStringExprNested("_(64+1) ++ _(1+1)*33"), "AB");
+    EXPECT_EQ(lv6::ExpressionTempCount(), count);
+    EXPECT_EQ(lv6::ExpressionTempAt(count - 1)->text, last);
 }
 
 TEST_F(StringExpressionTest, NumbersFollowTheDecimalCount) {
