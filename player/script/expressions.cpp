@@ -1,5 +1,6 @@
 #include "player/script/expressions.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -140,17 +141,49 @@ bool ReducePass(std::vector<FlatEntry>& entries, bool (*inPass)(int)) {
     }
 }
 
+// 1-based first positions outside quotes and brackets, 0 when absent.
+struct FirstPositions {
+    std::array<std::size_t, 128> at{};
+    std::size_t Of(char c) const { return at[static_cast<unsigned char>(c) & 127]; }
+};
+
+FirstPositions FirstOperatorPositions(std::string_view text) {
+    FirstPositions first;
+    int depth = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted) continue;
+        switch (ch) {
+            case '+': case '-': case '/': case '*': case '%': case '\\':
+            case '<': case '>': case '=': case '!': case ';':
+                if (depth == 0 && first.at[static_cast<unsigned char>(ch)] == 0) first.at[static_cast<unsigned char>(ch)] = i + 1;
+                break;
+            case '(': case '[': ++depth; break;
+            case ')': case ']': --depth; break;
+            default: break;
+        }
+    }
+    return first;
+}
+
 double EvalFlat(std::string text) {
     CutTo(text, kGroupTextLength);
     TrimWhiteSpace(text);
     std::vector<FlatEntry> entries;
     for (;;) {
+        // One walk gives what FindOperatorChar would find for each character.
+        const FirstPositions first = FirstOperatorPositions(text);
         // An operator just after the first ';' (or in first place) is a sign.
-        const std::size_t sign = FindOperatorChar(';', text) + 1;
+        const std::size_t sign = first.Of(';') + 1;
         std::size_t best = 0;
         const Operator* chosen = nullptr;
         for (const Operator& op : kOperators) {
-            const std::size_t at = FindOperatorChar(op.text[0], text);
+            const std::size_t at = first.Of(op.text[0]);
             if (at == 0 || at == sign) continue;
             const Operator* candidate = &op;
             if (op.text.size() == 1 && (op.text[0] == '<' || op.text[0] == '>') && at < text.size() &&

@@ -1,6 +1,8 @@
 #include "player/script/variables.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -34,10 +36,37 @@ std::vector<ArrayRecord>& Arrays() {
 
 std::int32_t LastVariableIndex() { return TheScenario.LastVariableIndex; }
 
+// The model's folding of each character, so that one pass over a stored
+// name compares as EqualTextNoCase does without copying it.
+const std::array<char, 256>& FoldTable() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            std::string one(1, static_cast<char>(c));
+            FoldUpperCase(one);
+            t[static_cast<std::size_t>(c)] = one[0];
+        }
+        return t;
+    }();
+    return table;
+}
+
 std::int32_t SearchVariable(std::string_view name) {
+    constexpr std::size_t kCompared = 255;
+    if (const std::size_t zero = name.find('\0'); zero != std::string_view::npos) name = name.substr(0, zero);
+    name = name.substr(0, kCompared);
+    const auto& fold = FoldTable();
+    std::string folded(name);
+    for (char& c : folded) c = fold[static_cast<unsigned char>(c)];
     const std::int32_t last = LastVariableIndex();
-    for (std::int32_t i = 0; i <= last; ++i)
-        if (EqualTextNoCase(VariableListAt(static_cast<std::int16_t>(i)).Name(), name)) return i;
+    for (std::int32_t i = 0; i <= last; ++i) {
+        const char* stored = VariableListAt(static_cast<std::int16_t>(i)).TextField(VariableRecord::kNameOffset);
+        const std::size_t length = strnlen(stored, VariableRecord::kNameSize);
+        if (length != folded.size()) continue;
+        std::size_t k = 0;
+        while (k < length && fold[static_cast<unsigned char>(stored[k])] == folded[k]) ++k;
+        if (k == length) return i;
+    }
     return -1;
 }
 
