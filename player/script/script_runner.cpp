@@ -128,7 +128,7 @@ void KeepEventSection(std::int16_t eventKind, std::string_view eventName) {
 }
 
 bool PrepareScriptLines(std::uint16_t scriptId, std::int16_t commandIndex, std::int16_t eventKind,
-                        std::string_view /*eventName*/) {
+                        std::string_view eventName) {
     if (scriptId == 65535 || FindScriptIndex(scriptId) < 0) return false;
     const std::uint16_t commandType = commandIndex >= 0 ? CommandListAt(commandIndex).Type() : 0;
     std::optional<std::string> text;
@@ -138,7 +138,7 @@ bool PrepareScriptLines(std::uint16_t scriptId, std::int16_t commandIndex, std::
         text = GetScriptText(scriptId);
     if (!text) return true;
     PrepareLinesFromText(*text);
-    if (commandType == kObjectScriptType) KeepEventSection(eventKind, Runner().eventName);
+    if (commandType == kObjectScriptType) KeepEventSection(eventKind, eventName);
     return true;
 }
 
@@ -214,8 +214,6 @@ std::int16_t RunPreparedLines(std::uint16_t scriptId, std::int16_t commandIndex,
 std::int16_t RunScript(std::uint16_t scriptId, std::int16_t commandIndex, std::int16_t objectIndex,
                        std::int16_t eventKind, std::string_view eventName) {
     ClearPendingTransition();
-    // The section of a named event is chosen by its name.
-    Runner().eventName = std::string(eventName);
     if (!PrepareScriptLines(scriptId, commandIndex, eventKind, eventName)) return -1;
     return RunPreparedLines(scriptId, commandIndex, objectIndex, eventName);
 }
