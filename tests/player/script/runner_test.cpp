@@ -397,5 +397,23 @@ TEST_F(RunnerTest, AKeywordLineTestsEscapeAfterItsMessageAnAssignmentBefore) {
     EXPECT_EQ(shown, (std::vector<std::string>{"2"}));
 }
 
+TEST_F(RunnerTest, ADefinitionsCommandRunsItsScriptWithTheDefinitionsOnlyWhileAuthoring) {
+    const std::uint16_t main = AddScript("Show Target");
+    const std::uint16_t definitions = AddScript("#DEFINE Target hello");
+    CommandRecord command;
+    command.SetType(254);
+    command.SetId(500);
+    command.SetParam1(main);
+    command.SetParam2(definitions);
+    ASSERT_NE(AppendCommandRecord(command), nullptr);
+    TheScenario.LastCommandIndex = static_cast<std::int16_t>(TheScenario.Commands.Count() - 1);
+    for (const std::int16_t mode : {0, 2, 1}) {
+        PlayerMode = mode;
+        RunScript(main, TheScenario.LastCommandIndex, 0, 0, "");
+    }
+    PlayerMode = 0;
+    EXPECT_EQ(shown, (std::vector<std::string>{"hello", "hello", "Target"}));
+}
+
 }  // namespace
 }  // namespace runner_test
