@@ -3,6 +3,9 @@
 #include <string>
 
 #include "expressions_fixture.h"
+#include "player/script/script_runner.h"
+#include "player/script/script_vocabulary.h"
+#include "player/script/statement_registry.h"
 #include "player/script/string_expressions.h"
 
 namespace variables_test {
@@ -177,6 +180,25 @@ TEST_F(ExpressionsTest, EndOfRunRemovesTemporariesAndRebasesKeptArrays) {
     EXPECT_EQ(Find("g[3]"), -1);
     EXPECT_EQ(lv6::PendingScriptError(), 4);
     EXPECT_EQ(lv6::TheScenario.LastVariableIndex, IndexOfName("after"));
+}
+
+TEST_F(ExpressionsTest, ArraysOfOneScriptRunAfterItsEnd) {
+    lv6::InitScriptVocabulary();
+    lv6::RegisterEngineStatements();
+    AddVariable("kept", 1);
+    AddVariable("scratch", 0, 0);
+    lv6::PrepareLinesFromText("Dim t:real, 4\rt[3] = 7\rGlobalDim g, 3\rg[2] = 22\rn = t[3] + g[2]");
+    lv6::RunPreparedLines(65535, -1, -1, "");
+    EXPECT_EQ(lv6::PendingScriptError(), 0);
+    EXPECT_EQ(IndexOfName("scratch"), -1);
+    EXPECT_DOUBLE_EQ(Eval("n"), 29);
+    EXPECT_EQ(IndexOfName("t[3]"), -1);
+    ASSERT_EQ(lv6::ArrayCount(), 1);
+    EXPECT_EQ(lv6::ArrayAt(0).first, IndexOfName("g["));
+    EXPECT_DOUBLE_EQ(Eval("g[2]"), 22);
+    EXPECT_EQ(Find("g[2]"), IndexOfName("g[2]"));
+    EXPECT_EQ(Find("g[3]"), -1);
+    EXPECT_EQ(lv6::PendingScriptError(), 4);
 }
 
 TEST_F(ExpressionsTest, AnElementWithoutRecordStopsAtTheEndOfTheList) {
