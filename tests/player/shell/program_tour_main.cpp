@@ -5,24 +5,34 @@
 // beside it plays. It saves the screen once the first screen shows
 // (player_0.png), then clicks each named object of the screen in turn the
 // way a person does (the pointer placed over it, a press and a release on
-// the window) and saves the screen after each (player_1.png, ...). Exits 0
+// the window) and saves the screen after each (player_1.png, ...). A
+// message box the run shows is saved with the screen under it
+// (player_box_N.png, its text in player_box_N.txt) and answered "No" (else
+// its default button). After the last picture the window is closed. Exits 0
 // when every object was found and clicked and the run then ended by
 // itself; 1 otherwise (a watchdog closes the window after 60 s).
 
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "player/model/object_records.h"
 #include "player/runtime/object_instance.h"
+#include "player/script/engine_services.h"
 #include "player/shell/player_host.h"
 #include "player/shell/program_entry.h"
 #include "player/toolbox/host_windows.h"
@@ -40,7 +50,37 @@ struct Tour {
     QElapsedTimer sinceStep;
     QElapsedTimer sinceStart;
     bool closing = false;
+    int boxes = 0;
 };
+
+// Saves and answers the message box the player shows, once it has shown
+// for a moment.
+void WatchForBoxes(Tour& tour) {
+    auto* timer = new QTimer(qApp);
+    auto shownFor = std::make_shared<QElapsedTimer>();
+    QObject::connect(timer, &QTimer::timeout, [&tour, shownFor] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            shownFor->invalidate();
+            return;
+        }
+        if (!shownFor->isValid()) shownFor->start();
+        if (shownFor->elapsed() < 500) return;
+        const std::string base = tour.out + "/player_box_" + std::to_string(tour.boxes++);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen || !screen->grabWindow(0).save(QString::fromStdString(base + ".png"))) tour.failed = true;
+        std::ofstream(base + ".txt") << box->text().toStdString();
+        QAbstractButton* answer = box->button(QMessageBox::No);
+        if (!answer) answer = box->defaultButton();
+        if (answer) {
+            answer->click();
+        } else {
+            box->reject();
+        }
+        shownFor->invalidate();
+    });
+    timer->start(100);
+}
 
 bool SaveScreen(Tour& tour) {
     const std::string file = tour.out + "/player_" + std::to_string(tour.shots++) + ".png";
@@ -97,7 +137,12 @@ void Step(Tour& tour) {
         if (!SaveScreen(tour)) tour.failed = true;
         return;
     }
-    if (tour.next >= tour.names.size()) return;
+    if (tour.next >= tour.names.size()) {
+        // Every click made and its picture saved: the tour ends the run.
+        tour.closing = true;
+        tbx::PostHostMessage(lv6::ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+        return;
+    }
     QPoint centre;
     if (!FindObjectCentre(tour.names[tour.next], &centre)) {
         std::fprintf(stderr, "no object \"%s\" on the screen\n", tbx::Cp1252ToUtf8(tour.names[tour.next]).c_str());
@@ -123,7 +168,9 @@ int main(int argc, char** argv) {
     tour.sinceStart.start();
     tour.sinceStep.start();
 
+    lv6::InstallScriptEngine();
     lv6::InstallProgramBackends();
+    WatchForBoxes(tour);
     lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
     const std::string target = argv[1];
     std::vector<std::string> arguments;
@@ -134,6 +181,7 @@ int main(int argc, char** argv) {
     }
     const int status = lv6::PlayerProgramMain(arguments);
     const bool allClicked = tour.next == tour.names.size();
-    std::printf("status %d, clicked %zu of %zu, pictures %d\n", status, tour.next, tour.names.size(), tour.shots);
+    std::printf("status %d, clicked %zu of %zu, pictures %d, boxes %d\n", status, tour.next, tour.names.size(),
+                tour.shots, tour.boxes);
     return status == 0 && allClicked && !tour.failed && tour.shots >= 1 ? 0 : 1;
 }
