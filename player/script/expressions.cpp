@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "player/runtime/screen_timers.h"
@@ -171,10 +173,21 @@ FirstPositions FirstOperatorPositions(std::string_view text) {
     return first;
 }
 
-double EvalFlat(std::string text) {
+}  // namespace
+
+// A flat group cut into its operands and the operators after them: what
+// depends only on the group's text.
+struct FlatGroup {
+    std::vector<std::string> operands;
+    std::vector<int> operators;  // after each operand, 0 after the last
+};
+
+namespace {
+
+FlatGroup CutFlatGroup(std::string text) {
     CutTo(text, kGroupTextLength);
     TrimWhiteSpace(text);
-    std::vector<FlatEntry> entries;
+    FlatGroup group;
     for (;;) {
         // One walk gives what FindOperatorChar would find for each character.
         const FirstPositions first = FirstOperatorPositions(text);
@@ -197,10 +210,21 @@ double EvalFlat(std::string text) {
             }
         }
         if (chosen == nullptr) break;
-        entries.push_back({EvalOperand(std::string_view(text).substr(0, best - 1)), chosen->code});
+        group.operands.push_back(text.substr(0, best - 1));
+        group.operators.push_back(chosen->code);
         text.erase(0, best - 1 + chosen->text.size());
     }
-    entries.push_back({EvalOperand(text), 0});
+    group.operands.push_back(std::move(text));
+    group.operators.push_back(0);
+    return group;
+}
+
+// Operands are read left to right, each once, as the group is cut.
+double EvalFlat(const FlatGroup& group) {
+    std::vector<FlatEntry> entries;
+    entries.reserve(group.operands.size());
+    for (std::size_t i = 0; i < group.operands.size(); ++i)
+        entries.push_back({EvalOperand(group.operands[i]), group.operators[i]});
     if (!ReducePass(entries, IsMultiplicative) || !ReducePass(entries, IsComparison) ||
         !ReducePass(entries, IsAdditive)) {
         RaiseScriptError(21);
@@ -220,11 +244,25 @@ std::size_t FirstOutsideQuotes(char c, std::string_view text, std::size_t from) 
     return std::string_view::npos;
 }
 
-double EvalGrouped(const std::string& text) {
+}  // namespace
+
+// The temporaries' texts and their flat groups: what depends only on the
+// expression's text, kept for the next time the same text is evaluated.
+struct GroupedText {
+    std::vector<ExpressionTemp> temps;
+    std::vector<FlatGroup> groups;
+};
+
+struct ExpressionState::GroupedTextCache
+    : std::unordered_map<std::string, std::shared_ptr<const GroupedText>> {};
+
+namespace {
+
+GroupedText CutIntoGroups(const std::string& text) {
+    GroupedText grouped;
+    std::vector<ExpressionTemp>& temps = grouped.temps;
     std::string working = text;
     CutTo(working, kWorkingTextLength);
-    std::vector<ExpressionTemp>& temps = State().temps;
-    temps.clear();
     std::vector<TextPart> parts;
     while (FirstOutsideQuotes(')', working, 0) != std::string::npos) {
         const std::size_t openAt = LastIndexOutsideQuotes('(', working);
@@ -248,10 +286,29 @@ double EvalGrouped(const std::string& text) {
     rest.text = working;
     rest.groupFirst = temps.size();
     temps.push_back(std::move(rest));
+    for (const ExpressionTemp& temp : temps) grouped.groups.push_back(CutFlatGroup(temp.text));
+    return grouped;
+}
+
+constexpr std::size_t kGroupedTextCacheSize = 2048;
+
+std::shared_ptr<const GroupedText> GroupsOf(const std::string& text) {
+    auto& cache = State().groupedTexts;
+    if (!cache) cache = std::make_shared<ExpressionState::GroupedTextCache>();
+    if (auto found = cache->find(text); found != cache->end()) return found->second;
+    if (cache->size() >= kGroupedTextCacheSize) cache->clear();
+    auto made = std::make_shared<const GroupedText>(CutIntoGroups(text));
+    cache->emplace(text, made);
+    return made;
+}
+
+double EvalGrouped(const std::string& text) {
+    // Held while the groups run: a nested evaluation may empty the cache.
+    const std::shared_ptr<const GroupedText> grouped = GroupsOf(text);
+    State().temps = grouped->temps;
     // Evaluated in creation order; a marker only names temporaries before it.
-    for (std::size_t k = 0; k < State().temps.size(); ++k) {
-        const std::string groupText = State().temps[k].text;
-        const double value = EvalFlat(groupText);
+    for (std::size_t k = 0; k < grouped->groups.size(); ++k) {
+        const double value = EvalFlat(grouped->groups[k]);
         State().temps[k].value = value;
     }
     return State().temps.back().value;

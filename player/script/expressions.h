@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ struct ExpressionState {
     std::vector<ExpressionTemp> temps;
     // Evaluations in progress; a nested one keeps the outer temporaries.
     int depth = 0;
+    // How each expression text cuts into groups and operands, by text.
+    struct GroupedTextCache;
+    std::shared_ptr<GroupedTextCache> groupedTexts;
 };
 
 // Slot n holds argument n + 1.

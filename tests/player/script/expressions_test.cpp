@@ -85,6 +85,24 @@ TEST_F(ExpressionsTest, TheTextIsLeftStrippedAndUnwrapped) {
     EXPECT_EQ(quoted, "\"a b\"+1");
 }
 
+// The same text evaluated again reads the names afresh: values changed and
+// variables made meanwhile, and raises its errors again.
+TEST_F(ExpressionsTest, TheSameTextAgainSeesWhatChanged) {
+    const std::int16_t x = AddVariable("x", 2);
+    EXPECT_DOUBLE_EQ(Eval("(x*2)+y"), 4);
+    lv6::VariableListAt(x).SetCurrentValue(5);
+    AddVariable("y", 1);
+    EXPECT_DOUBLE_EQ(Eval("(x*2)+y"), 11);
+    for (int i = 0; i < 2; ++i) {
+        lv6::ClearScriptError();
+        EXPECT_DOUBLE_EQ(Eval("(1/(x-5))+3"), 3);
+        EXPECT_EQ(lv6::PendingScriptError(), 21);
+    }
+    // Many different texts, more than are kept, still evaluate right.
+    for (int i = 0; i < 5000; ++i) ASSERT_DOUBLE_EQ(Eval("(" + std::to_string(i) + "+1)*2"), (i + 1) * 2.0);
+    EXPECT_DOUBLE_EQ(Eval("(x*2)+y"), 11);
+}
+
 TEST_F(ExpressionsTest, UnpairedParenthesesStillEnd) {
     for (const char* text : {"2+3)", ")(", "(2+3", "((", "1)+(2", "f(\")\""}) {
         std::string copy = text;
