@@ -136,6 +136,11 @@ TEST_F(AssignmentTest, StringVariablesTakeTheStringValueAndClearTheNumericError)
     ExecuteAssignment("s = 1/0");
     EXPECT_EQ(PendingScriptError(), 0);
     EXPECT_EQ(VariableListAt(s).TextValue(), "1/0");
+
+    // An error of the string step stays.
+    ExecuteAssignment("s = \"a\" ++ _(1/0)+66");
+    EXPECT_EQ(PendingScriptError(), 21);
+    EXPECT_EQ(VariableListAt(s).TextValue(), "aB");
 }
 
 TEST_F(AssignmentTest, AnEvaluationErrorOnARealVariableStoresTheValueAndStaysPending) {
