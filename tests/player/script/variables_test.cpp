@@ -122,6 +122,7 @@ TEST_F(ExpressionsTest, DimCases) {
         {"t, 9", 0},                      // the array exists: silently nothing
         {"score, 5", 19},                 // a plain variable of that name
         {"v", 2},                         {"v, 1, 2", 2},
+        {"big, 40000", 2},                // past the list's index range
         {"name_made_to_fill_the_field_exactly_38, 11", 2},  // "[10]" overflows the name field
     };
     for (auto& r : refused) {
