@@ -19,9 +19,9 @@
 namespace lv6 {
 namespace {
 
-ExpressionState& State() { return CurrentScriptContext().expressions; }
+ExpressionState& EvaluatorState() { return CurrentScriptContext().expressions; }
 
-void CutTo(std::string& text, std::size_t limit) {
+void CutAtLimit(std::string& text, std::size_t limit) {
     if (text.size() > limit) text.resize(limit);
 }
 
@@ -30,14 +30,14 @@ void CutTo(std::string& text, std::size_t limit) {
 class EvaluationScope {
 public:
     explicit EvaluationScope(bool keepAlways = false) {
-        ExpressionState& state = State();
+        ExpressionState& state = EvaluatorState();
         nested_ = keepAlways || state.depth > 0;
         ++state.depth;
         if (nested_) saved_ = std::move(state.temps);
         state.temps.clear();
     }
     ~EvaluationScope() {
-        ExpressionState& state = State();
+        ExpressionState& state = EvaluatorState();
         --state.depth;
         if (nested_) state.temps = std::move(saved_);
     }
@@ -185,7 +185,7 @@ struct FlatGroup {
 namespace {
 
 FlatGroup CutFlatGroup(std::string text) {
-    CutTo(text, kGroupTextLength);
+    CutAtLimit(text, kGroupTextLength);
     TrimWhiteSpace(text);
     FlatGroup group;
     for (;;) {
@@ -262,7 +262,7 @@ GroupedText CutIntoGroups(const std::string& text) {
     GroupedText grouped;
     std::vector<ExpressionTemp>& temps = grouped.temps;
     std::string working = text;
-    CutTo(working, kWorkingTextLength);
+    CutAtLimit(working, kWorkingTextLength);
     std::vector<TextPart> parts;
     while (FirstOutsideQuotes(')', working, 0) != std::string::npos) {
         const std::size_t openAt = LastIndexOutsideQuotes('(', working);
@@ -276,7 +276,7 @@ GroupedText CutIntoGroups(const std::string& text) {
         for (const TextPart& part : parts) {
             ExpressionTemp temp;
             temp.text = inner.substr(part.start, part.length);
-            CutTo(temp.text, kGroupTextLength);
+            CutAtLimit(temp.text, kGroupTextLength);
             temp.groupFirst = first;
             temps.push_back(std::move(temp));
         }
@@ -293,7 +293,7 @@ GroupedText CutIntoGroups(const std::string& text) {
 constexpr std::size_t kGroupedTextCacheSize = 2048;
 
 std::shared_ptr<const GroupedText> GroupsOf(const std::string& text) {
-    auto& cache = State().groupedTexts;
+    auto& cache = EvaluatorState().groupedTexts;
     if (!cache) cache = std::make_shared<ExpressionState::GroupedTextCache>();
     if (auto found = cache->find(text); found != cache->end()) return found->second;
     if (cache->size() >= kGroupedTextCacheSize) cache->clear();
@@ -305,13 +305,13 @@ std::shared_ptr<const GroupedText> GroupsOf(const std::string& text) {
 double EvalGrouped(const std::string& text) {
     // Held while the groups run: a nested evaluation may empty the cache.
     const std::shared_ptr<const GroupedText> grouped = GroupsOf(text);
-    State().temps = grouped->temps;
+    EvaluatorState().temps = grouped->temps;
     // Evaluated in creation order; a marker only names temporaries before it.
     for (std::size_t k = 0; k < grouped->groups.size(); ++k) {
         const double value = EvalFlat(grouped->groups[k]);
-        State().temps[k].value = value;
+        EvaluatorState().temps[k].value = value;
     }
-    return State().temps.back().value;
+    return EvaluatorState().temps.back().value;
 }
 
 bool IsNumberText(std::string_view text) {
@@ -336,18 +336,18 @@ double NumberOf(std::string_view text) {
 }  // namespace
 
 std::string& ArgumentSlot(std::size_t n) {
-    return State().slots[n < kArgumentSlotCount ? n : kArgumentSlotCount - 1];
+    return EvaluatorState().slots[n < kArgumentSlotCount ? n : kArgumentSlotCount - 1];
 }
 
 std::int32_t SplitArguments(std::string& text) {
     if (text.empty()) return 0;
-    auto& slots = State().slots;
+    auto& slots = EvaluatorState().slots;
     for (std::size_t i = 0; i < 9; ++i) slots[i].clear();
     std::int32_t count = 0;
     for (;;) {
         const std::size_t comma = FindTopLevelChar(',', text);
         std::string argument = comma != 0 ? text.substr(0, comma - 1) : text;
-        CutTo(argument, kArgumentSlotLength);
+        CutAtLimit(argument, kArgumentSlotLength);
         if (static_cast<std::size_t>(count) < kArgumentSlotCount) slots[static_cast<std::size_t>(count)] = std::move(argument);
         ++count;
         if (comma == 0) break;
@@ -358,14 +358,14 @@ std::int32_t SplitArguments(std::string& text) {
 }
 
 void TrimArgumentSlots(std::int32_t count) {
-    auto& slots = State().slots;
+    auto& slots = EvaluatorState().slots;
     for (std::size_t i = 0; i < slots.size() && static_cast<std::int32_t>(i) < count; ++i) TrimWhiteSpace(slots[i]);
 }
 
 double EvalNumericExpr(std::string& text) {
     StripBlanksOutsideQuotes(text);
     // Also bounds the depth of indices within indices.
-    CutTo(text, kWorkingTextLength);
+    CutAtLimit(text, kWorkingTextLength);
     RewriteQuery(text);
     double value = 0;
     if (EvalName(text, value)) return value;
@@ -410,10 +410,10 @@ bool EvalName(std::string_view text, double& value) {
     return false;
 }
 
-void ClearExpressionTemps() { State().temps.clear(); }
-std::size_t ExpressionTempCount() { return State().temps.size(); }
+void ClearExpressionTemps() { EvaluatorState().temps.clear(); }
+std::size_t ExpressionTempCount() { return EvaluatorState().temps.size(); }
 const ExpressionTemp* ExpressionTempAt(std::size_t k) {
-    auto& temps = State().temps;
+    auto& temps = EvaluatorState().temps;
     return k < temps.size() ? &temps[k] : nullptr;
 }
 

@@ -29,7 +29,7 @@ namespace {
 constexpr std::size_t kVariableNameLength = VariableRecord::kNameSize - 1;
 constexpr std::int32_t kMaxVariableIndex = 32767;
 
-std::vector<ArrayRecord>& Arrays() {
+std::vector<ArrayRecord>& TheArrayTable() {
     static std::vector<ArrayRecord> table;
     return table;
 }
@@ -165,15 +165,15 @@ void MakeArray(std::string& argumentText, bool global) {
 
 }  // namespace
 
-std::int32_t ArrayCount() { return static_cast<std::int32_t>(Arrays().size()); }
+std::int32_t ArrayCount() { return static_cast<std::int32_t>(TheArrayTable().size()); }
 ArrayRecord& ArrayAt(std::int32_t index) {
-    auto& table = Arrays();
+    auto& table = TheArrayTable();
     if (index < 0 || index >= ArrayCount()) return table.back();
     return table[static_cast<std::size_t>(index)];
 }
-ArrayRecord& LastArray() { return Arrays().back(); }
-void AppendArray(const ArrayRecord& record) { Arrays().push_back(record); }
-void ClearArrayTable() { Arrays().clear(); }
+ArrayRecord& LastArray() { return TheArrayTable().back(); }
+void AppendArray(const ArrayRecord& record) { TheArrayTable().push_back(record); }
+void ClearArrayTable() { TheArrayTable().clear(); }
 
 void RemoveScriptLocalVariables() {
     std::vector<std::int32_t> removed;  // former indices, ascending
@@ -187,7 +187,7 @@ void RemoveScriptLocalVariables() {
             ++i;
         }
     }
-    auto& table = Arrays();
+    auto& table = TheArrayTable();
     std::vector<ArrayRecord> kept;
     for (ArrayRecord record : table) {
         if (record.kept == 0) continue;
@@ -238,7 +238,7 @@ std::int32_t FindVariable(std::string& name) {
     const double index = std::trunc(EvalNumericExprNested(indexText));
     bool refused = !(index >= 0) || index > kMaxVariableIndex;
     bool hasRecord = false;
-    for (const ArrayRecord& record : Arrays()) {
+    for (const ArrayRecord& record : TheArrayTable()) {
         if (record.first != found) continue;
         hasRecord = true;
         if (index >= record.size) refused = true;
