@@ -238,9 +238,13 @@ void ExecuteStatement(std::string_view line) {
     RunnerState& runner = Runner();
     ++runner.programCounter;
     if (!line.empty() && (line[0] == '{' || line[0] == '}' || line[0] == ':')) return;
-    SplitStatementResult split = SplitStatement(line);
-    const std::int16_t code = split.keyword.size() > kMaxKeywordLength ? 0 : FindCommandCode(split.keyword);
+    // Only a keyword line needs its argument text.
+    std::string_view keyword = line.substr(0, std::min(line.find(' '), line.find('(')));
+    while (!keyword.empty() && IsRunnerBlank(keyword.front())) keyword.remove_prefix(1);
+    while (!keyword.empty() && IsRunnerBlank(keyword.back())) keyword.remove_suffix(1);
+    const std::int16_t code = keyword.size() > kMaxKeywordLength ? 0 : FindCommandCode(keyword);
     if (code != 0) {
+        SplitStatementResult split = SplitStatement(line);
         RunStatementBody(code, split.arguments);
         if (code == kExitCode) return;
         LetOneMessageThrough();

@@ -135,7 +135,12 @@ std::string LowerAsciiWord(std::string_view text) {
 std::int16_t LookupRow(const std::unordered_map<std::string, std::int16_t>& rows, std::string_view word) {
     word = TrimmedWord(word);
     if (word.empty() || rows.empty()) return 0;
-    const auto found = rows.find(LowerAsciiWord(word));
+    // Every statement looks its first word up: no allocation once warm.
+    static std::string key;
+    key.assign(word);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const auto found = rows.find(key);
     return found == rows.end() ? 0 : found->second;
 }
 
