@@ -415,5 +415,25 @@ TEST_F(RunnerTest, ADefinitionsCommandRunsItsScriptWithTheDefinitionsOnlyWhileAu
     EXPECT_EQ(shown, (std::vector<std::string>{"hello", "hello", "Target"}));
 }
 
+TEST_F(RunnerTest, LinesAreReadByIndexTheLastOnePastTheEnd) {
+    PrepareLinesFromText("Show a\r\rShow b\rShow c");
+    EXPECT_EQ(ScriptLineAt(0).text, "Show a");
+    EXPECT_EQ(ScriptLineAt(1).number, 2);
+    EXPECT_EQ(ScriptLineAt(2).text, "Show c");
+    EXPECT_EQ(ScriptLineAt(40).text, "Show c");
+    EXPECT_EQ(LastScriptLine().number, 3);
+}
+
+TEST_F(RunnerTest, TheBlockTablesAreBuiltBeforeTheFirstLineAndEmptiedAfterTheLast) {
+    std::vector<std::string> order;
+    BuildBlockTablesHook() = [&order] { order.push_back("build " + std::to_string(ScriptLineCount())); };
+    ClearBlockTablesHook() = [&order] { order.push_back("clear"); };
+    RegisterStatement(6, [&order](std::string& arguments) { order.push_back(arguments); });
+    Run("Hide 1\rHide 2");
+    BuildBlockTablesHook() = nullptr;
+    ClearBlockTablesHook() = nullptr;
+    EXPECT_EQ(order, (std::vector<std::string>{"build 2", "1", "2", "clear"}));
+}
+
 }  // namespace
 }  // namespace runner_test
