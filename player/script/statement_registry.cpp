@@ -45,13 +45,20 @@ void ClosePlayerBody(std::string&) {
     Services().DestroyHtmlObjectWindows();
 }
 
+// The system restart and shutdown are for the player only; while authoring
+// their lines do nothing. Their bodies come with the system commands.
+void SystemStopBody(std::string&) {
+    if (PlayerMode != 0 && PlayerMode != 2) SetScriptError(kStatementNotAvailable);
+}
+
 void SetFloatPrecisionBody(std::string& arguments) {
     if (SplitArguments(arguments) != 1) {
         SetScriptError(2);
         return;
     }
     const double value = std::trunc(EvalNumericExpr(ArgumentSlot(0)));
-    DecimalCount = static_cast<std::int16_t>(std::clamp(value, 0.0, 15.0));
+    // Not-a-number counts as 0: it has no place in the clamp.
+    DecimalCount = std::isnan(value) ? 0 : static_cast<std::int16_t>(std::clamp(value, 0.0, 15.0));
 }
 
 // Codes whose lines run nothing of their own: block targets, section lines
@@ -67,6 +74,8 @@ void RegisterBuiltIns(Registry& registry) {
     registry.bodies[60] = ExitBody;
     registry.bodies[178] = CaseBody;
     registry.bodies[197] = ClosePlayerBody;
+    registry.bodies[201] = SystemStopBody;
+    registry.bodies[202] = SystemStopBody;
     registry.bodies[228] = SetFloatPrecisionBody;
     registry.bodies[180] = [](std::string& arguments) { Dim(arguments); };
     registry.bodies[227] = [](std::string& arguments) { GlobalDim(arguments); };

@@ -59,6 +59,8 @@ protected:
     }
     void TearDown() override {
         LetOneMessageThroughHook() = nullptr;
+        BuildBlockTablesHook() = nullptr;
+        ClearBlockTablesHook() = nullptr;
         RegisterEngineStatements();
         tbx::SetUserBackend(nullptr);
         UnloadMessageTable();
@@ -430,9 +432,23 @@ TEST_F(RunnerTest, TheBlockTablesAreBuiltBeforeTheFirstLineAndEmptiedAfterTheLas
     ClearBlockTablesHook() = [&order] { order.push_back("clear"); };
     RegisterStatement(6, [&order](std::string& arguments) { order.push_back(arguments); });
     Run("Hide 1\rHide 2");
-    BuildBlockTablesHook() = nullptr;
-    ClearBlockTablesHook() = nullptr;
     EXPECT_EQ(order, (std::vector<std::string>{"build 2", "1", "2", "clear"}));
+}
+
+TEST_F(RunnerTest, RestartAndShutDownDoNothingWhileAuthoringAndAreNotAvailableInThePlayer) {
+    const struct {
+        std::int16_t mode;
+        std::int16_t error;
+    } cases[] = {{0, 0}, {2, 0}, {1, kStatementNotAvailable}, {3, kStatementNotAvailable}};
+    for (const auto& c : cases) {
+        for (const char* line : {"RestartSystem", "ShutDownSystem"}) {
+            PlayerMode = c.mode;
+            user.QueueAnswer(tbx::kAnswerNo);
+            Run(line);
+            EXPECT_EQ(PendingScriptError(), c.error) << line << " " << c.mode;
+        }
+    }
+    PlayerMode = 0;
 }
 
 }  // namespace
