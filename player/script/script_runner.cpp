@@ -239,9 +239,8 @@ void ExecuteStatement(std::string_view line) {
     ++runner.programCounter;
     if (!line.empty() && (line[0] == '{' || line[0] == '}' || line[0] == ':')) return;
     // Only a keyword line needs its argument text.
-    std::string_view keyword = line.substr(0, std::min(line.find(' '), line.find('(')));
-    while (!keyword.empty() && IsRunnerBlank(keyword.front())) keyword.remove_prefix(1);
-    while (!keyword.empty() && IsRunnerBlank(keyword.back())) keyword.remove_suffix(1);
+    // The word is measured as written, before it is trimmed.
+    const std::string_view keyword = line.substr(0, std::min(line.find(' '), line.find('(')));
     const std::int16_t code = keyword.size() > kMaxKeywordLength ? 0 : FindCommandCode(keyword);
     if (code != 0) {
         SplitStatementResult split = SplitStatement(line);

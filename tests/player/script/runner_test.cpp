@@ -451,5 +451,13 @@ TEST_F(RunnerTest, RestartAndShutDownDoNothingWhileAuthoringAndAreNotAvailableIn
     PlayerMode = 0;
 }
 
+TEST_F(RunnerTest, AFirstWordLongerThanTheKeywordFieldRunsAsAnAssignment) {
+    user.QueueAnswer(tbx::kAnswerNo);
+    Run("Show" + std::string(255, '\t') + "(a)");  // 259 characters: still Show
+    user.QueueAnswer(tbx::kAnswerNo);
+    Run("Show" + std::string(256, '\t') + "(b)");
+    EXPECT_EQ(shown, (std::vector<std::string>{"a"}));
+}
+
 }  // namespace
 }  // namespace runner_test
