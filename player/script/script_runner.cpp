@@ -6,6 +6,7 @@
 #include "player/model/define_lines.h"
 #include "player/model/input_state.h"
 #include "player/model/player_settings.h"
+#include "player/model/scenario.h"
 #include "player/model/script_records.h"
 #include "player/model/seams.h"
 #include "player/model/text_ops.h"
@@ -130,7 +131,8 @@ void KeepEventSection(std::int16_t eventKind, std::string_view eventName) {
 bool PrepareScriptLines(std::uint16_t scriptId, std::int16_t commandIndex, std::int16_t eventKind,
                         std::string_view eventName) {
     if (scriptId == 65535 || FindScriptIndex(scriptId) < 0) return false;
-    const std::uint16_t commandType = commandIndex >= 0 ? CommandListAt(commandIndex).Type() : 0;
+    const bool hasCommand = commandIndex >= 0 && commandIndex < TheScenario.Commands.Count();
+    const std::uint16_t commandType = hasCommand ? CommandListAt(commandIndex).Type() : 0;
     std::optional<std::string> text;
     if ((PlayerMode == 0 || PlayerMode == 2) && commandType == kDefineScriptType)
         text = ApplyScriptDefines(CommandListAt(commandIndex).Id());

@@ -259,7 +259,8 @@ TEST_F(RunnerTest, RunScriptAnswersTheRequestOfItsScript) {
     EXPECT_EQ(RunScript(empty, -1, 0, 0, ""), -1);
     EXPECT_EQ(RunScript(65535, -1, 0, 0, ""), -1);
     EXPECT_EQ(RunScript(static_cast<std::uint16_t>(empty + 100), -1, 0, 0, ""), -1);
-    EXPECT_EQ(shown, (std::vector<std::string>{"1", "2", "1"}));
+    EXPECT_EQ(RunScript(plain, 40, 0, 0, ""), -1);  // a command index past the list: a whole script
+    EXPECT_EQ(shown, (std::vector<std::string>{"1", "2", "1", "1", "2"}));
     EXPECT_TRUE(user.boxes.empty());  // no box for 998 or 999
 }
 
