@@ -71,6 +71,10 @@ int main(int argc, char** argv) {
     lv6::NewScenario(false);
     lv6::InitScriptVocabulary();
     lv6::ResetScriptContext();
+    // The shell's hook lets a window message through; here it only costs
+    // its call.
+    long messagesLetThrough = 0;
+    lv6::LetOneMessageThroughHook() = [&messagesLetThrough] { ++messagesLetThrough; };
 
     for (const char* line : {"x = 0", "c = 0", "i = 0"}) lv6::ExecuteStatement(line);
     const std::int16_t x = IndexOf("x");
@@ -93,8 +97,8 @@ int main(int argc, char** argv) {
         }
     }
     const double scriptMs = Milliseconds(Clock::now() - t0);
-    std::printf("script engine: %ld iterations in %9.1f ms, x = %.0f\n", iterations, scriptMs,
-                lv6::VariableListAt(x).CurrentValue());
+    std::printf("script engine: %ld iterations in %9.1f ms, x = %.0f (%ld turns of the message hook)\n",
+                iterations, scriptMs, lv6::VariableListAt(x).CurrentValue(), messagesLetThrough);
 
     double tclMs = 0;
     double tclX = 0;
