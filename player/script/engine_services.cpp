@@ -4,6 +4,7 @@
 #include "player/script/script_vocabulary.h"
 #include "player/script/statement_registry.h"
 #include "player/script/variables.h"
+#include "player/toolbox/host_windows.h"
 
 namespace lv6 {
 
@@ -30,10 +31,17 @@ void ScriptRuntimeServices::ClearArrayTable() { lv6::ClearArrayTable(); }
 void InstallScriptEngine() {
     RegisterEngineStatements();
     SetRuntimeServices(&g_scriptRuntimeServices);
+    // Between two statements the host's windows get one waiting message,
+    // so a long script leaves the player answering.
+    LetOneMessageThroughHook() = [] {
+        tbx::MSG message;
+        if (tbx::PeekHostMessage(&message, true)) tbx::DispatchHostMessage(message);
+    };
 }
 
 void UninstallScriptEngine() {
     SetRuntimeServices(nullptr);
+    LetOneMessageThroughHook() = nullptr;
 }
 
 }  // namespace lv6

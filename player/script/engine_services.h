@@ -23,7 +23,8 @@ public:
 // The model's script seam needs nothing of its own: its defaults are the
 // definition lines, cut by the runner's cutter.
 
-// Installs the runtime services (and the engine's statements);
+// Installs the runtime services (and the engine's statements) and lets
+// one waiting window message through between statements;
 // UninstallScriptEngine puts the defaults back.
 void InstallScriptEngine();
 void UninstallScriptEngine();

@@ -18,6 +18,7 @@
 #include "player/script/statement_registry.h"
 #include "player/script/variables.h"
 #include "player/toolbox/scripted_user.h"
+#include "player/toolbox/host_windows.h"
 #include "support/player/runtime_recorder.h"
 #include "support/player/runtime_reset.h"
 #include "support/player/scenario_fixture.h"
@@ -303,8 +304,38 @@ TEST_F(RunnerTest, AReceivedStatementKeepsTheRequestedTransition) {
     EXPECT_EQ(PendingScriptError(), 0);
 }
 
+TEST_F(RunnerTest, TheInstalledEngineLetsOneHostMessageThroughAfterEachStatement) {
+    static int dispatched = 0;
+    dispatched = 0;
+    tbx::WindowClass windowClass;
+    windowClass.name = "Runner Test Window";
+    windowClass.procedure = [](tbx::HWND, std::uint32_t message, tbx::WPARAM, tbx::LPARAM) -> tbx::LRESULT {
+        if (message == tbx::WM_USER) ++dispatched;
+        return 0;
+    };
+    ASSERT_TRUE(tbx::RegisterWindowClass(windowClass));
+    const tbx::HWND window = tbx::CreateHostWindow(0, windowClass.name, "", tbx::WS_POPUP, 0, 0, 10, 10, nullptr);
+    ASSERT_NE(window, nullptr);
+    for (int i = 0; i < 3; ++i) tbx::PostHostMessage(window, tbx::WM_USER, 0, 0);
+
+    InstallScriptEngine();
+    PrepareLinesFromText("Beep\rx = 1");
+    RunPreparedLines(65535, -1, -1, "");
+    UninstallScriptEngine();
+    EXPECT_EQ(dispatched, 2);
+    EXPECT_EQ(tbx::PendingHostMessages(), 1u);
+    tbx::ResetHostWindows();
+}
+
 TEST_F(RunnerTest, TheInstalledEngineRunsTheRuntimesScriptsAndStatements) {
     InstallScriptEngine();
+    // The engine lets host messages through between statements; here the
+    // fixture counts them instead.
+    EXPECT_TRUE(static_cast<bool>(LetOneMessageThroughHook()));
+    LetOneMessageThroughHook() = [this] {
+        ++messages;
+        if (onMessage) onMessage();
+    };
     RegisterStatement(5, [this](std::string& arguments) { shown.push_back(arguments); });
     ResetScriptVocabulary();
     Services().InitScriptVocabulary();
