@@ -21,6 +21,7 @@
 #include "player/script/variables.h"
 #include "support/player/runtime_reset.h"
 #include "support/player/scenario_fixture.h"
+#include "support/player/script_variables.h"
 
 namespace lv6test {
 
@@ -44,19 +45,10 @@ protected:
     }
 
     static std::int16_t AddVariable(std::string_view name, double value, std::uint8_t kept = 1) {
-        lv6::VariableRecord r;
-        r.SetName(name);
-        r.SetCurrentValue(value);
-        r.SetPersistent(kept);
-        r.SetId(static_cast<std::uint16_t>(200 + lv6::TheScenario.LastVariableIndex));
-        lv6::AppendVariableRecord(r);
-        return ++lv6::TheScenario.LastVariableIndex;
+        return lv6test::AppendTestVariable(name, value, 0, {}, kept,
+                                           static_cast<std::uint16_t>(200 + lv6::TheScenario.LastVariableIndex));
     }
-    static std::int16_t IndexOfName(std::string_view name) {
-        for (std::int16_t i = 0; i <= lv6::TheScenario.LastVariableIndex; ++i)
-            if (lv6::VariableListAt(i).Name() == name) return i;
-        return -1;
-    }
+    static std::int16_t IndexOfName(std::string_view name) { return lv6test::IndexOfVariableName(name); }
     // A screen made current; its id.
     static std::uint16_t AddCurrentScreen(std::string_view name) {
         lv6::ScreenRecord* screen = lv6::AddScreenRecord(lv6::Rect{}, false);

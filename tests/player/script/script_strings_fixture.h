@@ -14,6 +14,7 @@
 #include "player/script/string_expressions.h"
 #include "support/player/runtime_reset.h"
 #include "support/player/scenario_fixture.h"
+#include "support/player/script_variables.h"
 
 namespace lv6test {
 
@@ -43,23 +44,12 @@ protected:
     // A kept variable at the end of the list; its index.
     static std::int16_t AddVariable(std::string_view name, double value, std::uint8_t valueType = 0,
                                     std::string_view text = {}, std::uint16_t id = 0) {
-        lv6::VariableRecord r;
-        r.SetName(name);
-        r.SetCurrentValue(value);
-        r.SetValueType(valueType);
-        r.SetTextValue(text);
-        r.SetPersistent(1);
-        r.SetId(id ? id : static_cast<std::uint16_t>(100 + lv6::TheScenario.LastVariableIndex));
-        lv6::AppendVariableRecord(r);
-        return ++lv6::TheScenario.LastVariableIndex;
+        return lv6test::AppendTestVariable(name, value, valueType, text, 1,
+                                           id ? id : static_cast<std::uint16_t>(100 + lv6::TheScenario.LastVariableIndex));
     }
 
     // Index of the first variable with exactly that stored name, -1.
-    static std::int16_t IndexOfName(std::string_view name) {
-        for (std::int16_t i = 0; i <= lv6::TheScenario.LastVariableIndex; ++i)
-            if (lv6::VariableListAt(i).Name() == name) return i;
-        return -1;
-    }
+    static std::int16_t IndexOfName(std::string_view name) { return lv6test::IndexOfVariableName(name); }
 };
 
 }  // namespace lv6test
