@@ -21,6 +21,9 @@ namespace {
 
 ExpressionState& EvaluatorState() { return CurrentScriptContext().expressions; }
 
+// EvalOperand once the blanks outside quotes are gone.
+double EvalStrippedOperand(const std::string& text);
+
 void CutAtLimit(std::string& text, std::size_t limit) {
     if (text.size() > limit) text.resize(limit);
 }
@@ -61,6 +64,7 @@ bool EqualsAsciiNoCase(std::string_view text, std::size_t at, std::string_view w
 
 // Keeps a database query in one group.
 void RewriteQuery(std::string& text) {
+    if (text.find_first_of("lL") == std::string::npos) return;
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
         if (!EqualsAsciiNoCase(text, i, "ldb_search")) continue;
         if (ParenthesesUnbalanced(text)) {
@@ -89,9 +93,10 @@ constexpr Operator kOperators[] = {
     {"==", Code('=', '=')}, {"<=", Code('<', '=')}, {">=", Code('>', '=')}, {"!=", Code('!', '=')},
 };
 
+// Left uninitialized: every entry in use is written first.
 struct FlatEntry {
-    double value = 0;
-    int op = 0;  // the operator after the value, 0 for the last
+    double value;
+    int op;  // the operator after the value, 0 for the last
 };
 
 bool IsMultiplicative(int op) { return op == Code('*') || op == Code('/') || op == Code('\\') || op == Code('%'); }
@@ -130,16 +135,18 @@ bool Combine(double a, int op, double b, double& result) {
 }
 
 // False when a division by zero ended the group.
-bool ReducePass(std::vector<FlatEntry>& entries, bool (*inPass)(int)) {
+bool ReducePass(FlatEntry* entries, std::size_t& count, bool (*inPass)(int)) {
+    std::size_t i = 0;
     for (;;) {
-        std::size_t i = 0;
-        while (i + 1 < entries.size() && !inPass(entries[i].op)) ++i;
-        if (i + 1 >= entries.size()) return true;
+        // Entries before i hold no operator of this pass.
+        while (i + 1 < count && !inPass(entries[i].op)) ++i;
+        if (i + 1 >= count) return true;
         double result = 0;
         if (!Combine(entries[i].value, entries[i].op, entries[i + 1].value, result)) return false;
         entries[i].value = result;
         entries[i].op = entries[i + 1].op;
-        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        std::move(entries + i + 2, entries + count, entries + i + 1);
+        --count;
     }
 }
 
@@ -180,6 +187,7 @@ FirstPositions FirstOperatorPositions(std::string_view text) {
 struct FlatGroup {
     std::vector<std::string> operands;
     std::vector<int> operators;  // after each operand, 0 after the last
+    std::vector<std::string> strippedOperands;  // as EvalOperand reads them
 };
 
 namespace {
@@ -216,21 +224,34 @@ FlatGroup CutFlatGroup(std::string text) {
     }
     group.operands.push_back(std::move(text));
     group.operators.push_back(0);
+    for (const std::string& operand : group.operands) {
+        std::string stripped = operand;
+        StripBlanksOutsideQuotes(stripped);
+        group.strippedOperands.push_back(std::move(stripped));
+    }
     return group;
 }
 
 // Operands are read left to right, each once, as the group is cut.
 double EvalFlat(const FlatGroup& group) {
-    std::vector<FlatEntry> entries;
-    entries.reserve(group.operands.size());
-    for (std::size_t i = 0; i < group.operands.size(); ++i)
-        entries.push_back({EvalOperand(group.operands[i]), group.operators[i]});
-    if (!ReducePass(entries, IsMultiplicative) || !ReducePass(entries, IsComparison) ||
-        !ReducePass(entries, IsAdditive)) {
+    // Most groups fit on the stack.
+    constexpr std::size_t kOnStack = 16;
+    FlatEntry local[kOnStack];
+    std::vector<FlatEntry> large;
+    std::size_t count = group.operands.size();
+    FlatEntry* entries = local;
+    if (count > kOnStack) {
+        large.resize(count);
+        entries = large.data();
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        entries[i] = {EvalStrippedOperand(group.strippedOperands[i]), group.operators[i]};
+    if (!ReducePass(entries, count, IsMultiplicative) || !ReducePass(entries, count, IsComparison) ||
+        !ReducePass(entries, count, IsAdditive)) {
         RaiseScriptError(21);
         return 0;
     }
-    return entries.front().value;
+    return entries[0].value;
 }
 
 // --- Grouping -------------------------------------------------------------------
@@ -383,6 +404,12 @@ double EvalNumericExprNested(std::string_view text) {
 double EvalOperand(std::string_view operand) {
     std::string text(operand);
     StripBlanksOutsideQuotes(text);
+    return EvalStrippedOperand(text);
+}
+
+namespace {
+
+double EvalStrippedOperand(const std::string& text) {
     if (!text.empty() && text[0] == '#') {
         char* end = nullptr;
         const unsigned long k = std::strtoul(text.c_str() + 1, &end, 10);
@@ -395,13 +422,14 @@ double EvalOperand(std::string_view operand) {
     return 0;
 }
 
+}  // namespace
+
 bool EvalName(std::string_view text, double& value) {
     if (IsNumberText(text)) {
         value = NumberOf(text);
         return true;
     }
-    std::string name(text);
-    if (const std::int32_t index = FindVariable(name); index >= 0) {
+    if (const std::int32_t index = FindVariableIndex(text); index >= 0) {
         value = GetVariableValue(static_cast<std::int16_t>(index));
         return true;
     }

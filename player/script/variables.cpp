@@ -55,17 +55,32 @@ std::int32_t SearchVariable(std::string_view name) {
     constexpr std::size_t kCompared = 255;
     if (const std::size_t zero = name.find('\0'); zero != std::string_view::npos) name = name.substr(0, zero);
     name = name.substr(0, kCompared);
-    const auto& fold = FoldTable();
-    std::string folded(name);
-    for (char& c : folded) c = fold[static_cast<unsigned char>(c)];
     const std::int32_t last = LastVariableIndex();
-    for (std::int32_t i = 0; i <= last; ++i) {
-        const char* stored = VariableListAt(static_cast<std::int16_t>(i)).TextField(VariableRecord::kNameOffset);
-        const std::size_t length = strnlen(stored, VariableRecord::kNameSize);
-        if (length != folded.size()) continue;
-        std::size_t k = 0;
-        while (k < length && fold[static_cast<unsigned char>(stored[k])] == folded[k]) ++k;
-        if (k == length) return i;
+    if (last < 0) return -1;
+    const RecordList<VariableRecord>& list = TheScenario.Variables;
+    const std::int32_t count = list.Count();
+    // The list answers a blank record, of empty name, for any index.
+    if (count == 0) return name.empty() ? 0 : -1;
+    // Past the list the last record is answered again: already compared.
+    // No stored name is longer than its field.
+    if (name.size() > VariableRecord::kNameSize) return -1;
+    const auto& fold = FoldTable();
+    char folded[VariableRecord::kNameSize + 1];
+    for (std::size_t k = 0; k < name.size(); ++k) folded[k] = fold[static_cast<unsigned char>(name[k])];
+    const std::size_t length = name.size();
+    const VariableRecord* records = list.Items();
+    const std::int32_t walked = std::min(last, count - 1);
+    for (std::int32_t i = 0; i <= walked; ++i) {
+        const char* stored = records[i].TextField(VariableRecord::kNameOffset);
+        // Most names differ at their first character: no length is measured for them.
+        if (length == 0) {
+            if (stored[0] == 0) return i;
+            continue;
+        }
+        if (stored[0] == 0 || fold[static_cast<unsigned char>(stored[0])] != folded[0]) continue;
+        std::size_t k = 1;
+        while (k < length && stored[k] != 0 && fold[static_cast<unsigned char>(stored[k])] == folded[k]) ++k;
+        if (k == length && (length == VariableRecord::kNameSize || stored[length] == 0)) return i;
     }
     return -1;
 }
@@ -218,18 +233,20 @@ void RewriteScopedName(std::string& name) {
     }
 }
 
-std::int32_t FindVariable(std::string& name) {
-    RewriteScopedName(name);
+namespace {
+
+// FindVariable once the name is rewritten.
+std::int32_t FindRewrittenVariable(std::string_view name) {
     std::string_view searched = name;
-    std::string indexText;
+    std::string_view indexText;
     bool element = false;
-    if (const std::size_t open = name.find('['); open != std::string::npos) {
-        const std::size_t close = FindClosingBracket(std::string_view(name).substr(open));
+    if (const std::size_t open = name.find('['); open != std::string_view::npos) {
+        const std::size_t close = FindClosingBracket(name.substr(open));
         // Up to two characters after the ']' are ignored.
         if (close != 0 && name.size() - (open + close) <= 2) {
             element = true;
             indexText = name.substr(open + 1, close - 2);
-            searched = std::string_view(name).substr(0, open + 1);
+            searched = name.substr(0, open + 1);
         }
     }
     const std::int32_t found = SearchVariable(searched);
@@ -250,6 +267,22 @@ std::int32_t FindVariable(std::string& name) {
         return -1;
     }
     return found + static_cast<std::int32_t>(index);
+}
+
+}  // namespace
+
+std::int32_t FindVariable(std::string& name) {
+    RewriteScopedName(name);
+    return FindRewrittenVariable(name);
+}
+
+std::int32_t FindVariableIndex(std::string_view name) {
+    // Only a scoped name is rewritten: the others need no copy.
+    if (!name.empty() && (name[0] == '&' || name[0] == '@')) {
+        std::string copy(name);
+        return FindVariable(copy);
+    }
+    return FindRewrittenVariable(name);
 }
 
 void Dim(std::string& argumentText) { MakeArray(argumentText, false); }

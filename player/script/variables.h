@@ -38,6 +38,8 @@ void RewriteScopedName(std::string& name);
 // Variable index or -1; the rewritten name is written back. An element
 // index out of its array raises error 4.
 std::int32_t FindVariable(std::string& name);
+// FindVariable for a caller that does not keep the rewritten name.
+std::int32_t FindVariableIndex(std::string_view name);
 
 // The statements; errors 2 and 19.
 void Dim(std::string& argumentText);
