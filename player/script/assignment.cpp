@@ -38,17 +38,32 @@ std::string CutToSlot(std::string_view text) {
 
 // Name and value text either side of the line's operator; false when none.
 bool SplitAssignment(std::string_view line, std::string& name, std::string& value, AssignOp& op) {
-    for (const OperatorTest& test : kTwoCharacterOperators) {
-        const std::size_t p = line.find(test.text);
-        if (p == std::string_view::npos) continue;
+    // One walk finds each operator's first place: the two-character ones end
+    // in '=', as does the plain one.
+    constexpr std::size_t kNone = std::string_view::npos;
+    std::array<std::size_t, kTwoCharacterOperators.size()> first;
+    first.fill(kNone);
+    std::size_t firstEquals = kNone;
+    std::size_t firstDoubleEquals = kNone;
+    for (std::size_t p = 0; p < line.size(); ++p) {
+        if (line[p] != '=') continue;
+        if (firstEquals == kNone) firstEquals = p;
+        if (firstDoubleEquals == kNone && p + 1 < line.size() && line[p + 1] == '=') firstDoubleEquals = p;
+        if (p == 0) continue;
+        for (std::size_t t = 0; t < kTwoCharacterOperators.size(); ++t)
+            if (first[t] == kNone && line[p - 1] == kTwoCharacterOperators[t].text[0]) first[t] = p - 1;
+    }
+    for (std::size_t t = 0; t < kTwoCharacterOperators.size(); ++t) {
+        const std::size_t p = first[t];
+        if (p == kNone) continue;
         name = CutToSlot(line.substr(0, p));
         value = CutToSlot(line.substr(p + 2));
-        op = test.op;
+        op = kTwoCharacterOperators[t].op;
         return true;
     }
     // A plain "=" that is not the first half of the line's first "==".
-    const std::size_t p = line.find('=');
-    if (p == std::string_view::npos || p == line.find("==")) return false;
+    const std::size_t p = firstEquals;
+    if (p == kNone || p == firstDoubleEquals) return false;
     name = CutToSlot(line.substr(0, p));
     value = CutToSlot(line.substr(p + 1));
     op = AssignOp::kStore;
