@@ -23,6 +23,8 @@ ExpressionState& EvaluatorState() { return CurrentScriptContext().expressions; }
 
 // EvalOperand once the blanks outside quotes are gone.
 double EvalStrippedOperand(const std::string& text);
+bool IsNumberText(std::string_view text);
+double NumberOf(std::string_view text);
 
 void CutAtLimit(std::string& text, std::size_t limit) {
     if (text.size() > limit) text.resize(limit);
@@ -188,6 +190,9 @@ struct FlatGroup {
     std::vector<std::string> operands;
     std::vector<int> operators;  // after each operand, 0 after the last
     std::vector<std::string> strippedOperands;  // as EvalOperand reads them
+    // A number written out reads the same every time.
+    std::vector<std::uint8_t> isNumber;
+    std::vector<double> numbers;
 };
 
 namespace {
@@ -227,6 +232,9 @@ FlatGroup CutFlatGroup(std::string text) {
     for (const std::string& operand : group.operands) {
         std::string stripped = operand;
         StripBlanksOutsideQuotes(stripped);
+        const bool number = IsNumberText(stripped);
+        group.isNumber.push_back(number ? 1 : 0);
+        group.numbers.push_back(number ? NumberOf(stripped) : 0.0);
         group.strippedOperands.push_back(std::move(stripped));
     }
     return group;
@@ -245,7 +253,8 @@ double EvalFlat(const FlatGroup& group) {
         entries = large.data();
     }
     for (std::size_t i = 0; i < count; ++i)
-        entries[i] = {EvalStrippedOperand(group.strippedOperands[i]), group.operators[i]};
+        entries[i] = {group.isNumber[i] != 0 ? group.numbers[i] : EvalStrippedOperand(group.strippedOperands[i]),
+                      group.operators[i]};
     if (!ReducePass(entries, count, IsMultiplicative) || !ReducePass(entries, count, IsComparison) ||
         !ReducePass(entries, count, IsAdditive)) {
         RaiseScriptError(21);
