@@ -66,9 +66,10 @@ bool EqualsAsciiNoCase(std::string_view text, std::size_t at, std::string_view w
 
 // Keeps a database query in one group.
 void RewriteQuery(std::string& text) {
-    if (text.find_first_of("lL") == std::string::npos) return;
+    static constexpr std::string_view kWord = "ldb_search";
+    if (text.size() < kWord.size()) return;
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (!EqualsAsciiNoCase(text, i, "ldb_search")) continue;
+        if (!EqualsAsciiNoCase(text, i, kWord)) continue;
         if (ParenthesesUnbalanced(text)) {
             RemoveParenthesesOutsideQuotes(text);
         } else if (const std::size_t open = text.find('('); open != std::string::npos) {
