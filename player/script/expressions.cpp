@@ -280,6 +280,11 @@ std::size_t FirstOutsideQuotes(char c, std::string_view text, std::size_t from) 
 // The temporaries' texts and their flat groups: what depends only on the
 // expression's text, kept for the next time the same text is evaluated.
 struct GroupedText {
+    // The text as given is prepared into `named` (blanks outside quotes
+    // gone, cut, query rewritten), tried as a name, then `grouped` (outer
+    // parentheses gone) is cut into the groups.
+    std::string named;
+    std::string grouped;
     std::vector<ExpressionTemp> temps;
     std::vector<FlatGroup> groups;
 };
@@ -323,19 +328,32 @@ GroupedText CutIntoGroups(const std::string& text) {
 
 constexpr std::size_t kGroupedTextCacheSize = 2048;
 
-std::shared_ptr<const GroupedText> GroupsOf(const std::string& text) {
+GroupedText PrepareText(const std::string& given) {
+    std::string text = given;
+    StripBlanksOutsideQuotes(text);
+    // Also bounds the depth of indices within indices.
+    CutAtLimit(text, kWorkingTextLength);
+    RewriteQuery(text);
+    std::string grouped = text;
+    StripOuterParens(grouped);
+    GroupedText prepared = CutIntoGroups(grouped);
+    prepared.named = std::move(text);
+    prepared.grouped = std::move(grouped);
+    return prepared;
+}
+
+// By the text as given to EvalNumericExpr.
+std::shared_ptr<const GroupedText> PreparedTextOf(const std::string& text) {
     auto& cache = EvaluatorState().groupedTexts;
     if (!cache) cache = std::make_shared<ExpressionState::GroupedTextCache>();
     if (auto found = cache->find(text); found != cache->end()) return found->second;
     if (cache->size() >= kGroupedTextCacheSize) cache->clear();
-    auto made = std::make_shared<const GroupedText>(CutIntoGroups(text));
+    auto made = std::make_shared<const GroupedText>(PrepareText(text));
     cache->emplace(text, made);
     return made;
 }
 
-double EvalGrouped(const std::string& text) {
-    // Held while the groups run: a nested evaluation may empty the cache.
-    const std::shared_ptr<const GroupedText> grouped = GroupsOf(text);
+double EvalGrouped(const GroupedText* grouped) {
     EvaluatorState().temps = grouped->temps;
     // Evaluated in creation order; a marker only names temporaries before it.
     for (std::size_t k = 0; k < grouped->groups.size(); ++k) {
@@ -394,15 +412,14 @@ void TrimArgumentSlots(std::int32_t count) {
 }
 
 double EvalNumericExpr(std::string& text) {
-    StripBlanksOutsideQuotes(text);
-    // Also bounds the depth of indices within indices.
-    CutAtLimit(text, kWorkingTextLength);
-    RewriteQuery(text);
+    // Held while the groups run: a nested evaluation may empty the cache.
+    const std::shared_ptr<const GroupedText> prepared = PreparedTextOf(text);
+    text = prepared->named;
     double value = 0;
     if (EvalName(text, value)) return value;
-    StripOuterParens(text);
+    text = prepared->grouped;
     EvaluationScope scope;
-    return EvalGrouped(text);
+    return EvalGrouped(prepared.get());
 }
 
 double EvalNumericExprNested(std::string_view text) {
