@@ -100,14 +100,30 @@ static_assert(std::size(kCommandWords) == kCommandKeywordCount);
 static_assert(std::size(kValueWords) == kValueKeywordCount);
 static_assert(std::size(kEventNames) == 27);
 
+std::uint64_t LengthBit(std::size_t length) { return std::uint64_t{1} << std::min<std::size_t>(length, 63); }
+
+// Most assignment lines start with a word of no keyword's length: they are
+// told apart without hashing.
+struct RowIndex : std::unordered_map<std::string, std::int16_t> {
+    std::uint64_t lengths = 0;
+    void Add(std::string word, std::int16_t row) {
+        lengths |= LengthBit(word.size());
+        emplace(std::move(word), row);
+    }
+    void Clear() {
+        clear();
+        lengths = 0;
+    }
+};
+
 struct Vocabulary {
     std::array<std::string, kCommandTableRows> commands;
     std::array<std::string, kValueTableRows> values;
     std::int16_t commandCount = -1;
     std::int16_t valueCount = 0;
     // Lower-cased word to its first row, so a lookup is one probe.
-    std::unordered_map<std::string, std::int16_t> commandRows;
-    std::unordered_map<std::string, std::int16_t> valueRows;
+    RowIndex commandRows;
+    RowIndex valueRows;
 };
 
 Vocabulary& Words() {
@@ -132,9 +148,9 @@ std::string LowerAsciiWord(std::string_view text) {
     return lower;
 }
 
-std::int16_t LookupRow(const std::unordered_map<std::string, std::int16_t>& rows, std::string_view word) {
+std::int16_t LookupRow(const RowIndex& rows, std::string_view word) {
     word = TrimmedWord(word);
-    if (word.empty() || rows.empty()) return 0;
+    if (word.empty() || rows.empty() || (rows.lengths & LengthBit(word.size())) == 0) return 0;
     // Every statement looks its first word up: no allocation once warm.
     static std::string key;
     key.assign(word);
@@ -159,15 +175,15 @@ std::function<void()>& PenResetHook() {
 
 void InitScriptVocabulary() {
     Vocabulary& words = Words();
-    words.commandRows.clear();
-    words.valueRows.clear();
+    words.commandRows.Clear();
+    words.valueRows.Clear();
     for (std::int16_t row = 1; row <= kCommandKeywordCount; ++row) {
         words.commands[row] = kCommandWords[row - 1];
-        words.commandRows.emplace(LowerAsciiWord(TrimmedWord(words.commands[row])), row);
+        words.commandRows.Add(LowerAsciiWord(TrimmedWord(words.commands[row])), row);
     }
     for (std::int16_t row = 1; row <= kValueKeywordCount; ++row) {
         words.values[row] = kValueWords[row - 1];
-        if (!words.values[row].empty()) words.valueRows.emplace(LowerAsciiWord(TrimmedWord(words.values[row])), row);
+        if (!words.values[row].empty()) words.valueRows.Add(LowerAsciiWord(TrimmedWord(words.values[row])), row);
     }
     words.commandCount = kCommandKeywordCount;
     words.valueCount = kValueKeywordCount;
