@@ -244,12 +244,16 @@ void StartRunClocks() {
 
 void RunPeriodicTasks() {
     RuntimeServices& services = Services();
-    if (QueueNow() - QueueSoundStamp >= 1) {
+    // The clock is read once a turn unless the sound services ran: a script
+    // line runs these tasks and the clock costs more than the line.
+    std::uint32_t now = QueueNow();
+    if (now - QueueSoundStamp >= 1) {
         services.SoundIdle();
         services.ServiceMidiNotes();
-        QueueSoundStamp = QueueNow();
+        now = QueueNow();
+        QueueSoundStamp = now;
     }
-    if (QueueNow() - QueueMovieStamp >= 1) {
+    if (now - QueueMovieStamp >= 1) {
         services.MovieIdle();
         QueueMovieStamp = QueueNow();
     }
