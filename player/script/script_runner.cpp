@@ -242,7 +242,9 @@ void ExecuteStatement(std::string_view line) {
     if (!line.empty() && (line[0] == '{' || line[0] == '}' || line[0] == ':')) return;
     // Only a keyword line needs its argument text.
     // The word is measured as written, before it is trimmed.
-    const std::string_view keyword = line.substr(0, std::min(line.find(' '), line.find('(')));
+    std::size_t wordEnd = 0;
+    while (wordEnd < line.size() && line[wordEnd] != ' ' && line[wordEnd] != '(') ++wordEnd;
+    const std::string_view keyword = line.substr(0, wordEnd);
     const std::int16_t code = keyword.size() > kMaxKeywordLength ? 0 : FindCommandCode(keyword);
     if (code != 0) {
         SplitStatementResult split = SplitStatement(line);
