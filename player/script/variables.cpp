@@ -52,32 +52,37 @@ const std::array<char, 256>& FoldTable() {
 }
 
 std::int32_t SearchVariable(std::string_view name) {
+    // Compared up to its first NUL and at most 255 characters.
     constexpr std::size_t kCompared = 255;
-    if (const std::size_t zero = name.find('\0'); zero != std::string_view::npos) name = name.substr(0, zero);
-    name = name.substr(0, kCompared);
     const std::int32_t last = LastVariableIndex();
     if (last < 0) return -1;
     const RecordList<VariableRecord>& list = TheScenario.Variables;
     const std::int32_t count = list.Count();
-    // The list answers a blank record, of empty name, for any index.
-    if (count == 0) return name.empty() ? 0 : -1;
-    // Past the list the last record is answered again: already compared.
-    // No stored name is longer than its field.
-    if (name.size() > VariableRecord::kNameSize) return -1;
     const auto& fold = FoldTable();
-    char folded[VariableRecord::kNameSize + 1];
-    for (std::size_t k = 0; k < name.size(); ++k) folded[k] = fold[static_cast<unsigned char>(name[k])];
-    const std::size_t length = name.size();
+    char folded[VariableRecord::kNameSize];
+    std::size_t length = 0;
+    const std::size_t end = std::min(name.size(), kCompared);
+    while (length < end && name[length] != '\0') {
+        // No stored name is longer than its field.
+        if (length == VariableRecord::kNameSize) return -1;
+        folded[length] = fold[static_cast<unsigned char>(name[length])];
+        ++length;
+    }
+    // The list answers a blank record, of empty name, for any index.
+    if (count == 0) return length == 0 ? 0 : -1;
+    // Past the list the last record is answered again: already compared.
     const VariableRecord* records = list.Items();
     const std::int32_t walked = std::min(last, count - 1);
+    if (length == 0) {
+        for (std::int32_t i = 0; i <= walked; ++i)
+            if (records[i].TextField(VariableRecord::kNameOffset)[0] == 0) return i;
+        return -1;
+    }
+    const char first = folded[0];
     for (std::int32_t i = 0; i <= walked; ++i) {
         const char* stored = records[i].TextField(VariableRecord::kNameOffset);
         // Most names differ at their first character: no length is measured for them.
-        if (length == 0) {
-            if (stored[0] == 0) return i;
-            continue;
-        }
-        if (stored[0] == 0 || fold[static_cast<unsigned char>(stored[0])] != folded[0]) continue;
+        if (stored[0] == 0 || fold[static_cast<unsigned char>(stored[0])] != first) continue;
         std::size_t k = 1;
         while (k < length && stored[k] != 0 && fold[static_cast<unsigned char>(stored[k])] == folded[k]) ++k;
         if (k == length && (length == VariableRecord::kNameSize || stored[length] == 0)) return i;
