@@ -41,6 +41,28 @@ TEST_F(ExpressionsTest, SplittingCountsParenthesesAndQuotesButNotBrackets) {
     EXPECT_EQ(lv6::ArgumentSlot(0).size(), lv6::kArgumentSlotLength);
 }
 
+// What is kept of a text seen before is only its cutting: each evaluation
+// reads the variables of the moment, names made or renamed meanwhile first.
+TEST_F(ExpressionsTest, ARepeatedTextReadsTheVariablesOfTheMoment) {
+    const std::int16_t a = AddVariable("a", 2);
+    AddVariable("b", 3);
+    EXPECT_DOUBLE_EQ(Eval("a + b*2"), 8);
+    lv6::VariableListAt(a).SetCurrentValue(10);
+    EXPECT_DOUBLE_EQ(Eval("a + b*2"), 16);
+    const std::int16_t whole = AddVariable("a+b*2", 7);
+    EXPECT_DOUBLE_EQ(Eval("a + b*2"), 7);
+    lv6::VariableListAt(whole).SetName("other");
+    EXPECT_DOUBLE_EQ(Eval("a + b*2"), 16);
+    lv6::VariableListAt(whole).SetName("2");
+    EXPECT_DOUBLE_EQ(Eval("a + 2"), 12);  // a number as written is no name
+    std::string text = "( a + b*2 )";
+    EXPECT_DOUBLE_EQ(lv6::EvalNumericExpr(text), 16);
+    EXPECT_EQ(text, "a+b*2");  // written back as prepared
+    text = "( a + b*2 )";
+    EXPECT_DOUBLE_EQ(lv6::EvalNumericExpr(text), 16);
+    EXPECT_EQ(text, "a+b*2");
+}
+
 TEST_F(ExpressionsTest, ArithmeticComparisonsAndTheirOrder) {
     AddVariable("x", 4);
     struct Case {

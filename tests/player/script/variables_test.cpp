@@ -46,6 +46,31 @@ TEST_F(ExpressionsTest, ScopedNamesAreRewrittenAndWrittenBack) {
     EXPECT_EQ(name, "End@nothing");
 }
 
+TEST_F(ExpressionsTest, NamesMatchWithoutCaseAndTheFirstInListOrderWins) {
+    const std::string longest(lv6::VariableRecord::kNameSize - 1, 'q');
+    const std::int16_t first = AddVariable("Speed", 1);
+    AddVariable("SPEED", 2);
+    const std::int16_t sped = AddVariable("sped", 3);
+    const std::int16_t full = AddVariable(longest, 4);
+    struct Case {
+        std::string name;
+        std::int32_t index;
+    };
+    const Case cases[] = {
+        {"speed", first}, {"sPeEd", first}, {"sped", sped}, {"spee", -1}, {"speeds", -1},
+        {std::string("sped\0x", 6), sped},  // compared up to its NUL
+        {longest, full}, {longest + "q", -1}, {"", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Find(c.name), c.index) << c.name;
+
+    // A record renamed in place is found at once, before a later one.
+    lv6::VariableListAt(sped).SetName("speed");
+    lv6::VariableListAt(first).SetName("slow");
+    EXPECT_EQ(Find("speed"), first + 1);
+    lv6::VariableListAt(first).SetName("Speed");
+    EXPECT_EQ(Find("speed"), first);
+}
+
 TEST_F(ExpressionsTest, ElementsOfADimmedArray) {
     RunDim("tab, 3");
     const std::int16_t first = IndexOfName("tab[");
