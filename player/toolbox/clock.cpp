@@ -8,10 +8,12 @@
 namespace tbx {
 
 std::uint32_t SystemClock::Milliseconds32() {
-    // CLOCK_MONOTONIC counts from boot on Linux, as the window system's
-    // counter does; only its low 32 bits are kept.
+    // The monotonic clock counts from boot on Linux, as the window system's
+    // counter does; only its low 32 bits are kept. Its coarse form is read:
+    // that counter too moves by the system's timer tick (a few
+    // milliseconds), and a script reads it after every line.
     timespec ts{};
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
     const std::uint64_t ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
     return static_cast<std::uint32_t>(ms);
 }
