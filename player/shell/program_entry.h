@@ -55,7 +55,7 @@ bool OpenDocumentFromDialog();
 const tbx::FSSpec& DocumentFileSpec();
 
 // Fetches the scenario a link document (".lvu", its path given) points at
-// and names the local copy in the spec; false when that failed. Until
+// and points the file spec at the local copy; false when that failed. Until
 // downloads are provided every link document fails. Null puts that back.
 using LinkDocumentDownloader = std::function<bool(const std::string& path, tbx::FSSpec& spec)>;
 void SetLinkDocumentDownloader(LinkDocumentDownloader downloader);
