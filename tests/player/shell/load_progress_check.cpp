@@ -5,7 +5,6 @@
 // to look at.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -30,16 +29,6 @@ namespace {
 
 std::string g_pictures = ".";
 
-// The loop of a program: every message dispatched, then a tick's wait.
-void RunFor(int milliseconds) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    tbx::MSG m;
-    while (elapsed.elapsed() < milliseconds) {
-        while (tbx::PeekHostMessage(&m, true)) tbx::DispatchHostMessage(m);
-        tbx::WaitForHostEvent(16);
-    }
-}
 
 QImage Grab(const tbx::Rect& area) {
     return QGuiApplication::primaryScreen()
@@ -72,7 +61,7 @@ protected:
     ~LoadProgressOnScreen() override {
         lv6::ResetLoadProgress();
         tbx::SetHostBackend(nullptr);
-        RunFor(50);
+        lv6test::RunHostLoopFor(50);
         lv6::TheScenario.FilePath.clear();
         lv6::Interface.theme[8] = tbx::RGBColor{};
     }
@@ -105,7 +94,7 @@ TEST_F(LoadProgressOnScreen, ProgressWindowShowsItsShapeAndTheBarAtAStep) {
     ASSERT_NE(lv6::ProgressWindow(), nullptr);
     lv6::PlayerSettings.Set(lv6::settings::ProgressCounter, std::int16_t{9});
     lv6::DrawProgressWindow();
-    RunFor(400);
+    lv6test::RunHostLoopFor(400);
 
     const tbx::Rect frame = tbx::GetHostWindowRect(lv6::ProgressWindow());
     EXPECT_EQ(frame.left, (tbx::GetSystemMetrics(tbx::SM_CXSCREEN) - 300) / 2);
@@ -126,7 +115,7 @@ TEST_F(LoadProgressOnScreen, DialogShowsItsBoxLinesAndBar) {
     lv6::OpenLoadProgress(17);
     ASSERT_NE(lv6::LoadProgressWindow(), nullptr);
     for (int step = 0; step < 8; ++step) lv6::AdvanceLoadProgress(1, "Reading the file header.", "Opening file ...");
-    RunFor(400);
+    lv6test::RunHostLoopFor(400);
 
     const tbx::Rect frame = tbx::GetHostWindowRect(lv6::LoadProgressWindow());
     EXPECT_EQ(frame.right - frame.left, 300);

@@ -57,16 +57,6 @@ tbx::LRESULT CheckProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wPar
 
 bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-// The loop of a program: every message dispatched, then a tick's wait.
-void RunFor(int milliseconds) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    tbx::MSG m;
-    while (elapsed.elapsed() < milliseconds) {
-        while (tbx::PeekHostMessage(&m, true)) tbx::DispatchHostMessage(m);
-        tbx::WaitForHostEvent(16);
-    }
-}
 
 // What the screen shows there (outside every window only on X).
 QImage Grab(const QRect& area) {
@@ -106,7 +96,7 @@ protected:
     }
     ~HostWindowsOnScreen() override {
         tbx::SetHostBackend(nullptr);
-        RunFor(50);
+        lv6test::RunHostLoopFor(50);
     }
 
     void Paint(tbx::GrafPtr port, const tbx::Rect& r, tbx::RGBColor color) {
@@ -123,10 +113,10 @@ TEST_F(HostWindowsOnScreen, APopupShowsItsPortWhereItStands) {
     tbx::GrafPtr port = tbx::CreatePortAssociation(w, 1);
     ASSERT_NE(port, nullptr);
     // Its first paint erases it to the class brush.
-    RunFor(300);
+    lv6test::RunHostLoopFor(300);
     Paint(port, tbx::MakeRect(20, 20, 80, 60), kRed);
     tbx::InvalRect(port, tbx::MakeRect(20, 20, 80, 60));
-    RunFor(300);
+    lv6test::RunHostLoopFor(300);
     QImage shot = Grab(QRect(100, 80, 200, 150));
     ASSERT_FALSE(shot.isNull());
     ExpectColor(shot, 50, 40, kRed);     // drawn
@@ -136,7 +126,7 @@ TEST_F(HostWindowsOnScreen, APopupShowsItsPortWhereItStands) {
 
     // Drawn outside paint, nothing invalidated: it shows all the same.
     Paint(port, tbx::MakeRect(120, 90, 180, 130), kBlue);
-    RunFor(300);
+    lv6test::RunHostLoopFor(300);
     shot = Grab(QRect(100, 80, 200, 150));
     ExpectColor(shot, 150, 110, kBlue);
     ExpectColor(shot, 50, 40, kRed);
@@ -153,12 +143,12 @@ TEST_F(HostWindowsOnScreen, APopupShowsItsPortWhereItStands) {
     QWidget* widget = WidgetTitled("popup");
     ASSERT_NE(widget, nullptr);
     widget->move(400, 300);
-    RunFor(300);
+    lv6test::RunHostLoopFor(300);
     EXPECT_EQ(port->position, (tbx::Point{300, 400}));
     EXPECT_EQ(tbx::GetHostWindowRect(w), tbx::MakeRect(400, 300, 600, 450));
     // And the layer moves it.
     tbx::MoveHostWindow(w, 120, 100, 200, 150, true);
-    RunFor(300);
+    lv6test::RunHostLoopFor(300);
     EXPECT_EQ(widget->geometry(), QRect(120, 100, 200, 150));
     shot = Grab(QRect(120, 100, 200, 150));
     ExpectColor(shot, 50, 40, kRed);
@@ -166,12 +156,12 @@ TEST_F(HostWindowsOnScreen, APopupShowsItsPortWhereItStands) {
     // Full screen and back, as the display modes do it.
     tbx::MoveWindow(port, 0, 0);
     tbx::SetWindowFullScreen(port, true);
-    RunFor(200);
+    lv6test::RunHostLoopFor(200);
     EXPECT_TRUE(widget->windowState() & Qt::WindowFullScreen);
     EXPECT_EQ(port->position, (tbx::Point{0, 0}));
     tbx::SetWindowFullScreen(port, false);
     tbx::MoveWindow(port, 120, 100);
-    RunFor(300);
+    lv6test::RunHostLoopFor(300);
     EXPECT_FALSE(widget->windowState() & Qt::WindowFullScreen);
     EXPECT_EQ(widget->geometry(), QRect(120, 100, 200, 150));
     EXPECT_EQ(port->position, (tbx::Point{100, 120}));
@@ -186,7 +176,7 @@ TEST_F(HostWindowsOnScreen, AShapeCutsTheWindow) {
     tbx::SetRectRgn(shape, 0, 0, 100, 100);
     tbx::SetHostWindowRegion(w, shape, true);
     tbx::DisposeRgn(shape);
-    RunFor(600);
+    lv6test::RunHostLoopFor(600);
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     ExpectColor(screen, 550, 450, kGreen);
     ExpectColor(screen, 650, 450, tbx::RGBColor{});
@@ -199,9 +189,9 @@ TEST_F(HostWindowsOnScreen, ACaptionedWindowHasItsTitleAndItsClientWhereTheLayer
                                         tbx::WS_CAPTION | tbx::WS_SYSMENU | tbx::WS_MINIMIZEBOX | tbx::WS_VISIBLE, 300,
                                         300, 202, 170, nullptr);
     tbx::GrafPtr port = tbx::CreatePortAssociation(w, 1);
-    RunFor(300);
+    lv6test::RunHostLoopFor(300);
     Paint(port, tbx::MakeRect(0, 0, 10, 10), kRed);
-    RunFor(300);
+    lv6test::RunHostLoopFor(300);
     QWidget* widget = WidgetTitled(tbx::Cp1252ToUtf8(title));
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->windowTitle().toStdString(), "Fen\xC3\xAAtre du lecteur");
@@ -212,7 +202,7 @@ TEST_F(HostWindowsOnScreen, ACaptionedWindowHasItsTitleAndItsClientWhereTheLayer
     if (OnX()) Save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "host_captioned.png");
 
     tbx::SetHostWindowTitle(w, "Autre");
-    RunFor(50);
+    lv6test::RunHostLoopFor(50);
     EXPECT_EQ(widget->windowTitle(), QStringLiteral("Autre"));
 }
 
@@ -220,7 +210,7 @@ TEST_F(HostWindowsOnScreen, ClicksKeysAndCloseBecomeMessages) {
     tbx::HWND w = tbx::CreateHostWindow(0, "Check Window", "input", tbx::WS_POPUP | tbx::WS_VISIBLE, 50, 50, 100, 100,
                                         nullptr);
     tbx::CreatePortAssociation(w, 1);
-    RunFor(300);
+    lv6test::RunHostLoopFor(300);
     QWidget* widget = WidgetTitled("input");
     ASSERT_NE(widget, nullptr);
     const QPointF at(10, 20);
@@ -239,7 +229,7 @@ TEST_F(HostWindowsOnScreen, ClicksKeysAndCloseBecomeMessages) {
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     QCoreApplication::sendEvent(widget, &tab);
     widget->close();
-    RunFor(100);
+    lv6test::RunHostLoopFor(100);
 
     ASSERT_EQ(g_input.size(), 6u);
     EXPECT_EQ(g_input[0].message, tbx::WM_LBUTTONDOWN);
@@ -261,14 +251,14 @@ TEST_F(HostWindowsOnScreen, ClicksKeysAndCloseBecomeMessages) {
     g_input.clear();
     tbx::EnableHostWindow(w, false);
     QCoreApplication::sendEvent(widget, &press);
-    RunFor(50);
+    lv6test::RunHostLoopFor(50);
     EXPECT_TRUE(g_input.empty());
 }
 
 TEST_F(HostWindowsOnScreen, WaitsAreIdleAndWakeForSentMessagesAndStopRequests) {
     tbx::HWND w = tbx::CreateHostWindow(0, "Check Window", "waits", tbx::WS_POPUP | tbx::WS_VISIBLE, 0, 0, 50, 50,
                                         nullptr);
-    RunFor(200);
+    lv6test::RunHostLoopFor(200);
 
     // Nothing happens: the wait lasts and costs no processor time.
     rusage before{}, after{};
