@@ -263,3 +263,15 @@ void ResetLoadedMedia() {
 }
 
 }  // namespace lv6
+
+// Placeholders until the full media runtime replaces this file.
+namespace lv6 {
+LoadedMediaSlot KeptMediaTable[kLoadedMediaSize]{};
+std::int16_t LastKeptMediaIndex = -1;
+void AttachObjectMedia(std::int16_t /*instanceIndex*/) {}
+void PreloadMediaSlot(std::uint16_t /*mediaId*/, std::int16_t /*memoryFlags*/) {}
+void SetMediaSlotMemoryFlags(std::uint16_t /*mediaId*/, std::int16_t /*memoryFlags*/) {}
+void LoadMediaSlot(std::int16_t /*slotIndex*/) {}
+void ReloadMediaSlot(std::int16_t /*mediaIndex*/) {}
+void DrawMediaSlotProgress(std::int16_t /*mediaIndex*/, std::int16_t /*percent*/) {}
+}  // namespace lv6

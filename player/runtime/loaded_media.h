@@ -11,24 +11,55 @@
 
 #include "player/model/offscreens.h"
 #include "player/toolbox/geometry.h"
+#include "player/toolbox/movie.h"
 #include "player/toolbox/region.h"
 
 namespace lv6 {
+
+// The strip of an animated picture: current frame, frame count, frame
+// width, frame height, frames per row, a value not read, ticks per frame
+// (negative: the frames run backwards).
+struct FrameGrid {
+    std::int16_t currentFrame = 0;
+    std::int16_t frameCount = 0;
+    std::int16_t frameWidth = 0;
+    std::int16_t frameHeight = 0;
+    std::int16_t framesPerRow = 0;
+    std::int16_t unused = 0;
+    std::int16_t ticksPerFrame = 0;
+};
 
 struct LoadedMediaSlot {
     Offscreen offscreen;           // the media's picture; null when none
     std::uint16_t mediaId = 65535; // 65535: holds no media
     std::int16_t contentKind = 0;  // media kind loaded, -1 a text object, 0 not loaded
     std::int16_t objectIndex = -1; // -1: shared by every object showing the media
+    tbx::Movie movie = nullptr;
+    tbx::MovieController controller = nullptr;
+    std::uint8_t looping = 0;
+    std::uint8_t frameEvents = 0;
     std::uint8_t directToScreen = 0;
+    tbx::Rect movieBox{};
     std::uint8_t showController = 0;
+    void* panoramaTrack = nullptr;  // never found here
     std::uint16_t memoryFlags = 0;
+    std::uint16_t stillPicture = 0;
+    FrameGrid frameGrid;
+    std::uint32_t animationStart = 0;
+    std::uint8_t animationRunning = 0;
+    std::uint8_t animationLoops = 1;
+    std::int32_t lastFrameShown = 0;
     std::uint8_t useAlpha = 0;
+    std::int32_t nextReportedFrame = 0;
+    std::int32_t lastMovieTime = -1;
 };
 
 inline constexpr int kLoadedMediaSize = 1001;
 extern LoadedMediaSlot LoadedMediaTable[kLoadedMediaSize];
 extern std::int16_t LastLoadedMediaIndex;
+// The slots carried into the next build of the table.
+extern LoadedMediaSlot KeptMediaTable[kLoadedMediaSize];
+extern std::int16_t LastKeptMediaIndex;
 
 // Rebuilds the table for the screen just opened: a slot for every media an
 // instance shows, loaded, and each instance's object region built.
@@ -37,6 +68,17 @@ void BuildScreenMediaSlots(std::uint8_t keep);
 void ReleaseScreenMediaSlots(std::uint8_t keep);
 // The slot bound to an object being deleted goes.
 void ReleaseObjectMediaSlot(std::int16_t objectIndex);
+// The object of a new instance gets its slot, loaded, and its region.
+void AttachObjectMedia(std::int16_t instanceIndex);
+// An unbound slot for the media unless one holds it already.
+void PreloadMediaSlot(std::uint16_t mediaId, std::int16_t memoryFlags);
+void SetMediaSlotMemoryFlags(std::uint16_t mediaId, std::int16_t memoryFlags);
+// Loads the slot's content by its media's kind.
+void LoadMediaSlot(std::int16_t slotIndex);
+// The first slot holding the media disposed and loaded again.
+void ReloadMediaSlot(std::int16_t mediaIndex);
+// A download's progress painted into the media's picture.
+void DrawMediaSlotProgress(std::int16_t mediaIndex, std::int16_t percent);
 // The first slot holding the media id, -1 when none.
 std::int16_t FindMediaSlot(std::uint16_t mediaId);
 bool MediaHasSlot(std::uint16_t mediaId);

@@ -6,6 +6,7 @@
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
 #include "player/runtime/scene_copy.h"
+#include "player/toolbox/copy_bits.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/shapes.h"
 

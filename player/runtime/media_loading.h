@@ -1,0 +1,41 @@
+#pragma once
+// Which file a media is played from (its cache copy in URL media mode, the
+// media folder's copy, or its own file) and the loading of a media's still
+// content into an offscreen: pictures (plain or packed), a movie's first
+// frame.
+
+#include <cstdint>
+#include <string_view>
+
+#include "player/model/offscreens.h"
+#include "player/toolbox/file_spec.h"
+#include "player/toolbox/geometry.h"
+#include "player/toolbox/gworld.h"
+
+namespace lv6 {
+
+// The file to open for the media; may mark the media for download.
+tbx::FSSpec ResolveMediaFile(std::int16_t mediaIndex, tbx::FSSpec spec);
+// The id of the first media of that name (case and accents ignored), -1.
+std::int32_t LookupMediaIdByName(std::string_view name);
+
+// Draws the media's content into the offscreen by its kind.
+void LoadMediaContent(std::int16_t mediaIndex, const tbx::Rect& rect, tbx::GWorldPtr offscreen, tbx::GDHandle device);
+// The second entry point of the same call.
+void LoadSliderMediaContent(std::int16_t mediaIndex, const tbx::Rect& rect, tbx::GWorldPtr offscreen,
+                            tbx::GDHandle device);
+void DrawMediaFileImage(std::int16_t mediaIndex, tbx::GWorldPtr offscreen, tbx::GDHandle device);
+void DrawPackedMediaImage(std::int16_t mediaIndex, tbx::GWorldPtr offscreen, tbx::GDHandle device);
+void DrawMoviePoster(std::int16_t mediaIndex, const tbx::Rect& rect, tbx::GWorldPtr offscreen, tbx::GDHandle device);
+
+// Module and cache file specs. MakeCacheFileSpec makes the cache folder
+// when it is missing (with a beep).
+tbx::OSErr MakeModuleFileSpec(std::string_view name, tbx::FSSpec& spec);
+tbx::OSErr MakeCacheFileSpec(std::string_view name, tbx::FSSpec& spec);
+// Marks the media for download (the download queue takes it later).
+void QueueMediaDownload(std::int16_t mediaIndex);
+// Whether the media was marked (tests, and the download queue).
+bool MediaDownloadQueued(std::int16_t mediaIndex);
+void ResetMediaDownloadMarks();
+
+}  // namespace lv6

@@ -1,0 +1,30 @@
+#include "player/runtime/movie_slots.h"
+
+#include "player/runtime/player_state.h"
+
+// Placeholder bodies until the movie runtime is built.
+
+namespace lv6 {
+
+void StartMediaMovie(std::int16_t /*instanceIndex*/, std::int16_t /*mediaIndex*/, std::uint8_t /*loop*/, std::uint8_t /*frameEvents*/, std::uint8_t /*rewind*/, std::int16_t /*speed*/) {}
+void SetMediaMovieRate(std::int16_t /*instanceIndex*/, std::int16_t /*mediaIndex*/, double /*percent*/) {}
+void StopMediaMovie(std::int16_t /*instanceIndex*/, std::int16_t /*mediaIndex*/) {}
+void SeekMediaMovieFrame(std::int16_t /*instanceIndex*/, std::int16_t /*mediaIndex*/, std::int32_t /*frame*/) {}
+void StepMediaMovieFrames(std::int16_t /*instanceIndex*/, std::int16_t /*mediaIndex*/, std::int32_t /*frames*/) {}
+void SeekMediaMovieStart(std::int16_t /*instanceIndex*/, std::int16_t /*mediaIndex*/, std::uint8_t /*repaint*/) {}
+void SeekMediaMovieEnd(std::int16_t /*instanceIndex*/, std::int16_t /*mediaIndex*/) {}
+void SetMediaMovieRange(std::int16_t /*instanceIndex*/, std::int16_t /*mediaIndex*/, std::int32_t /*startFrame*/, std::int32_t /*endFrame*/) {}
+void EnableMediaMovieTrack(std::int16_t /*instanceIndex*/, std::int16_t /*mediaIndex*/, std::int16_t /*track*/, std::uint8_t /*exclusive*/) {}
+void DisableMediaMovieTrack(std::int16_t /*instanceIndex*/, std::int16_t /*mediaIndex*/, std::int16_t /*track*/) {}
+void SetMediaMovieVolume(std::int16_t /*instanceIndex*/, std::int16_t /*mediaIndex*/, std::int16_t /*volume*/) {}
+void SetAllMovieVolumes(std::int16_t /*volume*/) {}
+void ReadMediaMovieState(std::int16_t /*mediaIndex*/, std::int32_t& /*frame*/, std::int32_t& /*segmentStart*/, std::int32_t& /*segmentLength*/, std::int32_t& /*volume*/, double& /*rate*/) {}
+void HideMediaMovie(std::int16_t /*instanceIndex*/, std::int16_t /*mediaIndex*/) {}
+void ShowMediaMovie(std::int16_t /*instanceIndex*/, std::int16_t /*mediaIndex*/) {}
+void MovieIdle() {}
+void AnimateImageStrips() {}
+void DrawMediaMovieController(std::int16_t /*mediaIndex*/) {}
+void DrawMovieControllers() {}
+void DispatchMovieControllerEvent(const EventRecord& /*event*/) {}
+
+}  // namespace lv6

@@ -1,0 +1,152 @@
+#pragma once
+// Movies: a file opened as a movie plays into the port that was current
+// when it was made (an offscreen world, or a window's port), inside its box
+// and display clip. Time counts 36 units a frame (the time scale is 36
+// times the nominal frame rate), so frame = time / 36 whatever the file's
+// own rate. A movie has no thread of its own: its time follows the layer's
+// clock (CurrentClock) and MoviesTask draws the frame due now, so the fake
+// clock makes every test exact. Sound goes to the layer's audio mixer.
+//
+// A controller is our own 16-pixel bar under the movie with a play button
+// and a position bar; made not visible it only keeps the movie going.
+
+#include <cstdint>
+#include <string>
+
+#include "player/toolbox/file_spec.h"
+#include "player/toolbox/geometry.h"
+#include "player/toolbox/gworld.h"
+#include "player/toolbox/image_compression.h"
+#include "player/toolbox/region.h"
+
+namespace tbx {
+
+struct MovieRecord;
+using Movie = MovieRecord*;
+struct TrackRecord;
+using Track = TrackRecord*;
+struct MovieControllerRecord;
+using MovieController = MovieControllerRecord*;
+using TimeValue = std::int32_t;
+using TimeScale = std::int32_t;
+
+inline constexpr TimeValue kMovieUnitsPerFrame = 36;
+
+// Results.
+inline constexpr OSErr invalidMovie = -2010;
+inline constexpr OSErr badImageDescription = -2001;
+inline constexpr OSErr couldNotResolveDataRef = -2000;
+inline constexpr OSErr noMovieFound = -2048;
+
+// NewMovieFromFile flags.
+inline constexpr std::int16_t newMovieActive = 1;
+inline constexpr std::int16_t newMovieAsyncOK = 0x100;
+
+// Movie files: opened read-only; the reference number names the open file.
+OSErr OpenMovieFile(const FSSpec* spec, std::int16_t* refNum, std::int8_t permission);
+OSErr CloseMovieFile(std::int16_t refNum);
+// Makes a movie of the open file, bound to the port current now. Null and
+// an error when the file holds no movie we can play.
+OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t flags);
+void DisposeMovie(Movie movie);
+// Movies made and not yet disposed of, for the leak checks of tests.
+int LiveMovieCount();
+
+// Where it draws.
+void SetMovieGWorld(Movie movie, GWorldPtr port, GDHandle device);
+void GetMovieGWorld(Movie movie, GWorldPtr* port, GDHandle* device);
+void GetMovieBox(Movie movie, Rect* box);
+void SetMovieBox(Movie movie, const Rect* box);
+// Null: no clip beyond the port's own.
+void SetMovieDisplayClipRgn(Movie movie, RgnHandle clip);
+// The natural size of its picture; empty for a movie without picture.
+void GetMovieNaturalBounds(Movie movie, Rect* bounds);
+
+// Time.
+TimeScale GetMovieTimeScale(Movie movie);
+TimeValue GetMovieDuration(Movie movie);
+TimeValue GetMovieTime(Movie movie, void* unused);
+void SetMovieTimeValue(Movie movie, TimeValue time);
+void GoToBeginningOfMovie(Movie movie);
+void GoToEndOfMovie(Movie movie);
+// The segment that plays; a duration of -1 (or a start of -1) clears it
+// back to the whole movie.
+void SetMovieActiveSegment(Movie movie, TimeValue start, TimeValue duration);
+void GetMovieActiveSegment(Movie movie, TimeValue* start, TimeValue* duration);
+
+// Rates are 16.16 fixed point, 1.0 forward at normal speed.
+void StartMovie(Movie movie);  // the preferred rate
+void StopMovie(Movie movie);   // rate 0
+Fixed GetMovieRate(Movie movie);
+void SetMovieRate(Movie movie, Fixed rate);
+Fixed GetMoviePreferredRate(Movie movie);
+void SetMoviePreferredRate(Movie movie, Fixed rate);
+OSErr PrePrerollMovie(Movie movie, TimeValue time, Fixed rate, void* completion);
+// True when a playing movie has reached the end of its segment in the
+// direction it plays (or its start when it plays backwards).
+bool IsMovieDone(Movie movie);
+// Brings the movie (null: every movie) to the clock's time and draws the
+// frame due when it changed or the movie needs a redraw; feeds its sound.
+void MoviesTask(Movie movie, std::int32_t maxMilliseconds);
+// Draws the current frame again into the movie's port.
+void UpdateMovie(Movie movie);
+
+// Sound: 256 is full volume, negative is muted at that level; balance
+// -128 (left) to 127 (right).
+std::int16_t GetMovieVolume(Movie movie);
+void SetMovieVolume(Movie movie, std::int16_t volume);
+std::int16_t GetMovieBalance(Movie movie);
+void SetMovieBalance(Movie movie, std::int16_t balance);
+
+// Tracks, 1-based; null for an index outside 1..count.
+std::int32_t GetMovieTrackCount(Movie movie);
+Track GetMovieIndTrack(Movie movie, std::int32_t index);
+void SetTrackEnabled(Track track, bool enabled);
+bool GetTrackEnabled(Track track);
+// 'vide', 'soun' or another four-character code.
+OSType GetTrackMediaType(Track track);
+
+// Panorama tracks and Flash tracks cannot be played here: none is found.
+void* QTVRGetQTVRTrack(Movie movie, std::int32_t index);
+// The handler of a movie's Flash track; null when it has none (the
+// scripted test backend can give one).
+void* FindFlashMediaHandler(Movie movie);
+// The variable's text, false when there is none.
+bool FlashMediaGetFlashVariable(void* handler, const std::string& path, const std::string& name, std::string* value);
+
+// Controllers.
+inline constexpr std::uint32_t mcTopLeftMovie = 1;
+inline constexpr std::uint32_t mcScaleMovieToFit = 2;
+inline constexpr std::uint32_t mcNotVisible = 8;
+inline constexpr std::int16_t mcActionSetLooping = 21;
+inline constexpr std::int16_t mcActionSetKeysEnabled = 32;
+inline constexpr std::int16_t mcActionLinkToURL = 59;
+inline constexpr std::int32_t kMovieControllerHeight = 16;
+
+// An event handed to the controllers: what (0 null, 1 mouse down, 2 mouse
+// up, 3 key down, 5 auto key, 6 update), message, when (ticks), where
+// (global point), modifiers.
+struct MovieEvent {
+    std::int16_t what = 0;
+    std::int32_t message = 0;
+    std::uint32_t when = 0;
+    Point where{};
+    std::int16_t modifiers = 0;
+};
+
+// The controller draws into the port current when it is made; the box is
+// the movie's plus the bar (mcTopLeftMovie) or the box as given.
+MovieController NewMovieController(Movie movie, const Rect* box, std::uint32_t flags);
+void DisposeMovieController(MovieController controller);
+// Draws the movie's frame and, when visible, the bar into the port the
+// controller was made in (null: that port).
+OSErr MCDraw(MovieController controller, GrafPtr port);
+// Handles the event (a click on the bar plays, stops or seeks; a null event
+// keeps the movie going through MoviesTask). True when it was the
+// controller's.
+bool MCIsPlayerEvent(MovieController controller, const MovieEvent* event);
+OSErr MCDoAction(MovieController controller, std::int16_t action, std::intptr_t value);
+void MCGetControllerBoundsRect(MovieController controller, Rect* bounds);
+bool MCGetVisible(MovieController controller);
+
+}  // namespace tbx

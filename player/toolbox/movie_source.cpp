@@ -1,0 +1,24 @@
+#include "player/toolbox/movie_source.h"
+
+#include <utility>
+
+namespace tbx {
+
+namespace {
+MovieSourceOpener& InstalledOpener() {
+    static MovieSourceOpener opener;
+    return opener;
+}
+}  // namespace
+
+void SetMovieSourceOpener(MovieSourceOpener opener) { InstalledOpener() = std::move(opener); }
+
+std::unique_ptr<MovieSource> OpenMovieSource(const std::string& hostPath) {
+    if (InstalledOpener()) return InstalledOpener()(hostPath);
+    return OpenDecodedMovieSource(hostPath);
+}
+
+// Placeholder until the decoder exists.
+std::unique_ptr<MovieSource> OpenDecodedMovieSource(const std::string& /*hostPath*/) { return nullptr; }
+
+}  // namespace tbx
