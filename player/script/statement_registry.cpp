@@ -7,8 +7,11 @@
 #include "player/model/seams.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
+#include "player/script/blocks.h"
+#include "player/script/command_args.h"
 #include "player/script/expressions.h"
 #include "player/script/script_errors.h"
+#include "player/script/script_lists.h"
 #include "player/script/script_runner.h"
 #include "player/script/script_vocabulary.h"
 #include "player/script/variables.h"
@@ -112,6 +115,9 @@ void RegisterEngineStatements() {
     Registry& registry = TheRegistry();
     registry = Registry{};
     RegisterBuiltIns(registry);
+    RegisterBlockStatements();
+    RegisterCommandStatements();
+    RegisterListStatements();
 }
 
 }  // namespace lv6
