@@ -64,5 +64,8 @@ void SetMovieSourceOpener(MovieSourceOpener opener);
 std::unique_ptr<MovieSource> OpenMovieSource(const std::string& hostPath);
 // The real decoder, whatever is installed.
 std::unique_ptr<MovieSource> OpenDecodedMovieSource(const std::string& hostPath);
+// Whether the system's codecs can decode the named format ("mpeg4",
+// "mpeg1video", "mpeg2video", "h264", ...).
+bool DecoderAvailable(const std::string& codecName);
 
 }  // namespace tbx
