@@ -1,12 +1,45 @@
 #include "player/runtime/runtime_services.h"
 
+#include <cstring>
+
+#include "player/model/media_kinds.h"
+#include "player/runtime/movie_slots.h"
+#include "player/runtime/object_instance.h"
+#include "player/runtime/player_state.h"
+
 namespace lv6 {
 namespace {
 
 RuntimeServices g_defaultServices;
 RuntimeServices* g_services = &g_defaultServices;
 
+std::int16_t MediaIndexOfInstance(std::int16_t instanceIndex) {
+    if (instanceIndex < 0 || instanceIndex > LastWalkedInstanceIndex()) return -1;
+    return TheInstanceList.Items()[instanceIndex].mediaIndex;
+}
+
 }  // namespace
+
+void RuntimeServices::ShowMediaMovie(std::int16_t instanceIndex) {
+    lv6::ShowMediaMovie(instanceIndex, MediaIndexOfInstance(instanceIndex));
+}
+void RuntimeServices::HideMediaMovie(std::int16_t instanceIndex) {
+    lv6::HideMediaMovie(instanceIndex, MediaIndexOfInstance(instanceIndex));
+}
+void RuntimeServices::DrawMediaMovieController(std::int16_t instanceIndex) {
+    lv6::DrawMediaMovieController(MediaIndexOfInstance(instanceIndex));
+}
+void RuntimeServices::MovieIdle() { lv6::MovieIdle(); }
+void RuntimeServices::DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect& rect) {
+    lv6::DrawMediaPlaceholder(mediaIndex, objectIndex, &rect);
+}
+void RuntimeServices::DrawMovieControllers() { lv6::DrawMovieControllers(); }
+void RuntimeServices::DispatchMovieControllerEvent(const void* eventRecord) {
+    if (!eventRecord) return;
+    EventRecord event;
+    std::memcpy(event.bytes.data(), eventRecord, event.bytes.size());
+    lv6::DispatchMovieControllerEvent(event);
+}
 
 RuntimeServices& Services() { return *g_services; }
 

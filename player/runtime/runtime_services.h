@@ -23,17 +23,18 @@ public:
     virtual void StartDownloadQueue() {}
     virtual void StopDownloadQueue(std::uint8_t /*downloadFlag*/) {}
     virtual void DownloadIdle() {}
-    // Direct-to-screen movies of instances, their controllers.
-    virtual void ShowMediaMovie(std::int16_t /*instanceIndex*/) {}
-    virtual void HideMediaMovie(std::int16_t /*instanceIndex*/) {}
-    virtual void DrawMediaMovieController(std::int16_t /*instanceIndex*/) {}
-    virtual void MovieIdle() {}
+    // Direct-to-screen movies of instances, their controllers: the
+    // defaults are the movie runtime's own (tests record them instead).
+    virtual void ShowMediaMovie(std::int16_t instanceIndex);
+    virtual void HideMediaMovie(std::int16_t instanceIndex);
+    virtual void DrawMediaMovieController(std::int16_t instanceIndex);
+    virtual void MovieIdle();
     // The hypertext callback set on (or taken off, null) a text media handler.
     virtual void SetHyperTextProc(void* /*mediaHandler*/,
                                   std::int16_t (*/*proc*/)(std::int16_t, const unsigned char*)) {}
-    // The placeholder of an object whose media cannot be shown.
-    virtual void DrawMediaPlaceholder(std::int16_t /*mediaIndex*/, std::int16_t /*objectIndex*/,
-                                      const tbx::Rect& /*rect*/) {}
+    // The placeholder of an object whose media cannot be shown (the
+    // media handlers' own by default).
+    virtual void DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect& rect);
     // Dials.
     virtual void TrackDial(std::int16_t /*instanceIndex*/) {}
     virtual void UpdateDialLook(std::int16_t /*objectIndex*/) {}
@@ -79,9 +80,9 @@ public:
     virtual void UpdateTextControls() {}
     virtual void InvalidateHtmlObjectWindows() {}
     virtual void UpdateHtmlObjectWindows() {}
-    virtual void DrawMovieControllers() {}
+    virtual void DrawMovieControllers();
     // The host's event handed to the movie controllers (16 bytes).
-    virtual void DispatchMovieControllerEvent(const void* /*eventRecord*/) {}
+    virtual void DispatchMovieControllerEvent(const void* eventRecord);
     virtual void HideTextSelections() {}
     virtual void TextControlsMouseDown() {}
     virtual void OnTextLinkClick(std::int32_t /*rangeStart*/, std::int32_t /*rangeEnd*/) {}

@@ -1,0 +1,28 @@
+#pragma once
+// What a media's kind decides: the kind of a file type, the natural size,
+// drawing into a rectangle or a preview cell, the placeholder of an object
+// whose media cannot be shown, whether anything still uses the media, and
+// the size of its file.
+
+#include <cstdint>
+#include <string>
+
+#include "player/toolbox/file_spec.h"
+#include "player/toolbox/geometry.h"
+
+namespace lv6 {
+
+// 65535 for a type outside the table.
+void FileTypeToMediaKind(std::uint32_t fileType, std::uint16_t& kind);
+// Kinds without a size of their own leave the rectangle as it is.
+void GetMediaNaturalBounds(std::int16_t mediaIndex, tbx::Rect& bounds);
+void DrawMediaInRect(std::int16_t mediaIndex, tbx::Rect rect);
+void DrawMediaPreview(std::int16_t mediaIndex, tbx::Rect cell);
+// 0 the kind has no preview, 1 drawn (or the path failed), 2 only a movie
+// preview would do and quick is set.
+std::int16_t DrawFilePreview(const std::string& nativePath, tbx::Rect cell, std::uint8_t quick);
+void DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect* rect);
+bool IsMediaInUse(std::int16_t mediaIndex);
+tbx::OSErr GetMediaFileSize(std::int16_t mediaIndex, std::int32_t& size);
+
+}  // namespace lv6
