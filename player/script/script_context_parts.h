@@ -1,6 +1,7 @@
 #pragma once
 // The parts of the interpreter's state (see script_context.h).
 
+#include "player/script/blocks.h"
 #include "player/script/expressions.h"
 #include "player/script/script_runner.h"
 
@@ -9,6 +10,7 @@ namespace lv6 {
 struct ScriptContext {
     RunnerState runner;
     ExpressionState expressions;
+    BlockTables blocks;
 };
 
 }  // namespace lv6
