@@ -1,5 +1,6 @@
 #include "player/script/engine_services.h"
 
+#include "player/script/script_lists.h"
 #include "player/script/script_runner.h"
 #include "player/script/script_vocabulary.h"
 #include "player/script/statement_registry.h"
@@ -27,6 +28,10 @@ void ScriptRuntimeServices::StopScriptLines() { lv6::StopScriptLines(); }
 void ScriptRuntimeServices::InitScriptVocabulary() { lv6::InitScriptVocabulary(); }
 
 void ScriptRuntimeServices::ClearArrayTable() { lv6::ClearArrayTable(); }
+
+void ScriptRuntimeServices::DeleteScriptLists() { lv6::DeleteScriptLists(); }
+
+void ScriptRuntimeServices::ClearListIdTable() { lv6::ClearListIdTable(); }
 
 void InstallScriptEngine() {
     RegisterEngineStatements();

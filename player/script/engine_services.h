@@ -2,7 +2,7 @@
 // The script engine in the runtime's services: running a
 // script command, a statement sent by another player, stopping the running
 // script, the vocabulary filled at run start, the array table emptied at
-// run stop.
+// run stop, the script lists deleted at run start and stop.
 
 #include "player/runtime/runtime_services.h"
 
@@ -18,6 +18,8 @@ public:
     void StopScriptLines() override;
     void InitScriptVocabulary() override;
     void ClearArrayTable() override;
+    void DeleteScriptLists() override;
+    void ClearListIdTable() override;
 };
 
 // The model's script seam needs nothing of its own: its defaults are the
