@@ -35,7 +35,7 @@ struct FakeMovieScript {
     int otherTracks = 0;
     // A Flash track with these variables ((path, name) → text).
     bool flash = false;
-    std::map<std::pair<std::string, std::string>, std::string> flashVariables;
+    std::map<std::pair<std::string, std::string>, std::string> flashVariables{};
 };
 
 // Frame n's colour, 0xFFRRGGBB. Each channel is a 5-bit value widened as

@@ -1,56 +1,430 @@
 #include "player/toolbox/movie.h"
 
-// Placeholder bodies: no movie opens yet.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+
+#include "player/toolbox/audio_mixer.h"
+#include "player/toolbox/clock.h"
+#include "player/toolbox/copy_bits.h"
+#include "player/toolbox/movie_internal.h"
+#include "player/toolbox/pixels.h"
 
 namespace tbx {
 
-OSErr OpenMovieFile(const FSSpec* /*spec*/, std::int16_t* /*refNum*/, std::int8_t /*permission*/) { return invalidMovie; }
-OSErr CloseMovieFile(std::int16_t /*refNum*/) { return invalidMovie; }
-OSErr NewMovieFromFile(Movie* /*movie*/, std::int16_t /*refNum*/, std::int16_t /*flags*/) { return invalidMovie; }
-void DisposeMovie(Movie /*movie*/) {}
-int LiveMovieCount() { return 0; }
-void SetMovieGWorld(Movie /*movie*/, GWorldPtr /*port*/, GDHandle /*device*/) {}
-void GetMovieGWorld(Movie /*movie*/, GWorldPtr* /*port*/, GDHandle* /*device*/) {}
-void GetMovieBox(Movie /*movie*/, Rect* /*box*/) {}
-void SetMovieBox(Movie /*movie*/, const Rect* /*box*/) {}
-void SetMovieDisplayClipRgn(Movie /*movie*/, RgnHandle /*clip*/) {}
-void GetMovieNaturalBounds(Movie /*movie*/, Rect* /*bounds*/) {}
-TimeScale GetMovieTimeScale(Movie /*movie*/) { return 0; }
-TimeValue GetMovieDuration(Movie /*movie*/) { return 0; }
-TimeValue GetMovieTime(Movie /*movie*/, void* /*unused*/) { return 0; }
-void SetMovieTimeValue(Movie /*movie*/, TimeValue /*time*/) {}
-void GoToBeginningOfMovie(Movie /*movie*/) {}
-void GoToEndOfMovie(Movie /*movie*/) {}
-void SetMovieActiveSegment(Movie /*movie*/, TimeValue /*start*/, TimeValue /*duration*/) {}
-void GetMovieActiveSegment(Movie /*movie*/, TimeValue* /*start*/, TimeValue* /*duration*/) {}
-void StartMovie(Movie /*movie*/) {}
-void StopMovie(Movie /*movie*/) {}
-Fixed GetMovieRate(Movie /*movie*/) { return 0; }
-void SetMovieRate(Movie /*movie*/, Fixed /*rate*/) {}
-Fixed GetMoviePreferredRate(Movie /*movie*/) { return 0; }
-void SetMoviePreferredRate(Movie /*movie*/, Fixed /*rate*/) {}
-OSErr PrePrerollMovie(Movie /*movie*/, TimeValue /*time*/, Fixed /*rate*/, void* /*completion*/) { return invalidMovie; }
-bool IsMovieDone(Movie /*movie*/) { return false; }
-void MoviesTask(Movie /*movie*/, std::int32_t /*maxMilliseconds*/) {}
-void UpdateMovie(Movie /*movie*/) {}
-std::int16_t GetMovieVolume(Movie /*movie*/) { return 0; }
-void SetMovieVolume(Movie /*movie*/, std::int16_t /*volume*/) {}
-std::int16_t GetMovieBalance(Movie /*movie*/) { return 0; }
-void SetMovieBalance(Movie /*movie*/, std::int16_t /*balance*/) {}
-std::int32_t GetMovieTrackCount(Movie /*movie*/) { return 0; }
-Track GetMovieIndTrack(Movie /*movie*/, std::int32_t /*index*/) { return nullptr; }
-void SetTrackEnabled(Track /*track*/, bool /*enabled*/) {}
-bool GetTrackEnabled(Track /*track*/) { return false; }
-OSType GetTrackMediaType(Track /*track*/) { return 0; }
+namespace {
+
+constexpr OSType kVideoMediaType = 0x76696465;  // 'vide'
+constexpr OSType kSoundMediaType = 0x736F756E;  // 'soun'
+constexpr OSType kOtherMediaType = 0x6F746872;  // 'othr'
+
+// A movie's sound is submitted this far ahead of the clock, so that the
+// output never waits for the next task and several movies served in one
+// turn all reach the mixer before it writes that stretch.
+constexpr std::int64_t kSoundLeadMilliseconds = 200;
+
+std::map<std::int16_t, std::string>& OpenMovieFiles() {
+    static std::map<std::int16_t, std::string> files;
+    return files;
+}
+
+std::set<MovieRecord*>& LiveMovies() {
+    static std::set<MovieRecord*> movies;
+    return movies;
+}
+
+std::int64_t MovieClockNow() { return CurrentClock().MonotonicMilliseconds(); }
+
+std::int64_t MixerSampleAt(std::int64_t milliseconds) { return milliseconds * kMixerSampleRate / 1000; }
+
+bool MovieIsLive(Movie movie) { return movie && LiveMovies().count(movie) != 0; }
+
+// The time the movie reaches elapsed milliseconds after its anchor, before
+// the segment's bounds are applied.
+std::int64_t UnboundedTime(const MovieRecord& m, std::int64_t nowMs) {
+    if (m.rate == 0) return m.anchorTime;
+    const __int128 units = static_cast<__int128>(nowMs - m.anchorMs) * m.rate * m.scale;
+    return m.anchorTime + static_cast<std::int64_t>(units / (static_cast<__int128>(fixed1) * 1000));
+}
+
+TimeValue BoundedTime(const MovieRecord& m, std::int64_t time) {
+    const std::int64_t start = detail::SegmentStart(m);
+    const std::int64_t end = detail::SegmentEnd(m);
+    if (m.looping && end > start && m.rate != 0) {
+        // Both ends are times of their own: a backward loop starts at the
+        // end, a forward one may be set there.
+        const std::int64_t length = end - start;
+        if (time > end) return static_cast<TimeValue>(start + (time - start) % length);
+        if (time < start) return static_cast<TimeValue>(end - (start - time) % length);
+        return static_cast<TimeValue>(time);
+    }
+    return static_cast<TimeValue>(std::clamp(time, start, end));
+}
+
+// Starts the clock's run from the movie's time now, at a new time or rate.
+void Reanchor(MovieRecord& m, TimeValue time) {
+    m.anchorTime = time;
+    m.anchorMs = MovieClockNow();
+    m.nextMixerSample = -1;
+}
+
+void ReleaseFramePixels(MovieRecord& m) {
+    if (m.framePixels) DisposePixMap(m.framePixels);
+    m.framePixels = nullptr;
+    m.decodedFrame = -1;
+}
+
+bool TrackOfKindEnabled(const MovieRecord& m, MovieTrackKind kind) {
+    for (const auto& t : m.tracks)
+        if (t->kind == kind && t->enabled) return true;
+    return false;
+}
+
+// Decodes the frame into the movie's own pixels unless they hold it.
+bool DecodeInto(MovieRecord& m, std::int64_t frame) {
+    if (frame == m.decodedFrame && m.framePixels) return true;
+    MovieFrame decoded;
+    if (!m.source->DecodeFrame(frame, decoded) || decoded.width <= 0 || decoded.height <= 0 ||
+        decoded.pixels.size() < static_cast<std::size_t>(decoded.width) * decoded.height)
+        return false;
+    if (!m.framePixels || m.framePixels->width != decoded.width || m.framePixels->height != decoded.height) {
+        ReleaseFramePixels(m);
+        m.framePixels = NewPixMap(MakeRect(0, 0, decoded.width, decoded.height), k32BGRAPixelFormat);
+        if (!m.framePixels) return false;
+    }
+    // 0xAARRGGBB words are 'BGRA' bytes in memory on this little-endian
+    // system: rows copy as they are.
+    for (int y = 0; y < decoded.height; ++y)
+        std::memcpy(m.framePixels->baseAddr + static_cast<std::ptrdiff_t>(y) * m.framePixels->rowBytes,
+                    decoded.pixels.data() + static_cast<std::size_t>(y) * decoded.width,
+                    static_cast<std::size_t>(decoded.width) * 4);
+    m.decodedFrame = frame;
+    return true;
+}
+
+// Hands the mixer the movie's sound from where it left off up to a little
+// past the clock. Sound plays only forward at the normal rate.
+void FeedSound(MovieRecord& m) {
+    if (m.rate != fixed1 || !TrackOfKindEnabled(m, MovieTrackKind::sound)) {
+        m.nextMixerSample = -1;
+        return;
+    }
+    const std::int64_t nowMs = MovieClockNow();
+    const std::int64_t nowSample = MixerSampleAt(nowMs);
+    const std::int64_t upto = MixerSampleAt(nowMs + kSoundLeadMilliseconds);
+    if (m.nextMixerSample < nowSample) m.nextMixerSample = nowSample;
+    if (m.nextMixerSample >= upto) return;
+    // The movie's sound position of a mixer sample: the movie's time now
+    // in samples plus the distance from now.
+    const TimeValue time = detail::CurrentMovieTime(m);
+    const std::int64_t timeSample = static_cast<std::int64_t>(time) * kMixerSampleRate / m.scale;
+    const std::int64_t endSample = static_cast<std::int64_t>(detail::SegmentEnd(m)) * kMixerSampleRate / m.scale;
+    const std::int64_t from = timeSample + (m.nextMixerSample - nowSample);
+    const std::int64_t wanted = std::min(upto - m.nextMixerSample, endSample - from);
+    if (wanted <= 0) return;
+    std::vector<float> samples(static_cast<std::size_t>(wanted) * 2);
+    const int got = m.source->ReadSound(from, static_cast<int>(wanted), samples.data());
+    if (got <= 0) return;
+    if (m.volume > 0) {
+        const float gain = static_cast<float>(m.volume) / 256.0f;
+        const float left = gain * (m.balance > 0 ? 1.0f - static_cast<float>(m.balance) / 127.0f : 1.0f);
+        const float right = gain * (m.balance < 0 ? 1.0f + static_cast<float>(m.balance) / 128.0f : 1.0f);
+        for (int i = 0; i < got; ++i) {
+            samples[2 * i] *= left;
+            samples[2 * i + 1] *= right;
+        }
+        SubmitAudio(&m, m.nextMixerSample, samples.data(), got);
+    }
+    m.nextMixerSample += got;
+}
+
+// Brings one movie to the clock: draws the frame due when it changed.
+void ServeMovie(MovieRecord& m) {
+    const std::int64_t frame = detail::FrameAtTime(m, detail::CurrentMovieTime(m));
+    if (frame != m.drawnFrame) detail::DrawMovieFrame(m, nullptr);
+    FeedSound(m);
+}
+
+}  // namespace
+
+namespace detail {
+
+TimeValue SegmentStart(const MovieRecord& m) { return m.hasSegment ? m.segmentStart : 0; }
+
+TimeValue SegmentEnd(const MovieRecord& m) {
+    return m.hasSegment ? static_cast<TimeValue>(std::min<std::int64_t>(
+                              static_cast<std::int64_t>(m.segmentStart) + m.segmentDuration, m.duration))
+                        : m.duration;
+}
+
+TimeValue CurrentMovieTime(const MovieRecord& m) { return BoundedTime(m, UnboundedTime(m, MovieClockNow())); }
+
+std::int64_t FrameAtTime(const MovieRecord& m, TimeValue time) {
+    const std::int64_t last = m.info.frameCount - 1;
+    if (last < 0) return -1;
+    return std::clamp<std::int64_t>(time / kMovieUnitsPerFrame, 0, last);
+}
+
+void DrawMovieFrame(MovieRecord& m, GrafPtr port) {
+    const std::int64_t frame = FrameAtTime(m, CurrentMovieTime(m));
+    if (!port) {
+        port = m.port;
+        m.drawnFrame = frame;
+    }
+    if (!port || !port->pixMap || frame < 0 || EmptyRect(m.box)) return;
+    if (!TrackOfKindEnabled(m, MovieTrackKind::video)) return;
+    // Nothing to decode for a movie moved out of sight.
+    Rect visible;
+    if (!SectRect(m.box, port->pixMap->bounds, &visible)) return;
+    if (!DecodeInto(m, frame)) return;
+    const Rect source = m.framePixels->bounds;
+    ScopedPort keep(port);
+    CopyBits(m.framePixels, port->pixMap, &source, &m.box, srcCopy, m.clip);
+}
+
+void DetachController(MovieRecord& m, MovieControllerRecord* controller) {
+    m.controllers.erase(std::remove(m.controllers.begin(), m.controllers.end(), controller), m.controllers.end());
+}
+
+}  // namespace detail
+
+OSErr OpenMovieFile(const FSSpec* spec, std::int16_t* refNum, std::int8_t /*permission*/) {
+    if (!spec || !refNum) return paramErr;
+    *refNum = 0;
+    if (spec->hostPath.empty()) return fnfErr;
+    std::FILE* file = std::fopen(spec->hostPath.c_str(), "rb");
+    if (!file) return OSErrFromErrno(errno);
+    std::fclose(file);
+    auto& files = OpenMovieFiles();
+    std::int16_t number = 1;
+    while (files.count(number)) ++number;
+    files[number] = spec->hostPath;
+    *refNum = number;
+    return noErr;
+}
+
+OSErr CloseMovieFile(std::int16_t refNum) { return OpenMovieFiles().erase(refNum) ? noErr : rfNumErr; }
+
+OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/) {
+    if (!movie) return paramErr;
+    *movie = nullptr;
+    const auto file = OpenMovieFiles().find(refNum);
+    if (file == OpenMovieFiles().end()) return rfNumErr;
+    std::unique_ptr<MovieSource> source = OpenMovieSource(file->second);
+    if (!source) return noMovieFound;
+    auto m = std::make_unique<MovieRecord>();
+    m->info = source->Info();
+    m->source = std::move(source);
+    if (!(m->info.frameRate > 0)) m->info.frameRate = 30.0;
+    m->info.frameCount = std::max<std::int64_t>(0, m->info.frameCount);
+    if (m->info.width < 0 || m->info.height < 0) m->info.width = m->info.height = 0;
+    m->scale = std::max(1, static_cast<int>(std::lround(m->info.frameRate * kMovieUnitsPerFrame)));
+    m->duration = static_cast<TimeValue>(
+        std::min<std::int64_t>(m->info.frameCount * kMovieUnitsPerFrame, std::numeric_limits<TimeValue>::max()));
+    m->natural = MakeRect(0, 0, m->info.width, m->info.height);
+    m->box = m->natural;
+    GetGWorld(&m->port, &m->device);
+    for (const MovieTrackInfo& t : m->info.tracks) {
+        auto track = std::make_unique<TrackRecord>();
+        track->movie = m.get();
+        track->kind = t.kind;
+        track->enabled = t.enabledAtStart;
+        m->tracks.push_back(std::move(track));
+    }
+    m->flash.movie = m.get();
+    m->anchorMs = MovieClockNow();
+    *movie = m.release();
+    LiveMovies().insert(*movie);
+    return noErr;
+}
+
+void DisposeMovie(Movie movie) {
+    if (!MovieIsLive(movie)) return;
+    for (MovieControllerRecord* c : movie->controllers) c->movie = nullptr;
+    ReleaseFramePixels(*movie);
+    if (movie->clip) DisposeRgn(movie->clip);
+    LiveMovies().erase(movie);
+    delete movie;
+}
+
+int LiveMovieCount() { return static_cast<int>(LiveMovies().size()); }
+
+void SetMovieGWorld(Movie movie, GWorldPtr port, GDHandle device) {
+    if (!movie) return;
+    if (!port) GetGWorld(&port, &device);
+    movie->port = port;
+    movie->device = device;
+    movie->drawnFrame = -1;
+}
+
+void GetMovieGWorld(Movie movie, GWorldPtr* port, GDHandle* device) {
+    if (port) *port = movie ? movie->port : nullptr;
+    if (device) *device = movie ? movie->device : nullptr;
+}
+
+void GetMovieBox(Movie movie, Rect* box) {
+    if (box) *box = movie ? movie->box : Rect{};
+}
+
+void SetMovieBox(Movie movie, const Rect* box) {
+    if (!movie || !box) return;
+    movie->box = *box;
+    movie->drawnFrame = -1;
+}
+
+void SetMovieDisplayClipRgn(Movie movie, RgnHandle clip) {
+    if (!movie) return;
+    if (!clip) {
+        if (movie->clip) DisposeRgn(movie->clip);
+        movie->clip = nullptr;
+    } else {
+        if (!movie->clip) movie->clip = NewRgn();
+        CopyRgn(clip, movie->clip);
+    }
+    movie->drawnFrame = -1;
+}
+
+void GetMovieNaturalBounds(Movie movie, Rect* bounds) {
+    if (bounds) *bounds = movie ? movie->natural : Rect{};
+}
+
+TimeScale GetMovieTimeScale(Movie movie) { return movie ? movie->scale : 0; }
+TimeValue GetMovieDuration(Movie movie) { return movie ? movie->duration : 0; }
+TimeValue GetMovieTime(Movie movie, void* /*unused*/) { return movie ? detail::CurrentMovieTime(*movie) : 0; }
+
+void SetMovieTimeValue(Movie movie, TimeValue time) {
+    if (!movie) return;
+    Reanchor(*movie, std::clamp(time, detail::SegmentStart(*movie), detail::SegmentEnd(*movie)));
+}
+
+void GoToBeginningOfMovie(Movie movie) {
+    if (movie) Reanchor(*movie, detail::SegmentStart(*movie));
+}
+
+void GoToEndOfMovie(Movie movie) {
+    if (movie) Reanchor(*movie, detail::SegmentEnd(*movie));
+}
+
+void SetMovieActiveSegment(Movie movie, TimeValue start, TimeValue duration) {
+    if (!movie) return;
+    const TimeValue now = detail::CurrentMovieTime(*movie);
+    if (start < 0 || duration < 0) {
+        movie->hasSegment = false;
+    } else {
+        movie->hasSegment = true;
+        movie->segmentStart = std::min(start, movie->duration);
+        movie->segmentDuration = duration;
+    }
+    Reanchor(*movie, std::clamp(now, detail::SegmentStart(*movie), detail::SegmentEnd(*movie)));
+}
+
+void GetMovieActiveSegment(Movie movie, TimeValue* start, TimeValue* duration) {
+    const TimeValue s = movie ? detail::SegmentStart(*movie) : 0;
+    if (start) *start = s;
+    if (duration) *duration = movie ? detail::SegmentEnd(*movie) - s : 0;
+}
+
+void StartMovie(Movie movie) {
+    if (movie) SetMovieRate(movie, movie->preferredRate);
+}
+
+void StopMovie(Movie movie) { SetMovieRate(movie, 0); }
+
+Fixed GetMovieRate(Movie movie) { return movie ? movie->rate : 0; }
+
+void SetMovieRate(Movie movie, Fixed rate) {
+    if (!movie) return;
+    const TimeValue now = detail::CurrentMovieTime(*movie);
+    movie->rate = rate;
+    Reanchor(*movie, now);
+}
+
+Fixed GetMoviePreferredRate(Movie movie) { return movie ? movie->preferredRate : 0; }
+
+void SetMoviePreferredRate(Movie movie, Fixed rate) {
+    if (movie) movie->preferredRate = rate;
+}
+
+OSErr PrePrerollMovie(Movie movie, TimeValue /*time*/, Fixed /*rate*/, void* /*completion*/) {
+    return movie ? noErr : invalidMovie;
+}
+
+bool IsMovieDone(Movie movie) {
+    if (!movie || movie->rate == 0) return false;
+    if (movie->looping && detail::SegmentEnd(*movie) > detail::SegmentStart(*movie)) return false;
+    const TimeValue now = detail::CurrentMovieTime(*movie);
+    return movie->rate > 0 ? now >= detail::SegmentEnd(*movie) : now <= detail::SegmentStart(*movie);
+}
+
+void MoviesTask(Movie movie, std::int32_t /*maxMilliseconds*/) {
+    if (movie) {
+        ServeMovie(*movie);
+    } else {
+        // Copied: drawing may not dispose of movies, but the set is not
+        // walked while anything else can change it.
+        const std::vector<MovieRecord*> all(LiveMovies().begin(), LiveMovies().end());
+        for (MovieRecord* m : all) ServeMovie(*m);
+    }
+    PumpAudio(MixerSampleAt(MovieClockNow()));
+}
+
+void UpdateMovie(Movie movie) {
+    if (movie) detail::DrawMovieFrame(*movie, nullptr);
+}
+
+std::int16_t GetMovieVolume(Movie movie) { return movie ? movie->volume : 0; }
+
+void SetMovieVolume(Movie movie, std::int16_t volume) {
+    if (movie) movie->volume = volume;
+}
+
+std::int16_t GetMovieBalance(Movie movie) { return movie ? movie->balance : 0; }
+
+void SetMovieBalance(Movie movie, std::int16_t balance) {
+    if (movie) movie->balance = std::clamp<std::int16_t>(balance, -128, 127);
+}
+
+std::int32_t GetMovieTrackCount(Movie movie) { return movie ? static_cast<std::int32_t>(movie->tracks.size()) : 0; }
+
+Track GetMovieIndTrack(Movie movie, std::int32_t index) {
+    if (!movie || index < 1 || index > GetMovieTrackCount(movie)) return nullptr;
+    return movie->tracks[static_cast<std::size_t>(index - 1)].get();
+}
+
+void SetTrackEnabled(Track track, bool enabled) {
+    if (!track || track->enabled == enabled) return;
+    track->enabled = enabled;
+    if (track->movie) track->movie->drawnFrame = -1;
+}
+
+bool GetTrackEnabled(Track track) { return track && track->enabled; }
+
+OSType GetTrackMediaType(Track track) {
+    if (!track) return 0;
+    switch (track->kind) {
+        case MovieTrackKind::video: return kVideoMediaType;
+        case MovieTrackKind::sound: return kSoundMediaType;
+        default: return kOtherMediaType;
+    }
+}
+
 void* QTVRGetQTVRTrack(Movie /*movie*/, std::int32_t /*index*/) { return nullptr; }
-void* FindFlashMediaHandler(Movie /*movie*/) { return nullptr; }
-bool FlashMediaGetFlashVariable(void* /*handler*/, const std::string& /*path*/, const std::string& /*name*/, std::string* /*value*/) { return false; }
-MovieController NewMovieController(Movie /*movie*/, const Rect* /*box*/, std::uint32_t /*flags*/) { return nullptr; }
-void DisposeMovieController(MovieController /*controller*/) {}
-OSErr MCDraw(MovieController /*controller*/, GrafPtr /*port*/) { return invalidMovie; }
-bool MCIsPlayerEvent(MovieController /*controller*/, const MovieEvent* /*event*/) { return false; }
-OSErr MCDoAction(MovieController /*controller*/, std::int16_t /*action*/, std::intptr_t /*value*/) { return invalidMovie; }
-void MCGetControllerBoundsRect(MovieController /*controller*/, Rect* /*bounds*/) {}
-bool MCGetVisible(MovieController /*controller*/) { return false; }
+
+void* FindFlashMediaHandler(Movie movie) {
+    if (!movie || !movie->source->HasFlashTrack()) return nullptr;
+    return &movie->flash;
+}
+
+bool FlashMediaGetFlashVariable(void* handler, const std::string& path, const std::string& name, std::string* value) {
+    auto* flash = static_cast<FlashHandlerRecord*>(handler);
+    if (!flash || !MovieIsLive(flash->movie)) return false;
+    return flash->movie->source->FlashVariable(path, name, value);
+}
 
 }  // namespace tbx

@@ -118,8 +118,13 @@ bool FlashMediaGetFlashVariable(void* handler, const std::string& path, const st
 inline constexpr std::uint32_t mcTopLeftMovie = 1;
 inline constexpr std::uint32_t mcScaleMovieToFit = 2;
 inline constexpr std::uint32_t mcNotVisible = 8;
+// Play at the rate in value (Fixed; 0 stops).
+inline constexpr std::int16_t mcActionPlay = 8;
 inline constexpr std::int16_t mcActionSetLooping = 21;
+// value: a bool* that receives the answer.
+inline constexpr std::int16_t mcActionGetLooping = 22;
 inline constexpr std::int16_t mcActionSetKeysEnabled = 32;
+inline constexpr std::int16_t mcActionGetKeysEnabled = 33;
 inline constexpr std::int16_t mcActionLinkToURL = 59;
 inline constexpr std::int32_t kMovieControllerHeight = 16;
 
@@ -136,14 +141,21 @@ struct MovieEvent {
 
 // The controller draws into the port current when it is made; the box is
 // the movie's plus the bar (mcTopLeftMovie) or the box as given.
+// Otherwise the movie fills the box above the bar (mcScaleMovieToFit) or is
+// centred there at its size; the bar's 16 pixels are kept even when it is
+// not visible.
 MovieController NewMovieController(Movie movie, const Rect* box, std::uint32_t flags);
+// The movie stays; a movie disposed of first leaves the controller inert.
 void DisposeMovieController(MovieController controller);
+// Controllers made and not yet disposed of, for the leak checks of tests.
+int LiveMovieControllerCount();
 // Draws the movie's frame and, when visible, the bar into the port the
 // controller was made in (null: that port).
 OSErr MCDraw(MovieController controller, GrafPtr port);
-// Handles the event (a click on the bar plays, stops or seeks; a null event
-// keeps the movie going through MoviesTask). True when it was the
-// controller's.
+// Handles the event (a click on the bar plays, stops or seeks; with keys
+// enabled on a visible bar, space or return plays and stops and the left
+// and right arrows step a frame; a null event keeps the movie going through
+// MoviesTask and moves the bar's thumb). True when it was the controller's.
 bool MCIsPlayerEvent(MovieController controller, const MovieEvent* event);
 OSErr MCDoAction(MovieController controller, std::int16_t action, std::intptr_t value);
 void MCGetControllerBoundsRect(MovieController controller, Rect* bounds);
