@@ -28,6 +28,12 @@ set(LV6_INTERFACE_FILES
   Modules/Interface/TeskToolButton.pct
   Modules/Interface/TeskToolCheckBox.pct
   Modules/Interface/TeskTriangle.pct
+  Modules/Interface/Tesk_DBF_Media.pct
+  Modules/Interface/Tesk_Effect_Media.pct
+  Modules/Interface/Tesk_Filter_Media.pct
+  Modules/Interface/Tesk_HTML_Media.pct
+  Modules/Interface/Tesk_Sound_Media.pct
+  Modules/Interface/Tesk_Text_Media.pct
 )
 
 # lv6_lay_out_modules(folder): copies every run-time resource into

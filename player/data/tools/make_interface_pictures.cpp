@@ -1,5 +1,5 @@
 // Draws the player's interface pictures (skins, section header, icon sheet,
-// background patterns) and its theme colours, and writes them as PNG files
+// background patterns, the pictures of media kinds) and its theme colours, and writes them as PNG files
 // named as the interface loads them:
 //
 //   lv6-make-interface-pictures <folder>
@@ -380,6 +380,93 @@ bool Theme(const std::string& out) {
     return c.Save(out, "TeskThemeColors.pct");
 }
 
+// The pictures that stand for media without a picture of their own: a
+// document sheet with a mark of the media's kind, on white.
+bool MediaPictures(const std::string& out) {
+    struct Kind {
+        const char* name;
+        std::uint32_t colour;
+        int mark;
+    };
+    const Kind kinds[] = {
+        {"Tesk_Text_Media.pct", 0x3C78C8, 0},  {"Tesk_DBF_Media.pct", 0x3BA55C, 1},
+        {"Tesk_Sound_Media.pct", 0xD08A2E, 2}, {"Tesk_Filter_Media.pct", 0x8A56C2, 3},
+        {"Tesk_Effect_Media.pct", 0xC8483F, 4}, {"Tesk_HTML_Media.pct", 0x2E9AA0, 5},
+    };
+    bool ok = true;
+    for (const Kind& k : kinds) {
+        Canvas c(64, 64);
+        Fore(0xFFFFFF);
+        const Rect all = MakeRect(0, 0, 64, 64);
+        PaintRect(&all);
+        const Rect sheet = MakeRect(8, 4, 56, 60);
+        Face(sheet, 6, Mix(k.colour, 0xFFFFFF, 0.8), Mix(k.colour, 0xFFFFFF, 0.55), Mix(k.colour, 0x000000, 0.3));
+        Fore(Mix(k.colour, 0x000000, 0.15));
+        switch (k.mark) {
+            case 0:  // lines of text
+                for (int row = 0; row < 6; ++row) {
+                    Rect line = MakeRect(16, 14 + 7 * row, row % 3 == 2 ? 36 : 48, 17 + 7 * row);
+                    PaintRect(&line);
+                }
+                break;
+            case 1:  // a stack of records
+                for (int disc = 2; disc >= 0; --disc) {
+                    Rect body = MakeRect(16, 18 + 10 * disc, 48, 34 + 10 * disc);
+                    PaintOval(&body);
+                    Fore(Mix(k.colour, 0xFFFFFF, 0.6));
+                    Rect top = MakeRect(18, 19 + 10 * disc, 46, 27 + 10 * disc);
+                    PaintOval(&top);
+                    Fore(Mix(k.colour, 0x000000, 0.15));
+                }
+                break;
+            case 2: {  // a loudspeaker and its waves
+                Rect box = MakeRect(16, 26, 24, 38);
+                PaintRect(&box);
+                for (int k2 = 0; k2 < 8; ++k2) {
+                    Rect cone = MakeRect(24 + k2, 26 - k2, 25 + k2, 38 + k2);
+                    PaintRect(&cone);
+                }
+                PenSize(2, 2);
+                for (int w = 0; w < 2; ++w) {
+                    Rect wave = MakeRect(26 + 6 * w, 20 - 4 * w, 44 + 6 * w, 44 + 4 * w);
+                    FrameArc(&wave, 45, 90);
+                }
+                PenNormal();
+                break;
+            }
+            case 3:  // a funnel
+                for (int row = 0; row < 18; ++row) {
+                    const int half = row < 12 ? 16 - row : 4;
+                    Rect part = MakeRect(32 - half, 16 + 2 * row, 32 + half, 18 + 2 * row);
+                    PaintRect(&part);
+                }
+                break;
+            case 4: {  // a wipe from one picture to another
+                for (int v = 14; v < 50; ++v) {
+                    Rect row = MakeRect(16, v, 16 + (v - 14) * 32 / 36, v + 1);
+                    PaintRect(&row);
+                }
+                Rect frame = MakeRect(16, 14, 48, 50);
+                FrameRect(&frame);
+                break;
+            }
+            default: {  // a globe
+                Rect globe = MakeRect(16, 16, 48, 48);
+                PenSize(2, 2);
+                FrameOval(&globe);
+                Rect meridian = MakeRect(25, 16, 39, 48);
+                FrameOval(&meridian);
+                MoveTo(16, 31);
+                LineTo(46, 31);
+                PenNormal();
+                break;
+            }
+        }
+        ok &= c.Save(out, k.name);
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -399,5 +486,6 @@ int main(int argc, char** argv) {
     ok &= IconSheet(out);
     ok &= Patterns(out);
     ok &= Theme(out);
+    ok &= MediaPictures(out);
     return ok ? 0 : 1;
 }
