@@ -185,7 +185,15 @@ void DrawMovieFrame(MovieRecord& m, GrafPtr port) {
     if (!DecodeInto(m, frame)) return;
     const Rect source = m.framePixels->bounds;
     ScopedPort keep(port);
+    // A movie's colours are its own, whatever the port's colours would
+    // make of a copy.
+    const RGBColor fore = port->rgbFgColor;
+    const RGBColor back = port->rgbBkColor;
+    port->rgbFgColor = RGBColor{0, 0, 0};
+    port->rgbBkColor = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
     CopyBits(m.framePixels, port->pixMap, &source, &m.box, srcCopy, m.clip);
+    port->rgbFgColor = fore;
+    port->rgbBkColor = back;
 }
 
 void DetachController(MovieRecord& m, MovieControllerRecord* controller) {
