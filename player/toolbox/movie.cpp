@@ -109,7 +109,8 @@ bool DecodeInto(MovieRecord& m, std::int64_t frame) {
 }
 
 // Hands the mixer the movie's sound from where it left off up to a little
-// past the clock. Sound plays only forward at the normal rate.
+// past the clock. Sound plays only forward at the normal rate; while it
+// plays on, each stretch follows the last one sample for sample.
 void FeedSound(MovieRecord& m) {
     if (m.rate != fixed1 || !TrackOfKindEnabled(m, MovieTrackKind::sound)) {
         m.nextMixerSample = -1;
@@ -118,18 +119,26 @@ void FeedSound(MovieRecord& m) {
     const std::int64_t nowMs = MovieClockNow();
     const std::int64_t nowSample = MixerSampleAt(nowMs);
     const std::int64_t upto = MixerSampleAt(nowMs + kSoundLeadMilliseconds);
-    if (m.nextMixerSample < nowSample) m.nextMixerSample = nowSample;
-    if (m.nextMixerSample >= upto) return;
-    // The movie's sound position of a mixer sample: the movie's time now
-    // in samples plus the distance from now.
-    const TimeValue time = detail::CurrentMovieTime(m);
-    const std::int64_t timeSample = static_cast<std::int64_t>(time) * kMixerSampleRate / m.scale;
+    if (m.nextMixerSample < 0) {
+        // At the normal rate the movie's sound runs with the mixer from
+        // the anchor on; a task coming a little after a start still
+        // gives the sound from the start (the mixer drops what is late).
+        const std::int64_t anchorSample = MixerSampleAt(m.anchorMs);
+        m.nextMixerSample = std::max(anchorSample, nowSample - (upto - nowSample));
+        m.nextSourceSample = static_cast<std::int64_t>(m.anchorTime) * kMixerSampleRate / m.scale +
+                             (m.nextMixerSample - anchorSample);
+    } else if (m.nextMixerSample < nowSample) {
+        m.nextSourceSample += nowSample - m.nextMixerSample;
+        m.nextMixerSample = nowSample;
+    }
+    const std::int64_t startSample = static_cast<std::int64_t>(detail::SegmentStart(m)) * kMixerSampleRate / m.scale;
     const std::int64_t endSample = static_cast<std::int64_t>(detail::SegmentEnd(m)) * kMixerSampleRate / m.scale;
-    const std::int64_t from = timeSample + (m.nextMixerSample - nowSample);
-    const std::int64_t wanted = std::min(upto - m.nextMixerSample, endSample - from);
+    if (m.looping && m.nextSourceSample >= endSample && endSample > startSample)
+        m.nextSourceSample = startSample + (m.nextSourceSample - endSample) % (endSample - startSample);
+    const std::int64_t wanted = std::min(upto - m.nextMixerSample, endSample - m.nextSourceSample);
     if (wanted <= 0) return;
     std::vector<float> samples(static_cast<std::size_t>(wanted) * 2);
-    const int got = m.source->ReadSound(from, static_cast<int>(wanted), samples.data());
+    const int got = m.source->ReadSound(m.nextSourceSample, static_cast<int>(wanted), samples.data());
     if (got <= 0) return;
     if (m.volume > 0) {
         const float gain = static_cast<float>(m.volume) / 256.0f;
@@ -142,6 +151,7 @@ void FeedSound(MovieRecord& m) {
         SubmitAudio(&m, m.nextMixerSample, samples.data(), got);
     }
     m.nextMixerSample += got;
+    m.nextSourceSample += got;
 }
 
 // Brings one movie to the clock: draws the frame due when it changed.

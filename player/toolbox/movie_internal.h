@@ -56,6 +56,7 @@ struct MovieRecord {
 
     // Sound: the next mixer sample to submit (-1: start at the clock).
     std::int64_t nextMixerSample = -1;
+    std::int64_t nextSourceSample = 0;
 
     std::vector<MovieControllerRecord*> controllers;
 };
