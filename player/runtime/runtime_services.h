@@ -51,6 +51,12 @@ public:
     virtual void StartScreenRecording() {}
     virtual void ScreenRecorderStep() {}
     virtual void SoundIdle() {}
+    // Volume, balance and elapsed time of the channel playing the media;
+    // all -1 (65535) when none does.
+    virtual void GetSoundState(std::uint16_t /*mediaId*/, std::int16_t& volume, std::int16_t& balance,
+                               std::int16_t& time) {
+        volume = balance = time = -1;
+    }
     virtual void ServiceMidiNotes() {}
     virtual void RunMotions() {}
 

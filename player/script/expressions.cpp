@@ -10,10 +10,12 @@
 
 #include "player/runtime/screen_timers.h"
 #include "player/script/functions.h"
+#include "player/script/properties.h"
 #include "player/script/script_context.h"
 #include "player/script/script_errors.h"
 #include "player/script/script_text.h"
 #include "player/script/string_expressions.h"
+#include "player/script/system_variables.h"
 #include "player/script/variables.h"
 
 namespace lv6 {
@@ -460,9 +462,12 @@ bool EvalName(std::string_view text, double& value) {
         value = GetVariableValue(static_cast<std::int16_t>(index));
         return true;
     }
-    const StringSystemHooks& hooks = TheStringSystemHooks();
-    if (hooks.numericValue && hooks.numericValue(text, value)) return true;
-    return false;
+    switch (ReadProperty(text, value)) {
+        case PropertyRead::value: return true;
+        case PropertyRead::refused: value = 0; return false;
+        case PropertyRead::none: break;
+    }
+    return NumericSystemVariable(text, value);
 }
 
 void ClearExpressionTemps() { EvaluatorState().temps.clear(); }

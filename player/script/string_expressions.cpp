@@ -7,6 +7,7 @@
 #include "player/runtime/screen_timers.h"
 #include "player/script/expressions.h"
 #include "player/script/script_text.h"
+#include "player/script/system_variables.h"
 #include "player/script/variables.h"
 
 namespace lv6 {
@@ -43,14 +44,13 @@ bool QuotedLiteral(std::string_view part, std::string& text) {
 }
 
 std::string ValueOfPart(std::string_view part, bool nested) {
-    std::string text;
-    const StringSystemHooks& hooks = TheStringSystemHooks();
-    if (hooks.stringValue && hooks.stringValue(part, text)) {
+    std::string text(part);
+    if (StringSystemVariable(text)) {
         CutToResultLimit(text);
         return text;
     }
     double value = 0;
-    if (hooks.numericValue && hooks.numericValue(part, value)) return ScriptNumberText(value);
+    if (NumericSystemVariable(part, value)) return ScriptNumberText(value);
 
     if (part.find('"') == std::string_view::npos && part.find('_') == std::string_view::npos) {
         std::string name(part);
@@ -94,11 +94,6 @@ std::string Evaluate(std::string_view text, bool nested) {
 }
 
 }  // namespace
-
-StringSystemHooks& TheStringSystemHooks() {
-    static StringSystemHooks hooks;
-    return hooks;
-}
 
 std::string ScriptNumberText(double value) {
     std::string text = DoubleToText(value, DecimalCount);

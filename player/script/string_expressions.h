@@ -24,14 +24,4 @@ std::string StringValueOfPart(std::string_view part);
 // the result limit.
 std::string ScriptNumberText(double value);
 
-// System variables and the .MediaName property are read through these until
-// the engine's system variables land; an empty hook knows no name. The
-// string hook answers a text, the numeric one a value; both return whether
-// the name is theirs.
-struct StringSystemHooks {
-    std::function<bool(std::string_view name, std::string& text)> stringValue;
-    std::function<bool(std::string_view name, double& value)> numericValue;
-};
-StringSystemHooks& TheStringSystemHooks();
-
 }  // namespace lv6

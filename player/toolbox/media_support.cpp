@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "player/toolbox/capabilities.h"
+
 namespace tbx {
 namespace {
 
@@ -15,11 +17,12 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 class OwnMediaProvider final : public MediaProvider {
 public:
     OSErr Gestalt(OSType selector, std::int32_t* response) override {
+        const Capabilities& table = SystemCapabilities();
         std::int32_t version = 0;
         if (selector == gestaltQuickTimeVersion)
-            version = 0x07000000;
+            version = table.movieVersion;
         else if (selector == gestaltQTVRMgrVersion)
-            version = 0x02000000;
+            version = table.panoramaEventsVersion;
         else
             return gestaltUndefSelectorErr;
         if (response) *response = version;
@@ -27,12 +30,13 @@ public:
     }
 
     bool HasComponent(std::string_view fileName) override {
-        // Capture, streaming and panorama drawing are not done here.
-        constexpr std::array<std::string_view, 5> present{"QuickTimeEffects.qtx", "QuickTimeImage.qtx",
-                                                          "QuickTimeMPEG4.qtx", "QuickTimeMPEG.qtx",
-                                                          "QuickTimeMusic.qtx"};
-        return std::any_of(present.begin(), present.end(),
-                           [&](std::string_view name) { return SameNameIgnoringCase(name, fileName); });
+        const Capabilities& table = SystemCapabilities();
+        const std::array<bool, 8> present{table.capture, table.effects,   table.image,     table.mpeg4,
+                                          table.mpeg,    table.music,     table.streaming, table.panorama};
+        for (std::size_t i = 0; i < kMediaComponentFiles.size(); ++i) {
+            if (SameNameIgnoringCase(kMediaComponentFiles[i], fileName)) return present[i];
+        }
+        return false;
     }
 
     OSErr EnterMovies() override { return noErr; }

@@ -4,11 +4,7 @@
 // optional component files. The answers describe this layer; tests install
 // a fake provider to see a player react to a missing or old toolkit.
 //
-// This layer answers: movies 7.0 and panoramas 2.0 (their node and
-// hot-spot events); of the optional components, effects (our transition
-// renderer), image import (the image readers), MPEG-4 and MPEG (the
-// decoders) and music (the note synthesizer) are present; capture,
-// streaming and panorama drawing are not.
+// This layer's answers come from its capability table (capabilities.h).
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <sstream>
 #include <string_view>
 
 #include "player/toolbox/text_encoding.h"
@@ -96,5 +99,33 @@ UrlReadResult ReadUrl(const std::string& url, std::size_t maxBytes, const std::s
     }
     return result;
 }
+
+namespace {
+std::optional<bool> g_internetAnswer;
+}  // namespace
+
+bool RouteTableHasDefaultRoute(const std::string& table) {
+    std::istringstream lines(table);
+    std::string line;
+    std::getline(lines, line);  // the heading
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string iface, destination, gateway, flags;
+        if (!(fields >> iface >> destination >> gateway >> flags)) continue;
+        const unsigned long flagBits = std::strtoul(flags.c_str(), nullptr, 16);
+        constexpr unsigned long kRouteUp = 0x1;
+        if (destination == "00000000" && iface != "lo" && (flagBits & kRouteUp) != 0) return true;
+    }
+    return false;
+}
+
+bool InternetConnected() {
+    if (g_internetAnswer) return *g_internetAnswer;
+    std::ifstream file("/proc/net/route");
+    const std::string table((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return RouteTableHasDefaultRoute(table);
+}
+
+void SetInternetConnectedAnswer(std::optional<bool> answer) { g_internetAnswer = answer; }
 
 }  // namespace tbx

@@ -2,6 +2,7 @@
 // Reading the start of a web resource in one go, on the player's thread.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace tbx {
@@ -21,5 +22,13 @@ struct UrlReadResult {
 // given user agent. Gives up after 10 s without a connection or 30 s in all.
 // `url` is Windows-1252; characters outside ASCII are sent percent-encoded.
 UrlReadResult ReadUrl(const std::string& url, std::size_t maxBytes, const std::string& userAgent);
+
+// Whether the machine has a way out: a default route through an interface
+// other than the loopback. Nothing is sent. Tests fix the answer.
+bool InternetConnected();
+// A fixed answer (tests); nullopt asks the system again.
+void SetInternetConnectedAnswer(std::optional<bool> answer);
+// The default-route test on a routing table in the kernel's text form.
+bool RouteTableHasDefaultRoute(const std::string& table);
 
 }  // namespace tbx

@@ -26,10 +26,8 @@ protected:
         lv6::ResetScriptContext();
         lv6::ClearScriptError();
         lv6::DecimalCount = 2;
-        lv6::TheStringSystemHooks() = {};
     }
     void TearDown() override {
-        lv6::TheStringSystemHooks() = {};
         lv6::DecimalCount = 2;
         lv6::ResetScriptContext();
         ScenarioTest::TearDown();

@@ -123,19 +123,10 @@ TEST_F(StringExpressionTest, ArrayElementsAreReadAndABadIndexIsCopiedAsWritten) 
 }
 
 TEST_F(StringExpressionTest, SystemVariablesComeBeforeVariablesOfTheSameName) {
-    AddVariable("Date", 0, 1, "variable");
-    AddVariable("Ticks", 0, 1, "variable");
-    lv6::TheStringSystemHooks().stringValue = [](std::string_view name, std::string& text) {
-        if (name != "Date") return false;
-        text = "14/12";
-        return true;
-    };
-    lv6::TheStringSystemHooks().numericValue = [](std::string_view name, double& value) {
-        if (name != "Ticks") return false;
-        value = 2.5;
-        return true;
-    };
-    EXPECT_EQ(EvalStringExpr("Date ++ \" \" ++ Ticks ++ \" \" ++ \"Date\""), "14/12 2.50 Date");
+    AddVariable("MyName", 0, 1, "variable");
+    AddVariable("True", 5);
+    // No object runs this script: its name is empty, not the variable's.
+    EXPECT_EQ(EvalStringExpr("MyName ++ \"|\" ++ True ++ \"|\" ++ \"MyName\""), "|1|MyName");
 }
 
 }  // namespace

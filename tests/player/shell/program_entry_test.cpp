@@ -23,6 +23,7 @@
 #include "player/shell/program_entry.h"
 #include "player/toolbox/file_spec.h"
 #include "player/toolbox/host_windows.h"
+#include "player/toolbox/capabilities.h"
 #include "player/toolbox/media_support.h"
 #include "shell_fixture.h"
 
@@ -298,8 +299,13 @@ TEST(MediaGate, VersionsThatPass) {
 }
 
 TEST(MediaGate, OwnComponentsAreTheOnesThisLayerProvides) {
+    tbx::Capabilities table;
+    table.mpeg4 = true;
+    table.music = false;
+    tbx::SetSystemCapabilities(&table);
     ProbeMediaComponents();
-    EXPECT_EQ(ComponentPresent, (std::array<std::uint8_t, 8>{0, 1, 1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(ComponentPresent, (std::array<std::uint8_t, 8>{0, 1, 1, 1, 0, 0, 0, 0}));
+    tbx::SetSystemCapabilities(nullptr);
     FakeMedia media;
     tbx::SetMediaProvider(&media);
     ProbeMediaComponents();
