@@ -24,6 +24,8 @@ struct MovieSourceInfo {
     std::int32_t width = 0;   // 0 x 0: no picture (sound only)
     std::int32_t height = 0;
     double frameRate = 30.0;  // nominal frames per second, above 0
+    // The movie's length in frames of frameRate, a movie without picture
+    // included (its duration is frameCount × 36 units).
     std::int64_t frameCount = 0;
     std::vector<MovieTrackInfo> tracks;
 };
@@ -36,7 +38,8 @@ struct MovieFrame {
 };
 
 // Stereo float samples at this rate are what sources give and the mixer
-// takes.
+// takes. The movies' sound is placed on the mixer at the layer clock's
+// monotonic milliseconds × kMixerSampleRate / 1000.
 inline constexpr int kMixerSampleRate = 44100;
 
 class MovieSource {
