@@ -2,6 +2,7 @@
 // the model itself.
 
 #include "player/model/command_records.h"
+#include "player/model/media_kinds.h"
 #include "player/model/media_records.h"
 #include "player/model/script_records.h"
 #include "player/model/seams.h"
@@ -43,6 +44,9 @@ void ModelListServices::DeleteScreenCommands(std::uint16_t screenId) { lv6::Dele
 
 void ModelListServices::CopyObjectCommands(std::uint16_t fromObjectId, std::uint16_t toObjectId) {
     lv6::CopyObjectCommands(fromObjectId, toObjectId);
+}
+void ModelListServices::GetMediaNaturalBounds(std::int16_t mediaIndex, tbx::Rect& bounds) {
+    lv6::GetMediaNaturalBounds(mediaIndex, bounds);
 }
 
 }  // namespace lv6

@@ -170,9 +170,8 @@ public:
     virtual void DeleteScreenCommands(std::uint16_t screenId);
     virtual void CopyObjectCommands(std::uint16_t fromObjectId, std::uint16_t toObjectId);
 
-    // The natural size of a media by its kind; the per-kind media handlers
-    // fill it in. The default leaves the rectangle as it is.
-    virtual void GetMediaNaturalBounds(std::int16_t /*mediaIndex*/, tbx::Rect& /*bounds*/) {}
+    // The natural size of a media by its kind (the per-kind media handlers).
+    virtual void GetMediaNaturalBounds(std::int16_t mediaIndex, tbx::Rect& bounds);
 
     virtual void CreateUndoFile() {}
     virtual void DeleteUndoFile() {}
