@@ -29,6 +29,9 @@ constexpr OSType kOtherMediaType = 0x6F746872;  // 'othr'
 // turn all reach the mixer before it writes that stretch.
 constexpr std::int64_t kSoundLeadMilliseconds = 200;
 
+// Boxes larger than this many pixels are scaled by the copy itself.
+constexpr std::int64_t kLargestScaledFrame = 4096 * 4096;
+
 std::map<std::int16_t, std::string>& OpenMovieFiles() {
     static std::map<std::int16_t, std::string> files;
     return files;
@@ -76,8 +79,11 @@ void Reanchor(MovieRecord& m, TimeValue time) {
 
 void ReleaseFramePixels(MovieRecord& m) {
     if (m.framePixels) DisposePixMap(m.framePixels);
+    if (m.scaledPixels) DisposePixMap(m.scaledPixels);
     m.framePixels = nullptr;
+    m.scaledPixels = nullptr;
     m.decodedFrame = -1;
+    m.scaledFrame = -1;
 }
 
 bool TrackOfKindEnabled(const MovieRecord& m, MovieTrackKind kind) {
@@ -106,6 +112,39 @@ bool DecodeInto(MovieRecord& m, std::int64_t frame) {
                     static_cast<std::size_t>(decoded.width) * 4);
     m.decodedFrame = frame;
     return true;
+}
+
+// The decoded frame at the box's size, scaled once a frame: the copy of
+// a frame the box's size is the drawing layer's fast one, where a copy
+// that scales takes each pixel apart. Nearest pixel under each centre, as
+// a scaling copy takes it.
+const PixMap* ScaledToBox(MovieRecord& m) {
+    const int width = RectWidth(m.box);
+    const int height = RectHeight(m.box);
+    const PixMap* frame = m.framePixels;
+    if ((width == frame->width && height == frame->height) ||
+        static_cast<std::int64_t>(width) * height > kLargestScaledFrame)
+        return frame;
+    if (m.scaledPixels && m.scaledFrame == m.decodedFrame && m.scaledPixels->width == width &&
+        m.scaledPixels->height == height)
+        return m.scaledPixels;
+    if (!m.scaledPixels || m.scaledPixels->width != width || m.scaledPixels->height != height) {
+        if (m.scaledPixels) DisposePixMap(m.scaledPixels);
+        m.scaledPixels = NewPixMap(MakeRect(0, 0, width, height), k32BGRAPixelFormat);
+        if (!m.scaledPixels) return frame;
+    }
+    std::vector<int> columns(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[static_cast<std::size_t>(x)] =
+            static_cast<int>((static_cast<std::int64_t>(2 * x + 1) * frame->width) / (2 * static_cast<std::int64_t>(width)));
+    for (int y = 0; y < height; ++y) {
+        const int sy = static_cast<int>((static_cast<std::int64_t>(2 * y + 1) * frame->height) / (2 * static_cast<std::int64_t>(height)));
+        const auto* in = reinterpret_cast<const std::uint32_t*>(frame->baseAddr + static_cast<std::ptrdiff_t>(sy) * frame->rowBytes);
+        auto* out = reinterpret_cast<std::uint32_t*>(m.scaledPixels->baseAddr + static_cast<std::ptrdiff_t>(y) * m.scaledPixels->rowBytes);
+        for (int x = 0; x < width; ++x) out[x] = in[columns[static_cast<std::size_t>(x)]];
+    }
+    m.scaledFrame = m.decodedFrame;
+    return m.scaledPixels;
 }
 
 // Hands the mixer the movie's sound from where it left off up to a little
@@ -193,7 +232,8 @@ void DrawMovieFrame(MovieRecord& m, GrafPtr port) {
     Rect visible;
     if (!SectRect(m.box, port->pixMap->bounds, &visible)) return;
     if (!DecodeInto(m, frame)) return;
-    const Rect source = m.framePixels->bounds;
+    const PixMap* pixels = ScaledToBox(m);
+    const Rect source = pixels->bounds;
     ScopedPort keep(port);
     // A movie's colours are its own, whatever the port's colours would
     // make of a copy.
@@ -201,7 +241,7 @@ void DrawMovieFrame(MovieRecord& m, GrafPtr port) {
     const RGBColor back = port->rgbBkColor;
     port->rgbFgColor = RGBColor{0, 0, 0};
     port->rgbBkColor = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
-    CopyBits(m.framePixels, port->pixMap, &source, &m.box, srcCopy, m.clip);
+    CopyBits(pixels, port->pixMap, &source, &m.box, srcCopy, m.clip);
     port->rgbFgColor = fore;
     port->rgbBkColor = back;
 }

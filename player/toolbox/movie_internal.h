@@ -52,6 +52,9 @@ struct MovieRecord {
     // drawn into the port (-1: draw at the next task).
     std::int64_t decodedFrame = -1;
     PixMap* framePixels = nullptr;
+    // The decoded frame scaled to the box, and which frame it holds.
+    PixMap* scaledPixels = nullptr;
+    std::int64_t scaledFrame = -1;
     std::int64_t drawnFrame = -1;
 
     // Sound: the next mixer sample to submit (-1: start at the clock).
