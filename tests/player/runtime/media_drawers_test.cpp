@@ -3,6 +3,7 @@
 // loading files.
 #include "player/runtime/media_drawing.h"
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -10,9 +11,13 @@
 
 #include "display_fixture.h"
 #include "player/model/last_os_error.h"
+#include "player/model/motion_paths.h"
 #include "player/runtime/loaded_media.h"
+#include "player/runtime/player_state.h"
 #include "player/runtime/scene_offscreens.h"
+#include "player/toolbox/fake_movies.h"
 #include "player/toolbox/gworld.h"
+#include "player/toolbox/movie.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/pixels.h"
 
@@ -658,6 +663,125 @@ TEST_F(MediaDrawersTest, ARotatedAnimationFrameTurnsInPlace) {
     EXPECT_EQ(SourceAt(50, 50).v, 9);
     EXPECT_EQ(SourceAt(59, 59).h, 20);
     EXPECT_EQ(SourceAt(59, 59).v, 0);
+}
+
+// Scripted movies opened as the loader opens them: into the slot's own
+// offscreen, or straight into the player window.
+class MovieDrawingTest : public MediaDrawersTest {
+protected:
+    void TearDown() override {
+        for (int k = 0; k <= lv6::LastLoadedMediaIndex; ++k) {
+            lv6::LoadedMediaSlot& slot = lv6::LoadedMediaTable[k];
+            if (slot.movie) tbx::DisposeMovie(slot.movie);
+            slot.movie = nullptr;
+        }
+        MediaDrawersTest::TearDown();
+    }
+    // A movie media, its object at the box and instance, and its slot.
+    std::int16_t AddMovie(std::uint16_t id, const Rect& box, bool direct, bool controller) {
+        lv6::MediaRecord& media = AddMedia(id, lv6::kMediaMovie);
+        media.SetDirectToScreen(direct ? 1 : 0);
+        media.SetController(controller ? 1 : 0);
+        const std::int16_t instance = AddInstance(AddObject(box, id));
+        const std::string file = media.Name() + ".mov";
+        movies.Add(file, tbx::FakeMovieScript{.width = tbx::RectWidth(box), .height = tbx::RectHeight(box)});
+        std::ofstream(dir / file) << "scripted";
+        tbx::FSSpec spec;
+        EXPECT_EQ(tbx::FSSpecFromHostPath(dir / file, spec), tbx::noErr);
+        std::int16_t ref = 0;
+        EXPECT_EQ(tbx::OpenMovieFile(&spec, &ref, 1), tbx::noErr);
+
+        lv6::LoadedMediaSlot& slot = lv6::LoadedMediaTable[++lv6::LastLoadedMediaIndex];
+        slot.mediaId = id;
+        slot.contentKind = lv6::kMediaMovie;
+        slot.directToScreen = direct ? 1 : 0;
+        tbx::ScopedPort keep;
+        if (direct) {
+            tbx::SetPort(lv6::PlayerPort);
+        } else {
+            EXPECT_TRUE(lv6::NewMediaOffscreen(slot.offscreen, SizeOf(box), 32));
+            tbx::SetGWorld(slot.offscreen.world, nullptr);
+        }
+        // Somewhere else than the object, so that moving it shows.
+        slot.movieBox = direct ? MakeRect(0, 0, 8, 8) : SizeOf(box);
+        EXPECT_EQ(tbx::NewMovieFromFile(&slot.movie, ref, tbx::newMovieActive), tbx::noErr);
+        tbx::CloseMovieFile(ref);
+        if (slot.movie) tbx::SetMovieBox(slot.movie, &slot.movieBox);
+        return instance;
+    }
+    static Rect SizeOf(const Rect& r) { return MakeRect(0, 0, tbx::RectWidth(r), tbx::RectHeight(r)); }
+    static lv6::LoadedMediaSlot& Slot() { return lv6::LoadedMediaTable[0]; }
+    static std::uint32_t FrameRgb(int n) { return tbx::FakeFrameColor(n) & 0xFFFFFF; }
+    std::uint32_t WindowRgb(int h, int v) const { return host.Pixel(h, v) & 0xFFFFFF; }
+
+    tbx::FakeMovies movies;
+};
+
+TEST_F(MovieDrawingTest, AMovieInItsOffscreenShowsItsCurrentFrameInTheScene) {
+    const Rect box = MakeRect(40, 30, 100, 70);
+    const std::int16_t instance = AddMovie(10, box, false, false);
+    ASSERT_NE(Slot().movie, nullptr);
+    for (const int frame : {5, 12}) {
+        tbx::SetMovieTimeValue(Slot().movie, frame * tbx::kMovieUnitsPerFrame);
+        tbx::UpdateMovie(Slot().movie);
+        Draw(instance);
+        EXPECT_EQ(ScenePixel(40, 30), FrameRgb(frame)) << frame;
+        EXPECT_EQ(ScenePixel(99, 69), FrameRgb(frame)) << frame;
+        EXPECT_EQ(ScenePixel(100, 50), kGrey);
+    }
+    // Its box stays the offscreen's.
+    Rect movieBox{};
+    tbx::GetMovieBox(Slot().movie, &movieBox);
+    EXPECT_EQ(Show(movieBox), Show(SizeOf(box)));
+}
+
+TEST_F(MovieDrawingTest, ADirectToScreenMovieIsBoxedAndClippedToItsObjectInTheWindow) {
+    // A right triangle over the object's top-left half.
+    lv6::PathRecord* path = lv6::AddPathRecord();
+    ASSERT_NE(path, nullptr);
+    path->SetId(9);
+    path->SetLastPoint(3);
+    const float points[4][2] = {{0, 0}, {60, 0}, {0, 60}, {0, 0}};
+    const std::uint8_t kinds[4] = {1, 2, 2, 4};
+    for (int i = 0; i < 4; ++i) {
+        path->SetPoint(i, points[i][0], points[i][1]);
+        path->SetPointKind(i, kinds[i]);
+    }
+    const Rect box = MakeRect(40, 30, 100, 90);
+    const std::int16_t instance = AddMovie(10, box, true, false);
+    ASSERT_NE(Slot().movie, nullptr);
+    ObjectOf(instance).SetVertexPathId(9);
+    lv6::BuildObjectRegion(Instance(instance).objectIndex);
+
+    Draw(instance);
+    EXPECT_EQ(Show(Slot().movieBox), Show(box));
+    Rect movieBox{};
+    tbx::GetMovieBox(Slot().movie, &movieBox);
+    EXPECT_EQ(Show(movieBox), Show(box));
+
+    // Its frame reaches the window inside the object's shape only.
+    tbx::SetMovieTimeValue(Slot().movie, 3 * tbx::kMovieUnitsPerFrame);
+    tbx::UpdateMovie(Slot().movie);
+    EXPECT_EQ(WindowRgb(45, 35), FrameRgb(3));
+    EXPECT_NE(WindowRgb(95, 85), FrameRgb(3));
+    EXPECT_NE(WindowRgb(20, 20), FrameRgb(3));
+}
+
+TEST_F(MovieDrawingTest, AMoviePlayingInTheWindowWithItsControllerIsLeftAlone) {
+    const Rect box = MakeRect(40, 30, 100, 70);
+    const std::int16_t instance = AddMovie(10, box, true, true);
+    ASSERT_NE(Slot().movie, nullptr);
+    tbx::SetMovieTimeValue(Slot().movie, 4 * tbx::kMovieUnitsPerFrame);
+    tbx::UpdateMovie(Slot().movie);
+    ComposeScene();
+    for (int v = 0; v < 150; v += 7) {
+        for (int h = 0; h < 200; h += 7) ASSERT_NE(ScenePixel(h, v), FrameRgb(4)) << h << ", " << v;
+    }
+    // The loader's box stays: the drawer never reached the movie.
+    Rect movieBox{};
+    tbx::GetMovieBox(Slot().movie, &movieBox);
+    EXPECT_EQ(Show(movieBox), Show(MakeRect(0, 0, 8, 8)));
+    EXPECT_EQ(Show(Slot().movieBox), Show(MakeRect(0, 0, 8, 8)));
 }
 
 }  // namespace
