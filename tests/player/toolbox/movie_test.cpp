@@ -433,6 +433,66 @@ TEST_F(MovieDrawing, FramesSurviveASixteenBitWorld) {
     }
 }
 
+// A source of one frame of four coloured quarters.
+class QuartersSource : public tbx::MovieSource {
+public:
+    QuartersSource(int width, int height) {
+        info_.width = width;
+        info_.height = height;
+        info_.frameCount = 1;
+        info_.tracks.push_back({tbx::MovieTrackKind::video, true});
+    }
+    const tbx::MovieSourceInfo& Info() const override { return info_; }
+    bool DecodeFrame(std::int64_t, tbx::MovieFrame& out) override {
+        out.width = info_.width;
+        out.height = info_.height;
+        out.pixels.clear();
+        for (int y = 0; y < info_.height; ++y)
+            for (int x = 0; x < info_.width; ++x)
+                out.pixels.push_back(kQuarters[(y < info_.height / 2 ? 0 : 2) + (x < info_.width / 2 ? 0 : 1)]);
+        return true;
+    }
+    int ReadSound(std::int64_t, int, float*) override { return 0; }
+    static constexpr std::uint32_t kQuarters[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF000000};
+
+private:
+    tbx::MovieSourceInfo info_;
+};
+
+TEST_F(MovieDrawing, ScaledFramesTakeThePixelUnderEachCentre) {
+    drawtest::World scene(40, 40);
+    tbx::SetMovieSourceOpener([](const std::string&) { return std::make_unique<QuartersSource>(4, 4); });
+    tbx::Movie m = Open(dir.Write("quarters.mov", "q"));
+    ASSERT_NE(m, nullptr);
+    struct Case {
+        tbx::Rect box;
+        const char* picture;
+    };
+    // R, G, B, K for the quarters' colours.
+    const Case cases[] = {
+        {tbx::MakeRect(0, 0, 2, 2), "RG\nBK\n"},
+        {tbx::MakeRect(0, 0, 6, 2), "RRRGGG\nBBBKKK\n"},
+        {tbx::MakeRect(0, 0, 3, 3), "RGG\nBKK\nBKK\n"},
+        {tbx::MakeRect(0, 0, 1, 1), "K\n"},
+    };
+    for (const Case& c : cases) {
+        tbx::Rect all = tbx::MakeRect(0, 0, 40, 40);
+        tbx::EraseRect(&all);
+        tbx::SetMovieBox(m, &c.box);
+        tbx::MoviesTask(m, 0);
+        std::string picture;
+        for (int v = c.box.top; v < c.box.bottom; ++v) {
+            for (int h = c.box.left; h < c.box.right; ++h) {
+                const std::uint32_t p = scene.At(h, v);
+                picture += p == 0xFF0000 ? 'R' : p == 0x00FF00 ? 'G' : p == 0x0000FF ? 'B' : p == 0 ? 'K' : '?';
+            }
+            picture += '\n';
+        }
+        EXPECT_EQ(picture, c.picture);
+    }
+    tbx::SetMovieSourceOpener(nullptr);
+}
+
 TEST(FakeMovieColours, TheFirstFramesAllDifferAndAreNeitherBlackNorWhite) {
     std::set<std::uint32_t> seen;
     for (int n = 0; n < 4096; ++n) {
