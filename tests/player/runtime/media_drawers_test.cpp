@@ -527,6 +527,33 @@ TEST_F(MediaDrawersTest, AMoviePictureTakesOffsetScaleKeyAndAlpha) {
     }
 }
 
+TEST_F(MediaDrawersTest, AMovieTurnsAboutItsDestinationsCentreWhateverTheInstancesCentre) {
+    const Rect box = MakeRect(40, 40, 60, 60);
+    struct Case {
+        std::int16_t centre;
+        std::int16_t skew;
+    };
+    const Case cases[] = {{0, lv6::kUnsetTransform}, {10, lv6::kUnsetTransform}, {-7, 0}};
+    std::uint16_t mediaId = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "centre " << c.centre << ", skew " << c.skew);
+        lv6::ResetLoadedMedia();
+        lv6::ResetInstanceLists();
+        const std::int16_t instance = AddShown(++mediaId, lv6::kMediaMovie, box, 20, 20);
+        Instance(instance).rotation = 180;
+        Instance(instance).centreX = c.centre;
+        Instance(instance).centreY = c.centre;
+        Instance(instance).skewX = c.skew;
+        Instance(instance).skewY = c.skew;
+        Draw(instance);
+        ExpectCoverage(box, box, true);
+        EXPECT_EQ(SourceAt(40, 40).h, 19);
+        EXPECT_EQ(SourceAt(40, 40).v, 19);
+        EXPECT_EQ(SourceAt(59, 59).h, 0);
+        EXPECT_EQ(SourceAt(59, 59).v, 0);
+    }
+}
+
 TEST_F(MediaDrawersTest, AnObjectWithoutItsMediasPictureDrawsNothing) {
     const Rect box = MakeRect(40, 30, 100, 70);
     struct Case {
