@@ -16,8 +16,10 @@
 #include "player/model/scenario.h"
 #include "player/model/seams.h"
 #include "player/toolbox/graphics_import.h"
+#include "player/toolbox/fake_movies.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/mac_files.h"
+#include "player/toolbox/movie.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/system_folders.h"
@@ -179,6 +181,42 @@ TEST_F(MediaKindsTest, NaturalBoundsByKind) {
         lv6::ModelLists().GetMediaNaturalBounds(c.media, viaModel);
         EXPECT_EQ(viaModel, c.expected);
     }
+}
+
+TEST_F(MediaKindsTest, MoviesMeasureTheirBoxAndDrawTheirFirstFrame) {
+    tbx::FakeMovies movies;
+    tbx::FakeMovieScript picture;
+    picture.width = 72;
+    picture.height = 40;
+    movies.Add("wide.mov", picture);
+    tbx::FakeMovieScript soundOnly;
+    soundOnly.video = false;
+    soundOnly.sound = true;
+    movies.Add("voice.mov", soundOnly);
+    const std::int16_t wide = AddMedia("Wide", lv6::kMediaMovie);
+    PointAt(wide, dir.Write("wide.mov", "scripted"));
+    const std::int16_t voice = AddMedia("Voice", lv6::kMediaMovie);
+    PointAt(voice, dir.Write("voice.mov", "scripted"));
+
+    Rect got = MakeRect(5, 5, 6, 6);
+    lv6::GetMediaNaturalBounds(wide, got);
+    EXPECT_EQ(got, MakeRect(0, 0, 72, 40));
+    lv6::GetMediaNaturalBounds(voice, got);
+    EXPECT_EQ(got, MakeRect(0, 0, 160, 120));
+    // No panorama track is ever found.
+    EXPECT_EQ(lv6::MediaListAt(wide).DirectToScreen(), 0);
+    EXPECT_EQ(tbx::LiveMovieCount(), 0);
+    EXPECT_EQ(tbx::OpenFileCount(), 0);
+
+    // The first frame into the current port, over the rectangle (the
+    // controller is not asked to scale it, so it keeps its own size).
+    lv6::DrawMediaInRect(wide, MakeRect(10, 20, 46, 40));
+    EXPECT_EQ(Pixel(28, 30), tbx::FakeFrameColor(0));
+    EXPECT_EQ(Pixel(150, 110), kGrey);
+    Clear();
+    lv6::DrawMediaPreview(wide, MakeRect(0, 0, 30, 30));
+    EXPECT_EQ(Pixel(15, 15), tbx::FakeFrameColor(0));
+    EXPECT_EQ(tbx::LiveMovieCount(), 0);
 }
 
 TEST_F(MediaKindsTest, AMovieThatDoesNotOpenIs160By120) {

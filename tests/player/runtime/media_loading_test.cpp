@@ -20,9 +20,11 @@
 #include "player/runtime/player_state.h"
 #include "player/runtime/scene_offscreens.h"
 #include "player/toolbox/clock.h"
+#include "player/toolbox/fake_movies.h"
 #include "player/toolbox/graphics_import.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/mac_files.h"
+#include "player/toolbox/movie.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/scripted_user.h"
 #include "player/toolbox/system_folders.h"
@@ -478,6 +480,35 @@ TEST_F(MediaContentTest, PackedFileBytesCanBeCorruptedWithoutHarm) {
         Load(m);
         ASSERT_EQ(tbx::OpenFileCount(), 0) << "byte " << i;
     }
+}
+
+TEST_F(MediaContentTest, AMovieShowsItsFirstFrameScaledToTheRectangle) {
+    tbx::FakeMovies movies;
+    tbx::FakeMovieScript script;
+    script.frameCount = 40;
+    movies.Add("intro.mov", script);
+    const std::int16_t m = AddMedia("Intro", lv6::kMediaMovie);
+    PointAt(m, dir.Write("intro.mov", "scripted"));
+    // The first frame over the whole rectangle; the hidden controller's bar
+    // adds nothing.
+    lv6::LoadMediaContent(m, MakeRect(2, 3, 18, 13), world.get(), nullptr);
+    const std::uint32_t first = tbx::FakeFrameColor(0);
+    EXPECT_EQ(Pixel(2, 3), first);
+    EXPECT_EQ(Pixel(17, 12), first);
+    EXPECT_EQ(Pixel(1, 3), kWhite);
+    EXPECT_EQ(Pixel(18, 12), kWhite);
+    EXPECT_EQ(Pixel(2, 13), kWhite);
+    EXPECT_EQ(tbx::LiveMovieCount(), 0);
+    EXPECT_EQ(tbx::OpenFileCount(), 0);
+
+    // A file that holds no movie draws nothing.
+    Clear();
+    const std::int16_t bad = AddMedia("Bad", lv6::kMediaMovie);
+    PointAt(bad, dir.Write("bad.mov", "x"));
+    lv6::LoadMediaContent(bad, MakeRect(2, 3, 18, 13), world.get(), nullptr);
+    ExpectNothingDrawn();
+    EXPECT_NE(lv6::LastOSError, tbx::noErr);
+    EXPECT_EQ(tbx::LiveMovieCount(), 0);
 }
 
 }  // namespace
