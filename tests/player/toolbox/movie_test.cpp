@@ -423,6 +423,27 @@ TEST_F(MovieDrawing, SetMovieGWorldMovesWhereItDraws) {
     EXPECT_EQ(first.At(0, 0), drawtest::kWhite);
 }
 
+TEST_F(MovieDrawing, AMovieMadeInAWindowDrawsIntoTheWindowInsideItsClip) {
+    tbx::GrafPort window(tbx::MakeRect(0, 0, 120, 90), true);
+    ASSERT_TRUE(tbx::AttachPortPixels(&window, 32));
+    tbx::FillPixMap(window.pixMap, 0xFFFFFFFF);
+    tbx::Movie m = nullptr;
+    {
+        tbx::ScopedPort inWindow(&window);
+        m = OpenNew("clip.mov", {.width = 40, .height = 30});
+        tbx::ClipRect(tbx::MakeRect(0, 0, 60, 90));
+    }
+    ASSERT_NE(m, nullptr);
+    const tbx::Rect box = tbx::MakeRect(50, 10, 90, 40);
+    tbx::SetMovieBox(m, &box);
+    tbx::MoviesTask(m, 0);
+    EXPECT_EQ(tbx::ReadPixel(window.pixMap, 55, 20) & 0xFFFFFF, Rgb(0));
+    // The window's own clip applies as to any drawing in it.
+    EXPECT_EQ(tbx::ReadPixel(window.pixMap, 65, 20) & 0xFFFFFF, 0xFFFFFFu);
+    tbx::DisposeMovie(m);
+    Forget(m);
+}
+
 TEST_F(MovieDrawing, FramesSurviveASixteenBitWorld) {
     drawtest::World scene(16, 16, 16);
     tbx::Movie m = OpenNew("clip.mov", {.width = 16, .height = 16, .frameCount = 200});
