@@ -1,12 +1,17 @@
 #include "player/runtime/loaded_media.h"
 
 #include <algorithm>
+#include <string>
 
+#include "player/model/interface_resources.h"
+#include "player/model/last_os_error.h"
 #include "player/model/media_files.h"
 #include "player/model/media_records.h"
 #include "player/model/object_records.h"
 #include "player/model/scenario.h"
 #include "player/model/ticks.h"
+#include "player/runtime/input_events.h"
+#include "player/runtime/media_loading.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/object_regions.h"
 #include "player/runtime/player_state.h"
@@ -15,13 +20,18 @@
 #include "player/runtime/screen_instances.h"
 #include "player/runtime/text_objects.h"
 #include "player/toolbox/file_spec.h"
-#include "player/toolbox/graphics_import.h"
 #include "player/toolbox/gworld.h"
+#include "player/toolbox/mac_files.h"
+#include "player/toolbox/pen.h"
+#include "player/toolbox/ports.h"
+#include "player/toolbox/shapes.h"
 
 namespace lv6 {
 
 LoadedMediaSlot LoadedMediaTable[kLoadedMediaSize]{};
 std::int16_t LastLoadedMediaIndex = -1;
+LoadedMediaSlot KeptMediaTable[kLoadedMediaSize]{};
+std::int16_t LastKeptMediaIndex = -1;
 Offscreen RotationOffscreen;
 tbx::RgnHandle CollisionRegion = nullptr;
 
@@ -29,33 +39,68 @@ namespace {
 
 constexpr std::uint16_t kSlotNoMedia = 65535;
 constexpr tbx::OSType kSlotAlphaFormat = 0x42475241;  // 'BGRA'
+constexpr int kButtonFrames = 6;
+constexpr int kProgressThemeColor = 4;
 
 std::int16_t LastSlotWalked() {
     return static_cast<std::int16_t>(std::min<int>(LastLoadedMediaIndex, kLoadedMediaSize - 1));
 }
 
+bool SlotIndexValid(std::int16_t slotIndex) { return slotIndex >= 0 && slotIndex <= LastSlotWalked(); }
+
 bool MediaSlotObjectValid(std::int16_t objectIndex) {
     return objectIndex >= 0 && objectIndex <= TheScenario.LastObjectIndex && objectIndex < ObjectListCount();
 }
 
-// A full table refuses the slot rather than write past its end.
-LoadedMediaSlot* AppendMediaSlot() {
-    if (LastLoadedMediaIndex + 1 >= kLoadedMediaSize) return nullptr;
-    LoadedMediaSlot& slot = LoadedMediaTable[++LastLoadedMediaIndex];
+bool MediaIndexValid(std::int16_t mediaIndex) {
+    return HasMediaBlock() && mediaIndex >= 0 && mediaIndex <= TheScenario.LastMediaIndex;
+}
+
+// A full table refuses the slot: the object then draws without content.
+LoadedMediaSlot* AppendSlot(LoadedMediaSlot* table, std::int16_t& last) {
+    if (last + 1 >= kLoadedMediaSize) return nullptr;
+    LoadedMediaSlot& slot = table[++last];
     slot = LoadedMediaSlot{};
     return &slot;
 }
 
-void DisposeMediaSlotContent(LoadedMediaSlot& slot) { DisposeOffscreen(slot.offscreen); }
+// Controller, movie and picture of the slot disposed and cleared; with
+// `unhook` the hypertext callback comes off the controller first.
+void DisposeSlotContent(LoadedMediaSlot& slot, bool unhook) {
+    if (slot.controller) {
+        if (unhook) RemoveHyperTextCallback(slot.controller);
+        tbx::DisposeMovieController(slot.controller);
+        slot.controller = nullptr;
+    }
+    if (slot.movie) {
+        tbx::DisposeMovie(slot.movie);
+        slot.movie = nullptr;
+    }
+    slot.panoramaTrack = nullptr;
+    DisposeOffscreen(slot.offscreen);
+}
 
 // Every slot of the whole table, not only those up to the last index: a
 // stale offscreen must not outlive a reset.
-void DisposeEveryMediaSlot() {
-    for (LoadedMediaSlot& slot : LoadedMediaTable) {
-        DisposeMediaSlotContent(slot);
-        slot = LoadedMediaSlot{};
+void DisposeWholeTable(LoadedMediaSlot* table, std::int16_t& last) {
+    for (int k = 0; k < kLoadedMediaSize; ++k) {
+        DisposeSlotContent(table[k], false);
+        table[k] = LoadedMediaSlot{};
     }
-    LastLoadedMediaIndex = -1;
+    last = -1;
+}
+
+// Forgets the slots without disposing: their content has moved elsewhere.
+void ClearWholeTable(LoadedMediaSlot* table, std::int16_t& last) {
+    std::fill(table, table + kLoadedMediaSize, LoadedMediaSlot{});
+    last = -1;
+}
+
+void RemoveSlot(std::int16_t slotIndex) {
+    const std::int16_t last = LastSlotWalked();
+    std::move(LoadedMediaTable + slotIndex + 1, LoadedMediaTable + last + 1, LoadedMediaTable + slotIndex);
+    LoadedMediaTable[last] = LoadedMediaSlot{};
+    --LastLoadedMediaIndex;
 }
 
 void DisposeMediaRuntimeWorlds() {
@@ -64,9 +109,9 @@ void DisposeMediaRuntimeWorlds() {
     DisposeOffscreen(RotationOffscreen);
 }
 
-// Another instance than those of `exceptObject` shows the slot's media, or
-// the slot stays for the run.
-bool SlotMediaShownByOthers(const LoadedMediaSlot& slot, std::int16_t exceptObject) {
+// The slot stays for the run, or an instance of an object other than
+// `exceptObject` shows its media.
+bool SlotMediaNeeded(const LoadedMediaSlot& slot, std::int16_t exceptObject) {
     if (slot.memoryFlags == 1) return true;
     if (slot.mediaId == kSlotNoMedia) return false;
     for (std::int16_t i = 0; i <= LastWalkedInstanceIndex(); ++i) {
@@ -77,30 +122,168 @@ bool SlotMediaShownByOthers(const LoadedMediaSlot& slot, std::int16_t exceptObje
     return false;
 }
 
-// The picture at its natural size, in 32 bits whatever the scene's depth so
-// that an alpha channel and key colours survive. A file the importer cannot
-// read leaves the slot without a picture.
-void LoadSlotPicture(LoadedMediaSlot& slot, std::int16_t mediaIndex) {
+FrameGrid FrameGridOf(const MediaRecord& media) {
+    FrameGrid grid;
+    grid.currentFrame = media.FrameGrid(0);
+    grid.frameCount = media.FrameGrid(1);
+    grid.frameWidth = media.FrameGrid(2);
+    grid.frameHeight = media.FrameGrid(3);
+    grid.framesPerRow = media.FrameGrid(4);
+    grid.unused = media.FrameGrid(5);
+    grid.ticksPerFrame = media.FrameGrid(6);
+    return grid;
+}
+
+// A media slot as the screen's instance asks for it.
+void FillSlotForInstance(LoadedMediaSlot& slot, std::uint16_t mediaId, const ObjectInstance& instance,
+                         std::int16_t objectIndex) {
+    slot.mediaId = mediaId;
+    slot.objectIndex = objectIndex;
+    slot.directToScreen = instance.directToScreen;
+    slot.showController = instance.controller;
+    slot.memoryFlags = 0;
+    slot.movieBox = instance.rect;
+    const std::int16_t mediaIndex = LookupMediaIndex(mediaId);
+    if (mediaIndex < 0) return;
+    const MediaRecord& media = MediaListAt(mediaIndex);
+    slot.stillPicture = media.PosterOnly();
+    slot.frameGrid = FrameGridOf(media);
+    slot.useAlpha = media.UseAlpha();
+    slot.animationRunning = 0;
+    slot.animationLoops = 1;
+    slot.animationStart = 0;
+    slot.lastFrameShown = 0;
+}
+
+std::int16_t SlotDepth(const MediaRecord& media) { return media.UseAlpha() ? std::int16_t{32} : SceneDepth; }
+
+// The current world saved on construction and put back on destruction.
+class SavedWorld {
+public:
+    SavedWorld() { tbx::GetGWorld(&world_, &device_); }
+    ~SavedWorld() { tbx::SetGWorld(world_, device_); }
+    SavedWorld(const SavedWorld&) = delete;
+    SavedWorld& operator=(const SavedWorld&) = delete;
+
+private:
+    tbx::GWorldPtr world_ = nullptr;
+    tbx::GDHandle device_ = nullptr;
+};
+
+bool StreamsFromUrl(std::int16_t mediaIndex) {
+    if (!UrlMediaMode || MediaListAt(mediaIndex).Streaming() != 1) return false;
+    std::string url;
+    GetMediaInternetURL(mediaIndex, url);
+    return !url.empty();
+}
+
+// Opening a movie by URL comes with the downloads: nothing opens yet.
+void OpenStreamedMovie(LoadedMediaSlot& slot) {
+    slot.movie = nullptr;
+    LastOSError = tbx::couldNotResolveDataRef;
+}
+
+// The media's file opened as a movie bound to the current port, at the
+// box, at its start. The file is closed whatever happened; the first
+// failure is the one kept.
+void OpenMovieOfFile(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& box) {
     tbx::FSSpec spec;
     GetMediaFileSpec(mediaIndex, spec);
-    tbx::GraphicsImportComponent importer = nullptr;
-    LastGraphicsErr = tbx::GetGraphicsImporterForFile(&spec, &importer);
-    if (LastGraphicsErr != tbx::noErr || !importer) return;
-    tbx::Rect bounds{};
-    LastGraphicsErr = tbx::GraphicsImportGetNaturalBounds(importer, &bounds);
-    if (LastGraphicsErr == tbx::noErr && NewMediaOffscreen(slot.offscreen, bounds, 32)) {
-        slot.contentKind = static_cast<std::int16_t>(MediaListAt(mediaIndex).Kind());
-        tbx::GWorldPtr savedWorld = nullptr;
-        tbx::GDHandle savedDevice = nullptr;
-        tbx::GetGWorld(&savedWorld, &savedDevice);
-        tbx::SetGWorld(slot.offscreen.world, nullptr);
-        tbx::GraphicsImportSetGWorld(importer, slot.offscreen.world, nullptr);
-        tbx::GraphicsImportSetQuality(importer, tbx::codecLosslessQuality);
-        tbx::GraphicsImportSetBoundsRect(importer, &bounds);
-        LastGraphicsErr = tbx::GraphicsImportDraw(importer);
-        tbx::SetGWorld(savedWorld, savedDevice);
+    const tbx::FSSpec file = ResolveMediaFile(mediaIndex, spec);
+    std::int16_t refNum = 0;
+    LastGraphicsErr = tbx::OpenMovieFile(&file, &refNum, tbx::fsRdPerm);
+    if (LastGraphicsErr != tbx::noErr) return;
+    tbx::Movie movie = nullptr;
+    const tbx::OSErr made = tbx::NewMovieFromFile(&movie, refNum, tbx::newMovieActive);
+    if (made == tbx::noErr && movie) {
+        slot.movie = movie;
+        tbx::SetMovieBox(movie, &box);
+        tbx::GoToBeginningOfMovie(movie);
+    } else {
+        if (movie) tbx::DisposeMovie(movie);
+        slot.movie = nullptr;
     }
-    tbx::CloseComponent(importer);
+    const tbx::OSErr closed = tbx::CloseMovieFile(refNum);
+    LastGraphicsErr = made != tbx::noErr ? made : closed;
+}
+
+// The movie's first frame (or, streaming, an erased picture) in the slot's
+// offscreen, which is current.
+void DrawMovieFirstFrame(const LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& bounds) {
+    if (UrlMediaMode && MediaListAt(mediaIndex).Streaming() == 1) {
+        tbx::EraseRect(&bounds);
+    } else {
+        LoadMediaContent(mediaIndex, bounds, slot.offscreen.world, nullptr);
+    }
+}
+
+void LoadDirectMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& bounds, std::int16_t depth) {
+    if (NewMediaOffscreen(slot.offscreen, bounds, depth)) {
+        slot.contentKind = kMediaMovie;
+        SavedWorld saved;
+        tbx::SetGWorld(slot.offscreen.world, nullptr);
+        DrawMovieFirstFrame(slot, mediaIndex, bounds);
+    }
+    const tbx::GrafPtr savedPort = tbx::GetPort();
+    tbx::SetPort(PlayerPort);
+    if (StreamsFromUrl(mediaIndex)) {
+        OpenStreamedMovie(slot);
+    } else {
+        OpenMovieOfFile(slot, mediaIndex, slot.movieBox);
+    }
+    if (slot.movie) {
+        if (slot.showController) {
+            slot.controller = tbx::NewMovieController(slot.movie, &slot.movieBox, tbx::mcTopLeftMovie);
+        } else {
+            // Hidden, it only keeps the movie going.
+            tbx::Rect box = slot.movieBox;
+            box.bottom = static_cast<std::int16_t>(box.bottom + tbx::kMovieControllerHeight);
+            slot.controller = tbx::NewMovieController(slot.movie, &box, tbx::mcNotVisible);
+        }
+        if (slot.controller) {
+            LastGraphicsErr = tbx::MCDoAction(slot.controller, tbx::mcActionSetKeysEnabled, 1);
+            InstallHyperTextCallback(slot.controller);
+        }
+        slot.panoramaTrack = tbx::QTVRGetQTVRTrack(slot.movie, 1);
+    }
+    tbx::SetPort(savedPort);
+}
+
+// Made while the offscreen is current, the movie plays into it.
+void LoadOffscreenMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& bounds, std::int16_t depth) {
+    if (!NewMediaOffscreen(slot.offscreen, bounds, depth)) return;
+    slot.contentKind = kMediaMovie;
+    SavedWorld saved;
+    tbx::SetGWorld(slot.offscreen.world, nullptr);
+    DrawMovieFirstFrame(slot, mediaIndex, bounds);
+    const tbx::Rect box = slot.offscreen.world->portRect;
+    if (StreamsFromUrl(mediaIndex)) {
+        OpenStreamedMovie(slot);
+    } else {
+        OpenMovieOfFile(slot, mediaIndex, box);
+    }
+}
+
+// A picture of the bounds in the slot's offscreen: the crossed box (URL
+// mode), then the content drawn over it.
+void LoadSlotPicture(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& offscreenBounds,
+                     const tbx::Rect& boxBounds, std::int16_t depth, bool erase, bool slider) {
+    if (!NewMediaOffscreen(slot.offscreen, offscreenBounds, depth)) return;
+    slot.contentKind = static_cast<std::int16_t>(MediaListAt(mediaIndex).Kind());
+    SavedWorld saved;
+    tbx::SetGWorld(slot.offscreen.world, nullptr);
+    if (erase) {
+        tbx::EraseRect(&offscreenBounds);
+    } else if (UrlMediaMode) {
+        // A new world is black: the box must show until the file comes.
+        tbx::EraseRect(&boxBounds);
+    }
+    DrawCrossedBox(boxBounds);
+    if (slider) {
+        LoadSliderMediaContent(mediaIndex, offscreenBounds, slot.offscreen.world, nullptr);
+    } else {
+        LoadMediaContent(mediaIndex, offscreenBounds, slot.offscreen.world, nullptr);
+    }
 }
 
 void LoadTextObjectSlot(LoadedMediaSlot& slot) {
@@ -109,26 +292,50 @@ void LoadTextObjectSlot(LoadedMediaSlot& slot) {
     tbx::OffsetRect(&bounds, -bounds.left, -bounds.top);
     if (!NewMediaOffscreen(slot.offscreen, bounds, SceneDepth)) return;
     slot.contentKind = -1;
-    tbx::GWorldPtr savedWorld = nullptr;
-    tbx::GDHandle savedDevice = nullptr;
-    tbx::GetGWorld(&savedWorld, &savedDevice);
+    SavedWorld saved;
     tbx::SetGWorld(slot.offscreen.world, nullptr);
     RenderObjectText(slot.objectIndex);
-    tbx::SetGWorld(savedWorld, savedDevice);
 }
 
-void LoadMediaSlotContent(LoadedMediaSlot& slot) {
-    if (slot.offscreen.world) return;  // already loaded
-    if (slot.mediaId == kSlotNoMedia) {
-        if (slot.objectIndex >= 0) LoadTextObjectSlot(slot);
-        return;
+// A slot of a screen's build or of a new object: a media with a record and
+// no picture yet is loaded (a text or HTML media shown in a window of its
+// own gets an empty picture of its box); a text object renders its text.
+void LoadBuiltSlot(std::int16_t slotIndex) {
+    LoadedMediaSlot& slot = LoadedMediaTable[slotIndex];
+    if (slot.mediaId != kSlotNoMedia) {
+        if (slot.offscreen) return;
+        const std::int16_t mediaIndex = LookupMediaIndex(slot.mediaId);
+        if (mediaIndex < 0) return;
+        const MediaRecord& media = MediaListAt(mediaIndex);
+        const bool ownWindow = (media.Kind() == kMediaText || media.Kind() == kMediaHtml) && media.Controller();
+        if (ownWindow) {
+            tbx::Rect box = slot.movieBox;
+            tbx::OffsetRect(&box, -box.left, -box.top);
+            NewMediaOffscreen(slot.offscreen, box, SlotDepth(media));
+        } else {
+            LoadMediaSlot(slotIndex);
+        }
+    } else if (slot.objectIndex >= 0) {
+        LoadTextObjectSlot(slot);
     }
-    const std::int16_t mediaIndex = LookupMediaIndex(slot.mediaId);
-    if (mediaIndex < 0) return;
-    switch (MediaListAt(mediaIndex).Kind()) {
-        case kMediaImage:
-        case kMediaSlider: LoadSlotPicture(slot, mediaIndex); break;
-        default: break;
+}
+
+// Every slot bound to an object that stays (its instance is being made
+// again): a text slot goes, a media slot still needed stays unbound.
+void UnbindObjectSlots(std::int16_t objectIndex) {
+    for (std::int16_t k = 0; k <= LastSlotWalked();) {
+        LoadedMediaSlot& slot = LoadedMediaTable[k];
+        if (slot.objectIndex != objectIndex) {
+            ++k;
+            continue;
+        }
+        if (slot.mediaId != kSlotNoMedia && SlotMediaNeeded(slot, -1)) {
+            slot.objectIndex = -1;
+            ++k;
+            continue;
+        }
+        DisposeSlotContent(slot, slot.mediaId != kSlotNoMedia);
+        RemoveSlot(k);
     }
 }
 
@@ -136,25 +343,42 @@ void LoadMediaSlotContent(LoadedMediaSlot& slot) {
 
 bool NewMediaOffscreen(Offscreen& offscreen, const tbx::Rect& bounds, std::int16_t depth) {
     offscreen = Offscreen{};
-    tbx::GWorldPtr savedWorld = nullptr;
-    tbx::GDHandle savedDevice = nullptr;
-    tbx::GetGWorld(&savedWorld, &savedDevice);
+    SavedWorld saved;
     tbx::GWorldPtr world = nullptr;
     LastGraphicsErr = tbx::QTNewGWorld(&world, depth == 32 ? kSlotAlphaFormat : 0, &bounds, nullptr, nullptr, 0);
     if (LastGraphicsErr != tbx::noErr || !world) {
-        tbx::DisposeGWorld(world);
+        if (world) tbx::DisposeGWorld(world);
         return false;
     }
     offscreen.world = world;
     offscreen.pixels = tbx::GetGWorldPixMap(world);
     tbx::LockPixels(offscreen.pixels);
-    tbx::SetGWorld(savedWorld, savedDevice);
     return true;
+}
+
+void DrawCrossedBox(const tbx::Rect& rect) {
+    if (!UrlMediaMode || tbx::EmptyRect(rect)) return;
+    tbx::FrameRect(&rect);
+    // Corner pixel to corner pixel of the frame: the pen hangs below and
+    // right of the point, so the far corners are one in.
+    const int right = rect.right - 1;
+    const int bottom = rect.bottom - 1;
+    tbx::MoveTo(rect.left, rect.top);
+    tbx::LineTo(right, bottom);
+    tbx::MoveTo(right, rect.top);
+    tbx::LineTo(rect.left, bottom);
 }
 
 void BuildScreenMediaSlots(std::uint8_t keep) {
     if (LastLoadedMediaIndex >= 0) ReleaseScreenMediaSlots(keep);
-    DisposeEveryMediaSlot();
+    // What the table held is disposed or in the kept table by now.
+    ClearWholeTable(LoadedMediaTable, LastLoadedMediaIndex);
+
+    const std::int16_t lastKept = static_cast<std::int16_t>(std::min<int>(LastKeptMediaIndex, kLoadedMediaSize - 1));
+    std::copy(KeptMediaTable, KeptMediaTable + lastKept + 1, LoadedMediaTable);
+    LastLoadedMediaIndex = lastKept;
+    // The carried content belongs to this table again.
+    ClearWholeTable(KeptMediaTable, LastKeptMediaIndex);
 
     for (std::int16_t i = 0; i <= LastWalkedInstanceIndex(); ++i) {
         const ObjectInstance& instance = TheInstanceList.Items()[i];
@@ -163,16 +387,12 @@ void BuildScreenMediaSlots(std::uint8_t keep) {
         const std::uint16_t mediaId = object.MediaId();
         if (mediaId != kSlotNoMedia) {
             if (MediaHasSlot(mediaId)) continue;
-            LoadedMediaSlot* slot = AppendMediaSlot();
-            if (!slot) break;
-            slot->mediaId = mediaId;
-            slot->directToScreen = instance.directToScreen;
-            slot->showController = instance.controller;
-            const std::int16_t mediaIndex = LookupMediaIndex(mediaId);
-            if (mediaIndex >= 0) slot->useAlpha = MediaListAt(mediaIndex).UseAlpha();
+            LoadedMediaSlot* slot = AppendSlot(LoadedMediaTable, LastLoadedMediaIndex);
+            if (!slot) continue;
+            FillSlotForInstance(*slot, mediaId, instance, -1);
         } else {
-            LoadedMediaSlot* slot = AppendMediaSlot();
-            if (!slot) break;
+            LoadedMediaSlot* slot = AppendSlot(LoadedMediaTable, LastLoadedMediaIndex);
+            if (!slot) continue;
             slot->mediaId = kSlotNoMedia;
             slot->objectIndex = object.HasText() ? instance.objectIndex : std::int16_t{-1};
         }
@@ -181,7 +401,7 @@ void BuildScreenMediaSlots(std::uint8_t keep) {
     for (std::int16_t k = 0; k <= LastSlotWalked(); ++k) {
         // Playing sounds go on being served while a screen of many media loads.
         Services().SoundIdle();
-        LoadMediaSlotContent(LoadedMediaTable[k]);
+        LoadBuiltSlot(k);
     }
 
     for (std::int16_t i = 0; i <= LastWalkedInstanceIndex(); ++i) {
@@ -189,10 +409,56 @@ void BuildScreenMediaSlots(std::uint8_t keep) {
     }
 }
 
-void ReleaseScreenMediaSlots(std::uint8_t /*keep*/) {
-    for (std::int16_t k = 0; k <= LastSlotWalked(); ++k) DisposeMediaSlotContent(LoadedMediaTable[k]);
-    for (std::int16_t o = 0; o <= TheScenario.LastObjectIndex; ++o) DisposeObjectRegion(o);
-    DisposeEveryMediaSlot();
+void ReleaseScreenMediaSlots(std::uint8_t keep) {
+    // Anything a release kept and no build took back would be lost here.
+    DisposeWholeTable(KeptMediaTable, LastKeptMediaIndex);
+    for (std::int16_t k = 0; k <= LastSlotWalked(); ++k) {
+        LoadedMediaSlot& slot = LoadedMediaTable[k];
+        if (slot.mediaId != kSlotNoMedia) {
+            if (keep && SlotMediaNeeded(slot, -1)) {
+                LoadedMediaSlot* kept = AppendSlot(KeptMediaTable, LastKeptMediaIndex);
+                if (kept) {
+                    *kept = slot;
+                    continue;
+                }
+            }
+            DisposeSlotContent(slot, keep == 0);
+        } else if (slot.objectIndex >= 0) {
+            DisposeSlotContent(slot, false);
+        }
+    }
+    const std::int16_t lastObject =
+        static_cast<std::int16_t>(std::min<int>(TheScenario.LastObjectIndex, ObjectListCount() - 1));
+    for (std::int16_t o = 0; o <= lastObject; ++o) DisposeObjectRegion(o);
+    ClearWholeTable(LoadedMediaTable, LastLoadedMediaIndex);
+}
+
+void AttachObjectMedia(std::int16_t instanceIndex) {
+    if (instanceIndex < 0 || instanceIndex > LastWalkedInstanceIndex()) return;
+    const ObjectInstance& instance = TheInstanceList.Items()[instanceIndex];
+    const std::int16_t objectIndex = instance.objectIndex;
+    if (!MediaSlotObjectValid(objectIndex)) return;
+    UnbindObjectSlots(objectIndex);
+
+    const ObjectRecord& object = ObjectListAt(objectIndex);
+    const std::uint16_t mediaId = object.MediaId();
+    LoadedMediaSlot* slot = nullptr;
+    if (mediaId != kSlotNoMedia) {
+        if (!MediaHasSlot(mediaId)) {
+            slot = AppendSlot(LoadedMediaTable, LastLoadedMediaIndex);
+            if (slot) FillSlotForInstance(*slot, mediaId, instance, objectIndex);
+        }
+    } else {
+        slot = AppendSlot(LoadedMediaTable, LastLoadedMediaIndex);
+        if (slot) {
+            slot->mediaId = kSlotNoMedia;
+            slot->useAlpha = 0;
+            slot->objectIndex = object.HasText() ? objectIndex : std::int16_t{-1};
+        }
+    }
+    // Only a slot made here is loaded: the last one may be another media's.
+    if (slot) LoadBuiltSlot(LastSlotWalked());
+    BuildObjectRegion(objectIndex);
 }
 
 void ReleaseObjectMediaSlot(std::int16_t objectIndex) {
@@ -203,20 +469,102 @@ void ReleaseObjectMediaSlot(std::int16_t objectIndex) {
             break;
         }
     }
-    if (found < 0) return;
-    LoadedMediaSlot& slot = LoadedMediaTable[found];
-    if (slot.mediaId != kSlotNoMedia && SlotMediaShownByOthers(slot, objectIndex)) {
-        // Other objects still show the media: the slot stays, bound to none.
-        slot.objectIndex = -1;
-    } else {
-        DisposeMediaSlotContent(slot);
-        std::move(LoadedMediaTable + found + 1, LoadedMediaTable + LastSlotWalked() + 1, LoadedMediaTable + found);
-        LoadedMediaTable[LastSlotWalked()] = LoadedMediaSlot{};
-        --LastLoadedMediaIndex;
+    if (found >= 0) {
+        LoadedMediaSlot& slot = LoadedMediaTable[found];
+        // The deleted object's own instance is still listed: it does not count.
+        if (slot.mediaId != kSlotNoMedia && SlotMediaNeeded(slot, objectIndex)) {
+            slot.objectIndex = -1;
+        } else {
+            DisposeSlotContent(slot, slot.mediaId != kSlotNoMedia);
+            RemoveSlot(found);
+        }
     }
+    // The object leaves the object list whether or not it had a slot.
     for (std::int16_t k = 0; k <= LastSlotWalked(); ++k) {
         if (LoadedMediaTable[k].objectIndex > objectIndex) --LoadedMediaTable[k].objectIndex;
     }
+}
+
+void PreloadMediaSlot(std::uint16_t mediaId, std::int16_t memoryFlags) {
+    const std::int16_t mediaIndex = LookupMediaIndex(mediaId);
+    if (mediaIndex < 0) return;
+    if (MediaHasSlot(mediaId)) return;
+    LoadedMediaSlot* slot = AppendSlot(LoadedMediaTable, LastLoadedMediaIndex);
+    if (!slot) return;
+    const MediaRecord& media = MediaListAt(mediaIndex);
+    slot->mediaId = mediaId;
+    slot->objectIndex = -1;
+    slot->directToScreen = media.DirectToScreen();
+    slot->showController = media.Controller();
+    slot->memoryFlags = static_cast<std::uint16_t>(memoryFlags);
+    slot->movieBox = tbx::MakeRect(-100, -100, 0, 0);
+    slot->useAlpha = media.UseAlpha();
+    // A preloaded slot is carried to the screens that show it: it must
+    // hold what a screen's own slot would.
+    slot->stillPicture = media.PosterOnly();
+    slot->frameGrid = FrameGridOf(media);
+    LoadMediaSlot(LastSlotWalked());
+}
+
+void SetMediaSlotMemoryFlags(std::uint16_t mediaId, std::int16_t memoryFlags) {
+    const std::int16_t k = FindMediaSlot(mediaId);
+    if (k >= 0) LoadedMediaTable[k].memoryFlags = static_cast<std::uint16_t>(memoryFlags);
+}
+
+void LoadMediaSlot(std::int16_t slotIndex) {
+    if (!SlotIndexValid(slotIndex)) return;
+    LoadedMediaSlot& slot = LoadedMediaTable[slotIndex];
+    const std::int16_t mediaIndex = LookupMediaIndex(slot.mediaId);
+    if (mediaIndex < 0) return;
+    // Loading over a loaded slot would lose what it holds.
+    DisposeSlotContent(slot, false);
+    const MediaRecord& media = MediaListAt(mediaIndex);
+    const std::int16_t depth = SlotDepth(media);
+    const tbx::Rect bounds = media.NaturalBounds();
+    switch (media.Kind()) {
+        case kMediaButton:
+        case kMediaDial: {
+            tbx::Rect strip = bounds;
+            strip.right = static_cast<std::int16_t>(strip.left + kButtonFrames * (bounds.right - bounds.left));
+            LoadSlotPicture(slot, mediaIndex, strip, bounds, depth, false, false);
+            break;
+        }
+        case kMediaSlider: LoadSlotPicture(slot, mediaIndex, bounds, bounds, depth, false, true); break;
+        case kMediaMovie:
+            if (!slot.stillPicture) {
+                if (slot.directToScreen) {
+                    LoadDirectMovie(slot, mediaIndex, bounds, depth);
+                } else {
+                    LoadOffscreenMovie(slot, mediaIndex, bounds, depth);
+                }
+                break;
+            }
+            [[fallthrough]];
+        default: LoadSlotPicture(slot, mediaIndex, bounds, bounds, depth, true, false); break;
+    }
+}
+
+void ReloadMediaSlot(std::int16_t mediaIndex) {
+    if (!MediaIndexValid(mediaIndex)) return;
+    const std::int16_t k = FindMediaSlot(MediaListAt(mediaIndex).Id());
+    if (k < 0) return;
+    DisposeSlotContent(LoadedMediaTable[k], false);
+    LoadMediaSlot(k);
+}
+
+void DrawMediaSlotProgress(std::int16_t mediaIndex, std::int16_t percent) {
+    if (!MediaIndexValid(mediaIndex)) return;
+    const std::int16_t k = FindMediaSlot(MediaListAt(mediaIndex).Id());
+    if (k < 0 || !LoadedMediaTable[k].offscreen) return;
+    tbx::GWorldPtr world = LoadedMediaTable[k].offscreen.world;
+    SavedWorld saved;
+    tbx::SetGWorld(world, nullptr);
+    tbx::Rect r = world->portRect;
+    r.right = static_cast<std::int16_t>(r.left + static_cast<std::int32_t>((r.right - r.left) / 100.0 * percent));
+    const tbx::RGBColor color = ThemeColor(kProgressThemeColor);
+    tbx::RGBForeColor(&color);
+    tbx::PaintRect(&r);
+    tbx::ForeColor(tbx::whiteColor);
 }
 
 std::int16_t FindMediaSlot(std::uint16_t mediaId) {
@@ -230,20 +578,22 @@ std::int16_t FindMediaSlot(std::uint16_t mediaId) {
 bool MediaHasSlot(std::uint16_t mediaId) { return FindMediaSlot(mediaId) >= 0; }
 
 bool IsSlotMediaNeeded(std::int16_t slotIndex) {
-    if (slotIndex < 0 || slotIndex > LastSlotWalked()) return false;
-    return SlotMediaShownByOthers(LoadedMediaTable[slotIndex], -1);
+    if (!SlotIndexValid(slotIndex)) return false;
+    return SlotMediaNeeded(LoadedMediaTable[slotIndex], -1);
 }
 
 void InitMediaRuntime() {
-    DisposeEveryMediaSlot();
+    // A start over a start lets go of what the first one held.
+    DisposeWholeTable(LoadedMediaTable, LastLoadedMediaIndex);
+    DisposeWholeTable(KeptMediaTable, LastKeptMediaIndex);
     DisposeMediaRuntimeWorlds();
     ThePlayerState.cursorVisible = 1;
+    // The run start empties the instance lists itself, just before the
+    // first screen opens.
     ThePlayerState.lastActivityTick = static_cast<std::uint32_t>(TickCount());
     CollisionRegion = tbx::NewRgn();
 
-    tbx::GWorldPtr savedWorld = nullptr;
-    tbx::GDHandle savedDevice = nullptr;
-    tbx::GetGWorld(&savedWorld, &savedDevice);
+    SavedWorld saved;
     const tbx::Rect bounds = tbx::MakeRect(0, 0, 200, 200);
     tbx::GWorldPtr world = nullptr;
     LastGraphicsErr = tbx::QTNewGWorld(&world, ScenePixelFormat, &bounds, nullptr, nullptr, 0);
@@ -252,26 +602,14 @@ void InitMediaRuntime() {
         RotationOffscreen.pixels = tbx::GetGWorldPixMap(world);
         tbx::LockPixels(RotationOffscreen.pixels);
     }
-    tbx::SetGWorld(savedWorld, savedDevice);
 }
 
 void DisposeMediaRuntime() { DisposeMediaRuntimeWorlds(); }
 
 void ResetLoadedMedia() {
-    DisposeEveryMediaSlot();
+    DisposeWholeTable(LoadedMediaTable, LastLoadedMediaIndex);
+    DisposeWholeTable(KeptMediaTable, LastKeptMediaIndex);
     DisposeMediaRuntimeWorlds();
 }
 
-}  // namespace lv6
-
-// Placeholders until the full media runtime replaces this file.
-namespace lv6 {
-LoadedMediaSlot KeptMediaTable[kLoadedMediaSize]{};
-std::int16_t LastKeptMediaIndex = -1;
-void AttachObjectMedia(std::int16_t /*instanceIndex*/) {}
-void PreloadMediaSlot(std::uint16_t /*mediaId*/, std::int16_t /*memoryFlags*/) {}
-void SetMediaSlotMemoryFlags(std::uint16_t /*mediaId*/, std::int16_t /*memoryFlags*/) {}
-void LoadMediaSlot(std::int16_t /*slotIndex*/) {}
-void ReloadMediaSlot(std::int16_t /*mediaIndex*/) {}
-void DrawMediaSlotProgress(std::int16_t /*mediaIndex*/, std::int16_t /*percent*/) {}
 }  // namespace lv6

@@ -1,11 +1,9 @@
 #pragma once
-// The media loaded for the current screen: one slot per media the screen's
-// objects show (the first slot holding a media id wins every lookup). This
-// first form loads still pictures only (images and sliders, at their
-// natural size through the picture importer), gives text objects an
-// offscreen of their own and builds every object's shape region; movies,
-// buttons, dials, the kept table and preloads come with the full media
-// runtime.
+// The media loaded while the player runs: one slot per media the current
+// screen shows (the first slot holding a media id wins every lookup), one
+// per text object for its rendered text, and the slots a script preloaded.
+// A screen change carries the slots the new screen still shows (or that
+// are kept for the run) through the kept table, without reloading them.
 
 #include <cstdint>
 
@@ -61,19 +59,28 @@ extern std::int16_t LastLoadedMediaIndex;
 extern LoadedMediaSlot KeptMediaTable[kLoadedMediaSize];
 extern std::int16_t LastKeptMediaIndex;
 
-// Rebuilds the table for the screen just opened: a slot for every media an
-// instance shows, loaded, and each instance's object region built.
+// Rebuilds the table for the screen just opened (ReloadScreenMedia): the
+// kept slots first, then a slot for every further media an instance shows
+// and for every object without media, each loaded, and each instance's
+// object region built. keep 1 carries the still-needed slots over; 0
+// reloads everything.
 void BuildScreenMediaSlots(std::uint8_t keep);
-// Disposes every slot and every object region; empties the table.
+// Releases every slot (ReleaseLoadedMedia): with keep, those still needed
+// go to the kept table, loaded; the others are disposed. Every object
+// region is disposed and the table emptied.
 void ReleaseScreenMediaSlots(std::uint8_t keep);
-// The slot bound to an object being deleted goes.
+// The slot bound to an object being deleted goes; a media another object
+// still shows stays loaded, unbound. Object indices above it move down.
 void ReleaseObjectMediaSlot(std::int16_t objectIndex);
 // The object of a new instance gets its slot, loaded, and its region.
 void AttachObjectMedia(std::int16_t instanceIndex);
-// An unbound slot for the media unless one holds it already.
+// An unbound slot for the media, loaded, unless one holds it already or
+// the media is unknown. Memory flags 1 keep it for the rest of the run.
 void PreloadMediaSlot(std::uint16_t mediaId, std::int16_t memoryFlags);
 void SetMediaSlotMemoryFlags(std::uint16_t mediaId, std::int16_t memoryFlags);
-// Loads the slot's content by its media's kind.
+// Loads the slot's content by its media's kind: buttons and dials six
+// frames wide, a movie opened into the player's port (direct to screen,
+// with its controller) or into the slot's offscreen, a still picture else.
 void LoadMediaSlot(std::int16_t slotIndex);
 // The first slot holding the media disposed and loaded again.
 void ReloadMediaSlot(std::int16_t mediaIndex);
@@ -99,7 +106,11 @@ extern tbx::RgnHandle CollisionRegion;
 void InitMediaRuntime();
 void DisposeMediaRuntime();
 
-// Empty table, everything it held disposed (tests).
+// In URL media mode only: frames the rectangle in the current port and
+// draws its two diagonals, the look of a picture not yet downloaded.
+void DrawCrossedBox(const tbx::Rect& rect);
+
+// Both tables empty, everything they held disposed (tests).
 void ResetLoadedMedia();
 
 }  // namespace lv6

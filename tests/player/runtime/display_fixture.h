@@ -118,8 +118,8 @@ protected:
         return lv6::LastInstanceIndex;
     }
     // Writes a width x height picture, pixel (h, v) = paint(h, v) as
-    // 0xAARRGGBB, as a PNG file named after the media and points the
-    // media's location at it.
+    // 0xAARRGGBB, as a PNG file named after the media, points the media's
+    // location at it and gives the media that natural size.
     void WritePicture(std::int16_t mediaIndex, int width, int height,
                       const std::function<std::uint32_t(int, int)>& paint) {
         tbx::ScopedGWorld picture(tbx::MakeRect(0, 0, width, height), 32);
@@ -134,6 +134,8 @@ protected:
         tbx::FSSpec spec;
         ASSERT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
         lv6::SetMediaFileSpec(mediaIndex, spec);
+        // As the media list records a picture added to it.
+        lv6::MediaListAt(mediaIndex).SetNaturalBounds(tbx::MakeRect(0, 0, width, height));
     }
     // The whole scene in the screen's grey, then every shown instance drawn
     // over it as a composition does.
