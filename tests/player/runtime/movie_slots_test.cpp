@@ -171,6 +171,7 @@ TEST_F(MovieSlotsTest, SeekingAndSteppingCountThirtySixUnitsAFrameAndDrawTheFram
     EXPECT_EQ(tbx::GetMovieTime(MovieOf(clip), nullptr), 360);
     EXPECT_EQ(Slot(clip).nextReportedFrame, 10);
     EXPECT_EQ(OffscreenPixel(clip, 5, 5), FrameRgb(10));
+    EXPECT_EQ(WindowPixel(42, 34), FrameRgb(10));
     std::int32_t frame = -1, start = -1, length = -1, volume = -1;
     double rate = 99;
     ReadMediaMovieState(clip.media, frame, start, length, volume, rate);
@@ -183,6 +184,8 @@ TEST_F(MovieSlotsTest, SeekingAndSteppingCountThirtySixUnitsAFrameAndDrawTheFram
     EXPECT_EQ(tbx::GetMovieTime(MovieOf(clip), nullptr), 7 * 36);
     EXPECT_EQ(Slot(clip).nextReportedFrame, 7);
     EXPECT_EQ(OffscreenPixel(clip, 5, 5), FrameRgb(7));
+    // A step does not repaint the object.
+    EXPECT_EQ(WindowPixel(42, 34), FrameRgb(10));
     StepMediaMovieFrames(clip.instance, clip.media, 5);
     EXPECT_EQ(tbx::GetMovieTime(MovieOf(clip), nullptr), 12 * 36);
     EXPECT_EQ(OffscreenPixel(clip, 5, 5), FrameRgb(12));
@@ -436,6 +439,8 @@ TEST_F(MovieSlotsTest, OnlyAPlayingShownOffscreenMovieIsServed) {
         MovieIdle();
         if (c.served) {
             EXPECT_NE(OffscreenPixel(clip, 5, 5), before);
+            // The object repainted: the new frame reaches the window.
+            EXPECT_EQ(WindowPixel(42, 34), OffscreenPixel(clip, 5, 5));
             EXPECT_EQ(Slot(clip).lastMovieTime, tbx::GetMovieTime(MovieOf(clip), nullptr));
         } else {
             EXPECT_EQ(OffscreenPixel(clip, 5, 5), before);
@@ -556,20 +561,45 @@ protected:
     };
     Strip AddStrip(std::uint16_t id, std::int16_t frameCount, std::int16_t ticksPerFrame, bool loops) {
         AddMedia(id, kMediaAnimatedImage);
-        const std::int16_t object = AddObject(tbx::MakeRect(10, 10 + 30 * (id % 4), 30, 30 + 30 * (id % 4)), id);
+        const int h = 10 + 30 * (id % 4);
+        const std::int16_t object = AddObject(tbx::MakeRect(h, 10, h + kCell, 10 + kCell), id);
         const std::int16_t instance = AddInstance(object);
         const int k = ++LastLoadedMediaIndex;
         LoadedMediaSlot& slot = LoadedMediaTable[k];
         slot = LoadedMediaSlot{};
         slot.mediaId = id;
+        // One row of cells, cell n painted in the scripted movies' colour n.
+        if (frameCount >= 1) {
+            EXPECT_TRUE(NewMediaOffscreen(slot.offscreen, tbx::MakeRect(0, 0, kCell * frameCount, kCell), 32));
+            for (int v = 0; v < kCell; ++v)
+                for (int x = 0; x < kCell * frameCount; ++x)
+                    tbx::WritePixel(slot.offscreen.pixMap(), x, v, tbx::FakeFrameColor(x / kCell));
+        }
         slot.contentKind = kMediaAnimatedImage;
-        slot.frameGrid = FrameGrid{0, frameCount, 20, 20, frameCount, 0, ticksPerFrame};
+        slot.frameGrid = FrameGrid{0, frameCount, kCell, kCell, frameCount, 0, ticksPerFrame};
         slot.animationStart = static_cast<std::uint32_t>(TickCount());
         slot.animationRunning = 1;
         slot.animationLoops = loops ? 1 : 0;
         slot.lastFrameShown = 0;
         return {instance, k};
     }
+    // The cell the window shows at the strip's centre after each of `turns`
+    // turns 5 ticks apart; -1 for no cell's colour.
+    std::vector<int> CellsShown(const Strip& strip, int turns) {
+        const tbx::Rect r = ObjectListAt(ObjectInstanceAt(strip.instance).objectIndex).Bounds();
+        std::vector<int> cells;
+        for (int i = 0; i < turns; ++i) {
+            host.PassTicks(5);
+            AnimateImageStrips();
+            const std::uint32_t pixel = WindowPixel((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            int cell = -1;
+            for (int n = 0; n < LoadedMediaTable[strip.slot].frameGrid.frameCount; ++n)
+                if (FrameRgb(n) == pixel) cell = n;
+            cells.push_back(cell);
+        }
+        return cells;
+    }
+    static constexpr int kCell = 20;
     // The current frame after each of `turns` turns `ticks` apart.
     std::vector<int> Frames(const Strip& strip, int turns, int ticks = 5) {
         std::vector<int> frames;
@@ -591,6 +621,14 @@ TEST_F(StripTest, AStripThatDoesNotLoopStopsWhenItWraps) {
         EXPECT_EQ(LoadedMediaTable[strip.slot].animationRunning, 0);
         EXPECT_EQ(LoadedMediaTable[strip.slot].lastFrameShown, 7);
     }
+}
+
+TEST_F(StripTest, TheWindowShowsEachNewCellForwardsOrBackwards) {
+    const Strip forwards = AddStrip(50, 8, 5, false);
+    EXPECT_EQ(CellsShown(forwards, 8), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 7}));
+    ResetLoadedMedia();
+    const Strip backwards = AddStrip(51, 8, -5, false);
+    EXPECT_EQ(CellsShown(backwards, 8), (std::vector<int>{7, 6, 5, 4, 3, 2, 1, 1}));
 }
 
 TEST_F(StripTest, ALoopingStripGoesRoundAndSkipsWhatATurnMissed) {
