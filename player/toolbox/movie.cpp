@@ -313,6 +313,18 @@ void DisposeMovie(Movie movie) {
 
 int LiveMovieCount() { return static_cast<int>(LiveMovies().size()); }
 
+void ResetMovies() {
+    const std::vector<MovieRecord*> all(LiveMovies().begin(), LiveMovies().end());
+    for (MovieRecord* m : all) {
+        // Copied: disposing of a controller takes it out of the list.
+        const std::vector<MovieControllerRecord*> controllers = m->controllers;
+        for (MovieControllerRecord* c : controllers) DisposeMovieController(c);
+        DisposeMovie(m);
+    }
+    detail::DisposeOrphanControllers();
+    OpenMovieFiles().clear();
+}
+
 void SetMovieGWorld(Movie movie, GWorldPtr port, GDHandle device) {
     if (!movie) return;
     if (!port) GetGWorld(&port, &device);

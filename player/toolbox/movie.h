@@ -51,6 +51,9 @@ OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t flags);
 void DisposeMovie(Movie movie);
 // Movies made and not yet disposed of, for the leak checks of tests.
 int LiveMovieCount();
+// Disposes of every controller and movie and closes every movie file, as
+// at program start (tests' reset; nothing may keep a handle across it).
+void ResetMovies();
 
 // Where it draws.
 void SetMovieGWorld(Movie movie, GWorldPtr port, GDHandle device);

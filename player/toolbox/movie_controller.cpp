@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_internal.h"
@@ -196,6 +197,12 @@ void DisposeMovieController(MovieController controller) {
     if (!controller || !LiveControllers().erase(controller)) return;
     if (controller->movie) detail::DetachController(*controller->movie, controller);
     delete controller;
+}
+
+void detail::DisposeOrphanControllers() {
+    const std::vector<MovieControllerRecord*> all(LiveControllers().begin(), LiveControllers().end());
+    for (MovieControllerRecord* c : all)
+        if (!c->movie) DisposeMovieController(c);
 }
 
 int LiveMovieControllerCount() { return static_cast<int>(LiveControllers().size()); }

@@ -91,6 +91,8 @@ TimeValue SegmentStart(const MovieRecord& movie);
 TimeValue SegmentEnd(const MovieRecord& movie);
 // Draws the frame due now into the port (the movie's own when null).
 void DrawMovieFrame(MovieRecord& movie, GrafPtr port);
+// Disposes of the controllers whose movie went first.
+void DisposeOrphanControllers();
 // Forgets a controller going away.
 void DetachController(MovieRecord& movie, MovieControllerRecord* controller);
 }  // namespace detail

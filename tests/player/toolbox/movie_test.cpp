@@ -49,6 +49,27 @@ TEST_F(MovieFiles, AMovieOutlivesItsFileAndEachOpenHasItsOwnNumber) {
     EXPECT_EQ(tbx::LiveMovieCount(), 0);
 }
 
+TEST_F(MovieFiles, ResetDisposesOfEverythingAndClosesTheFiles) {
+    const std::string path = File("clip.mov");
+    tbx::FSSpec spec;
+    tbx::FSSpecFromHostPath(path, spec);
+    std::int16_t ref = 0;
+    ASSERT_EQ(tbx::OpenMovieFile(&spec, &ref, 1), tbx::noErr);
+    tbx::Movie a = nullptr;
+    tbx::Movie b = nullptr;
+    ASSERT_EQ(tbx::NewMovieFromFile(&a, ref, 0), tbx::noErr);
+    ASSERT_EQ(tbx::NewMovieFromFile(&b, ref, 0), tbx::noErr);
+    const tbx::Rect box = tbx::MakeRect(0, 0, 64, 64);
+    tbx::NewMovieController(a, &box, tbx::mcTopLeftMovie);
+    tbx::NewMovieController(b, &box, tbx::mcNotVisible);
+    tbx::DisposeMovie(b);  // its controller stays until the reset
+    EXPECT_EQ(tbx::LiveMovieControllerCount(), 2);
+    tbx::ResetMovies();
+    EXPECT_EQ(tbx::LiveMovieCount(), 0);
+    EXPECT_EQ(tbx::LiveMovieControllerCount(), 0);
+    EXPECT_EQ(tbx::CloseMovieFile(ref), tbx::rfNumErr);
+}
+
 TEST_F(MovieFiles, TimeScaleFollowsTheFrameRateAndTimeCountsThirtySixAFrame) {
     struct Case {
         double rate;
