@@ -206,6 +206,32 @@ TEST_F(CommandArgsTest, AMediaWordIsLookedUpAmongOneKindOnly) {
     }
 }
 
+TEST_F(CommandArgsTest, AMediaValueIsLookedUpByTheStringItGives) {
+    const std::int16_t bang = AddMedia("Bang", kMediaSound, 40);
+    const std::int16_t movie = AddMedia("Intro Movie", kMediaMovie, 41);
+    AddTextVariable("chosen", "intro movie");
+    const struct {
+        const char* text;
+        std::int16_t index;
+    } cases[] = {
+        {"\"Bang\"", bang},
+        {"Bang", bang},
+        {"chosen", movie},
+        {"\"Intro \" ++ \"Movie\"", movie},
+        {"\"Nope\"", -1},
+        {"", -1},
+    };
+    for (const auto& c : cases) {
+        ClearScriptError();
+        std::string text = c.text;
+        CommandArgs args(text);
+        std::int16_t index = 99;
+        EXPECT_EQ(args.MediaByValue(1, index), c.index >= 0) << c.text;
+        EXPECT_EQ(index, c.index) << c.text;
+        EXPECT_EQ(PendingScriptError(), c.index >= 0 ? 0 : 14) << c.text;
+    }
+}
+
 TEST_F(CommandArgsTest, AVariableArgumentIsFoundWithItsPrefixesOrIsError19) {
     const std::uint16_t screen = AddCurrentScreen("Intro");
     const std::int16_t ball = AddObject(screen, "Ball");

@@ -321,6 +321,22 @@ TEST_F(FunctionsTest, ExistenceOfVariablesScreensStylesEffectsAndFiles) {
     });
 }
 
+TEST_F(FunctionsTest, MediaSizesComeFromTheMediaRecord) {
+    const std::int16_t picture = AddMedia("Picture", kMediaImage, 60);
+    MediaListAt(picture).SetNaturalBounds(Rect{0, 0, 120, 200});
+    const std::int16_t banner = AddMedia("My Banner", kMediaImage, 61);
+    MediaListAt(banner).SetNaturalBounds(Rect{0, 0, 30, 400});
+    AddTextVariable("which", "picture");
+    Check({
+        {"GetMediaWidth(Picture)", 200},
+        {"GetMediaHeight(Picture)", 120},
+        {"GetMediaWidth(which)", 200},
+        {"GetMediaWidth(\"My Banner\")", 400},
+        {"GetMediaHeight(\"My Banner\")", 30},
+    });
+    EXPECT_EQ(GetLastErrorCode(), 0);
+}
+
 TEST_F(FunctionsTest, AMissingMediaSizeSetsTheStatus) {
     Check({{"GetMediaWidth(Nothing)", 0}});
     EXPECT_EQ(GetLastErrorCode(), 1);
