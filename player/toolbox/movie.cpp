@@ -1,6 +1,7 @@
 #include "player/toolbox/movie.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,9 @@ constexpr OSType kOtherMediaType = 0x6F746872;  // 'othr'
 // output never waits for the next task and several movies served in one
 // turn all reach the mixer before it writes that stretch.
 constexpr std::int64_t kSoundLeadMilliseconds = 200;
+
+// A picture's side, within a rectangle's coordinates.
+constexpr std::int32_t kLargestPictureSide = 16384;
 
 // Boxes larger than this many pixels are scaled by the copy itself.
 constexpr std::int64_t kLargestScaledFrame = 4096 * 4096;
@@ -97,6 +101,7 @@ bool DecodeInto(MovieRecord& m, std::int64_t frame) {
     if (frame == m.decodedFrame && m.framePixels) return true;
     MovieFrame decoded;
     if (!m.source->DecodeFrame(frame, decoded) || decoded.width <= 0 || decoded.height <= 0 ||
+        decoded.width > kLargestPictureSide || decoded.height > kLargestPictureSide ||
         decoded.pixels.size() < static_cast<std::size_t>(decoded.width) * decoded.height)
         return false;
     if (!m.framePixels || m.framePixels->width != decoded.width || m.framePixels->height != decoded.height) {
@@ -104,8 +109,9 @@ bool DecodeInto(MovieRecord& m, std::int64_t frame) {
         m.framePixels = NewPixMap(MakeRect(0, 0, decoded.width, decoded.height), k32BGRAPixelFormat);
         if (!m.framePixels) return false;
     }
-    // 0xAARRGGBB words are 'BGRA' bytes in memory on this little-endian
+    // 0xAARRGGBB words are 'BGRA' bytes in memory on a little-endian
     // system: rows copy as they are.
+    static_assert(std::endian::native == std::endian::little);
     for (int y = 0; y < decoded.height; ++y)
         std::memcpy(m.framePixels->baseAddr + static_cast<std::ptrdiff_t>(y) * m.framePixels->rowBytes,
                     decoded.pixels.data() + static_cast<std::size_t>(y) * decoded.width,
@@ -282,6 +288,8 @@ OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/
     if (!(m->info.frameRate > 0)) m->info.frameRate = 30.0;
     m->info.frameCount = std::max<std::int64_t>(0, m->info.frameCount);
     if (m->info.width < 0 || m->info.height < 0) m->info.width = m->info.height = 0;
+    // Rectangles hold 16-bit coordinates.
+    if (m->info.width > kLargestPictureSide || m->info.height > kLargestPictureSide) return badImageDescription;
     m->scale = std::max(1, static_cast<int>(std::lround(m->info.frameRate * kMovieUnitsPerFrame)));
     m->duration = static_cast<TimeValue>(
         std::min<std::int64_t>(m->info.frameCount * kMovieUnitsPerFrame, std::numeric_limits<TimeValue>::max()));

@@ -21,6 +21,10 @@ TEST_F(MovieFiles, OpeningRefusesWhatIsNotAPlayableMovie) {
     EXPECT_EQ(Open(dir.Write("notes.txt", "hello"), &err), nullptr);
     EXPECT_EQ(err, tbx::noMovieFound);
 
+    // A picture wider than a rectangle can say.
+    EXPECT_EQ(Open(File("wide.mov", {.width = 40000, .height = 10}), &err), nullptr);
+    EXPECT_EQ(err, tbx::badImageDescription);
+
     tbx::Movie movie = reinterpret_cast<tbx::Movie>(1);
     EXPECT_EQ(tbx::NewMovieFromFile(&movie, 99, 0), tbx::rfNumErr);
     EXPECT_EQ(movie, nullptr);
