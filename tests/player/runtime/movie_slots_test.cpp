@@ -707,4 +707,17 @@ TEST_F(MovieSlotsTest, EveryControllerSeesEveryEventNullOnesIncluded) {
     EXPECT_EQ(OffscreenPixel(offscreen, 5, 5), FrameRgb(0));
 }
 
+TEST_F(MovieSlotsTest, AClickReachesTheControllerWhoseBarItHits) {
+    const Shown left = AddMovie(40, "Left", tbx::MakeRect(10, 10, 74, 58), true);
+    const Shown right = AddMovie(41, "Right", tbx::MakeRect(100, 10, 164, 58), true);
+    // The play button opens the left end of the bar under the left movie.
+    const tbx::Point origin = host.WindowOrigin();
+    EventRecord click;
+    click.SetWhat(kMouseDown);
+    click.SetWhere(tbx::Point{static_cast<std::int16_t>(origin.v + 58 + 8), static_cast<std::int16_t>(origin.h + 10 + 8)});
+    DispatchMovieControllerEvent(click);
+    EXPECT_NE(tbx::GetMovieRate(MovieOf(left)), 0);
+    EXPECT_EQ(tbx::GetMovieRate(MovieOf(right)), 0);
+}
+
 }  // namespace
