@@ -133,7 +133,7 @@ std::vector<std::uint8_t> RebuildPackedPicture(std::int16_t refNum, bool& notPac
 }  // namespace
 
 tbx::FSSpec ResolveMediaFile(std::int16_t mediaIndex, tbx::FSSpec spec) {
-    if (!HasMediaBlock()) return spec;
+    if (!HasMediaBlock() || mediaIndex < 0) return spec;
     const MediaRecord& media = MediaListAt(mediaIndex);
     const bool url = UrlMediaMode && !(media.Kind() == kMediaMovie && media.Streaming() == 1);
     std::string internet;
