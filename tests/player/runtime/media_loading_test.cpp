@@ -511,4 +511,28 @@ TEST_F(MediaContentTest, AMovieShowsItsFirstFrameScaledToTheRectangle) {
     EXPECT_EQ(tbx::LiveMovieCount(), 0);
 }
 
+TEST_F(MediaContentTest, PicturesAreReadFromTheFileTheMediaResolvesTo) {
+    const std::vector<std::uint8_t> png = PngBytes(12, 8);
+    // In URL mode, from the cache copy and not from the media's own file.
+    lv6::UrlMediaMode = 1;
+    const std::int16_t cached = AddMedia("Cached", lv6::kMediaImage);
+    lv6::ReplaceMediaInternetURL(cached, "http://host/cached.png");
+    PointAt(cached, dir.Write("elsewhere/cached.png", "not a picture"));
+    WriteBytes("prefs/TQR_Cache/Cached", png);
+    Load(cached);
+    ExpectPictureDrawn();
+    EXPECT_FALSE(lv6::MediaDownloadQueued(cached));
+
+    // Outside it, a packed copy in the media folder.
+    Clear();
+    lv6::UrlMediaMode = 0;
+    lv6::PlayerSettings.Set(lv6::settings::PackedMediaPictures, std::uint8_t{1});
+    ASSERT_TRUE(lv6test::WritePackedPicture(dir.MakeFolder("media") + "/folder.pct", png, PackedFirst(50)));
+    lv6::ModuleFolderPath = tbx::NativePathFromHost(dir / "media") + "/";
+    const std::int16_t inFolder = AddMedia("InFolder", lv6::kMediaImage);
+    PointAt(inFolder, dir.Write("old/place/folder.pct", "stale"));
+    Load(inFolder);
+    ExpectPictureDrawn();
+}
+
 }  // namespace
