@@ -16,7 +16,6 @@ namespace lv6 {
 namespace {
 
 constexpr std::int32_t kTableGrowth = 10;
-constexpr std::size_t kElementGrowth = 10;
 
 constexpr std::int16_t kInsertInListCode = 215;
 constexpr std::int16_t kAddToListCode = 216;
@@ -47,10 +46,9 @@ ScriptList* ListOf(std::int32_t id) {
     return nullptr;
 }
 
-void Append(ScriptList& list, ListElement element) {
-    if (list.size() == list.capacity()) list.reserve(list.capacity() + kElementGrowth);
-    list.push_back(std::move(element));
-}
+// The elements grow as the vector grows: a fixed step of 10 would copy a
+// long list over and over, and nothing shows the capacity.
+void Append(ScriptList& list, ListElement element) { list.push_back(std::move(element)); }
 
 bool InRange(const ScriptList& list, std::int32_t index) {
     return index >= 0 && static_cast<std::size_t>(index) < list.size();
@@ -175,7 +173,6 @@ std::int32_t CreateScriptList() {
     for (std::int32_t i = 0; i < table.ids.count; ++i)
         highest = std::max(highest, table.ids.items[static_cast<std::size_t>(i)]);
     const std::int32_t id = highest + 1;
-    if (table.lists.size() == table.lists.capacity()) table.lists.reserve(table.lists.capacity() + kTableGrowth);
     table.lists.push_back(std::make_unique<ScriptList>());
     AppendArrayLong(table.ids, id, kTableGrowth);
     return id;
@@ -224,7 +221,6 @@ void CopyLastListElement(std::int32_t id, std::int16_t variableIndex) {
 void InsertListElement(std::int32_t id, std::int32_t index, std::int16_t variableIndex) {
     ScriptList* list = ListOf(id);
     if (list == nullptr || index < 0 || static_cast<std::size_t>(index) > list->size()) return;
-    if (list->size() == list->capacity()) list->reserve(list->capacity() + kElementGrowth);
     list->insert(list->begin() + index, ElementOfVariable(variableIndex));
 }
 
