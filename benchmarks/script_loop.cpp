@@ -1,8 +1,8 @@
-// A script loop of three assignments run a million times through the
-// runner's statement step (keyword look-up, assignment, Escape test, the
-// message hook, then the periodic tasks), against tclsh running the same
-// loop at global level, timed inside Tcl, in the same run. The loop test is
-// the benchmark's own until scripts have a loop statement.
+// A script loop run a million times by the runner, as a script runs in the
+// player (keyword look-up, block tables, conditions, assignments, the
+// Escape test, the message hook and the periodic tasks after each line),
+// against tclsh running the same for/if loop at global level, timed inside
+// Tcl, in the same run.
 //
 //   bench-script-loop [iterations]
 
@@ -15,11 +15,11 @@
 
 #include "player/model/scenario.h"
 #include "player/model/variables.h"
-#include "player/runtime/event_queue.h"
 #include "player/script/script_context.h"
 #include "player/script/script_errors.h"
 #include "player/script/script_runner.h"
 #include "player/script/script_vocabulary.h"
+#include "player/script/statement_registry.h"
 
 namespace {
 
@@ -40,12 +40,13 @@ bool RunTcl(long iterations, double& ms, double& x) {
     const int fd = mkstemps(path, 4);
     if (fd < 0) return false;
     const std::string script =
-        "set x 0; set i 0; set c 0\n"
+        "set x 0; set c 0\n"
         "set t0 [clock microseconds]\n"
-        "while {$i < " + std::to_string(iterations) + "} {\n"
+        "for {set i 0} {$i < " + std::to_string(iterations) + "} {incr i} {\n"
         "  set x [expr {$x + $i * 2}]\n"
-        "  set c [expr {$x > 1000}]\n"
-        "  set i [expr {$i + 1}]\n"
+        "  if {$x > 1000} {\n"
+        "    set c 1\n"
+        "  }\n"
         "}\n"
         "puts \"[expr {([clock microseconds] - $t0) / 1000.0}] $x\"\n";
     const bool written = write(fd, script.data(), script.size()) == static_cast<ssize_t>(script.size());
@@ -76,27 +77,23 @@ int main(int argc, char** argv) {
     long messagesLetThrough = 0;
     lv6::LetOneMessageThroughHook() = [&messagesLetThrough] { ++messagesLetThrough; };
 
-    for (const char* line : {"x = 0", "c = 0", "i = 0"}) lv6::ExecuteStatement(line);
+    lv6::RegisterEngineStatements();
+    const std::string script = "x = 0\rc = 0\r"
+                               "For i = 0, i < " + std::to_string(iterations) + ", i = i + 1\r"
+                               "x = x + i * 2\r"
+                               "If x > 1000\r"
+                               "c = 1\r"
+                               "End\r"
+                               "EndFor\r";
+    lv6::PrepareLinesFromText(script);
+    const auto t0 = Clock::now();
+    lv6::RunPreparedLines(65535, -1, -1, "");
+    const double scriptMs = Milliseconds(Clock::now() - t0);
     const std::int16_t x = IndexOf("x");
-    const std::int16_t i = IndexOf("i");
-    if (x < 0 || i < 0 || lv6::ScriptErrorPending()) {
-        std::printf("the loop's variables were not made\n");
+    if (x < 0 || lv6::ScriptErrorPending()) {
+        std::printf("the script stopped with error %d\n", lv6::PendingScriptError());
         return 1;
     }
-
-    const char* lines[] = {"x = x + i * 2", "c = x > 1000", "i = i + 1"};
-    const auto t0 = Clock::now();
-    while (lv6::VariableListAt(i).CurrentValue() < static_cast<double>(iterations)) {
-        for (const char* line : lines) {
-            lv6::ExecuteStatement(line);
-            lv6::RunPeriodicTasks();
-        }
-        if (lv6::ScriptErrorPending()) {
-            std::printf("script error %d\n", lv6::PendingScriptError());
-            return 1;
-        }
-    }
-    const double scriptMs = Milliseconds(Clock::now() - t0);
     std::printf("script engine: %ld iterations in %9.1f ms, x = %.0f (%ld turns of the message hook)\n",
                 iterations, scriptMs, lv6::VariableListAt(x).CurrentValue(), messagesLetThrough);
 

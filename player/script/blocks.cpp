@@ -213,34 +213,44 @@ void RunAsAssignment(const std::string& text) {
     ExecuteAssignment(text);
 }
 
-void ForBody(std::string& arguments) {
-    if (SplitArguments(arguments) != 3) {
-        RaiseScriptError(kWrongArgumentCount);
-        return;
-    }
-    const std::int32_t line = RunningLine();
-    ForBlockRecord* record = nullptr;
+ForBlockRecord* ForRecordOfLine(std::int32_t line) {
     for (ForBlockRecord& r : Tables().fors)
-        if (r.forLine == line) {
-            record = &r;
-            break;
+        if (r.forLine == line) return &r;
+    return nullptr;
+}
+
+void CutForPart(std::string& text) {
+    if (text.size() > kForPartLength) text.resize(kForPartLength);
+}
+
+void ForBody(std::string& arguments) {
+    ForBlockRecord* record = ForRecordOfLine(RunningLine());
+    if (!record || record->splitFrom != arguments || record->splitFrom.empty()) {
+        std::string text = arguments;
+        if (SplitArguments(text) != 3) {
+            RaiseScriptError(kWrongArgumentCount);
+            return;
         }
-    if (!record) {
-        RaiseScriptError(kNoForBlock);
-        return;
+        if (!record) {
+            RaiseScriptError(kNoForBlock);
+            return;
+        }
+        record->splitFrom = arguments;
+        record->initText = ArgumentSlot(0);
+        record->conditionText = ArgumentSlot(1);
+        record->stepPart = ArgumentSlot(2);
+        CutForPart(record->initText);
+        CutForPart(record->conditionText);
+        CutForPart(record->stepPart);
     }
-    std::string condition = ArgumentSlot(1);
-    if (condition.size() > kForPartLength) condition.resize(kForPartLength);
     if (!record->running) {
-        std::string init = ArgumentSlot(0);
-        std::string step = ArgumentSlot(2);
-        if (init.size() > kForPartLength) init.resize(kForPartLength);
-        if (step.size() > kForPartLength) step.resize(kForPartLength);
+        const std::string init = record->initText;
         RunAsAssignment(init);
         if (ScriptErrorPending()) return;
-        record->stepText = std::move(step);
+        record->stepText = record->stepPart;
         record->running = true;
     }
+    std::string condition = record->conditionText;
     const bool value = EvalCondition(condition);
     if (ScriptErrorPending()) return;
     if (record->endForLine < 0) {

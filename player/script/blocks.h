@@ -22,6 +22,12 @@ struct ForBlockRecord {
     // The step of a loop being run; none while the loop is not entered.
     bool running = false;
     std::string stepText;
+    // The argument text last split, and its three parts: a loop splits the
+    // same text on every turn.
+    std::string splitFrom;
+    std::string initText;
+    std::string conditionText;
+    std::string stepPart;
 };
 
 struct SwitchCaseEntry {

@@ -1,6 +1,9 @@
 #include "player/script/conditions.h"
 
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <unordered_map>
 
 #include "player/model/input_state.h"
 #include "player/model/seams.h"
@@ -73,22 +76,63 @@ bool EqualAsciiNoCase(std::string_view a, std::string_view b) {
 // Stand-in until the net layer answers.
 bool InternetConnectedNow() { return false; }
 
+bool IsTrimmedBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 3; }
+
+// TrimWhiteSpace, without a copy when there is nothing to trim.
+void TrimInPlace(std::string& text) {
+    if (!text.empty() && (IsTrimmedBlank(text.front()) || IsTrimmedBlank(text.back()))) TrimWhiteSpace(text);
+}
+
+std::string_view TrimmedView(std::string_view text) {
+    while (!text.empty() && IsTrimmedBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsTrimmedBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 bool Truthy(double value) { return std::trunc(value) != 0; }
 
-double Evaluated(std::string_view text) {
-    std::string copy(text);
-    return EvalNumericExpr(copy);
+// CompareNumbers on texts of its own, which the evaluation rewrites.
+bool CompareNumberTexts(std::string& left, std::string& right, std::int16_t code) {
+    if (code == kCompareIn) {
+        if (SplitArguments(right) != 2) {
+            RaiseScriptError(kBadRange);
+            return false;
+        }
+        std::string low = ArgumentSlot(0);
+        std::string high = ArgumentSlot(1);
+        const double x = EvalNumericExpr(left);
+        const double lowValue = EvalNumericExpr(low);
+        const double highValue = EvalNumericExpr(high);
+        return lowValue <= x && x <= highValue;
+    }
+    if (code < kCompareEqual || code > kCompareLessOrEqual) return false;
+    const double a = EvalNumericExpr(left);
+    const double b = EvalNumericExpr(right);
+    switch (code) {
+    case kCompareEqual: return a == b;
+    case kCompareDifferent: return a != b;
+    case kCompareGreater: return a > b;
+    case kCompareLess: return a < b;
+    case kCompareGreaterOrEqual: return a >= b;
+    default: return a <= b;
+    }
 }
 
 }  // namespace
 
 void ProtectOperatorWords(std::string& text) {
     FoldUpperCase(text);
+    // Every spaced word starts with " I" or " C": most conditions have none.
+    bool candidate = false;
+    for (std::size_t at = text.find(' '); at != std::string::npos && !candidate; at = text.find(' ', at + 1))
+        candidate = at + 1 < text.size() && (text[at + 1] == 'I' || text[at + 1] == 'C');
+    if (!candidate) return;
     for (const OperatorWord& word : kOperatorWords) ReplaceEvery(text, word.spaced, word.glued);
 }
 
 void RestoreOperatorWords(std::string& text) {
     FoldUpperCase(text);
+    if (text.find('_') == std::string::npos) return;
     for (const OperatorWord& word : kOperatorWords) ReplaceEvery(text, word.glued, word.spaced);
 }
 
@@ -101,20 +145,108 @@ bool ParenthesesBalanced(std::string_view text) {
     return balance == 0;
 }
 
-bool EvalCondition(std::string& text) {
-    if (text.size() > kConditionTextLength) text.resize(kConditionTextLength);
+namespace {
+
+// What a condition text becomes before it is evaluated: steps that depend
+// on the text alone, kept by the text as given so that a loop's condition
+// is prepared once.
+struct PreparedCondition {
+    std::int16_t error = 0;  // the text is malformed
+    bool joined = false;     // holds "&&" or "||"
+    std::string text;        // folded, stripped, outer parentheses removed
+    // A single comparison: its trimmed text, the operator found (-1: none)
+    // and the two sides.
+    int op = -1;
+    std::string left;
+    std::string right;
+};
+
+// The operator entry that decides for a trimmed comparison text, and the
+// sides it cuts (the text of the folded copy for " IN ").
+int FindComparisonOperator(const std::string& text, std::string& left, std::string& right) {
+    bool hasSign = false;
+    bool hasBlank = false;
+    for (char c : text) {
+        hasSign = hasSign || c == '<' || c == '>' || c == '=' || c == '!';
+        hasBlank = hasBlank || c == ' ';
+    }
+    std::string folded;
+    for (int i = 0; i < static_cast<int>(std::size(kOperators)); ++i) {
+        const SearchedOperator& op = kOperators[i];
+        if (op.code <= kCompareLessOrEqual && !hasSign) continue;
+        if (op.searched.front() == ' ' && !hasBlank) continue;
+        std::string_view searchedIn = text;
+        if (op.inFoldedCopy) {
+            folded = text;
+            FoldUpperCase(folded);
+            searchedIn = folded;
+        }
+        if (searchedIn.find(op.searched) == std::string_view::npos) continue;
+        const std::size_t at = searchedIn.find(op.splitAt);
+        left = std::string(TrimmedView(searchedIn.substr(0, at)).substr(0, kArgumentSlotLength));
+        right = std::string(TrimmedView(searchedIn.substr(at + op.splitAt.size())).substr(0, kArgumentSlotLength));
+        return i;
+    }
+    return -1;
+}
+
+PreparedCondition PrepareCondition(std::string text) {
+    PreparedCondition prepared;
     ProtectOperatorWords(text);
     StripBlanksOutsideQuotes(text);
     RestoreOperatorWords(text);
-    if (!ParenthesesBalanced(text)) {
-        RaiseScriptError(kMalformedCondition);
+    if (!ParenthesesBalanced(text) || (!text.empty() && text[0] == '(' && !StripOuterParens(text))) {
+        prepared.error = kMalformedCondition;
+        return prepared;
+    }
+    prepared.joined = text.find("&&") != std::string::npos || text.find("||") != std::string::npos;
+    if (!prepared.joined) {
+        TrimInPlace(text);
+        prepared.op = FindComparisonOperator(text, prepared.left, prepared.right);
+    }
+    prepared.text = std::move(text);
+    return prepared;
+}
+
+constexpr std::size_t kPreparedConditionCacheSize = 1024;
+
+// A copy: the evaluation of one part may fill the cache again.
+PreparedCondition PreparedConditionOf(const std::string& text) {
+    static std::unordered_map<std::string, PreparedCondition> cache;
+    const auto found = cache.find(text);
+    if (found != cache.end()) return found->second;
+    if (cache.size() >= kPreparedConditionCacheSize) cache.clear();
+    return cache.emplace(text, PrepareCondition(text)).first->second;
+}
+
+// A single comparison whose operator is known: as EvalComparison.
+bool EvalPreparedComparison(const PreparedCondition& p) {
+    std::uint8_t keywordValue = 0;
+    if (ConditionKeyword(p.text, keywordValue)) return keywordValue != 0;
+    if (p.op < 0) {
+        std::string text = p.text;
+        return Truthy(EvalNumericExpr(text));
+    }
+    ArgumentSlot(0) = p.left;
+    ArgumentSlot(1) = p.right;
+    const std::int16_t code = kOperators[p.op].code;
+    if (code >= kCompareIs) return CompareTexts(p.left, p.right, code);
+    std::string left = p.left;
+    std::string right = p.right;
+    return CompareNumberTexts(left, right, code);
+}
+
+}  // namespace
+
+bool EvalCondition(std::string& text) {
+    if (text.size() > kConditionTextLength) text.resize(kConditionTextLength);
+    const PreparedCondition prepared = PreparedConditionOf(text);
+    if (prepared.error != 0) {
+        RaiseScriptError(prepared.error);
         return false;
     }
-    if (!text.empty() && text[0] == '(' && !StripOuterParens(text)) {
-        RaiseScriptError(kMalformedCondition);
-        return false;
-    }
-    if (text.find("&&") == std::string::npos && text.find("||") == std::string::npos) return EvalComparison(text);
+    if (!prepared.joined) return EvalPreparedComparison(prepared);
+    text = prepared.text;
     int depth = 0;
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
         const char c = text[i];
@@ -136,26 +268,11 @@ bool EvalCondition(std::string& text) {
 }
 
 bool EvalComparison(std::string& text) {
-    TrimWhiteSpace(text);
-    std::uint8_t keywordValue = 0;
-    if (ConditionKeyword(text, keywordValue)) return keywordValue != 0;
-    std::string folded;
-    std::int16_t position = 0;
-    for (const SearchedOperator& op : kOperators) {
-        if (op.inFoldedCopy) {
-            folded = text;
-            FoldUpperCase(folded);
-            if (!SplitAtOperator(folded, op.splitAt, position)) continue;
-        } else {
-            if (text.find(op.searched) == std::string::npos) continue;
-            SplitAtOperator(text, op.splitAt, position);
-        }
-        if (op.code >= kCompareIs) return CompareTexts(ArgumentSlot(0), ArgumentSlot(1), op.code);
-        const std::string left = ArgumentSlot(0);
-        const std::string right = ArgumentSlot(1);
-        return CompareNumbers(left, right, op.code);
-    }
-    return Truthy(EvalNumericExpr(text));
+    TrimInPlace(text);
+    PreparedCondition prepared;
+    prepared.op = FindComparisonOperator(text, prepared.left, prepared.right);
+    prepared.text = text;
+    return EvalPreparedComparison(prepared);
 }
 
 bool ConditionKeyword(std::string_view text, std::uint8_t& value) {
@@ -176,47 +293,32 @@ bool ConditionKeyword(std::string_view text, std::uint8_t& value) {
 bool SplitAtOperator(std::string_view text, std::string_view op, std::int16_t& position) {
     const std::size_t at = text.find(op);
     if (at == std::string_view::npos) return false;
+    std::string_view before = TrimmedView(text.substr(0, at)).substr(0, kArgumentSlotLength);
+    std::string_view after = TrimmedView(text.substr(at + op.size())).substr(0, kArgumentSlotLength);
     std::string& left = ArgumentSlot(0);
     std::string& right = ArgumentSlot(1);
-    // The text may be one of the slots.
-    std::string before(text.substr(0, at));
-    std::string after(text.substr(at + op.size()));
-    TrimWhiteSpace(before);
-    TrimWhiteSpace(after);
-    if (before.size() > kArgumentSlotLength) before.resize(kArgumentSlotLength);
-    if (after.size() > kArgumentSlotLength) after.resize(kArgumentSlotLength);
-    left = std::move(before);
-    right = std::move(after);
+    // The text may lie in one of the slots.
+    const auto inside = [&text](const std::string& slot) {
+        const std::less<const char*> less;
+        return !less(text.data(), slot.data()) ? less(text.data(), slot.data() + slot.size() + 1) : false;
+    };
+    if (inside(left) || inside(right)) {
+        std::string a(before);
+        std::string b(after);
+        left = std::move(a);
+        right = std::move(b);
+    } else {
+        left.assign(before);
+        right.assign(after);
+    }
     position = static_cast<std::int16_t>(at + 1);
     return true;
 }
 
 bool CompareNumbers(std::string_view left, std::string_view right, std::int16_t code) {
-    if (code == kCompareIn) {
-        std::string value(left);
-        std::string bounds(right);
-        if (SplitArguments(bounds) != 2) {
-            RaiseScriptError(kBadRange);
-            return false;
-        }
-        std::string low = ArgumentSlot(0);
-        std::string high = ArgumentSlot(1);
-        const double x = EvalNumericExpr(value);
-        const double lowValue = EvalNumericExpr(low);
-        const double highValue = EvalNumericExpr(high);
-        return lowValue <= x && x <= highValue;
-    }
-    if (code < kCompareEqual || code > kCompareLessOrEqual) return false;
-    const double a = Evaluated(left);
-    const double b = Evaluated(right);
-    switch (code) {
-    case kCompareEqual: return a == b;
-    case kCompareDifferent: return a != b;
-    case kCompareGreater: return a > b;
-    case kCompareLess: return a < b;
-    case kCompareGreaterOrEqual: return a >= b;
-    default: return a <= b;
-    }
+    std::string a(left);
+    std::string b(right);
+    return CompareNumberTexts(a, b, code);
 }
 
 bool CompareTexts(std::string_view left, std::string_view right, std::int16_t code) {

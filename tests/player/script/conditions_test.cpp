@@ -168,6 +168,11 @@ TEST_F(ConditionsTest, OperatorSplitIsCaseSensitiveAndFillsSlotsOneAndTwo) {
     EXPECT_EQ(position, 9);
     EXPECT_EQ(lv6::ArgumentSlot(0), "left");
     EXPECT_EQ(lv6::ArgumentSlot(1), "right");
+    // The text may be one of the slots it fills.
+    lv6::ArgumentSlot(1) = "a long left side here >= a long right side there";
+    ASSERT_TRUE(lv6::SplitAtOperator(lv6::ArgumentSlot(1), ">=", position));
+    EXPECT_EQ(lv6::ArgumentSlot(0), "a long left side here");
+    EXPECT_EQ(lv6::ArgumentSlot(1), "a long right side there");
     // The numeric and text comparisons answer false for the other family's
     // codes.
     EXPECT_FALSE(lv6::CompareNumbers("1", "1", lv6::kCompareIs));
