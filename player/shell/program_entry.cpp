@@ -21,6 +21,7 @@
 #include "player/runtime/player_state.h"
 #include "player/shell/load_progress.h"
 #include "player/shell/player_host.h"
+#include "player/toolbox/audio_mixer.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/media_support.h"
@@ -323,6 +324,8 @@ int PlayerProgramMain(const std::vector<std::string>& arguments) {
 void InstallProgramBackends() {
     tbx::InstallQtBackends();
     tbx::SetHostBackend(&tbx::QtHostBackend());
+    // Without an audio device the mixer keeps its null sink.
+    if (auto sink = tbx::OpenSystemAudioSink()) tbx::SetAudioSink(std::move(sink));
     InstallPlayerShellServices();
 }
 

@@ -1,29 +1,95 @@
 #include "player/toolbox/audio_mixer.h"
 
+#include <algorithm>
+#include <map>
 #include <utility>
-
-// Placeholder: the mixer drops what it is given until it is built.
 
 namespace tbx {
 
 namespace {
+
+// How far ahead of what was written a voice may submit; further is taken
+// as a pause.
+constexpr std::int64_t kMixerLookahead = 10 * kMixerSampleRate;
+
 std::unique_ptr<AudioSink>& InstalledSink() {
     static std::unique_ptr<AudioSink> sink = std::make_unique<NullAudioSink>();
     return sink;
 }
+
+struct Mixer {
+    std::int64_t start = 0;   // sample position of mix's first frame
+    std::vector<float> mix;   // interleaved stereo sums from start
+    // How far each voice has submitted: a voice giving the same stretch
+    // again is not counted twice.
+    std::map<const void*, std::int64_t> submitted;
+    std::vector<float> out;
+};
+
+Mixer& TheMixer() {
+    static Mixer mixer;
+    return mixer;
+}
+
+// A long pause is not written out as silence: the mixer moves on to a
+// second before the sample.
+void SkipPauseBefore(Mixer& m, std::int64_t sample) {
+    const std::int64_t skip = sample - kMixerSampleRate - m.start;
+    if (skip <= 0) return;
+    m.mix.erase(m.mix.begin(), m.mix.begin() + std::min<std::int64_t>(2 * skip, m.mix.size()));
+    m.start += skip;
+}
+
 }  // namespace
 
 void NullAudioSink::Write(const float* samples, int frames) {
-    written.insert(written.end(), samples, samples + 2 * frames);
+    if (frames > 0) written.insert(written.end(), samples, samples + 2 * frames);
 }
 
 void SetAudioSink(std::unique_ptr<AudioSink> sink) {
     InstalledSink() = sink ? std::move(sink) : std::make_unique<NullAudioSink>();
 }
 AudioSink& CurrentAudioSink() { return *InstalledSink(); }
-std::unique_ptr<AudioSink> OpenSystemAudioSink() { return nullptr; }
-void SubmitAudio(const void* /*voice*/, std::int64_t /*atSample*/, const float* /*samples*/, int /*frames*/) {}
-void PumpAudio(std::int64_t /*uptoSample*/) {}
-void ResetAudioMixer() {}
+
+void SubmitAudio(const void* voice, std::int64_t atSample, const float* samples, int frames) {
+    if (!samples || frames <= 0) return;
+    Mixer& m = TheMixer();
+    if (atSample + frames > m.start + kMixerLookahead) SkipPauseBefore(m, atSample);
+    std::int64_t from = std::max(atSample, m.start);  // what is already out is late
+    std::int64_t to = std::min(atSample + frames, m.start + kMixerLookahead);
+    auto seen = m.submitted.find(voice);
+    if (seen != m.submitted.end()) from = std::max(from, seen->second);
+    if (to <= from) return;
+    const auto need = static_cast<size_t>(2 * (to - m.start));
+    if (m.mix.size() < need) m.mix.resize(need, 0.0f);
+    float* dst = m.mix.data() + 2 * (from - m.start);
+    const float* src = samples + 2 * (from - atSample);
+    for (std::int64_t i = 0; i < 2 * (to - from); ++i) dst[i] += src[i];
+    m.submitted[voice] = to;
+}
+
+void PumpAudio(std::int64_t uptoSample) {
+    Mixer& m = TheMixer();
+    if (uptoSample <= m.start) return;
+    if (uptoSample - m.start > kMixerLookahead) SkipPauseBefore(m, uptoSample);
+    const std::int64_t frames = uptoSample - m.start;
+    const auto count = static_cast<size_t>(2 * frames);
+    if (m.mix.size() < count) m.mix.resize(count, 0.0f);
+    m.out.resize(count);
+    for (size_t i = 0; i < count; ++i) m.out[i] = std::clamp(m.mix[i], -1.0f, 1.0f);
+    m.mix.erase(m.mix.begin(), m.mix.begin() + count);
+    m.start = uptoSample;
+    for (auto it = m.submitted.begin(); it != m.submitted.end();) {
+        it = it->second <= m.start ? m.submitted.erase(it) : std::next(it);
+    }
+    CurrentAudioSink().Write(m.out.data(), static_cast<int>(frames));
+}
+
+void ResetAudioMixer() {
+    Mixer& m = TheMixer();
+    m.start = 0;
+    m.mix.clear();
+    m.submitted.clear();
+}
 
 }  // namespace tbx

@@ -18,8 +18,4 @@ std::unique_ptr<MovieSource> OpenMovieSource(const std::string& hostPath) {
     return OpenDecodedMovieSource(hostPath);
 }
 
-// Placeholder until the decoder exists.
-std::unique_ptr<MovieSource> OpenDecodedMovieSource(const std::string& /*hostPath*/) { return nullptr; }
-bool DecoderAvailable(const std::string& /*codecName*/) { return false; }
-
 }  // namespace tbx

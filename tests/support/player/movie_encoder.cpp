@@ -184,14 +184,16 @@ bool OpenSound(Writer& writer, const TestMovieSpec& spec, SoundTrack& sound, std
     return true;
 }
 
-// Encodes the tone up to the sample (whole encoder frames past it at the
-// end).
-bool WriteSoundUpTo(Writer& writer, const TestMovieSpec& spec, SoundTrack& sound, std::int64_t upto,
+// Encodes the tone in whole encoder frames up to the sample, or exactly to
+// it for the last.
+bool WriteSoundUpTo(Writer& writer, const TestMovieSpec& spec, SoundTrack& sound, std::int64_t upto, bool last,
                     std::string* error) {
     AVFrame* f = sound.frame.get();
-    while (sound.written < upto) {
+    const int whole = sound.codec->frame_size > 0 ? sound.codec->frame_size : 1024;
+    while (last ? sound.written < upto : sound.written + whole <= upto) {
         if (av_frame_make_writable(f) < 0) return Writer::Fail(error, "sound frame busy");
-        const int count = f->nb_samples;
+        const int count = last ? static_cast<int>(std::min<std::int64_t>(whole, upto - sound.written)) : whole;
+        f->nb_samples = count;
         for (int i = 0; i < count; ++i) {
             const std::int64_t s = sound.written + i;
             for (int ch = 0; ch < 2; ++ch) {
@@ -256,7 +258,7 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::str
         for (int n = 0; ok && n < spec.frames; ++n) {
             if (spec.sound) {
                 const std::int64_t upto = static_cast<std::int64_t>(n + 1) * spec.soundRate / spec.framesPerSecond;
-                ok = WriteSoundUpTo(writer, spec, sound, upto, error);
+                ok = WriteSoundUpTo(writer, spec, sound, upto, false, error);
             }
             ok = ok && FillSolid(frame.get(), TestMovieFrameColour(n), scaler, bgra);
             frame->pts = n;
@@ -266,9 +268,13 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::str
         sws_freeContext(scaler);
         if (!ok) return false;
         if (!writer.Encode(c, videoStream, nullptr, error)) return false;
-    } else if (spec.sound) {
-        const auto upto = static_cast<std::int64_t>(std::llround(spec.soundSeconds * spec.soundRate));
-        if (!WriteSoundUpTo(writer, spec, sound, upto, error)) return false;
+    }
+    if (spec.sound) {
+        // As long as the pictures, or as asked without them.
+        const auto upto = spec.frames > 0
+                              ? static_cast<std::int64_t>(spec.frames) * spec.soundRate / spec.framesPerSecond
+                              : static_cast<std::int64_t>(std::llround(spec.soundSeconds * spec.soundRate));
+        if (!WriteSoundUpTo(writer, spec, sound, upto, true, error)) return false;
     }
     if (spec.sound && !writer.Encode(sound.codec.get(), sound.stream, nullptr, error)) return false;
     return writer.End(error);

@@ -1,0 +1,478 @@
+// The real movie source: files decoded with the system's codecs. Frames
+// are decoded on demand: the next frames in order by going on from where
+// the decoder stands, any other from the key frame before it. The sound is
+// read through a second demuxer of the same file, so seeking the picture
+// never disturbs it.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/toolbox/movie_source.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace tbx {
+
+namespace {
+
+struct DemuxerClose {
+    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct DecoderFree {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct AvFrameFree {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct AvPacketFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct ScalerFree {
+    void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+struct ResamplerFree {
+    void operator()(SwrContext* s) const { swr_free(&s); }
+};
+using DemuxerPtr = std::unique_ptr<AVFormatContext, DemuxerClose>;
+using DecoderPtr = std::unique_ptr<AVCodecContext, DecoderFree>;
+using AvFramePtr = std::unique_ptr<AVFrame, AvFrameFree>;
+using AvPacketPtr = std::unique_ptr<AVPacket, AvPacketFree>;
+using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
+using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFree>;
+
+DemuxerPtr OpenDemuxer(const std::string& path) {
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return nullptr;
+    DemuxerPtr demuxer(raw);
+    if (avformat_find_stream_info(raw, nullptr) < 0) return nullptr;
+    return demuxer;
+}
+
+DecoderPtr OpenDecoder(const AVStream* stream) {
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec) return nullptr;
+    DecoderPtr decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0) return nullptr;
+    decoder->pkt_timebase = stream->time_base;
+    decoder->thread_count = 1;
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return nullptr;
+    return decoder;
+}
+
+int BestStream(AVFormatContext* demuxer, AVMediaType type) {
+    const int index = av_find_best_stream(demuxer, type, -1, -1, nullptr, 0);
+    if (index < 0) return -1;
+    if (demuxer->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC) return -1;
+    return index;
+}
+
+// What the picture stream holds, read once from its packets: the display
+// time of every frame in order and which of them a decoder can start at.
+struct FrameIndex {
+    std::vector<std::int64_t> times;  // stream time base, ascending
+    std::vector<std::int64_t> keyTimes;
+    std::int64_t end = AV_NOPTS_VALUE;  // after the last frame
+};
+
+FrameIndex ScanFrames(AVFormatContext* demuxer, int streamIndex, bool onlyFirstIsKey) {
+    FrameIndex index;
+    AvPacketPtr packet(av_packet_alloc());
+    while (av_read_frame(demuxer, packet.get()) >= 0) {
+        if (packet->stream_index == streamIndex) {
+            std::int64_t t = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            if (t == AV_NOPTS_VALUE) t = index.times.empty() ? 0 : index.times.back() + 1;
+            index.times.push_back(t);
+            const bool key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+            if (key && (!onlyFirstIsKey || index.keyTimes.empty())) index.keyTimes.push_back(t);
+            const std::int64_t end = t + std::max<std::int64_t>(packet->duration, 0);
+            if (index.end == AV_NOPTS_VALUE || end > index.end) index.end = end;
+        }
+        av_packet_unref(packet.get());
+    }
+    std::sort(index.times.begin(), index.times.end());
+    index.times.erase(std::unique(index.times.begin(), index.times.end()), index.times.end());
+    std::sort(index.keyTimes.begin(), index.keyTimes.end());
+    if (index.keyTimes.empty() && !index.times.empty()) index.keyTimes.push_back(index.times.front());
+    return index;
+}
+
+class DecodedMovieSource final : public MovieSource {
+public:
+    explicit DecodedMovieSource(std::string path) : path_(std::move(path)) {}
+
+    bool Open() {
+        DemuxerPtr probe = OpenDemuxer(path_);
+        if (!probe) return false;
+        videoStream_ = BestStream(probe.get(), AVMEDIA_TYPE_VIDEO);
+        soundStream_ = BestStream(probe.get(), AVMEDIA_TYPE_AUDIO);
+        if (videoStream_ < 0 && soundStream_ < 0) return false;
+        for (unsigned i = 0; i < probe->nb_streams; ++i) {
+            const AVStream* s = probe->streams[i];
+            if (s->disposition & AV_DISPOSITION_ATTACHED_PIC) continue;
+            MovieTrackInfo track;
+            track.kind = s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO   ? MovieTrackKind::video
+                         : s->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? MovieTrackKind::sound
+                                                                         : MovieTrackKind::other;
+            info_.tracks.push_back(track);
+        }
+        if (videoStream_ >= 0 && !OpenPicture(std::move(probe))) return false;
+        if (soundStream_ >= 0 && !OpenSound()) soundStream_ = -1;
+        if (videoStream_ < 0) {
+            // Sound only: as many nominal frames as the sound lasts.
+            if (soundStream_ < 0) return false;
+            info_.frameRate = 30.0;
+            const double seconds = soundDemuxer_->duration > 0
+                                       ? static_cast<double>(soundDemuxer_->duration) / AV_TIME_BASE
+                                       : 0.0;
+            info_.frameCount = static_cast<std::int64_t>(std::ceil(seconds * info_.frameRate));
+        }
+        return true;
+    }
+
+    const MovieSourceInfo& Info() const override { return info_; }
+
+    bool DecodeFrame(std::int64_t frame, MovieFrame& out) override {
+        if (videoStream_ < 0 || frame < 0 || frame >= static_cast<std::int64_t>(index_.times.size())) return false;
+        if (frame != shownFrame_ && !DecodeUpTo(frame)) return false;
+        return Convert(out);
+    }
+
+    int ReadSound(std::int64_t fromSample, int count, float* out) override {
+        if (soundStream_ < 0 || count <= 0 || fromSample < 0) return 0;
+        if (fromSample < bufferStart_ || fromSample > bufferStart_ + BufferedFrames() + kMixerSampleRate / 4) {
+            if (!SeekSound(fromSample)) return 0;
+        }
+        while (bufferStart_ + BufferedFrames() < fromSample + count && !soundEnded_) DecodeSound();
+        // What precedes the first decoded sample is silence.
+        int given = 0;
+        const std::int64_t available = bufferStart_ + BufferedFrames();
+        for (; given < count && fromSample + given < available; ++given) {
+            const std::int64_t at = fromSample + given - bufferStart_;
+            if (at < 0) {
+                out[2 * given] = out[2 * given + 1] = 0.0f;
+            } else {
+                out[2 * given] = sound_[2 * at];
+                out[2 * given + 1] = sound_[2 * at + 1];
+            }
+        }
+        // Keep a little behind the read position for the next read.
+        const std::int64_t drop =
+            std::min(fromSample + given, available) - bufferStart_ - kMixerSampleRate / 10;
+        if (drop > kMixerSampleRate) {
+            sound_.erase(sound_.begin(), sound_.begin() + 2 * drop);
+            bufferStart_ += drop;
+        }
+        return given;
+    }
+
+private:
+    bool OpenPicture(DemuxerPtr probe) {
+        AVStream* stream = probe->streams[videoStream_];
+        const bool gif = stream->codecpar->codec_id == AV_CODEC_ID_GIF;
+        // A GIF frame is drawn over the one before: only its first frame
+        // stands alone.
+        index_ = ScanFrames(probe.get(), videoStream_, gif);
+        if (index_.times.empty()) return false;
+        timeBase_ = stream->time_base;
+        info_.width = stream->codecpar->width;
+        info_.height = stream->codecpar->height;
+        info_.frameCount = static_cast<std::int64_t>(index_.times.size());
+        AVRational rate = stream->avg_frame_rate;
+        if (rate.num <= 0 || rate.den <= 0 || gif) {
+            const std::int64_t span = index_.end - index_.times.front();
+            if (span > 0) {
+                info_.frameRate = static_cast<double>(info_.frameCount) / (span * av_q2d(timeBase_));
+            } else if (stream->r_frame_rate.num > 0 && stream->r_frame_rate.den > 0) {
+                info_.frameRate = av_q2d(stream->r_frame_rate);
+            }
+        } else {
+            info_.frameRate = av_q2d(rate);
+        }
+        if (!(info_.frameRate > 0.0) || !std::isfinite(info_.frameRate)) info_.frameRate = 30.0;
+        if (info_.width <= 0 || info_.height <= 0) return false;
+        probe.reset();
+        return RestartPicture();
+    }
+
+    // Opens the picture's demuxer and decoder afresh at the file's start.
+    bool RestartPicture() {
+        videoDecoder_.reset();
+        videoDemuxer_ = OpenDemuxer(path_);
+        if (!videoDemuxer_ || videoStream_ >= static_cast<int>(videoDemuxer_->nb_streams)) return false;
+        videoDecoder_ = OpenDecoder(videoDemuxer_->streams[videoStream_]);
+        if (!videoDecoder_) return false;
+        if (!picture_) picture_.reset(av_frame_alloc());
+        if (!packet_) packet_.reset(av_packet_alloc());
+        shownFrame_ = -1;
+        fresh_ = true;
+        pictureEnded_ = false;
+        inputEnded_ = false;
+        return true;
+    }
+
+    std::int64_t FrameAt(std::int64_t time) const {
+        const auto it = std::upper_bound(index_.times.begin(), index_.times.end(), time);
+        return static_cast<std::int64_t>(it - index_.times.begin()) - 1;
+    }
+
+    std::int64_t KeyTimeBefore(std::int64_t time) const {
+        const auto it = std::upper_bound(index_.keyTimes.begin(), index_.keyTimes.end(), time);
+        return it == index_.keyTimes.begin() ? index_.keyTimes.front() : *(it - 1);
+    }
+
+    // Decodes until the frame is in picture_.
+    bool DecodeUpTo(std::int64_t frame) {
+        const std::int64_t target = index_.times[frame];
+        const std::int64_t key = KeyTimeBefore(target);
+        // Going on is right when no key frame lies between where the
+        // decoder stands and the frame.
+        const bool goOn = fresh_ ? key <= index_.times.front()
+                                 : shownFrame_ >= 0 && frame > shownFrame_ && key <= index_.times[shownFrame_];
+        if (!goOn && !SeekPicture(key)) return false;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            while (NextPicture()) {
+                if (shownFrame_ == frame) return true;
+                if (shownFrame_ > frame) break;
+            }
+            // The seek landed past the frame, or the stream ended early: start
+            // over from the beginning of the file and decode everything.
+            if (attempt == 0 && !RestartPicture()) return false;
+        }
+        return false;
+    }
+
+    bool SeekPicture(std::int64_t keyTime) {
+        if (keyTime <= index_.times.front()) return RestartPicture();
+        if (av_seek_frame(videoDemuxer_.get(), videoStream_, keyTime, AVSEEK_FLAG_BACKWARD) < 0) {
+            return RestartPicture();
+        }
+        avcodec_flush_buffers(videoDecoder_.get());
+        shownFrame_ = -1;
+        fresh_ = false;
+        pictureEnded_ = false;
+        inputEnded_ = false;
+        return true;
+    }
+
+    // The next decoded picture into picture_, its number in shownFrame_.
+    bool NextPicture() {
+        AVCodecContext* decoder = videoDecoder_.get();
+        while (!pictureEnded_) {
+            const int rc = avcodec_receive_frame(decoder, picture_.get());
+            if (rc == 0) {
+                std::int64_t t = picture_->best_effort_timestamp;
+                if (t == AV_NOPTS_VALUE) t = picture_->pts;
+                std::int64_t n = t == AV_NOPTS_VALUE ? shownFrame_ + 1 : FrameAt(t);
+                if (n < 0) n = 0;
+                shownFrame_ = n;
+                fresh_ = false;
+                return true;
+            }
+            if (rc == AVERROR_EOF) {
+                pictureEnded_ = true;
+                break;
+            }
+            if (rc != AVERROR(EAGAIN)) return false;
+            if (inputEnded_) {
+                pictureEnded_ = true;
+                break;
+            }
+            // Feed the decoder one packet of the picture.
+            for (;;) {
+                const int read = av_read_frame(videoDemuxer_.get(), packet_.get());
+                if (read < 0) {
+                    inputEnded_ = true;
+                    avcodec_send_packet(decoder, nullptr);
+                    break;
+                }
+                if (packet_->stream_index != videoStream_) {
+                    av_packet_unref(packet_.get());
+                    continue;
+                }
+                const int sent = avcodec_send_packet(decoder, packet_.get());
+                av_packet_unref(packet_.get());
+                if (sent < 0 && sent != AVERROR(EAGAIN)) continue;  // a damaged packet: skip it
+                break;
+            }
+        }
+        return false;
+    }
+
+    bool Convert(MovieFrame& out) {
+        const AVFrame* f = picture_.get();
+        const int w = info_.width;
+        const int h = info_.height;
+        scaler_.reset(sws_getCachedContext(scaler_.release(), f->width, f->height,
+                                           static_cast<AVPixelFormat>(f->format), w, h, AV_PIX_FMT_BGRA,
+                                           SWS_BILINEAR, nullptr, nullptr, nullptr));
+        if (!scaler_) return false;
+        out.width = w;
+        out.height = h;
+        out.pixels.resize(static_cast<size_t>(w) * h);
+        // BGRA bytes are 0xAARRGGBB words on a little-endian machine.
+        std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
+        const int dstStride[4] = {w * 4, 0, 0, 0};
+        if (sws_scale(scaler_.get(), f->data, f->linesize, 0, f->height, dst, dstStride) != h) return false;
+        // Formats without alpha leave it 0 or undefined: opaque then.
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
+        const bool hasAlpha = desc && ((desc->flags & AV_PIX_FMT_FLAG_ALPHA) || (desc->flags & AV_PIX_FMT_FLAG_PAL));
+        if (!hasAlpha) {
+            for (auto& p : out.pixels) p |= 0xFF000000u;
+        }
+        return true;
+    }
+
+    bool OpenSound() {
+        soundDemuxer_ = OpenDemuxer(path_);
+        if (!soundDemuxer_ || soundStream_ >= static_cast<int>(soundDemuxer_->nb_streams)) return false;
+        soundDecoder_ = OpenDecoder(soundDemuxer_->streams[soundStream_]);
+        if (!soundDecoder_) return false;
+        soundFrame_.reset(av_frame_alloc());
+        soundPacket_.reset(av_packet_alloc());
+        return MakeResampler();
+    }
+
+    bool MakeResampler() {
+        SwrContext* raw = nullptr;
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        AVChannelLayout in{};
+        if (soundDecoder_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || soundDecoder_->ch_layout.nb_channels <= 0) {
+            av_channel_layout_default(&in, std::max(1, soundDecoder_->ch_layout.nb_channels));
+        } else {
+            av_channel_layout_copy(&in, &soundDecoder_->ch_layout);
+        }
+        const int rc = swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_FLT, kMixerSampleRate, &in,
+                                           soundDecoder_->sample_fmt, soundDecoder_->sample_rate, 0, nullptr);
+        av_channel_layout_uninit(&in);
+        if (rc < 0 || !raw) return false;
+        resampler_.reset(raw);
+        if (swr_init(raw) < 0) return false;
+        return true;
+    }
+
+    std::int64_t BufferedFrames() const { return static_cast<std::int64_t>(sound_.size() / 2); }
+
+    bool SeekSound(std::int64_t fromSample) {
+        const AVStream* stream = soundDemuxer_->streams[soundStream_];
+        const std::int64_t time =
+            av_rescale_q(fromSample, AVRational{1, kMixerSampleRate}, stream->time_base);
+        if (av_seek_frame(soundDemuxer_.get(), soundStream_, time, AVSEEK_FLAG_BACKWARD) < 0 &&
+            av_seek_frame(soundDemuxer_.get(), soundStream_, 0, AVSEEK_FLAG_BACKWARD) < 0) {
+            return false;
+        }
+        avcodec_flush_buffers(soundDecoder_.get());
+        if (!MakeResampler()) return false;
+        sound_.clear();
+        bufferStart_ = 0;
+        placed_ = false;
+        soundEnded_ = false;
+        soundInputEnded_ = false;
+        return true;
+    }
+
+    // Decodes one more piece of sound onto the end of the buffer.
+    void DecodeSound() {
+        AVCodecContext* decoder = soundDecoder_.get();
+        for (;;) {
+            const int rc = avcodec_receive_frame(decoder, soundFrame_.get());
+            if (rc == 0) {
+                Append(soundFrame_.get());
+                av_frame_unref(soundFrame_.get());
+                return;
+            }
+            if (rc == AVERROR_EOF || (rc == AVERROR(EAGAIN) && soundInputEnded_) ||
+                (rc != AVERROR(EAGAIN))) {
+                Append(nullptr);  // what the resampler still holds
+                soundEnded_ = true;
+                return;
+            }
+            const int read = av_read_frame(soundDemuxer_.get(), soundPacket_.get());
+            if (read < 0) {
+                soundInputEnded_ = true;
+                avcodec_send_packet(decoder, nullptr);
+                continue;
+            }
+            if (soundPacket_->stream_index == soundStream_) avcodec_send_packet(decoder, soundPacket_.get());
+            av_packet_unref(soundPacket_.get());
+        }
+    }
+
+    void Append(const AVFrame* frame) {
+        if (frame && !placed_) {
+            // The first piece after a seek says where the buffer starts.
+            const AVStream* stream = soundDemuxer_->streams[soundStream_];
+            std::int64_t t = frame->best_effort_timestamp;
+            if (t == AV_NOPTS_VALUE) t = frame->pts;
+            if (t == AV_NOPTS_VALUE) t = 0;
+            if (stream->start_time != AV_NOPTS_VALUE) t -= stream->start_time;
+            bufferStart_ = av_rescale_q(t, stream->time_base, AVRational{1, kMixerSampleRate});
+            placed_ = true;
+        }
+        const int inCount = frame ? frame->nb_samples : 0;
+        const int room = swr_get_out_samples(resampler_.get(), inCount);
+        if (room <= 0) return;
+        const size_t at = sound_.size();
+        sound_.resize(at + 2 * static_cast<size_t>(room));
+        std::uint8_t* dst[1] = {reinterpret_cast<std::uint8_t*>(sound_.data() + at)};
+        const int made = swr_convert(resampler_.get(), dst, room,
+                                     frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr,
+                                     inCount);
+        sound_.resize(at + 2 * static_cast<size_t>(std::max(made, 0)));
+    }
+
+    std::string path_;
+    MovieSourceInfo info_;
+    int videoStream_ = -1;
+    int soundStream_ = -1;
+
+    FrameIndex index_;
+    AVRational timeBase_{1, 1};
+    DemuxerPtr videoDemuxer_;
+    DecoderPtr videoDecoder_;
+    AvFramePtr picture_;
+    AvPacketPtr packet_;
+    ScalerPtr scaler_;
+    std::int64_t shownFrame_ = -1;  // the frame in picture_, -1 none
+    bool fresh_ = false;            // nothing decoded since the file's start
+    bool pictureEnded_ = false;
+    bool inputEnded_ = false;
+
+    DemuxerPtr soundDemuxer_;
+    DecoderPtr soundDecoder_;
+    AvFramePtr soundFrame_;
+    AvPacketPtr soundPacket_;
+    ResamplerPtr resampler_;
+    std::vector<float> sound_;  // interleaved stereo from bufferStart_
+    std::int64_t bufferStart_ = 0;
+    bool placed_ = false;
+    bool soundEnded_ = false;
+    bool soundInputEnded_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<MovieSource> OpenDecodedMovieSource(const std::string& hostPath) {
+    if (hostPath.empty()) return nullptr;
+    av_log_set_level(AV_LOG_QUIET);
+    auto source = std::make_unique<DecodedMovieSource>(hostPath);
+    if (!source->Open()) return nullptr;
+    return source;
+}
+
+bool DecoderAvailable(const std::string& codecName) {
+    return !codecName.empty() && avcodec_find_decoder_by_name(codecName.c_str()) != nullptr;
+}
+
+}  // namespace tbx
