@@ -12,6 +12,7 @@
 #include "player/script/script_errors.h"
 #include "player/script/script_text.h"
 #include "player/script/string_expressions.h"
+#include "player/toolbox/net.h"
 
 namespace lv6 {
 namespace {
@@ -72,9 +73,6 @@ bool EqualAsciiNoCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-// Stand-in until the net layer answers.
-bool InternetConnectedNow() { return false; }
 
 bool IsTrimmedBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 3; }
 
@@ -285,7 +283,7 @@ bool ConditionKeyword(std::string_view text, std::uint8_t& value) {
     else if (EqualAsciiNoCase(text, "Button")) value = IsMouseButtonDown() ? 1 : 0;
     else if (EqualAsciiNoCase(text, "StreamingBusy")) value = 0;
     else if (EqualAsciiNoCase(text, "HasVirtualMemory")) value = 1;
-    else if (EqualAsciiNoCase(text, "InternetConnected")) value = InternetConnectedNow() ? 1 : 0;
+    else if (EqualAsciiNoCase(text, "InternetConnected")) value = tbx::InternetConnected() ? 1 : 0;
     else return false;
     return true;
 }

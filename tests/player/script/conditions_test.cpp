@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "player/model/seams.h"
 #include "player/script/conditions.h"
 #include "player/script/expressions.h"
+#include "player/toolbox/net.h"
 #include "player/toolbox/scripted_user.h"
 #include "player/toolbox/user.h"
 #include "script_strings_fixture.h"
@@ -159,6 +161,11 @@ TEST_F(ConditionsTest, TestWordsFollowTheRunModeAndTheMouseButton) {
     user.SetKeyDown(tbx::Key::MouseButton, true);
     EXPECT_TRUE(Evaluate("Button").first);
     EXPECT_TRUE(Evaluate("button && x = 2").first);
+    for (bool connected : {true, false}) {
+        tbx::SetInternetConnectedAnswer(connected);
+        EXPECT_EQ(Evaluate("InternetConnected").first, connected);
+    }
+    tbx::SetInternetConnectedAnswer(std::nullopt);
 }
 
 TEST_F(ConditionsTest, OperatorSplitIsCaseSensitiveAndFillsSlotsOneAndTwo) {
