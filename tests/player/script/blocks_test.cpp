@@ -208,6 +208,10 @@ TEST_F(BlocksTest, SwitchGoesToTheMatchingCaseOrDefault) {
 TEST_F(BlocksTest, ACaseBodyWithoutBreakSwitchRunsIntoTheNextCase) {
     EXPECT_EQ(Run({"Switch 1", "Case 1:", "Show one", "Case 2:", "Show two", "BreakSwitch", "EndSwitch"}), 11);
     EXPECT_EQ(shown, (Lines{"one"}));
+    // A default line reached by running on is an assignment line, one
+    // without an operator.
+    EXPECT_EQ(Run({"Switch 2", "Case 2:", "Show two", "default:", "Show other", "EndSwitch"}), 2);
+    EXPECT_EQ(shown, (Lines{"two"}));
     // A BreakSwitch outside any switch.
     EXPECT_EQ(Run({"Show a", "BreakSwitch"}), 11);
     EXPECT_EQ(Run({"Switch 1, 2", "EndSwitch"}), 2);
