@@ -434,6 +434,12 @@ TEST_F(LoadedMediaTest, ANewObjectOfAHeldMediaLoadsNothingOverTheLastSlot) {
     EXPECT_EQ(lv6::LastLoadedMediaIndex, 1);
     EXPECT_EQ(lv6::LoadedMediaTable[1].offscreen.world, lastWorld);
     EXPECT_EQ(SlotPixel(lv6::LoadedMediaTable[1], 0, 0), kMarker);
+    // No such instance: nothing either.
+    for (const std::int16_t index : {std::int16_t{-1}, static_cast<std::int16_t>(lv6::LastInstanceIndex + 1)}) {
+        lv6::AttachObjectMedia(index);
+    }
+    EXPECT_EQ(lv6::LastLoadedMediaIndex, 1);
+    EXPECT_EQ(SlotPixel(lv6::LoadedMediaTable[1], 0, 0), kMarker);
     EXPECT_EQ(tbx::LiveGWorldCount(), worldsBefore + 2);
 }
 
