@@ -647,26 +647,37 @@ TEST_F(LoadedMediaTest, ADirectToScreenMovieOpensInThePlayerPortWithItsControlle
     }
 }
 
-TEST_F(LoadedMediaTest, ACarriedMovieKeepsItsTime) {
-    AddMovieMedia(5, 0, 0);
-    const std::int16_t first = AddObject(MakeRect(10, 10, 74, 58), 5);
-    const std::int16_t again = AddObject(MakeRect(20, 20, 84, 68), 5);
-    ShowObjects({first});
-    lv6::BuildScreenMediaSlots(1);
-    const tbx::Movie movie = SlotOf(5).movie;
-    ASSERT_NE(movie, nullptr);
-    tbx::SetMovieTimeValue(movie, 360);
+TEST_F(LoadedMediaTest, ACarriedMovieKeepsItsTimeAndItsController) {
+    std::uint16_t id = 40;
+    for (const std::uint8_t direct : {std::uint8_t{0}, std::uint8_t{1}}) {
+        SCOPED_TRACE(direct ? "direct to screen" : "in its offscreen");
+        lv6::ResetLoadedMedia();
+        AddMovieMedia(++id, direct, 1);
+        const std::int16_t first = AddObject(MakeRect(10, 10, 74, 58), id);
+        const std::int16_t again = AddObject(MakeRect(20, 20, 84, 68), id);
+        ShowObjects({first});
+        lv6::BuildScreenMediaSlots(1);
+        const tbx::Movie movie = SlotOf(id).movie;
+        const tbx::MovieController controller = SlotOf(id).controller;
+        ASSERT_NE(movie, nullptr);
+        EXPECT_EQ(controller != nullptr, direct == 1);
+        tbx::SetMovieTimeValue(movie, 360);
 
-    ShowObjects({again});
-    lv6::BuildScreenMediaSlots(1);
-    EXPECT_EQ(SlotOf(5).movie, movie);
-    EXPECT_EQ(tbx::GetMovieTime(SlotOf(5).movie, nullptr), 360);
-    EXPECT_EQ(tbx::LiveMovieCount(), moviesBefore + 1);
+        recorder.Clear();
+        ShowObjects({again});
+        lv6::BuildScreenMediaSlots(1);
+        EXPECT_EQ(SlotOf(id).movie, movie);
+        EXPECT_EQ(SlotOf(id).controller, controller);
+        EXPECT_EQ(tbx::GetMovieTime(SlotOf(id).movie, nullptr), 360);
+        EXPECT_EQ(tbx::LiveMovieCount(), moviesBefore + 1);
+        // Carried, its controller keeps the hypertext callback.
+        EXPECT_TRUE(CallsOf({"SetHyperTextProc"}).empty());
 
-    lv6::BuildScreenMediaSlots(0);
-    ASSERT_NE(SlotOf(5).movie, nullptr);
-    EXPECT_EQ(tbx::GetMovieTime(SlotOf(5).movie, nullptr), 0);
-    EXPECT_EQ(tbx::LiveMovieCount(), moviesBefore + 1);
+        lv6::BuildScreenMediaSlots(0);
+        ASSERT_NE(SlotOf(id).movie, nullptr);
+        EXPECT_EQ(tbx::GetMovieTime(SlotOf(id).movie, nullptr), 0);
+        EXPECT_EQ(tbx::LiveMovieCount(), moviesBefore + 1);
+    }
 }
 
 TEST_F(LoadedMediaTest, AMovieThatCannotOpenLeavesItsSlotWithoutAMovie) {
