@@ -94,12 +94,15 @@ int main() {
     spec.frames = kFrames;
     spec.keyFrameInterval = 12;
     spec.sound = true;
+    spec.busyPicture = true;  // solid frames would cost next to nothing to decode
     std::string error;
     if (!lv6test::WriteTestMovie(path, spec, &error)) {
         std::printf("cannot encode the movie: %s\n", error.c_str());
         return 1;
     }
-    std::printf("640 x 480, %d frames at 30 fps, mpeg4 with a key frame every 12, 44.1 kHz sound\n", kFrames);
+    std::printf("640 x 480, %d frames at 30 fps of a moving grainy pattern, mpeg4 with a key frame every 12, "
+                "44.1 kHz sound, %.1f MB\n",
+                kFrames, static_cast<double>(std::filesystem::file_size(path)) / 1e6);
     tbx::SetAudioSink(nullptr);
 
     std::vector<double> open;
@@ -139,10 +142,28 @@ int main() {
         Report("decoder: a frame's sound in order", soundMs);
     }
 
-    const Spread natural = Report("facade: MoviesTask, box 640 x 480, scene 1024 x 768", PlayThroughFacade(path, 640, 480));
-    const Spread scaled = Report("facade: MoviesTask, box 1024 x 768, scene 1024 x 768", PlayThroughFacade(path, 1024, 768));
+    // Each size is played three times: every frame's times, and each
+    // frame's best of the three, which keeps what a frame costs (a key
+    // frame's decoding) and drops what other processes took.
+    const auto playThrice = [&](int width, int height, const char* all, const char* best) {
+        std::vector<double> every;
+        std::vector<double> bestOf;
+        for (int run = 0; run < 3; ++run) {
+            const std::vector<double> ms = PlayThroughFacade(path, width, height);
+            every.insert(every.end(), ms.begin(), ms.end());
+            if (bestOf.empty()) bestOf = ms;
+            for (size_t i = 0; i < std::min(ms.size(), bestOf.size()); ++i) bestOf[i] = std::min(bestOf[i], ms[i]);
+        }
+        Report(all, every);
+        return Report(best, bestOf);
+    };
+    const Spread natural = playThrice(640, 480, "facade: MoviesTask, box 640 x 480, scene 1024 x 768",
+                                      "  each frame's best of three runs");
+    const Spread scaled = playThrice(1024, 768, "facade: MoviesTask, box 1024 x 768, scene 1024 x 768",
+                                     "  each frame's best of three runs");
     const double goal = kFrameMs / 4;
-    std::printf("goal: p99 at most %.2f ms (a quarter of a frame): %s at natural size, %s scaled\n", goal,
+    std::printf("goal: p99 (best of three) at most %.2f ms, a quarter of a frame: %s at natural size, %s scaled\n",
+                goal,
                 natural.p99 <= goal ? "met" : "missed", scaled.p99 <= goal ? "met" : "missed");
     std::filesystem::remove_all(folder);
     return 0;

@@ -146,14 +146,40 @@ private:
     std::string path_;
 };
 
-// Fills a frame of the encoder's format with a solid colour through the
-// scaler, as a real picture would come.
-bool FillSolid(AVFrame* frame, std::uint32_t colour, SwsContext* scaler, std::vector<std::uint32_t>& bgra) {
-    std::fill(bgra.begin(), bgra.end(), colour);
+// The picture in 0xAARRGGBB words into the encoder's format.
+bool Convert(AVFrame* frame, SwsContext* scaler, const std::vector<std::uint32_t>& bgra) {
     const std::uint8_t* src[1] = {reinterpret_cast<const std::uint8_t*>(bgra.data())};
     const int srcStride[1] = {frame->width * 4};
     if (av_frame_make_writable(frame) < 0) return false;
     return sws_scale(scaler, src, srcStride, 0, frame->height, frame->data, frame->linesize) == frame->height;
+}
+
+// Fills a frame of the encoder's format with a solid colour through the
+// scaler, as a real picture would come.
+bool FillSolid(AVFrame* frame, std::uint32_t colour, SwsContext* scaler, std::vector<std::uint32_t>& bgra) {
+    std::fill(bgra.begin(), bgra.end(), colour);
+    return Convert(frame, scaler, bgra);
+}
+
+// The colour under drifting bands and a fine grain that changes every
+// frame.
+bool FillBusy(AVFrame* frame, int n, SwsContext* scaler, std::vector<std::uint32_t>& bgra) {
+    const std::uint32_t colour = TestMovieFrameColour(n);
+    std::uint32_t seed = 2166136261u ^ static_cast<std::uint32_t>(n);
+    for (int y = 0; y < frame->height; ++y) {
+        for (int x = 0; x < frame->width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const std::uint32_t band = static_cast<std::uint32_t>(((x + 3 * n) ^ (y + 2 * n)) & 0x3F);
+            const std::uint32_t grain = (seed >> 24) & 0x0F;
+            std::uint32_t p = 0xFF000000u;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const std::uint32_t c = std::min<std::uint32_t>(((colour >> shift) & 0xFF) / 2 + band * (shift / 8 + 1) + grain, 255);
+                p |= c << shift;
+            }
+            bgra[static_cast<size_t>(y) * frame->width + x] = p;
+        }
+    }
+    return Convert(frame, scaler, bgra);
 }
 
 struct SoundTrack {
@@ -235,7 +261,7 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::str
         c->pix_fmt = spec.codec == "mjpeg" ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
         // A fine fixed quantiser: solid colours stay within a few levels.
         c->flags |= AV_CODEC_FLAG_QSCALE;
-        c->global_quality = FF_QP2LAMBDA * 2;
+        c->global_quality = FF_QP2LAMBDA * (spec.busyPicture ? 4 : 2);
         if (!writer.AddStream(video, encoder, &videoStream, error)) return false;
         videoStream->avg_frame_rate = c->framerate;
     }
@@ -260,7 +286,8 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::str
                 const std::int64_t upto = static_cast<std::int64_t>(n + 1) * spec.soundRate / spec.framesPerSecond;
                 ok = WriteSoundUpTo(writer, spec, sound, upto, false, error);
             }
-            ok = ok && FillSolid(frame.get(), TestMovieFrameColour(n), scaler, bgra);
+            ok = ok && (spec.busyPicture ? FillBusy(frame.get(), n, scaler, bgra)
+                                         : FillSolid(frame.get(), TestMovieFrameColour(n), scaler, bgra));
             frame->pts = n;
             frame->quality = c->global_quality;
             ok = ok && writer.Encode(c, videoStream, frame.get(), error);

@@ -19,6 +19,10 @@ struct TestMovieSpec {
     std::string codec = "mpeg4";
     int keyFrameInterval = 12;
     int bFrames = 0;
+    // A moving textured pattern over each frame's colour, so timing sees a
+    // picture as costly to decode as a filmed one; the frames are then no
+    // longer solid.
+    bool busyPicture = false;
     // Sound: 16-bit stereo (PCM in .mov and .avi, AAC in .mp4) for the
     // length of the pictures, or alone when frames is 0.
     bool sound = false;
