@@ -211,6 +211,33 @@ TEST_F(ScriptListsTest, TheRunStartAndStopEmptyTheTableThroughTheEngine) {
     UninstallScriptEngine();
 }
 
+TEST_F(ScriptListsTest, AScriptKeepsAListAcrossItsLines) {
+    AddVariable("x", 0);
+    AddVariable("last", 0);
+    AddVariable("second", 0);
+    AddVariable("count", 0);
+    PrepareLinesFromText(
+        "id = CreateList(real, 10, 20)\r"
+        "x = 30\r"
+        "AddToList id, x\r"
+        "x = 5\r"
+        "InsertInList(id, 0, x)\r"
+        "GetLastElement id, last\r"
+        "GetElementAtIndex id, 1, second\r"
+        "RemoveFromIndex id, 0\r"
+        "count = GetListCount(id)\r"
+        "DestroyList(id)\r"
+        "gone = GetListCount(id)");
+    EXPECT_EQ(RunPreparedLines(65535, -1, -1, ""), -1);
+    EXPECT_EQ(PendingScriptError(), 0);
+    EXPECT_EQ(Variable("id").CurrentValue(), 2);
+    EXPECT_EQ(Variable("last").CurrentValue(), 30);
+    EXPECT_EQ(Variable("second").CurrentValue(), 10);
+    EXPECT_EQ(Variable("count").CurrentValue(), 3);
+    EXPECT_EQ(Variable("gone").CurrentValue(), -1);
+    EXPECT_EQ(ScriptListTableCount(), 0);
+}
+
 TEST_F(ScriptListsTest, AppendArrayLongGrowsByItsStep) {
     LongArray array;
     for (std::int32_t i = 0; i < 12; ++i) AppendArrayLong(array, i * 3, 5);
