@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "player/toolbox/ffmpeg_source.h"
 #include "player/toolbox/movie_source.h"
 
 extern "C" {
@@ -142,6 +143,7 @@ public:
     }
 
     const MovieSourceInfo& Info() const override { return info_; }
+    const MovieDecodeCounts& Counts() const { return counts_; }
 
     bool DecodeFrame(std::int64_t frame, MovieFrame& out) override {
         if (videoStream_ < 0 || frame < 0 || frame >= static_cast<std::int64_t>(index_.times.size())) return false;
@@ -236,19 +238,26 @@ private:
     bool DecodeUpTo(std::int64_t frame) {
         const std::int64_t target = index_.times[frame];
         const std::int64_t key = KeyTimeBefore(target);
-        // Going on is right when no key frame lies between where the
-        // decoder stands and the frame.
+        // Going on is right when the last key frame before the frame is
+        // no further than the next frame the decoder gives.
         const bool goOn = fresh_ ? key <= index_.times.front()
-                                 : shownFrame_ >= 0 && frame > shownFrame_ && key <= index_.times[shownFrame_];
-        if (!goOn && !SeekPicture(key)) return false;
+                                 : shownFrame_ >= 0 && frame > shownFrame_ && key <= index_.times[shownFrame_ + 1];
+        if (!goOn) {
+            ++counts_.seeks;
+            if (!SeekPicture(key)) return false;
+        }
         for (int attempt = 0; attempt < 2; ++attempt) {
             while (NextPicture()) {
+                ++counts_.pictures;
                 if (shownFrame_ == frame) return true;
                 if (shownFrame_ > frame) break;
             }
             // The seek landed past the frame, or the stream ended early: start
             // over from the beginning of the file and decode everything.
-            if (attempt == 0 && !RestartPicture()) return false;
+            if (attempt == 0) {
+                ++counts_.seeks;
+                if (!RestartPicture()) return false;
+            }
         }
         return false;
     }
@@ -459,6 +468,7 @@ private:
     bool placed_ = false;
     bool soundEnded_ = false;
     bool soundInputEnded_ = false;
+    MovieDecodeCounts counts_;
 };
 
 }  // namespace
@@ -469,6 +479,13 @@ std::unique_ptr<MovieSource> OpenDecodedMovieSource(const std::string& hostPath)
     auto source = std::make_unique<DecodedMovieSource>(hostPath);
     if (!source->Open()) return nullptr;
     return source;
+}
+
+bool GetMovieDecodeCounts(const MovieSource& source, MovieDecodeCounts* counts) {
+    const auto* decoded = dynamic_cast<const DecodedMovieSource*>(&source);
+    if (!decoded || !counts) return false;
+    *counts = decoded->Counts();
+    return true;
 }
 
 bool DecoderAvailable(const std::string& codecName) {

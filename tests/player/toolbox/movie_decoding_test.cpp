@@ -1,4 +1,5 @@
 #include "player/toolbox/movie_source.h"
+#include "player/toolbox/ffmpeg_source.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,51 @@ INSTANTIATE_TEST_SUITE_P(Containers, DecodedFormats,
                              }
                              return name;
                          });
+
+// Frames in order go on from where the decoder stands; any other starts at
+// the key frame before it, never further back.
+TEST(MovieDecodingTest, DecodesFromTheKeyFrameBeforeAndOnInOrder) {
+    for (const char* file : {"steps.avi", "steps.mov"}) {
+        SCOPED_TRACE(file);
+        lv6test::TempDir dir;
+        TestMovieSpec spec;
+        spec.width = 64;
+        spec.height = 48;
+        spec.keyFrameInterval = 12;  // key frames 0, 12, 24
+        auto source = WriteAndOpen(dir, file, spec);
+        ASSERT_TRUE(source);
+        tbx::MovieDecodeCounts before;
+        ASSERT_TRUE(tbx::GetMovieDecodeCounts(*source, &before));
+        EXPECT_EQ(before.seeks, 0);
+        EXPECT_EQ(before.pictures, 0);
+        for (int n = 0; n < 30; ++n) ExpectFrame(*source, n, 30);
+        tbx::MovieDecodeCounts after;
+        ASSERT_TRUE(tbx::GetMovieDecodeCounts(*source, &after));
+        EXPECT_EQ(after.seeks, 0);
+        EXPECT_EQ(after.pictures, 30);
+        const struct {
+            int frame;
+            int seeks;
+            int pictures;
+        } steps[] = {
+            {3, 1, 4},    // back: from the start
+            {25, 1, 2},   // past key frame 24: from it
+            {27, 0, 2},   // on in order
+            {27, 0, 0},   // the same frame again
+            {13, 1, 2},   // back: from key frame 12
+            {23, 0, 10},  // ahead before the next key frame: on in order
+            {24, 0, 1},   // the key frame next in order
+            {0, 1, 1},
+        };
+        for (const auto& step : steps) {
+            ASSERT_TRUE(tbx::GetMovieDecodeCounts(*source, &before));
+            ExpectFrame(*source, step.frame, 30);
+            ASSERT_TRUE(tbx::GetMovieDecodeCounts(*source, &after));
+            EXPECT_EQ(after.seeks - before.seeks, step.seeks) << "to frame " << step.frame;
+            EXPECT_EQ(after.pictures - before.pictures, step.pictures) << "to frame " << step.frame;
+        }
+    }
+}
 
 TEST(MovieDecodingTest, LongMovieWithDistantKeyFrames) {
     lv6test::TempDir dir;

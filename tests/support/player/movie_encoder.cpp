@@ -262,6 +262,9 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::str
         // A fine fixed quantiser: solid colours stay within a few levels.
         c->flags |= AV_CODEC_FLAG_QSCALE;
         c->global_quality = FF_QP2LAMBDA * (spec.busyPicture ? 4 : 2);
+        // Every new colour looks like a cut: without this every frame would
+        // be a key frame and nothing would test starting from one.
+        av_opt_set_int(c->priv_data, "sc_threshold", 1000000000, 0);
         if (!writer.AddStream(video, encoder, &videoStream, error)) return false;
         videoStream->avg_frame_rate = c->framerate;
     }
