@@ -89,6 +89,24 @@ std::string_view TrimmedView(std::string_view text) {
 
 bool Truthy(double value) { return std::trunc(value) != 0; }
 
+// A side written as plain digits is its own value, as the evaluator would
+// read it first thing; that spares a loop's bound the evaluator's look-ups.
+double SideValue(std::string& text) {
+    if (!text.empty() && text.size() <= 15) {
+        double value = 0;
+        bool digits = true;
+        for (char c : text) {
+            if (c < '0' || c > '9') {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (c - '0');
+        }
+        if (digits) return value;
+    }
+    return EvalNumericExpr(text);
+}
+
 // CompareNumbers on texts of its own, which the evaluation rewrites.
 bool CompareNumberTexts(std::string& left, std::string& right, std::int16_t code) {
     if (code == kCompareIn) {
@@ -104,8 +122,8 @@ bool CompareNumberTexts(std::string& left, std::string& right, std::int16_t code
         return lowValue <= x && x <= highValue;
     }
     if (code < kCompareEqual || code > kCompareLessOrEqual) return false;
-    const double a = EvalNumericExpr(left);
-    const double b = EvalNumericExpr(right);
+    const double a = SideValue(left);
+    const double b = SideValue(right);
     switch (code) {
     case kCompareEqual: return a == b;
     case kCompareDifferent: return a != b;
