@@ -13,6 +13,7 @@
 
 #include "player/model/file_paths.h"
 #include "player/model/last_os_error.h"
+#include "player/model/media_kinds.h"
 #include "player/model/media_files.h"
 #include "player/model/media_records.h"
 #include "player/model/player_settings.h"
@@ -28,6 +29,8 @@
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/scripted_user.h"
 #include "player/toolbox/system_folders.h"
+#include "player/toolbox/movie_source.h"
+#include "support/player/movie_encoder.h"
 #include "support/player/packed_picture_writer.h"
 #include "support/player/scenario_fixture.h"
 
@@ -533,6 +536,41 @@ TEST_F(MediaContentTest, PicturesAreReadFromTheFileTheMediaResolvesTo) {
     PointAt(inFolder, dir.Write("old/place/folder.pct", "stale"));
     Load(inFolder);
     ExpectPictureDrawn();
+}
+
+TEST_F(MediaContentTest, AnEncodedMovieShowsItsFirstFrameAndMeasuresItsBox) {
+    if (!tbx::DecoderAvailable("mpeg4")) GTEST_SKIP() << "no mpeg4 decoder";
+    lv6test::TestMovieSpec spec;
+    spec.width = 80;
+    spec.height = 60;
+    spec.frames = 6;
+    std::string error;
+    const std::string path = dir / "clip.avi";
+    ASSERT_TRUE(lv6test::WriteTestMovie(path, spec, &error)) << error;
+    const std::int16_t m = AddMedia("Clip", lv6::kMediaMovie);
+    PointAt(m, path);
+
+    tbx::Rect box = MakeRect(1, 1, 2, 2);
+    lv6::GetMediaNaturalBounds(m, box);
+    EXPECT_EQ(box, MakeRect(0, 0, 80, 60));
+
+    lv6::LoadMediaContent(m, MakeRect(0, 0, 24, 18), world.get(), nullptr);
+    EXPECT_LE(lv6test::ColourDistance(Pixel(12, 9), lv6test::TestMovieFrameColour(0)), 24);
+    EXPECT_EQ(Pixel(28, 19), kWhite);
+    EXPECT_EQ(tbx::LiveMovieCount(), 0);
+    EXPECT_EQ(tbx::OpenFileCount(), 0);
+
+    // Sound alone: no picture, so 160 x 120.
+    lv6test::TestMovieSpec voice;
+    voice.frames = 0;
+    voice.sound = true;
+    voice.soundSeconds = 0.5;
+    const std::string voicePath = dir / "voice.mov";
+    ASSERT_TRUE(lv6test::WriteTestMovie(voicePath, voice, &error)) << error;
+    const std::int16_t v = AddMedia("Voice", lv6::kMediaMovie);
+    PointAt(v, voicePath);
+    lv6::GetMediaNaturalBounds(v, box);
+    EXPECT_EQ(box, MakeRect(0, 0, 160, 120));
 }
 
 }  // namespace
