@@ -1,0 +1,221 @@
+// The player program in a real window under a virtual X server (skipped
+// when xvfb-run is missing) playing a screen with a picture, a button strip,
+// an animated strip and two movies written at test time: one shown in the
+// window with its controller, one drawn in the scene. The play button is
+// clicked and the screen saved while the movies play. The pictures stay in the build's
+// tests/screenshots/player/movie_tour folder for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "player/data/tools/writer/scenario_writer.h"
+#include "support/player/movie_encoder.h"
+#include "support/player/temp_dir.h"
+#include "support/xvfb.h"
+
+namespace movie_tour_test {
+namespace {
+
+// Window coordinates of the scene's objects (top, left, bottom, right).
+constexpr lv6write::TestRect kPhoto{40, 40, 130, 160};
+constexpr lv6write::TestRect kButton{160, 40, 200, 140};
+constexpr lv6write::TestRect kStrip{240, 40, 300, 100};
+constexpr lv6write::TestRect kFilm{40, 300, 160, 460};
+constexpr lv6write::TestRect kSceneFilm{240, 300, 300, 380};
+// The controller's bar lies under the movie; its play button on the left.
+constexpr int kBarTop = kFilm.bottom;
+constexpr int kPlayH = kFilm.left + 8;
+constexpr int kPlayV = kBarTop + 8;
+
+constexpr int kFilmFrames = 120;
+constexpr int kStripFrames = 8;
+constexpr int kStripCell = 60;
+constexpr QRgb kPhotoRgb = 0xE6781E;
+constexpr QRgb kBackgroundRgb = 0xEEEEEE;
+// The six cells of the button, normal look first.
+constexpr QRgb kButtonCells[6] = {0x28B43C, 0xB4283C, 0x283CB4, 0xB4B428, 0x28B4B4, 0xB428B4};
+
+QRgb StripCellRgb(int frame) { return qRgb(30 * frame, 255 - 30 * frame, 90 + 20 * frame); }
+
+int Distance(QRgb a, QRgb b) { return lv6test::ColourDistance(0xFF000000u | a, 0xFF000000u | b); }
+
+std::string FileUrl(const std::string& path) { return "file:///C:" + path + "###"; }
+
+bool SavePicture(const QImage& image, const std::string& path) { return image.save(QString::fromStdString(path)); }
+
+lv6write::TestMedia Media(std::uint16_t id, const std::string& name, std::uint16_t kind, const std::string& path,
+                          lv6write::TestRect bounds) {
+    lv6write::TestMedia m;
+    m.id = id;
+    m.name = name;
+    m.kind = kind;
+    m.location = FileUrl(path);
+    m.bounds = bounds;
+    return m;
+}
+
+lv6write::TestObject Object(std::uint16_t id, const std::string& name, std::uint16_t mediaId,
+                            lv6write::TestRect bounds) {
+    lv6write::TestObject o;
+    o.id = id;
+    o.name = name;
+    o.ownerId = 1;
+    o.mediaId = mediaId;
+    o.bounds = bounds;
+    o.blend = 0;
+    return o;
+}
+
+// The scenario and its media files in the folder.
+void WriteMovieScenario(const std::string& folder, const std::string& file) {
+    QImage photo(120, 90, QImage::Format_RGB32);
+    photo.fill(QColor(kPhotoRgb));
+    ASSERT_TRUE(SavePicture(photo, folder + "/photo.png"));
+
+    QImage button(600, 40, QImage::Format_RGB32);
+    for (int cell = 0; cell < 6; ++cell) {
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 100; ++x) button.setPixel(cell * 100 + x, y, kButtonCells[cell]);
+    }
+    ASSERT_TRUE(SavePicture(button, folder + "/button.png"));
+
+    QImage strip(kStripCell * kStripFrames, kStripCell, QImage::Format_RGB32);
+    for (int f = 0; f < kStripFrames; ++f) {
+        for (int y = 0; y < kStripCell; ++y)
+            for (int x = 0; x < kStripCell; ++x) strip.setPixel(f * kStripCell + x, y, StripCellRgb(f));
+    }
+    ASSERT_TRUE(SavePicture(strip, folder + "/strip.png"));
+
+    lv6test::TestMovieSpec spec;
+    spec.width = 160;
+    spec.height = 120;
+    spec.frames = kFilmFrames;
+    spec.framesPerSecond = 30;
+    std::string error;
+    ASSERT_TRUE(lv6test::WriteTestMovie(folder + "/film.avi", spec, &error)) << error;
+    spec.width = 80;
+    spec.height = 60;
+    ASSERT_TRUE(lv6test::WriteTestMovie(folder + "/scene.avi", spec, &error)) << error;
+
+    lv6write::TestScenario s;
+    s.width = 640;
+    s.height = 480;
+    s.header.startScreen = 1;
+    lv6write::TestMedia stripMedia =
+        Media(3, "strip", 11, folder + "/strip.png", {0, 0, kStripCell, kStripCell * kStripFrames});
+    // Frame count, cell size, one row, 20 ticks a frame.
+    stripMedia.frameGrid = {0, kStripFrames, kStripCell, kStripCell, kStripFrames, 0, 20};
+    lv6write::TestMedia film = Media(4, "film", 4, folder + "/film.avi", {0, 0, 120, 160});
+    film.directToScreen = 1;
+    film.controller = 1;
+    // A button's natural size is one of its six cells, as the media list
+    // records it.
+    s.media = {Media(1, "photo", 1, folder + "/photo.png", {0, 0, 90, 120}),
+               Media(2, "button", 6, folder + "/button.png", {0, 0, 40, 100}), stripMedia, film,
+               Media(5, "scene film", 4, folder + "/scene.avi", {0, 0, 60, 80})};
+    s.sequences = {lv6write::TestSequence{"Suite", 1}};
+    lv6write::TestScreen screen;
+    screen.name = "Ecran";
+    screen.id = 1;
+    screen.sequenceId = 1;
+    screen.bounds = {0, 0, 480, 640};
+    screen.background = {0xEEEE, 0xEEEE, 0xEEEE};
+    s.screens = {screen};
+    s.objects = {Object(1, "Photo", 1, kPhoto), Object(2, "Bouton", 2, kButton), Object(3, "Anim", 3, kStrip),
+                 Object(4, "Film", 4, kFilm), Object(5, "Scene film", 5, kSceneFilm)};
+    std::ofstream(folder + "/" + file, std::ios::binary) << lv6write::PackedScenarioBytes(s);
+}
+
+struct Shot {
+    QImage image;
+    int left = 0;
+    int top = 0;
+    QRgb At(int h, int v) const { return image.pixel(left + h, top + v) & 0xFFFFFF; }
+    QRgb Centre(const lv6write::TestRect& r) const { return At((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+};
+
+int NearestStripFrame(QRgb pixel) {
+    int best = 0;
+    for (int f = 1; f < kStripFrames; ++f) {
+        if (Distance(pixel, StripCellRgb(f)) < Distance(pixel, StripCellRgb(best))) best = f;
+    }
+    return best;
+}
+
+TEST(PlayerMovieTour, AMovieWithItsControllerPlaysBesidePicturesAndStrips) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    lv6test::TempDir dir;
+    WriteMovieScenario(dir.path(), "movie.lvp");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const std::string out = std::string(LV6_TOUR_DIR) + "/movie_tour";
+    std::filesystem::create_directories(out);
+    for (int i = 0; i < 3; ++i) std::filesystem::remove(out + "/movie_" + std::to_string(i) + ".png");
+    std::filesystem::remove(out + "/client.txt");
+
+    const int status = testsupport::RunUnderXvfb(
+        xvfb, {LV6_MOVIE_TOUR, dir.path() + "/movie.lvp", out, std::to_string(kPlayH), std::to_string(kPlayV)});
+    ASSERT_EQ(status, 0);
+
+    int left = -1, top = -1;
+    std::ifstream(out + "/client.txt") >> left >> top;
+    ASSERT_GE(left, 0);
+    ASSERT_GE(top, 0);
+    Shot shots[3];
+    for (int i = 0; i < 3; ++i) {
+        shots[i].image = QImage(QString::fromStdString(out + "/movie_" + std::to_string(i) + ".png"))
+                             .convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(shots[i].image.isNull()) << i;
+        shots[i].left = left;
+        shots[i].top = top;
+    }
+
+    int filmFrames[3] = {};
+    int stripFrames[3] = {};
+    int sceneFrames[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("movie_" + std::to_string(i) + ".png");
+        const Shot& shot = shots[i];
+        EXPECT_LE(Distance(shot.At(20, 20), kBackgroundRgb), 2);
+        EXPECT_LE(Distance(shot.Centre(kPhoto), kPhotoRgb), 4);
+        EXPECT_LE(Distance(shot.Centre(kButton), kButtonCells[0]), 4);
+        const QRgb strip = shot.Centre(kStrip);
+        stripFrames[i] = NearestStripFrame(strip);
+        EXPECT_LE(Distance(strip, StripCellRgb(stripFrames[i])), 4);
+        // The movie's picture: one of its frames, whole over its box.
+        const QRgb film = shot.Centre(kFilm);
+        filmFrames[i] = lv6test::NearestTestMovieFrame(0xFF000000u | film, kFilmFrames);
+        EXPECT_LE(Distance(film, lv6test::TestMovieFrameColour(filmFrames[i]) & 0xFFFFFF), 24);
+        EXPECT_LE(Distance(shot.At(kFilm.left + 3, kFilm.top + 3), film), 24);
+        EXPECT_LE(Distance(shot.At(kFilm.right - 4, kFilm.bottom - 4), film), 24);
+        const QRgb scene = shot.Centre(kSceneFilm);
+        sceneFrames[i] = lv6test::NearestTestMovieFrame(0xFF000000u | scene, kFilmFrames);
+        EXPECT_LE(Distance(scene, lv6test::TestMovieFrameColour(sceneFrames[i]) & 0xFFFFFF), 24);
+        EXPECT_LE(Distance(shot.At(kSceneFilm.left + 2, kSceneFilm.top + 2), scene), 24);
+        // The controller's bar under it, not the screen's background.
+        EXPECT_GT(Distance(shot.At(kPlayH, kPlayV), kBackgroundRgb), 8);
+        EXPECT_GT(Distance(shot.At((kFilm.left + kFilm.right) / 2, kBarTop + 8), kBackgroundRgb), 8);
+        // Nothing of the movie beyond its bar.
+        EXPECT_LE(Distance(shot.At((kFilm.left + kFilm.right) / 2, kBarTop + 24), kBackgroundRgb), 2);
+    }
+    // Before the click the movie waits on its first frame and the strip on
+    // its first cell; then both move on.
+    EXPECT_EQ(filmFrames[0], 0);
+    EXPECT_EQ(stripFrames[0], 0);
+    EXPECT_GT(filmFrames[1], 0);
+    EXPECT_GT(filmFrames[2], filmFrames[1]);
+    EXPECT_TRUE(stripFrames[1] != 0 || stripFrames[2] != 0);
+    EXPECT_EQ(sceneFrames[0], 0);
+    EXPECT_GT(sceneFrames[1], 0);
+    EXPECT_GT(sceneFrames[2], sceneFrames[1]);
+}
+
+}  // namespace
+}  // namespace movie_tour_test
