@@ -160,6 +160,15 @@ TEST_F(MovieControllerTest, PlayAtTheEndStartsOverUnlessLooping) {
     EXPECT_TRUE(Click(c, 8, 38));
     EXPECT_EQ(Now(), 0);
     EXPECT_EQ(tbx::GetMovieRate(movie), fixed1);
+
+    // A looping movie goes on from where it is.
+    EXPECT_TRUE(Click(c, 8, 38));
+    ASSERT_EQ(tbx::MCDoAction(c, tbx::mcActionSetLooping, 1), tbx::noErr);
+    tbx::GoToEndOfMovie(movie);
+    EXPECT_TRUE(Click(c, 8, 38));
+    EXPECT_EQ(Now(), 1080);
+    clock.Advance(100);  // 108 further, round to the start
+    EXPECT_EQ(Now(), 108);
 }
 
 TEST_F(MovieControllerTest, AHiddenBarTakesNoClicksNorKeys) {
