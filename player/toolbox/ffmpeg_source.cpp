@@ -375,8 +375,11 @@ private:
 
     bool SeekSound(std::int64_t fromSample) {
         const AVStream* stream = soundDemuxer_->streams[soundStream_];
-        const std::int64_t time =
-            av_rescale_q(fromSample, AVRational{1, kMixerSampleRate}, stream->time_base);
+        // A little earlier: a codec that overlaps its blocks gives its first
+        // block after a seek wrong, and that part is read and dropped.
+        const std::int64_t preroll = std::max<std::int64_t>(0, fromSample - kMixerSampleRate / 10);
+        std::int64_t time = av_rescale_q(preroll, AVRational{1, kMixerSampleRate}, stream->time_base);
+        if (stream->start_time != AV_NOPTS_VALUE) time += stream->start_time;
         if (av_seek_frame(soundDemuxer_.get(), soundStream_, time, AVSEEK_FLAG_BACKWARD) < 0 &&
             av_seek_frame(soundDemuxer_.get(), soundStream_, 0, AVSEEK_FLAG_BACKWARD) < 0) {
             return false;

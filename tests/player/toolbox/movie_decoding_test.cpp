@@ -285,6 +285,33 @@ TEST_F(DecodedSound, MovieWithSoundReadsTheToneInEachChannel) {
     ExpectFrame(*source, 21, 30);
 }
 
+// The same tone through the other containers; AAC is lossy, and its
+// encoder settles during the first tenth of a second. A jump in a
+// container that times its sound in milliseconds lands within one, so
+// there only reads in order are exact.
+TEST_F(DecodedSound, ToneInEachContainer) {
+    const struct {
+        const char* file;
+        double tolerance;
+        std::int64_t settled;
+        bool exactJumps;
+    } cases[] = {{"tone.avi", 1e-3, 0, true}, {"tone.mkv", 1e-3, 0, false}, {"tone.mp4", 0.1, 4410, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TestMovieSpec spec;
+        spec.sound = true;
+        auto source = WriteAndOpen(dir_, c.file, spec);
+        ASSERT_TRUE(source);
+        ASSERT_EQ(source->Info().tracks.size(), 2u);
+        ExpectTone(*source, spec, c.settled, 2048, c.tolerance);
+        ExpectTone(*source, spec, c.settled + 2048, 20000, c.tolerance);
+        if (c.exactJumps) {
+            ExpectTone(*source, spec, 30000, 2048, c.tolerance);
+            ExpectTone(*source, spec, 5000, 2048, c.tolerance);
+        }
+    }
+}
+
 TEST_F(DecodedSound, EndOfTheSound) {
     TestMovieSpec spec;
     spec.sound = true;
