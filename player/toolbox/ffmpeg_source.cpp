@@ -404,8 +404,7 @@ private:
                 av_frame_unref(soundFrame_.get());
                 return;
             }
-            if (rc == AVERROR_EOF || (rc == AVERROR(EAGAIN) && soundInputEnded_) ||
-                (rc != AVERROR(EAGAIN))) {
+            if (rc != AVERROR(EAGAIN) || soundInputEnded_) {
                 Append(nullptr);  // what the resampler still holds
                 soundEnded_ = true;
                 return;

@@ -135,3 +135,11 @@ TEST_F(AudioMixerTest, NullInstallsANullSink) {
 }
 
 }  // namespace
+
+namespace {
+
+// The system's output needs the application's event loop: without an
+// application there is none, and the program keeps the null sink.
+TEST(SystemAudioSinkTest, NoneWithoutAnApplication) { EXPECT_EQ(tbx::OpenSystemAudioSink(), nullptr); }
+
+}  // namespace
