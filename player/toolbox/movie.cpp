@@ -500,9 +500,11 @@ void* FindFlashMediaHandler(Movie movie) {
 }
 
 bool FlashMediaGetFlashVariable(void* handler, const std::string& path, const std::string& name, std::string* value) {
-    auto* flash = static_cast<FlashHandlerRecord*>(handler);
-    if (!flash || !MovieIsLive(flash->movie)) return false;
-    return flash->movie->source->FlashVariable(path, name, value);
+    // Found among the live movies: the handler of a movie disposed of is
+    // not looked into.
+    for (MovieRecord* m : LiveMovies())
+        if (handler && handler == &m->flash) return m->source->FlashVariable(path, name, value);
+    return false;
 }
 
 }  // namespace tbx
