@@ -327,13 +327,23 @@ private:
                                            static_cast<AVPixelFormat>(f->format), w, h, AV_PIX_FMT_BGRA,
                                            SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!scaler_) return false;
+        // The scaler writes whole vectors: into rows with room to spare and
+        // an aligned start, then the rows are copied out.
+        const int stride = (w * 4 + 63) & ~63;
+        converted_.resize(static_cast<size_t>(stride) * (h + 1) + 64);
+        std::uint8_t* base = converted_.data();
+        base += (64 - reinterpret_cast<std::uintptr_t>(base) % 64) % 64;
+        std::uint8_t* dst[4] = {base, nullptr, nullptr, nullptr};
+        const int dstStride[4] = {stride, 0, 0, 0};
+        if (sws_scale(scaler_.get(), f->data, f->linesize, 0, f->height, dst, dstStride) != h) return false;
         out.width = w;
         out.height = h;
         out.pixels.resize(static_cast<size_t>(w) * h);
         // BGRA bytes are 0xAARRGGBB words on a little-endian machine.
-        std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
-        const int dstStride[4] = {w * 4, 0, 0, 0};
-        if (sws_scale(scaler_.get(), f->data, f->linesize, 0, f->height, dst, dstStride) != h) return false;
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(out.pixels.data() + static_cast<size_t>(y) * w, base + static_cast<size_t>(y) * stride,
+                        static_cast<size_t>(w) * 4);
+        }
         // Formats without alpha leave it 0 or undefined: opaque then.
         const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
         const bool hasAlpha = desc && ((desc->flags & AV_PIX_FMT_FLAG_ALPHA) || (desc->flags & AV_PIX_FMT_FLAG_PAL));
@@ -455,6 +465,7 @@ private:
     AvFramePtr picture_;
     AvPacketPtr packet_;
     ScalerPtr scaler_;
+    std::vector<std::uint8_t> converted_;
     std::int64_t shownFrame_ = -1;  // the frame in picture_, -1 none
     bool fresh_ = false;            // nothing decoded since the file's start
     bool pictureEnded_ = false;

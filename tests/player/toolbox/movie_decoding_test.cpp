@@ -165,6 +165,38 @@ TEST(MovieDecodingTest, DecodesFromTheKeyFrameBeforeAndOnInOrder) {
     }
 }
 
+// Sizes that are no multiple of the codec's blocks, and other rates.
+TEST(MovieDecodingTest, SizesAndRates) {
+    const struct {
+        const char* file;
+        const char* codec;
+        int width;
+        int height;
+        int fps;
+    } cases[] = {
+        {"a.mov", "mpeg4", 100, 74, 15}, {"b.avi", "mpeg4", 66, 34, 25},
+        {"c.mov", "mjpeg", 98, 75, 12},  {"d.mp4", "mpeg4", 2, 2, 24},
+        {"e.mkv", "mpeg4", 104, 60, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        lv6test::TempDir dir;
+        TestMovieSpec spec;
+        spec.codec = c.codec;
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.framesPerSecond = c.fps;
+        spec.frames = 20;
+        auto source = WriteAndOpen(dir, c.file, spec);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->Info().width, c.width);
+        EXPECT_EQ(source->Info().height, c.height);
+        EXPECT_NEAR(source->Info().frameRate, c.fps, 0.01);
+        EXPECT_EQ(source->Info().frameCount, 20);
+        for (int n : {0, 19, 7}) ExpectFrame(*source, n, 20);
+    }
+}
+
 TEST(MovieDecodingTest, LongMovieWithDistantKeyFrames) {
     lv6test::TempDir dir;
     TestMovieSpec spec;

@@ -146,10 +146,14 @@ private:
     std::string path_;
 };
 
+// Rows of the source picture in pixels: the scaler reads whole vectors,
+// so rows have room to spare and one more row follows the last.
+int PictureRowPixels(int width) { return (width + 15) & ~15; }
+
 // The picture in 0xAARRGGBB words into the encoder's format.
 bool Convert(AVFrame* frame, SwsContext* scaler, const std::vector<std::uint32_t>& bgra) {
-    const std::uint8_t* src[1] = {reinterpret_cast<const std::uint8_t*>(bgra.data())};
-    const int srcStride[1] = {frame->width * 4};
+    const std::uint8_t* src[4] = {reinterpret_cast<const std::uint8_t*>(bgra.data()), nullptr, nullptr, nullptr};
+    const int srcStride[4] = {PictureRowPixels(frame->width) * 4, 0, 0, 0};
     if (av_frame_make_writable(frame) < 0) return false;
     return sws_scale(scaler, src, srcStride, 0, frame->height, frame->data, frame->linesize) == frame->height;
 }
@@ -176,7 +180,7 @@ bool FillBusy(AVFrame* frame, int n, SwsContext* scaler, std::vector<std::uint32
                 const std::uint32_t c = std::min<std::uint32_t>(((colour >> shift) & 0xFF) / 2 + band * (shift / 8 + 1) + grain, 255);
                 p |= c << shift;
             }
-            bgra[static_cast<size_t>(y) * frame->width + x] = p;
+            bgra[static_cast<size_t>(y) * PictureRowPixels(frame->width) + x] = p;
         }
     }
     return Convert(frame, scaler, bgra);
@@ -282,7 +286,7 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::str
         SwsContext* scaler = sws_getContext(c->width, c->height, AV_PIX_FMT_BGRA, c->width, c->height, c->pix_fmt,
                                             SWS_POINT, nullptr, nullptr, nullptr);
         if (!scaler) return Writer::Fail(error, "no scaler");
-        std::vector<std::uint32_t> bgra(static_cast<size_t>(c->width) * c->height);
+        std::vector<std::uint32_t> bgra(static_cast<size_t>(PictureRowPixels(c->width)) * (c->height + 1));
         bool ok = true;
         for (int n = 0; ok && n < spec.frames; ++n) {
             if (spec.sound) {
