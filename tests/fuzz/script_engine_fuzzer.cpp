@@ -5,6 +5,10 @@
 //   1  EvalNumericExpr
 //   2  EvalStringExpr
 //   3  the lines of the text through ExecuteStatement, one after another
+//   4  EvalCondition
+//   5  the text as a script: the block tables built from its lines, then
+//      its lines run from the first as the runner steps them, for a
+//      bounded number of statements (a loop may never end)
 // A string result past its limit aborts; the sanitizers catch the rest.
 // Every input starts from the same scenario and an emptied context: the
 // scenario is made once and what an input adds to it is taken away after.
@@ -23,6 +27,8 @@
 #include "player/model/seams.h"
 #include "player/model/variables.h"
 #include "player/runtime/player_state.h"
+#include "player/script/blocks.h"
+#include "player/script/conditions.h"
 #include "player/script/engine_services.h"
 #include "player/script/expressions.h"
 #include "player/script/script_context.h"
@@ -37,6 +43,7 @@ namespace {
 // Lines and line lengths as the runner's cutter leaves them at most.
 constexpr std::size_t kMaxLines = 64;
 constexpr std::size_t kMaxLineLength = 999;
+constexpr int kMaxScriptSteps = 2000;
 
 void AddVariable(const char* name, double value, std::uint8_t valueType, const char* text) {
     lv6::VariableRecord r;
@@ -131,6 +138,24 @@ void RunLines(std::string_view text) {
     }
 }
 
+void RunScriptText(std::string text) {
+    for (char& c : text)
+        if (c == '\n') c = '\r';
+    lv6::PrepareLinesFromText(text);
+    lv6::BuildBlockTables();
+    lv6::RunnerState& runner = lv6::CurrentScriptContext().runner;
+    runner.programCounter = 0;
+    for (int step = 0; step < kMaxScriptSteps && runner.programCounter != lv6::kStopProgramCounter; ++step) {
+        if (static_cast<std::int32_t>(runner.programCounter) >= lv6::ScriptLineCount()) break;
+        runner.runningLine = static_cast<std::int16_t>(runner.programCounter);
+        const std::string line = lv6::ScriptLineAt(runner.programCounter).text;
+        lv6::ExecuteStatement(line);
+        if (lv6::ScriptErrorPending()) break;
+    }
+    lv6::ClearBlockTables();
+    lv6::ClearScriptLines();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -144,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     StartInput();
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 4) {
+    switch (data[0] % 6) {
     case 0: {
         std::string arguments = text;
         const std::int32_t count = lv6::SplitArguments(arguments);
@@ -164,8 +189,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 2:
         CheckString(lv6::EvalStringExpr(text));
         break;
-    default:
+    case 3:
         RunLines(text);
+        break;
+    case 4: {
+        std::string condition = text;
+        lv6::EvalCondition(condition);
+        break;
+    }
+    default:
+        RunScriptText(text);
         break;
     }
     return 0;
