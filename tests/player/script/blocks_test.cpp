@@ -259,6 +259,26 @@ TEST_F(BlocksTest, AMissingEndSwitchLeavesThatSwitchAndEveryLaterOneWithoutEnd) 
     EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(BlocksTest, TheCaseDepthCarriesFromOneSwitchToTheNext) {
+    // "EndSwitch:" ends no switch, but the case scan cuts it at its ":" and
+    // counts it: the depth stays one lower into the next record's scan, whose
+    // Case line then lies at depth 0.
+    const Lines script = {"Switch 1", "EndSwitch:", "Case 1:",     "BreakSwitch", "EndSwitch",
+                          "Switch 2", "Case 2:",    "Show two",    "BreakSwitch", "EndSwitch"};
+    PrepareLinesFromText(Joined(script));
+    BuildBlockTables();
+    const auto& switches = CurrentBlockTables().switches;
+    ASSERT_EQ(switches.size(), 2u);
+    EXPECT_EQ(switches[0].endSwitchLine, 4);
+    EXPECT_TRUE(switches[0].cases.empty());
+    EXPECT_EQ(switches[1].endSwitchLine, 9);
+    EXPECT_TRUE(switches[1].cases.empty());
+    EXPECT_TRUE(switches[1].breakLines.empty());
+    EXPECT_EQ(switches[1].defaultLine, 9);
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_TRUE(shown.empty());
+}
+
 // --- Alone ------------------------------------------------------------------------
 
 TEST_F(BlocksTest, BlockStatementsRunAloneFindNoTables) {
