@@ -4,4 +4,6 @@
 kdx_add_test_suite(player_loaded_media_tests
   SOURCES
     loaded_media_test.cpp
+    loaded_media_screens_test.cpp
+    screens_fixture.cpp
   LIBS lv6_runtime lv6_runtime_test_support)
