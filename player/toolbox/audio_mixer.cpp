@@ -68,6 +68,8 @@ void SubmitAudio(const void* voice, std::int64_t atSample, const float* samples,
     m.submitted[voice] = to;
 }
 
+void ForgetAudioVoice(const void* voice) { TheMixer().submitted.erase(voice); }
+
 void PumpAudio(std::int64_t uptoSample) {
     Mixer& m = TheMixer();
     if (uptoSample <= m.start) return;

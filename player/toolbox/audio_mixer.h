@@ -37,6 +37,8 @@ std::unique_ptr<AudioSink> OpenSystemAudioSink();
 // A voice's samples for the stretch that starts at the mixer's sample
 // position (counted since the mixer started).
 void SubmitAudio(const void* voice, std::int64_t atSample, const float* samples, int frames);
+// A voice that is gone: another one made at its address starts afresh.
+void ForgetAudioVoice(const void* voice);
 // Writes what is complete up to the sample position to the sink.
 void PumpAudio(std::int64_t uptoSample);
 // Empties the mixer (tests).

@@ -316,6 +316,7 @@ void DisposeMovie(Movie movie) {
     ReleaseFramePixels(*movie);
     if (movie->clip) DisposeRgn(movie->clip);
     LiveMovies().erase(movie);
+    ForgetAudioVoice(movie);
     delete movie;
 }
 

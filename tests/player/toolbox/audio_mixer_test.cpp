@@ -79,6 +79,16 @@ TEST_F(AudioMixerTest, AVoiceGivingTheSameStretchAgainCountsOnce) {
     EXPECT_EQ(Channel(0), (std::vector<float>{0.5f, 0.5f, 1.0f, 1.0f, 0.5f, 0.5f, 0.5f, 0.5f}));
 }
 
+TEST_F(AudioMixerTest, AForgottenVoiceStartsAfresh) {
+    // A voice made again at a freed voice's address gives its own sound.
+    const auto half = Frames(4, 0.5f, 0.5f);
+    tbx::SubmitAudio(&a_, 0, half.data(), 4);
+    tbx::ForgetAudioVoice(&a_);
+    tbx::SubmitAudio(&a_, 0, half.data(), 4);
+    tbx::PumpAudio(4);
+    EXPECT_EQ(Channel(0), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
+}
+
 TEST_F(AudioMixerTest, WhatArrivesAfterItsTimeWasWrittenIsDropped) {
     tbx::PumpAudio(10);
     sink_->written.clear();
