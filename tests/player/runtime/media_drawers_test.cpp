@@ -796,7 +796,7 @@ TEST_F(MovieDrawingTest, ADirectToScreenMovieIsBoxedAndClippedToItsObjectInTheWi
 
 TEST_F(MovieDrawingTest, AMoviePlayingInTheWindowWithItsControllerIsLeftAlone) {
     const Rect box = MakeRect(40, 30, 100, 70);
-    const std::int16_t instance = AddMovie(10, box, true, true);
+    AddMovie(10, box, true, true);
     ASSERT_NE(Slot().movie, nullptr);
     tbx::SetMovieTimeValue(Slot().movie, 4 * tbx::kMovieUnitsPerFrame);
     tbx::UpdateMovie(Slot().movie);

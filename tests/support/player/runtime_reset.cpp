@@ -6,6 +6,7 @@
 #include "player/runtime/event_queue.h"
 #include "player/runtime/input_events.h"
 #include "player/runtime/loaded_media.h"
+#include "player/runtime/media_loading.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/run_control.h"
@@ -14,6 +15,7 @@
 #include "player/runtime/screen_instances.h"
 #include "player/runtime/screen_opening.h"
 #include "player/runtime/screen_timers.h"
+#include "player/toolbox/movie.h"
 
 namespace lv6test {
 
@@ -21,6 +23,9 @@ void ResetRuntime() {
     lv6::ResetRunControl();
     // The media slots and object regions before the instances that name them.
     lv6::ResetLoadedMedia();
+    // Movies a test made outside the slots.
+    tbx::ResetMovies();
+    lv6::ResetMediaDownloadMarks();
     lv6::ResetInstanceLists();
     lv6::ResetScreenInstances();
     lv6::ResetSceneOffscreens();
