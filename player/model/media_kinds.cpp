@@ -166,14 +166,8 @@ void DrawMovieFirstFrame(const tbx::FSSpec& spec, const tbx::Rect& rect, std::in
         tbx::CloseMovieFile(refNum);
         return;
     }
-    tbx::GoToBeginningOfMovie(movie);
-    tbx::Rect box = rect;
-    box.bottom = static_cast<std::int16_t>(box.bottom + tbx::kMovieControllerHeight);
-    tbx::MovieController controller = tbx::NewMovieController(movie, &box, tbx::mcNotVisible);
-    if (controller) {
-        tbx::MCDraw(controller, nullptr);
-        tbx::DisposeMovieController(controller);
-    }
+    tbx::OSErr drawResult = tbx::noErr;
+    DrawMovieFirstFrameThroughController(movie, rect, tbx::mcNotVisible, nullptr, drawResult);
     tbx::DisposeMovie(movie);
     tbx::CloseMovieFile(refNum);
 }
@@ -378,6 +372,17 @@ tbx::OSErr GetMediaFileSize(std::int16_t mediaIndex, std::int32_t& size) {
     const tbx::OSErr closed = tbx::FSClose(refNum);
     if (LastOSError == tbx::noErr) LastOSError = closed;
     return LastOSError;
+}
+
+bool DrawMovieFirstFrameThroughController(tbx::Movie movie, tbx::Rect rect, std::uint32_t flags, tbx::GrafPtr port,
+                                          tbx::OSErr& drawResult) {
+    tbx::GoToBeginningOfMovie(movie);
+    rect.bottom = static_cast<std::int16_t>(rect.bottom + tbx::kMovieControllerHeight);
+    tbx::MovieController controller = tbx::NewMovieController(movie, &rect, flags);
+    if (!controller) return false;
+    drawResult = tbx::MCDraw(controller, port);
+    tbx::DisposeMovieController(controller);
+    return true;
 }
 
 }  // namespace lv6

@@ -9,6 +9,7 @@
 
 #include "player/toolbox/file_spec.h"
 #include "player/toolbox/geometry.h"
+#include "player/toolbox/movie.h"
 
 namespace lv6 {
 
@@ -24,5 +25,12 @@ std::int16_t DrawFilePreview(const std::string& nativePath, tbx::Rect cell, std:
 void DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect* rect);
 bool IsMediaInUse(std::int16_t mediaIndex);
 tbx::OSErr GetMediaFileSize(std::int16_t mediaIndex, std::int32_t& size);
+
+// Rewinds the movie and draws its first frame through a hidden controller
+// over the rectangle (the bar's room below it) into the port (null: the
+// one current when the controller is made). False when no controller
+// could be made; else MCDraw's result in drawResult.
+bool DrawMovieFirstFrameThroughController(tbx::Movie movie, tbx::Rect rect, std::uint32_t flags, tbx::GrafPtr port,
+                                          tbx::OSErr& drawResult);
 
 }  // namespace lv6

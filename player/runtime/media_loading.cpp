@@ -10,6 +10,7 @@
 #include "player/model/input_state.h"
 #include "player/model/last_os_error.h"
 #include "player/model/media_files.h"
+#include "player/model/media_kinds.h"
 #include "player/model/media_records.h"
 #include "player/model/packed_block.h"
 #include "player/model/player_settings.h"
@@ -234,14 +235,10 @@ void DrawMoviePoster(std::int16_t mediaIndex, const tbx::Rect& rect, tbx::GWorld
         tbx::CloseMovieFile(refNum);
         return;
     }
-    tbx::GoToBeginningOfMovie(movie);
-    tbx::Rect box = rect;
-    box.bottom = static_cast<std::int16_t>(box.bottom + tbx::kMovieControllerHeight);
-    tbx::MovieController controller = tbx::NewMovieController(movie, &box, tbx::mcScaleMovieToFit | tbx::mcNotVisible);
-    if (controller) {
-        LastGraphicsErr = tbx::MCDraw(controller, offscreen);
-        tbx::DisposeMovieController(controller);
-    }
+    tbx::OSErr drawResult = tbx::noErr;
+    if (DrawMovieFirstFrameThroughController(movie, rect, tbx::mcScaleMovieToFit | tbx::mcNotVisible, offscreen,
+                                             drawResult))
+        LastGraphicsErr = drawResult;
     tbx::DisposeMovie(movie);
     tbx::CloseMovieFile(refNum);
 }

@@ -47,7 +47,7 @@ struct SearchedOperator {
     bool inFoldedCopy;
 };
 // The list's order decides, not the place in the text.
-constexpr SearchedOperator kOperators[] = {
+constexpr SearchedOperator kComparisonOperators[] = {
     {">=", ">=", kCompareGreaterOrEqual, false},
     {"<=", "<=", kCompareLessOrEqual, false},
     {"!=", "!=", kCompareDifferent, false},
@@ -187,8 +187,8 @@ int FindComparisonOperator(const std::string& text, std::string& left, std::stri
         hasBlank = hasBlank || c == ' ';
     }
     std::string folded;
-    for (int i = 0; i < static_cast<int>(std::size(kOperators)); ++i) {
-        const SearchedOperator& op = kOperators[i];
+    for (int i = 0; i < static_cast<int>(std::size(kComparisonOperators)); ++i) {
+        const SearchedOperator& op = kComparisonOperators[i];
         if (op.code <= kCompareLessOrEqual && !hasSign) continue;
         if (op.searched.front() == ' ' && !hasBlank) continue;
         std::string_view searchedIn = text;
@@ -245,7 +245,7 @@ bool EvalPreparedComparison(const PreparedCondition& p) {
     }
     ArgumentSlot(0) = p.left;
     ArgumentSlot(1) = p.right;
-    const std::int16_t code = kOperators[p.op].code;
+    const std::int16_t code = kComparisonOperators[p.op].code;
     if (code >= kCompareIs) return CompareTexts(p.left, p.right, code);
     std::string left = p.left;
     std::string right = p.right;

@@ -25,6 +25,7 @@
 #include "player/toolbox/system_folders.h"
 #include "support/player/scenario_fixture.h"
 
+namespace media_kinds_test {
 namespace {
 
 using tbx::MakeRect;
@@ -480,3 +481,4 @@ TEST_F(MediaKindsTest, FileSizeOfTheMedia) {
 }
 
 }  // namespace
+}  // namespace media_kinds_test

@@ -13,11 +13,13 @@ kdx_add_test_suite(player_scenario_tests
     ${CMAKE_CURRENT_LIST_DIR}/variables_strings_test.cpp
   LIBS lv6_model lv6_scenario_test_support)
 
-# The packed scenario reader and the command, media and script lists.
+# The packed scenario reader, the command, media and script lists, and the
+# media handlers by kind.
 kdx_add_test_suite(player_scenario_reader_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/command_records_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/command_types_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/media_kinds_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/media_records_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/packed_reader_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/script_records_test.cpp

@@ -21,6 +21,7 @@
 #include "player/toolbox/pen.h"
 #include "player/toolbox/pixels.h"
 
+namespace media_drawers_test {
 namespace {
 
 using namespace displaytest;
@@ -812,3 +813,4 @@ TEST_F(MovieDrawingTest, AMoviePlayingInTheWindowWithItsControllerIsLeftAlone) {
 }
 
 }  // namespace
+}  // namespace media_drawers_test

@@ -34,6 +34,7 @@
 #include "support/player/packed_picture_writer.h"
 #include "support/player/scenario_fixture.h"
 
+namespace media_loading_test {
 namespace {
 
 using tbx::MakeRect;
@@ -574,3 +575,4 @@ TEST_F(MediaContentTest, AnEncodedMovieShowsItsFirstFrameAndMeasuresItsBox) {
 }
 
 }  // namespace
+}  // namespace media_loading_test

@@ -14,6 +14,7 @@
 #include "player/toolbox/fake_movies.h"
 #include "player/toolbox/movie.h"
 
+namespace movie_slots_test {
 namespace {
 
 using namespace lv6;
@@ -721,3 +722,4 @@ TEST_F(MovieSlotsTest, AClickReachesTheControllerWhoseBarItHits) {
 }
 
 }  // namespace
+}  // namespace movie_slots_test

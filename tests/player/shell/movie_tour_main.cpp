@@ -11,11 +11,7 @@
 // 1 otherwise (a watchdog closes the window after 60 s).
 
 #include <QApplication>
-#include <QCursor>
 #include <QElapsedTimer>
-#include <QMouseEvent>
-#include <QPixmap>
-#include <QScreen>
 #include <QWidget>
 
 #include <cstdio>
@@ -33,6 +29,7 @@
 #include "player/shell/player_host.h"
 #include "player/shell/program_entry.h"
 #include "player/toolbox/host_windows.h"
+#include "support/player/tour_support.h"
 
 namespace {
 
@@ -54,27 +51,9 @@ struct Tour {
 };
 
 bool SaveScreen(Tour& tour) {
-    const std::string file = tour.out + "/movie_" + std::to_string(tour.shots++) + ".png";
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || !screen->grabWindow(0).save(QString::fromStdString(file))) {
-        std::fprintf(stderr, "cannot save %s\n", file.c_str());
-        return false;
-    }
-    return true;
+    return lv6test::SaveScreenPicture(tour.out + "/movie_" + std::to_string(tour.shots++) + ".png");
 }
 
-void Click(const QPoint& global) {
-    QCursor::setPos(global);
-    QWidget* widget = QApplication::widgetAt(global);
-    if (!widget) return;
-    const QPointF local = widget->mapFromGlobal(global);
-    QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(global), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, QPointF(global), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &release);
-}
 
 // What the image-strip command does to the strips it starts, which this
 // player does not have yet: every strip of the screen loops from frame 0.
@@ -125,7 +104,7 @@ void Step(Tour& tour) {
     if (tour.clicked) return;
     const tbx::Rect client = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
     std::ofstream(tour.out + "/client.txt") << client.left << " " << client.top << "\n";
-    Click(QPoint(client.left + tour.h, client.top + tour.v));
+    lv6test::ClickAt(QPoint(client.left + tour.h, client.top + tour.v));
     StartStrips();
     StartSceneMovies();
     tour.clicked = true;

@@ -13,14 +13,10 @@
 // itself; 1 otherwise (a watchdog closes the window after 60 s).
 
 #include <QApplication>
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,6 +32,7 @@
 #include "player/shell/player_host.h"
 #include "player/shell/program_entry.h"
 #include "player/toolbox/host_windows.h"
+#include "support/player/tour_support.h"
 #include "player/toolbox/system_folders.h"
 #include "player/toolbox/text_encoding.h"
 
@@ -83,13 +80,7 @@ void WatchForBoxes(Tour& tour) {
 }
 
 bool SaveScreen(Tour& tour) {
-    const std::string file = tour.out + "/player_" + std::to_string(tour.shots++) + ".png";
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || !screen->grabWindow(0).save(QString::fromStdString(file))) {
-        std::fprintf(stderr, "cannot save %s\n", file.c_str());
-        return false;
-    }
-    return true;
+    return lv6test::SaveScreenPicture(tour.out + "/player_" + std::to_string(tour.shots++) + ".png");
 }
 
 // The centre of the shown instance of the named object, in window
@@ -105,20 +96,6 @@ bool FindObjectCentre(const std::string& name, QPoint* centre) {
     return false;
 }
 
-void Click(const QPoint& global) {
-    QCursor::setPos(global);
-    QWidget* widget = QApplication::widgetAt(global);
-    if (!widget) return;
-    const QPointF local = widget->mapFromGlobal(global);
-    QMouseEvent move(QEvent::MouseMove, local, QPointF(global), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &move);
-    QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(global), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, QPointF(global), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &release);
-}
 
 void Step(Tour& tour) {
     if (tour.closing) return;
@@ -151,7 +128,7 @@ void Step(Tour& tour) {
         return;
     }
     const tbx::Rect client = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
-    Click(QPoint(client.left + centre.x(), client.top + centre.y()));
+    lv6test::ClickAt(QPoint(client.left + centre.x(), client.top + centre.y()));
     ++tour.next;
 }
 

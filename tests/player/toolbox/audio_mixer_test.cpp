@@ -4,6 +4,7 @@
 
 #include <vector>
 
+namespace audio_mixer_test {
 namespace {
 
 // Stereo frames where left and right are the given values.
@@ -153,3 +154,4 @@ namespace {
 TEST(SystemAudioSinkTest, NoneWithoutAnApplication) { EXPECT_EQ(tbx::OpenSystemAudioSink(), nullptr); }
 
 }  // namespace
+}  // namespace audio_mixer_test

@@ -5,6 +5,7 @@
 #include "tests/player/toolbox/drawing_fixture.h"
 #include "tests/player/toolbox/movie_fixture.h"
 
+namespace movie_controller_test {
 namespace {
 
 using movietest::Rgb;
@@ -253,3 +254,4 @@ TEST_F(MovieControllerTest, ActionsAndADisposedMovie) {
 }
 
 }  // namespace
+}  // namespace movie_controller_test

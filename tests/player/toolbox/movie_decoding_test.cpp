@@ -12,6 +12,7 @@
 #include "support/player/movie_encoder.h"
 #include "support/player/temp_dir.h"
 
+namespace movie_decoding_test {
 namespace {
 
 using lv6test::ColourDistance;
@@ -392,3 +393,4 @@ TEST_F(DecodedSound, OtherRatesAreConverted) {
 }
 
 }  // namespace
+}  // namespace movie_decoding_test

@@ -10,6 +10,7 @@
 #include "support/player/temp_dir.h"
 #include "tests/player/toolbox/drawing_fixture.h"
 
+namespace movie_encoded_test {
 namespace {
 
 // Lossy codecs move colours a little; the test colours lie far apart.
@@ -107,3 +108,4 @@ TEST_F(EncodedMovie, ItsSoundReachesTheSinkScaledByTheVolume) {
 }
 
 }  // namespace
+}  // namespace movie_encoded_test

@@ -3,6 +3,7 @@
 #include "player/toolbox/audio_mixer.h"
 #include "tests/player/toolbox/movie_fixture.h"
 
+namespace movie_sound_test {
 namespace {
 
 using tbx::fixed1;
@@ -137,3 +138,4 @@ TEST_F(MovieSound, TwoMoviesAreMixed) {
 }
 
 }  // namespace
+}  // namespace movie_sound_test

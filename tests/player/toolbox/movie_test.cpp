@@ -5,6 +5,7 @@
 #include "tests/player/toolbox/drawing_fixture.h"
 #include "tests/player/toolbox/movie_fixture.h"
 
+namespace movie_test {
 namespace {
 
 using movietest::Rgb;
@@ -551,3 +552,4 @@ TEST(FakeMovieColours, TheFirstFramesAllDifferAndAreNeitherBlackNorWhite) {
 }
 
 }  // namespace
+}  // namespace movie_test
