@@ -59,7 +59,7 @@ void BuildSwitchTable();
 void ClearBlockTables();
 const BlockTables& CurrentBlockTables();
 
-// Registers the bodies of this part in the statement registry, and the
+// Registers these statements' bodies in the statement registry, and the
 // runner's table hooks.
 void RegisterBlockStatements();
 

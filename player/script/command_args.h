@@ -86,7 +86,7 @@ void MakeString(std::string& arguments);
 void Num2String(std::string& arguments);
 void String2Num(std::string& arguments);
 
-// Registers the bodies of this part in the statement registry.
+// Registers these statements' bodies in the statement registry.
 void RegisterCommandStatements();
 
 }  // namespace lv6

@@ -52,7 +52,7 @@ void ClearListIdTable();
 // Number of lists in the table.
 std::int32_t ScriptListTableCount();
 
-// Registers the bodies of this part in the statement registry.
+// Registers these statements' bodies in the statement registry.
 void RegisterListStatements();
 
 }  // namespace lv6
