@@ -100,6 +100,9 @@ void Step(Tour& tour) {
         Close(tour);
         return;
     }
+    const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
+    // Waits for the window's first paint, within the watchdog's time.
+    if (!lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom)) return;
     if (!SaveScreen(tour)) tour.failed = true;
     if (tour.clicked) return;
     const tbx::Rect client = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);

@@ -111,6 +111,9 @@ void Step(Tour& tour) {
     tour.sinceStep.restart();
     // A picture of the first screen, then of what each click gave.
     if (tour.shots == static_cast<int>(tour.next)) {
+        const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
+        // Waits for the window's first paint, within the watchdog's time.
+        if (!lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom)) return;
         if (!SaveScreen(tour)) tour.failed = true;
         return;
     }

@@ -4,6 +4,7 @@
 // placed over it, a move, a press and a release on the widget there).
 
 #include <QApplication>
+#include <QImage>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -22,6 +23,23 @@ inline bool SaveScreenPicture(const std::string& file) {
         return false;
     }
     return true;
+}
+
+// Whether the screen shows more than one flat colour inside the rectangle
+// (screen coordinates): a window there has been painted. A loaded machine
+// can map a window well before it paints it.
+inline bool ScreenShowsContentIn(int left, int top, int right, int bottom) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || right <= left || bottom <= top) return false;
+    const QImage image = screen->grabWindow(0, left, top, right - left, bottom - top).toImage();
+    if (image.isNull()) return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 5) {
+        for (int x = 0; x < image.width(); x += 5) {
+            if (image.pixel(x, y) != first) return true;
+        }
+    }
+    return false;
 }
 
 inline void ClickAt(const QPoint& global) {
