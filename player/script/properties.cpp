@@ -158,6 +158,11 @@ PropertyRead InstanceProperty(std::string_view text, const ObjectInstance& insta
 }  // namespace
 
 PropertyRead ReadProperty(std::string_view text, double& value) {
+    // Every property is read after a dot: most texts tried here have none.
+    if (text.find('.') == std::string_view::npos) {
+        value = 0;
+        return PropertyRead::none;
+    }
     const std::int16_t object = ObjectOfProperty(text);
     if (object >= 0 && object <= TheScenario.LastObjectIndex) {
         const PropertyRead read = ObjectProperty(text, object, value);

@@ -231,8 +231,39 @@ const std::vector<StringRule>& StringRules() {
 
 }  // namespace
 
+namespace {
+
+// The lengths and folded first characters of the numeric names: most texts
+// tried as a name (a whole expression first) match neither, and
+// SameNameAsciiCase needs both to be equal.
+struct NumericNameFilter {
+    std::array<bool, 64> length{};
+    std::array<bool, 256> first{};
+};
+
+unsigned char FoldedFirst(std::string_view name) {
+    unsigned char c = static_cast<unsigned char>(name[0]);
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+bool MayBeNumericName(std::string_view name) {
+    static const NumericNameFilter filter = [] {
+        NumericNameFilter f;
+        for (const NumericRule& rule : NumericRules()) {
+            f.length[rule.first.size()] = true;
+            f.first[FoldedFirst(rule.first)] = true;
+        }
+        return f;
+    }();
+    return !name.empty() && name.size() < filter.length.size() && filter.length[name.size()] &&
+           filter.first[FoldedFirst(name)];
+}
+
+}  // namespace
+
 bool NumericSystemVariable(std::string_view name, double& value) {
     value = 0;
+    if (!MayBeNumericName(name)) return false;
     for (const NumericRule& rule : NumericRules()) {
         if (!SameNameAsciiCase(rule.first, name)) continue;
         value = rule.second();

@@ -66,6 +66,22 @@ TEST_F(SystemVariablesTest, NamesMatchIgnoringAsciiCaseOnlyAndUntrimmed) {
     EXPECT_EQ(padded, "ScreenName ");
 }
 
+// The shortest and longest names, each first letter in either case: a
+// look-up that rules names out early must still find every one of them.
+TEST_F(SystemVariablesTest, EveryNumericNameIsFoundInAnyCaseAndNearMissesAreNot) {
+    double value = -1;
+    for (const char* name : {"true", "FALSE", "quicktimestreaming", "QUICKTIMEVR", "sceneleft", "ScreenDepth",
+                             "freeram", "mouseh", "GLOBALMOUSEV", "urlerror", "CacheError", "fileerror",
+                             "currentdatetime", "lastusertime", "qtversion", "MasterVolume"})
+        EXPECT_TRUE(Numeric(name, value)) << name;
+    for (const char* name : {"", "Tru", "Truee", "QuickTimeStreamingX", "QuickTimeStreamin", "x+1", "i",
+                             "1True", "_False"}) {
+        value = -1;
+        EXPECT_FALSE(Numeric(name, value)) << name;
+        EXPECT_EQ(value, 0) << name;
+    }
+}
+
 TEST_F(SystemVariablesTest, ConstantsAndTheMediaLayersVersion) {
     struct Case {
         const char* name;
