@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <unordered_map>
 
 #include "player/model/input_state.h"
@@ -226,13 +227,15 @@ PreparedCondition PrepareCondition(std::string text) {
 
 constexpr std::size_t kPreparedConditionCacheSize = 1024;
 
-// A copy: the evaluation of one part may fill the cache again.
-PreparedCondition PreparedConditionOf(const std::string& text) {
-    static std::unordered_map<std::string, PreparedCondition> cache;
+// Shared, not borrowed: the evaluation of one part may fill the cache again.
+std::shared_ptr<const PreparedCondition> PreparedConditionOf(const std::string& text) {
+    static std::unordered_map<std::string, std::shared_ptr<const PreparedCondition>> cache;
     const auto found = cache.find(text);
     if (found != cache.end()) return found->second;
     if (cache.size() >= kPreparedConditionCacheSize) cache.clear();
-    return cache.emplace(text, PrepareCondition(text)).first->second;
+    auto made = std::make_shared<const PreparedCondition>(PrepareCondition(text));
+    cache.emplace(text, made);
+    return made;
 }
 
 // A single comparison whose operator is known: as EvalComparison.
@@ -256,7 +259,8 @@ bool EvalPreparedComparison(const PreparedCondition& p) {
 
 bool EvalCondition(std::string& text) {
     if (text.size() > kConditionTextLength) text.resize(kConditionTextLength);
-    const PreparedCondition prepared = PreparedConditionOf(text);
+    const std::shared_ptr<const PreparedCondition> held = PreparedConditionOf(text);
+    const PreparedCondition& prepared = *held;
     if (prepared.error != 0) {
         RaiseScriptError(prepared.error);
         return false;
