@@ -5,8 +5,10 @@
 namespace lv6 {
 
 std::int32_t TickCount() {
-    const double ms = static_cast<double>(tbx::CurrentClock().Milliseconds32());
-    return static_cast<std::int32_t>(ms * 60.0 / 1000.0);
+    // In integers: the same floor as in doubles, which the runner pays
+    // after every script line.
+    const std::uint64_t ms = tbx::CurrentClock().Milliseconds32();
+    return static_cast<std::int32_t>(ms * 60u / 1000u);
 }
 
 std::int32_t GetTicks() { return TickCount(); }
