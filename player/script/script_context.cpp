@@ -3,10 +3,11 @@
 namespace lv6 {
 namespace {
 
-ScriptContext& Storage() {
-    static ScriptContext context;
-    return context;
-}
+// Built before any dynamic initialization and left last: reached with no
+// guard, as the engine asks for it many times a line.
+constinit ScriptContext context;
+
+ScriptContext& Storage() { return context; }
 
 }  // namespace
 
