@@ -178,10 +178,12 @@ std::int16_t RunPreparedLines(std::uint16_t scriptId, std::int16_t commandIndex,
     runner.programCounter = 0;
     if (BuildBlockTablesHook()) BuildBlockTablesHook()();
     SetLastErrorCode(0);
+    // A copy: a body may change the line list. Kept across turns so that a
+    // long line reuses its buffer.
+    std::string line;
     while (runner.programCounter != kStopProgramCounter) {
         runner.runningLine = static_cast<std::int16_t>(runner.programCounter);
-        // A copy: a body may change the line list.
-        const std::string line = ScriptLineAt(runner.programCounter).text;
+        line = ScriptLineAt(runner.programCounter).text;
         ExecuteStatement(line);
         if (ScriptErrorPending()) runner.programCounter = kStopProgramCounter;
         if (static_cast<std::int16_t>(runner.programCounter) >= ScriptLineCount())
