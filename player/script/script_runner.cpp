@@ -1,6 +1,8 @@
 #include "player/script/script_runner.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "player/model/command_records.h"
 #include "player/model/define_lines.h"
@@ -222,19 +224,61 @@ std::int16_t RunScript(std::uint16_t scriptId, std::int16_t commandIndex, std::i
     return RunPreparedLines(scriptId, commandIndex, objectIndex, eventName);
 }
 
+namespace {
+
+std::string_view TrimmedView(std::string_view text) {
+    while (!text.empty() && IsRunnerBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsRunnerBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::size_t StatementSeparator(std::string_view line) { return std::min(line.find(' '), line.find('(')); }
+
+// The arguments as SplitStatement cuts them, written into `arguments`.
+void CutStatementArguments(std::string_view line, std::size_t separator, std::string& arguments) {
+    if (separator == std::string_view::npos) {
+        arguments.clear();
+        return;
+    }
+    arguments.assign(TrimmedView(line.substr(separator + 1)));
+    if (line[separator] == '(' && !arguments.empty()) arguments.pop_back();
+    StripOuterParens(arguments);
+}
+
+// One argument text per depth of statements running within statements,
+// kept so that a long argument text reuses its buffer; a body gets a text
+// of its own, as before, whatever it runs.
+class ArgumentBuffer {
+public:
+    ArgumentBuffer() {
+        auto& pool = Pool();
+        if (Depth() == pool.size()) pool.push_back(std::make_unique<std::string>());
+        text_ = pool[Depth()++].get();
+    }
+    ~ArgumentBuffer() { --Depth(); }
+    ArgumentBuffer(const ArgumentBuffer&) = delete;
+    ArgumentBuffer& operator=(const ArgumentBuffer&) = delete;
+    std::string& Text() { return *text_; }
+
+private:
+    static std::vector<std::unique_ptr<std::string>>& Pool() {
+        static std::vector<std::unique_ptr<std::string>> pool;
+        return pool;
+    }
+    static std::size_t& Depth() {
+        static std::size_t depth = 0;
+        return depth;
+    }
+    std::string* text_ = nullptr;
+};
+
+}  // namespace
+
 SplitStatementResult SplitStatement(std::string_view line) {
     SplitStatementResult result;
-    const std::size_t blank = line.find(' ');
-    const std::size_t paren = line.find('(');
-    const std::size_t separator = std::min(blank, paren);
-    if (separator == std::string_view::npos) {
-        result.keyword = TrimmedText(line);
-        return result;
-    }
-    result.keyword = TrimmedText(line.substr(0, separator));
-    result.arguments = TrimmedText(line.substr(separator + 1));
-    if (separator == paren && !result.arguments.empty()) result.arguments.pop_back();
-    StripOuterParens(result.arguments);
+    const std::size_t separator = StatementSeparator(line);
+    result.keyword = TrimmedText(separator == std::string_view::npos ? line : line.substr(0, separator));
+    CutStatementArguments(line, separator, result.arguments);
     return result;
 }
 
@@ -249,8 +293,9 @@ void ExecuteStatement(std::string_view line) {
     const std::string_view keyword = line.substr(0, wordEnd);
     const std::int16_t code = keyword.size() > kMaxKeywordLength ? 0 : FindCommandCode(keyword);
     if (code != 0) {
-        SplitStatementResult split = SplitStatement(line);
-        RunStatementBody(code, split.arguments);
+        ArgumentBuffer arguments;
+        CutStatementArguments(line, StatementSeparator(line), arguments.Text());
+        RunStatementBody(code, arguments.Text());
         if (code == kExitCode) return;
         LetOneMessageThrough();
         EscapeTest();

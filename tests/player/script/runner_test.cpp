@@ -151,6 +151,37 @@ TEST_F(RunnerTest, TheKeywordEndsAtTheFirstBlankOrParenthesis) {
     }
 }
 
+// Each body gets its own argument text, cut afresh: a long one before a
+// short or empty one leaves nothing behind, and a statement run from within
+// a body leaves the body's text as it was.
+TEST_F(RunnerTest, EachStatementGetsItsOwnArgumentText) {
+    RegisterStatement(5, [this](std::string& arguments) {
+        if (arguments.rfind("outer", 0) == 0) {
+            arguments += "!";
+            ExecuteStatement("Show (inner text, long enough to need its own buffer)");
+            ExecuteStatement("Show");
+        }
+        shown.push_back(arguments);
+    });
+    Run("Show a long argument text, well past a short one\r"
+        "Show (b)\r"
+        "Show\r"
+        "Show(c\r"
+        "Show d\r"
+        "Show outer text, long enough to need its own buffer");
+    const std::vector<std::string> expected = {
+        "a long argument text, well past a short one",
+        "b",
+        "",
+        "",
+        "d",
+        "inner text, long enough to need its own buffer",
+        "",
+        "outer text, long enough to need its own buffer!",
+    };
+    EXPECT_EQ(shown, expected);
+}
+
 TEST_F(RunnerTest, AnObjectScriptKeepsOnlyTheSectionOfItsEvent) {
     const char* text =
         "Show a\rOnMouseClic\rShow b\rEndOn\rONMESSAGE go\rShow c\rOnShow\rShow d\rendon\rShow e";
