@@ -102,18 +102,64 @@ static_assert(std::size(kEventNames) == 27);
 
 std::uint64_t LengthBit(std::size_t length) { return std::uint64_t{1} << std::min<std::size_t>(length, 63); }
 
-// Most assignment lines start with a word of no keyword's length: they are
-// told apart without hashing.
-struct RowIndex : std::unordered_map<std::string, std::int16_t> {
-    std::uint64_t lengths = 0;
+// Lower-cased words to their first rows. Most assignment lines start with a
+// word of no keyword's length: they are told apart without hashing. The
+// words last looked up are remembered as written, with what they found, so
+// that a script's lines find their keyword without folding and hashing it
+// again; the rows change only through Add and Clear, which forget them.
+class RowIndex {
+public:
     void Add(std::string word, std::int16_t row) {
-        lengths |= LengthBit(word.size());
-        emplace(std::move(word), row);
+        lengths_ |= LengthBit(word.size());
+        rows_.emplace(std::move(word), row);
+        Forget();
     }
     void Clear() {
-        clear();
-        lengths = 0;
+        rows_.clear();
+        lengths_ = 0;
+        Forget();
     }
+    // 0 when no row has the word (ASCII case ignored); the word is trimmed.
+    std::int16_t Find(std::string_view word) const {
+        if (word.empty() || rows_.empty() || (lengths_ & LengthBit(word.size())) == 0) return 0;
+        if (word.size() > kRememberedLength) return FindFolded(word);
+        Remembered& slot = remembered_[SlotOf(word)];
+        if (slot.length == word.size() && std::memcmp(slot.text.data(), word.data(), word.size()) == 0)
+            return slot.row;
+        const std::int16_t row = FindFolded(word);
+        slot.length = static_cast<std::uint8_t>(word.size());
+        std::memcpy(slot.text.data(), word.data(), word.size());
+        slot.row = row;
+        return row;
+    }
+
+private:
+    static constexpr std::size_t kRememberedLength = 15;
+    struct Remembered {
+        std::uint8_t length = 0;  // 0: nothing remembered
+        std::array<char, kRememberedLength> text{};
+        std::int16_t row = 0;
+    };
+
+    static std::size_t SlotOf(std::string_view word) {
+        return (word.size() * 7 + static_cast<unsigned char>(word.front()) + static_cast<unsigned char>(word.back())) %
+               kSlots;
+    }
+    std::int16_t FindFolded(std::string_view word) const {
+        // No allocation once warm.
+        static std::string key;
+        key.assign(word);
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        const auto found = rows_.find(key);
+        return found == rows_.end() ? 0 : found->second;
+    }
+    void Forget() { remembered_.fill(Remembered{}); }
+
+    static constexpr std::size_t kSlots = 32;
+    std::unordered_map<std::string, std::int16_t> rows_;
+    std::uint64_t lengths_ = 0;
+    mutable std::array<Remembered, kSlots> remembered_{};
 };
 
 struct Vocabulary {
@@ -148,17 +194,7 @@ std::string LowerAsciiWord(std::string_view text) {
     return lower;
 }
 
-std::int16_t LookupRow(const RowIndex& rows, std::string_view word) {
-    word = TrimmedWord(word);
-    if (word.empty() || rows.empty() || (rows.lengths & LengthBit(word.size())) == 0) return 0;
-    // Every statement looks its first word up: no allocation once warm.
-    static std::string key;
-    key.assign(word);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    const auto found = rows.find(key);
-    return found == rows.end() ? 0 : found->second;
-}
+std::int16_t LookupRow(const RowIndex& rows, std::string_view word) { return rows.Find(TrimmedWord(word)); }
 
 void CopyRow(const std::string& text, char* buffer) {
     const std::size_t length = std::min(text.size(), kKeywordRowSize - 1);

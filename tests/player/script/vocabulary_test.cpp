@@ -78,6 +78,48 @@ TEST_F(VocabularyTest, LookupTrimsAndIgnoresAsciiCaseOnly) {
     EXPECT_EQ(FindValueKeyword("Shown"), 1);  // first of "shown" and ".shown"
 }
 
+// Look-ups are remembered by the word as written: an answer must follow the
+// lists through an emptying and a refill, and must not pass to another word
+// of the same length and ends, nor from one list to the other.
+TEST_F(VocabularyTest, RememberedLookupsFollowTheListsAndTheExactWord) {
+    enum Step { kCommand, kValue, kReset, kInit };
+    const struct {
+        Step step;
+        const char* word;
+        std::int16_t expected;
+    } steps[] = {
+        {kCommand, "Show", 0},  // empty lists, remembered as nothing
+        {kInit, "", 0},
+        {kCommand, "Show", 5},
+        {kCommand, "Scow", 0},  // same length, first and last letters
+        {kCommand, "Show", 5},
+        {kCommand, "SHOW", 5},
+        {kCommand, "ldb_search", 0},
+        {kValue, "ldb_search", 148},
+        {kCommand, "ldb_search", 0},
+        {kCommand, "For", 172},
+        {kReset, "", 0},
+        {kCommand, "For", 0},
+        {kCommand, "Show", 0},
+        {kValue, "ldb_search", 0},
+        {kInit, "", 0},
+        {kCommand, "For", 172},
+        {kValue, "ldb_search", 148},
+        {kCommand, "LDB_SELECT_MEDIADB", 267},  // longer than what is remembered
+        {kCommand, "LDB_SELECT_MEDIADB", 267},
+    };
+    int i = 0;
+    for (const auto& s : steps) {
+        switch (s.step) {
+            case kCommand: EXPECT_EQ(FindCommandCode(s.word), s.expected) << "step " << i << " " << s.word; break;
+            case kValue: EXPECT_EQ(FindValueKeyword(s.word), s.expected) << "step " << i << " " << s.word; break;
+            case kReset: ResetScriptVocabulary(); break;
+            case kInit: InitScriptVocabulary(); break;
+        }
+        ++i;
+    }
+}
+
 TEST_F(VocabularyTest, WordListsAreExactAndLeaveTheBufferOutsideThem) {
     const struct {
         std::int16_t index;
