@@ -1,23 +1,14 @@
 #include "player/script/script_context.h"
 
 namespace lv6 {
-namespace {
 
-// Built before any dynamic initialization and left last: reached with no
-// guard, as the engine asks for it many times a line.
-constinit ScriptContext context;
-
-ScriptContext& Storage() { return context; }
-
-}  // namespace
-
-ScriptContext& CurrentScriptContext() { return Storage(); }
+constinit ScriptContext script_context_detail::theContext;
 
 void SwapScriptContext(ScriptContext& other) {
     using std::swap;
-    swap(Storage(), other);
+    swap(CurrentScriptContext(), other);
 }
 
-void ResetScriptContext() { Storage() = ScriptContext{}; }
+void ResetScriptContext() { CurrentScriptContext() = ScriptContext{}; }
 
 }  // namespace lv6

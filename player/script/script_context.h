@@ -14,8 +14,14 @@ namespace lv6 {
 
 struct ScriptContext;
 
+namespace script_context_detail {
+// Built before any dynamic initialization and left last; reached inline, as
+// the engine asks for it many times a line.
+extern ScriptContext theContext;
+}  // namespace script_context_detail
+
 // The context in use.
-ScriptContext& CurrentScriptContext();
+inline ScriptContext& CurrentScriptContext() { return script_context_detail::theContext; }
 // Makes `other` the context in use and leaves the one that was in use in
 // `other` (swap back to restore).
 void SwapScriptContext(ScriptContext& other);
