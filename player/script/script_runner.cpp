@@ -51,7 +51,7 @@ void ClearPendingTransition() {
 }
 
 void LetOneMessageThrough() {
-    if (LetOneMessageThroughHook()) LetOneMessageThroughHook()();
+    if (const std::function<void()>& hook = LetOneMessageThroughHook()) hook();
 }
 
 // Escape may end the run when the setting says so or while authoring.
