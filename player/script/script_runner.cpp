@@ -232,7 +232,12 @@ std::string_view TrimmedView(std::string_view text) {
     return text;
 }
 
-std::size_t StatementSeparator(std::string_view line) { return std::min(line.find(' '), line.find('(')); }
+// The first blank or '(', in one walk.
+std::size_t StatementSeparator(std::string_view line) {
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (line[i] == ' ' || line[i] == '(') return i;
+    return std::string_view::npos;
+}
 
 // The arguments as SplitStatement cuts them, written into `arguments`.
 void CutStatementArguments(std::string_view line, std::size_t separator, std::string& arguments) {

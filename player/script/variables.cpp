@@ -245,7 +245,10 @@ std::int32_t FindRewrittenVariable(std::string_view name) {
     std::string_view searched = name;
     std::string_view indexText;
     bool element = false;
-    if (const std::size_t open = name.find('['); open != std::string_view::npos) {
+    // Names are short: a plain walk costs less than a library search.
+    std::size_t open = 0;
+    while (open < name.size() && name[open] != '[') ++open;
+    if (open < name.size()) {
         const std::size_t close = FindClosingBracket(name.substr(open));
         // Up to two characters after the ']' are ignored.
         if (close != 0 && name.size() - (open + close) <= 2) {
