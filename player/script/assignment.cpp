@@ -122,10 +122,8 @@ void ExecuteAssignment(std::string_view line) {
         index = MakeKeptVariable(name, 0);
         if (index < 0) return;
     }
-    // The value text as written is kept for the string step: the numeric
-    // evaluation strips it in place.
-    std::string numericText = value;
-    const double v = EvalNumericExpr(numericText);
+    // The value text as written is kept for the string step.
+    const double v = EvalNumericText(value);
     VariableRecord& variable = VariableListAt(static_cast<std::int16_t>(index));
     double current = variable.CurrentValue();
     switch (op) {

@@ -105,7 +105,7 @@ double SideValue(std::string& text) {
         }
         if (digits) return value;
     }
-    return EvalNumericExpr(text);
+    return EvalNumericText(text);
 }
 
 // CompareNumbers on texts of its own, which the evaluation rewrites.

@@ -424,6 +424,14 @@ double EvalNumericExpr(std::string& text) {
     return EvalGrouped(prepared.get());
 }
 
+double EvalNumericText(const std::string& text) {
+    const std::shared_ptr<const GroupedText> prepared = PreparedTextOf(text);
+    double value = 0;
+    if (EvalName(prepared->named, value)) return value;
+    EvaluationScope scope;
+    return EvalGrouped(prepared.get());
+}
+
 double EvalNumericExprNested(std::string_view text) {
     std::string copy(text);
     EvaluationScope scope(true);  // also covers a variable's index read by EvalName

@@ -45,6 +45,8 @@ void TrimArgumentSlots(std::int32_t count);
 
 // `text` is stripped, rewritten and unwrapped in place.
 double EvalNumericExpr(std::string& text);
+// EvalNumericExpr for a caller that has no use for the rewritten text.
+double EvalNumericText(const std::string& text);
 double EvalNumericExprNested(std::string_view text);
 double EvalOperand(std::string_view text);
 // A number, a variable, a numeric system variable (through the string
