@@ -15,7 +15,7 @@ namespace lv6 {
 struct ScriptContext;
 
 namespace script_context_detail {
-// Built before any dynamic initialization and left last; reached inline, as
+// Built before the other static objects and left last; reached inline, as
 // the engine asks for it many times a line.
 extern ScriptContext theContext;
 }  // namespace script_context_detail
