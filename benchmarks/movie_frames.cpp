@@ -88,7 +88,7 @@ int main() {
     const std::string folder = (std::filesystem::temp_directory_path() / "bench-movie-frames").string();
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/movie640.mov";
-    lv6test::TestMovieSpec spec;
+    lv6test::TestMovieOptions spec;
     spec.width = 640;
     spec.height = 480;
     spec.frames = kFrames;

@@ -689,7 +689,7 @@ TEST_F(LoadedMediaTest, AMovieThatCannotOpenLeavesItsSlotWithoutAMovie) {
         {"still picture", [](lv6::MediaRecord& m) { m.SetPosterOnly(1); }},
         {"missing file", [this](lv6::MediaRecord&) {
              tbx::FSSpec spec;
-             // The spec of a file that is not there.
+             // A file spec naming a file that is not there.
              ASSERT_EQ(tbx::FSSpecFromHostPath(dir / "none.mov", spec), tbx::fnfErr);
              lv6::SetMediaFileSpec(lv6::TheScenario.LastMediaIndex, spec);
          }},

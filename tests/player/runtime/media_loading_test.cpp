@@ -541,7 +541,7 @@ TEST_F(MediaContentTest, PicturesAreReadFromTheFileTheMediaResolvesTo) {
 
 TEST_F(MediaContentTest, AnEncodedMovieShowsItsFirstFrameAndMeasuresItsBox) {
     if (!tbx::DecoderAvailable("mpeg4")) GTEST_SKIP() << "no mpeg4 decoder";
-    lv6test::TestMovieSpec spec;
+    lv6test::TestMovieOptions spec;
     spec.width = 80;
     spec.height = 60;
     spec.frames = 6;
@@ -562,7 +562,7 @@ TEST_F(MediaContentTest, AnEncodedMovieShowsItsFirstFrameAndMeasuresItsBox) {
     EXPECT_EQ(tbx::OpenFileCount(), 0);
 
     // Sound alone: no picture, so 160 x 120.
-    lv6test::TestMovieSpec voice;
+    lv6test::TestMovieOptions voice;
     voice.frames = 0;
     voice.sound = true;
     voice.soundSeconds = 0.5;

@@ -93,7 +93,7 @@ void WriteMovieScenario(const std::string& folder, const std::string& file) {
     }
     ASSERT_TRUE(SavePicture(strip, folder + "/strip.png"));
 
-    lv6test::TestMovieSpec spec;
+    lv6test::TestMovieOptions spec;
     spec.width = 160;
     spec.height = 120;
     spec.frames = kFilmFrames;

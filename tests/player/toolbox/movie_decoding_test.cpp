@@ -17,14 +17,14 @@ namespace {
 
 using lv6test::ColourDistance;
 using lv6test::TestMovieFrameColour;
-using lv6test::TestMovieSpec;
+using lv6test::TestMovieOptions;
 
 // Solid colours survive the lossy codecs within a few levels; neighbouring
 // colours are 45 apart.
 constexpr int kColourTolerance = 12;
 
 std::unique_ptr<tbx::MovieSource> WriteAndOpen(const lv6test::TempDir& dir, const std::string& name,
-                                               const TestMovieSpec& spec) {
+                                               const TestMovieOptions& spec) {
     std::string error;
     const std::string path = dir / name;
     EXPECT_TRUE(lv6test::WriteTestMovie(path, spec, &error)) << error;
@@ -61,7 +61,7 @@ struct FormatCase {
 class DecodedFormats : public ::testing::TestWithParam<FormatCase> {
 protected:
     std::unique_ptr<tbx::MovieSource> Open(int frames = 30) {
-        TestMovieSpec spec;
+        TestMovieOptions spec;
         spec.frames = frames;
         spec.codec = GetParam().codec;
         spec.keyFrameInterval = GetParam().keyFrameInterval;
@@ -127,7 +127,7 @@ TEST(MovieDecodingTest, DecodesFromTheKeyFrameBeforeAndOnInOrder) {
     for (const char* file : {"steps.avi", "steps.mov"}) {
         SCOPED_TRACE(file);
         lv6test::TempDir dir;
-        TestMovieSpec spec;
+        TestMovieOptions spec;
         spec.width = 64;
         spec.height = 48;
         spec.keyFrameInterval = 12;  // key frames 0, 12, 24
@@ -182,7 +182,7 @@ TEST(MovieDecodingTest, SizesAndRates) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         lv6test::TempDir dir;
-        TestMovieSpec spec;
+        TestMovieOptions spec;
         spec.codec = c.codec;
         spec.width = c.width;
         spec.height = c.height;
@@ -200,7 +200,7 @@ TEST(MovieDecodingTest, SizesAndRates) {
 
 TEST(MovieDecodingTest, LongMovieWithDistantKeyFrames) {
     lv6test::TempDir dir;
-    TestMovieSpec spec;
+    TestMovieOptions spec;
     spec.width = 64;
     spec.height = 48;
     spec.frames = 120;
@@ -229,7 +229,7 @@ TEST(MovieDecodingTest, GifPlaysAsAMovie) {
 
 TEST(MovieDecodingTest, FilesThatAreNoMovie) {
     lv6test::TempDir dir;
-    TestMovieSpec spec;
+    TestMovieOptions spec;
     ASSERT_TRUE(lv6test::WriteTestMovie(dir / "whole.avi", spec));
     std::ifstream whole(dir / "whole.avi", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
@@ -253,7 +253,7 @@ TEST(MovieDecodingTest, FilesThatAreNoMovie) {
 // A file cut short plays the frames it still holds.
 TEST(MovieDecodingTest, CutFileGivesTheFramesItHolds) {
     lv6test::TempDir dir;
-    TestMovieSpec spec;
+    TestMovieOptions spec;
     spec.keyFrameInterval = 5;
     ASSERT_TRUE(lv6test::WriteTestMovie(dir / "whole.avi", spec));
     std::ifstream whole(dir / "whole.avi", std::ios::binary);
@@ -284,7 +284,7 @@ TEST(MovieDecodingTest, DecoderAvailability) {
 class DecodedSound : public ::testing::Test {
 protected:
     // Reads and checks against the tone the encoder wrote.
-    void ExpectTone(tbx::MovieSource& source, const TestMovieSpec& spec, std::int64_t from, int count,
+    void ExpectTone(tbx::MovieSource& source, const TestMovieOptions& spec, std::int64_t from, int count,
                     double tolerance) {
         std::vector<float> out(2 * count, 99.0f);
         ASSERT_EQ(source.ReadSound(from, count, out.data()), count) << "from " << from;
@@ -299,7 +299,7 @@ protected:
 };
 
 TEST_F(DecodedSound, MovieWithSoundReadsTheToneInEachChannel) {
-    TestMovieSpec spec;
+    TestMovieOptions spec;
     spec.sound = true;
     auto source = WriteAndOpen(dir_, "tone.mov", spec);
     ASSERT_TRUE(source);
@@ -331,7 +331,7 @@ TEST_F(DecodedSound, ToneInEachContainer) {
     } cases[] = {{"tone.avi", 1e-3, 0, true}, {"tone.mkv", 1e-3, 0, false}, {"tone.mp4", 0.1, 4410, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        TestMovieSpec spec;
+        TestMovieOptions spec;
         spec.sound = true;
         auto source = WriteAndOpen(dir_, c.file, spec);
         ASSERT_TRUE(source);
@@ -346,7 +346,7 @@ TEST_F(DecodedSound, ToneInEachContainer) {
 }
 
 TEST_F(DecodedSound, EndOfTheSound) {
-    TestMovieSpec spec;
+    TestMovieOptions spec;
     spec.sound = true;
     spec.frames = 15;  // half a second: 22050 samples
     auto source = WriteAndOpen(dir_, "short.avi", spec);
@@ -362,7 +362,7 @@ TEST_F(DecodedSound, EndOfTheSound) {
 }
 
 TEST_F(DecodedSound, SoundOnlyFileHasNoPicture) {
-    TestMovieSpec spec;
+    TestMovieOptions spec;
     spec.frames = 0;
     spec.sound = true;
     spec.soundSeconds = 1.5;
@@ -380,14 +380,14 @@ TEST_F(DecodedSound, SoundOnlyFileHasNoPicture) {
 
 // Sound at another rate comes out at the mixer's rate, the same tone.
 TEST_F(DecodedSound, OtherRatesAreConverted) {
-    TestMovieSpec spec;
+    TestMovieOptions spec;
     spec.sound = true;
     spec.soundRate = 22050;
     spec.leftToneHz = 441;
     spec.rightToneHz = 210;
     auto source = WriteAndOpen(dir_, "low.mov", spec);
     ASSERT_TRUE(source);
-    TestMovieSpec heard = spec;
+    TestMovieOptions heard = spec;
     heard.soundRate = tbx::kMixerSampleRate;
     ExpectTone(*source, heard, 4410, 2000, 0.02);
 }

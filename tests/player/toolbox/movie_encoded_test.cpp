@@ -31,7 +31,7 @@ protected:
         tbx::SetAudioSink(nullptr);
         tbx::ResetAudioMixer();
     }
-    void Make(const lv6test::TestMovieSpec& spec, const std::string& name) {
+    void Make(const lv6test::TestMovieOptions& spec, const std::string& name) {
         const std::string path = dir / name;
         std::string error;
         ASSERT_TRUE(lv6test::WriteTestMovie(path, spec, &error)) << error;
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(EncodedMovie, FramesAfterASeekAndWhilePlayingOnTheClock) {
     drawtest::World scene(320, 240);
-    lv6test::TestMovieSpec spec;
+    lv6test::TestMovieOptions spec;
     spec.frames = 30;
     Make(spec, "clip.avi");
     ASSERT_NO_FATAL_FAILURE();
@@ -81,7 +81,7 @@ TEST_F(EncodedMovie, FramesAfterASeekAndWhilePlayingOnTheClock) {
 }
 
 TEST_F(EncodedMovie, ItsSoundReachesTheSinkScaledByTheVolume) {
-    lv6test::TestMovieSpec spec;
+    lv6test::TestMovieOptions spec;
     spec.width = 64;
     spec.height = 48;
     spec.frames = 60;

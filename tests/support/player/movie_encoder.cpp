@@ -47,7 +47,7 @@ int NearestTestMovieFrame(std::uint32_t pixel, int frames) {
     return best;
 }
 
-double TestMovieToneSample(const TestMovieSpec& spec, int channel, std::int64_t sample) {
+double TestMovieToneSample(const TestMovieOptions& spec, int channel, std::int64_t sample) {
     const double hz = channel == 0 ? spec.leftToneHz : spec.rightToneHz;
     return spec.toneAmplitude * std::sin(2.0 * M_PI * hz * static_cast<double>(sample) / spec.soundRate);
 }
@@ -193,7 +193,7 @@ struct SoundTrack {
     std::int64_t written = 0;  // samples given to the encoder
 };
 
-bool OpenSound(Writer& writer, const TestMovieSpec& spec, SoundTrack& sound, std::string* error) {
+bool OpenSound(Writer& writer, const TestMovieOptions& spec, SoundTrack& sound, std::string* error) {
     const bool mp4 = std::string(writer.out()->oformat->name).find("mp4") != std::string::npos;
     const AVCodec* encoder = avcodec_find_encoder_by_name(mp4 ? "aac" : "pcm_s16le");
     if (!encoder) return Writer::Fail(error, "no sound encoder");
@@ -216,7 +216,7 @@ bool OpenSound(Writer& writer, const TestMovieSpec& spec, SoundTrack& sound, std
 
 // Encodes the tone in whole encoder frames up to the sample, or exactly to
 // it for the last.
-bool WriteSoundUpTo(Writer& writer, const TestMovieSpec& spec, SoundTrack& sound, std::int64_t upto, bool last,
+bool WriteSoundUpTo(Writer& writer, const TestMovieOptions& spec, SoundTrack& sound, std::int64_t upto, bool last,
                     std::string* error) {
     AVFrame* f = sound.frame.get();
     const int whole = sound.codec->frame_size > 0 ? sound.codec->frame_size : 1024;
@@ -245,7 +245,7 @@ bool WriteSoundUpTo(Writer& writer, const TestMovieSpec& spec, SoundTrack& sound
 
 }  // namespace
 
-bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::string* error) {
+bool WriteTestMovie(const std::string& path, const TestMovieOptions& spec, std::string* error) {
     Writer writer;
     if (!writer.Open(path, error)) return false;
 

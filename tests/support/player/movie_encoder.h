@@ -9,7 +9,7 @@
 
 namespace lv6test {
 
-struct TestMovieSpec {
+struct TestMovieOptions {
     int width = 320;
     int height = 240;
     int frames = 30;
@@ -44,13 +44,13 @@ int NearestTestMovieFrame(std::uint32_t pixel, int frames);
 // Largest channel difference between two 0xAARRGGBB pixels, alpha ignored.
 int ColourDistance(std::uint32_t a, std::uint32_t b);
 
-// The tone of the channel (0 left, 1 right) at a sample of the spec's
+// The tone of the channel (0 left, 1 right) at a sample of the movie's
 // sound rate, -1 to 1.
-double TestMovieToneSample(const TestMovieSpec& spec, int channel, std::int64_t sample);
+double TestMovieToneSample(const TestMovieOptions& spec, int channel, std::int64_t sample);
 
 // Writes the movie; the container follows the extension (.avi, .mov,
 // .mp4, .mkv). False with the reason when it cannot.
-bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::string* error = nullptr);
+bool WriteTestMovie(const std::string& path, const TestMovieOptions& spec, std::string* error = nullptr);
 
 // An animated GIF of solid frames in the same colours, each shown for the
 // given hundredths of a second.
