@@ -90,21 +90,18 @@ bool StatusVariable(const CommandArgs& args, std::int32_t k, std::int16_t& varia
     return true;
 }
 
-void DestroyListBody(std::string& arguments) {
+// DestroyList and ClearList: one list id.
+void ListIdStatement(std::string& arguments, void (*operation)(std::int32_t id)) {
     CommandArgs args(arguments);
     if (!args.Accept(1)) return;
     std::int32_t id = 0;
     if (!args.Truncated(1, id)) return;
-    DestroyScriptList(id);
+    operation(id);
 }
 
-void ClearListBody(std::string& arguments) {
-    CommandArgs args(arguments);
-    if (!args.Accept(1)) return;
-    std::int32_t id = 0;
-    if (!args.Truncated(1, id)) return;
-    ClearScriptList(id);
-}
+void DestroyListBody(std::string& arguments) { ListIdStatement(arguments, DestroyScriptList); }
+
+void ClearListBody(std::string& arguments) { ListIdStatement(arguments, ClearScriptList); }
 
 void AddToListBody(std::string& arguments) {
     CommandArgs args(arguments);
@@ -120,15 +117,19 @@ void AddToListBody(std::string& arguments) {
     AppendListElement(id, index);
 }
 
-void InsertInListBody(std::string& arguments) {
+// InsertInList and GetElementAtIndex: a list id, an index and a variable.
+void ListIndexVariableStatement(std::string& arguments,
+                                void (*operation)(std::int32_t id, std::int32_t index, std::int16_t variable)) {
     CommandArgs args(arguments);
     if (!args.Accept(3)) return;
     const std::int32_t id = IntegerArgument(args, 1);
     const std::int32_t index = IntegerArgument(args, 2);
     std::int16_t variable = -1;
     if (!StatusVariable(args, 3, variable)) return;
-    InsertListElement(id, index, variable);
+    operation(id, index, variable);
 }
+
+void InsertInListBody(std::string& arguments) { ListIndexVariableStatement(arguments, InsertListElement); }
 
 void RemoveFromIndexBody(std::string& arguments) {
     CommandArgs args(arguments);
@@ -138,15 +139,7 @@ void RemoveFromIndexBody(std::string& arguments) {
     RemoveListElement(id, index);
 }
 
-void GetElementAtIndexBody(std::string& arguments) {
-    CommandArgs args(arguments);
-    if (!args.Accept(3)) return;
-    const std::int32_t id = IntegerArgument(args, 1);
-    const std::int32_t index = IntegerArgument(args, 2);
-    std::int16_t variable = -1;
-    if (!StatusVariable(args, 3, variable)) return;
-    CopyListElement(id, index, variable);
-}
+void GetElementAtIndexBody(std::string& arguments) { ListIndexVariableStatement(arguments, CopyListElement); }
 
 void GetLastElementBody(std::string& arguments) {
     CommandArgs args(arguments);
