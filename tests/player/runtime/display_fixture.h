@@ -15,6 +15,7 @@
 
 #include "player/model/media_files.h"
 #include "player/model/media_records.h"
+#include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
 #include "player/model/scenario.h"
 #include "player/model/screens.h"
@@ -87,6 +88,20 @@ protected:
         r->SetBackColor(ColorOf(kRed));
         r->SetForeColor(ColorOf(kBlue));
         return index;
+    }
+    // A right triangle over an object's top-left half (60 pixels a side),
+    // as a shape path of that id.
+    static void AddTrianglePath(std::uint16_t id) {
+        lv6::PathRecord* path = lv6::AddPathRecord();
+        ASSERT_NE(path, nullptr);
+        path->SetId(id);
+        path->SetLastPoint(3);
+        const float points[4][2] = {{0, 0}, {60, 0}, {0, 60}, {0, 0}};
+        const std::uint8_t kinds[4] = {1, 2, 2, 4};
+        for (int i = 0; i < 4; ++i) {
+            path->SetPoint(i, points[i][0], points[i][1]);
+            path->SetPointKind(i, kinds[i]);
+        }
     }
     static lv6::MediaRecord& AddMedia(std::uint16_t id, std::uint16_t kind) {
         lv6::MediaRecord& m = lv6::MediaListAt(++lv6::TheScenario.LastMediaIndex);

@@ -765,16 +765,7 @@ TEST_F(MovieDrawingTest, AMovieInItsOffscreenShowsItsCurrentFrameInTheScene) {
 
 TEST_F(MovieDrawingTest, ADirectToScreenMovieIsBoxedAndClippedToItsObjectInTheWindow) {
     // A right triangle over the object's top-left half.
-    lv6::PathRecord* path = lv6::AddPathRecord();
-    ASSERT_NE(path, nullptr);
-    path->SetId(9);
-    path->SetLastPoint(3);
-    const float points[4][2] = {{0, 0}, {60, 0}, {0, 60}, {0, 0}};
-    const std::uint8_t kinds[4] = {1, 2, 2, 4};
-    for (int i = 0; i < 4; ++i) {
-        path->SetPoint(i, points[i][0], points[i][1]);
-        path->SetPointKind(i, kinds[i]);
-    }
+    AddTrianglePath(9);
     const Rect box = MakeRect(40, 30, 100, 90);
     const std::int16_t instance = AddMovie(10, box, true, false);
     ASSERT_NE(Slot().movie, nullptr);

@@ -73,16 +73,7 @@ TEST_F(MediaDrawingTest, ATransparentImageObjectKeysOutItsBackColour) {
 
 TEST_F(MediaDrawingTest, AShapedObjectDrawsItsImageOnlyInsideItsShape) {
     // A right triangle over the object's top-left half.
-    lv6::PathRecord* path = lv6::AddPathRecord();
-    ASSERT_NE(path, nullptr);
-    path->SetId(9);
-    path->SetLastPoint(3);
-    const float points[4][2] = {{0, 0}, {60, 0}, {0, 60}, {0, 0}};
-    const std::uint8_t kinds[4] = {1, 2, 2, 4};
-    for (int i = 0; i < 4; ++i) {
-        path->SetPoint(i, points[i][0], points[i][1]);
-        path->SetPointKind(i, kinds[i]);
-    }
+    AddTrianglePath(9);
     const std::int16_t object =
         AddPictureObject(7, MakeRect(20, 20, 80, 80), [](int, int) { return 0xFF000000 | kGreen; });
     lv6::ObjectListAt(object).SetVertexPathId(9);
