@@ -21,8 +21,10 @@
 #include "player/model/text_styles.h"
 #include "player/model/variables.h"
 #include "player/runtime/event_queue.h"
+#include "player/runtime/launch_commands.h"
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/navigation_commands.h"
+#include "player/runtime/object_commands.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/run_control.h"
@@ -78,6 +80,13 @@ bool RunStopCommand(std::int16_t, std::int32_t, std::int16_t, std::string_view) 
     return false;
 }
 
+// The handlers that report no change of screen.
+template <void (*Act)(std::int16_t)>
+bool RunWithoutScreenChange(std::int16_t commandIndex, std::int32_t, std::int16_t, std::string_view) {
+    Act(commandIndex);
+    return false;
+}
+
 using CommandHandlerTableRows = std::array<CommandHandlerRow, kLastHandledCommandType + 1>;
 
 constexpr CommandHandlerTableRows BuiltInCommandHandlers() {
@@ -86,6 +95,18 @@ constexpr CommandHandlerTableRows BuiltInCommandHandlers() {
     rows[1] = {RunGotoSequenceCommand, true};
     rows[2] = {RunGoBackCommand, false};
     rows[3] = {RunStopCommand, false};
+    rows[4] = {RunWithoutScreenChange<ActObjectBasic>, false};
+    rows[6] = {RunWithoutScreenChange<ActObjectPosition>, false};
+    rows[8] = {RunWithoutScreenChange<ActObjectLayer>, false};
+    rows[15] = {RunWithoutScreenChange<ActLaunch>, true};
+    rows[20] = {RunWithoutScreenChange<ActScreen>, false};
+    rows[21] = {RunWithoutScreenChange<ActMessage>, false};
+    rows[29] = {RunWithoutScreenChange<ActVariables>, false};
+    rows[180] = {RunWithoutScreenChange<ActAlphaChannel>, false};
+    rows[182] = {RunWithoutScreenChange<ActMail>, false};
+    rows[184] = {RunWithoutScreenChange<ActFlash>, false};
+    rows[185] = {RunWithoutScreenChange<ActPreloadMedia>, false};
+    rows[186] = {RunWithoutScreenChange<ActMediaDocument>, true};
     return rows;
 }
 

@@ -1,6 +1,8 @@
 #include "player/runtime/runtime_services.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "player/model/media_kinds.h"
 #include "player/runtime/movie_slots.h"
@@ -39,6 +41,19 @@ void RuntimeServices::DispatchMovieControllerEvent(const void* eventRecord) {
     EventRecord event;
     std::memcpy(event.bytes.data(), eventRecord, event.bytes.size());
     lv6::DispatchMovieControllerEvent(event);
+}
+
+std::string RuntimeServices::GetVocabularyString(std::int16_t list, std::int16_t entry) {
+    static constexpr const char* kPlaceholders[] = {"#ScreenName", "#SequenceName", "#Date",
+                                                    "#Time",       "#LongDate",     "#LongTime"};
+    constexpr std::int16_t kPlaceholderList = 136;
+    if (list != kPlaceholderList || entry < 1 || entry > 6) return {};
+    return kPlaceholders[entry - 1];
+}
+
+double RuntimeServices::EvalNumericExpr(std::string_view text) {
+    const std::string copy(text);
+    return std::strtod(copy.c_str(), nullptr);
 }
 
 RuntimeServices& Services() { return *g_services; }

@@ -113,6 +113,16 @@ public:
     virtual void DeleteScriptLists() {}
     virtual void ClearListIdTable() {}
     virtual void ClearDatabaseTables() {}
+    // Entry `entry` (from 1) of the script vocabulary's word list `list`.
+    // Until the engine's vocabulary is installed: the text placeholders
+    // (list 136) and nothing else.
+    virtual std::string GetVocabularyString(std::int16_t list, std::int16_t entry);
+    // The value of a string expression of the script language; until the
+    // engine is installed the text as it stands.
+    virtual std::string EvalStringExpr(std::string_view text) { return std::string(text); }
+    // The value of a numeric expression; until the engine is installed a
+    // plain number (its leading number, 0 when none).
+    virtual double EvalNumericExpr(std::string_view text);
 
     // --- Debug window of the player shell ---
     virtual bool DebugWindowOpen() { return false; }

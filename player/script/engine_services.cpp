@@ -1,9 +1,11 @@
 #include "player/script/engine_services.h"
 
+#include "player/script/expressions.h"
 #include "player/script/script_lists.h"
 #include "player/script/script_runner.h"
 #include "player/script/script_vocabulary.h"
 #include "player/script/statement_registry.h"
+#include "player/script/string_expressions.h"
 #include "player/script/variables.h"
 #include "player/toolbox/host_windows.h"
 
@@ -32,6 +34,18 @@ void ScriptRuntimeServices::ClearArrayTable() { lv6::ClearArrayTable(); }
 void ScriptRuntimeServices::DeleteScriptLists() { lv6::DeleteScriptLists(); }
 
 void ScriptRuntimeServices::ClearListIdTable() { lv6::ClearListIdTable(); }
+
+std::string ScriptRuntimeServices::GetVocabularyString(std::int16_t list, std::int16_t entry) {
+    std::string text;
+    return lv6::GetVocabularyString(entry, list, text);
+}
+
+std::string ScriptRuntimeServices::EvalStringExpr(std::string_view text) { return lv6::EvalStringExpr(text); }
+
+double ScriptRuntimeServices::EvalNumericExpr(std::string_view text) {
+    std::string expression(text);
+    return lv6::EvalNumericExpr(expression);
+}
 
 void InstallScriptEngine() {
     RegisterEngineStatements();

@@ -20,6 +20,9 @@ public:
     void ClearArrayTable() override;
     void DeleteScriptLists() override;
     void ClearListIdTable() override;
+    std::string GetVocabularyString(std::int16_t list, std::int16_t entry) override;
+    std::string EvalStringExpr(std::string_view text) override;
+    double EvalNumericExpr(std::string_view text) override;
 };
 
 // The model's script seam needs nothing of its own: its defaults are the

@@ -173,14 +173,15 @@ TEST_F(CommandExecutionTest, VariableConditionsCompareByTheirOperator) {
 }
 
 TEST_F(CommandExecutionTest, TypesWithoutARowDoNothingAndTheBuiltInRowsAreThere) {
-    for (std::uint16_t type : {0, 1, 2, 3}) EXPECT_TRUE(HasCommandHandler(type)) << type;
-    for (std::uint16_t type : {4, 5, 16, 26, 32, 34, 254, 255, 300}) EXPECT_FALSE(HasCommandHandler(type)) << type;
+    for (std::uint16_t type : {0, 1, 2, 3, 4, 6, 8, 15, 20, 21, 29, 180, 182, 184, 185, 186})
+        EXPECT_TRUE(HasCommandHandler(type)) << type;
+    for (std::uint16_t type : {5, 16, 26, 32, 34, 181, 254, 255, 300}) EXPECT_FALSE(HasCommandHandler(type)) << type;
     SetCommandHandler(300, NoteCommandAndAnswer, true);
     EXPECT_FALSE(HasCommandHandler(300));
 
     lv6test::TestScenario s = TwoScreens();
     s.commands = {Command(10, 26, kScopeScreen, 1, 65535), Command(11, 255, kScopeScreen, 1, 65535),
-                  Command(12, 180, kScopeScreen, 1, 65535)};
+                  Command(12, 181, kScopeScreen, 1, 65535)};
     Load(s);
     for (std::uint16_t id : {10, 11, 12}) EXPECT_FALSE(ExecuteCommand(IndexOfCommand(id), 0, -1, {})) << id;
     EXPECT_FALSE(ExecuteCommand(-1, 0, -1, {}));
@@ -189,10 +190,10 @@ TEST_F(CommandExecutionTest, TypesWithoutARowDoNothingAndTheBuiltInRowsAreThere)
     EXPECT_TRUE(Ran.empty());
 
     // Later work fills a row; the reset puts the built-in table back.
-    SetCommandHandler(180, NoteCommandAndAnswer, true);
+    SetCommandHandler(181, NoteCommandAndAnswer, true);
     EXPECT_TRUE(ExecuteCommand(IndexOfCommand(12), 0, -1, {}));
     ResetCommandExecution();
-    EXPECT_FALSE(HasCommandHandler(180));
+    EXPECT_FALSE(HasCommandHandler(181));
     EXPECT_TRUE(HasCommandHandler(0));
 }
 
