@@ -20,6 +20,11 @@ struct TestAtom {
 
 // The container's bytes, its atoms in the given order.
 std::string AtomContainerBytes(const std::vector<TestAtom>& atoms);
+// The bytes of one atom alone (header, then its data or its children), for
+// containers written without the container header.
+std::string AtomBytes(const TestAtom& atom);
+// A 32-bit big-endian value as atom data.
+std::string BigEndian32(std::uint32_t value);
 // A description naming one effect code, with a wipe pattern atom ('wpID')
 // and a direction atom ('dire') when not -1: 32-bit big-endian data each.
 std::string EffectDescriptionBytes(std::uint32_t effectType, std::int32_t wipeId = -1, std::int32_t direction = -1);
