@@ -38,10 +38,6 @@ struct PlayerState {
     std::uint8_t screenHasObjectScripts = 0;
     // Off: showing, hiding and re-rendering text objects do nothing.
     std::uint8_t screenRefresh = 1;
-    // Pending split transition of the next composition.
-    std::int16_t splitKind = -1;
-    std::int16_t splitSteps = 0;
-    std::int16_t splitInset = 0;
 };
 
 extern PlayerState ThePlayerState;

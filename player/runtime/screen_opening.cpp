@@ -155,17 +155,21 @@ void ComposeAndShowScreen(std::int16_t /*screenIndex*/, std::int16_t effect, std
         }
         EndSceneDrawing();
 
-        if (ThePlayerState.splitKind == -1) {
+        // A page turn asked for by a script is the split, used once.
+        const std::uint16_t pageTurn = PendingTransition.bookDirection;
+        if (pageTurn != 1 && pageTurn != 2) {
             ShowWithTransition(SceneOffscreen.world, PlayerPort, whole, SceneRect, effect, duration, option);
         } else {
+            const auto inset = static_cast<std::int16_t>(PendingTransition.margin);
             tbx::Rect source = whole;
             tbx::Rect destination = SceneRect;
-            tbx::InsetRect(&source, ThePlayerState.splitInset, ThePlayerState.splitInset);
-            tbx::InsetRect(&destination, ThePlayerState.splitInset, ThePlayerState.splitInset);
-            SplitTransition(SceneOffscreen.world, PlayerPort, source, destination, ThePlayerState.splitKind,
-                            ThePlayerState.splitSteps);
-            ThePlayerState.splitKind = -1;
-            ThePlayerState.splitInset = 0;
+            tbx::InsetRect(&source, inset, inset);
+            tbx::InsetRect(&destination, inset, inset);
+            SplitTransition(SceneOffscreen.world, PlayerPort, source, destination, static_cast<std::int16_t>(pageTurn),
+                            static_cast<std::int16_t>(PendingTransition.duration));
+            PendingTransition.bookDirection = 65535;
+            PendingTransition.target = 65535;
+            PendingTransition.margin = 0;
         }
     }
 

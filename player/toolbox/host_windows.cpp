@@ -663,6 +663,16 @@ void EndHostPaint(HWND window, const PaintInfo& paint) {
     if (Live(window) && S().backend && !EmptyRect(paint.paintRect)) S().backend->ShowPixels(window, paint.paintRect);
 }
 
+void ShowPortPixelsNow(GrafPtr port, const Rect& rect) {
+    if (!port || !S().backend) return;
+    HostWindow* w = GetHostWindowOfPort(port);
+    if (!w) return;
+    Rect client = rect;
+    OffsetRect(&client, -PortDh(*w), -PortDv(*w));
+    if (!SectRect(client, ClientRect(*w), &client)) return;
+    S().backend->ShowPixelsNow(w, client);
+}
+
 // --- Ports ----------------------------------------------------------------------
 
 GrafPtr CreatePortAssociation(HWND window, std::uint32_t /*flags*/) {

@@ -212,6 +212,10 @@ struct PaintInfo {
 void BeginHostPaint(HWND window, PaintInfo* paint);
 // Shows the port's pixels in the native window.
 void EndHostPaint(HWND window, const PaintInfo& paint);
+// Shows a rectangle of the port's pixels (port coordinates) in the
+// native window at once, outside any paint; nothing for a port that is not
+// a window's or without a backend.
+void ShowPortPixelsNow(GrafPtr port, const Rect& rect);
 
 // --- Ports ----------------------------------------------------------------------
 // Gives the window a port of its client size with 32-bit pixels (filled
@@ -287,6 +291,9 @@ public:
     virtual void WindowChanged(HWND window) = 0;
     // The pixels of the window's port should be shown (client coordinates).
     virtual void ShowPixels(HWND window, const Rect& rect) = 0;
+    // The same, on the screen before it returns: an animation drawn
+    // between two looks at the queue is seen frame by frame.
+    virtual void ShowPixelsNow(HWND window, const Rect& rect) { ShowPixels(window, rect); }
     // Takes in pending window-system events (posting input and paint
     // requests), waiting at most maxMilliseconds (0: not at all) when none
     // is pending.

@@ -172,8 +172,8 @@ public:
     }
 
     // Copies what changed in the port's pixels since they were last shown
-    // and repaints that band.
-    void Refresh() {
+    // and repaints that band, later or (now) before returning.
+    void Refresh(bool now = false) {
         if (!window_) return;
         GrafPtr port = GetNativeWindowPort(window_);
         const PixMap* pm = port ? port->pixMap : nullptr;
@@ -214,7 +214,11 @@ public:
             if (first < 0) first = y;
             lastRow = y;
         }
-        if (first >= 0) update(0, first, width, lastRow - first + 1);
+        if (first < 0) return;
+        if (now && isVisible())
+            repaint(0, first, width, lastRow - first + 1);
+        else
+            update(0, first, width, lastRow - first + 1);
     }
 
 protected:
@@ -334,6 +338,10 @@ public:
 
     void ShowPixels(HWND window, const Rect&) override {
         if (HostWidget* widget = Find(window)) widget->Refresh();
+    }
+
+    void ShowPixelsNow(HWND window, const Rect&) override {
+        if (HostWidget* widget = Find(window)) widget->Refresh(true);
     }
 
     void PumpEvents(int maxMilliseconds) override {

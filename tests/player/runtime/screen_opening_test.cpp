@@ -195,9 +195,10 @@ TEST_F(ScreenOpeningTest, APendingSplitTransitionShowsTheInsetPartOnceAndIsClear
     LoadScreens();
     Start(kHome);
     OpenScreen(kAway, 1);
-    ThePlayerState.splitKind = 2;
-    ThePlayerState.splitSteps = 4;
-    ThePlayerState.splitInset = 10;
+    PendingTransition.target = kAway;
+    PendingTransition.bookDirection = 2;
+    PendingTransition.duration = 4;
+    PendingTransition.margin = 10;
 
     ComposeAndShowScreen(kAway, -1, -1, 0);
 
@@ -205,8 +206,9 @@ TEST_F(ScreenOpeningTest, APendingSplitTransitionShowsTheInsetPartOnceAndIsClear
     EXPECT_EQ(host.Pixel(155, 115), kBackgrounds[kHome]);
     EXPECT_EQ(host.Pixel(10, 10), kBackgrounds[kAway]);
     EXPECT_EQ(host.Pixel(149, 109), kBackgrounds[kAway]);
-    EXPECT_EQ(ThePlayerState.splitKind, -1);
-    EXPECT_EQ(ThePlayerState.splitInset, 0);
+    EXPECT_EQ(PendingTransition.bookDirection, 65535);
+    EXPECT_EQ(PendingTransition.target, 65535);
+    EXPECT_EQ(PendingTransition.margin, 0);
 
     OpenScreen(kThird, 1);
     ComposeAndShowScreen(kThird, -1, -1, 0);
