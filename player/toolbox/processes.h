@@ -13,11 +13,14 @@ namespace tbx {
 class ProcessBackend {
 public:
     virtual ~ProcessBackend() = default;
-    // argv[0] is the program's native path; `folder` the working directory
-    // ("" the current one). True when the program started (not waited for).
+    // Texts are of this system (UTF-8). argv[0] is the program's path (an
+    // executable file, never looked up on PATH); `folder` the working
+    // directory ("" the current one). True when the program started; it is
+    // not waited for, and collected when it ends.
     virtual bool StartProgram(const std::vector<std::string>& argv, const std::string& folder) = 0;
-    // A native path of an existing document. True when the opener or the
-    // printing program started.
+    // The path of an existing document, handed over made absolute. True
+    // when the opener or the printing program accepted it: it ended with
+    // status 0, or was still running after a moment's wait.
     virtual bool OpenDocument(const std::string& path) = 0;
     virtual bool PrintDocument(const std::string& path) = 0;
 };
