@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define LV6_EFFECTS_AVX2 1
+#endif
 
 namespace tbx {
 namespace {
@@ -292,8 +296,46 @@ inline std::uint32_t MixBytes(std::uint32_t a, std::uint32_t b, std::uint32_t w)
     return out;
 }
 
+#if defined(LV6_EFFECTS_AVX2)
+// Eight pixels at a time where the processor has AVX2 (the build does not
+// assume it); answers how many pixels it did. The same sums as below.
+__attribute__((target("avx2"))) int Dissolve32Avx2(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out,
+                                                   int n, std::uint32_t w) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i wb = _mm256_set1_epi16(static_cast<short>(w));
+    const __m256i wa = _mm256_set1_epi16(static_cast<short>(256 - w));
+    const __m256i round = _mm256_set1_epi16(128);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k));
+        // Unpacking and packing both work within each 128-bit lane, so the
+        // pixels come back in their order.
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(x, zero), wa),
+                                      _mm256_mullo_epi16(_mm256_unpacklo_epi8(y, zero), wb));
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(x, zero), wa),
+                                      _mm256_mullo_epi16(_mm256_unpackhi_epi8(y, zero), wb));
+        lo = _mm256_srli_epi16(_mm256_add_epi16(lo, round), 8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(hi, round), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
+    }
+    return k;
+}
+
+bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
 void Dissolve32(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int n, std::uint32_t w) {
     int k = 0;
+#if defined(LV6_EFFECTS_AVX2)
+    if (HasAvx2()) k = Dissolve32Avx2(a, b, out, n, w);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i wb = _mm_set1_epi16(static_cast<short>(w));

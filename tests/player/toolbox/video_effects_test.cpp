@@ -355,8 +355,9 @@ TEST(EffectFrames, EveryEffectStartsAndEndsOnTheExactPictures) {
 }
 
 TEST(EffectFrames, CrossDissolveHalfWayIsTheMeanOfEachComponent) {
-    // Odd widths leave pixels past the last group of four.
-    const int w = 11;
+    // Fifteen columns: a group of eight, one of four and single pixels,
+    // whatever the processor does in groups.
+    const int w = 15;
     const int h = 3;
     tbx::ScopedGWorld a(MakeRect(0, 0, w, h), 32);
     tbx::ScopedGWorld b(MakeRect(0, 0, w, h), 32);
