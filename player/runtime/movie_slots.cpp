@@ -28,7 +28,6 @@ constexpr tbx::TimeValue kFrame = tbx::kMovieUnitsPerFrame;
 // The prefix of the named event a movie's end posts.
 constexpr const char* kStopPrefix = "Stop ";
 constexpr std::size_t kQueuedNameCut = 30;
-constexpr std::size_t kWatchValueCut = 255;
 constexpr std::size_t kVariableTextCut = 99;
 
 bool IsMediaIndex(std::int16_t mediaIndex) { return mediaIndex >= 0 && mediaIndex <= TheScenario.LastMediaIndex; }
@@ -100,16 +99,15 @@ void PollFlashWatches(ObjectInstance& instance, tbx::Movie movie) {
         if (!found || variableIndex < 0) continue;
         // The last value is kept cut, so a longer one is compared cut too:
         // else it would count as a change on every turn.
-        const std::string kept = value.substr(0, kWatchValueCut);
+        const std::string kept = value.substr(0, kFlashValueCut);
         if (kept == watch.lastValue) continue;
         VariableRecord& variable = VariableListAt(variableIndex);
         const std::string text = value.substr(0, kVariableTextCut);
         variable.SetTextValue(text);
         if (variable.ValueType() == 1) variable.SetCurrentValue(TextToDouble(text));
-        std::memset(watch.lastValue, 0, sizeof watch.lastValue);
-        std::memcpy(watch.lastValue, kept.data(), kept.size());
-        const std::string eventName = watch.eventName[0] ? std::string(watch.eventName)
-                                                         : ObjectListAt(instance.objectIndex).Name();
+        watch.lastValue = kept;
+        const std::string eventName =
+            !watch.eventName.empty() ? watch.eventName : ObjectListAt(instance.objectIndex).Name();
         PostGlobalNamed(eventName);
     }
 }

@@ -38,7 +38,16 @@ void AddFlashWatch(FlashWatchList& list, const FlashWatchEntry& entry) {
         list.entries.resize(static_cast<std::size_t>(grown));
         list.capacity = static_cast<std::int16_t>(grown);
     }
-    list.entries[static_cast<std::size_t>(list.count++)] = entry;
+    FlashWatchEntry& kept = list.entries[static_cast<std::size_t>(list.count++)];
+    kept = entry;
+    kept.path.resize(std::min(kept.path.size(), kFlashPathCut));
+    kept.lastValue.resize(std::min(kept.lastValue.size(), kFlashValueCut));
+    kept.variableName.resize(std::min(kept.variableName.size(), kFlashVariableNameCut));
+    kept.eventName.resize(std::min(kept.eventName.size(), kFlashEventNameCut));
+}
+
+void SetMotionMessage(ObjectInstance& instance, std::string_view message) {
+    instance.motionMessage = std::string(message.substr(0, kMotionMessageCut));
 }
 
 ObjectInstance& ObjectInstanceAt(InstanceList& list, std::int32_t index) { return list.At(index); }

@@ -18,6 +18,8 @@
 //   cue list = flashWatches
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "player/model/record_list.h"
@@ -28,15 +30,23 @@ namespace lv6 {
 // "Unset" of the transform fields.
 inline constexpr std::int16_t kUnsetTransform = -32768;
 
-// One value of a Flash movie that an object watches.
+// Cuts of the watch texts and the motion message: longer texts are kept
+// cut, so every text that fitted the old fixed fields is kept whole.
+inline constexpr std::size_t kFlashPathCut = 255;
+inline constexpr std::size_t kFlashValueCut = 255;
+inline constexpr std::size_t kFlashVariableNameCut = 29;
+inline constexpr std::size_t kFlashEventNameCut = 39;
+inline constexpr std::size_t kMotionMessageCut = 21;
+
+// One value of a Flash movie that an object watches. AddFlashWatch cuts
+// the texts; code that changes them later keeps to the same cuts.
 struct FlashWatchEntry {
-    char path[256] = {};          // movie clip holding the variable, "" the main movie
-    char lastValue[256] = {};     // the value seen last
-    char variableName[30] = {};
-    char eventName[40] = {};      // named event posted when the value changes
+    std::string path;          // movie clip holding the variable, "" the main movie
+    std::string lastValue;     // the value seen last
+    std::string variableName;
+    std::string eventName;     // named event posted when the value changes
     std::int16_t targetVariable = 0;  // id of the scenario variable that receives it
 };
-static_assert(sizeof(FlashWatchEntry) == 584);
 
 struct FlashWatchList {
     std::int16_t capacity = 0;
@@ -44,7 +54,7 @@ struct FlashWatchList {
     std::vector<FlashWatchEntry> entries;  // capacity slots, count in use
 };
 
-// Appends a copy, growing by 10 when full.
+// Appends a copy with its texts cut, growing by 10 when full.
 void AddFlashWatch(FlashWatchList& list, const FlashWatchEntry& entry);
 
 struct ObjectInstance {
@@ -87,7 +97,7 @@ struct ObjectInstance {
     double dy = 0;
     double x = 0;
     double y = 0;
-    char motionMessage[22] = {};
+    std::string motionMessage;  // at most 21 characters: SetMotionMessage
     std::int16_t messageObject = -1;  // -1: a global named event
 
     // Movies.
@@ -154,6 +164,9 @@ void DestroyInstanceList(InstanceList& list);
 std::int16_t LastWalkedInstanceIndex();
 // The first instance of the object in TheInstanceList, -1 when none.
 std::int16_t InstanceIndexOfObject(std::int16_t objectIndex);
+
+// The motion message, cut to 21 characters.
+void SetMotionMessage(ObjectInstance& instance, std::string_view message);
 
 // Computes a button's look from the hovered object, the mouse button and
 // the check state, stores it and answers the previous one. A press

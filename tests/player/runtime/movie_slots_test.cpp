@@ -507,9 +507,9 @@ TEST_F(MovieSlotsTest, FlashWatchesCopyChangedValuesIntoTheirVariables) {
 
     const auto watch = [](const char* path, const char* variable, const char* event, std::uint16_t target) {
         FlashWatchEntry entry;
-        std::snprintf(entry.path, sizeof entry.path, "%s", path);
-        std::snprintf(entry.variableName, sizeof entry.variableName, "%s", variable);
-        std::snprintf(entry.eventName, sizeof entry.eventName, "%s", event);
+        entry.path = path;
+        entry.variableName = variable;
+        entry.eventName = event;
         entry.targetVariable = static_cast<std::int16_t>(target);
         return entry;
     };
@@ -527,7 +527,7 @@ TEST_F(MovieSlotsTest, FlashWatchesCopyChangedValuesIntoTheirVariables) {
     EXPECT_EQ(VariableListAt(scoreAt).CurrentValue(), 12.0);
     EXPECT_EQ(VariableListAt(levelAt).TextValue(), "easy");
     EXPECT_EQ(VariableListAt(levelAt).CurrentValue(), 5.0);
-    EXPECT_STREQ(watches.entries[0].lastValue, "12");
+    EXPECT_EQ(watches.entries[0].lastValue, "12");
     EmptyEventQueue();
 
     MovieIdle();
@@ -546,7 +546,7 @@ TEST_F(MovieSlotsTest, FlashWatchesCopyChangedValuesIntoTheirVariables) {
     MovieIdle();
     EXPECT_EQ(Queued(), (std::vector<QueuedNamed>{Named("Game object")}));
     EXPECT_EQ(VariableListAt(levelAt).TextValue(), longValue.substr(0, 99));
-    EXPECT_EQ(std::string(watches.entries[1].lastValue), longValue.substr(0, 255));
+    EXPECT_EQ(watches.entries[1].lastValue, longValue.substr(0, 255));
     EmptyEventQueue();
     MovieIdle();
     EXPECT_EQ(LastEventIndex, -1);

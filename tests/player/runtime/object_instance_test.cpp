@@ -28,8 +28,8 @@ ObjectInstance InstanceOfObject(std::int16_t objectIndex) {
 
 FlashWatchEntry WatchNamed(const std::string& variable, std::int16_t target) {
     FlashWatchEntry entry;
-    std::strncpy(entry.variableName, variable.c_str(), sizeof entry.variableName - 1);
-    std::strncpy(entry.path, ("/clip/" + variable).c_str(), sizeof entry.path - 1);
+    entry.variableName = variable;
+    entry.path = "/clip/" + variable;
     entry.targetVariable = target;
     return entry;
 }
@@ -103,7 +103,7 @@ TEST_F(InstanceListTest, WatchListsGrowByTenAndKeepTheirEntries) {
     EXPECT_EQ(watches.count, 11);
     EXPECT_EQ(watches.capacity, 20);
     for (int i = 0; i < 11; ++i) {
-        EXPECT_STREQ(watches.entries[static_cast<std::size_t>(i)].variableName, ("v" + std::to_string(i)).c_str());
+        EXPECT_EQ(watches.entries[static_cast<std::size_t>(i)].variableName, "v" + std::to_string(i));
         EXPECT_EQ(watches.entries[static_cast<std::size_t>(i)].targetVariable, i);
     }
 }
@@ -114,10 +114,10 @@ TEST_F(InstanceListTest, AnInstanceOwnsItsWatches) {
 
     ObjectInstance copy;
     AssignObjectInstance(copy, original);
-    std::strcpy(copy.flashWatches.entries[0].lastValue, "12");
+    copy.flashWatches.entries[0].lastValue = "12";
     AddFlashWatch(copy.flashWatches, WatchNamed("level", 10));
     EXPECT_EQ(original.flashWatches.count, 1);
-    EXPECT_STREQ(original.flashWatches.entries[0].lastValue, "");
+    EXPECT_EQ(original.flashWatches.entries[0].lastValue, "");
     EXPECT_EQ(copy.flashWatches.count, 2);
 
     AssignObjectInstance(copy, copy);
@@ -144,8 +144,8 @@ TEST_F(InstanceListTest, WatchesMoveWithTheirInstanceThroughGrowthInsertAndErase
     const ObjectInstance& moved = ObjectInstanceAt(list, 1);
     ASSERT_EQ(moved.objectIndex, 5);
     ASSERT_EQ(moved.flashWatches.count, 2);
-    EXPECT_STREQ(moved.flashWatches.entries[0].variableName, "score");
-    EXPECT_STREQ(moved.flashWatches.entries[1].variableName, "lives");
+    EXPECT_EQ(moved.flashWatches.entries[0].variableName, "score");
+    EXPECT_EQ(moved.flashWatches.entries[1].variableName, "lives");
     EXPECT_EQ(moved.flashWatches.entries[1].targetVariable, 11);
     DestroyInstanceList(list);
 }

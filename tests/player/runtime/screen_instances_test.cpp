@@ -290,7 +290,7 @@ TEST_F(ScreenInstancesTest, GlobalAndSequenceInstancesCarryOverUnchanged) {
     g.offsetX = 7;
     g.motionKind = 2;
     FlashWatchEntry watch;
-    std::strcpy(watch.variableName, "score");
+    watch.variableName = "score";
     AddFlashWatch(g.flashWatches, watch);
     const std::uint32_t made = g.madeTick;
     InstanceOf(main).shown = 0;
@@ -313,7 +313,7 @@ TEST_F(ScreenInstancesTest, GlobalAndSequenceInstancesCarryOverUnchanged) {
     EXPECT_EQ(kept.motionKind, 2);
     EXPECT_EQ(kept.madeTick, made);
     ASSERT_EQ(kept.flashWatches.count, 1);
-    EXPECT_STREQ(kept.flashWatches.entries[0].variableName, "score");
+    EXPECT_EQ(kept.flashWatches.entries[0].variableName, "score");
     EXPECT_EQ(InstanceOf(main).shown, 0);
     EXPECT_EQ(InstanceOf(main).checked, 1);
     // The states went back into the objects.
@@ -625,8 +625,8 @@ TEST_F(ScreenInstancesTest, WatchesSurviveStackingMovesAndGrowth) {
     Open(0);
     ASSERT_EQ(TheInstanceList.Capacity(), 10);
     FlashWatchEntry score;
-    std::strcpy(score.variableName, "score");
-    std::strcpy(score.lastValue, "12");
+    score.variableName = "score";
+    score.lastValue = "12";
     score.targetVariable = 3;
     AddFlashWatch(ObjectInstanceAt(0).flashWatches, score);
 
@@ -641,8 +641,8 @@ TEST_F(ScreenInstancesTest, WatchesSurviveStackingMovesAndGrowth) {
     const ObjectInstance& watcher = ObjectInstanceAt(10);
     ASSERT_EQ(watcher.objectIndex, 0);
     ASSERT_EQ(watcher.flashWatches.count, 1);
-    EXPECT_STREQ(watcher.flashWatches.entries[0].variableName, "score");
-    EXPECT_STREQ(watcher.flashWatches.entries[0].lastValue, "12");
+    EXPECT_EQ(watcher.flashWatches.entries[0].variableName, "score");
+    EXPECT_EQ(watcher.flashWatches.entries[0].lastValue, "12");
     EXPECT_EQ(watcher.flashWatches.entries[0].targetVariable, 3);
     for (std::int32_t i = 0; i < 10; ++i) EXPECT_EQ(ObjectInstanceAt(i).flashWatches.count, 0) << i;
 }
