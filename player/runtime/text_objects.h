@@ -1,14 +1,79 @@
 #pragma once
-// Text objects: the object's text rendered into its slot and drawn into
-// the scene. Not drawn yet: both do nothing until text rendering lands.
+// Text objects: an object's string rendered, in the font of its style,
+// into the object's loaded-media slot (RenderTextObject), and that
+// rendering copied into the scene with the object's ink, transparency and
+// rotation (DrawTextObject). A text that is a placeholder shows its value
+// first; a text naming a media with "&" shows that media's ".wtx" file.
+//
+// Texts are Windows-1252 bytes. Their old fixed buffers are growable
+// strings here, cut where those buffers ended, so every text that fitted
+// renders as it did.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
+#include "player/toolbox/gdi.h"
 #include "player/toolbox/geometry.h"
+#include "player/toolbox/pixels.h"
+#include "player/toolbox/region.h"
 
 namespace lv6 {
 
-void RenderObjectText(std::int16_t objectIndex);
-void DrawObjectText(std::int16_t objectIndex, tbx::Rect rect);
+// The characters a rendered text keeps after expansion and line ends.
+inline constexpr std::size_t kRenderedTextLimit = 1499;
+// The characters of a string copied for rendering, and the expansion size.
+inline constexpr std::size_t kStringTextLimit = 1000;
+// An expression, its value and a media name after "&".
+inline constexpr std::size_t kPlaceholderWorkLimit = 255;
+// The bytes of a ".wtx" file that are drawn.
+inline constexpr std::int32_t kExternalTextLimit = 32000;
+// The word list of the text placeholders and its six entries.
+inline constexpr std::int16_t kPlaceholderList = 136;
+
+// -1 when no style or string has the id.
+std::int16_t FindTextStyleIndex(std::uint16_t styleId);
+std::int16_t FindStringRecordById(std::uint16_t stringId);
+
+// A new font of the style at `scale` times its size (the caller deletes
+// it); null when no style has the id.
+tbx::HFONT CreateStyleFont(tbx::HDC dc, std::uint16_t styleId, std::int16_t scale);
+
+// A text that is, as a whole, a placeholder becomes its value (values cut
+// to size - 1 characters); line ends are normalised last in every case.
+// The index of the media named by a text starting with "&", else -1.
+std::int16_t ExpandTextPlaceholders(std::string& text, std::size_t size);
+// Each carriage return not followed by a line feed gets one.
+void NormalizeLineEnds(std::string& text);
+
+// The DrawTextA format of a style alignment: word break, and centred for
+// 1, right-aligned for -1. "&" is drawn as a character.
+std::uint32_t TextFormatOfAlignment(std::int16_t alignment);
+// The text, or with a media index the media's ".wtx" file.
+void DrawStyledText(tbx::HDC dc, const tbx::Rect& rect, std::string_view text, std::int16_t alignment,
+                    std::int16_t mediaIndex);
+// The first 32000 bytes of the media's file name + ".wtx", as stored;
+// nothing when it cannot be opened.
+void DrawExternalTextFile(tbx::HDC dc, const tbx::Rect& rect, std::uint32_t format, std::int16_t mediaIndex);
+
+// Renders the string into the current port inside r: drawn in a work
+// offscreen (four times larger when smooth) erased to the background
+// colour, then copied down with that colour left out. A negative left or
+// top of r becomes 0. False when the work offscreen cannot be made.
+bool RenderStyledText(tbx::Rect& r, const tbx::RGBColor& textColor, const tbx::RGBColor& backColor,
+                      std::int16_t stringIndex, tbx::RgnHandle mask, bool smooth);
+// The object's background and text into the current port (its slot).
+void RenderTextObject(std::int16_t objectIndex);
+// The object's rendered slot copied into the scene offscreen at rect.
+void DrawTextObject(std::int16_t objectIndex, const tbx::Rect& rect);
+
+inline void RenderObjectText(std::int16_t objectIndex) { RenderTextObject(objectIndex); }
+inline void DrawObjectText(std::int16_t objectIndex, tbx::Rect rect) { DrawTextObject(objectIndex, rect); }
+
+// The work rectangle of the last RenderStyledText that made its offscreen
+// (tests); empty after a reset.
+tbx::Rect LastTextWorkRect();
+void ResetTextObjects();
 
 }  // namespace lv6
