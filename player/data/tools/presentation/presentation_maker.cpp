@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "player/data/tools/writer/effect_description_writer.h"
 #include "player/toolbox/text_encoding.h"
 
 namespace lv6present {
@@ -19,8 +20,9 @@ constexpr std::int32_t kPreviousInSequence = 2;
 // What a command's owner is, and when it runs.
 constexpr std::uint16_t kOwnedByObject = 1;
 constexpr std::uint16_t kOnMouseUp = 6;
-// Media kind and Mac file type of a picture.
+// Media kinds and the Mac file type of a picture.
 constexpr std::uint16_t kPictureMedia = 1;
+constexpr std::uint16_t kEffectMedia = 7;
 constexpr std::uint32_t kPngFileType = 0x504E4766;  // 'PNGf'
 // Object cursors: the arrow and the pointing hand.
 constexpr std::uint16_t kArrowCursor = 1;
@@ -48,9 +50,37 @@ lv6write::TestMedia Picture(std::uint16_t id, const std::string& name, const std
     return m;
 }
 
+lv6write::TestMedia Effect(std::uint16_t id, const std::string& name, const std::string& file) {
+    lv6write::TestMedia m;
+    m.name = name;
+    m.location = std::string(kDataUrl) + file + std::string(kNoInternetPart);
+    m.kind = kEffectMedia;
+    m.id = id;
+    return m;
+}
+
+// A text object: its string in its role's style, on the colour under it,
+// out of the clicks' way.
+lv6write::TestObject TextObject(const PlacedText& t, std::uint16_t id, std::uint16_t screenId, std::uint16_t stringId) {
+    lv6write::TestObject o;
+    o.name = t.objectName;
+    o.id = id;
+    o.ownerId = screenId;
+    o.hasText = 1;
+    o.textId = stringId;
+    o.bounds = Place(t.rect);
+    o.active = 0;
+    o.cursor = kArrowCursor;
+    o.foreColor = Wide(StyleOf(t.role).color);
+    o.backColor = Wide(t.background);
+    return o;
+}
+
 }  // namespace
 
 std::string ScreenPictureName(int index) { return "ecran" + std::to_string(index + 1) + ".png"; }
+
+std::string EffectFileName() { return "fondu.eff"; }
 
 std::string ButtonPictureName(Button button) {
     switch (button) {
@@ -61,7 +91,19 @@ std::string ButtonPictureName(Button button) {
     return {};
 }
 
-lv6write::TestScenario PresentationScenario(const PresentationDescription& description) {
+bool LayOutPresentation(const PresentationDescription& description, std::vector<ScreenLayout>& layouts,
+                        std::string& error) {
+    const int count = static_cast<int>(description.screens.size());
+    layouts.assign(description.screens.size(), ScreenLayout{});
+    for (int k = 0; k < count; ++k) {
+        const std::size_t at = static_cast<std::size_t>(k);
+        if (!LayOutScreen(description.screens[at], k, count, layouts[at], error)) return false;
+    }
+    return true;
+}
+
+lv6write::TestScenario PresentationScenario(const PresentationDescription& description,
+                                            const std::vector<ScreenLayout>& layouts) {
     lv6write::TestScenario s;
     s.header.version = 6005;
     s.header.startScreen = 1;
@@ -89,6 +131,22 @@ lv6write::TestScenario PresentationScenario(const PresentationDescription& descr
         b.id = ++mediaId;
         s.media.push_back(Picture(b.id, b.mediaName, ButtonPictureName(b.button), r.right - r.left, r.bottom - r.top));
     }
+    const std::uint16_t dissolveId = ++mediaId;
+    s.media.push_back(Effect(dissolveId, "Fondu", EffectFileName()));
+
+    for (const PresentationStyle& style : PresentationStyles()) {
+        lv6write::TestStyle st;
+        st.name = tbx::Utf8ToCp1252(style.name);
+        st.fontName = "Arial";
+        st.id = style.id;
+        st.size = style.size;
+        st.alignment = style.alignment;
+        st.color = Wide(style.color);
+        st.objectColor = 0;
+        st.antiAliased = kSmoothText ? 1 : 0;
+        st.bold = style.bold ? 1 : 0;
+        s.styles.push_back(st);
+    }
 
     std::uint16_t objectId = 0, commandId = 0;
     for (int k = 0; k < count; ++k) {
@@ -112,6 +170,14 @@ lv6write::TestScenario PresentationScenario(const PresentationDescription& descr
         back.cursor = kArrowCursor;
         back.backColor = Wide(kPageColor);
         s.objects.push_back(back);
+
+        if (static_cast<std::size_t>(k) < layouts.size()) {
+            for (const PlacedText& t : layouts[static_cast<std::size_t>(k)].texts) {
+                const std::uint16_t stringId = static_cast<std::uint16_t>(s.strings.size() + 1);
+                s.strings.push_back(lv6write::TestString{stringId, t.text, StyleOf(t.role).id});
+                s.objects.push_back(TextObject(t, ++objectId, screenId, stringId));
+            }
+        }
 
         for (const ButtonMedia& b : buttons) {
             if (b.button == Button::Previous && k == 0) continue;
@@ -138,6 +204,9 @@ lv6write::TestScenario PresentationScenario(const PresentationDescription& descr
             } else {
                 c.type = kGotoScreen;
                 c.params[0] = b.button == Button::Next ? kNextInSequence : kPreviousInSequence;
+                // param4 and param5: the effect media and its duration.
+                c.params[3] = dissolveId;
+                c.params[4] = kTransitionTicks;
             }
             s.commands.push_back(c);
         }
@@ -147,6 +216,8 @@ lv6write::TestScenario PresentationScenario(const PresentationDescription& descr
 
 bool WritePresentation(const PresentationDescription& description, const std::string& folder, std::string& error) {
     namespace fs = std::filesystem;
+    std::vector<ScreenLayout> layouts;
+    if (!LayOutPresentation(description, layouts, error)) return false;
     const fs::path data = fs::path(folder) / "Data";
     std::error_code made;
     fs::create_directories(data, made);
@@ -156,14 +227,25 @@ bool WritePresentation(const PresentationDescription& description, const std::st
     }
     const int count = static_cast<int>(description.screens.size());
     for (int k = 0; k < count; ++k) {
-        if (!WriteScreenPicture(description.screens[static_cast<std::size_t>(k)], k, count,
-                                (data / ScreenPictureName(k)).string(), error))
+        const std::size_t at = static_cast<std::size_t>(k);
+        if (!WriteScreenPicture(description.screens[at], layouts[at], (data / ScreenPictureName(k)).string(), error))
             return false;
     }
     for (const Button b : {Button::Previous, Button::Next, Button::Quit})
         if (!WriteButtonPicture(b, (data / ButtonPictureName(b)).string(), error)) return false;
+    {
+        const fs::path effect = data / EffectFileName();
+        std::ofstream out(effect, std::ios::binary | std::ios::trunc);
+        const std::string bytes = lv6write::EffectDescriptionBytes(kDissolveEffect);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            error = "cannot write " + effect.string();
+            return false;
+        }
+    }
 
-    lv6write::TestScenario s = PresentationScenario(description);
+    lv6write::TestScenario s = PresentationScenario(description, layouts);
     for (lv6write::TestMedia& m : s.media) {
         std::error_code sized;
         const std::string file =

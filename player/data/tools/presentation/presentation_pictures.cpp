@@ -23,7 +23,6 @@ using tbx::Rect;
 // Drawn at this many times the size, then averaged down.
 constexpr int kScale = 2;
 
-constexpr std::uint32_t kBandLight = 0xC9DCEF;
 constexpr std::uint32_t kPanelBorder = 0xC9D3DE;
 constexpr std::uint32_t kLabelColor = 0x42505E;
 constexpr std::uint32_t kSteel = 0x8A96A3;
@@ -32,17 +31,8 @@ constexpr std::uint32_t kBlue = 0x2F6FC4;
 constexpr std::uint32_t kButtonShade = 0xD3DCE6;
 constexpr std::uint32_t kButtonBorder = 0x0E2A45;
 
-// The body's text and the drawing's panel.
-constexpr int kTextLeft = 28;
-constexpr int kTextTop = 106;
-constexpr int kTextBottom = 406;
-constexpr int kTextRightBesideDrawing = 372;
-constexpr int kTextRightAlone = 612;
+// The drawing's panel, right of the body's text.
 constexpr Rect kPanel{104, 388, 404, 616};  // top, left, bottom, right
-constexpr int kBodySize = 16;
-constexpr int kParagraphGap = 9;
-constexpr int kBulletIndent = 18;
-constexpr int kStepIndent = 26;
 
 struct Pt {
     double x = 0, y = 0;
@@ -475,32 +465,6 @@ void DrawDesk(Canvas& c, Pt o) {
 
 // --- Screens -------------------------------------------------------------------
 
-// The paragraphs from the top of the body; the bottom reached.
-double DrawParagraphs(Canvas& c, const std::vector<Paragraph>& paragraphs, double right) {
-    c.Font(kBodySize);
-    const double height = c.LineHeight() + 1;
-    const double ascent = c.Ascent();
-    double y = kTextTop;
-    int step = 0;
-    for (const Paragraph& p : paragraphs) {
-        double left = kTextLeft;
-        if (p.mark == Mark::Bullet) {
-            c.Disc(Pt{kTextLeft + 6, y + ascent - 5}, 3.5, kAccentColor);
-            left += kBulletIndent;
-        } else if (p.mark == Mark::Step) {
-            Badge(c, Pt{kTextLeft + 9, y + ascent - 5}, ++step);
-            left += kStepIndent;
-            c.Font(kBodySize);
-        }
-        for (const std::string& line : c.Lines(p.text, right - left)) {
-            c.Text(left, y + ascent, line, kTextColor);
-            y += height;
-        }
-        y += kParagraphGap;
-    }
-    return y - kParagraphGap;
-}
-
 }  // namespace
 
 tbx::Rect ButtonRect(Button button) {
@@ -521,36 +485,18 @@ std::string ButtonLabel(Button button) {
     return {};
 }
 
-bool WriteScreenPicture(const ScreenDescription& screen, int index, int count, const std::string& path,
+bool WriteScreenPicture(const ScreenDescription& screen, const ScreenLayout& layout, const std::string& path,
                         std::string& error) {
     Canvas c(kScreenWidth, kScreenHeight, kPageColor);
-    const std::string name = tbx::Cp1252ToUtf8(screen.name);
-
     c.Fill(0, 0, kScreenWidth, kBandBottom, kBandColor);
     c.Fill(0, kBandBottom, kScreenWidth, kBandBottom + 4, kAccentColor);
-    c.Font(28, tbx::bold);
-    if (c.Width(screen.title) > kScreenWidth - 2 * kTextLeft) {
-        error = "the title of screen " + name + " is too wide";
-        return false;
-    }
-    c.Text(kTextLeft, screen.subtitle.empty() ? 54 : 44, screen.title, 0xFFFFFF);
-    if (!screen.subtitle.empty()) {
-        c.Font(16);
-        if (c.Width(screen.subtitle) > kScreenWidth - 2 * kTextLeft) {
-            error = "the subtitle of screen " + name + " is too wide";
-            return false;
-        }
-        c.Text(kTextLeft, 71, screen.subtitle, kBandLight);
-    }
 
-    const bool drawn = screen.drawing != Drawing::None;
-    const double bottom = DrawParagraphs(c, screen.paragraphs, drawn ? kTextRightBesideDrawing : kTextRightAlone);
-    if (bottom > kTextBottom) {
-        error = "the text of screen " + name + " runs " + std::to_string(static_cast<int>(bottom - kTextBottom)) +
-                " pixels below its box";
-        return false;
+    // The paragraphs' bullets and step numbers; the texts are the player's.
+    for (const PlacedMark& m : layout.marks) {
+        if (m.mark == Mark::Bullet) c.Disc(Pt{m.centreX, m.centreY}, 3.5, kAccentColor);
+        if (m.mark == Mark::Step) Badge(c, Pt{m.centreX, m.centreY}, m.number);
     }
-    if (drawn) {
+    if (screen.drawing != Drawing::None) {
         c.RoundFill(kPanel, 14, 0xFFFFFF);
         c.RoundFrame(kPanel, 14, kPanelBorder);
         const Pt o{double(kPanel.left), double(kPanel.top)};
@@ -566,9 +512,6 @@ bool WriteScreenPicture(const ScreenDescription& screen, int index, int count, c
 
     c.Fill(0, kBarTop, kScreenWidth, kScreenHeight, kBarColor);
     c.Fill(0, kBarTop, kScreenWidth, kBarTop + 2, kBandColor);
-    c.Font(14);
-    const double pageCentre = (ButtonRect(Button::Quit).right + ButtonRect(Button::Previous).left) / 2.0;
-    c.CentredText(pageCentre, 455, std::to_string(index + 1) + " / " + std::to_string(count), kBandLight);
     return c.Save(path, error);
 }
 

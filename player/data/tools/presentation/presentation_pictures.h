@@ -1,14 +1,16 @@
 #pragma once
 // The pictures of a presentation, drawn with the toolbox and written as PNG
 // files: one whole screen per screen of the description (the title band,
-// the paragraphs, the drawing and the bar the buttons sit on) and one
-// picture per button. Everything is drawn at twice the size and averaged
+// the paragraphs' bullets and step numbers, the drawing and the bar the
+// buttons sit on; the texts are the player's text objects) and one picture
+// per button. Everything is drawn at twice the size and averaged
 // down, which smooths the glyphs and the slanted lines.
 
 #include <cstdint>
 #include <string>
 
 #include "player/data/tools/presentation/presentation_description.h"
+#include "player/data/tools/presentation/presentation_layout.h"
 #include "player/toolbox/geometry.h"
 
 namespace lv6present {
@@ -22,6 +24,7 @@ inline constexpr std::uint32_t kBandColor = 0x1F4E79;
 inline constexpr std::uint32_t kAccentColor = 0xE8A33D;
 inline constexpr std::uint32_t kBarColor = 0x163A5C;
 inline constexpr std::uint32_t kTextColor = 0x1E2A36;
+inline constexpr std::uint32_t kBandLightColor = 0xC9DCEF;  // the subtitle, the page number
 inline constexpr std::uint32_t kButtonFaceColor = 0xEEF2F6;
 
 // The title band and the bar of the buttons.
@@ -35,10 +38,9 @@ tbx::Rect ButtonRect(Button button);
 // Its label, Windows-1252.
 std::string ButtonLabel(Button button);
 
-// Draws screen `index` (from 0) of `count` and writes it; false with the
-// reason in `error` when its text does not fit or the file cannot be
-// written.
-bool WriteScreenPicture(const ScreenDescription& screen, int index, int count, const std::string& path,
+// Draws the screen around its laid-out texts and writes it; false with the
+// reason in `error` when the file cannot be written.
+bool WriteScreenPicture(const ScreenDescription& screen, const ScreenLayout& layout, const std::string& path,
                         std::string& error);
 bool WriteButtonPicture(Button button, const std::string& path, std::string& error);
 
