@@ -29,7 +29,6 @@ tbx::HWND ExecHostWindow = nullptr;
 tbx::HWND DebugWindow = nullptr;
 std::uint8_t PlayerEnded = 0;
 std::uint8_t StopAfterDispatch = 0;
-std::uint8_t QuitAfterLaunch = 0;
 
 namespace {
 

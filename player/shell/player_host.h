@@ -16,6 +16,7 @@ extern tbx::HWND ExecHostWindow;  // the player window's host handle
 extern tbx::HWND DebugWindow;
 extern std::uint8_t PlayerEnded;
 extern std::uint8_t StopAfterDispatch;
+// Set by a launch that quits after its program started (launch_commands.h).
 extern std::uint8_t QuitAfterLaunch;
 
 struct PlayerMainOptions {
