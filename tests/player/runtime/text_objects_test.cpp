@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
 #include "player/model/scenario.h"
 #include "player/model/seams.h"
@@ -587,6 +588,56 @@ TEST_F(TextObjectsTest, AccentedLettersOfWindows1252AreDrawnAsThemselves) {
     EXPECT_LT(ink(aGrave).top, ink(a).top - 2);
     EXPECT_GT(ink(cCedilla).bottom, ink(c).bottom + 2);
     EXPECT_NE(ScenePixels(ids[open]), ScenePixels(ids[close]));
+}
+
+TEST_F(TextObjectsTest, TheTextAreaIsInsetByTheFrameOrTakenFromThePathsBounds) {
+    const std::uint16_t id = AddText("M", Box(10, 10, 100, 60));
+    // Two curves whose centres are (40, 20) and (77.5, 42.5).
+    lv6test::TestPath path;
+    path.id = 3;
+    path.points = {{40, 20}, {40, 20}, {40, 20}, {40, 20}, {90, 50}, {90, 50}, {90, 50}};
+    scenario.paths = {path};
+    Play([] {
+        lv6::PathRecord& record = lv6::PathListAt(lv6::PathIndexFromId(3));
+        const std::uint8_t kinds[] = {1, 3, 3, 3, 3, 3, 3};
+        for (int i = 0; i < 7; ++i) record.SetPointKind(i, kinds[i]);
+    });
+    const struct {
+        const char* name;
+        std::uint16_t frame;
+        bool inPath;
+        int inkLeft, inkTop;   // at least
+        int inkRight;          // below
+        int erasedFrom;        // the first erased column and row
+    } cases[] = {
+        {"plain", 0, false, 0, 0, 30, 0},
+        {"frame", 6, false, 6, 6, 36, 6},
+        {"path", 0, true, 40, 20, 78, 0},
+        {"path and frame", 4, true, 44, 24, 78, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lv6::ObjectRecord& object = lv6::ObjectListAt(IndexOf(id));
+        object.SetFrame(c.frame);
+        object.SetTextInPath(c.inPath ? 1 : 0);
+        object.SetVertexPathId(c.inPath ? 3 : 65535);
+        tbx::ScopedGWorld port(MakeRect(0, 0, 100, 60), 32);
+        tbx::FillPixMap(port.pixels(), 0xFF000000 | kGreen);
+        tbx::ScopedPort current(port.get());
+        lv6::RenderTextObject(IndexOf(id));
+        const Ink ink = InkOf(port.pixels(), MakeRect(0, 0, 100, 60), [](std::uint32_t p) { return p == kBlack; });
+        ASSERT_GT(ink.count, 0);
+        EXPECT_GE(ink.left, c.inkLeft);
+        EXPECT_GE(ink.top, c.inkTop);
+        EXPECT_LT(ink.right, c.inkRight);
+        EXPECT_LE(ink.left, c.inkLeft + 4);
+        // The background fills the object inside its frame only.
+        const int e = c.erasedFrom;
+        EXPECT_EQ(tbx::ReadPixel(port.pixels(), e, 59 - e) & 0xFFFFFF, kWhite);
+        if (e > 0) {
+            EXPECT_EQ(tbx::ReadPixel(port.pixels(), e - 1, 59 - e) & 0xFFFFFF, kGreen);
+        }
+    }
 }
 
 TEST_F(TextObjectsTest, RenderingLeavesNoFontOrOffscreenBehind) {
