@@ -15,6 +15,8 @@
 #endif
 
 namespace tbx {
+// Named apart, as the toolbox is compiled in batches of sources.
+namespace video_effects_impl {
 namespace {
 
 constexpr OSType Code(const char (&c)[5]) {
@@ -395,9 +397,7 @@ bool Usable(const PixMap* pm) {
     return pm && pm->baseAddr && (pm->pixelSize == 8 || pm->pixelSize == 16 || pm->pixelSize == 32);
 }
 
-}  // namespace
-
-bool ReadEffectDescription(const std::uint8_t* data, std::size_t size, EffectDescription* description) {
+bool Read(const std::uint8_t* data, std::size_t size, EffectDescription* description) {
     if (!data || !description) return false;
     const bool headed = size >= kContainerHeader && std::all_of(data, data + 10, [](std::uint8_t b) { return b == 0; });
     AtomWalk walk;
@@ -407,10 +407,8 @@ bool ReadEffectDescription(const std::uint8_t* data, std::size_t size, EffectDes
     return true;
 }
 
-bool EffectSupported(const EffectDescription& description) { return RendererOf(description).kind != Kind::None; }
-
-bool DrawEffectFrame(const EffectDescription& description, GrafPtr oldPicture, GrafPtr newPicture, int width,
-                     int height, GrafPtr target, const Rect& destination, double progress) {
+bool Draw(const EffectDescription& description, GrafPtr oldPicture, GrafPtr newPicture, int width, int height,
+          GrafPtr target, const Rect& destination, double progress) {
     Frame f{RendererOf(description), nullptr, nullptr, 0, 0, 0};
     if (f.renderer.kind == Kind::None || !oldPicture || !newPicture || !target) return false;
     f.oldPixels = oldPicture->pixMap;
@@ -466,6 +464,22 @@ bool DrawEffectFrame(const EffectDescription& description, GrafPtr oldPicture, G
         }
     }
     return true;
+}
+
+}  // namespace
+}  // namespace video_effects_impl
+
+bool ReadEffectDescription(const std::uint8_t* data, std::size_t size, EffectDescription* description) {
+    return video_effects_impl::Read(data, size, description);
+}
+
+bool EffectSupported(const EffectDescription& description) {
+    return video_effects_impl::RendererOf(description).kind != video_effects_impl::Kind::None;
+}
+
+bool DrawEffectFrame(const EffectDescription& description, GrafPtr oldPicture, GrafPtr newPicture, int width,
+                     int height, GrafPtr target, const Rect& destination, double progress) {
+    return video_effects_impl::Draw(description, oldPicture, newPicture, width, height, target, destination, progress);
 }
 
 }  // namespace tbx

@@ -1,6 +1,8 @@
 #include "player/data/tools/writer/effect_description_writer.h"
 
 namespace lv6write {
+// Named apart, as the writer library is compiled in batches of sources.
+namespace effect_atoms {
 namespace {
 
 constexpr std::uint32_t Code(const char (&c)[5]) {
@@ -20,10 +22,11 @@ void Put16(std::string& out, std::uint16_t v) {
 }
 
 }  // namespace
+}  // namespace effect_atoms
 
 std::string BigEndian32(std::uint32_t value) {
     std::string out;
-    Put32(out, value);
+    effect_atoms::Put32(out, value);
     return out;
 }
 
@@ -35,12 +38,12 @@ std::string AtomBytes(const TestAtom& atom) {
         for (const TestAtom& child : atom.children) body += AtomBytes(child);
     }
     std::string out;
-    Put32(out, static_cast<std::uint32_t>(20 + body.size()));
-    Put32(out, atom.type);
-    Put32(out, atom.id);
-    Put16(out, 0);
-    Put16(out, static_cast<std::uint16_t>(atom.children.size()));
-    Put32(out, 0);
+    effect_atoms::Put32(out, static_cast<std::uint32_t>(20 + body.size()));
+    effect_atoms::Put32(out, atom.type);
+    effect_atoms::Put32(out, atom.id);
+    effect_atoms::Put16(out, 0);
+    effect_atoms::Put16(out, static_cast<std::uint16_t>(atom.children.size()));
+    effect_atoms::Put32(out, 0);
     return out + body;
 }
 
@@ -52,6 +55,7 @@ std::string AtomContainerBytes(const std::vector<TestAtom>& atoms) {
 }
 
 std::string EffectDescriptionBytes(std::uint32_t effectType, std::int32_t wipeId, std::int32_t direction) {
+    using effect_atoms::Code;
     std::vector<TestAtom> atoms;
     atoms.push_back(TestAtom{Code("what"), 1, BigEndian32(effectType), {}});
     if (wipeId != -1) atoms.push_back(TestAtom{Code("wpID"), 1, BigEndian32(static_cast<std::uint32_t>(wipeId)), {}});
