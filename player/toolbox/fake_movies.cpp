@@ -77,6 +77,19 @@ bool FakeMovieSource::FlashVariable(const std::string& path, const std::string& 
     return true;
 }
 
+bool FakeMovieSource::SetFlashVariable(const std::string& path, const std::string& name, const std::string& value,
+                                       bool /*updateFocus*/) {
+    if (!state_->script.flash) return false;
+    state_->script.flashVariables[{path, name}] = value;
+    return true;
+}
+
+bool FakeMovieSource::DoFlashButtonActions(const std::string& path, std::int32_t buttonId, std::int32_t transition) {
+    if (!state_->script.flash) return false;
+    state_->flashButtonActions.push_back({path, buttonId, transition});
+    return true;
+}
+
 FakeMovies::FakeMovies() {
     SetMovieSourceOpener([this](const std::string& hostPath) { return Open(hostPath); });
 }

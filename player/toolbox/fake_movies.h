@@ -38,6 +38,14 @@ struct FakeMovieScript {
     std::map<std::pair<std::string, std::string>, std::string> flashVariables{};
 };
 
+// One button-actions call a scripted Flash track received.
+struct FakeFlashButtonAction {
+    std::string path;
+    std::int32_t buttonId = 0;
+    std::int32_t transition = 0;
+    bool operator==(const FakeFlashButtonAction&) const = default;
+};
+
 // Frame n's colour, 0xFFRRGGBB. Each channel is a 5-bit value widened as
 // 16-bit pixels widen it, so the colour survives a 16-bit world exactly;
 // the first 4096 frames all differ and none is black or white.
@@ -56,6 +64,7 @@ struct FakeMovieState {
     int opened = 0;
     int decodes = 0;
     std::int64_t lastDecodedFrame = -1;
+    std::vector<FakeFlashButtonAction> flashButtonActions;
 };
 
 class FakeMovieSource : public MovieSource {
@@ -66,6 +75,11 @@ public:
     int ReadSound(std::int64_t fromSample, int count, float* out) override;
     bool HasFlashTrack() const override;
     bool FlashVariable(const std::string& path, const std::string& name, std::string* value) override;
+    // Writes the table (a new entry when missing).
+    bool SetFlashVariable(const std::string& path, const std::string& name, const std::string& value,
+                          bool updateFocus) override;
+    // Noted in the state's flashButtonActions.
+    bool DoFlashButtonActions(const std::string& path, std::int32_t buttonId, std::int32_t transition) override;
 
 private:
     std::shared_ptr<FakeMovieState> state_;

@@ -508,4 +508,18 @@ bool FlashMediaGetFlashVariable(void* handler, const std::string& path, const st
     return false;
 }
 
+bool FlashMediaSetFlashVariable(void* handler, const std::string& path, const std::string& name,
+                                const std::string& value, bool updateFocus) {
+    for (MovieRecord* m : LiveMovies())
+        if (handler && handler == &m->flash) return m->source->SetFlashVariable(path, name, value, updateFocus);
+    return false;
+}
+
+bool FlashMediaDoButtonActions(void* handler, const std::string& path, std::int32_t buttonId,
+                               std::int32_t transition) {
+    for (MovieRecord* m : LiveMovies())
+        if (handler && handler == &m->flash) return m->source->DoFlashButtonActions(path, buttonId, transition);
+    return false;
+}
+
 }  // namespace tbx

@@ -116,6 +116,12 @@ void* QTVRGetQTVRTrack(Movie movie, std::int32_t index);
 void* FindFlashMediaHandler(Movie movie);
 // The variable's text, false when there is none.
 bool FlashMediaGetFlashVariable(void* handler, const std::string& path, const std::string& name, std::string* value);
+// Sets the variable at the path; false when the handler cannot.
+bool FlashMediaSetFlashVariable(void* handler, const std::string& path, const std::string& name,
+                                const std::string& value, bool updateFocus);
+// Runs the actions of the button at the path for the transition code.
+bool FlashMediaDoButtonActions(void* handler, const std::string& path, std::int32_t buttonId,
+                               std::int32_t transition);
 
 // Controllers.
 inline constexpr std::uint32_t mcTopLeftMovie = 1;

@@ -58,6 +58,14 @@ public:
     virtual bool FlashVariable(const std::string& /*path*/, const std::string& /*name*/, std::string* /*value*/) {
         return false;
     }
+    virtual bool SetFlashVariable(const std::string& /*path*/, const std::string& /*name*/,
+                                  const std::string& /*value*/, bool /*updateFocus*/) {
+        return false;
+    }
+    virtual bool DoFlashButtonActions(const std::string& /*path*/, std::int32_t /*buttonId*/,
+                                      std::int32_t /*transition*/) {
+        return false;
+    }
 };
 
 // Opens a host path as a movie source; null when it is not a movie.
