@@ -46,7 +46,9 @@ extern std::uint8_t QuitRequested;
 
 void ResetPlayerState();
 
-// The screen change requested by the running script.
+// The screen change requested by the running script. A page turn (book
+// direction 1 or 2) is the next composition's split, of `duration` steps
+// on the scene inset by `margin`; that composition clears it.
 struct PendingTransitionRecord {
     std::uint16_t target = 65535;
     std::uint16_t bookDirection = 65535;  // 1 backward, 2 forward
