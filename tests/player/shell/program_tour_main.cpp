@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "player/model/object_records.h"
+#include "player/runtime/runtime_services.h"
 #include "player/runtime/object_instance.h"
 #include "player/script/engine_services.h"
 #include "player/shell/player_host.h"
@@ -40,6 +41,10 @@ namespace {
 
 struct Tour {
     std::string out;
+    // The middle of a transition: its first refresh, and whether the click
+    // it follows has had its picture.
+    QElapsedTimer sinceFirstFrame;
+    std::size_t duringShotOf = 0;
     std::vector<std::string> names;  // Windows-1252
     std::size_t next = 0;            // the next object to click
     int shots = 0;
@@ -78,6 +83,32 @@ void WatchForBoxes(Tour& tour) {
     });
     timer->start(100);
 }
+
+// About a third of a half-second effect: far from both screens.
+constexpr qint64 kDuringShotAfterMs = 170;
+
+// Between two frames of a transition, the frame just shown in the window.
+class TransitionShots : public lv6::ScriptRuntimeServices {
+public:
+    explicit TransitionShots(Tour& tour) : tour_(tour) {}
+    bool DebugWindowOpen() override { return true; }
+    void DrawDebugWindow(std::uint8_t flag) override {
+        // 1 is an event's line; 0 a refresh between frames.
+        if (flag != 0 || tour_.next == 0 || tour_.duringShotOf == tour_.next) return;
+        if (!tour_.sinceFirstFrame.isValid() || firstFrameOf_ != tour_.next) {
+            tour_.sinceFirstFrame.start();
+            firstFrameOf_ = tour_.next;
+        }
+        if (tour_.sinceFirstFrame.elapsed() < kDuringShotAfterMs) return;
+        tour_.duringShotOf = tour_.next;
+        if (!lv6test::SaveScreenPicture(tour_.out + "/player_during_" + std::to_string(tour_.next) + ".png"))
+            tour_.failed = true;
+    }
+
+private:
+    Tour& tour_;
+    std::size_t firstFrameOf_ = 0;
+};
 
 bool SaveScreen(Tour& tour) {
     return lv6test::SaveScreenPicture(tour.out + "/player_" + std::to_string(tour.shots++) + ".png");
@@ -149,6 +180,8 @@ int main(int argc, char** argv) {
     tour.sinceStep.start();
 
     lv6::InstallScriptEngine();
+    TransitionShots shots(tour);
+    lv6::SetRuntimeServices(&shots);
     lv6::InstallProgramBackends();
     WatchForBoxes(tour);
     lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
@@ -161,6 +194,7 @@ int main(int argc, char** argv) {
     }
     const int status = lv6::PlayerProgramMain(arguments);
     const bool allClicked = tour.next == tour.names.size();
+    lv6::SetRuntimeServices(nullptr);
     std::printf("status %d, clicked %zu of %zu, pictures %d, boxes %d\n", status, tour.next, tour.names.size(),
                 tour.shots, tour.boxes);
     return status == 0 && allClicked && !tour.failed && tour.shots >= 1 ? 0 : 1;

@@ -1,8 +1,9 @@
 // The player program in real windows under a virtual X server (skipped when
 // xvfb-run is missing): the bench's presentation, played by a program that
-// poses as its copy, shows its first screen centred on the screen, and its
-// buttons go forward, back and stop the run; a faulty script line shows its
-// error box over the window. The pictures stay in the build's
+// poses as its copy, shows its first screen centred on the screen, its texts
+// drawn by the player over its pictures, and its buttons go forward and
+// back through a cross-dissolve and stop the run; a faulty script line
+// shows its error box over the window. The pictures stay in the build's
 // tests/screenshots/player folder for a person to look at.
 
 #include <gtest/gtest.h>
@@ -10,13 +11,20 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "player/data/tools/presentation/presentation_description.h"
+#include "player/data/tools/presentation/presentation_layout.h"
+#include "player/data/tools/presentation/presentation_maker.h"
+#include "player/data/tools/presentation/presentation_pictures.h"
 #include "player/data/tools/writer/scenario_writer.h"
+#include "player/toolbox/text_encoding.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
 
@@ -52,12 +60,93 @@ bool Same(const QImage& a, const QImage& b, const QRect& box) {
     return true;
 }
 
+QRgb Opaque(std::uint32_t rgb) { return 0xFF000000u | rgb; }
+
+bool Inside(const tbx::Rect& r, int h, int v) { return h >= r.left && h < r.right && v >= r.top && v < r.bottom; }
+
+// The screen as the tool laid it out: its picture, where its texts lie and
+// in which colours.
+struct ExpectedScreen {
+    QImage picture;
+    lv6present::ScreenLayout layout;
+};
+
+// The shot shows the screen exactly: its picture wherever no text or button
+// lies, and in each text's place only the text's colour on the colour under
+// it, with glyphs there. The title's white glyphs lie in its place and
+// nowhere else in the band.
+void ExpectShowsScreen(const QImage& shot, const ExpectedScreen& screen, const std::string& name) {
+    SCOPED_TRACE(name);
+    std::vector<tbx::Rect> covered;
+    for (const lv6present::PlacedText& t : screen.layout.texts) covered.push_back(t.rect);
+    for (const auto b : {lv6present::Button::Previous, lv6present::Button::Next, lv6present::Button::Quit})
+        covered.push_back(lv6present::ButtonRect(b));
+    int notPicture = 0;
+    for (int v = 0; v < kWindow.height(); ++v) {
+        for (int h = 0; h < kWindow.width(); ++h) {
+            if (std::any_of(covered.begin(), covered.end(), [&](const tbx::Rect& r) { return Inside(r, h, v); }))
+                continue;
+            notPicture += shot.pixel(kWindow.left() + h, kWindow.top() + v) != screen.picture.pixel(h, v);
+        }
+    }
+    EXPECT_EQ(notPicture, 0) << "pixels that are not the screen's picture";
+    for (const lv6present::PlacedText& t : screen.layout.texts) {
+        const QRgb ink = Opaque(lv6present::StyleOf(t.role).color), under = Opaque(t.background);
+        int glyphs = 0, other = 0;
+        for (int v = t.rect.top; v < t.rect.bottom; ++v) {
+            for (int h = t.rect.left; h < t.rect.right; ++h) {
+                const QRgb p = shot.pixel(kWindow.left() + h, kWindow.top() + v);
+                glyphs += p == ink;
+                other += p != ink && p != under;
+            }
+        }
+        EXPECT_GT(glyphs, 20) << "no glyphs of \"" << tbx::Cp1252ToUtf8(t.text) << "\"";
+        EXPECT_EQ(other, 0) << "\"" << tbx::Cp1252ToUtf8(t.text) << "\"";
+    }
+    const tbx::Rect title = screen.layout.texts.at(0).rect;
+    int whiteInTitle = 0, whiteElsewhere = 0;
+    for (int v = 0; v < lv6present::kBandBottom; ++v) {
+        for (int h = 0; h < kWindow.width(); ++h) {
+            const bool white = shot.pixel(kWindow.left() + h, kWindow.top() + v) == Opaque(0xFFFFFF);
+            (Inside(title, h, v) ? whiteInTitle : whiteElsewhere) += white;
+        }
+    }
+    EXPECT_GT(whiteInTitle, 300) << "the title's white letters";
+    EXPECT_EQ(whiteElsewhere, 0);
+}
+
+// A shot in the middle of the change from one screen to the other: where
+// the two differ, most pixels are neither the old screen's nor the new
+// one's but lie between the two.
+void ExpectBetween(const QImage& during, const QImage& from, const QImage& to, const std::string& name) {
+    SCOPED_TRACE(name);
+    int differ = 0, neither = 0, between = 0;
+    for (int y = kWindow.top(); y <= kWindow.bottom(); ++y) {
+        for (int x = kWindow.left(); x <= kWindow.right(); ++x) {
+            const QRgb a = from.pixel(x, y), b = to.pixel(x, y), d = during.pixel(x, y);
+            if (a == b) continue;
+            ++differ;
+            if (d == a || d == b) continue;
+            ++neither;
+            const auto inRange = [](int c, int p, int q) { return c >= std::min(p, q) - 1 && c <= std::max(p, q) + 1; };
+            between += inRange(qRed(d), qRed(a), qRed(b)) && inRange(qGreen(d), qGreen(a), qGreen(b)) &&
+                       inRange(qBlue(d), qBlue(a), qBlue(b));
+        }
+    }
+    ASSERT_GT(differ, 2000) << "the two screens look alike";
+    EXPECT_GT(neither, differ / 2) << "the shot is not between the two screens";
+    EXPECT_GT(between, neither * 9 / 10) << "colours outside the two screens'";
+}
+
 TEST(PlayerProgramTour, ThePresentationPlaysCentredAndItsButtonsGoForwardBackAndStop) {
     const std::string xvfb = testsupport::FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string out = LV6_TOUR_DIR;
     std::filesystem::create_directories(out);
-    for (int i = 0; i < 6; ++i) std::filesystem::remove(out + "/player_" + std::to_string(i) + ".png");
+    for (int i = 0; i < 6; ++i) {
+        std::filesystem::remove(out + "/player_" + std::to_string(i) + ".png");
+        std::filesystem::remove(out + "/player_during_" + std::to_string(i) + ".png");
+    }
 
     const int status = testsupport::RunUnderXvfb(
         xvfb, {LV6_PROGRAM_TOUR, LV6_PRESENTATION_PROGRAM, out, "Suivant", "Suivant", "Précédent", "Quitter"});
@@ -79,6 +168,29 @@ TEST(PlayerProgramTour, ThePresentationPlaysCentredAndItsButtonsGoForwardBackAnd
     EXPECT_FALSE(Same(shots[0], shots[1], kUpper));
     EXPECT_FALSE(Same(shots[1], shots[2], kUpper));
     EXPECT_TRUE(Same(shots[1], shots[3], kUpper));
+
+    // Once a change is over, the window shows the new screen exactly.
+    lv6present::PresentationDescription description;
+    std::vector<lv6present::ScreenLayout> layouts;
+    std::string error;
+    ASSERT_TRUE(lv6present::ReadDescription(KDX_PRESENTATION_DESCRIPTION, description, error) &&
+                lv6present::LayOutPresentation(description, layouts, error))
+        << error;
+    const std::string data = std::filesystem::path(LV6_PRESENTATION_PROGRAM).parent_path() / "Data";
+    const auto expected = [&](int index) {
+        return ExpectedScreen{Picture(data + "/" + lv6present::ScreenPictureName(index)),
+                              layouts.at(static_cast<std::size_t>(index))};
+    };
+    const int screenOfShot[4] = {0, 1, 2, 1};
+    for (int i = 0; i < 4; ++i) ExpectShowsScreen(shots[i], expected(screenOfShot[i]), "player_" + std::to_string(i));
+
+    // In the middle of each change, a picture between the two screens.
+    for (int click = 1; click <= 3; ++click) {
+        const std::string name = "player_during_" + std::to_string(click);
+        const QImage during = Picture(out + "/" + name + ".png");
+        ASSERT_FALSE(during.isNull()) << name << " was not saved";
+        ExpectBetween(during, shots[click - 1], shots[click], name);
+    }
 }
 
 // A scenario of one 640 × 480 screen holding one picture, "Bouton", whose
