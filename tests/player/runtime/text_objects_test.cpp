@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,9 +107,10 @@ protected:
         lv6test::ScenarioTest::SetUp();
         lv6test::ResetRuntime();
         lv6::ResetTextObjects();
+        host = std::make_unique<lv6test::HeadlessHost>(320, 240, depth);
         scenario.width = 320;
         scenario.height = 240;
-        scenario.depth = 32;
+        scenario.depth = static_cast<std::int16_t>(depth);
         scenario.header.startScreen = 1;
         scenario.screens = {lv6test::TestScreen{"Home", 1, 10, Box(0, 0, 320, 240), Wide(kGrey)}};
         scenario.sequences = {lv6test::TestSequence{"Lessons", 10}};
@@ -117,10 +119,11 @@ protected:
         AddStyle(kPlainStyle, 14, 0);
     }
     void TearDown() override {
-        host.DumpIfFailed();
+        host->DumpIfFailed();
         if (lv6::ThePlayerState.running) lv6::StopScenario(1, 0);
         lv6test::ResetRuntime();
         lv6::ResetTextObjects();
+        host.reset();
         lv6test::ScenarioTest::TearDown();
     }
 
@@ -184,6 +187,7 @@ protected:
     void Play(const std::function<void()>& change = {}) {
         ReadWrittenScenario(scenario);
         if (change) change();
+        host->user().screen.depth = depth;
         ASSERT_TRUE(lv6::StartScenario(0, 0, 0));
     }
     static std::int16_t IndexOf(std::uint16_t id) { return lv6::ObjectIndexFromId(id); }
@@ -205,7 +209,8 @@ protected:
         return text;
     }
 
-    lv6test::HeadlessHost host{320, 240};
+    int depth = 32;
+    std::unique_ptr<lv6test::HeadlessHost> host;
     ExpressionServices services;
     lv6test::TestScenario scenario;
 };
@@ -253,7 +258,7 @@ TEST_F(TextObjectsTest, DatesAndTimesComeFromTheClockInTheUserFormat) {
     tbx::SetLocaleOverride("en_US");
     Play();
     // 2023-11-14 14:05:09 UTC.
-    host.clock().SetWallSeconds(1699970709);
+    host->clock().SetWallSeconds(1699970709);
     EXPECT_EQ(Expanded("#Time"), "14:05");
     EXPECT_EQ(Expanded("#longtime"), "14:05:09");
     EXPECT_EQ(Expanded("#Date"), "11/14/23");
@@ -653,6 +658,29 @@ TEST_F(TextObjectsTest, RenderingLeavesNoFontOrOffscreenBehind) {
     EXPECT_EQ(tbx::LiveGdiObjectCount(), fonts);
     EXPECT_EQ(tbx::LiveGWorldCount(), worlds);
     EXPECT_GT(InkOf(port.pixels(), MakeRect(0, 0, 80, 24), Dark).count, 0);
+}
+
+// The same scene in 256 colours: the text is laid by the dithered
+// transparent copy.
+class IndexedTextObjectsTest : public TextObjectsTest {
+protected:
+    IndexedTextObjectsTest() { depth = 8; }
+};
+
+TEST_F(IndexedTextObjectsTest, TextsAreKeyedOntoAnIndexedScene) {
+    lv6test::TestStyle& smooth = AddStyle(50, 14, 0);
+    smooth.antiAliased = 1;
+    const std::uint16_t keyed = AddText("MM", Box(10, 10, 80, 30), 50);
+    const std::uint16_t opaque = AddText("MM", Box(100, 10, 80, 30));
+    for (const std::uint16_t id : {keyed, opaque}) ObjectOf(id).backColor = Wide(kRed);
+    Play([&] { lv6::ObjectListAt(IndexOf(keyed)).SetTransparent(1); });
+    ASSERT_EQ(tbx::GetPixDepth(tbx::GetGWorldPixMap(lv6::SceneOffscreen.world)), 8);
+    const auto isBlack = [](std::uint32_t p) { return p == kBlack; };
+    const auto isRed = [](std::uint32_t p) { return p == kRed; };
+    EXPECT_GT(SceneInk(keyed, isBlack).count, 0);
+    EXPECT_EQ(SceneInk(keyed, isRed).count, 0);
+    EXPECT_GT(SceneInk(opaque, isBlack).count, 0);
+    EXPECT_GT(SceneInk(opaque, isRed).count, 0);
 }
 
 }  // namespace
