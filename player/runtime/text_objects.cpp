@@ -112,9 +112,9 @@ bool ExternalTextSpec(std::int16_t mediaIndex, tbx::FSSpec& out) {
     std::string path;
     if (tbx::FSSpecToNativePathName(media, path) != tbx::noErr || path.empty()) return false;
     path += ".wtx";
-    const tbx::OSErr err = tbx::NativePathNameToFSSpec(path, out);
-    // A missing file still has its spec, for the media folder's copy.
-    if (err != tbx::noErr && err != tbx::fnfErr) return false;
+    // A file or folder missing here still gives its name, by which the
+    // media folder's copy is found.
+    if (tbx::NativePathNameToFSSpec(path, out) == tbx::bdNamErr) return false;
     out = ResolveMediaFile(mediaIndex, out);
     return true;
 }

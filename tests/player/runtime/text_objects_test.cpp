@@ -21,6 +21,7 @@
 #include "player/runtime/player_state.h"
 #include "player/runtime/run_control.h"
 #include "player/runtime/scene_offscreens.h"
+#include "player/toolbox/file_spec.h"
 #include "player/toolbox/gdi.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/locale_time.h"
@@ -497,6 +498,22 @@ TEST_F(TextObjectsTest, AMissingWtxFileDrawsNothingAndAnUnknownMediaTheTextItsel
     ASSERT_GT(name.count, 0);
     EXPECT_GT(sign.right, name.right + 5);
     EXPECT_GT(sign.count, name.count);
+}
+
+TEST_F(TextObjectsTest, AWtxFileIsFoundInTheMediaFolderByTheMediasFileName) {
+    // Authored elsewhere: the media names a folder this system lacks.
+    lv6test::TestMedia media;
+    media.name = "Away";
+    media.location = "file:///C:/Authoring/Texts/away.txt";
+    media.kind = 2;
+    media.id = 5;
+    scenario.media.push_back(media);
+    dir.Write("media/away.txt.wtx", "Count");
+    const std::uint16_t found = AddText("&Away", Box(10, 10, 140, 24));
+    const std::uint16_t same = AddText("Count", Box(10, 40, 140, 24));
+    Play([&] { lv6::ModuleFolderPath = tbx::NativePathFromHost(dir / "media") + "\\"; });
+    EXPECT_GT(SceneInk(found).count, 0);
+    EXPECT_EQ(ScenePixels(found), ScenePixels(same));
 }
 
 TEST_F(TextObjectsTest, TransparencyLeavesTheBackColourOut) {
