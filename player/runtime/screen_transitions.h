@@ -47,8 +47,8 @@ void RunEffectTransition(const tbx::Rect& source, const tbx::Rect& destination, 
 std::optional<std::vector<std::uint8_t>> ReadFileToHandle(const tbx::FSSpec& file);
 
 // The split of the whole area: kind 1 the left half first, any other kind
-// the right half first; steps + 1 frames per half (rounded up to even,
-// at least 2 steps), one tick apart.
+// the right half first; half the steps (rounded up, at least 1) plus one
+// frames per half, one tick apart.
 void SplitTransition(tbx::GrafPtr sourceWorld, tbx::GrafPtr window, const tbx::Rect& source,
                      const tbx::Rect& destination, std::int16_t kind, std::int16_t steps);
 // One half's animation over `steps` + 1 frames: `pictureA`'s rectangle
