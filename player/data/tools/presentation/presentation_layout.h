@@ -30,7 +30,9 @@ struct PresentationStyle {
 const PresentationStyle& StyleOf(TextRole role);
 // The four styles, in id order from 1.
 std::vector<PresentationStyle> PresentationStyles();
-// Whether the player renders the texts at four times their size first.
+// Whether the player renders the texts at four times their size first. It
+// reduces that rendering by taking the nearest pixel, which only thins the
+// strokes; at their own size the glyphs keep the font's own shapes.
 inline constexpr bool kSmoothText = false;
 
 struct PlacedText {
