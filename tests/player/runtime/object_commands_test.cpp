@@ -22,6 +22,7 @@
 #include "player/model/object_records.h"
 #include "player/model/scenario.h"
 #include "player/model/seams.h"
+#include "player/model/string_records.h"
 #include "player/model/ticks.h"
 #include "player/model/variables.h"
 #include "player/runtime/command_execution.h"
@@ -327,6 +328,35 @@ TEST_F(ObjectCommandsTest, CheckAndRedrawShowAShownObjectAgainAndLeaveAHiddenOne
         Act(4, {13, kE});
         EXPECT_EQ(Window(105, 65), kCyan);
     }
+}
+
+// The picture of a text is kept rendered; only the redraw renders it again.
+TEST_F(ObjectCommandsTest, RedrawRendersATextObjectsTextAgain) {
+    StartStage([](lv6test::TestScenario& s) {
+        lv6test::TestObject text = Box(10, 1, {30, 80, 60, 150}, kWhite);
+        text.hasText = 1;
+        text.textId = 40;
+        s.objects.push_back(text);
+        s.strings.push_back(lv6test::TestString{40, "WWWW", 1});
+        lv6test::TestStyle style;
+        style.name = "Plain";
+        style.id = 1;
+        style.size = 14;
+        style.objectColor = 0;
+        s.styles = {style};
+    });
+    const auto darkPixels = [this] {
+        int dark = 0;
+        for (int v = 30; v < 60; ++v)
+            for (int h = 80; h < 150; ++h) dark += ((Window(h, v) >> 16) & 0xFF) < 0x80 ? 1 : 0;
+        return dark;
+    };
+    ASSERT_GT(darkPixels(), 0);
+    StringListAt(StringIndexFromId(40)).SetText("");
+    Act(4, {9, 10});
+    EXPECT_GT(darkPixels(), 0);
+    Act(4, {13, 10});
+    EXPECT_EQ(darkPixels(), 0);
 }
 
 TEST_F(ObjectCommandsTest, AnInheritedCommandActsOnTheObjectItRunsFor) {
