@@ -250,6 +250,9 @@ TEST_F(TextObjectsTest, OnlyAWholeTextIsAPlaceholder) {
     // The number follows the scripts' decimals setting.
     lv6::DecimalCount = 1;
     EXPECT_EQ(Expanded("#Ratio"), "2.5");
+    // A built-in variable gives its live value: whole seconds on the screen.
+    host->PassTicks(180);
+    EXPECT_EQ(Expanded("#ScreenTime"), "3");
 }
 
 TEST_F(TextObjectsTest, DatesAndTimesComeFromTheClockInTheUserFormat) {
