@@ -233,6 +233,8 @@ void RunTest::SetUp() {
     ASSERT_TRUE(tbx::AttachPortPixels(&window, 32));
     tbx::FillPixMap(window.pixMap, kUnpaintedWindow);
     PlayerWindow = ExecWindow = PlayerPort = &window;
+    // Screens reach the window through the device copy, as a host binds it.
+    PlayerDC = tbx::GetPortHDC(&window);
     SceneRect = tbx::MakeRect(0, 0, 160, 120);
     SceneWidth = 160;
     SceneHeight = 120;
