@@ -23,6 +23,7 @@
 #include "player/runtime/event_queue.h"
 #include "player/runtime/launch_commands.h"
 #include "player/runtime/loaded_media.h"
+#include "player/runtime/media_commands.h"
 #include "player/runtime/navigation_commands.h"
 #include "player/runtime/object_commands.h"
 #include "player/runtime/object_instance.h"
@@ -87,6 +88,10 @@ bool RunWithoutScreenChange(std::int16_t commandIndex, std::int32_t, std::int16_
     return false;
 }
 
+bool RunScriptCommandRow(std::int16_t commandIndex, std::int32_t, std::int16_t objectIndex, std::string_view eventName) {
+    return ActScript(commandIndex, objectIndex, eventName);
+}
+
 using CommandHandlerTableRows = std::array<CommandHandlerRow, kLastHandledCommandType + 1>;
 
 constexpr CommandHandlerTableRows BuiltInCommandHandlers() {
@@ -97,6 +102,19 @@ constexpr CommandHandlerTableRows BuiltInCommandHandlers() {
     rows[3] = {RunStopCommand, false};
     rows[4] = {RunWithoutScreenChange<ActObjectBasic>, false};
     rows[6] = {RunWithoutScreenChange<ActObjectPosition>, false};
+    rows[9] = {RunWithoutScreenChange<ActSoundBasic>, true};
+    rows[10] = {RunWithoutScreenChange<ActSoundStop>, true};
+    rows[11] = {RunWithoutScreenChange<ActSoundVolume>, true};
+    rows[16] = {RunScriptCommandRow, true};
+    rows[17] = {RunWithoutScreenChange<ActMovieVR>, true};
+    rows[18] = {RunWithoutScreenChange<ActCursor>, true};
+    rows[25] = {RunWithoutScreenChange<ActMovieAdjust>, true};
+    rows[27] = {RunWithoutScreenChange<ActInput>, true};
+    rows[28] = {RunWithoutScreenChange<ActMovieBasic>, true};
+    rows[36] = {RunWithoutScreenChange<ActImageStrip>, true};
+    rows[181] = {RunWithoutScreenChange<ActQuickTimeInfo>, true};
+    rows[183] = {RunWithoutScreenChange<ActPlaceObject>, true};
+    rows[254] = {RunScriptCommandRow, true};
     rows[8] = {RunWithoutScreenChange<ActObjectLayer>, false};
     rows[15] = {RunWithoutScreenChange<ActLaunch>, true};
     rows[20] = {RunWithoutScreenChange<ActScreen>, false};

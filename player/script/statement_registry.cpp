@@ -14,6 +14,7 @@
 #include "player/script/script_lists.h"
 #include "player/script/script_runner.h"
 #include "player/script/script_vocabulary.h"
+#include "player/script/sound_statements.h"
 #include "player/script/variables.h"
 #include "player/toolbox/user.h"
 
@@ -118,6 +119,7 @@ void RegisterEngineStatements() {
     RegisterBlockStatements();
     RegisterCommandStatements();
     RegisterListStatements();
+    RegisterSoundStatements();
 }
 
 }  // namespace lv6

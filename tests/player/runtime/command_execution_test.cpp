@@ -173,15 +173,16 @@ TEST_F(CommandExecutionTest, VariableConditionsCompareByTheirOperator) {
 }
 
 TEST_F(CommandExecutionTest, TypesWithoutARowDoNothingAndTheBuiltInRowsAreThere) {
-    for (std::uint16_t type : {0, 1, 2, 3, 4, 6, 8, 15, 20, 21, 29, 180, 182, 184, 185, 186})
+    for (std::uint16_t type : {0, 1, 2, 3, 4, 6, 8, 9, 10, 11, 15, 16, 17, 18, 20, 21, 25, 27, 28, 29, 36, 180, 181,
+                               182, 183, 184, 185, 186, 254})
         EXPECT_TRUE(HasCommandHandler(type)) << type;
-    for (std::uint16_t type : {5, 16, 26, 32, 34, 181, 254, 255, 300}) EXPECT_FALSE(HasCommandHandler(type)) << type;
+    for (std::uint16_t type : {5, 26, 32, 34, 187, 255, 300}) EXPECT_FALSE(HasCommandHandler(type)) << type;
     SetCommandHandler(300, NoteCommandAndAnswer, true);
     EXPECT_FALSE(HasCommandHandler(300));
 
     lv6test::TestScenario s = TwoScreens();
     s.commands = {Command(10, 26, kScopeScreen, 1, 65535), Command(11, 255, kScopeScreen, 1, 65535),
-                  Command(12, 181, kScopeScreen, 1, 65535)};
+                  Command(12, 187, kScopeScreen, 1, 65535)};
     Load(s);
     for (std::uint16_t id : {10, 11, 12}) EXPECT_FALSE(ExecuteCommand(IndexOfCommand(id), 0, -1, {})) << id;
     EXPECT_FALSE(ExecuteCommand(-1, 0, -1, {}));
@@ -190,10 +191,10 @@ TEST_F(CommandExecutionTest, TypesWithoutARowDoNothingAndTheBuiltInRowsAreThere)
     EXPECT_TRUE(Ran.empty());
 
     // Later work fills a row; the reset puts the built-in table back.
-    SetCommandHandler(181, NoteCommandAndAnswer, true);
+    SetCommandHandler(187, NoteCommandAndAnswer, true);
     EXPECT_TRUE(ExecuteCommand(IndexOfCommand(12), 0, -1, {}));
     ResetCommandExecution();
-    EXPECT_FALSE(HasCommandHandler(181));
+    EXPECT_FALSE(HasCommandHandler(187));
     EXPECT_TRUE(HasCommandHandler(0));
 }
 
