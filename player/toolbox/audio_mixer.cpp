@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+#include "player/toolbox/clock.h"
+
 namespace tbx {
 
 namespace {
@@ -23,6 +25,8 @@ struct Mixer {
     // How far each voice has submitted: a voice giving the same stretch
     // again is not counted twice.
     std::map<const void*, std::int64_t> submitted;
+    std::vector<AudioSource*> sources;
+    std::vector<float> rendered;
     std::vector<float> out;
 };
 
@@ -77,6 +81,11 @@ void PumpAudio(std::int64_t uptoSample) {
     const std::int64_t frames = uptoSample - m.start;
     const auto count = static_cast<size_t>(2 * frames);
     if (m.mix.size() < count) m.mix.resize(count, 0.0f);
+    for (AudioSource* source : m.sources) {
+        m.rendered.assign(count, 0.0f);
+        source->Render(m.rendered.data(), static_cast<int>(frames));
+        for (size_t i = 0; i < count; ++i) m.mix[i] += m.rendered[i];
+    }
     m.out.resize(count);
     for (size_t i = 0; i < count; ++i) m.out[i] = std::clamp(m.mix[i], -1.0f, 1.0f);
     m.mix.erase(m.mix.begin(), m.mix.begin() + count);
@@ -87,11 +96,42 @@ void PumpAudio(std::int64_t uptoSample) {
     CurrentAudioSink().Write(m.out.data(), static_cast<int>(frames));
 }
 
+StereoGain VoiceGain(int volume, int balance) {
+    if (volume <= 0) return {};
+    const float gain = static_cast<float>(volume) / 256.0f;
+    const int b = std::clamp(balance, -128, 127);
+    return {gain * (b > 0 ? 1.0f - static_cast<float>(b) / 127.0f : 1.0f),
+            gain * (b < 0 ? 1.0f + static_cast<float>(b) / 128.0f : 1.0f)};
+}
+
+void ApplyVolumeAndBalance(float* samples, int frames, int volume, int balance) {
+    const StereoGain g = VoiceGain(volume, balance);
+    for (int i = 0; i < frames; ++i) {
+        samples[2 * i] *= g.left;
+        samples[2 * i + 1] *= g.right;
+    }
+}
+
+void AddAudioSource(AudioSource* source) {
+    auto& sources = TheMixer().sources;
+    if (source && std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
+}
+
+void RemoveAudioSource(AudioSource* source) {
+    auto& sources = TheMixer().sources;
+    sources.erase(std::remove(sources.begin(), sources.end(), source), sources.end());
+}
+
+std::int64_t MixerSampleAtMilliseconds(std::int64_t milliseconds) { return milliseconds * kMixerSampleRate / 1000; }
+
+void ServiceAudio() { PumpAudio(MixerSampleAtMilliseconds(CurrentClock().MonotonicMilliseconds())); }
+
 void ResetAudioMixer() {
     Mixer& m = TheMixer();
     m.start = 0;
     m.mix.clear();
     m.submitted.clear();
+    m.sources.clear();
 }
 
 }  // namespace tbx

@@ -1,9 +1,12 @@
 #pragma once
-// The player's one sound output: every voice (a movie's sound, later sound
-// media and notes) submits stereo float samples at kMixerSampleRate; the
-// mixer sums what was submitted for the same stretch of time and writes it
-// to the sink. The real sink is the system's audio output; a null sink
-// (no device, and tests) keeps what reached it for inspection.
+// The player's one sound output: every voice (a movie's sound, sound
+// media) submits stereo float samples at kMixerSampleRate, and every
+// source (the note synthesizer) renders its stretch when the mixer writes
+// it; the mixer sums them for the same stretch of time, clips the sum once
+// and writes it to the sink. Writing follows the layer's clock, so on the
+// fake clock the output is exact. The real sink is the system's audio
+// output; a null sink (no device, and tests) keeps what reached it for
+// inspection.
 
 #include <cstdint>
 #include <memory>
@@ -34,14 +37,46 @@ AudioSink& CurrentAudioSink();
 // The system's audio output, or null when no device opens.
 std::unique_ptr<AudioSink> OpenSystemAudioSink();
 
+// Each side's gain for a volume and a balance. Volume 256 is 1.0, 0 or
+// less silent. The balance, clamped to -128 (left) .. 128 (right), follows
+// a balance control's law rather than a pan's: in the centre both sides
+// keep the full gain, so a centred sound is heard at exactly its volume,
+// and the far side falls linearly to silence at -128 on the left and at
+// 127 on the right (128 is the same).
+struct StereoGain {
+    float left = 0.0f;
+    float right = 0.0f;
+};
+StereoGain VoiceGain(int volume, int balance);
+// Scales interleaved stereo frames in place by VoiceGain.
+void ApplyVolumeAndBalance(float* samples, int frames, int volume, int balance);
+
+// Something that makes sound as the mixer asks for it (the synthesizer):
+// Render adds the next frames of its sound to the interleaved stereo
+// buffer, the stretch that follows the one it gave last.
+class AudioSource {
+public:
+    virtual ~AudioSource() = default;
+    virtual void Render(float* mix, int frames) = 0;
+};
+// Sources are not owned; one is removed before it goes.
+void AddAudioSource(AudioSource* source);
+void RemoveAudioSource(AudioSource* source);
+
 // A voice's samples for the stretch that starts at the mixer's sample
 // position (counted since the mixer started).
 void SubmitAudio(const void* voice, std::int64_t atSample, const float* samples, int frames);
 // A voice that is gone: another one made at its address starts afresh.
 void ForgetAudioVoice(const void* voice);
-// Writes what is complete up to the sample position to the sink.
+// Writes what is complete up to the sample position to the sink, the
+// sources rendering their part of it.
 void PumpAudio(std::int64_t uptoSample);
-// Empties the mixer (tests).
+// The mixer's sample position at the clock's monotonic milliseconds.
+std::int64_t MixerSampleAtMilliseconds(std::int64_t milliseconds);
+// Pumps up to the layer clock's now: the idle turn calls it (movies' tasks
+// do it too) so that notes sound without a movie playing.
+void ServiceAudio();
+// Empties the mixer and forgets its sources (tests).
 void ResetAudioMixer();
 
 }  // namespace tbx

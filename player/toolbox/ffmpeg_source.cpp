@@ -28,6 +28,10 @@ namespace tbx {
 
 namespace {
 
+// Sound files are timed as the sound media of scenarios count them: a
+// time count of 60 units is a tenth of a second.
+constexpr std::int32_t kSoundTimeScale = 600;
+
 struct DemuxerClose {
     void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
 };
@@ -138,6 +142,8 @@ public:
                                        ? static_cast<double>(soundDemuxer_->duration) / AV_TIME_BASE
                                        : 0.0;
             info_.frameCount = static_cast<std::int64_t>(std::ceil(seconds * info_.frameRate));
+            info_.timeScale = kSoundTimeScale;
+            info_.duration = std::llround(seconds * kSoundTimeScale);
         }
         return true;
     }

@@ -186,13 +186,7 @@ void FeedSound(MovieRecord& m) {
     const int got = m.source->ReadSound(m.nextSourceSample, static_cast<int>(wanted), samples.data());
     if (got <= 0) return;
     if (m.volume > 0) {
-        const float gain = static_cast<float>(m.volume) / 256.0f;
-        const float left = gain * (m.balance > 0 ? 1.0f - static_cast<float>(m.balance) / 127.0f : 1.0f);
-        const float right = gain * (m.balance < 0 ? 1.0f + static_cast<float>(m.balance) / 128.0f : 1.0f);
-        for (int i = 0; i < got; ++i) {
-            samples[2 * i] *= left;
-            samples[2 * i + 1] *= right;
-        }
+        ApplyVolumeAndBalance(samples.data(), got, m.volume, m.balance);
         SubmitAudio(&m, m.nextMixerSample, samples.data(), got);
     }
     m.nextMixerSample += got;
@@ -290,9 +284,15 @@ OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/
     if (m->info.width < 0 || m->info.height < 0) m->info.width = m->info.height = 0;
     // Rectangles hold 16-bit coordinates.
     if (m->info.width > kLargestPictureSide || m->info.height > kLargestPictureSide) return badImageDescription;
-    m->scale = std::max(1, static_cast<int>(std::lround(m->info.frameRate * kMovieUnitsPerFrame)));
-    m->duration = static_cast<TimeValue>(
-        std::min<std::int64_t>(m->info.frameCount * kMovieUnitsPerFrame, std::numeric_limits<TimeValue>::max()));
+    if (m->info.timeScale > 0) {
+        m->scale = m->info.timeScale;
+        m->duration = static_cast<TimeValue>(
+            std::clamp<std::int64_t>(m->info.duration, 0, std::numeric_limits<TimeValue>::max()));
+    } else {
+        m->scale = std::max(1, static_cast<int>(std::lround(m->info.frameRate * kMovieUnitsPerFrame)));
+        m->duration = static_cast<TimeValue>(std::min<std::int64_t>(m->info.frameCount * kMovieUnitsPerFrame,
+                                                                    std::numeric_limits<TimeValue>::max()));
+    }
     m->natural = MakeRect(0, 0, m->info.width, m->info.height);
     m->box = m->natural;
     GetGWorld(&m->port, &m->device);
@@ -301,6 +301,8 @@ OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/
         track->movie = m.get();
         track->kind = t.kind;
         track->enabled = t.enabledAtStart;
+        track->media.track = track.get();
+        track->handler.track = track.get();
         m->tracks.push_back(std::move(track));
     }
     m->flash.movie = m.get();
@@ -491,6 +493,34 @@ OSType GetTrackMediaType(Track track) {
         case MovieTrackKind::sound: return kSoundMediaType;
         default: return kOtherMediaType;
     }
+}
+
+Media GetTrackMedia(Track track) { return track ? &track->media : nullptr; }
+
+MediaHandler GetMediaHandler(Media media) { return media && media->track ? &media->track->handler : nullptr; }
+
+namespace {
+// The handler's track when its movie is still there.
+TrackRecord* LiveHandlerTrack(MediaHandler handler) {
+    if (!handler || !handler->track || !MovieIsLive(handler->track->movie)) return nullptr;
+    return handler->track;
+}
+}  // namespace
+
+OSErr MediaSetSoundBalance(MediaHandler handler, std::int16_t balance) {
+    TrackRecord* track = LiveHandlerTrack(handler);
+    if (!track) return paramErr;
+    if (track->kind != MovieTrackKind::sound) return invalidMedia;
+    track->movie->balance = std::clamp<std::int16_t>(balance, -128, 128);
+    return noErr;
+}
+
+OSErr MediaGetSoundBalance(MediaHandler handler, std::int16_t* balance) {
+    TrackRecord* track = LiveHandlerTrack(handler);
+    if (!track || !balance) return paramErr;
+    if (track->kind != MovieTrackKind::sound) return invalidMedia;
+    *balance = track->movie->balance;
+    return noErr;
 }
 
 void* QTVRGetQTVRTrack(Movie /*movie*/, std::int32_t /*index*/) { return nullptr; }

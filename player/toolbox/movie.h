@@ -6,6 +6,7 @@
 // own rate. A movie has no thread of its own: its time follows the layer's
 // clock (CurrentClock) and MoviesTask draws the frame due now, so the fake
 // clock makes every test exact. Sound goes to the layer's audio mixer.
+// A file without picture (a sound file) counts 600 units a second.
 //
 // A controller is our own 16-pixel bar under the movie with a play button
 // and a position bar; made not visible it only keeps the movie going.
@@ -27,6 +28,10 @@ struct TrackRecord;
 using Track = TrackRecord*;
 struct MovieControllerRecord;
 using MovieController = MovieControllerRecord*;
+struct MediaRecord;
+using Media = MediaRecord*;
+struct MediaHandlerRecord;
+using MediaHandler = MediaHandlerRecord*;
 using TimeValue = std::int32_t;
 using TimeScale = std::int32_t;
 
@@ -37,6 +42,7 @@ inline constexpr OSErr invalidMovie = -2010;
 inline constexpr OSErr badImageDescription = -2001;
 inline constexpr OSErr couldNotResolveDataRef = -2000;
 inline constexpr OSErr noMovieFound = -2048;
+inline constexpr OSErr invalidMedia = -2008;
 
 // NewMovieFromFile flags.
 inline constexpr std::int16_t newMovieActive = 1;
@@ -94,8 +100,9 @@ void MoviesTask(Movie movie, std::int32_t maxMilliseconds);
 // Draws the current frame again into the movie's port.
 void UpdateMovie(Movie movie);
 
-// Sound: 256 is full volume, negative is muted at that level; balance
-// -128 (left) to 127 (right).
+// Sound: 256 is full volume, 0 or less is silent (a fresh movie is at
+// 256); balance -128 (left) to 127 (right). The mixer's balance law
+// (audio_mixer.h) turns them into each side's gain.
 std::int16_t GetMovieVolume(Movie movie);
 void SetMovieVolume(Movie movie, std::int16_t volume);
 std::int16_t GetMovieBalance(Movie movie);
@@ -108,6 +115,15 @@ void SetTrackEnabled(Track track, bool enabled);
 bool GetTrackEnabled(Track track);
 // 'vide', 'soun' or another four-character code.
 OSType GetTrackMediaType(Track track);
+// A track's media and its handler; null for a null track or media.
+Media GetTrackMedia(Track track);
+MediaHandler GetMediaHandler(Media media);
+// The balance of a sound media's movie, -128 (left) to 128 (right),
+// clamped (127 and 128 are both the right side alone). paramErr for a
+// null handler or one whose movie is gone, invalidMedia for a handler of
+// a track that is not sound.
+OSErr MediaSetSoundBalance(MediaHandler handler, std::int16_t balance);
+OSErr MediaGetSoundBalance(MediaHandler handler, std::int16_t* balance);
 
 // Panorama tracks and Flash tracks cannot be played here: none is found.
 void* QTVRGetQTVRTrack(Movie movie, std::int32_t index);

@@ -10,10 +10,22 @@
 
 namespace tbx {
 
+struct TrackRecord;
+
+// A track's media and media handler are the track seen through them.
+struct MediaRecord {
+    TrackRecord* track = nullptr;
+};
+struct MediaHandlerRecord {
+    TrackRecord* track = nullptr;
+};
+
 struct TrackRecord {
     MovieRecord* movie = nullptr;
     MovieTrackKind kind = MovieTrackKind::other;
     bool enabled = true;
+    MediaRecord media;
+    MediaHandlerRecord handler;
 };
 
 // The handle FindFlashMediaHandler gives.

@@ -28,6 +28,10 @@ struct MovieSourceInfo {
     // included (its duration is frameCount × 36 units).
     std::int64_t frameCount = 0;
     std::vector<MovieTrackInfo> tracks;
+    // A time scale of the source's own, with its duration in those units
+    // (a sound file counts 600 units a second); 0: 36 units a frame.
+    std::int32_t timeScale = 0;
+    std::int64_t duration = 0;
 };
 
 // 32-bit pixels, 0xAARRGGBB, rows of width pixels.
