@@ -5,6 +5,7 @@
 #include "player/runtime/command_execution.h"
 #include "player/runtime/event_queue.h"
 #include "player/runtime/input_events.h"
+#include "player/runtime/launch_commands.h"
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/media_loading.h"
 #include "player/runtime/object_instance.h"
@@ -15,6 +16,8 @@
 #include "player/runtime/screen_instances.h"
 #include "player/runtime/screen_opening.h"
 #include "player/runtime/screen_timers.h"
+#include "player/runtime/screen_transitions.h"
+#include "player/runtime/text_objects.h"
 #include "player/toolbox/movie.h"
 
 namespace lv6test {
@@ -34,6 +37,9 @@ void ResetRuntime() {
     lv6::ResetScreenOpening();
     lv6::ResetCommandExecution();
     lv6::ResetScreenTimers();
+    lv6::ResetScreenTransitions();
+    lv6::ResetTextObjects();
+    lv6::ResetLaunchCommands();
     lv6::ResetPlayerState();
     lv6::ResetDisplayModes();
     lv6::SceneZoom = 1.0f;
