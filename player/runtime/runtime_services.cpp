@@ -5,9 +5,11 @@
 #include <string>
 
 #include "player/model/media_kinds.h"
+#include "player/runtime/midi_notes.h"
 #include "player/runtime/movie_slots.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
+#include "player/runtime/sound_channels.h"
 
 namespace lv6 {
 namespace {
@@ -43,10 +45,25 @@ void RuntimeServices::DispatchMovieControllerEvent(const void* eventRecord) {
     lv6::DispatchMovieControllerEvent(event);
 }
 
+void RuntimeServices::InitSoundChannels() { lv6::InitSoundChannels(); }
+void RuntimeServices::TerminateSoundChannels() { lv6::TerminateSoundChannels(); }
+void RuntimeServices::OpenNoteAllocator() { lv6::OpenNoteAllocator(); }
+void RuntimeServices::CloseNoteAllocator() { lv6::CloseNoteAllocator(); }
+void RuntimeServices::SoundIdle() { lv6::SoundIdle(); }
+void RuntimeServices::GetSoundState(std::uint16_t mediaId, std::int16_t& volume, std::int16_t& balance,
+                                    std::int16_t& time) {
+    lv6::GetSoundState(mediaId, volume, balance, time);
+}
+void RuntimeServices::ServiceMidiNotes() { lv6::ServiceMidiNotes(); }
+
 std::string RuntimeServices::GetVocabularyString(std::int16_t list, std::int16_t entry) {
     static constexpr const char* kPlaceholders[] = {"#ScreenName", "#SequenceName", "#Date",
                                                     "#Time",       "#LongDate",     "#LongTime"};
     constexpr std::int16_t kPlaceholderList = 136;
+    // The words the sound channels put before a media name.
+    static constexpr const char* kSoundWords[] = {"Start ", "Stop "};
+    constexpr std::int16_t kSoundWordList = 106;
+    if (list == kSoundWordList && entry >= 1 && entry <= 2) return kSoundWords[entry - 1];
     if (list != kPlaceholderList || entry < 1 || entry > 6) return {};
     return kPlaceholders[entry - 1];
 }

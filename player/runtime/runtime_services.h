@@ -46,22 +46,21 @@ public:
                           const tbx::Rect& /*rect*/) {}
 
     // --- Sound, MIDI, motion path tables, recorder ---
-    virtual void InitSoundChannels() {}
-    virtual void TerminateSoundChannels() {}
-    virtual void OpenNoteAllocator() {}
-    virtual void CloseNoteAllocator() {}
+    // Sound channels and MIDI notes: the defaults are the runtime's own.
+    virtual void InitSoundChannels();
+    virtual void TerminateSoundChannels();
+    virtual void OpenNoteAllocator();
+    virtual void CloseNoteAllocator();
     virtual void ClearPathMotionTable() {}
     virtual void FreeAllPathTables() {}
     virtual void StartScreenRecording() {}
     virtual void ScreenRecorderStep() {}
-    virtual void SoundIdle() {}
+    virtual void SoundIdle();
     // Volume, balance and elapsed time of the channel playing the media;
     // all -1 (65535) when none does.
-    virtual void GetSoundState(std::uint16_t /*mediaId*/, std::int16_t& volume, std::int16_t& balance,
-                               std::int16_t& time) {
-        volume = balance = time = -1;
-    }
-    virtual void ServiceMidiNotes() {}
+    virtual void GetSoundState(std::uint16_t mediaId, std::int16_t& volume, std::int16_t& balance,
+                               std::int16_t& time);
+    virtual void ServiceMidiNotes();
     virtual void RunMotions() {}
 
     // --- Windows of text and HTML objects ---
@@ -119,7 +118,7 @@ public:
     virtual void ClearDatabaseTables() {}
     // Entry `entry` (from 1) of the script vocabulary's word list `list`.
     // Until the engine's vocabulary is installed: the text placeholders
-    // (list 136) and nothing else.
+    // (list 136), the sound event words (list 106) and nothing else.
     virtual std::string GetVocabularyString(std::int16_t list, std::int16_t entry);
     // The value of a string expression of the script language; until the
     // engine is installed the text as it stands.
