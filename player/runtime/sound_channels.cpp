@@ -37,9 +37,8 @@ void PostSoundEvent(const std::string& name, std::uint8_t repeat) {
 void ApplySoundVolume(const SoundChannel& channel) {
     if (!channel.movie) return;
     tbx::SetMovieVolume(channel.movie, channel.volume);
-    // The balance of the movie is that of its sound track's handler.
-    tbx::SetMovieBalance(channel.movie, channel.balance);
-    LastGraphicsErr = tbx::noErr;
+    const tbx::Track track = tbx::GetMovieIndTrack(channel.movie, 1);
+    LastGraphicsErr = tbx::MediaSetSoundBalance(tbx::GetMediaHandler(tbx::GetTrackMedia(track)), channel.balance);
 }
 
 void DisposeChannelMovie(SoundChannel& channel) {
