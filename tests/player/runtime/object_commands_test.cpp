@@ -60,10 +60,7 @@ constexpr std::uint32_t kMagenta = 0xFFFF00FF;
 constexpr std::uint32_t kCyan = 0xFF00FFFF;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
-TestColor ColorOf(std::uint32_t argb) {
-    const auto wide = [](std::uint32_t c) { return static_cast<std::uint16_t>((c & 0xFF) * 0x101); };
-    return TestColor{wide(argb >> 16), wide(argb >> 8), wide(argb)};
-}
+using lv6write::WideColor;
 
 // Object ids. A holds B and G, B holds C; A, B and C are on layer 1. E and
 // F overlap, F in front. G is on the other screen. The watcher owns the
@@ -80,7 +77,7 @@ lv6test::TestObject Box(std::uint16_t id, std::uint16_t screenId, TestRect bound
     o.id = id;
     o.ownerId = screenId;
     o.bounds = bounds;
-    o.backColor = ColorOf(color);
+    o.backColor = WideColor(color);
     o.layer = layer;
     o.children = std::move(children);
     return o;
@@ -110,7 +107,7 @@ lv6test::TestScenario Stage() {
     home.id = 1;
     home.sequenceId = 10;
     home.bounds = {0, 0, 120, 160};
-    home.background = ColorOf(kBlue);
+    home.background = WideColor(kBlue);
     lv6test::TestScreen away = home;
     away.name = "Away";
     away.id = 2;

@@ -53,10 +53,7 @@ constexpr std::uint32_t kBlue = 0x0000FF;
 constexpr std::uint32_t kGreen = 0x00FF00;
 constexpr std::uint32_t kMagenta = 0xFF00FF;
 
-lv6test::TestColor Wide(std::uint32_t rgb) {
-    const auto wide = [](std::uint32_t c) { return static_cast<std::uint16_t>((c & 0xFF) * 0x101); };
-    return lv6test::TestColor{wide(rgb >> 16), wide(rgb >> 8), wide(rgb)};
-}
+using lv6write::WideColor;
 
 // Screen ids, equal to their index + 1.
 constexpr std::uint16_t kFirst = 1, kSecond = 2, kThird = 3;
@@ -67,7 +64,7 @@ lv6test::TestScreen Screen(const char* name, std::uint16_t id, std::uint32_t bac
     s.id = id;
     s.sequenceId = 1;
     s.bounds = {0, 0, 120, 160};
-    s.background = Wide(background);
+    s.background = WideColor(background);
     return s;
 }
 

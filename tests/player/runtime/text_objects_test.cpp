@@ -47,10 +47,7 @@ constexpr std::uint32_t kGreen = 0x00FF00;
 constexpr std::uint32_t kBlue = 0x0000FF;
 constexpr std::uint32_t kBlack = 0x000000;
 
-TestColor Wide(std::uint32_t rgb) {
-    const auto c = [](std::uint32_t v) { return static_cast<std::uint16_t>((v & 0xFF) * 0x101); };
-    return TestColor{c(rgb >> 16), c(rgb >> 8), c(rgb)};
-}
+using lv6write::WideColor;
 
 TestRect Box(int left, int top, int width, int height) {
     return TestRect{static_cast<std::int16_t>(top), static_cast<std::int16_t>(left),
@@ -113,7 +110,7 @@ protected:
         scenario.height = 240;
         scenario.depth = static_cast<std::int16_t>(depth);
         scenario.header.startScreen = 1;
-        scenario.screens = {lv6test::TestScreen{"Home", 1, 10, Box(0, 0, 320, 240), Wide(kGrey)}};
+        scenario.screens = {lv6test::TestScreen{"Home", 1, 10, Box(0, 0, 320, 240), WideColor(kGrey)}};
         scenario.sequences = {lv6test::TestSequence{"Lessons", 10}};
         scenario.folders = {lv6test::TestFolder{1, "Media", 1}};
         scenario.layers = {lv6test::TestLayer{1, "Base", 1, 0, 1}};
@@ -135,7 +132,7 @@ protected:
         style.id = id;
         style.size = size;
         style.alignment = alignment;
-        style.color = Wide(kBlack);
+        style.color = WideColor(kBlack);
         style.objectColor = 0;
         style.antiAliased = 0;
         scenario.styles.push_back(style);
@@ -153,8 +150,8 @@ protected:
         object.hasText = 1;
         object.textId = id;
         object.bounds = bounds;
-        object.foreColor = Wide(kBlue);
-        object.backColor = Wide(kWhite);
+        object.foreColor = WideColor(kBlue);
+        object.backColor = WideColor(kWhite);
         object.blend = 0;
         scenario.objects.push_back(object);
         return id;
@@ -365,9 +362,9 @@ TEST_F(TextObjectsTest, AlignmentsPlaceTheLinesAndEveryOneWraps) {
 
 TEST_F(TextObjectsTest, TheTextTakesTheStyleColourOrTheObjectsForeColour) {
     lv6test::TestStyle& own = AddStyle(30, 18, 0);
-    own.color = Wide(kGreen);
+    own.color = WideColor(kGreen);
     lv6test::TestStyle& objects = AddStyle(31, 18, 0);
-    objects.color = Wide(kGreen);
+    objects.color = WideColor(kGreen);
     objects.objectColor = 1;
     const std::uint16_t styled = AddText("MM", Box(10, 10, 100, 30), 30);
     const std::uint16_t coloured = AddText("MM", Box(10, 50, 100, 30), 31);
@@ -522,7 +519,7 @@ TEST_F(TextObjectsTest, AWtxFileIsFoundInTheMediaFolderByTheMediasFileName) {
 TEST_F(TextObjectsTest, TransparencyLeavesTheBackColourOut) {
     const std::uint16_t keyed = AddText("M", Box(10, 10, 60, 40));
     const std::uint16_t opaque = AddText("M", Box(90, 10, 60, 40));
-    for (const std::uint16_t id : {keyed, opaque}) ObjectOf(id).backColor = Wide(kRed);
+    for (const std::uint16_t id : {keyed, opaque}) ObjectOf(id).backColor = WideColor(kRed);
     Play([&] { lv6::ObjectListAt(IndexOf(keyed)).SetTransparent(1); });
     const auto isBlack = [](std::uint32_t p) { return p == kBlack; };
     EXPECT_GT(SceneInk(keyed, isBlack).count, 0);
@@ -547,7 +544,7 @@ TEST_F(TextObjectsTest, ARotatedTextTurnsAboutItsCentre) {
     // Turned and keyed: its red background stays out.
     const std::uint16_t keyed = AddText("M", Box(10, 100, 60, 60), 70);
     ObjectOf(keyed).rotation = 90;
-    ObjectOf(keyed).backColor = Wide(kRed);
+    ObjectOf(keyed).backColor = WideColor(kRed);
     Play([&] { lv6::ObjectListAt(IndexOf(keyed)).SetTransparent(1); });
     const Ink keyedInk = SceneInk(keyed);
     EXPECT_GT(keyedInk.count, 20);
@@ -692,7 +689,7 @@ TEST_F(IndexedTextObjectsTest, TextsAreKeyedOntoAnIndexedScene) {
     smooth.antiAliased = 1;
     const std::uint16_t keyed = AddText("MM", Box(10, 10, 80, 30), 50);
     const std::uint16_t opaque = AddText("MM", Box(100, 10, 80, 30));
-    for (const std::uint16_t id : {keyed, opaque}) ObjectOf(id).backColor = Wide(kRed);
+    for (const std::uint16_t id : {keyed, opaque}) ObjectOf(id).backColor = WideColor(kRed);
     Play([&] { lv6::ObjectListAt(IndexOf(keyed)).SetTransparent(1); });
     ASSERT_EQ(tbx::GetPixDepth(tbx::GetGWorldPixMap(lv6::SceneOffscreen.world)), 8);
     const auto isBlack = [](std::uint32_t p) { return p == kBlack; };

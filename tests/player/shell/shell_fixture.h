@@ -39,11 +39,7 @@
 
 namespace lv6test {
 
-// 0xRRGGBB as the writer's 16-bit components.
-inline TestColor WideColor(std::uint32_t rgb) {
-    const auto wide = [](std::uint32_t c) { return static_cast<std::uint16_t>((c & 0xFF) * 0x101); };
-    return TestColor{wide(rgb >> 16), wide(rgb >> 8), wide(rgb)};
-}
+using lv6write::WideColor;
 
 // One sequence, one screen of that colour, one layer: enough to play.
 inline TestScenario OneScreenScenario(std::int16_t width, std::int16_t height, std::uint32_t background) {

@@ -32,10 +32,6 @@ constexpr std::uint16_t kHandCursor = 2;
 constexpr std::string_view kDataUrl = "file:///Data/";
 constexpr std::string_view kNoInternetPart = "###";
 
-lv6write::TestColor Wide(std::uint32_t rgb) {
-    const auto wide = [](std::uint32_t c) { return static_cast<std::uint16_t>((c & 0xFF) * 0x101); };
-    return lv6write::TestColor{wide(rgb >> 16), wide(rgb >> 8), wide(rgb)};
-}
 
 lv6write::TestRect Place(const tbx::Rect& r) { return lv6write::TestRect{r.top, r.left, r.bottom, r.right}; }
 
@@ -71,8 +67,8 @@ lv6write::TestObject TextObject(const PlacedText& t, std::uint16_t id, std::uint
     o.bounds = Place(t.rect);
     o.active = 0;
     o.cursor = kArrowCursor;
-    o.foreColor = Wide(StyleOf(t.role).color);
-    o.backColor = Wide(t.background);
+    o.foreColor = lv6write::WideColor(StyleOf(t.role).color);
+    o.backColor = lv6write::WideColor(t.background);
     return o;
 }
 
@@ -108,7 +104,7 @@ lv6write::TestScenario PresentationScenario(const PresentationDescription& descr
     s.header.version = 6005;
     s.header.startScreen = 1;
     s.header.escapeQuits = 1;
-    s.header.windowColor = Wide(kBarColor);
+    s.header.windowColor = lv6write::WideColor(kBarColor);
     s.width = kScreenWidth;
     s.height = kScreenHeight;
     s.depth = 32;
@@ -141,7 +137,7 @@ lv6write::TestScenario PresentationScenario(const PresentationDescription& descr
         st.id = style.id;
         st.size = style.size;
         st.alignment = style.alignment;
-        st.color = Wide(style.color);
+        st.color = lv6write::WideColor(style.color);
         st.objectColor = 0;
         st.antiAliased = kSmoothText ? 1 : 0;
         st.bold = style.bold ? 1 : 0;
@@ -156,7 +152,7 @@ lv6write::TestScenario PresentationScenario(const PresentationDescription& descr
         screen.id = screenId;
         screen.sequenceId = kSequenceId;
         screen.bounds = {0, 0, kScreenHeight, kScreenWidth};
-        screen.background = Wide(kPageColor);
+        screen.background = lv6write::WideColor(kPageColor);
         s.screens.push_back(screen);
 
         // The picture under everything; clicks go through it.
@@ -168,7 +164,7 @@ lv6write::TestScenario PresentationScenario(const PresentationDescription& descr
         back.bounds = {0, 0, kScreenHeight, kScreenWidth};
         back.active = 0;
         back.cursor = kArrowCursor;
-        back.backColor = Wide(kPageColor);
+        back.backColor = lv6write::WideColor(kPageColor);
         s.objects.push_back(back);
 
         if (static_cast<std::size_t>(k) < layouts.size()) {
@@ -189,7 +185,7 @@ lv6write::TestScenario PresentationScenario(const PresentationDescription& descr
             o.mediaId = b.id;
             o.bounds = Place(ButtonRect(b.button));
             o.cursor = kHandCursor;
-            o.backColor = Wide(kBarColor);
+            o.backColor = lv6write::WideColor(kBarColor);
             s.objects.push_back(o);
 
             lv6write::TestCommand c;

@@ -23,6 +23,12 @@ struct TestColor {
     std::uint16_t red = 0, green = 0, blue = 0;
 };
 
+// 0xRRGGBB as 16-bit components (each byte repeated).
+constexpr TestColor WideColor(std::uint32_t rgb) {
+    const auto wide = [](std::uint32_t c) { return static_cast<std::uint16_t>((c & 0xFF) * 0x101); };
+    return TestColor{wide(rgb >> 16), wide(rgb >> 8), wide(rgb)};
+}
+
 struct TestMedia {
     std::string name;
     std::string location;
