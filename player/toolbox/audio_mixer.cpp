@@ -19,12 +19,39 @@ std::unique_ptr<AudioSink>& InstalledSink() {
     return sink;
 }
 
+// What one voice submitted and is not written yet, kept apart from the
+// other voices' so that the voice can take back what it gave ahead (a
+// stop, a new volume) until the mixer writes it.
+struct VoiceSound {
+    std::int64_t start = 0;  // sample position of samples[2 * first]
+    std::size_t first = 0;   // frames already written, dropped in bulk
+    std::vector<float> samples;
+    std::int64_t End() const { return start + static_cast<std::int64_t>(samples.size() / 2 - first); }
+    // Drops what comes before the position.
+    void DropBefore(std::int64_t position) {
+        if (position <= start) return;
+        const auto drop = static_cast<std::size_t>(std::min(position, End()) - start);
+        first += drop;
+        start += static_cast<std::int64_t>(drop);
+        if (first == samples.size() / 2) {
+            samples.clear();
+            first = 0;
+        } else if (first > samples.size() / 4) {
+            samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(2 * first));
+            first = 0;
+        }
+        start = std::max(start, position);
+    }
+};
+
 struct Mixer {
-    std::int64_t start = 0;   // sample position of mix's first frame
-    std::vector<float> mix;   // interleaved stereo sums from start
-    // How far each voice has submitted: a voice giving the same stretch
-    // again is not counted twice.
-    std::map<const void*, std::int64_t> submitted;
+    std::int64_t start = 0;  // sample position of the next frame written
+    // What each voice has submitted: a voice giving the same stretch again
+    // is not counted twice.
+    std::map<const void*, VoiceSound> voices;
+    // What forgotten voices gave, still to be heard.
+    std::vector<VoiceSound> orphans;
+    void (*feeder)() = nullptr;
     std::vector<AudioSource*> sources;
     std::vector<float> rendered;
     std::vector<float> out;
@@ -40,8 +67,9 @@ Mixer& TheMixer() {
 void SkipPauseBefore(Mixer& m, std::int64_t sample) {
     const std::int64_t skip = sample - kMixerSampleRate - m.start;
     if (skip <= 0) return;
-    m.mix.erase(m.mix.begin(), m.mix.begin() + std::min<std::int64_t>(2 * skip, m.mix.size()));
     m.start += skip;
+    for (auto& [voice, sound] : m.voices) sound.DropBefore(m.start);
+    for (VoiceSound& sound : m.orphans) sound.DropBefore(m.start);
 }
 
 }  // namespace
@@ -60,19 +88,46 @@ void SubmitAudio(const void* voice, std::int64_t atSample, const float* samples,
     Mixer& m = TheMixer();
     if (atSample + frames > m.start + kMixerLookahead) SkipPauseBefore(m, atSample);
     std::int64_t from = std::max(atSample, m.start);  // what is already out is late
-    std::int64_t to = std::min(atSample + frames, m.start + kMixerLookahead);
-    auto seen = m.submitted.find(voice);
-    if (seen != m.submitted.end()) from = std::max(from, seen->second);
+    const std::int64_t to = std::min(atSample + frames, m.start + kMixerLookahead);
+    auto found = m.voices.find(voice);
+    if (found != m.voices.end()) from = std::max(from, found->second.End());
     if (to <= from) return;
-    const auto need = static_cast<size_t>(2 * (to - m.start));
-    if (m.mix.size() < need) m.mix.resize(need, 0.0f);
-    float* dst = m.mix.data() + 2 * (from - m.start);
+    VoiceSound& sound = m.voices[voice];
+    if (sound.samples.size() / 2 == sound.first) {
+        sound.samples.clear();
+        sound.first = 0;
+        sound.start = from;
+    }
+    // A stretch after a gap: the gap is silence.
+    sound.samples.resize(sound.samples.size() + static_cast<std::size_t>(2 * (from - sound.End())), 0.0f);
     const float* src = samples + 2 * (from - atSample);
-    for (std::int64_t i = 0; i < 2 * (to - from); ++i) dst[i] += src[i];
-    m.submitted[voice] = to;
+    sound.samples.insert(sound.samples.end(), src, src + 2 * (to - from));
 }
 
-void ForgetAudioVoice(const void* voice) { TheMixer().submitted.erase(voice); }
+void WithdrawAudio(const void* voice, std::int64_t fromSample) {
+    Mixer& m = TheMixer();
+    auto found = m.voices.find(voice);
+    if (found == m.voices.end()) return;
+    VoiceSound& sound = found->second;
+    const std::int64_t keep = std::max(fromSample, m.start) - sound.start;
+    if (keep <= 0) {
+        sound.samples.clear();
+        sound.first = 0;
+        sound.start = std::max(fromSample, m.start);
+    } else if (sound.start + keep < sound.End()) {
+        sound.samples.resize(2 * (sound.first + static_cast<std::size_t>(keep)));
+    }
+}
+
+void ForgetAudioVoice(const void* voice) {
+    Mixer& m = TheMixer();
+    auto found = m.voices.find(voice);
+    if (found == m.voices.end()) return;
+    m.orphans.push_back(std::move(found->second));
+    m.voices.erase(found);
+}
+
+std::int64_t AudioMixerPosition() { return TheMixer().start; }
 
 void PumpAudio(std::int64_t uptoSample) {
     Mixer& m = TheMixer();
@@ -80,19 +135,28 @@ void PumpAudio(std::int64_t uptoSample) {
     if (uptoSample - m.start > kMixerLookahead) SkipPauseBefore(m, uptoSample);
     const std::int64_t frames = uptoSample - m.start;
     const auto count = static_cast<size_t>(2 * frames);
-    if (m.mix.size() < count) m.mix.resize(count, 0.0f);
+    m.out.assign(count, 0.0f);
+    const auto mixIn = [&](VoiceSound& sound) {
+        const std::int64_t to = std::min(sound.End(), uptoSample);
+        if (to > sound.start) {
+            const float* src = sound.samples.data() + 2 * sound.first;
+            float* dst = m.out.data() + 2 * (sound.start - m.start);
+            const std::int64_t n = 2 * (to - sound.start);
+            for (std::int64_t i = 0; i < n; ++i) dst[i] += src[i];
+        }
+        sound.DropBefore(uptoSample);
+        return sound.End() <= uptoSample;
+    };
+    // A voice is remembered while it has given what is still to come.
+    for (auto it = m.voices.begin(); it != m.voices.end();) it = mixIn(it->second) ? m.voices.erase(it) : std::next(it);
+    std::erase_if(m.orphans, mixIn);
     for (AudioSource* source : m.sources) {
         m.rendered.assign(count, 0.0f);
         source->Render(m.rendered.data(), static_cast<int>(frames));
-        for (size_t i = 0; i < count; ++i) m.mix[i] += m.rendered[i];
+        for (size_t i = 0; i < count; ++i) m.out[i] += m.rendered[i];
     }
-    m.out.resize(count);
-    for (size_t i = 0; i < count; ++i) m.out[i] = std::clamp(m.mix[i], -1.0f, 1.0f);
-    m.mix.erase(m.mix.begin(), m.mix.begin() + count);
+    for (float& v : m.out) v = std::clamp(v, -1.0f, 1.0f);
     m.start = uptoSample;
-    for (auto it = m.submitted.begin(); it != m.submitted.end();) {
-        it = it->second <= m.start ? m.submitted.erase(it) : std::next(it);
-    }
     CurrentAudioSink().Write(m.out.data(), static_cast<int>(frames));
 }
 
@@ -124,13 +188,18 @@ void RemoveAudioSource(AudioSource* source) {
 
 std::int64_t MixerSampleAtMilliseconds(std::int64_t milliseconds) { return milliseconds * kMixerSampleRate / 1000; }
 
-void ServiceAudio() { PumpAudio(MixerSampleAtMilliseconds(CurrentClock().MonotonicMilliseconds())); }
+void SetAudioFeeder(void (*feeder)()) { TheMixer().feeder = feeder; }
+
+void ServiceAudio() {
+    if (TheMixer().feeder) TheMixer().feeder();
+    PumpAudio(MixerSampleAtMilliseconds(CurrentClock().MonotonicMilliseconds()));
+}
 
 void ResetAudioMixer() {
     Mixer& m = TheMixer();
     m.start = 0;
-    m.mix.clear();
-    m.submitted.clear();
+    m.voices.clear();
+    m.orphans.clear();
     m.sources.clear();
 }
 

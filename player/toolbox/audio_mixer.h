@@ -66,16 +66,25 @@ void RemoveAudioSource(AudioSource* source);
 // A voice's samples for the stretch that starts at the mixer's sample
 // position (counted since the mixer started).
 void SubmitAudio(const void* voice, std::int64_t atSample, const float* samples, int frames);
-// A voice that is gone: another one made at its address starts afresh.
+// Takes back what the voice gave from the sample position on, as far as
+// it is not written yet (a stop, or a new volume given ahead again).
+void WithdrawAudio(const void* voice, std::int64_t fromSample);
+// A voice that is gone: what it gave and is not written yet is dropped,
+// and another one made at its address starts afresh.
 void ForgetAudioVoice(const void* voice);
+// The sample position the mixer writes next.
+std::int64_t AudioMixerPosition();
 // Writes what is complete up to the sample position to the sink, the
 // sources rendering their part of it.
 void PumpAudio(std::int64_t uptoSample);
 // The mixer's sample position at the clock's monotonic milliseconds.
 std::int64_t MixerSampleAtMilliseconds(std::int64_t milliseconds);
-// Pumps up to the layer clock's now: the idle turn calls it (movies' tasks
-// do it too) so that notes sound without a movie playing.
+// Feeds the voices (the feeder: every playing movie gives its sound) and
+// pumps up to the layer clock's now. The idle turn calls it, so sound and
+// notes go on whether or not a movie is tasked; movies' tasks do the same.
 void ServiceAudio();
+// Installed by the movies; null: none.
+void SetAudioFeeder(void (*feeder)());
 // Empties the mixer and forgets its sources (tests).
 void ResetAudioMixer();
 

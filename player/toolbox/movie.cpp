@@ -48,7 +48,7 @@ std::set<MovieRecord*>& LiveMovies() {
 
 std::int64_t MovieClockNow() { return CurrentClock().MonotonicMilliseconds(); }
 
-std::int64_t MixerSampleAt(std::int64_t milliseconds) { return milliseconds * kMixerSampleRate / 1000; }
+std::int64_t MixerSampleAt(std::int64_t milliseconds) { return MixerSampleAtMilliseconds(milliseconds); }
 
 bool MovieIsLive(Movie movie) { return movie && LiveMovies().count(movie) != 0; }
 
@@ -75,10 +75,24 @@ TimeValue BoundedTime(const MovieRecord& m, std::int64_t time) {
 }
 
 // Starts the clock's run from the movie's time now, at a new time or rate.
+// The sound given ahead of now is taken back: it follows the new run.
 void Reanchor(MovieRecord& m, TimeValue time) {
     m.anchorTime = time;
     m.anchorMs = MovieClockNow();
+    if (m.nextMixerSample >= 0)
+        WithdrawAudio(&m, std::max(AudioMixerPosition(), MixerSampleAt(m.anchorMs)));
     m.nextMixerSample = -1;
+}
+
+// Takes back the sound given ahead of the mixer, to be given again at a
+// new volume or balance from where the mixer stands.
+void RetractSound(MovieRecord& m) {
+    const std::int64_t written = AudioMixerPosition();
+    if (m.nextMixerSample <= written) return;
+    WithdrawAudio(&m, written);
+    m.nextSourceSample -= m.nextMixerSample - written;
+    m.nextMixerSample = written;
+    if (m.nextSourceSample < 0) m.nextMixerSample = -1;
 }
 
 void ReleaseFramePixels(MovieRecord& m) {
@@ -158,6 +172,8 @@ const PixMap* ScaledToBox(MovieRecord& m) {
 // plays on, each stretch follows the last one sample for sample.
 void FeedSound(MovieRecord& m) {
     if (m.rate != fixed1 || !TrackOfKindEnabled(m, MovieTrackKind::sound)) {
+        if (m.nextMixerSample >= 0)
+            WithdrawAudio(&m, std::max(AudioMixerPosition(), MixerSampleAt(MovieClockNow())));
         m.nextMixerSample = -1;
         return;
     }
@@ -166,10 +182,11 @@ void FeedSound(MovieRecord& m) {
     const std::int64_t upto = MixerSampleAt(nowMs + kSoundLeadMilliseconds);
     if (m.nextMixerSample < 0) {
         // At the normal rate the movie's sound runs with the mixer from
-        // the anchor on; a task coming a little after a start still
-        // gives the sound from the start (the mixer drops what is late).
+        // the anchor on. Every movie's sound is fed before the mixer
+        // writes, so it has written past the anchor only when the movie
+        // started during a long wait: the sound joins where the clock is.
         const std::int64_t anchorSample = MixerSampleAt(m.anchorMs);
-        m.nextMixerSample = std::max(anchorSample, nowSample - (upto - nowSample));
+        m.nextMixerSample = std::max(anchorSample, AudioMixerPosition());
         m.nextSourceSample = static_cast<std::int64_t>(m.anchorTime) * kMixerSampleRate / m.scale +
                              (m.nextMixerSample - anchorSample);
     } else if (m.nextMixerSample < nowSample) {
@@ -197,7 +214,12 @@ void FeedSound(MovieRecord& m) {
 void ServeMovie(MovieRecord& m) {
     const std::int64_t frame = detail::FrameAtTime(m, detail::CurrentMovieTime(m));
     if (frame != m.drawnFrame) detail::DrawMovieFrame(m, nullptr);
-    FeedSound(m);
+}
+
+// Sound plays whichever movies are tasked: every movie gives its sound
+// before the mixer writes, so sounds started together stay together.
+void FeedAllSound() {
+    for (MovieRecord* m : LiveMovies()) FeedSound(*m);
 }
 
 }  // namespace
@@ -309,6 +331,7 @@ OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/
     m->anchorMs = MovieClockNow();
     *movie = m.release();
     LiveMovies().insert(*movie);
+    SetAudioFeeder(&FeedAllSound);
     return noErr;
 }
 
@@ -318,6 +341,8 @@ void DisposeMovie(Movie movie) {
     ReleaseFramePixels(*movie);
     if (movie->clip) DisposeRgn(movie->clip);
     LiveMovies().erase(movie);
+    // Its sound stops now; what the mixer wrote already is out.
+    WithdrawAudio(movie, 0);
     ForgetAudioVoice(movie);
     delete movie;
 }
@@ -452,6 +477,7 @@ void MoviesTask(Movie movie, std::int32_t /*maxMilliseconds*/) {
         const std::vector<MovieRecord*> all(LiveMovies().begin(), LiveMovies().end());
         for (MovieRecord* m : all) ServeMovie(*m);
     }
+    FeedAllSound();
     PumpAudio(MixerSampleAt(MovieClockNow()));
 }
 
@@ -462,13 +488,19 @@ void UpdateMovie(Movie movie) {
 std::int16_t GetMovieVolume(Movie movie) { return movie ? movie->volume : 0; }
 
 void SetMovieVolume(Movie movie, std::int16_t volume) {
-    if (movie) movie->volume = volume;
+    if (!movie || movie->volume == volume) return;
+    movie->volume = volume;
+    RetractSound(*movie);
 }
 
 std::int16_t GetMovieBalance(Movie movie) { return movie ? movie->balance : 0; }
 
 void SetMovieBalance(Movie movie, std::int16_t balance) {
-    if (movie) movie->balance = std::clamp<std::int16_t>(balance, -128, 127);
+    if (!movie) return;
+    const std::int16_t kept = std::clamp<std::int16_t>(balance, -128, 127);
+    if (kept == movie->balance) return;
+    movie->balance = kept;
+    RetractSound(*movie);
 }
 
 std::int32_t GetMovieTrackCount(Movie movie) { return movie ? static_cast<std::int32_t>(movie->tracks.size()) : 0; }
@@ -511,7 +543,11 @@ OSErr MediaSetSoundBalance(MediaHandler handler, std::int16_t balance) {
     TrackRecord* track = LiveHandlerTrack(handler);
     if (!track) return paramErr;
     if (track->kind != MovieTrackKind::sound) return invalidMedia;
-    track->movie->balance = std::clamp<std::int16_t>(balance, -128, 128);
+    const std::int16_t kept = std::clamp<std::int16_t>(balance, -128, 128);
+    if (kept != track->movie->balance) {
+        track->movie->balance = kept;
+        RetractSound(*track->movie);
+    }
     return noErr;
 }
 

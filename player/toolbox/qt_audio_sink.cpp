@@ -1,20 +1,27 @@
-// The system's audio output through Qt Multimedia, fed in push mode from
-// the player's thread: what the device cannot take yet waits, up to a
-// short stretch, and the oldest is dropped past it so sound never lags
-// far behind the pictures.
+// The system's audio output through Qt Multimedia. The player's thread
+// writes the mix into a lock-protected ring; the device pulls from it on a
+// thread of its own, so a player thread held in a message box or a long
+// command does not starve the device at once. The ring keeps a cushion:
+// the device starts (and starts again after running dry) only once the
+// cushion is there, and a burst past the ring's limit is trimmed back to
+// the cushion, so sound never lags far behind the pictures.
 
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QMetaObject>
+#include <QObject>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "player/toolbox/audio_mixer.h"
 
@@ -22,42 +29,135 @@ namespace tbx {
 
 namespace {
 
-constexpr int kWaitingLimitFrames = kMixerSampleRate / 2;
+// What the device is kept ahead of by, and how much may wait at most.
+constexpr int kCushionFrames = kMixerSampleRate / 4;
+constexpr int kRingLimitFrames = kMixerSampleRate;
 
-class QtAudioOutput final : public AudioSink {
+// Interleaved stereo floats, written by the player's thread and read by
+// the device's.
+class SoundRing {
 public:
-    QtAudioOutput(std::unique_ptr<QAudioSink> sink, QIODevice* device, bool floats)
-        : sink_(std::move(sink)), device_(device), floats_(floats) {}
-    ~QtAudioOutput() override { sink_->stop(); }
+    SoundRing() : data_(2 * static_cast<std::size_t>(kRingLimitFrames)) {}
 
-    void Write(const float* samples, int frames) override {
-        if (frames <= 0) return;
-        const int frameBytes = floats_ ? 8 : 4;
-        const qsizetype at = waiting_.size();
-        waiting_.resize(at + static_cast<qsizetype>(frames) * frameBytes);
-        char* dst = waiting_.data() + at;
-        if (floats_) {
-            std::memcpy(dst, samples, static_cast<size_t>(frames) * 8);
-        } else {
-            auto* out = reinterpret_cast<std::int16_t*>(dst);
-            for (int i = 0; i < 2 * frames; ++i) {
-                out[i] = static_cast<std::int16_t>(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f);
+    void Write(const float* samples, int frames) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int i = 0; i < frames; ++i) {
+            if (count_ == kRingLimitFrames) {
+                // A burst after a long hold: keep the newest, down to the
+                // cushion.
+                const int drop = kRingLimitFrames - kCushionFrames;
+                read_ = (read_ + drop) % kRingLimitFrames;
+                count_ -= drop;
             }
+            const std::size_t at = (read_ + count_) % kRingLimitFrames;
+            data_[2 * at] = samples[2 * i];
+            data_[2 * at + 1] = samples[2 * i + 1];
+            ++count_;
         }
-        const qsizetype limit = static_cast<qsizetype>(kWaitingLimitFrames) * frameBytes;
-        if (waiting_.size() > limit) waiting_.remove(0, waiting_.size() - limit);
-        const qsizetype free = std::min<qsizetype>(sink_->bytesFree(), waiting_.size());
-        const qsizetype whole = free - free % frameBytes;
-        if (whole <= 0) return;
-        const qint64 taken = device_->write(waiting_.constData(), whole);
-        if (taken > 0) waiting_.remove(0, taken);
+    }
+
+    // Fills all frames: what waits, then silence.
+    void Read(float* out, int frames) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (priming_ && count_ >= kCushionFrames) priming_ = false;
+        int given = 0;
+        if (!priming_) {
+            for (; given < frames && count_ > 0; ++given, --count_) {
+                out[2 * given] = data_[2 * read_];
+                out[2 * given + 1] = data_[2 * read_ + 1];
+                read_ = (read_ + 1) % kRingLimitFrames;
+            }
+            if (count_ == 0) priming_ = true;
+        }
+        std::fill(out + 2 * given, out + 2 * frames, 0.0f);
     }
 
 private:
-    std::unique_ptr<QAudioSink> sink_;
-    QIODevice* device_;
+    std::mutex mutex_;
+    std::vector<float> data_;
+    std::size_t read_ = 0;
+    int count_ = 0;
+    bool priming_ = true;
+};
+
+// What the device reads: the ring, as floats or 16-bit samples.
+class RingDevice final : public QIODevice {
+public:
+    RingDevice(SoundRing& ring, bool floats) : ring_(ring), floats_(floats) {}
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return 4096 + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const int frameBytes = floats_ ? 8 : 4;
+        const int frames = static_cast<int>(std::min<qint64>(maxSize / frameBytes, kMixerSampleRate));
+        if (frames <= 0) return 0;
+        if (floats_) {
+            ring_.Read(reinterpret_cast<float*>(data), frames);
+        } else {
+            scratch_.resize(2 * static_cast<std::size_t>(frames));
+            ring_.Read(scratch_.data(), frames);
+            auto* out = reinterpret_cast<std::int16_t*>(data);
+            for (int i = 0; i < 2 * frames; ++i)
+                out[i] = static_cast<std::int16_t>(std::clamp(scratch_[i], -1.0f, 1.0f) * 32767.0f);
+        }
+        return static_cast<qint64>(frames) * frameBytes;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    SoundRing& ring_;
     bool floats_;
-    QByteArray waiting_;
+    std::vector<float> scratch_;
+};
+
+class QtAudioOutput final : public AudioSink {
+public:
+    ~QtAudioOutput() override {
+        if (thread_.isRunning()) {
+            QMetaObject::invokeMethod(
+                &context_,
+                [this] {
+                    if (sink_) sink_->stop();
+                    sink_.reset();
+                    device_.reset();
+                },
+                Qt::BlockingQueuedConnection);
+            thread_.quit();
+            thread_.wait();
+        }
+    }
+
+    // Starts the device on the output's own thread; false when it fails.
+    bool Start(const QAudioDevice& device, const QAudioFormat& format, bool floats) {
+        context_.moveToThread(&thread_);
+        thread_.start();
+        bool started = false;
+        QMetaObject::invokeMethod(
+            &context_,
+            [&] {
+                device_ = std::make_unique<RingDevice>(ring_, floats);
+                device_->open(QIODevice::ReadOnly);
+                sink_ = std::make_unique<QAudioSink>(device, format);
+                sink_->setBufferSize(format.bytesForDuration(100000));
+                sink_->start(device_.get());
+                started = sink_->error() == QAudio::NoError;
+            },
+            Qt::BlockingQueuedConnection);
+        return started;
+    }
+
+    void Write(const float* samples, int frames) override {
+        if (frames > 0) ring_.Write(samples, frames);
+    }
+
+private:
+    SoundRing ring_;
+    QThread thread_;
+    QObject context_;
+    // Made, used and destroyed on thread_.
+    std::unique_ptr<RingDevice> device_;
+    std::unique_ptr<QAudioSink> sink_;
 };
 
 }  // namespace
@@ -76,11 +176,9 @@ std::unique_ptr<AudioSink> OpenSystemAudioSink() {
         floats = false;
         if (!device.isFormatSupported(format)) return nullptr;
     }
-    auto sink = std::make_unique<QAudioSink>(device, format);
-    sink->setBufferSize(format.bytesForDuration(200000));
-    QIODevice* io = sink->start();
-    if (!io || sink->error() != QAudio::NoError) return nullptr;
-    return std::make_unique<QtAudioOutput>(std::move(sink), io, floats);
+    auto output = std::make_unique<QtAudioOutput>();
+    if (!output->Start(device, format, floats)) return nullptr;
+    return output;
 }
 
 }  // namespace tbx
