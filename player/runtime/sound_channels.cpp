@@ -288,7 +288,10 @@ void InitSoundChannels() {
 void TerminateSoundChannels() { StopAllSounds(); }
 
 void ResetSoundChannels() {
-    InitSoundChannels();
+    // Disposal alone: it checks that the movie still lives, should a test
+    // have disposed of every movie first.
+    for (std::int16_t i = 0; i < SoundChannelTable.Count(); ++i) tbx::DisposeMovie(SoundChannelTable.At(i).movie);
+    SoundChannelTable.FreeStorage();
     LastTimeMessageTick = 0;
 }
 

@@ -8,6 +8,7 @@
 #include "player/runtime/launch_commands.h"
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/media_loading.h"
+#include "player/runtime/midi_notes.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/run_control.h"
@@ -17,6 +18,7 @@
 #include "player/runtime/screen_opening.h"
 #include "player/runtime/screen_timers.h"
 #include "player/runtime/screen_transitions.h"
+#include "player/runtime/sound_channels.h"
 #include "player/runtime/text_objects.h"
 #include "player/toolbox/movie.h"
 
@@ -26,6 +28,9 @@ void ResetRuntime() {
     lv6::ResetRunControl();
     // The media slots and object regions before the instances that name them.
     lv6::ResetLoadedMedia();
+    // The sound channels' movies, before they are disposed of under them.
+    lv6::ResetSoundChannels();
+    lv6::ResetMidiNotes();
     // Movies a test made outside the slots.
     tbx::ResetMovies();
     lv6::ResetMediaDownloadMarks();
