@@ -88,9 +88,11 @@ std::string FindFile(std::string_view path, Wanted wanted) {
     return {};
 }
 
+// A bare name is searched even when handed over directly, as the system
+// finds a program named without its folder.
 std::string Resolve(const std::string& path, bool direct, Wanted wanted) {
     if (path.empty()) return {};
-    return direct ? TranslatePath(path) : FindFile(path, wanted);
+    return direct && !IsBareName(path) ? TranslatePath(path) : FindFile(path, wanted);
 }
 
 std::uint16_t IdParameter(std::int32_t value) {

@@ -262,7 +262,7 @@ TEST_F(LaunchTest, TheParameterTextSplitsAtBlanksOutsideQuotes) {
         EXPECT_EQ(lv6::SplitLaunchParameters(c.text), c.words) << "[" << c.text << "]";
 }
 
-TEST_F(LaunchTest, DirectHandsThePathOverAsTranslatedWithoutSearching) {
+TEST_F(LaunchTest, DirectHandsAPathOverAsTranslatedAndStillSearchesABareName) {
     const std::string inProgram = Program("Program/tool");
     const std::string docs = dir.MakeFolder("Docs");
     const std::string guide = dir.Write("Docs/Guide.PDF", "%PDF");
@@ -272,8 +272,8 @@ TEST_F(LaunchTest, DirectHandsThePathOverAsTranslatedWithoutSearching) {
     EXPECT_TRUE(lv6::PrintDocumentFile(Windows(docs) + "\\absent.pdf", true));
     EXPECT_FALSE(lv6::OpenDocumentFile("", true));
     ASSERT_EQ(processes.requests.size(), 3u);
-    EXPECT_EQ(processes.requests[0].argv, std::vector<std::string>{currentFolder + "/tool"});
-    EXPECT_EQ(processes.requests[0].folder, currentFolder);
+    EXPECT_EQ(processes.requests[0].argv, std::vector<std::string>{inProgram});
+    EXPECT_EQ(processes.requests[0].folder, std::filesystem::path(inProgram).parent_path().string());
     EXPECT_EQ(processes.requests[1].kind, Request::Open);
     EXPECT_EQ(processes.requests[1].argv, std::vector<std::string>{guide});
     EXPECT_EQ(processes.requests[2].kind, Request::Print);
