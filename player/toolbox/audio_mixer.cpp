@@ -75,7 +75,11 @@ void SkipPauseBefore(Mixer& m, std::int64_t sample) {
 }  // namespace
 
 void NullAudioSink::Write(const float* samples, int frames) {
-    if (frames > 0) written.insert(written.end(), samples, samples + 2 * frames);
+    if (frames <= 0) return;
+    written.insert(written.end(), samples, samples + 2 * frames);
+    // Half the limit is dropped at once, not a little at every write.
+    if (static_cast<std::int64_t>(written.size()) > 2 * kKeptFrames)
+        written.erase(written.begin(), written.end() - kKeptFrames);
 }
 
 void SetAudioSink(std::unique_ptr<AudioSink> sink) {

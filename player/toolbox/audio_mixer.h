@@ -23,9 +23,11 @@ public:
     virtual void Write(const float* samples, int frames) = 0;
 };
 
-// Keeps every frame written (tests read it back).
+// Keeps the frames written (tests read them back): all of them up to the
+// limit, then the newest, so a program without a device does not grow.
 class NullAudioSink : public AudioSink {
 public:
+    static constexpr std::int64_t kKeptFrames = 60 * kMixerSampleRate;
     void Write(const float* samples, int frames) override;
     std::vector<float> written;
 };

@@ -178,7 +178,6 @@ void FeedSound(MovieRecord& m) {
         return;
     }
     const std::int64_t nowMs = MovieClockNow();
-    const std::int64_t nowSample = MixerSampleAt(nowMs);
     const std::int64_t upto = MixerSampleAt(nowMs + kSoundLeadMilliseconds);
     if (m.nextMixerSample < 0) {
         // At the normal rate the movie's sound runs with the mixer from
@@ -189,9 +188,11 @@ void FeedSound(MovieRecord& m) {
         m.nextMixerSample = std::max(anchorSample, AudioMixerPosition());
         m.nextSourceSample = static_cast<std::int64_t>(m.anchorTime) * kMixerSampleRate / m.scale +
                              (m.nextMixerSample - anchorSample);
-    } else if (m.nextMixerSample < nowSample) {
-        m.nextSourceSample += nowSample - m.nextMixerSample;
-        m.nextMixerSample = nowSample;
+    } else if (const std::int64_t written = AudioMixerPosition(); m.nextMixerSample < written) {
+        // What the mixer wrote without it is gone: the sound goes on in
+        // time from where the mixer stands.
+        m.nextSourceSample += written - m.nextMixerSample;
+        m.nextMixerSample = written;
     }
     const std::int64_t startSample = static_cast<std::int64_t>(detail::SegmentStart(m)) * kMixerSampleRate / m.scale;
     const std::int64_t endSample = static_cast<std::int64_t>(detail::SegmentEnd(m)) * kMixerSampleRate / m.scale;

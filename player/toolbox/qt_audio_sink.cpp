@@ -1,10 +1,7 @@
 // The system's audio output through Qt Multimedia. The player's thread
-// writes the mix into a lock-protected ring; the device pulls from it on a
-// thread of its own, so a player thread held in a message box or a long
-// command does not starve the device at once. The ring keeps a cushion:
-// the device starts (and starts again after running dry) only once the
-// cushion is there, and a burst past the ring's limit is trimmed back to
-// the cushion, so sound never lags far behind the pictures.
+// writes the mix into a sound ring; the device pulls from it on a thread
+// of its own, so a player thread held in a message box or a long command
+// for less than the ring's cushion is not heard.
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -20,10 +17,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "player/toolbox/audio_mixer.h"
+#include "player/toolbox/sound_ring.h"
 
 namespace tbx {
 
@@ -32,53 +29,6 @@ namespace {
 // What the device is kept ahead of by, and how much may wait at most.
 constexpr int kCushionFrames = kMixerSampleRate / 4;
 constexpr int kRingLimitFrames = kMixerSampleRate;
-
-// Interleaved stereo floats, written by the player's thread and read by
-// the device's.
-class SoundRing {
-public:
-    SoundRing() : data_(2 * static_cast<std::size_t>(kRingLimitFrames)) {}
-
-    void Write(const float* samples, int frames) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (int i = 0; i < frames; ++i) {
-            if (count_ == kRingLimitFrames) {
-                // A burst after a long hold: keep the newest, down to the
-                // cushion.
-                const int drop = kRingLimitFrames - kCushionFrames;
-                read_ = (read_ + drop) % kRingLimitFrames;
-                count_ -= drop;
-            }
-            const std::size_t at = (read_ + count_) % kRingLimitFrames;
-            data_[2 * at] = samples[2 * i];
-            data_[2 * at + 1] = samples[2 * i + 1];
-            ++count_;
-        }
-    }
-
-    // Fills all frames: what waits, then silence.
-    void Read(float* out, int frames) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (priming_ && count_ >= kCushionFrames) priming_ = false;
-        int given = 0;
-        if (!priming_) {
-            for (; given < frames && count_ > 0; ++given, --count_) {
-                out[2 * given] = data_[2 * read_];
-                out[2 * given + 1] = data_[2 * read_ + 1];
-                read_ = (read_ + 1) % kRingLimitFrames;
-            }
-            if (count_ == 0) priming_ = true;
-        }
-        std::fill(out + 2 * given, out + 2 * frames, 0.0f);
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<float> data_;
-    std::size_t read_ = 0;
-    int count_ = 0;
-    bool priming_ = true;
-};
 
 // What the device reads: the ring, as floats or 16-bit samples.
 class RingDevice final : public QIODevice {
@@ -152,7 +102,7 @@ public:
     }
 
 private:
-    SoundRing ring_;
+    SoundRing ring_{kCushionFrames, kRingLimitFrames};
     QThread thread_;
     QObject context_;
     // Made, used and destroyed on thread_.

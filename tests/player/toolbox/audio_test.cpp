@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "player/toolbox/audio_mixer.h"
@@ -12,6 +13,7 @@
 #include "player/toolbox/file_spec.h"
 #include "player/toolbox/movie.h"
 #include "player/toolbox/note_allocator.h"
+#include "player/toolbox/sound_ring.h"
 #include "support/player/audio_encoder.h"
 #include "support/player/temp_dir.h"
 
@@ -83,6 +85,8 @@ protected:
             tbx::ServiceAudio();
         }
     }
+
+    void Forget(tbx::Movie movie) { std::erase(movies_, movie); }
 
     static tbx::MediaHandler Handler(tbx::Movie movie) {
         return tbx::GetMediaHandler(tbx::GetTrackMedia(tbx::GetMovieIndTrack(movie, 1)));
@@ -261,6 +265,77 @@ TEST_F(AudioFixture, TheSumIsClippedOnceAfterMixing) {
     EXPECT_GT(Rms(sink->written, 0, 0, kRate / 10), 0.8);
 }
 
+// What a movie gave ahead of the clock is taken back when its sound
+// changes: a new volume, a stop and a disposal are heard from the next
+// stretch the mixer writes, not a lead later; the tone goes on in phase.
+TEST_F(AudioFixture, ChangesAreHeardFromTheNextStretchWritten) {
+    lv6test::TestToneOptions tone;
+    tone.rightHz = tone.leftHz;
+    tone.seconds = 3.0;
+    tbx::Movie m = Open(Tone("change.wav", tone));
+    ASSERT_NE(m, nullptr);
+    tbx::StartMovie(m);
+    tbx::MoviesTask(m, 0);
+    Play(200);
+    tbx::SetMovieVolume(m, 0);
+    Play(100);
+    tbx::SetMovieVolume(m, 128);
+    tbx::MediaSetSoundBalance(Handler(m), -128);
+    Play(100);
+    tbx::StopMovie(m);
+    Play(100);
+    tbx::StartMovie(m);
+    Play(100);
+    tbx::DisposeMovie(m);
+    Forget(m);
+    Play(100);
+    ASSERT_EQ(sink->written.size(), 2u * 7 * kRate / 10);
+    const auto expect = [&](int fromMs, int toMs, double left, double right, std::int64_t sourceOffset) {
+        double worst = 0;
+        for (std::int64_t n = fromMs * kRate / 1000; n < toMs * kRate / 1000; ++n) {
+            const double want = lv6test::TestToneSample(tone, 0, n + sourceOffset);
+            worst = std::max({worst, std::abs(sink->written[2 * n] - left * want),
+                              std::abs(sink->written[2 * n + 1] - right * want)});
+        }
+        return worst;
+    };
+    EXPECT_LT(expect(0, 200, 1.0, 1.0, 0), 1e-3);
+    EXPECT_LT(expect(200, 300, 0.0, 0.0, 0), 1e-9);
+    EXPECT_LT(expect(300, 400, 0.5, 0.0, 0), 1e-3);
+    EXPECT_LT(expect(400, 500, 0.0, 0.0, 0), 1e-9);  // stopped at 0.4 s of the sound
+    EXPECT_LT(expect(500, 600, 0.5, 0.0, -kRate / 10), 1e-3);
+    EXPECT_LT(expect(600, 700, 0.0, 0.0, 0), 1e-9);
+}
+
+// The idle turn's ServiceAudio keeps every playing movie's sound going,
+// whether its task runs or not.
+TEST_F(AudioFixture, SoundGoesOnWithoutTheMoviesTask) {
+    lv6test::TestToneOptions tone;
+    tbx::Movie m = Open(Tone("untasked.flac", tone));
+    ASSERT_NE(m, nullptr);
+    tbx::StartMovie(m);
+    for (int t = 0; t < 500; t += 20) {
+        clock.Advance(20);
+        tbx::ServiceAudio();
+    }
+    ASSERT_EQ(sink->written.size(), 2u * kRate / 2);
+    double worst = 0;
+    for (std::int64_t n = 0; n < kRate / 2; ++n)
+        worst = std::max(worst, std::abs(sink->written[2 * n + 1] - lv6test::TestToneSample(tone, 1, n)));
+    EXPECT_LT(worst, 1e-3);
+}
+
+TEST_F(AudioFixture, TheNullSinkKeepsAtMostAMinute) {
+    const std::vector<float> second(2 * kRate, 0.25f);
+    for (int s = 0; s < 61; ++s) sink->Write(second.data(), kRate);
+    const std::vector<float> last{0.5f, -0.5f};
+    sink->Write(last.data(), 1);
+    EXPECT_LE(sink->written.size(), 2u * 60 * kRate);
+    EXPECT_GE(sink->written.size(), 2u * 30 * kRate);
+    EXPECT_EQ(sink->written[sink->written.size() - 2], 0.5f);
+    EXPECT_EQ(sink->written.back(), -0.5f);
+}
+
 // A source renders each stretch the mixer writes, once, in order, and is
 // summed with the voices before the one clipping.
 class CountingSource : public tbx::AudioSource {
@@ -294,6 +369,74 @@ TEST_F(AudioFixture, SourcesRenderAsTheMixerWritesAndAddToTheVoices) {
     tbx::PumpAudio(500);
     EXPECT_EQ(source.next, 420);
     EXPECT_FLOAT_EQ(sink->written[2 * 450 + 1], 0.0f);
+}
+
+// The ring between the player's thread and the device's.
+
+std::vector<float> Ramp(int from, int frames) {
+    std::vector<float> v;
+    for (int i = 0; i < frames; ++i) {
+        v.push_back(static_cast<float>(from + i));
+        v.push_back(-static_cast<float>(from + i));
+    }
+    return v;
+}
+
+std::vector<float> ReadRing(tbx::SoundRing& ring, int frames) {
+    std::vector<float> out(2 * static_cast<std::size_t>(frames), 99.0f);
+    ring.Read(out.data(), frames);
+    return out;
+}
+
+TEST(SoundRingTest, ReadingWaitsForTheCushionAndWaitsAgainAfterRunningDry) {
+    tbx::SoundRing ring(4, 10);
+    ring.Write(Ramp(1, 3).data(), 3);
+    EXPECT_EQ(ReadRing(ring, 2), std::vector<float>(4, 0.0f));  // below the cushion: silence
+    ring.Write(Ramp(4, 1).data(), 1);
+    EXPECT_EQ(ReadRing(ring, 3), Ramp(1, 3));
+    // Running dry: what is left, then silence, and silence until a cushion again.
+    std::vector<float> dry = Ramp(4, 1);
+    dry.insert(dry.end(), 4, 0.0f);
+    EXPECT_EQ(ReadRing(ring, 3), dry);
+    ring.Write(Ramp(5, 3).data(), 3);
+    EXPECT_EQ(ReadRing(ring, 1), std::vector<float>(2, 0.0f));
+    ring.Write(Ramp(8, 1).data(), 1);
+    EXPECT_EQ(ReadRing(ring, 4), Ramp(5, 4));
+}
+
+TEST(SoundRingTest, ABurstPastTheLimitKeepsTheNewestCushion) {
+    tbx::SoundRing ring(4, 10);
+    ring.Write(Ramp(0, 25).data(), 25);
+    EXPECT_LE(ring.Waiting(), 10);
+    const int waiting = ring.Waiting();
+    std::vector<float> got = ReadRing(ring, waiting);
+    EXPECT_EQ(got, Ramp(25 - waiting, waiting));  // in order, up to the last written
+}
+
+// The player's thread writes while the device's reads: every frame read is
+// one written, in order, none twice.
+TEST(SoundRingTest, AWriterAndAReaderOnTwoThreads) {
+    tbx::SoundRing ring(64, 100000);
+    constexpr int kTotal = 50000;
+    std::thread writer([&] {
+        for (int at = 0; at < kTotal; at += 100) ring.Write(Ramp(at + 1, 100).data(), 100);
+    });
+    std::vector<float> heard;
+    const auto readSome = [&] {
+        std::vector<float> out = ReadRing(ring, 37);
+        for (std::size_t i = 0; i < out.size(); i += 2)
+            if (out[i] != 0.0f) {  // silence is the ring's, not the writer's
+                heard.push_back(out[i]);
+                heard.push_back(out[i + 1]);
+            }
+    };
+    for (int turn = 0; turn < 1000000 && heard.size() < 2u * kTotal; ++turn) readSome();
+    writer.join();
+    // A last cushion of silence lets out what waits below the cushion.
+    const std::vector<float> quiet(2 * 64, 0.0f);
+    ring.Write(quiet.data(), 64);
+    while (ring.Waiting() > 0) readSome();
+    EXPECT_EQ(heard, Ramp(1, kTotal));
 }
 
 // Notes through the synthesizer and the installed General MIDI font.
