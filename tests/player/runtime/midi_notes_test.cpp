@@ -1,14 +1,18 @@
 #include "player/runtime/midi_notes.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "player/model/ticks.h"
 #include "player/runtime/runtime_services.h"
+#include "player/toolbox/audio_mixer.h"
 #include "player/toolbox/clock.h"
 
 namespace midi_notes_test {
@@ -248,6 +252,98 @@ TEST_F(MidiNotesTest, TheDefaultRuntimeServicesOpenServeAndCloseTheNotes) {
                                        "Volume 1 0x10000", "Play 1 60 90", "Play 1 60 0", "Dispose 1",
                                        "Channel 2 of 1: GM 1 polyphony 4 typical 0x10000", "Volume 2 0x10000",
                                        "Play 2 62 90", "Close 1"}));
+}
+
+// Notes through the synthesizer, mixed to the null sink.
+class MidiOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetMidiNotes();
+        tbx::ResetAudioMixer();
+        auto owned = std::make_unique<tbx::NullAudioSink>();
+        sink = owned.get();
+        tbx::SetAudioSink(std::move(owned));
+    }
+    void TearDown() override {
+        ResetMidiNotes();
+        tbx::ResetNoteAllocators();
+        tbx::SetAudioSink(nullptr);
+        tbx::ResetAudioMixer();
+    }
+
+    static bool FontInstalled() {
+        struct stat st {};
+        return ::stat(tbx::SoundFontPath().c_str(), &st) == 0;
+    }
+    // Idle turns of 20 ms: the notes' service, then the mixer to the clock.
+    void Play(int milliseconds) {
+        for (int t = 0; t < milliseconds; t += 20) {
+            clock.Advance(20);
+            ServiceMidiNotes();
+            tbx::ServiceAudio();
+        }
+    }
+    // Both sides' RMS over the clock's milliseconds [from, to).
+    double Level(int fromMs, int toMs) const {
+        const std::int64_t from = tbx::MixerSampleAtMilliseconds(fromMs);
+        const std::int64_t to = tbx::MixerSampleAtMilliseconds(toMs);
+        double sum = 0;
+        std::int64_t n = 0;
+        for (std::int64_t i = from; i < to && 2 * i + 1 < static_cast<std::int64_t>(sink->written.size()); ++i, ++n)
+            sum += static_cast<double>(sink->written[2 * i]) * sink->written[2 * i] +
+                   static_cast<double>(sink->written[2 * i + 1]) * sink->written[2 * i + 1];
+        return n ? std::sqrt(sum / n) : 0.0;
+    }
+
+    // The synthesizer's idle output is not exactly 0, but far below hearing.
+    static constexpr double kSilence = 1e-6;
+    tbx::FakeClock clock;
+    tbx::ScopedClock useClock{clock};
+    tbx::NullAudioSink* sink = nullptr;
+};
+
+TEST_F(MidiOutputTest, ANoteSoundsForItsDurationThenFallsSilent) {
+    if (!FontInstalled()) GTEST_SKIP() << "no General MIDI sound font installed";
+    OpenNoteAllocator();
+    ASSERT_NE(TheNoteAllocator, nullptr);
+    Play(200);
+    PendingNote note;
+    note.instrument = 1;  // acoustic grand piano
+    note.pitch = 60;
+    note.velocity = 100;
+    note.dueTick = 30;  // half a second
+    StartMidiNote(note);
+    EXPECT_EQ(PendingNoteAt(0).active, 1);
+    Play(460);
+    EXPECT_EQ(PendingNotes.Count(), 1);
+    Play(60);
+    EXPECT_EQ(PendingNotes.Count(), 0);
+    Play(3000);
+
+    EXPECT_LT(Level(0, 200), kSilence);
+    EXPECT_GT(Level(250, 650), 0.01);
+    // Silent once its release is over.
+    EXPECT_LT(Level(3400, 3700), kSilence);
+    CloseNoteAllocator();
+    EXPECT_EQ(TheNoteAllocator, nullptr);
+}
+
+TEST_F(MidiOutputTest, WithoutItsSoundFontNotesWaitSilentUntilTheRunStops) {
+    tbx::SetSoundFontPath("/nonexistent/none.sf2");
+    OpenNoteAllocator();
+    EXPECT_EQ(TheNoteAllocator, nullptr);
+    PendingNote note;
+    note.instrument = 1;
+    note.pitch = 60;
+    note.velocity = 100;
+    note.dueTick = 0;
+    StartMidiNote(note);
+    Play(1000);
+    ASSERT_EQ(PendingNotes.Count(), 1);
+    EXPECT_EQ(PendingNoteAt(0).active, 0);
+    EXPECT_LT(Level(0, 1000), kSilence);
+    CloseNoteAllocator();
+    EXPECT_EQ(PendingNotes.Count(), 0);
 }
 
 }  // namespace

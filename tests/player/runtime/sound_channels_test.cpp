@@ -1,7 +1,9 @@
 #include "player/runtime/sound_channels.h"
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +16,12 @@
 #include "player/runtime/event_queue.h"
 #include "player/runtime/runtime_services.h"
 #include "player/runtime/scene_offscreens.h"
+#include "player/toolbox/audio_mixer.h"
 #include "player/toolbox/clock.h"
 #include "player/toolbox/fake_movies.h"
 #include "player/toolbox/file_spec.h"
 #include "player/toolbox/movie.h"
+#include "support/player/audio_encoder.h"
 #include "support/player/runtime_reset.h"
 #include "support/player/scenario_fixture.h"
 
@@ -30,7 +34,8 @@ using namespace lv6;
 // movie whose time scale is 600, and the ticks they make.
 constexpr std::int64_t kCountMs = 100;
 
-class SoundChannelsTest : public lv6test::ScenarioTest {
+// A scenario of sound media on the fake clock, every runtime module reset.
+class SoundFixture : public lv6test::ScenarioTest {
 protected:
     void SetUp() override {
         lv6test::ScenarioTest::SetUp();
@@ -44,27 +49,9 @@ protected:
         lv6test::ScenarioTest::TearDown();
     }
 
-    // A sound media whose file opens as a scripted movie without picture
-    // lasting `ms` milliseconds, with a time scale of 600 as sound files
-    // have (a frame of 36 units is 60 ms).
-    std::uint16_t AddSound(std::uint16_t id, const std::string& name, std::int64_t ms) {
-        tbx::FakeMovieScript script;
-        script.width = script.height = 0;
-        script.video = false;
-        script.sound = true;
-        script.frameRate = 600.0 / tbx::kMovieUnitsPerFrame;
-        script.frameCount = ms / 60;
-        movies.Add(name + ".wav", script);
-        std::ofstream(dir / (name + ".wav")) << "scripted";
-        AddMediaFile(id, name, dir / (name + ".wav"));
-        return id;
-    }
-    // A sound media whose file is not there.
-    std::uint16_t AddMissingSound(std::uint16_t id, const std::string& name) {
-        AddMediaFile(id, name, dir / (name + ".wav"));
-        return id;
-    }
-    static void AddMediaFile(std::uint16_t id, const std::string& name, const std::string& path) {
+    // A sound media of that name whose file is the path (which may be
+    // missing: its folder exists, so it still has a spec).
+    static std::uint16_t AddMediaFile(std::uint16_t id, const std::string& name, const std::string& path) {
         MediaRecord& media = MediaListAt(++TheScenario.LastMediaIndex);
         media.Clear();
         media.SetId(id);
@@ -72,9 +59,9 @@ protected:
         media.SetName(name);
         media.SetVariableId(-1);
         tbx::FSSpec spec;
-        // A missing file still has a spec: its folder exists.
         tbx::FSSpecFromHostPath(path, spec);
         SetMediaFileSpec(TheScenario.LastMediaIndex, spec);
+        return id;
     }
 
     void Advance(std::int64_t ms) { clock.Advance(ms); }
@@ -110,6 +97,30 @@ protected:
 
     tbx::FakeClock clock;
     tbx::ScopedClock useClock{clock};
+};
+
+// Sounds of scripted movies: exact times, nothing decoded.
+class SoundChannelsTest : public SoundFixture {
+protected:
+    // A sound media whose file opens as a scripted movie without picture
+    // lasting `ms` milliseconds, with a time scale of 600 as sound files
+    // have (a frame of 36 units is 60 ms).
+    std::uint16_t AddSound(std::uint16_t id, const std::string& name, std::int64_t ms) {
+        tbx::FakeMovieScript script;
+        script.width = script.height = 0;
+        script.video = false;
+        script.sound = true;
+        script.frameRate = 600.0 / tbx::kMovieUnitsPerFrame;
+        script.frameCount = ms / 60;
+        movies.Add(name + ".wav", script);
+        std::ofstream(dir / (name + ".wav")) << "scripted";
+        return AddMediaFile(id, name, dir / (name + ".wav"));
+    }
+    // A sound media whose file is not there.
+    std::uint16_t AddMissingSound(std::uint16_t id, const std::string& name) {
+        return AddMediaFile(id, name, dir / (name + ".wav"));
+    }
+
     tbx::FakeMovies movies;
 };
 
@@ -560,6 +571,104 @@ TEST_F(SoundChannelsTest, TheDefaultRuntimeServicesAreTheSoundChannels) {
     StartSound(rain, 0, 0, 0, 0);
     services.InitSoundChannels();
     EXPECT_EQ(SoundChannelTable.Count(), 0);
+}
+
+// Sound files written with the system's encoders, decoded and mixed to the
+// null sink as the idle turn serves them.
+struct OutputCase {
+    const char* what;
+    const char* extension;
+    std::int16_t volume;
+    std::int16_t balance;
+};
+
+class SoundOutputTest : public SoundFixture, public ::testing::WithParamInterface<OutputCase> {
+protected:
+    void SetUp() override {
+        SoundFixture::SetUp();
+        tbx::ResetAudioMixer();
+        auto owned = std::make_unique<tbx::NullAudioSink>();
+        sink = owned.get();
+        tbx::SetAudioSink(std::move(owned));
+    }
+    void TearDown() override {
+        ResetSoundChannels();
+        tbx::SetAudioSink(nullptr);
+        tbx::ResetAudioMixer();
+        SoundFixture::TearDown();
+    }
+
+    std::uint16_t AddTone(std::uint16_t id, const std::string& name, const std::string& extension) {
+        const std::string path = dir / (name + extension);
+        std::string error;
+        EXPECT_TRUE(lv6test::WriteTestTone(path, tone, &error)) << error;
+        return AddMediaFile(id, name, path);
+    }
+    // Idle turns of 20 ms: the sound service, then the mixer to the clock.
+    void Play(int milliseconds) {
+        for (int t = 0; t < milliseconds; t += 20) {
+            clock.Advance(20);
+            SoundIdle();
+            tbx::ServiceAudio();
+        }
+    }
+    // One side's RMS (0 left, 1 right) over the clock's milliseconds [from, to).
+    double Level(int side, int fromMs, int toMs) const {
+        const std::int64_t from = tbx::MixerSampleAtMilliseconds(fromMs);
+        const std::int64_t to = tbx::MixerSampleAtMilliseconds(toMs);
+        double sum = 0;
+        std::int64_t n = 0;
+        for (std::int64_t i = from; i < to && 2 * i + side < static_cast<std::int64_t>(sink->written.size()); ++i, ++n)
+            sum += static_cast<double>(sink->written[2 * i + side]) * sink->written[2 * i + side];
+        return n ? std::sqrt(sum / n) : 0.0;
+    }
+
+    lv6test::TestToneOptions tone{.seconds = 1.5, .amplitude = 0.5};
+    // A sine's RMS.
+    const double toneLevel = 0.5 / std::sqrt(2.0);
+    tbx::NullAudioSink* sink = nullptr;
+};
+
+TEST_P(SoundOutputTest, EachSideIsHeardAtTheChannelsVolumeAndBalance) {
+    const OutputCase& c = GetParam();
+    const std::uint16_t rain = AddTone(4, "Rain", c.extension);
+    StartSound(rain, 0, 0, 1, 0);
+    ASSERT_NE(ChannelOf(rain).movie, nullptr);
+    SetSoundVolume(rain, c.volume, c.balance, 0);
+    Play(1000);
+    const tbx::StereoGain gain = tbx::VoiceGain(c.volume, c.balance);
+    EXPECT_NEAR(Level(0, 200, 900), toneLevel * gain.left, 0.02 * toneLevel);
+    EXPECT_NEAR(Level(1, 200, 900), toneLevel * gain.right, 0.02 * toneLevel);
+
+    // Stopped at its end: the channel goes, and the sound with it.
+    Play(1000);
+    EXPECT_EQ(SoundChannelTable.Count(), 0);
+    EXPECT_EQ(TakeNamed(), (Names{"Start Rain", "Stop Rain"}));
+    EXPECT_LT(Level(0, 1600, 2000) + Level(1, 1600, 2000), 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SoundOutputTest,
+                         ::testing::Values(OutputCase{"wavFull", ".wav", 256, 0},
+                                           OutputCase{"flacHalf", ".flac", 128, 0},
+                                           OutputCase{"wavLeft", ".wav", 256, -128},
+                                           OutputCase{"flacQuarterRight", ".flac", 64, 64}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(SoundOutputTest, AStoppedSoundFallsSilentAndAFadeIsHeardStepByStep) {
+    tone.seconds = 3;
+    const std::uint16_t rain = AddTone(4, "Rain", ".wav");
+    StartSound(rain, 0, 0, 0, 0);
+    SetSoundVolume(rain, 0, 0, 1);
+    // One unit a service call of 20 ms: 246 around 0.2 s, 191 around 1.3 s.
+    Play(1400);
+    const double early = Level(0, 100, 300);
+    const double late = Level(0, 1200, 1400);
+    EXPECT_NEAR(early, toneLevel * tbx::VoiceGain(246, 0).left, 0.05 * toneLevel);
+    EXPECT_NEAR(late, toneLevel * tbx::VoiceGain(191, 0).left, 0.05 * toneLevel);
+
+    StopSound(rain);
+    Play(400);
+    EXPECT_LT(Level(0, 1500, 1800) + Level(1, 1500, 1800), 1e-6);
 }
 
 }  // namespace
