@@ -38,14 +38,17 @@ void CloseNoteAllocator() {
 
 void StartMidiNote(PendingNote note) {
     PendingNote* record = PendingNotes.Append(note, kPendingNoteGrowth);
-    if (!record || !TheNoteAllocator) return;
+    if (!record) return;
+    // Only a started note is ever ended, whatever the caller left in it.
+    record->active = 0;
+    record->channel = nullptr;
+    if (!TheNoteAllocator) return;
     NoteAllocatorCalls& calls = *midinotes::g_calls;
     // Failed calls are not reported: the note is simply not heard.
     calls.StuffToneDescription(TheNoteAllocator, record->instrument, &record->tone);
     record->request.tone = record->tone;
     record->request.polyphony = midinotes::kNotePolyphony;
     record->request.typicalPolyphony = midinotes::kFixedOne;
-    record->channel = nullptr;
     calls.NewNoteChannel(TheNoteAllocator, &record->request, &record->channel);
     calls.SetNoteChannelVolume(TheNoteAllocator, record->channel, NoteVolumeFraction(record->volume));
     record->dueTick = TickCount() + record->dueTick;

@@ -189,10 +189,14 @@ TEST_F(MidiNotesTest, WithoutAnAllocatorNotesWaitInactiveUntilTheRunStops) {
     OpenNoteAllocator();
     EXPECT_EQ(TheNoteAllocator, nullptr);
     StartMidiNote(Note(60, 0));
-    StartMidiNote(Note(62, 5));
+    // Even one handed over as active: it never started.
+    PendingNote stray = Note(62, 5);
+    stray.active = 1;
+    StartMidiNote(stray);
     EXPECT_EQ(allocator.Take(), (Calls{"Open"}));
     ASSERT_EQ(PendingNotes.Count(), 2);
     EXPECT_EQ(PendingNoteAt(0).active, 0);
+    EXPECT_EQ(PendingNoteAt(1).active, 0);
     // Kept as given: the duration, not a due tick.
     EXPECT_EQ(PendingNoteAt(1).dueTick, 5);
 
