@@ -380,9 +380,14 @@ private:
         }
         const int rc = swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_FLT, kMixerSampleRate, &in,
                                            soundDecoder_->sample_fmt, soundDecoder_->sample_rate, 0, nullptr);
+        const bool mono = in.nb_channels == 1;
         av_channel_layout_uninit(&in);
         if (rc < 0 || !raw) return false;
         resampler_.reset(raw);
+        // A mono sound is heard at its own level on both sides, not spread
+        // at half its power over the two.
+        static const double kMonoToBoth[2] = {1.0, 1.0};
+        if (mono && swr_set_matrix(raw, kMonoToBoth, 1) < 0) return false;
         if (swr_init(raw) < 0) return false;
         return true;
     }

@@ -146,6 +146,42 @@ TEST_P(SoundFileTest, OpensWithoutPictureAt600UnitsASecondAndPlaysTheToneInTime)
 
 INSTANTIATE_TEST_SUITE_P(Formats, SoundFileTest, ::testing::Values("wav", "flac"));
 
+// A mono file is heard at its level on both sides, and a file at another
+// rate at the mixer's rate, the same tone.
+TEST_F(AudioFixture, MonoAndOtherRatesPlayAsTheyWereMeant) {
+    struct Case {
+        const char* name;
+        int channels;
+        int rate;
+    };
+    for (const Case& c : {Case{"mono.wav", 1, 44100}, Case{"mono.flac", 1, 22050}, Case{"low.wav", 2, 32000},
+                          Case{"high.flac", 2, 48000}}) {
+        SCOPED_TRACE(c.name);
+        lv6test::TestToneOptions tone;
+        tone.channels = c.channels;
+        tone.sampleRate = c.rate;
+        tone.leftHz = 441;
+        tone.rightHz = 441;
+        tbx::Movie m = Open(Tone(c.name, tone));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(tbx::GetMovieDuration(m), 600);
+        sink->written.clear();
+        tbx::StartMovie(m);
+        Play(500);
+        tbx::StopMovie(m);
+        ASSERT_EQ(sink->written.size(), 2u * kRate / 2);
+        lv6test::TestToneOptions heard = tone;
+        heard.sampleRate = kRate;
+        double worst = 0;
+        // Past the converter's first few milliseconds.
+        for (std::int64_t n = kRate / 100; n < kRate / 2; ++n)
+            for (int side = 0; side < 2; ++side)
+                worst = std::max(worst, std::abs(sink->written[2 * n + side] -
+                                                 lv6test::TestToneSample(heard, 0, n)));
+        EXPECT_LT(worst, 0.02);
+    }
+}
+
 TEST_F(AudioFixture, SeekingBySoundTimeCountsPlaysFromThere) {
     lv6test::TestToneOptions tone;
     tone.seconds = 2.0;
