@@ -1,7 +1,10 @@
 // The system's audio output through Qt Multimedia. The player's thread
 // writes the mix into a sound ring; the device pulls from it on a thread
-// of its own, so a player thread held in a message box or a long command
-// for less than the ring's cushion is not heard.
+// of its own, so a player thread held up for less than the ring's cushion
+// is not heard. While the player's thread waits in a window system loop
+// of its own (a message box) rather than in the idle turn, a timer of that
+// thread keeps the mixer going: the movies' sound and the notes go on, on
+// the player's thread, between the events it handles.
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -12,6 +15,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -27,8 +31,9 @@ namespace tbx {
 namespace {
 
 // What the device is kept ahead of by, and how much may wait at most.
-constexpr int kCushionFrames = kMixerSampleRate / 4;
+constexpr int kCushionFrames = kMixerSampleRate * 3 / 20;
 constexpr int kRingLimitFrames = kMixerSampleRate;
+constexpr int kKeepGoingMilliseconds = 20;
 
 // What the device reads: the ring, as floats or 16-bit samples.
 class RingDevice final : public QIODevice {
@@ -80,6 +85,9 @@ public:
 
     // Starts the device on the output's own thread; false when it fails.
     bool Start(const QAudioDevice& device, const QAudioFormat& format, bool floats) {
+        keepGoing_.setInterval(kKeepGoingMilliseconds);
+        QObject::connect(&keepGoing_, &QTimer::timeout, [] { ServiceAudio(); });
+        keepGoing_.start();
         context_.moveToThread(&thread_);
         thread_.start();
         bool started = false;
@@ -89,7 +97,7 @@ public:
                 device_ = std::make_unique<RingDevice>(ring_, floats);
                 device_->open(QIODevice::ReadOnly);
                 sink_ = std::make_unique<QAudioSink>(device, format);
-                sink_->setBufferSize(format.bytesForDuration(100000));
+                sink_->setBufferSize(format.bytesForDuration(80000));
                 sink_->start(device_.get());
                 started = sink_->error() == QAudio::NoError;
             },
@@ -103,6 +111,8 @@ public:
 
 private:
     SoundRing ring_{kCushionFrames, kRingLimitFrames};
+    // On the player's thread, where the output was opened.
+    QTimer keepGoing_;
     QThread thread_;
     QObject context_;
     // Made, used and destroyed on thread_.
