@@ -15,12 +15,12 @@ namespace lv6 {
 
 namespace {
 
-MediaTable& Media() { return TheScenario.Media; }
+MediaTable& CurrentMediaProvider() { return TheScenario.Media; }
 RecordList<MediaFolderRecord>& Folders() { return TheScenario.MediaFolders; }
 
 // The last index a walk may reach.
 std::int32_t LastWalked() {
-    if (!Media().Allocated()) return -1;
+    if (!CurrentMediaProvider().Allocated()) return -1;
     return std::min<std::int32_t>(TheScenario.LastMediaIndex, kMediaTableSize - 1);
 }
 
@@ -31,10 +31,10 @@ std::int32_t LastFolderWalked() {
 // The slot a reader fills next, cleared; null when the block is full or
 // absent.
 MediaRecord* NextFreeSlot() {
-    if (!Media().Allocated() || TheScenario.LastMediaIndex >= kMediaTableSize - 1) return nullptr;
+    if (!CurrentMediaProvider().Allocated() || TheScenario.LastMediaIndex >= kMediaTableSize - 1) return nullptr;
     if (TheScenario.LastMediaIndex < -1) TheScenario.LastMediaIndex = -1;
     ++TheScenario.LastMediaIndex;
-    MediaRecord& r = Media().Slot(TheScenario.LastMediaIndex);
+    MediaRecord& r = CurrentMediaProvider().Slot(TheScenario.LastMediaIndex);
     r.Clear();
     return &r;
 }
@@ -53,7 +53,7 @@ void TakeStoredMedia(MediaRecord& r, std::int16_t version) {
 
 std::int32_t IdOfFirstNamed(std::string_view name, bool effectsOnly) {
     for (std::int32_t i = 0; i <= LastWalked(); ++i) {
-        const MediaRecord& r = Media().Slot(i);
+        const MediaRecord& r = CurrentMediaProvider().Slot(i);
         if (effectsOnly && r.Kind() != kMediaEffect) continue;
         if (EqualTextNoCase(r.Name(), name)) return r.Id();
     }
@@ -63,7 +63,7 @@ std::int32_t IdOfFirstNamed(std::string_view name, bool effectsOnly) {
 }  // namespace
 
 void InitMediaList() {
-    if (!Media().Allocate()) {
+    if (!CurrentMediaProvider().Allocate()) {
         ShowMessage(1);
         return;
     }
@@ -75,31 +75,31 @@ void InitMediaList() {
 
 void DisposeMediaList() {
     Authoring().DisposeMediaBrowser();
-    Media().Free();
+    CurrentMediaProvider().Free();
     TheScenario.LastMediaIndex = -1;
     Folders().FreeStorage();
     TheScenario.LastMediaFolderIndex = -1;
 }
 
-bool HasMediaBlock() { return Media().Allocated(); }
+bool HasMediaBlock() { return CurrentMediaProvider().Allocated(); }
 
-MediaRecord& MediaListAt(std::int16_t index) { return Media().Slot(index); }
+MediaRecord& MediaListAt(std::int16_t index) { return CurrentMediaProvider().Slot(index); }
 
 bool IsMediaIdUsed(std::uint16_t id) {
     for (std::int32_t i = 0; i <= LastWalked(); ++i)
-        if (Media().Slot(i).Id() == id) return true;
+        if (CurrentMediaProvider().Slot(i).Id() == id) return true;
     return false;
 }
 
 std::uint16_t FirstFreeMediaId() {
     // Every record counts: the id is taken before the new record exists.
-    return LowestFreeId(LastWalked() + 2, [](std::int32_t i) { return Media().Slot(i).Id(); });
+    return LowestFreeId(LastWalked() + 2, [](std::int32_t i) { return CurrentMediaProvider().Slot(i).Id(); });
 }
 
 std::int16_t MediaIndexFromId(std::uint16_t id) {
     if (id == kNoId) return -1;
     for (std::int32_t i = 0; i <= LastWalked(); ++i)
-        if (Media().Slot(i).Id() == id) return static_cast<std::int16_t>(i);
+        if (CurrentMediaProvider().Slot(i).Id() == id) return static_cast<std::int16_t>(i);
     return -1;
 }
 
@@ -110,13 +110,13 @@ std::int32_t EffectMediaIdFromName(std::string_view name) { return IdOfFirstName
 std::int16_t SelectedMediaIndex() {
     if (!Authoring().IsMediaBrowserOpen()) return -1;
     for (std::int32_t i = 0; i <= LastWalked(); ++i)
-        if (Media().Slot(i).BrowserSelected() == 1) return static_cast<std::int16_t>(i);
+        if (CurrentMediaProvider().Slot(i).BrowserSelected() == 1) return static_cast<std::int16_t>(i);
     return -1;
 }
 
 std::int16_t SelectedMediaKind() {
     const std::int16_t index = SelectedMediaIndex();
-    return index < 0 ? -1 : static_cast<std::int16_t>(Media().Slot(index).Kind());
+    return index < 0 ? -1 : static_cast<std::int16_t>(CurrentMediaProvider().Slot(index).Kind());
 }
 
 void CopyMediaRecord(MediaRecord& destination, const MediaRecord& source) { destination = source; }
@@ -171,16 +171,16 @@ std::uint8_t ReadMediaFromStream(MemoryStream& stream) {
 std::uint8_t WriteAllMedia(MemoryStream& stream) {
     const std::int32_t count = LastWalked() + 1;
     if (count <= 0) return 0;
-    return WriteMemoryStream(stream, count * static_cast<std::int32_t>(kMediaRecordSize), Media().Items());
+    return WriteMemoryStream(stream, count * static_cast<std::int32_t>(kMediaRecordSize), CurrentMediaProvider().Items());
 }
 
 std::uint8_t ReadAllMedia(MemoryStream& stream, std::int16_t last) {
-    if (!Media().Allocated() || last < -1 || last >= kMediaTableSize) return 1;
+    if (!CurrentMediaProvider().Allocated() || last < -1 || last >= kMediaTableSize) return 1;
     const std::int32_t bytes = (last + 1) * static_cast<std::int32_t>(kMediaRecordSize);
     if (bytes > MemoryStreamRemaining(stream)) return 1;
-    if (bytes > 0 && ReadMemoryStream(stream, bytes, Media().Items()) != 0) return 1;
+    if (bytes > 0 && ReadMemoryStream(stream, bytes, CurrentMediaProvider().Items()) != 0) return 1;
     TheScenario.LastMediaIndex = last;
-    for (std::int32_t i = 0; i <= last; ++i) EndTexts(Media().Slot(i));
+    for (std::int32_t i = 0; i <= last; ++i) EndTexts(CurrentMediaProvider().Slot(i));
     return 0;
 }
 

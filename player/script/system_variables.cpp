@@ -130,7 +130,7 @@ const std::vector<NumericRule>& NumericRules() {
         {"QTVersion",
          [] {
              std::int32_t response = 0;
-             LastOSError = tbx::Media().Gestalt(tbx::gestaltQuickTimeVersion, &response);
+             LastOSError = tbx::CurrentMediaProvider().Gestalt(tbx::gestaltQuickTimeVersion, &response);
              return VersionAsScriptNumber(response);
          }},
         {"True", [] { return 1.0; }},

@@ -231,7 +231,7 @@ void TakeDownWindows(bool backdropRegistered, bool debugRegistered) {
 
 void ProbeMediaComponents() {
     for (std::size_t i = 0; i < tbx::kMediaComponentFiles.size(); ++i)
-        ComponentPresent[i] = tbx::Media().HasComponent(tbx::kMediaComponentFiles[i]) ? 1 : 0;
+        ComponentPresent[i] = tbx::CurrentMediaProvider().HasComponent(tbx::kMediaComponentFiles[i]) ? 1 : 0;
 }
 
 MappedKey MapVirtualKey(int virtualKey) {

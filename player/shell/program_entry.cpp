@@ -263,14 +263,14 @@ const tbx::FSSpec& DocumentFileSpec() { return g_documentSpec; }
 
 void SetLinkDocumentDownloader(LinkDocumentDownloader downloader) { g_linkDownloader = std::move(downloader); }
 
-void InitMediaToolkit() { LastOSError = tbx::Media().EnterMovies(); }
+void InitMediaToolkit() { LastOSError = tbx::CurrentMediaProvider().EnterMovies(); }
 
 bool HasMediaToolkit() {
     std::int32_t response = 0;
-    LastOSError = tbx::Media().Gestalt(tbx::gestaltQuickTimeVersion, &response);
+    LastOSError = tbx::CurrentMediaProvider().Gestalt(tbx::gestaltQuickTimeVersion, &response);
     if (LastOSError != tbx::noErr || static_cast<std::int16_t>(response >> 16) < 0x0500) return false;
     response = 0;
-    LastOSError = tbx::Media().Gestalt(tbx::gestaltQTVRMgrVersion, &response);
+    LastOSError = tbx::CurrentMediaProvider().Gestalt(tbx::gestaltQTVRMgrVersion, &response);
     if (LastOSError != tbx::noErr || static_cast<std::int16_t>(response >> 16) < 0x0200) return false;
     return true;
 }

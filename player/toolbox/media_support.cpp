@@ -47,7 +47,7 @@ MediaProvider* g_provider = &g_ownProvider;
 
 }  // namespace
 
-MediaProvider& Media() { return *g_provider; }
+MediaProvider& CurrentMediaProvider() { return *g_provider; }
 
 void SetMediaProvider(MediaProvider* provider) { g_provider = provider ? provider : &g_ownProvider; }
 

@@ -30,7 +30,7 @@ public:
     virtual OSErr EnterMovies() = 0;
 };
 
-MediaProvider& Media();
+MediaProvider& CurrentMediaProvider();
 // Null puts this layer's own answers back.
 void SetMediaProvider(MediaProvider* provider);
 

@@ -18,15 +18,15 @@ TEST(Capabilities, TheMediaLayerAnswersFromTheTable) {
     table.music = true;
     tbx::SetSystemCapabilities(&table);
     std::int32_t response = 0;
-    EXPECT_EQ(tbx::Media().Gestalt(tbx::gestaltQuickTimeVersion, &response), tbx::noErr);
+    EXPECT_EQ(tbx::CurrentMediaProvider().Gestalt(tbx::gestaltQuickTimeVersion, &response), tbx::noErr);
     EXPECT_EQ(response, 0x05008000);
-    EXPECT_EQ(tbx::Media().Gestalt(0x71747374 /* 'qtst' */, &response), tbx::gestaltUndefSelectorErr);
+    EXPECT_EQ(tbx::CurrentMediaProvider().Gestalt(0x71747374 /* 'qtst' */, &response), tbx::gestaltUndefSelectorErr);
     const bool expected[8] = {true, false, true, false, false, true, false, false};
     for (std::size_t i = 0; i < tbx::kMediaComponentFiles.size(); ++i) {
-        EXPECT_EQ(tbx::Media().HasComponent(tbx::kMediaComponentFiles[i]), expected[i]) << tbx::kMediaComponentFiles[i];
+        EXPECT_EQ(tbx::CurrentMediaProvider().HasComponent(tbx::kMediaComponentFiles[i]), expected[i]) << tbx::kMediaComponentFiles[i];
     }
-    EXPECT_TRUE(tbx::Media().HasComponent("quicktimecapture.QTX"));
-    EXPECT_FALSE(tbx::Media().HasComponent("QuickTimeSomething.qtx"));
+    EXPECT_TRUE(tbx::CurrentMediaProvider().HasComponent("quicktimecapture.QTX"));
+    EXPECT_FALSE(tbx::CurrentMediaProvider().HasComponent("QuickTimeSomething.qtx"));
     tbx::SetSystemCapabilities(nullptr);
 }
 
