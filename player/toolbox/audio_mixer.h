@@ -33,7 +33,9 @@ public:
 };
 
 // Null installs a null sink. The real sink is installed by the program's
-// backends when a device opens.
+// backends when a device opens. The system's output keeps a cushion of
+// 150 ms between the mixer and the device, so what the clock brings is
+// heard that much later.
 void SetAudioSink(std::unique_ptr<AudioSink> sink);
 AudioSink& CurrentAudioSink();
 // The system's audio output, or null when no device opens.
@@ -71,8 +73,8 @@ void SubmitAudio(const void* voice, std::int64_t atSample, const float* samples,
 // Takes back what the voice gave from the sample position on, as far as
 // it is not written yet (a stop, or a new volume given ahead again).
 void WithdrawAudio(const void* voice, std::int64_t fromSample);
-// A voice that is gone: what it gave and is not written yet is dropped,
-// and another one made at its address starts afresh.
+// A voice that is gone: what it gave is still heard (withdraw it first to
+// cut it), and another one made at its address starts afresh.
 void ForgetAudioVoice(const void* voice);
 // The sample position the mixer writes next.
 std::int64_t AudioMixerPosition();

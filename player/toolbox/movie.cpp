@@ -533,10 +533,14 @@ Media GetTrackMedia(Track track) { return track ? &track->media : nullptr; }
 MediaHandler GetMediaHandler(Media media) { return media && media->track ? &media->track->handler : nullptr; }
 
 namespace {
-// The handler's track when its movie is still there.
+// The handler's track when its movie is still there; found among the
+// live movies, so a handler whose movie went is never looked into.
 TrackRecord* LiveHandlerTrack(MediaHandler handler) {
-    if (!handler || !handler->track || !MovieIsLive(handler->track->movie)) return nullptr;
-    return handler->track;
+    if (!handler) return nullptr;
+    for (MovieRecord* m : LiveMovies())
+        for (const auto& t : m->tracks)
+            if (&t->handler == handler) return t.get();
+    return nullptr;
 }
 }  // namespace
 

@@ -75,9 +75,12 @@ struct NoteAllocatorRecord final : AudioSource {
         }
     }
 
+    // Found among its own, so a channel given back is never looked into.
     bool Owns(NoteChannel channel) const {
-        return channel && channel->allocator == this && channel->midiChannel >= 0 &&
-               channels[static_cast<std::size_t>(channel->midiChannel)].get() == channel;
+        if (!channel) return false;
+        for (const auto& c : channels)
+            if (c.get() == channel) return true;
+        return false;
     }
 
     std::vector<float> buffer;

@@ -268,6 +268,7 @@ TEST_F(AudioFixture, TheMediaHandlerSetsTheMoviesBalanceClampedAndOnlyForSound) 
     EXPECT_EQ(tbx::MediaSetSoundBalance(nullptr, 10), tbx::paramErr);
     // A handler outliving its movie is refused, not followed.
     tbx::DisposeMovie(m);
+    Forget(m);
     EXPECT_EQ(tbx::MediaSetSoundBalance(handler, 10), tbx::paramErr);
 }
 
