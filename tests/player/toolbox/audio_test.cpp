@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -15,6 +15,7 @@
 #include "player/toolbox/note_allocator.h"
 #include "player/toolbox/sound_ring.h"
 #include "support/player/audio_encoder.h"
+#include "support/player/movie_encoder.h"
 #include "support/player/temp_dir.h"
 
 namespace audio_test {
@@ -262,6 +263,22 @@ TEST_F(AudioFixture, TheMediaHandlerSetsTheMoviesBalanceClampedAndOnlyForSound) 
         EXPECT_EQ(tbx::MediaGetSoundBalance(handler, &balance), tbx::noErr);
         EXPECT_EQ(balance, kept) << given;
         EXPECT_EQ(tbx::GetMovieBalance(m), kept) << given;
+    }
+    // A picture's media handler has no sound balance.
+    lv6test::TestMovieOptions pictures;
+    pictures.width = 32;
+    pictures.height = 32;
+    pictures.frames = 3;
+    pictures.sound = true;
+    ASSERT_TRUE(lv6test::WriteTestMovie(dir / "pictures.mov", pictures));
+    tbx::Movie movie = Open(dir / "pictures.mov");
+    ASSERT_NE(movie, nullptr);
+    for (std::int32_t t = 1; t <= tbx::GetMovieTrackCount(movie); ++t) {
+        tbx::Track track = tbx::GetMovieIndTrack(movie, t);
+        const bool sound = tbx::GetTrackMediaType(track) == kSoundType;
+        EXPECT_EQ(tbx::MediaSetSoundBalance(tbx::GetMediaHandler(tbx::GetTrackMedia(track)), 40),
+                  sound ? tbx::noErr : tbx::invalidMedia);
+        EXPECT_EQ(tbx::GetMovieBalance(movie), sound ? 40 : 0);
     }
     EXPECT_EQ(tbx::GetTrackMedia(nullptr), nullptr);
     EXPECT_EQ(tbx::GetMediaHandler(nullptr), nullptr);
