@@ -15,6 +15,7 @@
 #include "player/runtime/scene_copy.h"
 #include "player/runtime/screen_opening.h"
 #include "player/runtime/screen_timers.h"
+#include "player/toolbox/audio_mixer.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/user.h"
 
@@ -255,6 +256,8 @@ void RunPeriodicTasks() {
     }
     if (now - QueueMovieStamp >= 1) {
         services.MovieIdle();
+        // Notes and sounds reach the output even when no movie is tasked.
+        tbx::ServiceAudio();
         QueueMovieStamp = QueueNow();
     }
     services.RunMotions();

@@ -726,7 +726,7 @@ TEST_F(ObjectCommandsTest, WithTheScriptEngineInstalledTheExpressionIsTheScriptL
 
 // --- Media slots: alpha and preloading ------------------------------------------------
 
-class MediaCommandsTest : public ObjectCommandsTest {
+class MediaSlotCommandsTest : public ObjectCommandsTest {
 protected:
     // The red picture as media 1, shown by E.
     void StartWithPicture() {
@@ -746,7 +746,7 @@ protected:
     }
 };
 
-TEST_F(MediaCommandsTest, TheAlphaRowSetsTheFlagOfTheSlotHoldingTheObjectsMedia) {
+TEST_F(MediaSlotCommandsTest, TheAlphaRowSetsTheFlagOfTheSlotHoldingTheObjectsMedia) {
     StartWithPicture();
     const std::int16_t slot = FindMediaSlot(1);
     ASSERT_GE(slot, 0);
@@ -761,7 +761,7 @@ TEST_F(MediaCommandsTest, TheAlphaRowSetsTheFlagOfTheSlotHoldingTheObjectsMedia)
     EXPECT_EQ(LastLoadedMediaIndex, slots);
 }
 
-TEST_F(MediaCommandsTest, PreloadingKeepsTheObjectsMediaForTheRun) {
+TEST_F(MediaSlotCommandsTest, PreloadingKeepsTheObjectsMediaForTheRun) {
     StartWithPicture();
     ASSERT_LT(FindMediaSlot(2), 0);
     Record(kF).SetMediaId(2);

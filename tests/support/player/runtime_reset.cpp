@@ -20,7 +20,9 @@
 #include "player/runtime/screen_transitions.h"
 #include "player/runtime/sound_channels.h"
 #include "player/runtime/text_objects.h"
+#include "player/toolbox/audio_mixer.h"
 #include "player/toolbox/movie.h"
+#include "player/toolbox/note_allocator.h"
 
 namespace lv6test {
 
@@ -33,6 +35,8 @@ void ResetRuntime() {
     lv6::ResetMidiNotes();
     // Movies a test made outside the slots.
     tbx::ResetMovies();
+    tbx::ResetNoteAllocators();
+    tbx::ResetAudioMixer();
     lv6::ResetMediaDownloadMarks();
     lv6::ResetInstanceLists();
     lv6::ResetScreenInstances();
