@@ -365,6 +365,9 @@ void PlayerMain(const PlayerMainOptions& options) {
                             placed.bottom - placed.top, true);
     }
     tbx::UpdateHostWindow(ExecHostWindow);
+    // The system's request to stop closes the player window as a person
+    // would, also one that comes while the run starts.
+    tbx::PostCloseOnTerminationRequest(ExecHostWindow);
     const tbx::GrafPtr playerPort = tbx::CreatePortAssociation(ExecHostWindow, 1);
     ExecWindow = playerPort;
     g_playerDC = tbx::GetDC(playerPort);
@@ -393,9 +396,6 @@ void PlayerMain(const PlayerMainOptions& options) {
     if (!C_Player_Initialize(playerPort, g_playerDC, ExecHostWindow, nullptr, nullptr, options.screenDepthFlag,
                              &sceneRect, TheScenario.DocumentDepth, debugPort))
         SystemBeep();
-    // The system's request to stop closes the player window as a person
-    // would.
-    tbx::PostCloseOnTerminationRequest(ExecHostWindow);
 
     PlayerRunning = 1;
     StopAfterDispatch = 0;

@@ -51,8 +51,10 @@ struct NoteChannelRecord {
 };
 
 struct NoteAllocatorRecord final : AudioSource {
+    std::string font;
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
+    bool loadTried = false;
     std::array<std::unique_ptr<NoteChannelRecord>, kSynthChannels> channels{};
 
     ~NoteAllocatorRecord() override {
@@ -61,7 +63,33 @@ struct NoteAllocatorRecord final : AudioSource {
         if (settings) delete_fluid_settings(settings);
     }
 
+    // Loading the font takes a tenth of a second and more, so a run that
+    // plays no note does not pay for it: the synthesizer is made for the
+    // first note. False when it cannot be.
+    bool EnsureSynth() {
+        if (synth || loadTried) return synth != nullptr;
+        loadTried = true;
+        settings = new_fluid_settings();
+        if (!settings) return false;
+        fluid_settings_setnum(settings, "synth.sample-rate", kMixerSampleRate);
+        fluid_settings_setint(settings, "synth.midi-channels", kSynthChannels);
+        // The synthesizer only renders: no thread of its own, no outside input.
+        fluid_settings_setint(settings, "synth.cpu-cores", 1);
+        fluid_synth_t* made = new_fluid_synth(settings);
+        if (!made) return false;
+        if (fluid_synth_sfload(made, font.c_str(), 1) == FLUID_FAILED) {
+            delete_fluid_synth(made);
+            return false;
+        }
+        // What was mixed before the synthesizer existed stays as it was: it
+        // joins at the next stretch the mixer writes.
+        ServiceAudio();
+        synth = made;
+        return true;
+    }
+
     void Render(float* mix, int frames) override {
+        if (!synth) return;
         // Interleaved: left at even places, right at odd ones. The
         // synthesizer's own block size bounds one call.
         constexpr int kBlock = 4096;
@@ -114,18 +142,7 @@ NoteAllocator OpenNoteAllocatorComponent() {
     QuietSynthesizerLog();
     if (!FileExists(font) || !fluid_is_soundfont(font.c_str())) return nullptr;
     auto allocator = std::make_unique<NoteAllocatorRecord>();
-    allocator->settings = new_fluid_settings();
-    if (!allocator->settings) return nullptr;
-    fluid_settings_setnum(allocator->settings, "synth.sample-rate", kMixerSampleRate);
-    fluid_settings_setint(allocator->settings, "synth.midi-channels", kSynthChannels);
-    // The synthesizer only renders: no thread of its own, no outside input.
-    fluid_settings_setint(allocator->settings, "synth.cpu-cores", 1);
-    allocator->synth = new_fluid_synth(allocator->settings);
-    if (!allocator->synth) return nullptr;
-    if (fluid_synth_sfload(allocator->synth, font.c_str(), 1) == FLUID_FAILED) return nullptr;
-    // What was mixed before the synthesizer existed stays as it was: it
-    // joins at the next stretch the mixer writes.
-    ServiceAudio();
+    allocator->font = font;
     NoteAllocator made = allocator.release();
     OpenAllocators().insert(made);
     AddAudioSource(made);
@@ -135,7 +152,7 @@ NoteAllocator OpenNoteAllocatorComponent() {
 void CloseNoteAllocatorComponent(NoteAllocator allocator) {
     if (!IsOpen(allocator)) return;
     ServiceAudio();
-    fluid_synth_system_reset(allocator->synth);
+    if (allocator->synth) fluid_synth_system_reset(allocator->synth);
     OpenAllocators().erase(allocator);
     delete allocator;
 }
@@ -150,6 +167,7 @@ std::int32_t NAStuffToneDescription(NoteAllocator allocator, std::int32_t gmNumb
     if (!IsOpen(allocator) || !tone || gmNumber < 1 || gmNumber > 128) return noteAllocatorParamErr;
     tone->instrumentNumber = gmNumber;
     tone->instrumentName.clear();
+    if (!allocator->EnsureSynth()) return noteAllocatorParamErr;
     if (fluid_sfont_t* font = fluid_synth_get_sfont(allocator->synth, 0)) {
         if (fluid_preset_t* preset = fluid_sfont_get_preset(font, 0, gmNumber - 1)) {
             if (const char* name = fluid_preset_get_name(preset)) tone->instrumentName = name;
@@ -163,6 +181,7 @@ std::int32_t NANewNoteChannel(NoteAllocator allocator, const NoteRequest* reques
     if (!IsOpen(allocator) || !request || !channel) return noteAllocatorParamErr;
     const std::int32_t instrument = request->tone.instrumentNumber;
     if (instrument < 1 || instrument > 128) return noteAllocatorParamErr;
+    if (!allocator->EnsureSynth()) return noteChannelNotAllocatedErr;
     // Taken in turn after the last one given, so a channel just given back
     // finishes its note's release before it plays again.
     for (int step = 1; step <= kSynthChannels; ++step) {
