@@ -393,6 +393,21 @@ bool ObjectHasInstance(std::uint16_t objectId) {
     return objectIndex >= 0 && InstanceIndexOfObject(objectIndex) >= 0;
 }
 
+std::uint16_t CommandIdParameter(std::int32_t value) {
+    return value < 0 || value > 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(value);
+}
+
+ObjectTarget ObjectTargetOfId(std::int32_t id) {
+    ObjectTarget target;
+    const std::int16_t object = ObjectIndexFromId(CommandIdParameter(id));
+    if (object < 0 || !IsObjectIndex(object)) return target;
+    const std::int16_t instance = InstanceIndexOfObject(object);
+    if (instance < 0) return target;
+    target.object = object;
+    target.instance = instance;
+    return target;
+}
+
 bool IsObjectTargetType(std::uint16_t type) {
     switch (type) {
     case 4: case 5: case 6: case 7: case 8: case 12: case 13: case 14: case 21: case 22: case 23: case 24: case 25:

@@ -46,6 +46,18 @@ std::int16_t ResolveNumericParameter(std::int32_t value);
 // 0 when the name matches the pattern, -1 otherwise.
 int MatchEventName(std::string_view pattern, std::string_view name);
 bool ObjectHasInstance(std::uint16_t objectId);
+// An id parameter outside 16 bits names nothing (65535).
+std::uint16_t CommandIdParameter(std::int32_t value);
+// The object an id parameter names and its first instance on the screen;
+// false when either is missing.
+struct ObjectTarget {
+    std::int16_t object = -1;
+    std::int16_t instance = -1;
+    explicit operator bool() const { return object >= 0 && instance >= 0; }
+};
+ObjectTarget ObjectTargetOfId(std::int32_t id);
+// The target of the command's param2, as the running command sees it.
+inline ObjectTarget CommandTarget(std::int16_t commandIndex) { return ObjectTargetOfId(CommandParam2(commandIndex)); }
 bool IsObjectTargetType(std::uint16_t type);
 
 // What the script's load statement leaves for LoadScenarioAndGoto.

@@ -95,10 +95,6 @@ std::string Resolve(const std::string& path, bool direct, Wanted wanted) {
     return direct && !IsBareName(path) ? TranslatePath(path) : FindFile(path, wanted);
 }
 
-std::uint16_t IdParameter(std::int32_t value) {
-    return value < 0 || value > 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(value);
-}
-
 }  // namespace
 }  // namespace launching
 
@@ -177,7 +173,7 @@ void ActLaunch(std::int16_t commandIndex) {
 void ActMediaDocument(std::int16_t commandIndex) {
     const CommandRecord command = CommandListAt(commandIndex);
     if (!HasMediaBlock()) return;
-    const std::int16_t media = MediaIndexFromId(launching::IdParameter(command.Param3()));
+    const std::int16_t media = MediaIndexFromId(CommandIdParameter(command.Param3()));
     if (media < 0) return;
     // Only the file part: a location with an Internet part has it after the
     // "###".
@@ -194,7 +190,7 @@ void ActMediaDocument(std::int16_t commandIndex) {
 }
 
 void ActMail(std::int16_t commandIndex) {
-    const std::int16_t string = StringIndexFromId(launching::IdParameter(CommandParam2(commandIndex)));
+    const std::int16_t string = StringIndexFromId(CommandIdParameter(CommandParam2(commandIndex)));
     if (string < 0) return;
     OpenLinkAddress("mailto:" + StringListAt(string).Text());
 }

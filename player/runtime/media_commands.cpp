@@ -38,32 +38,9 @@ constexpr std::uint16_t kNoEffect = 65535;
 constexpr std::int32_t kVRUnchanged = -32767;
 constexpr int kCursorResourceBase = 2000;
 
-struct Target {
-    std::int16_t object = -1;
-    std::int16_t instance = -1;
-    explicit operator bool() const { return object >= 0 && instance >= 0; }
-};
 
-// An id parameter outside 16 bits names nothing.
-std::uint16_t IdParameter(std::int32_t value) {
-    return value < 0 || value > 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(value);
-}
 
-// The first instance of the object the id names.
-Target TargetOfId(std::int32_t id) {
-    Target target;
-    const std::int16_t object = ObjectIndexFromId(IdParameter(id));
-    if (object < 0 || !IsObjectIndex(object)) return target;
-    const std::int16_t instance = InstanceIndexOfObject(object);
-    if (instance < 0) return target;
-    target.object = object;
-    target.instance = instance;
-    return target;
-}
-
-Target CommandTarget(std::int16_t commandIndex) { return TargetOfId(CommandParam2(commandIndex)); }
-
-ObjectInstance& InstanceOf(const Target& target) { return ObjectInstanceAt(target.instance); }
+ObjectInstance& InstanceOf(const ObjectTarget& target) { return ObjectInstanceAt(target.instance); }
 
 // -1 as stored and 65535 both name no media.
 bool NamesSound(std::uint16_t mediaId) { return mediaId != 0xFFFF; }
@@ -88,7 +65,7 @@ struct MovieStart {
     std::int16_t speed = 0;
 };
 
-void StartMovieObject(const Target& target, const MovieStart& start) {
+void StartMovieObject(const ObjectTarget& target, const MovieStart& start) {
     ObjectInstance& instance = InstanceOf(target);
     instance.playing = 1;
     PostObjectEvent(kEventMediaStarted, target.object);
@@ -212,7 +189,7 @@ bool Script(std::int16_t commandIndex, std::int16_t objectIndex, std::string_vie
 
 void MovieVR(std::int16_t commandIndex) {
     const CommandRecord& command = CommandListAt(commandIndex);
-    const Target target = CommandTarget(commandIndex);
+    const ObjectTarget target = CommandTarget(commandIndex);
     if (!target || !InstanceOf(target).movie) return;
     const auto setting = [](std::int32_t activate, std::int32_t value) -> std::int32_t {
         return activate == 1 ? ResolveNumericParameter(value) : kVRUnchanged;
@@ -236,7 +213,7 @@ void ShowPointer(bool show) {
 
 void Cursor(std::int16_t commandIndex) {
     const CommandRecord& command = CommandListAt(commandIndex);
-    const Target target = CommandTarget(commandIndex);
+    const ObjectTarget target = CommandTarget(commandIndex);
     if (!target) return;
     switch (command.Param1()) {
     case 1: ShowPointer(true); break;
@@ -255,7 +232,7 @@ void Cursor(std::int16_t commandIndex) {
 
 void MovieAdjust(std::int16_t commandIndex) {
     const CommandRecord& command = CommandListAt(commandIndex);
-    const Target target = CommandTarget(commandIndex);
+    const ObjectTarget target = CommandTarget(commandIndex);
     if (!target || !InstanceOf(target).movie) return;
     const std::int16_t media = InstanceOf(target).mediaIndex;
     const std::int16_t a = ResolveNumericParameter(command.Param3());
@@ -276,9 +253,9 @@ void MovieAdjust(std::int16_t commandIndex) {
 
 void Input(std::int16_t commandIndex) {
     const CommandRecord& command = CommandListAt(commandIndex);
-    const Target target = CommandTarget(commandIndex);
+    const ObjectTarget target = CommandTarget(commandIndex);
     if (!target || !ObjectListAt(target.object).HasText()) return;
-    const std::uint16_t variableId = IdParameter(command.Param3());
+    const std::uint16_t variableId = CommandIdParameter(command.Param3());
     const std::int16_t variable = VariableIndexFromId(variableId);
     if (variable < 0) return;
     const bool textMode = command.Param1() == 1;
@@ -294,7 +271,7 @@ void Input(std::int16_t commandIndex) {
     } else {
         VariableListAt(after).SetCurrentValue(TextToDouble(text));
     }
-    const Target again = CommandTarget(commandIndex);
+    const ObjectTarget again = CommandTarget(commandIndex);
     if (again) RefreshTextObject(again.instance);
     PostObjectEvent(kEventEndOfInput, target.object);
 }
@@ -306,7 +283,7 @@ void MovieBasic(std::int16_t commandIndex) {
         StopEveryPlayingMovie();
         return;
     }
-    const Target target = CommandTarget(commandIndex);
+    const ObjectTarget target = CommandTarget(commandIndex);
     if (!target) return;
     MovieStart start;
     start.loop = IsOne(command.Param6());
@@ -329,7 +306,7 @@ void MovieBasic(std::int16_t commandIndex) {
 
 void ImageStrip(std::int16_t commandIndex) {
     const CommandRecord& command = CommandListAt(commandIndex);
-    const Target target = CommandTarget(commandIndex);
+    const ObjectTarget target = CommandTarget(commandIndex);
     if (!target) return;
     const std::int16_t slotIndex = FindMediaSlot(ObjectListAt(target.object).MediaId());
     if (slotIndex < 0) return;
@@ -357,7 +334,7 @@ void ImageStrip(std::int16_t commandIndex) {
 // below 1 does.
 void QuickTimeInfo(std::int16_t commandIndex) {
     const CommandRecord& command = CommandListAt(commandIndex);
-    const std::int16_t variable = VariableIndexFromId(IdParameter(CommandParam2(commandIndex)));
+    const std::int16_t variable = VariableIndexFromId(CommandIdParameter(CommandParam2(commandIndex)));
     if (variable < 0) return;
     const std::int32_t n = command.Param1();
     if (n < 1 || n > 9) return;
@@ -371,8 +348,8 @@ void QuickTimeInfo(std::int16_t commandIndex) {
 
 void PlaceObject(std::int16_t commandIndex) {
     const CommandRecord& command = CommandListAt(commandIndex);
-    const Target a = CommandTarget(commandIndex);
-    const Target b = TargetOfId(command.Param3());
+    const ObjectTarget a = CommandTarget(commandIndex);
+    const ObjectTarget b = ObjectTargetOfId(command.Param3());
     if (!a || !b || a.instance == b.instance) return;
     const ObjectInstance moved = InstanceOf(a);
     EraseObjectInstance(TheInstanceList, a.instance);

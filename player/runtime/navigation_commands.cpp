@@ -16,11 +16,6 @@ namespace {
 
 enum : std::int32_t { kNavigateNext = 1, kNavigatePrevious = 2, kNavigateById = 3 };
 
-// An id parameter outside 16 bits names nothing.
-std::uint16_t NavigationIdParameter(std::int32_t value) {
-    return value < 0 || value > 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(value);
-}
-
 std::uint16_t CurrentScreenSequenceId() { return ScreenListAt(ThePlayerState.currentScreen).SequenceId(); }
 
 }  // namespace
@@ -74,7 +69,7 @@ bool ActGotoScreen(std::int16_t commandIndex) {
         target = PreviousScreenInSequence(current, CurrentScreenSequenceId());
         break;
     case kNavigateById:
-        target = ScreenIndexFromId(NavigationIdParameter(CommandParam2(commandIndex)));
+        target = ScreenIndexFromId(CommandIdParameter(CommandParam2(commandIndex)));
         if (target == current) return false;
         break;
     default:
@@ -101,7 +96,7 @@ bool ActGotoSequence(std::int16_t commandIndex) {
         target = FirstScreenOfSequence(static_cast<std::int16_t>(sequence - 1));
         break;
     case kNavigateById: {
-        const std::int16_t named = SequenceIndexFromId(NavigationIdParameter(CommandParam2(commandIndex)));
+        const std::int16_t named = SequenceIndexFromId(CommandIdParameter(CommandParam2(commandIndex)));
         if (named < 0) return false;
         target = FirstScreenOfSequence(named);
         break;

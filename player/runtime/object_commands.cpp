@@ -35,37 +35,14 @@ namespace {
 
 constexpr std::uint16_t kNoTransition = 0xFFFF;
 
-// The object and its first instance, as every object command finds them.
-struct Target {
-    std::int16_t object = -1;
-    std::int16_t instance = -1;
-    explicit operator bool() const { return object >= 0 && instance >= 0; }
-};
 
-// An id parameter outside 16 bits names nothing.
-std::uint16_t IdParameter(std::int32_t value) {
-    return value < 0 || value > 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(value);
-}
+ObjectInstance& InstanceOf(const ObjectTarget& target) { return ObjectInstanceAt(target.instance); }
 
-Target CommandTarget(std::int16_t commandIndex) {
-    Target target;
-    const std::uint16_t id = IdParameter(CommandParam2(commandIndex));
-    const std::int16_t object = ObjectIndexFromId(id);
-    if (object < 0 || !IsObjectIndex(object)) return target;
-    const std::int16_t instance = InstanceIndexOfObject(object);
-    if (instance < 0) return target;
-    target.object = object;
-    target.instance = instance;
-    return target;
-}
-
-ObjectInstance& InstanceOf(const Target& target) { return ObjectInstanceAt(target.instance); }
-
-std::int16_t VariableIndexOfParameter(std::int32_t value) { return VariableIndexFromId(IdParameter(value)); }
+std::int16_t VariableIndexOfParameter(std::int32_t value) { return VariableIndexFromId(CommandIdParameter(value)); }
 
 // The string's text, "" when no string has the id.
 std::string StringTextOfParameter(std::int32_t value, bool* found = nullptr) {
-    const std::int16_t index = StringIndexFromId(IdParameter(value));
+    const std::int16_t index = StringIndexFromId(CommandIdParameter(value));
     if (found) *found = index >= 0;
     return index >= 0 ? std::string(StringListAt(index).Text()) : std::string();
 }
@@ -76,7 +53,7 @@ void PostObjectEvent(std::int16_t kind, std::int16_t objectIndex) {
 
 // --- Show, hide, activation, check marks -------------------------------------
 
-void ShowWithStoredTransition(const Target& target, const CommandRecord& command, bool show) {
+void ShowWithStoredTransition(const ObjectTarget& target, const CommandRecord& command, bool show) {
     ObjectRecord& object = ObjectListAt(target.object);
     const auto effect = static_cast<std::uint16_t>(command.Param3());
     const auto duration = static_cast<std::uint16_t>(command.Param4());
@@ -92,17 +69,17 @@ void ShowWithStoredTransition(const Target& target, const CommandRecord& command
     }
 }
 
-void SetActive(const Target& target, bool active) {
+void SetActive(const ObjectTarget& target, bool active) {
     InstanceOf(target).active = active ? 1 : 0;
     PostObjectEvent(active ? kEventActivation : kEventDeactivation, target.object);
 }
 
 // Shown again through the object's own show transition, no event.
-void ShowAgainWhenShown(const Target& target) {
+void ShowAgainWhenShown(const ObjectTarget& target) {
     if (InstanceOf(target).shown) ShowObjectInstance(target.instance, 0, 0, 1);
 }
 
-void SetChecked(const Target& target, bool checked) {
+void SetChecked(const ObjectTarget& target, bool checked) {
     InstanceOf(target).checked = checked ? 1 : 0;
     ObjectListAt(target.object).SetChecked(checked ? 1 : 0);
     PostObjectEvent(checked ? kEventChecked : kEventUnchecked, target.object);
@@ -148,7 +125,7 @@ void HideLayer(std::int16_t layer) {
 // --- Flash ------------------------------------------------------------------------
 
 // The Flash handler of the object's movie, null when there is none.
-void* FlashHandlerOf(const Target& target) {
+void* FlashHandlerOf(const ObjectTarget& target) {
     if (!InstanceOf(target).movie) return nullptr;
     const std::int16_t slot = FindMediaSlot(ObjectListAt(target.object).MediaId());
     if (slot < 0 || !LoadedMediaTable[slot].movie) return nullptr;
@@ -169,7 +146,7 @@ std::int32_t RoundedToInt32(double value) {
 
 void ActObjectBasic(std::int16_t commandIndex) {
     const CommandRecord command = CommandListAt(commandIndex);
-    const Target target = CommandTarget(commandIndex);
+    const ObjectTarget target = CommandTarget(commandIndex);
     if (!target) return;
     switch (command.Param1()) {
     case 1: ShowWithStoredTransition(target, command, true); break;
@@ -194,7 +171,7 @@ void ActObjectBasic(std::int16_t commandIndex) {
 
 void ActObjectPosition(std::int16_t commandIndex) {
     const CommandRecord command = CommandListAt(commandIndex);
-    const Target target = CommandTarget(commandIndex);
+    const ObjectTarget target = CommandTarget(commandIndex);
     if (!target) return;
     const tbx::Rect oldRect = ObjectListAt(target.object).Bounds();
     tbx::Rect newRect = oldRect;
@@ -214,7 +191,7 @@ void ActObjectPosition(std::int16_t commandIndex) {
 
 void ActObjectLayer(std::int16_t commandIndex) {
     const CommandRecord command = CommandListAt(commandIndex);
-    const Target target = CommandTarget(commandIndex);
+    const ObjectTarget target = CommandTarget(commandIndex);
     if (!target) return;
     switch (command.Param1()) {
     // Both repaint the object's rectangle themselves.
@@ -274,7 +251,7 @@ void ActMessage(std::int16_t commandIndex) {
         break;
     }
     case 2: {
-        const Target target = CommandTarget(commandIndex);
+        const ObjectTarget target = CommandTarget(commandIndex);
         if (target) PostEvent(0, kEventNamed, target.object, command.TextParam(), delay, repost, 0, 0, nullptr);
         break;
     }
@@ -300,7 +277,7 @@ void ActVariables(std::int16_t commandIndex) {
 
 void ActAlphaChannel(std::int16_t commandIndex) {
     const CommandRecord command = CommandListAt(commandIndex);
-    const Target target = CommandTarget(commandIndex);
+    const ObjectTarget target = CommandTarget(commandIndex);
     if (!target) return;
     const std::int16_t slot = FindMediaSlot(ObjectListAt(target.object).MediaId());
     if (slot < 0) return;
@@ -310,7 +287,7 @@ void ActAlphaChannel(std::int16_t commandIndex) {
 
 void ActFlash(std::int16_t commandIndex) {
     const CommandRecord command = CommandListAt(commandIndex);
-    const Target target = CommandTarget(commandIndex);
+    const ObjectTarget target = CommandTarget(commandIndex);
     if (!target) return;
     void* handler = FlashHandlerOf(target);
     if (!handler) return;
@@ -353,7 +330,7 @@ void ActFlash(std::int16_t commandIndex) {
 }
 
 void ActPreloadMedia(std::int16_t commandIndex) {
-    const Target target = CommandTarget(commandIndex);
+    const ObjectTarget target = CommandTarget(commandIndex);
     if (!target) return;
     const std::uint16_t mediaId = ObjectListAt(target.object).MediaId();
     if (mediaId == 0xFFFF || MediaIndexFromId(mediaId) < 0) return;
