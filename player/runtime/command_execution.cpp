@@ -24,6 +24,8 @@
 #include "player/runtime/launch_commands.h"
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/media_commands.h"
+#include "player/runtime/motion_commands.h"
+#include "player/runtime/object_drag.h"
 #include "player/runtime/navigation_commands.h"
 #include "player/runtime/object_commands.h"
 #include "player/runtime/object_instance.h"
@@ -105,6 +107,9 @@ constexpr CommandHandlerTableRows BuiltInCommandHandlers() {
     rows[9] = {RunWithoutScreenChange<ActSoundBasic>, true};
     rows[10] = {RunWithoutScreenChange<ActSoundStop>, true};
     rows[11] = {RunWithoutScreenChange<ActSoundVolume>, true};
+    rows[12] = {RunWithoutScreenChange<ActMotionBasic>, true};
+    rows[13] = {RunWithoutScreenChange<ActMotionMouse>, true};
+    rows[14] = {RunWithoutScreenChange<ActMotionStop>, true};
     rows[16] = {RunScriptCommandRow, true};
     rows[17] = {RunWithoutScreenChange<ActMovieVR>, true};
     rows[18] = {RunWithoutScreenChange<ActCursor>, true};
@@ -119,7 +124,11 @@ constexpr CommandHandlerTableRows BuiltInCommandHandlers() {
     rows[15] = {RunWithoutScreenChange<ActLaunch>, true};
     rows[20] = {RunWithoutScreenChange<ActScreen>, false};
     rows[21] = {RunWithoutScreenChange<ActMessage>, false};
+    rows[22] = {RunWithoutScreenChange<ActMotionScreen>, true};
+    rows[23] = {RunWithoutScreenChange<ActMotionPath>, true};
+    rows[24] = {RunWithoutScreenChange<ActMotionPulse>, true};
     rows[29] = {RunWithoutScreenChange<ActVariables>, false};
+    rows[33] = {RunWithoutScreenChange<ActDragWindow>, true};
     rows[180] = {RunWithoutScreenChange<ActAlphaChannel>, false};
     rows[182] = {RunWithoutScreenChange<ActMail>, false};
     rows[184] = {RunWithoutScreenChange<ActFlash>, false};

@@ -173,8 +173,8 @@ TEST_F(CommandExecutionTest, VariableConditionsCompareByTheirOperator) {
 }
 
 TEST_F(CommandExecutionTest, TypesWithoutARowDoNothingAndTheBuiltInRowsAreThere) {
-    for (std::uint16_t type : {0, 1, 2, 3, 4, 6, 8, 9, 10, 11, 15, 16, 17, 18, 20, 21, 25, 27, 28, 29, 36, 180, 181,
-                               182, 183, 184, 185, 186, 254})
+    for (std::uint16_t type : {0, 1, 2, 3, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 27,
+                               28, 29, 33, 36, 180, 181, 182, 183, 184, 185, 186, 254})
         EXPECT_TRUE(HasCommandHandler(type)) << type;
     for (std::uint16_t type : {5, 26, 32, 34, 187, 255, 300}) EXPECT_FALSE(HasCommandHandler(type)) << type;
     SetCommandHandler(300, NoteCommandAndAnswer, true);

@@ -1,0 +1,34 @@
+#pragma once
+// Objects that move by themselves: the motion turn of the idle loop over
+// every moving instance (straight, along a path, pulse), the point tables
+// of path motions, collisions between objects, and moving an object's
+// children with it.
+
+#include <cstdint>
+
+#include "player/toolbox/geometry.h"
+
+namespace lv6 {
+
+// One motion turn.
+void RunMotions();
+inline void RunObjectMotions() { RunMotions(); }
+
+// Point tables of path motions, by path index.
+void BuildPathTable(std::int16_t pathIndex);
+void FreePathTable(std::int16_t pathIndex);
+void FreeAllPathTables();
+void ClearPathMotionTable();
+tbx::Point PathTablePoint(std::int16_t pathIndex, std::int16_t pointIndex);
+std::int16_t PathTableVertex(std::int16_t pathIndex, std::int16_t pointIndex);
+std::int16_t PathTableLastIndex(std::int16_t pathIndex);
+
+// Posts "Received collision" to the objects the mover meets; the last
+// instance met, -1 when none.
+std::int16_t TestCollisions(std::int16_t objectIndex);
+void MoveChildObject(std::uint16_t childObjectId, std::int16_t dh, std::int16_t dv);
+
+// Every table freed and every slot emptied (tests).
+void ResetObjectMotion();
+
+}  // namespace lv6
