@@ -90,6 +90,11 @@ bool RunWithoutScreenChange(std::int16_t commandIndex, std::int32_t, std::int16_
     return false;
 }
 
+bool RunMotionPulseCommand(std::int16_t commandIndex, std::int32_t eventParam, std::int16_t, std::string_view) {
+    ActMotionPulse(commandIndex, eventParam);
+    return false;
+}
+
 bool RunScriptCommandRow(std::int16_t commandIndex, std::int32_t, std::int16_t objectIndex, std::string_view eventName) {
     return ActScript(commandIndex, objectIndex, eventName);
 }
@@ -126,7 +131,7 @@ constexpr CommandHandlerTableRows BuiltInCommandHandlers() {
     rows[21] = {RunWithoutScreenChange<ActMessage>, false};
     rows[22] = {RunWithoutScreenChange<ActMotionScreen>, true};
     rows[23] = {RunWithoutScreenChange<ActMotionPath>, true};
-    rows[24] = {RunWithoutScreenChange<ActMotionPulse>, true};
+    rows[24] = {RunMotionPulseCommand, true};
     rows[29] = {RunWithoutScreenChange<ActVariables>, false};
     rows[33] = {RunWithoutScreenChange<ActDragWindow>, true};
     rows[180] = {RunWithoutScreenChange<ActAlphaChannel>, false};

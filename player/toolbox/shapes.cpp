@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -416,6 +417,16 @@ void PtToAngle(const Rect* r, Point pt, std::int16_t* angle) {
     int a = static_cast<int>(std::lround(AngleOf(*r, pt.h, pt.v)));
     if (a >= 360) a -= 360;
     *angle = static_cast<std::int16_t>(a);
+}
+
+double SlopeFromAngle(std::int16_t angle) {
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr double kOne = 65536.0;
+    const int reduced = angle % 180;
+    if (reduced == 90 || reduced == -90) return reduced > 0 ? INT32_MIN / kOne : INT32_MAX / kOne;
+    const double slope = -std::tan(reduced * kPi / 180.0);
+    const double fixed = std::clamp(std::round(slope * kOne), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX));
+    return fixed / kOne;
 }
 
 void GetCPixel(int h, int v, RGBColor* color) {

@@ -72,6 +72,9 @@ void CloseRgn(RgnHandle dst);
 
 // The angle of pt seen from the rectangle's centre, 0 to 359.
 void PtToAngle(const Rect* r, Point pt, std::int16_t* angle);
+// dh/dv of a line `angle` degrees clockwise from straight up: -tan(angle),
+// rounded to 16.16 fixed point (held to its range at 90 degrees).
+double SlopeFromAngle(std::int16_t angle);
 
 // One pixel of the current port; black outside its pixels. SetCPixel obeys
 // the clip.
