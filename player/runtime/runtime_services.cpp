@@ -8,6 +8,7 @@
 #include "player/runtime/midi_notes.h"
 #include "player/runtime/movie_slots.h"
 #include "player/runtime/object_instance.h"
+#include "player/runtime/object_motion.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/sound_channels.h"
 
@@ -55,6 +56,9 @@ void RuntimeServices::GetSoundState(std::uint16_t mediaId, std::int16_t& volume,
     lv6::GetSoundState(mediaId, volume, balance, time);
 }
 void RuntimeServices::ServiceMidiNotes() { lv6::ServiceMidiNotes(); }
+void RuntimeServices::ClearPathMotionTable() { lv6::ClearPathMotionTable(); }
+void RuntimeServices::FreeAllPathTables() { lv6::FreeAllPathTables(); }
+void RuntimeServices::RunMotions() { lv6::RunMotions(); }
 
 std::string RuntimeServices::GetVocabularyString(std::int16_t list, std::int16_t entry) {
     static constexpr const char* kPlaceholders[] = {"#ScreenName", "#SequenceName", "#Date",

@@ -51,8 +51,10 @@ public:
     virtual void TerminateSoundChannels();
     virtual void OpenNoteAllocator();
     virtual void CloseNoteAllocator();
-    virtual void ClearPathMotionTable() {}
-    virtual void FreeAllPathTables() {}
+    // Path point tables and the motion turn: the defaults are the
+    // runtime's own.
+    virtual void ClearPathMotionTable();
+    virtual void FreeAllPathTables();
     virtual void StartScreenRecording() {}
     virtual void ScreenRecorderStep() {}
     virtual void SoundIdle();
@@ -61,7 +63,7 @@ public:
     virtual void GetSoundState(std::uint16_t mediaId, std::int16_t& volume, std::int16_t& balance,
                                std::int16_t& time);
     virtual void ServiceMidiNotes();
-    virtual void RunMotions() {}
+    virtual void RunMotions();
 
     // --- Windows of text and HTML objects ---
     // The creation's result, kept by the instance builder.
