@@ -1,0 +1,612 @@
+#include "player/runtime/object_motion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "display_fixture.h"
+#include "player/model/ticks.h"
+
+namespace object_motion_test {
+namespace {
+
+using tbx::MakeRect;
+using tbx::Rect;
+
+struct Posted {
+    std::int16_t kind;
+    std::int16_t object;
+    std::string name;
+    std::int32_t param1;
+};
+
+class MotionTest : public displaytest::DisplayTest {
+protected:
+    void SetUp() override {
+        displaytest::DisplayTest::SetUp();
+        lv6::ResetObjectMotion();
+        // A loaded-media table that is not empty: media-less objects move.
+        lv6::LoadedMediaTable[0].mediaId = 4321;
+        lv6::LastLoadedMediaIndex = 0;
+    }
+    void TearDown() override {
+        lv6::ResetObjectMotion();
+        displaytest::DisplayTest::TearDown();
+    }
+
+    struct Mover {
+        std::int16_t object;
+        std::int16_t instance;
+    };
+    static Mover AddMover(const Rect& bounds, std::uint16_t mediaId = 65535) {
+        const std::int16_t object = AddObject(bounds, mediaId);
+        return Mover{object, AddInstance(object)};
+    }
+    static lv6::ObjectInstance& InstanceOf(const Mover& m) { return lv6::ObjectInstanceAt(m.instance); }
+    static Rect BoundsOf(std::int16_t object) { return lv6::ObjectListAt(object).Bounds(); }
+    static void AddChild(std::int16_t parent, std::int16_t child) {
+        lv6::AppendIdListEntry(lv6::ObjectListAt(parent).children, lv6::ObjectListAt(child).Id(), 10);
+    }
+
+    void StartStraight(const Mover& m, int targetLeft, int targetTop, int steps) {
+        lv6::ObjectInstance& in = InstanceOf(m);
+        const Rect r = BoundsOf(m.object);
+        in.motionKind = 1;
+        in.steps = static_cast<std::int16_t>(steps);
+        in.motionTarget = displaytest::At(targetLeft, targetTop);
+        in.x = r.left;
+        in.y = r.top;
+        in.dx = static_cast<double>(targetLeft - r.left) / steps;
+        in.dy = static_cast<double>(targetTop - r.top) / steps;
+        in.lastStepTick = Now();
+        in.moving = 1;
+    }
+    void StartPulse(const Mover& m, double dx, double dy, int power, bool bounce) {
+        lv6::ObjectInstance& in = InstanceOf(m);
+        const Rect r = BoundsOf(m.object);
+        in.motionKind = 3;
+        in.pathOrPower = static_cast<std::int16_t>(power);
+        in.dx = dx;
+        in.dy = dy;
+        in.x = r.left;
+        in.y = r.top;
+        in.bounce = bounce ? 1 : 0;
+        in.lastStepTick = Now();
+        in.moving = 1;
+    }
+    void StartPath(const Mover& m, std::int16_t pathIndex, bool loop, bool backAndForth, int ticksPerStep = 1) {
+        lv6::ObjectInstance& in = InstanceOf(m);
+        const Rect r = BoundsOf(m.object);
+        in.motionKind = 2;
+        in.pathOrPower = pathIndex;
+        lv6::BuildPathTable(pathIndex);
+        in.pointIndex = 0;
+        in.direction = 1;
+        in.loop = loop ? 1 : 0;
+        in.backAndForth = backAndForth ? 1 : 0;
+        in.steps = static_cast<std::int16_t>(ticksPerStep);
+        in.motionTarget = displaytest::At(r.left, r.top);
+        in.lastStepTick = Now();
+        in.moving = 1;
+    }
+
+    // A path of straight segments through the points (h, v), handles on
+    // the lines at a third and two thirds; its index.
+    static std::int16_t AddLinePath(const std::vector<std::pair<float, float>>& points, int segmentSteps) {
+        lv6::PathRecord* path = lv6::AddPathRecord();
+        EXPECT_NE(path, nullptr);
+        if (!path) return -1;
+        path->SetLastPoint(static_cast<std::int16_t>(points.size() - 1));
+        path->SetSegmentSteps(static_cast<std::uint16_t>(segmentSteps));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            path->SetPoint(static_cast<int>(i), points[i].first, points[i].second);
+            if (i + 1 < points.size()) {
+                const auto& a = points[i];
+                const auto& b = points[i + 1];
+                const auto third = [&](double f) {
+                    return displaytest::At(static_cast<int>(a.first + (b.first - a.first) * f),
+                                           static_cast<int>(a.second + (b.second - a.second) * f));
+                };
+                path->SetFirstHandle(static_cast<int>(i), third(1.0 / 3));
+                path->SetSecondHandle(static_cast<int>(i), third(2.0 / 3));
+            }
+        }
+        return static_cast<std::int16_t>(lv6::PathListCount() - 1);
+    }
+
+    static std::uint32_t Now() { return static_cast<std::uint32_t>(lv6::TickCount()); }
+    // 20 ms is more than a tick: every turn has a step due for kinds 1 and 3.
+    void Turn(int milliseconds = 20) {
+        host.clock().Advance(milliseconds);
+        lv6::RunMotions();
+    }
+    // Turns until the instance stops, at most `limit`; the number of turns.
+    int TurnsUntilStopped(const Mover& m, int limit) {
+        int turns = 0;
+        while (InstanceOf(m).moving && turns < limit) {
+            Turn();
+            ++turns;
+        }
+        return turns;
+    }
+
+    static std::vector<Posted> Queue() {
+        std::vector<Posted> out;
+        for (int i = 0; i <= lv6::LastEventIndex; ++i) {
+            const lv6::QueuedEvent& e = lv6::EventQueue[i];
+            out.push_back(Posted{e.kind, e.object, e.name, e.param1});
+        }
+        return out;
+    }
+    static int CountKind(std::int16_t kind) {
+        int n = 0;
+        for (const Posted& p : Queue()) n += p.kind == kind;
+        return n;
+    }
+    static std::vector<std::string> NamedEvents() {
+        std::vector<std::string> out;
+        for (const Posted& p : Queue()) {
+            if (p.kind == lv6::kEventNamed) out.push_back(p.name);
+        }
+        return out;
+    }
+};
+
+// --- Point tables -------------------------------------------------------------
+
+TEST_F(MotionTest, SampledPointsPerSegmentFollowTheSinglePrecisionLoop) {
+    struct Case {
+        int steps;
+        int sampled;
+    };
+    const Case cases[] = {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {10, 8}, {12, 11}, {13, 11}, {50, 49}};
+    for (const Case& c : cases) {
+        lv6::ResetObjectMotion();
+        const std::int16_t path = AddLinePath({{0, 0}, {120, 0}}, c.steps);
+        lv6::BuildPathTable(path);
+        // P0, the sampled points, P1.
+        EXPECT_EQ(lv6::PathTableLastIndex(path), c.sampled + 1) << c.steps << " segment steps";
+        EXPECT_EQ(lv6::PathTablePoint(path, 0), displaytest::At(0, 0)) << c.steps;
+        EXPECT_EQ(lv6::PathTablePoint(path, static_cast<std::int16_t>(c.sampled + 1)), displaytest::At(120, 0))
+            << c.steps;
+    }
+}
+
+TEST_F(MotionTest, ZeroSegmentStepsGiveAnEmptyTable) {
+    const std::int16_t path = AddLinePath({{0, 0}, {50, 50}, {90, 10}}, 0);
+    lv6::BuildPathTable(path);
+    EXPECT_EQ(lv6::PathTableLastIndex(path), -1);
+    EXPECT_EQ(lv6::PathTablePoint(path, 0), displaytest::At(0, 0));
+    EXPECT_EQ(lv6::PathTableVertex(path, 0), -1);
+}
+
+TEST_F(MotionTest, TableStoresBothEndsOfEverySegmentWithVertexNumbersOnTheStarts) {
+    const std::int16_t path = AddLinePath({{10.7f, 20.9f}, {40, 20}, {40, 80}}, 4);
+    lv6::BuildPathTable(path);
+    // Per segment: P0 (its vertex), two sampled points, P1 (-1).
+    ASSERT_EQ(lv6::PathTableLastIndex(path), 7);
+    const std::int16_t vertices[] = {0, -1, -1, -1, 1, -1, -1, -1};
+    for (std::int16_t p = 0; p <= 7; ++p) EXPECT_EQ(lv6::PathTableVertex(path, p), vertices[p]) << p;
+    // Coordinates are truncated, the sampled points lie on the line.
+    EXPECT_EQ(lv6::PathTablePoint(path, 0), displaytest::At(10, 20));
+    EXPECT_EQ(lv6::PathTablePoint(path, 3), displaytest::At(40, 20));
+    EXPECT_EQ(lv6::PathTablePoint(path, 4), displaytest::At(40, 20));
+    const tbx::Point mid = lv6::PathTablePoint(path, 2);
+    EXPECT_EQ(mid.v, 20);
+    EXPECT_GT(mid.h, 10);
+    EXPECT_LT(mid.h, 40);
+    EXPECT_EQ(lv6::PathTablePoint(path, 7), displaytest::At(40, 80));
+}
+
+TEST_F(MotionTest, TableStopsAtTenThousandAndOnePoints) {
+    std::vector<std::pair<float, float>> points;
+    for (int i = 0; i <= lv6::kMaxPathLastPoint; ++i) points.emplace_back(static_cast<float>(i), 0.0f);
+    const std::int16_t path = AddLinePath(points, 200);
+    lv6::BuildPathTable(path);
+    EXPECT_EQ(lv6::PathTableLastIndex(path), 10000);
+}
+
+TEST_F(MotionTest, OneTablePerPathIsSharedAndCounted) {
+    const std::int16_t a = AddLinePath({{0, 0}, {10, 0}}, 10);
+    const std::int16_t b = AddLinePath({{0, 0}, {0, 10}}, 10);
+    // Restarting a path many times does not use up the slots.
+    for (int i = 0; i < 150; ++i) lv6::BuildPathTable(a);
+    lv6::BuildPathTable(b);
+    EXPECT_EQ(lv6::PathTableLastIndex(b), 9);
+    for (int i = 0; i < 149; ++i) lv6::FreePathTable(a);
+    EXPECT_EQ(lv6::PathTableLastIndex(a), 9) << "one reference left";
+    lv6::FreePathTable(a);
+    EXPECT_EQ(lv6::PathTableLastIndex(a), -1);
+    EXPECT_EQ(lv6::PathTableLastIndex(b), 9);
+
+    lv6::BuildPathTable(a);
+    lv6::BuildPathTable(a);
+    lv6::FreeAllPathTables();
+    EXPECT_EQ(lv6::PathTableLastIndex(a), -1);
+    EXPECT_EQ(lv6::PathTableLastIndex(b), -1);
+
+    lv6::BuildPathTable(b);
+    lv6::ClearPathMotionTable();
+    EXPECT_EQ(lv6::PathTableLastIndex(b), -1);
+    lv6::BuildPathTable(b);
+    EXPECT_EQ(lv6::PathTableLastIndex(b), 9) << "the slots are free again";
+}
+
+TEST_F(MotionTest, NoTableOnceAllSlotsHoldOtherPaths) {
+    std::vector<std::int16_t> paths;
+    for (int i = 0; i < 102; ++i) paths.push_back(AddLinePath({{0, 0}, {10, 0}}, 2));
+    for (std::int16_t p : paths) lv6::BuildPathTable(p);
+    EXPECT_EQ(lv6::PathTableLastIndex(paths[100]), 2);
+    EXPECT_EQ(lv6::PathTableLastIndex(paths[101]), -1);
+    lv6::FreePathTable(paths[3]);
+    lv6::BuildPathTable(paths[101]);
+    EXPECT_EQ(lv6::PathTableLastIndex(paths[101]), 2);
+}
+
+// --- Straight -------------------------------------------------------------------
+
+TEST_F(MotionTest, StraightMotionEndsAtTheFirstStepOnTarget) {
+    struct Case {
+        int targetLeft;
+        int steps;
+        int endingStep;
+    };
+    const Case cases[] = {{100, 10, 10}, {1, 10, 5}, {-30, 3, 3}};
+    for (const Case& c : cases) {
+        lv6::ResetEventQueue();
+        const Mover m = AddMover(MakeRect(40, 30, 60, 50));
+        lv6::SetMotionMessage(InstanceOf(m), "Arrived");
+        InstanceOf(m).messageObject = -1;
+        StartStraight(m, 40 + c.targetLeft, 30, c.steps);
+        int turns = 0;
+        std::vector<int> lefts;
+        while (InstanceOf(m).moving && turns < 50) {
+            Turn();
+            ++turns;
+            lefts.push_back(BoundsOf(m.object).left);
+        }
+        EXPECT_EQ(turns, c.endingStep) << c.targetLeft << " in " << c.steps;
+        EXPECT_EQ(BoundsOf(m.object), MakeRect(40 + c.targetLeft, 30, 60 + c.targetLeft, 50));
+        // Each step on the rounded exact place.
+        for (std::size_t k = 0; k + 1 < lefts.size(); ++k)
+            EXPECT_EQ(lefts[k], 40 + std::lround((k + 1) * static_cast<double>(c.targetLeft) / c.steps));
+        const std::vector<Posted> q = Queue();
+        ASSERT_EQ(q.size(), 2u);
+        EXPECT_EQ(q[0].kind, lv6::kEventMotionEnded);
+        EXPECT_EQ(q[0].object, m.object);
+        EXPECT_EQ(q[1].kind, lv6::kEventNamed);
+        EXPECT_EQ(q[1].object, -1);
+        EXPECT_EQ(q[1].name, "Arrived");
+    }
+}
+
+TEST_F(MotionTest, StepsWaitForATickAndForTheShownFlag) {
+    const Mover m = AddMover(MakeRect(0, 0, 10, 10));
+    StartStraight(m, 100, 0, 10);
+    lv6::RunMotions();
+    EXPECT_EQ(BoundsOf(m.object).left, 0) << "no tick has passed";
+    InstanceOf(m).shown = 0;
+    Turn();
+    EXPECT_EQ(BoundsOf(m.object).left, 0) << "hidden";
+    InstanceOf(m).shown = 1;
+    Turn();
+    EXPECT_EQ(BoundsOf(m.object).left, 10);
+}
+
+TEST_F(MotionTest, ObjectsMoveOnlyWhenTheirMediaIsLoaded) {
+    const std::uint16_t kPicture = 77;
+    AddMedia(kPicture, lv6::kMediaSound);
+    const Mover withMedia = AddMover(MakeRect(0, 0, 10, 10), kPicture);
+    const Mover without = AddMover(MakeRect(0, 50, 10, 60));
+    ASSERT_GE(InstanceOf(withMedia).mediaIndex, 0);
+    StartStraight(withMedia, 100, 0, 10);
+    StartStraight(without, 100, 50, 10);
+    Turn();
+    EXPECT_EQ(BoundsOf(withMedia.object).left, 0) << "its media is not in the table";
+    EXPECT_EQ(BoundsOf(without.object).left, 10);
+
+    lv6::LoadedMediaTable[1].mediaId = kPicture;
+    lv6::LastLoadedMediaIndex = 1;
+    Turn();
+    EXPECT_EQ(BoundsOf(withMedia.object).left, 10);
+
+    lv6::LastLoadedMediaIndex = -1;
+    Turn();
+    EXPECT_EQ(BoundsOf(without.object).left, 20) << "an empty table moves nothing";
+    EXPECT_EQ(BoundsOf(withMedia.object).left, 10);
+}
+
+TEST_F(MotionTest, StepRepaintsTheSceneAndTheWindow) {
+    const Mover m = AddMover(MakeRect(0, 0, 20, 20));
+    ComposeScene();
+    StartStraight(m, 100, 0, 5);
+    Turn();
+    // The object (red) is drawn at its new place, its old place is grey.
+    EXPECT_EQ(ScenePixel(25, 10), displaytest::kRed);
+    EXPECT_EQ(ScenePixel(5, 10), displaytest::kGrey);
+    EXPECT_EQ(WindowPixel(25, 10), displaytest::kRed);
+    EXPECT_EQ(WindowPixel(5, 10), displaytest::kGrey);
+}
+
+// --- Pulse ------------------------------------------------------------------------
+
+TEST_F(MotionTest, PulseStopsWhenBothSpeedsRoundToZero) {
+    struct Case {
+        double dx;
+        int power;
+        int endingStep;
+        bool bounce;
+    };
+    // 10 / 1.101^32 is the first below 0.5; the long one bounces to stay in
+    // the scene.
+    const Case cases[] = {{10, 0, 32, false}, {100, 100, 5301, true}};
+    for (const Case& c : cases) {
+        lv6::ResetEventQueue();
+        const Mover m = AddMover(MakeRect(0, 60, 10, 70));
+        lv6::SetMotionMessage(InstanceOf(m), "Still");
+        StartPulse(m, c.dx, 0, c.power, c.bounce);
+        Rect before{};
+        int turns = 0;
+        while (InstanceOf(m).moving && turns < 6000) {
+            before = BoundsOf(m.object);
+            Turn();
+            ++turns;
+        }
+        EXPECT_EQ(turns, c.endingStep) << c.dx << " power " << c.power;
+        EXPECT_EQ(BoundsOf(m.object), before) << "the last step keeps the previous place";
+        const std::vector<Posted> q = Queue();
+        ASSERT_EQ(q.size(), 2u);
+        EXPECT_EQ(q[0].kind, lv6::kEventMotionEnded);
+        EXPECT_EQ(q[1].name, "Still");
+    }
+}
+
+TEST_F(MotionTest, PulseBouncesAtEachEdgeReversingOnlyThatSpeed) {
+    struct Case {
+        Rect start;
+        double dx, dy;
+        Rect expected;
+        int dxSign, dySign;
+    };
+    // The scene is 200 x 150.
+    const Case cases[] = {
+        {MakeRect(175, 50, 195, 70), 10, 3, MakeRect(180, 53, 200, 73), -1, 1},
+        {MakeRect(5, 50, 25, 70), -10, 3, MakeRect(0, 53, 20, 73), 1, 1},
+        {MakeRect(50, 4, 70, 24), 2, -10, MakeRect(52, 0, 72, 20), 1, 1},
+        {MakeRect(50, 125, 70, 145), 2, 10, MakeRect(52, 130, 72, 150), 1, -1},
+        {MakeRect(2, 3, 22, 23), -10, -10, MakeRect(0, 0, 20, 20), 1, 1},
+    };
+    for (const Case& c : cases) {
+        const Mover m = AddMover(c.start);
+        StartPulse(m, c.dx, c.dy, 100, true);
+        Turn();
+        const lv6::ObjectInstance& in = InstanceOf(m);
+        EXPECT_EQ(BoundsOf(m.object), c.expected);
+        // Power 100 divides by 1.001 before the bounce reverses a sign.
+        EXPECT_DOUBLE_EQ(in.dx, c.dxSign * std::fabs(c.dx) / 1.001);
+        EXPECT_DOUBLE_EQ(in.dy, c.dySign * std::fabs(c.dy) / 1.001);
+        EXPECT_EQ(in.x, c.expected.left);
+        EXPECT_EQ(in.y, c.expected.top);
+        InstanceOf(m).moving = 0;
+    }
+}
+
+TEST_F(MotionTest, RunawayPulseEndsByItsEndRule) {
+    // 1101 divides by zero at once; 300 grows until it leaves 16 bits.
+    for (int power : {1101, 300}) {
+        lv6::ResetEventQueue();
+        const Mover m = AddMover(MakeRect(0, 0, 10, 10));
+        lv6::SetMotionMessage(InstanceOf(m), "Gone");
+        StartPulse(m, 5, 5, power, false);
+        Rect before{};
+        int turns = 0;
+        while (InstanceOf(m).moving && turns < 10000) {
+            before = BoundsOf(m.object);
+            Turn();
+            ++turns;
+        }
+        EXPECT_FALSE(InstanceOf(m).moving) << power;
+        EXPECT_EQ(BoundsOf(m.object), before) << power;
+        EXPECT_GE(BoundsOf(m.object).left, 0) << power;
+        const std::vector<Posted> q = Queue();
+        ASSERT_EQ(q.size(), 2u) << power;
+        EXPECT_EQ(q[0].kind, lv6::kEventMotionEnded);
+        EXPECT_EQ(q[1].name, "Gone");
+        InstanceOf(m).shown = 0;
+    }
+}
+
+// --- Path -------------------------------------------------------------------------
+
+TEST_F(MotionTest, PathMotionWalksItsTableByTheOptions) {
+    struct Case {
+        bool loop;
+        bool backAndForth;
+        int turns;
+        std::vector<int> points;  // the point index after each turn
+        bool ends;
+    };
+    const Case cases[] = {
+        {false, false, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}, true},
+        {true, false, 12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2}, false},
+        {false, true, 19, {1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0}, true},
+        {true, true, 20, {1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2}, false},
+    };
+    for (const Case& c : cases) {
+        lv6::ResetEventQueue();
+        lv6::ResetObjectMotion();
+        const std::int16_t path = AddLinePath({{0, 0}, {90, 0}}, 10);
+        const Mover m = AddMover(MakeRect(20, 30, 30, 40));
+        StartPath(m, path, c.loop, c.backAndForth);
+        ASSERT_EQ(lv6::PathTableLastIndex(path), 9);
+        std::vector<int> seen;
+        for (int t = 0; t < c.turns; ++t) {
+            const Rect before = BoundsOf(m.object);
+            Turn();
+            seen.push_back(InstanceOf(m).pointIndex);
+            if (InstanceOf(m).moving) {
+                // The path is taken from where the object stood.
+                EXPECT_EQ(BoundsOf(m.object).left, 20 + lv6::PathTablePoint(path, InstanceOf(m).pointIndex).h);
+                EXPECT_EQ(BoundsOf(m.object).top, 30);
+            } else {
+                EXPECT_EQ(BoundsOf(m.object), before) << "a stop stays where it is";
+            }
+        }
+        EXPECT_EQ(seen, c.points) << "loop " << c.loop << " back and forth " << c.backAndForth;
+        EXPECT_EQ(InstanceOf(m).moving == 0, c.ends);
+        EXPECT_EQ(CountKind(lv6::kEventMotionEnded), c.ends ? 1 : 0);
+        EXPECT_EQ(CountKind(lv6::kEventNamed), 0) << "a path stop posts no end message";
+        if (c.ends) {
+            EXPECT_EQ(lv6::PathTableLastIndex(path), -1) << "its table is freed";
+        }
+        InstanceOf(m).moving = 0;
+        InstanceOf(m).shown = 0;
+    }
+}
+
+TEST_F(MotionTest, PathStepsComeEveryStepsTicks) {
+    const std::int16_t path = AddLinePath({{0, 0}, {90, 0}}, 10);
+    const Mover m = AddMover(MakeRect(0, 0, 10, 10));
+    StartPath(m, path, false, false, 3);
+    Turn(32);  // at most two ticks
+    EXPECT_EQ(InstanceOf(m).pointIndex, 0);
+    Turn(20);  // three or more in all
+    EXPECT_EQ(InstanceOf(m).pointIndex, 1);
+}
+
+TEST_F(MotionTest, PointMessagesNameTheVertexAndVertexZeroOnlyOnAReturn) {
+    const std::int16_t path = AddLinePath({{0, 0}, {30, 0}, {30, 30}}, 2);
+    // Points: 0 (vertex 0), sample, end, 3 (vertex 1), sample, end.
+    const Mover m = AddMover(MakeRect(0, 0, 10, 10));
+    lv6::SetMotionMessage(InstanceOf(m), "Point ");
+    InstanceOf(m).pathMessages = 1;
+    StartPath(m, path, true, false);
+    ASSERT_EQ(lv6::PathTableLastIndex(path), 5);
+    for (int t = 0; t < 5; ++t) Turn();
+    EXPECT_EQ(NamedEvents(), std::vector<std::string>{"Point 1"});
+    Turn();
+    EXPECT_EQ(InstanceOf(m).pointIndex, 0);
+    EXPECT_EQ(NamedEvents(), (std::vector<std::string>{"Point 1", "Point 0"}));
+    for (const Posted& p : Queue()) EXPECT_EQ(p.object, -1);
+}
+
+TEST_F(MotionTest, PathAnchorPlacesThatPointOfTheObjectOnThePath) {
+    struct Case {
+        std::int16_t anchor;
+        int left, top;
+    };
+    // A 21 x 11 object at (100, 50); point 1 of the path is (10, 20):
+    // halves truncate (10 and 5).
+    const Case cases[] = {{0, 110, 70}, {1, 110, 70}, {2, 100, 70}, {3, 89, 70}, {4, 110, 65}, {5, 100, 65},
+                          {6, 89, 65},  {7, 110, 59}, {8, 100, 59}, {9, 89, 59},  {12, 110, 70}};
+    const std::int16_t path = AddLinePath({{0, 0}, {10, 20}}, 1);
+    for (const Case& c : cases) {
+        const Mover m = AddMover(MakeRect(100, 50, 121, 61));
+        InstanceOf(m).pathAnchor = c.anchor;
+        StartPath(m, path, false, false);
+        ASSERT_EQ(lv6::PathTablePoint(path, 1), displaytest::At(10, 20));
+        Turn();
+        Turn();  // the sampled point of one segment step is the end point
+        EXPECT_EQ(BoundsOf(m.object), MakeRect(c.left, c.top, c.left + 21, c.top + 11)) << c.anchor;
+        InstanceOf(m).moving = 0;
+        InstanceOf(m).shown = 0;
+    }
+}
+
+// --- Collisions and children ----------------------------------------------------
+
+TEST_F(MotionTest, CollisionPostsOneEventAtATimePerHitObjectWithItsAngle) {
+    struct Case {
+        Rect mover;
+        Rect hit;
+        std::int32_t angle;
+    };
+    // The angle is that from the hit object's centre to the top-left of
+    // the overlap, turned half round.
+    const Case cases[] = {
+        {MakeRect(0, 0, 20, 20), MakeRect(10, 10, 30, 30), 135},    // overlap up-left: 315
+        {MakeRect(20, 0, 40, 20), MakeRect(0, 10, 40, 50), 180},    // straight up: 0
+        {MakeRect(15, 20, 35, 30), MakeRect(0, 0, 20, 40), -90},    // right: 90
+        {MakeRect(20, 35, 40, 60), MakeRect(10, 0, 30, 40), 0},     // down: 180
+    };
+    for (const Case& c : cases) {
+        lv6::ResetEventQueue();
+        const Mover mover = AddMover(c.mover);
+        const Mover hit = AddMover(c.hit);
+        EXPECT_EQ(lv6::TestCollisions(mover.object), hit.instance);
+        EXPECT_EQ(lv6::TestCollisions(mover.object), hit.instance);
+        std::vector<Posted> q = Queue();
+        ASSERT_EQ(q.size(), 1u) << "one queued at a time";
+        EXPECT_EQ(q[0].kind, lv6::kEventReceivedCollision);
+        EXPECT_EQ(q[0].object, hit.object);
+        EXPECT_EQ(q[0].param1, c.angle);
+        // Once it has run, the next is posted.
+        lv6::ResetEventQueue();
+        lv6::TestCollisions(mover.object);
+        EXPECT_EQ(CountKind(lv6::kEventReceivedCollision), 1);
+        InstanceOf(mover).active = 0;
+        InstanceOf(hit).active = 0;
+    }
+}
+
+TEST_F(MotionTest, CollisionsDuringAMotionSkipInactiveAndFarObjects) {
+    const Mover mover = AddMover(MakeRect(0, 0, 20, 20));
+    const Mover inactive = AddMover(MakeRect(25, 0, 45, 20));
+    const Mover far = AddMover(MakeRect(150, 100, 160, 110));
+    const Mover active = AddMover(MakeRect(38, 5, 50, 15));
+    InstanceOf(inactive).active = 0;
+    InstanceOf(mover).collisionTest = 1;
+    StartStraight(mover, 100, 0, 10);
+    Turn();
+    EXPECT_TRUE(Queue().empty()) << "nothing overlaps yet";
+    for (int t = 0; t < 3; ++t) Turn();
+    const std::vector<Posted> q = Queue();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].object, active.object);
+    (void)far;
+    EXPECT_EQ(lv6::TestCollisions(far.object), -1);
+}
+
+TEST_F(MotionTest, ChildrenAndGrandchildrenMoveInTheSameTurn) {
+    const Mover parent = AddMover(MakeRect(0, 0, 10, 10));
+    const Mover child = AddMover(MakeRect(0, 20, 10, 30));
+    const Mover grandchild = AddMover(MakeRect(0, 40, 10, 50));
+    AddChild(parent.object, child.object);
+    AddChild(child.object, grandchild.object);
+    StartStraight(parent, 30, 5, 3);
+    Turn();
+    EXPECT_EQ(BoundsOf(parent.object), MakeRect(10, 2, 20, 12));
+    EXPECT_EQ(BoundsOf(child.object), MakeRect(10, 22, 20, 32));
+    EXPECT_EQ(BoundsOf(grandchild.object), MakeRect(10, 42, 20, 52));
+    // A turn with no step due leaves them where they are.
+    lv6::RunMotions();
+    EXPECT_EQ(BoundsOf(child.object), MakeRect(10, 22, 20, 32));
+}
+
+TEST_F(MotionTest, CyclicChildListsMoveEachObjectOnce) {
+    const Mover a = AddMover(MakeRect(0, 0, 10, 10));
+    const Mover b = AddMover(MakeRect(0, 20, 10, 30));
+    const Mover c = AddMover(MakeRect(0, 40, 10, 50));
+    AddChild(a.object, b.object);
+    AddChild(b.object, c.object);
+    AddChild(c.object, a.object);
+    AddChild(c.object, b.object);
+    StartStraight(a, 50, 0, 5);
+    Turn();
+    EXPECT_EQ(BoundsOf(a.object), MakeRect(10, 0, 20, 10));
+    EXPECT_EQ(BoundsOf(b.object), MakeRect(10, 20, 20, 30));
+    EXPECT_EQ(BoundsOf(c.object), MakeRect(10, 40, 20, 50));
+
+    lv6::MoveChildObject(lv6::ObjectListAt(b.object).Id(), 5, 7);
+    EXPECT_EQ(BoundsOf(a.object), MakeRect(15, 7, 25, 17));
+    EXPECT_EQ(BoundsOf(b.object), MakeRect(15, 27, 25, 37));
+    EXPECT_EQ(BoundsOf(c.object), MakeRect(15, 47, 25, 57));
+
+    lv6::MoveChildObject(9999, 5, 7);  // no such object
+    EXPECT_EQ(BoundsOf(a.object), MakeRect(15, 7, 25, 17));
+}
+
+}  // namespace
+}  // namespace object_motion_test
