@@ -14,6 +14,7 @@
 #include "commands_fixture.h"
 #include "player/model/motion_paths.h"
 #include "player/model/number_utils.h"
+#include "player/model/ticks.h"
 #include "player/model/variables.h"
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/object_motion.h"
@@ -129,6 +130,21 @@ protected:
         return {kEventMotionStarted, IndexOfObject(objectId), ""};
     }
     static QueuedEvent Shown(std::uint16_t objectId) { return {kEventObjectShown, IndexOfObject(objectId), ""}; }
+    // Motion turns, each with a step due, until the object stops; the
+    // number of steps taken, -1 when it still moves after `most`.
+    static int StepsUntilStopped(std::uint16_t objectId, int most) {
+        if (LastLoadedMediaIndex < 0) {
+            // Media-less objects move only while something is loaded.
+            LoadedMediaTable[0].mediaId = 4321;
+            LastLoadedMediaIndex = 0;
+        }
+        for (int turn = 1; turn <= most; ++turn) {
+            InstanceOf(objectId).lastStepTick = static_cast<std::uint32_t>(TickCount()) - 1;
+            RunMotions();
+            if (!InstanceOf(objectId).moving) return turn;
+        }
+        return -1;
+    }
     std::uint32_t WindowPixel(int h, int v) { return tbx::ReadPixel(window.pixMap, h, v); }
     static std::uint32_t ScenePixel(int h, int v) {
         return tbx::ReadPixel(*tbx::GetGWorldPixMap(SceneOffscreen.world), h, v);
@@ -168,6 +184,11 @@ TEST_F(MotionCommandsTest, FromPlacesTheObjectAtOnceWithoutRepaintingAndComesBac
     EXPECT_EQ(WindowPixel(kMoverLeft + 5, kMoverTop + 5), windowAtPlace);
     EXPECT_EQ(WindowPixel(5, 5), windowAtOrigin);
     EXPECT_EQ(Queued(), std::vector<QueuedEvent>{Started(kMover)});
+
+    EXPECT_EQ(StepsUntilStopped(kMover, 30), 10);
+    EXPECT_EQ(BoundsOf(kMover), tbx::MakeRect(kMoverLeft, kMoverTop, kMoverLeft + kMoverWidth, kMoverTop + kMoverHeight));
+    EXPECT_EQ(ScenePixel(kMoverLeft + 5, kMoverTop + 5), kRed);
+    EXPECT_EQ(ScenePixel(5, 5), kWhite);
 }
 
 TEST_F(MotionCommandsTest, BasicTargetsByAction) {
@@ -260,6 +281,8 @@ TEST_F(MotionCommandsTest, StepCountsBelowOneMoveInOneStep) {
         EXPECT_EQ(InstanceOf(kMover).steps, 1);
         EXPECT_DOUBLE_EQ(InstanceOf(kMover).dx, 160 - kMoverLeft);
         EXPECT_TRUE(std::isfinite(InstanceOf(kMover).dy));
+        EXPECT_EQ(StepsUntilStopped(kMover, 5), 1);
+        EXPECT_EQ(BoundsOf(kMover).left, 160);
         StartAfresh();
     }
 }
@@ -311,6 +334,8 @@ TEST_F(MotionCommandsTest, RightOutLeavesUntilTheLeftEdgeReachesTheSceneWidth) {
     EXPECT_DOUBLE_EQ(mover.dx, (160 - kMoverLeft) / 6.0);
     EXPECT_DOUBLE_EQ(mover.dy, 0);
     EXPECT_EQ(mover.motionTarget, (tbx::Point{kMoverTop, 160}));
+    EXPECT_EQ(StepsUntilStopped(kMover, 20), 6);
+    EXPECT_EQ(BoundsOf(kMover), tbx::MakeRect(160, kMoverTop, 160 + kMoverWidth, kMoverTop + kMoverHeight));
 }
 
 TEST_F(MotionCommandsTest, ScreenWithoutAStartPointDoesNothing) {
