@@ -216,6 +216,20 @@ TEST_F(MotionCommandsTest, BasicTargetsByAction) {
     }
 }
 
+TEST_F(MotionCommandsTest, ValuesNamingAVariableAreResolved) {
+    // Variable id 4 (DeltaH) and 5 (DeltaV).
+    Play({Motion(1, kBasic, kMover, {4, 0, 1, kVariableReferenceBase + 4, kVariableReferenceBase + 5}),
+          Motion(2, kPulse, kMover, {0, 0, kVariableReferenceBase + 5, kVariableReferenceBase + 4, 0, 0, 0})});
+    VariableListAt(4).SetCurrentValue(12.5);
+    VariableListAt(5).SetCurrentValue(-90.4);
+    Run(1);
+    EXPECT_EQ(InstanceOf(kMover).motionTarget, (tbx::Point{kMoverTop - 90, kMoverLeft + 13}));
+    Run(2);
+    EXPECT_EQ(InstanceOf(kMover).pathOrPower, 13);
+    EXPECT_DOUBLE_EQ(InstanceOf(kMover).dx, -13);
+    EXPECT_DOUBLE_EQ(InstanceOf(kMover).dy, 0);
+}
+
 TEST_F(MotionCommandsTest, ToOriginalGoesBackToTheRunStartPlace) {
     Play({Motion(1, kBasic, kMover, {3, 0, 5, 0, 0})});
     ObjectListAt(IndexOfObject(kMover)).SetBounds(tbx::MakeRect(10, 20, 10 + kMoverWidth, 20 + kMoverHeight));
@@ -355,13 +369,12 @@ TEST_F(MotionCommandsTest, ScreenWithoutAStartPointDoesNothing) {
 
 TEST_F(MotionCommandsTest, HiddenObjectIsShownBeforeTheMotionStarts) {
     Play({Motion(1, kBasic, kHidden, {4, 0, 5, 10, 0})});
-    const tbx::Point before{static_cast<std::int16_t>(ScenePixel(15, 15)), 0};
+    ASSERT_EQ(ScenePixel(15, 15), kWhite);
     Run(1);
     EXPECT_EQ(InstanceOf(kHidden).shown, 1);
     EXPECT_EQ(Queued(), (std::vector<QueuedEvent>{Shown(kHidden), Started(kHidden)}));
     // Shown without a repaint.
     EXPECT_EQ(ScenePixel(15, 15), kWhite);
-    EXPECT_EQ((tbx::Point{static_cast<std::int16_t>(ScenePixel(15, 15)), 0}), before);
     // Shown already: no second event.
     ResetEventQueue();
     Run(1);
