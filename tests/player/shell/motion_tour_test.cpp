@@ -1,0 +1,257 @@
+// The player program in a real window under a virtual X server (skipped
+// when xvfb-run or xdotool is missing): a screen whose opening sets one
+// object moving straight, one along a looping path and one as a bouncing
+// pulse; an object dragged by the mouse and the window dragged by another,
+// with the X server's test input. The pictures stay in the build's
+// tests/screenshots/player/motion_tour folder for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "player/data/tools/writer/scenario_writer.h"
+#include "support/player/temp_dir.h"
+#include "support/xvfb.h"
+
+namespace motion_tour_test {
+namespace {
+
+// Window coordinates of the objects (top, left, bottom, right), 40 x 40.
+constexpr lv6write::TestRect kPulse{240, 300, 280, 340};
+constexpr lv6write::TestRect kStraight{40, 40, 80, 80};
+constexpr lv6write::TestRect kPath{140, 40, 180, 80};
+constexpr lv6write::TestRect kHandle{420, 560, 460, 600};
+constexpr lv6write::TestRect kDrag{380, 60, 420, 100};
+// The straight motion's target left (its top stays 40).
+constexpr int kStraightTargetLeft = 560;
+// The drag of the object and of the window, from their centres.
+constexpr int kDragDh = 200;
+constexpr int kDragDv = 20;
+constexpr int kWindowDh = 60;
+constexpr int kWindowDv = 40;
+
+constexpr QRgb kPulseRgb = 0x2040D0;
+constexpr QRgb kStraightRgb = 0xD02020;
+constexpr QRgb kPathRgb = 0x20A040;
+constexpr QRgb kHandleRgb = 0x9030B0;
+constexpr QRgb kDragRgb = 0xE6781E;
+
+enum : std::uint16_t { kTypeMotionBasic = 12, kTypeMotionMouse = 13, kTypeMotionPath = 23, kTypeMotionPulse = 24,
+                       kTypeDragWindow = 33 };
+enum : std::uint16_t { kScopeObject = 1, kScopeScreen = 3 };
+enum : std::uint16_t { kTriggerMouseDown = 4, kTriggerNamed = 26 };
+
+// The largest difference of the three components.
+int Distance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+int CentreH(const lv6write::TestRect& r) { return (r.left + r.right) / 2; }
+int CentreV(const lv6write::TestRect& r) { return (r.top + r.bottom) / 2; }
+
+std::string FileUrl(const std::string& path) { return "file:///C:" + path + "###"; }
+
+lv6write::TestObject Object(std::uint16_t id, const std::string& name, lv6write::TestRect bounds) {
+    lv6write::TestObject o;
+    o.id = id;
+    o.name = name;
+    o.ownerId = 1;
+    o.mediaId = id;
+    o.bounds = bounds;
+    o.blend = 0;
+    return o;
+}
+
+lv6write::TestCommand Command(std::uint16_t id, std::uint16_t type, std::uint16_t target) {
+    lv6write::TestCommand c;
+    c.name = "Commande " + std::to_string(id);
+    c.id = id;
+    c.type = type;
+    c.params = {0, target, 0, 0, 0, 0, 0, 0, 0};
+    return c;
+}
+
+// Run when the screen opens.
+lv6write::TestCommand OnOpen(lv6write::TestCommand c) {
+    c.scope = kScopeScreen;
+    c.ownerId = 1;
+    c.trigger = kTriggerNamed;
+    c.eventName = "Open screen";
+    return c;
+}
+
+lv6write::TestCommand OnMouseDown(lv6write::TestCommand c, std::uint16_t objectId) {
+    c.scope = kScopeObject;
+    c.ownerId = objectId;
+    c.trigger = kTriggerMouseDown;
+    return c;
+}
+
+void WriteMotionScenario(const std::string& folder, const std::string& file) {
+    lv6write::TestScenario s;
+    s.width = 640;
+    s.height = 480;
+    s.header.startScreen = 1;
+    const std::pair<const char*, QRgb> pictures[] = {
+        {"pulse", kPulseRgb}, {"straight", kStraightRgb}, {"path", kPathRgb}, {"handle", kHandleRgb},
+        {"drag", kDragRgb}};
+    std::uint16_t id = 1;
+    for (const auto& [name, rgb] : pictures) {
+        QImage picture(40, 40, QImage::Format_RGB32);
+        picture.fill(QColor(rgb));
+        const std::string path = folder + "/" + name + ".png";
+        ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+        lv6write::TestMedia m;
+        m.id = id++;
+        m.name = name;
+        m.kind = 1;
+        m.location = FileUrl(path);
+        m.bounds = {0, 0, 40, 40};
+        s.media.push_back(m);
+    }
+    s.sequences = {lv6write::TestSequence{"Suite", 1}};
+    lv6write::TestScreen screen;
+    screen.name = "Ecran";
+    screen.id = 1;
+    screen.sequenceId = 1;
+    screen.bounds = {0, 0, 480, 640};
+    screen.background = {0xEEEE, 0xEEEE, 0xEEEE};
+    s.screens = {screen};
+    // The pulse lies lowest, the dragged object highest.
+    s.objects = {Object(1, "Pulse", kPulse), Object(2, "Droit", kStraight), Object(3, "Chemin", kPath),
+                 Object(4, "Poignee", kHandle), Object(5, "Glisse", kDrag)};
+
+    lv6write::TestPath path;
+    path.id = 1;
+    path.points = {{0.0f, 0.0f}, {240.0f, 80.0f}, {480.0f, 0.0f}};
+    path.segmentSteps = 100;
+    s.paths = {path};
+
+    // "to" (h, v) in 150 steps.
+    lv6write::TestCommand straight = Command(1, kTypeMotionBasic, 2);
+    straight.params[0] = 1;
+    straight.params[2] = 150;
+    straight.params[3] = kStraightTargetLeft;
+    straight.params[4] = kStraight.top;
+    // Two ticks a point, looping.
+    lv6write::TestCommand along = Command(2, kTypeMotionPath, 3);
+    along.params[2] = 2;
+    along.params[3] = 1;
+    along.params[6] = 1;
+    // Angle 30, power 80, bouncing at the scene's edges.
+    lv6write::TestCommand pulse = Command(3, kTypeMotionPulse, 1);
+    pulse.params[2] = 30;
+    pulse.params[3] = 80;
+    pulse.params[5] = 1;
+    // Free drag, nothing carried.
+    lv6write::TestCommand drag = Command(4, kTypeMotionMouse, 5);
+    drag.params[0] = 1;
+    s.commands = {OnOpen(straight), OnOpen(along), OnOpen(pulse), OnMouseDown(drag, 5),
+                  OnMouseDown(Command(5, kTypeDragWindow, 4), 4)};
+    std::ofstream(folder + "/" + file, std::ios::binary) << lv6write::PackedScenarioBytes(s);
+}
+
+struct Shot {
+    QImage image;
+    int left = 0;
+    int top = 0;
+    QRgb At(int h, int v) const { return image.pixel(left + h, top + v) & 0xFFFFFF; }
+    // Bounds (left, top, right, bottom) of the scene's pixels of that
+    // colour; left -1 when there are none.
+    std::array<int, 4> Find(QRgb rgb) const {
+        std::array<int, 4> box{-1, -1, -1, -1};
+        for (int v = 0; v < 480; ++v)
+            for (int h = 0; h < 640; ++h) {
+                if (Distance(At(h, v), rgb) > 6) continue;
+                if (box[0] < 0) box = {h, v, h + 1, v + 1};
+                box = {std::min(box[0], h), std::min(box[1], v), std::max(box[2], h + 1), std::max(box[3], v + 1)};
+            }
+        return box;
+    }
+};
+
+TEST(PlayerMotionTour, ObjectsMoveStraightAlongAPathAndBounceAndAreDraggedWithTheWindow) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    lv6test::TempDir dir;
+    WriteMotionScenario(dir.path(), "motion.lvp");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const std::string out = std::string(LV6_TOUR_DIR) + "/motion_tour";
+    std::filesystem::create_directories(out);
+    for (int i = 0; i < 4; ++i) std::filesystem::remove(out + "/motion_" + std::to_string(i) + ".png");
+    std::filesystem::remove(out + "/client.txt");
+
+    const auto arg = [](int n) { return std::to_string(n); };
+    const int status = testsupport::RunUnderXvfb(
+        xvfb, {LV6_MOTION_TOUR, dir.path() + "/motion.lvp", out, arg(CentreH(kDrag)), arg(CentreV(kDrag)),
+               arg(kDragDh), arg(kDragDv), arg(CentreH(kHandle)), arg(CentreV(kHandle)), arg(kWindowDh),
+               arg(kWindowDv)});
+    ASSERT_EQ(status, 0);
+
+    int left = -1, top = -1, movedLeft = -1, movedTop = -1;
+    std::ifstream(out + "/client.txt") >> left >> top >> movedLeft >> movedTop;
+    ASSERT_GE(left, 0);
+    ASSERT_GE(top, 0);
+    Shot shots[4];
+    for (int i = 0; i < 4; ++i) {
+        shots[i].image = QImage(QString::fromStdString(out + "/motion_" + std::to_string(i) + ".png"))
+                             .convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(shots[i].image.isNull()) << i;
+        shots[i].left = i < 3 ? left : movedLeft;
+        shots[i].top = i < 3 ? top : movedTop;
+    }
+
+    // Mid-motion: the straight object on its way (top unchanged), further
+    // on in the second picture; the path and pulse objects elsewhere
+    // between the two pictures.
+    const auto straight0 = shots[0].Find(kStraightRgb);
+    const auto straight1 = shots[1].Find(kStraightRgb);
+    ASSERT_GE(straight0[0], 0);
+    ASSERT_GE(straight1[0], 0);
+    EXPECT_EQ(straight0[1], kStraight.top);
+    EXPECT_GT(straight0[0], kStraight.left);
+    EXPECT_GT(straight1[0], straight0[0]);
+    EXPECT_LT(straight1[0], kStraightTargetLeft);
+    const auto path0 = shots[0].Find(kPathRgb);
+    const auto path1 = shots[1].Find(kPathRgb);
+    ASSERT_GE(path0[0], 0);
+    ASSERT_GE(path1[0], 0);
+    EXPECT_NE(path0, path1);
+    const auto pulse0 = shots[0].Find(kPulseRgb);
+    const auto pulse1 = shots[1].Find(kPulseRgb);
+    ASSERT_GE(pulse0[0], 0);
+    ASSERT_GE(pulse1[0], 0);
+    EXPECT_NE(pulse0, pulse1);
+    // Bouncing keeps the pulse inside the scene.
+    for (const auto& box : {pulse0, pulse1}) {
+        EXPECT_GE(box[0], 0);
+        EXPECT_LE(box[2], 640);
+    }
+
+    // The dragged object where the mouse left it, its old place repainted.
+    for (int i = 2; i < 4; ++i) {
+        SCOPED_TRACE("motion_" + std::to_string(i) + ".png");
+        EXPECT_LE(Distance(shots[i].At(CentreH(kDrag) + kDragDh, CentreV(kDrag) + kDragDv), kDragRgb), 4);
+        EXPECT_GT(Distance(shots[i].At(CentreH(kDrag), CentreV(kDrag)), kDragRgb), 40);
+    }
+    EXPECT_LE(Distance(shots[1].At(CentreH(kDrag), CentreV(kDrag)), kDragRgb), 4);
+
+    // The window moved by the mouse's travel; in it the straight motion has
+    // arrived and the handle is where it was in the scene.
+    EXPECT_EQ(movedLeft - left, kWindowDh);
+    EXPECT_EQ(movedTop - top, kWindowDv);
+    EXPECT_LE(Distance(shots[3].At(kStraightTargetLeft + 20, kStraight.top + 20), kStraightRgb), 4);
+    EXPECT_LE(Distance(shots[3].At(CentreH(kHandle), CentreV(kHandle)), kHandleRgb), 4);
+}
+
+}  // namespace
+}  // namespace motion_tour_test
