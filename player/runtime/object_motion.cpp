@@ -293,10 +293,6 @@ void StepFrame(std::int16_t instanceIndex) {
     if (!MediaLoadedFor(instance.mediaIndex)) return;
     const std::int16_t objectIndex = instance.objectIndex;
     const tbx::Rect old = ObjectListAt(objectIndex).Bounds();
-    const std::uint8_t shown = instance.shown;
-    instance.shown = 0;
-    RedrawScreenRect(old);
-    ObjectInstanceAt(instanceIndex).shown = shown;
 
     ObjectInstance& current = ObjectInstanceAt(instanceIndex);
     switch (current.motionKind) {
@@ -307,8 +303,19 @@ void StepFrame(std::int16_t instanceIndex) {
     }
     if (ObjectInstanceAt(instanceIndex).collisionTest) TestCollisions(objectIndex);
 
+    // Each repaint composes its rectangle afresh from the background up,
+    // so repainting after the step leaves the old place as a repaint with
+    // the object hidden would. Overlapping places (most steps) take one
+    // repaint of both: a repaint costs per object drawn more than per pixel.
     const tbx::Rect now = ObjectListAt(objectIndex).Bounds();
-    RedrawScreenRect(now);
+    tbx::Rect both;
+    tbx::UnionRect(old, now, &both);
+    if (tbx::SectRect(old, now, nullptr)) {
+        RedrawScreenRect(both);
+    } else {
+        RedrawScreenRect(old);
+        RedrawScreenRect(now);
+    }
     ShowUnion(old, now);
 }
 
@@ -434,6 +441,7 @@ std::int16_t TestCollisions(std::int16_t objectIndex) {
     if (!IsObjectIndex(objectIndex)) return -1;
     tbx::RgnHandle mover = ObjectListAt(objectIndex).shapeRegion.Get();
     if (!mover) return -1;
+    const tbx::Rect moverBox = tbx::RegionBounds(mover);
     tbx::RgnHandle common = tbx::NewRgn();
     std::int16_t met = -1;
     const std::int16_t last = LastWalkedInstanceIndex();
@@ -442,6 +450,8 @@ std::int16_t TestCollisions(std::int16_t objectIndex) {
         if (!other.active || other.objectIndex == objectIndex || !IsObjectIndex(other.objectIndex)) continue;
         const ObjectRecord& hit = ObjectListAt(other.objectIndex);
         if (!hit.shapeRegion.Get()) continue;
+        // Disjoint boxes: the regions cannot meet.
+        if (!tbx::SectRect(moverBox, tbx::RegionBounds(hit.shapeRegion.Get()), nullptr)) continue;
         tbx::SectRgn(hit.shapeRegion.Get(), mover, common);
         if (tbx::EmptyRgn(common)) continue;
         met = j;

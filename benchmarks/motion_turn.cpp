@@ -1,0 +1,254 @@
+// One motion turn of 100 moving objects (straight, path and pulse motions
+// mixed, collision tests on) on a 1024 × 768 × 32 scene, against composing
+// the whole scene and blitting it to the player window once, in the same
+// run; prints the median and 90th percentile of each and their ratio.
+//
+//   bench-motion-turn [rounds]
+//
+// Build it with optimisation (CMAKE_BUILD_TYPE=Release) for figures that
+// mean anything.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "player/model/message_table.h"
+#include "player/model/motion_paths.h"
+#include "player/model/object_records.h"
+#include "player/model/player_settings.h"
+#include "player/model/scenario.h"
+#include "player/model/screens.h"
+#include "player/model/seams.h"
+#include "player/model/ticks.h"
+#include "player/runtime/event_queue.h"
+#include "player/runtime/loaded_media.h"
+#include "player/runtime/object_instance.h"
+#include "player/runtime/object_motion.h"
+#include "player/runtime/object_regions.h"
+#include "player/runtime/player_state.h"
+#include "player/runtime/scene_copy.h"
+#include "player/runtime/scene_offscreens.h"
+#include "player/runtime/screen_opening.h"
+#include "player/toolbox/clock.h"
+#include "player/toolbox/gdi.h"
+#include "player/toolbox/gworld.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kMovers = 100;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    const std::size_t at = std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[at];
+}
+
+std::uint32_t g_seed = 4242;
+int Next(int below) {
+    g_seed = g_seed * 1103515245u + 12345u;
+    return static_cast<int>((g_seed >> 8) % static_cast<std::uint32_t>(below));
+}
+
+tbx::RGBColor Colour() {
+    return tbx::RGBColor{static_cast<std::uint16_t>(Next(65536)), static_cast<std::uint16_t>(Next(65536)),
+                         static_cast<std::uint16_t>(Next(65536))};
+}
+
+// A closed four-point path around a box, 60 segment steps each.
+std::int16_t AddLoopPath(int w, int h) {
+    lv6::PathRecord* path = lv6::AddPathRecord();
+    if (!path) return -1;
+    path->SetLastPoint(4);
+    path->SetSegmentSteps(60);
+    const float points[5][2] = {{0, 0}, {static_cast<float>(w), 0}, {static_cast<float>(w), static_cast<float>(h)},
+                                {0, static_cast<float>(h)}, {0, 0}};
+    for (int i = 0; i < 5; ++i) path->SetPoint(i, points[i][0], points[i][1]);
+    for (int i = 0; i < 4; ++i) {
+        const float* a = points[i];
+        const float* b = points[i + 1];
+        const auto at = [&](float f) {
+            return tbx::Point{static_cast<std::int16_t>(a[1] + (b[1] - a[1]) * f),
+                              static_cast<std::int16_t>(a[0] + (b[0] - a[0]) * f)};
+        };
+        path->SetFirstHandle(i, at(1.0f / 3));
+        path->SetSecondHandle(i, at(2.0f / 3));
+    }
+    return static_cast<std::int16_t>(lv6::PathListCount() - 1);
+}
+
+std::int16_t AddObjectWithInstance(const tbx::Rect& bounds) {
+    lv6::ObjectRecord* r = lv6::AddObjectRecord(0, bounds, false, false);
+    if (!r) return -1;
+    const std::int16_t object = lv6::TheScenario.LastObjectIndex;
+    r->SetId(static_cast<std::uint16_t>(1000 + object));
+    r->SetMediaId(65535);
+    r->SetBackColor(Colour());
+    r->SetForeColor(Colour());
+    r->SetFrame(static_cast<std::uint16_t>(Next(3)));
+    lv6::ObjectInstance instance;
+    instance.objectIndex = object;
+    instance.shown = 1;
+    instance.active = 1;
+    instance.mediaIndex = -1;
+    lv6::AppendObjectInstance(lv6::TheInstanceList, instance);
+    lv6::LastInstanceIndex = static_cast<std::int16_t>(lv6::TheInstanceList.Count() - 1);
+    lv6::BuildObjectRegion(object);
+    return lv6::LastInstanceIndex;
+}
+
+// Straight motions go back and forth across the scene, pulses bounce and
+// are pushed again when they stop, paths loop: all 100 keep moving.
+void StartMotion(std::int16_t index, std::uint32_t now) {
+    lv6::ObjectInstance& in = lv6::ObjectInstanceAt(index);
+    const tbx::Rect r = lv6::ObjectListAt(in.objectIndex).Bounds();
+    in.collisionTest = 1;
+    in.lastStepTick = now - 1;
+    in.moving = 1;
+    in.x = r.left;
+    in.y = r.top;
+    switch (index % 3) {
+        case 0: {
+            const int w = r.right - r.left;
+            const int h = r.bottom - r.top;
+            in.motionKind = 1;
+            in.steps = 120;
+            in.motionTarget = tbx::Point{static_cast<std::int16_t>(Next(kHeight - h)),
+                                         static_cast<std::int16_t>(Next(kWidth - w))};
+            in.dx = (in.motionTarget.h - r.left) / 120.0;
+            in.dy = (in.motionTarget.v - r.top) / 120.0;
+            break;
+        }
+        case 1:
+            in.motionKind = 3;
+            in.pathOrPower = 100;
+            in.bounce = 1;
+            in.dx = Next(41) - 20;
+            in.dy = Next(41) - 20;
+            break;
+        default:
+            in.motionKind = 2;
+            in.pointIndex = 0;
+            in.direction = 1;
+            in.loop = 1;
+            in.steps = 1;
+            in.motionTarget = tbx::Point{r.top, r.left};
+            break;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 200;
+
+    tbx::FakeClock clock;
+    tbx::ScopedClock useClock(clock);
+    lv6::ResetScenarioState();
+    lv6::PlayerMode = 1;
+    lv6::LoadMessageTableText("@ 999\n1: Object\n2: Screen\n");
+    lv6::NewScenario(false);
+
+    tbx::GrafPort window(tbx::MakeRect(0, 0, kWidth, kHeight), true);
+    if (!tbx::AttachPortPixels(&window, 32)) {
+        std::fprintf(stderr, "no pixels for the window\n");
+        return 1;
+    }
+    lv6::PlayerPort = &window;
+    lv6::PlayerWindow = &window;
+    lv6::PlayerDC = tbx::GetPortHDC(&window);
+    lv6::SceneRect = window.portRect;
+    lv6::SceneWidth = kWidth;
+    lv6::SceneHeight = kHeight;
+    lv6::SceneDepth = 32;
+    lv6::ScenePixelFormat = lv6::ScenePixelFormatForDepth(32);
+    tbx::SetPort(&window);
+    if (!lv6::CreateSceneOffscreens() || !lv6::AddSequenceRecord("Main")) {
+        std::fprintf(stderr, "no scene offscreen\n");
+        return 1;
+    }
+    lv6::ScreenRecord* screen = lv6::AddScreenRecord(lv6::SceneRect, false);
+    if (!screen) return 1;
+    screen->SetBackground(tbx::RGBColor{0x8080, 0x8080, 0x8080});
+    lv6::ThePlayerState.currentScreen = 0;
+    lv6::ThePlayerState.running = 1;
+    lv6::ThePlayerState.screenRefresh = 1;
+    // Media-less objects move once the loaded-media table holds anything.
+    lv6::LoadedMediaTable[0].mediaId = 65000;
+    lv6::LastLoadedMediaIndex = 0;
+
+    // 100 still objects behind the movers, as a busy screen has.
+    for (int i = 0; i < 100; ++i) {
+        const int w = 40 + Next(120);
+        const int h = 30 + Next(90);
+        const int left = Next(kWidth - w);
+        const int top = Next(kHeight - h);
+        AddObjectWithInstance(tbx::MakeRect(left, top, left + w, top + h));
+    }
+    std::vector<std::int16_t> movers;
+    for (int i = 0; i < kMovers; ++i) {
+        const int w = 24 + Next(40);
+        const int h = 24 + Next(40);
+        const int left = Next(kWidth - w - 200);
+        const int top = Next(kHeight - h - 150);
+        const std::int16_t index = AddObjectWithInstance(tbx::MakeRect(left, top, left + w, top + h));
+        if (index % 3 == 2) {
+            lv6::ObjectInstanceAt(index).pathOrPower = AddLoopPath(40 + Next(160), 30 + Next(120));
+            lv6::BuildPathTable(lv6::ObjectInstanceAt(index).pathOrPower);
+        }
+        movers.push_back(index);
+    }
+    lv6::RedrawWholeScene();
+
+    std::vector<double> turns;
+    std::vector<double> compositions;
+    std::uint64_t check = 0;
+    int moved = 0;
+    for (int round = 0; round < rounds; ++round) {
+        // Every motion has a step due in the measured turn.
+        clock.Advance(20);
+        const auto now = static_cast<std::uint32_t>(lv6::TickCount());
+        for (const std::int16_t index : movers) {
+            if (!lv6::ObjectInstanceAt(index).moving) StartMotion(index, now);
+        }
+        lv6::LastEventIndex = -1;  // the posted collisions would fill the queue
+
+        const Clock::time_point t0 = Clock::now();
+        lv6::RunMotions();
+        const Clock::time_point t1 = Clock::now();
+        lv6::RedrawWholeScene();
+        {
+            tbx::ScopedPort keep(lv6::PlayerPort);
+            lv6::ClipToRect(lv6::SceneRect);
+            lv6::BlitSceneToWindow(lv6::SceneRect, tbx::Point{0, 0});
+        }
+        const Clock::time_point t2 = Clock::now();
+        turns.push_back(Ms(t1 - t0));
+        compositions.push_back(Ms(t2 - t1));
+        for (const std::int16_t index : movers) moved += lv6::ObjectInstanceAt(index).lastStepTick == now;
+        check += tbx::ReadPixel(window.pixMap, kWidth / 2, kHeight / 2);
+    }
+    if (check == 0) std::printf("nothing was drawn\n");
+
+    const double turn50 = Percentile(turns, 0.5);
+    const double compose50 = Percentile(compositions, 0.5);
+    std::printf("%d rounds, %d movers on %d x %d x 32 (100 still objects), %.1f steps a turn\n", rounds, kMovers,
+                kWidth, kHeight, static_cast<double>(moved) / rounds);
+    std::printf("motion turn      p50 %7.3f ms p90 %7.3f ms\n", turn50, Percentile(turns, 0.9));
+    std::printf("full composition p50 %7.3f ms p90 %7.3f ms\n", compose50, Percentile(compositions, 0.9));
+    std::printf("turn / composition %.2f\n", turn50 / compose50);
+
+    lv6::FreeAllPathTables();
+    lv6::ResetInstanceLists();
+    lv6::ReleaseSceneOffscreens();
+    lv6::ResetScenarioState();
+    return 0;
+}
