@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+
 #include "display_fixture.h"
 #include "player/model/ticks.h"
+#include "player/runtime/movie_slots.h"
+#include "player/toolbox/fake_movies.h"
+#include "player/toolbox/movie.h"
 
 namespace object_motion_test {
 namespace {
@@ -513,6 +518,52 @@ TEST_F(MotionTest, PathAnchorPlacesThatPointOfTheObjectOnThePath) {
         InstanceOf(m).moving = 0;
         InstanceOf(m).shown = 0;
     }
+}
+
+TEST_F(MotionTest, PathStepsTheMoviesFramesEveryIntervalAndRewindsAtTheStart) {
+    tbx::FakeMovies movies;
+    movies.Add("Walk.mov", tbx::FakeMovieScript{});
+    std::ofstream(dir / "Walk.mov") << "scripted";
+    const std::uint16_t kMovie = 40;
+    AddMedia(kMovie, lv6::kMediaMovie).SetName("Walk");
+    const Mover m = AddMover(MakeRect(10, 10, 74, 58), kMovie);
+    // The movie loaded into its own offscreen, as the media slots leave it.
+    lv6::LoadedMediaSlot& slot = lv6::LoadedMediaTable[1];
+    slot = lv6::LoadedMediaSlot{};
+    slot.mediaId = kMovie;
+    slot.contentKind = lv6::kMediaMovie;
+    slot.movieBox = MakeRect(0, 0, 64, 48);
+    ASSERT_TRUE(lv6::NewMediaOffscreen(slot.offscreen, slot.movieBox, 32));
+    lv6::LastLoadedMediaIndex = 1;
+    tbx::FSSpec spec;
+    ASSERT_EQ(tbx::FSSpecFromHostPath(dir / "Walk.mov", spec), tbx::noErr);
+    std::int16_t ref = 0;
+    ASSERT_EQ(tbx::OpenMovieFile(&spec, &ref, 1), tbx::noErr);
+    {
+        tbx::ScopedPort keep;
+        tbx::SetGWorld(slot.offscreen.world, nullptr);
+        ASSERT_EQ(tbx::NewMovieFromFile(&slot.movie, ref, tbx::newMovieActive), tbx::noErr);
+    }
+    tbx::CloseMovieFile(ref);
+    tbx::SetMovieBox(slot.movie, &slot.movieBox);
+
+    const std::int16_t path = AddLinePath({{0, 0}, {90, 0}}, 10);
+    lv6::PathListAt(path).SetMotionSetting(3);
+    StartPath(m, path, true, true);
+    std::vector<std::int32_t> times;
+    for (int t = 0; t < 19; ++t) {
+        Turn();
+        times.push_back(tbx::GetMovieTime(slot.movie, nullptr));
+    }
+    const std::int32_t f = times[2];
+    ASSERT_GT(f, 0) << "one frame at point 3";
+    // Points 1..9 forwards, 8..0 back, then 1: a frame forwards at 3, 6, 9,
+    // backwards at 6 and 3, the start again at 0.
+    const std::vector<std::int32_t> expected = {0,     0,     f,     f,     f,     2 * f, 2 * f, 2 * f, 3 * f, 3 * f,
+                                                3 * f, 2 * f, 2 * f, 2 * f, f,     f,     f,     0,     0};
+    EXPECT_EQ(times, expected);
+    tbx::DisposeMovie(slot.movie);
+    slot.movie = nullptr;
 }
 
 // --- Collisions and children ----------------------------------------------------
