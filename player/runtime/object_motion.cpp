@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,11 +128,11 @@ void MoveChildOnce(std::uint16_t childId, std::int16_t dh, std::int16_t dv, std:
     } else {
         RedrawScreenRect(old);
     }
-    tbx::Rect moved_to = old;
-    tbx::OffsetRect(&moved_to, dh, dv);
-    SetObjectRect(objectIndex, moved_to);
-    RedrawScreenRect(moved_to);
-    ShowUnion(old, moved_to);
+    tbx::Rect target = old;
+    tbx::OffsetRect(&target, dh, dv);
+    SetObjectRect(objectIndex, target);
+    RedrawScreenRect(target);
+    ShowUnion(old, target);
 
     // A copy: the moves below may rebuild records of the object list.
     const IdList& held = ObjectListAt(objectIndex).children;
@@ -287,7 +288,7 @@ void StepPath(std::int16_t instanceIndex, ObjectInstance& instance) {
                   MovedTo(r, left + instance.motionTarget.h, top + instance.motionTarget.v));
 }
 
-// One step of instance i; false when the media test kept it in place.
+// One step of the instance, unless the media test keeps it in place.
 void StepFrame(std::int16_t instanceIndex) {
     ObjectInstance& instance = ObjectInstanceAt(instanceIndex);
     if (!MediaLoadedFor(instance.mediaIndex)) return;

@@ -14,7 +14,10 @@ namespace lv6 {
 void RunMotions();
 inline void RunObjectMotions() { RunMotions(); }
 
-// Point tables of path motions, by path index.
+// Point tables of path motions, by path index. A path has one table at
+// most, shared by the motions along it: each build adds a reference, each
+// free drops one and the last frees it, so restarting a path motion does
+// not use up the 101 slots. ClearPathMotionTable frees what they hold.
 void BuildPathTable(std::int16_t pathIndex);
 void FreePathTable(std::int16_t pathIndex);
 void FreeAllPathTables();
