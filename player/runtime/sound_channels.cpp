@@ -12,6 +12,8 @@
 #include "player/runtime/scene_offscreens.h"
 #include "player/runtime/screen_instances.h"
 #include "player/toolbox/file_spec.h"
+#include "player/toolbox/mac_files.h"
+#include "player/toolbox/movie.h"
 
 namespace lv6 {
 

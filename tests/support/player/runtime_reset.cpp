@@ -9,6 +9,7 @@
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/media_loading.h"
 #include "player/runtime/midi_notes.h"
+#include "player/runtime/object_motion.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/run_control.h"
@@ -47,6 +48,7 @@ void ResetRuntime() {
     lv6::ResetCommandExecution();
     lv6::ResetScreenTimers();
     lv6::ResetScreenTransitions();
+    lv6::ResetObjectMotion();
     lv6::ResetTextObjects();
     lv6::ResetLaunchCommands();
     lv6::ResetPlayerState();
