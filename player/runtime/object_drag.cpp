@@ -10,6 +10,7 @@
 #include "player/runtime/event_queue.h"
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/object_instance.h"
+#include "player/runtime/object_motion.h"
 #include "player/runtime/object_regions.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
@@ -56,41 +57,6 @@ void DragShowOnWindow(const tbx::Rect& r) {
     BlitSceneToWindow(r, tbx::Point{r.top, r.left});
 }
 
-// `moved` holds the objects this drag step has moved already: a child that
-// is also carried, or a child list that loops, moves no second time.
-void DragMoveChildOnce(std::uint16_t childId, int dh, int dv, std::vector<std::int16_t>& moved) {
-    const std::int16_t objectIndex = ObjectIndexFromId(childId);
-    if (!IsObjectIndex(objectIndex)) return;
-    if (std::find(moved.begin(), moved.end(), objectIndex) != moved.end()) return;
-    moved.push_back(objectIndex);
-
-    ObjectRecord& object = ObjectListAt(objectIndex);
-    const tbx::Rect oldRect = object.Bounds();
-    const std::int16_t instanceIndex = InstanceIndexOfObject(objectIndex);
-    if (instanceIndex >= 0) {
-        ObjectInstance& instance = ObjectInstanceAt(instanceIndex);
-        const std::uint8_t shown = instance.shown;
-        instance.shown = 0;
-        RedrawScreenRect(oldRect);
-        ObjectInstanceAt(instanceIndex).shown = shown;
-    } else {
-        RedrawScreenRect(oldRect);
-    }
-    tbx::Rect newRect = oldRect;
-    DragOffset(newRect, dh, dv);
-    ObjectListAt(objectIndex).SetBounds(newRect);
-    PlaceObjectRegion(ObjectListAt(objectIndex).shapeRegion.Get(), objectIndex);
-    RedrawScreenRect(newRect);
-    tbx::Rect both;
-    tbx::UnionRect(oldRect, newRect, &both);
-    DragShowOnWindow(both);
-
-    // A copy: the repaints may rebuild records of the object list.
-    const IdList& held = ObjectListAt(objectIndex).children;
-    const auto count = std::clamp<std::ptrdiff_t>(IdListCount(held), 0, static_cast<std::ptrdiff_t>(held.ids.size()));
-    const std::vector<std::uint16_t> children(held.ids.begin(), held.ids.begin() + count);
-    for (const std::uint16_t id : children) DragMoveChildOnce(id, dh, dv, moved);
-}
 
 // Same layer and contained objects, each once, in the order found.
 std::vector<DragCarried> DragCollectCarried(std::int16_t draggedInstance, std::int16_t draggedObject, bool carryContained,
@@ -229,7 +195,8 @@ tbx::Point DragObject(std::uint8_t carrySameLayer, std::uint8_t carryContained, 
             const auto count =
                 std::clamp<std::ptrdiff_t>(IdListCount(held), 0, static_cast<std::ptrdiff_t>(held.ids.size()));
             const std::vector<std::uint16_t> children(held.ids.begin(), held.ids.begin() + count);
-            for (const std::uint16_t id : children) DragMoveChildOnce(id, dh, dv, moved);
+            for (const std::uint16_t id : children)
+                MoveChildObjectOnce(id, static_cast<std::int16_t>(dh), static_cast<std::int16_t>(dv), moved);
         }
 
         last = mouse;

@@ -107,41 +107,6 @@ void PostMotionEnded(const ObjectInstance& instance, bool withMessage) {
         PostEvent(0, kEventNamed, instance.messageObject, instance.motionMessage, 0, 0, 0, 0, nullptr);
 }
 
-// `moved` holds the objects moved by this move already: a child list that
-// leads back to one of them (files can hold one) ends there.
-void MoveChildOnce(std::uint16_t childId, std::int16_t dh, std::int16_t dv, std::vector<std::int16_t>& moved) {
-    const std::int16_t objectIndex = ObjectIndexFromId(childId);
-    if (!IsObjectIndex(objectIndex)) return;
-    for (const std::int16_t done : moved) {
-        if (done == objectIndex) return;
-    }
-    moved.push_back(objectIndex);
-
-    const tbx::Rect old = ObjectListAt(objectIndex).Bounds();
-    const std::int16_t instanceIndex = InstanceIndexOfObject(objectIndex);
-    if (instanceIndex >= 0) {
-        ObjectInstance& instance = ObjectInstanceAt(instanceIndex);
-        const std::uint8_t shown = instance.shown;
-        instance.shown = 0;
-        RedrawScreenRect(old);
-        ObjectInstanceAt(instanceIndex).shown = shown;
-    } else {
-        RedrawScreenRect(old);
-    }
-    tbx::Rect target = old;
-    tbx::OffsetRect(&target, dh, dv);
-    SetObjectRect(objectIndex, target);
-    RedrawScreenRect(target);
-    ShowUnion(old, target);
-
-    // A copy: the moves below may rebuild records of the object list.
-    const IdList& held = ObjectListAt(objectIndex).children;
-    const std::int16_t count = IdListCount(held);
-    std::vector<std::uint16_t> children;
-    for (std::int16_t c = 0; c < count && static_cast<std::size_t>(c) < held.ids.size(); ++c)
-        children.push_back(held.ids[c]);
-    for (const std::uint16_t id : children) MoveChildOnce(id, dh, dv, moved);
-}
 
 void StepStraight(ObjectInstance& instance) {
     const std::int16_t objectIndex = instance.objectIndex;
@@ -353,7 +318,7 @@ void RunMotions() {
         // The mover has moved already: a child list leading back to it
         // stops there.
         std::vector<std::int16_t> movedObjects{objectIndex};
-        for (const std::uint16_t id : children) MoveChildOnce(id, dh, dv, movedObjects);
+        for (const std::uint16_t id : children) MoveChildObjectOnce(id, dh, dv, movedObjects);
     }
 }
 
@@ -470,9 +435,43 @@ std::int16_t TestCollisions(std::int16_t objectIndex) {
     return met;
 }
 
+void MoveChildObjectOnce(std::uint16_t childId, std::int16_t dh, std::int16_t dv, std::vector<std::int16_t>& moved) {
+    const std::int16_t objectIndex = ObjectIndexFromId(childId);
+    if (!IsObjectIndex(objectIndex)) return;
+    for (const std::int16_t done : moved) {
+        if (done == objectIndex) return;
+    }
+    moved.push_back(objectIndex);
+
+    const tbx::Rect old = ObjectListAt(objectIndex).Bounds();
+    const std::int16_t instanceIndex = InstanceIndexOfObject(objectIndex);
+    if (instanceIndex >= 0) {
+        ObjectInstance& instance = ObjectInstanceAt(instanceIndex);
+        const std::uint8_t shown = instance.shown;
+        instance.shown = 0;
+        RedrawScreenRect(old);
+        ObjectInstanceAt(instanceIndex).shown = shown;
+    } else {
+        RedrawScreenRect(old);
+    }
+    tbx::Rect target = old;
+    tbx::OffsetRect(&target, dh, dv);
+    SetObjectRect(objectIndex, target);
+    RedrawScreenRect(target);
+    ShowUnion(old, target);
+
+    // A copy: the moves below may rebuild records of the object list.
+    const IdList& held = ObjectListAt(objectIndex).children;
+    const std::int16_t count = IdListCount(held);
+    std::vector<std::uint16_t> children;
+    for (std::int16_t c = 0; c < count && static_cast<std::size_t>(c) < held.ids.size(); ++c)
+        children.push_back(held.ids[c]);
+    for (const std::uint16_t id : children) MoveChildObjectOnce(id, dh, dv, moved);
+}
+
 void MoveChildObject(std::uint16_t childObjectId, std::int16_t dh, std::int16_t dv) {
     std::vector<std::int16_t> moved;
-    MoveChildOnce(childObjectId, dh, dv, moved);
+    MoveChildObjectOnce(childObjectId, dh, dv, moved);
 }
 
 void ResetObjectMotion() { FreeAllPathTables(); }

@@ -5,6 +5,7 @@
 // children with it.
 
 #include <cstdint>
+#include <vector>
 
 #include "player/toolbox/geometry.h"
 
@@ -30,6 +31,11 @@ std::int16_t PathTableLastIndex(std::int16_t pathIndex);
 // instance met, -1 when none.
 std::int16_t TestCollisions(std::int16_t objectIndex);
 void MoveChildObject(std::uint16_t childObjectId, std::int16_t dh, std::int16_t dv);
+// The same, passing over the objects `moved` holds (the mover and what this
+// move has moved already) and adding those it moves: a child list that
+// leads back to one of them (files can hold one) ends there.
+void MoveChildObjectOnce(std::uint16_t childObjectId, std::int16_t dh, std::int16_t dv,
+                         std::vector<std::int16_t>& moved);
 
 // Every table freed and every slot emptied (tests).
 void ResetObjectMotion();
