@@ -43,6 +43,14 @@ void ApplySoundVolume(const SoundChannel& channel) {
     LastGraphicsErr = tbx::MediaSetSoundBalance(tbx::GetMediaHandler(tbx::GetTrackMedia(track)), channel.balance);
 }
 
+// Volume and balance applied at once; a fade under way stops.
+void SetVolumeAtOnce(SoundChannel& channel, std::int16_t volume, std::int16_t balance) {
+    channel.volume = volume;
+    channel.balance = balance;
+    channel.fading = 0;
+    ApplySoundVolume(channel);
+}
+
 void DisposeChannelMovie(SoundChannel& channel) {
     if (!channel.movie) return;
     tbx::StopMovie(channel.movie);
@@ -182,10 +190,7 @@ void SetSoundVolume(std::uint16_t mediaId, std::int16_t volume, std::int16_t bal
     if (index < 0) return;
     SoundChannel& channel = SoundChannelTable.At(index);
     if (!fade) {
-        channel.volume = volume;
-        channel.balance = balance;
-        soundch::ApplySoundVolume(channel);
-        channel.fading = 0;
+        soundch::SetVolumeAtOnce(channel, volume, balance);
         return;
     }
     channel.volumeStep = channel.volume < volume ? 1 : -1;
@@ -198,11 +203,7 @@ void SetSoundVolume(std::uint16_t mediaId, std::int16_t volume, std::int16_t bal
 void SetAllSoundVolumes(std::int16_t volume, std::int16_t balance) {
     for (std::int16_t i = 0; i < SoundChannelTable.Count(); ++i) {
         SoundChannel& channel = SoundChannelTable.At(i);
-        if (!channel.inUse) continue;
-        channel.volume = volume;
-        channel.balance = balance;
-        channel.fading = 0;
-        soundch::ApplySoundVolume(channel);
+        if (channel.inUse) soundch::SetVolumeAtOnce(channel, volume, balance);
     }
 }
 
@@ -211,10 +212,7 @@ void IncreaseSoundVolume(std::uint16_t mediaId, std::int16_t step, std::int16_t 
     if (index < 0) return;
     SoundChannel& channel = SoundChannelTable.At(index);
     const std::int32_t from = std::max<std::int32_t>(channel.volume, 0);
-    channel.volume = soundch::Saturated(std::min<std::int32_t>(from + step, 255));
-    channel.balance = balance;
-    channel.fading = 0;
-    soundch::ApplySoundVolume(channel);
+    soundch::SetVolumeAtOnce(channel, soundch::Saturated(std::min<std::int32_t>(from + step, 255)), balance);
 }
 
 void DecreaseSoundVolume(std::uint16_t mediaId, std::int16_t step, std::int16_t balance) {
@@ -222,10 +220,7 @@ void DecreaseSoundVolume(std::uint16_t mediaId, std::int16_t step, std::int16_t 
     if (index < 0) return;
     SoundChannel& channel = SoundChannelTable.At(index);
     const std::int32_t from = std::max<std::int32_t>(channel.volume, 0);
-    channel.volume = soundch::Saturated(std::max<std::int32_t>(from - step, 0));
-    channel.balance = balance;
-    channel.fading = 0;
-    soundch::ApplySoundVolume(channel);
+    soundch::SetVolumeAtOnce(channel, soundch::Saturated(std::max<std::int32_t>(from - step, 0)), balance);
 }
 
 void GetSoundState(std::uint16_t mediaId, std::int16_t& volume, std::int16_t& balance, std::int16_t& time) {
