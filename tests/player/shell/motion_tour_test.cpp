@@ -19,6 +19,7 @@
 #include <string>
 
 #include "player/data/tools/writer/scenario_writer.h"
+#include "support/player/colour_distance.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
 
@@ -50,10 +51,7 @@ enum : std::uint16_t { kTypeMotionBasic = 12, kTypeMotionMouse = 13, kTypeMotion
 enum : std::uint16_t { kScopeObject = 1, kScopeScreen = 3 };
 enum : std::uint16_t { kTriggerMouseDown = 4, kTriggerNamed = 26 };
 
-// The largest difference of the three components.
-int Distance(QRgb a, QRgb b) {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-}
+int Distance(QRgb a, QRgb b) { return lv6test::ColourDistance(a, b); }
 int CentreH(const lv6write::TestRect& r) { return (r.left + r.right) / 2; }
 int CentreV(const lv6write::TestRect& r) { return (r.top + r.bottom) / 2; }
 

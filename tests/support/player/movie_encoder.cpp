@@ -25,15 +25,6 @@ std::uint32_t TestMovieFrameColour(int frame) {
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
-int ColourDistance(std::uint32_t a, std::uint32_t b) {
-    int worst = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int d = std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
-        worst = std::max(worst, d);
-    }
-    return worst;
-}
-
 int NearestTestMovieFrame(std::uint32_t pixel, int frames) {
     int best = -1;
     int bestDistance = 1 << 30;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/player/colour_distance.h"
+
 namespace lv6test {
 
 struct TestMovieOptions {
@@ -41,8 +43,6 @@ inline constexpr int kDistinctTestMovieColours = 125;
 // The frame (0 to frames - 1) whose colour is nearest to the pixel, by the
 // largest channel difference.
 int NearestTestMovieFrame(std::uint32_t pixel, int frames);
-// Largest channel difference between two 0xAARRGGBB pixels, alpha ignored.
-int ColourDistance(std::uint32_t a, std::uint32_t b);
 
 // The tone of the channel (0 left, 1 right) at a sample of the movie's
 // sound rate, -1 to 1.
