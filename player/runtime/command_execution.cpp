@@ -83,7 +83,8 @@ bool RunStopCommand(std::int16_t, std::int32_t, std::int16_t, std::string_view) 
     return false;
 }
 
-// The handlers that report no change of screen.
+// The handlers that report no change of screen: their rows take no
+// answer.
 template <void (*Act)(std::int16_t)>
 bool RunWithoutScreenChange(std::int16_t commandIndex, std::int32_t, std::int16_t, std::string_view) {
     Act(commandIndex);
@@ -109,36 +110,36 @@ constexpr CommandHandlerTableRows BuiltInCommandHandlers() {
     rows[3] = {RunStopCommand, false};
     rows[4] = {RunWithoutScreenChange<ActObjectBasic>, false};
     rows[6] = {RunWithoutScreenChange<ActObjectPosition>, false};
-    rows[9] = {RunWithoutScreenChange<ActSoundBasic>, true};
-    rows[10] = {RunWithoutScreenChange<ActSoundStop>, true};
-    rows[11] = {RunWithoutScreenChange<ActSoundVolume>, true};
-    rows[12] = {RunWithoutScreenChange<ActMotionBasic>, true};
-    rows[13] = {RunWithoutScreenChange<ActMotionMouse>, true};
-    rows[14] = {RunWithoutScreenChange<ActMotionStop>, true};
-    rows[16] = {RunScriptCommandRow, true};
-    rows[17] = {RunWithoutScreenChange<ActMovieVR>, true};
-    rows[18] = {RunWithoutScreenChange<ActCursor>, true};
-    rows[25] = {RunWithoutScreenChange<ActMovieAdjust>, true};
-    rows[27] = {RunWithoutScreenChange<ActInput>, true};
-    rows[28] = {RunWithoutScreenChange<ActMovieBasic>, true};
-    rows[36] = {RunWithoutScreenChange<ActImageStrip>, true};
-    rows[181] = {RunWithoutScreenChange<ActQuickTimeInfo>, true};
-    rows[183] = {RunWithoutScreenChange<ActPlaceObject>, true};
-    rows[254] = {RunScriptCommandRow, true};
     rows[8] = {RunWithoutScreenChange<ActObjectLayer>, false};
-    rows[15] = {RunWithoutScreenChange<ActLaunch>, true};
+    rows[9] = {RunWithoutScreenChange<ActSoundBasic>, false};
+    rows[10] = {RunWithoutScreenChange<ActSoundStop>, false};
+    rows[11] = {RunWithoutScreenChange<ActSoundVolume>, false};
+    rows[12] = {RunWithoutScreenChange<ActMotionBasic>, false};
+    rows[13] = {RunWithoutScreenChange<ActMotionMouse>, false};
+    rows[14] = {RunWithoutScreenChange<ActMotionStop>, false};
+    rows[15] = {RunWithoutScreenChange<ActLaunch>, false};
+    rows[16] = {RunScriptCommandRow, true};
+    rows[17] = {RunWithoutScreenChange<ActMovieVR>, false};
+    rows[18] = {RunWithoutScreenChange<ActCursor>, false};
     rows[20] = {RunWithoutScreenChange<ActScreen>, false};
     rows[21] = {RunWithoutScreenChange<ActMessage>, false};
-    rows[22] = {RunWithoutScreenChange<ActMotionScreen>, true};
-    rows[23] = {RunWithoutScreenChange<ActMotionPath>, true};
-    rows[24] = {RunMotionPulseCommand, true};
+    rows[22] = {RunWithoutScreenChange<ActMotionScreen>, false};
+    rows[23] = {RunWithoutScreenChange<ActMotionPath>, false};
+    rows[24] = {RunMotionPulseCommand, false};
+    rows[25] = {RunWithoutScreenChange<ActMovieAdjust>, false};
+    rows[27] = {RunWithoutScreenChange<ActInput>, false};
+    rows[28] = {RunWithoutScreenChange<ActMovieBasic>, false};
     rows[29] = {RunWithoutScreenChange<ActVariables>, false};
-    rows[33] = {RunWithoutScreenChange<ActDragWindow>, true};
+    rows[33] = {RunWithoutScreenChange<ActDragWindow>, false};
+    rows[36] = {RunWithoutScreenChange<ActImageStrip>, false};
     rows[180] = {RunWithoutScreenChange<ActAlphaChannel>, false};
+    rows[181] = {RunWithoutScreenChange<ActQuickTimeInfo>, false};
     rows[182] = {RunWithoutScreenChange<ActMail>, false};
+    rows[183] = {RunWithoutScreenChange<ActPlaceObject>, false};
     rows[184] = {RunWithoutScreenChange<ActFlash>, false};
     rows[185] = {RunWithoutScreenChange<ActPreloadMedia>, false};
-    rows[186] = {RunWithoutScreenChange<ActMediaDocument>, true};
+    rows[186] = {RunWithoutScreenChange<ActMediaDocument>, false};
+    rows[254] = {RunScriptCommandRow, true};
     return rows;
 }
 
