@@ -10,8 +10,14 @@
 #include "player/script/blocks.h"
 #include "player/script/command_args.h"
 #include "player/script/expressions.h"
+#include "player/script/layer_statements.h"
+#include "player/script/move_statements.h"
+#include "player/script/object_creation.h"
+#include "player/script/object_statements.h"
+#include "player/script/object_tests.h"
 #include "player/script/script_errors.h"
 #include "player/script/script_lists.h"
+#include "player/script/screen_statements.h"
 #include "player/script/script_runner.h"
 #include "player/script/script_vocabulary.h"
 #include "player/script/sound_statements.h"
@@ -120,6 +126,12 @@ void RegisterEngineStatements() {
     RegisterCommandStatements();
     RegisterListStatements();
     RegisterSoundStatements();
+    RegisterObjectStatements();
+    RegisterMoveStatements();
+    RegisterObjectTestStatements();
+    RegisterScreenStatements();
+    RegisterObjectCreationStatements();
+    RegisterLayerStatements();
 }
 
 }  // namespace lv6

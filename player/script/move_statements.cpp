@@ -1,0 +1,7 @@
+#include "player/script/move_statements.h"
+
+namespace lv6 {
+
+void RegisterMoveStatements() {}
+
+}  // namespace lv6
