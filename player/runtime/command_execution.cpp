@@ -33,6 +33,7 @@
 #include "player/runtime/run_control.h"
 #include "player/runtime/runtime_services.h"
 #include "player/runtime/scene_offscreens.h"
+#include "player/runtime/scene_output_commands.h"
 #include "player/runtime/screen_instances.h"
 #include "player/runtime/screen_opening.h"
 #include "player/runtime/screen_timers.h"
@@ -110,6 +111,7 @@ constexpr CommandHandlerTableRows BuiltInCommandHandlers() {
     rows[3] = {RunStopCommand, false};
     rows[4] = {RunWithoutScreenChange<ActObjectBasic>, false};
     rows[6] = {RunWithoutScreenChange<ActObjectPosition>, false};
+    rows[7] = {RunWithoutScreenChange<ActObjectParameter>, false};
     rows[8] = {RunWithoutScreenChange<ActObjectLayer>, false};
     rows[9] = {RunWithoutScreenChange<ActSoundBasic>, false};
     rows[10] = {RunWithoutScreenChange<ActSoundStop>, false};
@@ -121,6 +123,7 @@ constexpr CommandHandlerTableRows BuiltInCommandHandlers() {
     rows[16] = {RunScriptCommandRow, true};
     rows[17] = {RunWithoutScreenChange<ActMovieVR>, false};
     rows[18] = {RunWithoutScreenChange<ActCursor>, false};
+    rows[19] = {RunWithoutScreenChange<ActInternet>, false};
     rows[20] = {RunWithoutScreenChange<ActScreen>, false};
     rows[21] = {RunWithoutScreenChange<ActMessage>, false};
     rows[22] = {RunWithoutScreenChange<ActMotionScreen>, false};
@@ -130,8 +133,12 @@ constexpr CommandHandlerTableRows BuiltInCommandHandlers() {
     rows[27] = {RunWithoutScreenChange<ActInput>, false};
     rows[28] = {RunWithoutScreenChange<ActMovieBasic>, false};
     rows[29] = {RunWithoutScreenChange<ActVariables>, false};
+    rows[30] = {RunWithoutScreenChange<ActPrint>, false};
+    rows[31] = {RunWithoutScreenChange<ActScreenshot>, false};
     rows[33] = {RunWithoutScreenChange<ActDragWindow>, false};
+    rows[35] = {RunWithoutScreenChange<ActOpenMovie>, false};
     rows[36] = {RunWithoutScreenChange<ActImageStrip>, false};
+    rows[37] = {RunWithoutScreenChange<ActDuplicateObject>, false};
     rows[180] = {RunWithoutScreenChange<ActAlphaChannel>, false};
     rows[181] = {RunWithoutScreenChange<ActQuickTimeInfo>, false};
     rows[182] = {RunWithoutScreenChange<ActMail>, false};

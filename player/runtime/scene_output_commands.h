@@ -1,0 +1,28 @@
+#pragma once
+// The action commands that copy an object while playing, restyle one, open
+// or download an Internet address, print the scene, save a picture of it
+// and make an object's movie ready; and the crossed box that stands for a
+// media still downloading. None changes the screen.
+
+#include <cstdint>
+
+#include "player/toolbox/file_spec.h"
+#include "player/toolbox/geometry.h"
+
+namespace lv6 {
+
+void ActObjectParameter(std::int16_t commandIndex);  // 7
+void ActInternet(std::int16_t commandIndex);         // 19
+void ActPrint(std::int16_t commandIndex);            // 30
+void ActScreenshot(std::int16_t commandIndex);       // 31
+void ActOpenMovie(std::int16_t commandIndex);        // 35
+void ActDuplicateObject(std::int16_t commandIndex);  // 37
+
+// The player window's area (its port's coordinates) written as a picture
+// file of format 0 JPEG, 1 TIFF, 2 BMP, 3 PICT; the first failing step's
+// result.
+tbx::OSErr ExportScreenPicture(const tbx::Rect& area, const tbx::FSSpec& file, std::int16_t format);
+// In URL media mode only: the rectangle framed with both diagonals.
+void DrawCrossedBox(const tbx::Rect& rect);
+
+}  // namespace lv6

@@ -1,0 +1,23 @@
+#include "player/runtime/window_capture.h"
+
+#include "player/runtime/player_state.h"
+#include "player/toolbox/copy_bits.h"
+#include "player/toolbox/ports.h"
+
+namespace lv6 {
+
+bool ClipToPlayerWindow(const tbx::Rect& area, tbx::Rect& captured) {
+    if (!PlayerPort || !PlayerPort->pixMap) return false;
+    return tbx::SectRect(area, PlayerPort->portRect, &captured);
+}
+
+tbx::GWorldPtr CaptureWindowArea(const tbx::Rect& area, tbx::Rect& captured) {
+    if (!ClipToPlayerWindow(area, captured)) return nullptr;
+    const tbx::Rect bounds = tbx::MakeRect(0, 0, captured.right - captured.left, captured.bottom - captured.top);
+    tbx::GWorldPtr world = nullptr;
+    if (tbx::NewGWorld(&world, 32, &bounds) != tbx::noErr || !world) return nullptr;
+    tbx::CopyBits(PlayerPort->pixMap, world->pixMap, &captured, &bounds, 0, nullptr);
+    return world;
+}
+
+}  // namespace lv6
