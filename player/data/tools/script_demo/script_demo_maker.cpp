@@ -1,0 +1,354 @@
+#include "player/data/tools/script_demo/script_demo_maker.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "player/data/tools/writer/effect_description_writer.h"
+#include "player/toolbox/gdi.h"
+#include "player/toolbox/geometry.h"
+#include "player/toolbox/gworld.h"
+
+namespace lv6demo {
+
+namespace {
+
+using lv6write::TestRect;
+using lv6write::WideColor;
+
+// Command types, owners and triggers.
+constexpr std::uint16_t kScriptCommand = 16;
+constexpr std::uint16_t kObjectScript = 26;
+constexpr std::uint16_t kOwnedByObject = 1;
+constexpr std::uint16_t kOnMouseUp = 6;
+constexpr std::uint16_t kEffectMedia = 7;
+constexpr std::uint16_t kArrowCursor = 1;
+constexpr std::uint16_t kHandCursor = 2;
+constexpr std::uint16_t kSequenceId = 1;
+constexpr std::uint16_t kDissolveId = 1;
+
+constexpr std::string_view kDataUrl = "file:///Data/";
+constexpr std::string_view kNoInternetPart = "###";
+
+// The button column on the right of both screens.
+constexpr int kButtonLeft = 460;
+constexpr int kButtonRight = 610;
+constexpr int kButtonTop = 110;
+constexpr int kButtonHeight = 40;
+constexpr int kButtonGap = 10;
+// The label's box inside its button: the line's top below the button's.
+constexpr int kLabelDrop = 11;
+constexpr int kLabelInset = 6;
+
+constexpr TestRect kTitleRect{20, 30, 54, 610};
+constexpr TestRect kExplanationRect{62, 30, 84, 610};
+constexpr TestRect kLampCaptionRect{350, 60, 372, 240};
+
+struct StyleSpec {
+    std::uint16_t id;
+    const char* name;
+    std::uint16_t size;
+    bool bold;
+    std::int16_t alignment;
+    std::uint32_t color;
+};
+enum : std::uint16_t { kTitleStyle = 1, kExplanationStyle = 2, kButtonStyle = 3, kCaptionStyle = 4 };
+constexpr StyleSpec kStyles[] = {
+    {kTitleStyle, "Title", 20, true, 0, kTitleColor},
+    {kExplanationStyle, "Explanation", 12, false, 0, kExplanationColor},
+    {kButtonStyle, "Button", 12, true, 1, 0xFFFFFF},
+    {kCaptionStyle, "Caption", 11, false, 0, kExplanationColor},
+};
+
+struct ButtonSpec {
+    DemoButton button;
+    std::uint16_t screenId;
+    int row;
+    const char* objectName;
+    const char* label;
+    bool scriptCommand;  // else an object script with a mouse-up section
+    const char* script;  // lines without their section
+};
+
+// Lines end with a carriage return, as the script editor writes them.
+const ButtonSpec kButtons[] = {
+    {DemoButton::HideTile, kObjectsScreenId, 0, "Hide button", "Hide the tile", false,
+     "Hide Tile, Dissolve, 30"},
+    {DemoButton::ShowTile, kObjectsScreenId, 1, "Show button", "Show the tile", true, "Show Tile, Dissolve, 30"},
+    {DemoButton::MoveTile, kObjectsScreenId, 2, "Move button", "Move the tile", false, "MoveObject Tile, 330, 140"},
+    {DemoButton::SlideTile, kObjectsScreenId, 3, "Slide button", "Slide it home", false,
+     "SlideObject Tile, 60, 140, 30"},
+    // Each click lights the first lamp still dark; when all three are lit
+    // they go out and the loop starts over, lighting the first again.
+    {DemoButton::NextLamp, kObjectsScreenId, 4, "Lamp button", "Light next lamp", false,
+     "StartLoop\r"
+     "IfObject Lamp1, hidden\r"
+     "Show Lamp1\r"
+     "ExitLoop\r"
+     "End\r"
+     "IfObject Lamp2, hidden\r"
+     "Show Lamp2\r"
+     "ExitLoop\r"
+     "End\r"
+     "IfObject Lamp3, hidden\r"
+     "Show Lamp3\r"
+     "ExitLoop\r"
+     "End\r"
+     "Hide Lamp1\r"
+     "Hide Lamp2\r"
+     "Hide Lamp3\r"
+     "EndLoop"},
+    {DemoButton::NextScreen, kObjectsScreenId, 5, "Next button", "Next screen", false,
+     "SaveScreenToStack\r"
+     "GotoScreen Next, \"@book\", 40"},
+    {DemoButton::MakeBox, kScreensScreenId, 0, "Box button", "Make a box", false,
+     "CreateObject \"Box\", 60, 130, 120, 90\r"
+     "SetObjectBackColor \"Box\", 240, 120, 48"},
+    {DemoButton::CopyBox, kScreensScreenId, 1, "Copy button", "Copy the box", false,
+     "DuplicateObject \"Box\", \"Box copy\", 1\r"
+     "MoveObject \"Box copy\", 220, 130"},
+    {DemoButton::DeleteBoxes, kScreensScreenId, 2, "Delete button", "Delete the boxes", false,
+     "DeleteObject \"Box copy\"\r"
+     "DeleteObject \"Box\""},
+    // The new screen gets a note and a copy of "Back" with its command; a
+    // second visit finds them made and only goes there.
+    {DemoButton::MakeScreen, kScreensScreenId, 3, "Screen button", "Make a screen", false,
+     "CreateNewScreen \"Made by a script\"\r"
+     "CreateTextObject \"Note\", 30, 40, 580, 40, \"Made by a script\", "
+     "\"This screen, its note and its button were made by a script.\"\r"
+     "DuplicateObject \"Back\", \"Back again\", 0, \"Made by a script\"\r"
+     "DuplicateObject \"Back label\", \"Back again label\", 1, \"Made by a script\"\r"
+     "SaveScreenToStack\r"
+     "GotoScreen \"Made by a script\""},
+    // With an empty history ReturnToStack lets the script go on.
+    {DemoButton::Back, kScreensScreenId, 5, "Back", "Back", true,
+     "ReturnToStack \"Dissolve\", 30\r"
+     "GotoScreen \"Objects\", \"Dissolve\", 30"},
+};
+
+const ButtonSpec& SpecOf(DemoButton button) {
+    for (const ButtonSpec& b : kButtons)
+        if (b.button == button) return b;
+    return kButtons[0];
+}
+
+TestRect RowRect(int row) {
+    const int top = kButtonTop + row * (kButtonHeight + kButtonGap);
+    return TestRect{static_cast<std::int16_t>(top), kButtonLeft, static_cast<std::int16_t>(top + kButtonHeight),
+                    kButtonRight};
+}
+
+TestRect LabelRect(const TestRect& button) {
+    return TestRect{static_cast<std::int16_t>(button.top + kLabelDrop), static_cast<std::int16_t>(button.left + kLabelInset),
+                    static_cast<std::int16_t>(button.bottom - 4), static_cast<std::int16_t>(button.right - kLabelInset)};
+}
+
+class Builder {
+public:
+    lv6write::TestScenario s;
+
+    // A plain object painted in its back colour.
+    lv6write::TestObject& Shape(const std::string& name, std::uint16_t screenId, const TestRect& r,
+                                std::uint32_t color, bool active) {
+        lv6write::TestObject o;
+        o.name = name;
+        o.id = ++objectId_;
+        o.ownerId = screenId;
+        o.bounds = r;
+        o.backColor = WideColor(color);
+        o.foreColor = WideColor(color);
+        o.active = active ? 1 : 0;
+        o.cursor = active ? kHandCursor : kArrowCursor;
+        s.objects.push_back(o);
+        return s.objects.back();
+    }
+
+    // A text object on the colour under it, out of the clicks' way.
+    void Text(const std::string& name, std::uint16_t screenId, const TestRect& r, const std::string& text,
+              std::uint16_t style, std::uint32_t under) {
+        const auto stringId = static_cast<std::uint16_t>(s.strings.size() + 1);
+        s.strings.push_back(lv6write::TestString{stringId, text, style});
+        lv6write::TestObject& o = Shape(name, screenId, r, under, false);
+        o.hasText = 1;
+        o.textId = stringId;
+        o.foreColor = WideColor(0xFFFFFF);
+        texts_.push_back({text, style, r.right - r.left, r.bottom - r.top});
+    }
+
+    void Button(const ButtonSpec& b) {
+        const TestRect r = RowRect(b.row);
+        lv6write::TestObject& o = Shape(b.objectName, b.screenId, r, kButtonColor, true);
+        o.foreColor = WideColor(kButtonFrame);
+        o.frame = 1;
+        const std::uint16_t owner = o.id;
+        Text(std::string(b.objectName) + " label", b.screenId, LabelRect(r), b.label, kButtonStyle, kButtonColor);
+
+        const auto scriptId = static_cast<std::uint16_t>(s.scripts.size() + 1);
+        std::string text = b.script;
+        if (!b.scriptCommand) text = "OnMouseUp\r" + text + "\rEndOn";
+        s.scripts.push_back(lv6write::TestScript{scriptId, text});
+        lv6write::TestCommand c;
+        c.name = b.label;
+        c.id = static_cast<std::uint16_t>(s.commands.size() + 1);
+        c.type = b.scriptCommand ? kScriptCommand : kObjectScript;
+        c.scope = kOwnedByObject;
+        c.ownerId = owner;
+        c.trigger = kOnMouseUp;
+        c.params = {scriptId, 0, 0, -1, -1, 0, 0, 0, 0};
+        s.commands.push_back(c);
+    }
+
+    struct PlacedText {
+        std::string text;
+        std::uint16_t style;
+        int width, height;
+    };
+    const std::vector<PlacedText>& texts() const { return texts_; }
+
+private:
+    std::uint16_t objectId_ = 0;
+    std::vector<PlacedText> texts_;
+};
+
+lv6write::TestScreen Screen(const char* name, std::uint16_t id, std::uint32_t background) {
+    lv6write::TestScreen screen;
+    screen.name = name;
+    screen.id = id;
+    screen.sequenceId = kSequenceId;
+    screen.bounds = {0, 0, kSceneHeight, kSceneWidth};
+    screen.background = WideColor(background);
+    return screen;
+}
+
+void AddHeading(Builder& b, std::uint16_t screenId, const char* title, const char* explanation,
+                std::uint32_t background) {
+    b.Text("Title", screenId, kTitleRect, title, kTitleStyle, background);
+    b.Text("Explanation", screenId, kExplanationRect, explanation, kExplanationStyle, background);
+}
+
+Builder Build() {
+    Builder b;
+    lv6write::TestScenario& s = b.s;
+    s.header.version = 6005;
+    s.header.startScreen = kObjectsScreenId;
+    s.header.escapeQuits = 1;
+    s.header.windowColor = WideColor(kObjectsBackground);
+    s.width = kSceneWidth;
+    s.height = kSceneHeight;
+    s.depth = 32;
+    s.sequences = {lv6write::TestSequence{"Tour", kSequenceId}};
+    s.layers = {lv6write::TestLayer{1, "Base", 1, 0, 1}};
+    s.screens = {Screen(kObjectsScreen, kObjectsScreenId, kObjectsBackground),
+                 Screen(kScreensScreen, kScreensScreenId, kScreensBackground)};
+
+    lv6write::TestMedia dissolve;
+    dissolve.name = kDissolve;
+    dissolve.location = std::string(kDataUrl) + EffectFileName() + std::string(kNoInternetPart);
+    dissolve.kind = kEffectMedia;
+    dissolve.id = kDissolveId;
+    s.media = {dissolve};
+
+    for (const StyleSpec& spec : kStyles) {
+        lv6write::TestStyle st;
+        st.name = spec.name;
+        st.fontName = "Arial";
+        st.id = spec.id;
+        st.size = spec.size;
+        st.alignment = spec.alignment;
+        st.color = WideColor(spec.color);
+        st.objectColor = 0;
+        st.antiAliased = 0;
+        st.bold = spec.bold ? 1 : 0;
+        s.styles.push_back(st);
+    }
+
+    // "Objects": what lies lowest is listed first.
+    AddHeading(b, kObjectsScreenId, "Objects at work", "Each button on the right runs a script on the tile or the lamps.",
+               kObjectsBackground);
+    b.Shape("Stage", kObjectsScreenId, kStage, kObjectsStage, false);
+    b.Text("Lamp caption", kObjectsScreenId, kLampCaptionRect, "Lamps", kCaptionStyle, kObjectsStage);
+    for (int k = 0; k < 3; ++k)
+        b.Shape("Socket" + std::to_string(k + 1), kObjectsScreenId, kLampRects[k], kSocketColor, false);
+    for (int k = 0; k < 3; ++k) b.Shape(kLampNames[k], kObjectsScreenId, kLampRects[k], kLampColor, false).hidden = 1;
+    b.Shape(kTile, kObjectsScreenId, kTileHome, kTileColor, false);
+
+    // "Screens".
+    AddHeading(b, kScreensScreenId, "Screens and new objects",
+               "These buttons make, copy and delete boxes, and make a screen to visit.", kScreensBackground);
+    b.Shape("Stage", kScreensScreenId, kStage, kScreensStage, false);
+
+    for (const ButtonSpec& spec : kButtons) b.Button(spec);
+    return b;
+}
+
+// Whether the player draws the text on one line in its box: Arial at the
+// style's size × 96 / 72 pixels, broken as the toolbox's DrawTextA does.
+bool FitsOnOneLine(const Builder::PlacedText& t, std::string& error) {
+    const StyleSpec* spec = nullptr;
+    for (const StyleSpec& st : kStyles)
+        if (st.id == t.style) spec = &st;
+    if (!spec) return false;
+    tbx::ScopedGWorld world(tbx::MakeRect(0, 0, 8, 8), 32);
+    tbx::HDC dc = tbx::GetPortHDC(world.get());
+    if (!dc) return true;  // nothing to measure with: the layout stands
+    const int height = -tbx::MulDiv(spec->size, tbx::GetDeviceCaps(dc, tbx::LOGPIXELSY), 72);
+    tbx::HFONT font = tbx::CreateFontA(height, 0, 0, 0, spec->bold ? tbx::FW_BOLD : tbx::FW_NORMAL, 0, 0, 0,
+                                       tbx::ANSI_CHARSET, tbx::OUT_TT_ONLY_PRECIS, tbx::CLIP_DEFAULT_PRECIS,
+                                       tbx::PROOF_QUALITY, tbx::DEFAULT_PITCH, "Arial");
+    tbx::HGDIOBJ old = tbx::SelectObject(dc, font);
+    tbx::WinRect one{0, 0, 10000, 0};
+    const int lineHeight = tbx::DrawTextA(dc, "Ag", 2, &one, tbx::DT_CALCRECT);
+    tbx::WinRect r{0, 0, t.width, 0};
+    const int needed =
+        tbx::DrawTextA(dc, t.text.c_str(), static_cast<int>(t.text.size()), &r, tbx::DT_WORDBREAK | tbx::DT_CALCRECT);
+    tbx::SelectObject(dc, old);
+    tbx::DeleteObject(font);
+    if (needed > lineHeight || needed > t.height) {
+        error = "\"" + t.text + "\" does not fit on one line of its box";
+        return false;
+    }
+    return true;
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+lv6write::TestRect ButtonRect(DemoButton button) { return RowRect(SpecOf(button).row); }
+const char* ButtonLabel(DemoButton button) { return SpecOf(button).label; }
+std::uint16_t ButtonScreenId(DemoButton button) { return SpecOf(button).screenId; }
+
+std::string EffectFileName() { return "dissolve.eff"; }
+
+lv6write::TestScenario ScriptDemoScenario() { return Build().s; }
+
+bool WriteScriptDemo(const std::string& folder, std::string& error) {
+    namespace fs = std::filesystem;
+    Builder b = Build();
+    for (const Builder::PlacedText& t : b.texts())
+        if (!FitsOnOneLine(t, error)) return false;
+    const fs::path data = fs::path(folder) / "Data";
+    std::error_code made;
+    fs::create_directories(data, made);
+    if (made) {
+        error = "cannot make " + data.string() + ": " + made.message();
+        return false;
+    }
+    const std::string effect = lv6write::EffectDescriptionBytes(kDissolveEffect);
+    if (!WriteFile(data / EffectFileName(), effect, error)) return false;
+    b.s.media[0].fileSizeK = static_cast<std::uint16_t>((effect.size() + 1023) / 1024);
+    return WriteFile(fs::path(folder) / kScenarioFileName, lv6write::PackedScenarioBytes(b.s), error);
+}
+
+}  // namespace lv6demo

@@ -1,0 +1,114 @@
+#pragma once
+// A scenario that shows the object and screen statements at work, for a
+// person to play and for the tests to drive with clicks. Two screens of one
+// sequence, each a title, a one-line explanation, a stage panel and a
+// column of buttons; every button runs a script, most as object scripts
+// (a mouse-up section), "Show the tile" and "Back" as script commands.
+//
+// "Objects": the tile is hidden and shown through a dissolve, moved and
+// slid back home; "Light next lamp" walks the three lamps in a loop of
+// object tests; "Next screen" saves the screen in the history and turns
+// the page to "Screens".
+// "Screens": a box is made and coloured, copied beside itself and both are deleted;
+// "Make a screen" makes "Made by a script", puts a note and a copy of
+// "Back" (with its command) on it and goes there; "Back" returns through
+// the history, or to "Objects" when the history is empty.
+//
+// The buttons and the shapes are plain objects painted in their back
+// colour, the texts are text objects; the only file beside the scenario is
+// the dissolve's description under Data/.
+
+#include <cstdint>
+#include <string>
+
+#include "player/data/tools/writer/scenario_writer.h"
+
+namespace lv6demo {
+
+inline constexpr int kSceneWidth = 640;
+inline constexpr int kSceneHeight = 480;
+
+// 0xRRGGBB
+inline constexpr std::uint32_t kObjectsBackground = 0x1E3A5F;
+inline constexpr std::uint32_t kScreensBackground = 0x1D4E3C;
+inline constexpr std::uint32_t kObjectsStage = 0x2B4F7C;
+inline constexpr std::uint32_t kScreensStage = 0x2A6650;
+inline constexpr std::uint32_t kButtonColor = 0x3B6FB6;
+inline constexpr std::uint32_t kButtonFrame = 0xA9C4E8;
+inline constexpr std::uint32_t kTileColor = 0xF2B632;
+inline constexpr std::uint32_t kSocketColor = 0x1A2D47;
+inline constexpr std::uint32_t kLampColor = 0x7CD86A;
+// What "Make a box" colours the box with: 240, 120, 48 of 255.
+inline constexpr std::uint32_t kBoxColor = 0xF07830;
+inline constexpr std::uint32_t kTitleColor = 0xFFFFFF;
+inline constexpr std::uint32_t kExplanationColor = 0xD5E2F0;
+
+// Screen names and ids; the third screen is made while playing.
+inline constexpr const char* kObjectsScreen = "Objects";
+inline constexpr const char* kScreensScreen = "Screens";
+inline constexpr const char* kMadeScreen = "Made by a script";
+inline constexpr std::uint16_t kObjectsScreenId = 1;
+inline constexpr std::uint16_t kScreensScreenId = 2;
+
+// Names of the objects the scripts act on.
+inline constexpr const char* kTile = "Tile";
+inline constexpr const char* kLampNames[3] = {"Lamp1", "Lamp2", "Lamp3"};
+inline constexpr const char* kBox = "Box";
+inline constexpr const char* kBoxCopy = "Box copy";
+inline constexpr const char* kBackButton = "Back";
+inline constexpr const char* kBackAgain = "Back again";
+inline constexpr const char* kNote = "Note";
+// The effect media of the dissolves, and what the scripts ask of them.
+inline constexpr const char* kDissolve = "Dissolve";
+inline constexpr std::uint32_t kDissolveEffect = 0x64736C76;  // 'dslv'
+inline constexpr int kDissolveTicks = 30;
+inline constexpr int kSlideSteps = 30;
+
+// Places in the scene (top, left, bottom, right).
+inline constexpr lv6write::TestRect kStage{104, 30, 450, 430};
+inline constexpr lv6write::TestRect kTileHome{140, 60, 200, 120};
+// Where "Move the tile" puts its top left corner.
+inline constexpr int kTileMovedLeft = 330;
+inline constexpr int kTileMovedTop = 140;
+inline constexpr lv6write::TestRect kLampRects[3] = {
+    {300, 60, 340, 100}, {300, 130, 340, 170}, {300, 200, 340, 240}};
+// The box "Make a box" makes and where its copy goes.
+inline constexpr lv6write::TestRect kBoxRect{130, 60, 220, 180};
+inline constexpr lv6write::TestRect kBoxCopyRect{130, 220, 220, 340};
+// The note on the screen made while playing.
+inline constexpr lv6write::TestRect kNoteRect{40, 30, 80, 610};
+
+enum class DemoButton {
+    HideTile,
+    ShowTile,
+    MoveTile,
+    SlideTile,
+    NextLamp,
+    NextScreen,
+    MakeBox,
+    CopyBox,
+    DeleteBoxes,
+    MakeScreen,
+    Back
+};
+// The button's rectangle on its screen (the copy of "Back" lies where
+// "Back" does), its label and its screen's id.
+lv6write::TestRect ButtonRect(DemoButton button);
+const char* ButtonLabel(DemoButton button);
+std::uint16_t ButtonScreenId(DemoButton button);
+// Centre of the button, (h, v).
+inline int CentreH(const lv6write::TestRect& r) { return (r.left + r.right) / 2; }
+inline int CentreV(const lv6write::TestRect& r) { return (r.top + r.bottom) / 2; }
+
+// The file of the dissolve's description under Data/, and the scenario's.
+std::string EffectFileName();
+inline constexpr const char* kScenarioFileName = "ScriptDemo.lvp";
+
+// The scenario; media file sizes left 0.
+lv6write::TestScenario ScriptDemoScenario();
+
+// Writes <folder>/ScriptDemo.lvp and <folder>/Data/ (making the folders);
+// false with the reason in `error`.
+bool WriteScriptDemo(const std::string& folder, std::string& error);
+
+}  // namespace lv6demo
