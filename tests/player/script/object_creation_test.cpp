@@ -250,6 +250,22 @@ TEST_F(ObjectCreationTest, AnObjectMadeForAnotherScreenShowsWhenThatScreenOpens)
     EXPECT_EQ(WindowPixel(65, 50), kGrey);
 }
 
+// While playing, the scenario's current screen is the one shown.
+TEST_F(ObjectCreationTest, WithoutAScreenOfThatNameTheObjectGoesToTheOpenScreen) {
+    lv6::OpenScreen(1, 0);
+    PaintWindow();
+    for (const char* line : {"CreateObject \"Open\", 10, 10, 20, 20", "CreateObject \"Stray\", 40, 10, 20, 20, Nowhere"}) {
+        SCOPED_TRACE(line);
+        ASSERT_EQ(Line(line), 0);
+        const std::int16_t made = lv6::TheScenario.LastObjectIndex;
+        EXPECT_EQ(lv6::ObjectListAt(made).OwnerId(), secondId);
+        EXPECT_GE(InstanceOfObject(made), 0);
+    }
+    EXPECT_EQ(WindowPixel(20, 20), kMadeColour);
+    EXPECT_EQ(WindowPixel(50, 20), kMadeColour);
+    EXPECT_EQ(WindowPixel(5, 5), kBlue);
+}
+
 TEST_F(ObjectCreationTest, DeleteObjectRemovesAMadeObjectByNameOrValue) {
     for (const char* line : {"DeleteObject Temp", "DeleteObject \"Te\" ++ \"mp\""}) {
         SCOPED_TRACE(line);
