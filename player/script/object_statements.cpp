@@ -50,8 +50,8 @@ constexpr std::uint16_t kNoTextId = 65535;
 // The ink whose objects key out their back colour.
 constexpr double kTransparentInk = 36;
 
-// The instance of argument k; false when the count is wrong (error 2) or
-// the object is not on the screen (silent).
+// The instance of argument k; false, with no error of its own, when the
+// object is not on the current screen.
 bool TargetOf(const CommandArgs& args, std::int32_t k, std::int16_t& instance) {
     std::int32_t found = -1;
     if (!args.Object(k, found)) return false;

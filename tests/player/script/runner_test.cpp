@@ -53,6 +53,8 @@ protected:
             SetScriptError(kGotoScreenRequest);
         });
         RegisterStatement(159, [](std::string&) { SetScriptError(kLoadScenarioRequest); });
+        // Hide stands for a statement this player has no body for.
+        RegisterStatement(6, {});
         LetOneMessageThroughHook() = [this] {
             ++messages;
             if (onMessage) onMessage();
