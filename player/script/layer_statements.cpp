@@ -97,7 +97,7 @@ void SendNextTo(std::string& arguments, bool inFront) {
     }
     std::int32_t placed = moving;
     if (moving != target) {
-        const ObjectInstance moved = TheInstanceList.Items()[moving];
+        const ObjectInstance moved = ObjectInstanceAt(moving);
         EraseObjectInstance(TheInstanceList, moving);
         // The target's place once the moved instance is out of the list.
         const std::int32_t at = target > moving ? target - 1 : target;
