@@ -9,6 +9,5 @@ void ActScreenshot(std::int16_t) {}
 void ActOpenMovie(std::int16_t) {}
 void ActDuplicateObject(std::int16_t) {}
 tbx::OSErr ExportScreenPicture(const tbx::Rect&, const tbx::FSSpec&, std::int16_t) { return tbx::paramErr; }
-void DrawCrossedBox(const tbx::Rect&) {}
 
 }  // namespace lv6

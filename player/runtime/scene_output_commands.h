@@ -2,7 +2,8 @@
 // The action commands that copy an object while playing, restyle one, open
 // or download an Internet address, print the scene, save a picture of it
 // and make an object's movie ready; and the crossed box that stands for a
-// media still downloading. None changes the screen.
+// media still downloading (DrawCrossedBox, with the loaded media). None
+// changes the screen.
 
 #include <cstdint>
 
@@ -22,7 +23,5 @@ void ActDuplicateObject(std::int16_t commandIndex);  // 37
 // file of format 0 JPEG, 1 TIFF, 2 BMP, 3 PICT; the first failing step's
 // result.
 tbx::OSErr ExportScreenPicture(const tbx::Rect& area, const tbx::FSSpec& file, std::int16_t format);
-// In URL media mode only: the rectangle framed with both diagonals.
-void DrawCrossedBox(const tbx::Rect& rect);
 
 }  // namespace lv6
