@@ -1,9 +1,8 @@
 #pragma once
 // The action commands that copy an object while playing, restyle one, open
 // or download an Internet address, print the scene, save a picture of it
-// and make an object's movie ready; and the crossed box that stands for a
-// media still downloading (DrawCrossedBox, with the loaded media). None
-// changes the screen.
+// and make an object's movie ready. None changes the screen. The crossed
+// box of a media still downloading is drawn by the loaded media.
 
 #include <cstdint>
 
