@@ -1,0 +1,171 @@
+// The demonstration scenario of the script statements in the player
+// program's real window under a virtual X server (skipped when xvfb-run or
+// xdotool is missing): every button clicked in turn with the X server's
+// test input and the screen saved after each click. The pictures stay in
+// the build's tests/screenshots/player/script_tour folder for a person to
+// look at; each is checked at known places, so a blank or broken window
+// fails.
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "player/data/tools/script_demo/script_demo_maker.h"
+#include "support/player/colour_distance.h"
+#include "support/player/temp_dir.h"
+#include "support/xvfb.h"
+
+namespace script_tour_test {
+namespace {
+
+using lv6demo::DemoButton;
+
+struct Look {
+    int h, v;
+    std::uint32_t rgb;
+    const char* what;
+};
+
+// A place that must not show a colour: what a script makes there has no
+// colour of the scenario's own.
+struct NotLook {
+    int h, v;
+    std::uint32_t rgb;
+    const char* what;
+};
+
+struct TourStep {
+    DemoButton button;
+    int waitMs;
+    std::vector<Look> looks;
+    std::vector<NotLook> notLooks;
+};
+
+int Centre(int a, int b) { return (a + b) / 2; }
+
+std::vector<Look> ButtonLooks(std::initializer_list<DemoButton> buttons) {
+    std::vector<Look> looks;
+    for (const DemoButton b : buttons) {
+        const lv6write::TestRect r = lv6demo::ButtonRect(b);
+        looks.push_back({r.left, Centre(r.top, r.bottom), lv6demo::kButtonFrame, lv6demo::ButtonLabel(b)});
+        looks.push_back({r.left + 3, r.top + 3, lv6demo::kButtonColor, lv6demo::ButtonLabel(b)});
+    }
+    return looks;
+}
+
+std::vector<Look> Joined(std::vector<Look> a, const std::vector<Look>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string PictureName(int n) {
+    const std::string number = std::to_string(n);
+    return "script_" + std::string(number.size() < 2 ? 2 - number.size() : 0, '0') + number + ".png";
+}
+
+TEST(PlayerScriptTour, EveryButtonOfTheDemonstrationChangesTheRealWindow) {
+    using namespace lv6demo;
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    lv6test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(WriteScriptDemo(dir.path(), error)) << error;
+
+    const int tileH = Centre(kTileHome.left, kTileHome.right);
+    const int tileV = Centre(kTileHome.top, kTileHome.bottom);
+    const int movedH = kTileMovedLeft + 30;
+    const auto lampH = [](int k) { return Centre(kLampRects[k].left, kLampRects[k].right); };
+    const int lampV = Centre(kLampRects[0].top, kLampRects[0].bottom);
+    const auto lamps = [&](bool a, bool b, bool c) {
+        const bool lit[3] = {a, b, c};
+        std::vector<Look> looks;
+        for (int k = 0; k < 3; ++k) looks.push_back({lampH(k), lampV, lit[k] ? kLampColor : kSocketColor, "a lamp"});
+        return looks;
+    };
+    const int boxH = Centre(kBoxRect.left, kBoxRect.right);
+    const int boxV = Centre(kBoxRect.top, kBoxRect.bottom);
+    const int copyH = Centre(kBoxCopyRect.left, kBoxCopyRect.right);
+
+    const std::vector<Look> objects =
+        Joined({{5, 5, kObjectsBackground, "the background of Objects"}, {35, 440, kObjectsStage, "its stage"}},
+               ButtonLooks({DemoButton::HideTile, DemoButton::ShowTile, DemoButton::MoveTile, DemoButton::SlideTile,
+                            DemoButton::NextLamp, DemoButton::NextScreen}));
+    const std::vector<Look> screens =
+        Joined({{5, 5, kScreensBackground, "the background of Screens"}, {35, 440, kScreensStage, "its stage"}},
+               ButtonLooks({DemoButton::MakeBox, DemoButton::CopyBox, DemoButton::DeleteBoxes,
+                            DemoButton::MakeScreen, DemoButton::Back}));
+    const Look tileHome{tileH, tileV, kTileColor, "the tile at home"};
+    const Look noTileHome{tileH, tileV, kObjectsStage, "no tile at home"};
+    const Look tileMoved{movedH, tileV, kTileColor, "the moved tile"};
+    const Look noTileMoved{movedH, tileV, kObjectsStage, "no moved tile"};
+
+    const std::vector<Look> start = Joined(Joined(objects, {tileHome}), lamps(false, false, false));
+    const std::vector<TourStep> steps = {
+        {DemoButton::HideTile, 1500, Joined(objects, {noTileHome}), {}},
+        {DemoButton::ShowTile, 1500, Joined(objects, {tileHome}), {}},
+        {DemoButton::MoveTile, 1200, Joined(objects, {tileMoved, noTileHome}), {}},
+        {DemoButton::SlideTile, 2500, Joined(objects, {tileHome, noTileMoved}), {}},
+        {DemoButton::NextLamp, 1200, lamps(true, false, false), {}},
+        {DemoButton::NextLamp, 1200, lamps(true, true, false), {}},
+        {DemoButton::NextLamp, 1200, lamps(true, true, true), {}},
+        {DemoButton::NextLamp, 1200, lamps(true, false, false), {}},
+        {DemoButton::NextScreen, 2500, screens, {}},
+        {DemoButton::MakeBox, 1200, Joined(screens, {{boxH, boxV, kBoxColor, "the box"}}), {}},
+        {DemoButton::CopyBox, 1200,
+         Joined(screens, {{boxH, boxV, kBoxColor, "the box"}, {copyH, boxV, kBoxColor, "its copy"}}), {}},
+        {DemoButton::DeleteBoxes, 1200,
+         Joined(screens, {{boxH, boxV, kScreensStage, "no box"}, {copyH, boxV, kScreensStage, "no copy"}}), {}},
+        {DemoButton::MakeScreen, 2000, ButtonLooks({DemoButton::Back}),
+         {{5, 5, kScreensBackground, "the made screen is not Screens"}}},
+        {DemoButton::Back, 2000, screens, {}},
+        // A screen keeps the state its objects were left in.
+        {DemoButton::Back, 2000, Joined(Joined(objects, {tileHome}), lamps(true, false, false)), {}},
+    };
+
+    const std::string out = std::string(LV6_TOUR_DIR) + "/script_tour";
+    std::filesystem::create_directories(out);
+    for (int i = 0; i <= static_cast<int>(steps.size()); ++i) std::filesystem::remove(out + "/" + PictureName(i));
+    std::filesystem::remove(out + "/client.txt");
+
+    std::vector<std::string> command = {LV6_SCRIPT_TOUR, dir.path() + "/" + kScenarioFileName, out, "1500"};
+    for (const TourStep& s : steps) {
+        const lv6write::TestRect r = ButtonRect(s.button);
+        command.push_back(std::to_string(r.left + 4));
+        command.push_back(std::to_string(r.top + 4));
+        command.push_back(std::to_string(s.waitMs));
+    }
+    ASSERT_EQ(testsupport::RunUnderXvfb(xvfb, command), 0);
+
+    int left = -1, top = -1;
+    std::ifstream(out + "/client.txt") >> left >> top;
+    ASSERT_GE(left, 0);
+    ASSERT_GE(top, 0);
+    const auto check = [&](int n, const std::vector<Look>& looks, const std::vector<NotLook>& notLooks) {
+        SCOPED_TRACE(PictureName(n));
+        const QImage image =
+            QImage(QString::fromStdString(out + "/" + PictureName(n))).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(image.isNull());
+        const auto at = [&](int h, int v) { return image.pixel(left + h, top + v) & 0xFFFFFF; };
+        for (const Look& l : looks)
+            EXPECT_LE(lv6test::ColourDistance(at(l.h, l.v), l.rgb), 6)
+                << l.what << " at " << l.h << "," << l.v << ": " << std::hex << at(l.h, l.v);
+        for (const NotLook& l : notLooks)
+            EXPECT_GT(lv6test::ColourDistance(at(l.h, l.v), l.rgb), 20) << l.what << " at " << l.h << "," << l.v;
+    };
+    check(0, start, {});
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(ButtonLabel(steps[i].button));
+        check(static_cast<int>(i + 1), steps[i].looks, steps[i].notLooks);
+    }
+}
+
+}  // namespace
+}  // namespace script_tour_test
