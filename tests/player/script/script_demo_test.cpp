@@ -13,15 +13,18 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "player/data/tools/script_demo/script_demo_maker.h"
+#include "player/model/command_records.h"
 #include "player/model/data_folder.h"
 #include "player/model/object_records.h"
 #include "player/model/packed_reader.h"
 #include "player/model/scenario.h"
 #include "player/model/screens.h"
+#include "player/runtime/command_execution.h"
 #include "player/runtime/event_queue.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
@@ -72,6 +75,22 @@ std::string CurrentScreenName() {
     return ScreenListAt(ThePlayerState.currentScreen).Name();
 }
 
+// The screen change a script asked for, as the runner holds it while the
+// "Close screen" commands of the screen left run.
+struct Change {
+    std::uint16_t bookDirection;
+    std::uint16_t effect;
+    friend bool operator==(const Change&, const Change&) = default;
+};
+std::vector<Change> ClosingChanges;
+
+// A command type of no handler of the player's own: it notes the change.
+constexpr std::uint16_t kProbeType = 30;
+bool NoteChange(std::int16_t, std::int32_t, std::int16_t, std::string_view) {
+    ClosingChanges.push_back({PendingTransition.bookDirection, PendingTransition.effect});
+    return false;
+}
+
 class ScriptDemoTest : public lv6test::ScenarioTest {
 protected:
     void SetUp() override {
@@ -98,8 +117,22 @@ protected:
         std::string error;
         const std::string folder = dir / "demo";
         ASSERT_TRUE(lv6demo::WriteScriptDemo(folder, error)) << error;
-        tbx::FSSpec spec;
         const std::string path = folder + "/" + lv6demo::kScenarioFileName;
+        // The same scenario with a probe on every screen of its sequence.
+        lv6write::TestScenario s = lv6demo::ScriptDemoScenario();
+        lv6write::TestCommand probe;
+        probe.name = "Probe";
+        probe.type = kProbeType;
+        probe.id = static_cast<std::uint16_t>(s.commands.size() + 1);
+        probe.scope = kScopeSequence;
+        probe.ownerId = 1;
+        probe.trigger = kEventNamed;
+        probe.eventName = "Close screen";
+        s.commands.push_back(probe);
+        dir.Write("demo/" + std::string(lv6demo::kScenarioFileName), lv6write::PackedScenarioBytes(s));
+        ClosingChanges.clear();
+        SetCommandHandler(kProbeType, NoteChange, false);
+        tbx::FSSpec spec;
         ASSERT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
         NewScenario(false);
         ASSERT_TRUE(ReadPackedScenario(spec));
@@ -278,6 +311,8 @@ TEST_F(ScriptDemoTest, EachButtonsScriptChangesTheScreenAsItsLabelSays) {
     Click(DemoButton::NextScreen, [] { return CurrentScreenName() == kScreensScreen; });
     Shot("07-screens");
     EXPECT_EQ(ScreenHistoryDepth(), 1);
+    // A page turned forward, no effect from an object script.
+    EXPECT_EQ(ClosingChanges, (std::vector<Change>{{2, 65535}}));
     EXPECT_EQ(PendingTransition.bookDirection, 65535);
     const std::vector<Look> screens = {{5, 5, kScreensBackground, "the background"},
                                        {35, 440, kScreensStage, "the stage"}};
@@ -348,6 +383,10 @@ TEST_F(ScriptDemoTest, EachButtonsScriptChangesTheScreenAsItsLabelSays) {
     Click(DemoButton::Back, [] { return CurrentScreenName() == kObjectsScreen; });
     Shot("13-back-to-objects");
     EXPECT_EQ(ScreenHistoryDepth(), 0);
+    // A plain change to the made screen; the script commands of "Back" and
+    // of its copy through the dissolve, which their runner then clears.
+    EXPECT_EQ(ClosingChanges, (std::vector<Change>{{2, 65535}, {65535, 65535}, {65535, 1}, {65535, 1}}));
+    EXPECT_EQ(PendingTransition.effect, 65535);
     ExpectLooks(objects);
     ExpectLooks(lamps(true, false, false));
     ExpectLooks(objectButtons);
