@@ -1,0 +1,10 @@
+# The movie writer, read back with the system's demuxer and decoders.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LV6_WRITTEN_MOVIE_AV REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
+kdx_add_test_suite(player_movie_writing_tests
+  SOURCES
+    movie_writer_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/player/written_movie_reader.cpp
+  LIBS lv6_toolbox lv6_test_support PkgConfig::LV6_WRITTEN_MOVIE_AV)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/player/written_movie_reader.cpp
+  TARGET_DIRECTORY player_movie_writing_tests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
