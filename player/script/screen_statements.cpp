@@ -208,6 +208,18 @@ void ForgetObjectsOfScreen(std::uint16_t screenId) {
     for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) RemoveObjectInstance(-1, *it);
 }
 
+// The history and the current screen hold screen indices: those past the
+// removed screen move down, and going back to the removed one is dropped.
+void ForgetScreenIndex(std::int16_t removed) {
+    std::vector<std::int16_t> history;
+    for (std::int16_t index = PopScreenHistory(); index >= 0; index = PopScreenHistory()) history.push_back(index);
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+        if (*it == removed) continue;
+        PushScreenHistory(*it > removed ? static_cast<std::int16_t>(*it - 1) : *it);
+    }
+    if (removed < ThePlayerState.currentScreen) --ThePlayerState.currentScreen;
+}
+
 void DeleteScreen(std::string& arguments) {
     CommandArgs args(arguments);
     if (!args.Accept(1)) return;
@@ -227,7 +239,7 @@ void DeleteScreen(std::string& arguments) {
     }
     ForgetObjectsOfScreen(id);
     DeleteScreenRecord(id);
-    if (index < ThePlayerState.currentScreen) --ThePlayerState.currentScreen;
+    ForgetScreenIndex(index);
 }
 
 void DuplicateScreen(std::string& arguments) {

@@ -366,10 +366,16 @@ TEST_F(ScreenStatementsTest, DeletingAnEarlierMadeScreenKeepsTheOpenScreenWhole)
     OpenScreen(second, 1);
     ComposeAndShowScreen(second, -1, -1, 0);
     ASSERT_EQ(ThePlayerState.currentScreen, second);
+    const std::int16_t first = ScreenNamed("First copy");
+    for (const std::int16_t screen : {std::int16_t{1}, first, second, first}) PushScreenHistory(screen);
 
     EXPECT_EQ(Line("DeleteScreen(\"First copy\")"), 0);
     EXPECT_EQ(GetLastErrorCode(), 0);
     EXPECT_EQ(ThePlayerState.currentScreen, second - 1);
+    // Back through the history without the deleted screen.
+    EXPECT_EQ(ScreenHistoryDepth(), 2);
+    EXPECT_EQ(Run("ReturnToStack"), second - 1);
+    EXPECT_EQ(Run("ReturnToStack"), 1);
     EXPECT_EQ(ScreenListAt(ThePlayerState.currentScreen).Id(), secondId);
     const std::int16_t box = ObjectsOwnedBy(secondId).at(0);
     ASSERT_GE(InstanceOfObject(box), 0);
