@@ -77,6 +77,7 @@ constexpr const char* kDriver = "cups";
 class QtPrinterBackend final : public PrinterBackend {
 public:
     std::unique_ptr<PrinterDevice> RunPrintDialog(const PrintDialogRequest& request) override {
+        EnsureGuiApplication();
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setCopyCount(request.copies);
         printer->setCollateCopies(request.collate);
@@ -97,6 +98,7 @@ public:
     // The port is the printer's own name: the printing system hides its
     // device behind it.
     std::optional<std::string> DefaultPrinterEntry() override {
+        EnsureGuiApplication();
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull() || info.printerName().isEmpty()) return std::nullopt;
         const std::string name = info.printerName().toStdString();
@@ -106,6 +108,7 @@ public:
     std::unique_ptr<PrinterDevice> OpenPrinter(const std::string& printer, const std::string& driver,
                                                const std::string& /*port*/) override {
         if (driver != kDriver) return nullptr;
+        EnsureGuiApplication();
         const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(printer));
         if (info.isNull()) return nullptr;
         return std::make_unique<QtPrinterDevice>(std::make_unique<QPrinter>(info, QPrinter::HighResolution));
