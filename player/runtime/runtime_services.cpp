@@ -10,6 +10,7 @@
 #include "player/runtime/object_instance.h"
 #include "player/runtime/object_motion.h"
 #include "player/runtime/player_state.h"
+#include "player/runtime/screen_recorder.h"
 #include "player/runtime/sound_channels.h"
 
 namespace lv6 {
@@ -59,6 +60,9 @@ void RuntimeServices::ServiceMidiNotes() { lv6::ServiceMidiNotes(); }
 void RuntimeServices::ClearPathMotionTable() { lv6::ClearPathMotionTable(); }
 void RuntimeServices::FreeAllPathTables() { lv6::FreeAllPathTables(); }
 void RuntimeServices::RunMotions() { lv6::RunMotions(); }
+void RuntimeServices::StartScreenRecording() { lv6::StartScreenRecording(); }
+void RuntimeServices::ScreenRecorderStep() { lv6::RecordScreenFrame(); }
+void RuntimeServices::FinishScreenRecording() { lv6::FinishScreenRecording(); }
 
 std::string RuntimeServices::GetVocabularyString(std::int16_t list, std::int16_t entry) {
     static constexpr const char* kPlaceholders[] = {"#ScreenName", "#SequenceName", "#Date",

@@ -55,8 +55,9 @@ public:
     // runtime's own.
     virtual void ClearPathMotionTable();
     virtual void FreeAllPathTables();
-    virtual void StartScreenRecording() {}
-    virtual void ScreenRecorderStep() {}
+    // The screen recorder: the defaults are the runtime's own.
+    virtual void StartScreenRecording();
+    virtual void ScreenRecorderStep();
     virtual void SoundIdle();
     // Volume, balance and elapsed time of the channel playing the media;
     // all -1 (65535) when none does.
@@ -144,7 +145,7 @@ public:
     virtual void RedrawDebugRect(const tbx::Rect& /*rect*/) {}
 
     // --- End of a run ---
-    virtual void FinishScreenRecording() {}
+    virtual void FinishScreenRecording();
     virtual void PlayerTerminateHook() {}
 
     // --- Window skin and undo ---
