@@ -61,6 +61,7 @@ void SeamRecorder::UpdateMenus() { Note("UpdateMenus"); }
 void SeamRecorder::CloseSceneWindow() { Note("CloseSceneWindow"); }
 void SeamRecorder::ClearSceneAuxList() { Note("ClearSceneAuxList"); }
 void SeamRecorder::InvalidateSceneRect(const tbx::Rect& rect) { Note("InvalidateSceneRect " + R(rect)); }
+void SeamRecorder::InvalidateOutlineRect(const tbx::Rect& rect) { Note("InvalidateOutlineRect " + R(rect)); }
 void SeamRecorder::UpdateSceneWindow(std::int16_t mask) { Note("UpdateSceneWindow " + N(mask)); }
 bool SeamRecorder::ReadWindowSkinSettingsPacked(MemoryStream& stream, std::int16_t byteOrderFlag) {
     Note("ReadWindowSkinSettingsPacked " + N(byteOrderFlag));

@@ -45,6 +45,7 @@ public:
     void CloseSceneWindow() override;
     void ClearSceneAuxList() override;
     void InvalidateSceneRect(const tbx::Rect& rect) override;
+    void InvalidateOutlineRect(const tbx::Rect& rect) override;
     void UpdateSceneWindow(std::int16_t mask) override;
     bool ReadWindowSkinSettingsPacked(MemoryStream& stream, std::int16_t byteOrderFlag) override;
     tbx::OSErr ReadWindowSkinSettings(std::int16_t refNum, std::int16_t byteOrderFlag) override;

@@ -73,6 +73,8 @@ public:
     virtual void CloseSceneWindow() {}
     virtual void ClearSceneAuxList() {}
     virtual void InvalidateSceneRect(const tbx::Rect& /*rect*/) {}
+    // The rectangle in the outline window's port; nothing without the window.
+    virtual void InvalidateOutlineRect(const tbx::Rect& /*rect*/) {}
     // Mask bits: 1 title, 2 media palette, 4 stage, 8 stage to window.
     virtual void UpdateSceneWindow(std::int16_t /*mask*/) {}
 

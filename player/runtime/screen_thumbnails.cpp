@@ -1,12 +1,272 @@
 #include "player/runtime/screen_thumbnails.h"
 
+#include <utility>
+
+#include "player/model/media_records.h"
+#include "player/model/object_placement.h"
+#include "player/model/object_records.h"
+#include "player/model/preferences.h"
+#include "player/model/record_list.h"
+#include "player/model/rects.h"
+#include "player/model/scenario.h"
+#include "player/model/screens.h"
+#include "player/model/seams.h"
+#include "player/runtime/object_display.h"
+#include "player/runtime/object_regions.h"
+#include "player/runtime/scene_copy.h"
+#include "player/runtime/scene_offscreens.h"
+#include "player/runtime/screen_instances.h"
+#include "player/toolbox/copy_bits.h"
+#include "player/toolbox/gworld.h"
+#include "player/toolbox/pen.h"
+#include "player/toolbox/ports.h"
+#include "player/toolbox/shapes.h"
+
 namespace lv6 {
 
-std::int16_t FindThumbnailIndex(std::uint16_t) { return -1; }
-void MakeScreenThumbnail(std::uint16_t) {}
-void RefreshScreenThumbnail(std::uint16_t) {}
-void DrawScreenThumbnail(tbx::Point, std::uint16_t) {}
-void RemoveScreenThumbnail(std::uint16_t) {}
-void ClearThumbnailCache() {}
+namespace screen_thumbnails {
+
+struct ThumbnailEntry {
+    Offscreen offscreen;
+    std::uint16_t screenId = 65535;
+};
+
+constexpr std::int16_t kCacheGrowth = 10;
+constexpr int kThumbnailBox = 180;
+// The editor's stage reaches this far around the document.
+constexpr int kStageMargin = 200;
+constexpr int kCellExtraWidth = 26;
+constexpr int kCellExtraHeight = 35;
+
+RecordList<ThumbnailEntry> Cache;
+
+tbx::Rect DocumentRect() { return tbx::MakeRect(0, 0, TheScenario.DocumentWidth, TheScenario.DocumentHeight); }
+
+tbx::Rect WorkingRect() {
+    return tbx::MakeRect(-kStageMargin, -kStageMargin, TheScenario.DocumentWidth + kStageMargin,
+                         TheScenario.DocumentHeight + kStageMargin);
+}
+
+// Renders at full size: the editor's zoom and the scene's both read 1.0
+// for the length of a render.
+class ZoomAtOne {
+public:
+    ZoomAtOne() : editZoom_(EditZoom), sceneZoom_(SceneZoom) {
+        EditZoom = 1.0f;
+        SceneZoom = 1.0f;
+    }
+    ~ZoomAtOne() {
+        EditZoom = editZoom_;
+        SceneZoom = sceneZoom_;
+    }
+    ZoomAtOne(const ZoomAtOne&) = delete;
+    ZoomAtOne& operator=(const ZoomAtOne&) = delete;
+
+private:
+    float editZoom_;
+    float sceneZoom_;
+};
+
+// Media shown in windows of their own (rich text, HTML, movies played to
+// the window) have no pixels to render here, and drawing them would act on
+// the open screen's windows.
+bool DrawnInWindow(const ObjectRecord& object) {
+    const std::int16_t mediaIndex = LookupMediaIndex(object.MediaId());
+    if (mediaIndex < 0 || (object.HasText() && object.TextId() != 65535)) return false;
+    const MediaRecord& media = MediaListAt(mediaIndex);
+    return media.Kind() == kMediaText || media.Kind() == kMediaHtml ||
+           (media.Kind() == kMediaMovie && media.DirectToScreen());
+}
+
+// Stands in for the authoring stage's renderer until it exists: the
+// screen's background, then each of its objects on a visible layer, in
+// list order, as the runtime draws them. The runtime's drawing targets the
+// scene offscreen, so the working one takes its place for the render; each
+// object gets a shape region at zoom 1.0 for the render and its own back
+// afterwards, so the open screen is left as it was.
+void RenderScreenStandIn(const Offscreen& work, std::uint16_t screenId) {
+    const std::int16_t screenIndex = ScreenIndexFromId(screenId);
+    if (screenIndex < 0 || !work) return;
+    tbx::ScopedPort port;
+    tbx::SetGWorld(work.world, nullptr);
+    const tbx::Rect all = work.world->portRect;
+    const tbx::RGBColor background = ScreenListAt(screenIndex).Background();
+    tbx::RGBBackColor(&background);
+    tbx::EraseRect(&all);
+    tbx::BackColor(tbx::whiteColor);
+
+    Offscreen scene = std::exchange(SceneOffscreen, work);
+    for (std::int16_t i = 0; i <= TheScenario.LastObjectIndex && i < ObjectListCount(); ++i) {
+        if (!IsObjectOnScreen(i, screenId)) continue;
+        ObjectRecord& object = ObjectListAt(i);
+        if (DrawnInWindow(object)) continue;
+        OwnedRegion kept = std::move(object.shapeRegion);
+        const std::int16_t offsetH = object.RegionOffsetH();
+        const std::int16_t offsetV = object.RegionOffsetV();
+        BuildObjectRegion(i);
+        DrawInstance(-1, all, i);
+        object.shapeRegion = std::move(kept);
+        object.SetRegionOffsetH(offsetH);
+        object.SetRegionOffsetV(offsetV);
+    }
+    SceneOffscreen = scene;
+    tbx::ForeColor(tbx::blackColor);
+    tbx::BackColor(tbx::whiteColor);
+    tbx::PenNormal();
+}
+
+// A plain copy: black on white leaves the colours as they are.
+void CopyPlain(const Offscreen& from, const tbx::Rect& fromRect, tbx::PixMap* to, const tbx::Rect& toRect) {
+    tbx::RGBColor fore, back;
+    tbx::GetForeColor(&fore);
+    tbx::GetBackColor(&back);
+    tbx::ForeColor(tbx::blackColor);
+    tbx::BackColor(tbx::whiteColor);
+    tbx::CopyBits(from.pixMap(), to, &fromRect, &toRect, tbx::srcCopy, nullptr);
+    tbx::RGBForeColor(&fore);
+    tbx::RGBBackColor(&back);
+}
+
+// The document area of a fresh render, scaled into the rectangle of the
+// thumbnail. False when the working offscreen could not be made.
+bool RenderInto(const Offscreen& thumbnail, const tbx::Rect& into, std::uint16_t screenId) {
+    Offscreen work;
+    if (!NewOffscreen(work, WorkingRect(), 0)) return false;
+    RenderScreenStandIn(work, screenId);
+    CopyPlain(work, DocumentRect(), thumbnail.pixMap(), into);
+    DisposeOffscreen(work);
+    return true;
+}
+
+// Stands in for the authoring windows' nine-slice frame: a plain two-pixel
+// frame around the picture, blue for the current screen, grey otherwise.
+void DrawFrameStandIn(const tbx::Rect& around, std::int16_t state) {
+    static constexpr tbx::RGBColor kCurrent{0x2020, 0x6060, 0xE0E0};
+    static constexpr tbx::RGBColor kOther{0xA0A0, 0xA0A0, 0xA0A0};
+    tbx::PenState pen;
+    tbx::GetPenState(&pen);
+    tbx::RGBColor fore;
+    tbx::GetForeColor(&fore);
+    tbx::Rect frame = around;
+    tbx::InsetRect(&frame, -2, -2);
+    tbx::PenNormal();
+    tbx::PenSize(2, 2);
+    tbx::RGBForeColor(state == 1 ? &kCurrent : &kOther);
+    tbx::FrameRect(&frame);
+    tbx::RGBForeColor(&fore);
+    tbx::SetPenState(&pen);
+}
+
+class ThumbnailRuntimeServices final : public SceneRuntimeServices {
+public:
+    void ClearThumbnailCache() override { lv6::ClearThumbnailCache(); }
+    void RefreshScreenThumbnail(std::uint16_t screenId) override { lv6::RefreshScreenThumbnail(screenId); }
+    void RemoveScreenThumbnail(std::uint16_t screenId) override { lv6::RemoveScreenThumbnail(screenId); }
+};
+
+ThumbnailRuntimeServices InstalledServices;
+
+}  // namespace screen_thumbnails
+
+std::int16_t FindThumbnailIndex(std::uint16_t screenId) {
+    for (std::int16_t i = 0; i < screen_thumbnails::Cache.Count(); ++i) {
+        if (screen_thumbnails::Cache.Items()[i].screenId == screenId) return i;
+    }
+    return -1;
+}
+
+void MakeScreenThumbnail(std::uint16_t screenId) {
+    if (ScreenIndexFromId(screenId) < 0) return;
+    const std::int16_t existing = FindThumbnailIndex(screenId);
+    const screen_thumbnails::ZoomAtOne zoom;
+    if (existing >= 0) {
+        const Offscreen& thumbnail = screen_thumbnails::Cache.Items()[existing].offscreen;
+        screen_thumbnails::RenderInto(thumbnail, thumbnail.world->portRect, screenId);
+        return;
+    }
+    Offscreen work;
+    if (!NewOffscreen(work, screen_thumbnails::WorkingRect(), 0)) return;
+    screen_thumbnails::RenderScreenStandIn(work, screenId);
+
+    tbx::Rect fitted;
+    const tbx::Rect box = tbx::MakeRect(0, 0, screen_thumbnails::kThumbnailBox, screen_thumbnails::kThumbnailBox);
+    FitRectInRect(screen_thumbnails::DocumentRect(), box, fitted);
+    tbx::OffsetRect(&fitted, -fitted.left, -fitted.top);
+    screen_thumbnails::ThumbnailEntry entry;
+    entry.screenId = screenId;
+    if (!NewOffscreen(entry.offscreen, fitted, 0)) {
+        DisposeOffscreen(work);
+        return;
+    }
+    ScreenThumbnailWidth = static_cast<std::int16_t>(tbx::RectWidth(fitted));
+    ScreenThumbnailHeight = static_cast<std::int16_t>(tbx::RectHeight(fitted));
+    ScreenThumbnailCellWidth =
+        static_cast<std::int16_t>(ScreenThumbnailWidth + screen_thumbnails::kCellExtraWidth);
+    ScreenThumbnailCellHeight =
+        static_cast<std::int16_t>(ScreenThumbnailHeight + screen_thumbnails::kCellExtraHeight);
+    screen_thumbnails::CopyPlain(work, screen_thumbnails::DocumentRect(), entry.offscreen.pixMap(), fitted);
+    if (!screen_thumbnails::Cache.Append(entry, screen_thumbnails::kCacheGrowth)) DisposeOffscreen(entry.offscreen);
+    DisposeOffscreen(work);
+}
+
+void RefreshScreenThumbnail(std::uint16_t screenId) {
+    const std::int16_t index = FindThumbnailIndex(screenId);
+    if (index < 0) {
+        MakeScreenThumbnail(screenId);
+    } else {
+        const screen_thumbnails::ZoomAtOne zoom;
+        const tbx::Rect cached = tbx::MakeRect(0, 0, ScreenThumbnailWidth, ScreenThumbnailHeight);
+        screen_thumbnails::RenderInto(screen_thumbnails::Cache.Items()[index].offscreen, cached, screenId);
+    }
+    // The port clips it to the window: the whole outline repaints.
+    PlayerShell().InvalidateOutlineRect(tbx::MakeRect(-32767, -32767, 32767, 32767));
+}
+
+void DrawScreenThumbnail(tbx::Point topLeft, std::uint16_t screenId) {
+    std::int16_t index = FindThumbnailIndex(screenId);
+    if (index < 0) {
+        RefreshScreenThumbnail(screenId);
+        index = FindThumbnailIndex(screenId);
+    }
+    const tbx::GrafPtr port = tbx::GetPort();
+    if (index < 0 || !port || !port->pixMap) return;
+    const Offscreen& thumbnail = screen_thumbnails::Cache.Items()[index].offscreen;
+    const tbx::Rect destination = tbx::MakeRect(topLeft.h, topLeft.v, topLeft.h + ScreenThumbnailWidth,
+                                                topLeft.v + ScreenThumbnailHeight);
+    screen_thumbnails::CopyPlain(thumbnail, thumbnail.world->portRect, port->pixMap, destination);
+    screen_thumbnails::DrawFrameStandIn(destination, screenId == TheScenario.CurrentScreenId ? 1 : 0);
+}
+
+void RemoveScreenThumbnail(std::uint16_t screenId) {
+    const std::int16_t index = FindThumbnailIndex(screenId);
+    if (index < 0) return;
+    DisposeOffscreen(screen_thumbnails::Cache.Items()[index].offscreen);
+    screen_thumbnails::Cache.RemoveAt(index);
+}
+
+void ClearThumbnailCache() {
+    auto& cache = screen_thumbnails::Cache;
+    while (cache.Count() > 0) RemoveScreenThumbnail(cache.Items()[0].screenId);
+    cache.FreeStorage();
+}
+
+std::int16_t ScreenThumbnailCount() { return screen_thumbnails::Cache.Count(); }
+std::int16_t ScreenThumbnailCapacity() { return screen_thumbnails::Cache.Capacity(); }
+
+const Offscreen* ScreenThumbnailAt(std::int16_t index) {
+    if (index < 0 || index >= screen_thumbnails::Cache.Count()) return nullptr;
+    return &screen_thumbnails::Cache.Items()[index].offscreen;
+}
+
+SceneRuntimeServices& ScreenThumbnailServices() { return screen_thumbnails::InstalledServices; }
+void InstallScreenThumbnailServices() { SetSceneRuntime(&screen_thumbnails::InstalledServices); }
+
+void ResetScreenThumbnails() {
+    ClearThumbnailCache();
+    ScreenThumbnailWidth = 180;
+    ScreenThumbnailHeight = 190;
+    ScreenThumbnailCellWidth = 230;
+    ScreenThumbnailCellHeight = 230;
+}
 
 }  // namespace lv6

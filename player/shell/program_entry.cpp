@@ -19,6 +19,7 @@
 #include "player/model/snapshot_files.h"
 #include "player/model/text_ops.h"
 #include "player/runtime/player_state.h"
+#include "player/runtime/screen_thumbnails.h"
 #include "player/shell/load_progress.h"
 #include "player/shell/player_host.h"
 #include "player/toolbox/audio_mixer.h"
@@ -327,6 +328,7 @@ void InstallProgramBackends() {
     // Without an audio device the mixer keeps its null sink.
     if (auto sink = tbx::OpenSystemAudioSink()) tbx::SetAudioSink(std::move(sink));
     InstallPlayerShellServices();
+    InstallScreenThumbnailServices();
 }
 
 void ResetProgramEntry() {

@@ -70,8 +70,8 @@ bool StartMediaInstaller();
 // windows and the test backends unless InstallProgramBackends ran first.
 int PlayerProgramMain(const std::vector<std::string>& arguments);
 // The real program's backends: the Qt user, dialogs and desktop opener,
-// the Qt host windows and the shell's services to the model. The
-// program's main calls it before PlayerProgramMain; tests do not.
+// the Qt host windows and the shell's and the runtime's services to the
+// model. The program's main calls it before PlayerProgramMain; tests do not.
 void InstallProgramBackends();
 
 // Puts every value of this file back to its start (tests).
