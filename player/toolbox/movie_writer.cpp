@@ -183,6 +183,7 @@ private:
             }
             index[i] = static_cast<std::uint8_t>(best);
             worst = std::max(worst, bestError);
+            if (worst > tolerance_) break;  // sixteen colours it is
         }
         if (worst <= tolerance_) {
             Put16(a);
