@@ -389,6 +389,23 @@ TEST_F(SceneOutputTest, ObjectParameterRestylesTheObjectAndDropsItsShowTransitio
     EXPECT_EQ(WindowPixel(10, 10), kGrey);
 }
 
+TEST_F(SceneOutputTest, ObjectParameterRendersATextObjectsTextAgain) {
+    const std::int16_t object = AddObject(tbx::MakeRect(20, 20, 120, 60));
+    StringRecord* text = AddStringRecord();
+    ASSERT_NE(text, nullptr);
+    text->SetText("MMMMMMMMMMMM");
+    ObjectListAt(object).SetHasText(1);
+    ObjectListAt(object).SetTextId(text->Id());
+    AttachObjectMedia(AddInstance(object));
+    ComposeScene();
+    ShowSceneRect(SceneRect);
+    const std::uint32_t before = WindowPixel(110, 50);
+
+    Run(kObjectParameterType, {0, IdOf(object), 0, 0xFFFF, 0, 0, 0, 0, 8});
+    EXPECT_NE(WindowPixel(110, 50), before);
+    EXPECT_EQ(WindowPixel(110, 50), kGreen);
+}
+
 TEST_F(SceneOutputTest, ObjectParameterWithoutATargetOnTheScreenChangesNothing) {
     const std::int16_t object = AddObject(tbx::MakeRect(20, 20, 80, 60));
     const std::vector<std::uint8_t> before(std::begin(ObjectListAt(object).bytes), std::end(ObjectListAt(object).bytes));
@@ -533,23 +550,52 @@ TEST_F(OpenMovieTest, NothingForAnObjectWithoutAMovieOrOffTheScreen) {
     EXPECT_EQ(SlotOf(81).movie, nullptr);
 }
 
-TEST_F(OpenMovieTest, InUrlModeAStreamingMediaShowsTheCrossedBoxAndWaitsForTheDownloads) {
-    const std::int16_t object = AddStillMovieObject(90, true, true);
-    const std::int16_t mediaIndex = TheScenario.LastMediaIndex;
-    MediaListAt(mediaIndex).SetStreaming(1);
-    ReplaceMediaInternetURL(mediaIndex, "http://example.org/clip.mov");
-    UrlMediaMode = 1;
-    LastOSError = 0;
-    Run(kOpenMovieType, {0, IdOf(object)});
-    LoadedMediaSlot& slot = SlotOf(90);
-    EXPECT_EQ(slot.movie, nullptr);
-    EXPECT_EQ(LastOSError, tbx::couldNotResolveDataRef);
-    ASSERT_TRUE(slot.offscreen);
-    const auto pixel = [&](int h, int v) { return tbx::ReadPixel(slot.offscreen.pixMap(), h, v) & 0xFFFFFF; };
-    EXPECT_EQ(pixel(0, 20), displaytest::kBlack);   // the frame
-    EXPECT_EQ(pixel(10, 10), displaytest::kBlack);  // top-left to bottom-right
-    EXPECT_EQ(pixel(37, 10), displaytest::kBlack);  // top-right to bottom-left
-    EXPECT_EQ(pixel(24, 5), 0xFFFFFFu);             // erased
+// In URL media mode a streaming media shows the crossed box until it comes
+// (a movie drawn into its picture only when it has an address) and is
+// opened from its address when it has one, which waits for the downloads.
+TEST_F(OpenMovieTest, StreamingMediaInUrlModeShowTheCrossedBoxAndWaitForTheirAddress) {
+    struct Case {
+        const char* what;
+        bool urlMode;
+        bool direct;
+        bool address;
+        bool crossed;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"in the window, no address", true, true, false, true, true},
+        {"in the window, an address", true, true, true, true, false},
+        {"in its picture, no address", true, false, false, false, true},
+        {"in its picture, an address", true, false, true, true, false},
+        {"not in URL mode", false, true, true, false, true},
+    };
+    std::uint16_t mediaId = 90;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int16_t object = AddStillMovieObject(++mediaId, c.direct, true);
+        const std::int16_t mediaIndex = TheScenario.LastMediaIndex;
+        MediaListAt(mediaIndex).SetStreaming(1);
+        if (c.address) ReplaceMediaInternetURL(mediaIndex, "http://example.org/clip.mov");
+        UrlMediaMode = c.urlMode ? 1 : 0;
+        LastOSError = 0;
+        Run(kOpenMovieType, {0, IdOf(object)});
+        UrlMediaMode = 0;
+        LoadedMediaSlot& slot = SlotOf(mediaId);
+        EXPECT_EQ(slot.movie != nullptr, c.opened);
+        if (!c.opened) EXPECT_EQ(LastOSError, tbx::couldNotResolveDataRef);
+        ASSERT_TRUE(slot.offscreen);
+        const auto pixel = [&](int h, int v) { return tbx::ReadPixel(slot.offscreen.pixMap(), h, v) & 0xFFFFFF; };
+        if (c.crossed) {
+            EXPECT_EQ(pixel(0, 20), displaytest::kBlack);   // the frame
+            EXPECT_EQ(pixel(10, 10), displaytest::kBlack);  // top-left to bottom-right
+            EXPECT_EQ(pixel(37, 10), displaytest::kBlack);  // top-right to bottom-left
+            EXPECT_EQ(pixel(24, 5), 0xFFFFFFu);             // erased
+        } else {
+            // The movie's first frame as its picture.
+            EXPECT_EQ(pixel(24, 5), tbx::FakeFrameColor(0) & 0xFFFFFF);
+            EXPECT_EQ(pixel(10, 10), tbx::FakeFrameColor(0) & 0xFFFFFF);
+        }
+    }
 }
 
 // --- Copies while playing ----------------------------------------------------------
