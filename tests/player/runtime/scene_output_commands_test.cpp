@@ -33,6 +33,7 @@
 #include "player/toolbox/movie.h"
 #include "player/toolbox/pict_format.h"
 #include "player/toolbox/pixels.h"
+#include "player/toolbox/printing.h"
 #include "player/toolbox/shell.h"
 #include "player/toolbox/user.h"
 #include "support/player/script_variables.h"
@@ -50,6 +51,7 @@ using displaytest::NearColor;
 
 constexpr std::uint16_t kObjectParameterType = 7;
 constexpr std::uint16_t kInternetType = 19;
+constexpr std::uint16_t kPrintType = 30;
 constexpr std::uint16_t kScreenshotType = 31;
 constexpr std::uint16_t kOpenMovieType = 35;
 constexpr std::uint16_t kDuplicateType = 37;
@@ -352,6 +354,47 @@ TEST_F(ScreenshotTest, ExportAnswersTheFirstFailingStep) {
     EXPECT_NE(ExportScreenPicture(tbx::MakeRect(300, 300, 400, 400), outside, 1), tbx::noErr);
     EXPECT_NE(ExportScreenPicture(tbx::MakeRect(0, 0, 50, 40), outside, 9), tbx::noErr);
     EXPECT_FALSE(std::filesystem::exists(outside.hostPath));
+}
+
+// --- Printing ----------------------------------------------------------------------
+
+TEST_F(ScreenshotTest, PrintGoesThroughTheDialogOrToTheDefaultPrinterWithTheCommandsArea) {
+    tbx::PdfPrinters printers(dir.path());
+    printers.defaultEntry = "Desk,cups,usb";
+    tbx::SetPrinterBackend(&printers);
+    struct Case {
+        const char* what;
+        std::int32_t dialog;
+        std::int32_t useRect;
+        const char* printer;
+        int width;
+        int height;
+    };
+    TheScenario.DocumentWidth = 640;
+    TheScenario.DocumentHeight = 480;
+    const Case cases[] = {
+        {"the dialog, the rectangle", 1, 1, "Office", 100, 100},
+        {"the default printer, the rectangle", 0, 1, "Desk", 100, 100},
+        {"the default printer, the document", 2, 0, "Desk", 200, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        printers.jobs.clear();
+        if (c.dialog == 1) printers.QueueChoice("Office");
+        EXPECT_FALSE(Run(kPrintType, {0, 0, c.dialog, c.useRect, 100, 50, 400}, {}, 300.9));
+        ASSERT_EQ(printers.jobs.size(), 1u);
+        const tbx::PdfPrinters::Job& job = printers.jobs.front();
+        EXPECT_EQ(job.printer, c.printer);
+        ASSERT_EQ(job.drawings.size(), 1u);
+        EXPECT_EQ(job.drawings[0].sourceWidth, c.width);
+        EXPECT_EQ(job.drawings[0].sourceHeight, c.height);
+    }
+    printers.jobs.clear();
+    printers.QueueCancel();
+    Run(kPrintType, {0, 0, 1, 0});
+    EXPECT_EQ(printers.dialogs.size(), 2u);
+    EXPECT_TRUE(printers.jobs.empty());
+    tbx::SetPrinterBackend(nullptr);
 }
 
 // --- Object parameters ------------------------------------------------------------
