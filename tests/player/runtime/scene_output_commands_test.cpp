@@ -112,7 +112,7 @@ public:
     bool drawn = false;
 };
 
-class SceneOutputTest : public displaytest::DisplayTest {
+class SceneOutputCommandTest : public displaytest::DisplayTest {
 protected:
     void SetUp() override {
         displaytest::DisplayTest::SetUp();
@@ -179,10 +179,10 @@ const FormatCase kFormats[] = {
     {3, "pct", "Pct file (.pct)", 0, IsPict},
 };
 
-class ScreenshotTest : public SceneOutputTest {
+class ScreenshotCommandTest : public SceneOutputCommandTest {
 protected:
     void SetUp() override {
-        SceneOutputTest::SetUp();
+        SceneOutputCommandTest::SetUp();
         // Red in the scene at (120, 60)-(160, 100); the controller square
         // is only ever in the window.
         AddInstance(AddObject(tbx::MakeRect(120, 60, 160, 100)));
@@ -205,7 +205,7 @@ protected:
     }
 };
 
-TEST_F(ScreenshotTest, EachFormatHoldsTheWindowAreaCutToTheWindow) {
+TEST_F(ScreenshotCommandTest, EachFormatHoldsTheWindowAreaCutToTheWindow) {
     for (const FormatCase& f : kFormats) {
         SCOPED_TRACE(f.extension);
         const std::string path = dir / (std::string("shot.") + f.extension);
@@ -226,7 +226,7 @@ TEST_F(ScreenshotTest, EachFormatHoldsTheWindowAreaCutToTheWindow) {
     }
 }
 
-TEST_F(ScreenshotTest, OurPictReaderReadsThePctFileExactly) {
+TEST_F(ScreenshotCommandTest, OurPictReaderReadsThePctFileExactly) {
     const std::string path = dir / "exact.pct";
     ShootRect(3, path);
     const std::vector<std::uint8_t> bytes = FileBytes(path);
@@ -244,7 +244,7 @@ TEST_F(ScreenshotTest, OurPictReaderReadsThePctFileExactly) {
     EXPECT_EQ(at(99, 99), kGrey);
 }
 
-TEST_F(ScreenshotTest, WithoutARectangleTheWholeDocumentCutToTheWindow) {
+TEST_F(ScreenshotCommandTest, WithoutARectangleTheWholeDocumentCutToTheWindow) {
     for (const auto& [width, height, expectW, expectH] :
          std::vector<std::tuple<int, int, int, int>>{{120, 90, 120, 90}, {640, 480, 200, 150}}) {
         SCOPED_TRACE(width);
@@ -263,7 +263,7 @@ TEST_F(ScreenshotTest, WithoutARectangleTheWholeDocumentCutToTheWindow) {
     }
 }
 
-TEST_F(ScreenshotTest, AskingProposesTheFormatsNameAndFilter) {
+TEST_F(ScreenshotCommandTest, AskingProposesTheFormatsNameAndFilter) {
     tbx::ScriptedDialogs dialogs;
     tbx::ScopedDialogBackend installed(dialogs);
     for (const FormatCase& f : kFormats) {
@@ -291,7 +291,7 @@ TEST_F(ScreenshotTest, AskingProposesTheFormatsNameAndFilter) {
     }
 }
 
-TEST_F(ScreenshotTest, ACancelledDialogEndsBeforeAnythingIsDrawn) {
+TEST_F(ScreenshotCommandTest, ACancelledDialogEndsBeforeAnythingIsDrawn) {
     tbx::ScriptedDialogs dialogs;
     tbx::ScopedDialogBackend installed(dialogs);
     dialogs.QueueCancel();
@@ -305,7 +305,7 @@ TEST_F(ScreenshotTest, ACancelledDialogEndsBeforeAnythingIsDrawn) {
     EXPECT_TRUE(host.user().visibility.empty());
 }
 
-TEST_F(ScreenshotTest, ATypedPathOverAnExistingFileIsWrittenAndAMissingFolderEndsTheCommand) {
+TEST_F(ScreenshotCommandTest, ATypedPathOverAnExistingFileIsWrittenAndAMissingFolderEndsTheCommand) {
     const std::string existing = dir / "old.bmp";
     std::ofstream(existing) << "old";
     LastOSError = -1;
@@ -323,7 +323,7 @@ TEST_F(ScreenshotTest, ATypedPathOverAnExistingFileIsWrittenAndAMissingFolderEnd
     EXPECT_EQ(painter.CountOf("DrawMovieControllers"), 0u);
 }
 
-TEST_F(ScreenshotTest, AFormatWithoutATableRowWritesNothingAndAsksNothing) {
+TEST_F(ScreenshotCommandTest, AFormatWithoutATableRowWritesNothingAndAsksNothing) {
     tbx::ScriptedDialogs dialogs;
     tbx::ScopedDialogBackend installed(dialogs);
     for (const std::int32_t format : {7, 4, -1}) {
@@ -338,7 +338,7 @@ TEST_F(ScreenshotTest, AFormatWithoutATableRowWritesNothingAndAsksNothing) {
     EXPECT_EQ(WindowPixel(10, 10), displaytest::kBlack);
 }
 
-TEST_F(ScreenshotTest, ExportAnswersTheFirstFailingStep) {
+TEST_F(ScreenshotCommandTest, ExportAnswersTheFirstFailingStep) {
     tbx::FSSpec good;
     tbx::FSSpecFromHostPath(dir / "export.tiff", good);
     ShowSceneRect(SceneRect);
@@ -358,7 +358,7 @@ TEST_F(ScreenshotTest, ExportAnswersTheFirstFailingStep) {
 
 // --- Printing ----------------------------------------------------------------------
 
-TEST_F(ScreenshotTest, PrintGoesThroughTheDialogOrToTheDefaultPrinterWithTheCommandsArea) {
+TEST_F(ScreenshotCommandTest, PrintGoesThroughTheDialogOrToTheDefaultPrinterWithTheCommandsArea) {
     tbx::PdfPrinters printers(dir.path());
     printers.defaultEntry = "Desk,cups,usb";
     tbx::SetPrinterBackend(&printers);
@@ -399,7 +399,7 @@ TEST_F(ScreenshotTest, PrintGoesThroughTheDialogOrToTheDefaultPrinterWithTheComm
 
 // --- Object parameters ------------------------------------------------------------
 
-TEST_F(SceneOutputTest, ObjectParameterRestylesTheObjectAndDropsItsShowTransitionForGood) {
+TEST_F(SceneOutputCommandTest, ObjectParameterRestylesTheObjectAndDropsItsShowTransitionForGood) {
     const std::int16_t object = AddObject(tbx::MakeRect(20, 20, 80, 60));
     AddInstance(object);
     ObjectRecord& record = ObjectListAt(object);
@@ -432,7 +432,7 @@ TEST_F(SceneOutputTest, ObjectParameterRestylesTheObjectAndDropsItsShowTransitio
     EXPECT_EQ(WindowPixel(10, 10), kGrey);
 }
 
-TEST_F(SceneOutputTest, ObjectParameterRendersATextObjectsTextAgain) {
+TEST_F(SceneOutputCommandTest, ObjectParameterRendersATextObjectsTextAgain) {
     const std::int16_t object = AddObject(tbx::MakeRect(20, 20, 120, 60));
     StringRecord* text = AddStringRecord();
     ASSERT_NE(text, nullptr);
@@ -449,7 +449,7 @@ TEST_F(SceneOutputTest, ObjectParameterRendersATextObjectsTextAgain) {
     EXPECT_EQ(WindowPixel(110, 50), kGreen);
 }
 
-TEST_F(SceneOutputTest, ObjectParameterWithoutATargetOnTheScreenChangesNothing) {
+TEST_F(SceneOutputCommandTest, ObjectParameterWithoutATargetOnTheScreenChangesNothing) {
     const std::int16_t object = AddObject(tbx::MakeRect(20, 20, 80, 60));
     const std::vector<std::uint8_t> before(std::begin(ObjectListAt(object).bytes), std::end(ObjectListAt(object).bytes));
     Run(kObjectParameterType, {0, IdOf(object), 0, 0xFFFF, 0, 0, 0, 0, 8}, "true");
@@ -460,7 +460,7 @@ TEST_F(SceneOutputTest, ObjectParameterWithoutATargetOnTheScreenChangesNothing) 
 
 // --- Internet ----------------------------------------------------------------------
 
-TEST_F(SceneOutputTest, InternetOpensAWebAddressThroughTheShell) {
+TEST_F(SceneOutputCommandTest, InternetOpensAWebAddressThroughTheShell) {
     tbx::RecordingShell shell;
     tbx::ScopedShellBackend installed(shell);
     StringRecord* address = AddStringRecord();
@@ -480,7 +480,7 @@ TEST_F(SceneOutputTest, InternetOpensAWebAddressThroughTheShell) {
     EXPECT_EQ(shell.requests.size(), 1u);
 }
 
-TEST_F(SceneOutputTest, ADownloadRefusedLeavesTheMediaAndTheScreenAsTheyWere) {
+TEST_F(SceneOutputCommandTest, ADownloadRefusedLeavesTheMediaAndTheScreenAsTheyWere) {
     tbx::RecordingShell shell;
     tbx::ScopedShellBackend installed(shell);
     AddMedia(40, kMediaImage);
@@ -503,7 +503,7 @@ TEST_F(SceneOutputTest, ADownloadRefusedLeavesTheMediaAndTheScreenAsTheyWere) {
 
 // --- Movies -----------------------------------------------------------------------
 
-class OpenMovieTest : public SceneOutputTest {
+class OpenMovieCommandTest : public SceneOutputCommandTest {
 protected:
     // A movie media shown as its still picture (no movie opened), on an
     // object at (20, 20); the object's index.
@@ -531,7 +531,7 @@ protected:
     tbx::FakeMovies movies;
 };
 
-TEST_F(OpenMovieTest, AWindowMovieGetsItsControllerShownOrHidden) {
+TEST_F(OpenMovieCommandTest, AWindowMovieGetsItsControllerShownOrHidden) {
     struct Case {
         bool controller;
         std::uint32_t flagsSeen;  // visible
@@ -563,7 +563,7 @@ TEST_F(OpenMovieTest, AWindowMovieGetsItsControllerShownOrHidden) {
     }
 }
 
-TEST_F(OpenMovieTest, AMovieInItsPictureHasTheBoxOfThePictureAndNoController) {
+TEST_F(OpenMovieCommandTest, AMovieInItsPictureHasTheBoxOfThePictureAndNoController) {
     const std::int16_t object = AddStillMovieObject(70, false, true);
     Run(kOpenMovieType, {0, IdOf(object)});
     LoadedMediaSlot& slot = SlotOf(70);
@@ -579,7 +579,7 @@ TEST_F(OpenMovieTest, AMovieInItsPictureHasTheBoxOfThePictureAndNoController) {
     EXPECT_EQ(slot.movie, opened);
 }
 
-TEST_F(OpenMovieTest, NothingForAnObjectWithoutAMovieOrOffTheScreen) {
+TEST_F(OpenMovieCommandTest, NothingForAnObjectWithoutAMovieOrOffTheScreen) {
     AddMedia(80, kMediaImage);
     WritePicture(TheScenario.LastMediaIndex, 10, 10, [](int, int) { return 0xFF000000 | kBlue; });
     const std::int16_t picture = AddObject(tbx::MakeRect(0, 0, 10, 10), 80);
@@ -596,7 +596,7 @@ TEST_F(OpenMovieTest, NothingForAnObjectWithoutAMovieOrOffTheScreen) {
 // In URL media mode a streaming media shows the crossed box until it comes
 // (a movie drawn into its picture only when it has an address) and is
 // opened from its address when it has one, which waits for the downloads.
-TEST_F(OpenMovieTest, StreamingMediaInUrlModeShowTheCrossedBoxAndWaitForTheirAddress) {
+TEST_F(OpenMovieCommandTest, StreamingMediaInUrlModeShowTheCrossedBoxAndWaitForTheirAddress) {
     struct Case {
         const char* what;
         bool urlMode;
@@ -643,10 +643,10 @@ TEST_F(OpenMovieTest, StreamingMediaInUrlModeShowTheCrossedBoxAndWaitForTheirAdd
 
 // --- Copies while playing ----------------------------------------------------------
 
-class DuplicateTest : public SceneOutputTest {
+class DuplicateCommandTest : public SceneOutputCommandTest {
 protected:
     void SetUp() override {
-        SceneOutputTest::SetUp();
+        SceneOutputCommandTest::SetUp();
         source = AddObject(tbx::MakeRect(10, 10, 70, 70));
         child = AddObject(tbx::MakeRect(0, 0, 5, 5));
         // Ids 0 and 2: the lowest free one is 1.
@@ -673,7 +673,7 @@ protected:
     std::int16_t child = -1;
 };
 
-TEST_F(DuplicateTest, TheCopyShowsAtItsPlaceWithItsOwnStringPathAndNoChildren) {
+TEST_F(DuplicateCommandTest, TheCopyShowsAtItsPlaceWithItsOwnStringPathAndNoChildren) {
     Run(kDuplicateType, {0, IdOf(source), 0, 120, 85}, "Copy");
     const std::int16_t made = ObjectNamed("Copy");
     ASSERT_EQ(made, TheScenario.LastObjectIndex);
@@ -705,7 +705,7 @@ TEST_F(DuplicateTest, TheCopyShowsAtItsPlaceWithItsOwnStringPathAndNoChildren) {
     EXPECT_EQ(WindowPixel(13, 60), kRed);
 }
 
-TEST_F(DuplicateTest, NamesStayUnique) {
+TEST_F(DuplicateCommandTest, NamesStayUnique) {
     struct Case {
         const char* what;
         std::string name;
@@ -733,7 +733,7 @@ TEST_F(DuplicateTest, NamesStayUnique) {
     }
 }
 
-TEST_F(DuplicateTest, ALongNameIsCutAndAMissingSourceCopiesNothing) {
+TEST_F(DuplicateCommandTest, ALongNameIsCutAndAMissingSourceCopiesNothing) {
     Run(kDuplicateType, {0, IdOf(source), 0, 100, 100}, std::string(40, 'L'));
     EXPECT_EQ(ObjectListAt(TheScenario.LastObjectIndex).Name(), std::string(30, 'L'));
     const std::int16_t count = ObjectListCount();
