@@ -106,6 +106,7 @@ TEST_F(ScreenRecorderTest, DefaultsMakeTenFramesASecondOfTheScene) {
     ASSERT_TRUE(movie.opened);
     EXPECT_EQ(movie.codec, "rpza");
     EXPECT_EQ(movie.timeScale, 600);
+    EXPECT_EQ(movie.movieTimeScale, 600);
     EXPECT_EQ(movie.width, 200);
     EXPECT_EQ(movie.height, 150);
     ASSERT_EQ(movie.samples.size(), 5u);

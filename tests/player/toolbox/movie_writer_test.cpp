@@ -84,6 +84,7 @@ TEST_F(MovieWriterTest, DefaultMovieHasOneKeyFrameSampleForEachFrameInTimeScale6
     ASSERT_TRUE(movie.opened);
     EXPECT_EQ(movie.codec, "rpza");
     EXPECT_EQ(movie.timeScale, 600);
+    EXPECT_EQ(movie.movieTimeScale, 600);
     EXPECT_EQ(movie.width, kWidth);
     EXPECT_EQ(movie.height, kHeight);
     ASSERT_EQ(movie.samples.size(), 3u);

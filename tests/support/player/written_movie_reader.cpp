@@ -1,5 +1,8 @@
 #include "support/player/written_movie_reader.h"
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 extern "C" {
@@ -60,6 +63,19 @@ void Take(Decoder& decoder, const AVPacket* packet, std::vector<std::vector<std:
     av_frame_free(&frame);
 }
 
+// The time scale of the movie header ('mvhd'), which the demuxer keeps to
+// itself; 0 when there is none.
+int MovieHeaderTimeScale(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = bytes.find("mvhd");
+    if (at == std::string::npos) return 0;
+    const std::size_t field = at + 4 + 4 + (bytes.size() > at + 4 && bytes[at + 4] == 1 ? 16 : 8);
+    if (field + 4 > bytes.size()) return 0;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + field);
+    return static_cast<int>(static_cast<std::uint32_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3]);
+}
+
 }  // namespace written_movie_reader
 
 using namespace written_movie_reader;
@@ -73,6 +89,7 @@ WrittenMovie ReadWrittenMovie(const std::string& path) {
     const std::uint32_t tag = video->codecpar->codec_tag;
     for (int i = 0; i < 4; ++i) movie.codec += static_cast<char>((tag >> (8 * i)) & 0xFF);
     movie.timeScale = video->time_base.num == 1 ? video->time_base.den : 0;
+    movie.movieTimeScale = MovieHeaderTimeScale(path);
     movie.width = video->codecpar->width;
     movie.height = video->codecpar->height;
     AVPacket* packet = av_packet_alloc();

@@ -18,7 +18,8 @@ struct WrittenSample {
 struct WrittenMovie {
     bool opened = false;
     std::string codec;  // the track's four characters, "rpza"
-    int timeScale = 0;  // of the video track
+    int timeScale = 0;       // of the video track
+    int movieTimeScale = 0;  // of the movie header
     int width = 0;
     int height = 0;
     std::vector<WrittenSample> samples;
