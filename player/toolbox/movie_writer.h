@@ -1,8 +1,7 @@
 #pragma once
 // Writing a movie file: one video track whose frames are compressed each on
 // its own by the codec of a four-character code and added one after the
-// other, each for a duration of the movie's time scale. The file is a
-// QuickTime-style ".mov".
+// other, each for a duration of the movie's time scale, in a ".mov" file.
 
 #include <cstdint>
 #include <memory>
