@@ -72,6 +72,8 @@ void PrintScreenToDC(tbx::PrinterDevice& printer, const tbx::Rect& rect) {
     tbx::Rect inside;
     if (pageWidth <= 0 || pageHeight <= 0 || !ClipToPlayerWindow(rect, inside)) return;
     here::BringWindowUpToDate();
+    // The window's own pixels: the pointer is never in them and a minimised
+    // window keeps them, so neither is hidden nor restored first.
     tbx::Rect captured;
     tbx::GWorldPtr picture = CaptureWindowArea(inside, captured);
     if (!picture) return;
