@@ -68,8 +68,11 @@ void MoveOnce(std::int16_t instanceIndex, const tbx::Rect& oldRect, const tbx::R
 }  // namespace
 
 void MoveObjectAndAttached(std::int16_t instanceIndex, const tbx::Rect& oldRect, const tbx::Rect& newRect) {
-    std::vector<std::int16_t> moved;
-    MoveOnce(instanceIndex, oldRect, newRect, moved);
+    ObjectMoveBatch().Move(instanceIndex, oldRect, newRect);
+}
+
+void ObjectMoveBatch::Move(std::int16_t instanceIndex, const tbx::Rect& oldRect, const tbx::Rect& newRect) {
+    MoveOnce(instanceIndex, oldRect, newRect, moved_);
 }
 
 std::int16_t FindInstanceByObjectId(std::uint16_t objectId, std::int16_t* objectIndex) {

@@ -12,6 +12,7 @@
 #include "player/runtime/player_state.h"
 #include "player/runtime/screen_recorder.h"
 #include "player/runtime/sound_channels.h"
+#include "player/runtime/vocabulary_lists.h"
 
 namespace lv6 {
 namespace {
@@ -67,7 +68,6 @@ void RuntimeServices::FinishScreenRecording() { lv6::FinishScreenRecording(); }
 std::string RuntimeServices::GetVocabularyString(std::int16_t list, std::int16_t entry) {
     static constexpr const char* kPlaceholders[] = {"#ScreenName", "#SequenceName", "#Date",
                                                     "#Time",       "#LongDate",     "#LongTime"};
-    constexpr std::int16_t kPlaceholderList = 136;
     // The words the sound channels put before a media name.
     static constexpr const char* kSoundWords[] = {"Start ", "Stop "};
     constexpr std::int16_t kSoundWordList = 106;

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "player/runtime/vocabulary_lists.h"
 #include "player/toolbox/gdi.h"
 #include "player/toolbox/geometry.h"
 #include "player/toolbox/pixels.h"
@@ -29,8 +30,6 @@ inline constexpr std::size_t kStringTextLimit = 1000;
 inline constexpr std::size_t kPlaceholderWorkLimit = 255;
 // The bytes of a ".wtx" file that are drawn.
 inline constexpr std::int32_t kExternalTextLimit = 32000;
-// The word list of the text placeholders and its six entries.
-inline constexpr std::int16_t kPlaceholderList = 136;
 
 // -1 when no style or string has the id.
 std::int16_t FindTextStyleIndex(std::uint16_t styleId);

@@ -157,6 +157,8 @@ void MoveLayer(std::string& arguments) {
     if (!Number16(args, 2, dh) || !Number16(args, 3, dv)) return;
     const std::uint8_t refresh = ThePlayerState.screenRefresh;
     ThePlayerState.screenRefresh = 0;
+    // A child on the same layer moves once, with its parent.
+    ObjectMoveBatch moves;
     for (std::int16_t i = 0; i <= LastWalkedInstanceIndex(); ++i) {
         const std::int16_t objectIndex = ObjectOf(i);
         if (!IsObjectIndex(objectIndex)) continue;
@@ -164,7 +166,7 @@ void MoveLayer(std::string& arguments) {
         if (object.Layer() != static_cast<std::uint16_t>(layer)) continue;
         const tbx::Rect from = object.Bounds();
         const tbx::Rect to = tbx::MakeRect(from.left + dh, from.top + dv, from.right + dh, from.bottom + dv);
-        MoveObjectAndAttached(i, from, to);
+        moves.Move(i, from, to);
     }
     ThePlayerState.screenRefresh = refresh;
     RefreshScreen();

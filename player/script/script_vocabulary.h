@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "player/runtime/vocabulary_lists.h"
+
 namespace lv6 {
 
 inline constexpr std::int16_t kCommandTableRows = 301;
@@ -17,10 +19,6 @@ inline constexpr std::int16_t kValueTableRows = 201;
 inline constexpr std::int16_t kCommandKeywordCount = 269;
 inline constexpr std::int16_t kValueKeywordCount = 168;
 inline constexpr std::size_t kKeywordRowSize = 102;
-
-inline constexpr std::int16_t kEventNameList = 105;
-inline constexpr std::int16_t kMediaEventList = 106;
-inline constexpr std::int16_t kPlaceholderList = 136;
 
 // Fills both tables and resets the script pen (through the hook).
 void InitScriptVocabulary();

@@ -267,6 +267,27 @@ TEST_F(LayerStatementsTest, MoveLayerMovesTheLayersObjectsWithTheirChildren) {
     EXPECT_EQ(Bounds(a), MakeRect(30, 10, 60, 40));
 }
 
+TEST_F(LayerStatementsTest, MoveLayerMovesAChildOnTheSameLayerOnceWithItsParent) {
+    const std::int16_t layer = NamedLayer("Moving");
+    const std::int16_t parent = Painted("Parent", MakeRect(10, 10, 40, 40), kRed);
+    const std::int16_t child = Painted("Child", MakeRect(60, 10, 80, 30), kBlue);
+    const std::int16_t grandchild = Painted("Grandchild", MakeRect(100, 10, 120, 30), kGreen);
+    for (std::int16_t object : {parent, child, grandchild}) {
+        lv6::ObjectListAt(object).SetLayer(static_cast<std::uint16_t>(layer));
+    }
+    lv6::ToggleObjectChild(parent, lv6::ObjectListAt(child).Id());
+    lv6::ToggleObjectChild(child, lv6::ObjectListAt(grandchild).Id());
+    ShowWholeScene();
+
+    EXPECT_EQ(Line("MoveLayer(Moving, 10, 20)"), 0);
+    EXPECT_EQ(Bounds(parent), MakeRect(20, 30, 50, 60));
+    EXPECT_EQ(Bounds(child), MakeRect(70, 30, 90, 50));
+    EXPECT_EQ(Bounds(grandchild), MakeRect(110, 30, 130, 50));
+    EXPECT_EQ(WindowPixel(80, 40), kBlue);
+    EXPECT_EQ(WindowPixel(120, 40), kGreen);
+    EXPECT_EQ(WindowPixel(100, 60), kGrey);
+}
+
 TEST_F(LayerStatementsTest, MoveLayerOfAnUnusedLayerOnlyRefreshesTheScreen) {
     const std::int16_t a = Painted("A", MakeRect(10, 10, 60, 60), kRed);
     NamedLayer("Empty");
