@@ -625,7 +625,9 @@ TEST_F(OpenMovieCommandTest, StreamingMediaInUrlModeShowTheCrossedBoxAndWaitForT
         UrlMediaMode = 0;
         LoadedMediaSlot& slot = SlotOf(mediaId);
         EXPECT_EQ(slot.movie != nullptr, c.opened);
-        if (!c.opened) EXPECT_EQ(LastOSError, tbx::couldNotResolveDataRef);
+        if (!c.opened) {
+            EXPECT_EQ(LastOSError, tbx::couldNotResolveDataRef);
+        }
         ASSERT_TRUE(slot.offscreen);
         const auto pixel = [&](int h, int v) { return tbx::ReadPixel(slot.offscreen.pixMap(), h, v) & 0xFFFFFF; };
         if (c.crossed) {

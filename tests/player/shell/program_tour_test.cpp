@@ -194,8 +194,8 @@ TEST(PlayerProgramTour, ThePresentationPlaysCentredAndItsButtonsGoForwardBackAnd
 }
 
 // A scenario of one 640 × 480 screen holding one picture, "Bouton", whose
-// object script runs on a click: the second line of its section is a
-// statement this player does not run yet.
+// object script runs on a click: the second line of its section asks for a
+// screen the scenario does not have.
 void WriteFaultyScriptScenario(const std::string& folder, const std::string& file) {
     QImage picture(200, 80, QImage::Format_RGB32);
     picture.fill(QColor(40, 120, 200));
@@ -235,7 +235,7 @@ void WriteFaultyScriptScenario(const std::string& folder, const std::string& fil
     script.trigger = 4;
     script.params = {1, 0, 0, -1, -1, 0, 0, 0, 0};
     s.commands = {script};
-    s.scripts = {lv6write::TestScript{1, std::string("OnMouseClic\rx = 1\rShow Bouton\rEndOn") + '\0'}};
+    s.scripts = {lv6write::TestScript{1, std::string("OnMouseClic\rx = 1\rGotoScreen Ailleurs\rEndOn") + '\0'}};
     std::ofstream(folder + "/" + file, std::ios::binary) << lv6write::PackedScenarioBytes(s);
 }
 
@@ -256,7 +256,7 @@ TEST(PlayerProgramTour, AFaultyScriptLineShowsTheErrorBoxNamingItsLine) {
     const std::string text((std::istreambuf_iterator<char>(textFile)), std::istreambuf_iterator<char>());
     // The failing line's place in the kept section (the section line
     // itself is not kept), five blanks and its text.
-    EXPECT_NE(text.find("\nLine : 1     Show Bouton\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nLine : 1     GotoScreen Ailleurs\n"), std::string::npos) << text;
     // The box over the player's window: something drawn beyond the window's
     // grey page and the button's blue.
     const QImage box = Picture(out + "/player_box_0.png");
