@@ -17,12 +17,15 @@
 #include "player/runtime/scene_offscreens.h"
 #include "player/runtime/screen_instances.h"
 #include "player/runtime/screen_opening.h"
+#include "player/runtime/screen_recorder.h"
+#include "player/runtime/screen_thumbnails.h"
 #include "player/runtime/screen_timers.h"
 #include "player/runtime/screen_transitions.h"
 #include "player/runtime/sound_channels.h"
 #include "player/runtime/text_objects.h"
 #include "player/toolbox/audio_mixer.h"
 #include "player/toolbox/movie.h"
+#include "player/toolbox/movie_writer.h"
 #include "player/toolbox/note_allocator.h"
 
 namespace lv6test {
@@ -51,6 +54,9 @@ void ResetRuntime() {
     lv6::ResetObjectMotion();
     lv6::ResetTextObjects();
     lv6::ResetLaunchCommands();
+    lv6::ResetScreenRecorder();
+    tbx::SetMovieWriterFaults({});
+    lv6::ResetScreenThumbnails();
     lv6::ResetPlayerState();
     lv6::ResetDisplayModes();
     lv6::SceneZoom = 1.0f;
