@@ -183,30 +183,6 @@ void OpenStreamedMovie(LoadedMediaSlot& slot) {
     LastOSError = tbx::couldNotResolveDataRef;
 }
 
-// The media's file opened as a movie bound to the current port, at the
-// box, at its start. The file is closed whatever happened; the first
-// failure is the one kept.
-void OpenMovieOfFile(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& box) {
-    tbx::FSSpec spec;
-    GetMediaFileSpec(mediaIndex, spec);
-    const tbx::FSSpec file = ResolveMediaFile(mediaIndex, spec);
-    std::int16_t refNum = 0;
-    LastGraphicsErr = tbx::OpenMovieFile(&file, &refNum, tbx::fsRdPerm);
-    if (LastGraphicsErr != tbx::noErr) return;
-    tbx::Movie movie = nullptr;
-    const tbx::OSErr made = tbx::NewMovieFromFile(&movie, refNum, tbx::newMovieActive);
-    if (made == tbx::noErr && movie) {
-        slot.movie = movie;
-        tbx::SetMovieBox(movie, &box);
-        tbx::GoToBeginningOfMovie(movie);
-    } else {
-        if (movie) tbx::DisposeMovie(movie);
-        slot.movie = nullptr;
-    }
-    const tbx::OSErr closed = tbx::CloseMovieFile(refNum);
-    LastGraphicsErr = made != tbx::noErr ? made : closed;
-}
-
 // The movie's first frame (or, streaming, an erased picture) in the slot's
 // offscreen, which is current.
 void DrawMovieFirstFrame(const LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& bounds) {
@@ -231,21 +207,7 @@ void LoadDirectMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::
     } else {
         OpenMovieOfFile(slot, mediaIndex, slot.movieBox);
     }
-    if (slot.movie) {
-        if (slot.showController) {
-            slot.controller = tbx::NewMovieController(slot.movie, &slot.movieBox, tbx::mcTopLeftMovie);
-        } else {
-            // Hidden, it only keeps the movie going.
-            tbx::Rect box = slot.movieBox;
-            box.bottom = static_cast<std::int16_t>(box.bottom + tbx::kMovieControllerHeight);
-            slot.controller = tbx::NewMovieController(slot.movie, &box, tbx::mcNotVisible);
-        }
-        if (slot.controller) {
-            LastGraphicsErr = tbx::MCDoAction(slot.controller, tbx::mcActionSetKeysEnabled, 1);
-            InstallHyperTextCallback(slot.controller);
-        }
-        slot.panoramaTrack = tbx::QTVRGetQTVRTrack(slot.movie, 1);
-    }
+    if (slot.movie) GiveMovieController(slot);
     tbx::SetPort(savedPort);
 }
 
@@ -340,6 +302,43 @@ void UnbindObjectSlots(std::int16_t objectIndex) {
 }
 
 }  // namespace
+
+void OpenMovieOfFile(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& box) {
+    tbx::FSSpec spec;
+    GetMediaFileSpec(mediaIndex, spec);
+    const tbx::FSSpec file = ResolveMediaFile(mediaIndex, spec);
+    std::int16_t refNum = 0;
+    LastGraphicsErr = tbx::OpenMovieFile(&file, &refNum, tbx::fsRdPerm);
+    if (LastGraphicsErr != tbx::noErr) return;
+    tbx::Movie movie = nullptr;
+    const tbx::OSErr made = tbx::NewMovieFromFile(&movie, refNum, tbx::newMovieActive);
+    if (made == tbx::noErr && movie) {
+        slot.movie = movie;
+        tbx::SetMovieBox(movie, &box);
+        tbx::GoToBeginningOfMovie(movie);
+    } else {
+        if (movie) tbx::DisposeMovie(movie);
+        slot.movie = nullptr;
+    }
+    const tbx::OSErr closed = tbx::CloseMovieFile(refNum);
+    LastGraphicsErr = made != tbx::noErr ? made : closed;
+}
+
+void GiveMovieController(LoadedMediaSlot& slot) {
+    if (slot.showController) {
+        slot.controller = tbx::NewMovieController(slot.movie, &slot.movieBox, tbx::mcTopLeftMovie);
+    } else {
+        // Hidden, it only keeps the movie going.
+        tbx::Rect box = slot.movieBox;
+        box.bottom = static_cast<std::int16_t>(box.bottom + tbx::kMovieControllerHeight);
+        slot.controller = tbx::NewMovieController(slot.movie, &box, tbx::mcNotVisible);
+    }
+    if (slot.controller) {
+        LastGraphicsErr = tbx::MCDoAction(slot.controller, tbx::mcActionSetKeysEnabled, 1);
+        InstallHyperTextCallback(slot.controller);
+    }
+    slot.panoramaTrack = tbx::QTVRGetQTVRTrack(slot.movie, 1);
+}
 
 bool NewMediaOffscreen(Offscreen& offscreen, const tbx::Rect& bounds, std::int16_t depth) {
     offscreen = Offscreen{};

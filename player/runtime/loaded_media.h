@@ -106,6 +106,14 @@ extern tbx::RgnHandle CollisionRegion;
 void InitMediaRuntime();
 void DisposeMediaRuntime();
 
+// The media's file opened as the slot's movie, bound to the current port,
+// at the box, at its start. The file is closed whatever happened; the
+// first failure is kept in LastGraphicsErr.
+void OpenMovieOfFile(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& box);
+// The controller of a movie shown in the window (visible or hidden, keys
+// on, links followed) and its panorama track, of which there is none here.
+void GiveMovieController(LoadedMediaSlot& slot);
+
 // In URL media mode only: frames the rectangle in the current port and
 // draws its two diagonals, the look of a picture not yet downloaded.
 void DrawCrossedBox(const tbx::Rect& rect);

@@ -139,43 +139,6 @@ void DrawMoviePlaceholder(const LoadedMediaSlot& slot, std::int16_t mediaIndex, 
     }
 }
 
-// The media's file opened as a movie at the box, at its start; the first
-// failure of the open, the making and the close is kept.
-void OpenMovieOfFile(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& box) {
-    tbx::FSSpec spec;
-    GetMediaFileSpec(mediaIndex, spec);
-    const tbx::FSSpec file = ResolveMediaFile(mediaIndex, spec);
-    std::int16_t refNum = 0;
-    LastGraphicsErr = tbx::OpenMovieFile(&file, &refNum, tbx::fsRdPerm);
-    if (LastGraphicsErr != tbx::noErr) return;
-    tbx::Movie movie = nullptr;
-    const tbx::OSErr made = tbx::NewMovieFromFile(&movie, refNum, tbx::newMovieActive);
-    if (made == tbx::noErr && movie) {
-        slot.movie = movie;
-        tbx::SetMovieBox(movie, &box);
-        tbx::GoToBeginningOfMovie(movie);
-    } else if (movie) {
-        tbx::DisposeMovie(movie);
-    }
-    const tbx::OSErr closed = tbx::CloseMovieFile(refNum);
-    LastGraphicsErr = made != tbx::noErr ? made : closed;
-}
-
-void GiveMovieController(LoadedMediaSlot& slot) {
-    if (slot.showController) {
-        slot.controller = tbx::NewMovieController(slot.movie, &slot.movieBox, tbx::mcTopLeftMovie);
-    } else {
-        // Hidden, it only keeps the movie going.
-        tbx::Rect box = slot.movieBox;
-        box.bottom = static_cast<std::int16_t>(box.bottom + tbx::kMovieControllerHeight);
-        slot.controller = tbx::NewMovieController(slot.movie, &box, tbx::mcNotVisible);
-    }
-    if (!slot.controller) return;
-    LastGraphicsErr = tbx::MCDoAction(slot.controller, tbx::mcActionSetKeysEnabled, 1);
-    InstallHyperTextCallback(slot.controller);
-    slot.panoramaTrack = tbx::QTVRGetQTVRTrack(slot.movie, 1);
-}
-
 void OpenSlotMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex) {
     const MediaRecord& media = MediaListAt(mediaIndex);
     const tbx::Rect bounds = media.NaturalBounds();
