@@ -20,27 +20,13 @@
 #include "player/toolbox/compression_dialog.h"
 #include "player/toolbox/movie_writer.h"
 #include "support/player/qt_check_main.h"
+#include "support/player/qt_modal_check.h"
 
 namespace compression_dialog_check {
 namespace {
 
 std::string g_pictures = ".";
 
-// Runs `act` on the modal dialog once it is up and drawn.
-void WhenModalShows(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer();
-    auto* clock = new QElapsedTimer();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, act]() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if ((!modal || !modal->isVisible() || clock->elapsed() < 400) && clock->elapsed() < 10000) return;
-        timer->stop();
-        timer->deleteLater();
-        delete clock;
-        act(modal);
-    });
-    timer->start(50);
-}
 
 // Pixels inside the widget's place in the picture that are much darker
 // than the picture's corner (the dialog's background).
@@ -62,7 +48,7 @@ QLabel* LabelOf(QWidget* dialog, const char* text) {
 
 TEST(CompressionDialog, ShowsTheSettingsAndGivesTheChoice) {
     bool checked = false;
-    WhenModalShows([&](QWidget* dialog) {
+    lv6test::WhenModalShows([&](QWidget* dialog) {
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle().toStdString(), "Compression Settings");
         auto* codec = dialog->findChild<QComboBox*>(QStringLiteral("codec"));
@@ -110,7 +96,7 @@ TEST(CompressionDialog, ShowsTheSettingsAndGivesTheChoice) {
 }
 
 TEST(CompressionDialog, CancelGivesNothing) {
-    WhenModalShows([](QWidget* dialog) {
+    lv6test::WhenModalShows([](QWidget* dialog) {
         ASSERT_NE(dialog, nullptr);
         auto* buttons = dialog->findChild<QDialogButtonBox*>();
         ASSERT_NE(buttons, nullptr);

@@ -27,6 +27,7 @@
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/printing.h"
 #include "support/player/qt_check_main.h"
+#include "support/player/qt_modal_check.h"
 #include "support/player/temp_dir.h"
 
 namespace printing_check {
@@ -34,24 +35,12 @@ namespace {
 
 std::string g_pictures = ".";
 
+// The system's print dialog takes longer than ours to come up and draw.
+constexpr int kDialogSettleMs = 600;
+constexpr int kDialogGiveUpMs = 15000;
+
 bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-// Runs `act` on the modal dialog once it is up (and drawn), from the event
-// loop that the dialog itself runs.
-void WhenModalShows(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer();
-    auto* clock = new QElapsedTimer();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, act]() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if ((!modal || !modal->isVisible() || clock->elapsed() < 600) && clock->elapsed() < 15000) return;
-        timer->stop();
-        timer->deleteLater();
-        delete clock;
-        act(modal);
-    });
-    timer->start(50);
-}
 
 // What the window shows: taken from the screen on X, so a window that never
 // reached it is caught; drawn by the widget itself elsewhere.
@@ -119,7 +108,7 @@ int PdfPageCount(const std::string& path) {
 TEST(PrintDialog, IsShownAndCancelledPrintsNothing) {
     ASSERT_EQ(&tbx::Printers(), &tbx::QtPrinters());
     bool seen = false;
-    WhenModalShows([&](QWidget* modal) {
+    lv6test::WhenModalShows([&](QWidget* modal) {
         auto* dialog = qobject_cast<QPrintDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         seen = true;
@@ -129,7 +118,7 @@ TEST(PrintDialog, IsShownAndCancelledPrintsNothing) {
         QAbstractButton* cancel = ButtonOfRole(dialog, QDialogButtonBox::RejectRole);
         ASSERT_NE(cancel, nullptr);
         cancel->click();
-    });
+    }, kDialogSettleMs, kDialogGiveUpMs);
     std::unique_ptr<tbx::PrinterDevice> printer = tbx::Printers().RunPrintDialog(tbx::PrintDialogRequest{});
     EXPECT_TRUE(seen);
     EXPECT_EQ(printer, nullptr);
@@ -141,7 +130,7 @@ TEST(PrintDialog, IsShownAndCancelledPrintsNothing) {
 TEST(PrintDialog, PrintedToAFileGivesAPdfOfOnePage) {
     lv6test::TempDir dir;
     const std::string path = dir / "printed.pdf";
-    WhenModalShows([&](QWidget* modal) {
+    lv6test::WhenModalShows([&](QWidget* modal) {
         auto* dialog = qobject_cast<QPrintDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         // The printing system's printers, if any, then the file printer last.
@@ -157,7 +146,7 @@ TEST(PrintDialog, PrintedToAFileGivesAPdfOfOnePage) {
             ASSERT_NE(accept, nullptr);
             accept->click();
         });
-    });
+    }, kDialogSettleMs, kDialogGiveUpMs);
     std::unique_ptr<tbx::PrinterDevice> printer = tbx::Printers().RunPrintDialog(tbx::PrintDialogRequest{});
     ASSERT_NE(printer, nullptr);
     EXPECT_GT(printer->PageWidth(), 1000);  // a high resolution page

@@ -28,27 +28,12 @@
 #include "player/toolbox/user.h"
 #include "support/player/temp_dir.h"
 #include "support/player/qt_check_main.h"
+#include "support/player/qt_modal_check.h"
 
 namespace {
 
 std::string g_pictures = ".";
 
-// Runs `act` on the modal dialog once it is up (and drawn), from the event
-// loop that the dialog itself runs.
-void WhenModalShows(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer();
-    auto* clock = new QElapsedTimer();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, act]() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if ((!modal || !modal->isVisible() || clock->elapsed() < 400) && clock->elapsed() < 10000) return;
-        timer->stop();
-        timer->deleteLater();
-        delete clock;
-        act(modal);
-    });
-    timer->start(50);
-}
 
 void SavePicture(QWidget* widget, const char* name) {
     const QString path = QString::fromStdString(g_pictures) + QLatin1Char('/') + QLatin1String(name);
@@ -82,7 +67,7 @@ std::set<std::string> ListedNames(QFileDialog* dialog) {
 
 TEST(QtBackends, MessageBoxShowsTheTextAndGivesTheAnswer) {
     std::string shownText, shownTitle;
-    WhenModalShows([&](QWidget* modal) {
+    lv6test::WhenModalShows([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         shownText = box->text().toStdString();
@@ -106,7 +91,7 @@ TEST(QtBackends, OpenDialogListsDocumentsWhateverTheirCase) {
     ASSERT_TRUE(::getcwd(previous, sizeof previous));
     ASSERT_EQ(::chdir(dir.path().c_str()), 0);
     std::set<std::string> listed;
-    WhenModalShows([&](QWidget* modal) {
+    lv6test::WhenModalShows([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         dialog->setDirectory(QString::fromStdString(dir.path()));
@@ -129,7 +114,7 @@ TEST(QtBackends, OpenDialogListsDocumentsWhateverTheirCase) {
 
 TEST(QtBackends, SaveDialogAddsTheFiltersExtension) {
     lv6test::TempDir dir;
-    WhenModalShows([&](QWidget* modal) {
+    lv6test::WhenModalShows([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         dialog->setDirectory(QString::fromStdString(dir.path()));
