@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "player/model/command_records.h"
 #include "player/model/media_files.h"
 #include "player/model/media_records.h"
 #include "player/model/motion_paths.h"
@@ -102,6 +103,25 @@ protected:
             path->SetPoint(i, points[i][0], points[i][1]);
             path->SetPointKind(i, kinds[i]);
         }
+    }
+    // A command of the type with param1 onwards as given, the others 0,
+    // enabled and without conditions; its index.
+    static std::int16_t AddCommand(std::uint16_t type, std::initializer_list<std::int32_t> params,
+                                   const std::string& text = {}, double real = 0) {
+        lv6::CommandRecord c;
+        c.SetType(type);
+        c.SetId(static_cast<std::uint16_t>(500 + lv6::CommandListCount()));
+        c.SetEnabled(1);
+        c.SetTrigger(65535);
+        c.SetConditionVariableId(65535);
+        c.SetConditionObjectId(65535);
+        int n = 1;
+        for (const std::int32_t p : params) c.SetParam(n++, p);
+        c.SetRealParam(real);
+        c.SetTextParam(text);
+        EXPECT_NE(lv6::AppendCommandRecord(c), nullptr);
+        lv6::TheScenario.LastCommandIndex = static_cast<std::int16_t>(lv6::CommandListCount() - 1);
+        return lv6::TheScenario.LastCommandIndex;
     }
     static lv6::MediaRecord& AddMedia(std::uint16_t id, std::uint16_t kind) {
         lv6::MediaRecord& m = lv6::MediaListAt(++lv6::TheScenario.LastMediaIndex);

@@ -126,25 +126,6 @@ protected:
         displaytest::DisplayTest::TearDown();
     }
 
-    // A command of the type with param1 onwards as given, the others 0,
-    // enabled and without conditions; its index.
-    static std::int16_t AddCommand(std::uint16_t type, std::initializer_list<std::int32_t> params,
-                                   const std::string& text = {}, double real = 0) {
-        CommandRecord c;
-        c.SetType(type);
-        c.SetId(static_cast<std::uint16_t>(500 + CommandListCount()));
-        c.SetEnabled(1);
-        c.SetTrigger(65535);
-        c.SetConditionVariableId(65535);
-        c.SetConditionObjectId(65535);
-        int n = 1;
-        for (const std::int32_t p : params) c.SetParam(n++, p);
-        c.SetRealParam(real);
-        c.SetTextParam(text);
-        EXPECT_NE(AppendCommandRecord(c), nullptr);
-        TheScenario.LastCommandIndex = static_cast<std::int16_t>(CommandListCount() - 1);
-        return TheScenario.LastCommandIndex;
-    }
     static bool Run(std::uint16_t type, std::initializer_list<std::int32_t> params, const std::string& text = {},
                     double real = 0) {
         return ExecuteCommand(AddCommand(type, params, text, real), 0, -1, {});
