@@ -3,7 +3,8 @@
 // poses as its copy, shows its first screen centred on the screen, its texts
 // drawn by the player over its pictures, and its buttons go forward and
 // back through a cross-dissolve and stop the run; a faulty script line
-// shows its error box over the window. The pictures stay in the build's
+// shows its error box over the window; the screenshot command saves what
+// the window shows. The pictures stay in the build's
 // tests/screenshots/player folder for a person to look at.
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +27,7 @@
 #include "player/data/tools/presentation/presentation_pictures.h"
 #include "player/data/tools/writer/scenario_writer.h"
 #include "player/toolbox/text_encoding.h"
+#include "support/player/colour_distance.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
 
@@ -264,6 +267,153 @@ TEST(PlayerProgramTour, AFaultyScriptLineShowsTheErrorBoxNamingItsLine) {
     EXPECT_GE(DistinctColours(box, kWindow), 12) << "no box over the window";
     const QImage before = Picture(out + "/player_0.png");
     EXPECT_FALSE(Same(before, box, kWindow));
+}
+
+// A coloured picture on the screen, in document coordinates.
+struct Patch {
+    const char* name;
+    QRect rect;
+    QColor colour;
+};
+
+// Two pictures and two buttons on a grey page; clicking "Photo" saves the
+// whole document as a BMP, "Cadre" a rectangle reaching past every edge of
+// the window.
+const Patch kPatches[] = {
+    {"Rouge", QRect(30, 40, 220, 140), QColor(210, 30, 40)},
+    {"Vert", QRect(380, 60, 200, 180), QColor(30, 170, 60)},
+    {"Photo", QRect(40, 330, 160, 90), QColor(40, 80, 220)},
+    {"Cadre", QRect(420, 330, 160, 90), QColor(240, 200, 20)},
+};
+const QColor kPage(0xDD, 0xDD, 0xDD);
+
+void WriteScreenshotScenario(const std::string& folder, const std::string& file) {
+    lv6write::TestScenario s;
+    s.width = 640;
+    s.height = 480;
+    s.header.startScreen = 1;
+    s.sequences = {lv6write::TestSequence{"Suite", 1}};
+    lv6write::TestScreen screen;
+    screen.name = "Ecran";
+    screen.id = 1;
+    screen.sequenceId = 1;
+    screen.bounds = {0, 0, 480, 640};
+    screen.background = {0xDDDD, 0xDDDD, 0xDDDD};
+    s.screens = {screen};
+    std::uint16_t id = 1;
+    for (const Patch& p : kPatches) {
+        QImage picture(p.rect.size(), QImage::Format_RGB32);
+        picture.fill(p.colour);
+        const std::string picturePath = folder + "/" + p.name + ".png";
+        ASSERT_TRUE(picture.save(QString::fromStdString(picturePath)));
+        const auto top = static_cast<std::int16_t>(p.rect.top()), left = static_cast<std::int16_t>(p.rect.left());
+        const auto bottom = static_cast<std::int16_t>(top + p.rect.height());
+        const auto right = static_cast<std::int16_t>(left + p.rect.width());
+        lv6write::TestMedia m;
+        m.name = p.name;
+        m.location = "file:///C:" + picturePath + "###";
+        m.kind = 1;
+        m.id = id;
+        m.bounds = {0, 0, static_cast<std::int16_t>(p.rect.height()), static_cast<std::int16_t>(p.rect.width())};
+        s.media.push_back(m);
+        lv6write::TestObject object;
+        object.name = p.name;
+        object.id = id;
+        object.ownerId = 1;
+        object.bounds = {top, left, bottom, right};
+        object.mediaId = id;
+        s.objects.push_back(object);
+        ++id;
+    }
+    const auto shot = [&](std::uint16_t commandId, std::uint16_t owner, const std::string& path,
+                          std::array<std::int32_t, 9> params, double bottom) {
+        lv6write::TestCommand c;
+        c.name = "Photo " + std::to_string(commandId);
+        c.id = commandId;
+        c.type = 31;
+        c.scope = 1;
+        c.ownerId = owner;
+        c.trigger = 4;
+        c.textParam = path;
+        c.params = params;
+        c.realParam = bottom;
+        s.commands.push_back(c);
+    };
+    // No dialog, the path given, BMP.
+    shot(1, 3, "C:" + folder + "/document.bmp", {1, 0, 0, 0, 0, 0, 0, 2, 0}, 0);
+    shot(2, 4, "C:" + folder + "/cadre.bmp", {1, 0, 0, 1, -50, -50, 900, 2, 0}, 700);
+    std::ofstream(folder + "/" + file, std::ios::binary) << lv6write::PackedScenarioBytes(s);
+}
+
+// Where the window lies on the screen's picture: everything that is not the
+// bare screen. A scenario played from the command line gets no caption.
+QRect WindowOnScreen(const QImage& screen) {
+    const QRgb bare = screen.pixel(0, 0);
+    int left = screen.width(), top = screen.height(), right = -1, bottom = -1;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            if (screen.pixel(x, y) == bare) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The saved picture is the window's client area as the window system showed
+// it after the click: compared on a grid and at each patch's centre and
+// corners, with each patch's colour where it lies.
+void ExpectShowsWindow(const QImage& saved, const QImage& screen, const std::string& name) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(saved.isNull()) << "not saved or unreadable";
+    ASSERT_EQ(saved.size(), QSize(640, 480));
+    ASSERT_FALSE(screen.isNull());
+    const QRect window = WindowOnScreen(screen);
+    ASSERT_EQ(window.size(), QSize(640, 480)) << "the window on the screen";
+    std::vector<QPoint> points;
+    for (int y = 0; y < 480; y += 24)
+        for (int x = 0; x < 640; x += 32) points.emplace_back(x, y);
+    points.emplace_back(639, 479);
+    for (const Patch& p : kPatches) {
+        const QRect inner = p.rect.adjusted(2, 2, -2, -2);
+        points.insert(points.end(), {p.rect.center(), inner.topLeft(), inner.bottomRight()});
+        EXPECT_LE(lv6test::ColourDistance(saved.pixel(p.rect.center()), p.colour.rgb()), 2) << p.name;
+        // Just outside the patch, the page: no shift of the picture.
+        EXPECT_LE(lv6test::ColourDistance(saved.pixel(p.rect.left() - 3, p.rect.center().y()), kPage.rgb()), 2)
+            << p.name;
+        EXPECT_LE(lv6test::ColourDistance(saved.pixel(p.rect.right() + 3, p.rect.center().y()), kPage.rgb()), 2)
+            << p.name;
+    }
+    int differ = 0;
+    for (const QPoint& pt : points) {
+        const QRgb a = saved.pixel(pt), b = screen.pixel(window.topLeft() + pt);
+        if (lv6test::ColourDistance(a, b) > 2) {
+            if (++differ <= 5)
+                ADD_FAILURE() << "at (" << pt.x() << ", " << pt.y() << ") saved " << std::hex << a << ", window " << b;
+        }
+    }
+    EXPECT_EQ(differ, 0) << "of " << points.size() << " points";
+}
+
+TEST(PlayerProgramTour, TheScreenshotCommandSavesWhatTheWindowShows) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    lv6test::TempDir dir;
+    WriteScreenshotScenario(dir.path(), "photo.lvp");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const std::string out = std::string(LV6_TOUR_DIR) + "/screenshot";
+    std::filesystem::create_directories(out);
+    for (int i = 0; i < 3; ++i) std::filesystem::remove(out + "/player_" + std::to_string(i) + ".png");
+
+    const int status =
+        testsupport::RunUnderXvfb(xvfb, {LV6_PROGRAM_TOUR, dir.path() + "/photo.lvp", out, "Photo", "Cadre"});
+    ASSERT_EQ(status, 0);
+
+    ExpectShowsWindow(Picture(dir.path() + "/document.bmp"), Picture(out + "/player_1.png"), "document.bmp");
+    // Clipped to the window, not filled out to the asked rectangle.
+    ExpectShowsWindow(Picture(dir.path() + "/cadre.bmp"), Picture(out + "/player_2.png"), "cadre.bmp");
 }
 
 }  // namespace
