@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 
@@ -25,12 +27,14 @@ LoopbackHttpServer::LoopbackHttpServer() {
     socklen_t length = sizeof address;
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     thread_ = std::thread([this] { Run(); });
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
     stop_ = true;
     thread_.join();
+    for (std::thread& client : clients_) client.join();
     ::close(listener_);
 }
 
@@ -48,15 +52,42 @@ std::vector<std::string> LoopbackHttpServer::Requests() {
     return requests_;
 }
 
+bool LoopbackHttpServer::Stopping() const { return stop_ || std::chrono::steady_clock::now() >= deadline_; }
+
 void LoopbackHttpServer::Run() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+    while (!Stopping()) {
         pollfd p{listener_, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0) continue;
         const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
-        Answer(client);
-        ::close(client);
+        // A stalled or slowly read reply must not hold up the next request.
+        clients_.emplace_back([this, client] {
+            Answer(client);
+            ::close(client);
+        });
+    }
+}
+
+bool LoopbackHttpServer::SendAll(int client, const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        if (Stopping()) return false;
+        pollfd p{client, POLLOUT, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        const ssize_t n = ::send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+        if (n <= 0) return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void LoopbackHttpServer::HoldOpen(int client) {
+    char buffer[512];
+    while (!Stopping()) {
+        pollfd p{client, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        if (::read(client, buffer, sizeof buffer) <= 0) return;
     }
 }
 
@@ -80,18 +111,32 @@ void LoopbackHttpServer::Answer(int client) {
         auto it = replies_.find(path);
         if (it != replies_.end()) reply = it->second;
     }
+    if (reply.chunked) {
+        std::string all = "HTTP/1.1 " + std::to_string(reply.status) +
+                          " X\r\nContent-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n"
+                          "Connection: close\r\n\r\n";
+        static const char* hex = "0123456789abcdef";
+        for (std::size_t at = 0; at < reply.body.size(); at += 100) {
+            const std::size_t n = std::min<std::size_t>(100, reply.body.size() - at);
+            std::string size;
+            for (std::size_t v = n; v > 0; v >>= 4) size.insert(size.begin(), hex[v & 15]);
+            all += size + "\r\n" + reply.body.substr(at, n) + "\r\n";
+        }
+        all += "0\r\n\r\n";
+        SendAll(client, all);
+        return;
+    }
     const long length = reply.announcedLength >= 0 ? reply.announcedLength : static_cast<long>(reply.body.size());
     std::string head = "HTTP/1.0 " + std::to_string(reply.status) + " X\r\nContent-Type: application/octet-stream\r\n";
     head += "Content-Length: " + std::to_string(length) + "\r\n";
     if (!reply.location.empty()) head += "Location: " + reply.location + "\r\n";
     head += "Connection: close\r\n\r\n";
-    const std::string all = head + reply.body;
-    std::size_t sent = 0;
-    while (sent < all.size()) {
-        const ssize_t n = ::send(client, all.data() + sent, all.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;
-        sent += static_cast<std::size_t>(n);
+    if (reply.stallAfter >= 0) {
+        const std::size_t before = std::min<std::size_t>(static_cast<std::size_t>(reply.stallAfter), reply.body.size());
+        if (SendAll(client, head + reply.body.substr(0, before))) HoldOpen(client);
+        return;
     }
+    SendAll(client, head + reply.body);
 }
 
 }  // namespace lv6test

@@ -1,10 +1,11 @@
 #pragma once
 // A tiny HTTP/1.0 server on 127.0.0.1 at a port the system picks, for the
 // tests of the web reads. It answers each request from a table of paths,
-// keeps the requests it saw, and stops when destroyed (or by itself after
-// a minute).
+// one thread per connection, keeps the requests it saw, and stops when
+// destroyed (or by itself after a minute).
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -23,6 +24,22 @@ public:
         // Announce this length but close after the body (a broken transfer).
         long announcedLength = -1;
         std::string location;  // a redirect target
+        // Sent in chunks without a length (HTTP/1.1).
+        bool chunked = false;
+        // Send only this many bytes of the body, then hold the connection
+        // open without a word until the client leaves or the server stops.
+        long stallAfter = -1;
+
+        static Reply Chunked(std::string body) {
+            Reply r(200, std::move(body));
+            r.chunked = true;
+            return r;
+        }
+        static Reply Stalled(std::string body, long sentBeforeStall) {
+            Reply r(200, std::move(body));
+            r.stallAfter = sentBeforeStall;
+            return r;
+        }
     };
 
     LoopbackHttpServer();
@@ -39,6 +56,9 @@ public:
 private:
     void Run();
     void Answer(int client);
+    bool SendAll(int client, const std::string& bytes);
+    void HoldOpen(int client);
+    bool Stopping() const;
 
     int listener_ = -1;
     int port_ = 0;
@@ -47,6 +67,8 @@ private:
     std::map<std::string, Reply> replies_;
     std::vector<std::string> requests_;
     std::thread thread_;
+    std::vector<std::thread> clients_;  // only the accepting thread adds to it
+    std::chrono::steady_clock::time_point deadline_;
 };
 
 }  // namespace lv6test

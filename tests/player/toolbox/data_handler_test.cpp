@@ -1,0 +1,456 @@
+#include "player/toolbox/data_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "player/toolbox/clock.h"
+#include "player/toolbox/movie.h"
+#include "support/player/loopback_http_server.h"
+#include "support/player/temp_dir.h"
+
+namespace data_handler_test {
+namespace {
+
+using lv6test::LoopbackHttpServer;
+using tbx::DataHandler;
+using tbx::DataRef;
+using tbx::OSErr;
+
+std::string Pattern(std::size_t n) {
+    std::string s;
+    s.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) s += static_cast<char>('a' + (i * 7 + i / 26) % 26);
+    return s;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+tbx::FSSpec SpecOf(const std::string& path) {
+    tbx::FSSpec spec;
+    tbx::FSSpecFromHostPath(path, spec);
+    return spec;
+}
+
+std::unique_ptr<DataHandler> UrlReader(const std::string& url) {
+    return tbx::OpenDataHandler(DataRef::Url(url), tbx::kDataHCanRead);
+}
+
+std::unique_ptr<DataHandler> FileHandler(const std::string& path, std::uint32_t flags) {
+    return tbx::OpenDataHandler(DataRef::Alias(SpecOf(path)), flags);
+}
+
+// Calls Task until the condition holds or 20 s of real time have passed;
+// `inside` is set while Task runs so completions can tell where they run.
+bool TaskUntil(DataHandler& handler, const std::function<bool()>& condition, bool* inside = nullptr,
+               const std::function<void()>& afterEachTurn = {}) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (inside) *inside = true;
+        handler.Task();
+        if (inside) *inside = false;
+        if (afterEachTurn) afterEachTurn();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The chained block transfer the downloads are made of: each write's
+// completion asks for the next block, each read's completion writes it,
+// one buffer for every block, a count of 0 starting it.
+struct ChainedTransfer {
+    DataHandler* reader = nullptr;
+    DataHandler* writer = nullptr;
+    std::int32_t total = 0;
+    std::int32_t blockSize = 0;
+    std::int32_t bytesDone = 0;
+    bool done = false;
+    std::vector<char> buffer;
+    const bool* insideTask = nullptr;
+    int completionsOutsideTask = 0;
+    std::vector<std::pair<std::int64_t, std::int32_t>> reads;  // offset, count
+    std::vector<OSErr> readErrors;
+    std::vector<OSErr> writeErrors;
+
+    void Start() {
+        buffer.assign(static_cast<std::size_t>(blockSize), 0);
+        WriteDone(0);
+    }
+    void Note() {
+        if (!insideTask || !*insideTask) ++completionsOutsideTask;
+    }
+    void WriteDone(std::int32_t count) {
+        bytesDone += count;
+        if (bytesDone < total) {
+            const std::int32_t n = std::min(total - bytesDone, blockSize);
+            reads.emplace_back(bytesDone, n);
+            reader->ReadAsync(
+                buffer.data(), n, bytesDone,
+                [this](char*, std::int32_t ref, OSErr error) {
+                    Note();
+                    readErrors.push_back(error);
+                    ReadDone(ref);
+                },
+                n);
+        } else {
+            done = true;
+        }
+    }
+    void ReadDone(std::int32_t count) {
+        writer->Write(
+            buffer.data(), bytesDone, count,
+            [this](char*, std::int32_t ref, OSErr error) {
+                Note();
+                writeErrors.push_back(error);
+                WriteDone(ref);
+            },
+            count);
+    }
+};
+
+class DataHandlerTransferTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        EXPECT_EQ(tbx::OpenDataHandlerCount(), 0);
+        tbx::ResetDataHandlers();
+    }
+
+    std::unique_ptr<DataHandler> Destination(const std::string& path) {
+        auto writer = FileHandler(path, tbx::kDataHCanWrite);
+        EXPECT_NE(writer, nullptr);
+        if (!writer) return writer;
+        EXPECT_EQ(writer->CreateFile(0x78787878, true), tbx::noErr);
+        EXPECT_EQ(writer->OpenForWrite(), tbx::noErr);
+        return writer;
+    }
+
+    lv6test::TempDir dir_;
+};
+
+TEST_F(DataHandlerTransferTest, SizeIsTheAnnouncedLengthOnlyForASuccessfulReply) {
+    LoopbackHttpServer server;
+    server.Serve("/file", {200, Pattern(1000)});
+    server.Serve("/empty", {200, ""});
+    server.Serve("/moved", {302, "", -1, "/file"});
+    server.Serve("/chunked", LoopbackHttpServer::Reply::Chunked(Pattern(3000)));
+    server.Serve("/error", {500, "server trouble"});
+    int closedPort = 0;
+    {
+        LoopbackHttpServer closed;
+        closedPort = closed.port();
+    }
+    struct Case {
+        std::string url;
+        OSErr result;
+        std::int64_t size;
+    };
+    const std::vector<Case> cases = {
+        {server.Url("/file"), tbx::noErr, 1000},
+        {server.Url("/empty"), tbx::noErr, 0},
+        {server.Url("/moved"), tbx::noErr, 1000},
+        {server.Url("/chunked"), tbx::featureUnsupported, -7},
+        {server.Url("/absent"), tbx::couldNotResolveDataRef, -7},
+        {server.Url("/error"), tbx::couldNotResolveDataRef, -7},
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/file", tbx::couldNotResolveDataRef, -7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto reader = UrlReader(c.url);
+        ASSERT_NE(reader, nullptr);
+        ASSERT_EQ(reader->OpenForRead(), tbx::noErr);
+        std::int64_t size = -7;
+        EXPECT_EQ(reader->GetFileSize(&size), c.result);
+        EXPECT_EQ(size, c.size);
+    }
+}
+
+TEST_F(DataHandlerTransferTest, ReadsOfAMissingSourceCompleteWithTheError) {
+    LoopbackHttpServer server;
+    auto reader = UrlReader(server.Url("/absent"));
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->OpenForRead(), tbx::noErr);
+    std::int64_t size = 0;
+    EXPECT_EQ(reader->GetFileSize(&size), tbx::couldNotResolveDataRef);
+    char buffer[16];
+    OSErr error = 1;
+    ASSERT_EQ(reader->ReadAsync(buffer, 16, 0, [&](char*, std::int32_t, OSErr e) { error = e; }, 0), tbx::noErr);
+    ASSERT_TRUE(TaskUntil(*reader, [&] { return error != 1; }));
+    EXPECT_EQ(error, tbx::couldNotResolveDataRef);
+}
+
+TEST_F(DataHandlerTransferTest, ChainedTransferOfAServedFileRunsCompletionsOnlyInsideTask) {
+    LoopbackHttpServer server;
+    const std::string body = Pattern(1000);
+    server.Serve("/media.bin", {200, body});
+    auto reader = UrlReader(server.Url("/media.bin"));
+    ASSERT_NE(reader, nullptr);
+    const std::string target = dir_ / "media.bin";
+    auto writer = Destination(target);
+    ASSERT_NE(writer, nullptr);
+    ASSERT_EQ(reader->OpenForRead(), tbx::noErr);
+    std::int64_t size = 0;
+    ASSERT_EQ(reader->GetFileSize(&size), tbx::noErr);
+
+    bool inside = false;
+    ChainedTransfer t;
+    t.reader = reader.get();
+    t.writer = writer.get();
+    t.total = static_cast<std::int32_t>(size);
+    t.blockSize = 256;
+    t.insideTask = &inside;
+    t.Start();
+    EXPECT_TRUE(t.readErrors.empty()) << "a read completed before any Task";
+    ASSERT_TRUE(TaskUntil(*reader, [&] { return t.done; }, &inside, [&] {
+        inside = true;
+        writer->Task();
+        inside = false;
+    }));
+
+    const std::vector<std::pair<std::int64_t, std::int32_t>> expectedReads = {{0, 256}, {256, 256}, {512, 256}, {768, 232}};
+    EXPECT_EQ(t.reads, expectedReads);
+    EXPECT_EQ(t.readErrors, std::vector<OSErr>(4, tbx::noErr));
+    EXPECT_EQ(t.writeErrors, std::vector<OSErr>(4, tbx::noErr));
+    EXPECT_EQ(t.completionsOutsideTask, 0);
+    EXPECT_EQ(writer->CloseForWrite(), tbx::noErr);
+    EXPECT_EQ(reader->CloseForRead(), tbx::noErr);
+    EXPECT_EQ(ReadFile(target), body);
+}
+
+TEST_F(DataHandlerTransferTest, ALocalFileIsASourceAsWellAsADestination) {
+    const std::string body = Pattern(3000);
+    const std::string source = dir_.Write("source.dat", body);
+    const std::string target = dir_ / "copy.dat";
+
+    auto missing = FileHandler(dir_ / "absent.dat", tbx::kDataHCanRead);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->OpenForRead(), tbx::fnfErr);
+
+    auto reader = FileHandler(source, tbx::kDataHCanRead);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->OpenForRead(), tbx::noErr);
+    std::int64_t size = 0;
+    ASSERT_EQ(reader->GetFileSize(&size), tbx::noErr);
+    EXPECT_EQ(size, 3000);
+    char some[12] = {};
+    EXPECT_EQ(reader->GetData(some, 2, 1000, 10), tbx::noErr);
+    EXPECT_EQ(std::string(some + 2, 10), body.substr(1000, 10));
+    EXPECT_EQ(reader->GetData(some, 0, 2995, 10), tbx::eofErr);
+
+    auto writer = Destination(target);
+    ASSERT_NE(writer, nullptr);
+    bool inside = false;
+    ChainedTransfer t;
+    t.reader = reader.get();
+    t.writer = writer.get();
+    t.total = static_cast<std::int32_t>(size);
+    t.blockSize = 1024;
+    t.insideTask = &inside;
+    t.Start();
+    EXPECT_TRUE(t.readErrors.empty());
+    ASSERT_TRUE(TaskUntil(*writer, [&] { return t.done; }, &inside));
+    const std::vector<std::pair<std::int64_t, std::int32_t>> expectedReads = {{0, 1024}, {1024, 1024}, {2048, 952}};
+    EXPECT_EQ(t.reads, expectedReads);
+    EXPECT_EQ(t.readErrors, std::vector<OSErr>(3, tbx::noErr));
+    EXPECT_EQ(t.completionsOutsideTask, 0);
+    writer.reset();
+    EXPECT_EQ(ReadFile(target), body);
+
+    // A file that exists is created again only when asked to be replaced.
+    auto again = FileHandler(target, tbx::kDataHCanWrite);
+    EXPECT_EQ(again->CreateFile(0x3F3F3F3F, false), tbx::dupFNErr);
+    EXPECT_EQ(ReadFile(target), body);
+    EXPECT_EQ(again->Write("x", 0, 1, {}, 0), tbx::dataNotOpenForWrite);
+    EXPECT_EQ(again->CreateFile(0x3F3F3F3F, true), tbx::noErr);
+    EXPECT_EQ(ReadFile(target), "");
+    ASSERT_EQ(again->OpenForWrite(), tbx::noErr);
+    EXPECT_EQ(again->OpenForWrite(), tbx::dataAlreadyOpenForWrite);
+    EXPECT_EQ(again->Write("xyz", 2, 3, {}, 0), tbx::noErr);
+    EXPECT_EQ(ReadFile(target), std::string("\0\0xyz", 5));
+}
+
+TEST_F(DataHandlerTransferTest, ABrokenReplyFailsTheReadThatFindsTheGap) {
+    LoopbackHttpServer server;
+    server.Serve("/broken", {200, Pattern(300), 5000});
+    auto reader = UrlReader(server.Url("/broken"));
+    ASSERT_EQ(reader->OpenForRead(), tbx::noErr);
+    std::int64_t size = 0;
+    ASSERT_EQ(reader->GetFileSize(&size), tbx::noErr);
+    EXPECT_EQ(size, 5000);
+    std::vector<char> buffer(512);
+    std::vector<OSErr> errors;
+    const auto note = [&](char*, std::int32_t, OSErr e) { errors.push_back(e); };
+    ASSERT_EQ(reader->ReadAsync(buffer.data(), 256, 0, note, 0), tbx::noErr);
+    ASSERT_EQ(reader->ReadAsync(buffer.data() + 256, 256, 256, note, 0), tbx::noErr);
+    ASSERT_TRUE(TaskUntil(*reader, [&] { return errors.size() == 2; }));
+    EXPECT_EQ(errors[0], tbx::noErr);
+    EXPECT_EQ(errors[1], tbx::ioErr);
+    EXPECT_EQ(std::string(buffer.data(), 300), Pattern(300));
+}
+
+TEST_F(DataHandlerTransferTest, AStalledTransferFailsAfterThirtySecondsOnTheClock) {
+    tbx::FakeClock clock;
+    tbx::ScopedClock useClock{clock};
+    LoopbackHttpServer server;
+    server.Serve("/stalled", LoopbackHttpServer::Reply::Stalled(Pattern(1000), 100));
+    auto reader = UrlReader(server.Url("/stalled"));
+    ASSERT_EQ(reader->OpenForRead(), tbx::noErr);
+    std::int64_t size = 0;
+    ASSERT_EQ(reader->GetFileSize(&size), tbx::noErr);
+    EXPECT_EQ(size, 1000);
+
+    char buffer[256];
+    OSErr error = 1;
+    ASSERT_EQ(reader->ReadAsync(buffer, 256, 0, [&](char*, std::int32_t, OSErr e) { error = e; }, 0), tbx::noErr);
+    ASSERT_TRUE(TaskUntil(*reader, [&] { return reader->BufferedBytes() == 100; }));
+    // Real time passing is no stall: only the player's clock counts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    reader->Task();
+    EXPECT_EQ(error, 1);
+    clock.Advance(tbx::kDataHandlerStallMilliseconds - 1000);
+    reader->Task();
+    EXPECT_EQ(error, 1);
+    clock.Advance(1000);
+    reader->Task();
+    EXPECT_EQ(error, tbx::ioErr);
+    EXPECT_EQ(std::string(buffer, 100), Pattern(100));
+}
+
+TEST_F(DataHandlerTransferTest, OnlyHttpHttpsAndFtpAddressesAreRead) {
+    for (const std::string url : {"file:///etc/hostname", "gopher://127.0.0.1/", "mailto:a@b.c", "", "127.0.0.1/x",
+                                  "httpx://127.0.0.1/", " http://127.0.0.1/"}) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(UrlReader(url), nullptr);
+    }
+    for (const std::string url : {"http://127.0.0.1/", "HTTPS://127.0.0.1/", "Ftp://127.0.0.1/"}) {
+        SCOPED_TRACE(url);
+        EXPECT_NE(UrlReader(url), nullptr);
+        EXPECT_EQ(tbx::OpenDataHandler(DataRef::Url(url), tbx::kDataHCanWrite), nullptr);
+    }
+    EXPECT_EQ(tbx::OpenDataHandler(DataRef::Alias(tbx::FSSpec{}), tbx::kDataHCanRead), nullptr);
+    EXPECT_EQ(tbx::OpenDataHandler(DataRef{}, tbx::kDataHCanRead), nullptr);
+}
+
+TEST_F(DataHandlerTransferTest, AWebSourceIsReadOnlyInOrder) {
+    LoopbackHttpServer server;
+    const std::string body = Pattern(1000);
+    server.Serve("/file", {200, body});
+    auto reader = UrlReader(server.Url("/file"));
+    char buffer[64] = {};
+    std::vector<std::int32_t> completed;
+    const auto note = [&](char*, std::int32_t ref, OSErr e) {
+        EXPECT_EQ(e, tbx::noErr);
+        completed.push_back(ref);
+    };
+    EXPECT_EQ(reader->ReadAsync(buffer, 10, 0, note, 1), tbx::dataNotOpenForRead);
+    ASSERT_EQ(reader->OpenForRead(), tbx::noErr);
+    EXPECT_EQ(reader->ReadAsync(buffer, 10, 100, note, 2), tbx::paramErr);
+    EXPECT_EQ(reader->ReadAsync(buffer, 10, 0, note, 3), tbx::noErr);
+    EXPECT_EQ(reader->ReadAsync(buffer + 10, 10, 20, note, 4), tbx::paramErr);
+    EXPECT_EQ(reader->ReadAsync(buffer + 10, 10, 10, note, 5), tbx::noErr);
+    EXPECT_EQ(reader->GetData(buffer, 20, 20, 10), tbx::paramErr) << "requests still queued";
+    ASSERT_TRUE(TaskUntil(*reader, [&] { return completed.size() >= 2; }));
+    EXPECT_EQ(completed, (std::vector<std::int32_t>{3, 5}));
+    EXPECT_EQ(std::string(buffer, 20), body.substr(0, 20));
+    EXPECT_EQ(reader->GetData(buffer, 20, 0, 10), tbx::paramErr);
+    EXPECT_EQ(reader->GetData(buffer, 20, 20, 30), tbx::noErr);
+    EXPECT_EQ(std::string(buffer + 20, 30), body.substr(20, 30));
+    reader->Task();
+    EXPECT_EQ(completed.size(), 2u);
+}
+
+TEST_F(DataHandlerTransferTest, ClosingOrResettingDropsWhatIsPending) {
+    LoopbackHttpServer server;
+    server.Serve("/file", {200, Pattern(1000)});
+    const std::string source = dir_.Write("source.dat", Pattern(100));
+    auto web = UrlReader(server.Url("/file"));
+    auto file = FileHandler(source, tbx::kDataHCanRead);
+    ASSERT_EQ(web->OpenForRead(), tbx::noErr);
+    ASSERT_EQ(file->OpenForRead(), tbx::noErr);
+    std::int64_t size = 0;
+    ASSERT_EQ(web->GetFileSize(&size), tbx::noErr);
+    char buffer[10];
+    int completions = 0;
+    const auto note = [&](char*, std::int32_t, OSErr) { ++completions; };
+    ASSERT_EQ(web->ReadAsync(buffer, 10, 0, note, 0), tbx::noErr);
+    ASSERT_EQ(file->ReadAsync(buffer, 10, 0, note, 0), tbx::noErr);
+    EXPECT_EQ(web->CloseForRead(), tbx::noErr);
+    EXPECT_EQ(file->CloseForRead(), tbx::noErr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    web->Task();
+    EXPECT_EQ(completions, 0);
+
+    // A reset closes every handler; they can be opened again afterwards.
+    ASSERT_EQ(web->OpenForRead(), tbx::noErr);
+    ASSERT_EQ(web->ReadAsync(buffer, 10, 0, note, 0), tbx::noErr);
+    tbx::ResetDataHandlers();
+    EXPECT_EQ(web->ReadAsync(buffer, 10, 0, note, 0), tbx::dataNotOpenForRead);
+    web->Task();
+    EXPECT_EQ(completions, 0);
+    ASSERT_EQ(web->OpenForRead(), tbx::noErr);
+    ASSERT_EQ(web->GetFileSize(&size), tbx::noErr);
+    ASSERT_EQ(web->ReadAsync(buffer, 10, 0, note, 0), tbx::noErr);
+    EXPECT_TRUE(TaskUntil(*web, [&] { return completions == 1; }));
+    EXPECT_EQ(std::string(buffer, 10), Pattern(10));
+}
+
+TEST_F(DataHandlerTransferTest, ALargeBodyReadSlowlyStaysWithinTheBuffer) {
+    // On the fake clock: the hold while paused must not count as a stall.
+    tbx::FakeClock clock;
+    tbx::ScopedClock useClock{clock};
+    LoopbackHttpServer server;
+    const std::string body = Pattern(4u << 20);
+    server.Serve("/large", {200, body});
+    auto reader = UrlReader(server.Url("/large"));
+    ASSERT_EQ(reader->OpenForRead(), tbx::noErr);
+    std::int64_t size = 0;
+    ASSERT_EQ(reader->GetFileSize(&size), tbx::noErr);
+    ASSERT_EQ(size, static_cast<std::int64_t>(body.size()));
+
+    // Slack for the one block the library hands over beyond the limit.
+    const std::size_t bound = tbx::kDataHandlerBufferLimit + 64 * 1024;
+    std::size_t most = 0;
+    const auto watch = [&] { most = std::max(most, reader->BufferedBytes()); };
+    ASSERT_TRUE(TaskUntil(*reader, [&] { return reader->BufferedBytes() >= tbx::kDataHandlerBufferLimit; }, nullptr, watch));
+    for (int i = 0; i < 50; ++i) {
+        reader->Task();
+        watch();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_LE(most, bound);
+    clock.Advance(2 * tbx::kDataHandlerStallMilliseconds);
+
+    std::string received;
+    std::vector<char> block(64 * 1024);
+    OSErr error = tbx::noErr;
+    bool pending = false;
+    ASSERT_TRUE(TaskUntil(*reader, [&] {
+        if (!pending && received.size() < body.size()) {
+            pending = true;
+            const auto n = static_cast<std::int32_t>(std::min(block.size(), body.size() - received.size()));
+            reader->ReadAsync(block.data(), n, static_cast<std::int64_t>(received.size()),
+                              [&](char* data, std::int32_t count, OSErr e) {
+                                  if (e != tbx::noErr) error = e;
+                                  received.append(data, static_cast<std::size_t>(count));
+                                  pending = false;
+                              },
+                              n);
+        }
+        return received.size() == body.size() || error != tbx::noErr;
+    }, nullptr, watch));
+    EXPECT_EQ(error, tbx::noErr);
+    EXPECT_LE(most, bound);
+    EXPECT_TRUE(received == body);
+}
+
+}  // namespace
+}  // namespace data_handler_test
