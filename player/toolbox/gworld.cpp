@@ -61,6 +61,26 @@ OSErr NewGWorld(GWorldPtr* world, int depth, const Rect* bounds) {
     return QTNewGWorld(world, PixelFormatForDepth(depth), bounds, nullptr, nullptr, 0);
 }
 
+GWorldFlags QTUpdateGWorld(GWorldPtr* world, OSType pixelFormat, const Rect* bounds, void*, GDHandle, GWorldFlags) {
+    if (!world || !*world || !bounds || EmptyRect(*bounds) || !KnownFormat(pixelFormat)) return gwFlagErr;
+    if (pixelFormat == 0) pixelFormat = PixelFormatForDepth(0);
+    if (pixelFormat == k16LE565PixelFormat) pixelFormat = k16LE555PixelFormat;
+    if (pixelFormat == k32ARGBPixelFormat) pixelFormat = k32BGRAPixelFormat;
+    GrafPort& port = **world;
+    const PixMap* old = port.pixMap;
+    if (old && old->pixelFormat == pixelFormat && old->bounds == *bounds && port.portRect == *bounds)
+        return 0;
+    PixMap* pixels = NewPixMap(*bounds, pixelFormat);
+    if (!pixels) return gwFlagErr;
+    pixels->locked = old && old->locked;
+    if (port.ownsPixMap) DisposePixMap(port.pixMap);
+    port.pixMap = pixels;
+    port.ownsPixMap = true;
+    port.portRect = *bounds;
+    RectRgn(port.visRgn, *bounds);
+    return reallocPix;
+}
+
 void DisposeGWorld(GWorldPtr world) {
     if (!world) return;
     --g_liveWorlds;

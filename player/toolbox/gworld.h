@@ -36,6 +36,19 @@ OSErr QTNewGWorld(GWorldPtr* world, OSType pixelFormat, const Rect* bounds, void
                   std::uint32_t flags);
 // The same by depth (0 the screen's, 8, 16, 32).
 OSErr NewGWorld(GWorldPtr* world, int depth, const Rect* bounds);
+
+using GWorldFlags = std::uint32_t;
+inline constexpr GWorldFlags reallocPix = 1u << 20;
+inline constexpr GWorldFlags gwFlagErr = 1u << 31;
+
+// Gives a world new pixels when the format (as QTNewGWorld takes it) or the
+// bounds differ from its own: reallocPix, the old pixels' contents gone,
+// the port rectangle and visible region made the bounds, the lock kept.
+// 0 when nothing had to change; gwFlagErr (the world untouched) for no
+// world, empty bounds or an unknown format. The PixMap handle of the world
+// stays valid. Colour table, device and flags are taken and ignored.
+GWorldFlags QTUpdateGWorld(GWorldPtr* world, OSType pixelFormat, const Rect* bounds, void* colorTable,
+                           GDHandle device, GWorldFlags flags);
 void DisposeGWorld(GWorldPtr world);
 // Worlds made by the two calls above and not yet disposed of, for the
 // leak checks of tests.
