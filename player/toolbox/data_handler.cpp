@@ -302,13 +302,13 @@ public:
                                         [&](const Request& r) { return r.owner == this; });
         if (queued) return paramErr;
         Request r{this, true, buffer + bufferOffset, size, offset, {}, 0, noErr};
+        nextOffset_ += size;
         for (;;) {
             PerformAll();
             if (!easy_) return dataNotOpenForRead;
             if (ReadDue(r)) break;
             WaitForSockets();
         }
-        nextOffset_ += size;
         return FinishRead(r);
     }
 
@@ -367,7 +367,7 @@ public:
     }
 
     void Resume() {
-        if (!paused_ || !easy_ || Unread() >= kDataHandlerBufferLimit) return;
+        if (!paused_ || !easy_ || Unread() >= Limit()) return;
         paused_ = false;
         lastByteAt_ = Now();
         curl_easy_pause(easy_, CURLPAUSE_CONT);
@@ -382,11 +382,15 @@ private:
     };
 
     std::size_t Unread() const { return buffer_.size() - head_; }
+    // A read asked for more than the buffer holds gets its bytes all the same.
+    std::size_t Limit() const {
+        return std::max<std::size_t>(kDataHandlerBufferLimit, static_cast<std::size_t>(nextOffset_ - bufferOffset_));
+    }
 
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
         auto* h = static_cast<UrlHandler*>(user);
         const std::size_t n = size * count;
-        if (h->Unread() >= kDataHandlerBufferLimit) {
+        if (h->Unread() >= h->Limit()) {
             h->paused_ = true;
             return CURL_WRITEFUNC_PAUSE;
         }

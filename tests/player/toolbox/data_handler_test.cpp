@@ -142,6 +142,7 @@ TEST_F(DataHandlerTransferTest, SizeIsTheAnnouncedLengthOnlyForASuccessfulReply)
     server.Serve("/file", {200, Pattern(1000)});
     server.Serve("/empty", {200, ""});
     server.Serve("/moved", {302, "", -1, "/file"});
+    server.Serve("/tofile", {302, "", -1, "file:///etc/hostname"});
     server.Serve("/chunked", LoopbackHttpServer::Reply::Chunked(Pattern(3000)));
     server.Serve("/error", {500, "server trouble"});
     int closedPort = 0;
@@ -158,6 +159,7 @@ TEST_F(DataHandlerTransferTest, SizeIsTheAnnouncedLengthOnlyForASuccessfulReply)
         {server.Url("/file"), tbx::noErr, 1000},
         {server.Url("/empty"), tbx::noErr, 0},
         {server.Url("/moved"), tbx::noErr, 1000},
+        {server.Url("/tofile"), tbx::couldNotResolveDataRef, -7},
         {server.Url("/chunked"), tbx::featureUnsupported, -7},
         {server.Url("/absent"), tbx::couldNotResolveDataRef, -7},
         {server.Url("/error"), tbx::couldNotResolveDataRef, -7},
@@ -450,6 +452,26 @@ TEST_F(DataHandlerTransferTest, ALargeBodyReadSlowlyStaysWithinTheBuffer) {
     EXPECT_EQ(error, tbx::noErr);
     EXPECT_LE(most, bound);
     EXPECT_TRUE(received == body);
+}
+
+TEST_F(DataHandlerTransferTest, AReadLargerThanTheBufferIsServed) {
+    LoopbackHttpServer server;
+    const std::string body = Pattern(2u << 20);
+    server.Serve("/large", {200, body});
+    auto reader = UrlReader(server.Url("/large"));
+    ASSERT_EQ(reader->OpenForRead(), tbx::noErr);
+    std::string first(tbx::kDataHandlerBufferLimit * 3 / 2, '\0');
+    ASSERT_EQ(reader->GetData(first.data(), 0, 0, static_cast<std::int32_t>(first.size())), tbx::noErr);
+    EXPECT_TRUE(first == body.substr(0, first.size()));
+    std::string rest(body.size() - first.size() + 10, '\0');
+    OSErr error = 1;
+    ASSERT_EQ(reader->ReadAsync(rest.data(), static_cast<std::int32_t>(rest.size()), static_cast<std::int64_t>(first.size()),
+                                [&](char*, std::int32_t, OSErr e) { error = e; }, 0),
+              tbx::noErr);
+    ASSERT_TRUE(TaskUntil(*reader, [&] { return error != 1; }));
+    // The source ended well, ten bytes short of the request.
+    EXPECT_EQ(error, tbx::endOfDataReached);
+    EXPECT_TRUE(rest.substr(0, rest.size() - 10) == body.substr(first.size()));
 }
 
 }  // namespace
