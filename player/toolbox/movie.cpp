@@ -15,6 +15,7 @@
 #include "player/toolbox/clock.h"
 #include "player/toolbox/copy_bits.h"
 #include "player/toolbox/movie_internal.h"
+#include "player/toolbox/panorama.h"
 #include "player/toolbox/pixels.h"
 
 namespace tbx {
@@ -564,7 +565,7 @@ OSErr MediaGetSoundBalance(MediaHandler handler, std::int16_t* balance) {
     return noErr;
 }
 
-void* QTVRGetQTVRTrack(Movie /*movie*/, std::int32_t /*index*/) { return nullptr; }
+void* QTVRGetQTVRTrack(Movie movie, std::int32_t index) { return QTVRGetPanoramaTrack(movie, index); }
 
 void* FindFlashMediaHandler(Movie movie) {
     if (!movie || !movie->source->HasFlashTrack()) return nullptr;

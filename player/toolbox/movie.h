@@ -125,7 +125,8 @@ MediaHandler GetMediaHandler(Media media);
 OSErr MediaSetSoundBalance(MediaHandler handler, std::int16_t balance);
 OSErr MediaGetSoundBalance(MediaHandler handler, std::int16_t* balance);
 
-// Panorama tracks and Flash tracks cannot be played here: none is found.
+// The panorama backend's track (panorama.h): none in a real file. Flash
+// tracks cannot be played here: none is found.
 void* QTVRGetQTVRTrack(Movie movie, std::int32_t index);
 // The handler of a movie's Flash track; null when it has none (the
 // scripted test backend can give one).

@@ -8,6 +8,7 @@
 
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_internal.h"
+#include "player/toolbox/panorama.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/shapes.h"
 
@@ -195,6 +196,7 @@ MovieController NewMovieController(Movie movie, const Rect* box, std::uint32_t f
 
 void DisposeMovieController(MovieController controller) {
     if (!controller || !LiveControllers().erase(controller)) return;
+    QTVRReleaseController(controller);
     if (controller->movie) detail::DetachController(*controller->movie, controller);
     delete controller;
 }
