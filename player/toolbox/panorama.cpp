@@ -270,11 +270,17 @@ OSErr QTVRGoToNodeID(QTVRInstance instance, std::uint32_t nodeId) {
     return backend->GoToNode(instance, nodeId);
 }
 
-std::uint32_t QTVRGetCurrentNodeID(QTVRInstance instance) { return Known(instance) ? backend->CurrentNode(instance) : 0; }
+std::uint32_t QTVRGetCurrentNodeID(QTVRInstance instance) {
+    return Known(instance) ? backend->CurrentNode(instance) : 0;
+}
 
-OSErr QTVRSetPanAngle(QTVRInstance instance, float angle) { return SetAngle(instance, PanoramaBackend::Angle::pan, angle); }
+OSErr QTVRSetPanAngle(QTVRInstance instance, float angle) {
+    return SetAngle(instance, PanoramaBackend::Angle::pan, angle);
+}
 float QTVRGetPanAngle(QTVRInstance instance) { return GetAngle(instance, PanoramaBackend::Angle::pan); }
-OSErr QTVRSetTiltAngle(QTVRInstance instance, float angle) { return SetAngle(instance, PanoramaBackend::Angle::tilt, angle); }
+OSErr QTVRSetTiltAngle(QTVRInstance instance, float angle) {
+    return SetAngle(instance, PanoramaBackend::Angle::tilt, angle);
+}
 float QTVRGetTiltAngle(QTVRInstance instance) { return GetAngle(instance, PanoramaBackend::Angle::tilt); }
 OSErr QTVRSetFieldOfView(QTVRInstance instance, float fieldOfView) {
     return SetAngle(instance, PanoramaBackend::Angle::fieldOfView, fieldOfView);

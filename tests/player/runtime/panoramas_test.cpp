@@ -56,7 +56,9 @@ lv6test::ScriptedPanorama Hall() {
         {{tbx::OSType(0x6E646864) /* ndhd */, 1, lv6test::NodeInfoBytes(133, "x").substr(32, 28), {}},
          {tbx::OSType(0x76727367) /* vrsg */, 1, std::string("\0\0\0\x32", 4) + "Porte", {}}});
     p.nodes = {
-        {128, lv6test::NodeInfoBytes(128, "Hub"), {{5, tbx::MakeRect(10, 10, 30, 30), 0}, {6, tbx::MakeRect(40, 10, 60, 30), 129}}},
+        {128,
+         lv6test::NodeInfoBytes(128, "Hub"),
+         {{5, tbx::MakeRect(10, 10, 30, 30), 0}, {6, tbx::MakeRect(40, 10, 60, 30), 129}}},
         {129, lv6test::NodeInfoBytes(129, "Porch"), {}},
         {130, lv6write::AtomContainerBytes({{0x76727367, 1, std::string("\0\0\0\x03", 4) + "Hid", {}}}), {}},
         {131, lv6test::NodeInfoBytes(131, "Unnamed", 0), {}},
@@ -236,8 +238,10 @@ TEST_F(PanoramaRuntimeTest, NamelessAndLongNodeNamesInEventsAndTheirDuplicates) 
     const tbx::QTVRInstance instance = InstanceOf(slot);
     ASSERT_EQ(tbx::QTVRGoToNodeID(instance, 130), tbx::noErr);
     ASSERT_EQ(tbx::QTVRGoToNodeID(instance, 132), tbx::noErr);
+    // The second "Enter " finds the first still waiting.
     ASSERT_EQ(tbx::QTVRGoToNodeID(instance, 131), tbx::noErr);
-    EXPECT_EQ(QueuedNames(), (std::vector<std::string>{"Leave Hub", "Enter ", "Leave ", "Enter " + Forty().substr(0, 24),
+    EXPECT_EQ(QueuedNames(), (std::vector<std::string>{"Leave Hub", "Enter ", "Leave ",
+                                                       "Enter " + Forty().substr(0, 24),
                                                        "Leave " + Forty().substr(0, 24)}));
 }
 
@@ -273,6 +277,35 @@ TEST_F(PanoramaRuntimeTest, TheRoutinesNameTheirMediaByTheirReference) {
     Move(second, 15, 15);
     Move(slot, 15, 15);
     EXPECT_EQ(QueuedNames(), (std::vector<std::string>{"IOther@128@5", "IHall@128@5"}));
+}
+
+TEST_F(PanoramaRuntimeTest, ALoadedMovieFindsItsPanoramaUntilItsSlotIsReleased) {
+    panoramas.AttachEveryMovie(track);
+    const std::string file = "loaded.mov";
+    movies.Add(file, {});
+    std::ofstream(dir / file) << "scripted";
+    tbx::FSSpec spec;
+    ASSERT_EQ(tbx::FSSpecFromHostPath(dir / file, spec), tbx::noErr);
+    SetMediaFileSpec(hall, spec);
+    MediaListAt(hall).SetNaturalBounds(tbx::MakeRect(0, 0, 64, 48));
+    MediaListAt(hall).SetDirectToScreen(1);
+    const std::int16_t object = AddObject(tbx::MakeRect(0, 0, 64, 48), MediaListAt(hall).Id());
+    AddInstance(object);
+    ObjectInstanceAt(LastInstanceIndex).rect = ObjectListAt(object).Bounds();
+    BuildScreenMediaSlots(1);
+    const std::int16_t k = FindMediaSlot(MediaListAt(hall).Id());
+    ASSERT_GE(k, 0);
+    LoadedMediaSlot& slot = LoadedMediaTable[k];
+    ASSERT_NE(slot.controller, nullptr);
+    EXPECT_EQ(slot.panoramaTrack, track);
+
+    InstallSlotVRCallbacks(slot, hall);
+    Move(slot, 15, 15);
+    EXPECT_EQ(QueuedNames(), (std::vector<std::string>{"IHall@128@5"}));
+    ASSERT_NE(panoramas.ViewOf(slot.controller), nullptr);
+    const tbx::MovieController controller = slot.controller;
+    ReleaseScreenMediaSlots(0);
+    EXPECT_EQ(panoramas.ViewOf(controller), nullptr);
 }
 
 // --- The view -----------------------------------------------------------------

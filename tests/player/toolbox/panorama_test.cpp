@@ -134,7 +134,9 @@ lv6test::ScriptedPanorama Tour() {
     p.tilt = -5;
     p.fieldOfView = 70;
     p.nodes = {
-        {10, lv6test::NodeInfoBytes(10, "Hall"), {{5, tbx::MakeRect(10, 10, 30, 30), 0}, {6, tbx::MakeRect(40, 10, 60, 30), 20}}},
+        {10,
+         lv6test::NodeInfoBytes(10, "Hall"),
+         {{5, tbx::MakeRect(10, 10, 30, 30), 0}, {6, tbx::MakeRect(40, 10, 60, 30), 20}}},
         {20, lv6test::NodeInfoBytes(20, "Yard"), {{9, tbx::MakeRect(0, 0, 100, 30), 0}}},
     };
     return p;

@@ -17,7 +17,9 @@ constexpr std::uint32_t Code(const char (&c)[5]) {
 
 std::string BigEndian16(std::uint16_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; }
 
-bool Inside(const tbx::Rect& r, tbx::Point p) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
+bool Inside(const tbx::Rect& r, tbx::Point p) {
+    return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom;
+}
 
 }  // namespace
 }  // namespace scripted_panoramas_impl
@@ -70,8 +72,9 @@ bool ScriptedPanoramas::PressMouse(tbx::MovieController controller, tbx::Point w
 }
 
 void* ScriptedPanoramas::TrackOf(tbx::Movie movie, std::int32_t index) {
+    if (index != 1) return nullptr;
     const auto it = attached_.find(movie);
-    return index == 1 && it != attached_.end() ? it->second : nullptr;
+    return it != attached_.end() ? it->second : everyMovie_;
 }
 
 void ScriptedPanoramas::InstanceMade(tbx::QTVRInstance instance) {

@@ -65,6 +65,9 @@ public:
     void* Add(ScriptedPanorama panorama);
     // The movie's track 1 is the panorama's.
     void Attach(tbx::Movie movie, void* track);
+    // Track 1 of every movie not attached otherwise, as the loader opens
+    // them (null: none).
+    void AttachEveryMovie(void* track) { everyMovie_ = track; }
     // The view of the panorama under the controller; null before it has
     // an instance.
     View* ViewOf(tbx::MovieController controller);
@@ -94,6 +97,7 @@ private:
 
     std::vector<std::unique_ptr<Panorama>> panoramas_;
     std::map<tbx::Movie, void*> attached_;
+    void* everyMovie_ = nullptr;
     std::map<tbx::QTVRInstance, View> views_;
 };
 
