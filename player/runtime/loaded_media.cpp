@@ -13,6 +13,7 @@
 #include "player/runtime/input_events.h"
 #include "player/runtime/media_loading.h"
 #include "player/runtime/object_instance.h"
+#include "player/runtime/panoramas.h"
 #include "player/runtime/object_regions.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
@@ -207,7 +208,7 @@ void LoadDirectMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::
     } else {
         OpenMovieOfFile(slot, mediaIndex, slot.movieBox);
     }
-    if (slot.movie) GiveMovieController(slot);
+    if (slot.movie) GiveMovieController(slot, mediaIndex);
     tbx::SetPort(savedPort);
 }
 
@@ -324,7 +325,7 @@ void OpenMovieOfFile(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::
     LastGraphicsErr = made != tbx::noErr ? made : closed;
 }
 
-void GiveMovieController(LoadedMediaSlot& slot) {
+void GiveMovieController(LoadedMediaSlot& slot, std::int16_t mediaIndex) {
     if (slot.showController) {
         slot.controller = tbx::NewMovieController(slot.movie, &slot.movieBox, tbx::mcTopLeftMovie);
     } else {
@@ -338,6 +339,7 @@ void GiveMovieController(LoadedMediaSlot& slot) {
         InstallHyperTextCallback(slot.controller);
     }
     slot.panoramaTrack = tbx::QTVRGetQTVRTrack(slot.movie, 1);
+    InstallSlotVRCallbacks(slot, mediaIndex);
 }
 
 bool NewMediaOffscreen(Offscreen& offscreen, const tbx::Rect& bounds, std::int16_t depth) {

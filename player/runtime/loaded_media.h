@@ -111,8 +111,9 @@ void DisposeMediaRuntime();
 // first failure is kept in LastGraphicsErr.
 void OpenMovieOfFile(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& box);
 // The controller of a movie shown in the window (visible or hidden, keys
-// on, links followed) and its panorama track, of which there is none here.
-void GiveMovieController(LoadedMediaSlot& slot);
+// on, links followed), and its panorama track with the panorama's routines
+// when it has one.
+void GiveMovieController(LoadedMediaSlot& slot, std::int16_t mediaIndex);
 
 // In URL media mode only: frames the rectangle in the current port and
 // draws its two diagonals, the look of a picture not yet downloaded.

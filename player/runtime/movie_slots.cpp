@@ -20,6 +20,7 @@
 #include "player/runtime/screen_opening.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/movie.h"
+#include "player/toolbox/panorama.h"
 
 namespace lv6 {
 namespace {
@@ -377,7 +378,9 @@ void DispatchMovieControllerEvent(const EventRecord& event) {
         if (!instance.movie || !instance.directToScreen) continue;
         LoadedMediaSlot* slot = MovieSlotOfMedia(instance.mediaIndex, true);
         // Every controller sees every event, whatever the others answered.
-        if (slot) tbx::MCIsPlayerEvent(slot->controller, &movieEvent);
+        if (!slot) continue;
+        tbx::MCIsPlayerEvent(slot->controller, &movieEvent);
+        tbx::QTVRIsPlayerEvent(slot->controller, &movieEvent);
     }
 }
 

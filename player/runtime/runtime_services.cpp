@@ -9,6 +9,7 @@
 #include "player/runtime/movie_slots.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/object_motion.h"
+#include "player/runtime/panoramas.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/screen_recorder.h"
 #include "player/runtime/sound_channels.h"
@@ -39,6 +40,10 @@ void RuntimeServices::DrawMediaMovieController(std::int16_t instanceIndex) {
 void RuntimeServices::MovieIdle() { lv6::MovieIdle(); }
 void RuntimeServices::DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect& rect) {
     lv6::DrawMediaPlaceholder(mediaIndex, objectIndex, &rect);
+}
+void RuntimeServices::SetVRView(std::int16_t mediaIndex, std::int32_t node, float pan, float tilt, float fieldOfView,
+                                std::uint8_t relative) {
+    lv6::SetVRView(0, mediaIndex, node, pan, tilt, fieldOfView, relative);
 }
 void RuntimeServices::DrawMovieControllers() { lv6::DrawMovieControllers(); }
 void RuntimeServices::DispatchMovieControllerEvent(const void* eventRecord) {

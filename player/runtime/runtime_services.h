@@ -37,8 +37,8 @@ public:
     virtual void DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect& rect);
     // A panorama's view: node, pan, tilt and field of view (-32767 leaves
     // one unchanged), added to the current ones when relative.
-    virtual void SetVRView(std::int16_t /*mediaIndex*/, std::int32_t /*node*/, float /*pan*/, float /*tilt*/,
-                           float /*fieldOfView*/, std::uint8_t /*relative*/) {}
+    virtual void SetVRView(std::int16_t mediaIndex, std::int32_t node, float pan, float tilt, float fieldOfView,
+                           std::uint8_t relative);
     // Dials.
     virtual void TrackDial(std::int16_t /*instanceIndex*/) {}
     virtual void UpdateDialLook(std::int16_t /*objectIndex*/) {}

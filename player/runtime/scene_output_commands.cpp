@@ -168,7 +168,7 @@ void OpenSlotMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex) {
         return;
     }
     OpenMovieOfFile(slot, mediaIndex, box);
-    if (slot.movie && slot.directToScreen) GiveMovieController(slot);
+    if (slot.movie && slot.directToScreen) GiveMovieController(slot, mediaIndex);
 }
 
 }  // namespace

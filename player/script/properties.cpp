@@ -10,6 +10,7 @@
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/movie_slots.h"
 #include "player/runtime/object_instance.h"
+#include "player/runtime/panoramas.h"
 #include "player/runtime/runtime_services.h"
 #include "player/runtime/screen_instances.h"
 #include "player/script/script_text.h"
@@ -100,9 +101,16 @@ PropertyRead ObjectProperty(std::string_view text, std::int16_t objectIndex, dou
     if (Is(".blendValue", text)) return Found(value, object.Blend());
 
     if (media < 0) return PropertyRead::none;
-    // Panoramas are never drawn here: their view reads 0.
-    if (Is(".VRNode", text) || Is(".VRPanAngle", text) || Is(".VRTiltAngle", text) || Is(".VRField", text))
-        return Found(value, 0);
+    if (Is(".VRNode", text) || Is(".VRPanAngle", text) || Is(".VRTiltAngle", text) || Is(".VRField", text)) {
+        // Without a loaded panorama the view reads 0.
+        std::int32_t node = 0;
+        float pan = 0, tilt = 0, field = 0;
+        GetVRView(media, node, pan, tilt, field);
+        if (Is(".VRNode", text)) return Found(value, node);
+        if (Is(".VRPanAngle", text)) return Found(value, pan);
+        if (Is(".VRTiltAngle", text)) return Found(value, tilt);
+        return Found(value, field);
+    }
     const bool movieState = Is(".QTCurrentFrame", text) || Is(".QTActiveStart", text) ||
                             Is(".QTActiveEnd", text) || Is(".QTVolume", text) || Is(".QTCurrentRate", text);
     if (movieState) {
