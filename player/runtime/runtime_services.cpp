@@ -5,6 +5,7 @@
 #include <string>
 
 #include "player/model/media_kinds.h"
+#include "player/runtime/dials.h"
 #include "player/runtime/midi_notes.h"
 #include "player/runtime/movie_slots.h"
 #include "player/runtime/object_instance.h"
@@ -44,6 +45,12 @@ void RuntimeServices::DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t
 void RuntimeServices::SetVRView(std::int16_t mediaIndex, std::int32_t node, float pan, float tilt, float fieldOfView,
                                 std::uint8_t relative) {
     lv6::SetVRView(0, mediaIndex, node, pan, tilt, fieldOfView, relative);
+}
+void RuntimeServices::TrackDial(std::int16_t instanceIndex) { lv6::TrackDial(instanceIndex); }
+void RuntimeServices::UpdateDialLook(std::int16_t objectIndex) { lv6::UpdateDialLook(objectIndex); }
+void RuntimeServices::DrawDial(std::int16_t instanceIndex, std::int16_t mediaIndex, std::uint16_t objectId,
+                               const tbx::Rect& rect) {
+    lv6::DrawDial(instanceIndex, mediaIndex, objectId, rect);
 }
 void RuntimeServices::DrawMovieControllers() { lv6::DrawMovieControllers(); }
 void RuntimeServices::DispatchMovieControllerEvent(const void* eventRecord) {

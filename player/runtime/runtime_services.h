@@ -40,10 +40,10 @@ public:
     virtual void SetVRView(std::int16_t mediaIndex, std::int32_t node, float pan, float tilt, float fieldOfView,
                            std::uint8_t relative);
     // Dials.
-    virtual void TrackDial(std::int16_t /*instanceIndex*/) {}
-    virtual void UpdateDialLook(std::int16_t /*objectIndex*/) {}
-    virtual void DrawDial(std::int16_t /*instanceIndex*/, std::int16_t /*mediaIndex*/, std::uint16_t /*objectId*/,
-                          const tbx::Rect& /*rect*/) {}
+    virtual void TrackDial(std::int16_t instanceIndex);
+    virtual void UpdateDialLook(std::int16_t objectIndex);
+    virtual void DrawDial(std::int16_t instanceIndex, std::int16_t mediaIndex, std::uint16_t objectId,
+                          const tbx::Rect& rect);
 
     // --- Sound, MIDI, motion path tables, recorder ---
     // Sound channels and MIDI notes: the defaults are the runtime's own.
