@@ -18,6 +18,7 @@
 
 #include "player/toolbox/clock.h"
 #include "player/toolbox/movie.h"
+#include "player/toolbox/net.h"
 #include "player/toolbox/text_encoding.h"
 
 namespace tbx {
@@ -81,22 +82,6 @@ CURLM* Multi() {
 
 void DropRequestsOf(DataHandler* owner, bool reads) {
     std::erase_if(S().pending, [&](const Request& r) { return r.owner == owner && r.read == reads; });
-}
-
-std::string EncodeAddress(const std::string& url) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (char c : Cp1252ToUtf8(url)) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80 || b == ' ') {
-            out += '%';
-            out += hex[b >> 4];
-            out += hex[b & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 bool HasScheme(const std::string& url, std::string_view scheme) {
@@ -223,7 +208,7 @@ private:
 class UrlHandler final : public DataHandler {
 public:
     explicit UrlHandler(const std::string& url)
-        : DataHandler(kURLDataHandlerSubType), address_(EncodeAddress(url)), http_(!HasScheme(url, "ftp://")) {}
+        : DataHandler(kURLDataHandlerSubType), address_(EncodeUrlForTransfer(url)), http_(!HasScheme(url, "ftp://")) {}
     ~UrlHandler() override { CloseForRead(); }
 
     OSErr OpenForRead() override {
@@ -565,7 +550,7 @@ OSErr DataHandler::Task() {
 std::unique_ptr<DataHandler> OpenDataHandler(const DataRef& ref, std::uint32_t flags) {
     if (ref.type == kURLDataHandlerSubType) {
         if ((flags & kDataHCanWrite) != 0) return nullptr;
-        const bool readable = HasScheme(ref.url, "http://") || HasScheme(ref.url, "https://") || HasScheme(ref.url, "ftp://");
+        const bool readable = HasReadableUrlScheme(ref.url);
         if (!readable) return nullptr;
         return std::make_unique<UrlHandler>(ref.url);
     }

@@ -33,7 +33,9 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
     return n;
 }
 
-std::string EncodeAddress(const std::string& url) {
+}  // namespace
+
+std::string EncodeUrlForTransfer(const std::string& url) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (char c : Cp1252ToUtf8(url)) {
@@ -51,24 +53,22 @@ std::string EncodeAddress(const std::string& url) {
 
 // Only these schemes are read; without one the text is no address (no
 // guess, so no name lookup for a stray word).
-bool HasReadableScheme(const std::string& url) {
+bool HasReadableUrlScheme(const std::string& url) {
     for (std::string_view scheme : {"http://", "https://", "ftp://"})
         if (url.size() >= scheme.size() && EqualIgnoringCaseCp1252(std::string_view(url).substr(0, scheme.size()), scheme))
             return true;
     return false;
 }
 
-}  // namespace
-
 UrlReadResult ReadUrl(const std::string& url, std::size_t maxBytes, const std::string& userAgent) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
     UrlReadResult result;
-    if (!HasReadableScheme(url)) return result;
+    if (!HasReadableUrlScheme(url)) return result;
     CURL* curl = curl_easy_init();
     if (!curl) return result;
-    const std::string address = EncodeAddress(url);
+    const std::string address = EncodeUrlForTransfer(url);
     std::string bytes;
     Sink sink{&bytes, maxBytes};
     curl_easy_setopt(curl, CURLOPT_URL, address.c_str());

@@ -23,6 +23,13 @@ struct UrlReadResult {
 // `url` is Windows-1252; characters outside ASCII are sent percent-encoded.
 UrlReadResult ReadUrl(const std::string& url, std::size_t maxBytes, const std::string& userAgent);
 
+// The address as the transfers send it: UTF-8, with blanks and characters
+// outside ASCII percent-encoded.
+std::string EncodeUrlForTransfer(const std::string& url);
+// Whether the address has a scheme the transfers read (http, https, ftp),
+// in any case.
+bool HasReadableUrlScheme(const std::string& url);
+
 // Whether the machine has a way out: a default route through an interface
 // other than the loopback. Nothing is sent. Tests fix the answer.
 bool InternetConnected();
