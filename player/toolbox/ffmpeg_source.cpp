@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,11 +115,70 @@ FrameIndex ScanFrames(AVFormatContext* demuxer, int streamIndex, bool onlyFirstI
     return index;
 }
 
+std::uint32_t BigEndian32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// Whether the atoms from `from` to `to` hold a handler of a panorama track
+// ('qtvr' or 'pano'), looking inside the containers that lead to one.
+bool HoldsPanoramaTrack(std::FILE* file, std::int64_t from, std::int64_t to, int depth) {
+    constexpr std::uint32_t kContainers[] = {0x6D6F6F76 /*moov*/, 0x7472616B /*trak*/, 0x6D646961 /*mdia*/,
+                                             0x6D696E66 /*minf*/};
+    constexpr std::uint32_t kHandler = 0x68646C72;  // 'hdlr'
+    constexpr std::uint32_t kQtvr = 0x71747672;     // 'qtvr'
+    constexpr std::uint32_t kPano = 0x70616E6F;     // 'pano'
+    if (depth > 8) return false;
+    std::int64_t at = from;
+    while (at + 8 <= to) {
+        unsigned char head[16];
+        if (std::fseek(file, static_cast<long>(at), SEEK_SET) != 0 || std::fread(head, 1, 8, file) != 8) return false;
+        std::int64_t size = BigEndian32(head);
+        const std::uint32_t type = BigEndian32(head + 4);
+        std::int64_t body = at + 8;
+        if (size == 1) {
+            if (std::fread(head + 8, 1, 8, file) != 8) return false;
+            size = (static_cast<std::int64_t>(BigEndian32(head + 8)) << 32) | BigEndian32(head + 12);
+            body += 8;
+        } else if (size == 0) {
+            size = to - at;
+        }
+        if (size < body - at || at + size > to) return false;
+        if (type == kHandler && size >= body - at + 12) {
+            unsigned char fields[12];  // version and flags, component type, subtype
+            if (std::fread(fields, 1, 12, file) != 12) return false;
+            const std::uint32_t subtype = BigEndian32(fields + 8);
+            if (subtype == kQtvr || subtype == kPano) return true;
+        }
+        if (std::find(std::begin(kContainers), std::end(kContainers), type) != std::end(kContainers) &&
+            HoldsPanoramaTrack(file, body, at + size, depth + 1))
+            return true;
+        at += size;
+    }
+    return false;
+}
+
+bool HoldsPanoramaTrack(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    bool found = false;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long end = std::ftell(file);
+        found = end > 0 && HoldsPanoramaTrack(file, 0, end, 0);
+    }
+    std::fclose(file);
+    return found;
+}
+
 class DecodedMovieSource final : public MovieSource {
 public:
     explicit DecodedMovieSource(std::string path) : path_(std::move(path)) {}
 
     bool Open() {
+        if (HoldsPanoramaTrack(path_)) {
+            // Panoramas are not shown: their pictures would come out garbled.
+            info_.tracks.push_back(MovieTrackInfo{});
+            return true;
+        }
         DemuxerPtr probe = OpenDemuxer(path_);
         if (!probe) return false;
         videoStream_ = BestStream(probe.get(), AVMEDIA_TYPE_VIDEO);

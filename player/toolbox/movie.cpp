@@ -214,6 +214,12 @@ void FeedSound(MovieRecord& m) {
 
 // Brings one movie to the clock: draws the frame due when it changed.
 void ServeMovie(MovieRecord& m) {
+    if (m.source->Stalled(detail::FrameAtTime(m, detail::CurrentMovieTime(m)))) {
+        Reanchor(m, m.stalled ? m.anchorTime : detail::CurrentMovieTime(m));
+        m.stalled = true;
+        return;
+    }
+    m.stalled = false;
     const std::int64_t frame = detail::FrameAtTime(m, detail::CurrentMovieTime(m));
     if (frame != m.drawnFrame) detail::DrawMovieFrame(m, nullptr);
 }
@@ -298,7 +304,12 @@ OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/
     *movie = nullptr;
     const auto file = OpenMovieFiles().find(refNum);
     if (file == OpenMovieFiles().end()) return rfNumErr;
-    std::unique_ptr<MovieSource> source = OpenMovieSource(file->second);
+    return NewMovieFromSource(movie, OpenMovieSource(file->second));
+}
+
+OSErr NewMovieFromSource(Movie* movie, std::unique_ptr<MovieSource> source) {
+    if (!movie) return paramErr;
+    *movie = nullptr;
     if (!source) return noMovieFound;
     auto m = std::make_unique<MovieRecord>();
     m->info = source->Info();

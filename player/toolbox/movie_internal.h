@@ -74,6 +74,8 @@ struct MovieRecord {
     std::int64_t nextSourceSample = 0;
 
     std::vector<MovieControllerRecord*> controllers;
+    // The source was stalled at the last task: the time stays at anchorTime.
+    bool stalled = false;
 };
 
 struct MovieControllerRecord {
@@ -92,6 +94,9 @@ struct MovieControllerRecord {
 inline constexpr int kControllerButtonWidth = 16;
 inline constexpr int kControllerTrackLeft = 22;
 inline constexpr int kControllerTrackRightMargin = 6;
+
+// Makes a movie of the source, bound to the port current now.
+OSErr NewMovieFromSource(Movie* movie, std::unique_ptr<MovieSource> source);
 
 namespace detail {
 // The movie's time now, within its segment (wrapped when looping).

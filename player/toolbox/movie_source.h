@@ -57,6 +57,9 @@ public:
     // frames, interleaved left and right, into out (2 * count floats).
     // The number of frames given; 0 without sound.
     virtual int ReadSound(std::int64_t fromSample, int count, float* out) = 0;
+    // True while the bytes of the frame have not arrived (a source read
+    // over the network): the movie then holds its frame and its time.
+    virtual bool Stalled(std::int64_t /*frame*/) { return false; }
     // Flash variables of a scripted source; none in real files.
     virtual bool HasFlashTrack() const { return false; }
     virtual bool FlashVariable(const std::string& /*path*/, const std::string& /*name*/, std::string* /*value*/) {
