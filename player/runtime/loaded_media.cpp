@@ -12,6 +12,7 @@
 #include "player/model/ticks.h"
 #include "player/runtime/input_events.h"
 #include "player/runtime/media_loading.h"
+#include "player/runtime/media_url_movies.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/panoramas.h"
 #include "player/runtime/object_regions.h"
@@ -26,6 +27,7 @@
 #include "player/toolbox/pen.h"
 #include "player/toolbox/ports.h"
 #include "player/toolbox/shapes.h"
+#include "player/toolbox/url_movie_source.h"
 
 namespace lv6 {
 
@@ -178,11 +180,6 @@ bool StreamsFromUrl(std::int16_t mediaIndex) {
     return !url.empty();
 }
 
-// Opening a movie by URL comes with the downloads: nothing opens yet.
-void OpenStreamedMovie(LoadedMediaSlot& slot) {
-    slot.movie = nullptr;
-    LastOSError = tbx::couldNotResolveDataRef;
-}
 
 // The movie's first frame (or, streaming, an erased picture) in the slot's
 // offscreen, which is current.
@@ -204,7 +201,7 @@ void LoadDirectMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::
     const tbx::GrafPtr savedPort = tbx::GetPort();
     tbx::SetPort(PlayerPort);
     if (StreamsFromUrl(mediaIndex)) {
-        OpenStreamedMovie(slot);
+        OpenMovieOfMediaURL(slot, mediaIndex, slot.movieBox);
     } else {
         OpenMovieOfFile(slot, mediaIndex, slot.movieBox);
     }
@@ -221,7 +218,7 @@ void LoadOffscreenMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tb
     DrawMovieFirstFrame(slot, mediaIndex, bounds);
     const tbx::Rect box = slot.offscreen.world->portRect;
     if (StreamsFromUrl(mediaIndex)) {
-        OpenStreamedMovie(slot);
+        OpenMovieOfMediaURL(slot, mediaIndex, box);
     } else {
         OpenMovieOfFile(slot, mediaIndex, box);
     }
@@ -303,6 +300,22 @@ void UnbindObjectSlots(std::int16_t objectIndex) {
 }
 
 }  // namespace
+
+tbx::OSErr NewMovieFromMediaURL(std::int16_t mediaIndex, tbx::Movie* movie) {
+    std::string url;
+    GetMediaInternetURL(mediaIndex, url);
+    LastOSError = tbx::NewMovieFromURL(movie, url);
+    return LastOSError;
+}
+
+void OpenMovieOfMediaURL(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& box) {
+    slot.movie = nullptr;
+    tbx::Movie movie = nullptr;
+    if (NewMovieFromMediaURL(mediaIndex, &movie) != tbx::noErr || !movie) return;
+    slot.movie = movie;
+    tbx::SetMovieBox(movie, &box);
+    tbx::PrePrerollMovie(movie, 0, tbx::GetMoviePreferredRate(movie), nullptr);
+}
 
 void OpenMovieOfFile(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& box) {
     tbx::FSSpec spec;

@@ -19,6 +19,7 @@
 #include "player/runtime/input_events.h"
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/media_loading.h"
+#include "player/runtime/media_url_movies.h"
 #include "player/runtime/object_copies.h"
 #include "player/runtime/object_display.h"
 #include "player/runtime/object_instance.h"
@@ -163,11 +164,10 @@ void OpenSlotMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex) {
         box = slot.offscreen.world->portRect;
     }
     if (StreamingInUrlMode(mediaIndex) && HasInternetAddress(mediaIndex)) {
-        // Opening by address comes with the downloads: nothing opens yet.
-        LastOSError = tbx::couldNotResolveDataRef;
-        return;
+        OpenMovieOfMediaURL(slot, mediaIndex, box);
+    } else {
+        OpenMovieOfFile(slot, mediaIndex, box);
     }
-    OpenMovieOfFile(slot, mediaIndex, box);
     if (slot.movie && slot.directToScreen) GiveMovieController(slot, mediaIndex);
 }
 
