@@ -136,6 +136,14 @@ void LoopbackHttpServer::Answer(int client) {
         if (SendAll(client, head + reply.body.substr(0, before))) HoldOpen(client);
         return;
     }
+    if (reply.paceBytes > 0) {
+        if (!SendAll(client, head)) return;
+        for (std::size_t at = 0; at < reply.body.size(); at += static_cast<std::size_t>(reply.paceBytes)) {
+            if (!SendAll(client, reply.body.substr(at, static_cast<std::size_t>(reply.paceBytes)))) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(reply.paceMs));
+        }
+        return;
+    }
     SendAll(client, head + reply.body);
 }
 

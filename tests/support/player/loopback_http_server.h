@@ -29,6 +29,10 @@ public:
         // Send only this many bytes of the body, then hold the connection
         // open without a word until the client leaves or the server stops.
         long stallAfter = -1;
+        // Send the body in slices of this many bytes, one every paceMs, as
+        // a slow link would (0: all at once).
+        long paceBytes = 0;
+        int paceMs = 0;
 
         static Reply Chunked(std::string body) {
             Reply r(200, std::move(body));
@@ -38,6 +42,12 @@ public:
         static Reply Stalled(std::string body, long sentBeforeStall) {
             Reply r(200, std::move(body));
             r.stallAfter = sentBeforeStall;
+            return r;
+        }
+        static Reply Paced(std::string body, long bytes, int milliseconds) {
+            Reply r(200, std::move(body));
+            r.paceBytes = bytes;
+            r.paceMs = milliseconds;
             return r;
         }
     };

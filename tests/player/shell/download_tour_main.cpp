@@ -1,0 +1,185 @@
+// player_download_tour <document> <output folder> <dial h> <dial v> <radius>
+//                      [<h> <v> <rrggbb>]...
+// The player program in a real window on a virtual X display, given a
+// document on its command line (a link document in the tour). Once the
+// screen shows, the window's content is saved every 300 ms
+// (download_00.png, ...) until every (h, v) window point shows its colour,
+// the pictures having come; then once more (pictures.png). Then the X
+// server's own test input presses the mouse at the dial's top, a radius
+// above (dial h, dial v), turns it a quarter clockwise about that centre
+// and lets go; the content is saved before (dial_0.png) and after
+// (dial_1.png). Pictures are window-sized: their (0, 0) is the content's
+// top left. Exits 0 when every picture was saved and the run ended by
+// itself; 1 otherwise (a watchdog closes the window after 50 s).
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "player/script/engine_services.h"
+#include "player/shell/player_host.h"
+#include "player/shell/program_entry.h"
+#include "player/toolbox/host_windows.h"
+#include "support/player/colour_distance.h"
+#include "support/player/tour_support.h"
+
+namespace download_tour_main {
+namespace {
+
+constexpr int kShotMs = 300;
+constexpr int kMostDownloadShots = 80;
+constexpr int kBeforeDragMs = 400;
+constexpr int kAfterDragMs = 2500;
+constexpr int kWatchdogMs = 50000;
+
+struct Mark {
+    int h = 0, v = 0;
+    QRgb rgb = 0;
+};
+
+enum class Stage { Downloading, BeforeDrag, AfterDrag, Done };
+
+struct Tour {
+    std::string out;
+    int dialH = 0, dialV = 0, radius = 0;
+    std::vector<Mark> marks;
+    Stage stage = Stage::Downloading;
+    int downloadShots = 0;
+    bool failed = false;
+    bool closing = false;
+    QElapsedTimer sinceStep;
+    QElapsedTimer sinceStart;
+};
+
+void Close(Tour& tour) {
+    tour.closing = true;
+    tbx::PostHostMessage(lv6::ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+}
+
+QImage GrabContent(const tbx::Rect& shown) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    return screen->grabWindow(0, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+bool Save(Tour& tour, const QImage& image, const std::string& name) {
+    if (!image.isNull() && image.save(QString::fromStdString(tour.out + "/" + name))) return true;
+    std::fprintf(stderr, "cannot save %s\n", name.c_str());
+    tour.failed = true;
+    return false;
+}
+
+bool MarksShown(const Tour& tour, const QImage& image) {
+    for (const Mark& m : tour.marks) {
+        if (m.h < 0 || m.v < 0 || m.h >= image.width() || m.v >= image.height()) return false;
+        if (lv6test::ColourDistance(image.pixel(m.h, m.v) | 0xFF000000u, m.rgb | 0xFF000000u) > 6) return false;
+    }
+    return true;
+}
+
+// A press at the dial's top, a quarter turn clockwise along its circle
+// (screen v grows downwards) and a release, from another process so that
+// the events come from the X server as a person's would.
+void TurnDialOnScreen(int h, int v, int radius) {
+    constexpr int kSteps = 9;
+    const auto at = [&](int step) {
+        const double angle = std::acos(-1.0) / 2 * step / kSteps;
+        return std::to_string(h + static_cast<int>(std::lround(radius * std::sin(angle)))) + " " +
+               std::to_string(v - static_cast<int>(std::lround(radius * std::cos(angle))));
+    };
+    std::string script = "xdotool mousemove " + at(0) + " sleep 0.2 mousedown 1 sleep 0.2";
+    for (int i = 1; i <= kSteps; ++i) script += " mousemove " + at(i) + " sleep 0.08";
+    script += " sleep 0.2 mouseup 1 &";
+    if (std::system(script.c_str()) != 0) std::fprintf(stderr, "cannot run xdotool\n");
+}
+
+std::string Numbered(int n) {
+    const std::string number = std::to_string(n);
+    return "download_" + std::string(number.size() < 2 ? 2 - number.size() : 0, '0') + number + ".png";
+}
+
+void Step(Tour& tour) {
+    if (tour.closing) return;
+    if (tour.sinceStart.elapsed() > kWatchdogMs) {
+        std::fprintf(stderr, "the tour did not end in time (%d download pictures)\n", tour.downloadShots);
+        tour.failed = true;
+        Close(tour);
+        return;
+    }
+    if (!lv6::ExecHostWindow || !tbx::IsHostWindowVisible(lv6::ExecHostWindow)) return;
+    const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
+    switch (tour.stage) {
+        case Stage::Downloading: {
+            if (tour.sinceStep.elapsed() < kShotMs) return;
+            if (!lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom)) return;
+            tour.sinceStep.restart();
+            const QImage image = GrabContent(shown);
+            if (MarksShown(tour, image)) {
+                Save(tour, image, "pictures.png");
+                tour.stage = Stage::BeforeDrag;
+                return;
+            }
+            Save(tour, image, Numbered(tour.downloadShots++));
+            if (tour.downloadShots >= kMostDownloadShots) {
+                std::fprintf(stderr, "the pictures did not come\n");
+                tour.failed = true;
+                Close(tour);
+            }
+            return;
+        }
+        case Stage::BeforeDrag:
+            if (tour.sinceStep.elapsed() < kBeforeDragMs) return;
+            Save(tour, GrabContent(shown), "dial_0.png");
+            TurnDialOnScreen(shown.left + tour.dialH, shown.top + tour.dialV, tour.radius);
+            tour.stage = Stage::AfterDrag;
+            tour.sinceStep.restart();
+            return;
+        case Stage::AfterDrag:
+            if (tour.sinceStep.elapsed() < kAfterDragMs) return;
+            Save(tour, GrabContent(shown), "dial_1.png");
+            tour.stage = Stage::Done;
+            Close(tour);
+            return;
+        case Stage::Done: return;
+    }
+}
+
+}  // namespace
+}  // namespace download_tour_main
+
+int main(int argc, char** argv) {
+    using namespace download_tour_main;
+    if (argc < 6 || (argc - 6) % 3 != 0) {
+        std::fprintf(stderr,
+                     "usage: player_download_tour <document> <output folder> <dial h> <dial v> <radius> "
+                     "[<h> <v> <rrggbb>]...\n");
+        return 2;
+    }
+    Tour tour;
+    tour.out = argv[2];
+    tour.dialH = std::atoi(argv[3]);
+    tour.dialV = std::atoi(argv[4]);
+    tour.radius = std::atoi(argv[5]);
+    for (int i = 6; i + 2 < argc; i += 3)
+        tour.marks.push_back(Mark{std::atoi(argv[i]), std::atoi(argv[i + 1]),
+                                  static_cast<QRgb>(std::strtoul(argv[i + 2], nullptr, 16))});
+    tour.sinceStart.start();
+    tour.sinceStep.start();
+
+    lv6::InstallScriptEngine();
+    lv6::InstallProgramBackends();
+    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
+    const int status = lv6::PlayerProgramMain({argv[1]});
+    std::printf("status %d, download pictures %d\n", status, tour.downloadShots);
+    return status == 0 && !tour.failed && tour.stage == Stage::Done ? 0 : 1;
+}
