@@ -1,6 +1,5 @@
 #include "player/runtime/media_loading.h"
 
-#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,10 +26,6 @@ namespace {
 
 constexpr std::uint32_t kPackedPictureMagic = FourCharCode("ClVd");
 constexpr std::size_t kPackedHeaderSize = 16;
-constexpr std::size_t kMediaSlots = 3001;
-
-// 0 idle, 1 marked for download; one per media index.
-std::array<std::uint8_t, kMediaSlots> g_downloadMarks{};
 
 std::uint32_t Swap32(std::uint32_t v) {
     return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
@@ -262,17 +257,5 @@ tbx::OSErr MakeCacheFileSpec(std::string_view name, tbx::FSSpec& spec) {
     tbx::NativePathNameToFSSpec(folder + "\\" + fileName, spec);
     return tbx::noErr;
 }
-
-void QueueMediaDownload(std::int16_t mediaIndex) {
-    if (mediaIndex < 0 || static_cast<std::size_t>(mediaIndex) >= kMediaSlots) return;
-    if (g_downloadMarks[static_cast<std::size_t>(mediaIndex)] == 0) g_downloadMarks[static_cast<std::size_t>(mediaIndex)] = 1;
-}
-
-bool MediaDownloadQueued(std::int16_t mediaIndex) {
-    if (mediaIndex < 0 || static_cast<std::size_t>(mediaIndex) >= kMediaSlots) return false;
-    return g_downloadMarks[static_cast<std::size_t>(mediaIndex)] != 0;
-}
-
-void ResetMediaDownloadMarks() { g_downloadMarks.fill(0); }
 
 }  // namespace lv6

@@ -32,10 +32,12 @@ void DrawMoviePoster(std::int16_t mediaIndex, const tbx::Rect& rect, tbx::GWorld
 // when it is missing (with a beep).
 tbx::OSErr MakeModuleFileSpec(std::string_view name, tbx::FSSpec& spec);
 tbx::OSErr MakeCacheFileSpec(std::string_view name, tbx::FSSpec& spec);
-// Marks the media for download (the download queue takes it later).
+// The download queue's (media_downloads.cpp): queues the media unless it
+// is queued, downloading or failed already.
 void QueueMediaDownload(std::int16_t mediaIndex);
-// Whether the media was marked (tests, and the download queue).
+// Whether the media waits in the queue.
 bool MediaDownloadQueued(std::int16_t mediaIndex);
+// Every media back to idle.
 void ResetMediaDownloadMarks();
 
 }  // namespace lv6

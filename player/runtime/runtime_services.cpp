@@ -6,6 +6,7 @@
 
 #include "player/model/media_kinds.h"
 #include "player/runtime/dials.h"
+#include "player/runtime/media_downloads.h"
 #include "player/runtime/midi_notes.h"
 #include "player/runtime/movie_slots.h"
 #include "player/runtime/object_instance.h"
@@ -39,6 +40,12 @@ void RuntimeServices::DrawMediaMovieController(std::int16_t instanceIndex) {
     lv6::DrawMediaMovieController(MediaIndexOfInstance(instanceIndex));
 }
 void RuntimeServices::MovieIdle() { lv6::MovieIdle(); }
+void RuntimeServices::StartDownloadQueue() { lv6::StartDownloadQueue(); }
+void RuntimeServices::StopDownloadQueue(std::uint8_t downloadFlag) { lv6::StopDownloadQueue(downloadFlag); }
+void RuntimeServices::DownloadIdle() {
+    lv6::DownloadQueueIdle();
+    lv6::ScriptDownloadIdle();
+}
 void RuntimeServices::DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect& rect) {
     lv6::DrawMediaPlaceholder(mediaIndex, objectIndex, &rect);
 }

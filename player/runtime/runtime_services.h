@@ -20,9 +20,10 @@ public:
     virtual ~RuntimeServices() = default;
 
     // --- Media runtime beyond still pictures ---
-    virtual void StartDownloadQueue() {}
-    virtual void StopDownloadQueue(std::uint8_t /*downloadFlag*/) {}
-    virtual void DownloadIdle() {}
+    // The download queue's and the script download's own by default.
+    virtual void StartDownloadQueue();
+    virtual void StopDownloadQueue(std::uint8_t downloadFlag);
+    virtual void DownloadIdle();
     // Direct-to-screen movies of instances, their controllers: the
     // defaults are the movie runtime's own (tests record them instead).
     virtual void ShowMediaMovie(std::int16_t instanceIndex);

@@ -18,6 +18,7 @@
 #include "player/runtime/command_execution.h"
 #include "player/runtime/input_events.h"
 #include "player/runtime/loaded_media.h"
+#include "player/runtime/media_downloads.h"
 #include "player/runtime/media_loading.h"
 #include "player/runtime/media_url_movies.h"
 #include "player/runtime/object_copies.h"
@@ -94,13 +95,6 @@ tbx::Rect OutputArea(const CommandRecord& command) {
 tbx::RGBColor ColorOf(std::int32_t red, std::int32_t green, std::int32_t blue) {
     return tbx::RGBColor{static_cast<std::uint16_t>(red), static_cast<std::uint16_t>(green),
                          static_cast<std::uint16_t>(blue)};
-}
-
-// Until the downloads exist every transfer is refused as if another ran,
-// which leaves the media and the screen as they are.
-std::int16_t DownloadUrlToFile(const std::string& /*address*/, const tbx::FSSpec& /*file*/,
-                               std::uint32_t /*fileType*/) {
-    return kDownloaderBusy;
 }
 
 // The window shows what the scene, the object windows and the movie

@@ -11,6 +11,7 @@
 #include "player/model/scenario.h"
 #include "player/model/screens.h"
 #include "player/model/seams.h"
+#include "player/runtime/media_downloads.h"
 #include "player/runtime/object_display.h"
 #include "player/runtime/object_regions.h"
 #include "player/runtime/scene_copy.h"
@@ -162,6 +163,8 @@ public:
     void ClearThumbnailCache() override { lv6::ClearThumbnailCache(); }
     void RefreshScreenThumbnail(std::uint16_t screenId) override { lv6::RefreshScreenThumbnail(screenId); }
     void RemoveScreenThumbnail(std::uint16_t screenId) override { lv6::RemoveScreenThumbnail(screenId); }
+    bool CanImportAsPicture(const tbx::FSSpec& spec) override { return lv6::CanImportAsPicture(spec); }
+    bool CanImportAsMovie(const tbx::FSSpec& spec) override { return lv6::CanImportAsMovie(spec); }
 };
 
 ThumbnailRuntimeServices InstalledServices;

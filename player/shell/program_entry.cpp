@@ -18,6 +18,7 @@
 #include "player/model/seams.h"
 #include "player/model/snapshot_files.h"
 #include "player/model/text_ops.h"
+#include "player/runtime/media_downloads.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/screen_thumbnails.h"
 #include "player/shell/load_progress.h"
@@ -329,6 +330,12 @@ void InstallProgramBackends() {
     if (auto sink = tbx::OpenSystemAudioSink()) tbx::SetAudioSink(std::move(sink));
     InstallPlayerShellServices();
     InstallScreenThumbnailServices();
+    SetLinkDocumentDownloader([](const std::string& path, tbx::FSSpec& spec) {
+        InitLinkFileDownload();
+        const bool downloaded = DownloadLinkedScenario(path, spec);
+        EndLinkFileDownload();
+        return downloaded;
+    });
 }
 
 void ResetProgramEntry() {

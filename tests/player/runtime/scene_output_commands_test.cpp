@@ -25,6 +25,7 @@
 #include "player/model/string_records.h"
 #include "player/runtime/command_execution.h"
 #include "player/runtime/event_queue.h"
+#include "player/runtime/media_downloads.h"
 #include "player/runtime/scene_copy.h"
 #include "player/toolbox/dialogs.h"
 #include "player/toolbox/fake_movies.h"
@@ -36,6 +37,7 @@
 #include "player/toolbox/printing.h"
 #include "player/toolbox/shell.h"
 #include "player/toolbox/user.h"
+#include "support/player/loopback_http_server.h"
 #include "support/player/script_variables.h"
 
 namespace scene_output_commands_test {
@@ -464,6 +466,12 @@ TEST_F(SceneOutputCommandTest, InternetOpensAWebAddressThroughTheShell) {
 TEST_F(SceneOutputCommandTest, ADownloadRefusedLeavesTheMediaAndTheScreenAsTheyWere) {
     tbx::RecordingShell shell;
     tbx::ScopedShellBackend installed(shell);
+    // Another script download holds the downloader: the command is refused.
+    lv6test::LoopbackHttpServer server;
+    server.Serve("/slow", lv6test::LoopbackHttpServer::Reply::Stalled(std::string(4000, 'x'), 10));
+    tbx::FSSpec busyFile;
+    tbx::FSSpecFromHostPath(dir / "busy.bin", busyFile);
+    ASSERT_EQ(DownloadUrlToFile(server.Url("/slow"), busyFile, FourCharCode("BINA")), 0);
     AddMedia(40, kMediaImage);
     WritePicture(TheScenario.LastMediaIndex, 20, 20, [](int, int) { return 0xFF000000 | kBlue; });
     const std::int16_t instance = AddInstance(AddObject(tbx::MakeRect(10, 10, 30, 30), 40));
@@ -480,6 +488,7 @@ TEST_F(SceneOutputCommandTest, ADownloadRefusedLeavesTheMediaAndTheScreenAsTheyW
     EXPECT_TRUE(painter.calls.empty());
     EXPECT_TRUE(shell.requests.empty());
     EXPECT_EQ(WindowPixel(20, 20), displaytest::kBlack);
+    ResetMediaDownloads();
 }
 
 // --- Movies -----------------------------------------------------------------------

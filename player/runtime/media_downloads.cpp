@@ -1,0 +1,431 @@
+#include "player/runtime/media_downloads.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "player/model/fixed_table.h"
+#include "player/model/file_paths.h"
+#include "player/model/input_state.h"
+#include "player/model/last_os_error.h"
+#include "player/model/media_files.h"
+#include "player/model/media_records.h"
+#include "player/runtime/event_queue.h"
+#include "player/runtime/loaded_media.h"
+#include "player/runtime/media_loading.h"
+#include "player/runtime/player_state.h"
+#include "player/runtime/scene_offscreens.h"
+#include "player/runtime/screen_opening.h"
+#include "player/toolbox/clock.h"
+#include "player/toolbox/data_handler.h"
+#include "player/toolbox/graphics_import.h"
+#include "player/toolbox/mac_files.h"
+#include "player/toolbox/net.h"
+
+namespace lv6 {
+
+namespace media_downloads_impl {
+namespace {
+
+constexpr std::uint32_t kAnyCode = FourCharCode("xxxx");
+constexpr std::uint32_t kUnknownCreator = FourCharCode("????");
+constexpr std::int32_t kQueueBlockSize = 256;
+constexpr std::int32_t kFileBlockSize = 1024;
+constexpr std::size_t kLinkFileLimit = 255;
+constexpr std::string_view kEndStreaming = "End Streaming";
+
+// One chained block transfer: each written block asks for the next one,
+// each block read is written, one buffer serves every block.
+struct Transfer {
+    explicit Transfer(std::int32_t block) : blockSize(block) {}
+
+    std::unique_ptr<tbx::DataHandler> reader;
+    std::unique_ptr<tbx::DataHandler> writer;
+    std::int32_t total = 0;
+    std::int32_t bytesDone = 0;
+    bool done = false;
+    // Set with done when a block failed or the source ended early: the
+    // file is incomplete.
+    bool broken = false;
+    std::int32_t blockSize;
+    std::vector<char> buffer;
+    tbx::FSSpec destination;
+    // Called after the next block was asked for (the queue's progress).
+    void (*afterRequest)(const Transfer&) = nullptr;
+
+    bool Open() const { return reader && writer; }
+
+    void Break() {
+        broken = true;
+        done = true;
+    }
+
+    void WriteDone(std::int32_t count, tbx::OSErr error) {
+        if (error != tbx::noErr) return Break();
+        bytesDone += count;
+        if (bytesDone < total) {
+            const std::int32_t n = std::min(total - bytesDone, blockSize);
+            const tbx::OSErr asked = reader->ReadAsync(
+                buffer.data(), n, bytesDone,
+                [this](char*, std::int32_t refCon, tbx::OSErr e) { ReadDone(refCon, e); }, n);
+            if (asked != tbx::noErr) return Break();
+            if (afterRequest) afterRequest(*this);
+        } else {
+            done = true;
+        }
+    }
+
+    void ReadDone(std::int32_t count, tbx::OSErr error) {
+        if (error != tbx::noErr) return Break();
+        const tbx::OSErr asked = writer->Write(
+            buffer.data(), bytesDone, count,
+            [this](char*, std::int32_t refCon, tbx::OSErr e) { WriteDone(refCon, e); }, count);
+        if (asked != tbx::noErr) Break();
+    }
+
+    void Close() {
+        if (reader) reader->CloseForRead();
+        if (writer) writer->CloseForWrite();
+        reader.reset();
+        writer.reset();
+    }
+
+    void Task() {
+        // One Task serves every handler; either handler will do.
+        if (reader) reader->Task();
+        else if (writer) writer->Task();
+    }
+};
+
+Transfer g_queueTransfer(kQueueBlockSize);
+Transfer g_linkTransfer(kFileBlockSize);
+Transfer g_scriptTransfer(kFileBlockSize);
+
+std::array<std::int16_t, kMediaTableSize> g_states{};
+std::int16_t g_currentMedia = -1;
+bool g_downloading = false;
+MediaDownloadProgressObserver g_progressObserver = nullptr;
+
+bool ValidIndex(std::int16_t index) { return index >= 0 && index < kMediaTableSize; }
+
+void ShowMediaDownloadProgress(const Transfer& t) {
+    if (g_currentMedia < 0) return;
+    const double percent = t.total == 0 ? 0.0 : static_cast<double>(t.bytesDone) / t.total * 100.0;
+    DrawMediaSlotProgress(g_currentMedia, static_cast<std::int16_t>(percent));
+    RedrawScreenRect(SceneRect);
+    ShowSceneRect(SceneRect);
+    if (g_progressObserver) g_progressObserver(g_currentMedia, static_cast<std::int16_t>(percent));
+}
+
+enum class StartKind { Queue, Link, Script };
+
+// Opens both handlers over a freshly made destination and asks for the
+// first block. On failure the transfer is closed and the destination left
+// empty of what it was given.
+tbx::OSErr StartTransfer(Transfer& t, const std::string& url, const tbx::FSSpec& destination, std::uint32_t fileType,
+                         StartKind kind) {
+    tbx::OSErr result = tbx::badComponentType;
+    t.destination = destination;
+    t.broken = false;
+    t.afterRequest = kind == StartKind::Queue ? ShowMediaDownloadProgress : nullptr;
+    auto fail = [&](tbx::OSErr code) {
+        t.Close();
+        tbx::FSpDelete(destination);
+        if (kind != StartKind::Script) t.done = true;
+        return code;
+    };
+    tbx::FSpDelete(destination);
+    tbx::FSpCreate(destination, kAnyCode, fileType, 0);
+    t.reader = tbx::OpenDataHandler(tbx::DataRef::Url(url), tbx::kDataHCanRead);
+    t.writer = tbx::OpenDataHandler(tbx::DataRef::Alias(destination), tbx::kDataHCanWrite);
+    if (!t.reader || !t.writer) return fail(result);
+    t.buffer.assign(static_cast<std::size_t>(t.blockSize), 0);
+    result = t.reader->OpenForRead();
+    if (result != tbx::noErr) return fail(result);
+    std::int64_t size = 0;
+    result = t.reader->GetFileSize(&size);
+    if (result != tbx::noErr) {
+        if (kind != StartKind::Script && !tbx::InternetConnected()) UrlMediaMode = 0;
+        return fail(result);
+    }
+    if (size < 0 || size > INT32_MAX) return fail(tbx::paramErr);
+    t.total = static_cast<std::int32_t>(size);
+    result = t.writer->OpenForWrite();
+    if (result != tbx::noErr) return fail(result);
+    t.done = false;
+    t.bytesDone = 0;
+    t.WriteDone(0, tbx::noErr);
+    return tbx::noErr;
+}
+
+void FinishMediaDownload(std::int16_t mediaIndex) {
+    ReloadMediaSlot(mediaIndex);
+    RedrawScreenRect(SceneRect);
+    ShowSceneRect(SceneRect);
+}
+
+bool IsMediaDownloadQueued() {
+    return std::find(g_states.begin(), g_states.end(), kMediaDownloadQueued) != g_states.end();
+}
+
+void PostEndStreamingOnce() {
+    if (IsMediaDownloadQueued() || IsNamedEventQueued(kEndStreaming, -1)) return;
+    PostEvent(0, kEventNamed, -1, kEndStreaming, 0, 0, 0, 0, nullptr);
+}
+
+bool StartNextMediaDownload() {
+    const auto next = std::find(g_states.begin(), g_states.end(), kMediaDownloadQueued);
+    if (next == g_states.end()) return false;
+    const auto index = static_cast<std::int16_t>(next - g_states.begin());
+    g_currentMedia = index;
+    std::string url;
+    GetMediaInternetURL(index, url);
+    tbx::FSSpec destination;
+    tbx::OSErr result = MakeCacheFileSpec(MediaListAt(index).Name(), destination);
+    if (result == tbx::noErr) result = StartTransfer(g_queueTransfer, url, destination, kAnyCode, StartKind::Queue);
+    if (result == tbx::noErr) {
+        g_downloading = true;
+        g_states[static_cast<std::size_t>(index)] = kMediaDownloadRunning;
+        return true;
+    }
+    // Marked failed before the reload: resolving the file must not queue it again.
+    g_states[static_cast<std::size_t>(index)] = kMediaDownloadFailed;
+    FinishMediaDownload(index);
+    g_currentMedia = -1;
+    g_downloading = false;
+    return true;
+}
+
+// The media whose file the player would open is that file.
+void ReloadMediaShowing(const tbx::FSSpec& file) {
+    if (!HasMediaBlock()) return;
+    for (std::int16_t i = 0; i < kMediaTableSize; ++i) {
+        if (MediaListAt(i).Name().empty()) continue;
+        tbx::FSSpec spec;
+        GetMediaFileSpec(i, spec);
+        if (ResolveMediaFile(i, spec).hostPath == file.hostPath) ReloadMediaSlot(i);
+    }
+}
+
+// The last segment of the address, unless it names no file of its own.
+bool LinkTargetName(const std::string& url, std::string& name) {
+    GetUrlFileName(url, name);
+    return !name.empty() && name.find_first_not_of('.') != std::string::npos;
+}
+
+}  // namespace
+}  // namespace media_downloads_impl
+
+using namespace media_downloads_impl;
+
+void QueueMediaDownload(std::int16_t mediaIndex) {
+    if (!ValidIndex(mediaIndex)) return;
+    std::int16_t& state = g_states[static_cast<std::size_t>(mediaIndex)];
+    if (state == kMediaDownloadIdle) state = kMediaDownloadQueued;
+}
+
+bool MediaDownloadQueued(std::int16_t mediaIndex) { return MediaDownloadState(mediaIndex) == kMediaDownloadQueued; }
+
+void ResetMediaDownloadMarks() { g_states.fill(kMediaDownloadIdle); }
+
+std::int16_t MediaDownloadState(std::int16_t mediaIndex) {
+    return ValidIndex(mediaIndex) ? g_states[static_cast<std::size_t>(mediaIndex)] : kMediaDownloadIdle;
+}
+
+bool DownloadQueueIdle() {
+    if (g_currentMedia < 0) return StartNextMediaDownload();
+    if (g_downloading && g_queueTransfer.done) {
+        const std::int16_t media = g_currentMedia;
+        const bool broken = g_queueTransfer.broken;
+        g_queueTransfer.Close();
+        g_downloading = false;
+        if (broken) tbx::FSpDelete(g_queueTransfer.destination);
+        g_states[static_cast<std::size_t>(media)] = broken ? kMediaDownloadFailed : kMediaDownloadIdle;
+        FinishMediaDownload(media);
+        g_currentMedia = -1;
+        PostEndStreamingOnce();
+        return true;
+    }
+    g_queueTransfer.Task();
+    return true;
+}
+
+void StartDownloadQueue() {
+    g_states.fill(kMediaDownloadIdle);
+    g_currentMedia = -1;
+    g_downloading = false;
+    if (!HasMediaBlock()) return;
+    for (std::int16_t i = 0; i < kMediaTableSize; ++i) {
+        if (MediaListAt(i).CacheDelay() != 1) continue;
+        tbx::FSSpec spec;
+        GetMediaFileSpec(i, spec);
+        ResolveMediaFile(i, spec);
+    }
+}
+
+void StopDownloadQueue(std::uint8_t deleteCache) {
+    g_states.fill(kMediaDownloadIdle);
+    const bool partial = g_queueTransfer.Open() && (!g_queueTransfer.done || g_queueTransfer.broken);
+    g_queueTransfer.Close();
+    // An interrupted copy would pass for a whole one at the next run.
+    if (partial) tbx::FSpDelete(g_queueTransfer.destination);
+    g_currentMedia = -1;
+    g_downloading = false;
+    if (!deleteCache || !HasMediaBlock()) return;
+    for (std::int16_t i = 0; i < kMediaTableSize; ++i) {
+        const MediaRecord& media = MediaListAt(i);
+        if (media.CacheDelay() != 0 || media.Name().empty()) continue;
+        tbx::FSSpec cache;
+        if (MakeCacheFileSpec(media.Name(), cache) == tbx::noErr) tbx::FSpDelete(cache);
+    }
+}
+
+std::int16_t DownloadUrlToFile(const std::string& url, const tbx::FSSpec& file, std::uint32_t fileType) {
+    if (g_scriptTransfer.Open()) return -1;
+    return StartTransfer(g_scriptTransfer, url, file, fileType, StartKind::Script);
+}
+
+bool ScriptDownloadIdle() {
+    Transfer& t = g_scriptTransfer;
+    if (!t.Open()) return false;
+    if (!t.done) {
+        t.Task();
+        return true;
+    }
+    t.Close();
+    if (t.broken) {
+        tbx::FSpDelete(t.destination);
+    } else {
+        ReloadMediaShowing(t.destination);
+        RedrawScreenRect(SceneRect);
+        ShowSceneRect(SceneRect);
+    }
+    return true;
+}
+
+tbx::OSErr CopyLocalFile(const tbx::FSSpec& source, const tbx::FSSpec& destination, std::uint32_t fileType) {
+    tbx::OSErr result = tbx::FSpCreate(destination, kAnyCode, fileType, 0);
+    if (result != tbx::noErr) return result;
+    auto reader = tbx::OpenDataHandler(tbx::DataRef::Alias(source), tbx::kDataHCanRead);
+    auto writer = tbx::OpenDataHandler(tbx::DataRef::Alias(destination), tbx::kDataHCanWrite);
+    std::int64_t size = 0;
+    if (!reader || !writer) result = tbx::badComponentType;
+    if (result == tbx::noErr) result = reader->OpenForRead();
+    if (result == tbx::noErr) result = reader->GetFileSize(&size);
+    if (result == tbx::noErr) result = writer->CreateFile(kUnknownCreator, true);
+    if (result == tbx::noErr) result = writer->OpenForWrite();
+    std::vector<char> buffer(static_cast<std::size_t>(kFileBlockSize));
+    for (std::int64_t offset = 0; result == tbx::noErr && offset < size;) {
+        const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(size - offset, kFileBlockSize));
+        result = reader->GetData(buffer.data(), 0, offset, n);
+        if (result == tbx::noErr) result = writer->Write(buffer.data(), offset, n, nullptr, 0);
+        offset += n;
+    }
+    if (reader) reader->CloseForRead();
+    if (writer) writer->CloseForWrite();
+    return result;
+}
+
+void InitLinkFileDownload() { g_linkTransfer.Close(); }
+
+void EndLinkFileDownload() { g_linkTransfer.Close(); }
+
+bool DownloadLinkedScenario(const std::string& /*path*/, tbx::FSSpec& spec) {
+    std::int16_t ref = 0;
+    LastOSError = tbx::FSpOpenDF(spec, tbx::fsRdPerm, &ref);
+    if (LastOSError != tbx::noErr) return false;
+    std::int32_t size = 0;
+    tbx::GetEOF(ref, &size);
+    if (size < 0 || static_cast<std::size_t>(size) > kLinkFileLimit) {
+        tbx::FSClose(ref);
+        return false;
+    }
+    std::string url(static_cast<std::size_t>(size), '\0');
+    std::int32_t count = size;
+    LastOSError = tbx::FSRead(ref, &count, url.data());
+    if (LastOSError != tbx::noErr) {
+        LastOSError = tbx::FSClose(ref);
+        return false;
+    }
+    LastOSError = tbx::FSClose(ref);
+    url.resize(static_cast<std::size_t>(std::max(count, 0)));
+    if (const auto zero = url.find('\0'); zero != std::string::npos) url.resize(zero);
+
+    std::string name;
+    if (!LinkTargetName(url, name)) return false;
+    tbx::FSSpec destination;
+    LastOSError = MakeCacheFileSpec(name, destination);
+    if (LastOSError != tbx::noErr) return false;
+    LastOSError = tbx::FSpDelete(destination);
+    LastOSError = StartTransfer(g_linkTransfer, url, destination, kAnyCode, StartKind::Link);
+    if (LastOSError != tbx::noErr) return false;
+
+    SetWaitCursor();
+    while (!g_linkTransfer.done) {
+        g_linkTransfer.Task();
+        if (!g_linkTransfer.done) tbx::CurrentClock().Wait(1);
+    }
+    g_linkTransfer.Close();
+    SetArrowCursor();
+    if (g_linkTransfer.broken) {
+        tbx::FSpDelete(destination);
+        return false;
+    }
+    spec = destination;
+    return true;
+}
+
+bool CanImportAsPicture(const tbx::FSSpec& spec) {
+    tbx::GraphicsImportComponent importer = nullptr;
+    if (tbx::GetGraphicsImporterForFile(&spec, &importer) != tbx::noErr || !importer) return false;
+    tbx::CloseComponent(importer);
+    return true;
+}
+
+bool CanImportAsMovie(const tbx::FSSpec& spec) {
+    // A still picture is no movie, but an animated format is.
+    std::int16_t ref = 0;
+    char magic[4] = {};
+    bool gif = false;
+    if (tbx::FSpOpenDF(spec, tbx::fsRdPerm, &ref) == tbx::noErr) {
+        std::int32_t count = 4;
+        gif = tbx::FSRead(ref, &count, magic) == tbx::noErr && count == 4 && std::memcmp(magic, "GIF8", 4) == 0;
+        tbx::FSClose(ref);
+    }
+    if (!gif && CanImportAsPicture(spec)) return false;
+    if (tbx::OpenMovieFile(&spec, &ref, tbx::fsRdPerm) != tbx::noErr) return false;
+    tbx::Movie movie = nullptr;
+    bool found = false;
+    if (tbx::NewMovieFromFile(&movie, ref, 0) == tbx::noErr && movie) {
+        for (std::int32_t i = 1; i <= tbx::GetMovieTrackCount(movie) && !found; ++i) {
+            const tbx::OSType type = tbx::GetTrackMediaType(tbx::GetMovieIndTrack(movie, i));
+            found = type == FourCharCode("vide") || type == FourCharCode("soun");
+        }
+        tbx::DisposeMovie(movie);
+    }
+    tbx::CloseMovieFile(ref);
+    return found;
+}
+
+void SetMediaDownloadProgressObserver(MediaDownloadProgressObserver observer) { g_progressObserver = observer; }
+
+tbx::MediaHandler FindFlashMediaHandler(tbx::Movie /*movie*/) { return nullptr; }
+
+void ResetMediaDownloads() {
+    for (Transfer* t : {&g_queueTransfer, &g_linkTransfer, &g_scriptTransfer}) {
+        t->Close();
+        t->done = false;
+        t->broken = false;
+        t->total = t->bytesDone = 0;
+        t->afterRequest = nullptr;
+    }
+    g_states.fill(kMediaDownloadIdle);
+    g_currentMedia = -1;
+    g_downloading = false;
+    g_progressObserver = nullptr;
+}
+
+}  // namespace lv6

@@ -1,0 +1,417 @@
+#include "player/runtime/media_downloads.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "display_fixture.h"
+#include "player/model/last_os_error.h"
+#include "player/model/media_files.h"
+#include "player/model/media_kinds.h"
+#include "player/runtime/media_loading.h"
+#include "player/toolbox/clock.h"
+#include "player/toolbox/data_handler.h"
+#include "player/toolbox/mac_files.h"
+#include "player/toolbox/net.h"
+#include "player/toolbox/system_folders.h"
+#include "queue_fixture.h"
+#include "player/toolbox/movie.h"
+#include "support/player/loopback_http_server.h"
+
+namespace media_downloads_test {
+namespace {
+
+using lv6test::LoopbackHttpServer;
+using queuetest::Named;
+using queuetest::Queued;
+using queuetest::QueuedSummary;
+namespace fs = std::filesystem;
+
+std::string Pattern(std::size_t n) {
+    std::string s;
+    s.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) s += static_cast<char>('a' + (i * 7 + i / 26) % 26);
+    return s;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+tbx::FSSpec SpecOf(const std::string& path) {
+    tbx::FSSpec spec;
+    tbx::FSSpecFromHostPath(path, spec);
+    return spec;
+}
+
+std::vector<std::pair<std::int16_t, std::int16_t>> g_progress;
+
+void NoteProgress(std::int16_t media, std::int16_t percent) { g_progress.emplace_back(media, percent); }
+
+// Turns until the condition holds, or 20 s of real time passed.
+bool TurnUntil(const std::function<void()>& turn, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        turn();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Runs the queue until it has nothing left to do.
+bool RunQueue() {
+    bool busy = true;
+    return TurnUntil([&] { busy = lv6::DownloadQueueIdle(); }, [&] { return !busy; });
+}
+
+class MediaDownloadsTest : public displaytest::DisplayTest {
+protected:
+    void SetUp() override {
+        displaytest::DisplayTest::SetUp();
+        lv6::ResetMediaDownloads();
+        g_progress.clear();
+        lv6::SetMediaDownloadProgressObserver(NoteProgress);
+        prefs = dir.MakeFolder("prefs");
+        tbx::SetPreferencesFolderOverride(prefs);
+        tbx::SetInternetConnectedAnswer(true);
+        lv6::UrlMediaMode = 1;
+    }
+    void TearDown() override {
+        lv6::ResetMediaDownloads();
+        EXPECT_EQ(tbx::OpenDataHandlerCount(), 0);
+        EXPECT_EQ(tbx::OpenFileCount(), 0);
+        tbx::SetInternetConnectedAnswer(std::nullopt);
+        tbx::SetPreferencesFolderOverride("");
+        lv6::UrlMediaMode = 0;
+        displaytest::DisplayTest::TearDown();
+    }
+
+    // A picture media named so, fetched from that path of the server.
+    std::int16_t UrlMedia(std::uint16_t id, const std::string& name, const std::string& path) {
+        lv6::MediaRecord& m = AddMedia(id, lv6::kMediaImage);
+        m.SetName(name);
+        const std::int16_t index = lv6::TheScenario.LastMediaIndex;
+        lv6::ReplaceMediaInternetURL(index, server.Url(path));
+        return index;
+    }
+    std::string Cache(const std::string& name) const { return prefs + "/TQR_Cache/" + name; }
+
+    std::string prefs;
+    LoopbackHttpServer server;
+};
+
+TEST_F(MediaDownloadsTest, ProgressIsPaintedAfterEachRequestButNotForTheLastBlock) {
+    struct Case {
+        std::size_t size;
+        std::vector<std::int16_t> percents;
+    };
+    const Case cases[] = {
+        {1000, {0, 25, 51, 76}},  // the fourth block (232 bytes) completes it
+        {0, {}},
+        {256, {0}},
+    };
+    std::uint16_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        g_progress.clear();
+        const std::string name = "m" + std::to_string(c.size);
+        server.Serve("/" + name, LoopbackHttpServer::Reply(200, Pattern(c.size)));
+        const std::int16_t m = UrlMedia(id++, name, "/" + name);
+        lv6::QueueMediaDownload(m);
+        ASSERT_TRUE(RunQueue());
+        std::vector<std::int16_t> percents;
+        for (const auto& [media, percent] : g_progress) {
+            EXPECT_EQ(media, m);
+            percents.push_back(percent);
+        }
+        EXPECT_EQ(percents, c.percents);
+        EXPECT_EQ(lv6::MediaDownloadState(m), lv6::kMediaDownloadIdle);
+        ASSERT_TRUE(fs::exists(Cache(name)));
+        EXPECT_EQ(ReadFile(Cache(name)), Pattern(c.size));
+    }
+}
+
+TEST_F(MediaDownloadsTest, TheBarFillsTheSlotAsFarAsTheBytesCame) {
+    tbx::FakeClock clock;
+    tbx::ScopedClock useClock{clock};
+    // 800 of 1000 bytes, then silence: three blocks written, the fourth waits.
+    server.Serve("/pic", LoopbackHttpServer::Reply::Stalled(Pattern(1000), 800));
+    const std::int16_t m = UrlMedia(7, "Pic", "/pic");
+    lv6::MediaListAt(m).SetNaturalBounds(tbx::MakeRect(0, 0, 100, 10));
+    lv6::PreloadMediaSlot(7, 1);
+    const std::int16_t slot = lv6::FindMediaSlot(7);
+    ASSERT_GE(slot, 0);
+    ASSERT_TRUE(lv6::LoadedMediaTable[slot].offscreen);
+    lv6::QueueMediaDownload(m);
+    ASSERT_TRUE(TurnUntil([] { lv6::DownloadQueueIdle(); },
+                          [] { return !g_progress.empty() && g_progress.back().second == 76; }));
+    const tbx::PixMap* pixels = lv6::LoadedMediaTable[slot].offscreen.pixMap();
+    const std::uint32_t bar = tbx::ReadPixel(pixels, 0, 5);
+    EXPECT_EQ(tbx::ReadPixel(pixels, 75, 5), bar);
+    EXPECT_NE(tbx::ReadPixel(pixels, 77, 5), bar);
+
+    // Real time is no stall; 30 s on the player's clock is.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 3; ++i) lv6::DownloadQueueIdle();
+    EXPECT_EQ(lv6::MediaDownloadState(m), lv6::kMediaDownloadRunning);
+    clock.Advance(tbx::kDataHandlerStallMilliseconds);
+    ASSERT_TRUE(RunQueue());
+    EXPECT_EQ(lv6::MediaDownloadState(m), lv6::kMediaDownloadFailed);
+    EXPECT_FALSE(fs::exists(Cache("Pic")));
+}
+
+TEST_F(MediaDownloadsTest, TwoMediaDownloadLowestFirstAndEndStreamingIsPostedOnce) {
+    server.Serve("/a", LoopbackHttpServer::Reply(200, Pattern(600)));
+    server.Serve("/b", LoopbackHttpServer::Reply(200, Pattern(300)));
+    server.Serve("/c", LoopbackHttpServer::Reply(200, Pattern(10)));
+    const std::int16_t a = UrlMedia(1, "A", "/a");
+    const std::int16_t b = UrlMedia(2, "B", "/b");
+    const std::int16_t c = UrlMedia(3, "C", "/c");
+    lv6::QueueMediaDownload(b);
+    lv6::QueueMediaDownload(a);
+    ASSERT_TRUE(RunQueue());
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].rfind("GET /a ", 0), 0u) << requests[0];
+    EXPECT_EQ(requests[1].rfind("GET /b ", 0), 0u) << requests[1];
+    EXPECT_EQ(ReadFile(Cache("A")), Pattern(600));
+    EXPECT_EQ(ReadFile(Cache("B")), Pattern(300));
+    EXPECT_EQ(Queued(), std::vector<QueuedSummary>{Named("End Streaming")});
+
+    // The first one still waits: no second.
+    lv6::QueueMediaDownload(c);
+    ASSERT_TRUE(RunQueue());
+    EXPECT_EQ(ReadFile(Cache("C")), Pattern(10));
+    EXPECT_EQ(Queued(), std::vector<QueuedSummary>{Named("End Streaming")});
+}
+
+TEST_F(MediaDownloadsTest, AFailedMediaIsNotRetriedAndOfflineEndsUrlMediaMode) {
+    struct Case {
+        const char* what;
+        LoopbackHttpServer::Reply reply;
+        bool connected;
+        std::uint8_t urlModeAfter;
+    };
+    const Case cases[] = {
+        {"not found, online", LoopbackHttpServer::Reply(404, "gone"), true, 1},
+        {"not found, offline", LoopbackHttpServer::Reply(404, "gone"), false, 0},
+        {"no length, online", LoopbackHttpServer::Reply::Chunked(Pattern(100)), true, 1},
+        {"cut short", LoopbackHttpServer::Reply(200, Pattern(500), 1000), true, 1},
+    };
+    std::uint16_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lv6::UrlMediaMode = 1;
+        tbx::SetInternetConnectedAnswer(c.connected);
+        const std::string name = "f" + std::to_string(id);
+        server.Serve("/" + name, c.reply);
+        const std::int16_t m = UrlMedia(id++, name, "/" + name);
+        const std::size_t before = server.Requests().size();
+        lv6::QueueMediaDownload(m);
+        ASSERT_TRUE(RunQueue());
+        EXPECT_EQ(lv6::MediaDownloadState(m), lv6::kMediaDownloadFailed);
+        EXPECT_FALSE(fs::exists(Cache(name)));
+        EXPECT_EQ(lv6::UrlMediaMode, c.urlModeAfter);
+        lv6::QueueMediaDownload(m);
+        EXPECT_FALSE(lv6::DownloadQueueIdle());
+        EXPECT_EQ(server.Requests().size(), before + 1);
+    }
+}
+
+TEST_F(MediaDownloadsTest, MediaNamesStayInsideTheCache) {
+    const char* names[] = {"..\\..\\x", "a/b", "C:x", "../y"};
+    std::uint16_t id = 1;
+    server.Serve("/p", LoopbackHttpServer::Reply(200, "data"));
+    for (const char* name : names) lv6::QueueMediaDownload(UrlMedia(id++, name, "/p"));
+    ASSERT_TRUE(RunQueue());
+    std::vector<std::string> made;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+        if (entry.is_regular_file()) made.push_back(entry.path().string());
+    }
+    ASSERT_EQ(made.size(), 4u);
+    for (const std::string& path : made) {
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(prefs + "/TQR_Cache")) << path;
+        EXPECT_EQ(ReadFile(path), "data");
+    }
+}
+
+TEST_F(MediaDownloadsTest, DelayOneIsCheckedAtTheStartAndDelayZeroDeletedAtTheStop) {
+    const std::int16_t daily = UrlMedia(1, "Daily", "/d");
+    const std::int16_t weekly = UrlMedia(2, "Weekly", "/w");
+    const std::int16_t kept = UrlMedia(3, "Kept", "/k");
+    lv6::MediaListAt(daily).SetCacheDelay(1);
+    lv6::MediaListAt(weekly).SetCacheDelay(3);
+    lv6::MediaListAt(kept).SetCacheDelay(0);
+    for (const char* name : {"Daily", "Weekly", "Kept"}) dir.Write(std::string("prefs/TQR_Cache/") + name, "old");
+    std::int64_t made = 0;
+    ASSERT_EQ(tbx::GetFileCreationTime(SpecOf(Cache("Daily")), &made), tbx::noErr);
+    // Every copy five days old: only a delay of exactly 1 is looked at.
+    tbx::FakeClock clock(1000, made + 5 * 86400);
+    tbx::ScopedClock use(clock);
+
+    lv6::StartDownloadQueue();
+    EXPECT_EQ(lv6::MediaDownloadState(daily), lv6::kMediaDownloadQueued);
+    EXPECT_EQ(lv6::MediaDownloadState(weekly), lv6::kMediaDownloadIdle);
+    EXPECT_EQ(lv6::MediaDownloadState(kept), lv6::kMediaDownloadIdle);
+
+    lv6::StopDownloadQueue(0);
+    EXPECT_EQ(lv6::MediaDownloadState(daily), lv6::kMediaDownloadIdle);
+    EXPECT_TRUE(fs::exists(Cache("Kept")));
+    lv6::StopDownloadQueue(1);
+    EXPECT_FALSE(fs::exists(Cache("Kept")));
+    EXPECT_TRUE(fs::exists(Cache("Daily")));
+    EXPECT_TRUE(fs::exists(Cache("Weekly")));
+}
+
+TEST_F(MediaDownloadsTest, StoppingMidwayLeavesNoPartialCopy) {
+    server.Serve("/s", LoopbackHttpServer::Reply::Stalled(Pattern(1000), 300));
+    const std::int16_t m = UrlMedia(1, "S", "/s");
+    lv6::QueueMediaDownload(m);
+    ASSERT_TRUE(TurnUntil([] { lv6::DownloadQueueIdle(); }, [] { return g_progress.size() >= 2; }));
+    lv6::StopDownloadQueue(0);
+    EXPECT_FALSE(fs::exists(Cache("S")));
+    EXPECT_FALSE(lv6::DownloadQueueIdle());
+}
+
+class LinkFileDownloadTest : public MediaDownloadsTest {
+protected:
+    // A link file holding exactly the text.
+    tbx::FSSpec LinkFile(const std::string& text) { return SpecOf(dir.Write("show.lvu", text)); }
+    bool Download(tbx::FSSpec& spec) {
+        lv6::InitLinkFileDownload();
+        const bool ok = lv6::DownloadLinkedScenario("", spec);
+        lv6::EndLinkFileDownload();
+        return ok;
+    }
+};
+
+TEST_F(LinkFileDownloadTest, AtMost255BytesOfAddressAreAccepted) {
+    const std::string base = server.Url("/");
+    for (std::size_t length : {255u, 256u}) {
+        SCOPED_TRACE(length);
+        const std::string folder(length - base.size() - std::string("/show.lvp").size(), 'd');
+        const std::string url = base + folder + "/show.lvp";
+        ASSERT_EQ(url.size(), length);
+        server.Serve("/" + folder + "/show.lvp", LoopbackHttpServer::Reply(200, Pattern(3000)));
+        tbx::FSSpec spec = LinkFile(url);
+        const bool ok = Download(spec);
+        EXPECT_EQ(ok, length == 255);
+        if (ok) {
+            EXPECT_EQ(spec.hostPath, Cache("show.lvp"));
+            EXPECT_EQ(ReadFile(spec.hostPath), Pattern(3000));
+        }
+        fs::remove_all(prefs + "/TQR_Cache");
+    }
+}
+
+TEST_F(LinkFileDownloadTest, NamesOfNoFileAndBrokenTransfersFail) {
+    server.Serve("/short", LoopbackHttpServer::Reply(200, Pattern(100), 5000));
+    server.Serve("/gone", LoopbackHttpServer::Reply(404, ""));
+    for (const std::string path : {"/..", "/", "/a/...", "/short", "/gone"}) {
+        SCOPED_TRACE(path);
+        tbx::FSSpec spec = LinkFile(server.Url(path));
+        const tbx::FSSpec link = spec;
+        EXPECT_FALSE(Download(spec));
+        EXPECT_EQ(spec.hostPath, link.hostPath);
+        EXPECT_FALSE(fs::exists(Cache("short")));
+        EXPECT_FALSE(fs::exists(prefs + "/_")) << "nothing beside the cache";
+    }
+    // Only the two that named a file were asked for.
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST_F(LinkFileDownloadTest, WholePathsAreKeptPastTwoHundredFiftyFiveCharacters) {
+    std::string deep = dir.path();
+    while (deep.size() < 300) deep += "/folder_with_a_long_name";
+    fs::create_directories(deep);
+    tbx::SetPreferencesFolderOverride(deep);
+    server.Serve("/show.lvp", LoopbackHttpServer::Reply(200, "scenario"));
+    tbx::FSSpec spec = LinkFile(server.Url("/show.lvp"));
+    ASSERT_TRUE(Download(spec));
+    EXPECT_EQ(spec.hostPath, deep + "/TQR_Cache/show.lvp");
+    EXPECT_GT(spec.hostPath.size(), 255u);
+    EXPECT_EQ(ReadFile(deep + "/TQR_Cache/show.lvp"), "scenario");
+}
+
+TEST_F(MediaDownloadsTest, CopyLocalFileCopiesAndRefusesAnExistingDestination) {
+    const std::string source = dir.Write("src.bin", Pattern(3000));
+    const std::string existing = dir.Write("dst.bin", "keep me");
+    EXPECT_EQ(lv6::CopyLocalFile(SpecOf(source), SpecOf(existing), lv6::FourCharCode("BINA")), tbx::dupFNErr);
+    EXPECT_EQ(ReadFile(existing), "keep me");
+    EXPECT_EQ(ReadFile(source), Pattern(3000));
+
+    const std::string fresh = dir / "copy.bin";
+    EXPECT_EQ(lv6::CopyLocalFile(SpecOf(source), SpecOf(fresh), lv6::FourCharCode("BINA")), tbx::noErr);
+    EXPECT_EQ(ReadFile(fresh), Pattern(3000));
+    EXPECT_EQ(tbx::OpenDataHandlerCount(), 0);
+}
+
+TEST_F(MediaDownloadsTest, AScriptDownloadAnswersBusyOnlyWhileItRuns) {
+    server.Serve("/s", LoopbackHttpServer::Reply::Stalled(Pattern(5000), 2000));
+    server.Serve("/t", LoopbackHttpServer::Reply(200, Pattern(2500)));
+    server.Serve("/gone", LoopbackHttpServer::Reply(404, ""));
+    const std::string first = dir / "first.bin";
+    const std::string second = dir / "second.bin";
+    EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/gone"), SpecOf(first), lv6::FourCharCode("BINA")),
+              tbx::couldNotResolveDataRef);
+    EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/s"), SpecOf(first), lv6::FourCharCode("BINA")), 0);
+    EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/t"), SpecOf(second), lv6::FourCharCode("BINA")), -1);
+    lv6::ResetMediaDownloads();
+
+    EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/t"), SpecOf(second), lv6::FourCharCode("BINA")), 0);
+    bool busy = true;
+    ASSERT_TRUE(TurnUntil([&] { busy = lv6::ScriptDownloadIdle(); }, [&] { return !busy; }));
+    EXPECT_EQ(ReadFile(second), Pattern(2500));
+    EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/t"), SpecOf(first), lv6::FourCharCode("BINA")), 0);
+}
+
+TEST_F(MediaDownloadsTest, TheFinishedScriptDownloadReloadsTheMediaShowingItsFile) {
+    // A red picture served to the media whose file (blue now) the script fills.
+    AddMedia(9, lv6::kMediaImage);
+    const std::int16_t m = lv6::TheScenario.LastMediaIndex;
+    WritePicture(m, 10, 10, [](int, int) { return 0xFFFF0000u; });
+    tbx::FSSpec file;
+    lv6::GetMediaFileSpec(m, file);
+    const std::string red = ReadFile(file.hostPath);
+    WritePicture(m, 10, 10, [](int, int) { return 0xFF0000FFu; });
+    lv6::UrlMediaMode = 0;
+    lv6::PreloadMediaSlot(9, 1);
+    const std::int16_t slot = lv6::FindMediaSlot(9);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(tbx::ReadPixel(lv6::LoadedMediaTable[slot].offscreen.pixMap(), 5, 5) & 0xFFFFFF, 0x0000FFu);
+
+    server.Serve("/red.png", LoopbackHttpServer::Reply(200, red));
+    ASSERT_EQ(tbx::FSpDelete(file), tbx::noErr);
+    ASSERT_EQ(lv6::DownloadUrlToFile(server.Url("/red.png"), file, lv6::FourCharCode("PNGf")), 0);
+    bool busy = true;
+    ASSERT_TRUE(TurnUntil([&] { busy = lv6::ScriptDownloadIdle(); }, [&] { return !busy; }));
+    const std::int16_t reloaded = lv6::FindMediaSlot(9);
+    ASSERT_GE(reloaded, 0);
+    EXPECT_EQ(tbx::ReadPixel(lv6::LoadedMediaTable[reloaded].offscreen.pixMap(), 5, 5) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(MediaDownloadsTest, ImportTestsTellPicturesFromMovies) {
+    const std::int16_t m = lv6::TheScenario.LastMediaIndex + 1;
+    AddMedia(1, lv6::kMediaImage);
+    WritePicture(m, 4, 4, [](int, int) { return 0xFF00FF00u; });
+    tbx::FSSpec png;
+    lv6::GetMediaFileSpec(m, png);
+    const tbx::FSSpec text = SpecOf(dir.Write("notes.txt", "plain words"));
+    EXPECT_TRUE(lv6::CanImportAsPicture(png));
+    EXPECT_FALSE(lv6::CanImportAsMovie(png));
+    EXPECT_FALSE(lv6::CanImportAsPicture(text));
+    EXPECT_FALSE(lv6::CanImportAsMovie(text));
+    EXPECT_EQ(lv6::FindFlashMediaHandler(nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace media_downloads_test
