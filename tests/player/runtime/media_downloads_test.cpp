@@ -20,10 +20,12 @@
 #include "player/toolbox/data_handler.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/net.h"
+#include "player/toolbox/scripted_user.h"
 #include "player/toolbox/system_folders.h"
 #include "queue_fixture.h"
 #include "player/toolbox/movie.h"
 #include "support/player/loopback_http_server.h"
+#include "support/player/movie_encoder.h"
 
 namespace media_downloads_test {
 namespace {
@@ -292,6 +294,8 @@ protected:
         lv6::EndLinkFileDownload();
         return ok;
     }
+    tbx::ScriptedUser user;
+    tbx::ScopedUserBackend useUser{user};
 };
 
 TEST_F(LinkFileDownloadTest, AtMost255BytesOfAddressAreAccepted) {
@@ -306,6 +310,10 @@ TEST_F(LinkFileDownloadTest, AtMost255BytesOfAddressAreAccepted) {
         const bool ok = Download(spec);
         EXPECT_EQ(ok, length == 255);
         if (ok) {
+            // The wait shows the wait cursor, then the arrow again.
+            ASSERT_GE(user.cursors.size(), 2u);
+            EXPECT_EQ(user.cursors[user.cursors.size() - 2], tbx::CursorShape::Wait);
+            EXPECT_EQ(user.cursors.back(), tbx::CursorShape::Arrow);
             EXPECT_EQ(spec.hostPath, Cache("show.lvp"));
             EXPECT_EQ(ReadFile(spec.hostPath), Pattern(3000));
         }
@@ -400,16 +408,42 @@ TEST_F(MediaDownloadsTest, TheFinishedScriptDownloadReloadsTheMediaShowingItsFil
 }
 
 TEST_F(MediaDownloadsTest, ImportTestsTellPicturesFromMovies) {
-    const std::int16_t m = lv6::TheScenario.LastMediaIndex + 1;
     AddMedia(1, lv6::kMediaImage);
-    WritePicture(m, 4, 4, [](int, int) { return 0xFF00FF00u; });
+    WritePicture(lv6::TheScenario.LastMediaIndex, 4, 4, [](int, int) { return 0xFF00FF00u; });
     tbx::FSSpec png;
-    lv6::GetMediaFileSpec(m, png);
-    const tbx::FSSpec text = SpecOf(dir.Write("notes.txt", "plain words"));
-    EXPECT_TRUE(lv6::CanImportAsPicture(png));
-    EXPECT_FALSE(lv6::CanImportAsMovie(png));
-    EXPECT_FALSE(lv6::CanImportAsPicture(text));
-    EXPECT_FALSE(lv6::CanImportAsMovie(text));
+    lv6::GetMediaFileSpec(lv6::TheScenario.LastMediaIndex, png);
+    lv6test::TestMovieOptions video;
+    video.width = 32;
+    video.height = 24;
+    video.frames = 4;
+    lv6test::TestMovieOptions sound;
+    sound.frames = 0;
+    sound.sound = true;
+    sound.soundSeconds = 0.2;
+    std::string error;
+    ASSERT_TRUE(lv6test::WriteTestMovie(dir / "clip.avi", video, &error)) << error;
+    ASSERT_TRUE(lv6test::WriteTestMovie(dir / "tone.mov", sound, &error)) << error;
+    ASSERT_TRUE(lv6test::WriteTestGif(dir / "anim.gif", 8, 8, 3));
+    dir.Write("notes.txt", "plain words");
+    struct Case {
+        const char* file;
+        bool picture;
+        bool movie;
+    };
+    const Case cases[] = {
+        {"png", true, false},
+        {"clip.avi", false, true},
+        {"tone.mov", false, true},
+        {"anim.gif", true, true},
+        {"notes.txt", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const tbx::FSSpec spec = std::string(c.file) == "png" ? png : SpecOf(dir / c.file);
+        EXPECT_EQ(lv6::CanImportAsPicture(spec), c.picture);
+        EXPECT_EQ(lv6::CanImportAsMovie(spec), c.movie);
+    }
+    EXPECT_EQ(tbx::LiveMovieCount(), 0);
     EXPECT_EQ(lv6::FindFlashMediaHandler(nullptr), nullptr);
 }
 
