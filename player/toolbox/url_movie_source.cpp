@@ -117,10 +117,15 @@ public:
 
     const MovieSourceInfo& Info() const override { return info_; }
 
-    bool Stalled(std::int64_t /*frame*/) override {
+    bool Stalled(std::int64_t frame) override {
         handler_->Task();
         if (arrived_ >= total_) return false;
-        return arrived_ < std::min(total_, position_ + kUrlMovieReadAhead);
+        std::int64_t from = position_;
+        // A frame the decoder must seek to lies about its share of the file
+        // in: waiting for it here keeps the decoder from waiting in a read.
+        if (shownFrame_ >= 0 && (frame < shownFrame_ || frame - shownFrame_ > kDecodeOnFrames))
+            from = static_cast<std::int64_t>(static_cast<double>(total_) * frame / info_.frameCount);
+        return arrived_ < std::min(total_, from + kUrlMovieReadAhead);
     }
 
     bool DecodeFrame(std::int64_t frame, MovieFrame& out) override {

@@ -137,16 +137,20 @@ TEST_F(UrlMovie, AStalledReplyHoldsTheFrameAndTheClock) {
     // bytes sent before the stall are all in by then.
     int last = -1;
     tbx::TimeValue held = -1;
-    auto still = std::chrono::steady_clock::now();
-    const auto deadline = still + std::chrono::seconds(30);
+    const auto start = std::chrono::steady_clock::now();
+    auto still = start;
+    const auto deadline = start + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
         const tbx::TimeValue before = tbx::GetMovieTime(movie, nullptr);
-        clock.Advance(33);
+        // Slowly once still, so the transfer's silence stays far from its limit.
+        clock.Advance(still == start ? 33 : 1);
         tbx::MoviesTask(movie, 0);
         const int shown = FrameShown();
         ASSERT_GE(shown, last);
         last = shown;
         if (tbx::GetMovieTime(movie, nullptr) != before) {
+            still = start;
+        } else if (still == start) {
             still = std::chrono::steady_clock::now();
         } else if (std::chrono::steady_clock::now() - still > std::chrono::seconds(1)) {
             held = tbx::GetMovieTime(movie, nullptr);
@@ -163,6 +167,20 @@ TEST_F(UrlMovie, AStalledReplyHoldsTheFrameAndTheClock) {
         EXPECT_EQ(FrameShown(), last);
     }
     EXPECT_EQ(tbx::GetMovieTime(movie, nullptr), held);
+
+    // Back to what arrived the movie shows its frames; a seek past it
+    // holds at once, without waiting for bytes (the transfer is still
+    // alive: its silence is short of 30 s).
+    tbx::SetMovieTimeValue(movie, 2 * 36);
+    tbx::MoviesTask(movie, 0);
+    last = FrameShown();
+    EXPECT_EQ(last, 2);
+    tbx::SetMovieTimeValue(movie, (frames - 2) * 36);
+    const std::int64_t before = clock.MonotonicMilliseconds();
+    tbx::MoviesTask(movie, 0);
+    EXPECT_LT(clock.MonotonicMilliseconds() - before, 100);
+    EXPECT_EQ(FrameShown(), last);
+    EXPECT_EQ(tbx::GetMovieTime(movie, nullptr), (frames - 2) * 36);
 }
 
 // 404, a stall before the header and an address that is not a movie.
