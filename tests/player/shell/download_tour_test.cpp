@@ -41,6 +41,8 @@ constexpr int kPictureWidth = 160;
 constexpr int kPictureHeight = 120;
 constexpr int kDialFrame = 80;
 constexpr int kDialRadius = 30;
+// A point of the knob's top-left quadrant.
+constexpr lv6write::TestRect kKnobTopLeft{320, 460, 320, 460};
 
 constexpr QRgb kBackgroundRgb = 0xEEEEEE;
 constexpr QRgb kFirstRgb = 0xE6781E;
@@ -111,11 +113,13 @@ lv6write::TestMedia Picture(std::uint16_t id, const std::string& name, const std
     // No file of its own: only the cache copy plays.
     m.location = "###" + url;
     m.bounds = {0, 0, kPictureHeight, kPictureWidth};
+    // Kept past the run's end (copies of delay 0 go with it).
+    m.cacheDelay = 30;
     return m;
 }
 
-// The dial's strip is a local file; the pictures, when given, come from
-// their addresses.
+// The dial's strip is a local file; the pictures come from their
+// addresses.
 std::string ScenarioBytes(const std::string& stripPath, const std::string& firstUrl, const std::string& secondUrl) {
     lv6write::TestScenario s;
     s.width = 640;
@@ -131,14 +135,8 @@ std::string ScenarioBytes(const std::string& stripPath, const std::string& first
     dial.maxValue = 100;
     dial.value = 0;
     dial.variableId = 1;
-    s.media = {dial};
-    s.objects = {Object(1, "Cadran", 1, kDial)};
-    if (!firstUrl.empty()) {
-        s.media.push_back(Picture(2, "premiere", firstUrl));
-        s.media.push_back(Picture(3, "seconde", secondUrl));
-        s.objects.push_back(Object(2, "Premiere", 2, kFirst));
-        s.objects.push_back(Object(3, "Seconde", 3, kSecond));
-    }
+    s.media = {dial, Picture(2, "premiere", firstUrl), Picture(3, "seconde", secondUrl)};
+    s.objects = {Object(1, "Cadran", 1, kDial), Object(2, "Premiere", 2, kFirst), Object(3, "Seconde", 3, kSecond)};
     lv6write::TestVariable angle;
     angle.id = 1;
     angle.name = "Angle";
@@ -235,27 +233,91 @@ protected:
     std::string xvfb, out, savedConfig;
 };
 
-TEST_F(PlayerDownloadTour, ADialTurnsAQuarterUnderTheMouse) {
+TEST_F(PlayerDownloadTour, ALinkDocumentPlaysItsScenarioWhosePicturesFillTheirBarsOneAfterTheOther) {
     ASSERT_TRUE(WriteDialStrip(dir / "cadran.png"));
-    std::ofstream(dir / "dial.lvp", std::ios::binary) << ScenarioBytes(dir / "cadran.png", "", "");
-    const QRgb topLeft = kQuadrants[0];
-    const lv6write::TestRect knobTopLeft{CentreV(kDial) - 20, CentreH(kDial) - 20, CentreV(kDial) - 20,
-                                         CentreH(kDial) - 20};
-    const int status =
-        testsupport::RunUnderXvfb(xvfb, TourArguments(dir / "dial.lvp", out, {{&knobTopLeft, topLeft}}));
+    const std::string first = PictureBytes(dir.path(), "premiere.bmp", kFirstRgb);
+    const std::string second = PictureBytes(dir.path(), "seconde.bmp", kSecondRgb);
+    ASSERT_GT(first.size(), 50000u);
+    ASSERT_EQ(second.size(), first.size());
+    lv6test::LoopbackHttpServer server;
+    const std::string scenario = ScenarioBytes(dir / "cadran.png", server.Url("/media/premiere.bmp"),
+                                               server.Url("/media/seconde.bmp"));
+    server.Serve("/tour/show.lvp", lv6test::LoopbackHttpServer::Reply(200, scenario));
+    server.Serve("/media/premiere.bmp", lv6test::LoopbackHttpServer::Reply::Paced(first, kPaceBytes, kPaceMs));
+    server.Serve("/media/seconde.bmp", lv6test::LoopbackHttpServer::Reply::Paced(second, kPaceBytes, kPaceMs));
+    std::ofstream(dir / "tour.lvu", std::ios::binary) << server.Url("/tour/show.lvp");
+
+    const int status = testsupport::RunUnderXvfb(
+        xvfb, TourArguments(dir / "tour.lvu", out,
+                            {{&kFirst, kFirstRgb}, {&kSecond, kSecondRgb}, {&kKnobTopLeft, kQuadrants[0]}}));
     ASSERT_EQ(status, 0);
 
-    const Shot before = Load(out, "dial_0.png");
-    const Shot after = Load(out, "dial_1.png");
-    ASSERT_FALSE(before.image.isNull());
-    ASSERT_FALSE(after.image.isNull());
-    EXPECT_LE(Distance(before.At(20, 20), kBackgroundRgb), 2);
-    ExpectKnob(before, 0);
-    // Pressed at 0 degrees and let go at 90: a quarter of 0-100.
-    ExpectKnob(after, 1);
-    // Around the dial nothing changed.
-    EXPECT_LE(Distance(after.At(kDial.left - 5, kDial.top - 5), kBackgroundRgb), 2);
-    EXPECT_LE(Distance(after.At(kDial.right + 4, kDial.bottom + 4), kBackgroundRgb), 2);
+    // The scenario and both pictures were fetched, the first picture first,
+    // and their copies lie in the cache under their names.
+    std::vector<std::string> paths;
+    for (const std::string& request : server.Requests()) {
+        const std::size_t space = request.find(' ');
+        paths.push_back(request.substr(space + 1, request.find(' ', space + 1) - space - 1));
+    }
+    const auto where = [&](const std::string& path) { return std::find(paths.begin(), paths.end(), path); };
+    ASSERT_NE(where("/tour/show.lvp"), paths.end());
+    ASSERT_NE(where("/media/premiere.bmp"), paths.end());
+    ASSERT_NE(where("/media/seconde.bmp"), paths.end());
+    EXPECT_LT(where("/tour/show.lvp"), where("/media/premiere.bmp"));
+    EXPECT_LT(where("/media/premiere.bmp"), where("/media/seconde.bmp"));
+    EXPECT_TRUE(FileBytes(CacheFolder() + "/show.lvp") == scenario);
+    EXPECT_TRUE(FileBytes(CacheFolder() + "/premiere") == first);
+    EXPECT_TRUE(FileBytes(CacheFolder() + "/seconde") == second);
+
+    std::vector<Shot> shots;
+    for (int i = 0;; ++i) {
+        const std::string number = std::to_string(i);
+        const std::string name = "download_" + std::string(number.size() < 2 ? 1 : 0, '0') + number + ".png";
+        if (!fs::exists(out + "/" + name)) break;
+        shots.push_back(Load(out, name));
+        ASSERT_FALSE(shots.back().image.isNull()) << name;
+    }
+    // While the first downloads the second waits in its crossed box; then
+    // the first shows and the second's bar fills. A bar never shrinks.
+    int firstFilling = 0, secondFilling = 0;
+    int lastFirstBar = 0, lastSecondBar = 0;
+    bool firstShown = false;
+    std::vector<int> firstBars;
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        EXPECT_LE(Distance(shot.At(20, 20), kBackgroundRgb), 2);
+        if (shot.Shows(kFirst, kFirstRgb)) {
+            firstShown = true;
+            const int bar = shot.Bar(kSecond);
+            EXPECT_GE(bar, lastSecondBar);
+            lastSecondBar = bar;
+            if (bar > 4 && bar < kPictureWidth - 4) ++secondFilling;
+            continue;
+        }
+        EXPECT_FALSE(firstShown) << "the first picture went back to its box";
+        EXPECT_FALSE(shot.Shows(kSecond, kSecondRgb)) << "the second came before the first";
+        EXPECT_TRUE(shot.Crossed(kSecond));
+        const int bar = shot.Bar(kFirst);
+        EXPECT_GE(bar, lastFirstBar);
+        lastFirstBar = bar;
+        if (bar > 4 && bar < kPictureWidth - 4) {
+            ++firstFilling;
+            if (firstBars.empty() || firstBars.back() != bar) firstBars.push_back(bar);
+        }
+    }
+    EXPECT_GE(firstFilling, 2);
+    EXPECT_GE(firstBars.size(), 2u) << "the first bar did not grow while watched";
+    EXPECT_GE(secondFilling, 1);
+
+    const Shot pictures = Load(out, "pictures.png");
+    ASSERT_FALSE(pictures.image.isNull());
+    EXPECT_TRUE(pictures.Shows(kFirst, kFirstRgb));
+    EXPECT_TRUE(pictures.Shows(kSecond, kSecondRgb));
+    EXPECT_LE(Distance(pictures.At(kFirst.left - 4, kFirst.top - 4), kBackgroundRgb), 2);
+
+    // The dial of the downloaded scenario turns as well.
+    ExpectKnob(Load(out, "dial_0.png"), 0);
+    ExpectKnob(Load(out, "dial_1.png"), 1);
 }
 
 }  // namespace
