@@ -1,0 +1,204 @@
+// A 50 MB media downloaded through the media queue from a loopback web
+// server into the cache, its progress drawn into its slot of a 640 × 480
+// scene, against a libcurl easy fetch of the same file in the same run.
+// Prints both throughputs and their ratio, and the queue's idle turns
+// (one DownloadQueueIdle call each): their count, median, 99th percentile
+// and worst. Goal: at least half libcurl's throughput, no turn over 20 ms.
+//
+//   bench-media-download [megabytes]
+//
+// Build it with optimisation (CMAKE_BUILD_TYPE=Release) for figures that
+// mean anything.
+
+#include <curl/curl.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "player/model/media_files.h"
+#include "player/model/media_kinds.h"
+#include "player/model/media_records.h"
+#include "player/model/message_table.h"
+#include "player/model/player_settings.h"
+#include "player/model/scenario.h"
+#include "player/model/screens.h"
+#include "player/model/seams.h"
+#include "player/runtime/loaded_media.h"
+#include "player/runtime/media_downloads.h"
+#include "player/runtime/media_loading.h"
+#include "player/runtime/player_state.h"
+#include "player/runtime/scene_offscreens.h"
+#include "player/toolbox/gdi.h"
+#include "player/toolbox/gworld.h"
+#include "player/toolbox/system_folders.h"
+#include "support/player/loopback_http_server.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double MbPerS(std::size_t bytes, Clock::duration d) {
+    return static_cast<double>(bytes) / (1024.0 * 1024.0) / std::chrono::duration<double>(d).count();
+}
+
+double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    const std::size_t at = std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[at];
+}
+
+std::size_t CountBytes(char*, std::size_t size, std::size_t count, void* total) {
+    *static_cast<std::size_t*>(total) += size * count;
+    return size * count;
+}
+
+// The bytes libcurl received, or 0 when the fetch failed.
+std::size_t CurlFetch(const std::string& url) {
+    CURL* easy = curl_easy_init();
+    if (!easy) return 0;
+    std::size_t total = 0;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, CountBytes);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &total);
+    const CURLcode result = curl_easy_perform(easy);
+    curl_easy_cleanup(easy);
+    return result == CURLE_OK ? total : 0;
+}
+
+bool MakeScene(tbx::GrafPort& window) {
+    lv6::ResetScenarioState();
+    lv6::PlayerMode = 1;
+    lv6::LoadMessageTableText("@ 999\n1: Object\n2: Screen\n");
+    lv6::NewScenario(false);
+    if (!tbx::AttachPortPixels(&window, 32)) return false;
+    lv6::PlayerPort = &window;
+    lv6::PlayerWindow = &window;
+    lv6::PlayerDC = tbx::GetPortHDC(&window);
+    lv6::SceneRect = window.portRect;
+    lv6::SceneWidth = kWidth;
+    lv6::SceneHeight = kHeight;
+    lv6::SceneDepth = 32;
+    lv6::ScenePixelFormat = lv6::ScenePixelFormatForDepth(32);
+    tbx::SetPort(&window);
+    if (!lv6::CreateSceneOffscreens() || !lv6::AddSequenceRecord("Main")) return false;
+    lv6::ScreenRecord* screen = lv6::AddScreenRecord(lv6::SceneRect, false);
+    if (!screen) return false;
+    screen->SetBackground(tbx::RGBColor{0x8080, 0x8080, 0x8080});
+    lv6::ThePlayerState.currentScreen = 0;
+    lv6::ThePlayerState.running = 1;
+    return true;
+}
+
+// A 320 × 240 picture media fetched from the address, its slot loaded.
+std::int16_t AddUrlMedia(const std::string& url) {
+    lv6::MediaRecord& m = lv6::MediaListAt(++lv6::TheScenario.LastMediaIndex);
+    m.Clear();
+    m.SetId(1);
+    m.SetKind(lv6::kMediaImage);
+    m.SetName("big");
+    m.SetVariableId(-1);
+    m.SetNaturalBounds(tbx::MakeRect(0, 0, 320, 240));
+    const std::int16_t index = lv6::TheScenario.LastMediaIndex;
+    lv6::ReplaceMediaInternetURL(index, url);
+    lv6::PreloadMediaSlot(1, 1);
+    return lv6::FindMediaSlot(1) >= 0 && lv6::LoadedMediaTable[lv6::FindMediaSlot(1)].offscreen ? index : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long megabytes = argc > 1 ? std::max(1L, std::atol(argv[1])) : 50;
+    const std::size_t size = static_cast<std::size_t>(megabytes) * 1024 * 1024;
+
+    char folderTemplate[] = "/tmp/bench-media-download-XXXXXX";
+    if (!mkdtemp(folderTemplate)) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    const std::string folder = folderTemplate;
+    tbx::SetPreferencesFolderOverride(folder);
+
+    // Not a picture: the reload that ends the download finds nothing to
+    // draw, as it would not for a movie either, and costs no decoding.
+    std::string body(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<char>((i * 131 + i / 4099) & 0xFF);
+    lv6test::LoopbackHttpServer server;
+    server.Serve("/big.bin", lv6test::LoopbackHttpServer::Reply(200, body));
+    const std::string url = server.Url("/big.bin");
+
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    const Clock::time_point curlStart = Clock::now();
+    const std::size_t curlBytes = CurlFetch(url);
+    const Clock::duration curlTime = Clock::now() - curlStart;
+    if (curlBytes != size) {
+        std::fprintf(stderr, "libcurl fetched %zu of %zu bytes\n", curlBytes, size);
+        return 1;
+    }
+
+    tbx::GrafPort window(tbx::MakeRect(0, 0, kWidth, kHeight), true);
+    if (!MakeScene(window)) {
+        std::fprintf(stderr, "no scene\n");
+        return 1;
+    }
+    lv6::UrlMediaMode = 1;
+    const std::int16_t media = AddUrlMedia(url);
+    if (media < 0) {
+        std::fprintf(stderr, "no slot for the media\n");
+        return 1;
+    }
+    lv6::StartDownloadQueue();
+    lv6::QueueMediaDownload(media);
+    std::vector<double> turns;
+    turns.reserve(1 << 20);
+    const Clock::time_point queueStart = Clock::now();
+    while (true) {
+        const Clock::time_point before = Clock::now();
+        const bool busy = lv6::DownloadQueueIdle();
+        turns.push_back(Ms(Clock::now() - before));
+        if (!busy) break;
+    }
+    const Clock::duration queueTime = Clock::now() - queueStart;
+    const int state = lv6::MediaDownloadState(media);
+    std::error_code error;
+    const std::uintmax_t cached = std::filesystem::file_size(folder + "/TQR_Cache/big", error);
+    lv6::StopDownloadQueue(1);
+    lv6::ResetMediaDownloads();
+    curl_global_cleanup();
+    std::filesystem::remove_all(folder, error);
+    if (state != lv6::kMediaDownloadIdle || cached != size) {
+        std::fprintf(stderr, "the queue left state %d and %ju of %zu bytes\n", state, cached, size);
+        return 1;
+    }
+
+    const double curlRate = MbPerS(size, curlTime);
+    const double queueRate = MbPerS(size, queueTime);
+    std::printf("%ld MB from 127.0.0.1, progress into a 320 x 240 slot of a %d x %d scene\n", megabytes, kWidth,
+                kHeight);
+    std::printf("libcurl easy fetch   %8.1f ms  %8.1f MB/s\n", Ms(curlTime), curlRate);
+    std::printf("media queue          %8.1f ms  %8.1f MB/s  (%.2f of libcurl's; goal >= 0.50)\n", Ms(queueTime),
+                queueRate, queueRate / curlRate);
+    std::printf("idle turns %zu: median %.3f ms, p99 %.3f ms, worst %.3f ms (goal: none over 20 ms)\n",
+                turns.size(), Percentile(turns, 0.5), Percentile(turns, 0.99),
+                *std::max_element(turns.begin(), turns.end()));
+    // Where the worst ones lie: the start waits for the reply's headers, the
+    // last turn reloads the slot from the finished copy.
+    const std::size_t worst = static_cast<std::size_t>(std::max_element(turns.begin(), turns.end()) - turns.begin());
+    std::printf("worst is turn %zu of %zu; first turn %.3f ms, last turn %.3f ms; turns over 20 ms: %td\n", worst + 1,
+                turns.size(), turns.front(), turns.back(),
+                std::count_if(turns.begin(), turns.end(), [](double t) { return t > 20.0; }));
+    for (std::size_t i = 0; i < turns.size(); ++i)
+        if (turns[i] > 20.0) std::printf("  turn %zu: %.3f ms\n", i + 1, turns[i]);
+    return 0;
+}
