@@ -50,8 +50,8 @@ constexpr QRgb kSecondRgb = 0x2040D0;
 // The knob's quadrants clockwise from the top left.
 constexpr QRgb kQuadrants[4] = {0xD02020, 0x20A040, 0x2020D0, 0xE0C020};
 
-// 1500 bytes every 50 ms: a picture takes about two seconds.
-constexpr long kPaceBytes = 1500;
+// 1000 bytes every 50 ms: a picture takes about three seconds.
+constexpr long kPaceBytes = 1000;
 constexpr int kPaceMs = 50;
 
 int Distance(QRgb a, QRgb b) { return lv6test::ColourDistance(0xFF000000u | a, 0xFF000000u | b); }
