@@ -7,6 +7,7 @@
 #include "player/runtime/input_events.h"
 #include "player/runtime/launch_commands.h"
 #include "player/runtime/loaded_media.h"
+#include "player/runtime/media_downloads.h"
 #include "player/runtime/media_loading.h"
 #include "player/runtime/midi_notes.h"
 #include "player/runtime/object_motion.h"
@@ -41,7 +42,7 @@ void ResetRuntime() {
     tbx::ResetMovies();
     tbx::ResetNoteAllocators();
     tbx::ResetAudioMixer();
-    lv6::ResetMediaDownloadMarks();
+    lv6::ResetMediaDownloads();
     lv6::ResetInstanceLists();
     lv6::ResetScreenInstances();
     lv6::ResetSceneOffscreens();

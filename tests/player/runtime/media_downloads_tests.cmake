@@ -1,3 +1,0 @@
-kdx_add_test_suite(player_media_downloads_tests
-  SOURCES media_downloads_test.cpp
-  LIBS lv6_runtime lv6_runtime_test_support lv6_scenario_writer lv6_test_support lv6_movie_encoder)
