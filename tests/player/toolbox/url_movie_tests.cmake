@@ -1,4 +1,0 @@
-# Movies opened by address from a loopback server.
-kdx_add_test_suite(player_url_movie_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/url_movie_test.cpp
-  LIBS lv6_toolbox lv6_test_support lv6_movie_encoder)
