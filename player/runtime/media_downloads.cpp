@@ -111,13 +111,21 @@ MediaDownloadProgressObserver g_progressObserver = nullptr;
 
 bool ValidIndex(std::int16_t index) { return index >= 0 && index < kMediaTableSize; }
 
+// The percent last drawn for the current media, -1 before its first bar.
+std::int16_t g_drawnPercent = -1;
+
 void ShowMediaDownloadProgress(const Transfer& t) {
     if (g_currentMedia < 0) return;
-    const double percent = t.total == 0 ? 0.0 : static_cast<double>(t.bytesDone) / t.total * 100.0;
-    DrawMediaSlotProgress(g_currentMedia, static_cast<std::int16_t>(percent));
+    const double exact = t.total == 0 ? 0.0 : static_cast<double>(t.bytesDone) / t.total * 100.0;
+    const auto percent = static_cast<std::int16_t>(exact);
+    // The same bar again gives the same pixels; repainting the scene for
+    // each 256-byte block would cost the transfer most of its turn.
+    if (percent == g_drawnPercent) return;
+    g_drawnPercent = percent;
+    DrawMediaSlotProgress(g_currentMedia, percent);
     RedrawScreenRect(SceneRect);
     ShowSceneRect(SceneRect);
-    if (g_progressObserver) g_progressObserver(g_currentMedia, static_cast<std::int16_t>(percent));
+    if (g_progressObserver) g_progressObserver(g_currentMedia, percent);
 }
 
 enum class StartKind { Queue, Link, Script };
@@ -181,6 +189,7 @@ bool StartNextMediaDownload() {
     if (next == g_states.end()) return false;
     const auto index = static_cast<std::int16_t>(next - g_states.begin());
     g_currentMedia = index;
+    g_drawnPercent = -1;
     std::string url;
     GetMediaInternetURL(index, url);
     tbx::FSSpec destination;
@@ -424,6 +433,7 @@ void ResetMediaDownloads() {
     }
     g_states.fill(kMediaDownloadIdle);
     g_currentMedia = -1;
+    g_drawnPercent = -1;
     g_downloading = false;
     g_progressObserver = nullptr;
 }
