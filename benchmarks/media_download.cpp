@@ -23,6 +23,7 @@
 #include <system_error>
 #include <vector>
 
+#include "benchmarks/bench_scene.h"
 #include "player/model/media_files.h"
 #include "player/model/media_kinds.h"
 #include "player/model/media_records.h"
@@ -77,30 +78,6 @@ std::size_t CurlFetch(const std::string& url) {
     return result == CURLE_OK ? total : 0;
 }
 
-bool MakeScene(tbx::GrafPort& window) {
-    lv6::ResetScenarioState();
-    lv6::PlayerMode = 1;
-    lv6::LoadMessageTableText("@ 999\n1: Object\n2: Screen\n");
-    lv6::NewScenario(false);
-    if (!tbx::AttachPortPixels(&window, 32)) return false;
-    lv6::PlayerPort = &window;
-    lv6::PlayerWindow = &window;
-    lv6::PlayerDC = tbx::GetPortHDC(&window);
-    lv6::SceneRect = window.portRect;
-    lv6::SceneWidth = kWidth;
-    lv6::SceneHeight = kHeight;
-    lv6::SceneDepth = 32;
-    lv6::ScenePixelFormat = lv6::ScenePixelFormatForDepth(32);
-    tbx::SetPort(&window);
-    if (!lv6::CreateSceneOffscreens() || !lv6::AddSequenceRecord("Main")) return false;
-    lv6::ScreenRecord* screen = lv6::AddScreenRecord(lv6::SceneRect, false);
-    if (!screen) return false;
-    screen->SetBackground(tbx::RGBColor{0x8080, 0x8080, 0x8080});
-    lv6::ThePlayerState.currentScreen = 0;
-    lv6::ThePlayerState.running = 1;
-    return true;
-}
-
 // A 320 × 240 picture media fetched from the address, its slot loaded.
 std::int16_t AddUrlMedia(const std::string& url) {
     lv6::MediaRecord& m = lv6::MediaListAt(++lv6::TheScenario.LastMediaIndex);
@@ -148,7 +125,7 @@ int main(int argc, char** argv) {
     }
 
     tbx::GrafPort window(tbx::MakeRect(0, 0, kWidth, kHeight), true);
-    if (!MakeScene(window)) {
+    if (!lv6bench::MakeBenchScene(window)) {
         std::fprintf(stderr, "no scene\n");
         return 1;
     }

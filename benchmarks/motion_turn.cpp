@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "benchmarks/bench_scene.h"
 #include "player/model/message_table.h"
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
@@ -152,34 +153,11 @@ int main(int argc, char** argv) {
 
     tbx::FakeClock clock;
     tbx::ScopedClock useClock(clock);
-    lv6::ResetScenarioState();
-    lv6::PlayerMode = 1;
-    lv6::LoadMessageTableText("@ 999\n1: Object\n2: Screen\n");
-    lv6::NewScenario(false);
-
     tbx::GrafPort window(tbx::MakeRect(0, 0, kWidth, kHeight), true);
-    if (!tbx::AttachPortPixels(&window, 32)) {
-        std::fprintf(stderr, "no pixels for the window\n");
+    if (!lv6bench::MakeBenchScene(window)) {
+        std::fprintf(stderr, "no scene\n");
         return 1;
     }
-    lv6::PlayerPort = &window;
-    lv6::PlayerWindow = &window;
-    lv6::PlayerDC = tbx::GetPortHDC(&window);
-    lv6::SceneRect = window.portRect;
-    lv6::SceneWidth = kWidth;
-    lv6::SceneHeight = kHeight;
-    lv6::SceneDepth = 32;
-    lv6::ScenePixelFormat = lv6::ScenePixelFormatForDepth(32);
-    tbx::SetPort(&window);
-    if (!lv6::CreateSceneOffscreens() || !lv6::AddSequenceRecord("Main")) {
-        std::fprintf(stderr, "no scene offscreen\n");
-        return 1;
-    }
-    lv6::ScreenRecord* screen = lv6::AddScreenRecord(lv6::SceneRect, false);
-    if (!screen) return 1;
-    screen->SetBackground(tbx::RGBColor{0x8080, 0x8080, 0x8080});
-    lv6::ThePlayerState.currentScreen = 0;
-    lv6::ThePlayerState.running = 1;
     lv6::ThePlayerState.screenRefresh = 1;
     // Media-less objects move once the loaded-media table holds anything.
     lv6::LoadedMediaTable[0].mediaId = 65000;
