@@ -26,6 +26,7 @@
 #include "player/toolbox/movie.h"
 #include "support/player/loopback_http_server.h"
 #include "support/player/movie_encoder.h"
+#include "support/player/temp_dir.h"
 
 namespace media_downloads_test {
 namespace {
@@ -41,11 +42,6 @@ std::string Pattern(std::size_t n) {
     s.reserve(n);
     for (std::size_t i = 0; i < n; ++i) s += static_cast<char>('a' + (i * 7 + i / 26) % 26);
     return s;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 tbx::FSSpec SpecOf(const std::string& path) {
@@ -138,7 +134,7 @@ TEST_F(MediaDownloadsTest, ProgressIsPaintedAfterEachRequestButNotForTheLastBloc
         EXPECT_EQ(percents, c.percents);
         EXPECT_EQ(lv6::MediaDownloadState(m), lv6::kMediaDownloadIdle);
         ASSERT_TRUE(fs::exists(Cache(name)));
-        EXPECT_EQ(ReadFile(Cache(name)), Pattern(c.size));
+        EXPECT_EQ(lv6test::ReadFileText(Cache(name)), Pattern(c.size));
     }
 }
 
@@ -185,14 +181,14 @@ TEST_F(MediaDownloadsTest, TwoMediaDownloadLowestFirstAndEndStreamingIsPostedOnc
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].rfind("GET /a ", 0), 0u) << requests[0];
     EXPECT_EQ(requests[1].rfind("GET /b ", 0), 0u) << requests[1];
-    EXPECT_EQ(ReadFile(Cache("A")), Pattern(600));
-    EXPECT_EQ(ReadFile(Cache("B")), Pattern(300));
+    EXPECT_EQ(lv6test::ReadFileText(Cache("A")), Pattern(600));
+    EXPECT_EQ(lv6test::ReadFileText(Cache("B")), Pattern(300));
     EXPECT_EQ(Queued(), std::vector<QueuedSummary>{Named("End Streaming")});
 
     // The first one still waits: no second.
     lv6::QueueMediaDownload(c);
     ASSERT_TRUE(RunQueue());
-    EXPECT_EQ(ReadFile(Cache("C")), Pattern(10));
+    EXPECT_EQ(lv6test::ReadFileText(Cache("C")), Pattern(10));
     EXPECT_EQ(Queued(), std::vector<QueuedSummary>{Named("End Streaming")});
 }
 
@@ -242,7 +238,7 @@ TEST_F(MediaDownloadsTest, MediaNamesStayInsideTheCache) {
     ASSERT_EQ(made.size(), 4u);
     for (const std::string& path : made) {
         EXPECT_EQ(fs::path(path).parent_path(), fs::path(prefs + "/TQR_Cache")) << path;
-        EXPECT_EQ(ReadFile(path), "data");
+        EXPECT_EQ(lv6test::ReadFileText(path), "data");
     }
 }
 
@@ -315,7 +311,7 @@ TEST_F(LinkFileDownloadTest, AtMost255BytesOfAddressAreAccepted) {
             EXPECT_EQ(user.cursors[user.cursors.size() - 2], tbx::CursorShape::Wait);
             EXPECT_EQ(user.cursors.back(), tbx::CursorShape::Arrow);
             EXPECT_EQ(spec.hostPath, Cache("show.lvp"));
-            EXPECT_EQ(ReadFile(spec.hostPath), Pattern(3000));
+            EXPECT_EQ(lv6test::ReadFileText(spec.hostPath), Pattern(3000));
         }
         fs::remove_all(prefs + "/TQR_Cache");
     }
@@ -347,19 +343,19 @@ TEST_F(LinkFileDownloadTest, WholePathsAreKeptPastTwoHundredFiftyFiveCharacters)
     ASSERT_TRUE(Download(spec));
     EXPECT_EQ(spec.hostPath, deep + "/TQR_Cache/show.lvp");
     EXPECT_GT(spec.hostPath.size(), 255u);
-    EXPECT_EQ(ReadFile(deep + "/TQR_Cache/show.lvp"), "scenario");
+    EXPECT_EQ(lv6test::ReadFileText(deep + "/TQR_Cache/show.lvp"), "scenario");
 }
 
 TEST_F(MediaDownloadsTest, CopyLocalFileCopiesAndRefusesAnExistingDestination) {
     const std::string source = dir.Write("src.bin", Pattern(3000));
     const std::string existing = dir.Write("dst.bin", "keep me");
     EXPECT_EQ(lv6::CopyLocalFile(SpecOf(source), SpecOf(existing), lv6::FourCharCode("BINA")), tbx::dupFNErr);
-    EXPECT_EQ(ReadFile(existing), "keep me");
-    EXPECT_EQ(ReadFile(source), Pattern(3000));
+    EXPECT_EQ(lv6test::ReadFileText(existing), "keep me");
+    EXPECT_EQ(lv6test::ReadFileText(source), Pattern(3000));
 
     const std::string fresh = dir / "copy.bin";
     EXPECT_EQ(lv6::CopyLocalFile(SpecOf(source), SpecOf(fresh), lv6::FourCharCode("BINA")), tbx::noErr);
-    EXPECT_EQ(ReadFile(fresh), Pattern(3000));
+    EXPECT_EQ(lv6test::ReadFileText(fresh), Pattern(3000));
     EXPECT_EQ(tbx::OpenDataHandlerCount(), 0);
 }
 
@@ -378,7 +374,7 @@ TEST_F(MediaDownloadsTest, AScriptDownloadAnswersBusyOnlyWhileItRuns) {
     EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/t"), SpecOf(second), lv6::FourCharCode("BINA")), 0);
     bool busy = true;
     ASSERT_TRUE(TurnUntil([&] { busy = lv6::ScriptDownloadIdle(); }, [&] { return !busy; }));
-    EXPECT_EQ(ReadFile(second), Pattern(2500));
+    EXPECT_EQ(lv6test::ReadFileText(second), Pattern(2500));
     EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/t"), SpecOf(first), lv6::FourCharCode("BINA")), 0);
 }
 
@@ -389,7 +385,7 @@ TEST_F(MediaDownloadsTest, TheFinishedScriptDownloadReloadsTheMediaShowingItsFil
     WritePicture(m, 10, 10, [](int, int) { return 0xFFFF0000u; });
     tbx::FSSpec file;
     lv6::GetMediaFileSpec(m, file);
-    const std::string red = ReadFile(file.hostPath);
+    const std::string red = lv6test::ReadFileText(file.hostPath);
     WritePicture(m, 10, 10, [](int, int) { return 0xFF0000FFu; });
     lv6::UrlMediaMode = 0;
     lv6::PreloadMediaSlot(9, 1);

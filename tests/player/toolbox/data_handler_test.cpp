@@ -30,11 +30,6 @@ std::string Pattern(std::size_t n) {
     return s;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 tbx::FSSpec SpecOf(const std::string& path) {
     tbx::FSSpec spec;
     tbx::FSSpecFromHostPath(path, spec);
@@ -225,7 +220,7 @@ TEST_F(DataHandlerTransferTest, ChainedTransferOfAServedFileRunsCompletionsOnlyI
     EXPECT_EQ(t.completionsOutsideTask, 0);
     EXPECT_EQ(writer->CloseForWrite(), tbx::noErr);
     EXPECT_EQ(reader->CloseForRead(), tbx::noErr);
-    EXPECT_EQ(ReadFile(target), body);
+    EXPECT_EQ(lv6test::ReadFileText(target), body);
 }
 
 TEST_F(DataHandlerTransferTest, ALocalFileIsASourceAsWellAsADestination) {
@@ -265,19 +260,19 @@ TEST_F(DataHandlerTransferTest, ALocalFileIsASourceAsWellAsADestination) {
     EXPECT_EQ(t.readErrors, std::vector<OSErr>(3, tbx::noErr));
     EXPECT_EQ(t.completionsOutsideTask, 0);
     writer.reset();
-    EXPECT_EQ(ReadFile(target), body);
+    EXPECT_EQ(lv6test::ReadFileText(target), body);
 
     // A file that exists is created again only when asked to be replaced.
     auto again = FileHandler(target, tbx::kDataHCanWrite);
     EXPECT_EQ(again->CreateFile(0x3F3F3F3F, false), tbx::dupFNErr);
-    EXPECT_EQ(ReadFile(target), body);
+    EXPECT_EQ(lv6test::ReadFileText(target), body);
     EXPECT_EQ(again->Write("x", 0, 1, {}, 0), tbx::dataNotOpenForWrite);
     EXPECT_EQ(again->CreateFile(0x3F3F3F3F, true), tbx::noErr);
-    EXPECT_EQ(ReadFile(target), "");
+    EXPECT_EQ(lv6test::ReadFileText(target), "");
     ASSERT_EQ(again->OpenForWrite(), tbx::noErr);
     EXPECT_EQ(again->OpenForWrite(), tbx::dataAlreadyOpenForWrite);
     EXPECT_EQ(again->Write("xyz", 2, 3, {}, 0), tbx::noErr);
-    EXPECT_EQ(ReadFile(target), std::string("\0\0xyz", 5));
+    EXPECT_EQ(lv6test::ReadFileText(target), std::string("\0\0xyz", 5));
 }
 
 TEST_F(DataHandlerTransferTest, ABrokenReplyFailsTheReadThatFindsTheGap) {

@@ -20,15 +20,10 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kRed = 0xFFFF0000;
 constexpr std::uint32_t kBlue = 0xFF0000FF;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Page objects of a PDF file ("/Type /Page", the page tree's "/Pages" left
 // out); -1 when it is not a PDF file.
 int PdfPageCount(const std::string& path) {
-    const std::string pdf = ReadFile(path);
+    const std::string pdf = lv6test::ReadFileText(path);
     if (pdf.rfind("%PDF", 0) != 0) return -1;
     int pages = 0;
     const std::string marker = "/Type /Page";
@@ -95,7 +90,7 @@ TEST_F(PrintingTest, APdfPrinterWritesTheDocumentAndKeepsThePage) {
     EXPECT_TRUE(job.ended);
     EXPECT_EQ(job.pagesEnded, 1);
     EXPECT_EQ(PdfPageCount(job.pdfPath), 1);
-    EXPECT_NE(ReadFile(job.pdfPath).find("/Title (" + Utf16Text("screensh") + ")"), std::string::npos);
+    EXPECT_NE(lv6test::ReadFileText(job.pdfPath).find("/Title (" + Utf16Text("screensh") + ")"), std::string::npos);
 
     ASSERT_EQ(job.pages.size(), 1u);
     const tbx::PagePicture& page = job.pages[0];

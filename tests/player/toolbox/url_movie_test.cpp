@@ -26,11 +26,6 @@ using lv6test::LoopbackHttpServer;
 
 constexpr int kColourTolerance = 20;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 class UrlMovie : public ::testing::Test {
 protected:
     // The cached copies go to a folder of the test's own, where they can be counted.
@@ -53,7 +48,7 @@ protected:
     std::string Encode(const lv6test::TestMovieOptions& spec, const std::string& name) {
         std::string error;
         EXPECT_TRUE(lv6test::WriteTestMovie(dir / name, spec, &error)) << error;
-        return ReadFile(dir / name);
+        return lv6test::ReadFileText(dir / name);
     }
     int FrameShown() const {
         return lv6test::NearestTestMovieFrame(tbx::ReadPixel(scene.pixels(), 80, 60), frames);

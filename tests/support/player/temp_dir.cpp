@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include <stdlib.h>
@@ -31,6 +32,11 @@ std::string TempDir::MakeFolder(const std::string& relative) const {
     const std::filesystem::path folder = std::filesystem::path(path_) / relative;
     std::filesystem::create_directories(folder);
     return folder.string();
+}
+
+std::string ReadFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace lv6test

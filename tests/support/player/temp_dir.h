@@ -23,4 +23,7 @@ private:
     std::string path_;
 };
 
+// A whole file's bytes; empty when it cannot be read.
+std::string ReadFileText(const std::string& path);
+
 }  // namespace lv6test
