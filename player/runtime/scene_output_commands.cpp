@@ -97,18 +97,6 @@ tbx::RGBColor ColorOf(std::int32_t red, std::int32_t green, std::int32_t blue) {
                          static_cast<std::uint16_t>(blue)};
 }
 
-// The window shows what the scene, the object windows and the movie
-// controllers hold now.
-void BringWindowUpToDate() {
-    ShowSceneRect(SceneRect);
-    RuntimeServices& services = Services();
-    services.InvalidateTextControls();
-    services.UpdateTextControls();
-    services.InvalidateHtmlObjectWindows();
-    services.UpdateHtmlObjectWindows();
-    services.DrawMovieControllers();
-}
-
 bool StreamingInUrlMode(std::int16_t mediaIndex) {
     return UrlMediaMode && MediaListAt(mediaIndex).Streaming() == 1;
 }

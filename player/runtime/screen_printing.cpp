@@ -30,21 +30,6 @@ bool NextToken(const std::string& text, std::size_t& at, const char* separators,
     return true;
 }
 
-// The window as it should look: the scene copied over it, the text and
-// HTML windows repainted and the movie controllers drawn.
-void BringWindowUpToDate() {
-    if (PlayerPort) {
-        tbx::ScopedPort keep(PlayerPort);
-        ShowSceneRect(SceneRect);
-    }
-    RuntimeServices& services = Services();
-    services.InvalidateTextControls();
-    services.UpdateTextControls();
-    services.InvalidateHtmlObjectWindows();
-    services.UpdateHtmlObjectWindows();
-    services.DrawMovieControllers();
-}
-
 // The largest rectangle of the picture's proportions in the page, at its
 // top-left corner.
 tbx::Rect FitAtTopLeft(int width, int height, int pageWidth, int pageHeight) {
@@ -71,7 +56,7 @@ void PrintScreenToDC(tbx::PrinterDevice& printer, const tbx::Rect& rect) {
     const int pageHeight = printer.PageHeight() - here::kPageMargin;
     tbx::Rect inside;
     if (pageWidth <= 0 || pageHeight <= 0 || !ClipToPlayerWindow(rect, inside)) return;
-    here::BringWindowUpToDate();
+    BringWindowUpToDate();
     // The window's own pixels: the pointer is never in them and a minimised
     // window keeps them, so neither is hidden nor restored first.
     tbx::Rect captured;

@@ -1,10 +1,25 @@
 #include "player/runtime/window_capture.h"
 
 #include "player/runtime/player_state.h"
+#include "player/runtime/runtime_services.h"
+#include "player/runtime/scene_offscreens.h"
 #include "player/toolbox/copy_bits.h"
 #include "player/toolbox/ports.h"
 
 namespace lv6 {
+
+void BringWindowUpToDate() {
+    if (PlayerPort) {
+        tbx::ScopedPort keep(PlayerPort);
+        ShowSceneRect(SceneRect);
+    }
+    RuntimeServices& services = Services();
+    services.InvalidateTextControls();
+    services.UpdateTextControls();
+    services.InvalidateHtmlObjectWindows();
+    services.UpdateHtmlObjectWindows();
+    services.DrawMovieControllers();
+}
 
 bool ClipToPlayerWindow(const tbx::Rect& area, tbx::Rect& captured) {
     if (!PlayerPort || !PlayerPort->pixMap) return false;

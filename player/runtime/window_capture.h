@@ -9,6 +9,9 @@
 
 namespace lv6 {
 
+// The window as it should look before it is taken: the scene copied over
+// it, the text and HTML windows repainted, the movie controllers drawn.
+void BringWindowUpToDate();
 // The area of the player window (its port's coordinates) clipped to the
 // port, into `captured`; false when there is no window or nothing is left.
 bool ClipToPlayerWindow(const tbx::Rect& area, tbx::Rect& captured);
