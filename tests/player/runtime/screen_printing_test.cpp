@@ -11,6 +11,7 @@
 #include "display_fixture.h"
 #include "player/runtime/runtime_services.h"
 #include "player/toolbox/printing.h"
+#include "support/player/pdf_pages.h"
 #include "support/player/temp_dir.h"
 
 namespace screen_printing_test {
@@ -20,19 +21,6 @@ using namespace displaytest;
 using tbx::MakeRect;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
-
-// Page objects of a PDF file, the page tree left out; -1 when it is not one.
-int PdfPageCount(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (pdf.rfind("%PDF", 0) != 0) return -1;
-    int pages = 0;
-    const std::string marker = "/Type /Page";
-    for (std::size_t at = pdf.find(marker); at != std::string::npos; at = pdf.find(marker, at + 1)) {
-        if (at + marker.size() < pdf.size() && pdf[at + marker.size()] != 's') ++pages;
-    }
-    return pages;
-}
 
 // The scene, not yet in the window (which is black): grey, with a red top
 // left quarter and a blue bottom right one. Printed on A4 at 72 dots an
@@ -73,7 +61,7 @@ TEST_F(ScreenPrintingTest, TheDefaultPrinterPrintsTheWindowUpToDateAtThePagesTop
     EXPECT_EQ(job.port, "usb://bureau");
     EXPECT_EQ(job.name, "screensh");
     EXPECT_TRUE(job.ended);
-    EXPECT_EQ(PdfPageCount(job.pdfPath), 1);
+    EXPECT_EQ(lv6test::PdfPageCount(job.pdfPath), 1);
     ASSERT_EQ(job.drawings.size(), 1u);
     EXPECT_EQ(job.drawings[0].sourceWidth, 200);
     EXPECT_EQ(job.drawings[0].sourceHeight, 150);
@@ -141,7 +129,7 @@ TEST_F(ScreenPrintingTest, NothingOfTheWindowNothingPrinted) {
     for (const tbx::PdfPrinters::Job& job : printers.jobs) {
         EXPECT_FALSE(job.started);
         EXPECT_TRUE(job.pages.empty());
-        EXPECT_EQ(PdfPageCount(job.pdfPath), -1);
+        EXPECT_EQ(lv6test::PdfPageCount(job.pdfPath), -1);
     }
 }
 
@@ -196,7 +184,7 @@ TEST_F(ScreenPrintingTest, TheDialogPrintsOnTheChosenPrinterAndCancelledPrintsNo
     const tbx::PdfPrinters::Job& job = OnlyJob();
     EXPECT_EQ(job.printer, "Atelier");
     EXPECT_EQ(job.name, "screensh");
-    EXPECT_EQ(PdfPageCount(job.pdfPath), 1);
+    EXPECT_EQ(lv6test::PdfPageCount(job.pdfPath), 1);
     EXPECT_TRUE(NearColor(PagePixel(300, 230), kBlue, 4));
 }
 

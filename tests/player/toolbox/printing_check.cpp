@@ -26,6 +26,7 @@
 
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/printing.h"
+#include "support/player/pdf_pages.h"
 #include "support/player/qt_check_main.h"
 #include "support/player/qt_modal_check.h"
 #include "support/player/temp_dir.h"
@@ -93,18 +94,6 @@ void SaveShot(const QImage& shot, const char* name) {
     EXPECT_TRUE(shot.save(path)) << path.toStdString();
 }
 
-int PdfPageCount(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (pdf.rfind("%PDF", 0) != 0) return -1;
-    int pages = 0;
-    const std::string marker = "/Type /Page";
-    for (std::size_t at = pdf.find(marker); at != std::string::npos; at = pdf.find(marker, at + 1)) {
-        if (at + marker.size() < pdf.size() && pdf[at + marker.size()] != 's') ++pages;
-    }
-    return pages;
-}
-
 TEST(PrintDialog, IsShownAndCancelledPrintsNothing) {
     ASSERT_EQ(&tbx::Printers(), &tbx::QtPrinters());
     bool seen = false;
@@ -160,7 +149,7 @@ TEST(PrintDialog, PrintedToAFileGivesAPdfOfOnePage) {
     ASSERT_TRUE(printer->EndPage());
     ASSERT_TRUE(printer->EndDocument());
     printer.reset();
-    EXPECT_EQ(PdfPageCount(path), 1);
+    EXPECT_EQ(lv6test::PdfPageCount(path), 1);
 }
 
 }  // namespace

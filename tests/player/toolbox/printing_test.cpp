@@ -11,6 +11,7 @@
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/printing.h"
+#include "support/player/pdf_pages.h"
 #include "support/player/temp_dir.h"
 
 namespace printing_test {
@@ -19,19 +20,6 @@ namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kRed = 0xFFFF0000;
 constexpr std::uint32_t kBlue = 0xFF0000FF;
-
-// Page objects of a PDF file ("/Type /Page", the page tree's "/Pages" left
-// out); -1 when it is not a PDF file.
-int PdfPageCount(const std::string& path) {
-    const std::string pdf = lv6test::ReadFileText(path);
-    if (pdf.rfind("%PDF", 0) != 0) return -1;
-    int pages = 0;
-    const std::string marker = "/Type /Page";
-    for (std::size_t at = pdf.find(marker); at != std::string::npos; at = pdf.find(marker, at + 1)) {
-        if (at + marker.size() < pdf.size() && pdf[at + marker.size()] != 's') ++pages;
-    }
-    return pages;
-}
 
 // A PDF text string of ASCII letters: its byte order mark, then each
 // letter as a big-endian 16-bit unit.
@@ -89,7 +77,7 @@ TEST_F(PrintingTest, APdfPrinterWritesTheDocumentAndKeepsThePage) {
     EXPECT_EQ(job.name, "screensh");
     EXPECT_TRUE(job.ended);
     EXPECT_EQ(job.pagesEnded, 1);
-    EXPECT_EQ(PdfPageCount(job.pdfPath), 1);
+    EXPECT_EQ(lv6test::PdfPageCount(job.pdfPath), 1);
     EXPECT_NE(lv6test::ReadFileText(job.pdfPath).find("/Title (" + Utf16Text("screensh") + ")"), std::string::npos);
 
     ASSERT_EQ(job.pages.size(), 1u);
@@ -125,7 +113,7 @@ TEST_F(PrintingTest, EachPageIsInTheFileAndKeptOnItsOwn) {
     ASSERT_TRUE(printer->EndDocument());
     printer.reset();
     const tbx::PdfPrinters::Job& job = printers.jobs.at(0);
-    EXPECT_EQ(PdfPageCount(job.pdfPath), 2);
+    EXPECT_EQ(lv6test::PdfPageCount(job.pdfPath), 2);
     ASSERT_EQ(job.pages.size(), 2u);
     EXPECT_TRUE(Near(job.pages[0].Pixel(25, 25), kRed));
     EXPECT_EQ(job.pages[1].Pixel(25, 25), kWhite);
