@@ -76,6 +76,10 @@ int LoadInterfaceResourcesFrom(std::string_view folder) {
         ++loaded;
     }
     loaded += LoadThemeColors(Join(folder, "TeskThemeColors.pct"));
+    loaded += LoadInterfacePicture(Join(folder, "TeskScrollParts.pct"), Interface.scrollParts);
+    loaded += LoadInterfacePicture(Join(folder, "TeskScrollVTrack.pct"), Interface.scrollVTrack);
+    loaded += LoadInterfacePicture(Join(folder, "TeskScrollHTrack.pct"), Interface.scrollHTrack);
+    loaded += LoadInterfacePicture(Join(folder, "TeskTabStrip.pct"), Interface.tabStrip);
     return loaded;
 }
 
@@ -96,6 +100,10 @@ void UnloadInterfaceResources() {
     DisposeOffscreen(Interface.arrows);
     DisposeOffscreen(Interface.icons);
     DisposeOffscreen(Interface.pattern);
+    DisposeOffscreen(Interface.scrollParts);
+    DisposeOffscreen(Interface.scrollVTrack);
+    DisposeOffscreen(Interface.scrollHTrack);
+    DisposeOffscreen(Interface.tabStrip);
     Interface.patternLoaded = false;
     Interface.patternUsed = false;
     Interface.theme.fill(RGBColor{0, 0, 0});

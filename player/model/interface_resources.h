@@ -56,6 +56,10 @@ struct InterfaceResources {
     Offscreen arrows;    // section header arrow: closed and open cells
     Offscreen icons;     // icon sheet
     Offscreen pattern;   // window background pattern
+    Offscreen scrollParts;   // skinned scroll bar: arrows and thumbs, 12 cells
+    Offscreen scrollVTrack;  // vertical track
+    Offscreen scrollHTrack;  // horizontal track
+    Offscreen tabStrip;      // tab strip: left cap, middle, right cap
     bool patternLoaded = false;
     bool patternUsed = false;
     std::array<RGBColor, kThemeColorCount> theme{};

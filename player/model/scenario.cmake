@@ -17,6 +17,7 @@ target_sources(lv6_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/object_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/packed_block.cpp
   ${CMAKE_CURRENT_LIST_DIR}/packed_reader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/plain_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/record_image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenario.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenario_lists.cpp
@@ -28,5 +29,7 @@ target_sources(lv6_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/string_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_styles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/variables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xml_import.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xml_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_skin_settings.cpp
 )

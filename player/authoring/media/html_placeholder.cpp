@@ -1,0 +1,5 @@
+#include "player/authoring/media/html_placeholder.h"
+
+namespace lv6 {
+
+}  // namespace lv6

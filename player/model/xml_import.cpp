@@ -1,0 +1,5 @@
+#include "player/model/xml_import.h"
+
+namespace lv6 {
+
+}  // namespace lv6

@@ -1,0 +1,6 @@
+#pragma once
+// A small XML reader over a text in memory.
+
+namespace lv6 {
+
+}  // namespace lv6

@@ -1,0 +1,5 @@
+#include "player/runtime/text_controls.h"
+
+namespace lv6 {
+
+}  // namespace lv6

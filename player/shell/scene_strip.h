@@ -1,0 +1,6 @@
+#pragma once
+// The scene window's tool strip, tab strips and scrolling.
+
+namespace lv6 {
+
+}  // namespace lv6

@@ -1,0 +1,5 @@
+#include "player/shell/scrollers.h"
+
+namespace lv6 {
+
+}  // namespace lv6

@@ -1,0 +1,6 @@
+#pragma once
+// Skinned scroll bars.
+
+namespace lv6 {
+
+}  // namespace lv6

@@ -1,0 +1,5 @@
+#include "player/toolbox/browser_host.h"
+
+namespace tbx {
+
+}  // namespace tbx

@@ -1,0 +1,6 @@
+#pragma once
+// The browser pane of HTML media objects.
+
+namespace tbx {
+
+}  // namespace tbx

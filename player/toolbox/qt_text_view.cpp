@@ -1,0 +1,5 @@
+// Qt backend.
+
+namespace tbx {
+
+}  // namespace tbx

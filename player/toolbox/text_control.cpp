@@ -1,0 +1,5 @@
+#include "player/toolbox/text_control.h"
+
+namespace tbx {
+
+}  // namespace tbx
