@@ -142,6 +142,47 @@ public:
     virtual void InitMediaBrowser() {}
     virtual void DisposeMediaBrowser() {}
     virtual void MakeMediaThumbnail(std::uint16_t /*mediaId*/) {}
+
+    // The scene window's stage, rulers and screen media palette.
+    virtual void CreateStageOffscreen() {}
+    // The object index left out of the picture, -1 for none.
+    virtual void RenderStage(std::int16_t /*leftOutObject*/) {}
+    virtual void CopyStageToSceneWindow(const tbx::Rect& /*viewRect*/) {}
+    virtual void DrawStageRulers() {}
+    virtual void ClearScreenMediaPalette() {}
+    virtual void BuildScreenMediaPalette() {}
+    virtual void UpdateScreenMediaPalette() {}
+    // The tools, docked in the scene window's strip or in their own window.
+    virtual void CreateToolsWindow() {}
+    virtual void DrawTools(const tbx::Rect& /*stripRect*/) {}
+    virtual void InvalidateToolsRect(const tbx::Rect& /*rect*/, bool /*whole*/) {}
+    // The inspector palette.
+    virtual void UpdatePaletteSelection() {}
+    virtual void RedrawPaletteForScreen() {}
+    // Motion path editing in the scene window.
+    virtual bool IsEditingPath() { return false; }
+    virtual void EndPathEditing() {}
+    // The outline's two pages, drawn into the current port.
+    virtual void DrawOutlineRows(const tbx::Rect& /*contentRect*/) {}
+    virtual void DrawOutlineScreenMap(const tbx::Rect& /*contentRect*/) {}
+    // What the Edit and Object menus ask of the editing state.
+    virtual bool IsScriptFieldActive() { return false; }
+    virtual bool ClipboardHoldsObject() { return false; }
+    virtual bool CanUndo() { return false; }
+    virtual bool HasObjectWithText() { return false; }
+    // Windows whose existence the Windows menu checks.
+    virtual bool InspectorPaletteExists() { return false; }
+    virtual bool TipWindowExists() { return false; }
+    virtual bool ImageViewWindowExists() { return false; }
+    // The command editor's edited item: kind 1 object, 5 command, 0 none;
+    // and the object its panel targets (65535 none).
+    virtual std::int16_t CommandEditorItemKind() { return 0; }
+    virtual std::int32_t CommandEditorItemId() { return -1; }
+    virtual std::int32_t CommandPanelTargetObject() { return 65535; }
+    // The skinned scroll bars of the editing windows: owner kinds 6 and 22
+    // take the scroller id, 8, 9, 11, 12 and 13 the change alone (old value
+    // minus new value).
+    virtual void ScrollCallback(std::int16_t /*ownerKind*/, std::int16_t /*scrollerId*/, std::int32_t /*change*/) {}
 };
 
 // --- Model lists ------------------------------------------------------------
