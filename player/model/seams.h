@@ -179,6 +179,10 @@ public:
     virtual std::int16_t CommandEditorItemKind() { return 0; }
     virtual std::int32_t CommandEditorItemId() { return -1; }
     virtual std::int32_t CommandPanelTargetObject() { return 65535; }
+    // The outline's and the media browser cells' scroll bars: the size of
+    // the change and whether the value went up.
+    virtual void RedrawOutlineContent(std::int32_t /*count*/, bool /*increased*/) {}
+    virtual void ScrollMediaBrowser(std::int32_t /*count*/, bool /*increased*/) {}
     // The skinned scroll bars of the editing windows: owner kinds 6 and 22
     // take the scroller id, 8, 9, 11, 12 and 13 the change alone (old value
     // minus new value).
