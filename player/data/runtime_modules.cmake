@@ -21,9 +21,13 @@ set(LV6_INTERFACE_FILES
   Modules/Interface/TeskPictCheckBox.pct
   Modules/Interface/TeskPopupMenu.pct
   Modules/Interface/TeskRadioButton.pct
+  Modules/Interface/TeskScrollHTrack.pct
+  Modules/Interface/TeskScrollParts.pct
+  Modules/Interface/TeskScrollVTrack.pct
   Modules/Interface/TeskSlidArrows.pct
   Modules/Interface/TeskSlidTabFrame.pct
   Modules/Interface/TeskSlider.pct
+  Modules/Interface/TeskTabStrip.pct
   Modules/Interface/TeskThemeColors.pct
   Modules/Interface/TeskToolButton.pct
   Modules/Interface/TeskToolCheckBox.pct

@@ -1,5 +1,6 @@
 // Draws the player's interface pictures (skins, section header, icon sheet,
-// background patterns, the pictures of media kinds) and its theme colours, and writes them as PNG files
+// background patterns, the pictures of media kinds, scroll bars, the tab
+// strip) and its theme colours, and writes them as PNG files
 // named as the interface loads them:
 //
 //   lv6-make-interface-pictures <folder>
@@ -238,6 +239,101 @@ bool SectionPictures(const std::string& out) {
         ok &= c.Save(out, "TeskSlidArrows.pct");
     }
     return ok;
+}
+
+// The skinned scroll bar: 12 cells of 16 × 16 side by side (up, down,
+// left and right arrows, then the vertical and horizontal thumbs, each
+// normal then pressed), and the two tracks, long enough for any bar since
+// a bar takes the top-left part of its size.
+void Arrow(int left, int top, int direction, std::uint32_t colour) {
+    // direction: 0 up, 1 down, 2 left, 3 right; a triangle 8 across and 4
+    // deep in the middle of the cell.
+    Fore(colour);
+    for (int k = 0; k < 4; ++k) {
+        Rect r;
+        switch (direction) {
+            case 0: r = MakeRect(left + 7 - k, top + 6 + k, left + 9 + k, top + 7 + k); break;
+            case 1: r = MakeRect(left + 4 + k, top + 6 + k, left + 12 - k, top + 7 + k); break;
+            case 2: r = MakeRect(left + 6 + k, top + 7 - k, left + 7 + k, top + 9 + k); break;
+            default: r = MakeRect(left + 6 + k, top + 4 + k, left + 7 + k, top + 12 - k); break;
+        }
+        PaintRect(&r);
+    }
+}
+
+void Grip(int left, int top, bool vertical, std::uint32_t colour) {
+    Fore(colour);
+    for (int k = 0; k < 3; ++k) {
+        Rect line = vertical ? MakeRect(left + 5, top + 5 + 2 * k, left + 11, top + 6 + 2 * k)
+                             : MakeRect(left + 5 + 2 * k, top + 5, left + 6 + 2 * k, top + 11);
+        PaintRect(&line);
+    }
+}
+
+constexpr std::uint32_t kTrackLight = 0xF1F2F4;
+constexpr std::uint32_t kTrackShade = 0xE2E5E9;
+constexpr int kTrackLength = 2048;
+
+bool ScrollBars(const std::string& out) {
+    bool ok = true;
+    {
+        Canvas c(12 * 16, 16);
+        for (int cell = 0; cell < 12; ++cell) {
+            const int x = cell * 16;
+            const bool pressed = cell % 2;
+            const Rect r = MakeRect(x, 0, x + 16, 16);
+            if (cell < 8) {
+                Face(r, 1, pressed ? kPressedTop : kFaceTop, pressed ? kPressedBottom : kFaceBottom, kBorder);
+                Arrow(x, 0, cell / 2, pressed ? 0x1E2227 : 0x4A505A);
+            } else {
+                // Thumbs: the accent colour, darker when held.
+                const Rect thumb = MakeRect(x + 1, 1, x + 15, 15);
+                Face(thumb, 4, pressed ? kAccentDark : 0x5B8FD6, pressed ? 0x1D4680 : kAccent, kAccentDark);
+                Grip(x, 0, cell < 10, pressed ? 0xC4D9F2 : 0xE8F0FA);
+            }
+        }
+        ok &= c.Save(out, "TeskScrollParts.pct");
+    }
+    {
+        // A sunken channel: shaded along the edge the bar meets its window,
+        // light in the middle.
+        Canvas c(16, kTrackLength);
+        for (int v = 0; v < kTrackLength; ++v)
+            for (int h = 0; h < 16; ++h)
+                c.Pixel(h, v, h == 0 || h == 15 ? 0xC9CDD3 : Mix(kTrackShade, kTrackLight, (h < 8 ? h : 15 - h) / 7.0));
+        ok &= c.Save(out, "TeskScrollVTrack.pct");
+    }
+    {
+        Canvas c(kTrackLength, 16);
+        for (int v = 0; v < 16; ++v)
+            for (int h = 0; h < kTrackLength; ++h)
+                c.Pixel(h, v, v == 0 || v == 15 ? 0xC9CDD3 : Mix(kTrackShade, kTrackLight, (v < 8 ? v : 15 - v) / 7.0));
+        ok &= c.Save(out, "TeskScrollHTrack.pct");
+    }
+    return ok;
+}
+
+// The tab strip's frame: a left cap, a middle and a right cap of equal width
+// (8 pixels each, 20 high); a tab draws the caps at its ends and stretches
+// the middle between them. A mid tone, so that both the light labels of the
+// other tabs and the dark bold label of the selected one read on it.
+constexpr int kTabCap = 8;
+constexpr int kTabHeight = 20;
+
+bool TabStrip(const std::string& out) {
+    Canvas c(3 * kTabCap, kTabHeight);
+    // One tab 3 caps wide, drawn whole: its middle column is what stretches.
+    const Rect tab = MakeRect(0, 1, 3 * kTabCap, kTabHeight + 6);
+    Face(tab, 8, 0x9AAAC0, 0x6F7F97, 0x4E5A6C);
+    // The strip's base line under every tab.
+    Fore(0x4E5A6C);
+    MoveTo(0, kTabHeight - 1);
+    LineTo(3 * kTabCap - 1, kTabHeight - 1);
+    // A highlight along the top edge.
+    Fore(0xB8C5D6);
+    MoveTo(4, 2);
+    LineTo(3 * kTabCap - 5, 2);
+    return c.Save(out, "TeskTabStrip.pct");
 }
 
 // Icon n: a small tile whose colour follows its group of eight and whose
@@ -487,5 +583,7 @@ int main(int argc, char** argv) {
     ok &= Patterns(out);
     ok &= Theme(out);
     ok &= MediaPictures(out);
+    ok &= ScrollBars(out);
+    ok &= TabStrip(out);
     return ok ? 0 : 1;
 }

@@ -93,7 +93,7 @@ TEST_F(SkinTest, RecordsTakeAnIdWhenTheirPictureLoads) {
 }
 
 TEST_F(SkinTest, TheProgramsOwnPicturesLoadAndFitTheirControls) {
-    ASSERT_EQ(lv6::LoadInterfaceResourcesFrom(LV6_RUNTIME_DIR "/Modules/Interface"), 15);
+    ASSERT_EQ(lv6::LoadInterfaceResourcesFrom(LV6_RUNTIME_DIR "/Modules/Interface"), 19);
     for (int k = 0; k < lv6::kSkinKindCount; ++k) {
         const lv6::SkinRecord& r = lv6::Interface.skins[static_cast<std::size_t>(k)];
         EXPECT_NE(r.id, -1) << k;
@@ -103,6 +103,14 @@ TEST_F(SkinTest, TheProgramsOwnPicturesLoadAndFitTheirControls) {
     }
     EXPECT_EQ(lv6::SkinCellWidth(lv6::kSkinCheckBox), 16);  // captions start 18 to the right
     EXPECT_EQ(lv6::Interface.icons.world->portRect, MakeRect(0, 0, 20 * 18, 13 * 18));
+    // Scroll bars: twelve 16-pixel cells, and tracks longer than any window.
+    EXPECT_EQ(lv6::Interface.scrollParts.world->portRect, MakeRect(0, 0, 12 * 16, 16));
+    EXPECT_EQ(lv6::Interface.scrollVTrack.world->portRect.right, 16);
+    EXPECT_GE(lv6::Interface.scrollVTrack.world->portRect.bottom, 2000);
+    EXPECT_EQ(lv6::Interface.scrollHTrack.world->portRect.bottom, 16);
+    EXPECT_GE(lv6::Interface.scrollHTrack.world->portRect.right, 2000);
+    // The tab strip: three caps of equal width.
+    EXPECT_EQ(lv6::Interface.tabStrip.world->portRect.right % 3, 0);
     // See-through pixels are pure green: left out by a keyed copy.
     const tbx::PixMap* check = lv6::Interface.skins[lv6::kSkinCheckBox].picture.pixMap();
     EXPECT_EQ(tbx::ReadPixel(check, 0, 0) & 0xFFFFFF, 0x00FF00u);
