@@ -73,6 +73,9 @@ public:
     // The address the browser shows or goes to (after links followed);
     // empty without one.
     virtual std::string Address(BrowserWindow window) const = 0;
+    // Follows a link of the page shown, as a click on it would (relative
+    // to the page); false when refused or without a browser.
+    virtual bool OpenLink(BrowserWindow /*window*/, std::string_view /*link*/) { return false; }
     // Draws what the window shows into the port at the window's bounds
     // (window captures, tests); false when it shows nothing.
     virtual bool DrawInto(BrowserWindow /*window*/, GrafPtr /*port*/) { return false; }
@@ -98,8 +101,8 @@ void BrowserIdle();
 
 // A backend for tests: windows are records, each call is noted ("create
 // 10,20,110,70", "attach 1", "size 96x46", "navigate 1 file:///a.htm",
-// "detach 1", "destroy 1", "show 1 1", "update 1"), and one step can be
-// made to fail.
+// "detach 1", "destroy 1", "show 1 1", "update 1", "link 1 b.htm"), and
+// one step can be made to fail.
 class FakeBrowserHost final : public BrowserHost {
 public:
     enum class Step {
@@ -143,6 +146,7 @@ public:
     Rect Bounds(BrowserWindow window) const override;
     Rect BrowserBounds(BrowserWindow window) const override;
     std::string Address(BrowserWindow window) const override;
+    bool OpenLink(BrowserWindow window, std::string_view link) override;
 
 private:
     Window* Get(BrowserWindow window);
