@@ -1,6 +1,8 @@
 #include "player/toolbox/system_folders.h"
 
+#include <dirent.h>
 #include <errno.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,5 +73,26 @@ std::string DocumentsFolderPath() {
 }
 
 std::string SystemFolderPath() { return "/usr/lib"; }
+
+std::vector<std::string> FileNamesInFolder(const std::string& hostPath) {
+    std::vector<std::string> names;
+    DIR* folder = opendir(hostPath.c_str());
+    if (!folder) return names;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        struct stat info {};
+        if (stat((hostPath + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(name);
+    }
+    closedir(folder);
+    return names;
+}
+
+int CurrentProcessId() { return static_cast<int>(getpid()); }
+
+bool ProcessIsRunning(int processId) {
+    if (processId <= 0) return false;
+    // A process of another user answers EPERM: it runs all the same.
+    return kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+}
 
 }  // namespace tbx

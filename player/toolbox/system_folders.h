@@ -4,6 +4,7 @@
 // paths here are host paths (UTF-8, "/" separators, no trailing "/").
 
 #include <string>
+#include <vector>
 
 namespace tbx {
 
@@ -24,5 +25,12 @@ std::string DocumentsFolderPath();
 // The folder of the system's shared libraries, which stands for the window
 // system's own folder.
 std::string SystemFolderPath();
+
+// The names of the plain files in a folder (none when it cannot be read).
+std::vector<std::string> FileNamesInFolder(const std::string& hostPath);
+
+// This process's id, and whether a process with that id still runs.
+int CurrentProcessId();
+bool ProcessIsRunning(int processId);
 
 }  // namespace tbx
