@@ -102,6 +102,8 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
+        // Child views over the window (text controls) find it by this.
+        setProperty("lv6HostWindow", QVariant::fromValue(static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(window))));
     }
 
     void Detach() { window_ = nullptr; }

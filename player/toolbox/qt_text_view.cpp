@@ -1,5 +1,179 @@
-// Qt backend.
+// Qt backend of the text controls: the model's document shown by a
+// read-only QTextEdit, a child of the player window's widget at the
+// control's place, above the scene's pixels. The person's presses,
+// releases and keys go to the model, which tells the window through its
+// message queue, so both backends notify alike.
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+
+#include "player/toolbox/host_windows.h"
+#include "player/toolbox/text_control.h"
+#include "player/toolbox/text_control_view.h"
 
 namespace tbx {
+namespace {
+namespace qt_text_view {
+
+QWidget* WidgetOfWindow(HWND window) {
+    if (!window || !QApplication::instance() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    const auto key = static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(window));
+    for (QWidget* widget : QApplication::allWidgets()) {
+        const QVariant mark = widget->property("lv6HostWindow");
+        if (mark.isValid() && mark.toULongLong() == key) return widget;
+    }
+    return nullptr;
+}
+
+class QtTextView final : public QObject, public detail::TextControlView {
+public:
+    QtTextView(TextControl& control, QWidget* parent) : control_(control) {
+        edit_ = new QTextEdit(parent);
+        QTextEdit* edit = edit_.data();
+        edit->hide();
+        edit->setFrameShape(QFrame::NoFrame);
+        edit->setReadOnly(true);
+        edit->setTextInteractionFlags(Qt::NoTextInteraction);
+        edit->setLineWrapMode(QTextEdit::WidgetWidth);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setContextMenuPolicy(Qt::NoContextMenu);
+        edit->setFocusPolicy(Qt::ClickFocus);
+        // The scroll bar takes the width the model's layout leaves it.
+        edit->verticalScrollBar()->setStyleSheet(
+            QStringLiteral("QScrollBar:vertical { width: %1px; }").arg(kTextScrollBarWidth));
+        edit->setFont(control.Document().defaultFont());
+        edit->setDocument(&control.Document());
+        edit->viewport()->setCursor(Qt::IBeamCursor);
+        edit->viewport()->setMouseTracking(true);
+        edit->viewport()->installEventFilter(this);
+        edit->installEventFilter(this);
+        QObject::connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            if (!syncing_) detail::TextScrolledTo(control_, value);
+        });
+        StateChanged();
+    }
+
+    ~QtTextView() override {
+        if (QTextEdit* edit = edit_.data()) {
+            edit->removeEventFilter(this);
+            edit->viewport()->removeEventFilter(this);
+            delete edit;
+        }
+    }
+
+    void StateChanged() override {
+        QTextEdit* edit = edit_.data();
+        if (!edit) return;
+        syncing_ = true;
+        const Rect r = control_.Bounds();
+        const QRect place(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        if (edit->geometry() != place) edit->setGeometry(place);
+        edit->setVerticalScrollBarPolicy(control_.ScrollBarShown() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        const RGBColor back = control_.Background();
+        const QColor color(back.red >> 8, back.green >> 8, back.blue >> 8);
+        QPalette palette = edit->palette();
+        if (palette.color(QPalette::Base) != color || palette.color(QPalette::Text) != Qt::black) {
+            palette.setColor(QPalette::Base, color);
+            palette.setColor(QPalette::Text, Qt::black);
+            edit->setPalette(palette);
+        }
+        QList<QTextEdit::ExtraSelection> selections;
+        if (!control_.SelectionHidden() && control_.SelectionStart() != control_.SelectionEnd()) {
+            QTextEdit::ExtraSelection selection;
+            selection.cursor = QTextCursor(&control_.Document());
+            selection.cursor.setPosition(control_.SelectionStart());
+            selection.cursor.setPosition(control_.SelectionEnd(), QTextCursor::KeepAnchor);
+            selection.format.setBackground(QColor(0, 120, 215));
+            selection.format.setForeground(Qt::white);
+            selections.append(selection);
+        }
+        edit->setExtraSelections(selections);
+        edit->verticalScrollBar()->setValue(detail::TextScrollOffset(control_));
+        const bool shown = control_.IsShown();
+        if (shown && !edit->isVisible()) {
+            edit->show();
+            edit->raise();
+        } else if (!shown && edit->isVisible()) {
+            edit->hide();
+        }
+        syncing_ = false;
+    }
+
+    void Repaint(bool now) override {
+        QTextEdit* edit = edit_.data();
+        if (!edit) return;
+        if (now && edit->isVisible())
+            edit->viewport()->repaint();
+        else
+            edit->viewport()->update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        QTextEdit* edit = edit_.data();
+        if (!edit) return false;
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseMove: {
+                if (watched != edit->viewport()) return false;
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                const QPoint at = edit->viewport()->mapTo(edit, mouse->position().toPoint());
+                const Rect r = control_.Bounds();
+                const Point where{static_cast<std::int16_t>(r.top + at.y()), static_cast<std::int16_t>(r.left + at.x())};
+                if (event->type() == QEvent::MouseMove) {
+                    control_.MouseMove(where);
+                    std::int32_t start = 0;
+                    std::int32_t end = 0;
+                    const bool link = control_.LinkRangeAt(control_.PositionAt(where), &start, &end);
+                    edit->viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::IBeamCursor);
+                } else if (mouse->button() == Qt::LeftButton) {
+                    if (event->type() == QEvent::MouseButtonRelease)
+                        control_.MouseUp(where);
+                    else
+                        control_.MouseDown(where);
+                }
+                return true;
+            }
+            case QEvent::KeyPress: {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                const int vk = VirtualKeyOfToolkitKey(key->key(), key->text().toStdU32String());
+                if (vk) control_.KeyDown(vk);
+                return true;
+            }
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride: return true;
+            default: return false;
+        }
+    }
+
+private:
+    TextControl& control_;
+    QPointer<QTextEdit> edit_;
+    bool syncing_ = false;
+};
+
+}  // namespace qt_text_view
+}  // namespace
+
+namespace detail {
+
+std::unique_ptr<TextControlView> MakeTextControlView(TextControl& control) {
+    QWidget* parent = qt_text_view::WidgetOfWindow(GetHostWindowOfPort(control.Parent()));
+    if (!parent) return nullptr;
+    return std::make_unique<qt_text_view::QtTextView>(control, parent);
+}
+
+}  // namespace detail
 
 }  // namespace tbx

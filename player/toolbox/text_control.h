@@ -56,6 +56,12 @@ struct TextFormatChange {
 // Width of the vertical scroll bar when shown, taken from the text's width.
 inline constexpr int kTextScrollBarWidth = 16;
 
+class TextControl;
+namespace detail {
+int TextScrollOffset(const TextControl& control);
+void TextScrolledTo(TextControl& control, int offset);
+}  // namespace detail
+
 class TextControl {
 public:
     // Over the window whose port is `parent` (the player window's), at
@@ -163,6 +169,8 @@ public:
     struct Impl;
 
 private:
+    friend int detail::TextScrollOffset(const TextControl& control);
+    friend void detail::TextScrolledTo(TextControl& control, int offset);
     std::unique_ptr<Impl> impl_;
 };
 
