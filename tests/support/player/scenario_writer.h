@@ -1,6 +1,8 @@
 #pragma once
-// The tests' name for the writer library's scenario writer (namespace lv6write).
+// The tests' name for the writer library's scenario writers, packed and
+// plain (namespace lv6write).
 
+#include "player/data/tools/writer/plain_scenario_writer.h"
 #include "player/data/tools/writer/scenario_writer.h"
 
 namespace lv6test {
