@@ -608,16 +608,24 @@ void RestoreUndoSnapshot() {
             return;
         }
     }
+    MemoryStream bytes = std::move(g_pending);
+    ResetMemoryStream(g_pending);
+    g_index.pop_back();
+    RestoreSnapshotBytes(entry.mask, bytes.data.get(), bytes.size);
+}
+
+bool RestoreSnapshotBytes(std::uint32_t mask, const std::uint8_t* bytes, std::int32_t size) {
+    if (size < 0 || (size > 0 && !bytes)) return false;
+    if (!SnapshotWalk(bytes, size).Whole(mask)) return false;
+    MemoryStream stream;
+    if (WriteMemoryStream(stream, size, bytes) != 0) return false;
     const std::int16_t version = ScenarioFormatVersion();
     SetScenarioFormatVersion(kSnapshotVersion);
     TheScenario.ByteOrderFlag = 0;
-    g_pending.readPosition = 0;
-    const bool whole = SnapshotWalk(g_pending.data.get(), g_pending.size).Whole(entry.mask);
-    if (whole) ReadBlocks(g_pending, entry.mask);
-    ResetMemoryStream(g_pending);
-    g_index.pop_back();
+    ReadBlocks(stream, mask);
     SetScenarioFormatVersion(version);
-    if (whole) RefreshAfterRestore();
+    RefreshAfterRestore();
+    return true;
 }
 
 bool CanUndo() { return PlayerSettings.Get(settings::UndoOption) != 0 && !g_index.empty(); }

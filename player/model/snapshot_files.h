@@ -48,6 +48,9 @@ void SaveUndoSnapshot(std::uint32_t mask, std::int16_t id);
 // hold every byte its mask announces is dropped and changes nothing.
 void RestoreUndoSnapshot();
 bool CanUndo();
+// The restore of one snapshot's bytes: applied, with the refresh, only
+// when whole; false otherwise, the lists left as they were.
+bool RestoreSnapshotBytes(std::uint32_t mask, const std::uint8_t* bytes, std::int32_t size);
 std::string GetUndoLabel();
 
 // Where the files are (host paths), for the tests.
