@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "player/model/file_dialogs.h"
 #include "player/model/file_paths.h"
+#include "player/model/plain_reader.h"
 #include "player/model/ports_clip.h"
 #include "player/model/scenario.h"
 #include "player/model/screens.h"
@@ -150,7 +152,7 @@ unsigned char C_Event_Update(const tbx::Rect* rect) {
     return 1;
 }
 
-unsigned char C_Player_EasyFileLoading(tbx::FSSpec* /*document*/, unsigned char /*xmlFlag*/,
+unsigned char C_Player_EasyFileLoading(tbx::FSSpec* document, unsigned char xmlFlag,
                                        unsigned char /*xmlOpenDialog*/) {
     PlayerPortCall call;
     // One scratch region for the program, emptied rather than made again.
@@ -159,9 +161,20 @@ unsigned char C_Player_EasyFileLoading(tbx::FSSpec* /*document*/, unsigned char 
     LocateProgramFolder();
     CreateSnapshotFile();
     PlayerMode = 1;
-    // Neither the plain nor the XML scenario reader is there yet: nothing
-    // can be loaded.
-    return 0;
+    // The XML import is not there yet: an XML document loads nothing.
+    if (xmlFlag) return 0;
+    tbx::FSSpec spec;
+    if (document) {
+        spec = *document;
+    } else if (ChooseDocumentFile(spec) != 1) {
+        // A link document is not fetched here.
+        return 0;
+    }
+    NewScenario(false);
+    if (!ReadPlainScenario(spec)) return 0;
+    DocumentOpen = 1;
+    DocumentHasFile = 1;
+    return 1;
 }
 
 unsigned char C_Player_EasyInitialise(tbx::GrafPort* port, void* deviceContext, void* window, void* instance,

@@ -1,0 +1,107 @@
+// The easy loading entry point of a host: a plain scenario given, chosen in
+// the open dialog or refused, and an XML scenario.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "player/model/media_records.h"
+#include "player/model/scenario.h"
+#include "player/model/seams.h"
+#include "player/shell/player_interface.h"
+#include "player/shell/program_entry.h"
+#include "player/toolbox/mac_files.h"
+#include "shell_fixture.h"
+#include "support/player/scenario_writer.h"
+
+namespace plain_loading_test {
+namespace {
+
+using namespace lv6;
+
+class EasyFileLoadingTest : public lv6test::ShellTest {
+protected:
+    // A playable plain scenario of the given width.
+    std::string WritePlain(const std::string& relative, std::int16_t width, std::uint8_t playerDocument = 1) const {
+        lv6test::TestScenario s = lv6test::OneScreenScenario(width, 90, 0x336699);
+        s.header.version = 5001;
+        s.header.playerDocument = playerDocument;
+        return dir.Write(relative, lv6test::PlainScenarioBytes(s));
+    }
+    static tbx::FSSpec SpecAt(const std::string& path) {
+        tbx::FSSpec spec;
+        EXPECT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
+        return spec;
+    }
+};
+
+TEST_F(EasyFileLoadingTest, GivenPlainDocumentIsReadAndOpen) {
+    tbx::FSSpec spec = SpecAt(WritePlain("docs/One.lv6", 321));
+    EXPECT_EQ(C_Player_EasyFileLoading(&spec, 0, 0), 1);
+    EXPECT_EQ(PlayerMode, 1);
+    EXPECT_EQ(DocumentOpen, 1);
+    EXPECT_EQ(DocumentHasFile, 1);
+    EXPECT_EQ(TheScenario.DocumentWidth, 321);
+    EXPECT_EQ(TheScenario.LastScreenIndex, 0);
+    EXPECT_TRUE(dialogs.requests.empty());
+    EXPECT_EQ(tbx::OpenFileCount(), 0);
+
+    // A second document replaces the first.
+    tbx::FSSpec other = SpecAt(WritePlain("docs/Two.lv6", 222));
+    EXPECT_EQ(C_Player_EasyFileLoading(&other, 0, 0), 1);
+    EXPECT_EQ(TheScenario.DocumentWidth, 222);
+    EXPECT_EQ(TheScenario.LastScreenIndex, 0);
+    EXPECT_EQ(TheScenario.LastSequenceIndex, 0);
+}
+
+TEST_F(EasyFileLoadingTest, DocumentsThatDoNotReadAnswerZero) {
+    // An authoring document, refused by the player without a word.
+    tbx::FSSpec authoring = SpecAt(WritePlain("docs/Edit.lv6", 300, 0));
+    EXPECT_EQ(C_Player_EasyFileLoading(&authoring, 0, 0), 0);
+    EXPECT_EQ(DocumentOpen, 0);
+    EXPECT_EQ(DocumentHasFile, 0);
+    EXPECT_TRUE(user.boxes.empty());
+
+    // A packed file is not a plain one.
+    tbx::FSSpec packed = SpecAt(dir.Write("docs/Packed.lvp", lv6test::PackedScenarioBytes(lv6test::OneScreenScenario(100, 90, 0))));
+    EXPECT_EQ(C_Player_EasyFileLoading(&packed, 0, 0), 0);
+    EXPECT_EQ(DocumentOpen, 0);
+    EXPECT_EQ(tbx::OpenFileCount(), 0);
+}
+
+TEST_F(EasyFileLoadingTest, WithoutDocumentTheDialogChooses) {
+    const std::string chosen = WritePlain("picked/Chosen.lv5", 345);
+    struct Case {
+        const char* what;
+        std::string answer;  // empty: cancel
+        unsigned char result;
+    };
+    const Case cases[] = {
+        {"cancel", "", 0},
+        {"link document", dir.Write("picked/Remote.lvu", "http://example.invalid/a.lvp"), 0},
+        {"other file", dir.Write("picked/notes.txt", "text"), 0},
+        {"scenario", chosen, 1},
+    };
+    for (const Case& c : cases) {
+        DocumentOpen = 0;
+        if (c.answer.empty())
+            dialogs.QueueCancel();
+        else
+            dialogs.QueueChoice(c.answer);
+        const std::size_t asked = dialogs.requests.size();
+        EXPECT_EQ(C_Player_EasyFileLoading(nullptr, 0, 0), c.result) << c.what;
+        EXPECT_EQ(dialogs.requests.size(), asked + 1) << c.what;
+        EXPECT_EQ(DocumentOpen, c.result) << c.what;
+    }
+    EXPECT_EQ(TheScenario.DocumentWidth, 345);
+}
+
+TEST_F(EasyFileLoadingTest, XmlFlagDoesNotReadPlainFiles) {
+    tbx::FSSpec spec = SpecAt(WritePlain("docs/One.lv6", 321));
+    EXPECT_EQ(C_Player_EasyFileLoading(&spec, 1, 0), 0);
+    EXPECT_EQ(DocumentOpen, 0);
+    EXPECT_EQ(PlayerMode, 1);
+}
+
+}  // namespace
+}  // namespace plain_loading_test
