@@ -400,7 +400,7 @@ public:
     BrowserWindow CreateWindow(WindowRef parent, const Rect& bounds) override {
         if (!parent || EmptyRect(bounds)) return 0;
         EnsureGuiApplication();
-        if (!qApp) return 0;
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
         const BrowserWindow id = ++last_;
         panes_[id] = std::make_unique<Pane>(parent, bounds);
         return id;

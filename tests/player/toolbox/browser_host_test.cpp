@@ -249,6 +249,27 @@ TEST_F(QtBrowserTest, AFilePageLinksToFilesAndToTheWeb) {
     EXPECT_FALSE(host().OpenLink(window, "mailto:someone@example.org"));
 }
 
+TEST_F(QtBrowserTest, TheCharsetComesFromThePageElseWindows1252) {
+    // The same words drawn alike whichever way the page spells them.
+    const auto shown = [&](const std::string& head, const std::string& word, const std::string& mark = "") {
+        dir.Write("page.htm", mark + "<html><head>" + head + "</head><body><p style='font-size:30px'>" + word +
+                                  "</p></body></html>");
+        EXPECT_EQ(host().Navigate(window, "file://" + dir.path() + "/page.htm"), 0);
+        const tbx::PixMap* pixels = Shown();
+        std::vector<std::uint32_t> out;
+        for (int v = kPane.top; v < kPane.bottom; ++v)
+            for (int h = kPane.left; h < kPane.right; ++h) out.push_back(tbx::ReadPixel(pixels, h, v));
+        return out;
+    };
+    const auto western = shown("", "\xE9t\xE9 \x80");
+    EXPECT_EQ(shown("<meta charset='utf-8'>", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"), western);
+    EXPECT_EQ(shown("<meta http-equiv='Content-Type' content='text/html; charset=ISO-8859-1'>", "\xE9t\xE9 \x80"),
+              western);
+    EXPECT_EQ(shown("", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "\xEF\xBB\xBF"), western);
+    // UTF-8 bytes read as Windows-1252 are other letters.
+    EXPECT_NE(shown("", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"), western);
+}
+
 TEST_F(QtBrowserTest, APageOverTheLimitIsNotShown) {
     lv6test::LoopbackHttpServer server;
     std::string big = "<html><body bgcolor='#ff0000'>";
