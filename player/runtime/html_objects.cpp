@@ -131,6 +131,14 @@ void InvalidateHtmlObjectWindowsInRect(const tbx::Rect& rect) {
     }
 }
 
+void DrawHtmlObjectWindowsInto(tbx::GrafPtr port) {
+    tbx::BrowserHost& browsers = html_objects_impl::Browsers();
+    for (std::int16_t i = 0; i < HtmlWindowList.Count(); ++i) {
+        const tbx::BrowserWindow window = HtmlWindowList.Items()[i].window;
+        if (browsers.IsShown(window)) browsers.DrawInto(window, port);
+    }
+}
+
 void HtmlObjectsMouseDown() {
     // The browser takes its own clicks: the press is read and left alone.
     tbx::Point mouse;

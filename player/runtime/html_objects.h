@@ -12,6 +12,7 @@
 #include "player/model/record_list.h"
 #include "player/toolbox/browser_host.h"
 #include "player/toolbox/geometry.h"
+#include "player/toolbox/ports.h"
 
 namespace lv6 {
 
@@ -53,6 +54,9 @@ void UpdateHtmlObjectWindow(std::int16_t objectIndex);
 // window, without erasing; the second only those that meet the rectangle.
 void InvalidateHtmlObjectWindows();
 void InvalidateHtmlObjectWindowsInRect(const tbx::Rect& rect);
+// What each window shows drawn into the port at its rectangle (the player
+// window's captures read the port, over which the windows only float).
+void DrawHtmlObjectWindowsInto(tbx::GrafPtr port);
 // Reads the mouse; nothing more.
 void HtmlObjectsMouseDown();
 // The idle turn's share: the browsers' transfers move on.

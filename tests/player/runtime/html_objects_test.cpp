@@ -235,6 +235,46 @@ TEST_F(HtmlObjectsTest, TheNaturalSizeIsAlways128Square) {
     }
 }
 
+// The text browser behind the same calls, drawn into the player window's
+// port as a capture would read it.
+class HtmlObjectsInBrowserTest : public displaytest::DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        tbx::SetBrowserHost(&tbx::QtBrowserHost());
+    }
+    void TearDown() override {
+        lv6::ResetHtmlObjects();
+        tbx::SetBrowserHost(nullptr);
+        DisplayTest::TearDown();
+    }
+};
+
+TEST_F(HtmlObjectsInBrowserTest, TheLocalPageFillsTheObjectInsideItsFrame) {
+    const std::string page = dir.Write("Pages/Accueil.htm", "<html><body bgcolor='#00ff00'>&nbsp;</body></html>");
+    AddMedia(40, lv6::kMediaHtml);
+    const std::int16_t mediaIndex = lv6::TheScenario.LastMediaIndex;
+    tbx::FSSpec spec;
+    ASSERT_EQ(tbx::FSSpecFromHostPath(page, spec), tbx::noErr);
+    lv6::SetMediaFileSpec(mediaIndex, spec);
+    const std::int16_t object = AddObject(MakeRect(20, 20, 120, 100), 40);
+    lv6::ObjectListAt(object).SetFrame(2);
+    ASSERT_TRUE(lv6::CreateHtmlObjectWindow(mediaIndex, object, 0));
+
+    lv6::DrawHtmlObjectWindowsInto(lv6::PlayerPort);
+    EXPECT_EQ(WindowPixel(22, 22), displaytest::kGreen);
+    EXPECT_EQ(WindowPixel(117, 97), displaytest::kGreen);
+    EXPECT_NE(WindowPixel(21, 50), displaytest::kGreen);
+    EXPECT_NE(WindowPixel(118, 50), displaytest::kGreen);
+    EXPECT_NE(WindowPixel(50, 98), displaytest::kGreen);
+
+    // Gone with the screen: nothing more is drawn.
+    lv6::DestroyHtmlObjectWindows();
+    tbx::ScopedGWorld blank(MakeRect(0, 0, 200, 150), 32);
+    lv6::DrawHtmlObjectWindowsInto(blank.get());
+    EXPECT_EQ(tbx::ReadPixel(blank.pixels(), 50, 50) & 0xFFFFFF, 0u);
+}
+
 class HtmlMediaIconTest : public displaytest::DisplayTest {
 protected:
     void SetUp() override {
