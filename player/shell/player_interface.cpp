@@ -10,6 +10,7 @@
 #include "player/model/screens.h"
 #include "player/model/seams.h"
 #include "player/model/snapshot_files.h"
+#include "player/model/xml_import.h"
 #include "player/runtime/event_queue.h"
 #include "player/runtime/input_events.h"
 #include "player/runtime/run_control.h"
@@ -152,8 +153,7 @@ unsigned char C_Event_Update(const tbx::Rect* rect) {
     return 1;
 }
 
-unsigned char C_Player_EasyFileLoading(tbx::FSSpec* document, unsigned char xmlFlag,
-                                       unsigned char /*xmlOpenDialog*/) {
+unsigned char C_Player_EasyFileLoading(tbx::FSSpec* document, unsigned char xmlFlag, unsigned char xmlOpenDialog) {
     PlayerPortCall call;
     // One scratch region for the program, emptied rather than made again.
     if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
@@ -161,9 +161,13 @@ unsigned char C_Player_EasyFileLoading(tbx::FSSpec* document, unsigned char xmlF
     LocateProgramFolder();
     CreateSnapshotFile();
     PlayerMode = 1;
-    // The XML import is not there yet: an XML document loads nothing.
-    if (xmlFlag) return 0;
     tbx::FSSpec spec;
+    if (xmlFlag) {
+        if (document) spec = *document;
+        const bool imported = ImportXmlScenario(spec, xmlOpenDialog != 0);
+        if (document) *document = spec;
+        return imported ? 1 : 0;
+    }
     if (document) {
         spec = *document;
     } else if (ChooseDocumentFile(spec) != 1) {

@@ -96,11 +96,33 @@ TEST_F(EasyFileLoadingTest, WithoutDocumentTheDialogChooses) {
     EXPECT_EQ(TheScenario.DocumentWidth, 345);
 }
 
-TEST_F(EasyFileLoadingTest, XmlFlagDoesNotReadPlainFiles) {
-    tbx::FSSpec spec = SpecAt(WritePlain("docs/One.lv6", 321));
-    EXPECT_EQ(C_Player_EasyFileLoading(&spec, 1, 0), 0);
-    EXPECT_EQ(DocumentOpen, 0);
+TEST_F(EasyFileLoadingTest, XmlFlagImportsAnXmlScenario) {
+    const std::string xml = dir.Write("docs/Scene.xml",
+                                      "<?xml version=\"1.0\"?>\n<scenario><scenarioGlobals><hSize>300</hSize>"
+                                      "</scenarioGlobals><sequence><name>S</name></sequence>"
+                                      "<screen><name>Home</name></screen></scenario>\n");
+    tbx::FSSpec spec = SpecAt(xml);
+    EXPECT_EQ(C_Player_EasyFileLoading(&spec, 1, 0), 1);
     EXPECT_EQ(PlayerMode, 1);
+    EXPECT_EQ(TheScenario.DocumentWidth, 300);
+    ASSERT_EQ(TheScenario.LastScreenIndex, 0);
+    EXPECT_TRUE(dialogs.requests.empty());
+
+    // With the open-dialog flag the file is chosen, and the host's spec
+    // takes the choice.
+    tbx::FSSpec asked;
+    dialogs.QueueChoice(xml);
+    EXPECT_EQ(C_Player_EasyFileLoading(&asked, 1, 1), 1);
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(asked.hostPath, spec.hostPath);
+    dialogs.QueueCancel();
+    EXPECT_EQ(C_Player_EasyFileLoading(nullptr, 1, 1), 0);
+
+    // Refused while a document is open.
+    tbx::FSSpec plain = SpecAt(WritePlain("docs/One.lv6", 321));
+    ASSERT_EQ(C_Player_EasyFileLoading(&plain, 0, 0), 1);
+    EXPECT_EQ(C_Player_EasyFileLoading(&spec, 1, 0), 0);
+    EXPECT_EQ(TheScenario.DocumentWidth, 321);
 }
 
 }  // namespace

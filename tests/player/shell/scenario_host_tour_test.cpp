@@ -1,8 +1,8 @@
-// A host of the player library playing a plain scenario in a real window
-// under a virtual X server (skipped when xvfb-run is missing), loaded
-// through the easy loading entry point. The picture stays in the build's
-// tests/screenshots/player/host_tour folder; it is checked at known
-// places, so a blank or broken window fails.
+// A host of the player library playing a plain and an XML scenario in a
+// real window under a virtual X server (skipped when xvfb-run is missing),
+// each loaded through the easy loading entry point. The pictures stay in
+// the build's tests/screenshots/player/host_tour folder; they are checked
+// at known places, so a blank or broken window fails.
 
 #include <gtest/gtest.h>
 
@@ -82,51 +82,102 @@ std::string WritePlainScenario(const std::string& folder) {
 
 int Centre(int a, int b) { return (a + b) / 2; }
 
-TEST(PlayerScenarioHostTour, AHostOfTheLibraryPlaysAPlainScenarioInARealWindow) {
-    const std::string xvfb = testsupport::FindInPath("xvfb-run");
-    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    lv6test::TempDir dir;
-    const std::string scenario = WritePlainScenario(dir.path());
-    ASSERT_FALSE(::testing::Test::HasFailure());
-    const std::string out = std::string(LV6_TOUR_DIR) + "/host_tour";
-    std::filesystem::create_directories(out);
-    std::filesystem::remove(out + "/plain.png");
-    std::filesystem::remove(out + "/plain.txt");
-    // The snapshot files of the run go to the test's folder.
-    ::setenv("XDG_CONFIG_HOME", dir.MakeFolder("config").c_str(), 1);
-
-    ASSERT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_HOST_TOUR, LV6_PLAYER_LIBRARY, out, "plain", scenario, "0"}), 0);
-
-    int left = -1, top = -1;
-    std::ifstream(out + "/plain.txt") >> left >> top;
-    ASSERT_GE(left, 0);
-    ASSERT_GE(top, 0);
-    const QImage image = QImage(QString::fromStdString(out + "/plain.png")).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(image.isNull());
-    const auto at = [&](int h, int v) { return image.pixel(left + h, top + v) & 0xFFFFFF; };
-    struct Look {
-        int h, v;
-        std::uint32_t rgb;
-        const char* what;
+// The XML form of the same scene: the pictures under "Data" beside it.
+std::string WriteXmlScenario(const std::string& folder) {
+    const std::string data = folder + "/Data";
+    std::filesystem::create_directories(data);
+    Picture(data, 1, "red", kRed, kRedRect);
+    Picture(data, 2, "green", kGreen, kGreenRect);
+    const auto rect = [](const lv6write::TestRect& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
     };
-    const Look looks[] = {
-        {4, 4, kBackground, "the background, top left"},
-        {355, 255, kBackground, "the background, bottom right"},
-        {Centre(kRedRect.left, kRedRect.right), Centre(kRedRect.top, kRedRect.bottom), kRed, "the red picture"},
-        {kRedRect.left + 1, kRedRect.top + 1, kRed, "the red picture's corner"},
-        {kRedRect.left - 2, kRedRect.top + 5, kBackground, "left of the red picture"},
-        {Centre(kGreenRect.left, kGreenRect.right), Centre(kGreenRect.top, kGreenRect.bottom), kGreen,
-         "the green picture"},
-        {kGreenRect.right - 2, kGreenRect.bottom - 2, kGreen, "the green picture's corner"},
-        {kGreenRect.right + 2, kGreenRect.bottom - 5, kBackground, "right of the green picture"},
+    const auto media = [&](const char* name, const lv6write::TestRect& r) {
+        return std::string("<media><name>") + name + "</name><type>image</type><fileName>" + name +
+               ".png</fileName><hSize>" + std::to_string(r.right - r.left) + "</hSize><vSize>" +
+               std::to_string(r.bottom - r.top) + "</vSize></media>";
     };
-    for (const Look& l : looks)
-        EXPECT_LE(lv6test::ColourDistance(at(l.h, l.v), l.rgb), 6)
-            << l.what << " at " << l.h << "," << l.v << ": " << std::hex << at(l.h, l.v);
+    const auto object = [&](const char* name, const char* picture, const lv6write::TestRect& r) {
+        return std::string("<object><name>") + name + "</name><where>inScreen</where><rectangle>" + rect(r) +
+               "</rectangle><useMedia>" + picture + "</useMedia><ink>0</ink></object>";
+    };
+    const std::string path = folder + "/host_scene.xml";
+    std::ofstream(path, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<scenario>\n"
+        << "<scenarioGlobals><hSize>360</hSize><vSize>260</vSize><colors>32</colors></scenarioGlobals>\n"
+        << media("red", kRedRect) << "\n"
+        << media("green", kGreenRect) << "\n"
+        << "<sequence><name>Suite</name></sequence>\n"
+        << "<screen><name>Ecran</name><backColor>42,111,151</backColor></screen>\n"
+        << object("Rouge", "red", kRedRect) << "\n"
+        << object("Vert", "green", kGreenRect) << "\n"
+        << "</scenario>\n";
+    return path;
 }
 
-TEST(PlayerScenarioHostTour, AHostOfTheLibraryPlaysAnXmlScenarioInARealWindow) {
-    GTEST_SKIP() << "the XML scenario import is not in the library yet";
+class PlayerScenarioHostTour : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xvfb_ = testsupport::FindInPath("xvfb-run");
+        if (xvfb_.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+        // The snapshot files of the run go to the test's folder.
+        ::setenv("XDG_CONFIG_HOME", dir.MakeFolder("config").c_str(), 1);
+    }
+
+    // Plays the scenario in the host and checks the picture of its window.
+    void PlayAndCheck(const std::string& name, const std::string& scenario, bool xml) {
+        const std::string out = std::string(LV6_TOUR_DIR) + "/host_tour";
+        std::filesystem::create_directories(out);
+        std::filesystem::remove(out + "/" + name + ".png");
+        std::filesystem::remove(out + "/" + name + ".txt");
+        ASSERT_EQ(testsupport::RunUnderXvfb(xvfb_, {LV6_HOST_TOUR, LV6_PLAYER_LIBRARY, out, name, scenario,
+                                                     xml ? "1" : "0"}),
+                  0);
+        int left = -1, top = -1;
+        std::ifstream(out + "/" + name + ".txt") >> left >> top;
+        ASSERT_GE(left, 0);
+        ASSERT_GE(top, 0);
+        const QImage image =
+            QImage(QString::fromStdString(out + "/" + name + ".png")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(image.isNull());
+        const auto at = [&](int h, int v) { return image.pixel(left + h, top + v) & 0xFFFFFF; };
+        struct Look {
+            int h, v;
+            std::uint32_t rgb;
+            const char* what;
+        };
+        const Look looks[] = {
+            {4, 4, kBackground, "the background, top left"},
+            {355, 255, kBackground, "the background, bottom right"},
+            {Centre(kRedRect.left, kRedRect.right), Centre(kRedRect.top, kRedRect.bottom), kRed, "the red picture"},
+            {kRedRect.left + 1, kRedRect.top + 1, kRed, "the red picture's corner"},
+            {kRedRect.left - 2, kRedRect.top + 5, kBackground, "left of the red picture"},
+            {Centre(kGreenRect.left, kGreenRect.right), Centre(kGreenRect.top, kGreenRect.bottom), kGreen,
+             "the green picture"},
+            {kGreenRect.right - 2, kGreenRect.bottom - 2, kGreen, "the green picture's corner"},
+            {kGreenRect.right + 2, kGreenRect.bottom - 5, kBackground, "right of the green picture"},
+        };
+        for (const Look& l : looks)
+            EXPECT_LE(lv6test::ColourDistance(at(l.h, l.v), l.rgb), 6)
+                << l.what << " at " << l.h << "," << l.v << ": " << std::hex << at(l.h, l.v);
+    }
+
+    lv6test::TempDir dir;
+
+private:
+    std::string xvfb_;
+};
+
+TEST_F(PlayerScenarioHostTour, AHostOfTheLibraryPlaysAPlainScenarioInARealWindow) {
+    const std::string scenario = WritePlainScenario(dir.path());
+    ASSERT_FALSE(HasFailure());
+    PlayAndCheck("plain", scenario, false);
+}
+
+TEST_F(PlayerScenarioHostTour, AHostOfTheLibraryPlaysAnXmlScenarioInARealWindow) {
+    const std::string scenario = WriteXmlScenario(dir.path());
+    ASSERT_FALSE(HasFailure());
+    PlayAndCheck("xml", scenario, true);
 }
 
 }  // namespace
