@@ -85,6 +85,17 @@ void Settle(int milliseconds) {
     }
 }
 
+// Turns until the screen shows what is asked for (generous: a loaded
+// machine's window system may be slow to show it).
+template <typename Shown>
+void SettleUntil(Shown shown) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    do {
+        Settle(100);
+    } while (!shown() && elapsed.elapsed() < 15000);
+}
+
 tbx::LRESULT PaneHostProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
     return tbx::DefHostWindowProc(window, message, wParam, lParam);
 }
@@ -133,7 +144,7 @@ TEST_F(BrowserPaneOnScreen, ALocalPageShowsOverTheWindowAndItsLinksOpenInThePane
     ASSERT_NE(pane, 0u);
     ASSERT_EQ(host.Attach(pane), 0);
     ASSERT_EQ(host.Navigate(pane, "file://" + dir.path() + "/INDEX.HTM"), 0);
-    Settle(500);
+    SettleUntil([] { return !BoundsOf(Shot(), kMagenta).isEmpty(); });
 
     QImage shot = Shot();
     ASSERT_FALSE(shot.isNull());
@@ -164,7 +175,8 @@ TEST_F(BrowserPaneOnScreen, ALocalPageShowsOverTheWindowAndItsLinksOpenInThePane
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(browser->viewport(), &click);
     }
-    Settle(500);
+    const QRect paneOnScreen(kPane.left, kPane.top, kPane.right - kPane.left, kPane.bottom - kPane.top);
+    SettleUntil([&] { return BoundsOf(Shot(), kGreen) == paneOnScreen; });
     EXPECT_NE(host.Address(pane).find("Next.htm"), std::string::npos) << host.Address(pane);
     shot = Shot();
     Save(shot, OnX() ? "browser_pane_link.png" : "browser_pane_link_offscreen.png");
