@@ -572,6 +572,21 @@ void SetHostWindowTopmost(HWND window, bool topmost) {
     Changed(*w);
 }
 
+void SetHostWindowStyle(HWND window, std::uint32_t style) {
+    HostWindow* w = Live(window);
+    if (!w) return;
+    const Point origin = ClientOrigin(*w);
+    const int width = ClientWidth(*w);
+    const int height = ClientHeight(*w);
+    const std::uint32_t kept = w->style & (WS_VISIBLE | WS_DISABLED);
+    w->style = (style & ~(WS_VISIBLE | WS_DISABLED)) | kept | ((style & WS_POPUP) ? 0u : WS_CAPTION);
+    w->x = origin.h - ClientLeftInset(*w);
+    w->y = origin.v - ClientTopInset(*w);
+    w->width = width + (Captioned(*w) ? 2 * kBorder : 0);
+    w->height = height + ClientTopInset(*w);
+    Changed(*w);
+}
+
 void SetHostWindowRegion(HWND window, RgnHandle region, bool redraw) {
     HostWindow* w = Live(window);
     if (!w) return;

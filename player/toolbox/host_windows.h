@@ -188,6 +188,10 @@ Rect GetHostClientScreenRect(HWND window);
 bool MoveHostWindow(HWND window, int x, int y, int width, int height, bool repaint);
 // Keeps the window above the others.
 void SetHostWindowTopmost(HWND window, bool topmost);
+// Gives the window another frame (a popup has none; any other style is
+// captioned), its visibility and enabling kept. The client stays where it
+// is on the screen, at its size, with its port; the outer frame follows.
+void SetHostWindowStyle(HWND window, std::uint32_t style);
 // Cuts the window to the region (client coordinates; copied). A null
 // region gives the rectangle back.
 void SetHostWindowRegion(HWND window, RgnHandle region, bool redraw);
