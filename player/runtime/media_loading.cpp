@@ -82,8 +82,8 @@ bool ReadExactly(std::int16_t refNum, std::size_t count, std::uint8_t* buffer) {
     return got == static_cast<std::int32_t>(count) && (LastOSError == tbx::noErr || count == 0);
 }
 
-// The picture file that a packed file rebuilds; empty when the file is not
-// packed (notPacked set) or when its sizes do not hold together.
+}  // namespace
+
 std::vector<std::uint8_t> RebuildPackedPicture(std::int16_t refNum, bool& notPacked) {
     notPacked = false;
     std::int32_t fileSize = 0;
@@ -125,8 +125,6 @@ std::vector<std::uint8_t> RebuildPackedPicture(std::int16_t refNum, bool& notPac
     if (tail > 0 && !ReadExactly(refNum, static_cast<std::size_t>(tail), picture.data() + decodedLength)) return {};
     return picture;
 }
-
-}  // namespace
 
 tbx::FSSpec ResolveMediaFile(std::int16_t mediaIndex, tbx::FSSpec spec) {
     if (!HasMediaBlock() || mediaIndex < 0) return spec;

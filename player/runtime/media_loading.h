@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "player/model/offscreens.h"
 #include "player/toolbox/file_spec.h"
@@ -25,6 +26,11 @@ void LoadMediaContent(std::int16_t mediaIndex, const tbx::Rect& rect, tbx::GWorl
 void LoadSliderMediaContent(std::int16_t mediaIndex, const tbx::Rect& rect, tbx::GWorldPtr offscreen,
                             tbx::GDHandle device);
 void DrawMediaFileImage(std::int16_t mediaIndex, tbx::GWorldPtr offscreen, tbx::GDHandle device);
+// The picture file that a packed file ("ClVd" header, packed block, plain
+// tail) rebuilds, read from the file's start; empty when the file is not
+// packed (notPacked set) or when its sizes do not hold together (a block
+// past the file, more bytes unpacked than the total, a total past the tail).
+std::vector<std::uint8_t> RebuildPackedPicture(std::int16_t refNum, bool& notPacked);
 void DrawPackedMediaImage(std::int16_t mediaIndex, tbx::GWorldPtr offscreen, tbx::GDHandle device);
 void DrawMoviePoster(std::int16_t mediaIndex, const tbx::Rect& rect, tbx::GWorldPtr offscreen, tbx::GDHandle device);
 
