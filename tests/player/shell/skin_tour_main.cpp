@@ -1,0 +1,135 @@
+// player_skin_tour <scenario> <output folder> <wait ms> <made|recut>
+// The player program in a real window on a virtual X display, playing a
+// scenario with a window skin. The shell's skin services and the runtime's
+// skin drawing are put in place here, and the window is cut on the loop's
+// first turn, as the program's own host does once it is wired to them.
+// "made": the window is made frameless for the skin loaded with the
+// scenario; "recut": it is made with its title bar, as before any skin,
+// and the skin is applied to it later, as a script changing the skin does.
+// Saves the empty desktop first (desktop.png), then, once the window shows
+// and the wait has passed, the screen (skin_<mode>.png) and where the
+// window's content lies (client_<mode>.txt: left top). Exits 0 when both
+// pictures were saved and the run ended by itself; 1 otherwise (a watchdog
+// closes the window after 60 s).
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "player/model/seams.h"
+#include "player/script/engine_services.h"
+#include "player/shell/player_host.h"
+#include "player/shell/program_entry.h"
+#include "player/shell/window_skin.h"
+#include "player/toolbox/gworld.h"
+#include "player/toolbox/host_windows.h"
+#include "support/player/tour_support.h"
+
+namespace skin_tour_main {
+namespace {
+
+struct Tour {
+    std::string out;
+    std::string mode;
+    int waitMs = 0;
+    bool cut = false;
+    bool saved = false;
+    bool failed = false;
+    bool closing = false;
+    QElapsedTimer sinceCut;
+    QElapsedTimer sinceStart;
+};
+
+Tour* g_tour = nullptr;
+
+class SkinShell final : public lv6::PlayerShellServices {
+public:
+    // "recut": no skin is seen while the window is made.
+    bool HasWindowSkin() override { return lv6::HasWindowSkin() && (g_tour->mode != "recut" || g_tour->cut); }
+    void ReloadWindowSkin() override { lv6::ReloadWindowSkin(); }
+    void ClearWindowSkin() override { lv6::ClearWindowSkin(); }
+};
+
+class SkinRuntime final : public lv6::ScriptRuntimeServices {
+public:
+    void DrawWindowSkin() override {
+        tbx::GWorldPtr world = nullptr;
+        tbx::GDHandle device = nullptr;
+        tbx::GetGWorld(&world, &device);
+        if (world) lv6::DrawWindowSkin(world, world->portRect);
+    }
+};
+
+void Close(Tour& tour) {
+    tour.closing = true;
+    tbx::PostHostMessage(lv6::ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+}
+
+void Step(Tour& tour) {
+    if (tour.closing) return;
+    if (tour.sinceStart.elapsed() > 60000) {
+        std::fprintf(stderr, "the tour did not end in time\n");
+        tour.failed = true;
+        Close(tour);
+        return;
+    }
+    if (!lv6::ExecHostWindow || !tbx::IsHostWindowVisible(lv6::ExecHostWindow)) return;
+    if (!tour.cut) {
+        if (!lv6::CutWindowToSkin(lv6::ExecHostWindow)) {
+            std::fprintf(stderr, "the window was not cut to the skin\n");
+            tour.failed = true;
+            Close(tour);
+            return;
+        }
+        tour.cut = true;
+        tour.sinceCut.start();
+        return;
+    }
+    if (tour.saved) {
+        Close(tour);
+        return;
+    }
+    if (tour.sinceCut.elapsed() < tour.waitMs) return;
+    const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
+    if (!lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom)) return;
+    if (!lv6test::SaveScreenPicture(tour.out + "/skin_" + tour.mode + ".png")) tour.failed = true;
+    std::ofstream(tour.out + "/client_" + tour.mode + ".txt", std::ios::trunc) << shown.left << " " << shown.top << "\n";
+    tour.saved = true;
+}
+
+}  // namespace
+}  // namespace skin_tour_main
+
+int main(int argc, char** argv) {
+    using namespace skin_tour_main;
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: player_skin_tour <scenario> <output folder> <wait ms> <made|recut>\n");
+        return 2;
+    }
+    Tour tour;
+    tour.out = argv[2];
+    tour.waitMs = std::atoi(argv[3]);
+    tour.mode = argv[4];
+    g_tour = &tour;
+    tour.sinceStart.start();
+
+    lv6::InstallScriptEngine();
+    SkinRuntime runtime;
+    lv6::SetRuntimeServices(&runtime);
+    lv6::InstallProgramBackends();
+    SkinShell shell;
+    lv6::SetPlayerShell(&shell);
+    if (!lv6test::SaveScreenPicture(tour.out + "/desktop.png")) return 1;
+
+    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
+    const int status = lv6::PlayerProgramMain({argv[1]});
+    lv6::SetMessageLoopTurnHook(nullptr);
+    lv6::SetPlayerShell(nullptr);
+    lv6::SetRuntimeServices(nullptr);
+    std::printf("status %d, cut %d, saved %d\n", status, tour.cut ? 1 : 0, tour.saved ? 1 : 0);
+    return status == 0 && !tour.failed && tour.saved ? 0 : 1;
+}
