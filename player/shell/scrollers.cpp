@@ -1,5 +1,374 @@
 #include "player/shell/scrollers.h"
 
+#include <cmath>
+
+#include "player/model/blit.h"
+#include "player/model/input_state.h"
+#include "player/model/interface_drawing.h"
+#include "player/model/interface_resources.h"
+#include "player/model/seams.h"
+#include "player/model/ticks.h"
+#include "player/shell/debug_window.h"
+#include "player/toolbox/host_windows.h"
+#include "player/toolbox/ports.h"
+#include "player/toolbox/user.h"
+
 namespace lv6 {
+
+std::array<ScrollerRecord, kScrollerSlots> ScrollerTable{};
+std::int16_t LastScrollerIndex = -1;
+
+namespace scrollers_impl {
+namespace {
+
+constexpr std::int32_t kArrowPauseTicks = 5;
+constexpr std::int32_t kPageStep = 10;
+
+ScrollerRecord* RecordOf(std::int16_t id) {
+    const std::int16_t index = ScrollerIndexFromId(id);
+    return index < 0 ? nullptr : &ScrollerTable[static_cast<std::size_t>(index)];
+}
+
+const ScrollerRecord* RecordAt(std::int16_t index) {
+    if (index < 0 || index > LastScrollerIndex) return nullptr;
+    return &ScrollerTable[static_cast<std::size_t>(index)];
+}
+
+bool Vertical(const ScrollerRecord& r) { return r.orientation == kScrollerVertical; }
+
+// The bar's long axis: its start and end, and the rectangle across it from
+// a to b along that axis.
+int AxisStart(const ScrollerRecord& r) { return Vertical(r) ? r.rect.top : r.rect.left; }
+int AxisEnd(const ScrollerRecord& r) { return Vertical(r) ? r.rect.bottom : r.rect.right; }
+Rect Span(const ScrollerRecord& r, int a, int b) {
+    return Vertical(r) ? tbx::MakeRect(r.rect.left, a, r.rect.right, b) : tbx::MakeRect(a, r.rect.top, b, r.rect.bottom);
+}
+
+// The thumb's start and end along the axis.
+void ThumbSpan(const ScrollerRecord& r, int* start, int* end) {
+    const int low = AxisStart(r) + kScrollerPartSize;
+    const int high = AxisEnd(r) - 2 * kScrollerPartSize;
+    if (r.maximum == 0) {
+        *start = *end = low;
+        return;
+    }
+    double p = double(high - low) / (double(r.maximum) - double(r.minimum)) * (double(r.value) - double(r.minimum)) + low;
+    // 0/0 (a range of nothing at its own minimum) puts the thumb at the start.
+    if (std::isnan(p) || p < low) p = low;
+    if (p > high) p = high;
+    *start = static_cast<int>(std::trunc(p));
+    *end = static_cast<int>(std::trunc(p + 16.0));
+}
+
+Rect PartRect(std::int16_t index, std::int16_t part) {
+    Rect r;
+    switch (part) {
+        case kScrollerFirstArrow: GetScrollerFirstArrowRect(index, &r); break;
+        case kScrollerSecondArrow: GetScrollerSecondArrowRect(index, &r); break;
+        case kScrollerThumb: GetScrollerThumbRect(index, &r); break;
+        case kScrollerTrackBefore: GetScrollerTrackBeforeThumb(index, &r); break;
+        case kScrollerTrackAfter: GetScrollerTrackAfterThumb(index, &r); break;
+        default: break;
+    }
+    return r;
+}
+
+tbx::Point Mouse() {
+    tbx::Point p;
+    tbx::GetMouse(&p);
+    return p;
+}
+
+// The button's state comes from the window system, so each turn of a press
+// loop lets its events in first.
+bool ButtonStillDown() {
+    tbx::ProcessWindowSystemEvents();
+    return IsMouseButtonDown();
+}
+
+bool Blit(const Offscreen& picture, const Rect& from, const Rect& to) {
+    if (!picture || tbx::EmptyRect(to)) return false;
+    return BlitImage(picture.world, tbx::GetPort(), &from, &to, kBlitTransparent, 0, nullptr);
+}
+
+}  // namespace
+}  // namespace scrollers_impl
+
+using namespace scrollers_impl;
+
+void ResetScrollers() {
+    ScrollerTable.fill(ScrollerRecord{});
+    LastScrollerIndex = -1;
+}
+
+std::int16_t CreateScroller(std::int32_t minimum, std::int32_t maximum, std::int32_t value, const Rect& rect,
+                            std::int16_t ownerKind, std::int16_t orientation) {
+    if (LastScrollerIndex + 1 >= kScrollerSlots) return -1;
+    ++LastScrollerIndex;
+    const std::int16_t id = NewScrollerId();
+    ScrollerRecord& r = ScrollerTable[static_cast<std::size_t>(LastScrollerIndex)];
+    r = ScrollerRecord{id, minimum, maximum, value, rect, ownerKind, orientation, kScrollerNoPart};
+    return id;
+}
+
+void DeleteScroller(std::int16_t id) {
+    const std::int16_t index = ScrollerIndexFromId(id);
+    if (index < 0) return;
+    for (int i = index; i < LastScrollerIndex; ++i)
+        ScrollerTable[static_cast<std::size_t>(i)] = ScrollerTable[static_cast<std::size_t>(i + 1)];
+    --LastScrollerIndex;
+}
+
+void SetScrollerRect(std::int16_t id, const Rect& rect) {
+    if (ScrollerRecord* r = RecordOf(id)) r->rect = rect;
+}
+void SetScrollerMin(std::int16_t id, std::int32_t minimum) {
+    if (ScrollerRecord* r = RecordOf(id)) r->minimum = minimum;
+}
+void SetScrollerMax(std::int16_t id, std::int32_t maximum) {
+    if (ScrollerRecord* r = RecordOf(id)) r->maximum = maximum;
+}
+void SetScrollerValue(std::int16_t id, std::int32_t value) {
+    if (ScrollerRecord* r = RecordOf(id)) r->value = value;
+}
+
+std::int32_t GetScrollerMin(std::int16_t id) {
+    const ScrollerRecord* r = RecordOf(id);
+    return r ? r->minimum : -1;
+}
+std::int32_t GetScrollerMax(std::int16_t id) {
+    const ScrollerRecord* r = RecordOf(id);
+    return r ? r->maximum : -1;
+}
+std::int32_t GetScrollerValue(std::int16_t id) {
+    const ScrollerRecord* r = RecordOf(id);
+    if (!r) return -1;
+    if (r->minimum < r->value && r->minimum < r->maximum) return r->value < r->maximum ? r->value : r->maximum;
+    return r->minimum;
+}
+std::int16_t GetScrollerTrackedPart(std::int16_t id) {
+    const ScrollerRecord* r = RecordOf(id);
+    return r ? r->trackedPart : -1;
+}
+
+std::int16_t ScrollerIndexFromId(std::int16_t id) {
+    for (int i = 0; i <= LastScrollerIndex; ++i)
+        if (ScrollerTable[static_cast<std::size_t>(i)].id == id) return static_cast<std::int16_t>(i);
+    return -1;
+}
+
+bool ScrollerIdExists(std::int16_t id) { return ScrollerIndexFromId(id) >= 0; }
+
+std::int16_t NewScrollerId() {
+    for (std::int16_t candidate = 0;; ++candidate) {
+        bool taken = false;
+        for (int i = 0; i <= LastScrollerIndex && !taken; ++i)
+            taken = ScrollerTable[static_cast<std::size_t>(i)].id == candidate;
+        if (!taken) return candidate;
+    }
+}
+
+void GetScrollerFirstArrowRect(std::int16_t index, Rect* out) {
+    if (!out) return;
+    const ScrollerRecord* r = RecordAt(index);
+    *out = r ? Span(*r, AxisStart(*r), AxisStart(*r) + kScrollerPartSize) : Rect{};
+}
+
+void GetScrollerSecondArrowRect(std::int16_t index, Rect* out) {
+    if (!out) return;
+    const ScrollerRecord* r = RecordAt(index);
+    *out = r ? Span(*r, AxisEnd(*r) - kScrollerPartSize, AxisEnd(*r)) : Rect{};
+}
+
+void GetScrollerThumbRect(std::int16_t index, Rect* out) {
+    if (!out) return;
+    const ScrollerRecord* r = RecordAt(index);
+    if (!r) {
+        *out = Rect{};
+        return;
+    }
+    int start = 0, end = 0;
+    ThumbSpan(*r, &start, &end);
+    *out = Span(*r, start, end);
+}
+
+void GetScrollerTrackBeforeThumb(std::int16_t index, Rect* out) {
+    if (!out) return;
+    const ScrollerRecord* r = RecordAt(index);
+    if (!r) {
+        *out = Rect{};
+        return;
+    }
+    int start = 0, end = 0;
+    ThumbSpan(*r, &start, &end);
+    *out = Span(*r, AxisStart(*r) + kScrollerPartSize, start);
+}
+
+void GetScrollerTrackAfterThumb(std::int16_t index, Rect* out) {
+    if (!out) return;
+    const ScrollerRecord* r = RecordAt(index);
+    if (!r) {
+        *out = Rect{};
+        return;
+    }
+    int start = 0, end = 0;
+    ThumbSpan(*r, &start, &end);
+    *out = Span(*r, end, AxisEnd(*r) - kScrollerPartSize);
+}
+
+void DrawScrollerPart(const Rect& rect, std::int16_t cell) {
+    const int left = (cell - 1) * kScrollerPartSize;
+    Blit(Interface.scrollParts, tbx::MakeRect(left, 0, left + kScrollerPartSize, kScrollerPartSize), rect);
+}
+
+void DrawScrollerTrack(const Rect& rect, bool horizontal) {
+    const Rect from = tbx::MakeRect(0, 0, rect.right - rect.left, rect.bottom - rect.top);
+    Blit(horizontal ? Interface.scrollHTrack : Interface.scrollVTrack, from, rect);
+}
+
+void DrawScroller(std::int16_t id, std::int16_t pressedPart) {
+    const std::int16_t index = ScrollerIndexFromId(id);
+    if (index < 0 || !tbx::GetPort()) return;
+    const ScrollerRecord& r = ScrollerTable[static_cast<std::size_t>(index)];
+    const bool vertical = Vertical(r);
+    Rect part;
+    GetScrollerTrackBeforeThumb(index, &part);
+    DrawScrollerTrack(part, !vertical);
+    GetScrollerTrackAfterThumb(index, &part);
+    DrawScrollerTrack(part, !vertical);
+    // Cells: arrows up, down, left, right, then the vertical and the
+    // horizontal thumb, each normal then pressed.
+    const std::int16_t firstCell = vertical ? 1 : 5;
+    const std::int16_t secondCell = vertical ? 3 : 7;
+    const std::int16_t thumbCell = vertical ? 9 : 11;
+    GetScrollerFirstArrowRect(index, &part);
+    DrawScrollerPart(part, static_cast<std::int16_t>(firstCell + (pressedPart == kScrollerFirstArrow)));
+    GetScrollerThumbRect(index, &part);
+    DrawScrollerPart(part, static_cast<std::int16_t>(thumbCell + (pressedPart == kScrollerThumb)));
+    GetScrollerSecondArrowRect(index, &part);
+    DrawScrollerPart(part, static_cast<std::int16_t>(secondCell + (pressedPart == kScrollerSecondArrow)));
+    if (r.maximum == 0) {
+        const Rect whole = r.rect;
+        DrawDisabledOverlay(&whole);
+    }
+}
+
+std::int16_t ScrollerMouseDown(std::int16_t id) {
+    const std::int16_t index = ScrollerIndexFromId(id);
+    if (index < 0) return -1;
+    const tbx::Point mouse = Mouse();
+    bool hit = true;
+    if (tbx::PtInRect(mouse, PartRect(index, kScrollerFirstArrow)))
+        TrackScrollerPart(index, kScrollerFirstArrow);
+    else if (tbx::PtInRect(mouse, PartRect(index, kScrollerThumb)))
+        TrackScrollerThumb(index);
+    else if (tbx::PtInRect(mouse, PartRect(index, kScrollerSecondArrow)))
+        TrackScrollerPart(index, kScrollerSecondArrow);
+    else if (tbx::PtInRect(mouse, PartRect(index, kScrollerTrackBefore)))
+        TrackScrollerPart(index, kScrollerTrackBefore);
+    else if (tbx::PtInRect(mouse, PartRect(index, kScrollerTrackAfter)))
+        TrackScrollerPart(index, kScrollerTrackAfter);
+    else
+        hit = false;
+    // A callback may have removed bars, this one among them.
+    if (ScrollerRecord* r = RecordOf(id)) r->trackedPart = kScrollerNoPart;
+    return hit ? 1 : 0;
+}
+
+void TrackScrollerPart(std::int16_t index, std::int16_t part) {
+    const ScrollerRecord* start = RecordAt(index);
+    if (!start || start->maximum == 0) return;
+    const std::int16_t id = start->id;
+    // The point stays where the press began: an arrow keeps stepping, a
+    // track area stops once the thumb has passed the point.
+    const tbx::Point mouse = Mouse();
+    bool pressed = false;
+    while (ButtonStillDown()) {
+        index = ScrollerIndexFromId(id);
+        if (index < 0) return;
+        ScrollerRecord& r = ScrollerTable[static_cast<std::size_t>(index)];
+        r.trackedPart = part;
+        if (tbx::PtInRect(mouse, PartRect(index, part))) {
+            const std::int32_t old = r.value;
+            if (r.minimum != r.maximum - 1) {
+                switch (part) {
+                    case kScrollerFirstArrow:
+                        r.value = r.value - 1 < r.minimum ? r.minimum : r.value - 1;
+                        DelayTicks(kArrowPauseTicks);
+                        break;
+                    case kScrollerSecondArrow:
+                        r.value = r.value + 1 > r.maximum ? r.maximum : r.value + 1;
+                        DelayTicks(kArrowPauseTicks);
+                        break;
+                    case kScrollerTrackBefore:
+                        r.value = r.value - kPageStep < r.minimum ? r.minimum : r.value - kPageStep;
+                        break;
+                    case kScrollerTrackAfter:
+                        r.value = r.value + kPageStep > r.maximum ? r.maximum : r.value + kPageStep;
+                        break;
+                    default: break;
+                }
+            }
+            pressed = true;
+            if (r.value != old) {
+                const std::int32_t now = r.value;
+                DrawScroller(id, part);
+                DispatchScrollCallback(index, old - now);
+            }
+        } else {
+            if (pressed) DrawScroller(id, kScrollerNoPart);
+            pressed = false;
+        }
+    }
+    DrawScroller(id, kScrollerNoPart);
+}
+
+void TrackScrollerThumb(std::int16_t index) {
+    const ScrollerRecord* start = RecordAt(index);
+    if (!start) return;
+    const std::int16_t id = start->id;
+    Rect first, second;
+    GetScrollerFirstArrowRect(index, &first);
+    GetScrollerSecondArrowRect(index, &second);
+    const bool vertical = Vertical(*start);
+    const int a = vertical ? first.bottom : first.right;
+    const int span = (vertical ? second.top : second.left) - a;
+    ScrollerTable[static_cast<std::size_t>(index)].trackedPart = kScrollerThumb;
+    while (ButtonStillDown()) {
+        index = ScrollerIndexFromId(id);
+        if (index < 0) return;
+        ScrollerRecord& r = ScrollerTable[static_cast<std::size_t>(index)];
+        const tbx::Point mouse = Mouse();
+        // No room between the arrows: nothing to map the mouse onto.
+        if (span <= 0) continue;
+        const double range = double(r.maximum) - double(r.minimum);
+        const double at = std::trunc(r.minimum + double((vertical ? mouse.v : mouse.h) - a) * range / span);
+        const std::int32_t value = at > r.maximum   ? r.maximum
+                                   : at < r.minimum ? r.minimum
+                                                    : static_cast<std::int32_t>(at);
+        const std::int32_t old = r.value;
+        if (value == old) continue;
+        r.value = value;
+        DrawScroller(id, kScrollerThumb);
+        DispatchScrollCallback(index, old - value);
+    }
+    DrawScroller(id, kScrollerNoPart);
+}
+
+void DispatchScrollCallback(std::int16_t index, std::int32_t change) {
+    const ScrollerRecord* r = RecordAt(index);
+    if (!r) return;
+    switch (r->ownerKind) {
+        case kScrollOwnerDebug: ScrollDebugWindow(change); break;
+        case kScrollOwnerCommandEditor:
+        case kScrollOwnerIconList:
+        case kScrollOwnerPaletteList:
+        case kScrollOwnerPicture:
+        case kScrollOwnerImageView:
+        case kScrollOwnerPaletteScreen:
+        case kScrollOwnerTableView: Authoring().ScrollCallback(r->ownerKind, r->id, change); break;
+        default: break;  // the script dialog's callback does nothing; other kinds have none
+    }
+}
 
 }  // namespace lv6
