@@ -6,6 +6,7 @@
 #include "player/model/media_records.h"
 #include "player/model/script_records.h"
 #include "player/model/seams.h"
+#include "player/model/snapshot_files.h"
 
 namespace lv6 {
 
@@ -47,6 +48,12 @@ void ModelListServices::CopyObjectCommands(std::uint16_t fromObjectId, std::uint
 }
 void ModelListServices::GetMediaNaturalBounds(std::int16_t mediaIndex, tbx::Rect& bounds) {
     lv6::GetMediaNaturalBounds(mediaIndex, bounds);
+}
+
+void ModelListServices::CreateUndoFile() { lv6::CreateUndoFile(); }
+void ModelListServices::DeleteUndoFile() { lv6::DisposeUndoFile(); }
+void ModelListServices::SaveUndoSnapshot(std::uint32_t mask, std::uint16_t id) {
+    lv6::SaveUndoSnapshot(mask, static_cast<std::int16_t>(id));
 }
 
 }  // namespace lv6

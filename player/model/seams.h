@@ -194,7 +194,7 @@ public:
 // The command, media and script lists and the undo file, as the record
 // lists need them: emptying them with the scenario, and the cascades of
 // deleting and duplicating objects and screens. The defaults are the
-// model's own lists (model_lists.cpp); the undo file is not kept yet.
+// model's own lists (model_lists.cpp) and undo file.
 class ModelListServices {
 public:
     virtual ~ModelListServices() = default;
@@ -220,10 +220,11 @@ public:
     // The natural size of a media by its kind (the per-kind media handlers).
     virtual void GetMediaNaturalBounds(std::int16_t mediaIndex, tbx::Rect& bounds);
 
-    virtual void CreateUndoFile() {}
-    virtual void DeleteUndoFile() {}
+    // The defaults are the model's undo file (snapshot_files.h).
+    virtual void CreateUndoFile();
+    virtual void DeleteUndoFile();
     // Mask bits name the lists (0x20 strings, 0x200 paths, ...).
-    virtual void SaveUndoSnapshot(std::uint32_t /*mask*/, std::uint16_t /*id*/) {}
+    virtual void SaveUndoSnapshot(std::uint32_t mask, std::uint16_t id);
 };
 
 // The installed implementations (the defaults until one is installed).

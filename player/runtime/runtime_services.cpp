@@ -5,6 +5,7 @@
 #include <string>
 
 #include "player/model/media_kinds.h"
+#include "player/model/snapshot_files.h"
 #include "player/runtime/dials.h"
 #include "player/runtime/media_downloads.h"
 #include "player/runtime/midi_notes.h"
@@ -99,6 +100,8 @@ double RuntimeServices::EvalNumericExpr(std::string_view text) {
     const std::string copy(text);
     return std::strtod(copy.c_str(), nullptr);
 }
+
+void RuntimeServices::RestoreUndoSnapshot() { lv6::RestoreUndoSnapshot(); }
 
 RuntimeServices& Services() { return *g_services; }
 

@@ -152,8 +152,9 @@ public:
     // --- Window skin and undo ---
     // Draws the skin over the whole current port (a scene offscreen).
     virtual void DrawWindowSkin() {}
-    // With snapshots on, the lists saved at run start come back.
-    virtual void RestoreUndoSnapshot() {}
+    // With snapshots on, the lists saved at run start come back (the
+    // model's undo file by default).
+    virtual void RestoreUndoSnapshot();
 };
 
 RuntimeServices& Services();
