@@ -7,12 +7,14 @@
 //
 //   bench-xml-import [runs]
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -29,7 +31,9 @@
 #include "player/model/scenario.h"
 #include "player/model/seams.h"
 #include "player/model/xml_import.h"
+#include "player/model/xml_reader.h"
 #include "player/toolbox/file_spec.h"
+#include "player/toolbox/system_folders.h"
 #include "support/player/scenario_writer.h"
 
 namespace {
@@ -167,12 +171,26 @@ double AddRecordsAlone() {
     return Milliseconds(Clock::now() - start);
 }
 
+// The reader's walk over the text with callbacks that do nothing.
+double WalkAlone(const std::string& xml) {
+    std::string text = xml;
+    const Clock::time_point start = Clock::now();
+    lv6::BlankXmlProlog(text.data(), static_cast<std::int32_t>(text.size()));
+    lv6::XmlStream stream(lv6::XmlCallbacks{[](std::string_view, std::string_view) {}, [](std::string_view, std::string_view) {}});
+    stream.ParseXmlText(text.data(), static_cast<std::int32_t>(text.size()));
+    return Milliseconds(Clock::now() - start);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     lv6::PlayerMode = 1;
     lv6::DocumentOpen = 0;
+    // A new scenario may make the snapshot files: never in the user's folder.
+    const std::string preferences = "/tmp/lv6-bench-xml-prefs-" + std::to_string(getpid());
+    mkdir(preferences.c_str(), 0700);
+    tbx::SetPreferencesFolderOverride(preferences);
     lv6::LoadMessageTableText("@ 999\n1: Object\n2: Screen\n@ 102\n1: Go to screen\n");
 
     const Generated g = Generate();
@@ -190,7 +208,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<double> xmlMs, packedMs, ratio, addMs;
+    std::vector<double> xmlMs, packedMs, ratio, addMs, walkMs;
     bool same = true;
     for (int run = 0; run < runs; ++run) {
         lv6::ResetScenarioState();
@@ -215,9 +233,13 @@ int main(int argc, char** argv) {
         same = same && Commands() == fromXml;
         ratio.push_back(xmlMs.back() / packedMs.back());
         addMs.push_back(AddRecordsAlone());
+        walkMs.push_back(WalkAlone(g.xml));
     }
     std::remove(xmlPath.c_str());
     std::remove(packedPath.c_str());
+    lv6::ResetScenarioState();
+    std::error_code ignored;
+    std::filesystem::remove_all(preferences, ignored);
 
     std::printf("%d screens, %d objects, %d commands naming their targets and media, %d media\n", kScreens,
                 kScreens * kObjectsPerScreen, kScreens * kObjectsPerScreen * kCommandsPerObject, kMedia);
@@ -226,7 +248,9 @@ int main(int argc, char** argv) {
     std::printf("  ImportXmlScenario:   %8.2f ms\n", Median(xmlMs));
     std::printf("  ReadPackedScenario:  %8.2f ms\n", Median(packedMs));
     std::printf("  ratio:               %8.2f x  (goal: at most 5 x)\n", Median(ratio));
-    std::printf("  the same records by the model's add operations alone: %8.2f ms\n", Median(addMs));
+    std::printf("  of which, measured apart:\n");
+    std::printf("    the reader's walk over the text alone:              %8.2f ms\n", Median(walkMs));
+    std::printf("    the same records by the model's add operations alone: %8.2f ms\n", Median(addMs));
     std::printf("  commands of both reads %s\n", same ? "equal" : "DIFFER");
     return same ? 0 : 1;
 }
