@@ -658,6 +658,36 @@ TEST_F(HostWindows, TheShapeIsKeptAsACopy) {
     tbx::DisposeRgn(read);
 }
 
+TEST_F(HostWindows, ANewFrameKeepsTheClientAndItsPortInPlace) {
+    HWND w = Popup(100, 50, 200, 150, nullptr, tbx::WS_POPUP | tbx::WS_VISIBLE | tbx::WS_DISABLED);
+    tbx::GrafPtr port = tbx::CreatePortAssociation(w, 1);
+    ASSERT_NE(port, nullptr);
+    const tbx::Rect client = tbx::GetHostClientScreenRect(w);
+
+    // Captioned: the frame grows around the client by the border and caption.
+    tbx::SetHostWindowStyle(w, tbx::WS_CAPTION | tbx::WS_SYSMENU);
+    EXPECT_EQ(tbx::HostWindowStyle(w) & tbx::WS_POPUP, 0u);
+    EXPECT_EQ(tbx::GetHostClientScreenRect(w), client);
+    EXPECT_EQ(tbx::GetHostWindowRect(w), MakeRect(99, 30, 301, 200));
+    EXPECT_TRUE(tbx::IsHostWindowVisible(w));
+    EXPECT_TRUE(tbx::HostWindowStyle(w) & tbx::WS_DISABLED);
+    EXPECT_EQ(tbx::GetNativeWindowPort(w), port);
+    EXPECT_EQ(port->portRect, MakeRect(0, 0, 200, 150));
+
+    // A style without WS_POPUP is captioned whatever it names; back to a
+    // popup the frame is the client again.
+    tbx::SetHostWindowStyle(w, 0);
+    EXPECT_EQ(tbx::HostWindowStyle(w) & tbx::WS_CAPTION, tbx::WS_CAPTION);
+    EXPECT_EQ(tbx::GetHostClientScreenRect(w), client);
+    tbx::SetHostWindowStyle(w, tbx::WS_POPUP);
+    EXPECT_EQ(tbx::GetHostWindowRect(w), client);
+    EXPECT_EQ(tbx::GetHostClientScreenRect(w), client);
+    EXPECT_TRUE(tbx::IsHostWindowVisible(w));
+    // Nothing for a handle that is no window.
+    tbx::DestroyHostWindow(w);
+    tbx::SetHostWindowStyle(w, tbx::WS_CAPTION);
+}
+
 struct KeyCase {
     int qtKey;
     std::u32string typed;
