@@ -194,6 +194,26 @@ TEST_F(WindowLayerTest, TheToolsWindowIsMadeOnlyWithTheSceneWindow) {
     EXPECT_EQ(vertical, 0);
 }
 
+TEST_F(WindowLayerTest, ThePlayersNullFrameMakesNoWindowAndDrawsNothing) {
+    const std::vector<std::uint16_t> ids = AddSequence("A", 1);
+    lv6::SetEditorWindows(nullptr);
+    lv6::ShowScreenInSceneWindow(static_cast<std::int16_t>(ids[0]), true);
+    EXPECT_EQ(EditorScreenId, ids[0]);
+    EXPECT_EQ(WindowLayer.sceneWindowMade, 1u);
+    EXPECT_EQ(WindowLayer.sceneWindow, 0u);
+    EXPECT_EQ(WindowLayer.scenePort, nullptr);
+    // Without a port no refresh step runs, and a window of 0 is never in front.
+    EXPECT_FALSE(Contains(authoring.calls, "UpdateScreenMediaPalette"));
+    EXPECT_FALSE(Contains(authoring.calls, "RenderStage -1"));
+    EXPECT_TRUE(Contains(authoring.calls, "BuildScreenMediaPalette"));
+    EXPECT_FALSE(lv6::IsSceneWindowFront());
+    lv6::ShowScreenInSceneWindow(static_cast<std::int16_t>(ids[0]), true);
+    lv6::FitSceneWindow();
+    lv6::CloseSceneWindow();
+    lv6::InvalidateSceneRect(MakeRect(0, 0, 10, 10));
+    EXPECT_FALSE(lv6::CanCut());
+}
+
 TEST_F(WindowLayerTest, UpdateSceneWindowNeedsAPortAndAScreen) {
     const std::vector<std::uint16_t> ids = AddSequence("A", 1);
     EditorScreenId = static_cast<std::int16_t>(ids[0]);
