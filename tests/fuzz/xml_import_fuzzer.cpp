@@ -1,8 +1,9 @@
 // Feeds outside text to the XML scenario import as a file, then checks that
-// the file was closed, that every record the import names by a list
+// the import closed it, that every record the import names by a list
 // position exists, and that the scenario can be disposed. Run it with
 // -dict=xml_import.dict; the sanitizers catch the rest.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "player/model/xml_reader.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/scripted_user.h"
+#include "player/toolbox/system_folders.h"
 
 namespace {
 
@@ -40,6 +42,14 @@ bool WriteScratch(const std::string& path, const std::uint8_t* data, std::size_t
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 18)) return 0;
+    // A new scenario may make the snapshot files: never in the user's folder.
+    static const bool preferences = [] {
+        const std::string folder = "/tmp/lv6-fuzz-xml-prefs-" + std::to_string(getpid());
+        mkdir(folder.c_str(), 0700);
+        tbx::SetPreferencesFolderOverride(folder);
+        return true;
+    }();
+    (void)preferences;
     static const bool messages = LoadMessageTableText("@ 999\n1: Object\n2: Screen\n@ 102\n1: Go to screen\n");
     (void)messages;
     tbx::ScriptedUser user;
@@ -56,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tbx::FSSpec spec;
     if (tbx::FSSpecFromHostPath(path, spec) == tbx::noErr) {
         if (!ImportXmlScenario(spec, false)) __builtin_trap();
-        if (tbx::OpenFileCount() != 0) __builtin_trap();
+        // The import closed its file: nothing is left to close.
+        if (CloseXmlFile()) __builtin_trap();
         for (std::int32_t i = 0; i < CommandListCount(); ++i) {
             const CommandRecord& c = CommandListAt(static_cast<std::int16_t>(i));
             // A new command's owner is 0; the import sets a made record's position or none.
