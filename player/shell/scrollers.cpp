@@ -9,6 +9,8 @@
 #include "player/model/seams.h"
 #include "player/model/ticks.h"
 #include "player/shell/debug_window.h"
+#include "player/shell/scene_strip.h"
+#include "player/shell/window_layer.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/ports.h"
 #include "player/toolbox/user.h"
@@ -359,6 +361,10 @@ void DispatchScrollCallback(std::int16_t index, std::int32_t change) {
     const ScrollerRecord* r = RecordAt(index);
     if (!r) return;
     switch (r->ownerKind) {
+        case kScrollOwnerOutline: ScrollOutlineBy(change); break;
+        case kScrollOwnerScene: ScrollSceneWindowBy(change, r->id); break;
+        case kScrollOwnerMediaBrowser: ScrollMediaBrowserBy(change); break;
+        case kScrollOwnerFolderList: ScrollMediaFolderList(change); break;
         case kScrollOwnerDebug: ScrollDebugWindow(change); break;
         case kScrollOwnerCommandEditor:
         case kScrollOwnerIconList:

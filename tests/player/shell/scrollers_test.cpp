@@ -69,6 +69,14 @@ public:
     void ScrollCallback(std::int16_t ownerKind, std::int16_t scrollerId, std::int32_t change) override {
         calls.push_back({ownerKind, scrollerId, change});
     }
+    // The outline's and the media browser cells' bars, as a count and a
+    // direction.
+    void RedrawOutlineContent(std::int32_t count, bool increased) override {
+        calls.push_back({1, 0, increased ? count : -count});
+    }
+    void ScrollMediaBrowser(std::int32_t count, bool increased) override {
+        calls.push_back({3, 0, increased ? count : -count});
+    }
     struct Call {
         std::int16_t kind, id;
         std::int32_t change;
@@ -294,14 +302,17 @@ TEST_F(ScrollersTest, APressOutsideEveryPartIsNoHit) {
     EXPECT_EQ(mouse.reads, 0);
 }
 
-TEST_F(ScrollersTest, OnlyTheEditingWindowsKindsReachTheirSeam) {
-    for (const std::int16_t kind : {6, 8, 9, 11, 12, 13, 22, 14, 4, 99}) {
+TEST_F(ScrollersTest, EachOwnerKindReachesItsOwnCallback) {
+    // The scene window's (2) and the folder list's (10) callbacks scroll
+    // windows of the shell's own; the script dialog's (14) does nothing.
+    for (const std::int16_t kind : {1, 3, 6, 8, 9, 11, 12, 13, 22, 2, 10, 14, 4, 99}) {
         lv6::ResetScrollers();
         lv6::CreateScroller(0, 10, 0, kBar, kind, 1);
         lv6::DispatchScrollCallback(0, -3);
     }
-    const std::vector<CallbackRecorder::Call> expected = {{6, 1, -3}, {8, 1, -3}, {9, 1, -3}, {11, 1, -3},
-                                                          {12, 1, -3}, {13, 1, -3}, {22, 1, -3}};
+    const std::vector<CallbackRecorder::Call> expected = {{1, 0, 3},   {3, 0, 3},   {6, 1, -3},  {8, 1, -3},
+                                                          {9, 1, -3},  {11, 1, -3}, {12, 1, -3}, {13, 1, -3},
+                                                          {22, 1, -3}};
     EXPECT_EQ(recorder.calls, expected);
     lv6::DispatchScrollCallback(5, 1);  // no bar at that slot
     EXPECT_EQ(recorder.calls.size(), expected.size());
