@@ -1,5 +1,6 @@
 #include "player/model/xml_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -17,10 +18,13 @@ namespace {
 std::int32_t Search(const XmlCursor& c, std::int32_t from, std::int32_t count, std::string_view pattern) {
     if (!c.buffer || from < 0 || from >= c.length || pattern.empty() || count == 0) return -1;
     const std::int64_t limit = count < 0 ? c.length : std::min<std::int64_t>(std::int64_t{from} + count, c.length);
-    const std::string_view range(c.buffer, static_cast<std::size_t>(c.length));
-    const std::size_t at = range.find(pattern, static_cast<std::size_t>(from));
-    if (at == std::string_view::npos || static_cast<std::int64_t>(at) >= limit) return -1;
-    return static_cast<std::int32_t>(at);
+    // Only what can hold an occurrence starting before the limit is looked
+    // at, so a short search stays short in a long text.
+    const std::int64_t end = std::min<std::int64_t>(c.length, limit + static_cast<std::int64_t>(pattern.size()) - 1);
+    const std::string_view window(c.buffer + from, static_cast<std::size_t>(end - from));
+    const std::size_t at = window.find(pattern);
+    if (at == std::string_view::npos) return -1;
+    return from + static_cast<std::int32_t>(at);
 }
 
 std::int32_t SearchChar(const XmlCursor& c, std::int32_t from, std::int32_t count, char ch) {
