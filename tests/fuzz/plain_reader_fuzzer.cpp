@@ -8,6 +8,7 @@
 //             player-document flag fits the mode
 // The scenario is then disposed; the sanitizers catch the rest.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "player/model/seams.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/scripted_user.h"
+#include "player/toolbox/system_folders.h"
 
 namespace {
 
@@ -45,6 +47,14 @@ bool WriteScratch(const std::string& path, const std::vector<std::uint8_t>& byte
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
+    // A new scenario makes the snapshot files: never in the user's folder.
+    static const bool preferences = [] {
+        const std::string folder = "/tmp/lv6-fuzz-plain-prefs-" + std::to_string(getpid());
+        mkdir(folder.c_str(), 0700);
+        tbx::SetPreferencesFolderOverride(folder);
+        return true;
+    }();
+    (void)preferences;
     static const bool messages = LoadMessageTableText("@ 23\n4: Media\n@ 7000\n17: Newer\n@ 7003\n1: Error #\n");
     (void)messages;
     tbx::ScriptedUser user;
@@ -69,11 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EditZoom = 1.0f;
     PlayerMode = mode;
     NewScenario(false);
+    // Its undo file may stay open; the reader's own must not.
+    const int open = tbx::OpenFileCount();
     const std::string path = ScratchPath();
     if (WriteScratch(path, file)) {
         tbx::FSSpec spec;
         if (tbx::FSSpecFromHostPath(path, spec) == tbx::noErr) ReadPlainScenario(spec);
-        if (tbx::OpenFileCount() != 0) __builtin_trap();
+        if (tbx::OpenFileCount() != open) __builtin_trap();
         std::remove(path.c_str());
     }
     DisposeScenario(false);

@@ -33,9 +33,16 @@ protected:
         EXPECT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
         return spec;
     }
+    // The files a new scenario keeps open (its undo file), so that a file
+    // left open by a reading shows as one more.
+    static int FilesOpenWithAScenario() {
+        NewScenario(false);
+        return tbx::OpenFileCount();
+    }
 };
 
 TEST_F(EasyFileLoadingTest, GivenPlainDocumentIsReadAndOpen) {
+    const int open = FilesOpenWithAScenario();
     tbx::FSSpec spec = SpecAt(WritePlain("docs/One.lv6", 321));
     EXPECT_EQ(C_Player_EasyFileLoading(&spec, 0, 0), 1);
     EXPECT_EQ(PlayerMode, 1);
@@ -44,7 +51,7 @@ TEST_F(EasyFileLoadingTest, GivenPlainDocumentIsReadAndOpen) {
     EXPECT_EQ(TheScenario.DocumentWidth, 321);
     EXPECT_EQ(TheScenario.LastScreenIndex, 0);
     EXPECT_TRUE(dialogs.requests.empty());
-    EXPECT_EQ(tbx::OpenFileCount(), 0);
+    EXPECT_EQ(tbx::OpenFileCount(), open);
 
     // A second document replaces the first.
     tbx::FSSpec other = SpecAt(WritePlain("docs/Two.lv6", 222));
@@ -55,6 +62,7 @@ TEST_F(EasyFileLoadingTest, GivenPlainDocumentIsReadAndOpen) {
 }
 
 TEST_F(EasyFileLoadingTest, DocumentsThatDoNotReadAnswerZero) {
+    const int open = FilesOpenWithAScenario();
     // An authoring document, refused by the player without a word.
     tbx::FSSpec authoring = SpecAt(WritePlain("docs/Edit.lv6", 300, 0));
     EXPECT_EQ(C_Player_EasyFileLoading(&authoring, 0, 0), 0);
@@ -66,7 +74,7 @@ TEST_F(EasyFileLoadingTest, DocumentsThatDoNotReadAnswerZero) {
     tbx::FSSpec packed = SpecAt(dir.Write("docs/Packed.lvp", lv6test::PackedScenarioBytes(lv6test::OneScreenScenario(100, 90, 0))));
     EXPECT_EQ(C_Player_EasyFileLoading(&packed, 0, 0), 0);
     EXPECT_EQ(DocumentOpen, 0);
-    EXPECT_EQ(tbx::OpenFileCount(), 0);
+    EXPECT_EQ(tbx::OpenFileCount(), open);
 }
 
 TEST_F(EasyFileLoadingTest, WithoutDocumentTheDialogChooses) {
