@@ -3,6 +3,7 @@
 // scrolling, drawing into a port, and the Qt view over a host window.
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTextEdit>
 #include <QTextDocument>
 #include <QTextBlock>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -375,6 +377,38 @@ TEST(TextControlQtView, ShowsTheTextOverTheHostWindow) {
         EXPECT_GT(dark, 30);
         // Its background over the window's blue.
         EXPECT_EQ(shot.pixelColor(210, 130), QColor(255, 255, 255));
+
+        // A press on link text reaches the control, which tells the window;
+        // the window gets no press of its own. The pointer shows a hand.
+        const std::int32_t link = control.Find("large", 0, -1);
+        Style(control, link, link + 5, true, false, false);
+        control.MarkLinks(true, false, false, control.TextLength());
+        control.SetEventMask(tbx::ENM_LINK);
+        const Point over = PointOver(control, link + 2);
+        const QPointF inView(over.h - 20, over.v - 20);
+        QMouseEvent move(QEvent::MouseMove, inView, edit->viewport()->mapToGlobal(inView), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(edit->viewport(), &move);
+        EXPECT_EQ(edit->viewport()->cursor().shape(), Qt::PointingHandCursor);
+        QMouseEvent press(QEvent::MouseButtonPress, inView, edit->viewport()->mapToGlobal(inView), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit->viewport(), &press);
+        std::vector<std::uint32_t> messages;
+        tbx::NotifyMessage notified;
+        tbx::MSG msg;
+        while (tbx::PeekHostMessage(&msg, true)) {
+            if (msg.hwnd != window) continue;
+            messages.push_back(msg.message);
+            if (msg.message == tbx::WM_NOTIFY) notified = *reinterpret_cast<const tbx::NotifyMessage*>(msg.lParam);
+            // Paints are answered, else they are asked for again.
+            tbx::DispatchHostMessage(msg);
+        }
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), tbx::WM_LBUTTONDOWN), 0);
+        ASSERT_EQ(std::count(messages.begin(), messages.end(), tbx::WM_NOTIFY), 1);
+        EXPECT_EQ(notified.header.code, tbx::EN_LINK);
+        EXPECT_EQ(notified.message, tbx::WM_LBUTTONDOWN);
+        EXPECT_EQ(notified.rangeStart, link);
+        EXPECT_EQ(notified.rangeEnd, link + 5);
     }
     tbx::SetHostBackend(nullptr);
 }
