@@ -50,6 +50,8 @@ void ModelListServices::GetMediaNaturalBounds(std::int16_t mediaIndex, tbx::Rect
     lv6::GetMediaNaturalBounds(mediaIndex, bounds);
 }
 
+bool AuthoringServices::CanUndo() { return lv6::CanUndo(); }
+
 void ModelListServices::CreateUndoFile() { lv6::CreateUndoFile(); }
 void ModelListServices::DeleteUndoFile() { lv6::DisposeUndoFile(); }
 void ModelListServices::SaveUndoSnapshot(std::uint32_t mask, std::uint16_t id) {

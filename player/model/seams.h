@@ -168,7 +168,8 @@ public:
     // What the Edit and Object menus ask of the editing state.
     virtual bool IsScriptFieldActive() { return false; }
     virtual bool ClipboardHoldsObject() { return false; }
-    virtual bool CanUndo() { return false; }
+    // The model's undo file by default.
+    virtual bool CanUndo();
     virtual bool HasObjectWithText() { return false; }
     // Windows whose existence the Windows menu checks.
     virtual bool InspectorPaletteExists() { return false; }

@@ -7,6 +7,7 @@
 #include "player/model/media_kinds.h"
 #include "player/model/snapshot_files.h"
 #include "player/runtime/dials.h"
+#include "player/runtime/html_objects.h"
 #include "player/runtime/media_downloads.h"
 #include "player/runtime/midi_notes.h"
 #include "player/runtime/movie_slots.h"
@@ -16,6 +17,7 @@
 #include "player/runtime/player_state.h"
 #include "player/runtime/screen_recorder.h"
 #include "player/runtime/sound_channels.h"
+#include "player/runtime/text_controls.h"
 #include "player/runtime/vocabulary_lists.h"
 
 namespace lv6 {
@@ -46,6 +48,8 @@ void RuntimeServices::StopDownloadQueue(std::uint8_t downloadFlag) { lv6::StopDo
 void RuntimeServices::DownloadIdle() {
     lv6::DownloadQueueIdle();
     lv6::ScriptDownloadIdle();
+    // Browser panes read their pages through the same transfers.
+    HtmlObjectsIdle();
 }
 void RuntimeServices::DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect& rect) {
     lv6::DrawMediaPlaceholder(mediaIndex, objectIndex, &rect);
@@ -66,6 +70,41 @@ void RuntimeServices::DispatchMovieControllerEvent(const void* eventRecord) {
     EventRecord event;
     std::memcpy(event.bytes.data(), eventRecord, event.bytes.size());
     lv6::DispatchMovieControllerEvent(event);
+}
+
+std::int32_t RuntimeServices::CreateTextControl(std::int16_t mediaIndex, std::uint16_t objectId,
+                                                std::uint8_t controller) {
+    return lv6::CreateTextControl(mediaIndex, objectId, controller) ? 1 : 0;
+}
+std::int32_t RuntimeServices::CreateHtmlObjectWindow(std::int16_t mediaIndex, std::int16_t objectIndex,
+                                                     std::uint8_t controller) {
+    return lv6::CreateHtmlObjectWindow(mediaIndex, objectIndex, controller) ? 1 : 0;
+}
+void RuntimeServices::DestroyTextControls() { lv6::DestroyTextControls(); }
+void RuntimeServices::DestroyHtmlObjectWindows() { lv6::DestroyHtmlObjectWindows(); }
+void RuntimeServices::ShowObjectWindows(std::int16_t instanceIndex) {
+    if (instanceIndex < 0 || instanceIndex > LastWalkedInstanceIndex()) return;
+    const std::int16_t objectIndex = TheInstanceList.Items()[instanceIndex].objectIndex;
+    ShowTextControlsOfObject(objectIndex);
+    ShowHtmlObjectWindowsOf(objectIndex);
+}
+void RuntimeServices::RefreshObjectWindows(const tbx::Rect& rect) {
+    InvalidateTextControlsInRect(rect);
+    InvalidateHtmlObjectWindowsInRect(rect);
+}
+void RuntimeServices::UpdateTextControl(std::int16_t objectIndex) { lv6::UpdateTextControl(objectIndex); }
+void RuntimeServices::UpdateHtmlObjectWindow(std::int16_t objectIndex) { lv6::UpdateHtmlObjectWindow(objectIndex); }
+void RuntimeServices::InvalidateTextControls() { lv6::InvalidateTextControls(); }
+void RuntimeServices::UpdateTextControls() { lv6::UpdateTextControls(); }
+void RuntimeServices::InvalidateHtmlObjectWindows() { lv6::InvalidateHtmlObjectWindows(); }
+void RuntimeServices::UpdateHtmlObjectWindows() { lv6::UpdateHtmlObjectWindows(); }
+void RuntimeServices::HideTextSelections() { lv6::HideTextSelections(); }
+void RuntimeServices::TextControlsMouseDown() {
+    lv6::TextControlsMouseDown();
+    HtmlObjectsMouseDown();
+}
+void RuntimeServices::OnTextLinkClick(std::int32_t rangeStart, std::int32_t rangeEnd) {
+    lv6::OnTextLinkClick(rangeStart, rangeEnd);
 }
 
 void RuntimeServices::InitSoundChannels() { lv6::InitSoundChannels(); }

@@ -68,37 +68,34 @@ public:
     virtual void RunMotions();
 
     // --- Windows of text and HTML objects ---
+    // The runtime's rich-edit controls and browser panes by default.
     // The creation's result, kept by the instance builder.
-    virtual std::int32_t CreateTextControl(std::int16_t /*mediaIndex*/, std::uint16_t /*objectId*/,
-                                           std::uint8_t /*controller*/) {
-        return 0;
-    }
-    virtual std::int32_t CreateHtmlObjectWindow(std::int16_t /*mediaIndex*/, std::int16_t /*objectIndex*/,
-                                                std::uint8_t /*controller*/) {
-        return 0;
-    }
-    virtual void DestroyTextControls() {}
-    virtual void DestroyHtmlObjectWindows() {}
+    virtual std::int32_t CreateTextControl(std::int16_t mediaIndex, std::uint16_t objectId, std::uint8_t controller);
+    virtual std::int32_t CreateHtmlObjectWindow(std::int16_t mediaIndex, std::int16_t objectIndex,
+                                                std::uint8_t controller);
+    virtual void DestroyTextControls();
+    virtual void DestroyHtmlObjectWindows();
     // The object's rich-edit and browser windows made visible.
-    virtual void ShowObjectWindows(std::int16_t /*instanceIndex*/) {}
+    virtual void ShowObjectWindows(std::int16_t instanceIndex);
     // Those that meet the rectangle repainted.
-    virtual void RefreshObjectWindows(const tbx::Rect& /*rect*/) {}
-    virtual void UpdateTextControl(std::int16_t /*objectIndex*/) {}
-    virtual void UpdateHtmlObjectWindow(std::int16_t /*objectIndex*/) {}
+    virtual void RefreshObjectWindows(const tbx::Rect& rect);
+    virtual void UpdateTextControl(std::int16_t objectIndex);
+    virtual void UpdateHtmlObjectWindow(std::int16_t objectIndex);
+    // Nothing in the runtime: the authoring painters provide it.
     virtual void DrawHtmlPlaceholder(std::int16_t /*mediaIndex*/, std::int16_t /*objectIndex*/,
                                      const tbx::Rect& /*rect*/) {}
     // A paint of the player window: every control and pane invalidated and
     // repainted, then the movie controllers drawn.
-    virtual void InvalidateTextControls() {}
-    virtual void UpdateTextControls() {}
-    virtual void InvalidateHtmlObjectWindows() {}
-    virtual void UpdateHtmlObjectWindows() {}
+    virtual void InvalidateTextControls();
+    virtual void UpdateTextControls();
+    virtual void InvalidateHtmlObjectWindows();
+    virtual void UpdateHtmlObjectWindows();
     virtual void DrawMovieControllers();
     // The host's event handed to the movie controllers (16 bytes).
     virtual void DispatchMovieControllerEvent(const void* eventRecord);
-    virtual void HideTextSelections() {}
-    virtual void TextControlsMouseDown() {}
-    virtual void OnTextLinkClick(std::int32_t /*rangeStart*/, std::int32_t /*rangeEnd*/) {}
+    virtual void HideTextSelections();
+    virtual void TextControlsMouseDown();
+    virtual void OnTextLinkClick(std::int32_t rangeStart, std::int32_t rangeEnd);
 
     // --- Script engine ---
     // -1: nothing more; -2: load the scenario of ScenarioLoadRequest; else

@@ -8,6 +8,7 @@
 #include "player/model/preferences.h"
 #include "player/model/record_list.h"
 #include "player/model/rects.h"
+#include "player/runtime/html_objects.h"
 #include "player/model/scenario.h"
 #include "player/model/screens.h"
 #include "player/model/seams.h"
@@ -165,6 +166,11 @@ public:
     void RemoveScreenThumbnail(std::uint16_t screenId) override { lv6::RemoveScreenThumbnail(screenId); }
     bool CanImportAsPicture(const tbx::FSSpec& spec) override { return lv6::CanImportAsPicture(spec); }
     bool CanImportAsMovie(const tbx::FSSpec& spec) override { return lv6::CanImportAsMovie(spec); }
+    tbx::Rect GetHtmlMediaBounds(std::int16_t mediaIndex) override {
+        tbx::Rect bounds;
+        lv6::GetHtmlMediaBounds(mediaIndex, bounds);
+        return bounds;
+    }
 };
 
 ThumbnailRuntimeServices InstalledServices;

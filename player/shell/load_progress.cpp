@@ -12,6 +12,8 @@
 #include "player/model/player_settings.h"
 #include "player/model/rects.h"
 #include "player/model/seams.h"
+#include "player/shell/window_layer.h"
+#include "player/shell/window_skin.h"
 #include "player/toolbox/graphics_import.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/pixels.h"
@@ -435,6 +437,19 @@ public:
     void DrawProgressWindow() override { lv6::DrawProgressWindow(); }
     void DestroyProgressWindow() override { lv6::DestroyProgressWindow(); }
     void ReleaseProgressPictures() override { lv6::ReleaseProgressPictures(); }
+
+    // The window skin; its two block readers stay the model's.
+    bool HasWindowSkin() override { return lv6::HasWindowSkin(); }
+    void ReloadWindowSkin() override { lv6::ReloadWindowSkin(); }
+    void ClearWindowSkin() override { lv6::ClearWindowSkin(); }
+
+    // The editing window layer (null windows in the player).
+    void UpdateMenus() override { lv6::UpdateMenus(); }
+    void CloseSceneWindow() override { lv6::CloseSceneWindow(); }
+    void ClearSceneAuxList() override { lv6::ClearSceneAuxList(); }
+    void InvalidateSceneRect(const tbx::Rect& rect) override { lv6::InvalidateSceneRect(rect); }
+    void InvalidateOutlineRect(const tbx::Rect& rect) override { lv6::InvalidateOutlineRect(rect); }
+    void UpdateSceneWindow(std::int16_t mask) override { lv6::UpdateSceneWindow(mask); }
 };
 
 ProgressShellServices g_progressShellServices;

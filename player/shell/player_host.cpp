@@ -16,6 +16,7 @@
 #include "player/runtime/runtime_services.h"
 #include "player/shell/player_interface.h"
 #include "player/shell/program_entry.h"
+#include "player/shell/window_skin.h"
 #include "player/toolbox/child_channel.h"
 #include "player/toolbox/clock.h"
 #include "player/toolbox/gdi.h"
@@ -372,6 +373,8 @@ void PlayerMain(const PlayerMainOptions& options) {
     ExecWindow = playerPort;
     g_playerDC = tbx::GetDC(playerPort);
     tbx::SetClassBackground(ExecHostWindow, CurrentScreenBackground());
+    // A scenario with a skin plays in a frameless window cut to its outline.
+    CutWindowToSkin(ExecHostWindow);
     tbx::ShowHostWindow(ExecHostWindow, tbx::SW_SHOWNORMAL);
 
     tbx::GrafPtr debugPort = nullptr;

@@ -4,6 +4,7 @@
 #include "player/model/seams.h"
 #include "player/runtime/command_execution.h"
 #include "player/runtime/event_queue.h"
+#include "player/runtime/html_objects.h"
 #include "player/runtime/input_events.h"
 #include "player/runtime/launch_commands.h"
 #include "player/runtime/loaded_media.h"
@@ -23,8 +24,10 @@
 #include "player/runtime/screen_timers.h"
 #include "player/runtime/screen_transitions.h"
 #include "player/runtime/sound_channels.h"
+#include "player/runtime/text_controls.h"
 #include "player/runtime/text_objects.h"
 #include "player/toolbox/audio_mixer.h"
+#include "player/toolbox/browser_host.h"
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_writer.h"
 #include "player/toolbox/note_allocator.h"
@@ -54,6 +57,9 @@ void ResetRuntime() {
     lv6::ResetScreenTransitions();
     lv6::ResetObjectMotion();
     lv6::ResetTextObjects();
+    lv6::ResetTextControls();
+    lv6::ResetHtmlObjects();
+    tbx::SetBrowserHost(nullptr);
     lv6::ResetLaunchCommands();
     lv6::ResetScreenRecorder();
     tbx::SetMovieWriterFaults({});
