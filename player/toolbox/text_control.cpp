@@ -130,6 +130,12 @@ struct TextControl::Impl {
         return static_cast<std::int32_t>(tops.size() - 1);
     }
 
+    // Only a scrolled text needs its layout to hold the first line: a
+    // large text is not laid out whole for nothing.
+    void HoldFirstLine() {
+        if (firstLine > 0) firstLine = std::min(firstLine, LastFirstLine(LineTops()));
+    }
+
     int ScrollOffset() const {
         if (firstLine <= 0) return 0;
         const std::vector<qreal> tops = LineTops();
@@ -299,7 +305,7 @@ void TextControl::ReplaceSelection(std::string_view text) {
     c.insertText(PlainToQt(text), format);
     d.selStart = d.selEnd = c.position();
     d.Relayout();
-    d.firstLine = std::min(d.firstLine, d.LastFirstLine(d.LineTops()));
+    d.HoldFirstLine();
     d.Changed();
 }
 
@@ -426,7 +432,7 @@ void TextControl::ScrollLines(std::int32_t lines) {
 void TextControl::ShowScrollBar(bool show) {
     impl_->scrollBar = show;
     impl_->Relayout();
-    impl_->firstLine = std::min(impl_->firstLine, impl_->LastFirstLine(impl_->LineTops()));
+    impl_->HoldFirstLine();
     impl_->Changed();
 }
 bool TextControl::ScrollBarShown() const { return impl_->scrollBar; }
