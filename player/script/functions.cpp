@@ -21,6 +21,7 @@
 #include "player/runtime/media_loading.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
+#include "player/runtime/text_controls.h"
 #include "player/script/expressions.h"
 #include "player/script/script_context.h"
 #include "player/script/script_errors.h"
@@ -280,8 +281,9 @@ double FindTextBody(const CallArguments& a) {
     std::int32_t instance = -1;
     bool failed = false;
     if (!InstanceNamedBy(a, 0, instance, failed)) return 0;
-    // No object has a text control in this player yet, so no text is found.
-    return 0;
+    const std::int16_t objectIndex = TheInstanceList.Items()[instance].objectIndex;
+    if (objectIndex < 0 || objectIndex >= TheScenario.Objects.Count()) return 0;
+    return FindTextInControl(ObjectListAt(objectIndex).Id(), a.StringValue(1)) ? 1 : 0;
 }
 
 // --- Media, files, screens, styles, variables ---

@@ -19,6 +19,7 @@
 #include "player/runtime/event_queue.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/screen_instances.h"
+#include "player/runtime/text_controls.h"
 #include "player/script/script_context.h"
 #include "player/script/script_context_parts.h"
 #include "player/script/script_text.h"
@@ -180,7 +181,7 @@ const std::vector<StringRule>& StringRules() {
              return sequence >= 0 && sequence <= TheScenario.LastSequenceIndex ? SequenceListAt(sequence).Name()
                                                                                : std::string();
          }},
-        {"TheHyperText", [](const std::string&) { return TheHyperText; }},
+        {"TheHyperText", [](const std::string&) { return CurrentHyperText; }},
         {"TheMessage", [](const std::string&) { return LastEventName; }},
         {"MyMessage", [](const std::string&) { return CurrentScriptContext().runner.eventName; }},
         {"SystemRootName",

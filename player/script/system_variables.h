@@ -13,8 +13,6 @@ namespace lv6 {
 // Kept by the media download statements and the file statements.
 inline std::int16_t URLError = 0;
 inline std::int16_t FileError = 0;
-// The text of the last link clicked in a text object.
-inline std::string TheHyperText;
 
 // True and the value for a numeric system variable; false and 0 otherwise.
 bool NumericSystemVariable(std::string_view name, double& value);
