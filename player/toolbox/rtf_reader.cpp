@@ -12,7 +12,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "player/toolbox/font_engine.h"
 #include "player/toolbox/text_encoding.h"
 
 namespace tbx {
@@ -466,8 +465,10 @@ private:
         std::size_t first = fontName_.find_first_not_of(' ');
         std::size_t last = fontName_.find_last_not_of(' ');
         if (first != std::string::npos) {
-            const std::string name = fontName_.substr(first, last - first + 1);
-            fonts_[fontNumber_] = QString::fromStdString(fonts::ResolveFamily(name));
+            QString name;
+            for (std::size_t i = first; i <= last; ++i)
+                name.append(QChar(UnicodeOfCp1252()[static_cast<unsigned char>(fontName_[i])]));
+            fonts_[fontNumber_] = name;
         }
         fontName_.clear();
     }

@@ -10,6 +10,7 @@ class QTextDocument;
 namespace tbx {
 
 // Replaces the document's content with the text the RTF bytes describe.
+// Faces are named as the file names them: the control resolves them.
 void ReadRtf(std::string_view bytes, QTextDocument& document);
 
 }  // namespace tbx

@@ -145,13 +145,13 @@ struct FormatCase {
     double points = 12;
     QRgb foreground = 0;  // 0: no colour of its own
     QRgb background = 0;
-    const char* family = "Liberation Sans";
+    const char* family = "Arial";  // as the file names it
 };
 
 TEST_F(RtfReaderTest, CharacterFormatsFollowTheWordsAndComeBackAfterAGroup) {
     const std::string tables =
         R"({\rtf1\ansi\deff0{\fonttbl{\f0\fswiss\fcharset0 Arial;}{\f1\froman Times New Roman;})"
-        R"({\f2\fmodern{\*\panose 0}Courier New{\*\falt Cour};}})"
+        R"({\f2\fmodern{\*\panose 0}Courier New{\*\falt Cour};}{\f3 Caf\'e9 Sans;}})"
         R"({\colortbl ;\red255\green0\blue0;\red0\green128\blue0;;\red0\green0\blue255;})";
     const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 128, 0), blue = qRgb(0, 0, 255);
     const FormatCase cases[] = {
@@ -167,8 +167,9 @@ TEST_F(RtfReaderTest, CharacterFormatsFollowTheWordsAndComeBackAfterAGroup) {
         {"strike", R"(\strike X)", false, false, false, true},
         {"strike0", R"(\strike a\strike0 X)"},
         {"fs in half points", R"(\fs36 X)", false, false, false, false, 18},
-        {"f1", R"(\f1 X)", false, false, false, false, 12, 0, 0, "Liberation Serif"},
-        {"f2 with nested groups in its entry", R"(\f2 X)", false, false, false, false, 12, 0, 0, "Liberation Mono"},
+        {"f1", R"(\f1 X)", false, false, false, false, 12, 0, 0, "Times New Roman"},
+        {"f2 with nested groups in its entry", R"(\f2 X)", false, false, false, false, 12, 0, 0, "Courier New"},
+        {"accented face", R"(\f3 X)", false, false, false, false, 12, 0, 0, "Caf\xC3\xA9 Sans"},
         {"unknown font is the default", R"(\f9 X)"},
         {"cf", R"(\cf2 X)", false, false, false, false, 12, green},
         {"cf0 is automatic", R"(\cf1 a\cf0 X)"},
