@@ -178,67 +178,74 @@ struct Shot {
 
 int Distance(QRgb a, QRgb b) { return lv6test::ColourDistance(a, b); }
 
-// The tour runs once for the suite: the screen before the click on the
-// link (shot 0) and after it (shot 1).
+// The screen before the click on the link (shot 0) and after it (shot 1),
+// or why there are none.
+struct TourShots {
+    std::string skipReason;
+    std::string failure;
+    Shot shots[2];
+};
+
+TourShots RunTour() {
+    TourShots tour;
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) {
+        tour.skipReason = "xvfb-run is not installed";
+        return tour;
+    }
+    if (testsupport::FindInPath("xdotool").empty()) {
+        tour.skipReason = "xdotool is not installed";
+        return tour;
+    }
+    lv6test::TempDir dir;
+    WriteRichTextScenario(dir.path(), "texte.lvp");
+    if (::testing::Test::HasFatalFailure()) {
+        tour.failure = "the scenario could not be written";
+        return tour;
+    }
+    const std::string out = std::string(LV6_TOUR_DIR) + "/rich_text_tour";
+    std::filesystem::create_directories(out);
+    for (const char* name : {"rich_text_00.png", "rich_text_01.png", "client.txt"})
+        std::filesystem::remove(out + "/" + name);
+    const int status = testsupport::RunUnderXvfb(
+        xvfb, {LV6_RICH_TEXT_TOUR, dir.path() + "/texte.lvp", out, "2500", std::to_string(kLinkH),
+               std::to_string(kLinkV), "2000"});
+    if (status != 0) {
+        tour.failure = "the tour ended with status " + std::to_string(status);
+        return tour;
+    }
+    int left = -1, top = -1;
+    std::ifstream(out + "/client.txt") >> left >> top;
+    if (left < 0 || top < 0) {
+        tour.failure = "the tour did not say where the window is";
+        return tour;
+    }
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = out + "/rich_text_0" + std::to_string(i) + ".png";
+        tour.shots[i].image = QImage(QString::fromStdString(name)).convertToFormat(QImage::Format_RGB32);
+        tour.shots[i].left = left;
+        tour.shots[i].top = top;
+        if (tour.shots[i].image.isNull()) tour.failure = "no picture " + name;
+    }
+    return tour;
+}
+
+// The tour runs once for all the checks of a run, when the first needs it.
 class PlayerRichTextTour : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        skipReason_.clear();
-        failure_.clear();
-        const std::string xvfb = testsupport::FindInPath("xvfb-run");
-        if (xvfb.empty()) {
-            skipReason_ = "xvfb-run is not installed";
-            return;
-        }
-        if (testsupport::FindInPath("xdotool").empty()) {
-            skipReason_ = "xdotool is not installed";
-            return;
-        }
-        lv6test::TempDir dir;
-        WriteRichTextScenario(dir.path(), "texte.lvp");
-        if (::testing::Test::HasFatalFailure()) {
-            failure_ = "the scenario could not be written";
-            return;
-        }
-        const std::string out = std::string(LV6_TOUR_DIR) + "/rich_text_tour";
-        std::filesystem::create_directories(out);
-        for (const char* name : {"rich_text_00.png", "rich_text_01.png", "client.txt"})
-            std::filesystem::remove(out + "/" + name);
-        const int status = testsupport::RunUnderXvfb(
-            xvfb, {LV6_RICH_TEXT_TOUR, dir.path() + "/texte.lvp", out, "2500", std::to_string(kLinkH),
-                   std::to_string(kLinkV), "2000"});
-        if (status != 0) {
-            failure_ = "the tour ended with status " + std::to_string(status);
-            return;
-        }
-        int left = -1, top = -1;
-        std::ifstream(out + "/client.txt") >> left >> top;
-        if (left < 0 || top < 0) {
-            failure_ = "the tour did not say where the window is";
-            return;
-        }
-        for (int i = 0; i < 2; ++i) {
-            const std::string name = out + "/rich_text_0" + std::to_string(i) + ".png";
-            shots_[i].image = QImage(QString::fromStdString(name)).convertToFormat(QImage::Format_RGB32);
-            shots_[i].left = left;
-            shots_[i].top = top;
-            if (shots_[i].image.isNull()) failure_ = "no picture " + name;
-        }
+    // Skips or fails the test when there are no pictures.
+    void TakeShots() {
+        static const TourShots tour = RunTour();
+        if (!tour.skipReason.empty()) GTEST_SKIP() << tour.skipReason;
+        ASSERT_TRUE(tour.failure.empty()) << tour.failure;
+        shots_ = tour.shots;
     }
-    static void TearDownTestSuite() {
-        for (Shot& shot : shots_) shot.image = QImage();
-    }
-    void SetUp() override {
-        if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
-        ASSERT_TRUE(failure_.empty()) << failure_;
-    }
-
-    static inline std::string skipReason_;
-    static inline std::string failure_;
-    static inline Shot shots_[2];
+    const Shot* shots_ = nullptr;
 };
 
 TEST_F(PlayerRichTextTour, TheStyledTextShowsAndItsLinkShowsThePicture) {
+    TakeShots();
+    if (IsSkipped() || HasFatalFailure()) return;
     // Bands of the text: the title, the link's line, the prose below.
     const lv6test::TestRect titleBand{kText.top, kText.left, kText.top + 36, kText.right};
     const lv6test::TestRect linkBand{kText.top + 34, kText.left, kText.top + 74, kText.left + 200};
@@ -266,6 +273,8 @@ TEST_F(PlayerRichTextTour, TheStyledTextShowsAndItsLinkShowsThePicture) {
 
 TEST_F(PlayerRichTextTour, TheHtmlObjectShowsItsLocalPageAndItsPicture) {
     GTEST_SKIP() << "the player program installs no browser backend yet: its HTML panes stay empty";
+    TakeShots();
+    if (IsSkipped() || HasFatalFailure()) return;
     // Under the page's coloured table: its picture.
     const lv6test::TestRect pageTop{kPage.top, kPage.left, kPage.top + 40, kPage.right};
     const lv6test::TestRect pageBody{kPage.top + 30, kPage.left, kPage.bottom, kPage.right};
