@@ -206,17 +206,19 @@ std::optional<std::uint16_t> CommandTypeFromXmlWord(std::string_view word) {
     return std::nullopt;
 }
 
-CommandRecord* AddCommandRecord(std::uint16_t type, bool createOwned) {
-    if (!AppendCommandRecord(CommandRecord{}, 10)) return nullptr;
-    TheScenario.LastCommandIndex = static_cast<std::int16_t>(CommandListCount() - 1);
+namespace {
+
+// The list and its last index must already hold the new record.
+template <typename FreeId, typename Deselect>
+CommandRecord& MakeCommandRecord(std::uint16_t type, bool createOwned, FreeId freeId, Deselect deselect) {
     const std::int16_t index = TheScenario.LastCommandIndex;
     {
         CommandRecord& r = CommandListAt(index);
-        r.SetId(FindFreeCommandId());
+        r.SetId(freeId());
         r.SetName(type == kCommandAlias ? std::string("Alias") : GetMessageText(static_cast<std::int16_t>(type + 1), 102));
         r.SetType(type);
     }
-    DeselectAllCommands();
+    deselect();
     CommandRecord& r = CommandListAt(index);
     SetCommonDefaults(r);
     const CommandTypeInfo* info = FindCommandType(type);
@@ -226,7 +228,37 @@ CommandRecord* AddCommandRecord(std::uint16_t type, bool createOwned) {
     made.SetOutlineFlag1(0);
     made.SetOutlineFlag2(0);
     made.SetConditionOperator(1);
-    return &made;
+    return made;
+}
+
+}  // namespace
+
+CommandRecord* AddCommandRecord(std::uint16_t type, bool createOwned) {
+    if (!AppendCommandRecord(CommandRecord{}, 10)) return nullptr;
+    TheScenario.LastCommandIndex = static_cast<std::int16_t>(CommandListCount() - 1);
+    return &MakeCommandRecord(type, createOwned, FindFreeCommandId, DeselectAllCommands);
+}
+
+CommandRecord* CommandRecordBatch::Add(std::uint16_t type, bool createOwned) {
+    // Anything else that added or removed a command may have changed the
+    // ids or the selection: start again from the whole list.
+    if (CommandListCount() != count_ || TheScenario.LastCommandIndex != count_ - 1) {
+        ids_ = FreeIdSearch{};
+        deselected_ = false;
+    }
+    if (!AppendCommandRecord(CommandRecord{}, 10)) return nullptr;
+    count_ = CommandListCount();
+    TheScenario.LastCommandIndex = static_cast<std::int16_t>(count_ - 1);
+    const auto freeId = [this] {
+        return ids_.Next(count_, [](std::int32_t i) { return CommandListAt(static_cast<std::int16_t>(i)).Id(); });
+    };
+    // A new command is never selected, so once every command is deselected
+    // they stay so.
+    const auto deselect = [this] {
+        if (!deselected_) DeselectAllCommands();
+        deselected_ = true;
+    };
+    return &MakeCommandRecord(type, createOwned, freeId, deselect);
 }
 
 }  // namespace lv6

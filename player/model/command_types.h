@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "player/model/command_records.h"
+#include "player/model/record_list.h"
 
 namespace lv6 {
 
@@ -52,5 +53,20 @@ inline std::int32_t CommandXmlKind(std::uint16_t type) { return static_cast<std:
 // createOwned, with the records it owns. A type the vocabulary does not
 // have gets the common defaults. Null when the list is full.
 CommandRecord* AddCommandRecord(std::uint16_t type, bool createOwned);
+
+// AddCommandRecord for a caller that adds many commands in a row: the same
+// records, without a walk of the whole list for each. The free-id search
+// goes on from the last one and the selection is cleared once. Valid while
+// nothing between two adds changes a command's id or selects one; adds or
+// removals by others are noticed and make it start again.
+class CommandRecordBatch {
+public:
+    CommandRecord* Add(std::uint16_t type, bool createOwned);
+
+private:
+    FreeIdSearch ids_;
+    std::int32_t count_ = -1;
+    bool deselected_ = false;
+};
 
 }  // namespace lv6

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "player/model/batch_reading.h"
@@ -167,11 +168,14 @@ bool IsObjectNameUsed(std::int16_t index, std::string_view name) {
     return false;
 }
 
-void MakeUniqueObjectName(std::int16_t index, std::string& name) {
+namespace {
+
+template <typename NameUsed>
+void MakeUniqueName(std::int16_t index, std::string& name, NameUsed nameUsed) {
     KeepNameCharacters(name);
     // What the field keeps is what must be unique.
     if (name.size() > kNameSize - 1) name.resize(kNameSize - 1);
-    if (IsObjectNameUsed(index, name)) {
+    if (nameUsed(index, name)) {
         std::string base = name;
         const std::size_t mark = base.find('_');
         if (mark != std::string::npos) base.resize(mark);
@@ -179,7 +183,7 @@ void MakeUniqueObjectName(std::int16_t index, std::string& name) {
             std::string suffix(1, '_');
             suffix += IntegerToText(n);
             std::string candidate = base.substr(0, std::min(base.size(), kNameSize - 1 - suffix.size())) + suffix;
-            if (!IsObjectNameUsed(index, candidate)) {
+            if (!nameUsed(index, candidate)) {
                 name = candidate;
                 break;
             }
@@ -188,15 +192,15 @@ void MakeUniqueObjectName(std::int16_t index, std::string& name) {
     if (IsValidIndex(index)) Objects().At(index).SetName(name);
 }
 
-ObjectRecord* AddObjectRecord(std::uint16_t ownerScreenId, Rect rect, bool selectOnly, bool interactive) {
-    const Rect bounds = UnscaleFromEditZoom(rect);
-    ObjectRecord* r = Objects().Append(ObjectRecord{}, 10);
-    if (!r) return nullptr;
-    TheScenario.LastObjectIndex = static_cast<std::int16_t>(Objects().Count() - 1);
+// The list and its last index must already hold the new record.
+template <typename FreeId, typename NameUsed, typename ClearSelection>
+ObjectRecord& MakeObjectRecord(std::uint16_t ownerScreenId, Rect bounds, bool selectOnly, bool interactive,
+                               FreeId freeId, NameUsed nameUsed, ClearSelection clearSelection) {
     const std::int16_t index = TheScenario.LastObjectIndex;
-    r->SetId(FindFreeObjectId());
+    ObjectRecord* r = &Objects().At(index);
+    r->SetId(freeId());
     std::string name = GetMessageText(1, 999) + IntegerToText(index);
-    MakeUniqueObjectName(index, name);
+    MakeUniqueName(index, name, nameUsed);
     r->SetOwnerId(ownerScreenId);
     r->SetMediaId(kNoId);
     r->SetVertexPathId(kNoId);
@@ -225,10 +229,48 @@ ObjectRecord* AddObjectRecord(std::uint16_t ownerScreenId, Rect rect, bool selec
     r->SetPathSetting1(1.0f);
     r->SetPathSetting2(1.0f);
     r->SetTextInPath(0);
-    if (selectOnly && interactive) ClearObjectSelection();
+    if (selectOnly && interactive) clearSelection();
     r->SetSelected(1);
     if (interactive) MarkScenarioChanged();
-    return r;
+    return *r;
+}
+
+}  // namespace
+
+void MakeUniqueObjectName(std::int16_t index, std::string& name) { MakeUniqueName(index, name, IsObjectNameUsed); }
+
+ObjectRecord* AddObjectRecord(std::uint16_t ownerScreenId, Rect rect, bool selectOnly, bool interactive) {
+    const Rect bounds = UnscaleFromEditZoom(rect);
+    if (!Objects().Append(ObjectRecord{}, 10)) return nullptr;
+    TheScenario.LastObjectIndex = static_cast<std::int16_t>(Objects().Count() - 1);
+    return &MakeObjectRecord(ownerScreenId, bounds, selectOnly, interactive, FindFreeObjectId, IsObjectNameUsed,
+                             ClearObjectSelection);
+}
+
+ObjectRecordBatch::ObjectRecordBatch(NameUsed nameUsed) : nameUsed_(std::move(nameUsed)) {}
+
+ObjectRecord* ObjectRecordBatch::Add(std::uint16_t ownerScreenId, Rect rect, bool selectOnly, bool interactive) {
+    // Anything else that added or removed an object may have changed the
+    // ids or the selection: start again from the whole list.
+    if (Objects().Count() != count_ || TheScenario.LastObjectIndex != count_ - 1) {
+        ids_ = FreeIdSearch{};
+        selected_ = -1;
+    }
+    const Rect bounds = UnscaleFromEditZoom(rect);
+    if (!Objects().Append(ObjectRecord{}, 10)) return nullptr;
+    count_ = Objects().Count();
+    TheScenario.LastObjectIndex = static_cast<std::int16_t>(count_ - 1);
+    const auto freeId = [this] { return ids_.Next(count_, [](std::int32_t i) { return Objects().At(i).Id(); }); };
+    // After the first clearing, the object this batch selected last is the
+    // only one selected.
+    const auto clearSelection = [this] {
+        if (selected_ >= 0) Objects().At(selected_).SetSelected(0);
+        else ClearObjectSelection();
+    };
+    ObjectRecord& made =
+        MakeObjectRecord(ownerScreenId, bounds, selectOnly, interactive, freeId, nameUsed_, clearSelection);
+    selected_ = selectOnly && interactive ? count_ - 1 : -1;
+    return &made;
 }
 
 void DeleteObjectRecord(std::uint16_t id, bool saveUndo) {

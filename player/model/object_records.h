@@ -5,6 +5,7 @@
 // active and checked states back when a screen closes.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -139,6 +140,29 @@ void MakeUniqueObjectName(std::int16_t index, std::string& name);
 // Appends an object with its defaults (rectangle taken back from the edit
 // zoom). Null when the list is full.
 ObjectRecord* AddObjectRecord(std::uint16_t ownerScreenId, Rect rect, bool selectOnly, bool interactive);
+
+// AddObjectRecord for a caller that adds many objects in a row: the same
+// records, without a walk of the whole list for each. The free-id search
+// goes on from the last one, the name check is the caller's (it must answer
+// as IsObjectNameUsed does, from an index of names for instance), and after
+// the first clearing of the selection only the object selected last is
+// deselected. Valid while nothing between two adds changes an object's id
+// or selects one; adds or removals by others are noticed and make it start
+// again.
+class ObjectRecordBatch {
+public:
+    using NameUsed = std::function<bool(std::int16_t index, std::string_view name)>;
+    explicit ObjectRecordBatch(NameUsed nameUsed);
+    ObjectRecord* Add(std::uint16_t ownerScreenId, Rect rect, bool selectOnly, bool interactive);
+
+private:
+    NameUsed nameUsed_;
+    FreeIdSearch ids_;
+    std::int32_t count_ = -1;
+    // -1: not known, the whole list is cleared.
+    std::int32_t selected_ = -1;
+};
+
 // Removes the object and what depends on it: its place in child lists and
 // links, its text, its vertex path and its commands.
 void DeleteObjectRecord(std::uint16_t id, bool saveUndo);

@@ -97,6 +97,17 @@ public:
             if (p <= last && EqualTextNoCase(nameAt_(p), name)) return p;
         return -1;
     }
+    // A record other than the one at position has the name: the list's own
+    // test, answered from the index.
+    bool UsedBesides(std::int32_t position, std::string_view name) {
+        Catch();
+        const auto it = map_.find(NameKey(name));
+        if (it == map_.end()) return false;
+        const std::int32_t last = last_();
+        for (const std::int32_t p : it->second)
+            if (p != position && p <= last && EqualTextNoCase(nameAt_(p), name)) return true;
+        return false;
+    }
 
 private:
     // Records appended since the index last looked; a list that shrank was
@@ -145,6 +156,12 @@ void ClearNameIndexes() {
     for (NameIndex* index : {&ObjectNames, &ScreenNames, &SequenceNames, &VariableNames, &StyleNames, &MediaNames})
         index->Clear();
 }
+
+// The import adds objects and commands one after another and changes no id
+// or selection in between.
+bool ObjectNameUsed(std::int16_t index, std::string_view name) { return ObjectNames.UsedBesides(index, name); }
+ObjectRecordBatch NewObjects(ObjectNameUsed);
+CommandRecordBatch NewCommands;
 
 std::uint16_t ObjectIdNamed(std::string_view name) {
     const std::int32_t p = ObjectNames.Find(name);
@@ -283,7 +300,7 @@ void MakeMedia() {
 
 void MakeObject(std::string_view word) {
     if (word.empty() || Is(word, "text")) {
-        ObjectRecord* object = AddObjectRecord(kNone16, kNewRecordRect, true, true);
+        ObjectRecord* object = NewObjects.Add(kNone16, kNewRecordRect, true, true);
         if (object && !word.empty()) {
             object->SetHasText(1);
             StringRecord* text = AddStringRecord();
@@ -297,7 +314,7 @@ void MakeObject(std::string_view word) {
 void MakeCommand(std::string_view word) {
     const std::optional<std::uint16_t> type = CommandTypeFromXmlWord(word);
     if (!type) return;
-    if (AddCommandRecord(*type, true)) State.last[kCommandKind] = TheScenario.LastCommandIndex;
+    if (NewCommands.Add(*type, true)) State.last[kCommandKind] = TheScenario.LastCommandIndex;
 }
 
 // --- Fields of each kind ---------------------------------------------------------
@@ -892,6 +909,8 @@ void OnXmlField(std::string_view name, std::string_view rawText) {
 void ResetXmlImportState() {
     State = ImportState{};
     ClearNameIndexes();
+    NewObjects = ObjectRecordBatch(ObjectNameUsed);
+    NewCommands = CommandRecordBatch{};
 }
 
 bool ImportXmlScenario(tbx::FSSpec& spec, bool ask) {
