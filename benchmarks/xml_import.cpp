@@ -18,6 +18,7 @@
 #include <fstream>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "player/model/command_records.h"
@@ -30,6 +31,7 @@
 #include "player/model/packed_reader.h"
 #include "player/model/scenario.h"
 #include "player/model/seams.h"
+#include "player/model/text_ops.h"
 #include "player/model/xml_import.h"
 #include "player/model/xml_reader.h"
 #include "player/toolbox/file_spec.h"
@@ -151,21 +153,31 @@ bool Whole() {
            r.LastMediaIndex == kMedia - 1;
 }
 
-// The records the import makes, made by the model's add operations alone
-// in the same order, without reading or naming anything: what the import
-// costs beyond them is its own.
+// The records the import makes, made by the model's batch adds the import
+// uses, in the same order, without reading or naming anything (the name
+// check from a set of the names made): what the import costs beyond them
+// is its own.
 double AddRecordsAlone() {
     lv6::ResetScenarioState();
     const Clock::time_point start = Clock::now();
     lv6::NewScenario(true);
     for (int m = 0; m < kMedia; ++m) lv6::AddMediaFromFile(tbx::FSSpec{}, lv6::kMediaKindUnknown, 0, 1);
     lv6::AddSequenceRecord("");
+    std::unordered_set<std::string> names;
+    const auto folded = [](std::string_view name) {
+        std::string key(name);
+        lv6::FoldUpperCase(key);
+        return key;
+    };
+    lv6::ObjectRecordBatch objects([&](std::int16_t, std::string_view name) { return names.count(folded(name)) > 0; });
+    lv6::CommandRecordBatch commands;
     for (int screen = 0; screen < kScreens; ++screen) {
         lv6::AddScreenRecord(tbx::Rect{0, 0, 32, 32}, true);
         for (int k = 0; k < kObjectsPerScreen; ++k) {
-            lv6::AddObjectRecord(65535, tbx::Rect{0, 0, 32, 32}, true, true);
+            if (objects.Add(65535, tbx::Rect{0, 0, 32, 32}, true, true))
+                names.insert(folded(lv6::LastObjectRecord().Name()));
             for (int c = 0; c < kCommandsPerObject; ++c)
-                lv6::AddCommandRecord(static_cast<std::uint16_t>(c == 0 ? 4 : 9), true);
+                commands.Add(static_cast<std::uint16_t>(c == 0 ? 4 : 9), true);
         }
     }
     return Milliseconds(Clock::now() - start);
@@ -250,7 +262,7 @@ int main(int argc, char** argv) {
     std::printf("  ratio:               %8.2f x  (goal: at most 5 x)\n", Median(ratio));
     std::printf("  of which, measured apart:\n");
     std::printf("    the reader's walk over the text alone:              %8.2f ms\n", Median(walkMs));
-    std::printf("    the same records by the model's add operations alone: %8.2f ms\n", Median(addMs));
+    std::printf("    the same records by the model's batch adds alone:   %8.2f ms\n", Median(addMs));
     std::printf("  commands of both reads %s\n", same ? "equal" : "DIFFER");
     return same ? 0 : 1;
 }
