@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "player/script/engine_services.h"
 #include "player/shell/program_entry.h"
+#include "player/shell/shell_services.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     lv6::InstallProgramBackends();
-    lv6::InstallScriptEngine();
+    lv6::InstallPlayerRuntimeServices();
     return lv6::PlayerProgramMain(arguments);
 }

@@ -1,5 +1,6 @@
 #include "player/runtime/window_capture.h"
 
+#include "player/runtime/html_objects.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
 #include "player/runtime/scene_offscreens.h"
@@ -18,6 +19,9 @@ void BringWindowUpToDate() {
     services.UpdateTextControls();
     services.InvalidateHtmlObjectWindows();
     services.UpdateHtmlObjectWindows();
+    // Browser panes float over the port: what they show is copied into it
+    // so that a capture holds it.
+    if (PlayerPort) DrawHtmlObjectWindowsInto(PlayerPort);
     services.DrawMovieControllers();
 }
 

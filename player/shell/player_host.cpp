@@ -374,7 +374,7 @@ void PlayerMain(const PlayerMainOptions& options) {
     g_playerDC = tbx::GetDC(playerPort);
     tbx::SetClassBackground(ExecHostWindow, CurrentScreenBackground());
     // A scenario with a skin plays in a frameless window cut to its outline.
-    CutWindowToSkin(ExecHostWindow);
+    if (PlayerShell().HasWindowSkin()) CutWindowToSkin(ExecHostWindow);
     tbx::ShowHostWindow(ExecHostWindow, tbx::SW_SHOWNORMAL);
 
     tbx::GrafPtr debugPort = nullptr;

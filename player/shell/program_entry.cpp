@@ -24,6 +24,7 @@
 #include "player/shell/load_progress.h"
 #include "player/shell/player_host.h"
 #include "player/toolbox/audio_mixer.h"
+#include "player/toolbox/browser_host.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/media_support.h"
@@ -326,6 +327,7 @@ int PlayerProgramMain(const std::vector<std::string>& arguments) {
 void InstallProgramBackends() {
     tbx::InstallQtBackends();
     tbx::SetHostBackend(&tbx::QtHostBackend());
+    tbx::SetBrowserHost(&tbx::QtBrowserHost());
     // Without an audio device the mixer keeps its null sink.
     if (auto sink = tbx::OpenSystemAudioSink()) tbx::SetAudioSink(std::move(sink));
     InstallPlayerShellServices();

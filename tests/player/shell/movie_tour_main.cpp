@@ -25,7 +25,7 @@
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/movie_slots.h"
 #include "player/runtime/object_instance.h"
-#include "player/script/engine_services.h"
+#include "player/shell/shell_services.h"
 #include "player/shell/player_host.h"
 #include "player/shell/program_entry.h"
 #include "player/toolbox/host_windows.h"
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     tour.sinceStart.start();
     tour.sinceStep.start();
 
-    lv6::InstallScriptEngine();
+    lv6::InstallPlayerRuntimeServices();
     lv6::InstallProgramBackends();
     lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
     const int status = lv6::PlayerProgramMain({argv[1]});

@@ -29,7 +29,7 @@
 #include "player/model/object_records.h"
 #include "player/runtime/runtime_services.h"
 #include "player/runtime/object_instance.h"
-#include "player/script/engine_services.h"
+#include "player/shell/shell_services.h"
 #include "player/shell/player_host.h"
 #include "player/shell/program_entry.h"
 #include "player/toolbox/host_windows.h"
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     tour.sinceStart.start();
     tour.sinceStep.start();
 
-    lv6::InstallScriptEngine();
+    lv6::InstallPlayerRuntimeServices();
     TransitionShots shots(tour);
     lv6::SetRuntimeServices(&shots);
     lv6::InstallProgramBackends();

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "player/script/engine_services.h"
+#include "player/shell/shell_services.h"
 #include "player/shell/player_host.h"
 #include "player/shell/program_entry.h"
 #include "player/toolbox/host_windows.h"
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     tour.sinceStart.start();
     tour.sinceStep.start();
 
-    lv6::InstallScriptEngine();
+    lv6::InstallPlayerRuntimeServices();
     lv6::InstallProgramBackends();
     lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
     const int status = lv6::PlayerProgramMain({argv[1]});

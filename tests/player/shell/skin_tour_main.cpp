@@ -1,11 +1,10 @@
 // player_skin_tour <scenario> <output folder> <wait ms> <made|recut>
 // The player program in a real window on a virtual X display, playing a
-// scenario with a window skin. The shell's skin services and the runtime's
-// skin drawing are put in place here, and the window is cut on the loop's
-// first turn, as the program's own host does once it is wired to them.
-// "made": the window is made frameless for the skin loaded with the
-// scenario; "recut": it is made with its title bar, as before any skin,
-// and the skin is applied to it later, as a script changing the skin does.
+// scenario with a window skin.
+// "made": the program as it stands, its window made frameless and cut for
+// the skin loaded with the scenario; "recut": the shell hides the skin
+// while the window is made with its title bar, and the skin is applied to
+// it on the loop's first turn, as a script changing the skin does.
 // Saves the empty desktop first (desktop.png), then, once the window shows
 // and the wait has passed, the screen (skin_<mode>.png) and where the
 // window's content lies (client_<mode>.txt: left top). Exits 0 when both
@@ -24,6 +23,7 @@
 #include "player/script/engine_services.h"
 #include "player/shell/player_host.h"
 #include "player/shell/program_entry.h"
+#include "player/shell/shell_services.h"
 #include "player/shell/window_skin.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/host_windows.h"
@@ -78,6 +78,11 @@ void Step(Tour& tour) {
         return;
     }
     if (!lv6::ExecHostWindow || !tbx::IsHostWindowVisible(lv6::ExecHostWindow)) return;
+    if (!tour.cut && tour.mode == "made") {
+        tour.cut = true;
+        tour.sinceCut.start();
+        return;
+    }
     if (!tour.cut) {
         if (!lv6::CutWindowToSkin(lv6::ExecHostWindow)) {
             std::fprintf(stderr, "the window was not cut to the skin\n");
@@ -117,12 +122,14 @@ int main(int argc, char** argv) {
     g_tour = &tour;
     tour.sinceStart.start();
 
-    lv6::InstallScriptEngine();
-    SkinRuntime runtime;
-    lv6::SetRuntimeServices(&runtime);
     lv6::InstallProgramBackends();
+    lv6::InstallPlayerRuntimeServices();
+    SkinRuntime runtime;
     SkinShell shell;
-    lv6::SetPlayerShell(&shell);
+    if (tour.mode == "recut") {
+        lv6::SetRuntimeServices(&runtime);
+        lv6::SetPlayerShell(&shell);
+    }
     if (!lv6test::SaveScreenPicture(tour.out + "/desktop.png")) return 1;
 
     lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
