@@ -134,7 +134,7 @@ public:
     virtual void TraceCommandInDebugWindow(std::string_view /*name*/) {}
     virtual void BeginIdleTiming() {}
     virtual void EndIdleTiming() {}
-    // 1: only the event line.
+    // Non-zero draws at once; else at most every 30 ticks.
     virtual void DrawDebugWindow(std::uint8_t /*flag*/) {}
     virtual void InitDebugWindow() {}
     virtual void DisposeDebugWindow() {}

@@ -11,7 +11,9 @@
 #include "player/model/file_dialogs.h"
 #include "player/model/file_paths.h"
 #include "player/model/input_state.h"
+#include "player/model/interface_resources.h"
 #include "player/model/last_os_error.h"
+#include "player/model/message_table.h"
 #include "player/model/packed_reader.h"
 #include "player/model/preferences.h"
 #include "player/model/scenario.h"
@@ -332,6 +334,10 @@ void InstallProgramBackends() {
     if (auto sink = tbx::OpenSystemAudioSink()) tbx::SetAudioSink(std::move(sink));
     InstallPlayerShellServices();
     InstallScreenThumbnailServices();
+    // The texts and interface pictures in "Modules" beside the program;
+    // without them texts are empty and skinned controls show no picture.
+    LoadMessagesForLanguage(0);
+    LoadInterfaceResources();
     SetLinkDocumentDownloader([](const std::string& path, tbx::FSSpec& spec) {
         InitLinkFileDownload();
         const bool downloaded = DownloadLinkedScenario(path, spec);

@@ -1,6 +1,7 @@
 #include "player/shell/shell_services.h"
 
 #include "player/authoring/media/html_placeholder.h"
+#include "player/runtime/player_state.h"
 #include "player/shell/debug_window.h"
 #include "player/shell/window_skin.h"
 #include "player/toolbox/gworld.h"
@@ -26,8 +27,13 @@ void PlayerRuntimeServices::DrawWindowSkin() {
 }
 
 bool PlayerRuntimeServices::DebugWindowOpen() { return IsDebugWindowActive(); }
-void PlayerRuntimeServices::ResetDebugWindowForScreen() { lv6::ResetDebugWindowForScreen(); }
-void PlayerRuntimeServices::TraceCommandInDebugWindow(std::string_view name) { lv6::TraceCommandInDebugWindow(name); }
+// The composer and the executor call these whatever the debug flag.
+void PlayerRuntimeServices::ResetDebugWindowForScreen() {
+    if (DebugMode) lv6::ResetDebugWindowForScreen();
+}
+void PlayerRuntimeServices::TraceCommandInDebugWindow(std::string_view name) {
+    if (DebugMode) lv6::TraceCommandInDebugWindow(name);
+}
 void PlayerRuntimeServices::BeginIdleTiming() { lv6::BeginIdleTiming(); }
 void PlayerRuntimeServices::EndIdleTiming() { lv6::EndIdleTiming(); }
 void PlayerRuntimeServices::DrawDebugWindow(std::uint8_t flag) { lv6::DrawDebugWindow(flag); }

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "player/script/engine_services.h"
 #include "player/shell/player_host.h"
 #include "player/shell/program_entry.h"
+#include "player/shell/shell_services.h"
 #include "player/toolbox/host_windows.h"
 #include "support/player/tour_support.h"
 
@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
     tour.sinceStart.start();
     tour.sinceStep.start();
 
-    lv6::InstallScriptEngine();
     lv6::InstallProgramBackends();
+    lv6::InstallPlayerRuntimeServices();
     lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
     const int status = lv6::PlayerProgramMain({argv[1]});
     const int pictures = static_cast<int>(tour.clicks.size()) + 1;

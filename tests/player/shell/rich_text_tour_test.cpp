@@ -272,7 +272,6 @@ TEST_F(PlayerRichTextTour, TheStyledTextShowsAndItsLinkShowsThePicture) {
 }
 
 TEST_F(PlayerRichTextTour, TheHtmlObjectShowsItsLocalPageAndItsPicture) {
-    GTEST_SKIP() << "the player program installs no browser backend yet: its HTML panes stay empty";
     TakeShots();
     if (IsSkipped() || HasFatalFailure()) return;
     // Under the page's coloured table: its picture.
