@@ -13,8 +13,8 @@ kdx_add_test_suite(player_scenario_tests
     ${CMAKE_CURRENT_LIST_DIR}/variables_strings_test.cpp
   LIBS lv6_model lv6_scenario_test_support)
 
-# The packed scenario reader, the command, media and script lists, and the
-# media handlers by kind.
+# The packed, plain and XML scenario readers, the undo snapshots, the
+# command, media and script lists, and the media handlers by kind.
 kdx_add_test_suite(player_scenario_reader_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/command_records_test.cpp
@@ -22,5 +22,10 @@ kdx_add_test_suite(player_scenario_reader_tests
     ${CMAKE_CURRENT_LIST_DIR}/media_kinds_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/media_records_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/packed_reader_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/plain_reader_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/record_batch_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/script_records_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/snapshot_files_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/xml_import_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/xml_reader_test.cpp
   LIBS lv6_model lv6_scenario_test_support)
