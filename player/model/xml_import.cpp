@@ -10,6 +10,7 @@
 
 #include "player/model/command_records.h"
 #include "player/model/command_types.h"
+#include "player/model/define_lines.h"
 #include "player/model/file_dialogs.h"
 #include "player/model/file_paths.h"
 #include "player/model/media_files.h"
@@ -190,13 +191,6 @@ std::int32_t MediaIdNamed(std::string_view name) {
 
 // --- Values ----------------------------------------------------------------------
 
-bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 3; }
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsTrimmed(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsTrimmed(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 std::string Cut(std::string_view text, std::size_t n) { return std::string(text.substr(0, n)); }
 
@@ -886,7 +880,9 @@ void OnXmlElement(std::string_view name, std::string_view attributes) {
 }
 
 void OnXmlField(std::string_view name, std::string_view rawText) {
-    const std::string_view text = Trim(rawText);
+    std::string trimmed(rawText);
+    TrimWhiteSpace(trimmed);
+    const std::string_view text = trimmed;
     if (State.kind == kGlobals) {
         GlobalsField(name, text);
         return;

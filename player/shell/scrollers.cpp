@@ -182,7 +182,9 @@ void GetScrollerSecondArrowRect(std::int16_t index, Rect* out) {
     *out = r ? Span(*r, AxisEnd(*r) - kScrollerPartSize, AxisEnd(*r)) : Rect{};
 }
 
-void GetScrollerThumbRect(std::int16_t index, Rect* out) {
+// One of the three stretches the thumb splits the bar into (-1 before it,
+// 0 the thumb, 1 after it); empty for an unknown index.
+static void GetThumbStretch(std::int16_t index, int which, Rect* out) {
     if (!out) return;
     const ScrollerRecord* r = RecordAt(index);
     if (!r) {
@@ -191,32 +193,14 @@ void GetScrollerThumbRect(std::int16_t index, Rect* out) {
     }
     int start = 0, end = 0;
     ThumbSpan(*r, &start, &end);
-    *out = Span(*r, start, end);
+    if (which < 0) *out = Span(*r, AxisStart(*r) + kScrollerPartSize, start);
+    else if (which == 0) *out = Span(*r, start, end);
+    else *out = Span(*r, end, AxisEnd(*r) - kScrollerPartSize);
 }
 
-void GetScrollerTrackBeforeThumb(std::int16_t index, Rect* out) {
-    if (!out) return;
-    const ScrollerRecord* r = RecordAt(index);
-    if (!r) {
-        *out = Rect{};
-        return;
-    }
-    int start = 0, end = 0;
-    ThumbSpan(*r, &start, &end);
-    *out = Span(*r, AxisStart(*r) + kScrollerPartSize, start);
-}
-
-void GetScrollerTrackAfterThumb(std::int16_t index, Rect* out) {
-    if (!out) return;
-    const ScrollerRecord* r = RecordAt(index);
-    if (!r) {
-        *out = Rect{};
-        return;
-    }
-    int start = 0, end = 0;
-    ThumbSpan(*r, &start, &end);
-    *out = Span(*r, end, AxisEnd(*r) - kScrollerPartSize);
-}
+void GetScrollerThumbRect(std::int16_t index, Rect* out) { GetThumbStretch(index, 0, out); }
+void GetScrollerTrackBeforeThumb(std::int16_t index, Rect* out) { GetThumbStretch(index, -1, out); }
+void GetScrollerTrackAfterThumb(std::int16_t index, Rect* out) { GetThumbStretch(index, 1, out); }
 
 void DrawScrollerPart(const Rect& rect, std::int16_t cell) {
     const int left = (cell - 1) * kScrollerPartSize;

@@ -1,12 +1,15 @@
 // player_script_tour <scenario> <output folder> <wait ms> [<h> <v> <wait ms>]...
-// The player program in a real window on a virtual X display, playing the
-// demonstration scenario of the script statements. Once the first screen
-// shows and the first wait has passed it saves the screen (script_00.png)
-// and writes where the window's content lies (client.txt: left top); then,
-// for each (h, v, wait) triple, the X server's own test input clicks the
-// window point (h, v), and once the wait has passed the screen is saved
-// (script_01.png, ...). Exits 0 when every picture was saved and the run
-// ended by itself; 1 otherwise (a watchdog closes the window after 90 s).
+// The player program in a real window on a virtual X display, playing a
+// scenario that answers clicks (the script statements' demonstration, the
+// rich-text objects' screen). Pictures are named after the output folder
+// without its "_tour" ending: "script_tour" gives script_00.png, ... Once
+// the first screen shows and the first wait has passed it saves the screen
+// (<name>_00.png) and writes where the window's content lies (client.txt:
+// left top); then, for each (h, v, wait) triple, the X server's own test
+// input clicks the window point (h, v), and once the wait has passed the
+// screen is saved (<name>_01.png, ...). Exits 0 when every picture was
+// saved and the run ended by itself; 1 otherwise (a watchdog closes the
+// window after 90 s).
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,6 +35,7 @@ struct Click {
 
 struct Tour {
     std::string out;
+    std::string prefix;
     int firstWaitMs = 0;
     std::vector<Click> clicks;
     int shots = 0;
@@ -54,9 +58,9 @@ void ClickOnScreen(int h, int v) {
     if (std::system(script.c_str()) != 0) std::fprintf(stderr, "cannot run xdotool\n");
 }
 
-std::string PictureName(int n) {
+std::string PictureName(const Tour& tour, int n) {
     const std::string number = std::to_string(n);
-    return "script_" + std::string(number.size() < 2 ? 2 - number.size() : 0, '0') + number + ".png";
+    return tour.prefix + "_" + std::string(number.size() < 2 ? 2 - number.size() : 0, '0') + number + ".png";
 }
 
 void Step(Tour& tour) {
@@ -77,7 +81,7 @@ void Step(Tour& tour) {
     if (tour.sinceStep.elapsed() < wait) return;
     const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
     if (!lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom)) return;
-    if (!lv6test::SaveScreenPicture(tour.out + "/" + PictureName(tour.shots))) tour.failed = true;
+    if (!lv6test::SaveScreenPicture(tour.out + "/" + PictureName(tour, tour.shots))) tour.failed = true;
     if (tour.shots == 0)
         std::ofstream(tour.out + "/client.txt", std::ios::trunc) << shown.left << " " << shown.top << "\n";
     if (tour.shots < pictures - 1) {
@@ -99,6 +103,9 @@ int main(int argc, char** argv) {
     }
     Tour tour;
     tour.out = argv[2];
+    std::string folder = tour.out.substr(tour.out.find_last_of('/') + 1);
+    if (folder.size() > 5 && folder.compare(folder.size() - 5, 5, "_tour") == 0) folder.resize(folder.size() - 5);
+    tour.prefix = folder;
     tour.firstWaitMs = std::atoi(argv[3]);
     for (int i = 4; i + 2 < argc; i += 3)
         tour.clicks.push_back(Click{std::atoi(argv[i]), std::atoi(argv[i + 1]), std::atoi(argv[i + 2])});
