@@ -179,7 +179,7 @@ private:
 // The plain window, its browser and what the browser shows.
 class Pane {
 public:
-    Pane(WindowRef parent, const Rect& bounds) : parent_(parent), bounds_(bounds) {
+    Pane(WindowRef parent, const Rect& bounds) : bounds_(bounds) {
         QWidget* over = WidgetOfWindow(parent ? GetHostWindowOfPort(parent) : nullptr);
         widget_ = new QWidget(over);
         widget_->setAutoFillBackground(true);
@@ -382,7 +382,6 @@ private:
         return QByteArray("");
     }
 
-    WindowRef parent_;
     Rect bounds_;
     QPointer<QWidget> widget_;
     QPointer<PaneBrowser> browser_;
