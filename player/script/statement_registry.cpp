@@ -8,19 +8,24 @@
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
 #include "player/script/blocks.h"
+#include "player/script/capture_statements.h"
 #include "player/script/command_args.h"
 #include "player/script/expressions.h"
+#include "player/script/image_statements.h"
 #include "player/script/layer_statements.h"
 #include "player/script/move_statements.h"
 #include "player/script/object_creation.h"
 #include "player/script/object_statements.h"
 #include "player/script/object_tests.h"
+#include "player/script/pen_statements.h"
 #include "player/script/script_errors.h"
 #include "player/script/script_lists.h"
 #include "player/script/screen_statements.h"
 #include "player/script/script_runner.h"
 #include "player/script/script_vocabulary.h"
 #include "player/script/sound_statements.h"
+#include "player/script/string_statements.h"
+#include "player/script/text_statements.h"
 #include "player/script/variables.h"
 #include "player/toolbox/user.h"
 
@@ -132,6 +137,11 @@ void RegisterEngineStatements() {
     RegisterScreenStatements();
     RegisterObjectCreationStatements();
     RegisterLayerStatements();
+    RegisterTextStatements();
+    RegisterStringStatements();
+    RegisterPenStatements();
+    RegisterImageStatements();
+    RegisterCaptureStatements();
 }
 
 }  // namespace lv6

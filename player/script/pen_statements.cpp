@@ -1,0 +1,7 @@
+#include "player/script/pen_statements.h"
+
+namespace lv6 {
+
+void RegisterPenStatements() {}
+
+}  // namespace lv6

@@ -1,0 +1,7 @@
+#include "player/script/string_statements.h"
+
+namespace lv6 {
+
+void RegisterStringStatements() {}
+
+}  // namespace lv6

@@ -1,0 +1,8 @@
+#pragma once
+// The string statements and the variable declarations.
+
+namespace lv6 {
+
+void RegisterStringStatements();
+
+}  // namespace lv6

@@ -1,0 +1,7 @@
+#include "player/script/text_statements.h"
+
+namespace lv6 {
+
+void RegisterTextStatements() {}
+
+}  // namespace lv6
