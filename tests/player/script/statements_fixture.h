@@ -18,6 +18,7 @@
 #include "player/runtime/player_state.h"
 #include "player/runtime/queue_fixture.h"
 #include "player/script/functions.h"
+#include "player/script/pen_statements.h"
 #include "player/script/script_context.h"
 #include "player/script/script_errors.h"
 #include "player/script/script_runner.h"
@@ -41,6 +42,9 @@ protected:
     void TearDown() override {
         lv6::RegisterEngineStatements();
         lv6::ResetScriptContext();
+        // A drawing target outlives screens and runs: one test's would
+        // reach the next.
+        lv6::ResetPenStatements();
         DisplayTest::TearDown();
     }
 
