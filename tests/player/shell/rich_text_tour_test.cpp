@@ -230,7 +230,22 @@ TourShots RunTour() {
     return tour;
 }
 
-// The tour runs once for all the checks of a run, when the first needs it.
+// The HTML object beside the text: its local page and the page's picture.
+void CheckHtmlPage(const Shot* shots) {
+    // Under the page's coloured table: its picture.
+    const lv6test::TestRect pageTop{kPage.top, kPage.left, kPage.top + 40, kPage.right};
+    const lv6test::TestRect pageBody{kPage.top + 30, kPage.left, kPage.bottom, kPage.right};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("rich_text_0" + std::to_string(i) + ".png");
+        const Shot& shot = shots[i];
+        EXPECT_LE(Distance(shot.At(kPage.left - 10, kPage.top + 10), kBackgroundRgb), 2);
+        EXPECT_GE(shot.CountNear(pageTop, kTableRgb, 8), 1500) << "the page's table";
+        EXPECT_GE(shot.CountNear(pageBody, kPictureRgb, 8), 96 * 64 * 9 / 10) << "the page's picture";
+        EXPECT_LE(Distance(shot.At(kPage.right - 6, kPage.bottom - 6), 0xFFFFFF), 2) << "the page's background";
+    }
+}
+
+// The tour runs once, when the test needs it.
 class PlayerRichTextTour : public ::testing::Test {
 protected:
     // Skips or fails the test when there are no pictures.
@@ -243,7 +258,9 @@ protected:
     const Shot* shots_ = nullptr;
 };
 
-TEST_F(PlayerRichTextTour, TheStyledTextShowsAndItsLinkShowsThePicture) {
+// One test: the tour writes its pictures into one folder, which two
+// processes of the suite would share.
+TEST_F(PlayerRichTextTour, TheStyledTextAndTheHtmlPageShowAndTheLinkShowsThePicture) {
     TakeShots();
     if (IsSkipped() || HasFatalFailure()) return;
     // Bands of the text: the title, the link's line, the prose below.
@@ -269,22 +286,7 @@ TEST_F(PlayerRichTextTour, TheStyledTextShowsAndItsLinkShowsThePicture) {
     EXPECT_LE(Distance(shots_[0].Centre(kTarget), kBackgroundRgb), 2) << "the target is hidden before the click";
     EXPECT_LE(Distance(shots_[1].Centre(kTarget), kTargetRgb), 4) << "the click on the link shows the target";
     EXPECT_GE(shots_[1].CountNear(kTarget, kTargetRgb, 4), 150 * 70);
-}
-
-TEST_F(PlayerRichTextTour, TheHtmlObjectShowsItsLocalPageAndItsPicture) {
-    TakeShots();
-    if (IsSkipped() || HasFatalFailure()) return;
-    // Under the page's coloured table: its picture.
-    const lv6test::TestRect pageTop{kPage.top, kPage.left, kPage.top + 40, kPage.right};
-    const lv6test::TestRect pageBody{kPage.top + 30, kPage.left, kPage.bottom, kPage.right};
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE("rich_text_0" + std::to_string(i) + ".png");
-        const Shot& shot = shots_[i];
-        EXPECT_LE(Distance(shot.At(kPage.left - 10, kPage.top + 10), kBackgroundRgb), 2);
-        EXPECT_GE(shot.CountNear(pageTop, kTableRgb, 8), 1500) << "the page's table";
-        EXPECT_GE(shot.CountNear(pageBody, kPictureRgb, 8), 96 * 64 * 9 / 10) << "the page's picture";
-        EXPECT_LE(Distance(shot.At(kPage.right - 6, kPage.bottom - 6), 0xFFFFFF), 2) << "the page's background";
-    }
+    CheckHtmlPage(shots_);
 }
 
 }  // namespace
