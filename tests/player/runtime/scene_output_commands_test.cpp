@@ -38,12 +38,15 @@
 #include "player/toolbox/shell.h"
 #include "player/toolbox/user.h"
 #include "support/player/loopback_http_server.h"
+#include "support/player/picture_reader.h"
 #include "support/player/script_variables.h"
 
 namespace scene_output_commands_test {
 namespace {
 
 using namespace lv6;
+using lv6test::FileBytes;
+using lv6test::ReadPicture;
 using displaytest::ColorOf;
 using displaytest::kBlue;
 using displaytest::kGreen;
@@ -86,33 +89,6 @@ std::vector<Queued> QueuedEvents() {
     for (std::int16_t i = 0; i <= LastEventIndex; ++i) out.push_back({EventQueue[i].kind, EventQueue[i].object});
     return out;
 }
-
-std::vector<std::uint8_t> FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A picture file drawn by the toolbox's importer into a 32-bit world of
-// its natural size.
-class ReadPicture {
-public:
-    explicit ReadPicture(const std::string& path) {
-        tbx::GraphicsImportComponent importer = nullptr;
-        if (tbx::GetGraphicsImporterForPath(path, &importer) != tbx::noErr || !importer) return;
-        tbx::GraphicsImportGetNaturalBounds(importer, &bounds);
-        world = std::make_unique<tbx::ScopedGWorld>(bounds, 32);
-        tbx::GraphicsImportSetGWorld(importer, world->get(), nullptr);
-        drawn = tbx::GraphicsImportDraw(importer) == tbx::noErr;
-        tbx::CloseComponent(importer);
-    }
-    int Width() const { return bounds.right - bounds.left; }
-    int Height() const { return bounds.bottom - bounds.top; }
-    std::uint32_t Pixel(int h, int v) const { return tbx::ReadPixel(world->pixels(), h, v) & 0xFFFFFF; }
-
-    tbx::Rect bounds{};
-    std::unique_ptr<tbx::ScopedGWorld> world;
-    bool drawn = false;
-};
 
 class SceneOutputCommandTest : public displaytest::DisplayTest {
 protected:

@@ -28,11 +28,14 @@
 #include "statements_fixture.h"
 #include "support/player/pdf_pages.h"
 #include "support/player/script_variables.h"
+#include "support/player/picture_reader.h"
 
 namespace capture_statements_test {
 namespace {
 
 using namespace lv6;
+using lv6test::FileBytes;
+using lv6test::ReadPicture;
 using displaytest::kGreen;
 using displaytest::kGrey;
 using displaytest::kRed;
@@ -56,11 +59,6 @@ public:
     }
 };
 
-std::vector<std::uint8_t> FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool IsJpeg(const std::vector<std::uint8_t>& b) { return b.size() > 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
 bool IsTiff(const std::vector<std::uint8_t>& b) {
     return b.size() > 4 && ((b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0) ||
@@ -68,28 +66,6 @@ bool IsTiff(const std::vector<std::uint8_t>& b) {
 }
 bool IsBmp(const std::vector<std::uint8_t>& b) { return b.size() > 2 && b[0] == 'B' && b[1] == 'M'; }
 bool IsPict(const std::vector<std::uint8_t>& b) { return tbx::LooksLikePict(b.data(), b.size()); }
-
-// A picture file drawn by the toolbox's importer (the window system's image
-// readers) into a 32-bit world of its natural size.
-class ReadPicture {
-public:
-    explicit ReadPicture(const std::string& path) {
-        tbx::GraphicsImportComponent importer = nullptr;
-        if (tbx::GetGraphicsImporterForPath(path, &importer) != tbx::noErr || !importer) return;
-        tbx::GraphicsImportGetNaturalBounds(importer, &bounds);
-        world = std::make_unique<tbx::ScopedGWorld>(bounds, 32);
-        tbx::GraphicsImportSetGWorld(importer, world->get(), nullptr);
-        drawn = tbx::GraphicsImportDraw(importer) == tbx::noErr;
-        tbx::CloseComponent(importer);
-    }
-    int Width() const { return bounds.right - bounds.left; }
-    int Height() const { return bounds.bottom - bounds.top; }
-    std::uint32_t Pixel(int h, int v) const { return tbx::ReadPixel(world->pixels(), h, v) & 0xFFFFFF; }
-
-    tbx::Rect bounds{};
-    std::unique_ptr<tbx::ScopedGWorld> world;
-    bool drawn = false;
-};
 
 class CaptureStatementsTest : public lv6test::StatementsTest {
 protected:
