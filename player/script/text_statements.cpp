@@ -157,86 +157,81 @@ void SetTextStyle(std::string& arguments) {
     RerenderTexts();
 }
 
-// The range of a rich-edit command, read first when given (else the
-// selection), then the object's id. False when the body must end.
-bool RichEditTarget(const CommandArgs& args, std::int32_t rangeAt, std::int32_t& start, std::int32_t& end,
-                    std::uint16_t& objectId) {
-    start = -1;
-    end = -1;
+// What a rich-edit command acts on: its range (-1, -1 for the selection)
+// and the object's id.
+struct RichEditTarget {
+    std::int32_t start = -1;
+    std::int32_t end = -1;
+    std::uint16_t objectId = 0;
+};
+
+// The range, read first when given, then the object. False when the body
+// must end.
+bool ReadRichEditTarget(const CommandArgs& args, std::int32_t rangeAt, RichEditTarget& target) {
     if (args.Count() > rangeAt) {
-        if (!args.Truncated(rangeAt + 1, start) || !args.Truncated(rangeAt + 2, end)) return false;
+        if (!args.Truncated(rangeAt + 1, target.start) || !args.Truncated(rangeAt + 2, target.end)) return false;
     }
     std::int32_t instance = -1;
     if (!args.Object(1, instance)) {
         if (!ScriptErrorPending()) SetLastErrorCode(kNotFound);
         return false;
     }
-    objectId = ObjectListAt(ObjectInstanceAt(instance).objectIndex).Id();
+    target.objectId = ObjectListAt(ObjectInstanceAt(instance).objectIndex).Id();
     return true;
 }
 
 void SetFont(std::string& arguments) {
     CommandArgs args(arguments);
     if (!args.Accept({2, 4})) return;
-    std::int32_t start = -1;
-    std::int32_t end = -1;
-    std::uint16_t id = 0;
-    if (!RichEditTarget(args, 2, start, end, id)) return;
+    RichEditTarget target;
+    if (!ReadRichEditTarget(args, 2, target)) return;
     std::string face;
     if (!args.String(2, face)) return;
-    SetTextControlFont(id, face, start, end);
+    SetTextControlFont(target.objectId, face, target.start, target.end);
 }
 
 void SetFontStyle(std::string& arguments) {
     CommandArgs args(arguments);
     if (!args.Accept({2, 4})) return;
-    std::int32_t start = -1;
-    std::int32_t end = -1;
-    std::uint16_t id = 0;
-    if (!RichEditTarget(args, 2, start, end, id)) return;
+    RichEditTarget target;
+    if (!ReadRichEditTarget(args, 2, target)) return;
     std::int32_t flags = 0;
     if (!args.Truncated(2, flags)) return;
-    SetTextControlStyle(id, static_cast<std::uint8_t>(flags), start, end);
+    SetTextControlStyle(target.objectId, static_cast<std::uint8_t>(flags), target.start, target.end);
 }
 
 void SetFontColor(std::string& arguments) {
     CommandArgs args(arguments);
     if (!args.Accept({4, 6})) return;
-    std::int32_t start = -1;
-    std::int32_t end = -1;
-    std::uint16_t id = 0;
-    if (!RichEditTarget(args, 4, start, end, id)) return;
+    RichEditTarget target;
+    if (!ReadRichEditTarget(args, 4, target)) return;
     double components[3] = {};
     for (std::int32_t k = 2; k <= 4; ++k) {
         if (!args.Number(k, components[k - 2])) return;
     }
     const tbx::RGBColor color{ColourComponentTruncated(components[0]), ColourComponentTruncated(components[1]),
                               ColourComponentTruncated(components[2])};
-    SetTextControlColor(id, color, start, end);
+    SetTextControlColor(target.objectId, color, target.start, target.end);
 }
 
 void ReplaceText(std::string& arguments) {
     CommandArgs args(arguments);
     if (!args.Accept({2, 4})) return;
-    std::int32_t start = -1;
-    std::int32_t end = -1;
-    std::uint16_t id = 0;
-    if (!RichEditTarget(args, 2, start, end, id)) return;
+    RichEditTarget target;
+    if (!ReadRichEditTarget(args, 2, target)) return;
     std::string text;
     if (!args.String(2, text)) return;
-    ReplaceTextInControl(id, text, start, end);
+    ReplaceTextInControl(target.objectId, text, target.start, target.end);
 }
 
 void SetTextSlider(std::string& arguments) {
     CommandArgs args(arguments);
     if (!args.Accept(2)) return;
-    std::int32_t start = -1;
-    std::int32_t end = -1;
-    std::uint16_t id = 0;
-    if (!RichEditTarget(args, 2, start, end, id)) return;
+    RichEditTarget target;
+    if (!ReadRichEditTarget(args, 2, target)) return;
     std::int32_t show = 0;
     if (!args.Truncated(2, show)) return;
-    ShowTextScrollBar(id, static_cast<std::uint8_t>(show));
+    ShowTextScrollBar(target.objectId, static_cast<std::uint8_t>(show));
 }
 
 // Only an object of the open screen scrolls; any other is left quietly.
