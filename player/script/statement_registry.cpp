@@ -8,6 +8,14 @@
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
 #include "player/script/blocks.h"
+#include "player/script/system_statements.h"
+#include "player/script/message_statements.h"
+#include "player/script/media_statements.h"
+#include "player/script/media_file_statements.h"
+#include "player/script/media_control_statements.h"
+#include "player/script/launch_statements.h"
+#include "player/script/file_statements.h"
+#include "player/script/database_statements.h"
 #include "player/script/capture_statements.h"
 #include "player/script/command_args.h"
 #include "player/script/expressions.h"
@@ -142,6 +150,14 @@ void RegisterEngineStatements() {
     RegisterPenStatements();
     RegisterImageStatements();
     RegisterCaptureStatements();
+    RegisterMediaControlStatements();
+    RegisterMediaStatements();
+    RegisterMediaFileStatements();
+    RegisterMessageStatements();
+    RegisterDatabaseStatements();
+    RegisterFileStatements();
+    RegisterLaunchStatements();
+    RegisterSystemStatements();
 }
 
 }  // namespace lv6

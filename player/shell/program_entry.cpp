@@ -30,6 +30,7 @@
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/media_support.h"
+#include "player/toolbox/power.h"
 #include "player/toolbox/qt_backends.h"
 #include "player/toolbox/shell.h"
 #include "player/toolbox/system_folders.h"
@@ -330,6 +331,7 @@ void InstallProgramBackends() {
     tbx::InstallQtBackends();
     tbx::SetHostBackend(&tbx::QtHostBackend());
     tbx::SetBrowserHost(&tbx::QtBrowserHost());
+    tbx::InstallDesktopPowerBackend();
     // Without an audio device the mixer keeps its null sink.
     if (auto sink = tbx::OpenSystemAudioSink()) tbx::SetAudioSink(std::move(sink));
     InstallPlayerShellServices();

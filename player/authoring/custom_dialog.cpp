@@ -1,0 +1,1 @@
+#include "player/authoring/custom_dialog.h"

@@ -1,0 +1,1 @@
+#include "player/runtime/popup_menus.h"

@@ -1,0 +1,7 @@
+#include "player/script/file_statements.h"
+
+namespace lv6 {
+
+void RegisterFileStatements() {}
+
+}  // namespace lv6

@@ -1,0 +1,7 @@
+#include "player/script/launch_statements.h"
+
+namespace lv6 {
+
+void RegisterLaunchStatements() {}
+
+}  // namespace lv6

@@ -1,0 +1,1 @@
+#include "player/script/ldb_database.h"

@@ -1,0 +1,1 @@
+#include "player/script/text_tables.h"

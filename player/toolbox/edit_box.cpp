@@ -1,0 +1,1 @@
+#include "player/toolbox/edit_box.h"

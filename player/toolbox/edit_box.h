@@ -1,0 +1,4 @@
+#pragma once
+// The edit box service of the user layer.
+
+namespace tbx {}  // namespace tbx

@@ -1,0 +1,1 @@
+#include "player/toolbox/power.h"

@@ -1,0 +1,1 @@
+#include "player/toolbox/popup_menu.h"

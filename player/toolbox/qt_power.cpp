@@ -1,0 +1,7 @@
+#include "player/toolbox/power.h"
+
+namespace tbx {
+
+void InstallDesktopPowerBackend() {}
+
+}  // namespace tbx

@@ -1,0 +1,1 @@
+// Tests of the dialog panel a script describes.

@@ -1,0 +1,1 @@
+// Tests of the input box over an object.

@@ -1,0 +1,1 @@
+// Tests of the sound, movie, sprite and panorama statements.

@@ -1,0 +1,1 @@
+// Tests of the message, menu, address and table statements.

@@ -1,0 +1,1 @@
+// Tests of the player window and system statements.

@@ -1,0 +1,1 @@
+// The popup menu and the input box in a real window.

@@ -1,0 +1,1 @@
+// The player window commands in a real window.
