@@ -22,11 +22,38 @@ namespace lv6 {
 PenState ThePenState;
 std::int32_t ScriptDrawTarget = -1;
 
+namespace pen_statements_impl {
+namespace {
+
+// The target's object as last found. Object ids are unique, so the entry
+// still holding the id is the one a search would find; one that no longer
+// does (the list changed under it) costs one more search.
+std::int16_t g_targetObject = -1;
+
+std::int16_t FindTargetObject() {
+    const std::int16_t cached = g_targetObject;
+    if (cached >= 0 && cached <= TheScenario.LastObjectIndex &&
+        static_cast<std::int32_t>(ObjectListAt(cached).Id()) == ScriptDrawTarget)
+        return cached;
+    g_targetObject = -1;
+    for (std::int16_t i = 0; i <= TheScenario.LastObjectIndex; ++i) {
+        if (static_cast<std::int32_t>(ObjectListAt(i).Id()) == ScriptDrawTarget) {
+            g_targetObject = i;
+            break;
+        }
+    }
+    return g_targetObject;
+}
+
+}  // namespace
+}  // namespace pen_statements_impl
+
 void InitPenState() { ThePenState = PenState{}; }
 
 void ResetPenStatements() {
     InitPenState();
     ScriptDrawTarget = -1;
+    pen_statements_impl::g_targetObject = -1;
 }
 
 void BeginPenDrawing() {
@@ -58,13 +85,7 @@ void EndPenDrawing() {
 }
 
 void ApplyScriptDrawTarget() {
-    std::int16_t object = -1;
-    for (std::int16_t i = 0; i <= TheScenario.LastObjectIndex; ++i) {
-        if (static_cast<std::int32_t>(ObjectListAt(i).Id()) == ScriptDrawTarget) {
-            object = i;
-            break;
-        }
-    }
+    const std::int16_t object = pen_statements_impl::FindTargetObject();
     if (object < 0 || ObjectListAt(object).MediaId() == 65535) {
         ScriptDrawTarget = -1;
         return;

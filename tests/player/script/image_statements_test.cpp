@@ -140,6 +140,29 @@ TEST_F(ImageCommandsTest, PixelsOutsideThePictureAreLeftAlone) {
     EXPECT_EQ(WindowPixel(199, 0), kGrey);
 }
 
+// The target is found again each time its object's entry changes: removed
+// objects before it, and the object itself gone.
+TEST_F(ImageCommandsTest, TheTargetFollowsItsObjectThroughListChanges) {
+    const std::int16_t first = AddNamedObject("First", MakeRect(0, 0, 10, 10));
+    AddNamedObject("Second", MakeRect(0, 0, 10, 10));
+    ASSERT_EQ(Run("CreateNewImage \"Pad\", 10, 10"), -1);
+    ShowPicture("Pad");
+    ASSERT_EQ(Run("SelectDrawingTarget Canvas\rSetPixel 1, 1, 255, 0, 0"), -1);
+    ASSERT_EQ(At(Made("Pad"), 1, 1), kRed);
+
+    lv6::RemoveObjectRecordAt(first);
+    lv6::TheScenario.LastObjectIndex = static_cast<std::int16_t>(lv6::ObjectListCount() - 1);
+    ASSERT_EQ(Run("SetPixel 2, 2, 0, 0, 255"), -1);
+    EXPECT_EQ(At(Made("Pad"), 2, 2), kBlue);
+    EXPECT_EQ(WindowPixel(2, 2), kGrey);
+
+    lv6::RemoveObjectRecordAt(lv6::TheScenario.LastObjectIndex);
+    lv6::TheScenario.LastObjectIndex = static_cast<std::int16_t>(lv6::ObjectListCount() - 1);
+    ASSERT_EQ(Run("SetPixel 3, 3, 0, 0, 255"), -1);
+    EXPECT_EQ(lv6::ScriptDrawTarget, -1);
+    EXPECT_EQ(WindowPixel(3, 3), kBlue);
+}
+
 TEST_F(ImageCommandsTest, ANewImageIsWhiteAndOfItsOwn) {
     // A picture known only by its Internet address has no file either.
     lv6::MediaRecord& web = AddMedia(7, lv6::kMediaImage);
