@@ -1,1 +1,280 @@
-// Tests of the text-file tables.
+// Tables kept in text files, read through GetDBFileString and
+// FindDBFileLine over files written for each test, and the back end's
+// field cutting and matching on their own.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "conventions_fixture.h"
+#include "player/model/last_os_error.h"
+#include "player/model/media_files.h"
+#include "player/script/text_tables.h"
+#include "player/toolbox/file_spec.h"
+
+namespace text_tables_test {
+namespace {
+
+using namespace lv6;
+
+class TextTableTest : public lv6test::ConventionsTest {
+protected:
+    void SetUp() override {
+        ConventionsTest::SetUp();
+        ResetTextTables();
+        AddTextVariable("v", "before");
+        AddVariable("n", 0);
+    }
+    void TearDown() override {
+        ResetTextTables();
+        ConventionsTest::TearDown();
+    }
+
+    // A text media named `name` whose file holds the bytes.
+    std::int16_t Table(const std::string& name, const std::string& bytes) {
+        const std::int16_t media = AddMedia(name, kMediaText, static_cast<std::uint16_t>(300 + nextId_++));
+        tbx::FSSpec spec;
+        EXPECT_EQ(tbx::FSSpecFromHostPath(dir.Write(name + ".txt", bytes), spec), tbx::noErr);
+        SetMediaFileSpec(media, spec);
+        return media;
+    }
+    std::string Cell(const std::string& table, int line, int field) {
+        EXPECT_EQ(Line("GetDBFileString \"" + table + "\", " + std::to_string(line) + ", " + std::to_string(field) +
+                       ", v"),
+                  0);
+        return Variable("v").TextValue();
+    }
+    double Find(const std::string& table, const std::string& pattern, int field, bool restart) {
+        EXPECT_EQ(Line("FindDBFileLine \"" + table + "\", \"" + pattern + "\", n, " + std::to_string(field) + ", " +
+                       (restart ? "True" : "False")),
+                  0);
+        return Variable("n").CurrentValue();
+    }
+
+private:
+    int nextId_ = 0;
+};
+
+TEST_F(TextTableTest, CellsByLineAndField) {
+    Table("Grid", "a\tb\rc\td");
+    Table("Ends", "x\t\ty\r");
+    Table("Feeds", "a\nb\tc\r\nd\n");
+    struct Case {
+        const char* table;
+        int line, field;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {"Grid", 1, 1, "d"},
+        {"Grid", 0, 0, "a"},
+        {"Grid", 2, 0, "out of range"},
+        {"Grid", -1, 0, "out of range"},
+        {"Grid", 0, 2, ""},  // past the last separator
+        {"Grid", 0, -1, ""},
+        {"Ends", 0, 1, ""},  // adjacent tabs
+        {"Ends", 0, 2, "y"},
+        {"Ends", 1, 0, ""},  // the empty line after the last CR
+        {"Ends", 2, 0, "out of range"},
+        {"Feeds", 0, 0, "ab"},
+        {"Feeds", 0, 1, "c"},
+        {"Feeds", 1, 0, "d"},
+        {"Feeds", 1, 1, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Cell(c.table, c.line, c.field), c.cell) << c.table << " " << c.line << " " << c.field;
+    }
+    // Field 0 of a line without tabs is the whole line.
+    Table("Plain", "one whole line\rnext");
+    EXPECT_EQ(Cell("Plain", 0, 0), "one whole line");
+}
+
+TEST_F(TextTableTest, CellsAreCutTo100CharactersAndKeepTheValueType) {
+    const std::string longCell(4500, 'w');
+    Table("Wide", "k\t" + longCell + "\tz");
+    EXPECT_EQ(Cell("Wide", 0, 1), std::string(100, 'w'));
+    // Lines have no length limit: the field after the long one is whole.
+    EXPECT_EQ(Cell("Wide", 0, 2), "z");
+    // A real variable takes the text and stays real.
+    ASSERT_EQ(Line("GetDBFileString \"Wide\", 0, 2, n"), 0);
+    EXPECT_EQ(Variable("n").TextValue(), "z");
+    EXPECT_EQ(Variable("n").ValueType(), 0);
+}
+
+TEST_F(TextTableTest, OnlyTheFirst99SeparatorsCount) {
+    std::string line = "f0";
+    for (int k = 1; k <= 120; ++k) line += "\tf" + std::to_string(k);
+    Table("Tabs", line);
+    EXPECT_EQ(Cell("Tabs", 0, 98), "f98");
+    EXPECT_EQ(Cell("Tabs", 0, 100), "");
+    EXPECT_EQ(Cell("Tabs", 0, 150), "");
+    // Field 99 runs to the line's end, tabs and all.
+    std::string rest = "f99";
+    for (int k = 100; k <= 120; ++k) rest += "\tf" + std::to_string(k);
+    EXPECT_EQ(TextTableCell(line, 0, 99), rest);
+    EXPECT_EQ(Cell("Tabs", 0, 99), rest.substr(0, 100));
+}
+
+// One step of a search sequence: the position carries from step to step.
+struct SearchStep {
+    const char* table;
+    const char* pattern;
+    int field;
+    bool restart;
+    int line;
+};
+
+TEST_F(TextTableTest, SearchSequences) {
+    // Written a line a CR, so each ends with an empty line.
+    Table("Numbers", "5\r15\r25\r");
+    Table("Bounds", "10\r15\r25\r");
+    Table("Unended", "5\r15\r25");
+    Table("Cities", "Lyon\tx\rParis\ty");
+    Table("Tail", "k\rm\rm");
+    Table("Other", "a\rb\rc\rb");
+    const std::vector<std::vector<SearchStep>> sequences = {
+        // >10 three times, then again from the start after the failure.
+        {{"Numbers", ">10", 0, true, 1},
+         {"Numbers", ">10", 0, false, 2},
+         {"Numbers", ">10", 0, false, -1},
+         {"Numbers", ">10", 0, false, 1}},
+        {{"Numbers", "<10", 0, true, 0}, {"Numbers", "=25", 0, false, 2}, {"Numbers", "=5", 0, false, -1}},
+        // Without the empty last line, a match on the last line puts the
+        // position past it: the next search starts again at 0.
+        {{"Unended", ">10", 0, true, 1}, {"Unended", ">10", 0, false, 2}, {"Unended", ">10", 0, false, 1}},
+        // Both bounds left out.
+        {{"Bounds", "10<>25", 0, true, 1}, {"Bounds", "10<>25", 0, false, -1}},
+        // Equal with case folded, or contained as written.
+        {{"Cities", "PARIS", 0, true, 1}},
+        {{"Cities", "ar", 0, true, 1}},
+        {{"Cities", "AR", 0, true, -1}},
+        {{"Cities", "y", 1, true, 1}, {"Cities", "x", 1, true, 0}},
+        // After a match on the line before the last, the last is examined.
+        {{"Tail", "m", 0, true, 1}, {"Tail", "m", 0, false, 2}},
+        // One position for every table: Tail's match at 2 starts Other at 3.
+        {{"Tail", "m", 0, true, 1}, {"Tail", "m", 0, false, 2}, {"Other", "b", 0, false, 3}},
+        // A position past the other table's last line starts it again at 0.
+        {{"Tail", "m", 0, true, 1}, {"Tail", "m", 0, false, 2}, {"Cities", "Lyon", 0, false, 0}},
+    };
+    for (std::size_t s = 0; s < sequences.size(); ++s) {
+        for (std::size_t k = 0; k < sequences[s].size(); ++k) {
+            const SearchStep& step = sequences[s][k];
+            EXPECT_EQ(Find(step.table, step.pattern, step.field, step.restart), step.line)
+                << "sequence " << s << " step " << k << " " << step.pattern;
+        }
+    }
+}
+
+TEST_F(TextTableTest, FieldMatching) {
+    struct Case {
+        const char* pattern;
+        std::string field;
+        bool matches;
+    };
+    const Case cases[] = {
+        {">10", "15", true},     {">10", "10", false},    {">10", "abc", false},  // no number: 0
+        {"<5", "abc", true},     {"=2.5", "2.50kg", true}, {"=-3", "-3", true},
+        {">1.5", "1.6", true},   {">1.5", ".9", false},    {"-3<>3", "-1", true},
+        {"-3<>3", "3", false},   {"\xE9", "E", true},         {"Rue", "rue de Lyon", false},
+        {"de L", "rue de Lyon", true}, {"", "anything", true}, {"=0", "", true},
+        {">1e3", "5", true},  // the exponent is no part of the number: 1
+        {"=1e999999", "1", true},
+        {">0", "1" + std::string(400, '0'), true},  // past a double's range
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextTableFieldMatches(c.pattern, c.field), c.matches) << c.pattern << " on " << c.field;
+    }
+}
+
+TEST_F(TextTableTest, ATextPast32767BytesIsReadWhole) {
+    // 4000 lines of 10 bytes: the last ones start past byte 32767.
+    std::string bytes;
+    for (int k = 0; k < 4000; ++k) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%04d\tr%03d\r", k, k % 1000);
+        bytes += line;
+    }
+    bytes += "last\tend";
+    ASSERT_GT(bytes.size(), 40000u);
+    Table("Big", bytes);
+    EXPECT_EQ(Cell("Big", 3999, 0), "3999");
+    EXPECT_EQ(Cell("Big", 4000, 1), "end");
+    EXPECT_EQ(Cell("Big", 4001, 0), "out of range");
+    EXPECT_EQ(Find("Big", "end", 1, true), 4000);
+    EXPECT_EQ(Find("Big", "r999", 1, true), 999);
+    EXPECT_EQ(Find("Big", "r999", 1, false), 1999);
+}
+
+TEST_F(TextTableTest, LinesPast32767AreNotAddressed) {
+    const std::string bytes = std::string(32767, '\r') + "top\rbeyond";
+    EXPECT_EQ(TextTableLastLine(bytes), 32767);
+    Table("Deep", bytes);
+    EXPECT_EQ(Cell("Deep", 32767, 0), "top");
+    EXPECT_EQ(Find("Deep", "top", 0, true), 32767);
+    // The next line exists but has no index: the search fails and starts over.
+    EXPECT_EQ(Find("Deep", "beyond", 0, false), -1);
+    EXPECT_EQ(TextTableSearchPosition(), 0);
+}
+
+TEST_F(TextTableTest, AMissingFileAnswersOutOfRangeAndNoLine) {
+    Table("Here", "a\rb");
+    EXPECT_EQ(Find("Here", "b", 0, true), 1);
+    const std::int16_t gone = AddMedia("Gone", kMediaText, 399);
+    tbx::FSSpec spec;
+    ASSERT_EQ(tbx::FSSpecFromHostPath(dir / "gone.txt", spec), tbx::fnfErr);
+    SetMediaFileSpec(gone, spec);
+    LastOSError = 0;
+    EXPECT_EQ(Cell("Gone", 0, 0), "out of range");
+    EXPECT_EQ(LastOSError, tbx::fnfErr);
+    EXPECT_EQ(Find("Gone", "a", 0, false), -1);
+    // The position of the earlier search is left for the next.
+    EXPECT_EQ(TextTableSearchPosition(), 2);
+    EXPECT_EQ(Find("Gone", "a", 0, true), -1);
+    EXPECT_EQ(TextTableSearchPosition(), 0);
+    // An empty file is one empty line.
+    Table("Empty", "");
+    EXPECT_EQ(Cell("Empty", 0, 0), "");
+    EXPECT_EQ(Cell("Empty", 1, 0), "out of range");
+}
+
+TEST_F(TextTableTest, StatementErrors) {
+    Table("Grid", "a\tb");
+    struct Case {
+        const char* line;
+        std::int16_t error;
+    };
+    const Case cases[] = {
+        {"GetDBFileString \"Missing\", 2, 3, v", 14},
+        {"GetDBFileString \"Grid\", 0, 0, nobody", 19},
+        {"GetDBFileString \"Grid\", 0, 0", 2},
+        {"GetDBFileString \"Grid\", 0, 0, v, v", 2},
+        {"FindDBFileLine \"Missing\", \"a\", n, 0, True", 14},
+        {"FindDBFileLine \"Grid\", \"a\", nobody, 0, True", 19},
+        {"FindDBFileLine \"Grid\", \"a\", n, 0", 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Line(c.line), c.error) << c.line;
+        EXPECT_EQ(Variable("v").TextValue(), "before") << c.line;
+        EXPECT_EQ(Variable("n").CurrentValue(), 0) << c.line;
+    }
+}
+
+TEST_F(TextTableTest, TheBackEndOverAText) {
+    const std::string text = "a\tb\rc\n\td\r";
+    EXPECT_EQ(TextTableLastLine(text), 2);
+    EXPECT_EQ(TextTableLastLine(""), 0);
+    std::string out;
+    ASSERT_TRUE(TextTableLine(text, 1, out));
+    EXPECT_EQ(out, "c\td");
+    ASSERT_TRUE(TextTableLine(text, 2, out));
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(TextTableLine(text, 3, out));
+    TextTableField(1, "c\td", out);
+    EXPECT_EQ(out, "d");
+    TextTableField(-1, "c\td", out);
+    EXPECT_EQ(out, "");
+}
+
+}  // namespace
+}  // namespace text_tables_test
