@@ -308,6 +308,10 @@ bool ReceiveReplyServing(int fd, char* bytes, std::size_t count, ChannelClock::t
 std::optional<std::string> ChannelRequest(const std::string& path, std::uint8_t kind, std::string_view body,
                                           std::size_t replySize, int timeoutMilliseconds) {
     const auto deadline = DeadlineIn(timeoutMilliseconds);
+    // Only a socket of ours is a player's channel; anything else in its
+    // place is no player.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) return std::nullopt;
     ChannelFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (fd.get() < 0) return std::nullopt;
     sockaddr_un address;
@@ -457,7 +461,8 @@ void ChannelServer::Service() {
 }
 
 bool SendChannelStatement(std::string_view playerName, std::string_view statement, int timeoutMilliseconds) {
-    if (statement.size() > kChannelMaxStatement) return false;
+    // A longer statement is cut: no receiver keeps more of it.
+    statement = statement.substr(0, kChannelMaxStatement);
     const auto path = ChannelPath(playerName);
     if (!path) return false;
     if (ChannelServer* own = ThisThreadsChannelAt(*path)) {

@@ -81,11 +81,15 @@ private:
     std::thread::id owner_;
 };
 
-// Sends a statement to the player of that name and waits for it to have
-// run (at most timeoutMilliseconds). False when no player serves the name,
-// the statement is too long or the player refused it. While it waits, the
-// channels this thread opened go on serving, so that the receiver may send
-// back to this player before it answers.
+// Sends a statement (cut to kChannelMaxStatement bytes) to the player of
+// that name and waits for it to have run (at most timeoutMilliseconds).
+// Nothing is written unless the name's socket file is a socket of ours and
+// the process listening on it runs as our user. False at once when no
+// player serves the name, and as soon as the receiver closes without
+// answering; false also when the player refused the statement. While it
+// waits, the channels this thread opened go on serving, so that the
+// receiver may send back to this player before it answers; a statement to
+// this thread's own channel runs at once.
 bool SendChannelStatement(std::string_view playerName, std::string_view statement, int timeoutMilliseconds = 10000);
 // The identification value of the player serving that name.
 std::optional<std::uint32_t> IdentifyChannelPlayer(std::string_view playerName, int timeoutMilliseconds = 10000);

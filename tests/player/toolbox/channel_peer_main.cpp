@@ -6,6 +6,8 @@
 //                                              "ran <statement>" for each statement, until
 //                                              its input ends; a statement "back NAME2 TEXT"
 //                                              first sends TEXT to NAME2 and prints "back <0|1>"
+//   channel_peer FOLDER cross NAME OTHER TEXT  serves NAME as above; at each input line
+//                                              sends TEXT to OTHER, prints "sent <0|1>"
 // Every line is flushed at once: the suite reads them as they come.
 
 #include <poll.h>
@@ -30,7 +32,7 @@ long long SteadyNanoseconds() {
         .count();
 }
 
-int Serve(const std::string& name) {
+int Serve(const std::string& name, const std::string& other = {}, const std::string& text = {}) {
     tbx::ChannelServer server;
     server.onStatement = [](const std::string& statement) {
         if (statement.rfind("back ", 0) == 0) {
@@ -54,6 +56,8 @@ int Serve(const std::string& name) {
         if (waits[1].revents) {
             char c;
             if (::read(STDIN_FILENO, &c, 1) <= 0) break;
+            if (c == '\n' && !other.empty())
+                Say(std::string("sent ") + (tbx::SendChannelStatement(other, text, 20000) ? "1" : "0"));
         }
     }
     server.Close();
@@ -81,5 +85,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "serve") return Serve(name);
+    if (mode == "cross" && argc == 6) return Serve(name, argv[4], argv[5]);
     return 2;
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -127,6 +128,12 @@ public:
             if (MillisecondsUntil(deadline) == 0) return -1;
             ServeFor(serving, 20);
         }
+    }
+
+    void WriteLine(const std::string& line) {
+        const std::string bytes = line + "\n";
+        if (input_ < 0) return;
+        EXPECT_EQ(::write(input_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
 
     void CloseInput() {
@@ -487,7 +494,7 @@ TEST_F(ChannelTest, TheSenderReturnsOnlyOnceTheStatementRan) {
     EXPECT_GE(returnedAt, ranUntil);
 }
 
-TEST_F(ChannelTest, StatementsAreCutToWhatTheReceiverKeepsOrRefusedWhenTooLong) {
+TEST_F(ChannelTest, StatementsAreCutToWhatTheReceiverKeeps) {
     tbx::ChannelServer server;
     Record(server);
     ASSERT_EQ(server.Open("Player"), tbx::ChannelOpenResult::Listening);
@@ -501,7 +508,8 @@ TEST_F(ChannelTest, StatementsAreCutToWhatTheReceiverKeepsOrRefusedWhenTooLong) 
         {"255", true, 255},
         {"256", true, 255},
         {"1999", true, 255},
-        {"2000", false, 0},
+        // The sender cuts it to what a request may carry.
+        {"2000", true, 255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
@@ -539,8 +547,9 @@ TEST_F(ChannelTest, AStatementToOurOwnNameRunsAtOnce) {
     const auto start = Clock::now();
     EXPECT_TRUE(tbx::SendChannelStatement("self", std::string(300, 'y'), kGenerousMilliseconds));
     EXPECT_EQ(ran, std::vector<std::string>{std::string(255, 'y')});
-    EXPECT_FALSE(tbx::SendChannelStatement("Self", std::string(2000, 'y'), kGenerousMilliseconds));
-    EXPECT_EQ(ran.size(), 1u);
+    EXPECT_TRUE(tbx::SendChannelStatement("Self", std::string(2000, 'z'), kGenerousMilliseconds));
+    ASSERT_EQ(ran.size(), 2u);
+    EXPECT_EQ(ran[1], std::string(255, 'z'));
     EXPECT_EQ(tbx::IdentifyChannelPlayer("Self", kGenerousMilliseconds), tbx::kPlayerIdentification);
     // Not through the socket, which nobody serves meanwhile.
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
@@ -637,6 +646,117 @@ TEST_F(ChannelTest, ASenderGivesUpWhenNoAnswerComes) {
     ::close(deaf);
     // No player at all.
     EXPECT_FALSE(tbx::SendChannelStatement("Nobody", "x", kGenerousMilliseconds));
+}
+
+// --- What the sender checks ---
+
+TEST_F(ChannelTest, OnlyASocketOfOursInTheFolderIsAChannel) {
+    tbx::ChannelServer server;
+    Record(server);
+    ASSERT_EQ(server.Open("Real"), tbx::ChannelOpenResult::Listening);
+    // Names are file names, never paths: "../x" is encoded in the folder.
+    EXPECT_FALSE(tbx::SendChannelStatement("../channels/REAL", "x", 1000));
+    dir.Write("channels/PLAIN.sock", "not a socket");
+    EXPECT_FALSE(tbx::SendChannelStatement("Plain", "x", 1000));
+    // A link to a live channel is not that channel.
+    ASSERT_EQ(::symlink(server.path().c_str(), (folder + "/LINKED.sock").c_str()), 0);
+    const auto start = Clock::now();
+    EXPECT_FALSE(tbx::SendChannelStatement("Linked", "x", kGenerousMilliseconds));
+    EXPECT_FALSE(tbx::IdentifyChannelPlayer("Linked", kGenerousMilliseconds).has_value());
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    server.Service();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(tbx::SendChannelStatement("real", "y", kGenerousMilliseconds));
+    EXPECT_EQ(ran, std::vector<std::string>{"y"});
+}
+
+TEST_F(ChannelTest, TheSenderStopsWaitingWhenTheReceiverCloses) {
+    ASSERT_TRUE(tbx::ChannelFolder().has_value());
+    const int listening = BareSocketAt(*tbx::ChannelPath("Quitter"), true);
+    ASSERT_GE(listening, 0);
+    std::string received;
+    // Takes the whole request, then goes away without answering.
+    std::thread quitter([&] {
+        pollfd p{listening, POLLIN, 0};
+        if (::poll(&p, 1, kGenerousMilliseconds) <= 0) return;
+        const int fd = ::accept(listening, nullptr, nullptr);
+        if (fd < 0) return;
+        char chunk[64];
+        while (received.size() < 5 + 4) {
+            pollfd q{fd, POLLIN, 0};
+            if (::poll(&q, 1, kGenerousMilliseconds) <= 0) break;
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n <= 0) break;
+            received.append(chunk, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+    });
+    const auto start = Clock::now();
+    EXPECT_FALSE(tbx::SendChannelStatement("Quitter", "a=1;", kGenerousMilliseconds));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    quitter.join();
+    EXPECT_EQ(received, Request(tbx::kChannelRun, 4, "a=1;"));
+    ::close(listening);
+}
+
+TEST_F(ChannelTest, TwoPlayersSendingToEachOtherBothGetThrough) {
+    tbx::ChannelServer parent;
+    Record(parent);
+    ASSERT_EQ(parent.Open("Parent"), tbx::ChannelOpenResult::Listening);
+    Peer child(PeerArgs({"cross", "Child", "Parent", "from child"}));
+    ASSERT_EQ(child.NextLine(), "open listening");
+    // The child starts its send, and ours goes out while it waits for us.
+    child.WriteLine("go");
+    EXPECT_TRUE(tbx::SendChannelStatement("Child", "from parent", kGenerousMilliseconds));
+    // Its statement may have been served while ours waited, or only now.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 2; ++i) lines.push_back(child.NextLine(&parent));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"ran from parent", "sent 1"}));
+    EXPECT_EQ(ran, std::vector<std::string>{"from child"});
+}
+
+TEST_F(ChannelTest, NothingIsWrittenToAPlayerOfAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can listen as another user";
+    ASSERT_TRUE(tbx::ChannelFolder().has_value());
+    const int bound = BareSocketAt(*tbx::ChannelPath("Stranger"), false);
+    ASSERT_GE(bound, 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The listening side's user is the one that called listen().
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::listen(bound, 8) != 0) ::_exit(10);
+        if (::write(ready[1], "r", 1) != 1) ::_exit(11);
+        pollfd p{bound, POLLIN, 0};
+        if (::poll(&p, 1, kGenerousMilliseconds) <= 0) ::_exit(12);
+        const int fd = ::accept(bound, nullptr, nullptr);
+        if (fd < 0) ::_exit(13);
+        pollfd q{fd, POLLIN, 0};
+        if (::poll(&q, 1, kGenerousMilliseconds) <= 0) ::_exit(14);
+        char c;
+        ::_exit(::read(fd, &c, 1) == 0 ? 0 : 15);  // closed before a byte came
+    }
+    ::close(bound);
+    ::close(ready[1]);
+    char c = 0;
+    pollfd p{ready[0], POLLIN, 0};
+    ASSERT_GT(::poll(&p, 1, kGenerousMilliseconds), 0);
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    EXPECT_FALSE(tbx::SendChannelStatement("Stranger", "x=1", kGenerousMilliseconds));
+    int status = 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kGenerousMilliseconds);
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < deadline) ::poll(nullptr, 0, 20);
+    if (ended != child) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    ASSERT_EQ(ended, child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(ChannelTest, APeerOfAnotherUserIsClosedUnread) {
