@@ -103,10 +103,35 @@ std::vector<std::string> SplitLaunchParameters(std::string_view text) {
     std::string word;
     bool inWord = false;
     bool quoted = false;
-    for (const char c : text) {
-        if (c == '"') {
-            quoted = !quoted;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '\\') {
+            std::size_t slashes = 0;
+            while (i < text.size() && text[i] == '\\') ++slashes, ++i;
             inWord = true;
+            if (i < text.size() && text[i] == '"') {
+                // Before a quote, pairs are one backslash each and an odd
+                // one makes the quote a character.
+                word.append(slashes / 2, '\\');
+                if (slashes % 2 == 1) {
+                    word += '"';
+                    ++i;
+                }
+            } else {
+                word.append(slashes, '\\');
+            }
+            continue;
+        }
+        ++i;
+        if (c == '"') {
+            inWord = true;
+            if (quoted && i < text.size() && text[i] == '"') {
+                // "" inside quotes is one quote, and the stretch goes on.
+                word += '"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
         } else if (!quoted && (c == ' ' || c == '\t')) {
             if (inWord) words.push_back(std::move(word));
             word.clear();

@@ -30,10 +30,13 @@ bool LaunchProgramWithParameters(const std::string& path, bool quitAfterStart, b
 bool OpenDocumentFile(const std::string& path, bool direct);
 bool PrintDocumentFile(const std::string& path, bool direct);
 
-// The program's arguments in a parameter text: blanks (spaces and tabs)
-// separate them; a double quote starts or ends a stretch in which blanks
-// are kept, and is itself dropped; "" is an empty argument. Nothing else is
-// special: "\" is an ordinary character, as in Windows paths.
+// The program's arguments in a parameter text, split as a Windows program
+// splits its command line: blanks (spaces and tabs) separate them; a double
+// quote starts or ends a stretch in which blanks are kept, and is itself
+// dropped ("" alone is an empty argument, "" inside a stretch one quote);
+// backslashes are ordinary characters except before a quote, where each
+// pair is one backslash and an odd one makes the quote a character.
+// Nothing else is special: no shell ever reads the text.
 std::vector<std::string> SplitLaunchParameters(std::string_view text);
 
 // Set with QuitRequested when a launch that asked for it started its

@@ -256,7 +256,10 @@ TEST_F(LaunchTest, TheParameterTextSplitsAtBlanksOutsideQuotes) {
              Case{"\"a b\" c", {"a b", "c"}},
              Case{"x\"y z\"", {"xy z"}},
              Case{"\"unclosed quote ", {"unclosed quote "}},
-             Case{"back\\slash \\\"q\"", {"back\\slash", "\\q"}},
+             Case{"back\\slash \\\"q\"", {"back\\slash", "\"q"}},
+             Case{"a\\\\\"b c\" C:\\dir\\ x", {"a\\b c", "C:\\dir\\", "x"}},
+             Case{"\"C:\\dir\\\\\" \\\\\\\"q", {"C:\\dir\\", "\\\"q"}},
+             Case{"\"a\"\"b\" \"say \"\"hi\"\"\"", {"a\"b", "say \"hi\""}},
              Case{"a;b|c&d>e", {"a;b|c&d>e"}},
          })
         EXPECT_EQ(lv6::SplitLaunchParameters(c.text), c.words) << "[" << c.text << "]";
