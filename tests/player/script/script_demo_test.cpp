@@ -30,12 +30,17 @@
 #include "player/runtime/player_state.h"
 #include "player/runtime/run_control.h"
 #include "player/runtime/screen_instances.h"
+#include "player/runtime/scene_copy.h"
 #include "player/runtime/screen_opening.h"
 #include "player/script/engine_services.h"
 #include "player/script/script_context.h"
 #include "player/script/script_vocabulary.h"
 #include "player/toolbox/file_spec.h"
+#include "player/toolbox/pen.h"
+#include "player/toolbox/ports.h"
+#include "player/toolbox/shapes.h"
 #include "support/player/headless_host.h"
+#include "support/player/picture_reader.h"
 #include "support/player/runtime_host.h"
 #include "support/player/runtime_reset.h"
 #include "support/player/scenario_fixture.h"
@@ -317,7 +322,8 @@ TEST_F(ScriptDemoTest, EachButtonsScriptChangesTheScreenAsItsLabelSays) {
     const std::vector<Look> screens = {{5, 5, kScreensBackground, "the background"},
                                        {35, 440, kScreensStage, "the stage"}};
     const std::vector<Look> screenButtons = ButtonLooks(
-        {DemoButton::MakeBox, DemoButton::CopyBox, DemoButton::DeleteBoxes, DemoButton::MakeScreen, DemoButton::Back});
+        {DemoButton::MakeBox, DemoButton::CopyBox, DemoButton::DeleteBoxes, DemoButton::MakeScreen,
+         DemoButton::Drawing, DemoButton::Back});
     ExpectLooks(screens);
     ExpectLooks(screenButtons);
     EXPECT_GT(InkIn(kTitle, kScreensBackground), 100);
@@ -422,6 +428,77 @@ TEST_F(ScriptDemoTest, BackWithAnEmptyHistoryAndASecondVisitOfTheMadeScreen) {
     EXPECT_EQ(PendingTransition.effect, 65535);
     EXPECT_EQ(Pixel(5, 5), kObjectsBackground);
     EXPECT_EQ(Pixel(Centre(kTileHome.left, kTileHome.right), Centre(kTileHome.top, kTileHome.bottom)), kTileColor);
+}
+
+// "Drawing": the pen and SetPixel paint into the canvas's picture, which
+// the window shows once redrawn; the pen draws on the window and SaveRect
+// keeps it through the next redraw; the window saved as drawing.bmp holds
+// what the window shows.
+TEST_F(ScriptDemoTest, TheDrawingScreenDrawsInThePictureAndOnTheWindowAndSavesIt) {
+    using namespace lv6demo;
+    Play(kScreensScreenId);
+    ASSERT_FALSE(HasFatalFailure());
+    Click(DemoButton::Drawing, [] { return CurrentScreenName() == kDrawingScreen; });
+    host.Pump(5);
+    const int canvasH = kCanvasRect.left + 1;
+    const int canvasV = kCanvasRect.top + 1;
+    const Look blank{canvasH + 40, canvasV + 30, kCanvasColor, "the blank canvas"};
+    ExpectLooks({{5, 5, kDrawingBackground, "the background of Drawing"},
+                 {35, 440, kDrawingStage, "its stage"},
+                 blank});
+    ExpectLooks(ButtonLooks(
+        {DemoButton::DrawInPicture, DemoButton::DrawOnWindow, DemoButton::SaveWindow, DemoButton::DrawingBack}));
+    EXPECT_FALSE(Shown("Saved note"));
+
+    const int rectH = kCanvasRect.left + (kPictureRect.left + kPictureRect.right) / 2;
+    const int rectV = kCanvasRect.top + (kPictureRect.top + kPictureRect.bottom) / 2;
+    Click(DemoButton::DrawInPicture, [&] { return Pixel(rectH, rectV) == kPictureRectColor; });
+    Shot("30-drawn-in-the-picture");
+    ExpectLooks({{kCanvasRect.left + kPixelLineLeft, kCanvasRect.top + kPixelLineRow, kPixelLineColor, "line start"},
+                 {kCanvasRect.left + kPixelLineRight - 1, kCanvasRect.top + kPixelLineRow + 1, kPixelLineColor,
+                  "line end"},
+                 {kCanvasRect.left + kPixelLineRight, kCanvasRect.top + kPixelLineRow, kCanvasColor, "past the line"},
+                 {canvasH + 40, kCanvasRect.top + 100, kCanvasColor, "the canvas below"}});
+
+    const int lineV = kPenLine.top + 2;
+    const int ovalH = (kPenOval.left + kPenOval.right) / 2;
+    const int ovalV = (kPenOval.top + kPenOval.bottom) / 2;
+    Click(DemoButton::DrawOnWindow, [&] { return Pixel(ovalH, ovalV) == kPenOvalColor; });
+    ExpectLooks({{kPenLine.left, lineV, kPenLineColor, "the pen's line"},
+                 {kPenLine.right - 1, lineV, kPenLineColor, "its end"},
+                 {kPenLine.right + 2, lineV, kDrawingStage, "past its end"},
+                 {kPenOval.left + 2, kPenOval.top + 2, kDrawingStage, "outside the oval"}});
+    // What was drawn comes back when the window is repainted from the scene.
+    {
+        tbx::ScopedPort keep(PlayerPort);
+        const tbx::RGBColor black{0, 0, 0};
+        tbx::RGBForeColor(&black);
+        tbx::PaintRect(&SceneRect);
+    }
+    ASSERT_EQ(Pixel(ovalH, ovalV), 0u);
+    BlitSceneToWindow(SceneRect, tbx::Point{0, 0});
+    EXPECT_EQ(Pixel(ovalH, ovalV), kPenOvalColor);
+    EXPECT_EQ(Pixel(kPenLine.left, lineV), kPenLineColor);
+    EXPECT_EQ(Pixel(rectH, rectV), kPictureRectColor);
+
+    const std::filesystem::path saved = std::filesystem::path(dir / "demo") / kDrawingFileName;
+    std::filesystem::remove(saved);
+    Click(DemoButton::SaveWindow, [] { return Shown("Saved note"); });
+    Shot("31-window-saved");
+    EXPECT_GT(InkIn(kSavedNoteRect, kDrawingBackground), 20);
+    const lv6test::ReadPicture picture(saved.string());
+    ASSERT_TRUE(picture.drawn) << saved;
+    ASSERT_EQ(picture.Width(), kSceneWidth);
+    ASSERT_EQ(picture.Height(), kSceneHeight);
+    int differing = 0;
+    for (int v = 0; v < kSavedNoteRect.top; ++v)
+        for (int h = 0; h < kSceneWidth; ++h)
+            if (picture.Pixel(h, v) != Pixel(h, v)) ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(picture.Pixel(ovalH, ovalV), kPenOvalColor);
+    EXPECT_EQ(picture.Pixel(kSavedNoteRect.left + 2, kSavedNoteRect.top + 2), kDrawingBackground);
+
+    Click(DemoButton::DrawingBack, [] { return CurrentScreenName() == kScreensScreen; });
 }
 
 }  // namespace

@@ -101,7 +101,19 @@ TEST(PlayerScriptTour, EveryButtonOfTheDemonstrationChangesTheRealWindow) {
     const std::vector<Look> screens =
         Joined({{5, 5, kScreensBackground, "the background of Screens"}, {35, 440, kScreensStage, "its stage"}},
                ButtonLooks({DemoButton::MakeBox, DemoButton::CopyBox, DemoButton::DeleteBoxes,
-                            DemoButton::MakeScreen, DemoButton::Back}));
+                            DemoButton::MakeScreen, DemoButton::Drawing, DemoButton::Back}));
+    const std::vector<Look> drawing =
+        Joined({{5, 5, kDrawingBackground, "the background of Drawing"}, {35, 440, kDrawingStage, "its stage"}},
+               ButtonLooks({DemoButton::DrawInPicture, DemoButton::DrawOnWindow, DemoButton::SaveWindow,
+                            DemoButton::DrawingBack}));
+    const Look canvasRect{kCanvasRect.left + (kPictureRect.left + kPictureRect.right) / 2,
+                          kCanvasRect.top + (kPictureRect.top + kPictureRect.bottom) / 2, kPictureRectColor,
+                          "the rectangle painted in the canvas"};
+    const Look pixelLine{kCanvasRect.left + 60, kCanvasRect.top + kPixelLineRow, kPixelLineColor,
+                         "the line of pixels in the canvas"};
+    const Look penLine{kPenLine.left + 100, kPenLine.top + 2, kPenLineColor, "the pen's line on the window"};
+    const Look penOval{(kPenOval.left + kPenOval.right) / 2, (kPenOval.top + kPenOval.bottom) / 2, kPenOvalColor,
+                       "the oval on the window"};
     const Look tileHome{tileH, tileV, kTileColor, "the tile at home"};
     const Look noTileHome{tileH, tileV, kObjectsStage, "no tile at home"};
     const Look tileMoved{movedH, tileV, kTileColor, "the moved tile"};
@@ -126,6 +138,12 @@ TEST(PlayerScriptTour, EveryButtonOfTheDemonstrationChangesTheRealWindow) {
         {DemoButton::MakeScreen, 2000, ButtonLooks({DemoButton::Back}),
          {{5, 5, kScreensBackground, "the made screen is not Screens"}}},
         {DemoButton::Back, 2000, screens, {}},
+        {DemoButton::Drawing, 1500, Joined(drawing, {{canvasRect.h, canvasRect.v, kCanvasColor, "a blank canvas"}}),
+         {}},
+        {DemoButton::DrawInPicture, 1500, Joined(drawing, {canvasRect, pixelLine}), {}},
+        {DemoButton::DrawOnWindow, 1500, Joined(drawing, {canvasRect, pixelLine, penLine, penOval}), {}},
+        {DemoButton::SaveWindow, 2000, Joined(drawing, {canvasRect, pixelLine, penLine, penOval}), {}},
+        {DemoButton::DrawingBack, 1500, screens, {}},
         // A screen keeps the state its objects were left in.
         {DemoButton::Back, 2000, Joined(Joined(objects, {tileHome}), lamps(true, false, false)), {}},
     };
@@ -161,10 +179,28 @@ TEST(PlayerScriptTour, EveryButtonOfTheDemonstrationChangesTheRealWindow) {
             EXPECT_GT(lv6test::ColourDistance(at(l.h, l.v), l.rgb), 20) << l.what << " at " << l.h << "," << l.v;
     };
     check(0, start, {});
+    int saved = -1;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(ButtonLabel(steps[i].button));
         check(static_cast<int>(i + 1), steps[i].looks, steps[i].notLooks);
+        if (steps[i].button == DemoButton::SaveWindow) saved = static_cast<int>(i + 1);
     }
+
+    // The file "Save the window" wrote holds what the real window showed,
+    // but for the note shown after it was written.
+    ASSERT_GE(saved, 0);
+    const QImage file = QImage(QString::fromStdString(dir.path() + "/" + kDrawingFileName)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(file.width(), kSceneWidth);
+    ASSERT_EQ(file.height(), kSceneHeight);
+    const QImage window =
+        QImage(QString::fromStdString(out + "/" + PictureName(saved))).convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int v = 0; v < kSavedNoteRect.top; v += 2)
+        for (int h = 0; h < kSceneWidth; h += 2)
+            if (lv6test::ColourDistance(file.pixel(h, v) & 0xFFFFFF, window.pixel(left + h, top + v) & 0xFFFFFF) > 6)
+                ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_LE(lv6test::ColourDistance(file.pixel(penOval.h, penOval.v) & 0xFFFFFF, kPenOvalColor), 6);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "player/data/tools/writer/effect_description_writer.h"
 #include "player/toolbox/gdi.h"
 #include "player/toolbox/geometry.h"
+#include "player/toolbox/graphics_import.h"
+#include "player/toolbox/pixels.h"
 #include "player/toolbox/gworld.h"
 
 namespace lv6demo {
@@ -28,6 +30,9 @@ constexpr std::uint16_t kArrowCursor = 1;
 constexpr std::uint16_t kHandCursor = 2;
 constexpr std::uint16_t kSequenceId = 1;
 constexpr std::uint16_t kDissolveId = 1;
+constexpr std::uint16_t kCanvasId = 2;
+constexpr std::uint16_t kPictureMedia = 1;
+constexpr std::uint32_t kPngFileType = 0x504E4766;  // 'PNGf'
 
 constexpr std::string_view kDataUrl = "file:///Data/";
 constexpr std::string_view kNoInternetPart = "###";
@@ -122,10 +127,39 @@ const ButtonSpec kButtons[] = {
      "DuplicateObject \"Back label\", \"Back again label\", 1, \"Made by a script\"\r"
      "SaveScreenToStack\r"
      "GotoScreen \"Made by a script\""},
+    {DemoButton::Drawing, kScreensScreenId, 4, "Drawing button", "Drawing", false, "GotoScreen \"Drawing\""},
     // With an empty history ReturnToStack lets the script go on.
     {DemoButton::Back, kScreensScreenId, 5, "Back", "Back", true,
      "ReturnToStack \"Dissolve\", 30\r"
      "GotoScreen \"Objects\", \"Dissolve\", 30"},
+    // The pen draws into the canvas's picture until the target is set to
+    // an object that is not there; the window shows the picture once the
+    // screen is redrawn.
+    {DemoButton::DrawInPicture, kDrawingScreenId, 0, "Canvas button", "Paint the canvas", false,
+     "SelectDrawingTarget Canvas\r"
+     "PenColor 40, 90, 200\r"
+     "PaintRect 10, 10, 150, 50\r"
+     "For i = 20, i < 140, i = i + 1\r"
+     "SetPixel i, 80, 0, 160, 80\r"
+     "SetPixel i, 81, 0, 160, 80\r"
+     "EndFor\r"
+     "SelectDrawingTarget None\r"
+     "RefreshScreen"},
+    // Straight on the window; SaveRect keeps it in the scene, so that it
+    // survives the window being repainted.
+    {DemoButton::DrawOnWindow, kDrawingScreenId, 1, "Window button", "Draw on window", false,
+     "PenColor 255, 210, 60\r"
+     "PenSize 6, 6\r"
+     "MoveTo 60, 300\r"
+     "LineTo 394, 300\r"
+     "PenSize 1, 1\r"
+     "PenColor 230, 60, 60\r"
+     "PaintOval 120, 330, 300, 430\r"
+     "SaveRect 30, 104, 430, 450"},
+    {DemoButton::SaveWindow, kDrawingScreenId, 2, "Save button", "Save the window", false,
+     "SendScreenTo file, ScenarioRootPath ++ \"drawing.bmp\", bmp\r"
+     "Show \"Saved note\""},
+    {DemoButton::DrawingBack, kDrawingScreenId, 5, "Drawing back", "Back", false, "GotoScreen \"Screens\""},
 };
 
 const ButtonSpec& SpecOf(DemoButton button) {
@@ -241,14 +275,23 @@ Builder Build() {
     s.sequences = {lv6write::TestSequence{"Tour", kSequenceId}};
     s.layers = {lv6write::TestLayer{1, "Base", 1, 0, 1}};
     s.screens = {Screen(kObjectsScreen, kObjectsScreenId, kObjectsBackground),
-                 Screen(kScreensScreen, kScreensScreenId, kScreensBackground)};
+                 Screen(kScreensScreen, kScreensScreenId, kScreensBackground),
+                 Screen(kDrawingScreen, kDrawingScreenId, kDrawingBackground)};
 
     lv6write::TestMedia dissolve;
     dissolve.name = kDissolve;
     dissolve.location = std::string(kDataUrl) + EffectFileName() + std::string(kNoInternetPart);
     dissolve.kind = kEffectMedia;
     dissolve.id = kDissolveId;
-    s.media = {dissolve};
+    lv6write::TestMedia canvas;
+    canvas.name = "Canvas picture";
+    canvas.location = std::string(kDataUrl) + CanvasFileName() + std::string(kNoInternetPart);
+    canvas.kind = kPictureMedia;
+    canvas.fileType = kPngFileType;
+    canvas.id = kCanvasId;
+    canvas.bounds = {0, 0, static_cast<std::int16_t>(kCanvasRect.bottom - kCanvasRect.top),
+                     static_cast<std::int16_t>(kCanvasRect.right - kCanvasRect.left)};
+    s.media = {dissolve, canvas};
 
     for (const StyleSpec& spec : kStyles) {
         lv6write::TestStyle st;
@@ -278,6 +321,15 @@ Builder Build() {
     AddHeading(b, kScreensScreenId, "Screens and new objects",
                "These buttons make, copy and delete boxes, and make a screen to visit.", kScreensBackground);
     b.Shape("Stage", kScreensScreenId, kStage, kScreensStage, false);
+
+    // "Drawing".
+    AddHeading(b, kDrawingScreenId, "Drawing with the pen",
+               "The pen paints the canvas or draws on the window, and the window is saved.", kDrawingBackground);
+    b.Shape("Stage", kDrawingScreenId, kStage, kDrawingStage, false);
+    b.Shape("Canvas", kDrawingScreenId, kCanvasRect, kCanvasColor, false).mediaId = kCanvasId;
+    b.Text("Saved note", kDrawingScreenId, kSavedNoteRect,
+           "The window was saved as drawing.bmp beside the scenario.", kExplanationStyle, kDrawingBackground);
+    b.s.objects.back().hidden = 1;
 
     for (const ButtonSpec& spec : kButtons) b.Button(spec);
     return b;
@@ -312,6 +364,25 @@ bool FitsOnOneLine(const Builder::PlacedText& t, std::string& error) {
     return true;
 }
 
+// White with a grey frame, so that the picture shows on the stage.
+bool WriteCanvas(const std::string& path, std::string& error) {
+    const int width = kCanvasRect.right - kCanvasRect.left;
+    const int height = kCanvasRect.bottom - kCanvasRect.top;
+    tbx::ScopedGWorld world(tbx::MakeRect(0, 0, width, height), 32);
+    for (int v = 0; v < height; ++v) {
+        for (int h = 0; h < width; ++h) {
+            const bool frame = h == 0 || v == 0 || h == width - 1 || v == height - 1;
+            tbx::WritePixel(world.pixels(), h, v, frame ? 0xFF808080u : 0xFF000000u | kCanvasColor);
+        }
+    }
+    if (tbx::WriteImageFile(world.pixels(), tbx::MakeRect(0, 0, width, height), path, tbx::ImageFileFormat::Png) !=
+        tbx::noErr) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -330,6 +401,7 @@ const char* ButtonLabel(DemoButton button) { return SpecOf(button).label; }
 std::uint16_t ButtonScreenId(DemoButton button) { return SpecOf(button).screenId; }
 
 std::string EffectFileName() { return "dissolve.eff"; }
+std::string CanvasFileName() { return "canvas.png"; }
 
 lv6write::TestScenario ScriptDemoScenario() { return Build().s; }
 
@@ -347,6 +419,7 @@ bool WriteScriptDemo(const std::string& folder, std::string& error) {
     }
     const std::string effect = lv6write::EffectDescriptionBytes(kDissolveEffect);
     if (!WriteFile(data / EffectFileName(), effect, error)) return false;
+    if (!WriteCanvas((data / CanvasFileName()).string(), error)) return false;
     b.s.media[0].fileSizeK = static_cast<std::uint16_t>((effect.size() + 1023) / 1024);
     return WriteFile(fs::path(folder) / kScenarioFileName, lv6write::PackedScenarioBytes(b.s), error);
 }

@@ -11,12 +11,17 @@
 // the page to "Screens".
 // "Screens": a box is made and coloured, copied beside itself and both are deleted;
 // "Make a screen" makes "Made by a script", puts a note and a copy of
-// "Back" (with its command) on it and goes there; "Back" returns through
-// the history, or to "Objects" when the history is empty.
+// "Back" (with its command) on it and goes there; "Drawing" goes to the
+// third screen; "Back" returns through the history, or to "Objects" when
+// the history is empty.
+// "Drawing": "Paint the canvas" paints into the canvas picture with the
+// pen and pixel by pixel, "Draw on window" draws with the pen straight
+// on the window and keeps it in the scene, "Save the window" writes the
+// window to drawing.bmp beside the scenario; "Back" goes to "Screens".
 //
 // The buttons and the shapes are plain objects painted in their back
-// colour, the texts are text objects; the only file beside the scenario is
-// the dissolve's description under Data/.
+// colour, the texts are text objects; the files beside the scenario are
+// the dissolve's description and the canvas picture under Data/.
 
 #include <cstdint>
 #include <string>
@@ -42,13 +47,23 @@ inline constexpr std::uint32_t kLampColor = 0x7CD86A;
 inline constexpr std::uint32_t kBoxColor = 0xF07830;
 inline constexpr std::uint32_t kTitleColor = 0xFFFFFF;
 inline constexpr std::uint32_t kExplanationColor = 0xD5E2F0;
+inline constexpr std::uint32_t kDrawingBackground = 0x4A2E5C;
+inline constexpr std::uint32_t kDrawingStage = 0x5E3D74;
+inline constexpr std::uint32_t kCanvasColor = 0xFFFFFF;
+// What the drawing scripts draw with.
+inline constexpr std::uint32_t kPictureRectColor = 0x285AC8;
+inline constexpr std::uint32_t kPixelLineColor = 0x00A050;
+inline constexpr std::uint32_t kPenLineColor = 0xFFD23C;
+inline constexpr std::uint32_t kPenOvalColor = 0xE63C3C;
 
 // Screen names and ids; the third screen is made while playing.
 inline constexpr const char* kObjectsScreen = "Objects";
 inline constexpr const char* kScreensScreen = "Screens";
 inline constexpr const char* kMadeScreen = "Made by a script";
+inline constexpr const char* kDrawingScreen = "Drawing";
 inline constexpr std::uint16_t kObjectsScreenId = 1;
 inline constexpr std::uint16_t kScreensScreenId = 2;
+inline constexpr std::uint16_t kDrawingScreenId = 3;
 
 // Names of the objects the scripts act on.
 inline constexpr const char* kTile = "Tile";
@@ -77,6 +92,20 @@ inline constexpr lv6write::TestRect kBoxRect{130, 60, 220, 180};
 inline constexpr lv6write::TestRect kBoxCopyRect{130, 220, 220, 340};
 // The note on the screen made while playing.
 inline constexpr lv6write::TestRect kNoteRect{40, 30, 80, 610};
+// The canvas picture on "Drawing", what "Draw in the picture" paints in it
+// (picture coordinates) and what "Draw on the window" draws (window
+// coordinates), all as top, left, bottom, right.
+inline constexpr lv6write::TestRect kCanvasRect{130, 250, 250, 410};
+inline constexpr lv6write::TestRect kPictureRect{10, 10, 50, 150};
+inline constexpr int kPixelLineRow = 80;
+inline constexpr int kPixelLineLeft = 20;
+inline constexpr int kPixelLineRight = 140;
+inline constexpr lv6write::TestRect kPenLine{300, 60, 306, 400};
+inline constexpr lv6write::TestRect kPenOval{330, 120, 430, 300};
+// The file "Save the window" writes beside the scenario, and the note shown
+// once it is written.
+inline constexpr const char* kDrawingFileName = "drawing.bmp";
+inline constexpr lv6write::TestRect kSavedNoteRect{454, 30, 474, 610};
 
 enum class DemoButton {
     HideTile,
@@ -89,7 +118,12 @@ enum class DemoButton {
     CopyBox,
     DeleteBoxes,
     MakeScreen,
-    Back
+    Drawing,
+    Back,
+    DrawInPicture,
+    DrawOnWindow,
+    SaveWindow,
+    DrawingBack
 };
 // The button's rectangle on its screen (the copy of "Back" lies where
 // "Back" does), its label and its screen's id.
@@ -100,8 +134,10 @@ std::uint16_t ButtonScreenId(DemoButton button);
 inline int CentreH(const lv6write::TestRect& r) { return (r.left + r.right) / 2; }
 inline int CentreV(const lv6write::TestRect& r) { return (r.top + r.bottom) / 2; }
 
-// The file of the dissolve's description under Data/, and the scenario's.
+// The files of the dissolve's description and of the canvas under Data/,
+// and the scenario's.
 std::string EffectFileName();
+std::string CanvasFileName();
 inline constexpr const char* kScenarioFileName = "ScriptDemo.lvp";
 
 // The scenario; media file sizes left 0.
