@@ -19,6 +19,7 @@
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/movie.h"
 #include "statements_fixture.h"
+#include "support/player/loopback_http_server.h"
 
 namespace media_statements_test {
 namespace {
@@ -26,6 +27,7 @@ namespace {
 using namespace lv6;
 using displaytest::kBlue;
 using displaytest::kRed;
+using lv6test::LoopbackHttpServer;
 
 class MediaLoadStatementsTest : public lv6test::StatementsTest {
 protected:
@@ -317,6 +319,53 @@ TEST_F(MediaLoadStatementsTest, LoadMediaOfAMovieInItsPictureBindsItToThePicture
     EXPECT_EQ(box, tbx::MakeRect(0, 0, 48, 48));
     tbx::MoviesTask(slot->movie, 0);
     EXPECT_EQ(tbx::ReadPixel(slot->offscreen.pixMap(), 24, 24) & 0xFFFFFF, tbx::FakeFrameColor(0) & 0xFFFFFF);
+}
+
+// In URL media mode a streaming media's picture is the crossed box, and its
+// movie comes from its address when it has one (here one the server does
+// not have).
+TEST_F(MediaLoadStatementsTest, LoadMediaOfAStreamingMediaInUrlModeDrawsTheCrossedBox) {
+    LoopbackHttpServer server;
+    server.Serve("/clip.mov", LoopbackHttpServer::Reply(404, ""));
+    struct Case {
+        const char* what;
+        bool urlMode;
+        bool address;
+        bool crossed;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"an address", true, true, true, false},
+        {"no address", true, false, true, true},
+        {"not in URL mode", false, true, false, true},
+    };
+    std::uint16_t id = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Stream" + std::to_string(++id);
+        const std::int16_t media = AddMovieMedia(id, name, true);
+        MediaListAt(media).SetStreaming(1);
+        ShowMedia(name + "Object", id);
+        Opens(name);
+        if (c.address) ReplaceMediaInternetURL(media, server.Url("/clip.mov"));
+        UrlMediaMode = c.urlMode ? 1 : 0;
+        const int live = tbx::LiveGWorldCount();
+        ASSERT_EQ(Line("LoadMedia " + name + "Object"), 0);
+        UrlMediaMode = 0;
+        LoadedMediaSlot* slot = SlotOf(id);
+        EXPECT_EQ(slot->movie != nullptr, c.opened);
+        EXPECT_EQ(tbx::LiveGWorldCount(), live);
+        ASSERT_TRUE(slot->offscreen);
+        const auto pixel = [&](int h, int v) { return tbx::ReadPixel(slot->offscreen.pixMap(), h, v) & 0xFFFFFF; };
+        if (c.crossed) {
+            EXPECT_EQ(pixel(0, 20), displaytest::kBlack);   // the frame
+            EXPECT_EQ(pixel(10, 10), displaytest::kBlack);  // top-left to bottom-right
+            EXPECT_EQ(pixel(37, 10), displaytest::kBlack);  // top-right to bottom-left
+            EXPECT_EQ(pixel(24, 5), 0xFFFFFFu);             // erased
+        } else {
+            EXPECT_EQ(pixel(24, 5), tbx::FakeFrameColor(0) & 0xFFFFFF);
+        }
+    }
 }
 
 TEST_F(MediaLoadStatementsTest, LoadMediaDoesNothingForAnObjectWithoutAMovie) {
