@@ -11,10 +11,12 @@
 
 #include "player/model/media_files.h"
 #include "player/model/variables.h"
+#include "player/runtime/html_objects.h"
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/movie_slots.h"
 #include "player/runtime/screen_instances.h"
 #include "player/runtime/text_controls.h"
+#include "player/toolbox/browser_host.h"
 #include "player/toolbox/fake_movies.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/movie.h"
@@ -34,10 +36,14 @@ protected:
     void SetUp() override {
         StatementsTest::SetUp();
         ResetTextControls();
+        tbx::SetBrowserHost(&browsers);
+        ResetHtmlObjects();
         UrlMediaMode = 0;
     }
     void TearDown() override {
         ResetTextControls();
+        ResetHtmlObjects();
+        tbx::SetBrowserHost(nullptr);
         StatementsTest::TearDown();
     }
 
@@ -87,6 +93,7 @@ protected:
     }
 
     tbx::FakeMovies movies;
+    tbx::FakeBrowserHost browsers;
 };
 
 // --- PreloadMedia and SetMediaMemoryFlags -------------------------------------
@@ -251,22 +258,39 @@ TEST_F(MediaLoadStatementsTest, ChangeMediaReportsAMissingObjectOrMedia) {
     }
 }
 
-TEST_F(MediaLoadStatementsTest, ChangeMediaToATextMediaMakesItsControlOverTheObject) {
-    MediaRecord& text = AddMedia(7, kMediaText);
-    text.SetName("Words");
-    text.SetController(1);
-    std::ofstream(dir / "words.txt", std::ios::binary) << "some words";
-    tbx::FSSpec spec;
-    ASSERT_EQ(tbx::FSSpecFromHostPath(dir / "words.txt", spec), tbx::noErr);
-    SetMediaFileSpec(TheScenario.LastMediaIndex, spec);
-    const std::int16_t object = AddNamedObject("Note", tbx::MakeRect(10, 10, 110, 60));
+TEST_F(MediaLoadStatementsTest, ChangeMediaToATextOrHtmlMediaMakesItsWindowOverTheObject) {
+    const auto addFileMedia = [&](std::uint16_t id, std::uint16_t kind, const std::string& name,
+                                  const std::string& file) {
+        MediaRecord& media = AddMedia(id, kind);
+        media.SetName(name);
+        media.SetController(1);
+        std::ofstream(dir / file, std::ios::binary) << "some words";
+        tbx::FSSpec spec;
+        EXPECT_EQ(tbx::FSSpecFromHostPath(dir / file, spec), tbx::noErr);
+        SetMediaFileSpec(TheScenario.LastMediaIndex, spec);
+        return TheScenario.LastMediaIndex;
+    };
+    const std::int16_t words = addFileMedia(7, kMediaText, "Words", "words.txt");
+    const std::int16_t page = addFileMedia(8, kMediaHtml, "Page", "page.html");
+    const std::int16_t note = AddNamedObject("Note", tbx::MakeRect(10, 10, 110, 60));
+    const std::int16_t pane = AddNamedObject("Pane", tbx::MakeRect(100, 70, 190, 140));
 
     ASSERT_EQ(Line("ChangeMedia Note, Words"), 0);
     ASSERT_EQ(LastTextControlIndex(), 0);
-    EXPECT_EQ(TextControlAt(0).objectId, ObjectListAt(object).Id());
-    EXPECT_EQ(TextControlAt(0).mediaIndex, TheScenario.LastMediaIndex);
+    EXPECT_EQ(TextControlAt(0).objectId, ObjectListAt(note).Id());
+    EXPECT_EQ(TextControlAt(0).mediaIndex, words);
     EXPECT_EQ(TextControlAt(0).hypertext, 1);
     EXPECT_EQ(LastTextControlResult, 1);
+
+    ASSERT_EQ(Line("ChangeMedia Pane, Page"), 0);
+    ASSERT_EQ(HtmlWindowList.Count(), 1);
+    const HtmlWindowEntry& entry = HtmlWindowList.Items()[0];
+    EXPECT_EQ(entry.objectIndex, pane);
+    EXPECT_EQ(entry.mediaIndex, page);
+    EXPECT_EQ(entry.controller, 1);
+    EXPECT_EQ(LastHtmlWindowResult, 1);
+    ASSERT_EQ(browsers.Windows().size(), 1u);
+    EXPECT_EQ(browsers.Windows()[0].address, HtmlObjectAddress(page));
 }
 
 // --- LoadMedia ------------------------------------------------------------------------
