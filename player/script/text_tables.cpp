@@ -24,6 +24,30 @@ constexpr char kSeparator = '\t';
 constexpr std::size_t kFoldedLength = 255;
 
 std::int32_t SearchPosition = 0;
+// The bytes of the table being read. Each call reads the file again; the
+// storage is kept so that a table read again and again is not allocated
+// and cleared each time.
+std::string LoadedBytes;
+
+// Line ends are counted eight bytes at a time: a byte of the word is a
+// line end when its xor with CR is 0.
+constexpr std::ptrdiff_t kBlockBytes = 128;
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kEnds = kOnes * static_cast<unsigned char>(kLineEnd);
+
+std::int32_t LineEndsInBlock(const char* block) {
+    std::uint64_t counts = 0;  // one counter a byte, at most 16 each: their sum fits a byte
+    for (std::ptrdiff_t k = 0; k < kBlockBytes; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, block + k, sizeof word);
+        const std::uint64_t x = word ^ kEnds;
+        // The high bit of each byte of x that is not 0.
+        const std::uint64_t nonzero = (((x & kLowBits) + kLowBits) | x) & ~kLowBits;
+        counts += (~nonzero >> 7) & kOnes;
+    }
+    return static_cast<std::int32_t>((counts * kOnes) >> 56);
+}
 
 // Walks the lines of a text once, from its start: each call costs the
 // length of the line it answers, so a search never goes back to the start.
@@ -46,13 +70,31 @@ public:
         at_ = cut + 1;
         return true;
     }
-    // Passes n lines; false when the text ends before line n.
+    // Passes n lines; false when the text ends before line n. The line ends
+    // are counted a block at a time, which the compiler can do many bytes
+    // at once.
     bool Skip(std::int32_t n) {
-        std::string_view ignored;
-        for (std::int32_t i = 0; i < n; ++i) {
-            if (!Next(ignored)) return false;
+        if (done_) return n <= 0;
+        const char* at = text_.data() + at_;
+        const char* const end = text_.data() + text_.size();
+        std::int32_t left = n;
+        while (left > 0 && end - at >= kBlockBytes) {
+            const std::int32_t ends = LineEndsInBlock(at);
+            if (ends >= left) break;
+            left -= ends;
+            at += kBlockBytes;
         }
-        return !done_;
+        for (; left > 0; --left) {
+            const void* found = at == end ? nullptr : std::memchr(at, kLineEnd, static_cast<std::size_t>(end - at));
+            if (!found) {
+                at_ = text_.size();
+                done_ = true;
+                return false;
+            }
+            at = static_cast<const char*>(found) + 1;
+        }
+        at_ = static_cast<std::size_t>(at - text_.data());
+        return true;
     }
 
 private:
@@ -127,11 +169,53 @@ double LeadingNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-bool FoldedEqual(std::string_view pattern, std::string_view field) {
-    // Folding keeps lengths, so sides of different compared lengths differ.
-    if (std::min(pattern.size(), kFoldedLength) != std::min(field.size(), kFoldedLength)) return false;
-    return EqualTextNoCase(pattern, field);
+std::size_t ComparedLength(std::string_view text) {
+    return std::min({text.find('\0'), text.size(), kFoldedLength});
 }
+
+
+// A pattern read once for a whole search.
+class FieldPattern {
+public:
+    explicit FieldPattern(std::string_view pattern) : text_(pattern), compared_(ComparedLength(pattern)) {
+        const char first = pattern.empty() ? '\0' : pattern.front();
+        if (first == '>' || first == '<' || first == '=') {
+            kind_ = first == '>' ? Kind::Greater : first == '<' ? Kind::Less : Kind::Equal;
+            low_ = LeadingNumber(pattern.substr(1));
+            return;
+        }
+        const std::size_t range = pattern.find("<>");
+        if (range != std::string_view::npos) {
+            kind_ = Kind::Range;
+            low_ = LeadingNumber(pattern.substr(0, range));
+            high_ = LeadingNumber(pattern.substr(range + 2));
+        }
+    }
+
+    bool Matches(std::string_view field) const {
+        switch (kind_) {
+            case Kind::Greater: return LeadingNumber(field) > low_;
+            case Kind::Less: return LeadingNumber(field) < low_;
+            case Kind::Equal: return LeadingNumber(field) == low_;
+            case Kind::Range: {
+                const double value = LeadingNumber(field);
+                return low_ < value && value < high_;
+            }
+            case Kind::Text: break;
+        }
+        // Folding keeps lengths, so sides of different compared lengths differ.
+        if (compared_ == ComparedLength(field) && EqualTextNoCase(text_, field)) return true;
+        return field.find(text_) != std::string_view::npos;
+    }
+
+private:
+    enum class Kind { Greater, Less, Equal, Range, Text };
+    Kind kind_ = Kind::Text;
+    std::string_view text_;
+    std::size_t compared_;
+    double low_ = 0;
+    double high_ = 0;
+};
 
 tbx::FSSpec TableFileOf(std::int16_t mediaIndex) {
     tbx::FSSpec spec;
@@ -143,14 +227,17 @@ tbx::FSSpec TableFileOf(std::int16_t mediaIndex) {
 }  // namespace text_tables_impl
 
 bool LoadTextTableFile(const tbx::FSSpec& spec, std::string& text) {
-    text.clear();
     std::int16_t refNum = 0;
     LastOSError = tbx::FSpOpenDF(spec, tbx::fsRdPerm, &refNum);
-    if (LastOSError != tbx::noErr) return false;
+    if (LastOSError != tbx::noErr) {
+        text.clear();
+        return false;
+    }
     std::int32_t size = 0;
     tbx::OSErr result = tbx::GetEOF(refNum, &size);
-    if (result == tbx::noErr && size > 0) {
-        text.resize(static_cast<std::size_t>(size));
+    // Resized without clearing first: what it held is overwritten.
+    text.resize(result == tbx::noErr && size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (!text.empty()) {
         std::int32_t count = size;
         result = tbx::FSRead(refNum, &count, text.data());
         if (result == tbx::noErr && count != size) result = tbx::eofErr;
@@ -187,21 +274,7 @@ void TextTableField(std::int32_t n, std::string_view line, std::string& out) {
 }
 
 bool TextTableFieldMatches(std::string_view pattern, std::string_view field) {
-    using text_tables_impl::LeadingNumber;
-    if (!pattern.empty()) {
-        switch (pattern.front()) {
-            case '>': return LeadingNumber(field) > LeadingNumber(pattern.substr(1));
-            case '<': return LeadingNumber(field) < LeadingNumber(pattern.substr(1));
-            case '=': return LeadingNumber(field) == LeadingNumber(pattern.substr(1));
-            default: break;
-        }
-    }
-    const std::size_t range = pattern.find("<>");
-    if (range != std::string_view::npos) {
-        const double value = LeadingNumber(field);
-        return LeadingNumber(pattern.substr(0, range)) < value && value < LeadingNumber(pattern.substr(range + 2));
-    }
-    return text_tables_impl::FoldedEqual(pattern, field) || field.find(pattern) != std::string_view::npos;
+    return text_tables_impl::FieldPattern(pattern).Matches(field);
 }
 
 std::string TextTableCell(std::string_view text, std::int32_t line, std::int32_t field) {
@@ -222,11 +295,12 @@ std::int16_t FindTextTableLineIn(std::string_view text, std::int32_t field, std:
         SearchPosition = 0;
         walk = text_tables_impl::LineWalk(text);
     }
+    const text_tables_impl::FieldPattern matcher(pattern);
     std::string scratch;
     std::string_view raw;
     for (std::int32_t line = SearchPosition; line <= kTextTableLastLine && walk.Next(raw); ++line) {
         const std::string_view cell = text_tables_impl::WithoutFeeds(text_tables_impl::RawField(field, raw), scratch);
-        if (TextTableFieldMatches(pattern, cell)) {
+        if (matcher.Matches(cell)) {
             SearchPosition = line + 1;
             return static_cast<std::int16_t>(line);
         }
@@ -236,24 +310,26 @@ std::int16_t FindTextTableLineIn(std::string_view text, std::int32_t field, std:
 }
 
 void GetTextTableCell(std::int16_t mediaIndex, std::string& out, std::int16_t line, std::int16_t field) {
+    using text_tables_impl::LoadedBytes;
     out = kTextTableOutOfRange;
-    std::string text;
-    if (!LoadTextTableFile(text_tables_impl::TableFileOf(mediaIndex), text)) return;
-    out = TextTableCell(text, line, field);
+    if (!LoadTextTableFile(text_tables_impl::TableFileOf(mediaIndex), LoadedBytes)) return;
+    out = TextTableCell(LoadedBytes, line, field);
 }
 
 std::int16_t FindTextTableLine(std::int16_t mediaIndex, std::int16_t field, std::string_view pattern, bool restart) {
-    std::string text;
-    const bool loaded = LoadTextTableFile(text_tables_impl::TableFileOf(mediaIndex), text);
-    if (!loaded) {
+    using text_tables_impl::LoadedBytes;
+    if (!LoadTextTableFile(text_tables_impl::TableFileOf(mediaIndex), LoadedBytes)) {
         if (restart) text_tables_impl::SearchPosition = 0;
         return -1;
     }
-    return FindTextTableLineIn(text, field, pattern, restart);
+    return FindTextTableLineIn(LoadedBytes, field, pattern, restart);
 }
 
 std::int32_t TextTableSearchPosition() { return text_tables_impl::SearchPosition; }
 
-void ResetTextTables() { text_tables_impl::SearchPosition = 0; }
+void ResetTextTables() {
+    text_tables_impl::SearchPosition = 0;
+    std::string().swap(text_tables_impl::LoadedBytes);
+}
 
 }  // namespace lv6

@@ -181,6 +181,7 @@ TEST_F(TextTableTest, FieldMatching) {
         {">1e3", "5", true},  // the exponent is no part of the number: 1
         {"=1e999999", "1", true},
         {">0", "1" + std::string(400, '0'), true},  // past a double's range
+        {"AB", std::string("ab\0xyz", 6), true},   // names compare up to a NUL
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TextTableFieldMatches(c.pattern, c.field), c.matches) << c.pattern << " on " << c.field;
@@ -258,6 +259,28 @@ TEST_F(TextTableTest, StatementErrors) {
         EXPECT_EQ(Variable("v").TextValue(), "before") << c.line;
         EXPECT_EQ(Variable("n").CurrentValue(), 0) << c.line;
     }
+}
+
+// Lines of every length from 0 to 300, runs of empty lines among them: each
+// line is found where a plain split puts it, whatever block it starts in.
+TEST_F(TextTableTest, LinesAreFoundAcrossLongAndEmptyRuns) {
+    std::vector<std::string> lines;
+    std::uint32_t seed = 35;
+    for (int k = 0; k < 3000; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        const std::size_t length = (seed >> 16) % 4 == 0 ? 0 : (seed >> 8) % 301;
+        lines.push_back(std::to_string(k) + "\t" + std::string(length, static_cast<char>('a' + k % 26)));
+        if (k % 500 == 0) lines.insert(lines.end(), 300, "");
+    }
+    std::string text;
+    for (std::size_t k = 0; k < lines.size(); ++k) text += (k ? "\r" : "") + lines[k];
+    EXPECT_EQ(TextTableLastLine(text), static_cast<std::int32_t>(lines.size() - 1));
+    for (std::size_t k = 0; k < lines.size(); k += 7) {
+        const std::size_t tab = lines[k].find('\t');
+        const std::string second = tab == std::string::npos ? "" : lines[k].substr(tab + 1);
+        ASSERT_EQ(TextTableCell(text, static_cast<std::int32_t>(k), 1), second) << k;
+    }
+    EXPECT_EQ(TextTableCell(text, static_cast<std::int32_t>(lines.size()), 0), "out of range");
 }
 
 TEST_F(TextTableTest, TheBackEndOverAText) {
