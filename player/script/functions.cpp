@@ -23,6 +23,7 @@
 #include "player/runtime/player_state.h"
 #include "player/runtime/text_controls.h"
 #include "player/script/expressions.h"
+#include "player/script/ldb_database.h"
 #include "player/script/script_context.h"
 #include "player/script/script_errors.h"
 #include "player/script/script_lists.h"
@@ -132,13 +133,13 @@ double LdbLineCountBody(const CallArguments& a) {
     return n / c;
 }
 
-// No scenario database is selected until the database queries exist.
+// The two texts as written, the columns first.
 double LdbSearchBody(const CallArguments& a) {
     if (a.Count() != 2) {
         ArgumentError();
         return -1;
     }
-    return -1;
+    return SearchDatabase(a.Text(0), a.Text(1));
 }
 
 // --- Layers ---
