@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "player/authoring/custom_dialog.h"
 #include "player/model/blit.h"
 #include "player/model/input_state.h"
 #include "player/model/interface_drawing.h"
@@ -357,7 +358,8 @@ void DispatchScrollCallback(std::int16_t index, std::int32_t change) {
         case kScrollOwnerImageView:
         case kScrollOwnerPaletteScreen:
         case kScrollOwnerTableView: Authoring().ScrollCallback(r->ownerKind, r->id, change); break;
-        default: break;  // the script dialog's callback does nothing; other kinds have none
+        case kScrollOwnerScriptDialog: ScrollCustomDialogControls(r->id, change); break;
+        default: break;  // other kinds have no callback
     }
 }
 
