@@ -235,8 +235,12 @@ void MediaLocationStatement(std::string& arguments, bool wantUrl) {
     if (wantUrl) {
         GetMediaInternetURL(mediaIndex, text);
     } else {
+        // The stored file part: the short form of the media's file that
+        // the short-names preference gives is no address to turn into a
+        // path.
         std::string url;
-        GetMediaFileURL(mediaIndex, url);
+        std::string internet;
+        SplitMediaLocation(MediaListAt(mediaIndex).Location(), url, internet);
         FileURLToPath(url, text);
     }
     VariableListAt(variable).SetTextValue(text);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "player/model/media_files.h"
+#include "player/model/player_settings.h"
 #include "player/model/variables.h"
 #include "player/runtime/html_objects.h"
 #include "player/runtime/loaded_media.h"
@@ -474,13 +475,18 @@ TEST_F(MediaLoadStatementsTest, GetMediaPathAndUrlReadTheTwoPartsOfTheLocation) 
         {"GetMediaURL Film, nowhere", 19, 0, "before"},
         {"GetMediaURL Film", 2, 0, "before"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        VariableListAt(where).SetTextValue("before");
-        SetLastErrorCode(0);
-        EXPECT_EQ(Line(c.line), c.error);
-        EXPECT_EQ(GetLastErrorCode(), c.lastError);
-        EXPECT_EQ(VariableListAt(where).TextValue(), c.text);
+    for (const std::uint8_t shortNames : {0, 1}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.line);
+            SCOPED_TRACE(static_cast<int>(shortNames));
+            // The short names of the media browser change nothing here.
+            PlayerSettings.Set(settings::ShortMediaNames, shortNames);
+            VariableListAt(where).SetTextValue("before");
+            SetLastErrorCode(0);
+            EXPECT_EQ(Line(c.line), c.error);
+            EXPECT_EQ(GetLastErrorCode(), c.lastError);
+            EXPECT_EQ(VariableListAt(where).TextValue(), c.text);
+        }
     }
 }
 
