@@ -271,15 +271,34 @@ bool TextMatch(Operation op, const std::string& value, const std::string& cell) 
     }
 }
 
-// One element per requested column of the row.
-void AppendRow(std::int32_t listId, std::int32_t row, const std::vector<std::int32_t>& columns) {
+// A query's answer while it is worked out: the script list that stands
+// for it (its elements are filled in once, at the end) and the rows it
+// holds, in order, each once. Every row brings one element per requested
+// column, so counts of elements are rows times that number, and the rules
+// that combine two answers can walk rows instead of elements.
+struct Answer {
+    std::int32_t listId = -1;
+    std::vector<std::int32_t> rows;
+};
+
+std::int64_t ElementCount(const Answer& answer, std::size_t perRow) {
+    return static_cast<std::int64_t>(answer.rows.size()) * static_cast<std::int64_t>(perRow);
+}
+
+// One element per requested column of each row.
+void FillList(std::int32_t listId, const std::vector<std::int32_t>& rows, const std::vector<std::int32_t>& columns) {
     const LdbTable& table = State().table;
-    ListElement element;
-    element.rect.top = static_cast<std::int16_t>(row);
-    for (const std::int32_t column : columns) {
-        element.text = table.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-        AppendListEntry(listId, element);
+    std::vector<ListElement> elements;
+    elements.reserve(rows.size() * columns.size());
+    for (const std::int32_t row : rows) {
+        const LdbRow& cells = table.rows[static_cast<std::size_t>(row)];
+        for (const std::int32_t column : columns) {
+            ListElement& element = elements.emplace_back();
+            element.text = cells[static_cast<std::size_t>(column)];
+            element.rect.top = static_cast<std::int16_t>(row);
+        }
     }
+    AppendListEntries(listId, std::move(elements));
 }
 
 std::int32_t ColumnNamed(const std::string& name) {
@@ -289,8 +308,8 @@ std::int32_t ColumnNamed(const std::string& name) {
     return -1;
 }
 
-std::int32_t EvalComparison(std::string text, const std::vector<std::int32_t>& columns) {
-    if (!StripOuterParens(text)) return -1;
+Answer EvalComparison(std::string text) {
+    if (!StripOuterParens(text)) return {};
     TrimWhiteSpace(text);
     const OperatorRow* found = nullptr;
     std::size_t split = std::string::npos;
@@ -301,12 +320,12 @@ std::int32_t EvalComparison(std::string text, const std::vector<std::int32_t>& c
             break;
         }
     }
-    if (found == nullptr) return -1;
+    if (found == nullptr) return {};
     const std::string columnPart = Trimmed(std::string_view(text).substr(0, split));
     const std::string valuePart = Trimmed(std::string_view(text).substr(split + found->text.size()));
 
     const std::int32_t column = ColumnNamed(EvalStringExprNested(columnPart));
-    if (column < 0) return -1;
+    if (column < 0) return {};
     const Operation op = found->operation;
     std::string value;
     double number = 0;
@@ -318,71 +337,82 @@ std::int32_t EvalComparison(std::string text, const std::vector<std::int32_t>& c
     }
 
     const LdbTable& table = State().table;
-    const std::int32_t listId = CreateScriptList();
+    Answer answer;
+    answer.listId = CreateScriptList();
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const std::string& cell = table.rows[r][static_cast<std::size_t>(column)];
         const bool match = IsNumeric(op) ? NumericMatch(op, number, LeadingNumber(cell)) : TextMatch(op, value, cell);
-        if (match) AppendRow(listId, static_cast<std::int32_t>(r), columns);
+        if (match) answer.rows.push_back(static_cast<std::int32_t>(r));
     }
-    return listId;
+    return answer;
 }
 
-// The rows a list's elements belong to, as a set over the table's rows.
-std::vector<bool> RowsOf(std::int32_t listId) {
-    std::vector<bool> rows(static_cast<std::size_t>(kLdbMaxCount) + 1, false);
-    const std::int32_t count = ScriptListCount(listId);
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::int16_t row = ScriptListElementAt(listId, i)->rect.top;
-        if (row >= 0) rows[static_cast<std::size_t>(row)] = true;
-    }
+std::vector<bool> RowSet(const Answer& answer) {
+    std::vector<bool> set(State().table.rows.size(), false);
+    for (const std::int32_t row : answer.rows) set[static_cast<std::size_t>(row)] = true;
+    return set;
+}
+
+// The rows of `from` that are (or are not) in `set`, in their order.
+std::vector<std::int32_t> RowsWhere(const Answer& from, const std::vector<bool>& set, bool wanted) {
+    std::vector<std::int32_t> rows;
+    rows.reserve(from.rows.size());
+    for (const std::int32_t row : from.rows)
+        if (set[static_cast<std::size_t>(row)] == wanted) rows.push_back(row);
     return rows;
 }
 
-bool InRows(const std::vector<bool>& rows, std::int16_t row) {
-    return row >= 0 && rows[static_cast<std::size_t>(row)];
-}
-
-// Appends the elements of `from` whose row is (or is not) in `rows`.
-void CopyElements(std::int32_t into, std::int32_t from, const std::vector<bool>* rows, bool wanted) {
-    const std::int32_t count = ScriptListCount(from);
-    for (std::int32_t i = 0; i < count; ++i) {
-        const ListElement* element = ScriptListElementAt(from, i);
-        if (rows == nullptr || InRows(*rows, element->rect.top) == wanted) AppendListEntry(into, *element);
-    }
-}
-
-std::int32_t Combine(std::int32_t a, std::int32_t b, bool both) {
-    if (a == -1) return b;
-    if (b == -1) return a;
-    const std::int32_t countA = ScriptListCount(a);
-    const std::int32_t countB = ScriptListCount(b);
+Answer Combine(Answer a, Answer b, bool both, std::size_t perRow) {
+    if (a.listId == -1) return b;
+    if (b.listId == -1) return a;
+    const std::int64_t countA = ElementCount(a, perRow);
+    const std::int64_t countB = ElementCount(b, perRow);
     if (countA == 0 || countB == 0) {
-        const std::int32_t empty = countA == 0 ? a : b;
-        const std::int32_t other = countA == 0 ? b : a;
+        Answer& empty = countA == 0 ? a : b;
+        Answer& other = countA == 0 ? b : a;
         if (both) {
-            DestroyScriptList(other);
-            return empty;
+            DestroyScriptList(other.listId);
+            return std::move(empty);
         }
-        DestroyScriptList(empty);
-        return other;
+        DestroyScriptList(empty.listId);
+        return std::move(other);
     }
-    const std::int32_t result = CreateScriptList();
+    Answer result;
+    result.listId = CreateScriptList();
     if (both) {
-        if (countB > countA) {
-            const std::vector<bool> rowsB = RowsOf(b);
-            CopyElements(result, a, &rowsB, true);
-        } else {
-            const std::vector<bool> rowsA = RowsOf(a);
-            CopyElements(result, b, &rowsA, true);
-        }
+        if (countB > countA) result.rows = RowsWhere(a, RowSet(b), true);
+        else result.rows = RowsWhere(b, RowSet(a), true);
     } else {
-        CopyElements(result, a, nullptr, true);
-        const std::vector<bool> rowsA = RowsOf(a);
-        CopyElements(result, b, &rowsA, false);
+        result.rows = std::move(a.rows);
+        const std::vector<bool> inA = RowSet(Answer{-1, result.rows});
+        const std::vector<std::int32_t> more = RowsWhere(b, inA, false);
+        result.rows.insert(result.rows.end(), more.begin(), more.end());
     }
-    DestroyScriptList(a);
-    DestroyScriptList(b);
+    DestroyScriptList(a.listId);
+    DestroyScriptList(b.listId);
     return result;
+}
+
+Answer EvalQueryRows(std::string text, std::size_t perRow) {
+    // The blanks around an "&&" or "||" would otherwise keep the parts'
+    // parentheses from being seen as outer ones.
+    TrimWhiteSpace(text);
+    StripOuterParens(text);
+    if (text.find("&&") == std::string::npos && text.find("||") == std::string::npos)
+        return EvalComparison(std::move(text));
+    // Quotes are not considered.
+    int depth = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '(') ++depth;
+        else if (text[i] == ')') --depth;
+        if (depth != 0) continue;
+        const bool both = text.compare(i, 2, "&&") == 0;
+        if (!both && text.compare(i, 2, "||") != 0) continue;
+        Answer a = EvalQueryRows(text.substr(0, i), perRow);
+        Answer b = EvalQueryRows(text.substr(i + 2), perRow);
+        return Combine(std::move(a), std::move(b), both, perRow);
+    }
+    return {};
 }
 
 }  // namespace
@@ -490,32 +520,18 @@ std::int32_t SearchDatabase(std::string_view columnsText, std::string_view query
 
     if (query == "*") {
         const std::int32_t listId = CreateScriptList();
-        for (std::int32_t r = 0; r < LdbRowCount(); ++r) AppendRow(listId, r, columns);
+        std::vector<std::int32_t> rows(State().table.rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = static_cast<std::int32_t>(r);
+        FillList(listId, rows, columns);
         return listId;
     }
     return EvalQuery(query, columns);
 }
 
 std::int32_t EvalQuery(std::string text, const std::vector<std::int32_t>& columns) {
-    // The blanks around an "&&" or "||" would otherwise keep the parts'
-    // parentheses from being seen as outer ones.
-    TrimWhiteSpace(text);
-    StripOuterParens(text);
-    if (text.find("&&") == std::string::npos && text.find("||") == std::string::npos)
-        return EvalComparison(std::move(text), columns);
-    // Quotes are not considered.
-    int depth = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == '(') ++depth;
-        else if (text[i] == ')') --depth;
-        if (depth != 0) continue;
-        const bool both = text.compare(i, 2, "&&") == 0;
-        if (!both && text.compare(i, 2, "||") != 0) continue;
-        const std::int32_t a = EvalQuery(text.substr(0, i), columns);
-        const std::int32_t b = EvalQuery(text.substr(i + 2), columns);
-        return Combine(a, b, both);
-    }
-    return -1;
+    const Answer answer = EvalQueryRows(std::move(text), columns.size());
+    if (answer.listId >= 0) FillList(answer.listId, answer.rows, columns);
+    return answer.listId;
 }
 
 std::int32_t LdbElementsPerRow(std::int32_t listId) {

@@ -229,6 +229,19 @@ void AppendListEntry(std::int32_t id, const ListElement& element) {
     }
 }
 
+void AppendListEntries(std::int32_t id, std::vector<ListElement> elements) {
+    ScriptList* list = ListOf(id);
+    if (list == nullptr) return;
+    for (ListElement& element : elements)
+        if (element.text.size() > kListElementTextLength) element.text.resize(kListElementTextLength);
+    if (list->empty()) {
+        *list = std::move(elements);
+        return;
+    }
+    list->reserve(list->size() + elements.size());
+    for (ListElement& element : elements) list->push_back(std::move(element));
+}
+
 void RemoveListElement(std::int32_t id, std::int32_t index) {
     ScriptList* list = ListOf(id);
     if (list == nullptr || !InRange(*list, index)) return;

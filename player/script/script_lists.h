@@ -43,6 +43,9 @@ void CopyLastListElement(std::int32_t id, std::int16_t variableIndex);
 void InsertListElement(std::int32_t id, std::int32_t index, std::int16_t variableIndex);
 void AppendListElement(std::int32_t id, std::int16_t variableIndex);
 void AppendListEntry(std::int32_t id, const ListElement& element);
+// Many at once, moved in (texts cut as above): a long answer is not copied
+// element by element.
+void AppendListEntries(std::int32_t id, std::vector<ListElement> elements);
 void RemoveListElement(std::int32_t id, std::int32_t index);
 
 // Run stop: every list deleted; run start: the table emptied. Both leave

@@ -437,6 +437,28 @@ TEST_F(DatabaseStatementsTest, AndAndOrFollowTheirRules) {
     }
 }
 
+// The answers are lists made and destroyed as the rules say, so their ids
+// follow: both sides first, then the combination.
+TEST_F(DatabaseStatementsTest, CombinedAnswersTakeTheIdsOfTheirLists) {
+    ASSERT_EQ(Select(Write("p.ldb", People())), 0);
+    ASSERT_EQ(lv6::ScriptListTableCount(), 0);
+    struct Case {
+        const char* query;
+        std::int32_t id;
+    } cases[] = {
+        {"Age == 5 && Age > 20", 4},    {"Age == 5 || Age == 30", 4}, {"Age == 99 && Age == 5", 2},
+        {"Age == 99 || Age == 5", 3},   {"Nope == 1 || Age == 5", 2}, {"Age == 5 || Nope == 1", 2},
+        {"Age==5||Age==30||Age==20", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const std::int32_t list = lv6::SearchDatabase("Name;", c.query);
+        EXPECT_EQ(list, c.id);
+        EXPECT_EQ(lv6::ScriptListTableCount(), 1);
+        lv6::DestroyScriptList(list);
+    }
+}
+
 TEST_F(DatabaseStatementsTest, TheElementsOfARowFollowTheRequestedColumns) {
     ASSERT_EQ(Select(Write("p.ldb", People())), 0);
     const std::int32_t list = lv6::SearchDatabase("City;Name;", "Age == 5 || Age == 30");
