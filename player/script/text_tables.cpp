@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <system_error>
 
 #include "player/model/last_os_error.h"
@@ -236,7 +237,12 @@ bool LoadTextTableFile(const tbx::FSSpec& spec, std::string& text) {
     std::int32_t size = 0;
     tbx::OSErr result = tbx::GetEOF(refNum, &size);
     // Resized without clearing first: what it held is overwritten.
-    text.resize(result == tbx::noErr && size > 0 ? static_cast<std::size_t>(size) : 0);
+    try {
+        text.resize(result == tbx::noErr && size > 0 ? static_cast<std::size_t>(size) : 0);
+    } catch (const std::bad_alloc&) {
+        text.clear();
+        result = tbx::memFullErr;
+    }
     if (!text.empty()) {
         std::int32_t count = size;
         result = tbx::FSRead(refNum, &count, text.data());

@@ -1,21 +1,22 @@
 // Feeds outside bytes to the text-table back end as a table file's text
-// (now and then written to a file and loaded back). The first bytes choose
-// the call: a pattern (up to the first NUL of the
-// head), a field and a line; the rest is the table. Each input reads a
-// cell, looks through the lines one by one, and runs a search twice (from
-// the start, then continued), checking what the back end answers against
-// the text itself: a cell is never longer than the text, a found line
-// exists, and the search position stays within the addressed lines.
+// (now and then written to a file and loaded back). The first four bytes
+// choose a field, a line and the restart flag; the rest holds the pattern
+// up to its first NUL, then the table. Each input reads a cell and runs a
+// search twice (as asked, then continued), and holds the answers against
+// the table split the plain way: the cell, the line found (the first
+// matching one from the search position) and the position left after it.
 //
 //   build-fuzz/fuzz/fuzz-text-table -max_total_time=300 -max_len=70000 corpus/
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "player/script/text_tables.h"
 #include "player/toolbox/file_spec.h"
@@ -24,6 +25,31 @@ namespace {
 
 void Check(bool condition) {
     if (!condition) std::abort();
+}
+
+// The table split the plain way, to hold the back end's answers against:
+// lines at each CR with the line feeds dropped, then field n between tab n
+// and tab n + 1 among the first 99.
+std::vector<std::string> PlainLines(std::string_view text) {
+    std::vector<std::string> lines(1);
+    for (const char c : text) {
+        if (c == '\r') {
+            lines.emplace_back();
+        } else if (c != '\n') {
+            lines.back().push_back(c);
+        }
+    }
+    return lines;
+}
+
+std::string PlainField(const std::string& line, std::int32_t n) {
+    std::vector<std::size_t> tabs;
+    for (std::size_t i = 0; i < line.size() && tabs.size() < 99; ++i)
+        if (line[i] == '\t') tabs.push_back(i);
+    if (n < 0 || n > static_cast<std::int32_t>(tabs.size())) return {};
+    const std::size_t start = n == 0 ? 0 : tabs[static_cast<std::size_t>(n - 1)] + 1;
+    const std::size_t end = n < static_cast<std::int32_t>(tabs.size()) ? tabs[static_cast<std::size_t>(n)] : line.size();
+    return line.substr(start, end - start);
 }
 
 }  // namespace
@@ -52,11 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    const std::vector<std::string> lines = PlainLines(text);
+    const std::int32_t addressed = std::min<std::int32_t>(static_cast<std::int32_t>(lines.size()) - 1,
+                                                          lv6::kTextTableLastLine);
     const std::string cell = lv6::TextTableCell(text, line, field);
-    Check(cell == lv6::kTextTableOutOfRange || cell.size() <= text.size());
+    if (line >= 0 && line <= addressed) {
+        Check(cell == PlainField(lines[static_cast<std::size_t>(line)], field));
+    } else {
+        Check(cell == lv6::kTextTableOutOfRange);
+    }
 
     const std::int32_t last = lv6::TextTableLastLine(text);
-    Check(last >= 0 && last <= lv6::kTextTableLastLine);
+    Check(last == addressed);
     std::string whole;
     Check(lv6::TextTableLine(text, last, whole));
     std::string beyond;
@@ -68,7 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(lv6::TextTableCell(text, last, field) == part);
 
     for (int pass = 0; pass < 2; ++pass) {
-        const std::int16_t found = lv6::FindTextTableLineIn(text, field, pattern, pass == 0 ? restart : false);
+        const bool again = pass == 0 ? restart : false;
+        std::int32_t start = again ? 0 : lv6::TextTableSearchPosition();
+        if (start > last) start = 0;
+        std::int32_t expected = -1;
+        for (std::int32_t k = start; k <= last && expected < 0; ++k)
+            if (lv6::TextTableFieldMatches(pattern, PlainField(lines[static_cast<std::size_t>(k)], field))) expected = k;
+        const std::int16_t found = lv6::FindTextTableLineIn(text, field, pattern, again);
+        Check(found == expected);
         const std::int32_t position = lv6::TextTableSearchPosition();
         Check(found >= -1 && found <= last);
         Check(position >= 0 && position <= lv6::kTextTableLastLine + 1);
