@@ -226,15 +226,16 @@ void ActScreen(std::int16_t commandIndex) {
         break;
     default: break;
     }
-    if (command.Param3() == 1) {
-        RestoreInitialObjectStates();
-        // The shapes go back with the rectangles, else objects would be
-        // drawn and hit where they were moved to.
-        for (std::int16_t i = 0; i <= LastWalkedInstanceIndex(); ++i)
-            BuildObjectRegion(ObjectInstanceAt(i).objectIndex);
-        RedrawScreenRect(SceneRect);
-        tbx::InvalRect(PlayerWindow, SceneRect);
-    }
+    if (command.Param3() == 1) ResetScreenObjects();
+}
+
+void ResetScreenObjects() {
+    RestoreInitialObjectStates();
+    // The shapes go back with the rectangles, else objects would be
+    // drawn and hit where they were moved to.
+    for (std::int16_t i = 0; i <= LastWalkedInstanceIndex(); ++i) BuildObjectRegion(ObjectInstanceAt(i).objectIndex);
+    RedrawScreenRect(SceneRect);
+    tbx::InvalRect(PlayerWindow, SceneRect);
 }
 
 void ActMessage(std::int16_t commandIndex) {

@@ -15,6 +15,9 @@ void ActObjectPosition(std::int16_t commandIndex);
 void ActObjectLayer(std::int16_t commandIndex);
 void ActScreen(std::int16_t commandIndex);
 inline void RunScreenCommand(std::int16_t commandIndex) { ActScreen(commandIndex); }
+// The screen command's reset: every object back to its run-start state,
+// the scene redrawn and the window invalidated.
+void ResetScreenObjects();
 void ActMessage(std::int16_t commandIndex);
 void ActVariables(std::int16_t commandIndex);
 void ActAlphaChannel(std::int16_t commandIndex);

@@ -500,11 +500,13 @@ TEST_F(RunnerTest, TheBlockTablesAreBuiltBeforeTheFirstLineAndEmptiedAfterTheLas
     EXPECT_EQ(order, (std::vector<std::string>{"build 2", "1", "2", "clear"}));
 }
 
-TEST_F(RunnerTest, RestartAndShutDownDoNothingWhileAuthoringAndAreNotAvailableInThePlayer) {
+// Their effect (the power service, in the player only) is the system
+// statements' to test; here only that no mode raises an error.
+TEST_F(RunnerTest, RestartAndShutDownRaiseNoErrorInAnyMode) {
     const struct {
         std::int16_t mode;
         std::int16_t error;
-    } cases[] = {{0, 0}, {2, 0}, {1, kStatementNotAvailable}, {3, kStatementNotAvailable}};
+    } cases[] = {{0, 0}, {2, 0}, {1, 0}, {3, 0}};
     for (const auto& c : cases) {
         for (const char* line : {"RestartSystem", "ShutDownSystem"}) {
             PlayerMode = c.mode;
