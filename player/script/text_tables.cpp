@@ -30,24 +30,24 @@ std::int32_t SearchPosition = 0;
 // and cleared each time.
 std::string LoadedBytes;
 
-// Line ends are counted eight bytes at a time: a byte of the word is a
-// line end when its xor with CR is 0.
-constexpr std::ptrdiff_t kBlockBytes = 128;
-constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kEnds = kOnes * static_cast<unsigned char>(kLineEnd);
+// Line ends are counted sixteen bytes at a time, one counter a byte lane
+// (at most kBlockBytes / 16 each, so a lane never overflows).
+constexpr std::ptrdiff_t kBlockBytes = 2048;
+using ByteLanes = unsigned char __attribute__((vector_size(16)));
 
 std::int32_t LineEndsInBlock(const char* block) {
-    std::uint64_t counts = 0;  // one counter a byte, at most 16 each: their sum fits a byte
-    for (std::ptrdiff_t k = 0; k < kBlockBytes; k += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, block + k, sizeof word);
-        const std::uint64_t x = word ^ kEnds;
-        // The high bit of each byte of x that is not 0.
-        const std::uint64_t nonzero = (((x & kLowBits) + kLowBits) | x) & ~kLowBits;
-        counts += (~nonzero >> 7) & kOnes;
+    const ByteLanes ends = {kLineEnd, kLineEnd, kLineEnd, kLineEnd, kLineEnd, kLineEnd, kLineEnd, kLineEnd,
+                            kLineEnd, kLineEnd, kLineEnd, kLineEnd, kLineEnd, kLineEnd, kLineEnd, kLineEnd};
+    ByteLanes counts = {};
+    for (std::ptrdiff_t k = 0; k < kBlockBytes; k += 16) {
+        ByteLanes bytes;
+        std::memcpy(&bytes, block + k, sizeof bytes);
+        // A lane that compares equal is all ones: subtracting it adds 1.
+        counts -= reinterpret_cast<ByteLanes>(bytes == ends);
     }
-    return static_cast<std::int32_t>((counts * kOnes) >> 56);
+    std::int32_t total = 0;
+    for (int lane = 0; lane < 16; ++lane) total += counts[lane];
+    return total;
 }
 
 // Walks the lines of a text once, from its start: each call costs the
