@@ -3,7 +3,10 @@
 // and running the same selections, in the same run. Every search asks for
 // the four columns and both sides gather the answer's texts. The numeric
 // inequalities of the database's queries compare the value with the cell,
-// so "Score > 900" selects the scores below 900.
+// so "Score > 900" selects the scores below 900. SQLite runs twice: the
+// score as a REAL column (written back as text for each answer), and as a
+// TEXT column cast for the comparison; each goal is held against the
+// faster of the two.
 //
 //   bench-ldb-search [rounds]
 
@@ -77,18 +80,21 @@ void Check(int rc, sqlite3* db, const char* what) {
     std::exit(1);
 }
 
-sqlite3* LoadSqlite(const std::vector<Row>& rows) {
+sqlite3* LoadSqlite(const std::vector<Row>& rows, bool scoreAsText) {
     sqlite3* db = nullptr;
     Check(sqlite3_open(":memory:", &db), db, "open");
-    Check(sqlite3_exec(db, "CREATE TABLE t(id INTEGER, name TEXT, score REAL, city TEXT)", nullptr, nullptr, nullptr),
-          db, "create");
+    const char* create = scoreAsText ? "CREATE TABLE t(id INTEGER, name TEXT, score TEXT, city TEXT)"
+                                     : "CREATE TABLE t(id INTEGER, name TEXT, score REAL, city TEXT)";
+    Check(sqlite3_exec(db, create, nullptr, nullptr, nullptr), db, "create");
     Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
     sqlite3_stmt* insert = nullptr;
     Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?, ?)", -1, &insert, nullptr), db, "prepare");
     for (const Row& row : rows) {
         sqlite3_bind_int64(insert, 1, row.id);
         sqlite3_bind_text(insert, 2, row.name.data(), static_cast<int>(row.name.size()), SQLITE_STATIC);
-        sqlite3_bind_double(insert, 3, row.score);
+        const std::string score = ScoreText(row.score);
+        if (scoreAsText) sqlite3_bind_text(insert, 3, score.data(), static_cast<int>(score.size()), SQLITE_TRANSIENT);
+        else sqlite3_bind_double(insert, 3, row.score);
         sqlite3_bind_text(insert, 4, row.city.data(), static_cast<int>(row.city.size()), SQLITE_STATIC);
         Check(sqlite3_step(insert), db, "insert");
         sqlite3_reset(insert);
@@ -161,21 +167,31 @@ int main(int argc, char** argv) {
         return static_cast<std::size_t>(lv6::LdbRowCount());
     }, count);
     sqlite3* kept = nullptr;
-    const double load = Median("SQLite load (in memory)", rounds, [&] {
+    const double loadReal = Median("SQLite load, score REAL", rounds, [&] {
         if (kept != nullptr) sqlite3_close(kept);
-        kept = LoadSqlite(rows);
+        kept = LoadSqlite(rows, false);
         return rows.size();
     }, count);
+    sqlite3* keptText = nullptr;
+    const double loadText = Median("SQLite load, score TEXT", rounds, [&] {
+        if (keptText != nullptr) sqlite3_close(keptText);
+        keptText = LoadSqlite(rows, true);
+        return rows.size();
+    }, count);
+    const double load = std::min(loadReal, loadText);
 
     struct Search {
         const char* label;
         const char* query;
         const char* where;
+        const char* whereText;
     } searches[] = {
-        {"*", "*", ""},
-        {"one comparison", "Score > 900", "score < 900"},
-        {"AND of two", "Score > 900 && Id < 3000", "score < 900 AND id > 3000"},
-        {"OR of two", "Score > 900 || Id < 3000", "score < 900 OR id > 3000"},
+        {"*", "*", "", ""},
+        {"one comparison", "Score > 900", "score < 900", "CAST(score AS REAL) < 900"},
+        {"AND of two", "Score > 900 && Id < 3000", "score < 900 AND id > 3000",
+         "CAST(score AS REAL) < 900 AND id > 3000"},
+        {"OR of two", "Score > 900 || Id < 3000", "score < 900 OR id > 3000",
+         "CAST(score AS REAL) < 900 OR id > 3000"},
     };
     bool met = select <= 2 * load;
     std::printf("select / load: %.2f (goal at most 2)\n", select / load);
@@ -183,16 +199,21 @@ int main(int argc, char** argv) {
         std::printf("search %s\n", s.label);
         std::size_t ours = 0;
         std::size_t theirs = 0;
+        std::size_t theirsText = 0;
         const double a = Median("ldb_search", rounds, [&] { return LdbSelect(s.query); }, ours);
-        const double b = Median("SQLite", rounds, [&] { return SqliteSelect(kept, s.where); }, theirs);
-        if (ours != theirs) {
-            std::fprintf(stderr, "the answers differ: %zu and %zu rows\n", ours, theirs);
+        const double real = Median("SQLite, score REAL", rounds, [&] { return SqliteSelect(kept, s.where); }, theirs);
+        const double text =
+            Median("SQLite, score TEXT", rounds, [&] { return SqliteSelect(keptText, s.whereText); }, theirsText);
+        if (ours != theirs || ours != theirsText) {
+            std::fprintf(stderr, "the answers differ: %zu, %zu and %zu rows\n", ours, theirs, theirsText);
             return 1;
         }
+        const double b = std::min(real, text);
         std::printf("  ratio %.2f (goal at most 3)\n", a / b);
         met = met && a <= 3 * b;
     }
     sqlite3_close(kept);
+    sqlite3_close(keptText);
     lv6::ResetLdbDatabase();
     unlink(path);
     std::printf("%s\n", met ? "goals met" : "goals missed");
