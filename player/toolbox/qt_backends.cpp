@@ -17,6 +17,8 @@
 #include <QStyle>
 
 #include "player/toolbox/dialogs.h"
+#include "player/toolbox/edit_box.h"
+#include "player/toolbox/popup_menu.h"
 #include "player/toolbox/shell.h"
 #include "player/toolbox/text_encoding.h"
 #include "player/toolbox/user.h"
@@ -269,6 +271,8 @@ bool InstallQtBackends() {
     SetUserBackend(&UserInstance());
     SetDialogBackend(&DialogInstance());
     SetShellBackend(&shell);
+    SetPopupMenuBackend(&QtPopupMenus());
+    SetEditBoxBackend(&QtEditBoxes());
     return true;
 }
 
