@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -131,6 +132,9 @@ public:
                 setMinimumSize(0, 0);
                 setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
                 fixed_ = QSize();
+                // Without a window manager the state alone leaves the size;
+                // a geometry set after it would drop the state.
+                if (QScreen* display = screen()) setGeometry(display->geometry());
                 setWindowState(windowState() | Qt::WindowFullScreen);
             }
         } else {
