@@ -1,12 +1,13 @@
 #pragma once
 // The one-field text entry laid over an object, run modally until the
-// person accepts or cancels it. Until the player has an entry box of its
-// own, the user layer's text entry stands in for it: the same answers, the
-// object's rectangle and text, without the style's font and alignment.
+// person accepts or cancels it: the toolbox's edit box in the object's text
+// style.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "player/toolbox/geometry.h"
 
 namespace lv6 {
 
@@ -16,5 +17,13 @@ inline constexpr std::size_t kInputBoxTextLength = 255;
 // characters; unchanged on a cancel). False when cancelled, or when the
 // object has no text or its text names no style (then nothing is shown).
 bool RunInputBox(std::int16_t objectIndex, std::string& text);
+
+// The edit box over the rectangle (the player window's coordinates) on the
+// state RunInputBox prepared: its style and text. True when accepted, the
+// typed text then in the state.
+bool RunEditBox(const tbx::Rect& rect);
+
+// Forgets the box's state (restart, stop).
+void ResetInputBox();
 
 }  // namespace lv6

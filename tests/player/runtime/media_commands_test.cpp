@@ -28,6 +28,7 @@
 #include "player/runtime/movie_slots.h"
 #include "player/runtime/sound_channels.h"
 #include "player/toolbox/capabilities.h"
+#include "player/toolbox/edit_box.h"
 #include "player/toolbox/fake_movies.h"
 #include "player/toolbox/movie.h"
 #include "player/toolbox/user.h"
@@ -463,14 +464,16 @@ protected:
 
     std::uint16_t textId = 0, unstyledId = 0;
     std::int16_t field = -1, plain = -1;
+    tbx::ScriptedEditBoxes boxes;
+    tbx::ScopedEditBoxBackend installedBoxes{boxes};
 };
 
 TEST_F(InputCommandTest, TheTypedTextBecomesTheVariablesTextOrValueThenEndOfInputIsPosted) {
-    user().QueueTypedText("Bruno");
+    boxes.QueueAnswer("Bruno", tbx::EditBoxEnding::Return);
     Run(27, {1, IdOf(field), 9});
-    ASSERT_EQ(user().textEntries.size(), 1u);
-    EXPECT_EQ(user().textEntries[0].text, "Anne");
-    EXPECT_EQ(user().textEntries[0].rect, ObjectListAt(field).Bounds());
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].text, "Anne");
+    EXPECT_EQ(boxes.requests[0].rect, ObjectListAt(field).Bounds());
     EXPECT_EQ(Name().TextValue(), "Bruno");
     EXPECT_EQ(Name().CurrentValue(), 2.5);
     EXPECT_EQ(QueuedEvents(), (std::vector<Queued>{{kEventEndOfInput, field, ""}}));
@@ -478,18 +481,18 @@ TEST_F(InputCommandTest, TheTypedTextBecomesTheVariablesTextOrValueThenEndOfInpu
 
     // Numeric: the value written with the current decimals, read back.
     DecimalCount = 3;
-    user().QueueTypedText("12.75");
+    boxes.QueueAnswer("12.75", tbx::EditBoxEnding::Return);
     Run(27, {2, IdOf(field), 9});
-    EXPECT_EQ(user().textEntries.back().text, "2.500");
+    EXPECT_EQ(boxes.requests.back().text, "2.500");
     EXPECT_EQ(Name().CurrentValue(), 12.75);
     EXPECT_EQ(Name().TextValue(), "Bruno");
     EXPECT_EQ(QueuedEvents(), (std::vector<Queued>{{kEventEndOfInput, field, ""}}));
 }
 
 TEST_F(InputCommandTest, ACancelOrAMissingTextVariableOrStyleDoesNothing) {
-    user().QueueTypedText(std::nullopt);
+    boxes.QueueAnswer("Typed", tbx::EditBoxEnding::Escape);
     Run(27, {1, IdOf(field), 9});
-    EXPECT_EQ(user().textEntries.size(), 1u);
+    EXPECT_EQ(boxes.requests.size(), 1u);
     ExpectNothingDone("Anne", 2.5);
 
     struct Case {
@@ -506,11 +509,11 @@ TEST_F(InputCommandTest, ACancelOrAMissingTextVariableOrStyleDoesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ObjectListAt(field).SetTextId(c.unstyled ? unstyledId : textId);
-        user().QueueTypedText("Typed");
+        boxes.QueueAnswer("Typed", tbx::EditBoxEnding::Return);
         Run(27, {1, c.target, c.variable});
-        EXPECT_EQ(user().textEntries.size(), 1u);
+        EXPECT_EQ(boxes.requests.size(), 1u);
         ExpectNothingDone("Anne", 2.5);
-        user().typedTexts.clear();
+        boxes.answers.clear();
     }
 }
 
