@@ -71,9 +71,8 @@ public:
         at_ = cut + 1;
         return true;
     }
-    // Passes n lines; false when the text ends before line n. The line ends
-    // are counted a block at a time, which the compiler can do many bytes
-    // at once.
+    // Passes n lines; false when the text ends before line n. Whole blocks
+    // are passed while they hold fewer line ends than are left.
     bool Skip(std::int32_t n) {
         if (done_) return n <= 0;
         const char* at = text_.data() + at_;
