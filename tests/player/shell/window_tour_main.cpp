@@ -1,18 +1,19 @@
-// player_window_tour <scenario> <output folder>
+// player_window_tour <scenario> <output folder> [title]
 // The player program in a real window on a virtual X display, its window
 // commanded by script statements run between two turns of its loop:
 // moved off the screen's left edge, centred, dragged with the pointer,
 // asked for an alert (answered OK by a click on its button), shown full
-// screen and back, given a skin from a picture media, and its title bar
-// taken away. Saves the empty desktop first (desktop.png), then a picture
-// of the screen after each step (<step>.png) and a line per step in
-// steps.txt: "<step> <client left> <client top>" as the host placed it,
-// then "x_<step> <x> <y> <width> <height>" as the X server has the window
-// (xdotool); the alert adds "box <left> <top> <right> <bottom>" (the box's
-// frame on the screen, its picture alert.png) and "answer <value>". Exits
-// 0 when every picture was saved and the run ended by itself; 1 otherwise
-// (a watchdog closes the window after
-// 90 s).
+// screen and back, and given a skin from a picture media. With "title"
+// (under a window manager, which draws title bars) its title bar is taken
+// away, left away and given back instead.
+// Saves the empty desktop first (desktop.png), then a picture of the
+// screen after each step (<step>.png) and lines in steps.txt:
+// "<step> <client left> <client top>" as the host placed the window, then
+// "x_<step> <x> <y> <width> <height>" as the X server has it (xdotool); the
+// alert adds "box <left> <top> <right> <bottom>" (the box's frame on the
+// screen, its picture alert.png) and "answer <value>". Exits 0 when every
+// picture was saved and the run ended by itself; 1 otherwise (a watchdog
+// closes the window after 90 s).
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -169,8 +170,8 @@ double VariableValue(const char* name) {
 
 int main(int argc, char** argv) {
     using namespace window_tour_main;
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: player_window_tour <scenario> <output folder>\n");
+    if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "title")) {
+        std::fprintf(stderr, "usage: player_window_tour <scenario> <output folder> [title]\n");
         return 2;
     }
     Tour tour;
@@ -178,30 +179,40 @@ int main(int argc, char** argv) {
     tour.lines.open(tour.out + "/steps.txt", std::ios::trunc);
     tour.sinceStart.start();
 
-    tour.steps = {
-        {"start", nullptr},
-        {"moved", [] { Run("MoveScene -40, 30"); }},
-        {"centred", [] { Run("CenterScreen"); }},
-        {"dragged",
-         [] {
-             // The pointer grabs the content 10 pixels in from its corner.
-             const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
-             QCursor::setPos(shown.left + 10, shown.top + 10);
-             QApplication::processEvents();
-             Run("BeginDragScene");
-             Run("MoveScene 610, 410");
-             Run("EndDragScene");
-         }},
-        {"answered",
-         [&tour] {
-             AnswerAlertWhenShown(tour, 0);
-             Run("Alert \"Window tour\", \"The script waits for this box\", 2, answer");
-             tour.lines << "answer " << VariableValue("answer") << "\n";
-         }},
-        {"fullscreen", [] { Run("BeginFullScreen"); }},
-        {"restored", [] { Run("EndFullScreen"); }},
-        {"skin", [] { Run("ChangeSkinFromMedia Skin"); }},
-    };
+    if (argc == 4) {
+        // Under a window manager, which draws the title bars.
+        tour.steps = {
+            {"titled", nullptr},
+            {"untitled", [] { Run("SetPlayerTitleVisible 0"); }},
+            {"untitled_again", [] { Run("SetPlayerTitleVisible 256"); }},
+            {"retitled", [] { Run("SetPlayerTitleVisible 1"); }},
+        };
+    } else {
+        tour.steps = {
+            {"start", nullptr},
+            {"moved", [] { Run("MoveScene -40, 30"); }},
+            {"centred", [] { Run("CenterScreen"); }},
+            {"dragged",
+             [] {
+                 // The pointer grabs the content 10 pixels in from its corner.
+                 const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
+                 QCursor::setPos(shown.left + 10, shown.top + 10);
+                 QApplication::processEvents();
+                 Run("BeginDragScene");
+                 Run("MoveScene 610, 410");
+                 Run("EndDragScene");
+             }},
+            {"answered",
+             [&tour] {
+                 AnswerAlertWhenShown(tour, 0);
+                 Run("Alert \"Window tour\", \"The script waits for this box\", 2, answer");
+                 tour.lines << "answer " << VariableValue("answer") << "\n";
+             }},
+            {"fullscreen", [] { Run("BeginFullScreen"); }},
+            {"restored", [] { Run("EndFullScreen"); }},
+            {"skin", [] { Run("ChangeSkinFromMedia Skin"); }},
+        };
+    }
 
     lv6::InstallPlayerRuntimeServices();
     lv6::InstallProgramBackends();

@@ -239,5 +239,55 @@ TEST(PlayerWindowTour, ScriptsMoveCentreDragAlertFillAndReskinTheWindow) {
     }
 }
 
+// Under a window manager (openbox, when installed) the title bar is drawn
+// by it: seen above the content while the window has one, the desktop
+// there once the statement took it away.
+TEST(PlayerWindowTour, TheTitleBarGoesAndComesBackUnderAWindowManager) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("openbox").empty()) GTEST_SKIP() << "no window manager (openbox) is installed";
+    lv6test::TempDir dir;
+    WriteWindowScenario(dir.path(), "window.lvp");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const std::string out = std::string(LV6_TOUR_DIR) + "/window_title_tour";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    ASSERT_EQ(testsupport::RunUnderXvfb(xvfb, {"/bin/sh", "-c",
+                                               "openbox >/dev/null 2>&1 & sleep 1; exec \"$0\" \"$@\"",
+                                               LV6_WINDOW_TOUR, dir.path() + "/window.lvp", out, "title"}),
+              0);
+    WindowTour tour(out);
+    struct Case {
+        const char* step;
+        bool titled;
+    };
+    for (const Case c : {Case{"titled", true}, Case{"untitled", false}, Case{"untitled_again", false},
+                         Case{"retitled", true}}) {
+        SCOPED_TRACE(c.step);
+        const QImage shot = tour.Picture(c.step);
+        ASSERT_FALSE(shot.isNull());
+        // Where the host placed the content (xdotool counts a reparented
+        // window's frame into its place); the picture confirms it.
+        const std::vector<double>& placed = tour.Line(c.step);
+        ASSERT_EQ(placed.size(), 2u);
+        const int left = static_cast<int>(placed[0]), top = static_cast<int>(placed[1]);
+        ExpectSceneAt(shot, tour, left, top);
+        const std::vector<double>& x = tour.Line(std::string("x_") + c.step);
+        ASSERT_EQ(x.size(), 4u);
+        EXPECT_EQ(x[2], kWidth);
+        EXPECT_EQ(x[3], kHeight);
+        // A band a few pixels above the content, across its middle.
+        int desktop = 0;
+        for (int h = left + 40; h < left + kWidth - 40; h += 10)
+            if (top >= 8 && (shot.pixel(h, top - 8) & 0xFFFFFF) == tour.Desktop(h, top - 8)) ++desktop;
+        if (c.titled) {
+            EXPECT_GE(top, 8) << "no room for a title bar";
+            EXPECT_EQ(desktop, 0);
+        } else if (top >= 8) {
+            EXPECT_EQ(desktop, (kWidth - 80) / 10);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace window_tour_test
