@@ -14,6 +14,7 @@
 #include "player/model/ticks.h"
 #include "player/runtime/event_queue.h"
 #include "player/script/message_statements.h"
+#include "player/toolbox/popup_menu.h"
 #include "player/toolbox/shell.h"
 #include "statements_fixture.h"
 #include "support/player/loopback_http_server.h"
@@ -292,9 +293,28 @@ TEST_F(MessageStatementsTest, CreateMenuChecksItsArgumentsAndStoresTheAnswer) {
         EXPECT_EQ(Line(c.line), c.error) << c.line;
         EXPECT_EQ(Var("Sel").CurrentValue(), 2) << c.line;
     }
-    // Dismissed (the menu answers 0 until one is chosen).
+    tbx::ScriptedPopupMenus menus;
+    tbx::ScopedPopupMenuBackend use(menus);
+    menus.QueueChoice(2);
     ASSERT_EQ(Line("CreateMenu choices, Sel, 100, 50"), 0);
+    EXPECT_EQ(Var("Sel").CurrentValue(), 2);
+    ASSERT_EQ(menus.requests.size(), 1u);
+    const std::vector<tbx::MenuEntry>& entries = menus.requests[0].entries;
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].text, "One");
+    EXPECT_EQ(entries[0].number, 1);
+    EXPECT_EQ(entries[1].text, "Two");
+    EXPECT_EQ(entries[1].number, 2);
+    // The point of the window, on the screen.
+    const tbx::Point origin = host.WindowOrigin();
+    EXPECT_EQ(menus.requests[0].where.h, origin.h + 100);
+    EXPECT_EQ(menus.requests[0].where.v, origin.v + 50);
+    // Dismissed: 0.
+    ASSERT_EQ(Line("CreateMenu Choices, Sel, 10.9, -5.9"), 0);
     EXPECT_EQ(Var("Sel").CurrentValue(), 0);
+    ASSERT_EQ(menus.requests.size(), 2u);
+    EXPECT_EQ(menus.requests[1].where.h, origin.h + 10);
+    EXPECT_EQ(menus.requests[1].where.v, origin.v - 5);
 }
 
 }  // namespace
