@@ -200,6 +200,7 @@ bool StartScenario(std::int16_t screenIndex, std::uint32_t /*reserved*/, std::ui
 
     EmptyRunRegistries();
     services.DeleteScriptLists();
+    services.CloseScriptFiles();
     services.ClearListIdTable();
     DecimalCount = 2;
 
@@ -290,6 +291,7 @@ void StopScenario(std::uint8_t /*closing*/, std::uint8_t downloadFlag) {
     ClearInitialObjectStates();
     DestroyInstanceList(KeptInstanceList);
     services.DeleteScriptLists();
+    services.CloseScriptFiles();
     DecimalCount = 2;
     services.RestoreUndoSnapshot();
     services.ClearDatabaseTables();

@@ -115,6 +115,8 @@ public:
     virtual void InitScriptVocabulary() {}
     virtual void ClearArrayTable() {}
     virtual void DeleteScriptLists() {}
+    // Data files a script opened and left open.
+    virtual void CloseScriptFiles() {}
     virtual void ClearListIdTable() {}
     virtual void ClearDatabaseTables() {}
     // Entry `entry` (from 1) of the script vocabulary's word list `list`.

@@ -1,6 +1,7 @@
 #include "player/script/engine_services.h"
 
 #include "player/script/expressions.h"
+#include "player/script/file_statements.h"
 #include "player/script/script_lists.h"
 #include "player/script/script_runner.h"
 #include "player/script/script_vocabulary.h"
@@ -32,6 +33,7 @@ void ScriptRuntimeServices::InitScriptVocabulary() { lv6::InitScriptVocabulary()
 void ScriptRuntimeServices::ClearArrayTable() { lv6::ClearArrayTable(); }
 
 void ScriptRuntimeServices::DeleteScriptLists() { lv6::DeleteScriptLists(); }
+void ScriptRuntimeServices::CloseScriptFiles() { lv6::CloseScriptFiles(); }
 
 void ScriptRuntimeServices::ClearListIdTable() { lv6::ClearListIdTable(); }
 

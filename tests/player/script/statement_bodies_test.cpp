@@ -27,9 +27,9 @@ const std::set<std::string> kMediaAndMessageStatements = {
 };
 
 const std::set<std::string> kDataAndSystemStatements = {
-    "OpenFile", "CloseFile", "CreateFile", "DeleteFile", "CopyFile", "WriteNumData", "ReadNumData",
-    "WriteStringData", "ReadStringData", "ReadByteData", "WriteByteData", "GetEndOfFile", "GetFilePos",
-    "SetFilePos", "ChooseOpenFile", "ChooseCreateFile", "ChooseFolder", "ldb_select_db", "ldb_select_mediadb",
+    "CopyFile", 
+    
+    "ldb_select_db", "ldb_select_mediadb",
     "ldb_getlineelement", "ldb_close_db", "LaunchApp", "LaunchDoc", "PrintDoc", "LoadChildScene",
     "SendPlayerMessage", "Alert", "ShowCursor", "SetCursor", "LockExit", "Sleep", "Reset", "MoveScene",
     "BeginDragScene", "EndDragScene", "BeginFullScreen", "EndFullScreen", "CenterScreen", "ChangeSkinFromFile",
