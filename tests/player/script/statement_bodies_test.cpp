@@ -19,16 +19,12 @@ const std::set<std::string> kMediaAndMessageStatements = {
     "StartMovie", "StopMovie", "GotoMovieStart", "GotoMovieEnd", "GotoMovieFrame", "SetMovieActive",
     "EnableMovieTrack", "DisableMovieTrack", "ChangeMovieRate", "SetMovieVolume", "SetSpriteSpeed",
     "SetSpriteImage", "SetSpriteActive", "SetSpriteRuning", "SetVRNode", "SetVRPanAngle", "SetVRTiltAngle",
-    "SetVRField", "PreloadMedia", "SetMediaMemoryFlags", "LoadMedia", "SetMediaLoop", "SetMediaDirectToStage",
-    "ChangeMedia", "UpdateMedia", "GetMediaPath", "GetMediaURL", "SetMediaFileURL", "SetMediaInternetURL",
-    "MediaToLocalDisk", "DeleteLocalMediaFile", "UpdateMediaImageFromURL", "DownloadMediaFile", "NewCache",
-    "DisposeCache", "UpdateCache", "CopyCache", "GetCacheInfo", "FillCache", "Message", "StopMessage",
+    "SetVRField", "SetMediaFileURL", "SetMediaInternetURL",
+    "Message", "StopMessage",
     "CreateMenu", "LaunchURL", "GetDBFileString", "FindDBFileLine", "SaveCurrentState", "RestoreCurrentState",
 };
 
 const std::set<std::string> kDataAndSystemStatements = {
-    "CopyFile", 
-    
     "ldb_select_db", "ldb_select_mediadb",
     "ldb_getlineelement", "ldb_close_db", "LaunchApp", "LaunchDoc", "PrintDoc", "LoadChildScene",
     "SendPlayerMessage", "Alert", "ShowCursor", "SetCursor", "LockExit", "Sleep", "Reset", "MoveScene",
