@@ -35,7 +35,11 @@
 #include "player/script/engine_services.h"
 #include "player/script/script_context.h"
 #include "player/script/script_vocabulary.h"
+#include "player/model/string_records.h"
+#include "player/model/variables.h"
+#include "player/toolbox/edit_box.h"
 #include "player/toolbox/file_spec.h"
+#include "player/toolbox/popup_menu.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/ports.h"
 #include "player/toolbox/shapes.h"
@@ -151,20 +155,23 @@ protected:
     // turns until `done` holds, noting every event seen in the queue.
     void Click(DemoButton button, const std::function<bool()>& done, int maxTurns = 400) {
         const lv6write::TestRect r = lv6demo::ButtonRect(button);
+        ClickPoint(r.left + 4, r.top + 4, lv6demo::ButtonLabel(button), done, maxTurns);
+    }
+    void ClickPoint(int h, int v, const std::string& what, const std::function<bool()>& done, int maxTurns = 400) {
         seen.clear();
-        host.ClickAt(host.Now(), r.left + 4, r.top + 4);
+        host.ClickAt(host.Now(), h, v);
         for (int turn = 0; turn < maxTurns; ++turn) {
             const int answer = host.Turn();
             for (std::int16_t i = 0; i <= LastEventIndex; ++i)
                 seen.insert({EventQueue[i].kind, EventQueue[i].object});
-            ASSERT_NE(answer, 0) << "the run ended after " << lv6demo::ButtonLabel(button);
+            ASSERT_NE(answer, 0) << "the run ended after " << what;
             if (done()) {
                 // The queue's leftovers run, as the player's next turns would.
                 host.Pump(5);
                 return;
             }
         }
-        FAIL() << lv6demo::ButtonLabel(button) << " did not finish in " << maxTurns << " turns";
+        FAIL() << what << " did not finish in " << maxTurns << " turns";
     }
 
     bool Saw(std::int16_t kind, const std::string& objectName) const {
@@ -499,6 +506,102 @@ TEST_F(ScriptDemoTest, TheDrawingScreenDrawsInThePictureAndOnTheWindowAndSavesIt
     EXPECT_EQ(picture.Pixel(kSavedNoteRect.left + 2, kSavedNoteRect.top + 2), kDrawingBackground);
 
     Click(DemoButton::DrawingBack, [] { return CurrentScreenName() == kScreensScreen; });
+}
+
+std::string ObjectText(const char* name) {
+    const std::int16_t object = ObjectNamed(name);
+    if (object < 0) return "";
+    const std::int16_t string = StringIndexFromId(ObjectListAt(object).TextId());
+    return string < 0 ? "" : std::string(StringListAt(string).Text());
+}
+
+const VariableRecord& VariableNamed(const char* name) {
+    return VariableListAt(VariableIndexFromId(VariableIdFromName(name)));
+}
+
+// "Menus": the colour menu built from its file (a submenu, a separator),
+// the city typed into the input box over its object and looked up in the
+// table, and the clock's repeating message counting seconds until stopped.
+TEST_F(ScriptDemoTest, TheMenusScreenPicksAColourAsksACityLooksItUpAndCounts) {
+    using namespace lv6demo;
+    tbx::ScriptedPopupMenus menus;
+    tbx::ScopedPopupMenuBackend menusInstalled(menus);
+    tbx::ScriptedEditBoxes boxes;
+    tbx::ScopedEditBoxBackend boxesInstalled(boxes);
+    Play(kScreensScreenId);
+    ASSERT_FALSE(HasFatalFailure());
+    Click(DemoButton::Drawing, [] { return CurrentScreenName() == kDrawingScreen; });
+    Click(DemoButton::Menus, [] { return CurrentScreenName() == kMenusScreen; });
+    host.Pump(5);
+    const int swatchH = Centre(kSwatchRect.left, kSwatchRect.right);
+    const int swatchV = Centre(kSwatchRect.top, kSwatchRect.bottom);
+    ExpectLooks({{5, 5, kMenusBackground, "the background of Menus"},
+                 {35, 440, kMenusStage, "its stage"},
+                 {swatchH, swatchV, kSwatchColor, "the grey swatch"}});
+    ExpectLooks(ButtonLooks({DemoButton::PickColour, DemoButton::LookUp, DemoButton::StartClock,
+                             DemoButton::StopClock, DemoButton::MenusBack}));
+    EXPECT_GT(InkIn(kCityRect, kFieldColor), 20);
+
+    menus.QueueChoice(5);
+    Click(DemoButton::PickColour, [&] { return Pixel(swatchH, swatchV) == kMenuColours[5]; });
+    Shot("40-colour-picked");
+    ASSERT_EQ(menus.requests.size(), 1u);
+    const std::vector<tbx::MenuEntry>& top = menus.requests[0].entries;
+    ASSERT_EQ(top.size(), 5u);
+    const char* items[] = {"Red", "Green", "Blue"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(top[i].kind, tbx::MenuEntryKind::Item);
+        EXPECT_EQ(top[i].text, items[i]);
+        EXPECT_EQ(top[i].number, i + 1);
+    }
+    EXPECT_EQ(top[3].kind, tbx::MenuEntryKind::Separator);
+    EXPECT_EQ(top[4].kind, tbx::MenuEntryKind::Submenu);
+    EXPECT_EQ(top[4].text, "More");
+    ASSERT_EQ(top[4].entries.size(), 2u);
+    EXPECT_EQ(top[4].entries[0].text, "Orange");
+    EXPECT_EQ(top[4].entries[0].number, 5);
+    EXPECT_EQ(top[4].entries[1].text, "Purple");
+    EXPECT_EQ(top[4].entries[1].number, 6);
+    EXPECT_EQ(menus.requests[0].where.h, host.WindowOrigin().h + kMenuH);
+    EXPECT_EQ(menus.requests[0].where.v, host.WindowOrigin().v + kMenuV);
+    // Dismissed: the swatch stays as it was.
+    Click(DemoButton::PickColour, [&] { return menus.requests.size() == 2; });
+    EXPECT_EQ(Pixel(swatchH, swatchV), kMenuColours[5]);
+
+    const int cityH = Centre(kCityRect.left, kCityRect.right);
+    const int cityV = Centre(kCityRect.top, kCityRect.bottom);
+    boxes.QueueAnswer("Berlin", tbx::EditBoxEnding::Return);
+    ClickPoint(cityH, cityV, "the city", [] { return VariableNamed("city").TextValue() == std::string("Berlin"); });
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].text, kFirstCity);
+    EXPECT_EQ(boxes.requests[0].rect.left, kCityRect.left);
+    EXPECT_EQ(boxes.requests[0].rect.top, kCityRect.top);
+    Click(DemoButton::LookUp, [] { return ObjectText(kAnswer) == "Berlin is in Germany."; });
+    Shot("41-city-looked-up");
+    EXPECT_GT(InkIn(kAnswerRect, kMenusStage), 20);
+
+    boxes.QueueAnswer("Atlantis", tbx::EditBoxEnding::Tab);
+    ClickPoint(cityH, cityV, "the city", [] { return VariableNamed("city").TextValue() == std::string("Atlantis"); });
+    Click(DemoButton::LookUp, [] { return ObjectText(kAnswer) == "Atlantis is not in the table."; });
+    // Esc keeps the city.
+    boxes.QueueAnswer("Nowhere", tbx::EditBoxEnding::Escape);
+    ClickPoint(cityH, cityV, "the city", [&] { return boxes.requests.size() == 3; });
+    host.Pump(5);
+    EXPECT_EQ(VariableNamed("city").TextValue(), std::string("Atlantis"));
+
+    // Twice: one message repeats all the same, a tick a second.
+    Click(DemoButton::StartClock, [] { return VariableNamed("ticks").CurrentValue() >= 1; });
+    Click(DemoButton::StartClock, [] { return VariableNamed("ticks").CurrentValue() >= 3; }, 400);
+    EXPECT_EQ(ObjectText(kClock), "Seconds counted: 3");
+    const std::int64_t third = host.Now();
+    Click(DemoButton::StopClock, [] { return true; });
+    host.Pump(240);
+    // The message queued when it was stopped still counts once.
+    EXPECT_LE(VariableNamed("ticks").CurrentValue(), 4);
+    EXPECT_GE(host.Now() - third, 3000);
+    Shot("42-clock-stopped");
+
+    Click(DemoButton::MenusBack, [] { return CurrentScreenName() == kDrawingScreen; });
 }
 
 }  // namespace

@@ -15,11 +15,7 @@ namespace statement_bodies_test {
 namespace {
 
 const std::set<std::string> kMediaAndMessageStatements = {
-    "SoundVolume", "SoundStart", "SoundStop", "SetAudioTime", "SetAllVolumes", "StopAllAudio", "SetMasterVolume",
-    "StartMovie", "StopMovie", "GotoMovieStart", "GotoMovieEnd", "GotoMovieFrame", "SetMovieActive",
-    "EnableMovieTrack", "DisableMovieTrack", "ChangeMovieRate", "SetMovieVolume", "SetSpriteSpeed",
-    "SetSpriteImage", "SetSpriteActive", "SetSpriteRuning", "SetVRNode", "SetVRPanAngle", "SetVRTiltAngle",
-    "SetVRField", "SetMediaFileURL", "SetMediaInternetURL",
+    "SetMediaFileURL", "SetMediaInternetURL",
     "Message", "StopMessage",
     "CreateMenu", "LaunchURL", "GetDBFileString", "FindDBFileLine", "SaveCurrentState", "RestoreCurrentState",
 };

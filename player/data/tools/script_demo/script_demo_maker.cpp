@@ -1,5 +1,6 @@
 #include "player/data/tools/script_demo/script_demo_maker.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -33,6 +34,14 @@ constexpr std::uint16_t kDissolveId = 1;
 constexpr std::uint16_t kCanvasId = 2;
 constexpr std::uint16_t kPictureMedia = 1;
 constexpr std::uint32_t kPngFileType = 0x504E4766;  // 'PNGf'
+constexpr std::uint16_t kColoursId = 3;
+constexpr std::uint16_t kCitiesId = 4;
+constexpr std::uint16_t kTextMedia = 2;
+constexpr std::uint32_t kTextFileType = 0x54455854;  // 'TEXT'
+constexpr std::uint16_t kInputCommand = 27;
+constexpr std::uint16_t kOnNamedEvent = 26;
+// Variables of "Menus".
+enum : std::uint16_t { kChoiceVar = 1, kCityVar, kRowVar, kCountryVar, kTicksVar, kClockRunningVar };
 
 constexpr std::string_view kDataUrl = "file:///Data/";
 constexpr std::string_view kNoInternetPart = "###";
@@ -59,12 +68,13 @@ struct StyleSpec {
     std::int16_t alignment;
     std::uint32_t color;
 };
-enum : std::uint16_t { kTitleStyle = 1, kExplanationStyle = 2, kButtonStyle = 3, kCaptionStyle = 4 };
+enum : std::uint16_t { kTitleStyle = 1, kExplanationStyle = 2, kButtonStyle = 3, kCaptionStyle = 4, kFieldStyle = 5 };
 constexpr StyleSpec kStyles[] = {
     {kTitleStyle, "Title", 20, true, 0, kTitleColor},
     {kExplanationStyle, "Explanation", 12, false, 0, kExplanationColor},
     {kButtonStyle, "Button", 12, true, 1, 0xFFFFFF},
     {kCaptionStyle, "Caption", 11, false, 0, kExplanationColor},
+    {kFieldStyle, "Field", 14, false, 0, 0x202020},
 };
 
 struct ButtonSpec {
@@ -159,7 +169,38 @@ const ButtonSpec kButtons[] = {
     {DemoButton::SaveWindow, kDrawingScreenId, 2, "Save button", "Save the window", false,
      "SendScreenTo file, ScenarioRootPath ++ \"drawing.bmp\", bmp\r"
      "Show \"Saved note\""},
+    {DemoButton::Menus, kDrawingScreenId, 4, "Menus button", "Menus", false, "GotoScreen \"Menus\""},
     {DemoButton::DrawingBack, kDrawingScreenId, 5, "Drawing back", "Back", false, "GotoScreen \"Screens\""},
+    // Items 1, 2, 3, then a separator (4), then 5 and 6 in the submenu.
+    {DemoButton::PickColour, kMenusScreenId, 0, "Colour button", "Pick a colour", false,
+     "CreateMenu Colours, choice, 470, 150\r"
+     "If choice = 1\rSetObjectBackColor Swatch, 220, 50, 50\rEnd\r"
+     "If choice = 2\rSetObjectBackColor Swatch, 60, 170, 80\rEnd\r"
+     "If choice = 3\rSetObjectBackColor Swatch, 50, 90, 220\rEnd\r"
+     "If choice = 5\rSetObjectBackColor Swatch, 240, 140, 40\rEnd\r"
+     "If choice = 6\rSetObjectBackColor Swatch, 140, 60, 180\rEnd"},
+    {DemoButton::LookUp, kMenusScreenId, 1, "Look-up button", "Look it up", false,
+     "FindDBFileLine Cities, city, row, 0, True\r"
+     "If row < 0\r"
+     "SetObjectText Answer, city ++ \" is not in the table.\"\r"
+     "Else\r"
+     "GetDBFileString Cities, row, 1, country\r"
+     "SetObjectText Answer, city ++ \" is in \" ++ country ++ \".\"\r"
+     "End"},
+    // One repeating message at a time; the one queued when it is stopped
+    // still counts once.
+    {DemoButton::StartClock, kMenusScreenId, 2, "Start button", "Start the clock", false,
+     "If clockRunning = 0\r"
+     "clockRunning = 1\r"
+     "Message Tick, Clock, 60\r"
+     "End"},
+    {DemoButton::StopClock, kMenusScreenId, 3, "Stop button", "Stop the clock", false,
+     "StopMessage Tick\r"
+     "clockRunning = 0"},
+    {DemoButton::MenusBack, kMenusScreenId, 5, "Menus back", "Back", false,
+     "StopMessage Tick\r"
+     "clockRunning = 0\r"
+     "GotoScreen \"Drawing\""},
 };
 
 const ButtonSpec& SpecOf(DemoButton button) {
@@ -234,6 +275,27 @@ public:
         s.commands.push_back(c);
     }
 
+    // A command owned by the object, on the trigger; its script's text when
+    // it runs one.
+    void Command(std::uint16_t ownerId, std::uint16_t type, std::uint16_t trigger, const std::string& eventName,
+                 std::array<std::int32_t, 9> params) {
+        lv6write::TestCommand c;
+        c.id = static_cast<std::uint16_t>(s.commands.size() + 1);
+        c.name = "Command " + std::to_string(c.id);
+        c.type = type;
+        c.scope = kOwnedByObject;
+        c.ownerId = ownerId;
+        c.trigger = trigger;
+        c.eventName = eventName;
+        c.params = params;
+        s.commands.push_back(c);
+    }
+    std::uint16_t Script(const std::string& text) {
+        const auto scriptId = static_cast<std::uint16_t>(s.scripts.size() + 1);
+        s.scripts.push_back(lv6write::TestScript{scriptId, text});
+        return scriptId;
+    }
+
     struct PlacedText {
         std::string text;
         std::uint16_t style;
@@ -276,7 +338,8 @@ Builder Build() {
     s.layers = {lv6write::TestLayer{1, "Base", 1, 0, 1}};
     s.screens = {Screen(kObjectsScreen, kObjectsScreenId, kObjectsBackground),
                  Screen(kScreensScreen, kScreensScreenId, kScreensBackground),
-                 Screen(kDrawingScreen, kDrawingScreenId, kDrawingBackground)};
+                 Screen(kDrawingScreen, kDrawingScreenId, kDrawingBackground),
+                 Screen(kMenusScreen, kMenusScreenId, kMenusBackground)};
 
     lv6write::TestMedia dissolve;
     dissolve.name = kDissolve;
@@ -330,6 +393,53 @@ Builder Build() {
     b.Text("Saved note", kDrawingScreenId, kSavedNoteRect,
            "The window was saved as drawing.bmp beside the scenario.", kExplanationStyle, kDrawingBackground);
     b.s.objects.back().hidden = 1;
+
+    // "Menus".
+    AddHeading(b, kMenusScreenId, "Menus, input and tables",
+               "Pick a colour, type a city and look it up, or start the clock.", kMenusBackground);
+    b.Shape("Stage", kMenusScreenId, kStage, kMenusStage, false);
+    b.Shape(kSwatch, kMenusScreenId, kSwatchRect, kSwatchColor, false);
+    b.Text("City caption", kMenusScreenId, {220, 60, 238, 420}, "Click the city below to type another.",
+           kCaptionStyle, kMenusStage);
+    b.Text(kCityField, kMenusScreenId, kCityRect, "#city", kFieldStyle, kFieldColor);
+    lv6write::TestObject& city = b.s.objects.back();
+    city.active = 1;
+    city.cursor = kHandCursor;
+    const std::uint16_t cityId = city.id;
+    b.Command(cityId, kInputCommand, kOnMouseUp, "", {1, cityId, kCityVar, 0, 0, 0, 0, 0, 0});
+    b.Text(kAnswer, kMenusScreenId, kAnswerRect, "Look a city up to see its country.", kExplanationStyle,
+           kMenusStage);
+    b.Text(kClock, kMenusScreenId, kClockRect, "Seconds counted: 0", kExplanationStyle, kMenusStage);
+    const std::uint16_t clockId = b.s.objects.back().id;
+    b.Command(clockId, kObjectScript, kOnNamedEvent, "Tick",
+              {b.Script("OnMessage Tick\r"
+                        "ticks = ticks + 1\r"
+                        "SetObjectText Clock, \"Seconds counted: \" ++ ticks\r"
+                        "EndOn"),
+               0, 0, -1, -1, 0, 0, 0, 0});
+
+    const auto text = [](std::uint16_t id, const char* name, const char* file) {
+        lv6write::TestMedia m;
+        m.name = name;
+        m.location = std::string(kDataUrl) + file + std::string(kNoInternetPart);
+        m.kind = kTextMedia;
+        m.fileType = kTextFileType;
+        m.id = id;
+        return m;
+    };
+    s.media.push_back(text(kColoursId, "Colours", "colours.txt"));
+    s.media.push_back(text(kCitiesId, "Cities", "cities.txt"));
+    const auto variable = [](std::uint16_t id, const char* name, const char* textValue) {
+        lv6write::TestVariable v;
+        v.id = id;
+        v.name = name;
+        v.textValue = textValue;
+        v.valueType = textValue[0] ? 1 : 0;
+        return v;
+    };
+    s.variables = {variable(kChoiceVar, "choice", ""),     variable(kCityVar, "city", kFirstCity),
+                   variable(kRowVar, "row", ""),           variable(kCountryVar, "country", ""),
+                   variable(kTicksVar, "ticks", ""),       variable(kClockRunningVar, "clockRunning", "")};
 
     for (const ButtonSpec& spec : kButtons) b.Button(spec);
     return b;
@@ -402,6 +512,31 @@ std::uint16_t ButtonScreenId(DemoButton button) { return SpecOf(button).screenId
 
 std::string EffectFileName() { return "dissolve.eff"; }
 std::string CanvasFileName() { return "canvas.png"; }
+std::string MenuFileName() { return "colours.txt"; }
+std::string TableFileName() { return "cities.txt"; }
+
+std::string MenuFileText() {
+    return "Red\r"
+           "Green\r"
+           "Blue\r"
+           "(-\r"
+           "More{\r"
+           "Orange\r"
+           "Purple\r"
+           "}\r";
+}
+
+// City, country, language.
+std::string TableFileText() {
+    return "Paris\tFrance\tFrench\r"
+           "Lyon\tFrance\tFrench\r"
+           "Berlin\tGermany\tGerman\r"
+           "Madrid\tSpain\tSpanish\r"
+           "Rome\tItaly\tItalian\r"
+           "Lisbon\tPortugal\tPortuguese\r"
+           "Vienna\tAustria\tGerman\r"
+           "Oslo\tNorway\tNorwegian";
+}
 
 lv6write::TestScenario ScriptDemoScenario() { return Build().s; }
 
@@ -420,6 +555,8 @@ bool WriteScriptDemo(const std::string& folder, std::string& error) {
     const std::string effect = lv6write::EffectDescriptionBytes(kDissolveEffect);
     if (!WriteFile(data / EffectFileName(), effect, error)) return false;
     if (!WriteCanvas((data / CanvasFileName()).string(), error)) return false;
+    if (!WriteFile(data / MenuFileName(), MenuFileText(), error)) return false;
+    if (!WriteFile(data / TableFileName(), TableFileText(), error)) return false;
     b.s.media[0].fileSizeK = static_cast<std::uint16_t>((effect.size() + 1023) / 1024);
     return WriteFile(fs::path(folder) / kScenarioFileName, lv6write::PackedScenarioBytes(b.s), error);
 }

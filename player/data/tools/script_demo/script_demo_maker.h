@@ -17,11 +17,19 @@
 // "Drawing": "Paint the canvas" paints into the canvas picture with the
 // pen and pixel by pixel, "Draw on window" draws with the pen straight
 // on the window and keeps it in the scene, "Save the window" writes the
-// window to drawing.bmp beside the scenario; "Back" goes to "Screens".
+// window to drawing.bmp beside the scenario; "Menus" goes to the fourth
+// screen; "Back" goes to "Screens".
+// "Menus": "Pick a colour" shows the popup menu of colours.txt (with a
+// submenu) and paints the swatch in the colour chosen; a click on the city
+// asks for a city's name in an input box over it; "Look it up" finds the
+// city in the table cities.txt and says its country; "Start the clock"
+// posts a message repeating every second, which counts the seconds, until
+// "Stop the clock"; "Back" stops the clock and goes to "Drawing".
 //
 // The buttons and the shapes are plain objects painted in their back
 // colour, the texts are text objects; the files beside the scenario are
-// the dissolve's description and the canvas picture under Data/.
+// the dissolve's description, the canvas picture, the menu file and the
+// table under Data/.
 
 #include <cstdint>
 #include <string>
@@ -55,6 +63,12 @@ inline constexpr std::uint32_t kPictureRectColor = 0x285AC8;
 inline constexpr std::uint32_t kPixelLineColor = 0x00A050;
 inline constexpr std::uint32_t kPenLineColor = 0xFFD23C;
 inline constexpr std::uint32_t kPenOvalColor = 0xE63C3C;
+inline constexpr std::uint32_t kMenusBackground = 0x2F4A3A;
+inline constexpr std::uint32_t kMenusStage = 0x3E5F4B;
+inline constexpr std::uint32_t kSwatchColor = 0x808080;
+inline constexpr std::uint32_t kFieldColor = 0xFFFFFF;
+// The colours of the menu's items 1, 2, 3, 5 and 6 (4 is a separator).
+inline constexpr std::uint32_t kMenuColours[7] = {0, 0xDC3232, 0x3CAA50, 0x325ADC, 0, 0xF08C28, 0x8C3CB4};
 
 // Screen names and ids; the third screen is made while playing.
 inline constexpr const char* kObjectsScreen = "Objects";
@@ -64,6 +78,8 @@ inline constexpr const char* kDrawingScreen = "Drawing";
 inline constexpr std::uint16_t kObjectsScreenId = 1;
 inline constexpr std::uint16_t kScreensScreenId = 2;
 inline constexpr std::uint16_t kDrawingScreenId = 3;
+inline constexpr const char* kMenusScreen = "Menus";
+inline constexpr std::uint16_t kMenusScreenId = 4;
 
 // Names of the objects the scripts act on.
 inline constexpr const char* kTile = "Tile";
@@ -106,6 +122,20 @@ inline constexpr lv6write::TestRect kPenOval{330, 120, 430, 300};
 // once it is written.
 inline constexpr const char* kDrawingFileName = "drawing.bmp";
 inline constexpr lv6write::TestRect kSavedNoteRect{454, 30, 474, 610};
+// "Menus": the swatch the menu colours, the city field (the input box's
+// object, showing the variable "city"), the answer of the look-up and the
+// clock's count, and the point the menu is shown at.
+inline constexpr lv6write::TestRect kSwatchRect{130, 60, 200, 180};
+inline constexpr lv6write::TestRect kCityRect{240, 60, 266, 260};
+inline constexpr lv6write::TestRect kAnswerRect{280, 60, 302, 420};
+inline constexpr lv6write::TestRect kClockRect{340, 60, 362, 420};
+inline constexpr int kMenuH = 470;
+inline constexpr int kMenuV = 150;
+inline constexpr const char* kSwatch = "Swatch";
+inline constexpr const char* kCityField = "City";
+inline constexpr const char* kAnswer = "Answer";
+inline constexpr const char* kClock = "Clock";
+inline constexpr const char* kFirstCity = "Lyon";
 
 enum class DemoButton {
     HideTile,
@@ -123,7 +153,13 @@ enum class DemoButton {
     DrawInPicture,
     DrawOnWindow,
     SaveWindow,
-    DrawingBack
+    Menus,
+    DrawingBack,
+    PickColour,
+    LookUp,
+    StartClock,
+    StopClock,
+    MenusBack
 };
 // The button's rectangle on its screen (the copy of "Back" lies where
 // "Back" does), its label and its screen's id.
@@ -138,6 +174,11 @@ inline int CentreV(const lv6write::TestRect& r) { return (r.top + r.bottom) / 2;
 // and the scenario's.
 std::string EffectFileName();
 std::string CanvasFileName();
+std::string MenuFileName();
+std::string TableFileName();
+// The menu file's and the table's bytes.
+std::string MenuFileText();
+std::string TableFileText();
 inline constexpr const char* kScenarioFileName = "ScriptDemo.lvp";
 
 // The scenario; media file sizes left 0.
