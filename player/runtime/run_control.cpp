@@ -200,7 +200,7 @@ bool StartScenario(std::int16_t screenIndex, std::uint32_t /*reserved*/, std::ui
 
     EmptyRunRegistries();
     services.DeleteScriptLists();
-    services.CloseScriptFiles();
+    services.ResetScriptRunState();
     services.ClearListIdTable();
     DecimalCount = 2;
 
@@ -291,7 +291,7 @@ void StopScenario(std::uint8_t /*closing*/, std::uint8_t downloadFlag) {
     ClearInitialObjectStates();
     DestroyInstanceList(KeptInstanceList);
     services.DeleteScriptLists();
-    services.CloseScriptFiles();
+    services.ResetScriptRunState();
     DecimalCount = 2;
     services.RestoreUndoSnapshot();
     services.ClearDatabaseTables();

@@ -115,8 +115,9 @@ public:
     virtual void InitScriptVocabulary() {}
     virtual void ClearArrayTable() {}
     virtual void DeleteScriptLists() {}
-    // Data files a script opened and left open.
-    virtual void CloseScriptFiles() {}
+    // What the script statements keep for one run: data files a script
+    // left open, the table search position, a window drag.
+    virtual void ResetScriptRunState() {}
     virtual void ClearListIdTable() {}
     virtual void ClearDatabaseTables() {}
     // Entry `entry` (from 1) of the script vocabulary's word list `list`.

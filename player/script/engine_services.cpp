@@ -2,6 +2,8 @@
 
 #include "player/script/expressions.h"
 #include "player/script/file_statements.h"
+#include "player/script/system_statements.h"
+#include "player/script/text_tables.h"
 #include "player/script/script_lists.h"
 #include "player/script/script_runner.h"
 #include "player/script/script_vocabulary.h"
@@ -33,7 +35,11 @@ void ScriptRuntimeServices::InitScriptVocabulary() { lv6::InitScriptVocabulary()
 void ScriptRuntimeServices::ClearArrayTable() { lv6::ClearArrayTable(); }
 
 void ScriptRuntimeServices::DeleteScriptLists() { lv6::DeleteScriptLists(); }
-void ScriptRuntimeServices::CloseScriptFiles() { lv6::CloseScriptFiles(); }
+void ScriptRuntimeServices::ResetScriptRunState() {
+    lv6::CloseScriptFiles();
+    lv6::ResetTextTables();
+    lv6::ResetSystemStatements();
+}
 
 void ScriptRuntimeServices::ClearListIdTable() { lv6::ClearListIdTable(); }
 

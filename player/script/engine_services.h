@@ -19,7 +19,7 @@ public:
     void InitScriptVocabulary() override;
     void ClearArrayTable() override;
     void DeleteScriptLists() override;
-    void CloseScriptFiles() override;
+    void ResetScriptRunState() override;
     void ClearListIdTable() override;
     std::string GetVocabularyString(std::int16_t list, std::int16_t entry) override;
     std::string EvalStringExpr(std::string_view text) override;

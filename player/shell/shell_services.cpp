@@ -2,7 +2,9 @@
 
 #include "player/authoring/media/html_placeholder.h"
 #include "player/runtime/player_state.h"
+#include "player/script/system_statements.h"
 #include "player/shell/debug_window.h"
+#include "player/shell/load_progress.h"
 #include "player/shell/window_skin.h"
 #include "player/toolbox/gworld.h"
 
@@ -48,6 +50,9 @@ void PlayerRuntimeServices::RedrawDebugRect(const tbx::Rect& rect) { lv6::Redraw
 void InstallPlayerRuntimeServices() {
     InstallScriptEngine();
     SetRuntimeServices(&g_playerRuntimeServices);
+    // The skin statements change the shell's own skin.
+    SystemWindowSkinHooks() = {[](std::uint16_t id) { return LoadWindowSkin(id); },
+                               [] { return GetWindowSkinOffscreen(); }, BuildRegionFromPicture};
 }
 
 }  // namespace lv6

@@ -22,11 +22,7 @@ const std::set<std::string> kMediaAndMessageStatements = {
 
 const std::set<std::string> kDataAndSystemStatements = {
     "ldb_select_db", "ldb_select_mediadb",
-    "ldb_getlineelement", "ldb_close_db", "Alert", "ShowCursor", "SetCursor", "LockExit", "Sleep", "Reset", "MoveScene",
-    "BeginDragScene", "EndDragScene", "BeginFullScreen", "EndFullScreen", "CenterScreen", "ChangeSkinFromFile",
-    "ChangeSkinFromMedia", "SetPlayerTitleVisible", "SetPlayerCloseButtonVisible",
-    "SetPlayerMinimizeButtonVisible", "SetPlayerMaximizeButtonVisible", "ResetPlayerToDefautSettings",
-};
+    "ldb_getlineelement", "ldb_close_db", };
 
 TEST(StatementBodies, EveryStatementHasABodyButThoseStillToBeBuilt) {
     lv6::InitScriptVocabulary();

@@ -216,9 +216,6 @@ int main(int argc, char** argv) {
 
     lv6::InstallPlayerRuntimeServices();
     lv6::InstallProgramBackends();
-    // The shell's skin for the statement, as the program wires it.
-    lv6::SystemWindowSkinHooks() = {[](std::uint16_t id) { return lv6::LoadWindowSkin(id); },
-                                    [] { return lv6::GetWindowSkinOffscreen(); }, lv6::BuildRegionFromPicture};
     if (!lv6test::SaveScreenPicture(tour.out + "/desktop.png")) return 1;
 
     lv6::SetMessageLoopTurnHook([&tour] { TakeStep(tour); });
