@@ -116,7 +116,8 @@ public:
     virtual void ClearArrayTable() {}
     virtual void DeleteScriptLists() {}
     // What the script statements keep for one run: data files a script
-    // left open, the table search position, a window drag.
+    // left open, the database, the table search position, the message
+    // name, a window drag.
     virtual void ResetScriptRunState() {}
     virtual void ClearListIdTable() {}
     virtual void ClearDatabaseTables() {}

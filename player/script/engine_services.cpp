@@ -2,6 +2,8 @@
 
 #include "player/script/expressions.h"
 #include "player/script/file_statements.h"
+#include "player/script/ldb_database.h"
+#include "player/script/message_statements.h"
 #include "player/script/system_statements.h"
 #include "player/script/text_tables.h"
 #include "player/script/script_lists.h"
@@ -39,6 +41,8 @@ void ScriptRuntimeServices::ResetScriptRunState() {
     lv6::CloseScriptFiles();
     lv6::ResetTextTables();
     lv6::ResetSystemStatements();
+    lv6::ResetMessageStatements();
+    lv6::ResetLdbDatabase();
 }
 
 void ScriptRuntimeServices::ClearListIdTable() { lv6::ClearListIdTable(); }
