@@ -590,14 +590,14 @@ TEST_F(ScriptDemoTest, TheMenusScreenPicksAColourAsksACityLooksItUpAndCounts) {
     EXPECT_EQ(VariableNamed("city").TextValue(), std::string("Atlantis"));
 
     // Twice: one message repeats all the same, a tick a second.
-    Click(DemoButton::StartClock, [] { return VariableNamed("ticks").CurrentValue() >= 1; });
-    Click(DemoButton::StartClock, [] { return VariableNamed("ticks").CurrentValue() >= 3; }, 400);
+    Click(DemoButton::StartClock, [] { return VariableNamed("seconds").CurrentValue() >= 1; });
+    Click(DemoButton::StartClock, [] { return VariableNamed("seconds").CurrentValue() >= 3; }, 400);
     EXPECT_EQ(ObjectText(kClock), "Seconds counted: 3");
     const std::int64_t third = host.Now();
     Click(DemoButton::StopClock, [] { return true; });
     host.Pump(240);
     // The message queued when it was stopped still counts once.
-    EXPECT_LE(VariableNamed("ticks").CurrentValue(), 4);
+    EXPECT_LE(VariableNamed("seconds").CurrentValue(), 4);
     EXPECT_GE(host.Now() - third, 3000);
     Shot("42-clock-stopped");
 

@@ -40,8 +40,8 @@ constexpr std::uint16_t kTextMedia = 2;
 constexpr std::uint32_t kTextFileType = 0x54455854;  // 'TEXT'
 constexpr std::uint16_t kInputCommand = 27;
 constexpr std::uint16_t kOnNamedEvent = 26;
-// Variables of "Menus".
-enum : std::uint16_t { kChoiceVar = 1, kCityVar, kRowVar, kCountryVar, kTicksVar, kClockRunningVar };
+// Variables of "Menus", past the ids of the system variables every scenario has.
+enum : std::uint16_t { kChoiceVar = 201, kCityVar, kRowVar, kCountryVar, kSecondsVar, kClockRunningVar };
 
 constexpr std::string_view kDataUrl = "file:///Data/";
 constexpr std::string_view kNoInternetPart = "###";
@@ -413,8 +413,8 @@ Builder Build() {
     const std::uint16_t clockId = b.s.objects.back().id;
     b.Command(clockId, kObjectScript, kOnNamedEvent, "Tick",
               {b.Script("OnMessage Tick\r"
-                        "ticks = ticks + 1\r"
-                        "SetObjectText Clock, \"Seconds counted: \" ++ ticks\r"
+                        "seconds = seconds + 1\r"
+                        "SetObjectText Clock, \"Seconds counted: \" ++ seconds\r"
                         "EndOn"),
                0, 0, -1, -1, 0, 0, 0, 0});
 
@@ -439,7 +439,7 @@ Builder Build() {
     };
     s.variables = {variable(kChoiceVar, "choice", ""),     variable(kCityVar, "city", kFirstCity),
                    variable(kRowVar, "row", ""),           variable(kCountryVar, "country", ""),
-                   variable(kTicksVar, "ticks", ""),       variable(kClockRunningVar, "clockRunning", "")};
+                   variable(kSecondsVar, "seconds", ""),       variable(kClockRunningVar, "clockRunning", "")};
 
     for (const ButtonSpec& spec : kButtons) b.Button(spec);
     return b;
