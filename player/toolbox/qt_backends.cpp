@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -143,17 +142,6 @@ public:
         m.clientHeight = std::max(0, work.height() - titleBar);
         m.depth = screen->depth();
         return m;
-    }
-
-    // A plain input dialog over the main window stands in for an entry
-    // laid over the object.
-    bool EnterText(const TextEntryRequest& request, std::string& typed) override {
-        bool accepted = false;
-        const QString text = QInputDialog::getText(g_mainWindow.data(), QString(), QString(), QLineEdit::Normal,
-                                                   FromText(request.text), &accepted);
-        if (!accepted) return false;
-        typed = Utf8ToCp1252(text.left(static_cast<qsizetype>(request.maxLength)).toStdString());
-        return true;
     }
 
     void WatchEscape(EscapeWatcher* watcher) { escape_ = watcher; }

@@ -1,7 +1,8 @@
 #pragma once
 // The real backends of the user services: message boxes, cursors, key
-// states and screen metrics (QtUser), the file dialogs (QtDialogs), and the
-// desktop opener (DesktopShell). The program installs them at start-up;
+// states and screen metrics (QtUser), the file dialogs (QtDialogs), the
+// desktop opener (DesktopShell), the popup menus and the edit boxes. The
+// program installs them at start-up;
 // tests never do, except the one check that runs under a virtual display.
 
 class QWidget;
@@ -12,7 +13,7 @@ class UserBackend;
 class DialogBackend;
 
 // Creates the application object when there is none, then installs the
-// three backends. False when another kind of application object exists.
+// backends. False when another kind of application object exists.
 bool InstallQtBackends();
 
 // The window that owned dialogs and boxes sit over (the main window); null

@@ -23,20 +23,13 @@ public:
     bool IsKeyDown(Key key) override;
     Point PointerPosition() override { return pointer; }
     ScreenMetrics Screen() override { return screen; }
-    // Answers the next queued entry; with none queued, a cancel.
-    bool EnterText(const TextEntryRequest& request, std::string& typed) override;
 
     // The next boxes answer these, in order.
     void QueueAnswer(int answer) { answers.push_back(answer); }
     void SetKeyDown(Key key, bool down) { keys[key] = down; }
-    // The next text entries: the text typed and accepted, or nullopt for a
-    // cancel.
-    void QueueTypedText(std::optional<std::string> text) { typedTexts.push_back(std::move(text)); }
 
     std::deque<int> answers;
     std::vector<MessageBoxRequest> boxes;
-    std::deque<std::optional<std::string>> typedTexts;
-    std::vector<TextEntryRequest> textEntries;
     std::vector<CursorShape> cursors;
     std::vector<bool> visibility;
     int beeps = 0;

@@ -32,16 +32,6 @@ int ScriptedUser::ShowMessageBox(const MessageBoxRequest& request) {
     return kAnswerOk;
 }
 
-bool ScriptedUser::EnterText(const TextEntryRequest& request, std::string& typed) {
-    textEntries.push_back(request);
-    if (typedTexts.empty()) return false;
-    const std::optional<std::string> answer = typedTexts.front();
-    typedTexts.pop_front();
-    if (!answer) return false;
-    typed = answer->substr(0, request.maxLength);
-    return true;
-}
-
 bool ScriptedUser::IsKeyDown(Key key) {
     auto it = keys.find(key);
     return it != keys.end() && it->second;

@@ -54,14 +54,6 @@ enum class CursorShape {
 
 enum class Key { MouseButton, Shift, Alt, Control, Escape };
 
-// A one-line text entry laid over a rectangle of the player window, modal
-// until the person accepts or cancels it.
-struct TextEntryRequest {
-    Rect rect;         // in the player window's coordinates
-    std::string text;  // the initial text, selected whole
-    std::size_t maxLength = 255;
-};
-
 struct ScreenMetrics {
     int width = 1024;  // the whole primary screen
     int height = 768;
@@ -82,9 +74,6 @@ public:
     // Where the pointer is, in screen coordinates.
     virtual Point PointerPosition() = 0;
     virtual ScreenMetrics Screen() = 0;
-    // The accepted text into `typed`; false when cancelled (then `typed` is
-    // left alone). A backend without an entry cancels.
-    virtual bool EnterText(const TextEntryRequest& /*request*/, std::string& /*typed*/) { return false; }
 };
 
 UserBackend& User();

@@ -6,6 +6,7 @@
 #include "player/runtime/event_queue.h"
 #include "player/runtime/html_objects.h"
 #include "player/runtime/input_events.h"
+#include "player/runtime/input_box.h"
 #include "player/runtime/launch_commands.h"
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/media_downloads.h"
@@ -61,6 +62,7 @@ void ResetRuntime() {
     lv6::ResetHtmlObjects();
     tbx::SetBrowserHost(nullptr);
     lv6::ResetLaunchCommands();
+    lv6::ResetInputBox();
     lv6::ResetScreenRecorder();
     tbx::SetMovieWriterFaults({});
     lv6::ResetScreenThumbnails();
