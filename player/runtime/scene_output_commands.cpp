@@ -97,16 +97,6 @@ tbx::RGBColor ColorOf(std::int32_t red, std::int32_t green, std::int32_t blue) {
                          static_cast<std::uint16_t>(blue)};
 }
 
-bool StreamingInUrlMode(std::int16_t mediaIndex) {
-    return UrlMediaMode && MediaListAt(mediaIndex).Streaming() == 1;
-}
-
-bool HasInternetAddress(std::int16_t mediaIndex) {
-    std::string url;
-    GetMediaInternetURL(mediaIndex, url);
-    return !url.empty();
-}
-
 // The placeholder until the movie's first frame: the crossed box of a
 // media still to come, else its picture.
 void DrawMoviePlaceholder(const LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& bounds) {
@@ -135,6 +125,25 @@ void OpenSlotMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex) {
         return;
     }
 
+    OpenMovieOfSlot(slot, mediaIndex);
+}
+
+}  // namespace
+}  // namespace scene_output_commands_impl
+
+using namespace scene_output_commands_impl;
+
+bool StreamingInUrlMode(std::int16_t mediaIndex) {
+    return UrlMediaMode && MediaListAt(mediaIndex).Streaming() == 1;
+}
+
+bool HasInternetAddress(std::int16_t mediaIndex) {
+    std::string url;
+    GetMediaInternetURL(mediaIndex, url);
+    return !url.empty();
+}
+
+void OpenMovieOfSlot(LoadedMediaSlot& slot, std::int16_t mediaIndex) {
     // A movie in the window is bound to the window's port, one in the
     // slot's picture to that picture.
     tbx::ScopedPort keep;
@@ -152,11 +161,6 @@ void OpenSlotMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex) {
     }
     if (slot.movie && slot.directToScreen) GiveMovieController(slot, mediaIndex);
 }
-
-}  // namespace
-}  // namespace scene_output_commands_impl
-
-using namespace scene_output_commands_impl;
 
 void ActObjectParameter(std::int16_t commandIndex) {
     const ObjectTarget target = CommandTarget(commandIndex);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "player/runtime/loaded_media.h"
 #include "player/toolbox/file_spec.h"
 #include "player/toolbox/geometry.h"
 
@@ -22,5 +23,14 @@ void ActDuplicateObject(std::int16_t commandIndex);  // 37
 // file of format 0 JPEG, 1 TIFF, 2 BMP, 3 PICT; the first failing step's
 // result.
 tbx::OSErr ExportScreenPicture(const tbx::Rect& area, const tbx::FSSpec& file, std::int16_t format);
+
+// The media streams in URL media mode; it has an Internet address.
+bool StreamingInUrlMode(std::int16_t mediaIndex);
+bool HasInternetAddress(std::int16_t mediaIndex);
+// The slot's movie opened as a slot's load opens it, once its picture is
+// made: in the window at its movie box with a controller, or in its
+// picture; from the address when it streams in URL media mode, else from
+// its file.
+void OpenMovieOfSlot(LoadedMediaSlot& slot, std::int16_t mediaIndex);
 
 }  // namespace lv6

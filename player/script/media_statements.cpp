@@ -17,6 +17,7 @@
 #include "player/runtime/media_url_movies.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
+#include "player/runtime/scene_output_commands.h"
 #include "player/runtime/screen_instances.h"
 #include "player/runtime/text_controls.h"
 #include "player/script/command_args.h"
@@ -141,14 +142,6 @@ void ChangeMedia(std::string& arguments) {
     RefreshScreen();
 }
 
-bool StreamsInUrlMode(const MediaRecord& media) { return UrlMediaMode && media.Streaming() == 1; }
-
-bool HasInternetAddress(std::int16_t mediaIndex) {
-    std::string url;
-    GetMediaInternetURL(mediaIndex, url);
-    return !url.empty();
-}
-
 // A slot whose movie is still to open gets a fresh picture, then its movie
 // as the slot loads would open it.
 void LoadSlotMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex) {
@@ -160,7 +153,7 @@ void LoadSlotMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex) {
     if (NewMediaOffscreen(slot.offscreen, bounds, media.UseAlpha() ? std::int16_t{32} : SceneDepth)) {
         slot.contentKind = static_cast<std::int16_t>(media.Kind());
         tbx::SetGWorld(slot.offscreen.world, nullptr);
-        if (StreamsInUrlMode(media)) {
+        if (StreamingInUrlMode(mediaIndex)) {
             tbx::EraseRect(&bounds);
             DrawCrossedBox(bounds);
         } else {
@@ -171,19 +164,7 @@ void LoadSlotMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex) {
         return;
     }
 
-    tbx::Rect box = slot.movieBox;
-    if (slot.directToScreen) {
-        tbx::SetPort(PlayerPort);
-    } else {
-        tbx::SetGWorld(slot.offscreen.world, nullptr);
-        box = slot.offscreen.world->portRect;
-    }
-    if (StreamsInUrlMode(media) && HasInternetAddress(mediaIndex)) {
-        OpenMovieOfMediaURL(slot, mediaIndex, box);
-    } else {
-        OpenMovieOfFile(slot, mediaIndex, box);
-    }
-    if (slot.movie && slot.directToScreen) GiveMovieController(slot, mediaIndex);
+    OpenMovieOfSlot(slot, mediaIndex);
 }
 
 void LoadMedia(std::string& arguments) {

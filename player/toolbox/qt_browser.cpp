@@ -27,6 +27,7 @@
 #include "player/toolbox/browser_host.h"
 #include "player/toolbox/data_handler.h"
 #include "player/toolbox/file_spec.h"
+#include "player/toolbox/qt_host_widget.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/net.h"
 #include "player/toolbox/pixels.h"
@@ -36,17 +37,6 @@
 namespace tbx {
 namespace qt_browser_impl {
 namespace {
-
-// The widget that shows a host window: the host backend marks it.
-QWidget* WidgetOfWindow(HWND window) {
-    if (!window || !qApp) return nullptr;
-    const qulonglong wanted = static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(window));
-    for (QWidget* widget : QApplication::allWidgets()) {
-        const QVariant mark = widget->property("lv6HostWindow");
-        if (mark.isValid() && mark.toULongLong() == wanted) return widget;
-    }
-    return nullptr;
-}
 
 bool IsWeb(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
@@ -180,7 +170,7 @@ private:
 class Pane {
 public:
     Pane(WindowRef parent, const Rect& bounds) : bounds_(bounds) {
-        QWidget* over = WidgetOfWindow(parent ? GetHostWindowOfPort(parent) : nullptr);
+        QWidget* over = detail::HostWidgetOfWindow(parent ? GetHostWindowOfPort(parent) : nullptr);
         widget_ = new QWidget(over);
         widget_->setAutoFillBackground(true);
         widget_->setGeometry(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);

@@ -26,22 +26,13 @@
 #include "player/toolbox/edit_box.h"
 #include "player/toolbox/font_engine.h"
 #include "player/toolbox/host_windows.h"
+#include "player/toolbox/qt_host_widget.h"
 #include "player/toolbox/host_windows_internal.h"
 #include "player/toolbox/text_encoding.h"
 
 namespace tbx {
 namespace {
 namespace qt_edit_box {
-
-QWidget* WidgetOfWindow(HWND window) {
-    if (!window) return nullptr;
-    const auto key = static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(window));
-    for (QWidget* widget : QApplication::allWidgets()) {
-        const QVariant mark = widget->property("lv6HostWindow");
-        if (mark.isValid() && mark.toULongLong() == key) return widget;
-    }
-    return nullptr;
-}
 
 // The window system's edit control breaks lines at CR LF; Qt at LF.
 QString ShownText(const std::string& text) {
@@ -203,7 +194,7 @@ public:
     std::unique_ptr<EditBoxView> Open(const EditBoxRequest& request) override {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
         const HWND window = request.window ? GetHostWindowOfPort(request.window) : nullptr;
-        QWidget* parent = WidgetOfWindow(window);
+        QWidget* parent = detail::HostWidgetOfWindow(window);
         if (!parent) return nullptr;
         return std::make_unique<QtEditBoxView>(request, window, parent);
     }

@@ -21,6 +21,7 @@
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/host_windows_internal.h"
 #include "player/toolbox/pixels.h"
+#include "player/toolbox/qt_host_widget.h"
 #include "player/toolbox/qt_storage.h"
 #include "player/toolbox/text_encoding.h"
 
@@ -430,6 +431,16 @@ private:
 HostBackend& QtHostBackend() {
     static qthost::QtHost backend;
     return backend;
+}
+
+QWidget* detail::HostWidgetOfWindow(HWND window) {
+    if (!window || !qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+    const auto key = static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(window));
+    for (QWidget* widget : QApplication::allWidgets()) {
+        const QVariant mark = widget->property("lv6HostWindow");
+        if (mark.isValid() && mark.toULongLong() == key) return widget;
+    }
+    return nullptr;
 }
 
 }  // namespace tbx

@@ -10,23 +10,13 @@
 #include <cstdint>
 
 #include "player/toolbox/host_windows.h"
+#include "player/toolbox/qt_host_widget.h"
 #include "player/toolbox/popup_menu.h"
 #include "player/toolbox/text_encoding.h"
 
 namespace tbx {
 namespace {
 namespace qt_popup_menu {
-
-QWidget* WidgetOfPort(WindowRef port) {
-    const HWND window = port ? GetHostWindowOfPort(port) : nullptr;
-    if (!window) return nullptr;
-    const auto key = static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(window));
-    for (QWidget* widget : QApplication::allWidgets()) {
-        const QVariant mark = widget->property("lv6HostWindow");
-        if (mark.isValid() && mark.toULongLong() == key) return widget;
-    }
-    return nullptr;
-}
 
 void Fill(QMenu& menu, const std::vector<MenuEntry>& entries) {
     for (const MenuEntry& e : entries) {
@@ -43,7 +33,7 @@ class QtPopupMenuBackend final : public PopupMenuBackend {
 public:
     int Track(const PopupMenuRequest& request) override {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
-        QMenu menu(WidgetOfPort(request.owner));
+        QMenu menu(detail::HostWidgetOfWindow(request.owner ? GetHostWindowOfPort(request.owner) : nullptr));
         Fill(menu, request.entries);
         const QAction* chosen = menu.exec(QPoint(request.where.h, request.where.v));
         return chosen ? chosen->data().toInt() : 0;

@@ -17,22 +17,12 @@
 
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/text_control.h"
+#include "player/toolbox/qt_host_widget.h"
 #include "player/toolbox/text_control_view.h"
 
 namespace tbx {
 namespace {
 namespace qt_text_view {
-
-QWidget* WidgetOfWindow(HWND window) {
-    if (!window || !QApplication::instance() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return nullptr;
-    const auto key = static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(window));
-    for (QWidget* widget : QApplication::allWidgets()) {
-        const QVariant mark = widget->property("lv6HostWindow");
-        if (mark.isValid() && mark.toULongLong() == key) return widget;
-    }
-    return nullptr;
-}
 
 class QtTextView final : public QObject, public detail::TextControlView {
 public:
@@ -169,7 +159,7 @@ private:
 namespace detail {
 
 std::unique_ptr<TextControlView> MakeTextControlView(TextControl& control) {
-    QWidget* parent = qt_text_view::WidgetOfWindow(GetHostWindowOfPort(control.Parent()));
+    QWidget* parent = detail::HostWidgetOfWindow(GetHostWindowOfPort(control.Parent()));
     if (!parent) return nullptr;
     return std::make_unique<qt_text_view::QtTextView>(control, parent);
 }

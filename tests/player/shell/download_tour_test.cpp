@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "player/data/tools/writer/scenario_writer.h"
+#include "support/player/scenario_writer.h"
 #include "support/player/colour_distance.h"
 #include "support/player/loopback_http_server.h"
 #include "support/player/temp_dir.h"
@@ -141,14 +142,7 @@ std::string ScenarioBytes(const std::string& stripPath, const std::string& first
     angle.id = 1;
     angle.name = "Angle";
     s.variables = {angle};
-    s.sequences = {lv6write::TestSequence{"Suite", 1}};
-    lv6write::TestScreen screen;
-    screen.name = "Ecran";
-    screen.id = 1;
-    screen.sequenceId = 1;
-    screen.bounds = {0, 0, 480, 640};
-    screen.background = lv6write::WideColor(kBackgroundRgb);
-    s.screens = {screen};
+    lv6test::AddOneScreen(s, lv6write::WideColor(kBackgroundRgb));
     return lv6write::PackedScenarioBytes(s);
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "player/data/tools/writer/scenario_writer.h"
+#include "support/player/scenario_writer.h"
 #include "support/player/colour_distance.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
@@ -37,14 +38,7 @@ void WriteMenuScenario(const std::string& folder, const std::string& file) {
     s.width = kWidth;
     s.height = kHeight;
     s.header.startScreen = 1;
-    s.sequences = {lv6write::TestSequence{"Suite", 1}};
-    lv6write::TestScreen screen;
-    screen.name = "Ecran";
-    screen.id = 1;
-    screen.sequenceId = 1;
-    screen.bounds = {0, 0, kHeight, kWidth};
-    screen.background = lv6write::WideColor(kScreenRgb);
-    s.screens = {screen};
+    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
     lv6write::TestStyle style;
     style.name = "Champ";
     style.id = 1;

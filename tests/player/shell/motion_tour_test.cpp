@@ -19,6 +19,7 @@
 #include <string>
 
 #include "player/data/tools/writer/scenario_writer.h"
+#include "support/player/scenario_writer.h"
 #include "support/player/colour_distance.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
@@ -115,14 +116,7 @@ void WriteMotionScenario(const std::string& folder, const std::string& file) {
         m.bounds = {0, 0, 40, 40};
         s.media.push_back(m);
     }
-    s.sequences = {lv6write::TestSequence{"Suite", 1}};
-    lv6write::TestScreen screen;
-    screen.name = "Ecran";
-    screen.id = 1;
-    screen.sequenceId = 1;
-    screen.bounds = {0, 0, 480, 640};
-    screen.background = {0xEEEE, 0xEEEE, 0xEEEE};
-    s.screens = {screen};
+    lv6test::AddOneScreen(s, {0xEEEE, 0xEEEE, 0xEEEE});
     // The pulse lies lowest, the dragged object highest.
     s.objects = {Object(1, "Pulse", kPulse), Object(2, "Droit", kStraight), Object(3, "Chemin", kPath),
                  Object(4, "Poignee", kHandle), Object(5, "Glisse", kDrag)};

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "player/data/tools/writer/scenario_writer.h"
+#include "support/player/scenario_writer.h"
 #include "support/player/movie_encoder.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
@@ -120,14 +121,7 @@ void WriteMovieScenario(const std::string& folder, const std::string& file) {
     s.media = {Media(1, "photo", 1, folder + "/photo.png", {0, 0, 90, 120}),
                Media(2, "button", 6, folder + "/button.png", {0, 0, 40, 100}), stripMedia, film,
                Media(5, "scene film", 4, folder + "/scene.avi", {0, 0, 60, 80})};
-    s.sequences = {lv6write::TestSequence{"Suite", 1}};
-    lv6write::TestScreen screen;
-    screen.name = "Ecran";
-    screen.id = 1;
-    screen.sequenceId = 1;
-    screen.bounds = {0, 0, 480, 640};
-    screen.background = {0xEEEE, 0xEEEE, 0xEEEE};
-    s.screens = {screen};
+    lv6test::AddOneScreen(s, {0xEEEE, 0xEEEE, 0xEEEE});
     s.objects = {Object(1, "Photo", 1, kPhoto), Object(2, "Bouton", 2, kButton), Object(3, "Anim", 3, kStrip),
                  Object(4, "Film", 4, kFilm), Object(5, "Scene film", 5, kSceneFilm)};
     std::ofstream(folder + "/" + file, std::ios::binary) << lv6write::PackedScenarioBytes(s);

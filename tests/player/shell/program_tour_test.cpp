@@ -27,6 +27,7 @@
 #include "player/data/tools/presentation/presentation_pictures.h"
 #include "player/data/tools/writer/scenario_writer.h"
 #include "player/toolbox/text_encoding.h"
+#include "support/player/scenario_writer.h"
 #include "support/player/colour_distance.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
@@ -214,14 +215,7 @@ void WriteFaultyScriptScenario(const std::string& folder, const std::string& fil
     m.id = 1;
     m.bounds = {0, 0, 80, 200};
     s.media = {m};
-    s.sequences = {lv6write::TestSequence{"Suite", 1}};
-    lv6write::TestScreen screen;
-    screen.name = "Ecran";
-    screen.id = 1;
-    screen.sequenceId = 1;
-    screen.bounds = {0, 0, 480, 640};
-    screen.background = {0xEEEE, 0xEEEE, 0xEEEE};
-    s.screens = {screen};
+    lv6test::AddOneScreen(s, {0xEEEE, 0xEEEE, 0xEEEE});
     lv6write::TestObject button;
     button.name = "Bouton";
     button.id = 1;
@@ -292,14 +286,7 @@ void WriteScreenshotScenario(const std::string& folder, const std::string& file)
     s.width = 640;
     s.height = 480;
     s.header.startScreen = 1;
-    s.sequences = {lv6write::TestSequence{"Suite", 1}};
-    lv6write::TestScreen screen;
-    screen.name = "Ecran";
-    screen.id = 1;
-    screen.sequenceId = 1;
-    screen.bounds = {0, 0, 480, 640};
-    screen.background = {0xDDDD, 0xDDDD, 0xDDDD};
-    s.screens = {screen};
+    lv6test::AddOneScreen(s, {0xDDDD, 0xDDDD, 0xDDDD});
     std::uint16_t id = 1;
     for (const Patch& p : kPatches) {
         QImage picture(p.rect.size(), QImage::Format_RGB32);

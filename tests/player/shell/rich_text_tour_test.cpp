@@ -120,14 +120,7 @@ void WriteRichTextScenario(const std::string& folder, const std::string& file) {
     page.controller = 1;
     page.bounds = {0, 0, 128, 128};
     s.media = {text, target, page};
-    s.sequences = {lv6test::TestSequence{"Suite", 1}};
-    lv6test::TestScreen screen;
-    screen.name = "Ecran";
-    screen.id = 1;
-    screen.sequenceId = 1;
-    screen.bounds = {0, 0, 480, 640};
-    screen.background = Wide(kBackgroundRgb);
-    s.screens = {screen};
+    lv6test::AddOneScreen(s, Wide(kBackgroundRgb));
     const auto object = [](std::uint16_t id, const char* name, std::uint16_t mediaId, lv6test::TestRect bounds) {
         lv6test::TestObject o;
         o.id = id;

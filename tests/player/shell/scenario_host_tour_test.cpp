@@ -66,14 +66,7 @@ std::string WritePlainScenario(const std::string& folder) {
     s.height = 260;
     s.depth = 32;
     s.media = {Picture(folder, 1, "red", kRed, kRedRect), Picture(folder, 2, "green", kGreen, kGreenRect)};
-    s.sequences = {lv6write::TestSequence{"Suite", 1}};
-    lv6write::TestScreen screen;
-    screen.name = "Ecran";
-    screen.id = 1;
-    screen.sequenceId = 1;
-    screen.bounds = {0, 0, 260, 360};
-    screen.background = lv6write::WideColor(kBackground);
-    s.screens = {screen};
+    lv6test::AddOneScreen(s, lv6write::WideColor(kBackground));
     s.objects = {PictureObject(1, "Rouge", kRedRect), PictureObject(2, "Vert", kGreenRect)};
     const std::string path = folder + "/host_plain.lv5";
     std::ofstream(path, std::ios::binary) << lv6write::PlainScenarioBytes(s);

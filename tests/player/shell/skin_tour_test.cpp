@@ -17,6 +17,7 @@
 #include <string>
 
 #include "player/data/tools/writer/scenario_writer.h"
+#include "support/player/scenario_writer.h"
 #include "support/player/colour_distance.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
@@ -76,14 +77,7 @@ void WriteSkinScenario(const std::string& folder, const std::string& file) {
     squareMedia.location = FileUrl(folder + "/square.png");
     squareMedia.bounds = {0, 0, 40, 40};
     s.media = {skinMedia, squareMedia};
-    s.sequences = {lv6write::TestSequence{"Suite", 1}};
-    lv6write::TestScreen screen;
-    screen.name = "Ecran";
-    screen.id = 1;
-    screen.sequenceId = 1;
-    screen.bounds = {0, 0, kHeight, kWidth};
-    screen.background = lv6write::WideColor(kScreenRgb);
-    s.screens = {screen};
+    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
     lv6write::TestObject object;
     object.id = 1;
     object.name = "Carre";

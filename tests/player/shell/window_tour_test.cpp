@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "player/data/tools/writer/scenario_writer.h"
+#include "support/player/scenario_writer.h"
 #include "support/player/colour_distance.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
@@ -72,14 +73,7 @@ void WriteWindowScenario(const std::string& folder, const std::string& file) {
     blockMedia.location = FileUrl(folder + "/block.png");
     blockMedia.bounds = {0, 0, kObject.bottom - kObject.top, kObject.right - kObject.left};
     s.media = {skinMedia, blockMedia};
-    s.sequences = {lv6write::TestSequence{"Suite", 1}};
-    lv6write::TestScreen screen;
-    screen.name = "Ecran";
-    screen.id = 1;
-    screen.sequenceId = 1;
-    screen.bounds = {0, 0, kHeight, kWidth};
-    screen.background = lv6write::WideColor(kSceneRgb);
-    s.screens = {screen};
+    lv6test::AddOneScreen(s, lv6write::WideColor(kSceneRgb));
     lv6write::TestObject object;
     object.id = 1;
     object.name = "Bloc";

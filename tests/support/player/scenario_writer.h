@@ -7,4 +7,17 @@
 
 namespace lv6test {
 using namespace lv6write;
+
+// One sequence "Suite" holding one screen "Ecran" (id 1) the scenario's
+// size: the scene of the real-window checks.
+inline void AddOneScreen(TestScenario& s, TestColor background) {
+    s.sequences = {TestSequence{"Suite", 1}};
+    TestScreen screen;
+    screen.name = "Ecran";
+    screen.id = 1;
+    screen.sequenceId = 1;
+    screen.bounds = {0, 0, static_cast<std::int16_t>(s.height), static_cast<std::int16_t>(s.width)};
+    screen.background = background;
+    s.screens = {screen};
+}
 }  // namespace lv6test
