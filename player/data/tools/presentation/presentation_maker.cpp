@@ -28,31 +28,18 @@ constexpr std::uint32_t kPngFileType = 0x504E4766;  // 'PNGf'
 constexpr std::uint16_t kArrowCursor = 1;
 constexpr std::uint16_t kHandCursor = 2;
 
-// A media location: the file URL, then the Internet part after "###".
-constexpr std::string_view kDataUrl = "file:///Data/";
-constexpr std::string_view kNoInternetPart = "###";
 
 
 lv6write::TestRect Place(const tbx::Rect& r) { return lv6write::TestRect{r.top, r.left, r.bottom, r.right}; }
 
 lv6write::TestMedia Picture(std::uint16_t id, const std::string& name, const std::string& file, int width, int height) {
-    lv6write::TestMedia m;
-    m.name = name;
-    m.location = std::string(kDataUrl) + file + std::string(kNoInternetPart);
-    m.kind = kPictureMedia;
-    m.fileType = kPngFileType;
-    m.id = id;
+    lv6write::TestMedia m = lv6write::DataFolderMedia(id, name, file, kPictureMedia, kPngFileType);
     m.bounds = {0, 0, static_cast<std::int16_t>(height), static_cast<std::int16_t>(width)};
     return m;
 }
 
 lv6write::TestMedia Effect(std::uint16_t id, const std::string& name, const std::string& file) {
-    lv6write::TestMedia m;
-    m.name = name;
-    m.location = std::string(kDataUrl) + file + std::string(kNoInternetPart);
-    m.kind = kEffectMedia;
-    m.id = id;
-    return m;
+    return lv6write::DataFolderMedia(id, name, file, kEffectMedia);
 }
 
 // A text object: its string in its role's style, on the colour under it,
@@ -244,8 +231,9 @@ bool WritePresentation(const PresentationDescription& description, const std::st
     lv6write::TestScenario s = PresentationScenario(description, layouts);
     for (lv6write::TestMedia& m : s.media) {
         std::error_code sized;
+        const std::size_t prefix = lv6write::kDataFolderUrl.size();
         const std::string file =
-            m.location.substr(kDataUrl.size(), m.location.size() - kDataUrl.size() - kNoInternetPart.size());
+            m.location.substr(prefix, m.location.size() - prefix - lv6write::kNoInternetPart.size());
         const auto bytes = fs::file_size(data / file, sized);
         if (!sized) m.fileSizeK = static_cast<std::uint16_t>((bytes + 1023) / 1024);
     }

@@ -43,8 +43,6 @@ constexpr std::uint16_t kOnNamedEvent = 26;
 // Variables of "Menus", past the ids of the system variables every scenario has.
 enum : std::uint16_t { kChoiceVar = 201, kCityVar, kRowVar, kCountryVar, kSecondsVar, kClockRunningVar };
 
-constexpr std::string_view kDataUrl = "file:///Data/";
-constexpr std::string_view kNoInternetPart = "###";
 
 // The button column on the right of both screens.
 constexpr int kButtonLeft = 460;
@@ -260,25 +258,18 @@ public:
         const std::uint16_t owner = o.id;
         Text(std::string(b.objectName) + " label", b.screenId, LabelRect(r), b.label, kButtonStyle, kButtonColor);
 
-        const auto scriptId = static_cast<std::uint16_t>(s.scripts.size() + 1);
         std::string text = b.script;
         if (!b.scriptCommand) text = "OnMouseUp\r" + text + "\rEndOn";
-        s.scripts.push_back(lv6write::TestScript{scriptId, text});
-        lv6write::TestCommand c;
-        c.name = b.label;
-        c.id = static_cast<std::uint16_t>(s.commands.size() + 1);
-        c.type = b.scriptCommand ? kScriptCommand : kObjectScript;
-        c.scope = kOwnedByObject;
-        c.ownerId = owner;
-        c.trigger = kOnMouseUp;
-        c.params = {scriptId, 0, 0, -1, -1, 0, 0, 0, 0};
-        s.commands.push_back(c);
+        const std::uint16_t scriptId = Script(text);
+        Command(owner, b.scriptCommand ? kScriptCommand : kObjectScript, kOnMouseUp, "",
+                {scriptId, 0, 0, -1, -1, 0, 0, 0, 0})
+            .name = b.label;
     }
 
-    // A command owned by the object, on the trigger; its script's text when
-    // it runs one.
-    void Command(std::uint16_t ownerId, std::uint16_t type, std::uint16_t trigger, const std::string& eventName,
-                 std::array<std::int32_t, 9> params) {
+    // A command owned by the object, on the trigger (a named event's name
+    // for a named trigger), named after its id until the caller names it.
+    lv6write::TestCommand& Command(std::uint16_t ownerId, std::uint16_t type, std::uint16_t trigger,
+                                   const std::string& eventName, std::array<std::int32_t, 9> params) {
         lv6write::TestCommand c;
         c.id = static_cast<std::uint16_t>(s.commands.size() + 1);
         c.name = "Command " + std::to_string(c.id);
@@ -289,6 +280,7 @@ public:
         c.eventName = eventName;
         c.params = params;
         s.commands.push_back(c);
+        return s.commands.back();
     }
     std::uint16_t Script(const std::string& text) {
         const auto scriptId = static_cast<std::uint16_t>(s.scripts.size() + 1);
@@ -341,20 +333,11 @@ Builder Build() {
                  Screen(kDrawingScreen, kDrawingScreenId, kDrawingBackground),
                  Screen(kMenusScreen, kMenusScreenId, kMenusBackground)};
 
-    lv6write::TestMedia dissolve;
-    dissolve.name = kDissolve;
-    dissolve.location = std::string(kDataUrl) + EffectFileName() + std::string(kNoInternetPart);
-    dissolve.kind = kEffectMedia;
-    dissolve.id = kDissolveId;
-    lv6write::TestMedia canvas;
-    canvas.name = "Canvas picture";
-    canvas.location = std::string(kDataUrl) + CanvasFileName() + std::string(kNoInternetPart);
-    canvas.kind = kPictureMedia;
-    canvas.fileType = kPngFileType;
-    canvas.id = kCanvasId;
+    lv6write::TestMedia canvas =
+        lv6write::DataFolderMedia(kCanvasId, "Canvas picture", CanvasFileName(), kPictureMedia, kPngFileType);
     canvas.bounds = {0, 0, static_cast<std::int16_t>(kCanvasRect.bottom - kCanvasRect.top),
                      static_cast<std::int16_t>(kCanvasRect.right - kCanvasRect.left)};
-    s.media = {dissolve, canvas};
+    s.media = {lv6write::DataFolderMedia(kDissolveId, kDissolve, EffectFileName(), kEffectMedia), canvas};
 
     for (const StyleSpec& spec : kStyles) {
         lv6write::TestStyle st;
@@ -418,17 +401,8 @@ Builder Build() {
                         "EndOn"),
                0, 0, -1, -1, 0, 0, 0, 0});
 
-    const auto text = [](std::uint16_t id, const char* name, const char* file) {
-        lv6write::TestMedia m;
-        m.name = name;
-        m.location = std::string(kDataUrl) + file + std::string(kNoInternetPart);
-        m.kind = kTextMedia;
-        m.fileType = kTextFileType;
-        m.id = id;
-        return m;
-    };
-    s.media.push_back(text(kColoursId, "Colours", "colours.txt"));
-    s.media.push_back(text(kCitiesId, "Cities", "cities.txt"));
+    s.media.push_back(lv6write::DataFolderMedia(kColoursId, "Colours", MenuFileName(), kTextMedia, kTextFileType));
+    s.media.push_back(lv6write::DataFolderMedia(kCitiesId, "Cities", TableFileName(), kTextMedia, kTextFileType));
     const auto variable = [](std::uint16_t id, const char* name, const char* textValue) {
         lv6write::TestVariable v;
         v.id = id;

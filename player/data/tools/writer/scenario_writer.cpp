@@ -7,6 +7,17 @@
 
 namespace lv6write {
 
+TestMedia DataFolderMedia(std::uint16_t id, const std::string& name, std::string_view file, std::uint16_t kind,
+                          std::uint32_t fileType) {
+    TestMedia m;
+    m.name = name;
+    m.location = std::string(kDataFolderUrl) + std::string(file) + std::string(kNoInternetPart);
+    m.kind = kind;
+    m.fileType = fileType;
+    m.id = id;
+    return m;
+}
+
 namespace {
 
 RecordFixture& PutRect(RecordFixture& f, std::size_t at, const TestRect& r) {

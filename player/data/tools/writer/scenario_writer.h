@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lv6write {
@@ -50,6 +51,14 @@ struct TestMedia {
     std::uint16_t keepExternal = 0;
     std::uint16_t editorFlag = 0;
 };
+
+// A media location: the file URL, then the Internet part after "###".
+inline constexpr std::string_view kDataFolderUrl = "file:///Data/";
+inline constexpr std::string_view kNoInternetPart = "###";
+// A media whose file lies in the Data folder beside the scenario, with no
+// Internet address.
+TestMedia DataFolderMedia(std::uint16_t id, const std::string& name, std::string_view file, std::uint16_t kind,
+                          std::uint32_t fileType = 0);
 
 struct TestVariable {
     double initialValue = 0, currentValue = 0;
