@@ -318,9 +318,7 @@ void OpenMovieOfMediaURL(LoadedMediaSlot& slot, std::int16_t mediaIndex, const t
 }
 
 void OpenMovieOfFile(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& box) {
-    tbx::FSSpec spec;
-    GetMediaFileSpec(mediaIndex, spec);
-    const tbx::FSSpec file = ResolveMediaFile(mediaIndex, spec);
+    const tbx::FSSpec file = ResolvedMediaFile(mediaIndex);
     std::int16_t refNum = 0;
     LastGraphicsErr = tbx::OpenMovieFile(&file, &refNum, tbx::fsRdPerm);
     if (LastGraphicsErr != tbx::noErr) return;

@@ -335,6 +335,9 @@ tbx::OSErr CopyLocalFile(const tbx::FSSpec& source, const tbx::FSSpec& destinati
     }
     if (reader) reader->CloseForRead();
     if (writer) writer->CloseForWrite();
+    // The destination was made here: left empty or cut short, a later copy
+    // would take it for a good one.
+    if (result != tbx::noErr) tbx::FSpDelete(destination);
     return result;
 }
 

@@ -38,7 +38,8 @@ void StopDownloadQueue(std::uint8_t deleteCache);
 std::int16_t DownloadUrlToFile(const std::string& url, const tbx::FSSpec& file, std::uint32_t fileType);
 bool ScriptDownloadIdle();
 
-// Copies a file synchronously; an existing destination is refused.
+// Copies a file synchronously; an existing destination is refused, and a
+// copy that fails leaves no destination behind.
 tbx::OSErr CopyLocalFile(const tbx::FSSpec& source, const tbx::FSSpec& destination, std::uint32_t fileType);
 
 // Link documents: the file spec names the link file and, on success, the

@@ -55,12 +55,6 @@ bool IsPictureKind(std::uint16_t kind) {
            kind == kMediaAnimatedImage;
 }
 
-tbx::FSSpec ResolvedFileOf(std::int16_t mediaIndex) {
-    tbx::FSSpec spec;
-    GetMediaFileSpec(mediaIndex, spec);
-    return ResolveMediaFile(mediaIndex, spec);
-}
-
 // Draws with the importer at its natural bounds into the offscreen, which
 // stays current; closes the importer.
 void DrawImporterAtNaturalBounds(tbx::GraphicsImportComponent importer, tbx::GWorldPtr offscreen,
@@ -188,7 +182,7 @@ void LoadSliderMediaContent(std::int16_t mediaIndex, const tbx::Rect& rect, tbx:
 
 void DrawMediaFileImage(std::int16_t mediaIndex, tbx::GWorldPtr offscreen, tbx::GDHandle device) {
     if (!HasMediaBlock() || mediaIndex < 0) return;
-    const tbx::FSSpec file = ResolvedFileOf(mediaIndex);
+    const tbx::FSSpec file = ResolvedMediaFile(mediaIndex);
     tbx::GraphicsImportComponent importer = nullptr;
     LastGraphicsErr = tbx::GetGraphicsImporterForFile(&file, &importer);
     if (LastGraphicsErr != tbx::noErr || !importer) return;
@@ -197,7 +191,7 @@ void DrawMediaFileImage(std::int16_t mediaIndex, tbx::GWorldPtr offscreen, tbx::
 
 void DrawPackedMediaImage(std::int16_t mediaIndex, tbx::GWorldPtr offscreen, tbx::GDHandle device) {
     if (!HasMediaBlock() || mediaIndex < 0) return;
-    const tbx::FSSpec file = ResolvedFileOf(mediaIndex);
+    const tbx::FSSpec file = ResolvedMediaFile(mediaIndex);
     std::int16_t refNum = 0;
     LastOSError = tbx::FSpOpenDF(file, tbx::fsRdPerm, &refNum);
     if (LastOSError != tbx::noErr) return;
@@ -217,7 +211,7 @@ void DrawPackedMediaImage(std::int16_t mediaIndex, tbx::GWorldPtr offscreen, tbx
 
 void DrawMoviePoster(std::int16_t mediaIndex, const tbx::Rect& rect, tbx::GWorldPtr offscreen, tbx::GDHandle device) {
     if (!HasMediaBlock() || mediaIndex < 0) return;
-    const tbx::FSSpec file = ResolvedFileOf(mediaIndex);
+    const tbx::FSSpec file = ResolvedMediaFile(mediaIndex);
     std::int16_t refNum = 0;
     LastGraphicsErr = tbx::OpenMovieFile(&file, &refNum, tbx::fsRdPerm);
     if (LastGraphicsErr != tbx::noErr) return;
@@ -254,6 +248,12 @@ tbx::OSErr MakeCacheFileSpec(std::string_view name, tbx::FSSpec& spec) {
     if (found == tbx::fnfErr && tbx::FSpDirCreate(folderSpec) == tbx::noErr) SystemBeep();
     tbx::NativePathNameToFSSpec(folder + "\\" + fileName, spec);
     return tbx::noErr;
+}
+
+tbx::FSSpec ResolvedMediaFile(std::int16_t mediaIndex) {
+    tbx::FSSpec spec;
+    GetMediaFileSpec(mediaIndex, spec);
+    return ResolveMediaFile(mediaIndex, spec);
 }
 
 }  // namespace lv6

@@ -17,6 +17,8 @@ namespace lv6 {
 
 // The file to open for the media; may mark the media for download.
 tbx::FSSpec ResolveMediaFile(std::int16_t mediaIndex, tbx::FSSpec spec);
+// ResolveMediaFile of the media's own file spec.
+tbx::FSSpec ResolvedMediaFile(std::int16_t mediaIndex);
 // The id of the first media of that name (case and accents ignored), -1.
 std::int32_t LookupMediaIdByName(std::string_view name);
 

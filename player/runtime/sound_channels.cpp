@@ -131,9 +131,7 @@ void StartSound(std::uint16_t mediaId, std::uint8_t looping, std::uint8_t timeMe
     if (!SoundChannelTable.Append(fresh, kSoundChannelGrowth)) return;
     const std::int16_t index = static_cast<std::int16_t>(SoundChannelTable.Count() - 1);
 
-    tbx::FSSpec spec;
-    GetMediaFileSpec(mediaIndex, spec);
-    const tbx::FSSpec file = ResolveMediaFile(mediaIndex, spec);
+    const tbx::FSSpec file = ResolvedMediaFile(mediaIndex);
     std::int16_t refNum = 0;
     LastGraphicsErr = tbx::OpenMovieFile(&file, &refNum, tbx::fsRdPerm);
     if (LastGraphicsErr != tbx::noErr) {

@@ -129,9 +129,7 @@ bool TextBeingLoadedIsRtf() { return g_loadingRtf; }
 
 tbx::OSErr LoadTextMediaFile(std::int16_t mediaIndex) {
     g_loading.clear();
-    tbx::FSSpec spec;
-    GetMediaFileSpec(mediaIndex, spec);
-    const tbx::FSSpec file = ResolveMediaFile(mediaIndex, spec);
+    const tbx::FSSpec file = ResolvedMediaFile(mediaIndex);
     std::string folded = file.hostPath;
     std::transform(folded.begin(), folded.end(), folded.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

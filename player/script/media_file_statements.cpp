@@ -54,30 +54,6 @@ std::int16_t MediaIndexOfValue(const CommandArgs& args, std::int32_t k) {
     return MediaIndexOfName(name);
 }
 
-// The file the player would open for the media.
-tbx::FSSpec ResolvedMediaFile(std::int16_t mediaIndex) {
-    tbx::FSSpec spec;
-    GetMediaFileSpec(mediaIndex, spec);
-    return ResolveMediaFile(mediaIndex, spec);
-}
-
-bool FileExists(const tbx::FSSpec& spec) {
-    std::int16_t ref = 0;
-    if (tbx::FSpOpenDF(spec, tbx::fsRdPerm, &ref) != tbx::noErr) return false;
-    tbx::FSClose(ref);
-    return true;
-}
-
-// The copy refuses an existing destination, but a copy that fails after
-// making its destination leaves it empty or cut short: a later copy would
-// take that for a good one, so a destination the copy made goes again.
-tbx::OSErr CopyWithoutLeftovers(const tbx::FSSpec& source, const tbx::FSSpec& destination, std::uint32_t fileType) {
-    const bool existed = FileExists(destination);
-    const tbx::OSErr result = CopyLocalFile(source, destination, fileType);
-    if (result != tbx::noErr && !existed && FileExists(destination)) tbx::FSpDelete(destination);
-    return result;
-}
-
 void DownloadMediaFile(std::string& arguments) {
     CommandArgs args(arguments);
     if (!args.Accept(2)) return;
@@ -118,7 +94,7 @@ void MediaToLocalDisk(std::string& arguments) {
         // Copied before: the media only moves to the copy.
         FileError = tbx::FSClose(ref);
     } else {
-        FileError = CopyWithoutLeftovers(ResolvedMediaFile(mediaIndex), destination, media.FileType());
+        FileError = CopyLocalFile(ResolvedMediaFile(mediaIndex), destination, media.FileType());
         if (FileError != tbx::noErr) return;
     }
     SetMediaFileSpec(mediaIndex, destination);
@@ -161,7 +137,7 @@ void CopyFile(std::string& arguments) {
     tbx::FSSpec destination;
     tbx::NativePathNameToFSSpec(sourcePath, source);
     tbx::NativePathNameToFSSpec(destinationPath, destination);
-    FileError = CopyWithoutLeftovers(source, destination, fileType);
+    FileError = CopyLocalFile(source, destination, fileType);
 }
 
 }  // namespace

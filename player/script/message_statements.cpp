@@ -110,10 +110,7 @@ void CreateMenu(std::string& arguments) {
     std::int32_t v = 0;
     if (!args.Truncated(3, h) || !args.Truncated(4, v)) return;
     std::int16_t item = Low16(TruncatedValue(VariableListAt(variable).CurrentValue()));
-    tbx::FSSpec spec;
-    GetMediaFileSpec(media, spec);
-    spec = ResolveMediaFile(media, spec);
-    ShowPopupMenuFromFile(tbx::Point{Low16(v), Low16(h)}, spec, item);
+    ShowPopupMenuFromFile(tbx::Point{Low16(v), Low16(h)}, ResolvedMediaFile(media), item);
     VariableListAt(variable).SetCurrentValue(item);
 }
 

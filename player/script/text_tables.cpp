@@ -217,12 +217,6 @@ private:
     double high_ = 0;
 };
 
-tbx::FSSpec TableFileOf(std::int16_t mediaIndex) {
-    tbx::FSSpec spec;
-    GetMediaFileSpec(mediaIndex, spec);
-    return ResolveMediaFile(mediaIndex, spec);
-}
-
 }  // namespace
 }  // namespace text_tables_impl
 
@@ -317,13 +311,13 @@ std::int16_t FindTextTableLineIn(std::string_view text, std::int32_t field, std:
 void GetTextTableCell(std::int16_t mediaIndex, std::string& out, std::int16_t line, std::int16_t field) {
     using text_tables_impl::LoadedBytes;
     out = kTextTableOutOfRange;
-    if (!LoadTextTableFile(text_tables_impl::TableFileOf(mediaIndex), LoadedBytes)) return;
+    if (!LoadTextTableFile(ResolvedMediaFile(mediaIndex), LoadedBytes)) return;
     out = TextTableCell(LoadedBytes, line, field);
 }
 
 std::int16_t FindTextTableLine(std::int16_t mediaIndex, std::int16_t field, std::string_view pattern, bool restart) {
     using text_tables_impl::LoadedBytes;
-    if (!LoadTextTableFile(text_tables_impl::TableFileOf(mediaIndex), LoadedBytes)) {
+    if (!LoadTextTableFile(ResolvedMediaFile(mediaIndex), LoadedBytes)) {
         if (restart) text_tables_impl::SearchPosition = 0;
         return -1;
     }

@@ -357,6 +357,12 @@ TEST_F(MediaDownloadsTest, CopyLocalFileCopiesAndRefusesAnExistingDestination) {
     EXPECT_EQ(lv6::CopyLocalFile(SpecOf(source), SpecOf(fresh), lv6::FourCharCode("BINA")), tbx::noErr);
     EXPECT_EQ(lv6test::ReadFileText(fresh), Pattern(3000));
     EXPECT_EQ(tbx::OpenDataHandlerCount(), 0);
+
+    // A source that cannot be read: the destination made for it goes again.
+    const std::string orphan = dir / "orphan.bin";
+    EXPECT_NE(lv6::CopyLocalFile(SpecOf(dir / "missing.bin"), SpecOf(orphan), lv6::FourCharCode("BINA")), tbx::noErr);
+    EXPECT_FALSE(std::filesystem::exists(orphan));
+    EXPECT_EQ(tbx::OpenDataHandlerCount(), 0);
 }
 
 TEST_F(MediaDownloadsTest, AScriptDownloadAnswersBusyOnlyWhileItRuns) {
