@@ -105,6 +105,20 @@ Transfer g_linkTransfer(kFileBlockSize);
 Transfer g_scriptTransfer(kFileBlockSize);
 
 std::array<std::int16_t, kMediaTableSize> g_states{};
+// How many of g_states are queued: the idle turn asks on every script line,
+// and a scan of the whole table there was most of a script's time.
+int g_queuedCount = 0;
+
+void SetState(std::int16_t index, std::int16_t state) {
+    std::int16_t& slot = g_states[static_cast<std::size_t>(index)];
+    g_queuedCount += (state == kMediaDownloadQueued) - (slot == kMediaDownloadQueued);
+    slot = state;
+}
+
+void ClearStates() {
+    g_states.fill(kMediaDownloadIdle);
+    g_queuedCount = 0;
+}
 std::int16_t g_currentMedia = -1;
 bool g_downloading = false;
 MediaDownloadProgressObserver g_progressObserver = nullptr;
@@ -175,9 +189,7 @@ void FinishMediaDownload(std::int16_t mediaIndex) {
     ShowSceneRect(SceneRect);
 }
 
-bool IsMediaDownloadQueued() {
-    return std::find(g_states.begin(), g_states.end(), kMediaDownloadQueued) != g_states.end();
-}
+bool IsMediaDownloadQueued() { return g_queuedCount > 0; }
 
 void PostEndStreamingOnce() {
     if (IsMediaDownloadQueued() || IsNamedEventQueued(kEndStreaming, -1)) return;
@@ -185,8 +197,8 @@ void PostEndStreamingOnce() {
 }
 
 bool StartNextMediaDownload() {
+    if (g_queuedCount == 0) return false;
     const auto next = std::find(g_states.begin(), g_states.end(), kMediaDownloadQueued);
-    if (next == g_states.end()) return false;
     const auto index = static_cast<std::int16_t>(next - g_states.begin());
     g_currentMedia = index;
     g_drawnPercent = -1;
@@ -197,11 +209,11 @@ bool StartNextMediaDownload() {
     if (result == tbx::noErr) result = StartTransfer(g_queueTransfer, url, destination, kAnyCode, StartKind::Queue);
     if (result == tbx::noErr) {
         g_downloading = true;
-        g_states[static_cast<std::size_t>(index)] = kMediaDownloadRunning;
+        SetState(index, kMediaDownloadRunning);
         return true;
     }
     // Marked failed before the reload: resolving the file must not queue it again.
-    g_states[static_cast<std::size_t>(index)] = kMediaDownloadFailed;
+    SetState(index, kMediaDownloadFailed);
     FinishMediaDownload(index);
     g_currentMedia = -1;
     g_downloading = false;
@@ -232,13 +244,12 @@ using namespace media_downloads_impl;
 
 void QueueMediaDownload(std::int16_t mediaIndex) {
     if (!ValidIndex(mediaIndex)) return;
-    std::int16_t& state = g_states[static_cast<std::size_t>(mediaIndex)];
-    if (state == kMediaDownloadIdle) state = kMediaDownloadQueued;
+    if (g_states[static_cast<std::size_t>(mediaIndex)] == kMediaDownloadIdle) SetState(mediaIndex, kMediaDownloadQueued);
 }
 
 bool MediaDownloadQueued(std::int16_t mediaIndex) { return MediaDownloadState(mediaIndex) == kMediaDownloadQueued; }
 
-void ResetMediaDownloadMarks() { g_states.fill(kMediaDownloadIdle); }
+void ResetMediaDownloadMarks() { ClearStates(); }
 
 std::int16_t MediaDownloadState(std::int16_t mediaIndex) {
     return ValidIndex(mediaIndex) ? g_states[static_cast<std::size_t>(mediaIndex)] : kMediaDownloadIdle;
@@ -252,7 +263,7 @@ bool DownloadQueueIdle() {
         g_queueTransfer.Close();
         g_downloading = false;
         if (broken) tbx::FSpDelete(g_queueTransfer.destination);
-        g_states[static_cast<std::size_t>(media)] = broken ? kMediaDownloadFailed : kMediaDownloadIdle;
+        SetState(media, broken ? kMediaDownloadFailed : kMediaDownloadIdle);
         FinishMediaDownload(media);
         g_currentMedia = -1;
         PostEndStreamingOnce();
@@ -263,7 +274,7 @@ bool DownloadQueueIdle() {
 }
 
 void StartDownloadQueue() {
-    g_states.fill(kMediaDownloadIdle);
+    ClearStates();
     g_currentMedia = -1;
     g_downloading = false;
     if (!HasMediaBlock()) return;
@@ -276,7 +287,7 @@ void StartDownloadQueue() {
 }
 
 void StopDownloadQueue(std::uint8_t deleteCache) {
-    g_states.fill(kMediaDownloadIdle);
+    ClearStates();
     const bool partial = g_queueTransfer.Open() && (!g_queueTransfer.done || g_queueTransfer.broken);
     g_queueTransfer.Close();
     // An interrupted copy would pass for a whole one at the next run.
@@ -434,7 +445,7 @@ void ResetMediaDownloads() {
         t->total = t->bytesDone = 0;
         t->afterRequest = nullptr;
     }
-    g_states.fill(kMediaDownloadIdle);
+    ClearStates();
     g_currentMedia = -1;
     g_drawnPercent = -1;
     g_downloading = false;
