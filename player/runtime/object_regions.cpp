@@ -1,8 +1,12 @@
 #include "player/runtime/object_regions.h"
 
+#include <algorithm>
+
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
+#include "player/model/scenario.h"
 #include "player/runtime/path_geometry.h"
+#include "player/runtime/player_state.h"
 #include "player/runtime/scene_copy.h"
 #include "player/runtime/scene_offscreens.h"
 #include "player/toolbox/copy_bits.h"
@@ -15,6 +19,53 @@ namespace {
 
 bool ObjectRegionIndexValid(std::int16_t objectIndex) { return objectIndex >= 0 && objectIndex < ObjectListCount(); }
 
+std::int16_t Held16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
+
+// Where a region is looked at: the scene, at the zoom.
+tbx::Rect ZoomedScene() {
+    tbx::Rect scene = tbx::MakeRect(0, 0, TheScenario.DocumentWidth, TheScenario.DocumentHeight);
+    if (!tbx::EmptyRect(SceneRect)) tbx::UnionRect(scene, SceneRect, &scene);
+    return ZoomedRect(scene);
+}
+
+// A path figure is kept over the scene and a scene's width and height
+// around it: a figure reaching thousands of pixels past the scene costs
+// no more than that, and an object moved less than a scene keeps it whole.
+tbx::Rect RegionLimit() {
+    const tbx::Rect scene = ZoomedScene();
+    const int w = scene.right - scene.left;
+    const int h = scene.bottom - scene.top;
+    return tbx::Rect{Held16(scene.top - h), Held16(scene.left - w), Held16(scene.bottom + h), Held16(scene.right + w)};
+}
+
+// The figure of the path, drawn from the object's zoomed corner, into the
+// region.
+void RecordPathRegion(std::int16_t pathIndex, tbx::RgnHandle region, const tbx::Rect& zoomed) {
+    const double s = SceneScale();
+    tbx::OpenRgn();
+    tbx::PenNormal();
+    tbx::PenMode(tbx::srcXor);
+    DrawPathRecordScaled(PathListAt(pathIndex), tbx::Point{zoomed.top, zoomed.left}, s, s);
+    tbx::PenNormal();
+    // A scene of no size gives no limit to keep the figure in.
+    if (tbx::EmptyRect(ZoomedScene()))
+        tbx::CloseRgn(region);
+    else
+        tbx::CloseRgnWithin(region, RegionLimit());
+}
+
+// The object's zoomed corner minus the region's, in the record.
+void KeepRegionOffset(ObjectRecord& object, tbx::RgnHandle region, const tbx::Rect& zoomed) {
+    const tbx::Rect bounds = tbx::RegionBounds(region);
+    object.SetRegionOffsetH(static_cast<std::int16_t>(zoomed.left - bounds.left));
+    object.SetRegionOffsetV(static_cast<std::int16_t>(zoomed.top - bounds.top));
+}
+
+std::int16_t VertexPathIndex(const ObjectRecord& object) {
+    const std::uint16_t pathId = object.VertexPathId();
+    return pathId == 65535 ? -1 : PathIndexFromId(pathId);
+}
+
 }  // namespace
 
 void BuildObjectRegion(std::int16_t objectIndex) {
@@ -25,33 +76,36 @@ void BuildObjectRegion(std::int16_t objectIndex) {
     tbx::RgnHandle region = tbx::NewRgn();
     object.shapeRegion.Reset(region);
     const tbx::Rect zoomed = ZoomedRect(object.Bounds());
-    const std::uint16_t pathId = object.VertexPathId();
-    const std::int16_t pathIndex = pathId == 65535 ? -1 : PathIndexFromId(pathId);
+    const std::int16_t pathIndex = VertexPathIndex(object);
     if (pathIndex >= 0) {
-        const double s = SceneScale();
         ClipToRect(zoomed);
-        tbx::OpenRgn();
-        tbx::PenNormal();
-        tbx::PenMode(tbx::srcXor);
-        DrawPathRecordScaled(PathListAt(pathIndex), tbx::Point{zoomed.top, zoomed.left}, s, s);
-        tbx::PenNormal();
-        tbx::CloseRgn(region);
+        RecordPathRegion(pathIndex, region, zoomed);
         ClipToMaxRect();
     } else {
         tbx::RectRgn(region, zoomed);
     }
-    const tbx::Rect bounds = tbx::RegionBounds(region);
-    object.SetRegionOffsetH(static_cast<std::int16_t>(zoomed.left - bounds.left));
-    object.SetRegionOffsetV(static_cast<std::int16_t>(zoomed.top - bounds.top));
+    KeepRegionOffset(object, region, zoomed);
 }
 
 void PlaceObjectRegion(tbx::RgnHandle region, std::int16_t objectIndex) {
     if (!region || !ObjectRegionIndexValid(objectIndex)) return;
-    const ObjectRecord& object = ObjectListAt(objectIndex);
+    ObjectRecord& object = ObjectListAt(objectIndex);
     const tbx::Rect bounds = tbx::RegionBounds(region);
     tbx::OffsetRgn(region, -bounds.left, -bounds.top);
     tbx::OffsetRgn(region, ZoomCoordinate(object.Bounds().left) - object.RegionOffsetH(),
                    ZoomCoordinate(object.Bounds().top) - object.RegionOffsetV());
+    // Moved so far that part of the scene lies past what was kept of the
+    // figure: the figure is recorded again where the object now is, with
+    // the pen and clip of the current port left as they are.
+    if (tbx::RegionWholeOver(region, ZoomedScene())) return;
+    const std::int16_t pathIndex = VertexPathIndex(object);
+    if (pathIndex < 0 || !tbx::GetPort()) return;
+    tbx::PenState pen{};
+    tbx::GetPenState(&pen);
+    const tbx::Rect zoomed = ZoomedRect(object.Bounds());
+    RecordPathRegion(pathIndex, region, zoomed);
+    tbx::SetPenState(&pen);
+    KeepRegionOffset(object, region, zoomed);
 }
 
 void DisposeObjectRegion(std::int16_t objectIndex) {

@@ -11,11 +11,13 @@ namespace lv6 {
 
 // Builds the region and its offset and stores both in the object record
 // (a region held there before is disposed). A path figure is recorded in
-// the current port, whose clip is left wide open. The offset is the zoomed
-// top-left corner of the object minus that of the region.
+// the current port, whose clip is left wide open, and kept over the scene
+// and a margin around it. The offset is the zoomed top-left corner of the
+// object minus that of the region.
 void BuildObjectRegion(std::int16_t objectIndex);
 // Moves the region to the object's current zoomed position, keeping its
-// offset from the object's corner.
+// offset from the object's corner; a path figure moved so far that the
+// scene passes what was kept of it is recorded again there.
 void PlaceObjectRegion(tbx::RgnHandle region, std::int16_t objectIndex);
 // Nothing when the object holds none. Indexes outside the object list are
 // ignored by all three.

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QRegion>
 
+#include <optional>
+
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/region.h"
 
@@ -16,6 +18,9 @@ struct PixelStore {
 
 struct Region {
     QRegion area;
+    // Closed within a limit: the shape is whole inside this rectangle only
+    // (moved with the region). None: whole everywhere.
+    std::optional<QRect> whole;
 };
 
 inline QImage::Format QtFormatOf(OSType format) {

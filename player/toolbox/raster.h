@@ -22,10 +22,12 @@ struct DeviceContext;
 
 namespace detail {
 
-// A region being recorded (OpenRgn): finished outlines, and the points of
-// the outline being drawn.
+// A region being recorded (OpenRgn): the frames recorded whole, the
+// closed outlines of lines, and the points of the outline being drawn.
+// The outlines are filled when the recording closes, within its limit.
 struct RegionRecording {
     QRegion area;
+    std::vector<QPolygon> outlines;
     QPolygon open;
 };
 

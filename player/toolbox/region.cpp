@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "player/toolbox/drawing_work.h"
 #include "player/toolbox/qt_storage.h"
@@ -23,6 +24,13 @@ QRect ToQRect(const Rect& r) { return ToQRect(r.left, r.top, r.right, r.bottom);
 
 std::int16_t Clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
 
+// What a region made from a and b is whole within: where both are.
+std::optional<QRect> WholeOfBoth(const Region& a, const Region& b) {
+    if (!a.whole) return b.whole;
+    if (!b.whole) return a.whole;
+    return a.whole->intersected(*b.whole);
+}
+
 }  // namespace
 
 RgnHandle NewRgn() {
@@ -37,43 +45,59 @@ void DisposeRgn(RgnHandle rgn) {
 }
 
 void CopyRgn(RgnHandle src, RgnHandle dst) {
-    if (src && dst) dst->area = src->area;
+    if (src && dst) *dst = *src;
 }
 
 void SetEmptyRgn(RgnHandle rgn) {
-    if (rgn) rgn->area = QRegion();
+    if (rgn) *rgn = Region{};
 }
 
 void RectRgn(RgnHandle rgn, const Rect& r) {
-    if (rgn) rgn->area = QRegion(ToQRect(r));
+    if (rgn) *rgn = Region{QRegion(ToQRect(r)), std::nullopt};
 }
 
 void SetRectRgn(RgnHandle rgn, int left, int top, int right, int bottom) {
-    if (rgn) rgn->area = QRegion(ToQRect(left, top, right, bottom));
+    if (rgn) *rgn = Region{QRegion(ToQRect(left, top, right, bottom)), std::nullopt};
 }
 
 void OffsetRgn(RgnHandle rgn, int dh, int dv) {
-    if (rgn) rgn->area.translate(dh, dv);
+    if (!rgn) return;
+    rgn->area.translate(dh, dv);
+    if (rgn->whole) rgn->whole->translate(dh, dv);
 }
 
 void SectRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
-    if (a && b && dst) dst->area = a->area.intersected(b->area);
+    if (!a || !b || !dst) return;
+    std::optional<QRect> whole = WholeOfBoth(*a, *b);
+    dst->area = a->area.intersected(b->area);
+    dst->whole = whole;
 }
 
 void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
-    if (a && b && dst) dst->area = a->area.united(b->area);
+    if (!a || !b || !dst) return;
+    std::optional<QRect> whole = WholeOfBoth(*a, *b);
+    dst->area = a->area.united(b->area);
+    dst->whole = whole;
 }
 
 void DiffRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
-    if (a && b && dst) dst->area = a->area.subtracted(b->area);
+    if (!a || !b || !dst) return;
+    std::optional<QRect> whole = WholeOfBoth(*a, *b);
+    dst->area = a->area.subtracted(b->area);
+    dst->whole = whole;
 }
 
 void XorRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
-    if (a && b && dst) dst->area = a->area.xored(b->area);
+    if (!a || !b || !dst) return;
+    std::optional<QRect> whole = WholeOfBoth(*a, *b);
+    dst->area = a->area.xored(b->area);
+    dst->whole = whole;
 }
 
 void InsetRgn(RgnHandle rgn, int dh, int dv) {
     if (!rgn) return;
+    // Near the edge of where it is whole, the pixels beyond it would count.
+    if (rgn->whole) *rgn->whole = rgn->whole->adjusted(std::abs(dh), std::abs(dv), -std::abs(dh), -std::abs(dv));
     // Box erosion (or dilation), one axis after the other. A region already
     // worked by ±done takes the shifts ±step with step ≤ 2 × done + 1 and
     // is then worked by ±(done + step): few steps even for large amounts.
@@ -108,6 +132,12 @@ Rect RegionBounds(RgnHandle rgn) {
     if (!rgn || rgn->area.isEmpty()) return Rect{};
     const QRect b = rgn->area.boundingRect();
     return Rect{Clamp16(b.top()), Clamp16(b.left()), Clamp16(b.top() + b.height()), Clamp16(b.left() + b.width())};
+}
+
+bool RegionWholeOver(RgnHandle rgn, const Rect& r) {
+    if (!rgn || !rgn->whole) return true;
+    const QRect over = ToQRect(r);
+    return over.isEmpty() || rgn->whole->contains(over);
 }
 
 int LiveRegionCount() { return g_live; }

@@ -35,6 +35,9 @@ bool PtInRgn(Point pt, RgnHandle rgn);
 bool RectInRgn(const Rect& r, RgnHandle rgn);
 // The bounding box; all zero for an empty or null region.
 Rect RegionBounds(RgnHandle rgn);
+// False when the region was closed within a limit (CloseRgnWithin) that
+// leaves part of r out, so that its shape over r is not all there.
+bool RegionWholeOver(RgnHandle rgn, const Rect& r);
 // Number of live regions (made and not yet disposed), for leak checks.
 int LiveRegionCount();
 

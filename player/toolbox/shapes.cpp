@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "player/toolbox/drawing_work.h"
+#include "player/toolbox/outline_fill.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/raster.h"
 
@@ -187,8 +189,9 @@ Spans WedgeOf(const Spans& shape, const Rect& r, int start, int arc, const Limit
 
 bool Recording(GrafPtr port) { return port && port->extras && port->extras->region; }
 
+// A line figure of fewer than three points encloses nothing.
 void FlushOutline(detail::RegionRecording& rec) {
-    if (rec.open.size() >= 3) rec.area = rec.area.xored(QRegion(rec.open, Qt::OddEvenFill));
+    if (rec.open.size() >= 3) rec.outlines.push_back(rec.open);
     rec.open.clear();
 }
 
@@ -401,15 +404,34 @@ void OpenRgn() {
     HidePen();
 }
 
-void CloseRgn(RgnHandle dst) {
+namespace {
+
+// The outlines' even-odd fills and the frames are one xor: a pixel's
+// parity is the sum of each outline's.
+void CloseRecording(RgnHandle dst, const std::optional<QRect>& limit) {
     GrafPtr port = GetPort();
     if (!Recording(port)) return;
     detail::RegionRecording* rec = port->extras->region;
     FlushOutline(*rec);
-    if (dst) dst->area = rec->area;
+    if (dst) {
+        const QRect plane(-32768, -32768, 65536, 65536);
+        const QRect within = limit ? *limit : plane;
+        QRegion area = raster::RegionOfSpans(raster::EvenOddSpans(rec->outlines, within));
+        area = area.xored(limit ? rec->area.intersected(within) : rec->area);
+        dst->area = area;
+        dst->whole = limit;
+    }
     delete rec;
     port->extras->region = nullptr;
     ShowPen();
+}
+
+}  // namespace
+
+void CloseRgn(RgnHandle dst) { CloseRecording(dst, std::nullopt); }
+
+void CloseRgnWithin(RgnHandle dst, const Rect& limit) {
+    CloseRecording(dst, raster::QRectOf(limit));
 }
 
 void PtToAngle(const Rect* r, Point pt, std::int16_t* angle) {

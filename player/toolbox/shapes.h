@@ -69,6 +69,10 @@ void FillRgn(RgnHandle rgn, const Pattern& pattern);
 // it) into dst and shows the pen again.
 void OpenRgn();
 void CloseRgn(RgnHandle dst);
+// CloseRgn keeping only what lies inside the limit: the same pixels there,
+// at a cost bounded by the limit's rows rather than the outlines' reach.
+// The region remembers the limit (see RegionWholeOver).
+void CloseRgnWithin(RgnHandle dst, const Rect& limit);
 
 // The angle of pt seen from the rectangle's centre, 0 to 359.
 void PtToAngle(const Rect* r, Point pt, std::int16_t* angle);

@@ -5,7 +5,10 @@
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
 #include "player/model/scenario.h"
+#include "player/runtime/path_geometry.h"
 #include "player/runtime/scene_copy.h"
+#include "player/toolbox/drawing_work.h"
+#include "player/toolbox/shapes.h"
 #include "player/toolbox/gworld.h"
 #include "support/player/scenario_fixture.h"
 
@@ -178,6 +181,113 @@ TEST_F(ObjectRegionsTest, ARebuildReplacesTheRegionAndDisposalClearsIt) {
     lv6::BuildObjectRegion(lv6::ObjectListCount());
     lv6::DisposeObjectRegion(-1);
     EXPECT_EQ(tbx::LiveRegionCount(), before + 1);
+}
+
+// A polygon path (first point of kind 6) of 100 points, every other one
+// anywhere within ±5000 pixels of a 200 × 150 scene and the others over
+// the scene itself for an object whose corner is at (40, 30): its edges
+// cross the scene and reach far past it.
+std::uint16_t AddFarPolygonPath() {
+    lv6::PathRecord* path = lv6::AddPathRecord();
+    if (!path) return 65535;
+    path->SetLastPoint(99);
+    std::uint32_t seed = 17;
+    const auto next = [&](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(below));
+    };
+    for (int i = 0; i < 100; ++i) {
+        if (i % 2 == 0)
+            path->SetPoint(i, static_cast<float>(next(10200) - 5040), static_cast<float>(next(10150) - 5030));
+        else
+            path->SetPoint(i, static_cast<float>(next(200) - 40), static_cast<float>(next(150) - 30));
+        path->SetPointKind(i, 2);
+    }
+    path->SetPointKind(0, 6);
+    return path->Id();
+}
+
+// The figure of the object's path recorded whole, at the object's place.
+tbx::RgnHandle WholeFigureOf(std::int16_t index) {
+    const lv6::ObjectRecord& object = lv6::ObjectListAt(index);
+    tbx::RgnHandle whole = tbx::NewRgn();
+    tbx::OpenRgn();
+    lv6::DrawPathRecordScaled(lv6::PathListAt(lv6::PathIndexFromId(object.VertexPathId())),
+                              Point{object.Bounds().top, object.Bounds().left}, 1.0, 1.0);
+    tbx::CloseRgn(whole);
+    return whole;
+}
+
+// The scene's pixels that the region holds.
+tbx::RgnHandle SceneCut(tbx::RgnHandle region) {
+    tbx::RgnHandle cut = tbx::NewRgn();
+    tbx::SetRectRgn(cut, 0, 0, lv6::TheScenario.DocumentWidth, lv6::TheScenario.DocumentHeight);
+    tbx::SectRgn(region, cut, cut);
+    return cut;
+}
+
+// The two regions hold the same pixels of the scene, some of it and not
+// all of it.
+void ExpectSameInScene(tbx::RgnHandle got, tbx::RgnHandle expected) {
+    tbx::RgnHandle a = SceneCut(got);
+    tbx::RgnHandle b = SceneCut(expected);
+    EXPECT_FALSE(tbx::EmptyRgn(b));
+    tbx::RgnHandle scene = tbx::NewRgn();
+    tbx::SetRectRgn(scene, 0, 0, lv6::TheScenario.DocumentWidth, lv6::TheScenario.DocumentHeight);
+    tbx::DiffRgn(scene, b, scene);
+    EXPECT_FALSE(tbx::EmptyRgn(scene));
+    tbx::XorRgn(a, b, a);
+    EXPECT_TRUE(tbx::EmptyRgn(a));
+    tbx::DisposeRgn(scene);
+    tbx::DisposeRgn(a);
+    tbx::DisposeRgn(b);
+}
+
+// A figure reaching thousands of pixels past the scene is kept over the
+// scene and a scene's size around it: the same pixels in the scene, at the
+// cost of those rows; an object moved past that margin has its figure
+// recorded again where it is.
+TEST_F(ObjectRegionsTest, AFigureFarPastTheSceneIsKeptOverTheSceneAndFollowsTheObject) {
+    const std::int16_t width = lv6::TheScenario.DocumentWidth;
+    const std::int16_t height = lv6::TheScenario.DocumentHeight;
+    lv6::TheScenario.DocumentWidth = 200;
+    lv6::TheScenario.DocumentHeight = 150;
+    const std::int16_t index = AddObject(MakeRect(40, 30, 140, 110), AddFarPolygonPath());
+    const tbx::DrawingWork before = tbx::DrawingWorkDone;
+    lv6::BuildObjectRegion(index);
+    EXPECT_LE(tbx::DrawingWorkDone.rows - before.rows, 3u * 150u);
+    tbx::RgnHandle region = RegionOf(index);
+    ASSERT_FALSE(tbx::EmptyRgn(region));
+    const Rect box = tbx::RegionBounds(region);
+    EXPECT_GE(box.left, -200);
+    EXPECT_GE(box.top, -150);
+    EXPECT_LE(box.right, 400);
+    EXPECT_LE(box.bottom, 300);
+    EXPECT_EQ(OffsetOf(index), At(40 - box.left, 30 - box.top));
+
+    tbx::RgnHandle whole = WholeFigureOf(index);
+    ExpectSameInScene(region, whole);
+
+    // Moves within the margin keep the region; one past it brings the
+    // figure's far parts in, as the whole figure moved would show them.
+    struct Move {
+        int dh;
+        int dv;
+    };
+    for (const Move m : {Move{60, -40}, Move{-190, 140}, Move{400, -300}}) {
+        SCOPED_TRACE(testing::Message() << "moved by " << m.dh << ", " << m.dv);
+        lv6::ObjectRecord& object = lv6::ObjectListAt(index);
+        Rect moved = object.Bounds();
+        tbx::OffsetRect(&moved, m.dh, m.dv);
+        object.SetBounds(moved);
+        lv6::PlaceObjectRegion(RegionOf(index), index);
+        tbx::OffsetRgn(whole, m.dh, m.dv);
+        ExpectSameInScene(RegionOf(index), whole);
+        EXPECT_TRUE(tbx::RegionWholeOver(RegionOf(index), MakeRect(0, 0, 200, 150)));
+    }
+    tbx::DisposeRgn(whole);
+    lv6::TheScenario.DocumentWidth = width;
+    lv6::TheScenario.DocumentHeight = height;
 }
 
 }  // namespace
