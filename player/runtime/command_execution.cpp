@@ -255,7 +255,7 @@ std::int16_t LoadedStartScreen(std::string_view screenName) {
     for (std::int32_t i = 0; i <= TheScenario.LastScreenIndex; ++i)
         if (EqualTextNoCase(ScreenListAt(static_cast<std::int16_t>(i)).Name(), screenName))
             return static_cast<std::int16_t>(i);
-    const std::int16_t start = ScreenIndexFromId(TheScenario.StartScreenId);
+    const std::int16_t start = ScenarioStartScreen();
     return start < 0 ? 0 : start;
 }
 

@@ -23,6 +23,7 @@
 #include "player/runtime/command_execution.h"
 #include "player/runtime/event_queue.h"
 #include "player/runtime/loaded_media.h"
+#include "player/runtime/navigation_commands.h"
 #include "player/runtime/screen_opening.h"
 #include "player/runtime/scene_copy.h"
 #include "player/runtime/scene_offscreens.h"
@@ -170,6 +171,17 @@ void RestoreStringListCount() { RunControlCutBack(TheScenario.Strings, SetString
 void MarkStyleListCount() { RunControlMark(TheScenario.Styles); }
 
 void RestoreStyleListCount() { RunControlCutBack(TheScenario.Styles, SetStyleListCapacity); }
+
+std::int16_t ScenarioStartScreen() {
+    const std::int16_t start = ScreenIndexFromId(TheScenario.StartScreenId);
+    if (start >= 0) return start;
+    // A start screen deleted or never set leaves the scenario playable.
+    for (std::int32_t s = 0; s <= TheScenario.LastSequenceIndex; ++s) {
+        const std::int16_t first = FirstScreenOfSequence(static_cast<std::int16_t>(s));
+        if (first >= 0) return first;
+    }
+    return TheScenario.LastScreenIndex >= 0 ? 0 : -1;
+}
 
 bool StartScenario(std::int16_t screenIndex, std::uint32_t /*reserved*/, std::uint8_t switchDepth) {
     RuntimeServices& services = Services();

@@ -28,6 +28,12 @@ struct RunSnapshot {
 };
 extern RunSnapshot TheRunSnapshot;
 
+// The screen a run of the scenario starts at: its start screen; when the
+// start screen id names none, the first screen in the screen order (the
+// first screen of the first sequence that has one), else the first screen
+// of the list; -1 when there is no screen.
+std::int16_t ScenarioStartScreen();
+
 // False when the run was refused (the scene offscreens could not be made):
 // nothing was drawn and QuitRequested is set; StopScenario still ends it.
 // A start over a start (a script loaded another scenario) keeps the zoom

@@ -240,7 +240,7 @@ unsigned char C_Player_Initialize(tbx::GrafPort* port, void* deviceContext, void
 
     g_savedPort = tbx::GetPort();
     SetPortWindowPort(PlayerPort);
-    const bool started = StartScenario(ScreenIndexFromId(TheScenario.StartScreenId), 0, screenDepthFlag);
+    const bool started = StartScenario(ScenarioStartScreen(), 0, screenDepthFlag);
     tbx::SetPort(g_savedPort);
 
     // A quit asked for while the first screen opened is dropped; a start

@@ -368,6 +368,34 @@ TEST_F(RunControlTest, AScenarioWithoutObjectsStillOpensAndPostsItsEvent) {
     EXPECT_EQ(TheScenario.LastObjectIndex, -1);
 }
 
+// A start screen id that names no screen falls back on the first screen in
+// the screen order (sequences as listed, each one's screens as listed),
+// then on the first screen of the list.
+TEST_F(RunControlTest, TheStartScreenIsTheOneNamedElseTheFirstInTheScreenOrder) {
+    NewScenario(false);
+    SequenceRecord* first = AddSequenceRecord("First");
+    ASSERT_NE(first, nullptr);
+    const std::uint16_t firstId = first->Id();
+    SequenceRecord* second = AddSequenceRecord("Second");
+    ASSERT_NE(second, nullptr);
+    const std::uint16_t secondId = second->Id();
+    for (int i = 0; i < 3; ++i) ASSERT_NE(AddScreenRecord(tbx::Rect{0, 0, 120, 160}, false), nullptr);
+    const std::int16_t base = static_cast<std::int16_t>(TheScenario.LastScreenIndex - 2);
+    ScreenListAt(base).SetSequenceId(secondId);
+    ScreenListAt(static_cast<std::int16_t>(base + 1)).SetSequenceId(firstId);
+    ScreenListAt(static_cast<std::int16_t>(base + 2)).SetSequenceId(firstId);
+
+    TheScenario.StartScreenId = ScreenListAt(static_cast<std::int16_t>(base + 2)).Id();
+    EXPECT_EQ(ScenarioStartScreen(), base + 2);
+    TheScenario.StartScreenId = 999;
+    EXPECT_EQ(ScenarioStartScreen(), base + 1);
+    for (std::int16_t i = 0; i <= TheScenario.LastScreenIndex; ++i) ScreenListAt(i).SetSequenceId(0xBEEF);
+    EXPECT_EQ(ScenarioStartScreen(), 0);
+    DisposeScreenList();
+    InitScreenList();
+    EXPECT_EQ(ScenarioStartScreen(), -1);
+}
+
 TEST_F(RunControlTest, TwoRunsInARowStartFromTheInitialValuesWithEmptyRegistries) {
     StartQuietly();
     VariableListAt(VariableIndexFromId(7)).SetCurrentValue(99);

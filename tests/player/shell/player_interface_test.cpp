@@ -44,6 +44,7 @@ using namespace lv6;
 
 constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
+constexpr std::uint32_t kGreen = 0xFF00FF00u;
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 constexpr std::uint16_t kScreenId = 1;
@@ -345,6 +346,37 @@ TEST_F(PlayerInterfaceTest, InitializeBindsTheHostAndShowsTheStartScreen) {
     EXPECT_EQ(Pixel(5, 5), kRed);
     EXPECT_EQ(Pixel(159, 119), kRed);
     C_Player_Terminate(1, 1);
+}
+
+// A start screen id that names no screen: the run starts at the first
+// screen in the screen order, that of the first sequence listed, and says
+// nothing about it.
+TEST_F(PlayerInterfaceTest, AStartScreenThatIsNoScreenStartsAtTheFirstScreenInTheScreenOrder) {
+    lv6test::TestScenario s = OneScreenScenario();
+    s.header.startScreen = 99;
+    // Listed second but first in order: its sequence comes first.
+    s.sequences = {lv6test::TestSequence{"Intro", 2}, lv6test::TestSequence{"Main", 1}};
+    lv6test::TestScreen intro = s.screens.front();
+    intro.name = "Intro";
+    intro.id = 7;
+    intro.sequenceId = 2;
+    intro.background = {0, 0xFFFF, 0};
+    s.screens.push_back(intro);
+    Start(s);
+    EXPECT_EQ(ThePlayerState.currentScreen, 1);
+    EXPECT_EQ(Pixel(5, 5), kGreen);
+    EXPECT_EQ(Pixel(159, 119), kGreen);
+    EXPECT_TRUE(ThePlayerState.running);
+    EXPECT_EQ(QuitRequested, 0);
+    EXPECT_TRUE(user.boxes.empty());
+
+    // Without sequences that hold screens, the first screen of the list.
+    C_Player_Terminate(1, 1);
+    s.sequences = {lv6test::TestSequence{"Empty", 5}};
+    Start(s);
+    EXPECT_EQ(ThePlayerState.currentScreen, 0);
+    EXPECT_EQ(Pixel(5, 5), kRed);
+    EXPECT_TRUE(user.boxes.empty());
 }
 
 TEST_F(PlayerInterfaceTest, InitializeDropsAQuitAskedForWhileTheFirstScreenOpened) {
