@@ -46,9 +46,19 @@ public:
         edit->viewport()->setMouseTracking(true);
         edit->viewport()->installEventFilter(this);
         edit->installEventFilter(this);
-        QObject::connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-            if (!syncing_) detail::TextScrolledTo(control_, value);
+        // Only the model's first line and a person's action on the bar (a
+        // drag, a click, the wheel) move the text. The widget also scrolls
+        // by itself, to its own caret, which new text leaves at the end,
+        // and when it lays the text out: those moves are put back.
+        QScrollBar* bar = edit->verticalScrollBar();
+        QObject::connect(bar, &QAbstractSlider::actionTriggered, this, [this](int) {
+            if (QTextEdit* e = edit_.data()) detail::TextScrolledTo(control_, e->verticalScrollBar()->sliderPosition());
         });
+        // Also while it is being shown or placed.
+        QObject::connect(bar, &QScrollBar::valueChanged, this, [this](int value) {
+            if (value != detail::TextScrollOffset(control_)) HoldScroll();
+        });
+        QObject::connect(bar, &QScrollBar::rangeChanged, this, [this](int, int) { HoldScroll(); });
         StateChanged();
     }
 
@@ -63,7 +73,6 @@ public:
     void StateChanged() override {
         QTextEdit* edit = edit_.data();
         if (!edit) return;
-        syncing_ = true;
         const Rect r = control_.Bounds();
         const QRect place(r.left, r.top, r.right - r.left, r.bottom - r.top);
         if (edit->geometry() != place) edit->setGeometry(place);
@@ -95,7 +104,6 @@ public:
         } else if (!shown && edit->isVisible()) {
             edit->hide();
         }
-        syncing_ = false;
     }
 
     void Repaint(bool now) override {
@@ -148,9 +156,13 @@ protected:
     }
 
 private:
+    // The bar at the model's first line (held to the bar's range).
+    void HoldScroll() {
+        if (QTextEdit* edit = edit_.data()) edit->verticalScrollBar()->setValue(detail::TextScrollOffset(control_));
+    }
+
     TextControl& control_;
     QPointer<QTextEdit> edit_;
-    bool syncing_ = false;
 };
 
 }  // namespace qt_text_view

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QTextDocument>
 #include <QTextBlock>
@@ -409,6 +410,73 @@ TEST(TextControlQtView, ShowsTheTextOverTheHostWindow) {
         EXPECT_EQ(notified.message, tbx::WM_LBUTTONDOWN);
         EXPECT_EQ(notified.rangeStart, link);
         EXPECT_EQ(notified.rangeEnd, link + 5);
+    }
+    tbx::SetHostBackend(nullptr);
+}
+
+// A text longer than its control opens at its first line in the Qt view
+// too, RTF and plain text alike, made as the player makes its text
+// objects' controls; the view's own scrolling (to its caret, on a layout)
+// does not move the text, a person's scrolling does, and so do the
+// script's lines.
+TEST(TextControlQtView, ALongTextOpensAtItsFirstLine) {
+    tbx::SetHostBackend(&tbx::QtHostBackend());
+    tbx::WindowClass c;
+    c.name = "LongTextHost";
+    c.procedure = tbx::DefHostWindowProc;
+    ASSERT_TRUE(tbx::RegisterWindowClass(c));
+    tbx::HWND window =
+        tbx::CreateHostWindow(0, "LongTextHost", "", tbx::WS_POPUP | tbx::WS_VISIBLE, 0, 0, 240, 160, nullptr);
+    ASSERT_NE(window, nullptr);
+    tbx::GrafPtr port = tbx::CreatePortAssociation(window, 0);
+    ASSERT_NE(port, nullptr);
+    std::string plain;
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl\\f0 Arial;}\\f0\\fs20 ";
+    for (int i = 1; i <= 12; ++i) {
+        plain += "line " + std::to_string(i) + (i < 12 ? "\r\n" : "");
+        rtf += "line " + std::to_string(i) + (i < 12 ? "\\par " : "}");
+    }
+    for (const bool isRtf : {false, true}) {
+        SCOPED_TRACE(isRtf ? "RTF" : "plain text");
+        TextControl control(port, tbx::MakeRect(20, 20, 220, 120));
+        QTextEdit* edit = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* e = qobject_cast<QTextEdit*>(w); e && &control.Document() == e->document()) edit = e;
+        ASSERT_NE(edit, nullptr);
+        if (isRtf)
+            control.SetRtf(rtf);
+        else
+            control.SetPlainText(plain);
+        control.SetBackground(tbx::RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+        control.SetEventMask(tbx::ENM_KEYEVENTS | tbx::ENM_MOUSEEVENTS | tbx::ENM_LINK);
+        control.ShowScrollBar(true);
+        control.MarkLinks(true, false, true, control.TextLength() + 1);
+        control.MouseDown(At(20, 20));
+        control.HideSelection(true);
+        control.Show(true);
+        control.Update();
+        QApplication::processEvents();
+        ASSERT_EQ(control.LineCount(), 12);
+        EXPECT_EQ(control.FirstVisibleLine(), 0);
+        EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
+        // The first line is under the control's top-left corner.
+        EXPECT_EQ(control.PositionAt(At(24, 24)), 0);
+
+        control.ScrollLines(3);
+        QApplication::processEvents();
+        EXPECT_EQ(control.FirstVisibleLine(), 3);
+        EXPECT_GT(edit->verticalScrollBar()->value(), 0);
+        // A person scrolls back with the bar.
+        edit->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        QApplication::processEvents();
+        EXPECT_EQ(control.FirstVisibleLine(), 0);
+        EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
+        // Text replaced: at its first line again.
+        control.ScrollLines(5);
+        control.SetPlainText(plain);
+        QApplication::processEvents();
+        EXPECT_EQ(control.FirstVisibleLine(), 0);
+        EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
     }
     tbx::SetHostBackend(nullptr);
 }
