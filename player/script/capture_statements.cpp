@@ -16,6 +16,7 @@
 #include "player/script/command_args.h"
 #include "player/script/script_errors.h"
 #include "player/script/statement_registry.h"
+#include "player/script/system_variables.h"
 #include "player/toolbox/dialogs.h"
 #include "player/toolbox/file_spec.h"
 #include "player/toolbox/gworld.h"
@@ -27,6 +28,7 @@ namespace {
 
 constexpr std::int16_t kSendScreenToCode = 186;
 constexpr std::int16_t kBadArgument = 3;
+constexpr std::int16_t kUserCancelled = -128;
 
 // Only A to Z are folded: these words never carry accents, and a word
 // with one must not match.
@@ -73,33 +75,38 @@ bool ReadArea(const CommandArgs& args, tbx::Rect& area) {
     return true;
 }
 
-// The file to write, by the dialog or the path; false when the command
-// ends here.
-bool ChooseFile(bool dialog, const std::string& path, std::int16_t format, tbx::FSSpec& file) {
+// The file to write, by the dialog or the path: noErr or fnfErr (a file
+// to make) when the command goes on; the path's code, or kUserCancelled
+// for a dialog cancelled, when it ends here.
+tbx::OSErr ChooseFile(bool dialog, const std::string& path, std::int16_t format, tbx::FSSpec& file) {
     if (dialog) {
         // BMP and PICT are offered under the TIFF filter and name.
         const bool jpeg = format == 0;
         const std::string_view filter =
             jpeg ? tbx::FilterList("Jpeg file (.jpg)\0*.jpg\0") : tbx::FilterList("Tiff file (.tiff)\0*.tiff\0");
         // The chosen file's own code is left in LastOSError.
-        if (!ChooseSaveFile(filter, file, jpeg ? "screeenshot.jpg" : "screeenshot.tiff")) return false;
+        if (!ChooseSaveFile(filter, file, jpeg ? "screeenshot.jpg" : "screeenshot.tiff")) return kUserCancelled;
     } else {
         LastOSError = PathToFileSpec(path, file);
     }
-    return LastOSError == tbx::noErr || LastOSError == tbx::fnfErr;
+    return LastOSError;
 }
 
-void SaveWindowArea(const tbx::Rect& area, const tbx::FSSpec& file, std::int16_t format) {
+// The result of the write, or paramErr when no part of the area lies in
+// the window.
+tbx::OSErr SaveWindowArea(const tbx::Rect& area, const tbx::FSSpec& file, std::int16_t format) {
     BringWindowUpToDate();
     ForceHideCursor();
+    tbx::OSErr result = tbx::paramErr;
     {
         tbx::ScopedPort keep(PlayerPort);
         // The picture is taken from our own window, so its port's
         // coordinates stand for the screen's; nothing left, nothing written.
         tbx::Rect clipped;
-        if (ClipToPlayerWindow(area, clipped)) ExportScreenPicture(clipped, file, format);
+        if (ClipToPlayerWindow(area, clipped)) result = ExportScreenPicture(clipped, file, format);
     }
     ForceShowCursor();
+    return result;
 }
 
 void SendScreenTo(std::string& arguments) {
@@ -150,9 +157,15 @@ void SendScreenTo(std::string& arguments) {
         return;
     }
 
+    // A script can tell a picture written (FileError 0) from one that was
+    // not, and why: a path refused, a dialog cancelled, a write that failed.
     tbx::FSSpec file;
-    if (!ChooseFile(dialog, path, format, file)) return;
-    SaveWindowArea(area, file, format);
+    const tbx::OSErr chosen = ChooseFile(dialog, path, format, file);
+    if (chosen != tbx::noErr && chosen != tbx::fnfErr) {
+        FileError = chosen;
+        return;
+    }
+    FileError = SaveWindowArea(area, file, format);
 }
 
 }  // namespace

@@ -6,8 +6,13 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "player/toolbox/file_spec.h"
 #include "player/toolbox/pict_format.h"
 #include "player/toolbox/raster.h"
 
@@ -25,6 +30,21 @@ struct GraphicsImporter {
 };
 
 namespace {
+
+// The file made empty and open for writing, or why it cannot be: a folder
+// standing where the file would go is told apart from a refusal.
+OSErr OpenImageFileForWriting(const std::string& hostPath, QFile& file) {
+    const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        return error == EISDIR ? dupFNErr : OSErrFromErrno(error);
+    }
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return ioErr;
+    }
+    return noErr;
+}
 
 QImage Decode(const QByteArray& bytes) {
     QBuffer buffer;
@@ -192,6 +212,10 @@ OSErr WriteImageFile(const PixMap* pixels, const Rect& area, const std::string& 
         auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
         for (int x = 0; x < w; ++x) row[x] = ReadPixel(pixels, area.left + x, area.top + y);
     }
+    QFile file;
+    const OSErr opened = OpenImageFileForWriting(hostPath, file);
+    if (opened != noErr) return opened;
+    bool written = false;
     if (format == ImageFileFormat::Pict) {
         DecodedImage d;
         d.width = w;
@@ -200,22 +224,27 @@ OSErr WriteImageFile(const PixMap* pixels, const Rect& area, const std::string& 
         for (int y = 0; y < h; ++y)
             std::memcpy(d.argb.data() + static_cast<std::size_t>(y) * w, image.constScanLine(y), static_cast<std::size_t>(w) * 4);
         const std::vector<std::uint8_t> bytes = WritePict(d);
-        QFile file(QString::fromStdString(hostPath));
-        if (bytes.empty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return ioErr;
         const auto size = static_cast<qint64>(bytes.size());
-        return file.write(reinterpret_cast<const char*>(bytes.data()), size) == size ? noErr : ioErr;
+        written = !bytes.empty() && file.write(reinterpret_cast<const char*>(bytes.data()), size) == size && file.flush();
+    } else {
+        const char* name = "png";
+        switch (format) {
+            case ImageFileFormat::Jpeg: name = "jpeg"; break;
+            case ImageFileFormat::Tiff: name = "tiff"; break;
+            case ImageFileFormat::Bmp: name = "bmp"; break;
+            default: break;
+        }
+        if (format == ImageFileFormat::Jpeg || format == ImageFileFormat::Bmp)
+            image = image.convertToFormat(QImage::Format_RGB32);
+        QImageWriter writer(&file, name);
+        if (quality >= 0) writer.setQuality(quality);
+        written = writer.write(image) && file.flush();
     }
-    const char* name = "png";
-    switch (format) {
-        case ImageFileFormat::Jpeg: name = "jpeg"; break;
-        case ImageFileFormat::Tiff: name = "tiff"; break;
-        case ImageFileFormat::Bmp: name = "bmp"; break;
-        default: break;
-    }
-    if (format == ImageFileFormat::Jpeg || format == ImageFileFormat::Bmp) image = image.convertToFormat(QImage::Format_RGB32);
-    QImageWriter writer(QString::fromStdString(hostPath), name);
-    if (quality >= 0) writer.setQuality(quality);
-    return writer.write(image) ? noErr : ioErr;
+    if (written) return noErr;
+    // Half a picture is no picture.
+    const int error = errno;
+    file.remove();
+    return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? dskFulErr : ioErr;
 }
 
 }  // namespace tbx

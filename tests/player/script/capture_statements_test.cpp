@@ -17,6 +17,7 @@
 
 #include "player/model/last_os_error.h"
 #include "player/runtime/player_state.h"
+#include "player/script/system_variables.h"
 #include "player/toolbox/dialogs.h"
 #include "player/toolbox/graphics_import.h"
 #include "player/toolbox/gworld.h"
@@ -268,6 +269,69 @@ TEST_F(CaptureStatementsTest, AnExistingFileIsOverwrittenAndAnyOtherPathFailureE
     EXPECT_FALSE(std::filesystem::exists(nowhere));
     EXPECT_EQ(WindowPixel(10, 10), displaytest::kBlack);
     EXPECT_TRUE(updates->calls.empty());
+}
+
+// A script reads what became of the picture in FileError: 0 once written,
+// otherwise why not; printing leaves it alone.
+TEST_F(CaptureStatementsTest, TheSaveLeavesItsOutcomeInFileError) {
+    namespace fs = std::filesystem;
+    tbx::ScriptedDialogs dialogs;
+    tbx::ScopedDialogBackend installed(dialogs);
+    const std::string written = PathOf("written.bmp");
+    const std::string folderNamed = PathOf("folder.bmp");
+    fs::create_directory(folderNamed);
+    const std::string underAFile = PathOf("written.bmp/shot.bmp");
+    struct Case {
+        std::string line;
+        std::int16_t fileError;
+    };
+    const Case cases[] = {
+        {"SendScreenTo file, " + Quoted(written) + ", bmp", tbx::noErr},
+        {"SendScreenTo file, " + Quoted(PathOf("no such folder/shot.bmp")) + ", bmp", tbx::dirNFErr},
+        {"SendScreenTo file, " + Quoted(underAFile) + ", bmp", tbx::dirNFErr},
+        {"SendScreenTo file, " + Quoted(folderNamed) + ", bmp", tbx::dupFNErr},
+        // Nothing of the area lies in the window.
+        {"SendScreenTo file, " + Quoted(PathOf("outside.bmp")) + ", 500, 500, 10, 10, bmp", tbx::paramErr},
+        {"SendScreenTo file, dialog, bmp", -128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        FileError = 99;
+        if (c.line.find("dialog") != std::string::npos) dialogs.QueueCancel();
+        EXPECT_EQ(Line(c.line), 0);
+        EXPECT_EQ(FileError, c.fileError);
+    }
+    EXPECT_TRUE(IsBmp(FileBytes(written)));
+    EXPECT_TRUE(fs::is_directory(folderNamed));
+    EXPECT_FALSE(fs::exists(PathOf("outside.bmp")));
+
+    tbx::PdfPrinters printers(dir.path());
+    printers.defaultEntry = "Desk,cups,usb";
+    tbx::SetPrinterBackend(&printers);
+    FileError = 99;
+    EXPECT_EQ(Line("SendScreenTo printer, \"Somewhere\""), 0);
+    EXPECT_EQ(FileError, 99);
+    FileError = 0;
+}
+
+// A folder that may not be written to: all but the superuser are refused.
+TEST_F(CaptureStatementsTest, AFolderThatMayNotBeWrittenToLeavesPermErr) {
+    namespace fs = std::filesystem;
+    const fs::path locked = fs::path(PathOf("locked"));
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const bool refused = !std::ofstream(locked / "probe");
+    FileError = 99;
+    if (refused) {
+        EXPECT_EQ(Line("SendScreenTo file, " + Quoted((locked / "shot.bmp").string()) + ", bmp"), 0);
+    }
+    const std::int16_t got = FileError;
+    FileError = 0;
+    fs::permissions(locked, fs::perms::owner_write, fs::perm_options::add);
+    if (!refused) GTEST_SKIP() << "the superuser writes in any folder";
+    EXPECT_EQ(got, tbx::permErr);
+    EXPECT_FALSE(fs::exists(locked / "shot.bmp"));
 }
 
 TEST_F(CaptureStatementsTest, BadCountsDestinationsAndEmptyTargetsRaiseErrorsAndDoNothing) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -173,6 +174,9 @@ protected:
         }
         FAIL() << what << " did not finish in " << maxTurns << " turns";
     }
+
+    void SaveWhereBlocked(const std::function<bool(const std::filesystem::path&)>& block,
+                          const std::function<void(const std::filesystem::path&)>& unblock, const std::string& note);
 
     bool Saw(std::int16_t kind, const std::string& objectName) const {
         return seen.count({kind, ObjectNamed(objectName)}) != 0;
@@ -437,6 +441,13 @@ TEST_F(ScriptDemoTest, BackWithAnEmptyHistoryAndASecondVisitOfTheMadeScreen) {
     EXPECT_EQ(Pixel(Centre(kTileHome.left, kTileHome.right), Centre(kTileHome.top, kTileHome.bottom)), kTileColor);
 }
 
+std::string ObjectText(const char* name) {
+    const std::int16_t object = ObjectNamed(name);
+    if (object < 0) return "";
+    const std::int16_t string = StringIndexFromId(ObjectListAt(object).TextId());
+    return string < 0 ? "" : std::string(StringListAt(string).Text());
+}
+
 // "Drawing": the pen and SetPixel paint into the canvas's picture, which
 // the window shows once redrawn; the pen draws on the window and SaveRect
 // keeps it through the next redraw; the window saved as drawing.bmp holds
@@ -492,6 +503,7 @@ TEST_F(ScriptDemoTest, TheDrawingScreenDrawsInThePictureAndOnTheWindowAndSavesIt
     std::filesystem::remove(saved);
     Click(DemoButton::SaveWindow, [] { return Shown("Saved note"); });
     Shot("31-window-saved");
+    EXPECT_EQ(ObjectText("Saved note"), "The window was saved as drawing.bmp beside the scenario.");
     EXPECT_GT(InkIn(kSavedNoteRect, kDrawingBackground), 20);
     const lv6test::ReadPicture picture(saved.string());
     ASSERT_TRUE(picture.drawn) << saved;
@@ -508,11 +520,56 @@ TEST_F(ScriptDemoTest, TheDrawingScreenDrawsInThePictureAndOnTheWindowAndSavesIt
     Click(DemoButton::DrawingBack, [] { return CurrentScreenName() == kScreensScreen; });
 }
 
-std::string ObjectText(const char* name) {
-    const std::int16_t object = ObjectNamed(name);
-    if (object < 0) return "";
-    const std::int16_t string = StringIndexFromId(ObjectListAt(object).TextId());
-    return string < 0 ? "" : std::string(StringListAt(string).Text());
+// Where the picture cannot be written, the note says so and why, from the
+// result the script reads back; nothing is left in the picture's place.
+// `block` stops the save in the scenario's folder; false when it cannot.
+void ScriptDemoTest::SaveWhereBlocked(const std::function<bool(const std::filesystem::path&)>& block,
+                                      const std::function<void(const std::filesystem::path&)>& unblock,
+                                      const std::string& note) {
+    using namespace lv6demo;
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(dir / "demo");
+    const fs::path saved = folder / kDrawingFileName;
+    Play(kScreensScreenId);
+    ASSERT_FALSE(HasFatalFailure());
+    Click(DemoButton::Drawing, [] { return CurrentScreenName() == kDrawingScreen; });
+    fs::remove(saved);
+    const bool blocked = block(folder);
+    // Put back whatever ends the test, so that the folder can be removed.
+    struct Unblock {
+        const std::function<void(const fs::path&)>& unblock;
+        const fs::path& folder;
+        ~Unblock() { unblock(folder); }
+    } keep{unblock, folder};
+    if (!blocked) GTEST_SKIP() << "the save cannot be stopped this way here";
+    Click(DemoButton::SaveWindow, [] { return Shown("Saved note"); });
+    EXPECT_EQ(ObjectText("Saved note"), note);
+    EXPECT_GT(InkIn(kSavedNoteRect, kDrawingBackground), 20);
+    EXPECT_FALSE(fs::is_regular_file(saved));
+}
+
+// A folder named drawing.bmp stops the save whoever runs the test.
+TEST_F(ScriptDemoTest, SavingTheWindowOverAFolderOfItsNameSaysSo) {
+    namespace fs = std::filesystem;
+    SaveWhereBlocked([](const fs::path& folder) { return fs::create_directory(folder / lv6demo::kDrawingFileName); },
+                     [](const fs::path& folder) { fs::remove(folder / lv6demo::kDrawingFileName); },
+                     "The window could not be saved as drawing.bmp: a folder has that name.");
+}
+
+// A folder that may not be written to stops it for all but the superuser.
+TEST_F(ScriptDemoTest, SavingTheWindowInAFolderThatMayNotBeWrittenToSaysSo) {
+    namespace fs = std::filesystem;
+    SaveWhereBlocked(
+        [](const fs::path& folder) {
+            fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+            return !std::ofstream(folder / "probe");
+        },
+        [](const fs::path& folder) {
+            fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+            fs::remove(folder / "probe");
+        },
+        "The window could not be saved as drawing.bmp: writing there is not permitted.");
 }
 
 const VariableRecord& VariableNamed(const char* name) {

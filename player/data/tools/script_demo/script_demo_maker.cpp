@@ -164,8 +164,29 @@ const ButtonSpec kButtons[] = {
      "PenColor 230, 60, 60\r"
      "PaintOval 120, 330, 300, 430\r"
      "SaveRect 30, 104, 430, 450"},
+    // The note says what became of the picture: FileError holds the
+    // save's result.
     {DemoButton::SaveWindow, kDrawingScreenId, 2, "Save button", "Save the window", false,
      "SendScreenTo file, ScenarioRootPath ++ \"drawing.bmp\", bmp\r"
+     "Switch FileError\r"
+     "Case 0:\r"
+     "SetObjectText \"Saved note\", \"The window was saved as drawing.bmp beside the scenario.\"\r"
+     "BreakSwitch\r"
+     "Case -54:\r"
+     "SetObjectText \"Saved note\", \"The window could not be saved as drawing.bmp: writing there is not permitted.\"\r"
+     "BreakSwitch\r"
+     "Case -46:\r"
+     "SetObjectText \"Saved note\", \"The window could not be saved as drawing.bmp: the disk is write-protected.\"\r"
+     "BreakSwitch\r"
+     "Case -48:\r"
+     "SetObjectText \"Saved note\", \"The window could not be saved as drawing.bmp: a folder has that name.\"\r"
+     "BreakSwitch\r"
+     "Case -34:\r"
+     "SetObjectText \"Saved note\", \"The window could not be saved as drawing.bmp: the disk is full.\"\r"
+     "BreakSwitch\r"
+     "default:\r"
+     "SetObjectText \"Saved note\", \"The window could not be saved as drawing.bmp (file error \" ++ FileError ++ \").\"\r"
+     "EndSwitch\r"
      "Show \"Saved note\""},
     {DemoButton::Menus, kDrawingScreenId, 4, "Menus button", "Menus", false, "GotoScreen \"Menus\""},
     {DemoButton::DrawingBack, kDrawingScreenId, 5, "Drawing back", "Back", false, "GotoScreen \"Screens\""},
