@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <vector>
 
@@ -193,22 +192,38 @@ struct Slot {
 
 }  // namespace
 
+bool ReadPackedBlockHeader(const std::uint8_t* header, std::uint64_t blockSize, std::int16_t byteOrderFlag,
+                           PackedBlockHeader& out) {
+    if (!header || blockSize < kPackedBlockHeaderSize) return false;
+    const bool reversed = byteOrderFlag == 1 || byteOrderFlag == 2;
+    out.endBit = Word(header, reversed);
+    out.tableEnd = Word(header + 4, reversed);
+    out.outputSize = Word(header + 8, reversed);
+    const std::uint64_t start = static_cast<std::uint64_t>(out.tableEnd) * 8;
+    if (out.tableEnd < kPackedBlockHeaderSize || out.tableEnd > blockSize || out.tableEnd > kMaxPackedTableEnd ||
+        out.endBit > blockSize * 8)
+        return false;
+    // Every symbol takes at least one bit before the end bit.
+    const std::uint64_t bits = out.endBit > start ? out.endBit - start : 0;
+    return out.outputSize <= bits && out.outputSize <= kMaxPackedOutputSize && bits <= std::uint64_t{kMaxPackedOutputSize} * 8;
+}
+
+std::uint64_t PackedBlockBytesUsed(const PackedBlockHeader& header, std::uint64_t blockSize) {
+    constexpr std::uint64_t kLongestCodeBytes = kMaxPackedCodeLength / 8 + 1;
+    return std::min(blockSize, (std::uint64_t{header.endBit} + 7) / 8 + kLongestCodeBytes);
+}
+
 bool UnpackHuffmanBlock(const std::uint8_t* block, std::size_t blockSize, std::unique_ptr<std::uint8_t[]>& outData,
                         std::int32_t& outSize, std::int16_t byteOrderFlag) {
     outData.reset();
     outSize = 0;
-    if (!block || blockSize < kPackedBlockHeaderSize) return false;
-    const bool reversed = byteOrderFlag == 1 || byteOrderFlag == 2;
-    const std::uint64_t endBit = Word(block, reversed);
-    const std::uint64_t tableEnd = Word(block + 4, reversed);
-    const std::uint64_t declared = Word(block + 8, reversed);
+    PackedBlockHeader header;
+    if (!ReadPackedBlockHeader(block, blockSize, byteOrderFlag, header)) return false;
+    const std::uint64_t endBit = header.endBit;
+    const std::uint64_t tableEnd = header.tableEnd;
+    const std::uint64_t declared = header.outputSize;
     const std::uint64_t blockBits = static_cast<std::uint64_t>(blockSize) * 8;
-    if (tableEnd < kPackedBlockHeaderSize || tableEnd > blockSize || endBit > blockBits) return false;
-    if (declared > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) - 2) return false;
-    // Every symbol takes at least one bit before the end bit.
     const std::uint64_t start = tableEnd * 8;
-    const std::uint64_t bits = endBit > start ? endBit - start : 0;
-    if (declared > bits) return false;
 
     std::vector<Slot> slots;
     for (std::size_t at = kPackedBlockHeaderSize; at < tableEnd;) {

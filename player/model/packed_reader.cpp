@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "player/model/command_records.h"
 #include "player/model/file_paths.h"
@@ -23,6 +25,7 @@
 #include "player/model/script_records.h"
 #include "player/model/seams.h"
 #include "player/model/string_records.h"
+#include "player/model/text_ops.h"
 #include "player/model/text_styles.h"
 #include "player/model/variables.h"
 #include "player/toolbox/mac_files.h"
@@ -67,16 +70,13 @@ bool ReadShort(MemoryStream& stream, std::int16_t& value) {
     return true;
 }
 
-// What follows the header: the document size, the lists and the skin. A
-// failure is reported here (the decoded data ended too early).
+// What follows the header: the document size, the lists and the skin.
+// False when the decoded data ends early or a record cannot be read.
 bool ReadBody(MemoryStream& stream) {
     StepReadProgress();
     std::int16_t size[3];
     for (std::int16_t& v : size) {
-        if (!ReadShort(stream, v)) {
-            ReportFileError(1);
-            return false;
-        }
+        if (!ReadShort(stream, v)) return false;
     }
     TheScenario.DocumentWidth = size[0];
     TheScenario.DocumentHeight = size[1];
@@ -88,23 +88,95 @@ bool ReadBody(MemoryStream& stream) {
     for (const ListReader read : kListReaders) {
         StepReadProgress();
         std::int16_t last = -1;
-        if (!ReadShort(stream, last)) {
-            ReportFileError(1);
-            return false;
-        }
+        if (!ReadShort(stream, last)) return false;
         // A list cannot hold more than a 16-bit last index says; its reader
         // refuses a record past the list's own capacity.
-        if (read(stream, static_cast<std::int32_t>(last) + 1) != 0) {
-            ReportFileError(1);
-            return false;
-        }
+        if (read(stream, static_cast<std::int32_t>(last) + 1) != 0) return false;
     }
     StepReadProgress();
     PlayerShell().ReadWindowSkinSettingsPacked(stream, TheScenario.ByteOrderFlag);
     return true;
 }
 
+// Entries of list 7003 beyond the file-system codes'.
+constexpr std::int16_t kDamagedEntry = 12;
+constexpr std::int16_t kNotAScenarioEntry = 13;
+constexpr std::int16_t kFolderEntry = 14;
+constexpr std::int16_t kPermissionEntry = 15;
+// "^0" cannot be opened: the first line of every message naming a file.
+constexpr std::int16_t kCannotOpenEntry = 20;
+
+std::int16_t FileErrorEntry(std::int16_t code) {
+    switch (code) {
+    case tbx::dskFulErr: return 2;
+    case tbx::nsvErr: return 3;
+    case tbx::bdNamErr: return 4;
+    case tbx::fnOpnErr: return 5;
+    case tbx::eofErr: return 6;
+    case tbx::mFulErr:
+    case tbx::memFullErr: return 7;
+    case tbx::fnfErr:
+    case tbx::dirNFErr: return 8;
+    case tbx::fLckdErr: return 9;
+    case tbx::vLckdErr: return 10;
+    case tbx::fBsyErr: return 11;
+    case tbx::permErr: return kPermissionEntry;
+    default: return 1;
+    }
+}
+
+std::string FileErrorText(std::int16_t code) {
+    const std::int16_t entry = FileErrorEntry(code);
+    std::string text = GetMessageText(entry, 7003);
+    // A table without the entry still says something.
+    if (entry == 1 || text.empty()) text = GetMessageText(1, 7003) + std::to_string(code);
+    return text;
+}
+
+void ShowFileErrorBox(std::string text) {
+    tbx::MessageBoxRequest box;
+    box.text = std::move(text);
+    box.caption = "Error";
+    box.buttons = tbx::MessageButtons::Ok;
+    box.icon = tbx::MessageIcon::Warning;
+    tbx::User().ShowMessageBox(box);
+}
+
+// The failures of a read before the body decodes: where it stopped.
+enum class Refusal { None, Reported, NotAScenario, Damaged };
+
 }  // namespace
+
+std::string CannotOpenLine(std::string_view fileName) {
+    std::string line = GetMessageText(kCannotOpenEntry, 7003);
+    if (line.empty()) return "\"" + std::string(fileName) + "\"";
+    ReplaceAllSubstrings(line, "^0", fileName);
+    return line;
+}
+
+void ReportScenarioProblem(std::string_view fileName, std::string_view reason) {
+    ShowFileErrorBox(CannotOpenLine(fileName) + "\n" + std::string(reason));
+}
+
+void ReportFileError(std::int16_t code, std::string_view fileName) {
+    ReportScenarioProblem(fileName, FileErrorText(code));
+}
+
+void ReportDamagedScenario(std::string_view fileName) {
+    ReportScenarioProblem(fileName, GetMessageText(kDamagedEntry, 7003));
+}
+
+void ReportNotAScenario(std::string_view fileName) {
+    ReportScenarioProblem(fileName, GetMessageText(kNotAScenarioEntry, 7003));
+}
+
+void ReportUnopenableFile(const tbx::FSSpec& spec, std::int16_t code) {
+    if (code == tbx::permErr && tbx::FSpIsFolder(spec)) {
+        ReportScenarioProblem(SpecName(spec), GetMessageText(kFolderEntry, 7003));
+        return;
+    }
+    ReportFileError(code, SpecName(spec));
+}
 
 void SwapFileShort(std::int16_t* value) {
     if (TheScenario.ByteOrderFlag != 1 && TheScenario.ByteOrderFlag != 2) return;
@@ -112,31 +184,9 @@ void SwapFileShort(std::int16_t* value) {
     *value = static_cast<std::int16_t>(static_cast<std::uint16_t>((u >> 8) | (u << 8)));
 }
 
-void ReportFileError(std::int16_t code) {
-    std::int16_t entry;
-    switch (code) {
-    case tbx::dskFulErr: entry = 2; break;
-    case tbx::nsvErr: entry = 3; break;
-    case tbx::bdNamErr: entry = 4; break;
-    case tbx::fnOpnErr: entry = 5; break;
-    case tbx::eofErr: entry = 6; break;
-    case tbx::mFulErr: entry = 7; break;
-    case tbx::fnfErr: entry = 8; break;
-    case tbx::fLckdErr: entry = 9; break;
-    case tbx::vLckdErr: entry = 10; break;
-    case tbx::fBsyErr: entry = 11; break;
-    default: entry = 1; break;
-    }
-    tbx::MessageBoxRequest box;
-    box.text = GetMessageText(entry, 7003);
-    if (entry == 1) box.text += std::to_string(code);
-    box.caption = "Error";
-    box.buttons = tbx::MessageButtons::Ok;
-    box.icon = tbx::MessageIcon::Warning;
-    tbx::User().ShowMessageBox(box);
-}
+void ReportFileError(std::int16_t code) { ShowFileErrorBox(FileErrorText(code)); }
 
-bool ApplyPackedHeader() {
+bool ApplyPackedHeader(std::string_view fileName, bool bodyLooksPacked) {
     const auto& h = TheScenario.Header;
     PlayerSettings.Set(settings::FramedWindow, h[9]);
     PlayerSettings.Set(settings::WindowColor, RGBColor{HeaderWord(14), HeaderWord(16), HeaderWord(18)});
@@ -145,16 +195,26 @@ bool ApplyPackedHeader() {
     PlayerSettings.Set(settings::PackedMediaPictures, h[34]);
     if (h[32] != 0) BeginReadProgress();
     const std::int16_t version = ScenarioFormatVersion();
-    if (version > kLastPackedVersion) {
-        ShowMessage(17);
-        return false;
+    if (version >= kFirstPackedVersion && version <= kLastPackedVersion) {
+        TheScenario.ByteOrderFlag = HeaderWord(0) == 2 ? 1 : 0;
+        return true;
     }
-    if (version < kFirstPackedVersion) {
-        ShowMessage(16);
-        return false;
+    const std::int16_t entry = version > kLastPackedVersion ? 17 : 16;
+    if (fileName.empty()) {
+        ShowMessage(entry);
+    } else if (!bodyLooksPacked) {
+        // Any bytes have a "version": only one followed by a packed body
+        // is a scenario of another version.
+        ReportNotAScenario(fileName);
+    } else {
+        tbx::MessageBoxRequest box;
+        box.text = CannotOpenLine(fileName) + "\n" + GetMessageText(entry, 7000);
+        box.caption = "   ";
+        box.buttons = tbx::MessageButtons::Ok;
+        box.icon = tbx::MessageIcon::Information;
+        tbx::User().ShowMessageBox(box);
     }
-    TheScenario.ByteOrderFlag = HeaderWord(0) == 2 ? 1 : 0;
-    return true;
+    return false;
 }
 
 void BeginReadProgress() {
@@ -184,22 +244,42 @@ bool ReadPackedScenario(tbx::FSSpec spec) {
     FileSpecToPath(path, spec);
     if (path.size() > kMaxFilePathLength) path.resize(kMaxFilePathLength);
     TheScenario.FilePath = path;
+    const std::string name = SpecName(spec);
 
     std::int16_t ref = 0;
     tbx::OSErr err = tbx::FSpOpenDF(spec, tbx::fsRdPerm, &ref);
     if (err != tbx::noErr) {
-        ReportFileError(err);
+        ReportUnopenableFile(spec, err);
         return false;
     }
     std::uint8_t header[kScenarioHeaderSize];
     err = ReadFileBlock(ref, header, static_cast<std::int32_t>(kScenarioHeaderSize));
     if (err != tbx::noErr) {
-        ReportFileError(err);
+        ReportFileError(err, name);
         tbx::FSClose(ref);
         return false;
     }
     std::memcpy(TheScenario.Header.data(), header, kScenarioHeaderSize);
-    if (!ApplyPackedHeader()) {
+
+    // The block header is read and checked before the block: a size field
+    // that no block of this file can hold is refused before anything is
+    // taken for it, and it tells a scenario of another version from bytes
+    // that are no scenario at all.
+    const std::int32_t bodySize = FileBytesLeft(ref);
+    std::uint8_t blockHeader[kPackedBlockHeaderSize] = {};
+    PackedBlockHeader block;
+    bool blockFits = false;
+    if (bodySize >= static_cast<std::int32_t>(kPackedBlockHeaderSize)) {
+        err = ReadFileBlock(ref, blockHeader, static_cast<std::int32_t>(kPackedBlockHeaderSize));
+        if (err != tbx::noErr) {
+            ReportFileError(err, name);
+            tbx::FSClose(ref);
+            return false;
+        }
+        const std::int16_t flag = HeaderWord(0) == 2 ? 1 : 0;
+        blockFits = ReadPackedBlockHeader(blockHeader, static_cast<std::uint64_t>(bodySize), flag, block);
+    }
+    if (!ApplyPackedHeader(name, blockFits)) {
         tbx::FSClose(ref);
         EndReadProgress();
         return false;
@@ -211,19 +291,25 @@ bool ReadPackedScenario(tbx::FSSpec spec) {
         static_cast<std::uint16_t>(StartScreenOverride != -1 ? StartScreenOverride & 0xFFFF : headerStart);
 
     bool decoded = false;
+    bool reported = false;
     MemoryStream stream;
-    {
+    if (blockFits) {
         // Freed once decoded, before the lists take their memory.
-        const auto size = static_cast<std::size_t>(FileBytesLeft(ref));
-        const auto body = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-        err = ReadFileBlock(ref, body.get(), static_cast<std::int32_t>(size));
+        const auto used = static_cast<std::size_t>(PackedBlockBytesUsed(block, static_cast<std::uint64_t>(bodySize)));
+        std::unique_ptr<std::uint8_t[]> body(new (std::nothrow) std::uint8_t[used]);
+        if (!body) {
+            err = tbx::mFulErr;
+        } else {
+            std::memcpy(body.get(), blockHeader, kPackedBlockHeaderSize);
+            err = ReadFileBlock(ref, body.get() + kPackedBlockHeaderSize,
+                                static_cast<std::int32_t>(used - kPackedBlockHeaderSize));
+        }
         if (err != tbx::noErr) {
-            ReportFileError(err);
+            ReportFileError(err, name);
+            reported = true;
         } else {
             StepReadProgress();
-            // A body that does not decode (one shorter than the block
-            // header included) ends the reading without a message.
-            decoded = UnpackHuffmanBlockToStream(body.get(), size, stream, TheScenario.ByteOrderFlag);
+            decoded = UnpackHuffmanBlockToStream(body.get(), used, stream, TheScenario.ByteOrderFlag);
         }
     }
     const bool ok = decoded && ReadBody(stream);
@@ -232,6 +318,8 @@ bool ReadPackedScenario(tbx::FSSpec spec) {
     StepReadProgress();
     EndReadProgress();
     ResetMemoryStream(stream);
+    // A body that does not decode, or decodes to lists that cannot be read.
+    if (!ok && !reported) ReportDamagedScenario(name);
     return ok;
 }
 

@@ -18,6 +18,8 @@
 // paths, strings, scripts, media folders, layers; then the skin block.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "player/toolbox/file_spec.h"
 
@@ -32,12 +34,33 @@ inline constexpr std::int16_t kPackedReadSteps = 17;
 // Reads the file into the scenario its caller has just emptied
 // (NewScenario). False, after its own message, when the whole file could
 // not be read; what was read stays in the lists for the caller to dispose.
+// Every message names the file and says what is wrong with it: it cannot
+// be opened or read (a folder, a file that may not be read, one shorter
+// than the header), it is not a scenario (a header of no known version
+// before bytes that are no packed block), it is of another version, or it
+// is damaged (a block that does not fit the file, does not decode, or
+// decodes to lists that cannot be read).
 bool ReadPackedScenario(tbx::FSSpec spec);
 // Applies the header copy to the settings and checks its version
-// (messages 16 and 17 of list 7000); sets the byte-order flag.
-bool ApplyPackedHeader();
+// (messages 16 and 17 of list 7000); sets the byte-order flag. With a file
+// name the message names the file, and a version of no packed body says
+// the file is not a scenario.
+bool ApplyPackedHeader(std::string_view fileName = {}, bool bodyLooksPacked = true);
 // Shows the message of list 7003 for a file-system result code.
 void ReportFileError(std::int16_t code);
+
+// Messages that name a file (Windows-1252): a first line, entry 20 of list
+// 7003 with "^0" standing for the name, then what is wrong.
+std::string CannotOpenLine(std::string_view fileName);
+void ReportScenarioProblem(std::string_view fileName, std::string_view reason);
+// The reason is the message of list 7003 for the code (15 for a file that
+// may not be read).
+void ReportFileError(std::int16_t code, std::string_view fileName);
+// Entry 12, "damaged", and entry 13, "not a scenario".
+void ReportDamagedScenario(std::string_view fileName);
+void ReportNotAScenario(std::string_view fileName);
+// An open that failed: a folder (entry 14) or the code's message.
+void ReportUnopenableFile(const tbx::FSSpec& spec, std::int16_t code);
 // Reverses the two bytes when the byte-order flag is 1 or 2.
 void SwapFileShort(std::int16_t* value);
 

@@ -22,6 +22,7 @@
 #include "player/toolbox/clock.h"
 #include "player/toolbox/data_handler.h"
 #include "player/toolbox/graphics_import.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/net.h"
 
@@ -389,6 +390,8 @@ bool DownloadLinkedScenario(const std::string& /*path*/, tbx::FSSpec& spec) {
     SetWaitCursor();
     while (!g_linkTransfer.done) {
         g_linkTransfer.Task();
+        // The wait window stays painted while the server takes its time.
+        tbx::ProcessWindowSystemEvents();
         if (!g_linkTransfer.done) tbx::CurrentClock().Wait(1);
     }
     g_linkTransfer.Close();

@@ -34,6 +34,7 @@
 #include "player/toolbox/qt_backends.h"
 #include "player/toolbox/shell.h"
 #include "player/toolbox/system_folders.h"
+#include "player/toolbox/text_encoding.h"
 #include "player/toolbox/user.h"
 
 namespace lv6 {
@@ -62,6 +63,14 @@ LinkDocumentDownloader g_linkDownloader;
 constexpr std::string_view kChildNameMarker = "-=";
 constexpr std::string_view kStartScreenMarker = "--";
 constexpr std::string_view kWindowPlaceMarker = "==";
+
+// Entries of list 7003: the wait window's line while a link document's
+// scenario is fetched, and the reason when it could not be.
+constexpr std::int16_t kServerEntry = 16;
+constexpr std::int16_t kDownloadingEntry = 17;
+// The exit status when the scenario the command line named could not be
+// opened and no other was played.
+constexpr int kUnopenedDocumentStatus = 1;
 
 // Leading blanks, one optional sign, then digits; 0 without digits. The
 // minus that follows a "--" marker makes the value negative ("---1").
@@ -96,8 +105,24 @@ bool ReadChosenDocument(const tbx::FSSpec& spec, bool disposeOnFailure) {
     return false;
 }
 
+// A link document is fetched under a wait window, and a failure says so:
+// the server may take many seconds before it answers, or never answer.
 bool DownloadLinkDocument(const std::string& path, tbx::FSSpec& spec) {
-    return g_linkDownloader ? g_linkDownloader(path, spec) : false;
+    if (!g_linkDownloader) return false;
+    const std::string name = tbx::SpecName(spec);
+    std::int16_t ref = 0;
+    const tbx::OSErr opened = tbx::FSpOpenDF(spec, tbx::fsRdPerm, &ref);
+    if (opened != tbx::noErr) {
+        ReportUnopenableFile(spec, opened);
+        return false;
+    }
+    tbx::FSClose(ref);
+    OpenLoadProgress(0);
+    AdvanceLoadProgress(0, name, GetMessageText(kDownloadingEntry, 7003));
+    const bool downloaded = g_linkDownloader(path, spec);
+    CloseLoadProgress();
+    if (!downloaded) ReportScenarioProblem(name, GetMessageText(kServerEntry, 7003));
+    return downloaded;
 }
 
 bool EndsWithNoCase(std::string_view text, std::string_view tail) {
@@ -151,63 +176,58 @@ bool PassMediaGate() {
 
 }  // namespace
 
-CommandLineOptions ParseCommandLine(std::string_view commandLine) {
+CommandLineOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLineOptions options;
-    std::string original(commandLine.substr(0, commandLine.find('\0')));
-    if (original.size() > kCommandLineLength) original.resize(kCommandLineLength);
-    std::string folded = original;
-    FoldUpperCase(folded);
-
-    // The remaining text is folded[0, end); each marker found cuts it one
-    // character before the marker (the separating blank), or at the marker
-    // when it opens the line.
-    std::size_t end = folded.size();
-    const auto takeOption = [&](std::string_view marker, std::string& value) {
-        const std::size_t at = std::string_view(folded).substr(0, end).find(marker);
-        if (at == std::string_view::npos) return false;
-        value = folded.substr(at + marker.size(), end - at - marker.size());
-        end = at > 0 ? at - 1 : 0;
-        return true;
-    };
-
-    std::string value;
-    if (takeOption(kChildNameMarker, value)) {
-        options.hasChildName = true;
-        options.childName = value;
+    // Only an argument that starts with a marker is an option: "my--demo.lvp"
+    // is a file. The name runs to the next option, as it ends the child's
+    // command line; the rest is the path, split by the caller's shell.
+    std::string name;
+    bool inName = false;
+    bool hasPlace = false;
+    std::vector<std::string_view> pathParts;
+    for (const std::string& argument : arguments) {
+        const std::string_view text(argument);
+        const std::string_view marker = text.substr(0, 2);
+        const std::string_view value = text.size() > 2 ? text.substr(2) : std::string_view();
+        if (marker == kChildNameMarker || marker == kStartScreenMarker || marker == kWindowPlaceMarker) {
+            inName = false;
+            if (marker == kChildNameMarker && !options.hasChildName) {
+                options.hasChildName = true;
+                name = value;
+                inName = true;
+            } else if (marker == kStartScreenMarker && !options.hasStartScreen) {
+                options.hasStartScreen = true;
+                options.startScreen = SignedDecimal(value);
+            } else if (marker == kWindowPlaceMarker && !hasPlace) {
+                hasPlace = true;
+                const std::size_t comma = value.find(',');
+                options.windowX = static_cast<std::int16_t>(SignedDecimal(value.substr(0, comma)));
+                options.windowY = comma == std::string_view::npos
+                                      ? options.windowX
+                                      : static_cast<std::int16_t>(SignedDecimal(value.substr(comma + 1)));
+            }
+        } else if (inName) {
+            name += ' ';
+            name += argument;
+        } else {
+            pathParts.push_back(text);
+        }
     }
-    if (takeOption(kStartScreenMarker, value)) {
-        options.hasStartScreen = true;
-        options.startScreen = SignedDecimal(value);
+    if (options.hasChildName) {
+        options.childName = tbx::Utf8ToCp1252(name);
+        if (options.childName.size() > kCommandLineLength) options.childName.resize(kCommandLineLength);
+        FoldUpperCase(options.childName);
     }
-    if (takeOption(kWindowPlaceMarker, value)) {
-        const std::size_t comma = value.find(',');
-        options.windowX = static_cast<std::int16_t>(SignedDecimal(value.substr(0, comma)));
-        options.windowY = comma == std::string::npos
-                              ? options.windowX
-                              : static_cast<std::int16_t>(SignedDecimal(value.substr(comma + 1)));
+    for (const std::string_view part : pathParts) {
+        if (!options.documentPath.empty()) options.documentPath += ' ';
+        options.documentPath += part;
     }
-
-    std::string path = original.substr(0, end);
-    for (int quote = 0; quote < 2; ++quote) {
-        const std::size_t at = path.find('"');
-        if (at != std::string::npos) path.erase(at, 1);
-    }
-    options.documentPath = path;
     return options;
 }
 
-std::string JoinCommandLine(const std::vector<std::string>& arguments) {
-    std::string line;
-    for (const std::string& argument : arguments) {
-        if (!line.empty()) line += ' ';
-        line += argument;
-    }
-    return line;
-}
-
-bool OpenDocumentFromCommandLine(std::string_view commandLine) {
-    if (commandLine.empty() || commandLine.front() == '\0') return false;
-    const CommandLineOptions options = ParseCommandLine(commandLine);
+bool OpenDocumentFromCommandLine(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return false;
+    const CommandLineOptions options = ParseCommandLine(arguments);
     if (options.hasChildName) {
         PlayerName = options.childName;
         ChildPlayerMode = 1;
@@ -218,12 +238,15 @@ bool OpenDocumentFromCommandLine(std::string_view commandLine) {
 
     // Options alone name no document: nothing to read, nothing to report.
     if (options.documentPath.empty()) return false;
+    // The file by its real name: the argument's bytes, not a Windows-1252
+    // reading of them.
     tbx::FSSpec spec;
-    LastOSError = MakeFSSpecFromPath(options.documentPath, spec);
+    LastOSError = tbx::FSSpecFromHostPath(tbx::HostPathFromArgument(options.documentPath), spec);
 
     const std::string_view path = options.documentPath;
     if (EndsWithNoCase(path, ".lv6") || EndsWithNoCase(path, ".lv5") || EndsWithNoCase(path, ".lv4")) return false;
-    if (EndsWithNoCase(path, ".lvu") && !DownloadLinkDocument(options.documentPath, spec)) return false;
+    if (EndsWithNoCase(path, ".lvu") && !DownloadLinkDocument(tbx::NativePathFromHost(spec.hostPath), spec))
+        return false;
     return ReadChosenDocument(spec, true);
 }
 
@@ -306,10 +329,9 @@ int PlayerProgramMain(const std::vector<std::string>& arguments) {
     PlayerMode = 1;
     LoadPreferences();
 
-    const std::string commandLine = JoinCommandLine(arguments);
-    if (!OpenDocumentFromCommandLine(commandLine) && !OpenDocumentNamedAfterProgram() && !OpenDocumentFromDialog()) {
+    if (!OpenDocumentFromCommandLine(arguments) && !OpenDocumentNamedAfterProgram() && !OpenDocumentFromDialog()) {
         DeleteSnapshotFile();
-        return 0;
+        return ParseCommandLine(arguments).documentPath.empty() ? 0 : kUnopenedDocumentStatus;
     }
     DocumentModeByte = TheScenario.Header[6];
     RelinkMediaToDataFolder();

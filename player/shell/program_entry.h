@@ -24,39 +24,43 @@ extern std::uint8_t InstallerStarted;
 extern std::uint8_t DocumentHasFile;
 extern tbx::RgnHandle ScratchRegion;
 
-// The longest command line and option value kept (the rest is cut).
+// The longest option value kept (the rest is cut) and the longest link
+// document path handed to the downloader.
 inline constexpr std::size_t kCommandLineLength = 255;
 // The longest player name taken from the program's file name.
 inline constexpr std::size_t kProgramNameLength = 31;
 
 // What the command line says, before the document is opened.
 struct CommandLineOptions {
-    std::string documentPath;  // original case, quotes removed
+    std::string documentPath;  // as given: the locale's encoding (UTF-8)
     bool hasChildName = false;
-    std::string childName;  // upper case
+    std::string childName;  // Windows-1252, upper case, at most kCommandLineLength
     bool hasStartScreen = false;
     std::int32_t startScreen = -1;
     std::int16_t windowX = -1;
     std::int16_t windowY = -1;
 };
-// Splits a command line (Windows-1252, at most kCommandLineLength
-// characters kept). Markers are found on the folded upper-case copy, the
-// path is taken from the same place of the original text.
-CommandLineOptions ParseCommandLine(std::string_view commandLine);
-// The arguments joined by blanks, as the window system hands a program
-// its command line.
-std::string JoinCommandLine(const std::vector<std::string>& arguments);
+// Reads the program's arguments (UTF-8). An argument that starts with a
+// marker is an option: "==X,Y" the window's place (one number places
+// both), "--N" the start screen, "-=NAME" the child player's name, which
+// takes the arguments after it up to the next option; the numbers are
+// signed decimals, 0 without digits, and the first of each option counts.
+// Every other argument is part of the document's path, joined by blanks.
+CommandLineOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
-// The three sources; each answers true when a scenario was read.
-bool OpenDocumentFromCommandLine(std::string_view commandLine);
+// The three sources; each answers true when a scenario was read. A
+// document that cannot be read has had its message, naming the file.
+bool OpenDocumentFromCommandLine(const std::vector<std::string>& arguments);
 bool OpenDocumentNamedAfterProgram();
 bool OpenDocumentFromDialog();
 // The file spec of the document chosen last (empty before).
 const tbx::FSSpec& DocumentFileSpec();
 
 // Fetches the scenario a link document (".lvu", its path given) points at
-// and points the file spec at the local copy; false when that failed. Until
-// downloads are provided every link document fails. Null puts that back.
+// and points the file spec at the local copy; false when that failed. It
+// runs under a wait window, and a failure is reported naming the link
+// document. Until downloads are provided every link document fails without
+// a message. Null puts that back.
 using LinkDocumentDownloader = std::function<bool(const std::string& path, tbx::FSSpec& spec)>;
 void SetLinkDocumentDownloader(LinkDocumentDownloader downloader);
 
@@ -65,8 +69,9 @@ void InitMediaToolkit();
 bool HasMediaToolkit();
 bool StartMediaInstaller();
 
-// The program: answers the process's exit status (0 in every case the
-// program itself ends). It runs on whatever backends are installed: model
+// The program: answers the process's exit status: 0, or 1 when the
+// command line named a scenario that could not be opened and no other was
+// played. It runs on whatever backends are installed: model
 // windows and the test backends unless InstallProgramBackends ran first.
 int PlayerProgramMain(const std::vector<std::string>& arguments);
 // The real program's backends: the Qt user, dialogs and desktop opener,

@@ -93,9 +93,9 @@ bool IsDrive(std::string_view s) {
     return s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
 }
 
-}  // namespace
-
-std::string HostPathFromNative(std::string_view path) {
+// The host path of a player path whose names are Windows-1252 text, or
+// UTF-8 text (a command line's) when `utf8` is set.
+std::string HostPathOf(std::string_view path, bool utf8) {
     std::string s(path);
     if (StartsWithIgnoringCase(s, "file://")) {
         s.erase(0, 7);
@@ -130,9 +130,13 @@ std::string HostPathFromNative(std::string_view path) {
     std::string out;
     bool resolving = true;
     for (const Part& part : parts) {
-        std::string name = part.host ? part.text : Cp1252ToUtf8(part.text);
+        std::string name = part.host || utf8 ? part.text : Cp1252ToUtf8(part.text);
         if (!part.host && resolving && !Exists(out + "/" + name)) {
-            const std::string match = FindIgnoringCase(out.empty() ? "/" : out, part.text);
+            // A UTF-8 name is looked up ignoring case only when Windows-1252
+            // holds it: '?' in place of other letters would match any name.
+            const std::string wanted = utf8 ? Utf8ToCp1252(part.text) : part.text;
+            const bool comparable = !utf8 || Cp1252ToUtf8(wanted) == part.text;
+            const std::string match = comparable ? FindIgnoringCase(out.empty() ? "/" : out, wanted) : std::string();
             if (match.empty())
                 resolving = false;
             else
@@ -142,6 +146,12 @@ std::string HostPathFromNative(std::string_view path) {
     }
     return out.empty() ? "/" : out;
 }
+
+}  // namespace
+
+std::string HostPathFromNative(std::string_view path) { return HostPathOf(path, false); }
+
+std::string HostPathFromArgument(std::string_view argument) { return HostPathOf(argument, true); }
 
 std::string NativePathFromHost(std::string_view hostPath) { return Utf8ToCp1252(hostPath); }
 

@@ -61,6 +61,11 @@ std::string SpecName(const FSSpec& spec);
 // kept as written.
 std::string HostPathFromNative(std::string_view path);
 
+// The same for a path given in the locale's encoding (UTF-8), as a command
+// line gives it: each name is taken as it is, and one that does not exist
+// is looked up ignoring case when Windows-1252 can hold it.
+std::string HostPathFromArgument(std::string_view argument);
+
 // A host path as the player's in-memory text (Windows-1252).
 std::string NativePathFromHost(std::string_view hostPath);
 

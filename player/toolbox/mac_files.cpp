@@ -209,6 +209,11 @@ OSErr GetFileCreationTime(const FSSpec& spec, std::int64_t* seconds) {
     return noErr;
 }
 
+bool FSpIsFolder(const FSSpec& spec) {
+    struct stat st;
+    return !spec.hostPath.empty() && ::stat(spec.hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 int OpenFileCount() { return static_cast<int>(g_open.size()); }
 
 }  // namespace tbx

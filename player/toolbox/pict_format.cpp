@@ -97,6 +97,17 @@ std::uint32_t Expand555(std::uint16_t w) {
     return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
 }
 
+// The row size field: 14 bits under two flag bits in the classic form, 15
+// bits under the pixel map flag in the wider form that rows of 16384 bytes
+// or more need. The narrower reading wins when it holds a whole row of the
+// bounds, so a classic picture with bit 14 set as a flag reads as before.
+int RowBytes(std::uint16_t raw, int width, int pixelSize) {
+    const int classic = raw & 0x3FFF;
+    const int wide = raw & 0x7FFF;
+    const std::int64_t needed = (static_cast<std::int64_t>(width) * pixelSize + 7) / 8;
+    return classic < needed && wide >= needed ? wide : classic;
+}
+
 bool ReadBitmapOp(Reader& r, int op, Bitmap& out, std::string* error) {
     const bool direct = op == 0x9A || op == 0x9B;
     const bool packed = op == 0x98 || op == 0x99 || direct;
@@ -104,7 +115,6 @@ bool ReadBitmapOp(Reader& r, int op, Bitmap& out, std::string* error) {
     if (direct) r.Skip(4);
     const std::uint16_t rowBytesRaw = r.U16();
     const bool pixMap = direct || (rowBytesRaw & 0x8000);
-    const int rowBytes = rowBytesRaw & 0x3FFF;
     out.bounds = r.ReadRect();
     int packType = 0;
     int pixelSize = 1;
@@ -147,6 +157,7 @@ bool ReadBitmapOp(Reader& r, int op, Bitmap& out, std::string* error) {
     if (pixelSize != 1 && pixelSize != 2 && pixelSize != 4 && pixelSize != 8 && pixelSize != 16 && pixelSize != 32)
         return Fail(error, "unsupported pixel size");
     if (pixelSize == 32 && cmpCount != 3 && cmpCount != 4) return Fail(error, "unsupported components");
+    const int rowBytes = RowBytes(rowBytesRaw, out.width, pixelSize);
     // Rows are read with their own sizes; short rows leave pixels white.
     const bool planar = pixelSize == 32 && (packType == 0 || packType == 4);
     out.argb.assign(static_cast<std::size_t>(out.width) * out.height, 0xFFFFFFFFu);
@@ -243,6 +254,39 @@ int FixedSize(int op) {
     return -1;
 }
 
+// Steps over an opcode that draws nothing this reader keeps.
+bool SkipOpcode(Reader& r, int op, bool v2, std::string* error) {
+    if (op == 0x11 && !v2) {
+        r.Skip(1);
+    } else if (const int fixed = FixedSize(op); fixed >= 0) {
+        r.Skip(static_cast<std::size_t>(fixed));
+    } else if (op == 0x01 || (op >= 0x70 && op <= 0x77) || (op >= 0x80 && op <= 0x87)) {
+        const std::uint16_t n = r.U16();  // counts itself
+        if (n < 2) return Fail(error, "bad region or polygon");
+        r.Skip(n - 2u);
+    } else if (op == 0x28) {
+        r.Skip(4);
+        r.Skip(r.U8());
+    } else if (op == 0x29 || op == 0x2A) {
+        r.Skip(1);
+        r.Skip(r.U8());
+    } else if (op == 0x2B) {
+        r.Skip(2);
+        r.Skip(r.U8());
+    } else if (op == 0xA1) {
+        r.Skip(2);
+        r.Skip(r.U16());
+    } else if ((op >= 0x24 && op <= 0x27) || op == 0x2C || op == 0x2D || op == 0x2E || op == 0x2F ||
+               (op >= 0x92 && op <= 0x97) || (op >= 0x9C && op <= 0x9F) || (op >= 0xA2 && op <= 0xAF)) {
+        r.Skip(r.U16());
+    } else if ((op >= 0xD0 && op <= 0xFE) || op >= 0x8100) {
+        r.Skip(r.U32());
+    } else {
+        return Fail(error, "unsupported opcode");
+    }
+    return r.ok() || Fail(error, "picture ends early");
+}
+
 bool Parse(const std::uint8_t* data, std::size_t size, std::size_t offset, DecodedImage& out, std::string* error) {
     Reader r(data, size, offset);
     r.Skip(2);  // size of old pictures, not reliable
@@ -264,56 +308,30 @@ bool Parse(const std::uint8_t* data, std::size_t size, std::size_t offset, Decod
     canvas.height = height;
     canvas.argb.assign(static_cast<std::size_t>(width) * height, 0xFFFFFFFFu);
     bool drawn = false;
+    // A picture cut short or damaged after a bitmap keeps what was drawn.
+    std::string why;
     for (;;) {
         if (v2) r.Align(offset);
         if (r.atEnd()) {
-            if (!drawn) return Fail(error, "picture ends early");
+            if (!drawn) why = "picture ends early";
             break;
         }
         const int op = v2 ? r.U16() : r.U8();
-        if (!r.ok()) return drawn ? true : Fail(error, "picture ends early");
+        if (!r.ok()) {
+            why = "picture ends early";
+            break;
+        }
         if (op == 0xFF) break;
         if (op == 0x90 || op == 0x91 || op == 0x98 || op == 0x99 || op == 0x9A || op == 0x9B) {
             Bitmap b;
-            if (!ReadBitmapOp(r, op, b, error)) return false;
+            if (!ReadBitmapOp(r, op, b, &why)) break;
             DrawBitmap(b, frame, canvas);
             drawn = true;
-            continue;
+        } else if (!SkipOpcode(r, op, v2, &why)) {
+            break;
         }
-        if (op == 0x11 && !v2) {
-            r.Skip(1);
-            continue;
-        }
-        const int fixed = FixedSize(op);
-        if (fixed >= 0) {
-            r.Skip(static_cast<std::size_t>(fixed));
-        } else if (op == 0x01 || (op >= 0x70 && op <= 0x77) || (op >= 0x80 && op <= 0x87)) {
-            const std::uint16_t n = r.U16();  // counts itself
-            if (n < 2) return Fail(error, "bad region or polygon");
-            r.Skip(n - 2u);
-        } else if (op == 0x28) {
-            r.Skip(4);
-            r.Skip(r.U8());
-        } else if (op == 0x29 || op == 0x2A) {
-            r.Skip(1);
-            r.Skip(r.U8());
-        } else if (op == 0x2B) {
-            r.Skip(2);
-            r.Skip(r.U8());
-        } else if (op == 0xA1) {
-            r.Skip(2);
-            r.Skip(r.U16());
-        } else if ((op >= 0x24 && op <= 0x27) || op == 0x2C || op == 0x2D || op == 0x2E || op == 0x2F ||
-                   (op >= 0x92 && op <= 0x97) || (op >= 0x9C && op <= 0x9F) || (op >= 0xA2 && op <= 0xAF)) {
-            r.Skip(r.U16());
-        } else if ((op >= 0xD0 && op <= 0xFE) || op >= 0x8100) {
-            r.Skip(r.U32());
-        } else {
-            return Fail(error, "unsupported opcode");
-        }
-        if (!r.ok()) return drawn ? true : Fail(error, "picture ends early");
     }
-    if (!drawn) return Fail(error, "no bitmap in the picture");
+    if (!drawn) return Fail(error, why.empty() ? "no bitmap in the picture" : why.c_str());
     out = std::move(canvas);
     return true;
 }
@@ -333,6 +351,54 @@ void PutRect(std::vector<std::uint8_t>& v, int top, int left, int bottom, int ri
     Put16(v, static_cast<std::uint16_t>(left));
     Put16(v, static_cast<std::uint16_t>(bottom));
     Put16(v, static_cast<std::uint16_t>(right));
+}
+
+// One 0x9A opcode: columns [left, right) of the image as a 32-bit direct
+// pixel map, packed by component planes. Rows of 16384 bytes or more take
+// the wider row size form.
+void PutDirectPixMap(std::vector<std::uint8_t>& v, const DecodedImage& image, int left, int right) {
+    const int w = right - left;
+    const int h = image.height;
+    Put16(v, 0x009A);
+    Put32(v, 0x000000FF);
+    const int rowBytes = w * 4;
+    const bool packed = rowBytes >= 8;
+    Put16(v, static_cast<std::uint32_t>(rowBytes) | 0x8000);
+    PutRect(v, 0, left, h, right);
+    Put16(v, 0);                    // version
+    Put16(v, packed ? 4 : 1);       // pack type
+    Put32(v, 0);                    // pack size
+    Put32(v, 0x00480000);
+    Put32(v, 0x00480000);
+    Put16(v, 16);                   // direct RGB
+    Put16(v, 32);
+    Put16(v, 3);
+    Put16(v, 8);
+    Put32(v, 0);
+    Put32(v, 0);
+    Put32(v, 0);
+    PutRect(v, 0, left, h, right);
+    PutRect(v, 0, left, h, right);
+    Put16(v, 0);  // srcCopy
+    std::vector<std::uint8_t> planes(static_cast<std::size_t>(w) * 3);
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = image.argb.data() + static_cast<std::size_t>(y) * image.width + left;
+        if (!packed) {
+            for (int x = 0; x < w; ++x) Put32(v, row[x] & 0xFFFFFFu);
+            continue;
+        }
+        for (int x = 0; x < w; ++x) {
+            planes[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(row[x] >> 16);
+            planes[static_cast<std::size_t>(w + x)] = static_cast<std::uint8_t>(row[x] >> 8);
+            planes[static_cast<std::size_t>(2 * w + x)] = static_cast<std::uint8_t>(row[x]);
+        }
+        const std::vector<std::uint8_t> bytes = PackBits(planes.data(), planes.size(), 1);
+        if (rowBytes > 250)
+            Put16(v, static_cast<std::uint32_t>(bytes.size()));
+        else
+            v.push_back(static_cast<std::uint8_t>(bytes.size()));
+        v.insert(v.end(), bytes.begin(), bytes.end());
+    }
 }
 
 }  // namespace
@@ -428,45 +494,11 @@ std::vector<std::uint8_t> WritePict(const DecodedImage& image) {
     Put16(v, 0x0001);  // clip to the frame
     Put16(v, 10);
     PutRect(v, 0, 0, h, w);
-    Put16(v, 0x009A);
-    Put32(v, 0x000000FF);
-    const int rowBytes = w * 4;
-    const bool packed = rowBytes >= 8;
-    Put16(v, static_cast<std::uint32_t>(rowBytes) | 0x8000);
-    PutRect(v, 0, 0, h, w);
-    Put16(v, 0);                    // version
-    Put16(v, packed ? 4 : 1);       // pack type
-    Put32(v, 0);                    // pack size
-    Put32(v, 0x00480000);
-    Put32(v, 0x00480000);
-    Put16(v, 16);                   // direct RGB
-    Put16(v, 32);
-    Put16(v, 3);
-    Put16(v, 8);
-    Put32(v, 0);
-    Put32(v, 0);
-    Put32(v, 0);
-    PutRect(v, 0, 0, h, w);
-    PutRect(v, 0, 0, h, w);
-    Put16(v, 0);  // srcCopy
-    std::vector<std::uint8_t> planes(static_cast<std::size_t>(w) * 3);
-    for (int y = 0; y < h; ++y) {
-        const std::uint32_t* row = image.argb.data() + static_cast<std::size_t>(y) * w;
-        if (!packed) {
-            for (int x = 0; x < w; ++x) Put32(v, row[x] & 0xFFFFFFu);
-            continue;
-        }
-        for (int x = 0; x < w; ++x) {
-            planes[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(row[x] >> 16);
-            planes[static_cast<std::size_t>(w + x)] = static_cast<std::uint8_t>(row[x] >> 8);
-            planes[static_cast<std::size_t>(2 * w + x)] = static_cast<std::uint8_t>(row[x]);
-        }
-        const std::vector<std::uint8_t> bytes = PackBits(planes.data(), planes.size(), 1);
-        if (rowBytes > 250)
-            Put16(v, static_cast<std::uint32_t>(bytes.size()));
-        else
-            v.push_back(static_cast<std::uint8_t>(bytes.size()));
-        v.insert(v.end(), bytes.begin(), bytes.end());
+    // A row of 4 × width bytes must fit the row size field: wider pictures
+    // are written as side-by-side bands, each a pixel map of its own.
+    for (int left = 0; left < w; left += kMaxPictBandWidth) {
+        if ((v.size() - start) & 1) v.push_back(0);
+        PutDirectPixMap(v, image, left, std::min(w, left + kMaxPictBandWidth));
     }
     if ((v.size() - start) & 1) v.push_back(0);
     Put16(v, 0x00FF);

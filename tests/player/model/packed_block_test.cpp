@@ -1,5 +1,8 @@
 #include "player/model/packed_block.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -161,6 +164,70 @@ TEST(PackedBlockTest, RefusesBlocksThatDoNotHoldTogether) {
     }
     EXPECT_FALSE(UnpackHuffmanBlock(nullptr, 0, *std::make_unique<std::unique_ptr<std::uint8_t[]>>(),
                                     *std::make_unique<std::int32_t>(), 0));
+}
+
+// The header is checked alone, before a block is read: against the size of
+// the block that would follow it and against the ceiling.
+TEST(PackedBlockTest, HeaderIsCheckedAgainstTheBlockSizeAndTheCeiling) {
+    struct Case {
+        const char* what;
+        BlockHeader header;
+        std::uint64_t blockSize;
+        bool fits;
+        std::uint64_t used;
+    };
+    constexpr std::uint64_t kLarge = 600ull * 1024 * 1024;
+    const std::vector<Case> cases = {
+        {"a block of its own size", {18 * 8 + 2, 18, 2}, 19, true, 19},
+        {"bytes after the end bit are not read", {18 * 8 + 2, 18, 2}, 1000, true, 19 + 20},
+        {"no output from no bits", {12 * 8, 12, 0}, 12, true, 12},
+        {"table end inside the header", {200, 11, 1}, 100, false, 0},
+        {"table end past the block", {200, 101, 1}, 100, false, 0},
+        {"table end past any table", {kMaxPackedTableEnd * 8 + 8, kMaxPackedTableEnd + 1, 1}, kLarge, false, 0},
+        {"end bit past the block", {100 * 8 + 1, 12, 1}, 100, false, 0},
+        {"more output than bits", {12 * 8 + 7, 12, 8}, 100, false, 0},
+        {"output past the ceiling", {12 * 8 + kMaxPackedOutputSize + 1, 12, kMaxPackedOutputSize + 1}, kLarge, false, 0},
+        {"output at the ceiling", {12 * 8 + kMaxPackedOutputSize, 12, kMaxPackedOutputSize}, kLarge, true,
+         12 + kMaxPackedOutputSize / 8 + 20},
+        {"bits past the ceiling", {static_cast<std::uint32_t>(12 * 8 + std::uint64_t{kMaxPackedOutputSize} * 8 + 8), 12, 5},
+         kLarge, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool big : {false, true}) {
+            const auto block = lv6test::BuildBlockWithHeader(c.header, {}, BitWriter(), big);
+            PackedBlockHeader read;
+            ASSERT_EQ(ReadPackedBlockHeader(block.data(), c.blockSize, big ? 1 : 0, read), c.fits);
+            if (!c.fits) continue;
+            EXPECT_EQ(read.endBit, c.header.endBit);
+            EXPECT_EQ(read.tableEnd, c.header.tableEnd);
+            EXPECT_EQ(read.outputSize, c.header.outputSize);
+            EXPECT_EQ(PackedBlockBytesUsed(read, c.blockSize), c.used);
+        }
+    }
+}
+
+// An output size past the ceiling is refused even where the block has the
+// bits to give it, before its buffer is taken.
+TEST(PackedBlockTest, OutputPastTheCeilingIsRefused) {
+    const std::uint32_t count = kMaxPackedOutputSize + 1;
+    const auto head = lv6test::BuildBlockWithHeader({0, 0, count}, {{'a', "0"}}, Bits(""));
+    const auto tableEnd = static_cast<std::uint32_t>(head.size());
+    // Zero bits, each an 'a', enough for the output; calloc leaves the pages
+    // untouched until read.
+    const std::size_t blockSize = tableEnd + (count + 7) / 8;
+    const std::unique_ptr<std::uint8_t, decltype(&std::free)> block(
+        static_cast<std::uint8_t*>(std::calloc(blockSize, 1)), &std::free);
+    ASSERT_NE(block, nullptr);
+    std::copy(head.begin(), head.end(), block.get());
+    const std::uint32_t words[3] = {tableEnd * 8 + count, tableEnd, count};
+    for (int w = 0; w < 3; ++w)
+        for (int i = 0; i < 4; ++i) block.get()[4 * w + i] = static_cast<std::uint8_t>(words[w] >> (8 * i));
+    std::unique_ptr<std::uint8_t[]> data;
+    std::int32_t size = -1;
+    EXPECT_FALSE(UnpackHuffmanBlock(block.get(), blockSize, data, size, 0));
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(size, 0);
 }
 
 TEST(PackedBlockTest, RefusedHeaderLeavesNoBuffer) {

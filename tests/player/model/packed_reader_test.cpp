@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "player/model/message_table.h"
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
+#include "player/model/packed_block.h"
 #include "player/model/player_settings.h"
 #include "player/model/preferences.h"
 #include "player/model/scenario.h"
@@ -27,6 +32,7 @@
 #include "player/model/window_skin_settings.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/scripted_user.h"
+#include "support/player/packed_block_encoder.h"
 #include "support/player/scenario_digest.h"
 #include "support/player/scenario_fixture.h"
 #include "support/player/scenario_writer.h"
@@ -47,7 +53,12 @@ constexpr const char* kMessages =
     "1: File error #\n"
     "2: Disk full\n"
     "6: End of file\n"
-    "8: File not found\n";
+    "8: File not found\n"
+    "12: Damaged\n"
+    "13: Not a scenario\n"
+    "14: A folder\n"
+    "15: No permission\n"
+    "20: Cannot open [^0]\n";
 
 class PackedReaderTest : public lv6test::ScenarioTest {
 protected:
@@ -62,10 +73,15 @@ protected:
     }
 
     tbx::FSSpec SpecOf(const std::string& bytes) {
-        const std::string path = dir.Write("scenario" + std::to_string(++files_) + ".lvp", bytes);
+        name_ = "scenario" + std::to_string(++files_) + ".lvp";
+        const std::string path = dir.Write(name_, bytes);
         tbx::FSSpec spec;
         EXPECT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
         return spec;
+    }
+    // The one box a refused read shows: the last file's name, then why.
+    std::vector<std::string> Refused(const std::string& why) const {
+        return {"Cannot open [" + name_ + "]\n" + why};
     }
     bool Read(const std::string& bytes) {
         seams.Clear();
@@ -85,6 +101,7 @@ protected:
 
 private:
     int files_ = 0;
+    std::string name_;
 };
 
 // Everything the small scenario holds, as the lists must hold it after a
@@ -293,7 +310,8 @@ TEST_F(PackedReaderTest, VersionsOutsideTheBoundsAreRefused) {
         TestScenario s = lv6test::SmallScenario(false, c.version);
         s.header.showProgress = 1;
         EXPECT_FALSE(Read(lv6test::PackedScenarioBytes(s))) << c.version;
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.message}) << c.version;
+        EXPECT_EQ(BoxTexts(), Refused(c.message)) << c.version;
+        EXPECT_EQ(user.boxes[0].icon, tbx::MessageIcon::Information);
         EXPECT_EQ(TheScenario.LastMediaIndex, -1);
         // The header was applied before the version was looked at; the
         // progress window it opened is closed again.
@@ -302,43 +320,218 @@ TEST_F(PackedReaderTest, VersionsOutsideTheBoundsAreRefused) {
     }
 }
 
-TEST_F(PackedReaderTest, FileErrorsAreReportedByCode) {
+TEST_F(PackedReaderTest, FilesThatCannotBeOpenedAreNamed) {
     tbx::FSSpec missing;
     tbx::FSSpecFromHostPath(dir / "absent.lvp", missing);
     EXPECT_FALSE(ReadPackedScenario(missing));
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"File not found"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open [absent.lvp]\nFile not found"});
     EXPECT_EQ(user.boxes[0].caption, "Error");
     EXPECT_EQ(user.boxes[0].icon, tbx::MessageIcon::Warning);
 
+    // A folder opens as no file (the same code as a file that may not be
+    // read), and says so.
+    user.boxes.clear();
+    tbx::FSSpec folder;
+    tbx::FSSpecFromHostPath(dir.MakeFolder("shows.lvp"), folder);
+    EXPECT_FALSE(ReadPackedScenario(folder));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open [shows.lvp]\nA folder"});
+    EXPECT_EQ(tbx::OpenFileCount(), 0);
+
     // Shorter than the header.
     EXPECT_FALSE(Read(std::string(20, '\x01')));
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"End of file"});
+    EXPECT_EQ(BoxTexts(), Refused("End of file"));
 }
 
 TEST_F(PackedReaderTest, ReportFileErrorMapsTheCodes) {
     const std::vector<std::pair<std::int16_t, std::string>> cases = {
-        {tbx::dskFulErr, "Disk full"}, {tbx::eofErr, "End of file"}, {tbx::fnfErr, "File not found"},
-        {1, "File error #1"},          {-36, "File error #-36"},
+        {tbx::dskFulErr, "Disk full"}, {tbx::eofErr, "End of file"},     {tbx::fnfErr, "File not found"},
+        {1, "File error #1"},          {-36, "File error #-36"},        {tbx::permErr, "No permission"},
+        // Entries the table lacks fall back on the code.
+        {tbx::fLckdErr, "File error #-45"},
     };
     for (const auto& [code, text] : cases) {
         user.boxes.clear();
         ReportFileError(code);
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{text}) << code;
+        user.boxes.clear();
+        ReportFileError(code, "show.lvp");
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open [show.lvp]\n" + text}) << code;
     }
+    // A file that may not be read is not a folder.
+    user.boxes.clear();
+    tbx::FSSpec file;
+    tbx::FSSpecFromHostPath(dir.Write("locked.lvp", "x"), file);
+    ReportUnopenableFile(file, tbx::permErr);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open [locked.lvp]\nNo permission"});
 }
 
-TEST_F(PackedReaderTest, BodiesThatDoNotDecodeEndWithoutAMessage) {
-    const lv6test::TestHeader header = lv6test::SmallScenario(false, 6002).header;
-    // No body at all, a body shorter than the block header, a block whose
-    // table does not fit.
-    for (const std::string& body : {std::string(), std::string(11, '\0'), std::string("\xFF\xFF\x00\x00\xFF\xFF\x00\x00\x05\x00\x00\x00", 12)}) {
+// A packed file cut anywhere after its header: the block no longer fits.
+TEST_F(PackedReaderTest, FileCutAtAnyLengthIsDamaged) {
+    const std::string whole = lv6test::PackedScenarioBytes(lv6test::SmallScenario(true, 6003));
+    for (std::size_t n = kScenarioHeaderSize; n < whole.size(); ++n) {
         NewScenario(false);
-        EXPECT_FALSE(Read(lv6test::HeaderBytes(header) + body));
-        EXPECT_TRUE(user.boxes.empty());
+        ASSERT_FALSE(Read(whole.substr(0, n))) << n;
+        ASSERT_EQ(BoxTexts(), Refused("Damaged")) << n;
+    }
+    NewScenario(false);
+    EXPECT_TRUE(Read(whole));
+    EXPECT_TRUE(user.boxes.empty());
+}
+
+// Every byte flipped in turn: the file reads, or is refused with one
+// message that names it; never a refusal without a word.
+TEST_F(PackedReaderTest, FlippedBytesAreReadOrRefusedByName) {
+    const std::string whole = lv6test::PackedScenarioBytes(lv6test::SmallScenario(false, 6005));
+    int refused = 0;
+    for (std::size_t at = 0; at < whole.size(); ++at) {
+        std::string bytes = whole;
+        bytes[at] = static_cast<char>(~bytes[at]);
+        NewScenario(false);
+        if (Read(bytes)) {
+            EXPECT_TRUE(user.boxes.empty()) << at;
+            continue;
+        }
+        ++refused;
+        const std::vector<std::string> texts = BoxTexts();
+        ASSERT_EQ(texts.size(), 1u) << at;
+        const bool known = texts == Refused("Damaged") || texts == Refused("Not a scenario") ||
+                           texts == Refused("Made by an older version") || texts == Refused("Needs a newer version");
+        EXPECT_TRUE(known) << at << ": " << texts[0];
+    }
+    // The block header, the table and most of the bits cannot change unseen.
+    EXPECT_GT(refused, static_cast<int>(whole.size()) / 2);
+}
+
+// Bytes that are no scenario: their "version" is of no player, and no
+// packed block follows it.
+TEST_F(PackedReaderTest, BytesThatAreNoScenarioSaySo) {
+    std::vector<std::string> files = {
+        "This is a text file, long enough to fill a scenario header and a block header.\n",
+        std::string(200, '\xFF'),
+    };
+    std::uint32_t seed = 12345;
+    for (const std::size_t size : {48u, 100u, 4096u}) {
+        std::string random(size, '\0');
+        for (char& c : random) {
+            seed = seed * 1103515245u + 12345u;
+            c = static_cast<char>(seed >> 23);
+        }
+        files.push_back(random);
+    }
+    for (const std::string& bytes : files) {
+        NewScenario(false);
+        EXPECT_FALSE(Read(bytes));
+        EXPECT_EQ(BoxTexts(), Refused("Not a scenario")) << bytes.substr(0, 20);
+    }
+    // A known version before bytes that are no block: a damaged scenario.
+    NewScenario(false);
+    EXPECT_FALSE(Read(lv6test::HeaderBytes(lv6test::SmallScenario(false, 6001).header) + files[0]));
+    EXPECT_EQ(BoxTexts(), Refused("Damaged"));
+}
+
+// Bodies that do not decode: every kind the decoder refuses, and a header
+// whose sizes no block of the file can hold.
+TEST_F(PackedReaderTest, BodiesThatDoNotDecodeAreDamaged) {
+    using lv6test::BitWriter;
+    using lv6test::CodeEntry;
+    const lv6test::TestHeader header = lv6test::SmallScenario(false, 6002).header;
+    const std::vector<CodeEntry> table = {{'a', "0"}, {'b', "1"}};
+    auto block = [](std::uint32_t endBit, std::uint32_t tableEnd, std::uint32_t size,
+                    const std::vector<CodeEntry>& t, const std::string& bits) {
+        BitWriter w;
+        w.Put(bits);
+        const auto bytes = lv6test::BuildBlockWithHeader({endBit, tableEnd, size}, t, w);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::vector<CodeEntry> longCode = {{'l', std::string(160, '1')}, {'a', "0"}};
+    const auto longEnd = static_cast<std::uint32_t>(12 + lv6test::TableBytes(longCode).size());
+    struct Case {
+        const char* what;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"no body", ""},
+        {"a body shorter than the block header", std::string(11, '\0')},
+        {"a block cut short", block(18 * 8 + 16, 18, 16, table, "0101010101010101").substr(0, 19)},
+        {"table end past the data", block(200, 40, 1, table, "0")},
+        {"table end inside the header", block(8 * 11 + 2, 11, 2, {}, "01")},
+        {"end bit past the data", block(18 * 8 + 9, 18, 2, table, "01")},
+        {"a code too long", block(longEnd * 8 + 1, longEnd, 1, longCode, "0")},
+        {"more output than the output size", block(18 * 8 + 3, 18, 2, table, "011")},
+        {"less output than the output size", block(18 * 8 + 4, 18, 3, {{'a', "00"}, {'b', "01"}}, "0001")},
+        {"a code that matches no slot", block(18 * 8 + 2, 18, 1, {{'a', "00"}, {'b', "01"}}, "10")},
+        {"an output size the bits cannot give", block(18 * 8 + 2, 18, 3, table, "01")},
+        {"a decoded body of three bytes", lv6test::PackBody("abc", false)},
+    };
+    for (const Case& c : cases) {
+        NewScenario(false);
+        EXPECT_FALSE(Read(lv6test::HeaderBytes(header) + c.body)) << c.what;
+        EXPECT_EQ(BoxTexts(), Refused("Damaged")) << c.what;
     }
 }
 
-TEST_F(PackedReaderTest, DecodedDataEndingEarlyIsAFileErrorOne) {
+// Bytes this process has read from files so far (Linux's count of read
+// calls, sparse holes included); -1 where the system does not say.
+std::int64_t BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+// A header that would play, then a block header given as it stands and a
+// sparse hole to `size` bytes: no disk is used.
+std::string WriteSparseScenario(const std::string& path, const lv6test::BlockHeader& block, std::int64_t size) {
+    std::string head = lv6test::HeaderBytes(lv6test::SmallScenario(false, 6002).header);
+    for (const std::uint32_t word : {block.endBit, block.tableEnd, block.outputSize})
+        for (int i = 0; i < 4; ++i) head += static_cast<char>(word >> (8 * i));
+    std::ofstream(path, std::ios::binary).write(head.data(), static_cast<std::streamsize>(head.size()));
+    EXPECT_EQ(::truncate(path.c_str(), size), 0);
+    return path;
+}
+
+// Size fields are bounded by the file and by kMaxPackedOutputSize before
+// anything is read or taken for them: such files are refused without
+// reading their bulk.
+TEST_F(PackedReaderTest, SizeFieldsPastTheFileOrTheCeilingAreRefusedBeforeReading) {
+    constexpr std::int64_t kTwoGigabytes = 2LL * 1024 * 1024 * 1024;
+    constexpr std::int64_t kThreeHundredMegabytes = 300LL * 1024 * 1024;
+    constexpr std::uint32_t kBodyBits = static_cast<std::uint32_t>((kThreeHundredMegabytes - 36) * 8);
+    struct Case {
+        const char* what;
+        lv6test::BlockHeader block;
+        std::int64_t size;
+    };
+    const std::vector<Case> cases = {
+        {"a 2 GB file of zeros", {0, 0, 0}, kTwoGigabytes},
+        {"an output of 2^31 - 3 bytes in 300 MB", {kBodyBits, 12, 0x7FFFFFFDu}, kThreeHundredMegabytes},
+        {"an output past the ceiling the bits could give", {96 + kMaxPackedOutputSize + 1, 12, kMaxPackedOutputSize + 1},
+         kThreeHundredMegabytes},
+        {"bits past the ceiling", {kBodyBits, 12, 1000}, kThreeHundredMegabytes},
+        {"a table end no table reaches", {kBodyBits, kMaxPackedTableEnd + 2, 1000}, kThreeHundredMegabytes},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = WriteSparseScenario(dir / ("sparse" + std::to_string(++n) + ".lvp"), c.block, c.size);
+        tbx::FSSpec spec;
+        ASSERT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
+        NewScenario(false);
+        user.boxes.clear();
+        const std::int64_t before = BytesReadSoFar();
+        EXPECT_FALSE(ReadPackedScenario(spec));
+        if (before >= 0) {
+            EXPECT_LT(BytesReadSoFar() - before, 1024 * 1024);
+        }
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open [sparse" + std::to_string(n) + ".lvp]\nDamaged"});
+        EXPECT_EQ(tbx::OpenFileCount(), 0);
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_F(PackedReaderTest, DecodedDataEndingEarlyIsDamaged) {
     const TestScenario s = lv6test::SmallScenario(true, 6004);
     const std::string body = lv6test::BodyBytes(s);
     // Cut inside the size, inside a list's count, inside a record and
@@ -347,7 +540,7 @@ TEST_F(PackedReaderTest, DecodedDataEndingEarlyIsAFileErrorOne) {
     for (const std::size_t cut : {std::size_t{3}, std::size_t{7}, std::size_t{500}, body.size() - 180}) {
         NewScenario(false);
         EXPECT_FALSE(Read(lv6test::PackedScenarioWithBody(s.header, body.substr(0, cut)))) << cut;
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"File error #1"}) << cut;
+        EXPECT_EQ(BoxTexts(), Refused("Damaged")) << cut;
     }
     // Records read before the failure stay for the caller to dispose.
     EXPECT_GE(TheScenario.LastMediaIndex, 1);
@@ -388,7 +581,7 @@ TEST_F(PackedReaderTest, ACountPastAListsCapacityIsRefused) {
     s.media.resize(3002);
     for (std::size_t i = 0; i < s.media.size(); ++i) s.media[i].id = static_cast<std::uint16_t>(i);
     EXPECT_FALSE(Read(lv6test::PackedScenarioBytes(s)));
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"File error #1"});
+    EXPECT_EQ(BoxTexts(), Refused("Damaged"));
     EXPECT_EQ(TheScenario.LastMediaIndex, 3000);
 }
 

@@ -15,16 +15,19 @@
 #include <gtest/gtest.h>
 
 #include "player/model/last_os_error.h"
+#include "player/model/message_table.h"
 #include "player/model/scenario.h"
 #include "player/model/screens.h"
 #include "player/model/seams.h"
 #include "player/runtime/player_state.h"
 #include "player/shell/player_host.h"
+#include "player/shell/load_progress.h"
 #include "player/shell/program_entry.h"
 #include "player/toolbox/file_spec.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/capabilities.h"
 #include "player/toolbox/media_support.h"
+#include "player/toolbox/text_encoding.h"
 #include "shell_fixture.h"
 
 namespace program_entry_test {
@@ -38,7 +41,7 @@ using lv6test::ShellTest;
 
 struct CommandLineCase {
     const char* label;
-    std::string line;
+    std::vector<std::string> arguments;
     std::string path;
     std::optional<std::string> childName;
     std::optional<std::int32_t> startScreen;
@@ -47,29 +50,40 @@ struct CommandLineCase {
 };
 
 TEST(CommandLine, OptionsAndPathOfEachForm) {
-    const std::string longPath(250, 'A');
+    const std::string longPath = "/" + std::string(300, 'a') + ".lvp";
     const std::vector<CommandLineCase> cases = {
-        {"a child's line", "C:\\SHOWS\\A.LVP ==10,20 --3 -=KID", "C:\\SHOWS\\A.LVP", "KID", 3, 10, 20},
-        {"quoted path with a blank", "\"C:\\MY SHOWS\\A.LVP\" --2", "C:\\MY SHOWS\\A.LVP", std::nullopt, 2, -1, -1},
-        {"only two quotes removed", "\"C:\\A\"B\"C.LVP\"", "C:\\AB\"C.LVP\"", std::nullopt, std::nullopt, -1, -1},
-        {"lower case keeps the path's case, not the name's", "c:\\shows\\a.lvp ==10,20 --3 -=kid",
+        {"a child's line", {"C:\\SHOWS\\A.LVP", "==10,20", "--3", "-=KID"}, "C:\\SHOWS\\A.LVP", "KID", 3, 10, 20},
+        {"a path with a blank", {"/my shows/a.lvp", "--2"}, "/my shows/a.lvp", std::nullopt, 2, -1, -1},
+        {"a path split by the caller's shell", {"/my", "shows/a.lvp", "--2"}, "/my shows/a.lvp", std::nullopt, 2, -1, -1},
+        {"quotes are part of the name", {"/a \"best\" show.lvp"}, "/a \"best\" show.lvp", std::nullopt, std::nullopt,
+         -1, -1},
+        {"lower case keeps the path's case, not the name's", {"c:\\shows\\a.lvp", "==10,20", "--3", "-=kid"},
          "c:\\shows\\a.lvp", "KID", 3, 10, 20},
-        {"accents folded in the name only", "c:\\\xE9t\xE9\\a.lvp -=zo\xE9", "c:\\\xE9t\xE9\\a.lvp", "ZOE",
+        // Arguments are UTF-8; the name becomes the model's Windows-1252,
+        // upper case without accents.
+        {"accents in UTF-8", {"/films/\xC3\xA9t\xC3\xA9/d\xC3\xA9mo.lvp", "-=zo\xC3\xA9"},
+         "/films/\xC3\xA9t\xC3\xA9/d\xC3\xA9mo.lvp", "ZOE", std::nullopt, -1, -1},
+        {"a name runs to the next option", {"a.lvp", "-=My", "Kid", "--4"}, "a.lvp", "MY KID", 4, -1, -1},
+        {"one number places both", {"A.LVP", "==300"}, "A.LVP", std::nullopt, std::nullopt, 300, 300},
+        {"a signed place", {"A.LVP", "==-1,20"}, "A.LVP", std::nullopt, std::nullopt, -1, 20},
+        {"a signed screen", {"A.LVP", "---1"}, "A.LVP", std::nullopt, -1, -1, -1},
+        {"no digits read as 0", {"A.LVP", "--X"}, "A.LVP", std::nullopt, 0, -1, -1},
+        // Only a whole argument is an option.
+        {"markers inside a file name", {"/films/my--demo.lvp"}, "/films/my--demo.lvp", std::nullopt, std::nullopt, -1, -1},
+        {"markers inside arguments", {"my--demo.lvp", "x==1", "a-=b"}, "my--demo.lvp x==1 a-=b", std::nullopt,
          std::nullopt, -1, -1},
-        {"one number places both", "A.LVP ==300", "A.LVP", std::nullopt, std::nullopt, 300, 300},
-        {"a signed place", "A.LVP ==-1,20", "A.LVP", std::nullopt, std::nullopt, -1, 20},
-        {"a signed screen", "A.LVP ---1", "A.LVP", std::nullopt, -1, -1, -1},
-        {"no digits read as 0", "A.LVP --X", "A.LVP", std::nullopt, 0, -1, -1},
-        {"a marker inside the path cuts it", "C:\\X--Y\\A.LVP", "C:\\", std::nullopt, 0, -1, -1},
-        {"a marker at the very start", "-=KID", "", "KID", std::nullopt, -1, -1},
-        {"markers at the start and after", "==10,20 --4", "", std::nullopt, 4, 10, 20},
-        {"empty", "", "", std::nullopt, std::nullopt, -1, -1},
-        // 255 characters are kept: the name is lost, the screen stays.
-        {"longer than the buffer", longPath + " --7 -=NAME", longPath, std::nullopt, 7, -1, -1},
+        {"options alone", {"-=KID"}, "", "KID", std::nullopt, -1, -1},
+        {"options before the path", {"==10,20", "--4", "a.lvp"}, "a.lvp", std::nullopt, 4, 10, 20},
+        {"the first of an option counts", {"a.lvp", "--4", "--5", "==1,2", "==3,4"}, "a.lvp", std::nullopt, 4, 1, 2},
+        {"empty", {}, "", std::nullopt, std::nullopt, -1, -1},
+        // A path is the file's real name whatever its length; the name is
+        // cut to its 255 characters.
+        {"a long path", {longPath, "--7", "-=NAME"}, longPath, "NAME", 7, -1, -1},
+        {"a long name", {"a.lvp", "-=" + std::string(300, 'n')}, "a.lvp", std::string(255, 'N'), std::nullopt, -1, -1},
     };
     for (const CommandLineCase& c : cases) {
         SCOPED_TRACE(c.label);
-        const CommandLineOptions options = ParseCommandLine(c.line);
+        const CommandLineOptions options = ParseCommandLine(c.arguments);
         EXPECT_EQ(options.documentPath, c.path);
         EXPECT_EQ(options.hasChildName, c.childName.has_value());
         if (c.childName) {
@@ -82,13 +96,6 @@ TEST(CommandLine, OptionsAndPathOfEachForm) {
         EXPECT_EQ(options.windowX, c.x);
         EXPECT_EQ(options.windowY, c.y);
     }
-}
-
-TEST(CommandLine, ArgumentsJoinedByBlanks) {
-    EXPECT_EQ(JoinCommandLine({}), "");
-    EXPECT_EQ(JoinCommandLine({"/shows/My Show.lvp", "==10,20", "-=KID"}), "/shows/My Show.lvp ==10,20 -=KID");
-    // A path split by the caller's shell comes back whole.
-    EXPECT_EQ(ParseCommandLine(JoinCommandLine({"/shows/My", "Show.lvp", "--2"})).documentPath, "/shows/My Show.lvp");
 }
 
 // --- The three sources ------------------------------------------------------------
@@ -106,7 +113,7 @@ TEST_F(SourcesTest, CommandLineOpensItsDocumentWithItsOptions) {
     // The same name in capitals is another file here: the line's own case
     // must be the one opened.
     WriteWide("shows/A.LVP", 123);
-    ASSERT_TRUE(OpenDocumentFromCommandLine(dir.path() + "/shows/a.lvp ==10,20 --3 -=kid"));
+    ASSERT_TRUE(OpenDocumentFromCommandLine({dir.path() + "/shows/a.lvp", "==10,20", "--3", "-=kid"}));
     EXPECT_EQ(TheScenario.DocumentWidth, 321);
     EXPECT_EQ(PlayerName, "KID");
     EXPECT_EQ(ChildPlayerMode, 1);
@@ -125,7 +132,7 @@ TEST_F(SourcesTest, LowerCaseLineFindsTheFileWhateverItsCase) {
     // The temp folder's own name is found ignoring case too.
     for (char& c : line)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    ASSERT_TRUE(OpenDocumentFromCommandLine(line));
+    ASSERT_TRUE(OpenDocumentFromCommandLine({line}));
     EXPECT_EQ(TheScenario.DocumentWidth, 222);
 }
 
@@ -133,7 +140,7 @@ TEST_F(SourcesTest, OlderDocumentsAreRefusedSilentlyButTheChildNameStays) {
     for (const char* name : {"X.LV6", "x.lv5", "X.Lv4"}) {
         SCOPED_TRACE(name);
         WriteWide(name, 300);
-        EXPECT_FALSE(OpenDocumentFromCommandLine(dir / name + " -=kid"));
+        EXPECT_FALSE(OpenDocumentFromCommandLine({dir / name, "-=kid"}));
         EXPECT_EQ(DocumentOpen, 0);
     }
     EXPECT_TRUE(user.boxes.empty());
@@ -143,7 +150,7 @@ TEST_F(SourcesTest, OlderDocumentsAreRefusedSilentlyButTheChildNameStays) {
 TEST_F(SourcesTest, LinkDocumentGoesThroughTheDownloader) {
     const std::string link = dir.Write("Remote.LVU", "http://example.invalid/show.lvp\r\n");
     // Until downloads exist a link document fails without a message.
-    EXPECT_FALSE(OpenDocumentFromCommandLine(link));
+    EXPECT_FALSE(OpenDocumentFromCommandLine({link}));
     EXPECT_TRUE(user.boxes.empty());
 
     const std::string local = WriteWide("cache/show.lvp", 444);
@@ -152,15 +159,65 @@ TEST_F(SourcesTest, LinkDocumentGoesThroughTheDownloader) {
         asked.push_back(path);
         return tbx::FSSpecFromHostPath(local, spec) == tbx::noErr;
     });
-    ASSERT_TRUE(OpenDocumentFromCommandLine(link + " --2"));
-    EXPECT_EQ(asked, std::vector<std::string>{link});
+    ASSERT_TRUE(OpenDocumentFromCommandLine({link, "--2"}));
+    EXPECT_EQ(asked, std::vector<std::string>{tbx::NativePathFromHost(link)});
     EXPECT_EQ(TheScenario.DocumentWidth, 444);
+}
+
+// The command line's bytes are the file's real name (UTF-8), in an accented
+// folder too, and found whatever the case of its letters.
+TEST_F(SourcesTest, AccentedPathsOpenByTheirRealName) {
+    const std::string demo = WriteWide("films \xC3\xA9t\xC3\xA9/d\xC3\xA9mo.lvp", 432);  // films été/démo.lvp
+    for (const std::string& given : {demo, dir / "FILMS \xC3\x89T\xC3\x89/D\xC3\x89MO.LVP"}) {
+        SCOPED_TRACE(given);
+        NewScenario(false);
+        ASSERT_TRUE(OpenDocumentFromCommandLine({given, "-=d\xC3\xA9mo"}));
+        EXPECT_EQ(TheScenario.DocumentWidth, 432);
+        EXPECT_EQ(DocumentFileSpec().hostPath, demo);
+        EXPECT_EQ(PlayerName, "DEMO");
+    }
+    EXPECT_TRUE(user.boxes.empty());
+}
+
+TEST_F(SourcesTest, MarkersInsideAFileNameAreNoOptions) {
+    WriteWide("my--demo==1.lvp", 246);
+    ASSERT_TRUE(OpenDocumentFromCommandLine({dir / "my--demo==1.lvp"}));
+    EXPECT_EQ(TheScenario.DocumentWidth, 246);
+    EXPECT_EQ(StartScreenOverride, -1);
+    EXPECT_EQ(WindowPositionX, -1);
+}
+
+// A link document is fetched under a wait window; when nothing comes, the
+// message names the link document.
+TEST_F(SourcesTest, LinkDocumentWaitsInAWindowAndSaysWhenTheServerDoesNotAnswer) {
+    ASSERT_TRUE(LoadMessageTableFile(LV6_MESSAGES_EN));
+    const std::string link = dir.Write("Remote.lvu", "http://127.0.0.1:9/show.lvp\r\n");
+    bool waitShown = false;
+    SetLinkDocumentDownloader([&](const std::string&, tbx::FSSpec&) {
+        waitShown = LoadProgressWindow() != nullptr && tbx::IsHostWindowVisible(LoadProgressWindow());
+        EXPECT_TRUE(user.boxes.empty());
+        return false;
+    });
+    EXPECT_FALSE(OpenDocumentFromCommandLine({link}));
+    EXPECT_TRUE(waitShown);
+    EXPECT_EQ(LoadProgressWindow(), nullptr);
+    ASSERT_EQ(user.boxes.size(), 1u);
+    EXPECT_EQ(user.boxes[0].text,
+              "\"Remote.lvu\" cannot be opened.\nThe server does not answer, or it has no such scenario.");
+
+    // A link document that is not there is not asked for.
+    user.boxes.clear();
+    waitShown = false;
+    EXPECT_FALSE(OpenDocumentFromCommandLine({dir / "Absent.lvu"}));
+    EXPECT_FALSE(waitShown);
+    ASSERT_EQ(user.boxes.size(), 1u);
+    EXPECT_EQ(user.boxes[0].text, "\"Absent.lvu\" cannot be opened.\nThe file cannot be found.");
 }
 
 TEST_F(SourcesTest, UnreadableCommandLineDocumentIsDisposedOf) {
     dir.Write("broken.lvp", std::string(36, '\0') + "not a packed body");
     DocumentOpen = DocumentHasFile = 1;
-    EXPECT_FALSE(OpenDocumentFromCommandLine(dir / "broken.lvp"));
+    EXPECT_FALSE(OpenDocumentFromCommandLine({dir / "broken.lvp"}));
     EXPECT_EQ(DocumentOpen, 0);
     EXPECT_EQ(DocumentHasFile, 0);
     EXPECT_EQ(TheScenario.LastScreenIndex, -1);
@@ -473,6 +530,65 @@ TEST_F(ProgramRunTest, CancelInTheOpenDialogEndsWithZero) {
     EXPECT_EQ(turns(), 0);
     EXPECT_EQ(DocumentOpen, 0);
     EXPECT_TRUE(user.boxes.empty());
+}
+
+// A scenario named on the command line that cannot be opened: a message
+// that names the file and says why, then the open dialog; cancelled, the
+// program ends with status 1.
+TEST_F(ProgramRunTest, UnopenableCommandLineScenarioSaysWhyThenAsks) {
+    ASSERT_TRUE(LoadMessageTableFile(LV6_MESSAGES_EN));
+    const std::string whole = lv6test::PackedScenarioBytes(OneScreenScenario(200, 100, 0x000000));
+    auto newer = OneScreenScenario(200, 100, 0x000000);
+    newer.header.version = 6006;
+    struct Case {
+        const char* label;
+        std::string path;
+        std::string message;  // empty: none
+    };
+    const std::vector<Case> cases = {
+        {"missing, accented", dir / "films/d\xC3\xA9mo.lvp", "\"d\xE9mo.lvp\" cannot be opened.\nThe file cannot be found."},
+        {"a folder", dir.MakeFolder("Folder.lvp"), "\"Folder.lvp\" cannot be opened.\nThis is a folder, not a file."},
+        {"cut short", dir.Write("cut.lvp", whole.substr(0, whole.size() / 2)),
+         "\"cut.lvp\" cannot be opened.\nThe file is damaged."},
+        {"no scenario", dir.Write("notes.lvp", std::string(300, 'x')),
+         "\"notes.lvp\" cannot be opened.\nThe file is not a scenario."},
+        {"newer", WriteScenario("newer.lvp", newer),
+         "\"newer.lvp\" cannot be opened.\nThis file was made by a newer version of the player and cannot be read."},
+        {"shorter than a header", dir.Write("short.lvp", "LV"),
+         "\"short.lvp\" cannot be opened.\nThe file ends before all its data could be read."},
+        {"an older document, refused without a word", dir.Write("old.lv6", whole), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ResetEverything();
+        user.boxes.clear();
+        dialogs.requests.clear();
+        dialogs.QueueCancel();
+        GuardTurns(10, nullptr);
+        EXPECT_EQ(PlayerProgramMain({c.path}), 1);
+        if (c.message.empty()) {
+            EXPECT_TRUE(user.boxes.empty());
+        } else {
+            ASSERT_EQ(user.boxes.size(), 1u);
+            EXPECT_EQ(user.boxes[0].text, c.message);
+            EXPECT_EQ(user.boxes[0].caption, c.label == std::string("newer") ? "   " : "Error");
+        }
+        // Then the Part's next step: the open dialog.
+        EXPECT_EQ(dialogs.requests.size(), 1u);
+        EXPECT_EQ(turns(), 0);
+        EXPECT_EQ(DocumentOpen, 0);
+    }
+}
+
+TEST_F(ProgramRunTest, AnotherScenarioPlayedAfterARefusedOneEndsWithZero) {
+    const std::string good = WriteScenario("good.lvp", OneScreenScenario(200, 100, 0x000000));
+    dialogs.QueueChoice(good);
+    GuardTurns(200, [&](int turn) {
+        if (turn == 2) tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(PlayerProgramMain({dir / "absent.lvp"}), 0);
+    EXPECT_EQ(user.boxes.size(), 1u);
+    EXPECT_EQ(TheScenario.DocumentWidth, 200);
 }
 
 TEST_F(ProgramRunTest, RefusedCommandLineFallsToTheProgramsDocument) {

@@ -95,6 +95,30 @@ TEST_F(FileSpecTest, NamesWindows1252CannotHoldStillFindTheirFile) {
     EXPECT_EQ(tbx::HostPathFromNative(path), cyrillic);
 }
 
+// A command line's path arrives in UTF-8: its names are taken as they are,
+// and looked up ignoring case only where Windows-1252 holds them.
+TEST_F(FileSpecTest, CommandLinePathsAreUtf8) {
+    const std::string root = dir.path();
+    const std::string demo = dir.Write("films \xC3\xA9t\xC3\xA9/d\xC3\xA9mo.lvp", "x");  // films été/démo.lvp
+    const std::string cyrillic = dir.Write("Scenario/\xD0\x96.lvp", "x");                  // Ж.lvp
+    struct Case {
+        std::string given;
+        std::string found;
+    };
+    const Case cases[] = {
+        {demo, demo},
+        {root + "/FILMS \xC3\x89T\xC3\x89/D\xC3\x89MO.LVP", demo},
+        {root + "\\films \xC3\xA9t\xC3\xA9\\demo.lvp", root + "/films \xC3\xA9t\xC3\xA9/demo.lvp"},
+        {cyrillic, cyrillic},
+        // Another letter Windows-1252 cannot hold is another name, not "?".
+        {root + "/Scenario/\xD0\x97.lvp", root + "/Scenario/\xD0\x97.lvp"},
+        {root + "/scenario/intro.LVP", root + "/Scenario/Intro.lvp"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tbx::HostPathFromArgument(c.given), c.found) << c.given;
+    // The same bytes read as Windows-1252 name another file.
+    EXPECT_NE(tbx::HostPathFromNative(demo), demo);
+}
+
 TEST(FileSpec, ErrnoValuesMapOntoFileManagerCodes) {
     EXPECT_EQ(tbx::OSErrFromErrno(0), 0);
     EXPECT_EQ(tbx::OSErrFromErrno(ENOENT), -43);

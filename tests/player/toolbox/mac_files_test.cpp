@@ -88,6 +88,11 @@ TEST_F(MacFilesTest, FailuresAnswerTheirCodes) {
     EXPECT_EQ(tbx::FSpOpenDF(tbx::FSSpec{}, tbx::fsRdPerm, &ref), tbx::fnfErr);
     // A folder is not a file to open.
     EXPECT_EQ(tbx::FSpOpenDF(SpecOf(dir.path()), tbx::fsRdPerm, &ref), tbx::permErr);
+    // Which the caller tells from a file it may not read.
+    EXPECT_TRUE(tbx::FSpIsFolder(SpecOf(dir.path())));
+    EXPECT_FALSE(tbx::FSpIsFolder(SpecOf(dir.Write("plain.txt", "x"))));
+    EXPECT_FALSE(tbx::FSpIsFolder(SpecOf(dir / "missing.txt")));
+    EXPECT_FALSE(tbx::FSpIsFolder(tbx::FSSpec{}));
 
     const std::string locked = dir.Write("locked.txt", "x");
     ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);

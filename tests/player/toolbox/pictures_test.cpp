@@ -82,6 +82,23 @@ TEST(Pict, WrittenPicturesReadBackExactly) {
     }
 }
 
+// Rows of 16384 bytes or more do not fit the classic 14-bit row size: the
+// writer takes the wider form (and bands past it), the reader reads them.
+TEST(Pict, WidePicturesRoundTrip) {
+    for (const int w : {4095, 4096, 4159, 4160, 8191, 8192, 9000}) {
+        SCOPED_TRACE(w);
+        const tbx::DecodedImage img = Gradient(w, 3);
+        const auto bytes = tbx::WritePict(img);
+        ASSERT_FALSE(bytes.empty());
+        tbx::DecodedImage back;
+        std::string error;
+        ASSERT_TRUE(tbx::ReadPict(bytes.data(), bytes.size(), back, &error)) << error;
+        EXPECT_EQ(back.width, w);
+        EXPECT_EQ(back.height, 3);
+        EXPECT_TRUE(back.argb == img.argb);
+    }
+}
+
 // A version-2 picture of one opcode, without the file header.
 std::vector<std::uint8_t> Picture(int w, int h, const std::vector<std::uint8_t>& op) {
     std::vector<std::uint8_t> v;
@@ -114,6 +131,60 @@ std::vector<std::uint8_t> DirectOp16() {
     Put16(direct, 0);
     direct.insert(direct.end(), {3, 0xFD, 0x7C, 0x00});  // four pure red words
     return direct;
+}
+
+// A 0x9A opcode of one 32-bit row, `width` pixels of one colour, unpacked
+// (pack type 1), whose row size field is written as given.
+std::vector<std::uint8_t> DirectOp32(int width, std::uint16_t rowBytesField, std::uint32_t rgb) {
+    std::vector<std::uint8_t> op;
+    Put16(op, 0x009A);
+    for (int i = 0; i < 3; ++i) op.push_back(0);
+    op.push_back(0xFF);
+    Put16(op, rowBytesField);
+    Put16(op, 0), Put16(op, 0), Put16(op, 1), Put16(op, width);
+    Put16(op, 0), Put16(op, 1);  // version, pack type 1: rows as they are
+    for (int i = 0; i < 14; ++i) op.push_back(0);
+    Put16(op, 32), Put16(op, 3), Put16(op, 8);
+    for (int i = 0; i < 12; ++i) op.push_back(0);
+    for (int k = 0; k < 2; ++k) Put16(op, 0), Put16(op, 0), Put16(op, 1), Put16(op, width);
+    Put16(op, 0);
+    for (int x = 0; x < width; ++x) {
+        op.push_back(0);
+        op.push_back(static_cast<std::uint8_t>(rgb >> 16));
+        op.push_back(static_cast<std::uint8_t>(rgb >> 8));
+        op.push_back(static_cast<std::uint8_t>(rgb));
+    }
+    // Row sizes past the pixels: the padding the field announces.
+    const int padding = ((rowBytesField & 0x3FFF) >= width * 4 ? (rowBytesField & 0x3FFF) : (rowBytesField & 0x7FFF)) -
+                        width * 4;
+    op.insert(op.end(), static_cast<std::size_t>(padding), 0);
+    return op;
+}
+
+TEST(Pict, RowSizeFieldInBothForms) {
+    struct Case {
+        const char* label;
+        int width;
+        std::uint16_t field;
+    };
+    const Case cases[] = {
+        {"classic", 3, 0x8000 | 12},
+        {"classic with padding", 3, 0x8000 | 16},
+        // Bit 14 as a flag: the classic size holds the row, so it is the size.
+        {"classic with bit 14 set", 3, 0xC000 | 12},
+        {"wider form, 4096 pixels", 4096, 0x8000 | 16384},
+        {"wider form, 5000 pixels", 5000, 0x8000 | 20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto pict = Picture(c.width, 1, DirectOp32(c.width, c.field, 0x123456));
+        tbx::DecodedImage img;
+        std::string error;
+        ASSERT_TRUE(tbx::ReadPict(pict.data(), pict.size(), img, &error)) << error;
+        ASSERT_EQ(img.width, c.width);
+        EXPECT_EQ(img.argb.front(), 0xFF123456u);
+        EXPECT_EQ(img.argb.back(), 0xFF123456u);
+    }
 }
 
 TEST(Pict, ReadsBitMapsAndIndexedAndWordPackedPixMaps) {
@@ -162,11 +233,15 @@ TEST(Pict, ReadsBitMapsAndIndexedAndWordPackedPixMaps) {
 TEST(Pict, BadInputIsRefusedWithoutReadingPastIt) {
     const auto bytes = tbx::WritePict(Gradient(20, 6));
     tbx::DecodedImage img;
-    // Every truncation: refused, or read only when the bitmap was whole.
+    // Every truncation: refused, or read whole when the bitmap was whole.
+    const tbx::DecodedImage original = Gradient(20, 6);
     for (std::size_t n = 0; n < bytes.size(); ++n) {
         std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+        img = tbx::DecodedImage();
         if (tbx::ReadPict(part.data(), part.size(), img)) {
             EXPECT_GE(n, bytes.size() - 3);
+            EXPECT_EQ(img.width, 20) << n;
+            EXPECT_TRUE(img.argb == original.argb) << n;
         }
     }
     // Scrambled bytes never read outside the input (the leak and address
@@ -191,6 +266,42 @@ TEST(Pict, BadInputIsRefusedWithoutReadingPastIt) {
     auto empty = Picture(10, 10, Bytes({0x00, 0x1E}));
     EXPECT_FALSE(tbx::ReadPict(empty.data(), empty.size(), img, &error));
     EXPECT_FALSE(tbx::ReadPict(nullptr, 0, img));
+}
+
+// What a bitmap drew stays when the picture is cut short or damaged after
+// it, in the reader and in the importer that uses it.
+TEST(Pict, PictureCutShortAfterItsBitmapKeepsIt) {
+    const tbx::DecodedImage original = Gradient(6, 4);
+    auto whole = tbx::WritePict(original);
+    ASSERT_GE(whole.size(), 2u);
+    // Without its end opcode, plus the first bytes of a comment (0xA1: kind,
+    // then a length that runs past the data), or an opcode no picture has.
+    whole.resize(whole.size() - 2);
+    const std::vector<std::vector<std::uint8_t>> tails = {
+        {}, {0x00}, {0x00, 0xA1}, {0x00, 0xA1, 0x00, 0x64, 0x01, 0x00, 0x12}, {0x00, 0x0A, 0x00}, {0x00, 0x12, 0x00, 0x00}};
+    lv6test::TempDir dir;
+    int n = 0;
+    for (const auto& tail : tails) {
+        SCOPED_TRACE(++n);
+        auto bytes = whole;
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        tbx::DecodedImage img;
+        std::string error;
+        ASSERT_TRUE(tbx::ReadPict(bytes.data(), bytes.size(), img, &error)) << error;
+        EXPECT_EQ(img.width, 6);
+        EXPECT_EQ(img.height, 4);
+        EXPECT_TRUE(img.argb == original.argb);
+
+        const std::string path = dir / ("cut" + std::to_string(n) + ".pct");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        tbx::GraphicsImportComponent gi = nullptr;
+        ASSERT_EQ(tbx::GetGraphicsImporterForPath(path, &gi), tbx::noErr);
+        Rect natural;
+        tbx::GraphicsImportGetNaturalBounds(gi, &natural);
+        EXPECT_EQ(natural, MakeRect(0, 0, 6, 4));
+        tbx::CloseComponent(gi);
+    }
 }
 
 TEST(ImageImport, FormatComesFromTheContentNotTheName) {
