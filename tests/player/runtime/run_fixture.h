@@ -56,7 +56,6 @@ public:
     RUNTEST_PROBED(ClearArrayTable)
     RUNTEST_PROBED(DeleteScriptLists)
     RUNTEST_PROBED(ClearListIdTable)
-    RUNTEST_PROBED(ClearDatabaseTables)
     RUNTEST_PROBED(RestoreUndoSnapshot)
     RUNTEST_PROBED(ResetDebugWindowForScreen)
 #undef RUNTEST_PROBED
