@@ -123,14 +123,13 @@ std::vector<std::string> DefinedDynamicSymbols(const std::string& path) {
 class WatchingHost : public tbx::HostBackend {
 public:
     std::function<void(tbx::HWND)> onShow;
-    void WindowCreated(tbx::HWND window) override { created.push_back(tbx::HostWindowClassName(window)); }
+    void WindowCreated(tbx::HWND) override {}
     void WindowDestroyed(tbx::HWND) override {}
     void WindowChanged(tbx::HWND) override {}
     void ShowPixels(tbx::HWND window, const tbx::Rect&) override {
         if (onShow) onShow(window);
     }
     void PumpEvents(int) override {}
-    std::vector<std::string> created;
 };
 
 // Pixels within `near` of the colour in the rectangle.
@@ -349,37 +348,40 @@ int main() {
           "Initialize with a debug port answers 1");
 
     // The skin under the screen where the disc is, the square over it, and
-    // the debug window's labels; each polled for with a generous deadline.
+    // the debug window's labels; polled for with a generous deadline.
+    struct Look {
+        int h, v;
+        std::uint32_t rgb;
+        const char* what;
+    };
+    const Look looks[] = {
+        {kDiscH + 40, kDiscV + 30, kDiscRgb, "the skin's disc is under the screen"},
+        {kDiscH + 20, kDiscV - 60, kDiscRgb, "the skin's disc beside the square"},
+        {60, 100, kSquareRgb, "the square is over the skin"},
+    };
     const int labelRows[] = {16, 30, 44, 58, 72, 100};
+    const auto looksRight = [&](const Look& l) {
+        return lv6test::ColourDistance(tbx::ReadPixel(skinned.pixMap, l.h, l.v), l.rgb) <= 8;
+    };
+    const auto labelWritten = [&](int v) { return CountDark(debug.pixMap, tbx::MakeRect(4, v - 9, 70, v + 2)) > 0; };
     const auto shown = [&] {
-        if (lv6test::ColourDistance(tbx::ReadPixel(skinned.pixMap, kDiscH + 40, kDiscV + 30), kDiscRgb) > 8) return false;
-        if (lv6test::ColourDistance(tbx::ReadPixel(skinned.pixMap, kDiscH + 20, kDiscV - 60), kDiscRgb) > 8) return false;
-        if (lv6test::ColourDistance(tbx::ReadPixel(skinned.pixMap, 60, 100), kSquareRgb) > 8) return false;
-        for (const int v : labelRows)
-            if (CountDark(debug.pixMap, tbx::MakeRect(4, v - 9, 70, v + 2)) == 0) return false;
-        return true;
+        return std::all_of(std::begin(looks), std::end(looks), looksRight) &&
+               std::all_of(std::begin(labelRows), std::end(labelRows), labelWritten);
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    const tbx::Rect whole = document;
     while (!shown() && std::chrono::steady_clock::now() < deadline) {
         tbx::SetPort(&caller);
         idle(&nullEvent, nullptr);
-        update(&whole);
+        update(&document);
     }
-    const auto hex = [](const tbx::GrafPort& port, int h, int v) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(tbx::ReadPixel(port.pixMap, h, v) & 0xFFFFFF));
-        return std::string(text);
-    };
-    Check(lv6test::ColourDistance(tbx::ReadPixel(skinned.pixMap, kDiscH + 40, kDiscV + 30), kDiscRgb) <= 8,
-          "the skin's disc is under the screen: " + hex(skinned, kDiscH + 40, kDiscV + 30));
-    Check(lv6test::ColourDistance(tbx::ReadPixel(skinned.pixMap, kDiscH + 20, kDiscV - 60), kDiscRgb) <= 8,
-          "the skin's disc beside the square: " + hex(skinned, kDiscH + 20, kDiscV - 60));
-    Check(lv6test::ColourDistance(tbx::ReadPixel(skinned.pixMap, 60, 100), kSquareRgb) <= 8,
-          "the square is over the skin: " + hex(skinned, 60, 100));
+    for (const Look& l : looks) {
+        char found[16];
+        std::snprintf(found, sizeof found, "%06X",
+                      static_cast<unsigned>(tbx::ReadPixel(skinned.pixMap, l.h, l.v) & 0xFFFFFF));
+        Check(looksRight(l), std::string(l.what) + ": " + found);
+    }
     for (const int v : labelRows)
-        Check(CountDark(debug.pixMap, tbx::MakeRect(4, v - 9, 70, v + 2)) > 0,
-              "the debug window's label on the row at " + std::to_string(v) + " is written");
+        Check(labelWritten(v), "the debug window's label on the row at " + std::to_string(v) + " is written");
     Check(terminate(1, 1) == 1, "Terminate after the skinned run answers 1");
 
     if (g_failures) return 1;
