@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "player/shell/player_startup.h"
 #include "player/shell/program_entry.h"
-#include "player/shell/shell_services.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    lv6::InstallProgramBackends();
-    lv6::InstallPlayerRuntimeServices();
+    lv6::StartPlayer();
     return lv6::PlayerProgramMain(arguments);
 }

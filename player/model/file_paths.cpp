@@ -11,6 +11,7 @@ namespace {
 
 std::string g_programFolderPath;
 FSSpec g_programFolderSpec;
+std::string g_playerFilePath;
 
 bool IsSeparator(char c) { return c == ':' || c == '\\' || c == '/'; }
 
@@ -35,8 +36,12 @@ OSErr MakeFSSpecFromPath(std::string_view path, FSSpec& spec) { return tbx::Nati
 
 OSErr PathToFileSpec(std::string_view path, FSSpec& spec) { return MakeFSSpecFromPath(path, spec); }
 
+void SetPlayerFilePath(const std::string& hostPath) { g_playerFilePath = hostPath; }
+
+std::string PlayerFilePath() { return g_playerFilePath.empty() ? tbx::ProgramFilePath() : g_playerFilePath; }
+
 void LocateProgramFolder() {
-    const std::string folder = ParentOf(tbx::ProgramFilePath());
+    const std::string folder = ParentOf(PlayerFilePath());
     g_programFolderPath = tbx::NativePathFromHost(folder);
     g_programFolderSpec = FSSpec();
     tbx::FSSpecFromHostPath(folder, g_programFolderSpec);

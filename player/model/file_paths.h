@@ -23,7 +23,12 @@ OSErr FileSpecToPath(std::string& path, const FSSpec& spec);
 OSErr MakeFSSpecFromPath(std::string_view path, FSSpec& spec);
 OSErr PathToFileSpec(std::string_view path, FSSpec& spec);
 
-// Stores the program's folder (the program file's path cut at its last
+// The player's own file, whose folder is the program folder: the program
+// file, or the player library in a program that loaded it. "" puts the
+// program file back. A host path.
+void SetPlayerFilePath(const std::string& hostPath);
+std::string PlayerFilePath();
+// Stores the program's folder (the player file's path cut at its last
 // separator, no separator at the end) and its spec.
 void LocateProgramFolder();
 void GetProgramFolder(FSSpec& spec, std::string& path);

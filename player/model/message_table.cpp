@@ -4,7 +4,7 @@
 #include <map>
 #include <sstream>
 
-#include "player/toolbox/system_folders.h"
+#include "player/model/file_paths.h"
 #include "player/toolbox/text_encoding.h"
 
 namespace lv6 {
@@ -176,7 +176,7 @@ void UnloadMessageTable() { MessageTable = MessageTableBlock(); }
 std::string MessageTablePath(std::int16_t languageIndex) {
     static const char* const kCodes[] = {"en", "fr", "it", "de"};
     const char* code = languageIndex >= 0 && languageIndex < 4 ? kCodes[languageIndex] : "en";
-    std::string program = tbx::ProgramFilePath();
+    const std::string program = PlayerFilePath();
     const std::size_t slash = program.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : program.substr(0, slash);
     return folder + "/Modules/Text/messages-" + code + ".txt";

@@ -54,7 +54,7 @@ bool LoadMessageTableFile(const std::string& hostPath, std::string* error = null
 void UnloadMessageTable();
 
 // The resource file of a language index (0 English, 1 French, 2 Italian,
-// 3 German) beside the program.
+// 3 German) beside the player's file (PlayerFilePath).
 std::string MessageTablePath(std::int16_t languageIndex);
 // Loads the table of that language, or the English one when it has none.
 bool LoadMessagesForLanguage(std::int16_t languageIndex);

@@ -23,7 +23,6 @@ target_sources(lv6_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/scenario_lists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/script_records.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/seam_recorder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/seams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/snapshot_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/string_records.cpp

@@ -171,18 +171,6 @@ void UpdateHoverCursor() {
     ThePlayerState.currentCursor = -1;
 }
 
-std::int16_t HyperTextLinkCallback(std::int16_t action, const unsigned char* text) {
-    if (action == 68 && text) {
-        const std::string_view link(reinterpret_cast<const char*>(text + 1), text[0]);
-        PostEvent(0, kEventNamed, -1, link, 0, 0, 0, 0, nullptr);
-    }
-    return 0;
-}
-
-void InstallHyperTextCallback(void* mediaHandler) { Services().SetHyperTextProc(mediaHandler, HyperTextLinkCallback); }
-
-void RemoveHyperTextCallback(void* mediaHandler) { Services().SetHyperTextProc(mediaHandler, nullptr); }
-
 void StampSingleClickTime() { LastSingleClickTime = static_cast<std::uint32_t>(TickCount()); }
 
 void ResetInputEvents() {

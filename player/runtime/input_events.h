@@ -17,13 +17,6 @@ int HandleKeyboard(std::uint8_t character, std::int16_t modifierCode);
 // The hovered object's cursor (resource 2000 + its number), 128 when none.
 void UpdateHoverCursor();
 
-// A text track's hypertext link: action 68 posts the text as a global
-// named event. The text is length-prefixed. Always answers 0.
-std::int16_t HyperTextLinkCallback(std::int16_t action, const unsigned char* text);
-// On a movie's text media handler (opaque to the runtime).
-void InstallHyperTextCallback(void* mediaHandler);
-void RemoveHyperTextCallback(void* mediaHandler);
-
 // The last single click's time = now, its place kept (the queue's reset).
 void StampSingleClickTime();
 // The last single click forgotten (tests, program start).

@@ -10,7 +10,6 @@
 #include "player/model/object_records.h"
 #include "player/model/scenario.h"
 #include "player/model/ticks.h"
-#include "player/runtime/input_events.h"
 #include "player/runtime/media_loading.h"
 #include "player/runtime/media_url_movies.h"
 #include "player/runtime/object_instance.h"
@@ -67,11 +66,9 @@ LoadedMediaSlot* AppendSlot(LoadedMediaSlot* table, std::int16_t& last) {
     return &slot;
 }
 
-// Controller, movie and picture of the slot disposed and cleared; with
-// `unhook` the hypertext callback comes off the controller first.
-void DisposeSlotContent(LoadedMediaSlot& slot, bool unhook) {
+// Controller, movie and picture of the slot disposed and cleared.
+void DisposeSlotContent(LoadedMediaSlot& slot) {
     if (slot.controller) {
-        if (unhook) RemoveHyperTextCallback(slot.controller);
         tbx::DisposeMovieController(slot.controller);
         slot.controller = nullptr;
     }
@@ -87,7 +84,7 @@ void DisposeSlotContent(LoadedMediaSlot& slot, bool unhook) {
 // stale offscreen must not outlive a reset.
 void DisposeWholeTable(LoadedMediaSlot* table, std::int16_t& last) {
     for (int k = 0; k < kLoadedMediaSize; ++k) {
-        DisposeSlotContent(table[k], false);
+        DisposeSlotContent(table[k]);
         table[k] = LoadedMediaSlot{};
     }
     last = -1;
@@ -294,7 +291,7 @@ void UnbindObjectSlots(std::int16_t objectIndex) {
             ++k;
             continue;
         }
-        DisposeSlotContent(slot, slot.mediaId != kSlotNoMedia);
+        DisposeSlotContent(slot);
         RemoveSlot(k);
     }
 }
@@ -345,10 +342,7 @@ void GiveMovieController(LoadedMediaSlot& slot, std::int16_t mediaIndex) {
         box.bottom = static_cast<std::int16_t>(box.bottom + tbx::kMovieControllerHeight);
         slot.controller = tbx::NewMovieController(slot.movie, &box, tbx::mcNotVisible);
     }
-    if (slot.controller) {
-        LastGraphicsErr = tbx::MCDoAction(slot.controller, tbx::mcActionSetKeysEnabled, 1);
-        InstallHyperTextCallback(slot.controller);
-    }
+    if (slot.controller) LastGraphicsErr = tbx::MCDoAction(slot.controller, tbx::mcActionSetKeysEnabled, 1);
     slot.panoramaTrack = tbx::QTVRGetQTVRTrack(slot.movie, 1);
     InstallSlotVRCallbacks(slot, mediaIndex);
 }
@@ -434,9 +428,9 @@ void ReleaseScreenMediaSlots(std::uint8_t keep) {
                     continue;
                 }
             }
-            DisposeSlotContent(slot, keep == 0);
+            DisposeSlotContent(slot);
         } else if (slot.objectIndex >= 0) {
-            DisposeSlotContent(slot, false);
+            DisposeSlotContent(slot);
         }
     }
     const std::int16_t lastObject =
@@ -487,7 +481,7 @@ void ReleaseObjectMediaSlot(std::int16_t objectIndex) {
         if (slot.mediaId != kSlotNoMedia && SlotMediaNeeded(slot, objectIndex)) {
             slot.objectIndex = -1;
         } else {
-            DisposeSlotContent(slot, slot.mediaId != kSlotNoMedia);
+            DisposeSlotContent(slot);
             RemoveSlot(found);
         }
     }
@@ -529,7 +523,7 @@ void LoadMediaSlot(std::int16_t slotIndex) {
     const std::int16_t mediaIndex = LookupMediaIndex(slot.mediaId);
     if (mediaIndex < 0) return;
     // Loading over a loaded slot would lose what it holds.
-    DisposeSlotContent(slot, false);
+    DisposeSlotContent(slot);
     const MediaRecord& media = MediaListAt(mediaIndex);
     const std::int16_t depth = SlotDepth(media);
     const tbx::Rect bounds = media.NaturalBounds();
@@ -560,7 +554,7 @@ void ReloadMediaSlot(std::int16_t mediaIndex) {
     if (!MediaIndexValid(mediaIndex)) return;
     const std::int16_t k = FindMediaSlot(MediaListAt(mediaIndex).Id());
     if (k < 0) return;
-    DisposeSlotContent(LoadedMediaTable[k], false);
+    DisposeSlotContent(LoadedMediaTable[k]);
     LoadMediaSlot(k);
 }
 

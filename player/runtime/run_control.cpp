@@ -306,7 +306,6 @@ void StopScenario(std::uint8_t /*closing*/, std::uint8_t downloadFlag) {
     services.ResetScriptRunState();
     DecimalCount = 2;
     services.RestoreUndoSnapshot();
-    services.ClearDatabaseTables();
 
     TheRunSnapshot.depthSwitched = 0;
     ThePlayerState.running = 0;

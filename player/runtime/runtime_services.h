@@ -30,9 +30,6 @@ public:
     virtual void HideMediaMovie(std::int16_t instanceIndex);
     virtual void DrawMediaMovieController(std::int16_t instanceIndex);
     virtual void MovieIdle();
-    // The hypertext callback set on (or taken off, null) a text media handler.
-    virtual void SetHyperTextProc(void* /*mediaHandler*/,
-                                  std::int16_t (*/*proc*/)(std::int16_t, const unsigned char*)) {}
     // The placeholder of an object whose media cannot be shown (the
     // media handlers' own by default).
     virtual void DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect& rect);
@@ -116,11 +113,10 @@ public:
     virtual void ClearArrayTable() {}
     virtual void DeleteScriptLists() {}
     // What the script statements keep for one run: data files a script
-    // left open, the database, the table search position, the message
-    // name, a window drag.
+    // left open, the database (its file closed, its table emptied), the
+    // table search position, the message name, a window drag.
     virtual void ResetScriptRunState() {}
     virtual void ClearListIdTable() {}
-    virtual void ClearDatabaseTables() {}
     // Entry `entry` (from 1) of the script vocabulary's word list `list`.
     // Until the engine's vocabulary is installed: the text placeholders
     // (list 136), the sound event words (list 106) and nothing else.

@@ -1,13 +1,10 @@
 #include "player/script/launch_statements.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "player/runtime/launch_commands.h"
 #include "player/script/command_args.h"
@@ -53,11 +50,6 @@ std::string ProgramFolder(const std::string& program) {
     return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
 }
 
-bool IsExecutableFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
-}
-
 std::string SearchPathFor(std::string_view name) {
     const char* searchPath = std::getenv("PATH");
     std::string_view folders = searchPath ? searchPath : "";
@@ -69,7 +61,7 @@ std::string SearchPathFor(std::string_view name) {
         // program in.
         if (folder.empty() || folder[0] != '/') continue;
         const std::string candidate = std::string(folder) + "/" + std::string(name);
-        if (IsExecutableFile(candidate)) return candidate;
+        if (tbx::IsProgramFile(candidate)) return candidate;
     }
     return {};
 }

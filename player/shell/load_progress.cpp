@@ -265,6 +265,9 @@ bool AdvanceLoadProgress(std::int32_t steps, std::string_view secondLine, std::s
     g_loadDialog.value = static_cast<std::int16_t>(g_loadDialog.done);
     DrawLoadDialogBar();
     DrawLoadDialogLine(kDialogSecondLine, g_loadDialog.secondLine, false);
+    // Drawn outside a paint: shown now, or the window would show the step
+    // only when the window system next asks it to paint.
+    tbx::ShowPortPixelsNow(g_loadDialog.port, g_loadDialog.port->portRect);
     // Paint gets through while the file is read; input waits for the loop.
     tbx::ProcessWindowSystemEvents();
     return false;

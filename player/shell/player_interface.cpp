@@ -178,6 +178,10 @@ unsigned char C_Player_EasyFileLoading(tbx::FSSpec* document, unsigned char xmlF
     if (!ReadPlainScenario(spec)) return 0;
     DocumentOpen = 1;
     DocumentHasFile = 1;
+    // The readers take the skin's settings, not its picture: the program
+    // loads that once it has pointed the media at the data folder, which a
+    // host's document does not do.
+    PlayerShell().ReloadWindowSkin();
     return 1;
 }
 

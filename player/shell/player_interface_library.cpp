@@ -1,11 +1,4 @@
-// The shared library's own unit: the entry points come whole from the
-// shell. Loading the library puts the script engine and the shell's
-// runtime services in place, as the program's main does.
-#include "player/shell/player_interface.h"
-#include "player/shell/shell_services.h"
-
-namespace {
-
-const bool g_engineInstalled = (lv6::InstallPlayerRuntimeServices(), true);
-
-}  // namespace
+// The shared library of the player interface: the entry points come whole
+// from the shell's archive, and the library's start-up is its last unit
+// (player_library_start.cpp). This unit holds nothing of its own, so that
+// no initialiser runs before those of the engine.

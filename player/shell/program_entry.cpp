@@ -11,27 +11,18 @@
 #include "player/model/file_dialogs.h"
 #include "player/model/file_paths.h"
 #include "player/model/input_state.h"
-#include "player/model/interface_resources.h"
 #include "player/model/last_os_error.h"
-#include "player/model/message_table.h"
 #include "player/model/packed_reader.h"
 #include "player/model/preferences.h"
 #include "player/model/scenario.h"
 #include "player/model/seams.h"
 #include "player/model/snapshot_files.h"
 #include "player/model/text_ops.h"
-#include "player/runtime/media_downloads.h"
 #include "player/runtime/player_state.h"
-#include "player/runtime/screen_thumbnails.h"
 #include "player/shell/load_progress.h"
 #include "player/shell/player_host.h"
-#include "player/toolbox/audio_mixer.h"
-#include "player/toolbox/browser_host.h"
-#include "player/toolbox/host_windows.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/media_support.h"
-#include "player/toolbox/power.h"
-#include "player/toolbox/qt_backends.h"
 #include "player/toolbox/shell.h"
 #include "player/toolbox/system_folders.h"
 #include "player/toolbox/text_encoding.h"
@@ -347,27 +338,6 @@ int PlayerProgramMain(const std::vector<std::string>& arguments) {
 
     DeleteSnapshotFile();
     return 0;
-}
-
-void InstallProgramBackends() {
-    tbx::InstallQtBackends();
-    tbx::SetHostBackend(&tbx::QtHostBackend());
-    tbx::SetBrowserHost(&tbx::QtBrowserHost());
-    tbx::InstallDesktopPowerBackend();
-    // Without an audio device the mixer keeps its null sink.
-    if (auto sink = tbx::OpenSystemAudioSink()) tbx::SetAudioSink(std::move(sink));
-    InstallPlayerShellServices();
-    InstallScreenThumbnailServices();
-    // The texts and interface pictures in "Modules" beside the program;
-    // without them texts are empty and skinned controls show no picture.
-    LoadMessagesForLanguage(0);
-    LoadInterfaceResources();
-    SetLinkDocumentDownloader([](const std::string& path, tbx::FSSpec& spec) {
-        InitLinkFileDownload();
-        const bool downloaded = DownloadLinkedScenario(path, spec);
-        EndLinkFileDownload();
-        return downloaded;
-    });
 }
 
 void ResetProgramEntry() {

@@ -74,9 +74,9 @@ bool StartMediaInstaller();
 // played. It runs on whatever backends are installed: model
 // windows and the test backends unless InstallProgramBackends ran first.
 int PlayerProgramMain(const std::vector<std::string>& arguments);
-// The real program's backends: the Qt user, dialogs and desktop opener,
-// the Qt host windows and the shell's and the runtime's services to the
-// model. The program's main calls it before PlayerProgramMain; tests do not.
+// The program's start-up less the runtime services (InstallPlayerBackends,
+// player_startup.h, for the program); the program's main starts the whole
+// player with StartPlayer. Tests do not, except the tours.
 void InstallProgramBackends();
 
 // Puts every value of this file back to its start (tests).

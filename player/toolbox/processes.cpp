@@ -98,9 +98,7 @@ public:
     bool StartProgram(const std::vector<std::string>& argv, const std::string& folder) override {
         if (argv.empty() || argv.front().empty()) return false;
         const std::string& program = argv.front();
-        struct stat st;
-        if (::stat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(program.c_str(), X_OK) != 0)
-            return false;
+        if (!IsProgramFile(program)) return false;
         if (!folder.empty() && !IsFolder(folder)) return false;
         // The child changes folder before it starts the program, so a
         // relative name would name another file there.
@@ -120,6 +118,11 @@ public:
 ProcessBackend* g_backend = nullptr;
 
 }  // namespace
+
+bool IsProgramFile(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
 
 ProcessBackend& PosixProcesses() {
     static PosixBackend backend;

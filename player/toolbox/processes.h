@@ -25,6 +25,10 @@ public:
     virtual bool PrintDocument(const std::string& path) = 0;
 };
 
+// A regular file this user may run: what the real backend starts as a
+// program. Never looked up on PATH.
+bool IsProgramFile(const std::string& path);
+
 // The real backend.
 ProcessBackend& PosixProcesses();
 // The backend in use (the real one unless replaced); null puts it back.

@@ -1,6 +1,7 @@
 #include "player/toolbox/system_folders.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <errno.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -53,6 +54,17 @@ std::string ProgramFilePath() {
 }
 
 void SetProgramFileOverride(const std::string& hostPath) { g_programOverride = hostPath; }
+
+std::string ModuleFilePath(const void* address) {
+    Dl_info info{};
+    if (!address || ::dladdr(address, &info) == 0 || !info.dli_fname || !*info.dli_fname) return {};
+    // The program's own name may be the one it was started by.
+    char* real = ::realpath(info.dli_fname, nullptr);
+    if (!real) return {};
+    std::string path = real;
+    std::free(real);
+    return path;
+}
 
 std::string PreferencesFolderPath() {
     if (!g_preferencesOverride.empty()) return WithoutTrailingSlash(g_preferencesOverride);

@@ -12,6 +12,9 @@ namespace tbx {
 std::string ProgramFilePath();
 // Tests make the program look as if it lay elsewhere; "" removes that.
 void SetProgramFileOverride(const std::string& hostPath);
+// The file, made absolute, of the program or shared library whose code
+// holds the address (a function of the caller's own); "" when none does.
+std::string ModuleFilePath(const void* address);
 
 // $XDG_CONFIG_HOME/LV6Player (~/.config/LV6Player when the variable is not
 // set), or the override; created on request only.

@@ -45,7 +45,6 @@
 #include "player/model/scenario.h"
 #include "player/model/screens.h"
 #include "player/model/script_records.h"
-#include "player/model/seam_recorder.h"
 #include "player/model/seams.h"
 #include "player/model/string_records.h"
 #include "player/model/text_styles.h"
@@ -56,6 +55,7 @@
 #include "support/player/packed_block_encoder.h"
 #include "support/player/packed_block_reference.h"
 #include "support/player/scenario_digest.h"
+#include "support/player/seam_recorder.h"
 
 namespace {
 
@@ -285,7 +285,7 @@ FILE* DigestFile() {
 }
 
 struct Digesting {
-    SeamRecorder seams;
+    lv6test::SeamRecorder seams;
 };
 Digesting* g_digesting = nullptr;
 tbx::ScriptedUser* g_user = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "player/model/last_os_error.h"
+#include "player/model/message_table.h"
 #include "player/toolbox/clock.h"
 #include "player/toolbox/locale_time.h"
 #include "player/toolbox/mac_files.h"
@@ -115,6 +116,35 @@ TEST(Folders, ProgramFolderIsStoredOnce) {
     EXPECT_FALSE(system.empty());
     EXPECT_FALSE(documents.empty());
     EXPECT_EQ(system.back() == '/', false);
+}
+
+// In a program that loaded the player library, the player's folder is the
+// library's: its texts and pictures lie there, not beside the host.
+TEST(Folders, ThePlayerFileNamesTheProgramFolderUntilPutBack) {
+    TempDir dir;
+    dir.Write("host/Host", "");
+    dir.Write("player/liblv6player.so", "");
+    dir.Write("player/Modules/Text/messages-en.txt", "");
+    tbx::SetProgramFileOverride(dir.path() + "/host/Host");
+    const auto folder = [] {
+        LocateProgramFolder();
+        FSSpec spec;
+        std::string path;
+        GetProgramFolder(spec, path);
+        return path;
+    };
+    EXPECT_EQ(PlayerFilePath(), dir.path() + "/host/Host");
+    EXPECT_EQ(folder(), dir.path() + "/host");
+
+    SetPlayerFilePath(dir.path() + "/player/liblv6player.so");
+    EXPECT_EQ(PlayerFilePath(), dir.path() + "/player/liblv6player.so");
+    EXPECT_EQ(folder(), dir.path() + "/player");
+    EXPECT_EQ(MessageTablePath(0), dir.path() + "/player/Modules/Text/messages-en.txt");
+
+    SetPlayerFilePath("");
+    EXPECT_EQ(folder(), dir.path() + "/host");
+    EXPECT_EQ(MessageTablePath(0), dir.path() + "/host/Modules/Text/messages-en.txt");
+    tbx::SetProgramFileOverride("");
 }
 
 TEST(FileAge, MonthsCountThirtyDaysAndYears365) {

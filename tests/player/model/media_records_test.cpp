@@ -43,7 +43,7 @@ protected:
 };
 
 // A recorder whose media browser is open and whose importers answer yes.
-class OpenBrowser : public SeamRecorder {
+class OpenBrowser : public lv6test::SeamRecorder {
 public:
     bool IsMediaBrowserOpen() override { return true; }
     bool CanImportAsPicture(const tbx::FSSpec&) override { return picture; }

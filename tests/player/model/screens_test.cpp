@@ -111,15 +111,15 @@ TEST_F(ScreensTest, UniqueScreenNames) {
 }
 
 // Commands of the command list as the duplication sees them.
-class FakeCommands : public SeamRecorder {
+class FakeCommands : public lv6test::SeamRecorder {
 public:
     std::map<std::uint16_t, std::uint16_t> triggers;
     std::vector<std::uint16_t> CommandIdsOwnedBy(std::uint16_t scope, std::uint16_t ownerId) override {
-        SeamRecorder::CommandIdsOwnedBy(scope, ownerId);
+        lv6test::SeamRecorder::CommandIdsOwnedBy(scope, ownerId);
         return scope == 3 ? std::vector<std::uint16_t>{10, 11, 12} : std::vector<std::uint16_t>{};
     }
     std::uint16_t DuplicateCommandRecord(std::uint16_t id) override {
-        SeamRecorder::DuplicateCommandRecord(id);
+        lv6test::SeamRecorder::DuplicateCommandRecord(id);
         return static_cast<std::uint16_t>(id + 100);
     }
     std::uint16_t CommandTrigger(std::uint16_t id) override { return triggers[id]; }

@@ -160,19 +160,6 @@ TEST_F(InputEventsTest, RightButtonEventsGoToTheObjectAlreadyUnderTheMouse) {
                                                     {kEventRightMouseDown, 3, ""}}));
 }
 
-TEST_F(InputEventsTest, AHypertextLinkBecomesANamedEvent) {
-    InstallHyperTextCallback(this);
-    ASSERT_EQ(services.hyperTextProc, &HyperTextLinkCallback);
-    const unsigned char link[] = "\x0Bnext page!!";
-    EXPECT_EQ(services.hyperTextProc(67, link), 0);
-    EXPECT_TRUE(Queued().empty());
-    EXPECT_EQ(services.hyperTextProc(68, link), 0);
-    EXPECT_EQ(Queued(), std::vector<QueuedSummary>{Named("next page!!")});
-    RemoveHyperTextCallback(this);
-    EXPECT_EQ(services.hyperTextProc, nullptr);
-    EXPECT_EQ(services.calls, (std::vector<std::string>{"SetHyperTextProc handler proc", "SetHyperTextProc handler none"}));
-}
-
 
 // --- Over the objects of a running scenario ---------------------------------
 

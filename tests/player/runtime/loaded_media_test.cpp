@@ -637,12 +637,8 @@ TEST_F(LoadedMediaTest, ADirectToScreenMovieOpensInThePlayerPortWithItsControlle
         tbx::MCGetControllerBoundsRect(slot.controller, &bounds);
         EXPECT_EQ(bounds, c.controllerBounds);
         EXPECT_EQ(slot.panoramaTrack, nullptr);
-        EXPECT_EQ(CallsOf({"SetHyperTextProc"}).size(), 1u);
 
-        // A release for good takes the callback off before the controller goes.
-        recorder.Clear();
         lv6::ReleaseScreenMediaSlots(0);
-        EXPECT_EQ(CallsOf({"SetHyperTextProc"}).size(), 1u);
         EXPECT_EQ(tbx::LiveMovieCount(), moviesBefore);
     }
 }
@@ -670,8 +666,6 @@ TEST_F(LoadedMediaTest, ACarriedMovieKeepsItsTimeAndItsController) {
         EXPECT_EQ(SlotOf(id).controller, controller);
         EXPECT_EQ(tbx::GetMovieTime(SlotOf(id).movie, nullptr), 360);
         EXPECT_EQ(tbx::LiveMovieCount(), moviesBefore + 1);
-        // Carried, its controller keeps the hypertext callback.
-        EXPECT_TRUE(CallsOf({"SetHyperTextProc"}).empty());
 
         lv6::BuildScreenMediaSlots(0);
         ASSERT_NE(SlotOf(id).movie, nullptr);

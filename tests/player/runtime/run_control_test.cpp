@@ -295,7 +295,7 @@ TEST_F(RunControlTest, StopClosesTheScenarioFirstThenReleasesAndPutsBack) {
     EXPECT_EQ(RunCalls(services.calls),
               (std::vector<std::string>{"Command Close scenario", "StopDownloadQueue 0", "CloseNoteAllocator",
                                         "TerminateSoundChannels", "ClearArrayTable", "DeleteScriptLists",
-                                        "RestoreUndoSnapshot", "ClearDatabaseTables"}));
+                                        "RestoreUndoSnapshot"}));
     // The instances go between the download queue and the note allocator.
     const int released = services.IndexOf("DestroyTextControls");
     EXPECT_GT(released, services.IndexOf("StopDownloadQueue 0"));

@@ -18,7 +18,6 @@
 #include "player/model/packed_reader.h"
 #include "player/model/preferences.h"
 #include "player/model/scenario.h"
-#include "player/model/seam_recorder.h"
 #include "player/model/seams.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
@@ -31,6 +30,7 @@
 #include "support/player/runtime_recorder.h"
 #include "support/player/scenario_fixture.h"
 #include "support/player/scenario_writer.h"
+#include "support/player/seam_recorder.h"
 
 namespace runtest {
 
@@ -56,7 +56,6 @@ public:
     RUNTEST_PROBED(ClearArrayTable)
     RUNTEST_PROBED(DeleteScriptLists)
     RUNTEST_PROBED(ClearListIdTable)
-    RUNTEST_PROBED(ClearDatabaseTables)
     RUNTEST_PROBED(RestoreUndoSnapshot)
     RUNTEST_PROBED(ResetDebugWindowForScreen)
 #undef RUNTEST_PROBED
@@ -86,11 +85,11 @@ std::vector<std::string> QueuedEvents();
 int LoadedMediaOffscreens();
 
 // The model's seams, the undo snapshot noted among the runtime's calls.
-class OrderedSeams : public lv6::SeamRecorder {
+class OrderedSeams : public lv6test::SeamRecorder {
 public:
     explicit OrderedSeams(std::vector<std::string>& calls) : calls_(calls) {}
     void SaveUndoSnapshot(std::uint32_t mask, std::uint16_t id) override {
-        lv6::SeamRecorder::SaveUndoSnapshot(mask, id);
+        lv6test::SeamRecorder::SaveUndoSnapshot(mask, id);
         calls_.push_back("SaveUndoSnapshot " + std::to_string(mask) + " " + std::to_string(id));
     }
 

@@ -13,6 +13,8 @@
 #include "player/model/media_files.h"
 #include "player/model/media_records.h"
 #include "player/model/variables.h"
+#include "player/runtime/runtime_services.h"
+#include "player/script/engine_services.h"
 #include "player/script/ldb_database.h"
 #include "player/script/script_lists.h"
 #include "player/toolbox/mac_files.h"
@@ -295,6 +297,23 @@ TEST_F(DatabaseStatementsTest, SelectingAgainClosesTheFirstFile) {
     // The run's reset closes the file and empties the table.
     ASSERT_EQ(Select(first), 0);
     lv6::ResetLdbDatabase();
+    EXPECT_EQ(tbx::OpenFileCount(), openBefore);
+    EXPECT_EQ(lv6::LdbRowCount(), 0);
+    EXPECT_EQ(lv6::LdbColumnCount(), 0);
+}
+
+// The run's stop has no database step of its own: the engine's reset of
+// what scripts keep for a run closes the file and empties the table.
+TEST_F(DatabaseStatementsTest, TheRunStopClosesAndEmptiesTheDatabaseThroughTheEngine) {
+    struct Engine {
+        Engine() { lv6::InstallScriptEngine(); }
+        ~Engine() { lv6::UninstallScriptEngine(); }
+    } engine;
+    ASSERT_EQ(Select(Write("people.ldb", People())), 0);
+    ASSERT_TRUE(lv6::DatabaseSelected());
+    ASSERT_EQ(tbx::OpenFileCount(), openBefore + 1);
+    lv6::Services().ResetScriptRunState();
+    EXPECT_FALSE(lv6::DatabaseSelected());
     EXPECT_EQ(tbx::OpenFileCount(), openBefore);
     EXPECT_EQ(lv6::LdbRowCount(), 0);
     EXPECT_EQ(lv6::LdbColumnCount(), 0);

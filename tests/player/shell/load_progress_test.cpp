@@ -385,6 +385,39 @@ TEST_F(LoadDialogTest, BarShowsTheStepsDoneOutOfTheTotal) {
     EXPECT_EQ(DialogPixel(kBarRight, kBarRow), 0x000000u);
 }
 
+// A step is drawn outside a paint: the window shows it at once, not when
+// the window system next asks for a paint, which a load seldom lets come.
+TEST_F(LoadDialogTest, EachStepIsShownAsSoonAsItIsDrawn) {
+    struct Shows final : tbx::HostBackend {
+        std::vector<int> filled;  // the bar's filled pixels at each show
+        void WindowCreated(tbx::HWND) override {}
+        void WindowDestroyed(tbx::HWND) override {}
+        void WindowChanged(tbx::HWND) override {}
+        void ShowPixels(tbx::HWND window, const tbx::Rect&) override {
+            if (window != LoadProgressWindow()) return;
+            int n = 0;
+            for (int h = kBarLeft; h < kBarRight; ++h) n += DialogPixel(h, kBarRow) != DialogPixel(kBarRight - 1, kBarRow);
+            filled.push_back(n);
+        }
+        void PumpEvents(int) override {}
+    } shows;
+    tbx::SetHostBackend(&shows);
+    struct Back {
+        ~Back() {
+            CloseLoadProgress();
+            tbx::SetHostBackend(nullptr);
+        }
+    } back;
+    OpenLoadProgress(17);
+    ASSERT_NE(LoadProgressWindow(), nullptr);
+    shows.filled.clear();
+    AdvanceLoadProgress(1, "Reading the file header.", "Opening file ...");
+    ASSERT_FALSE(shows.filled.empty());
+    EXPECT_EQ(shows.filled.back(), 16);  // 278 x 1 / 17
+    AdvanceLoadProgress(7, "Reading the lists.", "Opening file ...");
+    EXPECT_EQ(shows.filled.back(), 130);  // 278 x 8 / 17
+}
+
 TEST_F(LoadDialogTest, LinesAreRedrawnEachStepTheFirstBold) {
     OpenLoadProgress(17);
     ASSERT_NE(LoadProgressWindow(), nullptr);

@@ -8,8 +8,14 @@
 #include "player/model/media_records.h"
 #include "player/model/scenario.h"
 #include "player/model/seams.h"
+#include "player/model/window_skin_settings.h"
 #include "player/shell/player_interface.h"
+#include "player/shell/load_progress.h"
 #include "player/shell/program_entry.h"
+#include "player/shell/window_skin.h"
+#include "player/toolbox/graphics_import.h"
+#include "player/toolbox/gworld.h"
+#include "player/toolbox/pixels.h"
 #include "player/toolbox/mac_files.h"
 #include "shell_fixture.h"
 #include "support/player/scenario_writer.h"
@@ -59,6 +65,44 @@ TEST_F(EasyFileLoadingTest, GivenPlainDocumentIsReadAndOpen) {
     EXPECT_EQ(TheScenario.DocumentWidth, 222);
     EXPECT_EQ(TheScenario.LastScreenIndex, 0);
     EXPECT_EQ(TheScenario.LastSequenceIndex, 0);
+}
+
+// The reader takes the skin's settings from the file; the entry point then
+// loads its picture, as the program does once it has read its document.
+TEST_F(EasyFileLoadingTest, APlainDocumentsSkinPictureIsLoaded) {
+    tbx::ScopedGWorld picture(tbx::MakeRect(0, 0, 12, 8), 32);
+    tbx::FillPixMap(picture.pixels(), 0xFFFF0000u);
+    const std::string skinPath = dir / "skin.png";
+    ASSERT_EQ(tbx::WriteImageFile(picture.pixels(), tbx::MakeRect(0, 0, 12, 8), skinPath, tbx::ImageFileFormat::Png),
+              tbx::noErr);
+    lv6test::TestScenario s = lv6test::OneScreenScenario(120, 90, 0x336699);
+    s.header.version = 5001;
+    s.header.playerDocument = 1;
+    lv6test::TestMedia skin;
+    skin.id = 7;
+    skin.name = "Skin";
+    skin.kind = 1;
+    skin.location = "file:///C:" + skinPath + "###";
+    skin.bounds = {0, 0, 8, 12};
+    s.media = {skin};
+    s.skin.present = true;
+    s.skin.enabled = 1;
+    s.skin.keyColor = lv6test::WideColor(0xFF00FF);
+    s.skin.mediaId = 7;
+    tbx::FSSpec spec = SpecAt(dir.Write("docs/Skinned.lv6", lv6test::PlainScenarioBytes(s)));
+
+    InstallPlayerShellServices();
+    struct Back {
+        ~Back() {
+            SetPlayerShell(nullptr);
+            ResetWindowSkin();
+        }
+    } back;
+    ASSERT_FALSE(HasWindowSkin());
+    EXPECT_EQ(C_Player_EasyFileLoading(&spec, 0, 0), 1);
+    ASSERT_TRUE(HasWindowSkin());
+    EXPECT_EQ(GetWindowSkinMediaId(), 7);
+    EXPECT_EQ(tbx::ReadPixel(GetWindowSkinOffscreen()->pixMap, 5, 4) & 0xFFFFFFu, 0xFF0000u);
 }
 
 TEST_F(EasyFileLoadingTest, DocumentsThatDoNotReadAnswerZero) {

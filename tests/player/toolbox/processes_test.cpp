@@ -195,6 +195,35 @@ TEST(PosixProcesses, WhatCannotStartIsRefused) {
     EXPECT_FALSE(FileExists(report));
 }
 
+// What the script's child-player search and StartProgram both take for a
+// program: a regular file this user may run, named by its path.
+TEST(PosixProcesses, AProgramFileIsARegularFileThisUserMayRun) {
+    TempDir dir;
+    const std::string runnable = dir.Write("runnable", "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(runnable.c_str(), 0755), 0);
+    const std::string plain = dir.Write("plain", "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(plain.c_str(), 0644), 0);
+    const std::string folder = dir.MakeFolder("folder");
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const std::string link = dir / "link";
+    ASSERT_EQ(::symlink(runnable.c_str(), link.c_str()), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        bool program;
+    };
+    for (const Case& c : {
+             Case{"an executable file", runnable, true},
+             Case{"a link to one", link, true},
+             Case{"a file without the execute bit", plain, false},
+             Case{"a folder with it", folder, false},
+             Case{"a missing file", dir / "missing", false},
+             Case{"an empty path", "", false},
+             Case{"a bare name, never looked up on PATH", "sh", false},
+         })
+        EXPECT_EQ(tbx::IsProgramFile(c.path), c.program) << c.what;
+}
+
 // PATH with the test's own folder first, for the length of a test.
 class HelpersOnPath : public ::testing::Test {
 protected:

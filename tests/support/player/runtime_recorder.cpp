@@ -58,7 +58,6 @@ void RuntimeRecorder::InitScriptVocabulary() { Note("InitScriptVocabulary"); }
 void RuntimeRecorder::ClearArrayTable() { Note("ClearArrayTable"); }
 void RuntimeRecorder::DeleteScriptLists() { Note("DeleteScriptLists"); }
 void RuntimeRecorder::ClearListIdTable() { Note("ClearListIdTable"); }
-void RuntimeRecorder::ClearDatabaseTables() { Note("ClearDatabaseTables"); }
 void RuntimeRecorder::DrawWindowSkin() {
     Note("DrawWindowSkin");
     if (onDrawWindowSkin) onDrawWindowSkin();
@@ -68,10 +67,6 @@ void RuntimeRecorder::ShowMediaMovie(std::int16_t instanceIndex) { Note("ShowMed
 void RuntimeRecorder::HideMediaMovie(std::int16_t instanceIndex) { Note("HideMediaMovie " + N(instanceIndex)); }
 void RuntimeRecorder::DrawMediaMovieController(std::int16_t instanceIndex) {
     Note("DrawMediaMovieController " + N(instanceIndex));
-}
-void RuntimeRecorder::SetHyperTextProc(void* mediaHandler, std::int16_t (*proc)(std::int16_t, const unsigned char*)) {
-    Note(std::string("SetHyperTextProc ") + (mediaHandler ? "handler" : "null") + (proc ? " proc" : " none"));
-    hyperTextProc = proc;
 }
 void RuntimeRecorder::DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect& rect) {
     Note("DrawMediaPlaceholder " + N(mediaIndex) + " " + N(objectIndex) + " " + R(rect));

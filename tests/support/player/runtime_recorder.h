@@ -39,7 +39,6 @@ public:
     // Calls made every turn are counted, not noted.
     int soundIdles = 0, midiServices = 0, movieIdles = 0, motionSteps = 0, downloadIdles = 0, recorderSteps = 0;
     int idleTimings = 0;
-    std::int16_t (*hyperTextProc)(std::int16_t, const unsigned char*) = nullptr;
     std::int32_t textControlResult = 1;
     std::int32_t htmlWindowResult = 1;
 
@@ -61,7 +60,6 @@ public:
     void ClearArrayTable() override;
     void DeleteScriptLists() override;
     void ClearListIdTable() override;
-    void ClearDatabaseTables() override;
     void DrawWindowSkin() override;
     void RestoreUndoSnapshot() override;
     void DownloadIdle() override { ++downloadIdles; }
@@ -69,7 +67,6 @@ public:
     void HideMediaMovie(std::int16_t instanceIndex) override;
     void DrawMediaMovieController(std::int16_t instanceIndex) override;
     void MovieIdle() override { ++movieIdles; }
-    void SetHyperTextProc(void* mediaHandler, std::int16_t (*proc)(std::int16_t, const unsigned char*)) override;
     void DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect& rect) override;
     void TrackDial(std::int16_t instanceIndex) override;
     void UpdateDialLook(std::int16_t objectIndex) override;

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "player/model/memory_stream.h"
-#include "player/model/seam_recorder.h"
 #include "support/player/scenario_writer.h"
+#include "support/player/seam_recorder.h"
 #include "support/player/temp_dir.h"
 
 namespace lv6test {
@@ -33,7 +33,7 @@ protected:
     // into an emptied program-wide scenario; a test failure when it cannot.
     void ReadWrittenScenario(const TestScenario& s);
 
-    lv6::SeamRecorder seams;
+    lv6test::SeamRecorder seams;
     TempDir dir;
 
 private:

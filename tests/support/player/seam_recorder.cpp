@@ -1,8 +1,8 @@
-#include "player/model/seam_recorder.h"
+#include "support/player/seam_recorder.h"
 
 #include <algorithm>
 
-namespace lv6 {
+namespace lv6test {
 
 namespace {
 
@@ -15,19 +15,19 @@ std::string R(const tbx::Rect& r) {
 }  // namespace
 
 SeamRecorder::SeamRecorder() {
-    SetSceneRuntime(this);
-    SetPlayerShell(this);
-    SetScriptEngine(this);
-    SetAuthoring(this);
-    SetModelLists(this);
+    lv6::SetSceneRuntime(this);
+    lv6::SetPlayerShell(this);
+    lv6::SetScriptEngine(this);
+    lv6::SetAuthoring(this);
+    lv6::SetModelLists(this);
 }
 
 SeamRecorder::~SeamRecorder() {
-    if (&SceneRuntime() == this) SetSceneRuntime(nullptr);
-    if (&PlayerShell() == this) SetPlayerShell(nullptr);
-    if (&ScriptEngine() == this) SetScriptEngine(nullptr);
-    if (&Authoring() == this) SetAuthoring(nullptr);
-    if (&ModelLists() == this) SetModelLists(nullptr);
+    if (&lv6::SceneRuntime() == this) lv6::SetSceneRuntime(nullptr);
+    if (&lv6::PlayerShell() == this) lv6::SetPlayerShell(nullptr);
+    if (&lv6::ScriptEngine() == this) lv6::SetScriptEngine(nullptr);
+    if (&lv6::Authoring() == this) lv6::SetAuthoring(nullptr);
+    if (&lv6::ModelLists() == this) lv6::SetModelLists(nullptr);
 }
 
 std::size_t SeamRecorder::CountOf(std::string_view call) const {
@@ -46,15 +46,15 @@ void SeamRecorder::RefreshScreenThumbnail(std::uint16_t screenId) { Note("Refres
 void SeamRecorder::RemoveScreenThumbnail(std::uint16_t screenId) { Note("RemoveScreenThumbnail " + N(screenId)); }
 bool SeamRecorder::CanImportAsPicture(const tbx::FSSpec& spec) {
     Note("CanImportAsPicture " + tbx::SpecName(spec));
-    return SceneRuntimeServices::CanImportAsPicture(spec);
+    return lv6::SceneRuntimeServices::CanImportAsPicture(spec);
 }
 bool SeamRecorder::CanImportAsMovie(const tbx::FSSpec& spec) {
     Note("CanImportAsMovie " + tbx::SpecName(spec));
-    return SceneRuntimeServices::CanImportAsMovie(spec);
+    return lv6::SceneRuntimeServices::CanImportAsMovie(spec);
 }
 tbx::Rect SeamRecorder::GetHtmlMediaBounds(std::int16_t mediaIndex) {
     Note("GetHtmlMediaBounds " + N(mediaIndex));
-    return SceneRuntimeServices::GetHtmlMediaBounds(mediaIndex);
+    return lv6::SceneRuntimeServices::GetHtmlMediaBounds(mediaIndex);
 }
 
 void SeamRecorder::UpdateMenus() { Note("UpdateMenus"); }
@@ -63,26 +63,26 @@ void SeamRecorder::ClearSceneAuxList() { Note("ClearSceneAuxList"); }
 void SeamRecorder::InvalidateSceneRect(const tbx::Rect& rect) { Note("InvalidateSceneRect " + R(rect)); }
 void SeamRecorder::InvalidateOutlineRect(const tbx::Rect& rect) { Note("InvalidateOutlineRect " + R(rect)); }
 void SeamRecorder::UpdateSceneWindow(std::int16_t mask) { Note("UpdateSceneWindow " + N(mask)); }
-bool SeamRecorder::ReadWindowSkinSettingsPacked(MemoryStream& stream, std::int16_t byteOrderFlag) {
+bool SeamRecorder::ReadWindowSkinSettingsPacked(lv6::MemoryStream& stream, std::int16_t byteOrderFlag) {
     Note("ReadWindowSkinSettingsPacked " + N(byteOrderFlag));
-    return PlayerShellServices::ReadWindowSkinSettingsPacked(stream, byteOrderFlag);
+    return lv6::PlayerShellServices::ReadWindowSkinSettingsPacked(stream, byteOrderFlag);
 }
 tbx::OSErr SeamRecorder::ReadWindowSkinSettings(std::int16_t refNum, std::int16_t byteOrderFlag) {
     Note("ReadWindowSkinSettings " + N(byteOrderFlag));
-    return PlayerShellServices::ReadWindowSkinSettings(refNum, byteOrderFlag);
+    return lv6::PlayerShellServices::ReadWindowSkinSettings(refNum, byteOrderFlag);
 }
 bool SeamRecorder::HasWindowSkin() {
     Note("HasWindowSkin");
-    return PlayerShellServices::HasWindowSkin();
+    return lv6::PlayerShellServices::HasWindowSkin();
 }
 std::uint16_t SeamRecorder::GetWindowSkinMediaId() {
     Note("GetWindowSkinMediaId");
-    return PlayerShellServices::GetWindowSkinMediaId();
+    return lv6::PlayerShellServices::GetWindowSkinMediaId();
 }
 void SeamRecorder::ReloadWindowSkin() { Note("ReloadWindowSkin"); }
 void SeamRecorder::ClearWindowSkin() {
     Note("ClearWindowSkin");
-    PlayerShellServices::ClearWindowSkin();
+    lv6::PlayerShellServices::ClearWindowSkin();
 }
 void SeamRecorder::OpenLoadProgress(std::int16_t steps) { Note("OpenLoadProgress " + N(steps)); }
 void SeamRecorder::AdvanceLoadProgress(std::int16_t steps, std::string_view stepText, std::string_view title) {
@@ -96,23 +96,23 @@ void SeamRecorder::ReleaseProgressPictures() { Note("ReleaseProgressPictures"); 
 
 void SeamRecorder::TrimWhiteSpace(std::string& text) {
     Note("TrimWhiteSpace");
-    ScriptEngineServices::TrimWhiteSpace(text);
+    lv6::ScriptEngineServices::TrimWhiteSpace(text);
 }
 void SeamRecorder::ClearDefineLines() {
     Note("ClearDefineLines");
-    ScriptEngineServices::ClearDefineLines();
+    lv6::ScriptEngineServices::ClearDefineLines();
 }
 void SeamRecorder::SplitDefineText(std::string_view text) {
     Note("SplitDefineText " + std::string(text));
-    ScriptEngineServices::SplitDefineText(text);
+    lv6::ScriptEngineServices::SplitDefineText(text);
 }
 std::int32_t SeamRecorder::CountDefineLines() {
     Note("CountDefineLines");
-    return ScriptEngineServices::CountDefineLines();
+    return lv6::ScriptEngineServices::CountDefineLines();
 }
 std::string SeamRecorder::GetDefineLine(std::int32_t n) {
     Note("GetDefineLine " + N(n));
-    return ScriptEngineServices::GetDefineLine(n);
+    return lv6::ScriptEngineServices::GetDefineLine(n);
 }
 
 void SeamRecorder::RefreshOutline(bool keepItems) { Note("RefreshOutline " + N(keepItems)); }
@@ -123,14 +123,14 @@ void SeamRecorder::CloseEditingWindows() { Note("CloseEditingWindows"); }
 void SeamRecorder::ApplySceneDepth(std::uint8_t force) { Note("ApplySceneDepth " + N(force)); }
 tbx::OSErr SeamRecorder::ReadGuides(std::int16_t refNum, std::int16_t byteOrderFlag) {
     Note("ReadGuides " + N(byteOrderFlag));
-    return AuthoringServices::ReadGuides(refNum, byteOrderFlag);
+    return lv6::AuthoringServices::ReadGuides(refNum, byteOrderFlag);
 }
 void SeamRecorder::RedrawPaletteRect(const tbx::Rect& rect, std::uint8_t flag) {
     Note("RedrawPaletteRect " + R(rect) + " " + N(flag));
 }
 bool SeamRecorder::IsMediaBrowserOpen() {
     Note("IsMediaBrowserOpen");
-    return AuthoringServices::IsMediaBrowserOpen();
+    return lv6::AuthoringServices::IsMediaBrowserOpen();
 }
 void SeamRecorder::ResetMediaBrowserScroll() { Note("ResetMediaBrowserScroll"); }
 void SeamRecorder::InitMediaBrowser() { Note("InitMediaBrowser"); }
@@ -139,60 +139,60 @@ void SeamRecorder::MakeMediaThumbnail(std::uint16_t mediaId) { Note("MakeMediaTh
 
 void SeamRecorder::InitMediaList() {
     Note("InitMediaList");
-    ModelListServices::InitMediaList();
+    lv6::ModelListServices::InitMediaList();
 }
 void SeamRecorder::DisposeMediaList() {
     Note("DisposeMediaList");
-    ModelListServices::DisposeMediaList();
+    lv6::ModelListServices::DisposeMediaList();
 }
 void SeamRecorder::InitCommandList() {
     Note("InitCommandList");
-    ModelListServices::InitCommandList();
+    lv6::ModelListServices::InitCommandList();
 }
 void SeamRecorder::DisposeCommandList() {
     Note("DisposeCommandList");
-    ModelListServices::DisposeCommandList();
+    lv6::ModelListServices::DisposeCommandList();
 }
 void SeamRecorder::InitScriptList() {
     Note("InitScriptList");
-    ModelListServices::InitScriptList();
+    lv6::ModelListServices::InitScriptList();
 }
 void SeamRecorder::DisposeScriptList() {
     Note("DisposeScriptList");
-    ModelListServices::DisposeScriptList();
+    lv6::ModelListServices::DisposeScriptList();
 }
 std::vector<std::uint16_t> SeamRecorder::CommandIdsOwnedBy(std::uint16_t scope, std::uint16_t ownerId) {
     Note("CommandIdsOwnedBy " + N(scope) + " " + N(ownerId));
-    return ModelListServices::CommandIdsOwnedBy(scope, ownerId);
+    return lv6::ModelListServices::CommandIdsOwnedBy(scope, ownerId);
 }
 std::uint16_t SeamRecorder::DuplicateCommandRecord(std::uint16_t commandId) {
     Note("DuplicateCommandRecord " + N(commandId));
-    return ModelListServices::DuplicateCommandRecord(commandId);
+    return lv6::ModelListServices::DuplicateCommandRecord(commandId);
 }
 std::uint16_t SeamRecorder::CommandTrigger(std::uint16_t commandId) {
     Note("CommandTrigger " + N(commandId));
-    return ModelListServices::CommandTrigger(commandId);
+    return lv6::ModelListServices::CommandTrigger(commandId);
 }
 void SeamRecorder::PlaceCommand(std::uint16_t commandId, std::uint16_t scope, std::uint16_t ownerId,
                                 std::uint16_t trigger) {
     Note("PlaceCommand " + N(commandId) + " " + N(scope) + " " + N(ownerId) + " " + N(trigger));
-    ModelListServices::PlaceCommand(commandId, scope, ownerId, trigger);
+    lv6::ModelListServices::PlaceCommand(commandId, scope, ownerId, trigger);
 }
 void SeamRecorder::DeleteObjectCommands(std::uint16_t objectId) {
     Note("DeleteObjectCommands " + N(objectId));
-    ModelListServices::DeleteObjectCommands(objectId);
+    lv6::ModelListServices::DeleteObjectCommands(objectId);
 }
 void SeamRecorder::DeleteScreenCommands(std::uint16_t screenId) {
     Note("DeleteScreenCommands " + N(screenId));
-    ModelListServices::DeleteScreenCommands(screenId);
+    lv6::ModelListServices::DeleteScreenCommands(screenId);
 }
 void SeamRecorder::CopyObjectCommands(std::uint16_t fromObjectId, std::uint16_t toObjectId) {
     Note("CopyObjectCommands " + N(fromObjectId) + " " + N(toObjectId));
-    ModelListServices::CopyObjectCommands(fromObjectId, toObjectId);
+    lv6::ModelListServices::CopyObjectCommands(fromObjectId, toObjectId);
 }
 void SeamRecorder::GetMediaNaturalBounds(std::int16_t mediaIndex, tbx::Rect& bounds) {
     Note("GetMediaNaturalBounds " + N(mediaIndex));
-    ModelListServices::GetMediaNaturalBounds(mediaIndex, bounds);
+    lv6::ModelListServices::GetMediaNaturalBounds(mediaIndex, bounds);
 }
 void SeamRecorder::CreateUndoFile() { Note("CreateUndoFile"); }
 void SeamRecorder::DeleteUndoFile() { Note("DeleteUndoFile"); }
@@ -200,4 +200,4 @@ void SeamRecorder::SaveUndoSnapshot(std::uint32_t mask, std::uint16_t id) {
     Note("SaveUndoSnapshot " + N(static_cast<long>(mask)) + " " + N(id));
 }
 
-}  // namespace lv6
+}  // namespace lv6test

@@ -12,13 +12,13 @@
 
 #include "player/model/seams.h"
 
-namespace lv6 {
+namespace lv6test {
 
-class SeamRecorder : public SceneRuntimeServices,
-                     public PlayerShellServices,
-                     public ScriptEngineServices,
-                     public AuthoringServices,
-                     public ModelListServices {
+class SeamRecorder : public lv6::SceneRuntimeServices,
+                     public lv6::PlayerShellServices,
+                     public lv6::ScriptEngineServices,
+                     public lv6::AuthoringServices,
+                     public lv6::ModelListServices {
 public:
     SeamRecorder();
     ~SeamRecorder() override;
@@ -47,7 +47,7 @@ public:
     void InvalidateSceneRect(const tbx::Rect& rect) override;
     void InvalidateOutlineRect(const tbx::Rect& rect) override;
     void UpdateSceneWindow(std::int16_t mask) override;
-    bool ReadWindowSkinSettingsPacked(MemoryStream& stream, std::int16_t byteOrderFlag) override;
+    bool ReadWindowSkinSettingsPacked(lv6::MemoryStream& stream, std::int16_t byteOrderFlag) override;
     tbx::OSErr ReadWindowSkinSettings(std::int16_t refNum, std::int16_t byteOrderFlag) override;
     bool HasWindowSkin() override;
     std::uint16_t GetWindowSkinMediaId() override;
@@ -106,4 +106,4 @@ protected:
     void Note(std::string call) { calls.push_back(std::move(call)); }
 };
 
-}  // namespace lv6
+}  // namespace lv6test
