@@ -306,9 +306,14 @@ int PlayerProgramMain(const std::vector<std::string>& arguments) {
     PlayerMode = 1;
     LoadPreferences();
 
+    // The snapshot files are this process's own: no way out leaves them.
+    const auto removeSnapshotFiles = [] {
+        DisposeUndoFile();
+        DeleteSnapshotFile();
+    };
     const std::string commandLine = JoinCommandLine(arguments);
     if (!OpenDocumentFromCommandLine(commandLine) && !OpenDocumentNamedAfterProgram() && !OpenDocumentFromDialog()) {
-        DeleteSnapshotFile();
+        removeSnapshotFiles();
         return 0;
     }
     DocumentModeByte = TheScenario.Header[6];
@@ -323,7 +328,7 @@ int PlayerProgramMain(const std::vector<std::string>& arguments) {
     options.screenRecording = 0;
     PlayerMain(options);
 
-    DeleteSnapshotFile();
+    removeSnapshotFiles();
     return 0;
 }
 
