@@ -40,6 +40,10 @@ void SetAudioSink(std::unique_ptr<AudioSink> sink);
 AudioSink& CurrentAudioSink();
 // The system's audio output, or null when no device opens.
 std::unique_ptr<AudioSink> OpenSystemAudioSink();
+// A machine without a sound server is normal: the audio library's
+// complaints about it are not passed on (other messages are); sound then
+// goes to the null sink. OpenSystemAudioSink installs it.
+void QuietMissingSoundServer();
 
 // Each side's gain for a volume and a balance. Volume 256 is 1.0, 0 or
 // less silent. The balance, clamped to -128 (left) .. 128 (right), follows

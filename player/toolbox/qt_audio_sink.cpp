@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QThread>
 #include <QTimer>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstdint>
@@ -120,10 +121,24 @@ private:
     std::unique_ptr<QAudioSink> sink_;
 };
 
+QtMessageHandler g_passedOn = nullptr;
+
+// The sound server's client says so on every start when there is none.
+void DropSoundServerComplaints(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("PulseAudioService:"))) return;
+    if (g_passedOn) g_passedOn(type, context, message);
+}
+
 }  // namespace
+
+void QuietMissingSoundServer() {
+    const QtMessageHandler before = qInstallMessageHandler(DropSoundServerComplaints);
+    if (before != DropSoundServerComplaints) g_passedOn = before;
+}
 
 std::unique_ptr<AudioSink> OpenSystemAudioSink() {
     if (!QCoreApplication::instance()) return nullptr;
+    QuietMissingSoundServer();
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) return nullptr;
     QAudioFormat format;
