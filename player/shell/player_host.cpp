@@ -402,7 +402,9 @@ void PlayerMain(const PlayerMainOptions& options) {
 
     PlayerRunning = 1;
     StopAfterDispatch = 0;
-    if (!QuitAfterLaunch) RunMessageLoop();
+    // A window closed while the first screen opened (a stop request, the
+    // person) leaves nothing for the loop to wait on.
+    if (!QuitAfterLaunch && tbx::IsHostWindow(ExecHostWindow)) RunMessageLoop();
 
     PlayerRunning = 0;
     tbx::PostCloseOnTerminationRequest(nullptr);

@@ -293,6 +293,12 @@ bool StartMediaInstaller() {
 }
 
 int PlayerProgramMain(const std::vector<std::string>& arguments) {
+    // A stop from the system, from the first dialog on, ends the program as
+    // Escape does: through its own end, its files removed.
+    struct StopWatch {
+        StopWatch() { tbx::WatchStopRequests(true); }
+        ~StopWatch() { tbx::WatchStopRequests(false); }
+    } stopWatch;
     PlayerName = kDefaultPlayerName;
     BuildCharsetTables();
     SetWaitCursor();
@@ -313,6 +319,10 @@ int PlayerProgramMain(const std::vector<std::string>& arguments) {
     };
     const std::string commandLine = JoinCommandLine(arguments);
     if (!OpenDocumentFromCommandLine(commandLine) && !OpenDocumentNamedAfterProgram() && !OpenDocumentFromDialog()) {
+        removeSnapshotFiles();
+        return 0;
+    }
+    if (tbx::StopRequested()) {
         removeSnapshotFiles();
         return 0;
     }

@@ -279,9 +279,24 @@ void ProcessWindowSystemEvents();
 // child-player channel); fd is a descriptor that becomes readable when
 // there is work (-1 none). One service; an empty function removes it.
 void SetSentMessageService(std::function<void()> service, int fd);
-// A stop asked by the system (SIGTERM, SIGHUP) posts WM_CLOSE to the
-// window; null stops watching.
+// A stop asked by the system (SIGTERM, SIGHUP, SIGINT) posts WM_CLOSE to
+// the window; null stops watching. A request that came before the window
+// was named (a long load, the open dialog) closes it at once.
 void PostCloseOnTerminationRequest(HWND window);
+// Stop requests for the program's whole life, the open dialog and the
+// loading included. The handler only notes the request and wakes the loop
+// that waits; at the next point where window events are taken in, the
+// watched window is asked to close, every modal loop of the window system
+// (message box, file, print and compression dialogs, popup menu) ends as
+// if cancelled and none opens any more, so that the program ends as a
+// person would end it. A signal the process was started with ignored stays
+// ignored. A repeat that comes past the grace time while the first request
+// still waits to be served (the program is stuck) ends the process at
+// once, as the signal would have.
+void WatchStopRequests(bool on);
+// True from the first stop request on, while requests are watched.
+bool StopRequested();
+inline constexpr int kStopRequestGraceMilliseconds = 2000;
 
 // --- Backends -------------------------------------------------------------------
 // What a window needs from the window system. The layer calls it; the
@@ -302,6 +317,9 @@ public:
     // requests), waiting at most maxMilliseconds (0: not at all) when none
     // is pending.
     virtual void PumpEvents(int maxMilliseconds) = 0;
+    // A stop request: every modal loop of the window system ends as if
+    // cancelled.
+    virtual void EndModalLoops() {}
 };
 // Installs a backend; null goes back to model windows (and resets the
 // layer: windows, classes and queue dropped).

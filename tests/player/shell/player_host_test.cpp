@@ -343,6 +343,37 @@ TEST_F(HostTest, QuitDuringLaunchSkipsTheLoop) {
     EXPECT_EQ(tbx::FindHostWindow("Debug Window", "Debug"), nullptr);
 }
 
+TEST_F(HostTest, AWindowClosedWhileTheFirstScreenOpensEndsTheRunWithoutTheLoop) {
+    // The first screen's opening runs a script that lets a close through
+    // (a stop request, a person's click on the frame); the start then drops
+    // the quit request it made.
+    auto s = OneScreenScenario(160, 120, 0);
+    s.scripts = {lv6test::TestScript{1, "Beep"}};
+    lv6test::TestCommand open;
+    open.name = "Opening";
+    open.id = 1;
+    open.type = 16;  // a script
+    open.scope = 3;  // owned by the screen
+    open.ownerId = 1;
+    open.trigger = 26;
+    open.eventName = "Open screen";
+    open.params = {1, 0, 0, -1, -1, 0, 0, 0, 0};
+    s.commands = {open};
+    Load(s);
+    int scripts = 0;
+    services.onRunScript = [&scripts](std::uint16_t, std::int16_t, std::int16_t, std::int16_t, std::string_view) {
+        ++scripts;
+        tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+        tbx::MSG m;
+        while (tbx::PeekHostMessage(&m, true)) tbx::DispatchHostMessage(m);
+        return std::int16_t{-1};
+    };
+    EXPECT_EQ(Run(nullptr, {}, 50), 0);
+    EXPECT_EQ(scripts, 1);
+    EXPECT_EQ(PlayerEnded, 1);
+    EXPECT_EQ(ExecHostWindow, nullptr);
+}
+
 TEST_F(HostTest, BackdropCloseEndsTheRun) {
     Load(OneScreenScenario(160, 120, 0));
     PlayerMainOptions options;

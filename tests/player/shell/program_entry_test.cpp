@@ -26,6 +26,7 @@
 #include "player/toolbox/file_spec.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/capabilities.h"
+#include "player/toolbox/dialogs.h"
 #include "player/toolbox/media_support.h"
 #include "shell_fixture.h"
 
@@ -580,6 +581,7 @@ TEST_F(ProgramRunTest, EveryWayOutRemovesTheSnapshotFiles) {
         {"Escape", [] { tbx::PostHostMessage(ExecHostWindow, tbx::WM_KEYDOWN, tbx::VK_ESCAPE, 0); }},
         {"the window closed", [] { tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0); }},
         {"SIGTERM", [] { std::raise(SIGTERM); }},
+        {"SIGINT", [] { std::raise(SIGINT); }},
         // What the script's ClosePlayer leaves for the loop.
         {"ClosePlayer", [] { QuitRequested = 1; }},
     };
@@ -601,6 +603,33 @@ TEST_F(ProgramRunTest, EveryWayOutRemovesTheSnapshotFiles) {
         EXPECT_FALSE(std::filesystem::exists(FastFilePath()));
         EXPECT_EQ(PlayerEnded, 1);
     }
+}
+
+// The person picks a file as the session ends: the request came while the
+// dialog was up.
+class StoppedWhileChoosing final : public tbx::DialogBackend {
+public:
+    explicit StoppedWhileChoosing(std::string chosen) : chosen_(std::move(chosen)) {}
+    std::optional<std::string> Run(const tbx::FileDialogRequest&) override {
+        std::raise(SIGTERM);
+        return chosen_;
+    }
+
+private:
+    std::string chosen_;
+};
+
+TEST_F(ProgramRunTest, AStopRequestDuringTheOpenDialogEndsWithZeroWithoutPlaying) {
+    StoppedWhileChoosing choosing(WriteScenario("Chosen.lvp", OneScreenScenario(200, 100, 0x000000)));
+    tbx::ScopedDialogBackend scoped(choosing);
+    GuardTurns(10, nullptr);
+    EXPECT_EQ(PlayerProgramMain({}), 0);
+    EXPECT_EQ(turns(), 0);
+    EXPECT_EQ(ExecHostWindow, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(UndoFilePath()));
+    EXPECT_FALSE(std::filesystem::exists(FastFilePath()));
+    // The stop is the program's own business: the next program starts afresh.
+    EXPECT_FALSE(tbx::StopRequested());
 }
 
 }  // namespace
