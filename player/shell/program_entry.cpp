@@ -347,7 +347,7 @@ void InstallProgramBackends() {
     tbx::SetHostBackend(&tbx::QtHostBackend());
     tbx::SetBrowserHost(&tbx::QtBrowserHost());
     tbx::InstallDesktopPowerBackend();
-    // Without an audio device the mixer keeps its null sink.
+    // Without an audio device the sound goes nowhere.
     if (auto sink = tbx::OpenSystemAudioSink()) tbx::SetAudioSink(std::move(sink));
     InstallPlayerShellServices();
     InstallScreenThumbnailServices();
