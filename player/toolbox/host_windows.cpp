@@ -860,6 +860,8 @@ void WaitForHostEvent(int maxMilliseconds) {
         CurrentClock().Wait(maxMilliseconds);
 }
 
+void WakeHostWait() { ++S().activity; }
+
 void ProcessWindowSystemEvents() {
     TakeInEvents();
     // Each window is painted once: a procedure that leaves its update

@@ -271,6 +271,9 @@ std::size_t PendingHostMessages();
 // passed, whichever is first (the fake clock: moves on by the time unless
 // something already waits). Never longer.
 void WaitForHostEvent(int maxMilliseconds);
+// Ends a wait at once: work arrived from the window system's own events
+// (a transfer a click began) that the loop must take up.
+void WakeHostWait();
 // Lets the window system paint and place the windows while the caller is
 // busy: window-system events are taken in and WM_PAINT served; input and
 // every other posted message stay queued for the loop.

@@ -18,6 +18,7 @@
 #include "player/model/player_settings.h"
 #include "player/model/scenario.h"
 #include "player/model/seams.h"
+#include "player/runtime/event_queue.h"
 #include "player/runtime/player_state.h"
 #include "player/shell/player_host.h"
 #include "player/shell/program_entry.h"
@@ -175,8 +176,9 @@ TEST_F(HostTest, PlaceFromTheCommandLineMovesTheWindowKeepingItsSize) {
     }
 }
 
-TEST_F(HostTest, QuietTurnsGiveNullEventsAndWaitForTheNextTick) {
+TEST_F(HostTest, QuietTurnsGiveNullEventsAndSleepUntilSomethingIsDue) {
     Load(OneScreenScenario(160, 120, 0));
+    // How long each quiet turn slept, on the fake clock.
     std::vector<std::int64_t> times;
     std::vector<int> idles;
     std::size_t eventsBefore = 0;
@@ -186,16 +188,37 @@ TEST_F(HostTest, QuietTurnsGiveNullEventsAndWaitForTheNextTick) {
             times.push_back(clock.MonotonicMilliseconds());
             idles.push_back(services.downloadIdles);
         }
+        // Half a second from now, a named event is due.
+        if (turn == 5) PostEvent(0, kEventNamed, -1, "Later", 30, 0, 0, 0, nullptr);
+        // Held down, the mouse is watched at every tick.
+        if (turn == 9) user.SetKeyDown(tbx::Key::MouseButton, true);
         if (turn == 12) tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
     });
-    // Turns 2 to 11 had no message: one null event and one idle call each,
-    // and each waited until the next tick and no longer.
+    // Turns 2 to 11 had no message: one null event and one idle call each.
     ASSERT_GE(services.movieEvents.size(), eventsBefore + 10);
     for (std::size_t i = eventsBefore; i < eventsBefore + 10; ++i) EXPECT_EQ(services.movieEvents[i].What(), 0);
-    for (std::size_t i = 1; i + 1 < times.size(); ++i) {
-        EXPECT_GE(times[i] - times[i - 1], 1);
-        EXPECT_LE(times[i] - times[i - 1], 17);
-        EXPECT_EQ(idles[i] - idles[i - 1], 1);
+    ASSERT_EQ(times.size(), 11u);
+    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_EQ(idles[i] - idles[i - 1], 1) << i;
+    std::vector<std::int64_t> slept;
+    for (std::size_t i = 1; i < times.size(); ++i) slept.push_back(times[i] - times[i - 1]);
+    // A still screen: nothing due, a turn sleeps the whole guard. The turn
+    // that wakes posts "On Idle" (for nobody here), which the next tick's
+    // turn takes off.
+    EXPECT_EQ(slept[0], 1000);
+    EXPECT_LE(slept[1], 17);
+    EXPECT_EQ(slept[2], 1000);
+    // Turn 5 posted the event: the turns sleep until the tick it is due at
+    // (the "On Idle" of turn 5 taken on the way), and turn 7 runs it.
+    EXPECT_LE(slept[3], 17);
+    EXPECT_GT(times[5] - times[3], 483);
+    EXPECT_LE(times[5] - times[3], 501);
+    // Then the screen is still again.
+    EXPECT_LE(slept[5], 17);
+    EXPECT_EQ(slept[6], 1000);
+    // With the mouse held, until the next tick and no longer.
+    for (std::size_t i : {7, 8, 9}) {
+        EXPECT_GE(slept[i], 1) << i;
+        EXPECT_LE(slept[i], 17) << i;
     }
 }
 
