@@ -904,6 +904,8 @@ void WatchStopRequests(bool on) {
 
 bool StopRequested() { return g_handlersInstalled && g_stopRequested != 0; }
 
+bool StopRequestsWatched() { return g_handlersInstalled; }
+
 // --- Backends -------------------------------------------------------------------
 
 void SetHostBackend(HostBackend* backend) {

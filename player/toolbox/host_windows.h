@@ -299,6 +299,8 @@ void PostCloseOnTerminationRequest(HWND window);
 void WatchStopRequests(bool on);
 // True from the first stop request on, while requests are watched.
 bool StopRequested();
+// Requests are watched (by the program or for a window).
+bool StopRequestsWatched();
 inline constexpr int kStopRequestGraceMilliseconds = 2000;
 
 // --- Backends -------------------------------------------------------------------

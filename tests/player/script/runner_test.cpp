@@ -489,9 +489,16 @@ TEST_F(RunnerTest, AStopRequestFromTheSystemEndsTheScriptWhateverTheSetting) {
     const std::int64_t paused = clock.MonotonicMilliseconds() - before;
     tbx::WatchStopRequests(false);
     EXPECT_EQ(paused, 0);
-    // Without a request the pause is whole.
-    DelayTicks(60);
-    EXPECT_GE(clock.MonotonicMilliseconds() - before, 1000);
+    // Without a request the pause is whole, watched (in slices) or not.
+    for (const bool watched : {true, false}) {
+        tbx::WatchStopRequests(watched);
+        const std::int64_t start = clock.MonotonicMilliseconds();
+        DelayTicks(60);
+        const std::int64_t whole = clock.MonotonicMilliseconds() - start;
+        EXPECT_GE(whole, 984) << watched;
+        EXPECT_LE(whole, 1000) << watched;
+        tbx::WatchStopRequests(false);
+    }
 }
 
 TEST_F(RunnerTest, ADefinitionsCommandRunsItsScriptWithTheDefinitionsOnlyWhileAuthoring) {
