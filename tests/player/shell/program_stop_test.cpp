@@ -111,14 +111,14 @@ protected:
         return config_ + "/LV6Player/" + name + "." + std::to_string(pid);
     }
 
-    // Asks the player named KID for its step until it has answered 1 twice
-    // running: between the two it had nothing to do but show the box (a
-    // statement is served between two lines once, and in a box's loop),
-    // so the box is up. False when that never came.
+    // Asks the player named KID for its step until it has answered 1 three
+    // times running: between two lines the window system's events are taken
+    // in at two places, and after them the next line shows the box, whose
+    // loop serves the third. False when that never came.
     bool BoxIsUp() {
         const auto deadline = SteadyClock::now() + kGenerous;
         int ones = 0;
-        while (ones < 2) {
+        while (ones < 3) {
             if (SteadyClock::now() > deadline) return false;
             heard.clear();
             if (!tbx::SendChannelStatement("KID", "SendPlayerMessage(\"Parent\", \"Step \" ++ Step)", 5000)) {
