@@ -306,21 +306,24 @@ int PlayerIdle() {
 }
 
 std::int32_t TicksUntilQueuedWork() {
-    const std::uint32_t now = QueueNow();
-    std::int32_t least = kNoIdleWorkDue;
-    for (std::int16_t i = 0; i <= LastEventIndex; ++i) {
-        const QueuedEvent& event = EventQueue[i];
-        // Everything but a named event that waits its delay runs at once.
-        if (event.name[0] == 0 || event.delay == 0) return 0;
-        const auto left = static_cast<std::int32_t>(static_cast<std::uint32_t>(event.dueTick) - now);
-        least = std::min(least, std::max(0, left));
-    }
     // The commands are walked again only when a screen opened (a new
     // scenario opens one too).
     if (!OnIdleWalked || OnIdleWalkedAt != ScreenOpenGeneration) {
         OnIdleAwaited = AnyCommandAwaitsNamedEvent(kOnIdle);
         OnIdleWalkedAt = ScreenOpenGeneration;
         OnIdleWalked = true;
+    }
+    const std::uint32_t now = QueueNow();
+    std::int32_t least = kNoIdleWorkDue;
+    for (std::int16_t i = 0; i <= LastEventIndex; ++i) {
+        const QueuedEvent& event = EventQueue[i];
+        // "On Idle" that nothing waits for runs nothing: it may wait for
+        // the next turn that has work.
+        if (!OnIdleAwaited && event.object == -1 && RecordName(event) == kOnIdle) continue;
+        // Everything but a named event that waits its delay runs at once.
+        if (event.name[0] == 0 || event.delay == 0) return 0;
+        const auto left = static_cast<std::int32_t>(static_cast<std::uint32_t>(event.dueTick) - now);
+        least = std::min(least, std::max(0, left));
     }
     if (OnIdleAwaited) {
         const auto left = static_cast<std::int32_t>(QueueOnIdleStamp + kOnIdleTicks - now);

@@ -99,7 +99,7 @@ void RunPeriodicTasks();
 int PlayerIdle();
 // Ticks from now until the queue has a record due, or "On Idle" is to be
 // posted for a scenario that waits for it (0: due now); kNoIdleWorkDue
-// when neither.
+// when neither. An "On Idle" nothing waits for is no work.
 std::int32_t TicksUntilQueuedWork();
 // "On Idle", "Global mouse move" and "Global click".
 bool IsRoutineEventName(std::string_view name);

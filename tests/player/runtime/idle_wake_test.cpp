@@ -65,12 +65,17 @@ protected:
 TEST_F(IdleWakeTest, AStillScreenHasNothingDue) {
     Play(QueueScenario());
     EXPECT_EQ(TicksUntilIdleWork(), kNoIdleWorkDue);
-    // A turn of its own changes nothing: "On Idle" waits for nobody.
-    PlayerIdle();
+    // Its turns post "On Idle", which nothing here waits for: no work.
     host.PassTicks(5);
     PlayerIdle();
-    EmptyEventQueue();
+    EXPECT_EQ(Queued(), (std::vector<QueuedSummary>{Named("On Idle")}));
     EXPECT_EQ(TicksUntilIdleWork(), kNoIdleWorkDue);
+    host.PassTicks(70);
+    PlayerIdle();
+    EXPECT_EQ(TicksUntilIdleWork(), kNoIdleWorkDue);
+    // A message of the same name for an object is another matter.
+    PostEvent(0, kEventNamed, kButton, "On Idle", 0, 0, 0, 0, nullptr);
+    EXPECT_EQ(TicksUntilIdleWork(), 0);
 }
 
 TEST_F(IdleWakeTest, QueuedEventsAreDueAtOnceOrWhenTheirDelayEnds) {
@@ -82,14 +87,10 @@ TEST_F(IdleWakeTest, QueuedEventsAreDueAtOnceOrWhenTheirDelayEnds) {
     EXPECT_EQ(TicksUntilIdleWork(), 20);
     host.PassTicks(25);
     EXPECT_EQ(TicksUntilIdleWork(), 0);  // late is due now
-    // The turn runs it and posts it again (repeating), and posts "On Idle"
-    // (for nobody), which the next turn takes off: then the delay is due.
+    // The turn runs it and posts it again (repeating): due in its delay.
     PlayerIdle();
     EXPECT_EQ(RunLog(), (std::vector<std::string>{"hello -1 0 Hello"}));
-    EXPECT_EQ(TicksUntilIdleWork(), 0);
-    host.PassTicks(1);
-    PlayerIdle();
-    EXPECT_EQ(TicksUntilIdleWork(), 29);
+    EXPECT_EQ(TicksUntilIdleWork(), 30);
 
     const std::vector<std::pair<const char*, std::function<void()>>> atOnce = {
         {"a named event without delay", [] { PostEvent(0, kEventNamed, -1, "Ping", 0, 0, 0, 0, nullptr); }},
@@ -115,8 +116,8 @@ TEST_F(IdleWakeTest, OnIdleIsDueEveryThreeTicksOnlyForAScenarioThatWaitsForIt) {
         StopScenario(1, 0);
     }
     Play(AwaitingNamed("On Idle later"));
+    host.PassTicks(5);
     PlayerIdle();
-    EmptyEventQueue();
     EXPECT_EQ(TicksUntilIdleWork(), kNoIdleWorkDue);
 }
 

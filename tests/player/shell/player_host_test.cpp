@@ -201,20 +201,14 @@ TEST_F(HostTest, QuietTurnsGiveNullEventsAndSleepUntilSomethingIsDue) {
     for (std::size_t i = 1; i < times.size(); ++i) EXPECT_EQ(idles[i] - idles[i - 1], 1) << i;
     std::vector<std::int64_t> slept;
     for (std::size_t i = 1; i < times.size(); ++i) slept.push_back(times[i] - times[i - 1]);
-    // A still screen: nothing due, a turn sleeps the whole guard. The turn
-    // that wakes posts "On Idle" (for nobody here), which the next tick's
-    // turn takes off.
-    EXPECT_EQ(slept[0], 1000);
-    EXPECT_LE(slept[1], 17);
-    EXPECT_EQ(slept[2], 1000);
-    // Turn 5 posted the event: the turns sleep until the tick it is due at
-    // (the "On Idle" of turn 5 taken on the way), and turn 7 runs it.
-    EXPECT_LE(slept[3], 17);
-    EXPECT_GT(times[5] - times[3], 483);
-    EXPECT_LE(times[5] - times[3], 501);
-    // Then the screen is still again.
-    EXPECT_LE(slept[5], 17);
-    EXPECT_EQ(slept[6], 1000);
+    // A still screen: nothing due (the "On Idle" each turn posts waits for
+    // nobody here), each turn sleeps the whole guard.
+    for (std::size_t i : {0, 1, 2}) EXPECT_EQ(slept[i], 1000) << i;
+    // Turn 5 posted the event: it sleeps until the tick the event is due
+    // at, the next turn runs it, and the screen is still again.
+    EXPECT_GT(slept[3], 483);
+    EXPECT_LE(slept[3], 501);
+    for (std::size_t i : {4, 5, 6}) EXPECT_EQ(slept[i], 1000) << i;
     // With the mouse held, until the next tick and no longer.
     for (std::size_t i : {7, 8, 9}) {
         EXPECT_GE(slept[i], 1) << i;
