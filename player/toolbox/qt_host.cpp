@@ -380,6 +380,8 @@ public:
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         }
         deadline_->stop();
+        // Shown before the wait: the busy loop that follows starts afresh.
+        sinceRefresh_.start();
     }
 
     void EndModalLoops() override {
