@@ -85,9 +85,12 @@ struct sigaction g_previous[std::size(kStopSignals)] {};
 bool g_taken[std::size(kStopSignals)] = {};
 // Stop requests watched for the whole program (WatchStopRequests).
 bool g_programWatch = false;
-volatile sig_atomic_t g_stopRequested = 0;
+// Set by the handler on whichever thread the signal reached: lock-free.
+std::atomic<bool> g_stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 // When the oldest request not served yet came; 0 for none.
 std::atomic<long long> g_unservedSinceNs{0};
+static_assert(std::atomic<long long>::is_always_lock_free);
 
 long long MonotonicNs() {
     timespec t{};
@@ -100,7 +103,7 @@ long long MonotonicNs() {
 void OnTerminationSignal(int sig) {
     const int saved = errno;
     const long long now = MonotonicNs();
-    g_stopRequested = 1;
+    g_stopRequested.store(true);
     const long long since = g_unservedSinceNs.load();
     if (since == 0) {
         g_unservedSinceNs.store(now);
@@ -314,7 +317,7 @@ void RestoreSignalHandlers() {
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
         if (g_taken[i]) ::sigaction(kStopSignals[i], &g_previous[i], nullptr);
     g_handlersInstalled = false;
-    g_stopRequested = 0;
+    g_stopRequested.store(false);
     g_unservedSinceNs.store(0);
 }
 
@@ -893,7 +896,7 @@ void PostCloseOnTerminationRequest(HWND window) {
     UpdateSignalHandlers();
     if (!g_handlersInstalled) s.closeOnTermination = nullptr;
     TellWatcher();
-    if (s.closeOnTermination && g_stopRequested) PostHostMessage(s.closeOnTermination, WM_CLOSE, 0, 0);
+    if (s.closeOnTermination && g_stopRequested.load()) PostHostMessage(s.closeOnTermination, WM_CLOSE, 0, 0);
 }
 
 void WatchStopRequests(bool on) {
@@ -902,7 +905,7 @@ void WatchStopRequests(bool on) {
     TellWatcher();
 }
 
-bool StopRequested() { return g_handlersInstalled && g_stopRequested != 0; }
+bool StopRequested() { return g_handlersInstalled && g_stopRequested.load(); }
 
 bool StopRequestsWatched() { return g_handlersInstalled; }
 
@@ -981,7 +984,7 @@ void ServeTerminationRequests() {
     if (!DrainTermination()) return;
     g_unservedSinceNs.store(0);
     if (HWND target = S().closeOnTermination) PostHostMessage(target, WM_CLOSE, 0, 0);
-    if (g_stopRequested && S().backend) S().backend->EndModalLoops();
+    if (g_stopRequested.load() && S().backend) S().backend->EndModalLoops();
 }
 
 }  // namespace detail
