@@ -1,6 +1,9 @@
 #include "player/model/ticks.h"
 
+#include <algorithm>
+
 #include "player/toolbox/clock.h"
+#include "player/toolbox/host_windows.h"
 
 namespace lv6 {
 
@@ -23,8 +26,12 @@ void DelayTicks(std::int32_t n) {
     const std::int64_t target = clock.MonotonicMilliseconds() * 60 / 1000 + n;
     // The first millisecond that falls in the target tick.
     const std::int64_t targetMs = (target * 1000 + 59) / 60;
-    for (std::int64_t now = clock.MonotonicMilliseconds(); now < targetMs; now = clock.MonotonicMilliseconds())
-        clock.Wait(targetMs - now);
+    // While the program watches for stop requests it sleeps in slices, so
+    // that one ends a long pause (the signal may wake another thread).
+    const std::int64_t slice = tbx::StopRequestsWatched() ? 100 : targetMs;
+    for (std::int64_t now = clock.MonotonicMilliseconds(); now < targetMs && !tbx::StopRequested();
+         now = clock.MonotonicMilliseconds())
+        clock.Wait(std::min(targetMs - now, slice));
 }
 
 }  // namespace lv6

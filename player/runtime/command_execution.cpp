@@ -410,6 +410,14 @@ int MatchEventName(std::string_view pattern, std::string_view name) {
     return folded.find(shortened) != std::string::npos ? 0 : -1;
 }
 
+bool AnyCommandAwaitsNamedEvent(std::string_view name) {
+    for (std::int32_t i = 0; i <= LastWalkableCommand(); ++i) {
+        const CommandRecord& command = CommandListAt(static_cast<std::int16_t>(i));
+        if (command.Trigger() == kEventNamed && MatchEventName(command.EventName(), name) == 0) return true;
+    }
+    return false;
+}
+
 bool ObjectHasInstance(std::uint16_t objectId) {
     const std::int16_t objectIndex = ObjectIndexFromId(objectId);
     return objectIndex >= 0 && InstanceIndexOfObject(objectIndex) >= 0;

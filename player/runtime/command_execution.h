@@ -45,6 +45,9 @@ bool CommandConditionsHold(std::int16_t commandIndex);
 std::int16_t ResolveNumericParameter(std::int32_t value);
 // 0 when the name matches the pattern, -1 otherwise.
 int MatchEventName(std::string_view pattern, std::string_view name);
+// Some command of the scenario, whatever its owner, waits for the named
+// event.
+bool AnyCommandAwaitsNamedEvent(std::string_view name);
 bool ObjectHasInstance(std::uint16_t objectId);
 // An id parameter outside 16 bits names nothing (65535).
 std::uint16_t CommandIdParameter(std::int32_t value);

@@ -7,6 +7,7 @@
 #include "player/model/ticks.h"
 #include "player/model/input_state.h"
 #include "player/runtime/command_execution.h"
+#include "player/runtime/idle_wake.h"
 #include "player/runtime/input_events.h"
 #include "player/runtime/object_display.h"
 #include "player/runtime/object_instance.h"
@@ -30,6 +31,8 @@ namespace {
 
 constexpr std::size_t kQueuedNameLength = 30;
 constexpr std::int16_t kLastQueueSlot = kEventQueueSize - 1;
+constexpr std::string_view kOnIdle = "On Idle";
+constexpr std::uint32_t kOnIdleTicks = 3;
 
 // Stamps of the paced work, in ticks.
 std::uint32_t QueueOnIdleStamp = 0;
@@ -38,6 +41,10 @@ std::uint32_t QueueMovieStamp = 0;
 // The next record's number; records are appended in number order, so the
 // queue stays sorted by it.
 std::uint32_t NextQueueSequence = 1;
+// Whether a command waits for "On Idle", as of the screen opening named.
+bool OnIdleWalked = false;
+std::uint32_t OnIdleWalkedAt = 0;
+bool OnIdleAwaited = true;
 
 std::uint32_t QueueNow() { return static_cast<std::uint32_t>(TickCount()); }
 
@@ -289,13 +296,40 @@ int PlayerIdle() {
     ProcessEventQueue();
     RunPeriodicTasks();
 
-    if (QueueNow() - QueueOnIdleStamp >= 3) {
-        if (!IsNamedEventQueued("On Idle", -1)) PostEvent(0, kEventNamed, -1, "On Idle", 0, 0, 0, 0, nullptr);
+    if (QueueNow() - QueueOnIdleStamp >= kOnIdleTicks) {
+        if (!IsNamedEventQueued(kOnIdle, -1)) PostEvent(0, kEventNamed, -1, kOnIdle, 0, 0, 0, 0, nullptr);
         QueueOnIdleStamp = QueueNow();
     }
 
     if (timing) Services().EndIdleTiming();
     return 1;
+}
+
+std::int32_t TicksUntilQueuedWork() {
+    // The commands are walked again only when a screen opened (a new
+    // scenario opens one too).
+    if (!OnIdleWalked || OnIdleWalkedAt != ScreenOpenGeneration) {
+        OnIdleAwaited = AnyCommandAwaitsNamedEvent(kOnIdle);
+        OnIdleWalkedAt = ScreenOpenGeneration;
+        OnIdleWalked = true;
+    }
+    const std::uint32_t now = QueueNow();
+    std::int32_t least = kNoIdleWorkDue;
+    for (std::int16_t i = 0; i <= LastEventIndex; ++i) {
+        const QueuedEvent& event = EventQueue[i];
+        // "On Idle" that nothing waits for runs nothing: it may wait for
+        // the next turn that has work.
+        if (!OnIdleAwaited && event.object == -1 && RecordName(event) == kOnIdle) continue;
+        // Everything but a named event that waits its delay runs at once.
+        if (event.name[0] == 0 || event.delay == 0) return 0;
+        const auto left = static_cast<std::int32_t>(static_cast<std::uint32_t>(event.dueTick) - now);
+        least = std::min(least, std::max(0, left));
+    }
+    if (OnIdleAwaited) {
+        const auto left = static_cast<std::int32_t>(QueueOnIdleStamp + kOnIdleTicks - now);
+        least = std::min(least, std::max(0, left));
+    }
+    return least;
 }
 
 bool IsRoutineEventName(std::string_view name) {
@@ -318,6 +352,7 @@ void ResetEventQueueModule() {
     QueueSoundStamp = 0;
     QueueMovieStamp = 0;
     NextQueueSequence = 1;
+    OnIdleWalked = false;
 }
 
 }  // namespace lv6

@@ -97,6 +97,10 @@ void StartRunClocks();
 void RunPeriodicTasks();
 // One idle turn: 0 when the run is to end, else 1.
 int PlayerIdle();
+// Ticks from now until the queue has a record due, or "On Idle" is to be
+// posted for a scenario that waits for it (0: due now); kNoIdleWorkDue
+// when neither. An "On Idle" nothing waits for is no work.
+std::int32_t TicksUntilQueuedWork();
 // "On Idle", "Global mouse move" and "Global click".
 bool IsRoutineEventName(std::string_view name);
 

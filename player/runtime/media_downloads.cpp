@@ -327,6 +327,8 @@ bool ScriptDownloadIdle() {
     return true;
 }
 
+bool DownloadsPending() { return g_currentMedia >= 0 || g_queuedCount > 0 || g_scriptTransfer.Open(); }
+
 tbx::OSErr CopyLocalFile(const tbx::FSSpec& source, const tbx::FSSpec& destination, std::uint32_t fileType) {
     tbx::OSErr result = tbx::FSpCreate(destination, kAnyCode, fileType, 0);
     if (result != tbx::noErr) return result;

@@ -37,6 +37,8 @@ void StopDownloadQueue(std::uint8_t deleteCache);
 // reloads the media slots that show that file.
 std::int16_t DownloadUrlToFile(const std::string& url, const tbx::FSSpec& file, std::uint32_t fileType);
 bool ScriptDownloadIdle();
+// A media of the queue or a script's download is being fetched or waits.
+bool DownloadsPending();
 
 // Copies a file synchronously; an existing destination is refused, and a
 // copy that fails leaves no destination behind.

@@ -1,6 +1,9 @@
 #include "player/runtime/midi_notes.h"
 
+#include <algorithm>
+
 #include "player/model/ticks.h"
+#include "player/runtime/idle_wake.h"
 
 namespace lv6 {
 
@@ -74,6 +77,18 @@ void ServiceMidiNotes() {
         }
         PendingNotes.RemoveAt(i);
     }
+}
+
+std::int32_t TicksUntilNextNoteEnd() {
+    const std::int32_t now = TickCount();
+    std::int32_t least = kNoIdleWorkDue;
+    for (std::int32_t i = 0; i < PendingNotes.Count(); ++i) {
+        const PendingNote& note = PendingNotes.At(i);
+        if (!note.active) continue;
+        const auto left = static_cast<std::int32_t>(static_cast<std::uint32_t>(note.dueTick) - static_cast<std::uint32_t>(now));
+        least = std::min(least, std::max(0, left));
+    }
+    return least;
 }
 
 const PendingNote& PendingNoteAt(std::int32_t i) { return PendingNotes.At(i); }

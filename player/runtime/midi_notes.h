@@ -72,6 +72,9 @@ void CloseNoteAllocator();
 void StartMidiNote(PendingNote note);
 // Ends the notes that are due, in list order.
 void ServiceMidiNotes();
+// Ticks from now until the next note ends (0: due now); kNoIdleWorkDue
+// when none plays.
+std::int32_t TicksUntilNextNoteEnd();
 // The record at i, the last one past the end.
 const PendingNote& PendingNoteAt(std::int32_t i);
 

@@ -321,6 +321,13 @@ void MovieIdle() {
     AnimateImageStrips();
 }
 
+bool MoviesBusy() {
+    if (tbx::AnyMovieRunning()) return true;
+    for (int s = 0; s <= LastSlot(); ++s)
+        if (LoadedMediaTable[s].animationRunning) return true;
+    return false;
+}
+
 void AnimateImageStrips() {
     for (std::int16_t k = 0; k <= LastWalkedInstanceIndex(); ++k) {
         const std::int16_t mediaIndex = TheInstanceList.Items()[k].mediaIndex;

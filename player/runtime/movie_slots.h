@@ -34,6 +34,9 @@ void ShowMediaMovie(std::int16_t instanceIndex, std::int16_t mediaIndex);
 // The periodic movie task of the idle turn.
 void MovieIdle();
 void AnimateImageStrips();
+// A movie runs or an image strip animates: the idle turn has work at every
+// tick.
+bool MoviesBusy();
 void DrawMediaMovieController(std::int16_t mediaIndex);
 void DrawMovieControllers();
 void DispatchMovieControllerEvent(const EventRecord& event);

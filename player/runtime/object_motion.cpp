@@ -15,6 +15,7 @@
 #include "player/model/scenario.h"
 #include "player/model/ticks.h"
 #include "player/runtime/event_queue.h"
+#include "player/runtime/idle_wake.h"
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/movie_slots.h"
 #include "player/runtime/object_instance.h"
@@ -320,6 +321,25 @@ void RunMotions() {
         std::vector<std::int16_t> movedObjects{objectIndex};
         for (const std::uint16_t id : children) MoveChildObjectOnce(id, dh, dv, movedObjects);
     }
+}
+
+std::int32_t TicksUntilNextMotionStep() {
+    const std::uint32_t now = static_cast<std::uint32_t>(TickCount());
+    std::int64_t least = kNoIdleWorkDue;
+    for (std::int16_t i = 0; i <= LastWalkedInstanceIndex(); ++i) {
+        const ObjectInstance& instance = ObjectInstanceAt(i);
+        if (!instance.moving || !instance.shown || !IsObjectIndex(instance.objectIndex)) continue;
+        std::int64_t every = 0;
+        if (instance.motionKind == 2)
+            every = instance.steps;
+        else if (instance.motionKind == 1 || instance.motionKind == 3)
+            every = 1;
+        else
+            continue;
+        const std::int64_t elapsed = static_cast<std::int32_t>(now - instance.lastStepTick);
+        least = std::min(least, std::max<std::int64_t>(0, every - elapsed));
+    }
+    return static_cast<std::int32_t>(least);
 }
 
 void BuildPathTable(std::int16_t pathIndex) {

@@ -13,6 +13,9 @@ namespace lv6 {
 
 // One motion turn.
 void RunMotions();
+// Ticks from now until the next step of a shown moving object (0: due
+// now); kNoIdleWorkDue when none moves.
+std::int32_t TicksUntilNextMotionStep();
 inline void RunObjectMotions() { RunMotions(); }
 
 // Point tables of path motions, by path index. A path has one table at

@@ -1,5 +1,6 @@
 #include "player/runtime/screen_timers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -12,6 +13,7 @@
 #include "player/model/variables.h"
 #include "player/runtime/command_execution.h"
 #include "player/runtime/event_queue.h"
+#include "player/runtime/idle_wake.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/screen_opening.h"
@@ -98,6 +100,17 @@ bool RunScreenTimers() {
         if (entry.kind == kTimerRunCommand) RunCommandAt(static_cast<std::int16_t>(entry.commandIndex));
     }
     return fired;
+}
+
+std::int32_t TicksUntilNextScreenTimer() {
+    if (!HasCurrentScreen()) return kNoIdleWorkDue;
+    const std::int64_t clock = static_cast<std::int64_t>(ScreenClock) + (TimerNow() - ScreenClockTick);
+    std::int64_t least = kNoIdleWorkDue;
+    for (std::int32_t i = 0; i <= LastScreenTimerIndex && i < kScreenTimerSize; ++i) {
+        const ScreenTimerEntry& entry = ScreenTimers[i];
+        if (entry.fired == 0) least = std::min<std::int64_t>(least, std::max<std::int64_t>(0, entry.time - clock));
+    }
+    return static_cast<std::int32_t>(least);
 }
 
 void RearmScreenTimers() {

@@ -24,6 +24,9 @@ extern std::uint32_t ScreenClockTick;
 void SetupScreenTimers();
 // True when a timer fired.
 bool RunScreenTimers();
+// Ticks from now until the next timer that has not fired is due (0: due
+// now); kNoIdleWorkDue without one.
+std::int32_t TicksUntilNextScreenTimer();
 // The screen command's moves of the clock; each re-arms every timer.
 void SetScreenClock(std::int32_t ticks);
 void MoveScreenClockBack(std::int32_t ticks);  // floor at 0

@@ -274,6 +274,14 @@ void SoundIdle() {
     }
 }
 
+bool SoundChannelsBusy() {
+    for (std::int16_t i = 0; i < SoundChannelTable.Count(); ++i) {
+        const SoundChannel& channel = SoundChannelTable.At(i);
+        if (channel.inUse && (channel.fading || tbx::GetMovieRate(channel.movie) != 0)) return true;
+    }
+    return false;
+}
+
 void InitSoundChannels() {
     for (std::int16_t i = 0; i < SoundChannelTable.Count(); ++i)
         soundch::DisposeChannelMovie(SoundChannelTable.At(i));

@@ -61,6 +61,8 @@ void DecreaseSoundVolume(std::uint16_t mediaId, std::int16_t step, std::int16_t 
 void GetSoundState(std::uint16_t mediaId, std::int16_t& volume, std::int16_t& balance, std::int16_t& time);
 void SetSoundTime(std::uint16_t mediaId, std::int16_t timeCount);
 void SoundIdle();
+// A channel plays or fades: the idle turn has work at every tick.
+bool SoundChannelsBusy();
 // Run start. Sounds still playing (a scenario loaded by a script starts a
 // run without a stop) are ended without events: their names belong to the
 // scenario that was replaced.

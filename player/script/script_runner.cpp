@@ -24,6 +24,7 @@
 #include "player/script/script_vocabulary.h"
 #include "player/script/statement_registry.h"
 #include "player/script/variables.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/ports.h"
 
 namespace lv6 {
@@ -54,11 +55,12 @@ void LetOneMessageThrough() {
     if (const std::function<void()>& hook = LetOneMessageThroughHook()) hook();
 }
 
-// Escape may end the run when the setting says so or while authoring.
+// Escape may end the run when the setting says so or while authoring; a
+// stop request from the system ends the script whatever the setting.
 void EscapeTest() {
     const bool escapeMayEnd =
         PlayerSettings.Get(settings::EscapeQuits) != 0 || PlayerMode == 0 || PlayerMode == 2;
-    if (escapeMayEnd && IsEscapeDown()) Runner().programCounter = kStopProgramCounter;
+    if ((escapeMayEnd && IsEscapeDown()) || tbx::StopRequested()) Runner().programCounter = kStopProgramCounter;
 }
 
 // Command codes of the section lines by event kind.

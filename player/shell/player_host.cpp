@@ -12,6 +12,7 @@
 #include "player/model/screens.h"
 #include "player/model/seams.h"
 #include "player/model/window_skin_settings.h"
+#include "player/runtime/idle_wake.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
 #include "player/shell/player_interface.h"
@@ -168,13 +169,19 @@ void WindowMessageToEvent(const tbx::MSG& message, EventRecord& event) {
     event.SetModifiers(EventModifiers(message.message));
 }
 
-// Until the next tick of the 1/60 s clock, so that a turn without a
-// message does not spin.
-int MillisecondsToNextTick() {
+// A turn without a message sleeps until the idle turn has work again: the
+// next tick of the 1/60 s clock while something goes on, the time of what
+// waits, or until an event comes on a still screen. The guard only bounds
+// what nothing announces.
+constexpr std::uint64_t kLongestIdleWaitMilliseconds = 1000;
+
+int MillisecondsToIdleWork() {
+    const std::int32_t ticks = TicksUntilIdleWork();
+    if (ticks == kNoIdleWorkDue) return static_cast<int>(kLongestIdleWaitMilliseconds);
     const std::uint64_t now = tbx::CurrentClock().Milliseconds32();
-    const std::uint64_t nextTick = now * 60 / 1000 + 1;
-    const std::uint64_t at = (nextTick * 1000 + 59) / 60;
-    return static_cast<int>(std::clamp<std::uint64_t>(at - now, 1, 17));
+    const std::uint64_t dueTick = now * 60 / 1000 + static_cast<std::uint64_t>(std::max(ticks, 1));
+    const std::uint64_t at = (dueTick * 1000 + 59) / 60;
+    return static_cast<int>(std::clamp<std::uint64_t>(at - now, 1, kLongestIdleWaitMilliseconds));
 }
 
 void PaintForEngine(tbx::HWND window, bool debug) {
@@ -293,7 +300,7 @@ bool RunMessageLoopTurn() {
     }
     char text[256] = {};
     if (C_Player_Idle(&g_loopEvent, text) != 1) return false;
-    if (!got) tbx::WaitForHostEvent(MillisecondsToNextTick());
+    if (!got) tbx::WaitForHostEvent(MillisecondsToIdleWork());
     return true;
 }
 
@@ -402,7 +409,9 @@ void PlayerMain(const PlayerMainOptions& options) {
 
     PlayerRunning = 1;
     StopAfterDispatch = 0;
-    if (!QuitAfterLaunch) RunMessageLoop();
+    // A window closed while the first screen opened (a stop request, the
+    // person) leaves nothing for the loop to wait on.
+    if (!QuitAfterLaunch && tbx::IsHostWindow(ExecHostWindow)) RunMessageLoop();
 
     PlayerRunning = 0;
     tbx::PostCloseOnTerminationRequest(nullptr);

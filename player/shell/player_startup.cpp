@@ -26,7 +26,7 @@ void InstallPlayerBackends(const std::string& libraryFile) {
     tbx::SetHostBackend(&tbx::QtHostBackend());
     tbx::SetBrowserHost(&tbx::QtBrowserHost());
     tbx::InstallDesktopPowerBackend();
-    // Without an audio device the mixer keeps its null sink.
+    // Without an audio device the sound goes nowhere.
     if (auto sink = tbx::OpenSystemAudioSink()) tbx::SetAudioSink(std::move(sink));
     InstallPlayerShellServices();
     InstallScreenThumbnailServices();

@@ -307,6 +307,12 @@ bool StartMediaInstaller() {
 }
 
 int PlayerProgramMain(const std::vector<std::string>& arguments) {
+    // A stop from the system, from the first dialog on, ends the program as
+    // Escape does: through its own end, its files removed.
+    struct StopWatch {
+        StopWatch() { tbx::WatchStopRequests(true); }
+        ~StopWatch() { tbx::WatchStopRequests(false); }
+    } stopWatch;
     PlayerName = kDefaultPlayerName;
     BuildCharsetTables();
     SetWaitCursor();
@@ -320,9 +326,20 @@ int PlayerProgramMain(const std::vector<std::string>& arguments) {
     PlayerMode = 1;
     LoadPreferences();
 
-    if (!OpenDocumentFromCommandLine(arguments) && !OpenDocumentNamedAfterProgram() && !OpenDocumentFromDialog()) {
+    // The snapshot files are this process's own: no way out leaves them.
+    const auto removeSnapshotFiles = [] {
+        DisposeUndoFile();
         DeleteSnapshotFile();
+    };
+    if (!OpenDocumentFromCommandLine(arguments) && !OpenDocumentNamedAfterProgram() && !OpenDocumentFromDialog()) {
+        removeSnapshotFiles();
+        // A stop request ends the player as Escape does, whatever it was opening.
+        if (tbx::StopRequested()) return 0;
         return ParseCommandLine(arguments).documentPath.empty() ? 0 : kUnopenedDocumentStatus;
+    }
+    if (tbx::StopRequested()) {
+        removeSnapshotFiles();
+        return 0;
     }
     DocumentModeByte = TheScenario.Header[6];
     RelinkMediaToDataFolder();
@@ -336,7 +353,7 @@ int PlayerProgramMain(const std::vector<std::string>& arguments) {
     options.screenRecording = 0;
     PlayerMain(options);
 
-    DeleteSnapshotFile();
+    removeSnapshotFiles();
     return 0;
 }
 

@@ -74,6 +74,15 @@ void SkipPauseBefore(Mixer& m, std::int64_t sample) {
 
 }  // namespace
 
+void AudioSink::WriteSilence(int frames) {
+    static const std::vector<float> zeros(2 * 4096, 0.0f);
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, 4096);
+        Write(zeros.data(), n);
+        done += n;
+    }
+}
+
 void NullAudioSink::Write(const float* samples, int frames) {
     if (frames <= 0) return;
     written.insert(written.end(), samples, samples + 2 * frames);
@@ -138,6 +147,12 @@ void PumpAudio(std::int64_t uptoSample) {
     if (uptoSample <= m.start) return;
     if (uptoSample - m.start > kMixerLookahead) SkipPauseBefore(m, uptoSample);
     const std::int64_t frames = uptoSample - m.start;
+    // Nothing sounds (a still screen): silence, with nothing to mix.
+    if (!AudioMixerBusy()) {
+        m.start = uptoSample;
+        CurrentAudioSink().WriteSilence(static_cast<int>(frames));
+        return;
+    }
     const auto count = static_cast<size_t>(2 * frames);
     m.out.assign(count, 0.0f);
     const auto mixIn = [&](VoiceSound& sound) {
@@ -197,6 +212,12 @@ void SetAudioFeeder(void (*feeder)()) { TheMixer().feeder = feeder; }
 void ServiceAudio() {
     if (TheMixer().feeder) TheMixer().feeder();
     PumpAudio(MixerSampleAtMilliseconds(CurrentClock().MonotonicMilliseconds()));
+}
+
+bool AudioMixerBusy() {
+    const Mixer& m = TheMixer();
+    return !m.voices.empty() || !m.orphans.empty() ||
+           std::any_of(m.sources.begin(), m.sources.end(), [](AudioSource* s) { return s->Sounding(); });
 }
 
 void ResetAudioMixer() {

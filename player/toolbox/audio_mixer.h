@@ -21,6 +21,8 @@ public:
     virtual ~AudioSink() = default;
     // Interleaved stereo frames.
     virtual void Write(const float* samples, int frames) = 0;
+    // As many frames of silence (nothing sounds): zeros by default.
+    virtual void WriteSilence(int frames);
 };
 
 // Keeps the frames written (tests read them back): all of them up to the
@@ -38,8 +40,14 @@ public:
 // heard that much later.
 void SetAudioSink(std::unique_ptr<AudioSink> sink);
 AudioSink& CurrentAudioSink();
-// The system's audio output, or null when no device opens.
+// The system's audio output. When no device opens, a sink that lets the
+// sound go without keeping any of it (a program without a device plays
+// silently and costs nothing for it); null without an application.
 std::unique_ptr<AudioSink> OpenSystemAudioSink();
+// A machine without a sound server is normal: the audio library's
+// complaints about it are not passed on (other messages are).
+// OpenSystemAudioSink installs it.
+void QuietMissingSoundServer();
 
 // Each side's gain for a volume and a balance. Volume 256 is 1.0, 0 or
 // less silent. The balance, clamped to -128 (left) .. 128 (right), follows
@@ -62,6 +70,8 @@ class AudioSource {
 public:
     virtual ~AudioSource() = default;
     virtual void Render(float* mix, int frames) = 0;
+    // Something is to be heard now (a note or its fading end).
+    virtual bool Sounding() { return true; }
 };
 // Sources are not owned; one is removed before it goes.
 void AddAudioSource(AudioSource* source);
@@ -87,6 +97,8 @@ std::int64_t MixerSampleAtMilliseconds(std::int64_t milliseconds);
 // pumps up to the layer clock's now. The idle turn calls it, so sound and
 // notes go on whether or not a movie is tasked; movies' tasks do the same.
 void ServiceAudio();
+// Some voice has given sound that is not written yet, or a source sounds.
+bool AudioMixerBusy();
 // Installed by the movies; null: none.
 void SetAudioFeeder(void (*feeder)());
 // Empties the mixer and forgets its sources (tests).

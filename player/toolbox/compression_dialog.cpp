@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/movie_writer.h"
 #include "player/toolbox/qt_backends.h"
 #include "player/toolbox/user.h"
@@ -48,6 +49,7 @@ int NearestStop(std::uint32_t quality) {
 class QtCompressionDialogs final : public CompressionDialogBackend {
 public:
     std::optional<CompressionSettings> Run(const CompressionSettings& initial) override {
+        if (StopRequested()) return std::nullopt;
         QDialog dialog;
         dialog.setObjectName(QStringLiteral("compressionSettings"));
         dialog.setWindowTitle(QStringLiteral("Compression Settings"));

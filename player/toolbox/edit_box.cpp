@@ -106,6 +106,8 @@ EditBoxResult RunEditBox(const EditBoxRequest& request) {
         }
         for (int n = view->TakeFocusLosses(); n > 0; --n) User().Beep();
         if (!ending) ending = view->TakeEnding();
+        // A stop request ends the typing as Escape would.
+        if (!ending && StopRequested()) ending = EditBoxEnding::Escape;
         // The window went with a message it was sent: nothing to type in.
         if (window && !IsHostWindow(window)) {
             ending.reset();

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <deque>
 #include <memory>
@@ -78,11 +80,41 @@ State& S() {
 int g_terminationRead = -1;
 int g_terminationWrite = -1;
 bool g_handlersInstalled = false;
-struct sigaction g_previousTerm {};
-struct sigaction g_previousHup {};
+constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT};
+struct sigaction g_previous[std::size(kStopSignals)] {};
+bool g_taken[std::size(kStopSignals)] = {};
+// Stop requests watched for the whole program (WatchStopRequests).
+bool g_programWatch = false;
+// Set by the handler on whichever thread the signal reached: lock-free.
+std::atomic<bool> g_stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+// When the oldest request not served yet came; 0 for none.
+std::atomic<long long> g_unservedSinceNs{0};
+static_assert(std::atomic<long long>::is_always_lock_free);
 
-void OnTerminationSignal(int) {
+long long MonotonicNs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+}
+
+// Only what a handler may do: note, write one byte, or give the signal
+// back its default action.
+void OnTerminationSignal(int sig) {
     const int saved = errno;
+    const long long now = MonotonicNs();
+    g_stopRequested.store(true);
+    const long long since = g_unservedSinceNs.load();
+    if (since == 0) {
+        g_unservedSinceNs.store(now);
+    } else if (now - since >= kStopRequestGraceMilliseconds * 1'000'000LL) {
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        ::sigaction(sig, &dfl, nullptr);
+        // Blocked while the handler runs: delivered, and fatal, as it returns.
+        ::raise(sig);
+    }
     const char byte = 1;
     if (g_terminationWrite >= 0) {
         const ssize_t written = ::write(g_terminationWrite, &byte, 1);
@@ -91,11 +123,13 @@ void OnTerminationSignal(int) {
     errno = saved;
 }
 
+bool WatchingStops() { return g_programWatch || S().closeOnTermination != nullptr; }
+
 detail::DescriptorWatcher* Watcher() { return dynamic_cast<detail::DescriptorWatcher*>(S().backend); }
 
 void TellWatcher() {
     if (detail::DescriptorWatcher* watcher = Watcher())
-        watcher->WatchDescriptors(S().serviceFd, S().closeOnTermination ? g_terminationRead : -1);
+        watcher->WatchDescriptors(S().serviceFd, WatchingStops() ? g_terminationRead : -1);
 }
 
 WindowClass* FindClass(std::string_view name) {
@@ -280,9 +314,11 @@ bool DrainTermination() {
 
 void RestoreSignalHandlers() {
     if (!g_handlersInstalled) return;
-    ::sigaction(SIGTERM, &g_previousTerm, nullptr);
-    ::sigaction(SIGHUP, &g_previousHup, nullptr);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+        if (g_taken[i]) ::sigaction(kStopSignals[i], &g_previous[i], nullptr);
     g_handlersInstalled = false;
+    g_stopRequested.store(false);
+    g_unservedSinceNs.store(0);
 }
 
 bool InstallSignalHandlers() {
@@ -296,11 +332,22 @@ bool InstallSignalHandlers() {
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
+    for (int sig : kStopSignals) sigaddset(&action.sa_mask, sig);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, &g_previousTerm);
-    ::sigaction(SIGHUP, &action, &g_previousHup);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        g_taken[i] = false;
+        if (::sigaction(kStopSignals[i], nullptr, &g_previous[i]) != 0 || g_previous[i].sa_handler == SIG_IGN) continue;
+        g_taken[i] = ::sigaction(kStopSignals[i], &action, nullptr) == 0;
+    }
     g_handlersInstalled = true;
     return true;
+}
+
+// Handlers while anything watches; the request forgotten with the last.
+void UpdateSignalHandlers() {
+    if (WatchingStops() && InstallSignalHandlers()) return;
+    RestoreSignalHandlers();
+    DrainTermination();
 }
 
 // Window-system events, sent messages and stop requests, without waiting.
@@ -323,7 +370,7 @@ void PollDescriptors(int milliseconds) {
         serviceIndex = count;
         fds[count++] = pollfd{s.serviceFd, POLLIN, 0};
     }
-    if (s.closeOnTermination && g_terminationRead >= 0) fds[count++] = pollfd{g_terminationRead, POLLIN, 0};
+    if (WatchingStops() && g_terminationRead >= 0) fds[count++] = pollfd{g_terminationRead, POLLIN, 0};
     const std::int64_t deadline = CurrentClock().MonotonicMilliseconds() + milliseconds;
     for (;;) {
         const std::int64_t left = deadline - CurrentClock().MonotonicMilliseconds();
@@ -816,6 +863,8 @@ void WaitForHostEvent(int maxMilliseconds) {
         CurrentClock().Wait(maxMilliseconds);
 }
 
+void WakeHostWait() { ++S().activity; }
+
 void ProcessWindowSystemEvents() {
     TakeInEvents();
     // Each window is painted once: a procedure that leaves its update
@@ -843,16 +892,22 @@ void SetSentMessageService(std::function<void()> service, int fd) {
 
 void PostCloseOnTerminationRequest(HWND window) {
     State& s = S();
-    HostWindow* w = Live(window);
-    if (w && InstallSignalHandlers()) {
-        s.closeOnTermination = w;
-    } else {
-        s.closeOnTermination = nullptr;
-        RestoreSignalHandlers();
-        DrainTermination();
-    }
+    s.closeOnTermination = Live(window);
+    UpdateSignalHandlers();
+    if (!g_handlersInstalled) s.closeOnTermination = nullptr;
+    TellWatcher();
+    if (s.closeOnTermination && g_stopRequested.load()) PostHostMessage(s.closeOnTermination, WM_CLOSE, 0, 0);
+}
+
+void WatchStopRequests(bool on) {
+    g_programWatch = on;
+    UpdateSignalHandlers();
     TellWatcher();
 }
+
+bool StopRequested() { return g_handlersInstalled && g_stopRequested.load(); }
+
+bool StopRequestsWatched() { return g_handlersInstalled; }
 
 // --- Backends -------------------------------------------------------------------
 
@@ -881,6 +936,7 @@ void ResetHostWindows() {
     s.service = nullptr;
     s.serviceFd = -1;
     s.inService = false;
+    g_programWatch = false;
     PostCloseOnTerminationRequest(nullptr);
 }
 
@@ -926,7 +982,9 @@ void ServeSentMessages() { CallService(); }
 
 void ServeTerminationRequests() {
     if (!DrainTermination()) return;
+    g_unservedSinceNs.store(0);
     if (HWND target = S().closeOnTermination) PostHostMessage(target, WM_CLOSE, 0, 0);
+    if (g_stopRequested.load() && S().backend) S().backend->EndModalLoops();
 }
 
 }  // namespace detail

@@ -271,6 +271,9 @@ std::size_t PendingHostMessages();
 // passed, whichever is first (the fake clock: moves on by the time unless
 // something already waits). Never longer.
 void WaitForHostEvent(int maxMilliseconds);
+// Ends a wait at once: work arrived from the window system's own events
+// (a transfer a click began) that the loop must take up.
+void WakeHostWait();
 // Lets the window system paint and place the windows while the caller is
 // busy: window-system events are taken in and WM_PAINT served; input and
 // every other posted message stay queued for the loop.
@@ -279,9 +282,26 @@ void ProcessWindowSystemEvents();
 // child-player channel); fd is a descriptor that becomes readable when
 // there is work (-1 none). One service; an empty function removes it.
 void SetSentMessageService(std::function<void()> service, int fd);
-// A stop asked by the system (SIGTERM, SIGHUP) posts WM_CLOSE to the
-// window; null stops watching.
+// A stop asked by the system (SIGTERM, SIGHUP, SIGINT) posts WM_CLOSE to
+// the window; null stops watching. A request that came before the window
+// was named (a long load, the open dialog) closes it at once.
 void PostCloseOnTerminationRequest(HWND window);
+// Stop requests for the program's whole life, the open dialog and the
+// loading included. The handler only notes the request and wakes the loop
+// that waits; at the next point where window events are taken in, the
+// watched window is asked to close, every modal loop of the window system
+// (message box, file, print and compression dialogs, popup menu) ends as
+// if cancelled and none opens any more, so that the program ends as a
+// person would end it. A signal the process was started with ignored stays
+// ignored. A repeat that comes past the grace time while the first request
+// still waits to be served (the program is stuck) ends the process at
+// once, as the signal would have.
+void WatchStopRequests(bool on);
+// True from the first stop request on, while requests are watched.
+bool StopRequested();
+// Requests are watched (by the program or for a window).
+bool StopRequestsWatched();
+inline constexpr int kStopRequestGraceMilliseconds = 2000;
 
 // --- Backends -------------------------------------------------------------------
 // What a window needs from the window system. The layer calls it; the
@@ -302,6 +322,9 @@ public:
     // requests), waiting at most maxMilliseconds (0: not at all) when none
     // is pending.
     virtual void PumpEvents(int maxMilliseconds) = 0;
+    // A stop request: every modal loop of the window system ends as if
+    // cancelled.
+    virtual void EndModalLoops() {}
 };
 // Installs a backend; null goes back to model windows (and resets the
 // layer: windows, classes and queue dropped).

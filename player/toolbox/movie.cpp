@@ -481,6 +481,10 @@ bool IsMovieDone(Movie movie) {
     return movie->rate > 0 ? now >= detail::SegmentEnd(*movie) : now <= detail::SegmentStart(*movie);
 }
 
+bool AnyMovieRunning() {
+    return std::any_of(LiveMovies().begin(), LiveMovies().end(), [](const MovieRecord* m) { return m->rate != 0; });
+}
+
 void MoviesTask(Movie movie, std::int32_t /*maxMilliseconds*/) {
     if (movie) {
         ServeMovie(*movie);

@@ -94,6 +94,8 @@ OSErr PrePrerollMovie(Movie movie, TimeValue time, Fixed rate, void* completion)
 // True when a playing movie has reached the end of its segment in the
 // direction it plays (or its start when it plays backwards).
 bool IsMovieDone(Movie movie);
+// Some open movie runs (its rate is not 0): its time moves on its own.
+bool AnyMovieRunning();
 // Brings the movie (null: every movie) to the clock's time and draws the
 // frame due when it changed or the movie needs a redraw; feeds its sound.
 void MoviesTask(Movie movie, std::int32_t maxMilliseconds);

@@ -90,6 +90,7 @@ struct NoteAllocatorRecord final : AudioSource {
 
     void Render(float* mix, int frames) override {
         if (!synth) return;
+        quietFrames = fluid_synth_get_active_voice_count(synth) > 0 ? 0 : quietFrames + frames;
         // Interleaved: left at even places, right at odd ones. The
         // synthesizer's own block size bounds one call.
         constexpr int kBlock = 4096;
@@ -103,6 +104,9 @@ struct NoteAllocatorRecord final : AudioSource {
         }
     }
 
+    // A note, and a while after the last one: the effects' tail.
+    bool Sounding() override { return synth && quietFrames < kTailFrames; }
+
     // Found among its own, so a channel given back is never looked into.
     bool Owns(NoteChannel channel) const {
         if (!channel) return false;
@@ -113,6 +117,8 @@ struct NoteAllocatorRecord final : AudioSource {
 
     std::vector<float> buffer;
     int lastGiven = -1;
+    static constexpr std::int64_t kTailFrames = 2 * kMixerSampleRate;
+    std::int64_t quietFrames = kTailFrames;
 };
 
 namespace {
@@ -221,6 +227,8 @@ std::int32_t NAPlayNote(NoteAllocator allocator, NoteChannel channel, std::int32
     } else {
         fluid_synth_noteon(allocator->synth, channel->midiChannel, pitch, velocity);
     }
+    // Heard from the next stretch on, its end and tail too.
+    allocator->quietFrames = 0;
     return 0;
 }
 

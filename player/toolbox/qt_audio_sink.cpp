@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QThread>
 #include <QTimer>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstdint>
@@ -34,6 +35,9 @@ namespace {
 constexpr int kCushionFrames = kMixerSampleRate * 3 / 20;
 constexpr int kRingLimitFrames = kMixerSampleRate;
 constexpr int kKeepGoingMilliseconds = 20;
+// With nothing to be heard the ring may run dry: the timer only looks now
+// and then, so a silent player is not woken fifty times a second.
+constexpr int kQuietKeepGoingMilliseconds = 250;
 
 // What the device reads: the ring, as floats or 16-bit samples.
 class RingDevice final : public QIODevice {
@@ -86,7 +90,10 @@ public:
     // Starts the device on the output's own thread; false when it fails.
     bool Start(const QAudioDevice& device, const QAudioFormat& format, bool floats) {
         keepGoing_.setInterval(kKeepGoingMilliseconds);
-        QObject::connect(&keepGoing_, &QTimer::timeout, [] { ServiceAudio(); });
+        QObject::connect(&keepGoing_, &QTimer::timeout, [this] {
+            ServiceAudio();
+            keepGoing_.setInterval(AudioMixerBusy() ? kKeepGoingMilliseconds : kQuietKeepGoingMilliseconds);
+        });
         keepGoing_.start();
         context_.moveToThread(&thread_);
         thread_.start();
@@ -120,12 +127,33 @@ private:
     std::unique_ptr<QAudioSink> sink_;
 };
 
+// No device: the sound goes nowhere.
+class NoOutput final : public AudioSink {
+public:
+    void Write(const float*, int) override {}
+    void WriteSilence(int) override {}
+};
+
+QtMessageHandler g_passedOn = nullptr;
+
+// The sound server's client says so on every start when there is none.
+void DropSoundServerComplaints(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("PulseAudioService:"))) return;
+    if (g_passedOn) g_passedOn(type, context, message);
+}
+
 }  // namespace
+
+void QuietMissingSoundServer() {
+    const QtMessageHandler before = qInstallMessageHandler(DropSoundServerComplaints);
+    if (before != DropSoundServerComplaints) g_passedOn = before;
+}
 
 std::unique_ptr<AudioSink> OpenSystemAudioSink() {
     if (!QCoreApplication::instance()) return nullptr;
+    QuietMissingSoundServer();
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) return nullptr;
+    if (device.isNull()) return std::make_unique<NoOutput>();
     QAudioFormat format;
     format.setSampleRate(kMixerSampleRate);
     format.setChannelCount(2);
@@ -134,10 +162,10 @@ std::unique_ptr<AudioSink> OpenSystemAudioSink() {
     if (!device.isFormatSupported(format)) {
         format.setSampleFormat(QAudioFormat::Int16);
         floats = false;
-        if (!device.isFormatSupported(format)) return nullptr;
+        if (!device.isFormatSupported(format)) return std::make_unique<NoOutput>();
     }
     auto output = std::make_unique<QtAudioOutput>();
-    if (!output->Start(device, format, floats)) return nullptr;
+    if (!output->Start(device, format, floats)) return std::make_unique<NoOutput>();
     return output;
 }
 

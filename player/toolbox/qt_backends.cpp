@@ -17,6 +17,7 @@
 
 #include "player/toolbox/dialogs.h"
 #include "player/toolbox/edit_box.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/popup_menu.h"
 #include "player/toolbox/shell.h"
 #include "player/toolbox/text_encoding.h"
@@ -69,6 +70,8 @@ Qt::CursorShape QtShape(CursorShape shape) {
 class QtUserBackend final : public UserBackend {
 public:
     int ShowMessageBox(const MessageBoxRequest& request) override {
+        // The program is ending: nobody is asked any more.
+        if (StopRequested()) return kAnswerCancel;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         switch (request.icon) {
             case MessageIcon::None: break;
@@ -189,6 +192,7 @@ QString QtFilter(const FileFilter& filter) {
 class QtDialogBackend final : public DialogBackend {
 public:
     std::optional<std::string> Run(const FileDialogRequest& request) override {
+        if (StopRequested()) return std::nullopt;
         QWidget* owner = request.overMainWindow ? g_mainWindow.data() : nullptr;
         QFileDialog dialog(owner);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);

@@ -344,6 +344,8 @@ private:
         read->Start();
         read->Step();
         reads_.push_back(std::move(read));
+        // Begun from a click or a layout: the player's loop may be asleep.
+        WakeHostWait();
     }
 
     void Show(const QUrl& url, const QString& html) {

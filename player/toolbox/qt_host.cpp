@@ -2,6 +2,7 @@
 // port's pixels and turns the person's input into queued messages.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -379,6 +380,20 @@ public:
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         }
         deadline_->stop();
+        // Shown before the wait: the busy loop that follows starts afresh.
+        sinceRefresh_.start();
+    }
+
+    void EndModalLoops() override {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+        // Each ends as its Cancel would; the code that opened it carries on
+        // once its loop returns.
+        while (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            if (QApplication::activePopupWidget() == popup) break;
+        }
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) dialog->reject();
     }
 
     void WatchDescriptors(int serviceFd, int terminationFd) override {

@@ -32,7 +32,7 @@ void Fill(QMenu& menu, const std::vector<MenuEntry>& entries) {
 class QtPopupMenuBackend final : public PopupMenuBackend {
 public:
     int Track(const PopupMenuRequest& request) override {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || StopRequested()) return 0;
         QMenu menu(detail::HostWidgetOfWindow(request.owner ? GetHostWindowOfPort(request.owner) : nullptr));
         Fill(menu, request.entries);
         const QAction* chosen = menu.exec(QPoint(request.where.h, request.where.v));

@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/printing.h"
 #include "player/toolbox/qt_storage.h"
 
@@ -77,6 +78,7 @@ constexpr const char* kDriver = "cups";
 class QtPrinterBackend final : public PrinterBackend {
 public:
     std::unique_ptr<PrinterDevice> RunPrintDialog(const PrintDialogRequest& request) override {
+        if (StopRequested()) return nullptr;
         EnsureGuiApplication();
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setCopyCount(request.copies);

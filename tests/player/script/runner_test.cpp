@@ -1,3 +1,5 @@
+#include <csignal>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "player/model/player_settings.h"
 #include "player/model/script_records.h"
 #include "player/model/seams.h"
+#include "player/model/ticks.h"
 #include "player/model/variables.h"
 #include "player/runtime/player_state.h"
 #include "player/script/engine_services.h"
@@ -17,6 +20,7 @@
 #include "player/script/script_vocabulary.h"
 #include "player/script/statement_registry.h"
 #include "player/script/variables.h"
+#include "player/toolbox/clock.h"
 #include "player/toolbox/scripted_user.h"
 #include "player/toolbox/host_windows.h"
 #include "support/player/runtime_recorder.h"
@@ -462,6 +466,39 @@ TEST_F(RunnerTest, AKeywordLineTestsEscapeAfterItsMessageAnAssignmentBefore) {
     shown.clear();
     Run("x = 1\rShow 2\rShow 3");
     EXPECT_EQ(shown, (std::vector<std::string>{"2"}));
+}
+
+TEST_F(RunnerTest, AStopRequestFromTheSystemEndsTheScriptWhateverTheSetting) {
+    tbx::FakeClock clock;
+    tbx::ScopedClock useClock(clock);
+    PlayerSettings.Set(settings::EscapeQuits, std::uint8_t{0});
+    PlayerMode = 1;
+    tbx::WatchStopRequests(true);
+    // The request comes while the first line runs (a box it showed).
+    onMessage = [] { std::raise(SIGTERM); };
+    Run("Show 1\rShow 2\rShow 3");
+    tbx::WatchStopRequests(false);
+    onMessage = nullptr;
+    PlayerMode = 0;
+    EXPECT_EQ(shown, (std::vector<std::string>{"1"}));
+    // A long pause ends with it too, its time not spent.
+    tbx::WatchStopRequests(true);
+    std::raise(SIGTERM);
+    const std::int64_t before = clock.MonotonicMilliseconds();
+    DelayTicks(6000);
+    const std::int64_t paused = clock.MonotonicMilliseconds() - before;
+    tbx::WatchStopRequests(false);
+    EXPECT_EQ(paused, 0);
+    // Without a request the pause is whole, watched (in slices) or not.
+    for (const bool watched : {true, false}) {
+        tbx::WatchStopRequests(watched);
+        const std::int64_t start = clock.MonotonicMilliseconds();
+        DelayTicks(60);
+        const std::int64_t whole = clock.MonotonicMilliseconds() - start;
+        EXPECT_GE(whole, 984) << watched;
+        EXPECT_LE(whole, 1000) << watched;
+        tbx::WatchStopRequests(false);
+    }
 }
 
 TEST_F(RunnerTest, ADefinitionsCommandRunsItsScriptWithTheDefinitionsOnlyWhileAuthoring) {

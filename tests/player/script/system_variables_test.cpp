@@ -129,9 +129,15 @@ TEST_F(SystemVariablesTest, CurrentDateTimeIsLocalTimeWithDaylightSaving) {
 }
 
 TEST_F(SystemVariablesTest, FreeMemoryIsTheKernelsEstimate) {
+    // Other processes change the figure between two reads: it lies between
+    // the reads taken around it, give or take what they may move meanwhile.
+    const double before = static_cast<double>(tbx::FreeMemoryBytes());
     double value = 0;
     ASSERT_TRUE(Numeric("FreeRAM", value));
-    EXPECT_EQ(value, static_cast<double>(tbx::FreeMemoryBytes()));
+    const double after = static_cast<double>(tbx::FreeMemoryBytes());
+    const double slack = 64.0 * 1024 * 1024;
+    EXPECT_GE(value, std::min(before, after) - slack);
+    EXPECT_LE(value, std::max(before, after) + slack);
     EXPECT_GT(value, 0);
 }
 

@@ -18,6 +18,7 @@
 #include "player/model/player_settings.h"
 #include "player/model/scenario.h"
 #include "player/model/seams.h"
+#include "player/runtime/event_queue.h"
 #include "player/runtime/player_state.h"
 #include "player/shell/player_host.h"
 #include "player/shell/program_entry.h"
@@ -175,8 +176,9 @@ TEST_F(HostTest, PlaceFromTheCommandLineMovesTheWindowKeepingItsSize) {
     }
 }
 
-TEST_F(HostTest, QuietTurnsGiveNullEventsAndWaitForTheNextTick) {
+TEST_F(HostTest, QuietTurnsGiveNullEventsAndSleepUntilSomethingIsDue) {
     Load(OneScreenScenario(160, 120, 0));
+    // How long each quiet turn slept, on the fake clock.
     std::vector<std::int64_t> times;
     std::vector<int> idles;
     std::size_t eventsBefore = 0;
@@ -186,16 +188,31 @@ TEST_F(HostTest, QuietTurnsGiveNullEventsAndWaitForTheNextTick) {
             times.push_back(clock.MonotonicMilliseconds());
             idles.push_back(services.downloadIdles);
         }
+        // Half a second from now, a named event is due.
+        if (turn == 5) PostEvent(0, kEventNamed, -1, "Later", 30, 0, 0, 0, nullptr);
+        // Held down, the mouse is watched at every tick.
+        if (turn == 9) user.SetKeyDown(tbx::Key::MouseButton, true);
         if (turn == 12) tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
     });
-    // Turns 2 to 11 had no message: one null event and one idle call each,
-    // and each waited until the next tick and no longer.
+    // Turns 2 to 11 had no message: one null event and one idle call each.
     ASSERT_GE(services.movieEvents.size(), eventsBefore + 10);
     for (std::size_t i = eventsBefore; i < eventsBefore + 10; ++i) EXPECT_EQ(services.movieEvents[i].What(), 0);
-    for (std::size_t i = 1; i + 1 < times.size(); ++i) {
-        EXPECT_GE(times[i] - times[i - 1], 1);
-        EXPECT_LE(times[i] - times[i - 1], 17);
-        EXPECT_EQ(idles[i] - idles[i - 1], 1);
+    ASSERT_EQ(times.size(), 11u);
+    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_EQ(idles[i] - idles[i - 1], 1) << i;
+    std::vector<std::int64_t> slept;
+    for (std::size_t i = 1; i < times.size(); ++i) slept.push_back(times[i] - times[i - 1]);
+    // A still screen: nothing due (the "On Idle" each turn posts waits for
+    // nobody here), each turn sleeps the whole guard.
+    for (std::size_t i : {0, 1, 2}) EXPECT_EQ(slept[i], 1000) << i;
+    // Turn 5 posted the event: it sleeps until the tick the event is due
+    // at, the next turn runs it, and the screen is still again.
+    EXPECT_GT(slept[3], 483);
+    EXPECT_LE(slept[3], 501);
+    for (std::size_t i : {4, 5, 6}) EXPECT_EQ(slept[i], 1000) << i;
+    // With the mouse held, until the next tick and no longer.
+    for (std::size_t i : {7, 8, 9}) {
+        EXPECT_GE(slept[i], 1) << i;
+        EXPECT_LE(slept[i], 17) << i;
     }
 }
 
@@ -341,6 +358,37 @@ TEST_F(HostTest, QuitDuringLaunchSkipsTheLoop) {
     EXPECT_EQ(PlayerEnded, 1);
     EXPECT_EQ(DebugWindow, nullptr);
     EXPECT_EQ(tbx::FindHostWindow("Debug Window", "Debug"), nullptr);
+}
+
+TEST_F(HostTest, AWindowClosedWhileTheFirstScreenOpensEndsTheRunWithoutTheLoop) {
+    // The first screen's opening runs a script that lets a close through
+    // (a stop request, a person's click on the frame); the start then drops
+    // the quit request it made.
+    auto s = OneScreenScenario(160, 120, 0);
+    s.scripts = {lv6test::TestScript{1, "Beep"}};
+    lv6test::TestCommand open;
+    open.name = "Opening";
+    open.id = 1;
+    open.type = 16;  // a script
+    open.scope = 3;  // owned by the screen
+    open.ownerId = 1;
+    open.trigger = 26;
+    open.eventName = "Open screen";
+    open.params = {1, 0, 0, -1, -1, 0, 0, 0, 0};
+    s.commands = {open};
+    Load(s);
+    int scripts = 0;
+    services.onRunScript = [&scripts](std::uint16_t, std::int16_t, std::int16_t, std::int16_t, std::string_view) {
+        ++scripts;
+        tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+        tbx::MSG m;
+        while (tbx::PeekHostMessage(&m, true)) tbx::DispatchHostMessage(m);
+        return std::int16_t{-1};
+    };
+    EXPECT_EQ(Run(nullptr, {}, 50), 0);
+    EXPECT_EQ(scripts, 1);
+    EXPECT_EQ(PlayerEnded, 1);
+    EXPECT_EQ(ExecHostWindow, nullptr);
 }
 
 TEST_F(HostTest, BackdropCloseEndsTheRun) {

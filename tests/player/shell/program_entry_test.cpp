@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "player/model/scenario.h"
 #include "player/model/screens.h"
 #include "player/model/seams.h"
+#include "player/model/snapshot_files.h"
 #include "player/runtime/player_state.h"
 #include "player/shell/player_host.h"
 #include "player/shell/load_progress.h"
@@ -26,6 +28,7 @@
 #include "player/toolbox/file_spec.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/capabilities.h"
+#include "player/toolbox/dialogs.h"
 #include "player/toolbox/media_support.h"
 #include "player/toolbox/text_encoding.h"
 #include "shell_fixture.h"
@@ -681,6 +684,68 @@ TEST_F(ProgramRunTest, TerminationRequestClosesThePlayerWindow) {
     EXPECT_EQ(PlayerProgramMain({path}), 0);
     EXPECT_LE(turns(), 6);
     EXPECT_EQ(QuitRequested, 1);
+}
+
+// Each way a person, a script or the system ends the player.
+struct WayOut {
+    const char* name;
+    std::function<void()> take;
+};
+
+TEST_F(ProgramRunTest, EveryWayOutRemovesTheSnapshotFiles) {
+    const std::vector<WayOut> ways = {
+        {"Escape", [] { tbx::PostHostMessage(ExecHostWindow, tbx::WM_KEYDOWN, tbx::VK_ESCAPE, 0); }},
+        {"the window closed", [] { tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0); }},
+        {"SIGTERM", [] { std::raise(SIGTERM); }},
+        {"SIGINT", [] { std::raise(SIGINT); }},
+        // What the script's ClosePlayer leaves for the loop.
+        {"ClosePlayer", [] { QuitRequested = 1; }},
+    };
+    auto s = OneScreenScenario(200, 100, 0x000000);
+    s.header.escapeQuits = 1;
+    const std::string path = WriteScenario("Ways.lvp", s);
+    for (const WayOut& way : ways) {
+        SCOPED_TRACE(way.name);
+        bool filesWhileRunning = false;
+        GuardTurns(200, [&](int turn) {
+            if (turn == 2)
+                filesWhileRunning = std::filesystem::exists(UndoFilePath()) && std::filesystem::exists(FastFilePath());
+            if (turn == 3) way.take();
+        });
+        EXPECT_EQ(PlayerProgramMain({path}), 0);
+        EXPECT_LE(turns(), 6);
+        EXPECT_TRUE(filesWhileRunning);
+        EXPECT_FALSE(std::filesystem::exists(UndoFilePath()));
+        EXPECT_FALSE(std::filesystem::exists(FastFilePath()));
+        EXPECT_EQ(PlayerEnded, 1);
+    }
+}
+
+// The person picks a file as the session ends: the request came while the
+// dialog was up.
+class StoppedWhileChoosing final : public tbx::DialogBackend {
+public:
+    explicit StoppedWhileChoosing(std::string chosen) : chosen_(std::move(chosen)) {}
+    std::optional<std::string> Run(const tbx::FileDialogRequest&) override {
+        std::raise(SIGTERM);
+        return chosen_;
+    }
+
+private:
+    std::string chosen_;
+};
+
+TEST_F(ProgramRunTest, AStopRequestDuringTheOpenDialogEndsWithZeroWithoutPlaying) {
+    StoppedWhileChoosing choosing(WriteScenario("Chosen.lvp", OneScreenScenario(200, 100, 0x000000)));
+    tbx::ScopedDialogBackend scoped(choosing);
+    GuardTurns(10, nullptr);
+    EXPECT_EQ(PlayerProgramMain({}), 0);
+    EXPECT_EQ(turns(), 0);
+    EXPECT_EQ(ExecHostWindow, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(UndoFilePath()));
+    EXPECT_FALSE(std::filesystem::exists(FastFilePath()));
+    // The stop is the program's own business: the next program starts afresh.
+    EXPECT_FALSE(tbx::StopRequested());
 }
 
 }  // namespace

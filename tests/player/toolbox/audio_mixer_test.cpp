@@ -134,6 +134,40 @@ TEST_F(AudioMixerTest, ALongPauseWritesAtMostASecondOfIt) {
     }
 }
 
+// A source that may fall silent, counting what it was asked for.
+class QuietingSource final : public tbx::AudioSource {
+public:
+    void Render(float* mix, int frames) override {
+        rendered += frames;
+        for (int i = 0; i < 2 * frames; ++i) mix[i] += 0.5f;
+    }
+    bool Sounding() override { return sounding; }
+    bool sounding = true;
+    int rendered = 0;
+};
+
+TEST_F(AudioMixerTest, WhileNothingSoundsOnlySilenceIsWrittenAndNothingIsMixed) {
+    QuietingSource source;
+    tbx::AddAudioSource(&source);
+    EXPECT_TRUE(tbx::AudioMixerBusy());
+    tbx::PumpAudio(3);
+    EXPECT_EQ(source.rendered, 3);
+    source.sounding = false;
+    EXPECT_FALSE(tbx::AudioMixerBusy());
+    tbx::PumpAudio(10);
+    EXPECT_EQ(source.rendered, 3);
+    // A voice's sound is mixed again, with every source.
+    const auto one = Frames(2, 0.25f, 0.25f);
+    tbx::SubmitAudio(&a_, 10, one.data(), 2);
+    EXPECT_TRUE(tbx::AudioMixerBusy());
+    tbx::PumpAudio(13);
+    EXPECT_EQ(source.rendered, 3 + 3);
+    tbx::RemoveAudioSource(&source);
+    // The same frames as a mix of everything would have given.
+    EXPECT_EQ(Channel(0), (std::vector<float>{0.5f, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0.75f, 0.75f, 0.5f}));
+    EXPECT_FALSE(tbx::AudioMixerBusy());
+}
+
 TEST_F(AudioMixerTest, NullInstallsANullSink) {
     tbx::SetAudioSink(nullptr);
     auto* installed = dynamic_cast<tbx::NullAudioSink*>(&tbx::CurrentAudioSink());

@@ -533,7 +533,9 @@ TEST_F(NoteTest, ANoteSoundsFromItsStartAndVelocityZeroEndsItAfterItsRelease) {
     tbx::NoteChannel channel = Channel(1);  // acoustic grand piano
     ASSERT_NE(channel, nullptr);
     Play(300);
+    EXPECT_FALSE(tbx::AudioMixerBusy());  // the idle turn may sleep
     EXPECT_EQ(tbx::NAPlayNote(allocator, channel, 60, 100), 0);
+    EXPECT_TRUE(tbx::AudioMixerBusy());
     Play(500);
     EXPECT_EQ(tbx::NAPlayNote(allocator, channel, 60, 0), 0);
     Play(3000);
@@ -542,8 +544,11 @@ TEST_F(NoteTest, ANoteSoundsFromItsStartAndVelocityZeroEndsItAfterItsRelease) {
     EXPECT_LT(Level(280, 300), kSilence);
     EXPECT_GT(Level(300, 320), 1e-3);
     EXPECT_GT(Level(400, 800), 0.01);
-    // Silent once its release is over.
+    // Silent once its release is over, and quiet for the mixer a while
+    // after (the effects' tail).
     EXPECT_LT(Level(3300, 3800), kSilence);
+    Play(8000);
+    EXPECT_FALSE(tbx::AudioMixerBusy());
     EXPECT_EQ(tbx::NADisposeNoteChannel(allocator, channel), 0);
     EXPECT_NE(tbx::NAPlayNote(allocator, channel, 60, 100), 0);  // gone
 }

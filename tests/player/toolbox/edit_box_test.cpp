@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <vector>
 
@@ -293,6 +294,28 @@ TEST_F(EditBoxQtTest, EscCancelsAndTabAccepts) {
     EXPECT_TRUE(result.accepted);
     EXPECT_EQ(result.ending, EditBoxEnding::Tab);
     EXPECT_EQ(result.text, "Anne\xE9");
+}
+
+TEST_F(EditBoxQtTest, AStopRequestFromTheSystemEndsTheTypingAsEscapeWould) {
+    tbx::WatchStopRequests(true);
+    QTimer::singleShot(0, [this] {
+        QCoreApplication::processEvents();
+        if (QTextEdit* box = Box()) SendKey(box, 0, QStringLiteral("x"));
+        ::raise(SIGTERM);
+    });
+    // Without the request's ending, Return would end it much later.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [this] {
+        if (QTextEdit* box = Box()) SendKey(box, Qt::Key_Return);
+    });
+    guard.start(30000);
+    const tbx::EditBoxResult result = tbx::RunEditBox(request);
+    tbx::WatchStopRequests(false);
+    EXPECT_FALSE(result.accepted);
+    EXPECT_EQ(result.ending, EditBoxEnding::Escape);
+    EXPECT_EQ(result.text, "Anne");
+    EXPECT_EQ(Box(), nullptr);
 }
 
 TEST_F(EditBoxQtTest, APressOutsideReachesTheWindowAndAcceptsAPressInsideDoesNot) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -23,14 +24,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "player/toolbox/compression_dialog.h"
+#include "player/toolbox/dialogs.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/pen.h"
+#include "player/toolbox/popup_menu.h"
 #include "player/toolbox/ports.h"
 #include "player/toolbox/qt_backends.h"
 #include "player/toolbox/shapes.h"
 #include "player/toolbox/text_encoding.h"
+#include "player/toolbox/user.h"
 #include "support/player/qt_check_main.h"
 
 namespace {
@@ -320,5 +327,73 @@ TEST_F(HostWindowsOnScreen, WaitsAreIdleAndWakeForSentMessagesAndStopRequests) {
 }
 
 }  // namespace
+
+// Each modal loop of the window system, run until it answers: true when
+// it ended as cancelled.
+struct ModalCase {
+    const char* name;
+    std::function<bool()> run;
+};
+
+TEST_F(HostWindowsOnScreen, AStopRequestEndsEveryModalLoopAsCancelledAndNoneOpensAfterIt) {
+    // The compression dialog is the program's own once its user is.
+    tbx::ScopedUserBackend qtUser(tbx::QtUser());
+    const std::vector<ModalCase> cases = {
+        {"message box",
+         [] {
+             tbx::MessageBoxRequest box;
+             box.text = "Stop me";
+             box.buttons = tbx::MessageButtons::OkCancel;
+             return tbx::QtUser().ShowMessageBox(box) == tbx::kAnswerCancel;
+         }},
+        {"open dialog", [] { return !tbx::QtDialogs().Run(tbx::FileDialogRequest{}).has_value(); }},
+        {"popup menu",
+         [] {
+             tbx::PopupMenuRequest menu;
+             menu.entries = {tbx::MenuEntry{tbx::MenuEntryKind::Item, "One", 1, {}}};
+             menu.where = tbx::Point{100, 100};
+             return tbx::QtPopupMenus().Track(menu) == 0;
+         }},
+        {"compression dialog", [] { return !tbx::CompressionDialogs().Run(tbx::CompressionSettings{}).has_value(); }},
+    };
+    // Runs the loop with a watchdog that answers it some other way after
+    // a long while; true when the loop ended before that, as cancelled.
+    const auto endsCancelled = [](const ModalCase& c) {
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        bool barked = false;
+        QObject::connect(&watchdog, &QTimer::timeout, [&barked] {
+            barked = true;
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->done(QDialog::Accepted);
+        });
+        watchdog.start(30000);
+        const bool cancelled = c.run();
+        watchdog.stop();
+        return cancelled && !barked;
+    };
+    for (const ModalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tbx::WatchStopRequests(true);
+        bool raised = false;
+        QTimer::singleShot(100, [&raised] {
+            raised = true;
+            ::raise(SIGTERM);
+        });
+        EXPECT_TRUE(endsCancelled(c));
+        EXPECT_TRUE(raised) << "ended before the request came";
+        EXPECT_TRUE(tbx::StopRequested());
+        // Asked again while the program ends: answered at once.
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] { shown = QApplication::activeModalWidget() || QApplication::activePopupWidget(); });
+        EXPECT_TRUE(endsCancelled(c));
+        lv6test::RunHostLoopFor(20);
+        EXPECT_FALSE(shown);
+        tbx::WatchStopRequests(false);
+        EXPECT_FALSE(tbx::StopRequested());
+        lv6test::RunHostLoopFor(50);
+    }
+}
 
 int main(int argc, char** argv) { return lv6test::RunQtChecks(argc, argv, g_pictures); }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -582,6 +584,7 @@ struct RecordingBackend final : tbx::HostBackend {
         if (inputOnPump) tbx::PostHostMessage(inputOnPump, tbx::WM_MOUSEMOVE, 0, 0);
         inputOnPump = nullptr;
     }
+    void EndModalLoops() override { log.push_back({"end modal loops", nullptr, 0}); }
     struct Call {
         std::string what;
         HWND window;
@@ -640,6 +643,120 @@ TEST_F(HostWindows, ABackendSeesTheWindowsAndIsPumpedBeforeEveryLook) {
     tbx::SetHostBackend(nullptr);
     EXPECT_EQ(backend.Count("destroyed"), 1);
     EXPECT_FALSE(tbx::IsHostWindow(w));
+}
+
+// The stop signals' handlers as the test left them: its own.
+class OwnStopHandlers {
+public:
+    OwnStopHandlers() {
+        struct sigaction mine {};
+        mine.sa_handler = TestHandler;
+        sigemptyset(&mine.sa_mask);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &mine, &saved_[i]);
+        g_testHandlerCalls = 0;
+    }
+    ~OwnStopHandlers() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &saved_[i], nullptr);
+    }
+    static bool Ours(int signal) {
+        struct sigaction now {};
+        ::sigaction(signal, nullptr, &now);
+        return now.sa_handler == TestHandler;
+    }
+    static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+private:
+    struct sigaction saved_[3] {};
+};
+
+TEST_F(HostWindows, StopRequestsWatchedForTheWholeProgramReachAWindowNamedLaterAndEndModalLoops) {
+    OwnStopHandlers handlers;
+    RecordingBackend backend;
+    struct Uninstall {
+        ~Uninstall() {
+            tbx::WatchStopRequests(false);
+            tbx::SetHostBackend(nullptr);
+        }
+    } uninstall;
+    tbx::SetHostBackend(&backend);
+    tbx::WatchStopRequests(true);
+    for (int signal : OwnStopHandlers::kSignals) EXPECT_FALSE(OwnStopHandlers::Ours(signal)) << signal;
+    EXPECT_FALSE(tbx::StopRequested());
+
+    // Ctrl-C in a terminal, before the program has a window (the open
+    // dialog, a load): noted at once, served where the queue is looked at.
+    ::raise(SIGINT);
+    EXPECT_TRUE(tbx::StopRequested());
+    tbx::MSG m;
+    EXPECT_FALSE(tbx::PeekHostMessage(&m, true));
+    EXPECT_EQ(backend.Count("end modal loops"), 1);
+
+    // The window named afterwards is asked to close at once.
+    HWND w = Popup();
+    Drain();
+    tbx::PostCloseOnTerminationRequest(w);
+    ASSERT_TRUE(tbx::PeekHostMessage(&m, true));
+    EXPECT_EQ(m.hwnd, w);
+    EXPECT_EQ(m.message, tbx::WM_CLOSE);
+
+    // The window's watch ends with it; the program's goes on.
+    tbx::PostCloseOnTerminationRequest(nullptr);
+    EXPECT_TRUE(tbx::StopRequested());
+    EXPECT_FALSE(OwnStopHandlers::Ours(SIGTERM));
+    tbx::WatchStopRequests(false);
+    EXPECT_FALSE(tbx::StopRequested());
+    for (int signal : OwnStopHandlers::kSignals) EXPECT_TRUE(OwnStopHandlers::Ours(signal)) << signal;
+    EXPECT_EQ(g_testHandlerCalls, 0);
+
+    // Watched again, the earlier request is forgotten.
+    tbx::WatchStopRequests(true);
+    EXPECT_FALSE(tbx::StopRequested());
+    tbx::PostCloseOnTerminationRequest(w);
+    EXPECT_FALSE(tbx::PeekHostMessage(&m, true));
+}
+
+TEST_F(HostWindows, AStopSignalTheProgramWasStartedWithIgnoredStaysIgnored) {
+    OwnStopHandlers handlers;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGHUP, &ignore, nullptr);
+    tbx::WatchStopRequests(true);
+    struct sigaction now {};
+    ::sigaction(SIGHUP, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    EXPECT_FALSE(OwnStopHandlers::Ours(SIGTERM));
+    ::raise(SIGHUP);
+    EXPECT_FALSE(tbx::StopRequested());
+    tbx::WatchStopRequests(false);
+    ::sigaction(SIGHUP, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+}
+
+// A program that serves nothing (stuck in a long computation) still ends
+// on a repeated request; one that serves its requests is never cut short.
+TEST(StopRequestDeathTest, ARepeatPastTheGraceWhileTheFirstWaitsUnservedEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            tbx::WatchStopRequests(true);
+            ::raise(SIGTERM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(tbx::kStopRequestGraceMilliseconds + 100));
+            ::raise(SIGTERM);
+            std::_Exit(3);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EXIT(
+        {
+            tbx::WatchStopRequests(true);
+            ::raise(SIGTERM);
+            tbx::MSG m;
+            tbx::PeekHostMessage(&m, true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(tbx::kStopRequestGraceMilliseconds + 100));
+            ::raise(SIGTERM);
+            std::_Exit(tbx::StopRequested() ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 TEST_F(HostWindows, TheShapeIsKeptAsACopy) {

@@ -107,6 +107,23 @@ TEST_F(MovieFiles, NaturalBoundsAndBoxStartAtThePictureSize) {
     EXPECT_EQ(tbx::GetMovieTrackCount(sound), 1);
 }
 
+TEST_F(MovieFiles, AMovieRunsWhileItsRateIsNotZero) {
+    tbx::Movie a = OpenNew("a.mov");
+    tbx::Movie b = OpenNew("b.mov");
+    EXPECT_FALSE(tbx::AnyMovieRunning());
+    tbx::StartMovie(a);
+    EXPECT_TRUE(tbx::AnyMovieRunning());
+    tbx::SetMovieRate(b, -fixed1);
+    tbx::StopMovie(a);
+    EXPECT_TRUE(tbx::AnyMovieRunning());  // backwards counts too
+    tbx::StopMovie(b);
+    EXPECT_FALSE(tbx::AnyMovieRunning());
+    tbx::StartMovie(b);
+    tbx::DisposeMovie(b);
+    Forget(b);
+    EXPECT_FALSE(tbx::AnyMovieRunning());
+}
+
 class MovieTime : public movietest::MovieFixture {
 protected:
     void SetUp() override { movie = OpenNew("sixty.mov", {.frameCount = 60}); ASSERT_NE(movie, nullptr); }

@@ -1,0 +1,173 @@
+// The player program idle on a still screen: the script demonstration's
+// first screen and the bench's presentation, each played by the program as
+// a person starts it (the offscreen platform, no sound server), left to
+// settle, then watched for a while. Its processor time (user + system, all
+// threads, from /proc/<pid>/stat) as a share of one core, and how often its
+// threads woke (context switches from /proc/<pid>/task/*/status).
+//   bench-player-idle [seconds [player [presentation program]]]
+// (30 s, and the build's programs, by default; others to compare with).
+
+#include <dirent.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr double kGoalPercent = 0.5;
+constexpr int kSettleSeconds = 5;
+
+struct Case {
+    const char* name;
+    std::vector<std::string> argv;
+};
+
+struct Sample {
+    long long cpuTicks = -1;  // utime + stime
+    long long switches = 0;   // every thread's, voluntary and not
+};
+
+long long ReadCpuTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return -1;
+    // The command's name may hold blanks: the fields count from its ')'.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::atoll(field.c_str());
+        if (i == 15) stime = std::atoll(field.c_str());
+    }
+    return utime + stime;
+}
+
+long long ReadSwitches(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    long long total = 0;
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir) return 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream status(tasks + "/" + entry->d_name + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                total += std::atoll(line.c_str() + line.find(':') + 1);
+        }
+    }
+    closedir(dir);
+    return total;
+}
+
+Sample Take(pid_t pid) { return Sample{ReadCpuTicks(pid), ReadSwitches(pid)}; }
+
+pid_t Spawn(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    std::vector<std::string> copy = argv;
+    for (std::string& a : copy) args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, copy[0].c_str(), nullptr, nullptr, args.data(), environ) != 0) return -1;
+    return pid;
+}
+
+// Asks it to stop as a session would; its status, or -1 when it had to be
+// killed.
+int Stop(pid_t pid) {
+    kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status;
+}
+
+std::string Describe(int status) {
+    if (status < 0) return "still running 30 s after SIGTERM: killed";
+    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    char folder[] = "/tmp/lv6-idle-XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string root = folder;
+    const std::string run = root + "/run";
+    const std::string config = root + "/config";
+    mkdir(run.c_str(), 0700);
+    mkdir(config.c_str(), 0700);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("PULSE_SERVER", ("unix:" + root + "/no-sound-server").c_str(), 1);
+
+    const std::string player = argc > 2 ? argv[2] : LV6_PLAYER_PROGRAM;
+    const std::string presentation = argc > 3 ? argv[3] : LV6_PRESENTATION_PROGRAM;
+    const std::vector<Case> cases = {
+        {"the script demonstration's first screen", {player, LV6_SCRIPT_DEMO}},
+        {"the presentation's first screen", {presentation}},
+    };
+    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::printf("each program settles for %d s, then is watched for %d s\n", kSettleSeconds, seconds);
+    std::vector<bool> met;
+    for (const Case& c : cases) {
+        const pid_t pid = Spawn(c.argv);
+        if (pid <= 0) {
+            std::printf("%s: the program did not start\n", c.name);
+            met.push_back(false);
+            continue;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
+        const Sample before = Take(pid);
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        const Sample after = Take(pid);
+        const int status = Stop(pid);
+        if (before.cpuTicks < 0 || after.cpuTicks < 0) {
+            std::printf("%s: the program ended early (%s)\n", c.name, Describe(status).c_str());
+            met.push_back(false);
+            continue;
+        }
+        const double percent = (after.cpuTicks - before.cpuTicks) / ticksPerSecond / seconds * 100.0;
+        const double wakes = static_cast<double>(after.switches - before.switches) / seconds;
+        std::printf("%-42s %6.2f %% of a core, %7.1f wake-ups a second; on SIGTERM: %s\n", c.name, percent, wakes,
+                    Describe(status).c_str());
+        met.push_back(percent < kGoalPercent);
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        std::printf("goal: the player idle on %s under %.1f %% of a core : %s\n", cases[i].name, kGoalPercent,
+                    met[i] ? "met" : "not met");
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    return 0;
+}

@@ -1,0 +1,190 @@
+// The player program itself, started as a desktop session starts it (the
+// offscreen platform, no sound server): a stop from the system while a
+// message box or the open dialog is up ends it as Escape does, with status
+// 0 and its own files removed; and a missing sound server goes unmentioned.
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "player/data/tools/writer/scenario_writer.h"
+#include "player/toolbox/child_channel.h"
+#include "support/child_process.h"
+#include "support/player/temp_dir.h"
+
+namespace program_stop_test {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr auto kGenerous = std::chrono::seconds(60);
+
+// One screen whose opening runs a script: it notes a step, shows a message
+// box that nobody answers, then notes the next step and tells the test.
+void WriteBoxScenario(const std::string& path) {
+    lv6write::TestScenario s;
+    s.width = 200;
+    s.height = 150;
+    s.header.startScreen = 1;
+    s.sequences = {lv6write::TestSequence{"Suite", 1}};
+    lv6write::TestScreen screen;
+    screen.name = "Main";
+    screen.id = 1;
+    screen.sequenceId = 1;
+    screen.bounds = {0, 0, 150, 200};
+    screen.background = lv6write::WideColor(0x336699);
+    s.screens = {screen};
+    lv6write::TestVariable step;
+    step.name = "Step";
+    step.id = 201;
+    s.variables = {step};
+    s.scripts = {lv6write::TestScript{
+        1, "Step = 1\r"
+           "Alert(\"Stop\", \"This box stays up until someone answers it.\", 1)\r"
+           "Step = 2\r"
+           "SendPlayerMessage(\"Parent\", \"Answered\")"}};
+    lv6write::TestCommand run;
+    run.name = "Box";
+    run.id = 1;
+    run.type = 16;  // a script
+    run.scope = 3;  // owned by the screen
+    run.ownerId = 1;
+    run.trigger = 26;
+    run.eventName = "Open screen";
+    run.params = {1, 0, 0, -1, -1, 0, 0, 0, 0};
+    s.commands = {run};
+    std::ofstream(path, std::ios::binary) << lv6write::PackedScenarioBytes(s);
+}
+
+class ProgramStopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        run_ = dir.MakeFolder("run");
+        std::filesystem::permissions(run_, std::filesystem::perms::owner_all);
+        config_ = dir.MakeFolder("config");
+        // The program's environment is the test's own, these replaced.
+        Set("QT_QPA_PLATFORM", "offscreen");
+        Set("XDG_CONFIG_HOME", config_);
+        Set("XDG_RUNTIME_DIR", run_);
+        // A sound server that is not there, whatever this machine has.
+        Set("PULSE_SERVER", "unix:" + dir / "no-sound-server");
+        tbx::SetChannelFolderOverride(run_ + "/lv6player");
+        parent.onStatement = [this](const std::string& statement) { heard.push_back(statement); };
+        ASSERT_EQ(parent.Open("Parent"), tbx::ChannelOpenResult::Listening);
+    }
+    void TearDown() override {
+        parent.Close();
+        tbx::SetChannelFolderOverride("");
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+
+    void Set(const std::string& name, const std::string& value) {
+        const char* before = std::getenv(name.c_str());
+        saved_.emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    // The program with its output and errors read together.
+    std::unique_ptr<testsupport::Process> Start(const std::vector<std::string>& arguments) {
+        std::vector<std::string> args = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", LV6_PLAYER_PROGRAM};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        return std::make_unique<testsupport::Process>(args, std::vector<std::string>{}, "", std::chrono::seconds(60));
+    }
+
+    std::string SnapshotFile(const char* name, pid_t pid) const {
+        return config_ + "/LV6Player/" + name + "." + std::to_string(pid);
+    }
+
+    // Asks the player named KID for its step until it has answered 1 three
+    // times running: between two lines the window system's events are taken
+    // in at two places, and after them the next line shows the box, whose
+    // loop serves the third. False when that never came.
+    bool BoxIsUp() {
+        const auto deadline = SteadyClock::now() + kGenerous;
+        int ones = 0;
+        while (ones < 3) {
+            if (SteadyClock::now() > deadline) return false;
+            heard.clear();
+            if (!tbx::SendChannelStatement("KID", "SendPlayerMessage(\"Parent\", \"Step \" ++ Step)", 5000)) {
+                ::poll(nullptr, 0, 50);  // not listening yet
+                continue;
+            }
+            ones = heard == std::vector<std::string>{"Step 1"} ? ones + 1 : 0;
+        }
+        return true;
+    }
+
+    static bool ExistsWithin(const std::string& path) {
+        const auto deadline = SteadyClock::now() + kGenerous;
+        while (!std::filesystem::exists(path)) {
+            if (SteadyClock::now() > deadline) return false;
+            ::poll(nullptr, 0, 20);
+        }
+        return true;
+    }
+
+    lv6test::TempDir dir;
+    tbx::ChannelServer parent;
+    std::vector<std::string> heard;
+
+private:
+    std::string run_;
+    std::string config_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(ProgramStopTest, SigtermWhileAMessageBoxIsUpEndsThePlayerWithZeroAndItsFilesGone) {
+    const std::string scenario = dir / "box.lvp";
+    WriteBoxScenario(scenario);
+    const auto player = Start({scenario, "-=KID"});
+    ASSERT_GT(player->pid(), 0);
+    ASSERT_TRUE(BoxIsUp()) << "the box never showed:\n" << player->output();
+    EXPECT_TRUE(std::filesystem::exists(SnapshotFile("LV6_UndoFile", player->pid())));
+
+    heard.clear();
+    ASSERT_EQ(::kill(player->pid(), SIGTERM), 0);
+    const std::optional<int> status = player->Wait();
+    EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << player->output();
+    // The script ended with the box: nothing after it ran.
+    parent.Service();
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_UndoFile", player->pid())));
+    EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", player->pid())));
+    // No sound server here: that is normal and goes unsaid.
+    EXPECT_EQ(player->output().find("pa_context_connect"), std::string::npos) << player->output();
+    EXPECT_EQ(player->output().find("PulseAudio"), std::string::npos) << player->output();
+}
+
+TEST_F(ProgramStopTest, SigtermWhileTheOpenDialogIsUpEndsThePlayerWithZeroAndItsFilesGone) {
+    // No scenario on the command line nor beside the program: the dialog.
+    const auto player = Start({});
+    ASSERT_GT(player->pid(), 0);
+    // The fast file is made once the program watches for stops, before
+    // the document is chosen.
+    ASSERT_TRUE(ExistsWithin(SnapshotFile("LV6_FastFile", player->pid()))) << player->output();
+
+    ASSERT_EQ(::kill(player->pid(), SIGTERM), 0);
+    const std::optional<int> status = player->Wait();
+    EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << player->output();
+    EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_UndoFile", player->pid())));
+    EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", player->pid())));
+}
+
+}  // namespace
+}  // namespace program_stop_test
