@@ -9,7 +9,7 @@
 // the bar has shrunk another event is posted and the screen saved
 // (debug_1.png) when it shows fresh. client.txt gets the debug window's
 // content rectangle (left top right bottom) and the player window's (left
-// top). Each state is waited for, up to a generous deadline past which the
+// top). The press is let go only once the list has scrolled. Each state is waited for, up to a generous deadline past which the
 // picture is saved as it is and the run fails. Exits 0 when both pictures
 // showed their states and the run ended by itself; 1 otherwise.
 
@@ -67,7 +67,8 @@ struct Tour {
     int stage = 0;
     bool failed = false;
     bool closing = false;
-    lv6test::ScreenInput input;
+    lv6test::StagedDrag hold;
+    tbx::Rect debug{};
     int queued = 0;      // the queue bar's length in the first picture
     int thumbTop = -1;   // the thumb's top in the first picture
     QElapsedTimer sinceStage;
@@ -81,11 +82,16 @@ void Close(Tour& tour) {
     tbx::PostHostMessage(lv6::ExecHostWindow, tbx::WM_CLOSE, 0, 0);
 }
 
-// A press held on the screen point for a while.
+// The debug window as the screen shows it.
+debug_tour_look::Shot LookAtDebugWindow(const tbx::Rect& debug) {
+    return {lv6test::GrabScreen(), debug.left, debug.top, debug.right, debug.bottom};
+}
+
+// A press held on the screen point until the list has scrolled (the thumb
+// lower).
 void HoldOnScreen(Tour& tour, int h, int v) {
-    if (!tour.input.Start("mousemove " + std::to_string(h) + " " + std::to_string(v) +
-                          " sleep 0.2 mousedown 1 sleep 0.6 mouseup 1"))
-        tour.failed = true;
+    tour.hold.Start(h, v, "", [] { return lv6test::PressTaken(tbx::PendingHostMessages()); },
+                    [&tour] { return LookAtDebugWindow(tour.debug).ThumbTop() > tour.thumbTop; });
 }
 
 // A named event of the scenario's own: the event row shows it in red until
@@ -123,7 +129,7 @@ void Step(Tour& tour) {
         tour.sinceStage.start();
         return;
     }
-    debug_tour_look::Shot shot{lv6test::GrabScreen(), debug.left, debug.top, debug.right, debug.bottom};
+    const debug_tour_look::Shot shot = LookAtDebugWindow(debug);
     bool ready = false;
     switch (tour.stage) {
         case 1:
@@ -133,7 +139,8 @@ void Step(Tour& tour) {
             if (!ready) PostFreshEvent(tour);
             break;
         case 2:
-            ready = tour.input.Done() && shot.ThumbTop() > tour.thumbTop && shot.QueueLength() < tour.queued;
+            ready = tour.hold.Done() && !tour.hold.Failed() && shot.ThumbTop() > tour.thumbTop &&
+                    shot.QueueLength() < tour.queued;
             break;
         default: return;
     }
@@ -164,6 +171,7 @@ void Step(Tour& tour) {
                                             << player.left << " " << player.top << "\n";
     tour.queued = shot.QueueLength();
     tour.thumbTop = shot.ThumbTop();
+    tour.debug = debug;
     // The lower arrow: the bar's last 16 pixels at the right.
     HoldOnScreen(tour, debug.right - 7, debug.bottom - 8);
     tour.stage = 2;

@@ -7,9 +7,9 @@
 // point shows its colour, the pictures having come; then once more
 // (pictures.png, also dial_0.png). Then the X server's own test input
 // presses the mouse at the dial's top, a radius above (dial h, dial v),
-// turns it a quarter clockwise about that centre and lets go; once that
-// input is over and the window point (knob h, knob v) shows the turned
-// colour the content is saved again (dial_1.png). Pictures are
+// turns it a quarter clockwise about that centre once the player follows
+// the button, and lets go once the window point (knob h, knob v) shows the
+// turned colour; the content is saved again then (dial_1.png). Pictures are
 // window-sized: their (0, 0) is the content's top left. Each state is
 // waited for, up to a generous deadline past which the run fails. Exits 0
 // when every picture was saved and the run ended by itself; 1 otherwise.
@@ -57,7 +57,7 @@ struct Tour {
     Stage stage = Stage::Downloading;
     int downloadShots = 0;
     QImage lastShot;
-    lv6test::ScreenInput input;
+    lv6test::StagedDrag turn;
     bool failed = false;
     bool closing = false;
     QElapsedTimer sinceStep;
@@ -88,31 +88,34 @@ bool MarksShown(const Tour& tour, const QImage& image) {
     return true;
 }
 
+bool TurnedShown(const Tour& tour, const QImage& image) {
+    const Mark& m = tour.turned;
+    return image.valid(m.h, m.v) &&
+           lv6test::ColourDistance(image.pixel(m.h, m.v) | 0xFF000000u, m.rgb | 0xFF000000u) <= 6;
+}
+
 // A press at the dial's top, a quarter turn clockwise along its circle
-// (screen v grows downwards) and a release, from another process so that
-// the events come from the X server as a person's would.
-void TurnDialOnScreen(Tour& tour, int h, int v, int radius) {
+// (screen v grows downwards) once the player follows the button, and a
+// release once the knob shows turned.
+void TurnDialOnScreen(Tour& tour, const tbx::Rect& shown) {
     constexpr int kSteps = 9;
-    const auto at = [&](int step) {
+    const int h = shown.left + tour.dialH, v = shown.top + tour.dialV;
+    const auto at = [&](int step, bool across) {
         const double angle = std::acos(-1.0) / 2 * step / kSteps;
-        return std::to_string(h + static_cast<int>(std::lround(radius * std::sin(angle)))) + " " +
-               std::to_string(v - static_cast<int>(std::lround(radius * std::cos(angle))));
+        const int x = h + static_cast<int>(std::lround(tour.radius * std::sin(angle)));
+        const int y = v - static_cast<int>(std::lround(tour.radius * std::cos(angle)));
+        return across ? x : y;
     };
-    std::string words = "mousemove " + at(0) + " sleep 0.2 mousedown 1 sleep 0.2";
-    for (int i = 1; i <= kSteps; ++i) words += " mousemove " + at(i) + " sleep 0.08";
-    words += " sleep 0.2 mouseup 1";
-    if (!tour.input.Start(words)) tour.failed = true;
+    std::string moves;
+    for (int i = 1; i <= kSteps; ++i)
+        moves += "mousemove " + std::to_string(at(i, true)) + " " + std::to_string(at(i, false)) + " sleep 0.08 ";
+    tour.turn.Start(at(0, true), at(0, false), moves, [] { return lv6test::PressTaken(tbx::PendingHostMessages()); },
+                    [&tour, shown] { return TurnedShown(tour, GrabContent(shown)); });
 }
 
 std::string Numbered(int n) {
     const std::string number = std::to_string(n);
     return "download_" + std::string(number.size() < 2 ? 2 - number.size() : 0, '0') + number + ".png";
-}
-
-bool TurnedShown(const Tour& tour, const QImage& image) {
-    const Mark& m = tour.turned;
-    return image.valid(m.h, m.v) &&
-           lv6test::ColourDistance(image.pixel(m.h, m.v) | 0xFF000000u, m.rgb | 0xFF000000u) <= 6;
 }
 
 void Step(Tour& tour) {
@@ -138,7 +141,7 @@ void Step(Tour& tour) {
             if (MarksShown(tour, image)) {
                 Save(tour, image, "pictures.png");
                 Save(tour, image, "dial_0.png");
-                TurnDialOnScreen(tour, shown.left + tour.dialH, shown.top + tour.dialV, tour.radius);
+                TurnDialOnScreen(tour, shown);
                 tour.stage = Stage::AfterDrag;
                 tour.sinceStep.restart();
                 return;
@@ -159,8 +162,8 @@ void Step(Tour& tour) {
         }
         case Stage::AfterDrag: {
             const QImage image = GrabContent(shown);
-            if (!late && !(tour.input.Done() && TurnedShown(tour, image))) return;
-            if (late) {
+            if (!late && !(tour.turn.Done() && TurnedShown(tour, image))) return;
+            if (late || tour.turn.Failed()) {
                 std::fprintf(stderr, "the dial did not turn in time\n");
                 tour.failed = true;
             }

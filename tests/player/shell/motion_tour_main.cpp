@@ -6,11 +6,11 @@
 // each has moved on, the straight one still short of its target
 // (motion_1.png), and writes where the window's content lies (client.txt:
 // left top). Then the X server's own test input presses the mouse on the
-// dragged object, moves it by the drag's travel and lets go, and the
-// screen is saved once that input is over and the object shows at its new
-// place (motion_2.png); then the same on the handle by the window's
-// travel, which drags the window, and the screen is saved once the window
-// has moved and the straight motion has arrived (motion_3.png), the
+// dragged object, moves it by the drag's travel once the player follows
+// the button, and lets go once the object shows at its new place; the
+// screen is saved then (motion_2.png). Then the same on the handle by the
+// window's travel, which drags the window, and the screen is saved once the
+// window has moved and the straight motion has arrived (motion_3.png), the
 // window's new place on client.txt's second line. Each state is waited
 // for, up to a generous deadline past which the picture is saved as it is
 // and the run fails. Exits 0 when every picture showed its state and the
@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "player/shell/shell_services.h"
@@ -42,7 +43,7 @@ struct Tour {
     int shots = 0;
     bool failed = false;
     bool closing = false;
-    lv6test::ScreenInput input;
+    lv6test::StagedDrag drag;
     tbx::Rect firstClient{};
     // Where the moving objects showed in the last picture.
     lv6test::Found straight, path, pulse;
@@ -60,20 +61,29 @@ lv6test::Found Where(const QImage& content, QRgb rgb) {
 }
 lv6test::Found Start(const lv6write::TestRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-// A press at the screen point, a move in small steps by (dh, dv) and a
-// release, while the player sits in its drag loop.
-void DragOnScreen(Tour& tour, int h, int v, int dh, int dv) {
-    std::string words = "mousemove " + std::to_string(h) + " " + std::to_string(v) + " sleep 0.2 mousedown 1 sleep 0.3";
-    constexpr int kSteps = 6;
-    for (int i = 1; i <= kSteps; ++i)
-        words += " mousemove " + std::to_string(h + dh * i / kSteps) + " " + std::to_string(v + dv * i / kSteps) +
-                 " sleep 0.1";
-    words += " sleep 0.2 mouseup 1";
-    if (!tour.input.Start(words)) tour.failed = true;
-}
-
 bool At(const QImage& content, const lv6write::TestRect& r, int dh, int dv, QRgb rgb) {
     return lv6test::Shows(content, {{CentreH(r) + dh, CentreV(r) + dv, rgb, 4}});
+}
+
+bool ObjectDragged(const tbx::Rect& client) {
+    const QImage content = lv6test::GrabScreen(client.left, client.top, client.right, client.bottom);
+    return At(content, kDrag, kDragDh, kDragDv, kDragRgb) && !At(content, kDrag, 0, 0, kDragRgb);
+}
+
+bool WindowDragged(const Tour& tour) {
+    const tbx::Rect client = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
+    return client.left - tour.firstClient.left == kWindowDh && client.top - tour.firstClient.top == kWindowDv;
+}
+
+// A press at the screen point, a move in small steps by (dh, dv) once the
+// player follows the button, and a release once `arrived` holds.
+void DragOnScreen(Tour& tour, int h, int v, int dh, int dv, std::function<bool()> arrived) {
+    std::string moves;
+    constexpr int kSteps = 6;
+    for (int i = 1; i <= kSteps; ++i)
+        moves += "mousemove " + std::to_string(h + dh * i / kSteps) + " " + std::to_string(v + dv * i / kSteps) +
+                 " sleep 0.1 ";
+    tour.drag.Start(h, v, moves, [] { return lv6test::PressTaken(tbx::PendingHostMessages()); }, std::move(arrived));
 }
 
 // Whether the window's content shows the state of the next picture.
@@ -92,10 +102,10 @@ bool ShowsNextState(Tour& tour, const QImage& content, const tbx::Rect& client) 
             return moved;
         }
         case 2:
-            return tour.input.Done() && At(content, kDrag, kDragDh, kDragDv, kDragRgb) &&
+            return tour.drag.Done() && At(content, kDrag, kDragDh, kDragDv, kDragRgb) &&
                    !At(content, kDrag, 0, 0, kDragRgb);
         default:
-            return tour.input.Done() && client.left - tour.firstClient.left == kWindowDh &&
+            return tour.drag.Done() && client.left - tour.firstClient.left == kWindowDh &&
                    client.top - tour.firstClient.top == kWindowDv &&
                    lv6test::Shows(content, {{kStraightTargetLeft + 20, kStraight.top + 20, kStraightRgb, 4},
                                             {CentreH(kHandle), CentreV(kHandle), kHandleRgb, 4}});
@@ -129,15 +139,19 @@ void Step(Tour& tour) {
         tour.failed = true;
     }
     tour.sinceStep.restart();
+    // A drag given up fails the tour.
+    if (tour.drag.Failed()) tour.failed = true;
     if (!lv6test::SaveScreenPicture(tour.out + "/motion_" + std::to_string(tour.shots++) + ".png")) tour.failed = true;
     if (tour.shots == 1) {
         tour.firstClient = client;
         WriteClient(tour, client, false);
     }
     if (tour.shots == 2)
-        DragOnScreen(tour, client.left + CentreH(kDrag), client.top + CentreV(kDrag), kDragDh, kDragDv);
+        DragOnScreen(tour, client.left + CentreH(kDrag), client.top + CentreV(kDrag), kDragDh, kDragDv,
+                     [client] { return ObjectDragged(client); });
     if (tour.shots == 3)
-        DragOnScreen(tour, client.left + CentreH(kHandle), client.top + CentreV(kHandle), kWindowDh, kWindowDv);
+        DragOnScreen(tour, client.left + CentreH(kHandle), client.top + CentreV(kHandle), kWindowDh, kWindowDv,
+                     [&tour] { return WindowDragged(tour); });
     if (tour.shots == 4) WriteClient(tour, client, true);
     if (tour.failed) Close(tour);
 }

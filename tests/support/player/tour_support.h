@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStyleHints>
+#include <QTimer>
 #include <QWidget>
 
 #include <signal.h>
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,82 @@ private:
     }
     pid_t pid_ = -1;
 };
+
+// A drag (or a hold) with the X server's test input, each step started once
+// the program is ready for it, so that however late a loaded machine runs
+// the program it sees the button held while the pointer moves: the press;
+// the moves once `pressTaken` holds (the program follows the button); the
+// release once `arrived` holds (it shows where the moves led). A timer
+// drives it, so it goes on inside the program's own loops (a drag, a held
+// scroll arrow), which run the window system's events. A step that waits
+// past a generous deadline is given up: the button is released and
+// Failed() says so.
+class StagedDrag {
+public:
+    StagedDrag() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
+    }
+    // `moves`: xdotool words of the moves ("mousemove h v sleep 0.1 ...").
+    void Start(int h, int v, std::string moves, std::function<bool()> pressTaken, std::function<bool()> arrived) {
+        moves_ = std::move(moves);
+        pressTaken_ = std::move(pressTaken);
+        arrived_ = std::move(arrived);
+        failed_ = false;
+        stage_ = 1;
+        since_.start();
+        if (!input_.Start("mousemove " + std::to_string(h) + " " + std::to_string(v) + " sleep 0.1 mousedown 1"))
+            failed_ = true;
+        timer_.start(20);
+    }
+    bool Done() const { return stage_ == 0; }
+    bool Failed() const { return failed_; }
+
+private:
+    void Step() {
+        if (!input_.Done()) return;
+        const bool late = since_.elapsed() > kTourStateDeadlineMs;
+        switch (stage_) {
+            case 1:
+                if (!pressTaken_() && !late) return;
+                Next(late, "the press was not taken", moves_);
+                return;
+            case 2:
+                if (!arrived_() && !late) return;
+                Next(late, "the drag did not arrive", "mouseup 1");
+                return;
+            case 3:
+                stage_ = 0;
+                timer_.stop();
+                return;
+            default: return;
+        }
+    }
+    void Next(bool late, const char* why, const std::string& words) {
+        if (late) {
+            std::fprintf(stderr, "%s in time\n", why);
+            failed_ = true;
+        }
+        // Given up, the button is let go at once; a hold has no moves.
+        const bool release = late || stage_ == 2;
+        if ((release || !words.empty()) && !input_.Start(release ? "mouseup 1" : words)) failed_ = true;
+        stage_ = release ? 3 : 2;
+        since_.start();
+    }
+
+    QTimer timer_;
+    ScreenInput input_;
+    std::string moves_;
+    std::function<bool()> pressTaken_, arrived_;
+    QElapsedTimer since_;
+    int stage_ = 0;
+    bool failed_ = false;
+};
+
+// Whether the program has taken the press: the button is down and no
+// message waits in its queue (it is following the button).
+inline bool PressTaken(std::size_t pendingMessages) {
+    return (QGuiApplication::mouseButtons() & Qt::LeftButton) && pendingMessages == 0;
+}
 
 inline void ClickAt(const QPoint& global) {
     QCursor::setPos(global);
