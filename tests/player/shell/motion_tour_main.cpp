@@ -7,8 +7,9 @@
 // (motion_1.png), and writes where the window's content lies (client.txt:
 // left top). Then the X server's own test input presses the mouse on the
 // dragged object, moves it by the drag's travel once the player follows
-// the button, and lets go once the object shows at its new place; the
-// screen is saved then (motion_2.png). Then the same on the handle by the
+// the button (in its drag's loop), and lets go once the object shows at its
+// new place; the screen is saved then (motion_2.png). Then the same on the
+// handle by the
 // window's travel, which drags the window, and the screen is saved once the
 // window has moved and the straight motion has arrived (motion_3.png), the
 // window's new place on client.txt's second line. Each state is waited
@@ -37,6 +38,23 @@ namespace {
 using namespace motion_tour_scene;
 
 constexpr int kPictures = 4;
+
+// The motions run on every turn of the program's loop and on every turn of
+// a drag's own loop; between two turns of the program's loop (when the tour
+// looks) only a drag runs them more than once.
+int g_motionsSinceTurn = 0;
+
+class MotionTourServices final : public lv6::PlayerRuntimeServices {
+public:
+    void RunMotions() override {
+        lv6::PlayerRuntimeServices::RunMotions();
+        ++g_motionsSinceTurn;
+    }
+};
+
+// The player follows the button in a drag's loop: the press taken, and
+// its grab of the pointer made before the pointer moves.
+bool InDrag() { return lv6test::PressTaken(tbx::PendingHostMessages()) && g_motionsSinceTurn >= 3; }
 
 struct Tour {
     std::string out;
@@ -83,7 +101,7 @@ void DragOnScreen(Tour& tour, int h, int v, int dh, int dv, std::function<bool()
     for (int i = 1; i <= kSteps; ++i)
         moves += "mousemove " + std::to_string(h + dh * i / kSteps) + " " + std::to_string(v + dv * i / kSteps) +
                  " sleep 0.1 ";
-    tour.drag.Start(h, v, moves, [] { return lv6test::PressTaken(tbx::PendingHostMessages()); }, std::move(arrived));
+    tour.drag.Start(h, v, moves, InDrag, std::move(arrived));
 }
 
 // Whether the window's content shows the state of the next picture.
@@ -118,6 +136,7 @@ void WriteClient(Tour& tour, const tbx::Rect& client, bool append) {
 }
 
 void Step(Tour& tour) {
+    g_motionsSinceTurn = 0;
     if (tour.closing) return;
     if (!tour.sinceStep.isValid()) tour.sinceStep.start();
     if (!lv6test::PlayerWindowShown(lv6::ExecHostWindow && tbx::IsHostWindowVisible(lv6::ExecHostWindow), tour.sinceStep))
@@ -167,9 +186,13 @@ int main(int argc, char** argv) {
     tour.out = argv[2];
 
     lv6::InstallPlayerRuntimeServices();
+    MotionTourServices services;
+    lv6::SetRuntimeServices(&services);
     lv6::InstallProgramBackends();
     lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
     const int status = lv6::PlayerProgramMain({argv[1]});
+    lv6::SetMessageLoopTurnHook(nullptr);
+    lv6::SetRuntimeServices(nullptr);
     std::printf("status %d, pictures %d\n", status, tour.shots);
     return status == 0 && !tour.failed && tour.shots == kPictures ? 0 : 1;
 }
