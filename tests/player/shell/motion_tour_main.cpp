@@ -9,10 +9,9 @@
 // dragged object, moves it by the drag's travel once the player follows
 // the button (in its drag's loop), and lets go once the object shows at its
 // new place; the screen is saved then (motion_2.png). Then the same on the
-// handle by the
-// window's travel, which drags the window, and the screen is saved once the
-// window has moved and the straight motion has arrived (motion_3.png), the
-// window's new place on client.txt's second line. Each state is waited
+// handle by the window's travel, which drags the window, and the screen is
+// saved once the window has moved and the straight motion has arrived
+// (motion_3.png), the window's new place on client.txt's second line. Each state is waited
 // for, up to a generous deadline past which the picture is saved as it is
 // and the run fails. Exits 0 when every picture showed its state and the
 // run ended by itself; 1 otherwise.

@@ -7,13 +7,16 @@
 #include <QImage>
 #include <QStyleHints>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "bench/app/program_start.h"
+#include "bench/rte/clock.h"
 #include "bench/rte/folders.h"
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/simulate.h"
@@ -47,9 +50,41 @@ inline bool PictureHasContent(const QImage& picture) {
     return false;
 }
 
-// Starts the engine, moves into the work folder and names the panel folder;
-// false, after saying how to call the program, when that cannot be done.
+// The engine's clock in a tour: it follows the real clock, but moves by at
+// most a few milliseconds between two readings, so that a stall of a
+// loaded machine slows the program's time down instead of making it jump:
+// an acquisition still takes a sample in each of its periods, however
+// slowly the machine runs it. A sleep moves it by the time asked.
+class TourClock final : public rte::Clock {
+public:
+    double Now() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const double real = real_.Now();
+        program_ += std::clamp(real - last_, 0.0, kMostStep);
+        last_ = real;
+        return program_;
+    }
+    void Sleep(double seconds) override {
+        real_.Sleep(seconds);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (seconds > 0) program_ += seconds;
+        last_ = real_.Now();
+    }
+
+private:
+    static constexpr double kMostStep = 0.004;
+    std::mutex mutex_;
+    rte::SystemClock real_;
+    double last_ = real_.Now();
+    double program_ = 0;
+};
+
+// Starts the engine on the tour's clock, moves into the work folder and
+// names the panel folder; false, after saying how to call the program, when
+// that cannot be done.
 inline bool StartTour(int argc, char** argv, const char* program) {
+    static TourClock clock;
+    rte::SetClock(&clock);
     if (argc != 4 || !InitCVIRTE(0, argv, 0)) {
         std::fprintf(stderr, "usage: %s <panel folder> <output folder> <work folder>\n", program);
         return false;
