@@ -27,10 +27,20 @@ inline std::string FindInPath(const std::string& program) {
     return "";
 }
 
+// The script beside this file that runs xvfb-run on a display number of
+// its own (xvfb-run -a lets runs started together share one).
+inline std::string XvfbRunFree() {
+    const std::string here = __FILE__;
+    return here.substr(0, here.find_last_of('/') + 1) + "xvfb_run_free.sh";
+}
+
 // Runs a command under xvfb-run with the window system's own platform (not
 // the headless one of the tests); its exit status, -1 when it did not end.
-inline int RunUnderXvfb(const std::string& xvfb, const std::vector<std::string>& command) {
-    std::vector<std::string> args = {xvfb, "-a", "-s", "-screen 0 1024x768x24"};
+// The script finds xvfb-run on PATH: `xvfb` only told the caller that it is
+// installed.
+inline int RunUnderXvfb(const std::string& /*xvfb*/, const std::vector<std::string>& command) {
+    const std::string shell = "/bin/sh";
+    std::vector<std::string> args = {shell, XvfbRunFree(), "-s", "-screen 0 1024x768x24"};
     args.insert(args.end(), command.begin(), command.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -44,7 +54,7 @@ inline int RunUnderXvfb(const std::string& xvfb, const std::vector<std::string>&
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, xvfb.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    if (posix_spawn(&pid, shell.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);

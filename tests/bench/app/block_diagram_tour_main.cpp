@@ -85,13 +85,22 @@ int main(int argc, char** argv) {
     // Then the arm at 60°, read on the diagram.
     int endSetPoint = 0, endError = 0;
     double endAngle = 0, endSetPointDeg = 0;
-    auto settled = std::make_shared<double>(0);
-    save("FKdx.uir", kPanneau, "diagram_60.png", 0, [&, settled] {
+    // At rest: the same angle on three looks in a row, 0.2 s apart.
+    struct Rest {
+        double lastLook = 0, last = -1e9;
+        int same = 0;
+    };
+    auto rest = std::make_shared<Rest>();
+    save("FKdx.uir", kPanneau, "diagram_60.png", 0, [&, rest] {
         if (KdxDerRampeEnvoyeeG == 0) return false;
         endAngle = RealVal(Diagram(), kPositionDegres);
         if (std::fabs(endAngle - 60.0) > 0.6) return false;
-        if (*settled == 0) *settled = testsupport::TourSeconds();
-        if (testsupport::TourSeconds() - *settled < 0.5) return false;
+        const double now = testsupport::TourSeconds();
+        if (now - rest->lastLook < 0.2) return rest->same >= 2;
+        rest->lastLook = now;
+        rest->same = std::fabs(endAngle - rest->last) < 0.05 ? rest->same + 1 : 0;
+        rest->last = endAngle;
+        if (rest->same < 2) return false;
         endSetPoint = IntVal(Diagram(), kConsignePoints);
         endSetPointDeg = RealVal(Diagram(), kConsigneDegres);
         endError = IntVal(Diagram(), kEcartPoints);

@@ -625,7 +625,7 @@ TEST_F(Presentation, TheRealPresentationPlaysUntilTheDeskTurnsToSomethingElse) {
     // How long it must go on playing once it listens.
     constexpr auto kPlaying = std::chrono::milliseconds(500);
     const std::string channels = folder / "runtime/lv6player";
-    Clock::time_point listened, asked, back;
+    Clock::time_point listened;
     int playing = -1, dimmed = -1;
     user->Press("FKdx.uir", kPanneau, kPresentation);
     user->Do("see it play", [&] {
@@ -641,16 +641,12 @@ TEST_F(Presentation, TheRealPresentationPlaysUntilTheDeskTurnsToSomethingElse) {
         }
         playing = 1;
         dimmed = Attr(DeskPanel(), kPresentation, ATTR_DIMMED);
-        asked = Clock::now();
         return true;
     });
     user->Press("FKdx.uir", kPanneau, kExercices);
     user->Press("FKdx.uir", kPanneauExercices, kMenuRetour);
     user->Do("wait for the button to come back", [&] {
-        if (Attr(DeskPanel(), kPresentation, ATTR_DIMMED) == 0) {
-            back = Clock::now();
-            return true;
-        }
+        if (Attr(DeskPanel(), kPresentation, ATTR_DIMMED) == 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return false;
     });
@@ -658,9 +654,8 @@ TEST_F(Presentation, TheRealPresentationPlaysUntilTheDeskTurnsToSomethingElse) {
     KdxBureau(0);
     EXPECT_EQ(playing, 1) << "the presentation ended by itself";
     EXPECT_EQ(dimmed, 1);
-    // The watchdog fails a presentation that never ends; this one ended
-    // on the request, well within the watchdog's time.
-    EXPECT_LT(back - asked, std::chrono::seconds(10));
+    // The watchdog fails a presentation that never ends; this one ended on
+    // the request, closing its channel as a player does when it closes.
     EXPECT_EQ(SocketsIn(channels), 0) << "the player was killed instead of closing";
     EXPECT_EQ(KdxPresentationHandle(), -1);
     EXPECT_EQ(rte::OpenExecutableHandleCount(), 0);

@@ -21,6 +21,7 @@
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/user_backend.h"
 #include "bench/rte/ui/userint.h"
+#include "support/bench/tour.h"
 #include "support/ui/scripted_user.h"
 
 namespace {
@@ -30,18 +31,20 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
-// Holds a button on the real clock.
+// Holds a button until `enough` holds, as a person watching the arm would
+// (or for a generous deadline at most).
 class TourUser : public testsupport::ScriptedUser {
 public:
-    void HoldFor(int panel, int control, double seconds) {
+    void HoldUntil(int panel, int control, std::function<bool()> enough) {
         uisim::PressDown(panel, control);
         SetMouseOn(panel, control, 5, 5, true);
-        releaseAt_ = Seconds() + seconds;
+        enough_ = std::move(enough);
+        heldSince_ = Seconds();
     }
     rte::ui::MouseState Mouse() override {
         rte::ui::MouseState m = ScriptedUser::Mouse();
-        if (releaseAt_ > 0 && Seconds() >= releaseAt_) {
-            releaseAt_ = 0;
+        if (enough_ && (enough_() || Seconds() - heldSince_ > testsupport::kTourStateDeadlineSeconds)) {
+            enough_ = nullptr;
             SetMouse(m.x, m.y, false);
             m.left = false;
         }
@@ -49,7 +52,27 @@ public:
     }
 
 private:
-    double releaseAt_ = 0;
+    std::function<bool()> enough_;
+    double heldSince_ = 0;
+};
+
+// Whether the arm has come to rest: the same angle on three looks in a
+// row, a look at most every 0.2 s.
+class ArmRest {
+public:
+    bool Settled() {
+        const double now = Seconds();
+        if (now - lastLook_ < 0.2) return same_ >= 2;
+        lastLook_ = now;
+        const double angle = KdxAngleBras();
+        same_ = std::fabs(angle - last_) < 0.05 ? same_ + 1 : 0;
+        last_ = angle;
+        return same_ >= 2;
+    }
+
+private:
+    double lastLook_ = 0, last_ = -1e9;
+    int same_ = 0;
 };
 
 int Desk() { return uisim::FindPanel("FKdx.uir", 6); }
@@ -69,21 +92,15 @@ int main(int argc, char** argv) {
     KdxEnregistrerCallbacks();
 
     bool failed = false;
-    // Once the panel shows, lets it paint for a moment, then saves it.
+    // Once the panel shows and the screen shows it at rest, saves it (or the
+    // desk under it, -1, or another panel).
     auto save = [&](const char* resource, int number, const std::string& file, int picturePanel = 0) {
-        auto since = std::make_shared<double>(0);
-        user.Do("save " + file, [=, &failed] {
+        testsupport::SaveWhenReady(user, out + "/" + file, [=] {
             const int p = uisim::FindPanel(resource, number);
-            if (!p || !uisim::PanelShown(p)) return false;
-            if (*since == 0) *since = Seconds();
-            if (Seconds() - *since < 0.6) return false;
+            if (!p || !uisim::PanelShown(p)) return 0;
             const int target = picturePanel ? picturePanel : p;
-            if (SavePanelPicture(target == -1 ? Desk() : target, out + "/" + file) < 0) {
-                std::fprintf(stderr, "cannot save %s\n", file.c_str());
-                failed = true;
-            }
-            return true;
-        });
+            return target == -1 ? Desk() : target;
+        }, failed);
     };
     auto waitFor = [&](const std::string& what, std::function<bool()> done) { user.Do(what, std::move(done)); };
 
@@ -116,18 +133,16 @@ int main(int argc, char** argv) {
         return lamp == 1 && uisim::FindPanel("FKdx.uir", 4) == 0;
     });
 
-    // Jog: +1° held for 1.2 s.
+    // Jog: +1° held until the arm has gone 3° on.
     double before = 0, afterJog = 0, afterSetPoint = 0;
     waitFor("hold +1°", [&] {
         before = KdxAngleBras();
-        user.HoldFor(Desk(), 10, 1.2);
+        user.HoldUntil(Desk(), 10, [&] { return KdxAngleBras() - before >= 3.0; });
         return true;
     });
-    auto settled = std::make_shared<double>(0);
-    waitFor("the jog ends", [&, settled] {
-        if (KdxDerRampeEnvoyeeG == 0) return false;
-        if (*settled == 0) *settled = Seconds();
-        if (Seconds() - *settled < 1.0) return false;
+    auto rest = std::make_shared<ArmRest>();
+    waitFor("the jog ends", [&, rest] {
+        if (KdxDerRampeEnvoyeeG == 0 || !rest->Settled()) return false;
         afterJog = KdxAngleBras();
         return true;
     });

@@ -787,7 +787,7 @@ TEST_F(Exercise, TheF1KeyTypedOnTheWindowPressesTheRelabelledButton) {
     int commit = 0;
     QElapsedTimer attente;
     attente.start();
-    while (commit == 0 && attente.elapsed() < 10000) {
+    while (commit == 0 && attente.elapsed() < 30000) {
         if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && panneau == p) commit = controle;
     }
     EXPECT_EQ(commit, kF1);

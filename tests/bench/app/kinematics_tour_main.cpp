@@ -71,33 +71,35 @@ int main(int argc, char** argv) {
     user.Enter(kFichierPanneaux, kPanneauMouvement, kMvtCible, 60.0);
     save("kinematics_move_dialog.png");
     user.Press(kFichierPanneaux, kPanneauMouvement, kMvtValider);
-    // At rest, and drawn where it stands: no redraw for a moment, so that
-    // the screen shows what the values say. The angle shown goes with the
-    // picture.
+    // At rest, and drawn where it stands: the same last position on three
+    // looks in a row, and the picture at rest, so that the screen shows
+    // what the values say. The angle shown goes with the picture.
     double theta60 = 0;
     int recorded = 0;
     {
-        auto last = std::make_shared<int>(-1);
-        auto since = std::make_shared<double>(0);
-        const std::string file = out + "/kinematics_60.png";
-        user.Do("save " + file, [=, &theta60, &recorded, &failed] {
+        struct Rest {
+            double lastLook = 0;
+            int last = -1, same = 0;
+        };
+        auto rest = std::make_shared<Rest>();
+        testsupport::SaveWhenReady(user, out + "/kinematics_60.png", [=, &theta60, &recorded] {
             const int w = Window();
-            if (!Usable(w) || CineMouvementEnCoursG) return false;
-            if (CineDernierePositionG != *last) {
-                *last = CineDernierePositionG;
-                *since = testsupport::TourSeconds();
-                return false;
+            if (!Usable(w) || CineMouvementEnCoursG) return 0;
+            const double now = testsupport::TourSeconds();
+            if (now - rest->lastLook >= 0.2) {
+                rest->lastLook = now;
+                rest->same = CineDernierePositionG == rest->last ? rest->same + 1 : 0;
+                rest->last = CineDernierePositionG;
             }
-            if (testsupport::TourSeconds() - *since < 1.0) return false;
+            if (rest->same < 2) return 0;
             theta60 = RealVal(w, kCineValTheta);
             recorded = ThetaVitesseG.nombre;
-            if (SavePanelPicture(w, file) < 0) failed = true;
             if (std::FILE* f = std::fopen((out + "/kinematics_60.txt").c_str(), "w")) {
                 std::fprintf(f, "%.6f\n", theta60);
                 std::fclose(f);
             }
-            return true;
-        });
+            return w;
+        }, failed);
     }
 
     // The numbering and the frames, then the speed panel.

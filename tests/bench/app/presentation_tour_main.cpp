@@ -4,7 +4,7 @@
 // it; once its window shows over the desk the whole screen is saved
 // (presentation_over_desk.png); the desk then turns to its measurement
 // menu and back, which ends the presentation, and the screen is saved
-// again (presentation_ended.png). Exits 0 when the presentation showed and
+// again once its window has gone (presentation_ended.png). Exits 0 when the presentation showed and
 // ended and the button came back.
 
 #include <QGuiApplication>
@@ -22,6 +22,7 @@
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/userint.h"
+#include "support/bench/tour.h"
 #include "support/ui/scripted_user.h"
 
 namespace {
@@ -66,30 +67,41 @@ int main(int argc, char** argv) {
     };
     user.Press("FKdx.uir", 5, 3);
     user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kPresentation);
-    auto lastLook = std::make_shared<double>(0);
-    user.Do("the presentation shows over the desk", [&, lastLook] {
-        if (Seconds() - *lastLook < 0.3) return false;
-        *lastLook = Seconds();
+    // Saved once its window shows and the screen has come to rest: the
+    // same picture on three looks in a row.
+    struct Looks {
+        double last = 0;
+        QImage screen;
+        int same = 0;
+    };
+    auto looks = std::make_shared<Looks>();
+    user.Do("the presentation shows over the desk", [&, looks] {
+        testsupport::SteadyCaret();
+        if (Seconds() - looks->last < 0.3) return false;
+        looks->last = Seconds();
         const QImage screen = GrabScreen();
-        if (!PresentationShows(screen)) return false;
-        // Once more after a moment, so the picture is the settled one.
-        static int seen = 0;
-        if (++seen < 3) return false;
+        looks->same = PresentationShows(screen) && screen == looks->screen ? looks->same + 1 : 0;
+        looks->screen = screen;
+        if (looks->same < 2) return false;
         shown = true;
         save(screen, "presentation_over_desk.png");
         return true;
     });
     user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kMesures);
     user.Press("FKdx.uir", kdx_bureau::kPanneauMesures, kdx_bureau::kMenuRetour);
-    auto since = std::make_shared<double>(0);
-    user.Do("the presentation has ended", [&, since] {
+    // The presentation is another program: its window goes when that
+    // program has ended, however long the machine takes; the step's
+    // watchdog bounds the wait.
+    auto lastGone = std::make_shared<double>(0);
+    user.Do("the presentation has ended", [&, lastGone] {
         int dimmed = 1;
         GetCtrlAttribute(Desk(), kdx_bureau::kPresentation, ATTR_DIMMED, &dimmed);
         if (dimmed) return false;
-        if (*since == 0) *since = Seconds();
-        if (Seconds() - *since < 0.6) return false;
+        if (Seconds() - *lastGone < 0.3) return false;
+        *lastGone = Seconds();
         const QImage screen = GrabScreen();
-        ended = !PresentationShows(screen);
+        if (PresentationShows(screen)) return false;
+        ended = true;
         save(screen, "presentation_ended.png");
         return true;
     });

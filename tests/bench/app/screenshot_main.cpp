@@ -5,6 +5,9 @@
 // window while the user chooses and while it connects; the two board dialogs.
 
 #include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QStyleHints>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -23,6 +26,7 @@
 
 namespace {
 
+// Lets the window system work for a moment.
 void LetItShow(double seconds) {
     const double start = Timer();
     while (Timer() - start < seconds) {
@@ -31,11 +35,41 @@ void LetItShow(double seconds) {
     }
 }
 
+bool HasContent(const QImage& picture) {
+    if (picture.isNull()) return false;
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); y += 3)
+        for (int x = 0; x < picture.width(); x += 3)
+            if (picture.pixel(x, y) != first) return true;
+    return false;
+}
+
+// Saves the panel once the screen shows it painted and at rest: the same
+// picture, not one flat colour, on three looks in a row (a loaded machine
+// can map a window well before it paints it); false past a generous
+// deadline.
 bool Save(int panel, const std::string& file) {
-    LetItShow(0.8);
-    const int saved = SavePanelPicture(panel, file);
-    if (saved < 0) std::fprintf(stderr, "cannot save %s: %s\n", file.c_str(), GetUIErrorString(saved));
-    return saved >= 0;
+    // A caret that does not blink: the field looks the same in every picture.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    const double start = Timer();
+    QImage last;
+    int same = 0;
+    while (same < 2) {
+        LetItShow(0.1);
+        const int saved = SavePanelPicture(panel, file);
+        if (saved < 0) {
+            std::fprintf(stderr, "cannot save %s: %s\n", file.c_str(), GetUIErrorString(saved));
+            return false;
+        }
+        const QImage picture(QString::fromStdString(file));
+        same = HasContent(picture) && picture == last ? same + 1 : 0;
+        last = picture;
+        if (same < 2 && Timer() - start > 30.0) {
+            std::fprintf(stderr, "%s: the window did not come to rest in time\n", file.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 bool SaveAndDiscard(int panel, const std::string& file) {
@@ -82,13 +116,14 @@ int main(int argc, char** argv) {
     if (welcome <= 0 || !Save(welcome, out + "/welcome.png")) return 1;
     // The mouse on the version button: the welcome loop's hover shows its label.
     if (!PointAt("version")) return 1;
+    // Until the hover has found the button under the pointer.
     const int survol[] = {4, 3, 2};
     const double start = Timer();
-    while (Timer() - start < 0.5) {
+    do {
         GenSurvolBp(welcome, 3, 1, survol);
         int panel, control;
         GetUserEvent(0, &panel, &control);
-    }
+    } while (GenSurvolEtat(GenSurvolVariante::kBp) <= 0 && Timer() - start < 30.0);
     if (!Save(welcome, out + "/welcome_hover.png")) return 1;
     // As while the version box is up.
     SetPanelAttribute(welcome, ATTR_DIMMED, 1);

@@ -1,9 +1,13 @@
 // The link end to end through real pseudo-terminals, on the real clock.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "bench/link/board_ops.h"
@@ -74,25 +78,60 @@ TEST(LinkThroughPty, ProbeAskAndMoveABoardOverASerialDevice) {
     LinkClosed();
 }
 
+// Bytes waiting in the input queue of the serial device the host reads,
+// seen through an other opening of it that reads none of them.
+class InputQueue {
+public:
+    explicit InputQueue(const std::string& device) : fd_(::open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK)) {}
+    ~InputQueue() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Open() const { return fd_ >= 0; }
+    int Count() const {
+        int n = -1;
+        return fd_ >= 0 && ::ioctl(fd_, FIONREAD, &n) == 0 ? n : -1;
+    }
+
+private:
+    int fd_;
+};
+
+// Polls `done` for a generous while: the bench's thread serves the line on
+// the real clock, however late a loaded machine runs it.
+template <typename Done>
+bool Eventually(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 TEST(LinkThroughPty, ALateAnswerIsDroppedFromTheSerialPortBeforeTheNextOrder) {
-    using Clock = std::chrono::steady_clock;
     sim::PtyBench bench;
     BoardOnePresent(bench, 0);
     ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+    InputQueue queue(bench.DeviceName(2));
+    ASSERT_TRUE(queue.Open());
     bench.WithBoard(2, [](sim::SimBoard& b) {
         b.Arm().SetAngleFromPoints(1000);
         b.DelayNextAnswer(2.5);
     });
-    const auto asked = Clock::now();
     KorLirePositionAxe(1);  // both reads time out after 2.0 s
     EXPECT_EQ(KorErreurG, 321);
-    // The late answer lands in the port at 2.5 s; a second more is ample.
-    std::this_thread::sleep_until(asked + std::chrono::milliseconds(3500));
+    // The late answer lands in the port: its data bytes and a status byte.
+    const int answer = sim::OrderAnswerLength('C', 0) + 1;
+    ASSERT_GT(answer, 1);
+    ASSERT_TRUE(Eventually([&] { return queue.Count() >= answer; })) << queue.Count() << " bytes waiting";
+    EXPECT_EQ(queue.Count(), answer);
     KorDeplanter();
     EXPECT_EQ(KorErreurG, 0);
+    EXPECT_EQ(queue.Count(), 0);
+    // The board measures its new place at its next servo period.
     bench.WithBoard(2, [](sim::SimBoard& b) { b.Arm().SetAngleFromPoints(2000); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // measured every servo period
-    EXPECT_EQ(KorLirePositionAxe(1), BoardPosition(bench));
+    ASSERT_TRUE(Eventually([&] { return BoardPosition(bench) == 2000; }));
+    EXPECT_EQ(KorLirePositionAxe(1), 2000);
     EXPECT_EQ(BoardPosition(bench), 2000);
     EXPECT_EQ(KorErreurG, 0);
     LinkClosed();

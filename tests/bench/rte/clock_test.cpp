@@ -28,12 +28,34 @@ TEST(Clock, TimerRestartsAtZeroWhenTheClockIsReplaced) {
     EXPECT_NEAR(Timer(), 0.0, 1e-9);
 }
 
+// The system clock, counting what it is asked to sleep.
+class CountingSystemClock final : public rte::Clock {
+public:
+    double Now() override { return real_.Now(); }
+    void Sleep(double seconds) override {
+        ++sleeps;
+        asked += seconds;
+        real_.Sleep(seconds);
+    }
+    int sleeps = 0;
+    double asked = 0;
+
+private:
+    rte::SystemClock real_;
+};
+
 TEST(Clock, SystemTimerIsMonotonicAndDelayLetsTimePass) {
+    CountingSystemClock clock;
+    rte::ScopedClock use(clock);
     const double a = Timer();
     Delay(0.02);
     const double b = Timer();
     EXPECT_GE(b - a, 0.02);
-    EXPECT_LT(b - a, 1.0);
+    // It sleeps the time asked for, not more and not by spinning, however
+    // late a loaded machine wakes it.
+    EXPECT_LE(clock.asked, 0.02 + 1e-9);
+    EXPECT_GE(clock.sleeps, 1);
+    EXPECT_LE(clock.sleeps, 3);
 }
 
 }  // namespace

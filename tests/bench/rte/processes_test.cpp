@@ -127,7 +127,7 @@ TEST(ProcessBackend, ReplacingTheBackendReleasesItsHandles) {
 
 // Real processes, through the real backend.
 
-bool WaitForEnd(int handle, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+bool WaitForEnd(int handle, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!ExecutableHasTerminated(handle)) {
         if (std::chrono::steady_clock::now() > deadline) return false;

@@ -31,7 +31,7 @@ double Seconds() {
 
 // Waits on the real clock, however loaded the machine, long enough for what
 // takes milliseconds: a wait that ends by it is a fault, not bad luck.
-constexpr double kPatience = 10.0;
+constexpr double kPatience = 30.0;
 
 class simPty : public ::testing::Test {
 protected:

@@ -54,13 +54,36 @@ TEST(DelayTicks, EndsAcrossTheWrapOfTheMillisecondCounter) {
     EXPECT_LT(clock.waitCount(), 5);
 }
 
+// The system clock, counting what it is asked to wait.
+class CountingSystemClock final : public tbx::Clock {
+public:
+    std::uint32_t Milliseconds32() override { return real_.Milliseconds32(); }
+    std::int64_t MonotonicMilliseconds() override { return real_.MonotonicMilliseconds(); }
+    void Wait(std::int64_t milliseconds) override {
+        ++waits;
+        asked += milliseconds;
+        real_.Wait(milliseconds);
+    }
+    std::int64_t WallSeconds() override { return real_.WallSeconds(); }
+    int waits = 0;
+    std::int64_t asked = 0;
+
+private:
+    tbx::SystemClock real_;
+};
+
 TEST(DelayTicks, OnTheSystemClockWithoutSpinning) {
-    tbx::SystemClock clock;
+    CountingSystemClock clock;
+    tbx::ScopedClock use(clock);
     const std::int64_t before = clock.MonotonicMilliseconds();
     DelayTicks(3);
     const std::int64_t waited = clock.MonotonicMilliseconds() - before;
     EXPECT_GE(waited, 33);
-    EXPECT_LT(waited, 1000);
+    // Asleep up to the first millisecond of the third tick on, in a wait or
+    // two, however late a loaded machine wakes it.
+    EXPECT_LE(clock.asked, 50);
+    EXPECT_GE(clock.waits, 1);
+    EXPECT_LE(clock.waits, 3);
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "player/runtime/loaded_media.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -10,11 +15,14 @@
 #include "display_fixture.h"
 #include "player/model/interface_resources.h"
 #include "player/model/last_os_error.h"
+#include "player/model/media_files.h"
+#include "player/toolbox/data_handler.h"
 #include "player/toolbox/fake_movies.h"
 #include "player/toolbox/movie.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/ports.h"
 #include "player/toolbox/shapes.h"
+#include "support/player/loopback_http_server.h"
 
 namespace loaded_media_test {
 namespace {
@@ -708,20 +716,54 @@ TEST_F(LoadedMediaTest, AMovieThatCannotOpenLeavesItsSlotWithoutAMovie) {
     }
 }
 
-TEST_F(LoadedMediaTest, AStreamedMovieInUrlModeGetsAnErasedPictureAndNoMovieYet) {
+// A loopback address where nothing listens: a port the system gave a
+// socket that is closed again.
+std::string RefusingUrl(const std::string& path) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (listener >= 0 && ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (listener >= 0) ::close(listener);
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+}
+
+// In URL mode a streamed movie plays from its address only: when that
+// gives no movie (refused, or not found there) its picture is erased, its
+// local file's movie is not opened, and the slot has none.
+TEST_F(LoadedMediaTest, AStreamedMovieInUrlModeWhoseAddressGivesNoMovieGetsAnErasedPictureAndNoMovie) {
+    lv6test::LoopbackHttpServer server;
+    server.Serve("/clip5.mov", lv6test::LoopbackHttpServer::Reply(404, "not here"));
+    struct Case {
+        const char* what;
+        std::string url;
+        std::size_t requests;
+    };
     lv6::UrlMediaMode = 1;
-    lv6::MediaRecord& media = AddMovieMedia(5, 0, 0);
-    media.SetStreaming(1);
-    media.SetLocation(media.Location() + "###http://127.0.0.1:9/clip5.mov");
-    const std::int16_t object = AddObject(MakeRect(10, 10, 74, 58), 5);
-    ShowObjects({object});
-    lv6::LastOSError = 0;
-    lv6::BuildScreenMediaSlots(1);
-    const lv6::LoadedMediaSlot& slot = SlotOf(5);
-    EXPECT_EQ(slot.movie, nullptr);
-    ASSERT_TRUE(slot.offscreen);
-    EXPECT_EQ(SlotPixel(slot, 10, 10), 0xFFFFFFu);
-    EXPECT_NE(lv6::LastOSError, 0);
+    std::uint16_t id = 40;
+    for (const Case& c : {Case{"refused", RefusingUrl("/clip5.mov"), 0}, Case{"not found", server.Url("/clip5.mov"), 1}}) {
+        SCOPED_TRACE(c.what);
+        lv6::ResetLoadedMedia();
+        lv6::MediaRecord& media = AddMovieMedia(++id, 0, 0);
+        media.SetStreaming(1);
+        lv6::ReplaceMediaInternetURL(lv6::TheScenario.LastMediaIndex, c.url);
+        const std::int16_t object = AddObject(MakeRect(10, 10, 74, 58), id);
+        ShowObjects({object});
+        lv6::LastOSError = 0;
+        lv6::BuildScreenMediaSlots(1);
+        const lv6::LoadedMediaSlot& slot = SlotOf(id);
+        EXPECT_EQ(slot.movie, nullptr);
+        EXPECT_EQ(tbx::LiveMovieCount(), moviesBefore);
+        ASSERT_TRUE(slot.offscreen);
+        EXPECT_EQ(SlotPixel(slot, 10, 10), 0xFFFFFFu);
+        EXPECT_NE(lv6::LastOSError, 0);
+        EXPECT_EQ(server.Requests().size(), c.requests);
+    }
+    tbx::ResetDataHandlers();
     lv6::UrlMediaMode = 0;
 }
 

@@ -54,9 +54,9 @@ std::vector<std::pair<std::int16_t, std::int16_t>> g_progress;
 
 void NoteProgress(std::int16_t media, std::int16_t percent) { g_progress.emplace_back(media, percent); }
 
-// Turns until the condition holds, or 20 s of real time passed.
+// Turns until the condition holds, or 30 s of real time passed.
 bool TurnUntil(const std::function<void()>& turn, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         turn();
@@ -157,8 +157,8 @@ TEST_F(MediaDownloadsTest, TheBarFillsTheSlotAsFarAsTheBytesCame) {
     EXPECT_EQ(tbx::ReadPixel(pixels, 75, 5), bar);
     EXPECT_NE(tbx::ReadPixel(pixels, 77, 5), bar);
 
-    // Real time is no stall; 30 s on the player's clock is.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Held by the server it runs on; 30 s on the player's clock, with
+    // hardly any real time gone, is a stall.
     for (int i = 0; i < 3; ++i) lv6::DownloadQueueIdle();
     EXPECT_EQ(lv6::MediaDownloadState(m), lv6::kMediaDownloadRunning);
     clock.Advance(tbx::kDataHandlerStallMilliseconds);

@@ -55,11 +55,11 @@ TEST(TransitionFrames, EachFrameShownNowIsOnTheScreenBeforeTheNextIsDrawn) {
                 return true;
         return false;
     };
-    for (int waited = 0; !exposed() && waited < 20000; waited += 50) lv6test::RunHostLoopFor(50);
+    lv6test::RunHostLoopUntil(exposed);
     ASSERT_TRUE(exposed());
-    lv6test::RunHostLoopFor(300);
-
     const QRect area(100, 80, 160, 120);
+    EXPECT_TRUE(lv6test::RunHostLoopUntilAtRest(area));
+
     int frame = 0;
     for (const std::uint32_t argb : {0xFFC80000u, 0xFF00C800u, 0xFF0000C8u, 0xFF646464u}) {
         SCOPED_TRACE(frame);

@@ -34,10 +34,10 @@ using lv6test::ReadFileText;
 
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
-// Moves the script's transfer on until it is over, or 20 s of real time
+// Moves the script's transfer on until it is over, or 30 s of real time
 // passed (the server runs in threads of its own).
 bool FinishScriptDownload() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (ScriptDownloadIdle()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -3,13 +3,15 @@
 // does (the program itself never asks), on a virtual X display. Twenty
 // variables join the scenario and forty named events are queued to come
 // due one every half second, so the queue bar shrinks while one counter
-// climbs. The screen is saved (debug_0.png) with a fresh event shown, the
-// X server's test input then holds the debug window's lower scroll arrow,
-// and the screen is saved again (debug_1.png) with a fresh event once the
-// list has scrolled. client.txt gets the debug window's content rectangle
-// (left top right bottom) and the player window's (left top).
-// Exits 0 when both pictures were saved and the run ended by itself; 1
-// otherwise (a watchdog closes the window after 60 s).
+// climbs. A named event is posted and the screen saved (debug_0.png) once
+// the debug window shows it fresh; the X server's test input then holds
+// the debug window's lower scroll arrow, and once the list has scrolled and
+// the bar has shrunk another event is posted and the screen saved
+// (debug_1.png) when it shows fresh. client.txt gets the debug window's
+// content rectangle (left top right bottom) and the player window's (left
+// top). The press is let go only once the list has scrolled. Each state is waited for, up to a generous deadline past which the
+// picture is saved as it is and the run fails. Exits 0 when both pictures
+// showed their states and the run ended by itself; 1 otherwise.
 
 #include <QElapsedTimer>
 
@@ -31,6 +33,7 @@
 #include "player/shell/program_entry.h"
 #include "player/toolbox/host_windows.h"
 #include "support/player/tour_support.h"
+#include "tests/player/shell/debug_tour_look.h"
 
 namespace {
 
@@ -57,12 +60,20 @@ public:
 constexpr int kVariables = 20;
 constexpr int kQueued = 40;
 
+// 0 waiting for the window, 1 waiting for a fresh event, 2 waiting for
+// the scroll, 3 waiting for a fresh event again, 4 done.
 struct Tour {
     std::string out;
     int stage = 0;
     bool failed = false;
     bool closing = false;
-    QElapsedTimer sinceStep;
+    lv6test::StagedDrag hold;
+    tbx::Rect debug{};
+    int queued = 0;      // the queue bar's length in the first picture
+    int thumbTop = -1;   // the thumb's top in the first picture
+    QElapsedTimer sinceStage;
+    QElapsedTimer sincePost;
+    QElapsedTimer sinceLook;
     QElapsedTimer sinceStart;
 };
 
@@ -71,11 +82,25 @@ void Close(Tour& tour) {
     tbx::PostHostMessage(lv6::ExecHostWindow, tbx::WM_CLOSE, 0, 0);
 }
 
-// A press held on the screen point for a while, from another process.
-void HoldOnScreen(int h, int v) {
-    const std::string script = "xdotool mousemove " + std::to_string(h) + " " + std::to_string(v) +
-                               " sleep 0.2 mousedown 1 sleep 0.6 mouseup 1 &";
-    if (std::system(script.c_str()) != 0) std::fprintf(stderr, "cannot run xdotool\n");
+// The debug window as the screen shows it.
+debug_tour_look::Shot LookAtDebugWindow(const tbx::Rect& debug) {
+    return {lv6test::GrabScreen(), debug.left, debug.top, debug.right, debug.bottom};
+}
+
+// A press held on the screen point until the list has scrolled (the thumb
+// lower).
+void HoldOnScreen(Tour& tour, int h, int v) {
+    tour.hold.Start(h, v, "", [] { return lv6test::PressTaken(tbx::PendingHostMessages()); },
+                    [&tour] { return LookAtDebugWindow(tour.debug).ThumbTop() > tour.thumbTop; });
+}
+
+// A named event of the scenario's own: the event row shows it in red until
+// the next drawing, half a second on. Posted again while it is not seen,
+// in case that drawing came before the tour could look.
+void PostFreshEvent(Tour& tour) {
+    if (tour.sincePost.isValid() && tour.sincePost.elapsed() < 1000) return;
+    tour.sincePost.start();
+    lv6::PostEvent(0, lv6::kEventNamed, -1, tour.stage == 1 ? "Door opened" : "Door closed", 600, 0, 0, 0, nullptr);
 }
 
 void Fill() {
@@ -85,62 +110,71 @@ void Fill() {
 
 void Step(Tour& tour) {
     if (tour.closing) return;
-    if (tour.sinceStart.elapsed() > 60000) {
-        std::fprintf(stderr, "the tour did not end in time (stage %d)\n", tour.stage);
-        tour.failed = true;
-        Close(tour);
+    if (!tour.sinceStage.isValid()) tour.sinceStage.start();
+    if (!lv6test::PlayerWindowShown(lv6::PlayerRunning && lv6::DebugWindow && lv6::ExecHostWindow &&
+                                        tbx::IsHostWindowVisible(lv6::DebugWindow) &&
+                                        tbx::IsHostWindowVisible(lv6::ExecHostWindow),
+                                    tour.sinceStage))
         return;
-    }
-    if (!lv6::PlayerRunning || !lv6::DebugWindow || !lv6::ExecHostWindow ||
-        !tbx::IsHostWindowVisible(lv6::DebugWindow) || !tbx::IsHostWindowVisible(lv6::ExecHostWindow))
-        return;
+    if (tour.sinceLook.isValid() && tour.sinceLook.elapsed() < 20) return;
+    tour.sinceLook.start();
     const tbx::Rect debug = tbx::GetHostClientScreenRect(lv6::DebugWindow);
     const std::int16_t last = lv6::TheScenario.LastVariableIndex;
     if (tour.stage > 0 && last >= 0)
         lv6::VariableListAt(last).SetCurrentValue(tour.sinceStart.elapsed() / 100);
+    if (tour.stage == 0) {
+        if (!lv6test::ScreenShowsContentIn(debug.left, debug.top, debug.right, debug.bottom)) return;
+        Fill();
+        tour.stage = 1;
+        tour.sinceStage.start();
+        return;
+    }
+    const debug_tour_look::Shot shot = LookAtDebugWindow(debug);
+    bool ready = false;
     switch (tour.stage) {
-        case 0:
-            if (!lv6test::ScreenShowsContentIn(debug.left, debug.top, debug.right, debug.bottom)) return;
-            Fill();
-            tour.stage = 1;
-            tour.sinceStep.restart();
-            return;
         case 1:
-        case 4:
-            // A named event of the scenario's own: the event row shows it in
-            // red until the next drawing, half a second on.
-            if (tour.sinceStep.elapsed() < 1500) return;
-            lv6::PostEvent(0, lv6::kEventNamed, -1, tour.stage == 1 ? "Door opened" : "Door closed", 600, 0, 0, 0,
-                           nullptr);
-            ++tour.stage;
-            tour.sinceStep.restart();
-            return;
-        case 2:
-        case 5: {
-            if (tour.sinceStep.elapsed() < 150) return;
-            const int shot = tour.stage == 2 ? 0 : 1;
-            if (!lv6test::SaveScreenPicture(tour.out + "/debug_" + std::to_string(shot) + ".png")) tour.failed = true;
-            if (shot == 0) {
-                const tbx::Rect player = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
-                std::ofstream(tour.out + "/client.txt") << debug.left << " " << debug.top << " " << debug.right << " "
-                                                        << debug.bottom << "\n"
-                                                        << player.left << " " << player.top << "\n";
-                // The lower arrow: the bar's last 16 pixels at the right.
-                HoldOnScreen(debug.right - 7, debug.bottom - 8);
-                tour.stage = 3;
-            } else {
-                Close(tour);
-            }
-            tour.sinceStep.restart();
-            return;
-        }
         case 3:
-            if (tour.sinceStep.elapsed() < 1500) return;
-            tour.stage = 4;
-            tour.sinceStep.restart();
-            return;
+            ready = shot.FreshEvent() > 10 && shot.QueueLength() > 10 && shot.ThumbTop() >= 0 &&
+                    (tour.stage == 1 || shot.QueueLength() < tour.queued);
+            if (!ready) PostFreshEvent(tour);
+            break;
+        case 2:
+            ready = tour.hold.Done() && !tour.hold.Failed() && shot.ThumbTop() > tour.thumbTop &&
+                    shot.QueueLength() < tour.queued;
+            break;
         default: return;
     }
+    if (!ready) {
+        if (tour.sinceStage.elapsed() < lv6test::kTourStateDeadlineMs) return;
+        std::fprintf(stderr, "stage %d: the debug window did not come to its state in time\n", tour.stage);
+        tour.failed = true;
+        Close(tour);
+        return;
+    }
+    tour.sinceStage.restart();
+    if (tour.stage == 2) {
+        tour.sincePost.invalidate();
+        PostFreshEvent(tour);
+        tour.stage = 3;
+        return;
+    }
+    const int picture = tour.stage == 1 ? 0 : 1;
+    if (!lv6test::SavePicture(shot.image, tour.out + "/debug_" + std::to_string(picture) + ".png")) tour.failed = true;
+    if (picture == 1) {
+        tour.stage = 4;
+        Close(tour);
+        return;
+    }
+    const tbx::Rect player = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
+    std::ofstream(tour.out + "/client.txt") << debug.left << " " << debug.top << " " << debug.right << " "
+                                            << debug.bottom << "\n"
+                                            << player.left << " " << player.top << "\n";
+    tour.queued = shot.QueueLength();
+    tour.thumbTop = shot.ThumbTop();
+    tour.debug = debug;
+    // The lower arrow: the bar's last 16 pixels at the right.
+    HoldOnScreen(tour, debug.right - 7, debug.bottom - 8);
+    tour.stage = 2;
 }
 
 }  // namespace
@@ -154,7 +188,6 @@ int main(int argc, char** argv) {
     tour.out = argv[2];
     const std::string modules = argv[3];
     tour.sinceStart.start();
-    tour.sinceStep.start();
 
     lv6::InstallScriptEngine();
     lv6::InstallProgramBackends();
@@ -169,5 +202,5 @@ int main(int argc, char** argv) {
     options.debugWindow = 1;
     lv6::PlayerMain(options);
     std::printf("stage %d\n", tour.stage);
-    return !tour.failed && tour.stage == 5 && tour.closing ? 0 : 1;
+    return !tour.failed && tour.stage == 4 && tour.closing ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "player/data/tools/writer/scenario_writer.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
+#include "tests/player/shell/debug_tour_look.h"
 
 namespace debug_tour_test {
 namespace {
@@ -35,35 +36,7 @@ void WriteScenario(const std::string& path) {
     std::ofstream(path, std::ios::binary) << lv6write::PackedScenarioBytes(s);
 }
 
-bool Blue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; }
-bool Red(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
-// The thumb of the shipped scroll bar picture: a saturated blue.
-bool Thumb(QRgb c) { return qBlue(c) > 120 && qRed(c) < 110 && qBlue(c) - qRed(c) > 60; }
-
-struct Shot {
-    QImage image;
-    int left = 0, top = 0, right = 0, bottom = 0;  // the debug window's content
-    QRgb At(int h, int v) const { return image.pixel(left + h, top + v); }
-    int Count(bool (*test)(QRgb), int l, int t, int r, int b) const {
-        int n = 0;
-        for (int v = t; v < b; ++v)
-            for (int h = l; h < r; ++h) n += test(At(h, v));
-        return n;
-    }
-    // Columns of the queue bar's inside painted blue.
-    int QueueLength() const {
-        int n = 0;
-        for (int h = 76; h < 176; ++h) n += Blue(At(h, 39));
-        return n;
-    }
-    // The first row of the bar's column showing the thumb, -1 for none.
-    int ThumbTop() const {
-        const int h = right - left - 8;
-        for (int v = 121 + 16; v < bottom - top - 16; ++v)
-            if (Thumb(At(h, v))) return v;
-        return -1;
-    }
-};
+using debug_tour_look::Shot;
 
 TEST(PlayerDebugTour, TheDebugWindowTracesTheRunBesideTheScene) {
     const std::string xvfb = testsupport::FindInPath("xvfb-run");
@@ -99,8 +72,8 @@ TEST(PlayerDebugTour, TheDebugWindowTracesTheRunBesideTheScene) {
         const Shot& s = shots[k];
         // Queued events in blue, the new event in red, the labels in black.
         EXPECT_GT(s.QueueLength(), 10);
-        EXPECT_GT(s.Count(Red, 75, 60, s.right - s.left, 74), 10);
-        EXPECT_GT(s.Count([](QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40; }, 4, 4, 70, 100), 50);
+        EXPECT_GT(s.FreshEvent(), 10);
+        EXPECT_GT(s.Labels(), 50);
         EXPECT_GE(s.ThumbTop(), 0);
     }
     // The events come due one every half second: the bar shrinks. The

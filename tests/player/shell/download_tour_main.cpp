@@ -1,16 +1,18 @@
 // player_download_tour <document> <output folder> <dial h> <dial v> <radius>
-//                      [<h> <v> <rrggbb>]...
+//                      <knob h> <knob v> <turned rrggbb> [<h> <v> <rrggbb>]...
 // The player program in a real window on a virtual X display, given a
 // document on its command line (a link document in the tour). Once the
-// screen shows, the window's content is saved every 300 ms
-// (download_00.png, ...) until every (h, v) window point shows its colour,
-// the pictures having come; then once more (pictures.png). Then the X
-// server's own test input presses the mouse at the dial's top, a radius
-// above (dial h, dial v), turns it a quarter clockwise about that centre
-// and lets go; the content is saved before (dial_0.png) and after
-// (dial_1.png). Pictures are window-sized: their (0, 0) is the content's
-// top left. Exits 0 when every picture was saved and the run ended by
-// itself; 1 otherwise (a watchdog closes the window after 50 s).
+// screen shows, the window's content is looked at again and again and saved
+// each time it changed (download_00.png, ...) until every (h, v) window
+// point shows its colour, the pictures having come; then once more
+// (pictures.png, also dial_0.png). Then the X server's own test input
+// presses the mouse at the dial's top, a radius above (dial h, dial v),
+// turns it a quarter clockwise about that centre once the player follows
+// the button, and lets go once the window point (knob h, knob v) shows the
+// turned colour; the content is saved again then (dial_1.png). Pictures are
+// window-sized: their (0, 0) is the content's top left. Each state is
+// waited for, up to a generous deadline past which the run fails. Exits 0
+// when every picture was saved and the run ended by itself; 1 otherwise.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,29 +36,32 @@
 namespace download_tour_main {
 namespace {
 
-constexpr int kShotMs = 300;
-constexpr int kMostDownloadShots = 80;
-constexpr int kBeforeDragMs = 400;
-constexpr int kAfterDragMs = 2500;
-constexpr int kWatchdogMs = 50000;
+// Looks at the window at most this often while the pictures come, and
+// saves a changed look at most this often.
+constexpr int kLookMs = 40;
+constexpr int kShotMs = 150;
+constexpr int kMostDownloadShots = 200;
 
 struct Mark {
     int h = 0, v = 0;
     QRgb rgb = 0;
 };
 
-enum class Stage { Downloading, BeforeDrag, AfterDrag, Done };
+enum class Stage { Downloading, AfterDrag, Done };
 
 struct Tour {
     std::string out;
     int dialH = 0, dialV = 0, radius = 0;
+    Mark turned;
     std::vector<Mark> marks;
     Stage stage = Stage::Downloading;
     int downloadShots = 0;
+    QImage lastShot;
+    lv6test::StagedDrag turn;
     bool failed = false;
     bool closing = false;
     QElapsedTimer sinceStep;
-    QElapsedTimer sinceStart;
+    QElapsedTimer sinceLook;
 };
 
 void Close(Tour& tour) {
@@ -65,11 +70,7 @@ void Close(Tour& tour) {
 }
 
 QImage GrabContent(const tbx::Rect& shown) {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return {};
-    return screen->grabWindow(0, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top)
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    return lv6test::GrabScreen(shown.left, shown.top, shown.right, shown.bottom);
 }
 
 bool Save(Tour& tour, const QImage& image, const std::string& name) {
@@ -87,20 +88,29 @@ bool MarksShown(const Tour& tour, const QImage& image) {
     return true;
 }
 
+bool TurnedShown(const Tour& tour, const QImage& image) {
+    const Mark& m = tour.turned;
+    return image.valid(m.h, m.v) &&
+           lv6test::ColourDistance(image.pixel(m.h, m.v) | 0xFF000000u, m.rgb | 0xFF000000u) <= 6;
+}
+
 // A press at the dial's top, a quarter turn clockwise along its circle
-// (screen v grows downwards) and a release, from another process so that
-// the events come from the X server as a person's would.
-void TurnDialOnScreen(int h, int v, int radius) {
+// (screen v grows downwards) once the player follows the button, and a
+// release once the knob shows turned.
+void TurnDialOnScreen(Tour& tour, const tbx::Rect& shown) {
     constexpr int kSteps = 9;
-    const auto at = [&](int step) {
+    const int h = shown.left + tour.dialH, v = shown.top + tour.dialV;
+    const auto at = [&](int step, bool across) {
         const double angle = std::acos(-1.0) / 2 * step / kSteps;
-        return std::to_string(h + static_cast<int>(std::lround(radius * std::sin(angle)))) + " " +
-               std::to_string(v - static_cast<int>(std::lround(radius * std::cos(angle))));
+        const int x = h + static_cast<int>(std::lround(tour.radius * std::sin(angle)));
+        const int y = v - static_cast<int>(std::lround(tour.radius * std::cos(angle)));
+        return across ? x : y;
     };
-    std::string script = "xdotool mousemove " + at(0) + " sleep 0.2 mousedown 1 sleep 0.2";
-    for (int i = 1; i <= kSteps; ++i) script += " mousemove " + at(i) + " sleep 0.08";
-    script += " sleep 0.2 mouseup 1 &";
-    if (std::system(script.c_str()) != 0) std::fprintf(stderr, "cannot run xdotool\n");
+    std::string moves;
+    for (int i = 1; i <= kSteps; ++i)
+        moves += "mousemove " + std::to_string(at(i, true)) + " " + std::to_string(at(i, false)) + " sleep 0.08 ";
+    tour.turn.Start(at(0, true), at(0, false), moves, [] { return lv6test::PressTaken(tbx::PendingHostMessages()); },
+                    [&tour, shown] { return TurnedShown(tour, GrabContent(shown)); });
 }
 
 std::string Numbered(int n) {
@@ -110,46 +120,58 @@ std::string Numbered(int n) {
 
 void Step(Tour& tour) {
     if (tour.closing) return;
-    if (tour.sinceStart.elapsed() > kWatchdogMs) {
-        std::fprintf(stderr, "the tour did not end in time (%d download pictures)\n", tour.downloadShots);
-        tour.failed = true;
-        Close(tour);
+    if (!tour.sinceStep.isValid()) tour.sinceStep.start();
+    if (!lv6test::PlayerWindowShown(lv6::ExecHostWindow && tbx::IsHostWindowVisible(lv6::ExecHostWindow), tour.sinceStep))
         return;
-    }
-    if (!lv6::ExecHostWindow || !tbx::IsHostWindowVisible(lv6::ExecHostWindow)) return;
+    if (tour.sinceLook.isValid() && tour.sinceLook.elapsed() < kLookMs) return;
+    tour.sinceLook.start();
     const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
+    const bool late = tour.sinceStep.elapsed() > lv6test::kTourStateDeadlineMs;
     switch (tour.stage) {
         case Stage::Downloading: {
-            if (tour.sinceStep.elapsed() < kShotMs) return;
-            if (!lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom)) return;
-            tour.sinceStep.restart();
+            if (!lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom)) {
+                if (late) {
+                    std::fprintf(stderr, "the window showed nothing in time\n");
+                    tour.failed = true;
+                    Close(tour);
+                }
+                return;
+            }
             const QImage image = GrabContent(shown);
             if (MarksShown(tour, image)) {
                 Save(tour, image, "pictures.png");
-                tour.stage = Stage::BeforeDrag;
+                Save(tour, image, "dial_0.png");
+                TurnDialOnScreen(tour, shown);
+                tour.stage = Stage::AfterDrag;
+                tour.sinceStep.restart();
                 return;
             }
-            Save(tour, image, Numbered(tour.downloadShots++));
-            if (tour.downloadShots >= kMostDownloadShots) {
+            // Each new look of the bars; a window that no longer changes
+            // waits for its next change.
+            if (image != tour.lastShot && tour.sinceStep.elapsed() >= kShotMs) {
+                tour.lastShot = image;
+                Save(tour, image, Numbered(tour.downloadShots++));
+                tour.sinceStep.restart();
+            }
+            if (tour.downloadShots >= kMostDownloadShots || late) {
                 std::fprintf(stderr, "the pictures did not come\n");
                 tour.failed = true;
                 Close(tour);
             }
             return;
         }
-        case Stage::BeforeDrag:
-            if (tour.sinceStep.elapsed() < kBeforeDragMs) return;
-            Save(tour, GrabContent(shown), "dial_0.png");
-            TurnDialOnScreen(shown.left + tour.dialH, shown.top + tour.dialV, tour.radius);
-            tour.stage = Stage::AfterDrag;
-            tour.sinceStep.restart();
-            return;
-        case Stage::AfterDrag:
-            if (tour.sinceStep.elapsed() < kAfterDragMs) return;
-            Save(tour, GrabContent(shown), "dial_1.png");
+        case Stage::AfterDrag: {
+            const QImage image = GrabContent(shown);
+            if (!late && !(tour.turn.Done() && TurnedShown(tour, image))) return;
+            if (late || tour.turn.Failed()) {
+                std::fprintf(stderr, "the dial did not turn in time\n");
+                tour.failed = true;
+            }
+            Save(tour, image, "dial_1.png");
             tour.stage = Stage::Done;
             Close(tour);
             return;
+        }
         case Stage::Done: return;
     }
 }
@@ -159,10 +181,10 @@ void Step(Tour& tour) {
 
 int main(int argc, char** argv) {
     using namespace download_tour_main;
-    if (argc < 6 || (argc - 6) % 3 != 0) {
+    if (argc < 9 || (argc - 9) % 3 != 0) {
         std::fprintf(stderr,
                      "usage: player_download_tour <document> <output folder> <dial h> <dial v> <radius> "
-                     "[<h> <v> <rrggbb>]...\n");
+                     "<knob h> <knob v> <turned rrggbb> [<h> <v> <rrggbb>]...\n");
         return 2;
     }
     Tour tour;
@@ -170,11 +192,10 @@ int main(int argc, char** argv) {
     tour.dialH = std::atoi(argv[3]);
     tour.dialV = std::atoi(argv[4]);
     tour.radius = std::atoi(argv[5]);
-    for (int i = 6; i + 2 < argc; i += 3)
+    tour.turned = Mark{std::atoi(argv[6]), std::atoi(argv[7]), static_cast<QRgb>(std::strtoul(argv[8], nullptr, 16))};
+    for (int i = 9; i + 2 < argc; i += 3)
         tour.marks.push_back(Mark{std::atoi(argv[i]), std::atoi(argv[i + 1]),
                                   static_cast<QRgb>(std::strtoul(argv[i + 2], nullptr, 16))});
-    tour.sinceStart.start();
-    tour.sinceStep.start();
 
     lv6::InstallPlayerRuntimeServices();
     lv6::InstallProgramBackends();

@@ -194,8 +194,12 @@ void ExpectKnob(const Shot& shot, int quarterTurns) {
 
 std::vector<std::string> TourArguments(const std::string& document, const std::string& out,
                                        const std::vector<std::pair<const lv6write::TestRect*, QRgb>>& marks) {
+    // Turned a quarter clockwise, the knob's top-left quadrant shows the
+    // colour of its bottom-left one.
     std::vector<std::string> args = {LV6_DOWNLOAD_TOUR, document, out, std::to_string(CentreH(kDial)),
-                                     std::to_string(CentreV(kDial)), std::to_string(kDialRadius)};
+                                     std::to_string(CentreV(kDial)), std::to_string(kDialRadius),
+                                     std::to_string(CentreH(kDial) - 20), std::to_string(CentreV(kDial) - 20),
+                                     Hex(kQuadrants[3])};
     for (const auto& [rect, rgb] : marks) {
         args.push_back(std::to_string(CentreH(*rect)));
         args.push_back(std::to_string(CentreV(*rect)));

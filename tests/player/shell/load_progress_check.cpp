@@ -50,6 +50,12 @@ void ExpectColor(const QImage& image, int x, int y, int red, int green, int blue
 
 bool IsDark(const QColor& c) { return c.red() + c.green() + c.blue() < 3 * 128; }
 
+bool Near(const QImage& image, int x, int y, int red, int green, int blue) {
+    if (!image.valid(x, y)) return false;
+    const QColor c = image.pixelColor(x, y);
+    return std::abs(c.red() - red) <= 2 && std::abs(c.green() - green) <= 2 && std::abs(c.blue() - blue) <= 2;
+}
+
 class LoadProgressOnScreen : public ::testing::Test {
 protected:
     LoadProgressOnScreen() {
@@ -94,7 +100,11 @@ TEST_F(LoadProgressOnScreen, ProgressWindowShowsItsShapeAndTheBarAtAStep) {
     ASSERT_NE(lv6::ProgressWindow(), nullptr);
     lv6::PlayerSettings.Set(lv6::settings::ProgressCounter, std::int16_t{9});
     lv6::DrawProgressWindow();
-    lv6test::RunHostLoopFor(400);
+    // Shown once the screen has both looks where they meet.
+    lv6test::RunHostLoopUntil([] {
+        const QImage shot = Grab(tbx::GetHostWindowRect(lv6::ProgressWindow()));
+        return Near(shot, 157, 100, 255, 0, 0) && Near(shot, 158, 100, 0, 0, 255);
+    });
 
     const tbx::Rect frame = tbx::GetHostWindowRect(lv6::ProgressWindow());
     EXPECT_EQ(frame.left, (tbx::GetSystemMetrics(tbx::SM_CXSCREEN) - 300) / 2);
@@ -115,7 +125,12 @@ TEST_F(LoadProgressOnScreen, DialogShowsItsBoxLinesAndBar) {
     lv6::OpenLoadProgress(17);
     ASSERT_NE(lv6::LoadProgressWindow(), nullptr);
     for (int step = 0; step < 8; ++step) lv6::AdvanceLoadProgress(1, "Reading the file header.", "Opening file ...");
-    lv6test::RunHostLoopFor(400);
+    // Shown once the screen has the box, its inside and its bar's edge.
+    lv6test::RunHostLoopUntil([] {
+        const QImage shot = Grab(tbx::GetHostWindowRect(lv6::LoadProgressWindow()));
+        return Near(shot, 0, 40, 0, 0, 0) && Near(shot, 5, 60, 255, 255, 255) &&
+               shot.pixelColor(60, 43) != shot.pixelColor(220, 43);
+    });
 
     const tbx::Rect frame = tbx::GetHostWindowRect(lv6::LoadProgressWindow());
     EXPECT_EQ(frame.right - frame.left, 300);

@@ -1,11 +1,12 @@
 // player_menu_tour <scenario> <menu file> <output folder>
 // The player program in a real window on a virtual X display, playing a
-// scenario whose screen holds a text object. Once the screen shows, the
-// tour opens the popup menu the menu file describes at the window point
+// scenario whose screen holds a text object. Once the screen shows and has
+// come to rest, the tour opens the popup menu the menu file describes at the window point
 // (60, 40); the X server's test input (xdotool) walks it down to the
-// submenu, opens it, the screen is saved (menu.png) and Return chooses.
-// Then the input box runs over the text object; xdotool types "Bruno",
-// the screen is saved (input.png) and Return accepts. results.txt gives
+// submenu, opens it, the screen is saved once it has come to rest
+// (menu.png) and Return chooses. Then the input box runs over the text
+// object; xdotool types "Bruno", the screen is saved once the box holds it
+// and has come to rest (input.png) and Return accepts. results.txt gives
 // where the window's content, the menus and the box lay on the screen,
 // the chosen item and the typed text. Exits 0 when both pictures were
 // saved and the run ended by itself; 1 otherwise (watchdogs close the
@@ -49,7 +50,7 @@ struct Tour {
     bool menuSaved = false;
     bool inputSaved = false;
     std::ostringstream results;
-    QElapsedTimer sinceShown;
+    lv6test::ScreenRest rest;
     QElapsedTimer sinceStart;
 };
 
@@ -82,10 +83,11 @@ void RunMenu(Tour& tour) {
     int step = 0;
     QElapsedTimer since;
     since.start();
+    lv6test::ScreenRest rest;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (since.elapsed() > 20000) {
+        if (since.elapsed() > lv6test::kTourStateDeadlineMs) {
             std::fprintf(stderr, "the menu tour did not end in time (step %d)\n", step);
             tour.failed = true;
             while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
@@ -99,7 +101,7 @@ void RunMenu(Tour& tour) {
         } else if (step == 1 && open && open != top && Painted(open)) {
             step = 2;
             since.restart();
-        } else if (step == 2 && since.elapsed() > 400) {
+        } else if (step == 2 && open && rest.Settled()) {
             tour.results << "menu " << Geometry(top) << "\n";
             tour.results << "submenu " << Geometry(open) << "\n";
             tour.menuSaved = lv6test::SaveScreenPicture(tour.out + "/menu.png");
@@ -126,10 +128,11 @@ void RunInput(Tour& tour) {
     int step = 0;
     QElapsedTimer since;
     since.start();
+    lv6test::ScreenRest rest;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         QTextEdit* box = EditBox();
-        if (since.elapsed() > 20000) {
+        if (since.elapsed() > lv6test::kTourStateDeadlineMs) {
             std::fprintf(stderr, "the input tour did not end in time (step %d)\n", step);
             tour.failed = true;
             if (box) {
@@ -146,7 +149,7 @@ void RunInput(Tour& tour) {
         } else if (step == 1 && box->toPlainText() == QLatin1String("Bruno")) {
             step = 2;
             since.restart();
-        } else if (step == 2 && since.elapsed() > 400) {
+        } else if (step == 2 && rest.Settled()) {
             tour.results << "box " << Geometry(box) << "\n";
             tour.inputSaved = lv6test::SaveScreenPicture(tour.out + "/input.png");
             Xdotool("key Return");
@@ -171,8 +174,7 @@ void Step(Tour& tour) {
     const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
     if (tour.phase == 0) {
         if (!lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom)) return;
-        if (!tour.sinceShown.isValid()) tour.sinceShown.start();
-        if (tour.sinceShown.elapsed() < 800) return;
+        if (!tour.rest.Settled(shown.left, shown.top, shown.right, shown.bottom)) return;
         tour.results << "client " << shown.left << " " << shown.top << "\n";
         tour.phase = 1;
         return;

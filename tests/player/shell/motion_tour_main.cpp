@@ -1,16 +1,20 @@
-// player_motion_tour <scenario> <output folder> <drag h> <drag v> <dh> <dv>
-//                    <handle h> <handle v> <wh> <wv>
-// The player program in a real window on a virtual X display, playing a
-// scenario whose screen sets objects moving when it opens. Once the screen
-// shows it saves it twice while they move (motion_0.png, motion_1.png) and
-// writes where the window's content lies (client.txt: left top). Then the
-// X server's own test input presses the mouse at window point (drag h,
-// drag v), moves it by (dh, dv) and lets go, and the screen is saved
-// (motion_2.png); then the same at (handle h, handle v) by (wh, wv), which
-// drags the window, and the screen is saved once the motions are over
-// (motion_3.png) with the window's new place on client.txt's second line.
-// Exits 0 when every picture was saved and the run ended by itself; 1
-// otherwise (a watchdog closes the window after 60 s).
+// player_motion_tour <scenario> <output folder>
+// The player program in a real window on a virtual X display, playing the
+// motion tour's scene (motion_tour_scene.h), whose screen sets objects
+// moving when it opens. It saves the screen once the straight, path and
+// pulse objects have all left their places (motion_0.png) and again once
+// each has moved on, the straight one still short of its target
+// (motion_1.png), and writes where the window's content lies (client.txt:
+// left top). Then the X server's own test input presses the mouse on the
+// dragged object, moves it by the drag's travel once the player follows
+// the button (in its drag's loop), and lets go once the object shows at its
+// new place; the screen is saved then (motion_2.png). Then the same on the
+// handle by the window's travel, which drags the window, and the screen is
+// saved once the window has moved and the straight motion has arrived
+// (motion_3.png), the window's new place on client.txt's second line. Each state is waited
+// for, up to a generous deadline past which the picture is saved as it is
+// and the run fails. Exits 0 when every picture showed its state and the
+// run ended by itself; 1 otherwise.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "player/shell/shell_services.h"
@@ -25,23 +30,42 @@
 #include "player/shell/program_entry.h"
 #include "player/toolbox/host_windows.h"
 #include "support/player/tour_support.h"
+#include "tests/player/shell/motion_tour_scene.h"
 
 namespace {
 
+using namespace motion_tour_scene;
+
 constexpr int kPictures = 4;
-constexpr int kFirstWaitMs = 1000;
-// Between the two pictures of the motions, for the drags to be done, and
-// for every motion to be over.
-constexpr int kWaitsMs[kPictures] = {kFirstWaitMs, 600, 2500, 5000};
+
+// The motions run on every turn of the program's loop and on every turn of
+// a drag's own loop; between two turns of the program's loop (when the tour
+// looks) only a drag runs them more than once.
+int g_motionsSinceTurn = 0;
+
+class MotionTourServices final : public lv6::PlayerRuntimeServices {
+public:
+    void RunMotions() override {
+        lv6::PlayerRuntimeServices::RunMotions();
+        ++g_motionsSinceTurn;
+    }
+};
+
+// The player follows the button in a drag's loop: the press taken, and
+// its grab of the pointer made before the pointer moves.
+bool InDrag() { return lv6test::PressTaken(tbx::PendingHostMessages()) && g_motionsSinceTurn >= 3; }
 
 struct Tour {
     std::string out;
-    int args[8] = {};
     int shots = 0;
     bool failed = false;
     bool closing = false;
+    lv6test::StagedDrag drag;
+    tbx::Rect firstClient{};
+    // Where the moving objects showed in the last picture.
+    lv6test::Found straight, path, pulse;
     QElapsedTimer sinceStep;
-    QElapsedTimer sinceStart;
+    QElapsedTimer sinceLook;
 };
 
 void Close(Tour& tour) {
@@ -49,70 +73,125 @@ void Close(Tour& tour) {
     tbx::PostHostMessage(lv6::ExecHostWindow, tbx::WM_CLOSE, 0, 0);
 }
 
-// A press at the screen point, a move in small steps by (dh, dv) and a
-// release, from another process: the events come from the X server as a
-// person's would, while the player sits in its drag loop.
-void DragOnScreen(int h, int v, int dh, int dv) {
-    std::string script = "xdotool mousemove " + std::to_string(h) + " " + std::to_string(v) +
-                         " sleep 0.2 mousedown 1 sleep 0.3";
-    constexpr int kSteps = 6;
-    for (int i = 1; i <= kSteps; ++i)
-        script += " mousemove " + std::to_string(h + dh * i / kSteps) + " " + std::to_string(v + dv * i / kSteps) +
-                  " sleep 0.1";
-    script += " sleep 0.2 mouseup 1 &";
-    if (std::system(script.c_str()) != 0) std::fprintf(stderr, "cannot run xdotool\n");
+lv6test::Found Where(const QImage& content, QRgb rgb) {
+    return lv6test::FindColour(content, rgb, 0, 0, kSceneWidth, kSceneHeight);
+}
+lv6test::Found Start(const lv6write::TestRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+bool At(const QImage& content, const lv6write::TestRect& r, int dh, int dv, QRgb rgb) {
+    return lv6test::Shows(content, {{CentreH(r) + dh, CentreV(r) + dv, rgb, 4}});
 }
 
-void WriteClient(Tour& tour, bool append) {
+bool ObjectDragged(const tbx::Rect& client) {
+    const QImage content = lv6test::GrabScreen(client.left, client.top, client.right, client.bottom);
+    return At(content, kDrag, kDragDh, kDragDv, kDragRgb) && !At(content, kDrag, 0, 0, kDragRgb);
+}
+
+bool WindowDragged(const Tour& tour) {
     const tbx::Rect client = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
+    return client.left - tour.firstClient.left == kWindowDh && client.top - tour.firstClient.top == kWindowDv;
+}
+
+// A press at the screen point, a move in small steps by (dh, dv) once the
+// player follows the button, and a release once `arrived` holds.
+void DragOnScreen(Tour& tour, int h, int v, int dh, int dv, std::function<bool()> arrived) {
+    std::string moves;
+    constexpr int kSteps = 6;
+    for (int i = 1; i <= kSteps; ++i)
+        moves += "mousemove " + std::to_string(h + dh * i / kSteps) + " " + std::to_string(v + dv * i / kSteps) +
+                 " sleep 0.1 ";
+    tour.drag.Start(h, v, moves, InDrag, std::move(arrived));
+}
+
+// Whether the window's content shows the state of the next picture.
+bool ShowsNextState(Tour& tour, const QImage& content, const tbx::Rect& client) {
+    const lv6test::Found straight = Where(content, kStraightRgb);
+    switch (tour.shots) {
+        case 0:
+        case 1: {
+            const lv6test::Found path = Where(content, kPathRgb), pulse = Where(content, kPulseRgb);
+            const lv6test::Found& lastStraight = tour.shots == 0 ? Start(kStraight) : tour.straight;
+            const bool moved = straight.left > lastStraight.left && straight.left < kStraightTargetLeft &&
+                               straight.top == kStraight.top && path.left >= 0 && pulse.left >= 0 &&
+                               path != (tour.shots == 0 ? Start(kPath) : tour.path) &&
+                               pulse != (tour.shots == 0 ? Start(kPulse) : tour.pulse);
+            if (moved) tour.straight = straight, tour.path = path, tour.pulse = pulse;
+            return moved;
+        }
+        case 2:
+            return tour.drag.Done() && At(content, kDrag, kDragDh, kDragDv, kDragRgb) &&
+                   !At(content, kDrag, 0, 0, kDragRgb);
+        default:
+            return tour.drag.Done() && client.left - tour.firstClient.left == kWindowDh &&
+                   client.top - tour.firstClient.top == kWindowDv &&
+                   lv6test::Shows(content, {{kStraightTargetLeft + 20, kStraight.top + 20, kStraightRgb, 4},
+                                            {CentreH(kHandle), CentreV(kHandle), kHandleRgb, 4}});
+    }
+}
+
+void WriteClient(Tour& tour, const tbx::Rect& client, bool append) {
     std::ofstream(tour.out + "/client.txt", append ? std::ios::app : std::ios::trunc)
         << client.left << " " << client.top << "\n";
 }
 
 void Step(Tour& tour) {
+    g_motionsSinceTurn = 0;
     if (tour.closing) return;
-    if (tour.sinceStart.elapsed() > 60000) {
-        std::fprintf(stderr, "the tour did not end in time (%d pictures)\n", tour.shots);
-        tour.failed = true;
-        Close(tour);
+    if (!tour.sinceStep.isValid()) tour.sinceStep.start();
+    if (!lv6test::PlayerWindowShown(lv6::ExecHostWindow && tbx::IsHostWindowVisible(lv6::ExecHostWindow), tour.sinceStep))
         return;
-    }
-    if (!lv6::ExecHostWindow || !tbx::IsHostWindowVisible(lv6::ExecHostWindow)) return;
     if (tour.shots >= kPictures) {
         Close(tour);
         return;
     }
-    if (tour.sinceStep.elapsed() < kWaitsMs[tour.shots]) return;
-    const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
-    if (!lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom)) return;
-    tour.sinceStep.restart();
-    if (!lv6test::SaveScreenPicture(tour.out + "/motion_" + std::to_string(tour.shots++) + ".png"))
+    // A look costs a grab of the window: a few a second leave the player
+    // its time.
+    if (tour.sinceLook.isValid() && tour.sinceLook.elapsed() < 20) return;
+    tour.sinceLook.start();
+    const tbx::Rect client = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
+    const QImage content = lv6test::GrabScreen(client.left, client.top, client.right, client.bottom);
+    const bool late = tour.sinceStep.elapsed() > lv6test::kTourStateDeadlineMs;
+    if (!ShowsNextState(tour, content, client)) {
+        if (!late) return;
+        std::fprintf(stderr, "motion_%d.png: the screen did not come to its state in time\n", tour.shots);
         tour.failed = true;
-    if (tour.shots == 1) WriteClient(tour, false);
-    if (tour.shots == 2) DragOnScreen(shown.left + tour.args[0], shown.top + tour.args[1], tour.args[2], tour.args[3]);
-    if (tour.shots == 3) DragOnScreen(shown.left + tour.args[4], shown.top + tour.args[5], tour.args[6], tour.args[7]);
-    if (tour.shots == 4) WriteClient(tour, true);
+    }
+    tour.sinceStep.restart();
+    // A drag given up fails the tour.
+    if (tour.drag.Failed()) tour.failed = true;
+    if (!lv6test::SaveScreenPicture(tour.out + "/motion_" + std::to_string(tour.shots++) + ".png")) tour.failed = true;
+    if (tour.shots == 1) {
+        tour.firstClient = client;
+        WriteClient(tour, client, false);
+    }
+    if (tour.shots == 2)
+        DragOnScreen(tour, client.left + CentreH(kDrag), client.top + CentreV(kDrag), kDragDh, kDragDv,
+                     [client] { return ObjectDragged(client); });
+    if (tour.shots == 3)
+        DragOnScreen(tour, client.left + CentreH(kHandle), client.top + CentreV(kHandle), kWindowDh, kWindowDv,
+                     [&tour] { return WindowDragged(tour); });
+    if (tour.shots == 4) WriteClient(tour, client, true);
+    if (tour.failed) Close(tour);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 11) {
-        std::fprintf(stderr,
-                     "usage: player_motion_tour <scenario> <output folder> <drag h> <drag v> <dh> <dv> "
-                     "<handle h> <handle v> <wh> <wv>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: player_motion_tour <scenario> <output folder>\n");
         return 2;
     }
     Tour tour;
     tour.out = argv[2];
-    for (int i = 0; i < 8; ++i) tour.args[i] = std::atoi(argv[3 + i]);
-    tour.sinceStart.start();
-    tour.sinceStep.start();
 
     lv6::InstallPlayerRuntimeServices();
+    MotionTourServices services;
+    lv6::SetRuntimeServices(&services);
     lv6::InstallProgramBackends();
     lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
     const int status = lv6::PlayerProgramMain({argv[1]});
+    lv6::SetMessageLoopTurnHook(nullptr);
+    lv6::SetRuntimeServices(nullptr);
     std::printf("status %d, pictures %d\n", status, tour.shots);
     return status == 0 && !tour.failed && tour.shots == kPictures ? 0 : 1;
 }

@@ -23,29 +23,12 @@
 #include "support/player/colour_distance.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
+#include "tests/player/shell/motion_tour_scene.h"
 
 namespace motion_tour_test {
 namespace {
 
-// Window coordinates of the objects (top, left, bottom, right), 40 x 40.
-constexpr lv6write::TestRect kPulse{240, 300, 280, 340};
-constexpr lv6write::TestRect kStraight{40, 40, 80, 80};
-constexpr lv6write::TestRect kPath{140, 40, 180, 80};
-constexpr lv6write::TestRect kHandle{420, 560, 460, 600};
-constexpr lv6write::TestRect kDrag{380, 60, 420, 100};
-// The straight motion's target left (its top stays 40).
-constexpr int kStraightTargetLeft = 560;
-// The drag of the object and of the window, from their centres.
-constexpr int kDragDh = 200;
-constexpr int kDragDv = 20;
-constexpr int kWindowDh = 60;
-constexpr int kWindowDv = 40;
-
-constexpr QRgb kPulseRgb = 0x2040D0;
-constexpr QRgb kStraightRgb = 0xD02020;
-constexpr QRgb kPathRgb = 0x20A040;
-constexpr QRgb kHandleRgb = 0x9030B0;
-constexpr QRgb kDragRgb = 0xE6781E;
+using namespace motion_tour_scene;
 
 enum : std::uint16_t { kTypeMotionBasic = 12, kTypeMotionMouse = 13, kTypeMotionPath = 23, kTypeMotionPulse = 24,
                        kTypeDragWindow = 33 };
@@ -53,8 +36,6 @@ enum : std::uint16_t { kScopeObject = 1, kScopeScreen = 3 };
 enum : std::uint16_t { kTriggerMouseDown = 4, kTriggerNamed = 26 };
 
 int Distance(QRgb a, QRgb b) { return lv6test::ColourDistance(a, b); }
-int CentreH(const lv6write::TestRect& r) { return (r.left + r.right) / 2; }
-int CentreV(const lv6write::TestRect& r) { return (r.top + r.bottom) / 2; }
 
 std::string FileUrl(const std::string& path) { return "file:///C:" + path + "###"; }
 
@@ -96,8 +77,8 @@ lv6write::TestCommand OnMouseDown(lv6write::TestCommand c, std::uint16_t objectI
 
 void WriteMotionScenario(const std::string& folder, const std::string& file) {
     lv6write::TestScenario s;
-    s.width = 640;
-    s.height = 480;
+    s.width = kSceneWidth;
+    s.height = kSceneHeight;
     s.header.startScreen = 1;
     const std::pair<const char*, QRgb> pictures[] = {
         {"pulse", kPulseRgb}, {"straight", kStraightRgb}, {"path", kPathRgb}, {"handle", kHandleRgb},
@@ -182,11 +163,7 @@ TEST(PlayerMotionTour, ObjectsMoveStraightAlongAPathAndBounceAndAreDraggedWithTh
     for (int i = 0; i < 4; ++i) std::filesystem::remove(out + "/motion_" + std::to_string(i) + ".png");
     std::filesystem::remove(out + "/client.txt");
 
-    const auto arg = [](int n) { return std::to_string(n); };
-    const int status = testsupport::RunUnderXvfb(
-        xvfb, {LV6_MOTION_TOUR, dir.path() + "/motion.lvp", out, arg(CentreH(kDrag)), arg(CentreV(kDrag)),
-               arg(kDragDh), arg(kDragDv), arg(CentreH(kHandle)), arg(CentreV(kHandle)), arg(kWindowDh),
-               arg(kWindowDv)});
+    const int status = testsupport::RunUnderXvfb(xvfb, {LV6_MOTION_TOUR, dir.path() + "/motion.lvp", out});
     ASSERT_EQ(status, 0);
 
     int left = -1, top = -1, movedLeft = -1, movedTop = -1;

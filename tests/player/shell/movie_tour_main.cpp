@@ -1,14 +1,17 @@
-// player_movie_tour <scenario> <output folder> <h> <v>: the player program
-// in a real window on a virtual X display, playing a scenario with a movie
-// and its controller. Once the first screen shows it saves the screen
-// (movie_0.png) and writes where the window's content lies on the screen
-// (client.txt: left top); then it clicks the window at (h, v) (the play
-// button of the controller) the way a person does, starts the screen's
-// animated strips and its movies drawn in the scene as the strip and movie
-// commands do, and saves the screen twice while the movies play
-// (movie_1.png, movie_2.png). Then it closes the
-// window. Exits 0 when every picture was saved and the run ended by itself;
-// 1 otherwise (a watchdog closes the window after 60 s).
+// player_movie_tour <scenario> <output folder>: the player program in a
+// real window on a virtual X display, playing the movie tour's scene
+// (movie_tour_scene.h): a movie with its controller beside pictures, a
+// strip and a movie drawn in the scene. Once the first screen shows and has
+// come to rest it saves the screen (movie_0.png) and writes where the
+// window's content lies on the screen (client.txt: left top); then it
+// clicks the controller's play button the way a person does, starts the
+// screen's animated strips and its movies drawn in the scene as the strip
+// and movie commands do, and saves the screen once both movies show a later
+// frame (movie_1.png) and again once both have moved on from there and the
+// strip has left its first cell in one of the two (movie_2.png). Each state
+// is waited for, up to a generous deadline past which the picture is saved
+// as it is and the run fails. Then it closes the window. Exits 0 when every
+// picture showed its state and the run ended by itself; 1 otherwise.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,24 +33,24 @@
 #include "player/shell/program_entry.h"
 #include "player/toolbox/host_windows.h"
 #include "support/player/tour_support.h"
+#include "tests/player/shell/movie_tour_scene.h"
 
 namespace {
 
+using namespace movie_tour_scene;
+
 constexpr int kPictures = 3;
-// Time for the window to show, and between the pictures while it plays.
-constexpr int kFirstWaitMs = 1000;
-constexpr int kPlayWaitMs = 600;
 
 struct Tour {
     std::string out;
-    int h = 0;
-    int v = 0;
     int shots = 0;
     bool clicked = false;
     bool failed = false;
     bool closing = false;
+    lv6test::ScreenRest rest;
+    movie_tour_scene::Frames last;
     QElapsedTimer sinceStep;
-    QElapsedTimer sinceStart;
+    QElapsedTimer sinceLook;
 };
 
 bool SaveScreen(Tour& tour) {
@@ -85,29 +88,43 @@ void Close(Tour& tour) {
     tbx::PostHostMessage(lv6::ExecHostWindow, tbx::WM_CLOSE, 0, 0);
 }
 
+// Whether the window's content shows the state of the next picture.
+bool ShowsNextState(Tour& tour, const tbx::Rect& client) {
+    if (tour.shots == 0) return tour.rest.Settled(client.left, client.top, client.right, client.bottom);
+    const Frames now = FramesShown(lv6test::GrabScreen(client.left, client.top, client.right, client.bottom));
+    if (now.film <= tour.last.film || now.scene <= tour.last.scene) return false;
+    if (tour.shots == 2 && tour.last.strip == 0 && now.strip == 0) return false;
+    tour.last = now;
+    return true;
+}
+
 void Step(Tour& tour) {
     if (tour.closing) return;
-    if (tour.sinceStart.elapsed() > 60000) {
-        std::fprintf(stderr, "the tour did not end in time (%d pictures)\n", tour.shots);
-        tour.failed = true;
-        Close(tour);
+    if (!tour.sinceStep.isValid()) tour.sinceStep.start();
+    if (!lv6test::PlayerWindowShown(lv6::ExecHostWindow && tbx::IsHostWindowVisible(lv6::ExecHostWindow), tour.sinceStep))
         return;
-    }
-    if (!lv6::ExecHostWindow || !tbx::IsHostWindowVisible(lv6::ExecHostWindow)) return;
-    if (tour.sinceStep.elapsed() < (tour.clicked ? kPlayWaitMs : kFirstWaitMs)) return;
-    tour.sinceStep.restart();
     if (tour.shots >= kPictures) {
         Close(tour);
         return;
     }
-    const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
-    // Waits for the window's first paint, within the watchdog's time.
-    if (!lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom)) return;
-    if (!SaveScreen(tour)) tour.failed = true;
-    if (tour.clicked) return;
+    if (tour.sinceLook.isValid() && tour.sinceLook.elapsed() < 20) return;
+    tour.sinceLook.start();
     const tbx::Rect client = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
+    if (!ShowsNextState(tour, client)) {
+        if (tour.sinceStep.elapsed() < lv6test::kTourStateDeadlineMs) return;
+        std::fprintf(stderr, "movie_%d.png: the screen did not come to its state in time\n", tour.shots);
+        tour.failed = true;
+    }
+    tour.sinceStep.restart();
+    if (!SaveScreen(tour)) tour.failed = true;
+    if (tour.failed) {
+        Close(tour);
+        return;
+    }
+    if (tour.clicked) return;
     std::ofstream(tour.out + "/client.txt") << client.left << " " << client.top << "\n";
-    lv6test::ClickAt(QPoint(client.left + tour.h, client.top + tour.v));
+    tour.last = FramesShown(lv6test::GrabScreen(client.left, client.top, client.right, client.bottom));
+    lv6test::ClickAt(QPoint(client.left + kPlayH, client.top + kPlayV));
     StartStrips();
     StartSceneMovies();
     tour.clicked = true;
@@ -116,16 +133,12 @@ void Step(Tour& tour) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: player_movie_tour <scenario> <output folder> <h> <v>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: player_movie_tour <scenario> <output folder>\n");
         return 2;
     }
     Tour tour;
     tour.out = argv[2];
-    tour.h = std::atoi(argv[3]);
-    tour.v = std::atoi(argv[4]);
-    tour.sinceStart.start();
-    tour.sinceStep.start();
 
     lv6::InstallPlayerRuntimeServices();
     lv6::InstallProgramBackends();

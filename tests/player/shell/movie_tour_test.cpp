@@ -20,32 +20,12 @@
 #include "support/player/movie_encoder.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
+#include "tests/player/shell/movie_tour_scene.h"
 
 namespace movie_tour_test {
 namespace {
 
-// Window coordinates of the scene's objects (top, left, bottom, right).
-constexpr lv6write::TestRect kPhoto{40, 40, 130, 160};
-constexpr lv6write::TestRect kButton{160, 40, 200, 140};
-constexpr lv6write::TestRect kStrip{240, 40, 300, 100};
-constexpr lv6write::TestRect kFilm{40, 300, 160, 460};
-constexpr lv6write::TestRect kSceneFilm{240, 300, 300, 380};
-// The controller's bar lies under the movie; its play button on the left.
-constexpr int kBarTop = kFilm.bottom;
-constexpr int kPlayH = kFilm.left + 8;
-constexpr int kPlayV = kBarTop + 8;
-
-constexpr int kFilmFrames = 120;
-constexpr int kStripFrames = 8;
-constexpr int kStripCell = 60;
-constexpr QRgb kPhotoRgb = 0xE6781E;
-constexpr QRgb kBackgroundRgb = 0xEEEEEE;
-// The six cells of the button, normal look first.
-constexpr QRgb kButtonCells[6] = {0x28B43C, 0xB4283C, 0x283CB4, 0xB4B428, 0x28B4B4, 0xB428B4};
-
-QRgb StripCellRgb(int frame) { return qRgb(30 * frame, 255 - 30 * frame, 90 + 20 * frame); }
-
-int Distance(QRgb a, QRgb b) { return lv6test::ColourDistance(0xFF000000u | a, 0xFF000000u | b); }
+using namespace movie_tour_scene;
 
 std::string FileUrl(const std::string& path) { return "file:///C:" + path + "###"; }
 
@@ -135,14 +115,6 @@ struct Shot {
     QRgb Centre(const lv6write::TestRect& r) const { return At((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 };
 
-int NearestStripFrame(QRgb pixel) {
-    int best = 0;
-    for (int f = 1; f < kStripFrames; ++f) {
-        if (Distance(pixel, StripCellRgb(f)) < Distance(pixel, StripCellRgb(best))) best = f;
-    }
-    return best;
-}
-
 TEST(PlayerMovieTour, AMovieWithItsControllerPlaysBesidePicturesAndStrips) {
     const std::string xvfb = testsupport::FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
@@ -154,8 +126,7 @@ TEST(PlayerMovieTour, AMovieWithItsControllerPlaysBesidePicturesAndStrips) {
     for (int i = 0; i < 3; ++i) std::filesystem::remove(out + "/movie_" + std::to_string(i) + ".png");
     std::filesystem::remove(out + "/client.txt");
 
-    const int status = testsupport::RunUnderXvfb(
-        xvfb, {LV6_MOVIE_TOUR, dir.path() + "/movie.lvp", out, std::to_string(kPlayH), std::to_string(kPlayV)});
+    const int status = testsupport::RunUnderXvfb(xvfb, {LV6_MOVIE_TOUR, dir.path() + "/movie.lvp", out});
     ASSERT_EQ(status, 0);
 
     int left = -1, top = -1;

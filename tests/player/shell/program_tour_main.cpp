@@ -2,15 +2,18 @@
 // the player program in real windows on a virtual X display. Given a
 // ".lvp" it plays it from the command line; given a program file it poses
 // as that program with no command line, so the scenario named after it
-// beside it plays. It saves the screen once the first screen shows
-// (player_0.png), then clicks each named object of the screen in turn the
-// way a person does (the pointer placed over it, a press and a release on
-// the window) and saves the screen after each (player_1.png, ...). A
-// message box the run shows is saved with the screen under it
-// (player_box_N.png, its text in player_box_N.txt) and answered "No" (else
-// its default button). After the last picture the window is closed. Exits 0
-// when every object was found and clicked and the run then ended by
-// itself; 1 otherwise (a watchdog closes the window after 60 s).
+// beside it plays. It saves the screen once the first screen shows and has
+// come to rest (player_0.png), then clicks each named object of the screen
+// in turn the way a person does (the pointer placed over it, a press and a
+// release on the window) and saves the screen once the click has been
+// taken and the window has come to rest again (player_1.png, ...). A
+// change of screen drawn in frames leaves its middle frame as it was on the
+// screen (player_during_N.png, N the click). A message box the run shows is
+// saved with the screen under it once painted (player_box_N.png, its text
+// in player_box_N.txt) and answered "No" (else its default button). After
+// the last picture the window is closed. Each state is waited for, up to a
+// generous deadline past which the run fails. Exits 0 when every object
+// was found and clicked and the run then ended by itself; 1 otherwise.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,33 +44,35 @@ namespace {
 
 struct Tour {
     std::string out;
-    // The middle of a transition: its first refresh, and whether the click
-    // it follows has had its picture.
-    QElapsedTimer sinceFirstFrame;
-    std::size_t duringShotOf = 0;
+    // The frames of the change of screen the last click started, as the
+    // screen showed them.
+    std::vector<QImage> frames;
+    std::size_t framesOf = 0;
     std::vector<std::string> names;  // Windows-1252
     std::size_t next = 0;            // the next object to click
     int shots = 0;
     bool failed = false;
+    lv6test::ScreenRest rest;
     QElapsedTimer sinceStep;
-    QElapsedTimer sinceStart;
     bool closing = false;
     int boxes = 0;
 };
 
-// Saves and answers the message box the player shows, once it has shown
-// for a moment.
+// Saves and answers the message box the player shows, once it has been
+// painted and come to rest.
 void WatchForBoxes(Tour& tour) {
     auto* timer = new QTimer(qApp);
-    auto shownFor = std::make_shared<QElapsedTimer>();
-    QObject::connect(timer, &QTimer::timeout, [&tour, shownFor] {
+    auto rest = std::make_shared<lv6test::ScreenRest>();
+    QObject::connect(timer, &QTimer::timeout, [&tour, rest] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) {
-            shownFor->invalidate();
+            rest->Restart();
             return;
         }
-        if (!shownFor->isValid()) shownFor->start();
-        if (shownFor->elapsed() < 500) return;
+        const QRect frame = box->frameGeometry();
+        if (!lv6test::ScreenShowsContentIn(frame.left(), frame.top(), frame.right(), frame.bottom()) ||
+            !rest->Settled(frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1))
+            return;
         const std::string base = tour.out + "/player_box_" + std::to_string(tour.boxes++);
         QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen || !screen->grabWindow(0).save(QString::fromStdString(base + ".png"))) tour.failed = true;
@@ -79,36 +84,40 @@ void WatchForBoxes(Tour& tour) {
         } else {
             box->reject();
         }
-        shownFor->invalidate();
+        rest->Restart();
     });
     timer->start(100);
 }
 
-// About a third of a half-second effect: far from both screens.
-constexpr qint64 kDuringShotAfterMs = 170;
-
-// Between two frames of a transition, the frame just shown in the window.
+// Each frame of a change of screen as the window shows it: the refresh
+// between two frames comes once the frame is on the screen.
 class TransitionShots : public lv6::ScriptRuntimeServices {
 public:
     explicit TransitionShots(Tour& tour) : tour_(tour) {}
     bool DebugWindowOpen() override { return true; }
     void DrawDebugWindow(std::uint8_t flag) override {
         // 1 is an event's line; 0 a refresh between frames.
-        if (flag != 0 || tour_.next == 0 || tour_.duringShotOf == tour_.next) return;
-        if (!tour_.sinceFirstFrame.isValid() || firstFrameOf_ != tour_.next) {
-            tour_.sinceFirstFrame.start();
-            firstFrameOf_ = tour_.next;
+        if (flag != 0 || tour_.next == 0) return;
+        if (tour_.framesOf != tour_.next) {
+            tour_.frames.clear();
+            tour_.framesOf = tour_.next;
         }
-        if (tour_.sinceFirstFrame.elapsed() < kDuringShotAfterMs) return;
-        tour_.duringShotOf = tour_.next;
-        if (!lv6test::SaveScreenPicture(tour_.out + "/player_during_" + std::to_string(tour_.next) + ".png"))
-            tour_.failed = true;
+        tour_.frames.push_back(lv6test::GrabScreen());
     }
 
 private:
     Tour& tour_;
-    std::size_t firstFrameOf_ = 0;
 };
+
+// Once a change of screen is over, its middle frame: the frames step
+// evenly through the change, however slowly they came.
+void SaveMiddleFrame(Tour& tour) {
+    if (tour.frames.empty()) return;
+    if (!lv6test::SavePicture(tour.frames[tour.frames.size() / 2],
+                              tour.out + "/player_during_" + std::to_string(tour.framesOf) + ".png"))
+        tour.failed = true;
+    tour.frames.clear();
+}
 
 bool SaveScreen(Tour& tour) {
     return lv6test::SaveScreenPicture(tour.out + "/player_" + std::to_string(tour.shots++) + ".png");
@@ -130,21 +139,27 @@ bool FindObjectCentre(const std::string& name, QPoint* centre) {
 
 void Step(Tour& tour) {
     if (tour.closing) return;
-    if (tour.sinceStart.elapsed() > 60000) {
-        std::fprintf(stderr, "the tour did not end in time (at object %zu)\n", tour.next);
+    if (!tour.sinceStep.isValid()) tour.sinceStep.start();
+    if (!lv6test::PlayerWindowShown(lv6::ExecHostWindow && tbx::IsHostWindowVisible(lv6::ExecHostWindow), tour.sinceStep))
+        return;
+    SaveMiddleFrame(tour);
+    // The window at rest, every message of the last click taken and no box
+    // over it (the boxes' watcher answers those).
+    const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
+    const bool atRest = tbx::PendingHostMessages() == 0 && !QApplication::activeModalWidget() &&
+                        lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom) &&
+                        tour.rest.Settled(shown.left, shown.top, shown.right, shown.bottom);
+    if (!atRest) {
+        if (tour.sinceStep.elapsed() < lv6test::kTourStateDeadlineMs) return;
+        std::fprintf(stderr, "the window did not come to rest in time (at object %zu)\n", tour.next);
         tour.failed = tour.closing = true;
         tbx::PostHostMessage(lv6::ExecHostWindow, tbx::WM_CLOSE, 0, 0);
         return;
     }
-    if (!lv6::ExecHostWindow || !tbx::IsHostWindowVisible(lv6::ExecHostWindow)) return;
-    // Lets the window be mapped and painted before each picture and click.
-    if (tour.sinceStep.elapsed() < 700) return;
+    tour.rest.Restart();
     tour.sinceStep.restart();
     // A picture of the first screen, then of what each click gave.
     if (tour.shots == static_cast<int>(tour.next)) {
-        const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
-        // Waits for the window's first paint, within the watchdog's time.
-        if (!lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom)) return;
         if (!SaveScreen(tour)) tour.failed = true;
         return;
     }
@@ -161,8 +176,7 @@ void Step(Tour& tour) {
         tbx::PostHostMessage(lv6::ExecHostWindow, tbx::WM_CLOSE, 0, 0);
         return;
     }
-    const tbx::Rect client = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
-    lv6test::ClickAt(QPoint(client.left + centre.x(), client.top + centre.y()));
+    lv6test::ClickAt(QPoint(shown.left + centre.x(), shown.top + centre.y()));
     ++tour.next;
 }
 
@@ -176,8 +190,6 @@ int main(int argc, char** argv) {
     Tour tour;
     tour.out = argv[2];
     for (int i = 3; i < argc; ++i) tour.names.push_back(tbx::Utf8ToCp1252(argv[i]));
-    tour.sinceStart.start();
-    tour.sinceStep.start();
 
     lv6::InstallPlayerRuntimeServices();
     TransitionShots shots(tour);

@@ -21,6 +21,7 @@
 #include "support/player/colour_distance.h"
 #include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
+#include "support/player/tour_marks.h"
 #include "support/xvfb.h"
 
 namespace rich_text_tour_test {
@@ -200,9 +201,21 @@ TourShots RunTour() {
     std::filesystem::create_directories(out);
     for (const char* name : {"rich_text_00.png", "rich_text_01.png", "client.txt"})
         std::filesystem::remove(out + "/" + name);
+    // The tour waits for the text's and the page's backgrounds, and for
+    // the target hidden, then shown by the click on the link.
+    const auto centre = [](const lv6test::TestRect& r) { return std::pair{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    const std::vector<lv6test::Mark> shown = {{kText.right - 6, kText.bottom - 6, kTextBackRgb, 2},
+                                              {kPage.right - 6, kPage.bottom - 6, 0xFFFFFF, 2}};
+    lv6test::PictureMarks marks = {{0, shown}, {1, shown}};
+    marks[0].push_back({centre(kTarget).first, centre(kTarget).second, kBackgroundRgb, 2});
+    marks[1].push_back({centre(kTarget).first, centre(kTarget).second, kTargetRgb, 4});
+    if (!lv6test::WriteMarks(dir.path() + "/marks.txt", marks)) {
+        tour.failure = "the marks could not be written";
+        return tour;
+    }
     const int status = testsupport::RunUnderXvfb(
-        xvfb, {LV6_RICH_TEXT_TOUR, dir.path() + "/texte.lvp", out, "2500", std::to_string(kLinkH),
-               std::to_string(kLinkV), "2000"});
+        xvfb, {LV6_RICH_TEXT_TOUR, dir.path() + "/texte.lvp", out, dir.path() + "/marks.txt", std::to_string(kLinkH),
+               std::to_string(kLinkV)});
     if (status != 0) {
         tour.failure = "the tour ended with status " + std::to_string(status);
         return tour;

@@ -3,10 +3,10 @@
 // it loads the library at run time, and for each scenario has it loaded by
 // the easy loading entry point (plain, or XML with the flag 1), prepares
 // the run, shows a window of the document's size, starts the run in it,
-// lets it idle for a second and a half and saves the screen
-// (<name>.png) with where the window's content lies (<name>.txt: left
-// top), then ends the run. Exits 0 when every scenario loaded and every
-// picture was saved.
+// idles it until the window shows the scene and has come to rest (within a
+// generous deadline) and saves the screen (<name>.png) with where the
+// window's content lies (<name>.txt: left top), then ends the run. Exits 0
+// when every scenario loaded and every picture was saved.
 
 #include <dlfcn.h>
 
@@ -97,16 +97,18 @@ bool Play(const Library& lib, const std::string& out, const std::string& name, c
     QElapsedTimer since;
     since.start();
     bool saved = false;
-    while (since.elapsed() < 20000 && !saved) {
+    lv6test::ScreenRest rest;
+    while (since.elapsed() < lv6test::kTourStateDeadlineMs && !saved) {
         QCoreApplication::processEvents();
         lib.idle(&nullEvent, nullptr);
         const tbx::Rect all = tbx::MakeRect(0, 0, width, height);
         lib.update(&all);
         window.update();
         QThread::msleep(15);
-        if (since.elapsed() < 1500) continue;
         const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-        if (!lv6test::ScreenShowsContentIn(origin.x(), origin.y(), origin.x() + width, origin.y() + height)) continue;
+        if (!lv6test::ScreenShowsContentIn(origin.x(), origin.y(), origin.x() + width, origin.y() + height) ||
+            !rest.Settled(origin.x(), origin.y(), origin.x() + width, origin.y() + height))
+            continue;
         saved = lv6test::SaveScreenPicture(out + "/" + name + ".png");
         std::ofstream(out + "/" + name + ".txt", std::ios::trunc) << origin.x() << " " << origin.y() << "\n";
     }

@@ -1,15 +1,17 @@
-// player_script_tour <scenario> <output folder> <wait ms> [<h> <v> <wait ms>]...
+// player_script_tour <scenario> <output folder> <marks file> [<h> <v>]...
 // The player program in a real window on a virtual X display, playing a
 // scenario that answers clicks (the script statements' demonstration, the
 // rich-text objects' screen). Pictures are named after the output folder
 // without its "_tour" ending: "script_tour" gives script_00.png, ... Once
-// the first screen shows and the first wait has passed it saves the screen
-// (<name>_00.png) and writes where the window's content lies (client.txt:
-// left top); then, for each (h, v, wait) triple, the X server's own test
-// input clicks the window point (h, v), and once the wait has passed the
-// screen is saved (<name>_01.png, ...). Exits 0 when every picture was
-// saved and the run ended by itself; 1 otherwise (a watchdog closes the
-// window after 90 s).
+// the first screen shows what the marks file gives for picture 0 and has
+// come to rest it saves the screen (<name>_00.png) and writes where the
+// window's content lies (client.txt: left top); then, for each (h, v)
+// pair, the X server's own test input clicks the window point (h, v), and
+// once that click is over and the window shows the marks of the next
+// picture and has come to rest the screen is saved (<name>_01.png, ...).
+// Each state is waited for, up to a generous deadline past which the
+// picture is saved as it is and the run fails. Exits 0 when every picture
+// showed its state and the run ended by itself; 1 otherwise.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,19 +32,20 @@ namespace script_tour_main {
 namespace {
 
 struct Click {
-    int h = 0, v = 0, waitMs = 0;
+    int h = 0, v = 0;
 };
 
 struct Tour {
     std::string out;
     std::string prefix;
-    int firstWaitMs = 0;
+    lv6test::PictureMarks marks;
     std::vector<Click> clicks;
     int shots = 0;
     bool failed = false;
     bool closing = false;
+    lv6test::ScreenInput input;
+    lv6test::ScreenRest rest;
     QElapsedTimer sinceStep;
-    QElapsedTimer sinceStart;
 };
 
 void Close(Tour& tour) {
@@ -50,12 +53,11 @@ void Close(Tour& tour) {
     tbx::PostHostMessage(lv6::ExecHostWindow, tbx::WM_CLOSE, 0, 0);
 }
 
-// From another process, so that the press and release come from the X
-// server as a person's would.
-void ClickOnScreen(int h, int v) {
-    const std::string script = "xdotool mousemove " + std::to_string(h) + " " + std::to_string(v) +
-                               " sleep 0.15 mousedown 1 sleep 0.1 mouseup 1 &";
-    if (std::system(script.c_str()) != 0) std::fprintf(stderr, "cannot run xdotool\n");
+// A press and a release at the screen point.
+void ClickOnScreen(Tour& tour, int h, int v) {
+    if (!tour.input.Start("mousemove " + std::to_string(h) + " " + std::to_string(v) +
+                          " sleep 0.15 mousedown 1 sleep 0.1 mouseup 1"))
+        tour.failed = true;
 }
 
 std::string PictureName(const Tour& tour, int n) {
@@ -65,31 +67,35 @@ std::string PictureName(const Tour& tour, int n) {
 
 void Step(Tour& tour) {
     if (tour.closing) return;
-    if (tour.sinceStart.elapsed() > 90000) {
-        std::fprintf(stderr, "the tour did not end in time (%d pictures)\n", tour.shots);
-        tour.failed = true;
-        Close(tour);
+    if (!tour.sinceStep.isValid()) tour.sinceStep.start();
+    if (!lv6test::PlayerWindowShown(lv6::ExecHostWindow && tbx::IsHostWindowVisible(lv6::ExecHostWindow), tour.sinceStep))
         return;
-    }
-    if (!lv6::ExecHostWindow || !tbx::IsHostWindowVisible(lv6::ExecHostWindow)) return;
     const int pictures = static_cast<int>(tour.clicks.size()) + 1;
     if (tour.shots >= pictures) {
         Close(tour);
         return;
     }
-    const int wait = tour.shots == 0 ? tour.firstWaitMs : tour.clicks[static_cast<std::size_t>(tour.shots - 1)].waitMs;
-    if (tour.sinceStep.elapsed() < wait) return;
     const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
-    if (!lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom)) return;
+    const bool ready = tour.input.Done() && tbx::PendingHostMessages() == 0 &&
+                       lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom) &&
+                       tour.rest.Settled(shown.left, shown.top, shown.right, shown.bottom) &&
+                       lv6test::Shows(tour.rest.Last(), tour.marks[tour.shots]);
+    if (!ready) {
+        if (tour.sinceStep.elapsed() < lv6test::kTourStateDeadlineMs) return;
+        std::fprintf(stderr, "%s: the window did not come to its state in time\n", PictureName(tour, tour.shots).c_str());
+        tour.failed = true;
+    }
     if (!lv6test::SaveScreenPicture(tour.out + "/" + PictureName(tour, tour.shots))) tour.failed = true;
     if (tour.shots == 0)
         std::ofstream(tour.out + "/client.txt", std::ios::trunc) << shown.left << " " << shown.top << "\n";
-    if (tour.shots < pictures - 1) {
+    if (tour.shots < pictures - 1 && !tour.failed) {
         const Click& c = tour.clicks[static_cast<std::size_t>(tour.shots)];
-        ClickOnScreen(shown.left + c.h, shown.top + c.v);
+        ClickOnScreen(tour, shown.left + c.h, shown.top + c.v);
     }
     ++tour.shots;
+    tour.rest.Restart();
     tour.sinceStep.restart();
+    if (tour.failed) Close(tour);
 }
 
 }  // namespace
@@ -97,8 +103,8 @@ void Step(Tour& tour) {
 
 int main(int argc, char** argv) {
     using namespace script_tour_main;
-    if (argc < 4 || (argc - 4) % 3 != 0) {
-        std::fprintf(stderr, "usage: player_script_tour <scenario> <output folder> <wait ms> [<h> <v> <wait ms>]...\n");
+    if (argc < 4 || (argc - 4) % 2 != 0) {
+        std::fprintf(stderr, "usage: player_script_tour <scenario> <output folder> <marks file> [<h> <v>]...\n");
         return 2;
     }
     Tour tour;
@@ -106,11 +112,8 @@ int main(int argc, char** argv) {
     std::string folder = tour.out.substr(tour.out.find_last_of('/') + 1);
     if (folder.size() > 5 && folder.compare(folder.size() - 5, 5, "_tour") == 0) folder.resize(folder.size() - 5);
     tour.prefix = folder;
-    tour.firstWaitMs = std::atoi(argv[3]);
-    for (int i = 4; i + 2 < argc; i += 3)
-        tour.clicks.push_back(Click{std::atoi(argv[i]), std::atoi(argv[i + 1]), std::atoi(argv[i + 2])});
-    tour.sinceStart.start();
-    tour.sinceStep.start();
+    tour.marks = lv6test::ReadMarks(argv[3]);
+    for (int i = 4; i + 1 < argc; i += 2) tour.clicks.push_back(Click{std::atoi(argv[i]), std::atoi(argv[i + 1])});
 
     lv6::InstallPlayerRuntimeServices();
     lv6::InstallProgramBackends();

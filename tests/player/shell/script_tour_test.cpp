@@ -20,6 +20,7 @@
 #include "player/data/tools/script_demo/script_demo_maker.h"
 #include "support/player/colour_distance.h"
 #include "support/player/temp_dir.h"
+#include "support/player/tour_marks.h"
 #include "support/xvfb.h"
 
 namespace script_tour_test {
@@ -43,7 +44,6 @@ struct NotLook {
 
 struct TourStep {
     DemoButton button;
-    int waitMs;
     std::vector<Look> looks;
     std::vector<NotLook> notLooks;
 };
@@ -121,31 +121,31 @@ TEST(PlayerScriptTour, EveryButtonOfTheDemonstrationChangesTheRealWindow) {
 
     const std::vector<Look> start = Joined(Joined(objects, {tileHome}), lamps(false, false, false));
     const std::vector<TourStep> steps = {
-        {DemoButton::HideTile, 1500, Joined(objects, {noTileHome}), {}},
-        {DemoButton::ShowTile, 1500, Joined(objects, {tileHome}), {}},
-        {DemoButton::MoveTile, 1200, Joined(objects, {tileMoved, noTileHome}), {}},
-        {DemoButton::SlideTile, 2500, Joined(objects, {tileHome, noTileMoved}), {}},
-        {DemoButton::NextLamp, 1200, lamps(true, false, false), {}},
-        {DemoButton::NextLamp, 1200, lamps(true, true, false), {}},
-        {DemoButton::NextLamp, 1200, lamps(true, true, true), {}},
-        {DemoButton::NextLamp, 1200, lamps(true, false, false), {}},
-        {DemoButton::NextScreen, 2500, screens, {}},
-        {DemoButton::MakeBox, 1200, Joined(screens, {{boxH, boxV, kBoxColor, "the box"}}), {}},
-        {DemoButton::CopyBox, 1200,
+        {DemoButton::HideTile, Joined(objects, {noTileHome}), {}},
+        {DemoButton::ShowTile, Joined(objects, {tileHome}), {}},
+        {DemoButton::MoveTile, Joined(objects, {tileMoved, noTileHome}), {}},
+        {DemoButton::SlideTile, Joined(objects, {tileHome, noTileMoved}), {}},
+        {DemoButton::NextLamp, lamps(true, false, false), {}},
+        {DemoButton::NextLamp, lamps(true, true, false), {}},
+        {DemoButton::NextLamp, lamps(true, true, true), {}},
+        {DemoButton::NextLamp, lamps(true, false, false), {}},
+        {DemoButton::NextScreen, screens, {}},
+        {DemoButton::MakeBox, Joined(screens, {{boxH, boxV, kBoxColor, "the box"}}), {}},
+        {DemoButton::CopyBox,
          Joined(screens, {{boxH, boxV, kBoxColor, "the box"}, {copyH, boxV, kBoxColor, "its copy"}}), {}},
-        {DemoButton::DeleteBoxes, 1200,
+        {DemoButton::DeleteBoxes,
          Joined(screens, {{boxH, boxV, kScreensStage, "no box"}, {copyH, boxV, kScreensStage, "no copy"}}), {}},
-        {DemoButton::MakeScreen, 2000, ButtonLooks({DemoButton::Back}),
+        {DemoButton::MakeScreen, ButtonLooks({DemoButton::Back}),
          {{5, 5, kScreensBackground, "the made screen is not Screens"}}},
-        {DemoButton::Back, 2000, screens, {}},
-        {DemoButton::Drawing, 1500, Joined(drawing, {{canvasRect.h, canvasRect.v, kCanvasColor, "a blank canvas"}}),
+        {DemoButton::Back, screens, {}},
+        {DemoButton::Drawing, Joined(drawing, {{canvasRect.h, canvasRect.v, kCanvasColor, "a blank canvas"}}),
          {}},
-        {DemoButton::DrawInPicture, 1500, Joined(drawing, {canvasRect, pixelLine}), {}},
-        {DemoButton::DrawOnWindow, 1500, Joined(drawing, {canvasRect, pixelLine, penLine, penOval}), {}},
-        {DemoButton::SaveWindow, 2000, Joined(drawing, {canvasRect, pixelLine, penLine, penOval}), {}},
-        {DemoButton::DrawingBack, 1500, screens, {}},
+        {DemoButton::DrawInPicture, Joined(drawing, {canvasRect, pixelLine}), {}},
+        {DemoButton::DrawOnWindow, Joined(drawing, {canvasRect, pixelLine, penLine, penOval}), {}},
+        {DemoButton::SaveWindow, Joined(drawing, {canvasRect, pixelLine, penLine, penOval}), {}},
+        {DemoButton::DrawingBack, screens, {}},
         // A screen keeps the state its objects were left in.
-        {DemoButton::Back, 2000, Joined(Joined(objects, {tileHome}), lamps(true, false, false)), {}},
+        {DemoButton::Back, Joined(Joined(objects, {tileHome}), lamps(true, false, false)), {}},
     };
 
     const std::string out = std::string(LV6_TOUR_DIR) + "/script_tour";
@@ -153,12 +153,21 @@ TEST(PlayerScriptTour, EveryButtonOfTheDemonstrationChangesTheRealWindow) {
     for (int i = 0; i <= static_cast<int>(steps.size()); ++i) std::filesystem::remove(out + "/" + PictureName(i));
     std::filesystem::remove(out + "/client.txt");
 
-    std::vector<std::string> command = {LV6_SCRIPT_TOUR, dir.path() + "/" + kScenarioFileName, out, "1500"};
+    // The tour waits for each picture's looks before saving it.
+    lv6test::PictureMarks marks;
+    const auto addMarks = [&](int n, const std::vector<Look>& looks, const std::vector<NotLook>& notLooks) {
+        for (const Look& l : looks) marks[n].push_back({l.h, l.v, l.rgb, 6, false});
+        for (const NotLook& l : notLooks) marks[n].push_back({l.h, l.v, l.rgb, 20, true});
+    };
+    addMarks(0, start, {});
+    for (std::size_t i = 0; i < steps.size(); ++i) addMarks(static_cast<int>(i + 1), steps[i].looks, steps[i].notLooks);
+    ASSERT_TRUE(lv6test::WriteMarks(dir.path() + "/marks.txt", marks));
+    std::vector<std::string> command = {LV6_SCRIPT_TOUR, dir.path() + "/" + kScenarioFileName, out,
+                                        dir.path() + "/marks.txt"};
     for (const TourStep& s : steps) {
         const lv6write::TestRect r = ButtonRect(s.button);
         command.push_back(std::to_string(r.left + 4));
         command.push_back(std::to_string(r.top + 4));
-        command.push_back(std::to_string(s.waitMs));
     }
     ASSERT_EQ(testsupport::RunUnderXvfb(xvfb, command), 0);
 

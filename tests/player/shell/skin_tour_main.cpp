@@ -1,4 +1,4 @@
-// player_skin_tour <scenario> <output folder> <wait ms> <made|recut>
+// player_skin_tour <scenario> <output folder> <marks file> <made|recut>
 // The player program in a real window on a virtual X display, playing a
 // scenario with a window skin.
 // "made": the program as it stands, its window made frameless and cut for
@@ -6,10 +6,11 @@
 // while the window is made with its title bar, and the skin is applied to
 // it on the loop's first turn, as a script changing the skin does.
 // Saves the empty desktop first (desktop.png), then, once the window shows
-// and the wait has passed, the screen (skin_<mode>.png) and where the
-// window's content lies (client_<mode>.txt: left top). Exits 0 when both
-// pictures were saved and the run ended by itself; 1 otherwise (a watchdog
-// closes the window after 60 s).
+// the marks file's marks of picture 0 and has come to rest, the screen
+// (skin_<mode>.png) and where the window's content lies
+// (client_<mode>.txt: left top); past a generous deadline the picture is
+// saved as it is and the run fails. Exits 0 when both pictures were saved
+// and the run ended by itself; 1 otherwise.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "player/model/seams.h"
 #include "player/script/engine_services.h"
@@ -35,13 +37,14 @@ namespace {
 struct Tour {
     std::string out;
     std::string mode;
-    int waitMs = 0;
+    std::vector<lv6test::Mark> marks;
     bool cut = false;
     bool saved = false;
     bool failed = false;
     bool closing = false;
-    QElapsedTimer sinceCut;
+    lv6test::ScreenRest rest;
     QElapsedTimer sinceStart;
+    QElapsedTimer sinceCut;
 };
 
 Tour* g_tour = nullptr;
@@ -71,13 +74,9 @@ void Close(Tour& tour) {
 
 void Step(Tour& tour) {
     if (tour.closing) return;
-    if (tour.sinceStart.elapsed() > 60000) {
-        std::fprintf(stderr, "the tour did not end in time\n");
-        tour.failed = true;
-        Close(tour);
+    if (!tour.sinceStart.isValid()) tour.sinceStart.start();
+    if (!lv6test::PlayerWindowShown(lv6::ExecHostWindow && tbx::IsHostWindowVisible(lv6::ExecHostWindow), tour.sinceStart))
         return;
-    }
-    if (!lv6::ExecHostWindow || !tbx::IsHostWindowVisible(lv6::ExecHostWindow)) return;
     if (!tour.cut && tour.mode == "made") {
         tour.cut = true;
         tour.sinceCut.start();
@@ -98,9 +97,14 @@ void Step(Tour& tour) {
         Close(tour);
         return;
     }
-    if (tour.sinceCut.elapsed() < tour.waitMs) return;
     const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
-    if (!lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom)) return;
+    if (!lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom) ||
+        !tour.rest.Settled(shown.left, shown.top, shown.right, shown.bottom) ||
+        !lv6test::Shows(tour.rest.Last(), tour.marks)) {
+        if (tour.sinceCut.elapsed() < lv6test::kTourStateDeadlineMs) return;
+        std::fprintf(stderr, "the window did not come to its state in time\n");
+        tour.failed = true;
+    }
     if (!lv6test::SaveScreenPicture(tour.out + "/skin_" + tour.mode + ".png")) tour.failed = true;
     std::ofstream(tour.out + "/client_" + tour.mode + ".txt", std::ios::trunc) << shown.left << " " << shown.top << "\n";
     tour.saved = true;
@@ -112,15 +116,14 @@ void Step(Tour& tour) {
 int main(int argc, char** argv) {
     using namespace skin_tour_main;
     if (argc != 5) {
-        std::fprintf(stderr, "usage: player_skin_tour <scenario> <output folder> <wait ms> <made|recut>\n");
+        std::fprintf(stderr, "usage: player_skin_tour <scenario> <output folder> <marks file> <made|recut>\n");
         return 2;
     }
     Tour tour;
     tour.out = argv[2];
-    tour.waitMs = std::atoi(argv[3]);
+    tour.marks = lv6test::ReadMarks(argv[3])[0];
     tour.mode = argv[4];
     g_tour = &tour;
-    tour.sinceStart.start();
 
     lv6::InstallProgramBackends();
     lv6::InstallPlayerRuntimeServices();

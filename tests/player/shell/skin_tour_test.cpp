@@ -20,6 +20,7 @@
 #include "support/player/scenario_writer.h"
 #include "support/player/colour_distance.h"
 #include "support/player/temp_dir.h"
+#include "support/player/tour_marks.h"
 #include "support/xvfb.h"
 
 namespace skin_tour_test {
@@ -106,12 +107,30 @@ TEST(PlayerSkinTour, TheWindowIsFramelessAndCutToTheSkinOverTheDesktop) {
     const std::string out = std::string(LV6_TOUR_DIR) + "/skin_tour";
     std::filesystem::create_directories(out);
 
+    // Inside the outline: the skin under the scene, the object over it.
+    struct Look {
+        int h, v;
+        QRgb rgb;
+        const char* what;
+    };
+    const Look looks[] = {
+        {kDiscH + 40, kDiscV + 40, kDiscRgb, "the disc"},
+        {kDiscH, kDiscV - kDiscRadius + 3, kDiscRgb, "the disc's top"},
+        {kPanel.left + 5, kPanel.top + 5, kPanelRgb, "the panel"},
+        {kPanel.right - 2, kPanel.bottom - 2, kPanelRgb, "the panel's far corner"},
+        {kObject.left + 20, kObject.top + 20, kObjectRgb, "the object over the skin"},
+    };
+    // The tour waits for them before its picture.
+    lv6test::PictureMarks marks;
+    for (const Look& l : looks) marks[0].push_back({l.h, l.v, l.rgb, 6, false});
+    ASSERT_TRUE(lv6test::WriteMarks(dir.path() + "/marks.txt", marks));
+
     for (const std::string mode : {"made", "recut"}) {
         SCOPED_TRACE(mode);
         std::filesystem::remove(out + "/skin_" + mode + ".png");
         std::filesystem::remove(out + "/client_" + mode + ".txt");
         std::filesystem::remove(out + "/desktop.png");
-        ASSERT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_SKIN_TOUR, dir.path() + "/skin.lvp", out, "1200", mode}), 0);
+        ASSERT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_SKIN_TOUR, dir.path() + "/skin.lvp", out, dir.path() + "/marks.txt", mode}), 0);
 
         int left = -1, top = -1;
         std::ifstream(out + "/client_" + mode + ".txt") >> left >> top;
@@ -124,19 +143,6 @@ TEST(PlayerSkinTour, TheWindowIsFramelessAndCutToTheSkinOverTheDesktop) {
         const auto at = [&](int h, int v) { return shot.pixel(left + h, top + v) & 0xFFFFFF; };
         const auto desktopAt = [&](int h, int v) { return desktop.pixel(left + h, top + v) & 0xFFFFFF; };
 
-        // Inside the outline: the skin under the scene, the object over it.
-        struct Look {
-            int h, v;
-            QRgb rgb;
-            const char* what;
-        };
-        const Look looks[] = {
-            {kDiscH + 40, kDiscV + 40, kDiscRgb, "the disc"},
-            {kDiscH, kDiscV - kDiscRadius + 3, kDiscRgb, "the disc's top"},
-            {kPanel.left + 5, kPanel.top + 5, kPanelRgb, "the panel"},
-            {kPanel.right - 2, kPanel.bottom - 2, kPanelRgb, "the panel's far corner"},
-            {kObject.left + 20, kObject.top + 20, kObjectRgb, "the object over the skin"},
-        };
         for (const Look& l : looks)
             EXPECT_LE(Distance(at(l.h, l.v), l.rgb), 6) << l.what << " " << std::hex << at(l.h, l.v);
 

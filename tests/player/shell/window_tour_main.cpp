@@ -7,13 +7,15 @@
 // (under a window manager, which draws title bars) its title bar is taken
 // away, left away and given back instead.
 // Saves the empty desktop first (desktop.png), then a picture of the
-// screen after each step (<step>.png) and lines in steps.txt:
+// screen after each step, once the step's messages are taken and both the
+// screen and the window's place as the X server has it have come to rest
+// (<step>.png), and lines in steps.txt:
 // "<step> <client left> <client top>" as the host placed the window, then
 // "x_<step> <x> <y> <width> <height>" as the X server has it (xdotool); the
 // alert adds "box <left> <top> <right> <bottom>" (the box's frame on the
 // screen, its picture alert.png) and "answer <value>". Exits 0 when every
-// picture was saved and the run ended by itself; 1 otherwise (a watchdog
-// closes the window after 90 s).
+// picture was saved and the run ended by itself; 1 otherwise (a step that
+// does not come to rest within a generous deadline fails the run).
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -48,8 +50,6 @@
 namespace window_tour_main {
 namespace {
 
-constexpr int kSettleMs = 700;
-
 struct Step {
     std::string name;
     std::function<void()> act;
@@ -63,8 +63,10 @@ struct Tour {
     bool failed = false;
     bool closing = false;
     std::ofstream lines;
+    lv6test::ScreenRest rest;
+    std::string geometry;  // the X server's last answer
+    int sameGeometry = 0;
     QElapsedTimer sinceAct;
-    QElapsedTimer sinceStart;
 };
 
 void Run(const std::string& statement) { lv6::Services().ExecuteStatement(statement); }
@@ -128,12 +130,6 @@ std::string XGeometry() {
 
 void TakeStep(Tour& tour) {
     if (tour.closing) return;
-    if (tour.sinceStart.elapsed() > 90000) {
-        std::fprintf(stderr, "the tour did not end in time (step %zu)\n", tour.next);
-        tour.failed = true;
-        Close(tour);
-        return;
-    }
     if (!lv6::ExecHostWindow || !tbx::IsHostWindowVisible(lv6::ExecHostWindow)) return;
     if (tour.next >= tour.steps.size()) {
         Close(tour);
@@ -146,15 +142,32 @@ void TakeStep(Tour& tour) {
         tour.sinceAct.restart();
         return;
     }
-    if (tour.sinceAct.elapsed() < kSettleMs) return;
     const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
-    // Only the part on the screen can show what was painted.
-    if (!lv6test::ScreenShowsContentIn(std::max<int>(shown.left, 0), std::max<int>(shown.top, 0), shown.right,
-                                       shown.bottom))
-        return;
+    // Only the part on the screen can show what was painted; a move or a
+    // change of size may reach the X server after the picture has rested.
+    bool ready = tbx::PendingHostMessages() == 0 &&
+                 lv6test::ScreenShowsContentIn(std::max<int>(shown.left, 0), std::max<int>(shown.top, 0), shown.right,
+                                               shown.bottom);
+    if (ready && tour.rest.Settled()) {
+        const std::string geometry = XGeometry();
+        tour.sameGeometry = geometry == tour.geometry ? tour.sameGeometry + 1 : 0;
+        tour.geometry = geometry;
+        ready = tour.sameGeometry >= 2;
+    } else {
+        ready = false;
+    }
+    if (!ready) {
+        if (tour.sinceAct.elapsed() < lv6test::kTourStateDeadlineMs) return;
+        std::fprintf(stderr, "%s: the window did not come to rest in time\n", step.name.c_str());
+        tour.failed = true;
+    }
+    tour.rest.Restart();
+    tour.geometry.clear();
+    tour.sameGeometry = 0;
     if (!lv6test::SaveScreenPicture(tour.out + "/" + step.name + ".png")) tour.failed = true;
     tour.lines << step.name << " " << shown.left << " " << shown.top << "\n";
     tour.lines << "x_" << step.name << " " << XGeometry() << "\n";
+    if (tour.failed) Close(tour);
     tour.lines.flush();
     ++tour.next;
     tour.acted = false;
@@ -177,7 +190,6 @@ int main(int argc, char** argv) {
     Tour tour;
     tour.out = argv[2];
     tour.lines.open(tour.out + "/steps.txt", std::ios::trunc);
-    tour.sinceStart.start();
 
     if (argc == 4) {
         // Under a window manager, which draws the title bars.

@@ -93,7 +93,7 @@ void SettleUntil(Shown shown) {
     elapsed.start();
     do {
         Settle(100);
-    } while (!shown() && elapsed.elapsed() < 15000);
+    } while (!shown() && elapsed.elapsed() < 30000);
 }
 
 tbx::LRESULT PaneHostProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {

@@ -1,5 +1,7 @@
 #include "player/toolbox/copy_bits.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "drawing_fixture.h"
@@ -291,23 +293,55 @@ TEST(CopyModes, DeepMaskMixesByGreyLevel) {
 }
 
 TEST(CopyModes, CopiesStayInsideBothPixMaps) {
+    // A source whose every pixel differs from the others and from white.
     tbx::ScopedGWorld from(MakeRect(0, 0, 4, 4), 32);
-    tbx::FillPixMap(from.pixels(), 0xFF000000u);
+    const auto source = [](int h, int v) { return static_cast<std::uint32_t>((h * 0x40) << 16 | (v * 0x40) << 8 | 0x20); };
+    for (int v = 0; v < 4; ++v)
+        for (int h = 0; h < 4; ++h) tbx::WritePixel(from.pixels(), h, v, 0xFF000000u | source(h, v));
+    const tbx::RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    tbx::RGBBackColor(&white);
     World to(4, 4);
-    // Rectangles far beyond both: only what lies inside both moves.
+    const auto fresh = [&] { tbx::FillPixMap(to.pixels(), 0xFFFFFFFFu); };
+    // The destination as expected: `copied(h, v)` gives a pixel's colour,
+    // or white where nothing lands.
+    const auto expect = [&](const char* what, const std::function<std::uint32_t(int, int)>& copied) {
+        for (int v = 0; v < 4; ++v)
+            for (int h = 0; h < 4; ++h)
+                EXPECT_EQ(to.At(h, v), copied(h, v)) << what << " at " << h << "," << v;
+    };
+
+    // Rectangles far beyond both: only what lies inside both moves, in place.
+    fresh();
     Rect s = MakeRect(-30000, -30000, 2, 2);
     Rect d = MakeRect(-30000, -30000, 2, 2);
     tbx::CopyBits(from.pixels(), to.pixels(), &s, &d, tbx::srcCopy, nullptr);
-    EXPECT_EQ(to.Count(kBlack), 4);
+    expect("far corner", [&](int h, int v) { return h < 2 && v < 2 ? source(h, v) : kWhite; });
+
+    // A source reaching far past its pixels, moved by two: its last two
+    // rows and columns land at the destination's corner.
+    fresh();
     Rect s2 = MakeRect(2, 2, 32000, 32000);
     Rect d2 = MakeRect(0, 0, 31998, 31998);
     tbx::CopyBits(from.pixels(), to.pixels(), &s2, &d2, tbx::transparent, nullptr);
+    expect("far reach", [&](int h, int v) { return h < 2 && v < 2 ? source(h + 2, v + 2) : kWhite; });
+
+    // Stretched over 30003 x 4 from (-3, -3): the destination's first row
+    // is the stretch's last, all of it from the source's first column and
+    // last row, blended over white as one pixel would be.
+    fresh();
     Rect s3 = MakeRect(0, 0, 4, 4);
-    Rect d3 = MakeRect(-3, -3, 30000, 1);  // stretched, mostly outside
+    Rect d3 = MakeRect(-3, -3, 30000, 1);
+    const std::uint32_t blended = Combine(source(0, 3), kWhite, tbx::blend);
     tbx::CopyBits(from.pixels(), to.pixels(), &s3, &d3, tbx::blend, nullptr);
+    expect("stretched", [&](int, int v) { return v == 0 ? blended : kWhite; });
+
+    // No source or no destination: nothing moves.
+    fresh();
     tbx::CopyBits(nullptr, to.pixels(), &s3, &d3, tbx::srcCopy, nullptr);
+    expect("no source", [](int, int) { return kWhite; });
     tbx::CopyBits(from.pixels(), nullptr, &s3, &d3, tbx::srcCopy, nullptr);
-    SUCCEED();
+    for (int v = 0; v < 4; ++v)
+        for (int h = 0; h < 4; ++h) EXPECT_EQ(tbx::ReadPixel(from.pixels(), h, v) & 0xFFFFFF, source(h, v));
 }
 
 TEST(CopyModes, CopyWithinOnePixMapReadsTheOriginal) {

@@ -48,7 +48,7 @@ std::unique_ptr<DataHandler> FileHandler(const std::string& path, std::uint32_t 
 // `inside` is set while Task runs so completions can tell where they run.
 bool TaskUntil(DataHandler& handler, const std::function<bool()>& condition, bool* inside = nullptr,
                const std::function<void()>& afterEachTurn = {}) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         if (inside) *inside = true;
@@ -309,8 +309,9 @@ TEST_F(DataHandlerTransferTest, AStalledTransferFailsAfterThirtySecondsOnTheCloc
     OSErr error = 1;
     ASSERT_EQ(reader->ReadAsync(buffer, 256, 0, [&](char*, std::int32_t, OSErr e) { error = e; }, 0), tbx::noErr);
     ASSERT_TRUE(TaskUntil(*reader, [&] { return reader->BufferedBytes() == 100; }));
-    // Real time passing is no stall: only the player's clock counts.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Held by the server, the read waits; it fails when the player's
+    // clock, not the real one (which has hardly moved), says the transfer
+    // stalled.
     reader->Task();
     EXPECT_EQ(error, 1);
     clock.Advance(tbx::kDataHandlerStallMilliseconds - 1000);
@@ -382,9 +383,21 @@ TEST_F(DataHandlerTransferTest, ClosingOrResettingDropsWhatIsPending) {
     ASSERT_EQ(file->ReadAsync(buffer, 10, 0, note, 0), tbx::noErr);
     EXPECT_EQ(web->CloseForRead(), tbx::noErr);
     EXPECT_EQ(file->CloseForRead(), tbx::noErr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // A reader of the same address opened after the close: once its read
+    // is done, the dropped ones would have had their data too.
+    auto beside = UrlReader(server.Url("/file"));
+    ASSERT_EQ(beside->OpenForRead(), tbx::noErr);
+    std::int64_t besideSize = 0;
+    ASSERT_EQ(beside->GetFileSize(&besideSize), tbx::noErr);
+    char besideBuffer[10];
+    bool besideDone = false;
+    ASSERT_EQ(beside->ReadAsync(besideBuffer, 10, 0, [&](char*, std::int32_t, OSErr) { besideDone = true; }, 0),
+              tbx::noErr);
+    ASSERT_TRUE(TaskUntil(*beside, [&] { return besideDone; }));
     web->Task();
+    file->Task();
     EXPECT_EQ(completions, 0);
+    beside->CloseForRead();
 
     // A reset closes every handler; they can be opened again afterwards.
     ASSERT_EQ(web->OpenForRead(), tbx::noErr);

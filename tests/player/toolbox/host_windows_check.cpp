@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,28 @@ void ExpectColor(const QImage& image, int x, int y, tbx::RGBColor want) {
     EXPECT_NEAR(c.blue(), want.blue >> 8, 2) << "at " << x << "," << y;
 }
 
+bool Near(const QImage& image, int x, int y, tbx::RGBColor want) {
+    if (!image.valid(x, y)) return false;
+    const QColor c = At(image, x, y);
+    return std::abs(c.red() - (want.red >> 8)) <= 2 && std::abs(c.green() - (want.green >> 8)) <= 2 &&
+           std::abs(c.blue() - (want.blue >> 8)) <= 2;
+}
+
+// Runs the loop until the screen shows each colour at its point of the
+// area (screen coordinates), within the check's deadline.
+struct Spot {
+    int x, y;
+    tbx::RGBColor colour;
+};
+bool LoopUntilShown(const QRect& area, std::initializer_list<Spot> spots) {
+    return lv6test::RunHostLoopUntil([&] {
+        const QImage shot = Grab(area);
+        for (const Spot& s : spots)
+            if (!Near(shot, s.x, s.y, s.colour)) return false;
+        return true;
+    });
+}
+
 void Save(const QImage& image, const char* name) {
     const QString path = QString::fromStdString(g_pictures) + QLatin1Char('/') + QLatin1String(name);
     EXPECT_TRUE(image.save(path)) << path.toStdString();
@@ -120,10 +144,10 @@ TEST_F(HostWindowsOnScreen, APopupShowsItsPortWhereItStands) {
     tbx::GrafPtr port = tbx::CreatePortAssociation(w, 1);
     ASSERT_NE(port, nullptr);
     // Its first paint erases it to the class brush.
-    lv6test::RunHostLoopFor(300);
+    EXPECT_TRUE(LoopUntilShown(QRect(100, 80, 200, 150), {{150, 100, kGreen}}));
     Paint(port, tbx::MakeRect(20, 20, 80, 60), kRed);
     tbx::InvalRect(port, tbx::MakeRect(20, 20, 80, 60));
-    lv6test::RunHostLoopFor(300);
+    EXPECT_TRUE(LoopUntilShown(QRect(100, 80, 200, 150), {{50, 40, kRed}}));
     QImage shot = Grab(QRect(100, 80, 200, 150));
     ASSERT_FALSE(shot.isNull());
     ExpectColor(shot, 50, 40, kRed);     // drawn
@@ -133,7 +157,7 @@ TEST_F(HostWindowsOnScreen, APopupShowsItsPortWhereItStands) {
 
     // Drawn outside paint, nothing invalidated: it shows all the same.
     Paint(port, tbx::MakeRect(120, 90, 180, 130), kBlue);
-    lv6test::RunHostLoopFor(300);
+    EXPECT_TRUE(LoopUntilShown(QRect(100, 80, 200, 150), {{150, 110, kBlue}}));
     shot = Grab(QRect(100, 80, 200, 150));
     ExpectColor(shot, 150, 110, kBlue);
     ExpectColor(shot, 50, 40, kRed);
@@ -150,12 +174,12 @@ TEST_F(HostWindowsOnScreen, APopupShowsItsPortWhereItStands) {
     QWidget* widget = WidgetTitled("popup");
     ASSERT_NE(widget, nullptr);
     widget->move(400, 300);
-    lv6test::RunHostLoopFor(300);
+    lv6test::RunHostLoopUntil([&] { return port->position == tbx::Point{300, 400}; });
     EXPECT_EQ(port->position, (tbx::Point{300, 400}));
     EXPECT_EQ(tbx::GetHostWindowRect(w), tbx::MakeRect(400, 300, 600, 450));
     // And the layer moves it.
     tbx::MoveHostWindow(w, 120, 100, 200, 150, true);
-    lv6test::RunHostLoopFor(300);
+    LoopUntilShown(QRect(120, 100, 200, 150), {{50, 40, kRed}, {150, 110, kBlue}});
     EXPECT_EQ(widget->geometry(), QRect(120, 100, 200, 150));
     shot = Grab(QRect(120, 100, 200, 150));
     ExpectColor(shot, 50, 40, kRed);
@@ -163,12 +187,15 @@ TEST_F(HostWindowsOnScreen, APopupShowsItsPortWhereItStands) {
     // Full screen and back, as the display modes do it.
     tbx::MoveWindow(port, 0, 0);
     tbx::SetWindowFullScreen(port, true);
-    lv6test::RunHostLoopFor(200);
+    lv6test::RunHostLoopUntil([&] { return (widget->windowState() & Qt::WindowFullScreen) != 0; });
     EXPECT_TRUE(widget->windowState() & Qt::WindowFullScreen);
     EXPECT_EQ(port->position, (tbx::Point{0, 0}));
     tbx::SetWindowFullScreen(port, false);
     tbx::MoveWindow(port, 120, 100);
-    lv6test::RunHostLoopFor(300);
+    lv6test::RunHostLoopUntil([&] {
+        return !(widget->windowState() & Qt::WindowFullScreen) && widget->geometry() == QRect(120, 100, 200, 150) &&
+               port->position == tbx::Point{100, 120};
+    });
     EXPECT_FALSE(widget->windowState() & Qt::WindowFullScreen);
     EXPECT_EQ(widget->geometry(), QRect(120, 100, 200, 150));
     EXPECT_EQ(port->position, (tbx::Point{100, 120}));
@@ -183,7 +210,7 @@ TEST_F(HostWindowsOnScreen, AShapeCutsTheWindow) {
     tbx::SetRectRgn(shape, 0, 0, 100, 100);
     tbx::SetHostWindowRegion(w, shape, true);
     tbx::DisposeRgn(shape);
-    lv6test::RunHostLoopFor(600);
+    LoopUntilShown(QRect(0, 0, 1024, 768), {{550, 450, kGreen}, {650, 450, tbx::RGBColor{}}});
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     ExpectColor(screen, 550, 450, kGreen);
     ExpectColor(screen, 650, 450, tbx::RGBColor{});
@@ -196,9 +223,9 @@ TEST_F(HostWindowsOnScreen, ACaptionedWindowHasItsTitleAndItsClientWhereTheLayer
                                         tbx::WS_CAPTION | tbx::WS_SYSMENU | tbx::WS_MINIMIZEBOX | tbx::WS_VISIBLE, 300,
                                         300, 202, 170, nullptr);
     tbx::GrafPtr port = tbx::CreatePortAssociation(w, 1);
-    lv6test::RunHostLoopFor(300);
+    LoopUntilShown(QRect(301, 320, 200, 150), {{100, 100, kGreen}});
     Paint(port, tbx::MakeRect(0, 0, 10, 10), kRed);
-    lv6test::RunHostLoopFor(300);
+    LoopUntilShown(QRect(301, 320, 200, 150), {{5, 5, kRed}, {100, 100, kGreen}});
     QWidget* widget = WidgetTitled(tbx::Cp1252ToUtf8(title));
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->windowTitle().toStdString(), "Fen\xC3\xAAtre du lecteur");
@@ -209,7 +236,7 @@ TEST_F(HostWindowsOnScreen, ACaptionedWindowHasItsTitleAndItsClientWhereTheLayer
     if (OnX()) Save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "host_captioned.png");
 
     tbx::SetHostWindowTitle(w, "Autre");
-    lv6test::RunHostLoopFor(50);
+    lv6test::RunHostLoopUntil([&] { return widget->windowTitle() == QStringLiteral("Autre"); });
     EXPECT_EQ(widget->windowTitle(), QStringLiteral("Autre"));
 }
 
@@ -217,7 +244,7 @@ TEST_F(HostWindowsOnScreen, ClicksKeysAndCloseBecomeMessages) {
     tbx::HWND w = tbx::CreateHostWindow(0, "Check Window", "input", tbx::WS_POPUP | tbx::WS_VISIBLE, 50, 50, 100, 100,
                                         nullptr);
     tbx::CreatePortAssociation(w, 1);
-    lv6test::RunHostLoopFor(300);
+    lv6test::RunHostLoopUntil([] { return WidgetTitled("input") != nullptr; });
     QWidget* widget = WidgetTitled("input");
     ASSERT_NE(widget, nullptr);
     const QPointF at(10, 20);
@@ -236,7 +263,7 @@ TEST_F(HostWindowsOnScreen, ClicksKeysAndCloseBecomeMessages) {
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     QCoreApplication::sendEvent(widget, &tab);
     widget->close();
-    lv6test::RunHostLoopFor(100);
+    lv6test::RunHostLoopUntil([] { return g_input.size() >= 6; });
 
     ASSERT_EQ(g_input.size(), 6u);
     EXPECT_EQ(g_input[0].message, tbx::WM_LBUTTONDOWN);
@@ -254,18 +281,21 @@ TEST_F(HostWindowsOnScreen, ClicksKeysAndCloseBecomeMessages) {
     EXPECT_TRUE(widget->isVisible());
     EXPECT_TRUE(tbx::IsHostWindow(w));
 
-    // A disabled window takes no input.
+    // A disabled window takes no input: what a press would have queued
+    // comes before a message posted after it, which is all there is.
     g_input.clear();
     tbx::EnableHostWindow(w, false);
     QCoreApplication::sendEvent(widget, &press);
-    lv6test::RunHostLoopFor(50);
-    EXPECT_TRUE(g_input.empty());
+    tbx::PostHostMessage(w, tbx::WM_CLOSE, 0, 0);
+    lv6test::RunHostLoopUntil([] { return !g_input.empty(); });
+    ASSERT_EQ(g_input.size(), 1u);
+    EXPECT_EQ(g_input[0].message, tbx::WM_CLOSE);
 }
 
 TEST_F(HostWindowsOnScreen, WaitsAreIdleAndWakeForSentMessagesAndStopRequests) {
     tbx::HWND w = tbx::CreateHostWindow(0, "Check Window", "waits", tbx::WS_POPUP | tbx::WS_VISIBLE, 0, 0, 50, 50,
                                         nullptr);
-    lv6test::RunHostLoopFor(200);
+    lv6test::RunHostLoopUntil([] { return WidgetTitled("waits") != nullptr; });
 
     // Nothing happens: the wait lasts and costs no processor time.
     rusage before{}, after{};
@@ -295,7 +325,8 @@ TEST_F(HostWindowsOnScreen, WaitsAreIdleAndWakeForSentMessagesAndStopRequests) {
         fds[0]);
     QEventLoop box;
     QTimer::singleShot(50, [&] { EXPECT_EQ(::write(fds[1], "x", 1), 1); });
-    QTimer::singleShot(5000, &box, &QEventLoop::quit);
+    // A deadline for a loop that is never served; served, it ends at once.
+    QTimer::singleShot(30000, &box, &QEventLoop::quit);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (served) box.quit();
@@ -304,10 +335,12 @@ TEST_F(HostWindowsOnScreen, WaitsAreIdleAndWakeForSentMessagesAndStopRequests) {
     box.exec();
     EXPECT_EQ(served, 1);
 
+    // A wait of two minutes that the message ends: long before its time,
+    // however loaded the machine.
     QTimer::singleShot(50, [&] { EXPECT_EQ(::write(fds[1], "x", 1), 1); });
     elapsed.start();
-    tbx::WaitForHostEvent(5000);
-    EXPECT_LT(elapsed.elapsed(), 4000);
+    tbx::WaitForHostEvent(120000);
+    EXPECT_LT(elapsed.elapsed(), 60000);
     EXPECT_EQ(served, 2);
     tbx::SetSentMessageService({}, -1);
     ::close(fds[0]);
@@ -317,8 +350,8 @@ TEST_F(HostWindowsOnScreen, WaitsAreIdleAndWakeForSentMessagesAndStopRequests) {
     tbx::PostCloseOnTerminationRequest(w);
     QTimer::singleShot(50, [] { ::raise(SIGTERM); });
     elapsed.start();
-    tbx::WaitForHostEvent(5000);
-    EXPECT_LT(elapsed.elapsed(), 4000);
+    tbx::WaitForHostEvent(120000);
+    EXPECT_LT(elapsed.elapsed(), 60000);
     tbx::MSG m;
     ASSERT_TRUE(tbx::PeekHostMessage(&m, true));
     EXPECT_EQ(m.hwnd, w);

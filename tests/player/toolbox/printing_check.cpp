@@ -37,8 +37,6 @@ namespace {
 std::string g_pictures = ".";
 
 // The system's print dialog takes longer than ours to come up and draw.
-constexpr int kDialogSettleMs = 600;
-constexpr int kDialogGiveUpMs = 15000;
 
 bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
@@ -107,7 +105,7 @@ TEST(PrintDialog, IsShownAndCancelledPrintsNothing) {
         QAbstractButton* cancel = ButtonOfRole(dialog, QDialogButtonBox::RejectRole);
         ASSERT_NE(cancel, nullptr);
         cancel->click();
-    }, kDialogSettleMs, kDialogGiveUpMs);
+    });
     std::unique_ptr<tbx::PrinterDevice> printer = tbx::Printers().RunPrintDialog(tbx::PrintDialogRequest{});
     EXPECT_TRUE(seen);
     EXPECT_EQ(printer, nullptr);
@@ -135,7 +133,7 @@ TEST(PrintDialog, PrintedToAFileGivesAPdfOfOnePage) {
             ASSERT_NE(accept, nullptr);
             accept->click();
         });
-    }, kDialogSettleMs, kDialogGiveUpMs);
+    });
     std::unique_ptr<tbx::PrinterDevice> printer = tbx::Printers().RunPrintDialog(tbx::PrintDialogRequest{});
     ASSERT_NE(printer, nullptr);
     EXPECT_GT(printer->PageWidth(), 1000);  // a high resolution page

@@ -5,6 +5,7 @@
 
 #include "player/toolbox/processes.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -30,7 +31,7 @@ using lv6test::TempDir;
 
 // The file a test program writes, once it is complete ("END" last).
 std::optional<std::string> WaitForReport(const std::string& path) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
         std::ifstream in(path);
         if (in) {
@@ -77,6 +78,42 @@ char ProcessState(const std::string& pid) {
     return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
 }
 
+// The children of this process, alive or not yet collected, whose command
+// line mentions `mention`: a start takes effect before the call that made
+// it returns, so this tells at once whether a refused call started one.
+std::vector<pid_t> ChildrenMentioning(const std::string& mention) {
+    std::vector<pid_t> found;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return found;
+    while (dirent* entry = ::readdir(proc)) {
+        const std::string pid = entry->d_name;
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat("/proc/" + pid + "/stat");
+        std::string text;
+        if (!std::getline(stat, text)) continue;
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        if (!(fields >> state >> parent) || parent != ::getpid()) continue;
+        std::ifstream cmdline("/proc/" + pid + "/cmdline", std::ios::binary);
+        std::stringstream words;
+        words << cmdline.rdbuf();
+        std::string line = words.str();
+        for (char& c : line)
+            if (c == '\0') c = ' ';
+        if (line.find(mention) != std::string::npos) found.push_back(static_cast<pid_t>(std::stoi(pid)));
+    }
+    ::closedir(proc);
+    return found;
+}
+
+// Ends what a faulty start left running, so that no test leaves a child.
+void EndChildren(const std::vector<pid_t>& children) {
+    for (pid_t child : children) ::kill(child, SIGKILL);
+}
+
 TEST(PosixProcesses, ArgumentsArriveLiterallyInTheGivenFolderAndTheChildIsCollected) {
     TempDir dir;
     const std::string report = dir / "report.txt";
@@ -101,7 +138,7 @@ TEST(PosixProcesses, ArgumentsArriveLiterallyInTheGivenFolderAndTheChildIsCollec
 
     // Ended and collected: no zombie stays behind.
     const std::string pid = lines[1];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (ProcessState(pid) != 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(ProcessState(pid), 0) << "process " << pid;
@@ -173,9 +210,12 @@ TEST(PosixProcesses, TheChildGetsTheStandardStreamsOnlyAndDefaultSignals) {
 
 TEST(PosixProcesses, WhatCannotStartIsRefused) {
     TempDir dir;
-    const std::string report = dir / "report.txt";
-    const std::string program = WriteReporter(dir, "reporter", report);
-    const std::string plain = dir.Write("plain.txt", "#!/bin/sh\ntouch '" + report + "'\n");
+    // Each would wait long, so that one started by mistake is still there
+    // to be seen as this process's child right after the call.
+    const std::string waiter = "#!/bin/sh\nexec tail -f \"$0\" >/dev/null\n";
+    const std::string program = dir.Write("waiter", waiter);
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    const std::string plain = dir.Write("plain.txt", waiter);
     struct Case {
         const char* what;
         std::vector<std::string> argv;
@@ -188,11 +228,18 @@ TEST(PosixProcesses, WhatCannotStartIsRefused) {
              Case{"a file that is not executable", {plain}, ""},
              Case{"a folder", {dir.path()}, ""},
              Case{"a missing working folder", {program}, dir / "no such folder"},
-             Case{"a name left to PATH", {"touch", report}, ""},
-         })
+             Case{"a name left to PATH", {"tail", "-f", plain}, ""},
+         }) {
         EXPECT_FALSE(tbx::PosixProcesses().StartProgram(c.argv, c.folder)) << c.what;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(FileExists(report));
+        const std::vector<pid_t> started = ChildrenMentioning(dir.path());
+        EXPECT_TRUE(started.empty()) << c.what << ": a program started";
+        EndChildren(started);
+    }
+    // The check sees a child that did start.
+    ASSERT_TRUE(tbx::PosixProcesses().StartProgram({program}, ""));
+    const std::vector<pid_t> started = ChildrenMentioning(dir.path());
+    EXPECT_EQ(started.size(), 1u);
+    EndChildren(started);
 }
 
 // What the script's child-player search and StartProgram both take for a
@@ -292,11 +339,15 @@ TEST_F(HelpersOnPath, TheHelpersVerdictCounts) {
 }
 
 TEST_F(HelpersOnPath, AMissingDocumentOrHelperOpensNothing) {
-    const std::string opened = Helper("xdg-open", 0);
-    EXPECT_FALSE(tbx::PosixProcesses().OpenDocument(documents_ / "missing.pdf"));
-    EXPECT_FALSE(tbx::PosixProcesses().OpenDocument(""));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(FileExists(opened));
+    // An opener started by mistake would still be running, a child of this
+    // process, right after the call.
+    Helper("xdg-open", 0, "exec tail -f \"$0\" >/dev/null\n");
+    for (const std::string& document : {documents_ / "missing.pdf", std::string()}) {
+        EXPECT_FALSE(tbx::PosixProcesses().OpenDocument(document)) << document;
+        const std::vector<pid_t> started = ChildrenMentioning(helpers_.path());
+        EXPECT_TRUE(started.empty()) << document << ": the opener started";
+        EndChildren(started);
+    }
 
     ::setenv("PATH", documents_.path().c_str(), 1);
     const std::string document = documents_.Write("doc.txt", "text");

@@ -95,12 +95,20 @@ TEST(QtBackends, OpenDialogListsDocumentsWhateverTheirCase) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         dialog->setDirectory(QString::fromStdString(dir.path()));
-        // The folder is read in the background: give it a moment.
-        QTimer::singleShot(700, dialog, [&listed, dialog]() {
+        // The folder is read in the background: once both documents are
+        // listed it has been read (or, past a generous deadline, as it is).
+        auto* look = new QTimer(dialog);
+        auto* since = new QElapsedTimer();
+        since->start();
+        QObject::connect(look, &QTimer::timeout, dialog, [&listed, dialog, look, since]() {
             listed = ListedNames(dialog);
+            if ((!listed.count("scene.lvp") || !listed.count("OTHER.LVP")) && since->elapsed() < 30000) return;
+            look->stop();
+            delete since;
             SavePicture(dialog, "qt_open_dialog.png");
             TypeNameAndAccept(dialog, "OTHER.LVP");
         });
+        look->start(50);
     });
     tbx::FSSpec spec;
     const std::int16_t kind = lv6::ChooseDocumentFile(spec);

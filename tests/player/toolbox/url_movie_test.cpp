@@ -113,6 +113,10 @@ TEST_F(UrlMovie, ShowsTheFramesAfterSeeksAndOnTheClockAndRemovesItsFileWithIt) {
     }
 }
 
+// The size of the data handler's reads: a movie's file grows by whole
+// blocks of it.
+constexpr long kTransferBlock = 64 * 1024;
+
 TEST_F(UrlMovie, AStalledReplyHoldsTheFrameAndTheClock) {
     lv6test::TestMovieOptions spec;
     // Large frames with no key frame shared: the stall falls well inside.
@@ -128,26 +132,31 @@ TEST_F(UrlMovie, AStalledReplyHoldsTheFrameAndTheClock) {
     ASSERT_EQ(tbx::NewMovieFromURL(&movie, server.Url("/busy.avi")), tbx::noErr);
     tbx::SetMovieBox(movie, &scene.pixels()->bounds);
     tbx::StartMovie(movie);
-    // Played until its time has not moved for a second of real time: the
-    // bytes sent before the stall are all in by then.
+    // Played until every whole block of what was sent before the stall is
+    // in its file, and its time then stays put over turns of the clock.
+    const std::string cached = tbx::UrlMovieTemporaryPath(movie);
+    ASSERT_FALSE(cached.empty());
+    const auto allIn = [&] {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(cached, error);
+        return !error && static_cast<long>(size) >= sent / kTransferBlock * kTransferBlock;
+    };
     int last = -1;
     tbx::TimeValue held = -1;
-    const auto start = std::chrono::steady_clock::now();
-    auto still = start;
-    const auto deadline = start + std::chrono::seconds(30);
+    bool moving = true;
+    int stillTurns = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
         const tbx::TimeValue before = tbx::GetMovieTime(movie, nullptr);
         // Slowly once still, so the transfer's silence stays far from its limit.
-        clock.Advance(still == start ? 33 : 1);
+        clock.Advance(moving ? 33 : 1);
         tbx::MoviesTask(movie, 0);
         const int shown = FrameShown();
         ASSERT_GE(shown, last);
         last = shown;
-        if (tbx::GetMovieTime(movie, nullptr) != before) {
-            still = start;
-        } else if (still == start) {
-            still = std::chrono::steady_clock::now();
-        } else if (std::chrono::steady_clock::now() - still > std::chrono::seconds(1)) {
+        moving = tbx::GetMovieTime(movie, nullptr) != before;
+        stillTurns = moving || !allIn() ? 0 : stillTurns + 1;
+        if (stillTurns >= 20) {
             held = tbx::GetMovieTime(movie, nullptr);
             break;
         }

@@ -3,13 +3,20 @@
 // windows (run under kordax-sim), each window saved as a picture. The
 // command line is "<panel folder> <output folder> <work folder>".
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QStyleHints>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "bench/app/program_start.h"
+#include "bench/rte/clock.h"
 #include "bench/rte/folders.h"
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/simulate.h"
@@ -18,14 +25,66 @@
 
 namespace testsupport {
 
-// Real seconds: a tour lets windows paint before it saves them.
+// Real seconds, to pace a tour's looks at the screen and bound its waits.
 inline double TourSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Starts the engine, moves into the work folder and names the panel folder;
-// false, after saying how to call the program, when that cannot be done.
+// How long a tour waits for the screen to show one state: far beyond what
+// a loaded machine needs.
+inline constexpr double kTourStateDeadlineSeconds = 30.0;
+
+// A text caret that does not blink: a picture then shows the same field
+// whenever it is taken, and the screen can come to rest.
+inline void SteadyCaret() {
+    if (QGuiApplication::instance()) QGuiApplication::styleHints()->setCursorFlashTime(0);
+}
+
+// Whether a picture shows more than one flat colour.
+inline bool PictureHasContent(const QImage& picture) {
+    if (picture.isNull()) return false;
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); y += 3)
+        for (int x = 0; x < picture.width(); x += 3)
+            if (picture.pixel(x, y) != first) return true;
+    return false;
+}
+
+// The engine's clock in a tour: it follows the real clock, but moves by at
+// most a few milliseconds between two readings, so that a stall of a
+// loaded machine slows the program's time down instead of making it jump:
+// an acquisition still takes a sample in each of its periods, however
+// slowly the machine runs it. A sleep moves it by the time asked.
+class TourClock final : public rte::Clock {
+public:
+    double Now() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const double real = real_.Now();
+        program_ += std::clamp(real - last_, 0.0, kMostStep);
+        last_ = real;
+        return program_;
+    }
+    void Sleep(double seconds) override {
+        real_.Sleep(seconds);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (seconds > 0) program_ += seconds;
+        last_ = real_.Now();
+    }
+
+private:
+    static constexpr double kMostStep = 0.004;
+    std::mutex mutex_;
+    rte::SystemClock real_;
+    double last_ = real_.Now();
+    double program_ = 0;
+};
+
+// Starts the engine on the tour's clock, moves into the work folder and
+// names the panel folder; false, after saying how to call the program, when
+// that cannot be done.
 inline bool StartTour(int argc, char** argv, const char* program) {
+    static TourClock clock;
+    rte::SetClock(&clock);
     if (argc != 4 || !InitCVIRTE(0, argv, 0)) {
         std::fprintf(stderr, "usage: %s <panel folder> <output folder> <work folder>\n", program);
         return false;
@@ -35,21 +94,45 @@ inline bool StartTour(int argc, char** argv, const char* program) {
     return true;
 }
 
-// Once `shot` answers a panel (0 while the window is not ready), lets the
-// screen paint for `settle` seconds, then saves that panel as `path`;
-// `failed` is set when the picture cannot be written.
-inline void SaveWhenReady(ScriptedUser& user, const std::string& path, std::function<int()> shot, bool& failed,
-                          double settle = 0.8) {
-    auto since = std::make_shared<double>(0);
+// Once `shot` answers a panel (0 while the window is not ready), saves that
+// panel as `path` when the screen shows it painted and at rest: the same
+// picture, not one flat colour, on three looks in a row (a loaded machine
+// can map a window well before it paints it). Past a generous deadline the
+// picture is kept as it is and `failed` set, as it is when the picture
+// cannot be written.
+inline void SaveWhenReady(ScriptedUser& user, const std::string& path, std::function<int()> shot, bool& failed) {
+    struct Looks {
+        double readySince = 0, lastLook = 0;
+        QImage last;
+        int same = 0;
+    };
+    auto looks = std::make_shared<Looks>();
     user.Do("save " + path, [=, &failed] {
         const int panel = shot();
-        if (!panel) return false;
-        if (*since == 0) *since = TourSeconds();
-        if (TourSeconds() - *since < settle) return false;
+        const double now = TourSeconds();
+        if (!panel) {
+            looks->readySince = 0;
+            looks->same = 0;
+            return false;
+        }
+        if (looks->readySince == 0) {
+            looks->readySince = now;
+            SteadyCaret();
+        }
+        if (now - looks->lastLook < 0.1) return false;
+        looks->lastLook = now;
         if (SavePanelPicture(panel, path) < 0) {
             std::fprintf(stderr, "cannot save %s\n", path.c_str());
             failed = true;
+            return true;
         }
+        const QImage picture(QString::fromStdString(path));
+        looks->same = PictureHasContent(picture) && picture == looks->last ? looks->same + 1 : 0;
+        looks->last = picture;
+        if (looks->same >= 2) return true;
+        if (now - looks->readySince < kTourStateDeadlineSeconds) return false;
+        std::fprintf(stderr, "%s: the window did not come to rest in time\n", path.c_str());
+        failed = true;
         return true;
     });
 }

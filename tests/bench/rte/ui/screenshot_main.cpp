@@ -5,7 +5,11 @@
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtGui/QScreen>
+#include <QtGui/QStyleHints>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
@@ -79,16 +83,39 @@ void PlotResponse(int p, int g) {
     SetGraphCursorIndex(p, g, 1, pos, 30);
 }
 
-// Once the file dialog is up and painted: its picture, and every text it
-// shows (labels, buttons, the places on its side), one a line; then it is
-// cancelled.
-void SaveFileDialog(const std::string& out, bool* saved, double since = 0) {
+// The screen inside the rectangle.
+QImage Grab(const QRect& area) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage() : QImage();
+}
+
+bool HasContent(const QImage& picture) {
+    if (picture.isNull()) return false;
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); y += 3)
+        for (int x = 0; x < picture.width(); x += 3)
+            if (picture.pixel(x, y) != first) return true;
+    return false;
+}
+
+// Once the file dialog is up, painted and at rest on the screen (the same
+// picture on three looks in a row, or as it is past a generous deadline):
+// its picture, and every text it shows (labels, buttons, the places on its
+// side), one a line; then it is cancelled.
+void SaveFileDialog(const std::string& out, bool* saved, double since = 0, QImage last = {}, int same = 0) {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     const bool up = dialog && dialog->isVisible();
-    if (!up || since == 0 || Timer() - since < 0.8) {
-        QTimer::singleShot(50, [=] { SaveFileDialog(out, saved, up && since == 0 ? Timer() : since); });
+    if (since == 0) since = Timer();
+    if (up) {
+        const QImage now = Grab(dialog->frameGeometry());
+        same = HasContent(now) && now == last ? same + 1 : 0;
+        last = now;
+    }
+    if ((!up || same < 2) && Timer() - since < 30.0) {
+        QTimer::singleShot(50, [=] { SaveFileDialog(out, saved, since, last, same); });
         return;
     }
+    if (!up) return;
     std::ofstream texts(out + "/file_dialog.txt");
     texts << dialog->windowTitle().toStdString() << "\n";
     for (const QLabel* l : dialog->findChildren<QLabel*>()) {
@@ -135,17 +162,30 @@ int main(int argc, char** argv) {
     PlotResponse(p, 13);
     DisplayPanel(p);
     DrawArm(p, 14);
-    // Let the window system map and paint the window.
-    const double start = Timer();
-    while (Timer() - start < 1.0) {
-        int panel, control;
-        GetUserEvent(0, &panel, &control);
-    }
+    // Saved once the window system has mapped and painted the window: the
+    // same picture, not one flat colour, on three looks in a row (a caret
+    // that does not blink lets it rest).
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
     const std::string out = argv[2];
-    const int saved = SavePanelPicture(p, out + "/sample_panel.png");
-    if (saved < 0) {
-        std::fprintf(stderr, "cannot save the sample panel: %s\n", GetUIErrorString(saved));
-        return 1;
+    const double start = Timer();
+    QImage last;
+    for (int same = 0; same < 2;) {
+        for (const double look = Timer(); Timer() - look < 0.1;) {
+            int panel, control;
+            GetUserEvent(0, &panel, &control);
+        }
+        const int saved = SavePanelPicture(p, out + "/sample_panel.png");
+        if (saved < 0) {
+            std::fprintf(stderr, "cannot save the sample panel: %s\n", GetUIErrorString(saved));
+            return 1;
+        }
+        const QImage picture(QString::fromStdString(out + "/sample_panel.png"));
+        same = HasContent(picture) && picture == last ? same + 1 : 0;
+        last = picture;
+        if (same < 2 && Timer() - start > 30.0) {
+            std::fprintf(stderr, "the sample panel did not come to rest in time\n");
+            return 1;
+        }
     }
 
     // A curve to load, as the response window asks for one.

@@ -1,0 +1,59 @@
+#pragma once
+// The movie tour's scene, shared by the test that writes and checks it and
+// by the tour program that waits for each state before its picture: window
+// coordinates of the objects (top, left, bottom, right) and their colours.
+
+#include <QColor>
+
+#include "player/data/tools/writer/scenario_writer.h"
+#include "support/player/colour_distance.h"
+#include "support/player/movie_encoder.h"
+
+namespace movie_tour_scene {
+
+constexpr lv6write::TestRect kPhoto{40, 40, 130, 160};
+constexpr lv6write::TestRect kButton{160, 40, 200, 140};
+constexpr lv6write::TestRect kStrip{240, 40, 300, 100};
+constexpr lv6write::TestRect kFilm{40, 300, 160, 460};
+constexpr lv6write::TestRect kSceneFilm{240, 300, 300, 380};
+// The controller's bar lies under the movie; its play button on the left.
+constexpr int kBarTop = kFilm.bottom;
+constexpr int kPlayH = kFilm.left + 8;
+constexpr int kPlayV = kBarTop + 8;
+
+constexpr int kFilmFrames = 120;
+constexpr int kStripFrames = 8;
+constexpr int kStripCell = 60;
+constexpr QRgb kPhotoRgb = 0xE6781E;
+constexpr QRgb kBackgroundRgb = 0xEEEEEE;
+// The six cells of the button, normal look first.
+constexpr QRgb kButtonCells[6] = {0x28B43C, 0xB4283C, 0x283CB4, 0xB4B428, 0x28B4B4, 0xB428B4};
+
+inline QRgb StripCellRgb(int frame) { return qRgb(30 * frame, 255 - 30 * frame, 90 + 20 * frame); }
+inline int Distance(QRgb a, QRgb b) { return lv6test::ColourDistance(0xFF000000u | a, 0xFF000000u | b); }
+
+inline int NearestStripFrame(QRgb pixel) {
+    int best = 0;
+    for (int f = 1; f < kStripFrames; ++f) {
+        if (Distance(pixel, StripCellRgb(f)) < Distance(pixel, StripCellRgb(best))) best = f;
+    }
+    return best;
+}
+
+constexpr int CentreH(const lv6write::TestRect& r) { return (r.left + r.right) / 2; }
+constexpr int CentreV(const lv6write::TestRect& r) { return (r.top + r.bottom) / 2; }
+
+// The frames a picture of the window's content shows at the centres of the
+// two movies and of the strip.
+struct Frames {
+    int film = -1, scene = -1, strip = -1;
+};
+inline Frames FramesShown(const QImage& content) {
+    const auto at = [&](const lv6write::TestRect& r) {
+        return content.valid(CentreH(r), CentreV(r)) ? content.pixel(CentreH(r), CentreV(r)) : 0u;
+    };
+    return {lv6test::NearestTestMovieFrame(0xFF000000u | at(kFilm), kFilmFrames),
+            lv6test::NearestTestMovieFrame(0xFF000000u | at(kSceneFilm), kFilmFrames), NearestStripFrame(at(kStrip))};
+}
+
+}  // namespace movie_tour_scene
