@@ -300,7 +300,9 @@ bool RunMessageLoopTurn() {
     }
     char text[256] = {};
     if (C_Player_Idle(&g_loopEvent, text) != 1) return false;
-    if (!got) tbx::WaitForHostEvent(MillisecondsToIdleWork());
+    // A watcher of the turns sees one at least every tick, as it may wait
+    // for what the window system does rather than for the player.
+    if (!got) tbx::WaitForHostEvent(g_turnHook ? std::min(MillisecondsToIdleWork(), 17) : MillisecondsToIdleWork());
     return true;
 }
 

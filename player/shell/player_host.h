@@ -50,7 +50,8 @@ bool RunMessageLoopTurn();
 void RunMessageLoop();
 
 // A hook run at the start of every loop turn (tests and tours drive the
-// player through it); empty for none.
+// player through it); empty for none. While one is set the loop turns at
+// least once a tick.
 void SetMessageLoopTurnHook(std::function<void()> hook);
 
 tbx::LRESULT ExecWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam);
