@@ -2,6 +2,8 @@
 // FindDBFileLine matching on the last line, and GetDBFileString on random
 // lines, each call loading the file again. The floor is reading the file's
 // bytes as many times with the same File Manager calls, in the same run.
+// Goal: FindDBFileLine at most twice the floor, printed as
+// "goal: <what> : met" or "... : not met".
 //
 //   bench-text-table [rounds]
 
@@ -143,6 +145,7 @@ int main(int argc, char** argv) {
     std::printf("FindDBFileLine / floor:  %.2f\n", find / findFloor);
     std::printf("GetDBFileString / floor: %.2f\n", cells / cellsFloor);
     std::printf("(%zu bytes read)\n", sink);
+    std::printf("goal: FindDBFileLine at most 2 times the floor : %s\n", find / findFloor <= 2.0 ? "met" : "not met");
     std::remove(path.c_str());
     rmdir(folder);
     return 0;

@@ -38,6 +38,8 @@ constexpr std::int32_t kFileBlockSize = 1024;
 constexpr std::size_t kLinkFileLimit = 255;
 constexpr std::string_view kEndStreaming = "End Streaming";
 
+enum class StartKind { Queue, Link, Script };
+
 // One chained block transfer: each written block asks for the next one,
 // each block read is written, one buffer serves every block.
 struct Transfer {
@@ -56,12 +58,49 @@ struct Transfer {
     tbx::FSSpec destination;
     // Called after the next block was asked for (the queue's progress).
     void (*afterRequest)(const Transfer&) = nullptr;
+    // Set from the start until the reply's headers tell the size: the
+    // player's thread never waits for a server, so the start goes on from
+    // the idle turns.
+    bool starting = false;
+    StartKind kind = StartKind::Queue;
+    // The code of the step that failed after the start returned, noErr
+    // otherwise, and who is told of it (script downloads).
+    tbx::OSErr startFailure = tbx::noErr;
+    DownloadFailureHandler onStartFailure = nullptr;
 
     bool Open() const { return reader && writer; }
 
     void Break() {
         broken = true;
         done = true;
+    }
+
+    void FailStart(tbx::OSErr code) {
+        Close();
+        tbx::FSpDelete(destination);
+        startFailure = code;
+        Break();
+        if (onStartFailure) onStartFailure(code);
+    }
+
+    // The rest of the start, once the size is known: the queue and link
+    // transfers take a size that cannot be read for a sign that the
+    // machine is offline.
+    void ContinueStart() {
+        std::int64_t size = 0;
+        tbx::OSErr result = reader->PeekFileSize(&size);
+        if (result == tbx::notEnoughDataErr) return;
+        starting = false;
+        if (result != tbx::noErr) {
+            if (kind != StartKind::Script && !tbx::InternetConnected()) UrlMediaMode = 0;
+            return FailStart(result);
+        }
+        if (size < 0 || size > INT32_MAX) return FailStart(tbx::paramErr);
+        total = static_cast<std::int32_t>(size);
+        result = writer->OpenForWrite();
+        if (result != tbx::noErr) return FailStart(result);
+        bytesDone = 0;
+        WriteDone(0, tbx::noErr);
     }
 
     void WriteDone(std::int32_t count, tbx::OSErr error) {
@@ -94,10 +133,21 @@ struct Transfer {
         writer.reset();
     }
 
+    // Closes a transfer that ran to its end; the last blocks are written at
+    // the close, and a failure there breaks it.
+    void CloseDone() {
+        const bool wrote = !broken && writer;
+        if (reader) reader->CloseForRead();
+        if (writer && writer->CloseForWrite() != tbx::noErr && wrote) broken = true;
+        reader.reset();
+        writer.reset();
+    }
+
     void Task() {
         // One Task serves every handler; either handler will do.
         if (reader) reader->Task();
         else if (writer) writer->Task();
+        if (starting && Open()) ContinueStart();
     }
 };
 
@@ -143,16 +193,20 @@ void ShowMediaDownloadProgress(const Transfer& t) {
     if (g_progressObserver) g_progressObserver(g_currentMedia, percent);
 }
 
-enum class StartKind { Queue, Link, Script };
-
-// Opens both handlers over a freshly made destination and asks for the
-// first block. On failure the transfer is closed and the destination left
-// empty of what it was given.
+// Opens both handlers over a freshly made destination and starts reading,
+// without waiting for the server: the idle turns ask for the size and the
+// first block once the reply's headers came (Transfer::ContinueStart). On
+// a failure here the transfer is closed and the destination left empty of
+// what it was given.
 tbx::OSErr StartTransfer(Transfer& t, const std::string& url, const tbx::FSSpec& destination, std::uint32_t fileType,
-                         StartKind kind) {
+                         StartKind kind, DownloadFailureHandler onStartFailure = nullptr) {
     tbx::OSErr result = tbx::badComponentType;
     t.destination = destination;
     t.broken = false;
+    t.starting = false;
+    t.kind = kind;
+    t.startFailure = tbx::noErr;
+    t.onStartFailure = onStartFailure;
     t.afterRequest = kind == StartKind::Queue ? ShowMediaDownloadProgress : nullptr;
     auto fail = [&](tbx::OSErr code) {
         t.Close();
@@ -168,19 +222,9 @@ tbx::OSErr StartTransfer(Transfer& t, const std::string& url, const tbx::FSSpec&
     t.buffer.assign(static_cast<std::size_t>(t.blockSize), 0);
     result = t.reader->OpenForRead();
     if (result != tbx::noErr) return fail(result);
-    std::int64_t size = 0;
-    result = t.reader->GetFileSize(&size);
-    if (result != tbx::noErr) {
-        if (kind != StartKind::Script && !tbx::InternetConnected()) UrlMediaMode = 0;
-        return fail(result);
-    }
-    if (size < 0 || size > INT32_MAX) return fail(tbx::paramErr);
-    t.total = static_cast<std::int32_t>(size);
-    result = t.writer->OpenForWrite();
-    if (result != tbx::noErr) return fail(result);
     t.done = false;
-    t.bytesDone = 0;
-    t.WriteDone(0, tbx::noErr);
+    t.total = t.bytesDone = 0;
+    t.starting = true;
     return tbx::noErr;
 }
 
@@ -260,14 +304,16 @@ bool DownloadQueueIdle() {
     if (g_currentMedia < 0) return StartNextMediaDownload();
     if (g_downloading && g_queueTransfer.done) {
         const std::int16_t media = g_currentMedia;
+        g_queueTransfer.CloseDone();
         const bool broken = g_queueTransfer.broken;
-        g_queueTransfer.Close();
+        const bool startFailed = g_queueTransfer.startFailure != tbx::noErr;
         g_downloading = false;
         if (broken) tbx::FSpDelete(g_queueTransfer.destination);
         SetState(media, broken ? kMediaDownloadFailed : kMediaDownloadIdle);
         FinishMediaDownload(media);
         g_currentMedia = -1;
-        PostEndStreamingOnce();
+        // A start that failed ends no download: nothing streamed.
+        if (!startFailed) PostEndStreamingOnce();
         return true;
     }
     g_queueTransfer.Task();
@@ -304,9 +350,10 @@ void StopDownloadQueue(std::uint8_t deleteCache) {
     }
 }
 
-std::int16_t DownloadUrlToFile(const std::string& url, const tbx::FSSpec& file, std::uint32_t fileType) {
+std::int16_t DownloadUrlToFile(const std::string& url, const tbx::FSSpec& file, std::uint32_t fileType,
+                               DownloadFailureHandler onStartFailure) {
     if (g_scriptTransfer.Open()) return -1;
-    return StartTransfer(g_scriptTransfer, url, file, fileType, StartKind::Script);
+    return StartTransfer(g_scriptTransfer, url, file, fileType, StartKind::Script, onStartFailure);
 }
 
 bool ScriptDownloadIdle() {
@@ -316,7 +363,7 @@ bool ScriptDownloadIdle() {
         t.Task();
         return true;
     }
-    t.Close();
+    t.CloseDone();
     if (t.broken) {
         tbx::FSpDelete(t.destination);
     } else {
@@ -396,9 +443,10 @@ bool DownloadLinkedScenario(const std::string& /*path*/, tbx::FSSpec& spec) {
         tbx::ProcessWindowSystemEvents();
         if (!g_linkTransfer.done) tbx::CurrentClock().Wait(1);
     }
-    g_linkTransfer.Close();
+    g_linkTransfer.CloseDone();
     SetArrowCursor();
     if (g_linkTransfer.broken) {
+        if (g_linkTransfer.startFailure != tbx::noErr) LastOSError = g_linkTransfer.startFailure;
         tbx::FSpDelete(destination);
         return false;
     }
@@ -449,6 +497,9 @@ void ResetMediaDownloads() {
         t->broken = false;
         t->total = t->bytesDone = 0;
         t->afterRequest = nullptr;
+        t->starting = false;
+        t->startFailure = tbx::noErr;
+        t->onStartFailure = nullptr;
     }
     ClearStates();
     g_currentMedia = -1;

@@ -3,7 +3,8 @@
 // (one media at a time into the cache, progress painted into its picture),
 // the scenario of a link document, the script's download of an address into
 // a file, and the synchronous copy of a local file. Transfers move on only
-// while their idle routines run, on the player's thread.
+// while their idle routines run, on the player's thread, and none of these
+// waits for a server.
 //
 // The queue's marks (QueueMediaDownload, MediaDownloadQueued) are declared
 // in media_loading.h, which marks media while resolving their files.
@@ -31,11 +32,18 @@ void StartDownloadQueue();
 // Copies of media with a delay of 0 are deleted when deleteCache is set.
 void StopDownloadQueue(std::uint8_t deleteCache);
 
+// Told the code of a download's step that failed after its start returned
+// 0 (the server's answer comes later).
+using DownloadFailureHandler = void (*)(tbx::OSErr code);
+
 // Starts fetching the address into the file (made with that file type): 0
 // when started, -1 while another such download runs, else the failing
-// step's code. ScriptDownloadIdle moves it on, closes it when done and
+// step's code. The server is not waited for: a size that cannot be read
+// fails the download from a later ScriptDownloadIdle, which tells
+// onStartFailure. ScriptDownloadIdle moves it on, closes it when done and
 // reloads the media slots that show that file.
-std::int16_t DownloadUrlToFile(const std::string& url, const tbx::FSSpec& file, std::uint32_t fileType);
+std::int16_t DownloadUrlToFile(const std::string& url, const tbx::FSSpec& file, std::uint32_t fileType,
+                               DownloadFailureHandler onStartFailure = nullptr);
 bool ScriptDownloadIdle();
 // A media of the queue or a script's download is being fetched or waits.
 bool DownloadsPending();

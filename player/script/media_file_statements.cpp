@@ -61,7 +61,10 @@ void DownloadMediaFile(std::string& arguments) {
     if (!args.String(2, url)) return;
     const std::int16_t mediaIndex = MediaIndexOfName(args.Text(1));
     if (mediaIndex < 0) return;
-    const std::int16_t result = DownloadUrlToFile(url, ResolvedMediaFile(mediaIndex), MediaListAt(mediaIndex).FileType());
+    // A server that refuses is known only from a later idle turn.
+    const std::int16_t result =
+        DownloadUrlToFile(url, ResolvedMediaFile(mediaIndex), MediaListAt(mediaIndex).FileType(),
+                          [](tbx::OSErr code) { URLError = code; });
     URLError = result == kDownloaderBusy ? kUrlErrorBusy : result;
 }
 

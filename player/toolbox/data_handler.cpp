@@ -128,6 +128,8 @@ public:
     OSErr GetData(char* buffer, std::int32_t bufferOffset, std::int64_t offset, std::int32_t size) override {
         if (readFd_ < 0) return dataNotOpenForRead;
         if (size < 0 || offset < 0 || bufferOffset < 0 || (!buffer && size > 0)) return paramErr;
+        const OSErr flushed = FlushKept();
+        if (flushed != noErr) return flushed;
         return ReadAt(buffer + bufferOffset, size, offset);
     }
 
@@ -157,8 +159,11 @@ public:
                 std::int32_t refCon) override {
         if (writeFd_ < 0) return dataNotOpenForWrite;
         if (size < 0 || offset < 0 || (!buffer && size > 0)) return paramErr;
-        const OSErr result = WriteAt(buffer, size, offset);
-        if (!done) return result;
+        if (!done) {
+            const OSErr flushed = FlushKept();
+            return flushed != noErr ? flushed : WriteAt(buffer, size, offset);
+        }
+        const OSErr result = Keep(buffer, size, offset);
         S().pending.push_back(
             Request{this, false, const_cast<char*>(buffer), size, offset, std::move(done), refCon, result});
         return noErr;
@@ -167,14 +172,40 @@ public:
     OSErr CloseForWrite() override {
         DropRequestsOf(this, false);
         if (writeFd_ < 0) return dataNotOpenForWrite;
+        const OSErr flushed = FlushKept();
         ::close(writeFd_);
         writeFd_ = -1;
-        return noErr;
+        return flushed;
     }
 
-    OSErr FinishRead(const Request& r) { return ReadAt(r.buffer, r.size, r.offset); }
+    OSErr FinishRead(const Request& r) {
+        const OSErr flushed = FlushKept();
+        return flushed != noErr ? flushed : ReadAt(r.buffer, r.size, r.offset);
+    }
 
 private:
+    // Downloads write a few hundred bytes a request: a system call for each
+    // was most of their cost.
+    OSErr Keep(const char* buffer, std::int32_t size, std::int64_t offset) {
+        if (!kept_.empty() && offset != keptAt_ + static_cast<std::int64_t>(kept_.size())) {
+            const OSErr flushed = FlushKept();
+            if (flushed != noErr) return flushed;
+        }
+        if (kept_.empty()) {
+            keptAt_ = offset;
+            kept_.reserve(kDataHandlerWriteBehindBytes);
+        }
+        kept_.append(buffer, static_cast<std::size_t>(size));
+        return kept_.size() >= kDataHandlerWriteBehindBytes ? FlushKept() : noErr;
+    }
+
+    OSErr FlushKept() {
+        if (kept_.empty()) return noErr;
+        const OSErr result = WriteAt(kept_.data(), static_cast<std::int32_t>(kept_.size()), keptAt_);
+        kept_.clear();
+        return result;
+    }
+
     OSErr ReadAt(char* buffer, std::int32_t size, std::int64_t offset) {
         std::int32_t got = 0;
         while (got < size) {
@@ -201,6 +232,8 @@ private:
     FSSpec spec_;
     int readFd_ = -1;
     int writeFd_ = -1;
+    std::string kept_;  // written at keptAt_ by the next flush
+    std::int64_t keptAt_ = 0;
 };
 
 // ---------------------------------------------------------------- web
@@ -232,6 +265,10 @@ public:
         failure_ = noErr;
         block_ = Block{};
         lastByteAt_ = Now();
+        openedAt_ = lastByteAt_;
+        intake_ = 0;
+        // Grown once: each growth of a megabyte buffer touches fresh pages.
+        buffer_.reserve(kDataHandlerBufferLimit + CURL_MAX_WRITE_SIZE);
         curl_easy_setopt(easy_, CURLOPT_URL, address_.c_str());
         if (!S().userAgent.empty()) curl_easy_setopt(easy_, CURLOPT_USERAGENT, S().userAgent.c_str());
         curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
@@ -241,6 +278,11 @@ public:
         curl_easy_setopt(easy_, CURLOPT_FAILONERROR, 1L);
         curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, 10L);
         curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+        // A transfer closed while its name is being looked up would wait
+        // for the lookup's thread to end.
+        curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
+#endif
         curl_easy_setopt(easy_, CURLOPT_PRIVATE, static_cast<void*>(this));
         curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &UrlHandler::OnBody);
         curl_easy_setopt(easy_, CURLOPT_WRITEDATA, static_cast<void*>(this));
@@ -264,11 +306,15 @@ public:
             if (Now() >= deadline) return couldNotResolveDataRef;
             WaitForSockets();
         }
-        if (!headersKnown_) return couldNotResolveDataRef;
-        if (status_ < 200 || status_ > 299) return couldNotResolveDataRef;
-        if (announced_ < 0) return featureUnsupported;
-        *size = announced_;
-        return noErr;
+        return SizeFromHeaders(size);
+    }
+
+    OSErr PeekFileSize(std::int64_t* size) override {
+        if (!size) return paramErr;
+        if (!easy_) return dataNotOpenForRead;
+        if (!headersKnown_ && !finished_)
+            return Now() - openedAt_ >= kDataHandlerHeaderMilliseconds ? couldNotResolveDataRef : notEnoughDataErr;
+        return SizeFromHeaders(size);
     }
 
     OSErr ReadAsync(char* buffer, std::int32_t size, std::int64_t offset, DataHCompletion done,
@@ -351,8 +397,10 @@ public:
         if (now - lastByteAt_ >= kDataHandlerStallMilliseconds) Ended(CURLE_OPERATION_TIMEDOUT);
     }
 
+    void StartPass() { intake_ = 0; }
+
     void Resume() {
-        if (!paused_ || !easy_ || Unread() >= Limit()) return;
+        if (!paused_ || !easy_ || Unread() >= Limit() || intake_ >= kDataHandlerIntakeBytes) return;
         paused_ = false;
         lastByteAt_ = Now();
         curl_easy_pause(easy_, CURLPAUSE_CONT);
@@ -366,6 +414,14 @@ private:
         bool location = false;
     };
 
+    OSErr SizeFromHeaders(std::int64_t* size) const {
+        if (!headersKnown_) return couldNotResolveDataRef;
+        if (status_ < 200 || status_ > 299) return couldNotResolveDataRef;
+        if (announced_ < 0) return featureUnsupported;
+        *size = announced_;
+        return noErr;
+    }
+
     std::size_t Unread() const { return buffer_.size() - head_; }
     // A read asked for more than the buffer holds gets its bytes all the same.
     std::size_t Limit() const {
@@ -375,7 +431,7 @@ private:
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
         auto* h = static_cast<UrlHandler*>(user);
         const std::size_t n = size * count;
-        if (h->Unread() >= h->Limit()) {
+        if (h->Unread() >= h->Limit() || h->intake_ >= kDataHandlerIntakeBytes) {
             h->paused_ = true;
             return CURL_WRITEFUNC_PAUSE;
         }
@@ -387,6 +443,7 @@ private:
             h->announced_ = length;
         }
         h->buffer_.append(data, n);
+        h->intake_ += n;
         if (n > 0) {
             h->receivedAny_ = true;
             h->lastByteAt_ = Now();
@@ -454,6 +511,8 @@ private:
     OSErr failure_ = noErr;
     Block block_;
     std::int64_t lastByteAt_ = 0;
+    std::int64_t openedAt_ = 0;
+    std::size_t intake_ = 0;  // bytes taken in since the pass began
 };
 
 // Moves every web transfer on without waiting and settles the ended and
@@ -461,8 +520,11 @@ private:
 void UrlHandler::PerformAll() {
     State& s = S();
     if (!s.multi) return;
-    for (DataHandler* h : s.handlers)
-        if (h->kind() == kURLDataHandlerSubType) static_cast<UrlHandler*>(h)->Resume();
+    for (DataHandler* h : s.handlers) {
+        if (h->kind() != kURLDataHandlerSubType) continue;
+        static_cast<UrlHandler*>(h)->StartPass();
+        static_cast<UrlHandler*>(h)->Resume();
+    }
     int running = 0;
     curl_multi_perform(s.multi, &running);
     int left = 0;

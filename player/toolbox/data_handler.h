@@ -7,7 +7,9 @@
 //
 // A web source is read strictly in order: what arrives waits in a buffer of
 // the handler, and the transfer pauses while that buffer holds
-// kDataHandlerBufferLimit bytes. A transfer that receives nothing for
+// kDataHandlerBufferLimit bytes, and for the rest of a pass once it took in
+// kDataHandlerIntakeBytes in that pass (one idle turn takes a bounded
+// share). A transfer that receives nothing for
 // kDataHandlerStallMilliseconds (on the player's clock) fails.
 
 #include <cstddef>
@@ -28,6 +30,7 @@ inline constexpr OSErr dataNotOpenForWrite = -2043;
 inline constexpr OSErr dataAlreadyOpenForWrite = -2044;
 inline constexpr OSErr endOfDataReached = -2046;      // read past the end of a source that ended well
 inline constexpr OSErr featureUnsupported = -2053;    // the source announces no length
+inline constexpr OSErr notEnoughDataErr = -2149;      // the reply's headers have not come yet
 
 // What a data reference names: a web address ('url ') or a file ('alis').
 inline constexpr std::uint32_t kURLDataHandlerSubType = 0x75726C20;    // 'url '
@@ -38,9 +41,11 @@ inline constexpr std::uint32_t kDataHCanRead = 1u << 0;
 inline constexpr std::uint32_t kDataHCanWrite = 1u << 3;
 
 inline constexpr std::size_t kDataHandlerBufferLimit = 1u << 20;
+inline constexpr std::size_t kDataHandlerIntakeBytes = 128u * 1024;
 inline constexpr std::int64_t kDataHandlerHeaderMilliseconds = 10000;
 inline constexpr std::int64_t kDataHandlerStallMilliseconds = 30000;
 inline constexpr int kDataHandlerTaskMilliseconds = 5;
+inline constexpr std::size_t kDataHandlerWriteBehindBytes = 64 * 1024;
 
 struct DataRef {
     std::uint32_t type = 0;
@@ -70,6 +75,10 @@ public:
     // is featureUnsupported, an HTTP error status or no reply is
     // couldNotResolveDataRef.
     virtual OSErr GetFileSize(std::int64_t* size) = 0;
+    // The same answer without waiting, from what the transfers received up
+    // to the last Task: notEnoughDataErr while a web source's headers have
+    // not come, for 10 s on the player's clock after OpenForRead.
+    virtual OSErr PeekFileSize(std::int64_t* size) { return GetFileSize(size); }
     // Reads `size` bytes at `offset` into `buffer`; the completion runs from
     // a later Task once the bytes are there or the source failed. A web
     // source answers paramErr at once for any offset but the next unread
@@ -84,9 +93,13 @@ public:
     // Creates the file (dupFNErr when it exists, unless deleteExisting).
     virtual OSErr CreateFile(std::uint32_t creator, bool deleteExisting);
     virtual OSErr OpenForWrite();
-    // Writes at once. Without a completion the result is the write's; with
-    // one the result is noErr when the request was taken and the write's
-    // result goes to the completion, which runs from a later Task.
+    // Without a completion: writes at once and answers the write's result.
+    // With one: answers noErr when the request was taken, and the
+    // completion runs from a later Task. Such writes that follow each other
+    // in the file are kept back and written together, once
+    // kDataHandlerWriteBehindBytes are kept, before a read through the
+    // handler or a write elsewhere, and at CloseForWrite; a failure goes to
+    // the completion of the request that wrote them, or to CloseForWrite.
     virtual OSErr Write(const char* buffer, std::int64_t offset, std::int32_t size, DataHCompletion done,
                         std::int32_t refCon);
     virtual OSErr CloseForWrite();

@@ -66,6 +66,26 @@ QImage Decode(const QByteArray& bytes) {
     return out;
 }
 
+// Whether Decode could take the file: a Qt reader recognises its content,
+// or its first bytes hold a PICT header. The file is left at its start.
+bool KnownFromHead(QFile& file) {
+    bool known = false;
+    {
+        QImageReader reader(&file);
+        reader.setDecideFormatFromContent(true);
+        known = reader.canRead();
+    }
+    if (!known) {
+        file.seek(0);
+        // More than LooksLikePict looks at (a 512-byte header and a frame).
+        const QByteArray head = file.read(1024);
+        known = LooksLikePict(reinterpret_cast<const std::uint8_t*>(head.constData()),
+                              static_cast<std::size_t>(head.size()));
+    }
+    file.seek(0);
+    return known;
+}
+
 OSErr Make(const QByteArray& bytes, GraphicsImportComponent* importer) {
     QImage image = Decode(bytes);
     if (image.isNull() || image.width() > 32767 || image.height() > 32767) return cantFindHandler;
@@ -99,6 +119,10 @@ OSErr GetGraphicsImporterForPath(const std::string& hostPath, GraphicsImportComp
     QFile file(QString::fromStdString(hostPath));
     if (!file.exists()) return fnfErr;
     if (!file.open(QIODevice::ReadOnly)) return ioErr;
+    // A file no reader knows by its first bytes is refused before it is
+    // read whole: a download ends by reloading its media, which may be a
+    // movie of any size.
+    if (!KnownFromHead(file)) return cantFindHandler;
     return Make(file.readAll(), importer);
 }
 

@@ -54,6 +54,10 @@ std::vector<std::pair<std::int16_t, std::int16_t>> g_progress;
 
 void NoteProgress(std::int16_t media, std::int16_t percent) { g_progress.emplace_back(media, percent); }
 
+std::vector<tbx::OSErr> g_startFailures;
+
+void NoteStartFailure(tbx::OSErr code) { g_startFailures.push_back(code); }
+
 // Turns until the condition holds, or 30 s of real time passed.
 bool TurnUntil(const std::function<void()>& turn, const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -77,6 +81,7 @@ protected:
         displaytest::DisplayTest::SetUp();
         lv6::ResetMediaDownloads();
         g_progress.clear();
+        g_startFailures.clear();
         lv6::SetMediaDownloadProgressObserver(NoteProgress);
         prefs = dir.MakeFolder("prefs");
         tbx::SetPreferencesFolderOverride(prefs);
@@ -225,6 +230,58 @@ TEST_F(MediaDownloadsTest, AFailedMediaIsNotRetriedAndOfflineEndsUrlMediaMode) {
     }
 }
 
+TEST_F(MediaDownloadsTest, AServerSlowToAnswerHoldsUpNoTurn) {
+    // Nothing moves the player's clock but a wait: a turn that waited for
+    // the server would show on it.
+    tbx::FakeClock clock;
+    tbx::ScopedClock useClock{clock};
+    server.Serve("/late", LoopbackHttpServer::Reply::Held(LoopbackHttpServer::Reply(200, Pattern(700))));
+    const std::int16_t m = UrlMedia(1, "Late", "/late");
+    lv6::QueueMediaDownload(m);
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(lv6::DownloadQueueIdle());
+    EXPECT_EQ(clock.waitedMilliseconds(), 0);
+    EXPECT_EQ(lv6::MediaDownloadState(m), lv6::kMediaDownloadRunning);
+    EXPECT_TRUE(g_progress.empty());
+
+    server.Release("/late");
+    ASSERT_TRUE(RunQueue());
+    EXPECT_EQ(clock.waitedMilliseconds(), 0);
+    EXPECT_EQ(lv6::MediaDownloadState(m), lv6::kMediaDownloadIdle);
+    EXPECT_EQ(lv6test::ReadFileText(Cache("Late")), Pattern(700));
+    EXPECT_EQ(g_progress, (std::vector<std::pair<std::int16_t, std::int16_t>>{{m, 0}, {m, 36}, {m, 73}}));
+    EXPECT_EQ(Queued(), std::vector<QueuedSummary>{Named("End Streaming")});
+}
+
+TEST_F(MediaDownloadsTest, AServerThatNeverAnswersFailsTheStartAfterTenSecondsOnTheClock) {
+    struct Case {
+        bool connected;
+        std::uint8_t urlModeAfter;
+    };
+    const Case cases[] = {{true, 1}, {false, 0}};
+    std::uint16_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.connected);
+        tbx::FakeClock clock;
+        tbx::ScopedClock useClock{clock};
+        lv6::UrlMediaMode = 1;
+        tbx::SetInternetConnectedAnswer(c.connected);
+        const std::string name = "n" + std::to_string(id);
+        server.Serve("/" + name, LoopbackHttpServer::Reply::Held(LoopbackHttpServer::Reply(200, Pattern(10))));
+        const std::int16_t m = UrlMedia(id++, name, "/" + name);
+        lv6::QueueMediaDownload(m);
+        for (int i = 0; i < 5; ++i) lv6::DownloadQueueIdle();
+        EXPECT_EQ(lv6::MediaDownloadState(m), lv6::kMediaDownloadRunning);
+        EXPECT_EQ(lv6::UrlMediaMode, 1);
+        clock.Advance(tbx::kDataHandlerHeaderMilliseconds);
+        ASSERT_TRUE(RunQueue());
+        EXPECT_EQ(lv6::MediaDownloadState(m), lv6::kMediaDownloadFailed);
+        EXPECT_FALSE(fs::exists(Cache(name)));
+        EXPECT_EQ(lv6::UrlMediaMode, c.urlModeAfter);
+        // A start that failed streamed nothing.
+        EXPECT_TRUE(Queued().empty());
+    }
+}
+
 TEST_F(MediaDownloadsTest, MediaNamesStayInsideTheCache) {
     const char* names[] = {"..\\..\\x", "a/b", "C:x", "../y"};
     std::uint16_t id = 1;
@@ -333,6 +390,20 @@ TEST_F(LinkFileDownloadTest, NamesOfNoFileAndBrokenTransfersFail) {
     EXPECT_EQ(server.Requests().size(), 2u);
 }
 
+TEST_F(LinkFileDownloadTest, AServerThatNeverAnswersFailsAfterTenSecondsOnTheClock) {
+    tbx::FakeClock clock;
+    tbx::ScopedClock useClock{clock};
+    server.Serve("/show.lvp", LoopbackHttpServer::Reply::Held(LoopbackHttpServer::Reply(200, "scenario")));
+    tbx::FSSpec spec = LinkFile(server.Url("/show.lvp"));
+    const tbx::FSSpec link = spec;
+    lv6::LastOSError = tbx::noErr;
+    EXPECT_FALSE(Download(spec));
+    EXPECT_EQ(lv6::LastOSError, tbx::couldNotResolveDataRef);
+    EXPECT_GE(clock.waitedMilliseconds(), tbx::kDataHandlerHeaderMilliseconds);
+    EXPECT_EQ(spec.hostPath, link.hostPath);
+    EXPECT_FALSE(fs::exists(Cache("show.lvp")));
+}
+
 TEST_F(LinkFileDownloadTest, WholePathsAreKeptPastTwoHundredFiftyFiveCharacters) {
     std::string deep = dir.path();
     while (deep.size() < 300) deep += "/folder_with_a_long_name";
@@ -371,16 +442,24 @@ TEST_F(MediaDownloadsTest, AScriptDownloadAnswersBusyOnlyWhileItRuns) {
     server.Serve("/gone", LoopbackHttpServer::Reply(404, ""));
     const std::string first = dir / "first.bin";
     const std::string second = dir / "second.bin";
-    EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/gone"), SpecOf(first), lv6::FourCharCode("BINA")),
-              tbx::couldNotResolveDataRef);
+    // The server's refusal comes after the start, from an idle turn.
+    EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/gone"), SpecOf(first), lv6::FourCharCode("BINA"), NoteStartFailure),
+              0);
+    EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/t"), SpecOf(second), lv6::FourCharCode("BINA")), -1);
+    bool busy = true;
+    ASSERT_TRUE(TurnUntil([&] { busy = lv6::ScriptDownloadIdle(); }, [&] { return !busy; }));
+    EXPECT_EQ(g_startFailures, std::vector<tbx::OSErr>{tbx::couldNotResolveDataRef});
+    EXPECT_FALSE(fs::exists(first));
+
     EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/s"), SpecOf(first), lv6::FourCharCode("BINA")), 0);
     EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/t"), SpecOf(second), lv6::FourCharCode("BINA")), -1);
     lv6::ResetMediaDownloads();
 
-    EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/t"), SpecOf(second), lv6::FourCharCode("BINA")), 0);
-    bool busy = true;
+    EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/t"), SpecOf(second), lv6::FourCharCode("BINA"), NoteStartFailure), 0);
+    busy = true;
     ASSERT_TRUE(TurnUntil([&] { busy = lv6::ScriptDownloadIdle(); }, [&] { return !busy; }));
     EXPECT_EQ(lv6test::ReadFileText(second), Pattern(2500));
+    EXPECT_EQ(g_startFailures.size(), 1u) << "a download that came whole was told of a failure";
     EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/t"), SpecOf(first), lv6::FourCharCode("BINA")), 0);
 }
 

@@ -114,7 +114,11 @@ TEST_F(MediaFileStatementsTest, DownloadMediaFileTellsTheFailingStepOrTheTransfe
     AddFileMedia(5, "Photo", dir / "photo.png", "old");
     AddFileMedia(6, "Other", dir / "other.png", "old");
 
+    // The server's refusal is known from a later idle turn, not at once.
+    URLError = 77;
     ASSERT_EQ(Line("DownloadMediaFile Photo, " + Quoted(server.Url("/gone"))), 0);
+    EXPECT_EQ(URLError, 0);
+    ASSERT_TRUE(FinishScriptDownload());
     EXPECT_EQ(URLError, tbx::couldNotResolveDataRef);
 
     ASSERT_EQ(Line("DownloadMediaFile Photo, " + Quoted(server.Url("/slow"))), 0);

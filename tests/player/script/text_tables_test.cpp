@@ -2,7 +2,9 @@
 // FindDBFileLine over files written for each test, and the back end's
 // field cutting and matching on their own.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -282,6 +284,145 @@ TEST_F(TextTableTest, LinesAreFoundAcrossLongAndEmptyRuns) {
     }
     EXPECT_EQ(TextTableCell(text, static_cast<std::int32_t>(lines.size()), 0), "out of range");
 }
+
+// The table split the plain way: lines at each CR with the line feeds
+// dropped, then field n between tab n and tab n + 1 among the first 99.
+std::vector<std::string> PlainLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (const char c : text) {
+        if (c == '\r') {
+            lines.emplace_back();
+        } else if (c != '\n') {
+            lines.back().push_back(c);
+        }
+    }
+    return lines;
+}
+
+std::string PlainField(const std::string& line, int n) {
+    std::vector<std::size_t> tabs;
+    for (std::size_t i = 0; i < line.size() && tabs.size() < 99; ++i)
+        if (line[i] == '\t') tabs.push_back(i);
+    if (n < 0 || n > static_cast<int>(tabs.size())) return {};
+    const std::size_t start = n == 0 ? 0 : tabs[static_cast<std::size_t>(n - 1)] + 1;
+    const std::size_t end = n < static_cast<int>(tabs.size()) ? tabs[static_cast<std::size_t>(n)] : line.size();
+    return line.substr(start, end - start);
+}
+
+// The line a search from the position finds in a plain split, or -1.
+int PlainSearch(const std::string& text, int field, const std::string& pattern, int from) {
+    const std::vector<std::string> lines = PlainLines(text);
+    const int last = std::min(static_cast<int>(lines.size()) - 1, static_cast<int>(kTextTableLastLine));
+    if (from > last) from = 0;
+    for (int k = from; k <= last; ++k)
+        if (TextTableFieldMatches(pattern, PlainField(lines[static_cast<std::size_t>(k)], field))) return k;
+    return -1;
+}
+
+// The searches look at the lines where the text sought may stand, through
+// vectors of each width the processor has; each must find what the plain
+// split finds.
+class TextTableScanTest : public TextTableTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        TextTableTest::SetUp();
+        SetTextTableScanWidth(GetParam());
+    }
+    void TearDown() override {
+        SetTextTableScanWidth(64);
+        TextTableTest::TearDown();
+    }
+};
+
+TEST_P(TextTableScanTest, TextsSoughtAcrossFeedsFoldsAndBlockEdges) {
+    // Lines of 40 bytes put a key across every 64-byte block edge in turn.
+    std::string keys;
+    for (int k = 0; k < 200; ++k) {
+        char line[48];
+        std::snprintf(line, sizeof line, "pad%02d\tkey%05d\tsome more text here\r", k % 7, k * 3);
+        keys += line;
+    }
+    const std::string longField(300, 'a');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string pattern;
+        int field;
+        int line;
+    };
+    const std::vector<Case> cases = {
+        {"CR LF lines", "key1\tx\r\nkey2\ty\r\nkey3\tz\r\n", "key2", 0, 1},
+        {"a feed inside the text sought", "abc\rab\ncd\rabcd", "abcd", 0, 1},
+        {"feeds on both sides", "x\r\n\nab\n\r", "ab", 0, 1},
+        {"folded, the whole field", "x\r\xE9t\xE9\rPARIS", "ETE", 0, 1},
+        {"folded, the whole field, later", "paris\rPari\rParis", "PARIS", 0, 0},
+        {"folded is no part of a field", "parisien\rparis", "PARIS", 0, 1},
+        {"folded up to a NUL", std::string("x\rab\0xyz", 8), "AB", 0, 1},
+        {"in another field only", "x\tkey\rkey\tx", "key", 0, 1},
+        {"tabs in field 99", std::string(99, '\t') + "a\tb", "a\tb", 99, 0},
+        {"tabs in no other field", std::string(98, '\t') + "a\tb", "a\tb", 98, -1},
+        {"past 255 characters, folded", "b\r" + longField, std::string(300, 'A'), 0, 1},
+        {"a pattern with a CR", "a\rb", "a\rb", 0, -1},
+        {"a pattern with a feed", "a\nb\rab", "a\nb", 0, -1},
+        {"an empty pattern", "a\rb", "", 0, 0},
+        {"numbers still line by line", "5\r15\r25", ">10", 0, 1},
+        {"in the last bytes", keys + "tail\tkey99999", "key99999", 1, 200},
+        {"each block edge", keys, "key00597", 1, 199},
+        {"nowhere", keys, "key00598", 1, -1},
+        {"an empty text", "", "a", 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FindTextTableLineIn(c.text, c.field, c.pattern, true), c.line);
+        EXPECT_EQ(PlainSearch(c.text, c.field, c.pattern, 0), c.line) << "the case itself is wrong";
+    }
+    // Every key of the block-edge table, each in its place.
+    for (int k = 0; k < 200; ++k) {
+        char key[16];
+        std::snprintf(key, sizeof key, "KEY%05d", k * 3);
+        ASSERT_EQ(FindTextTableLineIn(keys, 1, key, true), k) << key;
+    }
+}
+
+TEST_P(TextTableScanTest, SearchesFindWhatThePlainSplitFinds) {
+    // Bytes that matter to the scan, most of them often.
+    const std::string alphabet = std::string("\r\n\t\0", 4) + "aAeE\xE9\xE8\xC9kK19 ";
+    std::uint32_t seed = 47;
+    const auto next = [&](std::uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const std::size_t length = next(4) == 0 ? next(20) : next(600);
+        const auto any = [&] { return alphabet[next(static_cast<std::uint32_t>(alphabet.size()))]; };
+        for (std::size_t k = 0; k < length; ++k) text += any();
+        std::string pattern;
+        if (!text.empty() && next(3) != 0) {
+            // A piece of the text, its letters' case or accents changed now and then.
+            const std::size_t at = next(static_cast<std::uint32_t>(text.size()));
+            pattern = text.substr(at, 1 + next(6));
+            for (char& c : pattern) {
+                if (next(4) != 0) continue;
+                if (c == 'a') c = 'A';
+                else if (c == 'e') c = '\xE9';
+                else if (c == 'E') c = 'e';
+                else if (c == 'k') c = 'K';
+            }
+        } else {
+            for (std::size_t k = 1 + next(3); k > 0; --k) pattern += any();
+        }
+        const int field = static_cast<int>(next(4)) - 1;
+        const bool restart = next(3) != 0;
+        const int from = restart ? 0 : TextTableSearchPosition();
+        const int expected = PlainSearch(text, field, pattern, from);
+        const int found = FindTextTableLineIn(text, field, pattern, restart);
+        ASSERT_EQ(found, expected) << "round " << round << " field " << field << " from " << from;
+        ASSERT_EQ(TextTableSearchPosition(), found + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachScan, TextTableScanTest, ::testing::Values(64, 32, 16));
 
 TEST_F(TextTableTest, TheBackEndOverAText) {
     const std::string text = "a\tb\rc\n\td\r";

@@ -168,7 +168,47 @@ TEST_F(DataHandlerTransferTest, SizeIsTheAnnouncedLengthOnlyForASuccessfulReply)
         std::int64_t size = -7;
         EXPECT_EQ(reader->GetFileSize(&size), c.result);
         EXPECT_EQ(size, c.size);
+        // Asked without waiting, once the reply came: the same answer.
+        auto peeked = UrlReader(c.url);
+        ASSERT_EQ(peeked->OpenForRead(), tbx::noErr);
+        std::int64_t peekedSize = -7;
+        ASSERT_TRUE(TaskUntil(*peeked, [&] { return peeked->PeekFileSize(&peekedSize) != tbx::notEnoughDataErr; }));
+        EXPECT_EQ(peeked->PeekFileSize(&peekedSize), c.result);
+        EXPECT_EQ(peekedSize, c.size);
     }
+}
+
+TEST_F(DataHandlerTransferTest, TheSizeIsAskedWithoutWaitingForAServerSlowToAnswer) {
+    tbx::FakeClock clock;
+    tbx::ScopedClock useClock{clock};
+    LoopbackHttpServer server;
+    server.Serve("/late", LoopbackHttpServer::Reply::Held({200, Pattern(1000)}));
+    server.Serve("/never", LoopbackHttpServer::Reply::Held({200, Pattern(10)}));
+    auto late = UrlReader(server.Url("/late"));
+    auto never = UrlReader(server.Url("/never"));
+    ASSERT_EQ(late->OpenForRead(), tbx::noErr);
+    ASSERT_EQ(never->OpenForRead(), tbx::noErr);
+    std::int64_t size = -7;
+    for (int i = 0; i < 20; ++i) {
+        late->Task();
+        ASSERT_EQ(late->PeekFileSize(&size), tbx::notEnoughDataErr);
+    }
+    EXPECT_EQ(size, -7);
+    EXPECT_EQ(clock.waitedMilliseconds(), 0) << "a Task or a size waited on the player's clock";
+
+    server.Release("/late");
+    ASSERT_TRUE(TaskUntil(*late, [&] { return late->PeekFileSize(&size) != tbx::notEnoughDataErr; }));
+    EXPECT_EQ(late->PeekFileSize(&size), tbx::noErr);
+    EXPECT_EQ(size, 1000);
+
+    // Ten seconds on the player's clock without the reply's headers: the
+    // server is taken for unreachable, as GetFileSize takes it.
+    clock.Advance(tbx::kDataHandlerHeaderMilliseconds - 1);
+    never->Task();
+    EXPECT_EQ(never->PeekFileSize(&size), tbx::notEnoughDataErr);
+    clock.Advance(1);
+    EXPECT_EQ(never->PeekFileSize(&size), tbx::couldNotResolveDataRef);
+    EXPECT_EQ(size, 1000);
 }
 
 TEST_F(DataHandlerTransferTest, ReadsOfAMissingSourceCompleteWithTheError) {
@@ -273,6 +313,94 @@ TEST_F(DataHandlerTransferTest, ALocalFileIsASourceAsWellAsADestination) {
     EXPECT_EQ(again->OpenForWrite(), tbx::dataAlreadyOpenForWrite);
     EXPECT_EQ(again->Write("xyz", 2, 3, {}, 0), tbx::noErr);
     EXPECT_EQ(lv6test::ReadFileText(target), std::string("\0\0xyz", 5));
+}
+
+TEST_F(DataHandlerTransferTest, WritesKeptBackReachTheFileInPlaceByTheClose) {
+    struct Write {
+        std::int64_t offset;
+        std::string bytes;
+        bool completion;
+    };
+    const std::string written = Pattern(200000);
+    std::vector<Write> many;
+    for (std::size_t at = 0; at < written.size(); at += 1000)
+        many.push_back({static_cast<std::int64_t>(at), written.substr(at, 1000), true});
+    struct Case {
+        const char* what;
+        std::vector<Write> writes;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"following each other", {{0, "abc", true}, {3, "def", true}}, "abcdef"},
+        {"a gap", {{0, "abc", true}, {5, "xyz", true}}, std::string("abc\0\0xyz", 8)},
+        {"back to the start", {{4, "late", true}, {0, "head", true}}, "headlate"},
+        {"a synchronous write over kept ones", {{0, "abc", true}, {1, "Z", false}, {3, "d", true}}, "aZcd"},
+        {"past the kept size, twice over", many, written},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = dir_ / "written.bin";
+        auto writer = Destination(target);
+        ASSERT_NE(writer, nullptr);
+        std::vector<OSErr> errors;
+        const auto note = [&](char*, std::int32_t, OSErr e) { errors.push_back(e); };
+        std::size_t asked = 0;
+        for (const Write& w : c.writes) {
+            const auto size = static_cast<std::int32_t>(w.bytes.size());
+            if (!w.completion) {
+                EXPECT_EQ(writer->Write(w.bytes.data(), w.offset, size, {}, 0), tbx::noErr);
+                continue;
+            }
+            ++asked;
+            ASSERT_EQ(writer->Write(w.bytes.data(), w.offset, size, note, 0), tbx::noErr);
+        }
+        ASSERT_TRUE(TaskUntil(*writer, [&] { return errors.size() == asked; }));
+        EXPECT_EQ(errors, std::vector<OSErr>(asked, tbx::noErr));
+        EXPECT_EQ(writer->CloseForWrite(), tbx::noErr);
+        EXPECT_TRUE(lv6test::ReadFileText(target) == c.file);
+    }
+}
+
+TEST_F(DataHandlerTransferTest, AReadThroughTheHandlerSeesTheWritesKeptBack) {
+    const std::string path = dir_ / "both.bin";
+    auto handler = FileHandler(path, tbx::kDataHCanRead | tbx::kDataHCanWrite);
+    ASSERT_NE(handler, nullptr);
+    ASSERT_EQ(handler->CreateFile(0x78787878, true), tbx::noErr);
+    ASSERT_EQ(handler->OpenForWrite(), tbx::noErr);
+    ASSERT_EQ(handler->OpenForRead(), tbx::noErr);
+    int written = 0;
+    const auto count = [&](char*, std::int32_t, OSErr e) { written += e == tbx::noErr; };
+    ASSERT_EQ(handler->Write("hello", 0, 5, count, 0), tbx::noErr);
+    char now[6] = {};
+    EXPECT_EQ(handler->GetData(now, 0, 0, 5), tbx::noErr);
+    EXPECT_STREQ(now, "hello");
+
+    ASSERT_EQ(handler->Write("world", 5, 5, count, 0), tbx::noErr);
+    char later[6] = {};
+    OSErr read = 1;
+    ASSERT_EQ(handler->ReadAsync(later, 5, 5, [&](char*, std::int32_t, OSErr e) { read = e; }, 0), tbx::noErr);
+    ASSERT_TRUE(TaskUntil(*handler, [&] { return read != 1 && written == 2; }));
+    EXPECT_EQ(read, tbx::noErr);
+    EXPECT_STREQ(later, "world");
+}
+
+TEST_F(DataHandlerTransferTest, AWriteKeptBackThatFailsFailsTheClose) {
+    // Every write to this device fails for want of space.
+    auto full = FileHandler("/dev/full", tbx::kDataHCanWrite);
+    ASSERT_NE(full, nullptr);
+    if (full->OpenForWrite() != tbx::noErr) GTEST_SKIP() << "no /dev/full to write to";
+    std::vector<OSErr> errors;
+    const auto note = [&](char*, std::int32_t, OSErr e) { errors.push_back(e); };
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(full->Write("block", 5 * k, 5, note, 0), tbx::noErr);
+    ASSERT_TRUE(TaskUntil(*full, [&] { return errors.size() == 3; }));
+    const OSErr closed = full->CloseForWrite();
+    const bool toldAWrite = std::any_of(errors.begin(), errors.end(), [](OSErr e) { return e != tbx::noErr; });
+    EXPECT_TRUE(toldAWrite || closed != tbx::noErr) << "a failed write went unreported";
+    EXPECT_NE(closed, tbx::noErr) << "the kept writes are written at the close";
+    // A write without a completion is written at once and answers its failure.
+    auto again = FileHandler("/dev/full", tbx::kDataHCanWrite);
+    ASSERT_EQ(again->OpenForWrite(), tbx::noErr);
+    EXPECT_NE(again->Write("x", 0, 1, {}, 0), tbx::noErr);
 }
 
 TEST_F(DataHandlerTransferTest, ABrokenReplyFailsTheReadThatFindsTheGap) {
@@ -460,6 +588,32 @@ TEST_F(DataHandlerTransferTest, ALargeBodyReadSlowlyStaysWithinTheBuffer) {
     EXPECT_EQ(error, tbx::noErr);
     EXPECT_LE(most, bound);
     EXPECT_TRUE(received == body);
+}
+
+TEST_F(DataHandlerTransferTest, OnePassTakesInABoundedShareOfWhatArrived) {
+    LoopbackHttpServer server;
+    const std::string body = Pattern(16u << 20);
+    server.Serve("/large", {200, body});
+    auto reader = UrlReader(server.Url("/large"));
+    ASSERT_EQ(reader->OpenForRead(), tbx::noErr);
+    // Read fast at first, so that the system lets much more than one pass
+    // may take wait for the reader (its socket buffers grow with the pace).
+    std::string first(8u << 20, '\0');
+    ASSERT_EQ(reader->GetData(first.data(), 0, 0, static_cast<std::int32_t>(first.size())), tbx::noErr);
+    ASSERT_TRUE(first == body.substr(0, first.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Nothing is read now, so each Task is one pass. Slack for the block in
+    // which the share was reached.
+    std::size_t last = reader->BufferedBytes();
+    std::size_t mostInOnePass = 0;
+    const auto watch = [&] {
+        mostInOnePass = std::max(mostInOnePass, reader->BufferedBytes() - last);
+        last = reader->BufferedBytes();
+    };
+    const auto full = [&] { return reader->BufferedBytes() >= tbx::kDataHandlerBufferLimit; };
+    ASSERT_TRUE(TaskUntil(*reader, full, nullptr, watch));
+    EXPECT_GT(mostInOnePass, 0u);
+    EXPECT_LE(mostInOnePass, tbx::kDataHandlerIntakeBytes + 64 * 1024);
 }
 
 TEST_F(DataHandlerTransferTest, AReadLargerThanTheBufferIsServed) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "drawing_fixture.h"
@@ -349,6 +350,44 @@ TEST(ImageImport, FormatComesFromTheContentNotTheName) {
     EXPECT_EQ(gi, nullptr);
     EXPECT_EQ(tbx::GetGraphicsImporterForPath(dir.Write("text.png", "not an image at all"), &gi), tbx::cantFindHandler);
     EXPECT_EQ(gi, nullptr);
+}
+
+// Bytes this process has read from files so far, -1 when the system does
+// not tell.
+long long BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+TEST(ImageImport, AFileNoReaderKnowsIsRefusedFromItsFirstBytes) {
+    lv6test::TempDir dir;
+    // Eight megabytes that no reader takes, as a movie or a cut download is.
+    std::string bytes(8u << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
+    const std::string path = dir.Write("big.pct", bytes);
+    tbx::GraphicsImportComponent gi = nullptr;
+    // The first look loads the image readers, which is no read of the file.
+    EXPECT_EQ(tbx::GetGraphicsImporterForPath(dir.Write("small.txt", "words"), &gi), tbx::cantFindHandler);
+    const long long before = BytesReadSoFar();
+    if (before < 0) GTEST_SKIP() << "the system does not count the bytes read";
+    EXPECT_EQ(tbx::GetGraphicsImporterForPath(path, &gi), tbx::cantFindHandler);
+    EXPECT_EQ(gi, nullptr);
+    EXPECT_LT(BytesReadSoFar() - before, 1LL << 20) << "the whole file was read";
+
+    // A picture without the 512-byte header is known from its first bytes too.
+    tbx::ScopedGWorld src(MakeRect(0, 0, 3, 5), 32);
+    const std::string pict = dir / "with_header.pct";
+    ASSERT_EQ(tbx::WriteImageFile(src.pixels(), MakeRect(0, 0, 3, 5), pict, tbx::ImageFileFormat::Pict), tbx::noErr);
+    const std::string headerless = dir.Write("bare.pct", lv6test::ReadFileText(pict).substr(512));
+    ASSERT_EQ(tbx::GetGraphicsImporterForPath(headerless, &gi), tbx::noErr);
+    Rect natural;
+    tbx::GraphicsImportGetNaturalBounds(gi, &natural);
+    EXPECT_EQ(natural, MakeRect(0, 0, 3, 5));
+    tbx::CloseComponent(gi);
 }
 
 TEST(Pictures, RecordedDrawingReplaysScaledAndLeavesUndrawnPixels) {

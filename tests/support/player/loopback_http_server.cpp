@@ -43,6 +43,11 @@ void LoopbackHttpServer::Serve(const std::string& path, Reply reply) {
     replies_[path] = std::move(reply);
 }
 
+void LoopbackHttpServer::Release(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_.insert(path);
+}
+
 std::string LoopbackHttpServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
@@ -110,6 +115,14 @@ void LoopbackHttpServer::Answer(int client) {
         requests_.push_back(request);
         auto it = replies_.find(path);
         if (it != replies_.end()) reply = it->second;
+    }
+    while (reply.held) {
+        if (Stopping()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (released_.count(path) != 0) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (reply.chunked) {
         std::string all = "HTTP/1.1 " + std::to_string(reply.status) +

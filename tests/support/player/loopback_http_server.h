@@ -8,6 +8,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,9 @@ public:
         // a slow link would (0: all at once).
         long paceBytes = 0;
         int paceMs = 0;
+        // Say nothing, not even the headers, until Release(path) is called
+        // (a server slow to answer); the server's stop ends the wait.
+        bool held = false;
 
         static Reply Chunked(std::string body) {
             Reply r(200, std::move(body));
@@ -43,6 +47,10 @@ public:
             Reply r(200, std::move(body));
             r.stallAfter = sentBeforeStall;
             return r;
+        }
+        static Reply Held(Reply reply) {
+            reply.held = true;
+            return reply;
         }
         static Reply Paced(std::string body, long bytes, int milliseconds) {
             Reply r(200, std::move(body));
@@ -58,6 +66,8 @@ public:
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
     void Serve(const std::string& path, Reply reply);
+    // Lets the held replies of that path go on.
+    void Release(const std::string& path);
     int port() const { return port_; }
     std::string Url(const std::string& path) const;
     // The raw request texts received so far.
@@ -76,6 +86,7 @@ private:
     std::mutex mutex_;
     std::map<std::string, Reply> replies_;
     std::vector<std::string> requests_;
+    std::set<std::string> released_;
     std::thread thread_;
     std::vector<std::thread> clients_;  // only the accepting thread adds to it
     std::chrono::steady_clock::time_point deadline_;
