@@ -1,5 +1,6 @@
 #include "player/script/conditions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -20,8 +21,10 @@ namespace {
 
 constexpr std::int16_t kMalformedCondition = 15;
 constexpr std::int16_t kBadRange = 4;
-// As the other working texts: what is longer is cut, never overflowing.
-constexpr std::size_t kConditionTextLength = 255;
+// The sides of a comparison and each part before a top-level "&&" or "||"
+// are working texts: what is longer is cut, never overflowing. The
+// condition as a whole has no limit of its own.
+constexpr std::size_t kConditionPartLength = 255;
 
 struct OperatorWord {
     std::string_view spaced;
@@ -200,8 +203,8 @@ int FindComparisonOperator(const std::string& text, std::string& left, std::stri
         }
         if (searchedIn.find(op.searched) == std::string_view::npos) continue;
         const std::size_t at = searchedIn.find(op.splitAt);
-        left = std::string(TrimmedView(searchedIn.substr(0, at)).substr(0, kArgumentSlotLength));
-        right = std::string(TrimmedView(searchedIn.substr(at + op.splitAt.size())).substr(0, kArgumentSlotLength));
+        left = std::string(TrimmedView(searchedIn.substr(0, at)).substr(0, kConditionPartLength));
+        right = std::string(TrimmedView(searchedIn.substr(at + op.splitAt.size())).substr(0, kConditionPartLength));
         return i;
     }
     return -1;
@@ -258,7 +261,6 @@ bool EvalPreparedComparison(const PreparedCondition& p) {
 }  // namespace
 
 bool EvalCondition(std::string& text) {
-    if (text.size() > kConditionTextLength) text.resize(kConditionTextLength);
     const std::shared_ptr<const PreparedCondition> held = PreparedConditionOf(text);
     const PreparedCondition& prepared = *held;
     if (prepared.error != 0) {
@@ -276,7 +278,7 @@ bool EvalCondition(std::string& text) {
         const bool both = c == '&' && text[i + 1] == '&';
         const bool either = c == '|' && text[i + 1] == '|';
         if (!both && !either) continue;
-        std::string first = text.substr(0, i);
+        std::string first = text.substr(0, std::min(i, kConditionPartLength));
         std::string rest = text.substr(i + 2);
         const bool firstValue = EvalCondition(first);
         if (both && !firstValue) return false;

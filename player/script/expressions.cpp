@@ -1,5 +1,6 @@
 #include "player/script/expressions.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -155,10 +156,19 @@ bool ReducePass(FlatEntry* entries, std::size_t& count, bool (*inPass)(int)) {
     }
 }
 
-// 1-based first positions outside quotes and brackets, 0 when absent.
+// 1-based first and second positions outside quotes and brackets, 0 when
+// absent.
 struct FirstPositions {
     std::array<std::size_t, 128> at{};
+    std::array<std::size_t, 128> next{};
     std::size_t Of(char c) const { return at[static_cast<unsigned char>(c) & 127]; }
+    // A sign belongs to its operand: the operator is the character's next
+    // place, when something stands between the two.
+    std::size_t OfOperator(char c, std::size_t sign) const {
+        const std::size_t i = static_cast<unsigned char>(c) & 127;
+        if (at[i] != sign) return at[i];
+        return next[i] > sign + 1 ? next[i] : 0;
+    }
 };
 
 FirstPositions FirstOperatorPositions(std::string_view text) {
@@ -174,9 +184,13 @@ FirstPositions FirstOperatorPositions(std::string_view text) {
         if (quoted) continue;
         switch (ch) {
             case '+': case '-': case '/': case '*': case '%': case '\\':
-            case '<': case '>': case '=': case '!': case ';':
-                if (depth == 0 && first.at[static_cast<unsigned char>(ch)] == 0) first.at[static_cast<unsigned char>(ch)] = i + 1;
+            case '<': case '>': case '=': case '!': case ';': {
+                if (depth != 0) break;
+                const auto c = static_cast<unsigned char>(ch);
+                if (first.at[c] == 0) first.at[c] = i + 1;
+                else if (first.next[c] == 0) first.next[c] = i + 1;
                 break;
+            }
             case '(': case '[': ++depth; break;
             case ')': case ']': --depth; break;
             default: break;
@@ -212,8 +226,8 @@ FlatGroup CutFlatGroup(std::string text) {
         std::size_t best = 0;
         const Operator* chosen = nullptr;
         for (const Operator& op : kOperators) {
-            const std::size_t at = first.Of(op.text[0]);
-            if (at == 0 || at == sign) continue;
+            const std::size_t at = first.OfOperator(op.text[0], sign);
+            if (at == 0) continue;
             const Operator* candidate = &op;
             if (op.text.size() == 1 && (op.text[0] == '<' || op.text[0] == '>') && at < text.size() &&
                 text[at] == '=')
@@ -268,13 +282,31 @@ double EvalFlat(const FlatGroup& group) {
 
 // --- Grouping -------------------------------------------------------------------
 
-std::size_t FirstOutsideQuotes(char c, std::string_view text, std::size_t from) {
+// The innermost group at the right: the last '(' and the first ')' after
+// it, both outside quotes and array indices (an index stays whole for the
+// variable lookup to evaluate: r[(1)], r[Log(10)]; a '[' never closed is
+// no index). False when none.
+bool InnermostGroup(std::string_view text, std::size_t& open, std::size_t& close) {
+    constexpr std::size_t kNone = std::string_view::npos;
+    open = kNone;
+    close = kNone;
     bool quoted = false;
-    for (std::size_t i = from; i < text.size(); ++i) {
-        if (text[i] == '"') quoted = !quoted;
-        else if (!quoted && text[i] == c) return i;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == '[') {
+            if (const std::size_t index = FindClosingBracket(text.substr(i)); index != 0) i += index - 1;
+        } else if (c == '(') {
+            open = i;
+            close = kNone;
+        } else if (c == ')' && open != kNone && close == kNone) {
+            close = i;
+        }
     }
-    return std::string_view::npos;
+    return close != kNone;
 }
 
 }  // namespace
@@ -286,6 +318,9 @@ struct GroupedText {
     // gone, cut, query rewritten), tried as a name, then `grouped` (outer
     // parentheses gone) is cut into the groups.
     std::string named;
+    // False for an element reference that more text follows: what follows
+    // its ']' goes on as expression (r[1]+1).
+    bool wholeName = true;
     std::string grouped;
     std::vector<ExpressionTemp> temps;
     std::vector<FlatGroup> groups;
@@ -302,12 +337,10 @@ GroupedText CutIntoGroups(const std::string& text) {
     std::string working = text;
     CutAtLimit(working, kWorkingTextLength);
     std::vector<TextPart> parts;
-    while (FirstOutsideQuotes(')', working, 0) != std::string::npos) {
-        const std::size_t openAt = LastIndexOutsideQuotes('(', working);
-        if (openAt == 0) break;  // a ')' without '(': the rest is one flat group
-        const std::size_t open = openAt - 1;
-        const std::size_t close = FirstOutsideQuotes(')', working, open);
-        if (close == std::string::npos) break;
+    std::size_t open = 0;
+    std::size_t close = 0;
+    // A ')' without '(' before it: the rest is one flat group.
+    while (InnermostGroup(working, open, close)) {
         const std::string inner = working.substr(open + 1, close - open - 1);
         SplitTopLevelCommas(inner, parts);
         const std::size_t first = temps.size();
@@ -328,6 +361,13 @@ GroupedText CutIntoGroups(const std::string& text) {
     return grouped;
 }
 
+bool GoesOnAfterIndex(std::string_view text) {
+    const std::size_t open = text.find('[');
+    if (open == std::string_view::npos) return false;
+    const std::size_t close = FindClosingBracket(text.substr(open));
+    return close != 0 && open + close < text.size();
+}
+
 constexpr std::size_t kGroupedTextCacheSize = 2048;
 
 GroupedText PrepareText(const std::string& given) {
@@ -339,6 +379,7 @@ GroupedText PrepareText(const std::string& given) {
     std::string grouped = text;
     StripOuterParens(grouped);
     GroupedText prepared = CutIntoGroups(grouped);
+    prepared.wholeName = !GoesOnAfterIndex(text);
     prepared.named = std::move(text);
     prepared.grouped = std::move(grouped);
     return prepared;
@@ -418,7 +459,7 @@ double EvalNumericExpr(std::string& text) {
     const std::shared_ptr<const GroupedText> prepared = PreparedTextOf(text);
     text = prepared->named;
     double value = 0;
-    if (EvalName(text, value)) return value;
+    if (prepared->wholeName && EvalName(text, value)) return value;
     text = prepared->grouped;
     EvaluationScope scope;
     return EvalGrouped(prepared.get());
@@ -427,7 +468,7 @@ double EvalNumericExpr(std::string& text) {
 double EvalNumericText(const std::string& text) {
     const std::shared_ptr<const GroupedText> prepared = PreparedTextOf(text);
     double value = 0;
-    if (EvalName(prepared->named, value)) return value;
+    if (prepared->wholeName && EvalName(prepared->named, value)) return value;
     EvaluationScope scope;
     return EvalGrouped(prepared.get());
 }
