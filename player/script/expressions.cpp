@@ -26,6 +26,11 @@ ExpressionState& EvaluatorState() { return CurrentScriptContext().expressions; }
 
 // EvalOperand once the blanks outside quotes are gone.
 double EvalStrippedOperand(const std::string& text);
+// ... for a text that is neither a number nor a temporary's marker.
+double EvalOtherOperand(std::string_view text, bool plainName);
+// EvalName for a text that is no number; `plainName` when a variable of
+// that name is searched as written.
+bool EvalNameNotNumber(std::string_view text, bool plainName, double& value);
 bool IsNumberText(std::string_view text);
 double NumberOf(std::string_view text);
 
@@ -140,20 +145,23 @@ bool Combine(double a, int op, double b, double& result) {
     }
 }
 
-// False when a division by zero ended the group.
-bool ReducePass(FlatEntry* entries, std::size_t& count, bool (*inPass)(int)) {
-    std::size_t i = 0;
-    for (;;) {
-        // Entries before i hold no operator of this pass.
-        while (i + 1 < count && !inPass(entries[i].op)) ++i;
-        if (i + 1 >= count) return true;
-        double result = 0;
-        if (!Combine(entries[i].value, entries[i].op, entries[i + 1].value, result)) return false;
-        entries[i].value = result;
-        entries[i].op = entries[i + 1].op;
-        std::move(entries + i + 2, entries + count, entries + i + 1);
-        --count;
+// Combines, left to right, each operator of the pass with the operands
+// either side; false when a division by zero ended the group.
+template <typename InPass>
+bool ReducePass(FlatEntry* entries, std::size_t& count, InPass inPass) {
+    // The entries kept before the last hold no operator of this pass.
+    std::size_t kept = 1;
+    for (std::size_t i = 1; i < count; ++i) {
+        FlatEntry& last = entries[kept - 1];
+        if (!inPass(last.op)) {
+            entries[kept++] = entries[i];
+            continue;
+        }
+        if (!Combine(last.value, last.op, entries[i].value, last.value)) return false;
+        last.op = entries[i].op;
     }
+    count = kept;
+    return true;
 }
 
 // 1-based first and second positions outside quotes and brackets, 0 when
@@ -201,18 +209,55 @@ FirstPositions FirstOperatorPositions(std::string_view text) {
 
 }  // namespace
 
+// One operand of a flat group, as EvalOperand reads it: what its text
+// alone decides is decided once.
+struct FlatOperand {
+    enum class Kind : std::uint8_t { number, temporary, other };
+    Kind kind = Kind::other;
+    // A number written out, or a marker without digits (0).
+    double number = 0;
+    // The temporary a marker names.
+    std::size_t temporary = 0;
+    // Blanks outside quotes gone.
+    std::string text;
+    // A variable of that name is searched as written.
+    bool plainName = false;
+};
+
 // A flat group cut into its operands and the operators after them: what
 // depends only on the group's text.
 struct FlatGroup {
-    std::vector<std::string> operands;
+    std::vector<FlatOperand> operands;
     std::vector<int> operators;  // after each operand, 0 after the last
-    std::vector<std::string> strippedOperands;  // as EvalOperand reads them
-    // A number written out reads the same every time.
-    std::vector<std::uint8_t> isNumber;
-    std::vector<double> numbers;
+    // Which of the three passes have an operator to combine.
+    bool multiplicative = false;
+    bool comparisons = false;
+    bool additive = false;
 };
 
 namespace {
+
+FlatOperand ReadOperand(std::string text) {
+    FlatOperand operand;
+    StripBlanksOutsideQuotes(text);
+    // An empty operand is the number 0.
+    if (IsNumberText(text)) {
+        operand.kind = FlatOperand::Kind::number;
+        operand.number = NumberOf(text);
+    } else if (text[0] == '#') {
+        char* end = nullptr;
+        const unsigned long k = std::strtoul(text.c_str() + 1, &end, 10);
+        if (end != text.c_str() + 1) {
+            operand.kind = FlatOperand::Kind::temporary;
+            operand.temporary = k;
+        } else {
+            operand.kind = FlatOperand::Kind::number;  // names no temporary
+        }
+    }
+    operand.plainName = IsPlainVariableName(text);
+    operand.text = std::move(text);
+    return operand;
+}
 
 FlatGroup CutFlatGroup(std::string text) {
     CutAtLimit(text, kGroupTextLength);
@@ -240,21 +285,28 @@ FlatGroup CutFlatGroup(std::string text) {
             }
         }
         if (chosen == nullptr) break;
-        group.operands.push_back(text.substr(0, best - 1));
+        group.operands.push_back(ReadOperand(text.substr(0, best - 1)));
         group.operators.push_back(chosen->code);
+        group.multiplicative = group.multiplicative || IsMultiplicative(chosen->code);
+        group.comparisons = group.comparisons || IsComparison(chosen->code);
+        group.additive = group.additive || IsAdditive(chosen->code);
         text.erase(0, best - 1 + chosen->text.size());
     }
-    group.operands.push_back(std::move(text));
+    group.operands.push_back(ReadOperand(std::move(text)));
     group.operators.push_back(0);
-    for (const std::string& operand : group.operands) {
-        std::string stripped = operand;
-        StripBlanksOutsideQuotes(stripped);
-        const bool number = IsNumberText(stripped);
-        group.isNumber.push_back(number ? 1 : 0);
-        group.numbers.push_back(number ? NumberOf(stripped) : 0.0);
-        group.strippedOperands.push_back(std::move(stripped));
-    }
     return group;
+}
+
+double ValueOf(const FlatOperand& operand) {
+    switch (operand.kind) {
+        case FlatOperand::Kind::number: return operand.number;
+        case FlatOperand::Kind::temporary: {
+            const ExpressionTemp* temp = ExpressionTempAt(operand.temporary);
+            return temp != nullptr ? temp->value : 0.0;
+        }
+        case FlatOperand::Kind::other: break;
+    }
+    return EvalOtherOperand(operand.text, operand.plainName);
 }
 
 // Operands are read left to right, each once, as the group is cut.
@@ -264,16 +316,16 @@ double EvalFlat(const FlatGroup& group) {
     FlatEntry local[kOnStack];
     std::vector<FlatEntry> large;
     std::size_t count = group.operands.size();
+    if (count == 0) return 0;  // a cut group has one operand at least
     FlatEntry* entries = local;
     if (count > kOnStack) {
         large.resize(count);
         entries = large.data();
     }
-    for (std::size_t i = 0; i < count; ++i)
-        entries[i] = {group.isNumber[i] != 0 ? group.numbers[i] : EvalStrippedOperand(group.strippedOperands[i]),
-                      group.operators[i]};
-    if (!ReducePass(entries, count, IsMultiplicative) || !ReducePass(entries, count, IsComparison) ||
-        !ReducePass(entries, count, IsAdditive)) {
+    for (std::size_t i = 0; i < count; ++i) entries[i] = {ValueOf(group.operands[i]), group.operators[i]};
+    if ((group.multiplicative && !ReducePass(entries, count, [](int op) { return IsMultiplicative(op); })) ||
+        (group.comparisons && !ReducePass(entries, count, [](int op) { return IsComparison(op); })) ||
+        (group.additive && !ReducePass(entries, count, [](int op) { return IsAdditive(op); }))) {
         RaiseScriptError(21);
         return 0;
     }
@@ -321,6 +373,11 @@ struct GroupedText {
     // False for an element reference that more text follows: what follows
     // its ']' goes on as expression (r[1]+1).
     bool wholeName = true;
+    // `named` is a number written out, whose value it is.
+    bool wholeNumber = false;
+    double number = 0;
+    // A variable named `named` is searched as written.
+    bool plainName = false;
     std::string grouped;
     std::vector<ExpressionTemp> temps;
     std::vector<FlatGroup> groups;
@@ -380,6 +437,9 @@ GroupedText PrepareText(const std::string& given) {
     StripOuterParens(grouped);
     GroupedText prepared = CutIntoGroups(grouped);
     prepared.wholeName = !GoesOnAfterIndex(text);
+    prepared.wholeNumber = IsNumberText(text);
+    if (prepared.wholeNumber) prepared.number = NumberOf(text);
+    prepared.plainName = IsPlainVariableName(text);
     prepared.named = std::move(text);
     prepared.grouped = std::move(grouped);
     return prepared;
@@ -394,6 +454,15 @@ std::shared_ptr<const GroupedText> PreparedTextOf(const std::string& text) {
     auto made = std::make_shared<const GroupedText>(PrepareText(text));
     cache->emplace(text, made);
     return made;
+}
+
+// EvalName of the whole prepared text.
+bool WholeNameValue(const GroupedText& prepared, double& value) {
+    if (prepared.wholeNumber) {
+        value = prepared.number;
+        return true;
+    }
+    return prepared.wholeName && EvalNameNotNumber(prepared.named, prepared.plainName, value);
 }
 
 double EvalGrouped(const GroupedText* grouped) {
@@ -459,18 +528,21 @@ double EvalNumericExpr(std::string& text) {
     const std::shared_ptr<const GroupedText> prepared = PreparedTextOf(text);
     text = prepared->named;
     double value = 0;
-    if (prepared->wholeName && EvalName(text, value)) return value;
+    if (WholeNameValue(*prepared, value)) return value;
     text = prepared->grouped;
     EvaluationScope scope;
     return EvalGrouped(prepared.get());
 }
 
-double EvalNumericText(const std::string& text) {
-    const std::shared_ptr<const GroupedText> prepared = PreparedTextOf(text);
+double EvalNumericText(const std::string& text) { return EvalPreparedNumericText(*PreparedTextOf(text)); }
+
+std::shared_ptr<const GroupedText> PrepareNumericText(const std::string& text) { return PreparedTextOf(text); }
+
+double EvalPreparedNumericText(const GroupedText& prepared) {
     double value = 0;
-    if (prepared->wholeName && EvalName(prepared->named, value)) return value;
+    if (WholeNameValue(prepared, value)) return value;
     EvaluationScope scope;
-    return EvalGrouped(prepared.get());
+    return EvalGrouped(&prepared);
 }
 
 double EvalNumericExprNested(std::string_view text) {
@@ -488,14 +560,12 @@ double EvalOperand(std::string_view operand) {
 namespace {
 
 double EvalStrippedOperand(const std::string& text) {
-    if (!text.empty() && text[0] == '#') {
-        char* end = nullptr;
-        const unsigned long k = std::strtoul(text.c_str() + 1, &end, 10);
-        const ExpressionTemp* temp = end != text.c_str() + 1 ? ExpressionTempAt(k) : nullptr;
-        return temp != nullptr ? temp->value : 0.0;
-    }
+    return ValueOf(ReadOperand(text));
+}
+
+double EvalOtherOperand(std::string_view text, bool plainName) {
     double value = 0;
-    if (EvalName(text, value)) return value;
+    if (EvalNameNotNumber(text, plainName, value)) return value;
     if (EvalFunction(text, value)) return value;
     return 0;
 }
@@ -507,7 +577,13 @@ bool EvalName(std::string_view text, double& value) {
         value = NumberOf(text);
         return true;
     }
-    if (const std::int32_t index = FindVariableIndex(text); index >= 0) {
+    return EvalNameNotNumber(text, IsPlainVariableName(text), value);
+}
+
+namespace {
+
+bool EvalNameNotNumber(std::string_view text, bool plainName, double& value) {
+    if (const std::int32_t index = plainName ? FindPlainVariable(text) : FindVariableIndex(text); index >= 0) {
         value = GetVariableValue(static_cast<std::int16_t>(index));
         return true;
     }
@@ -518,6 +594,8 @@ bool EvalName(std::string_view text, double& value) {
     }
     return NumericSystemVariable(text, value);
 }
+
+}  // namespace
 
 void ClearExpressionTemps() { EvaluatorState().temps.clear(); }
 std::size_t ExpressionTempCount() { return EvaluatorState().temps.size(); }

@@ -37,19 +37,17 @@ std::vector<ArrayRecord>& TheArrayTable() {
 std::int32_t LastVariableIndex() { return TheScenario.LastVariableIndex; }
 
 // The model's folding of each character, so that one pass over a stored
-// name compares as EqualTextNoCase does without copying it.
-const std::array<char, 256>& FoldTable() {
-    static const std::array<char, 256> table = [] {
-        std::array<char, 256> t{};
-        for (int c = 0; c < 256; ++c) {
-            std::string one(1, static_cast<char>(c));
-            FoldUpperCase(one);
-            t[static_cast<std::size_t>(c)] = one[0];
-        }
-        return t;
-    }();
-    return table;
-}
+// name compares as EqualTextNoCase does without copying it. Made before
+// main: a search reads it without a guard.
+const std::array<char, 256> kFold = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        std::string one(1, static_cast<char>(c));
+        FoldUpperCase(one);
+        t[static_cast<std::size_t>(c)] = one[0];
+    }
+    return t;
+}();
 
 std::int32_t SearchVariable(std::string_view name) {
     // Compared up to its first NUL and at most 255 characters.
@@ -58,14 +56,13 @@ std::int32_t SearchVariable(std::string_view name) {
     if (last < 0) return -1;
     const RecordList<VariableRecord>& list = TheScenario.Variables;
     const std::int32_t count = list.Count();
-    const auto& fold = FoldTable();
     char folded[VariableRecord::kNameSize];
     std::size_t length = 0;
     const std::size_t end = std::min(name.size(), kCompared);
     while (length < end && name[length] != '\0') {
         // No stored name is longer than its field.
         if (length == VariableRecord::kNameSize) return -1;
-        folded[length] = fold[static_cast<unsigned char>(name[length])];
+        folded[length] = kFold[static_cast<unsigned char>(name[length])];
         ++length;
     }
     // The list answers a blank record, of empty name, for any index.
@@ -78,13 +75,15 @@ std::int32_t SearchVariable(std::string_view name) {
             if (records[i].TextField(VariableRecord::kNameOffset)[0] == 0) return i;
         return -1;
     }
+    // Never NUL, as only NUL folds to NUL: an empty stored name differs at
+    // its first character too.
     const char first = folded[0];
     for (std::int32_t i = 0; i <= walked; ++i) {
         const char* stored = records[i].TextField(VariableRecord::kNameOffset);
         // Most names differ at their first character: no length is measured for them.
-        if (stored[0] == 0 || fold[static_cast<unsigned char>(stored[0])] != first) continue;
+        if (kFold[static_cast<unsigned char>(stored[0])] != first) continue;
         std::size_t k = 1;
-        while (k < length && stored[k] != 0 && fold[static_cast<unsigned char>(stored[k])] == folded[k]) ++k;
+        while (k < length && stored[k] != 0 && kFold[static_cast<unsigned char>(stored[k])] == folded[k]) ++k;
         if (k == length && (length == VariableRecord::kNameSize || stored[length] == 0)) return i;
     }
     return -1;
@@ -292,6 +291,12 @@ std::int32_t FindVariableIndex(std::string_view name) {
     }
     return FindRewrittenVariable(name);
 }
+
+bool IsPlainVariableName(std::string_view name) {
+    return (name.empty() || (name[0] != '&' && name[0] != '@')) && name.find('[') == std::string_view::npos;
+}
+
+std::int32_t FindPlainVariable(std::string_view name) { return SearchVariable(name); }
 
 void Dim(std::string& argumentText) { MakeArray(argumentText, false); }
 void GlobalDim(std::string& argumentText) { MakeArray(argumentText, true); }
