@@ -153,8 +153,11 @@ void ExecutePreparedAssignment(const PreparedAssignment& assignment) {
         RaiseScriptError(2);
         return;
     }
-    std::string name = assignment.name;
-    std::int32_t index = assignment.plainName ? FindPlainVariable(name) : FindVariable(name);
+    // A scoped name is written out in full; a plain one needs no copy.
+    std::string scopedName;
+    if (!assignment.plainName) scopedName = assignment.name;
+    std::int32_t index = assignment.plainName ? FindPlainVariable(assignment.name) : FindVariable(scopedName);
+    const std::string& name = assignment.plainName ? assignment.name : scopedName;
     ArgumentSlot(0) = name;
     ArgumentSlot(1) = assignment.value;
     if (index < 0) {

@@ -256,27 +256,21 @@ void CutStatementArguments(std::string_view line, std::size_t separator, std::st
 // One argument text per depth of statements running within statements,
 // kept so that a long argument text reuses its buffer; a body gets a text
 // of its own, as before, whatever it runs.
+std::vector<std::unique_ptr<std::string>> argumentPool;
+std::size_t argumentDepth = 0;
+
 class ArgumentBuffer {
 public:
     ArgumentBuffer() {
-        auto& pool = Pool();
-        if (Depth() == pool.size()) pool.push_back(std::make_unique<std::string>());
-        text_ = pool[Depth()++].get();
+        if (argumentDepth == argumentPool.size()) argumentPool.push_back(std::make_unique<std::string>());
+        text_ = argumentPool[argumentDepth++].get();
     }
-    ~ArgumentBuffer() { --Depth(); }
+    ~ArgumentBuffer() { --argumentDepth; }
     ArgumentBuffer(const ArgumentBuffer&) = delete;
     ArgumentBuffer& operator=(const ArgumentBuffer&) = delete;
     std::string& Text() { return *text_; }
 
 private:
-    static std::vector<std::unique_ptr<std::string>>& Pool() {
-        static std::vector<std::unique_ptr<std::string>> pool;
-        return pool;
-    }
-    static std::size_t& Depth() {
-        static std::size_t depth = 0;
-        return depth;
-    }
     std::string* text_ = nullptr;
 };
 
