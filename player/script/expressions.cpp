@@ -31,6 +31,10 @@ double EvalOtherOperand(std::string_view text, bool plainName);
 // EvalName for a text that is no number; `plainName` when a variable of
 // that name is searched as written.
 bool EvalNameNotNumber(std::string_view text, bool plainName, double& value);
+// EvalName's steps after the variable: a property, a system variable.
+bool EvalNameNotVariable(std::string_view text, double& value);
+// What firstOperand holds when the whole text was not searched with it.
+constexpr std::int32_t kNotSearched = -2;
 bool IsNumberText(std::string_view text);
 double NumberOf(std::string_view text);
 
@@ -297,6 +301,15 @@ FlatGroup CutFlatGroup(std::string text) {
     return group;
 }
 
+// ValueOf an operand of kind other whose variable was searched already.
+double ValueOfSearched(const FlatOperand& operand, std::int32_t index) {
+    if (index >= 0) return GetVariableValue(static_cast<std::int16_t>(index));
+    double value = 0;
+    if (EvalNameNotVariable(operand.text, value)) return value;
+    if (EvalFunction(operand.text, value)) return value;
+    return 0;
+}
+
 double ValueOf(const FlatOperand& operand) {
     switch (operand.kind) {
         case FlatOperand::Kind::number: return operand.number;
@@ -309,8 +322,9 @@ double ValueOf(const FlatOperand& operand) {
     return EvalOtherOperand(operand.text, operand.plainName);
 }
 
-// Operands are read left to right, each once, as the group is cut.
-double EvalFlat(const FlatGroup& group) {
+// Operands are read left to right, each once, as the group is cut; the
+// first one's variable may have been searched with the whole text.
+double EvalFlat(const FlatGroup& group, std::int32_t firstOperand) {
     // Most groups fit on the stack.
     constexpr std::size_t kOnStack = 16;
     FlatEntry local[kOnStack];
@@ -322,7 +336,10 @@ double EvalFlat(const FlatGroup& group) {
         large.resize(count);
         entries = large.data();
     }
-    for (std::size_t i = 0; i < count; ++i) entries[i] = {ValueOf(group.operands[i]), group.operators[i]};
+    entries[0] = {firstOperand == kNotSearched ? ValueOf(group.operands[0])
+                                               : ValueOfSearched(group.operands[0], firstOperand),
+                  group.operators[0]};
+    for (std::size_t i = 1; i < count; ++i) entries[i] = {ValueOf(group.operands[i]), group.operators[i]};
     if ((group.multiplicative && !ReducePass(entries, count, [](int op) { return IsMultiplicative(op); })) ||
         (group.comparisons && !ReducePass(entries, count, [](int op) { return IsComparison(op); })) ||
         (group.additive && !ReducePass(entries, count, [](int op) { return IsAdditive(op); }))) {
@@ -378,6 +395,14 @@ struct GroupedText {
     double number = 0;
     // A variable named `named` is searched as written.
     bool plainName = false;
+    // `named` may name a property or a system variable (as far as its text
+    // tells) when it names no variable.
+    bool mayNameMore = true;
+    // One flat group of several operands, the first a plain name that
+    // `named` begins with: its variable is searched in the same walk of the
+    // list as the whole text's, which it must precede in the list to be
+    // found first (a whole text found ends the evaluation).
+    bool firstOperandWithWhole = false;
     std::string grouped;
     std::vector<ExpressionTemp> temps;
     std::vector<FlatGroup> groups;
@@ -440,6 +465,13 @@ GroupedText PrepareText(const std::string& given) {
     prepared.wholeNumber = IsNumberText(text);
     if (prepared.wholeNumber) prepared.number = NumberOf(text);
     prepared.plainName = IsPlainVariableName(text);
+    prepared.mayNameMore = text.find('.') != std::string::npos || MayBeNumericSystemVariable(text);
+    if (prepared.wholeName && prepared.plainName && !prepared.wholeNumber && prepared.groups.size() == 1 &&
+        prepared.groups[0].operands.size() > 1) {
+        const FlatOperand& first = prepared.groups[0].operands[0];
+        prepared.firstOperandWithWhole = first.kind == FlatOperand::Kind::other && first.plainName &&
+                                         text.compare(0, first.text.size(), first.text) == 0;
+    }
     prepared.named = std::move(text);
     prepared.grouped = std::move(grouped);
     return prepared;
@@ -456,20 +488,33 @@ std::shared_ptr<const GroupedText> PreparedTextOf(const std::string& text) {
     return made;
 }
 
-// EvalName of the whole prepared text.
-bool WholeNameValue(const GroupedText& prepared, double& value) {
+// EvalName of the whole prepared text. When its first operand is searched
+// in the same walk, `firstOperand` gets what was found for it (else
+// kNotSearched).
+bool WholeNameValue(const GroupedText& prepared, double& value, std::int32_t& firstOperand) {
+    firstOperand = kNotSearched;
     if (prepared.wholeNumber) {
         value = prepared.number;
         return true;
     }
-    return prepared.wholeName && EvalNameNotNumber(prepared.named, prepared.plainName, value);
+    if (!prepared.wholeName) return false;
+    std::int32_t index = -1;
+    if (prepared.firstOperandWithWhole)
+        index = FindPlainVariables(prepared.named, prepared.groups[0].operands[0].text.size(), firstOperand);
+    else
+        index = prepared.plainName ? FindPlainVariable(prepared.named) : FindVariableIndex(prepared.named);
+    if (index >= 0) {
+        value = GetVariableValue(static_cast<std::int16_t>(index));
+        return true;
+    }
+    return prepared.mayNameMore && EvalNameNotVariable(prepared.named, value);
 }
 
-double EvalGrouped(const GroupedText* grouped) {
+double EvalGrouped(const GroupedText* grouped, std::int32_t firstOperand) {
     EvaluatorState().temps = grouped->temps;
     // Evaluated in creation order; a marker only names temporaries before it.
     for (std::size_t k = 0; k < grouped->groups.size(); ++k) {
-        const double value = EvalFlat(grouped->groups[k]);
+        const double value = EvalFlat(grouped->groups[k], k == 0 ? firstOperand : kNotSearched);
         EvaluatorState().temps[k].value = value;
     }
     return EvaluatorState().temps.back().value;
@@ -528,10 +573,11 @@ double EvalNumericExpr(std::string& text) {
     const std::shared_ptr<const GroupedText> prepared = PreparedTextOf(text);
     text = prepared->named;
     double value = 0;
-    if (WholeNameValue(*prepared, value)) return value;
+    std::int32_t firstOperand = kNotSearched;
+    if (WholeNameValue(*prepared, value, firstOperand)) return value;
     text = prepared->grouped;
     EvaluationScope scope;
-    return EvalGrouped(prepared.get());
+    return EvalGrouped(prepared.get(), firstOperand);
 }
 
 double EvalNumericText(const std::string& text) { return EvalPreparedNumericText(*PreparedTextOf(text)); }
@@ -540,9 +586,10 @@ std::shared_ptr<const GroupedText> PrepareNumericText(const std::string& text) {
 
 double EvalPreparedNumericText(const GroupedText& prepared) {
     double value = 0;
-    if (WholeNameValue(prepared, value)) return value;
+    std::int32_t firstOperand = kNotSearched;
+    if (WholeNameValue(prepared, value, firstOperand)) return value;
     EvaluationScope scope;
-    return EvalGrouped(&prepared);
+    return EvalGrouped(&prepared, firstOperand);
 }
 
 double EvalNumericExprNested(std::string_view text) {
@@ -587,6 +634,10 @@ bool EvalNameNotNumber(std::string_view text, bool plainName, double& value) {
         value = GetVariableValue(static_cast<std::int16_t>(index));
         return true;
     }
+    return EvalNameNotVariable(text, value);
+}
+
+bool EvalNameNotVariable(std::string_view text, double& value) {
     switch (ReadProperty(text, value)) {
         case PropertyRead::value: return true;
         case PropertyRead::refused: value = 0; return false;

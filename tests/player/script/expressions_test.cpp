@@ -135,6 +135,36 @@ TEST_F(ExpressionsTest, AnArrayIndexIsAWholeExpressionWhereverTheArrayStands) {
     EXPECT_EQ(lv6::PendingScriptError(), 4);
 }
 
+// A text is first read as a name as a whole, then cut: its first name is
+// found where it stands in the variable list whether or not a variable is
+// named as the whole text, and what is no variable is read as the rest of
+// the names.
+TEST_F(ExpressionsTest, AWholeTextAndItsFirstNameReadTheFirstVariablesOfTheirNames) {
+    AddVariable("x", 4);
+    AddVariable("x+1", 100);
+    AddVariable("dup", 1);
+    AddVariable("DUP", 2);
+    AddVariable("y+1", 50);
+    AddVariable("y", 3);
+    lv6::SetLastErrorCode(5);
+    std::string longSum = "x";  // longer than any stored name
+    for (int i = 0; i < 22; ++i) longSum += "+0";
+    longSum += "+1";
+    struct Case {
+        std::string text;
+        double value;
+    } cases[] = {
+        {"x+1", 100},  {"X + 1", 100},      {"x+2", 6},   {"x*2", 8},          {"dup+0", 1},
+        {"DUP*3", 3},  {"y+1", 50},         {"y+2", 5},   {"nobody+1", 1},     {"LastErrorCode+1", 6},
+        {longSum, 5},  {"x+nobody", 4},     {"x", 4},     {"dup", 1},
+    };
+    for (const Case& c : cases) {
+        lv6::ClearScriptError();
+        EXPECT_DOUBLE_EQ(Eval(c.text), c.value) << c.text;
+        EXPECT_FALSE(lv6::ScriptErrorPending()) << c.text;
+    }
+}
+
 TEST_F(ExpressionsTest, DivisionByATruncatedZeroEndsOnlyItsGroup) {
     struct Case {
         const char* text;
