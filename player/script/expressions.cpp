@@ -174,12 +174,13 @@ struct FirstPositions {
     std::array<std::size_t, 128> at{};
     std::array<std::size_t, 128> next{};
     std::size_t Of(char c) const { return at[static_cast<unsigned char>(c) & 127]; }
-    // A sign belongs to its operand: the operator is the character's next
-    // place, when something stands between the two.
+    // A minus sign belongs to its operand: the operator is the minus's next
+    // place, when something stands between the two. Any other character in
+    // the sign's place is no operator anywhere in the text.
     std::size_t OfOperator(char c, std::size_t sign) const {
         const std::size_t i = static_cast<unsigned char>(c) & 127;
         if (at[i] != sign) return at[i];
-        return next[i] > sign + 1 ? next[i] : 0;
+        return c == '-' && next[i] > sign + 1 ? next[i] : 0;
     }
 };
 

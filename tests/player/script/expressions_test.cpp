@@ -84,7 +84,7 @@ TEST_F(ExpressionsTest, ArithmeticComparisonsAndTheirOrder) {
     }
 }
 
-// A sign in front of an operand is that operand's alone: the same operator
+// A minus in front of an operand is that operand's sign alone: a minus
 // further on still divides the group.
 TEST_F(ExpressionsTest, ALeadingMinusBindsToItsOwnOperandOnly) {
     AddVariable("x", 2);
@@ -94,7 +94,7 @@ TEST_F(ExpressionsTest, ALeadingMinusBindsToItsOwnOperandOnly) {
     } cases[] = {
         {"-5-3", -8},     {"-5 - 3", -8},   {"-5-3-1", -9},  {"2*-3-1", -7},   {"x*-1-1", -3},
         {"-5+3", -2},     {"-5*2-1", -11},  {"(-5-3)*2", -16}, {"x - -1 - 1", 2}, {"10--3-1", 12},
-        {"-x-3", -3},     {"+5+3", 3},      {"-5", -5},      {"-x", 0},        {"3*-2", -6},
+        {"-x-3", -3},     {"-5", -5},       {"-x", 0},       {"3*-2", -6},     {"2*-x", 0},
         {"--5", 0},       {"-7\\2", -3},    {"-7%3", -1},    {"10-4-3", 3},    {"x*-1", -2},
     };
     for (auto& c : cases) {
