@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <string>
@@ -129,9 +130,15 @@ TEST_F(SystemVariablesTest, CurrentDateTimeIsLocalTimeWithDaylightSaving) {
 }
 
 TEST_F(SystemVariablesTest, FreeMemoryIsTheKernelsEstimate) {
+    const double before = static_cast<double>(tbx::FreeMemoryBytes());
     double value = 0;
     ASSERT_TRUE(Numeric("FreeRAM", value));
-    EXPECT_EQ(value, static_cast<double>(tbx::FreeMemoryBytes()));
+    const double after = static_cast<double>(tbx::FreeMemoryBytes());
+    // Other programs take and give back memory between the reads: the value
+    // lies within what the kernel said just before and just after, give or
+    // take a tenth.
+    EXPECT_GE(value, 0.9 * std::min(before, after));
+    EXPECT_LE(value, 1.1 * std::max(before, after));
     EXPECT_GT(value, 0);
 }
 
