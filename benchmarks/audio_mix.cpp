@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "goal.h"
 #include "player/toolbox/audio_mixer.h"
 #include "player/toolbox/clock.h"
 #include "player/toolbox/file_spec.h"
@@ -55,8 +56,9 @@ void Report(const char* what, double cpu, std::int64_t written, double goalPerce
     const double percent = 100.0 * cpu / kSeconds;
     std::printf("%-44s %7.3f s of processor for %lld s of sound: %.3f %% of one core", what, cpu,
                 static_cast<long long>(written / kRate), percent);
-    if (goalPercent > 0) std::printf("  (goal under %.0f %%: %s)", goalPercent, percent < goalPercent ? "met" : "missed");
     std::printf("\n");
+    if (goalPercent > 0)
+        bench_goal::Report(percent < goalPercent, "%s under %.0f %% of one core (%.3f %%)", what, goalPercent, percent);
 }
 
 // Submits each voice's stretch ahead as the movies do, at its gains.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "goal.h"
 #include "bench/link/board_table.h"
 #include "bench/link/order_layer.h"
 #include "bench/rte/registers.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     KorQuitter();
-    std::printf("median CAN / RS-232: %.2f (goal: at most 1, so a 10 ms sample still fits)\n", can / rs);
+    std::printf("median CAN / RS-232: %.2f\n", can / rs);
+    // So that a 10 ms sample still fits.
+    bench_goal::Report(can <= rs, "a CAN exchange at most an RS-232 one, medians (%.2f)", can / rs);
     return 0;
 }

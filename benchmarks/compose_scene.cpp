@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "goal.h"
 #include "player/model/blit.h"
 #include "player/model/offscreens.h"
 #include "player/toolbox/copy_bits.h"
@@ -138,7 +139,9 @@ int main(int argc, char** argv) {
                 kHeight, kObjects, bytes);
     std::printf("compose + blit: median %.3f ms (min %.3f)\n", c, *std::min_element(compose.begin(), compose.end()));
     std::printf("memcpy of the same bytes: median %.3f ms (min %.3f)\n", m, *std::min_element(copy.begin(), copy.end()));
-    std::printf("ratio %.2f (goal: at most 3, and under 2 ms)\n", c / m);
+    std::printf("ratio %.2f\n", c / m);
+    bench_goal::Report(c / m <= 3 && c < 2, "compose + blit at most 3 times memcpy and under 2 ms (%.2f, %.3f ms)",
+                       c / m, c);
     std::printf("medians: erase %.3f, copies %.3f, keyed copies %.3f, alpha copies %.3f, blit %.3f ms\n", Median(phase[0]),
                 Median(phase[1]), Median(phase[2]), Median(phase[3]), Median(phase[4]));
     for (Object& o : objects) lv6::DisposeOffscreen(o.picture);

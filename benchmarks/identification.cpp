@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "goal.h"
 #include "bench/app/identification_fit.h"
 #include "bench/app/response_acquisition.h"
 #include "bench/app/response_analysis.h"
@@ -195,5 +196,6 @@ int main(int argc, char** argv) {
     std::printf("             ωn %8.2f rad/s %8.2f rad/s  %+.1f %%\n", 1000 * second.pulsation, mc.second.wn,
                 100.0 * (1000 * second.pulsation / mc.second.wn - 1.0));
     std::printf("deviation of the models: first order %.2f°, second order %.2f°\n", premier.ecart, second.ecart);
+    bench_goal::Report(tFits <= tMc, "the identification at most the least-squares time (%.2f)", tFits / tMc);
     return 0;
 }

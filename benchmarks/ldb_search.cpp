@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "goal.h"
 #include "player/model/file_paths.h"
 #include "player/model/scenario.h"
 #include "player/script/ldb_database.h"
@@ -193,8 +194,8 @@ int main(int argc, char** argv) {
         {"OR of two", "Score > 900 || Id < 3000", "score < 900 OR id > 3000",
          "CAST(score AS REAL) < 900 OR id > 3000"},
     };
-    bool met = select <= 2 * load;
-    std::printf("select / load: %.2f (goal at most 2)\n", select / load);
+    std::printf("select / load: %.2f\n", select / load);
+    bench_goal::Report(select <= 2 * load, "select at most 2 times SQLite's load (%.2f)", select / load);
     for (const Search& s : searches) {
         std::printf("search %s\n", s.label);
         std::size_t ours = 0;
@@ -209,13 +210,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         const double b = std::min(real, text);
-        std::printf("  ratio %.2f (goal at most 3)\n", a / b);
-        met = met && a <= 3 * b;
+        std::printf("  ratio %.2f\n", a / b);
+        bench_goal::Report(a <= 3 * b, "search %s at most 3 times SQLite's (%.2f)", s.label, a / b);
     }
     sqlite3_close(kept);
     sqlite3_close(keptText);
     lv6::ResetLdbDatabase();
     unlink(path);
-    std::printf("%s\n", met ? "goals met" : "goals missed");
     return 0;
 }

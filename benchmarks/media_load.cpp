@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "goal.h"
 #include "player/model/media_files.h"
 #include "player/model/media_records.h"
 #include "player/model/player_settings.h"
@@ -73,6 +74,8 @@ void Report(const char* what, const std::string& path, const Figures& f) {
     std::printf("%-18s %8.1f KB  LoadMediaContent p50 %7.2f ms p90 %7.2f ms | QImage p50 %7.2f ms p90 %7.2f ms | ratio %.2f\n",
                 what, static_cast<double>(std::filesystem::file_size(path)) / 1024.0, load50, Percentile(f.load, 0.9),
                 q50, Percentile(f.qimage, 0.9), load50 / q50);
+    bench_goal::Report(load50 <= 1.5 * q50, "%s: LoadMediaContent at most 1.5 times QImage, p50 (%.2f)", what,
+                       load50 / q50);
 }
 
 Figures Measure(const std::string& loadPath, const std::string& qimagePath, bool packed, int rounds) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "goal.h"
 #include "benchmarks/bench_scene.h"
 #include "player/model/message_table.h"
 #include "player/model/motion_paths.h"
@@ -223,6 +224,7 @@ int main(int argc, char** argv) {
     std::printf("motion turn      p50 %7.3f ms p90 %7.3f ms\n", turn50, Percentile(turns, 0.9));
     std::printf("full composition p50 %7.3f ms p90 %7.3f ms\n", compose50, Percentile(compositions, 0.9));
     std::printf("turn / composition %.2f\n", turn50 / compose50);
+    bench_goal::Report(turn50 < compose50, "a motion turn under one full composition, p50 (%.2f)", turn50 / compose50);
 
     lv6::FreeAllPathTables();
     lv6::ResetInstanceLists();

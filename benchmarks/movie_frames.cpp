@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "goal.h"
 #include "player/toolbox/audio_mixer.h"
 #include "player/toolbox/clock.h"
 #include "player/toolbox/file_spec.h"
@@ -162,9 +163,11 @@ int main() {
     const Spread scaled = playThrice(1024, 768, "facade: MoviesTask, box 1024 x 768, scene 1024 x 768",
                                      "  each frame's best of three runs");
     const double goal = kFrameMs / 4;
-    std::printf("goal: p99 (best of three) at most %.2f ms, a quarter of a frame: %s at natural size, %s scaled\n",
-                goal,
-                natural.p99 <= goal ? "met" : "missed", scaled.p99 <= goal ? "met" : "missed");
+    bench_goal::Report(natural.p99 <= goal,
+                       "p99 (best of three) at most %.2f ms, a quarter of a frame, at natural size (%.3f ms)", goal,
+                       natural.p99);
+    bench_goal::Report(scaled.p99 <= goal, "p99 (best of three) at most %.2f ms, a quarter of a frame, scaled (%.3f ms)",
+                       goal, scaled.p99);
     std::filesystem::remove_all(folder);
     return 0;
 }

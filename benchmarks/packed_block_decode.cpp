@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "goal.h"
 #include "player/model/packed_block.h"
 #include "support/player/packed_block_encoder.h"
 
@@ -131,5 +132,7 @@ int main(int argc, char** argv) {
     std::printf("zlib Huffman only:     %10zu bytes  inflate %8.1f MB/s\n", huffmanOnly.size(), mb / huffmanBest);
     std::printf("decoder / inflate: %.2f   decoder / Huffman-only inflate: %.2f\n", inflateBest / decodeBest,
                 huffmanBest / decodeBest);
+    bench_goal::Report(inflateBest / decodeBest >= 0.5, "the decoder at least half of inflate's throughput (%.2f)",
+                       inflateBest / decodeBest);
     return 0;
 }

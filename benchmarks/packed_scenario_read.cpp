@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "goal.h"
 #include "player/model/packed_block.h"
 #include "player/model/packed_reader.h"
 #include "player/model/scenario.h"
@@ -140,6 +141,8 @@ bool TimeScenario(const char* title, const lv6test::TestScenario& scenario, int 
     for (std::size_t i = 0; i < t.read.size(); ++i) std::printf(" %.0f/%.0f", t.decode[i], t.read[i]);
     std::printf(" ms\n");
     std::printf("  DisposeScenario afterwards: %8.2f ms\n", disposeMs);
+    bench_goal::Report(Median(t.ratio) <= 1.5, "%s: ReadPackedScenario at most 1.5 times the decoding, median (%.2f)",
+                       title, Median(t.ratio));
     return true;
 }
 

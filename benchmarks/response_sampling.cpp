@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "goal.h"
 #include "bench/app/response_acquisition.h"
 #include "bench/app/response_record.h"
 #include "bench/app/response_settings.h"
@@ -92,6 +93,11 @@ bool Run(const char* what, bool everyChannel, int durationMs) {
                 l.max);
     std::printf("  step %+d pts: position %d -> %d (target %d)\n", amplitude, r.positionInitiale(), r.positionFinale(),
                 r.positionCible());
+    // Three exchanges a sample leave the line at 19200 baud almost no slack:
+    // that run gives figures only.
+    if (!everyChannel)
+        bench_goal::Report(j.p99 <= 1.0 && lost == 0,
+                           "sampling jitter p99 at most 1 ms and no sample lost (%.3f ms, %d lost)", j.p99, lost);
     return true;
 }
 

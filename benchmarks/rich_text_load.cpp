@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "goal.h"
 #include "bench_scene.h"
 #include "player/model/media_files.h"
 #include "player/model/media_records.h"
@@ -192,6 +193,10 @@ int main(int argc, char** argv) {
     report("  of which TextControl::MarkLinks", marking);
     report("ReadRtf alone", reader);
     report("QTextDocument::setHtml, same text", html);
+    const double control50 = Percentile(control, 0.5);
+    bench_goal::Report(control50 <= 3 * html50 && control50 < 100,
+                       "CreateTextControl at most 3 times setHtml and under 100 ms, p50 (%.2f, %.1f ms)",
+                       control50 / html50, control50);
 
     std::filesystem::remove_all(folder);
     return 0;

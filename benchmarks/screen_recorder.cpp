@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "goal.h"
 #include "benchmarks/timing.h"
 #include "player/model/last_os_error.h"
 #include "player/runtime/player_state.h"
@@ -100,8 +101,11 @@ int main(int argc, char** argv) {
                 tbx::CopyBits(lv6::SceneOffscreen.pixMap(), copy.pixels(), &lv6::SceneRect, &lv6::SceneRect, 0,
                               nullptr);
             });
-            std::printf("  ratio %.1f copies; %.1f %% of the 100 ms interval (goal: under 20 %%); %.0f KB a frame\n",
-                        frame / copied, frame, static_cast<double>(bytes) / rounds / 1024);
+            std::printf("  ratio %.1f copies; %.1f %% of the 100 ms interval; %.0f KB a frame\n", frame / copied, frame,
+                        static_cast<double>(bytes) / rounds / 1024);
+            bench_goal::Report(frame < 20,
+                               "a recorded frame %d x %d of %s under 20 %% of the 100 ms interval (%.1f %%)", size[0],
+                               size[1], noise ? "noise" : "the scene", frame);
             lv6::ResetScreenRecorder();
             lv6::ReleaseSceneOffscreens();
         }

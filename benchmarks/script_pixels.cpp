@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "goal.h"
 #include "benchmarks/bench_scene.h"
 #include "player/model/media_records.h"
 #include "player/model/object_records.h"
@@ -109,5 +110,7 @@ int main(int argc, char** argv) {
     std::printf("SetPixel loops:   %8.1f ms (pixel 99,99 = %06X)\n", pixelsMs, corner);
     std::printf("assignment loops: %8.1f ms\n", assignMs);
     std::printf("SetPixel / assignment: %.2f\n", pixelsMs / assignMs);
+    bench_goal::Report(pixelsMs <= 3 * assignMs, "a SetPixel loop at most 3 times the assignment loop (%.2f)",
+                       pixelsMs / assignMs);
     return corner == 0xC6C680 ? 0 : 1;
 }

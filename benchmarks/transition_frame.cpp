@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "goal.h"
 #include "benchmarks/timing.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/video_effects.h"
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
         from[static_cast<std::size_t>(r++) % bytes] ^= to[bytes - 1];  // keep the copies observable
     });
 
-    std::printf("ratio %.2f (goal: at most 4, and under 16.7 ms a frame)\n", effect / copy);
+    std::printf("ratio %.2f\n", effect / copy);
+    bench_goal::Report(effect <= 4 * copy && effect < 16.7,
+                       "a cross-dissolve frame at most 4 times memcpy and under 16.7 ms, median (%.2f, %.3f ms)",
+                       effect / copy, effect);
     return 0;
 }

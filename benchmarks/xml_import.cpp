@@ -21,6 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "goal.h"
 #include "player/model/command_records.h"
 #include "player/model/command_types.h"
 #include "player/model/media_files.h"
@@ -259,7 +260,9 @@ int main(int argc, char** argv) {
                 packedFile.size() / 1e6, runs);
     std::printf("  ImportXmlScenario:   %8.2f ms\n", Median(xmlMs));
     std::printf("  ReadPackedScenario:  %8.2f ms\n", Median(packedMs));
-    std::printf("  ratio:               %8.2f x  (goal: at most 5 x)\n", Median(ratio));
+    std::printf("  ratio:               %8.2f x\n", Median(ratio));
+    bench_goal::Report(Median(ratio) <= 5, "ImportXmlScenario at most 5 times ReadPackedScenario, median (%.2f)",
+                       Median(ratio));
     std::printf("  of which, measured apart:\n");
     std::printf("    the reader's walk over the text alone:              %8.2f ms\n", Median(walkMs));
     std::printf("    the same records by the model's batch adds alone:   %8.2f ms\n", Median(addMs));

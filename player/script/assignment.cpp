@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "player/model/scenario.h"
 #include "player/model/variables.h"
@@ -14,9 +17,9 @@
 
 namespace lv6 {
 
-namespace {
-
 enum class AssignOp { kStore, kMultiply, kAdd, kSubtract, kDivide };
+
+namespace {
 
 struct OperatorTest {
     std::string_view text;
@@ -70,7 +73,44 @@ bool SplitAssignment(std::string_view line, std::string& name, std::string& valu
     return true;
 }
 
+struct LineHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+constexpr std::size_t kPreparedAssignmentCacheSize = 1024;
+
 }  // namespace
+
+// The operator and the two texts either side, the name trimmed, and the
+// value's prepared form.
+struct PreparedAssignment {
+    bool empty = false;
+    bool hasOperator = false;
+    AssignOp op = AssignOp::kStore;
+    std::string name;
+    bool plainName = false;
+    std::string value;
+    std::shared_ptr<const GroupedText> valueExpression;
+};
+
+// Kept by the line's text. Shared, not borrowed: evaluating the value may
+// prepare other lines and empty the cache.
+std::shared_ptr<const PreparedAssignment> PrepareAssignment(std::string_view line) {
+    static std::unordered_map<std::string, std::shared_ptr<const PreparedAssignment>, LineHash, std::equal_to<>> cache;
+    if (const auto found = cache.find(line); found != cache.end()) return found->second;
+    auto prepared = std::make_shared<PreparedAssignment>();
+    prepared->empty = line.empty();
+    prepared->hasOperator = SplitAssignment(line, prepared->name, prepared->value, prepared->op);
+    if (prepared->hasOperator) {
+        TrimWhiteSpace(prepared->name);
+        prepared->plainName = IsPlainVariableName(prepared->name);
+        prepared->valueExpression = PrepareNumericText(prepared->value);
+    }
+    if (cache.size() >= kPreparedAssignmentCacheSize) cache.clear();
+    cache.emplace(std::string(line), prepared);
+    return prepared;
+}
 
 std::int16_t MakeKeptVariable(std::string_view name, std::uint8_t valueType) {
     // A longer name would be cut by the record, and its own lookup would
@@ -100,33 +140,34 @@ std::int16_t MakeKeptVariable(std::string_view name, std::uint8_t valueType) {
     return ++TheScenario.LastVariableIndex;
 }
 
-void ExecuteAssignment(std::string_view line) {
-    if (line.empty()) {
+void ExecuteAssignment(std::string_view line) { ExecutePreparedAssignment(*PrepareAssignment(line)); }
+
+void ExecutePreparedAssignment(const PreparedAssignment& assignment) {
+    if (assignment.empty) {
         RaiseScriptError(2);
         return;
     }
     ArgumentSlot(0).clear();
     ArgumentSlot(1).clear();
-    std::string name;
-    std::string value;
-    AssignOp op = AssignOp::kStore;
-    if (!SplitAssignment(line, name, value, op)) {
+    if (!assignment.hasOperator) {
         RaiseScriptError(2);
         return;
     }
-    TrimWhiteSpace(name);
-    std::int32_t index = FindVariable(name);
+    // A scoped name is written out in full; a plain one needs no copy.
+    std::string scopedName;
+    if (!assignment.plainName) scopedName = assignment.name;
+    std::int32_t index = assignment.plainName ? FindPlainVariable(assignment.name) : FindVariable(scopedName);
+    const std::string& name = assignment.plainName ? assignment.name : scopedName;
     ArgumentSlot(0) = name;
-    ArgumentSlot(1) = value;
+    ArgumentSlot(1) = assignment.value;
     if (index < 0) {
         index = MakeKeptVariable(name, 0);
         if (index < 0) return;
     }
-    // The value text as written is kept for the string step.
-    const double v = EvalNumericText(value);
+    const double v = EvalPreparedNumericText(*assignment.valueExpression);
     VariableRecord& variable = VariableListAt(static_cast<std::int16_t>(index));
     double current = variable.CurrentValue();
-    switch (op) {
+    switch (assignment.op) {
         case AssignOp::kStore: current = v; break;
         case AssignOp::kMultiply: current *= v; break;
         case AssignOp::kAdd: current += v; break;
@@ -136,7 +177,8 @@ void ExecuteAssignment(std::string_view line) {
     variable.SetCurrentValue(current);
     if (variable.ValueType() == 1) {
         ClearScriptError();
-        const std::string text = EvalStringExpr(value);
+        // The value text as written.
+        const std::string text = EvalStringExpr(assignment.value);
         VariableListAt(static_cast<std::int16_t>(index)).SetTextValue(text);
     }
 }

@@ -242,16 +242,20 @@ void ForBody(std::string& arguments) {
         CutForPart(record->initText);
         CutForPart(record->conditionText);
         CutForPart(record->stepPart);
+        record->condition = PrepareCondition(record->conditionText);
+        record->preparedStepPart = PrepareAssignment(record->stepPart);
     }
     if (!record->running) {
         const std::string init = record->initText;
         RunAsAssignment(init);
         if (ScriptErrorPending()) return;
         record->stepText = record->stepPart;
+        record->step = record->preparedStepPart;
         record->running = true;
     }
-    std::string condition = record->conditionText;
-    const bool value = EvalCondition(condition);
+    // Held: the tables may change while the condition is evaluated.
+    const std::shared_ptr<const PreparedCondition> condition = record->condition;
+    const bool value = EvalPreparedCondition(*condition);
     if (ScriptErrorPending()) return;
     if (record->endForLine < 0) {
         RaiseScriptError(kNoForBlock);
@@ -261,6 +265,7 @@ void ForBody(std::string& arguments) {
     JumpTo(record->endForLine + 1);
     record->running = false;
     record->stepText.clear();
+    record->step.reset();
 }
 
 void EndForBody(std::string&) {
@@ -269,8 +274,9 @@ void EndForBody(std::string&) {
         if (r.endForLine != line) continue;
         const std::int32_t forLine = r.forLine;
         if (r.running && !r.stepText.empty()) {
-            const std::string step = r.stepText;
-            RunAsAssignment(step);
+            const std::shared_ptr<const PreparedAssignment> step = r.step;
+            ClearExpressionTemps();
+            ExecutePreparedAssignment(*step);
         }
         JumpTo(forLine);
         return;

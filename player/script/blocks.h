@@ -3,6 +3,7 @@
 // over the block tables the runner builds before a script's first line.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,18 +17,25 @@ struct IfBlockRecord {
     std::uint16_t endLine = kNoBlockLine16;
 };
 
+struct PreparedAssignment;
+struct PreparedCondition;
+
 struct ForBlockRecord {
     std::int32_t forLine = -1;
     std::int32_t endForLine = -1;
     // The step of a loop being run; none while the loop is not entered.
     bool running = false;
     std::string stepText;
+    std::shared_ptr<const PreparedAssignment> step;
     // The argument text last split, and its three parts: a loop splits the
-    // same text on every turn.
+    // same text on every turn, and tests its condition and runs its step
+    // as prepared once.
     std::string splitFrom;
     std::string initText;
     std::string conditionText;
     std::string stepPart;
+    std::shared_ptr<const PreparedCondition> condition;
+    std::shared_ptr<const PreparedAssignment> preparedStepPart;
 };
 
 struct SwitchCaseEntry {

@@ -1,5 +1,6 @@
 #include "player/script/conditions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -20,8 +21,10 @@ namespace {
 
 constexpr std::int16_t kMalformedCondition = 15;
 constexpr std::int16_t kBadRange = 4;
-// As the other working texts: what is longer is cut, never overflowing.
-constexpr std::size_t kConditionTextLength = 255;
+// The sides of a comparison and each part before a top-level "&&" or "||"
+// are working texts: what is longer is cut, never overflowing. The
+// condition as a whole has no limit of its own.
+constexpr std::size_t kConditionPartLength = 255;
 
 struct OperatorWord {
     std::string_view spaced;
@@ -75,6 +78,34 @@ bool EqualAsciiNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+constexpr std::string_view kConditionKeywords[] = {
+    "Macintosh", "Windows", "Player", "Button", "StreamingBusy", "HasVirtualMemory", "InternetConnected",
+};
+
+// Its place in the list above, -1 for no test word.
+int ConditionKeywordIndex(std::string_view text) {
+    // Every keyword is 6 to 17 characters long.
+    if (text.size() < 6 || text.size() > 17) return -1;
+    for (int i = 0; i < static_cast<int>(std::size(kConditionKeywords)); ++i)
+        if (EqualAsciiNoCase(text, kConditionKeywords[i])) return i;
+    return -1;
+}
+
+// Read when the condition runs: the run mode, the button and the network
+// change.
+std::uint8_t ConditionKeywordValue(int keyword) {
+    const std::int16_t mode = PlayerMode;
+    switch (keyword) {
+    case 0: return (mode == 0 || mode == 1) ? 0 : 1;
+    case 1: return (mode == 2 || mode == 3) ? 0 : 1;
+    case 2: return (mode == 0 || mode == 2) ? 0 : 1;
+    case 3: return IsMouseButtonDown() ? 1 : 0;
+    case 4: return 0;
+    case 5: return 1;
+    default: return tbx::InternetConnected() ? 1 : 0;
+    }
+}
+
 bool IsTrimmedBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 3; }
 
 // TrimWhiteSpace, without a copy when there is nothing to trim.
@@ -90,22 +121,48 @@ std::string_view TrimmedView(std::string_view text) {
 
 bool Truthy(double value) { return std::trunc(value) != 0; }
 
-// A side written as plain digits is its own value, as the evaluator would
-// read it first thing; that spares a loop's bound the evaluator's look-ups.
-double SideValue(std::string& text) {
+}  // namespace
+
+// A side of a numeric comparison, prepared once for its text. A side
+// written as plain digits is its own value, as the evaluator would read it
+// first thing; that spares a loop's bound the evaluator's look-ups.
+struct PreparedSide {
+    bool digits = false;
+    double value = 0;
+    std::shared_ptr<const GroupedText> expression;
+};
+
+namespace {
+
+PreparedSide PrepareSide(const std::string& text) {
+    PreparedSide side;
     if (!text.empty() && text.size() <= 15) {
-        double value = 0;
-        bool digits = true;
+        side.digits = true;
         for (char c : text) {
             if (c < '0' || c > '9') {
-                digits = false;
+                side.digits = false;
                 break;
             }
-            value = value * 10 + (c - '0');
+            side.value = side.value * 10 + (c - '0');
         }
-        if (digits) return value;
     }
-    return EvalNumericText(text);
+    if (!side.digits) side.expression = PrepareNumericText(text);
+    return side;
+}
+
+double SideValue(const PreparedSide& side) {
+    return side.digits ? side.value : EvalPreparedNumericText(*side.expression);
+}
+
+bool CompareValues(double a, double b, std::int16_t code) {
+    switch (code) {
+    case kCompareEqual: return a == b;
+    case kCompareDifferent: return a != b;
+    case kCompareGreater: return a > b;
+    case kCompareLess: return a < b;
+    case kCompareGreaterOrEqual: return a >= b;
+    default: return a <= b;
+    }
 }
 
 // CompareNumbers on texts of its own, which the evaluation rewrites.
@@ -123,16 +180,9 @@ bool CompareNumberTexts(std::string& left, std::string& right, std::int16_t code
         return lowValue <= x && x <= highValue;
     }
     if (code < kCompareEqual || code > kCompareLessOrEqual) return false;
-    const double a = SideValue(left);
-    const double b = SideValue(right);
-    switch (code) {
-    case kCompareEqual: return a == b;
-    case kCompareDifferent: return a != b;
-    case kCompareGreater: return a > b;
-    case kCompareLess: return a < b;
-    case kCompareGreaterOrEqual: return a >= b;
-    default: return a <= b;
-    }
+    const double a = SideValue(PrepareSide(left));
+    const double b = SideValue(PrepareSide(right));
+    return CompareValues(a, b, code);
 }
 
 }  // namespace
@@ -162,8 +212,6 @@ bool ParenthesesBalanced(std::string_view text) {
     return balance == 0;
 }
 
-namespace {
-
 // What a condition text becomes before it is evaluated: steps that depend
 // on the text alone, kept by the text as given so that a loop's condition
 // is prepared once.
@@ -171,12 +219,19 @@ struct PreparedCondition {
     std::int16_t error = 0;  // the text is malformed
     bool joined = false;     // holds "&&" or "||"
     std::string text;        // folded, stripped, outer parentheses removed
-    // A single comparison: its trimmed text, the operator found (-1: none)
-    // and the two sides.
+    // A single comparison: its trimmed text, the test word it is (-1: none),
+    // the operator found (-1: none) and the two sides.
+    int keyword = -1;
     int op = -1;
     std::string left;
     std::string right;
+    // A plain value, or the sides of a numeric comparison but a range.
+    std::shared_ptr<const GroupedText> value;
+    PreparedSide leftSide;
+    PreparedSide rightSide;
 };
+
+namespace {
 
 // The operator entry that decides for a trimmed comparison text, and the
 // sides it cuts (the text of the folded copy for " IN ").
@@ -200,14 +255,26 @@ int FindComparisonOperator(const std::string& text, std::string& left, std::stri
         }
         if (searchedIn.find(op.searched) == std::string_view::npos) continue;
         const std::size_t at = searchedIn.find(op.splitAt);
-        left = std::string(TrimmedView(searchedIn.substr(0, at)).substr(0, kArgumentSlotLength));
-        right = std::string(TrimmedView(searchedIn.substr(at + op.splitAt.size())).substr(0, kArgumentSlotLength));
+        left = std::string(TrimmedView(searchedIn.substr(0, at)).substr(0, kConditionPartLength));
+        right = std::string(TrimmedView(searchedIn.substr(at + op.splitAt.size())).substr(0, kConditionPartLength));
         return i;
     }
     return -1;
 }
 
-PreparedCondition PrepareCondition(std::string text) {
+// A single comparison of a trimmed text: what the text alone decides.
+void PrepareComparison(const std::string& text, PreparedCondition& prepared) {
+    prepared.keyword = ConditionKeywordIndex(text);
+    prepared.op = FindComparisonOperator(text, prepared.left, prepared.right);
+    if (prepared.op < 0) {
+        prepared.value = PrepareNumericText(text);
+    } else if (kComparisonOperators[prepared.op].code < kCompareIn) {
+        prepared.leftSide = PrepareSide(prepared.left);
+        prepared.rightSide = PrepareSide(prepared.right);
+    }
+}
+
+PreparedCondition MakePreparedCondition(std::string text) {
     PreparedCondition prepared;
     ProtectOperatorWords(text);
     StripBlanksOutsideQuotes(text);
@@ -219,7 +286,7 @@ PreparedCondition PrepareCondition(std::string text) {
     prepared.joined = text.find("&&") != std::string::npos || text.find("||") != std::string::npos;
     if (!prepared.joined) {
         TrimInPlace(text);
-        prepared.op = FindComparisonOperator(text, prepared.left, prepared.right);
+        PrepareComparison(text, prepared);
     }
     prepared.text = std::move(text);
     return prepared;
@@ -233,40 +300,40 @@ std::shared_ptr<const PreparedCondition> PreparedConditionOf(const std::string& 
     const auto found = cache.find(text);
     if (found != cache.end()) return found->second;
     if (cache.size() >= kPreparedConditionCacheSize) cache.clear();
-    auto made = std::make_shared<const PreparedCondition>(PrepareCondition(text));
+    auto made = std::make_shared<const PreparedCondition>(MakePreparedCondition(text));
     cache.emplace(text, made);
     return made;
 }
 
 // A single comparison whose operator is known: as EvalComparison.
 bool EvalPreparedComparison(const PreparedCondition& p) {
-    std::uint8_t keywordValue = 0;
-    if (ConditionKeyword(p.text, keywordValue)) return keywordValue != 0;
-    if (p.op < 0) {
-        std::string text = p.text;
-        return Truthy(EvalNumericExpr(text));
-    }
+    if (p.keyword >= 0) return ConditionKeywordValue(p.keyword) != 0;
+    if (p.op < 0) return Truthy(EvalPreparedNumericText(*p.value));
     ArgumentSlot(0) = p.left;
     ArgumentSlot(1) = p.right;
     const std::int16_t code = kComparisonOperators[p.op].code;
     if (code >= kCompareIs) return CompareTexts(p.left, p.right, code);
-    std::string left = p.left;
-    std::string right = p.right;
-    return CompareNumberTexts(left, right, code);
+    if (code == kCompareIn) {
+        std::string left = p.left;
+        std::string right = p.right;
+        return CompareNumberTexts(left, right, code);
+    }
+    const double a = SideValue(p.leftSide);
+    const double b = SideValue(p.rightSide);
+    return CompareValues(a, b, code);
 }
 
 }  // namespace
 
-bool EvalCondition(std::string& text) {
-    if (text.size() > kConditionTextLength) text.resize(kConditionTextLength);
-    const std::shared_ptr<const PreparedCondition> held = PreparedConditionOf(text);
-    const PreparedCondition& prepared = *held;
+std::shared_ptr<const PreparedCondition> PrepareCondition(const std::string& text) { return PreparedConditionOf(text); }
+
+bool EvalPreparedCondition(const PreparedCondition& prepared) {
     if (prepared.error != 0) {
         RaiseScriptError(prepared.error);
         return false;
     }
     if (!prepared.joined) return EvalPreparedComparison(prepared);
-    text = prepared.text;
+    const std::string& text = prepared.text;
     int depth = 0;
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
         const char c = text[i];
@@ -276,7 +343,7 @@ bool EvalCondition(std::string& text) {
         const bool both = c == '&' && text[i + 1] == '&';
         const bool either = c == '|' && text[i + 1] == '|';
         if (!both && !either) continue;
-        std::string first = text.substr(0, i);
+        std::string first = text.substr(0, std::min(i, kConditionPartLength));
         std::string rest = text.substr(i + 2);
         const bool firstValue = EvalCondition(first);
         if (both && !firstValue) return false;
@@ -287,26 +354,24 @@ bool EvalCondition(std::string& text) {
     return false;
 }
 
+bool EvalCondition(std::string& text) {
+    const std::shared_ptr<const PreparedCondition> prepared = PreparedConditionOf(text);
+    if (prepared->error == 0 && prepared->joined) text = prepared->text;
+    return EvalPreparedCondition(*prepared);
+}
+
 bool EvalComparison(std::string& text) {
     TrimInPlace(text);
     PreparedCondition prepared;
-    prepared.op = FindComparisonOperator(text, prepared.left, prepared.right);
+    PrepareComparison(text, prepared);
     prepared.text = text;
     return EvalPreparedComparison(prepared);
 }
 
 bool ConditionKeyword(std::string_view text, std::uint8_t& value) {
-    // Every keyword is 6 to 17 characters long.
-    if (text.size() < 6 || text.size() > 17) return false;
-    const std::int16_t mode = PlayerMode;
-    if (EqualAsciiNoCase(text, "Macintosh")) value = (mode == 0 || mode == 1) ? 0 : 1;
-    else if (EqualAsciiNoCase(text, "Windows")) value = (mode == 2 || mode == 3) ? 0 : 1;
-    else if (EqualAsciiNoCase(text, "Player")) value = (mode == 0 || mode == 2) ? 0 : 1;
-    else if (EqualAsciiNoCase(text, "Button")) value = IsMouseButtonDown() ? 1 : 0;
-    else if (EqualAsciiNoCase(text, "StreamingBusy")) value = 0;
-    else if (EqualAsciiNoCase(text, "HasVirtualMemory")) value = 1;
-    else if (EqualAsciiNoCase(text, "InternetConnected")) value = tbx::InternetConnected() ? 1 : 0;
-    else return false;
+    const int keyword = ConditionKeywordIndex(text);
+    if (keyword < 0) return false;
+    value = ConditionKeywordValue(keyword);
     return true;
 }
 

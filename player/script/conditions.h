@@ -4,6 +4,7 @@
 // parentheses. The text is rewritten in place as it is cut.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,12 @@ enum ComparisonCode : std::int16_t {
 
 // Error 15 for a malformed condition (false then).
 bool EvalCondition(std::string& text);
+// What a condition's text alone decides (how it splits, its operators and
+// sides), prepared once: a loop may hold its condition's.
+struct PreparedCondition;
+std::shared_ptr<const PreparedCondition> PrepareCondition(const std::string& text);
+// EvalCondition of the text it was prepared from.
+bool EvalPreparedCondition(const PreparedCondition& condition);
 // One comparison, test word or plain value.
 bool EvalComparison(std::string& text);
 // As many "(" as ")", quotes not considered; true for an empty text.

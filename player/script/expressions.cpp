@@ -1,5 +1,6 @@
 #include "player/script/expressions.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -25,6 +26,15 @@ ExpressionState& EvaluatorState() { return CurrentScriptContext().expressions; }
 
 // EvalOperand once the blanks outside quotes are gone.
 double EvalStrippedOperand(const std::string& text);
+// ... for a text that is neither a number nor a temporary's marker.
+double EvalOtherOperand(std::string_view text, bool plainName);
+// EvalName for a text that is no number; `plainName` when a variable of
+// that name is searched as written.
+bool EvalNameNotNumber(std::string_view text, bool plainName, double& value);
+// EvalName's steps after the variable: a property, a system variable.
+bool EvalNameNotVariable(std::string_view text, double& value);
+// What firstOperand holds when the whole text was not searched with it.
+constexpr std::int32_t kNotSearched = -2;
 bool IsNumberText(std::string_view text);
 double NumberOf(std::string_view text);
 
@@ -139,26 +149,39 @@ bool Combine(double a, int op, double b, double& result) {
     }
 }
 
-// False when a division by zero ended the group.
-bool ReducePass(FlatEntry* entries, std::size_t& count, bool (*inPass)(int)) {
-    std::size_t i = 0;
-    for (;;) {
-        // Entries before i hold no operator of this pass.
-        while (i + 1 < count && !inPass(entries[i].op)) ++i;
-        if (i + 1 >= count) return true;
-        double result = 0;
-        if (!Combine(entries[i].value, entries[i].op, entries[i + 1].value, result)) return false;
-        entries[i].value = result;
-        entries[i].op = entries[i + 1].op;
-        std::move(entries + i + 2, entries + count, entries + i + 1);
-        --count;
+// Combines, left to right, each operator of the pass with the operands
+// either side; false when a division by zero ended the group.
+template <typename InPass>
+bool ReducePass(FlatEntry* entries, std::size_t& count, InPass inPass) {
+    // The entries kept before the last hold no operator of this pass.
+    std::size_t kept = 1;
+    for (std::size_t i = 1; i < count; ++i) {
+        FlatEntry& last = entries[kept - 1];
+        if (!inPass(last.op)) {
+            entries[kept++] = entries[i];
+            continue;
+        }
+        if (!Combine(last.value, last.op, entries[i].value, last.value)) return false;
+        last.op = entries[i].op;
     }
+    count = kept;
+    return true;
 }
 
-// 1-based first positions outside quotes and brackets, 0 when absent.
+// 1-based first and second positions outside quotes and brackets, 0 when
+// absent.
 struct FirstPositions {
     std::array<std::size_t, 128> at{};
+    std::array<std::size_t, 128> next{};
     std::size_t Of(char c) const { return at[static_cast<unsigned char>(c) & 127]; }
+    // A minus sign belongs to its operand: the operator is the minus's next
+    // place, when something stands between the two. Any other character in
+    // the sign's place is no operator anywhere in the text.
+    std::size_t OfOperator(char c, std::size_t sign) const {
+        const std::size_t i = static_cast<unsigned char>(c) & 127;
+        if (at[i] != sign) return at[i];
+        return c == '-' && next[i] > sign + 1 ? next[i] : 0;
+    }
 };
 
 FirstPositions FirstOperatorPositions(std::string_view text) {
@@ -174,9 +197,13 @@ FirstPositions FirstOperatorPositions(std::string_view text) {
         if (quoted) continue;
         switch (ch) {
             case '+': case '-': case '/': case '*': case '%': case '\\':
-            case '<': case '>': case '=': case '!': case ';':
-                if (depth == 0 && first.at[static_cast<unsigned char>(ch)] == 0) first.at[static_cast<unsigned char>(ch)] = i + 1;
+            case '<': case '>': case '=': case '!': case ';': {
+                if (depth != 0) break;
+                const auto c = static_cast<unsigned char>(ch);
+                if (first.at[c] == 0) first.at[c] = i + 1;
+                else if (first.next[c] == 0) first.next[c] = i + 1;
                 break;
+            }
             case '(': case '[': ++depth; break;
             case ')': case ']': --depth; break;
             default: break;
@@ -187,18 +214,55 @@ FirstPositions FirstOperatorPositions(std::string_view text) {
 
 }  // namespace
 
+// One operand of a flat group, as EvalOperand reads it: what its text
+// alone decides is decided once.
+struct FlatOperand {
+    enum class Kind : std::uint8_t { number, temporary, other };
+    Kind kind = Kind::other;
+    // A number written out, or a marker without digits (0).
+    double number = 0;
+    // The temporary a marker names.
+    std::size_t temporary = 0;
+    // Blanks outside quotes gone.
+    std::string text;
+    // A variable of that name is searched as written.
+    bool plainName = false;
+};
+
 // A flat group cut into its operands and the operators after them: what
 // depends only on the group's text.
 struct FlatGroup {
-    std::vector<std::string> operands;
+    std::vector<FlatOperand> operands;
     std::vector<int> operators;  // after each operand, 0 after the last
-    std::vector<std::string> strippedOperands;  // as EvalOperand reads them
-    // A number written out reads the same every time.
-    std::vector<std::uint8_t> isNumber;
-    std::vector<double> numbers;
+    // Which of the three passes have an operator to combine.
+    bool multiplicative = false;
+    bool comparisons = false;
+    bool additive = false;
 };
 
 namespace {
+
+FlatOperand ReadOperand(std::string text) {
+    FlatOperand operand;
+    StripBlanksOutsideQuotes(text);
+    // An empty operand is the number 0.
+    if (IsNumberText(text)) {
+        operand.kind = FlatOperand::Kind::number;
+        operand.number = NumberOf(text);
+    } else if (text[0] == '#') {
+        char* end = nullptr;
+        const unsigned long k = std::strtoul(text.c_str() + 1, &end, 10);
+        if (end != text.c_str() + 1) {
+            operand.kind = FlatOperand::Kind::temporary;
+            operand.temporary = k;
+        } else {
+            operand.kind = FlatOperand::Kind::number;  // names no temporary
+        }
+    }
+    operand.plainName = IsPlainVariableName(text);
+    operand.text = std::move(text);
+    return operand;
+}
 
 FlatGroup CutFlatGroup(std::string text) {
     CutAtLimit(text, kGroupTextLength);
@@ -212,8 +276,8 @@ FlatGroup CutFlatGroup(std::string text) {
         std::size_t best = 0;
         const Operator* chosen = nullptr;
         for (const Operator& op : kOperators) {
-            const std::size_t at = first.Of(op.text[0]);
-            if (at == 0 || at == sign) continue;
+            const std::size_t at = first.OfOperator(op.text[0], sign);
+            if (at == 0) continue;
             const Operator* candidate = &op;
             if (op.text.size() == 1 && (op.text[0] == '<' || op.text[0] == '>') && at < text.size() &&
                 text[at] == '=')
@@ -226,40 +290,60 @@ FlatGroup CutFlatGroup(std::string text) {
             }
         }
         if (chosen == nullptr) break;
-        group.operands.push_back(text.substr(0, best - 1));
+        group.operands.push_back(ReadOperand(text.substr(0, best - 1)));
         group.operators.push_back(chosen->code);
+        group.multiplicative = group.multiplicative || IsMultiplicative(chosen->code);
+        group.comparisons = group.comparisons || IsComparison(chosen->code);
+        group.additive = group.additive || IsAdditive(chosen->code);
         text.erase(0, best - 1 + chosen->text.size());
     }
-    group.operands.push_back(std::move(text));
+    group.operands.push_back(ReadOperand(std::move(text)));
     group.operators.push_back(0);
-    for (const std::string& operand : group.operands) {
-        std::string stripped = operand;
-        StripBlanksOutsideQuotes(stripped);
-        const bool number = IsNumberText(stripped);
-        group.isNumber.push_back(number ? 1 : 0);
-        group.numbers.push_back(number ? NumberOf(stripped) : 0.0);
-        group.strippedOperands.push_back(std::move(stripped));
-    }
     return group;
 }
 
-// Operands are read left to right, each once, as the group is cut.
-double EvalFlat(const FlatGroup& group) {
+// ValueOf an operand of kind other whose variable was searched already.
+double ValueOfSearched(const FlatOperand& operand, std::int32_t index) {
+    if (index >= 0) return GetVariableValue(static_cast<std::int16_t>(index));
+    double value = 0;
+    if (EvalNameNotVariable(operand.text, value)) return value;
+    if (EvalFunction(operand.text, value)) return value;
+    return 0;
+}
+
+double ValueOf(const FlatOperand& operand) {
+    switch (operand.kind) {
+        case FlatOperand::Kind::number: return operand.number;
+        case FlatOperand::Kind::temporary: {
+            const ExpressionTemp* temp = ExpressionTempAt(operand.temporary);
+            return temp != nullptr ? temp->value : 0.0;
+        }
+        case FlatOperand::Kind::other: break;
+    }
+    return EvalOtherOperand(operand.text, operand.plainName);
+}
+
+// Operands are read left to right, each once, as the group is cut; the
+// first one's variable may have been searched with the whole text.
+double EvalFlat(const FlatGroup& group, std::int32_t firstOperand) {
     // Most groups fit on the stack.
     constexpr std::size_t kOnStack = 16;
     FlatEntry local[kOnStack];
     std::vector<FlatEntry> large;
     std::size_t count = group.operands.size();
+    if (count == 0) return 0;  // a cut group has one operand at least
     FlatEntry* entries = local;
     if (count > kOnStack) {
         large.resize(count);
         entries = large.data();
     }
-    for (std::size_t i = 0; i < count; ++i)
-        entries[i] = {group.isNumber[i] != 0 ? group.numbers[i] : EvalStrippedOperand(group.strippedOperands[i]),
-                      group.operators[i]};
-    if (!ReducePass(entries, count, IsMultiplicative) || !ReducePass(entries, count, IsComparison) ||
-        !ReducePass(entries, count, IsAdditive)) {
+    entries[0] = {firstOperand == kNotSearched ? ValueOf(group.operands[0])
+                                               : ValueOfSearched(group.operands[0], firstOperand),
+                  group.operators[0]};
+    for (std::size_t i = 1; i < count; ++i) entries[i] = {ValueOf(group.operands[i]), group.operators[i]};
+    if ((group.multiplicative && !ReducePass(entries, count, [](int op) { return IsMultiplicative(op); })) ||
+        (group.comparisons && !ReducePass(entries, count, [](int op) { return IsComparison(op); })) ||
+        (group.additive && !ReducePass(entries, count, [](int op) { return IsAdditive(op); }))) {
         RaiseScriptError(21);
         return 0;
     }
@@ -268,13 +352,31 @@ double EvalFlat(const FlatGroup& group) {
 
 // --- Grouping -------------------------------------------------------------------
 
-std::size_t FirstOutsideQuotes(char c, std::string_view text, std::size_t from) {
+// The innermost group at the right: the last '(' and the first ')' after
+// it, both outside quotes and array indices (an index stays whole for the
+// variable lookup to evaluate: r[(1)], r[Log(10)]; a '[' never closed is
+// no index). False when none.
+bool InnermostGroup(std::string_view text, std::size_t& open, std::size_t& close) {
+    constexpr std::size_t kNone = std::string_view::npos;
+    open = kNone;
+    close = kNone;
     bool quoted = false;
-    for (std::size_t i = from; i < text.size(); ++i) {
-        if (text[i] == '"') quoted = !quoted;
-        else if (!quoted && text[i] == c) return i;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == '[') {
+            if (const std::size_t index = FindClosingBracket(text.substr(i)); index != 0) i += index - 1;
+        } else if (c == '(') {
+            open = i;
+            close = kNone;
+        } else if (c == ')' && open != kNone && close == kNone) {
+            close = i;
+        }
     }
-    return std::string_view::npos;
+    return close != kNone;
 }
 
 }  // namespace
@@ -286,6 +388,22 @@ struct GroupedText {
     // gone, cut, query rewritten), tried as a name, then `grouped` (outer
     // parentheses gone) is cut into the groups.
     std::string named;
+    // False for an element reference that more text follows: what follows
+    // its ']' goes on as expression (r[1]+1).
+    bool wholeName = true;
+    // `named` is a number written out, whose value it is.
+    bool wholeNumber = false;
+    double number = 0;
+    // A variable named `named` is searched as written.
+    bool plainName = false;
+    // `named` may name a property or a system variable (as far as its text
+    // tells) when it names no variable.
+    bool mayNameMore = true;
+    // One flat group of several operands, the first a plain name that
+    // `named` begins with: its variable is searched in the same walk of the
+    // list as the whole text's, which it must precede in the list to be
+    // found first (a whole text found ends the evaluation).
+    bool firstOperandWithWhole = false;
     std::string grouped;
     std::vector<ExpressionTemp> temps;
     std::vector<FlatGroup> groups;
@@ -302,12 +420,10 @@ GroupedText CutIntoGroups(const std::string& text) {
     std::string working = text;
     CutAtLimit(working, kWorkingTextLength);
     std::vector<TextPart> parts;
-    while (FirstOutsideQuotes(')', working, 0) != std::string::npos) {
-        const std::size_t openAt = LastIndexOutsideQuotes('(', working);
-        if (openAt == 0) break;  // a ')' without '(': the rest is one flat group
-        const std::size_t open = openAt - 1;
-        const std::size_t close = FirstOutsideQuotes(')', working, open);
-        if (close == std::string::npos) break;
+    std::size_t open = 0;
+    std::size_t close = 0;
+    // A ')' without '(' before it: the rest is one flat group.
+    while (InnermostGroup(working, open, close)) {
         const std::string inner = working.substr(open + 1, close - open - 1);
         SplitTopLevelCommas(inner, parts);
         const std::size_t first = temps.size();
@@ -328,6 +444,13 @@ GroupedText CutIntoGroups(const std::string& text) {
     return grouped;
 }
 
+bool GoesOnAfterIndex(std::string_view text) {
+    const std::size_t open = text.find('[');
+    if (open == std::string_view::npos) return false;
+    const std::size_t close = FindClosingBracket(text.substr(open));
+    return close != 0 && open + close < text.size();
+}
+
 constexpr std::size_t kGroupedTextCacheSize = 2048;
 
 GroupedText PrepareText(const std::string& given) {
@@ -339,6 +462,17 @@ GroupedText PrepareText(const std::string& given) {
     std::string grouped = text;
     StripOuterParens(grouped);
     GroupedText prepared = CutIntoGroups(grouped);
+    prepared.wholeName = !GoesOnAfterIndex(text);
+    prepared.wholeNumber = IsNumberText(text);
+    if (prepared.wholeNumber) prepared.number = NumberOf(text);
+    prepared.plainName = IsPlainVariableName(text);
+    prepared.mayNameMore = text.find('.') != std::string::npos || MayBeNumericSystemVariable(text);
+    if (prepared.wholeName && prepared.plainName && !prepared.wholeNumber && prepared.groups.size() == 1 &&
+        prepared.groups[0].operands.size() > 1) {
+        const FlatOperand& first = prepared.groups[0].operands[0];
+        prepared.firstOperandWithWhole = first.kind == FlatOperand::Kind::other && first.plainName &&
+                                         text.compare(0, first.text.size(), first.text) == 0;
+    }
     prepared.named = std::move(text);
     prepared.grouped = std::move(grouped);
     return prepared;
@@ -355,11 +489,33 @@ std::shared_ptr<const GroupedText> PreparedTextOf(const std::string& text) {
     return made;
 }
 
-double EvalGrouped(const GroupedText* grouped) {
+// EvalName of the whole prepared text. When its first operand is searched
+// in the same walk, `firstOperand` gets what was found for it (else
+// kNotSearched).
+bool WholeNameValue(const GroupedText& prepared, double& value, std::int32_t& firstOperand) {
+    firstOperand = kNotSearched;
+    if (prepared.wholeNumber) {
+        value = prepared.number;
+        return true;
+    }
+    if (!prepared.wholeName) return false;
+    std::int32_t index = -1;
+    if (prepared.firstOperandWithWhole)
+        index = FindPlainVariables(prepared.named, prepared.groups[0].operands[0].text.size(), firstOperand);
+    else
+        index = prepared.plainName ? FindPlainVariable(prepared.named) : FindVariableIndex(prepared.named);
+    if (index >= 0) {
+        value = GetVariableValue(static_cast<std::int16_t>(index));
+        return true;
+    }
+    return prepared.mayNameMore && EvalNameNotVariable(prepared.named, value);
+}
+
+double EvalGrouped(const GroupedText* grouped, std::int32_t firstOperand) {
     EvaluatorState().temps = grouped->temps;
     // Evaluated in creation order; a marker only names temporaries before it.
     for (std::size_t k = 0; k < grouped->groups.size(); ++k) {
-        const double value = EvalFlat(grouped->groups[k]);
+        const double value = EvalFlat(grouped->groups[k], k == 0 ? firstOperand : kNotSearched);
         EvaluatorState().temps[k].value = value;
     }
     return EvaluatorState().temps.back().value;
@@ -418,18 +574,23 @@ double EvalNumericExpr(std::string& text) {
     const std::shared_ptr<const GroupedText> prepared = PreparedTextOf(text);
     text = prepared->named;
     double value = 0;
-    if (EvalName(text, value)) return value;
+    std::int32_t firstOperand = kNotSearched;
+    if (WholeNameValue(*prepared, value, firstOperand)) return value;
     text = prepared->grouped;
     EvaluationScope scope;
-    return EvalGrouped(prepared.get());
+    return EvalGrouped(prepared.get(), firstOperand);
 }
 
-double EvalNumericText(const std::string& text) {
-    const std::shared_ptr<const GroupedText> prepared = PreparedTextOf(text);
+double EvalNumericText(const std::string& text) { return EvalPreparedNumericText(*PreparedTextOf(text)); }
+
+std::shared_ptr<const GroupedText> PrepareNumericText(const std::string& text) { return PreparedTextOf(text); }
+
+double EvalPreparedNumericText(const GroupedText& prepared) {
     double value = 0;
-    if (EvalName(prepared->named, value)) return value;
+    std::int32_t firstOperand = kNotSearched;
+    if (WholeNameValue(prepared, value, firstOperand)) return value;
     EvaluationScope scope;
-    return EvalGrouped(prepared.get());
+    return EvalGrouped(&prepared, firstOperand);
 }
 
 double EvalNumericExprNested(std::string_view text) {
@@ -447,14 +608,12 @@ double EvalOperand(std::string_view operand) {
 namespace {
 
 double EvalStrippedOperand(const std::string& text) {
-    if (!text.empty() && text[0] == '#') {
-        char* end = nullptr;
-        const unsigned long k = std::strtoul(text.c_str() + 1, &end, 10);
-        const ExpressionTemp* temp = end != text.c_str() + 1 ? ExpressionTempAt(k) : nullptr;
-        return temp != nullptr ? temp->value : 0.0;
-    }
+    return ValueOf(ReadOperand(text));
+}
+
+double EvalOtherOperand(std::string_view text, bool plainName) {
     double value = 0;
-    if (EvalName(text, value)) return value;
+    if (EvalNameNotNumber(text, plainName, value)) return value;
     if (EvalFunction(text, value)) return value;
     return 0;
 }
@@ -466,10 +625,20 @@ bool EvalName(std::string_view text, double& value) {
         value = NumberOf(text);
         return true;
     }
-    if (const std::int32_t index = FindVariableIndex(text); index >= 0) {
+    return EvalNameNotNumber(text, IsPlainVariableName(text), value);
+}
+
+namespace {
+
+bool EvalNameNotNumber(std::string_view text, bool plainName, double& value) {
+    if (const std::int32_t index = plainName ? FindPlainVariable(text) : FindVariableIndex(text); index >= 0) {
         value = GetVariableValue(static_cast<std::int16_t>(index));
         return true;
     }
+    return EvalNameNotVariable(text, value);
+}
+
+bool EvalNameNotVariable(std::string_view text, double& value) {
     switch (ReadProperty(text, value)) {
         case PropertyRead::value: return true;
         case PropertyRead::refused: value = 0; return false;
@@ -477,6 +646,8 @@ bool EvalName(std::string_view text, double& value) {
     }
     return NumericSystemVariable(text, value);
 }
+
+}  // namespace
 
 void ClearExpressionTemps() { EvaluatorState().temps.clear(); }
 std::size_t ExpressionTempCount() { return EvaluatorState().temps.size(); }

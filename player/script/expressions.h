@@ -47,6 +47,13 @@ void TrimArgumentSlots(std::int32_t count);
 double EvalNumericExpr(std::string& text);
 // EvalNumericExpr for a caller that has no use for the rewritten text.
 double EvalNumericText(const std::string& text);
+// How a text cuts into groups and operands, which depends on the text
+// alone: a caller that evaluates one text again and again may hold it and
+// spare finding it by the text each time.
+struct GroupedText;
+std::shared_ptr<const GroupedText> PrepareNumericText(const std::string& text);
+// EvalNumericText of the text it was prepared from.
+double EvalPreparedNumericText(const GroupedText& prepared);
 double EvalNumericExprNested(std::string_view text);
 double EvalOperand(std::string_view text);
 // A number, a variable, a numeric system variable (through the string

@@ -94,6 +94,10 @@ std::int16_t SectionCode(std::int16_t eventKind) {
 
 constexpr std::int16_t kEndOnCode = 141;
 
+// A line's statement, prepared when it first runs (below).
+std::shared_ptr<const PreparedStatement> PreparedStatementOf(const ScriptLine& line);
+void RunStatement(const PreparedStatement& statement);
+
 }  // namespace
 
 // --- Lines ------------------------------------------------------------------
@@ -105,7 +109,7 @@ void PrepareLinesFromText(std::string_view text) {
     if (text.size() > kMaxPreparedTextLength) return;
     std::vector<ScriptLine>& lines = Runner().lines;
     CutScriptText(text, [&lines](std::uint16_t number, std::string& line) {
-        lines.push_back(ScriptLine{number, line});
+        lines.push_back(ScriptLine{number, line, nullptr});
     });
 }
 
@@ -182,13 +186,12 @@ std::int16_t RunPreparedLines(std::uint16_t scriptId, std::int16_t commandIndex,
     runner.programCounter = 0;
     if (BuildBlockTablesHook()) BuildBlockTablesHook()();
     SetLastErrorCode(0);
-    // A copy: a body may change the line list. Kept across turns so that a
-    // long line reuses its buffer.
-    std::string line;
     while (runner.programCounter != kStopProgramCounter) {
         runner.runningLine = static_cast<std::int16_t>(runner.programCounter);
-        line = ScriptLineAt(runner.programCounter).text;
-        ExecuteStatement(line);
+        // Held: a body may change the line list.
+        const std::shared_ptr<const PreparedStatement> statement =
+            PreparedStatementOf(ScriptLineAt(runner.programCounter));
+        RunStatement(*statement);
         if (ScriptErrorPending()) runner.programCounter = kStopProgramCounter;
         if (static_cast<std::int16_t>(runner.programCounter) >= ScriptLineCount())
             runner.programCounter = kStopProgramCounter;
@@ -255,29 +258,88 @@ void CutStatementArguments(std::string_view line, std::size_t separator, std::st
 // One argument text per depth of statements running within statements,
 // kept so that a long argument text reuses its buffer; a body gets a text
 // of its own, as before, whatever it runs.
+std::vector<std::unique_ptr<std::string>> argumentPool;
+std::size_t argumentDepth = 0;
+
 class ArgumentBuffer {
 public:
     ArgumentBuffer() {
-        auto& pool = Pool();
-        if (Depth() == pool.size()) pool.push_back(std::make_unique<std::string>());
-        text_ = pool[Depth()++].get();
+        if (argumentDepth == argumentPool.size()) argumentPool.push_back(std::make_unique<std::string>());
+        text_ = argumentPool[argumentDepth++].get();
     }
-    ~ArgumentBuffer() { --Depth(); }
+    ~ArgumentBuffer() { --argumentDepth; }
     ArgumentBuffer(const ArgumentBuffer&) = delete;
     ArgumentBuffer& operator=(const ArgumentBuffer&) = delete;
     std::string& Text() { return *text_; }
 
 private:
-    static std::vector<std::unique_ptr<std::string>>& Pool() {
-        static std::vector<std::unique_ptr<std::string>> pool;
-        return pool;
-    }
-    static std::size_t& Depth() {
-        static std::size_t depth = 0;
-        return depth;
-    }
     std::string* text_ = nullptr;
 };
+
+}  // namespace
+
+// What a line's text alone decides, for the command table of one
+// generation: whether it does nothing, its command code and argument text,
+// or how it assigns.
+struct PreparedStatement {
+    enum class Kind : std::uint8_t { inert, keyword, assignment };
+    Kind kind = Kind::inert;
+    std::uint32_t commandTable = 0;
+    std::int16_t code = 0;
+    std::string arguments;
+    std::shared_ptr<const PreparedAssignment> assignment;
+};
+
+namespace {
+
+PreparedStatement PrepareStatement(std::string_view line) {
+    PreparedStatement statement;
+    statement.commandTable = CommandTableGeneration();
+    if (!line.empty() && (line[0] == '{' || line[0] == '}' || line[0] == ':')) return statement;
+    // The word is measured as written, before it is trimmed.
+    std::size_t wordEnd = 0;
+    while (wordEnd < line.size() && line[wordEnd] != ' ' && line[wordEnd] != '(') ++wordEnd;
+    const std::string_view keyword = line.substr(0, wordEnd);
+    statement.code = keyword.size() > kMaxKeywordLength ? 0 : FindCommandCode(keyword);
+    if (statement.code != 0) {
+        statement.kind = PreparedStatement::Kind::keyword;
+        CutStatementArguments(line, StatementSeparator(line), statement.arguments);
+    } else {
+        statement.kind = PreparedStatement::Kind::assignment;
+        statement.assignment = PrepareAssignment(line);
+    }
+    return statement;
+}
+
+std::shared_ptr<const PreparedStatement> PreparedStatementOf(const ScriptLine& line) {
+    if (!line.prepared || line.prepared->commandTable != CommandTableGeneration())
+        line.prepared = std::make_shared<const PreparedStatement>(PrepareStatement(line.text));
+    return line.prepared;
+}
+
+void RunStatement(const PreparedStatement& statement) {
+    ++Runner().programCounter;
+    switch (statement.kind) {
+    case PreparedStatement::Kind::inert:
+        // No message is let through and no Escape test is made.
+        return;
+    case PreparedStatement::Kind::keyword: {
+        ArgumentBuffer arguments;
+        arguments.Text() = statement.arguments;
+        RunStatementBody(statement.code, arguments.Text());
+        if (statement.code == kExitCode) return;
+        LetOneMessageThrough();
+        EscapeTest();
+        return;
+    }
+    case PreparedStatement::Kind::assignment:
+        ClearExpressionTemps();
+        ExecutePreparedAssignment(*statement.assignment);
+        EscapeTest();
+        LetOneMessageThrough();
+        return;
+    }
+}
 
 }  // namespace
 
@@ -289,30 +351,7 @@ SplitStatementResult SplitStatement(std::string_view line) {
     return result;
 }
 
-void ExecuteStatement(std::string_view line) {
-    RunnerState& runner = Runner();
-    ++runner.programCounter;
-    if (!line.empty() && (line[0] == '{' || line[0] == '}' || line[0] == ':')) return;
-    // Only a keyword line needs its argument text.
-    // The word is measured as written, before it is trimmed.
-    std::size_t wordEnd = 0;
-    while (wordEnd < line.size() && line[wordEnd] != ' ' && line[wordEnd] != '(') ++wordEnd;
-    const std::string_view keyword = line.substr(0, wordEnd);
-    const std::int16_t code = keyword.size() > kMaxKeywordLength ? 0 : FindCommandCode(keyword);
-    if (code != 0) {
-        ArgumentBuffer arguments;
-        CutStatementArguments(line, StatementSeparator(line), arguments.Text());
-        RunStatementBody(code, arguments.Text());
-        if (code == kExitCode) return;
-        LetOneMessageThrough();
-        EscapeTest();
-        return;
-    }
-    ClearExpressionTemps();
-    ExecuteAssignment(line);
-    EscapeTest();
-    LetOneMessageThrough();
-}
+void ExecuteStatement(std::string_view line) { RunStatement(PrepareStatement(line)); }
 
 void ExecuteReceivedStatement(std::string_view line) {
     ScriptContext fresh;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +22,14 @@ inline constexpr std::size_t kMaxPreparedTextLength = 32766;
 // A first word longer than that is no keyword.
 inline constexpr std::size_t kMaxKeywordLength = 259;
 
+struct PreparedStatement;
+
 struct ScriptLine {
     std::uint16_t number = 0;  // physical line, from 0
     std::string text;          // trimmed, comment removed
+    // How the dispatcher reads the text, made when the line first runs and
+    // kept for the next time (a loop's lines run again and again).
+    mutable std::shared_ptr<const PreparedStatement> prepared;
 };
 
 // The runner's part of the interpreter state.

@@ -177,6 +177,12 @@ Vocabulary& Words() {
     return vocabulary;
 }
 
+// Never reset: a reset table must not pass for one filled before.
+std::uint32_t& Generation() {
+    static std::uint32_t generation = 0;
+    return generation;
+}
+
 const std::string kNoWord;
 
 bool IsVocabularyBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 3; }
@@ -223,10 +229,16 @@ void InitScriptVocabulary() {
     }
     words.commandCount = kCommandKeywordCount;
     words.valueCount = kValueKeywordCount;
+    ++Generation();
     if (PenResetHook()) PenResetHook()();
 }
 
-void ResetScriptVocabulary() { Words() = Vocabulary{}; }
+void ResetScriptVocabulary() {
+    Words() = Vocabulary{};
+    ++Generation();
+}
+
+std::uint32_t CommandTableGeneration() { return Generation(); }
 
 std::int16_t CountCommandKeywords() { return Words().commandCount; }
 

@@ -45,6 +45,9 @@ std::string& GetVocabularyString(std::int16_t index, std::int16_t list, std::str
 // The first command row equal to the word (both trimmed, ASCII case
 // ignored), 0 when none.
 std::int16_t FindCommandCode(std::string_view word);
+// Changes whenever the command table is filled or emptied: a code found
+// before stands while it is the same.
+std::uint32_t CommandTableGeneration();
 // The first value row equal to the word, 0 when none (empty rows never
 // match).
 std::int16_t FindValueKeyword(std::string_view word);

@@ -124,11 +124,13 @@ bool HasStatementBody(std::int16_t code) {
 }
 
 void RunStatementBody(std::int16_t code, std::string& arguments) {
-    if (!HasStatementBody(code)) {
-        SetScriptError(kStatementNotAvailable);
-        return;
+    if (code >= 1 && code <= kHighestCode) {
+        if (const StatementBody& body = FilledRegistry().bodies[code]) {
+            body(arguments);
+            return;
+        }
     }
-    FilledRegistry().bodies[code](arguments);
+    SetScriptError(kStatementNotAvailable);
 }
 
 void RegisterEngineStatements() {

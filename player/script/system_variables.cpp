@@ -262,6 +262,8 @@ bool MayBeNumericName(std::string_view name) {
 
 }  // namespace
 
+bool MayBeNumericSystemVariable(std::string_view name) { return MayBeNumericName(name); }
+
 bool NumericSystemVariable(std::string_view name, double& value) {
     value = 0;
     if (!MayBeNumericName(name)) return false;

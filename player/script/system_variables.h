@@ -16,6 +16,9 @@ inline std::int16_t FileError = 0;
 
 // True and the value for a numeric system variable; false and 0 otherwise.
 bool NumericSystemVariable(std::string_view name, double& value);
+// False when no numeric system variable has a name of that length and
+// first letter: NumericSystemVariable then answers false.
+bool MayBeNumericSystemVariable(std::string_view name);
 // True when the text named a string system variable (or name.MediaName);
 // the text then holds its value. False leaves it unchanged.
 bool StringSystemVariable(std::string& text);

@@ -37,57 +37,95 @@ std::vector<ArrayRecord>& TheArrayTable() {
 std::int32_t LastVariableIndex() { return TheScenario.LastVariableIndex; }
 
 // The model's folding of each character, so that one pass over a stored
-// name compares as EqualTextNoCase does without copying it.
-const std::array<char, 256>& FoldTable() {
-    static const std::array<char, 256> table = [] {
-        std::array<char, 256> t{};
-        for (int c = 0; c < 256; ++c) {
-            std::string one(1, static_cast<char>(c));
-            FoldUpperCase(one);
-            t[static_cast<std::size_t>(c)] = one[0];
-        }
-        return t;
-    }();
-    return table;
-}
+// name compares as EqualTextNoCase does without copying it. Made before
+// main: a search reads it without a guard.
+const std::array<char, 256> kFold = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        std::string one(1, static_cast<char>(c));
+        FoldUpperCase(one);
+        t[static_cast<std::size_t>(c)] = one[0];
+    }
+    return t;
+}();
 
-std::int32_t SearchVariable(std::string_view name) {
-    // Compared up to its first NUL and at most 255 characters.
-    constexpr std::size_t kCompared = 255;
-    const std::int32_t last = LastVariableIndex();
-    if (last < 0) return -1;
-    const RecordList<VariableRecord>& list = TheScenario.Variables;
-    const std::int32_t count = list.Count();
-    const auto& fold = FoldTable();
+// A searched name folded once: compared up to its first NUL and at most
+// 255 characters.
+struct SearchedName {
+    explicit SearchedName(std::string_view name) {
+        constexpr std::size_t kCompared = 255;
+        const std::size_t end = std::min(name.size(), kCompared);
+        while (length < end && name[length] != '\0') {
+            if (length == VariableRecord::kNameSize) {
+                tooLong = true;
+                return;
+            }
+            folded[length] = kFold[static_cast<unsigned char>(name[length])];
+            ++length;
+        }
+    }
+    // How many of the first `length` characters the stored name matches,
+    // its first one known to match.
+    std::size_t Matched(const char* stored) const {
+        std::size_t k = 1;
+        while (k < length && stored[k] != 0 && kFold[static_cast<unsigned char>(stored[k])] == folded[k]) ++k;
+        return k;
+    }
+    // The stored name is the first `n` characters, `matched` of which match.
+    static bool Names(const char* stored, std::size_t n, std::size_t matched) {
+        return matched >= n && (n == VariableRecord::kNameSize || stored[n] == 0);
+    }
+
     char folded[VariableRecord::kNameSize];
     std::size_t length = 0;
-    const std::size_t end = std::min(name.size(), kCompared);
-    while (length < end && name[length] != '\0') {
-        // No stored name is longer than its field.
-        if (length == VariableRecord::kNameSize) return -1;
-        folded[length] = fold[static_cast<unsigned char>(name[length])];
-        ++length;
+    // No stored name is longer than its field.
+    bool tooLong = false;
+};
+
+// How many records a search walks: past the list the last record is
+// answered again, already compared.
+std::int32_t WalkedVariables() { return std::min(LastVariableIndex(), TheScenario.Variables.Count() - 1) + 1; }
+
+// The first variable named `name` (the result) and, when `prefixLength` is
+// not 0, the first named its first `prefixLength` characters, in one walk.
+std::int32_t SearchVariables(std::string_view name, std::size_t prefixLength, std::int32_t& prefixIndex) {
+    prefixIndex = -1;
+    if (LastVariableIndex() < 0) return -1;
+    const SearchedName searched(name);
+    if (prefixLength != 0 && (searched.tooLong || prefixLength > searched.length)) {
+        // The prefix cannot share the walk.
+        std::int32_t none = -1;
+        prefixIndex = SearchVariables(name.substr(0, prefixLength), 0, none);
+        prefixLength = 0;
     }
+    if (searched.tooLong) return -1;
+    const RecordList<VariableRecord>& list = TheScenario.Variables;
     // The list answers a blank record, of empty name, for any index.
-    if (count == 0) return length == 0 ? 0 : -1;
-    // Past the list the last record is answered again: already compared.
+    if (list.Count() == 0) return searched.length == 0 ? 0 : -1;
     const VariableRecord* records = list.Items();
-    const std::int32_t walked = std::min(last, count - 1);
-    if (length == 0) {
-        for (std::int32_t i = 0; i <= walked; ++i)
+    const std::int32_t walked = WalkedVariables();
+    if (searched.length == 0) {
+        for (std::int32_t i = 0; i < walked; ++i)
             if (records[i].TextField(VariableRecord::kNameOffset)[0] == 0) return i;
         return -1;
     }
-    const char first = folded[0];
-    for (std::int32_t i = 0; i <= walked; ++i) {
+    // Never NUL, as only NUL folds to NUL: an empty stored name differs at
+    // its first character too.
+    const char first = searched.folded[0];
+    for (std::int32_t i = 0; i < walked; ++i) {
         const char* stored = records[i].TextField(VariableRecord::kNameOffset);
         // Most names differ at their first character: no length is measured for them.
-        if (stored[0] == 0 || fold[static_cast<unsigned char>(stored[0])] != first) continue;
-        std::size_t k = 1;
-        while (k < length && stored[k] != 0 && fold[static_cast<unsigned char>(stored[k])] == folded[k]) ++k;
-        if (k == length && (length == VariableRecord::kNameSize || stored[length] == 0)) return i;
+        if (kFold[static_cast<unsigned char>(stored[0])] != first) continue;
+        const std::size_t matched = searched.Matched(stored);
+        if (SearchedName::Names(stored, searched.length, matched)) return i;
+        if (prefixIndex < 0 && prefixLength != 0 && SearchedName::Names(stored, prefixLength, matched)) prefixIndex = i;
     }
     return -1;
+}
+
+std::int32_t SearchVariable(std::string_view name) {
+    std::int32_t none = -1;
+    return SearchVariables(name, 0, none);
 }
 
 bool IsMySelf(std::string_view name) { return EqualTextNoCase(name, "MySelf"); }
@@ -291,6 +329,16 @@ std::int32_t FindVariableIndex(std::string_view name) {
         return FindVariable(copy);
     }
     return FindRewrittenVariable(name);
+}
+
+bool IsPlainVariableName(std::string_view name) {
+    return (name.empty() || (name[0] != '&' && name[0] != '@')) && name.find('[') == std::string_view::npos;
+}
+
+std::int32_t FindPlainVariable(std::string_view name) { return SearchVariable(name); }
+
+std::int32_t FindPlainVariables(std::string_view name, std::size_t prefixLength, std::int32_t& prefixIndex) {
+    return SearchVariables(name, prefixLength, prefixIndex);
 }
 
 void Dim(std::string& argumentText) { MakeArray(argumentText, false); }

@@ -40,6 +40,15 @@ void RewriteScopedName(std::string& name);
 std::int32_t FindVariable(std::string& name);
 // FindVariable for a caller that does not keep the rewritten name.
 std::int32_t FindVariableIndex(std::string_view name);
+// True for a name that FindVariable searches as written: no screen or
+// object prefix to write out, no element index.
+bool IsPlainVariableName(std::string_view name);
+// FindVariable of such a name, with nothing to look at first.
+std::int32_t FindPlainVariable(std::string_view name);
+// FindPlainVariable of a name (the result) and of its first
+// `prefixLength` characters, in one walk of the list; the prefix's index
+// is meant for when the name is not found.
+std::int32_t FindPlainVariables(std::string_view name, std::size_t prefixLength, std::int32_t& prefixIndex);
 
 // The statements; errors 2 and 19.
 void Dim(std::string& argumentText);

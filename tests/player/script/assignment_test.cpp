@@ -67,6 +67,33 @@ TEST_F(AssignmentTest, EachOperatorChangesTheVariableAsItsTestOrderSays) {
     }
 }
 
+// The value after an element reads the element and goes on; a sign is its
+// operand's alone.
+TEST_F(AssignmentTest, TheValueIsTheWholeExpressionAroundAnArrayElement) {
+    const std::vector<LinesCase> cases = {
+        {{"v = r[1]+1"}, "v", 6},
+        {{"v = r[1] * 2"}, "v", 10},
+        {{"v = 2*r[(1)]"}, "v", 10},
+        {{"v = 2*r[Abs(-1)]"}, "v", 10},
+        {{"v = r[1]"}, "v", 5},
+        {{"r[2] = r[1]+1"}, "r[2]", 6},
+        {{"v = 1", "v += r[1]-1"}, "v", 5},
+        {{"v = -5-3"}, "v", -8},
+        {{"x = 2", "v = x*-1-1"}, "v", -3},
+    };
+    for (const LinesCase& c : cases) {
+        StartOver();
+        lv6::ClearArrayTable();
+        std::string dim = "r, 3";
+        lv6::GlobalDim(dim);
+        ExecuteAssignment("r[1] = 5");
+        for (const std::string& line : c.lines) ExecuteAssignment(line);
+        EXPECT_EQ(PendingScriptError(), 0) << c.lines.back();
+        EXPECT_DOUBLE_EQ(ValueOf(c.name), c.value) << c.lines.back();
+    }
+    lv6::ClearArrayTable();
+}
+
 TEST_F(AssignmentTest, DivisionByZeroGivesInfinityOrNotANumberSilently) {
     ExecuteAssignment("x = 5");
     ExecuteAssignment("x /= 0");

@@ -203,14 +203,40 @@ TEST_F(ConditionsTest, OperatorWordsKeepTheirBlanksThroughTheStripping) {
     EXPECT_EQ(text, "A IS \"B C\" || D CONTAINS E");
 }
 
-TEST_F(ConditionsTest, AConditionLongerThanTheWorkingTextIsCutAt255Characters) {
+// Only the sides of a comparison and the parts before a top-level "&&" or
+// "||" are working texts of 255 characters, counted once the blanks are
+// gone; a condition of many short parts is read whole.
+TEST_F(ConditionsTest, OnlySidesAndPartsAreCutAt255Characters) {
+    std::string parts;
+    for (int i = 0; i < 28; ++i) parts += "x = 0 || ";
+    ASSERT_EQ(parts.size() + 5, 257u);
     std::string sum = "0";
-    for (int i = 0; i < 125; ++i) sum += "+1";  // 251 characters worth 125
-    EXPECT_EQ(Evaluate(sum + "=125"), std::make_pair(true, std::int16_t{0}));
-    EXPECT_EQ(Evaluate(sum + "=124"), std::make_pair(false, std::int16_t{0}));
-    // Two characters more and the comparison is cut off: the plain sum is
-    // left, and it is not 0.
-    EXPECT_EQ(Evaluate(sum + "+1+1 = 0"), std::make_pair(true, std::int16_t{0}));
+    for (int i = 0; i < 127; ++i) sum += "+1";  // 255 characters worth 127
+    std::string spacedSum = "0";
+    for (int i = 0; i < 127; ++i) spacedSum += " + 1";  // 509 written, 255 read
+    const std::vector<ConditionCase> cases = {
+        {parts + "x = 2", true, 0},
+        {parts + "x = 3", false, 0},
+        {"(" + parts + "x = 2)", true, 0},
+        {"(" + parts + "x = 2) && zero = 0", true, 0},
+        {"x = 3 && " + parts + "x = 2", false, 0},
+        {sum + " = 127", true, 0},
+        {sum + " = 126", false, 0},
+        {spacedSum + " = 127", true, 0},
+        {"127 = " + spacedSum, true, 0},
+        {sum + " = 127 && x = 2", true, 0},
+        // Two characters more and the side is cut back to its first 255.
+        {sum + "+1 = 127", true, 0},
+        {sum + "+1 = 128", false, 0},
+        // A part longer than 255 characters is cut too: its comparison
+        // falls off and the sum alone is left, which is not 0.
+        {sum + "+1 = 0 && x = 2", true, 0},
+    };
+    for (const ConditionCase& c : cases) {
+        const auto [value, error] = Evaluate(c.text);
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
 }
 
 }  // namespace

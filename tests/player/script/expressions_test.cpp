@@ -84,6 +84,87 @@ TEST_F(ExpressionsTest, ArithmeticComparisonsAndTheirOrder) {
     }
 }
 
+// A minus in front of an operand is that operand's sign alone: a minus
+// further on still divides the group.
+TEST_F(ExpressionsTest, ALeadingMinusBindsToItsOwnOperandOnly) {
+    AddVariable("x", 2);
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"-5-3", -8},     {"-5 - 3", -8},   {"-5-3-1", -9},  {"2*-3-1", -7},   {"x*-1-1", -3},
+        {"-5+3", -2},     {"-5*2-1", -11},  {"(-5-3)*2", -16}, {"x - -1 - 1", 2}, {"10--3-1", 12},
+        {"-x-3", -3},     {"-5", -5},       {"-x", 0},       {"3*-2", -6},     {"2*-x", 0},
+        {"--5", 0},       {"-7\\2", -3},    {"-7%3", -1},    {"10-4-3", 3},    {"x*-1", -2},
+    };
+    for (auto& c : cases) {
+        lv6::ClearScriptError();
+        EXPECT_DOUBLE_EQ(Eval(c.text), c.value) << c.text;
+        EXPECT_FALSE(lv6::ScriptErrorPending()) << c.text;
+    }
+}
+
+// Parentheses and calls inside an index stay in it, and what follows the
+// ']' goes on as expression; a bare reference keeps what it reads.
+TEST_F(ExpressionsTest, AnArrayIndexIsAWholeExpressionWhereverTheArrayStands) {
+    std::string dim = "r, 3";
+    lv6::GlobalDim(dim);
+    lv6::VariableListAt(IndexOfName("r[")).SetCurrentValue(3);
+    lv6::VariableListAt(IndexOfName("r[1]")).SetCurrentValue(5);
+    lv6::VariableListAt(IndexOfName("r[2]")).SetCurrentValue(7);
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"2*r[(1)]", 10},      {"2*r[Abs(-1)]", 10}, {"r[(1)]", 5},      {"r[Abs(-1)]", 5},
+        {"2*r[Log(10)]", 14},  {"r[Log(10)]", 7},    {"r[(1)", 0},       {"Abs(r[)", 3},
+        {"r[(1)]*2", 10},      {"(r[(2)]+1)*2", 16}, {"r[(1)+1]", 7},    {"1+r[2*(1)]", 8},
+        {"Abs(r[(2)])", 7},    {"r[r[(0)]-1]", 7},   {"Cos(0)+r[(1)]", 6},
+        {"r[1]+1", 6},         {"r[1]*2", 10},       {"r[1]-1", 4},      {"r[1]/2", 2.5},
+        {"r[1]+10", 15},       {"1+r[1]", 6},        {"r[1]==5", 1},     {"r[ 1 ]+1", 6},
+        {"r[1]", 5},           {"r[1]xy", 5},        {"r[1]xyz", 0},     {"(r[1])+1", 6},
+    };
+    for (auto& c : cases) {
+        lv6::ClearScriptError();
+        EXPECT_DOUBLE_EQ(Eval(c.text), c.value) << c.text;
+        EXPECT_FALSE(lv6::ScriptErrorPending()) << c.text;
+    }
+    // The index is read at its own time: out of range wherever it stands.
+    lv6::ClearScriptError();
+    EXPECT_DOUBLE_EQ(Eval("2*r[(3)]"), 0);
+    EXPECT_EQ(lv6::PendingScriptError(), 4);
+}
+
+// A text is first read as a name as a whole, then cut: its first name is
+// found where it stands in the variable list whether or not a variable is
+// named as the whole text, and what is no variable is read as the rest of
+// the names.
+TEST_F(ExpressionsTest, AWholeTextAndItsFirstNameReadTheFirstVariablesOfTheirNames) {
+    AddVariable("x", 4);
+    AddVariable("x+1", 100);
+    AddVariable("dup", 1);
+    AddVariable("DUP", 2);
+    AddVariable("y+1", 50);
+    AddVariable("y", 3);
+    lv6::SetLastErrorCode(5);
+    std::string longSum = "x";  // longer than any stored name
+    for (int i = 0; i < 22; ++i) longSum += "+0";
+    longSum += "+1";
+    struct Case {
+        std::string text;
+        double value;
+    } cases[] = {
+        {"x+1", 100},  {"X + 1", 100},      {"x+2", 6},   {"x*2", 8},          {"dup+0", 1},
+        {"DUP*3", 3},  {"y+1", 50},         {"y+2", 5},   {"nobody+1", 1},     {"LastErrorCode+1", 6},
+        {longSum, 5},  {"x+nobody", 4},     {"x", 4},     {"dup", 1},
+    };
+    for (const Case& c : cases) {
+        lv6::ClearScriptError();
+        EXPECT_DOUBLE_EQ(Eval(c.text), c.value) << c.text;
+        EXPECT_FALSE(lv6::ScriptErrorPending()) << c.text;
+    }
+}
+
 TEST_F(ExpressionsTest, DivisionByATruncatedZeroEndsOnlyItsGroup) {
     struct Case {
         const char* text;
