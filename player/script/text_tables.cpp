@@ -275,12 +275,13 @@ struct Candidate {
     std::int64_t ends;  // CRs passed from the scan's start to there
 };
 
-// What the scan looks for: two anchor bytes of the text sought, each as a
-// cover of its class, then the whole text sought, class by class.
+// What the scan looks for: three anchor bytes of the text sought, each as
+// a cover of its class, then the whole text sought, class by class.
 struct ScanPlan {
     std::size_t gap = 0;    // from the first anchor to the second
     std::size_t first = 0;  // the first anchor's place in the text sought
-    unsigned char firstMask = 0, firstValue = 0, secondMask = 0, secondValue = 0;
+    std::size_t middle = 0;  // from the first anchor to the third, at most gap
+    unsigned char firstMask = 0, firstValue = 0, secondMask = 0, secondValue = 0, thirdMask = 0, thirdValue = 0;
     const unsigned char* classes = nullptr;  // of every byte
     const unsigned char* sought = nullptr;   // of the bytes of the text sought
     std::size_t length = 0;
@@ -300,12 +301,13 @@ inline bool Holds(const char* text, std::size_t size, std::size_t at, const Scan
     return true;
 }
 
-// Whether the scan flags the place: both anchor bytes in place, or a line
+// Whether the scan flags the place: the three anchor bytes in place, or a line
 // feed after a byte other than CR.
 inline bool Anchored(const char* text, std::size_t size, std::size_t at, const ScanPlan& plan) {
     const bool anchored = at + plan.gap < size &&
                           (static_cast<unsigned char>(text[at]) | plan.firstMask) == plan.firstValue &&
-                          (static_cast<unsigned char>(text[at + plan.gap]) | plan.secondMask) == plan.secondValue;
+                          (static_cast<unsigned char>(text[at + plan.gap]) | plan.secondMask) == plan.secondValue &&
+                          (static_cast<unsigned char>(text[at + plan.middle]) | plan.thirdMask) == plan.thirdValue;
     const bool feed = at + 1 < size && text[at + 1] == '\n' && text[at] != '\r';
     return anchored || feed;
 }
@@ -359,6 +361,8 @@ Candidate ScanBy16(const char* text, std::size_t size, std::size_t from, const S
     const Bytes16 firstValue = Bytes16{} + static_cast<char>(plan.firstValue);
     const Bytes16 secondMask = Bytes16{} + static_cast<char>(plan.secondMask);
     const Bytes16 secondValue = Bytes16{} + static_cast<char>(plan.secondValue);
+    const Bytes16 thirdMask = Bytes16{} + static_cast<char>(plan.thirdMask);
+    const Bytes16 thirdValue = Bytes16{} + static_cast<char>(plan.thirdValue);
     const std::size_t reach = std::max<std::size_t>(plan.gap, 1);
     std::size_t at = from;
     std::int64_t ends = 0;
@@ -378,9 +382,12 @@ Candidate ScanBy16(const char* text, std::size_t size, std::size_t from, const S
             Bytes16 next;
             std::memcpy(&here, text + at + 16 * v, 16);
             std::memcpy(&there, text + at + 16 * v + plan.gap, 16);
+            Bytes16 between;
+            std::memcpy(&between, text + at + 16 * v + plan.middle, 16);
             std::memcpy(&next, text + at + 16 * v + 1, 16);
             const auto cr = here == crs;
-            const auto anchored = ((here | firstMask) == firstValue) & ((there | secondMask) == secondValue);
+            const auto anchored = ((here | firstMask) == firstValue) & ((there | secondMask) == secondValue) &
+                                  ((between | thirdMask) == thirdValue);
             hits[v] = reinterpret_cast<Bytes16>(anchored | ((next == feeds) & ~cr));
             either |= hits[v];
             // A lane that compares equal is all ones: subtracting it adds 1.
@@ -406,58 +413,99 @@ Candidate ScanBy16(const char* text, std::size_t size, std::size_t from, const S
 #if defined(__x86_64__) && defined(__GNUC__)
 using Bytes32 = char __attribute__((vector_size(32)));
 
-// With AVX2: a 64-byte block as two 32-byte vectors, a bit a byte for the
-// CRs and for the places Anchored flags.
-[[gnu::target("avx2,popcnt")]] inline std::uint64_t BlockBitsBy32(const char* block, const ScanPlan& plan,
-                                                                    std::uint64_t& lineEnds) {
+// With AVX2: 64 bytes a step as two 32-byte vectors, the CRs counted in
+// byte lanes and summed every 127 steps. Line feeds are rare in tables:
+// without kFeeds the scan only watches for one, and goes on from there with
+// the check of the places before a feed.
+[[gnu::target("avx2")]] inline unsigned LaneBits32(const Bytes32& flags) {
+    return static_cast<unsigned>(__builtin_ia32_pmovmskb256(flags));
+}
+
+// The sum of the 32 byte lanes.
+[[gnu::target("avx2")]] inline std::int64_t LaneSum(const Bytes32& counts) {
+    using Words32 = long long __attribute__((vector_size(32)));
+    const auto sums = reinterpret_cast<Words32>(__builtin_ia32_psadbw256(counts, Bytes32{}));
+    return sums[0] + sums[1] + sums[2] + sums[3];
+}
+
+template <bool kFeeds>
+[[gnu::target("avx2,popcnt")]] Candidate ScanBy32Feeds(const char* text, std::size_t size, std::size_t from,
+                                                        const ScanPlan& plan) {
     const Bytes32 crs = Bytes32{} + '\r';
     const Bytes32 feeds = Bytes32{} + '\n';
     const Bytes32 firstMask = Bytes32{} + static_cast<char>(plan.firstMask);
     const Bytes32 firstValue = Bytes32{} + static_cast<char>(plan.firstValue);
     const Bytes32 secondMask = Bytes32{} + static_cast<char>(plan.secondMask);
     const Bytes32 secondValue = Bytes32{} + static_cast<char>(plan.secondValue);
-    std::uint64_t hits = 0;
-    lineEnds = 0;
-    for (std::size_t v = 0; v < 2; ++v) {
-        Bytes32 here;
-        Bytes32 there;
-        Bytes32 next;
-        std::memcpy(&here, block + 32 * v, 32);
-        std::memcpy(&there, block + 32 * v + plan.gap, 32);
-        std::memcpy(&next, block + 32 * v + 1, 32);
-        const auto cr = here == crs;
-        const auto hit = (((here | firstMask) == firstValue) & ((there | secondMask) == secondValue)) |
-                         ((next == feeds) & ~cr);
-        const auto bits = [](const auto& flags) {
-            return std::uint64_t{static_cast<unsigned>(__builtin_ia32_pmovmskb256(reinterpret_cast<Bytes32>(flags)))};
-        };
-        hits |= bits(hit) << (32 * v);
-        lineEnds |= bits(cr) << (32 * v);
-    }
-    return hits;
-}
-
-[[gnu::target("avx2,popcnt")]] Candidate ScanBy32(const char* text, std::size_t size, std::size_t from,
-                                                   const ScanPlan& plan) {
+    const Bytes32 thirdMask = Bytes32{} + static_cast<char>(plan.thirdMask);
+    const Bytes32 thirdValue = Bytes32{} + static_cast<char>(plan.thirdValue);
     const std::size_t reach = std::max<std::size_t>(plan.gap, 1);
-    Candidate found{std::string_view::npos, 0};
+    std::int64_t ends = 0;
+    Bytes32 counts = {};
+    int steps = 0;
     std::size_t at = from;
+    Candidate found{std::string_view::npos, 0};
     while (at + 64 + reach <= size) {
-        std::uint64_t lineEnds = 0;
-        const std::uint64_t hits = BlockBitsBy32(text + at, plan, lineEnds);
-        const std::size_t k = hits == 0 ? std::string_view::npos : FirstHolding(hits, text, size, at, plan);
-        if (k != std::string_view::npos) {
-            found = {at + k, found.ends + __builtin_popcountll(lineEnds & ((std::uint64_t{1} << k) - 1))};
-            break;
+        Bytes32 hit[2];
+        Bytes32 cr[2];
+#pragma GCC unroll 2
+        for (std::size_t v = 0; v < 2; ++v) {
+            Bytes32 here;
+            Bytes32 there;
+            std::memcpy(&here, text + at + 32 * v, 32);
+            std::memcpy(&there, text + at + 32 * v + plan.gap, 32);
+            Bytes32 between;
+            std::memcpy(&between, text + at + 32 * v + plan.middle, 32);
+            cr[v] = reinterpret_cast<Bytes32>(here == crs);
+            hit[v] = reinterpret_cast<Bytes32>(((here | firstMask) == firstValue) &
+                                               ((there | secondMask) == secondValue) &
+                                               ((between | thirdMask) == thirdValue));
+            if constexpr (kFeeds) {
+                Bytes32 next;
+                std::memcpy(&next, text + at + 32 * v + 1, 32);
+                hit[v] |= reinterpret_cast<Bytes32>((next == feeds) & ~cr[v]);
+            } else {
+                hit[v] |= reinterpret_cast<Bytes32>(here == feeds);
+            }
         }
-        found.ends += __builtin_popcountll(lineEnds);
+        if (__builtin_expect(LaneBits32(hit[0] | hit[1]) != 0, 0)) {
+            if constexpr (!kFeeds) {
+                if (std::memchr(text + at, '\n', 64)) {
+                    // The place before a feed at the step's start is the previous step's.
+                    const std::size_t back = at > from && text[at - 1] != '\r' ? 1 : 0;
+                    const Candidate rest = ScanBy32Feeds<true>(text, size, at - back, plan);
+                    return {rest.at, ends + LaneSum(counts) + rest.ends};
+                }
+            }
+            const std::uint64_t hits = std::uint64_t{LaneBits32(hit[0])} | (std::uint64_t{LaneBits32(hit[1])} << 32);
+            const std::size_t k = FirstHolding(hits, text, size, at, plan);
+            if (k != std::string_view::npos) {
+                ends += LaneSum(counts);
+                const std::uint64_t lineEnds = std::uint64_t{LaneBits32(cr[0])} | (std::uint64_t{LaneBits32(cr[1])} << 32);
+                found = {at + k, ends + __builtin_popcountll(lineEnds & ((std::uint64_t{1} << k) - 1))};
+                break;
+            }
+        }
+        // A lane that compares equal is all ones: subtracting it adds 1.
+        counts -= cr[0];
+        counts -= cr[1];
+        if (++steps == 127) {
+            ends += LaneSum(counts);
+            counts = Bytes32{};
+            steps = 0;
+        }
         at += 64;
     }
+    if (found.at == std::string_view::npos) ends += LaneSum(counts);
     // The registers' upper halves are cleared: left in use, they slowed the
     // program's later vector code and system calls (the next reads of a
     // table by a third).
     __builtin_ia32_vzeroupper();
-    return found.at != std::string_view::npos ? found : ScanRest(text, size, at, found.ends, plan);
+    return found.at != std::string_view::npos ? found : ScanRest(text, size, at, ends, plan);
+}
+
+Candidate ScanBy32(const char* text, std::size_t size, std::size_t from, const ScanPlan& plan) {
+    return ScanBy32Feeds<false>(text, size, from, plan);
 }
 #endif
 
@@ -491,9 +539,8 @@ public:
         return !sought.empty() && sought.find_first_of("\r\n") == std::string_view::npos;
     }
 
-    // The two anchor bytes are chosen on samples of the text from `from`
-    // on: the rarest byte of the text sought there, and the one found least
-    // often with it in place.
+    // The three anchor bytes are chosen on samples of the text from `from`
+    // on, starting from the rarest byte of the text sought there.
     TextSearch(std::string_view sought, std::string_view text, std::size_t from) {
         const FoldClasses& folds = Folds();
         std::vector<std::string_view> samples;
@@ -523,33 +570,40 @@ public:
                 rarest = k;
             }
         }
-        // Where the rarest byte stands: sample, place.
+        // Where the rarest byte stands: sample, place. Two more anchors are
+        // added in turn, each the byte found least often with those chosen
+        // in place (ties to the one farther from the rarest), and the places
+        // kept are those where all chosen stand.
         std::vector<std::pair<std::size_t, std::size_t>> found;
         for (std::size_t h = 0; h < samples.size(); ++h)
             for (std::size_t q = 0; q < samples[h].size(); ++q)
                 if (folds.Covers(sought[rarest], samples[h][q])) found.emplace_back(h, q);
-        std::size_t partner = rarest;
-        fewest = SIZE_MAX;
-        for (std::size_t k = 0; k < sought.size(); k += step) {
-            if (k == rarest) continue;
-            const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(k) - static_cast<std::ptrdiff_t>(rarest);
-            std::size_t n = 0;
-            for (const auto& [h, q] : found) {
-                const std::ptrdiff_t other = static_cast<std::ptrdiff_t>(q) + offset;
-                n += other >= 0 && other < static_cast<std::ptrdiff_t>(samples[h].size()) &&
-                     folds.Covers(sought[k], samples[h][static_cast<std::size_t>(other)]);
+        const auto standsAt = [&](std::size_t k, std::size_t h, std::size_t q) {
+            const std::ptrdiff_t other =
+                static_cast<std::ptrdiff_t>(q) + static_cast<std::ptrdiff_t>(k) - static_cast<std::ptrdiff_t>(rarest);
+            return other >= 0 && other < static_cast<std::ptrdiff_t>(samples[h].size()) &&
+                   folds.Covers(sought[k], samples[h][static_cast<std::size_t>(other)]);
+        };
+        const auto distance = [rarest](std::size_t place) { return place > rarest ? place - rarest : rarest - place; };
+        std::size_t anchors[3] = {rarest, rarest, rarest};
+        for (std::size_t chosen = 1; chosen < 3; ++chosen) {
+            std::size_t best = rarest;
+            fewest = SIZE_MAX;
+            for (std::size_t k = 0; k < sought.size(); k += step) {
+                if (std::find(anchors, anchors + chosen, k) != anchors + chosen) continue;
+                std::size_t n = 0;
+                for (const auto& [h, q] : found) n += standsAt(k, h, q);
+                if (n < fewest || (n == fewest && distance(k) > distance(best))) {
+                    fewest = n;
+                    best = k;
+                }
             }
-            // Ties go to the one farther away.
-            const auto distance = [rarest](std::size_t place) {
-                return place > rarest ? place - rarest : rarest - place;
-            };
-            if (n < fewest || (n == fewest && distance(k) > distance(partner))) {
-                fewest = n;
-                partner = k;
-            }
+            anchors[chosen] = best;
+            std::erase_if(found, [&](const auto& place) { return !standsAt(best, place.first, place.second); });
         }
-        const std::size_t first = std::min(rarest, partner);
-        const std::size_t last = std::max(rarest, partner);
+        std::sort(anchors, anchors + 3);
+        const std::size_t first = anchors[0];
+        const std::size_t last = anchors[2];
         for (const char c : sought) classes_.push_back(folds.Of(c));
         plan_.gap = last - first;
         plan_.first = first;
@@ -557,6 +611,9 @@ public:
         plan_.firstValue = folds.Value(sought[first]);
         plan_.secondMask = folds.Mask(sought[last]);
         plan_.secondValue = folds.Value(sought[last]);
+        plan_.middle = anchors[1] - first;
+        plan_.thirdMask = folds.Mask(sought[anchors[1]]);
+        plan_.thirdValue = folds.Value(sought[anchors[1]]);
         plan_.classes = folds.Table();
         plan_.sought = classes_.data();
         plan_.length = classes_.size();

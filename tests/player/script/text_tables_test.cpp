@@ -369,6 +369,12 @@ TEST_P(TextTableScanTest, TextsSoughtAcrossFeedsFoldsAndBlockEdges) {
         {"in the last bytes", keys + "tail\tkey99999", "key99999", 1, 200},
         {"each block edge", keys, "key00597", 1, 199},
         {"nowhere", keys, "key00598", 1, -1},
+        // The first feed of a text after a long run without one, on a
+        // 64-byte step's first byte (the place before it is the previous
+        // step's) and within a later step; lines are counted on after it.
+        {"a first feed on a step's first byte", std::string(61, 'x') + "\rab\ncd\r" + keys, "abcd", 0, 1},
+        {"a first feed within a later step", std::string(100, 'x') + "\rab\ncd\r" + keys, "abcd", 0, 1},
+        {"lines counted past a first feed", std::string(61, 'x') + "\rab\ncd\r" + keys, "key00597", 1, 201},
         {"an empty text", "", "a", 0, -1},
     };
     for (const Case& c : cases) {
