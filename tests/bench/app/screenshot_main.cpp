@@ -23,6 +23,7 @@
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/user_backend.h"
 #include "bench/rte/ui/userint.h"
+#include "support/ui/picture_content.h"
 
 namespace {
 
@@ -33,15 +34,6 @@ void LetItShow(double seconds) {
         int panel, control;
         GetUserEvent(0, &panel, &control);
     }
-}
-
-bool HasContent(const QImage& picture) {
-    if (picture.isNull()) return false;
-    const QRgb first = picture.pixel(0, 0);
-    for (int y = 0; y < picture.height(); y += 3)
-        for (int x = 0; x < picture.width(); x += 3)
-            if (picture.pixel(x, y) != first) return true;
-    return false;
 }
 
 // Saves the panel once the screen shows it painted and at rest: the same
@@ -62,7 +54,7 @@ bool Save(int panel, const std::string& file) {
             return false;
         }
         const QImage picture(QString::fromStdString(file));
-        same = HasContent(picture) && picture == last ? same + 1 : 0;
+        same = testsupport::PictureHasContent(picture) && picture == last ? same + 1 : 0;
         last = picture;
         if (same < 2 && Timer() - start > 30.0) {
             std::fprintf(stderr, "%s: the window did not come to rest in time\n", file.c_str());

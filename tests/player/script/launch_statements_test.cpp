@@ -369,16 +369,7 @@ void WriteChildScenario(const std::string& path) {
            "SendPlayerMessage(\"Parent\", \"Loops = \" ++ Counter)\r"
            "SendPlayerMessage(\"Parent\", \"Result = \" ++ Diff)\r"
            "SendPlayerMessage(\"Parent\", \"Done = 1\")"}};
-    lv6write::TestCommand run;
-    run.name = "Count";
-    run.id = 1;
-    run.type = 16;  // a script
-    run.scope = 3;  // owned by the screen
-    run.ownerId = 1;
-    run.trigger = 26;
-    run.eventName = "Open screen";
-    run.params = {1, 0, 0, -1, -1, 0, 0, 0, 0};
-    s.commands = {run};
+    s.commands = {lv6write::ScriptWhenScreenOpens("Count", 1, 1)};
     std::ofstream(path, std::ios::binary) << lv6write::PackedScenarioBytes(s);
 }
 

@@ -366,16 +366,7 @@ TEST_F(HostTest, AWindowClosedWhileTheFirstScreenOpensEndsTheRunWithoutTheLoop) 
     // the quit request it made.
     auto s = OneScreenScenario(160, 120, 0);
     s.scripts = {lv6test::TestScript{1, "Beep"}};
-    lv6test::TestCommand open;
-    open.name = "Opening";
-    open.id = 1;
-    open.type = 16;  // a script
-    open.scope = 3;  // owned by the screen
-    open.ownerId = 1;
-    open.trigger = 26;
-    open.eventName = "Open screen";
-    open.params = {1, 0, 0, -1, -1, 0, 0, 0, 0};
-    s.commands = {open};
+    s.commands = {lv6test::ScriptWhenScreenOpens("Opening", 1, 1)};
     Load(s);
     int scripts = 0;
     services.onRunScript = [&scripts](std::uint16_t, std::int16_t, std::int16_t, std::int16_t, std::string_view) {

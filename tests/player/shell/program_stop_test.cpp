@@ -54,16 +54,7 @@ void WriteBoxScenario(const std::string& path) {
            "Alert(\"Stop\", \"This box stays up until someone answers it.\", 1)\r"
            "Step = 2\r"
            "SendPlayerMessage(\"Parent\", \"Answered\")"}};
-    lv6write::TestCommand run;
-    run.name = "Box";
-    run.id = 1;
-    run.type = 16;  // a script
-    run.scope = 3;  // owned by the screen
-    run.ownerId = 1;
-    run.trigger = 26;
-    run.eventName = "Open screen";
-    run.params = {1, 0, 0, -1, -1, 0, 0, 0, 0};
-    s.commands = {run};
+    s.commands = {lv6write::ScriptWhenScreenOpens("Box", 1, 1)};
     std::ofstream(path, std::ios::binary) << lv6write::PackedScenarioBytes(s);
 }
 

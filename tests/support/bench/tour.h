@@ -21,6 +21,7 @@
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/userint.h"
+#include "support/ui/picture_content.h"
 #include "support/ui/scripted_user.h"
 
 namespace testsupport {
@@ -40,15 +41,6 @@ inline void SteadyCaret() {
     if (QGuiApplication::instance()) QGuiApplication::styleHints()->setCursorFlashTime(0);
 }
 
-// Whether a picture shows more than one flat colour.
-inline bool PictureHasContent(const QImage& picture) {
-    if (picture.isNull()) return false;
-    const QRgb first = picture.pixel(0, 0);
-    for (int y = 0; y < picture.height(); y += 3)
-        for (int x = 0; x < picture.width(); x += 3)
-            if (picture.pixel(x, y) != first) return true;
-    return false;
-}
 
 // The engine's clock in a tour: it follows the real clock, but moves by at
 // most a few milliseconds between two readings, so that a stall of a

@@ -83,6 +83,19 @@ std::string StyleBytes(const TestStyle& s, bool big) {
     return f.Str();
 }
 
+TestCommand ScriptWhenScreenOpens(std::string name, std::uint16_t id, std::int32_t scriptId, std::uint16_t screenId) {
+    TestCommand c;
+    c.name = std::move(name);
+    c.id = id;
+    c.type = 16;   // a script
+    c.scope = 3;   // owned by the screen
+    c.ownerId = screenId;
+    c.trigger = 26;  // a named event
+    c.eventName = "Open screen";
+    c.params = {scriptId, 0, 0, -1, -1, 0, 0, 0, 0};
+    return c;
+}
+
 std::string CommandBytes(const TestCommand& c, bool big) {
     RecordFixture f(408, big);
     f.F64(0, c.conditionValue);

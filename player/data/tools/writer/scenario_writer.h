@@ -90,6 +90,10 @@ struct TestCommand {
     std::uint16_t conditionOperator = 1;
 };
 
+// A command of the screen `screenId` that runs the script `scriptId` when
+// the screen opens.
+TestCommand ScriptWhenScreenOpens(std::string name, std::uint16_t id, std::int32_t scriptId, std::uint16_t screenId = 1);
+
 struct TestObject {
     std::string name;
     std::uint16_t global = 0;

@@ -26,6 +26,7 @@
 #include "bench/rte/ui/callbacks.h"
 #include "bench/rte/ui/user_backend.h"
 #include "bench/rte/ui/userint.h"
+#include "support/ui/picture_content.h"
 
 namespace {
 
@@ -89,15 +90,6 @@ QImage Grab(const QRect& area) {
     return screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage() : QImage();
 }
 
-bool HasContent(const QImage& picture) {
-    if (picture.isNull()) return false;
-    const QRgb first = picture.pixel(0, 0);
-    for (int y = 0; y < picture.height(); y += 3)
-        for (int x = 0; x < picture.width(); x += 3)
-            if (picture.pixel(x, y) != first) return true;
-    return false;
-}
-
 // Once the file dialog is up, painted and at rest on the screen (the same
 // picture on three looks in a row, or as it is past a generous deadline):
 // its picture, and every text it shows (labels, buttons, the places on its
@@ -108,7 +100,7 @@ void SaveFileDialog(const std::string& out, bool* saved, double since = 0, QImag
     if (since == 0) since = Timer();
     if (up) {
         const QImage now = Grab(dialog->frameGeometry());
-        same = HasContent(now) && now == last ? same + 1 : 0;
+        same = testsupport::PictureHasContent(now) && now == last ? same + 1 : 0;
         last = now;
     }
     if ((!up || same < 2) && Timer() - since < 30.0) {
@@ -180,7 +172,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const QImage picture(QString::fromStdString(out + "/sample_panel.png"));
-        same = HasContent(picture) && picture == last ? same + 1 : 0;
+        same = testsupport::PictureHasContent(picture) && picture == last ? same + 1 : 0;
         last = picture;
         if (same < 2 && Timer() - start > 30.0) {
             std::fprintf(stderr, "the sample panel did not come to rest in time\n");
