@@ -43,6 +43,7 @@
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/system_folders.h"
 #include "support/player/loopback_http_server.h"
+#include "goal.h"
 
 namespace {
 
@@ -185,9 +186,9 @@ int main(int argc, char** argv) {
                 std::count_if(turns.begin(), turns.end(), [](double t) { return t > 20.0; }));
     for (std::size_t i = 0; i < turns.size(); ++i)
         if (turns[i] > 20.0) std::printf("  turn %zu: %.3f ms\n", i + 1, turns[i]);
-    const auto met = [](bool yes) { return yes ? "met" : "not met"; };
-    std::printf("goal: media queue at least 0.50 of libcurl's throughput : %s\n", met(queueRate / curlRate >= 0.5));
-    std::printf("goal: no idle turn of the queue over 20 ms : %s\n",
-                met(*std::max_element(turns.begin(), turns.end()) <= 20.0));
+    bench_goal::Report(queueRate / curlRate >= 0.5, "media queue at least 0.50 of libcurl's throughput (%.2f)",
+                       queueRate / curlRate);
+    const double worstTurn = *std::max_element(turns.begin(), turns.end());
+    bench_goal::Report(worstTurn <= 20.0, "no idle turn of the queue over 20 ms (worst %.1f ms)", worstTurn);
     return 0;
 }

@@ -27,6 +27,7 @@
 #include "player/toolbox/clock.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/region.h"
+#include "goal.h"
 
 namespace {
 
@@ -140,7 +141,8 @@ int main(int argc, char** argv) {
     std::printf("(check %llu)\n", static_cast<unsigned long long>(check));
     // The median: a single slow round on a loaded machine says nothing of
     // the opening.
-    std::printf("goal: a screen of objects shaped by far-reaching paths opens in under %.0f ms : %s\n", kGoalMs,
-                a.median < kGoalMs ? "met" : "not met");
+    bench_goal::Report(a.median < kGoalMs,
+                       "a screen of objects shaped by far-reaching paths opens in under %.0f ms (median %.1f ms)",
+                       kGoalMs, a.median);
     return 0;
 }

@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "goal.h"
+
 extern char** environ;
 
 namespace {
@@ -165,8 +167,7 @@ int main(int argc, char** argv) {
         met.push_back(percent < kGoalPercent);
     }
     for (std::size_t i = 0; i < cases.size(); ++i)
-        std::printf("goal: the player idle on %s under %.1f %% of a core : %s\n", cases[i].name, kGoalPercent,
-                    met[i] ? "met" : "not met");
+        bench_goal::Report(met[i], "the player idle on %s under %.1f %% of a core", cases[i].name, kGoalPercent);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
     return 0;

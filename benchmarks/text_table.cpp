@@ -27,6 +27,7 @@
 #include "player/script/statement_registry.h"
 #include "player/toolbox/mac_files.h"
 #include "timing.h"
+#include "goal.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
     std::printf("FindDBFileLine / floor:  %.2f\n", find / findFloor);
     std::printf("GetDBFileString / floor: %.2f\n", cells / cellsFloor);
     std::printf("(%zu bytes read)\n", sink);
-    std::printf("goal: FindDBFileLine at most 2 times the floor : %s\n", find / findFloor <= 2.0 ? "met" : "not met");
+    bench_goal::Report(find / findFloor <= 2.0, "FindDBFileLine at most 2 times the floor (%.2f)", find / findFloor);
     std::remove(path.c_str());
     rmdir(folder);
     return 0;
