@@ -426,6 +426,10 @@ bool DownloadLinkedScenario(const std::string& /*path*/, tbx::FSSpec& spec) {
     LastOSError = tbx::FSClose(ref);
     url.resize(static_cast<std::size_t>(std::max(count, 0)));
     if (const auto zero = url.find('\0'); zero != std::string::npos) url.resize(zero);
+    // A link saved by a text editor ends with a line break, which no
+    // address holds: left on, it named the cached copy "show.lvp\r\n".
+    while (!url.empty() && (url.back() == '\r' || url.back() == '\n' || url.back() == ' ' || url.back() == '\t'))
+        url.pop_back();
 
     std::string name;
     if (!LinkTargetName(url, name)) return false;

@@ -374,6 +374,19 @@ TEST_F(LinkFileDownloadTest, AtMost255BytesOfAddressAreAccepted) {
     }
 }
 
+TEST_F(LinkFileDownloadTest, AnAddressEndingInALineBreakNamesTheSameScenario) {
+    server.Serve("/show.lvp", LoopbackHttpServer::Reply(200, "scenario"));
+    for (const std::string end : {"\n", "\r\n", "\r", " \r\n\t"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        tbx::FSSpec spec = LinkFile(server.Url("/show.lvp") + end);
+        ASSERT_TRUE(Download(spec));
+        EXPECT_EQ(spec.hostPath, Cache("show.lvp"));
+        EXPECT_EQ(lv6test::ReadFileText(Cache("show.lvp")), "scenario");
+        fs::remove_all(prefs + "/TQR_Cache");
+    }
+    EXPECT_EQ(server.Requests().size(), 4u);
+}
+
 TEST_F(LinkFileDownloadTest, NamesOfNoFileAndBrokenTransfersFail) {
     server.Serve("/short", LoopbackHttpServer::Reply(200, Pattern(100), 5000));
     server.Serve("/gone", LoopbackHttpServer::Reply(404, ""));
