@@ -62,6 +62,7 @@ constexpr std::uint16_t kControlBit = 0x1000;
 std::unique_ptr<tbx::ChannelServer> g_channel;
 tbx::HDC g_playerDC = nullptr;
 std::function<void()> g_turnHook;
+bool g_turnHookEveryTick = false;
 // Kept between turns: a null event keeps the last event's other fields.
 EventRecord g_loopEvent;
 
@@ -300,9 +301,7 @@ bool RunMessageLoopTurn() {
     }
     char text[256] = {};
     if (C_Player_Idle(&g_loopEvent, text) != 1) return false;
-    // A watcher of the turns sees one at least every tick, as it may wait
-    // for what the window system does rather than for the player.
-    if (!got) tbx::WaitForHostEvent(g_turnHook ? std::min(MillisecondsToIdleWork(), 17) : MillisecondsToIdleWork());
+    if (!got) tbx::WaitForHostEvent(g_turnHookEveryTick ? std::min(MillisecondsToIdleWork(), 17) : MillisecondsToIdleWork());
     return true;
 }
 
@@ -311,7 +310,10 @@ void RunMessageLoop() {
     }
 }
 
-void SetMessageLoopTurnHook(std::function<void()> hook) { g_turnHook = std::move(hook); }
+void SetMessageLoopTurnHook(std::function<void()> hook, TurnHookPace pace) {
+    g_turnHook = std::move(hook);
+    g_turnHookEveryTick = g_turnHook && pace == TurnHookPace::EveryTick;
+}
 
 void PlayerMain(const PlayerMainOptions& options) {
     PlayerEnded = 0;

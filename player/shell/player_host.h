@@ -50,9 +50,10 @@ bool RunMessageLoopTurn();
 void RunMessageLoop();
 
 // A hook run at the start of every loop turn (tests and tours drive the
-// player through it); empty for none. While one is set the loop turns at
-// least once a tick.
-void SetMessageLoopTurnHook(std::function<void()> hook);
+// player through it); empty for none. A hook that watches what the window
+// system does, rather than the player, asks for a turn at least every tick.
+enum class TurnHookPace { AsThePlayerSleeps, EveryTick };
+void SetMessageLoopTurnHook(std::function<void()> hook, TurnHookPace pace = TurnHookPace::AsThePlayerSleeps);
 
 tbx::LRESULT ExecWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam);
 tbx::LRESULT DebugWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam);

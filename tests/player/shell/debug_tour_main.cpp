@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
     if (lv6::LoadInterfaceResourcesFrom(modules + "/Interface") == 0) return 1;
     lv6::PlayerMode = 1;
     if (!lv6::OpenDocumentFromCommandLine({argv[1]})) return 1;
-    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
+    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); }, lv6::TurnHookPace::EveryTick);
     lv6::PlayerMainOptions options;
     options.debugWindow = 1;
     lv6::PlayerMain(options);

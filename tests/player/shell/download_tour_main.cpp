@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
 
     lv6::InstallPlayerRuntimeServices();
     lv6::InstallProgramBackends();
-    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
+    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); }, lv6::TurnHookPace::EveryTick);
     const int status = lv6::PlayerProgramMain({argv[1]});
     std::printf("status %d, download pictures %d\n", status, tour.downloadShots);
     return status == 0 && !tour.failed && tour.stage == Stage::Done ? 0 : 1;

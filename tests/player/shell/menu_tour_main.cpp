@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
 
     lv6::InstallPlayerRuntimeServices();
     lv6::InstallProgramBackends();
-    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
+    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); }, lv6::TurnHookPace::EveryTick);
     const int status = lv6::PlayerProgramMain({argv[1]});
     lv6::SetMessageLoopTurnHook(nullptr);
     std::printf("status %d, menu %d, input %d\n", status, tour.menuSaved ? 1 : 0, tour.inputSaved ? 1 : 0);

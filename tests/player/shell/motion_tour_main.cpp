@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     MotionTourServices services;
     lv6::SetRuntimeServices(&services);
     lv6::InstallProgramBackends();
-    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
+    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); }, lv6::TurnHookPace::EveryTick);
     const int status = lv6::PlayerProgramMain({argv[1]});
     lv6::SetMessageLoopTurnHook(nullptr);
     lv6::SetRuntimeServices(nullptr);

@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
 
     lv6::InstallPlayerRuntimeServices();
     lv6::InstallProgramBackends();
-    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
+    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); }, lv6::TurnHookPace::EveryTick);
     const int status = lv6::PlayerProgramMain({argv[1]});
     std::printf("status %d, pictures %d\n", status, tour.shots);
     return status == 0 && !tour.failed && tour.shots == kPictures ? 0 : 1;

@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     lv6::SetRuntimeServices(&shots);
     lv6::InstallProgramBackends();
     WatchForBoxes(tour);
-    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
+    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); }, lv6::TurnHookPace::EveryTick);
     const std::string target = argv[1];
     std::vector<std::string> arguments;
     if (target.size() > 4 && target.compare(target.size() - 4, 4, ".lvp") == 0) {

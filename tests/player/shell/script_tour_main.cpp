@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
 
     lv6::InstallPlayerRuntimeServices();
     lv6::InstallProgramBackends();
-    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
+    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); }, lv6::TurnHookPace::EveryTick);
     const int status = lv6::PlayerProgramMain({argv[1]});
     const int pictures = static_cast<int>(tour.clicks.size()) + 1;
     std::printf("status %d, pictures %d of %d\n", status, tour.shots, pictures);

@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     }
     if (!lv6test::SaveScreenPicture(tour.out + "/desktop.png")) return 1;
 
-    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); });
+    lv6::SetMessageLoopTurnHook([&tour] { Step(tour); }, lv6::TurnHookPace::EveryTick);
     const int status = lv6::PlayerProgramMain({argv[1]});
     lv6::SetMessageLoopTurnHook(nullptr);
     lv6::SetPlayerShell(nullptr);

@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     lv6::InstallProgramBackends();
     if (!lv6test::SaveScreenPicture(tour.out + "/desktop.png")) return 1;
 
-    lv6::SetMessageLoopTurnHook([&tour] { TakeStep(tour); });
+    lv6::SetMessageLoopTurnHook([&tour] { TakeStep(tour); }, lv6::TurnHookPace::EveryTick);
     const int status = lv6::PlayerProgramMain({argv[1]});
     lv6::SetMessageLoopTurnHook(nullptr);
     std::printf("status %d, pictures %zu of %zu\n", status, tour.next, tour.steps.size());
