@@ -379,7 +379,7 @@ TEST_F(LinkFileDownloadTest, AnAddressEndingInALineBreakNamesTheSameScenario) {
     for (const std::string end : {"\n", "\r\n", "\r", " \r\n\t"}) {
         SCOPED_TRACE(testing::PrintToString(end));
         tbx::FSSpec spec = LinkFile(server.Url("/show.lvp") + end);
-        ASSERT_TRUE(Download(spec));
+        ASSERT_TRUE(Download(spec)) << "error " << lv6::LastOSError << ", requests " << server.Requests().size();
         EXPECT_EQ(spec.hostPath, Cache("show.lvp"));
         EXPECT_EQ(lv6test::ReadFileText(Cache("show.lvp")), "scenario");
         fs::remove_all(prefs + "/TQR_Cache");
