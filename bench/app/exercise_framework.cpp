@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/app/borrowed_settings.h"
 #include "bench/app/program_start.h"
 #include "bench/app/response_graph.h"
 #include "bench/app/response_record.h"
@@ -257,6 +258,12 @@ int KdxTpExecuter(const KdxTpDeroulement& d) {
         SetCtrlVal(p, c.message, message);
         ProcessDrawEvents();
     }
+    // The exercise's settings are its own: the files keep the user's, and
+    // re-reading them is what the leave below and a stop put back.
+    const KdxEmpruntReglages emprunt([] {
+        KorChargerConf(kKdxFichierConf);
+        KorDynChargeParam(kKdxFichierParamDyn);
+    });
     if (d.initParam) d.initParam(p);
     NumPageG = 1;
     SetCtrlVal(p, c.message, "");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "bench/app/borrowed_settings.h"
 #include "bench/app/desk.h"
 #include "bench/app/kinematics_params.h"
 #include "bench/app/link_setup_window.h"
@@ -148,6 +149,9 @@ void KdxFinBanc() {
 
 void KdxFinSurDemande() {
     KdxAbandonnerPresentation();
+    // The request may come inside a window that put in its own settings:
+    // the user's are saved, never the window's.
+    KdxRendreReglagesEmpruntes();
     if (gConfChargee) KdxFinBanc();
 }
 

@@ -27,8 +27,9 @@ void KdxLancerBanc(int parent);
 // desk and a stop request from outside both end the bench with it.
 void KdxFinBanc();
 // A stop request from outside (SIGINT, SIGTERM, SIGHUP): ends the
-// presentation as quitting the desk does, then the exit sequence once the
-// bench has started. The engine then ends the process with status 0.
+// presentation as quitting the desk does, gives back the settings the open
+// windows borrowed (bench/app/borrowed_settings.h), then the exit sequence
+// once the bench has started. The engine then ends the process with status 0.
 void KdxFinSurDemande();
 
 // The program: the engine started with the argument vector, the program's

@@ -1,7 +1,9 @@
 #include "bench/app/sensor_calibration_window.h"
 
 #include <cstdio>
+#include <optional>
 
+#include "bench/app/borrowed_settings.h"
 #include "bench/app/program_start.h"
 #include "bench/link/board_dialogs.h"
 #include "bench/link/board_ops.h"
@@ -74,6 +76,14 @@ void KdxEtalonnerCapteur(int parent, int top, int left) {
     if (!KorCartePresente(1)) return;
     const int offsetInitial = KorG.carte(1).offset();
     const int ptsParRadianInitial = KorG.carte(1).ptsParRadian();
+    // The offset and the scale measured here are on trial until Valider
+    // saves them; leaving without it, or a stop, puts the old ones back.
+    std::optional<KdxEmpruntReglages> essai;
+    essai.emplace([offsetInitial, ptsParRadianInitial] {
+        KorCarte c = KorG.carte(1);
+        c.setOffset(offsetInitial);
+        c.setPtsParRadian(ptsParRadianInitial);
+    });
     KorCouperPuissance(1);
 
     const int p = LoadPanel(parent, kFichierPanneaux, kPanneau);
@@ -148,6 +158,7 @@ void KdxEtalonnerCapteur(int parent, int top, int left) {
                     c.setEtalonne(1);
                     SetWaitCursor(1);
                     KorSauverConf(kKdxFichierConf);
+                    essai.reset();
                     KorBrasInitCartes(kLiaisonRs232, kKdxFichierConf);
                     Delay(kAttenteRedemarrage);
                     SetWaitCursor(0);

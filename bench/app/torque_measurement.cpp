@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "bench/app/borrowed_settings.h"
 #include "bench/app/program_start.h"
 #include "bench/app/response_acquisition.h"
 #include "bench/link/board_dialogs.h"
@@ -394,6 +395,7 @@ void KdxMesuresCoupleGererFen() {
     DisplayPanel(p);
 
     const KorConfCartes sauvegarde = KorG;
+    const KdxEmpruntReglages emprunt([sauvegarde] { KorG = sauvegarde; });
     ReglerCarte();
 
     for (;;) {

@@ -1,10 +1,18 @@
 // kordax_stop_helper: a program stopped from outside, for the stop-request
 // tests. Prints "ready <pid>" once it waits for the request.
 //
-//   kordax_stop_helper bench
+//   kordax_stop_helper bench [WINDOW]
 //       The bench program itself (its whole start, the same exit routine)
 //       with a person who continues past the welcome window; ready once the
-//       desk shows with board 1 present.
+//       desk shows with board 1 present. With a window, the person then
+//       opens it and goes on to where it has put in settings of its own:
+//         tp1, tp2      the exercise on its first page;
+//         tp3           exercise 3 on page 3 (KP 50), the arm placed at 0°;
+//         tp3-placing   the same, its offer to place the arm still open;
+//         torque        the torque window (its KP 100);
+//         calibration   the calibration window past step 1 (a new offset);
+//         torque-then-servo  the torque window opened and closed, then
+//                       KP 130 validated in the servo window; ready at the desk.
 //   kordax_stop_helper wait events|popup|redraw [--grace S] [--slow] [--ignore-hup]
 //       The engine alone, with a routine that prints "routine"; it waits in a
 //       window loop, in a modal popup, or in a busy loop that only redraws.
@@ -20,16 +28,29 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "bench/app/block_diagram.h"
+#include "bench/app/desk.h"
+#include "bench/app/exercise1.h"
+#include "bench/app/exercise2.h"
+#include "bench/app/exercise3.h"
+#include "bench/app/exercise_framework.h"
 #include "bench/app/program_start.h"
+#include "bench/app/response_record.h"
+#include "bench/app/sensor_calibration_window.h"
+#include "bench/app/servo_params_window.h"
+#include "bench/app/torque_measurement.h"
 #include "bench/link/board_table.h"
 #include "bench/rte/startup.h"
 #include "bench/rte/termination.h"
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/termination_watch.h"
 #include "bench/rte/ui/userint.h"
+#include "support/bench/exercise_tour.h"
 #include "support/ui/scripted_user.h"
 
 namespace {
@@ -59,17 +80,99 @@ void SlowRoutine() {
     Say("routine ends");
 }
 
-int Bench(char** argv) {
-    testsupport::ScriptedUser user;
+int Kp1() { return KorG.carte(1).kp(); }
+
+// From the desk, the window opened and taken to where it has put in its
+// own settings; ready there. False for a window it does not know.
+bool OpenBorrowingWindow(testsupport::ScriptedUser& user, const std::string& window) {
+    auto ready = [&user](const std::string& what, std::function<bool()> there) {
+        user.Do(what, [there] {
+            if (!there()) return false;
+            Ready();
+            return true;
+        });
+    };
+    auto exercise = [&user](int item) {
+        user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kExercices);
+        user.Press("FKdx.uir", kdx_bureau::kPanneauExercices, item);
+    };
+    auto tp3Page3 = [&user, exercise] {
+        exercise(kdx_bureau::kExercice3);
+        for (int page = 1; page <= 2; ++page) {
+            user.Do("page " + std::to_string(page),
+                    [page] { return testsupport::ExerciseAtRest(kdx_tp3::kPanneau, page) != 0; });
+            user.Press("FKdxTps.uir", kdx_tp3::kPanneau, kdx_tp3::kSuivant);
+        }
+    };
+    if (window == "tp1") {
+        exercise(kdx_bureau::kExercice1);
+        ready("exercise 1 with KP 100", [] { return testsupport::ExerciseAtRest(kdx_tp1::kPanneau, 1) && Kp1() == 100; });
+    } else if (window == "tp2") {
+        exercise(kdx_bureau::kExercice2);
+        ready("exercise 2 with KP 150 and 700 ms", [] {
+            return testsupport::ExerciseAtRest(kdx_tp2::kPanneau, 1) && Kp1() == 150 && KorDynG.duree() == 700;
+        });
+    } else if (window == "tp3") {
+        tp3Page3();
+        ready("page 3 with KP 50", [] { return testsupport::ExerciseAtRest(kdx_tp3::kPanneau, 3) && Kp1() == 50; });
+    } else if (window == "tp3-placing") {
+        tp3Page3();
+        ready("page 3 offering to place the arm", [] {
+            const int offer = uisim::FindPanel("FKdx.uir", kdx_positionnement::kPanneau);
+            return offer && uisim::TopPopup() == offer && NumPageG == 3 && Kp1() == 50;
+        });
+    } else if (window == "torque") {
+        user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kMesures);
+        user.Press("FKdx.uir", kdx_bureau::kPanneauMesures, kdx_bureau::kMesuresCouple);
+        ready("the torque window with KP 100", [] {
+            const int w = uisim::FindPanel("FKdx.uir", kdx_couple::kPanneau);
+            return w && uisim::PanelShown(w) && Kp1() == 100;
+        });
+    } else if (window == "torque-then-servo") {
+        auto torqueWindow = [] { return uisim::FindPanel("FKdx.uir", kdx_couple::kPanneau); };
+        user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kMesures);
+        user.Press("FKdx.uir", kdx_bureau::kPanneauMesures, kdx_bureau::kMesuresCouple);
+        user.Do("the torque window with KP 100", [=] { return torqueWindow() && Kp1() == 100; });
+        user.Press("FKdx.uir", kdx_couple::kPanneau, kdx_couple::kFermer);
+        user.Do("the torque window closed", [=] { return !torqueWindow() && Kp1() == 120; });
+        user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kAsservissement);
+        user.Enter("FKdx.uir", kdx_asser::kPanneau, kdx_asser::kKp, 130);
+        user.Press("FKdx.uir", kdx_asser::kPanneau, kdx_asser::kValider);
+        ready("the desk with KP 130 validated",
+              [] { return !uisim::FindPanel("FKdx.uir", kdx_asser::kPanneau) && Kp1() == 130; });
+    } else if (window == "calibration") {
+        user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kEtalonnage);
+        user.Press("FKdx.uir", kdx_etalonnage::kPanneau, kdx_etalonnage::kEtape1);
+        ready("the calibration past step 1", [] {
+            const int w = uisim::FindPanel("FKdx.uir", kdx_etalonnage::kPanneau);
+            int done = 0;
+            return w && GetCtrlAttribute(w, kdx_etalonnage::kEtape1, ATTR_DIMMED, &done) >= 0 && done == 1;
+        });
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int Bench(char** argv, const std::string& window) {
+    // Offers to place the arm are taken, except where the stop must find one open.
+    std::unique_ptr<testsupport::ScriptedUser> person;
+    if (window == "tp3-placing") {
+        person = std::make_unique<testsupport::ScriptedUser>();
+    } else {
+        person = std::make_unique<testsupport::PlacingStudent>();
+    }
+    testsupport::ScriptedUser& user = *person;
     // The test stops it long before; a program never stopped fails here.
     user.SetWatchdog(INT_MAX, 90.0);
     user.Press("FKdx.uir", 5, 3);
-    user.Do("the desk with board 1", [] {
+    user.Do("the desk with board 1", [window] {
         const int desk = uisim::FindPanel("FKdx.uir", 6);
         if (!desk || !uisim::PanelShown(desk) || !KorCartePresente(1)) return false;
-        Ready();
+        if (window.empty()) Ready();
         return true;
     });
+    if (!window.empty() && !OpenBorrowingWindow(user, window)) return 2;
     try {
         return KdxProgramme(argv);
     } catch (const testsupport::ScriptFailure& e) {
@@ -122,8 +225,8 @@ int Wait(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "bench") return Bench(argv);
+    if (mode == "bench") return Bench(argv, argc > 2 ? argv[2] : "");
     if (mode == "wait") return Wait(argc, argv);
-    std::fprintf(stderr, "usage: kordax_stop_helper bench | wait events|popup|redraw [--grace S] [--slow] [--ignore-hup]\n");
+    std::fprintf(stderr, "usage: kordax_stop_helper bench [WINDOW] | wait events|popup|redraw [--grace S] [--slow] [--ignore-hup]\n");
     return 2;
 }

@@ -1,6 +1,7 @@
 // Stop requests from outside (SIGINT, SIGTERM, SIGHUP): the bench program
 // under the board simulator ends with its exit sequence and status 0, the
-// simulator serving the board until then; the engine serves the request in
+// simulator serving the board until then; a stop inside a window that put in
+// settings of its own saves the user's; the engine serves the request in
 // every kind of loop, merges a repeated request and gives way to an
 // insistent one.
 
@@ -22,8 +23,12 @@
 #include <vector>
 
 #include "bench/app/program_start.h"
+#include "bench/app/response_record.h"
+#include "bench/app/response_settings.h"
 #include "bench/link/board_table.h"
+#include "bench/link/units.h"
 #include "bench/rte/temp_folder.h"
+#include "support/bench/servo_settings.h"
 #include "support/child_process.h"
 
 namespace {
@@ -166,6 +171,160 @@ INSTANTIATE_TEST_SUITE_P(, StopAtTheDesk,
                                          DeskCase{"SighupToTheSimulator", Stop::kHangUpToSimulator},
                                          DeskCase{"CtrlCInTheTerminal", Stop::kCtrlCInTheTerminal}),
                          [](const testing::TestParamInfo<DeskCase>& info) { return info.param.name; });
+
+// ---- A stop inside a window that put in settings of its own (an exercise,
+// the torque sweep, a calibration not validated): what is saved is what the
+// user had set, byte for byte.
+
+std::string FileBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Where two images differ: "offset: was -> now", the first few.
+std::string Differences(const std::string& was, const std::string& now) {
+    std::ostringstream out;
+    if (was.size() != now.size()) out << "size " << was.size() << " -> " << now.size() << "; ";
+    int shown = 0;
+    for (std::size_t i = 0; i < was.size() && i < now.size() && shown < 8; ++i) {
+        if (was[i] == now[i]) continue;
+        out << i << ": " << int(static_cast<unsigned char>(was[i])) << " -> "
+            << int(static_cast<unsigned char>(now[i])) << "; ";
+        ++shown;
+    }
+    return out.str();
+}
+
+// The user's settings as the servo window and the response window save
+// them: board 1 present in closed loop with its own gains, speed and
+// tolerances; an acquisition of 1000 ms with more channels ticked than the
+// exercises show, a load and a plane of its own.
+void WriteUserSettings(const std::string& folder) {
+    rte_test::CurrentFolderGuard here(folder);
+    KorRazTable();
+    KdxInitConf();
+    KorChargerConf(kKdxFichierConf);
+    testsupport::BenchServoSettings(1, 120);
+    KorCarte c = KorG.carte(1);
+    c.setPresent(1);
+    c.setKi(2);
+    c.setKd(5);
+    c.setVitesseMax(static_cast<int>(1.2 * c.ptsParRadian()));
+    c.setTolerance16(KorPasEnPts(1, 5.0));
+    c.setTolerance8(KorPasEnPts(1, 2.0));
+    // Saved by the running bench, the table notes the boards powered.
+    KorG.carte(0).setPuissance(1);
+    KorSauverConf(kKdxFichierConf);
+    KorRazTable();
+
+    KorDynG = KorDynReponse();
+    KorDynChargeParam("no such file");  // the defaults
+    for (int voie : {kKorDynConsigne, kKorDynPosition, kKorDynCommande, kKorDynVoie6}) KorDynG.setAffichee(voie, 1);
+    KorDynG.setCouleur(kKorDynCourant, 0x123456);
+    KorDynG.setCouleurFond(0xEEEEDD);
+    KorDynG.setDuree(1000);
+    KorDynG.setDecalage(40);
+    KorDynG.setCharge(1);
+    KorDynG.setPlan(1);
+    KorDynSauveParam(kKdxFichierParamDyn);
+    KorDynG = KorDynReponse();
+}
+
+// The parameter orders ('H') board 1 took, in order: their KP byte.
+std::vector<int> GainsLoaded(const std::vector<std::string>& orders) {
+    std::vector<int> kp;
+    for (const std::string& o : orders) {
+        if (o.rfind("1 H ", 0) == 0 && o.size() >= 9) kp.push_back(std::stoi(o.substr(7, 2), nullptr, 16));
+    }
+    return kp;
+}
+
+struct WindowCase {
+    const char* name;
+    const char* window;
+    int borrowedKp;  // the KP the window loads onto the board; 0: none
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+class StopInABorrowingWindow : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(StopInABorrowingWindow, SavesTheUsersSettingsByteForByteAndLoadsNothingMore) {
+    ProgramFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string program = folder.Place(KDX_STOP_HELPER);
+    for (const char* text : {"TP_ASS1.KDX", "TP_ASS2.KDX", "TP_ASS3.KDX"})
+        fs::copy_file(std::string(KDX_DATA_DIR) + "/" + text, folder / text);
+    WriteUserSettings(folder.path());
+    const std::string conf = FileBytes(folder / kKdxFichierConf);
+    const std::string dyn = FileBytes(folder / kKdxFichierParamDyn);
+    ASSERT_EQ(conf.size(), KorConfCartes::kTaille);
+    ASSERT_EQ(dyn.size(), static_cast<std::size_t>(kKorDynTailleParam));
+    const std::string log = folder / "orders.log";
+
+    std::vector<std::string> command = {program, "bench"};
+    if (*GetParam().window) command.push_back(GetParam().window);
+    Process sim(SimAndProgram(log, command), kEnvironment, "", std::chrono::seconds(120));
+    ASSERT_GT(sim.pid(), 0);
+    ASSERT_TRUE(sim.WaitFor("ready ")) << sim.output();
+    const pid_t bench = sim.NumberAfter("ready ");
+    ASSERT_GT(bench, 0);
+    ASSERT_EQ(kill(bench, SIGTERM), 0);
+    const auto status = sim.Wait();
+    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << sim.output();
+
+    const std::string confSaved = FileBytes(folder / kKdxFichierConf);
+    const std::string dynSaved = FileBytes(folder / kKdxFichierParamDyn);
+    EXPECT_TRUE(confSaved == conf) << "Kordax.kdxcnf, at " << Differences(conf, confSaved);
+    EXPECT_TRUE(dynSaved == dyn) << "Kordax2.dyncnf, at " << Differences(dyn, dynSaved);
+
+    // The window's settings did reach the board; the stop put the user's
+    // back in the table only: it loaded nothing more before its stop and
+    // power cut.
+    const auto orders = Lines(log);
+    ASSERT_GE(orders.size(), 3u) << "the simulator's log holds too few orders";
+    const auto gains = GainsLoaded(orders);
+    ASSERT_FALSE(gains.empty());
+    EXPECT_EQ(gains.front(), 120);
+    EXPECT_EQ(gains.back(), GetParam().borrowedKp ? GetParam().borrowedKp : 120);
+    EXPECT_EQ(orders[orders.size() - 2], "1 E 00");
+    EXPECT_EQ(orders.back(), "1 K");
+}
+
+INSTANTIATE_TEST_SUITE_P(, StopInABorrowingWindow,
+                         testing::Values(WindowCase{"AtTheDesk", "", 0},
+                                         WindowCase{"Exercise1", "tp1", 100},
+                                         WindowCase{"Exercise2", "tp2", 150},
+                                         WindowCase{"Exercise3Page3", "tp3", 50},
+                                         WindowCase{"Exercise3OfferToPlaceTheArm", "tp3-placing", 50},
+                                         WindowCase{"TorqueWindow", "torque", 100},
+                                         WindowCase{"CalibrationPastStep1", "calibration", 0}),
+                         [](const testing::TestParamInfo<WindowCase>& info) { return info.param.name; });
+
+// A window left by its own button gives its loan back for good: a stop
+// later saves what the user set after it.
+TEST(StopAfterABorrowingWindow, SavesWhatTheUserValidatedSince) {
+    ProgramFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string program = folder.Place(KDX_STOP_HELPER);
+    WriteUserSettings(folder.path());
+    Process sim(SimAndProgram(folder / "orders.log", {program, "bench", "torque-then-servo"}), kEnvironment, "",
+                std::chrono::seconds(120));
+    ASSERT_GT(sim.pid(), 0);
+    ASSERT_TRUE(sim.WaitFor("ready ")) << sim.output();
+    const pid_t bench = sim.NumberAfter("ready ");
+    ASSERT_GT(bench, 0);
+    ASSERT_EQ(kill(bench, SIGTERM), 0);
+    const auto status = sim.Wait();
+    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << sim.output();
+    rte_test::CurrentFolderGuard here(folder.path());
+    KorRazTable();
+    KorChargerConf(kKdxFichierConf);
+    EXPECT_EQ(KorG.carte(1).kp(), 130);
+    KorRazTable();
+}
 
 // ---- The real program, stopped at its welcome window.
 
