@@ -1,6 +1,7 @@
 #include "bench/app/curve_files.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "bench/app/response_record.h"
 #include "bench/link/board_table.h"
@@ -119,13 +120,28 @@ void KorDynSauverCourbe(const std::string& fileName) {
     KorDynSauverTexte(KorDynNomTexte(fileName));
 }
 
-void KorDynChargerCourbe(const std::string& fileName) {
+KorDynChargement KorDynChargerCourbe(const std::string& fileName) {
     std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "rb");
     if (!f) {
         Message("Charger tracé :", "Fichier " + fileName + " inexistant !!!");
-        return;
+        return KorDynChargement::kAbsente;
     }
-    // A shorter file changes only the bytes it holds.
-    std::fread(KorDynG.octets.data(), 1, KorDynG.octets.size(), f);
+    // Read beside the record: a file cut short, or longer than a curve, or
+    // holding what no curve holds, must not leave any of its bytes in it.
+    auto lue = std::make_unique<KorDynReponse>();
+    const std::size_t n = std::fread(lue->octets.data(), 1, lue->octets.size(), f);
+    const bool auDela = n == lue->octets.size() && std::fgetc(f) != EOF;
+    // A folder opens but does not read: as good as not there.
+    const bool illisible = n == 0 && std::ferror(f);
     std::fclose(f);
+    if (illisible) {
+        Message("Charger tracé :", "Fichier " + fileName + " inexistant !!!");
+        return KorDynChargement::kAbsente;
+    }
+    if (n != lue->octets.size() || auDela || !lue->coherente()) {
+        Message("Charger tracé :", rte::Utf8ToCp1252("Fichier de courbe endommagé : ") + fileName);
+        return KorDynChargement::kEndommagee;
+    }
+    KorDynG = *lue;
+    return KorDynChargement::kChargee;
 }

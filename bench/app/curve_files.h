@@ -9,10 +9,16 @@ inline constexpr const char* kKorDynDerniereCourbe = "Razira\\CbDyn.tmp";
 
 // Writes KorDynG as a curve file, then its text table beside it.
 void KorDynSauverCourbe(const std::string& fileName);
-// Reads a curve file into KorDynG (a short file changes only the bytes it
-// holds); a file that cannot be opened leaves the record as it was and
-// says so.
-void KorDynChargerCourbe(const std::string& fileName);
+// What reading a curve file did.
+enum class KorDynChargement {
+    kChargee,     // the record is the file's
+    kAbsente,     // the file cannot be opened: said, the record kept
+    kEndommagee,  // not a whole, coherent curve: said, the record kept
+};
+// Reads a curve file into KorDynG. The record is replaced only by a file
+// of exactly its size whose fields hold (KorDynReponse::coherente); any
+// other file, or one that cannot be opened, leaves it as it was and says so.
+KorDynChargement KorDynChargerCourbe(const std::string& fileName);
 // Writes the text table of KorDynG.
 void KorDynSauverTexte(const std::string& fileName);
 

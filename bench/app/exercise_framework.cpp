@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "bench/app/borrowed_settings.h"
@@ -18,6 +19,7 @@
 #include "bench/link/order_layer.h"
 #include "bench/link/units.h"
 #include "bench/link/window_close.h"
+#include "bench/rte/cp1252.h"
 #include "bench/rte/paths.h"
 #include "bench/rte/ui/userint.h"
 
@@ -58,6 +60,8 @@ public:
     void Sauter(int octets) {
         for (int i = 0; i < octets; ++i) Brut();
     }
+    // A control byte other than tab, CR and LF has been read: not a text.
+    bool Binaire() const { return binaire_; }
 
 private:
     int Brut() {
@@ -66,11 +70,20 @@ private:
             enAttente_ = kRien;
             return c;
         }
-        return std::getc(f_);
+        const int c = std::getc(f_);
+        if (c != EOF && (c < 0x20 || c == 0x7F) && c != '\t' && c != '\r' && c != '\n') binaire_ = true;
+        return c;
     }
     static constexpr int kRien = -2;
     std::FILE* f_;
     int enAttente_ = kRien;
+    bool binaire_ = false;
+};
+
+// A text read before it replaces the store.
+struct MagasinPages {
+    char pages[kTpPagesMax][kTpLignesMax][kTpLigneOctets] = {};
+    int lignes[kTpPagesMax] = {};
 };
 
 void ReglagesCarte(int kp) {
@@ -137,38 +150,39 @@ int KdxChargeTexte(const std::string& chemin) {
         GenAfficheErreur("", "Impossible de lire le fichier texte du TP !!!", "", "__Valider", 0, "");
         return -1;
     }
-    // A text shorter than the one before must not show what that one left.
-    ViderPages();
+    // Read beside the store, which keeps the text before when this one is
+    // refused.
+    auto lu = std::make_unique<MagasinPages>();
     Lecteur lecteur(f);
     char ligne[kTpLigneOctets] = {};
+    int slot = NumPageG;
     int pages = 0, indiceLigne = 0, colonne = 0;
     for (;;) {
         const int c = lecteur.Suivant();
         if (c == EOF) break;
         if (c == '#') {
             // Pages past the store's last slot are read and dropped.
-            if (SlotDansLeMagasin(NumPageG)) {
-                NbLigG[NumPageG] = indiceLigne;
+            if (SlotDansLeMagasin(slot)) {
+                lu->lignes[slot] = indiceLigne;
                 ++pages;
             }
             indiceLigne = 0;
-            if (NumPageG < kTpPagesMax) ++NumPageG;
+            if (slot < kTpPagesMax) ++slot;
             std::memset(ligne, 0, sizeof ligne);
             lecteur.Sauter(2);
             colonne = 0;
             continue;
         }
         if (c == '$') {
-            std::fclose(f);
-            NumPageG = 1;
-            return pages;
+            slot = 1;
+            break;
         }
         // A line too long keeps its first characters and its line feed.
         if (colonne < kCaracteresLigne || c == '\n') ligne[colonne++] = static_cast<char>(c);
         if (c == '\n') {
-            if (SlotDansLeMagasin(NumPageG) && indiceLigne < kTpLignesMax) {
+            if (SlotDansLeMagasin(slot) && indiceLigne < kTpLignesMax) {
                 // Up to its terminator, as a C string is copied.
-                std::memcpy(UnePageCviG[NumPageG][indiceLigne], ligne, std::strlen(ligne) + 1);
+                std::memcpy(lu->pages[slot][indiceLigne], ligne, std::strlen(ligne) + 1);
                 ++indiceLigne;
             }
             std::memset(ligne, 0, sizeof ligne);
@@ -176,6 +190,15 @@ int KdxChargeTexte(const std::string& chemin) {
         }
     }
     std::fclose(f);
+    // An empty text, one with no page, or bytes no text holds (a NUL ends a
+    // line short, and the rest would show as blank pages).
+    if (pages == 0 || lecteur.Binaire()) {
+        GenAfficheErreur("", rte::Utf8ToCp1252("Fichier de texte du TP endommagé : ") + chemin, "", "__Valider", 0, "");
+        return -1;
+    }
+    std::memcpy(UnePageCviG, lu->pages, sizeof UnePageCviG);
+    std::memcpy(NbLigG, lu->lignes, sizeof NbLigG);
+    NumPageG = slot;
     return pages;
 }
 

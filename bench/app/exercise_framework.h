@@ -21,9 +21,11 @@ extern int NumPageG;
 
 // Reads an exercise text into the page store from slot NumPageG: the pages
 // closed by a '#', or -1 (with its message, nothing changed) when the file
-// cannot be read. The whole store and its counts are emptied first; a line
-// longer than 79 characters is cut (its line feed kept), lines past 30 and
-// pages past the last slot are dropped. A CR just before a LF is not seen
+// cannot be read, or holds no page or bytes that no text holds (a control
+// character other than tab, CR and LF). The whole store and its counts are
+// replaced by the text's: a text shorter than the one before leaves none
+// of it. A line longer than 79 characters is cut (its line feed kept),
+// lines past 30 and pages past the last slot are dropped. A CR just before a LF is not seen
 // (the texts are CR LF); the 2 bytes after a '#' are skipped as they are.
 int KdxChargeTexte(const std::string& chemin);
 // 1 when the three exercise texts can be read.

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -75,30 +77,37 @@ void Ajouter(std::string& ligne, const char* format, double valeur) {
     ligne += champ;
 }
 
+// The column heads of a movement file, in its order.
+const char* const kTetes[kColonnes] = {"Theta", "X",       "Alpha",   "Beta", "Delta", "V2/1",
+                                       "V3/2",  "V4/3(0)", "V4/3(1)", "V5/4", "V5/1"};
+
 // Whitespace-separated words of a file, as scanf's "%s" and "%lf" see them.
 class Mots {
 public:
     explicit Mots(std::FILE* f) : f_(f) {}
 
-    // Skips one word; false at the end of the file.
-    bool Sauter() {
+    // The next word; false at the end of the file and for a word longer
+    // than any that a movement file holds.
+    bool Mot(std::string* mot) {
+        mot->clear();
         int c = PremierCaractere();
-        if (c == EOF) return false;
-        while (c != EOF && !Blanc(c)) c = std::getc(f_);
+        if (c == EOF) {
+            fin_ = true;
+            return false;
+        }
+        while (c != EOF && !Blanc(c)) {
+            if (mot->size() == kMotMax) return false;
+            mot->push_back(static_cast<char>(c));
+            c = std::getc(f_);
+        }
         return true;
     }
 
     // The next word as a finite number; false at the end of the file and
     // for anything that is not wholly a finite number.
     bool Nombre(double* valeur) {
-        int c = PremierCaractere();
-        if (c == EOF) return false;
         std::string mot;
-        while (c != EOF && !Blanc(c)) {
-            if (mot.size() == kMotMax) return false;
-            mot.push_back(static_cast<char>(c));
-            c = std::getc(f_);
-        }
+        if (!Mot(&mot)) return false;
         std::string_view v = mot;
         if (v.size() > 1 && v[0] == '+' && v[1] != '-' && v[1] != '+') v.remove_prefix(1);
         double x = 0.0;
@@ -108,6 +117,9 @@ public:
         return true;
     }
 
+    // The file ended where a word was looked for.
+    bool Fin() const { return fin_; }
+
 private:
     static bool Blanc(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
     int PremierCaractere() {
@@ -116,6 +128,7 @@ private:
         return c;
     }
     std::FILE* f_;
+    bool fin_ = false;
 };
 
 }  // namespace
@@ -250,17 +263,22 @@ int CineLireMouvement(const std::string& path) {
         return 0;
     }
     Mots mots(f);
-    int n = 0;
+    // A movement file starts with the program's own heads: an empty or
+    // foreign file is not one.
     bool entetes = true;
-    for (int i = 0; i < kColonnes && entetes; ++i) entetes = mots.Sauter();
+    std::string mot;
+    for (const char* tete : kTetes) entetes = entetes && mots.Mot(&mot) && mot == tete;
+    // Read beside the loaded table, which a refused file leaves whole.
+    auto lue = std::make_unique<CinTableMouvement>();
+    int n = 0, nombresDerniere = 0;
     while (entetes && n < kCinLignesMax) {
         double v[kColonnes];
-        int lus = 0;
-        while (lus < kColonnes && mots.Nombre(&v[lus])) ++lus;
-        if (lus < kColonnes) break;
+        nombresDerniere = 0;
+        while (nombresDerniere < kColonnes && mots.Nombre(&v[nombresDerniere])) ++nombresDerniere;
+        if (nombresDerniere < kColonnes) break;
         // The file's column order: theta, X, alpha, beta, delta, the ratios.
-        ThetaVitesseFichierG.lignes[static_cast<std::size_t>(n++)] = {v[0], v[2], v[3], v[4], v[1], v[5],
-                                                                      v[6], v[7], v[8], v[9], v[10]};
+        lue->lignes[static_cast<std::size_t>(n++)] = {v[0], v[2], v[3], v[4], v[1], v[5],
+                                                      v[6], v[7], v[8], v[9], v[10]};
     }
     // A folder opens but does not read: as good as not opened.
     const bool illisible = std::ferror(f) && n == 0;
@@ -269,7 +287,18 @@ int CineLireMouvement(const std::string& path) {
         MessageFichier("Impossible d'ouvrir le fichier ", path);
         return 0;
     }
+    // Rows that stop short after the first ones are dropped silently; a
+    // file whose heads are not there, or with something else in place of
+    // its first row, holds no movement to show.
+    if (!entetes || (n == 0 && (nombresDerniere > 0 || !mots.Fin()))) {
+        MessageFichier("Fichier de mouvement endommagé : ", path);
+        return 0;
+    }
+    for (int i = 0; i < n; ++i) ThetaVitesseFichierG.lignes[static_cast<std::size_t>(i)] = lue->lignes[static_cast<std::size_t>(i)];
     ThetaVitesseFichierG.nombre = n;
+    if (n == 0) {
+        GenAfficheErreur("FICHIER", "Le fichier " + path + " ne contient aucun mouvement.", "", "__Valider", 0, "");
+    }
     return n;
 }
 

@@ -134,8 +134,10 @@ bool CineEcrireMouvement(const std::string& path, int lignes);
 // Loads a ".mvt" file into ThetaVitesseFichierG and returns the rows read.
 // Reading stops at 180 rows and at the first row that does not give eleven
 // finite numbers; the rows before it stay loaded and the user is not told.
-// A file that cannot be opened is said in a message; 0 then, and the
-// table keeps its old rows and count.
+// A file that cannot be opened, or is not a movement file (not starting
+// with the eleven column heads, or with something else than a row after
+// them), is said in a message; 0 then, and the table keeps its old rows
+// and count. A file of the heads alone loads 0 rows and says so.
 int CineLireMouvement(const std::string& path);
 
 // Back to the program start's state, for tests.

@@ -125,12 +125,16 @@ int Charger(double* thetaSauve, int lignesChargees) {
     std::string chemin;
     if (FileSelectPopup(kDossierMouvements, kModeleFichier, kModeleFichier, "Charger Fichier Mouvement",
                         FILE_BUTTON_LOAD, 0, 1, 1, 0, &chemin) == FILE_EXISTING_SELECTED) {
-        Griser(kAsser, true);
-        Griser(kDeplacer, true);
         SetCtrlVal(gPanneau, kChemin, chemin);
         const int lues = CineLireMouvement(chemin);
-        MontrerLigne(0);
-        return lues;
+        if (lues > 0) {
+            Griser(kAsser, true);
+            Griser(kDeplacer, true);
+            MontrerLigne(0);
+            return lues;
+        }
+        // No row to show (the reader said why): live again, as after a
+        // cancelled load, rather than a row the file does not hold.
     }
     CineModeG = kCineModeDirect;
     CineMasquerVitesses(gVitesses);

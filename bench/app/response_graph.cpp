@@ -389,8 +389,10 @@ void KorDynFenetreCourbes(int parent, const std::string& fileName, int identific
 
 void KorDynChargerDerniereCourbe(int panel, int identificationAllowed) {
     SetWaitCursor(1);
-    KorDynChargerCourbe(kKorDynDerniereCourbe);
+    const KorDynChargement chargement = KorDynChargerCourbe(kKorDynDerniereCourbe);
     SetWaitCursor(0);
+    // A damaged last curve has been said: nothing else is shown.
+    if (chargement == KorDynChargement::kEndommagee) return;
     if (KorDynG.echantillons() == 0) {
         GenAfficheErreur(rte::Utf8ToCp1252("Dernier tracé :"), "Courbe introuvable !", "", "__Valider", 0, "");
         return;

@@ -102,6 +102,13 @@ struct KorDynReponse {
     // shown in raw units.
     bool unitesPhysiques() const { return unites() == 0 && axeValide(); }
 
+    // What a curve file must hold before it replaces the record: a sample
+    // count and an axis within their tables, times that never go back (the
+    // speeds divide by their steps), finite planned-trapezoid values, and
+    // both texts ending within their fields. Every record the bench writes
+    // is one.
+    bool coherente() const;
+
     // Texts, read up to their terminator or the end of their field. Writing
     // one leaves the bytes after its terminator as they were.
     std::string analyse() const { return rte::GetFixedText(&octets[kOffsetAnalyse], kTailleAnalyse); }

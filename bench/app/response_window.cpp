@@ -182,7 +182,8 @@ std::string ChoisirFichier(const char* titre, int bouton) {
 
 void ChargerUneReponse(int p) {
     const std::string fichier = ChoisirFichier("CHARGER UNE REPONSE", FILE_BUTTON_LOAD);
-    if (!fichier.empty()) KorDynChargerCourbe(fichier);
+    // A damaged file has been said; the record and the last curve stay.
+    if (!fichier.empty() && KorDynChargerCourbe(fichier) == KorDynChargement::kEndommagee) return;
     if (R().echantillons() != 0) {
         KorDynFenetreCourbes(p, fichier, 1);
     } else {

@@ -24,6 +24,13 @@ double NiceStep(double range, int wanted) {
     return nice * mag;
 }
 
+// Where a value lies along an axis, 0 to 1; the axis' start when the
+// range gives no position.
+double Fraction(double v, double lo, double hi) {
+    const double f = (v - lo) / (hi - lo);
+    return std::isfinite(f) ? f : 0.0;
+}
+
 QString TickText(double v, double step) {
     if (std::fabs(v) < step * 1e-9) v = 0;
     const int decimals = step >= 1 ? 0 : std::min(9, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
@@ -106,6 +113,25 @@ void DrawMarker(QPainter& p, QPointF c, int style, const QColor& color) {
 }
 
 }  // namespace
+
+AxisTicks TicksOf(double lo, double hi, int wanted) {
+    AxisTicks one;
+    one.first = std::isfinite(lo) ? lo : (std::isfinite(hi) ? hi : 0.0);
+    // The label of the lone tick keeps its value's digits.
+    one.step = one.first != 0 ? std::fabs(one.first) : 1.0;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(hi - lo) || !(hi > lo)) return one;
+    wanted = std::max(wanted, 1);
+    AxisTicks t;
+    t.step = NiceStep(hi - lo, wanted);
+    t.first = std::ceil(lo / t.step) * t.step;
+    // A step below the spacing of the doubles at either end would not move
+    // from one tick to the next.
+    if (!std::isfinite(t.first) || t.first + t.step == t.first || hi - t.step == hi || lo + t.step == lo) return one;
+    const double n = std::floor((hi - t.first) / t.step + 1e-9) + 1;
+    if (!(n >= 1) || n > 4.0 * wanted + 2) return one;
+    t.count = static_cast<int>(n);
+    return t;
+}
 
 GraphWidget::GraphWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -428,29 +454,31 @@ void GraphWidget::paintEvent(QPaintEvent*) {
     const QColor grid = plotBg_.lightness() > 128 ? QColor(205, 205, 205) : QColor(90, 90, 90);
     double x0, x1;
     Range(VAL_XAXIS, &x0, &x1);
-    const double xs = NiceStep(x1 - x0, std::max(2, a.width() / 50));
-    for (double v = std::ceil(x0 / xs) * xs; v <= x1 + xs * 1e-9; v += xs) {
-        const double px = a.left() + (v - x0) / (x1 - x0) * a.width();
+    const AxisTicks xt = TicksOf(x0, x1, std::max(2, a.width() / 50));
+    for (int i = 0; i < xt.count; ++i) {
+        const double v = xt.at(i);
+        const double px = a.left() + Fraction(v, x0, x1) * a.width();
         p.setPen(QPen(grid, 1, Qt::DotLine));
         p.drawLine(QPointF(px, a.top()), QPointF(px, a.bottom()));
         p.setPen(ink);
         p.drawLine(QPointF(px, a.bottom()), QPointF(px, a.bottom() + 4));
-        const QString t = TickText(v, xs);
+        const QString t = TickText(v, xt.step);
         const int tw = fm.horizontalAdvance(t);
         p.drawText(QPointF(px - tw / 2.0, a.bottom() + 6 + fm.ascent()), t);
     }
     auto yAxisTicks = [&](int axis, bool right) {
         double y0, y1;
         Range(axis, &y0, &y1);
-        const double ys = NiceStep(y1 - y0, std::max(2, a.height() / 36));
-        for (double v = std::ceil(y0 / ys) * ys; v <= y1 + ys * 1e-9; v += ys) {
-            const double py = a.bottom() - (v - y0) / (y1 - y0) * a.height();
+        const AxisTicks yt = TicksOf(y0, y1, std::max(2, a.height() / 36));
+        for (int i = 0; i < yt.count; ++i) {
+            const double v = yt.at(i);
+            const double py = a.bottom() - Fraction(v, y0, y1) * a.height();
             if (!right) {
                 p.setPen(QPen(grid, 1, Qt::DotLine));
                 p.drawLine(QPointF(a.left(), py), QPointF(a.right(), py));
             }
             p.setPen(ink);
-            const QString t = TickText(v, ys);
+            const QString t = TickText(v, yt.step);
             const int tw = fm.horizontalAdvance(t);
             if (right) {
                 p.drawLine(QPointF(a.right(), py), QPointF(a.right() + 4, py));

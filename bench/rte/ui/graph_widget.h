@@ -15,6 +15,19 @@
 
 namespace rte::ui::detail {
 
+// The ticks of an axis: `count` values first + i * step, computed once so
+// that drawing them is bounded whatever the range.
+struct AxisTicks {
+    double first = 0;
+    double step = 1;
+    int count = 1;
+    double at(int i) const { return first + i * step; }
+};
+// About `wanted` ticks at round steps over lo..hi. A range that is not
+// finite, or too small for its doubles to step through, has one tick: at lo
+// when it is finite.
+AxisTicks TicksOf(double lo, double hi, int wanted);
+
 class GraphWidget : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString label READ label WRITE setLabel)

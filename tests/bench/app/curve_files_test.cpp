@@ -1,8 +1,12 @@
-// Curve files: the 65168-byte image and its round trip, the text table's
-// bytes and name, and the messages of files that cannot be opened.
+// Curve files: the 65168-byte image and its round trip, the files refused
+// as damaged, the text table's bytes and name, and the messages of files
+// that cannot be opened.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "response_fixture.h"
@@ -24,10 +28,28 @@ std::string Slurp(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Every byte its own value, then the fields a loaded curve must hold set
+// within their ranges.
+void FillACoherentRecord(unsigned seed) {
+    FillEveryByte(seed);
+    KorDynReponse& r = KorDynG;
+    r.setAxe(2);
+    r.setUnites(1);   // raw units: the table needs no board
+    r.setNombreEchantillons(3);
+    for (int i = 0; i < 3; ++i) r.setEchantillon(kKorDynTemps, i, 10 * i);
+    r.setTempsAcceleration(100.0);
+    r.setVitesseCroisiere(-2.5);
+    r.setTempsAccelCroisiere(0.0);
+    r.setAnalyse("Analyse");
+    r.setTitre("Titre");
+}
+
+void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string RecordBytes() { return {KorDynG.octets.begin(), KorDynG.octets.end()}; }
+
 TEST_F(CurveFiles, ACurveFileIsTheRecordsBytesWholeAndReadsBackReservedBytesIncluded) {
-    FillEveryByte(7);
-    KorDynG.setAxe(42);               // not a board: the table is written in raw units
-    KorDynG.setNombreEchantillons(3);
+    FillACoherentRecord(7);
     const KorDynReponse saved = KorDynG;
     KorDynSauverCourbe("essai.dyn");
     const auto bytes = ReadFile("essai.dyn");
@@ -35,22 +57,92 @@ TEST_F(CurveFiles, ACurveFileIsTheRecordsBytesWholeAndReadsBackReservedBytesIncl
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), saved.octets.begin()));
 
     KorDynG = KorDynReponse();
-    KorDynChargerCourbe("essai.dyn");
+    EXPECT_EQ(KorDynChargerCourbe("essai.dyn"), KorDynChargement::kChargee);
     EXPECT_TRUE(KorDynG.octets == saved.octets);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(KorErreurG, 0);
 }
 
-TEST_F(CurveFiles, AShortFileChangesOnlyTheBytesItHolds) {
-    FillEveryByte(3);
-    const KorDynReponse before = KorDynG;
-    {
-        std::ofstream out("court.dyn", std::ios::binary);
-        out << std::string(300, '\x11');
+TEST_F(CurveFiles, ACurveOfNoSamplesAndNoAcquisitionYetIsAFile) {
+    KorDynG.setAxe(1);
+    KorDynSauverCourbe("vide.dyn");
+    KorDynG.setAxe(4);
+    EXPECT_EQ(KorDynChargerCourbe("vide.dyn"), KorDynChargement::kChargee);
+    EXPECT_EQ(KorDynG.axe(), 1);
+    EXPECT_TRUE(messages.empty());
+}
+
+// A file that is not a whole curve, or holds a field that the windows
+// would index or divide with out of its range, changes nothing of the
+// record: not even the bytes it holds.
+TEST_F(CurveFiles, ADamagedFileIsSaidAndLeavesTheRecordAsItWas) {
+    FillACoherentRecord(5);
+    KorDynSauverCourbe("bonne.dyn");
+    const std::string good = RecordBytes();
+    auto with = [&](std::size_t offset, const std::string& bytes) {
+        std::string b = good;
+        b.replace(offset, bytes.size(), bytes);
+        return b;
+    };
+    auto le32 = [](std::int32_t v) {
+        std::string b(4, '\0');
+        for (int k = 0; k < 4; ++k) b[static_cast<std::size_t>(k)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF);
+        return b;
+    };
+    auto le64 = [](double v) {
+        std::uint64_t u = 0;
+        std::memcpy(&u, &v, 8);
+        std::string b(8, '\0');
+        for (int k = 0; k < 8; ++k) b[static_cast<std::size_t>(k)] = static_cast<char>((u >> (8 * k)) & 0xFF);
+        return b;
+    };
+    std::string noise(65168, '\0');
+    unsigned seed = 99;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
     }
-    KorDynChargerCourbe("court.dyn");
-    for (std::size_t i = 0; i < 300; ++i) ASSERT_EQ(KorDynG.octets[i], 0x11) << i;
-    EXPECT_TRUE(std::equal(KorDynG.octets.begin() + 300, KorDynG.octets.end(), before.octets.begin() + 300));
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"cut at 30000 bytes", good.substr(0, 30000)},
+        {"one byte short", good.substr(0, good.size() - 1)},
+        {"one byte too many", good + "x"},
+        {"random bytes of a curve's size", noise},
+        {"random bytes, longer", noise + noise},
+        {"sample count -1", with(228, le32(-1))},
+        {"sample count 2001", with(228, le32(2001))},
+        {"axis 0", with(196, le32(0))},
+        {"axis 9", with(196, le32(9))},
+        {"time going back", with(256 + 8, le32(5))},
+        {"acceleration time not a number", with(232, le64(std::nan("")))},
+        {"infinite cruise speed", with(240, le64(INFINITY))},
+        {"analysis without its end", with(64356, std::string(500, 'a'))},
+        {"title without its end", with(64880, std::string(256, 't'))},
+    };
+    KorDynReponse before;
+    before.setAxe(1);
+    before.setNombreEchantillons(2);
+    before.setTitre("Courbe en place");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("RazIra/abimee.dyn", c.bytes);
+        KorDynG = before;
+        messages.clear();
+        Acknowledge();
+        EXPECT_EQ(KorDynChargerCourbe("RazIra\\abimee.dyn"), KorDynChargement::kEndommagee);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, "Charger tracé :");
+        EXPECT_EQ(messages[0].text, "Fichier de courbe endommagé : RazIra\\abimee.dyn");
+        EXPECT_TRUE(KorDynG.octets == before.octets);
+        EXPECT_TRUE(user->ScriptDone());
+    }
+    // The good file itself loads.
+    EXPECT_EQ(KorDynChargerCourbe("bonne.dyn"), KorDynChargement::kChargee);
+    EXPECT_EQ(RecordBytes(), good);
 }
 
 TEST_F(CurveFiles, TheTextTableIsNamedAfterTheCurveFile) {
@@ -139,12 +231,17 @@ TEST_F(CurveFiles, ACurveOfNoBoardIsWrittenInRawUnitsWithoutTouchingTheBoardTabl
 TEST_F(CurveFiles, ACurveThatCannotBeOpenedIsSaidAndTheRecordKept) {
     FillEveryByte(11);
     const KorDynReponse before = KorDynG;
-    Acknowledge();
-    KorDynChargerCourbe("RazIra\\absente.dyn");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, "Charger tracé :");
-    EXPECT_EQ(messages[0].text, "Fichier RazIra\\absente.dyn inexistant !!!");
-    EXPECT_TRUE(KorDynG.octets == before.octets);
+    std::filesystem::create_directory("RazIra/dossier.dyn");
+    for (const char* path : {"RazIra\\absente.dyn", "RazIra\\dossier.dyn"}) {
+        SCOPED_TRACE(path);
+        messages.clear();
+        Acknowledge();
+        EXPECT_EQ(KorDynChargerCourbe(path), KorDynChargement::kAbsente);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, "Charger tracé :");
+        EXPECT_EQ(messages[0].text, std::string("Fichier ") + path + " inexistant !!!");
+        EXPECT_TRUE(KorDynG.octets == before.octets);
+    }
 }
 
 TEST_F(CurveFiles, AFolderThatIsNotThereFailsBothTheCurveAndItsTable) {

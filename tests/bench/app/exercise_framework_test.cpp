@@ -121,7 +121,6 @@ TEST_F(Exercise, TheLoaderStoresEachClosedPageWithItsLineCountAndKeepsTheStoreIt
         {"'#' mid-line drops the start of its line", "Un\r\nab#\r\nDeux\r\n#\r\n", 2, {{"Un\n"}, {"Deux\n"}}, {1, 1}, 3},
         {"skipped bytes taken as they come", "#ABC\r\n#\r\n$", 2, {{}, {"C\n"}}, {0, 1}, 1},
         {"a last page without '#' is stored, not counted", "A\r\n#\r\nB\r\nC\r\n", 1, {{"A\n"}, {"B\n", "C\n"}}, {1, 0}, 2},
-        {"no '#': no page", "A\r\nB\r\n$", 0, {{"A\n", "B\n"}}, {0}, 1},
         {"empty lines count", "\r\n\r\nA\r\n#\r\n$", 1, {{"\n", "\n", "A\n"}}, {3}, 1},
         {"a lone CR stays", "A\rB\r\n#\r\n$", 1, {{"A\rB\n"}}, {1}, 1},
         {"'$' mid-text ends it", "A\r\n#\r\nB\r\nC$D\r\n#\r\nE\r\n#\r\n", 1, {{"A\n"}, {"B\n"}}, {1, 0}, 1},
@@ -182,6 +181,49 @@ TEST_F(Exercise, AMissingTextSaysSoAndChangesNothing) {
     EXPECT_EQ(NumPageG, 7);
     EXPECT_EQ(NbLigG[1], 1);
     EXPECT_EQ(std::memcmp(avant.data(), UnePageCviG, avant.size()), 0);
+}
+
+// A text that would show only blank or cut pages is refused with its name,
+// and the store keeps the text before, its counts and the slot cursor.
+TEST_F(Exercise, ADamagedTextIsSaidWithItsNameAndLeavesTheStoreAsItWas) {
+    std::string bruit(5000, '\0');
+    unsigned graine = 23;
+    for (char& c : bruit) {
+        graine = graine * 1103515245u + 12345u;
+        c = static_cast<char>(graine >> 16);
+    }
+    const struct {
+        const char* what;
+        std::string octets;
+    } cases[] = {
+        {"empty", ""},
+        {"blank lines only", "\r\n\r\n"},
+        {"no '#'", "A\r\nB\r\n$"},
+        {"'$' before any '#'", "$A\r\n#\r\n"},
+        {"a NUL in a line", std::string("A\0B\r\n#\r\n$", 9)},
+        {"a control character", "A\x01\r\n#\r\n$"},
+        {"random bytes", bruit},
+        {"random bytes in pages", "A\r\n#\r\n" + bruit + "\r\n#\r\n$"},
+    };
+    EXPECT_EQ(Charger("A\r\n#\r\nB\r\nB\r\n#\r\n$"), 2);
+    std::vector<char> avant(sizeof UnePageCviG);
+    std::memcpy(avant.data(), UnePageCviG, avant.size());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ecrire(kFichierEssai, c.octets);
+        NumPageG = 7;
+        messages.clear();
+        Acknowledge();
+        EXPECT_EQ(KdxChargeTexte(kFichierEssai), -1);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, "");
+        EXPECT_EQ(messages[0].text, "Fichier de texte du TP endommagé : ESSAI.KDX");
+        EXPECT_EQ(NumPageG, 7);
+        EXPECT_EQ(NbLigG[1], 1);
+        EXPECT_EQ(NbLigG[2], 2);
+        EXPECT_EQ(std::memcmp(avant.data(), UnePageCviG, avant.size()), 0);
+        EXPECT_TRUE(user->ScriptDone());
+    }
 }
 
 TEST_F(Exercise, TheTextsAreFoundInTheCurrentFolderOnlyWhenAllThreeAre) {
@@ -639,15 +681,34 @@ TEST_F(ExerciseWindow, AMissingTextClosesTheWindowAtOnceWithNothingSentOrChanged
     EXPECT_EQ(NumPageG, 0);
 }
 
-TEST_F(ExerciseWindow, ATextWithoutPagesStillOpensTheWindow) {
-    Connected();
-    Ecrire(kFichierEssai, "Une ligne\r\n$");
-    std::string texte = "?";
-    Regarder("look at page 1", [&](int w) { texte = Texte(w, kTexte); });
-    Presser(kQuitter);
-    EXPECT_EQ(Executer(), 0);
-    EXPECT_EQ(nombrePages, 0);
-    EXPECT_EQ(texte, "");
+TEST_F(ExerciseWindow, AnEmptyOrRandomTextClosesTheWindowAtOnceWithItsNameAndNothingSentOrChanged) {
+    sim::SimBoard& b = Connected(120);
+    const KorConfCartes avant = KorG;
+    KorDynG.setDuree(333);
+    std::string bruit(3000, '\0');
+    unsigned graine = 41;
+    for (char& c : bruit) {
+        graine = graine * 1103515245u + 12345u;
+        c = static_cast<char>(graine >> 16);
+    }
+    for (const std::string& octets : {std::string(), std::string("Une ligne\r\n$"), bruit}) {
+        SCOPED_TRACE(octets.size());
+        Ecrire(kFichierEssai, octets);
+        messages.clear();
+        journal.clear();
+        Acknowledge();
+        EXPECT_EQ(Executer(), -1);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, "Fichier de texte du TP endommagé : ESSAI.KDX");
+        EXPECT_EQ(journal, (std::vector<std::string>{"setup shown=0 title=KORDAX", "close NumPageG=0 alive=1"}));
+        EXPECT_EQ(nombrePages, -1);
+        EXPECT_EQ(Fenetre(), 0);
+        EXPECT_EQ(NumPageG, 0);
+    }
+    EXPECT_TRUE(Wire(2).empty());
+    EXPECT_EQ(KorG.octets, avant.octets);
+    EXPECT_EQ(b.Kp(), 120);
+    EXPECT_EQ(KorDynG.duree(), 333);
 }
 
 TEST_F(ExerciseWindow, TheCurvesButtonShowsTheLastCurveOverTheExerciseWithoutIdentification) {

@@ -1,5 +1,5 @@
 // Movement files: what a saved move looks like, reading one back, and the
-// files the reader stops on or cannot open.
+// files the reader stops on, refuses or cannot open.
 
 #include <filesystem>
 #include <fstream>
@@ -45,12 +45,16 @@ TEST_F(MovementFile, ASavedMoveIsTabSeparatedWithCrLfAndXInTheSecondColumn) {
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(MovementFile, NoRowsGiveTheHeadLineAlone) {
+TEST_F(MovementFile, NoRowsGiveTheHeadLineAloneWhichLoadsNoneAndSaysSo) {
     ASSERT_TRUE(CineEcrireMouvement("vide.mvt", 0));
     EXPECT_EQ(Slurp("vide.mvt"), kHeads + "\r\n");
     FillLoadedTable(5);
+    Acknowledge();
     EXPECT_EQ(CineLireMouvement("vide.mvt"), 0);
     EXPECT_EQ(ThetaVitesseFichierG.nombre, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "FICHIER");
+    EXPECT_EQ(messages[0].text, "Le fichier vide.mvt ne contient aucun mouvement.");
 }
 
 TEST_F(MovementFile, ASavedMoveReadsBackToOneAndTwoDecimals) {
@@ -160,15 +164,58 @@ TEST_F(MovementFile, ReadingStopsAtTheFirstRowThatIsNotElevenFiniteNumbers) {
     }
 }
 
-TEST_F(MovementFile, FilesWithoutRowsLoadNone) {
-    const std::string cases[] = {"", "Theta X Alpha", kHeads, kHeads + "\r\n\r\n", "\t\r\n "};
-    for (const std::string& bytes : cases) {
-        SCOPED_TRACE(bytes);
-        Write("m.mvt", bytes);
-        FillLoadedTable(-7);
-        EXPECT_EQ(CineLireMouvement("m.mvt"), 0);
-        EXPECT_EQ(ThetaVitesseFichierG.nombre, 0);
+// An empty, foreign or random file, or one with anything but a row after
+// its heads, loads nothing: said with its name, and the table loaded
+// before stays whole.
+TEST_F(MovementFile, ADamagedFileIsSaidAndTheLoadedRowsStay) {
+    std::filesystem::create_directory("RazIra");
+    std::string noise(3000, '\0');
+    unsigned seed = 17;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
     }
+    const std::string printable = "Theta X Alpha Beta Delta 12 3.5 -1 7 8 9 10 11 12\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"blanks only", "\t\r\n "},
+        {"some of the heads", "Theta X Alpha"},
+        {"other heads", "Theta\tX\tAlpha\tBeta\tDelta\tV2/1\tV3/2\tV4/3(0)\tV4/3(1)\tV5/4\tV6/1\r\n" + Row(1) + "\r\n"},
+        {"rows without heads", Row(1) + "\r\n" + Row(2) + "\r\n"},
+        {"a short text", printable},
+        {"random bytes", noise},
+        {"random bytes after the heads", kHeads + "\r\n" + noise},
+        {"a word in place of the first row", kHeads + "\r\nfin\r\n" + Row(2) + "\r\n"},
+        {"the first row cut short", kHeads + "\r\n1.0\t170.0\t-28.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("RazIra/abime.mvt", c.bytes);
+        FillLoadedTable(-7);
+        messages.clear();
+        Acknowledge();
+        EXPECT_EQ(CineLireMouvement("RazIra/abime.mvt"), 0);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, "FICHIER");
+        EXPECT_EQ(messages[0].text, "Fichier de mouvement endommagé : RazIra/abime.mvt");
+        EXPECT_EQ(ThetaVitesseFichierG.nombre, 7);
+        EXPECT_EQ(ThetaVitesseFichierG.lignes[0].theta, -7.0);
+        EXPECT_EQ(ThetaVitesseFichierG.lignes[179].v51, -7.0);
+        EXPECT_TRUE(user->ScriptDone());
+    }
+}
+
+TEST_F(MovementFile, BlankLinesAfterTheHeadsAreNoRowsNotDamage) {
+    Write("m.mvt", kHeads + "\r\n\r\n");
+    FillLoadedTable(-7);
+    Acknowledge();
+    EXPECT_EQ(CineLireMouvement("m.mvt"), 0);
+    EXPECT_EQ(ThetaVitesseFichierG.nombre, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Le fichier m.mvt ne contient aucun mouvement.");
 }
 
 TEST_F(MovementFile, AFileThatCannotBeOpenedIsSaidAndTheLoadedRowsStay) {

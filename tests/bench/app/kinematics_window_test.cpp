@@ -527,6 +527,66 @@ TEST_F(Kinematics, AfterACancelledDialogTheSaveWritesTheHeadsAloneAndACancelledL
     }
 }
 
+// A file with no row to show (empty, random, or its heads alone) is said,
+// and the window is live again as after a cancelled load: no row of zeros,
+// nor one a file before left in the table.
+TEST_F(Kinematics, AFileWithNoRowToShowIsSaidAndTheWindowIsLiveAgain) {
+    Connected(true, false, 1500);
+    std::string noise(2000, '\0');
+    unsigned seed = 5;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    const char* heads = "Theta\tX\tAlpha\tBeta\tDelta\tV2/1\tV3/2\tV4/3(0)\tV4/3(1)\tV5/4\tV5/1\r\n";
+    WriteText("un.mvt", std::string(heads) + " 70.0\t 92.0\t -8.0\t19.5\t78.0\t 0.10\t 80.00\t-80.00\t-51.00\t 0.90\t 1.00\r\n");
+    WriteText("vide.mvt", "");
+    WriteText("hasard.mvt", noise);
+    WriteText("tetes.mvt", heads);
+    struct Look {
+        std::vector<int> dimmed;
+        int mode = -1, pathVisible = -1;
+        double theta = 0;
+    };
+    auto look = [&](const std::string& what, Look* l) {
+        OnTheWindow("look " + what, [l](int w) {
+            for (int id : {kDirect, kSuivant, kPrecedent, kCharger, kDeplacer, kAsser})
+                l->dimmed.push_back(Attr(w, id, ATTR_DIMMED));
+            l->mode = CineModeG;
+            l->pathVisible = Attr(w, kChemin, ATTR_VISIBLE);
+            l->theta = Shown(w, kCineValTheta);
+        });
+    };
+    Until("the first live drawing", [](int) { return CineDernierePositionG == 1500; });
+    Look before;
+    look("before any load", &before);
+    // A good file first, then back to live: its row stays in the table.
+    user->ChooseFile(Path("un.mvt"));
+    user->Press(kFichierPanneaux, kPanneau, kCharger);
+    user->Press(kFichierPanneaux, kPanneau, kDirect);
+    const char* files[] = {"vide.mvt", "hasard.mvt", "tetes.mvt"};
+    Look after[3];
+    for (int i = 0; i < 3; ++i) {
+        user->ChooseFile(Path(files[i]));
+        user->Press(kFichierPanneaux, kPanneau, kCharger);
+        Acknowledge();
+        look(std::string("after ") + files[i], &after[i]);
+    }
+    Close();
+    Run();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].text, "Fichier de mouvement endommagé : " + Path("vide.mvt"));
+    EXPECT_EQ(messages[1].text, "Fichier de mouvement endommagé : " + Path("hasard.mvt"));
+    EXPECT_EQ(messages[2].text, "Le fichier " + Path("tetes.mvt") + " ne contient aucun mouvement.");
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(files[i]);
+        EXPECT_EQ(after[i].mode, kCineModeDirect);
+        EXPECT_EQ(after[i].dimmed, before.dimmed);
+        EXPECT_EQ(after[i].pathVisible, 0);
+        EXPECT_NEAR(after[i].theta, Degrees(1500), 0.05);
+    }
+}
+
 TEST_F(Kinematics, TheServoSettingsOpenOverTheDimmedWindowAndTheLoopGatesMoveAndSave) {
     Connected(true, true, 1500);
     struct Case {

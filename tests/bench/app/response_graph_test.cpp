@@ -398,6 +398,23 @@ TEST_F(GraphWindow, TheLastCurveMissingIsSaidTwice) {
     EXPECT_EQ(messages[1].text, "Courbe introuvable !");
 }
 
+TEST_F(GraphWindow, ADamagedLastCurveIsSaidAsDamagedAndNothingIsShown) {
+    Example();
+    const KorDynReponse before = KorDynG;
+    for (const char* bytes : {"", "pas une courbe"}) {
+        SCOPED_TRACE(bytes);
+        std::ofstream("RazIra/CbDyn.tmp", std::ios::binary) << bytes;
+        messages.clear();
+        Acknowledge();
+        KorDynChargerDerniereCourbe(0, 1);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, "Charger tracé :");
+        EXPECT_EQ(messages[0].text, "Fichier de courbe endommagé : Razira\\CbDyn.tmp");
+        EXPECT_EQ(Graph(), 0);
+        EXPECT_TRUE(KorDynG.octets == before.octets);
+    }
+}
+
 TEST_F(GraphWindow, TheLastCurveShowsWhatTheFileHolds) {
     Example();
     KorDynG.setTitre("Courbe d'essai");
@@ -413,23 +430,29 @@ TEST_F(GraphWindow, TheLastCurveShowsWhatTheFileHolds) {
 // Curve files come from outside: whatever they hold, the window opens,
 // draws and closes without reading or writing out of bounds, and the board
 // table is not asked about boards that are not there.
-TEST_F(GraphWindow, MalformedCurveFilesLoadAndShowWithoutFault) {
+// Values no acquisition gives but a file may hold: the ones the windows
+// index or divide with are refused when the file is read; the others load
+// and show without fault.
+TEST_F(GraphWindow, MalformedCurveFilesAreRefusedOrShowWithoutFault) {
     struct Case {
         const char* what;
         std::function<void(KorDynReponse&)> spoil;
+        bool refused;
     };
     const Case cases[] = {
-        {"count 2001", [](KorDynReponse& r) { r.setNombreEchantillons(2001); }},
-        {"count -5 (no curve)", [](KorDynReponse& r) { r.setNombreEchantillons(-5); }},
-        {"axis 0", [](KorDynReponse& r) { r.setAxe(0); }},
-        {"axis 9", [](KorDynReponse& r) { r.setAxe(9); }},
+        {"count 2001", [](KorDynReponse& r) { r.setNombreEchantillons(2001); }, true},
+        {"count -5", [](KorDynReponse& r) { r.setNombreEchantillons(-5); }, true},
+        {"axis 0", [](KorDynReponse& r) { r.setAxe(0); }, true},
+        {"axis 9", [](KorDynReponse& r) { r.setAxe(9); }, true},
         {"texts without terminator",
-         [](KorDynReponse& r) { std::fill(r.octets.begin() + 64356, r.octets.begin() + 64356 + 500, 'A'); std::fill(r.octets.begin() + 64880, r.octets.begin() + 65136, 'B'); }},
+         [](KorDynReponse& r) { std::fill(r.octets.begin() + 64356, r.octets.begin() + 64356 + 500, 'A'); std::fill(r.octets.begin() + 64880, r.octets.begin() + 65136, 'B'); },
+         true},
         {"repeated time stamps",
          [](KorDynReponse& r) {
              r.setAffichee(kKorDynVitesseAxe, 1);
              for (int i = 0; i < 40; ++i) r.setEchantillon(kKorDynTemps, i, 10 * (i / 2));
-         }},
+         },
+         false},
         {"wild values",
          [](KorDynReponse& r) {
              r.setAffichee(kKorDynVitesseAxe, 1);
@@ -442,14 +465,16 @@ TEST_F(GraphWindow, MalformedCurveFilesLoadAndShowWithoutFault) {
                  r.setEchantillon(kKorDynCourant, i, i % 2 ? 2147483647 : -2147483647 - 1);
                  r.setEchantillon(kKorDynTemps, i, i);
              }
-         }},
+         },
+         false},
         {"a step of wild positions",
          [](KorDynReponse& r) {
              r.setPositionInitiale(-2147483647 - 1);
              r.setPositionFinale(2147483647);
              r.setDeplacement(-1);
              r.setPositionCible(-2147483647 - 1);
-         }},
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -460,7 +485,7 @@ TEST_F(GraphWindow, MalformedCurveFilesLoadAndShowWithoutFault) {
         KorDynSauverCourbe(kKorDynDerniereCourbe);
         KorDynG = KorDynReponse();
         std::string title, analysis;
-        if (std::string(c.what).find("no curve") != std::string::npos) {
+        if (c.refused) {
             Acknowledge();
         } else {
             OnTheGraph([&](int g) {
@@ -470,11 +495,16 @@ TEST_F(GraphWindow, MalformedCurveFilesLoadAndShowWithoutFault) {
         }
         KorDynChargerDerniereCourbe(0, 1);
         EXPECT_EQ(KorErreurG, 0);
+        EXPECT_TRUE(user->ScriptDone());
+        if (c.refused) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text, "Fichier de courbe endommagé : Razira\\CbDyn.tmp");
+            EXPECT_TRUE(KorDynG.octets == KorDynReponse().octets);
+            continue;
+        }
+        EXPECT_TRUE(messages.empty());
         EXPECT_LE(title.size(), 256u);
         EXPECT_LE(analysis.size(), 500u);
-        if (std::string(c.what) == "texts without terminator") {
-            EXPECT_EQ(title, std::string(256, 'B'));
-        }
         if (std::string(c.what) == "repeated time stamps") {
             for (int i = 1; i < 38; i += 2) EXPECT_EQ(KorDynVitesseAxe(i), 0) << i;
         }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "bench/app/desk.h"
 #include "bench/app/program_start.h"
@@ -282,6 +283,57 @@ TEST_F(ResponseWindow, ALoadedCurveIsShownThenKeptAsTheLastCurveWithItsOwnChanne
     KorDynChargerCourbe(kKorDynDerniereCourbe);
     EXPECT_EQ(KorDynG.couleur(kKorDynConsigne), 0x112233);
     EXPECT_EQ(colourAfter, 0x808080);
+}
+
+// A random file refused just before a cut one: neither leaves a byte in
+// the record, and the last curve and its table stay as they were.
+TEST_F(ResponseWindow, DamagedCurvesAreSaidAndLeaveTheRecordAndTheLastCurveAsTheyWere) {
+    Connected();
+    BoardOneInTable();
+    StepRecord(30, 1000, 1500, [](int i) { return i == 0 ? 1000 : 1500; });
+    KorDynG.setTitre("Echelon de 30");
+    const std::string whole = folder / "RazIra/echelon30.dyn";
+    KorDynSauverCourbe(whole);
+    KorDynSauverCourbe(kKorDynDerniereCourbe);
+    const auto lastCurve = ReadFile("RazIra/CbDyn.tmp");
+    const auto lastTable = ReadFile("RazIra/CbDyn.Txt");
+    ASSERT_EQ(lastCurve.size(), 65168u);
+    ASSERT_FALSE(lastTable.empty());
+    KorDynG.setTitre("Courbe en place");
+
+    const auto bytes = ReadFile(whole);
+    std::string noise(70000, '\0');
+    unsigned seed = 3;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    const std::string random = folder / "RazIra/hasard.dyn";
+    const std::string cut = folder / "RazIra/trunc.dyn";
+    std::ofstream(random, std::ios::binary) << noise;
+    std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 30000);
+
+    for (const std::string& file : {random, cut}) {
+        user->ChooseFile(file);
+        Press(kCharger);
+        Acknowledge();
+    }
+    std::string title;
+    int samples = -1;
+    Look([&](int) {
+        title = KorDynG.titre();
+        samples = KorDynG.echantillons();
+    });
+    Press(kQuitter);
+    Open();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].title, "Charger tracé :");
+    EXPECT_EQ(messages[0].text, "Fichier de courbe endommagé : " + random);
+    EXPECT_EQ(messages[1].text, "Fichier de courbe endommagé : " + cut);
+    EXPECT_EQ(title, "Courbe en place");
+    EXPECT_EQ(samples, 30);
+    EXPECT_EQ(ReadFile("RazIra/CbDyn.tmp"), lastCurve);
+    EXPECT_EQ(ReadFile("RazIra/CbDyn.Txt"), lastTable);
 }
 
 TEST_F(ResponseWindow, ACancelledLoadWithNoCurveSaysSoAndStillKeepsTheRecord) {

@@ -1,6 +1,18 @@
 // The graph control: plots of int and double arrays, plot attributes, axes
-// and cursor 1.
+// and cursor 1; the ticks of its axes, whatever their range.
 
+#include <QtGui/QImage>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+#include "bench/rte/ui/graph_widget.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -124,6 +136,136 @@ TEST_F(Graph, TheCursorSnapsToTheNearestPointOfAVisiblePlot) {
     SetPlotAttribute(p, kGraph, sp, ATTR_TRACE_VISIBLE, 1);
     EXPECT_EQ(GetGraphCursorIndex(p, kGraph, 1, &plot, &index), 0);
     EXPECT_EQ(plot, sp);
+}
+
+// ---- Axis ticks ------------------------------------------------------------------------------
+
+using rte::ui::detail::AxisTicks;
+using rte::ui::detail::GraphWidget;
+using rte::ui::detail::TicksOf;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(GraphTicks, EveryRangeGivesABoundedCountOfIncreasingTicks) {
+    struct Case {
+        const char* what;
+        double lo, hi;
+        int wanted;
+        double first;
+        int count;
+    };
+    const Case cases[] = {
+        {"0 to 40", 0, 40, 8, 0, 9},
+        {"0.1 to 0.7", 0.1, 0.7, 6, 0.1, 7},
+        {"-3 to 3", -3, 3, 6, -3, 7},
+        {"two adjacent doubles", 1.0, std::nextafter(1.0, 2.0), 10, 1.0, 1},
+        {"two adjacent doubles far out", 1e15, std::nextafter(1e15, kInf), 10, 1e15, 1},
+        {"the two smallest doubles", 0, std::numeric_limits<double>::denorm_min(), 10, 0, 1},
+        {"wider than the largest double", -1e308, 1e308, 10, -1e308, 1},
+        {"no width", 5, 5, 10, 5, 1},
+        {"reversed", 5, 1, 10, 5, 1},
+        {"a bound not a number", kNaN, 1, 10, 1, 1},
+        {"no bound a number", kNaN, kNaN, 10, 0, 1},
+        {"infinite both ways", -kInf, kInf, 10, 0, 1},
+        {"infinite one way", 0, kInf, 10, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AxisTicks t = TicksOf(c.lo, c.hi, c.wanted);
+        EXPECT_EQ(t.count, c.count);
+        EXPECT_DOUBLE_EQ(t.first, c.first);
+        ASSERT_GE(t.count, 1);
+        ASSERT_LE(t.count, 4 * c.wanted + 2);
+        for (int i = 0; i < t.count; ++i) {
+            EXPECT_TRUE(std::isfinite(t.at(i))) << i;
+            if (i > 0) {
+                EXPECT_GT(t.at(i), t.at(i - 1)) << i;
+            }
+        }
+    }
+}
+
+// Ends the test program when a drawing never returns, rather than leaving
+// it turning for good.
+class Deadline {
+public:
+    explicit Deadline(int seconds)
+        : thread_([this, seconds] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+                  std::fprintf(stderr, "the graph was still being drawn after %d s\n", seconds);
+                  std::abort();
+              }
+          }) {}
+    ~Deadline() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        done_cv_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// Dark runs along a line of pixels: the tick marks drawn across it.
+int DarkRuns(const QImage& image, int fixed, int from, int to, bool alongRow) {
+    int runs = 0;
+    bool inRun = false;
+    for (int k = from; k <= to; ++k) {
+        const QRgb p = alongRow ? image.pixel(k, fixed) : image.pixel(fixed, k);
+        const bool dark = qGray(p) < 128;
+        if (dark && !inRun) ++runs;
+        inRun = dark;
+    }
+    return runs;
+}
+
+// The torque window's graph from a file of angles or torques two adjacent
+// doubles apart, or of values and ranges that are not finite.
+TEST_F(Graph, AxesOfAdjacentOrNonFiniteValuesAreDrawnWithOneTick) {
+    LoadSample();   // the application and its fonts
+    const double next = std::nextafter(1.0, 2.0);
+    struct Case {
+        const char* what;
+        std::vector<double> x, y;
+        double xLo, xHi, yLo, yHi;   // manual when xLo < xHi, yLo < yHi
+        int xTicks, yTicks;          // 0: more than one
+    };
+    const Case cases[] = {
+        {"y on two adjacent doubles", {0, 10}, {1.0, next}, 0, 0, 0, 0, 0, 1},
+        {"x on two adjacent doubles", {1.0, next}, {0, 5}, 0, 0, 0, 0, 1, 0},
+        {"values not finite", {0, kNaN, kInf}, {kNaN, kInf, -kInf}, 0, 0, 0, 0, 0, 0},
+        {"infinite and overflowing ranges", {0, 1}, {0, 1}, -kInf, kInf, -1e308, 1e308, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphWidget g;
+        g.resize(400, 300);
+        GraphWidget::Plot plot;
+        plot.x = c.x;
+        plot.y = c.y;
+        g.AddPlot(plot);
+        if (c.xLo < c.xHi) g.SetAxis(VAL_XAXIS, VAL_MANUAL, c.xLo, c.xHi);
+        if (c.yLo < c.yHi) g.SetAxis(VAL_LEFT_YAXIS, VAL_MANUAL, c.yLo, c.yHi);
+        QImage image(g.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            Deadline deadline(60);
+            g.render(&image);
+        }
+        const QRect a = g.PlotArea();
+        const int xTicks = DarkRuns(image, a.bottom() + 2, a.left() - 1, a.right() + 1, true);
+        const int yTicks = DarkRuns(image, a.left() - 2, a.top() - 1, a.bottom() + 1, false);
+        EXPECT_TRUE(c.xTicks ? xTicks == c.xTicks : xTicks > 1) << xTicks << " ticks on x";
+        EXPECT_TRUE(c.yTicks ? yTicks == c.yTicks : yTicks > 1) << yTicks << " ticks on y";
+    }
 }
 
 }  // namespace
