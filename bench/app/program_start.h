@@ -35,8 +35,14 @@ void KdxFinSurDemande();
 // folder made current, the welcome window and the bench. main's status.
 int KdxProgramme(char** argv);
 
-// Writes the bench's default configuration file when none can be opened.
+// Writes the bench's default configuration file when none can be opened or
+// the one there is shorter than the board table.
 void KdxInitConf();
+// Board 1 and the generation of the bench's default configuration, put into
+// the table; the other fields keep what they hold.
+void KdxConfDefaut();
+// True when the file holds a whole board table.
+bool KdxConfEntiere(const std::string& fileName);
 
 // Panel callback that panel resources may name.
 int ValideFin(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
