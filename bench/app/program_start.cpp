@@ -134,6 +134,16 @@ void KdxInitConf() {
     KorSauverConf(kKdxFichierConf);
 }
 
+void KdxConfBras(const std::string& fileName) {
+    // The table's built-in defaults leave the loop open with the lower limit
+    // above where the arm comes to rest: every recovery lets it sink past
+    // the limit again.
+    if (KdxConfEntiere(fileName)) return;
+    KdxConfDefaut();
+    KorG.carte(1).setPresent(1);
+    KorSauverConf(fileName);
+}
+
 void KdxLancerBanc(int parent) {
     gConfChargee = false;
     gParamDynCharges = false;

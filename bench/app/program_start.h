@@ -43,6 +43,9 @@ void KdxInitConf();
 void KdxConfDefaut();
 // True when the file holds a whole board table.
 bool KdxConfEntiere(const std::string& fileName);
+// The arm test panel's configuration file, when missing or short: the
+// bench's defaults with board 1 present on COM2, as the simulator serves it.
+void KdxConfBras(const std::string& fileName);
 
 // Panel callback that panel resources may name.
 int ValideFin(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);

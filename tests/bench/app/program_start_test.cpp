@@ -252,6 +252,39 @@ TEST_F(ProgramStart, AnEmptyOrShortFileGetsTheDefaultsAMissingOneGets) {
     }
 }
 
+// kordax-bras on its own: a missing or short file becomes the bench's, with
+// board 1 present on COM2; a whole one is left as it is.
+TEST_F(ProgramStart, TheArmPanelsFreshFileIsTheBenchsWithBoardOnePresent) {
+    const char* const fichier = "BrasMenu.kdxcnf";
+    auto expected = BenchDefaults();
+    rte::PutLe32(&expected[8 + 128 + 16], 1);
+    KdxConfBras(fichier);
+    EXPECT_EQ(ReadFile(fichier), expected);
+
+    { std::ofstream(fichier, std::ios::binary | std::ios::trunc) << "court"; }
+    KorRazTable();
+    KdxConfBras(fichier);
+    EXPECT_EQ(ReadFile(fichier), expected);
+
+    std::vector<std::uint8_t> whole(1164, 0x5A);
+    { std::ofstream(fichier, std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), whole.size()); }
+    KorRazTable();
+    KdxConfBras(fichier);
+    EXPECT_EQ(ReadFile(fichier), whole);
+    EXPECT_EQ(KorG.carte(1).present(), 0);   // the table untouched too
+
+    // The panel starts on it with the simulator's board.
+    sim::SimBoard& board = sim_.AddBoard(2);
+    std::filesystem::remove(fichier);
+    KorRazTable();
+    KdxConfBras(fichier);
+    KorRazTable();
+    EXPECT_EQ(KorBrasInitCartes(kLiaisonRs232, fichier), 0);
+    EXPECT_TRUE(board.Powered());
+    EXPECT_EQ(KorErreur(), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
 // The scripted user, looking at the welcome window while the version box shows.
 class WatchingUser : public testsupport::ScriptedUser {
 public:
