@@ -1,9 +1,11 @@
 // kordax-bras [--can] [file]: the arm test panel on its own, over RS-232 or,
-// with --can, over the CAN card.
+// with --can, over the CAN card. A missing or short configuration file is
+// written with the bench's defaults first.
 
 #include <cstring>
 #include <string>
 
+#include "bench/app/program_start.h"
 #include "bench/app/response_window.h"
 #include "bench/link/arm_test_panel.h"
 #include "bench/link/board_dialogs.h"
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     char dossier[MAX_PATHNAME_LEN];
     if (GetProjectDir(dossier) == 0) SetDir(dossier);
     KorBrasEnregistrerDynVisu(KorDynVisu);
+    KdxConfBras(fichier);
     KorBrasInitCartes(liaison, fichier);
     KorBrasMenu(0, liaison, fichier);
     KorQuitter();

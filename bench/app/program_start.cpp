@@ -1,5 +1,7 @@
 #include "bench/app/program_start.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "bench/app/borrowed_settings.h"
@@ -90,11 +92,16 @@ int KdxAccueil(int parent) {
     return resultat;
 }
 
-void KdxInitConf() {
-    if (std::FILE* f = std::fopen(rte::NativePath(kKdxFichierConf).c_str(), "rb")) {
-        std::fclose(f);
-        return;
-    }
+bool KdxConfEntiere(const std::string& fileName) {
+    std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "rb");
+    if (!f) return false;
+    std::array<std::uint8_t, KorConfCartes::kTaille> octets;
+    const std::size_t lus = std::fread(octets.data(), 1, octets.size(), f);
+    std::fclose(f);
+    return lus == octets.size();
+}
+
+void KdxConfDefaut() {
     KorCarte c = KorG.carte(1);
     c.setNom("KORDAX");
     c.setPort(2);
@@ -118,7 +125,24 @@ void KdxInitConf() {
     c.setTolerance8(KorPasEnPts(1, 1.0));
     c.setOffset(0);
     KorG.setGeneration(1);
+}
+
+void KdxInitConf() {
+    // A short file would leave the rest of the table at zero (port 0, no
+    // generation): it gets the defaults a missing one gets.
+    if (KdxConfEntiere(kKdxFichierConf)) return;
+    KdxConfDefaut();
     KorSauverConf(kKdxFichierConf);
+}
+
+void KdxConfBras(const std::string& fileName) {
+    // The table's built-in defaults leave the loop open with the lower limit
+    // above where the arm comes to rest: every recovery lets it sink past
+    // the limit again.
+    if (KdxConfEntiere(fileName)) return;
+    KdxConfDefaut();
+    KorG.carte(1).setPresent(1);
+    KorSauverConf(fileName);
 }
 
 void KdxLancerBanc(int parent) {

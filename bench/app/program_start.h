@@ -36,8 +36,17 @@ void KdxFinSurDemande();
 // folder made current, the welcome window and the bench. main's status.
 int KdxProgramme(char** argv);
 
-// Writes the bench's default configuration file when none can be opened.
+// Writes the bench's default configuration file when none can be opened or
+// the one there is shorter than the board table.
 void KdxInitConf();
+// Board 1 and the generation of the bench's default configuration, put into
+// the table; the other fields keep what they hold.
+void KdxConfDefaut();
+// True when the file holds a whole board table.
+bool KdxConfEntiere(const std::string& fileName);
+// The arm test panel's configuration file, when missing or short: the
+// bench's defaults with board 1 present on COM2, as the simulator serves it.
+void KdxConfBras(const std::string& fileName);
 
 // Panel callback that panel resources may name.
 int ValideFin(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);

@@ -20,6 +20,9 @@ constexpr int kPanneauAsservissement = 11;
 
 int gPanneauMateriel = 0;
 int gPanneauAsservissement = 0;
+// The error dialog polls events, so the arm panel's timer asks again while
+// the error it shows is still latched: one dialog until it is answered.
+bool gErreurAffichee = false;
 
 // The program's texts are written here in UTF-8 and held in Windows-1252.
 std::string T(const char* utf8) { return rte::Utf8ToCp1252(utf8); }
@@ -88,8 +91,13 @@ int KorBrasInitCartes(int linkType, const std::string& fileName) {
 }
 
 int KorBrasGereErreur() {
+    if (gErreurAffichee) return 0;
     const int code = KorErreur();
     if (code == 0) return 0;
+    struct Affichage {
+        Affichage() { gErreurAffichee = true; }
+        ~Affichage() { gErreurAffichee = false; }
+    } affichage;
     std::string texte;
     KorTexteErreur(code, texte);
     char titre[32];

@@ -13,7 +13,8 @@ int KorBrasInitCartes(int linkType, const std::string& fileName);
 void KorBrasSignalerEchecInit(int linkType, int result);
 
 // Shows a latched error and resets the boards; every board absent when a
-// link error survives the reset. 1 when an error was shown.
+// link error survives the reset. 1 when an error was shown. Called again
+// while its dialog waits (by a timer), it shows nothing and gives 0.
 int KorBrasGereErreur();
 
 // Asks whether to save the edited table: "OUI" saves it (1), "NON" reloads

@@ -13,6 +13,7 @@ namespace {
 
 constexpr double kMaParPasCourant = 12.21;
 constexpr double kDelaiRecherche = 60.0;
+constexpr unsigned kCourantBrutMax = 4095;
 
 bool Gen1() { return KorG.generation() == 1; }
 bool NumeroValide(int board) { return board >= 1 && board <= KorConfCartes::kCartesMax; }
@@ -25,6 +26,15 @@ int Signe16(std::uint8_t bas, std::uint8_t haut) { return static_cast<std::int16
 // The settings in a table loaded from a file are not checked: shift counts
 // are kept in range so a wild value gives a wild byte, never undefined code.
 unsigned Decale(unsigned valeur, std::int32_t compte) { return valeur << (static_cast<unsigned>(compte) & 31u); }
+
+// The board holds its current limit as 12 bits centred on 2048 (about 25 A
+// either way): a wilder value from a file is held at the nearest end.
+unsigned CourantBrut(std::int32_t amperes) {
+    const double brut = 2048.0 + amperes * 1000.0 / kMaParPasCourant;
+    if (!(brut >= 0.0)) return 0;
+    if (brut >= kCourantBrutMax) return kCourantBrutMax;
+    return static_cast<unsigned>(brut);
+}
 
 void ChargerUneCarte(int n) {
     KorCarteLue c = KorG.carte(n);
@@ -41,7 +51,7 @@ void ChargerUneCarte(int n) {
     KorOrdreCompose(n, 'H', 7, h);
 
     const unsigned mode = Decale(1, c.typeMoteur()) + Decale(8, c.typeCapteur()) + Decale(c.sensMoteur(), 7);
-    const unsigned courant = static_cast<unsigned>(2048.0 + c.courantMax() * 1000.0 / kMaParPasCourant);
+    const unsigned courant = CourantBrut(c.courantMax());
     const std::uint8_t i[7] = {static_cast<std::uint8_t>(mode & 0xFF),
                                static_cast<std::uint8_t>((courant >> 8) & 0xFF),
                                static_cast<std::uint8_t>(courant & 0xFF),

@@ -4,11 +4,14 @@
 #include "bench/app/program_start.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "bench/app/kinematics_params.h"
 #include "bench/app/response_record.h"
 #include "bench/app/version_record.h"
+#include "bench/link/board_dialogs.h"
 #include "bench/link/board_table.h"
+#include "bench/link/order_layer.h"
 #include "bench/link/version_info.h"
 #include "bench/link/dialog_fixture.h"
 #include "bench/rte/startup.h"
@@ -214,6 +217,72 @@ TEST_F(ProgramStart, AStartUpFailureIsReportedAndTheDeskStillOpens) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Adressage voie SERIE incorrecte, tous les axes sont consideres comme absents.");
     EXPECT_TRUE(deskReached);
+}
+
+// A file cut short holds no port and no generation past its end: it is
+// damaged, and the start gives it the defaults a missing file gets.
+TEST_F(ProgramStart, AnEmptyOrShortFileGetsTheDefaultsAMissingOneGets) {
+    // What the short files are cut from: board 1 present on COM7.
+    std::vector<std::uint8_t> other(1164, 0);
+    rte::PutLe32(&other[8 + 128 + 12], 7);
+    rte::PutLe32(&other[8 + 128 + 16], 1);
+    rte::PutLe32(&other[1160], 0);
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{300}, std::size_t{1163}}) {
+        SCOPED_TRACE(size);
+        KorRazTable();
+        deskReached = false;
+        {
+            std::ofstream out(kKdxFichierConf, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(other.data()), static_cast<std::streamsize>(size));
+        }
+        std::vector<std::uint8_t> atDesk;
+        int port = -1, generation = -1;
+        AtTheDesk([&] {
+            atDesk = ReadFile(kKdxFichierConf);
+            port = KorG.carte(1).port();
+            generation = KorG.generation();
+        });
+        KdxLancerBanc(0);
+        EXPECT_TRUE(deskReached);
+        EXPECT_EQ(atDesk, BenchDefaults());
+        EXPECT_EQ(port, 2);
+        EXPECT_EQ(generation, 1);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(rte::ComPortIsOpen(7));
+    }
+}
+
+// kordax-bras on its own: a missing or short file becomes the bench's, with
+// board 1 present on COM2; a whole one is left as it is.
+TEST_F(ProgramStart, TheArmPanelsFreshFileIsTheBenchsWithBoardOnePresent) {
+    const char* const fichier = "BrasMenu.kdxcnf";
+    auto expected = BenchDefaults();
+    rte::PutLe32(&expected[8 + 128 + 16], 1);
+    KdxConfBras(fichier);
+    EXPECT_EQ(ReadFile(fichier), expected);
+
+    { std::ofstream(fichier, std::ios::binary | std::ios::trunc) << "court"; }
+    KorRazTable();
+    KdxConfBras(fichier);
+    EXPECT_EQ(ReadFile(fichier), expected);
+
+    std::vector<std::uint8_t> whole(1164, 0x5A);
+    { std::ofstream(fichier, std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), whole.size()); }
+    KorRazTable();
+    KdxConfBras(fichier);
+    EXPECT_EQ(ReadFile(fichier), whole);
+    EXPECT_EQ(KorG.carte(1).present(), 0);   // the table untouched too
+
+    // The panel starts on it with the simulator's board.
+    sim::SimBoard& board = sim_.AddBoard(2);
+    std::filesystem::remove(fichier);
+    KorRazTable();
+    KdxConfBras(fichier);
+    KorRazTable();
+    EXPECT_EQ(KorBrasInitCartes(kLiaisonRs232, fichier), 0);
+    EXPECT_TRUE(board.Powered());
+    EXPECT_EQ(KorErreur(), 0);
+    EXPECT_TRUE(messages.empty());
 }
 
 // The scripted user, looking at the welcome window while the version box shows.

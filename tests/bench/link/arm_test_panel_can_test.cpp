@@ -1,6 +1,7 @@
 // The arm test panel over the CAN link: the simulated card and boards on one
 // bus, in front of a scripted user.
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -107,6 +108,53 @@ TEST_F(ArmPanelCan, ATypedCommandOf300Drives255AndClosingLeavesZero) {
     EXPECT_TRUE(user->ScriptDone());
     EXPECT_EQ(typed, 255);
     EXPECT_EQ(b3->OpenLoopCommand(), 0);
+    EXPECT_EQ(KorErreur(), 0);
+}
+
+// Board 1's alarm frame, read by the arm panel's timer: one dialog for as
+// long as it waits for its answer, however often the timer ticks meanwhile.
+TEST_F(ArmPanelCan, AnAlarmFrameOpensOneDialogWhileTheTimerTicks) {
+    Start();
+    int most = 0, afterAnswer = -1;
+    std::vector<testsupport::BenchMessage> read;
+    const auto dialogsOpen = [] {
+        int n = 0;
+        for (int p : uisim::LivePanels()) {
+            if (uisim::PanelResource(p) == "FenGen.uir" && uisim::PanelNumber(p) == 3) ++n;
+        }
+        return n;
+    };
+    user->Do("board 1 runs into its lower stop", [&] {
+        b1->RaiseError('e');
+        return true;
+    });
+    // The alarm frame takes its time on the bus: the timer ticks until it is read.
+    user->Do("tick until the error dialog", [&] {
+        if (dialogsOpen() > 0) return true;
+        uisim::FireAllTimers();
+        return false;
+    });
+    for (int i = 0; i < 6; ++i) {
+        user->FireTimers().Wait(3);
+        user->Do("count the dialogs", [&] {
+            most = std::max(most, dialogsOpen());
+            return true;
+        });
+    }
+    testsupport::AcknowledgeBenchMessage(*user, read);
+    user->FireTimers().Wait(3).FireTimers().Wait(3);
+    user->Do("after the answer", [&] {
+        afterAnswer = dialogsOpen();
+        return true;
+    });
+    user->ChooseMenuItem("FenBras.uir", 4, 30).AnswerConfirm(true);
+    KorBrasMenu(0, kLiaisonCan, kConfCan);
+    EXPECT_TRUE(user->ScriptDone());
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(afterAnswer, 0);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].title, "ERREUR KOR 41 : ");
+    EXPECT_EQ(read[0].text, "Carte Axe 1 : butee basse atteinte.");
     EXPECT_EQ(KorErreur(), 0);
 }
 

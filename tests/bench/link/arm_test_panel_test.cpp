@@ -265,6 +265,69 @@ TEST_F(ArmPanel, AnErrorDuringARefreshKeepsTheValuesShowsTheErrorAndCloses) {
     EXPECT_EQ(Panel(3), 0);
 }
 
+// The message dialogs open now, however many.
+int ErrorDialogsOpen() {
+    int n = 0;
+    for (int p : uisim::LivePanels()) {
+        if (uisim::PanelResource(p) == "FenGen.uir" && uisim::PanelNumber(p) == 3) ++n;
+    }
+    return n;
+}
+
+// The timer keeps ticking while the error dialog waits for its answer: the
+// ticks show the error once, in one dialog, and nothing more once answered.
+TEST_F(ArmPanel, ALatchedErrorOpensOneDialogWhileTheTimerTicks) {
+    for (int generation : {0, 1}) {
+        SCOPED_TRACE(generation);
+        ResetLinkState();
+        messages.clear();
+        StartTwoBoards(generation);
+        int most = 0, afterAnswer = -1;
+        Look("board 1 runs into its lower stop", [&] { b1->RaiseError('e'); });
+        user->FireTimers().FireTimers();
+        user->Do("the error dialog", [] { return ErrorDialogsOpen() > 0; });
+        for (int i = 0; i < 6; ++i) {
+            user->FireTimers().Wait(3);
+            Look("count the dialogs", [&] { most = std::max(most, ErrorDialogsOpen()); });
+        }
+        Acknowledge();
+        user->FireTimers().Wait(3).FireTimers().Wait(3);
+        Look("after the answer", [&] { afterAnswer = ErrorDialogsOpen(); });
+        Run();
+        EXPECT_EQ(most, 1);
+        EXPECT_EQ(afterAnswer, 0);
+        ASSERT_EQ(messages.size(), 1u);
+        // Read from every board at once: no board's name before the text.
+        EXPECT_EQ(messages[0].title, "ERREUR KOR 40 : ");
+        EXPECT_EQ(messages[0].text, "butee basse atteinte.");
+        EXPECT_EQ(b1->ErrorLetter(), 0);
+    }
+}
+
+// The same from inside the open-loop motor panel, whose polls let the arm
+// panel's timer run: the arm driven into its upper stop.
+TEST_F(ArmPanel, AnUpperStopReachedInOpenLoopOpensOneDialog) {
+    StartTwoBoards();
+    int most = 0;
+    user->ChooseMenuItem(kFenBras, kPanneauBras, 28).Press(kFenBras, 1, 2);
+    Until(8);
+    user->Enter(kFenBras, 8, 5, 40.0);
+    Look("the arm reaches its upper stop", [&] { b1->RaiseError('f'); });
+    user->FireTimers().FireTimers();
+    user->Do("the error dialog", [] { return ErrorDialogsOpen() > 0; });
+    for (int i = 0; i < 6; ++i) {
+        user->FireTimers().Wait(3);
+        Look("count the dialogs", [&] { most = std::max(most, ErrorDialogsOpen()); });
+    }
+    Acknowledge();
+    user->Press(kFenBras, 8, 3);
+    Run();
+    EXPECT_EQ(most, 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "ERREUR KOR 50 : ");
+    EXPECT_EQ(messages[0].text, "butee haute atteinte.");
+}
+
 // ---- Motion panels, opened on their own.
 
 TEST_F(ArmPanel, TheRampPanelStartsTheRampOnTheFullOrderSetOnly) {

@@ -4,6 +4,11 @@
 #include "bench/link/board_ops.h"
 
 #include <climits>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "bench/rte/temp_folder.h"
 
 #include "support/bench/simulated_link.h"
 
@@ -11,6 +16,11 @@ namespace {
 
 using Ops = SimulatedLink;
 using Octets = std::vector<std::uint8_t>;
+
+Octets Lire(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 Octets Concat(std::initializer_list<Octets> parts) {
     Octets out;
@@ -71,6 +81,42 @@ TEST_F(Ops, PositionWindowsFollowTheSensorKind) {
         EXPECT_EQ(Octets(w.begin() + 12, w.begin() + 16), cas.fenetre) << cas.haute;
         // Encoders with limits off inhibit their switches.
         EXPECT_EQ(w[16], cas.capteur == 2 ? 'M' : 'L');
+    }
+}
+
+// A configuration file's current limit, whatever it holds, goes out as the
+// board's 12-bit value held at its ends; the table and the file keep theirs.
+TEST_F(Ops, CurrentLimitsFromAFileAreHeldToTheBoardsRange) {
+    struct Cas { std::int32_t amperes; unsigned brut; };
+    const Cas cases[] = {{6, 2539},        {24, 4013},       {-24, 82},         {-25, 0},
+                         {-26, 0},         {-1000, 0},       {INT_MIN, 0},      {25, 4095},
+                         {26, 4095},       {60000000, 4095}, {INT_MAX, 4095}};
+    rte_test::TempFolder dossier;
+    const std::string fichier = dossier / "Carte.kdxcnf";
+    for (const Cas& cas : cases) {
+        SCOPED_TRACE(cas.amperes);
+        TearDown();
+        SetUp();
+        Board(1, 2);
+        ServoSettings(1);
+        KorG.carte(1).setCourantMax(cas.amperes);
+        KorG.carte(2).setCourantMax(cas.amperes);   // absent: loaded too, never sent
+        KorSauverConf(fichier);
+        const Octets avant = Lire(fichier);
+        KorRazTable();
+        KorChargerConf(fichier);
+        ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+        sim_.ClearWire();
+        KorChargerCarte();
+        const Octets w = Wire(2);
+        ASSERT_GE(w.size(), 16u);
+        ASSERT_EQ(w[8], 'I');
+        EXPECT_EQ(w[10] << 8 | w[11], cas.brut);
+        // Records 1 and 2 as the file has them (loading notes the power in record 0).
+        const auto debut = KorG.octets.begin() + 8 + KorCarte::kTaille;
+        EXPECT_EQ(Octets(debut, debut + 2 * KorCarte::kTaille),
+                  Octets(avant.begin() + 8 + KorCarte::kTaille, avant.begin() + 8 + 3 * KorCarte::kTaille));
+        EXPECT_EQ(Lire(fichier), avant);
     }
 }
 
