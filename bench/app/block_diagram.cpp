@@ -12,6 +12,7 @@
 #include "bench/link/document_openers.h"
 #include "bench/link/hover.h"
 #include "bench/link/message_panels.h"
+#include "bench/link/order_layer.h"
 #include "bench/link/planner.h"
 #include "bench/link/units.h"
 #include "bench/rte/clock.h"
@@ -48,6 +49,8 @@ void KdxAffSchemaBloc(int diagram) {
     using namespace kdx_schema;
     int commande = 0, consigne = 0, position = 0;
     KorLireCCP(1, &commande, &consigne, &position);
+    // No answer: the diagram keeps what it last showed.
+    if (KorCartePresente(1) && !KorReponseRecue(1)) return;
     SetCtrlVal(diagram, kConsigneDegres, KorPosEnDegres(1, consigne));
     SetCtrlVal(diagram, kConsignePoints, consigne);
     SetCtrlVal(diagram, kEcartPoints, consigne - position);

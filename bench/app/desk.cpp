@@ -13,6 +13,7 @@
 #include "bench/link/board_table.h"
 #include "bench/link/gen_arithmetic.h"
 #include "bench/link/hover.h"
+#include "bench/link/order_layer.h"
 #include "bench/link/units.h"
 #include "bench/rte/clock.h"
 #include "bench/rte/ui/userint.h"
@@ -137,8 +138,12 @@ void KdxRafraichirBureau(int desk) {
         SetCtrlAttribute(desk, kNonEtalonne, ATTR_VISIBLE, KorG.carte(1).etalonne() == 0 ? 1 : 0);
         SetCtrlAttribute(desk, kPlusUnDegre, ATTR_DIMMED, asservi ? 0 : 1);
         SetCtrlAttribute(desk, kMoinsUnDegre, ATTR_DIMMED, asservi ? 0 : 1);
-        g_angle = KorPosEnDegres(1, KorLirePositionAxe(1));
-        SetCtrlVal(desk, kAngle, g_angle);
+        // A read that got no answer leaves the last angle read.
+        const int position = KorLirePositionAxe(1);
+        if (KorReponseRecue(1)) {
+            g_angle = KorPosEnDegres(1, position);
+            SetCtrlVal(desk, kAngle, g_angle);
+        }
     }
 
     const int arrondi = GenArrondir(g_angle);

@@ -299,8 +299,9 @@ int KdxTpExecuter(const KdxTpDeroulement& d) {
         MettreDevant(p, c.survol, devant);
         KorBrasGereErreur();
         if (d.verifications) d.verifications(p);
-        const double angle = KorPosEnDegres(1, KorLirePositionAxe(1));
-        if (d.afficherAngle) d.afficherAngle(p, angle);
+        const int position = KorLirePositionAxe(1);
+        if (d.afficherAngle && (!KorCartePresente(1) || KorReponseRecue(1)))
+            d.afficherAngle(p, KorPosEnDegres(1, position));
 
         int panneau = 0, controle = 0;
         int evenement = GetUserEvent(0, &panneau, &controle);

@@ -15,6 +15,7 @@
 #include "bench/link/board_table.h"
 #include "bench/link/document_openers.h"
 #include "bench/link/hover.h"
+#include "bench/link/order_layer.h"
 #include "bench/link/units.h"
 #include "bench/link/window_close.h"
 #include "bench/rte/ui/userint.h"
@@ -244,11 +245,15 @@ void CineReinitialiser(int row) {
 int CineSuivreBras() {
     if (!Present1()) return 0;
     const int position = KorLirePositionAxe(1);
+    // No answer: the drawing stays where the arm was last read, and nothing
+    // is recorded.
+    if (!KorReponseRecue(1)) return 0;
     CinG.theta = KorPosEnDegres(1, position);
     if (std::llabs(static_cast<long long>(position) - CineDernierePositionG) <= kSeuilRedessin) return 0;
     Effacer();
     CineRedessiner(-1);
     const int vitesse = KorLireVitesse(1);
+    if (!KorReponseRecue(1)) return 0;
     // A board without points per radian has no speed to give (the
     // conversion above has already latched its error).
     const int ppr = KorG.carte(1).ptsParRadian();
@@ -300,7 +305,8 @@ int GereOption(int /*panel*/, int control, int event, void* /*callbackData*/, in
 
 int FenEnvoyerMouvement(int dialog) {
     SetPanelAttribute(gPanneau, ATTR_DIMMED, 1);
-    const double actuel = KorPosEnDegres(1, KorLirePositionAxe(1));
+    const int position = KorLirePositionAxe(1);
+    const double actuel = KorReponseRecue(1) ? KorPosEnDegres(1, position) : CinG.theta;
     SetCtrlVal(dialog, kMvtActuel, actuel);
     SetCtrlVal(dialog, kMvtCible, actuel <= kAngleBascule ? 90.0 : 0.0);
     DisplayPanel(dialog);

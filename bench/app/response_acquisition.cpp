@@ -63,8 +63,9 @@ struct Excitation {
 };
 
 // Fills sample i from the last reading, with the readings of the current
-// and of the analog input done now.
-void Remplir(int i, long long temps, const Lecture& l) {
+// and of the analog input done now; false when one of those got no answer,
+// and the sample is then no measurement.
+bool Remplir(int i, long long temps, const Lecture& l) {
     KorDynReponse& r = KorDynG;
     const int axe = r.axe();
     const bool gen1 = KorG.generation() == 1;
@@ -84,13 +85,16 @@ void Remplir(int i, long long temps, const Lecture& l) {
             KorLireAnaAxe(axe, 6, &courant);
             if (physique) courant = KordaxCourantEnMA(courant);
         }
+        if (!KorReponseRecue(axe)) return false;
         r.setEchantillon(kKorDynCourant, i, courant);
     }
     if (Affichee(kKorDynVoie6)) {
         int brut = 0;
         KorLireAnaAxe(axe, 7, &brut);
+        if (!KorReponseRecue(axe)) return false;
         r.setEchantillon(kKorDynVoie6, i, physique ? KorDynVitesseMoteur(brut) : brut);
     }
+    return true;
 }
 
 void Exciter(Excitation& e, const Lecture& derniere) {
@@ -157,16 +161,20 @@ int KorDynAcquerir() {
     Lecture l;
     gInstants.push_back(Timer());
     KorLireCCP(axe, &l.commande, &l.consigne, &l.position);
+    bool lue = !KorCartePresente(axe) || KorReponseRecue(axe);
     r.setPositionInitiale(l.position);
     r.setPositionCible(Borne32(static_cast<long long>(l.consigne) + r.amplitudeEchelon()));
-    Remplir(0, 0, l);
+    // A sample whose board did not answer is not kept, and ends the
+    // acquisition: the samples before it are all readings.
+    lue = lue && Remplir(0, 0, l);
+    int i = lue ? 1 : 0;
+    if (!lue) gInstants.clear();
 
     const long long t0 = Maintenant();
     const long long fin = t0 + r.duree();
     const long long declenchement = t0 + r.decalage();
     long long prochain = t0 + kPeriodeMs;
     long long dernierSuivi = t0;
-    int i = 1;
     Excitation excitation;
     bool excitee = false;
 
@@ -186,9 +194,15 @@ int KorDynAcquerir() {
             }
         } while (maintenant < prochain);
         gInstants.push_back(Timer());
-        if (Affichee(kKorDynConsigne) || Affichee(kKorDynPosition) || Affichee(kKorDynCommande))
+        if (Affichee(kKorDynConsigne) || Affichee(kKorDynPosition) || Affichee(kKorDynCommande)) {
             KorLireCCP(axe, &l.commande, &l.consigne, &l.position);
-        Remplir(i, prochain - t0, l);
+            lue = !KorCartePresente(axe) || KorReponseRecue(axe);
+        }
+        lue = lue && Remplir(i, prochain - t0, l);
+        if (!lue) {
+            gInstants.pop_back();
+            return;
+        }
         ++i;
         // More than one period behind: the schedule starts again from now.
         if (prochain + kPeriodeMs < Maintenant()) {
@@ -198,13 +212,13 @@ int KorDynAcquerir() {
         }
     };
 
-    while (Maintenant() < declenchement && KorErreur() == 0 && i < kMaxEchantillons) echantillon();
+    while (lue && Maintenant() < declenchement && KorErreur() == 0 && i < kMaxEchantillons) echantillon();
     Exciter(excitation, l);
     excitee = true;
-    while (Maintenant() < fin && KorErreur() == 0 && i < kMaxEchantillons) echantillon();
+    while (lue && Maintenant() < fin && KorErreur() == 0 && i < kMaxEchantillons) echantillon();
 
     if (gFinEnregistrement) gFinEnregistrement();
-    int resultat = KorErreur() == 0 ? 1 : 0;
+    int resultat = lue && KorErreur() == 0 ? 1 : 0;
     if (i == kMaxEchantillons) {
         Message("ACQUISITION COURBES :",
                 KorDynTexte("Nombre de mesures limites atteintes : %4d, régler votre période et durée.",

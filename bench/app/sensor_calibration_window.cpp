@@ -97,8 +97,10 @@ void KdxEtalonnerCapteur(int parent, int top, int left) {
     while (!fini) {
         GenSurvolBp(p, 7, 0, kListeEtapes);
         const int m = KorLirePositionAxe(1);
-        SetCtrlVal(p, kMesureDegres, KorPosEnDegres(1, m));
-        SetCtrlVal(p, kMesurePoints, m);
+        if (KorReponseRecue(1)) {
+            SetCtrlVal(p, kMesureDegres, KorPosEnDegres(1, m));
+            SetCtrlVal(p, kMesurePoints, m);
+        }
         KorBrasGereErreur();
         int panneau = 0, controle = 0;
         int evenement = GetUserEvent(0, &panneau, &controle);

@@ -5,6 +5,7 @@
 #include "bench/link/board_ops.h"
 #include "bench/link/board_table.h"
 #include "bench/link/hover.h"
+#include "bench/link/order_layer.h"
 #include "bench/link/units.h"
 #include "bench/rte/ui/userint.h"
 
@@ -44,8 +45,10 @@ void KdxEnvoyerConsigne(int parent, int top, int left) {
     while (choix == 0) {
         GenSurvolBp(p, 3, 0, survol);
         const int mesure = KorLirePositionAxe(1);
-        SetCtrlVal(p, kMesureDegres, KorPosEnDegres(1, mesure));
-        SetCtrlVal(p, kMesurePoints, mesure);
+        if (KorReponseRecue(1)) {
+            SetCtrlVal(p, kMesureDegres, KorPosEnDegres(1, mesure));
+            SetCtrlVal(p, kMesurePoints, mesure);
+        }
         KorBrasGereErreur();
         int panneau = 0, controle = 0;
         const int evenement = GetUserEvent(0, &panneau, &controle);

@@ -199,22 +199,52 @@ void Amener(double degres, double attente) {
     Delay(kStabilisation);
 }
 
+// The torque of the median current over one second of readings; false when
+// a reading got no answer, which ends the readings.
+bool MesurerCouple(double* couple) {
+    gLectures.clear();
+    const double debut = Timer();
+    bool lue = true;
+    do {
+        int brut = 0;
+        KorLireAnaAxe(1, kVoieCourant, &brut);
+        lue = KorReponseRecue(1);
+        if (lue) gLectures.push_back(brut);
+    } while (lue && Timer() - debut < kDureeMesure && static_cast<int>(gLectures.size()) < kKdxLecturesMax);
+    double mediane = 0;
+    if (!gLectures.empty()) Median(gLectures.data(), static_cast<int>(gLectures.size()), &mediane);
+    const int courant = KordaxCourantEnMA(static_cast<int>(std::trunc(mediane)));
+    *couple = kConstanteCouple * courant / 1000.0;
+    return lue;
+}
+
+// The angle and torque of point k, read where the arm is held; false when a
+// read got no answer, and the point is then not taken.
+bool LirePoint(int k) {
+    KdxImageMesureCouple& m = M();
+    const int position = KorLirePositionAxe(1);
+    double couple = 0;
+    if (!KorReponseRecue(1) || !MesurerCouple(&couple)) return false;
+    m.setAngle(k, KorPosEnDegres(1, position));
+    m.setCoupleMesure(k, couple);
+    m.setCoupleTheorique(k, KdxCoupleTheorique(m.angle(k)));
+    return true;
+}
+
 void Balayage(double pas) {
     KdxImageMesureCouple& m = M();
     const int p = gFenetre;
     Amener(0.0, kAttentePremier);
-    m.setAngle(0, KorPosEnDegres(1, KorLirePositionAxe(1)));
-    m.setCoupleTheorique(0, KdxCoupleTheorique(m.angle(0)));
-    m.setCoupleMesure(0, KdxCoupleMesure());
-    int k = 1;
+    // A link that dies ends the sweep at the last point read; the error it
+    // latched ends it as any board error does.
+    bool lu = LirePoint(0);
+    int k = lu ? 1 : 0;
     // Each new pair of curves holds every point so far: the pair it replaces
     // goes, so that the graph does not pile up plots as the points come.
     int theorique = 0, mesure = 0;
-    while (KorErreur() == 0 && k <= 90.0 / pas && k < KdxImageMesureCouple::kPointsMax) {
+    while (lu && KorErreur() == 0 && k <= 90.0 / pas && k < KdxImageMesureCouple::kPointsMax) {
         Amener(k * pas, kAttenteSuivants);
-        m.setAngle(k, KorPosEnDegres(1, KorLirePositionAxe(1)));
-        m.setCoupleMesure(k, KdxCoupleMesure());
-        m.setCoupleTheorique(k, KdxCoupleTheorique(m.angle(k)));
+        if (!LirePoint(k)) break;
         ++k;
         if (theorique > 0) DeleteGraphPlot(p, kGraphe, theorique, VAL_DELAYED_DRAW);
         if (mesure > 0) DeleteGraphPlot(p, kGraphe, mesure, VAL_DELAYED_DRAW);
@@ -342,17 +372,9 @@ double KdxCoupleTheorique(double degrees) {
 }
 
 double KdxCoupleMesure() {
-    gLectures.clear();
-    const double debut = Timer();
-    do {
-        int brut = 0;
-        KorLireAnaAxe(1, kVoieCourant, &brut);
-        gLectures.push_back(brut);
-    } while (Timer() - debut < kDureeMesure && static_cast<int>(gLectures.size()) < kKdxLecturesMax);
-    double mediane = 0;
-    Median(gLectures.data(), static_cast<int>(gLectures.size()), &mediane);
-    const int courant = KordaxCourantEnMA(static_cast<int>(std::trunc(mediane)));
-    return kConstanteCouple * courant / 1000.0;
+    double couple = 0;
+    MesurerCouple(&couple);
+    return couple;
 }
 
 const std::vector<double>& KdxCoupleLectures() { return gLectures; }

@@ -50,7 +50,8 @@ void RafraichirInfo(int p) {
         SetCtrlVal(p, b + 3, gInfo[n].vitesse);
         SetCtrlVal(p, b + 4, gInfo[n].commande);
         SetCtrlVal(p, b + 5, gInfo[n].courant);
-        SetCtrlVal(p, b + 6, KorAlimPuissanceOK(n));
+        const int alimentation = KorAlimPuissanceOK(n);
+        if (KorReponseRecue(n)) SetCtrlVal(p, b + 6, alimentation);
     }
 }
 
@@ -86,14 +87,17 @@ void KorBrasLireES(int board) {
     SetPanelAttribute(p, ATTR_TITLE, "E/S " + KorG.carte(board).nom() + " : ");
     InstallPopup(p);
     for (;;) {
+        // A read that got no answer leaves its control as it was.
         int e1 = 0, e2 = 0;
         KorLireTor(board, &e1, &e2);
-        SetCtrlVal(p, 3, e1);
-        SetCtrlVal(p, 4, e2);
+        if (KorReponseRecue(board) || !KorCartePresente(board)) {
+            SetCtrlVal(p, 3, e1);
+            SetCtrlVal(p, 4, e2);
+        }
         for (int voie = 0; voie < 8; ++voie) {
             int v = 0;
             KorLireAnaAxe(board, voie, &v);
-            SetCtrlVal(p, 12 - voie, v);
+            if (KorReponseRecue(board) || !KorCartePresente(board)) SetCtrlVal(p, 12 - voie, v);
         }
         int panneau = 0, controle = 0;
         if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && controle == 2) break;
@@ -112,7 +116,12 @@ void KorBrasLireCodeurs() {
     }
     InstallPopup(p);
     for (;;) {
-        for (int n = 1; n <= 8; ++n) SetCtrlVal(p, kCompte[n], KorLireCodeur(n));
+        for (int n = 1; n <= 8; ++n) {
+            const int compte = KorLireCodeur(n);
+            // Generation 1 and absent boards are not asked: they show 0.
+            const bool demande = KorCartePresente(n) && KorG.generation() != 1;
+            if (!demande || KorReponseRecue(n)) SetCtrlVal(p, kCompte[n], compte);
+        }
         int panneau = 0, controle = 0;
         if (GetUserEvent(0, &panneau, &controle) == EVENT_COMMIT && controle == 4) break;
     }

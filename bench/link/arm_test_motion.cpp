@@ -49,7 +49,7 @@ void KorBrasDeplacer() {
         SetCtrlAttribute(p, cible, ATTR_MAX_VALUE, static_cast<int>(KorG.carte(n).buteeHaute()));
         SetCtrlVal(p, prevue, prochaine);
         SetCtrlVal(p, cible, prochaine);
-        SetCtrlVal(p, mesuree, position);
+        if (!PeutBouger(n) || KorReponseRecue(n)) SetCtrlVal(p, mesuree, position);
     }
     InstallPopup(p);
     for (;;) {
@@ -81,7 +81,8 @@ void KorBrasEnvoyerRampe(int board) {
         for (int c : {6, 8, 9, 5, 4, 3}) SetCtrlAttribute(p, c, ATTR_DIMMED, 1);
     } else {
         SetCtrlVal(p, 8, KorProchainePositionAxe(board));
-        SetCtrlVal(p, 9, KorLirePositionAxe(board));
+        const int position = KorLirePositionAxe(board);
+        if (KorReponseRecue(board)) SetCtrlVal(p, 9, position);
     }
     InstallPopup(p);
     for (;;) {
@@ -125,7 +126,8 @@ void KorBrasCommanderMoteur(int board) {
             commande = LireEntier(p, 5);
         }
         if (puissance) KorCommanderEnBO(board, commande);
-        SetCtrlVal(p, 6, KorLireCourant(board));
+        const int courant = KorLireCourant(board);
+        if (KorReponseRecue(board) || !KorCartePresente(board)) SetCtrlVal(p, 6, courant);
     }
     DiscardPanel(p);
     KorCommanderEnBO(board, 0);
@@ -161,7 +163,12 @@ void KorBrasPilotageManu(int parent, int top, int left, int speedPercent) {
         for (int n = 1; n <= 8; ++n) {
             const bool bouge = PeutBouger(n);
             SetCtrlVal(p, 21 + 3 * (n - 1), bouge ? KorProchainePositionAxe(n) : 0);
-            SetCtrlVal(p, 22 + 3 * (n - 1), bouge ? KorLirePositionAxe(n) : 0);
+            if (!bouge) {
+                SetCtrlVal(p, 22 + 3 * (n - 1), 0);
+            } else {
+                const int position = KorLirePositionAxe(n);
+                if (KorReponseRecue(n)) SetCtrlVal(p, 22 + 3 * (n - 1), position);
+            }
         }
     }
     DiscardPanel(p);

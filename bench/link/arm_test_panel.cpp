@@ -4,6 +4,7 @@
 #include "bench/link/board_ops.h"
 #include "bench/link/board_table.h"
 #include "bench/link/message_panels.h"
+#include "bench/link/order_layer.h"
 #include "bench/rte/folders.h"
 #include "bench/rte/ui/callbacks.h"
 #include "bench/rte/ui/userint.h"
@@ -37,7 +38,8 @@ void AfficherPositions() {
     int positions[9] = {};
     KorLirePosition(positions);
     for (int n = 1; n <= 8; ++n) {
-        if (KorCartePresente(n)) SetCtrlVal(gPanneauBras, kPremierAfficheur + n - 1, positions[n]);
+        // A board that did not answer keeps the position it last showed.
+        if (KorReponseRecue(n)) SetCtrlVal(gPanneauBras, kPremierAfficheur + n - 1, positions[n]);
     }
 }
 

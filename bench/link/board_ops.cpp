@@ -115,7 +115,10 @@ void KorStopper(int flag) {
     const std::uint8_t octet = Bas(flag);
     KorOrdreComposeAvecReponse(0, 'E', 1, &octet, 2);
     InstantFinMouvementG = Timer();
-    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) ProchainDepartG[n] = KorReponse16(n);
+    // A board that did not answer keeps the position it was planned at.
+    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
+        if (KorReponseRecue(n) || !KorCartePresente(n)) ProchainDepartG[n] = KorReponse16(n);
+    }
     FreinagePrevuG = 0;
 }
 
@@ -135,7 +138,10 @@ void KorPositionDesiree(const int positions[9]) {
 
 void KorLirePosition(int out[9]) {
     KorQuestion(0, 'C', 2);
-    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) out[n] = KorCartePresente(n) ? KorReponse16(n) : 0;
+    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
+        if (!KorCartePresente(n)) out[n] = 0;
+        else if (KorReponseRecue(n)) out[n] = KorReponse16(n);
+    }
 }
 
 int KorLirePositionAxe(int board) {
@@ -158,11 +164,13 @@ void KorLireCCP(int board, int* command, int* setPoint, int* position) {
     const std::uint8_t* b = BufferReceptionG[board];
     if (Gen1()) {
         KorQuestion(board, 'B', 5);
+        if (!KorReponseRecue(board)) return;
         *command = b[0];
         *setPoint = Signe16(b[1], b[2]);
         *position = Signe16(b[3], b[4]);
     } else {
         KorQuestion(board, 'B', 6);
+        if (!KorReponseRecue(board)) return;
         *command = b[0] == 0 ? b[1] : -b[1];
         *setPoint = Signe16(b[2], b[3]);
         *position = Signe16(b[4], b[5]);
@@ -196,7 +204,9 @@ int KorEtatMouvement(int* board) {
     int etat = kEtatRepos;
     int carte = 0;
     for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
-        if (!KorCartePresente(n) || KorG.carte(n).asservi() == 0) continue;
+        // A board that did not answer has no state to give: an older status
+        // could end a wait, or run it to its time-out over the link's error.
+        if (!KorCartePresente(n) || KorG.carte(n).asservi() == 0 || !KorReponseRecue(n)) continue;
         const int e = KorEtatDepuisStatut(BufferReceptionG[n][0]);
         if (e > etat) {
             etat = e;
@@ -213,6 +223,7 @@ void KorLireTor(int board, int* input1, int* input2) {
         return;
     }
     KorQuestion(board, 'U', 1);
+    if (!KorReponseRecue(board)) return;
     *input1 = BufferReceptionG[board][0] & 0x01;
     *input2 = (BufferReceptionG[board][0] >> 1) & 0x01;
 }
@@ -224,13 +235,15 @@ void KorLireAnaAxe(int board, int channel, int* value) {
     }
     const std::uint8_t canal = Bas(channel);
     KorOrdreComposeAvecReponse(board, 'V', 1, &canal, 2);
-    *value = KorReponse16(board);
+    if (KorReponseRecue(board)) *value = KorReponse16(board);
 }
 
 void KorLireAna(int channel, int out[9]) {
     const std::uint8_t canal = Bas(channel);
     KorOrdreComposeAvecReponse(0, 'V', 1, &canal, 2);
-    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) out[n] = KorReponse16(n);
+    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
+        if (KorReponseRecue(n) || !KorCartePresente(n)) out[n] = KorReponse16(n);
+    }
 }
 
 void KorCommanderEnBO(int board, int command) {

@@ -22,6 +22,10 @@ constexpr int kBitAlimentation = 0x10;
 // Result of a homing that ran out of time.
 constexpr int kInitCodeurDelaiEcoule = -1;
 
+// A read whose board did not answer (KorReponseRecue false afterwards) gives
+// no value: the reads that fill out-parameters leave them as they were, and
+// those that return a value return what the board's reception buffer held
+// from an older answer, which the caller must not show or keep.
 void KorChargerCarte();
 void KorDeplanter();
 void KorMettrePuissance(int board);

@@ -212,6 +212,7 @@ void CanRecevoirReponses(int carte, int lettre, int longueur) {
     int lectures = 0;
     for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
         if ((carte != 0 && carte != n) || !KorCartePresente(n)) continue;
+        KorAttendreReponses(n);
         const int objet = ObjetReponseG[n];
         if (objet == 0) continue;
         const double debut = Timer();
@@ -224,9 +225,10 @@ void CanRecevoirReponses(int carte, int lettre, int longueur) {
         if (!nouvelle) {
             KorPoserErreurSiAucune(440 + n);
         } else {
+            int dlc = 0;
             while (nouvelle && lectures < kLecturesMax) {
                 ++lectures;
-                const int dlc = CanLireRegistre(RegObjet(objet, 6)) >> 4;
+                dlc = CanLireRegistre(RegObjet(objet, 6)) >> 4;
                 if (dlc != longueur) KorPoserErreurSiAucune(420 + n);
                 CanEcrireRegistre(RegObjet(objet, 1), 0xFD);
                 // A length code of 9 to 15 still brings 8 bytes.
@@ -237,9 +239,12 @@ void CanRecevoirReponses(int carte, int lettre, int longueur) {
                 nouvelle = (controle1 & 3) == 2;
                 if (nouvelle) KorPoserErreurSiAucune(430 + n);
             }
-            if (((controle1 >> 2) & 3) == 2) KorPoserErreurSiAucune(430 + n);
-            if (longueur >= 1 && longueur <= 8 && BufferReceptionG[n][longueur - 1] != lettre)
-                KorPoserErreurSiAucune(430 + n);
+            const bool perdue = ((controle1 >> 2) & 3) == 2;
+            if (perdue) KorPoserErreurSiAucune(430 + n);
+            const bool echo = longueur >= 1 && longueur <= 8 && BufferReceptionG[n][longueur - 1] == lettre;
+            if (longueur >= 1 && longueur <= 8 && !echo) KorPoserErreurSiAucune(430 + n);
+            // Still new data after the last read: that copy was overwritten.
+            if (dlc == longueur && echo && !nouvelle) KorNoterReponse(n);
             CanEcrireRegistre(kRegEtat, 0xEF);
         }
         CanEcrireRegistre(RegObjet(objet, 1), 0x55);

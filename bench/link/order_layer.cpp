@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bench/link/board_table.h"
 #include "bench/link/can_link.h"
 #include "bench/link/rs232_link.h"
 #include "bench/rte/clock.h"
@@ -13,6 +14,10 @@ int ProchainDepartG[9] = {};
 double InstantFinMouvementG = 0.0;
 int LancerMouvementG = 1;
 int FreinagePrevuG = 0;
+
+namespace {
+bool g_reponseRecue[9] = {};
+}  // namespace
 
 int KorInitCom(int typeLiaison) {
     if (typeLiaison == kLiaisonRs232 || typeLiaison == kLiaisonCan) TypeComG = typeLiaison;
@@ -29,6 +34,7 @@ void KorQuitter() {
 void KorOrdreComposeAvecReponse(int board, int letter, int count, const std::uint8_t* bytes,
                                 int answerLength) {
     if (count < 0) count = 0;
+    KorAttendreReponses(board);
     if (TypeComG == kLiaisonRs232) {
         RsViderEntree(board);
         RsEmission(board, letter);
@@ -87,6 +93,26 @@ int KorErreur() {
     return KorErreurG;
 }
 
+bool KorReponseRecue(int board) {
+    if (board == 0) {
+        for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
+            if (KorCartePresente(n) && !g_reponseRecue[n]) return false;
+        }
+        return true;
+    }
+    return board >= 1 && board <= KorConfCartes::kCartesMax && KorCartePresente(board) && g_reponseRecue[board];
+}
+
+void KorAttendreReponses(int board) {
+    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
+        if ((board == 0 || board == n) && KorCartePresente(n)) g_reponseRecue[n] = false;
+    }
+}
+
+void KorNoterReponse(int board) {
+    if (board >= 1 && board <= KorConfCartes::kCartesMax) g_reponseRecue[board] = true;
+}
+
 int KorReponse16(int board) {
     const std::uint8_t* b = BufferReceptionG[board];
     return static_cast<std::int16_t>(b[0] | b[1] << 8);
@@ -110,6 +136,7 @@ void KorRazOrdres() {
     TypeComG = 0;
     KorErreurG = 0;
     std::memset(BufferReceptionG, 0, sizeof BufferReceptionG);
+    std::memset(g_reponseRecue, 0, sizeof g_reponseRecue);
     std::memset(ProchainDepartG, 0, sizeof ProchainDepartG);
     InstantFinMouvementG = 0.0;
     LancerMouvementG = 1;

@@ -40,6 +40,17 @@ void KorPoserErreur(int code);
 // Latches a code only when none is latched, so the first one stays.
 void KorPoserErreurSiAucune(int code);
 
+// Whether board n answered the last order it was sent whole: every data byte
+// and a status (RS-232) or echo (CAN) that belongs to that order. When it did
+// not, its reception buffer holds an older answer, which is no reading: the
+// callers keep their last good value. False for an absent board; for board 0,
+// whether every present board did.
+bool KorReponseRecue(int board);
+// Marks the addressed present boards as waiting for an answer (the links'
+// receptions), and one board's answer as come whole.
+void KorAttendreReponses(int board);
+void KorNoterReponse(int board);
+
 // Little-endian answer values of a board's reception buffer.
 int KorReponse16(int board);          // signed 16-bit from byte 0
 unsigned KorReponseU16(int board);    // unsigned 16-bit from byte 0

@@ -80,6 +80,7 @@ void RsEmission(int board, int byte) {
 void RsReceptionMessage(int board, int length) {
     PourChaqueCarte(board, [&](int n) {
         const int port = KorG.carte(n).port();
+        KorAttendreReponses(n);
         bool horsDelai = false;
         if (length > 1) {
             int donnees = length - 1;
@@ -95,6 +96,7 @@ void RsReceptionMessage(int board, int length) {
             KorErreurCarte(board, statut);
         }
         if (erreurLib != 0) KorPoserErreurSiAucune(310 + board);
+        if (!horsDelai && erreurLib == 0 && statut >= 'a' && statut <= 'p') KorNoterReponse(n);
         // What comes after an answer that fell short belongs to no exchange.
         if (horsDelai) FlushInQ(port);
     });

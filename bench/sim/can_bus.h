@@ -127,6 +127,7 @@ public:
     std::uint8_t ReadMemory(std::uint32_t address) override;
 
     bool MemoryCard() const { return memory_; }
+    CanBus& Bus() { return bus_; }
     std::uint32_t Base() const { return base_; }
     // Every register access, in order (reads have write false).
     struct Access {

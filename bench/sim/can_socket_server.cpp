@@ -1,5 +1,6 @@
 #include "bench/sim/can_socket_server.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -8,6 +9,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include "bench/rte/clock.h"
 
 namespace sim {
 namespace {
@@ -60,6 +63,13 @@ void CanSocketServer::Stop() {
     }
 }
 
+void CanSocketServer::WithBus(const std::function<void(CanBus&)>& f) {
+    std::lock_guard lock(mutex_);
+    CanBus& bus = card_.Bus();
+    bus.AdvanceTo(std::max(bus.Now(), rte::CurrentClock().Now()));
+    f(bus);
+}
+
 void CanSocketServer::Serve() {
     std::vector<int> clients;
     while (!stop_) {
@@ -78,6 +88,7 @@ void CanSocketServer::Serve() {
             if (ok) {
                 const std::uint32_t a = q[1] | (q[2] << 8) | (q[3] << 16) | (static_cast<std::uint32_t>(q[4]) << 24);
                 std::uint8_t answer = q[5];
+                std::unique_lock lock(mutex_);
                 switch (q[0]) {
                     case 'o': card_.OutPort(a, q[5]); break;
                     case 'i': answer = card_.InPort(a); break;
@@ -85,6 +96,7 @@ void CanSocketServer::Serve() {
                     case 'r': answer = card_.ReadMemory(a); break;
                     default: answer = 0xFF; break;
                 }
+                lock.unlock();
                 ++requests_;
                 ok = send(c, &answer, 1, MSG_NOSIGNAL) == 1;
             }

@@ -4,6 +4,8 @@
 // its own. The bus moves on the engine's clock, which must be the system's.
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -24,10 +26,14 @@ public:
     // Stops serving and removes the socket.
     void Stop();
     long Requests() const { return requests_; }
+    // Runs `f` between two requests, the bus brought up to now: for changes
+    // made from another thread (the arms' load).
+    void WithBus(const std::function<void(CanBus&)>& f);
 
 private:
     void Serve();
     SimCanCard& card_;
+    std::mutex mutex_;
     std::string path_;
     int listenFd_ = -1;
     std::atomic<bool> stop_{false};

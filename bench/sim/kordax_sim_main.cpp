@@ -4,18 +4,23 @@
 // on to the command, and the boards are served until it has ended, so that
 // its exit orders still reach them. With --can the boards are on a simulated
 // CAN bus instead, and the card is served on a socket named by KORDAX_CAN.
+// While it serves, it takes load and plane changes on its standard input
+// (sim_console.h): the arms run on them from their next servo period.
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -24,6 +29,7 @@
 #include "bench/sim/can_bus.h"
 #include "bench/sim/can_socket_server.h"
 #include "bench/sim/pty_bench.h"
+#include "bench/sim/sim_console.h"
 #include "bench/sim/sim_options.h"
 
 extern char** environ;
@@ -59,7 +65,10 @@ int RunCommand(std::vector<std::string> command, std::vector<std::string> env, c
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &signals);
+    // The command gets the terminal's stop on a background read back.
+    sigset_t defaults = signals;
+    sigaddset(&defaults, SIGTTIN);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     auto argv = Pointers(command);
     auto envp = Pointers(env);
@@ -136,6 +145,68 @@ bool WriteOrderLog(const std::string& file, const sim::PtyBench& bench, const si
     return static_cast<bool>(out);
 }
 
+// Reads the orders typed on the standard input while the boards are served,
+// until it ends or `stop` is set; `apply` puts a load or plane order on every
+// arm and tells what they carry now.
+class Console {
+public:
+    explicit Console(std::function<void(const sim::ConsoleOrder&)> apply)
+        : apply_(std::move(apply)), thread_([this] { Read(); }) {}
+    ~Console() {
+        stop_ = true;
+        thread_.join();
+    }
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+private:
+    void Read() {
+        std::string pending;
+        char buffer[256];
+        while (!stop_) {
+            pollfd p{0, POLLIN, 0};
+            const int r = poll(&p, 1, 100);
+            if (r < 0 && errno != EINTR) return;
+            if (r <= 0) continue;
+            if (p.revents & POLLNVAL) return;
+            const ssize_t n = read(0, buffer, sizeof buffer);
+            if (n == 0) return;  // no more input: the boards are served on as they are
+            if (n < 0) {
+                // In the background of its terminal the read fails (the stop
+                // it would get is ignored): it tries again once brought back.
+                if (errno == EIO) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                if (errno == EIO || errno == EINTR || errno == EAGAIN) continue;
+                return;
+            }
+            pending.append(buffer, static_cast<std::size_t>(n));
+            for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
+                std::string line = pending.substr(0, eol);
+                pending.erase(0, eol + 1);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                Handle(line);
+            }
+        }
+    }
+    void Handle(const std::string& line) {
+        const sim::ConsoleOrder order = sim::ParseConsoleLine(line);
+        switch (order.kind) {
+            case sim::ConsoleOrder::Kind::None: return;
+            case sim::ConsoleOrder::Kind::Help: std::fputs(sim::ConsoleHelp(), stdout); break;
+            case sim::ConsoleOrder::Kind::Invalid: std::printf("kordax-sim: %s\n", order.reason.c_str()); break;
+            default: apply_(order); break;
+        }
+        std::fflush(stdout);
+    }
+
+    std::function<void(const sim::ConsoleOrder&)> apply_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+void TellLoad(int board, const sim::ArmModel& arm) {
+    std::printf("board %d: %s\n", board, sim::DescribeArmLoad(arm).c_str());
+}
+
 int ServeCan(const sim::SimOptions& options, const sigset_t& signals) {
     sim::CanBus bus;
     for (const auto& b : options.boards) {
@@ -159,15 +230,27 @@ int ServeCan(const sim::SimOptions& options, const sigset_t& signals) {
     std::fflush(stdout);
 
     int status = 0;
-    if (!options.command.empty()) {
-        std::vector<std::string> env;
-        for (char** e = environ; e && *e; ++e)
-            if (std::strncmp(*e, "KORDAX_CAN=", 11) != 0) env.push_back(*e);
-        env.push_back("KORDAX_CAN=" + path);
-        status = RunCommand(options.command, env, signals);
-    } else {
-        int sig = 0;
-        sigwait(&signals, &sig);
+    {
+        Console console([&](const sim::ConsoleOrder& order) {
+            server.WithBus([&](sim::CanBus& bus) {
+                for (const auto& b : options.boards) {
+                    sim::SimBoard* board = bus.Board(b.board);
+                    if (!board) continue;
+                    sim::ApplyConsoleOrder(order, board->Arm());
+                    TellLoad(b.board, board->Arm());
+                }
+            });
+        });
+        if (!options.command.empty()) {
+            std::vector<std::string> env;
+            for (char** e = environ; e && *e; ++e)
+                if (std::strncmp(*e, "KORDAX_CAN=", 11) != 0) env.push_back(*e);
+            env.push_back("KORDAX_CAN=" + path);
+            status = RunCommand(options.command, env, signals);
+        } else {
+            int sig = 0;
+            sigwait(&signals, &sig);
+        }
     }
     server.Stop();
     return status;
@@ -191,6 +274,9 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // Started in the background of a terminal, reading the orders must not
+    // stop the whole simulator.
+    signal(SIGTTIN, SIG_IGN);
 
     if (options->can) return ServeCan(*options, signals);
 
@@ -219,11 +305,21 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     int status = 0;
-    if (!options->command.empty()) {
-        status = RunCommand(options->command, ChildEnvironment(devices), signals);
-    } else {
-        int sig = 0;
-        sigwait(&signals, &sig);
+    {
+        Console console([&](const sim::ConsoleOrder& order) {
+            for (const auto& b : options->boards) {
+                bench.WithBoard(b.comPort, [&](sim::SimBoard& board) {
+                    sim::ApplyConsoleOrder(order, board.Arm());
+                    TellLoad(b.board, board.Arm());
+                });
+            }
+        });
+        if (!options->command.empty()) {
+            status = RunCommand(options->command, ChildEnvironment(devices), signals);
+        } else {
+            int sig = 0;
+            sigwait(&signals, &sig);
+        }
     }
     if (!options->log.empty()) {
         std::vector<int> ports;

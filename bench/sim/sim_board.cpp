@@ -273,15 +273,20 @@ void SimBoard::Execute(std::vector<std::uint8_t>& out) {
                 setPoint_ = static_cast<std::int64_t>(static_cast<std::int16_t>((p[0] << 8) | p[1])) * 4096;
             }
             break;
-        case 'E':
+        case 'E': {
             // Stop: the ramps are dropped and the axis holds; with a non-zero
             // flag it holds where the arm is, otherwise where the ramps left
-            // the set-point.
+            // the set-point. An axis already at rest within its tolerance
+            // has nothing to stop: it keeps its set-point, and the error the
+            // arm's weight leaves stays for the integral to act on.
+            const bool auRepos = queue_.empty() && !current_ &&
+                                 std::llabs(NearestPoint(setPoint_) - position_) <= tolerance8_;
             ClearRamps();
-            if (p[0] != 0 && LoopActive()) setPoint_ = position_ * 4096;
+            if (p[0] != 0 && LoopActive() && !auRepos) setPoint_ = position_ * 4096;
             setPoint_ = NearestPoint(setPoint_) * 4096;
             PutLe16(data, NearestPoint(setPoint_));
             break;
+        }
         case 'F': data.push_back(StatusByte()); break;
         case 'G':
             if (error_ != 0) {
@@ -334,8 +339,12 @@ void SimBoard::Execute(std::vector<std::uint8_t>& out) {
             break;
         }
         case 'O':
-            loopClosed_ = true;
-            HoldAtPosition();
+            // Closing the loop holds where the arm is, so that it never
+            // jumps; a loop already closed goes on holding its set-point.
+            if (!loopClosed_) {
+                loopClosed_ = true;
+                HoldAtPosition();
+            }
             break;
         case 'P':
             loopClosed_ = false;

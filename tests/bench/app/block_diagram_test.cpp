@@ -86,6 +86,28 @@ TEST_F(BlockDiagram, TheDiagramShowsTheSetPointTheErrorAndThePositionOfOneReadin
     DiscardPanel(diagram);
 }
 
+TEST_F(BlockDiagram, AReadingThatGetsNoAnswerLeavesTheDiagramAsItWas) {
+    using namespace kdx_schema;
+    Connected(true, true, 1500);
+    const int diagram = LoadPanel(0, "FKdx.uir", kPanneauSchema);
+    ASSERT_GT(diagram, 0);
+    KorPositionDesireeAxe(1, 1900);
+    KdxAffSchemaBloc(diagram);
+    const int controls[] = {kConsignePoints, kEcartPoints, kPositionPoints};
+    std::vector<int> before;
+    for (int control : controls) before.push_back(Val(diagram, control));
+    const double degrees = Real(diagram, kPositionDegres);
+    // Another answer left last, then the link gone.
+    int courant = 0;
+    KorLireAnaAxe(1, 6, &courant);
+    sim_.Unplug(2);
+    KdxAffSchemaBloc(diagram);
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(Val(diagram, controls[i]), before[i]) << controls[i];
+    EXPECT_EQ(Real(diagram, kPositionDegres), degrees);
+    EXPECT_NE(KorErreurG, 0);
+    DiscardPanel(diagram);
+}
+
 TEST_F(BlockDiagram, TheSoftLimitsReadInDegrees) {
     Connected();
     KorCarte c = KorG.carte(1);

@@ -122,6 +122,38 @@ TEST_F(Desk, TheAngleIsTheBoardsReadingInDegrees) {
     EXPECT_NEAR(KdxAngleBras(), angle, 1e-9);
 }
 
+TEST_F(Desk, ALinkThatDiesLeavesTheLastAngleReadNotAnOlderAnswerDecoded) {
+    // A window read the motor current last (as the torque sweep does), then
+    // the simulator was killed: the desk keeps the angle it last read, then
+    // shows the link's error and every board absent.
+    Connected(true, true, 100 + 1294);
+    KorG.carte(1).setOffset(100);
+    Turns(5);
+    double before = -1, after = -1;
+    AtTheDesk([&](int d) {
+        before = Real(d, kAngle);
+        int courant = 0;
+        KorLireAnaAxe(1, 6, &courant);
+        sim_.Unplug(2);
+        return true;
+    });
+    Acknowledge();
+    Acknowledge();
+    AtTheDesk([&](int d) {
+        after = Real(d, kAngle);
+        return true;
+    });
+    Quit();
+    KdxBureau(0);
+    ASSERT_TRUE(user->ScriptDone());
+    EXPECT_NEAR(before, 30.0, 0.1);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(KdxAngleBras(), before);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].title.rfind("ERREUR KOR 3", 0), 0u) << messages[0].title;
+    EXPECT_EQ(messages[1].title, "COMMUNICATION CARTES KOR :");
+}
+
 TEST_F(Desk, TheRoundedAngleIsWrittenOnlyWhenItChanges) {
     struct Step {
         double typed;

@@ -679,6 +679,43 @@ TEST_F(Exercise2, F1OnAPageWithoutExperimentSaysTheMoveIsImpossibleThenShowsItsB
     DiscardPanel(w);
 }
 
+TEST_F(Exercise2, OnTheInstabilityPageTheArmSwingsAboutFortyFiveDegreesUntilTheStopButton) {
+    // No mass on the arm: brought to 45° on the stable setting, then KP 100
+    // and KI 60 loaded. The arm does not stay where it was put: it swings
+    // about 45° and goes on swinging; the stop button lets it settle.
+    Connected(0.0);
+    Next();
+    Next();
+    Next();
+    Next();
+    Next();
+    auto watch = [this](const std::string& what, double& lo, double& hi) {
+        auto turns = std::make_shared<int>(0);
+        user->Do(what, [this, turns, &lo, &hi] {
+            const int w = Window();
+            if (!w || NumPageG != 6 || uisim::TopPopup() != 0) return false;
+            clock_.Advance(0.02);
+            // 30 s of the engine's clock; the last 10 s are kept.
+            if (++*turns > 1000) {
+                lo = std::min(lo, Real(w, kAngle));
+                hi = std::max(hi, Real(w, kAngle));
+            }
+            return *turns >= 1500;
+        });
+    };
+    double lo = 1e9, hi = -1e9, lo0 = 1e9, hi0 = -1e9;
+    watch("watch the arm", lo, hi);
+    user->Press(kPanneaux, kPanneau, kArreterOscillations);
+    watch("watch the arm once stopped", lo0, hi0);
+    Quit();
+    EXPECT_EQ(KdxTp2(), 0);
+    EXPECT_LT(lo, 45.0);
+    EXPECT_GT(hi, 45.0);
+    EXPECT_GT(hi - lo, 0.4);
+    EXPECT_NEAR(lo0, 45.0, 1.0);
+    EXPECT_LT(hi0 - lo0, 0.1);
+}
+
 TEST_F(Exercise2, TheStopButtonCutsTheIntegralGainOnTheBoardsOnlyOnACommit) {
     sim::SimBoard& b = Connected(0.0);
     KorCarte c = KorG.carte(1);

@@ -329,6 +329,28 @@ TEST_F(Kinematics, TheAngleFollowsEveryTurnButTheDrawingOnlyPastTenPoints) {
     EXPECT_NE(std::search(wire.begin(), wire.end(), stop.begin(), stop.end()), wire.end());
 }
 
+TEST_F(Kinematics, ALinkThatDiesLeavesTheArmWhereItWasLastReadAndRecordsNothing) {
+    Connected(true, false, 1500);
+    Until("the first live drawing", [](int) { return CineDernierePositionG == 1500; });
+    // Another answer left last (the motor current), then the simulator killed.
+    OnTheWindow("read the current, then lose the link", [this](int) {
+        int courant = 0;
+        KorLireAnaAxe(1, 6, &courant);
+        sim_.Unplug(2);
+    });
+    Acknowledge();
+    Acknowledge();
+    OnTheWindow("look after the link died", [](int w) {
+        EXPECT_NEAR(CinG.theta, Degrees(1500), 1e-9);
+        EXPECT_EQ(CineDernierePositionG, 1500);
+        EXPECT_NEAR(Shown(w, kCineValTheta), Degrees(1500), 0.005);
+    });
+    Close();
+    Run();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].title, "COMMUNICATION CARTES KOR :");
+}
+
 TEST_F(Kinematics, TheArmSpeedIsRoundedToTwoDecimalsBeforeTheRatios) {
     sim::SimBoard& b = Connected(true, false, 1500);
     Until("the first live drawing", [](int) { return CineDernierePositionG == 1500; });

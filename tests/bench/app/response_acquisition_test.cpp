@@ -332,6 +332,45 @@ TEST_F(Acquisition, AFailedAcquisitionOpensNoGraphAndKeepsNoCurve) {
     EXPECT_EQ(GenWaitPanneau(), -1);
 }
 
+TEST_F(Acquisition, ALinkThatDiesKeepsOnlyTheSamplesReadBeforeIt) {
+    // The simulator killed half a second in: the samples stop at the last
+    // one read, and none holds a value decoded from an older answer.
+    sim::SimBoard& b = Connected(true, 1500);
+    Settle(0.5);
+    Settings(kKorDynEchelon, 2000, 0, 300);
+    KorDynG.setAffichee(kKorDynCourant, 1);
+    KorDynG.setAffichee(kKorDynVoie6, 1);
+    const int setPointBefore = b.SetPoint();
+    bool killed = false;
+    int killedAtMs = 0;
+    KorDynSuivreAcquisition(
+        [&](int elapsedMs, int) {
+            if (killed) return;
+            sim_.Unplug(2);
+            killed = true;
+            killedAtMs = elapsedMs;
+        },
+        nullptr);
+    EXPECT_EQ(KorDynAcquerir(), 0);
+    KorDynSuivreAcquisition(nullptr, nullptr);
+    ASSERT_TRUE(killed);
+    const int n = Samples();
+    EXPECT_GE(n, 40);
+    EXPECT_LT(n, 60);
+    EXPECT_EQ(static_cast<int>(KorDynInstantsLecture().size()), n);
+    // Each sample kept was read before the link died.
+    ASSERT_GT(n, 0);
+    EXPECT_LT(Sample(kKorDynTemps, n - 1), killedAtMs);
+    for (int i = 0; i < n; ++i) {
+        const int consigne = Sample(kKorDynConsigne, i);
+        EXPECT_TRUE(consigne == setPointBefore || consigne == setPointBefore + 300) << i << ": " << consigne;
+        EXPECT_NEAR(Sample(kKorDynPosition, i), setPointBefore + 150, 250) << i;
+        EXPECT_EQ(Sample(kKorDynCourant, i) % 50, 0) << i;
+        EXPECT_LT(std::abs(Sample(kKorDynCourant, i)), 6000) << i;
+    }
+    EXPECT_NE(KorErreurG, 0);
+}
+
 TEST_F(Acquisition, TheTitlesOfEachKindAndUnit) {
     BoardOneInTable();
     KorCarte c = KorG.carte(1);

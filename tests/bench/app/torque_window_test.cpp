@@ -320,6 +320,58 @@ TEST_F(Torque, ABoardErrorDuringTheSweepDiscardsItsPointsAndTheWindowShowsTheErr
     EXPECT_EQ(lastProgress, 7);
 }
 
+TEST_F(Torque, ALinkThatDiesMidSweepAddsNoPointAndTheSweepStopsAtTheLastGoodOne) {
+    // The simulator killed (its port gone) or the board fallen silent, after
+    // the fourth point: nothing read after that is a measurement.
+    struct Case {
+        const char* how;
+        std::function<void(sim::InProcessBench&, sim::SimBoard&)> kill;
+    };
+    const Case cases[] = {{"link gone", [](sim::InProcessBench& bench, sim::SimBoard&) { bench.Unplug(2); }},
+                          {"board silent", [](sim::InProcessBench&, sim::SimBoard& b) { b.SetSilent(true); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        TearDown();
+        SetUp();
+        sim_.Replug(2);
+        messages.clear();
+        sim::SimBoard& b = Connected();
+        int lastProgress = 0;
+        KdxCoupleSuivreBalayage([&](int points) {
+            lastProgress = points;
+            if (points == 4) c.kill(sim_, b);
+        });
+        Measure(5.0);
+        Acknowledge();
+        Acknowledge();
+        std::vector<Point> measured;
+        bool present = true;
+        OnTheWindow("look after the link died", [&](int w) {
+            measured = Points(w, M().plotMesure());
+            present = KorCartePresente(1);
+        });
+        Close();
+        KdxMesuresCoupleGererFen();
+        ASSERT_TRUE(user->ScriptDone());
+        EXPECT_EQ(lastProgress, 4);
+        // The four points read stay drawn, each where the arm was held.
+        ASSERT_EQ(measured.size(), 4u);
+        for (std::size_t k = 0; k < measured.size(); ++k) {
+            EXPECT_NEAR(measured[k].x, 5.0 * static_cast<double>(k), 1.0) << k;
+            EXPECT_EQ(measured[k].y, M().coupleMesure(static_cast<int>(k))) << k;
+        }
+        // The point under way holds nothing read from a dead link.
+        EXPECT_EQ(M().angle(4), 0.0);
+        EXPECT_EQ(M().coupleMesure(4), 0.0);
+        EXPECT_EQ(Count(), 0);
+        // The link's error, then every board absent.
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0].title.rfind("ERREUR KOR 3", 0), 0u) << messages[0].title;
+        EXPECT_EQ(messages[1].title, "COMMUNICATION CARTES KOR :");
+        EXPECT_FALSE(present);
+    }
+}
+
 // ---- The measured torque ------------------------------------------------------------------
 
 // A 'V' order for channel 6 on the wire, as the host sends it.

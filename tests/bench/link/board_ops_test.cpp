@@ -3,10 +3,13 @@
 
 #include "bench/link/board_ops.h"
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "bench/rte/temp_folder.h"
 
@@ -299,6 +302,119 @@ TEST_F(Ops, HomingThatNeverFindsItsSwitchReportsTheTimeOut) {
     const double t0 = Timer();
     EXPECT_EQ(KorInitCodeur(1), kInitCodeurDelaiEcoule);
     EXPECT_GE(Timer() - t0, 60.0);
+}
+
+// ---- A link that fails gives no reading --------------------------------------------------
+
+// How a board stops answering: a link gone (the simulator killed, the adapter
+// pulled out), a board gone silent, an answer whose status byte is not one.
+struct Panne {
+    const char* nom;
+    std::function<void(sim::InProcessBench&, sim::SimBoard&)> provoquer;
+};
+
+std::vector<Panne> Pannes() {
+    return {{"link gone", [](sim::InProcessBench& bench, sim::SimBoard&) { bench.Unplug(2); }},
+            {"board silent", [](sim::InProcessBench&, sim::SimBoard& b) { b.SetSilent(true); }},
+            {"invalid status", [](sim::InProcessBench&, sim::SimBoard& b) { b.InjectStatus('x', -1); }}};
+}
+
+TEST_F(Ops, AReadThatGetsNoAnswerGivesNoValueForAnyGeneration) {
+    for (int generation : {0, 1}) {
+        for (const Panne& panne : Pannes()) {
+            SCOPED_TRACE(std::string(panne.nom) + ", generation " + std::to_string(generation));
+            TearDown();
+            SetUp();
+            sim_.Replug(2);
+            sim::SimBoard* b = Board(1, 2, generation);
+            ServoSettings(1);
+            ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+            KorChargerCarte();
+            KorPositionDesireeAxe(1, 1500);
+            Delay(0.2);
+            // Good readings first, then an answer of another kind left in
+            // the buffer: what a failed read would otherwise decode.
+            int commande = 0, consigne = 0, position = 0;
+            KorLireCCP(1, &commande, &consigne, &position);
+            ASSERT_TRUE(KorReponseRecue(1));
+            ASSERT_EQ(consigne, 1500);
+            int positions[9] = {};
+            KorLirePosition(positions);
+            int e1 = 7, e2 = 7;
+            KorLireTor(1, &e1, &e2);
+            int courant = 0;
+            KorLireAnaAxe(1, 6, &courant);
+            ASSERT_TRUE(KorReponseRecue(1));
+            ASSERT_EQ(KorErreurG, 0);
+            const int prevue = ProchainDepartG[1];
+
+            panne.provoquer(sim_, *b);
+            const int avant[] = {commande, consigne, position, positions[1], e1, e2, courant};
+            KorLireCCP(1, &commande, &consigne, &position);
+            EXPECT_FALSE(KorReponseRecue(1));
+            KorLirePosition(positions);
+            EXPECT_FALSE(KorReponseRecue(0));
+            KorLireTor(1, &e1, &e2);
+            int canal7 = -12345;
+            KorLireAnaAxe(1, 7, &canal7);
+            EXPECT_FALSE(KorReponseRecue(1));
+            KorLireAnaAxe(1, 6, &courant);
+            const int apres[] = {commande, consigne, position, positions[1], e1, e2, courant};
+            EXPECT_TRUE(std::equal(std::begin(avant), std::end(avant), std::begin(apres)));
+            EXPECT_EQ(canal7, -12345);
+            // Each value read alone says the board did not answer it.
+            for (auto lire : std::vector<std::function<int()>>{[] { return KorLirePositionAxe(1); },
+                                                               [] { return KorLireCourant(1); },
+                                                               [] { return KorLireVitesse(1); },
+                                                               [] { return KorAlimPuissanceOK(1); }}) {
+                lire();
+                EXPECT_FALSE(KorReponseRecue(1));
+            }
+            // A stop keeps the plan where it was; the motion state has no
+            // board to give.
+            KorStopper(0);
+            EXPECT_EQ(ProchainDepartG[1], prevue);
+            int carte = -1;
+            EXPECT_EQ(KorEtatMouvement(&carte), kEtatRepos);
+            EXPECT_EQ(carte, 0);
+            EXPECT_NE(KorErreurG, 0);
+        }
+    }
+}
+
+TEST_F(Ops, AnAnswerWithABoardErrorLetterIsStillAReading) {
+    sim::SimBoard* b = Board(1, 2);
+    ServoSettings(1);
+    ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+    KorChargerCarte();
+    KorPositionDesireeAxe(1, 1500);
+    Delay(0.5);
+    b->RaiseError('e');
+    const int position = KorLirePositionAxe(1);
+    EXPECT_EQ(KorErreurG, 41);
+    EXPECT_TRUE(KorReponseRecue(1));
+    EXPECT_NEAR(position, b->Position(), 30);
+}
+
+TEST_F(Ops, OneBoardThatFailsLeavesTheOthersReadings) {
+    Board(1, 2);
+    sim::SimBoard* b2 = Board(2, 3);
+    ServoSettings(1);
+    ServoSettings(2);
+    ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+    KorChargerCarte();
+    int positions[9] = {};
+    KorLirePosition(positions);
+    const int avant = positions[2];
+    positions[1] = -1;
+    b2->SetSilent(true);
+    KorLirePosition(positions);
+    EXPECT_TRUE(KorReponseRecue(1));
+    EXPECT_FALSE(KorReponseRecue(2));
+    EXPECT_FALSE(KorReponseRecue(0));
+    EXPECT_NE(positions[1], -1);
+    EXPECT_EQ(positions[2], avant);
+    EXPECT_FALSE(KorReponseRecue(3));  // absent: never answers
 }
 
 }  // namespace

@@ -231,6 +231,7 @@ TEST_F(CanLink, AnswerFaultsLatchTheirCodeOnce) {
     EXPECT_EQ(KorErreurG, 421);
     EXPECT_EQ(BufferReceptionG[1][2], 'C');
     EXPECT_EQ(std::memcmp(BufferReceptionG[2], sentinel, 8), 0);
+    EXPECT_FALSE(KorReponseRecue(1));  // not this order's answer: no reading
 
     // A frame overwritten before it was read: 430 + n.
     KorErreurG = 0;
@@ -238,6 +239,7 @@ TEST_F(CanLink, AnswerFaultsLatchTheirCodeOnce) {
     KorQuestion(1, 'C', 2);
     EXPECT_EQ(KorErreurG, 431);
     EXPECT_EQ(BufferReceptionG[1][2], 'C');
+    EXPECT_TRUE(KorReponseRecue(1));  // the newer frame is whole
 
     // The first code stays.
     KorErreurG = 0;
@@ -245,9 +247,19 @@ TEST_F(CanLink, AnswerFaultsLatchTheirCodeOnce) {
     bus_.InjectFault(1, CanFault::WrongEcho);
     KorQuestion(0, 'C', 2);
     EXPECT_EQ(KorErreurG, 431);
+    EXPECT_FALSE(KorReponseRecue(1));
+    EXPECT_FALSE(KorReponseRecue(2));
     KorErreurG = 0;
     KorQuestion(0, 'C', 2);
     EXPECT_EQ(KorErreurG, 0);
+    EXPECT_TRUE(KorReponseRecue(0));
+
+    // A board that falls silent: 442 and no reading, the other still read.
+    bus_.Board(2)->SetSilent(true);
+    KorQuestion(0, 'C', 2);
+    EXPECT_EQ(KorErreurG, 442);
+    EXPECT_TRUE(KorReponseRecue(1));
+    EXPECT_FALSE(KorReponseRecue(2));
 }
 
 TEST_F(CanLink, ARampFrameCarriesEightDataBytesOnBothGenerations) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "sim_fixture.h"
@@ -105,6 +106,58 @@ TEST_F(simArm, GainsShapeTheStep) {
         hi = std::max(hi, s.position);
     }
     EXPECT_GT(hi - lo, 300);
+}
+
+TEST_F(simArm, AnUnstableSettingLoadedOnAnArmAtRestStartsOscillatingByItself) {
+    // TP 2's instability page: the arm brought to 45° on the proportional
+    // setting (it droops a little under its weight), then KP 100 and KI 60
+    // loaded as the bench loads any setting: gains, loop closed, stop, reset,
+    // power. The stop finds the axis at rest and keeps its set-point, so the
+    // droop is left for the integral, which breaks the arm free: it swings
+    // about 45° and goes on swinging; KI back to 0 lets it settle.
+    for (int masses : {0, 2}) {
+        SCOPED_TRACE(masses);
+        // Held a little below 45°, as the proportional setting leaves it
+        // after the move there.
+        const int target = 120 + static_cast<int>(std::lround(45.0 * kPi / 180.0 * 2470.0));
+        sim::SimBoard& b = Board(target - 16, masses);
+        Load(2);
+        Ask(2, {'D', (target >> 8) & 0xFF, target & 0xFF}, 0);
+        Wait(3.0);
+        ASSERT_LT(b.Position(), target);
+        auto reload = [&](int ki) {
+            Ask(2, {'H', 2, 100, ki, 0, 43, 431 >> 8, 431 & 0xFF}, 0);
+            Ask(2, {'I', 0x11, 0x09, 0xEB, 0x0F, 0xFF, 0x00, 0x00}, 0);
+            Ask(2, {'L'}, 0);
+            Ask(2, {'O'}, 0);
+            Ask(2, {'E', 1}, 2);
+            Wait(0.1);
+            Ask(2, {'G'}, 0);
+            Ask(2, {'E', 0}, 2);
+            Ask(2, {'J'}, 0);
+        };
+        auto swing = [&] {
+            auto trace = Record(5.0);
+            int lo = 99999, hi = -99999;
+            for (const auto& s : trace) {
+                lo = std::min(lo, s.position);
+                hi = std::max(hi, s.position);
+            }
+            return std::pair{lo, hi};
+        };
+        reload(60);
+        EXPECT_EQ(b.SetPoint(), target);
+        Wait(20.0);
+        const auto [lo, hi] = swing();
+        EXPECT_GT(hi - lo, 20);  // some 0.5° and more, for good
+        EXPECT_LT(lo, target);
+        EXPECT_GT(hi, target);
+        reload(0);
+        Wait(3.0);
+        const auto [lo0, hi0] = swing();
+        EXPECT_LE(hi0 - lo0, 2);
+        rte::CloseAllComPorts();
+    }
 }
 
 TEST_F(simArm, TrapezoidIsFollowedClosely) {
