@@ -75,7 +75,14 @@ protected:
     // Shows the label (text and visibility) on the label widget or the control itself.
     virtual void ApplyLabel();
     virtual int SetHot(bool hot);
+    // Takes the label as the resource shows it.
+    void TakeLabel(const QString& shown);
+    // The label for Qt: the resource's own text while the program has not
+    // changed it (it may hold characters the program's code page has not,
+    // as "−1°"), else the program's text.
+    QString QtLabel() const;
     std::string label_text_;
+    QString resource_label_;
     bool label_visible_ = true;
 
     Panel* panel_;
