@@ -145,6 +145,11 @@ public:
     bool child() const { return child_; }
     // Turns a child frame into a window of its own (popups are windows).
     void MakeWindow();
+    // The window this one belongs to as its dialog: kept above it by the
+    // window manager (transient for it) and modal to it; nullptr makes it a
+    // window of its own again. Applied when the window is next shown.
+    void SetOwner(QWidget* ownerWindow);
+    QWidget* Owner() const { return owner_; }
 
     void SetTitle(const QString& title);
     QString Title() const { return title_; }
@@ -163,6 +168,7 @@ public:
     void FitClient(QWidget* root);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -180,6 +186,7 @@ private:
     bool closable_ = false;
     QPoint dragFrom_;
     bool dragging_ = false;
+    QPointer<QWidget> owner_;
 };
 
 struct RawEvent {
@@ -220,6 +227,20 @@ public:
 
     // Whether the user may act on the panel now (the topmost popup, or one of its children).
     bool AllowedByPopups(int panel) const;
+    // The window a dialog shown now belongs to: the topmost popup's, else
+    // the active panel's (never the window of panel `except`); null when
+    // none is on the screen.
+    QWidget* DialogOwner(int except = 0);
+    // The modal window in front of the panels (the layer's dialog asking
+    // now, else the topmost popup) is raised and made active: a window
+    // behind it was clicked. False when there is none.
+    bool BringModalForward();
+    // Shows one of the layer's own dialogs (popups, file and print dialogs)
+    // as the dialog of the window it belongs to: kept above it and modal to
+    // it; while it shows, what the user does to any panel brings it forward.
+    // DialogEnded when it has been answered.
+    void ShowDialog(QWidget* dialog);
+    void DialogEnded(QWidget* dialog);
     int TopPopup() const { return popups_.empty() ? 0 : popups_.back(); }
     bool Shown(int panel) const;
 
@@ -264,6 +285,8 @@ protected:
 private:
     Engine();
     int PanelOfWidget(QWidget* widget) const;
+    // No modal window (popup or layer dialog) stands in front of the panel.
+    bool InFront(int panel) const;
     // Runs the callback of one event; the event for the caller of
     // GetUserEvent (a commit or a close that no callback swallowed), else 0.
     int Deliver(const RawEvent& event);
@@ -283,6 +306,7 @@ private:
     std::vector<int> activation_;   // most recent last
     bool timersSuspended_ = false;
     int dialogsUp_ = 0;             // the layer's own dialogs asking the user now
+    std::vector<QPointer<QWidget>> dialogs_;   // those the Qt backend shows, the front one last
     std::vector<std::pair<bool, int>> quit_;   // per RunUserInterface level: requested, code
 };
 
