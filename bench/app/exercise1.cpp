@@ -82,6 +82,7 @@ const KdxTpConstantes& Constantes() {
         k.suivant = kSuivant;
         k.precedent = kPrecedent;
         k.numeroPage = kNumeroPage;
+        k.avancement = kRepere;
         k.texte = kTexte;
         k.titre = kTitre;
         k.domaine = kDomaine;

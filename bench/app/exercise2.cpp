@@ -55,6 +55,7 @@ const KdxTpConstantes& Constantes() {
         k.suivant = kSuivant;
         k.precedent = kPrecedent;
         k.numeroPage = kNumeroPage;
+        k.avancement = kAvancement;
         k.texte = kTexte;
         k.titre = kTitre;
         k.domaine = kDomaine;

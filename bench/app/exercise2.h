@@ -52,5 +52,7 @@ inline constexpr int kGainsKp = 24;
 inline constexpr int kGainsKi = 25;
 inline constexpr int kGainsKd = 26;
 inline constexpr int kMessage = 31;
+// Ours: the progress bar along the pages.
+inline constexpr int kAvancement = 40;
 inline constexpr int kPages = 18;
 }  // namespace kdx_tp2

@@ -32,6 +32,7 @@ KdxTpConstantes Constantes() {
     c.suivant = kSuivant;
     c.precedent = kPrecedent;
     c.numeroPage = kNumeroPage;
+    c.avancement = kAvancement;
     c.texte = kTexte;
     c.titre = kTitre;
     c.domaine = kDomaine;

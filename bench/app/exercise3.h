@@ -45,6 +45,8 @@ inline constexpr int kDomaine = 22;
 inline constexpr int kCourbes = 23;
 inline constexpr int kTitre = 26;
 inline constexpr int kMessage = 34;
+// Ours: the progress bar along the pages.
+inline constexpr int kAvancement = 40;
 
 inline constexpr int kPanneauGain = 1;
 inline constexpr int kGainValider = 2;

@@ -1,5 +1,6 @@
 #include "bench/app/exercise_framework.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +43,27 @@ void ViderPages() {
 }
 
 bool SlotDansLeMagasin(int slot) { return slot >= 0 && slot < kTpPagesMax; }
+
+// The progress bar of the open exercise window: its length as laid out
+// (the whole text), the text's page count and the page it was sized for.
+struct Avancement {
+    int largeur = 0;
+    int pages = 0;
+    int page = -1;
+};
+Avancement gAvancement;
+
+// Sizes the bar after the page number the window shows, when that changed.
+void SuivreNumeroPage(int panneau, const KdxTpConstantes& c) {
+    if (c.avancement <= 0 || gAvancement.largeur <= 0) return;
+    int page = 0;
+    if (GetCtrlVal(panneau, c.numeroPage, &page) < 0 || page == gAvancement.page) return;
+    gAvancement.page = page;
+    const int pages = gAvancement.pages;
+    const long long faites = pages > 0 ? std::clamp(page, 0, pages) : 0;
+    const int largeur = pages > 0 ? static_cast<int>(gAvancement.largeur * faites / pages) : 0;
+    SetCtrlAttribute(panneau, c.avancement, ATTR_WIDTH, largeur);
+}
 
 // The texts are written on Windows: read as its text mode does, a CR that
 // comes just before a LF is not seen. The skip after a '#' is on raw bytes.
@@ -262,6 +284,9 @@ int KdxTpExecuter(const KdxTpDeroulement& d) {
         return -1;
     }
     SetPanelAttribute(p, ATTR_TITLE, KdxTitreG);
+    gAvancement = Avancement();
+    if (c.avancement > 0 && GetCtrlAttribute(p, c.avancement, ATTR_WIDTH, &gAvancement.largeur) >= 0)
+        SetCtrlAttribute(p, c.avancement, ATTR_WIDTH, 0);
     if (d.miseEnPlace) d.miseEnPlace(p);
     SetPanelAttribute(p, ATTR_CLOSE_ITEM_VISIBLE, 1);
     DisplayPanel(p);
@@ -270,8 +295,10 @@ int KdxTpExecuter(const KdxTpDeroulement& d) {
     ProcessDrawEvents();
     const int pages = KdxChargeTexte(c.fichier);
     if (d.nombrePages) *d.nombrePages = pages;
+    gAvancement.pages = pages;
     if (pages < 0) {
         NumPageG = 0;
+        gAvancement = Avancement();
         if (d.fermeture) d.fermeture(p);
         DiscardPanel(p);
         return -1;
@@ -291,10 +318,12 @@ int KdxTpExecuter(const KdxTpDeroulement& d) {
     NumPageG = 1;
     SetCtrlVal(p, c.message, "");
     if (d.allerPage) d.allerPage(p, 1);
+    SuivreNumeroPage(p, c);
 
     const int survol = static_cast<int>(c.survol.size());
     const int devant = c.premiersPlan < survol ? c.premiersPlan : survol;
     for (;;) {
+        SuivreNumeroPage(p, c);
         GenSurvolBp(p, survol, 1, c.survol.data());
         MettreDevant(p, c.survol, devant);
         KorBrasGereErreur();
@@ -319,6 +348,7 @@ int KdxTpExecuter(const KdxTpDeroulement& d) {
     }
 
     NumPageG = 0;
+    gAvancement = Avancement();
     if (d.fermeture) d.fermeture(p);
     DiscardPanel(p);
     KorCouperPuissance(1);
@@ -334,6 +364,7 @@ int KdxTpAvancerPage(int panneau, const KdxTpConstantes& c, int sens, const std:
     if (avant) avant(page);
     NumPageG = page + sens;
     SetCtrlVal(panneau, c.numeroPage, NumPageG);
+    SuivreNumeroPage(panneau, c);
     return NumPageG;
 }
 
@@ -346,6 +377,7 @@ void KdxTpPageInexistante(int page) {
 void KdxTpDebutPage(int panneau, const KdxTpConstantes& c, int page, const char* titre) {
     NumPageG = page;
     SetCtrlVal(panneau, c.numeroPage, page);
+    SuivreNumeroPage(panneau, c);
     if (titre) SetCtrlVal(panneau, c.titre, titre);
 }
 

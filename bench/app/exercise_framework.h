@@ -48,6 +48,9 @@ struct KdxTpConstantes {
     std::vector<std::string> messagesInit;  // shown in turn before the settings
     int quitter = 0, suivant = 0, precedent = 0;
     int numeroPage = 0;
+    // Ours: a bar laid out as long as the whole text, whose length the
+    // window keeps in proportion to the page number (0: none).
+    int avancement = 0;
     int texte = 0;                   // page text box
     int titre = 0;
     int domaine = 0;                 // study domain (page 1)

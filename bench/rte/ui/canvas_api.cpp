@@ -97,9 +97,7 @@ int CanvasDrawTextAtPoint(int panel, int control, const std::string& text, const
 
 int CanvasGetPixel(int panel, int control, Point pixel, int* color) {
     KDX_CANVAS(panel, control);
-    const QImage& picture = canvas->Picture();
-    if (!color || !picture.valid(pixel.x, pixel.y)) return UIE_BAD_ARGUMENT;
-    *color = static_cast<int>(picture.pixel(pixel.x, pixel.y) & 0xFFFFFF);
+    if (!color || !canvas->PixelAt(pixel, color)) return UIE_BAD_ARGUMENT;
     return 0;
 }
 

@@ -190,6 +190,19 @@ const QImage& CanvasWidget::Picture() {
     return image_;
 }
 
+bool CanvasWidget::PixelAt(Point at, int* rgb) {
+    Fit();
+    const QPoint p = QPoint(at.x, at.y) - origin_;
+    if (!image_.valid(p)) return false;
+    *rgb = static_cast<int>(image_.pixel(p) & 0xFFFFFF);
+    return true;
+}
+
+void CanvasWidget::Begin(QPainter& p) {
+    p.begin(&image_);
+    p.translate(-origin_);
+}
+
 void CanvasWidget::Fit() {
     if (image_.size() == size() || width() < 1 || height() < 1) return;
     QImage next(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
@@ -225,8 +238,11 @@ QBrush CanvasWidget::Fill() const {
 }
 
 QRect CanvasWidget::Area(Rect r) const {
-    const int w = r.width == VAL_TO_EDGE ? image_.width() - r.left : r.width;
-    const int h = r.height == VAL_TO_EDGE ? image_.height() - r.top : r.height;
+    // The entire object is the whole control, wherever its corner stands.
+    if (r.top == 0 && r.left == 0 && r.width == VAL_TO_EDGE && r.height == VAL_TO_EDGE)
+        return image_.rect().translated(origin_);
+    const int w = r.width == VAL_TO_EDGE ? image_.width() + origin_.x() - r.left : r.width;
+    const int h = r.height == VAL_TO_EDGE ? image_.height() + origin_.y() - r.top : r.height;
     return QRect(r.left, r.top, w, h);
 }
 
@@ -248,19 +264,21 @@ void CanvasWidget::EndBatch() {
 void CanvasWidget::Clear(Rect area) {
     Fit();
     const QRect r = Area(area);
-    if (r.contains(image_.rect())) list_.clear();
+    if (r.contains(image_.rect().translated(origin_))) list_.clear();
     CanvasOp op;
     op.kind = CanvasOpKind::kClear;
     op.rect = area;
     Record(op);
-    QPainter p(&image_);
+    QPainter p;
+    Begin(p);
     p.fillRect(r, ColorFromInt(bg_));
     Changed();
 }
 
 void CanvasWidget::Line(Point start, Point end) {
     Record(LineOp(start, end, pen_));
-    QPainter p(&image_);
+    QPainter p;
+    Begin(p);
     p.setPen(Pen());
     p.drawLine(start.x, start.y, end.x, end.y);
     Changed();
@@ -268,7 +286,8 @@ void CanvasWidget::Line(Point start, Point end) {
 
 void CanvasWidget::DrawRect(Rect rect, int mode) {
     Record(RectOp(rect, mode, pen_));
-    QPainter p(&image_);
+    QPainter p;
+    Begin(p);
     const QRect r(rect.left, rect.top, rect.width, rect.height);
     if ((mode & DRAW_INTERIOR) && !(pen_.fillColor & VAL_TRANSPARENT)) p.fillRect(r, ColorFromInt(pen_.fillColor));
     if ((mode & DRAW_FRAME) && r.width() > 0 && r.height() > 0) {
@@ -281,7 +300,8 @@ void CanvasWidget::DrawRect(Rect rect, int mode) {
 
 void CanvasWidget::Oval(Rect rect, int mode) {
     Record(OvalOp(rect, mode, pen_));
-    QPainter p(&image_);
+    QPainter p;
+    Begin(p);
     p.setPen((mode & DRAW_FRAME) ? Pen() : QPen(Qt::NoPen));
     p.setBrush((mode & DRAW_INTERIOR) ? Fill() : QBrush(Qt::NoBrush));
     p.drawEllipse(QRect(rect.left, rect.top, rect.width - 1, rect.height - 1));
@@ -290,7 +310,8 @@ void CanvasWidget::Oval(Rect rect, int mode) {
 
 void CanvasWidget::Arc(Rect rect, int begin, int arc, int mode) {
     Record(ArcOp(rect, begin, arc, mode, pen_));
-    QPainter p(&image_);
+    QPainter p;
+    Begin(p);
     const QRect r(rect.left, rect.top, rect.width - 1, rect.height - 1);
     // Tenths of a degree to the sixteenths that QPainter takes.
     const int a = static_cast<int>(std::lround(begin * 1.6));
@@ -314,7 +335,8 @@ void CanvasWidget::Poly(const std::vector<Point>& points, int wrap, int mode) {
     q.reserve(points.size());
     for (const Point& pt : points) q.emplace_back(pt.x, pt.y);
     if (q.empty()) return;
-    QPainter p(&image_);
+    QPainter p;
+    Begin(p);
     if ((mode & DRAW_INTERIOR) && !(pen_.fillColor & VAL_TRANSPARENT)) {
         p.setPen(Qt::NoPen);
         p.setBrush(Fill());
@@ -334,7 +356,8 @@ void CanvasWidget::Poly(const std::vector<Point>& points, int wrap, int mode) {
 
 void CanvasWidget::Text(const std::string& text, const std::string& font, Rect rect, int alignment) {
     Record(TextOp(text, font, rect, alignment, pen_));
-    QPainter p(&image_);
+    QPainter p;
+    Begin(p);
     const QFont f = FontOf(font);
     p.setFont(f);
     const QRect r(rect.left, rect.top, rect.width, rect.height);
@@ -352,7 +375,8 @@ void CanvasWidget::Text(const std::string& text, const std::string& font, Rect r
 
 void CanvasWidget::TextAtPoint(const std::string& text, const std::string& font, Point anchor, int alignment) {
     Record(TextAtPointOp(text, font, anchor, alignment, pen_));
-    QPainter p(&image_);
+    QPainter p;
+    Begin(p);
     const QFont f = FontOf(font);
     p.setFont(f);
     const QFontMetrics fm(f);

@@ -5,6 +5,7 @@
 // (antialiasing off) and keeps the display list of what is on it.
 
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
 
 #include <vector>
@@ -16,6 +17,11 @@ namespace rte::ui::detail {
 class CanvasWidget : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor background READ background WRITE setBackground)
+    // The canvas coordinates shown at the control's top-left corner (0, 0
+    // by default): a drawing whose coordinates are given can be moved
+    // inside the control, to show what it puts left of or above 0.
+    Q_PROPERTY(int xCoordAtOrigin READ xCoordAtOrigin WRITE setXCoordAtOrigin)
+    Q_PROPERTY(int yCoordAtOrigin READ yCoordAtOrigin WRITE setYCoordAtOrigin)
 
 public:
     explicit CanvasWidget(QWidget* parent = nullptr);
@@ -23,6 +29,10 @@ public:
     QColor background() const;
     void setBackground(const QColor& color);
     int BackgroundRgb() const { return bg_; }
+    int xCoordAtOrigin() const { return origin_.x(); }
+    int yCoordAtOrigin() const { return origin_.y(); }
+    void setXCoordAtOrigin(int x) { origin_.setX(x); }
+    void setYCoordAtOrigin(int y) { origin_.setY(y); }
     void SetBackgroundRgb(int rgb);
 
     CanvasPen& pen() { return pen_; }
@@ -42,6 +52,8 @@ public:
 
     const std::vector<CanvasOp>& DisplayList() const { return list_; }
     const QImage& Picture();
+    // The colour 0xRRGGBB of the pixel at canvas coordinates; false outside the control.
+    bool PixelAt(Point at, int* rgb);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,12 +68,15 @@ private:
     QPen Pen() const;
     QBrush Fill() const;
     QRect Area(Rect r) const;
+    // Paints the picture in canvas coordinates.
+    void Begin(QPainter& p);
 
     QImage image_;
     CanvasPen pen_;
     int bg_ = VAL_WHITE;
     int policy_ = DRAW_POLICY_UPDATE_IMMEDIATELY;
     int batch_ = 0;
+    QPoint origin_;
     std::vector<CanvasOp> list_;
 };
 

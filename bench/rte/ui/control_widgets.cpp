@@ -1,5 +1,6 @@
 #include "bench/rte/ui/control_widgets.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QLineEdit>
@@ -89,9 +90,16 @@ void NumericBox::EnterByUser(double value, bool always) {
     if (changed || always) emit userChanged(value_);
 }
 
+QString NumericBox::Text() const {
+    if (integer_) return QString::number(static_cast<long long>(value_));
+    QString text = QString::number(value_, 'f', decimals_);
+    // A value that rounds to zero is written without a sign ("0.0", not "-0.0").
+    if (text.startsWith(u'-') && text.indexOf(QRegularExpression(QStringLiteral("[1-9]"))) < 0) text.remove(0, 1);
+    return text;
+}
+
 void NumericBox::Show() {
-    QString text = integer_ ? QString::number(static_cast<long long>(value_))
-                            : QString::number(value_, 'f', decimals_);
+    const QString text = Text();
     shown_ = text;
     if (lineEdit()->text() != text) lineEdit()->setText(text);
 }
@@ -155,7 +163,7 @@ QValidator::State NumericBox::validate(QString& input, int& /*pos*/) const {
 }
 
 void NumericBox::fixup(QString& input) const {
-    input = integer_ ? QString::number(static_cast<long long>(value_)) : QString::number(value_, 'f', decimals_);
+    input = Text();
 }
 
 // ---- LedWidget ------------------------------------------------------------------------

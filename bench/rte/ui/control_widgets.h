@@ -59,6 +59,8 @@ protected:
 
 private:
     void Show();
+    // The value as the field writes it.
+    QString Text() const;
     void TakeTypedText(bool always);
 
     bool integer_;

@@ -98,12 +98,22 @@ sim::Result Control::SimPress(bool) { return sim::Result::kNotOperable; }
 sim::Result Control::SimEnter(const Value&) { return sim::Result::kNotOperable; }
 
 void Control::InitLabel() {
-    if (label_) label_text_ = LabelFromQt(label_->text());
+    if (label_) TakeLabel(label_->text());
+}
+
+void Control::TakeLabel(const QString& shown) {
+    resource_label_ = shown;
+    label_text_ = LabelFromQt(shown);
+}
+
+QString Control::QtLabel() const {
+    if (!resource_label_.isNull() && label_text_ == LabelFromQt(resource_label_)) return resource_label_;
+    return LabelToQt(label_text_);
 }
 
 void Control::ApplyLabel() {
     if (!label_) return;
-    label_->setText(LabelToQt(label_text_));
+    label_->setText(QtLabel());
     label_->setVisible(label_visible_ && widget_ && !widget_->isHidden());
 }
 
@@ -227,10 +237,10 @@ public:
     }
     int Kind() const override { return CTRL_KIND_COMMAND_BUTTON; }
     bool Hot() const override { return true; }
-    void InitLabel() override { label_text_ = LabelFromQt(button_->text()); }
+    void InitLabel() override { TakeLabel(button_->text()); }
     void ApplyLabel() override {
         if (!button_) return;
-        button_->setText(label_visible_ ? LabelToQt(label_text_) : QString());
+        button_->setText(label_visible_ ? QtLabel() : QString());
         if (!key_.isEmpty()) button_->setShortcut(key_);
     }
     int SetAttribute(int attribute, const Value& value) override {
@@ -280,9 +290,9 @@ public:
         button_->setFocusPolicy(readOnly_ ? Qt::NoFocus : Qt::StrongFocus);
         return 0;
     }
-    void InitLabel() override { label_text_ = LabelFromQt(button_->text()); }
+    void InitLabel() override { TakeLabel(button_->text()); }
     void ApplyLabel() override {
-        if (button_) button_->setText(label_visible_ ? LabelToQt(label_text_) : QString());
+        if (button_) button_->setText(label_visible_ ? QtLabel() : QString());
     }
     int SetValue(const Value& v) override {
         int i;
@@ -708,10 +718,10 @@ public:
     }
     int Kind() const override { return CTRL_KIND_DECORATION; }
     void InitLabel() override {
-        if (group_) label_text_ = LabelFromQt(group_->title()); else Control::InitLabel();
+        if (group_) TakeLabel(group_->title()); else Control::InitLabel();
     }
     void ApplyLabel() override {
-        if (group_) group_->setTitle(label_visible_ ? LabelToQt(label_text_) : QString()); else Control::ApplyLabel();
+        if (group_) group_->setTitle(label_visible_ ? QtLabel() : QString()); else Control::ApplyLabel();
     }
 
 private:

@@ -8,6 +8,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
+#include <QtGui/QShowEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
@@ -138,7 +140,9 @@ PanelHost::PanelHost(int handle, QWidget* parentHost)
 }
 
 void PanelHost::ApplyWindowFlags() {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
+    // Only a dialog's window names the window it belongs to (WM_TRANSIENT_FOR).
+    Qt::WindowFlags flags = (owner_ ? Qt::Dialog : Qt::Window | Qt::WindowMinimizeButtonHint) |
+                            Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (closable_) flags |= Qt::WindowCloseButtonHint;
     if (!titleBar_) flags |= Qt::FramelessWindowHint;
     const bool wasVisible = isVisible();
@@ -164,6 +168,28 @@ void PanelHost::MakeWindow() {
         if (auto* w = qobject_cast<QWidget*>(o); w && w->property("kdxRoot").toBool()) FitClient(w);
     }
     if (wasVisible) show();
+}
+
+void PanelHost::SetOwner(QWidget* ownerWindow) {
+    if (child_ || ownerWindow == owner_.data()) return;
+    // The modality and the window's kind reach the window manager when the
+    // window is mapped: a shown window is mapped again.
+    const bool wasVisible = isVisible();
+    if (wasVisible) hide();
+    owner_ = ownerWindow;
+    setWindowModality(owner_ ? Qt::WindowModal : Qt::NonModal);
+    ApplyWindowFlags();
+    if (wasVisible) show();
+}
+
+void PanelHost::showEvent(QShowEvent* event) {
+    // Sent before the window is mapped, and again after the window was made
+    // anew by a change of its flags.
+    if (!child_ && windowHandle()) {
+        QWidget* owner = owner_ ? owner_->window() : nullptr;
+        windowHandle()->setTransientParent(owner && owner != this ? owner->windowHandle() : nullptr);
+    }
+    QWidget::showEvent(event);
 }
 
 void PanelHost::SetTitle(const QString& title) {
@@ -304,8 +330,10 @@ Engine::Engine() {
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || !backend().FollowsWindowFocus()) return;
+        // A window behind a modal one does not become the active panel when
+        // the window manager gives it the focus: the modal one comes forward.
         const int panel = PanelOfWidget(now);
-        if (panel) Touched(panel);
+        if (panel && AllowedByPopups(panel)) Touched(panel);
     });
 }
 
@@ -532,14 +560,19 @@ int Engine::DisplayPanel(int panel) {
 int Engine::InstallPopup(int panel) {
     Panel* p = FindPanel(panel);
     if (!p) return UIE_BAD_PANEL_HANDLE;
+    // The window it belongs to: its parent's, else the one in front of the
+    // user when it comes (the popup under it, or the active panel's).
+    Panel* parent = FindPanel(p->parent);
+    QWidget* owner = parent && parent->host && parent->host->window()->isVisible() ? parent->host->window()
+                                                                                   : DialogOwner(panel);
     if (p->host->child()) {
         const QPoint inParent = p->host->pos();
-        Panel* parent = FindPanel(p->parent);
         const QPoint offset = parent ? parent->host->ClientOffset() : QPoint();
         p->host->MakeWindow();
         const QPoint base = parent && parent->root ? parent->root->mapToGlobal(QPoint(0, 0)) : QPoint();
         p->host->move(base + inParent - offset);
     }
+    p->host->SetOwner(owner);
     RemoveFromPopups(panel);
     popups_.push_back(panel);
     p->displayed = true;
@@ -551,10 +584,11 @@ int Engine::InstallPopup(int panel) {
 
 int Engine::RemovePopup(bool all) {
     if (popups_.empty()) return UIE_FAILURE;
-    if (all) {
-        popups_.clear();
-    } else {
-        popups_.pop_back();
+    const std::vector<int> removed = all ? popups_ : std::vector<int>{popups_.back()};
+    for (int h : removed) {
+        RemoveFromPopups(h);
+        // No longer modal: the window stays, a window of its own.
+        if (Panel* p = FindPanel(h); p && p->host) p->host->SetOwner(nullptr);
     }
     return 0;
 }
@@ -567,6 +601,8 @@ int Engine::HidePanel(int panel) {
     p->displayed = false;
     p->host->hide();
     RemoveFromPopups(panel);
+    // Shown again later, it is no popup unless installed as one again.
+    p->host->SetOwner(nullptr);
     activation_.erase(std::remove(activation_.begin(), activation_.end(), panel), activation_.end());
     return 0;
 }
@@ -625,6 +661,50 @@ bool Engine::Shown(int panel) const {
         if (!p->host->child()) return true;   // a window of its own: its parent does not hide it
     }
     return false;
+}
+
+QWidget* Engine::DialogOwner(int except) {
+    for (const int h : {TopPopup(), ActivePanel()}) {
+        const Panel* p = h != except ? FindPanel(h) : nullptr;
+        if (!p || !p->host) continue;
+        QWidget* window = p->host->window();
+        const Panel* self = FindPanel(except);
+        if (window->isVisible() && !(self && self->host && window == self->host->window())) return window;
+    }
+    return nullptr;
+}
+
+bool Engine::BringModalForward() {
+    QWidget* front = nullptr;
+    for (auto it = dialogs_.rbegin(); it != dialogs_.rend() && !front; ++it) {
+        if (*it && (*it)->isVisible()) front = *it;
+    }
+    if (!front) {
+        if (Panel* top = FindPanel(TopPopup()); top && top->host && top->host->window()->isVisible())
+            front = top->host->window();
+    }
+    if (!front) return false;
+    Raise(front);
+    if (backend().FollowsWindowFocus()) front->activateWindow();
+    return true;
+}
+
+void Engine::ShowDialog(QWidget* dialog) {
+    QWidget* owner = DialogOwner();
+    dialog->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    // The window manager learns the window it belongs to when it is mapped.
+    dialog->winId();
+    if (QWindow* w = dialog->windowHandle()) w->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    dialogs_.emplace_back(dialog);
+    dialog->show();
+    Raise(dialog);
+    dialog->activateWindow();
+}
+
+void Engine::DialogEnded(QWidget* dialog) {
+    dialogs_.erase(std::remove_if(dialogs_.begin(), dialogs_.end(),
+                                  [dialog](const QPointer<QWidget>& d) { return !d || d == dialog; }),
+                   dialogs_.end());
 }
 
 bool Engine::AllowedByPopups(int panel) const {
@@ -745,10 +825,7 @@ bool Engine::RequestClose(int panel) {
     // have forgotten it. The window in the way comes forward instead.
     if (dialogsUp_ > 0) return false;
     if (!AllowedByPopups(panel)) {
-        if (Panel* top = FindPanel(TopPopup()); top && top->host) {
-            Raise(top->host);
-            if (backend().FollowsWindowFocus()) top->host->activateWindow();
-        }
+        BringModalForward();
         return false;
     }
     // A dimmed panel waits for the program (a window of its own runs, or a
@@ -882,6 +959,14 @@ void Engine::RunModalLoop(const std::function<bool()>& done) {
 }
 
 bool Engine::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        // The window manager made a window behind a modal one active (the
+        // user clicked it): the modal one comes back in front of it.
+        auto* host = qobject_cast<PanelHost*>(watched);
+        if (host && host->isWindow() && backend().FollowsWindowFocus() && !InFront(host->handle()))
+            BringModalForward();
+        return false;
+    }
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -910,11 +995,20 @@ bool Engine::eventFilter(QObject* watched, QEvent* event) {
         RequestClose(PanelOfWidget(w));
         return true;
     }
-    if (popups_.empty()) return false;
     const int panel = PanelOfWidget(w);
-    // Input to panels behind a modal popup goes nowhere; dialogs of the layer
-    // and popup menus are no panels and pass.
-    return panel != 0 && !AllowedByPopups(panel);
+    // Input to panels behind a modal popup or dialog goes nowhere, and a
+    // click brings the modal one forward; dialogs of the layer and popup
+    // menus are no panels and pass.
+    if (panel == 0 || InFront(panel)) return false;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) BringModalForward();
+    return true;
+}
+
+bool Engine::InFront(int panel) const {
+    for (const auto& d : dialogs_) {
+        if (d && d->isVisible()) return false;
+    }
+    return AllowedByPopups(panel);
 }
 
 void Engine::ApplyCursor() {
@@ -952,6 +1046,7 @@ void Engine::Reset() {
     panels_.clear();
     queue_.clear();
     popups_.clear();
+    dialogs_.clear();
     activation_.clear();
     timersSuspended_ = false;
     quit_.clear();

@@ -75,7 +75,14 @@ protected:
     // Shows the label (text and visibility) on the label widget or the control itself.
     virtual void ApplyLabel();
     virtual int SetHot(bool hot);
+    // Takes the label as the resource shows it.
+    void TakeLabel(const QString& shown);
+    // The label for Qt: the resource's own text while the program has not
+    // changed it (it may hold characters the program's code page has not,
+    // as "−1°"), else the program's text.
+    QString QtLabel() const;
     std::string label_text_;
+    QString resource_label_;
     bool label_visible_ = true;
 
     Panel* panel_;
@@ -138,6 +145,11 @@ public:
     bool child() const { return child_; }
     // Turns a child frame into a window of its own (popups are windows).
     void MakeWindow();
+    // The window this one belongs to as its dialog: kept above it by the
+    // window manager (transient for it) and modal to it; nullptr makes it a
+    // window of its own again. Applied when the window is next shown.
+    void SetOwner(QWidget* ownerWindow);
+    QWidget* Owner() const { return owner_; }
 
     void SetTitle(const QString& title);
     QString Title() const { return title_; }
@@ -156,6 +168,7 @@ public:
     void FitClient(QWidget* root);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -173,6 +186,7 @@ private:
     bool closable_ = false;
     QPoint dragFrom_;
     bool dragging_ = false;
+    QPointer<QWidget> owner_;
 };
 
 struct RawEvent {
@@ -213,6 +227,20 @@ public:
 
     // Whether the user may act on the panel now (the topmost popup, or one of its children).
     bool AllowedByPopups(int panel) const;
+    // The window a dialog shown now belongs to: the topmost popup's, else
+    // the active panel's (never the window of panel `except`); null when
+    // none is on the screen.
+    QWidget* DialogOwner(int except = 0);
+    // The modal window in front of the panels (the layer's dialog asking
+    // now, else the topmost popup) is raised and made active: a window
+    // behind it was clicked. False when there is none.
+    bool BringModalForward();
+    // Shows one of the layer's own dialogs (popups, file and print dialogs)
+    // as the dialog of the window it belongs to: kept above it and modal to
+    // it; while it shows, what the user does to any panel brings it forward.
+    // DialogEnded when it has been answered.
+    void ShowDialog(QWidget* dialog);
+    void DialogEnded(QWidget* dialog);
     int TopPopup() const { return popups_.empty() ? 0 : popups_.back(); }
     bool Shown(int panel) const;
 
@@ -257,6 +285,8 @@ protected:
 private:
     Engine();
     int PanelOfWidget(QWidget* widget) const;
+    // No modal window (popup or layer dialog) stands in front of the panel.
+    bool InFront(int panel) const;
     // Runs the callback of one event; the event for the caller of
     // GetUserEvent (a commit or a close that no callback swallowed), else 0.
     int Deliver(const RawEvent& event);
@@ -276,6 +306,7 @@ private:
     std::vector<int> activation_;   // most recent last
     bool timersSuspended_ = false;
     int dialogsUp_ = 0;             // the layer's own dialogs asking the user now
+    std::vector<QPointer<QWidget>> dialogs_;   // those the Qt backend shows, the front one last
     std::vector<std::pair<bool, int>> quit_;   // per RunUserInterface level: requested, code
 };
 

@@ -37,11 +37,10 @@ int RunDialog(QDialog& dialog) {
         done = true;
         result = r;
     });
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
-    Engine::Get().RunModalLoop([&] { return done; });
+    Engine& engine = Engine::Get();
+    engine.ShowDialog(&dialog);
+    engine.RunModalLoop([&] { return done; });
+    engine.DialogEnded(&dialog);
     QObject::disconnect(connection);
     return result;
 }

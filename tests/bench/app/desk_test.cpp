@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include <QtGui/QImage>
+
 #include "bench/app/presentation.h"
 #include "bench/rte/processes.h"
 #include "desk_fixture.h"
@@ -255,6 +257,40 @@ TEST_F(Desk, ThePictureButtonsShowTheirLabelsUnderTheMouse) {
     EXPECT_EQ(calibrationAway, 0);
     EXPECT_EQ(servoAway, 0);
     EXPECT_EQ(calibrationLabel, 1);
+}
+
+// The button as the screen shows it, cut from a picture of the desk.
+QImage ButtonPicture(int desk, int control, const std::string& file) {
+    if (SavePanelPicture(desk, file) != 0) return QImage();
+    return QImage(QString::fromStdString(file))
+        .copy(DeskFixture::Attr(desk, control, ATTR_LEFT), DeskFixture::Attr(desk, control, ATTR_TOP),
+              DeskFixture::Attr(desk, control, ATTR_WIDTH), DeskFixture::Attr(desk, control, ATTR_HEIGHT));
+}
+
+TEST_F(Desk, TheJogButtonsKeepTheirLabelsOnceTheMouseHasBeenOverThem) {
+    for (const int jog : {kMoinsUnDegre, kPlusUnDegre}) {
+        SCOPED_TRACE(jog);
+        QImage before, after;
+        AtTheDesk([&](int d) {
+            before = ButtonPicture(d, jog, folder / "before.png");
+            holder->SetMouseOn(d, jog, 10, 10, false);
+            return true;
+        });
+        Turns(2);
+        user->Do("the mouse leaves", [&] {
+            holder->SetMouse(0, 0, false);
+            return true;
+        });
+        Turns(2);
+        AtTheDesk([&](int d) {
+            after = ButtonPicture(d, jog, folder / "after.png");
+            return true;
+        });
+        Quit();
+        KdxBureau(0);
+        ASSERT_FALSE(before.isNull());
+        EXPECT_TRUE(after == before) << "the label is shown otherwise";
+    }
 }
 
 TEST_F(Desk, TheJogButtonTurnsYellowWhileHeld) {

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -228,7 +229,20 @@ struct View {
     std::size_t acquisitions = 0;               // acquisitions so far
     double setPoint = 0, arm = 0, angleShown = 0;  // degrees
     int next16 = 0, next17 = 0;
+    int bar = -1;   // pixels of the progress bar's colour along its line
 };
+
+// The progress bar: its line at the window's bottom, as long as the text.
+constexpr int kBarY = 539, kBarLength = 740;
+
+int BarPixels(int window, const std::string& file) {
+    if (SavePanelPicture(window, file) != 0) return -1;
+    const QImage picture(QString::fromStdString(file));
+    int n = 0;
+    for (int x = 0; x < picture.width(); ++x)
+        if ((picture.pixel(x, kBarY) & 0xFFFFFF) == 0x3D6FA8) ++n;
+    return n;
+}
 
 // The pages of the text as the file holds them, line ends as a text box shows them.
 std::vector<std::string> PagesOfTheText(const std::string& path) {
@@ -349,6 +363,7 @@ protected:
             v.angleShown = Real(w, kAngle);
             v.next16 = EchelonTp2Page16G;
             v.next17 = EchelonTp2Page17G;
+            v.bar = BarPixels(w, folder / "page.png");
             into.push_back(v);
             return true;
         });
@@ -437,6 +452,8 @@ void ExpectShows(const View& v, const Shows& s, const std::vector<std::string>& 
     EXPECT_EQ(v.gainsShown, s.gains);
     EXPECT_EQ(v.shown.at(kDomaine), s.domain);
     EXPECT_NEAR(v.angleShown, v.arm, 0.5);
+    // The progress bar follows the page number, full on the last page.
+    EXPECT_EQ(v.bar, kBarLength * s.page / kPages);
     if (s.domain) {
         EXPECT_EQ(rte::Cp1252ToUtf8(v.domain), "Domaine d'étude : Performances d'un système asservi");
     }

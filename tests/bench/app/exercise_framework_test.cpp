@@ -11,11 +11,14 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -240,6 +243,64 @@ TEST_F(Exercise, TheTextsAreFoundInTheCurrentFolderOnlyWhenAllThreeAre) {
 // LF lines of at most 79 characters, each page closed by '#' alone on its
 // line, at most 30 lines a page, '$' at the end; and the loader takes every
 // line whole.
+// A Windows-1252 word in small letters without its accents ("Écart" and
+// "ECART" both give "ecart").
+std::string SansAccents(const std::string& mot) {
+    static const char kBase[] = "aaaaaaaceeeeiiiidnooooo/ouuuuyts";   // 0xC0-0xDF, and 0xE0-0xFF alike
+    std::string plat;
+    for (const char c : mot) {
+        const unsigned char o = static_cast<unsigned char>(c);
+        plat += o >= 0xC0 ? kBase[(o - 0xC0) % 32] : static_cast<char>(std::tolower(o));
+    }
+    return plat;
+}
+
+// The words of a Windows-1252 text: runs of letters, accented ones included.
+std::vector<std::string> Mots(const std::string& texte) {
+    std::vector<std::string> mots;
+    std::string mot;
+    for (const char c : texte + " ") {
+        const unsigned char o = static_cast<unsigned char>(c);
+        if (std::isalpha(o) || (o >= 0xC0 && o != 0xD7 && o != 0xF7)) {
+            mot += c;
+        } else if (!mot.empty()) {
+            mots.push_back(mot);
+            mot.clear();
+        }
+    }
+    return mots;
+}
+
+TEST_F(Exercise, OurTextsWriteTheirCapitalsWithTheAccentsTheirWordsHaveElsewhere) {
+    // The exercise texts and the windows' own texts (the panels, in UTF-8).
+    std::vector<std::pair<std::string, std::string>> textes;
+    for (const char* f : {"TP_ASS1.KDX", "TP_ASS2.KDX", "TP_ASS3.KDX"}) {
+        std::ifstream in(std::string(KDX_DATA_DIR) + "/" + f, std::ios::binary);
+        textes.emplace_back(f, std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    }
+    for (const auto& e : fs::recursive_directory_iterator(KDX_PANELS_DIR)) {
+        if (e.path().extension() != ".ui") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        textes.emplace_back(e.path().string(),
+                            C(std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}));
+    }
+    // The words that carry an accent somewhere, without it.
+    std::set<std::string> accentues;
+    for (const auto& [nom, texte] : textes)
+        for (const std::string& m : Mots(texte))
+            if (std::any_of(m.begin(), m.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xC0; }))
+                accentues.insert(SansAccents(m));
+    ASSERT_TRUE(accentues.count("reponse"));
+    for (const auto& [nom, texte] : textes) {
+        for (const std::string& m : Mots(texte)) {
+            const bool capitales = m.size() >= 3 && std::all_of(m.begin(), m.end(), [](char c) {
+                return c >= 'A' && c <= 'Z';
+            });
+            EXPECT_FALSE(capitales && accentues.count(SansAccents(m))) << m << " without its accents in " << nom;
+        }
+    }
+}
+
 TEST_F(Exercise, TheThreeTextsLoadWholeToTheirPageCounts) {
     struct Case {
         const char* fichier;

@@ -27,6 +27,8 @@ using testsupport::ScreenPicture;
 constexpr int kCanvasX = 10;
 constexpr int kCanvasY = 52;
 constexpr Box kCanvas{kCanvasX, kCanvasY, 560, 400};
+// The drawing's coordinate at the canvas's left edge (its xCoordAtOrigin).
+constexpr int kCanvasOriginX = -24;
 constexpr Box kValues{752, 74, 84, 154};
 constexpr Box kSpeeds{10, 488, 880, 96};
 
@@ -69,8 +71,8 @@ TEST(KinematicsScreenshot, APersonMovesTheArmToSixtyDegreesAndTheDrawingAgreesWi
     EXPECT_NEAR(theta, 60.0, 3.0);
     const ScreenPicture at60(out + "/kinematics_60.png");
     const kinematics_test::ArmSeen seen = kinematics_test::SeeArm(
-        [&](int x, int y) { return static_cast<int>(at60.At(kCanvasX + x, kCanvasY + y) & 0xFFFFFF); }, kCanvas.w,
-        kCanvas.h, theta, Near);
+        [&](int x, int y) { return static_cast<int>(at60.At(kCanvasX - kCanvasOriginX + x, kCanvasY + y) & 0xFFFFFF); },
+        kCanvas.w + kCanvasOriginX, kCanvas.h, theta, Near);
     ASSERT_GE(seen.angles.size(), 200u);
     EXPECT_NEAR(kinematics_test::MeanAngle(seen), theta, 1.0);
     EXPECT_LE(kinematics_test::FarthestFromLine(seen, theta), 3.5);

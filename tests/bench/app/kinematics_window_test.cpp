@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <QtGui/QImage>
+
 #include "bench/app/kinematics_model.h"
 #include "bench/app/kinematics_params.h"
 #include "bench/app/kinematics_views.h"
@@ -961,6 +963,56 @@ TEST_F(Kinematics, OnTheCanvasPictureTheArmLiesAtTheAngleShownAndThePinAtCAlongI
         EXPECT_NEAR(seen.pinX, kinematics_test::PinX(theta), 1.5);
         EXPECT_NEAR(seen.pinY, kinematics_test::PinY(theta), 1.5);
         EXPECT_EQ(seen.redOverPin, 0);
+        KorQuitter();
+    }
+}
+
+// The canvas as the screen shows it, cut from a picture of the window.
+QImage CanvasPicture(int w, const std::string& file) {
+    if (SavePanelPicture(w, file) != 0) return QImage();
+    int left = 0, top = 0, width = 0, height = 0;
+    GetCtrlAttribute(w, kCanevas, ATTR_LEFT, &left);
+    GetCtrlAttribute(w, kCanevas, ATTR_TOP, &top);
+    GetCtrlAttribute(w, kCanevas, ATTR_WIDTH, &width);
+    GetCtrlAttribute(w, kCanevas, ATTR_HEIGHT, &height);
+    return QImage(QString::fromStdString(file)).copy(left, top, width, height);
+}
+
+// Pixels other than the white ground within `depth` pixels of the picture's edges.
+int InkAtTheEdges(const QImage& picture, int depth) {
+    int ink = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const bool edge = x < depth || y < depth || x >= picture.width() - depth || y >= picture.height() - depth;
+            if (edge && (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++ink;
+        }
+    }
+    return ink;
+}
+
+TEST_F(Kinematics, NothingOfTheDrawingIsCutAtTheCanvasEdges) {
+    struct Case {
+        double degrees;
+        bool numbersAndFrames;
+    };
+    for (const Case c : {Case{0.0, false}, Case{0.0, true}, Case{30.0, true}, Case{60.0, false}, Case{90.0, true}}) {
+        SCOPED_TRACE(c.degrees);
+        ResetLinkState();
+        Reset();
+        const int points = Points(c.degrees);
+        Connected(true, false, points);
+        user->Enter(kFichierPanneaux, kPanneau, kNumeros, c.numbersAndFrames);
+        user->Enter(kFichierPanneaux, kPanneau, kReperes, c.numbersAndFrames);
+        QImage picture;
+        Until("the drawing at the arm", [&](int w) {
+            if (CineDernierePositionG != points) return false;
+            picture = CanvasPicture(w, folder / "canvas.png");
+            return true;
+        });
+        Close();
+        Run();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(InkAtTheEdges(picture, 2), 0);
         KorQuitter();
     }
 }

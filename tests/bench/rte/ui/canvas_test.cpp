@@ -89,6 +89,29 @@ TEST_F(Canvas, ClearingTheWholeCanvasStartsTheListAgainAndPaintsTheBackground) {
     EXPECT_EQ(Pixel(p, 15, 15), 0x101010);
 }
 
+TEST_F(Canvas, ACanvasWhoseCornerShowsOtherCoordinatesDrawsAndClearsInItsOwnCoordinates) {
+    const int p = LoadPanel(0, "UiTest.uir", 7);   // 100 x 60, (-20, -10) at its corner
+    ASSERT_GT(p, 0);
+    SetCtrlAttribute(p, kCanvas, ATTR_PEN_FILL_COLOR, VAL_BLUE);
+    CanvasDrawRect(p, kCanvas, MakeRect(-10, -20, 4, 4), DRAW_INTERIOR);
+    CanvasDrawRect(p, kCanvas, MakeRect(46, 76, 4, 4), DRAW_INTERIOR);
+    EXPECT_EQ(Pixel(p, -20, -10), VAL_BLUE);
+    EXPECT_EQ(Pixel(p, 79, 49), VAL_BLUE);
+    EXPECT_EQ(Pixel(p, -16, -6), VAL_WHITE);
+    int c = 0;
+    for (const Point outside : {MakePoint(-21, 0), MakePoint(0, -11), MakePoint(80, 0), MakePoint(0, 50)})
+        EXPECT_EQ(CanvasGetPixel(p, kCanvas, outside, &c), UIE_BAD_ARGUMENT) << outside.x << "," << outside.y;
+    // To the edge reaches the control's right and bottom edges.
+    CanvasClear(p, kCanvas, MakeRect(0, 1, VAL_TO_EDGE, VAL_TO_EDGE));
+    EXPECT_EQ(Pixel(p, 79, 49), VAL_WHITE);
+    EXPECT_EQ(Pixel(p, -20, -10), VAL_BLUE);
+    EXPECT_EQ(rte::ui::GetCanvasDisplayList(p, kCanvas).size(), 3u);
+    // The whole control, wherever its corner is: the list starts again.
+    CanvasClear(p, kCanvas, VAL_ENTIRE_OBJECT);
+    EXPECT_EQ(Pixel(p, -20, -10), VAL_WHITE);
+    EXPECT_EQ(rte::ui::GetCanvasDisplayList(p, kCanvas).size(), 1u);
+}
+
 TEST_F(Canvas, ShapesLandOnTheirPixelsWithoutAntialiasing) {
     const int p = LoadSample();
     CanvasClear(p, kCanvas, VAL_ENTIRE_OBJECT);

@@ -1,5 +1,7 @@
 // Control values and attributes on every kind of control of the sample panel.
 
+#include <QtGui/QImage>
+
 #include "ui_fixture.h"
 
 namespace {
@@ -255,6 +257,66 @@ TEST_F(Values, TheActiveControlIsTheOneMadeSo) {
     SetActiveCtrl(p, kOk);
     EXPECT_EQ(GetActiveCtrl(p), kOk);
     EXPECT_EQ(SetActiveCtrl(p, 99), UIE_BAD_CONTROL_ID);
+}
+
+// The panel as the screen would show it, read back from its saved picture.
+QImage PanelPicture(int panel, const TempFolder& folder, const std::string& name) {
+    if (SavePanelPicture(panel, folder / name) != 0) return QImage();
+    return QImage(QString::fromStdString(folder / name));
+}
+
+// Panel 06 of UiTest: labels with characters the program's code page has
+// not, and a field of one decimal.
+constexpr int kMinus = 2, kDeltaSwitch = 3, kArrowGroup = 4, kGap = 5, kOneDecimal = 6;
+
+TEST_F(Values, ALabelShownAgainAsTheProgramReadItKeepsTheResourcesCharacters) {
+    const int p = LoadPanel(0, "UiTest.uir", 6);
+    ASSERT_GT(p, 0);
+    DisplayPanel(p);
+    TempFolder folder;
+    const QImage before = PanelPicture(p, folder, "before.png");
+    ASSERT_FALSE(before.isNull());
+    for (const int control : {kMinus, kDeltaSwitch, kArrowGroup, kGap}) {
+        SCOPED_TRACE(control);
+        // Hidden and shown again, as the hover does; then its own text read
+        // and written back.
+        SetCtrlAttribute(p, control, ATTR_LABEL_VISIBLE, 0);
+        SetCtrlAttribute(p, control, ATTR_LABEL_VISIBLE, 1);
+        std::string label;
+        ASSERT_EQ(GetCtrlAttribute(p, control, ATTR_LABEL_TEXT, &label), 0);
+        EXPECT_EQ(SetCtrlAttribute(p, control, ATTR_LABEL_TEXT, label), 0);
+        EXPECT_TRUE(PanelPicture(p, folder, "after.png") == before) << "the label is shown otherwise";
+    }
+    // A text the program writes is shown as it is.
+    SetCtrlAttribute(p, kMinus, ATTR_LABEL_TEXT, "-1\xB0");
+    std::string label;
+    GetCtrlAttribute(p, kMinus, ATTR_LABEL_TEXT, &label);
+    EXPECT_EQ(label, "-1\xB0");
+    EXPECT_FALSE(PanelPicture(p, folder, "written.png") == before);
+}
+
+TEST_F(Values, AFieldShowsAValueThatRoundsToZeroWithoutASign) {
+    const int p = LoadPanel(0, "UiTest.uir", 6);
+    ASSERT_GT(p, 0);
+    DisplayPanel(p);
+    TempFolder folder;
+    SetCtrlVal(p, kOneDecimal, 0.0);
+    const QImage zero = PanelPicture(p, folder, "zero.png");
+    SetCtrlVal(p, kOneDecimal, -0.1);
+    const QImage minusOneTenth = PanelPicture(p, folder, "minus.png");
+    ASSERT_FALSE(zero.isNull());
+    ASSERT_FALSE(minusOneTenth == zero);
+    for (const double v : {-0.04, -0.0, -1e-12, 0.04}) {
+        SCOPED_TRACE(v);
+        SetCtrlVal(p, kOneDecimal, v);
+        EXPECT_TRUE(PanelPicture(p, folder, "value.png") == zero) << "not shown as 0.0";
+        // The exact value stays behind the digits shown.
+        double exact = 1;
+        GetCtrlVal(p, kOneDecimal, &exact);
+        EXPECT_EQ(exact, v);
+    }
+    SetCtrlVal(p, kOneDecimal, -0.06);
+    EXPECT_TRUE(PanelPicture(p, folder, "value.png") == minusOneTenth) << "not shown as -0.1";
 }
 
 }  // namespace

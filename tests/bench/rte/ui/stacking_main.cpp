@@ -1,0 +1,289 @@
+// The layer's popups and dialogs over the window they belong to, on a
+// virtual X server with a window manager: ui_stacking <panel folder>
+// <result file>. For each kind of dialog the window behind it is clicked
+// through the X server's test input (xdotool), as a person would click it,
+// and the stacking order the window manager keeps is read back. Each case
+// writes one line: "<case> transient <0|1> modal <0|1> front <0|1>", front
+// meaning that once the click reached the program the dialog was, on three
+// looks in a row, above the window and the active one.
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QtCore/QAbstractNativeEventFilter>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/rte/clock.h"
+#include "bench/rte/startup.h"
+#include "bench/rte/ui/engine.h"
+#include "bench/rte/ui/userint.h"
+
+// Last: the X headers define names (None, Bool, Status) that Qt's use.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <xcb/xcb.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr double kDeadline = 30.0;
+
+// A connection of its own to the X server, to read what the window manager keeps.
+class XView {
+public:
+    XView() : display_(XOpenDisplay(nullptr)) {}
+    ~XView() {
+        if (display_) XCloseDisplay(display_);
+    }
+    bool Open() const { return display_ != nullptr; }
+
+    // The managed windows from the bottom of the stack to its top.
+    std::vector<Window> Stacking() { return RootWindows("_NET_CLIENT_LIST_STACKING"); }
+    Window Active() {
+        const std::vector<Window> w = RootWindows("_NET_ACTIVE_WINDOW");
+        return w.empty() ? 0 : w.front();
+    }
+    // The major opcode of the X input extension, -1 without it.
+    int InputOpcode() {
+        int opcode = -1, event = 0, error = 0;
+        return XQueryExtension(display_, "XInputExtension", &opcode, &event, &error) ? opcode : -1;
+    }
+    Window TransientFor(Window w) {
+        Window owner = 0;
+        return XGetTransientForHint(display_, w, &owner) ? owner : 0;
+    }
+    bool Modal(Window w) {
+        const Atom modal = XInternAtom(display_, "_NET_WM_STATE_MODAL", False);
+        for (const unsigned long a : Property(w, "_NET_WM_STATE", XA_ATOM))
+            if (a == modal) return true;
+        return false;
+    }
+    // Whether `top` lies above `below` in the stacking order.
+    bool StackedOver(Window top, Window below) {
+        const std::vector<Window> s = Stacking();
+        const auto t = std::find(s.begin(), s.end(), top), b = std::find(s.begin(), s.end(), below);
+        return t != s.end() && b != s.end() && t > b;
+    }
+
+private:
+    std::vector<Window> RootWindows(const char* name) {
+        const std::vector<unsigned long> v = Property(DefaultRootWindow(display_), name, XA_WINDOW);
+        return {v.begin(), v.end()};
+    }
+    std::vector<unsigned long> Property(Window w, const char* name, Atom type) {
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned long> out;
+        if (XGetWindowProperty(display_, w, XInternAtom(display_, name, False), 0, 1024, False, type, &actual,
+                               &format, &count, &after, &data) == Success &&
+            data && format == 32) {
+            const auto* items = reinterpret_cast<const unsigned long*>(data);
+            out.assign(items, items + count);
+        }
+        if (data) XFree(data);
+        return out;
+    }
+
+    Display* display_;
+};
+
+// Counts the mouse button presses the X server hands the program for one
+// window, before Qt (whose modality drops them) sees them.
+class PressWatch : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        const auto* bytes = static_cast<const unsigned char*>(message);
+        if ((e->response_type & 0x7F) == XCB_BUTTON_PRESS &&
+            reinterpret_cast<const xcb_button_press_event_t*>(e)->event == window)
+            ++presses;
+        // The X input extension's press (the one Qt asks for): its type at
+        // byte 8, the window it is reported to at byte 24.
+        if ((e->response_type & 0x7F) == XCB_GE_GENERIC && bytes[1] == inputOpcode) {
+            std::uint16_t type = 0;
+            std::uint32_t to = 0;
+            std::memcpy(&type, bytes + 8, sizeof type);
+            std::memcpy(&to, bytes + 24, sizeof to);
+            if (type == kInputButtonPress && to == window) ++presses;
+        }
+        return false;
+    }
+    static constexpr std::uint16_t kInputButtonPress = 4;
+    int inputOpcode = -1;
+    xcb_window_t window = 0;
+    int presses = 0;
+};
+
+PressWatch* g_presses = nullptr;
+
+// The program's loop turns until `state` holds; false past the deadline.
+bool TurnUntil(const std::function<bool()>& state) {
+    const double start = Timer();
+    while (!state()) {
+        if (Timer() - start > kDeadline) return false;
+        int panel = 0, control = 0;
+        GetUserEvent(0, &panel, &control);
+    }
+    return true;
+}
+
+// Runs xdotool with these words in a process of its own, as the engine's
+// loop goes on; false when it cannot be started or fails.
+bool Xdotool(const std::vector<std::string>& words) {
+    std::vector<std::string> args = {"xdotool"};
+    args.insert(args.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = -1;
+    TurnUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+QWidget* WindowOf(int panel) {
+    rte::ui::detail::Panel* p = rte::ui::detail::Engine::Get().FindPanel(panel);
+    return p && p->host ? p->host->window() : nullptr;
+}
+
+// The window is on the screen and the window manager has it.
+bool Managed(XView& screen, QWidget* w) {
+    const std::vector<Window> s = screen.Stacking();
+    return w && w->isVisible() && std::find(s.begin(), s.end(), w->winId()) != s.end();
+}
+
+// Clicks `behind` at a place the dialog does not cover, then waits for the
+// click to reach the program and the dialog to stand above `behind` as the
+// active window on three looks in a row. The line of the case.
+std::string CheckFront(XView& screen, const std::string& name, QWidget* dialog, QWidget* behind, QPoint at) {
+    const Window d = dialog->winId(), b = behind->winId();
+    const bool transient = screen.TransientFor(d) == b;
+    const bool modal = screen.Modal(d);
+    g_presses->window = static_cast<xcb_window_t>(b);
+    g_presses->presses = 0;
+    const QPoint click = behind->mapToGlobal(at);
+    bool front = Xdotool({"mousemove", std::to_string(click.x()), std::to_string(click.y()), "click", "1"});
+    if (!front) std::fprintf(stderr, "%s: xdotool failed\n", name.c_str());
+    front = front && TurnUntil([] { return g_presses->presses > 0; });
+    int looks = 0;
+    double last = 0;
+    front = front && TurnUntil([&] {
+                if (Timer() - last < 0.1) return false;
+                last = Timer();
+                looks = screen.StackedOver(d, b) && screen.Active() == d ? looks + 1 : 0;
+                return looks >= 3;
+            });
+    if (!front) {
+        std::fprintf(stderr, "%s: %d presses on the window behind; dialog 0x%lx, window 0x%lx, active 0x%lx; stacking",
+                     name.c_str(), g_presses->presses, d, b, screen.Active());
+        for (const Window s : screen.Stacking()) std::fprintf(stderr, " 0x%lx", s);
+        std::fprintf(stderr, "\n");
+    }
+    g_presses->window = 0;
+    return name + " transient " + std::to_string(transient) + " modal " + std::to_string(modal) + " front " +
+           std::to_string(front);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || !InitCVIRTE(0, argv, 0)) {
+        std::fprintf(stderr, "usage: ui_stacking <panel folder> <result file>\n");
+        return 2;
+    }
+    rte::ui::SetPanelDirectory(argv[1]);
+    for (const char* name : {"UiTestSwitch", "UiTestTick", "UiTestGraph", "UiTestButton"})
+        rte::ui::RegisterCallback(name, [](int, int, int, void*, int, int) { return 0; });
+    XView screen;
+    if (!screen.Open()) {
+        std::fprintf(stderr, "no X display\n");
+        return 1;
+    }
+    PressWatch presses;
+    presses.inputOpcode = screen.InputOpcode();
+    g_presses = &presses;
+    std::ofstream out(argv[2]);
+
+    const int window = LoadPanel(0, "UiTest.uir", 1);
+    if (window <= 0) {
+        std::fprintf(stderr, "the sample panel does not load: %s\n", GetUIErrorString(window));
+        return 1;
+    }
+    // The layer has started the application by now.
+    qApp->installNativeEventFilter(&presses);
+    DisplayPanel(window);
+    QWidget* w = WindowOf(window);
+    if (!TurnUntil([&] { return Managed(screen, w) && screen.Active() == w->winId(); })) {
+        std::fprintf(stderr, "the sample panel's window did not come up\n");
+        return 1;
+    }
+    // Far from where the dialogs stand, on the window's own ground.
+    const QPoint away(w->width() - 20, w->height() - 12);
+
+    // A child panel made a popup over its parent, dimmed meanwhile (the
+    // arm's positioning in an exercise).
+    const int child = LoadPanel(window, "UiTest.uir", 2);
+    SetPanelAttribute(window, ATTR_DIMMED, 1);
+    InstallPopup(child);
+    QWidget* c = WindowOf(child);
+    if (TurnUntil([&] { return Managed(screen, c) && screen.Active() == c->winId(); }))
+        out << CheckFront(screen, "child-popup", c, w, away) << "\n";
+    DiscardPanel(child);
+    SetPanelAttribute(window, ATTR_DIMMED, 0);
+    SetActivePanel(window);
+    TurnUntil([&] { return screen.Active() == w->winId(); });
+
+    // A panel of its own made a popup while the window is the active one
+    // (the bench's message panel).
+    const int message = LoadPanel(0, "UiTest.uir", 2);
+    InstallPopup(message);
+    QWidget* m = WindowOf(message);
+    if (TurnUntil([&] { return Managed(screen, m) && screen.Active() == m->winId(); }))
+        out << CheckFront(screen, "message-popup", m, w, away) << "\n";
+    DiscardPanel(message);
+    SetActivePanel(window);
+    TurnUntil([&] { return screen.Active() == w->winId(); });
+
+    // The layer's own message box: checked while it waits for its answer,
+    // then answered.
+    QTimer::singleShot(0, [&] {
+        QWidget* box = nullptr;
+        TurnUntil([&] {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (qobject_cast<QMessageBox*>(t) && Managed(screen, t) && screen.Active() == t->winId()) box = t;
+            return box != nullptr;
+        });
+        if (!box) {
+            std::fprintf(stderr, "the message box did not come up\n");
+            out.flush();
+            std::_Exit(1);
+        }
+        out << CheckFront(screen, "message-box", box, w, away) << "\n";
+        if (auto* button = box->findChild<QAbstractButton*>()) button->click();
+    });
+    MessagePopup("Mesure", "La mesure est termin\xE9" "e.");
+    out.flush();
+    return out.good() ? 0 : 1;
+}
