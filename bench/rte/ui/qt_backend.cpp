@@ -18,9 +18,6 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
-#include <chrono>
-#include <thread>
-
 #include "bench/rte/ui/engine.h"
 #include "bench/rte/ui/qt_text.h"
 
@@ -196,10 +193,6 @@ void QtBackend::ScreenSize(int* height, int* width) {
     *width = s.width();
 }
 
-void QtBackend::Idle() {
-    // The bench's loops poll without waiting; a short nap keeps a core free
-    // without a delay anyone notices.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+void QtBackend::WaitForUser(double seconds) { Engine::Get().WaitForActivity(seconds); }
 
 }  // namespace rte::ui::detail

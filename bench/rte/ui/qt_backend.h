@@ -19,7 +19,9 @@ public:
     void ScreenSize(int* height, int* width) override;
     bool TimersRunByThemselves() override { return true; }
     bool FollowsWindowFocus() override { return true; }
-    void Idle() override;
+    // The loops' turns wait in WaitForUser.
+    void Idle() override {}
+    void WaitForUser(double seconds) override;
 };
 
 }  // namespace rte::ui::detail
