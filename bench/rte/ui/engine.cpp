@@ -848,6 +848,7 @@ void Engine::Rest() {
     if (!wakes_.empty()) rest = std::min(rest, *wakes_.begin() - now);
     if (rest > 0) backend().WaitForUser(rest);
     lastRestEnd_ = Timer();
+    ++restsEnded_;
 }
 
 void Engine::WaitForActivity(double seconds) {

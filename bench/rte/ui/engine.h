@@ -241,6 +241,10 @@ public:
     // dialog), another event is queued for the program, or `seconds` have
     // passed.
     void WaitForActivity(double seconds);
+    // Changes whenever the user's input comes in and whenever a loop ends a
+    // rest: the mouse pointer cannot have moved for the program while it
+    // stays the same.
+    std::uint64_t PointerEpoch() const { return activity_ + restsEnded_; }
     // Runs the window system and the timer callbacks until done() (the modal
     // loop of a dialog shown by the layer).
     void RunModalLoop(const std::function<bool()>& done);
@@ -293,6 +297,7 @@ private:
     double lastRestEnd_ = 0;          // when the turn now running began
     std::uint64_t linkWritesSeen_ = 0;
     std::uint64_t activity_ = 0;      // the user's input, as the event filter saw it
+    std::uint64_t restsEnded_ = 0;
     QTimer* restTimer_ = nullptr;
 };
 

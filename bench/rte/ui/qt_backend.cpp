@@ -175,9 +175,17 @@ PrintChoice QtBackend::ChoosePrinter(bool showDialog) {
 
 MouseState QtBackend::Mouse() {
     MouseState m;
-    const QPoint p = QCursor::pos();
-    m.x = p.x();
-    m.y = p.y();
+    // The pointer's position is a round trip to the window system, and the
+    // hover asks it once per control on every turn: it is asked again only
+    // on a new turn or after the user's input.
+    const std::uint64_t epoch = Engine::Get().PointerEpoch();
+    if (!pointerKnown_ || epoch != pointerEpoch_) {
+        pointer_ = QCursor::pos();
+        pointerEpoch_ = epoch;
+        pointerKnown_ = true;
+    }
+    m.x = pointer_.x();
+    m.y = pointer_.y();
     const Qt::MouseButtons b = QGuiApplication::mouseButtons();
     m.left = b & Qt::LeftButton;
     m.right = b & Qt::RightButton;

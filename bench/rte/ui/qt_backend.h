@@ -4,6 +4,10 @@
 // The real person: popups, file and print dialogs shown on the screen, the
 // mouse as the window system reports it.
 
+#include <QtCore/QPoint>
+
+#include <cstdint>
+
 #include "bench/rte/ui/user_backend.h"
 
 namespace rte::ui::detail {
@@ -22,6 +26,11 @@ public:
     // The loops' turns wait in WaitForUser.
     void Idle() override {}
     void WaitForUser(double seconds) override;
+
+private:
+    QPoint pointer_;
+    std::uint64_t pointerEpoch_ = 0;
+    bool pointerKnown_ = false;
 };
 
 }  // namespace rte::ui::detail

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <QtGui/QCursor>
+
 #include "bench/rte/clock.h"
 #include "bench/rte/registers.h"
 #include "bench/rte/rs232.h"
@@ -142,3 +144,37 @@ TEST_F(LoopRest, AnEventTheUserQueuedIsDeliveredWithoutARest) {
 }
 
 }  // namespace
+
+// The window system's own user: the pointer is asked once per turn, and
+// again after the user's input, never kept across turns.
+class RealPointer : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        panel_ = LoadSample();
+        DisplayPanel(panel_);
+        rte::ui::SetUserBackend(nullptr);
+    }
+    void TearDown() override {
+        rte::ui::SetUserBackend(&user);
+        UiTest::TearDown();
+    }
+    int panel_ = 0;
+};
+
+TEST_F(RealPointer, ThePointerIsAskedAfreshAfterEachRest) {
+    int x0 = 0, y0 = 0;
+    ASSERT_EQ(GetRelativeMouseState(panel_, 0, &x0, &y0, nullptr, nullptr, nullptr), 0);
+    for (const QPoint by : {QPoint(40, 25), QPoint(-13, 7)}) {
+        SCOPED_TRACE(testing::Message() << "moved by " << by.x() << ", " << by.y());
+        QCursor::setPos(QCursor::pos() + by);
+        int panel = 0, control = 0;
+        GetUserEvent(0, &panel, &control);
+        int x = 0, y = 0;
+        ASSERT_EQ(GetRelativeMouseState(panel_, 0, &x, &y, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(x - x0, by.x());
+        EXPECT_EQ(y - y0, by.y());
+        x0 = x;
+        y0 = y;
+    }
+}
