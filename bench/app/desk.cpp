@@ -1,5 +1,7 @@
 #include "bench/app/desk.h"
 
+#include <limits>
+
 #include "bench/app/block_diagram.h"
 #include "bench/app/desk_menus.h"
 #include "bench/app/presentation.h"
@@ -30,6 +32,9 @@ constexpr double kAngleSimuleMax = 95.0;
 constexpr double kPasJog = 1.0;              // degrees
 constexpr double kPeriodeJog = 0.1;          // seconds between two steps
 constexpr double kPauseJogSansCarte = 0.05;  // the simulated angle's extra wait
+// The board is asked for the arm's angle at the pace of the jog's refresh;
+// between two readings the desk's loop rests.
+constexpr double kPeriodeLecture = kPeriodeJog;
 constexpr int kJaune = 0xFFFF00;
 
 // Left edges of the windows opened from the desk, vertically centred in it.
@@ -40,6 +45,8 @@ constexpr int kGaucheEtalonnage = 150;
 
 double g_angle = 0.0;
 int g_angleAffiche = kAucunAngleAffiche;
+// When the board is next asked for the angle (Timer() seconds).
+double g_prochaineLecture = -std::numeric_limits<double>::infinity();
 int g_connexionAffichee = -1;
 
 // The desk's hints (text messages of our own), worded for the link's state
@@ -138,12 +145,15 @@ void KdxRafraichirBureau(int desk) {
         SetCtrlAttribute(desk, kNonEtalonne, ATTR_VISIBLE, KorG.carte(1).etalonne() == 0 ? 1 : 0);
         SetCtrlAttribute(desk, kPlusUnDegre, ATTR_DIMMED, asservi ? 0 : 1);
         SetCtrlAttribute(desk, kMoinsUnDegre, ATTR_DIMMED, asservi ? 0 : 1);
-        // A read that got no answer leaves the last angle read.
-        const int position = KorLirePositionAxe(1);
-        if (KorReponseRecue(1)) {
-            g_angle = KorPosEnDegres(1, position);
-            SetCtrlVal(desk, kAngle, g_angle);
+        const double maintenant = Timer();
+        if (maintenant >= g_prochaineLecture) {
+            // A read that got no answer leaves the last angle read.
+            const int position = KorLirePositionAxe(1);
+            if (KorReponseRecue(1)) g_angle = KorPosEnDegres(1, position);
+            g_prochaineLecture = maintenant + kPeriodeLecture;
+            WakeEventLoopAt(g_prochaineLecture);
         }
+        SetCtrlVal(desk, kAngle, g_angle);
     }
 
     const int arrondi = GenArrondir(g_angle);
@@ -167,6 +177,7 @@ void KdxBureau(int parent) {
     SetCtrlVal(p, kAngle, 0.0);
     SetPanelAttribute(p, ATTR_CLOSE_ITEM_VISIBLE, 1);
     g_aidesAffichees = -1;
+    g_prochaineLecture = -std::numeric_limits<double>::infinity();
     KdxAfficherConnexion(p);
     DisplayPanel(p);
 
@@ -246,5 +257,6 @@ void KdxRazBureau() {
     g_angleAffiche = kAucunAngleAffiche;
     g_connexionAffichee = -1;
     g_aidesAffichees = -1;
+    g_prochaineLecture = -std::numeric_limits<double>::infinity();
     KdxAbandonnerPresentation();
 }

@@ -3,6 +3,7 @@
 #include "bench/link/board_ops.h"
 #include "bench/link/board_table.h"
 #include "bench/rte/clock.h"
+#include "bench/rte/ui/userint.h"
 
 int KdxDerRampeEnvoyeeG = 1;
 
@@ -50,6 +51,8 @@ void KdxLanceTrapeze(int target) {
     g_instantFreinage = Timer() + g_profil.durees[1] + g_profil.durees[2] + g_profil.durees[3] - kKdxAvanceFreinage;
     g_prochainApresCroisiere = KorProchainePositionAxe(1);
     KdxDerRampeEnvoyeeG = 0;
+    // The loops that send the braking may be resting: one turns at its instant.
+    WakeEventLoopAt(g_instantFreinage);
 }
 
 void KdxTermineTrapeze() {

@@ -15,6 +15,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "bench/rte/link_traffic.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
 #define KDX_HAVE_PORT_IO 1
@@ -214,6 +216,7 @@ RegisterProvider* CurrentRegisterProvider() {
 using namespace rte;
 
 int CVI_outp(int port, unsigned char value) {
+    rte::CountLinkWrite();
     if (RegisterProvider* p = CurrentRegisterProvider()) p->OutPort(static_cast<unsigned>(port), value);
     return value;
 }
@@ -226,6 +229,7 @@ unsigned char CVI_inp(int port) {
 int WriteToPhysicalMemory(unsigned int physicalAddress, const void* source, unsigned int count) {
     RegisterProvider* p = CurrentRegisterProvider();
     const auto* bytes = static_cast<const std::uint8_t*>(source);
+    if (count > 0) rte::CountLinkWrite();
     for (unsigned int i = 0; p && i < count; ++i) p->WriteMemory(physicalAddress + i, bytes[i]);
     return 1;
 }

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "bench/rte/clock.h"
+#include "bench/rte/link_traffic.h"
 
 namespace rte {
 namespace {
@@ -237,6 +238,7 @@ int ComWrtByte(int port, int byte) {
     OpenPort* p = Find(port);
     if (!p) return Fail(kComNotOpen);
     std::uint8_t b = static_cast<std::uint8_t>(byte);
+    CountLinkWrite();
     if (p->device->Write(&b, 1) != 1) return Fail(kComWriteFailed);
     g_lastError = 0;
     return 1;

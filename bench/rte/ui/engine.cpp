@@ -1,7 +1,9 @@
 #include "bench/rte/ui/engine.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
@@ -18,12 +20,13 @@
 #include <QtWidgets/QStyleFactory>
 
 #include <algorithm>
-#include <chrono>
 #include <clocale>
+#include <cmath>
 #include <iostream>
-#include <thread>
 
+#include "bench/rte/clock.h"
 #include "bench/rte/folders.h"
+#include "bench/rte/link_traffic.h"
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/control_widgets.h"
 #include "bench/rte/ui/panel_loader.h"
@@ -61,6 +64,14 @@ namespace {
 
 constexpr int kTitleHeight = 22;
 constexpr int kFrameWidth = 2;
+
+// The longest rest of a loop with nothing due: whatever a loop watches
+// without the engine knowing (a program it started, say) is seen at most
+// this late.
+constexpr double kLongestRest = 0.25;
+// The rest after a turn that wrote to a board: the pause the loops have
+// always had, so that one showing live readings keeps its pace.
+constexpr double kBoardTurnRest = 0.001;
 
 // Keeps QApplication's argument vector alive for the whole run.
 struct AppArguments {
@@ -894,6 +905,55 @@ void Engine::ProcessWindowEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void Engine::WakeAt(double timerSeconds) {
+    if (std::isfinite(timerSeconds)) wakes_.insert(timerSeconds);
+}
+
+void Engine::Rest() {
+    if (!queue_.empty()) return;
+    double rest = kLongestRest;
+    const std::uint64_t writes = rte::LinkWrites();
+    const double now = Timer();
+    // Instants that came before this turn began were its reason to run (a
+    // clock replaced meanwhile may read less than when it began).
+    const double begun = std::min(lastRestEnd_, now);
+    while (!wakes_.empty() && *wakes_.begin() <= begun) wakes_.erase(wakes_.begin());
+    if (writes != linkWritesSeen_) {
+        linkWritesSeen_ = writes;
+        rest = kBoardTurnRest;
+    }
+    if (!wakes_.empty()) rest = std::min(rest, *wakes_.begin() - now);
+    if (rest > 0) backend().WaitForUser(rest);
+    lastRestEnd_ = Timer();
+    ++restsEnded_;
+}
+
+void Engine::WaitForActivity(double seconds) {
+    if (!(seconds > 0)) return;
+    if (!restTimer_) {
+        restTimer_ = new QTimer(this);
+        restTimer_->setSingleShot(true);
+        restTimer_->setTimerType(Qt::PreciseTimer);
+    }
+    // Whole milliseconds, rounded up: a rest never ends before the instant
+    // it waits for.
+    const qint64 total = static_cast<qint64>(std::ceil(std::min(seconds, 3600.0) * 1000.0));
+    const std::uint64_t before = activity_;
+    // A modal loop keeps the user's events queued for later: only a new one counts.
+    const std::size_t queued = queue_.size();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Paint and other window-system events end one wait of the toolkit, not
+    // the rest: only the user's doing and the program's events do.
+    while (activity_ == before && queue_.size() == queued) {
+        const qint64 left = total - elapsed.elapsed();
+        if (left <= 0) break;
+        restTimer_->start(static_cast<int>(left));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    restTimer_->stop();
+}
+
 int Engine::GetUserEvent(int waitMode, int* panel, int* control) {
     for (;;) {
         ProcessWindowEvents();
@@ -907,6 +967,7 @@ int Engine::GetUserEvent(int waitMode, int* panel, int* control) {
             }
         }
         backend().Idle();
+        Rest();
         if (waitMode == 0) return EVENT_NONE;
     }
 }
@@ -928,7 +989,10 @@ int Engine::RunUserInterface() {
             Deliver(e);
             any = true;
         }
-        if (!any && !quit_[level - 1].first) backend().Idle();
+        if (!any && !quit_[level - 1].first) {
+            backend().Idle();
+            if (!quit_[level - 1].first) Rest();
+        }
     }
     return quit_[level - 1].second;
 }
@@ -954,7 +1018,7 @@ void Engine::RunModalLoop(const std::function<bool()>& done) {
         }
         keep.insert(keep.end(), queue_.begin(), queue_.end());
         queue_.swap(keep);
-        if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!done()) WaitForActivity(kLongestRest);
     }
 }
 
@@ -966,6 +1030,24 @@ bool Engine::eventFilter(QObject* watched, QEvent* event) {
         if (host && host->isWindow() && backend().FollowsWindowFocus() && !InFront(host->handle()))
             BringModalForward();
         return false;
+    }
+    switch (event->type()) {
+        // What the user does ends a loop's rest: the hover follows the mouse.
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::Close:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            ++activity_;
+            break;
+        default: break;
     }
     switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -1050,6 +1132,9 @@ void Engine::Reset() {
     activation_.clear();
     timersSuspended_ = false;
     quit_.clear();
+    wakes_.clear();
+    lastRestEnd_ = Timer();
+    linkWritesSeen_ = rte::LinkWrites();
     mouseCursor = CURSOR_DEFAULT;
     waitCursor = false;
     ApplyCursor();

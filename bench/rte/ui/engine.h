@@ -9,10 +9,12 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -24,6 +26,7 @@
 
 class QAction;
 class QMenuBar;
+class QTimer;
 
 namespace rte::ui::detail {
 
@@ -260,6 +263,16 @@ public:
     void SetTimersSuspended(bool suspended) { timersSuspended_ = suspended; }
     bool TimersSuspended() const { return timersSuspended_; }
     void ProcessWindowEvents();
+    // A turn of the loop is wanted at that instant of Timer().
+    void WakeAt(double timerSeconds);
+    // Processes window events until the user acts (input to a panel or a
+    // dialog), another event is queued for the program, or `seconds` have
+    // passed.
+    void WaitForActivity(double seconds);
+    // Changes whenever the user's input comes in and whenever a loop ends a
+    // rest: the mouse pointer cannot have moved for the program while it
+    // stays the same.
+    std::uint64_t PointerEpoch() const { return activity_ + restsEnded_; }
     // Runs the window system and the timer callbacks until done() (the modal
     // loop of a dialog shown by the layer).
     void RunModalLoop(const std::function<bool()>& done);
@@ -294,6 +307,9 @@ private:
     // ending become close requests.
     void GuardDialogRoot(Panel* p);
     void RemoveFromPopups(int panel);
+    // After a turn that found nothing to deliver: lets the backend rest as
+    // long as nothing is due (see WakeEventLoopAt).
+    void Rest();
     void Forget(int panel);
     void Place(Panel* p, int top, int left);
     int BindCallbacks(Panel* p);
@@ -308,6 +324,12 @@ private:
     int dialogsUp_ = 0;             // the layer's own dialogs asking the user now
     std::vector<QPointer<QWidget>> dialogs_;   // those the Qt backend shows, the front one last
     std::vector<std::pair<bool, int>> quit_;   // per RunUserInterface level: requested, code
+    std::set<double> wakes_;          // instants of Timer() a turn is wanted at
+    double lastRestEnd_ = 0;          // when the turn now running began
+    std::uint64_t linkWritesSeen_ = 0;
+    std::uint64_t activity_ = 0;      // the user's input, as the event filter saw it
+    std::uint64_t restsEnded_ = 0;
+    QTimer* restTimer_ = nullptr;
 };
 
 }  // namespace rte::ui::detail

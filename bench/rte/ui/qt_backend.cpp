@@ -18,9 +18,6 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
-#include <chrono>
-#include <thread>
-
 #include "bench/rte/ui/engine.h"
 #include "bench/rte/ui/qt_text.h"
 
@@ -177,9 +174,17 @@ PrintChoice QtBackend::ChoosePrinter(bool showDialog) {
 
 MouseState QtBackend::Mouse() {
     MouseState m;
-    const QPoint p = QCursor::pos();
-    m.x = p.x();
-    m.y = p.y();
+    // The pointer's position is a round trip to the window system, and the
+    // hover asks it once per control on every turn: it is asked again only
+    // on a new turn or after the user's input.
+    const std::uint64_t epoch = Engine::Get().PointerEpoch();
+    if (!pointerKnown_ || epoch != pointerEpoch_) {
+        pointer_ = QCursor::pos();
+        pointerEpoch_ = epoch;
+        pointerKnown_ = true;
+    }
+    m.x = pointer_.x();
+    m.y = pointer_.y();
     const Qt::MouseButtons b = QGuiApplication::mouseButtons();
     m.left = b & Qt::LeftButton;
     m.right = b & Qt::RightButton;
@@ -195,10 +200,6 @@ void QtBackend::ScreenSize(int* height, int* width) {
     *width = s.width();
 }
 
-void QtBackend::Idle() {
-    // The bench's loops poll without waiting; a short nap keeps a core free
-    // without a delay anyone notices.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+void QtBackend::WaitForUser(double seconds) { Engine::Get().WaitForActivity(seconds); }
 
 }  // namespace rte::ui::detail

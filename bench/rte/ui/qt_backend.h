@@ -4,6 +4,10 @@
 // The real person: popups, file and print dialogs shown on the screen, the
 // mouse as the window system reports it.
 
+#include <QtCore/QPoint>
+
+#include <cstdint>
+
 #include "bench/rte/ui/user_backend.h"
 
 namespace rte::ui::detail {
@@ -19,7 +23,14 @@ public:
     void ScreenSize(int* height, int* width) override;
     bool TimersRunByThemselves() override { return true; }
     bool FollowsWindowFocus() override { return true; }
-    void Idle() override;
+    // The loops' turns wait in WaitForUser.
+    void Idle() override {}
+    void WaitForUser(double seconds) override;
+
+private:
+    QPoint pointer_;
+    std::uint64_t pointerEpoch_ = 0;
+    bool pointerKnown_ = false;
 };
 
 }  // namespace rte::ui::detail

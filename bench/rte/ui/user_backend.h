@@ -73,6 +73,11 @@ public:
     virtual bool FollowsWindowFocus() = 0;
     // Called on every turn of an event loop that found nothing to deliver.
     virtual void Idle() = 0;
+    // Then, when Idle left nothing to deliver either: the loop may rest up to
+    // `seconds` before its next turn, and ends its rest as soon as the person
+    // acts or a timer control ticks. A backend with nobody to wait for
+    // returns at once.
+    virtual void WaitForUser(double seconds) { (void)seconds; }
 };
 
 // The backend in use: the Qt one unless replaced. Replacing it does not take

@@ -215,6 +215,8 @@ int ResumeTimerCallbacks() {
     return 0;
 }
 
+void WakeEventLoopAt(double timerSeconds) { E().WakeAt(timerSeconds); }
+
 void ProcessDrawEvents() {
     E();
     QCoreApplication::sendPostedEvents();

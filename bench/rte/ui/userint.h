@@ -102,6 +102,13 @@ int RunUserInterface();
 void QuitUserInterface(int code);
 int SuspendTimerCallbacks();
 int ResumeTimerCallbacks();
+// Between two turns that found nothing to deliver, GetUserEvent (in either
+// wait mode), RunUserInterface and the layer's dialogs rest until the user
+// acts, a timer control ticks, or the earliest instant asked for here comes
+// (seconds on Timer()'s scale), a quarter of a second at most. A turn that
+// wrote to a board (a serial port or the CAN card) rests only a millisecond:
+// a loop that shows live readings is paced by the boards' answers.
+void WakeEventLoopAt(double timerSeconds);
 // Lets pending drawing reach the screen; runs no callback.
 void ProcessDrawEvents();
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/rte/clock.h"
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/ui_constants.h"
 
@@ -52,6 +53,18 @@ ScriptedUser::~ScriptedUser() {
 void ScriptedUser::SetWatchdog(int idleTurns, double seconds) {
     idleLimit_ = idleTurns;
     secondsLimit_ = seconds;
+}
+
+void ScriptedUser::RecordRests(rte::FakeClock* clock) {
+    recordRests_ = true;
+    restClock_ = clock;
+    rests_.clear();
+}
+
+void ScriptedUser::WaitForUser(double seconds) {
+    if (!recordRests_) return;
+    rests_.push_back(seconds);
+    if (restClock_) restClock_->Advance(seconds);
 }
 
 void ScriptedUser::Fail(const std::string& why) const { throw ScriptFailure("scripted user: " + why); }

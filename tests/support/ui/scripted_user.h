@@ -22,6 +22,10 @@
 
 #include "bench/rte/ui/user_backend.h"
 
+namespace rte {
+class FakeClock;
+}
+
 namespace testsupport {
 
 // Thrown out of the event loop of the code under test when the watchdog
@@ -103,6 +107,13 @@ public:
     // to act on and a program still running.
     void RequireAVisibleWindow(bool on = true) { requireWindow_ = on; }
 
+    // ---- The loops' rests (WakeEventLoopAt): from now on each rest the
+    // engine offers an idle turn is kept, and moves `clock` on (when given)
+    // as if the person had done nothing meanwhile. Otherwise a rest takes
+    // no time at all.
+    void RecordRests(rte::FakeClock* clock = nullptr);
+    const std::vector<double>& rests() const { return rests_; }
+
     // ---- rte::ui::UserBackend
     void MessagePopup(const std::string& title, const std::string& message) override;
     bool ConfirmPopup(const std::string& title, const std::string& message) override;
@@ -114,6 +125,7 @@ public:
     bool TimersRunByThemselves() override { return false; }
     bool FollowsWindowFocus() override { return false; }
     void Idle() override;
+    void WaitForUser(double seconds) override;
 
 private:
     struct Step {
@@ -146,6 +158,9 @@ private:
     int stepTurns_ = 0;
     double since_ = 0;
     std::string lastWhy_;
+    bool recordRests_ = false;
+    rte::FakeClock* restClock_ = nullptr;
+    std::vector<double> rests_;
 };
 
 }  // namespace testsupport
