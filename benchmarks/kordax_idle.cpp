@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "goal.h"
+#include "process_usage.h"
 #include "bench/app/program_start.h"
 #include "bench/link/board_table.h"
 #include "bench/rte/folders.h"
@@ -117,40 +118,8 @@ struct Sample {
     SteadyClock::time_point at;
 };
 
-long long ReadCpuTicks(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) return -1;
-    // The command's name may hold blanks: the fields count from its ')'.
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream rest(line.substr(close + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::atoll(field.c_str());
-        if (i == 15) stime = std::atoll(field.c_str());
-    }
-    return utime + stime;
-}
-
-long long ReadSwitches(pid_t pid) {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    long long total = 0;
-    DIR* dir = opendir(tasks.c_str());
-    if (!dir) return 0;
-    while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        std::ifstream status(tasks + "/" + entry->d_name + "/status");
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                total += std::atoll(line.c_str() + line.find(':') + 1);
-        }
-    }
-    closedir(dir);
-    return total;
-}
+using bench_usage::ReadCpuTicks;
+using bench_usage::ReadSwitches;
 
 Sample Take(pid_t pid) { return Sample{ReadCpuTicks(pid), ReadSwitches(pid), SteadyClock::now()}; }
 
@@ -209,28 +178,8 @@ pid_t AwaitReady(int out) {
     return -1;
 }
 
-// Asks it to stop as a session would; its status, or -1 when it had to be killed.
-int Stop(pid_t pid) {
-    kill(pid, SIGTERM);
-    const auto deadline = SteadyClock::now() + std::chrono::seconds(30);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (SteadyClock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return status;
-}
-
-std::string Describe(int status) {
-    if (status < 0) return "still running 30 s after SIGTERM: killed";
-    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
-    return "status " + std::to_string(status);
-}
+using bench_usage::Describe;
+using bench_usage::Stop;
 
 struct Case {
     const char* state;

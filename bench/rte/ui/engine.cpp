@@ -1023,14 +1023,6 @@ void Engine::RunModalLoop(const std::function<bool()>& done) {
 }
 
 bool Engine::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) {
-        // The window manager made a window behind a modal one active (the
-        // user clicked it): the modal one comes back in front of it.
-        auto* host = qobject_cast<PanelHost*>(watched);
-        if (host && host->isWindow() && backend().FollowsWindowFocus() && !InFront(host->handle()))
-            BringModalForward();
-        return false;
-    }
     switch (event->type()) {
         // What the user does ends a loop's rest: the hover follows the mouse.
         case QEvent::MouseMove:
@@ -1048,6 +1040,14 @@ bool Engine::eventFilter(QObject* watched, QEvent* event) {
             ++activity_;
             break;
         default: break;
+    }
+    if (event->type() == QEvent::WindowActivate) {
+        // The window manager made a window behind a modal one active (the
+        // user clicked it): the modal one comes back in front of it.
+        auto* host = qobject_cast<PanelHost*>(watched);
+        if (host && host->isWindow() && backend().FollowsWindowFocus() && !InFront(host->handle()))
+            BringModalForward();
+        return false;
     }
     switch (event->type()) {
         case QEvent::MouseButtonPress:
