@@ -10,7 +10,6 @@ using Canvas = UiTest;
 using rte::ui::CanvasOp;
 using rte::ui::CanvasOpKind;
 using rte::ui::CanvasPen;
-constexpr int kCanvas = 14;
 
 int Pixel(int p, int x, int y) {
     int c = -1;

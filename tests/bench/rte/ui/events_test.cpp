@@ -9,7 +9,6 @@ namespace {
 using Events = UiTest;
 namespace sim = rte::ui::sim;
 
-constexpr int kOk = 2, kCancel = 3, kKp = 4, kLoop = 6, kGraph = 13, kTimer = 15, kMeasure = 18;
 
 TEST_F(Events, NothingPendingReturnsAtOnce) {
     const int p = LoadSample();

@@ -18,7 +18,6 @@
 namespace {
 
 using Graph = UiTest;
-constexpr int kGraph = 13, kOk = 2;
 
 TEST_F(Graph, PlotsIntegerAndDoubleArraysOnTheirAxes) {
     const int p = LoadSample();

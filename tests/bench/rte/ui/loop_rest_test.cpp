@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kCancel = 3;
 constexpr double kLongest = 0.25;
 constexpr double kAfterABoard = 0.001;
 

@@ -14,6 +14,11 @@
 #include "bench/rte/ui/userint.h"
 #include "support/ui/scripted_user.h"
 
+// Sample panel (UiTest 01) control ids.
+inline constexpr int kOk = 2, kCancel = 3, kKp = 4, kPosition = 5, kLoop = 6, kName = 7, kStatus = 8, kNotes = 9,
+                     kLoad = 10, kLed = 11, kColor = 12, kGraph = 13, kCanvas = 14, kTimer = 15, kPicture = 16,
+                     kMeasure = 18, kSettings = 30;
+
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -8,10 +8,6 @@ namespace {
 
 using Values = UiTest;
 
-// Sample panel (UiTest 01) control ids.
-constexpr int kOk = 2, kKp = 4, kPosition = 5, kLoop = 6, kName = 7, kStatus = 8, kNotes = 9, kLoad = 10,
-              kLed = 11, kColor = 12, kGraph = 13, kCanvas = 14, kTimer = 15, kPicture = 16, kMeasure = 18,
-              kSettings = 30;
 
 TEST_F(Values, NumericsCoerceIntoTheirRangeOnSetAndOnEntry) {
     const int p = LoadSample();
