@@ -52,7 +52,7 @@ bool DownloadsPending();
 // copy that fails leaves no destination behind.
 tbx::OSErr CopyLocalFile(const tbx::FSSpec& source, const tbx::FSSpec& destination, std::uint32_t fileType);
 
-// Link documents: the file spec names the link file and, on success, the
+// Link documents: the file record names the link file and, on success, the
 // downloaded scenario in the cache. A transfer that receives nothing for
 // 30 s on the player's clock fails.
 void InitLinkFileDownload();

@@ -43,7 +43,7 @@ OSErr FSpDirCreate(const FSSpec& spec);
 // else its last change), in calendar seconds.
 OSErr GetFileCreationTime(const FSSpec& spec, std::int64_t* seconds);
 
-// Whether the spec names a folder (FSpOpenDF refuses one with permErr, as
+// Whether the file named is a folder (FSpOpenDF refuses one with permErr, as
 // it refuses a file it may not read).
 bool FSpIsFolder(const FSSpec& spec);
 
