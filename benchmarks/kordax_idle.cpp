@@ -112,28 +112,10 @@ int RunProgram(const std::string& state, const std::string& work, char** argv) {
 
 // ---- The watcher (the parent) -----------------------------------------------------------------
 
-struct Sample {
-    long long cpuTicks = -1;  // utime + stime
-    long long switches = 0;   // every thread's, voluntary and not
-    SteadyClock::time_point at;
-};
-
-using bench_usage::ReadCpuTicks;
-using bench_usage::ReadSwitches;
-
-Sample Take(pid_t pid) { return Sample{ReadCpuTicks(pid), ReadSwitches(pid), SteadyClock::now()}; }
-
-struct Share {
-    double percent = -1;
-    double wakes = 0;
-};
-
-Share Between(const Sample& a, const Sample& b) {
-    if (a.cpuTicks < 0 || b.cpuTicks < 0) return {};
-    const double wall = std::chrono::duration<double>(b.at - a.at).count();
-    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
-    return Share{(b.cpuTicks - a.cpuTicks) / ticksPerSecond / wall * 100.0, (b.switches - a.switches) / wall};
-}
+using bench_usage::Between;
+using bench_usage::Sample;
+using bench_usage::Share;
+using bench_usage::Take;
 
 // Starts the command with its standard output on a pipe.
 pid_t Spawn(const std::vector<std::string>& argv, int* out) {

@@ -40,15 +40,10 @@ struct Case {
     std::vector<std::string> argv;
 };
 
-struct Sample {
-    long long cpuTicks = -1;  // utime + stime
-    long long switches = 0;   // every thread's, voluntary and not
-};
-
-using bench_usage::ReadCpuTicks;
-using bench_usage::ReadSwitches;
-
-Sample Take(pid_t pid) { return Sample{ReadCpuTicks(pid), ReadSwitches(pid)}; }
+using bench_usage::Between;
+using bench_usage::Sample;
+using bench_usage::Share;
+using bench_usage::Take;
 
 pid_t Spawn(const std::vector<std::string>& argv) {
     std::vector<char*> args;
@@ -88,7 +83,6 @@ int main(int argc, char** argv) {
         {"the script demonstration's first screen", {player, LV6_SCRIPT_DEMO}},
         {"the presentation's first screen", {presentation}},
     };
-    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
     std::printf("each program settles for %d s, then is watched for %d s\n", kSettleSeconds, seconds);
     std::vector<bool> met;
     for (const Case& c : cases) {
@@ -103,16 +97,15 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         const Sample after = Take(pid);
         const int status = Stop(pid);
-        if (before.cpuTicks < 0 || after.cpuTicks < 0) {
+        const Share share = Between(before, after);
+        if (share.percent < 0) {
             std::printf("%s: the program ended early (%s)\n", c.name, Describe(status).c_str());
             met.push_back(false);
             continue;
         }
-        const double percent = (after.cpuTicks - before.cpuTicks) / ticksPerSecond / seconds * 100.0;
-        const double wakes = static_cast<double>(after.switches - before.switches) / seconds;
-        std::printf("%-42s %6.2f %% of a core, %7.1f wake-ups a second; on SIGTERM: %s\n", c.name, percent, wakes,
-                    Describe(status).c_str());
-        met.push_back(percent < kGoalPercent);
+        std::printf("%-42s %6.2f %% of a core, %7.1f wake-ups a second; on SIGTERM: %s\n", c.name, share.percent,
+                    share.wakes, Describe(status).c_str());
+        met.push_back(share.percent < kGoalPercent);
     }
     for (std::size_t i = 0; i < cases.size(); ++i)
         bench_goal::Report(met[i], "the player idle on %s under %.1f %% of a core", cases[i].name, kGoalPercent);

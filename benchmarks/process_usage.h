@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 namespace bench_usage {
 
 // utime + stime, or -1 once the process is gone.
@@ -52,6 +54,28 @@ inline long long ReadSwitches(pid_t pid) {
     }
     closedir(dir);
     return total;
+}
+
+struct Sample {
+    long long cpuTicks = -1;  // utime + stime
+    long long switches = 0;   // every thread's, voluntary and not
+    std::chrono::steady_clock::time_point at;
+};
+
+inline Sample Take(pid_t pid) { return Sample{ReadCpuTicks(pid), ReadSwitches(pid), std::chrono::steady_clock::now()}; }
+
+// A share of a core in percent and wake-ups a second; percent -1 when the
+// process was gone at either sample.
+struct Share {
+    double percent = -1;
+    double wakes = 0;
+};
+
+inline Share Between(const Sample& a, const Sample& b) {
+    if (a.cpuTicks < 0 || b.cpuTicks < 0) return {};
+    const double wall = std::chrono::duration<double>(b.at - a.at).count();
+    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return Share{(b.cpuTicks - a.cpuTicks) / ticksPerSecond / wall * 100.0, (b.switches - a.switches) / wall};
 }
 
 // Asks it to stop as a session would; its status, or -1 when it had to be
