@@ -110,7 +110,7 @@ void FieldLabel(const Rect& field, std::string_view label, std::int16_t icon, in
     DrawSkinIcon(icon, box);
 }
 
-float ZoomScale() { return EditZoom >= 0.0f ? EditZoom : 1.0f / -EditZoom; }
+float ZoomScale() { return static_cast<float>(ZoomFactor()); }
 
 // The part of a rectangle the current port can show: tiles elsewhere would
 // be copied for nothing (and a huge rectangle would take for ever).

@@ -85,11 +85,7 @@ std::int16_t ClampToShort(double v) {
 
 // From the edit view's zoom back to scene coordinates.
 Rect UnscaleFromEditZoom(Rect r) {
-    const double z = EditZoom;
-    double scale = z >= 0 ? z : 1.0 / -z;
-    // A zoom of 0 stands for 100 %.
-    if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0;
-    const double f = 1.0 / scale;
+    const double f = 1.0 / ZoomFactor();
     return Rect{ClampToShort(r.top * f), ClampToShort(r.left * f), ClampToShort(r.bottom * f), ClampToShort(r.right * f)};
 }
 

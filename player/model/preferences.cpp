@@ -1,9 +1,12 @@
 #include "player/model/preferences.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "player/model/player_settings.h"
 #include "player/model/rects.h"
+#include "player/model/scenario.h"
 #include "player/toolbox/locale_time.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/system_folders.h"
@@ -27,7 +30,27 @@ void ResetLoadedFields() {
     PlayerSettings.Set(settings::ProgressCounter, std::int16_t{0});
 }
 
+std::int16_t StageHeld16(double v) { return static_cast<std::int16_t>(std::clamp(std::trunc(v), -32768.0, 32767.0)); }
+
 }  // namespace
+
+double ZoomFactor() {
+    const double z = EditZoom;
+    const double f = z < 0.0 ? 1.0 / -z : z;
+    if (!std::isfinite(f) || !(f > 0.0)) return 1.0;
+    const double side = std::max<double>(std::max<int>(TheScenario.DocumentWidth, TheScenario.DocumentHeight), 1);
+    if (side * f + 200.0 > 32767.0) return 1.0;
+    return f;
+}
+
+std::int16_t StageScale(int c) { return StageHeld16(c * ZoomFactor()); }
+
+tbx::Rect StageScaleRect(const tbx::Rect& r) {
+    const double f = ZoomFactor();
+    return tbx::Rect{StageHeld16(r.top * f), StageHeld16(r.left * f), StageHeld16(r.bottom * f), StageHeld16(r.right * f)};
+}
+
+std::int16_t StageUnscale(int s) { return StageHeld16(s * (1.0 / ZoomFactor())); }
 
 void SetClearGuidesHandler(std::function<void()> handler) { g_clearGuides = std::move(handler); }
 

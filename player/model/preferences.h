@@ -4,9 +4,11 @@
 // PlayerSettings block. Nothing writes the file; the player reads it once at
 // start-up and falls back to the defaults.
 
+#include <cstdint>
 #include <functional>
 
 #include "player/toolbox/file_spec.h"
+#include "player/toolbox/geometry.h"
 
 namespace lv6 {
 
@@ -14,6 +16,17 @@ inline constexpr int kPreferencesVersion = 6000;
 
 // The edit view's zoom: 1.0 is 100 %, z > 0 means z times, -n means 1/n.
 inline float EditZoom = 1.0f;
+
+// The edit zoom as a factor, never stored: z for z >= 0, 1 / -z below. A
+// plain file may carry any four bytes, so 0, NaN, infinity and a zoom that
+// puts the document's stage (with its 200-pixel margin) past 16-bit
+// coordinates read as 1.0.
+double ZoomFactor();
+// Scenario to stage: trunc(c × f), held to 16 bits; a rectangle edge by
+// edge. StageUnscale is the way back, trunc(s × (1 / f)).
+std::int16_t StageScale(int c);
+tbx::Rect StageScaleRect(const tbx::Rect& r);
+std::int16_t StageUnscale(int s);
 
 // Called whenever the preferences are loaded or set to their defaults, by
 // the editing windows that keep guides (they clear them).

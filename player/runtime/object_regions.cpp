@@ -21,18 +21,24 @@ bool ObjectRegionIndexValid(std::int16_t objectIndex) { return objectIndex >= 0 
 
 std::int16_t Held16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
 
+std::int16_t Scaled(int c, double scale) { return static_cast<std::int16_t>(static_cast<int>(c * scale)); }
+
+tbx::Rect ScaledRect(const tbx::Rect& r, double scale) {
+    return tbx::Rect{Scaled(r.top, scale), Scaled(r.left, scale), Scaled(r.bottom, scale), Scaled(r.right, scale)};
+}
+
 // Where a region is looked at: the scene, at the zoom.
-tbx::Rect ZoomedScene() {
+tbx::Rect ZoomedScene(double scale) {
     tbx::Rect scene = tbx::MakeRect(0, 0, TheScenario.DocumentWidth, TheScenario.DocumentHeight);
     if (!tbx::EmptyRect(SceneRect)) tbx::UnionRect(scene, SceneRect, &scene);
-    return ZoomedRect(scene);
+    return ScaledRect(scene, scale);
 }
 
 // A path figure is kept over the scene and a scene's width and height
 // around it: a figure reaching thousands of pixels past the scene costs
 // no more than that, and an object moved less than a scene keeps it whole.
-tbx::Rect RegionLimit() {
-    const tbx::Rect scene = ZoomedScene();
+tbx::Rect RegionLimit(double scale) {
+    const tbx::Rect scene = ZoomedScene(scale);
     const int w = scene.right - scene.left;
     const int h = scene.bottom - scene.top;
     return tbx::Rect{Held16(scene.top - h), Held16(scene.left - w), Held16(scene.bottom + h), Held16(scene.right + w)};
@@ -40,18 +46,17 @@ tbx::Rect RegionLimit() {
 
 // The figure of the path, drawn from the object's zoomed corner, into the
 // region.
-void RecordPathRegion(std::int16_t pathIndex, tbx::RgnHandle region, const tbx::Rect& zoomed) {
-    const double s = SceneScale();
+void RecordPathRegion(std::int16_t pathIndex, tbx::RgnHandle region, const tbx::Rect& zoomed, double s) {
     tbx::OpenRgn();
     tbx::PenNormal();
     tbx::PenMode(tbx::srcXor);
     DrawPathRecordScaled(PathListAt(pathIndex), tbx::Point{zoomed.top, zoomed.left}, s, s);
     tbx::PenNormal();
     // A scene of no size gives no limit to keep the figure in.
-    if (tbx::EmptyRect(ZoomedScene()))
+    if (tbx::EmptyRect(ZoomedScene(s)))
         tbx::CloseRgn(region);
     else
-        tbx::CloseRgnWithin(region, RegionLimit());
+        tbx::CloseRgnWithin(region, RegionLimit(s));
 }
 
 // The object's zoomed corner minus the region's, in the record.
@@ -68,18 +73,20 @@ std::int16_t VertexPathIndex(const ObjectRecord& object) {
 
 }  // namespace
 
-void BuildObjectRegion(std::int16_t objectIndex) {
+void BuildObjectRegion(std::int16_t objectIndex) { BuildObjectRegion(objectIndex, SceneScale()); }
+
+void BuildObjectRegion(std::int16_t objectIndex, double scale) {
     if (!ObjectRegionIndexValid(objectIndex)) return;
     ObjectRecord& object = ObjectListAt(objectIndex);
     // The record owns its region: a rebuild disposes the one held, which
     // nothing else frees.
     tbx::RgnHandle region = tbx::NewRgn();
     object.shapeRegion.Reset(region);
-    const tbx::Rect zoomed = ZoomedRect(object.Bounds());
+    const tbx::Rect zoomed = ScaledRect(object.Bounds(), scale);
     const std::int16_t pathIndex = VertexPathIndex(object);
     if (pathIndex >= 0) {
         ClipToRect(zoomed);
-        RecordPathRegion(pathIndex, region, zoomed);
+        RecordPathRegion(pathIndex, region, zoomed, scale);
         ClipToMaxRect();
     } else {
         tbx::RectRgn(region, zoomed);
@@ -88,22 +95,26 @@ void BuildObjectRegion(std::int16_t objectIndex) {
 }
 
 void PlaceObjectRegion(tbx::RgnHandle region, std::int16_t objectIndex) {
+    PlaceObjectRegion(region, objectIndex, SceneScale());
+}
+
+void PlaceObjectRegion(tbx::RgnHandle region, std::int16_t objectIndex, double scale) {
     if (!region || !ObjectRegionIndexValid(objectIndex)) return;
     ObjectRecord& object = ObjectListAt(objectIndex);
     const tbx::Rect bounds = tbx::RegionBounds(region);
     tbx::OffsetRgn(region, -bounds.left, -bounds.top);
-    tbx::OffsetRgn(region, ZoomCoordinate(object.Bounds().left) - object.RegionOffsetH(),
-                   ZoomCoordinate(object.Bounds().top) - object.RegionOffsetV());
+    tbx::OffsetRgn(region, Scaled(object.Bounds().left, scale) - object.RegionOffsetH(),
+                   Scaled(object.Bounds().top, scale) - object.RegionOffsetV());
     // Moved so far that part of the scene lies past what was kept of the
     // figure: the figure is recorded again where the object now is, with
     // the pen and clip of the current port left as they are.
-    if (tbx::RegionWholeOver(region, ZoomedScene())) return;
+    if (tbx::RegionWholeOver(region, ZoomedScene(scale))) return;
     const std::int16_t pathIndex = VertexPathIndex(object);
     if (pathIndex < 0 || !tbx::GetPort()) return;
     tbx::PenState pen{};
     tbx::GetPenState(&pen);
-    const tbx::Rect zoomed = ZoomedRect(object.Bounds());
-    RecordPathRegion(pathIndex, region, zoomed);
+    const tbx::Rect zoomed = ScaledRect(object.Bounds(), scale);
+    RecordPathRegion(pathIndex, region, zoomed, scale);
     tbx::SetPenState(&pen);
     KeepRegionOffset(object, region, zoomed);
 }

@@ -15,10 +15,13 @@ namespace lv6 {
 // and a margin around it. The offset is the zoomed top-left corner of the
 // object minus that of the region.
 void BuildObjectRegion(std::int16_t objectIndex);
+// The same at another scale than the scene zoom's (the edit view's).
+void BuildObjectRegion(std::int16_t objectIndex, double scale);
 // Moves the region to the object's current zoomed position, keeping its
 // offset from the object's corner; a path figure moved so far that the
 // scene passes what was kept of it is recorded again there.
 void PlaceObjectRegion(tbx::RgnHandle region, std::int16_t objectIndex);
+void PlaceObjectRegion(tbx::RgnHandle region, std::int16_t objectIndex, double scale);
 // Nothing when the object holds none. Indexes outside the object list are
 // ignored by all three.
 void DisposeObjectRegion(std::int16_t objectIndex);

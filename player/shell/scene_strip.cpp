@@ -36,11 +36,7 @@ constexpr int kStripFolderRowHeight = 18;
 constexpr std::int16_t kStripOutlineTabList = 9002;
 
 // The editing zoom as a scale: -n is 1/n.
-double StripEditScale() {
-    const float z = EditZoom;
-    if (std::isnan(z)) return 1.0;
-    return z < 0.0f ? 1.0 / -z : z;
-}
+double StripEditScale() { return ZoomFactor(); }
 
 Rect ScenePortBounds() { return GetPortBounds(WindowLayer.scenePort); }
 Rect OutlinePortBounds() { return GetPortBounds(WindowLayer.outlinePort); }

@@ -99,11 +99,7 @@ int ZoomMenuItem() {
     return static_cast<int>(n);
 }
 
-float SceneZoomFactor() {
-    const float z = EditZoom;
-    if (std::isnan(z)) return 1.0f;
-    return z < 0.0f ? 1.0f / -z : z;
-}
+double SceneZoomFactor() { return ZoomFactor(); }
 
 }  // namespace
 }  // namespace window_layer_impl
