@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "player/shell/player_startup.h"
+#include "player/authoring/authoring_services.h"
 #include "player/shell/program_entry.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    lv6::StartPlayer();
+    lv6::StartPlayerWithAuthoring();
     return lv6::PlayerProgramMain(arguments);
 }

@@ -184,9 +184,9 @@ public:
     // the change and whether the value went up.
     virtual void RedrawOutlineContent(std::int32_t /*count*/, bool /*increased*/) {}
     virtual void ScrollMediaBrowser(std::int32_t /*count*/, bool /*increased*/) {}
-    // The skinned scroll bars of the editing windows: owner kinds 6 and 22
-    // take the scroller id, 8, 9, 11, 12 and 13 the change alone (old value
-    // minus new value).
+    // The skinned scroll bars of the editing windows: owner kinds 6, 14 and
+    // 22 take the scroller id, 8, 9, 11, 12 and 13 the change alone (old
+    // value minus new value).
     virtual void ScrollCallback(std::int16_t /*ownerKind*/, std::int16_t /*scrollerId*/, std::int32_t /*change*/) {}
 };
 

@@ -4,12 +4,12 @@
 // wants other backends of the toolbox installs them once the library is
 // loaded. This unit is linked last: the loader runs the units' initialisers
 // in link order, so every value of the engine is made before it starts.
-#include "player/shell/player_startup.h"
+#include "player/authoring/authoring_services.h"
 #include "player/toolbox/system_folders.h"
 
 namespace {
 
-void StartLibrary() { lv6::StartPlayer(tbx::ModuleFilePath(reinterpret_cast<const void*>(&StartLibrary))); }
+void StartLibrary() { lv6::StartPlayerWithAuthoring(tbx::ModuleFilePath(reinterpret_cast<const void*>(&StartLibrary))); }
 
 const bool g_started = (StartLibrary(), true);
 

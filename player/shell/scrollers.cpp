@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "player/authoring/custom_dialog.h"
 #include "player/model/blit.h"
 #include "player/model/input_state.h"
 #include "player/model/interface_drawing.h"
@@ -357,8 +356,8 @@ void DispatchScrollCallback(std::int16_t index, std::int32_t change) {
         case kScrollOwnerPicture:
         case kScrollOwnerImageView:
         case kScrollOwnerPaletteScreen:
-        case kScrollOwnerTableView: Authoring().ScrollCallback(r->ownerKind, r->id, change); break;
-        case kScrollOwnerScriptDialog: ScrollCustomDialogControls(r->id, change); break;
+        case kScrollOwnerTableView:
+        case kScrollOwnerScriptDialog: Authoring().ScrollCallback(r->ownerKind, r->id, change); break;
         default: break;  // other kinds have no callback
     }
 }

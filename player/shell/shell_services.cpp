@@ -1,6 +1,5 @@
 #include "player/shell/shell_services.h"
 
-#include "player/authoring/media/html_placeholder.h"
 #include "player/runtime/player_state.h"
 #include "player/script/system_statements.h"
 #include "player/shell/debug_window.h"
@@ -15,11 +14,6 @@ namespace {
 PlayerRuntimeServices g_playerRuntimeServices;
 
 }  // namespace
-
-void PlayerRuntimeServices::DrawHtmlPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex,
-                                                const tbx::Rect& rect) {
-    lv6::DrawHtmlPlaceholder(mediaIndex, objectIndex, rect);
-}
 
 void PlayerRuntimeServices::DrawWindowSkin() {
     tbx::GWorldPtr world = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The program's runtime services: the script engine's, with what the shell
-// and the authoring painters provide to the runtime (the debug window, the
-// window skin under every screen, the HTML placeholder).
+// provides to the runtime (the debug window, the window skin under every
+// screen). The authoring windows add theirs in a subclass.
 
 #include "player/script/engine_services.h"
 
@@ -9,7 +9,6 @@ namespace lv6 {
 
 class PlayerRuntimeServices : public ScriptRuntimeServices {
 public:
-    void DrawHtmlPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect& rect) override;
     void DrawWindowSkin() override;
 
     bool DebugWindowOpen() override;

@@ -304,7 +304,8 @@ TEST_F(ScrollersTest, APressOutsideEveryPartIsNoHit) {
 
 TEST_F(ScrollersTest, EachOwnerKindReachesItsOwnCallback) {
     // The scene window's (2) and the folder list's (10) callbacks scroll
-    // windows of the shell's own; the script dialog's (14) does nothing.
+    // windows of the shell's own; the script dialog's (14) goes to the
+    // authoring windows with its bar's id.
     for (const std::int16_t kind : {1, 3, 6, 8, 9, 11, 12, 13, 22, 2, 10, 14, 4, 99}) {
         lv6::ResetScrollers();
         lv6::CreateScroller(0, 10, 0, kBar, kind, 1);
@@ -312,7 +313,7 @@ TEST_F(ScrollersTest, EachOwnerKindReachesItsOwnCallback) {
     }
     const std::vector<CallbackRecorder::Call> expected = {{1, 0, 3},   {3, 0, 3},   {6, 1, -3},  {8, 1, -3},
                                                           {9, 1, -3},  {11, 1, -3}, {12, 1, -3}, {13, 1, -3},
-                                                          {22, 1, -3}};
+                                                          {22, 1, -3}, {14, 1, -3}};
     EXPECT_EQ(recorder.calls, expected);
     lv6::DispatchScrollCallback(5, 1);  // no bar at that slot
     EXPECT_EQ(recorder.calls.size(), expected.size());

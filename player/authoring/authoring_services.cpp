@@ -1,0 +1,57 @@
+#include "player/authoring/authoring_services.h"
+
+#include "player/authoring/custom_dialog.h"
+#include "player/authoring/media/html_placeholder.h"
+#include "player/authoring/media/screen_media_palette.h"
+#include "player/authoring/stage/edit_stage.h"
+#include "player/runtime/runtime_services.h"
+#include "player/shell/player_startup.h"
+#include "player/shell/scrollers.h"
+
+namespace lv6 {
+
+namespace {
+
+EditorAuthoringServices g_authoring;
+AuthoringRuntimeServices g_runtime;
+
+}  // namespace
+
+void EditorAuthoringServices::CreateStageOffscreen() { lv6::CreateStageOffscreen(); }
+
+void EditorAuthoringServices::RenderStage(std::int16_t /*leftOutObject*/) {
+    // The stage's contents come with the screen renderer; until then a
+    // render is the background alone.
+    BeginStageRender();
+    EndStageRender();
+}
+
+void EditorAuthoringServices::CopyStageToSceneWindow(const tbx::Rect& viewRect) {
+    lv6::CopyStageToSceneWindow(viewRect);
+}
+
+void EditorAuthoringServices::ClearScreenMediaPalette() { lv6::ClearScreenMediaPalette(); }
+void EditorAuthoringServices::BuildScreenMediaPalette() { lv6::BuildScreenMediaPalette(); }
+void EditorAuthoringServices::UpdateScreenMediaPalette() { lv6::UpdateScreenMediaPalette(); }
+
+void EditorAuthoringServices::ScrollCallback(std::int16_t ownerKind, std::int16_t scrollerId, std::int32_t change) {
+    if (ownerKind == kScrollOwnerScriptDialog) ScrollCustomDialogControls(scrollerId, change);
+}
+
+void AuthoringRuntimeServices::DrawHtmlPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex,
+                                                   const tbx::Rect& rect) {
+    lv6::DrawHtmlPlaceholder(mediaIndex, objectIndex, rect);
+}
+
+void InstallAuthoringServices() {
+    SetAuthoring(&g_authoring);
+    SetRuntimeServices(&g_runtime);
+}
+
+void StartPlayerWithAuthoring(const std::string& libraryFile) {
+    InstallPlayerRuntimeServices();
+    InstallAuthoringServices();
+    InstallPlayerBackends(libraryFile);
+}
+
+}  // namespace lv6

@@ -1,0 +1,37 @@
+#pragma once
+// What the authoring windows give the rest of the player: the model's and
+// the shell's calls into the editing windows, and the runtime's HTML
+// placeholder. The program and the player library install them at start.
+
+#include <string>
+
+#include "player/model/seams.h"
+#include "player/shell/shell_services.h"
+
+namespace lv6 {
+
+class EditorAuthoringServices : public AuthoringServices {
+public:
+    void CreateStageOffscreen() override;
+    void RenderStage(std::int16_t leftOutObject) override;
+    void CopyStageToSceneWindow(const tbx::Rect& viewRect) override;
+    void ClearScreenMediaPalette() override;
+    void BuildScreenMediaPalette() override;
+    void UpdateScreenMediaPalette() override;
+    void ScrollCallback(std::int16_t ownerKind, std::int16_t scrollerId, std::int32_t change) override;
+};
+
+class AuthoringRuntimeServices : public PlayerRuntimeServices {
+public:
+    void DrawHtmlPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect& rect) override;
+};
+
+// The authoring services and the runtime services with the placeholder,
+// over what InstallPlayerRuntimeServices installed.
+void InstallAuthoringServices();
+
+// StartPlayer with the authoring services: what LV6Player's main and the
+// player library call.
+void StartPlayerWithAuthoring(const std::string& libraryFile = {});
+
+}  // namespace lv6

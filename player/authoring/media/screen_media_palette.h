@@ -1,0 +1,49 @@
+#pragma once
+// The screen media palette: the edit view's cache of the current screen's
+// media, each rendered once at its natural size into an offscreen that the
+// stage's painters copy from, and the shape regions of the screen's
+// objects at the edit zoom, which mask those copies.
+
+#include <array>
+#include <cstdint>
+
+#include "player/model/offscreens.h"
+
+namespace lv6 {
+
+inline constexpr int kScreenMediaEntryCount = 301;
+
+struct ScreenMediaEntry {
+    std::int16_t mediaId = -1;  // -1: free
+    std::int16_t mediaKind = 0;
+    std::int16_t objectId = -1;  // the first object found using the media
+    Offscreen offscreen;         // none until rendered
+};
+
+struct ScreenMediaPaletteState {
+    std::array<ScreenMediaEntry, kScreenMediaEntryCount> entries{};
+    std::int16_t lastIndex = -1;
+};
+
+ScreenMediaPaletteState& ScreenMediaPalette();
+// Disposes every entry's offscreen and empties the table (tests).
+void ResetScreenMediaPalette();
+
+// The painters' lookup: the first of entries 0 to the last index holding
+// the media id, null when none does.
+const ScreenMediaEntry* FindScreenMediaEntry(std::uint16_t mediaId);
+
+void ClearScreenMediaPalette();
+void BuildScreenMediaPalette();
+void UpdateScreenMediaPalette();
+std::int16_t FirstFreeScreenMediaEntry();
+std::int16_t LastUsedScreenMediaEntry();
+bool IsMediaUsedOnScreen(std::int16_t mediaId);
+bool IsMediaInScreenPalette(std::int16_t mediaId);
+// The caption strip, into the current port.
+void DrawScreenMediaCaption(std::int16_t mediaId, std::int16_t entryIndex);
+void BuildScreenObjectRegions();
+void DisposeObjectRegions();
+void RefreshScreenObjectRegions();
+
+}  // namespace lv6

@@ -1,0 +1,61 @@
+#pragma once
+// The edit view's stage: one offscreen holding the current screen at the
+// edit zoom with a 200-pixel margin all round, in stage coordinates (the
+// scene's top-left corner at (0, 0)). Every render of the edit view draws
+// into it between BeginStageRender and EndStageRender, and rectangles of it
+// are copied into the scene window at the window's scroll position.
+
+#include <cstdint>
+
+#include "player/model/offscreens.h"
+#include "player/toolbox/ports.h"
+#include "player/toolbox/region.h"
+
+namespace lv6 {
+
+inline constexpr int kStageMargin = 200;
+
+// A point of the motion-path geometry.
+struct PathPoint {
+    std::int32_t h = 0;
+    std::int32_t v = 0;
+};
+
+struct EditStageState {
+    Offscreen stage;
+    // Where painters draw: the stage, or the offscreen a thumbnail render
+    // puts in its place for one render (null: the stage).
+    GWorldPtr targetOverride = nullptr;
+    // The world current when a render began.
+    GWorldPtr savedWorld = nullptr;
+    tbx::GDHandle savedDevice = nullptr;
+    bool rendering = false;
+    // The clip region saved by BeginSceneOverlay.
+    tbx::RgnHandle overlayClip = nullptr;
+    // No part of the program stores a component here, so it stays empty.
+    void* component = nullptr;
+};
+
+EditStageState& EditStage();
+// Disposes the stage and the saved clip (tests, closing the editor).
+void ResetEditStage();
+
+// The world the painters draw into.
+GWorldPtr StageTarget();
+
+// Makes the stage for the document size and zoom; a stage made before is
+// disposed first.
+void CreateStageOffscreen();
+// Without a stage both do nothing.
+void BeginStageRender();
+void EndStageRender();
+// r in scene-window coordinates.
+void CopyStageToSceneWindow(tbx::Rect r);
+void BeginSceneOverlay();
+void EndSceneOverlay();
+void IdleStageComponent();
+PathPoint* CopyPathPoint(PathPoint* destination, const PathPoint* source);
+// The one-pixel checker that starts 0x55.
+void MakeGrayPattern(tbx::Pattern* pattern);
+
+}  // namespace lv6
