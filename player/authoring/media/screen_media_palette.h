@@ -36,8 +36,11 @@ const ScreenMediaEntry* FindScreenMediaEntry(std::uint16_t mediaId);
 void ClearScreenMediaPalette();
 void BuildScreenMediaPalette();
 void UpdateScreenMediaPalette();
+// The last entry when none is free: an update then leaves the media out.
 std::int16_t FirstFreeScreenMediaEntry();
+// 0 when no entry holds a media.
 std::int16_t LastUsedScreenMediaEntry();
+// Both false for -1.
 bool IsMediaUsedOnScreen(std::int16_t mediaId);
 bool IsMediaInScreenPalette(std::int16_t mediaId);
 // The caption strip, into the current port.
