@@ -74,9 +74,14 @@ protected:
         ASSERT_TRUE(lv6::LoadMessageTableText(kMessages));
         lv6::ResetScreenMediaPalette();
         lv6::ResetWindowLayer();
-        sequence = lv6::AddSequenceRecord("Main")->Id();
-        screen = lv6::AddScreenRecord(MakeRect(0, 0, 640, 480), false)->Id();
-        other = lv6::AddScreenRecord(MakeRect(0, 0, 640, 480), false)->Id();
+        const lv6::SequenceRecord* main = lv6::AddSequenceRecord("Main");
+        ASSERT_NE(main, nullptr);
+        sequence = main->Id();
+        for (std::uint16_t* id : {&screen, &other}) {
+            const lv6::ScreenRecord* record = lv6::AddScreenRecord(MakeRect(0, 0, 640, 480), false);
+            ASSERT_NE(record, nullptr);
+            *id = record->Id();
+        }
         lv6::EditorScreenId = static_cast<std::int16_t>(screen);
         worlds = tbx::LiveGWorldCount();
         regions = tbx::LiveRegionCount();
@@ -169,7 +174,9 @@ TEST_F(ScreenMediaPaletteTest, TheScreensObjectsAreItsOwnTheGlobalOnesAndItsSequ
     const std::int16_t hidden = lv6::AddLayer();
     ASSERT_GE(hidden, 0);
     lv6::LayerListAt(hidden).SetVisible(0);
-    const std::uint16_t otherSequence = lv6::AddSequenceRecord("Other")->Id();
+    const lv6::SequenceRecord* otherRecord = lv6::AddSequenceRecord("Other");
+    ASSERT_NE(otherRecord, nullptr);
+    const std::uint16_t otherSequence = otherRecord->Id();
     struct Case {
         const char* what;
         std::uint16_t owner;
