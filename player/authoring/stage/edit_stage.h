@@ -51,7 +51,8 @@ GWorldPtr StageTarget();
 // Makes the stage for the document size and zoom; a stage made before is
 // disposed first.
 void CreateStageOffscreen();
-// Without a stage (nor a world standing in for it) both do nothing.
+// Into StageTarget(), so that a world standing in for the stage gets the
+// render. Without a target both do nothing.
 void BeginStageRender();
 void EndStageRender();
 // r in scene-window coordinates. Nothing without a scene window or a stage.

@@ -310,6 +310,21 @@ TEST_F(EditStageTest, ARenderPaintsTheMarginCheckerTheScreenColourAndTheKeyedSki
     EXPECT_EQ(At(StagePixels(), 320, 0), kRed);
     EXPECT_EQ(At(StagePixels(), 639, 479), kRed);
     EXPECT_EQ(At(StagePixels(), 640, 0), kWhite);  // none in the margin
+
+    // A world standing in for the stage (a thumbnail's) gets the render,
+    // the stage nothing.
+    tbx::ScopedGWorld thumbnail(MakeRect(-200, -200, 840, 680), 32);
+    tbx::FillPixMap(EditStage().stage.pixMap(), 0xFF000000u | kUntouched);
+    EditStage().targetOverride = thumbnail.get();
+    lv6::BeginStageRender();
+    EXPECT_EQ(tbx::GetPort(), thumbnail.get());
+    lv6::EndStageRender();
+    EditStage().targetOverride = nullptr;
+    EXPECT_EQ(At(thumbnail.pixels(), -199, -200), kMargin);
+    EXPECT_EQ(At(thumbnail.pixels(), 0, 0), kScreenColour);
+    EXPECT_EQ(At(thumbnail.pixels(), 639, 0), kRed);
+    EXPECT_EQ(At(StagePixels(), -199, -200), kUntouched);
+    EXPECT_EQ(At(StagePixels(), 0, 0), kUntouched);
 }
 
 TEST_F(EditStageTest, WithoutAStageRendersAndCopiesDoNothing) {
