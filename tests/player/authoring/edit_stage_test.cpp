@@ -393,6 +393,9 @@ TEST_F(EditStageTest, ACopyShowsTheStageAtTheScrollPositionCutAndClipped) {
          -2.0f, MakeRect(0, 0, 1400, 1200), -700, -700, Rect{}, Rect{}, Rect{},
          {{1119, 600, true}, {1120, 600, false}, {1219, 600, false}, {600, 1039, true}, {600, 1040, false},
           {600, 1139, false}}},
+        {"nothing of a rectangle wholly past the cut",
+         -2.0f, MakeRect(0, 0, 1400, 1200), -700, -700, MakeRect(1150, 600, 1250, 700), Rect{}, Rect{},
+         {{1150, 600, false}, {1219, 699, false}}},
         {"only the rectangle asked for",
          1.0f, MakeRect(0, 0, 400, 300), -100, -50, MakeRect(10, 20, 50, 60), Rect{}, Rect{},
          {{10, 20, true}, {49, 59, true}, {9, 20, false}, {50, 20, false}, {10, 60, false}}},
@@ -433,6 +436,7 @@ TEST_F(EditStageTest, ACopyShowsTheStageAtTheScrollPositionCutAndClipped) {
         EXPECT_EQ(tbx::LiveRegionCount(), regions);
         EXPECT_EQ(lv6::ClipStackDepth(), 0);
         EXPECT_TRUE(tbx::EqualRgn(window->clipRgn, clip));
+        EXPECT_TRUE(user_.boxes.empty());
         tbx::DisposeRgn(clip);
     }
 }
