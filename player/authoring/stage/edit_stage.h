@@ -11,6 +11,10 @@
 #include "player/toolbox/ports.h"
 #include "player/toolbox/region.h"
 
+namespace tbx {
+struct MovieControllerRecord;
+}  // namespace tbx
+
 namespace lv6 {
 
 inline constexpr int kStageMargin = 200;
@@ -32,8 +36,9 @@ struct EditStageState {
     bool rendering = false;
     // The clip region saved by BeginSceneOverlay.
     tbx::RgnHandle overlayClip = nullptr;
-    // No part of the program stores a component here, so it stays empty.
-    void* component = nullptr;
+    // A panorama's controller to idle after each sound-fade step. No part
+    // of the program stores one, so it stays empty.
+    tbx::MovieControllerRecord* component = nullptr;
 };
 
 EditStageState& EditStage();
@@ -46,11 +51,14 @@ GWorldPtr StageTarget();
 // Makes the stage for the document size and zoom; a stage made before is
 // disposed first.
 void CreateStageOffscreen();
-// Without a stage both do nothing.
+// Into StageTarget(), so that a world standing in for the stage gets the
+// render. Without a target both do nothing.
 void BeginStageRender();
 void EndStageRender();
-// r in scene-window coordinates.
+// r in scene-window coordinates. Nothing without a scene window or a stage.
 void CopyStageToSceneWindow(tbx::Rect r);
+// The scene window's port is current: its origin moves to the scroll
+// position, so that stage coordinates land where the window shows them.
 void BeginSceneOverlay();
 void EndSceneOverlay();
 void IdleStageComponent();

@@ -22,7 +22,7 @@
 #include "player/toolbox/shapes.h"
 #include "player/toolbox/text.h"
 #include "support/player/scenario_fixture.h"
-#include "window_layer_recorder.h"
+#include "support/player/window_layer_recorder.h"
 
 namespace scene_strip_test {
 namespace {

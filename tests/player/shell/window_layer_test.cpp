@@ -26,7 +26,7 @@
 #include "player/toolbox/shapes.h"
 #include "player/toolbox/text.h"
 #include "support/player/scenario_fixture.h"
-#include "window_layer_recorder.h"
+#include "support/player/window_layer_recorder.h"
 
 namespace window_layer_test {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // A frame of editing windows that writes down what it is asked (each child
 // gets a real offscreen port of its size), and authoring services that do
-// the same, for the window layer's suites.
+// the same, for the suites of the window layer and of the edit view.
 
 #include <cstdint>
 #include <cstdio>
