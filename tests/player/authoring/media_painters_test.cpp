@@ -225,6 +225,8 @@ const std::vector<PaintCase>& PaintCases() {
         // Under alpha the key has no effect, though the mode carries it.
         {"button keyed alpha", lv6::kMediaButton, 0, true, true, 0, 0, StagePaintPath::Alpha, 36 + 256, SceneCopyPath::None,
          {{30, 45, Half(kRed)}, {26, 26, Half(kKey)}, {95, 30, kGround}}},
+        {"button keyed alpha blend", lv6::kMediaButton, 32, true, true, 0, 0, StagePaintPath::Alpha, 32 + 36 + 256,
+         SceneCopyPath::None, {{30, 45, Quarter(kRed)}, {26, 26, Quarter(kKey)}, {95, 30, kGround}}},
         {"button keyed blend", lv6::kMediaButton, 32, true, false, 0, 0, StagePaintPath::Plain, 32 + 36, SceneCopyPath::None,
          {{30, 45, Half(kRed)}, {26, 26, kGround}, {95, 30, kGround}}},
         // Its frame: the 40 × 20 natural rectangle, not enlarged, centred
