@@ -122,18 +122,6 @@ bool SlotMediaNeeded(const LoadedMediaSlot& slot, std::int16_t exceptObject) {
     return false;
 }
 
-FrameGrid FrameGridOf(const MediaRecord& media) {
-    FrameGrid grid;
-    grid.currentFrame = media.FrameGrid(0);
-    grid.frameCount = media.FrameGrid(1);
-    grid.frameWidth = media.FrameGrid(2);
-    grid.frameHeight = media.FrameGrid(3);
-    grid.framesPerRow = media.FrameGrid(4);
-    grid.unused = media.FrameGrid(5);
-    grid.ticksPerFrame = media.FrameGrid(6);
-    return grid;
-}
-
 // A media slot as the screen's instance asks for it.
 void FillSlotForInstance(LoadedMediaSlot& slot, std::uint16_t mediaId, const ObjectInstance& instance,
                          std::int16_t objectIndex) {
@@ -147,7 +135,8 @@ void FillSlotForInstance(LoadedMediaSlot& slot, std::uint16_t mediaId, const Obj
     if (mediaIndex < 0) return;
     const MediaRecord& media = MediaListAt(mediaIndex);
     slot.stillPicture = media.PosterOnly();
-    slot.frameGrid = FrameGridOf(media);
+    const FrameGrid stored = MediaFrameGrid(media);
+    CopyFrameGrid(&slot.frameGrid, &stored);
     slot.useAlpha = media.UseAlpha();
     slot.animationRunning = 0;
     slot.animationLoops = 1;
@@ -297,6 +286,29 @@ void UnbindObjectSlots(std::int16_t objectIndex) {
 }
 
 }  // namespace
+
+void CopyFrameGrid(FrameGrid* destination, const FrameGrid* source) {
+    if (!destination || !source) return;
+    destination->currentFrame = source->currentFrame;
+    destination->frameCount = source->frameCount;
+    destination->frameWidth = source->frameWidth;
+    destination->frameHeight = source->frameHeight;
+    destination->framesPerRow = source->framesPerRow;
+    destination->unused = source->unused;
+    destination->ticksPerFrame = source->ticksPerFrame;
+}
+
+FrameGrid MediaFrameGrid(const MediaRecord& media) {
+    FrameGrid grid;
+    grid.currentFrame = media.FrameGrid(0);
+    grid.frameCount = media.FrameGrid(1);
+    grid.frameWidth = media.FrameGrid(2);
+    grid.frameHeight = media.FrameGrid(3);
+    grid.framesPerRow = media.FrameGrid(4);
+    grid.unused = media.FrameGrid(5);
+    grid.ticksPerFrame = media.FrameGrid(6);
+    return grid;
+}
 
 tbx::OSErr NewMovieFromMediaURL(std::int16_t mediaIndex, tbx::Movie* movie) {
     std::string url;
@@ -508,7 +520,8 @@ void PreloadMediaSlot(std::uint16_t mediaId, std::int16_t memoryFlags) {
     // A preloaded slot is carried to the screens that show it: it must
     // hold what a screen's own slot would.
     slot->stillPicture = media.PosterOnly();
-    slot->frameGrid = FrameGridOf(media);
+    const FrameGrid stored = MediaFrameGrid(media);
+    CopyFrameGrid(&slot->frameGrid, &stored);
     LoadMediaSlot(LastSlotWalked());
 }
 

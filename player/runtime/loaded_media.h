@@ -14,6 +14,8 @@
 
 namespace lv6 {
 
+class MediaRecord;
+
 // The strip of an animated picture: current frame, frame count, frame
 // width, frame height, frames per row, a value not read, ticks per frame
 // (negative: the frames run backwards).
@@ -26,6 +28,11 @@ struct FrameGrid {
     std::int16_t unused = 0;
     std::int16_t ticksPerFrame = 0;
 };
+
+// The seven fields in order; nothing when either pointer is null.
+void CopyFrameGrid(FrameGrid* destination, const FrameGrid* source);
+// The grid the media record holds.
+FrameGrid MediaFrameGrid(const MediaRecord& media);
 
 struct LoadedMediaSlot {
     Offscreen offscreen;           // the media's picture; null when none

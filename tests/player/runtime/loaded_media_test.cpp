@@ -289,6 +289,7 @@ TEST_F(LoadedMediaTest, TheSlotCopiesTheMediasStripAndFlags) {
     EXPECT_EQ(slot.frameGrid.frameWidth, 10);
     EXPECT_EQ(slot.frameGrid.frameHeight, 12);
     EXPECT_EQ(slot.frameGrid.framesPerRow, 4);
+    EXPECT_EQ(slot.frameGrid.unused, 9);
     EXPECT_EQ(slot.frameGrid.ticksPerFrame, -3);
     EXPECT_EQ(slot.useAlpha, 1);
     EXPECT_EQ(slot.animationLoops, 1);
