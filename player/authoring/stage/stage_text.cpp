@@ -102,6 +102,8 @@ void ResetStageText() {
 
 void DrawStageTextObject(std::int16_t objectIndex) {
     if (!IsObjectIndex(objectIndex)) return;
+    g_text.lastPictureRect = tbx::Rect{};
+    g_text.lastFontHeight = 0;
     const ObjectRecord& object = ObjectListAt(objectIndex);
     if (object.TextId() == kNoText) return;
     g_text.textRect = StageScaleRect(UnzoomedTextRect(object));
@@ -172,6 +174,11 @@ void CompositeStageText(std::int16_t objectIndex) {
         tbx::RGBBackColor(&key);
     }
 
+    // A copy colours its source by a fore colour other than black: the
+    // caller's comes back afterwards.
+    tbx::RGBColor fore;
+    tbx::GetForeColor(&fore);
+    tbx::ForeColor(tbx::blackColor);
     const tbx::Rect source = g_text.picture.world->portRect;
     const auto angle = static_cast<std::int16_t>(object.Rotation());
     if (angle == 0) {
@@ -183,6 +190,7 @@ void CompositeStageText(std::int16_t objectIndex) {
                          ScratchRegion, tbx::codecNormalQuality, StageTurn::AboutFrame);
     }
     tbx::BackColor(tbx::whiteColor);
+    tbx::RGBForeColor(&fore);
 }
 
 }  // namespace lv6

@@ -26,8 +26,8 @@ struct StageTextState {
     bool fourTimes = false;
     GWorldPtr keptWorld = nullptr;
     tbx::GDHandle keptDevice = nullptr;
-    // The last picture's bounds and font height; empty and 0 until a text
-    // is drawn.
+    // The picture's bounds and font height of the last call; empty and 0
+    // when it drew nothing.
     tbx::Rect lastPictureRect{};
     int lastFontHeight = 0;
 };

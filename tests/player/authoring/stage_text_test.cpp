@@ -272,6 +272,16 @@ TEST_F(StageTextTest, TheStylesColourUnlessItsFlagGivesTheObjects) {
         EXPECT_GT(AreaOf(bounds, [&](std::uint32_t c) { return c == expected; }).count, 0);
         EXPECT_EQ(AreaOf(bounds, [&](std::uint32_t c) { return c == other; }).count, 0);
     }
+    // Whatever fore colour the target had, the letters keep theirs.
+    tbx::FillPixMap(target.pixels(), 0xFF000000u | kGround);
+    const tbx::RGBColor green{0, 0xFFFF, 0};
+    tbx::RGBForeColor(&green);
+    lv6::DrawStageTextObject(AddText("Coloured text", bounds, AddStyle(14).Id()));
+    EXPECT_GT(AreaOf(bounds, [](std::uint32_t c) { return c == kBlack; }).count, 0);
+    EXPECT_EQ(AreaOf(bounds, [](std::uint32_t c) { return (c & 0xFF00) > (c & 0xFF0000) >> 8; }).count, 0);
+    tbx::RGBColor after;
+    tbx::GetForeColor(&after);
+    EXPECT_EQ(after, green);
 }
 
 TEST_F(StageTextTest, EachLineIsPlacedByTheStylesAlignment) {
@@ -438,6 +448,17 @@ TEST_F(StageTextTest, ATurnedTextLandsInItsFrameAtTheZoom) {
     EXPECT_NEAR(blue.right, zoomed.right, 1);
     EXPECT_NEAR(blue.bottom, zoomed.bottom, 1);
     EXPECT_EQ(NotGround().rect(), blue.rect());
+}
+
+TEST_F(StageTextTest, TheObjectsRegionPlacedAtTheZoomMasksTheText) {
+    lv6::EditZoom = 2.0f;
+    const std::int16_t index = AddText("Masked text", MakeRect(50, 40, 250, 100), AddStyle(14).Id());
+    // Made at the edit zoom: the left half of the zoomed object.
+    const tbx::RgnHandle half = tbx::NewRgn();
+    tbx::RectRgn(half, MakeRect(0, 0, 200, 120));
+    lv6::ObjectListAt(index).shapeRegion.Reset(half);
+    lv6::DrawStageTextObject(index);
+    EXPECT_EQ(NotGround().rect(), MakeRect(100, 80, 300, 200));
 }
 
 }  // namespace
