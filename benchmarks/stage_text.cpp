@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench_scene.h"
 #include "benchmarks/timing.h"
@@ -94,6 +95,11 @@ void StageTexts() {
     for (int i = 0; i < kObjects; ++i) lv6::DrawStageTextObject(lv6::LoadedMediaTable[i].objectIndex);
 }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,20 +114,32 @@ int main(int argc, char** argv) {
     if (!MakeTextObjects()) return 1;
 
     std::printf("%d smoothed text objects of 14 points, %d x %d, %d rounds\n", kObjects, kWidth, kHeight, rounds);
-    const double runtime = bench_timing::Time("runtime: RenderTextObject + DrawTextObject", rounds, RuntimeTexts);
-    double stage[2] = {0, 0};
+    // Each zoom's rounds alternate with the runtime's, so that a machine
+    // busy with something else weighs on both alike.
+    double ratio[2] = {0, 0};
     for (int zoom = 1; zoom <= 2; ++zoom) {
         lv6::EditZoom = static_cast<float>(zoom);
         lv6::CreateStageOffscreen();
         if (!lv6::StageTarget()) return 1;
-        const std::string label = "stage: DrawStageTextObject at zoom " + std::to_string(zoom);
-        stage[zoom - 1] = bench_timing::Time(label.c_str(), rounds, StageTexts);
+        std::vector<double> runtime, stage;
+        for (int r = 0; r < rounds; ++r) {
+            auto t = bench_timing::Clock::now();
+            RuntimeTexts();
+            runtime.push_back(bench_timing::Ms(t));
+            t = bench_timing::Clock::now();
+            StageTexts();
+            stage.push_back(bench_timing::Ms(t));
+        }
+        const double r = Median(runtime);
+        const double s = Median(stage);
+        ratio[zoom - 1] = s / r;
+        std::printf("zoom %d: stage DrawStageTextObject median %.3f ms (min %.3f), runtime RenderTextObject + "
+                    "DrawTextObject median %.3f ms (min %.3f): %.2f times\n",
+                    zoom, s, *std::min_element(stage.begin(), stage.end()), r,
+                    *std::min_element(runtime.begin(), runtime.end()), s / r);
     }
-    std::printf("zoom 1: %.2f times the runtime; zoom 2 (four times the pixels on the stage, sixteen in the "
-                "smoothed pictures): %.2f times\n",
-                stage[0] / runtime, stage[1] / runtime);
-    bench_goal::Report(stage[0] <= 1.5 * runtime, "the stage's texts at zoom 1 at most 1.5 times the runtime's (%.2f)",
-                       stage[0] / runtime);
+    std::printf("zoom 2 has four times the stage pixels of zoom 1, sixteen in the smoothed pictures\n");
+    bench_goal::Report(ratio[0] <= 1.5, "the stage's texts at zoom 1 at most 1.5 times the runtime's (%.2f)", ratio[0]);
 
     lv6::ResetStageText();
     lv6::ResetEditStage();
