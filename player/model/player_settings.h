@@ -129,9 +129,17 @@ inline constexpr SettingsField<std::uint8_t, 192> ShowGuides{};
 inline constexpr SettingsField<std::uint8_t, 194> ShowGrid{};
 inline constexpr SettingsField<std::uint8_t, 195> ShowRulers{};
 inline constexpr SettingsField<RGBColor, 196> GuideColor{};
-// Stage display flags, in order: command icons, layer labels, markers, all
-// frames, media content (read by the rendering too), links.
+// Stage display flags, indexed by StageOption.
 inline constexpr SettingsField<std::uint8_t, 202, 6> StageOptions{};
+// ShowMediaContent is read by the rendering too.
+enum StageOption : std::size_t {
+    ShowCommandIcons = 0,
+    ShowLayerLabels = 1,
+    ShowMarkers = 2,
+    ShowAllFrames = 3,
+    ShowMediaContent = 4,
+    ShowLinks = 5,
+};
 inline constexpr SettingsField<RGBColor, 208> NewObjectBackColor{};
 inline constexpr SettingsField<std::uint8_t, 214> Option214{};
 inline constexpr SettingsField<std::uint8_t, 215> Option215{};

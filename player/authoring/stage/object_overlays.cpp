@@ -1,0 +1,212 @@
+#include "player/authoring/stage/object_overlays.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "player/authoring/stage/edit_stage.h"
+#include "player/model/interface_drawing.h"
+#include "player/model/interface_resources.h"
+#include "player/model/layers.h"
+#include "player/model/object_records.h"
+#include "player/model/player_settings.h"
+#include "player/model/preferences.h"
+#include "player/model/record_list.h"
+#include "player/model/scenario.h"
+#include "player/model/skin_controls.h"
+#include "player/model/text_measure.h"
+#include "player/runtime/object_regions.h"
+#include "player/shell/program_entry.h"
+#include "player/toolbox/copy_bits.h"
+#include "player/toolbox/pen.h"
+#include "player/toolbox/region.h"
+#include "player/toolbox/shapes.h"
+
+namespace lv6 {
+
+namespace {
+
+constexpr int kHandleHalf = 3;
+constexpr int kMarkerSize = 18;
+constexpr int kMarkerStep = 16;
+constexpr int kLinkReach = 10;
+constexpr int kArrowRadius = 10;
+
+bool StageOptionOn(settings::StageOption option) { return PlayerSettings.Get(settings::StageOptions, option) != 0; }
+
+// Sums of stage coordinates may pass 16 bits at the stage's far edges.
+std::int16_t Held16(int c) { return static_cast<std::int16_t>(std::clamp(c, -32768, 32767)); }
+
+tbx::Rect Box(int left, int top, int right, int bottom) {
+    return tbx::Rect{Held16(top), Held16(left), Held16(bottom), Held16(right)};
+}
+
+tbx::Point At(int h, int v) { return tbx::Point{Held16(v), Held16(h)}; }
+
+tbx::Rect ZoomedRect(const ObjectRecord& object) { return StageScaleRect(object.Bounds()); }
+
+int MidX(const tbx::Rect& r) { return r.left + (r.right - r.left) / 2; }
+int MidY(const tbx::Rect& r) { return r.top + (r.bottom - r.top) / 2; }
+
+void UseGrayPen() {
+    tbx::Pattern gray;
+    MakeGrayPattern(&gray);
+    tbx::PenPat(gray);
+}
+
+}  // namespace
+
+void DrawObjectOverlay(std::int16_t objectIndex) {
+    if (!IsObjectIndex(objectIndex)) return;
+    DrawObjectSelection(objectIndex, StageOptionOn(settings::ShowAllFrames));
+    if (StageOptionOn(settings::ShowLinks)) {
+        DrawObjectLink(objectIndex);
+        DrawChildLinks(objectIndex);
+    }
+    if (StageOptionOn(settings::ShowMarkers)) DrawObjectMarkers(objectIndex);
+    if (StageOptionOn(settings::ShowLayerLabels)) DrawObjectLabel(objectIndex);
+}
+
+void DrawObjectSelection(std::int16_t objectIndex, bool allFrames) {
+    if (!IsObjectIndex(objectIndex)) return;
+    const ObjectRecord& object = ObjectListAt(objectIndex);
+    const tbx::Rect z = ZoomedRect(object);
+    const bool selected = object.Selected() != 0;
+    if (allFrames || selected) {
+        UseGrayPen();
+        tbx::FrameRect(&z);
+        // As the painters place it, so that the frame follows the mask.
+        if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
+        if (object.shapeRegion.Get()) {
+            tbx::CopyRgn(object.shapeRegion.Get(), ScratchRegion);
+            PlaceObjectRegion(ScratchRegion, objectIndex, ZoomFactor());
+        } else {
+            tbx::RectRgn(ScratchRegion, z);
+        }
+        tbx::FrameRgn(ScratchRegion);
+        tbx::PenNormal();
+    }
+    if (!selected || object.EditorFlag() != 0) return;
+    const int midX = MidX(z);
+    const int midY = MidY(z);
+    const std::array<tbx::Point, 8> handles = {
+        At(z.left, z.top), At(z.right, z.top),    At(z.right, z.bottom), At(z.left, z.bottom),
+        At(midX, z.top),   At(z.right, midY),     At(midX, z.bottom),    At(z.left, midY),
+    };
+    for (const tbx::Point& p : handles) {
+        const tbx::Rect handle = Box(p.h - kHandleHalf, p.v - kHandleHalf, p.h + kHandleHalf, p.v + kHandleHalf);
+        tbx::InvertRect(&handle);
+    }
+}
+
+void DrawObjectLink(std::int16_t objectIndex) {
+    if (!IsObjectIndex(objectIndex)) return;
+    const ObjectRecord& object = ObjectListAt(objectIndex);
+    if (object.LinkedObjectId() == kNoId) return;
+    const std::int16_t linkedIndex = ObjectIndexFromId(object.LinkedObjectId());
+    if (linkedIndex < 0) return;
+    const tbx::Rect z = ZoomedRect(object);
+    const tbx::Rect b = ZoomedRect(ObjectListAt(linkedIndex));
+    // The document's width as stored, whatever the zoom.
+    const int edge = TheScenario.DocumentWidth - kLinkReach;
+    tbx::Point p1;
+    tbx::Point p2;
+    int x = 0;
+    if (z.right < edge && b.right < edge) {
+        p1 = At(z.right, MidY(z));
+        p2 = At(b.right, MidY(b));
+        x = std::max(p1.h, p2.h) + kLinkReach;
+    } else {
+        p1 = At(z.left, MidY(z));
+        p2 = At(b.left, MidY(b));
+        x = std::max(p1.h, p2.h) - kLinkReach;
+    }
+    UseGrayPen();
+    tbx::MoveTo(p1.h, p1.v);
+    tbx::LineTo(x, p1.v);
+    tbx::LineTo(x, p2.v);
+    tbx::LineTo(p2.h, p2.v);
+    tbx::PenNormal();
+    tbx::PenMode(tbx::srcXor);
+    PaintLinkArrow(At(x, p2.v), At(x, p1.v));
+    tbx::PenNormal();
+}
+
+void PaintLinkArrow(tbx::Point a, tbx::Point b) {
+    const int left = std::min(a.h, b.h);
+    const int right = std::max(a.h, b.h);
+    const int top = std::min(a.v, b.v);
+    const int bottom = std::max(a.v, b.v);
+    const int cx = right - (right - left) / 2;
+    const int cy = bottom - (bottom - top) / 2;
+    const tbx::Rect box = Box(cx - kArrowRadius, cy - kArrowRadius, cx + kArrowRadius, cy + kArrowRadius);
+    std::int16_t toward = 0;
+    tbx::PtToAngle(&box, a, &toward);
+    tbx::PaintArc(&box, toward - 30, 60);
+}
+
+void DrawChildLinks(std::int16_t objectIndex) {
+    if (!IsObjectIndex(objectIndex)) return;
+    ObjectRecord& object = ObjectListAt(objectIndex);
+    const tbx::Rect z = ZoomedRect(object);
+    std::int32_t entry = 0;
+    while (entry < IdListCount(object.children)) {
+        const std::uint16_t childId = IdListAt(object.children, entry);
+        const std::int16_t childIndex = ObjectIndexFromId(childId);
+        if (childIndex < 0) {
+            const std::int16_t before = IdListCount(object.children);
+            RemoveObjectChild(objectIndex, childId);
+            // The entry that moved in is read next; an id the removal left
+            // in place is passed over rather than read again for ever.
+            if (IdListCount(object.children) == before) ++entry;
+            continue;
+        }
+        const tbx::Rect child = ZoomedRect(ObjectListAt(childIndex));
+        UseGrayPen();
+        tbx::MoveTo(MidX(z), MidY(z));
+        tbx::LineTo(MidX(child), MidY(child));
+        tbx::PenNormal();
+        ++entry;
+    }
+}
+
+void DrawObjectMarkers(std::int16_t objectIndex) {
+    if (!IsObjectIndex(objectIndex)) return;
+    const ObjectRecord& object = ObjectListAt(objectIndex);
+    const tbx::Rect z = ZoomedRect(object);
+    struct Marker {
+        bool on;
+        std::int16_t icon;
+    };
+    const std::array<Marker, 5> markers = {{
+        {object.Hidden() != 0, 56},
+        {object.OwnerIsSequence() != 0, 54},
+        {object.Global() != 0, 130},
+        {object.Active() == 0, 55},
+        {object.EditorFlag() != 0, 53},
+    }};
+    int left = z.right - 19;
+    for (const Marker& marker : markers) {
+        if (!marker.on) continue;
+        DrawSkinIcon(marker.icon, Box(left, z.bottom - kMarkerSize, left + kMarkerSize, z.bottom));
+        left -= kMarkerStep;
+    }
+}
+
+void DrawObjectLabel(std::int16_t objectIndex) {
+    if (!IsObjectIndex(objectIndex)) return;
+    const ObjectRecord& object = ObjectListAt(objectIndex);
+    const tbx::Rect z = ZoomedRect(object);
+    // Past the end of the list, the last layer (not a wrapped 16-bit index).
+    const int layer = std::min<int>(object.Layer(), LayerListCount() - 1);
+    const std::string text = object.Name() + " (" + LayerListAt(static_cast<std::int16_t>(layer)).Name() + ")";
+    int width = MeasureTextWidth(text) + 6;
+    const int objectWidth = z.right - z.left;
+    if (objectWidth < width) width = objectWidth - 2;
+    const tbx::Rect box = Box(z.left + 2, z.bottom - 14, z.left + width, z.bottom - 2);
+    const tbx::RGBColor background = ThemeColor(9);
+    const tbx::RGBColor foreground = ThemeColor(8);
+    DrawTextBoxOnColor(&box, 0, text, &background, &foreground);
+}
+
+}  // namespace lv6
