@@ -1,9 +1,11 @@
 // Command icons wherever commands are shown and the icon lists behind the
 // commands of type 254: look-up by keys through lists the tests fill, the
 // alias marks and the highlight, the palette grids and their heights, the
-// lists emptied with the scenario.
+// lists emptied with the scenario; and the shipped icon sheet's marks.
 #include <array>
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -240,6 +242,36 @@ TEST_F(IconListsTest, DisposingTheScenarioDisposesTheListsThroughTheEditor) {
     EXPECT_EQ(SecondaryIconList().Capacity(), 0);
     lv6::Offscreen picture;
     EXPECT_EQ(lv6::FindIconByKeys(&picture, 1, 1, 1), lv6::kMissingIcon);
+}
+
+// Every icon the editor shows for a command or a marker has a picture of
+// its own in the shipped sheet.
+TEST(ShippedIconSheet, EveryCommandAndMarkerIconHasItsOwnMark) {
+    lv6::UnloadInterfaceResources();
+    ASSERT_EQ(lv6::LoadInterfacePicture(LV6_RUNTIME_DIR "/Modules/Interface/TeskImages.pct", lv6::Interface.icons), true);
+    std::vector<int> icons = {56, 54, 130, 55, 53, 38, 39, 219};
+    for (int t = 0; t <= 37; ++t) icons.push_back(t);
+    for (int t = 180; t <= 186; ++t) icons.push_back(t);
+    ASSERT_EQ(icons.size(), 53u);
+    std::set<std::string> seen;
+    for (const int n : icons) {
+        const Rect cell = lv6::SkinIconCell(static_cast<std::int16_t>(n));
+        std::string pixels;
+        int drawn = 0;
+        for (int v = cell.top; v < cell.bottom; ++v)
+            for (int h = cell.left; h < cell.right; ++h) {
+                const std::uint32_t p = tbx::ReadPixel(lv6::Interface.icons.pixMap(), h, v) & 0xFFFFFF;
+                if (p != 0x00FF00) ++drawn;
+                pixels += std::to_string(p) + ",";
+            }
+        EXPECT_GT(drawn, 30) << n;
+        // The alias mark is drawn over another icon, which must still show.
+        if (n == lv6::kAliasMarkIcon) {
+            EXPECT_LT(drawn, 18 * 18 / 2);
+        }
+        EXPECT_TRUE(seen.insert(pixels).second) << "icon " << n << " looks like another one";
+    }
+    lv6::UnloadInterfaceResources();
 }
 
 }  // namespace
