@@ -5,6 +5,8 @@
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/palette/icon_lists.h"
 #include "player/authoring/stage/edit_stage.h"
+#include "player/authoring/stage/guides_rulers.h"
+#include "player/model/preferences.h"
 #include "player/runtime/runtime_services.h"
 #include "player/shell/player_startup.h"
 #include "player/shell/scrollers.h"
@@ -22,13 +24,20 @@ void EditorAuthoringServices::CreateStageOffscreen() { lv6::CreateStageOffscreen
 
 void EditorAuthoringServices::RenderStage(std::int16_t /*leftOutObject*/) {
     // The stage's contents come with the screen renderer; until then a
-    // render is the background alone.
+    // render is the background and the guides and grid over it.
     BeginStageRender();
+    if (EditStage().rendering) DrawGuidesAndGrid();
     EndStageRender();
 }
 
 void EditorAuthoringServices::CopyStageToSceneWindow(const tbx::Rect& viewRect) {
     lv6::CopyStageToSceneWindow(viewRect);
+}
+
+void EditorAuthoringServices::DrawStageRulers() { lv6::DrawStageRulers(); }
+
+tbx::OSErr EditorAuthoringServices::ReadGuides(std::int16_t refNum, std::int16_t byteOrderFlag) {
+    return lv6::ReadGuides(refNum, byteOrderFlag);
 }
 
 void EditorAuthoringServices::ClearScreenMediaPalette() { lv6::ClearScreenMediaPalette(); }
@@ -49,6 +58,7 @@ void AuthoringRuntimeServices::DrawHtmlPlaceholder(std::int16_t mediaIndex, std:
 void InstallAuthoringServices() {
     SetAuthoring(&g_authoring);
     SetRuntimeServices(&g_runtime);
+    SetClearGuidesHandler(ClearGuides);
 }
 
 void StartPlayerWithAuthoring(const std::string& libraryFile) {

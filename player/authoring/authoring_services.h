@@ -15,6 +15,8 @@ public:
     void CreateStageOffscreen() override;
     void RenderStage(std::int16_t leftOutObject) override;
     void CopyStageToSceneWindow(const tbx::Rect& viewRect) override;
+    void DrawStageRulers() override;
+    tbx::OSErr ReadGuides(std::int16_t refNum, std::int16_t byteOrderFlag) override;
     void ClearScreenMediaPalette() override;
     void BuildScreenMediaPalette() override;
     void UpdateScreenMediaPalette() override;
@@ -28,7 +30,8 @@ public:
 };
 
 // The authoring services and the runtime services with the placeholder,
-// over what InstallPlayerRuntimeServices installed.
+// over what InstallPlayerRuntimeServices installed; the preferences clear
+// the guides from then on.
 void InstallAuthoringServices();
 
 // StartPlayer with the authoring services: what LV6Player's main and the

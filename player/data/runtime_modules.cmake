@@ -21,6 +21,8 @@ set(LV6_INTERFACE_FILES
   Modules/Interface/TeskPictCheckBox.pct
   Modules/Interface/TeskPopupMenu.pct
   Modules/Interface/TeskRadioButton.pct
+  Modules/Interface/TeskRulerH.pct
+  Modules/Interface/TeskRulerV.pct
   Modules/Interface/TeskScrollHTrack.pct
   Modules/Interface/TeskScrollParts.pct
   Modules/Interface/TeskScrollVTrack.pct

@@ -80,6 +80,8 @@ int LoadInterfaceResourcesFrom(std::string_view folder) {
     loaded += LoadInterfacePicture(Join(folder, "TeskScrollVTrack.pct"), Interface.scrollVTrack);
     loaded += LoadInterfacePicture(Join(folder, "TeskScrollHTrack.pct"), Interface.scrollHTrack);
     loaded += LoadInterfacePicture(Join(folder, "TeskTabStrip.pct"), Interface.tabStrip);
+    loaded += LoadInterfacePicture(Join(folder, "TeskRulerH.pct"), Interface.horizontalRuler);
+    loaded += LoadInterfacePicture(Join(folder, "TeskRulerV.pct"), Interface.verticalRuler);
     return loaded;
 }
 
@@ -104,6 +106,8 @@ void UnloadInterfaceResources() {
     DisposeOffscreen(Interface.scrollVTrack);
     DisposeOffscreen(Interface.scrollHTrack);
     DisposeOffscreen(Interface.tabStrip);
+    DisposeOffscreen(Interface.horizontalRuler);
+    DisposeOffscreen(Interface.verticalRuler);
     Interface.patternLoaded = false;
     Interface.patternUsed = false;
     Interface.theme.fill(RGBColor{0, 0, 0});

@@ -1,9 +1,10 @@
 #pragma once
 // The interface resources that the skinned controls are drawn from: ten
 // skin pictures (one per control kind, cells side by side), the section
-// header pictures, the 18 × 18 icon sheet, the background pattern and the
-// theme colours. The program loads its own from "Modules/Interface"
-// beside it; tests load fixtures from a folder of their own.
+// header pictures, the 18 × 18 icon sheet, the background pattern, the
+// theme colours and the edit view's two rulers. The program loads its own
+// from "Modules/Interface" beside it; tests load fixtures from a folder of
+// their own.
 //
 // A skin record without a picture has id -1, and drawing with it does
 // nothing; a record takes an id when its picture loads.
@@ -60,6 +61,8 @@ struct InterfaceResources {
     Offscreen scrollVTrack;  // vertical track
     Offscreen scrollHTrack;  // horizontal track
     Offscreen tabStrip;      // tab strip: left cap, middle, right cap
+    Offscreen horizontalRuler;  // "TeskRulerH.pct": 14 high, stage 0 at 413
+    Offscreen verticalRuler;    // "TeskRulerV.pct": 14 wide, stage 0 at 414
     bool patternLoaded = false;
     bool patternUsed = false;
     std::array<RGBColor, kThemeColorCount> theme{};

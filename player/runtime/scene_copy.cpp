@@ -42,11 +42,12 @@ void SceneCopyMaskedInDestination(tbx::GrafPtr source, tbx::GrafPtr destination,
     tbx::GetForeColor(&fore);
     tbx::GetBackColor(&back);
     tbx::PenNormal();
+    // A fore colour left by an earlier keyed copy (white) would tint a
+    // plain copy.
+    tbx::RGBForeColor(&kSceneCopyBlack);
     if (mode == tbx::srcCopy) {
         tbx::OpColor(&kSceneCopyBlack);
         tbx::RGBBackColor(&kSceneCopyWhite);
-    } else {
-        tbx::RGBForeColor(&kSceneCopyBlack);
     }
     tbx::CopyBits(source->pixMap, destination->pixMap, &sourceRect, &destinationRect, mode, mask);
     tbx::RGBForeColor(&fore);

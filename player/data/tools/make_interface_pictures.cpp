@@ -1,7 +1,7 @@
 // Draws the player's interface pictures (skins, section header, icon sheet,
 // background patterns, the pictures of media kinds, scroll bars, the tab
-// strip) and its theme colours, and writes them as PNG files
-// named as the interface loads them:
+// strip, the edit view's rulers) and its theme colours, and writes them as
+// PNG files named as the interface loads them:
 //
 //   lv6-make-interface-pictures <folder>
 //
@@ -780,6 +780,64 @@ bool MediaPictures(const std::string& out) {
     return ok;
 }
 
+// The edit view's rulers, one along the top of the scene view and one down
+// its left side: 14 pixels across, 8192 long, a tick every 10 stage pixels
+// (longer at 50), a long tick and its number every 100. The shell draws
+// them shifted so that stage 0 lies 413 pixels from the start of the
+// horizontal one and 414 from that of the vertical one; the row or column
+// along the outer edge falls outside its strip. Numbers are drawn with
+// digits of our own, 3 × 5, reading upwards on the vertical ruler.
+constexpr int kRulerThickness = 14;
+constexpr int kRulerLength = 8192;
+constexpr std::uint32_t kRulerFace = 0xF4F5F7;
+constexpr std::uint32_t kRulerMark = 0x40454D;
+
+// Rows of three bits, the first row at the top: 0-9, then the minus sign.
+constexpr std::uint8_t kRulerGlyphs[11][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7},
+    {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}, {0, 0, 7, 0, 0},
+};
+
+bool Ruler(const std::string& out, bool vertical, int zero, const char* name) {
+    Canvas c(vertical ? kRulerThickness : kRulerLength, vertical ? kRulerLength : kRulerThickness);
+    // along: from the ruler's start; across: from its outer edge (13 is the
+    // edge the stage meets).
+    const auto put = [&](int along, int across, std::uint32_t rgb) {
+        if (vertical)
+            c.Pixel(across, along, rgb);
+        else
+            c.Pixel(along, across, rgb);
+    };
+    for (int along = 0; along < kRulerLength; ++along)
+        for (int across = 0; across < kRulerThickness; ++across)
+            put(along, across, across == kRulerThickness - 1 ? kBorder : kRulerFace);
+    for (int stage = -(zero / 10) * 10; zero + stage < kRulerLength; stage += 10) {
+        const int at = zero + stage;
+        const int length = stage % 100 == 0 ? 12 : stage % 50 == 0 ? 6 : 3;
+        for (int k = 1; k <= length; ++k) put(at, kRulerThickness - 1 - k, kRulerMark);
+        if (stage % 100 != 0) continue;
+        // The number just after its tick, rows 3 to 7.
+        const std::string text = std::to_string(stage);
+        const int width = 4 * static_cast<int>(text.size()) - 1;
+        for (std::size_t n = 0; n < text.size(); ++n) {
+            const std::uint8_t* glyph = kRulerGlyphs[text[n] == '-' ? 10 : text[n] - '0'];
+            for (int row = 0; row < 5; ++row)
+                for (int col = 0; col < 3; ++col) {
+                    if (!(glyph[row] >> (2 - col) & 1)) continue;
+                    const int x = 4 * static_cast<int>(n) + col;
+                    put(vertical ? at + 2 + width - 1 - x : at + 2 + x, 3 + row, kRulerMark);
+                }
+        }
+    }
+    return c.Save(out, name);
+}
+
+bool Rulers(const std::string& out) {
+    bool ok = Ruler(out, false, 413, "TeskRulerH.pct");
+    ok &= Ruler(out, true, 414, "TeskRulerV.pct");
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -802,5 +860,6 @@ int main(int argc, char** argv) {
     ok &= MediaPictures(out);
     ok &= ScrollBars(out);
     ok &= TabStrip(out);
+    ok &= Rulers(out);
     return ok ? 0 : 1;
 }

@@ -93,7 +93,9 @@ TEST_F(SkinTest, RecordsTakeAnIdWhenTheirPictureLoads) {
 }
 
 TEST_F(SkinTest, TheProgramsOwnPicturesLoadAndFitTheirControls) {
-    ASSERT_EQ(lv6::LoadInterfaceResourcesFrom(LV6_RUNTIME_DIR "/Modules/Interface"), 19);
+    ASSERT_EQ(lv6::LoadInterfaceResourcesFrom(LV6_RUNTIME_DIR "/Modules/Interface"), 21);
+    EXPECT_TRUE(lv6::Interface.horizontalRuler);
+    EXPECT_TRUE(lv6::Interface.verticalRuler);
     for (int k = 0; k < lv6::kSkinKindCount; ++k) {
         const lv6::SkinRecord& r = lv6::Interface.skins[static_cast<std::size_t>(k)];
         EXPECT_NE(r.id, -1) << k;

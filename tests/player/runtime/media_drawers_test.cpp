@@ -216,6 +216,23 @@ TEST_F(MediaDrawersTest, TheImageModeFollowsInkTransparencyAndAlpha) {
     }
 }
 
+TEST_F(MediaDrawersTest, APlainCopyAfterAKeyedOneKeepsItsOwnColours) {
+    // The keyed copy leaves the fore colour white behind it.
+    const auto green = [](int, int) -> std::uint32_t { return 0xFF000000u | kGreen; };
+    const std::int16_t keyed = AddShown(11, lv6::kMediaImage, MakeRect(0, 0, 30, 10), 30, 10, green);
+    ObjectOf(keyed).SetTransparent(1);
+    ObjectOf(keyed).SetBackColor(ColorOf(kMagenta));
+    const std::int16_t plain = AddShown(12, lv6::kMediaImage, MakeRect(20, 20, 50, 30), 30, 10);
+    lv6::EraseSceneOffscreen();
+    for (const std::int16_t instance : {keyed, plain}) {
+        const lv6::ObjectRecord& object = ObjectOf(instance);
+        lv6::DrawObjectMedia(instance, Instance(instance).mediaIndex, object.Id(), object.Bounds());
+    }
+    lv6::EndSceneDrawing();
+    EXPECT_TRUE(NearColor(ScenePixel(5, 5), kGreen, 2));
+    for (const int h : {20, 35, 49}) EXPECT_EQ(SourceAt(h, 25).h, h - 20) << h;
+}
+
 TEST_F(MediaDrawersTest, OffsetMovesThePictureAtItsOwnSizeOnlyWhenBothAreSet) {
     struct Case {
         std::int16_t offsetX;
