@@ -3,6 +3,7 @@
 #include "player/authoring/custom_dialog.h"
 #include "player/authoring/media/html_placeholder.h"
 #include "player/authoring/media/screen_media_palette.h"
+#include "player/authoring/palette/icon_lists.h"
 #include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/guides_rulers.h"
 #include "player/model/preferences.h"
@@ -46,6 +47,8 @@ void EditorAuthoringServices::UpdateScreenMediaPalette() { lv6::UpdateScreenMedi
 void EditorAuthoringServices::ScrollCallback(std::int16_t ownerKind, std::int16_t scrollerId, std::int32_t change) {
     if (ownerKind == kScrollOwnerScriptDialog) ScrollCustomDialogControls(scrollerId, change);
 }
+
+void EditorAuthoringServices::DisposeIconLists() { lv6::DisposeIconLists(); }
 
 void AuthoringRuntimeServices::DrawHtmlPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex,
                                                    const tbx::Rect& rect) {

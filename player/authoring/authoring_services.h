@@ -21,6 +21,7 @@ public:
     void BuildScreenMediaPalette() override;
     void UpdateScreenMediaPalette() override;
     void ScrollCallback(std::int16_t ownerKind, std::int16_t scrollerId, std::int32_t change) override;
+    void DisposeIconLists() override;
 };
 
 class AuthoringRuntimeServices : public PlayerRuntimeServices {

@@ -9,6 +9,7 @@
 // skin: a keyed copy and an alpha copy both leave it out. Cells and slices
 // are side by side, as the skinned controls cut them.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -336,8 +337,228 @@ bool TabStrip(const std::string& out) {
     return c.Save(out, "TeskTabStrip.pct");
 }
 
+// The icons the editor shows for commands and object states, each a tile
+// of its family's colour with a 10 × 10 pictogram of its own ('#' white,
+// '*' a dark shade of the tile). Types 32 and 34 have no meaning to draw:
+// their number stands for them.
+struct CommandMark {
+    int icon;
+    std::uint32_t colour;
+    const char* rows[10];
+};
+
+constexpr std::uint32_t kNavigation = 0x3C78C8;
+constexpr std::uint32_t kObjects = 0x3BA55C;
+constexpr std::uint32_t kSounds = 0xD08A2E;
+constexpr std::uint32_t kMotions = 0x8A56C2;
+constexpr std::uint32_t kMovies = 0x2E9AA0;
+constexpr std::uint32_t kSystem = 0x5F6F82;
+constexpr std::uint32_t kScripts = 0xC8483F;
+constexpr std::uint32_t kStates = 0xC99A1E;
+
+const CommandMark kCommandMarks[] = {
+    // gotoScreen: an arrow to a bar
+    {0, kNavigation, {"..........", "........##", "...#....##", "...##...##", "######..##",
+                      "#######.##", "######..##", "...##...##", "...#....##", ".........."}},
+    // gotoSequence: two chevrons
+    {1, kNavigation, {"..........", "#...#.....", "##..##....", ".##..##...", "..##..##..",
+                      "..##..##..", ".##..##...", "##..##....", "#...#.....", ".........."}},
+    // goBack: a turning arrow
+    {2, kNavigation, {"..#.......", ".##.......", "########..", ".##.....#.", "..#......#",
+                      ".........#", ".........#", "........#.", "..######..", ".........."}},
+    // stopScenario: a stop square
+    {3, kNavigation, {"..........", ".########.", ".########.", ".########.", ".########.",
+                      ".########.", ".########.", ".########.", ".########.", ".........."}},
+    // objectBasic: an eye
+    {4, kObjects, {"..........", "..........", "...####...", ".##....##.", "#...##...#",
+                   "#...##...#", ".##....##.", "...####...", "..........", ".........."}},
+    // group: three boxes
+    {5, kObjects, {"####..####", "#..#..#..#", "#..#..#..#", "####..####", "..........",
+                   "..........", "####......", "#..#......", "#..#......", "####......"}},
+    // objectPosition: arrows four ways
+    {6, kObjects, {"....##....", "...####...", "....##....", ".#..##..#.", "##########",
+                   "##########", ".#..##..#.", "....##....", "...####...", "....##...."}},
+    // objectParameter: three sliders
+    {7, kObjects, {"..##......", "##########", "..##......", "......##..", "##########",
+                   "......##..", "....##....", "##########", "....##....", ".........."}},
+    // objectLayer: layers in steps
+    {8, kObjects, {"..........", "######....", "######....", "..........", "..######..",
+                   "..######..", "..........", "....######", "....######", ".........."}},
+    // soundBasic: a loudspeaker and one wave
+    {9, kSounds, {".....#....", "....##....", "...###.#..", "######..#.", "######..#.",
+                  "######..#.", "######..#.", "...###.#..", "....##....", ".....#...."}},
+    // soundStop: a loudspeaker and a cross
+    {10, kSounds, {".....#....", "....##....", "...###....", "######.#.#", "######..#.",
+                   "######..#.", "######.#.#", "...###....", "....##....", ".....#...."}},
+    // soundVolume: a loudspeaker and two waves
+    {11, kSounds, {".....#..#.", "....##...#", "...###.#.#", "######..##", "######..##",
+                   "######..##", "######..##", "...###.#.#", "....##...#", ".....#..#."}},
+    // motionBasic: an arrow going up and right
+    {12, kMotions, {"...#######", "......####", ".....#####", "....###.##", "...###..##",
+                    "..###...##", ".###......", "###.......", "##........", ".........."}},
+    // motionMouse: a mouse
+    {13, kMotions, {"....#.....", "....#.....", "..######..", ".#...#..#.", ".#...#..#.",
+                    ".########.", ".#......#.", ".#......#.", "..######..", ".........."}},
+    // motionStop: a pause
+    {14, kMotions, {"..........", ".###..###.", ".###..###.", ".###..###.", ".###..###.",
+                    ".###..###.", ".###..###.", ".###..###.", ".###..###.", ".........."}},
+    // launch: an arrow out of a box
+    {15, kSystem, {".....#####", ".......###", "......#.##", "####.#...#", "#...#.....",
+                   "#.........", "#.......#.", "#.......#.", "#.......#.", "#########."}},
+    // script: braces round lines
+    {16, kScripts, {"..#....#..", ".#......#.", ".#.####.#.", ".#......#.", "#..####..#",
+                    ".#......#.", ".#.###..#.", ".#......#.", "..#....#..", ".........."}},
+    // movieVR: a turning circle
+    {17, kMovies, {"..######..", ".#......#.", "#........#", "#...##...#", "#...##...#",
+                   "#........#", "#......###", ".#......##", "..######.#", ".........."}},
+    // cursor: a pointer
+    {18, kSystem, {"..#.......", "..##......", "..###.....", "..####....", "..#####...",
+                   "..######..", "..###.....", "..#.##....", "....##....", ".....##..."}},
+    // internet: a globe
+    {19, kSystem, {"...####...", ".##.##.##.", ".#..##..#.", "#..#..#..#", "##########",
+                   "#..#..#..#", ".#..##..#.", ".##.##.##.", "...####...", ".........."}},
+    // screen: a monitor
+    {20, kSystem, {"##########", "#........#", "#........#", "#........#", "#........#",
+                   "##########", "....##....", "..######..", "..........", ".........."}},
+    // message: a speech bubble
+    {21, kSystem, {".########.", "#........#", "#.######.#", "#........#", "#.####...#",
+                   "#........#", ".########.", "..##......", "..#.......", ".........."}},
+    // motionScreen: an arrow across a frame
+    {22, kMotions, {"##########", "#........#", "#....#...#", "#....##..#", "#.######.#",
+                    "#.######.#", "#....##..#", "#....#...#", "#........#", "##########"}},
+    // motionPath: a winding path
+    {23, kMotions, {"##........", "##........", "..#.......", "...#...#..", "...#..#.#.",
+                    "....##...#", ".........#", "........#.", "......##..", "......##.."}},
+    // motionPulse: a beat
+    {24, kMotions, {"..........", "...#......", "...#......", "..#.#...#.", "..#.#...#.",
+                    "##...#.#.#", ".....#.#..", "......#...", "......#...", ".........."}},
+    // movieAdjust: play over a slider
+    {25, kMovies, {"..#.......", "..##......", "..###.....", "..####....", "..###.....",
+                   "..##......", "..#.......", "......##..", "##########", "......##.."}},
+    // objectScript: braces round an object
+    {26, kScripts, {"..#....#..", ".#......#.", ".#.####.#.", ".#.####.#.", "#..####..#",
+                    ".#.####.#.", ".#......#.", ".#......#.", "..#....#..", ".........."}},
+    // input: a field with a caret
+    {27, kSystem, {"..........", "##########", "#........#", "#.#......#", "#.#.*.*..#",
+                   "#.#......#", "#........#", "##########", "..........", ".........."}},
+    // movieBasic: a film strip
+    {28, kMovies, {"##########", ".#......#.", "##......##", ".#......#.", "##########",
+                   ".#......#.", "##......##", ".#......#.", "##########", ".........."}},
+    // variables: x =
+    {29, kScripts, {"..........", "..........", "#...#.....", ".#.#..####", "..#.......",
+                    ".#.#..####", "#...#.....", "..........", "..........", ".........."}},
+    // printScene: a printer
+    {30, kSystem, {"..######..", "..#....#..", "##########", "#........#", "#......#.#",
+                   "#........#", "##########", "..#....#..", "..######..", ".........."}},
+    // screenshot: a camera
+    {31, kSystem, {"..........", "...###....", "##########", "#...##...#", "#..#..#..#",
+                   "#..#..#..#", "#...##...#", "##########", "..........", ".........."}},
+    {32, kSystem, {"..........", "..........", "###..###..", "..#....#..", "###..###..",
+                   "..#..#....", "###..###..", "..........", "..........", ".........."}},
+    // dragWindow: a window and a pointer
+    {33, kSystem, {"##########", "##########", "#........#", "#...#....#", "#...##...#",
+                   "#...###..#", "#...####.#", "#...##...#", "#....#...#", "##########"}},
+    {34, kSystem, {"..........", "..........", "###..#.#..", "..#..#.#..", "###..###..",
+                   "..#....#..", "###....#..", "..........", "..........", ".........."}},
+    // openMovie: a folder to play from
+    {35, kMovies, {"..........", "####......", "#...######", "#........#", "#...#....#",
+                   "#...##...#", "#...#....#", "#........#", "##########", ".........."}},
+    // animatedImage: frames one behind another
+    {36, kMovies, {"######....", "#....#....", "#.######..", "#.#....#..", "###.######",
+                   "..#.#....#", "..###....#", "....#....#", "....######", ".........."}},
+    // duplicateObject: an object and its copy
+    {37, kObjects, {"#####.....", "#...#.....", "#...#.....", "#...#.....", "#####.....",
+                    ".....#####", ".....#####", ".....#####", ".....#####", ".....#####"}},
+    // alphaChannel: a see-through checker
+    {180, kMovies, {"##..##..##", "##..##..##", "..##..##..", "..##..##..", "##..##..##",
+                    "##..##..##", "..##..##..", "..##..##..", "##..##..##", "##..##..##"}},
+    // quickTimeInfo: information
+    {181, kMovies, {"..######..", ".#......#.", "#...##...#", "#........#", "#...##...#",
+                    "#...##...#", "#...##...#", "#...##...#", ".#......#.", "..######.."}},
+    // mail: an envelope
+    {182, kSystem, {"..........", "##########", "##......##", "#.#....#.#", "#..#..#..#",
+                    "#...##...#", "#........#", "#........#", "##########", ".........."}},
+    // placeObject: an arrow down onto a bar
+    {183, kObjects, {"...####...", "...#..#...", "...#..#...", ".########.", "..#....#..",
+                     "...#..#...", "....##....", "..........", "##########", "##########"}},
+    // flash: a lightning bolt
+    {184, kMovies, {".....####.", "....####..", "...####...", "..#######.", ".....###..",
+                    "....###...", "...###....", "..##......", ".#........", ".........."}},
+    // preloadMedia: an arrow down into a tray
+    {185, kMovies, {"....##....", "....##....", "....##....", "..######..", "...####...",
+                    "....##....", "#........#", "#........#", "##########", ".........."}},
+    // mediaDocument: a page
+    {186, kMovies, {"######....", "#....##...", "#....#.#..", "#....####.", "#.......#.",
+                    "#.#####.#.", "#.......#.", "#.#####.#.", "#.......#.", "#########."}},
+    // The object markers: locked, owned by a sequence, inactive, hidden,
+    // shown on every screen.
+    {53, kStates, {"...####...", "..#....#..", "..#....#..", "..#....#..", ".########.",
+                   ".########.", ".###..###.", ".###..###.", ".########.", ".########."}},
+    {54, kStates, {"..########", "..#......#", "########.#", "#......#.#", "#......#.#",
+                   "#......###", "#......#..", "#......#..", "########..", ".........."}},
+    {55, kStates, {"..######..", ".#......#.", "#......#.#", "#.....#..#", "#....#...#",
+                   "#...#....#", "#..#.....#", "#.#......#", ".#......#.", "..######.."}},
+    {56, kStates, {".........#", "........#.", "...####.#.", ".##...##..", "#...###..#",
+                   "#..###...#", ".####..##.", ".#.####...", "#.........", ".........."}},
+    {130, kStates, {"####..####", "#..#..#..#", "#..#..#..#", "####..####", "..........",
+                    "..........", "####..####", "#..#..#..#", "#..#..#..#", "####..####"}},
+    // An alias whose command is missing: a question on grey.
+    {39, 0x8E959E, {"...####...", "..#....#..", "..#....#..", ".......#..", "......#...",
+                    ".....#....", ".....#....", "..........", ".....#....", ".........."}},
+};
+
+void MarkPixel(int h, int v, std::uint32_t colour) {
+    Fore(colour);
+    const Rect dot = MakeRect(h, v, h + 1, v + 1);
+    PaintRect(&dot);
+}
+
+// False for an icon without a mark of its own.
+bool DrawCommandMark(int n, bool& ok) {
+    for (const CommandMark& mark : kCommandMarks) {
+        if (mark.icon != n) continue;
+        const int x = (n % 20) * 18;
+        const int y = (n / 20) * 18;
+        Face(MakeRect(x + 2, y + 2, x + 16, y + 16), 5, Mix(mark.colour, 0xFFFFFF, 0.35), mark.colour,
+             Mix(mark.colour, 0x000000, 0.3));
+        for (int row = 0; row < 10; ++row) {
+            const std::string line = mark.rows[row];
+            if (line.size() != 10) {
+                std::fprintf(stderr, "icon %d: row %d is not 10 pixels wide\n", n, row);
+                ok = false;
+            }
+            for (int col = 0; col < static_cast<int>(std::min<std::size_t>(line.size(), 10)); ++col) {
+                if (line[col] == '#') MarkPixel(x + 4 + col, y + 4 + row, 0xFFFFFF);
+                if (line[col] == '*') MarkPixel(x + 4 + col, y + 4 + row, Mix(mark.colour, 0x000000, 0.45));
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+// The alias mark, drawn over the icon of the command an alias stands for:
+// a badge in the bottom-left corner with a bent arrow, the rest see-through.
+void AliasMark() {
+    const int x = (38 % 20) * 18;
+    const int y = (38 / 20) * 18;
+    Face(MakeRect(x + 1, y + 8, x + 10, y + 17), 1, 0xFFFFFF, 0xF2F2F2, 0x30343A);
+    Fore(0x1F2328);
+    MoveTo(x + 3, y + 15);
+    LineTo(x + 3, y + 12);
+    LineTo(x + 7, y + 12);
+    MoveTo(x + 6, y + 10);
+    LineTo(x + 7, y + 11);
+    LineTo(x + 7, y + 12);
+    LineTo(x + 6, y + 13);
+    MoveTo(x + 5, y + 10);
+    LineTo(x + 5, y + 10);
+    MoveTo(x + 5, y + 14);
+    LineTo(x + 5, y + 14);
+}
+
 // Icon n: a small tile whose colour follows its group of eight and whose
-// mark follows its place in the group; a few icons have marks of their own.
+// mark follows its place in the group.
 void Icon(int n) {
     const int x = (n % 20) * 18;
     const int y = (n / 20) * 18;
@@ -347,7 +568,7 @@ void Icon(int n) {
         Check(x + 9, y + 2, 0x1E8C3A);
         return;
     }
-    if (n == 219 || n == 39) {  // missing: a red cross
+    if (n == 219) {  // missing: a red cross
         Fore(0xC8483F);
         PenSize(2, 2);
         MoveTo(x + 4, y + 4);
@@ -355,13 +576,13 @@ void Icon(int n) {
         MoveTo(x + 12, y + 4);
         LineTo(x + 4, y + 12);
         PenNormal();
-        if (n == 219) return;
+        return;
     }
     const std::uint32_t colour = kGroups[(n / 8) % 6];
-    if (n != 39) Face(tile, 5, Mix(colour, 0xFFFFFF, 0.35), colour, Mix(colour, 0x000000, 0.3));
+    Face(tile, 5, Mix(colour, 0xFFFFFF, 0.35), colour, Mix(colour, 0x000000, 0.3));
     Fore(0xFFFFFF);
     const Rect inner = MakeRect(x + 5, y + 5, x + 13, y + 13);
-    switch (n == 38 || n == 39 ? 8 : n % 8) {
+    switch (n % 8) {
         case 0: PaintOval(&inner); break;
         case 1: {
             Rect sq = MakeRect(x + 6, y + 6, x + 12, y + 12);
@@ -389,24 +610,20 @@ void Icon(int n) {
             PaintRect(&d1), PaintRect(&d2), PaintRect(&d3), PaintRect(&d4);
             break;
         }
-        case 7: FrameRect(&inner); break;
-        default:  // an alias: a bent arrow
-            PenSize(2, 2);
-            MoveTo(x + 5, y + 12);
-            LineTo(x + 5, y + 7);
-            LineTo(x + 11, y + 7);
-            MoveTo(x + 9, y + 5);
-            LineTo(x + 11, y + 7);
-            LineTo(x + 9, y + 9);
-            PenNormal();
-            break;
+        default: FrameRect(&inner); break;
     }
 }
 
 bool IconSheet(const std::string& out) {
     Canvas c(20 * 18, 13 * 18);
-    for (int n = 0; n < 20 * 13; ++n) Icon(n);
-    return c.Save(out, "TeskImages.pct");
+    bool ok = true;
+    for (int n = 0; n < 20 * 13; ++n) {
+        if (n == 38)
+            AliasMark();
+        else if (!DrawCommandMark(n, ok))
+            Icon(n);
+    }
+    return c.Save(out, "TeskImages.pct") && ok;
 }
 
 bool Patterns(const std::string& out) {

@@ -30,6 +30,7 @@
 #include "player/toolbox/clock.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/locale_time.h"
+#include "player/toolbox/pen.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/region.h"
 #include "player/toolbox/scripted_user.h"

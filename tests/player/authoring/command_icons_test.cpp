@@ -1,0 +1,229 @@
+// The command icons on the stage: the grid inside an object or over the
+// scene at each zoom, the fit test, the cells written back into the
+// commands, the gaps, the keyed icons and the highlight.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command_icon_fixture.h"
+#include "player/authoring/stage/command_icons.h"
+#include "player/model/object_records.h"
+#include "player/model/preferences.h"
+#include "player/model/screens.h"
+#include "player/shell/window_layer.h"
+
+namespace command_icons_test {
+namespace {
+
+using tbx::MakeRect;
+using tbx::Rect;
+
+// What no drawing writes.
+const Rect kUntouched = MakeRect(-7, -7, -7, -7);
+
+class CommandIconsTest : public iconfix::CommandIconTest {
+protected:
+    void SetUp() override {
+        CommandIconTest::SetUp();
+        ASSERT_NE(lv6::AddSequenceRecord("Main"), nullptr);
+        lv6::ScreenRecord* screen = lv6::AddScreenRecord(Rect{}, false);
+        ASSERT_NE(screen, nullptr);
+        screenId = screen->Id();
+        lv6::EditorScreenId = static_cast<std::int16_t>(screenId);
+        ASSERT_NE(lv6::AddObjectRecord(screenId, MakeRect(0, 0, 10, 10), false, false), nullptr);
+        objectIndex = lv6::TheScenario.LastObjectIndex;
+        objectId = lv6::ObjectListAt(objectIndex).Id();
+    }
+    void TearDown() override {
+        lv6::EditorScreenId = -1;
+        CommandIconTest::TearDown();
+    }
+
+    void PlaceObject(const Rect& bounds) const { lv6::ObjectListAt(objectIndex).SetBounds(bounds); }
+    // Commands of the object, of the types given.
+    std::vector<std::int16_t> AddObjectCommands(const std::vector<std::uint16_t>& types) const {
+        std::vector<std::int16_t> added;
+        for (const std::uint16_t type : types) {
+            added.push_back(AddCommand(type, lv6::kScopeObject, objectId));
+            Command(added.back()).SetRectParam(kUntouched);
+        }
+        return added;
+    }
+    static std::vector<std::uint16_t> Types(int count) {
+        std::vector<std::uint16_t> types;
+        for (int k = 0; k < count; ++k) types.push_back(static_cast<std::uint16_t>(k));
+        return types;
+    }
+    bool WorldIsWhite() const {
+        for (int v = 0; v < 300; ++v)
+            for (int h = 0; h < 400; ++h)
+                if (At(h, v) != iconfix::kWhite) return false;
+        return true;
+    }
+
+    std::uint16_t screenId = 0;
+    std::int16_t objectIndex = -1;
+    std::uint16_t objectId = 0;
+};
+
+TEST_F(CommandIconsTest, EightCommandsFillAHundredBySixtyObjectAndFifteenDoNotFit) {
+    PlaceObject(MakeRect(50, 40, 150, 100));
+    // Commands of another object and of the screen stay out of the grid.
+    const std::int16_t other = AddCommand(20, lv6::kScopeObject, static_cast<std::uint16_t>(objectId + 1));
+    const std::int16_t screenCommand = AddCommand(21, lv6::kScopeScreen, objectId);
+    Command(other).SetRectParam(kUntouched);
+    Command(screenCommand).SetRectParam(kUntouched);
+    const std::vector<std::int16_t> commands = AddObjectCommands(Types(8));
+
+    lv6::DrawObjectCommandIcons(objectIndex);
+    for (int k = 0; k < 8; ++k) {
+        const int c = k % 5;
+        const int r = k / 5;
+        const Rect cell = MakeRect(52 + 18 * c, 42 + 18 * r, 70 + 18 * c, 60 + 18 * r);
+        EXPECT_EQ(Command(commands[static_cast<std::size_t>(k)]).RectParam(), cell) << k;
+        EXPECT_EQ(IconAt(cell.left + 9, cell.top + 9), k) << k;
+    }
+    EXPECT_EQ(IconAt(52 + 18 * 3 + 9, 42 + 18 + 9), -1);  // the second row holds three
+    EXPECT_EQ(Command(other).RectParam(), kUntouched);
+    EXPECT_EQ(Command(screenCommand).RectParam(), kUntouched);
+
+    // 15 × 324 = 4860 against an inner 92 × 52 = 4784.
+    const std::vector<std::int16_t> more = AddObjectCommands(Types(7));
+    for (const std::int16_t i : commands) Command(i).SetRectParam(kUntouched);
+    Clear();
+    lv6::DrawObjectCommandIcons(objectIndex);
+    EXPECT_TRUE(WorldIsWhite());
+    for (const std::int16_t i : commands) EXPECT_EQ(Command(i).RectParam(), kUntouched);
+    for (const std::int16_t i : more) EXPECT_EQ(Command(i).RectParam(), kUntouched);
+}
+
+// The cell by the zoomed object's height and the zoom; the second icon's
+// cell tells its size.
+TEST_F(CommandIconsTest, CellsShrinkForLowAreasAndSmallZooms) {
+    struct Case {
+        float zoom;
+        Rect bounds;  // scenario units
+        int cell;     // 0: no icon drawn
+    };
+    const Case cases[] = {
+        {1.0f, MakeRect(0, 0, 100, 20), 9},     // under 22 high
+        {1.0f, MakeRect(0, 0, 100, 22), 18},
+        {2.0f, MakeRect(0, 0, 50, 30), 18},     // never grown
+        {-2.0f, MakeRect(0, 0, 200, 120), 9},   // 18 × 0.5
+        {-2.0f, MakeRect(0, 0, 200, 40), 4},    // 9 × 0.5, truncated
+        {-19.0f, MakeRect(0, 0, 3800, 1900), 0},  // 18 / 19 truncates to nothing
+    };
+    for (const Case& c : cases) {
+        lv6::EditZoom = c.zoom;
+        PlaceObject(c.bounds);
+        for (std::int16_t i = 0; i <= lv6::TheScenario.LastCommandIndex; ++i) Command(i).SetScope(0);
+        const std::vector<std::int16_t> commands = AddObjectCommands({3, 4});
+        Clear();
+        lv6::DrawObjectCommandIcons(objectIndex);
+        const Rect zoomed = lv6::StageScaleRect(c.bounds);
+        const Rect second = c.cell ? MakeRect(zoomed.left + 2 + c.cell, zoomed.top + 2, zoomed.left + 2 + 2 * c.cell,
+                                              zoomed.top + 2 + c.cell)
+                                   : kUntouched;
+        EXPECT_EQ(Command(commands[1]).RectParam(), second) << c.zoom << " " << c.bounds.bottom;
+        if (!c.cell) {
+            EXPECT_TRUE(WorldIsWhite()) << c.zoom;
+        }
+    }
+}
+
+TEST_F(CommandIconsTest, AnObjectNarrowerThanACellTakesOneIconARow) {
+    // 17 × 120: inner 9 × 112 = 1008 holds three icons; 17 div 18 columns
+    // is none, taken as one.
+    PlaceObject(MakeRect(30, 20, 47, 140));
+    const std::vector<std::int16_t> commands = AddObjectCommands({5, 6, 7});
+    lv6::DrawObjectCommandIcons(objectIndex);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(Command(commands[static_cast<std::size_t>(k)]).RectParam(), MakeRect(32, 22 + 18 * k, 50, 40 + 18 * k)) << k;
+    EXPECT_EQ(IconAt(32 + 9, 22 + 36 + 9), 7);
+}
+
+TEST_F(CommandIconsTest, ACommandWithoutTypeKeepsItsCellEmpty) {
+    PlaceObject(MakeRect(0, 0, 100, 60));
+    const std::vector<std::int16_t> commands = AddObjectCommands({4, 65535, 6});
+    lv6::DrawObjectCommandIcons(objectIndex);
+    EXPECT_EQ(IconAt(2 + 9, 11), 4);
+    EXPECT_EQ(IconAt(20 + 9, 11), -1);
+    EXPECT_EQ(IconAt(38 + 9, 11), 6);
+    EXPECT_EQ(Command(commands[1]).RectParam(), kUntouched);
+    EXPECT_EQ(Command(commands[2]).RectParam(), MakeRect(38, 2, 56, 20));
+}
+
+TEST_F(CommandIconsTest, KeyedCommandsShowTheirRecordsIconUntintedAndOthersTheHighlight) {
+    lv6::IconRecord record;
+    record.iconNumber = 120;
+    record.key1 = 1;
+    record.key2 = 2;
+    record.key3 = 3;
+    ASSERT_NE(lv6::PrimaryIconList().Append(record, 10), nullptr);
+    PlaceObject(MakeRect(0, 0, 100, 60));
+    const std::vector<std::int16_t> commands =
+        AddObjectCommands({lv6::kCommandDefineScript, lv6::kCommandDefineScript, 12});
+    Command(commands[0]).SetP(4, 1);
+    Command(commands[0]).SetP(5, 2);
+    Command(commands[0]).SetP(6, 4);
+    Command(commands[1]).SetP(4, 1);
+    Command(commands[1]).SetP(5, 2);
+    Command(commands[1]).SetP(6, 3);
+    for (const std::int16_t i : commands) Command(i).SetSelected(1);
+    lv6::DrawObjectCommandIcons(objectIndex);
+    EXPECT_EQ(IconAt(11, 11), lv6::kMissingIcon);
+    EXPECT_EQ(IconAt(29, 11), 120);
+    EXPECT_EQ(At(47, 11), Tinted(12));
+}
+
+TEST_F(CommandIconsTest, TheScreensCommandsCoverTheScene) {
+    const std::int16_t first = AddCommand(9, lv6::kScopeScreen, screenId);
+    const std::int16_t elsewhere = AddCommand(10, lv6::kScopeScreen, static_cast<std::uint16_t>(screenId + 1));
+    const std::int16_t objectCommand = AddCommand(11, lv6::kScopeObject, screenId);
+    const std::int16_t second = AddCommand(12, lv6::kScopeScreen, screenId);
+    for (const std::int16_t i : {first, elsewhere, objectCommand, second}) Command(i).SetRectParam(kUntouched);
+
+    for (const float zoom : {1.0f, 2.0f}) {
+        lv6::EditZoom = zoom;
+        Clear();
+        lv6::DrawScreenCommandIcons();
+        EXPECT_EQ(Command(first).RectParam(), MakeRect(2, 2, 20, 20)) << zoom;
+        EXPECT_EQ(Command(second).RectParam(), MakeRect(20, 2, 38, 20)) << zoom;
+        EXPECT_EQ(IconAt(29, 11), 12) << zoom;
+        EXPECT_EQ(Command(elsewhere).RectParam(), kUntouched);
+        EXPECT_EQ(Command(objectCommand).RectParam(), kUntouched);
+    }
+    // At zoom 1/2 the 800 × 600 scene is 400 × 300 stage pixels: cells of 9.
+    lv6::EditZoom = -2.0f;
+    lv6::DrawScreenCommandIcons();
+    EXPECT_EQ(Command(second).RectParam(), MakeRect(11, 2, 20, 11));
+
+    // No screen shown, or one that is gone: nothing.
+    for (const std::int16_t shown : {std::int16_t{-1}, static_cast<std::int16_t>(screenId + 5)}) {
+        lv6::EditorScreenId = shown;
+        Command(first).SetRectParam(kUntouched);
+        Clear();
+        lv6::DrawScreenCommandIcons();
+        EXPECT_TRUE(WorldIsWhite()) << shown;
+        EXPECT_EQ(Command(first).RectParam(), kUntouched) << shown;
+    }
+}
+
+// Rectangles a damaged file may hold: an inverted one has no room (its
+// two negative sides must not multiply into a positive area), a huge one
+// an area past 32 bits.
+TEST_F(CommandIconsTest, InvertedAndHugeObjects) {
+    const std::vector<std::int16_t> commands = AddObjectCommands({3});
+    PlaceObject(MakeRect(300, 200, 100, 50));
+    lv6::DrawObjectCommandIcons(objectIndex);
+    EXPECT_EQ(Command(commands[0]).RectParam(), kUntouched);
+    EXPECT_TRUE(WorldIsWhite());
+
+    PlaceObject(MakeRect(-32000, -32000, 32000, 32000));
+    lv6::DrawObjectCommandIcons(objectIndex);
+    EXPECT_EQ(Command(commands[0]).RectParam(), MakeRect(-31998, -31998, -31980, -31980));
+}
+
+}  // namespace
+}  // namespace command_icons_test
