@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "player/authoring/stage/command_icons.h"
 #include "player/authoring/stage/edit_stage.h"
 #include "player/model/interface_drawing.h"
 #include "player/model/interface_resources.h"
@@ -65,6 +66,7 @@ void DrawObjectOverlay(std::int16_t objectIndex) {
     }
     if (StageOptionOn(settings::ShowMarkers)) DrawObjectMarkers(objectIndex);
     if (StageOptionOn(settings::ShowLayerLabels)) DrawObjectLabel(objectIndex);
+    if (StageOptionOn(settings::ShowCommandIcons)) DrawObjectCommandIcons(objectIndex);
 }
 
 void DrawObjectSelection(std::int16_t objectIndex, bool allFrames) {

@@ -8,6 +8,8 @@
 
 #include "command_icon_fixture.h"
 #include "player/authoring/stage/command_icons.h"
+#include "player/authoring/stage/object_overlays.h"
+#include "player/model/player_settings.h"
 #include "player/model/object_records.h"
 #include "player/model/preferences.h"
 #include "player/model/screens.h"
@@ -96,6 +98,24 @@ TEST_F(CommandIconsTest, EightCommandsFillAHundredBySixtyObjectAndFifteenDoNotFi
     EXPECT_TRUE(WorldIsWhite());
     for (const std::int16_t i : commands) EXPECT_EQ(Command(i).RectParam(), kUntouched);
     for (const std::int16_t i : more) EXPECT_EQ(Command(i).RectParam(), kUntouched);
+}
+
+// The overlays draw an object's icons last, under their own stage flag.
+TEST_F(CommandIconsTest, TheObjectsOverlaysShowItsIconsOnlyUnderTheirFlag) {
+    PlaceObject(MakeRect(50, 40, 150, 100));
+    const std::int16_t command = AddObjectCommands({5}).front();
+    const Rect cell = MakeRect(52, 42, 70, 60);
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        for (int k = 0; k < 6; ++k) lv6::PlayerSettings.Set(lv6::settings::StageOptions, std::uint8_t{0}, k);
+        lv6::PlayerSettings.Set(lv6::settings::StageOptions, static_cast<std::uint8_t>(on ? 1 : 0),
+                                lv6::settings::ShowCommandIcons);
+        Command(command).SetRectParam(kUntouched);
+        Clear();
+        lv6::DrawObjectOverlay(objectIndex);
+        EXPECT_EQ(Command(command).RectParam(), on ? cell : kUntouched);
+        EXPECT_EQ(IconAt(cell.left + 9, cell.top + 9), on ? 5 : -1);
+    }
 }
 
 // The cell by the zoomed object's height and the zoom; the second icon's
