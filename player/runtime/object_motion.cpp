@@ -342,6 +342,38 @@ std::int32_t TicksUntilNextMotionStep() {
     return static_cast<std::int32_t>(least);
 }
 
+double RaiseToPower(double x, std::int16_t n) {
+    double result = 1.0;
+    for (std::int16_t k = 0; k < n; ++k) result *= x;
+    return result;
+}
+
+std::vector<tbx::Point> SegmentMotionPlaces(tbx::Point p0, tbx::Point c1, tbx::Point c2, tbx::Point p1,
+                                            std::uint16_t steps) {
+    std::vector<tbx::Point> places;
+    if (steps == 0) return places;
+    const double p0h = p0.h, p0v = p0.v, p1h = p1.h, p1v = p1.v;
+    // Single precision, as the motion has always stepped: the unrounded sum
+    // decides the end, so some counts give one place more.
+    const float dt = 1.0f / static_cast<float>(steps);
+    const float e = 1.0f - dt;
+    places.push_back(p0);
+    float t = dt;
+    double q = 0;
+    do {
+        const double tt = t;
+        const double u = 1.0 - tt;
+        const double a = RaiseToPower(u, 3), b = 3.0 * tt * u * u, c = 3.0 * tt * tt * u, d = RaiseToPower(tt, 3);
+        const double h = a * p0h + b * c1.h + c * c2.h + d * p1h;
+        const double v = a * p0v + b * c1.v + c * c2.v + d * p1v;
+        places.push_back(tbx::Point{Truncated(v), Truncated(h)});
+        q = static_cast<double>(t) + static_cast<double>(dt);
+        t = static_cast<float>(q);
+    } while (q < e);
+    places.push_back(p1);
+    return places;
+}
+
 void BuildPathTable(std::int16_t pathIndex) {
     if (PathTable* shared = FindTable(pathIndex)) {
         ++shared->references;
@@ -365,28 +397,11 @@ void BuildPathTable(std::int16_t pathIndex) {
     const std::uint16_t n = path.SegmentSteps();
     const std::int16_t lastVertex = std::min<std::int16_t>(path.LastPoint(), kMaxPathLastPoint);
     for (std::int16_t s = 0; s < lastVertex && n != 0; ++s) {
-        const double p0h = Truncated(path.PointX(s));
-        const double p0v = Truncated(path.PointY(s));
-        const double p1h = Truncated(path.PointX(s + 1));
-        const double p1v = Truncated(path.PointY(s + 1));
-        const tbx::Point c1 = path.FirstHandle(s);
-        const tbx::Point c2 = path.SecondHandle(s);
-        const float dt = 1.0f / static_cast<float>(n);
-        const float e = 1.0f - dt;
-        table->Append(tbx::Point{static_cast<std::int16_t>(p0v), static_cast<std::int16_t>(p0h)}, s);
-        float t = dt;
-        double q = 0;
-        do {
-            const double tt = t;
-            const double u = 1.0 - tt;
-            const double a = u * u * u, b = 3.0 * tt * u * u, c = 3.0 * tt * tt * u, d = tt * tt * tt;
-            const double h = a * p0h + b * c1.h + c * c2.h + d * p1h;
-            const double v = a * p0v + b * c1.v + c * c2.v + d * p1v;
-            table->Append(tbx::Point{Truncated(v), Truncated(h)}, -1);
-            q = static_cast<double>(t) + static_cast<double>(dt);
-            t = static_cast<float>(q);
-        } while (q < e);
-        table->Append(tbx::Point{static_cast<std::int16_t>(p1v), static_cast<std::int16_t>(p1h)}, -1);
+        const tbx::Point p0{Truncated(path.PointY(s)), Truncated(path.PointX(s))};
+        const tbx::Point p1{Truncated(path.PointY(s + 1)), Truncated(path.PointX(s + 1))};
+        const std::vector<tbx::Point> places =
+            SegmentMotionPlaces(p0, path.FirstHandle(s), path.SecondHandle(s), p1, n);
+        for (std::size_t k = 0; k < places.size(); ++k) table->Append(places[k], k == 0 ? s : std::int16_t{-1});
     }
     *free = std::move(table);
 }

@@ -18,6 +18,17 @@ void RunMotions();
 std::int32_t TicksUntilNextMotionStep();
 inline void RunObjectMotions() { RunMotions(); }
 
+// The places a path motion gives an object along one Bezier segment of
+// `steps` motion steps, in order: the start, the curve at t = 1/steps,
+// 2/steps, ... (once at least, then while t stays below 1 - 1/steps) and
+// the end; none for 0 steps. The point tables and the editor's overlay of a
+// command's path both take them from here, so what the author sees is where
+// the object goes.
+std::vector<tbx::Point> SegmentMotionPlaces(tbx::Point p0, tbx::Point c1, tbx::Point c2, tbx::Point p1,
+                                            std::uint16_t steps);
+// x multiplied by itself n times; 1.0 when n < 1.
+double RaiseToPower(double x, std::int16_t n);
+
 // Point tables of path motions, by path index. A path has one table at
 // most, shared by the motions along it: each build adds a reference, each
 // free drops one and the last frees it, so restarting a path motion does
