@@ -1,10 +1,282 @@
 #include "player/authoring/stage/command_path.h"
 
-// TEMPORARY (replaced by the command-path overlay's implementation before landing).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "player/model/command_records.h"
+#include "player/model/input_state.h"
+#include "player/model/motion_paths.h"
+#include "player/model/preferences.h"
+#include "player/model/scenario.h"
+#include "player/model/seams.h"
+#include "player/model/ticks.h"
+#include "player/runtime/object_motion.h"
+#include "player/shell/scene_strip.h"
+#include "player/shell/window_layer.h"
+#include "player/toolbox/gworld.h"
+#include "player/toolbox/host_windows.h"
+#include "player/toolbox/pen.h"
+#include "player/toolbox/shapes.h"
+#include "player/toolbox/user.h"
+
 namespace lv6 {
-bool IsEditingCommandPath() { return false; }
-void DrawCommandPath() {}
-bool BeginCommandPathEditing(std::int16_t) { return false; }
-void EndCommandPathEditing(bool) {}
-bool CommandPathMouseDown(tbx::Point, std::int16_t) { return false; }
+
+namespace {
+
+// The last point whose handle entries exist.
+constexpr std::int16_t kLastHandledPoint = kPathHandleCount - 1;
+
+struct CommandPathState {
+    std::uint8_t editing = 0;
+    // EditedCommandPath.
+    PathRecord path;
+    std::uint16_t pathId = 65535;
+    // The zoom it was loaded at, which stores it back whatever the zoom is
+    // by then.
+    double factor = 1.0;
+    // The working copy as it was loaded: entries the author left alone are
+    // not stored back, so opening and closing the overlay at a zoom that
+    // cuts handles to whole pixels leaves the path as it was.
+    PathRecord loaded;
+};
+
+CommandPathState g_state;
+
+// A stored coordinate as a pixel, truncated; what a file may hold beyond
+// 16 bits is held at the edge.
+std::int16_t Pixel(float c) {
+    if (!std::isfinite(c)) return 0;
+    return static_cast<std::int16_t>(std::clamp(std::trunc(static_cast<double>(c)), -32768.0, 32767.0));
+}
+
+tbx::Point PointAt(const PathRecord& path, int i) { return tbx::Point{Pixel(path.PointY(i)), Pixel(path.PointX(i))}; }
+
+std::int16_t LastIndex(const PathRecord& path) { return std::min<std::int16_t>(path.LastPoint(), kMaxPathLastPoint); }
+
+tbx::Rect SquareOf(tbx::Point p) { return tbx::MakeRect(p.h - 2, p.v - 2, p.h + 2, p.v + 2); }
+
+void PaintSquare(tbx::Point p) {
+    const tbx::Rect r = SquareOf(p);
+    tbx::PaintRect(&r);
+}
+
+void LineFromTo(tbx::Point from, tbx::Point to) {
+    tbx::MoveTo(from.h, from.v);
+    tbx::LineTo(to.h, to.v);
+}
+
+enum class Part { Point, FirstHandle, SecondHandle };
+
+struct Square {
+    std::int16_t index = 0;
+    Part part = Part::Point;
+};
+
+// The square under a stage point, the one drawn last when several overlap.
+std::optional<Square> SquareAt(const PathRecord& path, tbx::Point at) {
+    const std::int16_t last = LastIndex(path);
+    for (std::int16_t i = last; i >= 0; --i) {
+        if (tbx::PtInRect(at, SquareOf(PointAt(path, i)))) return Square{i, Part::Point};
+        if (i > kLastHandledPoint) continue;
+        if (i < last && tbx::PtInRect(at, SquareOf(path.SecondHandle(i)))) return Square{i, Part::SecondHandle};
+        if (tbx::PtInRect(at, SquareOf(path.FirstHandle(i)))) return Square{i, Part::FirstHandle};
+    }
+    return std::nullopt;
+}
+
+std::int16_t Held16(int c) { return static_cast<std::int16_t>(std::clamp(c, -32768, 32767)); }
+
+// As StageUnscale does, at the zoom the path was loaded at.
+std::int16_t Unzoomed(int s, double f) {
+    return static_cast<std::int16_t>(std::clamp(std::trunc(s * (1.0 / f)), -32768.0, 32767.0));
+}
+
+tbx::Point Moved(tbx::Point p, int dh, int dv) { return tbx::Point{Held16(p.v + dv), Held16(p.h + dh)}; }
+
+// The square's place in `from`, moved by (dh, dv), into `to`.
+void MoveSquare(const PathRecord& from, PathRecord& to, Square s, int dh, int dv) {
+    switch (s.part) {
+        case Part::Point:
+            to.SetPoint(s.index, from.PointX(s.index) + static_cast<float>(dh),
+                        from.PointY(s.index) + static_cast<float>(dv));
+            break;
+        case Part::FirstHandle: to.SetFirstHandle(s.index, Moved(from.FirstHandle(s.index), dh, dv)); break;
+        case Part::SecondHandle: to.SetSecondHandle(s.index, Moved(from.SecondHandle(s.index), dh, dv)); break;
+    }
+}
+
+// The mouse in stage coordinates: the scene window's point plus its scroll
+// values.
+tbx::Point StageMouse() {
+    tbx::ScopedPort kept;
+    if (WindowLayer.scenePort) tbx::SetPort(WindowLayer.scenePort);
+    tbx::Point p;
+    tbx::GetMouse(&p);
+    std::int16_t h = 0;
+    std::int16_t v = 0;
+    GetSceneHScroll(nullptr, nullptr, &h);
+    GetSceneVScroll(nullptr, nullptr, &v);
+    return Moved(p, h, v);
+}
+
+// The button's state comes from the window system, so each turn of the
+// drag lets its events in first.
+bool ButtonStillDown() {
+    tbx::ProcessWindowSystemEvents();
+    return IsMouseButtonDown();
+}
+
+// The tools change layout with the mode, the stage shows or drops the
+// overlay.
+void RedrawForModeChange() {
+    Authoring().InvalidateToolsRect(tbx::Rect{}, true);
+    UpdateSceneWindow(12);
+}
+
+bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+PathRecord& EditedCommandPath() { return g_state.path; }
+
+void ResetCommandPath() {
+    g_state.editing = 0;
+    InitPathRecord(g_state.path);
+    InitPathRecord(g_state.loaded);
+    g_state.pathId = 65535;
+    g_state.factor = 1.0;
+}
+
+bool IsEditingCommandPath() { return g_state.editing != 0; }
+
+std::uint16_t GetEditedPathSpacing() { return g_state.path.SegmentSteps(); }
+
+std::uint16_t GetEditedPathFrameInterval() { return g_state.path.MotionSetting(); }
+
+void DrawCommandPath() { DrawMotionPathOverlay(g_state.path); }
+
+void PlotBezierDots(tbx::Point p0, tbx::Point c1, tbx::Point c2, tbx::Point p3, std::uint16_t steps) {
+    for (const tbx::Point p : SegmentMotionPlaces(p0, c1, c2, p3, steps)) {
+        tbx::MoveTo(p.h, p.v);
+        tbx::LineTo(p.h, p.v);
+    }
+}
+
+void DrawMotionPathOverlay(const PathRecord& path) {
+    tbx::RGBColor fore;
+    tbx::GetForeColor(&fore);
+    const std::int16_t last = LastIndex(path);
+    const std::uint16_t spacing = path.SegmentSteps();
+    for (std::int16_t i = 0; i <= last; ++i) {
+        const tbx::Point p = PointAt(path, i);
+        if (i <= kLastHandledPoint) {
+            const tbx::Point h1 = path.FirstHandle(i);
+            const tbx::Point h2 = path.SecondHandle(i);
+            if (i < last) {
+                const tbx::Point q = PointAt(path, i + 1);
+                tbx::ForeColor(tbx::redColor);
+                tbx::PenSize(2, 2);
+                PlotBezierDots(p, h1, h2, q, spacing);
+                tbx::PenSize(1, 1);
+                tbx::ForeColor(tbx::blueColor);
+                LineFromTo(p, h1);
+                PaintSquare(h1);
+                tbx::ForeColor(tbx::greenColor);
+                LineFromTo(q, h2);
+                PaintSquare(h2);
+            } else {
+                tbx::ForeColor(tbx::blackColor);
+                LineFromTo(p, h1);
+                PaintSquare(h1);
+            }
+        }
+        tbx::ForeColor(tbx::yellowColor);
+        PaintSquare(p);
+    }
+    tbx::PenNormal();
+    tbx::RGBForeColor(&fore);
+}
+
+bool BeginCommandPathEditing(std::int16_t commandIndex) {
+    if (commandIndex < 0 || commandIndex > TheScenario.LastCommandIndex || commandIndex >= CommandListCount())
+        return false;
+    const CommandRecord& command = CommandListAt(commandIndex);
+    if (command.Type() != kMotionPathCommandType) return false;
+    const auto id = static_cast<std::uint16_t>(command.P(6) & 0xFFFF);
+    if (id == 65535) return false;
+    const std::int16_t index = PathIndexFromId(id);
+    if (index < 0) return false;
+
+    if (g_state.editing) EndCommandPathEditing(true);
+    AuthoringServices& authoring = Authoring();
+    if (authoring.IsEditingPath()) authoring.EndPathEditing();
+
+    const double f = ZoomFactor();
+    PathRecord& path = g_state.path;
+    path = PathListAt(index);
+    for (int i = 0; i < kPathPointCount; ++i)
+        path.SetPoint(i, static_cast<float>(path.PointX(i) * f), static_cast<float>(path.PointY(i) * f));
+    for (int i = 0; i < kPathHandleCount; ++i) {
+        const tbx::Point h1 = path.FirstHandle(i);
+        const tbx::Point h2 = path.SecondHandle(i);
+        path.SetFirstHandle(i, tbx::Point{StageScale(h1.v), StageScale(h1.h)});
+        path.SetSecondHandle(i, tbx::Point{StageScale(h2.v), StageScale(h2.h)});
+    }
+    g_state.loaded = path;
+    g_state.pathId = id;
+    g_state.factor = f;
+    g_state.editing = 1;
+    RedrawForModeChange();
+    return true;
+}
+
+void EndCommandPathEditing(bool store) {
+    if (!g_state.editing) return;
+    g_state.editing = 0;
+    const std::int16_t index = store ? PathIndexFromId(g_state.pathId) : -1;
+    if (index >= 0) {
+        PathRecord& target = PathListAt(index);
+        const PathRecord& path = g_state.path;
+        const PathRecord& loaded = g_state.loaded;
+        const double f = g_state.factor;
+        for (int i = 0; i < kPathPointCount; ++i) {
+            if (SameFloat(path.PointX(i), loaded.PointX(i)) && SameFloat(path.PointY(i), loaded.PointY(i))) continue;
+            target.SetPoint(i, static_cast<float>(path.PointX(i) / f), static_cast<float>(path.PointY(i) / f));
+        }
+        for (int i = 0; i < kPathHandleCount; ++i) {
+            const tbx::Point h1 = path.FirstHandle(i);
+            const tbx::Point h2 = path.SecondHandle(i);
+            if (h1 != loaded.FirstHandle(i))
+                target.SetFirstHandle(i, tbx::Point{Unzoomed(h1.v, f), Unzoomed(h1.h, f)});
+            if (h2 != loaded.SecondHandle(i))
+                target.SetSecondHandle(i, tbx::Point{Unzoomed(h2.v, f), Unzoomed(h2.h, f)});
+        }
+        target.SetSegmentSteps(path.SegmentSteps());
+        target.SetMotionSetting(path.MotionSetting());
+    }
+    g_state.pathId = 65535;
+    RedrawForModeChange();
+}
+
+bool CommandPathMouseDown(tbx::Point stagePoint, std::int16_t /*modifiers*/) {
+    if (!g_state.editing) return false;
+    const std::optional<Square> square = SquareAt(g_state.path, stagePoint);
+    if (!square) return false;
+    const PathRecord before = g_state.path;
+    tbx::Point shown = stagePoint;
+    while (ButtonStillDown()) {
+        const tbx::Point mouse = StageMouse();
+        if (mouse != shown) {
+            shown = mouse;
+            MoveSquare(before, g_state.path, *square, mouse.h - stagePoint.h, mouse.v - stagePoint.v);
+            UpdateSceneWindow(12);
+        }
+        DelayTicks(1);
+    }
+    return true;
+}
+
 }  // namespace lv6
