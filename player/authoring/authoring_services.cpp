@@ -6,10 +6,13 @@
 #include "player/authoring/palette/icon_lists.h"
 #include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/guides_rulers.h"
+#include "player/authoring/stage/path_editing.h"
 #include "player/model/preferences.h"
+#include "player/model/snapshot_files.h"
 #include "player/runtime/runtime_services.h"
 #include "player/shell/player_startup.h"
 #include "player/shell/scrollers.h"
+#include "player/shell/window_layer.h"
 
 namespace lv6 {
 
@@ -49,6 +52,21 @@ void EditorAuthoringServices::ScrollCallback(std::int16_t ownerKind, std::int16_
 }
 
 void EditorAuthoringServices::DisposeIconLists() { lv6::DisposeIconLists(); }
+
+bool EditorAuthoringServices::IsEditingPath() { return lv6::IsEditingPath(); }
+void EditorAuthoringServices::EndPathEditing() { lv6::EndPathEditing(); }
+
+void EditorAuthoringServices::UndoPathEdit() {
+    lv6::UndoPathEdit();
+    // Undo greys once the stack is empty.
+    UpdateMenus();
+}
+
+bool EditorAuthoringServices::CanUndo() {
+    // The path's changes sit on its own stack, not in the undo file.
+    if (lv6::IsEditingPath()) return CountPathEditStates() > 0;
+    return lv6::CanUndo();
+}
 
 void AuthoringRuntimeServices::DrawHtmlPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex,
                                                    const tbx::Rect& rect) {

@@ -22,6 +22,11 @@ public:
     void UpdateScreenMediaPalette() override;
     void ScrollCallback(std::int16_t ownerKind, std::int16_t scrollerId, std::int32_t change) override;
     void DisposeIconLists() override;
+    bool IsEditingPath() override;
+    void EndPathEditing() override;
+    void UndoPathEdit() override;
+    // While a path is edited, whether its own stack holds a state.
+    bool CanUndo() override;
 };
 
 class AuthoringRuntimeServices : public PlayerRuntimeServices {

@@ -47,10 +47,7 @@ PathRecord* AppendNewPath(NewId newId) {
     if (!r) return nullptr;
     TheScenario.LastPathIndex = static_cast<std::int16_t>(Paths().Count() - 1);
     r->SetId(newId());
-    r->SetLastPoint(-1);
-    r->SetSegmentSteps(50);
-    r->SetMotionSetting(0);
-    r->SetEditorSetting(40);
+    InitNewPathRecord(*r);
     return r;
 }
 
@@ -85,6 +82,13 @@ std::uint16_t FindFreePathId() { return LowestFreeId(LastWalked() + 1, PathIdAt)
 PathRecord* AddPathRecord() { return AppendNewPath(FindFreePathId); }
 
 PathRecord* AppendPathRecord(const PathRecord& record, std::int16_t step) { return Paths().Append(record, step); }
+
+void InitNewPathRecord(PathRecord& record) {
+    record.SetLastPoint(-1);
+    record.SetSegmentSteps(50);
+    record.SetMotionSetting(0);
+    record.SetEditorSetting(40);
+}
 
 void CopyPathRecord(PathRecord& destination, const PathRecord& source) { destination = source; }
 

@@ -74,6 +74,8 @@ bool IsPathIdUsed(std::uint16_t id);
 std::uint16_t FindFreePathId();
 // No point, 50 segment steps, editor setting 40; null when the list is full.
 PathRecord* AddPathRecord();
+// What AddPathRecord gives a new path, but its id.
+void InitNewPathRecord(PathRecord& record);
 PathRecord* AppendPathRecord(const PathRecord& record, std::int16_t step = 10);
 void CopyPathRecord(PathRecord& destination, const PathRecord& source);
 // Zero points (a constructed record).

@@ -156,12 +156,18 @@ public:
     virtual void CreateToolsWindow() {}
     virtual void DrawTools(const tbx::Rect& /*stripRect*/) {}
     virtual void InvalidateToolsRect(const tbx::Rect& /*rect*/, bool /*whole*/) {}
+    // The tools window's height for the layout the editing state asks, and
+    // the chosen tool (the tools window keeps both).
+    virtual void FitToolsWindowToLayout() {}
+    virtual void SetCurrentTool(std::int16_t /*tool*/) {}
     // The inspector palette.
     virtual void UpdatePaletteSelection() {}
     virtual void RedrawPaletteForScreen() {}
     // Motion path editing in the scene window.
     virtual bool IsEditingPath() { return false; }
     virtual void EndPathEditing() {}
+    // The undo while path editing: a step back through the path's changes.
+    virtual void UndoPathEdit() {}
     // The outline's two pages, drawn into the current port.
     virtual void DrawOutlineRows(const tbx::Rect& /*contentRect*/) {}
     virtual void DrawOutlineScreenMap(const tbx::Rect& /*contentRect*/) {}

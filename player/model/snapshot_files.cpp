@@ -596,6 +596,12 @@ void SaveUndoSnapshot(std::uint32_t mask, std::int16_t id) {
 }
 
 void RestoreUndoSnapshot() {
+    // The edited path is a working copy apart from the lists: its changes
+    // have their own stack, and the snapshots wait for the mode to end.
+    if (Authoring().IsEditingPath()) {
+        Authoring().UndoPathEdit();
+        return;
+    }
     if (g_index.empty()) return;
     StoreLabel();
     const UndoEntry entry = g_index.back();

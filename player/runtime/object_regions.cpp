@@ -47,16 +47,9 @@ tbx::Rect RegionLimit(double scale) {
 // The figure of the path, drawn from the object's zoomed corner, into the
 // region.
 void RecordPathRegion(std::int16_t pathIndex, tbx::RgnHandle region, const tbx::Rect& zoomed, double s) {
-    tbx::OpenRgn();
-    tbx::PenNormal();
-    tbx::PenMode(tbx::srcXor);
+    BeginFigureRegion();
     DrawPathRecordScaled(PathListAt(pathIndex), tbx::Point{zoomed.top, zoomed.left}, s, s);
-    tbx::PenNormal();
-    // A scene of no size gives no limit to keep the figure in.
-    if (tbx::EmptyRect(ZoomedScene(s)))
-        tbx::CloseRgn(region);
-    else
-        tbx::CloseRgnWithin(region, RegionLimit(s));
+    EndFigureRegion(region, s);
 }
 
 // The object's zoomed corner minus the region's, in the record.
@@ -117,6 +110,21 @@ void PlaceObjectRegion(tbx::RgnHandle region, std::int16_t objectIndex, double s
     RecordPathRegion(pathIndex, region, zoomed, scale);
     tbx::SetPenState(&pen);
     KeepRegionOffset(object, region, zoomed);
+}
+
+void BeginFigureRegion() {
+    tbx::OpenRgn();
+    tbx::PenNormal();
+    tbx::PenMode(tbx::srcXor);
+}
+
+void EndFigureRegion(tbx::RgnHandle region, double scale) {
+    tbx::PenNormal();
+    // A scene of no size gives no limit to keep the figure in.
+    if (tbx::EmptyRect(ZoomedScene(scale)))
+        tbx::CloseRgn(region);
+    else
+        tbx::CloseRgnWithin(region, RegionLimit(scale));
 }
 
 void DisposeObjectRegion(std::int16_t objectIndex) {

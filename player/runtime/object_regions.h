@@ -22,6 +22,11 @@ void BuildObjectRegion(std::int16_t objectIndex, double scale);
 // scene passes what was kept of it is recorded again there.
 void PlaceObjectRegion(tbx::RgnHandle region, std::int16_t objectIndex);
 void PlaceObjectRegion(tbx::RgnHandle region, std::int16_t objectIndex, double scale);
+// A figure recorded into a shape region as BuildObjectRegion records a
+// path's: what the pen draws in the current port between the two becomes
+// the region, kept over the scene at that scale and a margin around it.
+void BeginFigureRegion();
+void EndFigureRegion(tbx::RgnHandle region, double scale);
 // Nothing when the object holds none. Indexes outside the object list are
 // ignored by all three.
 void DisposeObjectRegion(std::int16_t objectIndex);

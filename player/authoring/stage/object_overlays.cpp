@@ -89,16 +89,21 @@ void DrawObjectSelection(std::int16_t objectIndex, bool allFrames) {
         tbx::PenNormal();
     }
     if (!selected || object.EditorFlag() != 0) return;
+    for (int n = 0; n < 8; ++n) {
+        const tbx::Rect handle = ObjectHandleRect(z, n);
+        tbx::InvertRect(&handle);
+    }
+}
+
+tbx::Rect ObjectHandleRect(const tbx::Rect& z, int n) {
     const int midX = MidX(z);
     const int midY = MidY(z);
     const std::array<tbx::Point, 8> handles = {
         At(z.left, z.top), At(z.right, z.top),    At(z.right, z.bottom), At(z.left, z.bottom),
         At(midX, z.top),   At(z.right, midY),     At(midX, z.bottom),    At(z.left, midY),
     };
-    for (const tbx::Point& p : handles) {
-        const tbx::Rect handle = Box(p.h - kHandleHalf, p.v - kHandleHalf, p.h + kHandleHalf, p.v + kHandleHalf);
-        tbx::InvertRect(&handle);
-    }
+    const tbx::Point p = handles[static_cast<std::size_t>(std::clamp(n, 0, 7))];
+    return Box(p.h - kHandleHalf, p.v - kHandleHalf, p.h + kHandleHalf, p.v + kHandleHalf);
 }
 
 void DrawObjectLink(std::int16_t objectIndex) {

@@ -28,6 +28,11 @@ void DrawObjectSelection(std::int16_t objectIndex, bool allFrames);
 // or when the link names no object.
 void DrawObjectLink(std::int16_t objectIndex);
 
+// Handle n of an object whose zoomed rectangle is z: 0 to 3 the corners
+// from the top-left clockwise, 4 to 7 the middles of the top, right,
+// bottom and left edges. The square DrawObjectSelection inverts.
+tbx::Rect ObjectHandleRect(const tbx::Rect& z, int n);
+
 // With the current pen: the 60-degree wedge of the circle of radius 10
 // centred between a and b, opening toward a.
 void PaintLinkArrow(tbx::Point a, tbx::Point b);

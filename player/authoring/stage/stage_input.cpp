@@ -1,7 +1,291 @@
 #include "player/authoring/stage/stage_input.h"
 
-// TEMPORARY (replaced by the stage gestures before landing).
+#include <algorithm>
+
+#include "player/authoring/media/screen_media_palette.h"
+#include "player/authoring/stage/command_path.h"
+#include "player/authoring/stage/edit_stage.h"
+#include "player/authoring/stage/object_overlays.h"
+#include "player/authoring/stage/path_editing.h"
+#include "player/model/input_state.h"
+#include "player/model/object_placement.h"
+#include "player/model/object_records.h"
+#include "player/model/preferences.h"
+#include "player/model/scenario.h"
+#include "player/model/seams.h"
+#include "player/model/snapshot_files.h"
+#include "player/model/ticks.h"
+#include "player/runtime/object_regions.h"
+#include "player/shell/scene_strip.h"
+#include "player/shell/window_layer.h"
+#include "player/toolbox/host_windows.h"
+#include "player/toolbox/ports.h"
+#include "player/toolbox/region.h"
+#include "player/toolbox/user.h"
+
 namespace lv6 {
-void StageMouseDown(tbx::Point, std::int16_t) {}
-bool StageKeyDown(char, std::int16_t) { return false; }
+
+namespace {
+
+std::int16_t Held16(int c) { return static_cast<std::int16_t>(std::clamp(c, -32768, 32767)); }
+
+tbx::Point Offset(tbx::Point p, int dh, int dv) { return tbx::Point{Held16(p.v + dv), Held16(p.h + dh)}; }
+
+tbx::Point WindowToStage(tbx::Point window) {
+    std::int16_t h = 0;
+    std::int16_t v = 0;
+    GetSceneHScroll(nullptr, nullptr, &h);
+    GetSceneVScroll(nullptr, nullptr, &v);
+    return Offset(window, h, v);
+}
+
+// The scene window's port current for a gesture; the caller's back after.
+class ScenePortScope {
+public:
+    ScenePortScope() : saved_(tbx::GetPort()) { tbx::SetPort(WindowLayer.scenePort); }
+    ~ScenePortScope() { tbx::SetPort(saved_); }
+    ScenePortScope(const ScenePortScope&) = delete;
+    ScenePortScope& operator=(const ScenePortScope&) = delete;
+
+private:
+    tbx::GrafPtr saved_;
+};
+
+// One turn of a drag: the window system's events let in (the button's
+// state comes from them), then a tick's pause before the pointer is read.
+bool DragGoesOn() {
+    tbx::ProcessWindowSystemEvents();
+    if (!IsMouseButtonDown()) return false;
+    DelayTicks(1);
+    return true;
+}
+
+// The pointer as a stage point; a window's paint in the turn may have
+// left another port current.
+tbx::Point StageMouse() {
+    tbx::SetPort(WindowLayer.scenePort);
+    tbx::Point p;
+    tbx::GetMouse(&p);
+    return WindowToStage(p);
+}
+
+std::int16_t LastObject() {
+    return static_cast<std::int16_t>(std::min<int>(TheScenario.LastObjectIndex, ObjectListCount() - 1));
+}
+
+bool OnEditorScreen(std::int16_t index) {
+    return EditorScreenId != -1 && IsObjectOnScreen(index, static_cast<std::uint16_t>(EditorScreenId));
+}
+
+// --- Selection and handles ------------------------------------------------
+
+void AfterSelectionChange() {
+    Authoring().UpdatePaletteSelection();
+    UpdateMenus();
+    UpdateSceneWindow(12);
+}
+
+void ClickObject(tbx::Point stage, bool shift) {
+    const std::int16_t hit = StageObjectAt(stage);
+    if (hit < 0) {
+        ClearObjectSelection();
+    } else if (shift) {
+        ObjectRecord& object = ObjectListAt(hit);
+        object.SetSelected(object.Selected() ? 0 : 1);
+    } else {
+        ClearObjectSelection();
+        ObjectListAt(hit).SetSelected(1);
+    }
+    AfterSelectionChange();
+}
+
+struct HandleHit {
+    std::int16_t object = -1;
+    int handle = -1;
+};
+
+// The handles of the selected, unlocked objects, the topmost object's
+// first.
+HandleHit HandleAt(tbx::Point stage) {
+    for (std::int16_t i = LastObject(); i >= 0; --i) {
+        if (!OnEditorScreen(i)) continue;
+        const ObjectRecord& object = ObjectListAt(i);
+        if (!object.Selected() || object.EditorFlag() != 0) continue;
+        const tbx::Rect z = StageScaleRect(object.Bounds());
+        for (int n = 0; n < 8; ++n)
+            if (tbx::PtInRect(stage, ObjectHandleRect(z, n))) return HandleHit{i, n};
+    }
+    return HandleHit{};
+}
+
+// The rectangle with the handle's edges moved by (dh, dv) on the stage:
+// those edges come back to scenario units, the others stay as they were,
+// and a moved edge stops one unit short of the edge it faces.
+tbx::Rect ResizedBounds(const tbx::Rect& original, int handle, int dh, int dv) {
+    const tbx::Rect z = StageScaleRect(original);
+    const bool left = handle == 0 || handle == 3 || handle == 7;
+    const bool right = handle == 1 || handle == 2 || handle == 5;
+    const bool top = handle == 0 || handle == 1 || handle == 4;
+    const bool bottom = handle == 2 || handle == 3 || handle == 6;
+    tbx::Rect r = original;
+    if (left) r.left = std::min<std::int16_t>(StageUnscale(z.left + dh), Held16(r.right - 1));
+    if (right) r.right = std::max<std::int16_t>(StageUnscale(z.right + dh), Held16(r.left + 1));
+    if (top) r.top = std::min<std::int16_t>(StageUnscale(z.top + dv), Held16(r.bottom - 1));
+    if (bottom) r.bottom = std::max<std::int16_t>(StageUnscale(z.bottom + dv), Held16(r.top + 1));
+    return r;
+}
+
+void TrackHandleDrag(const HandleHit& hit, tbx::Point start) {
+    const std::uint16_t id = ObjectListAt(hit.object).Id();
+    const tbx::Rect original = ObjectListAt(hit.object).Bounds();
+    bool saved = false;
+    tbx::Point last = start;
+    while (DragGoesOn()) {
+        const tbx::Point p = StageMouse();
+        if (p == last) continue;
+        last = p;
+        const std::int16_t index = ObjectIndexFromId(id);
+        if (index < 0) break;
+        const tbx::Rect bounds = ResizedBounds(original, hit.handle, p.h - start.h, p.v - start.v);
+        if (bounds == ObjectListAt(index).Bounds()) continue;
+        // The state before the drag, once: one Undo takes the whole drag back.
+        if (!saved) {
+            ModelLists().SaveUndoSnapshot(kSnapshotObject, id);
+            saved = true;
+        }
+        ObjectListAt(index).SetBounds(bounds);
+        RefreshScreenObjectRegions();
+        UpdateSceneWindow(12);
+    }
+    // The palette shows the new rectangle; the stage already does.
+    if (saved) {
+        Authoring().UpdatePaletteSelection();
+        UpdateMenus();
+    }
+}
+
+// --- Path editing ---------------------------------------------------------
+
+// A change of the edit state shown: the overlay is open only for the
+// refresh, so that a paint in the drag's turns lands where it should.
+void ShowPathEdit() {
+    tbx::SetPort(WindowLayer.scenePort);
+    BeginSceneOverlay();
+    RefreshPathEdit();
+    EndSceneOverlay();
+}
+
+void TrackPointDrag(tbx::Point start) {
+    PathEditingState& editing = PathEditing();
+    // The places at the press: each step moves the selected points from
+    // there, so that no rounding adds up.
+    const PathEditState before = editing.edit;
+    const int lastPoint = std::min<int>(before.path.LastPoint(), kMaxPathLastPoint);
+    bool pushed = false;
+    tbx::Point last = start;
+    while (DragGoesOn()) {
+        const tbx::Point p = StageMouse();
+        if (p == last) continue;
+        last = p;
+        if (!pushed) {
+            PushPathEditState();
+            pushed = true;
+        }
+        const int dh = p.h - start.h;
+        const int dv = p.v - start.v;
+        for (int i = 0; i <= lastPoint; ++i)
+            if (before.selected[static_cast<std::size_t>(i)])
+                editing.edit.path.SetPoint(i, before.path.PointX(i) + static_cast<float>(dh),
+                                           before.path.PointY(i) + static_cast<float>(dv));
+        ShowPathEdit();
+    }
+}
+
+void TrackMarquee(tbx::Point start, bool shift) {
+    PathEditingState& editing = PathEditing();
+    if (!shift) editing.edit.selected.fill(0);
+    const auto kept = editing.edit.selected;
+    editing.marqueeShown = 1;
+    editing.marquee = tbx::Rect{start.v, start.h, start.v, start.h};
+    tbx::Point last = start;
+    while (DragGoesOn()) {
+        const tbx::Point p = StageMouse();
+        if (p == last) continue;
+        last = p;
+        editing.marquee = tbx::Rect{std::min(start.v, p.v), std::min(start.h, p.h), std::max(start.v, p.v),
+                                    std::max(start.h, p.h)};
+        editing.edit.selected = kept;
+        SelectPathPointsIn(editing.marquee);
+        ShowPathEdit();
+    }
+    editing.marqueeShown = 0;
+    ShowPathEdit();
+}
+
+void PathEditMouseDown(tbx::Point stage, bool shift) {
+    PathEditingState& editing = PathEditing();
+    const std::int32_t square = FindPathEditSquare(stage);
+    if (square < 0) {
+        TrackMarquee(stage, shift);
+    } else {
+        auto& selected = editing.edit.selected;
+        const auto point = static_cast<std::size_t>(square);
+        // A press on a point already selected keeps the others, to move
+        // them together.
+        if (!selected[point]) {
+            if (!shift) selected.fill(0);
+            selected[point] = 1;
+            ShowPathEdit();
+        }
+        TrackPointDrag(stage);
+    }
+    // Undo follows the stack.
+    UpdateMenus();
+}
+
+}  // namespace
+
+std::int16_t StageObjectAt(tbx::Point stagePoint) {
+    tbx::RgnHandle placed = tbx::NewRgn();
+    std::int16_t hit = -1;
+    const double f = ZoomFactor();
+    for (std::int16_t i = LastObject(); i >= 0 && hit < 0; --i) {
+        if (!OnEditorScreen(i)) continue;
+        const ObjectRecord& object = ObjectListAt(i);
+        // Placed as the painters place it.
+        if (object.shapeRegion.Get()) {
+            tbx::CopyRgn(object.shapeRegion.Get(), placed);
+            PlaceObjectRegion(placed, i, f);
+        } else {
+            tbx::RectRgn(placed, StageScaleRect(object.Bounds()));
+        }
+        if (tbx::PtInRgn(stagePoint, placed)) hit = i;
+    }
+    tbx::DisposeRgn(placed);
+    return hit;
+}
+
+void StageMouseDown(tbx::Point windowPoint, std::int16_t modifiers) {
+    if (!WindowLayer.scenePort || EditorScreenId == -1) return;
+    ScenePortScope port;
+    const tbx::Point stage = WindowToStage(windowPoint);
+    const bool shift = (modifiers & kStageShiftKey) != 0;
+    if (IsEditingCommandPath() && CommandPathMouseDown(stage, modifiers)) return;
+    if (IsEditingPath()) {
+        PathEditMouseDown(stage, shift);
+        return;
+    }
+    const HandleHit handle = HandleAt(stage);
+    if (handle.object >= 0)
+        TrackHandleDrag(handle, stage);
+    else
+        ClickObject(stage, shift);
+}
+
+bool StageKeyDown(char key, std::int16_t /*modifiers*/) {
+    if (key != kStageEscapeKey || !IsEditingPath()) return false;
+    EndPathEditing();
+    return true;
+}
+
 }  // namespace lv6

@@ -1,7 +1,10 @@
 #pragma once
 // What a person does on the stage in the scene window: presses in window
 // coordinates (the stage point is the window point plus the scroll values)
-// and keys.
+// and keys. A click selects, a selected object's handles resize it, and
+// while an object's path is edited its squares are selected and moved and
+// a drag on empty stage selects the points in its rectangle. Drags follow
+// the user's button and pointer until the button comes up.
 
 #include <cstdint>
 
@@ -9,10 +12,18 @@
 
 namespace lv6 {
 
+// The modifier bit of the shift key, as in the player's event records.
+inline constexpr std::int16_t kStageShiftKey = 0x0200;
+inline constexpr char kStageEscapeKey = 27;
+
 // A press on the stage area of the scene window (not on a scroll bar or
-// the tool strip); drags are followed until the button comes up.
+// the tool strip).
 void StageMouseDown(tbx::Point windowPoint, std::int16_t modifiers);
 // True when the key was taken (Escape ends path editing).
 bool StageKeyDown(char key, std::int16_t modifiers);
+
+// The topmost object of the editor's screen whose placed region holds the
+// stage point; -1 none.
+std::int16_t StageObjectAt(tbx::Point stagePoint);
 
 }  // namespace lv6
