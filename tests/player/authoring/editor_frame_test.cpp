@@ -28,12 +28,15 @@
 #include "player/model/scenario.h"
 #include "player/model/screens.h"
 #include "player/model/seams.h"
+#include "player/model/snapshot_files.h"
+#include "player/model/string_records.h"
 #include "player/shell/scene_strip.h"
 #include "player/shell/scrollers.h"
 #include "player/shell/window_layer.h"
 #include "player/shell/window_skin.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/pixels.h"
+#include "player/toolbox/system_folders.h"
 #include "player/toolbox/user.h"
 #include "support/player/scenario_fixture.h"
 #include "support/player/scenario_writer.h"
@@ -112,6 +115,10 @@ protected:
         lv6::UnloadMessageTable();
         lv6::DocumentOpen = 0;
         lv6::PlayerMode = 1;
+        lv6::DisposeUndoFile();
+        lv6::DeleteSnapshotFile();
+        lv6::ResetSnapshotFiles();
+        tbx::SetPreferencesFolderOverride("");
         ScenarioTest::TearDown();
     }
     static void ResetAll() {
@@ -295,6 +302,35 @@ TEST_F(EditorFrameTest, TheMenusHoldTheItemsThatDoSomethingInOurTexts) {
     // The layer's calls for items the bar does not hold change nothing.
     EXPECT_FALSE(tbx::HasHostMenuItem(frame.Frame(), 13101));
     EXPECT_FALSE(tbx::ChooseHostMenuItem(frame.Frame(), 13101));
+}
+
+TEST_F(EditorFrameTest, UndoRestoresTheLastSnapshotOnlyWhenThereIsOne) {
+    tbx::SetPreferencesFolderOverride(dir.path() + "/prefs");
+    lv6::ResetSnapshotFiles();
+    PlayerSettings.Set(settings::UndoOption, std::uint8_t{1});
+    PlayerSettings.Set(settings::SnapshotSwitch, std::int16_t{1});
+    PlayerSettings.Set(settings::UndoCapMegabytes, std::uint32_t{10});
+    lv6::CreateUndoFile();
+    lv6::DocumentOpen = 1;
+    ShowScreen();
+    lv6::AddStringRecord()->SetText("before");
+    const auto text = [] { return std::string(TheScenario.Strings.At(0).Text()); };
+
+    // Nothing to undo: the item is grey and the command changes nothing.
+    lv6::UpdateMenus();
+    EXPECT_FALSE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuUndo));
+    TheScenario.Strings.At(0).SetText("unsaved");
+    lv6::EditorCommand(lv6::kMenuUndo);
+    EXPECT_EQ(text(), "unsaved");
+
+    TheScenario.Strings.At(0).SetText("before");
+    lv6::SaveUndoSnapshot(0x20, 0);
+    TheScenario.Strings.At(0).SetText("changed");
+    lv6::UpdateMenus();
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuUndo));
+    Drain();
+    EXPECT_EQ(text(), "before");
+    EXPECT_FALSE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuUndo));
 }
 
 TEST_F(EditorFrameTest, AScenarioOfEachKindIsReadAndItsScreenShown) {
