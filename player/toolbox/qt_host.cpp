@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -143,6 +144,10 @@ public:
         }
         QMdiSubWindow* sub = area_->addSubWindow(widget);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        // No toolkit logo in the title bar: a window of ours has no icon.
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        sub->setWindowIcon(QIcon(blank));
         return sub;
     }
 
