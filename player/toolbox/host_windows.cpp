@@ -167,16 +167,15 @@ int ClientTopInset(const HostWindow& w) {
 int ClientWidth(const HostWindow& w) { return std::max(0, w.width - (Captioned(w) ? 2 * kBorder : 0)); }
 int ClientHeight(const HostWindow& w) { return std::max(0, w.height - ClientTopInset(w)); }
 Rect ClientRect(const HostWindow& w) { return MakeRect(0, 0, ClientWidth(w), ClientHeight(w)); }
-// On the screen: a sub-window's frame is in its parent's client coordinates.
+Point ClientOrigin(const HostWindow& w);
+// Where a window's frame coordinates start on the screen: a sub-window's
+// are its parent's client coordinates.
+Point FrameOrigin(const HostWindow& w) { return SubWindow(w) ? ClientOrigin(*w.parent) : Point{}; }
+// On the screen.
 Point ClientOrigin(const HostWindow& w) {
-    int h = w.x + ClientLeftInset(w);
-    int v = w.y + ClientTopInset(w);
-    if (SubWindow(w)) {
-        const Point parent = ClientOrigin(*w.parent);
-        h += parent.h;
-        v += parent.v;
-    }
-    return Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)};
+    const Point base = FrameOrigin(w);
+    return Point{static_cast<std::int16_t>(base.v + w.y + ClientTopInset(w)),
+                 static_cast<std::int16_t>(base.h + w.x + ClientLeftInset(w))};
 }
 
 // The ports of the window and of its sub-windows follow it on the screen.
@@ -308,11 +307,9 @@ class PortLink final : public WindowHost {
 public:
     explicit PortLink(HostWindow* window) : window_(window) {}
     void WindowMoved(int h, int v) override {
-        if (SubWindow(*window_)) {
-            const Point parent = ClientOrigin(*window_->parent);
-            h -= parent.h;
-            v -= parent.v;
-        }
+        const Point base = FrameOrigin(*window_);
+        h -= base.h;
+        v -= base.v;
         window_->x = h - ClientLeftInset(*window_);
         window_->y = v - ClientTopInset(*window_);
         Changed(*window_);
@@ -689,7 +686,10 @@ void SetHostWindowTopmost(HWND window, bool topmost) {
 void SetHostWindowStyle(HWND window, std::uint32_t style) {
     HostWindow* w = Live(window);
     if (!w) return;
-    const Point origin = ClientOrigin(*w);
+    const Point base = FrameOrigin(*w);
+    Point origin = ClientOrigin(*w);
+    origin.h = static_cast<std::int16_t>(origin.h - base.h);
+    origin.v = static_cast<std::int16_t>(origin.v - base.v);
     const int width = ClientWidth(*w);
     const int height = ClientHeight(*w);
     const std::uint32_t kept = w->style & (WS_VISIBLE | WS_DISABLED);
@@ -1153,11 +1153,9 @@ void HostWindowPlaced(HWND window, int clientLeft, int clientTop, int clientWidt
     if (!w) return;
     const int width = clientWidth + (Captioned(*w) ? 2 * kBorder : 0);
     const int height = clientHeight + ClientTopInset(*w);
-    if (SubWindow(*w)) {
-        const Point parent = ClientOrigin(*w->parent);
-        clientLeft -= parent.h;
-        clientTop -= parent.v;
-    }
+    const Point base = FrameOrigin(*w);
+    clientLeft -= base.h;
+    clientTop -= base.v;
     MoveHostWindow(window, clientLeft - ClientLeftInset(*w), clientTop - ClientTopInset(*w), width, height, true);
 }
 

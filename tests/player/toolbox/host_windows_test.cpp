@@ -834,6 +834,11 @@ TEST_F(HostWindows, SubWindowsLiveInTheFrameClientMoveWithItAndStack) {
     // The port's own move is taken back into client coordinates.
     tbx::MoveWindow(port, 201 + 31, 170 + 40);
     EXPECT_EQ(tbx::GetHostWindowRect(first), MakeRect(30, 20, 232, 190));
+    // Another frame keeps the client where it is in the frame client.
+    tbx::SetHostWindowStyle(first, tbx::WS_POPUP);
+    EXPECT_EQ(tbx::GetHostWindowRect(first), MakeRect(31, 40, 231, 190));
+    tbx::SetHostWindowStyle(first, tbx::WS_CAPTION);
+    EXPECT_EQ(tbx::GetHostWindowRect(first), MakeRect(30, 20, 232, 190));
 
     // The one made last is on top once shown; hidden ones are never on top.
     EXPECT_EQ(tbx::TopHostSubWindow(frame), first);
