@@ -1,14 +1,16 @@
 // LV6Player: plays the scenario named on its command line, the one named
-// after the program beside it, or one chosen in the open dialog.
+// after the program beside it, or one chosen in the open dialog; with a
+// first "--edit" it opens the scenario named, or chosen, in the editor.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "player/authoring/authoring_services.h"
-#include "player/shell/program_entry.h"
+#include "player/authoring/editor_main.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     lv6::StartPlayerWithAuthoring();
-    return lv6::PlayerProgramMain(arguments);
+    return lv6::ProgramMainWithEditing(std::move(arguments));
 }

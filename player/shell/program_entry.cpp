@@ -216,6 +216,13 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     return options;
 }
 
+bool TakeEditArgument(std::vector<std::string>& arguments) {
+    const auto edit = std::find(arguments.begin(), arguments.end(), std::string_view("--edit"));
+    if (edit == arguments.end()) return false;
+    arguments.erase(edit);
+    return true;
+}
+
 bool OpenDocumentFromCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return false;
     const CommandLineOptions options = ParseCommandLine(arguments);

@@ -48,6 +48,12 @@ struct CommandLineOptions {
 // Every other argument is part of the document's path, joined by blanks.
 CommandLineOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
+// Takes the first argument that is exactly "--edit" off the arguments
+// (the editing mode), before the rest is read as the command line; "--N"
+// keeps its meaning, "--edit" past the first is part of the path. True
+// when one was taken.
+bool TakeEditArgument(std::vector<std::string>& arguments);
+
 // The three sources; each answers true when a scenario was read. A
 // document that cannot be read has had its message, naming the file.
 bool OpenDocumentFromCommandLine(const std::vector<std::string>& arguments);

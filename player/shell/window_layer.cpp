@@ -198,7 +198,9 @@ void ShowScreenInSceneWindow(std::int16_t screenId, bool closeWhenInFront) {
             return;
         }
     } else {
+        // A closed scene window was only hidden: it shows again.
         EditorWindows().BringToFront(WindowLayer.sceneWindow);
+        WindowLayer.sceneWindowShown = 1;
     }
     authoring.ClearScreenMediaPalette();
     authoring.BuildScreenMediaPalette();

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -51,6 +53,15 @@ struct HostWindow {
     bool destroying = false;
     GrafPtr port = nullptr;
     std::unique_ptr<WindowHost> link;
+    // Sub-windows: the higher, the nearer the top of the siblings.
+    std::uint64_t stacking = 0;
+    bool hasMenuBar = false;
+    std::vector<MenuEntry> menuBar;
+    struct ItemState {
+        bool enabled = true;
+        bool checked = false;
+    };
+    std::map<int, ItemState> menuItems;
 };
 
 namespace {
@@ -58,6 +69,7 @@ namespace hostwin {
 
 constexpr int kBorder = 1;
 constexpr int kCaption = 19;
+constexpr int kMenuBar = 20;
 
 struct State {
     std::vector<WindowClass> classes;
@@ -69,6 +81,7 @@ struct State {
     bool inService = false;
     HWND closeOnTermination = nullptr;
     std::uint64_t activity = 0;
+    std::uint64_t stacking = 0;
 };
 
 State& S() {
@@ -146,18 +159,52 @@ HostWindow* Live(HWND window) {
 }
 
 bool Captioned(const HostWindow& w) { return (w.style & WS_CAPTION) == WS_CAPTION; }
+bool SubWindow(const HostWindow& w) { return (w.exStyle & WS_EX_MDICHILD) && w.parent; }
 int ClientLeftInset(const HostWindow& w) { return Captioned(w) ? kBorder : 0; }
-int ClientTopInset(const HostWindow& w) { return Captioned(w) ? kCaption + kBorder : 0; }
+int ClientTopInset(const HostWindow& w) {
+    return (Captioned(w) ? kCaption + kBorder : 0) + (w.hasMenuBar ? kMenuBar : 0);
+}
 int ClientWidth(const HostWindow& w) { return std::max(0, w.width - (Captioned(w) ? 2 * kBorder : 0)); }
 int ClientHeight(const HostWindow& w) { return std::max(0, w.height - ClientTopInset(w)); }
 Rect ClientRect(const HostWindow& w) { return MakeRect(0, 0, ClientWidth(w), ClientHeight(w)); }
+Point ClientOrigin(const HostWindow& w);
+// Where a window's frame coordinates start on the screen: a sub-window's
+// are its parent's client coordinates.
+Point FrameOrigin(const HostWindow& w) { return SubWindow(w) ? ClientOrigin(*w.parent) : Point{}; }
+// On the screen.
 Point ClientOrigin(const HostWindow& w) {
-    return Point{static_cast<std::int16_t>(w.y + ClientTopInset(w)), static_cast<std::int16_t>(w.x + ClientLeftInset(w))};
+    const Point base = FrameOrigin(w);
+    return Point{static_cast<std::int16_t>(base.v + w.y + ClientTopInset(w)),
+                 static_cast<std::int16_t>(base.h + w.x + ClientLeftInset(w))};
 }
+
+// The ports of the window and of its sub-windows follow it on the screen.
+void PlacePorts(HostWindow& w);
 
 void Changed(HostWindow& w) {
     if (S().backend) S().backend->WindowChanged(&w);
 }
+
+void PlacePorts(HostWindow& w) {
+    if (w.port) w.port->position = ClientOrigin(w);
+    for (const auto& other : S().windows)
+        if (other->parent == &w && SubWindow(*other)) PlacePorts(*other);
+}
+
+void MenuChanged(HostWindow& w) {
+    if (S().backend) S().backend->MenuBarChanged(&w);
+}
+
+void CollectItems(const std::vector<MenuEntry>& entries, std::map<int, HostWindow::ItemState>& items) {
+    for (const MenuEntry& e : entries) {
+        if (e.kind == MenuEntryKind::Item && e.number != 0) items.emplace(e.number, HostWindow::ItemState{});
+        if (e.kind == MenuEntryKind::Submenu) CollectItems(e.entries, items);
+    }
+}
+
+// A client that changed size (a menu bar set or taken away) gets its
+// pixels and WM_SIZE, as a frame that changed size does.
+void ClientResized(HostWindow& w);
 
 // The update region lives in the port while there is one, in the port's
 // coordinates; the window speaks client coordinates.
@@ -243,11 +290,26 @@ void FitPortToClient(HostWindow& w) {
     SectRgn(port->updateRgn, port->visRgn, port->updateRgn);
 }
 
+void ClientResized(HostWindow& w) {
+    FitPortToClient(w);
+    PlacePorts(w);
+    Changed(w);
+    HWND window = &w;
+    SendHostMessage(window, WM_SIZE, 0, MakeLParam(ClientWidth(w), ClientHeight(w)));
+    if (Live(window)) {
+        w.erase = true;
+        Invalidate(w, ClientRect(w));
+    }
+}
+
 // What the window's port tells the window.
 class PortLink final : public WindowHost {
 public:
     explicit PortLink(HostWindow* window) : window_(window) {}
     void WindowMoved(int h, int v) override {
+        const Point base = FrameOrigin(*window_);
+        h -= base.h;
+        v -= base.v;
         window_->x = h - ClientLeftInset(*window_);
         window_->y = v - ClientTopInset(*window_);
         Changed(*window_);
@@ -405,6 +467,7 @@ int GetSystemMetrics(int index) {
         case SM_CXSCREEN: return User().Screen().width;
         case SM_CYSCREEN: return User().Screen().height;
         case SM_CYCAPTION: return kCaption;
+        case SM_CYMENU: return kMenuBar;
         case SM_CXBORDER:
         case SM_CYBORDER: return kBorder;
         default: return 0;
@@ -459,6 +522,7 @@ HWND CreateHostWindow(std::uint32_t exStyle, std::string_view className, std::st
     w->width = std::max(0, width);
     w->height = std::max(0, height);
     w->parent = Live(parent);
+    if (SubWindow(*w)) w->stacking = ++s.stacking;
     s.windows.push_back(std::move(owned));
     // A window the person may size asks its procedure for its smallest
     // size, which it gets at once.
@@ -596,7 +660,7 @@ bool MoveHostWindow(HWND window, int x, int y, int width, int height, bool repai
     w->y = y;
     w->width = width;
     w->height = height;
-    if (w->port) w->port->position = ClientOrigin(*w);
+    PlacePorts(*w);
     if (resized) FitPortToClient(*w);
     Changed(*w);
     if (resized) {
@@ -622,7 +686,10 @@ void SetHostWindowTopmost(HWND window, bool topmost) {
 void SetHostWindowStyle(HWND window, std::uint32_t style) {
     HostWindow* w = Live(window);
     if (!w) return;
-    const Point origin = ClientOrigin(*w);
+    const Point base = FrameOrigin(*w);
+    Point origin = ClientOrigin(*w);
+    origin.h = static_cast<std::int16_t>(origin.h - base.h);
+    origin.v = static_cast<std::int16_t>(origin.v - base.v);
     const int width = ClientWidth(*w);
     const int height = ClientHeight(*w);
     const std::uint32_t kept = w->style & (WS_VISIBLE | WS_DISABLED);
@@ -657,6 +724,92 @@ void GetHostWindowRegion(HWND window, RgnHandle out) {
         CopyRgn(w->shape, out);
     else
         SetEmptyRgn(out);
+}
+
+// --- Sub-windows ----------------------------------------------------------------
+
+bool IsHostSubWindow(HWND window) {
+    HostWindow* w = Live(window);
+    return w && SubWindow(*w);
+}
+
+void BringHostWindowToTop(HWND window) {
+    HostWindow* w = Live(window);
+    if (!w || !SubWindow(*w)) return;
+    w->stacking = ++S().stacking;
+    Changed(*w);
+}
+
+HWND TopHostSubWindow(HWND frameClient) {
+    HostWindow* parent = Live(frameClient);
+    if (!parent) return nullptr;
+    HostWindow* top = nullptr;
+    for (const auto& w : S().windows) {
+        if (w->parent != parent || !SubWindow(*w) || w->destroying || !(w->style & WS_VISIBLE)) continue;
+        if (!top || w->stacking > top->stacking) top = w.get();
+    }
+    return top;
+}
+
+// --- Menu bar ---------------------------------------------------------------------
+
+void SetHostMenuBar(HWND window, std::vector<MenuEntry> menus) {
+    HostWindow* w = Live(window);
+    if (!w) return;
+    const bool had = w->hasMenuBar;
+    w->menuBar = std::move(menus);
+    w->hasMenuBar = !w->menuBar.empty();
+    w->menuItems.clear();
+    CollectItems(w->menuBar, w->menuItems);
+    MenuChanged(*w);
+    if (had != w->hasMenuBar) ClientResized(*w);
+}
+
+std::vector<MenuEntry> HostMenuBar(HWND window) {
+    HostWindow* w = Live(window);
+    return w ? w->menuBar : std::vector<MenuEntry>{};
+}
+
+bool HasHostMenuItem(HWND window, int id) {
+    HostWindow* w = Live(window);
+    return w && w->menuItems.count(id) != 0;
+}
+
+void EnableHostMenuItem(HWND window, int id, bool enabled) {
+    HostWindow* w = Live(window);
+    if (!w) return;
+    auto item = w->menuItems.find(id);
+    if (item == w->menuItems.end() || item->second.enabled == enabled) return;
+    item->second.enabled = enabled;
+    MenuChanged(*w);
+}
+
+void CheckHostMenuItem(HWND window, int id, bool checked) {
+    HostWindow* w = Live(window);
+    if (!w) return;
+    auto item = w->menuItems.find(id);
+    if (item == w->menuItems.end() || item->second.checked == checked) return;
+    item->second.checked = checked;
+    MenuChanged(*w);
+}
+
+bool IsHostMenuItemEnabled(HWND window, int id) {
+    HostWindow* w = Live(window);
+    if (!w) return false;
+    auto item = w->menuItems.find(id);
+    return item != w->menuItems.end() && item->second.enabled;
+}
+
+bool IsHostMenuItemChecked(HWND window, int id) {
+    HostWindow* w = Live(window);
+    if (!w) return false;
+    auto item = w->menuItems.find(id);
+    return item != w->menuItems.end() && item->second.checked;
+}
+
+bool ChooseHostMenuItem(HWND window, int id) {
+    if (!IsHostMenuItemEnabled(window, id)) return false;
+    return PostHostMessage(window, WM_COMMAND, static_cast<WPARAM>(id), 0);
 }
 
 void EnableHostWindow(HWND window, bool enabled) {
@@ -723,6 +876,45 @@ void BeginHostPaint(HWND window, PaintInfo* paint) {
 
 void EndHostPaint(HWND window, const PaintInfo& paint) {
     if (Live(window) && S().backend && !EmptyRect(paint.paintRect)) S().backend->ShowPixels(window, paint.paintRect);
+}
+
+void ScrollHostWindow(HWND window, const Rect& area, int dh, int dv) {
+    HostWindow* w = Live(window);
+    if (!w) return;
+    Rect inside;
+    if (!SectRect(area, ClientRect(*w), &inside)) return;
+    if (dh == 0 && dv == 0) return;
+    // What the area shows after the move: the pixels that came from inside it.
+    Rect kept = inside;
+    OffsetRect(&kept, dh, dv);
+    if (!SectRect(kept, inside, &kept)) kept = Rect{};
+    PixMap* pm = w->port ? w->port->pixMap : nullptr;
+    if (pm && pm->baseAddr && pm->pixelSize == 32 && !EmptyRect(kept)) {
+        const int width = (kept.right - kept.left) * 4;
+        // Rows in the order that never reads one already written.
+        const int first = dv > 0 ? kept.bottom - 1 : kept.top;
+        const int step = dv > 0 ? -1 : 1;
+        for (int v = first; v >= kept.top && v < kept.bottom; v += step) {
+            const int sourceRow = v - dv + PortDv(*w) - pm->bounds.top;
+            const int row = v + PortDv(*w) - pm->bounds.top;
+            const int column = kept.left + PortDh(*w) - pm->bounds.left;
+            std::uint8_t* to = pm->baseAddr + static_cast<std::ptrdiff_t>(row) * pm->rowBytes + column * 4;
+            const std::uint8_t* from =
+                pm->baseAddr + static_cast<std::ptrdiff_t>(sourceRow) * pm->rowBytes + (column - dh) * 4;
+            std::memmove(to, from, static_cast<std::size_t>(width));
+        }
+    }
+    // The uncovered part waits for its paint; the moved part is shown.
+    RgnHandle uncovered = NewRgn();
+    RgnHandle moved = NewRgn();
+    RectRgn(uncovered, inside);
+    RectRgn(moved, kept);
+    DiffRgn(uncovered, moved, uncovered);
+    for (const QRect& q : uncovered->area)
+        Invalidate(*w, MakeRect(q.left(), q.top(), q.left() + q.width(), q.top() + q.height()));
+    DisposeRgn(moved);
+    DisposeRgn(uncovered);
+    if (S().backend && !EmptyRect(kept)) S().backend->ShowPixels(w, kept);
 }
 
 void ShowPortPixelsNow(GrafPtr port, const Rect& rect) {
@@ -961,6 +1153,9 @@ void HostWindowPlaced(HWND window, int clientLeft, int clientTop, int clientWidt
     if (!w) return;
     const int width = clientWidth + (Captioned(*w) ? 2 * kBorder : 0);
     const int height = clientHeight + ClientTopInset(*w);
+    const Point base = FrameOrigin(*w);
+    clientLeft -= base.h;
+    clientTop -= base.v;
     MoveHostWindow(window, clientLeft - ClientLeftInset(*w), clientTop - ClientTopInset(*w), width, height, true);
 }
 

@@ -15,8 +15,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "player/toolbox/geometry.h"
+#include "player/toolbox/popup_menu.h"
 #include "player/toolbox/ports.h"
 #include "player/toolbox/region.h"
 
@@ -44,6 +46,7 @@ inline constexpr std::uint32_t WM_NOTIFY = 0x004E;
 inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
 inline constexpr std::uint32_t WM_KEYUP = 0x0101;
 inline constexpr std::uint32_t WM_CHAR = 0x0102;
+inline constexpr std::uint32_t WM_COMMAND = 0x0111;
 inline constexpr std::uint32_t WM_TIMER = 0x0113;
 inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
 inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
@@ -87,6 +90,8 @@ inline constexpr std::uint32_t WS_SYSMENU = 0x00080000u;
 inline constexpr std::uint32_t WS_THICKFRAME = 0x00040000u;
 inline constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000u;
 inline constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008u;
+// A sub-window of its parent's client area (see Sub-windows below).
+inline constexpr std::uint32_t WS_EX_MDICHILD = 0x00000040u;
 inline constexpr std::uint32_t WS_EX_TOOLWINDOW = 0x00000080u;
 
 // ShowHostWindow commands.
@@ -126,8 +131,9 @@ inline constexpr int SM_CYSCREEN = 1;
 inline constexpr int SM_CYCAPTION = 4;
 inline constexpr int SM_CXBORDER = 5;
 inline constexpr int SM_CYBORDER = 6;
+inline constexpr int SM_CYMENU = 15;
 // The screen's size comes from the user backend (User().Screen()); the
-// frame sizes are ours: border 1, caption 19.
+// frame sizes are ours: border 1, caption 19, menu bar 20.
 int GetSystemMetrics(int index);
 
 // --- Window classes -------------------------------------------------------------
@@ -199,6 +205,35 @@ void SetHostWindowRegion(HWND window, RgnHandle region, bool redraw);
 void GetHostWindowRegion(HWND window, RgnHandle out);
 void EnableHostWindow(HWND window, bool enabled);
 
+// --- Sub-windows ----------------------------------------------------------------
+// A window made with WS_EX_MDICHILD and a parent lives inside the parent's
+// client area (the parent is then a frame client): its frame is given and
+// answered (GetHostWindowRect, MoveHostWindow) in the parent's client
+// coordinates, it moves with the parent, and the parent's sub-windows are
+// stacked: a new one, or one brought to the top, is the active one.
+bool IsHostSubWindow(HWND window);
+// A sub-window goes to the top of its siblings; nothing for other windows.
+void BringHostWindowToTop(HWND window);
+// The visible sub-window on top of the frame client's; null when none.
+HWND TopHostSubWindow(HWND frameClient);
+
+// --- Menu bar ---------------------------------------------------------------------
+// A window's menu bar: submenus of items (MenuEntry trees), an item's number
+// being its id (menu x 100 + item for the editor's). The bar is part of the
+// frame: the client area shrinks by SM_CYMENU under it. Items start enabled
+// and unchecked; a choice posts WM_COMMAND with the id in wParam.
+void SetHostMenuBar(HWND window, std::vector<MenuEntry> menus);
+std::vector<MenuEntry> HostMenuBar(HWND window);
+bool HasHostMenuItem(HWND window, int id);
+// Nothing for an id the bar does not hold.
+void EnableHostMenuItem(HWND window, int id, bool enabled);
+void CheckHostMenuItem(HWND window, int id, bool checked);
+bool IsHostMenuItemEnabled(HWND window, int id);
+bool IsHostMenuItemChecked(HWND window, int id);
+// The person chose the item: WM_COMMAND posted, when the bar holds it
+// enabled; false otherwise.
+bool ChooseHostMenuItem(HWND window, int id);
+
 // --- Painting -----------------------------------------------------------------
 // The update region: the port's update region when the window has a port,
 // else the window's own. A non-empty update region of a visible window
@@ -220,6 +255,9 @@ void EndHostPaint(HWND window, const PaintInfo& paint);
 // native window at once, outside any paint; nothing for a port that is not
 // a window's or without a backend.
 void ShowPortPixelsNow(GrafPtr port, const Rect& rect);
+// Moves the port's pixels inside the area (client coordinates) by (dh, dv),
+// clipped to the area, and invalidates the part of it they uncovered.
+void ScrollHostWindow(HWND window, const Rect& area, int dh, int dv);
 
 // --- Ports ----------------------------------------------------------------------
 // Gives the window a port of its client size with 32-bit pixels (filled
@@ -313,6 +351,8 @@ public:
     virtual void WindowDestroyed(HWND window) = 0;
     // Visibility, frame, title, shape, order or enabling changed.
     virtual void WindowChanged(HWND window) = 0;
+    // The menu bar, or the state of one of its items, changed.
+    virtual void MenuBarChanged(HWND /*window*/) {}
     // The pixels of the window's port should be shown (client coordinates).
     virtual void ShowPixels(HWND window, const Rect& rect) = 0;
     // The same, on the screen before it returns: an animation drawn

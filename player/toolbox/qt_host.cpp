@@ -4,10 +4,16 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QAction>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -16,8 +22,10 @@
 #include <QWindow>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/host_windows_internal.h"
@@ -82,6 +90,8 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
 }
 
 Qt::WindowFlags FlagsOf(HWND window) {
+    // A sub-window's frame is its QMdiSubWindow's.
+    if (IsHostSubWindow(window)) return Qt::Widget;
     const std::uint32_t style = HostWindowStyle(window);
     const std::uint32_t exStyle = HostWindowExStyle(window);
     Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
@@ -111,11 +121,83 @@ public:
 
     void Detach() { window_ = nullptr; }
 
+    QMdiSubWindow* SubWindowFrame() const { return sub_; }
+
+    // Puts a sub-window's widget in this window's client area, made for the
+    // first one.
+    QMdiSubWindow* AddSubWindow(QWidget* widget) {
+        if (!area_) {
+            area_ = new QMdiArea(this);
+            // Without a frame the area's corner is the client's: the pointer
+            // and the sub-windows' places agree with the layer's.
+            area_->setFrameShape(QFrame::NoFrame);
+            area_->setGeometry(0, top_, width(), std::max(0, height() - top_));
+            area_->show();
+            QObject::connect(area_, &QMdiArea::subWindowActivated, area_, [](QMdiSubWindow* sub) {
+                if (!sub) return;
+                const QVariant mark = sub->widget() ? sub->widget()->property("lv6HostWindow") : QVariant();
+                if (!mark.isValid()) return;
+                const auto window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(mark.toULongLong()));
+                if (IsHostWindow(window) && TopHostSubWindow(HostWindowParent(window)) != window)
+                    BringHostWindowToTop(window);
+            });
+        }
+        QMdiSubWindow* sub = area_->addSubWindow(widget);
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        // No toolkit logo in the title bar: a window of ours has no icon.
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        sub->setWindowIcon(QIcon(blank));
+        return sub;
+    }
+
+    void SetSubWindowFrame(QMdiSubWindow* sub) {
+        sub_ = sub;
+        // The person moves and sizes the sub-window's frame.
+        sub_->installEventFilter(this);
+    }
+
+    // Takes the window's menu bar over: made again when its entries
+    // changed, the items' states set each time.
+    void ApplyMenuBar() {
+        if (!window_) return;
+        const std::vector<MenuEntry> menus = HostMenuBar(window_);
+        if (menus.empty()) {
+            if (menuBar_) {
+                menuBar_->deleteLater();
+                menuBar_ = nullptr;
+                actions_.clear();
+                menus_.clear();
+                SetTop(0);
+            }
+            return;
+        }
+        if (!menuBar_ || menus != menus_) {
+            if (!menuBar_) menuBar_ = new QMenuBar(this);
+            menuBar_->clear();
+            actions_.clear();
+            menus_ = menus;
+            for (const MenuEntry& entry : menus) AddEntry(menuBar_, nullptr, entry);
+            menuBar_->show();
+            SetTop(menuBar_->sizeHint().height());
+        }
+        for (auto& [id, action] : actions_) {
+            action->setEnabled(IsHostMenuItemEnabled(window_, id));
+            const bool checked = IsHostMenuItemChecked(window_, id);
+            action->setCheckable(checked);
+            action->setChecked(checked);
+        }
+    }
+
     // Takes the window's state over: flags, title, place, shape, enabling,
     // full screen and visibility, each only when it changed.
     void Apply() {
         if (!window_) return;
         const HWND w = window_;
+        if (sub_) {
+            ApplySubWindow();
+            return;
+        }
         applying_ = true;
         const Qt::WindowFlags flags = FlagsOf(w);
         if (flags != flags_) {
@@ -141,7 +223,8 @@ public:
             }
         } else {
             if (windowState() & Qt::WindowFullScreen) setWindowState(windowState() & ~Qt::WindowFullScreen);
-            const QRect client = QtRect(GetHostClientScreenRect(w));
+            // The menu bar sits above the client, inside the widget.
+            const QRect client = QtRect(GetHostClientScreenRect(w)).adjusted(0, -top_, 0, 0);
             if (HostWindowStyle(w) & WS_THICKFRAME) {
                 const Rect frame = GetHostWindowRect(w);
                 const Point least = detail::HostWindowMinimumSize(w);
@@ -224,9 +307,9 @@ public:
         }
         if (first < 0) return;
         if (now && isVisible())
-            repaint(0, first, width, lastRow - first + 1);
+            repaint(0, first + top_, width, lastRow - first + 1);
         else
-            update(0, first, width, lastRow - first + 1);
+            update(0, first + top_, width, lastRow - first + 1);
     }
 
 protected:
@@ -246,6 +329,7 @@ protected:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (sub_ && watched == sub_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) Placed();
         if (event->type() == QEvent::Expose && window_ && watched == windowHandle() && windowHandle()->isExposed())
             detail::HostWindowExposed(window_);
         return QWidget::eventFilter(watched, event);
@@ -254,7 +338,7 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         const QRect area = event->rect();
-        const QRect image = shown_.isNull() ? QRect() : shown_.rect();
+        const QRect image = shown_.isNull() ? QRect() : shown_.rect().translated(0, top_);
         // Where the port has no pixels the class brush shows.
         const QRegion outside = QRegion(area).subtracted(QRegion(image));
         if (!outside.isEmpty()) {
@@ -263,7 +347,7 @@ protected:
             for (const QRect& r : outside) painter.fillRect(r, color);
         }
         const QRect inside = area.intersected(image);
-        if (!inside.isEmpty()) painter.drawImage(inside.topLeft(), shown_, inside);
+        if (!inside.isEmpty()) painter.drawImage(inside.topLeft(), shown_, inside.translated(0, -top_));
     }
 
     void mousePressEvent(QMouseEvent* event) override { Button(event, true); }
@@ -278,13 +362,17 @@ protected:
     }
 
     void moveEvent(QMoveEvent*) override { Placed(); }
-    void resizeEvent(QResizeEvent*) override { Placed(); }
+    void resizeEvent(QResizeEvent*) override {
+        LayOutBars();
+        Placed();
+    }
 
 private:
     void Post(std::uint32_t message, QMouseEvent* event) {
         if (!window_ || !isEnabled()) return;
         const QPoint at = event->position().toPoint();
-        detail::PostHostInput(window_, message, MouseKeys(event->buttons(), event->modifiers()), MakeLParam(at.x(), at.y()));
+        detail::PostHostInput(window_, message, MouseKeys(event->buttons(), event->modifiers()),
+                              MakeLParam(at.x(), at.y() - top_));
     }
 
     void Button(QMouseEvent* event, bool down) {
@@ -295,8 +383,18 @@ private:
     // The person (or the window manager) placed the window: the port's
     // position follows, so that the pointer converts right.
     void Placed() {
-        if (applying_ || !window_ || !isVisible() || (windowState() & Qt::WindowFullScreen)) return;
-        const QRect now = geometry();
+        if (applying_ || !window_ || (windowState() & Qt::WindowFullScreen)) return;
+        if (sub_) {
+            if (!sub_->isVisible()) return;
+            // Where the area shows it, from the frame client's corner.
+            const Rect parent = GetHostClientScreenRect(HostWindowParent(window_));
+            const QRect now = sub_->geometry().marginsRemoved(sub_->contentsMargins()).translated(parent.left, parent.top);
+            if (now == QtRect(GetHostClientScreenRect(window_))) return;
+            detail::HostWindowPlaced(window_, now.x(), now.y(), now.width(), now.height());
+            return;
+        }
+        if (!isVisible()) return;
+        const QRect now = geometry().adjusted(0, top_, 0, 0);
         if (now == QtRect(GetHostClientScreenRect(window_))) return;
         detail::HostWindowPlaced(window_, now.x(), now.y(), now.width(), now.height());
     }
@@ -308,7 +406,81 @@ private:
         handle->installEventFilter(this);
     }
 
+    // A sub-window: its place in the frame client, its size, title,
+    // visibility and stacking.
+    void ApplySubWindow() {
+        const HWND w = window_;
+        applying_ = true;
+        const QString title = QString::fromStdString(Cp1252ToUtf8(HostWindowTitle(w)));
+        if (title != windowTitle()) setWindowTitle(title);
+        const bool enabled = !(HostWindowStyle(w) & WS_DISABLED);
+        if (enabled != isEnabled()) setEnabled(enabled);
+        const Rect client = GetHostClientScreenRect(w);
+        const Rect parent = GetHostClientScreenRect(HostWindowParent(w));
+        // The sub-window's frame goes around the client: its title bar and
+        // borders are its contents margins.
+        const QMargins m = sub_->contentsMargins();
+        const QRect frame(client.left - parent.left - m.left(), client.top - parent.top - m.top(),
+                          client.right - client.left + m.left() + m.right(),
+                          client.bottom - client.top + m.top() + m.bottom());
+        if (frame != sub_->geometry()) sub_->setGeometry(frame);
+        const bool visible = IsHostWindowVisible(w);
+        if (visible) {
+            if (!isVisible()) show();
+            if (!sub_->isVisible()) sub_->show();
+            QMdiArea* area = sub_->mdiArea();
+            if (area && TopHostSubWindow(HostWindowParent(w)) == w && area->activeSubWindow() != sub_)
+                area->setActiveSubWindow(sub_);
+        } else if (sub_->isVisible()) {
+            sub_->hide();
+        }
+        applying_ = false;
+    }
+
+    void AddEntry(QMenuBar* bar, QMenu* menu, const MenuEntry& entry) {
+        const QString text = QString::fromStdString(Cp1252ToUtf8(entry.text)).replace('&', QStringLiteral("&&"));
+        switch (entry.kind) {
+            case MenuEntryKind::Separator:
+                if (menu) menu->addSeparator();
+                break;
+            case MenuEntryKind::Submenu: {
+                QMenu* sub = menu ? menu->addMenu(text) : bar->addMenu(text);
+                for (const MenuEntry& e : entry.entries) AddEntry(bar, sub, e);
+                break;
+            }
+            case MenuEntryKind::Item: {
+                QAction* action = menu ? menu->addAction(text) : bar->addAction(text);
+                const int id = entry.number;
+                actions_[id] = action;
+                QObject::connect(action, &QAction::triggered, this, [this, id] {
+                    if (window_) PostHostMessage(window_, WM_COMMAND, static_cast<WPARAM>(id), 0);
+                });
+                break;
+            }
+        }
+    }
+
+    void SetTop(int top) {
+        if (top == top_) return;
+        top_ = top;
+        LayOutBars();
+        Apply();
+        update();
+    }
+
+    void LayOutBars() {
+        if (menuBar_) menuBar_->setGeometry(0, 0, width(), top_);
+        if (area_) area_->setGeometry(0, top_, width(), std::max(0, height() - top_));
+    }
+
     HWND window_;
+    QMenuBar* menuBar_ = nullptr;
+    std::vector<MenuEntry> menus_;
+    std::map<int, QAction*> actions_;
+    QMdiArea* area_ = nullptr;
+    QMdiSubWindow* sub_ = nullptr;
+    // The menu bar's height: the client starts below it.
+    int top_ = 0;
     Qt::WindowFlags flags_;
     QSize fixed_;
     bool applying_ = false;
@@ -321,8 +493,13 @@ class QtHost final : public HostBackend, public detail::DescriptorWatcher {
 public:
     void WindowCreated(HWND window) override {
         EnsureGuiApplication();
-        QWidget* parent = nullptr;
-        if (auto found = widgets_.find(HostWindowParent(window)); found != widgets_.end()) parent = found->second;
+        HostWidget* parent = Find(HostWindowParent(window));
+        if (parent && IsHostSubWindow(window)) {
+            auto* widget = new HostWidget(window, nullptr);
+            widget->SetSubWindowFrame(parent->AddSubWindow(widget));
+            widgets_[window] = widget;
+            return;
+        }
         widgets_[window] = new HostWidget(window, parent);
     }
 
@@ -337,11 +514,21 @@ public:
         // from there): it goes when the loop next turns.
         widget->Detach();
         widget->hide();
+        if (QMdiSubWindow* sub = widget->SubWindowFrame()) {
+            // The frame goes with its widget inside.
+            sub->hide();
+            sub->deleteLater();
+            return;
+        }
         widget->deleteLater();
     }
 
     void WindowChanged(HWND window) override {
         if (HostWidget* widget = Find(window)) widget->Apply();
+    }
+
+    void MenuBarChanged(HWND window) override {
+        if (HostWidget* widget = Find(window)) widget->ApplyMenuBar();
     }
 
     void ShowPixels(HWND window, const Rect&) override {

@@ -101,6 +101,43 @@ TEST(CommandLine, OptionsAndPathOfEachForm) {
     }
 }
 
+struct EditArgumentCase {
+    const char* label;
+    std::vector<std::string> arguments;
+    bool edit;
+    std::vector<std::string> rest;
+    std::optional<std::int32_t> startScreen;
+};
+
+TEST(CommandLine, TheFirstEditArgumentIsTakenOffBeforeTheLineIsRead) {
+    const std::vector<EditArgumentCase> cases = {
+        {"alone", {"--edit"}, true, {}, std::nullopt},
+        {"before the file", {"--edit", "/my shows/a.lv6"}, true, {"/my shows/a.lv6"}, std::nullopt},
+        {"after the file, beside a start screen", {"a.lv6", "--2", "--edit"}, true, {"a.lv6", "--2"}, 2},
+        // Only the first: a second is read as the line reads it.
+        {"twice", {"--edit", "--edit", "a.lv6"}, true, {"--edit", "a.lv6"}, 0},
+        {"no edit", {"a.lvp", "--3"}, false, {"a.lvp", "--3"}, 3},
+        {"not a whole argument", {"--editor", "my--edit.lv6"}, false, {"--editor", "my--edit.lv6"}, 0},
+        {"a different case", {"--EDIT", "a.lvp"}, false, {"--EDIT", "a.lvp"}, 0},
+        {"empty", {}, false, {}, std::nullopt},
+    };
+    for (const EditArgumentCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> arguments = c.arguments;
+        EXPECT_EQ(TakeEditArgument(arguments), c.edit);
+        EXPECT_EQ(arguments, c.rest);
+        const CommandLineOptions options = ParseCommandLine(arguments);
+        EXPECT_EQ(options.hasStartScreen, c.startScreen.has_value());
+        if (c.startScreen) {
+            EXPECT_EQ(options.startScreen, *c.startScreen);
+        }
+    }
+    // The path is what is left, joined.
+    std::vector<std::string> arguments = {"/my", "--edit", "shows/a.lv6"};
+    ASSERT_TRUE(TakeEditArgument(arguments));
+    EXPECT_EQ(ParseCommandLine(arguments).documentPath, "/my shows/a.lv6");
+}
+
 // --- The three sources ------------------------------------------------------------
 
 class SourcesTest : public ShellTest {

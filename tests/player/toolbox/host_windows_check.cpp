@@ -16,6 +16,10 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
@@ -59,6 +63,7 @@ tbx::LRESULT CheckProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wPar
         case tbx::WM_RBUTTONDOWN:
         case tbx::WM_MOUSEMOVE:
         case tbx::WM_KEYDOWN:
+        case tbx::WM_COMMAND:
         case tbx::WM_CLOSE: g_input.push_back(tbx::MSG{window, message, wParam, lParam, 0, {}}); return 0;
         default: return tbx::DefHostWindowProc(window, message, wParam, lParam);
     }
@@ -238,6 +243,97 @@ TEST_F(HostWindowsOnScreen, ACaptionedWindowHasItsTitleAndItsClientWhereTheLayer
     tbx::SetHostWindowTitle(w, "Autre");
     lv6test::RunHostLoopUntil([&] { return widget->windowTitle() == QStringLiteral("Autre"); });
     EXPECT_EQ(widget->windowTitle(), QStringLiteral("Autre"));
+}
+
+TEST_F(HostWindowsOnScreen, AFrameShowsItsMenuBarAndItsSubWindowsWhereTheLayerSays) {
+    using tbx::MenuEntry;
+    using tbx::MenuEntryKind;
+    tbx::HWND frame = tbx::CreateHostWindow(0, "Check Window", "frame", tbx::WS_CAPTION | tbx::WS_VISIBLE, 40, 40,
+                                            602, 460, nullptr);
+    tbx::SetHostMenuBar(frame, {MenuEntry{MenuEntryKind::Submenu, "File", 0,
+                                          {{MenuEntryKind::Item, "Open\x85", 12902, {}},
+                                           {MenuEntryKind::Item, "Quit", 12910, {}}}}});
+    tbx::HWND sub = tbx::CreateHostWindow(tbx::WS_EX_MDICHILD, "Check Window", "sub", tbx::WS_CAPTION | tbx::WS_VISIBLE,
+                                          20, 30, 202, 170, frame);
+    tbx::GrafPtr port = tbx::CreatePortAssociation(sub, 1);
+    ASSERT_NE(port, nullptr);
+    const auto client = [&] {
+        const tbx::Rect r = tbx::GetHostClientScreenRect(sub);
+        return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    };
+    // Drawn once its first paint has erased it.
+    lv6test::RunHostLoopUntil([&] { return tbx::HostUpdateBounds(sub) == tbx::Rect{}; });
+    Paint(port, tbx::MakeRect(10, 10, 60, 40), kRed);
+    tbx::InvalRect(port, tbx::MakeRect(10, 10, 60, 40));
+    // The sub-window's client where the layer has it, over the frame's.
+    EXPECT_TRUE(LoopUntilShown(client(), {{35, 25, kRed}, {150, 100, kGreen}}));
+    const QImage shot = Grab(client());
+    ExpectColor(shot, 35, 25, kRed);
+    ExpectColor(shot, 150, 100, kGreen);
+    if (OnX()) Save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "host_frame.png");
+
+    // The menu bar: our texts; a greyed item shows grey; a choice is a
+    // WM_COMMAND with the item's id.
+    QWidget* frameWidget = WidgetTitled("frame");
+    ASSERT_NE(frameWidget, nullptr);
+    QMenuBar* bar = frameWidget->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->actions().size(), 1);
+    EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("File"));
+    QMenu* file = bar->actions()[0]->menu();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->actions().size(), 2);
+    EXPECT_EQ(file->actions()[0]->text(), QString::fromUtf8("Open\xE2\x80\xA6"));
+    tbx::EnableHostMenuItem(frame, 12902, false);
+    tbx::CheckHostMenuItem(frame, 12910, true);
+    lv6test::RunHostLoopUntil([&] { return !file->actions()[0]->isEnabled(); });
+    EXPECT_FALSE(file->actions()[0]->isEnabled());
+    EXPECT_TRUE(file->actions()[1]->isChecked());
+    g_input.clear();
+    file->actions()[1]->trigger();
+    lv6test::RunHostLoopUntil([] { return !g_input.empty(); });
+    ASSERT_EQ(g_input.size(), 1u);
+    EXPECT_EQ(g_input[0].hwnd, frame);
+    EXPECT_EQ(g_input[0].message, tbx::WM_COMMAND);
+    EXPECT_EQ(g_input[0].wParam, tbx::WPARAM{12910});
+
+    // The sub-window's close box asks its procedure, which keeps it.
+    QWidget* subWidget = WidgetTitled("sub");
+    if (!subWidget)
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->windowTitle() == QStringLiteral("sub") && qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+                subWidget = w;
+    ASSERT_NE(subWidget, nullptr);
+    auto* subFrame = qobject_cast<QMdiSubWindow*>(subWidget->parentWidget());
+    ASSERT_NE(subFrame, nullptr);
+    g_input.clear();
+    subFrame->close();
+    lv6test::RunHostLoopUntil([] { return !g_input.empty(); });
+    ASSERT_EQ(g_input.size(), 1u);
+    EXPECT_EQ(g_input[0].hwnd, sub);
+    EXPECT_EQ(g_input[0].message, tbx::WM_CLOSE);
+    EXPECT_TRUE(subFrame->isVisible());
+
+    // The person moves it inside the frame: the layer and the port follow.
+    subFrame->move(subFrame->pos() + QPoint(15, 5));
+    lv6test::RunHostLoopUntil([&] { return tbx::GetHostWindowRect(sub) == tbx::MakeRect(35, 35, 237, 205); });
+    EXPECT_EQ(tbx::GetHostWindowRect(sub), tbx::MakeRect(35, 35, 237, 205));
+    EXPECT_EQ(port->position, (tbx::Point{static_cast<std::int16_t>(client().top()),
+                                          static_cast<std::int16_t>(client().left())}));
+
+    // A second one is on top; activating the first in the frame raises it.
+    tbx::HWND other = tbx::CreateHostWindow(tbx::WS_EX_MDICHILD, "Check Window", "other",
+                                            tbx::WS_CAPTION | tbx::WS_VISIBLE, 200, 100, 202, 170, frame);
+    lv6test::RunHostLoopUntil([&] { return subFrame->mdiArea()->activeSubWindow() != subFrame; });
+    EXPECT_EQ(tbx::TopHostSubWindow(frame), other);
+    subFrame->mdiArea()->setActiveSubWindow(subFrame);
+    lv6test::RunHostLoopUntil([&] { return tbx::TopHostSubWindow(frame) == sub; });
+    EXPECT_EQ(tbx::TopHostSubWindow(frame), sub);
+    // Hidden by the layer, the sub-window's frame goes.
+    tbx::ShowHostWindow(sub, tbx::SW_HIDE);
+    lv6test::RunHostLoopUntil([&] { return !subFrame->isVisible(); });
+    EXPECT_FALSE(subFrame->isVisible());
+    tbx::DestroyHostWindow(frame);
 }
 
 TEST_F(HostWindowsOnScreen, ClicksKeysAndCloseBecomeMessages) {

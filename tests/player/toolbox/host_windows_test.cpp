@@ -807,6 +807,171 @@ TEST_F(HostWindows, ANewFrameKeepsTheClientAndItsPortInPlace) {
     tbx::SetHostWindowStyle(w, tbx::WS_CAPTION);
 }
 
+TEST_F(HostWindows, SubWindowsLiveInTheFrameClientMoveWithItAndStack) {
+    HWND frame = tbx::CreateHostWindow(0, "Test Window", "Frame", tbx::WS_CAPTION | tbx::WS_VISIBLE, 100, 100, 602,
+                                       420, nullptr);
+    HWND first = tbx::CreateHostWindow(tbx::WS_EX_MDICHILD, "Test Window", "One", tbx::WS_CAPTION | tbx::WS_VISIBLE,
+                                       10, 20, 202, 170, frame);
+    HWND second = tbx::CreateHostWindow(tbx::WS_EX_MDICHILD, "Test Window", "Two", tbx::WS_CAPTION, 50, 60, 202,
+                                        170, frame);
+    // Without a parent the style makes no sub-window.
+    HWND loose = tbx::CreateHostWindow(tbx::WS_EX_MDICHILD, "Test Window", "", tbx::WS_POPUP, 0, 0, 50, 50, nullptr);
+    EXPECT_FALSE(tbx::IsHostSubWindow(loose));
+    ASSERT_TRUE(tbx::IsHostSubWindow(first));
+    EXPECT_FALSE(tbx::IsHostSubWindow(frame));
+    tbx::GrafPtr port = tbx::CreatePortAssociation(first, 0);
+
+    // The frame in the frame client's coordinates, the client on the screen.
+    EXPECT_EQ(tbx::GetHostWindowRect(first), MakeRect(10, 20, 212, 190));
+    EXPECT_EQ(tbx::GetHostClientScreenRect(first), MakeRect(101 + 11, 120 + 40, 101 + 211, 120 + 190));
+    EXPECT_EQ(port->position, (tbx::Point{160, 112}));
+
+    // The frame moves: so does the sub-window's port; the sub-window's own
+    // place in the client stays.
+    ASSERT_TRUE(tbx::MoveHostWindow(frame, 200, 150, 602, 420, true));
+    EXPECT_EQ(port->position, (tbx::Point{210, 212}));
+    EXPECT_EQ(tbx::GetHostWindowRect(first), MakeRect(10, 20, 212, 190));
+    // The port's own move is taken back into client coordinates.
+    tbx::MoveWindow(port, 201 + 31, 170 + 40);
+    EXPECT_EQ(tbx::GetHostWindowRect(first), MakeRect(30, 20, 232, 190));
+    // Another frame keeps the client where it is in the frame client.
+    tbx::SetHostWindowStyle(first, tbx::WS_POPUP);
+    EXPECT_EQ(tbx::GetHostWindowRect(first), MakeRect(31, 40, 231, 190));
+    tbx::SetHostWindowStyle(first, tbx::WS_CAPTION);
+    EXPECT_EQ(tbx::GetHostWindowRect(first), MakeRect(30, 20, 232, 190));
+
+    // The one made last is on top once shown; hidden ones are never on top.
+    EXPECT_EQ(tbx::TopHostSubWindow(frame), first);
+    tbx::ShowHostWindow(second, tbx::SW_SHOWNORMAL);
+    EXPECT_EQ(tbx::TopHostSubWindow(frame), second);
+    tbx::BringHostWindowToTop(first);
+    EXPECT_EQ(tbx::TopHostSubWindow(frame), first);
+    tbx::ShowHostWindow(first, tbx::SW_HIDE);
+    EXPECT_EQ(tbx::TopHostSubWindow(frame), second);
+    tbx::DestroyHostWindow(second);
+    EXPECT_EQ(tbx::TopHostSubWindow(frame), nullptr);
+    EXPECT_EQ(tbx::TopHostSubWindow(first), nullptr);
+    // Destroying the frame takes its sub-windows with it.
+    tbx::DestroyHostWindow(frame);
+    EXPECT_FALSE(tbx::IsHostWindow(first));
+}
+
+struct MenuBackend final : tbx::HostBackend {
+    void WindowCreated(HWND) override {}
+    void WindowDestroyed(HWND) override {}
+    void WindowChanged(HWND) override {}
+    void MenuBarChanged(HWND) override { ++menuChanges; }
+    void ShowPixels(HWND, const tbx::Rect&) override {}
+    void PumpEvents(int) override {}
+    int menuChanges = 0;
+};
+
+std::vector<tbx::MenuEntry> TwoMenus() {
+    using tbx::MenuEntry;
+    using tbx::MenuEntryKind;
+    MenuEntry file{MenuEntryKind::Submenu, "File", 0, {}};
+    file.entries = {{MenuEntryKind::Item, "Open", 12902, {}},
+                    {MenuEntryKind::Separator, "", 0, {}},
+                    {MenuEntryKind::Item, "Quit", 12910, {}}};
+    MenuEntry windows{MenuEntryKind::Submenu, "Windows", 0, {}};
+    MenuEntry more{MenuEntryKind::Submenu, "More", 0, {{MenuEntryKind::Item, "Scene", 13402, {}}}};
+    windows.entries = {more};
+    return {file, windows};
+}
+
+TEST_F(HostWindows, AMenuBarTakesItsRowFromTheClientAndPostsTheEnabledChoices) {
+    MenuBackend backend;
+    tbx::SetHostBackend(&backend);
+    struct Uninstall {
+        ~Uninstall() { tbx::SetHostBackend(nullptr); }
+    } uninstall;
+    HWND frame = tbx::CreateHostWindow(0, "Test Window", "", tbx::WS_CAPTION | tbx::WS_VISIBLE, 0, 0, 402, 320, nullptr);
+    tbx::GrafPtr port = tbx::CreatePortAssociation(frame, 0);
+    Drain();
+    g_received.clear();
+
+    tbx::SetHostMenuBar(frame, TwoMenus());
+    EXPECT_EQ(tbx::HostMenuBar(frame), TwoMenus());
+    ASSERT_EQ(MessagesOf(frame), std::vector<std::uint32_t>{tbx::WM_SIZE});
+    EXPECT_EQ(tbx::HighWord(g_received[0].lParam), 320 - 20 - tbx::GetSystemMetrics(tbx::SM_CYMENU));
+    EXPECT_EQ(port->portRect, MakeRect(0, 0, 400, 280));
+    EXPECT_EQ(tbx::GetHostClientScreenRect(frame), MakeRect(1, 40, 401, 320));
+    EXPECT_EQ(backend.menuChanges, 1);
+
+    // Items of any depth start enabled and unchecked; separators and
+    // submenus are no items, and calls for absent ids change nothing.
+    for (int id : {12902, 12910, 13402}) {
+        EXPECT_TRUE(tbx::HasHostMenuItem(frame, id)) << id;
+        EXPECT_TRUE(tbx::IsHostMenuItemEnabled(frame, id)) << id;
+        EXPECT_FALSE(tbx::IsHostMenuItemChecked(frame, id)) << id;
+    }
+    EXPECT_FALSE(tbx::HasHostMenuItem(frame, 0));
+    tbx::EnableHostMenuItem(frame, 12905, true);
+    tbx::CheckHostMenuItem(frame, 12905, true);
+    EXPECT_FALSE(tbx::IsHostMenuItemEnabled(frame, 12905));
+    EXPECT_FALSE(tbx::IsHostMenuItemChecked(frame, 12905));
+    EXPECT_FALSE(tbx::ChooseHostMenuItem(frame, 12905));
+    EXPECT_EQ(backend.menuChanges, 1);
+
+    // A state the item already has tells the backend nothing.
+    tbx::EnableHostMenuItem(frame, 12902, true);
+    EXPECT_EQ(backend.menuChanges, 1);
+    tbx::EnableHostMenuItem(frame, 12902, false);
+    tbx::CheckHostMenuItem(frame, 13402, true);
+    EXPECT_EQ(backend.menuChanges, 3);
+    EXPECT_TRUE(tbx::IsHostMenuItemChecked(frame, 13402));
+
+    g_received.clear();
+    EXPECT_FALSE(tbx::ChooseHostMenuItem(frame, 12902));
+    EXPECT_TRUE(tbx::ChooseHostMenuItem(frame, 13402));
+    Drain();
+    std::vector<tbx::WPARAM> commands;
+    for (const Received& r : g_received)
+        if (r.message == tbx::WM_COMMAND) commands.push_back(r.wParam);
+    EXPECT_EQ(commands, std::vector<tbx::WPARAM>{13402});
+
+    // Taken away: the client has its row back.
+    tbx::SetHostMenuBar(frame, {});
+    EXPECT_FALSE(tbx::HasHostMenuItem(frame, 13402));
+    EXPECT_EQ(port->portRect, MakeRect(0, 0, 400, 300));
+}
+
+struct ScrollCase {
+    int dh, dv;
+    tbx::Rect uncovered;  // in the area (10, 10)-(110, 60)
+};
+
+TEST_F(HostWindows, ScrollingMovesThePortPixelsInsideTheAreaAndInvalidatesWhatTheyUncover) {
+    const ScrollCase cases[] = {
+        {0, 10, MakeRect(10, 10, 110, 20)},
+        {0, -10, MakeRect(10, 50, 110, 60)},
+        {7, 0, MakeRect(10, 10, 17, 60)},
+        {-7, 0, MakeRect(103, 10, 110, 60)},
+        {0, 50, MakeRect(10, 10, 110, 60)},  // all of it
+    };
+    for (const ScrollCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dh << "," << c.dv);
+        HWND w = Popup(0, 0, 200, 100);
+        tbx::GrafPtr port = tbx::CreatePortAssociation(w, 0);
+        Drain();
+        // A column of markers: pixel (h, v) holds h * 256 + v.
+        for (int v = 0; v < 100; ++v)
+            for (int h = 0; h < 200; ++h)
+                tbx::WritePixel(port->pixMap, h, v, 0xFF000000u | static_cast<std::uint32_t>(h * 256 + v));
+        tbx::ScrollHostWindow(w, MakeRect(10, 10, 110, 60), c.dh, c.dv);
+        EXPECT_EQ(tbx::HostUpdateBounds(w), c.uncovered);
+        // Moved inside the area; what lies outside it untouched.
+        const int h = 60, v = 35;
+        if (c.dv != 50) {
+            EXPECT_EQ(tbx::ReadPixel(port->pixMap, h, v),
+                      0xFF000000u | static_cast<std::uint32_t>((h - c.dh) * 256 + (v - c.dv)));
+        }
+        EXPECT_EQ(tbx::ReadPixel(port->pixMap, 5, 35), 0xFF000000u | static_cast<std::uint32_t>(5 * 256 + 35));
+        EXPECT_EQ(tbx::ReadPixel(port->pixMap, 60, 65), 0xFF000000u | static_cast<std::uint32_t>(60 * 256 + 65));
+        tbx::DestroyHostWindow(w);
+    }
+}
+
 struct KeyCase {
     int qtKey;
     std::u32string typed;

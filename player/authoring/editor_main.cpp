@@ -1,0 +1,200 @@
+#include "player/authoring/editor_main.h"
+
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+#include "player/authoring/stage/path_editing.h"
+#include "player/authoring/stage/scene_window.h"
+#include "player/model/charsets.h"
+#include "player/model/data_folder.h"
+#include "player/model/file_dialogs.h"
+#include "player/model/file_paths.h"
+#include "player/model/input_state.h"
+#include "player/model/last_os_error.h"
+#include "player/model/message_table.h"
+#include "player/model/packed_reader.h"
+#include "player/model/plain_reader.h"
+#include "player/model/preferences.h"
+#include "player/model/scenario.h"
+#include "player/model/screens.h"
+#include "player/model/seams.h"
+#include "player/model/snapshot_files.h"
+#include "player/model/text_ops.h"
+#include "player/shell/editor_frame.h"
+#include "player/shell/program_entry.h"
+#include "player/shell/shell_services.h"
+#include "player/shell/window_layer.h"
+#include "player/toolbox/host_windows.h"
+#include "player/toolbox/mac_files.h"
+#include "player/toolbox/user.h"
+
+namespace lv6 {
+
+namespace editor_main_impl {
+namespace {
+
+constexpr std::int16_t kMenuTitleList = 128;
+constexpr const char* kFrameTitle = "LV6Player";
+// How long the loop sleeps when nothing waits; any event ends the wait.
+constexpr int kIdleWaitMilliseconds = 50;
+
+std::function<void()> g_turnHook;
+
+tbx::MenuEntry Menu(std::int16_t menu, std::initializer_list<std::int16_t> items) {
+    tbx::MenuEntry entry{tbx::MenuEntryKind::Submenu, GetMessageText(static_cast<std::int16_t>(menu - kMenuTitleList),
+                                                                      kMenuTitleList),
+                         0, {}};
+    for (std::int16_t item : items)
+        entry.entries.push_back({tbx::MenuEntryKind::Item, GetMessageText(item, menu), menu * 100 + item, {}});
+    return entry;
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && EqualTextNoCase(text.substr(text.size() - tail.size()), tail);
+}
+
+// The screen the editor opens on: the scenario's current one, else the
+// first in screen order; -1 for none.
+std::int16_t FirstEditorScreen() {
+    if (ScreenIndexFromId(TheScenario.CurrentScreenId) >= 0) return static_cast<std::int16_t>(TheScenario.CurrentScreenId);
+    BuildScreenOrderTable();
+    const std::int16_t index = ScreenOrderTable[0];
+    if (index < 0) return -1;
+    return static_cast<std::int16_t>(ScreenListAt(index).Id());
+}
+
+void ChooseAndOpen() {
+    tbx::FSSpec spec;
+    // Link documents are the player's: they name a scenario to play.
+    if (ChooseDocumentFile(spec) == 1) OpenEditorDocument(spec);
+}
+
+void Undo() {
+    if (!Authoring().CanUndo()) return;
+    RestoreUndoSnapshot();
+    UpdateSceneWindow(12);
+}
+
+}  // namespace
+}  // namespace editor_main_impl
+
+using namespace editor_main_impl;
+
+std::vector<tbx::MenuEntry> EditorMenus() {
+    return {Menu(129, {2, 10}), Menu(130, {1}), Menu(132, {14}), Menu(134, {2})};
+}
+
+void EditorCommand(std::int32_t itemId) {
+    switch (itemId) {
+        case kMenuOpen: ChooseAndOpen(); break;
+        case kMenuQuit: tbx::PostThreadMessage(tbx::WM_QUIT, 0, 0); break;
+        case kMenuUndo: Undo(); break;
+        case kMenuEditPath: ToggleObjectPathEditing(); break;
+        case kMenuScene:
+            if (EditorScreenId != -1) ShowScreenInSceneWindow(EditorScreenId, true);
+            break;
+        default: break;
+    }
+    UpdateMenus();
+}
+
+bool OpenEditorDocument(const tbx::FSSpec& spec) {
+    std::string path;
+    FileSpecToPath(path, spec);
+    const bool plain = EndsWithNoCase(path, ".lv6") || EndsWithNoCase(path, ".lv5") || EndsWithNoCase(path, ".lv4");
+    const bool packed = EndsWithNoCase(path, ".lvp");
+    if (!plain && !packed) return false;
+    // The new scenario replaces the one open: its window waits hidden.
+    if (DocumentOpen) {
+        if (Authoring().IsEditingPath()) Authoring().EndPathEditing();
+        if (IsSceneWindowShown()) CloseSceneWindow();
+        EditorScreenId = -1;
+        DocumentOpen = DocumentHasFile = 0;
+    }
+    NewScenario(false);
+    const bool read = plain ? ReadPlainScenario(spec) : ReadPackedScenario(spec);
+    if (!read) {
+        DisposeScenario(false);
+        DocumentOpen = DocumentHasFile = 0;
+        UpdateMenus();
+        return false;
+    }
+    DocumentOpen = DocumentHasFile = 1;
+    DocumentModeByte = TheScenario.Header[6];
+    if (packed) RelinkMediaToDataFolder();
+    // The readers take the skin's settings; its picture is loaded here.
+    PlayerShell().ReloadWindowSkin();
+    // A scene window made for an earlier scenario gets bars and a stage of
+    // this one's size.
+    if (WindowLayer.sceneWindowMade) MakeSceneWindowCurrent(WindowLayer.scenePort);
+    const std::int16_t screen = FirstEditorScreen();
+    if (screen != -1) ShowScreenInSceneWindow(screen, false);
+    UpdateMenus();
+    return true;
+}
+
+void SetEditorTurnHook(std::function<void()> hook) { g_turnHook = std::move(hook); }
+
+int EditorMain(const std::vector<std::string>& arguments) {
+    struct StopWatch {
+        StopWatch() { tbx::WatchStopRequests(true); }
+        ~StopWatch() { tbx::WatchStopRequests(false); }
+    } stopWatch;
+    BuildCharsetTables();
+    if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
+    tbx::SetEmptyRgn(ScratchRegion);
+    LocateProgramFolder();
+    CreateSnapshotFile();
+    PlayerMode = 0;
+    LoadPreferences();
+    RegisterSceneWindowClass();
+
+    const tbx::ScreenMetrics screen = tbx::User().Screen();
+    EditorFrame frame;
+    if (!frame.Open(kFrameTitle, tbx::MakeRect(0, 0, screen.width, screen.height), EditorMenus(), EditorCommand)) {
+        DeleteSnapshotFile();
+        return 1;
+    }
+    SetEditorWindows(&frame);
+    tbx::PostCloseOnTerminationRequest(frame.Frame());
+    SetArrowCursor();
+    UpdateMenus();
+
+    const CommandLineOptions options = ParseCommandLine(arguments);
+    if (!options.documentPath.empty()) {
+        tbx::FSSpec spec;
+        LastOSError = tbx::FSSpecFromHostPath(tbx::HostPathFromArgument(options.documentPath), spec);
+        OpenEditorDocument(spec);
+    }
+
+    for (;;) {
+        tbx::MSG message;
+        if (tbx::PeekHostMessage(&message, true)) {
+            if (!message.hwnd && message.message == tbx::WM_QUIT) break;
+            tbx::DispatchHostMessage(message);
+            continue;
+        }
+        if (g_turnHook) g_turnHook();
+        if (!tbx::IsHostWindow(frame.Frame())) break;
+        tbx::WaitForHostEvent(kIdleWaitMilliseconds);
+    }
+
+    tbx::PostCloseOnTerminationRequest(nullptr);
+    if (Authoring().IsEditingPath()) Authoring().EndPathEditing();
+    SetEditorWindows(nullptr);
+    frame.Close();
+    ResetWindowLayer();
+    DisposeScenario(false);
+    DocumentOpen = DocumentHasFile = 0;
+    DisposeUndoFile();
+    DeleteSnapshotFile();
+    return 0;
+}
+
+int ProgramMainWithEditing(std::vector<std::string> arguments) {
+    if (TakeEditArgument(arguments)) return EditorMain(arguments);
+    return PlayerProgramMain(arguments);
+}
+
+}  // namespace lv6

@@ -1,0 +1,44 @@
+#pragma once
+// The editing mode (LV6Player --edit [FILE]): the editing frame with its
+// menus, the scenario named or chosen by File > Open read into it, and its
+// screen shown in the scene window. Nothing is saved.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "player/toolbox/file_spec.h"
+#include "player/toolbox/popup_menu.h"
+
+namespace lv6 {
+
+// The menu items that do something, as ids menu x 100 + item.
+inline constexpr std::int32_t kMenuOpen = 12902;
+inline constexpr std::int32_t kMenuQuit = 12910;
+inline constexpr std::int32_t kMenuUndo = 13001;
+inline constexpr std::int32_t kMenuEditPath = 13214;
+inline constexpr std::int32_t kMenuScene = 13402;
+
+// The editor's menu bar: titles from list 128 (entry = menu - 128), items
+// from the menu's own list (entry = item).
+std::vector<tbx::MenuEntry> EditorMenus();
+// Does what the item says, then refreshes the menus' states.
+void EditorCommand(std::int32_t itemId);
+// Reads a plain (".lv6", ".lv5", ".lv4") or packed (".lvp") scenario, in
+// any case, into a new scenario and shows its current screen, else the
+// first in screen order; false when it is of no such kind or could not be
+// read (the reader has said why), with nothing left open.
+bool OpenEditorDocument(const tbx::FSSpec& spec);
+
+// Called on every turn of the editor's loop (tours); null for none.
+void SetEditorTurnHook(std::function<void()> hook);
+
+// The editing mode's program, its arguments without "--edit": answers the
+// exit status (0). Runs on the installed backends, like PlayerProgramMain.
+int EditorMain(const std::vector<std::string>& arguments);
+// LV6Player: the editing mode when a first "--edit" is given, else the
+// player.
+int ProgramMainWithEditing(std::vector<std::string> arguments);
+
+}  // namespace lv6

@@ -1,0 +1,382 @@
+// The editing frame over model host windows: the scene window is a
+// sub-window of the frame with a port that its paint fills from the stage,
+// scrolling moves its pixels and repaints only what they uncover, a press on
+// a bar scrolls, a new size lays the bars out again, the close box only
+// hides it and Windows > Scene brings it back; the menu bar holds the items
+// that do something, in our texts, with the states UpdateMenus gives; a
+// plain scenario named is read and its screen shown.
+#include "player/shell/editor_frame.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "player/authoring/authoring_services.h"
+#include "player/authoring/editor_main.h"
+#include "player/authoring/stage/edit_stage.h"
+#include "player/authoring/stage/scene_window.h"
+#include "player/data/tools/writer/plain_scenario_writer.h"
+#include "player/data/tools/writer/scenario_writer.h"
+#include "player/model/interface_fixture.h"
+#include "player/model/interface_resources.h"
+#include "player/model/message_table.h"
+#include "player/model/player_settings.h"
+#include "player/model/ports_clip.h"
+#include "player/model/scenario.h"
+#include "player/model/screens.h"
+#include "player/model/seams.h"
+#include "player/model/snapshot_files.h"
+#include "player/model/string_records.h"
+#include "player/shell/scene_strip.h"
+#include "player/shell/scrollers.h"
+#include "player/shell/window_layer.h"
+#include "player/shell/window_skin.h"
+#include "player/toolbox/host_windows.h"
+#include "player/toolbox/pixels.h"
+#include "player/toolbox/system_folders.h"
+#include "player/toolbox/user.h"
+#include "support/player/scenario_fixture.h"
+#include "support/player/scenario_writer.h"
+
+namespace editor_frame_test {
+namespace {
+
+using lv6::PlayerSettings;
+using lv6::TheScenario;
+using lv6::WindowLayer;
+using tbx::MakeRect;
+using tbx::Rect;
+namespace settings = lv6::settings;
+
+constexpr std::uint32_t kScreenColour = 0x224466;
+constexpr std::uint32_t kMarker = 0x00CC00;
+// The scene window's outer frame in the frame's client: a client of
+// 414 x 296 whose view, less the bars, is 398 x 280.
+const Rect kSceneFrame = MakeRect(100, 50, 516, 366);
+const Rect kView = MakeRect(0, 0, 398, 280);
+
+std::uint32_t At(const tbx::PixMap* pixels, int h, int v) { return tbx::ReadPixel(pixels, h, v) & 0xFFFFFF; }
+
+// The button is down for `held` reads; the pointer stays where it is put.
+class PressUser final : public tbx::UserBackend {
+public:
+    int ShowMessageBox(const tbx::MessageBoxRequest&) override { return 1; }
+    void SetCursorShape(tbx::CursorShape) override {}
+    void SetCursorVisible(bool) override {}
+    void Beep() override {}
+    bool IsKeyDown(tbx::Key key) override {
+        if (key != tbx::Key::MouseButton) return false;
+        return reads++ < held;
+    }
+    tbx::Point PointerPosition() override { return pointer; }
+    tbx::ScreenMetrics Screen() override { return {}; }
+
+    tbx::Point pointer;
+    int held = 0;
+    int reads = 0;
+};
+
+class EditorFrameTest : public lv6test::ScenarioTest {
+protected:
+    void SetUp() override {
+        ScenarioTest::SetUp();
+        ResetAll();
+        lv6::SetAuthoring(&authoring);
+        lv6::PlayerMode = 0;
+        ASSERT_TRUE(lv6::LoadMessageTableFile(std::string(LV6_RUNTIME_DIR) + "/Modules/Text/messages-en.txt"));
+        ASSERT_TRUE(lv6::LoadThemeColors(drawfix::WritePicture(
+            dir, "TeskThemeColors.pct", lv6::kThemeColorCount * lv6::kThemeCell, lv6::kThemeCell,
+            [](int x, int) { return drawfix::ThemeFixtureColor(x / lv6::kThemeCell); })));
+        TheScenario.DocumentWidth = 640;
+        TheScenario.DocumentHeight = 480;
+        PlayerSettings.Set(settings::ToolsOwnWindow, std::uint8_t{1});
+        PlayerSettings.Set(settings::ShowRulers, std::uint8_t{0});
+        PlayerSettings.Set(settings::WindowRects, kSceneFrame, 1);
+        ASSERT_NE(lv6::AddSequenceRecord("Main"), nullptr);
+        lv6::ScreenRecord* screen = lv6::AddScreenRecord(Rect{}, false);
+        ASSERT_NE(screen, nullptr);
+        screen->SetBackground(tbx::RGBColor{0x2222, 0x4444, 0x6666});
+        screenId_ = static_cast<std::int16_t>(screen->Id());
+        lv6::RegisterSceneWindowClass();
+        ASSERT_TRUE(frame.Open("Frame", MakeRect(0, 0, 1024, 768), lv6::EditorMenus(), lv6::EditorCommand));
+        lv6::SetEditorWindows(&frame);
+    }
+    void TearDown() override {
+        tbx::SetPort(nullptr);
+        lv6::SetEditorWindows(nullptr);
+        frame.Close();
+        ResetAll();
+        tbx::ResetHostWindows();
+        lv6::SetAuthoring(&seams);
+        lv6::UnloadInterfaceResources();
+        lv6::UnloadMessageTable();
+        lv6::DocumentOpen = 0;
+        lv6::PlayerMode = 1;
+        lv6::DisposeUndoFile();
+        lv6::DeleteSnapshotFile();
+        lv6::ResetSnapshotFiles();
+        tbx::SetPreferencesFolderOverride("");
+        ScenarioTest::TearDown();
+    }
+    static void ResetAll() {
+        lv6::ResetEditStage();
+        lv6::ResetSceneStrip();
+        lv6::ResetWindowLayer();
+        lv6::ResetScrollers();
+        lv6::ResetWindowSkin();
+        lv6::ClearClipStack();
+    }
+
+    void ShowScreen() {
+        lv6::ShowScreenInSceneWindow(screenId_, false);
+        ASSERT_NE(Scene(), nullptr);
+        ASSERT_NE(Port(), nullptr);
+        Drain();
+    }
+    static tbx::HWND Scene() { return lv6::EditorFrame::HandleOf(WindowLayer.sceneWindow); }
+    static tbx::GrafPtr Port() { return WindowLayer.scenePort; }
+    static std::int16_t VScroll() {
+        std::int16_t v = 0;
+        lv6::GetSceneVScroll(nullptr, nullptr, &v);
+        return v;
+    }
+    // Takes and dispatches every message, as the editor's loop does.
+    static void Drain() {
+        tbx::MSG m;
+        for (int i = 0; i < 200 && tbx::PeekHostMessage(&m, true); ++i) tbx::DispatchHostMessage(m);
+    }
+    // The stage coded by point, so that a window pixel tells which it shows.
+    static std::uint32_t Code(int h, int v) { return (static_cast<std::uint32_t>(h + 256) << 12) | static_cast<std::uint32_t>(v + 256); }
+    static void CodeStage() {
+        tbx::PixMap* stage = lv6::EditStage().stage.pixMap();
+        const Rect r = lv6::EditStage().stage.world->portRect;
+        for (int v = r.top; v < r.bottom; ++v)
+            for (int h = r.left; h < r.right; ++h) tbx::WritePixel(stage, h, v, 0xFF000000u | Code(h, v));
+    }
+
+    lv6::EditorFrame frame;
+    lv6::EditorAuthoringServices authoring;
+    PressUser user_;
+    tbx::ScopedUserBackend useUser_{user_};
+    std::int16_t screenId_ = -1;
+};
+
+TEST_F(EditorFrameTest, TheSceneWindowIsASubWindowWhosePaintCopiesTheStage) {
+    ShowScreen();
+    EXPECT_TRUE(tbx::IsHostSubWindow(Scene()));
+    EXPECT_EQ(tbx::HostWindowParent(Scene()), frame.Frame());
+    EXPECT_EQ(tbx::HostWindowClassName(Scene()), "Vantiro_Base_Screen");
+    EXPECT_EQ(tbx::HostWindowExStyle(Scene()) & tbx::WS_EX_MDICHILD, tbx::WS_EX_MDICHILD);
+    EXPECT_EQ(tbx::HostWindowTitle(Scene()), lv6::ScreenListAt(0).Name());
+    EXPECT_EQ(tbx::GetHostWindowRect(Scene()), kSceneFrame);
+    EXPECT_EQ(tbx::GetNativeWindowPort(Scene()), Port());
+    EXPECT_EQ(Port()->portRect, MakeRect(0, 0, 414, 296));
+    EXPECT_TRUE(lv6::IsSceneWindowFront());
+
+    // Whatever the port held, a paint puts the stage back: the screen's
+    // colour where the scene is, the margin's checker left of it.
+    tbx::FillPixMap(Port()->pixMap, 0xFF000000u | kMarker);
+    tbx::InvalidateHostRect(Scene(), nullptr, false);
+    Drain();
+    EXPECT_EQ(At(Port()->pixMap, 10, 10), kScreenColour);
+    EXPECT_EQ(At(Port()->pixMap, kView.right - 1, kView.bottom - 1), kScreenColour);
+    lv6::SetSceneHScroll(lv6::kSceneScrollKeep, lv6::kSceneScrollKeep, -100);
+    tbx::InvalidateHostRect(Scene(), nullptr, false);
+    Drain();
+    const std::uint32_t margin = At(Port()->pixMap, 10, 10);
+    EXPECT_TRUE(margin == 0xFFFFFF || margin == drawfix::ThemeFixtureColor(35)) << std::hex << margin;
+    EXPECT_EQ(At(Port()->pixMap, 110, 10), kScreenColour);
+}
+
+TEST_F(EditorFrameTest, ScrollingMovesThePixelsAndRepaintsOnlyWhatTheyUncover) {
+    ShowScreen();
+    CodeStage();
+    lv6::UpdateSceneWindow(8);
+    const std::int16_t v = VScroll();
+    ASSERT_EQ(At(Port()->pixMap, 20, 20), Code(20, 20 + v));
+
+    // Down by 20: the stage copies only the strip at the bottom; the rest
+    // are the window's own pixels, moved up.
+    lv6::SetSceneVScroll(lv6::kSceneScrollKeep, lv6::kSceneScrollKeep, static_cast<std::int16_t>(v + 20));
+    lv6::ScrollSceneContent(20, true, false);
+    EXPECT_EQ(tbx::HostUpdateBounds(Scene()), MakeRect(0, kView.bottom - 20, kView.right, kView.bottom));
+    for (const int y : {0, 100, kView.bottom - 21, kView.bottom - 1})
+        EXPECT_EQ(At(Port()->pixMap, 30, y), Code(30, y + v + 20)) << y;
+}
+
+TEST_F(EditorFrameTest, APressOnABarScrollsAndANewSizeLaysTheBarsOut) {
+    ShowScreen();
+    const std::int16_t v = VScroll();
+    // The second arrow of the vertical bar, held for three reads.
+    Rect bar;
+    lv6::GetSceneVBarRect(&bar);
+    const Rect client = tbx::GetHostClientScreenRect(Scene());
+    const int h = bar.left + 8, y = bar.bottom - 8;
+    user_.pointer = tbx::Point{static_cast<std::int16_t>(client.top + y), static_cast<std::int16_t>(client.left + h)};
+    user_.held = 3;
+    tbx::PostHostMessage(Scene(), tbx::WM_LBUTTONDOWN, 0x0001, tbx::MakeLParam(h, y));
+    Drain();
+    EXPECT_GT(VScroll(), v);
+
+    // Wider and lower by 100: the bars follow the edges, the ranges the view.
+    std::int16_t maximum = 0;
+    lv6::GetSceneVScroll(nullptr, &maximum, nullptr);
+    lv6::EditorWindows().SizeWindow(WindowLayer.sceneWindow, 516, 416);
+    Drain();
+    lv6::GetSceneVBarRect(&bar);
+    EXPECT_EQ(bar, MakeRect(514 - 16, 0, 514, 396 - 16));
+    EXPECT_EQ(lv6::ScrollerTable[static_cast<std::size_t>(lv6::ScrollerIndexFromId(lv6::SceneStrip.sceneVBar))].rect,
+              bar);
+    std::int16_t now = 0;
+    lv6::GetSceneVScroll(nullptr, &now, nullptr);
+    EXPECT_EQ(now, maximum - 100);
+}
+
+TEST_F(EditorFrameTest, TheCloseBoxHidesTheSceneWindowAndWindowsSceneTogglesIt) {
+    lv6::DocumentOpen = 1;
+    ShowScreen();
+    tbx::HWND scene = Scene();
+    lv6::UpdateMenus();
+    EXPECT_TRUE(tbx::IsHostMenuItemChecked(frame.Frame(), lv6::kMenuScene));
+
+    // The close box: hidden, not destroyed; the scroll values kept.
+    lv6::SetSceneVScroll(lv6::kSceneScrollKeep, lv6::kSceneScrollKeep, 37);
+    tbx::PostHostMessage(scene, tbx::WM_CLOSE, 0, 0);
+    Drain();
+    EXPECT_TRUE(tbx::IsHostWindow(scene));
+    EXPECT_FALSE(tbx::IsHostWindowVisible(scene));
+    EXPECT_FALSE(lv6::IsSceneWindowShown());
+    EXPECT_EQ(PlayerSettings.Get(settings::SceneScrollVertical), 37);
+    EXPECT_FALSE(tbx::IsHostMenuItemChecked(frame.Frame(), lv6::kMenuScene));
+    EXPECT_EQ(tbx::TopHostSubWindow(frame.Frame()), nullptr);
+
+    // Windows > Scene: the same window again, in front; then closed again.
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuScene));
+    Drain();
+    EXPECT_EQ(Scene(), scene);
+    EXPECT_TRUE(tbx::IsHostWindowVisible(scene));
+    EXPECT_TRUE(lv6::IsSceneWindowFront());
+    EXPECT_TRUE(tbx::IsHostMenuItemChecked(frame.Frame(), lv6::kMenuScene));
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuScene));
+    Drain();
+    EXPECT_FALSE(tbx::IsHostWindowVisible(scene));
+    EXPECT_FALSE(tbx::IsHostMenuItemChecked(frame.Frame(), lv6::kMenuScene));
+}
+
+TEST_F(EditorFrameTest, TheMenusHoldTheItemsThatDoSomethingInOurTexts) {
+    using tbx::MenuEntry;
+    using tbx::MenuEntryKind;
+    const auto item = [](const char* text, int id) { return MenuEntry{MenuEntryKind::Item, text, id, {}}; };
+    const std::vector<MenuEntry> want = {
+        {MenuEntryKind::Submenu, "File", 0, {item("Open\x85", 12902), item("Quit", 12910)}},
+        {MenuEntryKind::Submenu, "Edit", 0, {item("Undo", 13001)}},
+        {MenuEntryKind::Submenu, "Object", 0, {item("Edit path", 13214)}},
+        {MenuEntryKind::Submenu, "Windows", 0, {item("Scene", 13402)}},
+    };
+    EXPECT_EQ(tbx::HostMenuBar(frame.Frame()), want);
+
+    struct State {
+        int id;
+        bool enabled, checked;
+    };
+    const auto expect = [&](const std::vector<State>& states) {
+        for (const State& s : states) {
+            EXPECT_EQ(tbx::IsHostMenuItemEnabled(frame.Frame(), s.id), s.enabled) << s.id;
+            EXPECT_EQ(tbx::IsHostMenuItemChecked(frame.Frame(), s.id), s.checked) << s.id;
+        }
+    };
+    // Nothing open: Open and Quit.
+    lv6::UpdateMenus();
+    expect({{12902, true, false}, {12910, true, false}, {13001, false, false}, {13214, false, false},
+            {13402, false, false}});
+    // A document with its screen shown and nothing selected: another may
+    // be opened; no path to edit, nothing to undo.
+    lv6::DocumentOpen = 1;
+    ShowScreen();
+    lv6::UpdateMenus();
+    expect({{12902, true, false}, {12910, true, false}, {13001, false, false}, {13214, false, false},
+            {13402, true, true}});
+    // The layer's calls for items the bar does not hold change nothing.
+    EXPECT_FALSE(tbx::HasHostMenuItem(frame.Frame(), 13101));
+    EXPECT_FALSE(tbx::ChooseHostMenuItem(frame.Frame(), 13101));
+}
+
+TEST_F(EditorFrameTest, UndoRestoresTheLastSnapshotOnlyWhenThereIsOne) {
+    tbx::SetPreferencesFolderOverride(dir.path() + "/prefs");
+    lv6::ResetSnapshotFiles();
+    PlayerSettings.Set(settings::UndoOption, std::uint8_t{1});
+    PlayerSettings.Set(settings::SnapshotSwitch, std::int16_t{1});
+    PlayerSettings.Set(settings::UndoCapMegabytes, std::uint32_t{10});
+    lv6::CreateUndoFile();
+    lv6::DocumentOpen = 1;
+    ShowScreen();
+    lv6::AddStringRecord()->SetText("before");
+    const auto text = [] { return std::string(TheScenario.Strings.At(0).Text()); };
+
+    // Nothing to undo: the item is grey and the command changes nothing.
+    lv6::UpdateMenus();
+    EXPECT_FALSE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuUndo));
+    TheScenario.Strings.At(0).SetText("unsaved");
+    lv6::EditorCommand(lv6::kMenuUndo);
+    EXPECT_EQ(text(), "unsaved");
+
+    TheScenario.Strings.At(0).SetText("before");
+    lv6::SaveUndoSnapshot(0x20, 0);
+    TheScenario.Strings.At(0).SetText("changed");
+    lv6::UpdateMenus();
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuUndo));
+    Drain();
+    EXPECT_EQ(text(), "before");
+    EXPECT_FALSE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuUndo));
+}
+
+TEST_F(EditorFrameTest, AScenarioOfEachKindIsReadAndItsScreenShown) {
+    lv6write::TestScenario s;
+    s.header.playerDocument = 0;
+    s.width = 320;
+    s.height = 200;
+    lv6test::AddOneScreen(s, lv6write::WideColor(0x336699));
+    const std::string plain = dir.Write("Edited.LV6", lv6write::PlainScenarioBytes(s));
+    const std::string other = dir.Write("edited.txt", lv6write::PlainScenarioBytes(s));
+    const std::string missing = dir.path() + "/missing.lv6";
+
+    struct Case {
+        std::string path;
+        bool opened;
+    };
+    for (const Case& c : {Case{other, false}, Case{missing, false}, Case{plain, true}}) {
+        SCOPED_TRACE(c.path);
+        tbx::FSSpec spec;
+        tbx::FSSpecFromHostPath(c.path, spec);
+        EXPECT_EQ(lv6::OpenEditorDocument(spec), c.opened);
+        EXPECT_EQ(lv6::DocumentOpen, c.opened ? 1 : 0);
+    }
+    EXPECT_EQ(TheScenario.DocumentWidth, 320);
+    EXPECT_EQ(lv6::EditorScreenId, 1);
+    ASSERT_NE(Port(), nullptr);
+    EXPECT_EQ(tbx::HostWindowTitle(Scene()), "Ecran");
+    // Past the tool strip and the rulers, whichever the file's settings ask.
+    EXPECT_EQ(At(Port()->pixMap, 30, 60), 0x336699u);
+    EXPECT_TRUE(tbx::IsHostMenuItemChecked(frame.Frame(), lv6::kMenuScene));
+    const tbx::HWND scene = Scene();
+
+    // Another, packed and smaller, replaces it in the same window, on a
+    // stage of its size.
+    s.width = 200;
+    s.height = 100;
+    lv6test::AddOneScreen(s, lv6write::WideColor(0x993366));
+    s.header.playerDocument = 1;
+    tbx::FSSpec packed;
+    tbx::FSSpecFromHostPath(dir.Write("other.lvp", lv6write::PackedScenarioBytes(s)), packed);
+    ASSERT_TRUE(lv6::OpenEditorDocument(packed));
+    EXPECT_EQ(Scene(), scene);
+    EXPECT_TRUE(lv6::IsSceneWindowShown());
+    EXPECT_EQ(lv6::EditStage().stage.world->portRect, MakeRect(-200, -200, 400, 300));
+    EXPECT_EQ(At(Port()->pixMap, 30, 60), 0x993366u);
+}
+
+}  // namespace
+}  // namespace editor_frame_test
