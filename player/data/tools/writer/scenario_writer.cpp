@@ -125,9 +125,10 @@ std::string ObjectBytes(const TestObject& o, bool big) {
     f.U16(60, o.frame);
     PutColor(f, 62, o.foreColor);
     PutColor(f, 68, o.backColor);
+    f.U8(74, o.transparent);
     f.U16(76, o.cursor).U16(78, 1).U16(80, o.ink).U16(82, o.blend).U8(84, o.hidden);
     f.U16(86, 65535).U16(88, 65535).U16(90, 70).U16(92, 70).U8(94, o.active).U16(96, o.layer);
-    f.U16(102, 65535).U16(106, 65535).U16(108, 65535).U16(114, o.rotation);
+    f.U16(102, o.linkedObjectId).U16(106, 65535).U16(108, 65535).U16(114, o.rotation);
     PutRect(f, 116, o.bounds);
     f.F32(132, 1.0f).F32(136, 1.0f);
     f.I16(146, static_cast<std::int16_t>(o.children.size()));

@@ -104,6 +104,9 @@ struct TestObject {
     TestColor foreColor, backColor;
     std::uint16_t cursor = 1, ink = 0, blend = 127;
     std::uint8_t hidden = 0, active = 1;
+    // Keyed on its back colour; the object whose place it follows.
+    std::uint8_t transparent = 0;
+    std::uint16_t linkedObjectId = 65535;
     std::uint16_t layer = 0;
     std::uint16_t rotation = 0;
     std::vector<std::uint16_t> children;

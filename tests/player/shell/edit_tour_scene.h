@@ -1,0 +1,71 @@
+#pragma once
+// The editing tour's scene, shared by the test that writes and checks it and
+// by the tour program that waits for each state before its picture:
+// scenario rectangles (top, left, bottom, right), their colours, the guides,
+// and the gestures in stage pixels. The tour edits at zoom -2, so a stage
+// point is half the scenario point.
+
+#include <QColor>
+
+#include "player/data/tools/writer/scenario_writer.h"
+
+namespace edit_tour_scene {
+
+constexpr int kSceneWidth = 640;
+constexpr int kSceneHeight = 480;
+constexpr float kZoom = -2.0f;
+constexpr int Stage(int scenario) { return scenario / 2; }
+
+constexpr QRgb kScreenRgb = 0x3366CC;
+constexpr QRgb kGuideRgb = 0xFF0080;
+// The pictures: a copy, a keyed one (its middle in the key colour, the
+// object's back colour), one with an alpha channel (its right half clear),
+// two tiles, a slider's, a frame grid's three cells.
+constexpr QRgb kCopyRgb = 0xD02020;
+constexpr QRgb kKeyedRgb = 0x20A040;
+constexpr QRgb kKeyRgb = 0xFF00FF;
+constexpr QRgb kAlphaRgb = 0x2020C0;
+constexpr QRgb kTileLeftRgb = 0xF0E020;
+constexpr QRgb kTileRightRgb = 0x20E0E0;
+constexpr QRgb kSliderRgb = 0x906030;
+constexpr QRgb kCellRgbs[3] = {0xE07010, 0x701090, 0x109070};
+constexpr QRgb kTextBackRgb = 0xFFFFFF;
+
+constexpr lv6write::TestRect kCopy{60, 60, 140, 180};
+constexpr lv6write::TestRect kKeyed{60, 220, 140, 340};
+constexpr lv6write::TestRect kAlpha{60, 380, 140, 500};
+// 120 x 60 turned a quarter: 60 x 120 about the same centre.
+constexpr lv6write::TestRect kRotated{200, 40, 260, 160};
+constexpr lv6write::TestRect kTiled{200, 220, 260, 340};
+constexpr lv6write::TestRect kSlider{200, 380, 240, 500};
+constexpr lv6write::TestRect kFrameGrid{320, 60, 380, 120};
+constexpr lv6write::TestRect kText{320, 160, 360, 300};
+constexpr lv6write::TestRect kHtml{320, 340, 400, 460};
+// Linked to the copy; on the locked layer.
+constexpr lv6write::TestRect kLinked{420, 60, 460, 120};
+constexpr lv6write::TestRect kLocked{420, 160, 460, 220};
+
+constexpr std::uint16_t kCopyId = 1;
+// Guides at scenario x 560 and y 300; the grid's dots every 11 stage
+// pixels (the default step, 10, plus one).
+constexpr int kGuideX = 560;
+constexpr int kGuideY = 300;
+constexpr int kGridStep = 11;
+// The motion path, its two points (scenario), and the index of its
+// command (the second: the first is a screen command with an icon).
+constexpr std::uint16_t kMotionPathId = 1;
+constexpr float kMotionPoints[2][2] = {{520.0f, 360.0f}, {600.0f, 440.0f}};
+constexpr std::int16_t kMotionCommandIndex = 1;
+
+// The handle drag: the copy's bottom-right handle moved by this much on
+// the stage, which leaves its scenario bottom-right twice as far.
+constexpr int kHandleDh = 10;
+constexpr int kHandleDv = 20;
+// The point drag in path editing: the copy's (resized) top-left point.
+constexpr int kPointDh = -14;
+constexpr int kPointDv = 24;
+
+constexpr int CentreH(const lv6write::TestRect& r) { return (r.left + r.right) / 2; }
+constexpr int CentreV(const lv6write::TestRect& r) { return (r.top + r.bottom) / 2; }
+
+}  // namespace edit_tour_scene
