@@ -7,6 +7,7 @@
 #include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/guides_rulers.h"
 #include "player/authoring/stage/path_editing.h"
+#include "player/authoring/stage/stage_render.h"
 #include "player/model/preferences.h"
 #include "player/model/snapshot_files.h"
 #include "player/runtime/runtime_services.h"
@@ -25,13 +26,7 @@ AuthoringRuntimeServices g_runtime;
 
 void EditorAuthoringServices::CreateStageOffscreen() { lv6::CreateStageOffscreen(); }
 
-void EditorAuthoringServices::RenderStage(std::int16_t /*leftOutObject*/) {
-    // The stage's contents come with the screen renderer; until then a
-    // render is the background and the guides and grid over it.
-    BeginStageRender();
-    if (EditStage().rendering) DrawGuidesAndGrid();
-    EndStageRender();
-}
+void EditorAuthoringServices::RenderStage(std::int16_t leftOutObject) { lv6::RenderStage(leftOutObject); }
 
 void EditorAuthoringServices::CopyStageToSceneWindow(const tbx::Rect& viewRect) {
     lv6::CopyStageToSceneWindow(viewRect);
@@ -71,6 +66,10 @@ bool EditorAuthoringServices::CanUndo() {
 void AuthoringRuntimeServices::DrawHtmlPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex,
                                                    const tbx::Rect& rect) {
     lv6::DrawHtmlPlaceholder(mediaIndex, objectIndex, rect);
+}
+
+void AuthoringRuntimeServices::RenderScreenToWorld(const Offscreen& work, std::uint16_t screenId) {
+    lv6::RenderScreenToWorld(work, screenId);
 }
 
 void InstallAuthoringServices() {

@@ -32,6 +32,8 @@ public:
 class AuthoringRuntimeServices : public PlayerRuntimeServices {
 public:
     void DrawHtmlPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect& rect) override;
+    // The thumbnails come from the stage renderer.
+    void RenderScreenToWorld(const Offscreen& work, std::uint16_t screenId) override;
 };
 
 // The authoring services and the runtime services with the placeholder,

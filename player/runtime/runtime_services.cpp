@@ -16,6 +16,7 @@
 #include "player/runtime/panoramas.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/screen_recorder.h"
+#include "player/runtime/screen_thumbnails.h"
 #include "player/runtime/sound_channels.h"
 #include "player/runtime/text_controls.h"
 #include "player/runtime/vocabulary_lists.h"
@@ -140,6 +141,9 @@ double RuntimeServices::EvalNumericExpr(std::string_view text) {
     return std::strtod(copy.c_str(), nullptr);
 }
 
+void RuntimeServices::RenderScreenToWorld(const Offscreen& work, std::uint16_t screenId) {
+    RenderScreenStandIn(work, screenId);
+}
 void RuntimeServices::RestoreUndoSnapshot() { lv6::RestoreUndoSnapshot(); }
 
 RuntimeServices& Services() { return *g_services; }

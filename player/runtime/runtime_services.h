@@ -15,6 +15,8 @@
 
 namespace lv6 {
 
+struct Offscreen;
+
 class RuntimeServices {
 public:
     virtual ~RuntimeServices() = default;
@@ -145,6 +147,12 @@ public:
     // --- End of a run ---
     virtual void FinishScreenRecording();
     virtual void PlayerTerminateHook() {}
+
+    // --- Screen thumbnails ---
+    // The screen rendered into the working offscreen (port rectangle the
+    // document plus 200 pixels all round): by default the runtime's own
+    // drawing of its objects, in place of the edit view's stage renderer.
+    virtual void RenderScreenToWorld(const Offscreen& work, std::uint16_t screenId);
 
     // --- Window skin and undo ---
     // Draws the skin over the whole current port (a scene offscreen).

@@ -15,6 +15,7 @@
 #include "player/runtime/media_downloads.h"
 #include "player/runtime/object_display.h"
 #include "player/runtime/object_regions.h"
+#include "player/runtime/runtime_services.h"
 #include "player/runtime/scene_copy.h"
 #include "player/runtime/scene_offscreens.h"
 #include "player/runtime/screen_instances.h"
@@ -80,43 +81,6 @@ bool DrawnInWindow(const ObjectRecord& object) {
            (media.Kind() == kMediaMovie && media.DirectToScreen());
 }
 
-// Stands in for the authoring stage's renderer until it exists: the
-// screen's background, then each of its objects on a visible layer, in
-// list order, as the runtime draws them. The runtime's drawing targets the
-// scene offscreen, so the working one takes its place for the render; each
-// object gets a shape region at zoom 1.0 for the render and its own back
-// afterwards, so the open screen is left as it was.
-void RenderScreenStandIn(const Offscreen& work, std::uint16_t screenId) {
-    const std::int16_t screenIndex = ScreenIndexFromId(screenId);
-    if (screenIndex < 0 || !work) return;
-    tbx::ScopedPort port;
-    tbx::SetGWorld(work.world, nullptr);
-    const tbx::Rect all = work.world->portRect;
-    const tbx::RGBColor background = ScreenListAt(screenIndex).Background();
-    tbx::RGBBackColor(&background);
-    tbx::EraseRect(&all);
-    tbx::BackColor(tbx::whiteColor);
-
-    Offscreen scene = std::exchange(SceneOffscreen, work);
-    for (std::int16_t i = 0; i <= TheScenario.LastObjectIndex && i < ObjectListCount(); ++i) {
-        if (!IsObjectOnScreen(i, screenId)) continue;
-        ObjectRecord& object = ObjectListAt(i);
-        if (DrawnInWindow(object)) continue;
-        OwnedRegion kept = std::move(object.shapeRegion);
-        const std::int16_t offsetH = object.RegionOffsetH();
-        const std::int16_t offsetV = object.RegionOffsetV();
-        BuildObjectRegion(i);
-        DrawInstance(-1, all, i);
-        object.shapeRegion = std::move(kept);
-        object.SetRegionOffsetH(offsetH);
-        object.SetRegionOffsetV(offsetV);
-    }
-    SceneOffscreen = scene;
-    tbx::ForeColor(tbx::blackColor);
-    tbx::BackColor(tbx::whiteColor);
-    tbx::PenNormal();
-}
-
 // A plain copy: black on white leaves the colours as they are.
 void CopyPlain(const Offscreen& from, const tbx::Rect& fromRect, tbx::PixMap* to, const tbx::Rect& toRect) {
     tbx::RGBColor fore, back;
@@ -134,7 +98,7 @@ void CopyPlain(const Offscreen& from, const tbx::Rect& fromRect, tbx::PixMap* to
 bool RenderInto(const Offscreen& thumbnail, const tbx::Rect& into, std::uint16_t screenId) {
     Offscreen work;
     if (!NewOffscreen(work, WorkingRect(), 0)) return false;
-    RenderScreenStandIn(work, screenId);
+    Services().RenderScreenToWorld(work, screenId);
     CopyPlain(work, DocumentRect(), thumbnail.pixMap(), into);
     DisposeOffscreen(work);
     return true;
@@ -177,6 +141,41 @@ ThumbnailRuntimeServices InstalledServices;
 
 }  // namespace screen_thumbnails
 
+// The runtime's drawing targets the scene offscreen, so the working one
+// takes its place for the render; each object gets a shape region at zoom
+// 1.0 for the render and its own back afterwards, so the open screen is
+// left as it was.
+void RenderScreenStandIn(const Offscreen& work, std::uint16_t screenId) {
+    const std::int16_t screenIndex = ScreenIndexFromId(screenId);
+    if (screenIndex < 0 || !work) return;
+    tbx::ScopedPort port;
+    tbx::SetGWorld(work.world, nullptr);
+    const tbx::Rect all = work.world->portRect;
+    const tbx::RGBColor background = ScreenListAt(screenIndex).Background();
+    tbx::RGBBackColor(&background);
+    tbx::EraseRect(&all);
+    tbx::BackColor(tbx::whiteColor);
+
+    Offscreen scene = std::exchange(SceneOffscreen, work);
+    for (std::int16_t i = 0; i <= TheScenario.LastObjectIndex && i < ObjectListCount(); ++i) {
+        if (!IsObjectOnScreen(i, screenId)) continue;
+        ObjectRecord& object = ObjectListAt(i);
+        if (screen_thumbnails::DrawnInWindow(object)) continue;
+        OwnedRegion kept = std::move(object.shapeRegion);
+        const std::int16_t offsetH = object.RegionOffsetH();
+        const std::int16_t offsetV = object.RegionOffsetV();
+        BuildObjectRegion(i);
+        DrawInstance(-1, all, i);
+        object.shapeRegion = std::move(kept);
+        object.SetRegionOffsetH(offsetH);
+        object.SetRegionOffsetV(offsetV);
+    }
+    SceneOffscreen = scene;
+    tbx::ForeColor(tbx::blackColor);
+    tbx::BackColor(tbx::whiteColor);
+    tbx::PenNormal();
+}
+
 std::int16_t FindThumbnailIndex(std::uint16_t screenId) {
     for (std::int16_t i = 0; i < screen_thumbnails::Cache.Count(); ++i) {
         if (screen_thumbnails::Cache.Items()[i].screenId == screenId) return i;
@@ -195,7 +194,7 @@ void MakeScreenThumbnail(std::uint16_t screenId) {
     }
     Offscreen work;
     if (!NewOffscreen(work, screen_thumbnails::WorkingRect(), 0)) return;
-    screen_thumbnails::RenderScreenStandIn(work, screenId);
+    Services().RenderScreenToWorld(work, screenId);
 
     tbx::Rect fitted;
     const tbx::Rect box = tbx::MakeRect(0, 0, screen_thumbnails::kThumbnailBox, screen_thumbnails::kThumbnailBox);

@@ -32,6 +32,11 @@ void DrawScreenThumbnail(tbx::Point topLeft, std::uint16_t screenId);
 void RemoveScreenThumbnail(std::uint16_t screenId);
 void ClearThumbnailCache();
 
+// The screen's background, then each of its objects on a visible layer, in
+// list order, as the runtime draws them: what renders a thumbnail until the
+// editing windows install their stage renderer (RuntimeServices).
+void RenderScreenStandIn(const Offscreen& work, std::uint16_t screenId);
+
 // The cache as it stands (tests and the outline): entries in list order,
 // null past the end.
 std::int16_t ScreenThumbnailCount();

@@ -34,10 +34,20 @@ Spans SpansOfRect(const QRect& r) {
 Spans SpansOfRegion(const QRegion& region, const QRect& limit) {
     Spans out;
     const QRegion inside = region.intersected(limit);
-    for (const QRect& r : inside)
-        for (int y = r.top(); y <= r.bottom(); ++y) out.push_back(Span{y, r.left(), r.right() + 1});
+    // A region's rectangles come in bands of one height, top to bottom and
+    // left to right within a band: row by row through each band gives the
+    // spans in order.
+    const auto end = inside.end();
+    for (auto band = inside.begin(); band != end;) {
+        auto next = band;
+        while (next != end && next->top() == band->top() && next->bottom() == band->bottom()) ++next;
+        for (int y = band->top(); y <= band->bottom(); ++y)
+            for (auto r = band; r != next; ++r) out.push_back(Span{y, r->left(), r->right() + 1});
+        band = next;
+    }
     DrawingWorkDone.rows += out.size();
-    std::sort(out.begin(), out.end(), [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    const auto before = [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; };
+    if (!std::is_sorted(out.begin(), out.end(), before)) std::sort(out.begin(), out.end(), before);
     return out;
 }
 
@@ -196,6 +206,17 @@ bool ClampSpan(const PixMap* pm, const Span& s, int& y, int& x0, int& x1) {
     return x0 < x1;
 }
 
+// Pixels x0 to x1 of a row from the pattern row's eight raw values, the
+// first taking value `phase` mod 8: eight pixels at a time.
+template <typename Pixel>
+void FillPatternRow(Pixel* out, int x0, int x1, const std::uint32_t (&raw)[8], unsigned phase) {
+    Pixel eight[8];
+    for (unsigned j = 0; j < 8; ++j) eight[j] = static_cast<Pixel>(raw[(phase + j) & 7u]);
+    int x = x0;
+    for (; x + 8 <= x1; x += 8) std::memcpy(out + x, eight, sizeof eight);
+    for (unsigned j = 0; x < x1; ++x, ++j) out[x] = eight[j];
+}
+
 }  // namespace
 
 void PaintSpans(PixMap* pm, const Spans& spans, int mode, const Pattern& pattern, const ModeColors& colors) {
@@ -211,18 +232,44 @@ void PaintSpans(PixMap* pm, const Spans& spans, int mode, const Pattern& pattern
         // One colour everywhere: a plain fill (erasing a scene).
         const bool inverted = t.op == TransferOp::NotPatCopy || t.op == TransferOp::NotCopy;
         const std::uint32_t raw = (allOnes != inverted) ? c.foreRaw : c.backRaw;
+        std::uint32_t same[8];
+        std::fill_n(same, 8, raw);
         for (const Span& s : spans) {
             int y = 0, x0 = 0, x1 = 0;
             if (!ClampSpan(pm, s, y, x0, x1)) continue;
             DrawingWorkDone.pixels += static_cast<std::uint64_t>(x1 - x0);
             std::uint8_t* row = pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes;
+            // Eight at a time, as a pattern of one colour.
             if (pm->pixelSize == 32) {
-                std::fill_n(reinterpret_cast<std::uint32_t*>(row) + x0, x1 - x0, raw);
+                FillPatternRow(reinterpret_cast<std::uint32_t*>(row), x0, x1, same, 0);
             } else if (pm->pixelSize == 16) {
-                std::fill_n(reinterpret_cast<std::uint16_t*>(row) + x0, x1 - x0, static_cast<std::uint16_t>(raw));
+                FillPatternRow(reinterpret_cast<std::uint16_t*>(row), x0, x1, same, 0);
             } else {
                 std::memset(row + x0, static_cast<int>(raw), static_cast<std::size_t>(x1 - x0));
             }
+        }
+        return;
+    }
+    if (copy) {
+        // Two colours by the pattern's bits (a stage's margin checker): each
+        // row's eight raw values once, then stored without the per-pixel
+        // combination, which leaves the destination out of it anyway.
+        const bool inverted = t.op == TransferOp::NotPatCopy || t.op == TransferOp::NotCopy;
+        for (const Span& s : spans) {
+            int y = 0, x0 = 0, x1 = 0;
+            if (!ClampSpan(pm, s, y, x0, x1)) continue;
+            DrawingWorkDone.pixels += static_cast<std::uint64_t>(x1 - x0);
+            const std::uint8_t bits = pattern.pat[static_cast<unsigned>(s.y) & 7u];
+            std::uint32_t raw[8];
+            for (unsigned j = 0; j < 8; ++j) raw[j] = (((bits >> (7 - j)) & 1u) != 0) != inverted ? c.foreRaw : c.backRaw;
+            std::uint8_t* row = pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes;
+            const unsigned phase = static_cast<unsigned>(x0 + pm->bounds.left);
+            if (pm->pixelSize == 32)
+                FillPatternRow(reinterpret_cast<std::uint32_t*>(row), x0, x1, raw, phase);
+            else if (pm->pixelSize == 16)
+                FillPatternRow(reinterpret_cast<std::uint16_t*>(row), x0, x1, raw, phase);
+            else
+                FillPatternRow(row, x0, x1, raw, phase);
         }
         return;
     }

@@ -219,7 +219,15 @@ Canvas CanvasNow() {
 }
 
 void Draw(const Canvas& c, Verb verb, const Spans& shape, const Pattern* fill) {
-    const Spans spans = raster::Intersect(shape, raster::SpansOfRegion(c.target.clip, raster::QRectOf(c.target.pixels->bounds)));
+    if (shape.empty()) return;
+    // Only the clip's rows the shape covers: a small shape on a large port
+    // costs its own rows, not the port's.
+    const auto [top, bottom] = std::minmax_element(shape.begin(), shape.end(),
+                                                   [](const Span& a, const Span& b) { return a.y < b.y; });
+    QRect rows = raster::QRectOf(c.target.pixels->bounds);
+    rows.setTop(std::max(rows.top(), top->y));
+    rows.setBottom(std::min(rows.bottom(), bottom->y));
+    const Spans spans = raster::Intersect(shape, raster::SpansOfRegion(c.target.clip, rows));
     const raster::ModeColors colors = raster::CurrentColors();
     switch (verb) {
         case Verb::Frame:

@@ -89,15 +89,22 @@ void BeginStageRender() {
 
     tbx::Pattern gray;
     MakeGrayPattern(&gray);
-    const tbx::RGBColor margin = ThemeColor(35);
+    const tbx::RGBColor checker = ThemeColor(35);
     tbx::PenPat(gray);
     tbx::BackColor(tbx::whiteColor);
-    tbx::RGBForeColor(&margin);
-    const tbx::Rect all = target->portRect;
-    tbx::PaintRect(&all);
+    tbx::RGBForeColor(&checker);
+    // The scene's colour covers the checker inside: only the margin gets it.
+    const tbx::Rect scene = SceneBounds();
+    const tbx::RgnHandle margin = tbx::NewRgn();
+    const tbx::RgnHandle inside = tbx::NewRgn();
+    tbx::RectRgn(margin, target->portRect);
+    tbx::RectRgn(inside, scene);
+    tbx::DiffRgn(margin, inside, margin);
+    tbx::PaintRgn(margin);
+    tbx::DisposeRgn(margin);
+    tbx::DisposeRgn(inside);
     tbx::PenNormal();
 
-    const tbx::Rect scene = SceneBounds();
     const tbx::RGBColor background = ScreenBackground();
     tbx::RGBForeColor(&background);
     tbx::PaintRect(&scene);

@@ -352,4 +352,60 @@ TEST(Shapes, DrawingInEveryDepth) {
     }
 }
 
+// Patterns keep the port's phase (rows by v, columns by h, mod 8) in every
+// depth, over a port whose origin is not a multiple of 8 and a clip of two
+// rectangles side by side; the inverted mode swaps the colours; a plain
+// fill covers spans shorter and longer than eight pixels exactly.
+TEST(Shapes, PatternsAndFillsKeepThePortsPhaseInEveryDepthAndClip) {
+    const tbx::Pattern uneven{{0x81, 0x42, 0x24, 0x18, 0xF0, 0x0F, 0xAA, 0x35}};
+    const auto bit = [&uneven](int h, int v) {
+        return ((uneven.pat[static_cast<unsigned>(v) & 7u] >> (7 - (static_cast<unsigned>(h) & 7u))) & 1u) != 0;
+    };
+    constexpr std::uint32_t kRed = 0xFF0000;
+    constexpr std::uint32_t kGreen = 0x00FF00;
+    const tbx::RGBColor red{65535, 0, 0};
+    const tbx::RGBColor green{0, 65535, 0};
+    for (const int depth : {8, 16, 32}) {
+        SCOPED_TRACE(depth);
+        World w(30, 12, depth, -13, -5);
+        const Rect all = MakeRect(-13, -5, 17, 7);
+        tbx::RGBForeColor(&red);
+        tbx::PaintRect(&all);
+        tbx::ForeColor(tbx::blackColor);
+        tbx::RgnHandle clip = tbx::NewRgn();
+        tbx::RgnHandle right = tbx::NewRgn();
+        tbx::SetRectRgn(clip, -12, -4, -3, 5);
+        tbx::SetRectRgn(right, 2, -3, 16, 6);
+        tbx::UnionRgn(clip, right, clip);
+        tbx::SetClip(clip);
+        const auto inside = [&](int h, int v) { return tbx::PtInRgn(tbx::Point{static_cast<std::int16_t>(v),
+                                                                                static_cast<std::int16_t>(h)}, clip); };
+        for (const bool inverted : {false, true}) {
+            SCOPED_TRACE(inverted ? "notPatCopy" : "patCopy");
+            tbx::PenPat(uneven);
+            tbx::PenMode(inverted ? tbx::notPatCopy : tbx::patCopy);
+            tbx::PaintRect(&all);
+            int wrong = 0;
+            for (int v = all.top; v < all.bottom; ++v)
+                for (int h = all.left; h < all.right; ++h) {
+                    const std::uint32_t want = !inside(h, v) ? kRed : (bit(h, v) != inverted ? kBlack : kWhite);
+                    wrong += w.At(h, v) != want;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+        tbx::PenNormal();
+        tbx::RGBForeColor(&green);
+        tbx::PaintRect(&all);
+        int notGreen = 0;
+        for (int v = all.top; v < all.bottom; ++v)
+            for (int h = all.left; h < all.right; ++h) notGreen += inside(h, v) && w.At(h, v) != kGreen;
+        EXPECT_EQ(notGreen, 0);
+        EXPECT_EQ(w.At(-3, 0), kRed);  // between the two rectangles
+        EXPECT_EQ(w.At(-13, -5), kRed);
+        tbx::ClipRect(MakeRect(-32767, -32767, 32767, 32767));
+        tbx::DisposeRgn(clip);
+        tbx::DisposeRgn(right);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,725 @@
+// The whole screen rendered into the stage and into other offscreens: which
+// objects show and how (background area, content by kind, frame, overlays)
+// read back as pixels at known places, the thumbnail refreshed from the
+// stage renderer with each object's region at the render's zoom, the
+// edited screen, the stage and the object regions left as they were by a
+// render of any screen, and the path modes that hold back overlays and
+// thumbnail.
+#include "player/authoring/stage/stage_render.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "player/authoring/authoring_services.h"
+#include "player/authoring/media/screen_media_palette.h"
+#include "player/authoring/stage/command_path.h"
+#include "player/authoring/stage/edit_stage.h"
+#include "player/authoring/stage/path_editing.h"
+#include "player/authoring/stage/stage_text.h"
+#include "player/model/command_records.h"
+#include "player/model/layers.h"
+#include "player/model/media_records.h"
+#include "player/model/motion_paths.h"
+#include "player/model/object_placement.h"
+#include "player/model/object_records.h"
+#include "player/model/player_settings.h"
+#include "player/model/preferences.h"
+#include "player/model/scenario.h"
+#include "player/model/screens.h"
+#include "player/model/string_records.h"
+#include "player/model/text_styles.h"
+#include "player/runtime/object_regions.h"
+#include "player/runtime/player_state.h"
+#include "player/runtime/runtime_services.h"
+#include "player/runtime/screen_thumbnails.h"
+#include "player/shell/program_entry.h"
+#include "player/shell/window_layer.h"
+#include "player/toolbox/gworld.h"
+#include "player/toolbox/pixels.h"
+#include "player/toolbox/region.h"
+#include "support/player/colour_distance.h"
+#include "support/player/scenario_fixture.h"
+
+namespace stage_render_test {
+namespace {
+
+using lv6::EditStage;
+using lv6::ObjectListAt;
+using lv6::PlayerSettings;
+using lv6::TheScenario;
+using tbx::MakeRect;
+using tbx::Rect;
+namespace settings = lv6::settings;
+
+constexpr std::uint32_t kScreenA = 0x224466;
+constexpr std::uint32_t kScreenB = 0x664422;
+constexpr std::uint32_t kBack = 0xCC2222;
+constexpr std::uint32_t kFore = 0x2222CC;
+constexpr std::uint32_t kPicture = 0x22CC22;
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kInvertedA = 0xFFFFFF ^ kScreenA;
+constexpr std::uint16_t kNoId = 65535;
+constexpr int kDocumentWidth = 320;
+constexpr int kDocumentHeight = 240;
+// Where the tests put their object, in scenario units.
+const Rect kBounds = MakeRect(40, 40, 120, 100);
+
+tbx::RGBColor Wide(std::uint32_t rgb) {
+    const auto c = [rgb](int shift) { return static_cast<std::uint16_t>(((rgb >> shift) & 0xFF) * 0x101); };
+    return tbx::RGBColor{c(16), c(8), c(0)};
+}
+
+std::uint32_t Mix(std::uint32_t s, std::uint32_t d, double w) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double c = ((s >> shift) & 0xFF) * w + ((d >> shift) & 0xFF) * (1.0 - w);
+        out |= static_cast<std::uint32_t>(c + 0.5) << shift;
+    }
+    return out;
+}
+
+std::uint32_t At(const tbx::PixMap* pixels, int h, int v) { return tbx::ReadPixel(pixels, h, v) & 0xFFFFFF; }
+bool Near(std::uint32_t a, std::uint32_t b) { return lv6test::ColourDistance(a, b) <= 4; }
+
+// What a probe asks of the pixels of its area (stage coordinates).
+enum class Expect { All, None, Some };
+struct Probe {
+    Rect area;
+    std::uint32_t colour;
+    Expect expect;
+};
+Probe Px(int h, int v, std::uint32_t colour) { return Probe{MakeRect(h, v, h + 1, v + 1), colour, Expect::All}; }
+Probe NoneOf(const Rect& area, std::uint32_t colour) { return Probe{area, colour, Expect::None}; }
+Probe SomeOf(const Rect& area, std::uint32_t colour) { return Probe{area, colour, Expect::Some}; }
+
+void CheckProbes(const tbx::PixMap* pixels, const std::vector<Probe>& probes) {
+    for (const Probe& p : probes) {
+        int matching = 0;
+        int total = 0;
+        std::uint32_t first = 0;
+        for (int v = p.area.top; v < p.area.bottom; ++v)
+            for (int h = p.area.left; h < p.area.right; ++h) {
+                const std::uint32_t c = At(pixels, h, v);
+                if (total++ == 0) first = c;
+                if (Near(c, p.colour)) ++matching;
+            }
+        SCOPED_TRACE(testing::Message() << std::hex << "colour " << p.colour << std::dec << " in (" << p.area.left
+                                        << ", " << p.area.top << ")-(" << p.area.right << ", " << p.area.bottom
+                                        << "), first pixel " << std::hex << first);
+        switch (p.expect) {
+            case Expect::All: EXPECT_EQ(matching, total); break;
+            case Expect::None: EXPECT_EQ(matching, 0); break;
+            case Expect::Some: EXPECT_GT(matching, 0); break;
+        }
+    }
+}
+
+class StageRenderTest : public lv6test::ScenarioTest {
+protected:
+    void SetUp() override {
+        ScenarioTest::SetUp();
+        lv6::SetRuntimeServices(&runtime_);
+        Fresh(1.0f);
+    }
+    void TearDown() override {
+        if (lv6::IsEditingPath()) lv6::EndPathEditing();
+        if (lv6::IsEditingCommandPath()) lv6::EndCommandPathEditing(false);
+        ResetAll();
+        lv6::SetRuntimeServices(nullptr);
+        ScenarioTest::TearDown();
+    }
+    static void ResetAll() {
+        lv6::ResetEditStage();
+        lv6::ResetScreenThumbnails();
+        lv6::ResetScreenMediaPalette();
+        lv6::ResetStageText();
+        tbx::DisposeRgn(lv6::ScratchRegion);
+        lv6::ScratchRegion = nullptr;
+        lv6::EditorScreenId = -1;
+        lv6::ThePlayerState.currentScreen = -1;
+        lv6::ThePlayerState.currentSequence = -1;
+    }
+
+public:
+    // A new scenario of two screens, A edited, and its stage at the zoom;
+    // only media content among the stage flags, no guides or grid.
+    void Fresh(float zoom) {
+        ResetAll();
+        lv6::ResetScenarioState();
+        lv6::NewScenario(false);
+        seams.Clear();
+        lv6::EditZoom = zoom;
+        TheScenario.DocumentWidth = kDocumentWidth;
+        TheScenario.DocumentHeight = kDocumentHeight;
+        TheScenario.DocumentDepth = 32;
+        for (std::size_t i = 0; i < 6; ++i) PlayerSettings.Set(settings::StageOptions, std::uint8_t{0}, i);
+        PlayerSettings.Set(settings::StageOptions, std::uint8_t{1}, settings::ShowMediaContent);
+        PlayerSettings.Set(settings::ShowGuides, std::uint8_t{0});
+        PlayerSettings.Set(settings::ShowGrid, std::uint8_t{0});
+        PlayerSettings.Set(settings::PlainPlaceholders, std::uint8_t{0});
+        ASSERT_NE(lv6::AddSequenceRecord("Main"), nullptr);
+        lv6::ScreenRecord* a = lv6::AddScreenRecord(Rect{}, false);
+        ASSERT_NE(a, nullptr);
+        a->SetBackground(Wide(kScreenA));
+        screenA = a->Id();
+        lv6::ScreenRecord* b = lv6::AddScreenRecord(Rect{}, false);
+        ASSERT_NE(b, nullptr);
+        b->SetBackground(Wide(kScreenB));
+        screenB = b->Id();
+        lv6::EditorScreenId = static_cast<std::int16_t>(screenA);
+        lv6::CreateStageOffscreen();
+        ASSERT_TRUE(EditStage().stage);
+    }
+
+    // An opaque object in the back colour, fore colour kFore, no frame,
+    // media, text, region or selection; its index.
+    static std::int16_t AddObject(std::uint16_t owner, const Rect& bounds, std::uint32_t back = kBack) {
+        lv6::ObjectRecord* object = lv6::AddObjectRecord(owner, bounds, false, false);
+        EXPECT_NE(object, nullptr);
+        if (!object) return -1;
+        object->SetBounds(bounds);
+        object->SetCropRect(bounds);
+        object->SetBackColor(Wide(back));
+        object->SetForeColor(Wide(kFore));
+        object->SetTransparent(0);
+        object->SetInk(0);
+        object->SetBlend(0);
+        object->SetFrame(0);
+        object->SetHasText(0);
+        object->SetTextId(kNoId);
+        object->SetMediaId(kNoId);
+        object->SetVertexPathId(kNoId);
+        object->SetRotation(0);
+        object->SetSelected(0);
+        object->SetEditorFlag(0);
+        object->SetGlobal(0);
+        object->SetOwnerIsSequence(0);
+        object->SetLayer(0);
+        object->SetHidden(0);
+        object->SetLinkedObjectId(kNoId);
+        object->shapeRegion.Reset();
+        return TheScenario.LastObjectIndex;
+    }
+    std::int16_t AddObjectA(const Rect& bounds = kBounds) const { return AddObject(screenA, bounds); }
+
+    // A media of the kind; image media get a palette picture of w × h
+    // whose pixel (x, y) is colour(x, y) (opaque when its top byte is 0).
+    static std::uint16_t AddMedia(std::uint16_t kind, bool alpha,
+                                  const std::function<std::uint32_t(int, int)>& colour = nullptr) {
+        const int w = kBounds.right - kBounds.left;
+        const int h = kBounds.bottom - kBounds.top;
+        lv6::MediaRecord& media = lv6::MediaListAt(++TheScenario.LastMediaIndex);
+        media.Clear();
+        const auto id = static_cast<std::uint16_t>(300 + TheScenario.LastMediaIndex);
+        media.SetId(id);
+        media.SetKind(kind);
+        media.SetName("Clip");
+        media.SetUseAlpha(alpha ? 1 : 0);
+        media.SetNaturalBounds(MakeRect(0, 0, w, h));
+        media.SetImageFrame(1);
+        if (!colour) return id;
+        lv6::ScreenMediaPaletteState& palette = lv6::ScreenMediaPalette();
+        lv6::ScreenMediaEntry& entry = palette.entries[static_cast<std::size_t>(++palette.lastIndex)];
+        entry.mediaId = static_cast<std::int16_t>(id);
+        entry.mediaKind = static_cast<std::int16_t>(kind);
+        EXPECT_TRUE(lv6::NewOffscreen(entry.offscreen, MakeRect(0, 0, w, h), 32));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t c = colour(x, y);
+                tbx::WritePixel(entry.offscreen.pixMap(), x, y, (c >> 24) ? c : (0xFF000000u | c));
+            }
+        return id;
+    }
+    static std::uint16_t AddGreenImage() {
+        return AddMedia(lv6::kMediaImage, false, [](int, int) { return kPicture; });
+    }
+    // "HHHH" in 24-point black Arial, unsmoothed; the string's id.
+    static std::uint16_t AddText() {
+        std::string name = "Style";
+        lv6::StyleRecord* style = lv6::NewStyle(name);
+        EXPECT_NE(style, nullptr);
+        if (!style) return kNoId;
+        style->SetSize(24);
+        style->SetAlignment(0);
+        style->SetColor(Wide(kBlack));
+        style->SetObjectColor(0);
+        style->SetAntiAliased(0);
+        lv6::StringRecord* string = lv6::AddStringRecord();
+        EXPECT_NE(string, nullptr);
+        if (!string) return kNoId;
+        string->SetText("HHHH");
+        string->SetStyleId(style->Id());
+        return string->Id();
+    }
+
+    // The regions of the edited screen's objects at the edit zoom, as the
+    // stage keeps them.
+    void BuildStageRegions() const {
+        for (std::int16_t i = 0; i <= TheScenario.LastObjectIndex; ++i)
+            if (lv6::IsObjectOnScreen(i, screenA)) lv6::BuildObjectRegion(i, lv6::ZoomFactor());
+    }
+
+    static const tbx::PixMap* Stage() { return EditStage().stage.pixMap(); }
+
+    lv6::AuthoringRuntimeServices runtime_;
+    std::uint16_t screenA = 0;
+    std::uint16_t screenB = 0;
+};
+
+// --- One object, in each state ------------------------------------------------
+
+struct ObjectCase {
+    const char* name;
+    float zoom;
+    // Adds what the case draws; the object to leave out when excluded.
+    std::function<std::int16_t(StageRenderTest&)> setUp;
+    bool excluded;
+    std::vector<Probe> probes;
+};
+
+TEST_F(StageRenderTest, EachObjectShowsWhatItsStateAndTheFlagsAsk) {
+    const Rect inside = MakeRect(42, 42, 118, 98);
+    const Rect around = MakeRect(32, 32, 128, 108);
+    const auto object = [](StageRenderTest& t) { return t.AddObjectA(); };
+    const std::vector<ObjectCase> cases = {
+        {"an opaque object paints its background area in its shape",
+         1.0f,
+         object,
+         false,
+         {Px(40, 40, kBack), Px(119, 99, kBack), Px(39, 70, kScreenA), Px(120, 70, kScreenA), Px(80, 100, kScreenA)}},
+        {"the object left out draws nothing",
+         1.0f,
+         [](StageRenderTest& t) {
+             const std::int16_t i = t.AddObjectA();
+             ObjectListAt(i).SetSelected(1);
+             return i;
+         },
+         true,
+         {NoneOf(around, kBack), Px(38, 38, kScreenA)}},
+        {"an object on a hidden layer shows neither itself nor its handles",
+         1.0f,
+         [](StageRenderTest& t) {
+             const std::int16_t i = t.AddObjectA();
+             const std::int16_t layer = lv6::AddLayer();
+             lv6::LayerListAt(layer).SetVisible(0);
+             ObjectListAt(i).SetLayer(static_cast<std::uint16_t>(layer));
+             ObjectListAt(i).SetSelected(1);
+             return i;
+         },
+         false,
+         {NoneOf(around, kBack), Px(38, 38, kScreenA)}},
+        {"an object of another screen shows neither itself nor its handles",
+         1.0f,
+         [](StageRenderTest& t) {
+             const std::int16_t i = t.AddObject(t.screenB, kBounds);
+             ObjectListAt(i).SetSelected(1);
+             return i;
+         },
+         false,
+         {NoneOf(around, kBack), Px(38, 38, kScreenA)}},
+        {"a kind-1 object of another screen shows on this one, handles and all",
+         1.0f,
+         [](StageRenderTest& t) {
+             const std::int16_t i = t.AddObject(t.screenB, kBounds);
+             ObjectListAt(i).SetGlobal(1);
+             ObjectListAt(i).SetSelected(1);
+             return i;
+         },
+         false,
+         {Px(80, 70, kBack), Px(38, 38, kInvertedA)}},
+        {"a transparent object gets no background area; its frame is drawn",
+         1.0f,
+         [](StageRenderTest& t) {
+             const std::int16_t i = t.AddObjectA();
+             ObjectListAt(i).SetTransparent(1);
+             ObjectListAt(i).SetFrame(2);
+             return i;
+         },
+         false,
+         {Px(40, 70, kFore), Px(41, 70, kFore), Px(42, 70, kScreenA), NoneOf(around, kBack)}},
+        {"an object whose media uses alpha gets no background area; its picture is drawn",
+         1.0f,
+         [](StageRenderTest& t) {
+             const std::int16_t i = t.AddObjectA();
+             ObjectListAt(i).SetMediaId(AddMedia(lv6::kMediaImage, true, [](int x, int) {
+                 return x < 40 ? (0xFF000000u | kPicture) : 0x01FFFFFFu;
+             }));
+             return i;
+         },
+         false,
+         {Px(60, 70, kPicture), Px(110, 70, kScreenA), NoneOf(around, kBack)}},
+        {"a frame of 0 draws no frame", 1.0f, object, false, {Px(40, 70, kBack), NoneOf(around, kFore)}},
+        {"a frame below 0 draws no frame",
+         1.0f,
+         [](StageRenderTest& t) {
+             const std::int16_t i = t.AddObjectA();
+             ObjectListAt(i).SetFrame(0xFFFD);
+             return i;
+         },
+         false,
+         {NoneOf(around, kFore)}},
+        {"a frame of 3 frames the shape inside with a 3 x 3 pen",
+         1.0f,
+         [](StageRenderTest& t) {
+             const std::int16_t i = t.AddObjectA();
+             ObjectListAt(i).SetFrame(3);
+             return i;
+         },
+         false,
+         {Px(40, 70, kFore), Px(42, 70, kFore), Px(43, 70, kBack), Px(119, 70, kFore), Px(117, 70, kFore),
+          Px(116, 70, kBack), Px(80, 40, kFore), Px(80, 42, kFore), Px(80, 43, kBack), Px(80, 99, kFore),
+          Px(80, 97, kFore), Px(80, 96, kBack), Px(39, 70, kScreenA)}},
+        {"the frame at zoom -2 keeps its 3 x 3 pen",
+         -2.0f,
+         [](StageRenderTest& t) {
+             const std::int16_t i = t.AddObjectA();
+             ObjectListAt(i).SetFrame(3);
+             return i;
+         },
+         false,
+         {Px(20, 35, kFore), Px(22, 35, kFore), Px(23, 35, kBack), Px(59, 35, kFore), Px(56, 35, kBack),
+          Px(60, 35, kScreenA)}},
+        {"an image's picture covers its background area",
+         1.0f,
+         [](StageRenderTest& t) {
+             const std::int16_t i = t.AddObjectA();
+             ObjectListAt(i).SetMediaId(AddGreenImage());
+             return i;
+         },
+         false,
+         {Probe{MakeRect(40, 40, 120, 100), kPicture, Expect::All}}},
+        {"an unknown media shows only its background area and frame",
+         1.0f,
+         [](StageRenderTest& t) {
+             const std::int16_t i = t.AddObjectA();
+             ObjectListAt(i).SetMediaId(999);
+             ObjectListAt(i).SetFrame(1);
+             return i;
+         },
+         false,
+         {Px(40, 70, kFore), Probe{inside, kBack, Expect::All}}},
+        {"text media gets the placeholder's frame and diagonals",
+         1.0f,
+         [](StageRenderTest& t) {
+             const std::int16_t i = t.AddObjectA();
+             ObjectListAt(i).SetMediaId(AddMedia(lv6::kMediaText, false));
+             return i;
+         },
+         false,
+         {Px(40, 50, kBlack), Px(80, 40, kBlack), SomeOf(MakeRect(78, 68, 83, 73), kBlack), Px(50, 60, kBack)}},
+        {"HTML media gets the HTML placeholder",
+         1.0f,
+         [](StageRenderTest& t) {
+             const std::int16_t i = t.AddObjectA();
+             ObjectListAt(i).SetMediaId(AddMedia(lv6::kMediaHtml, false));
+             return i;
+         },
+         false,
+         {Px(40, 50, kBlack), SomeOf(MakeRect(78, 68, 83, 73), kBlack), Px(50, 60, kBack)}},
+        {"a text object shows its text",
+         1.0f,
+         [](StageRenderTest& t) {
+             const std::int16_t i = t.AddObjectA();
+             ObjectListAt(i).SetHasText(1);
+             ObjectListAt(i).SetTextId(AddText());
+             return i;
+         },
+         false,
+         {SomeOf(inside, kBlack)}},
+        {"a text object linked to an image shows its text, not the image",
+         1.0f,
+         [](StageRenderTest& t) {
+             const std::int16_t i = t.AddObjectA();
+             ObjectListAt(i).SetHasText(1);
+             ObjectListAt(i).SetTextId(AddText());
+             ObjectListAt(i).SetMediaId(AddGreenImage());
+             return i;
+         },
+         false,
+         {SomeOf(inside, kBlack), NoneOf(around, kPicture)}},
+        {"a text object without a text id shows neither text nor its image",
+         1.0f,
+         [](StageRenderTest& t) {
+             const std::int16_t i = t.AddObjectA();
+             ObjectListAt(i).SetHasText(1);
+             ObjectListAt(i).SetMediaId(AddGreenImage());
+             return i;
+         },
+         false,
+         {Probe{inside, kBack, Expect::All}}},
+        {"blend ink weighs the background area by the blend value",
+         1.0f,
+         [](StageRenderTest& t) {
+             const std::int16_t i = t.AddObjectA();
+             ObjectListAt(i).SetInk(32);
+             ObjectListAt(i).SetBlend(128);
+             return i;
+         },
+         false,
+         {Px(80, 70, Mix(kBack, kScreenA, 128.0 * 256.0 / 65535.0))}},
+        {"at zoom 2 the object lies at its doubled rectangle",
+         2.0f,
+         object,
+         false,
+         {Px(80, 80, kBack), Px(239, 199, kBack), Px(79, 100, kScreenA), Px(240, 150, kScreenA)}},
+        {"at zoom -2 the object lies at its halved rectangle",
+         -2.0f,
+         object,
+         false,
+         {Px(20, 20, kBack), Px(59, 49, kBack), Px(60, 40, kScreenA), Px(40, 50, kScreenA)}},
+        {"later objects cover earlier ones",
+         1.0f,
+         [](StageRenderTest& t) {
+             t.AddObjectA();
+             return AddObject(t.screenA, MakeRect(80, 70, 160, 130), kFore);
+         },
+         false,
+         {Px(60, 60, kBack), Px(100, 80, kFore), Px(150, 120, kFore)}},
+    };
+    for (const ObjectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh(c.zoom);
+        const std::int16_t index = c.setUp(*this);
+        ASSERT_GE(index, 0);
+        BuildStageRegions();
+        lv6::RenderStage(c.excluded ? index : std::int16_t{-1});
+        CheckProbes(Stage(), c.probes);
+    }
+}
+
+// --- Media content switched off ------------------------------------------------
+
+TEST_F(StageRenderTest, WithoutMediaContentOnlyBackgroundAreasFramesAndOverlaysShow) {
+    struct Case {
+        const char* name;
+        std::function<void(lv6::ObjectRecord&)> setUp;
+    };
+    const std::vector<Case> cases = {
+        {"an image", [](lv6::ObjectRecord& o) { o.SetMediaId(AddGreenImage()); }},
+        {"text media", [](lv6::ObjectRecord& o) { o.SetMediaId(AddMedia(lv6::kMediaText, false)); }},
+        {"HTML media", [](lv6::ObjectRecord& o) { o.SetMediaId(AddMedia(lv6::kMediaHtml, false)); }},
+        {"a text object",
+         [](lv6::ObjectRecord& o) {
+             o.SetHasText(1);
+             o.SetTextId(AddText());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh(1.0f);
+        const std::int16_t i = AddObjectA();
+        ObjectListAt(i).SetFrame(2);
+        ObjectListAt(i).SetSelected(1);
+        c.setUp(ObjectListAt(i));
+        BuildStageRegions();
+        PlayerSettings.Set(settings::StageOptions, std::uint8_t{0}, settings::ShowMediaContent);
+        lv6::RenderStage(-1);
+        // Inside the frame and clear of the handles.
+        CheckProbes(Stage(), {Probe{MakeRect(44, 44, 116, 96), kBack, Expect::All}, Px(41, 50, kFore),
+                              Px(38, 38, kInvertedA)});
+    }
+}
+
+// --- Thumbnails ----------------------------------------------------------------
+
+TEST_F(StageRenderTest, EachRenderRefreshesTheThumbnailFromTheStageRenderer) {
+    // 320 x 240 into 180 x 135: 0.5625 thumbnail pixels a document pixel.
+    Fresh(-2.0f);
+    const std::int16_t plain = AddObjectA();
+    // Text media: the runtime's stand-in leaves it to its window.
+    const std::int16_t placeholder = AddObject(screenA, MakeRect(200, 40, 280, 100), kFore);
+    ObjectListAt(placeholder).SetMediaId(AddMedia(lv6::kMediaText, false));
+    BuildStageRegions();
+    const Rect stageRegion = tbx::RegionBounds(ObjectListAt(plain).shapeRegion.Get());
+    ASSERT_EQ(stageRegion, MakeRect(20, 20, 60, 50));
+
+    lv6::RenderStage(-1);
+    ASSERT_EQ(lv6::ScreenThumbnailCount(), 1);
+    EXPECT_EQ(seams.CountOf("InvalidateOutlineRect -32767,-32767,32767,32767"), 1u);
+    const lv6::Offscreen* thumbnail = lv6::ScreenThumbnailAt(lv6::FindThumbnailIndex(screenA));
+    ASSERT_NE(thumbnail, nullptr);
+    ASSERT_EQ(thumbnail->world->portRect, MakeRect(0, 0, 180, 135));
+    // The whole object at zoom 1, not the quarter its stage region covers:
+    // (110, 92) lies outside (40, 40)-(80, 70).
+    CheckProbes(thumbnail->pixMap(), {Px(25, 25, kBack), Px(62, 52, kBack), Px(70, 30, kScreenA),
+                                      Px(135, 28, kFore)});
+    // The zoom and the stage's regions are back.
+    EXPECT_EQ(lv6::EditZoom, -2.0f);
+    EXPECT_EQ(tbx::RegionBounds(ObjectListAt(plain).shapeRegion.Get()), stageRegion);
+}
+
+TEST_F(StageRenderTest, TheRuntimeRendersThumbnailsItselfUntilTheEditorInstallsItsRenderer) {
+    const std::int16_t placeholder = AddObjectA();
+    ObjectListAt(placeholder).SetMediaId(AddMedia(lv6::kMediaText, false));
+    lv6::SetRuntimeServices(nullptr);
+    lv6::MakeScreenThumbnail(screenA);
+    const lv6::Offscreen* thumbnail = lv6::ScreenThumbnailAt(lv6::FindThumbnailIndex(screenA));
+    ASSERT_NE(thumbnail, nullptr);
+    CheckProbes(thumbnail->pixMap(), {Px(35, 40, kScreenA)});
+
+    lv6::SetRuntimeServices(&runtime_);
+    lv6::RefreshScreenThumbnail(screenA);
+    CheckProbes(thumbnail->pixMap(), {Px(35, 40, kBack)});
+}
+
+// --- Any screen into any offscreen ---------------------------------------------
+
+TEST_F(StageRenderTest, RenderingAnyScreenLeavesTheEditedScreenAndTheStageAsTheyWere) {
+    struct Case {
+        const char* name;
+        bool otherScreen;
+        std::uint32_t background;
+    };
+    for (const Case& c : {Case{"the edited screen", false, kScreenA}, Case{"another screen", true, kScreenB}}) {
+        SCOPED_TRACE(c.name);
+        Fresh(2.0f);
+        const std::int16_t onA = AddObjectA();
+        ObjectListAt(onA).SetSelected(1);
+        // The text painter makes the screen it draws for the player's.
+        const std::int16_t onB = AddObject(screenB, MakeRect(10, 10, 150, 100), kFore);
+        ObjectListAt(onB).SetHasText(1);
+        ObjectListAt(onB).SetTextId(AddText());
+        BuildStageRegions();
+        const tbx::RgnHandle regionA = ObjectListAt(onA).shapeRegion.Get();
+        const Rect boundsA = tbx::RegionBounds(regionA);
+        const std::int16_t offsetH = ObjectListAt(onA).RegionOffsetH();
+        const std::int16_t offsetV = ObjectListAt(onA).RegionOffsetV();
+
+        // Every stage pixel coded with its place.
+        tbx::PixMap* stage = EditStage().stage.pixMap();
+        const Rect stageRect = EditStage().stage.world->portRect;
+        const auto code = [](int h, int v) {
+            return 0xFF000000u | (static_cast<std::uint32_t>(h) & 0xFFFu) << 12 | (static_cast<std::uint32_t>(v) & 0xFFFu);
+        };
+        for (int v = stageRect.top; v < stageRect.bottom; ++v)
+            for (int h = stageRect.left; h < stageRect.right; ++h) tbx::WritePixel(stage, h, v, code(h, v));
+        const tbx::GWorldPtr stageWorld = EditStage().stage.world;
+
+        tbx::ScopedGWorld current{MakeRect(0, 0, 8, 8), 32};
+        tbx::GWorldPtr keptWorld = nullptr;
+        tbx::GDHandle keptDevice = nullptr;
+        tbx::GetGWorld(&keptWorld, &keptDevice);
+        tbx::SetGWorld(current.get(), nullptr);
+        lv6::ThePlayerState.currentScreen = 7;
+        lv6::ThePlayerState.currentSequence = 3;
+
+        lv6::Offscreen work;
+        ASSERT_TRUE(lv6::NewOffscreen(
+            work, MakeRect(-200, -200, kDocumentWidth + 200, kDocumentHeight + 200), 32));
+        lv6::RenderScreenToWorld(work, c.otherScreen ? screenB : screenA);
+
+        tbx::GWorldPtr world = nullptr;
+        tbx::GDHandle device = nullptr;
+        tbx::GetGWorld(&world, &device);
+        EXPECT_EQ(world, current.get());
+        tbx::SetGWorld(keptWorld, keptDevice);
+        EXPECT_EQ(lv6::EditorScreenId, static_cast<std::int16_t>(screenA));
+        EXPECT_EQ(EditStage().stage.world, stageWorld);
+        EXPECT_EQ(EditStage().targetOverride, nullptr);
+        EXPECT_FALSE(EditStage().rendering);
+        EXPECT_EQ(lv6::ThePlayerState.currentScreen, 7);
+        EXPECT_EQ(lv6::ThePlayerState.currentSequence, 3);
+        int changed = 0;
+        for (int v = stageRect.top; v < stageRect.bottom; ++v)
+            for (int h = stageRect.left; h < stageRect.right; ++h)
+                if (tbx::ReadPixel(stage, h, v) != code(h, v)) ++changed;
+        EXPECT_EQ(changed, 0);
+        EXPECT_EQ(ObjectListAt(onA).shapeRegion.Get(), regionA);
+        EXPECT_EQ(tbx::RegionBounds(regionA), boundsA);
+        EXPECT_EQ(ObjectListAt(onA).RegionOffsetH(), offsetH);
+        EXPECT_EQ(ObjectListAt(onA).RegionOffsetV(), offsetV);
+        EXPECT_EQ(ObjectListAt(onB).shapeRegion.Get(), nullptr);
+
+        // The given screen, at the edit zoom (2), into the offscreen.
+        if (c.otherScreen) {
+            CheckProbes(work.pixMap(), {Px(4, 4, c.background), Px(21, 21, kFore), Px(298, 198, kFore),
+                                        SomeOf(MakeRect(20, 20, 300, 200), kBlack),
+                                        NoneOf(MakeRect(20, 20, 300, 200), kBack)});
+        } else {
+            CheckProbes(work.pixMap(), {Px(4, 4, c.background), Px(90, 90, kBack), Px(235, 195, kBack),
+                                        NoneOf(MakeRect(20, 20, 79, 79), kFore)});
+        }
+        lv6::DisposeOffscreen(work);
+    }
+}
+
+TEST_F(StageRenderTest, AnotherScreensObjectTakesTheShapeOfItsPathForTheRenderOnly) {
+    // A right triangle over the object's rectangle, its right angle at the
+    // top-left corner.
+    lv6::PathRecord* path = lv6::AddPathRecord();
+    ASSERT_NE(path, nullptr);
+    const float points[4][2] = {{0, 0}, {80, 0}, {0, 60}, {0, 0}};
+    const std::uint8_t kinds[4] = {1, 2, 2, 4};
+    for (int i = 0; i < 4; ++i) {
+        path->SetPoint(i, points[i][0], points[i][1]);
+        path->SetPointKind(i, kinds[i]);
+    }
+    path->SetLastPoint(3);
+    const std::int16_t onB = AddObject(screenB, kBounds);
+    ObjectListAt(onB).SetVertexPathId(path->Id());
+
+    lv6::Offscreen work;
+    ASSERT_TRUE(lv6::NewOffscreen(work, MakeRect(-200, -200, kDocumentWidth + 200, kDocumentHeight + 200), 32));
+    lv6::RenderScreenToWorld(work, screenB);
+    CheckProbes(work.pixMap(), {Px(45, 45, kBack), Px(70, 55, kBack), Px(110, 90, kScreenB), Px(4, 4, kScreenB)});
+    EXPECT_EQ(ObjectListAt(onB).shapeRegion.Get(), nullptr);
+    lv6::DisposeOffscreen(work);
+}
+
+// --- Path modes ----------------------------------------------------------------
+
+// The path modes hold back every object's overlays (the top handle's
+// place, clear of what either mode draws) and the thumbnail.
+void ExpectNoOverlaysNorThumbnail(const lv6test::SeamRecorder& seams) {
+    CheckProbes(EditStage().stage.pixMap(), {Px(100, 50, kBack), Px(80, 38, kScreenA)});
+    EXPECT_EQ(lv6::ScreenThumbnailCount(), 0);
+    EXPECT_FALSE(seams.Called("InvalidateOutlineRect -32767,-32767,32767,32767"));
+}
+
+TEST_F(StageRenderTest, WhileAnObjectPathIsEditedNoOverlaysNorThumbnail) {
+    const std::int16_t i = AddObjectA();
+    ObjectListAt(i).SetSelected(1);
+    BuildStageRegions();
+    lv6::RenderStage(-1);
+    CheckProbes(Stage(), {Px(80, 38, kInvertedA)});
+    ASSERT_EQ(lv6::ScreenThumbnailCount(), 1);
+
+    lv6::ResetScreenThumbnails();
+    seams.Clear();
+    lv6::ToggleObjectPathEditing();
+    if (!lv6::IsEditingPath()) GTEST_SKIP() << "path editing cannot be entered in this build";
+    lv6::RenderStage(-1);
+    ExpectNoOverlaysNorThumbnail(seams);
+}
+
+TEST_F(StageRenderTest, WhileACommandPathIsEditedNoOverlaysNorThumbnail) {
+    const std::int16_t i = AddObjectA();
+    ObjectListAt(i).SetSelected(1);
+    BuildStageRegions();
+    lv6::PathRecord* path = lv6::AddPathRecord();
+    ASSERT_NE(path, nullptr);
+    path->SetPoint(0, 10.0f, 10.0f);
+    path->SetPoint(1, 200.0f, 150.0f);
+    path->SetLastPoint(1);
+    lv6::CommandRecord command;
+    command.SetType(23);
+    command.SetId(1);
+    command.SetScope(lv6::kScopeScreen);
+    command.SetOwnerId(screenA);
+    command.SetP(6, path->Id());
+    ASSERT_NE(lv6::AppendCommandRecord(command), nullptr);
+    ++TheScenario.LastCommandIndex;
+
+    if (!lv6::BeginCommandPathEditing(TheScenario.LastCommandIndex) || !lv6::IsEditingCommandPath())
+        GTEST_SKIP() << "the command-path overlay cannot be entered in this build";
+    seams.Clear();
+    lv6::RenderStage(-1);
+    ExpectNoOverlaysNorThumbnail(seams);
+}
+
+}  // namespace
+}  // namespace stage_render_test
