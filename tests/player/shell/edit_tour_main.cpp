@@ -1,4 +1,4 @@
-// player_edit_tour <scenario> <output folder> <screen colour, hex RRGGBB>
+// player_edit_tour <scenario> <output folder> <screen colour, hex RRGGBB> [tour]
 // LV6Player's editing mode (ProgramMainWithEditing with "--edit") in a real
 // window on a virtual X display, on a plain scenario. Once the scene window
 // shows the screen's colour where the scene's corner lies and the screen
@@ -6,9 +6,22 @@
 // needs to read it (edit_frame.txt): the scene window's client on the
 // screen (left top), its scroll values (h v), its view (left top right
 // bottom), the margin checker's two colours (hex) and the titles of the
-// frame's menu bar; then closes the frame as a person would. Past a
-// generous deadline the picture is saved as it is and the run fails. Exits
-// 0 when the picture was saved and the editor ended by itself.
+// frame's menu bar; then closes the frame as a person would.
+//
+// With "tour", on the scene of edit_tour_scene.h, and with preferences of
+// its own (guides, grid, rulers and undo on) in a folder beside the
+// scenario: the stage as read (edit_stage.png), then, each picture taken
+// once the program and the screen show its state, a click on the copy
+// (edit_click.png), a drag of its bottom-right handle (edit_handle.png),
+// Object > Edit path (edit_path.png), a drag of its top-left point
+// (edit_point.png), Edit > Undo (edit_undo.png) and the motion command's
+// path overlay (edit_command_path.png); the pointer is moved and pressed
+// with the X server's test input, the menu items are chosen as the menu
+// bar chooses them. What the test needs goes to edit_tour.txt, one
+// "key values" line each.
+//
+// Past a generous deadline a picture is saved as it is and the run fails.
+// Exits 0 when every picture was saved and the editor ended by itself.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,31 +29,35 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/editor_main.h"
+#include "player/authoring/stage/command_path.h"
+#include "player/authoring/stage/object_overlays.h"
+#include "player/authoring/stage/path_editing.h"
 #include "player/model/interface_resources.h"
+#include "player/model/motion_paths.h"
+#include "player/model/object_records.h"
+#include "player/model/player_settings.h"
+#include "player/model/preferences.h"
+#include "player/model/scenario.h"
 #include "player/shell/editor_frame.h"
 #include "player/shell/scene_strip.h"
 #include "player/shell/window_layer.h"
 #include "player/toolbox/host_windows.h"
+#include "player/toolbox/system_folders.h"
 #include "support/player/tour_support.h"
+#include "tests/player/shell/edit_tour_scene.h"
 
 namespace edit_tour_main {
 namespace {
 
-struct Tour {
-    std::string out;
-    QRgb screenColour = 0;
-    bool saved = false;
-    bool failed = false;
-    bool closing = false;
-    lv6test::ScreenRest rest;
-    QElapsedTimer sinceStart;
-};
+using namespace edit_tour_scene;
 
 std::string Hex(QRgb rgb) {
     char text[16];
@@ -59,10 +76,28 @@ std::string MenuTitles() {
     return titles;
 }
 
-void Step(Tour& tour) {
+tbx::HWND SceneHandle() { return lv6::EditorFrame::HandleOf(lv6::WindowLayer.sceneWindow); }
+
+void PostToFrame(std::uint32_t message, tbx::WPARAM wParam) {
+    tbx::PostHostMessage(lv6::EditorFrame::HandleOf(lv6::EditorWindows().FrameClient()), message, wParam, 0);
+}
+
+// --- The frame alone ------------------------------------------------------
+
+struct FrameTour {
+    std::string out;
+    QRgb screenColour = 0;
+    bool saved = false;
+    bool failed = false;
+    bool closing = false;
+    lv6test::ScreenRest rest;
+    QElapsedTimer sinceStart;
+};
+
+void FrameStep(FrameTour& tour) {
     if (tour.closing) return;
     if (!tour.sinceStart.isValid()) tour.sinceStart.start();
-    const tbx::HWND scene = lv6::EditorFrame::HandleOf(lv6::WindowLayer.sceneWindow);
+    const tbx::HWND scene = SceneHandle();
     if (!lv6test::PlayerWindowShown(scene && tbx::IsHostWindowVisible(scene), tour.sinceStart)) return;
     const tbx::Rect client = tbx::GetHostClientScreenRect(scene);
     std::int16_t h = 0, v = 0;
@@ -86,7 +121,316 @@ void Step(Tour& tour) {
          << MenuTitles() << "\n";
     tour.saved = true;
     tour.closing = true;
-    tbx::PostHostMessage(lv6::EditorFrame::HandleOf(lv6::EditorWindows().FrameClient()), tbx::WM_CLOSE, 0, 0);
+    PostToFrame(tbx::WM_CLOSE, 0);
+}
+
+// --- The editing tour ---------------------------------------------------
+
+enum class Shot { Stage, Click, Handle, Path, Point, Undo, CommandPath, Done };
+const char* const kShotNames[] = {"stage", "click", "handle", "path", "point", "undo", "command_path"};
+
+struct EditTour {
+    std::string out;
+    Shot shot = Shot::Stage;
+    bool started = false;
+    bool failed = false;
+    bool closing = false;
+    int saved = 0;
+    lv6test::ScreenRest rest;
+    lv6test::ScreenInput input;
+    lv6test::StagedDrag drag;
+    QElapsedTimer sinceStep;
+    std::ofstream info;
+    // The editor's loop turns; a drag's own loop does not turn it.
+    int turns = 0;
+    int seenTurns = -1;
+    QElapsedTimer sinceTurn;
+    // Path editing: the index of the copy's top-left point, where it was.
+    int point = -1;
+    float pointX = 0, pointY = 0;
+};
+
+tbx::Rect SceneClient() { return tbx::GetHostClientScreenRect(SceneHandle()); }
+
+// The screen point of a stage point.
+QPoint OnScreen(int h, int v) {
+    const tbx::Rect client = SceneClient();
+    std::int16_t sh = 0, sv = 0;
+    lv6::GetSceneHScroll(nullptr, nullptr, &sh);
+    lv6::GetSceneVScroll(nullptr, nullptr, &sv);
+    return {client.left + h - sh, client.top + v - sv};
+}
+
+lv6test::Mark At(int h, int v, QRgb rgb, int tolerance = 40, bool absent = false) {
+    const QPoint p = OnScreen(h, v);
+    return {p.x(), p.y(), rgb, tolerance, absent};
+}
+
+lv6::ObjectRecord* Copy() {
+    const std::int16_t index = lv6::ObjectIndexFromId(kCopyId);
+    return index < 0 ? nullptr : &lv6::ObjectListAt(index);
+}
+
+tbx::Rect CopyOnStage() { return Copy() ? lv6::StageScaleRect(Copy()->Bounds()) : tbx::Rect{}; }
+
+tbx::Rect BottomRightHandle() { return lv6::ObjectHandleRect(CopyOnStage(), 2); }
+
+// The drag's moves in steps, by (dh, dv) stage pixels from the screen
+// point.
+std::string Moves(const QPoint& from, int dh, int dv) {
+    std::string moves;
+    constexpr int kSteps = 5;
+    for (int i = 1; i <= kSteps; ++i)
+        moves += "mousemove " + std::to_string(from.x() + dh * i / kSteps) + " " +
+                 std::to_string(from.y() + dv * i / kSteps) + " sleep 0.1 ";
+    return moves;
+}
+
+// The editor follows the button in a drag's own loop: the press taken and
+// its loop's turns no longer coming back.
+bool InStageDrag(EditTour& tour) {
+    if (tour.turns != tour.seenTurns) {
+        tour.seenTurns = tour.turns;
+        tour.sinceTurn.start();
+        return false;
+    }
+    return lv6test::PressTaken(tbx::PendingHostMessages()) && tour.sinceTurn.elapsed() > 300;
+}
+
+void Info(EditTour& tour, const std::string& key, const std::vector<int>& values) {
+    tour.info << key;
+    for (int value : values) tour.info << " " << value;
+    tour.info << "\n";
+}
+
+void InfoRect(EditTour& tour, const std::string& key, const tbx::Rect& r) {
+    Info(tour, key, {r.left, r.top, r.right, r.bottom});
+}
+
+// How far the tour scrolls left and up before its first picture.
+constexpr int kCornerScroll = 20;
+
+// Starts the gesture of the shot.
+void StartShot(EditTour& tour) {
+    const tbx::Rect z = CopyOnStage();
+    switch (tour.shot) {
+        case Shot::Click: {
+            const QPoint p = OnScreen((z.left + z.right) / 2, (z.top + z.bottom) / 2);
+            tour.input.Start("mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) +
+                             " sleep 0.1 click 1");
+            break;
+        }
+        case Shot::Handle: {
+            const tbx::Rect handle = BottomRightHandle();
+            InfoRect(tour, "handle_rect", handle);
+            const QPoint p = OnScreen((handle.left + handle.right) / 2, (handle.top + handle.bottom) / 2);
+            const tbx::Rect target{static_cast<std::int16_t>(kCopy.top), static_cast<std::int16_t>(kCopy.left),
+                                   static_cast<std::int16_t>(kCopy.bottom + 2 * kHandleDv),
+                                   static_cast<std::int16_t>(kCopy.right + 2 * kHandleDh)};
+            tour.drag.Start(p.x(), p.y(), Moves(p, kHandleDh, kHandleDv), [&tour] { return InStageDrag(tour); },
+                            [target] { return Copy() && Copy()->Bounds() == target; });
+            break;
+        }
+        case Shot::Path: PostToFrame(tbx::WM_COMMAND, lv6::kMenuEditPath); break;
+        case Shot::Point: {
+            const lv6::PathRecord& path = lv6::PathEditing().edit.path;
+            for (int i = 0; i <= path.LastPoint() && tour.point < 0; ++i)
+                if (path.PointX(i) == z.left && path.PointY(i) == z.top) tour.point = i;
+            if (tour.point < 0) {
+                std::fprintf(stderr, "the edited path has no point at the copy's top-left corner\n");
+                tour.failed = true;
+                tour.point = 0;
+            }
+            tour.pointX = path.PointX(tour.point);
+            tour.pointY = path.PointY(tour.point);
+            Info(tour, "point_start", {tour.point, static_cast<int>(tour.pointX), static_cast<int>(tour.pointY)});
+            const QPoint p = OnScreen(static_cast<int>(tour.pointX), static_cast<int>(tour.pointY));
+            const int index = tour.point;
+            const float x = tour.pointX + kPointDh, y = tour.pointY + kPointDv;
+            tour.drag.Start(p.x(), p.y(), Moves(p, kPointDh, kPointDv), [&tour] { return InStageDrag(tour); },
+                            [index, x, y] {
+                                const lv6::PathRecord& edited = lv6::PathEditing().edit.path;
+                                return edited.PointX(index) == x && edited.PointY(index) == y;
+                            });
+            break;
+        }
+        case Shot::Undo: PostToFrame(tbx::WM_COMMAND, lv6::kMenuUndo); break;
+        case Shot::CommandPath:
+            // The motion-path panel is this overlay's door; the tour opens it
+            // the way the panel will.
+            if (!lv6::BeginCommandPathEditing(kMotionCommandIndex)) {
+                std::fprintf(stderr, "the motion command's path could not be edited\n");
+                tour.failed = true;
+            }
+            break;
+        default: break;
+    }
+}
+
+// The rulers cover the view's first 13 pixels: the scroll bars' arrows,
+// held as a person does until the margin shows left of and above the
+// scene, bring the scene's corner (the screen commands' icons) into view.
+std::int16_t Scroll(bool horizontal) {
+    std::int16_t value = 0;
+    if (horizontal)
+        lv6::GetSceneHScroll(nullptr, nullptr, &value);
+    else
+        lv6::GetSceneVScroll(nullptr, nullptr, &value);
+    return value;
+}
+
+bool ScrolledToCorner(EditTour& tour) {
+    const bool h = Scroll(true) <= -kCornerScroll, v = Scroll(false) <= -kCornerScroll;
+    if (!tour.drag.Done()) return false;
+    if (h && v) return true;
+    tbx::Rect bar;
+    if (!h)
+        lv6::GetSceneHBarRect(&bar);
+    else
+        lv6::GetSceneVBarRect(&bar);
+    const tbx::Rect client = SceneClient();
+    const int x = client.left + bar.left + 7, y = client.top + bar.top + 7;
+    tour.drag.Start(x, y, "", [&tour] { return InStageDrag(tour); },
+                    [h] { return Scroll(!h) <= -kCornerScroll; });
+    tour.rest.Restart();
+    return false;
+}
+
+// Whether the program and the screen show the state of the shot.
+bool ShowsShot(EditTour& tour) {
+    const tbx::Rect z = CopyOnStage();
+    const lv6::PathRecord& edited = lv6::PathEditing().edit.path;
+    const QImage& screen = tour.rest.Last();
+    const QRgb inverse = ~kCopyRgb & 0xFFFFFF;
+    // Inside the object at its top-right handle: the copy's colour inverted.
+    const int handleH = z.right - 2, handleV = z.top + 1;
+    const QRgb anchor = RgbOf(lv6::kPathAnchorColor), chosen = RgbOf(lv6::kPathAnchorSelectedColor);
+    switch (tour.shot) {
+        case Shot::Stage:
+            if (!ScrolledToCorner(tour)) return false;
+            return lv6test::Shows(screen, {At(300, 20, kScreenRgb, 6), At(Stage(kGuideX), 20, kGuideRgb, 6),
+                                           At(Stage(CentreH(kCopy)), Stage(CentreV(kCopy)), kCopyRgb)});
+        case Shot::Click:
+            return tour.input.Done() && Copy() && Copy()->Selected() &&
+                   lv6test::Shows(screen, {At(handleH, handleV, inverse)});
+        case Shot::Handle:
+            return tour.drag.Done() && lv6test::Shows(screen, {At(handleH, handleV, inverse),
+                                                               At(z.right - 5, z.top + 8, kCopyRgb)});
+        case Shot::Path:
+            return lv6::IsEditingPath() &&
+                   lv6test::Shows(screen, {At(z.left + 2, z.top + 2, anchor, 6), At(z.right + 2, z.top + 2, anchor, 6),
+                                           At(z.right + 2, z.bottom + 2, anchor, 6)});
+        case Shot::Point:
+            return tour.drag.Done() && edited.PointX(tour.point) == tour.pointX + kPointDh &&
+                   lv6test::Shows(screen, {At(static_cast<int>(tour.pointX) + kPointDh + 2,
+                                              static_cast<int>(tour.pointY) + kPointDv + 2, chosen, 6)});
+        case Shot::Undo: {
+            // The square back where it was, selected or not as before the
+            // drag, and gone from where the drag left it.
+            const int h = static_cast<int>(tour.pointX) + 2, v = static_cast<int>(tour.pointY) + 2;
+            return edited.PointX(tour.point) == tour.pointX && edited.PointY(tour.point) == tour.pointY &&
+                   (lv6test::Shows(screen, {At(h, v, anchor, 6)}) || lv6test::Shows(screen, {At(h, v, chosen, 6)})) &&
+                   lv6test::Shows(screen, {At(h + kPointDh, v + kPointDv, chosen, 6, true)});
+        }
+        case Shot::CommandPath:
+            return lv6::IsEditingCommandPath() &&
+                   lv6test::Shows(screen, {At(Stage(static_cast<int>(kMotionPoints[0][0])),
+                                              Stage(static_cast<int>(kMotionPoints[0][1])), 0xFFFF00, 90),
+                                           At(Stage(static_cast<int>(kMotionPoints[1][0])),
+                                              Stage(static_cast<int>(kMotionPoints[1][1])), 0xFFFF00, 90)});
+        default: return false;
+    }
+}
+
+// What the program holds once the shot is taken.
+void InfoAfterShot(EditTour& tour) {
+    std::int16_t h = 0, v = 0;
+    lv6::GetSceneHScroll(nullptr, nullptr, &h);
+    lv6::GetSceneVScroll(nullptr, nullptr, &v);
+    const tbx::Rect client = SceneClient();
+    const std::string name = kShotNames[static_cast<int>(tour.shot)];
+    Info(tour, name, {client.left, client.top, h, v});
+    const lv6::PathRecord& edited = lv6::PathEditing().edit.path;
+    switch (tour.shot) {
+        case Shot::Stage: {
+            tbx::Rect view;
+            lv6::GetSceneViewRect(&view);
+            InfoRect(tour, "view", view);
+            tour.info << "checker " << Hex(qRgb(255, 255, 255)) << " " << Hex(RgbOf(lv6::ThemeColor(35))) << "\n";
+            tour.info << "menus" << MenuTitles() << "\n";
+            break;
+        }
+        case Shot::Click: Info(tour, "selected", {Copy() ? Copy()->Selected() : 0}); break;
+        case Shot::Handle:
+            if (Copy()) {
+                const tbx::Rect b = Copy()->Bounds();
+                Info(tour, "bounds", {b.top, b.left, b.bottom, b.right});
+            }
+            InfoRect(tour, "moved_handle", BottomRightHandle());
+            Info(tour, "can_undo", {lv6::Authoring().CanUndo() ? 1 : 0});
+            break;
+        case Shot::Path: Info(tour, "editing_path", {lv6::IsEditingPath() ? 1 : 0}); break;
+        case Shot::Point:
+        case Shot::Undo:
+            Info(tour, name + "_at", {static_cast<int>(edited.PointX(tour.point)),
+                                      static_cast<int>(edited.PointY(tour.point))});
+            break;
+        case Shot::CommandPath: Info(tour, "editing_command_path", {lv6::IsEditingCommandPath() ? 1 : 0}); break;
+        default: break;
+    }
+    tour.info.flush();
+}
+
+void TourStep(EditTour& tour) {
+    ++tour.turns;
+    if (tour.closing) return;
+    if (!tour.sinceStep.isValid()) tour.sinceStep.start();
+    const tbx::HWND scene = SceneHandle();
+    if (!lv6test::PlayerWindowShown(scene && tbx::IsHostWindowVisible(scene), tour.sinceStep)) return;
+    if (!tour.started) {
+        tour.started = true;
+        StartShot(tour);
+        tour.rest.Restart();
+        tour.sinceStep.start();
+    }
+    const bool settled = tour.rest.Settled();
+    if (!settled || !ShowsShot(tour)) {
+        if (tour.sinceStep.elapsed() < lv6test::kTourStateDeadlineMs) return;
+        std::fprintf(stderr, "the editor did not show the %s state in time\n", kShotNames[static_cast<int>(tour.shot)]);
+        tour.failed = true;
+    }
+    const std::string name = kShotNames[static_cast<int>(tour.shot)];
+    if (lv6test::SavePicture(tour.rest.Last(), tour.out + "/edit_" + name + ".png"))
+        ++tour.saved;
+    else
+        tour.failed = true;
+    InfoAfterShot(tour);
+    tour.shot = static_cast<Shot>(static_cast<int>(tour.shot) + 1);
+    tour.started = false;
+    if (tour.shot != Shot::Done && !tour.failed) return;
+    if (lv6::IsEditingCommandPath()) lv6::EndCommandPathEditing(false);
+    tour.closing = true;
+    PostToFrame(tbx::WM_CLOSE, 0);
+}
+
+// Guides, grid and rulers shown, the guides in a colour of their own, and
+// the model's undo on, as the preferences file the editor reads says.
+bool WritePreferences(const std::string& folder) {
+    using namespace lv6::settings;
+    std::filesystem::create_directories(folder);
+    lv6::SetDefaultPreferences();
+    lv6::PlayerSettings.Set(ShowGuides, std::uint8_t{1});
+    lv6::PlayerSettings.Set(ShowGrid, std::uint8_t{1});
+    lv6::PlayerSettings.Set(ShowRulers, std::uint8_t{1});
+    lv6::PlayerSettings.Set(GuideColor, tbx::RGBColor{0xFFFF, 0x0000, 0x8080});
+    lv6::PlayerSettings.Set(UndoOption, std::uint8_t{1});
+    std::ofstream file(folder + "/LV6Preferences.prf", std::ios::binary | std::ios::trunc);
+    const char version[2] = {static_cast<char>(lv6::kPreferencesVersion & 0xFF),
+                             static_cast<char>(lv6::kPreferencesVersion >> 8)};
+    file.write(version, 2);
+    file.write(reinterpret_cast<const char*>(lv6::PlayerSettings.bytes.data()),
+               static_cast<std::streamsize>(lv6::PlayerSettings.bytes.size()));
+    return static_cast<bool>(file);
 }
 
 }  // namespace
@@ -94,17 +438,35 @@ void Step(Tour& tour) {
 
 int main(int argc, char** argv) {
     using namespace edit_tour_main;
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>\n");
+    const bool touring = argc == 5 && std::string(argv[4]) == "tour";
+    if (argc != 4 && !touring) {
+        std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour> [tour]\n");
         return 2;
     }
-    Tour tour;
-    tour.out = argv[2];
-    tour.screenColour = static_cast<QRgb>(std::strtoul(argv[3], nullptr, 16));
     lv6::StartPlayerWithAuthoring();
-    lv6::SetEditorTurnHook([&tour] { Step(tour); });
+    if (!touring) {
+        FrameTour tour;
+        tour.out = argv[2];
+        tour.screenColour = static_cast<QRgb>(std::strtoul(argv[3], nullptr, 16));
+        lv6::SetEditorTurnHook([&tour] { FrameStep(tour); });
+        const int status = lv6::ProgramMainWithEditing({"--edit", argv[1]});
+        lv6::SetEditorTurnHook(nullptr);
+        std::printf("status %d, saved %d\n", status, tour.saved ? 1 : 0);
+        return status == 0 && !tour.failed && tour.saved ? 0 : 1;
+    }
+    EditTour tour;
+    tour.out = argv[2];
+    const std::string preferences = std::filesystem::path(argv[1]).parent_path().string() + "/preferences";
+    if (!WritePreferences(preferences)) {
+        std::fprintf(stderr, "cannot write the preferences in %s\n", preferences.c_str());
+        return 1;
+    }
+    tbx::SetPreferencesFolderOverride(preferences);
+    tour.info.open(tour.out + "/edit_tour.txt", std::ios::trunc);
+    lv6::SetEditorTurnHook([&tour] { TourStep(tour); });
     const int status = lv6::ProgramMainWithEditing({"--edit", argv[1]});
     lv6::SetEditorTurnHook(nullptr);
-    std::printf("status %d, saved %d\n", status, tour.saved ? 1 : 0);
-    return status == 0 && !tour.failed && tour.saved ? 0 : 1;
+    constexpr int kShots = static_cast<int>(Shot::Done);
+    std::printf("status %d, saved %d of %d\n", status, tour.saved, kShots);
+    return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
 }

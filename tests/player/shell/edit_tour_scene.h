@@ -55,6 +55,9 @@ constexpr int kGridStep = 11;
 // command (the second: the first is a screen command with an icon).
 constexpr std::uint16_t kMotionPathId = 1;
 constexpr float kMotionPoints[2][2] = {{520.0f, 360.0f}, {600.0f, 440.0f}};
+// The first segment's handles {x1, y1, x2, y2}: right of the first point,
+// above the second.
+constexpr std::int16_t kMotionHandles[4] = {580, 360, 600, 380};
 constexpr std::int16_t kMotionCommandIndex = 1;
 
 // The handle drag: the copy's bottom-right handle moved by this much on

@@ -1,8 +1,11 @@
 // LV6Player --edit on a plain scenario, in a real window under a virtual X
 // server (skipped when xvfb-run is missing): the editing frame shows its
 // menu bar and the scene window shows the stage, the screen's colour over
-// the scene and the margin's checker beside it. The picture stays in the
-// build's tests/screenshots/player/edit_tour folder.
+// the scene and the margin's checker beside it. Then, with xdotool, a
+// scene of every kind of object at zoom -2 with guides, grid and rulers,
+// edited as a person does: a click, a handle drag, Object > Edit path, a
+// point drag, Edit > Undo, and the motion command's path overlay. The
+// pictures stay in the build's tests/screenshots/player/edit_tour folder.
 
 #include <gtest/gtest.h>
 
@@ -12,14 +15,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "player/data/tools/writer/plain_scenario_writer.h"
 #include "support/player/colour_distance.h"
 #include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
+#include "tests/player/shell/edit_tour_scene.h"
 
 namespace edit_tour_test {
 namespace {
@@ -79,6 +86,392 @@ TEST(PlayerEditTour, TheFrameHasItsMenusAndTheSceneWindowShowsTheStage) {
     ASSERT_NE(a, b);
     EXPECT_TRUE((one == a && two == b) || (one == b && two == a)) << std::hex << one << " " << two;
     EXPECT_EQ(two, below);
+}
+
+// --- The editing tour ---------------------------------------------------
+
+namespace scene = edit_tour_scene;
+
+std::string FileUrl(const std::string& path) { return "file:///C:" + path + "###"; }
+
+QImage Filled(int width, int height, QRgb rgb) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(rgb));
+    return image;
+}
+
+lv6write::TestMedia Media(std::uint16_t id, std::uint16_t kind, const std::string& path, const QImage& picture) {
+    lv6write::TestMedia m;
+    m.id = id;
+    m.name = "media " + std::to_string(id);
+    m.kind = kind;
+    m.location = FileUrl(path);
+    m.bounds = {0, 0, static_cast<std::int16_t>(picture.height()), static_cast<std::int16_t>(picture.width())};
+    EXPECT_TRUE(picture.save(QString::fromStdString(path))) << path;
+    return m;
+}
+
+lv6write::TestObject Object(std::uint16_t id, std::uint16_t mediaId, const lv6write::TestRect& bounds) {
+    lv6write::TestObject o;
+    o.id = id;
+    o.name = "object " + std::to_string(id);
+    o.ownerId = 1;
+    o.mediaId = mediaId;
+    o.bounds = bounds;
+    o.backColor = lv6write::WideColor(0xFFFFFF);
+    o.blend = 0;
+    return o;
+}
+
+std::string GuideSlot(std::int16_t position, std::uint8_t orientation) {
+    const auto word = static_cast<std::uint16_t>(position);
+    return std::string{static_cast<char>(word & 0xFF), static_cast<char>(word >> 8), static_cast<char>(orientation),
+                       '\0'};
+}
+
+// Every kind the stage paints, on one screen; the pictures beside it.
+std::string WriteEditScenario(const std::string& folder) {
+    using namespace scene;
+    QImage keyed = Filled(60, 40, kKeyedRgb);
+    for (int y = 10; y < 30; ++y)
+        for (int x = 15; x < 45; ++x) keyed.setPixel(x, y, kKeyRgb);
+    QImage alpha(60, 40, QImage::Format_ARGB32);
+    alpha.fill(Qt::transparent);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 30; ++x) alpha.setPixel(x, y, 0xFF000000u | kAlphaRgb);
+    QImage tile = Filled(20, 20, kTileLeftRgb);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 10; x < 20; ++x) tile.setPixel(x, y, kTileRightRgb);
+    QImage cells(3 * 30, 30, QImage::Format_RGB32);
+    for (int cell = 0; cell < 3; ++cell)
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x) cells.setPixel(cell * 30 + x, y, kCellRgbs[cell]);
+
+    lv6write::TestScenario s;
+    s.header.playerDocument = 0;
+    s.width = kSceneWidth;
+    s.height = kSceneHeight;
+    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
+    lv6write::TestMedia alphaMedia = Media(3, 1, folder + "/alpha.png", alpha);
+    alphaMedia.useAlpha = 1;
+    lv6write::TestMedia tiles = Media(4, 1, folder + "/tile.png", tile);
+    tiles.imageFrame = 4;
+    lv6write::TestMedia grid = Media(6, 11, folder + "/cells.png", cells);
+    grid.frameGrid = {0, 3, 30, 30, 3, 0, 20};
+    lv6write::TestMedia html;
+    html.id = 7;
+    html.name = "page";
+    html.kind = 12;
+    html.location = FileUrl(folder + "/page.html");
+    std::ofstream(folder + "/page.html") << "<html><body>Page</body></html>";
+    s.media = {Media(1, 1, folder + "/copy.png", Filled(60, 40, kCopyRgb)), Media(2, 1, folder + "/keyed.png", keyed),
+               alphaMedia, tiles, Media(5, 8, folder + "/slider.png", Filled(120, 20, kSliderRgb)), grid, html};
+
+    lv6write::TestObject keyedObject = Object(2, 2, kKeyed);
+    keyedObject.transparent = 1;
+    keyedObject.backColor = lv6write::WideColor(kKeyRgb);
+    lv6write::TestObject rotated = Object(4, 1, kRotated);
+    rotated.rotation = 90;
+    lv6write::TestObject text = Object(8, 65535, kText);
+    text.hasText = 1;
+    text.textId = 1;
+    text.backColor = lv6write::WideColor(kTextBackRgb);
+    lv6write::TestObject linked = Object(10, 65535, kLinked);
+    linked.linkedObjectId = kCopyId;
+    linked.backColor = lv6write::WideColor(0x808080);
+    lv6write::TestObject locked = Object(11, 65535, kLocked);
+    locked.layer = 1;
+    locked.backColor = lv6write::WideColor(0x404040);
+    s.objects = {Object(kCopyId, 1, kCopy), keyedObject, Object(3, 3, kAlpha), rotated, Object(5, 4, kTiled),
+                 Object(6, 5, kSlider), Object(7, 6, kFrameGrid), text, Object(9, 7, kHtml), linked, locked};
+    s.layers = {lv6write::TestLayer{1, "Fond", 1, 0, 1}, lv6write::TestLayer{1, "Verrou", 0, 1, 1}};
+    lv6write::TestStyle style;
+    style.id = 1;
+    style.name = "Texte";
+    style.size = 24;
+    style.color = lv6write::WideColor(0x000000);
+    s.styles = {style};
+    s.strings = {lv6write::TestString{1, "Bonjour", 1}};
+
+    // A screen command (its icon in the scene's corner) and the motion
+    // along the path, both on the screen.
+    lv6write::TestCommand shown;
+    shown.name = "Montrer";
+    shown.id = 1;
+    shown.type = 1;
+    shown.scope = 3;
+    shown.ownerId = 1;
+    lv6write::TestCommand motion = shown;
+    motion.name = "Chemin";
+    motion.id = 2;
+    motion.type = 23;
+    motion.params[6] = kMotionPathId;
+    s.commands = {shown, motion};
+    lv6write::TestPath path;
+    path.id = kMotionPathId;
+    path.points = {{kMotionPoints[0][0], kMotionPoints[0][1]}, {kMotionPoints[1][0], kMotionPoints[1][1]}};
+    // The last point's first handle (drawn in black) just right of it.
+    path.handles = {{kMotionHandles[0], kMotionHandles[1], kMotionHandles[2], kMotionHandles[3]}, {620, 440, 0, 0}};
+    path.segmentSteps = 10;
+    s.paths = {path};
+
+    lv6write::TestEditingState editing;
+    editing.guides = GuideSlot(kGuideX, 0) + GuideSlot(kGuideY, 1);
+    for (int slot = 2; slot < 101; ++slot) editing.guides += GuideSlot(-10000, 0);
+    editing.windowRects[1] = lv6write::TestRect{20, 20, 20 + 340, 20 + 420};
+    editing.zoom = kZoom;
+    // The margin's top-left corner in view beside the rulers.
+    editing.scrollVertical = editing.laterScrollVertical = -30;
+    editing.scrollHorizontal = editing.laterScrollHorizontal = -30;
+    const std::string file = folder + "/edited.lv6";
+    std::ofstream(file, std::ios::binary) << lv6write::PlainScenarioBytes(s, editing);
+    return file;
+}
+
+// "key values" lines.
+std::map<std::string, std::vector<std::string>> ReadInfo(const std::string& file) {
+    std::map<std::string, std::vector<std::string>> info;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string key, word;
+        words >> key;
+        while (words >> word) info[key].push_back(word);
+    }
+    return info;
+}
+
+struct Picture {
+    QImage image;
+    // The scene window's client on the screen and the scroll values.
+    int left = 0, top = 0, h = 0, v = 0;
+    QRgb At(int x, int y) const { return image.pixel(left + x - h, top + y - v) & 0xFFFFFF; }
+    bool Near(int x, int y, QRgb rgb, int tolerance = 40) const {
+        return lv6test::ColourDistance(At(x, y), rgb) <= tolerance;
+    }
+    // Whether any pixel of the stage rectangle (left top right bottom, right
+    // and bottom out) is near the colour.
+    bool AnyIn(int l, int t, int r, int b, QRgb rgb, int tolerance = 40) const {
+        for (int y = t; y < b; ++y)
+            for (int x = l; x < r; ++x)
+                if (Near(x, y, rgb, tolerance)) return true;
+        return false;
+    }
+    int Differing(int l, int t, int r, int b, QRgb rgb) const {
+        int n = 0;
+        for (int y = t; y < b; ++y)
+            for (int x = l; x < r; ++x) n += lv6test::ColourDistance(At(x, y), rgb) > 60;
+        return n;
+    }
+};
+
+class PlayerEditTourSteps : public ::testing::Test {
+protected:
+    Picture Shot(const std::string& name) {
+        Picture p;
+        p.image = QImage(QString::fromStdString(out + "/edit_" + name + ".png"));
+        const std::vector<int> at = Ints(name);
+        if (at.size() == 4) p.left = at[0], p.top = at[1], p.h = at[2], p.v = at[3];
+        EXPECT_FALSE(p.image.isNull()) << name;
+        EXPECT_EQ(at.size(), 4u) << name;
+        return p;
+    }
+    std::vector<int> Ints(const std::string& key) {
+        std::vector<int> values;
+        for (const std::string& word : info[key]) values.push_back(std::stoi(word));
+        return values;
+    }
+    std::string out;
+    std::map<std::string, std::vector<std::string>> info;
+};
+
+lv6write::TestRect Half(const lv6write::TestRect& r) {
+    return {static_cast<std::int16_t>(r.top / 2), static_cast<std::int16_t>(r.left / 2),
+            static_cast<std::int16_t>(r.bottom / 2), static_cast<std::int16_t>(r.right / 2)};
+}
+
+TEST_F(PlayerEditTourSteps, EveryObjectShowsAtZoomMinusTwoAndTheStageIsEditedWithThePointer) {
+    using namespace scene;
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    lv6test::TempDir dir;
+    const std::string file = WriteEditScenario(dir.path());
+    ASSERT_FALSE(HasFailure());
+    out = std::string(LV6_TOUR_DIR) + "/edit_tour";
+    std::filesystem::create_directories(out);
+    for (const char* name : {"stage", "click", "handle", "path", "point", "undo", "command_path"})
+        std::filesystem::remove(out + "/edit_" + std::string(name) + ".png");
+    std::filesystem::remove(out + "/edit_tour.txt");
+
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(kScreenRgb));
+    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, "tour"}), 0);
+    info = ReadInfo(out + "/edit_tour.txt");
+
+    {
+        SCOPED_TRACE("edit_stage.png");
+        const Picture p = Shot("stage");
+        ASSERT_FALSE(p.image.isNull());
+        std::string menus;
+        for (const std::string& word : info["menus"]) menus += (menus.empty() ? "" : " ") + word;
+        EXPECT_EQ(menus, "File Edit Object Windows");
+        // The screen's colour where nothing lies (the rulers hide the
+        // scene's first 13 pixels), the margin's checker right of the scene.
+        for (const auto& [x, y] : {std::pair{300, 20}, std::pair{150, 230}, std::pair{20, 90}})
+            EXPECT_TRUE(p.Near(x, y, kScreenRgb, 6)) << x << "," << y << " " << std::hex << p.At(x, y);
+        ASSERT_EQ(info["checker"].size(), 2u);
+        const QRgb a = static_cast<QRgb>(std::stoul(info["checker"][0], nullptr, 16));
+        const QRgb b = static_cast<QRgb>(std::stoul(info["checker"][1], nullptr, 16));
+        const QRgb one = p.At(kSceneWidth / 2 + 10, 40), two = p.At(kSceneWidth / 2 + 11, 40);
+        EXPECT_TRUE((one == a && two == b) || (one == b && two == a)) << std::hex << one << " " << two;
+        EXPECT_EQ(two, p.At(kSceneWidth / 2 + 10, 41));
+        // The guides across scene and margin, a grid dot and not beside it.
+        for (const auto& [x, y] : {std::pair{Stage(kGuideX), 20}, std::pair{Stage(kGuideX), kSceneHeight / 2 + 10},
+                                   std::pair{300, Stage(kGuideY)}, std::pair{kSceneWidth / 2 + 10, Stage(kGuideY)},
+                                   std::pair{27 * kGridStep, 2 * kGridStep}})
+            EXPECT_TRUE(p.Near(x, y, kGuideRgb, 6)) << x << "," << y << " " << std::hex << p.At(x, y);
+        EXPECT_TRUE(p.Near(27 * kGridStep + 1, 2 * kGridStep, kScreenRgb, 6));
+        // The screen commands' icons in the scene's corner, 9-pixel cells 2
+        // pixels in.
+        EXPECT_GT(p.Differing(2, 2, 11, 11, kScreenRgb), 10);
+        EXPECT_GT(p.Differing(11, 2, 20, 11, kScreenRgb), 10);
+        // The pictures: copied, keyed (the key shows the screen), alpha
+        // (its clear half shows the screen), turned a quarter, tiled, the
+        // slider's, the frame grid's first cell.
+        const lv6write::TestRect copy = Half(kCopy), keyedRect = Half(kKeyed), alphaRect = Half(kAlpha);
+        EXPECT_TRUE(p.Near(CentreH(copy), CentreV(copy), kCopyRgb)) << std::hex << p.At(CentreH(copy), CentreV(copy));
+        EXPECT_TRUE(p.Near(keyedRect.left + 3, keyedRect.top + 3, kKeyedRgb));
+        EXPECT_TRUE(p.Near(CentreH(keyedRect), CentreV(keyedRect), kScreenRgb, 6))
+            << std::hex << p.At(CentreH(keyedRect), CentreV(keyedRect));
+        EXPECT_TRUE(p.Near(alphaRect.left + 5, CentreV(alphaRect), kAlphaRgb))
+            << std::hex << p.At(alphaRect.left + 5, CentreV(alphaRect));
+        EXPECT_TRUE(p.Near(alphaRect.right - 5, CentreV(alphaRect), kScreenRgb, 6))
+            << std::hex << p.At(alphaRect.right - 5, CentreV(alphaRect));
+        const lv6write::TestRect turned = Half(kRotated);
+        EXPECT_TRUE(p.Near(CentreH(turned), CentreV(turned), kCopyRgb));
+        // Turned a quarter inside its rectangle: a band 30 pixels wide
+        // about the middle (its label over its lower part), the object's
+        // white area beside it.
+        EXPECT_TRUE(p.Near(CentreH(turned), turned.top + 4, kCopyRgb)) << std::hex << p.At(CentreH(turned), turned.top + 4);
+        EXPECT_TRUE(p.Near(CentreH(turned) - 13, turned.top + 4, kCopyRgb));
+        EXPECT_TRUE(p.Near(turned.left + 3, turned.top + 4, 0xFFFFFF)) << std::hex << p.At(turned.left + 3, turned.top + 4);
+        EXPECT_TRUE(p.Near(turned.right - 3, turned.top + 4, 0xFFFFFF));
+        const lv6write::TestRect tiled = Half(kTiled);
+        EXPECT_TRUE(p.AnyIn(tiled.left, tiled.top, tiled.right, tiled.bottom, kTileLeftRgb));
+        EXPECT_TRUE(p.AnyIn(tiled.left, tiled.top, tiled.right, tiled.bottom, kTileRightRgb));
+        const lv6write::TestRect slider = Half(kSlider), cells = Half(kFrameGrid);
+        EXPECT_TRUE(p.AnyIn(slider.left, slider.top, slider.right, slider.bottom, kSliderRgb));
+        EXPECT_TRUE(p.Near(CentreH(cells), CentreV(cells), kCellRgbs[0]));
+        // The text's white area (its label hides the text until the
+        // overlays go), the HTML object's placeholder, the linked and locked
+        // objects' areas.
+        const lv6write::TestRect textRect = Half(kText), page = Half(kHtml);
+        EXPECT_TRUE(p.Near(textRect.right - 3, textRect.bottom - 3, kTextBackRgb));
+        EXPECT_GT(p.Differing(page.left, page.top, page.right, page.bottom, kScreenRgb), 100);
+        // Their labels lie over their lower parts.
+        EXPECT_TRUE(p.Near(CentreH(Half(kLinked)), Half(kLinked).top + 3, 0x808080));
+        EXPECT_TRUE(p.Near(CentreH(Half(kLocked)), Half(kLocked).top + 3, 0x404040));
+        // The rulers: the corner box (white, framed in black) where they
+        // meet, and the strips' marks.
+        const std::vector<int> view = Ints("view");
+        ASSERT_EQ(view.size(), 4u);
+        const auto window = [&](int x, int y) { return p.image.pixel(p.left + x, p.top + y) & 0xFFFFFF; };
+        EXPECT_EQ(window(view[0] - 7, view[1] - 7), 0xFFFFFFu);
+        EXPECT_EQ(window(view[0] - 1, view[1] - 7), 0x000000u);
+        EXPECT_EQ(window(view[0] - 7, view[1] - 1), 0x000000u);
+        int marks = 0;
+        for (int x = view[0]; x < view[2]; ++x) marks += window(x, view[1] - 3) != window(view[0], view[1] - 3);
+        EXPECT_GT(marks, 5);
+    }
+    {
+        SCOPED_TRACE("edit_click.png: the copy selected, its handles inverted");
+        const Picture p = Shot("click");
+        EXPECT_EQ(Ints("selected"), std::vector<int>{1});
+        // The bottom-right handle the drag takes, and the top-right one:
+        // inverted inside the copy and outside it.
+        const std::vector<int> handle = Ints("handle_rect");
+        ASSERT_EQ(handle.size(), 4u);
+        EXPECT_EQ(handle, (std::vector<int>{Stage(kCopy.right) - 3, Stage(kCopy.bottom) - 3, Stage(kCopy.right) + 3,
+                                            Stage(kCopy.bottom) + 3}));
+        const lv6write::TestRect copy = Half(kCopy);
+        EXPECT_TRUE(p.Near(copy.right - 2, copy.top + 1, ~kCopyRgb & 0xFFFFFF)) << std::hex << p.At(copy.right - 2, copy.top + 1);
+        EXPECT_TRUE(p.Near(copy.right + 1, copy.top - 2, ~kScreenRgb & 0xFFFFFF, 6));
+        EXPECT_TRUE(p.Near(copy.right - 5, copy.top + 5, kCopyRgb));
+    }
+    {
+        SCOPED_TRACE("edit_handle.png: the copy resized by its handle, undoable");
+        const Picture p = Shot("handle");
+        EXPECT_EQ(Ints("bounds"), (std::vector<int>{kCopy.top, kCopy.left, kCopy.bottom + 2 * kHandleDv,
+                                                     kCopy.right + 2 * kHandleDh}));
+        EXPECT_EQ(Ints("can_undo"), std::vector<int>{1});
+        const int right = Stage(kCopy.right) + kHandleDh, bottom = Stage(kCopy.bottom) + kHandleDv;
+        // Red to the new right edge, its handle moved there; the screen
+        // beyond.
+        const int top = Stage(kCopy.top);
+        EXPECT_TRUE(p.Near(right - 5, top + 8, kCopyRgb)) << std::hex << p.At(right - 5, top + 8);
+        EXPECT_TRUE(p.Near(right - 2, top + 1, ~kCopyRgb & 0xFFFFFF));
+        EXPECT_TRUE(p.Near(right + 5, top + 20, kScreenRgb, 6));
+        EXPECT_EQ(Ints("moved_handle"), (std::vector<int>{right - 3, bottom - 3, right + 3, bottom + 3}));
+    }
+    const int right = Stage(kCopy.right) + kHandleDh, bottom = Stage(kCopy.bottom) + kHandleDv;
+    const int left = Stage(kCopy.left), top = Stage(kCopy.top);
+    const QRgb anchor = 0x756441, chosen = 0x000075;
+    {
+        // The last point of a path (here the bottom-left corner) gets no
+        // square.
+        SCOPED_TRACE("edit_path.png: the copy's path squares at its corners, no handles");
+        const Picture p = Shot("path");
+        EXPECT_EQ(Ints("editing_path"), std::vector<int>{1});
+        for (const auto& [x, y] : {std::pair{left, top}, std::pair{right, top}, std::pair{right, bottom}})
+            EXPECT_TRUE(p.Near(x + 2, y + 2, anchor, 6) || p.Near(x + 1, y + 1, anchor, 6))
+                << x << "," << y << " " << std::hex << p.At(x + 2, y + 2);
+        EXPECT_TRUE(p.Near(CentreH(Half(kCopy)), CentreV(Half(kCopy)), kCopyRgb));
+    }
+    {
+        SCOPED_TRACE("edit_point.png: the top-left point dragged, its square selected");
+        const Picture p = Shot("point");
+        const std::vector<int> point = Ints("point_start");
+        ASSERT_EQ(point.size(), 3u);
+        EXPECT_EQ(point[1], left);
+        EXPECT_EQ(point[2], top);
+        EXPECT_EQ(Ints("point_at"), (std::vector<int>{left + kPointDh, top + kPointDv}));
+        EXPECT_TRUE(p.Near(left + kPointDh + 2, top + kPointDv + 2, chosen, 6));
+        EXPECT_FALSE(p.Near(left + 2, top + 2, anchor, 6) || p.Near(left + 2, top + 2, chosen, 6));
+    }
+    {
+        SCOPED_TRACE("edit_undo.png: Edit > Undo puts the point back");
+        const Picture p = Shot("undo");
+        EXPECT_EQ(Ints("undo_at"), (std::vector<int>{left, top}));
+        EXPECT_TRUE(p.Near(left + 2, top + 2, anchor, 6) || p.Near(left + 2, top + 2, chosen, 6))
+            << std::hex << p.At(left + 2, top + 2);
+        EXPECT_FALSE(p.Near(left + kPointDh + 2, top + kPointDv + 2, chosen, 6));
+    }
+    {
+        SCOPED_TRACE("edit_command_path.png: the motion's path, its points' squares and dots");
+        const Picture p = Shot("command_path");
+        EXPECT_EQ(Ints("editing_command_path"), std::vector<int>{1});
+        for (const auto& point : kMotionPoints) {
+            const int x = Stage(static_cast<int>(point[0])), y = Stage(static_cast<int>(point[1]));
+            EXPECT_TRUE(p.Near(x, y, 0xFFFF00, 90)) << x << "," << y << " " << std::hex << p.At(x, y);
+        }
+        // The motion's positions as red dots along the segment, inside the
+        // box of its points and handles, clear of the squares.
+        const int x0 = Stage(static_cast<int>(kMotionPoints[0][0])), y0 = Stage(static_cast<int>(kMotionPoints[0][1]));
+        const int x1 = Stage(static_cast<int>(kMotionPoints[1][0])), y1 = Stage(static_cast<int>(kMotionPoints[1][1]));
+        int dots = 0;
+        for (int y = y0 + 3; y < y1 - 3; ++y)
+            for (int x = x0 + 3; x < x1 - 3; ++x) dots += p.Near(x, y, 0xDD0806, 60);
+        EXPECT_GE(dots, 8);
+        // No overlays in a path mode: the text shows without its label,
+        // the copy's handles are gone.
+        const lv6write::TestRect textRect = Half(kText);
+        EXPECT_GT(p.Differing(textRect.left, textRect.top, textRect.right, textRect.bottom, kTextBackRgb), 30);
+        EXPECT_TRUE(p.Near(textRect.right - 3, textRect.bottom - 3, kTextBackRgb));
+        EXPECT_TRUE(p.Near(right - 5, top + 8, kCopyRgb));
+        EXPECT_FALSE(p.Near(right - 2, top + 1, ~kCopyRgb & 0xFFFFFF));
+    }
 }
 
 }  // namespace

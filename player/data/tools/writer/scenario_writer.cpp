@@ -156,6 +156,11 @@ std::string PathBytes(const TestPath& p, bool big) {
     RecordFixture f(2184, big);
     f.U16(0, p.id).I16(2, static_cast<std::int16_t>(p.points.size()) - 1);
     for (std::size_t i = 0; i < p.points.size() && i < 151; ++i) f.F32(4 + 8 * i, p.points[i][0]).F32(8 + 8 * i, p.points[i][1]);
+    // Handles as points {v, h}: the first ones from 1212, the second from 1616.
+    for (std::size_t i = 0; i < p.handles.size() && i < 101; ++i) {
+        f.I16(1212 + 4 * i, p.handles[i][1]).I16(1214 + 4 * i, p.handles[i][0]);
+        f.I16(1616 + 4 * i, p.handles[i][3]).I16(1618 + 4 * i, p.handles[i][2]);
+    }
     f.U16(2020, p.segmentSteps).U16(2180, 40);
     return f.Str();
 }
