@@ -690,6 +690,9 @@ TEST_F(StageRenderTest, WhileAnObjectPathIsEditedNoOverlaysNorThumbnail) {
 
     lv6::ResetScreenThumbnails();
     seams.Clear();
+    // The edited shape is recorded in the current port, as the scene
+    // window's is when a person enters the mode.
+    tbx::SetGWorld(EditStage().stage.world, nullptr);
     lv6::ToggleObjectPathEditing();
     if (!lv6::IsEditingPath()) GTEST_SKIP() << "path editing cannot be entered in this build";
     lv6::RenderStage(-1);
