@@ -3,6 +3,7 @@
 // its phase, screen colour, keyed skin), and the copies into the scene
 // window of the recording frame at the scroll position, cut and clipped,
 // with the overlay bracket in stage coordinates.
+#include "editor_reset.h"
 #include "player/authoring/stage/edit_stage.h"
 
 #include <cstdint>
@@ -96,14 +97,7 @@ protected:
         lv6::PlayerMode = 1;
         ScenarioTest::TearDown();
     }
-    static void ResetAll() {
-        lv6::ResetEditStage();
-        lv6::ResetSceneStrip();
-        lv6::ResetWindowLayer();
-        lv6::ResetScrollers();
-        lv6::ResetWindowSkin();
-        lv6::ClearClipStack();
-    }
+    static void ResetAll() { editorfix::ResetEditor(); }
 
     static Rect StageRect() {
         const tbx::GWorldPtr world = EditStage().stage.world;

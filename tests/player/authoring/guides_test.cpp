@@ -3,6 +3,7 @@
 // guides and grid a render draws into the stage, and the rulers drawn into
 // the scene window of the recording frame after each copy, with our own
 // ruler pictures and without any.
+#include "editor_reset.h"
 #include "player/authoring/stage/guides_rulers.h"
 
 #include <cstdint>
@@ -106,13 +107,8 @@ protected:
         ScenarioTest::TearDown();
     }
     static void ResetAll() {
-        lv6::ResetGuides();
-        lv6::ResetEditStage();
-        lv6::ResetSceneStrip();
-        lv6::ResetWindowLayer();
-        lv6::ResetScrollers();
+        editorfix::ResetEditor();
         lv6::UnloadInterfaceResources();
-        lv6::ClearClipStack();
     }
 
     // A render of the shown screen into a fresh stage, through the services.

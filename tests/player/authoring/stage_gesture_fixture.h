@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor_reset.h"
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/stage/edit_stage.h"
@@ -130,15 +131,7 @@ protected:
         lv6::PlayerMode = 1;
         ScenarioTest::TearDown();
     }
-    static void ResetAll() {
-        lv6::ResetPathEditing();
-        lv6::ResetEditStage();
-        lv6::ResetScreenMediaPalette();
-        lv6::ResetSceneStrip();
-        lv6::ResetWindowLayer();
-        lv6::ResetScrollers();
-        lv6::ClearClipStack();
-    }
+    static void ResetAll() { editorfix::ResetEditor(); }
 
     // The screen in a 500 × 400 scene window at the zoom (no tool strip,
     // no rulers), scrolled to (h, v).
