@@ -84,17 +84,11 @@ protected:
         ResetAll();
         lv6::SetEditorWindows(&windows);
         lv6::SetAuthoring(&authoring);
-        lv6::PlayerMode = 0;
-        TheScenario.DocumentWidth = 640;
-        TheScenario.DocumentHeight = 480;
-        PlayerSettings.Set(settings::ToolsOwnWindow, std::uint8_t{1});
         PlayerSettings.Set(settings::GuideColor, kGuideColour);
         PlayerSettings.Set(settings::GridStep, std::int16_t{10});
-        ASSERT_NE(lv6::AddSequenceRecord("Main"), nullptr);
-        lv6::ScreenRecord* screen = lv6::AddScreenRecord(Rect{}, false);
-        ASSERT_NE(screen, nullptr);
-        screen->SetBackground(tbx::RGBColor{0x2222, 0x4444, 0x6666});
-        screenId_ = static_cast<std::int16_t>(screen->Id());
+        const tbx::RGBColor colour{0x2222, 0x4444, 0x6666};
+        screenId_ = editorfix::MakeEditedDocument(&colour);
+        ASSERT_GE(screenId_, 0);
     }
     void TearDown() override {
         tbx::SetPort(nullptr);

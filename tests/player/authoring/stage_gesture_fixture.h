@@ -109,15 +109,8 @@ protected:
         ResetAll();
         lv6::SetEditorWindows(&windows);
         lv6::SetAuthoring(&authoring);
-        lv6::PlayerMode = 0;
-        lv6::TheScenario.DocumentWidth = 640;
-        lv6::TheScenario.DocumentHeight = 480;
-        lv6::PlayerSettings.Set(lv6::settings::ToolsOwnWindow, std::uint8_t{1});
-        lv6::PlayerSettings.Set(lv6::settings::ShowRulers, std::uint8_t{0});
-        ASSERT_NE(lv6::AddSequenceRecord("Main"), nullptr);
-        lv6::ScreenRecord* screen = lv6::AddScreenRecord(tbx::Rect{}, false);
-        ASSERT_NE(screen, nullptr);
-        screenId = static_cast<std::int16_t>(screen->Id());
+        screenId = editorfix::MakeEditedDocument();
+        ASSERT_GE(screenId, 0);
     }
     void TearDown() override {
         tbx::SetPort(nullptr);
