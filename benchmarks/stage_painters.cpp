@@ -16,6 +16,7 @@
 
 #include "bench_scene.h"
 #include "goal.h"
+#include "timing.h"
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/media_painters.h"
@@ -35,25 +36,15 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench_timing::Clock;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kObjects = 50;
 constexpr int kRotated = 5;
 
-std::uint32_t g_seed = 4321;
-std::uint32_t Next() {
-    g_seed = g_seed * 1103515245u + 12345u;
-    return g_seed >> 8;
-}
-
-double Since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+bench_timing::Sequence g_random(4321);
+std::uint32_t Next() { return g_random.Next(); }
 
 struct Placed {
     std::int16_t objectIndex = 0;
@@ -207,23 +198,23 @@ int main(int argc, char** argv) {
         auto t = Clock::now();
         for (const Placed& p : placed)
             if (!p.rotated) lv6::DrawStageMedia(p.mediaId, p.objectId, lv6::StageScaleRect(p.bounds));
-        stagePlain.push_back(Since(t));
+        stagePlain.push_back(bench_timing::Ms(t));
         t = Clock::now();
         for (const Placed& p : placed)
             if (p.rotated) lv6::DrawStageMedia(p.mediaId, p.objectId, lv6::StageScaleRect(p.bounds));
-        stageRotated.push_back(Since(t));
+        stageRotated.push_back(bench_timing::Ms(t));
 
         lv6::BeginSceneDrawing(nullptr);
         t = Clock::now();
         for (const Placed& p : placed)
             if (!p.rotated) lv6::DrawObjectMedia(p.instance, p.mediaIndex, p.objectId, p.bounds);
-        runtime.push_back(Since(t));
+        runtime.push_back(bench_timing::Ms(t));
         lv6::EndSceneDrawing();
     }
 
-    const double s = Median(stagePlain);
-    const double d = Median(runtime);
-    const double rot = Median(stageRotated);
+    const double s = bench_timing::Median(stagePlain);
+    const double d = bench_timing::Median(runtime);
+    const double rot = bench_timing::Median(stageRotated);
     const double megapixels = static_cast<double>(rotatedPixels) / 1e6;
     std::printf("screen %d x %d, %d image objects (copy, key colour, alpha), %d of them rotated; %d rounds\n", kWidth,
                 kHeight, kObjects, kRotated, rounds);

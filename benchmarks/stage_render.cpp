@@ -15,6 +15,7 @@
 
 #include "bench_scene.h"
 #include "goal.h"
+#include "timing.h"
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/stage/edit_stage.h"
@@ -38,24 +39,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench_timing::Clock;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kObjects = 50;
 
-std::uint32_t g_seed = 2468;
-std::uint32_t Next() {
-    g_seed = g_seed * 1103515245u + 12345u;
-    return g_seed >> 8;
-}
-
-double Since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+bench_timing::Sequence g_random(2468);
+std::uint32_t Next() { return g_random.Next(); }
 
 // Random colours; key-green holes for keyed objects, an alpha ramp for
 // alpha media.
@@ -208,30 +199,30 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
         auto t = Clock::now();
         lv6::RenderStage(-1);
-        const double render = Since(t);
+        const double render = bench_timing::Ms(t);
         const auto c = Clock::now();
         lv6::CopyStageToSceneWindow(view);
-        copies.push_back(Since(c));
-        steps.push_back(Since(t));
+        copies.push_back(bench_timing::Ms(c));
+        steps.push_back(bench_timing::Ms(t));
         renders.push_back(render);
 
         t = Clock::now();
         lv6::RefreshScreenThumbnail(screenId);
-        thumbnails.push_back(Since(t));
+        thumbnails.push_back(bench_timing::Ms(t));
 
         t = Clock::now();
         lv6::RedrawWholeScene();
-        runtimeRedraws.push_back(Since(t));
+        runtimeRedraws.push_back(bench_timing::Ms(t));
     }
 
-    const double step = Median(steps);
-    const double runtimeRedraw = Median(runtimeRedraws);
+    const double step = bench_timing::Median(steps);
+    const double runtimeRedraw = bench_timing::Median(runtimeRedraws);
     std::printf("screen %d x %d, %d image objects (copy, key colour, alpha; 10 framed, 1 selected); %d rounds\n",
                 kWidth, kHeight, kObjects, rounds);
     std::printf("drag step (render with thumbnail, copy to the window): median %.3f ms (min %.3f)\n", step,
                 *std::min_element(steps.begin(), steps.end()));
-    std::printf("  of which RenderStage %.3f ms (its thumbnail alone %.3f ms), copy %.3f ms\n", Median(renders),
-                Median(thumbnails), Median(copies));
+    std::printf("  of which RenderStage %.3f ms (its thumbnail alone %.3f ms), copy %.3f ms\n", bench_timing::Median(renders),
+                bench_timing::Median(thumbnails), bench_timing::Median(copies));
     std::printf("runtime RedrawWholeScene of the same screen: median %.3f ms (min %.3f)\n", runtimeRedraw,
                 *std::min_element(runtimeRedraws.begin(), runtimeRedraws.end()));
     bench_goal::Report(step <= 3.0 * runtimeRedraw, "drag step at most 3 times the runtime's whole redraw (%.2f)",

@@ -18,6 +18,7 @@
 #include "bench_scene.h"
 #include "benchmarks/timing.h"
 #include "goal.h"
+#include "timing.h"
 #include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/stage_text.h"
 #include "player/model/object_records.h"
@@ -95,11 +96,6 @@ void StageTexts() {
     for (int i = 0; i < kObjects; ++i) lv6::DrawStageTextObject(lv6::LoadedMediaTable[i].objectIndex);
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,8 +126,8 @@ int main(int argc, char** argv) {
             StageTexts();
             stage.push_back(bench_timing::Ms(t));
         }
-        const double r = Median(runtime);
-        const double s = Median(stage);
+        const double r = bench_timing::Median(runtime);
+        const double s = bench_timing::Median(stage);
         ratio[zoom - 1] = s / r;
         std::printf("zoom %d: stage DrawStageTextObject median %.3f ms (min %.3f), runtime RenderTextObject + "
                     "DrawTextObject median %.3f ms (min %.3f): %.2f times\n",

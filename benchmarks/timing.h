@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -15,6 +16,25 @@ using Clock = std::chrono::steady_clock;
 inline double Ms(Clock::time_point from) {
     return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
 }
+
+// The median of the figures.
+inline double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Figures the same from run to run: a linear congruential sequence.
+class Sequence {
+public:
+    explicit Sequence(std::uint32_t seed) : seed_(seed) {}
+    std::uint32_t Next() {
+        seed_ = seed_ * 1103515245u + 12345u;
+        return seed_ >> 8;
+    }
+
+private:
+    std::uint32_t seed_;
+};
 
 // Runs `f` `count` times, prints min, mean, p50, p99 and max with the label
 // padded to `width`, and answers the median in milliseconds.

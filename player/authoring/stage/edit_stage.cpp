@@ -191,4 +191,10 @@ void MakeGrayPattern(tbx::Pattern* pattern) {
     for (int i = 0; i < 8; ++i) pattern->pat[i] = (i % 2 == 0) ? 0x55 : 0xAA;
 }
 
+ScenePortScope::ScenePortScope() : saved_(tbx::GetPort()) {
+    if (WindowLayer.scenePort) tbx::SetPort(WindowLayer.scenePort);
+}
+
+ScenePortScope::~ScenePortScope() { tbx::SetPort(saved_); }
+
 }  // namespace lv6

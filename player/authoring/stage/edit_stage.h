@@ -66,4 +66,18 @@ PathPoint* CopyPathPoint(PathPoint* destination, const PathPoint* source);
 // The one-pixel checker that starts 0x55.
 void MakeGrayPattern(tbx::Pattern* pattern);
 
+// The scene window's port current for the scope (a gesture, a paint, a
+// region recorded in it); the caller's put back after. Without a scene
+// window the current port stays.
+class ScenePortScope {
+public:
+    ScenePortScope();
+    ~ScenePortScope();
+    ScenePortScope(const ScenePortScope&) = delete;
+    ScenePortScope& operator=(const ScenePortScope&) = delete;
+
+private:
+    tbx::GrafPtr saved_;
+};
+
 }  // namespace lv6

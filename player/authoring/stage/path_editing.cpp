@@ -46,20 +46,6 @@ int LastIndex(const PathRecord& path) { return std::min<int>(path.LastPoint(), k
 
 std::int16_t EditedObjectIndex() { return g_path.objectId == kNoId ? -1 : ObjectIndexFromId(g_path.objectId); }
 
-// The scene window's port current for the scope (the overlay and the
-// region recording work in the current port); nothing changes without one.
-class ScenePortScope {
-public:
-    ScenePortScope() : saved_(tbx::GetPort()) {
-        if (WindowLayer.scenePort) tbx::SetPort(WindowLayer.scenePort);
-    }
-    ~ScenePortScope() { tbx::SetPort(saved_); }
-    ScenePortScope(const ScenePortScope&) = delete;
-    ScenePortScope& operator=(const ScenePortScope&) = delete;
-
-private:
-    tbx::GrafPtr saved_;
-};
 
 // The squares the edit shows, in drawing order: anchor(i) one point's,
 // curve(i) the row of a curve segment (points i to i + 2, all present).

@@ -1,5 +1,6 @@
 #include "player/authoring/stage/scene_window.h"
 
+#include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/stage_input.h"
 #include "player/shell/editor_frame.h"
 #include "player/shell/scene_strip.h"
@@ -26,17 +27,6 @@ bool IsSceneWindow(tbx::HWND window) {
     return WindowLayer.sceneWindow != 0 && WindowLayer.sceneWindow == EditorFrame::WindowOf(window);
 }
 
-// Runs with the scene window's port current, the caller's put back after.
-class ScenePortScope {
-public:
-    ScenePortScope() : saved_(tbx::GetPort()) { tbx::SetPort(WindowLayer.scenePort); }
-    ~ScenePortScope() { tbx::SetPort(saved_); }
-    ScenePortScope(const ScenePortScope&) = delete;
-    ScenePortScope& operator=(const ScenePortScope&) = delete;
-
-private:
-    tbx::GrafPtr saved_;
-};
 
 void Paint(tbx::HWND window) {
     tbx::PaintInfo paint;

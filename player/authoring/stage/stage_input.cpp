@@ -39,17 +39,6 @@ tbx::Point WindowToStage(tbx::Point window) {
     return Offset(window, h, v);
 }
 
-// The scene window's port current for a gesture; the caller's back after.
-class ScenePortScope {
-public:
-    ScenePortScope() : saved_(tbx::GetPort()) { tbx::SetPort(WindowLayer.scenePort); }
-    ~ScenePortScope() { tbx::SetPort(saved_); }
-    ScenePortScope(const ScenePortScope&) = delete;
-    ScenePortScope& operator=(const ScenePortScope&) = delete;
-
-private:
-    tbx::GrafPtr saved_;
-};
 
 // One turn of a drag: the window system's events let in (the button's
 // state comes from them), then a tick's pause before the pointer is read.

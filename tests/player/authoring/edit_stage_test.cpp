@@ -3,6 +3,7 @@
 // its phase, screen colour, keyed skin), and the copies into the scene
 // window of the recording frame at the scroll position, cut and clipped,
 // with the overlay bracket in stage coordinates.
+#include "editor_reset.h"
 #include "player/authoring/stage/edit_stage.h"
 
 #include <cstdint>
@@ -72,20 +73,13 @@ protected:
         ResetAll();
         lv6::SetEditorWindows(&windows);
         lv6::SetAuthoring(&authoring);
-        lv6::PlayerMode = 0;
         lv6::UnloadInterfaceResources();
         ASSERT_TRUE(lv6::LoadThemeColors(drawfix::WritePicture(
             dir, "TeskThemeColors.pct", lv6::kThemeColorCount * lv6::kThemeCell, lv6::kThemeCell,
             [](int x, int) { return drawfix::ThemeFixtureColor(x / lv6::kThemeCell); })));
-        TheScenario.DocumentWidth = 640;
-        TheScenario.DocumentHeight = 480;
-        PlayerSettings.Set(settings::ToolsOwnWindow, std::uint8_t{1});
-        PlayerSettings.Set(settings::ShowRulers, std::uint8_t{0});
-        ASSERT_NE(lv6::AddSequenceRecord("Main"), nullptr);
-        lv6::ScreenRecord* screen = lv6::AddScreenRecord(Rect{}, false);
-        ASSERT_NE(screen, nullptr);
-        screen->SetBackground(tbx::RGBColor{0x2222, 0x4444, 0x6666});
-        screenId_ = static_cast<std::int16_t>(screen->Id());
+        const tbx::RGBColor colour{0x2222, 0x4444, 0x6666};
+        screenId_ = editorfix::MakeEditedDocument(&colour);
+        ASSERT_GE(screenId_, 0);
     }
     void TearDown() override {
         tbx::SetPort(nullptr);
@@ -96,14 +90,7 @@ protected:
         lv6::PlayerMode = 1;
         ScenarioTest::TearDown();
     }
-    static void ResetAll() {
-        lv6::ResetEditStage();
-        lv6::ResetSceneStrip();
-        lv6::ResetWindowLayer();
-        lv6::ResetScrollers();
-        lv6::ResetWindowSkin();
-        lv6::ClearClipStack();
-    }
+    static void ResetAll() { editorfix::ResetEditor(); }
 
     static Rect StageRect() {
         const tbx::GWorldPtr world = EditStage().stage.world;

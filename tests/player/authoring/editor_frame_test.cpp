@@ -5,6 +5,7 @@
 // hides it and Windows > Scene brings it back; the menu bar holds the items
 // that do something, in our texts, with the states UpdateMenus gives; a
 // plain scenario named is read and its screen shown.
+#include "editor_reset.h"
 #include "player/shell/editor_frame.h"
 
 #include <cstdint>
@@ -121,14 +122,7 @@ protected:
         tbx::SetPreferencesFolderOverride("");
         ScenarioTest::TearDown();
     }
-    static void ResetAll() {
-        lv6::ResetEditStage();
-        lv6::ResetSceneStrip();
-        lv6::ResetWindowLayer();
-        lv6::ResetScrollers();
-        lv6::ResetWindowSkin();
-        lv6::ClearClipStack();
-    }
+    static void ResetAll() { editorfix::ResetEditor(); }
 
     void ShowScreen() {
         lv6::ShowScreenInSceneWindow(screenId_, false);

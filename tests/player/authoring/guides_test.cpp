@@ -3,6 +3,7 @@
 // guides and grid a render draws into the stage, and the rulers drawn into
 // the scene window of the recording frame after each copy, with our own
 // ruler pictures and without any.
+#include "editor_reset.h"
 #include "player/authoring/stage/guides_rulers.h"
 
 #include <cstdint>
@@ -83,17 +84,11 @@ protected:
         ResetAll();
         lv6::SetEditorWindows(&windows);
         lv6::SetAuthoring(&authoring);
-        lv6::PlayerMode = 0;
-        TheScenario.DocumentWidth = 640;
-        TheScenario.DocumentHeight = 480;
-        PlayerSettings.Set(settings::ToolsOwnWindow, std::uint8_t{1});
         PlayerSettings.Set(settings::GuideColor, kGuideColour);
         PlayerSettings.Set(settings::GridStep, std::int16_t{10});
-        ASSERT_NE(lv6::AddSequenceRecord("Main"), nullptr);
-        lv6::ScreenRecord* screen = lv6::AddScreenRecord(Rect{}, false);
-        ASSERT_NE(screen, nullptr);
-        screen->SetBackground(tbx::RGBColor{0x2222, 0x4444, 0x6666});
-        screenId_ = static_cast<std::int16_t>(screen->Id());
+        const tbx::RGBColor colour{0x2222, 0x4444, 0x6666};
+        screenId_ = editorfix::MakeEditedDocument(&colour);
+        ASSERT_GE(screenId_, 0);
     }
     void TearDown() override {
         tbx::SetPort(nullptr);
@@ -106,13 +101,8 @@ protected:
         ScenarioTest::TearDown();
     }
     static void ResetAll() {
-        lv6::ResetGuides();
-        lv6::ResetEditStage();
-        lv6::ResetSceneStrip();
-        lv6::ResetWindowLayer();
-        lv6::ResetScrollers();
+        editorfix::ResetEditor();
         lv6::UnloadInterfaceResources();
-        lv6::ClearClipStack();
     }
 
     // A render of the shown screen into a fresh stage, through the services.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor_reset.h"
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/stage/edit_stage.h"
@@ -108,15 +109,8 @@ protected:
         ResetAll();
         lv6::SetEditorWindows(&windows);
         lv6::SetAuthoring(&authoring);
-        lv6::PlayerMode = 0;
-        lv6::TheScenario.DocumentWidth = 640;
-        lv6::TheScenario.DocumentHeight = 480;
-        lv6::PlayerSettings.Set(lv6::settings::ToolsOwnWindow, std::uint8_t{1});
-        lv6::PlayerSettings.Set(lv6::settings::ShowRulers, std::uint8_t{0});
-        ASSERT_NE(lv6::AddSequenceRecord("Main"), nullptr);
-        lv6::ScreenRecord* screen = lv6::AddScreenRecord(tbx::Rect{}, false);
-        ASSERT_NE(screen, nullptr);
-        screenId = static_cast<std::int16_t>(screen->Id());
+        screenId = editorfix::MakeEditedDocument();
+        ASSERT_GE(screenId, 0);
     }
     void TearDown() override {
         tbx::SetPort(nullptr);
@@ -130,15 +124,7 @@ protected:
         lv6::PlayerMode = 1;
         ScenarioTest::TearDown();
     }
-    static void ResetAll() {
-        lv6::ResetPathEditing();
-        lv6::ResetEditStage();
-        lv6::ResetScreenMediaPalette();
-        lv6::ResetSceneStrip();
-        lv6::ResetWindowLayer();
-        lv6::ResetScrollers();
-        lv6::ClearClipStack();
-    }
+    static void ResetAll() { editorfix::ResetEditor(); }
 
     // The screen in a 500 × 400 scene window at the zoom (no tool strip,
     // no rulers), scrolled to (h, v).

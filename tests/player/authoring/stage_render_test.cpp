@@ -5,6 +5,7 @@
 // edited screen, the stage and the object regions left as they were by a
 // render of any screen, and the path modes that hold back overlays and
 // thumbnail.
+#include "editor_reset.h"
 #include "player/authoring/stage/stage_render.h"
 
 #include <cstdint>
@@ -133,10 +134,7 @@ protected:
         ScenarioTest::TearDown();
     }
     static void ResetAll() {
-        lv6::ResetEditStage();
-        lv6::ResetScreenThumbnails();
-        lv6::ResetScreenMediaPalette();
-        lv6::ResetStageText();
+        editorfix::ResetEditor();
         tbx::DisposeRgn(lv6::ScratchRegion);
         lv6::ScratchRegion = nullptr;
         lv6::EditorScreenId = -1;
@@ -690,6 +688,9 @@ TEST_F(StageRenderTest, WhileAnObjectPathIsEditedNoOverlaysNorThumbnail) {
 
     lv6::ResetScreenThumbnails();
     seams.Clear();
+    // The edited shape is recorded in the current port, as the scene
+    // window's is when a person enters the mode.
+    tbx::SetGWorld(EditStage().stage.world, nullptr);
     lv6::ToggleObjectPathEditing();
     if (!lv6::IsEditingPath()) GTEST_SKIP() << "path editing cannot be entered in this build";
     lv6::RenderStage(-1);

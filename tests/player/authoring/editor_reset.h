@@ -1,0 +1,60 @@
+#pragma once
+// Everything the editor's modules keep between calls, back to its start:
+// each case of the editor's suites begins and ends with it, so a case never
+// sees (or leaks) another's stage, thumbnails, palette or modes.
+
+#include <cstdint>
+
+#include "player/authoring/media/screen_media_palette.h"
+#include "player/authoring/palette/icon_lists.h"
+#include "player/authoring/stage/command_path.h"
+#include "player/authoring/stage/edit_stage.h"
+#include "player/authoring/stage/guides_rulers.h"
+#include "player/authoring/stage/path_editing.h"
+#include "player/authoring/stage/stage_text.h"
+#include "player/model/player_settings.h"
+#include "player/model/ports_clip.h"
+#include "player/model/scenario.h"
+#include "player/model/screens.h"
+#include "player/model/seams.h"
+#include "player/runtime/screen_thumbnails.h"
+#include "player/shell/scene_strip.h"
+#include "player/shell/scrollers.h"
+#include "player/shell/window_layer.h"
+#include "player/shell/window_skin.h"
+
+namespace editorfix {
+
+inline void ResetEditor() {
+    lv6::ResetPathEditing();
+    lv6::ResetCommandPath();
+    lv6::ResetEditStage();
+    lv6::ResetScreenThumbnails();
+    lv6::ResetScreenMediaPalette();
+    lv6::ResetStageText();
+    lv6::ResetGuides();
+    lv6::ResetIconLists();
+    lv6::ResetSceneStrip();
+    lv6::ResetWindowLayer();
+    lv6::ResetScrollers();
+    lv6::ResetWindowSkin();
+    lv6::ClearClipStack();
+}
+
+// A 640 × 480 document in editing mode, the tools in their own window and
+// the rulers off, with one screen in a sequence "Main" (of that colour, or
+// a new screen's own): the screen's id, -1 when it could not be made.
+inline std::int16_t MakeEditedDocument(const tbx::RGBColor* colour = nullptr) {
+    lv6::PlayerMode = 0;
+    lv6::TheScenario.DocumentWidth = 640;
+    lv6::TheScenario.DocumentHeight = 480;
+    lv6::PlayerSettings.Set(lv6::settings::ToolsOwnWindow, std::uint8_t{1});
+    lv6::PlayerSettings.Set(lv6::settings::ShowRulers, std::uint8_t{0});
+    if (!lv6::AddSequenceRecord("Main")) return -1;
+    lv6::ScreenRecord* screen = lv6::AddScreenRecord(tbx::Rect{}, false);
+    if (!screen) return -1;
+    if (colour) screen->SetBackground(*colour);
+    return static_cast<std::int16_t>(screen->Id());
+}
+
+}  // namespace editorfix
