@@ -15,7 +15,8 @@
 // (edit_click.png), a drag of its bottom-right handle (edit_handle.png),
 // Object > Edit path (edit_path.png), a drag of its top-left point
 // (edit_point.png), Edit > Undo (edit_undo.png) and the motion command's
-// path overlay (edit_command_path.png); the pointer is moved and pressed
+// path overlay (edit_command_path.png), Edit > Undo once more, out of the
+// path modes (edit_object_undo.png); the pointer is moved and pressed
 // with the X server's test input, the menu items are chosen as the menu
 // bar chooses them. What the test needs goes to edit_tour.txt, one
 // "key values" line each.
@@ -126,8 +127,8 @@ void FrameStep(FrameTour& tour) {
 
 // --- The editing tour ---------------------------------------------------
 
-enum class Shot { Stage, Click, Handle, Path, Point, Undo, CommandPath, Done };
-const char* const kShotNames[] = {"stage", "click", "handle", "path", "point", "undo", "command_path"};
+enum class Shot { Stage, Click, Handle, Path, Point, Undo, CommandPath, ObjectUndo, Done };
+const char* const kShotNames[] = {"stage", "click", "handle", "path", "point", "undo", "command_path", "object_undo"};
 
 struct EditTour {
     std::string out;
@@ -263,6 +264,12 @@ void StartShot(EditTour& tour) {
                 tour.failed = true;
             }
             break;
+        case Shot::ObjectUndo:
+            // Out of the path modes, the model's undo takes the handle drag
+            // back.
+            lv6::EndCommandPathEditing(false);
+            PostToFrame(tbx::WM_COMMAND, lv6::kMenuUndo);
+            break;
         default: break;
     }
 }
@@ -338,6 +345,11 @@ bool ShowsShot(EditTour& tour) {
                                               Stage(static_cast<int>(kMotionPoints[0][1])), 0xFFFF00, 90),
                                            At(Stage(static_cast<int>(kMotionPoints[1][0])),
                                               Stage(static_cast<int>(kMotionPoints[1][1])), 0xFFFF00, 90)});
+        case Shot::ObjectUndo:
+            return !lv6::IsEditingCommandPath() && !lv6::IsEditingPath() && Copy() &&
+                   Copy()->Bounds() == tbx::Rect{kCopy.top, kCopy.left, kCopy.bottom, kCopy.right} &&
+                   lv6test::Shows(screen, {At(Stage(kCopy.right) + 5, Stage(kCopy.top) + 8, kScreenRgb, 6),
+                                           At(Stage(kCopy.right) - 5, Stage(kCopy.top) + 8, kCopyRgb)});
         default: return false;
     }
 }
@@ -376,6 +388,12 @@ void InfoAfterShot(EditTour& tour) {
                                       static_cast<int>(edited.PointY(tour.point))});
             break;
         case Shot::CommandPath: Info(tour, "editing_command_path", {lv6::IsEditingCommandPath() ? 1 : 0}); break;
+        case Shot::ObjectUndo:
+            if (Copy()) {
+                const tbx::Rect b = Copy()->Bounds();
+                Info(tour, "undone_bounds", {b.top, b.left, b.bottom, b.right});
+            }
+            break;
         default: break;
     }
     tour.info.flush();

@@ -4,8 +4,9 @@
 // the scene and the margin's checker beside it. Then, with xdotool, a
 // scene of every kind of object at zoom -2 with guides, grid and rulers,
 // edited as a person does: a click, a handle drag, Object > Edit path, a
-// point drag, Edit > Undo, and the motion command's path overlay. The
-// pictures stay in the build's tests/screenshots/player/edit_tour folder.
+// point drag, Edit > Undo, the motion command's path overlay and Edit > Undo
+// of the handle drag. The pictures stay in the build's
+// tests/screenshots/player/edit_tour folder.
 
 #include <gtest/gtest.h>
 
@@ -301,7 +302,7 @@ TEST_F(PlayerEditTourSteps, EveryObjectShowsAtZoomMinusTwoAndTheStageIsEditedWit
     ASSERT_FALSE(HasFailure());
     out = std::string(LV6_TOUR_DIR) + "/edit_tour";
     std::filesystem::create_directories(out);
-    for (const char* name : {"stage", "click", "handle", "path", "point", "undo", "command_path"})
+    for (const char* name : {"stage", "click", "handle", "path", "point", "undo", "command_path", "object_undo"})
         std::filesystem::remove(out + "/edit_" + std::string(name) + ".png");
     std::filesystem::remove(out + "/edit_tour.txt");
 
@@ -354,9 +355,11 @@ TEST_F(PlayerEditTourSteps, EveryObjectShowsAtZoomMinusTwoAndTheStageIsEditedWit
         // Turned a quarter inside its rectangle: a band 30 pixels wide
         // about the middle (its label over its lower part), the object's
         // white area beside it.
-        EXPECT_TRUE(p.Near(CentreH(turned), turned.top + 4, kCopyRgb)) << std::hex << p.At(CentreH(turned), turned.top + 4);
+        EXPECT_TRUE(p.Near(CentreH(turned), turned.top + 4, kCopyRgb)) << std::hex
+            << p.At(CentreH(turned), turned.top + 4);
         EXPECT_TRUE(p.Near(CentreH(turned) - 13, turned.top + 4, kCopyRgb));
-        EXPECT_TRUE(p.Near(turned.left + 3, turned.top + 4, 0xFFFFFF)) << std::hex << p.At(turned.left + 3, turned.top + 4);
+        EXPECT_TRUE(p.Near(turned.left + 3, turned.top + 4, 0xFFFFFF)) << std::hex
+            << p.At(turned.left + 3, turned.top + 4);
         EXPECT_TRUE(p.Near(turned.right - 3, turned.top + 4, 0xFFFFFF));
         const lv6write::TestRect tiled = Half(kTiled);
         EXPECT_TRUE(p.AnyIn(tiled.left, tiled.top, tiled.right, tiled.bottom, kTileLeftRgb));
@@ -396,7 +399,8 @@ TEST_F(PlayerEditTourSteps, EveryObjectShowsAtZoomMinusTwoAndTheStageIsEditedWit
         EXPECT_EQ(handle, (std::vector<int>{Stage(kCopy.right) - 3, Stage(kCopy.bottom) - 3, Stage(kCopy.right) + 3,
                                             Stage(kCopy.bottom) + 3}));
         const lv6write::TestRect copy = Half(kCopy);
-        EXPECT_TRUE(p.Near(copy.right - 2, copy.top + 1, ~kCopyRgb & 0xFFFFFF)) << std::hex << p.At(copy.right - 2, copy.top + 1);
+        EXPECT_TRUE(p.Near(copy.right - 2, copy.top + 1, ~kCopyRgb & 0xFFFFFF)) << std::hex
+            << p.At(copy.right - 2, copy.top + 1);
         EXPECT_TRUE(p.Near(copy.right + 1, copy.top - 2, ~kScreenRgb & 0xFFFFFF, 6));
         EXPECT_TRUE(p.Near(copy.right - 5, copy.top + 5, kCopyRgb));
     }
@@ -471,6 +475,13 @@ TEST_F(PlayerEditTourSteps, EveryObjectShowsAtZoomMinusTwoAndTheStageIsEditedWit
         EXPECT_TRUE(p.Near(textRect.right - 3, textRect.bottom - 3, kTextBackRgb));
         EXPECT_TRUE(p.Near(right - 5, top + 8, kCopyRgb));
         EXPECT_FALSE(p.Near(right - 2, top + 1, ~kCopyRgb & 0xFFFFFF));
+    }
+    {
+        SCOPED_TRACE("edit_object_undo.png: Edit > Undo takes the handle drag back");
+        const Picture p = Shot("object_undo");
+        EXPECT_EQ(Ints("undone_bounds"), (std::vector<int>{kCopy.top, kCopy.left, kCopy.bottom, kCopy.right}));
+        EXPECT_TRUE(p.Near(Stage(kCopy.right) - 5, top + 8, kCopyRgb));
+        EXPECT_TRUE(p.Near(right - 5, top + 8, kScreenRgb, 6)) << std::hex << p.At(right - 5, top + 8);
     }
 }
 
