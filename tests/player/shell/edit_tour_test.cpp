@@ -181,7 +181,8 @@ std::string WriteEditScenario(const std::string& folder) {
     linked.linkedObjectId = kCopyId;
     linked.backColor = lv6write::WideColor(0x808080);
     lv6write::TestObject locked = Object(11, 65535, kLocked);
-    locked.layer = 1;
+    // The reader puts a base layer before the file's: "Verrou" is layer 2.
+    locked.layer = 2;
     locked.backColor = lv6write::WideColor(0x404040);
     s.objects = {Object(kCopyId, 1, kCopy), keyedObject, Object(3, 3, kAlpha), rotated, Object(5, 4, kTiled),
                  Object(6, 5, kSlider), Object(7, 6, kFrameGrid), text, Object(9, 7, kHtml), linked, locked};
