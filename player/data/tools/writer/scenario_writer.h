@@ -130,7 +130,7 @@ struct TestPath {
     std::vector<std::array<float, 2>> points;
     // Each point's two handles {x1, y1, x2, y2}, from point 0 (6000 and
     // later); the others are left 0.
-    std::vector<std::array<std::int16_t, 4>> handles;
+    std::vector<std::array<std::int16_t, 4>> handles{};
     std::uint16_t segmentSteps = 50;
 };
 
