@@ -80,6 +80,10 @@ PathRecord* AppendPathRecord(const PathRecord& record, std::int16_t step = 10);
 void CopyPathRecord(PathRecord& destination, const PathRecord& source);
 // Zero points (a constructed record).
 void InitPathRecord(PathRecord& record);
+// The last point index held to the table (a damaged file may say more).
+inline std::int16_t HeldLastPoint(const PathRecord& path) {
+    return path.LastPoint() < kMaxPathLastPoint ? path.LastPoint() : kMaxPathLastPoint;
+}
 void SetPathListCapacity(std::int16_t capacity);
 // n zeroed records in use.
 void AllocPathArray(std::int16_t n);

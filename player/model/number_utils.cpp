@@ -1,5 +1,6 @@
 #include "player/model/number_utils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -76,6 +77,15 @@ void HeapSort(void* base, std::uint32_t count, std::int32_t size, int (*compare)
         Swap(bytes, bytes + end * width, size);
         SiftDown(bytes, 0, end, width, compare);
     }
+}
+
+std::int16_t HeldToInt16(std::int64_t value) {
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, -32768, 32767));
+}
+
+std::int16_t TruncToInt16(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<std::int16_t>(std::clamp(std::trunc(value), -32768.0, 32767.0));
 }
 
 }  // namespace lv6

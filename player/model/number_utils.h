@@ -11,6 +11,11 @@ namespace lv6 {
 std::int32_t RoundToLong(double value);
 double AbsoluteValue(std::int32_t value);
 
+// To 16 bits, held to the range: an integer as it is; a real truncated
+// toward zero first, not-a-number giving 0.
+std::int16_t HeldToInt16(std::int64_t value);
+std::int16_t TruncToInt16(double value);
+
 // The player's random generator: the standard linear congruential one
 // (state × 1103515245 + 12345, result bits 16 to 30, 0 to 32767).
 void SeedRandom(std::uint32_t seed);

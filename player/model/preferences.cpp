@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "player/model/number_utils.h"
 #include "player/model/player_settings.h"
 #include "player/model/rects.h"
 #include "player/model/scenario.h"
@@ -30,8 +31,6 @@ void ResetLoadedFields() {
     PlayerSettings.Set(settings::ProgressCounter, std::int16_t{0});
 }
 
-std::int16_t StageHeld16(double v) { return static_cast<std::int16_t>(std::clamp(std::trunc(v), -32768.0, 32767.0)); }
-
 }  // namespace
 
 double ZoomFactor() {
@@ -43,14 +42,14 @@ double ZoomFactor() {
     return f;
 }
 
-std::int16_t StageScale(int c) { return StageHeld16(c * ZoomFactor()); }
+std::int16_t StageScale(int c) { return TruncToInt16(c * ZoomFactor()); }
 
 tbx::Rect StageScaleRect(const tbx::Rect& r) {
     const double f = ZoomFactor();
-    return tbx::Rect{StageHeld16(r.top * f), StageHeld16(r.left * f), StageHeld16(r.bottom * f), StageHeld16(r.right * f)};
+    return tbx::Rect{TruncToInt16(r.top * f), TruncToInt16(r.left * f), TruncToInt16(r.bottom * f), TruncToInt16(r.right * f)};
 }
 
-std::int16_t StageUnscale(int s) { return StageHeld16(s * (1.0 / ZoomFactor())); }
+std::int16_t StageUnscale(int s) { return TruncToInt16(s * (1.0 / ZoomFactor())); }
 
 void SetClearGuidesHandler(std::function<void()> handler) { g_clearGuides = std::move(handler); }
 

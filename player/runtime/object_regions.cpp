@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/model/number_utils.h"
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
 #include "player/model/scenario.h"
@@ -18,8 +19,6 @@ namespace lv6 {
 namespace {
 
 bool ObjectRegionIndexValid(std::int16_t objectIndex) { return objectIndex >= 0 && objectIndex < ObjectListCount(); }
-
-std::int16_t Held16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
 
 std::int16_t Scaled(int c, double scale) { return static_cast<std::int16_t>(static_cast<int>(c * scale)); }
 
@@ -41,7 +40,7 @@ tbx::Rect RegionLimit(double scale) {
     const tbx::Rect scene = ZoomedScene(scale);
     const int w = scene.right - scene.left;
     const int h = scene.bottom - scene.top;
-    return tbx::Rect{Held16(scene.top - h), Held16(scene.left - w), Held16(scene.bottom + h), Held16(scene.right + w)};
+    return tbx::Rect{HeldToInt16(scene.top - h), HeldToInt16(scene.left - w), HeldToInt16(scene.bottom + h), HeldToInt16(scene.right + w)};
 }
 
 // The figure of the path, drawn from the object's zoomed corner, into the

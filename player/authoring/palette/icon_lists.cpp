@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/model/number_utils.h"
 #include "player/model/command_records.h"
 #include "player/model/interface_drawing.h"
 #include "player/model/rects.h"
@@ -22,8 +23,6 @@ constexpr int kIconSide = 18;
 constexpr int kPaletteCellWidth = 22;
 constexpr int kPaletteCellHeight = 20;
 constexpr int kIconsPerListRow = 10;
-
-std::int16_t Held16(std::int32_t value) { return static_cast<std::int16_t>(std::clamp(value, -32768, 32767)); }
 
 const IconRecord* FindByKeys(const IconList& list, std::uint32_t key1, std::uint32_t key2, std::uint32_t key3) {
     for (std::int32_t i = 0; i < list.Count(); ++i) {
@@ -164,10 +163,10 @@ void FillCommandPaletteTypes() {
 
 std::int16_t MeasureIconListsHeight(std::int16_t* primaryShare) {
     const std::int32_t primary = kPaletteCellHeight * ListRows(g_lists.primary.Count());
-    if (primaryShare) *primaryShare = Held16(primary);
+    if (primaryShare) *primaryShare = HeldToInt16(primary);
     std::int32_t height = primary;
     if (!g_lists.secondary.Empty()) height += kPaletteCellHeight * ListRows(g_lists.secondary.Count()) + 30;
-    return Held16(height);
+    return HeldToInt16(height);
 }
 
 void DrawCommandPalette(Rect group) {

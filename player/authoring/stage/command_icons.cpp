@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "player/authoring/palette/icon_lists.h"
+#include "player/model/number_utils.h"
 #include "player/model/command_records.h"
 #include "player/model/object_records.h"
 #include "player/model/preferences.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr std::uint16_t kNoCommandType = 65535;
 // The area one icon needs.
 constexpr std::int64_t kIconArea = 18 * 18;
-
-std::int16_t Held16(std::int32_t value) { return static_cast<std::int16_t>(std::clamp(value, -32768, 32767)); }
 
 std::int32_t LastCommand() { return std::min<std::int32_t>(TheScenario.LastCommandIndex, CommandListCount() - 1); }
 
@@ -68,7 +67,7 @@ void DrawCommandIcons(const Rect& area, std::uint16_t scope, std::uint16_t owner
         if (command.Type() != kNoCommandType) {
             const std::int32_t left = area.left + column * cell + 2;
             const std::int32_t top = area.top + row * cell + 2;
-            const Rect r{Held16(top), Held16(left), Held16(top + cell), Held16(left + cell)};
+            const Rect r{HeldToInt16(top), HeldToInt16(left), HeldToInt16(top + cell), HeldToInt16(left + cell)};
             DrawOneIcon(command, index, r);
             command.SetRectParam(r);
         }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "player/authoring/stage/edit_stage.h"
+#include "player/model/number_utils.h"
 #include "player/model/command_records.h"
 #include "player/model/input_state.h"
 #include "player/model/motion_paths.h"
@@ -54,8 +56,6 @@ std::int16_t Pixel(float c) {
 
 tbx::Point PointAt(const PathRecord& path, int i) { return tbx::Point{Pixel(path.PointY(i)), Pixel(path.PointX(i))}; }
 
-std::int16_t LastIndex(const PathRecord& path) { return std::min<std::int16_t>(path.LastPoint(), kMaxPathLastPoint); }
-
 tbx::Rect SquareOf(tbx::Point p) { return tbx::MakeRect(p.h - 2, p.v - 2, p.h + 2, p.v + 2); }
 
 void PaintSquare(tbx::Point p) {
@@ -77,7 +77,7 @@ struct Square {
 
 // The square under a stage point, the one drawn last when several overlap.
 std::optional<Square> SquareAt(const PathRecord& path, tbx::Point at) {
-    const std::int16_t last = LastIndex(path);
+    const std::int16_t last = HeldLastPoint(path);
     for (std::int16_t i = last; i >= 0; --i) {
         if (tbx::PtInRect(at, SquareOf(PointAt(path, i)))) return Square{i, Part::Point};
         if (i > kLastHandledPoint) continue;
@@ -87,14 +87,7 @@ std::optional<Square> SquareAt(const PathRecord& path, tbx::Point at) {
     return std::nullopt;
 }
 
-std::int16_t Held16(int c) { return static_cast<std::int16_t>(std::clamp(c, -32768, 32767)); }
-
-// As StageUnscale does, at the zoom the path was loaded at.
-std::int16_t Unzoomed(int s, double f) {
-    return static_cast<std::int16_t>(std::clamp(std::trunc(s * (1.0 / f)), -32768.0, 32767.0));
-}
-
-tbx::Point Moved(tbx::Point p, int dh, int dv) { return tbx::Point{Held16(p.v + dv), Held16(p.h + dh)}; }
+tbx::Point Moved(tbx::Point p, int dh, int dv) { return tbx::Point{HeldToInt16(p.v + dv), HeldToInt16(p.h + dh)}; }
 
 // The square's place in `from`, moved by (dh, dv), into `to`.
 void MoveSquare(const PathRecord& from, PathRecord& to, Square s, int dh, int dv) {
@@ -168,7 +161,7 @@ void PlotBezierDots(tbx::Point p0, tbx::Point c1, tbx::Point c2, tbx::Point p3, 
 void DrawMotionPathOverlay(const PathRecord& path) {
     tbx::RGBColor fore;
     tbx::GetForeColor(&fore);
-    const std::int16_t last = LastIndex(path);
+    const std::int16_t last = HeldLastPoint(path);
     const std::uint16_t spacing = path.SegmentSteps();
     for (std::int16_t i = 0; i <= last; ++i) {
         const tbx::Point p = PointAt(path, i);
@@ -250,9 +243,9 @@ void EndCommandPathEditing(bool store) {
             const tbx::Point h1 = path.FirstHandle(i);
             const tbx::Point h2 = path.SecondHandle(i);
             if (h1 != loaded.FirstHandle(i))
-                target.SetFirstHandle(i, tbx::Point{Unzoomed(h1.v, f), Unzoomed(h1.h, f)});
+                target.SetFirstHandle(i, tbx::Point{StageUnscaleAt(h1.v, f), StageUnscaleAt(h1.h, f)});
             if (h2 != loaded.SecondHandle(i))
-                target.SetSecondHandle(i, tbx::Point{Unzoomed(h2.v, f), Unzoomed(h2.h, f)});
+                target.SetSecondHandle(i, tbx::Point{StageUnscaleAt(h2.v, f), StageUnscaleAt(h2.h, f)});
         }
         target.SetSegmentSteps(path.SegmentSteps());
         target.SetMotionSetting(path.MotionSetting());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "player/model/number_utils.h"
 #include "player/model/blit.h"
 #include "player/model/interface_resources.h"
 #include "player/model/player_settings.h"
@@ -29,22 +30,15 @@ constexpr std::int16_t kFallbackHeight = 480;
 // How far past the zoomed scene a copy to the window may reach.
 constexpr double kCopyReach = 800.0;
 
-// Truncated toward zero, held to 16 bits (a document of extreme size must
-// not wrap round).
-std::int16_t Held16(double value) {
-    if (std::isnan(value)) return 0;
-    return static_cast<std::int16_t>(std::clamp(std::trunc(value), -32768.0, 32767.0));
-}
-
 tbx::Rect StageBounds() {
     const double f = ZoomFactor();
-    return tbx::MakeRect(-kStageMargin, -kStageMargin, Held16(TheScenario.DocumentWidth * f + kStageMargin),
-                         Held16(TheScenario.DocumentHeight * f + kStageMargin));
+    return tbx::MakeRect(-kStageMargin, -kStageMargin, TruncToInt16(TheScenario.DocumentWidth * f + kStageMargin),
+                         TruncToInt16(TheScenario.DocumentHeight * f + kStageMargin));
 }
 
 tbx::Rect SceneBounds() {
     const double f = ZoomFactor();
-    return tbx::MakeRect(0, 0, Held16(TheScenario.DocumentWidth * f), Held16(TheScenario.DocumentHeight * f));
+    return tbx::MakeRect(0, 0, TruncToInt16(TheScenario.DocumentWidth * f), TruncToInt16(TheScenario.DocumentHeight * f));
 }
 
 // The editor's screen colour; white while no screen is shown.
@@ -130,16 +124,16 @@ void CopyStageToSceneWindow(tbx::Rect r) {
     const double f = ZoomFactor();
     const double reachH = TheScenario.DocumentWidth * f + kCopyReach;
     const double reachV = TheScenario.DocumentHeight * f + kCopyReach;
-    if (static_cast<double>(r.right) > reachH) r.right = Held16(reachH);
-    if (static_cast<double>(r.bottom) > reachV) r.bottom = Held16(reachV);
+    if (static_cast<double>(r.right) > reachH) r.right = TruncToInt16(reachH);
+    if (static_cast<double>(r.bottom) > reachV) r.bottom = TruncToInt16(reachV);
 
     std::int16_t h = 0;
     std::int16_t v = 0;
     GetSceneHScroll(nullptr, nullptr, &h);
     GetSceneVScroll(nullptr, nullptr, &v);
     const tbx::Rect destination = r;
-    const tbx::Rect source = tbx::MakeRect(Held16(r.left + h), Held16(r.top + v), Held16(r.right + h),
-                                           Held16(r.bottom + v));
+    const tbx::Rect source = tbx::MakeRect(TruncToInt16(r.left + h), TruncToInt16(r.top + v), TruncToInt16(r.right + h),
+                                           TruncToInt16(r.bottom + v));
 
     tbx::ForeColor(tbx::blackColor);
     tbx::BackColor(tbx::whiteColor);
@@ -196,5 +190,7 @@ ScenePortScope::ScenePortScope() : saved_(tbx::GetPort()) {
 }
 
 ScenePortScope::~ScenePortScope() { tbx::SetPort(saved_); }
+
+std::int16_t StageUnscaleAt(int s, double f) { return TruncToInt16(s * (1.0 / f)); }
 
 }  // namespace lv6

@@ -63,6 +63,9 @@ void BeginSceneOverlay();
 void EndSceneOverlay();
 void IdleStageComponent();
 PathPoint* CopyPathPoint(PathPoint* destination, const PathPoint* source);
+// Stage to scenario at a zoom factor kept from earlier: trunc(s × (1 / f)),
+// held to 16 bits.
+std::int16_t StageUnscaleAt(int s, double f);
 // The one-pixel checker that starts 0x55.
 void MakeGrayPattern(tbx::Pattern* pattern);
 

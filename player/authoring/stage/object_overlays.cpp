@@ -6,6 +6,7 @@
 
 #include "player/authoring/stage/command_icons.h"
 #include "player/authoring/stage/edit_stage.h"
+#include "player/model/number_utils.h"
 #include "player/model/interface_drawing.h"
 #include "player/model/interface_resources.h"
 #include "player/model/layers.h"
@@ -35,14 +36,11 @@ constexpr int kArrowRadius = 10;
 
 bool StageOptionOn(settings::StageOption option) { return PlayerSettings.Get(settings::StageOptions, option) != 0; }
 
-// Sums of stage coordinates may pass 16 bits at the stage's far edges.
-std::int16_t Held16(int c) { return static_cast<std::int16_t>(std::clamp(c, -32768, 32767)); }
-
 tbx::Rect Box(int left, int top, int right, int bottom) {
-    return tbx::Rect{Held16(top), Held16(left), Held16(bottom), Held16(right)};
+    return tbx::Rect{HeldToInt16(top), HeldToInt16(left), HeldToInt16(bottom), HeldToInt16(right)};
 }
 
-tbx::Point At(int h, int v) { return tbx::Point{Held16(v), Held16(h)}; }
+tbx::Point At(int h, int v) { return tbx::Point{HeldToInt16(v), HeldToInt16(h)}; }
 
 tbx::Rect ZoomedRect(const ObjectRecord& object) { return StageScaleRect(object.Bounds()); }
 

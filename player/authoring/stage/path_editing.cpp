@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "player/authoring/stage/edit_stage.h"
+#include "player/model/number_utils.h"
 #include "player/model/object_placement.h"
 #include "player/model/object_records.h"
 #include "player/model/ports_clip.h"
@@ -34,15 +35,8 @@ enum : std::uint8_t {
 
 PathEditingState g_path;
 
-std::int16_t Held16(double c) {
-    if (!(c == c)) return 0;
-    return static_cast<std::int16_t>(std::clamp(c, -32768.0, 32767.0));
-}
-
 // Float to pixel: truncation toward zero.
-std::int16_t Pixel(double c) { return Held16(std::trunc(c)); }
-
-int LastIndex(const PathRecord& path) { return std::min<int>(path.LastPoint(), kMaxPathLastPoint); }
+std::int16_t Pixel(double c) { return TruncToInt16(std::trunc(c)); }
 
 std::int16_t EditedObjectIndex() { return g_path.objectId == kNoId ? -1 : ObjectIndexFromId(g_path.objectId); }
 
@@ -52,7 +46,7 @@ std::int16_t EditedObjectIndex() { return g_path.objectId == kNoId ? -1 : Object
 template <class Anchor, class Curve>
 void WalkPathEditSquares(const PathEditState& state, bool pathBounds, Anchor anchor, Curve curve) {
     const PathRecord& path = state.path;
-    const int last = LastIndex(path);
+    const int last = HeldLastPoint(path);
     if (pathBounds) {
         PathPointInfo info;
         if (GetPathPoint(path, last, info)) anchor(last);
@@ -127,7 +121,7 @@ void LoadEditState(const ObjectRecord& object) {
         // Drawing would turn a polygon into lines in place; done once here,
         // before the first state is pushed.
         ClosePolygonPath(edit);
-        const int last = LastIndex(edit);
+        const int last = HeldLastPoint(edit);
         for (int i = 0; i <= last; ++i)
             edit.SetPoint(i, static_cast<float>((edit.PointX(i) + b.left) * f),
                           static_cast<float>((edit.PointY(i) + b.top) * f));
@@ -145,16 +139,14 @@ void LoadEditState(const ObjectRecord& object) {
     }
 }
 
-std::int16_t Unzoomed(int c, double f) { return Held16(std::trunc(c / f)); }
-
 void StoreEditedPath(std::int16_t objectIndex) {
     ObjectRecord& object = ObjectListAt(objectIndex);
     const double f = ZoomFactor();
     const bool unchangedRect = IsPathEditDefaultRect();
     if (ObjectFollowsPath(objectIndex)) {
         const tbx::Rect bounds = GetPathBounds(g_path.edit.path);
-        object.SetBounds(tbx::Rect{Unzoomed(bounds.top, f), Unzoomed(bounds.left, f), Unzoomed(bounds.bottom, f),
-                                   Unzoomed(bounds.right, f)});
+        object.SetBounds(tbx::Rect{StageUnscaleAt(bounds.top, f), StageUnscaleAt(bounds.left, f), StageUnscaleAt(bounds.bottom, f),
+                                   StageUnscaleAt(bounds.right, f)});
     }
     if (unchangedRect) {
         if (object.VertexPathId() != kNoId) DeletePathRecord(object.VertexPathId());
@@ -173,7 +165,7 @@ void StoreEditedPath(std::int16_t objectIndex) {
             *target = g_path.edit.path;
             target->SetId(id);
             const tbx::Rect b = object.Bounds();
-            const int last = LastIndex(*target);
+            const int last = HeldLastPoint(*target);
             for (int i = 0; i <= last; ++i)
                 target->SetPoint(i, static_cast<float>((target->PointX(i) - b.left * f) / f),
                                  static_cast<float>((target->PointY(i) - b.top * f) / f));
@@ -363,7 +355,7 @@ std::int32_t FindPathEditSquare(tbx::Point stagePoint) {
 
 void SelectPathPointsIn(const tbx::Rect& area) {
     const PathRecord& path = g_path.edit.path;
-    const int last = LastIndex(path);
+    const int last = HeldLastPoint(path);
     for (int i = 0; i <= last; ++i) {
         // A close point's place means nothing.
         const std::uint8_t kind = path.PointKind(i);

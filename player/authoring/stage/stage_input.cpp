@@ -7,6 +7,7 @@
 #include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/object_overlays.h"
 #include "player/authoring/stage/path_editing.h"
+#include "player/model/number_utils.h"
 #include "player/model/input_state.h"
 #include "player/model/object_placement.h"
 #include "player/model/object_records.h"
@@ -27,9 +28,7 @@ namespace lv6 {
 
 namespace {
 
-std::int16_t Held16(int c) { return static_cast<std::int16_t>(std::clamp(c, -32768, 32767)); }
-
-tbx::Point Offset(tbx::Point p, int dh, int dv) { return tbx::Point{Held16(p.v + dv), Held16(p.h + dh)}; }
+tbx::Point Offset(tbx::Point p, int dh, int dv) { return tbx::Point{HeldToInt16(p.v + dv), HeldToInt16(p.h + dh)}; }
 
 tbx::Point WindowToStage(tbx::Point window) {
     std::int16_t h = 0;
@@ -117,10 +116,10 @@ tbx::Rect ResizedBounds(const tbx::Rect& original, int handle, int dh, int dv) {
     const bool top = handle == 0 || handle == 1 || handle == 4;
     const bool bottom = handle == 2 || handle == 3 || handle == 6;
     tbx::Rect r = original;
-    if (left) r.left = std::min<std::int16_t>(StageUnscale(z.left + dh), Held16(r.right - 1));
-    if (right) r.right = std::max<std::int16_t>(StageUnscale(z.right + dh), Held16(r.left + 1));
-    if (top) r.top = std::min<std::int16_t>(StageUnscale(z.top + dv), Held16(r.bottom - 1));
-    if (bottom) r.bottom = std::max<std::int16_t>(StageUnscale(z.bottom + dv), Held16(r.top + 1));
+    if (left) r.left = std::min<std::int16_t>(StageUnscale(z.left + dh), HeldToInt16(r.right - 1));
+    if (right) r.right = std::max<std::int16_t>(StageUnscale(z.right + dh), HeldToInt16(r.left + 1));
+    if (top) r.top = std::min<std::int16_t>(StageUnscale(z.top + dv), HeldToInt16(r.bottom - 1));
+    if (bottom) r.bottom = std::max<std::int16_t>(StageUnscale(z.bottom + dv), HeldToInt16(r.top + 1));
     return r;
 }
 
