@@ -235,9 +235,15 @@ TEST(PosixProcesses, WhatCannotStartIsRefused) {
         EXPECT_TRUE(started.empty()) << c.what << ": a program started";
         EndChildren(started);
     }
-    // The check sees a child that did start.
+    // The check sees a child that did start. Its command line reads empty
+    // while it passes from the shell to tail, so it is looked for again
+    // until it shows (a loaded machine can hold it there a while).
     ASSERT_TRUE(tbx::PosixProcesses().StartProgram({program}, ""));
-    const std::vector<pid_t> started = ChildrenMentioning(dir.path());
+    std::vector<pid_t> started = ChildrenMentioning(dir.path());
+    for (int tries = 0; started.empty() && tries < 3000; ++tries) {
+        ::usleep(10000);
+        started = ChildrenMentioning(dir.path());
+    }
     EXPECT_EQ(started.size(), 1u);
     EndChildren(started);
 }
