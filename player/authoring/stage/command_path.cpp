@@ -9,14 +9,12 @@
 #include "player/authoring/stage/edit_stage.h"
 #include "player/model/number_utils.h"
 #include "player/model/command_records.h"
-#include "player/model/input_state.h"
 #include "player/model/motion_paths.h"
 #include "player/model/preferences.h"
 #include "player/model/scenario.h"
 #include "player/model/seams.h"
 #include "player/model/ticks.h"
 #include "player/runtime/object_motion.h"
-#include "player/shell/scene_strip.h"
 #include "player/shell/window_layer.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/host_windows.h"
@@ -99,27 +97,6 @@ void MoveSquare(const PathRecord& from, PathRecord& to, Square s, int dh, int dv
         case Part::FirstHandle: to.SetFirstHandle(s.index, Moved(from.FirstHandle(s.index), dh, dv)); break;
         case Part::SecondHandle: to.SetSecondHandle(s.index, Moved(from.SecondHandle(s.index), dh, dv)); break;
     }
-}
-
-// The mouse in stage coordinates: the scene window's point plus its scroll
-// values.
-tbx::Point StageMouse() {
-    tbx::ScopedPort kept;
-    if (WindowLayer.scenePort) tbx::SetPort(WindowLayer.scenePort);
-    tbx::Point p;
-    tbx::GetMouse(&p);
-    std::int16_t h = 0;
-    std::int16_t v = 0;
-    GetSceneHScroll(nullptr, nullptr, &h);
-    GetSceneVScroll(nullptr, nullptr, &v);
-    return Moved(p, h, v);
-}
-
-// The button's state comes from the window system, so each turn of the
-// drag lets its events in first.
-bool ButtonStillDown() {
-    tbx::ProcessWindowSystemEvents();
-    return IsMouseButtonDown();
 }
 
 // The tools change layout with the mode, the stage shows or drops the
@@ -260,7 +237,7 @@ bool CommandPathMouseDown(tbx::Point stagePoint, std::int16_t /*modifiers*/) {
     if (!square) return false;
     const PathRecord before = g_state.path;
     tbx::Point shown = stagePoint;
-    while (ButtonStillDown()) {
+    while (DragButtonStillDown()) {
         const tbx::Point mouse = StageMouse();
         if (mouse != shown) {
             shown = mouse;

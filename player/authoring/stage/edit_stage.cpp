@@ -5,6 +5,7 @@
 
 #include "player/model/number_utils.h"
 #include "player/model/blit.h"
+#include "player/model/input_state.h"
 #include "player/model/interface_resources.h"
 #include "player/model/player_settings.h"
 #include "player/model/ports_clip.h"
@@ -15,9 +16,11 @@
 #include "player/shell/window_layer.h"
 #include "player/shell/window_skin.h"
 #include "player/toolbox/gworld.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/panorama.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/shapes.h"
+#include "player/toolbox/user.h"
 
 namespace lv6 {
 
@@ -192,5 +195,25 @@ ScenePortScope::ScenePortScope() : saved_(tbx::GetPort()) {
 ScenePortScope::~ScenePortScope() { tbx::SetPort(saved_); }
 
 std::int16_t StageUnscaleAt(int s, double f) { return TruncToInt16(s * (1.0 / f)); }
+
+tbx::Point WindowToStage(tbx::Point window) {
+    std::int16_t h = 0;
+    std::int16_t v = 0;
+    GetSceneHScroll(nullptr, nullptr, &h);
+    GetSceneVScroll(nullptr, nullptr, &v);
+    return tbx::Point{HeldToInt16(window.v + v), HeldToInt16(window.h + h)};
+}
+
+tbx::Point StageMouse() {
+    const ScenePortScope port;
+    tbx::Point p;
+    tbx::GetMouse(&p);
+    return WindowToStage(p);
+}
+
+bool DragButtonStillDown() {
+    tbx::ProcessWindowSystemEvents();
+    return IsMouseButtonDown();
+}
 
 }  // namespace lv6

@@ -8,7 +8,6 @@
 #include "player/authoring/stage/object_overlays.h"
 #include "player/authoring/stage/path_editing.h"
 #include "player/model/number_utils.h"
-#include "player/model/input_state.h"
 #include "player/model/object_placement.h"
 #include "player/model/object_records.h"
 #include "player/model/preferences.h"
@@ -17,7 +16,6 @@
 #include "player/model/snapshot_files.h"
 #include "player/model/ticks.h"
 #include "player/runtime/object_regions.h"
-#include "player/shell/scene_strip.h"
 #include "player/shell/window_layer.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/ports.h"
@@ -28,33 +26,19 @@ namespace lv6 {
 
 namespace {
 
-tbx::Point Offset(tbx::Point p, int dh, int dv) { return tbx::Point{HeldToInt16(p.v + dv), HeldToInt16(p.h + dh)}; }
-
-tbx::Point WindowToStage(tbx::Point window) {
-    std::int16_t h = 0;
-    std::int16_t v = 0;
-    GetSceneHScroll(nullptr, nullptr, &h);
-    GetSceneVScroll(nullptr, nullptr, &v);
-    return Offset(window, h, v);
-}
-
-
 // One turn of a drag: the window system's events let in (the button's
 // state comes from them), then a tick's pause before the pointer is read.
 bool DragGoesOn() {
-    tbx::ProcessWindowSystemEvents();
-    if (!IsMouseButtonDown()) return false;
+    if (!DragButtonStillDown()) return false;
     DelayTicks(1);
     return true;
 }
 
 // The pointer as a stage point; a window's paint in the turn may have
-// left another port current.
-tbx::Point StageMouse() {
+// left another port current, and the gesture draws in the scene window's.
+tbx::Point ScenePortMouse() {
     tbx::SetPort(WindowLayer.scenePort);
-    tbx::Point p;
-    tbx::GetMouse(&p);
-    return WindowToStage(p);
+    return StageMouse();
 }
 
 std::int16_t LastObject() {
@@ -129,7 +113,7 @@ void TrackHandleDrag(const HandleHit& hit, tbx::Point start) {
     bool saved = false;
     tbx::Point last = start;
     while (DragGoesOn()) {
-        const tbx::Point p = StageMouse();
+        const tbx::Point p = ScenePortMouse();
         if (p == last) continue;
         last = p;
         const std::int16_t index = ObjectIndexFromId(id);
@@ -172,7 +156,7 @@ void TrackPointDrag(tbx::Point start) {
     bool pushed = false;
     tbx::Point last = start;
     while (DragGoesOn()) {
-        const tbx::Point p = StageMouse();
+        const tbx::Point p = ScenePortMouse();
         if (p == last) continue;
         last = p;
         if (!pushed) {
@@ -197,7 +181,7 @@ void TrackMarquee(tbx::Point start, bool shift) {
     editing.marquee = tbx::Rect{start.v, start.h, start.v, start.h};
     tbx::Point last = start;
     while (DragGoesOn()) {
-        const tbx::Point p = StageMouse();
+        const tbx::Point p = ScenePortMouse();
         if (p == last) continue;
         last = p;
         editing.marquee = tbx::Rect{std::min(start.v, p.v), std::min(start.h, p.h), std::max(start.v, p.v),
