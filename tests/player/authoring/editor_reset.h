@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "player/authoring/commands/backdrops.h"
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/palette/icon_lists.h"
 #include "player/authoring/stage/command_path.h"
@@ -34,6 +35,7 @@ inline void ResetEditor() {
     lv6::ResetStageText();
     lv6::ResetGuides();
     lv6::ResetIconLists();
+    lv6::DisposeBackdropPictures();
     lv6::ResetSceneStrip();
     lv6::ResetWindowLayer();
     lv6::ResetScrollers();
