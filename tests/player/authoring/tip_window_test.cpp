@@ -137,6 +137,13 @@ private:
 };
 
 TEST_F(TipWindowTest, NothingHappensWithoutTheWindow) {
+    // A window system that makes no window: none is kept, nothing is open.
+    lv6::SetEditorWindows(nullptr);
+    lv6::OpenTipWindow();
+    EXPECT_FALSE(lv6::TipWindowIsOpen());
+    EXPECT_EQ(TipWindow().handle, 0u);
+    lv6::SetEditorWindows(&frame);
+
     tbx::ScopedGWorld other(MakeRect(0, 0, 8, 8), 32);
     tbx::ScopedPort keep(other.get());
     lv6::ShowHintText(true, -1, -1, "Next screen", false, true);
@@ -169,6 +176,17 @@ TEST_F(TipWindowTest, OpensAtItsPlaceAndLaysItselfOutAtItsFirstPaint) {
     // The whole window in the background (the empty tip draws nothing).
     EXPECT_EQ(At(0, 0), Background());
     EXPECT_EQ(At(bounds.right - 1, bounds.bottom - 1), Background());
+}
+
+TEST_F(TipWindowTest, BeforeItsFirstLayoutATipDrawsNothing) {
+    Open();
+    TipWindow().textRect = Rect{};
+    Mark();
+    lv6::ShowHintText(false, -1, -1, "Next screen", false, true);
+    EXPECT_STREQ(lv6::TipText(), "Next screen");
+    const Rect b = Bounds();
+    for (int v = b.top; v < b.bottom; ++v)
+        for (int h = b.left; h < b.right; ++h) ASSERT_EQ(At(h, v), kMarker) << h << ", " << v;
 }
 
 TEST_F(TipWindowTest, OpenedAgainItShowsTheSameWindowAndClosedItHidesKeepingItsTip) {
