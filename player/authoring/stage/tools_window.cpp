@@ -24,6 +24,9 @@ namespace {
 
 ToolsState g_tools;
 
+// What a button does when pressed.
+enum class ToolsButtonRole : std::uint8_t { Tool, Previous, Next, Toggle, ZoomBox };
+
 enum class ToolsWidget : std::uint8_t { Tool, MarkedTool, Toggle, ZoomBox };
 enum class ToolsDim : std::uint8_t { Never, NoPrevious, NoNext, Always };
 
@@ -325,12 +328,6 @@ void DrawPathTools() { DrawToolsLayout(2); }
 void DrawCommandPathTools() { DrawToolsLayout(3); }
 
 void SetCurrentTool(std::int16_t tool) { g_tools.currentTool = tool; }
-
-ToolsButtonRole ToolsButtonRoleAt(std::int16_t layout, int button) {
-    const std::span<const ToolsButtonSpec> table = LayoutTable(layout);
-    if (button < 0 || button >= static_cast<int>(table.size())) return ToolsButtonRole::Toggle;
-    return table[static_cast<std::size_t>(button)].role;
-}
 
 std::int16_t ToolsButtonToolAt(std::int16_t layout, int button) {
     const std::span<const ToolsButtonSpec> table = LayoutTable(layout);

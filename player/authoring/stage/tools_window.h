@@ -19,9 +19,6 @@ inline constexpr int kToolsWindowWidth = 57;
 // The most buttons a layout has.
 inline constexpr int kToolsButtonSlots = 19;
 
-// What a button does when pressed.
-enum class ToolsButtonRole : std::uint8_t { Tool, Previous, Next, Toggle, ZoomBox };
-
 // CurrentTool and ToolsLayout are currentTool and layout.
 struct ToolsState {
     EditorWindow window = 0;
@@ -68,9 +65,7 @@ void DrawPathTools();
 void DrawCommandPathTools();
 void SetCurrentTool(std::int16_t tool);
 
-// The role of a button of the layout, and its tool number (0 for the
-// other roles).
-ToolsButtonRole ToolsButtonRoleAt(std::int16_t layout, int button);
+// The tool number of a button of the layout; 0 for the other buttons.
 std::int16_t ToolsButtonToolAt(std::int16_t layout, int button);
 // The kept button under the point (last drawn first); -1 none.
 int HitTestTools(tbx::Point where);
