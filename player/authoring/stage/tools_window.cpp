@@ -198,7 +198,8 @@ void KeepToolsPlace() {
 }
 
 tbx::Point ToolsPoint(tbx::LPARAM lParam) {
-    return tbx::Point{static_cast<std::int16_t>(tbx::HighWord(lParam)), static_cast<std::int16_t>(tbx::LowWord(lParam))};
+    return tbx::Point{static_cast<std::int16_t>(tbx::HighWord(lParam)),
+                      static_cast<std::int16_t>(tbx::LowWord(lParam))};
 }
 
 }  // namespace
@@ -299,7 +300,8 @@ void LayoutTools(Rect* area) {
     g_tools.keptCount = static_cast<int>(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         const ToolsBox& b = own ? table[i].own : table[i].docked;
-        g_tools.buttons[i] = tbx::MakeRect(origin.h + b.left, origin.v + b.top, origin.h + b.right, origin.v + b.bottom);
+        g_tools.buttons[i] =
+            tbx::MakeRect(origin.h + b.left, origin.v + b.top, origin.h + b.right, origin.v + b.bottom);
     }
 }
 

@@ -63,43 +63,68 @@ struct Row {
     std::int16_t icon;
 };
 
-Row R(int l, int t, int r, int b, int dl, int dr, char widget, int tool, int icon, int db = 23) {
+// Docked buttons run from top 2 to bottom 23 (the zoom box to 24).
+Row TableRow(int l, int t, int r, int b, int dl, int dr, char widget, int tool, int icon, int db = 23) {
     return {MakeRect(l, t, r, b), MakeRect(dl, 2, dr, db), widget, static_cast<std::int16_t>(tool),
             static_cast<std::int16_t>(icon)};
 }
 
 const std::vector<Row> kLayout1 = {
-    R(0, 0, 26, 22, 2, 27, 't', 1, 71),          R(25, 21, 52, 43, 82, 107, 'm', 2, 222),
-    R(25, 42, 52, 64, 132, 157, 't', 3, 73),     R(0, 63, 26, 85, 162, 187, 't', 4, 76),
-    R(0, 42, 26, 64, 107, 132, 'm', 7, 244),     R(25, 63, 52, 85, 187, 212, 't', 9, 179),
-    R(25, 0, 52, 22, 27, 52, 't', 10, 74),       R(0, 21, 26, 43, 52, 77, 't', 12, 51),
-    R(0, 84, 26, 106, 217, 242, 'g', 0, 77),     R(25, 84, 52, 106, 242, 267, 'g', 0, 78),
-    R(0, 105, 26, 127, 272, 297, 'g', 0, 79),    R(25, 105, 52, 127, 297, 322, 'g', 0, 80),
-    R(0, 126, 26, 148, 327, 352, 'g', 0, 81),    R(25, 126, 52, 148, 352, 377, 'g', 0, 82),
-    R(0, 147, 26, 169, 382, 407, 'g', 0, 83),    R(25, 147, 52, 169, 407, 432, 'g', 0, 84),
-    R(0, 168, 26, 190, 437, 462, 'g', 0, 171),   R(-1, 189, 52, 210, 462, 502, 'z', 0, 0, 24),
-    R(25, 168, 52, 190, 501, 526, 'g', 0, 170),
+    TableRow(0, 0, 26, 22, 2, 27, 't', 1, 71),
+    TableRow(25, 21, 52, 43, 82, 107, 'm', 2, 222),
+    TableRow(25, 42, 52, 64, 132, 157, 't', 3, 73),
+    TableRow(0, 63, 26, 85, 162, 187, 't', 4, 76),
+    TableRow(0, 42, 26, 64, 107, 132, 'm', 7, 244),
+    TableRow(25, 63, 52, 85, 187, 212, 't', 9, 179),
+    TableRow(25, 0, 52, 22, 27, 52, 't', 10, 74),
+    TableRow(0, 21, 26, 43, 52, 77, 't', 12, 51),
+    TableRow(0, 84, 26, 106, 217, 242, 'g', 0, 77),
+    TableRow(25, 84, 52, 106, 242, 267, 'g', 0, 78),
+    TableRow(0, 105, 26, 127, 272, 297, 'g', 0, 79),
+    TableRow(25, 105, 52, 127, 297, 322, 'g', 0, 80),
+    TableRow(0, 126, 26, 148, 327, 352, 'g', 0, 81),
+    TableRow(25, 126, 52, 148, 352, 377, 'g', 0, 82),
+    TableRow(0, 147, 26, 169, 382, 407, 'g', 0, 83),
+    TableRow(25, 147, 52, 169, 407, 432, 'g', 0, 84),
+    TableRow(0, 168, 26, 190, 437, 462, 'g', 0, 171),
+    TableRow(-1, 189, 52, 210, 462, 502, 'z', 0, 0, 24),
+    TableRow(25, 168, 52, 190, 501, 526, 'g', 0, 170),
 };
 const std::vector<Row> kLayout2 = {
-    R(0, 0, 26, 22, 2, 27, 't', 1, 147),         R(0, 21, 26, 43, 57, 82, 't', 2, 148),
-    R(25, 21, 52, 43, 82, 107, 't', 3, 149),     R(0, 42, 25, 64, 107, 132, 't', 4, 150),
-    R(25, 42, 52, 64, 132, 157, 'm', 5, 222),    R(25, 0, 52, 22, 27, 52, 't', 10, 74),
-    R(0, 62, 26, 84, 162, 187, 'g', 0, 77),      R(25, 62, 52, 84, 187, 212, 'g', 0, 78),
-    R(0, 83, 26, 105, 217, 242, 'g', 0, 79),     R(25, 83, 52, 105, 242, 267, 'g', 0, 80),
-    R(0, 104, 26, 126, 272, 297, 'g', 0, 81),    R(25, 104, 52, 126, 297, 322, 'g', 0, 82),
-    R(0, 125, 26, 147, 327, 352, 'g', 0, 83),    R(25, 125, 52, 147, 352, 377, 'g', 0, 84),
-    R(0, 146, 26, 168, 382, 407, 'g', 0, 171),   R(-1, 167, 52, 188, 407, 447, 'z', 0, 0, 24),
-    R(25, 146, 52, 168, 446, 471, 'g', 0, 170),
+    TableRow(0, 0, 26, 22, 2, 27, 't', 1, 147),
+    TableRow(0, 21, 26, 43, 57, 82, 't', 2, 148),
+    TableRow(25, 21, 52, 43, 82, 107, 't', 3, 149),
+    TableRow(0, 42, 25, 64, 107, 132, 't', 4, 150),
+    TableRow(25, 42, 52, 64, 132, 157, 'm', 5, 222),
+    TableRow(25, 0, 52, 22, 27, 52, 't', 10, 74),
+    TableRow(0, 62, 26, 84, 162, 187, 'g', 0, 77),
+    TableRow(25, 62, 52, 84, 187, 212, 'g', 0, 78),
+    TableRow(0, 83, 26, 105, 217, 242, 'g', 0, 79),
+    TableRow(25, 83, 52, 105, 242, 267, 'g', 0, 80),
+    TableRow(0, 104, 26, 126, 272, 297, 'g', 0, 81),
+    TableRow(25, 104, 52, 126, 297, 322, 'g', 0, 82),
+    TableRow(0, 125, 26, 147, 327, 352, 'g', 0, 83),
+    TableRow(25, 125, 52, 147, 352, 377, 'g', 0, 84),
+    TableRow(0, 146, 26, 168, 382, 407, 'g', 0, 171),
+    TableRow(-1, 167, 52, 188, 407, 447, 'z', 0, 0, 24),
+    TableRow(25, 146, 52, 168, 446, 471, 'g', 0, 170),
 };
 const std::vector<Row> kLayout3 = {
-    R(0, 0, 26, 22, 2, 27, 't', 1, 147),         R(0, 21, 26, 43, 57, 82, 't', 2, 148),
-    R(25, 21, 52, 43, 82, 107, 't', 3, 149),     R(25, 0, 52, 22, 27, 52, 't', 10, 74),
-    R(0, 42, 26, 64, 112, 137, 'g', 0, 77),      R(25, 42, 52, 64, 137, 162, 'g', 0, 78),
-    R(0, 63, 26, 85, 167, 192, 'g', 0, 79),      R(25, 63, 52, 85, 192, 217, 'g', 0, 80),
-    R(0, 84, 26, 106, 222, 247, 'g', 0, 81),     R(25, 84, 52, 106, 247, 272, 'g', 0, 82),
-    R(0, 105, 26, 127, 277, 302, 'g', 0, 83),    R(25, 105, 52, 127, 302, 327, 'g', 0, 84),
-    R(0, 126, 26, 148, 332, 357, 'g', 0, 171),   R(-1, 147, 52, 168, 357, 397, 'z', 0, 0, 24),
-    R(25, 126, 52, 148, 396, 421, 'g', 0, 170),
+    TableRow(0, 0, 26, 22, 2, 27, 't', 1, 147),
+    TableRow(0, 21, 26, 43, 57, 82, 't', 2, 148),
+    TableRow(25, 21, 52, 43, 82, 107, 't', 3, 149),
+    TableRow(25, 0, 52, 22, 27, 52, 't', 10, 74),
+    TableRow(0, 42, 26, 64, 112, 137, 'g', 0, 77),
+    TableRow(25, 42, 52, 64, 137, 162, 'g', 0, 78),
+    TableRow(0, 63, 26, 85, 167, 192, 'g', 0, 79),
+    TableRow(25, 63, 52, 85, 192, 217, 'g', 0, 80),
+    TableRow(0, 84, 26, 106, 222, 247, 'g', 0, 81),
+    TableRow(25, 84, 52, 106, 247, 272, 'g', 0, 82),
+    TableRow(0, 105, 26, 127, 277, 302, 'g', 0, 83),
+    TableRow(25, 105, 52, 127, 302, 327, 'g', 0, 84),
+    TableRow(0, 126, 26, 148, 332, 357, 'g', 0, 171),
+    TableRow(-1, 147, 52, 168, 357, 397, 'z', 0, 0, 24),
+    TableRow(25, 126, 52, 148, 396, 421, 'g', 0, 170),
 };
 
 const std::vector<Row>& LayoutRows(int layout) {
@@ -236,7 +261,8 @@ TEST_F(ToolsTest, EachLayoutPlacesItsButtonsAsTabledInBothPlaces) {
         EXPECT_EQ(Tools().keptCount, static_cast<int>(rows.size()));
         for (std::size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(Tools().buttons[i], rows[i].own) << i;
-            EXPECT_EQ(lv6::ToolsButtonToolAt(static_cast<std::int16_t>(layout), static_cast<int>(i)), rows[i].tool) << i;
+            EXPECT_EQ(lv6::ToolsButtonToolAt(static_cast<std::int16_t>(layout), static_cast<int>(i)), rows[i].tool)
+                << i;
         }
 
         // Docked: from the strip's corner, the strip left as it is.
@@ -373,7 +399,8 @@ TEST_F(ToolsTest, TheWindowIsMadeOnceAtItsPlaceAndSizedToTheLayout) {
     windows.calls.clear();
     lv6::InvalidateToolsRect(MakeRect(3, 4, 9, 10), false);
     lv6::InvalidateToolsRect(MakeRect(3, 4, 9, 10), true);
-    EXPECT_EQ(windows.calls, (std::vector<std::string>{"invalidate " + w + " 3,4,9,10", "invalidate " + w + " 0,0,57,234"}));
+    EXPECT_EQ(windows.calls,
+              (std::vector<std::string>{"invalidate " + w + " 3,4,9,10", "invalidate " + w + " 0,0,57,234"}));
 }
 
 TEST_F(ToolsTest, ARefusedWindowLeavesNothingMadeToSizeOrPaint) {

@@ -593,7 +593,8 @@ TEST(PlayerEditTools, TheToolsFloatBesideTheSceneAnswerPressesAndDockInTheStrip)
         // The icon's 18-pixel box 3 pixels into the button's 24-pixel cell
         // (one more down and right when pressed), its tile 2 further in.
         const int in = 3 + 2 + b.pressed;
-        const std::vector<QRgb> own = cell("press", b.ownLeft + in, b.ownTop + in, b.ownLeft + in + 14, b.ownTop + in + 14);
+        const std::vector<QRgb> own =
+            cell("press", b.ownLeft + in, b.ownTop + in, b.ownLeft + in + 14, b.ownTop + in + 14);
         const std::vector<QRgb> strip =
             Area(shot["docked"], docked[0] + b.dockedLeft + in, docked[1] + 2 + in, docked[0] + b.dockedLeft + in + 14,
                  docked[1] + 2 + in + 14);
