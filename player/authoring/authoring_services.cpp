@@ -8,6 +8,7 @@
 #include "player/authoring/stage/guides_rulers.h"
 #include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/stage_render.h"
+#include "player/authoring/stage/tools_window.h"
 #include "player/model/preferences.h"
 #include "player/model/snapshot_files.h"
 #include "player/runtime/runtime_services.h"
@@ -62,6 +63,15 @@ bool EditorAuthoringServices::CanUndo() {
     if (lv6::IsEditingPath()) return CountPathEditStates() > 0;
     return lv6::CanUndo();
 }
+
+void EditorAuthoringServices::CreateToolsWindow() { lv6::CreateToolsWindow(); }
+void EditorAuthoringServices::ShowToolsWindow() { lv6::ShowToolsWindow(); }
+void EditorAuthoringServices::DrawTools(const tbx::Rect& stripRect) { lv6::DrawTools(stripRect); }
+void EditorAuthoringServices::InvalidateToolsRect(const tbx::Rect& rect, bool whole) {
+    lv6::InvalidateToolsRect(rect, whole);
+}
+void EditorAuthoringServices::FitToolsWindowToLayout() { lv6::FitToolsWindowToLayout(); }
+void EditorAuthoringServices::SetCurrentTool(std::int16_t tool) { lv6::SetCurrentTool(tool); }
 
 void AuthoringRuntimeServices::DrawHtmlPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex,
                                                    const tbx::Rect& rect) {

@@ -27,6 +27,12 @@ public:
     void UndoPathEdit() override;
     // While a path is edited, whether its own stack holds a state.
     bool CanUndo() override;
+    void CreateToolsWindow() override;
+    void ShowToolsWindow() override;
+    void DrawTools(const tbx::Rect& stripRect) override;
+    void InvalidateToolsRect(const tbx::Rect& rect, bool whole) override;
+    void FitToolsWindowToLayout() override;
+    void SetCurrentTool(std::int16_t tool) override;
 };
 
 class AuthoringRuntimeServices : public PlayerRuntimeServices {

@@ -154,6 +154,8 @@ public:
     virtual void UpdateScreenMediaPalette() {}
     // The tools, docked in the scene window's strip or in their own window.
     virtual void CreateToolsWindow() {}
+    // The scene window came back: the tools window with it.
+    virtual void ShowToolsWindow() {}
     virtual void DrawTools(const tbx::Rect& /*stripRect*/) {}
     virtual void InvalidateToolsRect(const tbx::Rect& /*rect*/, bool /*whole*/) {}
     // The tools window's height for the layout the editing state asks, and

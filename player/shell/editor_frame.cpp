@@ -104,6 +104,27 @@ void EditorFrame::SizeWindow(EditorWindow window, int width, int height) {
     tbx::MoveHostWindow(HandleOf(window), r.left, r.top, width, height, true);
 }
 
+Rect EditorFrame::WindowScreenRect(EditorWindow window) {
+    const tbx::HWND handle = HandleOf(window);
+    Rect r = tbx::GetHostWindowRect(handle);
+    // A sub-window's frame is given in its parent's client.
+    if (tbx::IsHostSubWindow(handle)) {
+        const Rect parent = tbx::GetHostClientScreenRect(tbx::HostWindowParent(handle));
+        tbx::OffsetRect(&r, parent.left, parent.top);
+    }
+    return r;
+}
+
+void EditorFrame::MoveAndSizeWindow(EditorWindow window, int left, int top, int width, int height, bool repaint) {
+    const tbx::HWND handle = HandleOf(window);
+    if (tbx::IsHostSubWindow(handle)) {
+        const Rect parent = tbx::GetHostClientScreenRect(tbx::HostWindowParent(handle));
+        left -= parent.left;
+        top -= parent.top;
+    }
+    tbx::MoveHostWindow(handle, left, top, width, height, repaint);
+}
+
 void EditorFrame::SetWindowTitle(EditorWindow window, std::string_view title) {
     tbx::SetHostWindowTitle(HandleOf(window), title);
 }

@@ -47,6 +47,8 @@ public:
     void BringToFront(EditorWindow window) override;
     void MoveWindow(EditorWindow window, int left, int top) override;
     void SizeWindow(EditorWindow window, int width, int height) override;
+    Rect WindowScreenRect(EditorWindow window) override;
+    void MoveAndSizeWindow(EditorWindow window, int left, int top, int width, int height, bool repaint) override;
     void SetWindowTitle(EditorWindow window, std::string_view title) override;
     void CloseWindow(EditorWindow window) override;
     void InvalidateWindowRect(EditorWindow window, const Rect& rect) override;

@@ -201,6 +201,7 @@ void ShowScreenInSceneWindow(std::int16_t screenId, bool closeWhenInFront) {
         // A closed scene window was only hidden: it shows again.
         EditorWindows().BringToFront(WindowLayer.sceneWindow);
         WindowLayer.sceneWindowShown = 1;
+        authoring.ShowToolsWindow();
     }
     authoring.ClearScreenMediaPalette();
     authoring.BuildScreenMediaPalette();

@@ -45,6 +45,11 @@ public:
     virtual void BringToFront(EditorWindow /*window*/) {}
     virtual void MoveWindow(EditorWindow /*window*/, int /*left*/, int /*top*/) {}
     virtual void SizeWindow(EditorWindow /*window*/, int /*width*/, int /*height*/) {}
+    // The outer frame in screen coordinates, and a place and size given so
+    // in one step.
+    virtual Rect WindowScreenRect(EditorWindow /*window*/) { return Rect{}; }
+    virtual void MoveAndSizeWindow(EditorWindow /*window*/, int /*left*/, int /*top*/, int /*width*/, int /*height*/,
+                                   bool /*repaint*/) {}
     virtual void SetWindowTitle(EditorWindow /*window*/, std::string_view /*title*/) {}
     // Asks the window to close (its procedure decides what that does).
     virtual void CloseWindow(EditorWindow /*window*/) {}

@@ -1156,7 +1156,11 @@ void HostWindowPlaced(HWND window, int clientLeft, int clientTop, int clientWidt
     const Point base = FrameOrigin(*w);
     clientLeft -= base.h;
     clientTop -= base.v;
+    const bool moved = clientLeft - ClientLeftInset(*w) != w->x || clientTop - ClientTopInset(*w) != w->y;
     MoveHostWindow(window, clientLeft - ClientLeftInset(*w), clientTop - ClientTopInset(*w), width, height, true);
+    // The window is told where the person put it (its client's corner),
+    // as the window system does; the program's own moves are not told.
+    if (moved && Live(window)) SendHostMessage(window, WM_MOVE, 0, MakeLParam(clientLeft, clientTop));
 }
 
 void HostWindowExposed(HWND window) {

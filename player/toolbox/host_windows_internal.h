@@ -32,7 +32,8 @@ bool HostMessageWaiting();
 // Input from the window system: like PostHostMessage, but a mouse move
 // replaces a mouse move of the same window still last in the queue.
 void PostHostInput(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam);
-// The person moved or resized the window: its client is now there.
+// The person moved or resized the window: its client is now there. A
+// move is sent to the window as WM_MOVE.
 void HostWindowPlaced(HWND window, int clientLeft, int clientTop, int clientWidth, int clientHeight);
 // The window system shows the window again: it is to be painted.
 void HostWindowExposed(HWND window);

@@ -2,6 +2,7 @@
 
 #include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/stage_input.h"
+#include "player/authoring/stage/tools_window.h"
 #include "player/shell/editor_frame.h"
 #include "player/shell/scene_strip.h"
 #include "player/shell/scrollers.h"
@@ -55,7 +56,16 @@ void Press(tbx::Point where, tbx::WPARAM keys) {
         ScrollerMouseDown(SceneStrip.sceneHBar);
         return;
     }
-    // The tool strip and the rulers take no press of their own yet.
+    // Docked tools: the strip's buttons, as in their own window.
+    if (GetSceneToolStripHeight() > 0) {
+        Rect strip;
+        GetSceneToolStripRect(&strip);
+        if (tbx::PtInRect(where, strip)) {
+            ToolsMouseDown(where);
+            return;
+        }
+    }
+    // The rulers take no press of their own yet.
     Rect view;
     GetSceneViewRect(&view);
     if (tbx::PtInRect(where, view)) StageMouseDown(where, SceneWindowModifiers(keys));
@@ -73,6 +83,7 @@ void Resized() {
 
 void Hide() {
     EditorWindows().ShowWindow(WindowLayer.sceneWindow, false);
+    HideToolsWindow();
     WindowLayer.sceneWindowShown = 0;
     UpdateMenus();
 }
@@ -108,6 +119,12 @@ tbx::LRESULT SceneWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
                 Press(tbx::Point{static_cast<std::int16_t>(tbx::HighWord(lParam)),
                                  static_cast<std::int16_t>(tbx::LowWord(lParam))},
                       wParam);
+            return 0;
+        case tbx::WM_MOUSEMOVE:
+            // The docked tools' hints.
+            if (scene && WindowLayer.scenePort && GetSceneToolStripHeight() > 0)
+                ToolsPointerMoved(tbx::Point{static_cast<std::int16_t>(tbx::HighWord(lParam)),
+                                             static_cast<std::int16_t>(tbx::LowWord(lParam))});
             return 0;
         case tbx::WM_KEYDOWN:
             if (scene && WindowLayer.scenePort) {

@@ -1,8 +1,9 @@
 #pragma once
 // The scene window's class: it paints the stage copy with its rulers, the
 // two scroll bars and the docked tool strip; a press on a bar scrolls, one
-// on the stage view goes to the stage, keys go to the stage; a new size
-// lays the bars out again; its close box hides it (it is made once).
+// on the stage view goes to the stage, one on the docked tools to the
+// tools, keys go to the stage; a new size lays the bars out again; its
+// close box hides it, and the tools window with it (it is made once).
 
 #include <cstdint>
 

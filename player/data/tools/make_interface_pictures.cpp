@@ -507,34 +507,105 @@ const CommandMark kCommandMarks[] = {
                     ".....#....", ".....#....", "..........", ".....#....", ".........."}},
 };
 
+// The tools' icons: tool buttons on slate, the screen arrows on the
+// navigation blue, the toggles on grey.
+constexpr std::uint32_t kTools = 0x4F6D8F;
+constexpr std::uint32_t kToggles = 0x6E7781;
+
+const CommandMark kToolMarks[] = {
+    // tool 1: the pointer
+    {71, kTools, {"#.........", "##........", "###.......", "####......", "#####.....",
+                  "######....", "###.......", "#.##......", "..##......", "...##....."}},
+    // tool 2: a framed object
+    {222, kTools, {"##########", "#........#", "#........#", "#..####..#", "#..####..#",
+                   "#..####..#", "#..####..#", "#........#", "#........#", "##########"}},
+    // tool 3: cross hairs
+    {73, kTools, {"....##....", "....##....", "....##....", "..........", "###....###",
+                  "###....###", "..........", "....##....", "....##....", "....##...."}},
+    // tool 4: a text cursor
+    {76, kTools, {"##########", "##########", "....##....", "....##....", "....##....",
+                  "....##....", "....##....", "....##....", "....##....", "...####..."}},
+    // tool 7: a hand
+    {244, kTools, {"...#.#.#..", "..##.#.#..", "..#######.", "..#######.", "#.#######.",
+                   "##.######.", ".########.", "..######..", "...#####..", "...#####.."}},
+    // tool 9: a magnifier
+    {179, kTools, {"..####....", ".#....#...", "#......#..", "#......#..", "#......#..",
+                   ".#....#...", "..#####...", "......##..", ".......##.", "........##"}},
+    // tool 10: a dashed marquee
+    {74, kTools, {"##.##.##.#", "..........", "#........#", "#........#", "..........",
+                  "#........#", "#........#", "..........", "#........#", "##.##.##.#"}},
+    // tool 12: a pen's line
+    {51, kTools, {"........##", ".......###", "......###.", ".....###..", "....###...",
+                  "...###....", "..###.....", ".###......", "##*.......", "#*........"}},
+    // The path tools: a point to pick, one to add, one to take away, a curve.
+    {147, kTools, {"#.........", "##........", "###.......", "####......", "#####.....",
+                   "##........", "#.#....##.", "......####", "......####", ".......##."}},
+    {148, kTools, {"....##....", "....##....", "..######..", "..######..", "....##....",
+                   "....##....", ".......##.", "......####", "......####", ".......##."}},
+    {149, kTools, {"..........", "..........", "..######..", "..######..", "..........",
+                   "..........", ".......##.", "......####", "......####", ".......##."}},
+    {150, kTools, {"##........", "##........", "..#.......", "...#......", "...#......",
+                   "....#.....", ".....#....", "......##..", "........##", "........##"}},
+    // Previous and next screen: arrows left and right.
+    {77, kNavigation, {"....#.....", "...##.....", "..###.....", ".#########", "##########",
+                       "##########", ".#########", "..###.....", "...##.....", "....#....."}},
+    {78, kNavigation, {".....#....", ".....##...", ".....###..", "#########.", "##########",
+                       "##########", "#########.", ".....###..", ".....##...", ".....#...."}},
+    // The toggles: grid, guides, rulers, lock, eye, layers, play, loop.
+    {79, kToggles, {"#..#..#..#", "..........", "..........", "#..#..#..#", "..........",
+                    "..........", "#..#..#..#", "..........", "..........", "#..#..#..#"}},
+    {80, kToggles, {"...#......", "...#......", "...#......", "##########", "...#......",
+                    "...#......", "...#......", "...#......", "...#......", "...#......"}},
+    {81, kToggles, {"##########", "#.#.#.#.#.", "#.#.#.#.#.", "#...#...#.", "#.........",
+                    "#.........", "#.........", "#.........", "#.........", "#........."}},
+    {82, kToggles, {"...####...", "..#....#..", "..#....#..", "..#....#..", ".########.",
+                    ".###..###.", ".###..###.", ".########.", ".########.", ".........."}},
+    {83, kToggles, {"..........", "..........", "...####...", ".##.##.##.", "#..####..#",
+                    "#..####..#", ".##.##.##.", "...####...", "..........", ".........."}},
+    {84, kToggles, {"....##....", "..##..##..", "##......##", "..##..##..", "##..##..##",
+                    "..##..##..", "##......##", "..##..##..", "....##....", ".........."}},
+    {170, kToggles, {"..#.......", "..##......", "..###.....", "..####....", "..#####...",
+                     "..#####...", "..####....", "..###.....", "..##......", "..#......."}},
+    {171, kToggles, {"...####...", "..#....#..", ".#......#.", "#.........", "#.........",
+                     "#......###", "#.......##", ".#.....#.#", "..#####...", ".........."}},
+};
+
 void MarkPixel(int h, int v, std::uint32_t colour) {
     Fore(colour);
     const Rect dot = MakeRect(h, v, h + 1, v + 1);
     PaintRect(&dot);
 }
 
+// The mark of icon n from either table; null for none.
+const CommandMark* FindMark(int n) {
+    for (const CommandMark& mark : kCommandMarks)
+        if (mark.icon == n) return &mark;
+    for (const CommandMark& mark : kToolMarks)
+        if (mark.icon == n) return &mark;
+    return nullptr;
+}
+
 // False for an icon without a mark of its own.
 bool DrawCommandMark(int n, bool& ok) {
-    for (const CommandMark& mark : kCommandMarks) {
-        if (mark.icon != n) continue;
-        const int x = (n % 20) * 18;
-        const int y = (n / 20) * 18;
-        Face(MakeRect(x + 2, y + 2, x + 16, y + 16), 5, Mix(mark.colour, 0xFFFFFF, 0.35), mark.colour,
-             Mix(mark.colour, 0x000000, 0.3));
-        for (int row = 0; row < 10; ++row) {
-            const std::string line = mark.rows[row];
-            if (line.size() != 10) {
-                std::fprintf(stderr, "icon %d: row %d is not 10 pixels wide\n", n, row);
-                ok = false;
-            }
-            for (int col = 0; col < static_cast<int>(std::min<std::size_t>(line.size(), 10)); ++col) {
-                if (line[col] == '#') MarkPixel(x + 4 + col, y + 4 + row, 0xFFFFFF);
-                if (line[col] == '*') MarkPixel(x + 4 + col, y + 4 + row, Mix(mark.colour, 0x000000, 0.45));
-            }
+    const CommandMark* found = FindMark(n);
+    if (!found) return false;
+    const CommandMark& mark = *found;
+    const int x = (n % 20) * 18;
+    const int y = (n / 20) * 18;
+    Face(MakeRect(x + 2, y + 2, x + 16, y + 16), 5, Mix(mark.colour, 0xFFFFFF, 0.35), mark.colour,
+         Mix(mark.colour, 0x000000, 0.3));
+    for (int row = 0; row < 10; ++row) {
+        const std::string line = mark.rows[row];
+        if (line.size() != 10) {
+            std::fprintf(stderr, "icon %d: row %d is not 10 pixels wide\n", n, row);
+            ok = false;
         }
-        return true;
+        for (int col = 0; col < static_cast<int>(std::min<std::size_t>(line.size(), 10)); ++col) {
+            if (line[col] == '#') MarkPixel(x + 4 + col, y + 4 + row, 0xFFFFFF);
+            if (line[col] == '*') MarkPixel(x + 4 + col, y + 4 + row, Mix(mark.colour, 0x000000, 0.45));
+        }
     }
-    return false;
+    return true;
 }
 
 // The alias mark, drawn over the icon of the command an alias stands for:

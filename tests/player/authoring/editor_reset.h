@@ -14,6 +14,7 @@
 #include "player/authoring/stage/guides_rulers.h"
 #include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/stage_text.h"
+#include "player/authoring/stage/tools_window.h"
 #include "player/model/player_settings.h"
 #include "player/model/ports_clip.h"
 #include "player/model/scenario.h"
@@ -34,6 +35,7 @@ inline void ResetEditor() {
     lv6::ResetScreenThumbnails();
     lv6::ResetScreenMediaPalette();
     lv6::ResetStageText();
+    lv6::ResetToolsWindow();
     lv6::ResetGuides();
     lv6::ResetIconLists();
     lv6::ResetTipWindow();

@@ -244,15 +244,17 @@ TEST_F(IconListsTest, DisposingTheScenarioDisposesTheListsThroughTheEditor) {
     EXPECT_EQ(lv6::FindIconByKeys(&picture, 1, 1, 1), lv6::kMissingIcon);
 }
 
-// Every icon the editor shows for a command or a marker has a picture of
-// its own in the shipped sheet.
-TEST(ShippedIconSheet, EveryCommandAndMarkerIconHasItsOwnMark) {
+// Every icon the editor shows for a command, a marker or a tool has a
+// picture of its own in the shipped sheet.
+TEST(ShippedIconSheet, EveryCommandMarkerAndToolIconHasItsOwnMark) {
     lv6::UnloadInterfaceResources();
     ASSERT_EQ(lv6::LoadInterfacePicture(LV6_RUNTIME_DIR "/Modules/Interface/TeskImages.pct", lv6::Interface.icons), true);
     std::vector<int> icons = {56, 54, 130, 55, 53, 38, 39, 219};
     for (int t = 0; t <= 37; ++t) icons.push_back(t);
     for (int t = 180; t <= 186; ++t) icons.push_back(t);
-    ASSERT_EQ(icons.size(), 53u);
+    for (int t : {71, 222, 73, 76, 244, 179, 74, 51, 77, 78, 79, 80, 81, 82, 83, 84, 147, 148, 149, 150, 170, 171})
+        icons.push_back(t);
+    ASSERT_EQ(icons.size(), 75u);
     std::set<std::string> seen;
     for (const int n : icons) {
         const Rect cell = lv6::SkinIconCell(static_cast<std::int16_t>(n));
@@ -271,6 +273,21 @@ TEST(ShippedIconSheet, EveryCommandAndMarkerIconHasItsOwnMark) {
         }
         EXPECT_TRUE(seen.insert(pixels).second) << "icon " << n << " looks like another one";
     }
+    // Previous and next screen: one arrow mirrored, its white strokes.
+    const Rect left = lv6::SkinIconCell(77), right = lv6::SkinIconCell(78);
+    const auto white = [](int h, int v) {
+        return (tbx::ReadPixel(lv6::Interface.icons.pixMap(), h, v) & 0xFFFFFF) == 0xFFFFFF;
+    };
+    int strokes = 0;
+    for (int v = 0; v < 18; ++v)
+        for (int h = 0; h < 18; ++h) {
+            strokes += white(left.left + h, left.top + v);
+            EXPECT_EQ(white(left.left + h, left.top + v), white(right.left + 17 - h, right.top + v)) << h << "," << v;
+        }
+    EXPECT_GT(strokes, 30);
+    // The left arrow's tip is its leftmost stroke, half-way down.
+    EXPECT_TRUE(white(left.left + 4, left.top + 8));
+    EXPECT_FALSE(white(left.left + 13, left.top + 4));
     lv6::UnloadInterfaceResources();
 }
 

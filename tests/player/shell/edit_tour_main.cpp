@@ -21,12 +21,21 @@
 // bar chooses them. What the test needs goes to edit_tour.txt, one
 // "key values" line each.
 //
+// With "tools", on a scenario of two screens ("First", "Second") whose
+// tools window lies right of the scene window: the floating tools window
+// (edit_tools_window.png), a click on tool 3 (edit_tools_press.png), a
+// click on next screen (edit_tools_next.png), then the tools docked in
+// the scene window's strip, the setting changed and the scene window shown
+// again (edit_tools_docked.png); what the test needs goes to
+// edit_tools.txt, one "key values" line each.
+//
 // Past a generous deadline a picture is saved as it is and the run fails.
 // Exits 0 when every picture was saved and the editor ended by itself.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenuBar>
+#include <QVariant>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +50,7 @@
 #include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/object_overlays.h"
 #include "player/authoring/stage/path_editing.h"
+#include "player/authoring/stage/tools_window.h"
 #include "player/model/interface_resources.h"
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
@@ -51,6 +61,7 @@
 #include "player/shell/scene_strip.h"
 #include "player/shell/window_layer.h"
 #include "player/toolbox/host_windows.h"
+#include "player/toolbox/pixels.h"
 #include "player/toolbox/system_folders.h"
 #include "support/player/tour_support.h"
 #include "tests/player/shell/edit_tour_scene.h"
@@ -431,17 +442,9 @@ void TourStep(EditTour& tour) {
     PostToFrame(tbx::WM_CLOSE, 0);
 }
 
-// Guides, grid and rulers shown, the guides in a colour of their own, and
-// the model's undo on, as the preferences file the editor reads says.
-bool WritePreferences(const std::string& folder) {
-    using namespace lv6::settings;
+// The settings as they stand, as the preferences file the editor reads.
+bool SavePreferences(const std::string& folder) {
     std::filesystem::create_directories(folder);
-    lv6::SetDefaultPreferences();
-    lv6::PlayerSettings.Set(ShowGuides, std::uint8_t{1});
-    lv6::PlayerSettings.Set(ShowGrid, std::uint8_t{1});
-    lv6::PlayerSettings.Set(ShowRulers, std::uint8_t{1});
-    lv6::PlayerSettings.Set(GuideColor, tbx::RGBColor{0xFFFF, 0x0000, 0x8080});
-    lv6::PlayerSettings.Set(UndoOption, std::uint8_t{1});
     std::ofstream file(folder + "/LV6Preferences.prf", std::ios::binary | std::ios::trunc);
     const char version[2] = {static_cast<char>(lv6::kPreferencesVersion & 0xFF),
                              static_cast<char>(lv6::kPreferencesVersion >> 8)};
@@ -451,17 +454,210 @@ bool WritePreferences(const std::string& folder) {
     return static_cast<bool>(file);
 }
 
+// Guides, grid and rulers shown, the guides in a colour of their own, and
+// the model's undo on.
+bool WritePreferences(const std::string& folder) {
+    using namespace lv6::settings;
+    lv6::SetDefaultPreferences();
+    lv6::PlayerSettings.Set(ShowGuides, std::uint8_t{1});
+    lv6::PlayerSettings.Set(ShowGrid, std::uint8_t{1});
+    lv6::PlayerSettings.Set(ShowRulers, std::uint8_t{1});
+    lv6::PlayerSettings.Set(GuideColor, tbx::RGBColor{0xFFFF, 0x0000, 0x8080});
+    lv6::PlayerSettings.Set(UndoOption, std::uint8_t{1});
+    return SavePreferences(folder);
+}
+
+// The tools in their own window, the rulers off.
+bool WriteToolsPreferences(const std::string& folder) {
+    lv6::SetDefaultPreferences();
+    lv6::PlayerSettings.Set(lv6::settings::ToolsOwnWindow, std::uint8_t{1});
+    lv6::PlayerSettings.Set(lv6::settings::ShowRulers, std::uint8_t{0});
+    return SavePreferences(folder);
+}
+
+// --- The tools ---------------------------------------------------------------
+
+enum class ToolsShot { Window, Press, Next, Docked, Done };
+const char* const kToolsShotNames[] = {"window", "press", "next", "docked"};
+
+struct ToolsTour {
+    std::string out;
+    ToolsShot shot = ToolsShot::Window;
+    bool started = false;
+    bool failed = false;
+    bool closing = false;
+    int saved = 0;
+    lv6test::ScreenRest rest;
+    lv6test::ScreenInput input;
+    QElapsedTimer sinceStep;
+    std::ofstream info;
+};
+
+tbx::HWND ToolsHandle() { return lv6::EditorFrame::HandleOf(lv6::Tools().window); }
+
+// The toolkit's widget that shows a host window.
+QWidget* WidgetOf(tbx::HWND window) {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        const QVariant mark = widget->property("lv6HostWindow");
+        if (mark.isValid() && reinterpret_cast<tbx::HWND>(static_cast<std::uintptr_t>(mark.toULongLong())) == window)
+            return widget;
+    }
+    return nullptr;
+}
+
+// The screen shows the window's port pixel at client point (h, v).
+lv6test::Mark PortMark(tbx::HWND window, int h, int v) {
+    const tbx::Rect client = tbx::GetHostClientScreenRect(window);
+    const tbx::GrafPtr port = tbx::GetNativeWindowPort(window);
+    const QRgb rgb = port ? tbx::ReadPixel(port->pixMap, h, v) & 0xFFFFFF : 0;
+    return {client.left + h, client.top + v, rgb, 0, false};
+}
+
+// Painted, and on the screen as the port holds it: the icons of tool 1,
+// tool 10, tool 3, previous and next, or the strip's first three.
+bool ToolsShown(const QImage& screen, tbx::HWND window, bool docked) {
+    if (!window || !tbx::IsHostWindowVisible(window) || !tbx::EmptyRect(tbx::HostUpdateBounds(window))) return false;
+    if (docked)
+        return lv6test::Shows(screen, {PortMark(window, 14, 14), PortMark(window, 39, 14), PortMark(window, 64, 14)});
+    return lv6test::Shows(screen, {PortMark(window, 12, 12), PortMark(window, 37, 12), PortMark(window, 37, 54),
+                                   PortMark(window, 12, 96), PortMark(window, 37, 96)});
+}
+
+void ToolsClick(ToolsTour& tour, int h, int v) {
+    const tbx::Rect client = tbx::GetHostClientScreenRect(ToolsHandle());
+    tour.input.Start("mousemove " + std::to_string(client.left + h) + " " + std::to_string(client.top + v) +
+                     " sleep 0.1 click 1");
+}
+
+void ToolsInfo(ToolsTour& tour, const std::string& key, const std::vector<int>& values) {
+    tour.info << key;
+    for (int value : values) tour.info << " " << value;
+    tour.info << "\n";
+}
+
+void ToolsInfoRect(ToolsTour& tour, const std::string& key, const tbx::Rect& r) {
+    ToolsInfo(tour, key, {r.left, r.top, r.right, r.bottom});
+}
+
+void StartToolsShot(ToolsTour& tour) {
+    switch (tour.shot) {
+        case ToolsShot::Press: ToolsClick(tour, 38, 53); break;
+        case ToolsShot::Next: ToolsClick(tour, 38, 95); break;
+        case ToolsShot::Docked:
+            lv6::PlayerSettings.Set(lv6::settings::ToolsOwnWindow, std::uint8_t{0});
+            lv6::CloseSceneWindow();
+            lv6::ShowScreenInSceneWindow(lv6::EditorScreenId, false);
+            break;
+        default: break;
+    }
+}
+
+bool ShowsToolsShot(ToolsTour& tour) {
+    const QImage& screen = tour.rest.Last();
+    const tbx::HWND tools = ToolsHandle();
+    switch (tour.shot) {
+        case ToolsShot::Window: return ToolsShown(screen, tools, false);
+        case ToolsShot::Press:
+            return tour.input.Done() && lv6::Tools().currentTool == 3 && ToolsShown(screen, tools, false);
+        case ToolsShot::Next:
+            return tour.input.Done() && tbx::HostWindowTitle(SceneHandle()) == "Second" &&
+                   tbx::EmptyRect(tbx::HostUpdateBounds(SceneHandle())) && ToolsShown(screen, tools, false);
+        case ToolsShot::Docked:
+            return tools && !tbx::IsHostWindowVisible(tools) && ToolsShown(screen, SceneHandle(), true);
+        default: return false;
+    }
+}
+
+void InfoAfterToolsShot(ToolsTour& tour) {
+    const tbx::HWND tools = ToolsHandle();
+    switch (tour.shot) {
+        case ToolsShot::Window: {
+            ToolsInfoRect(tour, "tools_client", tbx::GetHostClientScreenRect(tools));
+            ToolsInfoRect(tour, "tools_frame", tbx::GetHostWindowRect(tools));
+            ToolsInfoRect(tour, "scene_client", SceneClient());
+            const QWidget* widget = WidgetOf(tools);
+            ToolsInfo(tour, "floating", {tbx::IsHostSubWindow(tools) ? 1 : 0, widget && widget->isWindow() ? 1 : 0,
+                                         widget && widget->windowType() == Qt::Tool ? 1 : 0,
+                                         tbx::HostWindowParent(tools) ==
+                                                 lv6::EditorFrame::HandleOf(lv6::EditorWindows().FrameClient())
+                                             ? 1
+                                             : 0});
+            break;
+        }
+        case ToolsShot::Press: ToolsInfo(tour, "tool", {lv6::Tools().currentTool}); break;
+        case ToolsShot::Next: {
+            const QWidget* widget = WidgetOf(SceneHandle());
+            tour.info << "title " << (widget ? widget->windowTitle().toStdString() : std::string("-")) << "\n";
+            break;
+        }
+        case ToolsShot::Docked:
+            ToolsInfoRect(tour, "docked_client", SceneClient());
+            ToolsInfo(tour, "tools_shown", {tbx::IsHostWindowVisible(tools) ? 1 : 0});
+            break;
+        default: break;
+    }
+    tour.info.flush();
+}
+
+void ToolsStep(ToolsTour& tour) {
+    if (tour.closing) return;
+    if (!tour.sinceStep.isValid()) tour.sinceStep.start();
+    const tbx::HWND scene = SceneHandle();
+    if (!lv6test::PlayerWindowShown(scene && tbx::IsHostWindowVisible(scene), tour.sinceStep)) return;
+    if (!tour.started) {
+        tour.started = true;
+        StartToolsShot(tour);
+        tour.rest.Restart();
+        tour.sinceStep.start();
+    }
+    if (!tour.rest.Settled() || !ShowsToolsShot(tour)) {
+        if (tour.sinceStep.elapsed() < lv6test::kTourStateDeadlineMs) return;
+        std::fprintf(stderr, "the tools did not show the %s state in time\n",
+                     kToolsShotNames[static_cast<int>(tour.shot)]);
+        tour.failed = true;
+    }
+    const std::string name = kToolsShotNames[static_cast<int>(tour.shot)];
+    if (lv6test::SavePicture(tour.rest.Last(), tour.out + "/edit_tools_" + name + ".png"))
+        ++tour.saved;
+    else
+        tour.failed = true;
+    InfoAfterToolsShot(tour);
+    tour.shot = static_cast<ToolsShot>(static_cast<int>(tour.shot) + 1);
+    tour.started = false;
+    if (tour.shot != ToolsShot::Done && !tour.failed) return;
+    tour.closing = true;
+    PostToFrame(tbx::WM_CLOSE, 0);
+}
+
 }  // namespace
 }  // namespace edit_tour_main
 
 int main(int argc, char** argv) {
     using namespace edit_tour_main;
     const bool touring = argc == 5 && std::string(argv[4]) == "tour";
-    if (argc != 4 && !touring) {
-        std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour> [tour]\n");
+    const bool tools = argc == 5 && std::string(argv[4]) == "tools";
+    if (argc != 4 && !touring && !tools) {
+        std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour> [tour|tools]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
+    const std::string preferences = std::filesystem::path(argv[1]).parent_path().string() + "/preferences";
+    if (tools) {
+        if (!WriteToolsPreferences(preferences)) {
+            std::fprintf(stderr, "cannot write the preferences in %s\n", preferences.c_str());
+            return 1;
+        }
+        tbx::SetPreferencesFolderOverride(preferences);
+        ToolsTour tour;
+        tour.out = argv[2];
+        tour.info.open(tour.out + "/edit_tools.txt", std::ios::trunc);
+        lv6::SetEditorTurnHook([&tour] { ToolsStep(tour); });
+        const int status = lv6::ProgramMainWithEditing({"--edit", argv[1]});
+        lv6::SetEditorTurnHook(nullptr);
+        constexpr int kShots = static_cast<int>(ToolsShot::Done);
+        std::printf("status %d, saved %d of %d\n", status, tour.saved, kShots);
+        return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
+    }
     if (!touring) {
         FrameTour tour;
         tour.out = argv[2];
@@ -474,7 +670,6 @@ int main(int argc, char** argv) {
     }
     EditTour tour;
     tour.out = argv[2];
-    const std::string preferences = std::filesystem::path(argv[1]).parent_path().string() + "/preferences";
     if (!WritePreferences(preferences)) {
         std::fprintf(stderr, "cannot write the preferences in %s\n", preferences.c_str());
         return 1;

@@ -12,6 +12,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +36,8 @@ namespace {
 constexpr QRgb kScreenRgb = 0x3366CC;
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
+// The tools window's place, clear of the scene windows the tours look at.
+constexpr lv6write::TestRect kToolsAside{300, 900, 554, 957};
 
 TEST(PlayerEditTour, TheFrameHasItsMenusAndTheSceneWindowShowsTheStage) {
     const std::string xvfb = testsupport::FindInPath("xvfb-run");
@@ -48,6 +51,7 @@ TEST(PlayerEditTour, TheFrameHasItsMenusAndTheSceneWindowShowsTheStage) {
     // The scene window wide enough to show the margin right of the scene.
     lv6write::TestEditingState editing;
     editing.windowRects[1] = lv6write::TestRect{20, 40, 20 + 320, 40 + 460};
+    editing.windowRects[6] = kToolsAside;
     const std::string file = dir.Write("edited.lv6", lv6write::PlainScenarioBytes(s, editing));
     const std::string out = std::string(LV6_TOUR_DIR) + "/edit_tour";
     std::filesystem::create_directories(out);
@@ -221,6 +225,7 @@ std::string WriteEditScenario(const std::string& folder) {
     editing.guides = GuideSlot(kGuideX, 0) + GuideSlot(kGuideY, 1);
     for (int slot = 2; slot < 101; ++slot) editing.guides += GuideSlot(-10000, 0);
     editing.windowRects[1] = lv6write::TestRect{20, 20, 20 + 340, 20 + 420};
+    editing.windowRects[6] = kToolsAside;
     editing.zoom = kZoom;
     // The margin's top-left corner in view beside the rulers.
     editing.scrollVertical = editing.laterScrollVertical = -30;
@@ -483,6 +488,118 @@ TEST_F(PlayerEditTourSteps, EveryObjectShowsAtZoomMinusTwoAndTheStageIsEditedWit
         EXPECT_EQ(Ints("undone_bounds"), (std::vector<int>{kCopy.top, kCopy.left, kCopy.bottom, kCopy.right}));
         EXPECT_TRUE(p.Near(Stage(kCopy.right) - 5, top + 8, kCopyRgb));
         EXPECT_TRUE(p.Near(right - 5, top + 8, kScreenRgb, 6)) << std::hex << p.At(right - 5, top + 8);
+    }
+}
+
+// --- The tools ---------------------------------------------------------------
+
+// The pixels of a rectangle of a picture (left, top, right, bottom).
+std::vector<QRgb> Area(const QImage& image, int left, int top, int right, int bottom) {
+    std::vector<QRgb> pixels;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) pixels.push_back(image.valid(x, y) ? image.pixel(x, y) & 0xFFFFFF : 0);
+    return pixels;
+}
+
+int Differing(const std::vector<QRgb>& a, const std::vector<QRgb>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+    return n + static_cast<int>(std::max(a.size(), b.size()) - std::min(a.size(), b.size()));
+}
+
+TEST(PlayerEditTools, TheToolsFloatBesideTheSceneAnswerPressesAndDockInTheStrip) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    lv6test::TempDir dir;
+    lv6write::TestScenario s;
+    s.header.playerDocument = 0;
+    s.width = kWidth;
+    s.height = kHeight;
+    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
+    s.screens[0].name = "First";
+    lv6write::TestScreen second = s.screens[0];
+    second.name = "Second";
+    second.id = 2;
+    second.background = lv6write::WideColor(0x66CC33);
+    s.screens.push_back(second);
+    lv6write::TestEditingState editing;
+    // The scene window wide enough for the docked strip's 526 pixels; the
+    // tools window right of it.
+    editing.windowRects[1] = lv6write::TestRect{40, 20, 40 + 300, 20 + 600};
+    editing.windowRects[6] = lv6write::TestRect{120, 700, 374, 757};
+    const std::string file = dir.Write("tools.lv6", lv6write::PlainScenarioBytes(s, editing));
+    const std::string out = std::string(LV6_TOUR_DIR) + "/edit_tour";
+    std::filesystem::create_directories(out);
+    const char* const shots[] = {"window", "press", "next", "docked"};
+    for (const char* name : shots) std::filesystem::remove(out + "/edit_tools_" + std::string(name) + ".png");
+    std::filesystem::remove(out + "/edit_tools.txt");
+
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(kScreenRgb));
+    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, "tools"}), 0);
+    const auto info = ReadInfo(out + "/edit_tools.txt");
+    const auto ints = [&](const std::string& key) {
+        std::vector<int> values;
+        const auto found = info.find(key);
+        if (found != info.end())
+            for (const std::string& word : found->second) values.push_back(std::stoi(word));
+        return values;
+    };
+    std::map<std::string, QImage> shot;
+    for (const char* name : shots) {
+        shot[name] = QImage(QString::fromStdString(out + "/edit_tools_" + name + ".png"));
+        ASSERT_FALSE(shot[name].isNull()) << name;
+    }
+
+    // A top-level tool window of the frame at its own place on the screen,
+    // not a sub-window of the frame's client; its client under a 19-pixel
+    // caption and a 1-pixel border.
+    EXPECT_EQ(ints("floating"), (std::vector<int>{0, 1, 1, 1}));
+    EXPECT_EQ(ints("tools_frame"), (std::vector<int>{700, 120, 757, 354}));
+    const std::vector<int> client = ints("tools_client");
+    ASSERT_EQ(client, (std::vector<int>{701, 140, 756, 354}));
+    // A button's cell (own-window rectangle) in a picture.
+    const auto cell = [&](const char* name, int l, int t, int r, int b) {
+        return Area(shot[name], client[0] + l, client[1] + t, client[0] + r, client[1] + b);
+    };
+    // Tool 3 pressed: its cell and tool 1's (let up) change, tool 10's not.
+    EXPECT_EQ(ints("tool"), std::vector<int>{3});
+    EXPECT_GT(Differing(cell("window", 26, 43, 51, 62), cell("press", 26, 43, 51, 62)), 20);
+    EXPECT_GT(Differing(cell("window", 1, 1, 25, 20), cell("press", 1, 1, 25, 20)), 20);
+    EXPECT_EQ(Differing(cell("window", 26, 1, 51, 20), cell("press", 26, 1, 51, 20)), 0);
+    // Next: the second screen, whose title the scene window shows; previous
+    // is no longer dimmed and next is.
+    std::string title;
+    for (const std::string& word : info.count("title") ? info.at("title") : std::vector<std::string>{}) title += word;
+    EXPECT_EQ(title, "Second");
+    EXPECT_GT(Differing(cell("press", 1, 85, 25, 104), cell("next", 1, 85, 25, 104)), 20);
+    EXPECT_GT(Differing(cell("press", 26, 85, 51, 104), cell("next", 26, 85, 51, 104)), 20);
+    EXPECT_EQ(Differing(cell("press", 26, 43, 51, 62), cell("next", 26, 43, 51, 62)), 0);
+
+    // Docked: the tools window gone from its place (one flat colour there),
+    // the buttons in the scene window's strip from (2, 2): each icon's
+    // tile as in the tools window, at the same place in its button.
+    EXPECT_EQ(ints("tools_shown"), std::vector<int>{0});
+    const std::vector<QRgb> aside = cell("docked", 0, 0, 55, 214);
+    EXPECT_EQ(std::count(aside.begin(), aside.end(), aside.front()), static_cast<long>(aside.size()));
+    const std::vector<int> docked = ints("docked_client");
+    ASSERT_EQ(docked.size(), 4u);
+    struct Button {
+        int ownLeft, ownTop, dockedLeft, pressed;
+    };
+    for (const Button& b : {Button{0, 0, 2, 0}, Button{25, 0, 27, 0}, Button{0, 21, 52, 0}, Button{25, 42, 132, 1}}) {
+        SCOPED_TRACE(std::to_string(b.dockedLeft));
+        // The icon's 18-pixel box 3 pixels into the button's 24-pixel cell
+        // (one more down and right when pressed), its tile 2 further in.
+        const int in = 3 + 2 + b.pressed;
+        const std::vector<QRgb> own =
+            cell("press", b.ownLeft + in, b.ownTop + in, b.ownLeft + in + 14, b.ownTop + in + 14);
+        const std::vector<QRgb> strip =
+            Area(shot["docked"], docked[0] + b.dockedLeft + in, docked[1] + 2 + in, docked[0] + b.dockedLeft + in + 14,
+                 docked[1] + 2 + in + 14);
+        EXPECT_GT(std::count(own.begin(), own.end(), QRgb{0xFFFFFF}), 10);
+        EXPECT_EQ(Differing(own, strip), 0);
     }
 }
 

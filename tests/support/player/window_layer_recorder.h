@@ -37,6 +37,7 @@ public:
                         "' " + RectText(frame) + " in " + std::to_string(parent));
         ports[window] = std::make_unique<tbx::ScopedGWorld>(
             tbx::MakeRect(0, 0, frame.right - frame.left, frame.bottom - frame.top), 32);
+        screenRects[window] = frame;
         return window;
     }
     lv6::CGrafPtr WindowPort(lv6::EditorWindow window) override {
@@ -56,6 +57,15 @@ public:
     }
     void SizeWindow(lv6::EditorWindow window, int width, int height) override {
         calls.push_back("size " + std::to_string(window) + " " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    tbx::Rect WindowScreenRect(lv6::EditorWindow window) override {
+        auto it = screenRects.find(window);
+        return it == screenRects.end() ? tbx::Rect{} : it->second;
+    }
+    void MoveAndSizeWindow(lv6::EditorWindow window, int left, int t, int width, int height, bool repaint) override {
+        calls.push_back("place " + std::to_string(window) + " " + std::to_string(left) + "," + std::to_string(t) + " " +
+                        std::to_string(width) + "x" + std::to_string(height) + (repaint ? " repaint" : ""));
+        screenRects[window] = tbx::MakeRect(left, t, left + width, t + height);
     }
     void SetWindowTitle(lv6::EditorWindow window, std::string_view title) override {
         calls.push_back("title " + std::to_string(window) + " '" + std::string(title) + "'");
@@ -87,6 +97,8 @@ public:
     std::map<std::int32_t, bool> enabled;
     std::map<std::int32_t, bool> checked;
     std::map<lv6::EditorWindow, std::unique_ptr<tbx::ScopedGWorld>> ports;
+    // Outer frames as made and placed.
+    std::map<lv6::EditorWindow, tbx::Rect> screenRects;
     lv6::EditorWindow top = 0;
     tbx::Rect frameRect = tbx::MakeRect(0, 0, 1000, 800);
 
