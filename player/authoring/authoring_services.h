@@ -27,6 +27,15 @@ public:
     void UndoPathEdit() override;
     // While a path is edited, whether its own stack holds a state.
     bool CanUndo() override;
+    // The inspector palette and the tip window; their shown flags.
+    void RedrawPaletteRect(const tbx::Rect& rect, std::uint8_t flag) override;
+    void UpdatePaletteSelection() override;
+    void RedrawPaletteForScreen() override;
+    void ApplySceneDepth(std::uint8_t force) override;
+    bool InspectorPaletteExists() override;
+    bool TipWindowExists() override;
+    void KeepEditingWindowsShown() override;
+    void CloseEditingWindows() override;
 };
 
 class AuthoringRuntimeServices : public PlayerRuntimeServices {

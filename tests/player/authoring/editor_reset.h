@@ -7,6 +7,7 @@
 
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/palette/icon_lists.h"
+#include "player/authoring/palette/palette.h"
 #include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/guides_rulers.h"
@@ -34,6 +35,7 @@ inline void ResetEditor() {
     lv6::ResetStageText();
     lv6::ResetGuides();
     lv6::ResetIconLists();
+    lv6::ResetPalette();
     lv6::ResetSceneStrip();
     lv6::ResetWindowLayer();
     lv6::ResetScrollers();
