@@ -361,6 +361,8 @@ void OpenPaletteWindow() {
     const Rect client = GetPortBounds(port);
     g_palette.frameWidth = static_cast<std::int16_t>(kPaletteClientWidth - (client.right - client.left));
     g_palette.frameHeight = static_cast<std::int16_t>(height - (client.bottom - client.top));
+    const int outerWidth = kPaletteClientWidth + g_palette.frameWidth;
+    if (left + outerWidth > screen.width) windows.MoveWindow(window, std::max(0, screen.width - outerWidth), top);
     g_palette.hoveredHeader = -1;
     g_palette.scrollBar = CreateScroller(0, 0, 0, BarRect(static_cast<std::int16_t>(height)), kScrollOwnerPalette,
                                          kScrollerVertical);

@@ -295,6 +295,15 @@ TEST_F(PaletteTest, WindowsInspectorPaletteOpensAToolWindowOfTheSixHeadersAndClo
     EXPECT_FALSE(lv6::ScrollerIdExists(bar));
     EXPECT_FALSE(Palette().offscreen);
     EXPECT_FALSE(tbx::IsHostMenuItemChecked(frame.Frame(), lv6::kMenuPalette));
+
+    // A place past the screen's right edge (the default layout's is the
+    // edge itself, narrower than the window): pulled onto the screen.
+    PlayerSettings.Set(settings::WindowRects, MakeRect(900, 20, 1151, 491), lv6::kPaletteWindowRect);
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuPalette));
+    Drain();
+    ASSERT_NE(Port(), nullptr);
+    EXPECT_EQ(tbx::GetHostWindowRect(Window()).right, 1024);
+    EXPECT_EQ(PortRect(), MakeRect(0, 0, 262, 445));
 }
 
 TEST_F(PaletteTest, ARedrawOfAnyAreaRepaintsAndCopiesTheWholePalette) {
@@ -379,6 +388,27 @@ TEST_F(PaletteTest, APressOnAHeaderTogglesItsSectionAndReRangesTheBar) {
     EXPECT_FALSE(lv6::IsPaletteSectionOpen(0));
     EXPECT_TRUE(HeaderAt(23));
     EXPECT_EQ(PortRect().bottom, 6 * 23);
+}
+
+TEST_F(PaletteTest, TheHeaderUnderAPointIsFoundAtTheScroll) {
+    struct Case {
+        std::int16_t scroll;
+        tbx::Point where;  // v, h
+        std::int16_t header;
+    };
+    for (const Case& c : {Case{0, {0, 0}, 0}, Case{0, {22, 245}, 0}, Case{0, {23, 10}, -1}, Case{0, {329, 10}, -1},
+                          Case{0, {330, 10}, 1}, Case{0, {444, 10}, 5}, Case{0, {445, 10}, -1},
+                          Case{0, {400, 246}, -1}, Case{0, {400, -1}, -1}, Case{0, {-1, 10}, -1},
+                          Case{50, {280, 10}, 1}, Case{50, {279, 10}, -1}, Case{50, {394, 10}, 5}}) {
+        Palette().scroll = c.scroll;
+        EXPECT_EQ(lv6::PaletteHeaderAt(c.where), c.header) << c.scroll << " " << c.where.v << "," << c.where.h;
+    }
+    // The pointer's moves keep the header it is on.
+    Palette().scroll = 0;
+    lv6::PalettePointerMoved(tbx::Point{340, 10});
+    EXPECT_EQ(Palette().hoveredHeader, 1);
+    lv6::PalettePointerMoved(tbx::Point{200, 10});
+    EXPECT_EQ(Palette().hoveredHeader, -1);
 }
 
 TEST_F(PaletteTest, TheSceneDepthReopensTheSceneWindowWhenItDiffersOrIsForced) {
