@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "player/authoring/commands/backdrops.h"
 #include "player/authoring/palette/palette.h"
 #include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/path_editing.h"
@@ -169,6 +170,8 @@ int EditorMain(const std::vector<std::string>& arguments) {
     if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
     tbx::SetEmptyRgn(ScratchRegion);
     LocateProgramFolder();
+    // The editor's own backdrops, beside the interface pictures.
+    LoadBackdropPictures();
     CreateSnapshotFile();
     PlayerMode = 0;
     LoadPreferences();
@@ -178,6 +181,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
     EditorFrame frame;
     if (!frame.Open(kFrameTitle, tbx::MakeRect(0, 0, screen.width, screen.height), EditorMenus(), EditorCommand)) {
         DeleteSnapshotFile();
+        DisposeBackdropPictures();
         return 1;
     }
     SetEditorWindows(&frame);
@@ -213,6 +217,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
     DocumentOpen = DocumentHasFile = 0;
     DisposeUndoFile();
     DeleteSnapshotFile();
+    DisposeBackdropPictures();
     return 0;
 }
 

@@ -11,6 +11,8 @@ set(LV6_MODULE_FILES
 # interface loads), drawn by tools/make_interface_pictures.cpp:
 #   lv6-make-interface-pictures player/data/Modules/Interface
 set(LV6_INTERFACE_FILES
+  Modules/Interface/TeskBackdrop0.pct
+  Modules/Interface/TeskBackdrop1.pct
   Modules/Interface/TeskButton.pct
   Modules/Interface/TeskCheckBox.pct
   Modules/Interface/TeskImages.pct

@@ -838,6 +838,38 @@ bool Rulers(const std::string& out) {
     return ok;
 }
 
+// The backdrops behind the command editor's controls (0) and the
+// inspector palette's (1): quiet gradients around the window background's
+// tone (theme colour 36), stretched over their windows, so that captions
+// and fields read on them as on the plain background. Each pixel stays
+// within a few levels of that tone.
+constexpr std::uint32_t kBackdropLight = 0xF4F5F7;
+constexpr std::uint32_t kBackdropShade = 0xE3E6EA;
+
+bool Backdrops(const std::string& out) {
+    bool ok = true;
+    {
+        // The command editor: light at the top-left corner, shaded toward
+        // the bottom-right one.
+        Canvas c(128, 128);
+        for (int v = 0; v < 128; ++v)
+            for (int h = 0; h < 128; ++h) c.Pixel(h, v, Mix(kBackdropLight, kBackdropShade, (h + v) / 254.0));
+        ok &= c.Save(out, "TeskBackdrop0.pct");
+    }
+    {
+        // The palette, tall and narrow: light at the top, shaded at the
+        // bottom, a touch lighter in the middle column.
+        Canvas c(64, 256);
+        for (int v = 0; v < 256; ++v)
+            for (int h = 0; h < 64; ++h) {
+                const double across = (h < 32 ? 31 - h : h - 32) / 31.0;
+                c.Pixel(h, v, Mix(kBackdropLight, kBackdropShade, 0.8 * v / 255.0 + 0.2 * across));
+            }
+        ok &= c.Save(out, "TeskBackdrop1.pct");
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -861,5 +893,6 @@ int main(int argc, char** argv) {
     ok &= ScrollBars(out);
     ok &= TabStrip(out);
     ok &= Rulers(out);
+    ok &= Backdrops(out);
     return ok ? 0 : 1;
 }
