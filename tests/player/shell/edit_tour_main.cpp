@@ -490,19 +490,20 @@ std::vector<lv6test::Mark> HeaderMarks(int top) {
     return {{client.left + 2, v + 2, HeaderRgb(2), 6, false}, {client.left + 2, v + 8, HeaderRgb(8), 6, false}};
 }
 
-// The pixels of the tip's text colour that the hint brought, away from
-// the palette and the scene window: their count and box.
+tbx::Rect TipClient() {
+    return tbx::GetHostClientScreenRect(lv6::EditorFrame::HandleOf(lv6::TipWindow().handle));
+}
+
+// The pixels of the tip's text colour that the hint brought inside the tip
+// window: their count and box.
 int HintPixels(const QImage& before, const QImage& after, tbx::Rect* box) {
+    *box = tbx::Rect{};
     if (before.isNull() || after.isNull() || before.size() != after.size()) return 0;
     const QRgb text = RgbOf(lv6::ThemeColor(13));
-    const tbx::Rect palette = PaletteClient();
-    const tbx::Rect scene = SceneClient();
+    const tbx::Rect tip = TipClient();
     int count = 0;
-    *box = tbx::Rect{};
-    for (int v = 0; v < after.height(); ++v)
-        for (int h = 0; h < after.width(); ++h) {
-            const tbx::Point p{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)};
-            if (tbx::PtInRect(p, palette) || tbx::PtInRect(p, scene)) continue;
+    for (int v = std::max<int>(tip.top, 0); v < std::min<int>(tip.bottom, after.height()); ++v)
+        for (int h = std::max<int>(tip.left, 0); h < std::min<int>(tip.right, after.width()); ++h) {
             if (before.pixel(h, v) == after.pixel(h, v)) continue;
             if (lv6test::ColourDistance(after.pixel(h, v) | 0xFF000000u, text | 0xFF000000u) > 60) continue;
             if (count++ == 0) *box = tbx::MakeRect(h, v, h + 1, v + 1);
@@ -590,7 +591,12 @@ void InfoAfterPaletteShot(PaletteTour& tour) {
             tour.info << "text_rgb " << Hex(RgbOf(lv6::ThemeColor(13))) << "\n";
             break;
         case PaletteShot::Open: tour.info << "section3_open " << (lv6::IsPaletteSectionOpen(3) ? 1 : 0) << "\n"; break;
-        case PaletteShot::Tip: tour.beforeHint = tour.rest.Last(); break;
+        case PaletteShot::Tip: {
+            tour.beforeHint = tour.rest.Last();
+            const tbx::Rect tip = TipClient();
+            tour.info << "tip " << tip.left << " " << tip.top << " " << tip.right << " " << tip.bottom << "\n";
+            break;
+        }
         case PaletteShot::Hint: {
             tbx::Rect box;
             const int count = HintPixels(tour.beforeHint, tour.rest.Last(), &box);

@@ -14,6 +14,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -585,12 +586,14 @@ TEST_F(PlayerEditTourSteps, ThePaletteShowsItsHeadersOpensASectionScrollsAndSets
         ASSERT_FALSE(hint.image.isNull());
         ASSERT_EQ(info["text_rgb"].size(), 1u);
         const QRgb text = static_cast<QRgb>(std::stoul(info["text_rgb"][0], nullptr, 16));
-        // The tip's text colour where the tip showed nothing before, away
-        // from the palette.
+        // The tip's text colour inside the tip window where it showed
+        // nothing before.
+        const std::vector<int> tipRect = Ints("tip");
+        ASSERT_EQ(tipRect.size(), 4u);
+        EXPECT_GT(tipRect[2] - tipRect[0], 100);
         int count = 0;
-        for (int v = 0; v < hint.image.height(); ++v)
-            for (int h = 0; h < hint.image.width(); ++h) {
-                if (h >= hint.left && h < hint.right && v >= hint.top && v < hint.bottom) continue;
+        for (int v = std::max(tipRect[1], 0); v < std::min(tipRect[3], hint.image.height()); ++v)
+            for (int h = std::max(tipRect[0], 0); h < std::min(tipRect[2], hint.image.width()); ++h) {
                 const QRgb now = hint.image.pixel(h, v) & 0xFFFFFF;
                 count += now != (tip.image.pixel(h, v) & 0xFFFFFF) && lv6test::ColourDistance(now, text) <= 60;
             }
