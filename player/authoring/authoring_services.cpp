@@ -4,11 +4,14 @@
 #include "player/authoring/media/html_placeholder.h"
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/palette/icon_lists.h"
+#include "player/authoring/palette/palette.h"
+#include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/guides_rulers.h"
 #include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/stage_render.h"
 #include "player/authoring/stage/tools_window.h"
+#include "player/model/player_settings.h"
 #include "player/model/preferences.h"
 #include "player/model/snapshot_files.h"
 #include "player/runtime/runtime_services.h"
@@ -45,6 +48,7 @@ void EditorAuthoringServices::UpdateScreenMediaPalette() { lv6::UpdateScreenMedi
 
 void EditorAuthoringServices::ScrollCallback(std::int16_t ownerKind, std::int16_t scrollerId, std::int32_t change) {
     if (ownerKind == kScrollOwnerScriptDialog) ScrollCustomDialogControls(scrollerId, change);
+    if (ownerKind == kScrollOwnerPalette) ScrollPalette(change);
 }
 
 void EditorAuthoringServices::DisposeIconLists() { lv6::DisposeIconLists(); }
@@ -72,6 +76,24 @@ void EditorAuthoringServices::InvalidateToolsRect(const tbx::Rect& rect, bool wh
 }
 void EditorAuthoringServices::FitToolsWindowToLayout() { lv6::FitToolsWindowToLayout(); }
 void EditorAuthoringServices::SetCurrentTool(std::int16_t tool) { lv6::SetCurrentTool(tool); }
+void EditorAuthoringServices::RedrawPaletteRect(const tbx::Rect& rect, std::uint8_t flag) {
+    lv6::RedrawPaletteRect(rect, flag);
+}
+void EditorAuthoringServices::UpdatePaletteSelection() { lv6::UpdatePaletteSelection(); }
+void EditorAuthoringServices::RedrawPaletteForScreen() { lv6::RedrawPaletteForScreen(); }
+void EditorAuthoringServices::ApplySceneDepth(std::uint8_t force) { lv6::ApplySceneDepth(force != 0); }
+bool EditorAuthoringServices::InspectorPaletteExists() { return PaletteWindowIsOpen(); }
+bool EditorAuthoringServices::TipWindowExists() { return TipWindowIsOpen(); }
+
+void EditorAuthoringServices::KeepEditingWindowsShown() {
+    PlayerSettings.Set(settings::EditWindowsShown, static_cast<std::uint8_t>(PaletteWindowIsOpen()), kPaletteShownFlag);
+    PlayerSettings.Set(settings::EditWindowShown120, static_cast<std::uint8_t>(TipWindowIsOpen()));
+}
+
+void EditorAuthoringServices::CloseEditingWindows() {
+    ClosePaletteWindow();
+    CloseTipWindow();
+}
 
 void AuthoringRuntimeServices::DrawHtmlPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex,
                                                    const tbx::Rect& rect) {

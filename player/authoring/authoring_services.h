@@ -33,6 +33,15 @@ public:
     void InvalidateToolsRect(const tbx::Rect& rect, bool whole) override;
     void FitToolsWindowToLayout() override;
     void SetCurrentTool(std::int16_t tool) override;
+    // The inspector palette and the tip window; their shown flags.
+    void RedrawPaletteRect(const tbx::Rect& rect, std::uint8_t flag) override;
+    void UpdatePaletteSelection() override;
+    void RedrawPaletteForScreen() override;
+    void ApplySceneDepth(std::uint8_t force) override;
+    bool InspectorPaletteExists() override;
+    bool TipWindowExists() override;
+    void KeepEditingWindowsShown() override;
+    void CloseEditingWindows() override;
 };
 
 class AuthoringRuntimeServices : public PlayerRuntimeServices {

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "player/authoring/commands/backdrops.h"
+#include "player/authoring/palette/palette.h"
+#include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/scene_window.h"
 #include "player/model/charsets.h"
@@ -16,6 +18,7 @@
 #include "player/model/message_table.h"
 #include "player/model/packed_reader.h"
 #include "player/model/plain_reader.h"
+#include "player/model/player_settings.h"
 #include "player/model/preferences.h"
 #include "player/model/scenario.h"
 #include "player/model/screens.h"
@@ -71,6 +74,14 @@ void ChooseAndOpen() {
     if (ChooseDocumentFile(spec) == 1) OpenEditorDocument(spec);
 }
 
+// The palette and the tip window the settings (of the scenario read, for a
+// plain one) say were shown.
+void ReopenShownWindows() {
+    if (PlayerSettings.Get(settings::EditWindowsShown, kPaletteShownFlag) && !PaletteWindowIsOpen())
+        OpenPaletteWindow();
+    if (PlayerSettings.Get(settings::EditWindowShown120) && !TipWindowIsOpen()) OpenTipWindow();
+}
+
 void Undo() {
     if (!Authoring().CanUndo()) return;
     RestoreUndoSnapshot();
@@ -83,7 +94,7 @@ void Undo() {
 using namespace editor_main_impl;
 
 std::vector<tbx::MenuEntry> EditorMenus() {
-    return {Menu(129, {2, 10}), Menu(130, {1}), Menu(132, {14}), Menu(134, {2})};
+    return {Menu(129, {2, 10}), Menu(130, {1}), Menu(132, {14}), Menu(134, {2, 5, 6})};
 }
 
 void EditorCommand(std::int32_t itemId) {
@@ -94,6 +105,18 @@ void EditorCommand(std::int32_t itemId) {
         case kMenuEditPath: ToggleObjectPathEditing(); break;
         case kMenuScene:
             if (EditorScreenId != -1) ShowScreenInSceneWindow(EditorScreenId, true);
+            break;
+        case kMenuPalette:
+            if (PaletteWindowIsOpen())
+                ClosePaletteWindow();
+            else
+                OpenPaletteWindow();
+            break;
+        case kMenuTipWindow:
+            if (TipWindowIsOpen())
+                CloseTipWindow();
+            else
+                OpenTipWindow();
             break;
         default: break;
     }
@@ -131,6 +154,7 @@ bool OpenEditorDocument(const tbx::FSSpec& spec) {
     if (WindowLayer.sceneWindowMade) MakeSceneWindowCurrent(WindowLayer.scenePort);
     const std::int16_t screen = FirstEditorScreen();
     if (screen != -1) ShowScreenInSceneWindow(screen, false);
+    ReopenShownWindows();
     UpdateMenus();
     return true;
 }

@@ -19,6 +19,8 @@ inline constexpr std::int32_t kMenuQuit = 12910;
 inline constexpr std::int32_t kMenuUndo = 13001;
 inline constexpr std::int32_t kMenuEditPath = 13214;
 inline constexpr std::int32_t kMenuScene = 13402;
+inline constexpr std::int32_t kMenuPalette = 13405;
+inline constexpr std::int32_t kMenuTipWindow = 13406;
 
 // The editor's menu bar: titles from list 128 (entry = menu - 128), items
 // from the menu's own list (entry = item).

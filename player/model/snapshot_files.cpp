@@ -470,6 +470,7 @@ void RefreshAfterRestore() {
     PlayerShell().UpdateSceneWindow(6);
     PlayerShell().InvalidateSceneRect(tbx::Rect{-32767, -32767, 32767, 32767});
     MarkScenarioChanged();
+    Authoring().RedrawPaletteRect(tbx::Rect{}, 1);
     Authoring().ResetMediaBrowserScroll();
     PlayerShell().UpdateMenus();
 }

@@ -357,6 +357,7 @@ void DispatchScrollCallback(std::int16_t index, std::int32_t change) {
         case kScrollOwnerImageView:
         case kScrollOwnerPaletteScreen:
         case kScrollOwnerTableView:
+        case kScrollOwnerPalette:
         case kScrollOwnerScriptDialog: Authoring().ScrollCallback(r->ownerKind, r->id, change); break;
         default: break;  // other kinds have no callback
     }

@@ -46,6 +46,7 @@ enum : std::int16_t {
     kScrollOwnerScriptDialog = 14,
     kScrollOwnerDebug = 20,
     kScrollOwnerTableView = 22,
+    kScrollOwnerPalette = 23,
 };
 
 struct ScrollerRecord {

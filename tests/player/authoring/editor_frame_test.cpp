@@ -268,7 +268,8 @@ TEST_F(EditorFrameTest, TheMenusHoldTheItemsThatDoSomethingInOurTexts) {
         {MenuEntryKind::Submenu, "File", 0, {item("Open\x85", 12902), item("Quit", 12910)}},
         {MenuEntryKind::Submenu, "Edit", 0, {item("Undo", 13001)}},
         {MenuEntryKind::Submenu, "Object", 0, {item("Edit path", 13214)}},
-        {MenuEntryKind::Submenu, "Windows", 0, {item("Scene", 13402)}},
+        {MenuEntryKind::Submenu, "Windows", 0,
+         {item("Scene", 13402), item("Inspector palette", 13405), item("Tip window", 13406)}},
     };
     EXPECT_EQ(tbx::HostMenuBar(frame.Frame()), want);
 
@@ -285,14 +286,14 @@ TEST_F(EditorFrameTest, TheMenusHoldTheItemsThatDoSomethingInOurTexts) {
     // Nothing open: Open and Quit.
     lv6::UpdateMenus();
     expect({{12902, true, false}, {12910, true, false}, {13001, false, false}, {13214, false, false},
-            {13402, false, false}});
+            {13402, false, false}, {13405, false, false}, {13406, false, false}});
     // A document with its screen shown and nothing selected: another may
     // be opened; no path to edit, nothing to undo.
     lv6::DocumentOpen = 1;
     ShowScreen();
     lv6::UpdateMenus();
     expect({{12902, true, false}, {12910, true, false}, {13001, false, false}, {13214, false, false},
-            {13402, true, true}});
+            {13402, true, true}, {13405, true, false}, {13406, true, false}});
     // The layer's calls for items the bar does not hold change nothing.
     EXPECT_FALSE(tbx::HasHostMenuItem(frame.Frame(), 13101));
     EXPECT_FALSE(tbx::ChooseHostMenuItem(frame.Frame(), 13101));

@@ -8,6 +8,7 @@
 #include "player/authoring/commands/backdrops.h"
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/palette/icon_lists.h"
+#include "player/authoring/palette/palette.h"
 #include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/edit_stage.h"
@@ -38,6 +39,7 @@ inline void ResetEditor() {
     lv6::ResetToolsWindow();
     lv6::ResetGuides();
     lv6::ResetIconLists();
+    lv6::ResetPalette();
     lv6::ResetTipWindow();
     lv6::DisposeBackdropPictures();
     lv6::ResetSceneStrip();

@@ -29,6 +29,13 @@
 // again (edit_tools_docked.png); what the test needs goes to
 // edit_tools.txt, one "key values" line each.
 //
+// With "palette", on a plain scenario of one screen: Windows > Inspector
+// palette (edit_palette.png), a click on section 3's header
+// (edit_palette_open.png), its scroll bar's lower arrow held
+// (edit_palette_scrolled.png), Windows > Tip window (edit_palette_tip.png)
+// and the pointer moved onto a palette header (edit_palette_hint.png);
+// what the test needs goes to edit_palette.txt.
+//
 // Past a generous deadline a picture is saved as it is and the run fails.
 // Exits 0 when every picture was saved and the editor ended by itself.
 
@@ -37,6 +44,7 @@
 #include <QMenuBar>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +55,8 @@
 
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/editor_main.h"
+#include "player/authoring/palette/palette.h"
+#include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/object_overlays.h"
 #include "player/authoring/stage/path_editing.h"
@@ -442,6 +452,205 @@ void TourStep(EditTour& tour) {
     PostToFrame(tbx::WM_CLOSE, 0);
 }
 
+// --- The palette tour ---------------------------------------------------
+
+enum class PaletteShot { Headers, Open, Scrolled, Tip, Hint, Done };
+const char* const kPaletteShotNames[] = {"palette", "palette_open", "palette_scrolled", "palette_tip", "palette_hint"};
+// The headers' tops with section 0 open, and section 4's once section 3
+// (315 high) is open too.
+constexpr int kHeaderTops[] = {0, 330, 353, 376, 399, 422};
+constexpr int kSection4Open = 376 + 315;
+
+struct PaletteTour {
+    std::string out;
+    PaletteShot shot = PaletteShot::Headers;
+    bool started = false;
+    bool failed = false;
+    bool closing = false;
+    int saved = 0;
+    lv6test::ScreenRest rest;
+    lv6test::ScreenInput input;
+    lv6test::StagedDrag drag;
+    QElapsedTimer sinceStep;
+    std::ofstream info;
+    int turns = 0;
+    int seenTurns = -1;
+    QElapsedTimer sinceTurn;
+    // The screen with the tip window shown and no hint yet.
+    QImage beforeHint;
+};
+
+tbx::Rect PaletteClient() {
+    return tbx::GetHostClientScreenRect(lv6::EditorFrame::HandleOf(lv6::Palette().window));
+}
+
+// The header picture's colour on a row.
+QRgb HeaderRgb(int row) {
+    const lv6::Offscreen& frame = lv6::Interface.tabFrame;
+    if (!frame) return 0;
+    const tbx::Rect r = frame.world->portRect;
+    return tbx::ReadPixel(frame.pixMap(), r.left, r.top + row) & 0xFFFFFF;
+}
+
+// A header from offscreen row `top`, shown at the scroll: rows 2 and 8 of
+// the picture two pixels in (left of its arrow).
+std::vector<lv6test::Mark> HeaderMarks(int top) {
+    const tbx::Rect client = PaletteClient();
+    const int v = client.top + top - lv6::Palette().scroll;
+    return {{client.left + 2, v + 2, HeaderRgb(2), 6, false}, {client.left + 2, v + 8, HeaderRgb(8), 6, false}};
+}
+
+tbx::Rect TipClient() {
+    return tbx::GetHostClientScreenRect(lv6::EditorFrame::HandleOf(lv6::TipWindow().handle));
+}
+
+// The pixels of the tip's text colour that the hint brought inside the tip
+// window: their count and box.
+int HintPixels(const QImage& before, const QImage& after, tbx::Rect* box) {
+    *box = tbx::Rect{};
+    if (before.isNull() || after.isNull() || before.size() != after.size()) return 0;
+    const QRgb text = RgbOf(lv6::ThemeColor(13));
+    const tbx::Rect tip = TipClient();
+    int count = 0;
+    for (int v = std::max<int>(tip.top, 0); v < std::min<int>(tip.bottom, after.height()); ++v)
+        for (int h = std::max<int>(tip.left, 0); h < std::min<int>(tip.right, after.width()); ++h) {
+            if (before.pixel(h, v) == after.pixel(h, v)) continue;
+            if (lv6test::ColourDistance(after.pixel(h, v) | 0xFF000000u, text | 0xFF000000u) > 60) continue;
+            if (count++ == 0) *box = tbx::MakeRect(h, v, h + 1, v + 1);
+            box->left = std::min<std::int16_t>(box->left, static_cast<std::int16_t>(h));
+            box->right = std::max<std::int16_t>(box->right, static_cast<std::int16_t>(h + 1));
+            box->bottom = static_cast<std::int16_t>(v + 1);
+        }
+    return count;
+}
+
+// The editor follows the button in the bar's own loop.
+bool InPaletteBarPress(PaletteTour& tour) {
+    if (tour.turns != tour.seenTurns) {
+        tour.seenTurns = tour.turns;
+        tour.sinceTurn.start();
+        return false;
+    }
+    return lv6test::PressTaken(tbx::PendingHostMessages()) && tour.sinceTurn.elapsed() > 300;
+}
+
+std::string ClickAt(int h, int v) {
+    return "mousemove " + std::to_string(h) + " " + std::to_string(v) + " sleep 0.1 click 1";
+}
+
+void StartPaletteShot(PaletteTour& tour) {
+    switch (tour.shot) {
+        case PaletteShot::Headers: PostToFrame(tbx::WM_COMMAND, lv6::kMenuPalette); break;
+        case PaletteShot::Open: {
+            const tbx::Rect client = PaletteClient();
+            tour.input.Start(ClickAt(client.left + 60, client.top + kHeaderTops[3] + 10));
+            break;
+        }
+        case PaletteShot::Scrolled: {
+            // The bar's lower arrow, held until the palette has moved.
+            const tbx::Rect client = PaletteClient();
+            const int h = client.left + lv6::kPaletteWidth + 8, v = client.bottom - 8;
+            tour.drag.Start(h, v, "", [&tour] { return InPaletteBarPress(tour); },
+                            [] { return lv6::Palette().scroll >= 5; });
+            break;
+        }
+        case PaletteShot::Tip: PostToFrame(tbx::WM_COMMAND, lv6::kMenuTipWindow); break;
+        case PaletteShot::Hint: {
+            // Onto section 1's header.
+            const tbx::Rect client = PaletteClient();
+            const int v = client.top + kHeaderTops[1] - lv6::Palette().scroll + 10;
+            tour.input.Start("mousemove " + std::to_string(client.left + 120) + " " + std::to_string(v));
+            break;
+        }
+        default: break;
+    }
+}
+
+bool ShowsPaletteShot(PaletteTour& tour) {
+    const QImage& screen = tour.rest.Last();
+    if (!lv6::PaletteWindowIsOpen()) return false;
+    switch (tour.shot) {
+        case PaletteShot::Headers: {
+            std::vector<lv6test::Mark> marks;
+            for (const int top : kHeaderTops)
+                for (const lv6test::Mark& m : HeaderMarks(top)) marks.push_back(m);
+            return lv6test::Shows(screen, marks);
+        }
+        case PaletteShot::Open:
+            return tour.input.Done() && lv6::IsPaletteSectionOpen(3) &&
+                   lv6test::Shows(screen, HeaderMarks(kSection4Open));
+        case PaletteShot::Scrolled:
+            return tour.drag.Done() && lv6::Palette().scroll > 0 && lv6test::Shows(screen, HeaderMarks(kSection4Open));
+        case PaletteShot::Tip: return lv6::TipWindowIsOpen();
+        case PaletteShot::Hint: {
+            tbx::Rect box;
+            return tour.input.Done() && HintPixels(tour.beforeHint, screen, &box) >= 20;
+        }
+        default: return false;
+    }
+}
+
+void InfoAfterPaletteShot(PaletteTour& tour) {
+    const tbx::Rect client = PaletteClient();
+    const std::string name = kPaletteShotNames[static_cast<int>(tour.shot)];
+    tour.info << name << " " << client.left << " " << client.top << " " << client.right << " " << client.bottom << " "
+              << lv6::Palette().scroll << "\n";
+    switch (tour.shot) {
+        case PaletteShot::Headers:
+            tour.info << "header_rgb " << Hex(HeaderRgb(2)) << " " << Hex(HeaderRgb(8)) << "\n";
+            tour.info << "text_rgb " << Hex(RgbOf(lv6::ThemeColor(13))) << "\n";
+            break;
+        case PaletteShot::Open: tour.info << "section3_open " << (lv6::IsPaletteSectionOpen(3) ? 1 : 0) << "\n"; break;
+        case PaletteShot::Tip: {
+            tour.beforeHint = tour.rest.Last();
+            const tbx::Rect tip = TipClient();
+            tour.info << "tip " << tip.left << " " << tip.top << " " << tip.right << " " << tip.bottom << "\n";
+            break;
+        }
+        case PaletteShot::Hint: {
+            tbx::Rect box;
+            const int count = HintPixels(tour.beforeHint, tour.rest.Last(), &box);
+            tour.info << "hint " << count << " " << box.left << " " << box.top << " " << box.right << " "
+                      << box.bottom << "\n";
+            break;
+        }
+        default: break;
+    }
+    tour.info.flush();
+}
+
+void PaletteStep(PaletteTour& tour) {
+    ++tour.turns;
+    if (tour.closing) return;
+    if (!tour.sinceStep.isValid()) tour.sinceStep.start();
+    const tbx::HWND scene = SceneHandle();
+    if (!lv6test::PlayerWindowShown(scene && tbx::IsHostWindowVisible(scene), tour.sinceStep)) return;
+    if (!tour.started) {
+        tour.started = true;
+        StartPaletteShot(tour);
+        tour.rest.Restart();
+        tour.sinceStep.start();
+    }
+    const bool settled = tour.rest.Settled();
+    if (!settled || !ShowsPaletteShot(tour)) {
+        if (tour.sinceStep.elapsed() < lv6test::kTourStateDeadlineMs) return;
+        std::fprintf(stderr, "the editor did not show the %s state in time\n",
+                     kPaletteShotNames[static_cast<int>(tour.shot)]);
+        tour.failed = true;
+    }
+    const std::string name = kPaletteShotNames[static_cast<int>(tour.shot)];
+    if (lv6test::SavePicture(tour.rest.Last(), tour.out + "/edit_" + name + ".png"))
+        ++tour.saved;
+    else
+        tour.failed = true;
+    if (lv6::PaletteWindowIsOpen()) InfoAfterPaletteShot(tour);
+    tour.shot = static_cast<PaletteShot>(static_cast<int>(tour.shot) + 1);
+    tour.started = false;
+    if (tour.shot != PaletteShot::Done && !tour.failed) return;
+    tour.closing = true;
+    PostToFrame(tbx::WM_CLOSE, 0);
+}
+
 // The settings as they stand, as the preferences file the editor reads.
 bool SavePreferences(const std::string& folder) {
     std::filesystem::create_directories(folder);
@@ -634,10 +843,10 @@ void ToolsStep(ToolsTour& tour) {
 
 int main(int argc, char** argv) {
     using namespace edit_tour_main;
-    const bool touring = argc == 5 && std::string(argv[4]) == "tour";
-    const bool tools = argc == 5 && std::string(argv[4]) == "tools";
-    if (argc != 4 && !touring && !tools) {
-        std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour> [tour|tools]\n");
+    const std::string mode = argc == 5 ? argv[4] : "";
+    const bool touring = mode == "tour", tools = mode == "tools", palette = mode == "palette";
+    if (argc != 4 && !touring && !tools && !palette) {
+        std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour> [tour|tools|palette]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
@@ -658,7 +867,7 @@ int main(int argc, char** argv) {
         std::printf("status %d, saved %d of %d\n", status, tour.saved, kShots);
         return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
     }
-    if (!touring) {
+    if (argc == 4) {
         FrameTour tour;
         tour.out = argv[2];
         tour.screenColour = static_cast<QRgb>(std::strtoul(argv[3], nullptr, 16));
@@ -668,13 +877,24 @@ int main(int argc, char** argv) {
         std::printf("status %d, saved %d\n", status, tour.saved ? 1 : 0);
         return status == 0 && !tour.failed && tour.saved ? 0 : 1;
     }
-    EditTour tour;
-    tour.out = argv[2];
     if (!WritePreferences(preferences)) {
         std::fprintf(stderr, "cannot write the preferences in %s\n", preferences.c_str());
         return 1;
     }
     tbx::SetPreferencesFolderOverride(preferences);
+    if (palette) {
+        PaletteTour tour;
+        tour.out = argv[2];
+        tour.info.open(tour.out + "/edit_palette.txt", std::ios::trunc);
+        lv6::SetEditorTurnHook([&tour] { PaletteStep(tour); });
+        const int status = lv6::ProgramMainWithEditing({"--edit", argv[1]});
+        lv6::SetEditorTurnHook(nullptr);
+        constexpr int kShots = static_cast<int>(PaletteShot::Done);
+        std::printf("status %d, saved %d of %d\n", status, tour.saved, kShots);
+        return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
+    }
+    EditTour tour;
+    tour.out = argv[2];
     tour.info.open(tour.out + "/edit_tour.txt", std::ios::trunc);
     lv6::SetEditorTurnHook([&tour] { TourStep(tour); });
     const int status = lv6::ProgramMainWithEditing({"--edit", argv[1]});
