@@ -104,6 +104,85 @@ void PostToFrame(std::uint32_t message, tbx::WPARAM wParam) {
     tbx::PostHostMessage(lv6::EditorFrame::HandleOf(lv6::EditorWindows().FrameClient()), message, wParam, 0);
 }
 
+// --- What every tour of shots keeps -------------------------------------
+
+struct TourBase {
+    std::string out;
+    bool started = false;
+    bool failed = false;
+    bool closing = false;
+    int saved = 0;
+    lv6test::ScreenRest rest;
+    lv6test::ScreenInput input;
+    lv6test::StagedDrag drag;
+    QElapsedTimer sinceStep;
+    std::ofstream info;
+    // The editor's loop turns; a drag's own loop does not turn it.
+    int turns = 0;
+    int seenTurns = -1;
+    QElapsedTimer sinceTurn;
+};
+
+// The editor follows the button in a loop of its own (a drag, a held bar
+// arrow): the press taken and its loop's turns no longer coming back.
+bool InOwnLoop(TourBase& tour) {
+    if (tour.turns != tour.seenTurns) {
+        tour.seenTurns = tour.turns;
+        tour.sinceTurn.start();
+        return false;
+    }
+    return lv6test::PressTaken(tbx::PendingHostMessages()) && tour.sinceTurn.elapsed() > 300;
+}
+
+void Info(TourBase& tour, const std::string& key, const std::vector<int>& values) {
+    tour.info << key;
+    for (int value : values) tour.info << " " << value;
+    tour.info << "\n";
+}
+
+void InfoRect(TourBase& tour, const std::string& key, const tbx::Rect& r) {
+    Info(tour, key, {r.left, r.top, r.right, r.bottom});
+}
+
+// One turn of a tour: once the scene window shows, starts the shot, waits
+// for its state (past the deadline the picture is saved as it is and the
+// run fails), saves it as <prefix><name>.png, notes what the test needs,
+// and after the last shot or a failure closes the frame.
+template <typename Tour>
+void StepShots(Tour& tour, const char* const names[], const char* prefix, void (*start)(Tour&), bool (*shows)(Tour&),
+               void (*noteAfter)(Tour&)) {
+    using Shot = decltype(tour.shot);
+    ++tour.turns;
+    if (tour.closing) return;
+    if (!tour.sinceStep.isValid()) tour.sinceStep.start();
+    const tbx::HWND scene = SceneHandle();
+    if (!lv6test::PlayerWindowShown(scene && tbx::IsHostWindowVisible(scene), tour.sinceStep)) return;
+    if (!tour.started) {
+        tour.started = true;
+        start(tour);
+        tour.rest.Restart();
+        tour.sinceStep.start();
+    }
+    const bool settled = tour.rest.Settled();
+    if (!settled || !shows(tour)) {
+        if (tour.sinceStep.elapsed() < lv6test::kTourStateDeadlineMs) return;
+        std::fprintf(stderr, "the editor did not show the %s state in time\n", names[static_cast<int>(tour.shot)]);
+        tour.failed = true;
+    }
+    const std::string name = names[static_cast<int>(tour.shot)];
+    if (lv6test::SavePicture(tour.rest.Last(), tour.out + "/" + prefix + name + ".png"))
+        ++tour.saved;
+    else
+        tour.failed = true;
+    noteAfter(tour);
+    tour.shot = static_cast<Shot>(static_cast<int>(tour.shot) + 1);
+    tour.started = false;
+    if (tour.shot != Shot::Done && !tour.failed) return;
+    if (lv6::IsEditingCommandPath()) lv6::EndCommandPathEditing(false);
+    tour.closing = true;
+    PostToFrame(tbx::WM_CLOSE, 0);
+}
+
 // --- The frame alone ------------------------------------------------------
 
 struct FrameTour {
@@ -151,22 +230,8 @@ void FrameStep(FrameTour& tour) {
 enum class Shot { Stage, Click, Handle, Path, Point, Undo, CommandPath, ObjectUndo, Done };
 const char* const kShotNames[] = {"stage", "click", "handle", "path", "point", "undo", "command_path", "object_undo"};
 
-struct EditTour {
-    std::string out;
+struct EditTour : TourBase {
     Shot shot = Shot::Stage;
-    bool started = false;
-    bool failed = false;
-    bool closing = false;
-    int saved = 0;
-    lv6test::ScreenRest rest;
-    lv6test::ScreenInput input;
-    lv6test::StagedDrag drag;
-    QElapsedTimer sinceStep;
-    std::ofstream info;
-    // The editor's loop turns; a drag's own loop does not turn it.
-    int turns = 0;
-    int seenTurns = -1;
-    QElapsedTimer sinceTurn;
     // Path editing: the index of the copy's top-left point, where it was.
     int point = -1;
     float pointX = 0, pointY = 0;
@@ -208,27 +273,6 @@ std::string Moves(const QPoint& from, int dh, int dv) {
     return moves;
 }
 
-// The editor follows the button in a drag's own loop: the press taken and
-// its loop's turns no longer coming back.
-bool InStageDrag(EditTour& tour) {
-    if (tour.turns != tour.seenTurns) {
-        tour.seenTurns = tour.turns;
-        tour.sinceTurn.start();
-        return false;
-    }
-    return lv6test::PressTaken(tbx::PendingHostMessages()) && tour.sinceTurn.elapsed() > 300;
-}
-
-void Info(EditTour& tour, const std::string& key, const std::vector<int>& values) {
-    tour.info << key;
-    for (int value : values) tour.info << " " << value;
-    tour.info << "\n";
-}
-
-void InfoRect(EditTour& tour, const std::string& key, const tbx::Rect& r) {
-    Info(tour, key, {r.left, r.top, r.right, r.bottom});
-}
-
 // How far the tour scrolls left and up before its first picture.
 constexpr int kCornerScroll = 20;
 
@@ -249,7 +293,7 @@ void StartShot(EditTour& tour) {
             const tbx::Rect target{static_cast<std::int16_t>(kCopy.top), static_cast<std::int16_t>(kCopy.left),
                                    static_cast<std::int16_t>(kCopy.bottom + 2 * kHandleDv),
                                    static_cast<std::int16_t>(kCopy.right + 2 * kHandleDh)};
-            tour.drag.Start(p.x(), p.y(), Moves(p, kHandleDh, kHandleDv), [&tour] { return InStageDrag(tour); },
+            tour.drag.Start(p.x(), p.y(), Moves(p, kHandleDh, kHandleDv), [&tour] { return InOwnLoop(tour); },
                             [target] { return Copy() && Copy()->Bounds() == target; });
             break;
         }
@@ -269,7 +313,7 @@ void StartShot(EditTour& tour) {
             const QPoint p = OnScreen(static_cast<int>(tour.pointX), static_cast<int>(tour.pointY));
             const int index = tour.point;
             const float x = tour.pointX + kPointDh, y = tour.pointY + kPointDv;
-            tour.drag.Start(p.x(), p.y(), Moves(p, kPointDh, kPointDv), [&tour] { return InStageDrag(tour); },
+            tour.drag.Start(p.x(), p.y(), Moves(p, kPointDh, kPointDv), [&tour] { return InOwnLoop(tour); },
                             [index, x, y] {
                                 const lv6::PathRecord& edited = lv6::PathEditing().edit.path;
                                 return edited.PointX(index) == x && edited.PointY(index) == y;
@@ -318,7 +362,7 @@ bool ScrolledToCorner(EditTour& tour) {
         lv6::GetSceneVBarRect(&bar);
     const tbx::Rect client = SceneClient();
     const int x = client.left + bar.left + 7, y = client.top + bar.top + 7;
-    tour.drag.Start(x, y, "", [&tour] { return InStageDrag(tour); },
+    tour.drag.Start(x, y, "", [&tour] { return InOwnLoop(tour); },
                     [h] { return Scroll(!h) <= -kCornerScroll; });
     tour.rest.Restart();
     return false;
@@ -420,37 +464,7 @@ void InfoAfterShot(EditTour& tour) {
     tour.info.flush();
 }
 
-void TourStep(EditTour& tour) {
-    ++tour.turns;
-    if (tour.closing) return;
-    if (!tour.sinceStep.isValid()) tour.sinceStep.start();
-    const tbx::HWND scene = SceneHandle();
-    if (!lv6test::PlayerWindowShown(scene && tbx::IsHostWindowVisible(scene), tour.sinceStep)) return;
-    if (!tour.started) {
-        tour.started = true;
-        StartShot(tour);
-        tour.rest.Restart();
-        tour.sinceStep.start();
-    }
-    const bool settled = tour.rest.Settled();
-    if (!settled || !ShowsShot(tour)) {
-        if (tour.sinceStep.elapsed() < lv6test::kTourStateDeadlineMs) return;
-        std::fprintf(stderr, "the editor did not show the %s state in time\n", kShotNames[static_cast<int>(tour.shot)]);
-        tour.failed = true;
-    }
-    const std::string name = kShotNames[static_cast<int>(tour.shot)];
-    if (lv6test::SavePicture(tour.rest.Last(), tour.out + "/edit_" + name + ".png"))
-        ++tour.saved;
-    else
-        tour.failed = true;
-    InfoAfterShot(tour);
-    tour.shot = static_cast<Shot>(static_cast<int>(tour.shot) + 1);
-    tour.started = false;
-    if (tour.shot != Shot::Done && !tour.failed) return;
-    if (lv6::IsEditingCommandPath()) lv6::EndCommandPathEditing(false);
-    tour.closing = true;
-    PostToFrame(tbx::WM_CLOSE, 0);
-}
+void TourStep(EditTour& tour) { StepShots(tour, kShotNames, "edit_", StartShot, ShowsShot, InfoAfterShot); }
 
 // --- The palette tour ---------------------------------------------------
 
@@ -461,21 +475,8 @@ const char* const kPaletteShotNames[] = {"palette", "palette_open", "palette_scr
 constexpr int kHeaderTops[] = {0, 330, 353, 376, 399, 422};
 constexpr int kSection4Open = 376 + 315;
 
-struct PaletteTour {
-    std::string out;
+struct PaletteTour : TourBase {
     PaletteShot shot = PaletteShot::Headers;
-    bool started = false;
-    bool failed = false;
-    bool closing = false;
-    int saved = 0;
-    lv6test::ScreenRest rest;
-    lv6test::ScreenInput input;
-    lv6test::StagedDrag drag;
-    QElapsedTimer sinceStep;
-    std::ofstream info;
-    int turns = 0;
-    int seenTurns = -1;
-    QElapsedTimer sinceTurn;
     // The screen with the tip window shown and no hint yet.
     QImage beforeHint;
 };
@@ -524,16 +525,6 @@ int HintPixels(const QImage& before, const QImage& after, tbx::Rect* box) {
     return count;
 }
 
-// The editor follows the button in the bar's own loop.
-bool InPaletteBarPress(PaletteTour& tour) {
-    if (tour.turns != tour.seenTurns) {
-        tour.seenTurns = tour.turns;
-        tour.sinceTurn.start();
-        return false;
-    }
-    return lv6test::PressTaken(tbx::PendingHostMessages()) && tour.sinceTurn.elapsed() > 300;
-}
-
 std::string ClickAt(int h, int v) {
     return "mousemove " + std::to_string(h) + " " + std::to_string(v) + " sleep 0.1 click 1";
 }
@@ -550,7 +541,7 @@ void StartPaletteShot(PaletteTour& tour) {
             // The bar's lower arrow, held until the palette has moved.
             const tbx::Rect client = PaletteClient();
             const int h = client.left + lv6::kPaletteWidth + 8, v = client.bottom - 8;
-            tour.drag.Start(h, v, "", [&tour] { return InPaletteBarPress(tour); },
+            tour.drag.Start(h, v, "", [&tour] { return InOwnLoop(tour); },
                             [] { return lv6::Palette().scroll >= 5; });
             break;
         }
@@ -591,6 +582,7 @@ bool ShowsPaletteShot(PaletteTour& tour) {
 }
 
 void InfoAfterPaletteShot(PaletteTour& tour) {
+    if (!lv6::PaletteWindowIsOpen()) return;
     const tbx::Rect client = PaletteClient();
     const std::string name = kPaletteShotNames[static_cast<int>(tour.shot)];
     tour.info << name << " " << client.left << " " << client.top << " " << client.right << " " << client.bottom << " "
@@ -620,35 +612,7 @@ void InfoAfterPaletteShot(PaletteTour& tour) {
 }
 
 void PaletteStep(PaletteTour& tour) {
-    ++tour.turns;
-    if (tour.closing) return;
-    if (!tour.sinceStep.isValid()) tour.sinceStep.start();
-    const tbx::HWND scene = SceneHandle();
-    if (!lv6test::PlayerWindowShown(scene && tbx::IsHostWindowVisible(scene), tour.sinceStep)) return;
-    if (!tour.started) {
-        tour.started = true;
-        StartPaletteShot(tour);
-        tour.rest.Restart();
-        tour.sinceStep.start();
-    }
-    const bool settled = tour.rest.Settled();
-    if (!settled || !ShowsPaletteShot(tour)) {
-        if (tour.sinceStep.elapsed() < lv6test::kTourStateDeadlineMs) return;
-        std::fprintf(stderr, "the editor did not show the %s state in time\n",
-                     kPaletteShotNames[static_cast<int>(tour.shot)]);
-        tour.failed = true;
-    }
-    const std::string name = kPaletteShotNames[static_cast<int>(tour.shot)];
-    if (lv6test::SavePicture(tour.rest.Last(), tour.out + "/edit_" + name + ".png"))
-        ++tour.saved;
-    else
-        tour.failed = true;
-    if (lv6::PaletteWindowIsOpen()) InfoAfterPaletteShot(tour);
-    tour.shot = static_cast<PaletteShot>(static_cast<int>(tour.shot) + 1);
-    tour.started = false;
-    if (tour.shot != PaletteShot::Done && !tour.failed) return;
-    tour.closing = true;
-    PostToFrame(tbx::WM_CLOSE, 0);
+    StepShots(tour, kPaletteShotNames, "edit_", StartPaletteShot, ShowsPaletteShot, InfoAfterPaletteShot);
 }
 
 // The settings as they stand, as the preferences file the editor reads.
@@ -689,17 +653,8 @@ bool WriteToolsPreferences(const std::string& folder) {
 enum class ToolsShot { Window, Press, Next, Docked, Done };
 const char* const kToolsShotNames[] = {"window", "press", "next", "docked"};
 
-struct ToolsTour {
-    std::string out;
+struct ToolsTour : TourBase {
     ToolsShot shot = ToolsShot::Window;
-    bool started = false;
-    bool failed = false;
-    bool closing = false;
-    int saved = 0;
-    lv6test::ScreenRest rest;
-    lv6test::ScreenInput input;
-    QElapsedTimer sinceStep;
-    std::ofstream info;
 };
 
 tbx::HWND ToolsHandle() { return lv6::EditorFrame::HandleOf(lv6::Tools().window); }
@@ -738,16 +693,6 @@ void ToolsClick(ToolsTour& tour, int h, int v) {
                      " sleep 0.1 click 1");
 }
 
-void ToolsInfo(ToolsTour& tour, const std::string& key, const std::vector<int>& values) {
-    tour.info << key;
-    for (int value : values) tour.info << " " << value;
-    tour.info << "\n";
-}
-
-void ToolsInfoRect(ToolsTour& tour, const std::string& key, const tbx::Rect& r) {
-    ToolsInfo(tour, key, {r.left, r.top, r.right, r.bottom});
-}
-
 void StartToolsShot(ToolsTour& tour) {
     switch (tour.shot) {
         case ToolsShot::Press: ToolsClick(tour, 38, 53); break;
@@ -781,11 +726,11 @@ void InfoAfterToolsShot(ToolsTour& tour) {
     const tbx::HWND tools = ToolsHandle();
     switch (tour.shot) {
         case ToolsShot::Window: {
-            ToolsInfoRect(tour, "tools_client", tbx::GetHostClientScreenRect(tools));
-            ToolsInfoRect(tour, "tools_frame", tbx::GetHostWindowRect(tools));
-            ToolsInfoRect(tour, "scene_client", SceneClient());
+            InfoRect(tour, "tools_client", tbx::GetHostClientScreenRect(tools));
+            InfoRect(tour, "tools_frame", tbx::GetHostWindowRect(tools));
+            InfoRect(tour, "scene_client", SceneClient());
             const QWidget* widget = WidgetOf(tools);
-            ToolsInfo(tour, "floating", {tbx::IsHostSubWindow(tools) ? 1 : 0, widget && widget->isWindow() ? 1 : 0,
+            Info(tour, "floating", {tbx::IsHostSubWindow(tools) ? 1 : 0, widget && widget->isWindow() ? 1 : 0,
                                          widget && widget->windowType() == Qt::Tool ? 1 : 0,
                                          tbx::HostWindowParent(tools) ==
                                                  lv6::EditorFrame::HandleOf(lv6::EditorWindows().FrameClient())
@@ -793,15 +738,15 @@ void InfoAfterToolsShot(ToolsTour& tour) {
                                              : 0});
             break;
         }
-        case ToolsShot::Press: ToolsInfo(tour, "tool", {lv6::Tools().currentTool}); break;
+        case ToolsShot::Press: Info(tour, "tool", {lv6::Tools().currentTool}); break;
         case ToolsShot::Next: {
             const QWidget* widget = WidgetOf(SceneHandle());
             tour.info << "title " << (widget ? widget->windowTitle().toStdString() : std::string("-")) << "\n";
             break;
         }
         case ToolsShot::Docked:
-            ToolsInfoRect(tour, "docked_client", SceneClient());
-            ToolsInfo(tour, "tools_shown", {tbx::IsHostWindowVisible(tools) ? 1 : 0});
+            InfoRect(tour, "docked_client", SceneClient());
+            Info(tour, "tools_shown", {tbx::IsHostWindowVisible(tools) ? 1 : 0});
             break;
         default: break;
     }
@@ -809,33 +754,7 @@ void InfoAfterToolsShot(ToolsTour& tour) {
 }
 
 void ToolsStep(ToolsTour& tour) {
-    if (tour.closing) return;
-    if (!tour.sinceStep.isValid()) tour.sinceStep.start();
-    const tbx::HWND scene = SceneHandle();
-    if (!lv6test::PlayerWindowShown(scene && tbx::IsHostWindowVisible(scene), tour.sinceStep)) return;
-    if (!tour.started) {
-        tour.started = true;
-        StartToolsShot(tour);
-        tour.rest.Restart();
-        tour.sinceStep.start();
-    }
-    if (!tour.rest.Settled() || !ShowsToolsShot(tour)) {
-        if (tour.sinceStep.elapsed() < lv6test::kTourStateDeadlineMs) return;
-        std::fprintf(stderr, "the tools did not show the %s state in time\n",
-                     kToolsShotNames[static_cast<int>(tour.shot)]);
-        tour.failed = true;
-    }
-    const std::string name = kToolsShotNames[static_cast<int>(tour.shot)];
-    if (lv6test::SavePicture(tour.rest.Last(), tour.out + "/edit_tools_" + name + ".png"))
-        ++tour.saved;
-    else
-        tour.failed = true;
-    InfoAfterToolsShot(tour);
-    tour.shot = static_cast<ToolsShot>(static_cast<int>(tour.shot) + 1);
-    tour.started = false;
-    if (tour.shot != ToolsShot::Done && !tour.failed) return;
-    tour.closing = true;
-    PostToFrame(tbx::WM_CLOSE, 0);
+    StepShots(tour, kToolsShotNames, "edit_tools_", StartToolsShot, ShowsToolsShot, InfoAfterToolsShot);
 }
 
 }  // namespace
