@@ -18,6 +18,7 @@
 
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/editor_main.h"
+#include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/scene_window.h"
@@ -25,6 +26,7 @@
 #include "player/model/command_types.h"
 #include "player/model/interface_drawing.h"
 #include "player/model/interface_resources.h"
+#include "player/model/message_table.h"
 #include "player/model/motion_paths.h"
 #include "player/model/player_settings.h"
 #include "player/model/preferences.h"
@@ -574,6 +576,32 @@ TEST_F(ToolsFrameTest, DockedTheSceneWindowsStripTakesThePresses) {
     Press(scene, 254, 12);
     EXPECT_EQ(lv6::EditorScreenId, screens[1]);
     EXPECT_EQ(tbx::HostWindowTitle(scene), "Second");
+}
+
+TEST_F(ToolsFrameTest, ThePointerEnteringTheScreenButtonsOrTheZoomBoxSetsTheirHint) {
+    ASSERT_TRUE(lv6::LoadMessageTableFile(std::string(LV6_RUNTIME_DIR) + "/Modules/Text/messages-en.txt"));
+    ShowFirstScreen();
+    lv6::OpenTipWindow();
+    Drain();
+    const tbx::HWND tools = ToolsHandle();
+    auto move = [&](const Rect& r) {
+        tbx::PostHostMessage(tools, tbx::WM_MOUSEMOVE, 0, tbx::MakeLParam((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        Drain();
+    };
+    const auto hint = [](std::int16_t entry) { return lv6::GetMessageText(entry, lv6::kHintList); };
+    ASSERT_FALSE(hint(lv6::kHintNextScreen).empty());
+    move(kLayout1[9].own);
+    EXPECT_EQ(std::string(lv6::TipText()), hint(lv6::kHintNextScreen));
+    move(kLayout1[17].own);
+    EXPECT_EQ(std::string(lv6::TipText()), hint(lv6::kHintZoomBox));
+    // A dimmed previous still says what it is; a tool button or a toggle
+    // has no hint and leaves the last one.
+    move(kLayout1[8].own);
+    EXPECT_EQ(std::string(lv6::TipText()), hint(lv6::kHintPreviousScreen));
+    move(kLayout1[2].own);
+    move(kLayout1[10].own);
+    EXPECT_EQ(std::string(lv6::TipText()), hint(lv6::kHintPreviousScreen));
+    lv6::UnloadMessageTable();
 }
 
 }  // namespace
