@@ -355,8 +355,10 @@ TEST(TextControlQtView, ShowsTheTextOverTheHostWindow) {
         control.SetBackground(tbx::RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
 
         QWidget* host = nullptr;
+        // This window's widget: another test's may still wait to be deleted.
+        const QVariant mark = QVariant::fromValue(static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(window)));
         for (QWidget* w : QApplication::allWidgets())
-            if (w->property("lv6HostWindow").isValid()) host = w;
+            if (w->property("lv6HostWindow") == mark) host = w;
         ASSERT_NE(host, nullptr);
         QTextEdit* edit = host->findChild<QTextEdit*>();
         ASSERT_NE(edit, nullptr);
