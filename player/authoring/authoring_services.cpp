@@ -5,6 +5,8 @@
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/palette/icon_lists.h"
 #include "player/authoring/palette/palette.h"
+#include "player/authoring/palette/section_screen.h"
+#include "player/authoring/palette/section_variables.h"
 #include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/guides_rulers.h"
@@ -49,6 +51,8 @@ void EditorAuthoringServices::UpdateScreenMediaPalette() { lv6::UpdateScreenMedi
 void EditorAuthoringServices::ScrollCallback(std::int16_t ownerKind, std::int16_t scrollerId, std::int32_t change) {
     if (ownerKind == kScrollOwnerScriptDialog) ScrollCustomDialogControls(scrollerId, change);
     if (ownerKind == kScrollOwnerPalette) ScrollPalette(change);
+    if (ownerKind == kScrollOwnerPaletteScreen) ScrollLayerList(change);
+    if (ownerKind == kScrollOwnerPaletteList) ScrollVariablesList(change);
 }
 
 void EditorAuthoringServices::DisposeIconLists() { lv6::DisposeIconLists(); }

@@ -4,6 +4,12 @@
 
 #include "player/authoring/commands/backdrops.h"
 #include "player/authoring/palette/icon_lists.h"
+#include "player/authoring/palette/section_media.h"
+#include "player/authoring/palette/section_objects.h"
+#include "player/authoring/palette/section_screen.h"
+#include "player/authoring/palette/section_style.h"
+#include "player/authoring/palette/section_variables.h"
+#include "player/authoring/palette/section_window.h"
 #include "player/authoring/palette/tip_window.h"
 #include "player/model/blit.h"
 #include "player/model/interface_drawing.h"
@@ -39,14 +45,6 @@ constexpr std::int16_t kWindowsMenuList = 134;
 constexpr std::int16_t kPaletteMenuItem = 5;
 
 bool ValidSection(std::int32_t index) { return index >= 0 && index < kPaletteSectionCount; }
-
-// The section's draw function contract, while the sections have no
-// controls: the header alone, on its rectangle.
-void DrawHeaderOf(std::int16_t index) {
-    const Rect r = GetPaletteSectionRect(index, true);
-    DrawSectionHeader(tbx::Point{r.top, r.left}, static_cast<std::int16_t>(index + 1), kPaletteTitleList,
-                      IsPaletteSectionOpen(index), static_cast<std::int16_t>(r.right - r.left));
-}
 
 bool Resized(std::int16_t index) {
     const Rect r = GetPaletteSectionRect(index, true);
@@ -96,12 +94,30 @@ void CopyVisibleSlice() {
 }
 
 void Forget() {
+    DisposeLayerListBar();
+    DisposeVariablesListBar();
     if (g_palette.scrollBar >= 0) DeleteScroller(g_palette.scrollBar);
     g_palette.scrollBar = -1;
     g_palette.window = 0;
     g_palette.port = nullptr;
     g_palette.hoveredHeader = -1;
     DisposeOffscreen(g_palette.offscreen);
+}
+
+// A press below a header goes to the open section under it, at its
+// offscreen point.
+void SectionPress(tbx::Point where) {
+    if (where.h < 0 || where.h >= kPaletteWidth || where.v < 0) return;
+    using Press = bool (*)(tbx::Point);
+    static constexpr Press kPresses[kPaletteSectionCount] = {
+        PaletteObjectSectionMouseDown, PaletteStyleSectionMouseDown, PaletteMediaSectionMouseDown,
+        ScreenSectionMouseDown,        VariablesSectionMouseDown,    PaletteWindowSectionMouseDown};
+    const tbx::Point at{static_cast<std::int16_t>(where.v + g_palette.scroll), where.h};
+    for (std::int16_t i = 0; i < kPaletteSectionCount; ++i) {
+        if (!IsPaletteSectionOpen(i) || !tbx::PtInRect(at, GetPaletteSectionRect(i, true))) continue;
+        kPresses[i](at);
+        return;
+    }
 }
 
 tbx::Point PointOf(tbx::LPARAM lParam) {
@@ -308,16 +324,11 @@ void ApplySceneDepth(bool force) {
     FitSceneWindow();
 }
 
-void RedrawPaletteObjectSection() { DrawHeaderOf(0); }
-void DrawPaletteStyleSection() { DrawHeaderOf(1); }
-void DrawPaletteMediaSection() { DrawHeaderOf(2); }
-void DrawScreenSection() { DrawHeaderOf(3); }
-void DrawVariablesSection() { DrawHeaderOf(4); }
-void RedrawPaletteWindowSection() { DrawHeaderOf(5); }
-
-// Sections 0 and 1 gather their values here once they have controls.
-void RefreshPaletteObjectValues() {}
-void RefreshPaletteStyleSelection() {}
+void DrawPaletteSectionHeader(std::int16_t index) {
+    const Rect r = GetPaletteSectionRect(index, true);
+    DrawSectionHeader(tbx::Point{r.top, r.left}, static_cast<std::int16_t>(index + 1), kPaletteTitleList,
+                      IsPaletteSectionOpen(index), static_cast<std::int16_t>(r.right - r.left));
+}
 
 // --- The palette window ---------------------------------------------------
 
@@ -366,6 +377,8 @@ void OpenPaletteWindow() {
     g_palette.hoveredHeader = -1;
     g_palette.scrollBar = CreateScroller(0, 0, 0, BarRect(static_cast<std::int16_t>(height)), kScrollOwnerPalette,
                                          kScrollerVertical);
+    CreateLayerListBar();
+    CreateVariablesListBar();
     windows.ShowWindow(window, true);
     RedrawPaletteRect(Rect{}, 1);
     UpdateMenus();
@@ -420,7 +433,10 @@ void PalettePress(tbx::Point where) {
         return;
     }
     const std::int16_t index = PaletteHeaderAt(where);
-    if (index < 0) return;
+    if (index < 0) {
+        SectionPress(where);
+        return;
+    }
     std::uint8_t& open = g_palette.sectionOpen[static_cast<std::size_t>(index)];
     open = open ? 0 : 1;
     RedrawPaletteRect(Rect{}, 1);

@@ -104,18 +104,9 @@ void RedrawPaletteForScreen();
 // forced) the scene window is reopened on its screen and fitted.
 void ApplySceneDepth(bool force);
 
-// The six sections' draw functions: each lays itself out at
-// GetPaletteSectionRect(own index, true), draws its controls when open,
-// then its header. Until the sections have contents, only the header.
-void RedrawPaletteObjectSection();
-void DrawPaletteStyleSection();
-void DrawPaletteMediaSection();
-void DrawScreenSection();
-void DrawVariablesSection();
-void RedrawPaletteWindowSection();
-// What the sections gather for UpdatePaletteSelection; they fill them.
-void RefreshPaletteObjectValues();
-void RefreshPaletteStyleSelection();
+// A section's header at the top of its rectangle (the last thing its
+// draw function draws); the sections' own files hold the draw functions.
+void DrawPaletteSectionHeader(std::int16_t index);
 
 // --- The palette window ---------------------------------------------------
 
