@@ -244,9 +244,9 @@ TEST_F(IconListsTest, DisposingTheScenarioDisposesTheListsThroughTheEditor) {
     EXPECT_EQ(lv6::FindIconByKeys(&picture, 1, 1, 1), lv6::kMissingIcon);
 }
 
-// Every icon the editor shows for a command, a marker or a tool has a
-// picture of its own in the shipped sheet.
-TEST(ShippedIconSheet, EveryCommandMarkerAndToolIconHasItsOwnMark) {
+// Every icon the editor shows for a command, a marker, a tool or a palette
+// control has a picture of its own in the shipped sheet.
+TEST(ShippedIconSheet, EveryCommandMarkerToolAndPaletteIconHasItsOwnMark) {
     lv6::UnloadInterfaceResources();
     ASSERT_EQ(lv6::LoadInterfacePicture(LV6_RUNTIME_DIR "/Modules/Interface/TeskImages.pct", lv6::Interface.icons), true);
     std::vector<int> icons = {56, 54, 130, 55, 53, 38, 39, 219};
@@ -254,7 +254,12 @@ TEST(ShippedIconSheet, EveryCommandMarkerAndToolIconHasItsOwnMark) {
     for (int t = 180; t <= 186; ++t) icons.push_back(t);
     for (int t : {71, 222, 73, 76, 244, 179, 74, 51, 77, 78, 79, 80, 81, 82, 83, 84, 147, 148, 149, 150, 170, 171})
         icons.push_back(t);
-    ASSERT_EQ(icons.size(), 75u);
+    // The palette's fields, toggles, buttons and layer flags.
+    for (int t : {45, 46, 47, 48, 49, 50, 52, 57, 58, 59, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 89, 101, 104, 105,
+                  106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 120, 146, 168, 173, 174, 175, 233})
+        icons.push_back(t);
+    for (int t = 132; t <= 143; ++t) icons.push_back(t);
+    ASSERT_EQ(icons.size(), 130u);
     std::set<std::string> seen;
     for (const int n : icons) {
         const Rect cell = lv6::SkinIconCell(static_cast<std::int16_t>(n));
