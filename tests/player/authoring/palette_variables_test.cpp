@@ -160,6 +160,8 @@ TEST_F(VariablesDrawTest, EmptyListsGiveThreeHundredFortyAndTheFortyBuiltInIcons
     EXPECT_EQ(IconIn(s.scriptIcon), 16);
     EXPECT_EQ(IconIn(s.objectScriptIcon), 26);
     EXPECT_EQ(IconIn(s.newButton), 69);
+    // The shipped table gives every caption the section shows.
+    for (const std::int16_t entry : {1, 2, 3, 4, 5, 7, 8}) EXPECT_NE(lv6::GetMessageText(entry, 14), "") << entry;
 }
 
 TEST_F(VariablesDrawTest, PrimaryAndSecondaryListsMoveTheGroupsDown) {
