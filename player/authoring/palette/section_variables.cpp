@@ -279,7 +279,9 @@ void DisposeVariablesListBar() {
 }
 
 void ScrollVariablesList(std::int32_t change) {
-    ScrollScriptListRows(static_cast<std::int16_t>(std::abs(change)), change < 0);
+    // A hidden pane's rows would land over whatever the section shows there.
+    if (ScriptPaneShown() && IsPaletteSectionOpen(kVariablesSectionIndex))
+        ScrollScriptListRows(static_cast<std::int16_t>(std::abs(change)), change < 0);
     RedrawPaletteAtWindowOrigin();
 }
 

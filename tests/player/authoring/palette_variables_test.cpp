@@ -308,6 +308,14 @@ TEST_F(VariablesDrawTest, TheBarRangesOverTheEntriesInUseAndItsValueIsTheFirstRo
     EXPECT_EQ(rowIcon(0), 16);
     EXPECT_EQ(rowIcon(1), 26);
 
+    // With the pane hidden the callback draws no rows.
+    s.scriptListShown = 0;
+    tbx::FillPixMap(world.pixels(), 0xFF000000u | kWhite);
+    lv6::ScrollVariablesList(-1);
+    EXPECT_EQ(At(s.list.left, s.list.top + 30), kWhite);
+    EXPECT_EQ(rowIcon(0), -1);
+    s.scriptListShown = 1;
+
     // Fewer entries than rows: no range.
     for (int i = 2; i < 6; ++i) s.entries[static_cast<std::size_t>(i)] = {};
     lv6::LayoutScriptListPane();
