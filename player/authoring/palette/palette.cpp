@@ -212,8 +212,7 @@ std::int16_t GetPaletteSectionHeight(std::int32_t index) {
         case 1: return 270;
         case 2: return GetPaletteMediaSectionHeight();
         case 3: return 315;
-        case 4:
-            return static_cast<std::int16_t>((g_palette.scriptListShown ? 435 : 340) + MeasureIconListsHeight(nullptr));
+        case 4: return GetVariablesSectionHeight();
         case 5: return 320;
         default: return kOutsideHeight;
     }

@@ -55,8 +55,6 @@ struct PaletteState {
     std::int16_t scrollBar = -1;
     // The header under the pointer at its last move; -1 none.
     std::int16_t hoveredHeader = -1;
-    // Section 4's script list pane is shown (its section sets it).
-    std::uint8_t scriptListShown = 0;
 };
 
 PaletteState& Palette();

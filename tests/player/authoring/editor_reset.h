@@ -10,6 +10,7 @@
 #include "player/authoring/palette/icon_lists.h"
 #include "player/authoring/palette/palette.h"
 #include "player/authoring/palette/section_style.h"
+#include "player/authoring/palette/section_variables.h"
 #include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/edit_stage.h"
@@ -42,6 +43,7 @@ inline void ResetEditor() {
     lv6::ResetIconLists();
     lv6::ResetPalette();
     lv6::ResetPaletteStyleSection();
+    lv6::ResetVariablesSection();
     lv6::ResetTipWindow();
     lv6::DisposeBackdropPictures();
     lv6::ResetSceneStrip();
