@@ -33,6 +33,7 @@
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/popup_menu.h"
 #include "player/toolbox/system_folders.h"
+#include "player/toolbox/text.h"
 #include "player/toolbox/user.h"
 #include "support/player/scenario_fixture.h"
 
@@ -388,6 +389,42 @@ TEST_F(PaletteMediaTest, WithNothingSelectedTheKindBoxAndTheCacheFieldStayEmpty)
         EXPECT_EQ(CheckBoxShown(empty.streamingBox), 0);
         EXPECT_EQ(CheckBoxShown(empty.cacheBox), 0);
         EXPECT_TRUE(Uniform(empty.cacheField));
+    }
+}
+
+TEST_F(PaletteMediaTest, TheTextsFitTheirPlaces) {
+    // The room each text has in the application font at size 8: a check
+    // box's caption starts 18 pixels into its row; a caption ends 5 pixels
+    // before its field from 5 pixels into the section; a unit text ends 8
+    // pixels before its field's inner left edge and must clear the
+    // column to its left.
+    struct Text {
+        std::int16_t list, entry;
+        int room;
+    };
+    const int wideBox = 211 - 18, narrowBox = 151 - 18;
+    std::vector<Text> texts = {
+        // The loading box: title, check boxes and the cache's unit.
+        {12, 7, 200}, {12, 8, wideBox}, {12, 9, wideBox}, {12, 10, narrowBox}, {12, 11, wideBox},
+        {12, 12, 30}, {12, 15, narrowBox}, {12, 16, narrowBox},
+        // The kind boxes' check boxes and the slider's radios.
+        {301, 2, wideBox}, {301, 3, wideBox}, {302, 2, wideBox}, {302, 3, wideBox}, {304, 2, wideBox},
+        {304, 3, wideBox}, {304, 4, wideBox}, {304, 5, wideBox}, {305, 2, wideBox}, {306, 2, wideBox},
+        {306, 3, wideBox}, {308, 7, 100 - 18}, {308, 8, 111 - 18}, {311, 2, wideBox}, {311, 7, wideBox},
+        // The strip's unit texts, left of fields at 85 and 190.
+        {311, 3, 86 - 8 - 10}, {311, 4, 86 - 8 - 10}, {311, 5, 191 - 8 - 124}, {311, 6, 191 - 8 - 124},
+    };
+    for (const std::int16_t list : {308, 309})
+        for (const std::int16_t entry : {2, 3, 4, 5, 6, 9}) texts.push_back({list, entry, entry == 2 ? wideBox : 55});
+    for (std::int16_t style = 1; style <= 7; ++style) texts.push_back({108, style, 211 - 24});
+    for (std::int16_t kind = 1; kind <= 14; ++kind) texts.push_back({static_cast<std::int16_t>(300 + kind), 1, 200});
+    tbx::ScopedPort kept(Palette().port);
+    tbx::TextFont(tbx::applFont);
+    tbx::TextSize(8);
+    for (const Text& t : texts) {
+        const std::string text = lv6::GetMessageText(t.entry, t.list);
+        EXPECT_NE(text, "") << t.list << "/" << t.entry;
+        EXPECT_LE(tbx::StringWidth(text), t.room) << t.list << "/" << t.entry << " " << text;
     }
 }
 
