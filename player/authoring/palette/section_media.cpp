@@ -153,8 +153,8 @@ bool ChooseVariable(MediaRecord& media) {
     for (std::int16_t i = 0; i <= TheScenario.LastVariableIndex; ++i) texts.emplace_back(VariableListAt(i).Name());
     const int chosen = PalettePopup(g_media.layout.variableMenu, PalettePopupItems(texts));
     if (chosen == 0) return true;
-    const std::int16_t id =
-        chosen == 1 ? std::int16_t{-1} : static_cast<std::int16_t>(VariableListAt(static_cast<std::int16_t>(chosen - 2)).Id());
+    const auto index = static_cast<std::int16_t>(chosen - 2);
+    const std::int16_t id = chosen == 1 ? std::int16_t{-1} : static_cast<std::int16_t>(VariableListAt(index).Id());
     if (id == media.VariableId()) return true;
     return ChangeMedia([&] { media.SetVariableId(id); });
 }
@@ -304,7 +304,8 @@ PaletteMediaLayout ComputePaletteMediaLayout(const Rect& section, std::int16_t k
     l.rowD = R(L + 25, K + 62, Rt - 10, K + 78);
     l.rowE = R(L + 25, K + 57, Rt - 10, K + 73);
     l.rowF = R(L + 25, K + 75, Rt - 10, K + 91);
-    for (int n = 0; n < 5; ++n) l.frameToggles[static_cast<std::size_t>(n)] = R(L + 35 + 28 * n, K + 30, L + 53 + 28 * n, K + 48);
+    for (int n = 0; n < 5; ++n)
+        l.frameToggles[static_cast<std::size_t>(n)] = R(L + 35 + 28 * n, K + 30, L + 53 + 28 * n, K + 48);
     l.minimumField = R(L + 65, K + 30, L + 125, K + 50);
     l.maximumField = R(L + 65, K + 55, L + 125, K + 75);
     l.valueField = R(L + 65, K + 80, L + 125, K + 100);

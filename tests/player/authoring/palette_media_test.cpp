@@ -500,7 +500,8 @@ TEST_F(PaletteMediaTest, APressOnEachKindOfControlChangesTheMediaAndIsUndone) {
         EXPECT_EQ(lv6::UndoSnapshotCount(), snapshots + 1);
         EXPECT_EQ(TheScenario.ScenarioChanged, 1);
         lv6::RestoreUndoSnapshot();
-        for (std::int16_t i = 0; i < 3; ++i) EXPECT_EQ(lv6::MediaListAt(i).bytes, before[static_cast<std::size_t>(i)].bytes) << i;
+        for (std::int16_t i = 0; i < 3; ++i)
+            EXPECT_EQ(lv6::MediaListAt(i).bytes, before[static_cast<std::size_t>(i)].bytes) << i;
     }
     // The popups offered the variables after "None", and the link styles.
     ASSERT_EQ(popups.requests.size(), 2u);
