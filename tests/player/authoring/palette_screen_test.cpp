@@ -266,6 +266,9 @@ TEST_F(PaletteScreenTest, TheSectionShowsTheSceneWindowsScreenAndNothingWithoutI
         return At(Offscreen(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     };
 
+    // Its captions are the program's own.
+    for (const std::int16_t entry : {1, 2, 3}) EXPECT_NE(lv6::GetMessageText(entry, lv6::kScreenSectionTextList), "");
+
     // No scene window, and the outline selects nothing yet: an empty name,
     // theme colour 9, the box off.
     ASSERT_FALSE(lv6::WindowLayer.sceneWindowMade);
