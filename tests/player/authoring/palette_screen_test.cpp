@@ -201,6 +201,21 @@ TEST_F(PaletteScreenTest, TheListShowsTheLayersAfterTheBarsValue) {
     for (int v = list.top + 1; v < list.bottom - 1; ++v)
         for (int h = list.left + 1; h < list.right - 16; ++h) marked += At(Offscreen(), h, v) != kWhite;
     EXPECT_EQ(marked, 0);
+
+    // Closed: its header alone, whatever the layers.
+    Palette().sectionOpen[3] = 0;
+    const auto picture = [] {
+        std::vector<std::uint32_t> pixels;
+        for (int v = 69; v < 400; ++v)
+            for (int h = 0; h < 246; ++h) pixels.push_back(At(Offscreen(), h, v));
+        return pixels;
+    };
+    MakeLayers(7, 1);
+    lv6::RedrawPaletteRect(Rect{}, 1);
+    const std::vector<std::uint32_t> seven = picture();
+    MakeLayers(1, 0);
+    lv6::RedrawPaletteRect(Rect{}, 1);
+    EXPECT_EQ(picture(), seven);
 }
 
 TEST_F(PaletteScreenTest, TheCurrentLayersBandStopsBeforeTheLockCellAndKeepsItsWhiteNameThere) {
