@@ -5,6 +5,7 @@
 #include "editor_reset.h"
 #include "player/authoring/palette/section_screen.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,7 +23,6 @@
 #include "player/model/ports_clip.h"
 #include "player/model/scenario.h"
 #include "player/model/screens.h"
-#include "player/model/snapshot_files.h"
 #include "player/shell/editor_frame.h"
 #include "player/shell/scrollers.h"
 #include "player/shell/window_layer.h"
@@ -30,7 +30,6 @@
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/popup_menu.h"
-#include "player/toolbox/system_folders.h"
 #include "player/toolbox/user.h"
 #include "support/player/scenario_fixture.h"
 
@@ -370,7 +369,8 @@ TEST_F(PaletteScreenTest, ItsOtherControlsTakeNoPress) {
     OpenPalette({0, 0, 0, 1, 0, 0});
     TheScenario.ScenarioChanged = 0;
     const auto centre = [](const Rect& r) {
-        return tbx::Point{static_cast<std::int16_t>((r.top + r.bottom) / 2), static_cast<std::int16_t>((r.left + r.right) / 2)};
+        return tbx::Point{static_cast<std::int16_t>((r.top + r.bottom) / 2),
+                          static_cast<std::int16_t>((r.left + r.right) / 2)};
     };
     const lv6::ScreenSectionState& s = ScreenSection();
     for (const Rect& r : {s.nameField, s.colourSwatch, s.startScreenBox, s.buttons[0], s.buttons[11], Row(0)}) {
