@@ -12,6 +12,7 @@
 #include "player/authoring/palette/section_style.h"
 #include "player/authoring/palette/section_variables.h"
 #include "player/authoring/palette/section_media.h"
+#include "player/authoring/palette/section_screen.h"
 #include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/edit_stage.h"
@@ -46,6 +47,7 @@ inline void ResetEditor() {
     lv6::ResetPaletteStyleSection();
     lv6::ResetVariablesSection();
     lv6::ResetPaletteMediaSection();
+    lv6::ResetScreenSection();
     lv6::ResetTipWindow();
     lv6::DisposeBackdropPictures();
     lv6::ResetSceneStrip();
