@@ -23,6 +23,8 @@ inline constexpr std::int16_t kPaletteClientWidth = kPaletteWidth + 16;
 // Section titles: entry = section index + 1.
 inline constexpr std::int16_t kPaletteTitleList = 8000;
 inline constexpr std::int16_t kPaletteBackdrop = 1;
+// The sections' captions: colour argument 40 of DrawTextInRect (theme 53).
+inline constexpr std::int16_t kPaletteCaptionColour = 40;
 inline constexpr const char* kPaletteWindowClassName = "Vantiro_Base_Palette";
 // Where the palette window's place is kept in settings::WindowRects.
 inline constexpr std::size_t kPaletteWindowRect = 3;

@@ -26,8 +26,6 @@ PaletteMediaSectionState g_media;
 constexpr std::int16_t kSectionIndex = 2;
 constexpr std::int16_t kNameIcon = 61;
 constexpr std::int16_t kFirstFrameIcon = 62;
-// The caption colour argument (theme entry 53).
-constexpr std::int16_t kCaptionColour = 40;
 constexpr std::int16_t kOn = 2;
 constexpr std::int16_t kOff = 0;
 // Entries of the loading box's list.
@@ -77,7 +75,7 @@ void ForEachSelectedMedia(Each each) {
 void Caption(const Rect& control, std::int16_t entry) {
     const Rect& section = g_media.layout.section;
     const Rect r = R(section.left + 5, control.top, control.left - 5, control.bottom);
-    DrawTextInRect(0, &r, 2, ListText(entry), 0, 0, kCaptionColour);
+    DrawTextInRect(0, &r, 2, ListText(entry), 0, 0, kPaletteCaptionColour);
 }
 
 void CheckBox(const Rect& box, std::int16_t entry, bool on) { DrawSkinToggle(&box, State(on), ListText(entry), 0); }
@@ -392,7 +390,7 @@ void DrawPaletteMediaLoadingBox() {
     DrawSkinToggle(&l.plainFileBox, State(f.plainFile), LoadingText(kPlainFileEntry), 0);
     if (f.cache) {
         NumberField(l.cacheField, f.cacheDelay);
-        DrawTextInRect(0, &l.cacheUnit, 0, LoadingText(kDaysEntry), 0, 0, kCaptionColour);
+        DrawTextInRect(0, &l.cacheUnit, 0, LoadingText(kDaysEntry), 0, 0, kPaletteCaptionColour);
     }
     if (l.idleRow) DrawSkinToggle(&l.idleMediaBox, State(f.idleMedia), LoadingText(kIdleEntry), 0);
 }

@@ -27,7 +27,6 @@ constexpr std::int16_t kNameFieldIcon = 67;
 constexpr std::int16_t kFirstButtonIcon = 132;
 constexpr std::int16_t kNoScreenColour = 9;
 constexpr std::int16_t kCurrentLayerColour = 34;
-constexpr std::int16_t kCaptionColour = 40;
 constexpr int kBarWidth = 16;
 
 Rect Box(int left, int top, int right, int bottom) { return tbx::MakeRect(left, top, right, bottom); }
@@ -154,7 +153,7 @@ void DrawScreenSectionContent(Rect /*inner*/) {
         tbx::RGBBackColor(&g_screen.screenColour);
         tbx::EraseRect(&swatch);
         tbx::BackColor(tbx::whiteColor);
-        DrawTextInRect(0, &g_screen.colourCaption, 0, GetMessageText(2, kScreenSectionTextList), 0, 0, kCaptionColour);
+        DrawTextInRect(0, &g_screen.colourCaption, 0, GetMessageText(2, kScreenSectionTextList), 0, 0, kPaletteCaptionColour);
         DrawGroupBox(&g_screen.layersGroup, GetMessageText(3, kScreenSectionTextList));
         tbx::ForeColor(tbx::whiteColor);
         tbx::PaintRect(&g_screen.layerList);

@@ -35,7 +35,6 @@ constexpr std::int16_t kOn = 2;
 constexpr std::int16_t kOff = 0;
 constexpr std::int16_t kDimmed = 4;
 // DrawTextInRect's colour argument for captions: theme colour 53.
-constexpr std::int16_t kCaptionColour = 40;
 constexpr std::int16_t kRightAligned = 2;
 constexpr std::int16_t kNoIcon = -1;
 constexpr std::int16_t kMenuMarkIcon = 105;
@@ -51,7 +50,7 @@ std::string Text(std::int16_t entry) { return GetMessageText(entry, kPaletteStyl
 void Caption(const Rect& control, std::int16_t entry) {
     const Rect section = GetPaletteSectionRect(kPaletteStyleSection, true);
     const Rect r = tbx::MakeRect(section.left + 5, control.top, control.left - 5, control.bottom);
-    DrawTextInRect(0, &r, kRightAligned, Text(entry), 0, 0, kCaptionColour);
+    DrawTextInRect(0, &r, kRightAligned, Text(entry), 0, 0, kPaletteCaptionColour);
 }
 
 void DrawSwatch(const Rect& r, const StyleRecord* style) {
