@@ -25,11 +25,12 @@ namespace {
 
 constexpr std::int16_t kSection = 5;
 constexpr std::int16_t kSectionHeight = 320;
-// Message lists: the skin's texts, the toggles', the boxes' and the units'.
+// Message lists: the skin's texts, the check boxes', the window box's, and
+// the size fields' and scene button's.
 constexpr std::int16_t kSkinList = 24;
 constexpr std::int16_t kToggleList = 10;
 constexpr std::int16_t kBoxList = 1;
-constexpr std::int16_t kUnitList = 2;
+constexpr std::int16_t kSizeList = 2;
 
 PaletteWindowSectionLayout g_layout;
 
@@ -90,11 +91,11 @@ void DrawSection() {
     DrawSkinToggle(&r.shapedBox, ShapedBoxState(), GetMessageText(1, kToggleList), 0);
 
     DrawValueField(&r.widthField, std::to_string(PlayerSettings.Get(settings::DocumentWidth)),
-                   GetMessageText(2, kUnitList), 0, -1);
+                   GetMessageText(2, kSizeList), 0, -1);
     DrawValueField(&r.heightField, std::to_string(PlayerSettings.Get(settings::DocumentHeight)),
-                   GetMessageText(3, kUnitList), 0, -1);
+                   GetMessageText(3, kSizeList), 0, -1);
     DrawSkinToggle(&r.titleBarBox, TitleBarBoxState(), GetMessageText(3, kSkinList), 0);
-    if (DocumentOpen) DrawSkinPushButton(&r.sceneButton, 0, GetMessageText(9, kUnitList), 0);
+    if (DocumentOpen) DrawSkinPushButton(&r.sceneButton, 0, GetMessageText(9, kSizeList), 0);
 }
 
 // The popup's items: none, then every image media by name; the media id
