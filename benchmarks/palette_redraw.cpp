@@ -55,8 +55,10 @@ bool LoadSkinPicture() {
     const std::string path = "palette_redraw_skin.png";
     tbx::ScopedGWorld picture(tbx::MakeRect(0, 0, 320, 240), 32);
     for (int v = 0; v < 240; ++v)
-        for (int h = 0; h < 320; ++h)
-            tbx::WritePixel(picture.pixels(), h, v, 0xFF000000u | static_cast<std::uint32_t>((h * 255 / 320) << 16 | v));
+        for (int h = 0; h < 320; ++h) {
+            const auto red = static_cast<std::uint32_t>(h * 255 / 320);
+            tbx::WritePixel(picture.pixels(), h, v, 0xFF000000u | red << 16 | static_cast<std::uint32_t>(v));
+        }
     if (tbx::WriteImageFile(picture.pixels(), tbx::MakeRect(0, 0, 320, 240), path, tbx::ImageFileFormat::Png) !=
         tbx::noErr)
         return false;
