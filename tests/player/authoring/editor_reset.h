@@ -9,6 +9,7 @@
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/palette/icon_lists.h"
 #include "player/authoring/palette/palette.h"
+#include "player/authoring/palette/section_objects.h"
 #include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/edit_stage.h"
@@ -40,6 +41,7 @@ inline void ResetEditor() {
     lv6::ResetGuides();
     lv6::ResetIconLists();
     lv6::ResetPalette();
+    lv6::ResetPaletteObjectSection();
     lv6::ResetTipWindow();
     lv6::DisposeBackdropPictures();
     lv6::ResetSceneStrip();
