@@ -46,15 +46,34 @@ constexpr double kMaxSize = 9999;
 constexpr double kMaxRotation = 359;
 constexpr double kMaxFrame = 100;
 
-std::vector<std::int16_t> SelectedObjects() {
+// The selection found once for a whole refresh, which would otherwise walk
+// the object list once per gatherer; null outside one.
+const std::vector<std::int16_t>* g_refreshSelection = nullptr;
+
+std::vector<std::int16_t> FindSelectedObjects() {
     std::vector<std::int16_t> selected;
     if (EditorScreenId == -1) return selected;
     const auto screen = static_cast<std::uint16_t>(EditorScreenId);
-    const std::int16_t last = static_cast<std::int16_t>(std::min<int>(TheScenario.LastObjectIndex, ObjectListCount() - 1));
+    const int last = std::min<int>(TheScenario.LastObjectIndex, ObjectListCount() - 1);
     for (std::int16_t i = 0; i <= last; ++i)
         if (ObjectListAt(i).Selected() && IsObjectOnScreen(i, screen)) selected.push_back(i);
     return selected;
 }
+
+std::vector<std::int16_t> SelectedObjects() {
+    return g_refreshSelection ? *g_refreshSelection : FindSelectedObjects();
+}
+
+class RefreshSelection {
+public:
+    RefreshSelection() : selection_(FindSelectedObjects()) { g_refreshSelection = &selection_; }
+    ~RefreshSelection() { g_refreshSelection = nullptr; }
+    RefreshSelection(const RefreshSelection&) = delete;
+    RefreshSelection& operator=(const RefreshSelection&) = delete;
+
+private:
+    std::vector<std::int16_t> selection_;
+};
 
 // The walk shared by the gatherers: the first object sets the value, the
 // first that differs stops it with the mixed answer.
@@ -133,8 +152,8 @@ std::optional<double> EditValue(const Rect& field, std::int16_t value, double mi
 }
 
 void EditName() {
-    const std::int16_t first = EditorScreenId == -1 ? std::int16_t{-1}
-                                                    : FirstSelectedObjectOnScreen(static_cast<std::uint16_t>(EditorScreenId));
+    if (EditorScreenId == -1) return;
+    const std::int16_t first = FirstSelectedObjectOnScreen(static_cast<std::uint16_t>(EditorScreenId));
     if (first < 0) return;
     const std::string shown = std::string(ObjectListAt(first).Name());
     std::optional<std::string> typed = PaletteEditText(g_section.layout.nameField, shown, 31);
@@ -238,8 +257,8 @@ void SetSteps(tbx::Point where) {
         const int span = slider.right - kSliderFieldSpan - slider.left - thumb;
         if (span <= 0) return;
         const double at = static_cast<double>(where.h - slider.left - thumb / 2) / span;
-        steps = static_cast<std::int16_t>(
-            std::clamp(RoundHalfAway(kMinSteps + at * (kMaxSteps - kMinSteps)), std::int32_t{kMinSteps}, std::int32_t{kMaxSteps}));
+        const std::int32_t value = RoundHalfAway(kMinSteps + at * (kMaxSteps - kMinSteps));
+        steps = static_cast<std::int16_t>(std::clamp<std::int32_t>(value, kMinSteps, kMaxSteps));
     }
     const std::vector<std::int16_t> selected = SelectedObjects();
     if (selected.size() != 1) return;
@@ -296,12 +315,14 @@ std::int16_t SelectedObjectsTop() {
     return GatherNumber([](const ObjectRecord& o) { return o.Bounds().top; }, kNoCommonValue);
 }
 std::int16_t SelectedObjectsWidth() {
-    return GatherNumber([](const ObjectRecord& o) { return I16(static_cast<std::uint16_t>(o.Bounds().right - o.Bounds().left)); },
-                        kNoCommonValue);
+    return GatherNumber(
+        [](const ObjectRecord& o) { return static_cast<std::int16_t>(o.Bounds().right - o.Bounds().left); },
+        kNoCommonValue);
 }
 std::int16_t SelectedObjectsHeight() {
-    return GatherNumber([](const ObjectRecord& o) { return I16(static_cast<std::uint16_t>(o.Bounds().bottom - o.Bounds().top)); },
-                        kNoCommonValue);
+    return GatherNumber(
+        [](const ObjectRecord& o) { return static_cast<std::int16_t>(o.Bounds().bottom - o.Bounds().top); },
+        kNoCommonValue);
 }
 std::int16_t SelectedObjectsRotation() {
     return GatherNumber([](const ObjectRecord& o) { return I16(o.Rotation()); }, kNoCommonValue);
@@ -365,6 +386,7 @@ std::int16_t SelectedObjectPathSteps() {
 }
 
 bool RefreshPaletteObjectValues() {
+    const RefreshSelection once;
     PaletteObjectValues& v = g_section.values;
     v.name = SelectedObjectName();
     v.left = SelectedObjectsLeft();

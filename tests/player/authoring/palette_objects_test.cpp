@@ -155,7 +155,8 @@ protected:
         lv6::CreateUndoFile();
     }
     static tbx::Point Centre(const Rect& r) {
-        return tbx::Point{static_cast<std::int16_t>((r.top + r.bottom) / 2), static_cast<std::int16_t>((r.left + r.right) / 2)};
+        return tbx::Point{static_cast<std::int16_t>((r.top + r.bottom) / 2),
+                          static_cast<std::int16_t>((r.left + r.right) / 2)};
     }
     // A press on the control as the window gets it.
     void Press(const Rect& control) {

@@ -862,9 +862,9 @@ void StartSectionsShot(SectionsTour& tour) {
     switch (tour.shot) {
         case SectionsShot::Selected: {
             const QPoint first = ObjectCentre(kFirstId), second = ObjectCentre(kSecondId);
-            tour.input.Start("mousemove " + std::to_string(first.x()) + " " + std::to_string(first.y()) +
-                             " sleep 0.1 click 1 sleep 0.3 mousemove " + std::to_string(second.x()) + " " +
-                             std::to_string(second.y()) + " sleep 0.1 keydown shift sleep 0.1 click 1 sleep 0.1 keyup shift");
+            tour.input.Start(ClickAt(first.x(), first.y()) + " sleep 0.3 mousemove " + std::to_string(second.x()) +
+                             " " + std::to_string(second.y()) +
+                             " sleep 0.1 keydown shift sleep 0.1 click 1 sleep 0.1 keyup shift");
             break;
         }
         case SectionsShot::Palette: PostToFrame(tbx::WM_COMMAND, lv6::kMenuPalette); break;
@@ -936,8 +936,8 @@ int main(int argc, char** argv) {
     const bool touring = mode == "tour", tools = mode == "tools", palette = mode == "palette";
     const bool sections = mode == "sections";
     if (argc != 4 && !touring && !tools && !palette && !sections) {
-        std::fprintf(stderr,
-                     "usage: player_edit_tour <scenario> <output folder> <screen colour> [tour|tools|palette|sections]\n");
+        std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>"
+                             " [tour|tools|palette|sections]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
