@@ -80,8 +80,11 @@ std::vector<tbx::MenuEntry> PalettePopupItems(const std::vector<std::string>& te
 
 std::optional<double> PaletteEditNumber(const Rect& field, double value, double minimum, double maximum,
                                         int decimals) {
-    const std::optional<std::string> typed =
-        RunField(field, DoubleToText(value, decimals), 32, tbx::EditBoxAlignment::Right);
+    return PaletteEditNumber(field, DoubleToText(value, decimals), minimum, maximum);
+}
+
+std::optional<double> PaletteEditNumber(const Rect& field, const std::string& text, double minimum, double maximum) {
+    const std::optional<std::string> typed = RunField(field, text, 32, tbx::EditBoxAlignment::Right);
     if (!typed) return std::nullopt;
     const std::optional<double> number = NumberOf(*typed);
     if (!number || *number < minimum || *number > maximum) {

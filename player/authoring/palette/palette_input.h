@@ -28,6 +28,8 @@ std::vector<tbx::MenuEntry> PalettePopupItems(const std::vector<std::string>& te
 // when the text is no number or lies outside.
 std::optional<double> PaletteEditNumber(const Rect& field, double value, double minimum, double maximum,
                                         int decimals = 0);
+// The same from the text the box starts with (empty for a mixed value).
+std::optional<double> PaletteEditNumber(const Rect& field, const std::string& text, double minimum, double maximum);
 // A text typed over the field; none when cancelled.
 std::optional<std::string> PaletteEditText(const Rect& field, const std::string& text, std::size_t maxLength = 255);
 

@@ -14,6 +14,7 @@
 #include "player/authoring/palette/section_media.h"
 #include "player/authoring/palette/section_screen.h"
 #include "player/authoring/palette/section_window.h"
+#include "player/authoring/palette/section_objects.h"
 #include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/edit_stage.h"
@@ -50,6 +51,7 @@ inline void ResetEditor() {
     lv6::ResetPaletteMediaSection();
     lv6::ResetScreenSection();
     lv6::ResetPaletteWindowSection();
+    lv6::ResetPaletteObjectSection();
     lv6::ResetTipWindow();
     lv6::DisposeBackdropPictures();
     lv6::ResetSceneStrip();

@@ -36,12 +36,21 @@
 // and the pointer moved onto a palette header (edit_palette_hint.png);
 // what the test needs goes to edit_palette.txt.
 //
+// With "sections", on a plain scenario of two picture objects: a click on
+// the first and a shift-click on the second (edit_sections_selected.png),
+// Windows > Inspector palette showing what they share in section 0
+// (edit_sections_palette.png), and the ink menu pressed, its fourth ink
+// chosen in the popup as a person does, both objects drawn with it
+// (edit_sections_ink.png); what the test needs goes to edit_sections.txt.
+//
 // Past a generous deadline a picture is saved as it is and the run fails.
 // Exits 0 when every picture was saved and the editor ended by itself.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -56,12 +65,14 @@
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/editor_main.h"
 #include "player/authoring/palette/palette.h"
+#include "player/authoring/palette/section_objects.h"
 #include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/object_overlays.h"
 #include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/tools_window.h"
 #include "player/model/interface_resources.h"
+#include "player/model/message_table.h"
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
 #include "player/model/player_settings.h"
@@ -757,6 +768,165 @@ void ToolsStep(ToolsTour& tour) {
     StepShots(tour, kToolsShotNames, "edit_tools_", StartToolsShot, ShowsToolsShot, InfoAfterToolsShot);
 }
 
+
+// --- The palette's sections ---------------------------------------------------
+
+enum class SectionsShot { Selected, Palette, Ink, Done };
+const char* const kSectionsShotNames[] = {"selected", "palette", "ink"};
+// Object ids of the two objects; the ink chosen, by its entry of list 100.
+constexpr std::uint16_t kFirstId = 1;
+constexpr std::uint16_t kSecondId = 2;
+constexpr std::int16_t kChosenInk = 4;
+constexpr std::int32_t kChosenInkEntry = 4;
+
+// A popup's item chosen as a person does: once the menu shows, the pointer
+// moves onto the item and clicks. A timer drives it, so it goes on inside
+// the menu's own loop.
+class PopupAnswer {
+public:
+    PopupAnswer() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
+    }
+    void Start(const std::string& item) {
+        item_ = QString::fromStdString(item);
+        clicked_ = false;
+        timer_.start(50);
+    }
+    bool Done() { return clicked_ && input_.Done(); }
+
+private:
+    void Step() {
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) return;
+        for (QAction* action : menu->actions()) {
+            if (action->text() != item_) continue;
+            const QPoint at = menu->mapToGlobal(menu->actionGeometry(action).center());
+            input_.Start("mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " sleep 0.2 click 1");
+            clicked_ = true;
+            timer_.stop();
+            return;
+        }
+    }
+
+    QTimer timer_;
+    lv6test::ScreenInput input_;
+    QString item_;
+    bool clicked_ = false;
+};
+
+struct SectionsTour : TourBase {
+    SectionsShot shot = SectionsShot::Selected;
+    PopupAnswer popup;
+};
+
+lv6::ObjectRecord* ObjectOf(std::uint16_t id) {
+    const std::int16_t index = lv6::ObjectIndexFromId(id);
+    return index < 0 ? nullptr : &lv6::ObjectListAt(index);
+}
+
+// The object's centre on the screen.
+QPoint ObjectCentre(std::uint16_t id) {
+    const lv6::ObjectRecord* object = ObjectOf(id);
+    if (!object) return {};
+    const tbx::Rect r = lv6::StageScaleRect(object->Bounds());
+    return OnScreen((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+bool BothSelected() {
+    const lv6::ObjectRecord* first = ObjectOf(kFirstId);
+    const lv6::ObjectRecord* second = ObjectOf(kSecondId);
+    return first && second && first->Selected() && second->Selected();
+}
+
+bool BothInked() {
+    const lv6::ObjectRecord* first = ObjectOf(kFirstId);
+    const lv6::ObjectRecord* second = ObjectOf(kSecondId);
+    return first && second && first->Ink() == kChosenInk && second->Ink() == kChosenInk;
+}
+
+tbx::HWND PaletteHandle() { return lv6::EditorFrame::HandleOf(lv6::Palette().window); }
+
+// Painted and on the screen as the port holds them: section 0's swatches
+// and its ink menu.
+bool SectionZeroShown(const QImage& screen) {
+    const tbx::HWND palette = PaletteHandle();
+    if (!palette || !tbx::EmptyRect(tbx::HostUpdateBounds(palette))) return false;
+    const int scroll = lv6::Palette().scroll;
+    return lv6test::Shows(screen, {PortMark(palette, 45, 153 - scroll), PortMark(palette, 60, 168 - scroll),
+                                   PortMark(palette, 60, 215 - scroll), PortMark(palette, 100, 215 - scroll)});
+}
+
+bool SceneShown() { return tbx::EmptyRect(tbx::HostUpdateBounds(SceneHandle())); }
+
+void StartSectionsShot(SectionsTour& tour) {
+    switch (tour.shot) {
+        case SectionsShot::Selected: {
+            const QPoint first = ObjectCentre(kFirstId), second = ObjectCentre(kSecondId);
+            tour.input.Start(ClickAt(first.x(), first.y()) + " sleep 0.3 mousemove " + std::to_string(second.x()) +
+                             " " + std::to_string(second.y()) +
+                             " sleep 0.1 keydown shift sleep 0.1 click 1 sleep 0.1 keyup shift");
+            break;
+        }
+        case SectionsShot::Palette: PostToFrame(tbx::WM_COMMAND, lv6::kMenuPalette); break;
+        case SectionsShot::Ink: {
+            // The item the person looks for, then the press on the menu.
+            tour.popup.Start(lv6::GetMessageText(static_cast<std::int16_t>(kChosenInkEntry), lv6::kInkList));
+            const tbx::Rect client = tbx::GetHostClientScreenRect(PaletteHandle());
+            const tbx::Rect menu = lv6::PaletteObjectSection().layout.inkMenu;
+            tour.input.Start(ClickAt(client.left + (menu.left + menu.right) / 2,
+                                     client.top + (menu.top + menu.bottom) / 2 - lv6::Palette().scroll));
+            break;
+        }
+        default: break;
+    }
+}
+
+bool ShowsSectionsShot(SectionsTour& tour) {
+    const QImage& screen = tour.rest.Last();
+    switch (tour.shot) {
+        case SectionsShot::Selected: return tour.input.Done() && BothSelected() && SceneShown();
+        case SectionsShot::Palette:
+            return lv6::PaletteWindowIsOpen() && lv6::IsPaletteSectionOpen(0) && SectionZeroShown(screen);
+        case SectionsShot::Ink:
+            return tour.popup.Done() && BothInked() && SceneShown() && SectionZeroShown(screen);
+        default: return false;
+    }
+}
+
+void InfoAfterSectionsShot(SectionsTour& tour) {
+    // Keys of their own per shot: "<shot>_<key> values".
+    const std::string shot = std::string(kSectionsShotNames[static_cast<int>(tour.shot)]) + "_";
+    const QPoint first = ObjectCentre(kFirstId), second = ObjectCentre(kSecondId);
+    Info(tour, shot + "centres", {first.x(), first.y(), second.x(), second.y()});
+    Info(tour, shot + "selected", {BothSelected() ? 1 : 0});
+    if (lv6::PaletteWindowIsOpen()) {
+        const tbx::Rect client = tbx::GetHostClientScreenRect(PaletteHandle());
+        Info(tour, shot + "palette", {client.left, client.top, client.right, client.bottom, lv6::Palette().scroll});
+        const lv6::PaletteObjectValues& v = lv6::PaletteObjectSection().values;
+        Info(tour, shot + "values", {v.left, v.top, v.width, v.height, lv6::InkMessageEntry(v.ink)});
+        tour.info << shot << "swatches " << Hex(RgbOf(v.foreColor)) << " " << Hex(RgbOf(v.backColor)) << "\n";
+    }
+    const lv6::ObjectRecord* a = ObjectOf(kFirstId);
+    const lv6::ObjectRecord* b = ObjectOf(kSecondId);
+    Info(tour, shot + "inks", {a ? a->Ink() : -1, b ? b->Ink() : -1});
+    tour.info.flush();
+}
+
+void SectionsStep(SectionsTour& tour) {
+    StepShots(tour, kSectionsShotNames, "edit_sections_", StartSectionsShot, ShowsSectionsShot, InfoAfterSectionsShot);
+}
+
+// No rulers, grid or guides over the objects, the model's undo on.
+bool WriteSectionsPreferences(const std::string& folder) {
+    using namespace lv6::settings;
+    lv6::SetDefaultPreferences();
+    lv6::PlayerSettings.Set(ShowRulers, std::uint8_t{0});
+    lv6::PlayerSettings.Set(ShowGrid, std::uint8_t{0});
+    lv6::PlayerSettings.Set(ShowGuides, std::uint8_t{0});
+    lv6::PlayerSettings.Set(UndoOption, std::uint8_t{1});
+    return SavePreferences(folder);
+}
+
 }  // namespace
 }  // namespace edit_tour_main
 
@@ -764,8 +934,10 @@ int main(int argc, char** argv) {
     using namespace edit_tour_main;
     const std::string mode = argc == 5 ? argv[4] : "";
     const bool touring = mode == "tour", tools = mode == "tools", palette = mode == "palette";
-    if (argc != 4 && !touring && !tools && !palette) {
-        std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour> [tour|tools|palette]\n");
+    const bool sections = mode == "sections";
+    if (argc != 4 && !touring && !tools && !palette && !sections) {
+        std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>"
+                             " [tour|tools|palette|sections]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
@@ -783,6 +955,22 @@ int main(int argc, char** argv) {
         const int status = lv6::ProgramMainWithEditing({"--edit", argv[1]});
         lv6::SetEditorTurnHook(nullptr);
         constexpr int kShots = static_cast<int>(ToolsShot::Done);
+        std::printf("status %d, saved %d of %d\n", status, tour.saved, kShots);
+        return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
+    }
+    if (sections) {
+        if (!WriteSectionsPreferences(preferences)) {
+            std::fprintf(stderr, "cannot write the preferences in %s\n", preferences.c_str());
+            return 1;
+        }
+        tbx::SetPreferencesFolderOverride(preferences);
+        SectionsTour tour;
+        tour.out = argv[2];
+        tour.info.open(tour.out + "/edit_sections.txt", std::ios::trunc);
+        lv6::SetEditorTurnHook([&tour] { SectionsStep(tour); });
+        const int status = lv6::ProgramMainWithEditing({"--edit", argv[1]});
+        lv6::SetEditorTurnHook(nullptr);
+        constexpr int kShots = static_cast<int>(SectionsShot::Done);
         std::printf("status %d, saved %d of %d\n", status, tour.saved, kShots);
         return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
     }

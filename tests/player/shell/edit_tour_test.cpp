@@ -7,7 +7,9 @@
 // point drag, Edit > Undo, the motion command's path overlay and Edit > Undo
 // of the handle drag. Then the inspector palette: its six headers, a
 // section opened by its header, the palette scrolled by its bar, and a
-// hint in the tip window. The pictures stay in the build's
+// hint in the tip window; two objects selected on the stage, the values
+// they share in its section 0, and its ink popup changing both and the
+// stage. The pictures stay in the build's
 // tests/screenshots/player/edit_tour folder.
 
 #include <gtest/gtest.h>
@@ -717,6 +719,110 @@ TEST_F(PlayerEditTourSteps, ThePaletteShowsItsHeadersOpensASectionScrollsAndSets
         const std::vector<int> noted = Ints("hint");
         ASSERT_EQ(noted.size(), 5u);
         EXPECT_GE(noted[0], 20);
+    }
+}
+
+
+// --- The palette's sections -------------------------------------------------
+
+TEST_F(PlayerEditTourSteps, TwoSelectedObjectsShowWhatTheyShareAndTheInkPopupChangesBoth) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    lv6test::TempDir dir;
+    // Two pictures of one size on one row: the same top, width and height,
+    // lefts apart; the second's colours its own.
+    constexpr QRgb kFirstRgb = 0xD02020, kSecondRgb = 0x20A040;
+    constexpr QRgb kForeRgb = 0x2040FF, kBackRgb = 0xFFD000;
+    lv6write::TestScenario s;
+    s.header.playerDocument = 0;
+    s.width = kWidth;
+    s.height = kHeight;
+    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
+    s.media = {Media(1, 1, dir.path() + "/first.png", Filled(80, 60, kFirstRgb)),
+               Media(2, 1, dir.path() + "/second.png", Filled(80, 60, kSecondRgb))};
+    lv6write::TestObject first = Object(1, 1, lv6write::TestRect{40, 40, 100, 120});
+    lv6write::TestObject second = Object(2, 2, lv6write::TestRect{40, 160, 100, 240});
+    second.foreColor = lv6write::WideColor(kForeRgb);
+    second.backColor = lv6write::WideColor(kBackRgb);
+    s.objects = {first, second};
+    lv6write::TestEditingState editing;
+    editing.windowRects[1] = lv6write::TestRect{20, 20, 20 + 300, 20 + 400};
+    const std::string file = dir.Write("edited.lv6", lv6write::PlainScenarioBytes(s, editing));
+    out = std::string(LV6_TOUR_DIR) + "/edit_tour";
+    std::filesystem::create_directories(out);
+    for (const char* name : {"selected", "palette", "ink"})
+        std::filesystem::remove(out + "/edit_sections_" + std::string(name) + ".png");
+    std::filesystem::remove(out + "/edit_sections.txt");
+
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(kScreenRgb));
+    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, "sections"}), 0);
+    info = ReadInfo(out + "/edit_sections.txt");
+    const auto image = [&](const std::string& name) {
+        const QImage shot(QString::fromStdString(out + "/edit_sections_" + name + ".png"));
+        EXPECT_FALSE(shot.isNull()) << name;
+        return shot;
+    };
+    const auto near = [](const QImage& shot, int h, int v, QRgb rgb, int tolerance) {
+        if (shot.isNull() || h < 0 || v < 0 || h >= shot.width() || v >= shot.height()) return false;
+        return lv6test::ColourDistance(shot.pixel(h, v) & 0xFFFFFF, rgb) <= tolerance;
+    };
+    {
+        SCOPED_TRACE("edit_sections_selected.png: a click and a shift-click select both");
+        const QImage shot = image("selected");
+        EXPECT_EQ(Ints("selected_selected"), std::vector<int>{1});
+        const std::vector<int> c = Ints("selected_centres");
+        ASSERT_EQ(c.size(), 4u);
+        EXPECT_TRUE(near(shot, c[0], c[1], kFirstRgb, 40));
+        EXPECT_TRUE(near(shot, c[2], c[3], kSecondRgb, 40));
+    }
+    {
+        SCOPED_TRACE("edit_sections_palette.png: section 0 shows their shared values");
+        const QImage shot = image("palette");
+        // Left apart (no common value), top 40, 80 x 60, ink 0 (entry 1).
+        EXPECT_EQ(Ints("palette_values"), (std::vector<int>{-10000, 40, 80, 60, 1}));
+        const std::vector<int> p = Ints("palette_palette");
+        ASSERT_EQ(p.size(), 5u);
+        // The swatches show the last selected object's colours: the fore
+        // one over the back one's top-left corner.
+        const int l = p[0], t = p[1] - p[4];
+        EXPECT_TRUE(near(shot, l + 45, t + 153, kForeRgb, 12)) << std::hex << shot.pixel(l + 45, t + 153);
+        EXPECT_TRUE(near(shot, l + 60, t + 168, kBackRgb, 12)) << std::hex << shot.pixel(l + 60, t + 168);
+        EXPECT_TRUE(near(shot, l + 38, t + 146, kForeRgb, 12));
+        // The width field shows a value, the left field is empty: the
+        // field's text colour only in the first.
+        int widthText = 0, leftText = 0;
+        for (int v = t + 56; v < t + 70; ++v)
+            for (int h = 0; h < 30; ++h) {
+                widthText += near(shot, l + 124 + h, v, 0x000000, 120);
+                leftText += near(shot, l + 39 + h, v, 0x000000, 120);
+            }
+        EXPECT_GT(widthText, 5);
+        EXPECT_EQ(leftText, 0);
+        EXPECT_EQ(Ints("palette_inks"), (std::vector<int>{0, 0}));
+    }
+    {
+        SCOPED_TRACE("edit_sections_ink.png: the ink popup's fourth ink on both objects and the stage");
+        const QImage before = image("palette"), shot = image("ink");
+        EXPECT_EQ(Ints("ink_inks"), (std::vector<int>{4, 4}));
+        const std::vector<int> values = Ints("ink_values");
+        ASSERT_EQ(values.size(), 5u);
+        EXPECT_EQ(values[4], 4);
+        const std::vector<int> c = Ints("ink_centres");
+        ASSERT_EQ(c.size(), 4u);
+        // Not copy: each picture inverted where it showed before.
+        EXPECT_TRUE(near(shot, c[0], c[1], 0xFFFFFF - kFirstRgb, 40)) << std::hex << shot.pixel(c[0], c[1]);
+        EXPECT_TRUE(near(shot, c[2], c[3], 0xFFFFFF - kSecondRgb, 40)) << std::hex << shot.pixel(c[2], c[3]);
+        EXPECT_TRUE(near(before, c[0], c[1], kFirstRgb, 40));
+        // The ink menu's caption changed.
+        const std::vector<int> p = Ints("ink_palette");
+        ASSERT_EQ(p.size(), 5u);
+        int changed = 0;
+        for (int v = p[1] - p[4] + 208; v < p[1] - p[4] + 222; ++v)
+            for (int h = p[0] + 41; h < p[0] + 100; ++h)
+                changed += !before.isNull() && (before.pixel(h, v) & 0xFFFFFF) != (shot.pixel(h, v) & 0xFFFFFF);
+        EXPECT_GT(changed, 5);
     }
 }
 
