@@ -25,6 +25,8 @@ inline constexpr std::int16_t kPaletteTitleList = 8000;
 inline constexpr std::int16_t kPaletteBackdrop = 1;
 // The sections' captions: colour argument 40 of DrawTextInRect (theme 53).
 inline constexpr std::int16_t kPaletteCaptionColour = 40;
+// The state of a skinned toggle, check box or radio button: 2 on, 0 off.
+inline std::int16_t ToggleState(bool on) { return on ? 2 : 0; }
 inline constexpr const char* kPaletteWindowClassName = "Vantiro_Base_Palette";
 // Where the palette window's place is kept in settings::WindowRects.
 inline constexpr std::size_t kPaletteWindowRect = 3;

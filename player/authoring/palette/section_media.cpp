@@ -18,6 +18,8 @@
 
 namespace lv6 {
 
+using tbx::MakeRect;
+
 namespace section_media_impl {
 namespace {
 
@@ -47,9 +49,7 @@ constexpr double kMaxCacheDays = 999;
 // A cache turned on refreshes its copy once a day.
 constexpr std::uint32_t kNewCacheDelay = 1;
 
-Rect R(int left, int top, int right, int bottom) { return tbx::MakeRect(left, top, right, bottom); }
 
-std::int16_t State(bool on) { return on ? kOn : kOff; }
 
 std::string ListText(std::int16_t entry) { return GetMessageText(entry, g_media.kindList); }
 std::string LoadingText(std::int16_t entry) { return GetMessageText(entry, kMediaLoadingList); }
@@ -74,11 +74,11 @@ void ForEachSelectedMedia(Each each) {
 // The list's text right-aligned in the margin left of its control.
 void Caption(const Rect& control, std::int16_t entry) {
     const Rect& section = g_media.layout.section;
-    const Rect r = R(section.left + 5, control.top, control.left - 5, control.bottom);
+    const Rect r = MakeRect(section.left + 5, control.top, control.left - 5, control.bottom);
     DrawTextInRect(0, &r, 2, ListText(entry), 0, 0, kPaletteCaptionColour);
 }
 
-void CheckBox(const Rect& box, std::int16_t entry, bool on) { DrawSkinToggle(&box, State(on), ListText(entry), 0); }
+void CheckBox(const Rect& box, std::int16_t entry, bool on) { DrawSkinToggle(&box, ToggleState(on), ListText(entry), 0); }
 
 void NumberField(const Rect& field, std::int32_t value, std::string_view unit = {}) {
     DrawValueField(&field, std::to_string(value), unit, 0, -1);
@@ -292,38 +292,38 @@ PaletteMediaLayout ComputePaletteMediaLayout(const Rect& section, std::int16_t k
     l.section = section;
     l.kind = kind;
     l.idleRow = idleRow;
-    l.header = R(L, T, Rt, B - 3);
-    l.frameBox = R(L + 3, T + 14, Rt - 3, B - 1);
-    l.nameField = R(L + 35, T + 40, Rt - 10, T + 60);
-    l.kindBox = R(L + 5, K, Rt - 5, K + H);
-    l.rowA = R(L + 25, K + 6, Rt - 10, K + 24);
-    l.rowB = R(L + 25, K + 26, Rt - 10, K + 42);
-    l.rowC = kind == kMediaText ? R(L + 25, K + 47, Rt - 10, K + 63) : R(L + 25, K + 44, Rt - 10, K + 60);
-    l.rowD = R(L + 25, K + 62, Rt - 10, K + 78);
-    l.rowE = R(L + 25, K + 57, Rt - 10, K + 73);
-    l.rowF = R(L + 25, K + 75, Rt - 10, K + 91);
+    l.header = MakeRect(L, T, Rt, B - 3);
+    l.frameBox = MakeRect(L + 3, T + 14, Rt - 3, B - 1);
+    l.nameField = MakeRect(L + 35, T + 40, Rt - 10, T + 60);
+    l.kindBox = MakeRect(L + 5, K, Rt - 5, K + H);
+    l.rowA = MakeRect(L + 25, K + 6, Rt - 10, K + 24);
+    l.rowB = MakeRect(L + 25, K + 26, Rt - 10, K + 42);
+    l.rowC = kind == kMediaText ? MakeRect(L + 25, K + 47, Rt - 10, K + 63) : MakeRect(L + 25, K + 44, Rt - 10, K + 60);
+    l.rowD = MakeRect(L + 25, K + 62, Rt - 10, K + 78);
+    l.rowE = MakeRect(L + 25, K + 57, Rt - 10, K + 73);
+    l.rowF = MakeRect(L + 25, K + 75, Rt - 10, K + 91);
     for (int n = 0; n < 5; ++n)
-        l.frameToggles[static_cast<std::size_t>(n)] = R(L + 35 + 28 * n, K + 30, L + 53 + 28 * n, K + 48);
-    l.minimumField = R(L + 65, K + 30, L + 125, K + 50);
-    l.maximumField = R(L + 65, K + 55, L + 125, K + 75);
-    l.valueField = R(L + 65, K + 80, L + 125, K + 100);
-    l.variableMenu = R(L + 65, K + 105, Rt - 10, K + 125);
-    l.horizontalRadio = R(L + 25, K + 130, L + 125, K + 146);
-    l.verticalRadio = R(L + 125, K + 130, Rt - 10, K + 146);
-    l.columnsField = R(L + 85, K + 29, L + 120, K + 49);
-    l.furtherField = R(L + 85, K + 51, L + 120, K + 71);
-    l.frameCountField = R(L + 190, K + 29, L + 225, K + 49);
-    l.ticksField = R(L + 190, K + 51, L + 225, K + 71);
+        l.frameToggles[static_cast<std::size_t>(n)] = MakeRect(L + 35 + 28 * n, K + 30, L + 53 + 28 * n, K + 48);
+    l.minimumField = MakeRect(L + 65, K + 30, L + 125, K + 50);
+    l.maximumField = MakeRect(L + 65, K + 55, L + 125, K + 75);
+    l.valueField = MakeRect(L + 65, K + 80, L + 125, K + 100);
+    l.variableMenu = MakeRect(L + 65, K + 105, Rt - 10, K + 125);
+    l.horizontalRadio = MakeRect(L + 25, K + 130, L + 125, K + 146);
+    l.verticalRadio = MakeRect(L + 125, K + 130, Rt - 10, K + 146);
+    l.columnsField = MakeRect(L + 85, K + 29, L + 120, K + 49);
+    l.furtherField = MakeRect(L + 85, K + 51, L + 120, K + 71);
+    l.frameCountField = MakeRect(L + 190, K + 29, L + 225, K + 49);
+    l.ticksField = MakeRect(L + 190, K + 51, L + 225, K + 71);
     const int D = T + 95 + H;
-    l.loadingBox = R(L + 5, D, Rt - 5, T + 203 + H + (idleRow ? 16 : 0));
-    l.streamingBox = R(L + 25, D + 6, Rt - 10, D + 24);
-    l.reloadBox = R(L + 25, D + 28, Rt - 10, D + 44);
-    l.startupBox = R(L + 25, D + 48, Rt - 10, D + 64);
-    l.cacheBox = R(L + 25, D + 68, Rt - 70, D + 84);
-    l.cacheField = R(Rt - 70, D + 66, Rt - 47, D + 86);
-    l.cacheUnit = R(Rt - 44, D + 66, Rt - 14, D + 86);
-    l.plainFileBox = R(L + 25, D + 88, Rt - 70, D + 104);
-    l.idleMediaBox = R(L + 25, D + 106, Rt - 70, D + 122);
+    l.loadingBox = MakeRect(L + 5, D, Rt - 5, T + 203 + H + (idleRow ? 16 : 0));
+    l.streamingBox = MakeRect(L + 25, D + 6, Rt - 10, D + 24);
+    l.reloadBox = MakeRect(L + 25, D + 28, Rt - 10, D + 44);
+    l.startupBox = MakeRect(L + 25, D + 48, Rt - 10, D + 64);
+    l.cacheBox = MakeRect(L + 25, D + 68, Rt - 70, D + 84);
+    l.cacheField = MakeRect(Rt - 70, D + 66, Rt - 47, D + 86);
+    l.cacheUnit = MakeRect(Rt - 44, D + 66, Rt - 14, D + 86);
+    l.plainFileBox = MakeRect(L + 25, D + 88, Rt - 70, D + 104);
+    l.idleMediaBox = MakeRect(L + 25, D + 106, Rt - 70, D + 122);
     return l;
 }
 
@@ -383,16 +383,16 @@ void DrawPaletteMediaLoadingBox() {
     const PaletteMediaLayout& l = g_media.layout;
     const PaletteMediaFlags& f = g_media.flags;
     DrawGroupBox(&l.loadingBox, LoadingText(kLoadingTitle));
-    DrawSkinToggle(&l.streamingBox, State(f.streaming), LoadingText(kStreamingEntry), 0);
-    DrawSkinToggle(&l.startupBox, State(f.startupDownload), LoadingText(kStartupEntry), 0);
-    DrawSkinToggle(&l.reloadBox, State(f.forceReload), LoadingText(kReloadEntry), 0);
-    DrawSkinToggle(&l.cacheBox, State(f.cache), LoadingText(kCacheEntry), 0);
-    DrawSkinToggle(&l.plainFileBox, State(f.plainFile), LoadingText(kPlainFileEntry), 0);
+    DrawSkinToggle(&l.streamingBox, ToggleState(f.streaming), LoadingText(kStreamingEntry), 0);
+    DrawSkinToggle(&l.startupBox, ToggleState(f.startupDownload), LoadingText(kStartupEntry), 0);
+    DrawSkinToggle(&l.reloadBox, ToggleState(f.forceReload), LoadingText(kReloadEntry), 0);
+    DrawSkinToggle(&l.cacheBox, ToggleState(f.cache), LoadingText(kCacheEntry), 0);
+    DrawSkinToggle(&l.plainFileBox, ToggleState(f.plainFile), LoadingText(kPlainFileEntry), 0);
     if (f.cache) {
         NumberField(l.cacheField, f.cacheDelay);
         DrawTextInRect(0, &l.cacheUnit, 0, LoadingText(kDaysEntry), 0, 0, kPaletteCaptionColour);
     }
-    if (l.idleRow) DrawSkinToggle(&l.idleMediaBox, State(f.idleMedia), LoadingText(kIdleEntry), 0);
+    if (l.idleRow) DrawSkinToggle(&l.idleMediaBox, ToggleState(f.idleMedia), LoadingText(kIdleEntry), 0);
 }
 
 void DrawPaletteImageMedia() {
@@ -445,8 +445,8 @@ void DrawPaletteSliderMedia() {
     if (!media) return;
     const PaletteMediaLayout& l = g_media.layout;
     DrawRangeControls(*media);
-    DrawSkinRadioButton(&l.horizontalRadio, State(media->CheckMode() != 0), ListText(7), 0);
-    DrawSkinRadioButton(&l.verticalRadio, State(media->CheckMode() == 0), ListText(8), 0);
+    DrawSkinRadioButton(&l.horizontalRadio, ToggleState(media->CheckMode() != 0), ListText(7), 0);
+    DrawSkinRadioButton(&l.verticalRadio, ToggleState(media->CheckMode() == 0), ListText(8), 0);
 }
 
 void DrawPaletteDialMedia() {

@@ -28,12 +28,14 @@
 
 namespace lv6 {
 
+using tbx::MakeRect;
+
 namespace section_objects_impl {
 namespace {
 
-PaletteObjectSectionState g_section;
+PaletteObjectSectionState g_objects;
 
-constexpr std::int16_t kSection = 0;
+constexpr std::int16_t kObjectsSection = 0;
 // Entry n of list 100 names ink kEntryInks[n - 1].
 constexpr std::array<std::int16_t, kInkEntryCount> kEntryInks{0, 3, 1, 4, 7, 5, 32, 37, 39, 34, 33, 38, 35};
 // Width of the slider's value field and the gap before it (DrawSkinSlider).
@@ -98,11 +100,9 @@ std::uint8_t GatherFlag(std::uint8_t (*read)(const ObjectRecord&), std::uint8_t 
 
 std::int16_t I16(std::uint16_t v) { return static_cast<std::int16_t>(v); }
 
-Rect R(int left, int top, int right, int bottom) { return tbx::MakeRect(left, top, right, bottom); }
 
 std::string NumberText(std::int16_t value) { return value == kNoCommonValue ? std::string{} : IntegerToText(value); }
 
-std::int16_t State(bool on) { return on ? 2 : 0; }
 
 void DrawSwatch(const Rect& r, const tbx::RGBColor& colour) {
     tbx::ForeColor(tbx::blackColor);
@@ -156,7 +156,7 @@ void EditName() {
     const std::int16_t first = FirstSelectedObjectOnScreen(static_cast<std::uint16_t>(EditorScreenId));
     if (first < 0) return;
     const std::string shown = std::string(ObjectListAt(first).Name());
-    std::optional<std::string> typed = PaletteEditText(g_section.layout.nameField, shown, 31);
+    std::optional<std::string> typed = PaletteEditText(g_objects.layout.nameField, shown, 31);
     if (!typed || *typed == shown || typed->empty()) return;
     ModelLists().SaveUndoSnapshot(kSnapshotObject, ObjectListAt(first).Id());
     MakeUniqueObjectName(first, *typed);
@@ -166,8 +166,8 @@ void EditName() {
 enum class Edge { Left, Top, Width, Height };
 
 void EditPlace(Edge edge) {
-    const PaletteObjectValues& v = g_section.values;
-    const PaletteObjectLayout& l = g_section.layout;
+    const PaletteObjectValues& v = g_objects.values;
+    const PaletteObjectLayout& l = g_objects.layout;
     std::optional<double> typed;
     switch (edge) {
         case Edge::Left: typed = EditValue(l.leftField, v.left, -kMaxPlace, kMaxPlace); break;
@@ -193,21 +193,21 @@ void EditPlace(Edge edge) {
 
 void EditRotation() {
     const std::optional<double> typed =
-        EditValue(g_section.layout.rotationField, g_section.values.rotation, 0, kMaxRotation);
+        EditValue(g_objects.layout.rotationField, g_objects.values.rotation, 0, kMaxRotation);
     if (!typed) return;
     const auto n = static_cast<std::uint16_t>(RoundHalfAway(*typed));
     ChangeSelected([n](ObjectRecord& o) { o.SetRotation(n); }, true);
 }
 
 void EditFrame() {
-    const std::optional<double> typed = EditValue(g_section.layout.frameField, g_section.values.frame, 0, kMaxFrame);
+    const std::optional<double> typed = EditValue(g_objects.layout.frameField, g_objects.values.frame, 0, kMaxFrame);
     if (!typed) return;
     const auto n = static_cast<std::uint16_t>(RoundHalfAway(*typed));
     ChangeSelected([n](ObjectRecord& o) { o.SetFrame(n); }, false);
 }
 
 void EditBlend() {
-    const std::optional<double> typed = EditValue(g_section.layout.blendField, g_section.values.blend, 0, 100);
+    const std::optional<double> typed = EditValue(g_objects.layout.blendField, g_objects.values.blend, 0, 100);
     if (!typed) return;
     const auto blend = static_cast<std::uint16_t>(RoundHalfAway(*typed * 255.0 / 100.0));
     ChangeSelected([blend](ObjectRecord& o) { o.SetBlend(blend); }, false);
@@ -216,7 +216,7 @@ void EditBlend() {
 void ChooseInk() {
     std::vector<std::string> texts;
     for (int entry = 1; entry <= kInkEntryCount; ++entry) texts.push_back(GetMessageText(entry, kInkList));
-    const int chosen = PalettePopup(g_section.layout.inkMenu, PalettePopupItems(texts));
+    const int chosen = PalettePopup(g_objects.layout.inkMenu, PalettePopupItems(texts));
     const std::int16_t ink = InkOfMessageEntry(chosen);
     if (ink < 0) return;
     ChangeSelected([ink](ObjectRecord& o) { o.SetInk(static_cast<std::uint16_t>(ink)); }, false);
@@ -226,7 +226,7 @@ void ChooseInk() {
 void ChooseLayer() {
     std::vector<std::string> texts;
     for (std::int16_t layer = 1; layer < LayerListCount(); ++layer) texts.push_back(LayerName(layer));
-    const int chosen = PalettePopup(g_section.layout.layerMenu, PalettePopupItems(texts));
+    const int chosen = PalettePopup(g_objects.layout.layerMenu, PalettePopupItems(texts));
     if (chosen <= 0) return;
     const auto layer = static_cast<std::uint16_t>(chosen);
     // An object moved to a hidden layer leaves the screen.
@@ -236,7 +236,7 @@ void ChooseLayer() {
 void ChooseCursor() {
     std::vector<std::string> texts;
     for (int entry = 1; entry <= kCursorEntryCount; ++entry) texts.push_back(GetMessageText(entry, kCursorList));
-    const int chosen = PalettePopup(g_section.layout.cursorMenu, PalettePopupItems(texts));
+    const int chosen = PalettePopup(g_objects.layout.cursorMenu, PalettePopupItems(texts));
     if (chosen <= 0) return;
     const auto cursor = static_cast<std::uint16_t>(chosen);
     ChangeSelected([cursor](ObjectRecord& o) { o.SetCursor(cursor); }, false);
@@ -245,11 +245,11 @@ void ChooseCursor() {
 // The path's step count: from the track where it was pressed, or typed in
 // the slider's field.
 void SetSteps(tbx::Point where) {
-    const Rect slider = g_section.layout.stepsSlider;
-    const Rect field = R(slider.right - 30, slider.top, slider.right, slider.bottom);
+    const Rect slider = g_objects.layout.stepsSlider;
+    const Rect field = MakeRect(slider.right - 30, slider.top, slider.right, slider.bottom);
     std::int16_t steps = 0;
     if (tbx::PtInRect(where, field)) {
-        const std::optional<double> typed = EditValue(field, g_section.values.pathSteps, kMinSteps, kMaxSteps);
+        const std::optional<double> typed = EditValue(field, g_objects.values.pathSteps, kMinSteps, kMaxSteps);
         if (!typed) return;
         steps = static_cast<std::int16_t>(RoundHalfAway(*typed));
     } else {
@@ -275,9 +275,9 @@ void SetSteps(tbx::Point where) {
 
 using namespace section_objects_impl;
 
-PaletteObjectSectionState& PaletteObjectSection() { return g_section; }
+PaletteObjectSectionState& PaletteObjectSection() { return g_objects; }
 
-void ResetPaletteObjectSection() { g_section = PaletteObjectSectionState{}; }
+void ResetPaletteObjectSection() { g_objects = PaletteObjectSectionState{}; }
 
 std::int32_t InkMessageEntry(std::int16_t ink) {
     // Ink 0 and every ink without a name of its own share entry 1.
@@ -387,7 +387,7 @@ std::int16_t SelectedObjectPathSteps() {
 
 bool RefreshPaletteObjectValues() {
     const RefreshSelection once;
-    PaletteObjectValues& v = g_section.values;
+    PaletteObjectValues& v = g_objects.values;
     v.name = SelectedObjectName();
     v.left = SelectedObjectsLeft();
     v.top = SelectedObjectsTop();
@@ -430,47 +430,47 @@ bool AnySelectedMediaUsesAlpha() {
 void LayoutPaletteObjectSection(const Rect* section) {
     if (!section) return;
     const int L = section->left, T = section->top, Rr = section->right, B = section->bottom;
-    PaletteObjectLayout& l = g_section.layout;
-    l.header = R(L, T, Rr, B - 3);
-    l.frameBox = R(L + 3, T + 14, Rr - 3, B - 1);
-    l.nameField = R(L + 35, T + 25, Rr - 10, T + 45);
-    l.leftField = R(L + 35, T + 53, L + 80, T + 73);
-    l.topField = R(L + 35, T + 78, L + 80, T + 98);
-    l.widthField = R(L + 120, T + 53, L + 165, T + 73);
-    l.heightField = R(L + 120, T + 78, L + 165, T + 98);
-    l.rotationField = R(L + 35, T + 103, L + 80, T + 123);
-    l.sizeToggle = R(L + 170, T + 67, L + 188, T + 85);
-    l.autoResetBox = R(L + 85, T + 105, Rr - 10, T + 121);
-    l.firstLine = R(L + 10, T + 134, Rr - 10, T + 134);
-    l.colourIcon = R(L + 10, T + 149, L + 28, T + 167);
-    l.backSwatch = R(L + 45, T + 153, L + 65, T + 173);
-    l.foreSwatch = R(L + 35, T + 143, L + 55, T + 163);
-    l.transparentBox = R(L + 80, T + 148, L + 180, T + 164);
-    l.frameField = R(L + 33, T + 178, L + 65, T + 198);
-    l.frameMark = R(L + 65, T + 178, L + 83, T + 198);
-    l.inkIcon = R(L + 10, T + 206, L + 28, T + 224);
-    l.inkMenu = R(L + 35, T + 206, L + 125, T + 224);
-    l.blendField = R(L + 155, T + 205, L + 195, T + 225);
-    l.secondLine = R(L + 10, T + 235, Rr - 10, T + 235);
-    l.stateIcon = R(L + 10, T + 245, L + 28, T + 263);
-    l.lockedToggle = R(L + 35, T + 245, L + 53, T + 263);
-    l.inactiveToggle = R(L + 63, T + 245, L + 81, T + 263);
-    l.hiddenToggle = R(L + 91, T + 245, L + 109, T + 263);
-    l.sequenceToggle = R(L + 119, T + 245, L + 137, T + 263);
-    l.everyScreenToggle = R(L + 147, T + 245, L + 165, T + 263);
-    l.layerIcon = R(L + 10, T + 275, L + 28, T + 293);
-    l.layerMenu = R(L + 35, T + 275, Rr - 10, T + 293);
-    l.cursorIcon = R(L + 10, T + 298, L + 28, T + 316);
-    l.cursorMenu = R(L + 35, T + 298, Rr - 10, T + 316);
-    l.thirdLine = R(L + 10, T + 323, Rr - 10, T + 323);
-    l.stepsSlider = R(L + 20, T + 335, Rr - 20, T + 355);
+    PaletteObjectLayout& l = g_objects.layout;
+    l.header = MakeRect(L, T, Rr, B - 3);
+    l.frameBox = MakeRect(L + 3, T + 14, Rr - 3, B - 1);
+    l.nameField = MakeRect(L + 35, T + 25, Rr - 10, T + 45);
+    l.leftField = MakeRect(L + 35, T + 53, L + 80, T + 73);
+    l.topField = MakeRect(L + 35, T + 78, L + 80, T + 98);
+    l.widthField = MakeRect(L + 120, T + 53, L + 165, T + 73);
+    l.heightField = MakeRect(L + 120, T + 78, L + 165, T + 98);
+    l.rotationField = MakeRect(L + 35, T + 103, L + 80, T + 123);
+    l.sizeToggle = MakeRect(L + 170, T + 67, L + 188, T + 85);
+    l.autoResetBox = MakeRect(L + 85, T + 105, Rr - 10, T + 121);
+    l.firstLine = MakeRect(L + 10, T + 134, Rr - 10, T + 134);
+    l.colourIcon = MakeRect(L + 10, T + 149, L + 28, T + 167);
+    l.backSwatch = MakeRect(L + 45, T + 153, L + 65, T + 173);
+    l.foreSwatch = MakeRect(L + 35, T + 143, L + 55, T + 163);
+    l.transparentBox = MakeRect(L + 80, T + 148, L + 180, T + 164);
+    l.frameField = MakeRect(L + 33, T + 178, L + 65, T + 198);
+    l.frameMark = MakeRect(L + 65, T + 178, L + 83, T + 198);
+    l.inkIcon = MakeRect(L + 10, T + 206, L + 28, T + 224);
+    l.inkMenu = MakeRect(L + 35, T + 206, L + 125, T + 224);
+    l.blendField = MakeRect(L + 155, T + 205, L + 195, T + 225);
+    l.secondLine = MakeRect(L + 10, T + 235, Rr - 10, T + 235);
+    l.stateIcon = MakeRect(L + 10, T + 245, L + 28, T + 263);
+    l.lockedToggle = MakeRect(L + 35, T + 245, L + 53, T + 263);
+    l.inactiveToggle = MakeRect(L + 63, T + 245, L + 81, T + 263);
+    l.hiddenToggle = MakeRect(L + 91, T + 245, L + 109, T + 263);
+    l.sequenceToggle = MakeRect(L + 119, T + 245, L + 137, T + 263);
+    l.everyScreenToggle = MakeRect(L + 147, T + 245, L + 165, T + 263);
+    l.layerIcon = MakeRect(L + 10, T + 275, L + 28, T + 293);
+    l.layerMenu = MakeRect(L + 35, T + 275, Rr - 10, T + 293);
+    l.cursorIcon = MakeRect(L + 10, T + 298, L + 28, T + 316);
+    l.cursorMenu = MakeRect(L + 35, T + 298, Rr - 10, T + 316);
+    l.thirdLine = MakeRect(L + 10, T + 323, Rr - 10, T + 323);
+    l.stepsSlider = MakeRect(L + 20, T + 335, Rr - 20, T + 355);
 }
 
 void DrawPaletteObjectSection() {
-    if (IsPaletteSectionOpen(kSection)) {
+    if (IsPaletteSectionOpen(kObjectsSection)) {
         RefreshPaletteObjectValues();
-        const PaletteObjectValues& v = g_section.values;
-        const PaletteObjectLayout& l = g_section.layout;
+        const PaletteObjectValues& v = g_objects.values;
+        const PaletteObjectLayout& l = g_objects.layout;
         DrawGroupBox(&l.frameBox, "");
         DrawValueField(&l.nameField, v.name, "", 0, 45);
         DrawValueField(&l.leftField, NumberText(v.left), "", 0, 46);
@@ -479,13 +479,13 @@ void DrawPaletteObjectSection() {
         DrawValueField(&l.heightField, NumberText(v.height), "", 0, 49);
         DrawValueField(&l.rotationField, NumberText(v.rotation), "", 0, 51);
 
-        DrawSkinIconToggle(&l.sizeToggle, State(v.sizeToggle != 0), 50);
+        DrawSkinIconToggle(&l.sizeToggle, ToggleState(v.sizeToggle != 0), 50);
         DrawEtchedHLine(&l.firstLine);
         DrawSkinIcon(52, l.colourIcon);
         DrawSwatch(l.backSwatch, v.backColor);
         DrawSwatch(l.foreSwatch, v.foreColor);
 
-        const std::int16_t transparent = AnySelectedMediaUsesAlpha() ? 4 : State(v.transparent != 0);
+        const std::int16_t transparent = AnySelectedMediaUsesAlpha() ? 4 : ToggleState(v.transparent != 0);
         DrawSkinToggle(&l.transparentBox, transparent, GetMessageText(1, kObjectCaptionList), 0);
         DrawValueField(&l.frameField, NumberText(v.frame), "", 0, 59);
         DrawSkinIconCentered(105, l.frameMark);
@@ -494,14 +494,14 @@ void DrawPaletteObjectSection() {
         DrawValueField(&l.blendField, NumberText(v.blend), "%", 0, -1);
         DrawEtchedHLine(&l.secondLine);
         DrawSkinIcon(58, l.stateIcon);
-        DrawSkinIconToggle(&l.lockedToggle, State(v.locked != 0), 53);
-        DrawSkinIconToggle(&l.inactiveToggle, State(v.active == 0), 55);
-        DrawSkinIconToggle(&l.hiddenToggle, State(v.hidden != 0), 56);
-        DrawSkinIconToggle(&l.sequenceToggle, State(v.inSequence != 0), 54);
-        DrawSkinIconToggle(&l.everyScreenToggle, State(v.onEveryScreen != 0), 130);
+        DrawSkinIconToggle(&l.lockedToggle, ToggleState(v.locked != 0), 53);
+        DrawSkinIconToggle(&l.inactiveToggle, ToggleState(v.active == 0), 55);
+        DrawSkinIconToggle(&l.hiddenToggle, ToggleState(v.hidden != 0), 56);
+        DrawSkinIconToggle(&l.sequenceToggle, ToggleState(v.inSequence != 0), 54);
+        DrawSkinIconToggle(&l.everyScreenToggle, ToggleState(v.onEveryScreen != 0), 130);
         DrawSkinIcon(68, l.layerIcon);
         DrawSkinPopupMenu(&l.layerMenu, LayerName(v.layer));
-        DrawSkinToggle(&l.autoResetBox, State(v.autoReset != 0), GetMessageText(2, kObjectCaptionList), 0);
+        DrawSkinToggle(&l.autoResetBox, ToggleState(v.autoReset != 0), GetMessageText(2, kObjectCaptionList), 0);
         DrawSkinIcon(104, l.cursorIcon);
         DrawSkinPopupMenu(&l.cursorMenu, CursorName(v.cursor));
 
@@ -510,11 +510,11 @@ void DrawPaletteObjectSection() {
             DrawSkinSlider(&l.stepsSlider, 0, kMinSteps, kMaxSteps, v.pathSteps);
         }
     }
-    DrawPaletteSectionHeader(kSection);
+    DrawPaletteSectionHeader(kObjectsSection);
 }
 
 void RedrawPaletteObjectSection() {
-    const Rect section = GetPaletteSectionRect(kSection, true);
+    const Rect section = GetPaletteSectionRect(kObjectsSection, true);
     LayoutPaletteObjectSection(&section);
     DrawPaletteObjectSection();
 }
@@ -522,12 +522,12 @@ void RedrawPaletteObjectSection() {
 // --- Input --------------------------------------------------------------------
 
 bool PaletteObjectSectionMouseDown(tbx::Point where) {
-    if (!IsPaletteSectionOpen(kSection)) return false;
+    if (!IsPaletteSectionOpen(kObjectsSection)) return false;
     RefreshPaletteObjectValues();
     // Nothing to change without a selection.
     if (SelectedObjects().empty()) return false;
-    const PaletteObjectValues& v = g_section.values;
-    const PaletteObjectLayout& l = g_section.layout;
+    const PaletteObjectValues& v = g_objects.values;
+    const PaletteObjectLayout& l = g_objects.layout;
     const auto in = [where](const Rect& r) { return tbx::PtInRect(where, r); };
     const auto flip = [](std::uint8_t shown) { return static_cast<std::uint8_t>(shown ? 0 : 1); };
 

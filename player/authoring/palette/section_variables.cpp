@@ -28,7 +28,7 @@ namespace lv6 {
 namespace section_variables_impl {
 namespace {
 
-VariablesSectionState g_section;
+VariablesSectionState g_variables;
 
 constexpr std::int16_t kVariablesSectionIndex = 4;
 constexpr std::int16_t kVariablesCaptionList = 14;
@@ -48,7 +48,7 @@ constexpr int kScriptRowHighlightColour = 34;
 
 std::string VariablesCaption(std::int16_t entry) { return GetMessageText(entry, kVariablesCaptionList); }
 
-bool ScriptPaneShown() { return g_section.scriptListShown != 0; }
+bool ScriptPaneShown() { return g_variables.scriptListShown != 0; }
 
 const VariableRecord& ShownVariableRecord() { return VariableListAt(VariablePaletteRow); }
 
@@ -59,15 +59,15 @@ bool ScriptEntryUsed(const ScriptListEntry& e) {
 
 std::int32_t UsedScriptEntries() {
     for (std::int32_t i = kScriptListSlots - 1; i >= 0; --i)
-        if (ScriptEntryUsed(g_section.entries[static_cast<std::size_t>(i)])) return i + 1;
+        if (ScriptEntryUsed(g_variables.entries[static_cast<std::size_t>(i)])) return i + 1;
     return 0;
 }
 
-std::int32_t ScriptListRows() { return (g_section.list.bottom - g_section.list.top) / kScriptListRowHeight; }
+std::int32_t ScriptListRows() { return (g_variables.list.bottom - g_variables.list.top) / kScriptListRowHeight; }
 
 const ScriptListGroup& CurrentScriptGroup() {
-    const auto index = static_cast<std::size_t>(std::clamp<int>(g_section.currentGroup, 0, kScriptListSlots - 1));
-    return g_section.groups[index];
+    const auto index = static_cast<std::size_t>(std::clamp<int>(g_variables.currentGroup, 0, kScriptListSlots - 1));
+    return g_variables.groups[index];
 }
 
 void LayOutVariablesFromSection() {
@@ -83,7 +83,7 @@ void RedrawPaletteAtWindowOrigin() {
     tbx::ScopedPort kept(port);
     const Rect moved = port->portRect;
     tbx::SetOrigin(0, 0);
-    RedrawPaletteRect(g_section.groupPopup, 1);
+    RedrawPaletteRect(g_variables.groupPopup, 1);
     tbx::SetPort(port);
     tbx::SetOrigin(moved.left, moved.top);
 }
@@ -93,7 +93,7 @@ void TrackScriptListBar() {
     if (!port) return;
     tbx::ScopedPort kept(port);
     tbx::SetOrigin(0, Palette().scroll);
-    ScrollerMouseDown(g_section.bar);
+    ScrollerMouseDown(g_variables.bar);
     tbx::SetPort(port);
     tbx::SetOrigin(0, 0);
 }
@@ -103,7 +103,7 @@ void TrackScriptListBar() {
 void PickShownVariable() {
     std::vector<std::string> names;
     for (std::int16_t i = 0; i <= TheScenario.LastVariableIndex; ++i) names.emplace_back(VariableListAt(i).Name());
-    const int chosen = PalettePopup(g_section.variablePopup, PalettePopupItems(names));
+    const int chosen = PalettePopup(g_variables.variablePopup, PalettePopupItems(names));
     if (chosen <= 0) return;
     VariablePaletteRow = static_cast<std::int16_t>(chosen - 1);
     RedrawPaletteRect(Rect{}, 1);
@@ -114,11 +114,11 @@ void PickShownVariable() {
 
 using namespace section_variables_impl;
 
-VariablesSectionState& VariablesSection() { return g_section; }
+VariablesSectionState& VariablesSection() { return g_variables; }
 
 void ResetVariablesSection() {
     DisposeVariablesListBar();
-    g_section = VariablesSectionState{};
+    g_variables = VariablesSectionState{};
 }
 
 std::int16_t GetVariablesSectionHeight() {
@@ -132,7 +132,7 @@ void LayoutVariablesSection(Rect& r) {
     std::int16_t p1 = 0;
     const std::int16_t e = MeasureIconListsHeight(&p1);
     const int L = r.left, T = r.top, R = r.right, B = r.bottom;
-    VariablesSectionState& s = g_section;
+    VariablesSectionState& s = g_variables;
     s.header = tbx::MakeRect(L, T, R, B - 3);
     s.outerGroup = tbx::MakeRect(L + 3, T + 14, R - 3, B - 1);
     s.commandGroup = tbx::MakeRect(L + 5, T + 45, R - 5, T + 144 + p1);
@@ -160,7 +160,7 @@ Rect GetScriptListPaneRect() {
 
 void LayoutScriptListPane() {
     const Rect p = GetScriptListPaneRect();
-    VariablesSectionState& s = g_section;
+    VariablesSectionState& s = g_variables;
     s.groupPopup = tbx::MakeRect(p.left + 5, p.top + 5, p.right - 30, p.top + 23);
     s.groupButton = tbx::MakeRect(p.right - 25, p.top + 5, p.right - 5, p.top + 23);
     s.list = tbx::MakeRect(p.left + 5, p.top + 30, p.right - 21, p.bottom - 15);
@@ -174,7 +174,7 @@ void LayoutScriptListPane() {
 void DrawVariablesSection() {
     LayOutVariablesFromSection();
     if (IsPaletteSectionOpen(kVariablesSectionIndex)) {
-        const VariablesSectionState& s = g_section;
+        const VariablesSectionState& s = g_variables;
         DrawGroupBox(&s.outerGroup, "");
         DrawGroupBox(&s.commandGroup, VariablesCaption(1));
         DrawCommandPalette(s.commandGroup);
@@ -211,14 +211,14 @@ void DrawScriptListPane() {
     PushClip();
     tbx::ClipRect(GetScriptListPaneRect());
     const ScriptListGroup& group = CurrentScriptGroup();
-    if (group.showButton) DrawSkinIconButton(&g_section.groupButton, 0, kScriptGroupButtonIcon);
-    DrawSkinPopupMenu(&g_section.groupPopup, group.name);
+    if (group.showButton) DrawSkinIconButton(&g_variables.groupButton, 0, kScriptGroupButtonIcon);
+    DrawSkinPopupMenu(&g_variables.groupPopup, group.name);
     DrawScriptListRows();
     PopClip();
 }
 
 void DrawScriptListRows() {
-    const VariablesSectionState& s = g_section;
+    const VariablesSectionState& s = g_variables;
     const Rect list = s.list;
     Rect inside = list;
     tbx::InsetRect(&inside, 1, 1);
@@ -266,16 +266,16 @@ std::string VariableValueText(const VariableRecord& variable) {
 }
 
 void CreateVariablesListBar() {
-    if (g_section.bar >= 0) return;
+    if (g_variables.bar >= 0) return;
     LayOutVariablesFromSection();
     LayoutScriptListPane();
-    g_section.bar = CreateScroller(0, 0, 0, g_section.listBar, kScrollOwnerPaletteList, kScrollerVertical);
+    g_variables.bar = CreateScroller(0, 0, 0, g_variables.listBar, kScrollOwnerPaletteList, kScrollerVertical);
     LayoutScriptListPane();
 }
 
 void DisposeVariablesListBar() {
-    if (g_section.bar >= 0 && ScrollerIdExists(g_section.bar)) DeleteScroller(g_section.bar);
-    g_section.bar = -1;
+    if (g_variables.bar >= 0 && ScrollerIdExists(g_variables.bar)) DeleteScroller(g_variables.bar);
+    g_variables.bar = -1;
 }
 
 void ScrollVariablesList(std::int32_t change) {
@@ -288,13 +288,13 @@ void ScrollVariablesList(std::int32_t change) {
 bool VariablesSectionMouseDown(tbx::Point where) {
     if (!IsPaletteSectionOpen(kVariablesSectionIndex)) return false;
     LayOutVariablesFromSection();
-    if (tbx::PtInRect(where, g_section.variablePopup)) {
+    if (tbx::PtInRect(where, g_variables.variablePopup)) {
         PickShownVariable();
         return true;
     }
-    if (ScriptPaneShown() && g_section.bar >= 0) {
+    if (ScriptPaneShown() && g_variables.bar >= 0) {
         LayoutScriptListPane();
-        if (tbx::PtInRect(where, g_section.listBar)) {
+        if (tbx::PtInRect(where, g_variables.listBar)) {
             TrackScriptListBar();
             return true;
         }

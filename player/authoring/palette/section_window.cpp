@@ -23,7 +23,7 @@ namespace lv6 {
 namespace section_window_impl {
 namespace {
 
-constexpr std::int16_t kSection = 5;
+constexpr std::int16_t kWindowSection = 5;
 constexpr std::int16_t kSectionHeight = 320;
 // Message lists: the skin's texts, the check boxes', the window box's, and
 // the size fields' and scene button's.
@@ -128,7 +128,7 @@ const PaletteWindowSectionLayout& PaletteWindowSectionRects() { return g_layout;
 void ResetPaletteWindowSection() { g_layout = PaletteWindowSectionLayout{}; }
 
 void RedrawPaletteWindowSection() {
-    const Rect section = GetPaletteSectionRect(kSection, true);
+    const Rect section = GetPaletteSectionRect(kWindowSection, true);
     LayoutPaletteWindowSection(&section);
     DrawPaletteWindowSection();
 }
@@ -154,10 +154,10 @@ void LayoutPaletteWindowSection(const Rect* section) {
 }
 
 void DrawPaletteWindowSection() {
-    const Rect section = GetPaletteSectionRect(kSection, true);
+    const Rect section = GetPaletteSectionRect(kWindowSection, true);
     LayoutPaletteWindowSection(&section);
-    if (IsPaletteSectionOpen(kSection)) DrawSection();
-    DrawPaletteSectionHeader(kSection);
+    if (IsPaletteSectionOpen(kWindowSection)) DrawSection();
+    DrawPaletteSectionHeader(kWindowSection);
 }
 
 std::int16_t GetPaletteWindowSectionHeight() { return kSectionHeight; }
