@@ -126,8 +126,9 @@ std::string CursorName(std::int16_t cursor) {
 
 // --- Changes ----------------------------------------------------------------
 
-// Each selected object the change would alter gets its snapshot first, then
-// the change; the stage, the regions and the palette follow once.
+// One snapshot of the object list before the first object the change
+// alters, so that one Undo takes the whole change back; the stage, the
+// regions and the palette follow once.
 template <typename Change>
 bool ChangeSelected(Change change, bool placed) {
     bool changed = false;
@@ -137,7 +138,7 @@ bool ChangeSelected(Change change, bool placed) {
         probe.bytes = object.bytes;
         change(probe);
         if (probe.bytes == object.bytes) continue;
-        ModelLists().SaveUndoSnapshot(kSnapshotObject, object.Id());
+        if (!changed) ModelLists().SaveUndoSnapshot(kSnapshotObjects, 0);
         change(object);
         changed = true;
     }

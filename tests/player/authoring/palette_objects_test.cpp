@@ -433,9 +433,8 @@ TEST_F(PaletteObjectsTest, APressOnEachKindOfControlChangesEverySelectedObjectAn
         EXPECT_EQ(k.read(ObjectListAt(b)), k.after);
         EXPECT_EQ(k.read(ObjectListAt(c)), cBefore);
         EXPECT_NE(TheScenario.ScenarioChanged, 0);
-        // One snapshot per changed object: two undos take both back.
-        EXPECT_EQ(lv6::UndoSnapshotCount(), snapshots + 2);
-        lv6::RestoreUndoSnapshot();
+        // One snapshot of the object list: one undo takes both back.
+        EXPECT_EQ(lv6::UndoSnapshotCount(), snapshots + 1);
         lv6::RestoreUndoSnapshot();
         EXPECT_EQ(ObjectListAt(a).Bounds(), aBefore);
         EXPECT_EQ(ObjectListAt(b).Bounds(), bBefore);
