@@ -5,6 +5,7 @@
 // nothing selected, and one press per kind of control, changing the media
 // and undone.
 #include "editor_reset.h"
+#include "palette_fixture.h"
 #include "player/authoring/palette/section_media.h"
 
 #include <array>
@@ -77,21 +78,13 @@ std::vector<std::uint32_t> PixelsOf(const tbx::PixMap* pixels, const Rect& r, in
     return out;
 }
 
-class PaletteMediaTest : public lv6test::ScenarioTest {
+class PaletteMediaTest : public palettefix::PaletteFrameTest {
 protected:
     void SetUp() override {
-        ScenarioTest::SetUp();
-        editorfix::ResetEditor();
-        lv6::SetAuthoring(&authoring);
-        ASSERT_TRUE(lv6::LoadMessageTableFile(std::string(LV6_RUNTIME_DIR) + "/Modules/Text/messages-en.txt"));
-        ASSERT_GT(lv6::LoadInterfaceResourcesFrom(std::string(LV6_RUNTIME_DIR) + "/Modules/Interface"), 0);
+        PaletteFrameTest::SetUp();
+        if (HasFatalFailure()) return;
         // A plain background: what a section leaves undrawn is one colour.
         lv6::Interface.patternUsed = false;
-        screenId_ = editorfix::MakeEditedDocument();
-        ASSERT_NE(screenId_, -1);
-        PlayerSettings.Set(settings::WindowRects, MakeRect(700, 20, 951, 491), lv6::kPaletteWindowRect);
-        ASSERT_TRUE(frame.Open("Frame", MakeRect(0, 0, 1024, 768), lv6::EditorMenus(), lv6::EditorCommand));
-        lv6::SetEditorWindows(&frame);
         tbx::SetPreferencesFolderOverride(dir.path() + "/prefs");
         lv6::ResetSnapshotFiles();
         PlayerSettings.Set(settings::UndoOption, std::uint8_t{1});
@@ -104,28 +97,6 @@ protected:
         lv6::EditorCommand(lv6::kMenuPalette);
         Drain();
         ASSERT_NE(Palette().port, nullptr);
-    }
-    void TearDown() override {
-        tbx::SetPort(nullptr);
-        lv6::SetEditorWindows(nullptr);
-        frame.Close();
-        editorfix::ResetEditor();
-        tbx::ResetHostWindows();
-        lv6::SetAuthoring(&seams);
-        lv6::UnloadInterfaceResources();
-        lv6::UnloadMessageTable();
-        lv6::DocumentOpen = 0;
-        lv6::PlayerMode = 1;
-        lv6::DisposeUndoFile();
-        lv6::DeleteSnapshotFile();
-        lv6::ResetSnapshotFiles();
-        tbx::SetPreferencesFolderOverride("");
-        ScenarioTest::TearDown();
-    }
-
-    static void Drain() {
-        tbx::MSG m;
-        for (int i = 0; i < 200 && tbx::PeekHostMessage(&m, true); ++i) tbx::DispatchHostMessage(m);
     }
     static void Redraw() { lv6::RedrawPaletteRect(Rect{}, 1); }
     static const lv6::PaletteMediaLayout& Layout() { return PaletteMediaSection().layout; }
@@ -222,11 +193,11 @@ protected:
                                      static_cast<std::int16_t>((r.left + r.right) / 2)});
     }
 
-    lv6::EditorFrame frame;
-    BrowserServices authoring;
+    lv6::AuthoringServices& Services() override { return browser; }
+
+    BrowserServices browser;
     MediaUser user_;
     tbx::ScopedUserBackend useUser_{user_};
-    std::int16_t screenId_ = -1;
 };
 
 TEST_F(PaletteMediaTest, TheKindBoxTakesItsKindsHeightAndTheSectionEndsSevenBelowTheLoadingBox) {
@@ -306,7 +277,7 @@ TEST_F(PaletteMediaTest, TheLoadingFlagsAreSetOnlyWhenEverySelectedMediaHasTheSe
             media.SetEditorFlag(on);
             media.SetCacheDelay(m.delay);
         }
-        authoring.open = c.browserOpen;
+        browser.open = c.browserOpen;
         lv6::RefreshPaletteMediaFlags();
         EXPECT_EQ(PaletteMediaSection().flags, c.want);
     }
@@ -377,7 +348,7 @@ TEST_F(PaletteMediaTest, WithNothingSelectedTheKindBoxAndTheCacheFieldStayEmpty)
     // flags off, no cache field.
     for (const bool open : {false, true}) {
         SCOPED_TRACE(open);
-        authoring.open = open;
+        browser.open = open;
         sound.SetBrowserSelected(open ? 0 : 1);
         Redraw();
         const lv6::PaletteMediaLayout& empty = Layout();
@@ -560,7 +531,7 @@ TEST_F(PaletteMediaTest, ARefusedValueADismissedPopupOrAControlWithoutActionChan
     }
 
     // Nothing selected: the loading box takes no press.
-    authoring.open = false;
+    browser.open = false;
     Redraw();
     const int snapshots = lv6::UndoSnapshotCount();
     Press(Layout().streamingBox);

@@ -4,6 +4,7 @@
 // layout drawn in the palette window, and a press on each kind of control
 // changing every selected object through one undo snapshot each.
 #include "editor_reset.h"
+#include "palette_fixture.h"
 #include "player/authoring/palette/section_objects.h"
 
 #include <cstdint>
@@ -52,7 +53,7 @@ namespace settings = lv6::settings;
 
 constexpr std::int16_t kNone = lv6::kNoCommonValue;
 
-std::uint32_t At(const tbx::PixMap* pixels, int h, int v) { return tbx::ReadPixel(pixels, h, v) & 0xFFFFFF; }
+using palettefix::At;
 std::uint32_t Rgb(const tbx::RGBColor& c) {
     return (static_cast<std::uint32_t>(c.red >> 8) << 16) | (static_cast<std::uint32_t>(c.green >> 8) << 8) |
            static_cast<std::uint32_t>(c.blue >> 8);
@@ -70,45 +71,13 @@ public:
     int beeps = 0;
 };
 
-class PaletteObjectsTest : public lv6test::ScenarioTest {
+class PaletteObjectsTest : public palettefix::PaletteFrameTest {
 protected:
     void SetUp() override {
-        ScenarioTest::SetUp();
-        editorfix::ResetEditor();
-        lv6::SetAuthoring(&authoring);
-        ASSERT_TRUE(lv6::LoadMessageTableFile(std::string(LV6_RUNTIME_DIR) + "/Modules/Text/messages-en.txt"));
-        ASSERT_GT(lv6::LoadInterfaceResourcesFrom(std::string(LV6_RUNTIME_DIR) + "/Modules/Interface"), 0);
-        screenId_ = editorfix::MakeEditedDocument();
-        ASSERT_NE(screenId_, -1);
+        PaletteFrameTest::SetUp();
+        if (HasFatalFailure()) return;
         other_ = lv6::AddScreenRecord(tbx::Rect{}, false)->Id();
         lv6::EditorScreenId = screenId_;
-        PlayerSettings.Set(settings::WindowRects, MakeRect(700, 20, 951, 491), lv6::kPaletteWindowRect);
-        lv6::RegisterSceneWindowClass();
-        ASSERT_TRUE(frame.Open("Frame", MakeRect(0, 0, 1024, 768), lv6::EditorMenus(), lv6::EditorCommand));
-        lv6::SetEditorWindows(&frame);
-    }
-    void TearDown() override {
-        tbx::SetPort(nullptr);
-        lv6::SetEditorWindows(nullptr);
-        frame.Close();
-        editorfix::ResetEditor();
-        tbx::ResetHostWindows();
-        lv6::SetAuthoring(&seams);
-        lv6::SetModelLists(&seams);
-        lv6::UnloadInterfaceResources();
-        lv6::UnloadMessageTable();
-        lv6::DocumentOpen = 0;
-        lv6::PlayerMode = 1;
-        lv6::DisposeUndoFile();
-        lv6::DeleteSnapshotFile();
-        lv6::ResetSnapshotFiles();
-        tbx::SetPreferencesFolderOverride("");
-        ScenarioTest::TearDown();
-    }
-
-    static void Drain() {
-        tbx::MSG m;
-        for (int i = 0; i < 200 && tbx::PeekHostMessage(&m, true); ++i) tbx::DispatchHostMessage(m);
     }
 public:
     // An object of the screen (or of another) at the rectangle, selected
@@ -161,18 +130,15 @@ protected:
     // A press on the control as the window gets it.
     void Press(const Rect& control) {
         const tbx::Point at = Centre(control);
-        tbx::PostHostMessage(lv6::EditorFrame::HandleOf(Palette().window), tbx::WM_LBUTTONDOWN, 0x0001,
+        tbx::PostHostMessage(Window(), tbx::WM_LBUTTONDOWN, 0x0001,
                              tbx::MakeLParam(at.h, at.v - Palette().scroll));
         Drain();
     }
     static const lv6::PaletteObjectLayout& Layout() { return lv6::PaletteObjectSection().layout; }
     static const lv6::PaletteObjectValues& Values() { return lv6::PaletteObjectSection().values; }
 
-    lv6::EditorFrame frame;
-    lv6::EditorAuthoringServices authoring;
     CountingUser user_;
     tbx::ScopedUserBackend useUser_{user_};
-    std::int16_t screenId_ = -1;
     std::vector<bool> selection_;
 };
 

@@ -3,6 +3,7 @@
 // without a scene window, and its bar tracked where the scrolled palette
 // window shows it; the other controls take no press.
 #include "editor_reset.h"
+#include "palette_fixture.h"
 #include "player/authoring/palette/section_screen.h"
 
 #include <array>
@@ -47,7 +48,7 @@ namespace settings = lv6::settings;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlack = 0x000000;
 
-std::uint32_t At(const tbx::PixMap* pixels, int h, int v) { return tbx::ReadPixel(pixels, h, v) & 0xFFFFFF; }
+using palettefix::At;
 std::uint32_t PixelOf(const tbx::RGBColor& c) {
     return static_cast<std::uint32_t>((c.red >> 8) << 16 | (c.green >> 8) << 8 | (c.blue >> 8));
 }
@@ -67,44 +68,15 @@ public:
     int reads = 0;
 };
 
-class PaletteScreenTest : public lv6test::ScenarioTest {
+class PaletteScreenTest : public palettefix::PaletteFrameTest {
 protected:
     void SetUp() override {
-        ScenarioTest::SetUp();
-        editorfix::ResetEditor();
-        lv6::SetAuthoring(&authoring);
-        ASSERT_TRUE(lv6::LoadMessageTableFile(std::string(LV6_RUNTIME_DIR) + "/Modules/Text/messages-en.txt"));
-        ASSERT_GT(lv6::LoadInterfaceResourcesFrom(std::string(LV6_RUNTIME_DIR) + "/Modules/Interface"), 0);
+        PaletteFrameTest::SetUp();
+        if (HasFatalFailure()) return;
         band_ = PixelOf(lv6::ThemeColor(34));
         ASSERT_NE(band_, kWhite);
         ASSERT_NE(band_, kBlack);
-        screenId_ = editorfix::MakeEditedDocument();
-        ASSERT_NE(screenId_, -1);
-        PlayerSettings.Set(settings::WindowRects, MakeRect(700, 20, 951, 491), lv6::kPaletteWindowRect);
-        PlayerSettings.Set(settings::WindowRects, MakeRect(20, 20, 420, 340), 1);
-        lv6::RegisterSceneWindowClass();
-        ASSERT_TRUE(frame.Open("Frame", MakeRect(0, 0, 1024, 768), lv6::EditorMenus(), lv6::EditorCommand));
-        lv6::SetEditorWindows(&frame);
     }
-    void TearDown() override {
-        tbx::SetPort(nullptr);
-        lv6::SetEditorWindows(nullptr);
-        frame.Close();
-        editorfix::ResetEditor();
-        tbx::ResetHostWindows();
-        lv6::SetAuthoring(&seams);
-        lv6::UnloadInterfaceResources();
-        lv6::UnloadMessageTable();
-        lv6::DocumentOpen = 0;
-        lv6::PlayerMode = 1;
-        ScenarioTest::TearDown();
-    }
-
-    static void Drain() {
-        tbx::MSG m;
-        for (int i = 0; i < 200 && tbx::PeekHostMessage(&m, true); ++i) tbx::DispatchHostMessage(m);
-    }
-    static tbx::HWND Window() { return lv6::EditorFrame::HandleOf(Palette().window); }
     static const tbx::PixMap* Offscreen() { return Palette().offscreen.pixMap(); }
     void PressAt(int h, int v) {
         const Rect client = tbx::GetHostClientScreenRect(Window());
@@ -143,11 +115,8 @@ protected:
         return At(pixels, row.left + 47, row.top + 4 - shift) == band_;
     }
 
-    lv6::EditorFrame frame;
-    lv6::EditorAuthoringServices authoring;
     ScreenUser user_;
     tbx::ScopedUserBackend useUser_{user_};
-    std::int16_t screenId_ = -1;
     std::uint32_t band_ = 0;
 };
 

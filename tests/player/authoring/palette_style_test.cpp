@@ -4,6 +4,7 @@
 // a shown index that names no style drawn empty and off, and one press per
 // kind of control through the window, the style changed and undone.
 #include "editor_reset.h"
+#include "palette_fixture.h"
 #include "player/authoring/palette/section_style.h"
 
 #include <cstdint>
@@ -52,7 +53,7 @@ namespace settings = lv6::settings;
 
 constexpr std::uint32_t kMarker = 0xFF00CC00u;
 
-std::uint32_t At(const tbx::PixMap* pixels, int h, int v) { return tbx::ReadPixel(pixels, h, v) & 0xFFFFFF; }
+using palettefix::At;
 
 // Beeps counted; the button never down; a 1024 x 768 screen.
 class StyleUser final : public tbx::UserBackend {
@@ -82,20 +83,13 @@ struct Shown {
     }
 };
 
-class PaletteStyleTest : public lv6test::ScenarioTest {
+class PaletteStyleTest : public palettefix::PaletteFrameTest {
 protected:
     void SetUp() override {
-        ScenarioTest::SetUp();
-        editorfix::ResetEditor();
-        lv6::SetAuthoring(&authoring);
-        ASSERT_TRUE(lv6::LoadMessageTableFile(std::string(LV6_RUNTIME_DIR) + "/Modules/Text/messages-en.txt"));
-        ASSERT_GT(lv6::LoadInterfaceResourcesFrom(std::string(LV6_RUNTIME_DIR) + "/Modules/Interface"), 0);
-        screenId_ = editorfix::MakeEditedDocument();
-        ASSERT_NE(screenId_, -1);
+        PaletteFrameTest::SetUp();
+        if (HasFatalFailure()) return;
         // The controls paint their own background: each reads back alone.
         PlayerSettings.Set(settings::SkinnedControls, std::uint8_t{1});
-        PlayerSettings.Set(settings::WindowRects, MakeRect(700, 20, 951, 491), lv6::kPaletteWindowRect);
-        PlayerSettings.Set(settings::WindowRects, MakeRect(20, 20, 420, 340), 1);
         // Two styles: "Body" as a new style makes it, "Title" right-aligned.
         lv6::InitStyleList(false);
         for (const char* name : {"Body", "Title"}) {
@@ -110,34 +104,7 @@ protected:
         title.SetBold(1);
         title.SetAntiAliased(0);
         title.SetObjectColor(0);
-        lv6::RegisterSceneWindowClass();
-        ASSERT_TRUE(frame.Open("Frame", MakeRect(0, 0, 1024, 768), lv6::EditorMenus(), lv6::EditorCommand));
-        lv6::SetEditorWindows(&frame);
     }
-    void TearDown() override {
-        tbx::SetPort(nullptr);
-        lv6::SetEditorWindows(nullptr);
-        frame.Close();
-        editorfix::ResetEditor();
-        tbx::ResetHostWindows();
-        lv6::SetAuthoring(&seams);
-        lv6::SetModelLists(&seams);
-        lv6::UnloadInterfaceResources();
-        lv6::UnloadMessageTable();
-        lv6::DocumentOpen = 0;
-        lv6::PlayerMode = 1;
-        lv6::DisposeUndoFile();
-        lv6::DeleteSnapshotFile();
-        lv6::ResetSnapshotFiles();
-        tbx::SetPreferencesFolderOverride("");
-        ScenarioTest::TearDown();
-    }
-
-    static void Drain() {
-        tbx::MSG m;
-        for (int i = 0; i < 200 && tbx::PeekHostMessage(&m, true); ++i) tbx::DispatchHostMessage(m);
-    }
-    static tbx::HWND Window() { return lv6::EditorFrame::HandleOf(lv6::Palette().window); }
     // The palette open with section 1 alone: the section lies at
     // (0, 23, 246, 293), shown from the window's row 23.
     void OpenStyleSection() {
@@ -258,11 +225,8 @@ protected:
         return static_cast<std::int16_t>(TheScenario.LastObjectIndex);
     }
 
-    lv6::EditorFrame frame;
-    lv6::EditorAuthoringServices authoring;
     StyleUser user_;
     tbx::ScopedUserBackend useUser_{user_};
-    std::int16_t screenId_ = -1;
 };
 
 // Body: Arial 14, left, anti-aliased, object colour, black. Title: Times

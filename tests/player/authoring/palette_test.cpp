@@ -6,6 +6,7 @@
 // section and re-ranges the bar, the bar scrolls it, a restore redraws it,
 // and its shown flag brings it back with the next scenario opened.
 #include "editor_reset.h"
+#include "palette_fixture.h"
 #include "player/authoring/palette/palette.h"
 
 #include <cstdint>
@@ -53,7 +54,7 @@ constexpr std::uint32_t kMarker = 0x00CC00;
 // The palette's place: its window at (700, 20).
 const Rect kPlace = MakeRect(700, 20, 951, 491);
 
-std::uint32_t At(const tbx::PixMap* pixels, int h, int v) { return tbx::ReadPixel(pixels, h, v) & 0xFFFFFF; }
+using palettefix::At;
 
 // The button is down for `held` reads; the pointer stays where it is put;
 // the screen is 1024 x 768.
@@ -72,46 +73,13 @@ public:
     int reads = 0;
 };
 
-class PaletteTest : public lv6test::ScenarioTest {
+class PaletteTest : public palettefix::PaletteFrameTest {
 protected:
     void SetUp() override {
-        ScenarioTest::SetUp();
-        editorfix::ResetEditor();
-        lv6::SetAuthoring(&authoring);
-        ASSERT_TRUE(lv6::LoadMessageTableFile(std::string(LV6_RUNTIME_DIR) + "/Modules/Text/messages-en.txt"));
-        ASSERT_GT(lv6::LoadInterfaceResourcesFrom(std::string(LV6_RUNTIME_DIR) + "/Modules/Interface"), 0);
+        PaletteFrameTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(lv6::Interface.tabFrame);
-        screenId_ = editorfix::MakeEditedDocument();
-        ASSERT_NE(screenId_, -1);
-        PlayerSettings.Set(settings::WindowRects, kPlace, lv6::kPaletteWindowRect);
-        PlayerSettings.Set(settings::WindowRects, MakeRect(20, 20, 420, 340), 1);
-        lv6::RegisterSceneWindowClass();
-        ASSERT_TRUE(frame.Open("Frame", MakeRect(0, 0, 1024, 768), lv6::EditorMenus(), lv6::EditorCommand));
-        lv6::SetEditorWindows(&frame);
     }
-    void TearDown() override {
-        tbx::SetPort(nullptr);
-        lv6::SetEditorWindows(nullptr);
-        frame.Close();
-        editorfix::ResetEditor();
-        tbx::ResetHostWindows();
-        lv6::SetAuthoring(&seams);
-        lv6::UnloadInterfaceResources();
-        lv6::UnloadMessageTable();
-        lv6::DocumentOpen = 0;
-        lv6::PlayerMode = 1;
-        lv6::DisposeUndoFile();
-        lv6::DeleteSnapshotFile();
-        lv6::ResetSnapshotFiles();
-        tbx::SetPreferencesFolderOverride("");
-        ScenarioTest::TearDown();
-    }
-
-    static void Drain() {
-        tbx::MSG m;
-        for (int i = 0; i < 200 && tbx::PeekHostMessage(&m, true); ++i) tbx::DispatchHostMessage(m);
-    }
-    static tbx::HWND Window() { return lv6::EditorFrame::HandleOf(Palette().window); }
     static tbx::GrafPtr Port() { return Palette().port; }
     // The header's own colour on row `row` of its 23.
     static std::uint32_t HeaderRow(int row) {
@@ -140,11 +108,8 @@ protected:
         ASSERT_NE(Port(), nullptr);
     }
 
-    lv6::EditorFrame frame;
-    lv6::EditorAuthoringServices authoring;
     PaletteUser user_;
     tbx::ScopedUserBackend useUser_{user_};
-    std::int16_t screenId_ = -1;
 };
 
 TEST_F(PaletteTest, TheSectionsLieOneBelowTheOtherAsTheirFlagsSay) {

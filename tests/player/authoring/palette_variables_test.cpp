@@ -6,6 +6,7 @@
 // palette window, the variable popup that picks the shown variable, the
 // controls that take no action, and the pane's bar tracked at the scroll.
 #include "editor_reset.h"
+#include "palette_fixture.h"
 #include "player/authoring/palette/section_variables.h"
 
 #include <cstdint>
@@ -342,45 +343,23 @@ public:
     int reads = 0;
 };
 
-class VariablesInputTest : public lv6test::ScenarioTest {
+class VariablesInputTest : public palettefix::PaletteFrameTest {
 protected:
     void SetUp() override {
-        ScenarioTest::SetUp();
-        editorfix::ResetEditor();
+        PaletteFrameTest::SetUp();
+        if (HasFatalFailure()) return;
         ResetGlobals();
-        lv6::SetAuthoring(&authoring);
-        ASSERT_TRUE(lv6::LoadMessageTableFile(std::string(LV6_RUNTIME_DIR) + "/Modules/Text/messages-en.txt"));
-        ASSERT_GT(lv6::LoadInterfaceResourcesFrom(std::string(LV6_RUNTIME_DIR) + "/Modules/Interface"), 0);
-        ASSERT_NE(editorfix::MakeEditedDocument(), -1);
         lv6::InitVariableList();
         for (const char* name : {"Score", "Lives"}) ASSERT_NE(lv6::AddVariableRecord(name), nullptr);
-        lv6::PlayerSettings.Set(lv6::settings::WindowRects, MakeRect(700, 20, 951, 491), lv6::kPaletteWindowRect);
-        ASSERT_TRUE(frame.Open("Frame", MakeRect(0, 0, 1024, 768), lv6::EditorMenus(), lv6::EditorCommand));
-        lv6::SetEditorWindows(&frame);
         Palette().sectionOpen = {0, 0, 0, 0, 1, 0};
         // Made, not changed.
         lv6::TheScenario.ScenarioChanged = 0;
     }
     void TearDown() override {
-        tbx::SetPort(nullptr);
-        lv6::SetEditorWindows(nullptr);
-        frame.Close();
-        editorfix::ResetEditor();
-        tbx::ResetHostWindows();
-        lv6::SetAuthoring(&seams);
-        lv6::UnloadInterfaceResources();
-        lv6::UnloadMessageTable();
-        lv6::DocumentOpen = 0;
-        lv6::PlayerMode = 1;
         ResetGlobals();
-        ScenarioTest::TearDown();
+        PaletteFrameTest::TearDown();
     }
 
-    static void Drain() {
-        tbx::MSG m;
-        for (int i = 0; i < 200 && tbx::PeekHostMessage(&m, true); ++i) tbx::DispatchHostMessage(m);
-    }
-    static tbx::HWND Window() { return lv6::EditorFrame::HandleOf(Palette().window); }
     void OpenPalette() {
         lv6::DocumentOpen = 1;
         lv6::EditorCommand(lv6::kMenuPalette);
@@ -400,8 +379,6 @@ protected:
         return tbx::Point{static_cast<std::int16_t>((r.top + r.bottom) / 2), static_cast<std::int16_t>((r.left + r.right) / 2)};
     }
 
-    lv6::EditorFrame frame;
-    lv6::EditorAuthoringServices authoring;
     PressUser user_;
     tbx::ScopedUserBackend useUser_{user_};
     tbx::ScriptedPopupMenus menus_;

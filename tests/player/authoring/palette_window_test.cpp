@@ -4,6 +4,7 @@
 // scenario, and the presses: the skin popup, the two boxes, and the
 // controls that do nothing.
 #include "editor_reset.h"
+#include "palette_fixture.h"
 #include "player/authoring/palette/section_window.h"
 
 #include <cstdint>
@@ -68,21 +69,13 @@ public:
     int beeps = 0;
 };
 
-class PaletteWindowTest : public lv6test::ScenarioTest {
+class PaletteWindowTest : public palettefix::PaletteFrameTest {
 protected:
     void SetUp() override {
-        ScenarioTest::SetUp();
-        editorfix::ResetEditor();
-        lv6::SetAuthoring(&authoring);
-        ASSERT_TRUE(lv6::LoadMessageTableFile(std::string(LV6_RUNTIME_DIR) + "/Modules/Text/messages-en.txt"));
-        ASSERT_GT(lv6::LoadInterfaceResourcesFrom(std::string(LV6_RUNTIME_DIR) + "/Modules/Interface"), 0);
-        ASSERT_NE(editorfix::MakeEditedDocument(), -1);
-        PlayerSettings.Set(settings::WindowRects, MakeRect(700, 20, 951, 491), lv6::kPaletteWindowRect);
+        PaletteFrameTest::SetUp();
+        if (HasFatalFailure()) return;
         PlayerSettings.Set(settings::DocumentWidth, std::int16_t{640});
         PlayerSettings.Set(settings::DocumentHeight, std::int16_t{480});
-        lv6::RegisterSceneWindowClass();
-        ASSERT_TRUE(frame.Open("Frame", MakeRect(0, 0, 1024, 768), lv6::EditorMenus(), lv6::EditorCommand));
-        lv6::SetEditorWindows(&frame);
         Palette().sectionOpen = {0, 0, 0, 0, 0, 1};
         lv6::DocumentOpen = 1;
         lv6::EditorCommand(lv6::kMenuPalette);
@@ -90,24 +83,6 @@ protected:
         ASSERT_NE(Palette().port, nullptr);
         ASSERT_EQ(lv6::GetPaletteSectionRect(5, true), MakeRect(0, kT, 246, kT + 320));
         ASSERT_EQ(Palette().scroll, 0);
-    }
-    void TearDown() override {
-        tbx::SetPort(nullptr);
-        lv6::SetEditorWindows(nullptr);
-        frame.Close();
-        editorfix::ResetEditor();
-        tbx::ResetHostWindows();
-        lv6::SetAuthoring(&seams);
-        lv6::UnloadInterfaceResources();
-        lv6::UnloadMessageTable();
-        lv6::DocumentOpen = 0;
-        lv6::PlayerMode = 1;
-        ScenarioTest::TearDown();
-    }
-
-    static void Drain() {
-        tbx::MSG m;
-        for (int i = 0; i < 200 && tbx::PeekHostMessage(&m, true); ++i) tbx::DispatchHostMessage(m);
     }
     static void Redraw() { lv6::RedrawPaletteRect(Rect{}, 1); }
     static const lv6::PaletteWindowSectionLayout& Rects() { return lv6::PaletteWindowSectionRects(); }
@@ -123,7 +98,7 @@ protected:
     static void Press(const Rect& control) {
         const int h = (control.left + control.right) / 2;
         const int v = (control.top + control.bottom) / 2;
-        tbx::PostHostMessage(lv6::EditorFrame::HandleOf(Palette().window), tbx::WM_LBUTTONDOWN, 0x0001,
+        tbx::PostHostMessage(Window(), tbx::WM_LBUTTONDOWN, 0x0001,
                              tbx::MakeLParam(h, v));
         Drain();
     }
@@ -159,8 +134,6 @@ protected:
         return id;
     }
 
-    lv6::EditorFrame frame;
-    lv6::EditorAuthoringServices authoring;
     SectionUser user_;
     tbx::ScopedUserBackend useUser_{user_};
 };
