@@ -23,11 +23,30 @@
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/system_folders.h"
+#include "player/toolbox/user.h"
 #include "support/player/scenario_fixture.h"
 
 namespace palettefix {
 
 inline std::uint32_t At(const tbx::PixMap* pixels, int h, int v) { return tbx::ReadPixel(pixels, h, v) & 0xFFFFFF; }
+
+// The person: the pointer stays where it is put, the button is down for
+// `held` reads, beeps are counted.
+class PaletteUser final : public tbx::UserBackend {
+public:
+    int ShowMessageBox(const tbx::MessageBoxRequest&) override { return 1; }
+    void SetCursorShape(tbx::CursorShape) override {}
+    void SetCursorVisible(bool) override {}
+    void Beep() override { ++beeps; }
+    bool IsKeyDown(tbx::Key key) override { return key == tbx::Key::MouseButton && reads++ < held; }
+    tbx::Point PointerPosition() override { return pointer; }
+    tbx::ScreenMetrics Screen() override { return {}; }
+
+    tbx::Point pointer;
+    int held = 0;
+    int reads = 0;
+    int beeps = 0;
+};
 
 class PaletteFrameTest : public lv6test::ScenarioTest {
 protected:

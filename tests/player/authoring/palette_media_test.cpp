@@ -58,18 +58,7 @@ public:
     bool open = true;
 };
 
-class MediaUser final : public tbx::UserBackend {
-public:
-    int ShowMessageBox(const tbx::MessageBoxRequest&) override { return 1; }
-    void SetCursorShape(tbx::CursorShape) override {}
-    void SetCursorVisible(bool) override {}
-    void Beep() override { ++beeps; }
-    bool IsKeyDown(tbx::Key) override { return false; }
-    tbx::Point PointerPosition() override { return {}; }
-    tbx::ScreenMetrics Screen() override { return {}; }
-
-    int beeps = 0;
-};
+using MediaUser = palettefix::PaletteUser;
 
 std::vector<std::uint32_t> PixelsOf(const tbx::PixMap* pixels, const Rect& r, int dh = 0, int dv = 0) {
     std::vector<std::uint32_t> out;

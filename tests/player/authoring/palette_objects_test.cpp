@@ -59,17 +59,7 @@ std::uint32_t Rgb(const tbx::RGBColor& c) {
            static_cast<std::uint32_t>(c.blue >> 8);
 }
 
-class CountingUser final : public tbx::UserBackend {
-public:
-    int ShowMessageBox(const tbx::MessageBoxRequest&) override { return 1; }
-    void SetCursorShape(tbx::CursorShape) override {}
-    void SetCursorVisible(bool) override {}
-    void Beep() override { ++beeps; }
-    bool IsKeyDown(tbx::Key) override { return false; }
-    tbx::Point PointerPosition() override { return {}; }
-    tbx::ScreenMetrics Screen() override { return {}; }
-    int beeps = 0;
-};
+using CountingUser = palettefix::PaletteUser;
 
 class PaletteObjectsTest : public palettefix::PaletteFrameTest {
 protected:

@@ -53,20 +53,7 @@ std::uint32_t PixelOf(const tbx::RGBColor& c) {
     return static_cast<std::uint32_t>((c.red >> 8) << 16 | (c.green >> 8) << 8 | (c.blue >> 8));
 }
 
-class ScreenUser final : public tbx::UserBackend {
-public:
-    int ShowMessageBox(const tbx::MessageBoxRequest&) override { return 1; }
-    void SetCursorShape(tbx::CursorShape) override {}
-    void SetCursorVisible(bool) override {}
-    void Beep() override {}
-    bool IsKeyDown(tbx::Key key) override { return key == tbx::Key::MouseButton && reads++ < held; }
-    tbx::Point PointerPosition() override { return pointer; }
-    tbx::ScreenMetrics Screen() override { return {}; }
-
-    tbx::Point pointer;
-    int held = 0;
-    int reads = 0;
-};
+using ScreenUser = palettefix::PaletteUser;
 
 class PaletteScreenTest : public palettefix::PaletteFrameTest {
 protected:

@@ -55,20 +55,7 @@ constexpr std::uint32_t kMarker = 0xFF00CC00u;
 
 using palettefix::At;
 
-// Beeps counted; the button never down; a 1024 x 768 screen.
-class StyleUser final : public tbx::UserBackend {
-public:
-    int ShowMessageBox(const tbx::MessageBoxRequest&) override { return 1; }
-    void SetCursorShape(tbx::CursorShape) override {}
-    void SetCursorVisible(bool) override {}
-    void Beep() override { ++beeps; }
-    bool IsKeyDown(tbx::Key) override { return false; }
-    tbx::Point PointerPosition() override { return pointer; }
-    tbx::ScreenMetrics Screen() override { return {}; }
-
-    tbx::Point pointer;
-    int beeps = 0;
-};
+using StyleUser = palettefix::PaletteUser;
 
 // What the section's controls show.
 struct Shown {

@@ -56,22 +56,7 @@ const Rect kPlace = MakeRect(700, 20, 951, 491);
 
 using palettefix::At;
 
-// The button is down for `held` reads; the pointer stays where it is put;
-// the screen is 1024 x 768.
-class PaletteUser final : public tbx::UserBackend {
-public:
-    int ShowMessageBox(const tbx::MessageBoxRequest&) override { return 1; }
-    void SetCursorShape(tbx::CursorShape) override {}
-    void SetCursorVisible(bool) override {}
-    void Beep() override {}
-    bool IsKeyDown(tbx::Key key) override { return key == tbx::Key::MouseButton && reads++ < held; }
-    tbx::Point PointerPosition() override { return pointer; }
-    tbx::ScreenMetrics Screen() override { return {}; }
-
-    tbx::Point pointer;
-    int held = 0;
-    int reads = 0;
-};
+using PaletteUser = palettefix::PaletteUser;
 
 class PaletteTest : public palettefix::PaletteFrameTest {
 protected:

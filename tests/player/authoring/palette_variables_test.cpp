@@ -327,21 +327,7 @@ TEST_F(VariablesDrawTest, TheBarRangesOverTheEntriesInUseAndItsValueIsTheFirstRo
 
 // --- In the palette window --------------------------------------------------
 
-// The button is down for `held` reads; the pointer stays where it is put.
-class PressUser final : public tbx::UserBackend {
-public:
-    int ShowMessageBox(const tbx::MessageBoxRequest&) override { return 1; }
-    void SetCursorShape(tbx::CursorShape) override {}
-    void SetCursorVisible(bool) override {}
-    void Beep() override {}
-    bool IsKeyDown(tbx::Key key) override { return key == tbx::Key::MouseButton && reads++ < held; }
-    tbx::Point PointerPosition() override { return pointer; }
-    tbx::ScreenMetrics Screen() override { return {}; }
-
-    tbx::Point pointer;
-    int held = 0;
-    int reads = 0;
-};
+using PressUser = palettefix::PaletteUser;
 
 class VariablesInputTest : public palettefix::PaletteFrameTest {
 protected:

@@ -56,18 +56,7 @@ constexpr std::uint32_t kKeyPixel = 0x00FFFF;
 constexpr int kT = 115;
 const Rect kPreviewArea = MakeRect(20, kT + 60, 231, kT + 190);
 
-// The pointer stays where it is put; the button is never down.
-class SectionUser final : public tbx::UserBackend {
-public:
-    int ShowMessageBox(const tbx::MessageBoxRequest&) override { return 1; }
-    void SetCursorShape(tbx::CursorShape) override {}
-    void SetCursorVisible(bool) override {}
-    void Beep() override { ++beeps; }
-    bool IsKeyDown(tbx::Key) override { return false; }
-    tbx::Point PointerPosition() override { return {}; }
-    tbx::ScreenMetrics Screen() override { return {}; }
-    int beeps = 0;
-};
+using SectionUser = palettefix::PaletteUser;
 
 class PaletteWindowTest : public palettefix::PaletteFrameTest {
 protected:
