@@ -9,7 +9,9 @@
 // section opened by its header, the palette scrolled by its bar, and a
 // hint in the tip window; two objects selected on the stage, the values
 // they share in its section 0, and its ink popup changing both and the
-// stage. The pictures stay in the build's
+// stage; a text object's style in section 1, sections 3, 4 and 5 opened
+// and scrolled into view, and the layer list moved by its bar. The
+// pictures stay in the build's
 // tests/screenshots/player/edit_tour folder.
 
 #include <gtest/gtest.h>
@@ -42,6 +44,9 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 // The tools window's place, clear of the scene windows the tours look at.
 constexpr lv6write::TestRect kToolsAside{300, 900, 554, 957};
+// The sections run's layers in the file, after the base layer that the
+// layer list never shows: four more than its five rows.
+constexpr int kLayers = 9;
 
 TEST(PlayerEditTour, TheFrameHasItsMenusAndTheSceneWindowShowsTheStage) {
     const std::string xvfb = testsupport::FindInPath("xvfb-run");
@@ -745,13 +750,38 @@ TEST_F(PlayerEditTourSteps, TwoSelectedObjectsShowWhatTheyShareAndTheInkPopupCha
     lv6write::TestObject second = Object(2, 2, lv6write::TestRect{40, 160, 100, 240});
     second.foreColor = lv6write::WideColor(kForeRgb);
     second.backColor = lv6write::WideColor(kBackRgb);
-    s.objects = {first, second};
+    // Below them, clear of the tools, a text in the second style; the first
+    // style differs from it in name, font, bold and alignment.
+    lv6write::TestObject text = Object(3, 65535, lv6write::TestRect{120, 190, 160, 300});
+    text.hasText = 1;
+    text.textId = 1;
+    text.backColor = lv6write::WideColor(0xF0E8C0);
+    s.objects = {first, second, text};
+    lv6write::TestStyle plain;
+    plain.id = 1;
+    plain.name = "Plain";
+    plain.color = lv6write::WideColor(0x000000);
+    lv6write::TestStyle title = plain;
+    title.id = 2;
+    title.name = "Title";
+    title.fontName = "Courier New";
+    title.size = 20;
+    title.bold = 1;
+    title.alignment = 1;
+    s.styles = {plain, title};
+    s.strings = {lv6write::TestString{1, "Hello", 2}};
+    // More layers than the list's five rows show, names of their own widths.
+    for (const char* name : {"Sky", "Far hills", "Trees", "Houses and roads", "People", "Cars", "Birds in flight",
+                             "Clouds", "Sun"})
+        s.layers.push_back(lv6write::TestLayer{1, name, 0, 0, 1});
+    ASSERT_EQ(static_cast<int>(s.layers.size()), kLayers);
     lv6write::TestEditingState editing;
     editing.windowRects[1] = lv6write::TestRect{20, 20, 20 + 300, 20 + 400};
     const std::string file = dir.Write("edited.lv6", lv6write::PlainScenarioBytes(s, editing));
     out = std::string(LV6_TOUR_DIR) + "/edit_tour";
     std::filesystem::create_directories(out);
-    for (const char* name : {"selected", "palette", "ink"})
+    for (const char* name :
+         {"selected", "palette", "ink", "style", "text", "screen", "layers", "commands", "window"})
         std::filesystem::remove(out + "/edit_sections_" + std::string(name) + ".png");
     std::filesystem::remove(out + "/edit_sections.txt");
 
@@ -823,6 +853,181 @@ TEST_F(PlayerEditTourSteps, TwoSelectedObjectsShowWhatTheyShareAndTheInkPopupCha
             for (int h = p[0] + 41; h < p[0] + 100; ++h)
                 changed += !before.isNull() && (before.pixel(h, v) & 0xFFFFFF) != (shot.pixel(h, v) & 0xFFFFFF);
         EXPECT_GT(changed, 5);
+    }
+
+    // The palette in a picture: offscreen point (h, row) shows at
+    // (left + h, top + row), top being the client's less the scroll.
+    struct Slice {
+        QImage image;
+        std::vector<int> client{0, 0, 0, 0};
+        int left = 0, top = 0, scroll = 0;
+        bool valid = false;
+        QRgb At(int h, int row) const {
+            const int x = left + h, y = top + row;
+            return image.valid(x, y) ? image.pixel(x, y) & 0xFFFFFF : 0;
+        }
+        // The offscreen rectangle lies inside the window's client.
+        bool Shows(const std::vector<int>& r) const {
+            return left + r[0] >= client[0] && top + r[1] >= client[1] && left + r[2] <= client[2] &&
+                   top + r[3] <= client[3];
+        }
+    };
+    const auto slice = [&](const std::string& name) {
+        Slice p;
+        p.image = image(name);
+        const std::vector<int> at = Ints(name + "_palette");
+        EXPECT_EQ(at.size(), 5u) << name;
+        if (at.size() != 5u) return p;
+        p.client = {at[0], at[1], at[2], at[3]};
+        p.left = at[0], p.top = at[1] - at[4], p.scroll = at[4];
+        p.valid = !p.image.isNull() && p.image.rect().contains(QRect(at[0], at[1], at[2] - at[0], at[3] - at[1]));
+        return p;
+    };
+    // An offscreen rectangle (left top right bottom) noted with a shot, in
+    // view in its picture.
+    const auto rect = [&](const Slice& p, const std::string& key) {
+        const std::vector<int> r = Ints(key);
+        EXPECT_EQ(r.size(), 4u) << key;
+        if (r.size() != 4u) return std::vector<int>{0, 0, 0, 0};
+        EXPECT_TRUE(p.Shows(r)) << key;
+        return r;
+    };
+    // The pixels of an offscreen rectangle that two shots of one scroll
+    // show differently.
+    const auto changedIn = [](const Slice& a, const Slice& b, const std::vector<int>& r, int dv = 0) {
+        int n = 0;
+        for (int row = r[1]; row < r[3]; ++row)
+            for (int h = r[0]; h < r[2]; ++h) n += a.At(h, row + dv) != b.At(h, row);
+        return n;
+    };
+    // The pixels of a rectangle near a colour.
+    const auto nearIn = [](const Slice& p, const std::vector<int>& r, QRgb rgb, int tolerance) {
+        int n = 0;
+        for (int row = r[1]; row < r[3]; ++row)
+            for (int h = r[0]; h < r[2]; ++h) n += lv6test::ColourDistance(p.At(h, row), rgb) <= tolerance;
+        return n;
+    };
+    // The same screen pixels in an earlier shot, whatever its scroll.
+    const auto before = [](const Slice& earlier, const Slice& later, int h, int row) {
+        return earlier.At(h, row + later.top - earlier.top);
+    };
+    {
+        SCOPED_TRACE("edit_sections_style.png, edit_sections_text.png: section 1 opened on the first style, then "
+                     "the text object clicked and its style shown");
+        const Slice style = slice("style"), text = slice("text");
+        ASSERT_TRUE(style.valid && text.valid);
+        EXPECT_EQ(Ints("style_style_index"), std::vector<int>{0});
+        EXPECT_EQ(Ints("text_style_index"), std::vector<int>{1});
+        EXPECT_EQ(Ints("text_selection"), (std::vector<int>{0, 0, 1}));
+        // One place and scroll: the controls' pixels compare one to one.
+        ASSERT_EQ(Ints("style_palette"), Ints("text_palette"));
+        ASSERT_EQ(Ints("style_name_field"), Ints("text_name_field"));
+        // Another name, font, bold on, centred: those controls changed, and
+        // the toggles that stayed off did not.
+        for (const char* control : {"name_field", "font_menu", "bold", "align_left", "align_centre"})
+            EXPECT_GT(changedIn(style, text, rect(text, std::string("text_") + control)), 10) << control;
+        // Inside: a skin cell is wider than its rectangle, so the left
+        // neighbour's look reaches over the edge.
+        for (const char* control : {"italic", "align_right"}) {
+            std::vector<int> inside = rect(text, std::string("text_") + control);
+            inside = {inside[0] + 3, inside[1] + 3, inside[2] - 3, inside[3] - 3};
+            EXPECT_EQ(changedIn(style, text, inside), 0) << control;
+        }
+        // Not the empty look of a missing style: the name and the font
+        // written in their fields.
+        EXPECT_GT(nearIn(text, rect(text, "text_name_field"), 0x000000, 120), 5);
+        EXPECT_GT(nearIn(text, rect(text, "text_font_menu"), 0x000000, 120), 5);
+    }
+    {
+        SCOPED_TRACE("edit_sections_screen.png: section 3 opened by its header, the palette's thumb dragged to the "
+                     "bar's end");
+        const Slice earlier = slice("text"), p = slice("screen");
+        ASSERT_TRUE(earlier.valid && p.valid);
+        EXPECT_GT(p.scroll, 0);
+        EXPECT_EQ(Ints("screen_scroll_max"), std::vector<int>{p.scroll});
+        // The swatch's inside in the screen's colour, which the same
+        // screen pixels did not show before the section opened.
+        std::vector<int> swatch = rect(p, "screen_swatch");
+        swatch = {swatch[0] + 3, swatch[1] + 3, swatch[2] - 3, swatch[3] - 3};
+        const int area = (swatch[2] - swatch[0]) * (swatch[3] - swatch[1]);
+        EXPECT_EQ(nearIn(p, swatch, kScreenRgb, 12), area);
+        int already = 0;
+        for (int row = swatch[1]; row < swatch[3]; ++row)
+            for (int h = swatch[0]; h < swatch[2]; ++h)
+                already += lv6test::ColourDistance(before(earlier, p, h, row), kScreenRgb) <= 12;
+        EXPECT_LT(already, area / 4);
+        // The list's first row names its layer.
+        const std::vector<int> list = rect(p, "screen_layer_list");
+        EXPECT_GT(nearIn(p, {list[0] + 44, list[1], list[2] - 38, list[1] + 22}, 0x000000, 120), 10);
+    }
+    {
+        SCOPED_TRACE("edit_sections_layers.png: the layer list's lower arrow pressed");
+        const Slice earlier = slice("screen"), p = slice("layers");
+        ASSERT_TRUE(earlier.valid && p.valid);
+        ASSERT_EQ(Ints("screen_palette"), Ints("layers_palette"));
+        // Ten layers with the base one, five rows: the bar goes to 4 (the
+        // press may step more than once).
+        const std::vector<int> bar = Ints("layers_layer_bar");
+        ASSERT_EQ(bar.size(), 3u);
+        EXPECT_EQ(bar[1], 4);
+        EXPECT_EQ(bar[2], kLayers + 1);
+        EXPECT_EQ(Ints("screen_layer_bar"), (std::vector<int>{0, 4, kLayers + 1}));
+        const int moved = bar[0];
+        ASSERT_GE(moved, 1);
+        ASSERT_LE(moved, 4);
+        // Row k now shows the layer row k + moved showed: the rows are
+        // those rows moved up, and each one changed.
+        const std::vector<int> list = rect(p, "layers_layer_list");
+        for (int k = 0; k < 5; ++k) {
+            const std::vector<int> row = {list[0], list[1] + 22 * k, list[2] - 16, list[1] + 22 * (k + 1)};
+            EXPECT_GT(changedIn(earlier, p, row), 5) << k;
+            if (k + moved < 5) {
+                EXPECT_EQ(changedIn(earlier, p, row, 22 * moved), 0) << k;
+            }
+        }
+    }
+    {
+        SCOPED_TRACE("edit_sections_commands.png: section 4 opened by its header, the thumb dragged to the end");
+        const Slice earlier = slice("layers"), p = slice("commands");
+        ASSERT_TRUE(earlier.valid && p.valid);
+        EXPECT_GT(p.scroll, earlier.scroll);
+        EXPECT_EQ(Ints("commands_scroll_max"), std::vector<int>{p.scroll});
+        // Each marked icon's own pixel, which the same screen pixels around
+        // it did not show before.
+        for (const char* icon : {"commands_icon_0", "commands_icon_9", "commands_icon_30", "commands_icon_39"}) {
+            const std::vector<int> mark = Ints(icon);
+            ASSERT_EQ(mark.size(), 3u) << icon;
+            const QRgb rgb = static_cast<QRgb>(mark[2]);
+            EXPECT_TRUE(p.Shows({mark[0] - 4, mark[1] - 4, mark[0] + 5, mark[1] + 5})) << icon;
+            EXPECT_LE(lv6test::ColourDistance(p.At(mark[0], mark[1]), rgb), 12)
+                << icon << " " << std::hex << p.At(mark[0], mark[1]);
+            int changed = 0;
+            for (int row = mark[1] - 4; row <= mark[1] + 4; ++row)
+                for (int h = mark[0] - 4; h <= mark[0] + 4; ++h) changed += before(earlier, p, h, row) != p.At(h, row);
+            EXPECT_GT(changed, 10) << icon;
+        }
+    }
+    {
+        SCOPED_TRACE("edit_sections_window.png: section 5 opened by its header, the thumb dragged to the end");
+        const Slice earlier = slice("commands"), p = slice("window");
+        ASSERT_TRUE(earlier.valid && p.valid);
+        EXPECT_GT(p.scroll, earlier.scroll);
+        EXPECT_EQ(Ints("window_scroll_max"), std::vector<int>{p.scroll});
+        // No skin: the empty preview's frame in black on its four sides,
+        // where the same screen pixels showed something else before.
+        const std::vector<int> r = rect(p, "window_preview");
+        int frame = 0, black = 0, blackBefore = 0;
+        const auto look = [&](int h, int row) {
+            ++frame;
+            black += lv6test::ColourDistance(p.At(h, row), 0x000000) <= 12;
+            blackBefore += lv6test::ColourDistance(before(earlier, p, h, row), 0x000000) <= 12;
+        };
+        for (int h = r[0]; h < r[2]; ++h) look(h, r[1]), look(h, r[3] - 1);
+        for (int row = r[1] + 1; row < r[3] - 1; ++row) look(r[0], row), look(r[2] - 1, row);
+        EXPECT_EQ(black, frame);
+        EXPECT_LT(blackBefore, frame / 2);
+        // The width field shows the scene's width.
+        EXPECT_GT(nearIn(p, rect(p, "window_width_field"), 0x000000, 120), 5);
     }
 }
 
