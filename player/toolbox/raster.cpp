@@ -217,6 +217,60 @@ void FillPatternRow(Pixel* out, int x0, int x1, const std::uint32_t (&raw)[8], u
     for (unsigned j = 0; x < x1; ++x, ++j) out[x] = eight[j];
 }
 
+// The pattern's bits combined with each pixel by the mode. Fills mostly
+// land on runs of one colour (a panel's face), so each bit keeps the last
+// pixel it combined and its result: the mode's rule runs once per run.
+template <typename Pixel>
+void CombineSpans(PixMap* pm, const Spans& spans, const Pattern& pattern, const PixelContext& c) {
+    struct Last {
+        bool known = false;
+        bool store = false;
+        std::uint32_t in = 0;
+        std::uint32_t out = 0;
+    };
+    Last last[2];
+    const auto combine = [&last, &c](unsigned bit, std::uint32_t in) -> const Last& {
+        Last& l = last[bit];
+        if (!l.known || l.in != in) {
+            l.store = CombinePattern(c, bit != 0, in, l.out);
+            l.in = in;
+            l.known = true;
+        }
+        return l;
+    };
+    for (const Span& s : spans) {
+        int y = 0, x0 = 0, x1 = 0;
+        if (!ClampSpan(pm, s, y, x0, x1)) continue;
+        DrawingWorkDone.pixels += static_cast<std::uint64_t>(x1 - x0);
+        Pixel* row = reinterpret_cast<Pixel*>(pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes);
+        // Patterns are aligned on the port's coordinates.
+        const std::uint8_t bits = pattern.pat[static_cast<unsigned>(s.y) & 7u];
+        if (bits == 0x00 || bits == 0xFF) {
+            // One bit along the row: whole runs of one pixel value at once.
+            const unsigned bit = bits & 1u;
+            for (int x = x0; x < x1;) {
+                const Pixel in = row[x];
+                const Last& l = combine(bit, in);
+                if (l.store) {
+                    const Pixel out = static_cast<Pixel>(l.out);
+                    do row[x] = out;
+                    while (++x < x1 && row[x] == in);
+                } else {
+                    while (++x < x1 && row[x] == in) {
+                    }
+                }
+            }
+            continue;
+        }
+        for (int x = x0; x < x1; ++x) {
+            const int local = x + pm->bounds.left;
+            const unsigned bit = (bits >> (7 - (static_cast<unsigned>(local) & 7u))) & 1u;
+            const Last& l = combine(bit, row[x]);
+            if (l.store) row[x] = static_cast<Pixel>(l.out);
+        }
+    }
+}
+
 }  // namespace
 
 void PaintSpans(PixMap* pm, const Spans& spans, int mode, const Pattern& pattern, const ModeColors& colors) {
@@ -273,19 +327,12 @@ void PaintSpans(PixMap* pm, const Spans& spans, int mode, const Pattern& pattern
         }
         return;
     }
-    for (const Span& s : spans) {
-        int y = 0, x0 = 0, x1 = 0;
-        if (!ClampSpan(pm, s, y, x0, x1)) continue;
-        DrawingWorkDone.pixels += static_cast<std::uint64_t>(x1 - x0);
-        // Patterns are aligned on the port's coordinates.
-        const std::uint8_t bits = pattern.pat[static_cast<unsigned>(s.y) & 7u];
-        for (int x = x0; x < x1; ++x) {
-            const int local = x + pm->bounds.left;
-            const bool bit = (bits >> (7 - (static_cast<unsigned>(local) & 7u))) & 1u;
-            std::uint32_t out = 0;
-            if (CombinePattern(c, bit, LoadRaw(pm, x, y), out)) StoreRaw(pm, x, y, out);
-        }
-    }
+    if (pm->pixelSize == 8)
+        CombineSpans<std::uint8_t>(pm, spans, pattern, c);
+    else if (pm->pixelSize == 16)
+        CombineSpans<std::uint16_t>(pm, spans, pattern, c);
+    else
+        CombineSpans<std::uint32_t>(pm, spans, pattern, c);
 }
 
 void PaintCoverage(PixMap* pm, const Spans& clip, const QImage& coverage, int left, int top, int mode,
@@ -295,17 +342,21 @@ void PaintCoverage(PixMap* pm, const Spans& clip, const QImage& coverage, int le
     const PixelContext c = PrepareContext(depth, DecodeTransferMode(mode), colors);
     const std::uint32_t fore = ArgbOfColor(colors.fore);
     const std::uint32_t back = ArgbOfColor(colors.back);
+    const int coverageWidth = coverage.width();
+    const int coverageHeight = coverage.height();
     for (const Span& s : clip) {
         const int iy = s.y - top;
-        if (iy < 0 || iy >= coverage.height()) continue;
+        if (iy < 0 || iy >= coverageHeight) continue;
         int y = 0, x0 = 0, x1 = 0;
         if (!ClampSpan(pm, s, y, x0, x1)) continue;
         DrawingWorkDone.pixels += static_cast<std::uint64_t>(x1 - x0);
         const uchar* line = coverage.constScanLine(iy);
+        // Only the pixels under the coverage image.
+        const int shift = pm->bounds.left - left;
+        x0 = std::max(x0, -shift);
+        x1 = std::min(x1, coverageWidth - shift);
         for (int x = x0; x < x1; ++x) {
-            const int ix = x + pm->bounds.left - left;
-            if (ix < 0 || ix >= coverage.width()) continue;
-            const std::uint32_t cov = line[ix];
+            const std::uint32_t cov = line[x + shift];
             if (cov == 0) continue;
             const std::uint32_t d = LoadRaw(pm, x, y);
             std::uint32_t out = d;
