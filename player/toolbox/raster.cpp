@@ -165,36 +165,6 @@ ModeColors CurrentColors() {
     return c;
 }
 
-std::uint32_t LoadRaw(const PixMap* pm, int x, int y) {
-    const std::uint8_t* row = pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes;
-    switch (pm->pixelSize) {
-        case 8: return row[x];
-        case 16: {
-            std::uint16_t w = 0;
-            std::memcpy(&w, row + 2 * x, 2);
-            return w;
-        }
-        default: {
-            std::uint32_t p = 0;
-            std::memcpy(&p, row + 4 * x, 4);
-            return p;
-        }
-    }
-}
-
-void StoreRaw(PixMap* pm, int x, int y, std::uint32_t raw) {
-    std::uint8_t* row = pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes;
-    switch (pm->pixelSize) {
-        case 8: row[x] = static_cast<std::uint8_t>(raw); break;
-        case 16: {
-            const std::uint16_t w = static_cast<std::uint16_t>(raw);
-            std::memcpy(row + 2 * x, &w, 2);
-            break;
-        }
-        default: std::memcpy(row + 4 * x, &raw, 4); break;
-    }
-}
-
 namespace {
 
 // Keeps a span inside the PixMap whatever its origin.
@@ -344,9 +314,11 @@ void PaintCoverage(PixMap* pm, const Spans& clip, const QImage& coverage, int le
     const std::uint32_t back = ArgbOfColor(colors.back);
     const int coverageWidth = coverage.width();
     const int coverageHeight = coverage.height();
-    for (const Span& s : clip) {
+    // The clip's spans come by row: only the rows of the image are visited.
+    const auto first = std::lower_bound(clip.begin(), clip.end(), top, [](const Span& s, int y) { return s.y < y; });
+    for (auto it = first; it != clip.end() && it->y < top + coverageHeight; ++it) {
+        const Span& s = *it;
         const int iy = s.y - top;
-        if (iy < 0 || iy >= coverageHeight) continue;
         int y = 0, x0 = 0, x1 = 0;
         if (!ClampSpan(pm, s, y, x0, x1)) continue;
         DrawingWorkDone.pixels += static_cast<std::uint64_t>(x1 - x0);
