@@ -221,14 +221,14 @@ void CombineSpans(PixMap* pm, const Spans& spans, const Pattern& pattern, const 
             for (int x = x0; x < x1;) {
                 const Pixel in = row[x];
                 const Last& l = combine(bit, in);
+                int end = x + 1;
+                while (end < x1 && row[end] == in) ++end;
                 if (l.store) {
-                    const Pixel out = static_cast<Pixel>(l.out);
-                    do row[x] = out;
-                    while (++x < x1 && row[x] == in);
-                } else {
-                    while (++x < x1 && row[x] == in) {
-                    }
+                    std::uint32_t same[8];
+                    std::fill_n(same, 8, l.out);
+                    FillPatternRow(row, x, end, same, 0);
                 }
+                x = end;
             }
             continue;
         }
