@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "player/toolbox/drawing_work.h"
 
@@ -36,8 +37,21 @@ Spans SpansOfRegion(const QRegion& region, const QRect& limit) {
     const QRegion inside = region.intersected(limit);
     // A region's rectangles come in bands of one height, top to bottom and
     // left to right within a band: row by row through each band gives the
-    // spans in order.
+    // spans in order. The bands are checked for that once, not each span.
     const auto end = inside.end();
+    std::size_t count = 0;
+    bool ordered = true;
+    int lastBottom = std::numeric_limits<int>::min();
+    for (auto band = inside.begin(); band != end;) {
+        auto next = band;
+        while (next != end && next->top() == band->top() && next->bottom() == band->bottom()) ++next;
+        ordered = ordered && band->top() > lastBottom;
+        for (auto r = band + 1; r < next; ++r) ordered = ordered && r->left() > (r - 1)->right();
+        count += static_cast<std::size_t>(band->bottom() - band->top() + 1) * static_cast<std::size_t>(next - band);
+        lastBottom = band->bottom();
+        band = next;
+    }
+    out.reserve(count);
     for (auto band = inside.begin(); band != end;) {
         auto next = band;
         while (next != end && next->top() == band->top() && next->bottom() == band->bottom()) ++next;
@@ -47,7 +61,7 @@ Spans SpansOfRegion(const QRegion& region, const QRect& limit) {
     }
     DrawingWorkDone.rows += out.size();
     const auto before = [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; };
-    if (!std::is_sorted(out.begin(), out.end(), before)) std::sort(out.begin(), out.end(), before);
+    if (!ordered && !std::is_sorted(out.begin(), out.end(), before)) std::sort(out.begin(), out.end(), before);
     return out;
 }
 
