@@ -235,13 +235,16 @@ void CombineSpans(PixMap* pm, const Spans& spans, const Pattern& pattern, const 
             for (int x = x0; x < x1;) {
                 const Pixel in = row[x];
                 const Last& l = combine(bit, in);
-                int end = x + 1;
-                while (end < x1 && row[end] == in) ++end;
-                if (l.store) {
-                    std::uint32_t same[8];
-                    std::fill_n(same, 8, l.out);
-                    FillPatternRow(row, x, end, same, 0);
-                }
+                const Pixel out = l.store ? static_cast<Pixel>(l.out) : in;
+                // Eight pixels compared and stored at a time, then one by one.
+                Pixel ins[8];
+                Pixel outs[8];
+                std::fill_n(ins, 8, in);
+                std::fill_n(outs, 8, out);
+                int end = x;
+                for (; end + 8 <= x1 && std::memcmp(row + end, ins, sizeof ins) == 0; end += 8)
+                    std::memcpy(row + end, outs, sizeof outs);
+                for (; end < x1 && row[end] == in; ++end) row[end] = out;
                 x = end;
             }
             continue;
