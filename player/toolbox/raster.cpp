@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "player/toolbox/drawing_work.h"
 
@@ -36,8 +37,21 @@ Spans SpansOfRegion(const QRegion& region, const QRect& limit) {
     const QRegion inside = region.intersected(limit);
     // A region's rectangles come in bands of one height, top to bottom and
     // left to right within a band: row by row through each band gives the
-    // spans in order.
+    // spans in order. The bands are checked for that once, not each span.
     const auto end = inside.end();
+    std::size_t count = 0;
+    bool ordered = true;
+    int lastBottom = std::numeric_limits<int>::min();
+    for (auto band = inside.begin(); band != end;) {
+        auto next = band;
+        while (next != end && next->top() == band->top() && next->bottom() == band->bottom()) ++next;
+        ordered = ordered && band->top() > lastBottom;
+        for (auto r = band + 1; r < next; ++r) ordered = ordered && r->left() > (r - 1)->right();
+        count += static_cast<std::size_t>(band->bottom() - band->top() + 1) * static_cast<std::size_t>(next - band);
+        lastBottom = band->bottom();
+        band = next;
+    }
+    out.reserve(count);
     for (auto band = inside.begin(); band != end;) {
         auto next = band;
         while (next != end && next->top() == band->top() && next->bottom() == band->bottom()) ++next;
@@ -47,7 +61,7 @@ Spans SpansOfRegion(const QRegion& region, const QRect& limit) {
     }
     DrawingWorkDone.rows += out.size();
     const auto before = [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; };
-    if (!std::is_sorted(out.begin(), out.end(), before)) std::sort(out.begin(), out.end(), before);
+    if (!ordered && !std::is_sorted(out.begin(), out.end(), before)) std::sort(out.begin(), out.end(), before);
     return out;
 }
 
@@ -165,36 +179,6 @@ ModeColors CurrentColors() {
     return c;
 }
 
-std::uint32_t LoadRaw(const PixMap* pm, int x, int y) {
-    const std::uint8_t* row = pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes;
-    switch (pm->pixelSize) {
-        case 8: return row[x];
-        case 16: {
-            std::uint16_t w = 0;
-            std::memcpy(&w, row + 2 * x, 2);
-            return w;
-        }
-        default: {
-            std::uint32_t p = 0;
-            std::memcpy(&p, row + 4 * x, 4);
-            return p;
-        }
-    }
-}
-
-void StoreRaw(PixMap* pm, int x, int y, std::uint32_t raw) {
-    std::uint8_t* row = pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes;
-    switch (pm->pixelSize) {
-        case 8: row[x] = static_cast<std::uint8_t>(raw); break;
-        case 16: {
-            const std::uint16_t w = static_cast<std::uint16_t>(raw);
-            std::memcpy(row + 2 * x, &w, 2);
-            break;
-        }
-        default: std::memcpy(row + 4 * x, &raw, 4); break;
-    }
-}
-
 namespace {
 
 // Keeps a span inside the PixMap whatever its origin.
@@ -215,6 +199,63 @@ void FillPatternRow(Pixel* out, int x0, int x1, const std::uint32_t (&raw)[8], u
     int x = x0;
     for (; x + 8 <= x1; x += 8) std::memcpy(out + x, eight, sizeof eight);
     for (unsigned j = 0; x < x1; ++x, ++j) out[x] = eight[j];
+}
+
+// The pattern's bits combined with each pixel by the mode. Fills mostly
+// land on runs of one colour (a panel's face), so each bit keeps the last
+// pixel it combined and its result: the mode's rule runs once per run.
+template <typename Pixel>
+void CombineSpans(PixMap* pm, const Spans& spans, const Pattern& pattern, const PixelContext& c) {
+    struct Last {
+        bool known = false;
+        bool store = false;
+        std::uint32_t in = 0;
+        std::uint32_t out = 0;
+    };
+    Last last[2];
+    const auto combine = [&last, &c](unsigned bit, std::uint32_t in) -> const Last& {
+        Last& l = last[bit];
+        if (!l.known || l.in != in) {
+            l.store = CombinePattern(c, bit != 0, in, l.out);
+            l.in = in;
+            l.known = true;
+        }
+        return l;
+    };
+    for (const Span& s : spans) {
+        int y = 0, x0 = 0, x1 = 0;
+        if (!ClampSpan(pm, s, y, x0, x1)) continue;
+        DrawingWorkDone.pixels += static_cast<std::uint64_t>(x1 - x0);
+        Pixel* row = reinterpret_cast<Pixel*>(pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes);
+        // Patterns are aligned on the port's coordinates.
+        const std::uint8_t bits = pattern.pat[static_cast<unsigned>(s.y) & 7u];
+        if (bits == 0x00 || bits == 0xFF) {
+            // One bit along the row: whole runs of one pixel value at once.
+            const unsigned bit = bits & 1u;
+            for (int x = x0; x < x1;) {
+                const Pixel in = row[x];
+                const Last& l = combine(bit, in);
+                const Pixel out = l.store ? static_cast<Pixel>(l.out) : in;
+                // Eight pixels compared and stored at a time, then one by one.
+                Pixel ins[8];
+                Pixel outs[8];
+                std::fill_n(ins, 8, in);
+                std::fill_n(outs, 8, out);
+                int end = x;
+                for (; end + 8 <= x1 && std::memcmp(row + end, ins, sizeof ins) == 0; end += 8)
+                    std::memcpy(row + end, outs, sizeof outs);
+                for (; end < x1 && row[end] == in; ++end) row[end] = out;
+                x = end;
+            }
+            continue;
+        }
+        for (int x = x0; x < x1; ++x) {
+            const int local = x + pm->bounds.left;
+            const unsigned bit = (bits >> (7 - (static_cast<unsigned>(local) & 7u))) & 1u;
+            const Last& l = combine(bit, row[x]);
+            if (l.store) row[x] = static_cast<Pixel>(l.out);
+        }
+    }
 }
 
 }  // namespace
@@ -273,19 +314,12 @@ void PaintSpans(PixMap* pm, const Spans& spans, int mode, const Pattern& pattern
         }
         return;
     }
-    for (const Span& s : spans) {
-        int y = 0, x0 = 0, x1 = 0;
-        if (!ClampSpan(pm, s, y, x0, x1)) continue;
-        DrawingWorkDone.pixels += static_cast<std::uint64_t>(x1 - x0);
-        // Patterns are aligned on the port's coordinates.
-        const std::uint8_t bits = pattern.pat[static_cast<unsigned>(s.y) & 7u];
-        for (int x = x0; x < x1; ++x) {
-            const int local = x + pm->bounds.left;
-            const bool bit = (bits >> (7 - (static_cast<unsigned>(local) & 7u))) & 1u;
-            std::uint32_t out = 0;
-            if (CombinePattern(c, bit, LoadRaw(pm, x, y), out)) StoreRaw(pm, x, y, out);
-        }
-    }
+    if (pm->pixelSize == 8)
+        CombineSpans<std::uint8_t>(pm, spans, pattern, c);
+    else if (pm->pixelSize == 16)
+        CombineSpans<std::uint16_t>(pm, spans, pattern, c);
+    else
+        CombineSpans<std::uint32_t>(pm, spans, pattern, c);
 }
 
 void PaintCoverage(PixMap* pm, const Spans& clip, const QImage& coverage, int left, int top, int mode,
@@ -295,17 +329,23 @@ void PaintCoverage(PixMap* pm, const Spans& clip, const QImage& coverage, int le
     const PixelContext c = PrepareContext(depth, DecodeTransferMode(mode), colors);
     const std::uint32_t fore = ArgbOfColor(colors.fore);
     const std::uint32_t back = ArgbOfColor(colors.back);
-    for (const Span& s : clip) {
+    const int coverageWidth = coverage.width();
+    const int coverageHeight = coverage.height();
+    // The clip's spans come by row: only the rows of the image are visited.
+    const auto first = std::lower_bound(clip.begin(), clip.end(), top, [](const Span& s, int y) { return s.y < y; });
+    for (auto it = first; it != clip.end() && it->y < top + coverageHeight; ++it) {
+        const Span& s = *it;
         const int iy = s.y - top;
-        if (iy < 0 || iy >= coverage.height()) continue;
         int y = 0, x0 = 0, x1 = 0;
         if (!ClampSpan(pm, s, y, x0, x1)) continue;
         DrawingWorkDone.pixels += static_cast<std::uint64_t>(x1 - x0);
         const uchar* line = coverage.constScanLine(iy);
+        // Only the pixels under the coverage image.
+        const int shift = pm->bounds.left - left;
+        x0 = std::max(x0, -shift);
+        x1 = std::min(x1, coverageWidth - shift);
         for (int x = x0; x < x1; ++x) {
-            const int ix = x + pm->bounds.left - left;
-            if (ix < 0 || ix >= coverage.width()) continue;
-            const std::uint32_t cov = line[ix];
+            const std::uint32_t cov = line[x + shift];
             if (cov == 0) continue;
             const std::uint32_t d = LoadRaw(pm, x, y);
             std::uint32_t out = d;

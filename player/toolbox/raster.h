@@ -7,7 +7,9 @@
 #include <QPolygon>
 #include <QRegion>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "player/toolbox/copy_bits.h"
@@ -130,9 +132,37 @@ PixMap* CopyTarget(const PixMap* dst, QRegion& clip);
 // reading only pixels inside `limit` (pixel indexes).
 std::uint32_t SampleBilinear(const PixMap* pm, double fx, double fy, const QRect& limit);
 
-// Raw pixel values, x and y counted from the first pixel.
-std::uint32_t LoadRaw(const PixMap* pm, int x, int y);  // x, y from the first pixel
-void StoreRaw(PixMap* pm, int x, int y, std::uint32_t raw);
+// Raw pixel values, x and y counted from the first pixel. Inline: the
+// per-pixel loops of copies call them for every pixel.
+inline std::uint32_t LoadRaw(const PixMap* pm, int x, int y) {
+    const std::uint8_t* row = pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes;
+    switch (pm->pixelSize) {
+        case 8: return row[x];
+        case 16: {
+            std::uint16_t w = 0;
+            std::memcpy(&w, row + 2 * x, 2);
+            return w;
+        }
+        default: {
+            std::uint32_t p = 0;
+            std::memcpy(&p, row + 4 * x, 4);
+            return p;
+        }
+    }
+}
+
+inline void StoreRaw(PixMap* pm, int x, int y, std::uint32_t raw) {
+    std::uint8_t* row = pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes;
+    switch (pm->pixelSize) {
+        case 8: row[x] = static_cast<std::uint8_t>(raw); break;
+        case 16: {
+            const std::uint16_t w = static_cast<std::uint16_t>(raw);
+            std::memcpy(row + 2 * x, &w, 2);
+            break;
+        }
+        default: std::memcpy(row + 4 * x, &raw, 4); break;
+    }
+}
 
 }  // namespace raster
 }  // namespace tbx

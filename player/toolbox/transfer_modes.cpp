@@ -223,6 +223,8 @@ PixelContext PrepareContext(int depth, const TransferMode& mode, const ModeColor
     // Only the plain copies colour their source; the key of 36 does not.
     c.colorize = !mode.keyed && mode.alpha == AlphaKind::None &&
                  !(colors.fore == RGBColor{0, 0, 0} && colors.back == RGBColor{65535, 65535, 65535});
+    c.plainCopy = c.depth == 32 && mode.alpha == AlphaKind::None && !c.colorize &&
+                  (mode.op == TransferOp::Copy || mode.op == TransferOp::PatCopy);
     return c;
 }
 
@@ -263,7 +265,7 @@ std::uint32_t AlphaOver(std::uint32_t src, std::uint32_t dst, AlphaKind kind, co
     return out | (outAlpha << 24);
 }
 
-std::uint32_t CombinePixel(const PixelContext& c, std::uint32_t srcArgb, std::uint32_t dRaw) {
+std::uint32_t CombinePixelByRule(const PixelContext& c, std::uint32_t srcArgb, std::uint32_t dRaw) {
     const TransferMode& t = c.mode;
     if (t.alpha != AlphaKind::None) {
         static constexpr std::uint32_t kFull[3] = {65535, 65535, 65535};

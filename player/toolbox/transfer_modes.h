@@ -27,6 +27,7 @@ struct PixelContext {
     int pin[3] = {0, 0, 0};              // op colour in components
     std::uint32_t weight[3] = {0, 0, 0};  // op colour, 16 bits
     bool colorize = false;
+    bool plainCopy = false;  // a 32-bit copy that stores the source as it is
 };
 
 // Raw pixel values of a depth (8: palette index; 16: 0RRRRRGGGGGBBBBB;
@@ -38,7 +39,11 @@ PixelContext PrepareContext(int depth, const TransferMode& mode, const ModeColor
 
 // A source pixel (0xAARRGGBB) over a destination pixel (raw, in the
 // context's depth): the new raw destination value.
-std::uint32_t CombinePixel(const PixelContext& c, std::uint32_t srcArgb, std::uint32_t dstRaw);
+std::uint32_t CombinePixelByRule(const PixelContext& c, std::uint32_t srcArgb, std::uint32_t dstRaw);
+// Inline for the copies' per-pixel loops, the plain copy without a call.
+inline std::uint32_t CombinePixel(const PixelContext& c, std::uint32_t srcArgb, std::uint32_t dstRaw) {
+    return c.plainCopy ? srcArgb : CombinePixelByRule(c, srcArgb, dstRaw);
+}
 // A pattern bit over a destination pixel, for the pattern, arithmetic and
 // hilite modes of the pen (a pen's boolean source modes are read as the
 // pattern modes). False when the pixel stays as it is.

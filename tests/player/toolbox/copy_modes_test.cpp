@@ -8,6 +8,7 @@
 #include "player/toolbox/gdi.h"
 #include "player/toolbox/image_compression.h"
 #include "player/toolbox/pen.h"
+#include "player/toolbox/raster.h"
 #include "player/toolbox/region.h"
 
 namespace {
@@ -379,6 +380,36 @@ TEST(CopyModes, BetweenDepths) {
         EXPECT_EQ(back.At(0, 0), 0xFF0000u);
         EXPECT_EQ(back.Alpha(0, 0), 255u);
     }
+}
+
+// The copies' inline shortcut for a plain copy gives what the mode's rule
+// gives, for every mode, depth and colour pair (random pixels).
+TEST(CopyModes, PlainCopyShortcutGivesWhatTheRuleGives) {
+    namespace raster = tbx::raster;
+    std::uint32_t seed = 53;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed ^ (seed >> 15);
+    };
+    const tbx::RGBColor black{0, 0, 0};
+    const tbx::RGBColor white{65535, 65535, 65535};
+    const tbx::RGBColor red{65535, 0, 0};
+    const tbx::RGBColor teal{0, 32768, 32768};
+    const raster::ModeColors pairs[] = {{black, white, teal, red}, {red, white, teal, black}, {black, teal, red, white}};
+    int shortcuts = 0;
+    for (const int depth : {8, 16, 32})
+        for (const raster::ModeColors& colors : pairs)
+            for (int mode = 0; mode < 320; ++mode) {
+                const raster::PixelContext c = raster::PrepareContext(depth, tbx::DecodeTransferMode(mode), colors);
+                shortcuts += c.plainCopy;
+                for (int n = 0; n < 16; ++n) {
+                    const std::uint32_t src = next();
+                    const std::uint32_t dst = raster::NativeOfArgb(depth, next());
+                    ASSERT_EQ(raster::CombinePixel(c, src, dst), raster::CombinePixelByRule(c, src, dst))
+                        << "depth " << depth << " mode " << mode;
+                }
+            }
+    EXPECT_GT(shortcuts, 0);
 }
 
 }  // namespace

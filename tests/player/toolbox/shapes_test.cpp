@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 
 #include "drawing_fixture.h"
 #include "player/toolbox/copy_bits.h"
 #include "player/toolbox/drawing_work.h"
 #include "player/toolbox/pen.h"
+#include "player/toolbox/raster.h"
 #include "player/toolbox/region.h"
 
 namespace {
@@ -405,6 +408,89 @@ TEST(Shapes, PatternsAndFillsKeepThePortsPhaseInEveryDepthAndClip) {
         tbx::ClipRect(MakeRect(-32767, -32767, 32767, 32767));
         tbx::DisposeRgn(clip);
         tbx::DisposeRgn(right);
+    }
+}
+
+// The pen's fills (shared rows, colours kept between pixels) give what the
+// per-pixel rule gives, pixel for pixel, in every depth and mode: random
+// colours and weights, spans of random shapes partly outside the pixels,
+// over runs of one colour and single pixels, among them the back and
+// hilite colours.
+TEST(Shapes, FillsGiveWhatThePixelRuleGives) {
+    namespace raster = tbx::raster;
+    const auto reference = [](tbx::PixMap* pm, const raster::Spans& spans, int mode, const tbx::Pattern& pattern,
+                              const raster::ModeColors& colors) {
+        const raster::PixelContext c = raster::PrepareContext(pm->pixelSize, tbx::DecodeTransferMode(mode), colors);
+        for (const raster::Span& s : spans) {
+            const int y = s.y - pm->bounds.top;
+            if (y < 0 || y >= pm->height) continue;
+            for (int x = std::max(s.x0 - pm->bounds.left, 0); x < std::min(s.x1 - pm->bounds.left, pm->width); ++x) {
+                const unsigned h = static_cast<unsigned>(x + pm->bounds.left);
+                const bool bit = (pattern.pat[static_cast<unsigned>(s.y) & 7u] >> (7 - (h & 7u))) & 1u;
+                std::uint32_t out = 0;
+                if (raster::CombinePattern(c, bit, raster::LoadRaw(pm, x, y), out)) raster::StoreRaw(pm, x, y, out);
+            }
+        }
+    };
+    const tbx::Pattern uneven{{0x81, 0x42, 0x24, 0x18, 0xF0, 0x0F, 0xAA, 0x35}};
+    struct Case {
+        int mode;
+        tbx::Pattern pattern;
+    };
+    const Case cases[] = {
+        {tbx::blend, tbx::kBlackPattern},     {tbx::blend, tbx::kWhitePattern},   {tbx::blend, uneven},
+        {tbx::addPin, tbx::kBlackPattern},    {tbx::addOver, uneven},             {tbx::subPin, tbx::kBlackPattern},
+        {tbx::addMax, tbx::kGrayPattern},     {tbx::subOver, tbx::kBlackPattern}, {tbx::adMin, uneven},
+        {tbx::patOr, uneven},                 {tbx::patXor, tbx::kBlackPattern},  {tbx::patBic, tbx::kGrayPattern},
+        {tbx::notPatOr, uneven},              {tbx::notPatXor, uneven},           {tbx::hilite, tbx::kBlackPattern},
+        {tbx::transparent, uneven},           {tbx::patCopy, uneven},             {tbx::notPatCopy, tbx::kBlackPattern},
+        {tbx::srcXor, tbx::kBlackPattern},    {tbx::blend + tbx::transparent, uneven},
+    };
+    std::mt19937 random(53);
+    const auto component = [&random]() -> std::uint16_t {
+        static constexpr std::uint16_t kEdges[] = {0, 1, 255, 256, 32767, 32768, 65279, 65534, 65535};
+        const std::uint32_t pick = random() % 12;
+        return pick < 9 ? kEdges[pick] : static_cast<std::uint16_t>(random());
+    };
+    const auto color = [&component]() { return tbx::RGBColor{component(), component(), component()}; };
+    constexpr int kW = 61;
+    constexpr int kH = 23;
+    const Rect bounds = MakeRect(-13, -5, kW - 13, kH - 5);
+    for (const int depth : {8, 16, 32}) {
+        for (const Case& test : cases) {
+            for (int trial = 0; trial < 12; ++trial) {
+                SCOPED_TRACE(::testing::Message() << "depth " << depth << " mode " << test.mode << " trial " << trial);
+                const raster::ModeColors colors{color(), color(), color(), color()};
+                const raster::PixelContext c = raster::PrepareContext(depth, tbx::DecodeTransferMode(test.mode), colors);
+                tbx::ScopedGWorld fast(bounds, depth);
+                tbx::ScopedGWorld slow(bounds, depth);
+                const std::uint32_t rawMask = depth == 8 ? 0xFFu : depth == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW;) {
+                        const std::uint32_t pick = random() % 4;
+                        const std::uint32_t raw = pick == 0 ? c.backRaw : pick == 1 ? c.hiliteRaw : random() & rawMask;
+                        for (int run = 1 + static_cast<int>(random() % 9); run > 0 && x < kW; --run, ++x) {
+                            raster::StoreRaw(fast.pixels(), x, y, raw);
+                            raster::StoreRaw(slow.pixels(), x, y, raw);
+                        }
+                    }
+                // Rows of one to three runs that may overlap and leave the pixels.
+                raster::SpanBuilder shape(bounds.top - 2, bounds.bottom + 2);
+                for (int y = bounds.top - 2; y < bounds.bottom + 2; ++y)
+                    for (int n = static_cast<int>(random() % 4); n > 0; --n) {
+                        const int x0 = bounds.left - 4 + static_cast<int>(random() % (kW + 8));
+                        shape.Add(y, x0, x0 + 1 + static_cast<int>(random() % 40));
+                    }
+                const raster::Spans spans = shape.Finish();
+                raster::PaintSpans(fast.pixels(), spans, test.mode, test.pattern, colors);
+                reference(slow.pixels(), spans, test.mode, test.pattern, colors);
+                int wrong = 0;
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x)
+                        wrong += raster::LoadRaw(fast.pixels(), x, y) != raster::LoadRaw(slow.pixels(), x, y);
+                EXPECT_EQ(wrong, 0);
+            }
+        }
     }
 }
 
