@@ -33,6 +33,7 @@ set(LV6_INTERFACE_FILES
   Modules/Interface/TeskSlider.pct
   Modules/Interface/TeskTabStrip.pct
   Modules/Interface/TeskThemeColors.pct
+  Modules/Interface/TeskThumbFrame.pct
   Modules/Interface/TeskToolButton.pct
   Modules/Interface/TeskToolCheckBox.pct
   Modules/Interface/TeskTriangle.pct

@@ -1,7 +1,7 @@
 // Draws the player's interface pictures (skins, section header, icon sheet,
 // background patterns, the pictures of media kinds, scroll bars, the tab
-// strip, the edit view's rulers) and its theme colours, and writes them as
-// PNG files named as the interface loads them:
+// strip, the edit view's rulers, the thumbnails' frame) and its theme
+// colours, and writes them as PNG files named as the interface loads them:
 //
 //   lv6-make-interface-pictures <folder>
 //
@@ -1096,6 +1096,23 @@ bool Backdrops(const std::string& out) {
     return ok;
 }
 
+// The screen thumbnails' frame: 4-pixel slices, the plain frame on the
+// left half, the selection's on the right; a 3-pixel band next to the
+// thumbnail, key colour outside it and in the unused centre.
+bool ThumbFrame(const std::string& out) {
+    constexpr int kSlice = 4;
+    Canvas c(6 * kSlice, 3 * kSlice);
+    for (int half = 0; half < 2; ++half) {
+        const int x0 = half * 3 * kSlice;
+        for (int v = 1; v < 3 * kSlice - 1; ++v)
+            for (int h = 1; h < 3 * kSlice - 1; ++h) {
+                const bool centre = h >= kSlice && h < 2 * kSlice && v >= kSlice && v < 2 * kSlice;
+                if (!centre) c.Pixel(x0 + h, v, half ? kAccent : kBorder);
+            }
+    }
+    return c.Save(out, "TeskThumbFrame.pct");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1120,5 +1137,6 @@ int main(int argc, char** argv) {
     ok &= TabStrip(out);
     ok &= Rulers(out);
     ok &= Backdrops(out);
+    ok &= ThumbFrame(out);
     return ok ? 0 : 1;
 }
