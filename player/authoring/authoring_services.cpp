@@ -3,6 +3,7 @@
 #include "player/authoring/custom_dialog.h"
 #include "player/authoring/media/html_placeholder.h"
 #include "player/authoring/media/screen_media_palette.h"
+#include "player/authoring/outline/nine_slice_frame.h"
 #include "player/authoring/palette/icon_lists.h"
 #include "player/authoring/palette/palette.h"
 #include "player/authoring/palette/section_screen.h"
@@ -102,6 +103,12 @@ void EditorAuthoringServices::CloseEditingWindows() {
 void AuthoringRuntimeServices::DrawHtmlPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex,
                                                    const tbx::Rect& rect) {
     lv6::DrawHtmlPlaceholder(mediaIndex, objectIndex, rect);
+}
+
+bool AuthoringRuntimeServices::DrawScreenThumbnailFrame(const tbx::Rect& thumbnail, std::uint16_t screenId) {
+    if (!FramePicture) return false;
+    DrawNineSliceFrame(thumbnail, false, static_cast<std::int32_t>(screenId) == EditorScreenId);
+    return true;
 }
 
 void AuthoringRuntimeServices::RenderScreenToWorld(const Offscreen& work, std::uint16_t screenId) {

@@ -47,6 +47,9 @@ public:
 class AuthoringRuntimeServices : public PlayerRuntimeServices {
 public:
     void DrawHtmlPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect& rect) override;
+    // The nine-slice frame, highlighted for the scene window's screen;
+    // the stand-in while the frame picture is missing.
+    bool DrawScreenThumbnailFrame(const tbx::Rect& thumbnail, std::uint16_t screenId) override;
     // The thumbnails come from the stage renderer.
     void RenderScreenToWorld(const Offscreen& work, std::uint16_t screenId) override;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "player/authoring/commands/backdrops.h"
+#include "player/authoring/outline/nine_slice_frame.h"
 #include "player/authoring/palette/palette.h"
 #include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/path_editing.h"
@@ -170,8 +171,10 @@ int EditorMain(const std::vector<std::string>& arguments) {
     if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
     tbx::SetEmptyRgn(ScratchRegion);
     LocateProgramFolder();
-    // The editor's own backdrops, beside the interface pictures.
+    // The editor's own backdrops and thumbnail frame, beside the interface
+    // pictures.
     LoadBackdropPictures();
+    LoadFramePicture();
     CreateSnapshotFile();
     PlayerMode = 0;
     LoadPreferences();
@@ -182,6 +185,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
     if (!frame.Open(kFrameTitle, tbx::MakeRect(0, 0, screen.width, screen.height), EditorMenus(), EditorCommand)) {
         DeleteSnapshotFile();
         DisposeBackdropPictures();
+        DisposeFramePicture();
         return 1;
     }
     SetEditorWindows(&frame);
@@ -218,6 +222,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
     DisposeUndoFile();
     DeleteSnapshotFile();
     DisposeBackdropPictures();
+    DisposeFramePicture();
     return 0;
 }
 

@@ -83,6 +83,11 @@ public:
     // Nothing in the runtime: the authoring painters provide it.
     virtual void DrawHtmlPlaceholder(std::int16_t /*mediaIndex*/, std::int16_t /*objectIndex*/,
                                      const tbx::Rect& /*rect*/) {}
+    // The frame around a screen thumbnail drawn at the rectangle: false
+    // leaves it to the runtime's plain stand-in.
+    virtual bool DrawScreenThumbnailFrame(const tbx::Rect& /*thumbnail*/, std::uint16_t /*screenId*/) {
+        return false;
+    }
     // A paint of the player window: every control and pane invalidated and
     // repainted, then the movie controllers drawn.
     virtual void InvalidateTextControls();

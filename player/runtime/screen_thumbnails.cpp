@@ -104,7 +104,7 @@ bool RenderInto(const Offscreen& thumbnail, const tbx::Rect& into, std::uint16_t
     return true;
 }
 
-// Stands in for the authoring windows' nine-slice frame: a plain two-pixel
+// Stands in when no window provides the nine-slice frame: a plain two-pixel
 // frame around the picture, blue for the current screen, grey otherwise.
 void DrawFrameStandIn(const tbx::Rect& around, std::int16_t state) {
     static constexpr tbx::RGBColor kCurrent{0x2020, 0x6060, 0xE0E0};
@@ -242,7 +242,8 @@ void DrawScreenThumbnail(tbx::Point topLeft, std::uint16_t screenId) {
     const tbx::Rect destination = tbx::MakeRect(topLeft.h, topLeft.v, topLeft.h + ScreenThumbnailWidth,
                                                 topLeft.v + ScreenThumbnailHeight);
     screen_thumbnails::CopyPlain(thumbnail, thumbnail.world->portRect, port->pixMap, destination);
-    screen_thumbnails::DrawFrameStandIn(destination, screenId == TheScenario.CurrentScreenId ? 1 : 0);
+    if (!Services().DrawScreenThumbnailFrame(destination, screenId))
+        screen_thumbnails::DrawFrameStandIn(destination, screenId == TheScenario.CurrentScreenId ? 1 : 0);
 }
 
 void RemoveScreenThumbnail(std::uint16_t screenId) {
