@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "player/authoring/authoring_services.h"
 #include "player/authoring/outline/long_rect.h"
 #include "player/model/interface_resources.h"
+#include "player/shell/window_layer.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/pixels.h"
@@ -155,6 +157,32 @@ TEST_F(NineSliceFrameTest, InsideTakesTheRectanglesBorder) {
     EXPECT_EQ(count, 100 * 60 - 80 * 40);
     EXPECT_EQ(At(10, 10), kPlain);
     EXPECT_EQ(At(60, 40), kMarker);
+}
+
+TEST_F(NineSliceFrameTest, EditorThumbnailsWearTheFrameHighlightedForTheSceneWindowsScreen) {
+    lv6::AuthoringRuntimeServices services;
+    const std::int16_t savedScreen = lv6::EditorScreenId;
+    const Rect thumbnail = MakeRect(10, 10, 110, 70);
+    // Without the picture the runtime's stand-in stays.
+    EXPECT_FALSE(services.DrawScreenThumbnailFrame(thumbnail, 5));
+    int count = 0;
+    Drawn(&count);
+    EXPECT_EQ(count, 0);
+    MakePicture();
+    const struct {
+        std::int16_t shown;
+        std::uint16_t screen;
+        std::uint32_t colour;
+    } cases[] = {{5, 5, kBright}, {5, 6, kPlain}, {-1, 0, kPlain}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shown) + " " + std::to_string(c.screen));
+        tbx::FillPixMap(destination.pixels(), kMarker);
+        lv6::EditorScreenId = c.shown;
+        EXPECT_TRUE(services.DrawScreenThumbnailFrame(thumbnail, c.screen));
+        EXPECT_EQ(At(0, 0), c.colour);
+        EXPECT_EQ(At(60, 40), kMarker);
+    }
+    lv6::EditorScreenId = savedScreen;
 }
 
 TEST_F(NineSliceFrameTest, TheGeneratedPictureHasBothFramesOnKeyGreen) {
