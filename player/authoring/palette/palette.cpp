@@ -231,12 +231,36 @@ bool PaletteMediaSectionResized() { return Resized(2); }
 
 void RedrawPaletteRect(Rect /*area*/, std::uint8_t /*flag*/) {
     if (!g_palette.port) return;
+    // A list bar tracks with the window's origin moved by the scroll (see
+    // TrackPaletteListBar); the copy and the palette's own bar want 0.
+    const Rect moved = g_palette.port->portRect;
+    {
+        tbx::ScopedPort kept(g_palette.port);
+        tbx::SetOrigin(0, 0);
+    }
     // The window's height and the offscreen follow the layout first.
     FitPaletteWindow();
     const Rect area = GetPaletteOffscreenBounds();
     DrawPaletteSections(area);
     CopyPaletteToWindow(area);
     ShowBar();
+    tbx::ScopedPort kept(g_palette.port);
+    tbx::SetOrigin(moved.left, moved.top);
+}
+
+void TrackPaletteListBar(std::int16_t bar) {
+    if (!g_palette.port) return;
+    // The list bars live in offscreen rows, which the window shows from the
+    // palette's scroll down.
+    tbx::ScopedPort kept(g_palette.port);
+    PushClip();
+    // The clip keeps its numbers when the origin moves: opened wide.
+    ResetClip();
+    tbx::SetOrigin(0, g_palette.scroll);
+    ScrollerMouseDown(bar);
+    tbx::SetPort(g_palette.port);
+    tbx::SetOrigin(0, 0);
+    PopClip();
 }
 
 void DrawPaletteSections(Rect area) {

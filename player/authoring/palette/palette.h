@@ -93,6 +93,9 @@ bool PaletteMediaSectionResized();
 // Redraws the whole palette and copies the whole offscreen to the window,
 // whatever the area and flag; nothing while the window is closed.
 void RedrawPaletteRect(Rect area, std::uint8_t flag);
+// A press on a section's list bar (its rectangle in offscreen rows),
+// tracked with the window's origin moved by PaletteScroll.
+void TrackPaletteListBar(std::int16_t bar);
 void DrawPaletteSections(Rect area);
 void CopyPaletteRect(const Rect& area);
 void CopyPaletteToWindow(Rect area);

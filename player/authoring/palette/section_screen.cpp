@@ -202,35 +202,14 @@ void DisposeLayerListBar() {
     g_screen.layerBar = -1;
 }
 
-void ScrollLayerList(std::int32_t /*change*/) {
-    const CGrafPtr port = Palette().port;
-    if (!port) return;
-    // A press tracks the bar with the window's origin at the palette's
-    // scroll; the whole palette is copied at the origin 0.
-    tbx::ScopedPort kept(port);
-    const Rect bounds = port->portRect;
-    tbx::SetOrigin(0, 0);
-    RedrawPaletteRect(g_screen.layerList, 1);
-    tbx::SetPort(port);
-    tbx::SetOrigin(bounds.left, bounds.top);
-}
+void ScrollLayerList(std::int32_t /*change*/) { RedrawPaletteRect(g_screen.layerList, 1); }
 
 bool ScreenSectionMouseDown(tbx::Point where) {
     const CGrafPtr port = Palette().port;
     if (!port || g_screen.layerBar < 0) return false;
     LayoutAtSection();
     if (!tbx::PtInRect(where, g_screen.layerBarRect)) return false;
-    // The bar lives in offscreen rows, which the window shows from the
-    // palette's scroll down.
-    tbx::ScopedPort kept(port);
-    PushClip();
-    // The clip keeps its numbers when the origin moves: opened wide.
-    ResetClip();
-    tbx::SetOrigin(0, Palette().scroll);
-    ScrollerMouseDown(g_screen.layerBar);
-    tbx::SetPort(port);
-    tbx::SetOrigin(0, 0);
-    PopClip();
+    TrackPaletteListBar(g_screen.layerBar);
     return true;
 }
 

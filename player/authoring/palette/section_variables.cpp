@@ -75,29 +75,6 @@ void LayOutVariablesFromSection() {
     LayoutVariablesSection(r);
 }
 
-// The bar tracks in offscreen coordinates, the window's origin moved by
-// the scroll; the palette's copy to the window wants it at 0 again.
-void RedrawPaletteAtWindowOrigin() {
-    const CGrafPtr port = Palette().port;
-    if (!port) return;
-    tbx::ScopedPort kept(port);
-    const Rect moved = port->portRect;
-    tbx::SetOrigin(0, 0);
-    RedrawPaletteRect(g_variables.groupPopup, 1);
-    tbx::SetPort(port);
-    tbx::SetOrigin(moved.left, moved.top);
-}
-
-void TrackScriptListBar() {
-    const CGrafPtr port = Palette().port;
-    if (!port) return;
-    tbx::ScopedPort kept(port);
-    tbx::SetOrigin(0, Palette().scroll);
-    ScrollerMouseDown(g_variables.bar);
-    tbx::SetPort(port);
-    tbx::SetOrigin(0, 0);
-}
-
 // Every variable by its name; the choice becomes the shown variable, which
 // the scenario does not keep.
 void PickShownVariable() {
@@ -282,7 +259,7 @@ void ScrollVariablesList(std::int32_t change) {
     // A hidden pane's rows would land over whatever the section shows there.
     if (ScriptPaneShown() && IsPaletteSectionOpen(kVariablesSectionIndex))
         ScrollScriptListRows(static_cast<std::int16_t>(std::abs(change)), change < 0);
-    RedrawPaletteAtWindowOrigin();
+    RedrawPaletteRect(g_variables.groupPopup, 1);
 }
 
 bool VariablesSectionMouseDown(tbx::Point where) {
@@ -295,7 +272,7 @@ bool VariablesSectionMouseDown(tbx::Point where) {
     if (ScriptPaneShown() && g_variables.bar >= 0) {
         LayoutScriptListPane();
         if (tbx::PtInRect(where, g_variables.listBar)) {
-            TrackScriptListBar();
+            TrackPaletteListBar(g_variables.bar);
             return true;
         }
     }
