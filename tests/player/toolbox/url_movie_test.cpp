@@ -50,8 +50,12 @@ protected:
         EXPECT_TRUE(lv6test::WriteTestMovie(dir / name, spec, &error)) << error;
         return lv6test::ReadFileText(dir / name);
     }
+    // -1 while the scene is still the erased white, which would otherwise
+    // read as the nearest frame's grey.
     int FrameShown() const {
-        return lv6test::NearestTestMovieFrame(tbx::ReadPixel(scene.pixels(), 80, 60), frames);
+        const std::uint32_t pixel = tbx::ReadPixel(scene.pixels(), 80, 60);
+        if ((pixel & 0xFFFFFFu) == 0xFFFFFFu) return -1;
+        return lv6test::NearestTestMovieFrame(pixel, frames);
     }
     void ExpectFrame(int frame) {
         const std::uint32_t pixel = tbx::ReadPixel(scene.pixels(), 80, 60);
