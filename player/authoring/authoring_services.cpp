@@ -2,8 +2,12 @@
 
 #include "player/authoring/custom_dialog.h"
 #include "player/authoring/media/html_placeholder.h"
+#include "player/authoring/media/media_browser.h"
+#include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/outline/nine_slice_frame.h"
+#include "player/authoring/outline/outline.h"
+#include "player/authoring/outline/screen_overview.h"
 #include "player/authoring/palette/icon_lists.h"
 #include "player/authoring/palette/palette.h"
 #include "player/authoring/palette/section_screen.h"
@@ -91,13 +95,34 @@ bool EditorAuthoringServices::InspectorPaletteExists() { return PaletteWindowIsO
 bool EditorAuthoringServices::TipWindowExists() { return TipWindowIsOpen(); }
 
 void EditorAuthoringServices::KeepEditingWindowsShown() {
+    PlayerSettings.Set(settings::EditWindowsShown, static_cast<std::uint8_t>(OutlineWindowIsOpen()), kOutlineShownFlag);
+    PlayerSettings.Set(settings::EditWindowsShown, static_cast<std::uint8_t>(MediaBrowserWindowIsOpen()),
+                       kMediaBrowserShownFlag);
     PlayerSettings.Set(settings::EditWindowsShown, static_cast<std::uint8_t>(PaletteWindowIsOpen()), kPaletteShownFlag);
     PlayerSettings.Set(settings::EditWindowShown120, static_cast<std::uint8_t>(TipWindowIsOpen()));
 }
 
 void EditorAuthoringServices::CloseEditingWindows() {
+    CloseOutlineWindow();
+    CloseMediaBrowserWindow();
     ClosePaletteWindow();
     CloseTipWindow();
+}
+
+// The model hands over whether the items are kept; that is the page shown.
+void EditorAuthoringServices::RefreshOutline(bool keepItems) { lv6::RefreshOutline(keepItems ? 1 : 0); }
+void EditorAuthoringServices::DrawOutlineRows(const tbx::Rect& contentRect) { lv6::DrawOutlineRows(contentRect); }
+void EditorAuthoringServices::DrawOutlineScreenMap(const tbx::Rect& contentRect) {
+    lv6::DrawOutlineScreenMap(contentRect);
+}
+void EditorAuthoringServices::RedrawOutlineContent(std::int32_t, bool) { lv6::RedrawOutlineContent(); }
+bool EditorAuthoringServices::IsMediaBrowserOpen() { return MediaBrowserWindowIsOpen(); }
+void EditorAuthoringServices::ResetMediaBrowserScroll() { lv6::ResetMediaBrowserScroll(); }
+void EditorAuthoringServices::InitMediaBrowser() { lv6::InitMediaBrowser(); }
+void EditorAuthoringServices::DisposeMediaBrowser() { lv6::DisposeMediaBrowser(); }
+void EditorAuthoringServices::MakeMediaThumbnail(std::uint16_t mediaId) { lv6::MakeMediaThumbnail(mediaId); }
+void EditorAuthoringServices::ScrollMediaBrowser(std::int32_t count, bool increased) {
+    lv6::ScrollMediaBrowser(count, increased);
 }
 
 void AuthoringRuntimeServices::DrawHtmlPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex,

@@ -42,6 +42,17 @@ public:
     bool TipWindowExists() override;
     void KeepEditingWindowsShown() override;
     void CloseEditingWindows() override;
+    // The outline (page 0 the rows, 1 the screen map) and the media browser.
+    void RefreshOutline(bool keepItems) override;
+    void DrawOutlineRows(const tbx::Rect& contentRect) override;
+    void DrawOutlineScreenMap(const tbx::Rect& contentRect) override;
+    void RedrawOutlineContent(std::int32_t count, bool increased) override;
+    bool IsMediaBrowserOpen() override;
+    void ResetMediaBrowserScroll() override;
+    void InitMediaBrowser() override;
+    void DisposeMediaBrowser() override;
+    void MakeMediaThumbnail(std::uint16_t mediaId) override;
+    void ScrollMediaBrowser(std::int32_t count, bool increased) override;
 };
 
 class AuthoringRuntimeServices : public PlayerRuntimeServices {

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "player/authoring/commands/backdrops.h"
+#include "player/authoring/media/media_browser_window.h"
+#include "player/authoring/outline/outline.h"
 #include "player/authoring/outline/nine_slice_frame.h"
 #include "player/authoring/palette/palette.h"
 #include "player/authoring/palette/tip_window.h"
@@ -75,9 +77,13 @@ void ChooseAndOpen() {
     if (ChooseDocumentFile(spec) == 1) OpenEditorDocument(spec);
 }
 
-// The palette and the tip window the settings (of the scenario read, for a
-// plain one) say were shown.
+// The editing windows the settings (of the scenario read, for a plain one)
+// say were shown.
 void ReopenShownWindows() {
+    if (PlayerSettings.Get(settings::EditWindowsShown, kOutlineShownFlag) && !OutlineWindowIsOpen())
+        OpenOutlineWindow();
+    if (PlayerSettings.Get(settings::EditWindowsShown, kMediaBrowserShownFlag) && !MediaBrowserWindowIsOpen())
+        OpenMediaBrowserWindow();
     if (PlayerSettings.Get(settings::EditWindowsShown, kPaletteShownFlag) && !PaletteWindowIsOpen())
         OpenPaletteWindow();
     if (PlayerSettings.Get(settings::EditWindowShown120) && !TipWindowIsOpen()) OpenTipWindow();
@@ -95,7 +101,7 @@ void Undo() {
 using namespace editor_main_impl;
 
 std::vector<tbx::MenuEntry> EditorMenus() {
-    return {Menu(129, {2, 10}), Menu(130, {1}), Menu(132, {14}), Menu(134, {2, 5, 6})};
+    return {Menu(129, {2, 10}), Menu(130, {1}), Menu(132, {14}), Menu(134, {1, 2, 3, 5, 6})};
 }
 
 void EditorCommand(std::int32_t itemId) {
@@ -106,6 +112,18 @@ void EditorCommand(std::int32_t itemId) {
         case kMenuEditPath: ToggleObjectPathEditing(); break;
         case kMenuScene:
             if (EditorScreenId != -1) ShowScreenInSceneWindow(EditorScreenId, true);
+            break;
+        case kMenuOutline:
+            if (OutlineWindowIsOpen())
+                CloseOutlineWindow();
+            else
+                OpenOutlineWindow();
+            break;
+        case kMenuMediaBrowser:
+            if (MediaBrowserWindowIsOpen())
+                CloseMediaBrowserWindow();
+            else
+                OpenMediaBrowserWindow();
             break;
         case kMenuPalette:
             if (PaletteWindowIsOpen())

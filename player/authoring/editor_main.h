@@ -18,7 +18,9 @@ inline constexpr std::int32_t kMenuOpen = 12902;
 inline constexpr std::int32_t kMenuQuit = 12910;
 inline constexpr std::int32_t kMenuUndo = 13001;
 inline constexpr std::int32_t kMenuEditPath = 13214;
+inline constexpr std::int32_t kMenuOutline = 13401;
 inline constexpr std::int32_t kMenuScene = 13402;
+inline constexpr std::int32_t kMenuMediaBrowser = 13403;
 inline constexpr std::int32_t kMenuPalette = 13405;
 inline constexpr std::int32_t kMenuTipWindow = 13406;
 

@@ -23,12 +23,12 @@ namespace lv6 {
 
 namespace {
 
-ScreenMediaPaletteState g_palette;
+ScreenMediaPaletteState g_mediaPalette;
 
 constexpr std::int16_t kNoEntry = -1;
 constexpr int kCaptionHeight = 15;
 
-ScreenMediaEntry& EntryAt(int index) { return g_palette.entries[static_cast<std::size_t>(index)]; }
+ScreenMediaEntry& EntryAt(int index) { return g_mediaPalette.entries[static_cast<std::size_t>(index)]; }
 
 void FreeEntry(ScreenMediaEntry& entry) {
     DisposeOffscreen(entry.offscreen);
@@ -65,7 +65,7 @@ Rendered RenderEntry(int index) {
     if (tbx::EmptyRect(bounds)) return Rendered::Done;
     const std::int16_t depth = media.UseAlpha() ? std::int16_t{32} : TheScenario.DocumentDepth;
     if (!NewOffscreen(entry.offscreen, bounds, depth)) {
-        g_palette.lastIndex = static_cast<std::int16_t>(index - 1);
+        g_mediaPalette.lastIndex = static_cast<std::int16_t>(index - 1);
         FreeEntry(entry);
         return Rendered::Failed;
     }
@@ -84,17 +84,17 @@ Rendered RenderEntry(int index) {
 
 }  // namespace
 
-ScreenMediaPaletteState& ScreenMediaPalette() { return g_palette; }
+ScreenMediaPaletteState& ScreenMediaPalette() { return g_mediaPalette; }
 
 void ResetScreenMediaPalette() {
-    for (ScreenMediaEntry& entry : g_palette.entries) DisposeOffscreen(entry.offscreen);
-    g_palette = ScreenMediaPaletteState{};
+    for (ScreenMediaEntry& entry : g_mediaPalette.entries) DisposeOffscreen(entry.offscreen);
+    g_mediaPalette = ScreenMediaPaletteState{};
 }
 
 const ScreenMediaEntry* FindScreenMediaEntry(std::uint16_t mediaId) {
     if (mediaId == 65535) return nullptr;  // what free entries hold
-    for (int i = 0; i <= g_palette.lastIndex && i < kScreenMediaEntryCount; ++i) {
-        const ScreenMediaEntry& entry = g_palette.entries[static_cast<std::size_t>(i)];
+    for (int i = 0; i <= g_mediaPalette.lastIndex && i < kScreenMediaEntryCount; ++i) {
+        const ScreenMediaEntry& entry = g_mediaPalette.entries[static_cast<std::size_t>(i)];
         if (static_cast<std::uint16_t>(entry.mediaId) == mediaId) return &entry;
     }
     return nullptr;
@@ -103,28 +103,28 @@ const ScreenMediaEntry* FindScreenMediaEntry(std::uint16_t mediaId) {
 // Every entry, not only those up to the last index: a pass stopped by a
 // failed world leaves pictures past it.
 void ClearScreenMediaPalette() {
-    for (ScreenMediaEntry& entry : g_palette.entries) FreeEntry(entry);
-    g_palette.lastIndex = kNoEntry;
+    for (ScreenMediaEntry& entry : g_mediaPalette.entries) FreeEntry(entry);
+    g_mediaPalette.lastIndex = kNoEntry;
     DisposeObjectRegions();
 }
 
 void BuildScreenMediaPalette() {
     // Nothing should be left after the caller's clear; what is would leak.
-    for (ScreenMediaEntry& entry : g_palette.entries) FreeEntry(entry);
-    g_palette.lastIndex = kNoEntry;
+    for (ScreenMediaEntry& entry : g_mediaPalette.entries) FreeEntry(entry);
+    g_mediaPalette.lastIndex = kNoEntry;
 
     // The table is full at its last entry: the media found after that get
     // no entry and the painters draw nothing for them.
     const std::int16_t lastObject = LastWalkedObject();
-    for (std::int16_t i = 0; i <= lastObject && g_palette.lastIndex < kScreenMediaEntryCount - 1; ++i) {
+    for (std::int16_t i = 0; i <= lastObject && g_mediaPalette.lastIndex < kScreenMediaEntryCount - 1; ++i) {
         const std::int16_t mediaId = ScreenObjectMedia(i);
         if (mediaId == -1 || IsMediaInScreenPalette(mediaId)) continue;
-        ScreenMediaEntry& entry = EntryAt(++g_palette.lastIndex);
+        ScreenMediaEntry& entry = EntryAt(++g_mediaPalette.lastIndex);
         entry.mediaId = mediaId;
         entry.objectId = static_cast<std::int16_t>(ObjectListAt(i).Id());
     }
 
-    for (int i = 0; i <= g_palette.lastIndex; ++i) {
+    for (int i = 0; i <= g_mediaPalette.lastIndex; ++i) {
         if (EntryAt(i).mediaId == -1) continue;
         if (RenderEntry(i) == Rendered::Failed) break;
     }
@@ -140,7 +140,7 @@ void UpdateScreenMediaPalette() {
         const std::int16_t mediaId = ScreenObjectMedia(i);
         if (mediaId != -1) used[static_cast<std::uint16_t>(mediaId)] = true;
     }
-    for (ScreenMediaEntry& entry : g_palette.entries)
+    for (ScreenMediaEntry& entry : g_mediaPalette.entries)
         if (entry.mediaId != -1 && !used[static_cast<std::uint16_t>(entry.mediaId)]) FreeEntry(entry);
 
     for (std::int16_t i = 0; i <= lastObject; ++i) {
@@ -153,9 +153,9 @@ void UpdateScreenMediaPalette() {
         entry.mediaId = mediaId;
         entry.objectId = static_cast<std::int16_t>(ObjectListAt(i).Id());
     }
-    g_palette.lastIndex = LastUsedScreenMediaEntry();
+    g_mediaPalette.lastIndex = LastUsedScreenMediaEntry();
 
-    for (int i = 0; i <= g_palette.lastIndex; ++i) {
+    for (int i = 0; i <= g_mediaPalette.lastIndex; ++i) {
         const ScreenMediaEntry& entry = EntryAt(i);
         if (entry.mediaId == -1 || entry.offscreen) continue;
         if (RenderEntry(i) == Rendered::Failed) {
@@ -188,7 +188,7 @@ bool IsMediaUsedOnScreen(std::int16_t mediaId) {
 
 bool IsMediaInScreenPalette(std::int16_t mediaId) {
     if (mediaId == -1) return false;
-    return std::any_of(g_palette.entries.begin(), g_palette.entries.end(),
+    return std::any_of(g_mediaPalette.entries.begin(), g_mediaPalette.entries.end(),
                        [mediaId](const ScreenMediaEntry& entry) { return entry.mediaId == mediaId; });
 }
 

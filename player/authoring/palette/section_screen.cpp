@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/authoring/outline/outline.h"
 #include "player/authoring/palette/palette.h"
 #include "player/model/interface_drawing.h"
 #include "player/model/interface_resources.h"
@@ -106,8 +107,6 @@ void LayoutScreenSection(Rect& r) {
     }
     r = Box(L + 5, T + 30, R - 5, B - 1);
 }
-
-std::int16_t GetOutlineSelectedScreen() { return -1; }
 
 bool LoadScreenSectionValues() {
     std::int16_t index = -1;

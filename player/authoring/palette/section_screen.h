@@ -51,8 +51,6 @@ void DrawScreenSectionContent(Rect inner);
 // Row k shows layer value + 1 + k, so layer 0 is listed only without a
 // bar (value -1).
 void DrawLayerList();
-// The outline's selected screen index; -1 until the outline has items.
-std::int16_t GetOutlineSelectedScreen();
 
 // The layer list's bar (owner kind 13), made and disposed with the palette
 // window, and its callback.

@@ -269,7 +269,8 @@ TEST_F(EditorFrameTest, TheMenusHoldTheItemsThatDoSomethingInOurTexts) {
         {MenuEntryKind::Submenu, "Edit", 0, {item("Undo", 13001)}},
         {MenuEntryKind::Submenu, "Object", 0, {item("Edit path", 13214)}},
         {MenuEntryKind::Submenu, "Windows", 0,
-         {item("Scene", 13402), item("Inspector palette", 13405), item("Tip window", 13406)}},
+         {item("Outline", 13401), item("Scene", 13402), item("Media browser", 13403), item("Inspector palette", 13405),
+          item("Tip window", 13406)}},
     };
     EXPECT_EQ(tbx::HostMenuBar(frame.Frame()), want);
 
