@@ -145,6 +145,33 @@ void CopyFast32(const CopyRequest& r, const Spans& spans) {
     }
 }
 
+// The same for a stretched copy, through the axis maps (nearest pixel).
+void CopyScaled32(const CopyRequest& r, const Spans& spans, const std::vector<int>& xmap, const std::vector<int>& ymap) {
+    const PixMap* src = r.src;
+    PixMap* dst = r.dst;
+    const bool keyed = r.mode.keyed;
+    const std::uint32_t key = (r.explicitKey ? r.key : ArgbOfColor(r.colors.back)) & 0xFFFFFFu;
+    const bool alpha = r.mode.alpha == AlphaKind::Straight && !r.mode.alphaWeighted;
+    for (const Span& s : spans) {
+        const int sy = ymap[static_cast<std::size_t>(s.y - r.dstRect.top)];
+        if (sy < 0) continue;
+        const auto* in = reinterpret_cast<const std::uint32_t*>(src->baseAddr + static_cast<std::ptrdiff_t>(sy) * src->rowBytes);
+        auto* out = reinterpret_cast<std::uint32_t*>(dst->baseAddr +
+                                                     static_cast<std::ptrdiff_t>(s.y - dst->bounds.top) * dst->rowBytes) -
+                    dst->bounds.left;
+        const int* columns = xmap.data() - r.dstRect.left;
+        for (int x = s.x0; x < s.x1; ++x) {
+            const int sx = columns[x];
+            if (sx < 0) continue;
+            const std::uint32_t p = in[sx];
+            if (alpha)
+                out[x] = BlendPixel(p, out[x]);
+            else if (!keyed || (p & 0xFFFFFFu) != key)
+                out[x] = p;
+        }
+    }
+}
+
 bool Colorless(const CopyRequest& r) {
     return r.colors.fore == RGBColor{0, 0, 0} && r.colors.back == RGBColor{65535, 65535, 65535};
 }
@@ -202,13 +229,19 @@ void Copy(const CopyRequest& request) {
     const int dh = r.dstRect.bottom - r.dstRect.top;
     const bool sameSize = sw == dw && sh == dh;
     const TransferMode& t = r.mode;
-    if (sameSize && !r.mask && !r.rop && r.src->pixelSize == 32 && r.dst->pixelSize == 32 && t.op == TransferOp::Copy &&
-        (t.alpha == AlphaKind::None ? (t.keyed || Colorless(r)) : (t.alpha == AlphaKind::Straight && !t.alphaWeighted))) {
+    const bool plain32 =
+        !r.mask && !r.rop && r.src->pixelSize == 32 && r.dst->pixelSize == 32 && t.op == TransferOp::Copy &&
+        (t.alpha == AlphaKind::None ? (t.keyed || Colorless(r)) : (t.alpha == AlphaKind::Straight && !t.alphaWeighted));
+    if (sameSize && plain32) {
         CopyFast32(r, spans);
         return;
     }
     const std::vector<int> xmap = MapAxis(r.dstRect.left, dw, r.srcRect.left, sw, r.src->bounds.left, r.src->width);
     const std::vector<int> ymap = MapAxis(r.dstRect.top, dh, r.srcRect.top, sh, r.src->bounds.top, r.src->height);
+    if (plain32 && !(r.bilinear && !t.keyed)) {
+        CopyScaled32(r, spans, xmap, ymap);
+        return;
+    }
     const int srcDepth = r.src->pixelSize;
     const std::uint32_t srcMask = srcDepth == 32 ? 0xFFFFFFu : (srcDepth == 16 ? 0x7FFFu : 0xFFu);
     const std::uint32_t keyRaw =

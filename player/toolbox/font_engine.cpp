@@ -9,7 +9,9 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "player/toolbox/drawing_work.h"
 #include "player/toolbox/text.h"
@@ -174,6 +176,21 @@ void DrawRun(PixMap* pixels, const raster::Spans& clip, const FontSpec& spec, st
     if (end == first) return;
     text = text.substr(first, end - first);
     underlineAt -= static_cast<int>(first);
+    if (underlineAt < 0 || underlineAt >= static_cast<int>(text.size())) underlineAt = -1;
+    // Interface texts are drawn again and again the same: their coverage is
+    // kept, keyed by everything that shapes it.
+    static std::unordered_map<std::string, QImage> runs;
+    static std::size_t keptBytes = 0;
+    std::string key = ResolveFamily(spec.family);
+    key += '\0';
+    for (int n : {spec.pixelSize, spec.extraSpacing, underlineAt}) key.append(std::to_string(n)) += ',';
+    key += static_cast<char>('0' + (spec.bold ? 1 : 0) + (spec.italic ? 2 : 0) + (spec.underline ? 4 : 0) +
+                             (spec.antialias ? 8 : 0));
+    key.append(text);
+    if (auto it = runs.find(key); it != runs.end()) {
+        raster::PaintCoverage(pixels, clip, it->second, start - margin, y - m.ascent - 1, mode, colors);
+        return;
+    }
     const int height = m.ascent + m.descent + 2;
     QImage glyphs(width + 2 * margin, height, QImage::Format_ARGB32_Premultiplied);
     if (glyphs.isNull()) return;
@@ -197,6 +214,16 @@ void DrawRun(PixMap* pixels, const raster::Spans& clip, const FontSpec& spec, st
     }
     const QImage coverage = glyphs.convertToFormat(QImage::Format_Alpha8);
     raster::PaintCoverage(pixels, clip, coverage, start - margin, y - m.ascent - 1, mode, colors);
+    constexpr std::size_t kKeptRunBytes = 8u << 20;
+    const auto bytes = static_cast<std::size_t>(coverage.sizeInBytes()) + key.size();
+    if (keptBytes + bytes > kKeptRunBytes) {
+        runs.clear();
+        keptBytes = 0;
+    }
+    if (bytes <= kKeptRunBytes / 8) {
+        runs.emplace(std::move(key), coverage);
+        keptBytes += bytes;
+    }
 }
 
 }  // namespace fonts

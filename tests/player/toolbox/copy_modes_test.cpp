@@ -182,6 +182,33 @@ TEST(CopyModes, FastRowsGiveWhatThePixelRulesGive) {
         for (int x = 0; x < kW; ++x)
             EXPECT_EQ(tbx::ReadPixel(fast.pixels(), x, 0), tbx::ReadPixel(slow.pixels(), x, 0)) << "mode " << mode << " x " << x;
     }
+    // Stretched, against the per-pixel rules a black mask (keeping all of
+    // the source) leads the copy through.
+    constexpr int kWide = 2 * kW + 3;
+    tbx::ScopedGWorld black(MakeRect(0, 0, kW, 1), 32);
+    for (int x = 0; x < kW; ++x) tbx::WritePixel(black.pixels(), x, 0, 0xFF000000u);
+    for (int mode : {tbx::graphicsModeStraightAlpha, tbx::transparent, tbx::srcCopy}) {
+        World fast(kWide, 2);
+        World slow(kWide, 2);
+        for (int v = 0; v < 2; ++v)
+            for (int x = 0; x < kWide; ++x) {
+                const std::uint32_t under = 0x80000000u | (0x030201u * static_cast<std::uint32_t>(x * 3 + v));
+                tbx::WritePixel(fast.pixels(), x, v, under);
+                tbx::WritePixel(slow.pixels(), x, v, under);
+            }
+        const tbx::RGBColor green{0, 65535, 0};
+        tbx::RGBBackColor(&green);
+        Rect r = MakeRect(0, 0, kW, 1);
+        Rect d = MakeRect(0, 0, kWide, 2);
+        tbx::CopyBits(from.pixels(), fast.pixels(), &r, &d, mode, nullptr);
+        tbx::CopyDeepMask(from.pixels(), black.pixels(), slow.pixels(), &r, &r, &d, mode, nullptr);
+        for (int v = 0; v < 2; ++v)
+            for (int x = 0; x < kWide; ++x)
+                EXPECT_EQ(tbx::ReadPixel(fast.pixels(), x, v), tbx::ReadPixel(slow.pixels(), x, v))
+                    << "stretched, mode " << mode << " at " << x << "," << v;
+    }
+    const tbx::RGBColor white{65535, 65535, 65535};
+    tbx::RGBBackColor(&white);
 }
 
 TEST(CopyModes, ModeSumsFollowOneRule) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "drawing_fixture.h"
 #include "player/toolbox/drawing_work.h"
@@ -143,6 +145,37 @@ TEST_F(TestFontText, DrawStringDrawsAtThePenAndMovesIt) {
     EXPECT_LE(right, at.h);
     EXPECT_LT(bottom, 15 + 1);  // no descenders in "Mm"
     EXPECT_GE(top, 15 - 12);
+}
+
+// A text drawn again the same is not rendered again, and comes out the
+// same, in either colour; another face or size is rendered afresh.
+TEST_F(TestFontText, ARunDrawnAgainIsNotRenderedAgain) {
+    const auto draw = [](std::int16_t size, std::int16_t face, bool red) {
+        World w(120, 24);
+        tbx::TextSize(size);
+        tbx::TextFace(face);
+        const tbx::RGBColor redColour{65535, 0, 0};
+        const tbx::RGBColor black{0, 0, 0};
+        tbx::RGBForeColor(red ? &redColour : &black);
+        tbx::MoveTo(4, 18);
+        const std::uint64_t before = tbx::DrawingWorkDone.glyphs;
+        tbx::DrawString("Kept run 42");
+        std::vector<std::uint32_t> pixels;
+        for (int v = 0; v < 24; ++v)
+            for (int h = 0; h < 120; ++h) pixels.push_back(w.At(h, v));
+        tbx::RGBForeColor(&black);
+        tbx::TextFace(0);
+        return std::make_pair(tbx::DrawingWorkDone.glyphs - before, pixels);
+    };
+    const auto first = draw(13, 0, false);
+    const auto again = draw(13, 0, false);
+    EXPECT_EQ(again.first, 0u);
+    EXPECT_EQ(again.second, first.second);
+    const auto red = draw(13, 0, true);
+    EXPECT_EQ(red.first, 0u);
+    EXPECT_NE(red.second, first.second);
+    EXPECT_GT(draw(13, tbx::bold, false).first, 0u);
+    EXPECT_GT(draw(14, 0, false).first, 0u);
 }
 
 TEST_F(TestFontText, TruncStringFitsWithItsEllipsis) {
