@@ -282,8 +282,8 @@ void MakeMediaThumbnail(std::uint16_t mediaId) {
         slot.mediaId = mediaId;
         slot.picture = picture;
         tbx::ClipRect(bounds);
-        tbx::CopyBits(g_cellsOffscreens.cell.pixMap(), g_cellsOffscreens.recording.pixMap(), &bounds, &bounds, tbx::srcCopy,
-                      nullptr);
+        tbx::CopyBits(g_cellsOffscreens.cell.pixMap(), g_cellsOffscreens.recording.pixMap(), &bounds, &bounds,
+                      tbx::srcCopy, nullptr);
         tbx::ClosePicture();
         ResetClip();
     }
