@@ -723,6 +723,55 @@ const CommandMark kPaletteMarks[] = {
                               ".#......#.", ".#......#.", ".#......#.", "..##..##..", ".........."}},
 };
 
+// The media kinds' icons (84 + kind; a dial shares the slider's), which the
+// outline also shows from 93 on: a sequence, a screen, the two objects and
+// a command's trace on and off; those stay plain enough for both. 144 is a
+// media folder.
+const CommandMark kKindMarks[] = {
+    // image: a framed landscape under a sun
+    {85, kPaletteMedia, {"..........", "##########", "#........#", "#.....##.#", "#.....##.#",
+                         "#...#....#", "#..###...#", "#.#####.##", "##########", ".........."}},
+    // text: a letter over lines
+    {86, kPaletteText, {"...#......", "..###.....", "..#.#.....", ".##.##....", ".#####....",
+                        "##...##...", "..........", "##########", "..........", "#######..."}},
+    // sound: a speaker and its waves
+    {87, kSounds, {"......#...", "...#...#..", "..##.#..#.", "###...#.#.", "###.#.#..#",
+                   "###.#.#..#", "###...#.#.", "..##.#..#.", "...#...#..", "......#..."}},
+    // movie: a camera with two reels
+    {88, kMotions, {"..........", ".##..##...", "#..##..#..", ".##..##...", "######...#",
+                    "######..##", "#######.##", "######..##", "######...#", ".........."}},
+    // button: a button under the pointer
+    {90, kObjects, {".########.", "#........#", "#..####..#", "#........#", ".########.",
+                    "..........", "....#.....", "....##....", "....###...", "....####.."}},
+    // effect: a sparkle
+    {91, kStates, {"....#.....", "....#...#.", "....#.....", "...###....", "#########.",
+                   "...###....", "....#.....", ".#..#.....", "....#...#.", "....#....."}},
+    // slider and dial: a knob on a track over its ticks
+    {92, kToggles, {"..........", "..........", "...##.....", "..####....", "##########",
+                    "##########", "..####....", "...##.....", "..........", "#.#.#.#.#."}},
+    // sequence: screens behind the one in front
+    {93, kNavigation, {"######....", "#....#....", "#.######..", "#.#....#..", "###.######",
+                       "..#.######", "..########", "....######", "....######", ".........."}},
+    // screen, filter: a window under its title bar
+    {94, kPaletteScreen, {"##########", "##########", "#........#", "#........#", "#........#",
+                          "#........#", "#........#", "#........#", "##########", ".........."}},
+    // object of a sequence or of every screen, frame-grid picture: four tiles
+    {95, kObjects, {"####..####", "####..####", "####..####", "####..####", "..........",
+                    "..........", "####..####", "####..####", "####..####", "####..####"}},
+    // object of a screen, HTML: a disc over a box
+    {96, kObjects, {".####.....", "######....", "######....", "######....", ".####.....",
+                    "....######", "....#....#", "....#....#", "....#....#", "....######"}},
+    // trace on, plain text: marked lines
+    {97, kScripts, {"..........", "##........", "##.#######", "..........", "##........",
+                    "##.#######", "..........", "##........", "##.#######", ".........."}},
+    // trace off, database: an empty table
+    {98, kToggles, {"##########", "#...#....#", "##########", "#...#....#", "##########",
+                    "#...#....#", "##########", "#...#....#", "##########", ".........."}},
+    // media folder
+    {144, kStates, {"..........", ".####.....", "#....#####", "#........#", "##########",
+                    "#........#", "#........#", "#........#", "##########", ".........."}},
+};
+
 void MarkPixel(int h, int v, std::uint32_t colour) {
     Fore(colour);
     const Rect dot = MakeRect(h, v, h + 1, v + 1);
@@ -736,6 +785,8 @@ const CommandMark* FindMark(int n) {
     for (const CommandMark& mark : kToolMarks)
         if (mark.icon == n) return &mark;
     for (const CommandMark& mark : kPaletteMarks)
+        if (mark.icon == n) return &mark;
+    for (const CommandMark& mark : kKindMarks)
         if (mark.icon == n) return &mark;
     return nullptr;
 }

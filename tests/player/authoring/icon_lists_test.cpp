@@ -4,6 +4,7 @@
 // lists emptied with the scenario; and the shipped icon sheet's marks.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -244,8 +245,9 @@ TEST_F(IconListsTest, DisposingTheScenarioDisposesTheListsThroughTheEditor) {
     EXPECT_EQ(lv6::FindIconByKeys(&picture, 1, 1, 1), lv6::kMissingIcon);
 }
 
-// Every icon the editor shows for a command, a marker, a tool or a palette
-// control has a picture of its own in the shipped sheet.
+// Every icon the editor shows for a command, a marker, a tool, a palette
+// control, a media kind or an outline row has a picture of its own in the
+// shipped sheet.
 TEST(ShippedIconSheet, EveryCommandMarkerToolAndPaletteIconHasItsOwnMark) {
     lv6::UnloadInterfaceResources();
     ASSERT_EQ(lv6::LoadInterfacePicture(LV6_RUNTIME_DIR "/Modules/Interface/TeskImages.pct", lv6::Interface.icons), true);
@@ -259,8 +261,16 @@ TEST(ShippedIconSheet, EveryCommandMarkerToolAndPaletteIconHasItsOwnMark) {
                   106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 120, 146, 168, 173, 174, 175, 233})
         icons.push_back(t);
     for (int t = 132; t <= 143; ++t) icons.push_back(t);
-    ASSERT_EQ(icons.size(), 130u);
+    // The media kinds (84 + kind; 93-98 also the outline's rows and trace
+    // marks) and the media folder.
+    const std::vector<int> kinds = {85, 86, 87, 88, 90, 91, 92, 93, 94, 95, 96, 97, 98, 144};
+    icons.insert(icons.end(), kinds.begin(), kinds.end());
+    ASSERT_EQ(icons.size(), 144u);
     std::set<std::string> seen;
+    // Each icon's white strokes: the kinds must differ by their mark, not
+    // by the tile's colour alone.
+    std::map<int, std::string> marks;
+    std::multiset<std::string> allMarks;
     for (const int n : icons) {
         const Rect cell = lv6::SkinIconCell(static_cast<std::int16_t>(n));
         std::string pixels;
@@ -270,7 +280,9 @@ TEST(ShippedIconSheet, EveryCommandMarkerToolAndPaletteIconHasItsOwnMark) {
                 const std::uint32_t p = tbx::ReadPixel(lv6::Interface.icons.pixMap(), h, v) & 0xFFFFFF;
                 if (p != 0x00FF00) ++drawn;
                 pixels += std::to_string(p) + ",";
+                marks[n] += p == 0xFFFFFF ? '#' : '.';
             }
+        allMarks.insert(marks[n]);
         EXPECT_GT(drawn, 30) << n;
         // The alias mark is drawn over another icon, which must still show.
         if (n == lv6::kAliasMarkIcon) {
@@ -278,6 +290,7 @@ TEST(ShippedIconSheet, EveryCommandMarkerToolAndPaletteIconHasItsOwnMark) {
         }
         EXPECT_TRUE(seen.insert(pixels).second) << "icon " << n << " looks like another one";
     }
+    for (const int n : kinds) EXPECT_EQ(allMarks.count(marks[n]), 1u) << "icon " << n << " shares its mark";
     // Previous and next screen: one arrow mirrored, its white strokes.
     const Rect left = lv6::SkinIconCell(77), right = lv6::SkinIconCell(78);
     const auto white = [](int h, int v) {
