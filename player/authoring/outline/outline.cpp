@@ -340,6 +340,19 @@ void OutlineRedraw() {
     RenderOutlineWindow(GetPortBounds(WindowLayer.outlinePort), true);
 }
 
+// The screen map's first drawing makes the thumbnails, which sets the cell
+// pitch its height is measured in: the range is taken again when it moved.
+void OutlineRedrawPage() {
+    std::int32_t before = 0;
+    GetOutlineScroll(nullptr, &before, nullptr);
+    OutlineRedraw();
+    if (SceneStrip.outlinePage == 0) return;
+    UpdateOutlineScrollRange(SceneStrip.outlinePage);
+    std::int32_t after = 0;
+    GetOutlineScroll(nullptr, &after, nullptr);
+    if (after != before) OutlineRedraw();
+}
+
 // --- The window ---------------------------------------------------------
 
 bool IsOutlineWindow(tbx::HWND window) {
@@ -616,7 +629,7 @@ void SetOutlinePage(std::int16_t page) {
     // Rows and pixels are not one scale: the new page starts at its top.
     SetOutlineScroll(kScrollKeep, kScrollKeep, 0);
     RefreshOutline(page);
-    OutlineRedraw();
+    OutlineRedrawPage();
 }
 
 void OutlinePress(tbx::Point where, bool shift) {
@@ -695,7 +708,7 @@ void OpenOutlineWindow() {
     BuildOutlineItems();
     RefreshOutline(SceneStrip.outlinePage);
     windows.ShowWindow(window, true);
-    OutlineRedraw();
+    OutlineRedrawPage();
     UpdateMenus();
 }
 

@@ -521,5 +521,29 @@ TEST_F(OutlineWindowTest, ATabSwitchesThePageAndTheMenuClosesTheWindow) {
     EXPECT_EQ(lv6::WindowLayer.outlineShown, 0);
 }
 
+TEST_F(OutlineWindowTest, AThumbnailOfTheScreenMapShowsItsScreen) {
+    const Rect client = lv6::GetPortBounds(lv6::WindowLayer.outlinePort);
+    Press(client.right - 20, tab / 2);
+    ASSERT_EQ(lv6::SceneStrip.outlinePage, 1);
+    const std::uint16_t wanted = lv6::ScreenListAt(1).Id();
+    ASSERT_NE(static_cast<std::int32_t>(wanted), lv6::EditorScreenId);
+    // Where the map puts that screen, as its presses find it.
+    Rect content;
+    lv6::GetOutlineContentRect(&content);
+    tbx::Point at{-1, -1};
+    for (int v = content.top; v < content.bottom && at.v < 0; v += 4)
+        for (int h = content.left; h < content.right && at.v < 0; h += 4)
+            if (lv6::ScreenOverviewScreenAt(tbx::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)}) ==
+                wanted)
+                at = tbx::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)};
+    ASSERT_GE(at.v, 0) << "the screen is not on the first page of the map";
+    Press(at.h, at.v);
+    EXPECT_EQ(lv6::EditorScreenId, wanted);
+    EXPECT_EQ(lv6::WindowLayer.sceneWindowMade, 1u);
+    // Between thumbnails, nothing.
+    Press(content.right - 2, content.bottom - 2);
+    EXPECT_EQ(lv6::EditorScreenId, wanted);
+}
+
 }  // namespace
 }  // namespace outline_test
