@@ -193,11 +193,18 @@ bool OutlineAppend(std::uint16_t kind, std::uint16_t id, std::uint8_t expanded, 
     return true;
 }
 
-// GetCommandDisplayName with the command's index known.
-std::string OutlineDisplayNameAt(std::int16_t index) {
+// CommandIndexFromId through the index: the first command with the id.
+std::int16_t OutlineIndexedCommand(std::uint16_t id) {
+    return id == kNoId ? std::int16_t{-1} : g_outline.index.First(kOutlineCommandsById, id);
+}
+
+// GetCommandDisplayName with the command's index known; with the index
+// built, an alias's target is found without a scan.
+std::string OutlineDisplayNameAt(std::int16_t index, bool indexed) {
     const CommandRecord& c = CommandListAt(index);
     if (c.Type() != kCommandAlias) return c.Name();
-    const std::int16_t target = ResolveAliasCommand(index);
+    const std::int16_t target =
+        indexed ? OutlineIndexedCommand(static_cast<std::uint16_t>(c.Param1() & 0xFFFF)) : ResolveAliasCommand(index);
     return target < 0 ? std::string("???") : CommandListAt(target).Name();
 }
 
@@ -206,9 +213,9 @@ bool OutlineAppendCommands(OutlineChainKind chain, std::uint16_t owner, std::uin
     for (std::int16_t i = x.First(chain, owner); i >= 0; i = x.nextCommand[static_cast<std::size_t>(i)]) {
         const CommandRecord& c = CommandListAt(i);
         // The name goes by the id, as GetCommandDisplayName finds it.
-        const std::int16_t named = x.First(kOutlineCommandsById, c.Id());
-        if (!OutlineAppend(kind, c.Id(), c.OutlineFlag1(), c.OutlineFlag2(), false, OutlineDisplayNameAt(named < 0 ? i : named), false))
-            return false;
+        const std::int16_t named = OutlineIndexedCommand(c.Id());
+        const std::string name = named < 0 ? std::string() : OutlineDisplayNameAt(named, true);
+        if (!OutlineAppend(kind, c.Id(), c.OutlineFlag1(), c.OutlineFlag2(), false, name, false)) return false;
     }
     return true;
 }
@@ -548,7 +555,7 @@ std::int16_t GetOutlineSelectedScreen() {
 
 void GetCommandDisplayName(std::uint16_t id, std::string& text) {
     const std::int16_t index = CommandIndexFromId(id);
-    text = index < 0 ? std::string() : OutlineDisplayNameAt(index);
+    text = index < 0 ? std::string() : OutlineDisplayNameAt(index, false);
 }
 
 bool ObjectHasCommands(std::int16_t objectIndex) {
