@@ -60,7 +60,7 @@ std::int32_t OverviewScroll() {
 // The page's layout, for drawing and hit-testing alike. Positions stay in
 // 32 bits: a page taller than 32767 pixels would wrap in a Rect. onBox gets
 // each sequence whose box meets the content area; onCell each screen of such
-// a sequence whose cell meets it, with the thumbnail's top-left corner. Either
+// a sequence whose cell meets it, the cell's corner the thumbnail's. Either
 // answers true to end the walk.
 template <typename OnBox, typename OnCell>
 void WalkScreenOverview(const Rect& content, OnBox&& onBox, OnCell&& onCell) {

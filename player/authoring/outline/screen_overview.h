@@ -13,8 +13,9 @@ namespace lv6 {
 std::int32_t ScreenOverviewHeight();
 // Into the current port; the content rectangle is asked of the shell again.
 void DrawOutlineScreenMap(Rect content);
-// The id of the screen whose thumbnail holds the point (outline port
-// coordinates, page scrolled as drawn); -1 none.
+// The id of the screen whose thumbnail, or the name above it, holds the
+// point (outline port coordinates, page scrolled as drawn); -1 for none,
+// for the gaps between them and outside the content area.
 std::int32_t ScreenOverviewScreenAt(Point where);
 
 }  // namespace lv6
