@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "player/model/command_records.h"
+#include "player/model/interface_resources.h"
 #include "player/model/object_records.h"
 #include "player/model/player_settings.h"
 #include "player/model/scenario.h"
@@ -519,6 +520,35 @@ TEST_F(OutlineWindowTest, ATabSwitchesThePageAndTheMenuClosesTheWindow) {
     EXPECT_FALSE(lv6::OutlineWindowIsOpen());
     EXPECT_EQ(lv6::SceneStrip.outlineBar, -1);
     EXPECT_EQ(lv6::WindowLayer.outlineShown, 0);
+}
+
+TEST_F(OutlineWindowTest, TheBarScrollsTheRowsIntoTheWindow) {
+    for (int i = 0; i < 40; ++i) ASSERT_NE(lv6::AddScreenRecord(Rect{}, false), nullptr);
+    second->SetOutlineFlag1(1);
+    lv6::MarkScenarioChanged();
+    ASSERT_GT(OutlineItems.last, 40);
+    std::int32_t maximum = 0;
+    lv6::GetOutlineScroll(nullptr, &maximum, nullptr);
+    Rect content;
+    lv6::GetOutlineContentRect(&content);
+    EXPECT_EQ(maximum, OutlineItems.last - ((content.bottom - content.top) / 20 - 1));
+    // The window's first row, as last copied to it.
+    const auto topRow = [this] {
+        return tbx::ReadPixel(lv6::GetPortBitMapForCopyBits(lv6::WindowLayer.outlinePort), 200, tab + 10) & 0xFFFFFF;
+    };
+    const auto rgb = [](int theme) {
+        const tbx::RGBColor c = lv6::ThemeColor(theme);
+        return static_cast<std::uint32_t>(c.red >> 8) << 16 | static_cast<std::uint32_t>(c.green >> 8) << 8 |
+               (c.blue >> 8);
+    };
+    ASSERT_NE(rgb(30), rgb(31));
+    lv6::RedrawOutlineContent();
+    EXPECT_EQ(topRow(), rgb(30)) << "item 0, a sequence";
+    // The bar moved by two: its callback redraws from item 2, a screen.
+    lv6::SetOutlineScroll(lv6::kScrollKeep, lv6::kScrollKeep, 2);
+    lv6::ScrollOutlineBy(-2);
+    EXPECT_EQ(lv6::OutlineFirstVisible, 2);
+    EXPECT_EQ(topRow(), rgb(31));
 }
 
 TEST_F(OutlineWindowTest, AThumbnailOfTheScreenMapShowsItsScreen) {
