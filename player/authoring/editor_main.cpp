@@ -174,6 +174,8 @@ bool OpenEditorDocument(const tbx::FSSpec& spec) {
     const std::int16_t screen = FirstEditorScreen();
     if (screen != -1) ShowScreenInSceneWindow(screen, false);
     ReopenShownWindows();
+    // An outline left open lists the new scenario.
+    if (OutlineWindowIsOpen()) RefreshOutline(OutlineKeepsItems);
     UpdateMenus();
     return true;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "player/model/ports_clip.h"
+#include "player/toolbox/geometry.h"
 
 namespace lv6 {
 
@@ -57,11 +58,35 @@ bool SequenceHasChildren(std::int16_t sequenceIndex);
 
 // Its entry in settings::EditWindowsShown.
 inline constexpr std::size_t kOutlineShownFlag = 0;
+// Where its place is kept in settings::WindowRects.
+inline constexpr std::size_t kOutlineWindowRect = 0;
+inline constexpr const char* kOutlineWindowClassName = "Vantiro_Base_Outline";
 
 // The window, from the Windows menu; its shown flag is kept in the
 // settings with the other editing windows'.
 void OpenOutlineWindow();
 void CloseOutlineWindow();
 bool OutlineWindowIsOpen();
+// Closes the window, empties the items and frees the owner index (tests).
+void ResetOutline();
+
+// The record behind an item: its expanded-in-outline flag flipped, its
+// selected-in-outline flag set; false when the record is gone.
+bool ToggleOutlineExpanded(const OutlineItem& item);
+bool SelectOutlineRecord(const OutlineItem& item);
+// Every record's selected-in-outline byte cleared.
+void ClearOutlineSelection();
+
+// The item of the row under a point of the outline's port on page 0 (as
+// last drawn), -1 none; the disclosure triangle's area of a row.
+std::int16_t OutlineItemAt(tbx::Point where);
+Rect OutlineTriangleArea(const Rect& row, const OutlineItem& item);
+
+// Shows page 0 (rows) or 1 (screen map): the items rebuilt for page 0, the
+// scroll back to the top, the window redrawn.
+void SetOutlinePage(std::int16_t page);
+// A press in the outline's port: a tab, the bar, a triangle, a row (shift
+// adds it to the selection) or a thumbnail of the screen map.
+void OutlinePress(tbx::Point where, bool shift);
 
 }  // namespace lv6

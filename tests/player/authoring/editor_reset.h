@@ -8,6 +8,7 @@
 #include "player/authoring/commands/backdrops.h"
 #include "player/authoring/media/media_browser.h"
 #include "player/authoring/media/screen_media_palette.h"
+#include "player/authoring/outline/outline.h"
 #include "player/authoring/palette/icon_lists.h"
 #include "player/authoring/palette/palette.h"
 #include "player/authoring/palette/section_style.h"
@@ -56,6 +57,7 @@ inline void ResetEditor() {
     lv6::ResetPaletteObjectSection();
     lv6::ResetTipWindow();
     lv6::DisposeBackdropPictures();
+    lv6::ResetOutline();
     lv6::ResetSceneStrip();
     lv6::ResetWindowLayer();
     lv6::ResetScrollers();

@@ -52,6 +52,14 @@
 // (edit_sections_layers.png); what the test needs goes to
 // edit_sections.txt.
 //
+// With "outline", on a plain scenario of two unfolded sequences of two
+// screens each, with pictures: Windows > Outline (edit_outline.png), a
+// click on the second sequence's triangle (edit_outline_folded.png) and
+// another (edit_outline_unfolded.png), a
+// click on the Screen map tab (edit_outline_map.png) and a click on the
+// second screen's thumbnail, which the scene window then shows
+// (edit_outline_pick.png); what the test needs goes to edit_outline.txt.
+//
 // Past a generous deadline a picture is saved as it is and the run fails.
 // Exits 0 when every picture was saved and the editor ended by itself.
 
@@ -73,6 +81,9 @@
 
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/editor_main.h"
+#include "player/authoring/outline/nine_slice_frame.h"
+#include "player/authoring/outline/outline.h"
+#include "player/authoring/outline/screen_overview.h"
 #include "player/authoring/palette/icon_lists.h"
 #include "player/authoring/palette/palette.h"
 #include "player/authoring/palette/section_objects.h"
@@ -93,6 +104,7 @@
 #include "player/model/preferences.h"
 #include "player/model/rects.h"
 #include "player/model/scenario.h"
+#include "player/model/screens.h"
 #include "player/model/skin_controls.h"
 #include "player/shell/editor_frame.h"
 #include "player/shell/scene_strip.h"
@@ -1166,6 +1178,147 @@ void SectionsStep(SectionsTour& tour) {
     StepShots(tour, kSectionsShotNames, "edit_sections_", StartSectionsShot, ShowsSectionsShot, InfoAfterSectionsShot);
 }
 
+// --- The outline ---------------------------------------------------------------
+
+enum class OutlineShot { Rows, Folded, Unfolded, Map, Pick, Done };
+const char* const kOutlineShotNames[] = {"outline", "outline_folded", "outline_unfolded", "outline_map",
+                                         "outline_pick"};
+// The second sequence's row, below the first and its two screens.
+constexpr int kOutlineSecondSequenceRow = 3;
+// The screen the thumbnail click picks: the first sequence's second.
+constexpr std::uint16_t kOutlinePickedScreen = 2;
+
+struct OutlineTour : TourBase {
+    OutlineShot shot = OutlineShot::Rows;
+};
+
+tbx::HWND OutlineHandle() { return lv6::EditorFrame::HandleOf(lv6::WindowLayer.outlineWindow); }
+tbx::Rect OutlineClient() { return tbx::GetHostClientScreenRect(OutlineHandle()); }
+
+// A row's middle, well right of its name, on the screen.
+QPoint OutlineRowPoint(int row) {
+    const tbx::Rect client = OutlineClient();
+    return {client.left + 200, client.top + lv6::GetTabStripHeight() + 20 * row + 10};
+}
+
+// The thumbnail's top-left corner of a screen on page 1 (port
+// coordinates): the first point of its name and picture, 13 above it. The
+// window is narrow: one column, whose cells begin at x 15.
+bool OutlineThumbnail(std::uint16_t screenId, tbx::Point* at) {
+    tbx::Rect content;
+    lv6::GetOutlineContentRect(&content);
+    const auto holds = [screenId](int h, int v) {
+        return lv6::ScreenOverviewScreenAt(tbx::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)}) ==
+               screenId;
+    };
+    for (int v = content.top; v < content.bottom; ++v) {
+        if (!holds(30, v)) continue;
+        int h = 30;
+        while (h > content.left && holds(h - 1, v)) --h;
+        *at = tbx::Point{static_cast<std::int16_t>(v + 13), static_cast<std::int16_t>(h)};
+        return true;
+    }
+    return false;
+}
+
+// The frame picture's band colour: plain (left half) or highlighted.
+QRgb OutlineFrameRgb(bool highlighted) {
+    const lv6::Offscreen& frame = lv6::FramePicture;
+    if (!frame) return 0;
+    const tbx::Rect r = frame.world->portRect;
+    const int slice = (r.right - r.left) / 6;
+    return tbx::ReadPixel(frame.pixMap(), r.left + (highlighted ? 3 * slice : 0) + slice / 2, r.top + slice + 1) &
+           0xFFFFFF;
+}
+
+// Left of the thumbnail, inside the frame's band, on the screen.
+lv6test::Mark OutlineFrameMark(std::uint16_t screenId, bool highlighted) {
+    tbx::Point at{};
+    if (!OutlineThumbnail(screenId, &at)) return {0, 0, 0, 0, false};
+    const tbx::Rect client = OutlineClient();
+    return {client.left + at.h - 2, client.top + at.v + 20, OutlineFrameRgb(highlighted), 6, false};
+}
+
+void StartOutlineShot(OutlineTour& tour) {
+    const tbx::Rect client = OutlineClient();
+    switch (tour.shot) {
+        case OutlineShot::Rows: PostToFrame(tbx::WM_COMMAND, lv6::kMenuOutline); break;
+        case OutlineShot::Folded:
+        case OutlineShot::Unfolded: {
+            // The second sequence's triangle: window x 0 to 18.
+            const QPoint p = OutlineRowPoint(kOutlineSecondSequenceRow);
+            tour.input.Start(ClickAt(client.left + 8, p.y()));
+            break;
+        }
+        case OutlineShot::Map:
+            tour.input.Start(ClickAt(client.left + (client.right - client.left) * 3 / 4,
+                                     client.top + lv6::GetTabStripHeight() / 2));
+            break;
+        case OutlineShot::Pick: {
+            tbx::Point at{};
+            if (!OutlineThumbnail(kOutlinePickedScreen, &at)) {
+                std::fprintf(stderr, "the screen map shows no thumbnail of screen %d\n", kOutlinePickedScreen);
+                tour.failed = true;
+                break;
+            }
+            tour.input.Start(ClickAt(client.left + at.h + 20, client.top + at.v + 20));
+            break;
+        }
+        default: break;
+    }
+}
+
+bool ShowsOutlineShot(OutlineTour& tour) {
+    const QImage& screen = tour.rest.Last();
+    if (!lv6::OutlineWindowIsOpen() || !tour.input.Done()) return false;
+    const QRgb sequence = RgbOf(lv6::ThemeColor(30)), screenRow = RgbOf(lv6::ThemeColor(31));
+    const auto row = [](int k, QRgb rgb, bool absent = false) {
+        const QPoint p = OutlineRowPoint(k);
+        return lv6test::Mark{p.x(), p.y(), rgb, 6, absent};
+    };
+    switch (tour.shot) {
+        case OutlineShot::Rows:
+        case OutlineShot::Unfolded:
+            return lv6::OutlineItems.last == 5 &&
+                   lv6test::Shows(screen, {row(0, sequence), row(1, screenRow), row(3, sequence), row(4, screenRow),
+                                           row(5, screenRow), row(6, 0xFFFFFF)});
+        case OutlineShot::Folded:
+            return lv6::OutlineItems.last == 3 &&
+                   lv6test::Shows(screen, {row(2, screenRow), row(3, sequence), row(4, 0xFFFFFF)});
+        case OutlineShot::Map:
+            return lv6::SceneStrip.outlinePage == 1 &&
+                   lv6test::Shows(screen, {OutlineFrameMark(1, true), OutlineFrameMark(kOutlinePickedScreen, false)});
+        case OutlineShot::Pick:
+            return lv6::EditorScreenId == kOutlinePickedScreen &&
+                   lv6test::Shows(screen, {OutlineFrameMark(1, false), OutlineFrameMark(kOutlinePickedScreen, true)});
+        default: return false;
+    }
+}
+
+void InfoAfterOutlineShot(OutlineTour& tour) {
+    if (!lv6::OutlineWindowIsOpen()) return;
+    const std::string name = kOutlineShotNames[static_cast<int>(tour.shot)];
+    InfoRect(tour, name, OutlineClient());
+    Info(tour, name + "_state", {lv6::OutlineItems.last, lv6::SceneStrip.outlinePage, lv6::EditorScreenId,
+                                 lv6::GetTabStripHeight()});
+    if (tour.shot == OutlineShot::Rows)
+        tour.info << "outline_rgb " << Hex(RgbOf(lv6::ThemeColor(30))) << " " << Hex(RgbOf(lv6::ThemeColor(31))) << " "
+                  << Hex(OutlineFrameRgb(false)) << " " << Hex(OutlineFrameRgb(true)) << "\n";
+    if (tour.shot == OutlineShot::Map || tour.shot == OutlineShot::Pick) {
+        for (std::uint16_t id = 1; id <= 4; ++id) {
+            tbx::Point at{};
+            if (OutlineThumbnail(id, &at)) Info(tour, name + "_thumb" + std::to_string(id), {at.h, at.v});
+        }
+        const tbx::Rect scene = SceneClient();
+        Info(tour, name + "_scene", {scene.left, scene.top});
+    }
+    tour.info.flush();
+}
+
+void OutlineStep(OutlineTour& tour) {
+    StepShots(tour, kOutlineShotNames, "edit_", StartOutlineShot, ShowsOutlineShot, InfoAfterOutlineShot);
+}
+
 // No rulers, grid or guides over the objects, the model's undo on.
 bool WriteSectionsPreferences(const std::string& folder) {
     using namespace lv6::settings;
@@ -1184,10 +1337,10 @@ int main(int argc, char** argv) {
     using namespace edit_tour_main;
     const std::string mode = argc == 5 ? argv[4] : "";
     const bool touring = mode == "tour", tools = mode == "tools", palette = mode == "palette";
-    const bool sections = mode == "sections";
-    if (argc != 4 && !touring && !tools && !palette && !sections) {
+    const bool sections = mode == "sections", outline = mode == "outline";
+    if (argc != 4 && !touring && !tools && !palette && !sections && !outline) {
         std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>"
-                             " [tour|tools|palette|sections]\n");
+                             " [tour|tools|palette|sections|outline]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
@@ -1205,6 +1358,22 @@ int main(int argc, char** argv) {
         const int status = lv6::ProgramMainWithEditing({"--edit", argv[1]});
         lv6::SetEditorTurnHook(nullptr);
         constexpr int kShots = static_cast<int>(ToolsShot::Done);
+        std::printf("status %d, saved %d of %d\n", status, tour.saved, kShots);
+        return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
+    }
+    if (outline) {
+        if (!WriteToolsPreferences(preferences)) {
+            std::fprintf(stderr, "cannot write the preferences in %s\n", preferences.c_str());
+            return 1;
+        }
+        tbx::SetPreferencesFolderOverride(preferences);
+        OutlineTour tour;
+        tour.out = argv[2];
+        tour.info.open(tour.out + "/edit_outline.txt", std::ios::trunc);
+        lv6::SetEditorTurnHook([&tour] { OutlineStep(tour); });
+        const int status = lv6::ProgramMainWithEditing({"--edit", argv[1]});
+        lv6::SetEditorTurnHook(nullptr);
+        constexpr int kShots = static_cast<int>(OutlineShot::Done);
         std::printf("status %d, saved %d of %d\n", status, tour.saved, kShots);
         return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
     }
