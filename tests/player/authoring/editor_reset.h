@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "player/authoring/commands/backdrops.h"
+#include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/palette/icon_lists.h"
 #include "player/authoring/palette/palette.h"
@@ -54,6 +55,7 @@ inline void ResetEditor() {
     lv6::ResetPaletteObjectSection();
     lv6::ResetTipWindow();
     lv6::DisposeBackdropPictures();
+    lv6::ResetMediaBrowserWindow();
     lv6::ResetSceneStrip();
     lv6::ResetWindowLayer();
     lv6::ResetScrollers();
