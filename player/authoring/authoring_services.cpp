@@ -120,7 +120,12 @@ bool EditorAuthoringServices::IsMediaBrowserOpen() { return MediaBrowserWindowIs
 void EditorAuthoringServices::ResetMediaBrowserScroll() { lv6::ResetMediaBrowserScroll(); }
 void EditorAuthoringServices::InitMediaBrowser() { lv6::InitMediaBrowser(); }
 void EditorAuthoringServices::DisposeMediaBrowser() { lv6::DisposeMediaBrowser(); }
-void EditorAuthoringServices::MakeMediaThumbnail(std::uint16_t mediaId) { lv6::MakeMediaThumbnail(mediaId); }
+// The plain player gets these services too: without a browser window a
+// media's cell is rendered at its first drawing, never when it is added.
+void EditorAuthoringServices::MakeMediaThumbnail(std::uint16_t mediaId) {
+    if (MediaBrowserWindowIsOpen()) lv6::MakeMediaThumbnail(mediaId);
+    else lv6::ForgetMediaThumbnail(mediaId);
+}
 void EditorAuthoringServices::ScrollMediaBrowser(std::int32_t count, bool increased) {
     lv6::ScrollMediaBrowser(count, increased);
 }

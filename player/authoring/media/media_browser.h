@@ -34,7 +34,14 @@ extern std::int16_t MediaBrowserFirstRow;
 
 void InitMediaBrowser();
 void DisposeMediaBrowser();
+// Back to no thumbnail, no offscreen, an empty list and the first row.
+void ResetMediaBrowser();
+// Renders the media's cell into a free slot, after freeing any slot the id
+// held (ids are reused): nothing when the cache is full or has no offscreens.
 void MakeMediaThumbnail(std::uint16_t mediaId);
+// Frees the slot the id holds, so that its cell is rendered again on its
+// next drawing.
+void ForgetMediaThumbnail(std::uint16_t mediaId);
 void DrawMediaThumbnail(std::uint16_t mediaId, const Rect& rect);
 std::int16_t FindMediaThumbnail(std::uint16_t mediaId);
 std::int16_t FindFreeThumbnailSlot();
