@@ -1133,11 +1133,11 @@ TEST_F(PlayerEditTourSteps, TheMediaBrowserShowsThumbnailsThenRowsAndItsSelectio
             // Right of the name, inside the row's lines.
             const std::vector<int> band = {r[0] + 150, r[1] + 2, r[2] - 4, r[3] - 3};
             const int area = (band[2] - band[0]) * (band[3] - band[1]);
-            const int lit = count(image["select"], browser, band, rgb, 12);
+            const int lit = count(image["select"], browser, band, rgb, 0);
             if (i == 1) EXPECT_GT(lit, area / 2) << area;
             else EXPECT_EQ(lit, 0);
             // The list before the click had none.
-            EXPECT_EQ(count(image["list"], Ints("list_browser"), band, rgb, 12), 0);
+            EXPECT_EQ(count(image["list"], Ints("list_browser"), band, rgb, 0), 0);
         }
     }
     {
