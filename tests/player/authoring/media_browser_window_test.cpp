@@ -29,6 +29,7 @@
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/popup_menu.h"
+#include "player/toolbox/user.h"
 
 namespace media_browser_window_test {
 namespace {
@@ -71,7 +72,9 @@ protected:
         lv6::EditorCommand(lv6::kMenuMediaBrowser);
         Drain();
     }
-    static void Press(Point where, bool shift = false) {
+    void Press(Point where, bool shift = false) {
+        const Rect client = tbx::GetHostClientScreenRect(Handle());
+        user_.pointer = Point{static_cast<std::int16_t>(client.top + where.v), static_cast<std::int16_t>(client.left + where.h)};
         tbx::PostHostMessage(Handle(), tbx::WM_LBUTTONDOWN, shift ? 0x0005 : 0x0001, tbx::MakeLParam(where.h, where.v));
         Drain();
     }
@@ -121,6 +124,9 @@ protected:
             for (int h = r.left; h < r.right; ++h) out.push_back(palettefix::At(WindowLayer.mediaBrowserPort->pixMap, h, v));
         return out;
     }
+
+    palettefix::PaletteUser user_;
+    tbx::ScopedUserBackend useUser_{user_};
 };
 
 TEST_F(MediaBrowserWindowTest, TheMenuOpensAndClosesItWithItsBarsAndTheShownFlagFollows) {
@@ -383,16 +389,85 @@ TEST_F(MediaBrowserWindowTest, AFolderRowBecomesTheCurrentFolder) {
         int v;  // from the list's top
         std::int16_t current;
         std::vector<std::string> shown;
-    } steps[] = {{18 + 9, 1, {"bell"}}, {9, 0, {"sky"}}, {2 * 18 + 9, 0, {"sky"}}};
+        std::int32_t scroll;  // the cells' bar after the press
+    } steps[] = {{18 + 9, 1, {"bell"}, 0}, {9, 0, {"sky"}, 0}, {2 * 18 + 9, 0, {"sky"}, 4}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.v);
         ScrollDown();
         Press(Point{static_cast<std::int16_t>(list.top + s.v), static_cast<std::int16_t>(list.left + 40)});
         EXPECT_EQ(lv6::CurrentMediaFolderIndex(), s.current);
         EXPECT_EQ(lv6::MediaFolderListAt(static_cast<std::int16_t>(1 - s.current)).IsCurrent(), 0);
+        EXPECT_EQ(lv6::GetScrollerValue(lv6::SceneStrip.mediaBrowserBar), s.scroll);
         lv6::BuildMediaBrowserList();
         EXPECT_EQ(Shown(), s.shown);
     }
+}
+
+// The bars' lower arrows, held for two reads: the cells start two rows
+// down, and a folder row then names the folder two further down.
+TEST_F(MediaBrowserWindowTest, TheBarsScrollTheCellsAndTheFoldersAndAFolderRowFollowsTheScroll) {
+    for (int i = 0; i < 30; ++i) AddMedia(1, "media " + std::to_string(i));
+    for (int i = 0; i < 25; ++i) ASSERT_NE(lv6::AddMediaFolder(), nullptr);
+    for (std::int16_t i = 0; i < lv6::MediaFolderListCount(); ++i) lv6::MediaFolderListAt(i).SetIsCurrent(i == 0);
+    Open();
+    ASSERT_TRUE(lv6::MediaBrowserWindowIsOpen());
+    ASSERT_GT(lv6::GetScrollerMax(lv6::SceneStrip.mediaBrowserBar), 2);
+    ASSERT_GT(lv6::GetScrollerMax(lv6::SceneStrip.folderListBar), 2);
+    Rect cells;
+    lv6::GetMediaBrowserCellRect(&cells);
+    const Point firstCell{static_cast<std::int16_t>(cells.top + 5), static_cast<std::int16_t>(cells.left + 5)};
+    EXPECT_EQ(lv6::MediaBrowserEntryAt(firstCell), 0);
+
+    Rect bar;
+    lv6::GetMediaBrowserBarRect(&bar);
+    user_.held = 2;
+    user_.reads = 0;
+    Press(Point{static_cast<std::int16_t>(bar.bottom - 8), static_cast<std::int16_t>(bar.left + 8)});
+    const std::int32_t rows = lv6::GetScrollerValue(lv6::SceneStrip.mediaBrowserBar);
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(lv6::MediaBrowserFirstRow, rows);
+    EXPECT_EQ(lv6::MediaBrowserEntryAt(firstCell), rows);
+    // The press on the top row now selects that row's media.
+    Press(firstCell);
+    EXPECT_EQ(Selected(), std::vector<int>{rows});
+
+    lv6::GetMediaFolderBarRect(&bar);
+    user_.held = 2;
+    user_.reads = 0;
+    Press(Point{static_cast<std::int16_t>(bar.bottom - 8), static_cast<std::int16_t>(bar.left + 8)});
+    const std::int32_t folders = lv6::GetScrollerValue(lv6::SceneStrip.folderListBar);
+    EXPECT_GT(folders, 0);
+    Rect list;
+    lv6::GetMediaFolderListRect(&list);
+    Press(Point{static_cast<std::int16_t>(list.top + 18 + 9), static_cast<std::int16_t>(list.left + 30)});
+    EXPECT_EQ(lv6::CurrentMediaFolderIndex(), folders + 1);
+}
+
+// Sized by the person: the header takes two rows and the bars follow the
+// new edges.
+TEST_F(MediaBrowserWindowTest, ASizedWindowMovesItsBarsToTheNewEdges) {
+    for (int i = 0; i < 30; ++i) AddMedia(1, "media " + std::to_string(i));
+    Open();
+    ASSERT_TRUE(lv6::MediaBrowserWindowIsOpen());
+    ASSERT_EQ(lv6::GetMediaBrowserLayout(), 1);
+    const std::int32_t before = lv6::GetScrollerMax(lv6::SceneStrip.mediaBrowserBar);
+    frame.SizeWindow(WindowLayer.mediaBrowserWindow, 330, 200);
+    Drain();
+    EXPECT_EQ(lv6::GetMediaBrowserLayout(), 2);
+    const struct {
+        std::int16_t bar;
+        void (*place)(Rect*);
+    } bars[] = {{lv6::SceneStrip.mediaBrowserBar, lv6::GetMediaBrowserBarRect},
+                {lv6::SceneStrip.folderListBar, lv6::GetMediaFolderBarRect}};
+    const Rect port = lv6::GetPortBounds(WindowLayer.mediaBrowserPort);
+    for (const auto& b : bars) {
+        Rect expected;
+        b.place(&expected);
+        EXPECT_EQ(lv6::ScrollerTable[static_cast<std::size_t>(lv6::ScrollerIndexFromId(b.bar))].rect, expected);
+        EXPECT_EQ(expected.bottom, port.bottom);
+    }
+    // Fewer rows show: more to scroll.
+    EXPECT_GT(lv6::GetScrollerMax(lv6::SceneStrip.mediaBrowserBar), before);
 }
 
 }  // namespace
