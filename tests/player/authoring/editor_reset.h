@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "player/authoring/commands/backdrops.h"
+#include "player/authoring/media/media_browser.h"
 #include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/palette/icon_lists.h"
@@ -42,6 +43,7 @@ inline void ResetEditor() {
     lv6::ResetEditStage();
     lv6::ResetScreenThumbnails();
     lv6::ResetScreenMediaPalette();
+    lv6::ResetMediaBrowser();
     lv6::ResetStageText();
     lv6::ResetToolsWindow();
     lv6::ResetGuides();
