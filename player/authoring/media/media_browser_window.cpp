@@ -122,7 +122,7 @@ void DrawBrowserFolders() {
     DrawScroller(SceneStrip.folderListBar, kScrollerNoPart);
 }
 
-void Paint(tbx::HWND window) {
+void PaintBrowser(tbx::HWND window) {
     tbx::PaintInfo paint;
     tbx::BeginHostPaint(window, &paint);
     if (IsBrowserWindow(window) && WindowLayer.mediaBrowserPort) {
@@ -142,7 +142,7 @@ tbx::Point BrowserPointOf(tbx::LPARAM lParam) {
 tbx::LRESULT MediaBrowserWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
     const bool browser = IsBrowserWindow(window) && WindowLayer.mediaBrowserPort;
     switch (message) {
-        case tbx::WM_PAINT: Paint(window); return 0;
+        case tbx::WM_PAINT: PaintBrowser(window); return 0;
         case tbx::WM_LBUTTONDOWN:
         case tbx::WM_LBUTTONDBLCLK:
             if (browser) MediaBrowserPress(BrowserPointOf(lParam), (wParam & kBrowserMouseShift) != 0);
