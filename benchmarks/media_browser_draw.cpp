@@ -76,7 +76,8 @@ bool MakeMedia(std::vector<std::string>& files) {
             for (int h = 0; h < 160; ++h)
                 tbx::WritePixel(picture.pixels(), h, v,
                                 0xFF000000u | static_cast<std::uint32_t>((h + i) & 255) << 16 |
-                                    static_cast<std::uint32_t>((v * 2) & 255) << 8 | static_cast<std::uint32_t>(i & 255));
+                                    static_cast<std::uint32_t>((v * 2) & 255) << 8 |
+                                    static_cast<std::uint32_t>(i & 255));
         if (tbx::WriteImageFile(picture.pixels(), tbx::MakeRect(0, 0, 160, 120), path, tbx::ImageFileFormat::Png) !=
             tbx::noErr)
             return false;
@@ -145,7 +146,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kMedia; ++i) {
             const int left = area.left + (i % kColumns) * kCell;
             const int top = area.top + 1 + (i / kColumns) * kCell;
-            lv6::RenderMediaCell(tbx::MakeRect(left, top, left + kCell, top + kCell), static_cast<std::uint16_t>(i + 1));
+            lv6::RenderMediaCell(tbx::MakeRect(left, top, left + kCell, top + kCell),
+                                 static_cast<std::uint16_t>(i + 1));
         }
         renders.push_back(bench_timing::Ms(t));
     }

@@ -34,41 +34,41 @@ std::int16_t MediaBrowserFirstRow = 0;
 
 namespace {
 
-constexpr std::uint16_t kBrowserFreeId = 65535;
-constexpr int kBrowserRowHeight = 22;
-constexpr int kBrowserLabelHeight = 16;
-constexpr int kBrowserKeywordList = 109;
+constexpr std::uint16_t kCellsFreeId = 65535;
+constexpr int kCellsRowHeight = 22;
+constexpr int kCellsLabelHeight = 16;
+constexpr int kCellsKeywordList = 109;
 
-struct BrowserOffscreens {
+struct CellsOffscreens {
     Offscreen cell;
     Offscreen recording;
     Rect bounds{};
 };
-BrowserOffscreens g_browserCells;
+CellsOffscreens g_cellsOffscreens;
 
-bool BrowserCellsReady() { return g_browserCells.cell && g_browserCells.recording; }
+bool CellsOffscreensReady() { return g_cellsOffscreens.cell && g_cellsOffscreens.recording; }
 
-std::int16_t BrowserMode() { return PlayerSettings.Get(settings::MediaBrowserMode); }
-bool BrowserListMode() { return BrowserMode() == 1; }
+std::int16_t CellsMode() { return PlayerSettings.Get(settings::MediaBrowserMode); }
+bool CellsListMode() { return CellsMode() == 1; }
 
-bool BrowserShowsLabels() {
-    const std::int16_t mode = BrowserMode();
+bool CellsShowsLabels() {
+    const std::int16_t mode = CellsMode();
     if (mode == 3) return true;
     return mode == 2 && PlayerSettings.Get(settings::MediaCellSize) > 60;
 }
 
-bool BrowserShowsBadges() {
-    const std::int16_t mode = BrowserMode();
+bool CellsShowsBadges() {
+    const std::int16_t mode = CellsMode();
     if (mode == 3) return true;
     return mode == 2 && PlayerSettings.Get(settings::MediaCellSize) > 50;
 }
 
 // The dial has no icon of its own: it wears the slider's.
-std::int16_t BrowserKindIcon(std::uint16_t kind) {
+std::int16_t CellsKindIcon(std::uint16_t kind) {
     return static_cast<std::int16_t>(kind == kMediaDial ? 92 : 84 + kind);
 }
 
-bool BrowserKindShown(std::uint16_t kind) {
+bool CellsKindShown(std::uint16_t kind) {
     auto flag = [](std::size_t n) { return PlayerSettings.Get(settings::BrowseKinds, n) != 0; };
     switch (kind) {
         case kMediaImage:
@@ -89,27 +89,27 @@ bool BrowserKindShown(std::uint16_t kind) {
     }
 }
 
-std::int16_t BrowserLastMedia() {
+std::int16_t CellsLastMedia() {
     if (!HasMediaBlock()) return -1;
     return static_cast<std::int16_t>(std::min<int>(TheScenario.LastMediaIndex, kMediaThumbnailSlots - 1));
 }
 
-std::int16_t BrowserLastObject() {
+std::int16_t CellsLastObject() {
     return static_cast<std::int16_t>(std::min<int>(TheScenario.LastObjectIndex, ObjectListCount() - 1));
 }
 
 // Keywords 1 and 2 are texts of the message table; an absent line is empty
 // and an empty text must not pass for one (it would hide every media an
 // empty filter should show).
-bool BrowserIsKeywordLine(std::string_view text, std::int16_t line) {
+bool CellsIsKeywordLine(std::string_view text, std::int16_t line) {
     if (text.empty()) return false;
-    const std::string keyword = GetMessageText(line, kBrowserKeywordList);
+    const std::string keyword = GetMessageText(line, kCellsKeywordList);
     return !keyword.empty() && EqualTextNoCase(text, keyword);
 }
 
 // ASCII letters folded, every other byte signed, so that bytes above 127
 // come before all ASCII; a prefix comes first.
-int BrowserCompareNoCase(std::string_view a, std::string_view b) {
+int CellsCompareNoCase(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         auto fold = [](char c) {
@@ -123,36 +123,36 @@ int BrowserCompareNoCase(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-std::string BrowserTypeKey(std::int16_t mediaIndex) {
+std::string CellsTypeKey(std::int16_t mediaIndex) {
     std::string extension;
     if (!ExtensionFromFileType(MediaListAt(mediaIndex).FileType(), extension)) extension.clear();
     return extension;
 }
 
-Rect BrowserCellArea() {
+Rect CellsArea() {
     Rect area;
     GetMediaBrowserCellRect(&area);
     return area;
 }
 
-int BrowserColumns() { return LastMediaColumn() + 1; }
+int CellsColumns() { return LastMediaColumn() + 1; }
 
 // The drawing is skipped for a cell the clip leaves out (a scroll draws
 // one strip of the area).
-bool BrowserCellClippedOut(const Rect& cell, const Rect& clipBounds) {
+bool CellsClippedOut(const Rect& cell, const Rect& clipBounds) {
     Rect common;
     return !tbx::SectRect(cell, clipBounds, &common);
 }
 
-void DrawBrowserGridCell(const Rect& cell, std::uint16_t mediaId, std::int16_t mediaIndex) {
+void CellsDrawGridCell(const Rect& cell, std::uint16_t mediaId, std::int16_t mediaIndex) {
     DrawMediaThumbnail(mediaId, cell);
     if (mediaIndex < 0) return;
     const MediaRecord& media = MediaListAt(mediaIndex);
-    const bool labels = BrowserShowsLabels();
+    const bool labels = CellsShowsLabels();
     if (media.BrowserSelected()) {
         Rect frame = cell;
         if (labels) {
-            frame.bottom = static_cast<std::int16_t>(frame.bottom - kBrowserLabelHeight);
+            frame.bottom = static_cast<std::int16_t>(frame.bottom - kCellsLabelHeight);
             tbx::InsetRect(&frame, 2, 2);
         }
         tbx::PenSize(2, 2);
@@ -163,7 +163,7 @@ void DrawBrowserGridCell(const Rect& cell, std::uint16_t mediaId, std::int16_t m
         DrawHighlightOverlay(&frame);
     }
     if (labels) {
-        const Rect label = tbx::MakeRect(cell.left, cell.bottom - kBrowserLabelHeight, cell.right, cell.bottom);
+        const Rect label = tbx::MakeRect(cell.left, cell.bottom - kCellsLabelHeight, cell.right, cell.bottom);
         std::string name(media.Name());
         tbx::TextFont(tbx::applFont);
         tbx::TextSize(7);
@@ -173,7 +173,7 @@ void DrawBrowserGridCell(const Rect& cell, std::uint16_t mediaId, std::int16_t m
     }
 }
 
-void DrawBrowserListRow(const Rect& row, std::int16_t mediaIndex) {
+void CellsDrawListRow(const Rect& row, std::int16_t mediaIndex) {
     const MediaRecord& media = MediaListAt(mediaIndex);
     const int width = row.right - row.left;
     if (media.BrowserSelected()) {
@@ -185,7 +185,7 @@ void DrawBrowserListRow(const Rect& row, std::int16_t mediaIndex) {
         EraseToBackground(row);
     }
     const int iconRight = row.left + 22;
-    DrawSkinIconCentered(BrowserKindIcon(media.Kind()), tbx::MakeRect(row.left, row.top, iconRight, row.bottom));
+    DrawSkinIconCentered(CellsKindIcon(media.Kind()), tbx::MakeRect(row.left, row.top, iconRight, row.bottom));
     const int nameRight = width >= 280 ? iconRight + std::min(width / 3, 200) : row.right;
     Rect name = tbx::MakeRect(iconRight, row.top, nameRight, row.bottom);
     tbx::InsetRect(&name, 4, 2);
@@ -218,7 +218,7 @@ void DrawBrowserListRow(const Rect& row, std::int16_t mediaIndex) {
     tbx::ForeColor(tbx::blackColor);
 }
 
-void FreeBrowserSlot(MediaThumbnailSlot& slot) {
+void CellsFreeSlot(MediaThumbnailSlot& slot) {
     if (slot.picture) tbx::KillPicture(slot.picture);
     slot = MediaThumbnailSlot{};
 }
@@ -230,21 +230,21 @@ void FreeBrowserSlot(MediaThumbnailSlot& slot) {
 void InitMediaBrowser() {
     // A second start without a disposal in between must not leak.
     DisposeMediaBrowser();
-    g_browserCells.bounds = tbx::MakeRect(0, 0, MediaCellWidth(), MediaCellHeight());
-    const bool made = NewOffscreen(g_browserCells.cell, g_browserCells.bounds, TheScenario.DocumentDepth) &&
-                      NewOffscreen(g_browserCells.recording, g_browserCells.bounds, TheScenario.DocumentDepth);
+    g_cellsOffscreens.bounds = tbx::MakeRect(0, 0, MediaCellWidth(), MediaCellHeight());
+    const bool made = NewOffscreen(g_cellsOffscreens.cell, g_cellsOffscreens.bounds, TheScenario.DocumentDepth) &&
+                      NewOffscreen(g_cellsOffscreens.recording, g_cellsOffscreens.bounds, TheScenario.DocumentDepth);
     if (!made) {
         SystemBeep();
-        DisposeOffscreen(g_browserCells.cell);
-        DisposeOffscreen(g_browserCells.recording);
+        DisposeOffscreen(g_cellsOffscreens.cell);
+        DisposeOffscreen(g_cellsOffscreens.recording);
     }
 }
 
 void DisposeMediaBrowser() {
-    for (MediaThumbnailSlot& slot : MediaThumbnailCache) FreeBrowserSlot(slot);
-    DisposeOffscreen(g_browserCells.cell);
-    DisposeOffscreen(g_browserCells.recording);
-    g_browserCells.bounds = Rect{};
+    for (MediaThumbnailSlot& slot : MediaThumbnailCache) CellsFreeSlot(slot);
+    DisposeOffscreen(g_cellsOffscreens.cell);
+    DisposeOffscreen(g_cellsOffscreens.recording);
+    g_cellsOffscreens.bounds = Rect{};
 }
 
 void ResetMediaBrowser() {
@@ -254,36 +254,36 @@ void ResetMediaBrowser() {
 }
 
 void ForgetMediaThumbnail(std::uint16_t mediaId) {
-    if (mediaId == kBrowserFreeId) return;
+    if (mediaId == kCellsFreeId) return;
     for (MediaThumbnailSlot& slot : MediaThumbnailCache)
-        if (slot.mediaId == mediaId) FreeBrowserSlot(slot);
+        if (slot.mediaId == mediaId) CellsFreeSlot(slot);
 }
 
 void MakeMediaThumbnail(std::uint16_t mediaId) {
-    if (mediaId == kBrowserFreeId) return;
+    if (mediaId == kCellsFreeId) return;
     // Ids are reused (the lowest free one): a deleted media's picture would
     // otherwise stand for the new one.
     ForgetMediaThumbnail(mediaId);
-    if (!BrowserCellsReady()) return;
+    if (!CellsOffscreensReady()) return;
     const std::int16_t free = FindFreeThumbnailSlot();
     if (free < 0) return;
-    const Rect bounds = g_browserCells.bounds;
+    const Rect bounds = g_cellsOffscreens.bounds;
 
     tbx::GWorldPtr keptWorld = nullptr;
     tbx::GDHandle keptDevice = nullptr;
     tbx::GetGWorld(&keptWorld, &keptDevice);
-    tbx::SetGWorld(g_browserCells.cell.world, nullptr);
+    tbx::SetGWorld(g_cellsOffscreens.cell.world, nullptr);
     RenderMediaCell(bounds, mediaId);
 
-    tbx::SetGWorld(g_browserCells.recording.world, nullptr);
+    tbx::SetGWorld(g_cellsOffscreens.recording.world, nullptr);
     tbx::PicHandle picture = tbx::OpenPicture(&bounds);
     if (picture) {
         MediaThumbnailSlot& slot = MediaThumbnailCache[static_cast<std::size_t>(free)];
         slot.mediaId = mediaId;
         slot.picture = picture;
         tbx::ClipRect(bounds);
-        tbx::CopyBits(g_browserCells.cell.pixMap(), g_browserCells.recording.pixMap(), &bounds, &bounds, tbx::srcCopy,
-                      nullptr);
+        tbx::CopyBits(g_cellsOffscreens.cell.pixMap(), g_cellsOffscreens.recording.pixMap(), &bounds, &bounds,
+                      tbx::srcCopy, nullptr);
         tbx::ClosePicture();
         ResetClip();
     }
@@ -291,7 +291,7 @@ void MakeMediaThumbnail(std::uint16_t mediaId) {
 }
 
 void DrawMediaThumbnail(std::uint16_t mediaId, const Rect& rect) {
-    if (mediaId == kBrowserFreeId) return;
+    if (mediaId == kCellsFreeId) return;
     std::int16_t slot = FindMediaThumbnail(mediaId);
     if (slot < 0) {
         MakeMediaThumbnail(mediaId);
@@ -310,16 +310,16 @@ std::int16_t FindMediaThumbnail(std::uint16_t mediaId) {
 
 std::int16_t FindFreeThumbnailSlot() {
     for (std::size_t i = 0; i < MediaThumbnailCache.size(); ++i)
-        if (MediaThumbnailCache[i].mediaId == kBrowserFreeId && !MediaThumbnailCache[i].picture)
+        if (MediaThumbnailCache[i].mediaId == kCellsFreeId && !MediaThumbnailCache[i].picture)
             return static_cast<std::int16_t>(i);
     return -1;
 }
 
 void RenderMediaCell(const Rect& cell, std::uint16_t mediaId) {
     const std::int16_t mediaIndex = MediaIndexFromId(mediaId);
-    const bool labels = BrowserShowsLabels();
+    const bool labels = CellsShowsLabels();
     Rect r = cell;
-    if (labels) r.bottom = static_cast<std::int16_t>(r.bottom - kBrowserLabelHeight);
+    if (labels) r.bottom = static_cast<std::int16_t>(r.bottom - kCellsLabelHeight);
     tbx::EraseRect(&r);
     tbx::BackColor(tbx::whiteColor);
     tbx::InsetRect(&r, 2, 2);
@@ -329,13 +329,13 @@ void RenderMediaCell(const Rect& cell, std::uint16_t mediaId) {
     tbx::ForeColor(tbx::blackColor);
     tbx::InsetRect(&r, 1, 1);
     if (mediaIndex >= 0) DrawMediaPreview(mediaIndex, r);
-    if (BrowserListMode()) return;
+    if (CellsListMode()) return;
     if (labels) {
-        const Rect label = tbx::MakeRect(cell.left, cell.bottom - kBrowserLabelHeight, cell.right, cell.bottom);
+        const Rect label = tbx::MakeRect(cell.left, cell.bottom - kCellsLabelHeight, cell.right, cell.bottom);
         tbx::EraseRect(&label);
         tbx::BackColor(tbx::whiteColor);
     }
-    if (BrowserShowsBadges()) {
+    if (CellsShowsBadges()) {
         const Rect badge = tbx::MakeRect(cell.left + 2, cell.top + 2, cell.left + 20, cell.top + 20);
         const RGBColor back = ThemeColor(7);
         tbx::RGBBackColor(&back);
@@ -343,26 +343,26 @@ void RenderMediaCell(const Rect& cell, std::uint16_t mediaId) {
         tbx::ForeColor(tbx::blackColor);
         tbx::BackColor(tbx::whiteColor);
         tbx::FrameRect(&badge);
-        if (mediaIndex >= 0) DrawSkinIconCentered(BrowserKindIcon(MediaListAt(mediaIndex).Kind()), badge);
+        if (mediaIndex >= 0) DrawSkinIconCentered(CellsKindIcon(MediaListAt(mediaIndex).Kind()), badge);
     }
 }
 
 // --- The list ---------------------------------------------------------------------
 
 bool IsMediaFilterKeyword(std::string_view text) {
-    if (BrowserIsKeywordLine(text, 1) || BrowserIsKeywordLine(text, 2)) return true;
-    return BrowserCompareNoCase(text, "!*") == 0 || BrowserCompareNoCase(text, "!.*") == 0;
+    if (CellsIsKeywordLine(text, 1) || CellsIsKeywordLine(text, 2)) return true;
+    return CellsCompareNoCase(text, "!*") == 0 || CellsCompareNoCase(text, "!.*") == 0;
 }
 
 bool MatchMediaFilterKeyword(std::string_view keyword, std::int16_t mediaIndex) {
-    if (BrowserIsKeywordLine(keyword, 1)) {
+    if (CellsIsKeywordLine(keyword, 1)) {
         const std::uint16_t id = MediaListAt(mediaIndex).Id();
-        const std::int16_t lastObject = BrowserLastObject();
+        const std::int16_t lastObject = CellsLastObject();
         for (std::int16_t i = 0; i <= lastObject; ++i)
             if (ObjectListAt(i).MediaId() == id && IsObjectOnScreen(i, TheScenario.CurrentScreenId)) return true;
         return false;
     }
-    if (BrowserIsKeywordLine(keyword, 2)) return !IsMediaInUse(mediaIndex);
+    if (CellsIsKeywordLine(keyword, 2)) return !IsMediaInUse(mediaIndex);
     return true;
 }
 
@@ -373,10 +373,10 @@ void BuildMediaBrowserList() {
     std::string foldedFilter = filter;
     FoldUpperCase(foldedFilter);
     const std::int16_t folder = CurrentMediaFolderIndex();
-    const std::int16_t lastMedia = BrowserLastMedia();
+    const std::int16_t lastMedia = CellsLastMedia();
     for (std::int16_t i = 0; i <= lastMedia; ++i) {
         const MediaRecord& media = MediaListAt(i);
-        if (!BrowserKindShown(media.Kind())) continue;
+        if (!CellsKindShown(media.Kind())) continue;
         if (keyword) {
             if (!MatchMediaFilterKeyword(filter, i)) continue;
         } else if (!foldedFilter.empty()) {
@@ -388,8 +388,8 @@ void BuildMediaBrowserList() {
         ++MediaBrowserList.last;
         MediaBrowserList.ids[static_cast<std::size_t>(MediaBrowserList.last)] = media.Id();
     }
-    if (BrowserCompareNoCase(filter, "!*") == 0) SortMediaByName();
-    else if (BrowserCompareNoCase(filter, "!.*") == 0) SortMediaByType();
+    if (CellsCompareNoCase(filter, "!*") == 0) SortMediaByName();
+    else if (CellsCompareNoCase(filter, "!.*") == 0) SortMediaByType();
 }
 
 void SortMediaByName() {
@@ -404,20 +404,20 @@ int CompareMediaNames(const void* a, const void* b) {
     const std::int16_t x = MediaIndexFromId(*static_cast<const std::uint16_t*>(a));
     const std::int16_t y = MediaIndexFromId(*static_cast<const std::uint16_t*>(b));
     if (x < 0 || y < 0) return 0;
-    return BrowserCompareNoCase(MediaListAt(x).Name(), MediaListAt(y).Name());
+    return CellsCompareNoCase(MediaListAt(x).Name(), MediaListAt(y).Name());
 }
 
 int CompareMediaTypes(const void* a, const void* b) {
     const std::int16_t x = MediaIndexFromId(*static_cast<const std::uint16_t*>(a));
     const std::int16_t y = MediaIndexFromId(*static_cast<const std::uint16_t*>(b));
     if (x < 0 || y < 0) return 0;
-    return BrowserCompareNoCase(BrowserTypeKey(x), BrowserTypeKey(y));
+    return CellsCompareNoCase(CellsTypeKey(x), CellsTypeKey(y));
 }
 
 // --- Layout -----------------------------------------------------------------------
 
 std::int16_t MediaCellWidth() {
-    switch (BrowserMode()) {
+    switch (CellsMode()) {
         case 1: return 20;
         case 2: return PlayerSettings.Get(settings::MediaCellSize);
         case 3: return 70;
@@ -426,8 +426,8 @@ std::int16_t MediaCellWidth() {
 }
 
 std::int16_t MediaCellHeight() {
-    switch (BrowserMode()) {
-        case 1: return kBrowserRowHeight;
+    switch (CellsMode()) {
+        case 1: return kCellsRowHeight;
         case 2: return PlayerSettings.Get(settings::MediaCellSize);
         case 3: return 86;
         default: return 80;
@@ -435,26 +435,26 @@ std::int16_t MediaCellHeight() {
 }
 
 std::int16_t LastMediaColumn() {
-    if (BrowserListMode()) return 0;
+    if (CellsListMode()) return 0;
     const int w = MediaCellWidth();
     if (w <= 0) return -1;
-    const Rect area = BrowserCellArea();
+    const Rect area = CellsArea();
     return static_cast<std::int16_t>((area.right - area.left) / w - 1);
 }
 
 std::int16_t VisibleMediaRows() {
     const int h = MediaCellHeight();
     if (h <= 0) return 0;
-    const Rect area = BrowserCellArea();
+    const Rect area = CellsArea();
     return static_cast<std::int16_t>(std::max(0, (area.bottom - area.top) / h));
 }
 
 void GetMediaCellRect(std::int16_t row, std::int16_t column, Rect* rect) {
     if (!rect) return;
-    const Rect area = BrowserCellArea();
-    if (BrowserListMode()) {
-        const int top = area.top + 1 + kBrowserRowHeight * row;
-        *rect = tbx::MakeRect(area.left, top, area.right, top + kBrowserRowHeight);
+    const Rect area = CellsArea();
+    if (CellsListMode()) {
+        const int top = area.top + 1 + kCellsRowHeight * row;
+        *rect = tbx::MakeRect(area.left, top, area.right, top + kCellsRowHeight);
         return;
     }
     const int w = MediaCellWidth();
@@ -466,8 +466,8 @@ void GetMediaCellRect(std::int16_t row, std::int16_t column, Rect* rect) {
 
 std::int16_t LastMediaRow() {
     BuildMediaBrowserList();
-    if (BrowserListMode()) return MediaBrowserList.last;
-    const int columns = BrowserColumns();
+    if (CellsListMode()) return MediaBrowserList.last;
+    const int columns = CellsColumns();
     if (columns <= 0 || MediaBrowserList.last < 0) return 0;
     return static_cast<std::int16_t>(MediaBrowserList.last / columns);
 }
@@ -478,18 +478,18 @@ void DrawMediaCell(const Rect& cell, std::int16_t listIndex) {
     if (listIndex < 0 || listIndex > MediaBrowserList.last) return;
     const std::uint16_t mediaId = MediaBrowserList.ids[static_cast<std::size_t>(listIndex)];
     const std::int16_t mediaIndex = MediaIndexFromId(mediaId);
-    if (BrowserListMode()) {
-        if (mediaIndex >= 0) DrawBrowserListRow(cell, mediaIndex);
+    if (CellsListMode()) {
+        if (mediaIndex >= 0) CellsDrawListRow(cell, mediaIndex);
         return;
     }
-    DrawBrowserGridCell(cell, mediaId, mediaIndex);
+    CellsDrawGridCell(cell, mediaId, mediaIndex);
 }
 
 void DrawMediaBrowserList() {
     BuildMediaBrowserList();
     const int rows = VisibleMediaRows();
     const int lastColumn = LastMediaColumn();
-    const Rect area = BrowserCellArea();
+    const Rect area = CellsArea();
     EraseToBackground(area);
     std::int16_t value = 0;
     GetMediaBrowserScroll(nullptr, nullptr, &value);
@@ -509,7 +509,7 @@ void DrawMediaBrowserList() {
             if (index > MediaBrowserList.last) break;
             Rect cell;
             GetMediaCellRect(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c), &cell);
-            if (BrowserCellClippedOut(cell, clipBounds)) continue;
+            if (CellsClippedOut(cell, clipBounds)) continue;
             DrawMediaCell(cell, static_cast<std::int16_t>(index));
         }
     }
@@ -522,13 +522,13 @@ void ResetMediaBrowserScroll() {
     if (maximum < 0) maximum = 0;
     if (MediaBrowserFirstRow > maximum) MediaBrowserFirstRow = static_cast<std::int16_t>(maximum);
     SetMediaBrowserScroll(0, maximum, MediaBrowserFirstRow);
-    InvalidateMediaBrowserRect(BrowserCellArea(), false, true);
+    InvalidateMediaBrowserRect(CellsArea(), false, true);
 }
 
 void ScrollMediaBrowser(std::int32_t rows, bool towardEnd) {
     const int move = rows * MediaCellHeight();
     if (move <= 0) return;
-    const Rect area = BrowserCellArea();
+    const Rect area = CellsArea();
     Rect strip = area;
     if (towardEnd) strip.top = static_cast<std::int16_t>(std::max<int>(area.top, area.bottom - move));
     else strip.bottom = static_cast<std::int16_t>(std::min<int>(area.bottom, area.top + move));
@@ -549,14 +549,14 @@ void ScrollMediaBrowser(std::int32_t rows, bool towardEnd) {
 }
 
 std::int16_t MediaBrowserEntryAt(Point where) {
-    const Rect area = BrowserCellArea();
+    const Rect area = CellsArea();
     if (!tbx::PtInRect(where, area) || where.v < area.top + 1) return -1;
     const int lastColumn = LastMediaColumn();
     if (lastColumn < 0) return -1;
     const int w = MediaCellWidth();
     const int h = MediaCellHeight();
     const int row = (where.v - area.top - 1) / h;
-    const int column = BrowserListMode() ? 0 : (where.h - area.left) / w;
+    const int column = CellsListMode() ? 0 : (where.h - area.left) / w;
     if (column > lastColumn) return -1;
     BuildMediaBrowserList();
     const int index = (std::max<int>(MediaBrowserFirstRow, 0) + row) * (lastColumn + 1) + column;

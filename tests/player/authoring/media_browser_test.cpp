@@ -111,8 +111,9 @@ protected:
     // An image media of 40 × 40 in one colour, its file written here.
     std::int16_t AddPicture(std::uint16_t id, std::uint32_t colour, const std::string& name = "Pic") {
         const std::int16_t index = AddMedia(id, lv6::kMediaImage, name, lv6::FourCharCode("PNGf"));
-        const std::string path = drawfix::WritePicture(dir, "p" + std::to_string(id) + "_" + std::to_string(colour) + ".png",
-                                                       40, 40, [colour](int, int) { return colour; });
+        const std::string path =
+            drawfix::WritePicture(dir, "p" + std::to_string(id) + "_" + std::to_string(colour) + ".png", 40, 40,
+                                  [colour](int, int) { return colour; });
         tbx::FSSpec spec;
         EXPECT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
         lv6::SetMediaFileSpec(index, spec);
@@ -123,7 +124,8 @@ protected:
         lv6::BuildMediaBrowserList();
         std::vector<std::string> names;
         for (int i = 0; i <= MediaBrowserList.last; ++i)
-            names.emplace_back(lv6::MediaListAt(lv6::MediaIndexFromId(MediaBrowserList.ids[static_cast<std::size_t>(i)])).Name());
+            names.emplace_back(
+                lv6::MediaListAt(lv6::MediaIndexFromId(MediaBrowserList.ids[static_cast<std::size_t>(i)])).Name());
         return names;
     }
     static void SetFilter(const std::string& filter) { PlayerSettings.Set(settings::MediaBrowserFilter, filter); }
@@ -196,11 +198,13 @@ TEST_F(MediaBrowserTest, EachKindFollowsItsOwnFlag) {
     // The flag that shows each kind: 0-7 the eight kind flags, 8 the plain
     // texts' own, -1 none.
     const int flagOfKind[16] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 0, 0, 8, 1, -1};
-    for (std::uint16_t kind = 0; kind < 16; ++kind) AddMedia(static_cast<std::uint16_t>(kind + 1), kind, "K" + std::to_string(kind));
+    for (std::uint16_t kind = 0; kind < 16; ++kind)
+        AddMedia(static_cast<std::uint16_t>(kind + 1), kind, "K" + std::to_string(kind));
     auto shownKinds = []() {
         std::vector<int> kinds;
         lv6::BuildMediaBrowserList();
-        for (int i = 0; i <= MediaBrowserList.last; ++i) kinds.push_back(MediaBrowserList.ids[static_cast<std::size_t>(i)] - 1);
+        for (int i = 0; i <= MediaBrowserList.last; ++i)
+            kinds.push_back(MediaBrowserList.ids[static_cast<std::size_t>(i)] - 1);
         return kinds;
     };
     EXPECT_EQ(shownKinds(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14}));
@@ -240,8 +244,8 @@ TEST_F(MediaBrowserTest, SortsFoldOnlyAsciiAndPutHighBytesAndPrefixesFirst) {
         std::vector<std::string> shown;
     };
     for (const Case& c : {Case{"!*", {"\xE9t\xE9", "alp", "Alpha", "ALPHA2", "beta"}},
-                          Case{"!.*", {"\xE9t\xE9", "ALPHA2", "alp", "Alpha", "beta"}},
-                          Case{"!.", {}}, Case{"", {"beta", "Alpha", "\xE9t\xE9", "alp", "ALPHA2"}}}) {
+                          Case{"!.*", {"\xE9t\xE9", "ALPHA2", "alp", "Alpha", "beta"}}, Case{"!.", {}},
+                          Case{"", {"beta", "Alpha", "\xE9t\xE9", "alp", "ALPHA2"}}}) {
         SetFilter(c.filter);
         std::vector<std::string> shown = ShownNames();
         if (std::string(c.filter) == "!.*") {
@@ -261,9 +265,10 @@ TEST_F(MediaBrowserTest, KeywordsComeFromTheMessagesInAnyCaseAndAccents) {
         bool keyword;
     };
     // The table's file is UTF-8; the texts compared are Windows-1252.
-    for (const Case& c : {Case{"!unused", "!UNUSED", true}, Case{"!unused", "!Unused", true},
-                          Case{"!inutilis\xC3\xA9", "!INUTILISE", true}, Case{"!inutilis\xC3\xA9", "!inutilis\xE8", true},
-                          Case{"!unused", "!unuse", false}, Case{"!unused", "unused", false}}) {
+    for (const Case& c :
+         {Case{"!unused", "!UNUSED", true}, Case{"!unused", "!Unused", true},
+          Case{"!inutilis\xC3\xA9", "!INUTILISE", true}, Case{"!inutilis\xC3\xA9", "!inutilis\xE8", true},
+          Case{"!unused", "!unuse", false}, Case{"!unused", "unused", false}}) {
         ASSERT_TRUE(lv6::LoadMessageTableText(std::string("@ 109\n1: !screen\n2: ") + c.line2 + "\n"));
         EXPECT_EQ(lv6::IsMediaFilterKeyword(c.filter), c.keyword) << c.line2 << " / " << c.filter;
     }
@@ -324,21 +329,29 @@ TEST_F(MediaBrowserTest, TheModeGivesTheCellSize) {
 
 TEST_F(MediaBrowserTest, GridColumnsRowsAndCellRectangles) {
     for (std::uint16_t id = 1; id <= 7; ++id) AddMedia(id, lv6::kMediaImage, "M" + std::to_string(id));
+    lv6::InitMediaBrowser();
     struct Case {
         int width, height;
         std::int16_t lastColumn, visibleRows, lastRow;
     };
     // Cells of 40: exactly one cell wide, narrower, three and a bit across.
-    for (const Case& c : {Case{40, 100, 0, 2, 6}, Case{39, 100, -1, 2, 0}, Case{130, 79, 2, 1, 2}, Case{120, 80, 2, 2, 2}}) {
+    for (const Case& c :
+         {Case{40, 100, 0, 2, 6}, Case{39, 100, -1, 2, 0}, Case{130, 79, 2, 1, 2}, Case{120, 80, 2, 2, 2}}) {
         OpenBrowser(c.width, c.height);
         EXPECT_EQ(lv6::LastMediaColumn(), c.lastColumn) << c.width;
         EXPECT_EQ(lv6::VisibleMediaRows(), c.visibleRows) << c.width;
         EXPECT_EQ(lv6::LastMediaRow(), c.lastRow) << c.width;
+        // The cells' frames are drawn only when a cell fits across.
+        lv6::DrawMediaBrowserList();
+        const Rect a = Area();
+        const int all = (a.right - a.left) * (a.bottom - a.top);
+        EXPECT_EQ(all - CountNot(ThemeColour(6), a) > 0, c.lastColumn >= 0) << c.width;
     }
     Rect cell;
     lv6::GetMediaCellRect(2, 1, &cell);
     const Rect a = Area();
-    EXPECT_EQ(windowfix::RectText(cell), windowfix::RectText(MakeRect(a.left + 40, a.top + 81, a.left + 80, a.top + 121)));
+    EXPECT_EQ(windowfix::RectText(cell),
+              windowfix::RectText(MakeRect(a.left + 40, a.top + 81, a.left + 80, a.top + 121)));
     PlayerSettings.Set(settings::MediaBrowserMode, std::int16_t{1});
     lv6::GetMediaCellRect(2, 0, &cell);
     EXPECT_EQ(windowfix::RectText(cell), windowfix::RectText(MakeRect(a.left, a.top + 45, a.right, a.top + 67)));
@@ -362,6 +375,15 @@ TEST_F(MediaBrowserTest, APointFindsTheEntryOfItsCell) {
                   c.entry)
             << c.h << "," << c.v << " from row " << c.firstRow;
     }
+    // A list: one row of the area's width per media.
+    PlayerSettings.Set(settings::MediaBrowserMode, std::int16_t{1});
+    lv6::MediaBrowserFirstRow = 1;
+    EXPECT_EQ(lv6::MediaBrowserEntryAt(
+                  tbx::Point{static_cast<std::int16_t>(a.top + 23), static_cast<std::int16_t>(a.right - 1)}),
+              2);
+    EXPECT_EQ(
+        lv6::MediaBrowserEntryAt(tbx::Point{static_cast<std::int16_t>(a.top + 22), static_cast<std::int16_t>(a.left)}),
+        1);
 }
 
 TEST_F(MediaBrowserTest, TheScrollRangeIsClampedAndTheCellsRepainted) {
@@ -505,7 +527,9 @@ TEST_F(MediaBrowserTest, ARowShowsItsKindIconAndASelectedBackground) {
         int icon;
         bool selected;
     };
-    const Case cases[] = {{lv6::kMediaSound, 87, false}, {lv6::kMediaDial, 92, true}, {lv6::kMediaSlider, 92, false},
+    const Case cases[] = {{lv6::kMediaSound, 87, false},
+                          {lv6::kMediaDial, 92, true},
+                          {lv6::kMediaSlider, 92, false},
                           {lv6::kMediaDatabase, 98, true}};
     std::uint16_t id = 1;
     for (const Case& c : cases) {
@@ -539,8 +563,8 @@ TEST_F(MediaBrowserTest, ScrollingMovesTheAreaAndDrawsOnlyTheUncoveredStrip) {
         windows.calls.clear();
         const int depth = lv6::ClipStackDepth();
         lv6::ScrollMediaBrowser(3, c.towardEnd);
-        EXPECT_EQ(windows.calls, std::vector<std::string>{"scroll 8 " + windowfix::RectText(a) + " by 0," +
-                                                          std::to_string(c.dv)});
+        EXPECT_EQ(windows.calls,
+                  std::vector<std::string>{"scroll 8 " + windowfix::RectText(a) + " by 0," + std::to_string(c.dv)});
         EXPECT_EQ(lv6::ClipStackDepth(), depth);
         // The recording frame moves no pixel: what is not the strip keeps the
         // marker, the strip is all drawn.
