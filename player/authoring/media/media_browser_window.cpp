@@ -407,6 +407,8 @@ void GetMediaFolderBarRect(Rect* rect) {
 
 void DrawMediaBrowserWindow() {
     if (!WindowLayer.mediaBrowserPort) return;
+    // Folders may have come or gone since the bars were placed.
+    PlaceBrowserBars();
     tbx::ScopedPort kept(WindowLayer.mediaBrowserPort);
     SaveDrawingState();
     EraseToBackground(BrowserBounds());

@@ -431,6 +431,14 @@ TEST_F(MediaBrowserWindowTest, TheBarsScrollTheCellsAndTheFoldersAndAFolderRowFo
     Press(firstCell);
     EXPECT_EQ(Selected(), std::vector<int>{rows});
 
+    // Folders made while the window is open reach the folder bar's range
+    // at its next drawing.
+    const std::int32_t most = lv6::GetScrollerMax(lv6::SceneStrip.folderListBar);
+    for (int i = 0; i < 3; ++i) ASSERT_NE(lv6::AddMediaFolder(), nullptr);
+    lv6::DrawMediaBrowserWindow();
+    EXPECT_EQ(lv6::GetScrollerMax(lv6::SceneStrip.folderListBar), most + 3);
+    for (std::int16_t i = 0; i < lv6::MediaFolderListCount(); ++i) lv6::MediaFolderListAt(i).SetIsCurrent(i == 0);
+
     lv6::GetMediaFolderBarRect(&bar);
     user_.held = 2;
     user_.reads = 0;
