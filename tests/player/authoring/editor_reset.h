@@ -7,6 +7,7 @@
 
 #include "player/authoring/commands/backdrops.h"
 #include "player/authoring/media/media_browser.h"
+#include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/outline/outline.h"
 #include "player/authoring/palette/icon_lists.h"
@@ -58,6 +59,7 @@ inline void ResetEditor() {
     lv6::ResetTipWindow();
     lv6::DisposeBackdropPictures();
     lv6::ResetOutline();
+    lv6::ResetMediaBrowserWindow();
     lv6::ResetSceneStrip();
     lv6::ResetWindowLayer();
     lv6::ResetScrollers();

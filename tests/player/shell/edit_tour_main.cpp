@@ -1,4 +1,4 @@
-// player_edit_tour <scenario> <output folder> <screen colour, hex RRGGBB> [tour]
+// player_edit_tour <scenario> <output folder> <screen colour, hex RRGGBB> [mode]
 // LV6Player's editing mode (ProgramMainWithEditing with "--edit") in a real
 // window on a virtual X display, on a plain scenario. Once the scene window
 // shows the screen's colour where the scene's corner lies and the screen
@@ -60,6 +60,15 @@
 // second screen's thumbnail, which the scene window then shows
 // (edit_outline_pick.png); what the test needs goes to edit_outline.txt.
 //
+// With "browser", on a plain scenario of picture media: Windows > Media
+// browser showing them as a grid of thumbnails (edit_browser_grid.png),
+// its mode popup pressed and its list mode chosen as a person does
+// (edit_browser_list.png), a click on the second row selecting its media
+// (edit_browser_select.png), Windows > Inspector palette with every
+// section closed (edit_browser_palette.png) and section 2 opened by its
+// header, showing the selected media (edit_browser_media.png); what the
+// test needs goes to edit_browser.txt.
+//
 // Past a generous deadline a picture is saved as it is and the run fails.
 // Exits 0 when every picture was saved and the editor ended by itself.
 
@@ -81,11 +90,14 @@
 
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/editor_main.h"
+#include "player/authoring/media/media_browser.h"
+#include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/outline/nine_slice_frame.h"
 #include "player/authoring/outline/outline.h"
 #include "player/authoring/outline/screen_overview.h"
 #include "player/authoring/palette/icon_lists.h"
 #include "player/authoring/palette/palette.h"
+#include "player/authoring/palette/section_media.h"
 #include "player/authoring/palette/section_objects.h"
 #include "player/authoring/palette/section_screen.h"
 #include "player/authoring/palette/section_style.h"
@@ -97,6 +109,7 @@
 #include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/tools_window.h"
 #include "player/model/interface_resources.h"
+#include "player/model/media_records.h"
 #include "player/model/message_table.h"
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
@@ -1330,6 +1343,135 @@ bool WriteSectionsPreferences(const std::string& folder) {
     return SavePreferences(folder);
 }
 
+// --- The media browser ---------------------------------------------------------
+
+enum class BrowserShot { Grid, List, Select, Palette, Media, Done };
+const char* const kBrowserShotNames[] = {"grid", "list", "select", "palette", "media"};
+// The media the click selects, by its list entry.
+constexpr int kBrowserPicked = 1;
+constexpr std::int16_t kBrowserPaletteSection = 2;
+
+struct BrowserTour : TourBase {
+    BrowserShot shot = BrowserShot::Grid;
+    PopupAnswer popup;
+};
+
+tbx::HWND BrowserHandle() { return lv6::EditorFrame::HandleOf(lv6::WindowLayer.mediaBrowserWindow); }
+
+// The cell of list entry i as the browser lays it out now (port
+// coordinates); empty past the list or the columns.
+tbx::Rect BrowserCell(int i) {
+    const int columns = lv6::LastMediaColumn() + 1;
+    tbx::Rect r{};
+    if (columns < 1 || i > lv6::MediaBrowserList.last) return r;
+    lv6::GetMediaCellRect(static_cast<std::int16_t>(i / columns - lv6::MediaBrowserFirstRow),
+                          static_cast<std::int16_t>(i % columns), &r);
+    return r;
+}
+
+// Painted, and on the screen as the port holds it at each cell's centre
+// and a few pixels inside its corners.
+bool BrowserShown(const QImage& screen) {
+    const tbx::HWND browser = BrowserHandle();
+    if (!browser || !tbx::IsHostWindowVisible(browser) || !tbx::EmptyRect(tbx::HostUpdateBounds(browser))) return false;
+    if (lv6::MediaBrowserList.last < 0) return false;
+    std::vector<lv6test::Mark> marks;
+    for (int i = 0; i <= lv6::MediaBrowserList.last; ++i) {
+        const tbx::Rect r = BrowserCell(i);
+        if (tbx::EmptyRect(r)) return false;
+        marks.push_back(PortMark(browser, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        marks.push_back(PortMark(browser, r.left + 3, r.top + 3));
+        marks.push_back(PortMark(browser, r.right - 4, r.bottom - 4));
+    }
+    return lv6test::Shows(screen, marks);
+}
+
+// Only the picked entry's media is selected.
+bool PickedSelected() {
+    for (int i = 0; i <= lv6::MediaBrowserList.last; ++i) {
+        const std::int16_t media = lv6::MediaIndexFromId(lv6::MediaBrowserList.ids[static_cast<std::size_t>(i)]);
+        if (media < 0 || (lv6::MediaListAt(media).BrowserSelected() != 0) != (i == kBrowserPicked)) return false;
+    }
+    return true;
+}
+
+std::string BrowserClick(int h, int v) {
+    const tbx::Rect client = tbx::GetHostClientScreenRect(BrowserHandle());
+    return ClickAt(client.left + h, client.top + v);
+}
+
+void StartBrowserShot(BrowserTour& tour) {
+    switch (tour.shot) {
+        case BrowserShot::Grid: PostToFrame(tbx::WM_COMMAND, lv6::kMenuMediaBrowser); break;
+        case BrowserShot::List: {
+            tour.popup.Start(lv6::GetMessageText(lv6::MediaBrowserModeEntry(1), lv6::kMediaBrowserHeaderList));
+            const tbx::Rect popup = lv6::GetMediaBrowserHeaderLayout().modePopup;
+            tour.input.Start(BrowserClick((popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2));
+            break;
+        }
+        case BrowserShot::Select: {
+            const tbx::Rect r = BrowserCell(kBrowserPicked);
+            tour.input.Start(BrowserClick(r.left + 40, (r.top + r.bottom) / 2));
+            break;
+        }
+        case BrowserShot::Palette:
+            // Every section closed: section 2's header is the third.
+            lv6::Palette().sectionOpen = {0, 0, 0, 0, 0, 0};
+            PostToFrame(tbx::WM_COMMAND, lv6::kMenuPalette);
+            break;
+        case BrowserShot::Media: tour.input.Start(HeaderClick(kBrowserPaletteSection)); break;
+        default: break;
+    }
+}
+
+bool ShowsBrowserShot(BrowserTour& tour) {
+    const QImage& screen = tour.rest.Last();
+    if (!lv6::MediaBrowserWindowIsOpen() || !BrowserShown(screen)) return false;
+    switch (tour.shot) {
+        case BrowserShot::Grid: return lv6::PlayerSettings.Get(lv6::settings::MediaBrowserMode) == 2;
+        case BrowserShot::List:
+            return tour.popup.Done() && lv6::PlayerSettings.Get(lv6::settings::MediaBrowserMode) == 1;
+        case BrowserShot::Select: return tour.input.Done() && PickedSelected();
+        case BrowserShot::Palette:
+            return lv6::PaletteWindowIsOpen() && PalettePainted() &&
+                   lv6test::Shows(screen, HeaderMarks(lv6::GetPaletteSectionRect(kBrowserPaletteSection, false).top));
+        case BrowserShot::Media: {
+            if (!tour.input.Done() || !lv6::IsPaletteSectionOpen(kBrowserPaletteSection) || !PalettePainted())
+                return false;
+            const tbx::Rect field = lv6::PaletteMediaSection().layout.nameField;
+            std::vector<lv6test::Mark> marks;
+            for (int h = field.left + 3; h < field.right - 3; h += 4) marks.push_back(PaletteMark(h, (field.top + field.bottom) / 2));
+            return lv6test::Shows(screen, marks);
+        }
+        default: return false;
+    }
+}
+
+void InfoAfterBrowserShot(BrowserTour& tour) {
+    const std::string shot = std::string(kBrowserShotNames[static_cast<int>(tour.shot)]) + "_";
+    if (lv6::MediaBrowserWindowIsOpen()) {
+        InfoRect(tour, shot + "browser", tbx::GetHostClientScreenRect(BrowserHandle()));
+        Info(tour, shot + "mode", {lv6::PlayerSettings.Get(lv6::settings::MediaBrowserMode)});
+        for (int i = 0; i <= lv6::MediaBrowserList.last; ++i) {
+            const std::int16_t media = lv6::MediaIndexFromId(lv6::MediaBrowserList.ids[static_cast<std::size_t>(i)]);
+            InfoRect(tour, shot + "cell_" + std::to_string(i), BrowserCell(i));
+            Info(tour, shot + "selected_" + std::to_string(i),
+                 {media >= 0 ? static_cast<int>(lv6::MediaListAt(media).BrowserSelected()) : -1});
+        }
+    }
+    tour.info << shot << "highlight " << Hex(RgbOf(lv6::ThemeColor(7))) << "\n";
+    if (lv6::PaletteWindowIsOpen()) {
+        Info(tour, shot + "palette", {PaletteClient().left, PaletteClient().top, lv6::Palette().scroll});
+        InfoRect(tour, shot + "name_field", lv6::PaletteMediaSection().layout.nameField);
+        Info(tour, shot + "kind", {lv6::PaletteMediaSection().layout.kind});
+    }
+    tour.info.flush();
+}
+
+void BrowserStep(BrowserTour& tour) {
+    StepShots(tour, kBrowserShotNames, "edit_browser_", StartBrowserShot, ShowsBrowserShot, InfoAfterBrowserShot);
+}
+
 }  // namespace
 }  // namespace edit_tour_main
 
@@ -1337,10 +1479,10 @@ int main(int argc, char** argv) {
     using namespace edit_tour_main;
     const std::string mode = argc == 5 ? argv[4] : "";
     const bool touring = mode == "tour", tools = mode == "tools", palette = mode == "palette";
-    const bool sections = mode == "sections", outline = mode == "outline";
-    if (argc != 4 && !touring && !tools && !palette && !sections && !outline) {
+    const bool sections = mode == "sections", outline = mode == "outline", browser = mode == "browser";
+    if (argc != 4 && !touring && !tools && !palette && !sections && !outline && !browser) {
         std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>"
-                             " [tour|tools|palette|sections|outline]\n");
+                             " [tour|tools|palette|sections|outline|browser]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
@@ -1390,6 +1532,22 @@ int main(int argc, char** argv) {
         const int status = lv6::ProgramMainWithEditing({"--edit", argv[1]});
         lv6::SetEditorTurnHook(nullptr);
         constexpr int kShots = static_cast<int>(SectionsShot::Done);
+        std::printf("status %d, saved %d of %d\n", status, tour.saved, kShots);
+        return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
+    }
+    if (browser) {
+        if (!WriteSectionsPreferences(preferences)) {
+            std::fprintf(stderr, "cannot write the preferences in %s\n", preferences.c_str());
+            return 1;
+        }
+        tbx::SetPreferencesFolderOverride(preferences);
+        BrowserTour tour;
+        tour.out = argv[2];
+        tour.info.open(tour.out + "/edit_browser.txt", std::ios::trunc);
+        lv6::SetEditorTurnHook([&tour] { BrowserStep(tour); });
+        const int status = lv6::ProgramMainWithEditing({"--edit", argv[1]});
+        lv6::SetEditorTurnHook(nullptr);
+        constexpr int kShots = static_cast<int>(BrowserShot::Done);
         std::printf("status %d, saved %d of %d\n", status, tour.saved, kShots);
         return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
     }

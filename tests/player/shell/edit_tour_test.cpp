@@ -12,7 +12,9 @@
 // stage; a text object's style in section 1, sections 3, 4 and 5 opened
 // and scrolled into view, and the layer list moved by its bar. Then the
 // outline: its rows, a sequence unfolded by its triangle, the screen map's
-// framed thumbnails and one of them picking the scene window's screen. The
+// framed thumbnails and one of them picking the scene window's screen; and
+// the media browser: its grid of thumbnails, its list mode from the popup, a
+// row selected by a click and the palette's section 2 showing it. The
 // pictures stay in the build's
 // tests/screenshots/player/edit_tour folder.
 
@@ -1190,6 +1192,133 @@ TEST_F(PlayerEditTourSteps, TheOutlineUnfoldsASequenceAndItsScreenMapPicksTheScr
         const std::vector<int> scene = Ints("outline_pick_scene");
         ASSERT_EQ(scene.size(), 2u);
         EXPECT_LE(lv6test::ColourDistance(p.image.pixel(scene[0] + 100, scene[1] + 80) & 0xFFFFFF, pictures[1]), 12);
+    }
+}
+
+// --- The media browser --------------------------------------------------------
+
+TEST_F(PlayerEditTourSteps, TheMediaBrowserShowsThumbnailsThenRowsAndItsSelectionReachesThePalette) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    lv6test::TempDir dir;
+    const QRgb colours[] = {0xD02020, 0x20A040, 0x2040D0};
+    const char* const names[] = {"Red", "Green", "Blue"};
+    lv6write::TestScenario s;
+    s.header.playerDocument = 0;
+    s.width = kWidth;
+    s.height = kHeight;
+    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
+    for (int i = 0; i < 3; ++i) {
+        lv6write::TestMedia m = Media(static_cast<std::uint16_t>(i + 1), 1,
+                                      dir.path() + "/" + names[i] + ".png", Filled(60, 40, colours[i]));
+        m.name = names[i];
+        s.media.push_back(m);
+    }
+    lv6write::TestEditingState editing;
+    editing.windowRects[1] = lv6write::TestRect{20, 20, 320, 320};
+    // Below the scene window, wide enough for a one-row header.
+    editing.windowRects[2] = lv6write::TestRect{340, 20, 640, 560};
+    const std::string file = dir.Write("browsed.lv6", lv6write::PlainScenarioBytes(s, editing));
+    out = std::string(LV6_TOUR_DIR) + "/edit_tour";
+    std::filesystem::create_directories(out);
+    const char* const shots[] = {"grid", "list", "select", "palette", "media"};
+    for (const char* name : shots) std::filesystem::remove(out + "/edit_browser_" + std::string(name) + ".png");
+    std::filesystem::remove(out + "/edit_browser.txt");
+
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(kScreenRgb));
+    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, "browser"}), 0);
+    info = ReadInfo(out + "/edit_browser.txt");
+    std::map<std::string, QImage> image;
+    for (const char* name : shots) {
+        image[name] = QImage(QString::fromStdString(out + "/edit_browser_" + name + ".png"));
+        EXPECT_FALSE(image[name].isNull()) << name;
+    }
+    // A screen pixel at a point of the browser's (or the palette's) client.
+    const auto at = [](const QImage& shot, const std::vector<int>& origin, int h, int v) -> QRgb {
+        if (shot.isNull() || origin.size() < 2 || !shot.valid(origin[0] + h, origin[1] + v)) return 0xFF000000u;
+        return shot.pixel(origin[0] + h, origin[1] + v) & 0xFFFFFF;
+    };
+    // How many pixels of the client rectangle lie near the colour.
+    const auto count = [&](const QImage& shot, const std::vector<int>& origin, const std::vector<int>& r, QRgb rgb,
+                           int tolerance) {
+        int n = 0;
+        if (r.size() != 4) return -1;
+        for (int v = r[1]; v < r[3]; ++v)
+            for (int h = r[0]; h < r[2]; ++h) n += lv6test::ColourDistance(at(shot, origin, h, v), rgb) <= tolerance;
+        return n;
+    };
+    const auto cell = [&](const std::string& shot, int i) { return Ints(shot + "_cell_" + std::to_string(i)); };
+    {
+        SCOPED_TRACE("edit_browser_grid.png: Windows > Media browser, a thumbnail per picture");
+        EXPECT_EQ(Ints("grid_mode"), std::vector<int>{2});
+        const std::vector<int> browser = Ints("grid_browser");
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(names[i]);
+            const std::vector<int> r = cell("grid", i);
+            ASSERT_EQ(r.size(), 4u);
+            EXPECT_EQ(r[2] - r[0], 40);
+            EXPECT_EQ(r[1], cell("grid", 0)[1]);
+            EXPECT_LE(lv6test::ColourDistance(at(image["grid"], browser, (r[0] + r[2]) / 2, (r[1] + r[3]) / 2), colours[i]), 40)
+                << std::hex << at(image["grid"], browser, (r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
+        }
+    }
+    {
+        SCOPED_TRACE("edit_browser_list.png: the mode popup's list: a row of 22 per media, its name in it");
+        EXPECT_EQ(Ints("list_mode"), std::vector<int>{1});
+        const std::vector<int> browser = Ints("list_browser");
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(names[i]);
+            const std::vector<int> r = cell("list", i), g = cell("grid", i);
+            ASSERT_EQ(r.size(), 4u);
+            ASSERT_EQ(g.size(), 4u);
+            EXPECT_EQ(r[3] - r[1], 22);
+            EXPECT_EQ(r[1], cell("list", 0)[1] + 22 * i);
+            // The thumbnail is gone from where the grid showed it.
+            EXPECT_GT(lv6test::ColourDistance(at(image["list"], browser, (g[0] + g[2]) / 2, (g[1] + g[3]) / 2), colours[i]), 60);
+            // The name, dark, right of the icon column.
+            EXPECT_GT(count(image["list"], browser, {r[0] + 24, r[1] + 2, r[0] + 120, r[3] - 2}, 0x000000, 120), 5);
+        }
+    }
+    {
+        SCOPED_TRACE("edit_browser_select.png: a click on the second row selects it alone, highlighted");
+        const std::vector<int> browser = Ints("select_browser");
+        const std::vector<std::string> highlight = info["select_highlight"];
+        ASSERT_EQ(highlight.size(), 1u);
+        const QRgb rgb = static_cast<QRgb>(std::stoul(highlight[0], nullptr, 16));
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(names[i]);
+            EXPECT_EQ(Ints("select_selected_" + std::to_string(i)), std::vector<int>{i == 1 ? 1 : 0});
+            const std::vector<int> r = cell("select", i);
+            ASSERT_EQ(r.size(), 4u);
+            // Right of the name, inside the row's lines.
+            const std::vector<int> band = {r[0] + 150, r[1] + 2, r[2] - 4, r[3] - 3};
+            const int area = (band[2] - band[0]) * (band[3] - band[1]);
+            const int lit = count(image["select"], browser, band, rgb, 0);
+            if (i == 1) EXPECT_GT(lit, area / 2) << area;
+            else EXPECT_EQ(lit, 0);
+            // The list before the click had none.
+            EXPECT_EQ(count(image["list"], Ints("list_browser"), band, rgb, 0), 0);
+        }
+    }
+    {
+        SCOPED_TRACE("edit_browser_media.png: section 2 opened by its header names the selected media");
+        EXPECT_EQ(Ints("media_kind"), std::vector<int>{1});
+        const std::vector<int> palette = Ints("media_palette"), field = Ints("media_name_field");
+        ASSERT_EQ(palette.size(), 3u);
+        ASSERT_EQ(field.size(), 4u);
+        const std::vector<int> origin = {palette[0], palette[1] - palette[2]};
+        const std::vector<int> inside = {field[0] + 3, field[1] + 3, field[2] - 3, field[3] - 3};
+        EXPECT_GT(count(image["media"], origin, inside, 0x000000, 120), 5);
+        // Closed, the section showed no field there.
+        const std::vector<int> before = Ints("palette_palette");
+        ASSERT_EQ(before.size(), 3u);
+        int differing = 0;
+        for (int v = inside[1]; v < inside[3]; ++v)
+            for (int h = inside[0]; h < inside[2]; ++h)
+                differing += at(image["palette"], {before[0], before[1] - before[2]}, h, v) != at(image["media"], origin, h, v);
+        EXPECT_GT(differing, 5);
     }
 }
 
