@@ -1475,82 +1475,47 @@ void BrowserStep(BrowserTour& tour) {
 }  // namespace
 }  // namespace edit_tour_main
 
+namespace edit_tour_main {
+namespace {
+
+// One shot run: the preferences written (when a writer is given), the
+// editor run with the step on each turn, and the shots counted.
+template <typename Tour, typename ShotEnum>
+int RunShots(const char* scenario, const char* out, const char* infoName, bool (*writePreferences)(const std::string&),
+             void (*step)(Tour&)) {
+    const std::string preferences = std::filesystem::path(scenario).parent_path().string() + "/preferences";
+    if (writePreferences) {
+        if (!writePreferences(preferences)) {
+            std::fprintf(stderr, "cannot write the preferences in %s\n", preferences.c_str());
+            return 1;
+        }
+        tbx::SetPreferencesFolderOverride(preferences);
+    }
+    Tour tour;
+    tour.out = out;
+    tour.info.open(tour.out + "/" + infoName, std::ios::trunc);
+    lv6::SetEditorTurnHook([&tour, step] { step(tour); });
+    const int status = lv6::ProgramMainWithEditing({"--edit", scenario});
+    lv6::SetEditorTurnHook(nullptr);
+    constexpr int kShots = static_cast<int>(ShotEnum::Done);
+    std::printf("status %d, saved %d of %d\n", status, tour.saved, kShots);
+    return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace edit_tour_main
+
 int main(int argc, char** argv) {
     using namespace edit_tour_main;
     const std::string mode = argc == 5 ? argv[4] : "";
-    const bool touring = mode == "tour", tools = mode == "tools", palette = mode == "palette";
-    const bool sections = mode == "sections", outline = mode == "outline", browser = mode == "browser";
-    if (argc != 4 && !touring && !tools && !palette && !sections && !outline && !browser) {
+    const bool known = mode == "tour" || mode == "tools" || mode == "palette" || mode == "sections" ||
+                       mode == "outline" || mode == "browser";
+    if (argc != 4 && !known) {
         std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>"
                              " [tour|tools|palette|sections|outline|browser]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
-    const std::string preferences = std::filesystem::path(argv[1]).parent_path().string() + "/preferences";
-    if (tools) {
-        if (!WriteToolsPreferences(preferences)) {
-            std::fprintf(stderr, "cannot write the preferences in %s\n", preferences.c_str());
-            return 1;
-        }
-        tbx::SetPreferencesFolderOverride(preferences);
-        ToolsTour tour;
-        tour.out = argv[2];
-        tour.info.open(tour.out + "/edit_tools.txt", std::ios::trunc);
-        lv6::SetEditorTurnHook([&tour] { ToolsStep(tour); });
-        const int status = lv6::ProgramMainWithEditing({"--edit", argv[1]});
-        lv6::SetEditorTurnHook(nullptr);
-        constexpr int kShots = static_cast<int>(ToolsShot::Done);
-        std::printf("status %d, saved %d of %d\n", status, tour.saved, kShots);
-        return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
-    }
-    if (outline) {
-        if (!WriteToolsPreferences(preferences)) {
-            std::fprintf(stderr, "cannot write the preferences in %s\n", preferences.c_str());
-            return 1;
-        }
-        tbx::SetPreferencesFolderOverride(preferences);
-        OutlineTour tour;
-        tour.out = argv[2];
-        tour.info.open(tour.out + "/edit_outline.txt", std::ios::trunc);
-        lv6::SetEditorTurnHook([&tour] { OutlineStep(tour); });
-        const int status = lv6::ProgramMainWithEditing({"--edit", argv[1]});
-        lv6::SetEditorTurnHook(nullptr);
-        constexpr int kShots = static_cast<int>(OutlineShot::Done);
-        std::printf("status %d, saved %d of %d\n", status, tour.saved, kShots);
-        return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
-    }
-    if (sections) {
-        if (!WriteSectionsPreferences(preferences)) {
-            std::fprintf(stderr, "cannot write the preferences in %s\n", preferences.c_str());
-            return 1;
-        }
-        tbx::SetPreferencesFolderOverride(preferences);
-        SectionsTour tour;
-        tour.out = argv[2];
-        tour.info.open(tour.out + "/edit_sections.txt", std::ios::trunc);
-        lv6::SetEditorTurnHook([&tour] { SectionsStep(tour); });
-        const int status = lv6::ProgramMainWithEditing({"--edit", argv[1]});
-        lv6::SetEditorTurnHook(nullptr);
-        constexpr int kShots = static_cast<int>(SectionsShot::Done);
-        std::printf("status %d, saved %d of %d\n", status, tour.saved, kShots);
-        return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
-    }
-    if (browser) {
-        if (!WriteSectionsPreferences(preferences)) {
-            std::fprintf(stderr, "cannot write the preferences in %s\n", preferences.c_str());
-            return 1;
-        }
-        tbx::SetPreferencesFolderOverride(preferences);
-        BrowserTour tour;
-        tour.out = argv[2];
-        tour.info.open(tour.out + "/edit_browser.txt", std::ios::trunc);
-        lv6::SetEditorTurnHook([&tour] { BrowserStep(tour); });
-        const int status = lv6::ProgramMainWithEditing({"--edit", argv[1]});
-        lv6::SetEditorTurnHook(nullptr);
-        constexpr int kShots = static_cast<int>(BrowserShot::Done);
-        std::printf("status %d, saved %d of %d\n", status, tour.saved, kShots);
-        return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
-    }
     if (argc == 4) {
         FrameTour tour;
         tour.out = argv[2];
@@ -1561,29 +1526,18 @@ int main(int argc, char** argv) {
         std::printf("status %d, saved %d\n", status, tour.saved ? 1 : 0);
         return status == 0 && !tour.failed && tour.saved ? 0 : 1;
     }
-    if (!WritePreferences(preferences)) {
-        std::fprintf(stderr, "cannot write the preferences in %s\n", preferences.c_str());
-        return 1;
-    }
-    tbx::SetPreferencesFolderOverride(preferences);
-    if (palette) {
-        PaletteTour tour;
-        tour.out = argv[2];
-        tour.info.open(tour.out + "/edit_palette.txt", std::ios::trunc);
-        lv6::SetEditorTurnHook([&tour] { PaletteStep(tour); });
-        const int status = lv6::ProgramMainWithEditing({"--edit", argv[1]});
-        lv6::SetEditorTurnHook(nullptr);
-        constexpr int kShots = static_cast<int>(PaletteShot::Done);
-        std::printf("status %d, saved %d of %d\n", status, tour.saved, kShots);
-        return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
-    }
-    EditTour tour;
-    tour.out = argv[2];
-    tour.info.open(tour.out + "/edit_tour.txt", std::ios::trunc);
-    lv6::SetEditorTurnHook([&tour] { TourStep(tour); });
-    const int status = lv6::ProgramMainWithEditing({"--edit", argv[1]});
-    lv6::SetEditorTurnHook(nullptr);
-    constexpr int kShots = static_cast<int>(Shot::Done);
-    std::printf("status %d, saved %d of %d\n", status, tour.saved, kShots);
-    return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
+    if (mode == "tools")
+        return RunShots<ToolsTour, ToolsShot>(argv[1], argv[2], "edit_tools.txt", WriteToolsPreferences, ToolsStep);
+    if (mode == "outline")
+        return RunShots<OutlineTour, OutlineShot>(argv[1], argv[2], "edit_outline.txt", WriteToolsPreferences,
+                                                  OutlineStep);
+    if (mode == "sections")
+        return RunShots<SectionsTour, SectionsShot>(argv[1], argv[2], "edit_sections.txt", WriteSectionsPreferences,
+                                                    SectionsStep);
+    if (mode == "browser")
+        return RunShots<BrowserTour, BrowserShot>(argv[1], argv[2], "edit_browser.txt", WriteSectionsPreferences,
+                                                  BrowserStep);
+    if (mode == "palette")
+        return RunShots<PaletteTour, PaletteShot>(argv[1], argv[2], "edit_palette.txt", WritePreferences, PaletteStep);
+    return RunShots<EditTour, Shot>(argv[1], argv[2], "edit_tour.txt", WritePreferences, TourStep);
 }
