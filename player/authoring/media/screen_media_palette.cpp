@@ -1,6 +1,7 @@
 #include "player/authoring/media/screen_media_palette.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "player/model/input_state.h"
@@ -109,6 +110,11 @@ void ClearScreenMediaPalette() {
 }
 
 void BuildScreenMediaPalette() {
+    BuildScreenMediaEntries();
+    BuildScreenObjectRegions();
+}
+
+void BuildScreenMediaEntries() {
     // Nothing should be left after the caller's clear; what is would leak.
     for (ScreenMediaEntry& entry : g_mediaPalette.entries) FreeEntry(entry);
     g_mediaPalette.lastIndex = kNoEntry;
@@ -128,7 +134,18 @@ void BuildScreenMediaPalette() {
         if (EntryAt(i).mediaId == -1) continue;
         if (RenderEntry(i) == Rendered::Failed) break;
     }
-    BuildScreenObjectRegions();
+}
+
+ScopedScreenMedia::ScopedScreenMedia(bool otherScreen) : active_(otherScreen) {
+    if (!active_) return;
+    std::swap(kept_, g_mediaPalette);
+    BuildScreenMediaEntries();
+}
+
+ScopedScreenMedia::~ScopedScreenMedia() {
+    if (!active_) return;
+    for (ScreenMediaEntry& entry : g_mediaPalette.entries) FreeEntry(entry);
+    std::swap(kept_, g_mediaPalette);
 }
 
 void UpdateScreenMediaPalette() {

@@ -35,6 +35,23 @@ const ScreenMediaEntry* FindScreenMediaEntry(std::uint16_t mediaId);
 
 void ClearScreenMediaPalette();
 void BuildScreenMediaPalette();
+// The entries alone, for the screen EditorScreenId names; no regions.
+void BuildScreenMediaEntries();
+
+// While it lives, the palette holds the media of the screen EditorScreenId
+// now names (a thumbnail's render of another screen), the current
+// screen's kept aside and put back after.
+class ScopedScreenMedia {
+public:
+    explicit ScopedScreenMedia(bool otherScreen);
+    ~ScopedScreenMedia();
+    ScopedScreenMedia(const ScopedScreenMedia&) = delete;
+    ScopedScreenMedia& operator=(const ScopedScreenMedia&) = delete;
+
+private:
+    ScreenMediaPaletteState kept_;
+    bool active_;
+};
 void UpdateScreenMediaPalette();
 // The last entry when none is free: an update then leaves the media out.
 std::int16_t FirstFreeScreenMediaEntry();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "player/authoring/media/html_placeholder.h"
+#include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/stage/command_icons.h"
 #include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/edit_stage.h"
@@ -167,6 +168,9 @@ void RenderScreenToWorld(const Offscreen& offscreen, std::uint16_t screenId) {
     // The text painter makes the drawn screen the player's current one.
     const std::int16_t keptPlayerScreen = ThePlayerState.currentScreen;
     const std::int16_t keptPlayerSequence = ThePlayerState.currentSequence;
+    // The palette holds the scene window's screen's media: another screen's
+    // picture is drawn with its own.
+    const ScopedScreenMedia media(static_cast<std::int16_t>(screenId) != keptScreen);
 
     BeginStageRender();
     DrawScreenCommandIcons();

@@ -324,6 +324,42 @@ TEST_F(ScreenMediaPaletteTest, APictureIsDrawnOverTheWholeRectangleAndItsCaption
         EXPECT_EQ(tbx::ReadPixel(entry->offscreen.pixMap(), h, v) & 0xFFFFFF, kRed) << h << "," << v;
 }
 
+// Another screen's render gets that screen's media for its time, and the
+// scene window's screen finds its own pictures, unmade again, after it.
+TEST_F(ScreenMediaPaletteTest, AnotherScreensMediaStandInForTheTimeOfItsRender) {
+    lv6::TheScenario.DocumentDepth = 32;
+    AddPicture(5, 20, 10, 0x0000FF);
+    AddPicture(6, 20, 10, 0x00FF00);
+    AddObject(screen, 5);
+    AddObject(other, 6);
+    Rebuild();
+    ASSERT_EQ(MediaIds(), (std::vector<std::int16_t>{5}));
+    Mark(0);
+    const lv6::GWorldPtr kept = Entry(0).offscreen.world;
+    const int before = tbx::LiveGWorldCount();
+    {
+        lv6::EditorScreenId = static_cast<std::int16_t>(other);
+        const lv6::ScopedScreenMedia media(true);
+        EXPECT_EQ(MediaIds(), (std::vector<std::int16_t>{6}));
+        const lv6::ScreenMediaEntry* entry = lv6::FindScreenMediaEntry(6);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->offscreen);
+        EXPECT_EQ(tbx::ReadPixel(entry->offscreen.pixMap(), 10, 5) & 0xFFFFFF, 0x00FF00u);
+        EXPECT_EQ(lv6::FindScreenMediaEntry(5), nullptr);
+    }
+    lv6::EditorScreenId = static_cast<std::int16_t>(screen);
+    EXPECT_EQ(MediaIds(), (std::vector<std::int16_t>{5}));
+    EXPECT_EQ(Entry(0).offscreen.world, kept);
+    EXPECT_TRUE(Marked(0));
+    EXPECT_EQ(tbx::LiveGWorldCount(), before);
+    // The same screen's render leaves the palette as it is.
+    {
+        const lv6::ScopedScreenMedia media(false);
+        EXPECT_EQ(Entry(0).offscreen.world, kept);
+    }
+    EXPECT_TRUE(Marked(0));
+}
+
 TEST_F(ScreenMediaPaletteTest, TheDepthIsTheDocumentsUnlessTheMediaHasAlpha) {
     struct Case {
         std::int16_t documentDepth;

@@ -1176,9 +1176,10 @@ TEST_F(PlayerEditTourSteps, TheOutlineUnfoldsASequenceAndItsScreenMapPicksTheScr
         // The screen the scene window shows wears the selection's frame.
         EXPECT_LE(lv6test::ColourDistance(frameAt(p, "outline_map", 1), currentFrame), 6);
         EXPECT_LE(lv6test::ColourDistance(frameAt(p, "outline_map", 2), plainFrame), 6);
-        // Its thumbnail shows its picture (the others' media are loaded
-        // once their screen has been shown).
-        EXPECT_LE(lv6test::ColourDistance(middleAt(p, "outline_map", 1), pictures[0]), 12);
+        // Every thumbnail shows its own screen's picture, shown in the scene
+        // window or not.
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_LE(lv6test::ColourDistance(middleAt(p, "outline_map", n), pictures[n - 1]), 12) << "screen " << n;
     }
     {
         SCOPED_TRACE("edit_outline_pick.png: the second screen's thumbnail clicked");
