@@ -57,7 +57,9 @@ inline constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
 inline constexpr std::uint32_t WM_USER = 0x0400;
 
 // Notification codes of WM_NOTIFY (lParam points at a NotifyHeader).
+inline constexpr std::uint32_t EN_CHANGE = 0x0300;
 inline constexpr std::uint32_t EN_MSGFILTER = 0x0700;
+inline constexpr std::uint32_t EN_SELCHANGE = 0x0702;
 inline constexpr std::uint32_t EN_LINK = 0x070B;
 struct NotifyHeader {
     HWND from = nullptr;

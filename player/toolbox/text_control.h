@@ -28,6 +28,8 @@ class QTextDocument;
 namespace tbx {
 
 // Event mask bits.
+inline constexpr std::uint32_t ENM_CHANGE = 0x00000001u;
+inline constexpr std::uint32_t ENM_SELCHANGE = 0x00080000u;
 inline constexpr std::uint32_t ENM_KEYEVENTS = 0x00010000u;
 inline constexpr std::uint32_t ENM_MOUSEEVENTS = 0x00020000u;
 inline constexpr std::uint32_t ENM_LINK = 0x04000000u;
@@ -40,10 +42,12 @@ struct TextCharFormat {
     bool italic = false;
     bool underline = false;
     bool link = false;
+    // Marked protected; it blocks no edit.
+    bool protectedText = false;
 };
 
 // A change of character format: what is not given stays as it was; an
-// effect is only ever turned on.
+// effect is only ever turned on, but for bold, which unbold turns off.
 struct TextFormatChange {
     const std::string* face = nullptr;
     const RGBColor* color = nullptr;
@@ -51,6 +55,8 @@ struct TextFormatChange {
     bool italic = false;
     bool underline = false;
     bool link = false;
+    bool unbold = false;
+    bool protect = false;
 };
 
 // Width of the vertical scroll bar when shown, taken from the text's width.
@@ -152,6 +158,57 @@ public:
     void MouseMove(Point where);
     // A key typed in the control (a virtual key): EN_MSGFILTER.
     void KeyDown(int virtualKey);
+
+    // --- Editing (off unless asked: text objects are read-only) ---------------
+    // An editable control takes typing, editing and moving keys, Shift and
+    // drag selection, and Ctrl+X, C, V, A and Z; it shows a caret, never
+    // wraps (a line is a paragraph) and tells the notify window of text
+    // changes (EN_CHANGE) and selection moves (EN_SELCHANGE) as its event
+    // mask allows, each as WM_NOTIFY with the control's address as the
+    // header's id, EN_SELCHANGE with the selection as the range.
+    void SetEditable(bool editable);
+    bool Editable() const;
+    // The most characters the text may hold (0: no limit); typing or a
+    // paste past it beeps and changes nothing.
+    void SetTextLimit(std::int32_t characters);
+    std::int32_t TextLimit() const;
+    // A typed character (WM_CHAR): the selection replaced by it, in the
+    // insertion format (what ApplyToSelection last set on an empty
+    // selection there, else the format before the caret).
+    void CharTyped(unsigned char character);
+    // An editing or moving key, with the modifiers held (WM_KEYDOWN).
+    void EditKey(int virtualKey, bool shift, bool control);
+    void Cut();
+    void Copy();
+    // From the toolbox clipboard (clipboard.h), as plain text.
+    void Paste();
+    void SelectAll();
+    // The undo holds text changes only (a typing run, a deletion, a cut, a
+    // paste: one step each), never formats; it takes back the latest.
+    bool CanUndo() const;
+    void Undo();
+    // Nested counters: while suspended, text changes record no undo step;
+    // while collecting, what is done makes one step.
+    void SuspendUndo();
+    void ResumeUndo();
+    void BeginEditCollection();
+    void EndEditCollection();
+    // No repaint between them; the last Unfreeze repaints once.
+    void Freeze();
+    void Unfreeze();
+    bool Frozen() const;
+
+    // --- Text lines (paragraphs) -------------------------------------------------
+    // The line holding the position; -1 the selection start's line.
+    std::int32_t LineFromChar(std::int32_t position) const;
+    // The first position of the line; -1 the selection start's line; -1
+    // answered past the last line.
+    std::int32_t LineIndex(std::int32_t line) const;
+    // The line's characters, its end not counted; 0 past the last line.
+    std::int32_t LineLength(std::int32_t line) const;
+    std::string LineText(std::int32_t line) const;
+    // Paragraphs of the text (at least 1).
+    std::int32_t TextLineCount() const;
 
     // --- Painting ----------------------------------------------------------------
     // Draws the control into the port at its bounds (the port's
