@@ -106,6 +106,19 @@ const WordIndex& Index() {
     return g_index;
 }
 
+bool IsDialogKey(const std::string& key) {
+    return std::any_of(std::begin(DialogKeywords), std::end(DialogKeywords),
+                       [&key](const char* keyword) { return key == keyword; });
+}
+
+bool FindCommandKey(const std::string& key, std::int16_t* colour) {
+    const WordIndex& index = Index();
+    const auto found = index.commands.find(key);
+    if (found == index.commands.end()) return false;
+    if (colour) *colour = found->second;
+    return true;
+}
+
 }  // namespace
 }  // namespace script_words_impl
 
@@ -142,18 +155,10 @@ void NextScriptWord(const char*& cursor, std::string& word, std::int32_t& skippe
     }
 }
 
-bool MatchDialogKeyword(std::string_view word) {
-    const std::string key = AsciiUpper(word);
-    return std::any_of(std::begin(DialogKeywords), std::end(DialogKeywords),
-                       [&key](const char* keyword) { return key == keyword; });
-}
+bool MatchDialogKeyword(std::string_view word) { return IsDialogKey(AsciiUpper(word)); }
 
 bool MatchCommandKeyword(std::string_view word, std::int16_t* colour) {
-    const WordIndex& index = Index();
-    const auto found = index.commands.find(AsciiUpper(word));
-    if (found == index.commands.end()) return false;
-    if (colour) *colour = found->second;
-    return true;
+    return FindCommandKey(AsciiUpper(word), colour);
 }
 
 bool MatchValueKeyword(std::string_view word) { return Index().values.count(AsciiUpper(word)) != 0; }
@@ -164,12 +169,15 @@ bool MatchScenarioName(std::string_view word) { return Index().names.count(Ascii
 
 std::int16_t ClassifyScriptWord(std::string_view word) {
     if (word.empty()) return kScriptColourOther;
+    // Every lookup but the variables' takes the word in capitals.
+    const std::string key = AsciiUpper(word);
     std::int16_t colour = kScriptColourOther;
-    if (MatchDialogKeyword(word)) return kScriptColourBlocks;
-    if (MatchCommandKeyword(word, &colour)) return colour;
-    if (MatchValueKeyword(word)) return kScriptColourValues;
-    if (MatchVariableName(word)) return kScriptColourVariables;
-    if (MatchScenarioName(word)) return kScriptColourNames;
+    if (IsDialogKey(key)) return kScriptColourBlocks;
+    if (FindCommandKey(key, &colour)) return colour;
+    const WordIndex& index = Index();
+    if (index.values.count(key)) return kScriptColourValues;
+    if (index.variables.count(FoldedKey(word))) return kScriptColourVariables;
+    if (index.names.count(key)) return kScriptColourNames;
     return kScriptColourOther;
 }
 
