@@ -1,5 +1,6 @@
 #include "player/authoring/commands/script_editor.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -31,6 +32,17 @@ struct ScriptEditorState {
     // nothing of it while this is above 0.
     int colouringDepth = 0;
     std::uint32_t savedMask = 0;
+    // The line a single-line pass coloured last, as it left it: the next
+    // pass of that line recolours only the words an edit touched, all the
+    // others having kept their characters and their colour since.
+    struct LineMemory {
+        bool valid = false;
+        std::uint32_t first = 0;
+        std::string text;
+        bool comment = false;
+        std::uint32_t wordIndex = 0;
+    } lastLine;
+    bool wholePass = false;
 };
 
 ScriptEditorState g_editor;
@@ -81,6 +93,7 @@ void DropControl() {
     ScriptEditorActive = 0;
     g_editor.control.reset();
     g_editor.colouringDepth = 0;
+    g_editor.lastLine.valid = false;
 }
 
 void LoadText(std::string_view text) {
@@ -198,7 +211,11 @@ void EndScriptColouring(bool keepDisplay) {
 }
 
 bool ColourScriptLine(std::int32_t line) {
-    if (!ColouringOn()) return true;
+    if (!ColouringOn()) {
+        // What is typed meanwhile takes no colour: the memory would lie.
+        g_editor.lastLine.valid = false;
+        return true;
+    }
     const bool caretLine = line == -1;
     std::uint32_t start = 0;
     std::uint32_t end = 0;
@@ -215,8 +232,24 @@ bool ColourScriptLine(std::int32_t line) {
         EndScriptColouring(true);
         return true;
     }
-    if (IsScriptCommentLine(*text)) {
-        ColourScriptRange(kScriptCommentColour, first, first + static_cast<std::uint32_t>(text->size()));
+    const bool comment = IsScriptCommentLine(*text);
+    // What the edit since this line's last pass left alone: its first and
+    // its last characters.
+    std::size_t keptHead = 0;
+    std::size_t keptTail = 0;
+    ScriptEditorState::LineMemory& memory = g_editor.lastLine;
+    if (!g_editor.wholePass && memory.valid && memory.first == first && memory.comment == comment &&
+        memory.wordIndex == ScriptWordIndexGeneration()) {
+        const std::size_t shorter = std::min(memory.text.size(), text->size());
+        while (keptHead < shorter && memory.text[keptHead] == (*text)[keptHead]) ++keptHead;
+        while (keptTail < shorter - keptHead &&
+               memory.text[memory.text.size() - 1 - keptTail] == (*text)[text->size() - 1 - keptTail])
+            ++keptTail;
+        if (keptHead == text->size() && memory.text.size() == text->size()) keptTail = 0;
+    }
+    const std::size_t length = text->size();
+    if (comment) {
+        ColourScriptRange(kScriptCommentColour, first, first + static_cast<std::uint32_t>(length));
     } else {
         const char* cursor = text->c_str();
         std::string word;
@@ -226,13 +259,31 @@ bool ColourScriptLine(std::int32_t line) {
         while (*cursor) {
             NextScriptWord(cursor, word, skipped, position);
             // Separators keep their format.
-            if (!word.empty())
-                ColourScriptRange(SlotColour(ClassifyScriptWord(word)), previous + static_cast<std::uint32_t>(skipped),
-                                  position);
+            if (!word.empty()) {
+                const std::uint32_t start = previous + static_cast<std::uint32_t>(skipped);
+                const std::size_t from = start - first;
+                const std::size_t to = position - first;
+                // A word whose characters and bounding separators (or line
+                // ends) the edit left as they were keeps its colour.
+                const bool unchanged = to < keptHead || (keptHead == length && memory.text.size() == length) ||
+                                       (keptTail > 0 && from > length - keptTail);
+                if (!unchanged) ColourScriptRange(SlotColour(ClassifyScriptWord(word)), start, position);
+            }
             previous = position;
         }
     }
+    if (g_editor.wholePass) {
+        memory.valid = false;
+    } else {
+        memory.valid = true;
+        memory.first = first;
+        memory.text = *text;
+        memory.comment = comment;
+        memory.wordIndex = ScriptWordIndexGeneration();
+    }
     if (caretLine) {
+        // A selected range turns to the default colour whatever its words.
+        if (start != end) memory.valid = false;
         // What is typed next goes on in the default colour.
         ColourScriptRange(SlotColour(kScriptColourOther), start, end);
         RedrawScriptEditor();
@@ -244,6 +295,7 @@ bool ColourScriptLine(std::int32_t line) {
 }
 
 void ColourScriptEditor() {
+    g_editor.lastLine.valid = false;
     if (!ColouringOn()) return;
     // The names and variables as they are now; the caret line's passes
     // keep them until the next whole pass.
@@ -254,8 +306,10 @@ void ColourScriptEditor() {
     std::uint32_t end = 0;
     ShowScriptEditorSelection(false);
     GetScriptEditorSelection(&start, &end);
+    g_editor.wholePass = true;
     for (std::int32_t line = 0; line < limit; ++line)
         if (ColourScriptLine(line)) break;
+    g_editor.wholePass = false;
     ColourScriptRange(SlotColour(kScriptColourOther), start, end);
     // The thaw repaints the control: once for the whole pass.
     EndScriptColouring(false);

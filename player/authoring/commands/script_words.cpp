@@ -51,6 +51,8 @@ struct WordIndex {
     std::unordered_set<std::string> names;
 };
 
+std::uint32_t g_generation = 0;
+
 WordIndex g_index;
 
 std::int16_t CommandRowColour(std::int16_t row) {
@@ -100,8 +102,10 @@ const WordIndex& Index() {
         IndexKeywords();
         IndexScenario();
         g_index.built = true;
+        ++g_generation;
     } else if (g_index.keywordGeneration != CommandTableGeneration()) {
         IndexKeywords();
+        ++g_generation;
     }
     return g_index;
 }
@@ -186,6 +190,14 @@ void RebuildScriptWordIndex() {
     Index();
 }
 
-void ResetScriptWords() { g_index = WordIndex{}; }
+std::uint32_t ScriptWordIndexGeneration() {
+    Index();
+    return g_generation;
+}
+
+void ResetScriptWords() {
+    g_index = WordIndex{};
+    ++g_generation;
+}
 
 }  // namespace lv6

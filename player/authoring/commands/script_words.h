@@ -46,6 +46,8 @@ std::int16_t ClassifyScriptWord(std::string_view word);
 // text's colouring does it) and kept for the caret line's passes; the
 // keyword part follows the keyword tables by itself.
 void RebuildScriptWordIndex();
+// Changes whenever the index is made again or the keyword tables change.
+std::uint32_t ScriptWordIndexGeneration();
 void ResetScriptWords();
 
 }  // namespace lv6

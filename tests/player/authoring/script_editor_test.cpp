@@ -288,6 +288,57 @@ TEST_F(ScriptEditorTest, EachChangeColoursTheLinesItTouched) {
     }
 }
 
+TEST_F(ScriptEditorTest, ALinesPassAfterAnEditLeavesWhatAWholePassWould) {
+    // Each step: the caret (or selection) set, then the characters typed
+    // ('\b' a Backspace); after each character the window's pass runs, and
+    // a whole pass then finds nothing left to change. In the colours, what
+    // is typed takes 7 (separators too) and '?' is the text's own format.
+    struct Step {
+        std::int32_t start;
+        std::int32_t end;
+        const char* typed;
+    };
+    struct Case {
+        const char* what;
+        const char* text;
+        std::vector<Step> steps;
+        const char* colours;
+    };
+    const Case cases[] = {
+        {"a word parted by a blank", "Beepx y", {{4, 4, " "}}, "222277?7"},
+        {"a word joined by a Backspace", "Beep x", {{5, 5, "\b"}}, "77777"},
+        {"the last character taken off a word", "Beepx", {{5, 5, "\b"}}, "2222"},
+        {"the first character taken off a word", "xBeep", {{1, 1, "\b"}}, "2222"},
+        {"a comment mark taken off", "/* Beep", {{2, 2, "\b"}}, "cc2222"},
+        {"a comment mark typed", "/ Beep", {{1, 1, "*"}}, "ccccccc"},
+        {"a keyword typed after a word", "x = 1", {{5, 5, " GotoScreen"}}, "7???772222222222"},
+        {"a word typed over another", "If x End", {{3, 4, "Goto"}, {7, 7, "Screen"}}, "11?2222222222?111"},
+        {"a selection replaced", "Beep Beep Beep", {{5, 9, "End"}}, "2222?111?2222"},
+        {"the same characters typed over", "Beep", {{0, 4, "Beep"}}, "2222"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tbx::TextControl& control = Open(c.text);
+        // As after a keystroke on the line: its pass has run.
+        EXPECT_FALSE(lv6::ColourScriptLine(-1));
+        for (const Step& step : c.steps) {
+            control.SetSelection(step.start, step.end);
+            for (const char* p = step.typed; *p; ++p) {
+                if (*p == '\b')
+                    control.EditKey(tbx::VK_BACK, false, false);
+                else
+                    control.CharTyped(static_cast<unsigned char>(*p));
+                lv6::ScriptEditorChanged();
+            }
+        }
+        const std::string afterLines = Colours();
+        EXPECT_EQ(afterLines, c.colours);
+        control.SetSelection(-1, -1);
+        lv6::ColourScriptEditor();
+        EXPECT_EQ(Colours(), afterLines);
+    }
+}
+
 TEST_F(ScriptEditorTest, UndoAfterTypingRestoresTheTextRecolouredWithTheSelectionWhereTheUndoPutIt) {
     tbx::TextControl& control = Open("Beep\rEnd");
     control.SetSelection(4, 4);
