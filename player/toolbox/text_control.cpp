@@ -112,6 +112,9 @@ struct TextControl::Impl {
     std::int32_t limit = 0;
     // The moving end of the selection is its start (Shift moves it).
     bool activeAtStart = false;
+    std::int32_t personStart = 0;
+    std::int32_t personEnd = 0;
+    bool personActiveAtStart = false;
     std::vector<UndoStep> undo;
     int undoSuspended = 0;
     int collecting = 0;
@@ -290,6 +293,9 @@ struct TextControl::Impl {
         if (textChanged) NotifyChange();
         if (editable && (eventMask & ENM_SELCHANGE) && (oldStart != selStart || oldEnd != selEnd))
             Notify(EN_SELCHANGE, 0, 0, 0, selStart, selEnd);
+        personStart = selStart;
+        personEnd = selEnd;
+        personActiveAtStart = activeAtStart;
         KeepCaretInView();
         Changed();
         Repaint(true);
@@ -478,8 +484,8 @@ void TextControl::SetSelection(std::int32_t start, std::int32_t end) {
         start = std::min(start, length);
         if (end < start) std::swap(start, end);
     }
-    // Put back as it was, the selection keeps its moving end.
-    if (start != d.selStart || end != d.selEnd) d.activeAtStart = false;
+    // Put back as the person left it, the selection keeps its moving end.
+    d.activeAtStart = start == d.personStart && end == d.personEnd && d.personActiveAtStart;
     d.selStart = start;
     d.selEnd = end;
     d.Changed();
