@@ -546,8 +546,18 @@ TextCharFormat ToCharFormat(const QTextCharFormat& f) {
 TextCharFormat TextControl::CharFormatAt(std::int32_t position) const {
     const Impl& d = *impl_;
     const std::int32_t p = d.Held(position);
-    return ToCharFormat(p < d.Length() ? d.Cursor(p, p + 1).charFormat()
-                                       : QTextCursor(d.document.get()).charFormat());
+    if (p >= d.Length()) return ToCharFormat(QTextCursor(d.document.get()).charFormat());
+    // As a cursor over the character reads it (the next line's first
+    // character for a line end), without the cursor: placing one lays its
+    // line out, which a colouring pass would pay at every word.
+    const QTextBlock next = d.document->findBlock(p + 1);
+    const std::int32_t at = p + 1 == next.position() && next.length() > 1 ? p + 1 : p;
+    const QTextBlock block = at == p + 1 ? next : d.document->findBlock(at);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (at >= f.position() && at < f.position() + f.length()) return ToCharFormat(f.charFormat());
+    }
+    return ToCharFormat(d.Cursor(p, p + 1).charFormat());
 }
 
 TextCharFormat TextControl::SelectionFormat() const {
@@ -581,8 +591,14 @@ void TextControl::ApplyToSelection(const TextFormatChange& change) {
         d.hasInsertion = true;
         return;
     }
-    QTextCursor c = d.Cursor(d.selStart, d.selEnd);
+    // Inside an edit block the cursor does not lay its line out to find
+    // its place.
+    QTextCursor c(d.document.get());
+    c.beginEditBlock();
+    c.setPosition(d.selStart);
+    c.setPosition(d.selEnd, QTextCursor::KeepAnchor);
     c.mergeCharFormat(f);
+    c.endEditBlock();
     d.Relayout();
     d.Changed();
     d.Repaint(false);
