@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "player/toolbox/clipboard.h"
@@ -848,7 +849,7 @@ void TextControl::CharTyped(unsigned char character) {
     QString text;
     if (character == '\r' || character == '\n')
         text = QString(QChar::ParagraphSeparator);
-    else if (character == '\t' || character >= 0x20)
+    else if (character == '\t' || (character >= 0x20 && character != 0x7F))
         text = ToQt(std::string_view(reinterpret_cast<const char*>(&character), 1));
     else
         return;  // other control characters type nothing

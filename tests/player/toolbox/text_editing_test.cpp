@@ -110,6 +110,24 @@ TEST_F(TextEditTest, TypingTakesTheInsertionFormatSetAtTheCaret) {
     EXPECT_TRUE(control.CharFormatAt(3).bold);
 }
 
+TEST_F(TextEditTest, ControlCharactersTypeNothingButLineEndsAndTabs) {
+    const struct {
+        unsigned char typed;
+        const char* after;
+    } cases[] = {
+        {'\r', "a\rb"}, {'\n', "a\rb"}, {'\t', "a\tb"}, {0xE9, "a\xE9" "b"},
+        {'\b', "ab"},   {0x03, "ab"},     {0x7F, "ab"},  {0x00, "ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.typed));
+        control.SetPlainText("ab");
+        control.SetSelection(1, 1);
+        control.CharTyped(c.typed);
+        EXPECT_EQ(control.Text(), c.after);
+        EXPECT_EQ(control.CanUndo(), std::string(c.after) != "ab");
+    }
+}
+
 struct KeyCase {
     const char* name;
     const char* text;
