@@ -898,10 +898,21 @@ void TextControl::EditKey(int virtualKey, bool shift, bool control) {
     std::int32_t to = caret;
     switch (virtualKey) {
         case VK_LEFT:
-            // Without Shift a selection gives way to its own end.
-            to = !shift && d.selStart != d.selEnd ? d.selStart : caret - 1;
+        case VK_RIGHT: {
+            const bool left = virtualKey == VK_LEFT;
+            if (control) {
+                QTextCursor c(d.document.get());
+                c.setPosition(caret);
+                c.movePosition(left ? QTextCursor::PreviousWord : QTextCursor::NextWord);
+                to = c.position();
+            } else if (!shift && d.selStart != d.selEnd) {
+                // Without Shift a selection gives way to its own end.
+                to = left ? d.selStart : d.selEnd;
+            } else {
+                to = left ? caret - 1 : caret + 1;
+            }
             break;
-        case VK_RIGHT: to = !shift && d.selStart != d.selEnd ? d.selEnd : caret + 1; break;
+        }
         case VK_UP: to = d.LineMove(caret, -1); break;
         case VK_DOWN: to = d.LineMove(caret, 1); break;
         case VK_HOME: to = control ? 0 : block.position(); break;

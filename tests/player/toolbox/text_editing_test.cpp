@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVariant>
 #include <QWidget>
@@ -110,6 +112,37 @@ TEST_F(TextEditTest, TypingTakesTheInsertionFormatSetAtTheCaret) {
     EXPECT_TRUE(control.CharFormatAt(3).bold);
 }
 
+// Formats are read without placing a cursor (which would lay the line
+// out); they read as a cursor over the character reads them, line ends and
+// empty lines included.
+TEST_F(TextEditTest, FormatsReadAsACursorOverTheCharacterReadsThem) {
+    control.SetPlainText("ab\r\rcd\ref");
+    const struct {
+        std::int32_t start, end;
+        bool bold, italic, underline;
+    } styles[] = {{1, 3, true, false, false}, {4, 5, false, true, false}, {6, 8, false, false, true}};
+    for (const auto& st : styles) {
+        control.SetSelection(st.start, st.end);
+        tbx::TextFormatChange change;
+        change.bold = st.bold;
+        change.italic = st.italic;
+        change.underline = st.underline;
+        control.ApplyToSelection(change);
+    }
+    for (std::int32_t p = 0; p <= control.TextLength(); ++p) {
+        SCOPED_TRACE(p);
+        QTextCursor cursor(&control.Document());
+        cursor.setPosition(p);
+        if (p < control.TextLength()) cursor.setPosition(p + 1, QTextCursor::KeepAnchor);
+        else cursor.setPosition(0);
+        const QTextCharFormat expected = cursor.charFormat();
+        const tbx::TextCharFormat got = control.CharFormatAt(p);
+        EXPECT_EQ(got.bold, expected.fontWeight() > QFont::Medium);
+        EXPECT_EQ(got.italic, expected.fontItalic());
+        EXPECT_EQ(got.underline, expected.fontUnderline());
+    }
+}
+
 TEST_F(TextEditTest, ControlCharactersTypeNothingButLineEndsAndTabs) {
     const struct {
         unsigned char typed;
@@ -158,6 +191,9 @@ constexpr KeyCase kKeyCases[] = {
     {"RightStopsAtTheEnd", "ab\rcdef\rg", 9, 9, tbx::VK_RIGHT, false, false, nullptr, 9, 9},
     {"ShiftLeftExtends", "ab\rcdef\rg", 4, 4, tbx::VK_LEFT, true, false, nullptr, 3, 4},
     {"ShiftRightExtends", "ab\rcdef\rg", 4, 6, tbx::VK_RIGHT, true, false, nullptr, 4, 7},
+    {"CtrlLeftGoesToTheWordStart", "one two three", 10, 10, tbx::VK_LEFT, false, true, nullptr, 8, 8},
+    {"CtrlRightGoesToTheNextWord", "one two three", 1, 1, tbx::VK_RIGHT, false, true, nullptr, 4, 4},
+    {"ShiftCtrlRightExtends", "one two three", 4, 4, tbx::VK_RIGHT, true, true, nullptr, 4, 8},
     {"UpKeepsTheColumnHeldToTheLine", "ab\rcdef\rg", 7, 7, tbx::VK_UP, false, false, nullptr, 2, 2},
     {"UpOnTheFirstLineKeepsTheColumn", "ab\rcdef\rg", 1, 1, tbx::VK_UP, false, false, nullptr, 1, 1},
     {"DownKeepsTheColumn", "ab\rcdef\rg", 1, 1, tbx::VK_DOWN, false, false, nullptr, 4, 4},
