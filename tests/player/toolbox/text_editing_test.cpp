@@ -3,8 +3,11 @@
 // steps and their counters, the limit, text lines, freezing, what the
 // window is told; a read-only control untouched; the Qt view's keys.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QKeyEvent>
+#include <QStyleHints>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -749,6 +752,28 @@ TEST(TextControlQtView, KeysOnAnEditableViewEditTheModel) {
         press(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
         EXPECT_EQ(control.Text(), "ab");
         EXPECT_EQ(control.SelectionStart(), 1);
+        // With the keys, the widget draws the model's caret (steady here,
+        // not blinking); a hidden selection hides it.
+        const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
+        control.SetPlainText("");
+        control.SetSelection(0, 0);
+        host->activateWindow();
+        edit->setFocus();
+        QApplication::processEvents();
+        const auto dark = [&] {
+            const QImage shot = host->grab().toImage();
+            int n = 0;
+            for (int y = 20; y < 140; ++y)
+                for (int x = 20; x < 220; ++x)
+                    if (shot.pixelColor(x, y).red() < 90) ++n;
+            return n;
+        };
+        EXPECT_TRUE(edit->hasFocus());
+        EXPECT_GT(dark(), 5);
+        control.HideSelection(true);
+        EXPECT_EQ(dark(), 0);
+        QGuiApplication::styleHints()->setCursorFlashTime(flashTime);
         tbx::MSG msg;
         while (tbx::PeekHostMessage(&msg, true)) tbx::DispatchHostMessage(msg);
     }
