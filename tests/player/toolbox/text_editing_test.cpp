@@ -222,6 +222,16 @@ TEST_F(TextEditTest, EditingAndMovingKeys) {
         EXPECT_EQ(control.Text(), c.after ? c.after : c.text);
         EXPECT_EQ(control.SelectionStart(), c.afterStart);
         EXPECT_EQ(control.SelectionEnd(), c.afterEnd);
+        // An edit is one step back to the text and the selection before;
+        // a move or an edit that changed nothing is none.
+        const bool changed = c.after && std::string(c.after) != c.text;
+        EXPECT_EQ(control.CanUndo(), changed);
+        if (!changed) continue;
+        control.Undo();
+        EXPECT_EQ(control.Text(), c.text);
+        EXPECT_EQ(control.SelectionStart(), c.start);
+        EXPECT_EQ(control.SelectionEnd(), c.end);
+        EXPECT_FALSE(control.CanUndo());
     }
 }
 
