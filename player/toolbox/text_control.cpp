@@ -556,7 +556,8 @@ TextCharFormat TextControl::CharFormatAt(std::int32_t position) const {
     const QTextBlock block = at == p + 1 ? next : d.document->findBlock(at);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
-        if (at >= f.position() && at < f.position() + f.length()) return ToCharFormat(f.charFormat());
+        const int start = f.position();
+        if (at >= start && at < start + f.length()) return ToCharFormat(f.charFormat());
     }
     return ToCharFormat(d.Cursor(p, p + 1).charFormat());
 }
