@@ -126,6 +126,8 @@ public:
         if (shown && !edit->isVisible()) {
             edit->show();
             edit->raise();
+            // Shown to be edited, it takes the keys.
+            if (editable) edit->setFocus(Qt::OtherFocusReason);
         } else if (!shown && edit->isVisible()) {
             edit->hide();
         }

@@ -745,6 +745,8 @@ TEST(TextControlQtView, KeysOnAnEditableViewEditTheModel) {
         QTextEdit* edit = host->findChild<QTextEdit*>();
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->lineWrapMode(), QTextEdit::NoWrap);
+        // Shown to be edited, it has the window's keys.
+        EXPECT_EQ(edit->window()->focusWidget(), edit);
 
         const auto press = [&](int key, Qt::KeyboardModifiers mods, const QString& text) {
             QKeyEvent event(QEvent::KeyPress, key, mods, text);
