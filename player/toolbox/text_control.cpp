@@ -126,6 +126,8 @@ struct TextControl::Impl {
     std::int32_t insertionAt = 0;
     QTextCharFormat insertion;
     int frozen = 0;
+    // Pixels of an unwrapped text scrolled out on the left.
+    int hScroll = 0;
     bool stateWaiting = false;
     int repaints = 0;
     // Declared last: goes before the document it shows.
@@ -321,6 +323,18 @@ struct TextControl::Impl {
             firstLine = first;
         }
         HoldFirstLine();
+        // Across: a third of the width more than needed, so that typing
+        // does not scroll at every character.
+        const QTextLayout* lines = block.layout();
+        const int inBlock = Caret() - block.position();
+        const QTextLine at = lines ? lines->lineForTextPosition(inBlock) : QTextLine();
+        if (!at.isValid()) return;
+        const int x = static_cast<int>(box.left() + at.cursorToX(inBlock));
+        const int width = TextWidth();
+        if (x < hScroll + 2)
+            hScroll = std::max(0, x - width / 3);
+        else if (x > hScroll + width - 2)
+            hScroll = x - width + width / 3;
     }
 
     // The character of the same column on the line `lines` away.
@@ -377,7 +391,7 @@ struct TextControl::Impl {
     }
 
     QPointF ToText(Point where) const {
-        return QPointF(where.h - bounds.left, where.v - bounds.top + ScrollOffset());
+        return QPointF(where.h - bounds.left + hScroll, where.v - bounds.top + ScrollOffset());
     }
 
     bool InsideText(Point where) const {
@@ -421,6 +435,7 @@ struct TextControl::Impl {
 
     void ContentReplaced() {
         selStart = selEnd = 0;
+        hScroll = 0;
         activeAtStart = false;
         undo.clear();
         collectionOpen = false;
@@ -773,10 +788,10 @@ void TextControl::Draw(GrafPtr port) const {
     const int textWidth = std::min(d.TextWidth(), d.Width());
     painter.save();
     painter.setClipRect(QRect(box.left(), box.top(), textWidth, box.height()), Qt::IntersectClip);
-    painter.translate(box.left(), box.top() - offset);
+    painter.translate(box.left() - d.hScroll, box.top() - offset);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
-    context.clip = QRectF(0, offset, textWidth, box.height());
+    context.clip = QRectF(d.hScroll, offset, textWidth, box.height());
     if (!d.selectionHidden && d.selStart != d.selEnd) {
         QAbstractTextDocumentLayout::Selection selection;
         selection.cursor = d.Cursor(d.selStart, d.selEnd);
@@ -831,6 +846,7 @@ void TextControl::SetEditable(bool editable) {
         option.setWrapMode(QTextOption::NoWrap);
     } else {
         option.setWrapMode(d.readOnlyWrap);
+        d.hScroll = 0;
         d.undo.clear();
         d.hasInsertion = false;
     }
@@ -1063,6 +1079,8 @@ namespace detail {
 int TextScrollOffset(const TextControl& control) { return control.impl_->ScrollOffset(); }
 
 int TextRepaints(const TextControl& control) { return control.impl_->repaints; }
+
+int TextHorizontalOffset(const TextControl& control) { return control.impl_->hScroll; }
 
 void TextScrolledTo(TextControl& control, int offset) {
     TextControl::Impl& d = *control.impl_;

@@ -67,6 +67,7 @@ namespace detail {
 int TextScrollOffset(const TextControl& control);
 void TextScrolledTo(TextControl& control, int offset);
 int TextRepaints(const TextControl& control);
+int TextHorizontalOffset(const TextControl& control);
 }  // namespace detail
 
 class TextControl {
@@ -236,6 +237,7 @@ private:
     friend int detail::TextScrollOffset(const TextControl& control);
     friend void detail::TextScrolledTo(TextControl& control, int offset);
     friend int detail::TextRepaints(const TextControl& control);
+    friend int detail::TextHorizontalOffset(const TextControl& control);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -284,6 +284,32 @@ TEST_F(TextEditTest, PagingMovesByTheLinesShownAndScrollsToTheCaret) {
     EXPECT_GT(bottom, 0);
 }
 
+// Unwrapped lines scroll across to the caret, and points read through
+// the scrolled text.
+TEST_F(TextEditTest, ALongLineScrollsAcrossToTheCaret) {
+    std::string wide;
+    for (int i = 0; i < 20; ++i) wide += "word" + std::to_string(i) + " ";
+    control.SetPlainText(wide + "\rshort");
+    const std::int32_t lineEnd = control.LineLength(0);
+    const std::int32_t v = PointAtCaret(control, 1).v;
+    EXPECT_LT(control.PositionAt(At(170, v)), lineEnd / 2);
+    control.EditKey(tbx::VK_END, false, false);
+    EXPECT_GT(tbx::detail::TextHorizontalOffset(control), 0);
+    const std::int32_t shown = control.PositionAt(At(60, v));
+    EXPECT_GT(shown, lineEnd / 2);
+    // A click there puts the caret on what it shows.
+    control.MouseDown(At(60, v));
+    control.MouseUp(At(60, v));
+    EXPECT_NEAR(control.SelectionStart(), shown, 1);
+    // Back at the line start, the text is back at its left.
+    control.EditKey(tbx::VK_HOME, false, false);
+    EXPECT_EQ(tbx::detail::TextHorizontalOffset(control), 0);
+    EXPECT_LT(control.PositionAt(At(170, v)), lineEnd / 2);
+    // The short line's end is in view without scrolling.
+    control.EditKey(tbx::VK_END, false, true);
+    EXPECT_EQ(tbx::detail::TextHorizontalOffset(control), 0);
+}
+
 TEST_F(TextEditTest, DragAndShiftClickSelect) {
     control.SetPlainText("hello world");
     const Point two = PointAtCaret(control, 2);
