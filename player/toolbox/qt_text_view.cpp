@@ -64,6 +64,12 @@ public:
             if (value != detail::TextScrollOffset(control_)) HoldScroll();
         });
         QObject::connect(bar, &QScrollBar::rangeChanged, this, [this](int, int) { HoldScroll(); });
+        // Across, the model alone scrolls an unwrapped text, to its caret.
+        QScrollBar* across = edit->horizontalScrollBar();
+        QObject::connect(across, &QScrollBar::valueChanged, this, [this](int value) {
+            if (value != detail::TextHorizontalOffset(control_)) HoldScroll();
+        });
+        QObject::connect(across, &QScrollBar::rangeChanged, this, [this](int, int) { HoldScroll(); });
         StateChanged();
     }
 
@@ -122,10 +128,13 @@ public:
         }
         edit->setExtraSelections(selections);
         edit->verticalScrollBar()->setValue(detail::TextScrollOffset(control_));
+        edit->horizontalScrollBar()->setValue(detail::TextHorizontalOffset(control_));
         const bool shown = control_.IsShown();
         if (shown && !edit->isVisible()) {
             edit->show();
             edit->raise();
+            // Shown to be edited, it takes the keys.
+            if (editable) edit->setFocus(Qt::OtherFocusReason);
         } else if (!shown && edit->isVisible()) {
             edit->hide();
         }
@@ -229,7 +238,10 @@ private:
 
     // The bar at the model's first line (held to the bar's range).
     void HoldScroll() {
-        if (QTextEdit* edit = edit_.data()) edit->verticalScrollBar()->setValue(detail::TextScrollOffset(control_));
+        QTextEdit* edit = edit_.data();
+        if (!edit) return;
+        edit->verticalScrollBar()->setValue(detail::TextScrollOffset(control_));
+        edit->horizontalScrollBar()->setValue(detail::TextHorizontalOffset(control_));
     }
 
     TextControl& control_;

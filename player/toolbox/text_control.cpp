@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "player/toolbox/clipboard.h"
@@ -112,6 +113,9 @@ struct TextControl::Impl {
     std::int32_t limit = 0;
     // The moving end of the selection is its start (Shift moves it).
     bool activeAtStart = false;
+    std::int32_t personStart = 0;
+    std::int32_t personEnd = 0;
+    bool personActiveAtStart = false;
     std::vector<UndoStep> undo;
     int undoSuspended = 0;
     int collecting = 0;
@@ -122,6 +126,8 @@ struct TextControl::Impl {
     std::int32_t insertionAt = 0;
     QTextCharFormat insertion;
     int frozen = 0;
+    // Pixels of an unwrapped text scrolled out on the left.
+    int hScroll = 0;
     bool stateWaiting = false;
     int repaints = 0;
     // Declared last: goes before the document it shows.
@@ -290,6 +296,9 @@ struct TextControl::Impl {
         if (textChanged) NotifyChange();
         if (editable && (eventMask & ENM_SELCHANGE) && (oldStart != selStart || oldEnd != selEnd))
             Notify(EN_SELCHANGE, 0, 0, 0, selStart, selEnd);
+        personStart = selStart;
+        personEnd = selEnd;
+        personActiveAtStart = activeAtStart;
         KeepCaretInView();
         Changed();
         Repaint(true);
@@ -314,6 +323,18 @@ struct TextControl::Impl {
             firstLine = first;
         }
         HoldFirstLine();
+        // Across: a third of the width more than needed, so that typing
+        // does not scroll at every character.
+        const QTextLayout* lines = block.layout();
+        const int inBlock = Caret() - block.position();
+        const QTextLine at = lines ? lines->lineForTextPosition(inBlock) : QTextLine();
+        if (!at.isValid()) return;
+        const int x = static_cast<int>(box.left() + at.cursorToX(inBlock));
+        const int width = TextWidth();
+        if (x < hScroll + 2)
+            hScroll = std::max(0, x - width / 3);
+        else if (x > hScroll + width - 2)
+            hScroll = x - width + width / 3;
     }
 
     // The character of the same column on the line `lines` away.
@@ -370,7 +391,7 @@ struct TextControl::Impl {
     }
 
     QPointF ToText(Point where) const {
-        return QPointF(where.h - bounds.left, where.v - bounds.top + ScrollOffset());
+        return QPointF(where.h - bounds.left + hScroll, where.v - bounds.top + ScrollOffset());
     }
 
     bool InsideText(Point where) const {
@@ -414,6 +435,7 @@ struct TextControl::Impl {
 
     void ContentReplaced() {
         selStart = selEnd = 0;
+        hScroll = 0;
         activeAtStart = false;
         undo.clear();
         collectionOpen = false;
@@ -478,8 +500,8 @@ void TextControl::SetSelection(std::int32_t start, std::int32_t end) {
         start = std::min(start, length);
         if (end < start) std::swap(start, end);
     }
-    // Put back as it was, the selection keeps its moving end.
-    if (start != d.selStart || end != d.selEnd) d.activeAtStart = false;
+    // Put back as the person left it, the selection keeps its moving end.
+    d.activeAtStart = start == d.personStart && end == d.personEnd && d.personActiveAtStart;
     d.selStart = start;
     d.selEnd = end;
     d.Changed();
@@ -540,8 +562,19 @@ TextCharFormat ToCharFormat(const QTextCharFormat& f) {
 TextCharFormat TextControl::CharFormatAt(std::int32_t position) const {
     const Impl& d = *impl_;
     const std::int32_t p = d.Held(position);
-    return ToCharFormat(p < d.Length() ? d.Cursor(p, p + 1).charFormat()
-                                       : QTextCursor(d.document.get()).charFormat());
+    if (p >= d.Length()) return ToCharFormat(QTextCursor(d.document.get()).charFormat());
+    // As a cursor over the character reads it (the next line's first
+    // character for a line end), without the cursor: placing one lays its
+    // line out, which a colouring pass would pay at every word.
+    const QTextBlock next = d.document->findBlock(p + 1);
+    const std::int32_t at = p + 1 == next.position() && next.length() > 1 ? p + 1 : p;
+    const QTextBlock block = at == p + 1 ? next : d.document->findBlock(at);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const int start = f.position();
+        if (at >= start && at < start + f.length()) return ToCharFormat(f.charFormat());
+    }
+    return ToCharFormat(d.Cursor(p, p + 1).charFormat());
 }
 
 TextCharFormat TextControl::SelectionFormat() const {
@@ -575,8 +608,14 @@ void TextControl::ApplyToSelection(const TextFormatChange& change) {
         d.hasInsertion = true;
         return;
     }
-    QTextCursor c = d.Cursor(d.selStart, d.selEnd);
+    // Inside an edit block the cursor does not lay its line out to find
+    // its place.
+    QTextCursor c(d.document.get());
+    c.beginEditBlock();
+    c.setPosition(d.selStart);
+    c.setPosition(d.selEnd, QTextCursor::KeepAnchor);
     c.mergeCharFormat(f);
+    c.endEditBlock();
     d.Relayout();
     d.Changed();
     d.Repaint(false);
@@ -749,10 +788,10 @@ void TextControl::Draw(GrafPtr port) const {
     const int textWidth = std::min(d.TextWidth(), d.Width());
     painter.save();
     painter.setClipRect(QRect(box.left(), box.top(), textWidth, box.height()), Qt::IntersectClip);
-    painter.translate(box.left(), box.top() - offset);
+    painter.translate(box.left() - d.hScroll, box.top() - offset);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
-    context.clip = QRectF(0, offset, textWidth, box.height());
+    context.clip = QRectF(d.hScroll, offset, textWidth, box.height());
     if (!d.selectionHidden && d.selStart != d.selEnd) {
         QAbstractTextDocumentLayout::Selection selection;
         selection.cursor = d.Cursor(d.selStart, d.selEnd);
@@ -807,6 +846,7 @@ void TextControl::SetEditable(bool editable) {
         option.setWrapMode(QTextOption::NoWrap);
     } else {
         option.setWrapMode(d.readOnlyWrap);
+        d.hScroll = 0;
         d.undo.clear();
         d.hasInsertion = false;
     }
@@ -826,7 +866,7 @@ void TextControl::CharTyped(unsigned char character) {
     QString text;
     if (character == '\r' || character == '\n')
         text = QString(QChar::ParagraphSeparator);
-    else if (character == '\t' || character >= 0x20)
+    else if (character == '\t' || (character >= 0x20 && character != 0x7F))
         text = ToQt(std::string_view(reinterpret_cast<const char*>(&character), 1));
     else
         return;  // other control characters type nothing
@@ -875,10 +915,21 @@ void TextControl::EditKey(int virtualKey, bool shift, bool control) {
     std::int32_t to = caret;
     switch (virtualKey) {
         case VK_LEFT:
-            // Without Shift a selection gives way to its own end.
-            to = !shift && d.selStart != d.selEnd ? d.selStart : caret - 1;
+        case VK_RIGHT: {
+            const bool left = virtualKey == VK_LEFT;
+            if (control) {
+                QTextCursor c(d.document.get());
+                c.setPosition(caret);
+                c.movePosition(left ? QTextCursor::PreviousWord : QTextCursor::NextWord);
+                to = c.position();
+            } else if (!shift && d.selStart != d.selEnd) {
+                // Without Shift a selection gives way to its own end.
+                to = left ? d.selStart : d.selEnd;
+            } else {
+                to = left ? caret - 1 : caret + 1;
+            }
             break;
-        case VK_RIGHT: to = !shift && d.selStart != d.selEnd ? d.selEnd : caret + 1; break;
+        }
         case VK_UP: to = d.LineMove(caret, -1); break;
         case VK_DOWN: to = d.LineMove(caret, 1); break;
         case VK_HOME: to = control ? 0 : block.position(); break;
@@ -1028,6 +1079,8 @@ namespace detail {
 int TextScrollOffset(const TextControl& control) { return control.impl_->ScrollOffset(); }
 
 int TextRepaints(const TextControl& control) { return control.impl_->repaints; }
+
+int TextHorizontalOffset(const TextControl& control) { return control.impl_->hScroll; }
 
 void TextScrolledTo(TextControl& control, int offset) {
     TextControl::Impl& d = *control.impl_;

@@ -67,6 +67,7 @@ namespace detail {
 int TextScrollOffset(const TextControl& control);
 void TextScrolledTo(TextControl& control, int offset);
 int TextRepaints(const TextControl& control);
+int TextHorizontalOffset(const TextControl& control);
 }  // namespace detail
 
 class TextControl {
@@ -166,7 +167,11 @@ public:
     // wraps (a line is a paragraph) and tells the notify window of text
     // changes (EN_CHANGE) and selection moves (EN_SELCHANGE) as its event
     // mask allows, each as WM_NOTIFY with the control's address as the
-    // header's id, EN_SELCHANGE with the selection as the range.
+    // header's id, EN_SELCHANGE with the selection as the range. EN_CHANGE
+    // follows the person's edits, Undo and ReplaceSelection, not a whole
+    // new text (SetPlainText, SetRtf); EN_SELCHANGE follows what the person
+    // does (keys, mouse, edits, Undo), never SetSelection, so that a pass
+    // over many ranges tells nothing. Turned off, the undo steps go.
     void SetEditable(bool editable);
     bool Editable() const;
     // The most characters the text may hold (0: no limit); typing or a
@@ -188,8 +193,10 @@ public:
     // paste: one step each), never formats; it takes back the latest.
     bool CanUndo() const;
     void Undo();
-    // Nested counters: while suspended, text changes record no undo step;
-    // while collecting, what is done makes one step.
+    // Nested counters: while suspended, text changes record no undo step
+    // (and the steps before go: they would no longer find their text);
+    // while collecting, what is done makes one step. A new whole text
+    // empties the undo.
     void SuspendUndo();
     void ResumeUndo();
     void BeginEditCollection();
@@ -230,6 +237,7 @@ private:
     friend int detail::TextScrollOffset(const TextControl& control);
     friend void detail::TextScrolledTo(TextControl& control, int offset);
     friend int detail::TextRepaints(const TextControl& control);
+    friend int detail::TextHorizontalOffset(const TextControl& control);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -27,6 +27,9 @@ int TextScrollOffset(const TextControl& control);
 // The person scrolled the view: the first visible line is the one at that
 // offset.
 void TextScrolledTo(TextControl& control, int offset);
+// The pixels of an editable control's unwrapped lines scrolled out on the
+// left, to keep the caret in view.
+int TextHorizontalOffset(const TextControl& control);
 // Repaints done so far (frozen ones are not), for the tests.
 int TextRepaints(const TextControl& control);
 

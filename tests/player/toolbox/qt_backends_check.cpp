@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -22,6 +23,7 @@
 
 #include "player/model/file_dialogs.h"
 #include "player/model/message_boxes.h"
+#include "player/toolbox/clipboard.h"
 #include "player/toolbox/dialogs.h"
 #include "player/toolbox/qt_backends.h"
 #include "player/toolbox/text_encoding.h"
@@ -147,6 +149,16 @@ TEST(QtBackends, CursorAndScreen) {
     EXPECT_EQ(screen.height, 768);
     EXPECT_GT(screen.clientHeight, 0);
     EXPECT_FALSE(tbx::User().IsKeyDown(tbx::Key::Escape));
+}
+
+// Cut and paste go through the display's own clipboard, which other
+// programs read: Unicode with LF line ends there, Windows-1252 with CR LF
+// in the player.
+TEST(QtBackends, ClipboardIsTheDisplays) {
+    tbx::Clipboard().SetText("na\xEFve\r\nline");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("naïve\nline"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("from\nelsewhere"));
+    EXPECT_EQ(tbx::Clipboard().Text(), "from\r\nelsewhere");
 }
 
 }  // namespace
