@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "player/authoring/commands/backdrops.h"
+#include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/outline/outline.h"
 #include "player/authoring/outline/nine_slice_frame.h"
@@ -195,6 +196,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
     // pictures.
     LoadBackdropPictures();
     LoadFramePicture();
+    LoadHelpFile();
     CreateSnapshotFile();
     PlayerMode = 0;
     LoadPreferences();
@@ -206,6 +208,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
         DeleteSnapshotFile();
         DisposeBackdropPictures();
         DisposeFramePicture();
+        FreeHelpFile();
         return 1;
     }
     SetEditorWindows(&frame);
@@ -243,6 +246,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
     DeleteSnapshotFile();
     DisposeBackdropPictures();
     DisposeFramePicture();
+    FreeHelpFile();
     return 0;
 }
 
