@@ -1,5 +1,6 @@
 #include "player/authoring/authoring_services.h"
 
+#include "player/authoring/commands/script_editor.h"
 #include "player/authoring/custom_dialog.h"
 #include "player/authoring/media/html_placeholder.h"
 #include "player/authoring/media/media_browser.h"
@@ -25,6 +26,7 @@
 #include "player/shell/player_startup.h"
 #include "player/shell/scrollers.h"
 #include "player/shell/window_layer.h"
+#include "player/toolbox/text_control.h"
 
 namespace lv6 {
 
@@ -72,9 +74,19 @@ void EditorAuthoringServices::UndoPathEdit() {
 }
 
 bool EditorAuthoringServices::CanUndo() {
+    if (IsScriptFieldActive()) return ScriptEditorControl->CanUndo();
     // The path's changes sit on its own stack, not in the undo file.
     if (lv6::IsEditingPath()) return CountPathEditStates() > 0;
     return lv6::CanUndo();
+}
+
+bool EditorAuthoringServices::IsScriptFieldActive() { return ScriptEditorActive != 0 && ScriptEditorControl; }
+
+bool EditorAuthoringServices::UndoScriptEditor() {
+    if (!IsScriptFieldActive()) return false;
+    lv6::UndoScriptEditor();
+    UpdateMenus();
+    return true;
 }
 
 void EditorAuthoringServices::CreateToolsWindow() { lv6::CreateToolsWindow(); }

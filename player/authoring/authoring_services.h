@@ -25,8 +25,11 @@ public:
     bool IsEditingPath() override;
     void EndPathEditing() override;
     void UndoPathEdit() override;
-    // While a path is edited, whether its own stack holds a state.
+    // While a script is edited, whether its control can take a change
+    // back; while a path is edited, whether its own stack holds a state.
     bool CanUndo() override;
+    bool IsScriptFieldActive() override;
+    bool UndoScriptEditor() override;
     void CreateToolsWindow() override;
     void ShowToolsWindow() override;
     void DrawTools(const tbx::Rect& stripRect) override;

@@ -6,6 +6,7 @@
 
 #include "player/authoring/commands/backdrops.h"
 #include "player/authoring/commands/help_viewer.h"
+#include "player/authoring/commands/script_editor.h"
 #include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/outline/outline.h"
 #include "player/authoring/outline/nine_slice_frame.h"
@@ -29,6 +30,7 @@
 #include "player/model/seams.h"
 #include "player/model/snapshot_files.h"
 #include "player/model/text_ops.h"
+#include "player/script/script_vocabulary.h"
 #include "player/shell/editor_frame.h"
 #include "player/shell/program_entry.h"
 #include "player/shell/shell_services.h"
@@ -152,6 +154,8 @@ bool OpenEditorDocument(const tbx::FSSpec& spec) {
     // The new scenario replaces the one open: its window waits hidden.
     if (DocumentOpen) {
         if (Authoring().IsEditingPath()) Authoring().EndPathEditing();
+        // Its command is the old scenario's.
+        DisposeScriptEditor();
         if (IsSceneWindowShown()) CloseSceneWindow();
         EditorScreenId = -1;
         DocumentOpen = DocumentHasFile = 0;
@@ -200,6 +204,8 @@ int EditorMain(const std::vector<std::string>& arguments) {
     CreateSnapshotFile();
     PlayerMode = 0;
     LoadPreferences();
+    // The script editor colours keywords from the tables a run would fill.
+    InitScriptVocabulary();
     RegisterSceneWindowClass();
 
     const tbx::ScreenMetrics screen = tbx::User().Screen();
@@ -237,6 +243,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
 
     tbx::PostCloseOnTerminationRequest(nullptr);
     if (Authoring().IsEditingPath()) Authoring().EndPathEditing();
+    DisposeScriptEditor();
     SetEditorWindows(nullptr);
     frame.Close();
     ResetWindowLayer();

@@ -170,6 +170,9 @@ public:
     virtual void EndPathEditing() {}
     // The undo while path editing: a step back through the path's changes.
     virtual void UndoPathEdit() {}
+    // The undo while a script is edited: the text control's own step back.
+    // False when no script editor is active (the undo file's turn).
+    virtual bool UndoScriptEditor() { return false; }
     // The outline's two pages, drawn into the current port.
     virtual void DrawOutlineRows(const tbx::Rect& /*contentRect*/) {}
     virtual void DrawOutlineScreenMap(const tbx::Rect& /*contentRect*/) {}

@@ -597,6 +597,8 @@ void SaveUndoSnapshot(std::uint32_t mask, std::int16_t id) {
 }
 
 void RestoreUndoSnapshot() {
+    // A script being edited takes the undo for its own typing.
+    if (Authoring().UndoScriptEditor()) return;
     // The edited path is a working copy apart from the lists: its changes
     // have their own stack, and the snapshots wait for the mode to end.
     if (Authoring().IsEditingPath()) {

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QStyle>
 
+#include "player/toolbox/clipboard.h"
 #include "player/toolbox/dialogs.h"
 #include "player/toolbox/edit_box.h"
 #include "player/toolbox/host_windows.h"
@@ -265,6 +266,7 @@ bool InstallQtBackends() {
     SetShellBackend(&shell);
     SetPopupMenuBackend(&QtPopupMenus());
     SetEditBoxBackend(&QtEditBoxes());
+    SetClipboardBackend(&QtClipboard());
     return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The real backends of the user services: message boxes, cursors, key
 // states and screen metrics (QtUser), the file dialogs (QtDialogs), the
-// desktop opener (DesktopShell), the popup menus and the edit boxes. The
-// program installs them at start-up;
-// tests never do, except the one check that runs under a virtual display.
+// desktop opener (DesktopShell), the popup menus, the edit boxes and the
+// clipboard. The program installs them at start-up; tests never do, except
+// the one check that runs under a virtual display.
 
 class QWidget;
 

@@ -2,9 +2,12 @@
 // read-only QTextEdit, a child of the player window's widget at the
 // control's place, above the scene's pixels. The person's presses,
 // releases and keys go to the model, which tells the window through its
-// message queue, so both backends notify alike.
+// message queue, so both backends notify alike; an editable control's
+// typing and editing keys go there too, and the widget only shows the
+// model's text, selection and caret.
 #include <QApplication>
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -19,6 +22,7 @@
 #include "player/toolbox/text_control.h"
 #include "player/toolbox/qt_host_widget.h"
 #include "player/toolbox/text_control_view.h"
+#include "player/toolbox/text_encoding.h"
 
 namespace tbx {
 namespace {
@@ -36,6 +40,7 @@ public:
         edit->setLineWrapMode(QTextEdit::WidgetWidth);
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setContextMenuPolicy(Qt::NoContextMenu);
+        edit->setAcceptDrops(false);
         edit->setFocusPolicy(Qt::ClickFocus);
         // The scroll bar takes the width the model's layout leaves it.
         edit->verticalScrollBar()->setStyleSheet(
@@ -84,6 +89,26 @@ public:
             palette.setColor(QPalette::Base, color);
             palette.setColor(QPalette::Text, Qt::black);
             edit->setPalette(palette);
+        }
+        const bool editable = control_.Editable();
+        // A read-only widget that takes keys draws its caret, as the model
+        // does; the model's Draw never wraps an editable text either.
+        const Qt::TextInteractionFlags flags = editable ? Qt::TextSelectableByKeyboard : Qt::NoTextInteraction;
+        if (edit->textInteractionFlags() != flags) edit->setTextInteractionFlags(flags);
+        const QTextEdit::LineWrapMode wrap = editable ? QTextEdit::NoWrap : QTextEdit::WidgetWidth;
+        if (edit->lineWrapMode() != wrap) {
+            edit->setLineWrapMode(wrap);
+            edit->setWordWrapMode(editable ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        }
+        if (editable) {
+            QTextCursor caret(&control_.Document());
+            const std::int32_t start = control_.SelectionStart();
+            const std::int32_t end = control_.SelectionEnd();
+            caret.setPosition(end);
+            if (edit->textCursor().position() != end || edit->textCursor().hasSelection())
+                edit->setTextCursor(caret);
+            const int width = control_.SelectionHidden() || start != end ? 0 : 1;
+            if (edit->cursorWidth() != width) edit->setCursorWidth(width);
         }
         QList<QTextEdit::ExtraSelection> selections;
         if (!control_.SelectionHidden() && control_.SelectionStart() != control_.SelectionEnd()) {
@@ -147,6 +172,13 @@ protected:
                 const auto* key = static_cast<QKeyEvent*>(event);
                 const int vk = VirtualKeyOfToolkitKey(key->key(), key->text().toStdU32String());
                 if (vk) control_.KeyDown(vk);
+                if (control_.Editable()) Edit(*key, vk);
+                return true;
+            }
+            case QEvent::InputMethod: {
+                if (!control_.Editable()) return true;
+                const auto* input = static_cast<QInputMethodEvent*>(event);
+                Type(input->commitString());
                 return true;
             }
             case QEvent::KeyRelease:
@@ -156,6 +188,45 @@ protected:
     }
 
 private:
+    // Control and the letters, the editing and moving keys go as keys; any
+    // other printable text as typed characters.
+    void Edit(const QKeyEvent& key, int vk) {
+        const Qt::KeyboardModifiers mods = key.modifiers();
+        const bool shift = mods & Qt::ShiftModifier;
+        const bool ctrl = mods & Qt::ControlModifier;
+        switch (key.key()) {
+            case Qt::Key_Backspace:
+            case Qt::Key_Delete:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Tab:
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                if (vk) control_.EditKey(vk, shift, ctrl);
+                return;
+            default: break;
+        }
+        if (ctrl || (mods & Qt::AltModifier)) {
+            if (ctrl && vk) control_.EditKey(vk, shift, true);
+            return;
+        }
+        Type(key.text());
+    }
+
+    void Type(const QString& text) {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F) continue;
+            for (const char byte : Utf8ToCp1252(QString(c).toStdString()))
+                control_.CharTyped(static_cast<unsigned char>(byte));
+        }
+    }
+
     // The bar at the model's first line (held to the bar's range).
     void HoldScroll() {
         if (QTextEdit* edit = edit_.data()) edit->verticalScrollBar()->setValue(detail::TextScrollOffset(control_));

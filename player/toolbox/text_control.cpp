@@ -6,18 +6,22 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
+#include "player/toolbox/clipboard.h"
 #include "player/toolbox/font_engine.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/qt_storage.h"
 #include "player/toolbox/rtf_reader.h"
 #include "player/toolbox/text_control_view.h"
 #include "player/toolbox/text_encoding.h"
+#include "player/toolbox/user.h"
 
 namespace tbx {
 
@@ -27,6 +31,9 @@ namespace {
 // The face as the text asked for it; the family shown is its resolution.
 constexpr int kFaceProperty = QTextFormat::UserProperty + 1;
 constexpr int kLinkProperty = QTextFormat::UserProperty + 2;
+constexpr int kProtectedProperty = QTextFormat::UserProperty + 3;
+// Undo steps kept; the oldest go first.
+constexpr std::size_t kUndoDepth = 500;
 constexpr int kDefaultPixelSize = 13;  // 10 points
 constexpr qreal kDocumentMargin = 2;
 
@@ -86,6 +93,37 @@ struct TextControl::Impl {
     RGBColor background{65535, 65535, 65535};
     bool shown = false;
     std::int32_t pressAnchor = -1;
+    TextControl* self = nullptr;
+
+    // Editing.
+    struct TextEdit {
+        std::int32_t position = 0;
+        QTextDocumentFragment removed;
+        std::int32_t insertedLength = 0;
+    };
+    struct UndoStep {
+        std::vector<TextEdit> edits;
+        std::int32_t selStart = 0;
+        std::int32_t selEnd = 0;
+        bool typing = false;
+    };
+    bool editable = false;
+    QTextOption::WrapMode readOnlyWrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    std::int32_t limit = 0;
+    // The moving end of the selection is its start (Shift moves it).
+    bool activeAtStart = false;
+    std::vector<UndoStep> undo;
+    int undoSuspended = 0;
+    int collecting = 0;
+    bool collectionOpen = false;
+    // A person's move or another edit ends the typing run.
+    bool typingOpen = false;
+    bool hasInsertion = false;
+    std::int32_t insertionAt = 0;
+    QTextCharFormat insertion;
+    int frozen = 0;
+    bool stateWaiting = false;
+    int repaints = 0;
     // Declared last: goes before the document it shows.
     std::unique_ptr<detail::TextControlView> view;
 
@@ -145,7 +183,157 @@ struct TextControl::Impl {
     }
 
     void Changed() {
+        if (frozen > 0) {
+            stateWaiting = true;
+            return;
+        }
         if (view) view->StateChanged();
+    }
+
+    // Now: a shown control draws itself into its parent port as well.
+    void Repaint(bool now) {
+        if (frozen > 0) return;
+        ++repaints;
+        if (now) {
+            if (!shown) return;
+            self->Draw(parent);
+        }
+        if (view) view->Repaint(now);
+    }
+
+    std::int32_t Caret() const { return activeAtStart ? selStart : selEnd; }
+    std::int32_t Anchor() const { return activeAtStart ? selEnd : selStart; }
+
+    void Select(std::int32_t anchor, std::int32_t caret) {
+        anchor = Held(anchor);
+        caret = Held(caret);
+        selStart = std::min(anchor, caret);
+        selEnd = std::max(anchor, caret);
+        activeAtStart = caret < anchor;
+    }
+
+    // What the next typed character gets.
+    QTextCharFormat InsertionFormat() const {
+        if (hasInsertion && selStart == selEnd && insertionAt == selStart) return insertion;
+        if (selStart != selEnd) return Cursor(selStart, std::min(selStart + 1, Length())).charFormat();
+        QTextCursor c(document.get());
+        c.setPosition(Held(selStart));
+        return c.charFormat();
+    }
+
+    // The one place text changes once the control exists: [start, end)
+    // becomes the text, recorded for undo as the counters say.
+    void Edit(std::int32_t start, std::int32_t end, const QString& text, const QTextCharFormat& format,
+              bool typing) {
+        start = Held(start);
+        end = Held(end);
+        const std::int32_t beforeStart = selStart;
+        const std::int32_t beforeEnd = selEnd;
+        QTextCursor c = Cursor(start, end);
+        TextEdit edit;
+        edit.position = start;
+        if (start != end) edit.removed = QTextDocumentFragment(c);
+        c.insertText(text, format);
+        edit.insertedLength = c.position() - start;
+        hasInsertion = false;
+        if (editable) Record(std::move(edit), typing, beforeStart, beforeEnd);
+        selStart = selEnd = c.position();
+        activeAtStart = false;
+        Relayout();
+        HoldFirstLine();
+    }
+
+    void Record(TextEdit edit, bool typing, std::int32_t beforeStart, std::int32_t beforeEnd) {
+        if (undoSuspended > 0) {
+            // Later steps would no longer find their text.
+            undo.clear();
+            typingOpen = false;
+            return;
+        }
+        if (collecting > 0) {
+            if (!collectionOpen) {
+                undo.push_back(UndoStep{{}, beforeStart, beforeEnd, false});
+                collectionOpen = true;
+            }
+            undo.back().edits.push_back(std::move(edit));
+            return;
+        }
+        if (typing && typingOpen && !undo.empty() && undo.back().typing && edit.removed.isEmpty()) {
+            TextEdit& last = undo.back().edits.back();
+            if (last.position + last.insertedLength == edit.position) {
+                last.insertedLength += edit.insertedLength;
+                return;
+            }
+        }
+        undo.push_back(UndoStep{{std::move(edit)}, beforeStart, beforeEnd, typing});
+        if (undo.size() > kUndoDepth) undo.erase(undo.begin());
+        typingOpen = typing;
+    }
+
+    // A person's change of the text: false (and a beep) when it would
+    // pass the limit.
+    bool Fits(std::int32_t adding) const {
+        if (limit <= 0) return true;
+        const std::int64_t after = static_cast<std::int64_t>(Length()) - (selEnd - selStart) + adding;
+        if (after <= limit) return true;
+        User().Beep();
+        return false;
+    }
+
+    void NotifyChange() {
+        if (editable && (eventMask & ENM_CHANGE)) Notify(EN_CHANGE, 0, 0, 0, 0, 0);
+    }
+
+    // After a person's action: what changed told, the caret kept in view,
+    // the control shown again.
+    void Acted(bool textChanged, std::int32_t oldStart, std::int32_t oldEnd) {
+        if (textChanged) NotifyChange();
+        if (editable && (eventMask & ENM_SELCHANGE) && (oldStart != selStart || oldEnd != selEnd))
+            Notify(EN_SELCHANGE, 0, 0, 0, selStart, selEnd);
+        KeepCaretInView();
+        Changed();
+        Repaint(true);
+    }
+
+    void KeepCaretInView() {
+        if (Height() <= 0) return;
+        const QTextBlock block = document->findBlock(Caret());
+        if (!block.isValid()) return;
+        QAbstractTextDocumentLayout* layout = document->documentLayout();
+        const QRectF box = layout->blockBoundingRect(block);
+        const int offset = ScrollOffset();
+        const std::int32_t line = block.blockNumber();
+        if (box.top() < offset) {
+            firstLine = line;
+        } else if (box.bottom() > offset + Height()) {
+            std::int32_t first = line;
+            for (QTextBlock b = block.previous(); b.isValid(); b = b.previous()) {
+                if (box.bottom() - layout->blockBoundingRect(b).top() > Height()) break;
+                first = b.blockNumber();
+            }
+            firstLine = first;
+        }
+        HoldFirstLine();
+    }
+
+    // The character of the same column on the line `lines` away.
+    std::int32_t LineMove(std::int32_t from, int lines) const {
+        const QTextBlock block = document->findBlock(from);
+        const std::int32_t column = from - block.position();
+        const int target = std::clamp(block.blockNumber() + lines, 0, document->blockCount() - 1);
+        const QTextBlock to = document->findBlockByNumber(target);
+        return to.position() + std::min(column, to.length() - 1);
+    }
+
+    int VisibleLines() const {
+        const QTextBlock block = document->findBlock(Caret());
+        const qreal height = document->documentLayout()->blockBoundingRect(block).height();
+        return std::max(1, static_cast<int>(Height() / std::max<qreal>(1, height)));
+    }
+
+    void Delete(std::int32_t start, std::int32_t end) {
+        Edit(start, end, QString(), QTextCharFormat(), false);
+        typingOpen = false;
     }
 
     void Notify(std::uint32_t code, std::uint32_t message, WPARAM wParam, LPARAM lParam, std::int32_t start,
@@ -154,6 +342,7 @@ struct TextControl::Impl {
         NotifyMessage& n = g_notifyRing[g_notifyNext++ % g_notifyRing.size()];
         n = NotifyMessage{};
         n.header.from = nullptr;
+        n.header.id = reinterpret_cast<std::uintptr_t>(self);
         n.header.code = code;
         n.message = message;
         n.wParam = wParam;
@@ -225,6 +414,11 @@ struct TextControl::Impl {
 
     void ContentReplaced() {
         selStart = selEnd = 0;
+        activeAtStart = false;
+        undo.clear();
+        collectionOpen = false;
+        typingOpen = false;
+        hasInsertion = false;
         firstLine = 0;
         Relayout();
         Changed();
@@ -234,6 +428,7 @@ struct TextControl::Impl {
 TextControl::TextControl(GrafPtr parent, const Rect& bounds) : impl_(std::make_unique<Impl>()) {
     EnsureGuiApplication();
     impl_->parent = parent;
+    impl_->self = this;
     impl_->bounds = bounds;
     impl_->notify = parent ? GetHostWindowOfPort(parent) : nullptr;
     impl_->document = std::make_unique<QTextDocument>();
@@ -277,14 +472,16 @@ void TextControl::SetSelection(std::int32_t start, std::int32_t end) {
     Impl& d = *impl_;
     const std::int32_t length = d.Length();
     if (start < 0) {
-        d.selStart = d.selEnd = length;
+        start = end = length;
     } else {
         if (end < 0 || end > length) end = length;
         start = std::min(start, length);
         if (end < start) std::swap(start, end);
-        d.selStart = start;
-        d.selEnd = end;
     }
+    // Put back as it was, the selection keeps its moving end.
+    if (start != d.selStart || end != d.selEnd) d.activeAtStart = false;
+    d.selStart = start;
+    d.selEnd = end;
     d.Changed();
 }
 
@@ -301,11 +498,9 @@ std::string TextControl::SelectedText(std::size_t maxCharacters) const {
 void TextControl::ReplaceSelection(std::string_view text) {
     Impl& d = *impl_;
     const QTextCharFormat format = d.Cursor(d.selStart, std::min(d.selStart + 1, d.Length())).charFormat();
-    QTextCursor c = d.Cursor(d.selStart, d.selEnd);
-    c.insertText(PlainToQt(text), format);
-    d.selStart = d.selEnd = c.position();
-    d.Relayout();
-    d.HoldFirstLine();
+    d.Edit(d.selStart, d.selEnd, PlainToQt(text), format, false);
+    d.typingOpen = false;
+    d.NotifyChange();
     d.Changed();
 }
 
@@ -315,11 +510,10 @@ void TextControl::HideSelection(bool hide) {
 }
 bool TextControl::SelectionHidden() const { return impl_->selectionHidden; }
 
-TextCharFormat TextControl::CharFormatAt(std::int32_t position) const {
-    const Impl& d = *impl_;
-    const std::int32_t p = d.Held(position);
-    const QTextCharFormat f =
-        p < d.Length() ? d.Cursor(p, p + 1).charFormat() : QTextCursor(d.document.get()).charFormat();
+namespace text_control_impl {
+namespace {
+
+TextCharFormat ToCharFormat(const QTextCharFormat& f) {
     TextCharFormat out;
     if (f.hasProperty(kFaceProperty)) {
         out.face = Utf8ToCp1252(f.stringProperty(kFaceProperty).toStdString());
@@ -336,11 +530,23 @@ TextCharFormat TextControl::CharFormatAt(std::int32_t position) const {
     out.italic = f.fontItalic();
     out.underline = f.fontUnderline();
     out.link = f.boolProperty(kLinkProperty);
+    out.protectedText = f.boolProperty(kProtectedProperty);
     return out;
+}
+
+}  // namespace
+}  // namespace text_control_impl
+
+TextCharFormat TextControl::CharFormatAt(std::int32_t position) const {
+    const Impl& d = *impl_;
+    const std::int32_t p = d.Held(position);
+    return ToCharFormat(p < d.Length() ? d.Cursor(p, p + 1).charFormat()
+                                       : QTextCursor(d.document.get()).charFormat());
 }
 
 TextCharFormat TextControl::SelectionFormat() const {
     const Impl& d = *impl_;
+    if (d.selStart == d.selEnd && d.hasInsertion && d.insertionAt == d.selStart) return ToCharFormat(d.insertion);
     if (d.selStart == d.selEnd && d.selStart > 0) return CharFormatAt(d.selStart - 1);
     return CharFormatAt(d.selStart);
 }
@@ -357,12 +563,23 @@ void TextControl::ApplyToSelection(const TextFormatChange& change) {
     if (change.italic) f.setFontItalic(true);
     if (change.underline) f.setFontUnderline(true);
     if (change.link) f.setProperty(kLinkProperty, true);
-    if (d.selStart == d.selEnd) return;
+    if (change.unbold) f.setFontWeight(QFont::Normal);
+    if (change.protect) f.setProperty(kProtectedProperty, true);
+    if (d.selStart == d.selEnd) {
+        // What typing at the caret takes next.
+        if (!d.editable) return;
+        QTextCharFormat next = d.InsertionFormat();
+        next.merge(f);
+        d.insertion = next;
+        d.insertionAt = d.selStart;
+        d.hasInsertion = true;
+        return;
+    }
     QTextCursor c = d.Cursor(d.selStart, d.selEnd);
     c.mergeCharFormat(f);
     d.Relayout();
     d.Changed();
-    if (d.view) d.view->Repaint(false);
+    d.Repaint(false);
 }
 
 void TextControl::MarkLinks(bool bold, bool italic, bool underline, std::int32_t end) {
@@ -465,9 +682,18 @@ void TextControl::MouseDown(Point where) {
         const int hit = d.document->documentLayout()->hitTest(d.ToText(where), Qt::FuzzyHit);
         if (hit >= 0) caret = d.Held(hit);
     }
-    d.selStart = d.selEnd = caret;
-    d.pressAnchor = caret;
-    d.Changed();
+    const std::int32_t oldStart = d.selStart;
+    const std::int32_t oldEnd = d.selEnd;
+    // Shift extends an editable control's selection from its fixed end.
+    const std::int32_t anchor = d.editable && User().IsKeyDown(Key::Shift) ? d.Anchor() : caret;
+    d.Select(anchor, caret);
+    d.pressAnchor = anchor;
+    if (d.editable) {
+        d.typingOpen = false;
+        d.Acted(false, oldStart, oldEnd);
+    } else {
+        d.Changed();
+    }
     std::int32_t start = 0;
     std::int32_t end = 0;
     if ((d.eventMask & ENM_LINK) && LinkRangeAt(PositionAt(where), &start, &end))
@@ -490,9 +716,13 @@ void TextControl::MouseMove(Point where) {
     if (d.pressAnchor < 0 || !d.InsideText(where)) return;
     const int hit = d.document->documentLayout()->hitTest(d.ToText(where), Qt::FuzzyHit);
     if (hit < 0) return;
-    d.selStart = std::min(d.pressAnchor, d.Held(hit));
-    d.selEnd = std::max(d.pressAnchor, d.Held(hit));
-    d.Changed();
+    const std::int32_t oldStart = d.selStart;
+    const std::int32_t oldEnd = d.selEnd;
+    d.Select(d.pressAnchor, hit);
+    if (d.editable && (oldStart != d.selStart || oldEnd != d.selEnd))
+        d.Acted(false, oldStart, oldEnd);
+    else
+        d.Changed();
 }
 
 void TextControl::KeyDown(int virtualKey) {
@@ -531,6 +761,18 @@ void TextControl::Draw(GrafPtr port) const {
         context.selections.append(selection);
     }
     d.document->documentLayout()->draw(&painter, context);
+    if (d.editable && !d.selectionHidden && d.selStart == d.selEnd) {
+        const QTextBlock block = d.document->findBlock(d.selStart);
+        const QRectF box = d.document->documentLayout()->blockBoundingRect(block);
+        const QTextLayout* layout = block.layout();
+        const int inBlock = d.selStart - block.position();
+        const QTextLine line = layout ? layout->lineForTextPosition(inBlock) : QTextLine();
+        if (line.isValid()) {
+            const qreal x = box.left() + line.cursorToX(inBlock);
+            const qreal top = box.top() + line.y();
+            painter.fillRect(QRectF(std::floor(x), top, 1, line.height()), Qt::black);
+        }
+    }
     painter.restore();
 
     if (d.scrollBar && d.Width() > kTextScrollBarWidth) {
@@ -547,19 +789,245 @@ void TextControl::Draw(GrafPtr port) const {
 
 void TextControl::Update() {
     if (!impl_->shown) return;
-    Draw(impl_->parent);
-    if (impl_->view) impl_->view->Repaint(true);
+    impl_->Repaint(true);
 }
 
-void TextControl::Invalidate() {
-    if (impl_->view) impl_->view->Repaint(false);
-}
+void TextControl::Invalidate() { impl_->Repaint(false); }
 
 QTextDocument& TextControl::Document() { return *impl_->document; }
+
+// --- Editing -----------------------------------------------------------------
+
+void TextControl::SetEditable(bool editable) {
+    Impl& d = *impl_;
+    if (d.editable == editable) return;
+    QTextOption option = d.document->defaultTextOption();
+    if (editable) {
+        d.readOnlyWrap = option.wrapMode();
+        option.setWrapMode(QTextOption::NoWrap);
+    } else {
+        option.setWrapMode(d.readOnlyWrap);
+        d.undo.clear();
+        d.hasInsertion = false;
+    }
+    d.editable = editable;
+    d.document->setDefaultTextOption(option);
+    d.HoldFirstLine();
+    d.Changed();
+}
+
+bool TextControl::Editable() const { return impl_->editable; }
+void TextControl::SetTextLimit(std::int32_t characters) { impl_->limit = std::max(0, characters); }
+std::int32_t TextControl::TextLimit() const { return impl_->limit; }
+
+void TextControl::CharTyped(unsigned char character) {
+    Impl& d = *impl_;
+    if (!d.editable) return;
+    QString text;
+    if (character == '\r' || character == '\n')
+        text = QString(QChar::ParagraphSeparator);
+    else if (character == '\t' || character >= 0x20)
+        text = ToQt(std::string_view(reinterpret_cast<const char*>(&character), 1));
+    else
+        return;  // other control characters type nothing
+    if (!d.Fits(1)) return;
+    const std::int32_t oldStart = d.selStart;
+    const std::int32_t oldEnd = d.selEnd;
+    d.Edit(d.selStart, d.selEnd, text, d.InsertionFormat(), true);
+    d.Acted(true, oldStart, oldEnd);
+}
+
+void TextControl::EditKey(int virtualKey, bool shift, bool control) {
+    Impl& d = *impl_;
+    if (!d.editable) return;
+    if (control) {
+        switch (virtualKey) {
+            case 'X': Cut(); return;
+            case 'C': Copy(); return;
+            case 'V': Paste(); return;
+            case 'A': SelectAll(); return;
+            case 'Z': Undo(); return;
+            default: break;
+        }
+    }
+    const std::int32_t oldStart = d.selStart;
+    const std::int32_t oldEnd = d.selEnd;
+    switch (virtualKey) {
+        case VK_RETURN: CharTyped('\r'); return;
+        case VK_TAB: CharTyped('\t'); return;
+        case VK_BACK:
+        case VK_DELETE: {
+            std::int32_t start = d.selStart;
+            std::int32_t end = d.selEnd;
+            if (start == end) {
+                if (virtualKey == VK_BACK) start = std::max(0, start - 1);
+                else end = std::min(d.Length(), end + 1);
+            }
+            if (start == end) return;
+            d.Delete(start, end);
+            d.Acted(true, oldStart, oldEnd);
+            return;
+        }
+        default: break;
+    }
+    const std::int32_t caret = d.Caret();
+    const QTextBlock block = d.document->findBlock(caret);
+    std::int32_t to = caret;
+    switch (virtualKey) {
+        case VK_LEFT:
+            // Without Shift a selection gives way to its own end.
+            to = !shift && d.selStart != d.selEnd ? d.selStart : caret - 1;
+            break;
+        case VK_RIGHT: to = !shift && d.selStart != d.selEnd ? d.selEnd : caret + 1; break;
+        case VK_UP: to = d.LineMove(caret, -1); break;
+        case VK_DOWN: to = d.LineMove(caret, 1); break;
+        case VK_HOME: to = control ? 0 : block.position(); break;
+        case VK_END: to = control ? d.Length() : block.position() + block.length() - 1; break;
+        case VK_PRIOR: to = d.LineMove(caret, -d.VisibleLines()); break;
+        case VK_NEXT: to = d.LineMove(caret, d.VisibleLines()); break;
+        default: return;
+    }
+    d.Select(shift ? d.Anchor() : to, to);
+    d.typingOpen = false;
+    d.Acted(false, oldStart, oldEnd);
+}
+
+void TextControl::Cut() {
+    Impl& d = *impl_;
+    if (!d.editable || d.selStart == d.selEnd) return;
+    Copy();
+    const std::int32_t oldStart = d.selStart;
+    const std::int32_t oldEnd = d.selEnd;
+    d.Delete(d.selStart, d.selEnd);
+    d.Acted(true, oldStart, oldEnd);
+}
+
+void TextControl::Copy() {
+    const Impl& d = *impl_;
+    if (d.selStart == d.selEnd) return;
+    // The clipboard's text ends its lines with CR LF.
+    std::string text;
+    for (const char c : TextRange(d.selStart, d.selEnd)) {
+        text.push_back(c);
+        if (c == '\r') text.push_back('\n');
+    }
+    Clipboard().SetText(text);
+}
+
+void TextControl::Paste() {
+    Impl& d = *impl_;
+    if (!d.editable) return;
+    const QString text = PlainToQt(Clipboard().Text());
+    if (text.isEmpty() || !d.Fits(static_cast<std::int32_t>(text.size()))) return;
+    const std::int32_t oldStart = d.selStart;
+    const std::int32_t oldEnd = d.selEnd;
+    d.Edit(d.selStart, d.selEnd, text, d.InsertionFormat(), false);
+    d.typingOpen = false;
+    d.Acted(true, oldStart, oldEnd);
+}
+
+void TextControl::SelectAll() {
+    Impl& d = *impl_;
+    const std::int32_t oldStart = d.selStart;
+    const std::int32_t oldEnd = d.selEnd;
+    d.Select(0, d.Length());
+    d.typingOpen = false;
+    d.Acted(false, oldStart, oldEnd);
+}
+
+bool TextControl::CanUndo() const { return !impl_->undo.empty(); }
+
+void TextControl::Undo() {
+    Impl& d = *impl_;
+    if (d.undo.empty()) return;
+    const Impl::UndoStep step = std::move(d.undo.back());
+    d.undo.pop_back();
+    d.collectionOpen = false;
+    d.typingOpen = false;
+    d.hasInsertion = false;
+    const std::int32_t oldStart = d.selStart;
+    const std::int32_t oldEnd = d.selEnd;
+    for (auto edit = step.edits.rbegin(); edit != step.edits.rend(); ++edit) {
+        QTextCursor c = d.Cursor(edit->position, edit->position + edit->insertedLength);
+        c.removeSelectedText();
+        if (!edit->removed.isEmpty()) c.insertFragment(edit->removed);
+    }
+    d.selStart = d.Held(step.selStart);
+    d.selEnd = d.Held(step.selEnd);
+    d.activeAtStart = false;
+    d.Relayout();
+    d.HoldFirstLine();
+    d.Acted(true, oldStart, oldEnd);
+}
+
+void TextControl::SuspendUndo() { ++impl_->undoSuspended; }
+void TextControl::ResumeUndo() { impl_->undoSuspended = std::max(0, impl_->undoSuspended - 1); }
+
+void TextControl::BeginEditCollection() { ++impl_->collecting; }
+
+void TextControl::EndEditCollection() {
+    Impl& d = *impl_;
+    if (d.collecting == 0) return;
+    if (--d.collecting == 0) d.collectionOpen = false;
+}
+
+void TextControl::Freeze() { ++impl_->frozen; }
+
+void TextControl::Unfreeze() {
+    Impl& d = *impl_;
+    if (d.frozen == 0 || --d.frozen > 0) return;
+    if (d.stateWaiting) {
+        d.stateWaiting = false;
+        d.Changed();
+    }
+    d.Repaint(true);
+}
+
+bool TextControl::Frozen() const { return impl_->frozen > 0; }
+
+// --- Text lines: the document's blocks, found through its block tree ---------
+
+namespace text_control_impl {
+namespace {
+
+// The block of a line; -1 the selection start's; invalid past the last.
+QTextBlock LineBlock(const QTextDocument& document, std::int32_t line, std::int32_t selStart) {
+    if (line == -1) return document.findBlock(selStart);
+    if (line < 0) return QTextBlock();
+    return document.findBlockByNumber(line);
+}
+
+}  // namespace
+}  // namespace text_control_impl
+
+std::int32_t TextControl::LineFromChar(std::int32_t position) const {
+    const Impl& d = *impl_;
+    const std::int32_t p = position == -1 ? d.selStart : d.Held(position);
+    return d.document->findBlock(p).blockNumber();
+}
+
+std::int32_t TextControl::LineIndex(std::int32_t line) const {
+    const QTextBlock block = LineBlock(*impl_->document, line, impl_->selStart);
+    return block.isValid() ? block.position() : -1;
+}
+
+std::int32_t TextControl::LineLength(std::int32_t line) const {
+    const QTextBlock block = LineBlock(*impl_->document, line, impl_->selStart);
+    return block.isValid() ? block.length() - 1 : 0;
+}
+
+std::string TextControl::LineText(std::int32_t line) const {
+    const QTextBlock block = LineBlock(*impl_->document, line, impl_->selStart);
+    return block.isValid() ? FromQt(block.text()) : std::string();
+}
+
+std::int32_t TextControl::TextLineCount() const { return impl_->document->blockCount(); }
 
 namespace detail {
 
 int TextScrollOffset(const TextControl& control) { return control.impl_->ScrollOffset(); }
+
+int TextRepaints(const TextControl& control) { return control.impl_->repaints; }
 
 void TextScrolledTo(TextControl& control, int offset) {
     TextControl::Impl& d = *control.impl_;

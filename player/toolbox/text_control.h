@@ -66,6 +66,7 @@ class TextControl;
 namespace detail {
 int TextScrollOffset(const TextControl& control);
 void TextScrolledTo(TextControl& control, int offset);
+int TextRepaints(const TextControl& control);
 }  // namespace detail
 
 class TextControl {
@@ -228,6 +229,7 @@ public:
 private:
     friend int detail::TextScrollOffset(const TextControl& control);
     friend void detail::TextScrolledTo(TextControl& control, int offset);
+    friend int detail::TextRepaints(const TextControl& control);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -27,5 +27,7 @@ int TextScrollOffset(const TextControl& control);
 // The person scrolled the view: the first visible line is the one at that
 // offset.
 void TextScrolledTo(TextControl& control, int offset);
+// Repaints done so far (frozen ones are not), for the tests.
+int TextRepaints(const TextControl& control);
 
 }  // namespace tbx::detail

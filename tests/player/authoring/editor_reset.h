@@ -7,6 +7,7 @@
 
 #include "player/authoring/commands/backdrops.h"
 #include "player/authoring/commands/help_viewer.h"
+#include "player/authoring/commands/script_editor.h"
 #include "player/authoring/media/media_browser.h"
 #include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/media/screen_media_palette.h"
@@ -40,6 +41,7 @@
 namespace editorfix {
 
 inline void ResetEditor() {
+    lv6::ResetScriptEditor();
     lv6::ResetPathEditing();
     lv6::ResetCommandPath();
     lv6::ResetEditStage();
