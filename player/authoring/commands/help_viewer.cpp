@@ -40,6 +40,11 @@ bool HelpNameIs(std::string_view name, std::string_view wanted) {
 
 std::string_view HelpTitleCut(std::string_view title) { return title.substr(0, kHelpTitleSize - 1); }
 
+std::string_view TitleOf(const HelpTopicRecord& topic) {
+    const char* end = std::find(topic.title, topic.title + kHelpTitleSize, '\0');
+    return std::string_view(topic.title, static_cast<std::size_t>(end - topic.title));
+}
+
 // The toolbox's text drawing takes "&" as a prefix mark; the help means it
 // literally.
 std::string EscapeHelpAmpersands(const std::string& run) {
@@ -235,7 +240,7 @@ bool TakeSelectedHelpTitle(std::string& shown) {
     for (std::int32_t i = 0; i < HelpTopics.Count(); ++i) {
         const HelpTopicRecord& topic = HelpTopics.At(i);
         if (!topic.selected) continue;
-        const std::string_view title(topic.title, strnlen(topic.title, kHelpTitleSize));
+        const std::string_view title = TitleOf(topic);
         if (HelpNameIs(title, shown)) return false;
         shown = std::string(title);
         return true;
@@ -328,7 +333,7 @@ void DrawHelpTopicList(tbx::Rect list, std::int32_t first) {
         tbx::ForeColor(topic.selected ? tbx::whiteColor : tbx::blackColor);
         tbx::Rect text = row;
         tbx::InsetRect(&text, 5, 0);
-        DrawTextInRect(0, &text, 1, std::string_view(topic.title, strnlen(topic.title, kHelpTitleSize)), 0, 0, -1);
+        DrawTextInRect(0, &text, 1, TitleOf(topic), 0, 0, -1);
         tbx::ForeColor(tbx::blackColor);
         row.top += kHelpRowHeight;
         row.bottom += kHelpRowHeight;

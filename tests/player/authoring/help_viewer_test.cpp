@@ -5,11 +5,11 @@
 #include "player/authoring/commands/help_viewer.h"
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -426,6 +426,32 @@ TEST_F(HelpViewerTest, TopicListDrawsTheRowsThatFit) {
 
 // --- Our help document ---------------------------------------------------
 
+// "name =", "name[i] =", "name += ..." and "name -= ...".
+bool IsAssignment(const std::string& line) {
+    std::size_t i = 0;
+    const auto letter = [&line](std::size_t k) {
+        const char c = line[k];
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= '0' && c <= '9');
+    };
+    while (i < line.size() && letter(i)) ++i;
+    if (i == 0) return false;
+    if (i < line.size() && line[i] == '[') i = line.find(']', i) == std::string::npos ? line.size() : line.find(']', i) + 1;
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) ++i;
+    return i < line.size() && line[i] == '=';
+}
+
+// Every "&...;" whose inside is letters, digits or "#".
+std::vector<std::string> Entities(const std::string& text) {
+    std::vector<std::string> found;
+    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '#')) ++end;
+        if (end > at + 1 && end < text.size() && text[end] == ';') found.push_back(text.substr(at, end - at + 1));
+    }
+    return found;
+}
+
 std::string ReadShippedHelp() {
     std::ifstream in(std::string(LV6_RUNTIME_DIR) + "/Modules/Text/script-help-en.xml", std::ios::binary);
     std::ostringstream content;
@@ -441,7 +467,9 @@ std::vector<std::string> CodeLines(const std::string& text) {
         const std::size_t end = text.find("{/code}", at);
         if (end == std::string::npos) break;
         std::string block = text.substr(at + 6, end - at - 6);
-        block = std::regex_replace(block, std::regex(R"(\{/?Line\})"), "\n");
+        for (const char* tag : {"{Line}", "{/Line}"})
+            for (std::size_t found; (found = block.find(tag)) != std::string::npos;)
+                block.replace(found, std::strlen(tag), "\n");
         std::istringstream split(block);
         for (std::string line; std::getline(split, line);) {
             const std::size_t first = line.find_first_not_of(" \t\r");
@@ -463,11 +491,11 @@ TEST_F(HelpViewerTest, OurDocumentHasClosedNonEmptyTopicsAndCodeOfTheLanguage) {
     for (const char* tag : {"{b}", "{size=", "{Line}", "{color=blue}", "{color=red}", "{color=black}", "{i}", "{u}",
                             "{code}", "{coment}", "{atention}", "{DocLink}"})
         EXPECT_NE(document.find(tag), std::string::npos) << tag;
-    const std::regex entity(R"(&[#A-Za-z0-9]+;)");
-    for (auto it = std::sregex_iterator(document.begin(), document.end(), entity); it != std::sregex_iterator(); ++it)
-        EXPECT_TRUE(it->str() == "&001;" || it->str() == "&002;") << it->str();
+    const std::vector<std::string> entities = Entities(document);
+    EXPECT_FALSE(entities.empty());
+    for (const std::string& entity : entities) EXPECT_TRUE(entity == "&001;" || entity == "&002;") << entity;
+    EXPECT_EQ(Entities("a &amp; b &001; &#38;"), (std::vector<std::string>{"&amp;", "&001;", "&#38;"}));
 
-    const std::regex assignment(R"(^[A-Za-z_][A-Za-z0-9_]*(\[[^\]]*\])?\s*(\+|-)?=)");
     for (std::int32_t i = 0; i < lv6::CountHelpTopics(); ++i) {
         const std::string title = lv6::HelpTopicAt(i).title;
         SCOPED_TRACE(title);
@@ -483,7 +511,7 @@ TEST_F(HelpViewerTest, OurDocumentHasClosedNonEmptyTopicsAndCodeOfTheLanguage) {
         for (const std::string& line : CodeLines(text)) {
             const std::string word = line.substr(0, line.find_first_of(" (,"));
             const bool comment = line.rfind("__", 0) == 0 || line.rfind("/*", 0) == 0;
-            EXPECT_TRUE(lv6::FindCommandCode(word) != 0 || std::regex_search(line, assignment) || comment) << line;
+            EXPECT_TRUE(lv6::FindCommandCode(word) != 0 || IsAssignment(line) || comment) << line;
         }
     }
     lv6::ResetScriptVocabulary();
