@@ -257,8 +257,8 @@ void ColourScriptEditor() {
     for (std::int32_t line = 0; line < limit; ++line)
         if (ColourScriptLine(line)) break;
     ColourScriptRange(SlotColour(kScriptColourOther), start, end);
+    // The thaw repaints the control: once for the whole pass.
     EndScriptColouring(false);
-    RedrawScriptEditor();
     SetScriptEditorSelection(start, end);
     ShowScriptEditorSelection(true);
 }
