@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "player/authoring/commands/backdrops.h"
+#include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/commands/script_editor.h"
 #include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/outline/outline.h"
@@ -199,6 +200,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
     // pictures.
     LoadBackdropPictures();
     LoadFramePicture();
+    LoadHelpFile();
     CreateSnapshotFile();
     PlayerMode = 0;
     LoadPreferences();
@@ -212,6 +214,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
         DeleteSnapshotFile();
         DisposeBackdropPictures();
         DisposeFramePicture();
+        FreeHelpFile();
         return 1;
     }
     SetEditorWindows(&frame);
@@ -250,6 +253,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
     DeleteSnapshotFile();
     DisposeBackdropPictures();
     DisposeFramePicture();
+    FreeHelpFile();
     return 0;
 }
 

@@ -2,9 +2,10 @@
 # program that plays scenarios (LV6Player, and the bench's presentation in
 # its own folder): paths relative to player/data.
 
-# The message table.
+# The message table and the script help.
 set(LV6_MODULE_FILES
   Modules/Text/messages-en.txt
+  Modules/Text/script-help-en.xml
 )
 
 # Interface pictures and theme colours (PNG content under the names the

@@ -935,8 +935,8 @@ bool Theme(const std::string& out) {
     theme[8] = 0x1E2227;   // default fore colour, text of text areas
     theme[9] = 0xFFFFFF;   // default back colour
     theme[10] = 0x2F6FC4;  // help: links
-    theme[11] = 0x6A717C;  // help: notes
-    theme[12] = 0xD5D9DF;  // table: grid
+    theme[11] = 0xFDF3D0;  // help: note boxes, a pale tint under text 8
+    theme[12] = 0xC0282D;  // help: red text and attention notes; table: grid
     theme[13] = 0x22262B;  // tips, rows, group titles
     theme[14] = 0xA3A9B2;  // etched: shadow
     theme[15] = 0xFFFFFF;  // etched: light

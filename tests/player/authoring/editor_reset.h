@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "player/authoring/commands/backdrops.h"
+#include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/commands/script_editor.h"
 #include "player/authoring/media/media_browser.h"
 #include "player/authoring/media/media_browser_window.h"
@@ -60,6 +61,7 @@ inline void ResetEditor() {
     lv6::ResetPaletteObjectSection();
     lv6::ResetTipWindow();
     lv6::DisposeBackdropPictures();
+    lv6::FreeHelpFile();
     lv6::ResetOutline();
     lv6::ResetMediaBrowserWindow();
     lv6::ResetSceneStrip();

@@ -69,6 +69,16 @@
 // header, showing the selected media (edit_browser_media.png); what the
 // test needs goes to edit_browser.txt.
 //
+// With "script" (the scenario and colour arguments unused), no editor
+// frame: a host window of its own with the script editor's control over
+// its upper band and, below it, the help's topic list and the selected
+// topic's text, our help document and interface colours loaded. A click in
+// the control, then xdotool types "If x = 1" (script_typed.png), Ctrl+Z
+// takes it back (script_undo.png), "__ note" is typed
+// (script_comment.png) and the second topic's row is clicked
+// (script_help.png); what the test needs goes to edit_script.txt, the
+// rectangles in screen coordinates.
+//
 // Past a generous deadline a picture is saved as it is and the run fails.
 // Exits 0 when every picture was saved and the editor ended by itself.
 
@@ -89,6 +99,8 @@
 #include <vector>
 
 #include "player/authoring/authoring_services.h"
+#include "player/authoring/commands/help_viewer.h"
+#include "player/authoring/commands/script_editor.h"
 #include "player/authoring/editor_main.h"
 #include "player/authoring/media/media_browser.h"
 #include "player/authoring/media/media_browser_window.h"
@@ -108,6 +120,8 @@
 #include "player/authoring/stage/object_overlays.h"
 #include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/tools_window.h"
+#include "player/model/command_records.h"
+#include "player/model/file_paths.h"
 #include "player/model/interface_resources.h"
 #include "player/model/media_records.h"
 #include "player/model/message_table.h"
@@ -117,15 +131,20 @@
 #include "player/model/preferences.h"
 #include "player/model/rects.h"
 #include "player/model/scenario.h"
+#include "player/model/script_records.h"
 #include "player/model/screens.h"
 #include "player/model/skin_controls.h"
+#include "player/script/script_vocabulary.h"
 #include "player/shell/editor_frame.h"
 #include "player/shell/scene_strip.h"
 #include "player/shell/scrollers.h"
 #include "player/shell/window_layer.h"
 #include "player/toolbox/host_windows.h"
+#include "player/toolbox/pen.h"
 #include "player/toolbox/pixels.h"
+#include "player/toolbox/shapes.h"
 #include "player/toolbox/system_folders.h"
+#include "player/toolbox/text_control.h"
 #include "support/player/tour_support.h"
 #include "tests/player/shell/edit_tour_scene.h"
 
@@ -1502,6 +1521,204 @@ int RunShots(const char* scenario, const char* out, const char* infoName, bool (
     return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
 }
 
+// --- The script editor and its help on a window of their own -------------------
+
+constexpr const char* kScriptTourClass = "LV6ScriptTour";
+const tbx::Rect kScriptBand = tbx::MakeRect(10, 10, 630, 150);
+const tbx::Rect kTopicList = tbx::MakeRect(10, 160, 200, 470);
+const tbx::Rect kHelpPane = tbx::MakeRect(210, 160, 630, 470);
+
+enum class ScriptShot { Typed, Undone, Comment, Help, Done };
+
+struct ScriptTour {
+    std::string out;
+    std::ofstream info;
+    tbx::HWND window = nullptr;
+    tbx::GrafPtr port = nullptr;
+    ScriptShot shot = ScriptShot::Typed;
+    int stage = 0;  // 0 waiting to act, 1 waiting for the state
+    int saved = 0;
+    bool failed = false;
+    lv6test::ScreenInput input;
+    lv6test::ScreenRest rest;
+    QElapsedTimer since;
+};
+
+ScriptTour* g_scriptTour = nullptr;
+
+void PaintScriptTour(tbx::HWND window) {
+    tbx::PaintInfo paint;
+    tbx::BeginHostPaint(window, &paint);
+    const tbx::GrafPtr kept = tbx::GetPort();
+    tbx::SetPort(g_scriptTour->port);
+    tbx::ForeColor(tbx::whiteColor);
+    tbx::PaintRect(&kTopicList);
+    tbx::PaintRect(&kHelpPane);
+    tbx::ForeColor(tbx::blackColor);
+    lv6::DrawHelpTopicList(kTopicList, -1);
+    lv6::DrawHelpText(kHelpPane, 0);
+    tbx::SetPort(kept);
+    tbx::EndHostPaint(window, paint);
+}
+
+tbx::LRESULT ScriptTourProcedure(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
+    switch (message) {
+        case tbx::WM_PAINT: PaintScriptTour(window); return 0;
+        case tbx::WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const tbx::NotifyHeader*>(lParam);
+            if (header && header->code == tbx::EN_CHANGE) lv6::ScriptEditorChanged();
+            return 0;
+        }
+        case tbx::WM_LBUTTONDOWN: {
+            const int h = tbx::LowWord(lParam), v = tbx::HighWord(lParam);
+            if (h >= kTopicList.left && h < kTopicList.right && v >= kTopicList.top && v < kTopicList.bottom) {
+                lv6::ChooseHelpTopic((v - kTopicList.top) / lv6::kHelpRowHeight);
+                tbx::InvalidateHostRect(window, nullptr, true);
+            }
+            return 0;
+        }
+        default: return tbx::DefHostWindowProc(window, message, wParam, lParam);
+    }
+}
+
+// Screen coordinates of a rectangle of the window's client.
+tbx::Rect OnScreen(const ScriptTour& tour, const tbx::Rect& r) {
+    const tbx::Rect client = tbx::GetHostClientScreenRect(tour.window);
+    return tbx::MakeRect(client.left + r.left, client.top + r.top, client.left + r.right, client.top + r.bottom);
+}
+
+std::string ScriptControlText() { return lv6::ScriptEditorControl ? lv6::ScriptEditorControl->Text() : std::string(); }
+
+bool ScriptShotReady(ScriptShot shot) {
+    switch (shot) {
+        case ScriptShot::Typed: return ScriptControlText() == "If x = 1";
+        case ScriptShot::Undone: return ScriptControlText().empty();
+        case ScriptShot::Comment: return ScriptControlText() == "__ note";
+        case ScriptShot::Help: return lv6::CountHelpTopics() > 1 && lv6::HelpTopicAt(1).selected;
+        case ScriptShot::Done: return true;
+    }
+    return true;
+}
+
+// Each shot: act (xdotool), wait for the state and for the screen to rest,
+// save.
+void ScriptStep(ScriptTour& tour) {
+    if (tour.shot == ScriptShot::Done) return;
+    const bool late = tour.since.elapsed() > lv6test::kTourStateDeadlineMs;
+    const tbx::Rect client = tbx::GetHostClientScreenRect(tour.window);
+    if (tour.stage == 0) {
+        if (!late && !lv6test::ScreenShowsContentIn(client.left, client.top, client.right, client.bottom)) return;
+        if (!late && !tour.rest.Settled(client.left, client.top, client.right, client.bottom)) return;
+        const tbx::Rect band = OnScreen(tour, kScriptBand);
+        const tbx::Rect list = OnScreen(tour, kTopicList);
+        const std::string inBand = std::to_string(band.left + 40) + " " + std::to_string(band.top + 20);
+        std::string words;
+        switch (tour.shot) {
+            case ScriptShot::Typed: words = "mousemove " + inBand + " click 1 sleep 0.3 type --delay 80 'If x = 1'"; break;
+            case ScriptShot::Undone: words = "key ctrl+z"; break;
+            case ScriptShot::Comment: words = "type --delay 80 '__ note'"; break;
+            case ScriptShot::Help:
+                words = "mousemove " + std::to_string(list.left + 30) + " " +
+                        std::to_string(list.top + lv6::kHelpRowHeight + 8) + " click 1";
+                break;
+            case ScriptShot::Done: break;
+        }
+        if (!tour.input.Start(words)) tour.failed = true;
+        tour.stage = 1;
+        tour.rest.Restart();
+        tour.since.restart();
+        return;
+    }
+    if (!tour.input.Done()) return;
+    if (!late && !ScriptShotReady(tour.shot)) return;
+    if (!late && !tour.rest.Settled(client.left, client.top, client.right, client.bottom)) return;
+    if (late) {
+        std::fprintf(stderr, "script shot %d: the state did not come in time\n", static_cast<int>(tour.shot));
+        tour.failed = true;
+    }
+    static const char* const kNames[] = {"script_typed", "script_undo", "script_comment", "script_help"};
+    const char* name = kNames[static_cast<int>(tour.shot)];
+    if (lv6test::SaveScreenPicture(tour.out + "/" + name + ".png")) ++tour.saved;
+    tour.info << name << " " << ScriptControlText() << "\n";
+    tour.shot = static_cast<ScriptShot>(static_cast<int>(tour.shot) + 1);
+    tour.stage = 0;
+    tour.rest.Restart();
+    tour.since.restart();
+}
+
+void WriteRect(std::ofstream& info, const char* key, const tbx::Rect& r) {
+    info << key << " " << r.left << " " << r.top << " " << r.right << " " << r.bottom << "\n";
+}
+
+void WriteColour(std::ofstream& info, const char* key, const tbx::RGBColor& c) {
+    info << key << " " << (c.red >> 8) << " " << (c.green >> 8) << " " << (c.blue >> 8) << "\n";
+}
+
+int RunScriptTour(const char* out) {
+    lv6::LocateProgramFolder();
+    lv6::LoadInterfaceResources();
+    lv6::SetDefaultPreferences();
+    lv6::PlayerSettings.Set(lv6::settings::ScriptFontSize, std::int16_t{16});
+    lv6::InitScriptVocabulary();
+    if (!lv6::LoadHelpFile()) {
+        std::fprintf(stderr, "no help topics in %s\n", lv6::HelpFilePath().c_str());
+        return 1;
+    }
+    lv6::NewScenario(true);
+    lv6::ScriptRecord* script = lv6::AddScriptRecord();
+    lv6::CommandRecord command;
+    if (script) command.SetP(0, script->Id());
+    lv6::AppendCommandRecord(command);
+    lv6::TheScenario.LastCommandIndex = 0;
+
+    ScriptTour tour;
+    tour.out = out;
+    tour.info.open(tour.out + "/edit_script.txt", std::ios::trunc);
+    g_scriptTour = &tour;
+    tbx::WindowClass windowClass;
+    windowClass.name = kScriptTourClass;
+    windowClass.procedure = ScriptTourProcedure;
+    tbx::RegisterWindowClass(windowClass);
+    tour.window = tbx::CreateHostWindow(0, kScriptTourClass, "Script", tbx::WS_POPUP | tbx::WS_VISIBLE, 40, 40, 640,
+                                        480, nullptr);
+    tour.port = tour.window ? tbx::CreatePortAssociation(tour.window, 0) : nullptr;
+    if (!tour.port || !lv6::OpenScriptEditor(tour.port, 0)) {
+        std::fprintf(stderr, "cannot open the script editor's window\n");
+        return 1;
+    }
+    lv6::PlaceScriptEditor(kScriptBand);
+    lv6::ScriptEditorControl->SetNotifyWindow(tour.window);
+    tbx::InvalidateHostRect(tour.window, nullptr, true);
+    tour.since.start();
+
+    WriteRect(tour.info, "band", OnScreen(tour, kScriptBand));
+    WriteRect(tour.info, "list", OnScreen(tour, kTopicList));
+    WriteRect(tour.info, "pane", OnScreen(tour, kHelpPane));
+    WriteColour(tour.info, "keyword", lv6::PlayerSettings.Get(lv6::settings::ScriptColours, std::size_t{1}));
+    WriteColour(tour.info, "comment", lv6::kScriptCommentColour);
+    WriteColour(tour.info, "code", lv6::ThemeColor(6));
+    WriteColour(tour.info, "selected", lv6::ThemeColor(34));
+    WriteColour(tour.info, "row", lv6::ThemeColor(9));
+
+    while (tour.shot != ScriptShot::Done) {
+        tbx::MSG message;
+        if (tbx::PeekHostMessage(&message, true)) {
+            tbx::DispatchHostMessage(message);
+            continue;
+        }
+        ScriptStep(tour);
+        tbx::WaitForHostEvent(20);
+    }
+    tour.info.flush();
+    lv6::DisposeScriptEditor();
+    tbx::DestroyHostWindow(tour.window);
+    g_scriptTour = nullptr;
+    lv6::FreeHelpFile();
+    constexpr int kShots = static_cast<int>(ScriptShot::Done);
+    std::printf("saved %d of %d\n", tour.saved, kShots);
+    return !tour.failed && tour.saved == kShots ? 0 : 1;
+}
+
 }  // namespace
 }  // namespace edit_tour_main
 
@@ -1509,13 +1726,14 @@ int main(int argc, char** argv) {
     using namespace edit_tour_main;
     const std::string mode = argc == 5 ? argv[4] : "";
     const bool known = mode == "tour" || mode == "tools" || mode == "palette" || mode == "sections" ||
-                       mode == "outline" || mode == "browser";
+                       mode == "outline" || mode == "browser" || mode == "script";
     if (argc != 4 && !known) {
         std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>"
-                             " [tour|tools|palette|sections|outline|browser]\n");
+                             " [tour|tools|palette|sections|outline|browser|script]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
+    if (mode == "script") return RunScriptTour(argv[2]);
     if (argc == 4) {
         FrameTour tour;
         tour.out = argv[2];

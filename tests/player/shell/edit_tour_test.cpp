@@ -1323,5 +1323,103 @@ TEST_F(PlayerEditTourSteps, TheMediaBrowserShowsThumbnailsThenRowsAndItsSelectio
     }
 }
 
+// The script editor's control and the help on a window of their own: keys
+// typed by the X server colour the keyword, Ctrl+Z takes the typing back, a
+// comment line is red, and a topic picked in the list shows its code
+// block's background at the block's margins.
+TEST(PlayerEditScript, TypedKeysAreColouredUndoneAndThePickedTopicShowsItsBlocks) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string out = std::string(LV6_TOUR_DIR) + "/edit_tour";
+    std::filesystem::create_directories(out);
+    const std::vector<std::string> names = {"script_typed", "script_undo", "script_comment", "script_help"};
+    for (const std::string& name : names) std::filesystem::remove(out + "/" + name + ".png");
+    std::filesystem::remove(out + "/edit_script.txt");
+    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, "-", out, "-", "script"}), 0);
+
+    std::map<std::string, std::vector<std::string>> info = ReadInfo(out + "/edit_script.txt");
+    const auto ints = [&info](const std::string& key, std::size_t count) {
+        std::vector<int> values;
+        for (const std::string& word : info[key]) values.push_back(std::stoi(word));
+        EXPECT_EQ(values.size(), count) << key;
+        values.resize(count);
+        return values;
+    };
+    const auto rgb = [&ints](const std::string& key) {
+        const std::vector<int> c = ints(key, 3);
+        return static_cast<QRgb>(c[0] << 16 | c[1] << 8 | c[2]);
+    };
+    const std::vector<int> band = ints("band", 4), list = ints("list", 4), pane = ints("pane", 4);
+    const QRgb keyword = rgb("keyword"), comment = rgb("comment"), code = rgb("code"), selected = rgb("selected");
+    ASSERT_NE(keyword, comment);
+    EXPECT_EQ(info["script_typed"], (std::vector<std::string>{"If", "x", "=", "1"}));
+    EXPECT_TRUE(info["script_undo"].empty());
+    EXPECT_EQ(info["script_comment"], (std::vector<std::string>{"__", "note"}));
+
+    const auto load = [&out](const std::string& name) {
+        QImage image(QString::fromStdString(out + "/" + name + ".png"));
+        EXPECT_FALSE(image.isNull()) << name;
+        return image;
+    };
+    // The columns (left, right + 1) of the pixels near a colour in a
+    // rectangle; (-1, -1) for none.
+    const auto columns = [](const QImage& image, QRgb colour, int tolerance, int left, int top, int right, int bottom) {
+        std::pair<int, int> found{-1, -1};
+        for (int v = top; v < bottom; ++v)
+            for (int h = left; h < right; ++h) {
+                if (!image.valid(h, v) || lv6test::ColourDistance(image.pixel(h, v) & 0xFFFFFF, colour) > tolerance) continue;
+                if (found.first < 0 || h < found.first) found.first = h;
+                found.second = std::max(found.second, h + 1);
+            }
+        return found;
+    };
+    constexpr int kNear = 60;
+
+    {
+        SCOPED_TRACE("script_typed.png");
+        const QImage image = load("script_typed");
+        ASSERT_FALSE(image.isNull());
+        // "If" in the keyword colour, and the rest of the line after it in
+        // black.
+        const auto coloured = columns(image, keyword, kNear, band[0], band[1], band[2], band[3]);
+        const auto dark = columns(image, 0x000000, kNear, band[0], band[1], band[2], band[3]);
+        ASSERT_GE(coloured.first, band[0]);
+        ASSERT_GE(dark.first, band[0]);
+        EXPECT_LT(coloured.second, dark.first);
+        EXPECT_EQ(columns(image, comment, kNear, band[0], band[1], band[2], band[3]).first, -1);
+        // The first topic selected.
+        EXPECT_EQ(image.pixel(list[0] + 3, list[1] + 2) & 0xFFFFFF, selected);
+    }
+    {
+        SCOPED_TRACE("script_undo.png");
+        const QImage image = load("script_undo");
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(columns(image, keyword, kNear, band[0], band[1], band[2], band[3]).first, -1);
+    }
+    {
+        SCOPED_TRACE("script_comment.png");
+        const QImage image = load("script_comment");
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GE(columns(image, comment, kNear, band[0], band[1], band[2], band[3]).first, band[0]);
+        EXPECT_EQ(columns(image, keyword, kNear, band[0], band[1], band[2], band[3]).first, -1);
+    }
+    {
+        SCOPED_TRACE("script_help.png");
+        const QImage image = load("script_help");
+        ASSERT_FALSE(image.isNull());
+        // The second row selected, the first not.
+        EXPECT_EQ(image.pixel(list[0] + 3, list[1] + 16 + 2) & 0xFFFFFF, selected);
+        EXPECT_NE(image.pixel(list[0] + 3, list[1] + 2) & 0xFFFFFF, selected);
+        // The code block's box: 10 pixels left of its text, which stands 25
+        // in from the pane's margin of 5, and no further right than as much
+        // past the margin on the other side.
+        const auto box = columns(image, code, 0, pane[0], pane[1], pane[2], pane[3]);
+        EXPECT_EQ(box.first, pane[0] + 5 + 25 - 10);
+        EXPECT_GT(box.second, box.first + 50);
+        EXPECT_LE(box.second, pane[2] - 5 - 25 + 10);
+    }
+}
+
 }  // namespace
 }  // namespace edit_tour_test
