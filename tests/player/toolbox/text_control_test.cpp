@@ -21,6 +21,7 @@
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/text_control.h"
+#include "text_host_window.h"
 
 namespace text_control_test {
 namespace {
@@ -177,11 +178,7 @@ TEST_F(TextControlTest, MarkingStopsAtTheEndGiven) {
 class TextNotifyTest : public TextControlTest {
 protected:
     void SetUp() override {
-        tbx::WindowClass c;
-        c.name = "TextNotifyTest";
-        c.procedure = tbx::DefHostWindowProc;
-        ASSERT_TRUE(tbx::RegisterWindowClass(c));
-        window = tbx::CreateHostWindow(0, "TextNotifyTest", "", tbx::WS_POPUP, 0, 0, 200, 150, nullptr);
+        window = texttest::NotifyWindow("TextNotifyTest");
         ASSERT_NE(window, nullptr);
     }
     // The notifications queued for the window, taken out.
@@ -338,16 +335,11 @@ TEST_F(TextControlTest, UpdateDrawsOnlyAShownControlIntoItsParent) {
 // The Qt view: a QTextEdit child of the host window's widget, at the
 // control's place, hidden until shown, showing the model's text.
 TEST(TextControlQtView, ShowsTheTextOverTheHostWindow) {
-    tbx::SetHostBackend(&tbx::QtHostBackend());
-    tbx::WindowClass c;
-    c.name = "TextViewHost";
-    c.procedure = tbx::DefHostWindowProc;
-    c.background = tbx::RGBColor{0, 0, 0xFFFF};
-    ASSERT_TRUE(tbx::RegisterWindowClass(c));
-    tbx::HWND window =
-        tbx::CreateHostWindow(0, "TextViewHost", "", tbx::WS_POPUP | tbx::WS_VISIBLE, 0, 0, 240, 160, nullptr);
+    const tbx::RGBColor background = tbx::RGBColor{0, 0, 0xFFFF};
+    texttest::QtTextHost host("TextViewHost", &background);
+    tbx::HWND window = host.window;
     ASSERT_NE(window, nullptr);
-    tbx::GrafPtr port = tbx::CreatePortAssociation(window, 0);
+    tbx::GrafPtr port = host.port;
     ASSERT_NE(port, nullptr);
     {
         TextControl control(port, tbx::MakeRect(20, 20, 220, 140));
@@ -413,7 +405,6 @@ TEST(TextControlQtView, ShowsTheTextOverTheHostWindow) {
         EXPECT_EQ(notified.rangeStart, link);
         EXPECT_EQ(notified.rangeEnd, link + 5);
     }
-    tbx::SetHostBackend(nullptr);
 }
 
 // A text longer than its control opens at its first line in the Qt view
@@ -422,15 +413,10 @@ TEST(TextControlQtView, ShowsTheTextOverTheHostWindow) {
 // does not move the text, a person's scrolling does, and so do the
 // script's lines.
 TEST(TextControlQtView, ALongTextOpensAtItsFirstLine) {
-    tbx::SetHostBackend(&tbx::QtHostBackend());
-    tbx::WindowClass c;
-    c.name = "LongTextHost";
-    c.procedure = tbx::DefHostWindowProc;
-    ASSERT_TRUE(tbx::RegisterWindowClass(c));
-    tbx::HWND window =
-        tbx::CreateHostWindow(0, "LongTextHost", "", tbx::WS_POPUP | tbx::WS_VISIBLE, 0, 0, 240, 160, nullptr);
+    texttest::QtTextHost host("LongTextHost");
+    tbx::HWND window = host.window;
     ASSERT_NE(window, nullptr);
-    tbx::GrafPtr port = tbx::CreatePortAssociation(window, 0);
+    tbx::GrafPtr port = host.port;
     ASSERT_NE(port, nullptr);
     std::string plain;
     std::string rtf = "{\\rtf1\\ansi{\\fonttbl\\f0 Arial;}\\f0\\fs20 ";
@@ -480,7 +466,6 @@ TEST(TextControlQtView, ALongTextOpensAtItsFirstLine) {
         EXPECT_EQ(control.FirstVisibleLine(), 0);
         EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
     }
-    tbx::SetHostBackend(nullptr);
 }
 
 }  // namespace

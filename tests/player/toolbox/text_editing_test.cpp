@@ -25,6 +25,7 @@
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/scripted_user.h"
 #include "player/toolbox/text_control.h"
+#include "text_host_window.h"
 #include "player/toolbox/text_control_view.h"
 
 namespace text_editing_test {
@@ -624,11 +625,7 @@ class TextEditNotifyTest : public TextEditTest {
 protected:
     void SetUp() override {
         TextEditTest::SetUp();
-        tbx::WindowClass c;
-        c.name = "TextEditNotifyTest";
-        c.procedure = tbx::DefHostWindowProc;
-        ASSERT_TRUE(tbx::RegisterWindowClass(c));
-        window = tbx::CreateHostWindow(0, "TextEditNotifyTest", "", tbx::WS_POPUP, 0, 0, 200, 150, nullptr);
+        window = texttest::NotifyWindow("TextEditNotifyTest");
         ASSERT_NE(window, nullptr);
         control.SetNotifyWindow(window);
     }
@@ -746,16 +743,11 @@ TEST(Clipboard, TheMemoryOneIsEmptiedWhenPutBackAndTheQtOneKeepsLines) {
 // In the Qt backend a key pressed on the view types into the model, which
 // the view shows; Ctrl+Z takes it back.
 TEST(TextControlQtView, KeysOnAnEditableViewEditTheModel) {
-    tbx::SetHostBackend(&tbx::QtHostBackend());
+    texttest::QtTextHost host("TextEditViewHost");
     tbx::SetClipboardBackend(nullptr);
-    tbx::WindowClass c;
-    c.name = "TextEditViewHost";
-    c.procedure = tbx::DefHostWindowProc;
-    ASSERT_TRUE(tbx::RegisterWindowClass(c));
-    tbx::HWND window =
-        tbx::CreateHostWindow(0, "TextEditViewHost", "", tbx::WS_POPUP | tbx::WS_VISIBLE, 0, 0, 240, 160, nullptr);
+    tbx::HWND window = host.window;
     ASSERT_NE(window, nullptr);
-    tbx::GrafPtr port = tbx::CreatePortAssociation(window, 0);
+    tbx::GrafPtr port = host.port;
     ASSERT_NE(port, nullptr);
     {
         TextControl control(port, tbx::MakeRect(20, 20, 220, 140));
@@ -815,7 +807,6 @@ TEST(TextControlQtView, KeysOnAnEditableViewEditTheModel) {
         tbx::MSG msg;
         while (tbx::PeekHostMessage(&msg, true)) tbx::DispatchHostMessage(msg);
     }
-    tbx::SetHostBackend(nullptr);
 }
 
 }  // namespace
