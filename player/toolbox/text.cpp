@@ -46,11 +46,17 @@ void DrawBytes(std::string_view text, int x, int baseline, const QRegion* extraC
     if (!t.pixels) return;
     QRegion clip = t.clip;
     if (extraClip) clip = clip.intersected(*extraClip);
-    const raster::Spans spans = raster::SpansOfRegion(clip, raster::QRectOf(t.pixels->bounds));
     const fonts::FontSpec spec = SpecOf(port);
+    const fonts::Metrics& m = fonts::MetricsOf(spec);
+    // Only the clip's rows the text can reach: a line on a tall port costs
+    // its own rows, not the port's.
+    QRect rows = raster::QRectOf(t.pixels->bounds);
+    rows.setTop(std::max(rows.top(), baseline - m.ascent - 2));
+    rows.setBottom(std::min(rows.bottom(), baseline + m.descent + 2));
+    if (rows.isEmpty()) return;
+    const raster::Spans spans = raster::SpansOfRegion(clip, rows);
     const raster::ModeColors colors = raster::CurrentColors();
     if (port->txMode == srcCopy) {
-        const fonts::Metrics& m = fonts::MetricsOf(spec);
         const QRect cell(x, baseline - m.ascent, MeasureText(text, m.widths), m.ascent + m.descent);
         raster::PaintSpans(t.pixels, raster::Intersect(raster::SpansOfRect(cell), spans), patCopy, kWhitePattern, colors);
     }

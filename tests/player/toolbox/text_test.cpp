@@ -321,6 +321,20 @@ TEST_F(TestFontText, LongTextsRenderOnlyWhereTheyShow) {
     EXPECT_LE(after.pixels - before.pixels, 4u * 100u * 20u);
 }
 
+// A line of text on a tall port walks the rows it can reach, not the port's.
+TEST_F(TestFontText, TextOnATallPortWalksOnlyItsOwnRows) {
+    World w(100, 3000);
+    tbx::TextSize(12);
+    tbx::MoveTo(4, 1500);
+    const std::uint64_t before = tbx::DrawingWorkDone.rows;
+    tbx::DrawString("Tall");
+    EXPECT_LE(tbx::DrawingWorkDone.rows - before, 40u);
+    int ink = 0;
+    for (int v = 1480; v < 1505; ++v)
+        for (int h = 0; h < 60; ++h) ink += w.At(h, v) != kWhite;
+    EXPECT_GT(ink, 10);
+}
+
 TEST_F(TestFontText, FontHeightsAndDeviceUnits) {
     World w(10, 10);
     tbx::HDC dc = tbx::GetPortHDC(w.port());
