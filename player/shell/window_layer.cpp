@@ -110,6 +110,19 @@ EditorWindowSystem& EditorWindows() { return InstalledWindows ? *InstalledWindow
 
 void SetEditorWindows(EditorWindowSystem* windows) { InstalledWindows = windows; }
 
+EditorChildWindow CreateEditorChildWindow(std::uint32_t exStyle, std::string_view className, std::string_view title,
+                                          std::uint32_t style, const Rect& frame) {
+    EditorWindowSystem& windows = EditorWindows();
+    const EditorWindow window = windows.CreateChildWindow(exStyle, className, title, style, frame, windows.FrameClient());
+    if (!window) return {};
+    const CGrafPtr port = windows.WindowPort(window);
+    if (!port) {
+        windows.CloseWindow(window);
+        return {};
+    }
+    return {window, port};
+}
+
 void ResetWindowLayer() {
     DisposeOffscreen(WindowLayer.outlineOffscreen);
     WindowLayer = WindowLayerState{};

@@ -67,6 +67,15 @@ EditorWindowSystem& EditorWindows();
 // Null puts the do-nothing one back.
 void SetEditorWindows(EditorWindowSystem* windows);
 
+// A child of the frame's client, hidden, and its port; both none when
+// either cannot be had (a window made without a port is closed again).
+struct EditorChildWindow {
+    EditorWindow window = 0;
+    CGrafPtr port = nullptr;
+};
+EditorChildWindow CreateEditorChildWindow(std::uint32_t exStyle, std::string_view className, std::string_view title,
+                                          std::uint32_t style, const Rect& frame);
+
 // The editing windows the layer keeps.
 struct WindowLayerState {
     EditorWindow sceneWindow = 0;

@@ -291,16 +291,10 @@ void OpenMediaBrowserWindow() {
     }
     RegisterBrowserClass();
     const Rect place = PlayerSettings.Get(settings::WindowRects, kMediaBrowserWindowRect);
-    const EditorWindow window =
-        windows.CreateChildWindow(kBrowserExStyle, kMediaBrowserWindowClassName,
-                                  GetMessageText(kBrowserMenuItem, kBrowserWindowsMenuList), kBrowserStyle, place,
-                                  windows.FrameClient());
+    const auto [window, port] =
+        CreateEditorChildWindow(kBrowserExStyle, kMediaBrowserWindowClassName,
+                                GetMessageText(kBrowserMenuItem, kBrowserWindowsMenuList), kBrowserStyle, place);
     if (!window) return;
-    const CGrafPtr port = windows.WindowPort(window);
-    if (!port) {
-        windows.CloseWindow(window);
-        return;
-    }
     WindowLayer.mediaBrowserWindow = window;
     WindowLayer.mediaBrowserPort = port;
     WindowLayer.mediaBrowserShown = 1;

@@ -692,16 +692,9 @@ void OpenOutlineWindow() {
     }
     RegisterOutlineWindowClass();
     const Rect place = PlayerSettings.Get(settings::WindowRects, kOutlineWindowRect);
-    const EditorWindow window =
-        windows.CreateChildWindow(kOutlineWindowExStyle, kOutlineWindowClassName,
-                                  GetMessageText(kOutlineMenuItem, kOutlineWindowsMenuList), 0, place,
-                                  windows.FrameClient());
+    const auto [window, port] = CreateEditorChildWindow(
+        kOutlineWindowExStyle, kOutlineWindowClassName, GetMessageText(kOutlineMenuItem, kOutlineWindowsMenuList), 0, place);
     if (!window) return;
-    const CGrafPtr port = windows.WindowPort(window);
-    if (!port) {
-        windows.CloseWindow(window);
-        return;
-    }
     WindowLayer.outlineWindow = window;
     WindowLayer.outlinePort = port;
     WindowLayer.outlineShown = 1;

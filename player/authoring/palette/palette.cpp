@@ -377,16 +377,11 @@ void OpenPaletteWindow() {
     const int left = std::clamp<int>(saved.left, 0, std::max(0, screen.width - kPaletteClientWidth));
     const int top = std::clamp<int>(saved.top, 0, std::max(0, screen.height - kPaletteHeaderHeight));
     const int height = std::clamp<int>(ContentHeight(), kPaletteHeaderHeight, std::max<int>(kPaletteHeaderHeight, screen.height - top));
-    const EditorWindow window =
-        windows.CreateChildWindow(tbx::WS_EX_TOOLWINDOW, kPaletteWindowClassName,
-                                  GetMessageText(kPaletteMenuItem, kWindowsMenuList), 0,
-                                  tbx::MakeRect(left, top, left + kPaletteClientWidth, top + height), windows.FrameClient());
+    const auto [window, port] =
+        CreateEditorChildWindow(tbx::WS_EX_TOOLWINDOW, kPaletteWindowClassName,
+                                GetMessageText(kPaletteMenuItem, kWindowsMenuList), 0,
+                                tbx::MakeRect(left, top, left + kPaletteClientWidth, top + height));
     if (!window) return;
-    const CGrafPtr port = windows.WindowPort(window);
-    if (!port) {
-        windows.CloseWindow(window);
-        return;
-    }
     g_palette.window = window;
     g_palette.port = port;
     g_palette.top = static_cast<std::int16_t>(top);

@@ -144,12 +144,9 @@ void OpenTipWindow() {
     }
     RegisterTipWindowClass();
     const Rect place = TipPlaceOnScreen(PlayerSettings.Get(settings::WindowRects, kTipRectSlot));
-    const EditorWindow made = windows.CreateChildWindow(tbx::WS_EX_TOOLWINDOW, kTipWindowClassName,
-                                                        GetMessageText(kTipWindowItem, kTipMenuList), 0, place,
-                                                        windows.FrameClient());
+    const auto [made, port] = CreateEditorChildWindow(tbx::WS_EX_TOOLWINDOW, kTipWindowClassName,
+                                                      GetMessageText(kTipWindowItem, kTipMenuList), 0, place);
     if (!made) return;
-    const CGrafPtr port = windows.WindowPort(made);
-    if (!port) return;
     g_tip.handle = made;
     g_tip.window = port;
     g_tip.shown = true;
