@@ -191,6 +191,9 @@ public:
     virtual std::int16_t CommandEditorItemKind() { return 0; }
     virtual std::int32_t CommandEditorItemId() { return -1; }
     virtual std::int32_t CommandPanelTargetObject() { return 65535; }
+    // Records came back from the undo file: the command editor reads its
+    // command again.
+    virtual void RefreshCommandEditor() {}
     // The outline's and the media browser cells' scroll bars: the size of
     // the change and whether the value went up.
     virtual void RedrawOutlineContent(std::int32_t /*count*/, bool /*increased*/) {}

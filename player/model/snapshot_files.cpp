@@ -472,6 +472,7 @@ void RefreshAfterRestore() {
     MarkScenarioChanged();
     Authoring().RedrawPaletteRect(tbx::Rect{}, 1);
     Authoring().ResetMediaBrowserScroll();
+    Authoring().RefreshCommandEditor();
     PlayerShell().UpdateMenus();
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+// The command editor's conditions box: what starts the command (its
+// trigger) and, with the tall setting, the object and variable conditions
+// it carries.
+
+#include <array>
+#include <cstdint>
+
+#include "player/model/command_records.h"
+#include "player/toolbox/geometry.h"
+
+namespace lv6 {
+
+// The captions of the box's controls.
+inline constexpr std::int16_t kConditionsList = 2001;
+// The object states a condition tests.
+inline constexpr std::int16_t kObjectStateList = 2002;
+// The triggers' names, by trigger number.
+inline constexpr std::int16_t kTriggerNameList = 8010;
+
+// What the trigger popup and its value control show: kind 2 an event name,
+// 4 a key, 5 a timer in ticks; other kinds no value control.
+struct TriggerDescriptionRecord {
+    std::int16_t kind = 0;
+    char caption[256] = {};
+    char valueText[256] = {};
+    std::int32_t number = 0;
+};
+extern TriggerDescriptionRecord TriggerDescription;
+
+// Operators 1 to 6; entry 0 (and any other) empty.
+extern const std::array<const char*, 7> ConditionOperatorTexts;
+
+struct ConditionsPanelRects {
+    tbx::Rect triggerIcon;
+    tbx::Rect triggerPopup;
+    tbx::Rect kindIcon;
+    tbx::Rect kindField;
+    tbx::Rect kindText;
+    tbx::Rect objectCheckBox;
+    tbx::Rect objectPopup;
+    tbx::Rect objectStateText;
+    tbx::Rect objectStatePopup;
+    tbx::Rect variableCheckBox;
+    tbx::Rect variablePopup;
+    tbx::Rect operatorPopup;
+    tbx::Rect valueField;
+};
+const ConditionsPanelRects& ConditionsPanelLayout();
+
+void LayoutConditionsPanel(tbx::Rect box);
+void DrawConditionsPanel(tbx::Rect box);
+// The description from the command's trigger, event name and timer.
+void FillTriggerDescription(const CommandRecord& command);
+// A press at a point of the window's port on one of the box's controls:
+// true when a control took it.
+bool ConditionsPanelPress(tbx::Point where);
+
+}  // namespace lv6
