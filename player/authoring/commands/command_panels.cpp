@@ -23,6 +23,7 @@
 #include "player/model/string_records.h"
 #include "player/model/variables.h"
 #include "player/shell/window_layer.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/ports.h"
 #include "player/toolbox/user.h"
 
@@ -387,7 +388,8 @@ void PressSlider(const LaidPanelControl& c, const PanelBinding& binding, std::in
     std::int32_t value = SliderValueAt(c.rect, minimum, maximum, where);
     SetWord(EditedCommand, binding, withValue(value));
     RedrawCommandEditor();
-    while (tbx::User().IsKeyDown(tbx::Key::MouseButton)) {
+    // The button's state comes from the window system: its events first.
+    while ((tbx::ProcessWindowSystemEvents(), tbx::User().IsKeyDown(tbx::Key::MouseButton))) {
         tbx::Point at;
         tbx::GetMouse(&at);
         const std::int32_t now = SliderValueAt(c.rect, minimum, maximum, at);

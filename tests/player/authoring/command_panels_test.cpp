@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "command_icon_fixture.h"
 #include "editor_reset.h"
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/commands/command_editor.h"
@@ -18,6 +19,7 @@
 #include "player/model/message_table.h"
 #include "player/model/object_records.h"
 #include "player/model/player_settings.h"
+#include "player/model/screens.h"
 #include "player/model/snapshot_files.h"
 #include "player/model/string_records.h"
 #include "player/model/variables.h"
@@ -83,8 +85,20 @@ lv6::CommandPanelDefinition TestPanel() {
     d.rows.push_back(text);
     PanelControlRow sound = Row(kPanelSoundPopup, PanelColumnRow(4), BindParam(9), 14);
     sound.k = 7;
+    sound.modes = {6};
+    sound.exceptModes = true;
     d.rows.push_back(sound);
-    d.rows.push_back(Row(kPanelVariablePopup, PanelColumnRow(5), BindParam(10), 15));
+    PanelControlRow variable = Row(kPanelVariablePopup, PanelColumnRow(5), BindParam(10), 15);
+    variable.modes = {6};
+    variable.exceptModes = true;
+    d.rows.push_back(variable);
+    // Mode 6 shows a sequence and a screen in their place.
+    PanelControlRow sequence = Row(kPanelSequencePopup, PanelColumnRow(4), BindParam(9), 14);
+    sequence.modes = {6};
+    d.rows.push_back(sequence);
+    PanelControlRow screen = Row(kPanelScreenPopup, PanelColumnRow(5), BindParam(10), 15);
+    screen.modes = {6};
+    d.rows.push_back(screen);
     d.rows.push_back(Row(kPanelCheckBox, {FromL(300), FromT(10), FromL(460), FromT(26)}, BindParam(6), 16));
     d.rows.push_back(Row(kPanelNumberField, Right(35), BindParam(12), 17));
     PanelControlRow slider = Row(kPanelSlider, Right(60), BindParam(11), 18);
@@ -464,6 +478,46 @@ TEST_F(CommandPanelTest, TheDrawHookWritesIntoTheCommandBeforeItIsLaid) {
     EXPECT_TRUE(lv6::LaidPanelControls().empty());
 }
 
+// The drawing shows what the layout laid: icons by their numbers from a
+// sheet whose icon n is a square of its own colour.
+class CommandPanelDrawingTest : public iconfix::CommandIconTest {
+protected:
+    void SetUp() override {
+        CommandIconTest::SetUp();
+        editorfix::ResetEditor();
+        lv6::ResetCommandEditor();
+        lv6::CommandPanelDefinition d;
+        d.list = kTestList;
+        lv6::PanelControlRow icon = Row(lv6::kPanelIcon, {lv6::FromL(20), lv6::FromT(20), lv6::FromL(38), lv6::FromT(38)},
+                                        lv6::PanelBinding{}, 0);
+        icon.k = 60;
+        d.rows.push_back(icon);
+        d.rows.push_back(Row(lv6::kPanelEffectBox, lv6::kEffectBoxRect, lv6::BindParam(3), 0));
+        lv6::RegisterCommandPanel(kTestType, d);
+    }
+    void TearDown() override {
+        lv6::UnregisterCommandPanel(kTestType);
+        lv6::ResetCommandEditor();
+        editorfix::ResetEditor();
+        CommandIconTest::TearDown();
+    }
+};
+
+TEST_F(CommandPanelDrawingTest, TheEffectDirectionIconFollowsItsWord) {
+    // The box (0, 0, 390, 290): the direction icon at (265, 235, 283, 253).
+    const Rect box = MakeRect(0, 0, 390, 290);
+    lv6::EditedCommand.SetType(kTestType);
+    for (const std::int32_t flag : {0, 1, 2}) {
+        SCOPED_TRACE(flag);
+        Clear();
+        lv6::EditedCommand.SetP(5, flag);
+        ASSERT_TRUE(lv6::DrawCommandPanel(kTestType, box));
+        EXPECT_EQ(IconAt(274, 244), flag == 1 ? 166 : 165);
+        EXPECT_EQ(IconAt(29, 29), 60);
+        EXPECT_EQ(IconAt(300, 100), -1) << "nothing drawn outside the controls";
+    }
+}
+
 // --- Presses -----------------------------------------------------------------------
 
 class CommandPanelPressTest : public CommandPanelTest {
@@ -587,6 +641,42 @@ TEST_F(CommandPanelPressTest, EachControlChangesItsOwnFieldInOneUndoStep) {
     EXPECT_EQ(objects[0].text, Text(999, 4));
     EXPECT_EQ(objects[1].text, "Owner");
     EXPECT_EQ(objects[2].text, "Second");
+}
+
+TEST_F(CommandPanelPressTest, ScreenAndSequencePopupsOfferNoneFirstAndWriteTheId) {
+    lv6::SequenceRecord* extra = lv6::AddSequenceRecord("Extra");
+    ASSERT_NE(extra, nullptr);
+    const std::uint16_t sequenceId = extra->Id();
+    lv6::ScreenRecord* second = lv6::AddScreenRecord(Rect{}, false);
+    ASSERT_NE(second, nullptr);
+    second->SetName("Second");
+    const std::uint16_t secondId = second->Id();
+    Edit(lv6::kScopeScreen, static_cast<std::uint16_t>(screenId));
+    SetBoth([&](CommandRecord& r) {
+        r.SetP(0, 6);
+        r.SetP(9, 0x30000 | sequenceId);
+        r.SetP(10, -1);
+    });
+    Draw();
+    EXPECT_EQ(Laid(lv6::kPanelSoundPopup), nullptr);
+    EXPECT_EQ(Laid(lv6::kPanelVariablePopup), nullptr);
+    EXPECT_EQ(Shown(lv6::kPanelSequencePopup), "Extra");
+    EXPECT_EQ(Shown(lv6::kPanelScreenPopup), "");
+
+    // None, the screen the fixture made, then the second.
+    popups.QueueChoice(3);
+    EXPECT_TRUE(lv6::CommandPanelPress(At(lv6::kPanelScreenPopup)));
+    ASSERT_EQ(popups.requests.size(), 1u);
+    EXPECT_EQ(popups.requests[0].entries.size(), 3u);
+    EXPECT_EQ(popups.requests[0].entries[0].text, Text(2150, 2));
+    EXPECT_EQ(lv6::CommandListAt(lv6::EditedCommandIndex).P(10), secondId);
+    Draw();
+    EXPECT_EQ(Shown(lv6::kPanelScreenPopup), "Second");
+    popups.QueueChoice(1);
+    EXPECT_TRUE(lv6::CommandPanelPress(At(lv6::kPanelSequencePopup)));
+    EXPECT_EQ(popups.requests[1].entries[0].text, Text(2150, 2));
+    EXPECT_EQ(lv6::EditedCommand.P(9), -1);
+    EXPECT_EQ(lv6::CommandListAt(lv6::EditedCommandIndex).P(9), -1);
 }
 
 TEST_F(CommandPanelPressTest, WhatIsNoNumberOrNoVariableBeepsAndChangesNothing) {
