@@ -146,12 +146,7 @@ void EditorAuthoringServices::ScrollMediaBrowser(std::int32_t count, bool increa
 std::int16_t EditorAuthoringServices::CommandEditorItemKind() {
     if (EditedCommandIndex < 0) return 0;
     const std::uint16_t scope = EditedCommand.Scope();
-    if (scope == kScopeObject) return 1;
-    // A member of a screen's or a sequence's group has no object of its own,
-    // whatever object shares its owner's id.
-    if (scope != kScopeGroupMember) return 0;
-    const std::int16_t group = GroupCommandIndex(EditedCommandIndex);
-    return group >= 0 && CommandListAt(group).Scope() == kScopeObject ? 5 : 0;
+    return scope == kScopeObject || scope == kScopeGroupMember ? static_cast<std::int16_t>(scope) : std::int16_t{0};
 }
 
 std::int32_t EditorAuthoringServices::CommandEditorItemId() {
