@@ -464,14 +464,16 @@ void DrawNumberParamField(const Rect& rect, std::int32_t value) {
     DrawSkinIconCentered(101, tbx::MakeRect(rect.right - 18, rect.top, rect.right, rect.top + 18));
     Rect field = rect;
     field.right = static_cast<std::int16_t>(field.right - 19);
-    std::string text;
-    if (value > 0x40000000) {
-        const std::int32_t index = value - 0x40000001;
-        if (index <= TheScenario.LastVariableIndex) GetVariableName(VariableListAt(static_cast<std::int16_t>(index)).Id(), text);
-    } else {
-        text = std::to_string(value);
-    }
-    DrawValueField(&field, text, "", 0, -1);
+    DrawValueField(&field, NumberParamText(value), "", 0, -1);
+}
+
+std::string NumberParamText(std::int32_t value) {
+    if (value <= kVariableReferenceLimit) return std::to_string(value);
+    // By id, as the runtime reads the reference.
+    std::string name;
+    const std::int32_t id = value - kVariableReferenceBase;
+    if (id < 0xFFFF) GetVariableName(static_cast<std::uint16_t>(id), name);
+    return name;
 }
 
 bool IsTargetOwnerObject() {
@@ -481,8 +483,11 @@ bool IsTargetOwnerObject() {
     const std::int32_t target = authoring.CommandPanelTargetObject();
     if (kind == 1) return id == target;
     if (kind == 5) {
+        // Only an object's group gives its members an object of their own:
+        // a screen's group owner id may be an object's id too.
         const std::int16_t index = CommandIndexFromId(static_cast<std::uint16_t>(id));
-        return index >= 0 && CommandOwnerId(index) == target;
+        const std::int16_t group = GroupCommandIndex(index);
+        return group >= 0 && CommandListAt(group).Scope() == kScopeObject && CommandOwnerId(index) == target;
     }
     return false;
 }
