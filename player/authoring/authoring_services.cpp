@@ -1,5 +1,7 @@
 #include "player/authoring/authoring_services.h"
 
+#include "player/authoring/commands/command_editor.h"
+#include "player/authoring/commands/command_editor_window.h"
 #include "player/authoring/commands/script_editor.h"
 #include "player/authoring/custom_dialog.h"
 #include "player/authoring/media/html_placeholder.h"
@@ -56,6 +58,7 @@ void EditorAuthoringServices::BuildScreenMediaPalette() { lv6::BuildScreenMediaP
 void EditorAuthoringServices::UpdateScreenMediaPalette() { lv6::UpdateScreenMediaPalette(); }
 
 void EditorAuthoringServices::ScrollCallback(std::int16_t ownerKind, std::int16_t scrollerId, std::int32_t change) {
+    if (ownerKind == kScrollOwnerCommandEditor) ScrollCommandEditor(scrollerId);
     if (ownerKind == kScrollOwnerScriptDialog) ScrollCustomDialogControls(scrollerId, change);
     if (ownerKind == kScrollOwnerPalette) ScrollPalette(change);
     if (ownerKind == kScrollOwnerPaletteScreen) ScrollLayerList(change);
@@ -114,7 +117,13 @@ void EditorAuthoringServices::KeepEditingWindowsShown() {
     PlayerSettings.Set(settings::EditWindowShown120, static_cast<std::uint8_t>(TipWindowIsOpen()));
 }
 
+std::int16_t EditorAuthoringServices::CommandEditorItemKind() { return lv6::CommandEditorItemKind(); }
+std::int32_t EditorAuthoringServices::CommandEditorItemId() { return lv6::CommandEditorItemId(); }
+std::int32_t EditorAuthoringServices::CommandPanelTargetObject() { return lv6::CommandPanelTargetObject(); }
+void EditorAuthoringServices::RefreshCommandEditor() { lv6::RefreshCommandEditor(); }
+
 void EditorAuthoringServices::CloseEditingWindows() {
+    CloseCommandEditor();
     CloseOutlineWindow();
     CloseMediaBrowserWindow();
     ClosePaletteWindow();

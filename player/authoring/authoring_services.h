@@ -44,6 +44,11 @@ public:
     bool InspectorPaletteExists() override;
     bool TipWindowExists() override;
     void KeepEditingWindowsShown() override;
+    // The command editor's edited command, as the shell asks of it.
+    std::int16_t CommandEditorItemKind() override;
+    std::int32_t CommandEditorItemId() override;
+    std::int32_t CommandPanelTargetObject() override;
+    void RefreshCommandEditor() override;
     void CloseEditingWindows() override;
     // The outline (page 0 the rows, 1 the screen map) and the media browser.
     void RefreshOutline(bool keepItems) override;
