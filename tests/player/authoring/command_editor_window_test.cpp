@@ -527,6 +527,50 @@ TEST_F(CommandEditorWindowTest, TheToolRowTogglesFlipTheirSettingsAndTheHelpOneN
     EXPECT_EQ(ScriptEditorControl()->Bounds(), Rects().scriptBand);
 }
 
+TEST_F(CommandEditorWindowTest, ANewSizeMovesTheControlOverItsNewBand) {
+    ASSERT_TRUE(lv6::OpenCommandEditor(AddScript("Beep")));
+    Drain();
+    const Rect before = Rects().scriptBand;
+    tbx::MoveHostWindow(EditorWindow(), 100, 60, 700, 520, true);
+    Drain();
+    const Rect after = Rects().scriptBand;
+    EXPECT_EQ(after.right - before.right, 100);
+    EXPECT_EQ(after.bottom - before.bottom, 120);
+    EXPECT_EQ(ScriptEditorControl()->Bounds(), after);
+    EXPECT_TRUE(ControlShown());
+    EXPECT_EQ(PlayerSettings.Get(settings::WindowRects, lv6::kCommandEditorWindowRect), MakeRect(100, 60, 800, 580));
+}
+
+TEST_F(CommandEditorWindowTest, TheHelpPanesTakeATopicRowAndTheirBarsPresses) {
+    std::string help = "<help>";
+    for (int i = 0; i < 40; ++i) help += "<title>Topic " + std::to_string(i) + "</title><p>Text</p>";
+    ASSERT_TRUE(lv6::LoadHelpText(help + "</help>"));
+    PlayerSettings.Set(settings::HelpPanesShown, std::uint8_t{1});
+    ASSERT_TRUE(lv6::OpenCommandEditor(AddScript("Beep")));
+    Drain();
+    const Rect topics = Rects().topicList;
+    ASSERT_FALSE(tbx::EmptyRect(topics));
+    // Row 2 of the list, left of its bar.
+    Press(MakeRect(topics.left, topics.top + 1 + 2 * 16, topics.left + 40, topics.top + 1 + 3 * 16));
+    for (std::int32_t i = 0; i < lv6::CountHelpTopics(); ++i) EXPECT_EQ(lv6::HelpTopicAt(i).selected, i == 2 ? 1 : 0) << i;
+
+    // The bar's second arrow, held for three reads, scrolls the list.
+    const std::int16_t bar = CommandEditor().topicBar;
+    ASSERT_GT(lv6::GetScrollerMax(bar), 0);
+    const Rect client = tbx::GetHostClientScreenRect(EditorWindow());
+    const int h = topics.right - 8, v = topics.bottom - 8;
+    user_.pointer = tbx::Point{static_cast<std::int16_t>(client.top + v), static_cast<std::int16_t>(client.left + h)};
+    user_.held = 3;
+    tbx::PostHostMessage(EditorWindow(), tbx::WM_LBUTTONDOWN, 0x0001, tbx::MakeLParam(h, v));
+    Drain();
+    EXPECT_GT(lv6::GetScrollerValue(bar), 0);
+    // Now row 0 is the topic at the bar's value.
+    const std::int32_t first = lv6::GetScrollerValue(bar);
+    Press(MakeRect(topics.left, topics.top + 1, topics.left + 40, topics.top + 1 + 16));
+    EXPECT_EQ(lv6::HelpTopicAt(first).selected, 1);
+    EXPECT_EQ(lv6::HelpTopicAt(2).selected, 0);
+}
+
 TEST_F(CommandEditorWindowTest, LeaveHooksRunAfterTheScriptIsStored) {
     static std::vector<std::string> seen;
     seen.clear();
