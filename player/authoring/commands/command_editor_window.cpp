@@ -13,6 +13,7 @@
 #include "player/authoring/commands/conditions_panel.h"
 #include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/commands/script_editor.h"
+#include "player/authoring/stage/command_icons.h"
 #include "player/model/command_records.h"
 #include "player/model/player_settings.h"
 #include "player/model/ports_clip.h"
@@ -565,7 +566,10 @@ std::int32_t CommandPanelTargetObject() {
     return EditedCommand.P(1);
 }
 
-bool OpenCommandAtStagePoint(tbx::Point) { return false; }
+bool OpenCommandAtStagePoint(tbx::Point stagePoint) {
+    const std::int16_t index = StageCommandIconAt(stagePoint);
+    return index >= 0 && OpenCommandEditor(index);
+}
 
 void ResetCommandEditorWindow() {
     CommandEditorState& editor = CommandEditor();

@@ -16,6 +16,7 @@
 #include "player/authoring/commands/command_editor.h"
 #include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/commands/script_editor.h"
+#include "player/model/preferences.h"
 #include "player/authoring/editor_main.h"
 #include "player/model/command_records.h"
 #include "player/model/command_types.h"
@@ -188,6 +189,20 @@ TEST_F(CommandEditorWindowTest, AnAliasOpensItsTargetAndOneOfNothingBeeps) {
         EXPECT_EQ(EditedCommandIndex, -1);
         EXPECT_FALSE(lv6::CommandEditorIsOpen());
     }
+}
+
+TEST_F(CommandEditorWindowTest, ADoubleClickOnTheStageOpensTheCommandWhoseIconIsThere) {
+    lv6::EditorScreenId = screenId_;
+    lv6::EditZoom = 1.0F;
+    PlayerSettings.Set(settings::StageOptions, std::uint8_t{1}, settings::ShowCommandIcons);
+    const std::int16_t index = AddCommand(21, "On the screen");
+    CommandListAt(index).SetScope(lv6::kScopeScreen);
+    CommandListAt(index).SetOwnerId(static_cast<std::uint16_t>(screenId_));
+    EXPECT_FALSE(lv6::OpenCommandAtStagePoint(tbx::Point{300, 300}));
+    EXPECT_FALSE(lv6::CommandEditorIsOpen());
+    EXPECT_TRUE(lv6::OpenCommandAtStagePoint(tbx::Point{11, 11}));
+    EXPECT_EQ(EditedCommandIndex, index);
+    EXPECT_EQ(user_.beeps, 0);
 }
 
 TEST_F(CommandEditorWindowTest, TheStoredPlaceIsKeptUnlessTooSmallOrOffTheClient) {
