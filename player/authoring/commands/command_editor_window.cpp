@@ -448,8 +448,12 @@ bool OpenCommandEditor(std::int16_t commandIndex) {
         tbx::User().Beep();
         return false;
     }
-    // The one shown before, and its script, whose index may have moved.
-    if (EditedCommandIndex >= 0 && FindEditedAgain()) LeaveEditedCommand();
+    // The one shown before, and its script, whose index may have moved;
+    // one gone took its script along.
+    if (EditedCommandIndex >= 0) {
+        if (FindEditedAgain()) LeaveEditedCommand();
+        else DisposeScriptEditor();
+    }
     if (!MakeEditorWindow()) {
         EditedCommandIndex = -1;
         return false;

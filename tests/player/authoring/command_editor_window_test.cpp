@@ -439,6 +439,21 @@ TEST_F(CommandEditorWindowTest, AScriptCommandsControlCoversItsBandAndItsTextIsS
     EXPECT_FALSE(lv6::CommandEditorIsOpen());
 }
 
+TEST_F(CommandEditorWindowTest, AScriptWhoseIndexMovedIsStoredIntoItsOwnCommand) {
+    const std::int16_t before = AddScript("Before");
+    const std::int16_t script = AddScript("Beep");
+    ASSERT_TRUE(lv6::OpenCommandEditor(script));
+    ScriptEditorControl()->SetSelection(-1, -1);
+    ScriptEditorControl()->CharTyped('!');
+    lv6::DeleteCommandRecordAt(before);
+    lv6::RedrawCommandEditor();
+    EXPECT_EQ(EditedCommandIndex, script - 1);
+    EXPECT_EQ(ScriptEditorControl()->Text(), "Beep!");
+    EXPECT_TRUE(ControlShown());
+    lv6::CloseCommandEditor();
+    EXPECT_EQ(ScriptOf(script - 1), "Beep!");
+}
+
 TEST_F(CommandEditorWindowTest, AnUndoReloadsTheScriptOnlyWhenItChangedIt) {
     const std::int16_t script = AddScript("Beep");
     ASSERT_TRUE(lv6::OpenCommandEditor(script));
