@@ -37,8 +37,8 @@ namespace {
 constexpr std::uint32_t kEditorExStyle = 0x350;
 constexpr std::uint32_t kEditorStyle = 0x300;
 constexpr tbx::WPARAM kEditorMouseShift = 0x0004;
-constexpr int kEditorBarWidth = 16;
-constexpr int kTopicRowHeight = 16;
+constexpr int kEditorPaneBarWidth = 16;
+constexpr int kEditorTopicRowHeight = 16;
 // An alias of an alias is followed this far; past it (a ring) it is dead.
 constexpr int kAliasSteps = 16;
 // So much of the window must lie on the client for it to be reached.
@@ -53,7 +53,7 @@ struct LeaveHookEntry {
 // Registered once by the panels that need them, so never reset.
 std::vector<LeaveHookEntry> g_leaveHooks;
 
-bool IsScriptType(std::uint16_t type) { return type == kCommandScript || type == kCommandObjectScript; }
+bool IsScriptEditorType(std::uint16_t type) { return type == kCommandScript || type == kCommandObjectScript; }
 
 EditorWindow EditorWindowHandle() { return EditorFrame::WindowOf(CommandEditor().window); }
 
@@ -73,7 +73,7 @@ void LeaveEditedCommand() {
     if (EditedCommandIndex < 0) return;
     const std::uint16_t type = EditedCommand.Type();
     const std::uint16_t id = EditedCommand.Id();
-    if (IsScriptType(type) && ScriptEditorCommand() >= 0) {
+    if (IsScriptEditorType(type) && ScriptEditorCommand() >= 0) {
         if (StoreScriptEditorText()) {
             // A command that named no script now names the new one.
             const std::int16_t index = CommandIndexFromId(id);
@@ -122,22 +122,22 @@ void KeepEditorPlace() {
 }
 
 void PlaceScriptOverBand() {
-    if (EditedCommandIndex < 0 || !IsScriptType(EditedCommand.Type()) || !CommandEditor().port) return;
+    if (EditedCommandIndex < 0 || !IsScriptEditorType(EditedCommand.Type()) || !CommandEditor().port) return;
     tbx::ScopedPort kept(CommandEditor().port);
     LayoutCommandEditor();
     PlaceScriptEditor(CommandEditorRects().scriptBand);
 }
 
-void DrawEditorArea(const Rect& area) {
+void DrawCommandEditorArea(const Rect& area) {
     if (!CommandEditor().port || EditedCommandIndex < 0) return;
     DrawCommandEditor(area);
 }
 
-void DrawCaretLine() {
+void DrawEditorCaretLine() {
     const CommandEditorLayout& r = CommandEditorRects();
     Rect caret = r.caretCaption;
     tbx::UnionRect(r.caretCaption, r.caretNumber, &caret);
-    if (!tbx::EmptyRect(caret)) DrawEditorArea(caret);
+    if (!tbx::EmptyRect(caret)) DrawCommandEditorArea(caret);
 }
 
 // The index found again by id, without closing anything; false when the
@@ -146,7 +146,7 @@ bool FindEditedAgain() {
     if (EditedCommandIndex < 0) return false;
     const std::int16_t index = CommandIndexFromId(EditedCommand.Id());
     if (index < 0) return false;
-    if (index != EditedCommandIndex && IsScriptType(EditedCommand.Type()) && ScriptEditorCommand() >= 0 &&
+    if (index != EditedCommandIndex && IsScriptEditorType(EditedCommand.Type()) && ScriptEditorCommand() >= 0 &&
         ScriptEditorControl) {
         // Commands before it went or came: the control follows the record
         // to its new index, keeping what was typed and not yet stored.
@@ -172,7 +172,7 @@ void CloseOnCommandGone() {
     CloseCommandEditor();
 }
 
-void PaintEditor(tbx::HWND window) {
+void PaintCommandEditorWindow(tbx::HWND window) {
     tbx::PaintInfo paint;
     tbx::BeginHostPaint(window, &paint);
     bool gone = false;
@@ -184,7 +184,7 @@ void PaintEditor(tbx::HWND window) {
     if (gone) CloseOnCommandGone();
 }
 
-void EditorResized() {
+void CommandEditorResized() {
     CommandEditorState& editor = CommandEditor();
     if (!editor.port) return;
     {
@@ -195,7 +195,7 @@ void EditorResized() {
     EditorWindows().InvalidateWindowRect(EditorWindowHandle(), GetPortBounds(editor.port));
 }
 
-tbx::Point EditorPointOf(tbx::LPARAM lParam) {
+tbx::Point CommandEditorPointOf(tbx::LPARAM lParam) {
     return tbx::Point{static_cast<std::int16_t>(tbx::HighWord(lParam)), static_cast<std::int16_t>(tbx::LowWord(lParam))};
 }
 
@@ -204,27 +204,27 @@ void ScriptControlNotified(tbx::LPARAM lParam) {
     if (!header || !ScriptEditorControl || header->id != reinterpret_cast<std::uintptr_t>(ScriptEditorControl)) return;
     if (header->code == tbx::EN_CHANGE) {
         ScriptEditorChanged();
-        DrawCaretLine();
+        DrawEditorCaretLine();
         // Undo's state follows the control's.
         UpdateMenus();
     } else if (header->code == tbx::EN_SELCHANGE) {
         // The caret moved to another line without a change.
-        DrawCaretLine();
+        DrawEditorCaretLine();
     }
 }
 
 tbx::LRESULT CommandEditorWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
     const bool editor = IsEditorWindow(window) && CommandEditor().port;
     switch (message) {
-        case tbx::WM_PAINT: PaintEditor(window); return 0;
+        case tbx::WM_PAINT: PaintCommandEditorWindow(window); return 0;
         case tbx::WM_LBUTTONDOWN:
         case tbx::WM_LBUTTONDBLCLK:
-            if (editor) CommandEditorPress(EditorPointOf(lParam), (wParam & kEditorMouseShift) != 0);
+            if (editor) CommandEditorPress(CommandEditorPointOf(lParam), (wParam & kEditorMouseShift) != 0);
             return 0;
         case tbx::WM_SIZE:
             if (editor) {
                 KeepEditorPlace();
-                EditorResized();
+                CommandEditorResized();
             }
             return 0;
         case tbx::WM_MOVE:
@@ -259,7 +259,7 @@ void RegisterEditorClass() {
     tbx::RegisterWindowClass(editorClass);
 }
 
-std::string EditorTitle() {
+std::string CommandEditorTitle() {
     const std::string name = EditedCommand.Name();
     return name.empty() ? std::string(kUnnamedCommandTitle) : name;
 }
@@ -275,7 +275,7 @@ bool MakeEditorWindow() {
     tbx::OffsetRect(&client, -client.left, -client.top);
     const Rect place = CommandEditorPlace(PlayerSettings.Get(settings::WindowRects, kCommandEditorWindowRect), client);
     const auto [window, port] =
-        CreateEditorChildWindow(kEditorExStyle, kCommandEditorWindowClassName, EditorTitle(), kEditorStyle, place);
+        CreateEditorChildWindow(kEditorExStyle, kCommandEditorWindowClassName, CommandEditorTitle(), kEditorStyle, place);
     if (!window) return false;
     editor.window = EditorFrame::HandleOf(window);
     editor.port = port;
@@ -289,21 +289,19 @@ bool MakeEditorWindow() {
 // --- Presses ----------------------------------------------------------------------
 
 // The part of a bar's pane it takes, as the drawing places it.
-Rect RightBarOf(const Rect& pane) {
-    return tbx::MakeRect(std::max<int>(pane.left, pane.right - kEditorBarWidth), pane.top, pane.right, pane.bottom);
+Rect PaneBarRect(const Rect& pane) {
+    return tbx::MakeRect(std::max<int>(pane.left, pane.right - kEditorPaneBarWidth), pane.top, pane.right, pane.bottom);
 }
 
-bool PanesShown(std::int16_t shown) { return shown != 0; }
-
-bool BarPress(tbx::Point where) {
-    if (!IsScriptType(EditedCommand.Type())) return false;
+bool EditorBarPress(tbx::Point where) {
+    if (!IsScriptEditorType(EditedCommand.Type())) return false;
     const CommandEditorLayout& r = CommandEditorRects();
     CommandEditorState& editor = CommandEditor();
     std::vector<std::pair<std::int16_t, Rect>> bars;
-    if (PanesShown(PlayerSettings.Get(settings::ListPaneShown))) bars.emplace_back(editor.listBar, r.listBar);
-    if (PanesShown(PlayerSettings.Get(settings::HelpPanesShown))) {
-        bars.emplace_back(editor.topicBar, RightBarOf(r.topicList));
-        bars.emplace_back(editor.helpTextBar, RightBarOf(r.helpTextPane));
+    if (PlayerSettings.Get(settings::ListPaneShown) != 0) bars.emplace_back(editor.listBar, r.listBar);
+    if (PlayerSettings.Get(settings::HelpPanesShown) != 0) {
+        bars.emplace_back(editor.topicBar, PaneBarRect(r.topicList));
+        bars.emplace_back(editor.helpTextBar, PaneBarRect(r.helpTextPane));
     }
     for (const auto& [bar, rect] : bars) {
         if (bar == -1 || tbx::EmptyRect(rect) || !tbx::PtInRect(where, rect)) continue;
@@ -315,14 +313,14 @@ bool BarPress(tbx::Point where) {
     return false;
 }
 
-bool HeaderPress(tbx::Point where) {
+bool EditorHeaderPress(tbx::Point where) {
     const CommandEditorLayout& r = CommandEditorRects();
     if (tbx::PtInRect(where, r.nameField)) {
         const std::optional<std::string> typed = CommandEditorEditText(r.nameField, EditedCommand.Name(), 31);
         if (typed && *typed != EditedCommand.Name()) {
             const std::string name = *typed;
             if (ChangeEditedCommand([&name](CommandRecord& c) { c.SetName(name); }) && CommandEditor().window)
-                EditorWindows().SetWindowTitle(EditorWindowHandle(), EditorTitle());
+                EditorWindows().SetWindowTitle(EditorWindowHandle(), CommandEditorTitle());
         }
         return true;
     }
@@ -340,7 +338,7 @@ bool HeaderPress(tbx::Point where) {
 }
 
 template <typename Field>
-void FlipFlag(const Field& field) {
+void FlipScriptSetting(const Field& field) {
     PlayerSettings.Set(field, static_cast<std::uint8_t>(PlayerSettings.Get(field) != 0 ? 0 : 1));
 }
 
@@ -352,8 +350,8 @@ void ScriptSettingsChanged() {
     RedrawCommandEditor();
 }
 
-bool ToolRowPress(tbx::Point where) {
-    if (!IsScriptType(EditedCommand.Type())) return false;
+bool EditorToolRowPress(tbx::Point where) {
+    if (!IsScriptEditorType(EditedCommand.Type())) return false;
     const CommandEditorLayout& r = CommandEditorRects();
     if (tbx::PtInRect(where, r.fontPopup)) {
         std::vector<std::string> names(std::begin(kScriptFontChoices), std::end(kScriptFontChoices));
@@ -377,18 +375,18 @@ bool ToolRowPress(tbx::Point where) {
         return true;
     }
     if (tbx::PtInRect(where, r.colouringToggle)) {
-        FlipFlag(settings::ScriptColouring);
+        FlipScriptSetting(settings::ScriptColouring);
         ScriptSettingsChanged();
         return true;
     }
     if (tbx::PtInRect(where, r.listToggle)) {
-        FlipFlag(settings::ListPaneShown);
+        FlipScriptSetting(settings::ListPaneShown);
         ScriptSettingsChanged();
         return true;
     }
     // Drawn only while there are topics to show.
     if (CountHelpTopics() != 0 && tbx::PtInRect(where, r.helpToggle)) {
-        FlipFlag(settings::HelpPanesShown);
+        FlipScriptSetting(settings::HelpPanesShown);
         ScriptSettingsChanged();
         return true;
     }
@@ -398,20 +396,20 @@ bool ToolRowPress(tbx::Point where) {
     return tbx::PtInRect(where, r.rightButton);
 }
 
-bool TopicPress(tbx::Point where) {
-    if (!IsScriptType(EditedCommand.Type()) || !PanesShown(PlayerSettings.Get(settings::HelpPanesShown))) return false;
+bool EditorTopicPress(tbx::Point where) {
+    if (!IsScriptEditorType(EditedCommand.Type()) || !PlayerSettings.Get(settings::HelpPanesShown) != 0) return false;
     const CommandEditorLayout& r = CommandEditorRects();
     Rect rows = r.topicList;
-    rows.right = static_cast<std::int16_t>(std::max<int>(rows.left, rows.right - kEditorBarWidth));
+    rows.right = static_cast<std::int16_t>(std::max<int>(rows.left, rows.right - kEditorPaneBarWidth));
     if (!tbx::PtInRect(where, rows)) return false;
-    const std::int32_t row = (where.v - rows.top - 1) / kTopicRowHeight;
+    const std::int32_t row = (where.v - rows.top - 1) / kEditorTopicRowHeight;
     const std::int32_t topic = std::max<std::int32_t>(0, GetScrollerValue(CommandEditor().topicBar)) + row;
     if (where.v > rows.top && topic < CountHelpTopics()) {
         ChooseHelpTopic(topic);
         SetScrollerValue(CommandEditor().helpTextBar, 0);
         Rect panes = r.topicCaptionField;
         tbx::UnionRect(panes, r.helpTextPane, &panes);
-        DrawEditorArea(panes);
+        DrawCommandEditorArea(panes);
     }
     return true;
 }
@@ -462,8 +460,8 @@ bool OpenCommandEditor(std::int16_t commandIndex) {
     EditedCommand = CommandListAt(target);
     EditedCommandIndex = target;
     FillTriggerDescription(EditedCommand);
-    EditorWindows().SetWindowTitle(EditorWindowHandle(), EditorTitle());
-    if (IsScriptType(EditedCommand.Type())) {
+    EditorWindows().SetWindowTitle(EditorWindowHandle(), CommandEditorTitle());
+    if (IsScriptEditorType(EditedCommand.Type())) {
         OpenScriptEditor(editor.port, target);
         PlaceScriptOverBand();
     } else {
@@ -520,8 +518,8 @@ void RefreshCommandEditor() {
     if (!RefindEditedCommand()) return;
     EditedCommand = CommandListAt(EditedCommandIndex);
     FillTriggerDescription(EditedCommand);
-    if (CommandEditor().window) EditorWindows().SetWindowTitle(EditorWindowHandle(), EditorTitle());
-    if (IsScriptType(EditedCommand.Type()) && CommandEditor().port) {
+    if (CommandEditor().window) EditorWindows().SetWindowTitle(EditorWindowHandle(), CommandEditorTitle());
+    if (IsScriptEditorType(EditedCommand.Type()) && CommandEditor().port) {
         // What was typed and not stored stays unless the undo changed the
         // script itself.
         if (ListedScriptText() != ScriptEditorStoredText()) {
@@ -542,9 +540,9 @@ void CommandEditorPress(tbx::Point where, bool /*shift*/) {
         tbx::ScopedPort kept(editor.port);
         LayoutCommandEditor();
     }
-    if (BarPress(where) || HeaderPress(where) || ToolRowPress(where) || TopicPress(where)) return;
+    if (EditorBarPress(where) || EditorHeaderPress(where) || EditorToolRowPress(where) || EditorTopicPress(where)) return;
     if (EditedCommand.Type() != kCommandObjectScript && ConditionsPanelPress(where)) return;
-    if (!IsScriptType(EditedCommand.Type()) && EditedCommand.Type() != kCommandDefineScript) CommandPanelPress(where);
+    if (!IsScriptEditorType(EditedCommand.Type()) && EditedCommand.Type() != kCommandDefineScript) CommandPanelPress(where);
 }
 
 void SetCommandEditorLeaveHook(std::uint16_t type, CommandEditorLeaveHook hook) {
