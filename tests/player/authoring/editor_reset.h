@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "player/authoring/commands/backdrops.h"
+#include "player/authoring/commands/command_editor.h"
 #include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/commands/script_editor.h"
 #include "player/authoring/media/media_browser.h"
@@ -42,6 +43,7 @@ namespace editorfix {
 
 inline void ResetEditor() {
     lv6::ResetScriptEditor();
+    lv6::ResetCommandEditor();
     lv6::ResetPathEditing();
     lv6::ResetCommandPath();
     lv6::ResetEditStage();
