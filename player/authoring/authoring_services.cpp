@@ -1,5 +1,6 @@
 #include "player/authoring/authoring_services.h"
 
+#include "player/authoring/commands/command_editor.h"
 #include "player/authoring/commands/script_editor.h"
 #include "player/authoring/custom_dialog.h"
 #include "player/authoring/media/html_placeholder.h"
@@ -140,6 +141,27 @@ void EditorAuthoringServices::MakeMediaThumbnail(std::uint16_t mediaId) {
 }
 void EditorAuthoringServices::ScrollMediaBrowser(std::int32_t count, bool increased) {
     lv6::ScrollMediaBrowser(count, increased);
+}
+
+std::int16_t EditorAuthoringServices::CommandEditorItemKind() {
+    if (EditedCommandIndex < 0) return 0;
+    const std::uint16_t scope = EditedCommand.Scope();
+    if (scope == kScopeObject) return 1;
+    // A member of a screen's or a sequence's group has no object of its own,
+    // whatever object shares its owner's id.
+    if (scope != kScopeGroupMember) return 0;
+    const std::int16_t group = GroupCommandIndex(EditedCommandIndex);
+    return group >= 0 && CommandListAt(group).Scope() == kScopeObject ? 5 : 0;
+}
+
+std::int32_t EditorAuthoringServices::CommandEditorItemId() {
+    const std::int16_t kind = CommandEditorItemKind();
+    if (kind == kScopeObject) return EditedCommand.OwnerId();
+    return kind == kScopeGroupMember ? EditedCommand.Id() : -1;
+}
+
+std::int32_t EditorAuthoringServices::CommandPanelTargetObject() {
+    return EditedCommandIndex < 0 ? 65535 : (EditedCommand.P(1) & 0xFFFF);
 }
 
 void AuthoringRuntimeServices::DrawHtmlPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex,

@@ -56,6 +56,12 @@ public:
     void DisposeMediaBrowser() override;
     void MakeMediaThumbnail(std::uint16_t mediaId) override;
     void ScrollMediaBrowser(std::int32_t count, bool increased) override;
+    // The command editor's command: kind 1 (its owner) for an object's, 5
+    // (its id) for a member of an object's group, 0 otherwise; its p1 as
+    // the target.
+    std::int16_t CommandEditorItemKind() override;
+    std::int32_t CommandEditorItemId() override;
+    std::int32_t CommandPanelTargetObject() override;
 };
 
 class AuthoringRuntimeServices : public PlayerRuntimeServices {

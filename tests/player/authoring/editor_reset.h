@@ -7,6 +7,7 @@
 
 #include "player/authoring/commands/backdrops.h"
 #include "player/authoring/commands/command_editor.h"
+#include "player/authoring/commands/command_panels.h"
 #include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/commands/script_editor.h"
 #include "player/authoring/media/media_browser.h"
@@ -44,6 +45,7 @@ namespace editorfix {
 inline void ResetEditor() {
     lv6::ResetScriptEditor();
     lv6::ResetCommandEditor();
+    lv6::ResetCommandPanels();
     lv6::ResetPathEditing();
     lv6::ResetCommandPath();
     lv6::ResetEditStage();
