@@ -70,7 +70,9 @@ std::int16_t Clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32
 // A share of the content height in whole pixels, toward zero.
 int ShareOf(int height, float share) { return static_cast<int>(std::trunc(static_cast<double>(height) * share)); }
 
-float ShareOrDefault(float stored, float fallback) { return stored >= 0.0F && stored <= 1.0F ? stored : fallback; }
+// A share from a damaged preferences file (or a block never written, all
+// zero) would give a shown pane no room or a coordinate from NaN.
+float ShareOrDefault(float stored, float fallback) { return stored > 0.0F && stored <= 1.0F ? stored : fallback; }
 
 void LayOutScriptRows(CommandEditorLayout& l) {
     const Rect& c = l.contentBox;

@@ -111,8 +111,9 @@ CommandEditorState& CommandEditor();
 extern CommandRecord EditedCommand;
 extern std::int16_t EditedCommandIndex;
 
-// The pane shares as the layout uses them: a stored share outside 0..1
-// (or not a number) takes its default (0.1 list, 0.4 help).
+// The pane shares as the layout uses them: a stored share that is not
+// above 0 and at most 1 (not a number, negative, zero as in a block never
+// written, or past 1) takes its default (0.1 list, 0.4 help).
 float ListPaneShareSetting();
 float HelpPaneShareSetting();
 

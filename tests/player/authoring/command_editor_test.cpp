@@ -311,7 +311,7 @@ TEST_F(CommandEditorTest, BarMaximaCountRowsAndNeverGoBelowZero) {
     EXPECT_GT(lv6::GetScrollerMax(CommandEditor().helpTextBar), 0);
 }
 
-TEST_F(CommandEditorTest, PaneSharesOutsideZeroToOneTakeTheirDefaults) {
+TEST_F(CommandEditorTest, PaneSharesNotAboveZeroOrPastOneTakeTheirDefaults) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const struct {
@@ -319,7 +319,7 @@ TEST_F(CommandEditorTest, PaneSharesOutsideZeroToOneTakeTheirDefaults) {
         float list, help;
     } cases[] = {
         {nan, 0.1F, 0.4F},  {-0.5F, 0.1F, 0.4F}, {1.5F, 0.1F, 0.4F}, {inf, 0.1F, 0.4F},
-        {-inf, 0.1F, 0.4F}, {0.0F, 0.0F, 0.0F},  {0.25F, 0.25F, 0.25F}, {1.0F, 1.0F, 1.0F},
+        {-inf, 0.1F, 0.4F}, {0.0F, 0.1F, 0.4F},  {0.01F, 0.01F, 0.01F}, {0.25F, 0.25F, 0.25F}, {1.0F, 1.0F, 1.0F},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
