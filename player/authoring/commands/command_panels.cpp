@@ -138,6 +138,11 @@ std::optional<std::uint16_t> EditedOwnerObject() {
 
 int EffectFirstWord() { return EditedCommand.Type() == 4 ? 2 : 3; }
 
+bool IsEffectPiece(std::int16_t kind) {
+    return kind == kPanelEffectPopup || kind == kPanelEffectDirection || kind == kPanelEffectSpeed ||
+           kind == kPanelEffectNote;
+}
+
 void LayControl(LaidPanelControl control) { g_laid.push_back(std::move(control)); }
 
 void LayRow(const PanelControlRow& row, std::int16_t rowIndex, const Rect& p, std::int16_t list) {
@@ -241,6 +246,7 @@ void DrawLaid(const LaidPanelControl& c) {
             break;
         case kPanelEffectSpeed: DrawSkinSlider(&c.rect, 0, 0, kEffectSpeedMaximum, c.state); break;
         case kPanelFreeText: DrawTextInRect(0, &c.rect, c.state, c.text, 0, 0, kCaptionColour); break;
+        case kPanelEffectNote: DrawTextInRect(0, &c.rect, 0, c.text, 0, 0, kCaptionColour); break;
         case kPanelIcon:
         case kPanelEffectDirection: DrawSkinIconCentered(c.state, c.rect); break;
         case kPanelGroupBox: DrawGroupBox(&c.rect, c.text); break;
@@ -409,6 +415,7 @@ void PressSlider(const LaidPanelControl& c, const PanelBinding& binding, std::in
 
 bool Interactive(std::int16_t kind) {
     switch (kind) {
+        case kPanelEffectNote:
         case kPanelFreeText:
         case kPanelIcon:
         case kPanelGroupBox:
@@ -459,10 +466,7 @@ bool DrawCommandPanel(std::uint16_t type, tbx::Rect contentBox) {
 
 void LayoutEffectBox(tbx::Rect box) {
     // Laid again in place of the pieces of an earlier layout.
-    std::erase_if(g_laid, [](const LaidPanelControl& c) {
-        return c.kind == kPanelEffectPopup || c.kind == kPanelEffectDirection || c.kind == kPanelEffectSpeed ||
-               (c.kind == kPanelFreeText && c.row == g_effectRow && c.state == -1);
-    });
+    std::erase_if(g_laid, [](const LaidPanelControl& c) { return IsEffectPiece(c.kind); });
     const std::int16_t l = box.left;
     const std::int16_t t = box.top;
     LaidPanelControl popup;
@@ -487,11 +491,9 @@ void LayoutEffectBox(tbx::Rect box) {
     speed.caption = GetMessageText(kEffectSpeedEntry, kEffectBoxList);
     speed.captionRect = tbx::MakeRect(l + 5, speed.rect.top, speed.rect.left - 5, speed.rect.bottom);
     speed.row = g_effectRow;
-    // The text after the slider, left-aligned (state: its alignment).
     LaidPanelControl note;
-    note.kind = kPanelFreeText;
+    note.kind = kPanelEffectNote;
     note.rect = tbx::MakeRect(speed.rect.right + 5, speed.rect.top, box.right - 5, speed.rect.bottom);
-    note.state = -1;
     note.text = GetMessageText(kEffectNoteEntry, kEffectBoxList);
     note.row = g_effectRow;
     for (LaidPanelControl* c : {&popup, &direction, &speed, &note}) LayControl(std::move(*c));
@@ -500,9 +502,7 @@ void LayoutEffectBox(tbx::Rect box) {
 void DrawEffectBox(tbx::Rect box) {
     LayoutEffectBox(box);
     for (const LaidPanelControl& c : g_laid)
-        if (c.kind == kPanelEffectPopup || c.kind == kPanelEffectDirection || c.kind == kPanelEffectSpeed ||
-            (c.kind == kPanelFreeText && c.state == -1))
-            DrawLaid(c);
+        if (IsEffectPiece(c.kind)) DrawLaid(c);
 }
 
 void EffectMediaName(char* out) {

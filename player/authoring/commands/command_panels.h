@@ -16,8 +16,8 @@
 
 namespace lv6 {
 
-// What a control row is. The effect box lays out as its three pieces and
-// the text after its slider.
+// What a control row is. The effect box lays out as itself, then its
+// three pieces and the text after its slider.
 enum PanelControlKind : std::int16_t {
     kPanelModePopup = 1,
     kPanelTargetPopup,
@@ -41,6 +41,7 @@ enum PanelControlKind : std::int16_t {
     kPanelEffectPopup,
     kPanelEffectDirection,
     kPanelEffectSpeed,
+    kPanelEffectNote,
 };
 
 // One edge of a control: an offset from an edge of the panel's rectangle.

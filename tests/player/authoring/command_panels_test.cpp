@@ -109,6 +109,10 @@ lv6::CommandPanelDefinition TestPanel() {
     PanelControlRow radio = Row(kPanelRadio, {FromL(300), FromT(140), FromL(460), FromT(156)}, kBindBlend, 10);
     radio.k = 50;
     d.rows.push_back(radio);
+    PanelControlRow note = Row(kPanelFreeText, {FromL(300), FromT(185), FromR(-20), FromT(205)}, PanelBinding{}, 9);
+    note.k = 3;
+    d.rows.push_back(note);
+    d.rows.push_back(Row(kPanelGroupBox, {FromL(5), FromT(215), FromR(-5), FromB(-70)}, PanelBinding{}, 8));
     d.rows.push_back(Row(kPanelEffectBox, kEffectBoxRect, BindParam(3), 0));
     return d;
 }
@@ -251,12 +255,15 @@ TEST_F(CommandPanelTest, AnAllZeroCommandLaysEveryRowFromTheBoxWithItsCaption) {
         {lv6::kPanelRealField, MakeRect(410, 105, 570, 125), "0", 0, Text(2199, 19)},
         {lv6::kPanelTextField, MakeRect(410, 130, 570, 150), "", 0, Text(2199, 20)},
         {lv6::kPanelRadio, MakeRect(310, 160, 470, 176), Text(2199, 10), 0, ""},
+        // A free text keeps its alignment; a group box its title.
+        {lv6::kPanelFreeText, MakeRect(310, 205, 570, 225), Text(2199, 9), 3, ""},
+        {lv6::kPanelGroupBox, MakeRect(15, 235, 585, 310), Text(2199, 8), 0, ""},
         {lv6::kPanelEffectBox, MakeRect(15, 320, 585, 375), "", 0, ""},
         // The effect box: E = (15, 320, 585, 375).
         {lv6::kPanelEffectPopup, MakeRect(110, 325, 270, 345), Text(2150, 2), 0, Text(2150, 1)},
         {lv6::kPanelEffectDirection, MakeRect(275, 325, 293, 343), "", 165, ""},
         {lv6::kPanelEffectSpeed, MakeRect(110, 350, 270, 370), "0", 0, Text(2150, 3)},
-        {lv6::kPanelFreeText, MakeRect(275, 350, 580, 370), Text(2150, 4), -1, ""},
+        {lv6::kPanelEffectNote, MakeRect(275, 350, 580, 370), Text(2150, 4), 0, ""},
     };
     const std::vector<LaidPanelControl>& laid = lv6::LaidPanelControls();
     ASSERT_EQ(laid.size(), want.size());
@@ -318,6 +325,12 @@ TEST_F(CommandPanelTest, TheTargetPopupNamesTheCommandsOwnObjectByTheOwnObjectEn
     group->SetScope(lv6::kScopeObject);
     group->SetOwnerId(button);
     const std::uint16_t groupId = group->Id();
+    // A screen's group whose screen id is an object's too.
+    lv6::CommandRecord* screenGroup = lv6::AddCommandRecord(lv6::kCommandGroup, false);
+    ASSERT_NE(screenGroup, nullptr);
+    screenGroup->SetScope(lv6::kScopeScreen);
+    screenGroup->SetOwnerId(kTwin);
+    const std::uint16_t screenGroupId = screenGroup->Id();
     struct Case {
         const char* name;
         std::uint16_t scope;
@@ -330,6 +343,7 @@ TEST_F(CommandPanelTest, TheTargetPopupNamesTheCommandsOwnObjectByTheOwnObjectEn
         {"another object", lv6::kScopeObject, button, other, "Other"},
         {"group member of the object", lv6::kScopeGroupMember, groupId, button, Text(999, 4)},
         {"group member, other target", lv6::kScopeGroupMember, groupId, other, "Other"},
+        {"member of a screen's group", lv6::kScopeGroupMember, screenGroupId, kTwin, "Twin"},
         {"screen command", lv6::kScopeScreen, kTwin, kTwin, "Twin"},
         {"none", lv6::kScopeObject, button, -1, ""},
         {"absent object", lv6::kScopeObject, button, 777, ""},
@@ -706,6 +720,7 @@ TEST_F(CommandPanelPressTest, WhatIsNoNumberOrNoVariableBeepsAndChangesNothing) 
     EXPECT_TRUE(lv6::CommandPanelPress(At(lv6::kPanelTextField)));
     EXPECT_TRUE(lv6::CommandPanelPress(At(lv6::kPanelModePopup)));
     EXPECT_FALSE(lv6::CommandPanelPress(tbx::Point{5, 5}));
+    EXPECT_FALSE(lv6::CommandPanelPress(At(lv6::kPanelEffectNote)));
     EXPECT_FALSE(lv6::CommandPanelPress(At(lv6::kPanelFreeText)));
     EXPECT_EQ(lv6::UndoSnapshotCount(), snapshots);
 }

@@ -48,8 +48,8 @@ inline void ResetEditor() {
     lv6::ResetCommandEditorWindow();
     lv6::ResetCommandEditor();
     lv6::ResetScriptEditor();
-    lv6::ResetConditionsPanel();
     lv6::ResetCommandPanels();
+    lv6::ResetConditionsPanel();
     lv6::ResetPathEditing();
     lv6::ResetCommandPath();
     lv6::ResetEditStage();
