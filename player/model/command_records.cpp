@@ -12,7 +12,9 @@
 #include "player/model/script_records.h"
 #include "player/model/seams.h"
 #include "player/model/string_records.h"
+#include "player/model/number_text.h"
 #include "player/model/text_ops.h"
+#include "player/model/variables.h"
 
 namespace lv6 {
 
@@ -143,6 +145,15 @@ std::vector<OwnedRecord> OwnedRecordsOf(const CommandRecord& r) {
     }
     return owned;
 }
+
+std::optional<std::int32_t> ValueOrVariable(std::string_view text, std::uint16_t (*idNamed)(std::string_view)) {
+    if (IsNumericText(text)) return TextToInteger(text);
+    const std::uint16_t id = idNamed(text);
+    if (id == 0xFFFF) return std::nullopt;
+    return kVariableReferenceBase + id;
+}
+
+std::optional<std::int32_t> ValueOrVariable(std::string_view text) { return ValueOrVariable(text, VariableIdFromName); }
 
 bool IsObjectTargetKind(std::uint16_t type) {
     switch (type) {

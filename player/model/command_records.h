@@ -32,6 +32,13 @@ inline constexpr std::size_t kOldCommandRecordSizeBefore5002 = 168;
 inline constexpr std::int32_t kVariableReferenceLimit = 0x40000000;
 inline constexpr std::int32_t kVariableReferenceBase = 0x40000001;
 
+// A numeric parameter as a person or a file writes it: a number, or a
+// variable's name as its reference (the id from idNamed, 65535 for no such
+// variable); none when the text is neither.
+std::optional<std::int32_t> ValueOrVariable(std::string_view text, std::uint16_t (*idNamed)(std::string_view));
+// The same over the scenario's variables.
+std::optional<std::int32_t> ValueOrVariable(std::string_view text);
+
 // What ownerId names.
 enum CommandScope : std::uint16_t {
     kScopeObject = 1,

@@ -48,7 +48,6 @@ enum Kind : int {
 };
 
 constexpr std::uint16_t kNone16 = 0xFFFF;
-constexpr std::int32_t kVariableReference = 0x40000001;
 
 struct ImportState {
     int kind = kNoKind;
@@ -200,11 +199,8 @@ std::int32_t Number(std::string_view text) { return TextToInteger(text); }
 
 std::int32_t Flag(std::string_view text) { return Is(text, "true") ? 1 : 0; }
 
-std::int32_t ValueOrVariable(std::string_view text) {
-    if (IsNumericText(text)) return Number(text);
-    const std::uint16_t id = VariableIdNamed(text);
-    return id == kNone16 ? 0 : kVariableReference + id;
-}
+// An unknown variable's name reads as 0.
+std::int32_t ValueOrVariable(std::string_view text) { return lv6::ValueOrVariable(text, VariableIdNamed).value_or(0); }
 
 std::vector<std::string_view> SplitCommas(std::string_view text) {
     std::vector<std::string_view> parts;

@@ -464,14 +464,16 @@ void DrawNumberParamField(const Rect& rect, std::int32_t value) {
     DrawSkinIconCentered(101, tbx::MakeRect(rect.right - 18, rect.top, rect.right, rect.top + 18));
     Rect field = rect;
     field.right = static_cast<std::int16_t>(field.right - 19);
-    std::string text;
-    if (value > 0x40000000) {
-        const std::int32_t index = value - 0x40000001;
-        if (index <= TheScenario.LastVariableIndex) GetVariableName(VariableListAt(static_cast<std::int16_t>(index)).Id(), text);
-    } else {
-        text = std::to_string(value);
-    }
-    DrawValueField(&field, text, "", 0, -1);
+    DrawValueField(&field, NumberParamText(value), "", 0, -1);
+}
+
+std::string NumberParamText(std::int32_t value) {
+    if (value <= kVariableReferenceLimit) return std::to_string(value);
+    // By id, as the runtime reads the reference.
+    std::string name;
+    const std::int32_t id = value - kVariableReferenceBase;
+    if (id < 0xFFFF) GetVariableName(static_cast<std::uint16_t>(id), name);
+    return name;
 }
 
 bool IsTargetOwnerObject() {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -176,9 +177,11 @@ void GetSceneToolStripRect(Rect* rect);
 inline StyleRecord& LastStyleRecord() { return StyleListAt(INT16_MAX); }
 
 bool HasSoundMedia();
-// A numeric parameter field with the variable button at its right; values
-// above 0x40000000 name variable index value − 0x40000001.
+// A numeric parameter field with the variable button at its right: the
+// number, or for values above 0x40000000 the name of the variable whose id
+// is value − 0x40000001 (empty when none has it).
 void DrawNumberParamField(const Rect& rect, std::int32_t value);
+std::string NumberParamText(std::int32_t value);
 bool IsTargetOwnerObject();
 void ClearSceneAuxList();
 

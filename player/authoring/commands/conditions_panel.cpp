@@ -33,18 +33,18 @@ namespace {
 
 ConditionsPanelRects g_conditions;
 
-constexpr std::int16_t kTallTriggerIcon = 164;
-constexpr std::int16_t kShortTriggerIcon = 99;
-constexpr std::int16_t kEventNameIcon = 100;
-constexpr std::int16_t kTicksIcon = 102;
-constexpr std::int16_t kKeyIcon = 103;
-constexpr std::int16_t kCaptionColour = 40;
-constexpr std::uint16_t kNone = 0xFFFF;
-constexpr std::int16_t kOwnObjectList = 999;
-constexpr std::int16_t kOwnObjectEntry = 4;
+constexpr std::int16_t kTriggerTallIcon = 164;
+constexpr std::int16_t kTriggerShortIcon = 99;
+constexpr std::int16_t kTriggerEventNameIcon = 100;
+constexpr std::int16_t kTriggerTicksIcon = 102;
+constexpr std::int16_t kTriggerKeyIcon = 103;
+constexpr std::int16_t kConditionsCaptionColour = 40;
+constexpr std::uint16_t kNoConditionId = 0xFFFF;
+constexpr std::int16_t kConditionOwnObjectList = 999;
+constexpr std::int16_t kConditionOwnObjectEntry = 4;
 // Event names are cut to 30 characters when posted: a longer one would
 // never match.
-constexpr std::size_t kEventNameLength = 30;
+constexpr std::size_t kTriggerEventNameLength = 30;
 
 // Every kind a command can wait for, in the popup's order.
 constexpr EventKind kTriggerKinds[] = {
@@ -57,84 +57,84 @@ constexpr EventKind kTriggerKinds[] = {
     kEventStripAnimation,
 };
 
-bool TallBox() { return PlayerSettings.Get(settings::TallConditionsBox) != 0; }
+bool TallConditionsBoxOn() { return PlayerSettings.Get(settings::TallConditionsBox) != 0; }
 
-bool ShowsConditionRows() { return TallBox() && EditedCommand.Type() != kCommandScript; }
+bool ShowsConditionRows() { return TallConditionsBoxOn() && EditedCommand.Type() != kCommandScript; }
 
-std::string Caption(std::int16_t entry) { return GetMessageText(entry, kConditionsList); }
+std::string ConditionsCaption(std::int16_t entry) { return GetMessageText(entry, kConditionsList); }
 
-void CopyText(char (&to)[256], std::string_view text) {
+void CopyDescriptionText(char (&to)[256], std::string_view text) {
     const std::size_t n = text.size() < sizeof to - 1 ? text.size() : sizeof to - 1;
     std::memcpy(to, text.data(), n);
     to[n] = '\0';
 }
 
-void Note(ConditionsControl control, const tbx::Rect& rect, std::int16_t value, std::string text) {
+void NoteConditionsPiece(ConditionsControl control, const tbx::Rect& rect, std::int16_t value, std::string text) {
     g_conditions.drawn.push_back(DrawnConditionsControl{control, rect, value, std::move(text)});
 }
 
-void DrawIcon(ConditionsControl control, const tbx::Rect& rect, std::int16_t icon) {
+void DrawConditionsIcon(ConditionsControl control, const tbx::Rect& rect, std::int16_t icon) {
     DrawSkinIconCentered(icon, rect);
-    Note(control, rect, icon, {});
+    NoteConditionsPiece(control, rect, icon, {});
 }
 
-void DrawPopup(ConditionsControl control, const tbx::Rect& rect, const std::string& text) {
+void DrawConditionsPopup(ConditionsControl control, const tbx::Rect& rect, const std::string& text) {
     DrawSkinPopupMenu(&rect, text);
-    Note(control, rect, 0, text);
+    NoteConditionsPiece(control, rect, 0, text);
 }
 
-void DrawField(ConditionsControl control, const tbx::Rect& rect, const std::string& text) {
+void DrawConditionsField(ConditionsControl control, const tbx::Rect& rect, const std::string& text) {
     DrawValueField(&rect, text, "", 0, -1);
-    Note(control, rect, 0, text);
+    NoteConditionsPiece(control, rect, 0, text);
 }
 
-void DrawCaption(ConditionsControl control, const tbx::Rect& rect, const std::string& text) {
-    DrawTextInRect(0, &rect, 0, text, 0, 0, kCaptionColour);
-    Note(control, rect, 0, text);
+void DrawConditionsText(ConditionsControl control, const tbx::Rect& rect, const std::string& text) {
+    DrawTextInRect(0, &rect, 0, text, 0, 0, kConditionsCaptionColour);
+    NoteConditionsPiece(control, rect, 0, text);
 }
 
-void DrawCheckBox(ConditionsControl control, const tbx::Rect& rect, bool on, const std::string& caption) {
+void DrawConditionsCheckBox(ConditionsControl control, const tbx::Rect& rect, bool on, const std::string& caption) {
     const std::int16_t state = on ? 2 : 0;
     DrawSkinToggle(&rect, state, caption, 0);
-    Note(control, rect, state, caption);
+    NoteConditionsPiece(control, rect, state, caption);
 }
 
 // An object's command names its own object by list 999 entry 4.
-bool IsOwnObject(std::uint16_t objectId) {
+bool ConditionIsOwnObject(std::uint16_t objectId) {
     return EditedCommand.Scope() == kScopeObject && objectId == EditedCommand.OwnerId();
 }
 
 std::string ObjectConditionName(std::uint16_t objectId) {
-    return IsOwnObject(objectId) ? GetMessageText(kOwnObjectEntry, kOwnObjectList) : GetObjectName(objectId);
+    return ConditionIsOwnObject(objectId) ? GetMessageText(kConditionOwnObjectEntry, kConditionOwnObjectList) : GetObjectName(objectId);
 }
 
-std::string VariableName(std::uint16_t id) {
+std::string ConditionVariableName(std::uint16_t id) {
     std::string name;
     GetVariableName(id, name);
     return name;
 }
 
-std::string OperatorText(std::uint16_t op) {
+std::string ConditionOperatorText(std::uint16_t op) {
     return op < ConditionOperatorTexts.size() ? ConditionOperatorTexts[op] : "";
 }
 
 void DrawTriggerRow() {
     const ConditionsPanelRects& r = g_conditions;
-    DrawIcon(ConditionsControl::TriggerIcon, r.triggerIcon, TallBox() ? kTallTriggerIcon : kShortTriggerIcon);
-    DrawPopup(ConditionsControl::TriggerPopup, r.triggerPopup, TriggerDescription.caption);
+    DrawConditionsIcon(ConditionsControl::TriggerIcon, r.triggerIcon, TallConditionsBoxOn() ? kTriggerTallIcon : kTriggerShortIcon);
+    DrawConditionsPopup(ConditionsControl::TriggerPopup, r.triggerPopup, TriggerDescription.caption);
     switch (TriggerDescription.kind) {
     case kTriggerKindEventName:
-        DrawIcon(ConditionsControl::KindIcon, r.kindIcon, kEventNameIcon);
-        DrawField(ConditionsControl::KindField, r.kindField, TriggerDescription.valueText);
+        DrawConditionsIcon(ConditionsControl::KindIcon, r.kindIcon, kTriggerEventNameIcon);
+        DrawConditionsField(ConditionsControl::KindField, r.kindField, TriggerDescription.valueText);
         break;
     case kTriggerKindKey:
-        DrawIcon(ConditionsControl::KindIcon, r.kindIcon, kKeyIcon);
-        DrawField(ConditionsControl::KindField, r.kindField, TriggerDescription.valueText);
+        DrawConditionsIcon(ConditionsControl::KindIcon, r.kindIcon, kTriggerKeyIcon);
+        DrawConditionsField(ConditionsControl::KindField, r.kindField, TriggerDescription.valueText);
         break;
     case kTriggerKindTicks:
-        DrawIcon(ConditionsControl::KindIcon, r.kindIcon, kTicksIcon);
-        DrawField(ConditionsControl::KindField, r.kindField, IntegerToText(TriggerDescription.number));
-        DrawCaption(ConditionsControl::KindText, r.kindText, Caption(1));
+        DrawConditionsIcon(ConditionsControl::KindIcon, r.kindIcon, kTriggerTicksIcon);
+        DrawConditionsField(ConditionsControl::KindField, r.kindField, IntegerToText(TriggerDescription.number));
+        DrawConditionsText(ConditionsControl::KindText, r.kindText, ConditionsCaption(1));
         break;
     default: break;
     }
@@ -143,31 +143,31 @@ void DrawTriggerRow() {
 void DrawConditionRows() {
     const ConditionsPanelRects& r = g_conditions;
     const std::uint16_t objectId = EditedCommand.ConditionObjectId();
-    DrawCheckBox(ConditionsControl::ObjectCheckBox, r.objectCheckBox, objectId != kNone, Caption(3));
-    if (objectId != kNone) {
-        DrawPopup(ConditionsControl::ObjectPopup, r.objectPopup, ObjectConditionName(objectId));
-        DrawCaption(ConditionsControl::ObjectStateText, r.objectStateText, Caption(5));
-        DrawPopup(ConditionsControl::ObjectStatePopup, r.objectStatePopup,
+    DrawConditionsCheckBox(ConditionsControl::ObjectCheckBox, r.objectCheckBox, objectId != kNoConditionId, ConditionsCaption(3));
+    if (objectId != kNoConditionId) {
+        DrawConditionsPopup(ConditionsControl::ObjectPopup, r.objectPopup, ObjectConditionName(objectId));
+        DrawConditionsText(ConditionsControl::ObjectStateText, r.objectStateText, ConditionsCaption(5));
+        DrawConditionsPopup(ConditionsControl::ObjectStatePopup, r.objectStatePopup,
                   GetMessageText(static_cast<std::int16_t>(EditedCommand.ConditionObjectState()), kObjectStateList));
     }
     const std::uint16_t variableId = EditedCommand.ConditionVariableId();
-    DrawCheckBox(ConditionsControl::VariableCheckBox, r.variableCheckBox, variableId != kNone, Caption(4));
-    if (variableId != kNone) {
-        DrawPopup(ConditionsControl::VariablePopup, r.variablePopup, VariableName(variableId));
-        DrawCaption(ConditionsControl::OperatorText, r.operatorPopup, Caption(6));
-        DrawPopup(ConditionsControl::OperatorPopup, r.operatorPopup, OperatorText(EditedCommand.ConditionOperator()));
-        DrawField(ConditionsControl::ValueField, r.valueField,
+    DrawConditionsCheckBox(ConditionsControl::VariableCheckBox, r.variableCheckBox, variableId != kNoConditionId, ConditionsCaption(4));
+    if (variableId != kNoConditionId) {
+        DrawConditionsPopup(ConditionsControl::VariablePopup, r.variablePopup, ConditionVariableName(variableId));
+        DrawConditionsText(ConditionsControl::OperatorText, r.operatorPopup, ConditionsCaption(6));
+        DrawConditionsPopup(ConditionsControl::OperatorPopup, r.operatorPopup, ConditionOperatorText(EditedCommand.ConditionOperator()));
+        DrawConditionsField(ConditionsControl::ValueField, r.valueField,
                   DoubleToText(EditedCommand.ConditionValue(), DecimalCount));
     }
 }
 
 // --- Input ---------------------------------------------------------------------
 
-void RefuseInput() { tbx::User().Beep(); }
+void RefuseConditionInput() { tbx::User().Beep(); }
 
 // The trigger and what only that trigger means: the event name goes with
 // the named event, the timer with the screen time.
-void SetTrigger(CommandRecord& c, std::uint16_t trigger) {
+void SetCommandTrigger(CommandRecord& c, std::uint16_t trigger) {
     c.SetTrigger(trigger);
     if (trigger != kEventNamed) c.SetEventName("");
     if (trigger != kEventScreenTime) c.SetTimerValue(0);
@@ -180,10 +180,10 @@ void ChooseTrigger() {
         items.push_back({tbx::MenuEntryKind::Item, GetMessageText(kind, kTriggerNameList), kind, {}});
     const int chosen = CommandEditorPopup(g_conditions.triggerPopup, items);
     if (chosen <= 0 || chosen == EditedCommand.Trigger()) return;
-    ChangeEditedCommand([chosen](CommandRecord& c) { SetTrigger(c, static_cast<std::uint16_t>(chosen)); });
+    ChangeEditedCommand([chosen](CommandRecord& c) { SetCommandTrigger(c, static_cast<std::uint16_t>(chosen)); });
 }
 
-void SetEventName(const std::string& name) {
+void SetCommandEventName(const std::string& name) {
     ChangeEditedCommand([&name](CommandRecord& c) {
         c.SetEventName(name);
         FillTriggerDescription(c);
@@ -195,29 +195,29 @@ void EditTriggerValue() {
     switch (TriggerDescription.kind) {
     case kTriggerKindEventName: {
         const std::optional<std::string> typed =
-            CommandEditorEditText(field, TriggerDescription.valueText, kEventNameLength);
-        if (typed && *typed != EditedCommand.EventName()) SetEventName(*typed);
+            CommandEditorEditText(field, TriggerDescription.valueText, kTriggerEventNameLength);
+        if (typed && *typed != EditedCommand.EventName()) SetCommandEventName(*typed);
         break;
     }
     case kTriggerKindKey: {
         const std::size_t prefix = std::strlen(kKeyEventPrefix);
         const std::optional<std::string> typed =
-            CommandEditorEditText(field, TriggerDescription.valueText, kEventNameLength - prefix);
+            CommandEditorEditText(field, TriggerDescription.valueText, kTriggerEventNameLength - prefix);
         if (!typed) break;
         // No key would leave a plain event named "Key-".
         if (typed->empty()) {
-            RefuseInput();
+            RefuseConditionInput();
             break;
         }
         const std::string name = kKeyEventPrefix + *typed;
-        if (name != EditedCommand.EventName()) SetEventName(name);
+        if (name != EditedCommand.EventName()) SetCommandEventName(name);
         break;
     }
     case kTriggerKindTicks: {
         const std::optional<double> typed = CommandEditorEditNumber(field, IntegerToText(TriggerDescription.number));
         if (!typed) break;
         if (*typed != std::floor(*typed) || *typed < 0 || *typed > 65535) {
-            RefuseInput();
+            RefuseConditionInput();
             break;
         }
         const auto ticks = static_cast<std::uint16_t>(*typed);
@@ -233,7 +233,7 @@ void EditTriggerValue() {
 }
 
 // The editor screen's objects, in list order.
-std::vector<std::uint16_t> ScreenObjectIds() {
+std::vector<std::uint16_t> ConditionScreenObjectIds() {
     std::vector<std::uint16_t> ids;
     if (EditorScreenId == -1) return ids;
     const auto screen = static_cast<std::uint16_t>(EditorScreenId);
@@ -248,22 +248,22 @@ void SetConditionObject(std::uint16_t objectId) {
         // A state the runtime does not know never holds.
         bool known = false;
         for (const std::int16_t state : kConditionObjectStates) known |= c.ConditionObjectState() == state;
-        if (objectId != kNone && !known) c.SetConditionObjectState(static_cast<std::uint16_t>(kConditionObjectStates[0]));
+        if (objectId != kNoConditionId && !known) c.SetConditionObjectState(static_cast<std::uint16_t>(kConditionObjectStates[0]));
     });
 }
 
 void ToggleObjectCondition() {
-    if (EditedCommand.ConditionObjectId() != kNone) {
-        SetConditionObject(kNone);
+    if (EditedCommand.ConditionObjectId() != kNoConditionId) {
+        SetConditionObject(kNoConditionId);
         return;
     }
     if (EditedCommand.Scope() == kScopeObject) {
         SetConditionObject(EditedCommand.OwnerId());
         return;
     }
-    const std::vector<std::uint16_t> ids = ScreenObjectIds();
+    const std::vector<std::uint16_t> ids = ConditionScreenObjectIds();
     if (ids.empty()) {
-        RefuseInput();
+        RefuseConditionInput();
         return;
     }
     SetConditionObject(ids.front());
@@ -275,9 +275,9 @@ void ChooseConditionObject() {
     const bool own = EditedCommand.Scope() == kScopeObject;
     if (own) {
         ids.push_back(EditedCommand.OwnerId());
-        names.push_back(GetMessageText(kOwnObjectEntry, kOwnObjectList));
+        names.push_back(GetMessageText(kConditionOwnObjectEntry, kConditionOwnObjectList));
     }
-    for (const std::uint16_t id : ScreenObjectIds()) {
+    for (const std::uint16_t id : ConditionScreenObjectIds()) {
         if (own && id == EditedCommand.OwnerId()) continue;
         ids.push_back(id);
         names.push_back(GetObjectName(id));
@@ -300,17 +300,17 @@ void ChooseObjectState() {
 void SetConditionVariable(std::uint16_t variableId) {
     ChangeEditedCommand([variableId](CommandRecord& c) {
         c.SetConditionVariableId(variableId);
-        if (variableId != kNone && (c.ConditionOperator() < 1 || c.ConditionOperator() > 6)) c.SetConditionOperator(1);
+        if (variableId != kNoConditionId && (c.ConditionOperator() < 1 || c.ConditionOperator() > 6)) c.SetConditionOperator(1);
     });
 }
 
 void ToggleVariableCondition() {
-    if (EditedCommand.ConditionVariableId() != kNone) {
-        SetConditionVariable(kNone);
+    if (EditedCommand.ConditionVariableId() != kNoConditionId) {
+        SetConditionVariable(kNoConditionId);
         return;
     }
     if (TheScenario.LastVariableIndex < 0) {
-        RefuseInput();
+        RefuseConditionInput();
         return;
     }
     SetConditionVariable(VariableListAt(0).Id());
@@ -342,8 +342,8 @@ void EditConditionValue() {
 
 bool PressConditionRows(tbx::Point where) {
     const ConditionsPanelRects& r = g_conditions;
-    const bool object = EditedCommand.ConditionObjectId() != kNone;
-    const bool variable = EditedCommand.ConditionVariableId() != kNone;
+    const bool object = EditedCommand.ConditionObjectId() != kNoConditionId;
+    const bool variable = EditedCommand.ConditionVariableId() != kNoConditionId;
     if (tbx::PtInRect(where, r.objectCheckBox)) ToggleObjectCondition();
     else if (object && tbx::PtInRect(where, r.objectPopup)) ChooseConditionObject();
     else if (object && tbx::PtInRect(where, r.objectStatePopup)) ChooseObjectState();
@@ -392,14 +392,14 @@ void DrawConditionsPanel(tbx::Rect box) {
 void FillTriggerDescription(const CommandRecord& command) {
     TriggerDescriptionRecord d;
     const std::uint16_t trigger = command.Trigger();
-    const std::int16_t entry = trigger == kNone ? static_cast<std::int16_t>(kEventNone) : static_cast<std::int16_t>(trigger);
-    CopyText(d.caption, entry > 0 ? GetMessageText(entry, kTriggerNameList) : std::string());
+    const std::int16_t entry = trigger == kNoConditionId ? static_cast<std::int16_t>(kEventNone) : static_cast<std::int16_t>(trigger);
+    CopyDescriptionText(d.caption, entry > 0 ? GetMessageText(entry, kTriggerNameList) : std::string());
     if (trigger == kEventNamed) {
         const std::string name = command.EventName();
         const std::string_view prefix = kKeyEventPrefix;
         const bool key = name.size() > prefix.size() && std::string_view(name).substr(0, prefix.size()) == prefix;
         d.kind = key ? kTriggerKindKey : kTriggerKindEventName;
-        CopyText(d.valueText, key ? std::string_view(name).substr(prefix.size()) : std::string_view(name));
+        CopyDescriptionText(d.valueText, key ? std::string_view(name).substr(prefix.size()) : std::string_view(name));
     } else if (trigger == kEventScreenTime) {
         d.kind = kTriggerKindTicks;
         d.number = command.TimerValue();

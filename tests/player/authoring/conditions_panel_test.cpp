@@ -18,6 +18,7 @@
 #include "editor_reset.h"
 #include "player/authoring/commands/command_editor.h"
 #include "player/model/command_records.h"
+#include "player/model/interface_resources.h"
 #include "player/model/message_table.h"
 #include "player/model/object_records.h"
 #include "player/model/player_settings.h"
@@ -28,6 +29,7 @@
 #include "player/shell/window_layer.h"
 #include "player/toolbox/edit_box.h"
 #include "player/toolbox/gworld.h"
+#include "player/toolbox/pixels.h"
 #include "player/toolbox/popup_menu.h"
 #include "player/toolbox/system_folders.h"
 #include "player/toolbox/user.h"
@@ -96,6 +98,7 @@ protected:
     }
     void TearDown() override {
         lv6::CommandEditor().port = nullptr;
+        lv6::UnloadInterfaceResources();
         lv6::ResetCommandEditor();
         editorfix::ResetEditor();
         lv6::EditorScreenId = -1;
@@ -385,6 +388,31 @@ TEST_F(ConditionsPanelTest, WhatTheBoxDrawsForEachCommand) {
             }
         }
     }
+}
+
+TEST_F(ConditionsPanelTest, OnlyTheShownControlsReachThePort) {
+    // Marker everywhere, then the box of a command with a variable
+    // condition only, in the shipped skin: its controls are painted, the
+    // object's row beside its check box is left alone.
+    ASSERT_GT(lv6::LoadInterfaceResourcesFrom(std::string(LV6_RUNTIME_DIR) + "/Modules/Interface"), 0);
+    constexpr std::uint32_t kMarker = 0xFF123456;
+    tbx::FillPixMap(world_.pixels(), kMarker);
+    Edit([](ConditionsPanelTest&, CommandRecord& c) { c.SetConditionVariableId(3); });
+    const ConditionsPanelRects& r = lv6::ConditionsPanelLayout();
+    const auto painted = [this](const Rect& rect) {
+        int changed = 0;
+        for (int v = rect.top; v < rect.bottom; ++v)
+            for (int h = rect.left; h < rect.right; ++h) changed += tbx::ReadPixel(world_.pixels(), h, v) != kMarker;
+        return changed;
+    };
+    for (const Rect& shown : {r.triggerPopup, r.objectCheckBox, r.variablePopup, r.operatorPopup, r.valueField})
+        EXPECT_GT(painted(shown), 0);
+    EXPECT_EQ(painted(r.objectPopup), 0);
+    EXPECT_EQ(painted(r.objectStateText), 0);
+    EXPECT_EQ(painted(r.objectStatePopup), 0);
+    // Nothing outside the box.
+    EXPECT_EQ(painted(MakeRect(0, 0, 420, kBox.top)), 0);
+    EXPECT_EQ(painted(MakeRect(0, kBox.bottom, 420, 160)), 0);
 }
 
 TEST_F(ConditionsPanelTest, TheDecimalCountShapesTheValue) {

@@ -8,6 +8,7 @@
 #include "player/authoring/commands/backdrops.h"
 #include "player/authoring/commands/command_editor.h"
 #include "player/authoring/commands/command_editor_window.h"
+#include "player/authoring/commands/command_panels.h"
 #include "player/authoring/commands/conditions_panel.h"
 #include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/commands/script_editor.h"
@@ -47,6 +48,7 @@ inline void ResetEditor() {
     lv6::ResetCommandEditorWindow();
     lv6::ResetCommandEditor();
     lv6::ResetScriptEditor();
+    lv6::ResetCommandPanels();
     lv6::ResetConditionsPanel();
     lv6::ResetPathEditing();
     lv6::ResetCommandPath();
