@@ -565,7 +565,8 @@ std::int32_t CommandEditorItemId() {
 
 std::int32_t CommandPanelTargetObject() {
     if (EditedCommandIndex < 0) return 65535;
-    return EditedCommand.P(1);
+    // An object id is 16 bits wide: a -1 there is none, as 65535 is.
+    return EditedCommand.P(1) & 0xFFFF;
 }
 
 bool OpenCommandAtStagePoint(tbx::Point stagePoint) {

@@ -56,7 +56,8 @@ void SetCommandEditorLeaveHook(std::uint16_t type, CommandEditorLeaveHook hook);
 // What the shell asks of the edited item: kind 1 (the command of an
 // object) or 5 (a group member), else 0; the object (scope 1) or the
 // command (scope 5) it names, else -1; the object its panel acts on
-// (p1). 0, -1 and 65535 while nothing is edited.
+// (p1's low 16 bits: -1 is none). 0, -1 and 65535 while nothing is
+// edited.
 std::int16_t CommandEditorItemKind();
 std::int32_t CommandEditorItemId();
 std::int32_t CommandPanelTargetObject();

@@ -275,6 +275,10 @@ TEST_F(CommandEditorWindowTest, TheEditedItemIsWhatTheShellAsksOf) {
         EXPECT_EQ(authoring.CommandEditorItemId(), id);
         EXPECT_EQ(authoring.CommandPanelTargetObject(), 31);
     }
+    // No object: -1 in p1 is 65535.
+    CommandListAt(EditedCommandIndex).SetP(1, -1);
+    authoring.RefreshCommandEditor();
+    EXPECT_EQ(authoring.CommandPanelTargetObject(), 65535);
     // An object's own command targets its owner.
     CommandListAt(EditedCommandIndex).SetScope(lv6::kScopeObject);
     CommandListAt(EditedCommandIndex).SetP(1, 77);
