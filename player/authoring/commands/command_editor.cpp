@@ -133,12 +133,48 @@ void SetBarRanges(const CommandEditorLayout& l, bool script) {
     SetBarRange(s.listBar, CountListRecords() - (l.listPane.bottom - l.listPane.top - 4) / kEditorListRowHeight);
 }
 
+// Backdrop 0 stretched over the window, kept until the window's size or
+// the picture changes; null without a picture, or when no world can be had
+// for it (the picture is then stretched at each drawing).
+const Offscreen* StretchedBackdrop(const Rect& window) {
+    const Offscreen& picture = BackdropPictures[kBackdropId];
+    if (!picture) return nullptr;
+    CommandEditorState& s = g_commandEditor;
+    if (s.backdrop && s.backdropBounds == window && s.backdropSource == picture.world) return &s.backdrop;
+    DisposeOffscreen(s.backdrop);
+    s.backdropBounds = window;
+    s.backdropSource = picture.world;
+    tbx::GWorldPtr world = nullptr;
+    if (tbx::NewGWorld(&world, 0, &window) != tbx::noErr || !world) return nullptr;
+    s.backdrop.world = world;
+    s.backdrop.pixels = tbx::GetGWorldPixMap(world);
+    tbx::GWorldPtr keptWorld = nullptr;
+    tbx::GDHandle keptDevice = nullptr;
+    tbx::GetGWorld(&keptWorld, &keptDevice);
+    tbx::SetGWorld(world, nullptr);
+    DrawBackdropPicture(kBackdropId, window, nullptr);
+    tbx::SetGWorld(keptWorld, keptDevice);
+    return &s.backdrop;
+}
+
+// The part shown of the backdrop stretched over the window, in the current
+// port; false without a backdrop.
+bool PaintBackdrop(const Rect& window, const Rect& shown) {
+    const Offscreen* stretched = StretchedBackdrop(window);
+    if (!stretched) return DrawBackdropPicture(kBackdropId, window, &shown);
+    tbx::GWorldPtr port = nullptr;
+    tbx::GDHandle device = nullptr;
+    tbx::GetGWorld(&port, &device);
+    BlitImage(stretched->world, port, &shown, &shown, kBlitCopy, 0, nullptr);
+    return true;
+}
+
 // A piece of the background: the backdrop stretched over the whole window
 // and shown through the piece, or the plain background without one.
 void PaintBackgroundPiece(const Rect& window, const Rect& piece, const Rect& area) {
     Rect shown;
     if (!tbx::SectRect(piece, area, &shown)) return;
-    if (!DrawBackdropPicture(kBackdropId, window, &shown)) EraseToBackground(shown);
+    if (!PaintBackdrop(window, shown)) EraseToBackground(shown);
 }
 
 // Types 16 and 26 draw straight into the window, around the control's
@@ -407,8 +443,8 @@ void DrawCommandEditor(Rect area) {
 
     if (script) {
         PaintScriptBackground(l, area);
-    } else if (!DrawBackdropPicture(kBackdropId, l.window, &area)) {
-        EraseToBackground(l.window);
+    } else {
+        PaintBackgroundPiece(l.window, l.window, area);
     }
     DrawHeader(l, area);
     if (type != kCommandObjectScript) {
@@ -458,6 +494,7 @@ std::int32_t CountListRecords() { return g_commandEditor.list.Count(); }
 void ResetCommandEditor() {
     CommandEditorState& s = g_commandEditor;
     DisposeOffscreen(s.offscreen);
+    DisposeOffscreen(s.backdrop);
     s.list.FreeStorage();
     s = CommandEditorState{};
     EditedCommand = CommandRecord{};

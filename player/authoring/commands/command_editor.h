@@ -91,6 +91,11 @@ struct CommandEditorState {
     // drawn straight into, is not tried again until the size changes.
     Rect offscreenBounds;
     bool offscreenFailed = false;
+    // Backdrop 0 stretched over the window, made again at a new size or
+    // for another picture: each drawing copies its pieces unscaled.
+    Offscreen backdrop;
+    Rect backdropBounds;
+    tbx::GWorldPtr backdropSource = nullptr;
     std::int16_t listBar = -1;
     std::int16_t topicBar = -1;
     std::int16_t helpTextBar = -1;

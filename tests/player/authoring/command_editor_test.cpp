@@ -674,6 +674,24 @@ TEST_F(CommandEditorTest, AResizedWindowGetsAnOffscreenOfItsNewSize) {
     EXPECT_EQ(differing, 0);
 }
 
+TEST_F(CommandEditorTest, ANewBackdropPictureReplacesTheOneStretchedBefore) {
+    ASSERT_EQ(lv6::LoadBackdropPicturesFrom(InterfaceFolder()), 2);
+    MakeWindow(600, 400);
+    Edit(0);
+    DrawWhole();
+    auto shipped = Reference();
+    EXPECT_EQ(Differing(*shipped, MakeRect(0, 100, 5, 400)), 0);
+    lv6::Offscreen plain;
+    ASSERT_TRUE(lv6::NewOffscreen(plain, MakeRect(0, 0, 2, 2), 32));
+    tbx::FillPixMap(plain.pixMap(), 0xFF336699);
+    lv6::Offscreen before = lv6::BackdropPictures[0];
+    lv6::BackdropPictures[0] = plain;
+    DrawWhole();
+    // Left of the content box only the background shows.
+    for (int v = 100; v < 400; v += 50) EXPECT_EQ(At(2, v), 0x336699u) << v;
+    lv6::DisposeOffscreen(before);
+}
+
 TEST_F(CommandEditorTest, AnOffscreenThatCannotBeMadeIsTriedAgainOnlyAtANewSize) {
     CountingUser user;
     tbx::ScopedUserBackend installed(user);
