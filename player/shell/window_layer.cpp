@@ -483,8 +483,11 @@ bool IsTargetOwnerObject() {
     const std::int32_t target = authoring.CommandPanelTargetObject();
     if (kind == 1) return id == target;
     if (kind == 5) {
+        // Only an object's group gives its members an object of their own:
+        // a screen's group owner id may be an object's id too.
         const std::int16_t index = CommandIndexFromId(static_cast<std::uint16_t>(id));
-        return index >= 0 && CommandOwnerId(index) == target;
+        const std::int16_t group = GroupCommandIndex(index);
+        return group >= 0 && CommandListAt(group).Scope() == kScopeObject && CommandOwnerId(index) == target;
     }
     return false;
 }

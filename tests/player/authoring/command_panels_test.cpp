@@ -162,6 +162,7 @@ protected:
         lv6::CommandEditor().port = nullptr;
         editorfix::ResetEditor();
         lv6::SetAuthoring(&seams);
+        lv6::SetModelLists(&seams);
         lv6::UnloadMessageTable();
         lv6::DisposeUndoFile();
         lv6::DeleteSnapshotFile();
