@@ -1,7 +1,6 @@
 #include "player/authoring/stage/scene_window.h"
 
 #include "player/authoring/commands/command_editor_window.h"
-#include "player/authoring/stage/command_icons.h"
 #include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/path_editing.h"
@@ -54,8 +53,7 @@ bool OpenIconCommand(tbx::Point where) {
     Rect view;
     GetSceneViewRect(&view);
     if (!tbx::PtInRect(where, view)) return false;
-    const std::int16_t command = StageCommandIconAt(WindowToStage(where));
-    return command >= 0 && OpenCommandEditor(command);
+    return OpenCommandAtStagePoint(WindowToStage(where));
 }
 
 void Press(tbx::Point where, tbx::WPARAM keys, bool doubleClick) {
