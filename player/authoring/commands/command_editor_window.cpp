@@ -98,6 +98,9 @@ void ForgetEditorWindow() {
     DisposeOffscreen(editor.offscreen);
     editor.offscreenBounds = Rect{};
     editor.offscreenFailed = false;
+    DisposeOffscreen(editor.backdrop);
+    editor.backdropBounds = Rect{};
+    editor.backdropSource = nullptr;
     editor.window = nullptr;
     editor.port = nullptr;
     // The control's port is the window's.
