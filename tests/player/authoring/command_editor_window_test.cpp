@@ -14,6 +14,8 @@
 #include "palette_fixture.h"
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/commands/command_editor.h"
+#include "player/authoring/commands/command_panels.h"
+#include "player/authoring/commands/conditions_panel.h"
 #include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/commands/script_editor.h"
 #include "player/model/preferences.h"
@@ -603,6 +605,34 @@ TEST_F(CommandEditorWindowTest, TheHelpPanesTakeATopicRowAndTheirBarsPresses) {
     Press(MakeRect(topics.left, topics.top + 1, topics.left + 40, topics.top + 1 + 16));
     EXPECT_EQ(lv6::HelpTopicAt(first).selected, 1);
     EXPECT_EQ(lv6::HelpTopicAt(2).selected, 0);
+}
+
+TEST_F(CommandEditorWindowTest, APressBelowTheHeaderReachesTheConditionsBoxAndThePanel) {
+    // A panel of one check box on p3 for a type that has none.
+    constexpr std::uint16_t kType = 33;
+    lv6::CommandPanelDefinition panel;
+    panel.list = 2001;
+    lv6::PanelControlRow box;
+    box.kind = lv6::kPanelCheckBox;
+    box.rect = lv6::PanelColumnRow(1);
+    box.binding = lv6::BindParam(3);
+    panel.rows.push_back(box);
+    lv6::RegisterCommandPanel(kType, panel);
+    const std::int16_t index = AddCommand(kType, "Boxed");
+    ASSERT_TRUE(lv6::OpenCommandEditor(index));
+    Drain();
+    ASSERT_EQ(lv6::LaidPanelControls().size(), 1U);
+    const int snapshots = lv6::UndoSnapshotCount();
+    Press(lv6::LaidPanelControls()[0].rect);
+    EXPECT_EQ(CommandListAt(index).P(3), 1);
+    EXPECT_EQ(EditedCommand.P(3), 1);
+    EXPECT_EQ(lv6::UndoSnapshotCount(), snapshots + 1);
+
+    tbx::ScriptedPopupMenus menus;
+    tbx::ScopedPopupMenuBackend useMenus(menus);
+    Press(lv6::ConditionsPanelLayout().triggerPopup);
+    EXPECT_EQ(menus.requests.size(), 1U);
+    lv6::UnregisterCommandPanel(kType);
 }
 
 TEST_F(CommandEditorWindowTest, LeaveHooksRunAfterTheScriptIsStored) {
