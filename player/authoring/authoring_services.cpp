@@ -1,6 +1,7 @@
 #include "player/authoring/authoring_services.h"
 
 #include "player/authoring/commands/command_editor.h"
+#include "player/authoring/commands/command_editor_window.h"
 #include "player/authoring/commands/script_editor.h"
 #include "player/authoring/custom_dialog.h"
 #include "player/authoring/media/html_placeholder.h"
@@ -57,6 +58,7 @@ void EditorAuthoringServices::BuildScreenMediaPalette() { lv6::BuildScreenMediaP
 void EditorAuthoringServices::UpdateScreenMediaPalette() { lv6::UpdateScreenMediaPalette(); }
 
 void EditorAuthoringServices::ScrollCallback(std::int16_t ownerKind, std::int16_t scrollerId, std::int32_t change) {
+    if (ownerKind == kScrollOwnerCommandEditor) ScrollCommandEditor(scrollerId);
     if (ownerKind == kScrollOwnerScriptDialog) ScrollCustomDialogControls(scrollerId, change);
     if (ownerKind == kScrollOwnerPalette) ScrollPalette(change);
     if (ownerKind == kScrollOwnerPaletteScreen) ScrollLayerList(change);
@@ -115,7 +117,13 @@ void EditorAuthoringServices::KeepEditingWindowsShown() {
     PlayerSettings.Set(settings::EditWindowShown120, static_cast<std::uint8_t>(TipWindowIsOpen()));
 }
 
+std::int16_t EditorAuthoringServices::CommandEditorItemKind() { return lv6::CommandEditorItemKind(); }
+std::int32_t EditorAuthoringServices::CommandEditorItemId() { return lv6::CommandEditorItemId(); }
+std::int32_t EditorAuthoringServices::CommandPanelTargetObject() { return lv6::CommandPanelTargetObject(); }
+void EditorAuthoringServices::RefreshCommandEditor() { lv6::RefreshCommandEditor(); }
+
 void EditorAuthoringServices::CloseEditingWindows() {
+    CloseCommandEditor();
     CloseOutlineWindow();
     CloseMediaBrowserWindow();
     ClosePaletteWindow();
@@ -141,22 +149,6 @@ void EditorAuthoringServices::MakeMediaThumbnail(std::uint16_t mediaId) {
 }
 void EditorAuthoringServices::ScrollMediaBrowser(std::int32_t count, bool increased) {
     lv6::ScrollMediaBrowser(count, increased);
-}
-
-std::int16_t EditorAuthoringServices::CommandEditorItemKind() {
-    if (EditedCommandIndex < 0) return 0;
-    const std::uint16_t scope = EditedCommand.Scope();
-    return scope == kScopeObject || scope == kScopeGroupMember ? static_cast<std::int16_t>(scope) : std::int16_t{0};
-}
-
-std::int32_t EditorAuthoringServices::CommandEditorItemId() {
-    const std::int16_t kind = CommandEditorItemKind();
-    if (kind == kScopeObject) return EditedCommand.OwnerId();
-    return kind == kScopeGroupMember ? EditedCommand.Id() : -1;
-}
-
-std::int32_t EditorAuthoringServices::CommandPanelTargetObject() {
-    return EditedCommandIndex < 0 ? 65535 : (EditedCommand.P(1) & 0xFFFF);
 }
 
 void AuthoringRuntimeServices::DrawHtmlPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex,

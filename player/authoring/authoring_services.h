@@ -44,6 +44,11 @@ public:
     bool InspectorPaletteExists() override;
     bool TipWindowExists() override;
     void KeepEditingWindowsShown() override;
+    // The command editor's edited command, as the shell asks of it.
+    std::int16_t CommandEditorItemKind() override;
+    std::int32_t CommandEditorItemId() override;
+    std::int32_t CommandPanelTargetObject() override;
+    void RefreshCommandEditor() override;
     void CloseEditingWindows() override;
     // The outline (page 0 the rows, 1 the screen map) and the media browser.
     void RefreshOutline(bool keepItems) override;
@@ -56,11 +61,6 @@ public:
     void DisposeMediaBrowser() override;
     void MakeMediaThumbnail(std::uint16_t mediaId) override;
     void ScrollMediaBrowser(std::int32_t count, bool increased) override;
-    // The command editor's command: kind 1 (its owner) for an object's, 5
-    // (its id) for a group member's, 0 otherwise; its p1 as the target.
-    std::int16_t CommandEditorItemKind() override;
-    std::int32_t CommandEditorItemId() override;
-    std::int32_t CommandPanelTargetObject() override;
 };
 
 class AuthoringRuntimeServices : public PlayerRuntimeServices {

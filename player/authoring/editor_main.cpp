@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "player/authoring/commands/backdrops.h"
+#include "player/authoring/commands/command_editor_window.h"
 #include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/commands/script_editor.h"
 #include "player/authoring/media/media_browser_window.h"
@@ -155,6 +156,7 @@ bool OpenEditorDocument(const tbx::FSSpec& spec) {
     if (DocumentOpen) {
         if (Authoring().IsEditingPath()) Authoring().EndPathEditing();
         // Its command is the old scenario's.
+        CloseCommandEditor();
         DisposeScriptEditor();
         if (IsSceneWindowShown()) CloseSceneWindow();
         EditorScreenId = -1;
@@ -246,6 +248,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
     DisposeScriptEditor();
     SetEditorWindows(nullptr);
     frame.Close();
+    ResetCommandEditorWindow();
     ResetWindowLayer();
     DisposeScenario(false);
     DocumentOpen = DocumentHasFile = 0;

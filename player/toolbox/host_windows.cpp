@@ -502,6 +502,12 @@ RGBColor ClassBackground(HWND window) {
     return w ? BrushOf(*w) : RGBColor{65535, 65535, 65535};
 }
 
+bool ClassTakesDoubleClicks(HWND window) {
+    const HostWindow* w = Live(window);
+    const WindowClass* c = w ? FindClass(w->className) : nullptr;
+    return c && c->doubleClicks;
+}
+
 // --- Windows ------------------------------------------------------------------
 
 HWND CreateHostWindow(std::uint32_t exStyle, std::string_view className, std::string_view title, std::uint32_t style,

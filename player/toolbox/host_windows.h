@@ -148,6 +148,9 @@ struct WindowClass {
     int iconResource = 0;
     bool arrowCursor = true;
     bool saveBits = false;
+    // A second press soon after the first comes as WM_LBUTTONDBLCLK; for
+    // other classes it is one more WM_LBUTTONDOWN.
+    bool doubleClicks = false;
 };
 // False when the name is taken or the class has no procedure.
 bool RegisterWindowClass(const WindowClass& windowClass);
@@ -156,6 +159,7 @@ bool UnregisterWindowClass(std::string_view name);
 // Replaces the background brush of the window's class.
 void SetClassBackground(HWND window, RGBColor color);
 RGBColor ClassBackground(HWND window);
+bool ClassTakesDoubleClicks(HWND window);
 
 // --- Windows ------------------------------------------------------------------
 // Creates a window of a registered class: (x, y) and (width, height) are the

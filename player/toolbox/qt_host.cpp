@@ -351,7 +351,12 @@ protected:
     }
 
     void mousePressEvent(QMouseEvent* event) override { Button(event, true); }
-    void mouseDoubleClickEvent(QMouseEvent* event) override { Button(event, true); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && window_ && ClassTakesDoubleClicks(window_))
+            Post(WM_LBUTTONDBLCLK, event);
+        else
+            Button(event, true);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override { Button(event, false); }
     void mouseMoveEvent(QMouseEvent* event) override { Post(WM_MOUSEMOVE, event); }
 

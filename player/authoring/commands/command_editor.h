@@ -32,9 +32,9 @@ inline constexpr std::int16_t kCommandEditorList = 2000;
 // Where the tool row's captions come from (entries 3 and 5).
 inline constexpr std::int16_t kScriptToolCaptionList = 11;
 inline constexpr int kScriptToolButtons = 9;
-// Rows of the list pane, and the most of them drawn.
+// Rows of the list pane: every record whose row starts inside the pane is
+// drawn, from the list bar's value.
 inline constexpr int kEditorListRowHeight = 28;
-inline constexpr std::int32_t kEditorListDrawnRows = 15;
 
 struct EditorListRecord {
     std::int32_t value = 0;
@@ -43,7 +43,9 @@ struct EditorListRecord {
 };
 
 // Every rectangle of the window's last layout, in port coordinates; the
-// tool row's and the panes' only for types 16 and 26 (empty otherwise).
+// tool row's and the panes' only for types 16 and 26 (empty otherwise),
+// the conditions box empty for type 26, which has none. Hidden panes have
+// no height.
 struct CommandEditorLayout {
     Rect window;
     Rect typeIcon;
@@ -74,7 +76,7 @@ struct CommandEditorLayout {
     Rect caretCaption;
     Rect caretNumber;
     // The band the script editor's control covers (y1+5 .. y2-5 over the
-    // content box's width).
+    // content box's width; no height when the panes overlap).
     Rect scriptBand;
 };
 
@@ -84,10 +86,16 @@ struct CommandEditorState {
     tbx::HWND window = 0;
     tbx::GrafPtr port = nullptr;
     Offscreen offscreen;
-    // The size the offscreen was made at; a failed creation is not tried
-    // again until the window's size changes.
+    // The size the offscreen was last made (or tried) at: a new window size
+    // makes it again, and a failed creation, after which the window is
+    // drawn straight into, is not tried again until the size changes.
     Rect offscreenBounds;
     bool offscreenFailed = false;
+    // Backdrop 0 stretched over the window, made again at a new size or
+    // for another picture: each drawing copies its pieces unscaled.
+    Offscreen backdrop;
+    Rect backdropBounds;
+    tbx::GWorldPtr backdropSource = nullptr;
     std::int16_t listBar = -1;
     std::int16_t topicBar = -1;
     std::int16_t helpTextBar = -1;
@@ -103,23 +111,28 @@ CommandEditorState& CommandEditor();
 extern CommandRecord EditedCommand;
 extern std::int16_t EditedCommandIndex;
 
-// The pane shares as the layout uses them: a stored share outside 0..1
-// (or not a number) takes its default (0.1 list, 0.4 help).
+// The pane shares as the layout uses them: a stored share that is not
+// above 0 and at most 1 (not a number, negative, zero as in a block never
+// written, or past 1) takes its default (0.1 list, 0.4 help).
 float ListPaneShareSetting();
 float HelpPaneShareSetting();
 
 // Every rectangle from the window's port rectangle, and the three bars'
-// ranges (maxima at least 0).
+// ranges (maxima at least 0; 0 for types without panes).
 void LayoutCommandEditor();
 const CommandEditorLayout& CommandEditorRects();
 // The window, clipped to area (port coordinates); nothing while
 // EditedCommandIndex is -1.
 void DrawCommandEditor(Rect area);
-// The callback of the bars of owner kind 6.
+// The callback of the bars of owner kind 6: the part of the window the bar
+// scrolls drawn again; another id, nothing.
 void ScrollCommandEditor(std::int16_t scrollerId);
-// The content box's panel by the edited type, into the current port.
+// The content box's panel by the edited type, into the current port: the
+// script editor's control for 16 and 26, the dialog controls for 254, the
+// type's parameter panel otherwise (none: the box stays empty).
 void DrawCommandContent(const Rect& contentBox);
 
+// Past the count, the last record.
 EditorListRecord& EditorListAt(std::int32_t i);
 EditorListRecord& LastEditorListRecord();
 std::int32_t CountListRecords();

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "player/toolbox/geometry.h"
 #include "player/toolbox/host_windows.h"
@@ -19,6 +20,12 @@ inline constexpr std::size_t kCommandEditorWindowRect = 4;
 inline constexpr const char* kCommandEditorWindowClassName = "Vantiro_Base_Command";
 inline constexpr std::int16_t kCommandEditorMinWidth = 500;
 inline constexpr std::int16_t kCommandEditorMinHeight = 300;
+inline constexpr std::int16_t kCommandEditorDefaultWidth = 600;
+inline constexpr std::int16_t kCommandEditorDefaultHeight = 400;
+// The title of a command without a name.
+inline constexpr std::string_view kUnnamedCommandTitle = "Command";
+// The tool row's font popup, item n the name n.
+inline constexpr std::string_view kScriptFontChoices[] = {"Arial", "Times New Roman", "Courier New"};
 
 // The command at the index in the window, made or brought to the front:
 // an alias opens the command it stands for; an alias of nothing, or an
@@ -39,6 +46,26 @@ bool RefindEditedCommand();
 void RefreshCommandEditor();
 // A press at a point of the window's port.
 void CommandEditorPress(tbx::Point where, bool shift);
+
+// What a type's panel does when its command stops being edited (another
+// command opens, or the window closes): called after the script's text
+// is stored, with the command's id. Null takes the hook away.
+using CommandEditorLeaveHook = void (*)(std::uint16_t commandId);
+void SetCommandEditorLeaveHook(std::uint16_t type, CommandEditorLeaveHook hook);
+
+// What the shell asks of the edited item: kind 1 (the command of an
+// object) or 5 (a group member), else 0; the object (scope 1) or the
+// command (scope 5) it names, else -1; the object its panel acts on
+// (p1's low 16 bits: -1 is none). 0, -1 and 65535 while nothing is
+// edited.
+std::int16_t CommandEditorItemKind();
+std::int32_t CommandEditorItemId();
+std::int32_t CommandPanelTargetObject();
+
+// Where the window opens: the stored rectangle, or the default centred
+// on the frame's client when that one is under the least size or off the
+// client (client: the client's size, at 0, 0).
+tbx::Rect CommandEditorPlace(const tbx::Rect& stored, const tbx::Rect& client);
 
 // A double-click on the stage at a point in stage coordinates: the command
 // whose icon is drawn there, opened. False when no icon is there.

@@ -417,6 +417,8 @@ bool StoreScriptEditorText() {
     return true;
 }
 
+const std::string& ScriptEditorStoredText() { return g_editor.storedText; }
+
 void DisposeScriptEditor() {
     DropControl();
     g_editor.command = -1;

@@ -77,6 +77,9 @@ void ScriptEditorChanged();
 // opened or last stored, as one undo step; a command naming no script gets
 // a new one. True when something was stored.
 bool StoreScriptEditorText();
+// The script's text as the control last took it in or stored it: a
+// script whose text differs was changed by something else (an undo).
+const std::string& ScriptEditorStoredText();
 // The control gone, nothing stored.
 void DisposeScriptEditor();
 // The command whose script is open, -1 for none.

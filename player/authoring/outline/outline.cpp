@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "player/authoring/commands/command_editor_window.h"
 #include "player/authoring/outline/screen_overview.h"
 #include "player/authoring/palette/icon_lists.h"
 #include "player/authoring/palette/palette.h"
@@ -375,6 +376,17 @@ void OutlineForget() {
     WindowLayer.outlineShown = 0;
 }
 
+// A press (its selection made as any press's), then a command row's
+// command opened; the row is taken before the press rebuilds the items.
+void OutlineDoubleClick(tbx::Point where, bool shift) {
+    const std::int16_t row = SceneStrip.outlinePage == 0 ? OutlineItemAt(where) : std::int16_t{-1};
+    const OutlineItem item = row >= 0 ? OutlineItems.items[static_cast<std::size_t>(row)] : OutlineItem{};
+    OutlinePress(where, shift);
+    if (row < 0 || !OutlineIsCommandKind(item.kind)) return;
+    const std::int16_t command = OutlineCommandIndexOf(item);
+    if (command >= 0) OpenCommandEditor(command);
+}
+
 void OutlinePaint(tbx::HWND window) {
     tbx::PaintInfo paint;
     tbx::BeginHostPaint(window, &paint);
@@ -393,11 +405,16 @@ tbx::LRESULT OutlineWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPA
     switch (message) {
         case tbx::WM_PAINT: OutlinePaint(window); return 0;
         case tbx::WM_LBUTTONDOWN:
-        case tbx::WM_LBUTTONDBLCLK:
             if (outline)
                 OutlinePress(tbx::Point{static_cast<std::int16_t>(tbx::HighWord(lParam)),
                                         static_cast<std::int16_t>(tbx::LowWord(lParam))},
                              (wParam & kOutlineMouseShift) != 0);
+            return 0;
+        case tbx::WM_LBUTTONDBLCLK:
+            if (outline)
+                OutlineDoubleClick(tbx::Point{static_cast<std::int16_t>(tbx::HighWord(lParam)),
+                                              static_cast<std::int16_t>(tbx::LowWord(lParam))},
+                                   (wParam & kOutlineMouseShift) != 0);
             return 0;
         case tbx::WM_SIZE:
             if (outline) OutlineResized();
@@ -417,6 +434,8 @@ void RegisterOutlineWindowClass() {
     tbx::WindowClass outlineClass;
     outlineClass.name = kOutlineWindowClassName;
     outlineClass.procedure = &OutlineWindowProc;
+    // A double-click on a command opens it.
+    outlineClass.doubleClicks = true;
     // Refused when it is registered already, which is as good.
     tbx::RegisterWindowClass(outlineClass);
 }

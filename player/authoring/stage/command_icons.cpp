@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "player/authoring/palette/icon_lists.h"
+#include "player/authoring/stage/command_path.h"
+#include "player/authoring/stage/path_editing.h"
 #include "player/model/number_utils.h"
 #include "player/model/command_records.h"
+#include "player/model/object_placement.h"
 #include "player/model/object_records.h"
+#include "player/model/player_settings.h"
 #include "player/model/preferences.h"
 #include "player/model/scenario.h"
 #include "player/model/screens.h"
@@ -42,7 +46,11 @@ void DrawOneIcon(const CommandRecord& command, std::int16_t index, const Rect& c
         DrawCommandIcon(static_cast<std::int16_t>(command.Type()), cell, index, true);
 }
 
-void DrawCommandIcons(const Rect& area, std::uint16_t scope, std::uint16_t ownerId) {
+// The one placement of the grid, for drawing and for hit testing alike:
+// each placed cell handed to visit(index, cell) in list order, until it
+// answers true.
+template <class Visit>
+void PlaceCommandIcons(const Rect& area, std::uint16_t scope, std::uint16_t ownerId, Visit&& visit) {
     const std::int32_t last = LastCommand();
     std::int64_t n = 0;
     for (std::int32_t i = 0; i <= last; ++i)
@@ -62,14 +70,13 @@ void DrawCommandIcons(const Rect& area, std::uint16_t scope, std::uint16_t owner
     std::int32_t row = 0;
     for (std::int32_t i = 0; i <= last; ++i) {
         const auto index = static_cast<std::int16_t>(i);
-        CommandRecord& command = CommandListAt(index);
+        const CommandRecord& command = CommandListAt(index);
         if (!Owned(command, scope, ownerId)) continue;
         if (command.Type() != kNoCommandType) {
             const std::int32_t left = area.left + column * cell + 2;
             const std::int32_t top = area.top + row * cell + 2;
             const Rect r{HeldToInt16(top), HeldToInt16(left), HeldToInt16(top + cell), HeldToInt16(left + cell)};
-            DrawOneIcon(command, index, r);
-            command.SetRectParam(r);
+            if (visit(index, r)) return;
         }
         if (++column == columns) {
             column = 0;
@@ -78,20 +85,65 @@ void DrawCommandIcons(const Rect& area, std::uint16_t scope, std::uint16_t owner
     }
 }
 
+void DrawCommandIcons(const Rect& area, std::uint16_t scope, std::uint16_t ownerId) {
+    PlaceCommandIcons(area, scope, ownerId, [](std::int16_t index, const Rect& cell) {
+        CommandRecord& command = CommandListAt(index);
+        DrawOneIcon(command, index, cell);
+        command.SetRectParam(cell);
+        return false;
+    });
+}
+
+std::int16_t CommandIconIn(const Rect& area, std::uint16_t scope, std::uint16_t ownerId, tbx::Point stagePoint) {
+    std::int16_t hit = -1;
+    PlaceCommandIcons(area, scope, ownerId, [&](std::int16_t index, const Rect& cell) {
+        if (!tbx::PtInRect(stagePoint, cell)) return false;
+        hit = index;
+        return true;
+    });
+    return hit;
+}
+
+Rect SceneArea() { return StageScaleRect(tbx::MakeRect(0, 0, TheScenario.DocumentWidth, TheScenario.DocumentHeight)); }
+
+// -1 while no screen is shown.
+std::int16_t EditorScreenIndex() {
+    if (EditorScreenId < 0) return -1;
+    return ScreenIndexFromId(static_cast<std::uint16_t>(EditorScreenId));
+}
+
 }  // namespace
 
 void DrawScreenCommandIcons() {
-    if (EditorScreenId < 0) return;
-    const std::int16_t screen = ScreenIndexFromId(static_cast<std::uint16_t>(EditorScreenId));
+    const std::int16_t screen = EditorScreenIndex();
     if (screen < 0) return;
-    const Rect scene = StageScaleRect(tbx::MakeRect(0, 0, TheScenario.DocumentWidth, TheScenario.DocumentHeight));
-    DrawCommandIcons(scene, kScopeScreen, ScreenListAt(screen).Id());
+    DrawCommandIcons(SceneArea(), kScopeScreen, ScreenListAt(screen).Id());
 }
 
 void DrawObjectCommandIcons(std::int16_t objectIndex) {
     if (objectIndex < 0 || objectIndex > TheScenario.LastObjectIndex || objectIndex >= ObjectListCount()) return;
     const ObjectRecord& object = ObjectListAt(objectIndex);
     DrawCommandIcons(StageScaleRect(object.Bounds()), kScopeObject, object.Id());
+}
+
+std::int16_t StageCommandIconAt(tbx::Point stagePoint) {
+    const std::int16_t screen = EditorScreenIndex();
+    if (screen < 0) return -1;
+    const auto screenId = static_cast<std::uint16_t>(EditorScreenId);
+    // The objects' icons are drawn after the screen's, with the objects'
+    // overlays (none while a path is edited), the last object last.
+    if (!IsEditingPath() && !IsEditingCommandPath() &&
+        PlayerSettings.Get(settings::StageOptions, settings::ShowCommandIcons) != 0) {
+        const std::int16_t lastObject =
+            static_cast<std::int16_t>(std::min<std::int32_t>(TheScenario.LastObjectIndex, ObjectListCount() - 1));
+        for (std::int16_t i = lastObject; i >= 0; --i) {
+            if (!IsObjectOnScreen(i, screenId)) continue;
+            const ObjectRecord& object = ObjectListAt(i);
+            const std::int16_t hit = CommandIconIn(StageScaleRect(object.Bounds()), kScopeObject, object.Id(), stagePoint);
+            if (hit >= 0) return hit;
+        }
+    }
+    return CommandIconIn(SceneArea(), kScopeScreen, ScreenListAt(screen).Id(), stagePoint);
 }
 
 }  // namespace lv6

@@ -9,8 +9,11 @@
 // Each drawn cell is written into the command's icon rectangle. Every
 // render rewrites them, the zoom-1 thumbnail render last, so they are no
 // guide to where the icon shows in the window: never hit-test through them.
+// StageCommandIconAt runs the same placement again at the current zoom.
 
 #include <cstdint>
+
+#include "player/toolbox/geometry.h"
 
 namespace lv6 {
 
@@ -20,5 +23,11 @@ void DrawScreenCommandIcons();
 // Inside the object's zoomed rectangle, into the current port in stage
 // coordinates.
 void DrawObjectCommandIcons(std::int16_t objectIndex);
+
+// The command whose icon the stage shows at the point (stage coordinates):
+// the objects' icons of the editor's screen first (shown only under their
+// stage option and outside path editing), the last drawn first, then the
+// screen's own; -1 when none is there.
+std::int16_t StageCommandIconAt(tbx::Point stagePoint);
 
 }  // namespace lv6

@@ -1,6 +1,9 @@
 #include "player/authoring/stage/scene_window.h"
 
+#include "player/authoring/commands/command_editor_window.h"
+#include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/edit_stage.h"
+#include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/stage_input.h"
 #include "player/authoring/stage/tools_window.h"
 #include "player/shell/editor_frame.h"
@@ -43,8 +46,19 @@ void Paint(tbx::HWND window) {
     tbx::EndHostPaint(window, paint);
 }
 
-void Press(tbx::Point where, tbx::WPARAM keys) {
+// A double-click on a command's icon opens the command; anywhere else it
+// is a press as the first click was. A path's squares lie over the icons.
+bool OpenIconCommand(tbx::Point where) {
+    if (EditorScreenId == -1 || IsEditingPath() || IsEditingCommandPath()) return false;
+    Rect view;
+    GetSceneViewRect(&view);
+    if (!tbx::PtInRect(where, view)) return false;
+    return OpenCommandAtStagePoint(WindowToStage(where));
+}
+
+void Press(tbx::Point where, tbx::WPARAM keys, bool doubleClick) {
     ScenePortScope scope;
+    if (doubleClick && OpenIconCommand(where)) return;
     Rect bar;
     GetSceneVBarRect(&bar);
     if (tbx::PtInRect(where, bar)) {
@@ -97,6 +111,8 @@ void RegisterSceneWindowClass() {
     tbx::WindowClass sceneClass;
     sceneClass.name = kSceneWindowClassName;
     sceneClass.procedure = &SceneWindowProc;
+    // A double-click on a command opens it.
+    sceneClass.doubleClicks = true;
     // Refused when it is registered already, which is as good.
     tbx::RegisterWindowClass(sceneClass);
 }
@@ -118,7 +134,7 @@ tbx::LRESULT SceneWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
             if (scene && WindowLayer.scenePort)
                 Press(tbx::Point{static_cast<std::int16_t>(tbx::HighWord(lParam)),
                                  static_cast<std::int16_t>(tbx::LowWord(lParam))},
-                      wParam);
+                      wParam, message == tbx::WM_LBUTTONDBLCLK);
             return 0;
         case tbx::WM_MOUSEMOVE:
             // The docked tools' hints.

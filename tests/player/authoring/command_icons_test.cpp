@@ -245,5 +245,110 @@ TEST_F(CommandIconsTest, InvertedAndHugeObjects) {
     EXPECT_EQ(Command(commands[0]).RectParam(), MakeRect(-31998, -31998, -31980, -31980));
 }
 
+// --- Finding the icon under a stage point ---------------------------------
+
+class StageIconHitTest : public CommandIconsTest {
+protected:
+    void SetUp() override {
+        CommandIconsTest::SetUp();
+        if (HasFatalFailure()) return;
+        ShowObjectIcons(true);
+    }
+    static void ShowObjectIcons(bool on) {
+        lv6::PlayerSettings.Set(lv6::settings::StageOptions, static_cast<std::uint8_t>(on ? 1 : 0),
+                                lv6::settings::ShowCommandIcons);
+    }
+    static std::int16_t At(int h, int v) {
+        return lv6::StageCommandIconAt(tbx::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)});
+    }
+};
+
+// The grid placed again at the zoom: after a zoom-1 render wrote the
+// cells, a zoom-2 window still finds the icons where zoom 2 draws them.
+TEST_F(StageIconHitTest, TheGridIsPlacedAgainAtTheCurrentZoom) {
+    PlaceObject(MakeRect(50, 40, 150, 100));
+    const std::vector<std::int16_t> commands = AddObjectCommands({3, 65535, 5, 6, 7, 8, 9});
+    const std::int16_t screenCommand = AddCommand(21, lv6::kScopeScreen, screenId);
+    lv6::EditZoom = 1.0f;
+    lv6::DrawObjectCommandIcons(objectIndex);
+    lv6::DrawScreenCommandIcons();
+
+    struct Case {
+        float zoom;
+        int h, v;
+        std::int16_t expected;  // -1: none
+    };
+    const Case cases[] = {
+        {1.0f, 52, 42, commands[0]},            // the first cell's corner
+        {1.0f, 69, 59, commands[0]},            // its last pixel
+        {1.0f, 70, 59, -1},                     // the empty cell of type 65535
+        {1.0f, 88 + 9, 42 + 9, commands[2]},
+        {1.0f, 52 + 9, 60 + 9, commands[5]},    // second row: five a row
+        {1.0f, 88 + 9, 60 + 9, -1},             // past the last icon
+        {1.0f, 51, 50, -1},                     // the margin inside the object
+        {1.0f, 11, 11, screenCommand},
+        {1.0f, 20, 11, -1},                     // past the screen's only icon
+        {2.0f, 61, 51, -1},                     // where zoom 1 drew, zoom 2 has no object
+        {2.0f, 102, 82, commands[0]},
+        {2.0f, 138 + 9, 82 + 9, commands[2]},
+        {2.0f, 102 + 9, 100 + 9, -1},           // a 200-wide object holds eleven a row
+        {2.0f, 102 + 18 * 6 + 9, 82 + 9, commands[6]},
+        {2.0f, 11, 11, screenCommand},          // the scene's cells keep their size
+    };
+    for (const Case& c : cases) {
+        lv6::EditZoom = c.zoom;
+        EXPECT_EQ(At(c.h, c.v), c.expected) << c.zoom << " at " << c.h << "," << c.v;
+    }
+}
+
+TEST_F(StageIconHitTest, IconsNotDrawnAreNotFound) {
+    PlaceObject(MakeRect(50, 40, 150, 100));
+    const std::vector<std::int16_t> commands = AddObjectCommands(Types(8));
+    ASSERT_EQ(At(61, 51), commands[0]);
+
+    // Under the overlays' option only.
+    ShowObjectIcons(false);
+    EXPECT_EQ(At(61, 51), -1);
+    ShowObjectIcons(true);
+
+    // Fifteen do not fit a 100 × 60 object: none drawn, none found.
+    AddObjectCommands(Types(7));
+    Clear();
+    lv6::DrawObjectCommandIcons(objectIndex);
+    ASSERT_TRUE(WorldIsWhite());
+    EXPECT_EQ(At(61, 51), -1);
+
+    // A zoom that makes the cell vanish.
+    PlaceObject(MakeRect(0, 0, 3800, 1900));
+    lv6::EditZoom = -19.0f;
+    EXPECT_EQ(At(2, 2), -1);
+
+    // No screen shown.
+    lv6::EditZoom = 1.0f;
+    PlaceObject(MakeRect(0, 0, 400, 300));
+    ASSERT_EQ(At(11, 11), commands[0]);
+    lv6::EditorScreenId = -1;
+    EXPECT_EQ(At(11, 11), -1);
+}
+
+// Icons drawn over others answer first: an object's over the screen's, the
+// later object's over the earlier's; an object off the screen answers not.
+TEST_F(StageIconHitTest, TheLastDrawnIconAnswers) {
+    const std::int16_t screenCommand = AddCommand(21, lv6::kScopeScreen, screenId);
+    PlaceObject(MakeRect(0, 0, 100, 60));
+    const std::int16_t firstObjects = AddObjectCommands({4}).front();
+    EXPECT_EQ(At(11, 11), firstObjects);
+
+    ASSERT_NE(lv6::AddObjectRecord(screenId, MakeRect(0, 0, 80, 40), false, false), nullptr);
+    const std::int16_t later = lv6::TheScenario.LastObjectIndex;
+    const std::int16_t laterCommand = AddCommand(6, lv6::kScopeObject, lv6::ObjectListAt(later).Id());
+    EXPECT_EQ(At(11, 11), laterCommand);
+
+    lv6::ObjectListAt(later).SetOwnerId(static_cast<std::uint16_t>(screenId + 7));
+    EXPECT_EQ(At(11, 11), firstObjects);
+    ShowObjectIcons(false);
+    EXPECT_EQ(At(11, 11), screenCommand);
+}
+
 }  // namespace
 }  // namespace command_icons_test

@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include "player/authoring/commands/backdrops.h"
-#include "player/authoring/commands/conditions_panel.h"
+#include "player/authoring/commands/command_editor.h"
+#include "player/authoring/commands/command_editor_window.h"
 #include "player/authoring/commands/command_panels.h"
+#include "player/authoring/commands/conditions_panel.h"
 #include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/commands/script_editor.h"
 #include "player/authoring/media/media_browser.h"
@@ -43,9 +45,11 @@
 namespace editorfix {
 
 inline void ResetEditor() {
+    lv6::ResetCommandEditorWindow();
+    lv6::ResetCommandEditor();
     lv6::ResetScriptEditor();
-    lv6::ResetConditionsPanel();
     lv6::ResetCommandPanels();
+    lv6::ResetConditionsPanel();
     lv6::ResetPathEditing();
     lv6::ResetCommandPath();
     lv6::ResetEditStage();

@@ -7,6 +7,8 @@
 #include "command_icon_fixture.h"
 #include "editor_reset.h"
 #include "palette_fixture.h"
+#include "player/authoring/commands/command_editor.h"
+#include "player/authoring/commands/command_editor_window.h"
 #include "player/authoring/outline/outline.h"
 #include "player/authoring/outline/screen_overview.h"
 
@@ -462,6 +464,17 @@ protected:
     }
     // A press on the name of row k.
     void PressRow(int k, bool shift = false) const { Press(120, tab + 20 * k + 10, shift); }
+    void DoubleClickRow(int k) const {
+        tbx::PostHostMessage(lv6::EditorFrame::HandleOf(lv6::WindowLayer.outlineWindow), tbx::WM_LBUTTONDBLCLK, 0x0001,
+                             tbx::MakeLParam(120, tab + 20 * k + 10));
+        Drain();
+    }
+    // The row of the first item of the kind, -1 none.
+    static int RowOfKind(std::uint16_t kind) {
+        for (int i = 0; i <= OutlineItems.last; ++i)
+            if (OutlineItems.items[static_cast<std::size_t>(i)].kind == kind) return i - lv6::OutlineFirstVisible;
+        return -1;
+    }
 
     lv6::SequenceRecord* second = nullptr;
     int tab = 0;
@@ -573,6 +586,40 @@ TEST_F(OutlineWindowTest, AThumbnailOfTheScreenMapShowsItsScreen) {
     // Between thumbnails, nothing.
     Press(content.right - 2, content.bottom - 2);
     EXPECT_EQ(lv6::EditorScreenId, wanted);
+}
+
+// The second press of a double-click selects as any press; on a command's
+// row it opens the command in the editor, on another row nothing more.
+TEST_F(OutlineWindowTest, ADoubleClickOnACommandRowOpensIt) {
+    lv6::ScreenRecord& screen = lv6::ScreenListAt(0);
+    // A command before it: the row's command is found by its id.
+    ASSERT_NE(lv6::AddCommandRecord(3, false), nullptr);
+    lv6::CommandRecord* command = lv6::AddCommandRecord(0, false);
+    ASSERT_NE(command, nullptr);
+    command->SetScope(lv6::kScopeScreen);
+    command->SetOwnerId(screen.Id());
+    command->SetName("Go on");
+    const std::int16_t commandIndex = TheScenario.LastCommandIndex;
+    ASSERT_GT(commandIndex, 0);
+    PlayerSettings.Set(lv6::settings::OutlineShowsScreenCommands, std::uint8_t{1});
+    lv6::SequenceListAt(0).SetOutlineFlag1(1);
+    screen.SetOutlineFlag2(1);
+    lv6::MarkScenarioChanged();
+    const int screenRow = RowOfKind(2), commandRow = RowOfKind(8);
+    ASSERT_GE(screenRow, 0);
+    ASSERT_GE(commandRow, 0);
+    ASSERT_EQ(lv6::EditedCommandIndex, -1);
+
+    DoubleClickRow(screenRow);
+    EXPECT_EQ(lv6::EditedCommandIndex, -1);
+    EXPECT_FALSE(lv6::CommandEditorIsOpen());
+    EXPECT_EQ(OutlineItems.items[static_cast<std::size_t>(screenRow + lv6::OutlineFirstVisible)].selected, 1);
+
+    DoubleClickRow(commandRow);
+    EXPECT_EQ(lv6::EditedCommandIndex, commandIndex);
+    EXPECT_TRUE(lv6::CommandEditorIsOpen());
+    EXPECT_EQ(lv6::CommandListAt(commandIndex).OutlineFlag2(), 1) << "the press's selection stays";
+    EXPECT_EQ(OutlineItems.items[static_cast<std::size_t>(screenRow + lv6::OutlineFirstVisible)].selected, 0);
 }
 
 }  // namespace

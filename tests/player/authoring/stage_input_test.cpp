@@ -13,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include "player/authoring/commands/command_editor.h"
+#include "player/authoring/commands/command_editor_window.h"
+#include "player/authoring/stage/scene_window.h"
+#include "player/model/command_types.h"
 #include "player/model/snapshot_files.h"
+#include "player/shell/editor_frame.h"
 #include "player/toolbox/region.h"
 #include "player/toolbox/system_folders.h"
 #include "stage_gesture_fixture.h"
@@ -327,6 +332,50 @@ TEST_F(PathGestureTest, TheMarqueeSelectsThePointsInsideItAndShiftKeepsTheOthers
     // A click on empty stage clears the selection.
     Press(Window(200, 150), {});
     EXPECT_EQ(SelectedPoints(), (std::vector<int>{}));
+}
+
+// The scene window's second press of a double-click: on a command's icon,
+// placed at the zoom, it opens the command; elsewhere, and as a plain
+// press, it is the press it was.
+TEST_F(StageInputTest, ADoubleClickOnACommandsIconOpensTheCommand) {
+    ShowScreen(2.0f, kScrollH, kScrollV);
+    lv6::PlayerSettings.Set(lv6::settings::StageOptions, std::uint8_t{1}, lv6::settings::ShowCommandIcons);
+    const std::int16_t wall = AddObject(MakeRect(100, 100, 300, 300), "Wall");
+    lv6::CommandRecord* command = lv6::AddCommandRecord(5, false);
+    ASSERT_NE(command, nullptr);
+    command->SetScope(lv6::kScopeObject);
+    command->SetOwnerId(ObjectListAt(wall).Id());
+    const std::int16_t commandIndex = lv6::TheScenario.LastCommandIndex;
+    RefreshRegions();
+    const tbx::HWND scene = lv6::EditorFrame::HandleOf(lv6::WindowLayer.sceneWindow);
+    const auto send = [scene](std::uint32_t message, int stageH, int stageV) {
+        const tbx::Point at = Window(stageH, stageV);
+        lv6::SceneWindowProc(scene, message, 0, tbx::MakeLParam(at.h, at.v));
+    };
+
+    struct Case {
+        const char* what;
+        std::uint32_t message;
+        int h, v;  // stage point
+        bool opens;
+    };
+    // At zoom 2 the wall covers stage 200..600, its first icon 202..220.
+    const Case cases[] = {
+        {"a plain press on the icon", tbx::WM_LBUTTONDOWN, 211, 211, false},
+        {"a double-click inside the wall past its icons", tbx::WM_LBUTTONDBLCLK, 400, 400, false},
+        {"a double-click where zoom 1 would place the icon", tbx::WM_LBUTTONDBLCLK, 111, 111, false},
+        {"a double-click on the icon", tbx::WM_LBUTTONDBLCLK, 211, 211, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lv6::CloseCommandEditor();
+        ObjectListAt(wall).SetSelected(0);
+        send(c.message, c.h, c.v);
+        EXPECT_EQ(lv6::EditedCommandIndex, c.opens ? commandIndex : -1);
+        // A press selects the wall; the opening double-click leaves the
+        // selection to the press before it.
+        EXPECT_EQ(ObjectListAt(wall).Selected() != 0, !c.opens && c.h > 200);
+    }
 }
 
 }  // namespace

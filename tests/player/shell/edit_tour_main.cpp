@@ -69,15 +69,21 @@
 // header, showing the selected media (edit_browser_media.png); what the
 // test needs goes to edit_browser.txt.
 //
-// With "script" (the scenario and colour arguments unused), no editor
-// frame: a host window of its own with the script editor's control over
-// its upper band and, below it, the help's topic list and the selected
-// topic's text, our help document and interface colours loaded. A click in
-// the control, then xdotool types "If x = 1" (script_typed.png), Ctrl+Z
-// takes it back (script_undo.png), "__ note" is typed
-// (script_comment.png) and the second topic's row is clicked
-// (script_help.png); what the test needs goes to edit_script.txt, the
-// rectangles in screen coordinates.
+// With "command", on a plain scenario whose screen holds a gotoScreen and a
+// script command, the conditions box tall and the help panes hidden:
+// Windows > Outline (edit_command_outline.png), a double-click on the
+// gotoScreen's row opening it in the command editor (edit_command_goto.png),
+// a click on its enabled toggle, which changes the command
+// (edit_command_toggle.png), a double-click on the script's row
+// (edit_command_script.png); then in the editor's script control xdotool
+// types "If x = 1" (edit_command_typed.png), Ctrl+Z takes it back
+// (edit_command_undo.png), "__ note" is typed (edit_command_comment.png),
+// the help toggle shows the help panes (edit_command_help_shown.png) and
+// the second topic's row is clicked (edit_command_help.png), and a
+// double-click on the gotoScreen's icon on the stage opens it again
+// (edit_command_stage.png), the script stored as it was left; what the test
+// needs goes to edit_command.txt, the editor's rectangles in screen
+// coordinates.
 //
 // Past a generous deadline a picture is saved as it is and the run fails.
 // Exits 0 when every picture was saved and the editor ended by itself.
@@ -99,6 +105,8 @@
 #include <vector>
 
 #include "player/authoring/authoring_services.h"
+#include "player/authoring/commands/command_editor.h"
+#include "player/authoring/commands/command_editor_window.h"
 #include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/commands/script_editor.h"
 #include "player/authoring/editor_main.h"
@@ -134,7 +142,6 @@
 #include "player/model/script_records.h"
 #include "player/model/screens.h"
 #include "player/model/skin_controls.h"
-#include "player/script/script_vocabulary.h"
 #include "player/shell/editor_frame.h"
 #include "player/shell/scene_strip.h"
 #include "player/shell/scrollers.h"
@@ -1521,202 +1528,221 @@ int RunShots(const char* scenario, const char* out, const char* infoName, bool (
     return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
 }
 
-// --- The script editor and its help on a window of their own -------------------
+// --- The command editor --------------------------------------------------------
 
-constexpr const char* kScriptTourClass = "LV6ScriptTour";
-const tbx::Rect kScriptBand = tbx::MakeRect(10, 10, 630, 150);
-const tbx::Rect kTopicList = tbx::MakeRect(10, 160, 200, 470);
-const tbx::Rect kHelpPane = tbx::MakeRect(210, 160, 630, 470);
+enum class CommandShot { Outline, Goto, Toggle, Script, Typed, Undone, Comment, HelpShown, Help, Stage, Done };
+const char* const kCommandShotNames[] = {"outline", "goto",       "toggle", "script", "typed", "undo",
+                                         "comment", "help_shown", "help",   "stage"};
 
-enum class ScriptShot { Typed, Undone, Comment, Help, Done };
-
-struct ScriptTour {
-    std::string out;
-    std::ofstream info;
-    tbx::HWND window = nullptr;
-    tbx::GrafPtr port = nullptr;
-    ScriptShot shot = ScriptShot::Typed;
-    int stage = 0;  // 0 waiting to act, 1 waiting for the state
-    int saved = 0;
-    bool failed = false;
-    lv6test::ScreenInput input;
-    lv6test::ScreenRest rest;
-    QElapsedTimer since;
+struct CommandTour : TourBase {
+    CommandShot shot = CommandShot::Outline;
 };
 
-ScriptTour* g_scriptTour = nullptr;
+tbx::HWND CommandEditorHandle() { return lv6::CommandEditor().window; }
 
-void PaintScriptTour(tbx::HWND window) {
-    tbx::PaintInfo paint;
-    tbx::BeginHostPaint(window, &paint);
-    const tbx::GrafPtr kept = tbx::GetPort();
-    tbx::SetPort(g_scriptTour->port);
-    tbx::ForeColor(tbx::whiteColor);
-    tbx::PaintRect(&kTopicList);
-    tbx::PaintRect(&kHelpPane);
-    tbx::ForeColor(tbx::blackColor);
-    lv6::DrawHelpTopicList(kTopicList, -1);
-    lv6::DrawHelpText(kHelpPane, 0);
-    tbx::SetPort(kept);
-    tbx::EndHostPaint(window, paint);
+std::int16_t CommandIndex(std::uint16_t id) { return lv6::CommandIndexFromId(id); }
+
+// The outline's kind of a screen's command rows.
+constexpr std::uint16_t kScreenCommandRow = 8;
+
+// The outline's row of the screen's command, -1 when it shows none.
+int CommandRow(std::uint16_t id) {
+    for (int i = lv6::OutlineFirstVisible; i <= lv6::OutlineItems.last; ++i) {
+        const lv6::OutlineItem& item = lv6::OutlineItems.items[static_cast<std::size_t>(i)];
+        if (item.kind == kScreenCommandRow && item.id == id) return i - lv6::OutlineFirstVisible;
+    }
+    return -1;
 }
 
-tbx::LRESULT ScriptTourProcedure(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
-    switch (message) {
-        case tbx::WM_PAINT: PaintScriptTour(window); return 0;
-        case tbx::WM_NOTIFY: {
-            const auto* header = reinterpret_cast<const tbx::NotifyHeader*>(lParam);
-            if (header && header->code == tbx::EN_CHANGE) lv6::ScriptEditorChanged();
-            return 0;
-        }
-        case tbx::WM_LBUTTONDOWN: {
-            const int h = tbx::LowWord(lParam), v = tbx::HighWord(lParam);
-            if (h >= kTopicList.left && h < kTopicList.right && v >= kTopicList.top && v < kTopicList.bottom) {
-                lv6::ChooseHelpTopic((v - kTopicList.top) / lv6::kHelpRowHeight);
-                tbx::InvalidateHostRect(window, nullptr, true);
+std::string DoubleClickAt(const QPoint& p) {
+    return "mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) +
+           " sleep 0.1 click --repeat 2 --delay 90 1";
+}
+
+// A click on a rectangle of the editor's port: its centre on the screen.
+std::string EditorClick(const tbx::Rect& r) {
+    const tbx::Rect client = tbx::GetHostClientScreenRect(CommandEditorHandle());
+    return ClickAt(client.left + (r.left + r.right) / 2, client.top + (r.top + r.bottom) / 2);
+}
+
+std::string ScriptText() { return lv6::ScriptEditorControl ? lv6::ScriptEditorControl->Text() : std::string(); }
+
+// The record's enabled flag, -1 when it is gone.
+int RecordEnabled(std::uint16_t id) {
+    const std::int16_t index = CommandIndex(id);
+    return index < 0 ? -1 : lv6::CommandListAt(index).Enabled();
+}
+
+// Painted, holding more than one colour inside the rectangle of its port
+// (a blank window fails), and on the screen as the port holds it there.
+bool EditorShows(const QImage& screen, const tbx::Rect& r) {
+    const tbx::HWND editor = CommandEditorHandle();
+    if (!editor || !tbx::IsHostWindowVisible(editor) || !tbx::EmptyRect(tbx::HostUpdateBounds(editor))) return false;
+    const tbx::GrafPtr port = tbx::GetNativeWindowPort(editor);
+    if (!port || tbx::EmptyRect(r)) return false;
+    const std::uint32_t first = tbx::ReadPixel(port->pixMap, r.left, r.top) & 0xFFFFFF;
+    bool varied = false;
+    for (int v = r.top; v < r.bottom && !varied; ++v)
+        for (int h = r.left; h < r.right && !varied; ++h) varied = (tbx::ReadPixel(port->pixMap, h, v) & 0xFFFFFF) != first;
+    const int midH = (r.left + r.right) / 2, midV = (r.top + r.bottom) / 2;
+    return varied && lv6test::Shows(screen, {PortMark(editor, r.left + 1, r.top + 1), PortMark(editor, midH, midV),
+                                             PortMark(editor, r.right - 2, r.bottom - 2)});
+}
+
+// The header's pieces: icon, the two toggles and the conditions box; the
+// content box but for the script types, whose control covers its middle.
+bool EditorHeaderShown(const QImage& screen) {
+    const lv6::CommandEditorLayout& l = lv6::CommandEditorRects();
+    const std::uint16_t type = lv6::EditedCommand.Type();
+    const bool script = type == lv6::kCommandScript || type == lv6::kCommandObjectScript;
+    return EditorShows(screen, l.typeIcon) && EditorShows(screen, l.enabledToggle) &&
+           EditorShows(screen, l.secondFlagToggle) && EditorShows(screen, l.conditionsBox) &&
+           (script || EditorShows(screen, l.contentBox));
+}
+
+bool Editing(std::uint16_t id) {
+    return lv6::CommandEditorIsOpen() && lv6::EditedCommandIndex >= 0 && lv6::EditedCommandIndex == CommandIndex(id) &&
+           lv6::EditedCommand.Id() == id;
+}
+
+void StartCommandShot(CommandTour& tour) {
+    const lv6::CommandEditorLayout& l = lv6::CommandEditorRects();
+    switch (tour.shot) {
+        case CommandShot::Outline: {
+            // The screen's commands in view: its sequence and itself unfolded.
+            const std::int16_t screen = lv6::ScreenIndexFromId(kEditedScreenId);
+            if (screen >= 0) {
+                lv6::ScreenListAt(screen).SetOutlineFlag2(1);
+                const std::int16_t sequence = lv6::SequenceIndexFromId(lv6::ScreenListAt(screen).SequenceId());
+                if (sequence >= 0) lv6::SequenceListAt(sequence).SetOutlineFlag1(1);
             }
-            return 0;
+            PostToFrame(tbx::WM_COMMAND, lv6::kMenuOutline);
+            break;
         }
-        default: return tbx::DefHostWindowProc(window, message, wParam, lParam);
-    }
-}
-
-// Screen coordinates of a rectangle of the window's client.
-tbx::Rect OnScreen(const ScriptTour& tour, const tbx::Rect& r) {
-    const tbx::Rect client = tbx::GetHostClientScreenRect(tour.window);
-    return tbx::MakeRect(client.left + r.left, client.top + r.top, client.left + r.right, client.top + r.bottom);
-}
-
-std::string ScriptControlText() { return lv6::ScriptEditorControl ? lv6::ScriptEditorControl->Text() : std::string(); }
-
-bool ScriptShotReady(ScriptShot shot) {
-    switch (shot) {
-        case ScriptShot::Typed: return ScriptControlText() == "If x = 1";
-        case ScriptShot::Undone: return ScriptControlText().empty();
-        case ScriptShot::Comment: return ScriptControlText() == "__ note";
-        case ScriptShot::Help: return lv6::CountHelpTopics() > 1 && lv6::HelpTopicAt(1).selected;
-        case ScriptShot::Done: return true;
-    }
-    return true;
-}
-
-// Each shot: act (xdotool), wait for the state and for the screen to rest,
-// save.
-void ScriptStep(ScriptTour& tour) {
-    if (tour.shot == ScriptShot::Done) return;
-    const bool late = tour.since.elapsed() > lv6test::kTourStateDeadlineMs;
-    const tbx::Rect client = tbx::GetHostClientScreenRect(tour.window);
-    if (tour.stage == 0) {
-        if (!late && !lv6test::ScreenShowsContentIn(client.left, client.top, client.right, client.bottom)) return;
-        if (!late && !tour.rest.Settled(client.left, client.top, client.right, client.bottom)) return;
-        const tbx::Rect band = OnScreen(tour, kScriptBand);
-        const tbx::Rect list = OnScreen(tour, kTopicList);
-        const std::string inBand = std::to_string(band.left + 40) + " " + std::to_string(band.top + 20);
-        std::string words;
-        switch (tour.shot) {
-            case ScriptShot::Typed: words = "mousemove " + inBand + " click 1 sleep 0.3 type --delay 80 'If x = 1'"; break;
-            case ScriptShot::Undone: words = "key ctrl+z"; break;
-            case ScriptShot::Comment: words = "type --delay 80 '__ note'"; break;
-            case ScriptShot::Help:
-                words = "mousemove " + std::to_string(list.left + 30) + " " +
-                        std::to_string(list.top + lv6::kHelpRowHeight + 8) + " click 1";
+        case CommandShot::Goto:
+        case CommandShot::Script: {
+            const std::uint16_t id = tour.shot == CommandShot::Goto ? kGotoCommandId : kScriptCommandId;
+            const int row = CommandRow(id);
+            if (row < 0) {
+                std::fprintf(stderr, "the outline shows no row of command %d\n", id);
+                tour.failed = true;
                 break;
-            case ScriptShot::Done: break;
+            }
+            const QPoint p = OutlineRowPoint(row);
+            tour.input.Start(DoubleClickAt(QPoint(OutlineClient().left + 120, p.y())));
+            break;
         }
-        if (!tour.input.Start(words)) tour.failed = true;
-        tour.stage = 1;
-        tour.rest.Restart();
-        tour.since.restart();
-        return;
-    }
-    if (!tour.input.Done()) return;
-    if (!late && !ScriptShotReady(tour.shot)) return;
-    if (!late && !tour.rest.Settled(client.left, client.top, client.right, client.bottom)) return;
-    if (late) {
-        std::fprintf(stderr, "script shot %d: the state did not come in time\n", static_cast<int>(tour.shot));
-        tour.failed = true;
-    }
-    static const char* const kNames[] = {"script_typed", "script_undo", "script_comment", "script_help"};
-    const char* name = kNames[static_cast<int>(tour.shot)];
-    if (lv6test::SaveScreenPicture(tour.out + "/" + name + ".png")) ++tour.saved;
-    tour.info << name << " " << ScriptControlText() << "\n";
-    tour.shot = static_cast<ScriptShot>(static_cast<int>(tour.shot) + 1);
-    tour.stage = 0;
-    tour.rest.Restart();
-    tour.since.restart();
-}
-
-void WriteRect(std::ofstream& info, const char* key, const tbx::Rect& r) {
-    info << key << " " << r.left << " " << r.top << " " << r.right << " " << r.bottom << "\n";
-}
-
-void WriteColour(std::ofstream& info, const char* key, const tbx::RGBColor& c) {
-    info << key << " " << (c.red >> 8) << " " << (c.green >> 8) << " " << (c.blue >> 8) << "\n";
-}
-
-int RunScriptTour(const char* out) {
-    lv6::LocateProgramFolder();
-    lv6::LoadInterfaceResources();
-    lv6::SetDefaultPreferences();
-    lv6::PlayerSettings.Set(lv6::settings::ScriptFontSize, std::int16_t{16});
-    lv6::InitScriptVocabulary();
-    if (!lv6::LoadHelpFile()) {
-        std::fprintf(stderr, "no help topics in %s\n", lv6::HelpFilePath().c_str());
-        return 1;
-    }
-    lv6::NewScenario(true);
-    lv6::ScriptRecord* script = lv6::AddScriptRecord();
-    lv6::CommandRecord command;
-    if (script) command.SetP(0, script->Id());
-    lv6::AppendCommandRecord(command);
-    lv6::TheScenario.LastCommandIndex = 0;
-
-    ScriptTour tour;
-    tour.out = out;
-    tour.info.open(tour.out + "/edit_script.txt", std::ios::trunc);
-    g_scriptTour = &tour;
-    tbx::WindowClass windowClass;
-    windowClass.name = kScriptTourClass;
-    windowClass.procedure = ScriptTourProcedure;
-    tbx::RegisterWindowClass(windowClass);
-    tour.window = tbx::CreateHostWindow(0, kScriptTourClass, "Script", tbx::WS_POPUP | tbx::WS_VISIBLE, 40, 40, 640,
-                                        480, nullptr);
-    tour.port = tour.window ? tbx::CreatePortAssociation(tour.window, 0) : nullptr;
-    if (!tour.port || !lv6::OpenScriptEditor(tour.port, 0)) {
-        std::fprintf(stderr, "cannot open the script editor's window\n");
-        return 1;
-    }
-    lv6::PlaceScriptEditor(kScriptBand);
-    lv6::ScriptEditorControl->SetNotifyWindow(tour.window);
-    tbx::InvalidateHostRect(tour.window, nullptr, true);
-    tour.since.start();
-
-    WriteRect(tour.info, "band", OnScreen(tour, kScriptBand));
-    WriteRect(tour.info, "list", OnScreen(tour, kTopicList));
-    WriteRect(tour.info, "pane", OnScreen(tour, kHelpPane));
-    WriteColour(tour.info, "keyword", lv6::PlayerSettings.Get(lv6::settings::ScriptColours, std::size_t{1}));
-    WriteColour(tour.info, "comment", lv6::kScriptCommentColour);
-    WriteColour(tour.info, "code", lv6::ThemeColor(6));
-    WriteColour(tour.info, "selected", lv6::ThemeColor(34));
-    WriteColour(tour.info, "row", lv6::ThemeColor(9));
-
-    while (tour.shot != ScriptShot::Done) {
-        tbx::MSG message;
-        if (tbx::PeekHostMessage(&message, true)) {
-            tbx::DispatchHostMessage(message);
-            continue;
+        case CommandShot::Toggle:
+            Info(tour, "enabled_before", {RecordEnabled(kGotoCommandId), lv6::EditedCommand.Enabled()});
+            tour.input.Start(EditorClick(l.enabledToggle));
+            break;
+        case CommandShot::Typed: {
+            const tbx::Rect client = tbx::GetHostClientScreenRect(CommandEditorHandle());
+            tour.input.Start("mousemove " + std::to_string(client.left + l.scriptBand.left + 40) + " " +
+                             std::to_string(client.top + l.scriptBand.top + 20) +
+                             " click 1 sleep 0.3 type --delay 80 'If x = 1'");
+            break;
         }
-        ScriptStep(tour);
-        tbx::WaitForHostEvent(20);
+        case CommandShot::Undone: tour.input.Start("key ctrl+z"); break;
+        case CommandShot::Comment: tour.input.Start("type --delay 80 '__ note'"); break;
+        case CommandShot::HelpShown: tour.input.Start(EditorClick(l.helpToggle)); break;
+        case CommandShot::Help: {
+            const tbx::Rect client = tbx::GetHostClientScreenRect(CommandEditorHandle());
+            tour.input.Start(ClickAt(client.left + l.topicList.left + 30,
+                                     client.top + l.topicList.top + lv6::kHelpRowHeight + 8));
+            break;
+        }
+        case CommandShot::Stage:
+            // The screen's first command icon, in the scene's corner.
+            tour.input.Start(DoubleClickAt(OnScreen(11, 11)));
+            break;
+        default: break;
+    }
+}
+
+bool ShowsCommandShot(CommandTour& tour) {
+    if (!tour.input.Done()) return false;
+    const QImage& screen = tour.rest.Last();
+    const lv6::CommandEditorLayout& l = lv6::CommandEditorRects();
+    switch (tour.shot) {
+        case CommandShot::Outline: return lv6::OutlineWindowIsOpen() && CommandRow(kScriptCommandId) >= 0;
+        case CommandShot::Goto: return Editing(kGotoCommandId) && EditorHeaderShown(screen);
+        case CommandShot::Toggle:
+            return Editing(kGotoCommandId) && lv6::EditedCommand.Enabled() == 0 && RecordEnabled(kGotoCommandId) == 0 &&
+                   EditorHeaderShown(screen);
+        case CommandShot::Script:
+            return Editing(kScriptCommandId) && EditorHeaderShown(screen) && EditorShows(screen, l.toolButtons[0]) &&
+                   EditorShows(screen, l.caretCaption) && lv6::ScriptEditorControl != nullptr;
+        case CommandShot::Typed: return ScriptText() == "If x = 1";
+        case CommandShot::Undone: return ScriptText().empty();
+        case CommandShot::Comment: return ScriptText() == "__ note";
+        case CommandShot::HelpShown:
+            return lv6::PlayerSettings.Get(lv6::settings::HelpPanesShown) != 0 && lv6::CountHelpTopics() > 1 &&
+                   EditorShows(screen, l.topicList);
+        case CommandShot::Help:
+            return lv6::CountHelpTopics() > 1 && lv6::HelpTopicAt(1).selected && EditorShows(screen, l.helpTextPane);
+        case CommandShot::Stage: return Editing(kGotoCommandId) && EditorHeaderShown(screen);
+        default: return false;
+    }
+}
+
+// The editor's rectangles on the screen, the flags and the script's text.
+void InfoAfterCommandShot(CommandTour& tour) {
+    const std::string shot = std::string(kCommandShotNames[static_cast<int>(tour.shot)]) + "_";
+    Info(tour, shot + "edited", {lv6::EditedCommandIndex, lv6::EditedCommandIndex >= 0 ? lv6::EditedCommand.Id() : -1,
+                                 RecordEnabled(kGotoCommandId), CommandIndex(kGotoCommandId),
+                                 CommandIndex(kScriptCommandId)});
+    tour.info << shot << "text " << ScriptText() << "\n";
+    tour.info << shot << "stored " << lv6::GetScriptText(kScriptRecordId).value_or("") << "\n";
+    if (lv6::CommandEditorIsOpen()) {
+        const tbx::Rect c = tbx::GetHostClientScreenRect(CommandEditorHandle());
+        const auto onScreen = [&](const std::string& key, const tbx::Rect& r) {
+            Info(tour, shot + key, {c.left + r.left, c.top + r.top, c.left + r.right, c.top + r.bottom});
+        };
+        const lv6::CommandEditorLayout& l = lv6::CommandEditorRects();
+        onScreen("window", l.window);
+        onScreen("icon", l.typeIcon);
+        onScreen("name", l.nameField);
+        onScreen("enabled", l.enabledToggle);
+        onScreen("second_flag", l.secondFlagToggle);
+        onScreen("conditions", l.conditionsBox);
+        onScreen("content", l.contentBox);
+        onScreen("tool_first", l.toolButtons[0]);
+        onScreen("tool_last", l.toolButtons[lv6::kScriptToolButtons - 1]);
+        onScreen("caret_caption", l.caretCaption);
+        onScreen("caret_number", l.caretNumber);
+        onScreen("band", l.scriptBand);
+        onScreen("topics", l.topicList);
+        onScreen("help_text", l.helpTextPane);
+    }
+    if (tour.shot == CommandShot::Outline) {
+        const auto rgb = [&tour](const char* key, const tbx::RGBColor& c) {
+            tour.info << key << " " << Hex(RgbOf(c)) << "\n";
+        };
+        rgb("keyword", lv6::PlayerSettings.Get(lv6::settings::ScriptColours, std::size_t{1}));
+        rgb("comment", lv6::kScriptCommentColour);
+        rgb("code", lv6::ThemeColor(6));
+        rgb("selected", lv6::ThemeColor(34));
     }
     tour.info.flush();
-    lv6::DisposeScriptEditor();
-    tbx::DestroyHostWindow(tour.window);
-    g_scriptTour = nullptr;
-    lv6::FreeHelpFile();
-    constexpr int kShots = static_cast<int>(ScriptShot::Done);
-    std::printf("saved %d of %d\n", tour.saved, kShots);
-    return !tour.failed && tour.saved == kShots ? 0 : 1;
+}
+
+void CommandStep(CommandTour& tour) {
+    StepShots(tour, kCommandShotNames, "edit_command_", StartCommandShot, ShowsCommandShot, InfoAfterCommandShot);
+}
+
+// The conditions box tall, the screen's commands in the outline, the
+// help panes hidden until their toggle shows them.
+bool WriteCommandPreferences(const std::string& folder) {
+    using namespace lv6::settings;
+    lv6::SetDefaultPreferences();
+    lv6::PlayerSettings.Set(ShowRulers, std::uint8_t{0});
+    lv6::PlayerSettings.Set(TallConditionsBox, std::uint8_t{1});
+    lv6::PlayerSettings.Set(OutlineShowsScreenCommands, std::uint8_t{1});
+    lv6::PlayerSettings.Set(ScriptFontSize, std::int16_t{16});
+    lv6::PlayerSettings.Set(HelpPanesShown, std::uint8_t{0});
+    lv6::PlayerSettings.Set(ListPaneShown, std::uint8_t{0});
+    return SavePreferences(folder);
 }
 
 }  // namespace
@@ -1726,14 +1752,13 @@ int main(int argc, char** argv) {
     using namespace edit_tour_main;
     const std::string mode = argc == 5 ? argv[4] : "";
     const bool known = mode == "tour" || mode == "tools" || mode == "palette" || mode == "sections" ||
-                       mode == "outline" || mode == "browser" || mode == "script";
+                       mode == "outline" || mode == "browser" || mode == "command";
     if (argc != 4 && !known) {
         std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>"
-                             " [tour|tools|palette|sections|outline|browser|script]\n");
+                             " [tour|tools|palette|sections|outline|browser|command]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
-    if (mode == "script") return RunScriptTour(argv[2]);
     if (argc == 4) {
         FrameTour tour;
         tour.out = argv[2];
@@ -1752,6 +1777,9 @@ int main(int argc, char** argv) {
     if (mode == "sections")
         return RunShots<SectionsTour, SectionsShot>(argv[1], argv[2], "edit_sections.txt", WriteSectionsPreferences,
                                                     SectionsStep);
+    if (mode == "command")
+        return RunShots<CommandTour, CommandShot>(argv[1], argv[2], "edit_command.txt", WriteCommandPreferences,
+                                                  CommandStep);
     if (mode == "browser")
         return RunShots<BrowserTour, BrowserShot>(argv[1], argv[2], "edit_browser.txt", WriteSectionsPreferences,
                                                   BrowserStep);

@@ -68,6 +68,13 @@ constexpr int kHandleDv = 20;
 constexpr int kPointDh = -14;
 constexpr int kPointDv = 24;
 
+// The command editor's tour: a screen (id 1) holding a gotoScreen and a
+// script command, the script's record empty.
+constexpr std::uint16_t kEditedScreenId = 1;
+constexpr std::uint16_t kGotoCommandId = 1;
+constexpr std::uint16_t kScriptCommandId = 2;
+constexpr std::uint16_t kScriptRecordId = 1;
+
 constexpr int CentreH(const lv6write::TestRect& r) { return (r.left + r.right) / 2; }
 constexpr int CentreV(const lv6write::TestRect& r) { return (r.top + r.bottom) / 2; }
 

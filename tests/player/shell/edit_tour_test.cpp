@@ -14,9 +14,10 @@
 // outline: its rows, a sequence unfolded by its triangle, the screen map's
 // framed thumbnails and one of them picking the scene window's screen; and
 // the media browser: its grid of thumbnails, its list mode from the popup, a
-// row selected by a click and the palette's section 2 showing it. The
-// pictures stay in the build's
-// tests/screenshots/player/edit_tour folder.
+// row selected by a click and the palette's section 2 showing it. Then the
+// command editor opened from the outline: a gotoScreen's header and a
+// click on its toggle, a script typed into, undone and its help shown. The
+// pictures stay in the build's tests/screenshots/player/edit_tour folder.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -1323,52 +1325,114 @@ TEST_F(PlayerEditTourSteps, TheMediaBrowserShowsThumbnailsThenRowsAndItsSelectio
     }
 }
 
-// The script editor's control and the help on a window of their own: keys
-// typed by the X server colour the keyword, Ctrl+Z takes the typing back, a
-// comment line is red, and a topic picked in the list shows its code
-// block's background at the block's margins.
-TEST(PlayerEditScript, TypedKeysAreColouredUndoneAndThePickedTopicShowsItsBlocks) {
+// --- The command editor -----------------------------------------------------
+
+// Opened by a double-click on its outline row, a gotoScreen shows its icon,
+// name, toggles and both boxes; a click on its enabled toggle changes the
+// toggle's cell and the record. The script command opened the same way
+// shows the tool row and the caret's line; keys typed by the X server
+// colour the keyword, Ctrl+Z takes the typing back, a comment line is red,
+// the help toggle shows the topics and a topic picked in the list shows
+// its code block's background at the block's margins. A double-click on
+// the gotoScreen's icon on the stage opens it again.
+TEST_F(PlayerEditTourSteps, TheOutlineOpensCommandsInTheEditorWhichChangesThem) {
+    using namespace scene;
     const std::string xvfb = testsupport::FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
     if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string out = std::string(LV6_TOUR_DIR) + "/edit_tour";
+    lv6test::TempDir dir;
+    lv6write::TestScenario s;
+    s.header.playerDocument = 0;
+    s.width = kWidth;
+    s.height = kHeight;
+    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
+    lv6write::TestCommand go;
+    go.name = "Go on";
+    go.id = kGotoCommandId;
+    go.type = 0;
+    go.scope = 3;
+    go.ownerId = kEditedScreenId;
+    s.commands = {go, lv6write::ScriptWhenScreenOpens("Count", kScriptCommandId, kScriptRecordId, kEditedScreenId)};
+    s.scripts = {lv6write::TestScript{kScriptRecordId, ""}};
+    lv6write::TestEditingState editing;
+    // The outline down the left, the editor right of it, the scene window
+    // below the editor.
+    editing.windowRects[0] = lv6write::TestRect{0, 0, 700, 250};
+    editing.windowRects[4] = lv6write::TestRect{10, 270, 10 + 460, 270 + 620};
+    editing.windowRects[1] = lv6write::TestRect{490, 270, 490 + 200, 270 + 300};
+    editing.windowRects[6] = kToolsAside;
+    const std::string file = dir.Write("commands.lv6", lv6write::PlainScenarioBytes(s, editing));
+    out = std::string(LV6_TOUR_DIR) + "/edit_tour";
     std::filesystem::create_directories(out);
-    const std::vector<std::string> names = {"script_typed", "script_undo", "script_comment", "script_help"};
-    for (const std::string& name : names) std::filesystem::remove(out + "/" + name + ".png");
-    std::filesystem::remove(out + "/edit_script.txt");
-    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, "-", out, "-", "script"}), 0);
+    const std::vector<std::string> names = {"outline", "goto",       "toggle", "script", "typed",
+                                            "undo",    "comment",    "help_shown", "help", "stage"};
+    for (const std::string& name : names) std::filesystem::remove(out + "/edit_command_" + name + ".png");
+    std::filesystem::remove(out + "/edit_command.txt");
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(kScreenRgb));
+    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, "command"}), 0);
+    info = ReadInfo(out + "/edit_command.txt");
 
-    std::map<std::string, std::vector<std::string>> info = ReadInfo(out + "/edit_script.txt");
-    const auto ints = [&info](const std::string& key, std::size_t count) {
-        std::vector<int> values;
-        for (const std::string& word : info[key]) values.push_back(std::stoi(word));
-        EXPECT_EQ(values.size(), count) << key;
-        values.resize(count);
-        return values;
+    const auto rgb = [this](const std::string& key) {
+        EXPECT_EQ(info[key].size(), 1u) << key;
+        return info[key].empty() ? QRgb{0} : static_cast<QRgb>(std::stoul(info[key][0], nullptr, 16));
     };
-    const auto rgb = [&ints](const std::string& key) {
-        const std::vector<int> c = ints(key, 3);
-        return static_cast<QRgb>(c[0] << 16 | c[1] << 8 | c[2]);
-    };
-    const std::vector<int> band = ints("band", 4), list = ints("list", 4), pane = ints("pane", 4);
     const QRgb keyword = rgb("keyword"), comment = rgb("comment"), code = rgb("code"), selected = rgb("selected");
     ASSERT_NE(keyword, comment);
-    EXPECT_EQ(info["script_typed"], (std::vector<std::string>{"If", "x", "=", "1"}));
-    EXPECT_TRUE(info["script_undo"].empty());
-    EXPECT_EQ(info["script_comment"], (std::vector<std::string>{"__", "note"}));
+    // Edited index and id, the gotoScreen's enabled flag in its record, the
+    // two commands' indexes.
+    const std::vector<int> indexes = Ints("outline_edited");
+    ASSERT_EQ(indexes.size(), 5u);
+    const int gotoIndex = indexes[3], scriptIndex = indexes[4];
+    EXPECT_EQ(indexes, (std::vector<int>{-1, -1, 1, gotoIndex, scriptIndex}));
+    EXPECT_EQ(Ints("goto_edited"), (std::vector<int>{gotoIndex, kGotoCommandId, 1, gotoIndex, scriptIndex}));
+    EXPECT_EQ(Ints("enabled_before"), (std::vector<int>{1, 1}));
+    EXPECT_EQ(Ints("toggle_edited"), (std::vector<int>{gotoIndex, kGotoCommandId, 0, gotoIndex, scriptIndex}));
+    EXPECT_EQ(Ints("script_edited"), (std::vector<int>{scriptIndex, kScriptCommandId, 0, gotoIndex, scriptIndex}));
+    EXPECT_EQ(info["typed_text"], (std::vector<std::string>{"If", "x", "=", "1"}));
+    EXPECT_TRUE(info["undo_text"].empty());
+    EXPECT_EQ(info["comment_text"], (std::vector<std::string>{"__", "note"}));
+    // The gotoScreen's icon on the stage opens it again; the script left
+    // is stored.
+    EXPECT_EQ(Ints("stage_edited"), (std::vector<int>{gotoIndex, kGotoCommandId, 0, gotoIndex, scriptIndex}));
+    EXPECT_EQ(info["stage_stored"], (std::vector<std::string>{"__", "note"}));
 
-    const auto load = [&out](const std::string& name) {
-        QImage image(QString::fromStdString(out + "/" + name + ".png"));
-        EXPECT_FALSE(image.isNull()) << name;
-        return image;
+    struct Shot {
+        QImage image;
+        QRgb At(int h, int v) const { return image.valid(h, v) ? image.pixel(h, v) & 0xFFFFFF : 0; }
+    };
+    const auto load = [this](const std::string& name) {
+        Shot p{QImage(QString::fromStdString(out + "/edit_command_" + name + ".png"))};
+        EXPECT_FALSE(p.image.isNull()) << name;
+        return p;
+    };
+    // A rectangle of the editor on the screen (left top right bottom).
+    const auto rect = [this](const std::string& key) {
+        std::vector<int> r = Ints(key);
+        EXPECT_EQ(r.size(), 4u) << key;
+        r.resize(4);
+        return r;
+    };
+    // The colours seen inside a rectangle: a blank piece shows one.
+    const auto colours = [](const Shot& p, const std::vector<int>& r) {
+        std::set<QRgb> seen;
+        for (int v = r[1]; v < r[3]; ++v)
+            for (int h = r[0]; h < r[2]; ++h) seen.insert(p.At(h, v));
+        return seen.size();
+    };
+    const auto differing = [](const Shot& a, const Shot& b, const std::vector<int>& r) {
+        int n = 0;
+        for (int v = r[1]; v < r[3]; ++v)
+            for (int h = r[0]; h < r[2]; ++h) n += a.At(h, v) != b.At(h, v);
+        return n;
     };
     // The columns (left, right + 1) of the pixels near a colour in a
     // rectangle; (-1, -1) for none.
-    const auto columns = [](const QImage& image, QRgb colour, int tolerance, int left, int top, int right, int bottom) {
+    const auto columns = [](const Shot& p, QRgb colour, int tolerance, const std::vector<int>& r) {
         std::pair<int, int> found{-1, -1};
-        for (int v = top; v < bottom; ++v)
-            for (int h = left; h < right; ++h) {
-                if (!image.valid(h, v) || lv6test::ColourDistance(image.pixel(h, v) & 0xFFFFFF, colour) > tolerance) continue;
+        for (int v = r[1]; v < r[3]; ++v)
+            for (int h = r[0]; h < r[2]; ++h) {
+                if (lv6test::ColourDistance(p.At(h, v), colour) > tolerance) continue;
                 if (found.first < 0 || h < found.first) found.first = h;
                 found.second = std::max(found.second, h + 1);
             }
@@ -1376,46 +1440,85 @@ TEST(PlayerEditScript, TypedKeysAreColouredUndoneAndThePickedTopicShowsItsBlocks
     };
     constexpr int kNear = 60;
 
+    const Shot gotoShot = load("goto"), toggled = load("toggle");
     {
-        SCOPED_TRACE("script_typed.png");
-        const QImage image = load("script_typed");
-        ASSERT_FALSE(image.isNull());
+        SCOPED_TRACE("edit_command_goto.png");
+        for (const char* piece : {"icon", "enabled", "second_flag", "conditions", "content"})
+            EXPECT_GE(colours(gotoShot, rect(std::string("goto_") + piece)), 2u) << piece;
+        // The conditions box tall: as high as the content box is, or more.
+        const std::vector<int> conditions = rect("goto_conditions"), content = rect("goto_content");
+        EXPECT_GT(conditions[3] - conditions[1], 60);
+        EXPECT_GT(content[3] - content[1], 60);
+        // No tool row for a gotoScreen.
+        const std::vector<int> tool = rect("goto_tool_first");
+        EXPECT_EQ(tool[2] - tool[0], 0);
+    }
+    {
+        SCOPED_TRACE("edit_command_toggle.png");
+        // The enabled toggle's cell changed, the icon and the other toggle not.
+        EXPECT_EQ(rect("toggle_enabled"), rect("goto_enabled"));
+        EXPECT_GT(differing(gotoShot, toggled, rect("goto_enabled")), 5);
+        EXPECT_EQ(differing(gotoShot, toggled, rect("goto_icon")), 0);
+        EXPECT_EQ(differing(gotoShot, toggled, rect("goto_second_flag")), 0);
+    }
+    {
+        SCOPED_TRACE("edit_command_stage.png");
+        // The gotoScreen as the toggle left it.
+        const Shot p = load("stage");
+        EXPECT_EQ(rect("stage_icon"), rect("goto_icon"));
+        for (const char* piece : {"icon", "enabled", "second_flag"})
+            EXPECT_EQ(differing(toggled, p, rect(std::string("goto_") + piece)), 0) << piece;
+    }
+    {
+        SCOPED_TRACE("edit_command_script.png");
+        const Shot p = load("script");
+        for (const char* piece : {"icon", "tool_first", "tool_last", "caret_caption", "caret_number"})
+            EXPECT_GE(colours(p, rect(std::string("script_") + piece)), 2u) << piece;
+        EXPECT_GT(differing(gotoShot, p, rect("script_icon")), 5) << "the script's icon is not the gotoScreen's";
+    }
+    const std::vector<int> band = rect("typed_band");
+    {
+        SCOPED_TRACE("edit_command_typed.png");
+        const Shot p = load("typed");
         // "If" in the keyword colour, and the rest of the line after it in
         // black.
-        const auto coloured = columns(image, keyword, kNear, band[0], band[1], band[2], band[3]);
-        const auto dark = columns(image, 0x000000, kNear, band[0], band[1], band[2], band[3]);
+        const auto coloured = columns(p, keyword, kNear, band);
+        const auto dark = columns(p, 0x000000, kNear, band);
         ASSERT_GE(coloured.first, band[0]);
         ASSERT_GE(dark.first, band[0]);
         EXPECT_LT(coloured.second, dark.first);
-        EXPECT_EQ(columns(image, comment, kNear, band[0], band[1], band[2], band[3]).first, -1);
+        EXPECT_EQ(columns(p, comment, kNear, band).first, -1);
+    }
+    {
+        SCOPED_TRACE("edit_command_undo.png");
+        EXPECT_EQ(columns(load("undo"), keyword, kNear, band).first, -1);
+    }
+    {
+        SCOPED_TRACE("edit_command_comment.png");
+        const Shot p = load("comment");
+        EXPECT_GE(columns(p, comment, kNear, band).first, band[0]);
+        EXPECT_EQ(columns(p, keyword, kNear, band).first, -1);
+    }
+    {
+        SCOPED_TRACE("edit_command_help_shown.png");
+        const Shot p = load("help_shown");
+        const std::vector<int> list = rect("help_shown_topics");
+        ASSERT_GT(list[3] - list[1], 2 * 16);
         // The first topic selected.
-        EXPECT_EQ(image.pixel(list[0] + 3, list[1] + 2) & 0xFFFFFF, selected);
+        EXPECT_EQ(p.At(list[0] + 3, list[1] + 2), selected);
     }
     {
-        SCOPED_TRACE("script_undo.png");
-        const QImage image = load("script_undo");
-        ASSERT_FALSE(image.isNull());
-        EXPECT_EQ(columns(image, keyword, kNear, band[0], band[1], band[2], band[3]).first, -1);
-    }
-    {
-        SCOPED_TRACE("script_comment.png");
-        const QImage image = load("script_comment");
-        ASSERT_FALSE(image.isNull());
-        EXPECT_GE(columns(image, comment, kNear, band[0], band[1], band[2], band[3]).first, band[0]);
-        EXPECT_EQ(columns(image, keyword, kNear, band[0], band[1], band[2], band[3]).first, -1);
-    }
-    {
-        SCOPED_TRACE("script_help.png");
-        const QImage image = load("script_help");
-        ASSERT_FALSE(image.isNull());
+        SCOPED_TRACE("edit_command_help.png");
+        const Shot p = load("help");
+        const std::vector<int> list = rect("help_topics"), pane = rect("help_help_text");
         // The second row selected, the first not.
-        EXPECT_EQ(image.pixel(list[0] + 3, list[1] + 16 + 2) & 0xFFFFFF, selected);
-        EXPECT_NE(image.pixel(list[0] + 3, list[1] + 2) & 0xFFFFFF, selected);
+        EXPECT_EQ(p.At(list[0] + 3, list[1] + 16 + 2), selected);
+        EXPECT_NE(p.At(list[0] + 3, list[1] + 2), selected);
         // The code block's box: 10 pixels left of its text, which stands 25
-        // in from the pane's margin of 5, and no further right than as much
-        // past the margin on the other side.
-        const auto box = columns(image, code, 0, pane[0], pane[1], pane[2], pane[3]);
-        EXPECT_EQ(box.first, pane[0] + 5 + 25 - 10);
+        // in from the pane's margin of 5 (inside the pane's frame line), and
+        // no further right than as much past the margin on the other side.
+        const auto box = columns(p, code, 0, pane);
+        EXPECT_NEAR(box.first, pane[0] + 5 + 25 - 10, 1);
         EXPECT_GT(box.second, box.first + 50);
         EXPECT_LE(box.second, pane[2] - 5 - 25 + 10);
     }

@@ -59,6 +59,7 @@ std::vector<tbx::MSG> g_input;
 tbx::LRESULT CheckProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
     switch (message) {
         case tbx::WM_LBUTTONDOWN:
+        case tbx::WM_LBUTTONDBLCLK:
         case tbx::WM_LBUTTONUP:
         case tbx::WM_RBUTTONDOWN:
         case tbx::WM_MOUSEMOVE:
@@ -386,6 +387,42 @@ TEST_F(HostWindowsOnScreen, ClicksKeysAndCloseBecomeMessages) {
     lv6test::RunHostLoopUntil([] { return !g_input.empty(); });
     ASSERT_EQ(g_input.size(), 1u);
     EXPECT_EQ(g_input[0].message, tbx::WM_CLOSE);
+}
+
+// The second press of a double-click: a press again, unless the window's
+// class takes double-clicks.
+TEST_F(HostWindowsOnScreen, ADoubleClickComesAsOnlyItsClassAsks) {
+    tbx::WindowClass c;
+    c.name = "Check Double";
+    c.procedure = CheckProc;
+    c.doubleClicks = true;
+    ASSERT_TRUE(tbx::RegisterWindowClass(c));
+    struct Case {
+        const char* className;
+        std::uint32_t message;
+    };
+    for (const Case& k : {Case{"Check Window", tbx::WM_LBUTTONDOWN}, Case{"Check Double", tbx::WM_LBUTTONDBLCLK}}) {
+        SCOPED_TRACE(k.className);
+        const std::string title = std::string("double ") + k.className;
+        tbx::HWND w = tbx::CreateHostWindow(0, k.className, title, tbx::WS_POPUP | tbx::WS_VISIBLE, 50, 50, 100, 100,
+                                            nullptr);
+        tbx::CreatePortAssociation(w, 1);
+        lv6test::RunHostLoopUntil([&] { return WidgetTitled(title) != nullptr; });
+        QWidget* widget = WidgetTitled(title);
+        ASSERT_NE(widget, nullptr);
+        g_input.clear();
+        QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(10, 20), QPointF(60, 70), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &twice);
+        lv6test::RunHostLoopUntil([] { return !g_input.empty(); });
+        ASSERT_EQ(g_input.size(), 1u);
+        EXPECT_EQ(g_input[0].hwnd, w);
+        EXPECT_EQ(g_input[0].message, k.message);
+        EXPECT_EQ(tbx::LowWord(g_input[0].lParam), 10);
+        EXPECT_EQ(tbx::HighWord(g_input[0].lParam), 20);
+        tbx::DestroyHostWindow(w);
+    }
+    EXPECT_TRUE(tbx::UnregisterWindowClass("Check Double"));
 }
 
 TEST_F(HostWindowsOnScreen, WaitsAreIdleAndWakeForSentMessagesAndStopRequests) {
