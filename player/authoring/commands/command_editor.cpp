@@ -207,16 +207,8 @@ void DrawTypeIcon(const Rect& rect) {
         DrawSkinIconCentered(static_cast<std::int16_t>(type), rect);
         return;
     }
-    Offscreen picture;
-    const std::int16_t icon = FindIconByKeys(&picture, static_cast<std::uint32_t>(EditedCommand.P(4)),
-                                             static_cast<std::uint32_t>(EditedCommand.P(5)),
-                                             static_cast<std::uint32_t>(EditedCommand.P(6)));
-    if (icon != -1)
-        DrawSkinIconCentered(icon, rect);
-    else if (picture)
-        DrawIconWorldAt(picture, Point{rect.top, rect.left});
-    else
-        DrawSkinIconCentered(kMissingIcon, rect);
+    DrawIconByKeys(static_cast<std::uint32_t>(EditedCommand.P(4)), static_cast<std::uint32_t>(EditedCommand.P(5)),
+                   static_cast<std::uint32_t>(EditedCommand.P(6)), rect);
 }
 
 // Fields and lists clip to themselves, not to the area: drawn only where

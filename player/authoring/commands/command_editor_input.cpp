@@ -88,8 +88,14 @@ std::optional<double> CommandEditorEditNumber(const tbx::Rect& field, const std:
 }
 
 bool ChangeEditedCommand(const std::function<void(CommandRecord&)>& change) {
+    return ChangeEditedCommand(0, {}, change);
+}
+
+bool ChangeEditedCommand(std::uint32_t alsoMask, const std::function<void()>& others,
+                         const std::function<void(CommandRecord&)>& change) {
     if (!RefindEditedCommand()) return false;
-    SaveUndoSnapshot(kSnapshotCommand, EditedCommand.Id());
+    SaveUndoSnapshot(kSnapshotCommand | alsoMask, static_cast<std::int16_t>(EditedCommand.Id()));
+    if (others) others();
     change(EditedCommand);
     change(CommandListAt(EditedCommandIndex));
     MarkScenarioChanged();

@@ -34,5 +34,10 @@ std::optional<double> CommandEditorEditNumber(const tbx::Rect& field, const std:
 // the outline redrawn. False, with nothing changed, when the command is
 // gone (the editor is then closed).
 bool ChangeEditedCommand(const std::function<void(CommandRecord&)>& change);
+// The same for a change that also writes lists beside the command (a
+// string it names ...): their blocks (alsoMask) join the snapshot, and
+// `others` runs once, after it and before `change`.
+bool ChangeEditedCommand(std::uint32_t alsoMask, const std::function<void()>& others,
+                         const std::function<void(CommandRecord&)>& change);
 
 }  // namespace lv6

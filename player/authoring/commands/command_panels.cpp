@@ -17,6 +17,7 @@
 #include "player/model/object_placement.h"
 #include "player/model/object_records.h"
 #include "player/model/scenario.h"
+#include "player/model/snapshot_files.h"
 #include "player/model/screens.h"
 #include "player/model/seams.h"
 #include "player/model/skin_controls.h"
@@ -353,16 +354,21 @@ void PressStringField(const LaidPanelControl& c, const PanelControlRow& row) {
     const std::uint16_t id = Low16(EditedCommand.P(row.binding.param));
     const std::optional<std::string> typed = CommandEditorEditText(c.rect, StringText(id), 999);
     if (!typed) return;
-    std::int16_t index = StringIndexFromId(id);
-    if (index < 0) {
-        StringRecord* added = AddStringRecord();
-        if (!added) return;
-        index = StringIndexFromId(added->Id());
-    }
-    StringListAt(index).SetText(*typed);
-    const std::int32_t newId = StringListAt(index).Id();
+    // The string's text is part of the undo step: its list joins the
+    // command's snapshot.
+    std::int32_t newId = EditedCommand.P(row.binding.param);
+    const auto writeString = [&] {
+        std::int16_t index = StringIndexFromId(id);
+        if (index < 0) {
+            StringRecord* added = AddStringRecord();
+            if (!added) return;
+            index = StringIndexFromId(added->Id());
+        }
+        StringListAt(index).SetText(*typed);
+        newId = StringListAt(index).Id();
+    };
     const int n = row.binding.param;
-    ChangeEditedCommand([n, newId](CommandRecord& r) { r.SetP(n, newId); });
+    ChangeEditedCommand(kSnapshotStrings, writeString, [n, &newId](CommandRecord& r) { r.SetP(n, newId); });
 }
 
 // The slider's value at a point of its track.

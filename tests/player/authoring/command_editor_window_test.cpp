@@ -54,12 +54,7 @@ protected:
     void SetUp() override {
         PaletteFrameTest::SetUp();
         if (HasFatalFailure()) return;
-        tbx::SetPreferencesFolderOverride(dir.path() + "/prefs");
-        lv6::ResetSnapshotFiles();
-        PlayerSettings.Set(settings::UndoOption, std::uint8_t{1});
-        PlayerSettings.Set(settings::SnapshotSwitch, std::int16_t{1});
-        PlayerSettings.Set(settings::UndoCapMegabytes, std::uint32_t{10});
-        lv6::CreateUndoFile();
+        editorfix::UseModelUndoFile(dir.path() + "/prefs");
         PlayerSettings.Set(settings::WindowRects, MakeRect(100, 60, 700, 460), lv6::kCommandEditorWindowRect);
         PlayerSettings.Set(settings::TallConditionsBox, std::uint8_t{0});
         PlayerSettings.Set(settings::ListPaneShown, std::uint8_t{0});

@@ -217,12 +217,7 @@ protected:
     static void Draw() { ASSERT_TRUE(lv6::DrawCommandPanel(lv6::EditedCommand.Type(), kBox)); }
     void UseUndo() {
         lv6::SetModelLists(nullptr);
-        tbx::SetPreferencesFolderOverride(dir.path() + "/prefs");
-        lv6::ResetSnapshotFiles();
-        lv6::PlayerSettings.Set(lv6::settings::UndoOption, std::uint8_t{1});
-        lv6::PlayerSettings.Set(lv6::settings::SnapshotSwitch, std::int16_t{1});
-        lv6::PlayerSettings.Set(lv6::settings::UndoCapMegabytes, std::uint32_t{10});
-        lv6::CreateUndoFile();
+        editorfix::UseModelUndoFile(dir.path() + "/prefs");
     }
 
     lv6::EditorAuthoringServices authoring;
@@ -649,6 +644,9 @@ TEST_F(CommandPanelPressTest, EachControlChangesItsOwnFieldInOneUndoStep) {
         EXPECT_TRUE(boxes.answers.empty());
     }
     EXPECT_EQ(lv6::StringListAt(lv6::StringIndexFromId(wordsId)).Text(), "new words");
+    // The string's text is part of its undo step.
+    lv6::RestoreUndoSnapshot();
+    EXPECT_EQ(lv6::StringListAt(lv6::StringIndexFromId(wordsId)).Text(), "old");
     // The object popups list the screen's objects after the own-object entry.
     ASSERT_FALSE(popups.requests.empty());
     const std::vector<tbx::MenuEntry>& objects = popups.requests[1].entries;

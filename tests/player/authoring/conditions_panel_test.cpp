@@ -147,12 +147,7 @@ protected:
     // The model's own undo file, to count the snapshots.
     void UseUndo() {
         lv6::SetModelLists(nullptr);
-        tbx::SetPreferencesFolderOverride(dir.path() + "/prefs");
-        lv6::ResetSnapshotFiles();
-        PlayerSettings.Set(settings::UndoOption, std::uint8_t{1});
-        PlayerSettings.Set(settings::SnapshotSwitch, std::int16_t{1});
-        PlayerSettings.Set(settings::UndoCapMegabytes, std::uint32_t{10});
-        lv6::CreateUndoFile();
+        editorfix::UseModelUndoFile(dir.path() + "/prefs");
     }
 
 public:

@@ -301,12 +301,7 @@ TEST_F(EditorFrameTest, TheMenusHoldTheItemsThatDoSomethingInOurTexts) {
 }
 
 TEST_F(EditorFrameTest, UndoRestoresTheLastSnapshotOnlyWhenThereIsOne) {
-    tbx::SetPreferencesFolderOverride(dir.path() + "/prefs");
-    lv6::ResetSnapshotFiles();
-    PlayerSettings.Set(settings::UndoOption, std::uint8_t{1});
-    PlayerSettings.Set(settings::SnapshotSwitch, std::int16_t{1});
-    PlayerSettings.Set(settings::UndoCapMegabytes, std::uint32_t{10});
-    lv6::CreateUndoFile();
+    editorfix::UseModelUndoFile(dir.path() + "/prefs");
     lv6::DocumentOpen = 1;
     ShowScreen();
     lv6::AddStringRecord()->SetText("before");

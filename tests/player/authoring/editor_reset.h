@@ -4,6 +4,7 @@
 // sees (or leaks) another's stage, thumbnails, palette or modes.
 
 #include <cstdint>
+#include <string>
 
 #include "player/authoring/commands/backdrops.h"
 #include "player/authoring/commands/command_editor.h"
@@ -36,11 +37,13 @@
 #include "player/model/scenario.h"
 #include "player/model/screens.h"
 #include "player/model/seams.h"
+#include "player/model/snapshot_files.h"
 #include "player/runtime/screen_thumbnails.h"
 #include "player/shell/scene_strip.h"
 #include "player/shell/scrollers.h"
 #include "player/shell/window_layer.h"
 #include "player/shell/window_skin.h"
+#include "player/toolbox/system_folders.h"
 
 namespace editorfix {
 
@@ -77,6 +80,17 @@ inline void ResetEditor() {
     lv6::ResetScrollers();
     lv6::ResetWindowSkin();
     lv6::ClearClipStack();
+}
+
+// The model's own undo file, switched on, in a preferences folder of the
+// test's.
+inline void UseModelUndoFile(const std::string& preferencesFolder) {
+    tbx::SetPreferencesFolderOverride(preferencesFolder);
+    lv6::ResetSnapshotFiles();
+    lv6::PlayerSettings.Set(lv6::settings::UndoOption, std::uint8_t{1});
+    lv6::PlayerSettings.Set(lv6::settings::SnapshotSwitch, std::int16_t{1});
+    lv6::PlayerSettings.Set(lv6::settings::UndoCapMegabytes, std::uint32_t{10});
+    lv6::CreateUndoFile();
 }
 
 // A 640 × 480 document in editing mode, the tools in their own window and

@@ -74,12 +74,7 @@ protected:
         if (HasFatalFailure()) return;
         // A plain background: what a section leaves undrawn is one colour.
         lv6::Interface.patternUsed = false;
-        tbx::SetPreferencesFolderOverride(dir.path() + "/prefs");
-        lv6::ResetSnapshotFiles();
-        PlayerSettings.Set(settings::UndoOption, std::uint8_t{1});
-        PlayerSettings.Set(settings::SnapshotSwitch, std::int16_t{1});
-        PlayerSettings.Set(settings::UndoCapMegabytes, std::uint32_t{10});
-        lv6::CreateUndoFile();
+        editorfix::UseModelUndoFile(dir.path() + "/prefs");
         // Only section 2 open.
         Palette().sectionOpen = {0, 0, 1, 0, 0, 0};
         lv6::DocumentOpen = 1;

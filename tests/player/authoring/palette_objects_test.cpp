@@ -106,12 +106,7 @@ protected:
     // The model's own undo file in place of the recorder.
     void UseUndo() {
         lv6::SetModelLists(nullptr);
-        tbx::SetPreferencesFolderOverride(dir.path() + "/prefs");
-        lv6::ResetSnapshotFiles();
-        PlayerSettings.Set(settings::UndoOption, std::uint8_t{1});
-        PlayerSettings.Set(settings::SnapshotSwitch, std::int16_t{1});
-        PlayerSettings.Set(settings::UndoCapMegabytes, std::uint32_t{10});
-        lv6::CreateUndoFile();
+        editorfix::UseModelUndoFile(dir.path() + "/prefs");
     }
     static tbx::Point Centre(const Rect& r) {
         return tbx::Point{static_cast<std::int16_t>((r.top + r.bottom) / 2),

@@ -117,12 +117,8 @@ protected:
     }
     // Snapshots in the undo file of the test folder, taken by the model.
     void UseUndoFile() {
-        tbx::SetPreferencesFolderOverride(dir.path() + "/prefs");
         lv6::SetModelLists(nullptr);
-        PlayerSettings.Set(settings::UndoOption, std::uint8_t{1});
-        PlayerSettings.Set(settings::SnapshotSwitch, std::int16_t{1});
-        PlayerSettings.Set(settings::UndoCapMegabytes, std::uint32_t{10});
-        lv6::CreateUndoFile();
+        editorfix::UseModelUndoFile(dir.path() + "/prefs");
     }
 
     // Whether the palette shows over `area` what `draw` paints there alone.

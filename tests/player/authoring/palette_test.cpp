@@ -389,12 +389,7 @@ TEST_F(PaletteTest, TheSceneDepthReopensTheSceneWindowWhenItDiffersOrIsForced) {
 }
 
 TEST_F(PaletteTest, ARestoreOfTheUndoSnapshotRedrawsThePalette) {
-    tbx::SetPreferencesFolderOverride(dir.path() + "/prefs");
-    lv6::ResetSnapshotFiles();
-    PlayerSettings.Set(settings::UndoOption, std::uint8_t{1});
-    PlayerSettings.Set(settings::SnapshotSwitch, std::int16_t{1});
-    PlayerSettings.Set(settings::UndoCapMegabytes, std::uint32_t{10});
-    lv6::CreateUndoFile();
+    editorfix::UseModelUndoFile(dir.path() + "/prefs");
     OpenPalette();
     lv6::AddStringRecord()->SetText("before");
     lv6::SaveUndoSnapshot(0x20, 0);

@@ -509,12 +509,8 @@ TEST_F(PathEditingTest, EnteringEmptiesTheStackThatEndingKept) {
 }
 
 TEST_F(PathEditingTest, WhileEditingUndoAnswersForAndStepsThroughThePathsOwnStack) {
-    tbx::SetPreferencesFolderOverride(dir.path() + "/prefs");
     lv6::SetModelLists(nullptr);
-    lv6::PlayerSettings.Set(lv6::settings::UndoOption, std::uint8_t{1});
-    lv6::PlayerSettings.Set(lv6::settings::SnapshotSwitch, std::int16_t{1});
-    lv6::PlayerSettings.Set(lv6::settings::UndoCapMegabytes, std::uint32_t{10});
-    lv6::CreateUndoFile();
+    editorfix::UseModelUndoFile(dir.path() + "/prefs");
     lv6::DocumentOpen = 1;
     ShowScreen(1.0f);
     const std::int16_t index = AddObject(kBounds, "Door");

@@ -62,12 +62,7 @@ protected:
             PlayerSettings.Set(settings::ScriptColours,
                                RGBColor{static_cast<std::uint16_t>(0x1000 * (i + 1) + 0x34), 0x2200, 0x3300}, i);
         PlayerSettings.Set(settings::ScriptFontName, "Arial");
-        tbx::SetPreferencesFolderOverride(dir.path() + "/prefs");
-        lv6::ResetSnapshotFiles();
-        PlayerSettings.Set(settings::UndoOption, std::uint8_t{1});
-        PlayerSettings.Set(settings::SnapshotSwitch, std::int16_t{1});
-        PlayerSettings.Set(settings::UndoCapMegabytes, std::uint32_t{10});
-        lv6::CreateUndoFile();
+        editorfix::UseModelUndoFile(dir.path() + "/prefs");
         lv6::DocumentOpen = 1;
     }
     void TearDown() override {

@@ -47,12 +47,8 @@ protected:
     }
     // Snapshots in the undo file of the test folder.
     void UseUndoFile() {
-        tbx::SetPreferencesFolderOverride(dir.path() + "/prefs");
         lv6::SetModelLists(nullptr);
-        lv6::PlayerSettings.Set(lv6::settings::UndoOption, std::uint8_t{1});
-        lv6::PlayerSettings.Set(lv6::settings::SnapshotSwitch, std::int16_t{1});
-        lv6::PlayerSettings.Set(lv6::settings::UndoCapMegabytes, std::uint32_t{10});
-        lv6::CreateUndoFile();
+        editorfix::UseModelUndoFile(dir.path() + "/prefs");
     }
     void RefreshRegions() {
         tbx::SetPort(lv6::WindowLayer.scenePort);
