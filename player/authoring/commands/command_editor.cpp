@@ -78,9 +78,10 @@ void LayOutScriptRows(CommandEditorLayout& l) {
     const Rect& c = l.contentBox;
     const int cl = c.left, ct = c.top, cr = c.right, cb = c.bottom;
     const int rowTop = ct - 25, rowBottom = ct - 5;
-    for (int k = 0; k < kScriptToolButtons; ++k)
-        l.toolButtons[static_cast<std::size_t>(k)] =
-            R(cl + kToolButtonLefts[static_cast<std::size_t>(k)], rowTop, cl + kToolButtonLefts[static_cast<std::size_t>(k)] + 20, rowBottom);
+    for (std::size_t k = 0; k < kToolButtonLefts.size(); ++k) {
+        const int left = cl + kToolButtonLefts[k];
+        l.toolButtons[k] = R(left, rowTop, left + 20, rowBottom);
+    }
     l.fontPopup = R(cl + 260, rowTop, cl + 400, rowBottom);
     // The captions start at the window's left here; the drawing starts
     // them 5 pixels into the area it repaints.
@@ -195,7 +196,8 @@ void PaintScriptBackground(const CommandEditorLayout& l, const Rect& area) {
     if (helpShown) {
         const int top = l.helpTextPane.top;
         PaintBackgroundPiece(w, R(c.left, top - 5, c.right - kBarWidth, top), area);
-        PaintBackgroundPiece(w, R(l.topicCaptionField.right, l.topicCaptionField.top, l.helpTextPane.left, l.topicList.bottom), area);
+        const Rect gap = R(l.topicCaptionField.right, l.topicCaptionField.top, l.helpTextPane.left, l.topicList.bottom);
+        PaintBackgroundPiece(w, gap, area);
     }
 }
 
@@ -243,8 +245,8 @@ void DrawHeader(const CommandEditorLayout& l, const Rect& area) {
 }
 
 void DrawToolRow(const CommandEditorLayout& l, const Rect& area) {
-    for (int k = 0; k < kScriptToolButtons; ++k)
-        DrawSkinIconButton(&l.toolButtons[static_cast<std::size_t>(k)], 0, kScriptToolIcons[static_cast<std::size_t>(k)]);
+    for (std::size_t k = 0; k < kScriptToolIcons.size(); ++k)
+        DrawSkinIconButton(&l.toolButtons[k], 0, kScriptToolIcons[k]);
     DrawSkinIconButton(&l.rightButton, 0, kRightToolIcon);
     DrawSkinPopupMenu(&l.fontPopup, PlayerSettings.Get(settings::ScriptFontName));
     Rect caption = l.fontCaption;
@@ -330,7 +332,8 @@ void DrawHelpPanes(const CommandEditorLayout& l, const Rect& area) {
     DrawScroller(s.helpTextBar, GetScrollerTrackedPart(s.helpTextBar));
     // The text runs past its field when scrolled: clipped to it.
     const Rect text = R(textField.left + 1, textField.top + 4, textField.right - 1, textField.bottom - 4);
-    DrawClipped(area, text, [&text, &s] { DrawHelpText(text, std::max<std::int32_t>(GetScrollerValue(s.helpTextBar), 0)); });
+    const std::int32_t scroll = std::max<std::int32_t>(GetScrollerValue(s.helpTextBar), 0);
+    DrawClipped(area, text, [&text, scroll] { DrawHelpText(text, scroll); });
 }
 
 void DrawScriptSurroundings(const CommandEditorLayout& l, const Rect& area, bool caretShown) {

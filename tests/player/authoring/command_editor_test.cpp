@@ -128,7 +128,8 @@ protected:
         lv6::PlayerSettings.Set(settings::HelpPanesShown, std::uint8_t{help});
     }
     static std::int16_t MakeBar() {
-        return lv6::CreateScroller(0, 0, 0, MakeRect(0, 0, 16, 100), lv6::kScrollOwnerCommandEditor, lv6::kScrollerVertical);
+        const Rect somewhere = MakeRect(0, 0, 16, 100);
+        return lv6::CreateScroller(0, 0, 0, somewhere, lv6::kScrollOwnerCommandEditor, lv6::kScrollerVertical);
     }
     static void MakeBars() {
         CommandEditor().listBar = MakeBar();
@@ -255,7 +256,8 @@ TEST_F(CommandEditorTest, LayoutFollowsTheTypeTheTallSettingThePanesAndTheWindow
             EXPECT_TRUE(tbx::EmptyRect(l.toolButtons[0]));
             EXPECT_TRUE(tbx::EmptyRect(l.scriptBand));
         }
-        for (const std::int16_t bar : {CommandEditor().listBar, CommandEditor().topicBar, CommandEditor().helpTextBar}) {
+        const lv6::CommandEditorState& s = CommandEditor();
+        for (const std::int16_t bar : {s.listBar, s.topicBar, s.helpTextBar}) {
             EXPECT_EQ(lv6::GetScrollerMin(bar), 0);
             EXPECT_GE(lv6::GetScrollerMax(bar), 0);
             if (!script) {
@@ -537,23 +539,21 @@ TEST_F(CommandEditorTest, ScriptTypesPaintOnlyThePiecesAroundTheControlsBand) {
         // The pieces show the window's background: at the sides, under
         // the caret line, above the conditions box, beside the panes.
         auto background = Reference();
-        std::vector<tbx::Point> pieces = {{static_cast<std::int16_t>(b.top + 30), 2},
-                                          {static_cast<std::int16_t>(b.top + 30), 597},
-                                          {397, static_cast<std::int16_t>(b.left + 200)},
-                                          {33, 580}};
-        if (c.list)
-            for (const int dv : {0, 1, 4})
-                pieces.push_back({static_cast<std::int16_t>(l.listPane.bottom + dv), static_cast<std::int16_t>(b.left + 100)});
-        if (c.help) {
-            pieces.push_back({static_cast<std::int16_t>(l.helpTextPane.top - 5), static_cast<std::int16_t>(b.left + 100)});
-            pieces.push_back({static_cast<std::int16_t>(l.helpTextPane.top - 4), static_cast<std::int16_t>(b.right - 17)});
-            pieces.push_back({static_cast<std::int16_t>(l.helpTextPane.top + 30), static_cast<std::int16_t>(b.left + 152)});
+        // (h, v) of each piece's sample.
+        std::vector<std::pair<int, int>> pieces = {{2, b.top + 30}, {597, b.top + 30}, {b.left + 200, 397}, {580, 33}};
+        if (c.list) {
+            for (const int dv : {0, 1, 4}) pieces.emplace_back(b.left + 100, l.listPane.bottom + dv);
         }
-        for (const tbx::Point& p : pieces)
-            EXPECT_EQ(At(p.h, p.v), tbx::ReadPixel(background->pixels(), p.h, p.v) & 0xFFFFFF) << p.h << "," << p.v;
+        if (c.help) {
+            pieces.emplace_back(b.left + 100, l.helpTextPane.top - 5);
+            pieces.emplace_back(b.right - 17, l.helpTextPane.top - 4);
+            pieces.emplace_back(b.left + 152, l.helpTextPane.top + 30);
+        }
+        for (const auto& [h, v] : pieces)
+            EXPECT_EQ(At(h, v), tbx::ReadPixel(background->pixels(), h, v) & 0xFFFFFF) << h << "," << v;
         if (!c.backdrop) {
-            const tbx::RGBColor theme = lv6::ThemeColor(36);
-            EXPECT_EQ(At(2, b.top + 30), static_cast<std::uint32_t>((theme.red >> 8) << 16 | (theme.green >> 8) << 8 | theme.blue >> 8));
+            const tbx::RGBColor t = lv6::ThemeColor(36);
+            EXPECT_EQ(At(2, b.top + 30), static_cast<std::uint32_t>((t.red >> 8) << 16 | (t.green >> 8) << 8 | t.blue >> 8));
         }
     }
 }
