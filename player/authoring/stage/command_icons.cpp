@@ -18,6 +18,7 @@
 
 namespace lv6 {
 
+namespace command_icons_impl {
 namespace {
 
 constexpr std::uint16_t kNoCommandType = 65535;
@@ -113,6 +114,9 @@ std::int16_t EditorScreenIndex() {
 }
 
 }  // namespace
+}  // namespace command_icons_impl
+
+using namespace command_icons_impl;
 
 void DrawScreenCommandIcons() {
     const std::int16_t screen = EditorScreenIndex();
