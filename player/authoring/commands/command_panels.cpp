@@ -1,6 +1,7 @@
 #include "player/authoring/commands/command_panels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -82,12 +83,15 @@ bool ShowsInMode(const PanelControlRow& row, std::int32_t mode) {
 
 std::int32_t WordOf(const CommandRecord& c, const PanelBinding& b) {
     if (b.kind == PanelBindingKind::Blend) return c.Blend();
+    if (b.kind == PanelBindingKind::Real) return RealParamWord(c.RealParam());
     return c.P(b.param);
 }
 
 void SetWord(CommandRecord& c, const PanelBinding& b, std::int32_t value) {
     if (b.kind == PanelBindingKind::Blend)
         c.SetBlend(static_cast<std::uint16_t>(value));
+    else if (b.kind == PanelBindingKind::Real)
+        c.SetRealParam(value);
     else
         c.SetP(b.param, value);
 }
@@ -146,12 +150,14 @@ bool IsEffectPiece(std::int16_t kind) {
 
 void LayControl(LaidPanelControl control) { g_laid.push_back(std::move(control)); }
 
-void LayRow(const PanelControlRow& row, std::int16_t rowIndex, const Rect& p, std::int16_t list) {
+void LayRow(const PanelControlRow& row, std::int16_t rowIndex, const Rect& p, std::int16_t panelList) {
     const CommandRecord& c = EditedCommand;
+    const std::int16_t list = row.list != 0 ? row.list : panelList;
     LaidPanelControl laid;
     laid.kind = row.kind;
     laid.rect = Resolve(row.rect, p);
     laid.row = rowIndex;
+    laid.captionColour = row.captionColour;
     const std::int32_t word = WordOf(c, row.binding);
     const std::uint16_t id = Low16(word);
     bool captioned = row.caption > 0;
@@ -201,6 +207,15 @@ void LayRow(const PanelControlRow& row, std::int16_t rowIndex, const Rect& p, st
             laid.text = GetMessageText(row.caption, list);
             captioned = false;
             break;
+        case kPanelListPopup: {
+            laid.text = ModeEntryText(word, row.k, list);
+            const std::int64_t entry = static_cast<std::int64_t>(word) + row.k;
+            laid.state = entry < 0 || entry > INT16_MAX ? std::int16_t{0} : static_cast<std::int16_t>(entry);
+            break;
+        }
+        case kPanelCustom:
+            if (row.custom && row.custom->lay) row.custom->lay(row, laid);
+            break;
         case kPanelEffectBox: {
             LayControl(laid);
             g_effectRow = rowIndex;
@@ -232,7 +247,11 @@ void DrawLaid(const LaidPanelControl& c) {
         case kPanelSequencePopup:
         case kPanelSoundPopup:
         case kPanelVariablePopup:
+        case kPanelListPopup:
         case kPanelEffectPopup: DrawSkinPopupMenu(&c.rect, c.text); break;
+        case kPanelCustom:
+            if (const PanelControlRow* row = RowOf(c); row && row->custom && row->custom->draw) row->custom->draw(c);
+            break;
         case kPanelCheckBox: DrawSkinToggle(&c.rect, c.state, c.text, 0); break;
         case kPanelRadio: DrawSkinRadioButton(&c.rect, c.state, c.text, 0); break;
         case kPanelNumberField:
@@ -246,14 +265,14 @@ void DrawLaid(const LaidPanelControl& c) {
             if (const PanelControlRow* row = RowOf(c)) DrawSkinSlider(&c.rect, 0, row->minimum, row->maximum, c.state);
             break;
         case kPanelEffectSpeed: DrawSkinSlider(&c.rect, 0, 0, kEffectSpeedMaximum, c.state); break;
-        case kPanelFreeText: DrawTextInRect(0, &c.rect, c.state, c.text, 0, 0, kCaptionColour); break;
+        case kPanelFreeText: DrawTextInRect(0, &c.rect, c.state, c.text, 0, 0, c.captionColour); break;
         case kPanelEffectNote: DrawTextInRect(0, &c.rect, 0, c.text, 0, 0, kCaptionColour); break;
         case kPanelIcon:
         case kPanelEffectDirection: DrawSkinIconCentered(c.state, c.rect); break;
         case kPanelGroupBox: DrawGroupBox(&c.rect, c.text); break;
         default: break;
     }
-    if (!c.caption.empty()) DrawTextInRect(0, &c.captionRect, 2, c.caption, 0, 0, kCaptionColour);
+    if (!c.caption.empty()) DrawTextInRect(0, &c.captionRect, 2, c.caption, 0, 0, c.captionColour);
 }
 
 std::int16_t PanelList() {
@@ -454,7 +473,8 @@ bool LayoutCommandPanel(std::uint16_t type, tbx::Rect contentBox) {
     if (!d) return false;
     const std::int32_t mode = EditedCommand.P(0);
     for (std::size_t i = 0; i < d->rows.size(); ++i)
-        if (ShowsInMode(d->rows[i], mode)) LayRow(d->rows[i], static_cast<std::int16_t>(i), contentBox, d->list);
+        if (ShowsInMode(d->rows[i], mode) && (!d->rows[i].shownWhen || d->rows[i].shownWhen(EditedCommand)))
+            LayRow(d->rows[i], static_cast<std::int16_t>(i), contentBox, d->list);
     return true;
 }
 
@@ -531,7 +551,10 @@ std::uint8_t EffectFlagParam() { return EditedCommand.P(EffectFirstWord() + 2) =
 bool CommandPanelPress(tbx::Point where) {
     // The last laid on top: the effect box's pieces before the box.
     const auto hit = std::find_if(g_laid.rbegin(), g_laid.rend(), [where](const LaidPanelControl& c) {
-        return Interactive(c.kind) && tbx::PtInRect(where, c.rect);
+        if (!Interactive(c.kind) || !tbx::PtInRect(where, c.rect)) return false;
+        if (c.kind != kPanelCustom) return true;
+        const PanelControlRow* row = RowOf(c);
+        return row && row->custom && row->custom->press;
     });
     if (hit == g_laid.rend()) return false;
     const LaidPanelControl c = *hit;
@@ -570,10 +593,41 @@ bool CommandPanelPress(tbx::Point where) {
         case kPanelStringField:
         case kPanelStringArea: PressStringField(c, *row); break;
         case kPanelSlider: PressSlider(c, row->binding, row->minimum, row->maximum, where); break;
+        case kPanelListPopup: {
+            std::vector<std::pair<std::string, std::int32_t>> items;
+            for (const std::int32_t value : row->choices)
+                items.emplace_back(ModeEntryText(value, row->k, PanelRowList(*row)), value);
+            PressPopup(c, row->binding, items);
+            break;
+        }
+        case kPanelCustom:
+            if (row->custom && row->custom->press) row->custom->press(c, *row, where);
+            break;
         default: return false;
     }
     return true;
 }
+
+std::int32_t PanelWord(const CommandRecord& command, const PanelBinding& binding) { return WordOf(command, binding); }
+
+std::int32_t RealParamWord(double real) {
+    if (std::isnan(real)) return 0;
+    const double whole = std::trunc(real);
+    if (whole <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+    if (whole >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+    return static_cast<std::int32_t>(whole);
+}
+
+void ChangePanelWord(const PanelBinding& binding, std::int32_t value) { ChangeWord(binding, value); }
+
+std::optional<std::int32_t> ChoosePanelItem(const tbx::Rect& control,
+                                            const std::vector<std::pair<std::string, std::int32_t>>& items) {
+    return ChooseId(control, items);
+}
+
+std::vector<std::pair<std::string, std::int32_t>> PanelObjectItems() { return ObjectItems(); }
+
+std::int16_t PanelRowList(const PanelControlRow& row) { return row.list != 0 ? row.list : PanelList(); }
 
 void ResetCommandPanels() {
     g_laid.clear();

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "player/model/command_records.h"
@@ -42,6 +44,10 @@ enum PanelControlKind : std::int16_t {
     kPanelEffectDirection,
     kPanelEffectSpeed,
     kPanelEffectNote,
+    // Entry word + k of the row's list; a press offers the choices.
+    kPanelListPopup,
+    // Laid, drawn and pressed by the row's own routines.
+    kPanelCustom,
 };
 
 // One edge of a control: an offset from an edge of the panel's rectangle.
@@ -77,6 +83,18 @@ inline constexpr PanelBinding kBindReal{PanelBindingKind::Real, 0};
 inline constexpr PanelBinding kBindText{PanelBindingKind::Text, 0};
 inline constexpr PanelBinding kBindBlend{PanelBindingKind::Blend, 0};
 
+struct PanelControlRow;
+struct LaidPanelControl;
+
+// A control a panel lays, draws and presses itself (a colour swatch, a
+// file field ...). `lay` fills what the control shows (its rectangle is
+// laid already); a null `press` takes no press.
+struct PanelCustomControl {
+    std::function<void(const PanelControlRow&, LaidPanelControl&)> lay;
+    std::function<void(const LaidPanelControl&)> draw;
+    std::function<void(const LaidPanelControl&, const PanelControlRow&, tbx::Point)> press;
+};
+
 struct PanelControlRow {
     std::int16_t kind = 0;
     PanelRect rect;
@@ -98,6 +116,14 @@ struct PanelControlRow {
     // does not show in.
     std::vector<std::int32_t> modes;
     bool exceptModes = false;
+    // Shown only while this holds as well (null: always).
+    std::function<bool(const CommandRecord&)> shownWhen;
+    // The list of the row's caption and entries; 0 the panel's.
+    std::int16_t list = 0;
+    // DrawTextInRect's colour argument for the caption (40: theme 53).
+    std::int16_t captionColour = 40;
+    // kPanelCustom's routines.
+    const PanelCustomControl* custom = nullptr;
 };
 
 struct CommandPanelDefinition {
@@ -126,6 +152,7 @@ struct LaidPanelControl {
     // The caption drawn by the caption rule (empty rectangle: none).
     tbx::Rect captionRect;
     std::string caption;
+    std::int16_t captionColour = 40;
     // The row of the panel's table it comes from.
     std::int16_t row = -1;
 };
@@ -155,6 +182,23 @@ void DrawEffectBox(tbx::Rect box);
 void EffectMediaName(char* out);
 std::uint16_t EffectSpeedParam();
 std::uint8_t EffectFlagParam();
+
+// What custom controls use of the framework.
+// The word a binding names (the real parameter as a whole number: NaN 0,
+// beyond 32 bits clamped), and a change of it as one undo step (nothing
+// when it holds the value already).
+std::int32_t PanelWord(const CommandRecord& command, const PanelBinding& binding);
+std::int32_t RealParamWord(double real);
+void ChangePanelWord(const PanelBinding& binding, std::int32_t value);
+// A popup of named values under the control: the value chosen, none when
+// dismissed.
+std::optional<std::int32_t> ChoosePanelItem(const tbx::Rect& control,
+                                            const std::vector<std::pair<std::string, std::int32_t>>& items);
+// The editor screen's objects, the own object first for an object's
+// command.
+std::vector<std::pair<std::string, std::int32_t>> PanelObjectItems();
+// The list an entry of a row comes from.
+std::int16_t PanelRowList(const PanelControlRow& row);
 
 // Forgets the laid controls (the registered panels stay).
 void ResetCommandPanels();

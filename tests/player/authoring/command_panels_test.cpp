@@ -1,6 +1,8 @@
 // The panel framework on a panel of the test's own, under a message table
 // whose texts name their list and entry ("L2199E4"), so that what each
 // control shows and where it stands is read from the laid controls.
+#include <cmath>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -158,6 +160,7 @@ protected:
         tbx::SetPort(nullptr);
         lv6::UnregisterCommandPanel(kTestType);
         lv6::UnregisterCommandPanel(4);
+        lv6::UnregisterCommandPanel(249);
         lv6::ResetCommandEditor();
         lv6::CommandEditor().port = nullptr;
         editorfix::ResetEditor();
@@ -760,6 +763,118 @@ TEST_F(CommandPanelPressTest, ASliderFollowsTheDragAndWritesItsLow16BitsOnce) {
         EXPECT_EQ(lv6::CommandListAt(lv6::EditedCommandIndex).P(c.word), highBits | c.value);
         EXPECT_EQ(lv6::EditedCommand.P(c.word), highBits | c.value);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// --- What a panel adds of its own ----------------------------------------------------
+
+TEST(CommandPanelWords, TheRealParameterReadsAsAWholeNumberThatNeverOverflows) {
+    struct Case {
+        double real;
+        std::int32_t word;
+    };
+    const Case cases[] = {{2.7, 2},           {-2.7, -2},          {0.0, 0},
+                          {std::nan(""), 0},  {1e300, INT32_MAX},  {-1e300, INT32_MIN},
+                          {2147483647.9, INT32_MAX}, {-2147483648.5, INT32_MIN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.real);
+        EXPECT_EQ(lv6::RealParamWord(c.real), c.word);
+    }
+}
+
+TEST_F(CommandPanelPressTest, ListPopupsCustomControlsAndConditionsOfTheirOwnFollowTheRow) {
+    using namespace lv6;
+    constexpr std::uint16_t kOwnType = 249;
+    int customPresses = 0;
+    int customDraws = 0;
+    PanelCustomControl swatch;
+    swatch.lay = [](const PanelControlRow&, LaidPanelControl& laid) {
+        laid.state = static_cast<std::int16_t>(lv6::EditedCommand.P(4));
+        laid.text = "swatch " + std::to_string(laid.state);
+    };
+    swatch.draw = [&customDraws](const LaidPanelControl&) { ++customDraws; };
+    swatch.press = [&customPresses](const LaidPanelControl&, const PanelControlRow&, tbx::Point) {
+        ++customPresses;
+        lv6::ChangePanelWord(lv6::BindParam(4), 7);
+    };
+    PanelCustomControl label;  // drawn, never pressed
+    label.draw = [](const LaidPanelControl&) {};
+
+    CommandPanelDefinition d;
+    d.list = kTestList;
+    PanelControlRow way = Row(kPanelListPopup, PanelColumnRow(1), BindParam(3), 11);
+    way.k = 15;
+    way.choices = {1, 2};
+    d.rows.push_back(way);
+    PanelControlRow cursor = Row(kPanelListPopup, PanelColumnRow(2), BindParam(2), 12);
+    cursor.list = 999;
+    cursor.choices = {1, 2, 4};
+    cursor.captionColour = -1;
+    d.rows.push_back(cursor);
+    PanelControlRow custom = Row(kPanelCustom, PanelColumnRow(3), BindParam(4), 13);
+    custom.custom = &swatch;
+    d.rows.push_back(custom);
+    PanelControlRow quiet = Row(kPanelCustom, PanelColumnRow(4), PanelBinding{}, 0);
+    quiet.custom = &label;
+    d.rows.push_back(quiet);
+    // Only while p5 is 1.
+    PanelControlRow anchor = Row(kPanelRadio, {FromL(300), FromT(10), FromL(320), FromT(26)}, kBindReal, 0);
+    anchor.k = 5;
+    anchor.shownWhen = [](const CommandRecord& c) { return c.P(5) == 1; };
+    d.rows.push_back(anchor);
+    RegisterCommandPanel(kOwnType, d);
+
+    Edit(kScopeScreen, static_cast<std::uint16_t>(screenId), kOwnType);
+    SetBoth([](CommandRecord& r) {
+        r.SetP(3, 2);
+        r.SetP(2, 4);
+        r.SetP(4, 3);
+        r.SetRealParam(5.9);
+    });
+    Draw();
+    EXPECT_EQ(Shown(kPanelListPopup), Text(kTestList, 17));
+    ASSERT_EQ(lv6::LaidPanelControls().size(), 4u);  // no radio while p5 is 0
+    const LaidPanelControl& cursorLaid = lv6::LaidPanelControls()[1];
+    EXPECT_EQ(cursorLaid.text, Text(999, 4));
+    EXPECT_EQ(cursorLaid.caption, Text(999, 12));
+    EXPECT_EQ(cursorLaid.captionColour, -1);
+    EXPECT_EQ(Shown(kPanelCustom), "swatch 3");
+    EXPECT_EQ(customDraws, 1);
+
+    // The list popup offers its choices' entries and writes the value.
+    popups.QueueChoice(1);
+    const int snapshots = lv6::UndoSnapshotCount();
+    EXPECT_TRUE(lv6::CommandPanelPress(At(kPanelListPopup)));
+    ASSERT_EQ(popups.requests.size(), 1u);
+    ASSERT_EQ(popups.requests[0].entries.size(), 2u);
+    EXPECT_EQ(popups.requests[0].entries[0].text, Text(kTestList, 16));
+    EXPECT_EQ(lv6::CommandListAt(lv6::EditedCommandIndex).P(3), 1);
+    EXPECT_EQ(lv6::UndoSnapshotCount(), snapshots + 1);
+
+    // The custom control takes its press; the one without a press does not.
+    Draw();
+    EXPECT_TRUE(lv6::CommandPanelPress(Centre(lv6::LaidPanelControls()[2].rect)));
+    EXPECT_EQ(customPresses, 1);
+    EXPECT_EQ(lv6::CommandListAt(lv6::EditedCommandIndex).P(4), 7);
+    Draw();
+    EXPECT_FALSE(lv6::CommandPanelPress(Centre(lv6::LaidPanelControls()[3].rect)));
+
+    // The radio, shown once p5 is 1, is on for the real's whole part and
+    // writes a whole real.
+    SetBoth([](CommandRecord& r) {
+        r.SetP(5, 1);
+        r.SetRealParam(4.0);
+    });
+    Draw();
+    ASSERT_NE(Laid(kPanelRadio), nullptr);
+    EXPECT_EQ(Laid(kPanelRadio)->state, 0);
+    EXPECT_TRUE(lv6::CommandPanelPress(At(kPanelRadio)));
+    EXPECT_EQ(lv6::CommandListAt(lv6::EditedCommandIndex).RealParam(), 5.0);
+    Draw();
+    EXPECT_EQ(Laid(kPanelRadio)->state, 2);
 }
 
 }  // namespace
