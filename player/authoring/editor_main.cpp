@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "player/authoring/commands/command_panels.h"
 #include "player/authoring/commands/backdrops.h"
 #include "player/authoring/commands/command_editor_window.h"
 #include "player/authoring/commands/help_viewer.h"
@@ -208,6 +209,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
     LoadPreferences();
     // The script editor colours keywords from the tables a run would fill.
     InitScriptVocabulary();
+    RegisterStandardCommandPanels();
     RegisterSceneWindowClass();
 
     const tbx::ScreenMetrics screen = tbx::User().Screen();

@@ -10,6 +10,10 @@
 #include "player/authoring/commands/command_editor.h"
 #include "player/authoring/commands/command_editor_input.h"
 #include "player/authoring/commands/command_editor_window.h"
+#include "player/authoring/commands/launch_movie_message_panels.h"
+#include "player/authoring/commands/motion_panels.h"
+#include "player/authoring/commands/print_screenshot_panels.h"
+#include "player/authoring/commands/screen_object_sound_panels.h"
 #include "player/model/interface_drawing.h"
 #include "player/model/interface_resources.h"
 #include "player/model/media_records.h"
@@ -628,6 +632,13 @@ std::optional<std::int32_t> ChoosePanelItem(const tbx::Rect& control,
 std::vector<std::pair<std::string, std::int32_t>> PanelObjectItems() { return ObjectItems(); }
 
 std::int16_t PanelRowList(const PanelControlRow& row) { return row.list != 0 ? row.list : PanelList(); }
+
+void RegisterStandardCommandPanels() {
+    RegisterScreenObjectSoundPanels();
+    RegisterMotionPanels();
+    RegisterLaunchMovieMessagePanels();
+    RegisterPrintScreenshotPanels();
+}
 
 void ResetCommandPanels() {
     g_laid.clear();

@@ -200,6 +200,9 @@ std::vector<std::pair<std::string, std::int32_t>> PanelObjectItems();
 // The list an entry of a row comes from.
 std::int16_t PanelRowList(const PanelControlRow& row);
 
+// Every command type's panel registered (what the editor does at start).
+void RegisterStandardCommandPanels();
+
 // Forgets the laid controls (the registered panels stay).
 void ResetCommandPanels();
 
