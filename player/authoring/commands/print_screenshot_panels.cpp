@@ -59,17 +59,20 @@ const PanelControlRow* RowOfLaid(const LaidPanelControl& c) {
     return &d->rows[static_cast<std::size_t>(c.row)];
 }
 
+// A value field labelled by entry k of its row's list.
+void DrawLabelledField(const LaidPanelControl& c) {
+    const PanelControlRow* row = RowOfLaid(c);
+    const std::string label = row ? GetMessageText(static_cast<std::int16_t>(row->k), PanelRowList(*row)) : std::string();
+    DrawValueField(&c.rect, c.text, label, 0, -1);
+}
+
 // A rectangle field: the word as a whole number, its unit text (entry k of
 // the list) standing for a caption.
 const PanelCustomControl kRectangleField{
     [](const PanelControlRow& row, LaidPanelControl& laid) {
         laid.text = std::to_string(PanelWord(EditedCommand, row.binding));
     },
-    [](const LaidPanelControl& c) {
-        const PanelControlRow* row = RowOfLaid(c);
-        const std::string unit = row ? GetMessageText(static_cast<std::int16_t>(row->k), PanelRowList(*row)) : std::string();
-        DrawValueField(&c.rect, c.text, unit, 0, -1);
-    },
+    DrawLabelledField,
     [](const LaidPanelControl& c, const PanelControlRow& row, tbx::Point) {
         if (const std::optional<double> typed = CommandEditorEditNumber(c.rect, c.text))
             ChangePanelWord(row.binding, RealParamWord(*typed));
@@ -108,11 +111,7 @@ const PanelCustomControl kFileField{
     [](const PanelControlRow&, LaidPanelControl& laid) {
         laid.text = EditedCommand.P(2) == 1 ? std::string() : EditedCommand.TextParam();
     },
-    [](const LaidPanelControl& c) {
-        const PanelControlRow* row = RowOfLaid(c);
-        const std::string unit = row ? GetMessageText(static_cast<std::int16_t>(row->k), PanelRowList(*row)) : std::string();
-        DrawValueField(&c.rect, c.text, unit, 0, -1);
-    },
+    DrawLabelledField,
     [](const LaidPanelControl&, const PanelControlRow&, tbx::Point) {
         const ImageFormat* format = FormatOf(EditedCommand.P(9));
         tbx::FSSpec spec;
@@ -123,9 +122,10 @@ const PanelCustomControl kFileField{
     },
 };
 
-// The own-area box, its title entry k. Switched on, the command keeps the right and bottom
-// its fields showed (the document's size): the drawing wrote them into the
-// working copy only, and the stored command would keep stale ones.
+// The own-area box, its title entry k. Switched on, the command keeps the
+// right and bottom its fields showed (the document's size): the drawing
+// wrote them into the working copy only, and the stored command would keep
+// stale ones.
 const PanelCustomControl kOwnAreaBox{
     [](const PanelControlRow& row, LaidPanelControl& laid) {
         laid.state = EditedCommand.P(3) == 1 ? 2 : 0;
