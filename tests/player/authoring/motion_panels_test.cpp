@@ -22,6 +22,7 @@
 #include "player/authoring/commands/command_editor_window.h"
 #include "player/authoring/commands/command_panels.h"
 #include "player/authoring/stage/command_path.h"
+#include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/tools_window.h"
 #include "player/model/command_records.h"
 #include "player/model/command_types.h"
@@ -608,6 +609,57 @@ TEST_F(MotionPanelPressTest, TheMarginSliderFollowsTheDragOverItsNegativeScale) 
     EXPECT_EQ(LaidAt(slider)->state, -100);
 }
 
+TEST_F(MotionPanelPressTest, ThePathSlidersSetTheEditedPathWithinTheirScales) {
+    const std::uint16_t pathId = AddStraightPath();
+    const std::int16_t index = Edit(23, lv6::kScopeScreen, static_cast<std::uint16_t>(screenId),
+                                    [pathId](CommandRecord& r) {
+                                        r.SetP(6, pathId);
+                                        r.SetRealParam(1.0);
+                                    });
+    ASSERT_TRUE(lv6::BeginCommandPathEditing(index));
+    const Rect spacing = P(100, 169, 260, 189);
+    const Rect interval = P(100, 194, 260, 214);
+    struct Case {
+        const char* name;
+        Rect slider;
+        std::vector<int> drag;  // pointer h positions while the button is down
+        std::string typed;      // in the value field instead, when not empty
+        std::uint16_t spacing;
+        std::uint16_t interval;
+    };
+    const std::vector<Case> cases = {
+        {"spacing dragged past the right end", spacing, {spacing.left + 40, spacing.right + 30}, "", 150, 3},
+        {"spacing dragged past the left end", spacing, {spacing.left - 30}, "", 1, 3},
+        {"spacing typed", spacing, {}, "4", 4, 3},
+        {"interval typed beyond its scale", interval, {}, "250", 4, 100},
+        {"interval typed below it", interval, {}, "-3", 4, 0},
+    };
+    const CommandRecord before = lv6::CommandListAt(index);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Draw();
+        ASSERT_NE(LaidAt(c.slider), nullptr);
+        const auto v = static_cast<std::int16_t>(c.slider.top + 10);
+        tbx::Point at{v, static_cast<std::int16_t>(c.slider.left + 1)};
+        if (!c.typed.empty()) {
+            boxes.QueueAnswer(c.typed, tbx::EditBoxEnding::Return);
+            at.h = static_cast<std::int16_t>(c.slider.right - 10);
+        }
+        for (const int h : c.drag) user.path.push_back(tbx::Point{v, static_cast<std::int16_t>(h)});
+        EXPECT_TRUE(lv6::CommandPanelPress(at));
+        EXPECT_TRUE(user.path.empty());
+        EXPECT_TRUE(boxes.answers.empty());
+        EXPECT_EQ(lv6::GetEditedPathSpacing(), c.spacing);
+        EXPECT_EQ(lv6::GetEditedPathFrameInterval(), c.interval);
+        Draw();
+        EXPECT_EQ(LaidAt(spacing)->state, c.spacing);
+        EXPECT_EQ(LaidAt(interval)->state, c.interval);
+    }
+    // The path is no part of the command nor of its undo steps.
+    EXPECT_EQ(lv6::UndoSnapshotCount(), 0);
+    EXPECT_TRUE(lv6::CommandListAt(index).bytes == before.bytes);
+}
+
 // --- Pixels with the fixture skin ----------------------------------------------------
 
 class MotionPanelDrawingTest : public drawfix::InterfaceTest {
@@ -734,8 +786,15 @@ TEST_F(MotionPathDoorTest, OpeningTheCommandEditsItsPathOnTheStageAndLeavingStor
     lv6::ShowScreenInSceneWindow(screenId_, false);
     Drain();
     ASSERT_TRUE(lv6::IsSceneWindowShown());
+    // An object's path edited on the stage gives way to the command's.
+    lv6::ObjectRecord* object =
+        lv6::AddObjectRecord(static_cast<std::uint16_t>(screenId_), MakeRect(10, 10, 50, 50), false, false);
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(lv6::BeginPathEditing(lv6::ObjectIndexFromId(object->Id())));
+    ASSERT_EQ(lv6::ToolsLayoutForState(), 2);
     ASSERT_TRUE(lv6::OpenCommandEditor(motionPath));
     Drain();
+    EXPECT_FALSE(lv6::IsEditingPath());
     EXPECT_TRUE(lv6::IsEditingCommandPath());
     EXPECT_EQ(lv6::ToolsLayoutForState(), 3);
     lv6::RedrawCommandEditor();
