@@ -12,6 +12,7 @@
 
 #include "command_icon_fixture.h"
 #include "editor_reset.h"
+#include "panel_fixture.h"
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/commands/command_editor.h"
 #include "player/authoring/commands/command_panels.h"
@@ -32,6 +33,7 @@
 #include "player/toolbox/user.h"
 #include "support/player/scenario_fixture.h"
 
+namespace command_panels_test {
 namespace {
 
 using lv6::CommandRecord;
@@ -41,19 +43,11 @@ using tbx::Rect;
 
 constexpr std::uint16_t kTestType = 250;
 constexpr std::int16_t kTestList = 2199;
-// The content box: l 10, t 20, r 590, b 380.
-const Rect kBox = MakeRect(10, 20, 590, 380);
+using panelfix::kBox;
 
-std::string Text(int list, int entry) { return "L" + std::to_string(list) + "E" + std::to_string(entry); }
+using panelfix::Text;
 
-std::string FixtureMessages() {
-    std::string text;
-    for (const int list : {999, 2150, 2199}) {
-        text += "@ " + std::to_string(list) + "\n";
-        for (int entry = 1; entry <= 20; ++entry) text += std::to_string(entry) + ": " + Text(list, entry) + "\n";
-    }
-    return text;
-}
+std::string FixtureMessages() { return panelfix::FixtureMessages({999, 2150, 2199}); }
 
 lv6::PanelControlRow Row(std::int16_t kind, lv6::PanelRect rect, lv6::PanelBinding binding, std::int16_t caption) {
     lv6::PanelControlRow row;
@@ -119,27 +113,7 @@ lv6::CommandPanelDefinition TestPanel() {
     return d;
 }
 
-// The person: beeps counted; the button held while pointer positions are
-// queued, each read of the button moving the pointer to the next.
-class PanelUser final : public tbx::UserBackend {
-public:
-    int ShowMessageBox(const tbx::MessageBoxRequest&) override { return 1; }
-    void SetCursorShape(tbx::CursorShape) override {}
-    void SetCursorVisible(bool) override {}
-    void Beep() override { ++beeps; }
-    bool IsKeyDown(tbx::Key key) override {
-        if (key != tbx::Key::MouseButton || path.empty()) return false;
-        pointer = path.front();
-        path.pop_front();
-        return true;
-    }
-    tbx::Point PointerPosition() override { return pointer; }
-    tbx::ScreenMetrics Screen() override { return {}; }
-
-    std::deque<tbx::Point> path;
-    tbx::Point pointer;
-    int beeps = 0;
-};
+using panelfix::PanelUser;
 
 class CommandPanelTest : public lv6test::ScenarioTest {
 protected:
@@ -766,7 +740,9 @@ TEST_F(CommandPanelPressTest, ASliderFollowsTheDragAndWritesItsLow16BitsOnce) {
 }
 
 }  // namespace
+}  // namespace command_panels_test
 
+namespace command_panels_test {
 namespace {
 
 // --- What a panel adds of its own ----------------------------------------------------
@@ -878,3 +854,4 @@ TEST_F(CommandPanelPressTest, ListPopupsCustomControlsAndConditionsOfTheirOwnFol
 }
 
 }  // namespace
+}  // namespace command_panels_test

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_reset.h"
+#include "panel_fixture.h"
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/commands/command_editor.h"
 #include "player/authoring/commands/command_panels.h"
@@ -42,41 +43,25 @@ using lv6::LaidPanelControl;
 using tbx::MakeRect;
 using tbx::Rect;
 
-// The content box: l 10, t 20, r 590, b 380.
-const Rect kBox = MakeRect(10, 20, 590, 380);
+using panelfix::kBox;
 // r as an offset from l.
 constexpr int kR = 580;
 
 const std::vector<std::uint16_t> kTypes = {15, 17, 18, 19, 20, 21, 25, 27, 28, 29,
                                            35, 36, 37, 180, 181, 182, 183, 184, 185, 186};
 
-std::string Text(int list, int entry) { return "L" + std::to_string(list) + "E" + std::to_string(entry); }
+using panelfix::Text;
 
 std::string FixtureMessages() {
-    std::string text;
-    for (const int list : {104, 999, 2105, 2113, 2114, 2115, 2122, 2123, 2124, 2125, 2126, 2127, 2128, 2130, 2131,
-                           2132, 2134, 2135, 2137, 2138, 2139, 2150}) {
-        text += "@ " + std::to_string(list) + "\n";
-        for (int entry = 1; entry <= 20; ++entry) text += std::to_string(entry) + ": " + Text(list, entry) + "\n";
-    }
-    return text;
+    return panelfix::FixtureMessages({104, 999, 2105, 2113, 2114, 2115, 2122, 2123, 2124, 2125, 2126, 2127, 2128, 2130,
+                                      2131, 2132, 2134, 2135, 2137, 2138, 2139, 2150});
 }
 
 // A rectangle from P's left and top edges.
 Rect Rel(int l, int t, int r, int b) { return MakeRect(10 + l, 20 + t, 10 + r, 20 + b); }
 Rect RowRect(int n) { return Rel(100, 10 + 25 * (n - 1), 260, 30 + 25 * (n - 1)); }
 
-class PanelUser final : public tbx::UserBackend {
-public:
-    int ShowMessageBox(const tbx::MessageBoxRequest&) override { return 1; }
-    void SetCursorShape(tbx::CursorShape) override {}
-    void SetCursorVisible(bool) override {}
-    void Beep() override { ++beeps; }
-    bool IsKeyDown(tbx::Key) override { return false; }
-    tbx::Point PointerPosition() override { return {}; }
-    tbx::ScreenMetrics Screen() override { return {}; }
-    int beeps = 0;
-};
+using panelfix::PanelUser;
 
 class LaunchPanelsTest : public lv6test::ScenarioTest {
 protected:

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_reset.h"
+#include "panel_fixture.h"
 #include "palette_fixture.h"
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/commands/command_editor.h"
@@ -51,24 +52,16 @@ using lv6::LaidPanelControl;
 using tbx::MakeRect;
 using tbx::Rect;
 
-// The content box: l 10, t 20, r 590, b 380.
-const Rect kBox = MakeRect(10, 20, 590, 380);
+using panelfix::kBox;
 const std::uint16_t kMotionTypes[] = {12, 13, 14, 22, 23, 24};
 
 // A rectangle relative to the box.
 Rect P(int l, int t, int r, int b) { return MakeRect(10 + l, 20 + t, 10 + r, 20 + b); }
 Rect Column(int row) { return P(100, 10 + 25 * (row - 1), 260, 30 + 25 * (row - 1)); }
 
-std::string Text(int list, int entry) { return "L" + std::to_string(list) + "E" + std::to_string(entry); }
+using panelfix::Text;
 
-std::string FixtureMessages() {
-    std::string text;
-    for (const int list : {999, 2116, 2117, 2118, 2119, 2120, 2121}) {
-        text += "@ " + std::to_string(list) + "\n";
-        for (int entry = 1; entry <= 20; ++entry) text += std::to_string(entry) + ": " + Text(list, entry) + "\n";
-    }
-    return text;
-}
+std::string FixtureMessages() { return panelfix::FixtureMessages({999, 2116, 2117, 2118, 2119, 2120, 2121}); }
 
 void ForgetMotionPanels() {
     for (const std::uint16_t type : kMotionTypes) lv6::UnregisterCommandPanel(type);
@@ -92,25 +85,7 @@ std::uint16_t AddStraightPath() {
     return path->Id();
 }
 
-// The person: the button held while pointer positions are queued.
-class PanelUser final : public tbx::UserBackend {
-public:
-    int ShowMessageBox(const tbx::MessageBoxRequest&) override { return 1; }
-    void SetCursorShape(tbx::CursorShape) override {}
-    void SetCursorVisible(bool) override {}
-    void Beep() override {}
-    bool IsKeyDown(tbx::Key key) override {
-        if (key != tbx::Key::MouseButton || path.empty()) return false;
-        pointer = path.front();
-        path.pop_front();
-        return true;
-    }
-    tbx::Point PointerPosition() override { return pointer; }
-    tbx::ScreenMetrics Screen() override { return {}; }
-
-    std::deque<tbx::Point> path;
-    tbx::Point pointer;
-};
+using panelfix::PanelUser;
 
 class MotionPanelTest : public lv6test::ScenarioTest {
 protected:

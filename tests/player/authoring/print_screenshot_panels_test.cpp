@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_reset.h"
+#include "panel_fixture.h"
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/commands/command_editor.h"
 #include "player/authoring/commands/command_panels.h"
@@ -27,6 +28,7 @@
 #include "player/toolbox/system_folders.h"
 #include "support/player/scenario_fixture.h"
 
+namespace print_screenshot_panels_test {
 namespace {
 
 using lv6::CommandRecord;
@@ -36,16 +38,11 @@ using tbx::Rect;
 
 constexpr std::uint16_t kPrint = 30;
 constexpr std::uint16_t kScreenshot = 31;
-// The content box: l 10, t 20, r 590, b 380.
-const Rect kBox = MakeRect(10, 20, 590, 380);
+using panelfix::kBox;
 
 std::string Text(int entry) { return "L2129E" + std::to_string(entry); }
 
-std::string FixtureMessages() {
-    std::string text = "@ 2129\n";
-    for (int entry = 1; entry <= 12; ++entry) text += std::to_string(entry) + ": " + Text(entry) + "\n";
-    return text;
-}
+std::string FixtureMessages() { return panelfix::FixtureMessages({2129}, 12); }
 
 class PrintScreenshotPanelTest : public lv6test::ScenarioTest {
 protected:
@@ -368,3 +365,4 @@ TEST_F(PrintScreenshotPanelTest, TheOwnAreaBoxSwitchedOffAndOnAgainKeepsWhatTheF
 }
 
 }  // namespace
+}  // namespace print_screenshot_panels_test

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_reset.h"
+#include "panel_fixture.h"
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/commands/command_editor.h"
 #include "player/authoring/commands/command_panels.h"
@@ -34,6 +35,7 @@
 #include "player/toolbox/user.h"
 #include "support/player/scenario_fixture.h"
 
+namespace screen_object_sound_panels_test {
 namespace {
 
 using lv6::CommandRecord;
@@ -41,21 +43,14 @@ using lv6::LaidPanelControl;
 using tbx::MakeRect;
 using tbx::Rect;
 
-// The content box: l 10, t 20, r 590, b 380.
-const Rect kBox = MakeRect(10, 20, 590, 380);
+using panelfix::kBox;
 constexpr std::uint16_t kLastType = 11;
 
-std::string Text(int list, int entry) { return "L" + std::to_string(list) + "E" + std::to_string(entry); }
+using panelfix::Text;
 
 std::string FixtureMessages() {
-    std::string text;
-    std::vector<int> lists = {100, 999, 2150};
-    for (int list = 2101; list <= 2112; ++list) lists.push_back(list);
-    for (const int list : lists) {
-        text += "@ " + std::to_string(list) + "\n";
-        for (int entry = 1; entry <= 20; ++entry) text += std::to_string(entry) + ": " + Text(list, entry) + "\n";
-    }
-    return text;
+    return panelfix::FixtureMessages({100, 999, 2150, 2101, 2102, 2103, 2104, 2105, 2106, 2107, 2108, 2109, 2110, 2111,
+                                      2112});
 }
 
 // A rectangle relative to the content box's left and top.
@@ -666,3 +661,4 @@ TEST_F(ScreenObjectSoundPressTest, ObjectBasicFromHideToActivateLosesItsEffectBo
 }
 
 }  // namespace
+}  // namespace screen_object_sound_panels_test
