@@ -115,47 +115,16 @@ lv6::CommandPanelDefinition TestPanel() {
 
 using panelfix::PanelUser;
 
-class CommandPanelTest : public lv6test::ScenarioTest {
+class CommandPanelTest : public panelfix::PanelTest {
 protected:
-    void SetUp() override {
-        ScenarioTest::SetUp();
-        editorfix::ResetEditor();
-        lv6::ResetCommandEditor();
-        lv6::SetAuthoring(&authoring);
-        ASSERT_TRUE(lv6::LoadMessageTableText(FixtureMessages()));
-        lv6::RegisterCommandPanel(kTestType, TestPanel());
-        screenId = editorfix::MakeEditedDocument();
-        ASSERT_NE(screenId, -1);
-        lv6::EditorScreenId = screenId;
-        lv6::CommandEditor().port = world.get();
-        tbx::SetPort(world.get());
-    }
-    void TearDown() override {
-        tbx::SetPort(nullptr);
+    std::string Messages() const override { return FixtureMessages(); }
+    void RegisterPanels() override { lv6::RegisterCommandPanel(kTestType, TestPanel()); }
+    void ForgetPanels() override {
         lv6::UnregisterCommandPanel(kTestType);
         lv6::UnregisterCommandPanel(4);
         lv6::UnregisterCommandPanel(249);
-        lv6::ResetCommandEditor();
-        lv6::CommandEditor().port = nullptr;
-        editorfix::ResetEditor();
-        lv6::SetAuthoring(&seams);
-        lv6::SetModelLists(&seams);
-        lv6::UnloadMessageTable();
-        lv6::DisposeUndoFile();
-        lv6::DeleteSnapshotFile();
-        lv6::ResetSnapshotFiles();
-        tbx::SetPreferencesFolderOverride("");
-        lv6::PlayerMode = 1;
-        ScenarioTest::TearDown();
     }
 
-    std::uint16_t Object(const std::string& name) {
-        lv6::ObjectRecord* o = lv6::AddObjectRecord(static_cast<std::uint16_t>(screenId), MakeRect(0, 0, 10, 10), false, false);
-        EXPECT_NE(o, nullptr);
-        if (!o) return 0xFFFF;
-        o->SetName(name);
-        return o->Id();
-    }
     // A command of the test's type, edited.
     std::int16_t Edit(std::uint16_t scope, std::uint16_t owner, std::uint16_t type = kTestType) {
         CommandRecord* r = lv6::AddCommandRecord(type, false);
@@ -169,19 +138,6 @@ protected:
         lv6::EditedCommand = *r;
         return lv6::EditedCommandIndex;
     }
-    static void SetBoth(const std::function<void(CommandRecord&)>& change) {
-        change(lv6::EditedCommand);
-        change(lv6::CommandListAt(lv6::EditedCommandIndex));
-    }
-    static std::int16_t AddMedia(std::uint16_t id, std::uint16_t kind, const std::string& name) {
-        const std::int16_t index = ++lv6::TheScenario.LastMediaIndex;
-        lv6::MediaRecord& media = lv6::MediaListAt(index);
-        media.Clear();
-        media.SetId(id);
-        media.SetKind(kind);
-        media.SetName(name);
-        return index;
-    }
     static const LaidPanelControl* Laid(std::int16_t kind) {
         for (const LaidPanelControl& c : lv6::LaidPanelControls())
             if (c.kind == kind) return &c;
@@ -192,14 +148,7 @@ protected:
         return c ? c->text : "<not laid>";
     }
     static void Draw() { ASSERT_TRUE(lv6::DrawCommandPanel(lv6::EditedCommand.Type(), kBox)); }
-    void UseUndo() {
-        lv6::SetModelLists(nullptr);
-        editorfix::UseModelUndoFile(dir.path() + "/prefs");
-    }
 
-    lv6::EditorAuthoringServices authoring;
-    std::int16_t screenId = -1;
-    tbx::ScopedGWorld world{MakeRect(0, 0, 600, 400), 32};
 };
 
 // --- Layout and what the controls show -------------------------------------------

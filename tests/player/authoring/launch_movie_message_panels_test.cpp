@@ -63,49 +63,20 @@ Rect RowRect(int n) { return Rel(100, 10 + 25 * (n - 1), 260, 30 + 25 * (n - 1))
 
 using panelfix::PanelUser;
 
-class LaunchPanelsTest : public lv6test::ScenarioTest {
+class LaunchPanelsTest : public panelfix::PanelTest {
 protected:
+    std::string Messages() const override { return FixtureMessages(); }
+    void RegisterPanels() override { lv6::RegisterLaunchMovieMessagePanels(); }
+    void ForgetPanels() override { for (const std::uint16_t type : kTypes) lv6::UnregisterCommandPanel(type); }
     void SetUp() override {
-        ScenarioTest::SetUp();
-        editorfix::ResetEditor();
-        lv6::ResetCommandEditor();
-        lv6::SetAuthoring(&authoring);
-        ASSERT_TRUE(lv6::LoadMessageTableText(FixtureMessages()));
-        lv6::RegisterLaunchMovieMessagePanels();
-        screenId = editorfix::MakeEditedDocument();
-        ASSERT_NE(screenId, -1);
-        lv6::EditorScreenId = screenId;
-        lv6::CommandEditor().port = world.get();
-        tbx::SetPort(world.get());
+        PanelTest::SetUp();
+        if (HasFatalFailure()) return;
         movie = Object("Movie");
         other = Object("Other");
         ASSERT_NE(lv6::AddVariableRecord("Score"), nullptr);
         score = lv6::LastVariableRecord().Id();
     }
-    void TearDown() override {
-        tbx::SetPort(nullptr);
-        for (const std::uint16_t type : kTypes) lv6::UnregisterCommandPanel(type);
-        lv6::ResetCommandEditor();
-        lv6::CommandEditor().port = nullptr;
-        editorfix::ResetEditor();
-        lv6::SetAuthoring(&seams);
-        lv6::SetModelLists(&seams);
-        lv6::UnloadMessageTable();
-        lv6::DisposeUndoFile();
-        lv6::DeleteSnapshotFile();
-        lv6::ResetSnapshotFiles();
-        tbx::SetPreferencesFolderOverride("");
-        lv6::PlayerMode = 1;
-        ScenarioTest::TearDown();
-    }
 
-    std::uint16_t Object(const std::string& name) {
-        lv6::ObjectRecord* o = lv6::AddObjectRecord(static_cast<std::uint16_t>(screenId), MakeRect(0, 0, 10, 10), false, false);
-        EXPECT_NE(o, nullptr);
-        if (!o) return 0xFFFF;
-        o->SetName(name);
-        return o->Id();
-    }
     static std::uint16_t String(const std::string& text) {
         lv6::StringRecord* s = lv6::AddStringRecord();
         EXPECT_NE(s, nullptr);
@@ -141,8 +112,6 @@ protected:
         return c ? c->text : "<not laid>";
     }
 
-    lv6::EditorAuthoringServices authoring;
-    std::int16_t screenId = -1;
     std::uint16_t movie = 0;
     std::uint16_t other = 0;
     std::uint16_t score = 0;

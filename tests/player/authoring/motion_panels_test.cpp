@@ -87,45 +87,12 @@ std::uint16_t AddStraightPath() {
 
 using panelfix::PanelUser;
 
-class MotionPanelTest : public lv6test::ScenarioTest {
+class MotionPanelTest : public panelfix::PanelTest {
 protected:
-    void SetUp() override {
-        ScenarioTest::SetUp();
-        editorfix::ResetEditor();
-        lv6::ResetCommandEditor();
-        lv6::SetAuthoring(&authoring);
-        ASSERT_TRUE(lv6::LoadMessageTableText(FixtureMessages()));
-        lv6::RegisterMotionPanels();
-        screenId = editorfix::MakeEditedDocument();
-        ASSERT_NE(screenId, -1);
-        lv6::EditorScreenId = screenId;
-        lv6::CommandEditor().port = world.get();
-        tbx::SetPort(world.get());
-    }
-    void TearDown() override {
-        tbx::SetPort(nullptr);
-        ForgetMotionPanels();
-        lv6::ResetCommandEditor();
-        lv6::CommandEditor().port = nullptr;
-        editorfix::ResetEditor();
-        lv6::SetAuthoring(&seams);
-        lv6::SetModelLists(&seams);
-        lv6::UnloadMessageTable();
-        lv6::DisposeUndoFile();
-        lv6::DeleteSnapshotFile();
-        lv6::ResetSnapshotFiles();
-        tbx::SetPreferencesFolderOverride("");
-        lv6::PlayerMode = 1;
-        ScenarioTest::TearDown();
-    }
+    std::string Messages() const override { return FixtureMessages(); }
+    void RegisterPanels() override { lv6::RegisterMotionPanels(); }
+    void ForgetPanels() override { ForgetMotionPanels(); }
 
-    std::uint16_t Object(const std::string& name) {
-        lv6::ObjectRecord* o = lv6::AddObjectRecord(static_cast<std::uint16_t>(screenId), MakeRect(0, 0, 10, 10), false, false);
-        EXPECT_NE(o, nullptr);
-        if (!o) return 0xFFFF;
-        o->SetName(name);
-        return o->Id();
-    }
     // A command of the type, all zero, no target, edited.
     static std::int16_t Edit(std::uint16_t type, std::uint16_t scope, std::uint16_t owner,
                              const std::function<void(CommandRecord&)>& set) {
@@ -164,9 +131,6 @@ protected:
         return on;
     }
 
-    lv6::EditorAuthoringServices authoring;
-    std::int16_t screenId = -1;
-    tbx::ScopedGWorld world{MakeRect(0, 0, 600, 400), 32};
 };
 
 // --- What each panel lays -------------------------------------------------------

@@ -4,12 +4,28 @@
 // so that what a control shows is read without glyphs, and a person whose
 // button stays down while pointer positions are queued.
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "editor_reset.h"
+#include "player/authoring/authoring_services.h"
+#include "player/authoring/commands/command_editor.h"
+#include "player/authoring/commands/command_panels.h"
+#include "player/model/command_records.h"
+#include "player/model/media_records.h"
+#include "player/model/message_table.h"
+#include "player/model/object_records.h"
+#include "player/model/snapshot_files.h"
 #include "player/toolbox/geometry.h"
+#include "player/toolbox/gworld.h"
+#include "player/toolbox/system_folders.h"
 #include "player/toolbox/user.h"
+#include "support/player/scenario_fixture.h"
 
 namespace panelfix {
 
@@ -48,6 +64,79 @@ public:
     std::deque<tbx::Point> path;
     tbx::Point pointer;
     int beeps = 0;
+};
+
+// A document in editing mode with its screen in the editor, a 600 x 400
+// port as the command editor's, the authoring services, the test's message
+// table and panels; everything put back afterwards.
+class PanelTest : public lv6test::ScenarioTest {
+protected:
+    virtual std::string Messages() const = 0;
+    virtual void RegisterPanels() = 0;
+    virtual void ForgetPanels() = 0;
+
+    void SetUp() override {
+        ScenarioTest::SetUp();
+        editorfix::ResetEditor();
+        lv6::ResetCommandEditor();
+        lv6::SetAuthoring(&authoring);
+        ASSERT_TRUE(lv6::LoadMessageTableText(Messages()));
+        RegisterPanels();
+        screenId = editorfix::MakeEditedDocument();
+        ASSERT_NE(screenId, -1);
+        lv6::EditorScreenId = screenId;
+        lv6::CommandEditor().port = world.get();
+        tbx::SetPort(world.get());
+    }
+    void TearDown() override {
+        tbx::SetPort(nullptr);
+        ForgetPanels();
+        lv6::ResetCommandEditor();
+        lv6::CommandEditor().port = nullptr;
+        editorfix::ResetEditor();
+        lv6::SetAuthoring(&seams);
+        lv6::SetModelLists(&seams);
+        lv6::UnloadMessageTable();
+        lv6::DisposeUndoFile();
+        lv6::DeleteSnapshotFile();
+        lv6::ResetSnapshotFiles();
+        tbx::SetPreferencesFolderOverride("");
+        lv6::PlayerMode = 1;
+        ScenarioTest::TearDown();
+    }
+
+    // An object of the editor's screen.
+    std::uint16_t Object(const std::string& name) {
+        lv6::ObjectRecord* o =
+            lv6::AddObjectRecord(static_cast<std::uint16_t>(screenId), tbx::MakeRect(0, 0, 10, 10), false, false);
+        EXPECT_NE(o, nullptr);
+        if (!o) return 0xFFFF;
+        o->SetName(name);
+        return o->Id();
+    }
+    // The change on the working copy and on the list's record.
+    static void SetBoth(const std::function<void(lv6::CommandRecord&)>& change) {
+        change(lv6::EditedCommand);
+        change(lv6::CommandListAt(lv6::EditedCommandIndex));
+    }
+    static std::int16_t AddMedia(std::uint16_t id, std::uint16_t kind, const std::string& name) {
+        const std::int16_t index = ++lv6::TheScenario.LastMediaIndex;
+        lv6::MediaRecord& media = lv6::MediaListAt(index);
+        media.Clear();
+        media.SetId(id);
+        media.SetKind(kind);
+        media.SetName(name);
+        return index;
+    }
+    // The model's own undo file, to count the snapshots.
+    void UseUndo() {
+        lv6::SetModelLists(nullptr);
+        editorfix::UseModelUndoFile(dir.path() + "/prefs");
+    }
+
+    lv6::EditorAuthoringServices authoring;
+    std::int16_t screenId = -1;
+    tbx::ScopedGWorld world{tbx::MakeRect(0, 0, 600, 400), 32};
 };
 
 }  // namespace panelfix

@@ -44,39 +44,19 @@ std::string Text(int entry) { return "L2129E" + std::to_string(entry); }
 
 std::string FixtureMessages() { return panelfix::FixtureMessages({2129}, 12); }
 
-class PrintScreenshotPanelTest : public lv6test::ScenarioTest {
+class PrintScreenshotPanelTest : public panelfix::PanelTest {
 protected:
-    void SetUp() override {
-        ScenarioTest::SetUp();
-        editorfix::ResetEditor();
-        lv6::ResetCommandEditor();
-        lv6::SetAuthoring(&authoring);
-        ASSERT_TRUE(lv6::LoadMessageTableText(FixtureMessages()));
-        lv6::RegisterPrintScreenshotPanels();
-        const std::int16_t screenId = editorfix::MakeEditedDocument();
-        ASSERT_NE(screenId, -1);
-        lv6::EditorScreenId = screenId;
-        lv6::CommandEditor().port = world.get();
-        tbx::SetPort(world.get());
-        lv6::SetModelLists(nullptr);
-        editorfix::UseModelUndoFile(dir.path() + "/prefs");
-    }
-    void TearDown() override {
-        tbx::SetPort(nullptr);
+    std::string Messages() const override { return FixtureMessages(); }
+    void RegisterPanels() override { lv6::RegisterPrintScreenshotPanels(); }
+    void ForgetPanels() override {
         lv6::UnregisterCommandPanel(kPrint);
         lv6::UnregisterCommandPanel(kScreenshot);
-        lv6::ResetCommandEditor();
-        lv6::CommandEditor().port = nullptr;
-        editorfix::ResetEditor();
-        lv6::SetAuthoring(&seams);
-        lv6::SetModelLists(&seams);
-        lv6::UnloadMessageTable();
-        lv6::DisposeUndoFile();
-        lv6::DeleteSnapshotFile();
-        lv6::ResetSnapshotFiles();
-        tbx::SetPreferencesFolderOverride("");
-        lv6::PlayerMode = 1;
-        ScenarioTest::TearDown();
+    }
+    void SetUp() override {
+        PanelTest::SetUp();
+        if (HasFatalFailure()) return;
+        lv6::SetModelLists(nullptr);
+        editorfix::UseModelUndoFile(dir.path() + "/prefs");
     }
 
     // A new command of the type (every parameter 0), edited, then changed
@@ -110,8 +90,6 @@ protected:
     }
 
 public:
-    lv6::EditorAuthoringServices authoring;
-    tbx::ScopedGWorld world{MakeRect(0, 0, 600, 400), 32};
     tbx::ScriptedPopupMenus popups;
     tbx::ScopedPopupMenuBackend popupScope{popups};
     tbx::ScriptedEditBoxes boxes;

@@ -68,53 +68,12 @@ void UnregisterPanels() {
     for (std::uint16_t type = 0; type <= kLastType; ++type) lv6::UnregisterCommandPanel(type);
 }
 
-class ScreenObjectSoundPanelTest : public lv6test::ScenarioTest {
+class ScreenObjectSoundPanelTest : public panelfix::PanelTest {
 protected:
-    void SetUp() override {
-        ScenarioTest::SetUp();
-        editorfix::ResetEditor();
-        lv6::ResetCommandEditor();
-        lv6::SetAuthoring(&authoring);
-        ASSERT_TRUE(lv6::LoadMessageTableText(FixtureMessages()));
-        lv6::RegisterScreenObjectSoundPanels();
-        screenId = editorfix::MakeEditedDocument();
-        ASSERT_NE(screenId, -1);
-        lv6::EditorScreenId = screenId;
-        lv6::CommandEditor().port = world.get();
-        tbx::SetPort(world.get());
-    }
-    void TearDown() override {
-        tbx::SetPort(nullptr);
-        UnregisterPanels();
-        lv6::ResetCommandEditor();
-        lv6::CommandEditor().port = nullptr;
-        editorfix::ResetEditor();
-        lv6::SetAuthoring(&seams);
-        lv6::SetModelLists(&seams);
-        lv6::UnloadMessageTable();
-        lv6::DisposeUndoFile();
-        lv6::DeleteSnapshotFile();
-        lv6::ResetSnapshotFiles();
-        tbx::SetPreferencesFolderOverride("");
-        lv6::PlayerMode = 1;
-        ScenarioTest::TearDown();
-    }
+    std::string Messages() const override { return FixtureMessages(); }
+    void RegisterPanels() override { lv6::RegisterScreenObjectSoundPanels(); }
+    void ForgetPanels() override { UnregisterPanels(); }
 
-    std::uint16_t Object(const std::string& name) {
-        lv6::ObjectRecord* o = lv6::AddObjectRecord(static_cast<std::uint16_t>(screenId), MakeRect(0, 0, 10, 10), false, false);
-        EXPECT_NE(o, nullptr);
-        if (!o) return 0xFFFF;
-        o->SetName(name);
-        return o->Id();
-    }
-    static void AddMedia(std::uint16_t id, std::uint16_t kind, const std::string& name) {
-        const std::int16_t index = ++lv6::TheScenario.LastMediaIndex;
-        lv6::MediaRecord& media = lv6::MediaListAt(index);
-        media.Clear();
-        media.SetId(id);
-        media.SetKind(kind);
-        media.SetName(name);
-    }
     // A screen command of the type, all its words 0, edited.
     std::int16_t Edit(std::uint16_t type) {
         CommandRecord* r = lv6::AddCommandRecord(type, false);
@@ -129,11 +88,6 @@ protected:
         lv6::EditedCommand = *r;
         return lv6::EditedCommandIndex;
     }
-    // The change on the working copy and on the list's record.
-    static void SetBoth(const std::function<void(CommandRecord&)>& change) {
-        change(lv6::EditedCommand);
-        change(lv6::CommandListAt(lv6::EditedCommandIndex));
-    }
     static void Draw() { ASSERT_TRUE(lv6::DrawCommandPanel(lv6::EditedCommand.Type(), kBox)); }
     static const LaidPanelControl* Laid(std::int16_t kind, int nth = 0) {
         for (const LaidPanelControl& c : lv6::LaidPanelControls())
@@ -147,9 +101,6 @@ protected:
         return nullptr;
     }
 
-    lv6::EditorAuthoringServices authoring;
-    std::int16_t screenId = -1;
-    tbx::ScopedGWorld world{MakeRect(0, 0, 600, 400), 32};
 };
 
 // --- Layout and what the controls show -------------------------------------------
