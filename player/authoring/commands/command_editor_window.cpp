@@ -50,8 +50,14 @@ struct LeaveHookEntry {
     CommandEditorLeaveHook hook;
 };
 
+struct OpenHookEntry {
+    std::uint16_t type;
+    CommandEditorOpenHook hook;
+};
+
 // Registered once by the panels that need them, so never reset.
 std::vector<LeaveHookEntry> g_leaveHooks;
+std::vector<OpenHookEntry> g_openHooks;
 
 bool IsScriptEditorType(std::uint16_t type) { return type == kCommandScript || type == kCommandObjectScript; }
 
@@ -66,6 +72,11 @@ std::string ListedScriptText() {
 void RunLeaveHook(std::uint16_t type, std::uint16_t commandId) {
     for (const LeaveHookEntry& entry : g_leaveHooks)
         if (entry.type == type && entry.hook) entry.hook(commandId);
+}
+
+void RunOpenHook(std::uint16_t type, std::int16_t commandIndex) {
+    for (const OpenHookEntry& entry : g_openHooks)
+        if (entry.type == type && entry.hook) entry.hook(commandIndex);
 }
 
 // The command shown is left: its script written back, its panel told.
@@ -470,6 +481,7 @@ bool OpenCommandEditor(std::int16_t commandIndex) {
     } else {
         HideScriptEditor();
     }
+    RunOpenHook(EditedCommand.Type(), target);
     EditorWindows().ShowWindow(EditorWindowHandle(), true);
     EditorWindows().BringToFront(EditorWindowHandle());
     RedrawCommandEditor();
@@ -551,6 +563,11 @@ void CommandEditorPress(tbx::Point where, bool /*shift*/) {
 void SetCommandEditorLeaveHook(std::uint16_t type, CommandEditorLeaveHook hook) {
     std::erase_if(g_leaveHooks, [type](const LeaveHookEntry& entry) { return entry.type == type; });
     if (hook) g_leaveHooks.push_back({type, hook});
+}
+
+void SetCommandEditorOpenHook(std::uint16_t type, CommandEditorOpenHook hook) {
+    std::erase_if(g_openHooks, [type](const OpenHookEntry& entry) { return entry.type == type; });
+    if (hook) g_openHooks.push_back({type, hook});
 }
 
 std::int16_t CommandEditorItemKind() {

@@ -52,6 +52,10 @@ void CommandEditorPress(tbx::Point where, bool shift);
 // is stored, with the command's id. Null takes the hook away.
 using CommandEditorLeaveHook = void (*)(std::uint16_t commandId);
 void SetCommandEditorLeaveHook(std::uint16_t type, CommandEditorLeaveHook hook);
+// What a type's panel does when its command is opened (after the leave
+// hook of the one before, before the first drawing), with its index.
+using CommandEditorOpenHook = void (*)(std::int16_t commandIndex);
+void SetCommandEditorOpenHook(std::uint16_t type, CommandEditorOpenHook hook);
 
 // What the shell asks of the edited item: kind 1 (the command of an
 // object) or 5 (a group member), else 0; the object (scope 1) or the
