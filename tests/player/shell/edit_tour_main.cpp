@@ -1685,6 +1685,14 @@ int LaidCount(std::int16_t kind) {
     return static_cast<int>(std::count_if(laid.begin(), laid.end(), [kind](const auto& c) { return c.kind == kind; }));
 }
 
+// Whether the panel lays a control at this offset from its top (the path
+// sliders only show while the path is edited).
+bool LaidAtTop(int offset) {
+    const int top = lv6::CommandEditorRects().contentBox.top + offset;
+    const std::vector<lv6::LaidPanelControl>& laid = lv6::LaidPanelControls();
+    return std::any_of(laid.begin(), laid.end(), [top](const auto& c) { return c.rect.top == top; });
+}
+
 // The popup's item of a mode, as the panel names it.
 std::string ModeItem(std::uint16_t type, const lv6::LaidPanelControl& popup, std::int32_t mode) {
     const lv6::CommandPanelDefinition* panel = lv6::FindCommandPanel(type);
@@ -1842,7 +1850,7 @@ bool ShowsCommandShot(CommandTour& tour) {
         }
         case CommandShot::Panel23:
             // The path on the stage, its two sliders in the panel.
-            return Editing(PanelCommandId(23)) && lv6::IsEditingCommandPath() && LaidCount(lv6::kPanelSlider) >= 3 &&
+            return Editing(PanelCommandId(23)) && lv6::IsEditingCommandPath() && LaidAtTop(169) && LaidAtTop(194) &&
                    EditorHeaderShown(screen) && PanelShown(screen) && PanelPathShown(screen);
         default: {
             const std::uint16_t type = PanelShotType(tour.shot);

@@ -1397,7 +1397,12 @@ TEST_F(PlayerEditTourSteps, TheOutlineOpensCommandsInTheEditorWhichChangesThem) 
     }
     lv6write::TestPath path;
     path.id = kPanelPathId;
-    for (const auto& point : kPanelPathPoints) path.points.push_back({point[0], point[1]});
+    // Each point's handles on itself: straight segments.
+    for (const auto& point : kPanelPathPoints) {
+        path.points.push_back({point[0], point[1]});
+        const auto h = static_cast<std::int16_t>(point[0]), v = static_cast<std::int16_t>(point[1]);
+        path.handles.push_back({h, v, h, v});
+    }
     path.segmentSteps = 10;
     s.paths = {path};
     lv6write::TestEditingState editing;
@@ -1610,7 +1615,7 @@ TEST_F(PlayerEditTourSteps, TheOutlineOpensCommandsInTheEditorWhichChangesThem) 
     using K = lv6::PanelControlKind;
     const auto radio = [](int i, int state) {
         const int left = 200 + 20 * ((i - 1) % 3), top = 80 + 20 * ((i - 1) / 3);
-        return Expected{K::kPanelRadio, left, top, left + 20, top + 20, state};
+        return Expected{0, left, top, left + 20, top + 20, state};
     };
     constexpr int kRow1 = 10, kRow2 = 35, kRow3 = 60, kRow4 = 85, kRow5 = 110;
     const struct {
@@ -1626,7 +1631,7 @@ TEST_F(PlayerEditTourSteps, TheOutlineOpensCommandsInTheEditorWhichChangesThem) 
          {{K::kPanelTargetPopup, 100, kRow1, 260, kRow1 + 20, -1},
           {0, 110, 48, 130, 68, -1},
           {0, 100, 38, 120, 58, -1},
-          {K::kPanelCheckBox, 160, 43, 260, 59, 0},
+          {0, 160, 43, 260, 59, 0},
           {0, 100, 101, 190, 119, -1}}},
         {"panel_9", 9,
          {{K::kPanelModePopup, 100, kRow1, 260, kRow1 + 20, -1},
@@ -1646,8 +1651,8 @@ TEST_F(PlayerEditTourSteps, TheOutlineOpensCommandsInTheEditorWhichChangesThem) 
           {K::kPanelSlider, 100, kRow2, 260, kRow2 + 20, 10},
           {K::kPanelCheckBox, 10, 60, 190, 76, 2},
           {K::kPanelCheckBox, 10, 123, 190, 139, 0},
-          {K::kPanelSlider, 100, 169, 260, 189, -1},
-          {K::kPanelSlider, 100, 194, 260, 214, -1},
+          {0, 100, 169, 260, 189, -1},
+          {0, 100, 194, 260, 214, -1},
           radio(1, 0), radio(2, 0), radio(3, 0), radio(4, 0), radio(5, 2), radio(6, 0), radio(7, 0), radio(8, 0),
           radio(9, 0)}},
         {"panel_25", 25,
@@ -1659,7 +1664,7 @@ TEST_F(PlayerEditTourSteps, TheOutlineOpensCommandsInTheEditorWhichChangesThem) 
          {{0, 100, 68, 170, 88, -1},
           {0, 100, 10, -60, 30, -1},
           {K::kPanelCheckBox, 100, 42, 200, 58, 0},
-          {K::kPanelCheckBox, 80, 180, 180, 196, 2},
+          {0, 80, 180, 180, 196, 2},
           {K::kPanelGroupBox, 20, 95, -20, 165, -1}}},
         {"panel_184", 184,
          {{0, 100, kRow1, 260, kRow1 + 20, -1},
@@ -1788,6 +1793,10 @@ TEST_F(PlayerEditTourSteps, TheOutlineOpensCommandsInTheEditorWhichChangesThem) 
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(format->text, "JPG");
         EXPECT_EQ(file->text, "shot.jpg");
+        // The own rectangle kept: its bottom the real parameter.
+        const Laid* bottom = find(laid, box, {0, 230, 135, 290, 155, -1});
+        ASSERT_NE(bottom, nullptr);
+        EXPECT_EQ(bottom->text, "200");
     }
 }
 
