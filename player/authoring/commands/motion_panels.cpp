@@ -128,6 +128,8 @@ void CorrectAnchor(CommandRecord& command) {
 
 // --- motionPath: the path edited on the stage ----------------------------------
 
+// Where a point of the track stands on the scale, as the framework's sliders
+// read it.
 std::int32_t SliderValueAt(const tbx::Rect& slider, std::int16_t minimum, std::int16_t maximum, tbx::Point at) {
     const int thumb = SkinCellWidth(kSkinSlider);
     const int span = slider.right - kSliderTrackInset - slider.left - thumb;
