@@ -218,7 +218,7 @@ PanelRect Box(int l, int t, int r, int b) {
     return {FromL(static_cast<std::int16_t>(l)), FromT(static_cast<std::int16_t>(t)), FromL(static_cast<std::int16_t>(r)),
             FromT(static_cast<std::int16_t>(b))};
 }
-// Full width: from l+l to r+r.
+// Right edge from P's right: (l+l, t+t, r+r, t+b).
 PanelRect Wide(int l, int t, int r, int b) {
     return {FromL(static_cast<std::int16_t>(l)), FromT(static_cast<std::int16_t>(t)), FromR(static_cast<std::int16_t>(r)),
             FromT(static_cast<std::int16_t>(b))};

@@ -506,6 +506,54 @@ TEST_F(LaunchPanelsTest, TheNamedPairsDrawTheirTypesPanel) {
     }
 }
 
+// A control whose text comes from the message table (or the item table).
+bool IsNamed(std::uint16_t type, const LaidPanelControl& c) {
+    switch (c.kind) {
+        case lv6::kPanelModePopup:
+        case lv6::kPanelCheckBox:
+        case lv6::kPanelFreeText:
+        case lv6::kPanelGroupBox:
+        case lv6::kPanelListPopup: return true;
+        case lv6::kPanelCustom:
+            return (type == 18 && c.rect == RowRect(3)) || (type == 181 && c.rect == Rel(100, 10, 260, 30)) ||
+                   (type == 184 && (c.rect == RowRect(1) || c.rect == Rel(100, 155, 190, 171)));
+        default: return false;
+    }
+}
+
+TEST_F(LaunchPanelsTest, TheShippedTableNamesEveryCaptionAndChoice) {
+    ASSERT_TRUE(lv6::LoadMessageTableFile(std::string(LV6_RUNTIME_DIR) + "/Modules/Text/messages-en.txt"));
+    // Every mode each panel offers, with the controls it shows; type 35's
+    // caption is the object commands' list's.
+    const std::vector<std::pair<std::uint16_t, std::vector<std::int32_t>>> panels = {
+        {15, {1, 2, 4, 5}}, {17, {0, 1}},        {18, {1, 2, 3, 5}}, {19, {0}},
+        {20, {1, 2, 3, 5, 6, 8, 9}},             {21, {1, 2, 4}},    {25, {1, 2, 3, 5, 6, 8, 9, 10, 11}},
+        {27, {1, 2}},       {28, {1, 2, 3, 4}},  {29, {0}},          {36, {1, 2, 3, 4}},
+        {37, {0}},          {180, {0, 1}},       {181, {1}},         {182, {0}},
+        {183, {1, 2}},      {184, {1, 2, 3}},    {185, {0}},         {186, {1, 2}},
+    };
+    for (const auto& [type, modes] : panels) {
+        for (const std::int32_t mode : modes) {
+            SCOPED_TRACE(testing::Message() << type << " mode " << mode);
+            Edit(type, [mode](CommandRecord& r) {
+                r.SetP(0, mode);
+                r.SetP(2, 1);
+            });
+            Draw();
+            for (const LaidPanelControl& c : lv6::LaidPanelControls()) {
+                SCOPED_TRACE(c.row);
+                if (c.captionRect != Rect{}) {
+                    EXPECT_NE(c.caption, "");
+                }
+                if (IsNamed(type, c)) {
+                    EXPECT_NE(c.text, "");
+                }
+            }
+        }
+    }
+    EXPECT_NE(lv6::GetMessageText(0, 2130), "");
+}
+
 // --- Presses -----------------------------------------------------------------------
 
 class LaunchPanelsPressTest : public LaunchPanelsTest {
