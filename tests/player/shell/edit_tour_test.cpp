@@ -1743,7 +1743,8 @@ TEST_F(PlayerEditTourSteps, TheOutlineOpensCommandsInTheEditorWhichChangesThem) 
         const Shot p = load("mode");
         const Expected popup{0, 100, kRow2, 260, kRow2 + 20, -1}, mode{0, 100, kRow1, 260, kRow1 + 20, -1},
             box2{0, 100, 65, 280, 81, -1};
-        EXPECT_GT(differing(shots["stage"], p, placed("stage", popup)), 50);
+        // Most of the popup's place shows what lies behind it now.
+        EXPECT_GT(differing(shots["stage"], p, placed("stage", popup)), 160 * 20 / 2);
         EXPECT_GT(differing(shots["stage"], p, placed("stage", mode)), 5) << "the popup names the new mode";
         EXPECT_EQ(differing(shots["stage"], p, placed("stage", box2)), 0);
     }
@@ -1757,8 +1758,8 @@ TEST_F(PlayerEditTourSteps, TheOutlineOpensCommandsInTheEditorWhichChangesThem) 
         const std::vector<int> slider = placed("panel_12", {0, 100, kRow3, 260, kRow3 + 20, -1});
         const int track = slider[2] - 35 - slider[0];
         const Shot p = load("drag");
-        EXPECT_GT(differing(shots["panel_12"], p, {slider[0], slider[1], slider[0] + track / 3, slider[3]}), 5);
-        EXPECT_GT(differing(shots["panel_12"], p, {slider[0] + track * 4 / 5, slider[1], slider[0] + track, slider[3]}), 5);
+        EXPECT_GT(differing(shots["panel_12"], p, {slider[0], slider[1], slider[0] + track / 3, slider[3]}), 40);
+        EXPECT_GT(differing(shots["panel_12"], p, {slider[0] + track * 4 / 5, slider[1], slider[0] + track, slider[3]}), 40);
     }
     {
         SCOPED_TRACE("edit_command_panel_23.png: the path on the stage, the anchor's radio on");
@@ -1777,7 +1778,7 @@ TEST_F(PlayerEditTourSteps, TheOutlineOpensCommandsInTheEditorWhichChangesThem) 
         for (int v = 0; v < 20; ++v)
             for (int h = 0; h < 20; ++h)
                 unlike += shots["panel_23"].At(on[0] + h, on[1] + v) != shots["panel_23"].At(off[0] + h, off[1] + v);
-        EXPECT_GT(unlike, 5);
+        EXPECT_GT(unlike, 20);
         // Another command opened leaves the path.
         EXPECT_EQ(Ints("panel_25_path_editing"), std::vector<int>{0});
         for (int i = 0; i < 2; ++i)
