@@ -1718,7 +1718,7 @@ TEST_F(PlayerEditTourSteps, TheOutlineOpensCommandsInTheEditorWhichChangesThem) 
         EXPECT_FALSE(sound->text.empty());
     }
     {
-        SCOPED_TRACE("edit_command_panel_12.png: the typed numbers in their fields");
+        SCOPED_TRACE("edit_command_panel_12.png: the scenario's numbers in their fields");
         const std::vector<Laid> laid = laidOf("panel_12");
         const std::vector<int> box = rect("panel_12_panel");
         const Laid* h = find(laid, box, {K::kPanelNumberField, 100, kRow4, 260, kRow4 + 20, -1});
