@@ -81,9 +81,16 @@
 // the help toggle shows the help panes (edit_command_help_shown.png) and
 // the second topic's row is clicked (edit_command_help.png), and a
 // double-click on the gotoScreen's icon on the stage opens it again
-// (edit_command_stage.png), the script stored as it was left; what the test
-// needs goes to edit_command.txt, the editor's rectangles in screen
-// coordinates.
+// (edit_command_stage.png), the script stored as it was left. Then the
+// parameter panels: the gotoScreen's mode popup pressed and its first mode
+// chosen as a person does, which hides the named screen's popup
+// (edit_command_mode.png); the screen's commands of types 7, 9, 12, 23, 25,
+// 31 and 184, each opened by a double-click on its outline row
+// (edit_command_panel_<type>.png), with the motionBasic's steps slider
+// dragged to its end (edit_command_drag.png) before the motion path
+// command, whose path the stage shows beside the panel's two path sliders.
+// What the test needs goes to edit_command.txt, the editor's rectangles and
+// the panels' laid controls in screen coordinates.
 //
 // Past a generous deadline a picture is saved as it is and the run fails.
 // Exits 0 when every picture was saved and the editor ended by itself.
@@ -107,6 +114,7 @@
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/commands/command_editor.h"
 #include "player/authoring/commands/command_editor_window.h"
+#include "player/authoring/commands/command_panels.h"
 #include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/commands/script_editor.h"
 #include "player/authoring/editor_main.h"
@@ -1530,12 +1538,49 @@ int RunShots(const char* scenario, const char* out, const char* infoName, bool (
 
 // --- The command editor --------------------------------------------------------
 
-enum class CommandShot { Outline, Goto, Toggle, Script, Typed, Undone, Comment, HelpShown, Help, Stage, Done };
-const char* const kCommandShotNames[] = {"outline", "goto",       "toggle", "script", "typed", "undo",
-                                         "comment", "help_shown", "help",   "stage"};
+enum class CommandShot {
+    Outline,
+    Goto,
+    Toggle,
+    Script,
+    Typed,
+    Undone,
+    Comment,
+    HelpShown,
+    Help,
+    Stage,
+    Mode,
+    Panel7,
+    Panel9,
+    Panel12,
+    Drag,
+    Panel23,
+    Panel25,
+    Panel31,
+    Panel184,
+    Done
+};
+const char* const kCommandShotNames[] = {"outline",  "goto",     "toggle",   "script",   "typed",    "undo",    "comment",
+                                         "help_shown", "help",   "stage",    "mode",     "panel_7",  "panel_9", "panel_12",
+                                         "drag",     "panel_23", "panel_25", "panel_31", "panel_184"};
+
+// The command type each panel shot opens, 0 for the others.
+std::uint16_t PanelShotType(CommandShot shot) {
+    switch (shot) {
+        case CommandShot::Panel7: return 7;
+        case CommandShot::Panel9: return 9;
+        case CommandShot::Panel12: return 12;
+        case CommandShot::Panel23: return 23;
+        case CommandShot::Panel25: return 25;
+        case CommandShot::Panel31: return 31;
+        case CommandShot::Panel184: return 184;
+        default: return 0;
+    }
+}
 
 struct CommandTour : TourBase {
     CommandShot shot = CommandShot::Outline;
+    PopupAnswer popup;
 };
 
 tbx::HWND CommandEditorHandle() { return lv6::CommandEditor().window; }
@@ -1605,6 +1650,76 @@ bool Editing(std::uint16_t id) {
            lv6::EditedCommand.Id() == id;
 }
 
+// The stored command's parameter word, 0 when it is gone.
+std::int32_t RecordWord(std::uint16_t id, int n) {
+    const std::int16_t index = CommandIndex(id);
+    return index < 0 ? 0 : lv6::CommandListAt(index).P(n);
+}
+
+// The edited type's panel laid out and on the screen as the port holds
+// it: each laid control's corner and middle.
+bool PanelShown(const QImage& screen) {
+    const tbx::HWND editor = CommandEditorHandle();
+    const std::vector<lv6::LaidPanelControl>& laid = lv6::LaidPanelControls();
+    if (!editor || !lv6::HasCommandPanel(lv6::EditedCommand.Type()) || laid.empty() ||
+        !tbx::EmptyRect(tbx::HostUpdateBounds(editor)))
+        return false;
+    std::vector<lv6test::Mark> marks;
+    for (const lv6::LaidPanelControl& c : laid) {
+        if (tbx::EmptyRect(c.rect)) continue;
+        marks.push_back(PortMark(editor, c.rect.left + 1, c.rect.top + 1));
+        marks.push_back(PortMark(editor, (c.rect.left + c.rect.right) / 2, (c.rect.top + c.rect.bottom) / 2));
+    }
+    return lv6test::Shows(screen, marks);
+}
+
+// The first laid control of a kind, null for none.
+const lv6::LaidPanelControl* LaidOfKind(std::int16_t kind) {
+    for (const lv6::LaidPanelControl& c : lv6::LaidPanelControls())
+        if (c.kind == kind) return &c;
+    return nullptr;
+}
+
+int LaidCount(std::int16_t kind) {
+    const std::vector<lv6::LaidPanelControl>& laid = lv6::LaidPanelControls();
+    return static_cast<int>(std::count_if(laid.begin(), laid.end(), [kind](const auto& c) { return c.kind == kind; }));
+}
+
+// Whether the panel lays a control at this offset from its top (the path
+// sliders only show while the path is edited).
+bool LaidAtTop(int offset) {
+    const int top = lv6::CommandEditorRects().contentBox.top + offset;
+    const std::vector<lv6::LaidPanelControl>& laid = lv6::LaidPanelControls();
+    return std::any_of(laid.begin(), laid.end(), [top](const auto& c) { return c.rect.top == top; });
+}
+
+// The popup's item of a mode, as the panel names it.
+std::string ModeItem(std::uint16_t type, const lv6::LaidPanelControl& popup, std::int32_t mode) {
+    const lv6::CommandPanelDefinition* panel = lv6::FindCommandPanel(type);
+    if (!panel || popup.row < 0 || static_cast<std::size_t>(popup.row) >= panel->rows.size()) return {};
+    const lv6::PanelControlRow& row = panel->rows[static_cast<std::size_t>(popup.row)];
+    return lv6::GetMessageText(static_cast<std::int16_t>(mode + row.k), lv6::PanelRowList(row));
+}
+
+// The motion path's two points, where the stage shows them.
+std::vector<QPoint> PanelPathPoints() {
+    std::vector<QPoint> points;
+    for (const auto& point : kPanelPathPoints) {
+        const auto h = static_cast<std::int16_t>(point[0]), v = static_cast<std::int16_t>(point[1]);
+        const tbx::Rect r = lv6::StageScaleRect(tbx::Rect{v, h, static_cast<std::int16_t>(v + 1),
+                                                          static_cast<std::int16_t>(h + 1)});
+        points.push_back(OnScreen(r.left, r.top));
+    }
+    return points;
+}
+
+// The edited path's points in the path overlay's yellow.
+bool PanelPathShown(const QImage& screen) {
+    std::vector<lv6test::Mark> marks;
+    for (const QPoint& p : PanelPathPoints()) marks.push_back({p.x(), p.y(), 0xFFFF00, 90, false});
+    return lv6test::Shows(screen, marks);
+}
+
 void StartCommandShot(CommandTour& tour) {
     const lv6::CommandEditorLayout& l = lv6::CommandEditorRects();
     switch (tour.shot) {
@@ -1656,7 +1771,49 @@ void StartCommandShot(CommandTour& tour) {
             // The screen's first command icon, in the scene's corner.
             tour.input.Start(DoubleClickAt(OnScreen(11, 11)));
             break;
-        default: break;
+        case CommandShot::Mode: {
+            // The item the person looks for, then the press on the popup.
+            const lv6::LaidPanelControl* popup = LaidOfKind(lv6::kPanelModePopup);
+            if (!popup) {
+                std::fprintf(stderr, "the gotoScreen's panel shows no mode popup\n");
+                tour.failed = true;
+                break;
+            }
+            tour.popup.Start(ModeItem(0, *popup, 1));
+            tour.input.Start(EditorClick(popup->rect));
+            break;
+        }
+        case CommandShot::Drag: {
+            // From the thumb's side of the track to past its right end.
+            const lv6::LaidPanelControl* slider = LaidOfKind(lv6::kPanelSlider);
+            if (!slider) {
+                std::fprintf(stderr, "the motionBasic's panel shows no slider\n");
+                tour.failed = true;
+                break;
+            }
+            const tbx::Rect client = tbx::GetHostClientScreenRect(CommandEditorHandle());
+            const int y = client.top + (slider->rect.top + slider->rect.bottom) / 2;
+            const int x = client.left + slider->rect.left + (slider->rect.right - slider->rect.left) / 5;
+            const int end = client.left + slider->rect.right;
+            tour.drag.Start(x, y,
+                            "mousemove " + std::to_string(end - 40) + " " + std::to_string(y) + " sleep 0.2 mousemove " +
+                                std::to_string(end + 20) + " " + std::to_string(y) + " sleep 0.2",
+                            [&tour] { return InOwnLoop(tour); },
+                            [] { return (lv6::EditedCommand.P(2) & 0xFFFF) == kStepsDragged; });
+            break;
+        }
+        default: {
+            const std::uint16_t type = PanelShotType(tour.shot);
+            if (type == 0) break;
+            const int row = CommandRow(PanelCommandId(type));
+            if (row < 0) {
+                std::fprintf(stderr, "the outline shows no row of the command of type %d\n", type);
+                tour.failed = true;
+                break;
+            }
+            tour.input.Start(DoubleClickAt(QPoint(OutlineClient().left + 120, OutlineRowPoint(row).y())));
+            break;
+        }
     }
 }
 
@@ -1682,7 +1839,23 @@ bool ShowsCommandShot(CommandTour& tour) {
         case CommandShot::Help:
             return lv6::CountHelpTopics() > 1 && lv6::HelpTopicAt(1).selected && EditorShows(screen, l.helpTextPane);
         case CommandShot::Stage: return Editing(kGotoCommandId) && EditorHeaderShown(screen);
-        default: return false;
+        case CommandShot::Mode:
+            return tour.popup.Done() && Editing(kGotoCommandId) && lv6::EditedCommand.P(0) == 1 &&
+                   RecordWord(kGotoCommandId, 0) == 1 && LaidCount(lv6::kPanelScreenPopup) == 0 &&
+                   EditorHeaderShown(screen) && PanelShown(screen);
+        case CommandShot::Drag: {
+            const std::uint16_t id = PanelCommandId(12);
+            return tour.drag.Done() && !tour.drag.Failed() && Editing(id) &&
+                   (RecordWord(id, 2) & 0xFFFF) == kStepsDragged && EditorHeaderShown(screen) && PanelShown(screen);
+        }
+        case CommandShot::Panel23:
+            // The path on the stage, its two sliders in the panel.
+            return Editing(PanelCommandId(23)) && lv6::IsEditingCommandPath() && LaidAtTop(169) && LaidAtTop(194) &&
+                   EditorHeaderShown(screen) && PanelShown(screen) && PanelPathShown(screen);
+        default: {
+            const std::uint16_t type = PanelShotType(tour.shot);
+            return type != 0 && Editing(PanelCommandId(type)) && EditorHeaderShown(screen) && PanelShown(screen);
+        }
     }
 }
 
@@ -1714,6 +1887,30 @@ void InfoAfterCommandShot(CommandTour& tour) {
         onScreen("band", l.scriptBand);
         onScreen("topics", l.topicList);
         onScreen("help_text", l.helpTextPane);
+    }
+    if (lv6::CommandEditorIsOpen() && lv6::HasCommandPanel(lv6::EditedCommand.Type())) {
+        // The panel's laid controls: kind, rectangle, state; their texts.
+        const tbx::Rect c = tbx::GetHostClientScreenRect(CommandEditorHandle());
+        const tbx::Rect box = lv6::CommandEditorRects().contentBox;
+        Info(tour, shot + "panel", {c.left + box.left, c.top + box.top, c.left + box.right, c.top + box.bottom});
+        const std::vector<lv6::LaidPanelControl>& laid = lv6::LaidPanelControls();
+        Info(tour, shot + "controls", {static_cast<int>(laid.size())});
+        for (std::size_t i = 0; i < laid.size(); ++i) {
+            const lv6::LaidPanelControl& control = laid[i];
+            const tbx::Rect& r = control.rect;
+            Info(tour, shot + "control_" + std::to_string(i),
+                 {control.kind, c.left + r.left, c.top + r.top, c.left + r.right, c.top + r.bottom, control.state});
+            tour.info << shot << "text_" << i << " " << control.text << "\n";
+        }
+        const lv6::CommandRecord& e = lv6::EditedCommand;
+        Info(tour, shot + "command",
+             {e.Type(), e.P(0), e.P(1), e.P(2), e.P(3), e.P(4), lv6::RealParamWord(e.RealParam())});
+    }
+    Info(tour, shot + "path_editing", {lv6::IsEditingCommandPath() ? 1 : 0});
+    if (tour.shot == CommandShot::Panel23) {
+        std::vector<int> points;
+        for (const QPoint& p : PanelPathPoints()) points.insert(points.end(), {p.x(), p.y()});
+        Info(tour, shot + "path_points", points);
     }
     if (tour.shot == CommandShot::Outline) {
         const auto rgb = [&tour](const char* key, const tbx::RGBColor& c) {

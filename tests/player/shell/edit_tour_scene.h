@@ -74,6 +74,31 @@ constexpr std::uint16_t kEditedScreenId = 1;
 constexpr std::uint16_t kGotoCommandId = 1;
 constexpr std::uint16_t kScriptCommandId = 2;
 constexpr std::uint16_t kScriptRecordId = 1;
+// Then one command of each of these types, ids from 3 on in this order,
+// the gotoScreen's panel showing its named screen. The motion path
+// command names path 1, its two points (scenario, the stage at zoom 1)
+// clear of the command icons in the scene's corner.
+constexpr std::uint16_t kPanelTypes[] = {7, 9, 12, 23, 25, 31, 184};
+constexpr std::uint16_t kFirstPanelCommandId = 3;
+constexpr std::uint16_t kPanelPathId = 1;
+constexpr float kPanelPathPoints[2][2] = {{50.0f, 70.0f}, {140.0f, 150.0f}};
+// The objectParameter's colour words: back red, fore green (its blue the
+// real parameter, 0).
+constexpr std::int32_t kBackColourWords[3] = {0xFFFF, 0, 0};
+constexpr std::int32_t kForeColourWords[2] = {0, 0xFFFF};
+// The motionBasic's steps slider (1 to 500), dragged to its end.
+constexpr std::int32_t kStepsBefore = 100;
+constexpr std::int32_t kStepsDragged = 500;
+// The motion path's anchor: the grid's centre button on.
+constexpr double kPathAnchor = 5.0;
+constexpr std::uint16_t PanelCommandId(std::uint16_t type) {
+    std::uint16_t id = kFirstPanelCommandId;
+    for (const std::uint16_t t : kPanelTypes) {
+        if (t == type) return id;
+        ++id;
+    }
+    return 0;
+}
 
 constexpr int CentreH(const lv6write::TestRect& r) { return (r.left + r.right) / 2; }
 constexpr int CentreV(const lv6write::TestRect& r) { return (r.top + r.bottom) / 2; }
