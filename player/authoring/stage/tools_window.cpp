@@ -187,7 +187,15 @@ void ShowNeighbourScreen(int step) {
 void PaintTools(tbx::HWND window) {
     tbx::PaintInfo paint;
     tbx::BeginHostPaint(window, &paint);
-    if (IsToolsWindow(window) && g_tools.port && ToolsInOwnWindow()) DrawTools(GetPortBounds(g_tools.port));
+    if (IsToolsWindow(window) && g_tools.port && ToolsInOwnWindow()) {
+        // The buttons' see-through edges and the strip right of them would
+        // show what the last layout (a path's, a longer one) left there.
+        {
+            tbx::ScopedPort kept(g_tools.port);
+            EraseToBackground(GetPortBounds(g_tools.port));
+        }
+        DrawTools(GetPortBounds(g_tools.port));
+    }
     tbx::EndHostPaint(window, paint);
 }
 

@@ -514,6 +514,9 @@ TEST_F(ToolsFrameTest, AFloatingToolWindowPaintsAndAnswersPresses) {
     Drain();
     EXPECT_TRUE(SameAsAlone(port, OwnPart(kLayout1[0].own), Button(kLayout1[0], 1)));
     EXPECT_TRUE(SameAsAlone(port, OwnPart(kLayout1[6].own), Button(kLayout1[6], 0)));
+    // What was there before is gone where no button covers the window.
+    EXPECT_NE(tbx::ReadPixel(port->pixMap, 54, 10) & 0xFFFFFF, kGround);
+    EXPECT_NE(tbx::ReadPixel(port->pixMap, 54, 200) & 0xFFFFFF, kGround);
 
     // Tool 3 is picked and drawn down at the next paint.
     Press(tools, 38, 53);
