@@ -374,24 +374,7 @@ void PressNumberField(const LaidPanelControl& c, const PanelControlRow& row, tbx
 }
 
 void PressStringField(const LaidPanelControl& c, const PanelControlRow& row) {
-    const std::uint16_t id = Low16(EditedCommand.P(row.binding.param));
-    const std::optional<std::string> typed = CommandEditorEditText(c.rect, StringText(id), 999);
-    if (!typed) return;
-    // The string's text is part of the undo step: its list joins the
-    // command's snapshot.
-    std::int32_t newId = EditedCommand.P(row.binding.param);
-    const auto writeString = [&] {
-        std::int16_t index = StringIndexFromId(id);
-        if (index < 0) {
-            StringRecord* added = AddStringRecord();
-            if (!added) return;
-            index = StringIndexFromId(added->Id());
-        }
-        StringListAt(index).SetText(*typed);
-        newId = StringListAt(index).Id();
-    };
-    const int n = row.binding.param;
-    ChangeEditedCommand(kSnapshotStrings, writeString, [n, &newId](CommandRecord& r) { r.SetP(n, newId); });
+    EditPanelString(c.rect, row.binding.param);
 }
 
 // The slider's value at a point of its track.
@@ -412,7 +395,7 @@ void PressSlider(const LaidPanelControl& c, const PanelBinding& binding, std::in
     const auto withValue = [before](std::int32_t value) {
         return static_cast<std::int32_t>((static_cast<std::uint32_t>(before) & 0xFFFF0000u) | Low16(value));
     };
-    const Rect field = tbx::MakeRect(c.rect.right - kSliderFieldWidth, c.rect.top, c.rect.right, c.rect.bottom);
+    const Rect field = PanelSliderField(c.rect);
     if (tbx::PtInRect(where, field)) {
         const std::optional<double> typed = CommandEditorEditNumber(field, std::to_string(SliderValue(before)));
         if (!typed) return;
@@ -638,6 +621,34 @@ void RegisterStandardCommandPanels() {
     RegisterMotionPanels();
     RegisterLaunchMovieMessagePanels();
     RegisterPrintScreenshotPanels();
+}
+
+void EditPanelString(const tbx::Rect& field, int n) {
+    const std::uint16_t id = Low16(EditedCommand.P(n));
+    const std::optional<std::string> typed = CommandEditorEditText(field, StringText(id), 999);
+    if (!typed) return;
+    // The string's text is part of the undo step: its list joins the
+    // command's snapshot.
+    std::int32_t newId = EditedCommand.P(n);
+    const auto writeString = [&] {
+        std::int16_t index = StringIndexFromId(id);
+        if (index < 0) {
+            StringRecord* added = AddStringRecord();
+            if (!added) return;
+            index = StringIndexFromId(added->Id());
+        }
+        StringListAt(index).SetText(*typed);
+        newId = StringListAt(index).Id();
+    };
+    ChangeEditedCommand(kSnapshotStrings, writeString, [n, &newId](CommandRecord& r) { r.SetP(n, newId); });
+}
+
+std::int32_t PanelSliderValueAt(const tbx::Rect& slider, std::int16_t minimum, std::int16_t maximum, tbx::Point at) {
+    return SliderValueAt(slider, minimum, maximum, at);
+}
+
+tbx::Rect PanelSliderField(const tbx::Rect& slider) {
+    return tbx::MakeRect(slider.right - kSliderFieldWidth, slider.top, slider.right, slider.bottom);
 }
 
 void ResetCommandPanels() {

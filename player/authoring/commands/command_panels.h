@@ -199,6 +199,26 @@ std::optional<std::int32_t> ChoosePanelItem(const tbx::Rect& control,
 std::vector<std::pair<std::string, std::int32_t>> PanelObjectItems();
 // The list an entry of a row comes from.
 std::int16_t PanelRowList(const PanelControlRow& row);
+// The text of the string p n names, typed over the field (999 characters
+// at most): a string is made when p n names none, its id written in the
+// same undo step.
+void EditPanelString(const tbx::Rect& field, int n);
+// A slider's value at a point of its track, and the value field at its
+// right, as DrawSkinSlider draws them.
+std::int32_t PanelSliderValueAt(const tbx::Rect& slider, std::int16_t minimum, std::int16_t maximum, tbx::Point at);
+tbx::Rect PanelSliderField(const tbx::Rect& slider);
+
+// A row of the usual shape.
+inline PanelControlRow PanelRow(std::int16_t kind, PanelRect rect, PanelBinding binding, std::int16_t caption = 0,
+                                std::int32_t k = 0) {
+    PanelControlRow row;
+    row.kind = kind;
+    row.rect = rect;
+    row.binding = binding;
+    row.caption = caption;
+    row.k = k;
+    return row;
+}
 
 // Every command type's panel registered (what the editor does at start).
 void RegisterStandardCommandPanels();

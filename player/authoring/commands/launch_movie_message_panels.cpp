@@ -30,7 +30,6 @@ constexpr std::int16_t kMailList = 2130;
 constexpr std::int16_t kFlashList = 2138;
 constexpr std::int16_t kOpenDocumentList = 2137;
 constexpr std::int16_t kFlashModeK = 8;
-constexpr std::size_t kStringLength = 999;
 // A list's entries are counted up to the first missing one, no further.
 constexpr std::int16_t kMaxListEntries = 99;
 
@@ -74,23 +73,7 @@ void ChooseAndWrite(const LaidPanelControl& c, const PanelBinding& binding, cons
 
 // The text of the string a word names, typed over its field; a string is
 // made when the word names none, its id written in the same undo step.
-void EditStringOfWord(const tbx::Rect& field, int n) {
-    const std::uint16_t id = Low16(EditedCommand.P(n));
-    const std::optional<std::string> typed = CommandEditorEditText(field, StringTextOf(id), kStringLength);
-    if (!typed) return;
-    std::int32_t newId = EditedCommand.P(n);
-    const auto writeString = [&] {
-        std::int16_t index = StringIndexFromId(id);
-        if (index < 0) {
-            StringRecord* added = AddStringRecord();
-            if (!added) return;
-            index = StringIndexFromId(added->Id());
-        }
-        StringListAt(index).SetText(*typed);
-        newId = StringListAt(index).Id();
-    };
-    ChangeEditedCommand(kSnapshotStrings, writeString, [n, &newId](CommandRecord& r) { r.SetP(n, newId); });
-}
+void EditStringOfWord(const tbx::Rect& field, int n) { EditPanelString(field, n); }
 
 // --- Custom controls ---------------------------------------------------------------
 
@@ -224,28 +207,20 @@ PanelRect Wide(int l, int t, int r, int b) {
             FromT(static_cast<std::int16_t>(b))};
 }
 
-PanelControlRow Row(std::int16_t kind, PanelRect rect, PanelBinding binding, std::int16_t caption) {
-    PanelControlRow row;
-    row.kind = kind;
-    row.rect = rect;
-    row.binding = binding;
-    row.caption = caption;
-    return row;
-}
 
 PanelControlRow Mode(std::int32_t k, std::vector<std::int32_t> choices, std::int16_t caption = 1) {
-    PanelControlRow row = Row(kPanelModePopup, PanelColumnRow(1), BindParam(0), caption);
+    PanelControlRow row = PanelRow(kPanelModePopup, PanelColumnRow(1), BindParam(0), caption);
     row.k = k;
     row.choices = std::move(choices);
     return row;
 }
 
 PanelControlRow Target(int n, std::int16_t caption = 2) {
-    return Row(kPanelTargetPopup, PanelColumnRow(n), BindParam(1), caption);
+    return PanelRow(kPanelTargetPopup, PanelColumnRow(n), BindParam(1), caption);
 }
 
 PanelControlRow Custom(const PanelCustomControl& control, PanelRect rect, PanelBinding binding, std::int16_t caption) {
-    PanelControlRow row = Row(kPanelCustom, rect, binding, caption);
+    PanelControlRow row = PanelRow(kPanelCustom, rect, binding, caption);
     row.custom = &control;
     return row;
 }
@@ -257,7 +232,7 @@ PanelControlRow In(PanelControlRow row, std::vector<std::int32_t> modes, bool ex
 }
 
 PanelControlRow FreeText(PanelRect rect, std::int16_t entry, std::int32_t alignment) {
-    PanelControlRow row = Row(kPanelFreeText, rect, PanelBinding{}, entry);
+    PanelControlRow row = PanelRow(kPanelFreeText, rect, PanelBinding{}, entry);
     row.k = alignment;
     return row;
 }
@@ -270,20 +245,20 @@ CommandPanelDefinition Panel(std::int16_t list, std::vector<PanelControlRow> row
 }
 
 CommandPanelDefinition LaunchPanel() {
-    return Panel(2122, {Mode(2, {1, 2, 4, 5}), Row(kPanelTextField, PanelColumnRow(2), kBindText, 2)});
+    return Panel(2122, {Mode(2, {1, 2, 4, 5}), PanelRow(kPanelTextField, PanelColumnRow(2), kBindText, 2)});
 }
 
 CommandPanelDefinition MovieVRPanel() {
     return Panel(2115, {Target(1, 1),
                         Custom(kBareBox, Box(30, 37, 46, 53), BindParam(2), 0),
-                        Row(kPanelNumberField, PanelColumnRow(2), BindParam(6), 2),
+                        PanelRow(kPanelNumberField, PanelColumnRow(2), BindParam(6), 2),
                         Custom(kBareBox, Box(30, 62, 46, 77), BindParam(3), 0),
-                        Row(kPanelNumberField, PanelColumnRow(3), kBindReal, 3),
+                        PanelRow(kPanelNumberField, PanelColumnRow(3), kBindReal, 3),
                         Custom(kBareBox, Box(30, 87, 46, 102), BindParam(4), 0),
-                        Row(kPanelNumberField, PanelColumnRow(4), BindParam(9), 4),
+                        PanelRow(kPanelNumberField, PanelColumnRow(4), BindParam(9), 4),
                         Custom(kBareBox, Box(30, 112, 46, 128), BindParam(5), 0),
-                        Row(kPanelNumberField, PanelColumnRow(5), BindParam(10), 5),
-                        Row(kPanelCheckBox, Box(100, 135, 260, 151), BindParam(0), 6)});
+                        PanelRow(kPanelNumberField, PanelColumnRow(5), BindParam(10), 5),
+                        PanelRow(kPanelCheckBox, Box(100, 135, 260, 151), BindParam(0), 6)});
 }
 
 CommandPanelDefinition CursorPanel() {
@@ -293,14 +268,14 @@ CommandPanelDefinition CursorPanel() {
 
 CommandPanelDefinition InternetPanel() {
     return Panel(2123, {FreeText(Wide(5, 10, -5, 20), 1, 0),
-                        Row(kPanelStringArea, Wide(5, 25, -5, 125), BindString(1), 0)});
+                        PanelRow(kPanelStringArea, Wide(5, 25, -5, 125), BindString(1), 0)});
 }
 
 CommandPanelDefinition ScreenPanel() {
     const auto timed = [](const CommandRecord& c) { return c.P(0) < 4; };
-    PanelControlRow time = Row(kPanelNumberField, PanelColumnRow(2), BindParam(1), 2);
+    PanelControlRow time = PanelRow(kPanelNumberField, PanelColumnRow(2), BindParam(1), 2);
     time.shownWhen = timed;
-    PanelControlRow flag = Row(kPanelCheckBox, Box(100, 65, 280, 81), BindParam(2), 3);
+    PanelControlRow flag = PanelRow(kPanelCheckBox, Box(100, 65, 280, 81), BindParam(2), 3);
     flag.shownWhen = timed;
     return Panel(2126, {Mode(3, {1, 2, 3, 5, 6, 8, 9}), time, flag,
                         In(Custom(kLayerPopup, PanelColumnRow(2), BindParam(3), 13), {8, 9})});
@@ -311,64 +286,64 @@ CommandPanelDefinition MessagePanel() {
     mode.captionColour = -1;
     PanelControlRow target = In(Target(3), {2});
     target.captionColour = -1;
-    PanelControlRow icon = Row(kPanelIcon, Box(265, 35, 285, 55), PanelBinding{}, 0);
+    PanelControlRow icon = PanelRow(kPanelIcon, Box(265, 35, 285, 55), PanelBinding{}, 0);
     icon.k = 100;
-    PanelControlRow delay = In(Row(kPanelSlider, PanelColumnRow(4), BindParam(2), 4), {4}, true);
+    PanelControlRow delay = In(PanelRow(kPanelSlider, PanelColumnRow(4), BindParam(2), 4), {4}, true);
     delay.maximum = 1000;
-    return Panel(2127, {mode, target, Row(kPanelTextField, PanelColumnRow(2), kBindText, 3), icon, delay,
-                        In(Row(kPanelCheckBox, Box(100, 110, 260, 126), BindParam(3), 5), {4}, true)});
+    return Panel(2127, {mode, target, PanelRow(kPanelTextField, PanelColumnRow(2), kBindText, 3), icon, delay,
+                        In(PanelRow(kPanelCheckBox, Box(100, 110, 260, 126), BindParam(3), 5), {4}, true)});
 }
 
 CommandPanelDefinition MovieAdjustPanel() {
     const PanelRect a = Box(100, 60, 190, 80);
     const PanelRect b = Box(100, 85, 190, 105);
     return Panel(2114, {Mode(8, {1, 2, 3, 5, 6, 8, 9, 10, 11}), Target(2),
-                        In(Row(kPanelNumberField, a, BindParam(2), 3), {3}),
-                        In(Row(kPanelNumberField, a, BindParam(2), 4), {5}),
-                        In(Row(kPanelNumberField, b, BindParam(3), 7), {5}),
-                        In(Row(kPanelNumberField, a, BindParam(2), 5), {6}),
-                        In(Row(kPanelNumberField, a, BindParam(2), 6), {10, 11}),
-                        In(Row(kPanelCheckBox, Box(100, 85, 260, 101), BindParam(4), 8), {10})});
+                        In(PanelRow(kPanelNumberField, a, BindParam(2), 3), {3}),
+                        In(PanelRow(kPanelNumberField, a, BindParam(2), 4), {5}),
+                        In(PanelRow(kPanelNumberField, b, BindParam(3), 7), {5}),
+                        In(PanelRow(kPanelNumberField, a, BindParam(2), 5), {6}),
+                        In(PanelRow(kPanelNumberField, a, BindParam(2), 6), {10, 11}),
+                        In(PanelRow(kPanelCheckBox, Box(100, 85, 260, 101), BindParam(4), 8), {10})});
 }
 
 CommandPanelDefinition InputPanel() {
-    return Panel(2128, {Mode(3, {1, 2}), Target(2), Row(kPanelVariablePopup, PanelColumnRow(3), BindParam(2), 3)});
+    return Panel(2128, {Mode(3, {1, 2}), Target(2), PanelRow(kPanelVariablePopup, PanelColumnRow(3), BindParam(2), 3)});
 }
 
 CommandPanelDefinition MovieBasicPanel() {
     const std::vector<std::int32_t> still = {2, 4};
     return Panel(2113, {Mode(6, {1, 2, 3, 4}), In(Target(2), {4}, true),
-                        In(Row(kPanelNumberField, PanelColumnRow(3), BindParam(2), 3), still, true),
-                        In(Row(kPanelCheckBox, Box(100, 85, 260, 101), BindParam(3), 4), still, true),
-                        In(Row(kPanelCheckBox, Box(100, 106, 260, 122), BindParam(5), 5), still, true),
-                        In(Row(kPanelCheckBox, Box(100, 127, 260, 143), BindParam(4), 6), still, true)});
+                        In(PanelRow(kPanelNumberField, PanelColumnRow(3), BindParam(2), 3), still, true),
+                        In(PanelRow(kPanelCheckBox, Box(100, 85, 260, 101), BindParam(3), 4), still, true),
+                        In(PanelRow(kPanelCheckBox, Box(100, 106, 260, 122), BindParam(5), 5), still, true),
+                        In(PanelRow(kPanelCheckBox, Box(100, 127, 260, 143), BindParam(4), 6), still, true)});
 }
 
 CommandPanelDefinition VariablesPanel() {
-    return Panel(kVariablesList, {Row(kPanelVariablePopup, PanelColumnRow(1), BindParam(1), 1),
+    return Panel(kVariablesList, {PanelRow(kPanelVariablePopup, PanelColumnRow(1), BindParam(1), 1),
                                   FreeText(Box(5, 35, 95, 55), 2, 2),
-                                  Row(kPanelStringArea, Wide(100, 35, -5, 120), BindString(2), 0)});
+                                  PanelRow(kPanelStringArea, Wide(100, 35, -5, 120), BindString(2), 0)});
 }
 
 // The movie basic panel's rectangles: a press is read by the edited type.
 CommandPanelDefinition Type36Panel() {
     const std::vector<std::int32_t> more = {2, 4};
     return Panel(2132, {Mode(6, {1, 2, 3, 4}), Target(2),
-                        In(Row(kPanelNumberField, PanelColumnRow(3), BindParam(2), 11), {4}),
-                        In(Row(kPanelNumberField, PanelColumnRow(3), BindParam(2), 3), more, true),
-                        In(Row(kPanelCheckBox, Box(100, 106, 260, 122), BindParam(5), 5), more, true),
-                        In(Row(kPanelCheckBox, Box(100, 127, 260, 143), BindParam(4), 6), more, true)});
+                        In(PanelRow(kPanelNumberField, PanelColumnRow(3), BindParam(2), 11), {4}),
+                        In(PanelRow(kPanelNumberField, PanelColumnRow(3), BindParam(2), 3), more, true),
+                        In(PanelRow(kPanelCheckBox, Box(100, 106, 260, 122), BindParam(5), 5), more, true),
+                        In(PanelRow(kPanelCheckBox, Box(100, 127, 260, 143), BindParam(4), 6), more, true)});
 }
 
 CommandPanelDefinition DuplicateObjectPanel() {
-    return Panel(2139, {Target(1, 1), Row(kPanelTextField, PanelColumnRow(2), kBindText, 2),
+    return Panel(2139, {Target(1, 1), PanelRow(kPanelTextField, PanelColumnRow(2), kBindText, 2),
                         Custom(kDecimalField, Box(100, 70, 150, 90), BindParam(3), 3),
                         Custom(kDecimalField, Box(210, 70, 260, 90), BindParam(4), 4)});
 }
 
 CommandPanelDefinition QuickTimeInfoPanel() {
     CommandPanelDefinition d = Panel(kVariablesList, {Custom(kInfoItemPopup, Box(100, 10, 260, 30), BindParam(0), 3),
-                                                      Row(kPanelVariablePopup, Box(100, 40, 260, 60), BindParam(1), 1)});
+                                                      PanelRow(kPanelVariablePopup, Box(100, 40, 260, 60), BindParam(1), 1)});
     d.beforeDraw = [](CommandRecord& c) {
         if (c.P(0) < 1) c.SetP(0, 1);
     };
@@ -380,20 +355,20 @@ CommandPanelDefinition FlashPanel() {
     mode.list = kOpenDocumentList;
     std::vector<PanelControlRow> rows = {mode, Target(2, 1)};
     // Modes 1 and 2 share four controls; 2 adds the event string.
-    rows.push_back(In(Row(kPanelGroupBox, Wide(10, 70, -10, 190), PanelBinding{}, 2), {1}));
-    rows.push_back(In(Row(kPanelGroupBox, Wide(10, 70, -10, 210), PanelBinding{}, 3), {2}));
-    rows.push_back(In(Row(kPanelTextField, Box(100, 80, 260, 100), kBindText, 4), {1, 2}));
-    rows.push_back(In(Row(kPanelStringField, Box(100, 105, 260, 125), BindString(2), 5), {1, 2}));
-    rows.push_back(In(Row(kPanelVariablePopup, Box(100, 130, 260, 150), BindParam(3), 6), {1, 2}));
+    rows.push_back(In(PanelRow(kPanelGroupBox, Wide(10, 70, -10, 190), PanelBinding{}, 2), {1}));
+    rows.push_back(In(PanelRow(kPanelGroupBox, Wide(10, 70, -10, 210), PanelBinding{}, 3), {2}));
+    rows.push_back(In(PanelRow(kPanelTextField, Box(100, 80, 260, 100), kBindText, 4), {1, 2}));
+    rows.push_back(In(PanelRow(kPanelStringField, Box(100, 105, 260, 125), BindString(2), 5), {1, 2}));
+    rows.push_back(In(PanelRow(kPanelVariablePopup, Box(100, 130, 260, 150), BindParam(3), 6), {1, 2}));
     // Its own title, as a check box's: no caption at its left.
     PanelControlRow box = Custom(kInvertedBox, Box(100, 155, 190, 171), BindParam(4), 0);
     box.k = 7;
     rows.push_back(In(box, {1, 2}));
-    rows.push_back(In(Row(kPanelStringField, Box(100, 176, 260, 196), BindString(5), 8), {2}));
-    rows.push_back(In(Row(kPanelGroupBox, Wide(10, 70, -10, 160), PanelBinding{}, 11), {3}));
+    rows.push_back(In(PanelRow(kPanelStringField, Box(100, 176, 260, 196), BindString(5), 8), {2}));
+    rows.push_back(In(PanelRow(kPanelGroupBox, Wide(10, 70, -10, 160), PanelBinding{}, 11), {3}));
     rows.push_back(In(Custom(kDecimalField, Box(100, 80, 260, 100), BindParam(6), 12), {3}));
-    rows.push_back(In(Row(kPanelTextField, Box(100, 105, 260, 125), kBindText, 13), {3}));
-    PanelControlRow transition = In(Row(kPanelListPopup, Box(100, 130, 260, 150), BindParam(9), 14), {3});
+    rows.push_back(In(PanelRow(kPanelTextField, Box(100, 105, 260, 125), kBindText, 13), {3}));
+    PanelControlRow transition = In(PanelRow(kPanelListPopup, Box(100, 130, 260, 150), BindParam(9), 14), {3});
     transition.k = 14;
     // The button's transition code is 10 - p9.
     transition.choices = {0, 1};
@@ -428,7 +403,7 @@ void RegisterLaunchMovieMessagePanels() {
     RegisterCommandPanel(181, QuickTimeInfoPanel());
     RegisterCommandPanel(182, Panel(kMailList, {Custom(kMailField, PanelColumnRow(1), BindString(1), 0)}));
     RegisterCommandPanel(183, Panel(2135, {Mode(6, {2, 1}), Target(2),
-                                           Row(kPanelObjectPopup, PanelColumnRow(3), BindParam(2), 3)}));
+                                           PanelRow(kPanelObjectPopup, PanelColumnRow(3), BindParam(2), 3)}));
     RegisterCommandPanel(184, FlashPanel());
     RegisterCommandPanel(185, Panel(2131, {Target(2)}));
     RegisterCommandPanel(186, OpenDocumentPanel());

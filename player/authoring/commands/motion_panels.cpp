@@ -34,9 +34,6 @@ constexpr std::int16_t kMotionMouseList = 2120;
 constexpr std::int16_t kMotionStopList = 2121;
 constexpr std::int16_t kOwnObjectList = 999;
 constexpr std::int16_t kOwnObjectEntry = 4;
-// The slider's own value field at its right, as the framework's sliders.
-constexpr int kSliderFieldWidth = 30;
-constexpr int kSliderTrackInset = 35;
 constexpr std::int16_t kSpacingMinimum = 1;
 constexpr std::int16_t kSpacingMaximum = 150;
 constexpr std::int16_t kFrameIntervalMinimum = 0;
@@ -48,17 +45,9 @@ constexpr PanelRect Box(std::int16_t l, std::int16_t t, std::int16_t r, std::int
     return {FromL(l), FromT(t), FromL(r), FromT(b)};
 }
 
-PanelControlRow Row(std::int16_t kind, PanelRect rect, PanelBinding binding, std::int16_t caption) {
-    PanelControlRow row;
-    row.kind = kind;
-    row.rect = rect;
-    row.binding = binding;
-    row.caption = caption;
-    return row;
-}
 
 PanelControlRow ModeRow(std::vector<std::int32_t> choices) {
-    PanelControlRow row = Row(kPanelModePopup, PanelColumnRow(1), BindParam(0), 1);
+    PanelControlRow row = PanelRow(kPanelModePopup, PanelColumnRow(1), BindParam(0), 1);
     row.k = 2;
     row.choices = std::move(choices);
     return row;
@@ -66,14 +55,14 @@ PanelControlRow ModeRow(std::vector<std::int32_t> choices) {
 
 PanelControlRow SliderRow(PanelRect rect, int param, std::int16_t minimum, std::int16_t maximum,
                           std::int16_t caption) {
-    PanelControlRow row = Row(kPanelSlider, rect, BindParam(param), caption);
+    PanelControlRow row = PanelRow(kPanelSlider, rect, BindParam(param), caption);
     row.minimum = minimum;
     row.maximum = maximum;
     return row;
 }
 
 PanelControlRow CustomRow(const PanelCustomControl& custom, PanelRect rect, std::int16_t caption, std::int32_t k = 0) {
-    PanelControlRow row = Row(kPanelCustom, rect, PanelBinding{}, caption);
+    PanelControlRow row = PanelRow(kPanelCustom, rect, PanelBinding{}, caption);
     row.custom = &custom;
     row.k = k;
     return row;
@@ -128,17 +117,6 @@ void CorrectAnchor(CommandRecord& command) {
 
 // --- motionPath: the path edited on the stage ----------------------------------
 
-// Where a point of the track stands on the scale, as the framework's sliders
-// read it.
-std::int32_t SliderValueAt(const tbx::Rect& slider, std::int16_t minimum, std::int16_t maximum, tbx::Point at) {
-    const int thumb = SkinCellWidth(kSkinSlider);
-    const int span = slider.right - kSliderTrackInset - slider.left - thumb;
-    if (span <= 0 || maximum <= minimum) return minimum;
-    const double fraction = static_cast<double>(at.h - slider.left - thumb / 2) / span;
-    const auto value = static_cast<std::int32_t>(minimum + fraction * (maximum - minimum) + (fraction >= 0 ? 0.5 : -0.5));
-    return std::clamp<std::int32_t>(value, minimum, maximum);
-}
-
 // The path's setting is no command word: it goes straight into the
 // working copy, which leaving the command stores.
 struct PathSetting {
@@ -157,20 +135,19 @@ void SetPathSetting(const PathSetting& setting, std::int32_t value) {
 }
 
 void PressPathSlider(const PathSetting& setting, const LaidPanelControl& laid, tbx::Point where) {
-    const tbx::Rect field =
-        tbx::MakeRect(laid.rect.right - kSliderFieldWidth, laid.rect.top, laid.rect.right, laid.rect.bottom);
+    const tbx::Rect field = PanelSliderField(laid.rect);
     if (tbx::PtInRect(where, field)) {
         const std::optional<double> typed = CommandEditorEditNumber(field, std::to_string(setting.get()));
         if (typed && std::isfinite(*typed))
             SetPathSetting(setting, static_cast<std::int32_t>(std::clamp<double>(*typed, setting.minimum, setting.maximum)));
         return;
     }
-    SetPathSetting(setting, SliderValueAt(laid.rect, setting.minimum, setting.maximum, where));
+    SetPathSetting(setting, PanelSliderValueAt(laid.rect, setting.minimum, setting.maximum, where));
     // The button's state comes from the window system: its events first.
     while ((tbx::ProcessWindowSystemEvents(), tbx::User().IsKeyDown(tbx::Key::MouseButton))) {
         tbx::Point at;
         tbx::GetMouse(&at);
-        SetPathSetting(setting, SliderValueAt(laid.rect, setting.minimum, setting.maximum, at));
+        SetPathSetting(setting, PanelSliderValueAt(laid.rect, setting.minimum, setting.maximum, at));
     }
 }
 
@@ -226,12 +203,12 @@ CommandPanelDefinition MotionBasicPanel() {
     d.list = kMotionBasicList;
     d.rows = {
         ModeRow({1, 2, 3, 4, 5}),
-        Row(kPanelTargetPopup, PanelColumnRow(2), BindParam(1), 2),
+        PanelRow(kPanelTargetPopup, PanelColumnRow(2), BindParam(1), 2),
         SliderRow(PanelColumnRow(3), 2, 1, 500, 10),
-        Row(kPanelNumberField, PanelColumnRow(4), BindParam(3), 11),
-        Row(kPanelNumberField, PanelColumnRow(5), BindParam(4), 12),
-        Row(kPanelCheckBox, Box(100, 142, 260, 158), BindParam(6), 8),
-        Row(kPanelTextField, Box(100, 163, 260, 185), kBindText, 9),
+        PanelRow(kPanelNumberField, PanelColumnRow(4), BindParam(3), 11),
+        PanelRow(kPanelNumberField, PanelColumnRow(5), BindParam(4), 12),
+        PanelRow(kPanelCheckBox, Box(100, 142, 260, 158), BindParam(6), 8),
+        PanelRow(kPanelTextField, Box(100, 163, 260, 185), kBindText, 9),
     };
     return d;
 }
@@ -243,13 +220,13 @@ CommandPanelDefinition MotionMousePanel() {
     object.shownWhen = [](const CommandRecord& c) { return c.P(2) == 1; };
     d.rows = {
         ModeRow({1, 2, 3}),
-        Row(kPanelTargetPopup, PanelColumnRow(2), BindParam(1), 2),
-        Row(kPanelCheckBox, Box(100, 62, 260, 78), BindParam(2), 10),
+        PanelRow(kPanelTargetPopup, PanelColumnRow(2), BindParam(1), 2),
+        PanelRow(kPanelCheckBox, Box(100, 62, 260, 78), BindParam(2), 10),
         object,
         SliderRow(Box(100, 108, 260, 128), 4, -100, 100, 7),
-        Row(kPanelCheckBox, Box(100, 134, 260, 150), BindParam(5), 8),
-        Row(kPanelCheckBox, Box(100, 155, 260, 171), BindParam(6), 11),
-        Row(kPanelTextField, Box(100, 176, 260, 196), kBindText, 9),
+        PanelRow(kPanelCheckBox, Box(100, 134, 260, 150), BindParam(5), 8),
+        PanelRow(kPanelCheckBox, Box(100, 155, 260, 171), BindParam(6), 11),
+        PanelRow(kPanelTextField, Box(100, 176, 260, 196), kBindText, 9),
     };
     return d;
 }
@@ -257,7 +234,7 @@ CommandPanelDefinition MotionMousePanel() {
 CommandPanelDefinition MotionStopPanel() {
     CommandPanelDefinition d;
     d.list = kMotionStopList;
-    PanelControlRow target = Row(kPanelTargetPopup, PanelColumnRow(2), BindParam(1), 2);
+    PanelControlRow target = PanelRow(kPanelTargetPopup, PanelColumnRow(2), BindParam(1), 2);
     target.modes = {1};
     d.rows = {ModeRow({1, 2}), target};
     return d;
@@ -266,16 +243,16 @@ CommandPanelDefinition MotionStopPanel() {
 CommandPanelDefinition MotionScreenPanel() {
     CommandPanelDefinition d;
     d.list = kMotionScreenList;
-    PanelControlRow way = Row(kPanelListPopup, PanelColumnRow(4), BindParam(4), 15);
+    PanelControlRow way = PanelRow(kPanelListPopup, PanelColumnRow(4), BindParam(4), 15);
     way.k = 15;
     way.choices = {1, 2};
     d.rows = {
         ModeRow({1, 2, 3, 4, 6, 7, 8, 9}),
-        Row(kPanelTargetPopup, PanelColumnRow(2), BindParam(1), 2),
+        PanelRow(kPanelTargetPopup, PanelColumnRow(2), BindParam(1), 2),
         SliderRow(PanelColumnRow(3), 2, 1, 500, 14),
         way,
-        Row(kPanelCheckBox, Box(100, 142, 260, 158), BindParam(3), 12),
-        Row(kPanelTextField, Box(100, 163, 260, 185), kBindText, 13),
+        PanelRow(kPanelCheckBox, Box(100, 142, 260, 158), BindParam(3), 12),
+        PanelRow(kPanelTextField, Box(100, 163, 260, 185), kBindText, 13),
     };
     return d;
 }
@@ -288,13 +265,13 @@ CommandPanelDefinition MotionPathPanel() {
     PanelControlRow frameInterval = CustomRow(PathSlider(kFrameInterval), Box(100, 194, 260, 214), 12);
     frameInterval.shownWhen = EditingPath;
     d.rows = {
-        Row(kPanelTargetPopup, PanelColumnRow(1), BindParam(1), 2),
+        PanelRow(kPanelTargetPopup, PanelColumnRow(1), BindParam(1), 2),
         SliderRow(PanelColumnRow(2), 2, 1, 500, 5),
-        Row(kPanelCheckBox, Box(10, 60, 190, 76), BindParam(3), 6),
-        Row(kPanelCheckBox, Box(10, 81, 190, 97), BindParam(4), 7),
-        Row(kPanelCheckBox, Box(10, 102, 190, 118), BindParam(5), 8),
-        Row(kPanelCheckBox, Box(10, 123, 190, 139), BindParam(9), 3),
-        Row(kPanelTextField, Box(100, 144, 260, 164), kBindText, 4),
+        PanelRow(kPanelCheckBox, Box(10, 60, 190, 76), BindParam(3), 6),
+        PanelRow(kPanelCheckBox, Box(10, 81, 190, 97), BindParam(4), 7),
+        PanelRow(kPanelCheckBox, Box(10, 102, 190, 118), BindParam(5), 8),
+        PanelRow(kPanelCheckBox, Box(10, 123, 190, 139), BindParam(9), 3),
+        PanelRow(kPanelTextField, Box(100, 144, 260, 164), kBindText, 4),
         spacing,
         frameInterval,
     };
@@ -305,7 +282,7 @@ CommandPanelDefinition MotionPathPanel() {
                                                       static_cast<std::int16_t>(top + 20)),
                                    0, i));
     }
-    PanelControlRow anchorText = Row(kPanelFreeText, Box(200, 60, 300, 80), PanelBinding{}, 13);
+    PanelControlRow anchorText = PanelRow(kPanelFreeText, Box(200, 60, 300, 80), PanelBinding{}, 13);
     anchorText.k = 1;
     d.rows.push_back(anchorText);
     d.beforeDraw = CorrectAnchor;
@@ -316,15 +293,15 @@ CommandPanelDefinition MotionPulsePanel() {
     CommandPanelDefinition d;
     d.list = kMotionPulseList;
     d.rows = {
-        Row(kPanelTargetPopup, PanelColumnRow(1), BindParam(1), 2),
-        Row(kPanelNumberField, PanelColumnRow(2), BindParam(2), 5),
-        Row(kPanelNumberField, PanelColumnRow(3), BindParam(3), 6),
-        Row(kPanelCheckBox, Box(100, 85, 260, 101), BindParam(6), 7),
+        PanelRow(kPanelTargetPopup, PanelColumnRow(1), BindParam(1), 2),
+        PanelRow(kPanelNumberField, PanelColumnRow(2), BindParam(2), 5),
+        PanelRow(kPanelNumberField, PanelColumnRow(3), BindParam(3), 6),
+        PanelRow(kPanelCheckBox, Box(100, 85, 260, 101), BindParam(6), 7),
         // Its title in k: the box draws it itself, no caption at its left.
         CustomRow(CollisionAngleBox(), Box(100, 106, 260, 122), 0, 8),
-        Row(kPanelCheckBox, Box(100, 127, 260, 143), BindParam(5), 9),
-        Row(kPanelCheckBox, Box(100, 148, 260, 164), BindParam(4), 3),
-        Row(kPanelTextField, Box(100, 169, 260, 189), kBindText, 4),
+        PanelRow(kPanelCheckBox, Box(100, 127, 260, 143), BindParam(5), 9),
+        PanelRow(kPanelCheckBox, Box(100, 148, 260, 164), BindParam(4), 3),
+        PanelRow(kPanelTextField, Box(100, 169, 260, 189), kBindText, 4),
     };
     return d;
 }

@@ -152,17 +152,9 @@ PanelRect At(int left, int top, int right, int bottom) {
             FromL(static_cast<std::int16_t>(right)), FromT(static_cast<std::int16_t>(bottom))};
 }
 
-PanelControlRow Row(std::int16_t kind, PanelRect rect, PanelBinding binding, std::int16_t caption = 0) {
-    PanelControlRow row;
-    row.kind = kind;
-    row.rect = rect;
-    row.binding = binding;
-    row.caption = caption;
-    return row;
-}
 
 PanelControlRow Custom(const PanelCustomControl& control, PanelRect rect, PanelBinding binding, std::int16_t k) {
-    PanelControlRow row = Row(kPanelCustom, rect, binding);
+    PanelControlRow row = PanelRow(kPanelCustom, rect, binding);
     row.custom = &control;
     row.k = k;
     return row;
@@ -180,7 +172,7 @@ void DocumentSizeUnlessOwnArea(CommandRecord& c) {
 // from groupTop.
 void AddArea(CommandPanelDefinition& d, int boxTop, int groupTop) {
     d.rows.push_back(Custom(kOwnAreaBox, At(80, boxTop, 180, boxTop + 16), BindParam(3), kOwnAreaEntry));
-    d.rows.push_back(Row(kPanelGroupBox, {FromL(20), FromT(static_cast<std::int16_t>(groupTop)), FromR(-20),
+    d.rows.push_back(PanelRow(kPanelGroupBox, {FromL(20), FromT(static_cast<std::int16_t>(groupTop)), FromR(-20),
                                           FromT(static_cast<std::int16_t>(groupTop + 70))},
                          PanelBinding{}, kAreaTitleEntry));
     const int row1 = groupTop + 10;
@@ -195,7 +187,7 @@ CommandPanelDefinition PrintPanel() {
     CommandPanelDefinition d;
     d.list = kPanelList;
     d.beforeDraw = DocumentSizeUnlessOwnArea;
-    d.rows.push_back(Row(kPanelCheckBox, At(80, 37, 200, 53), BindParam(2), kDialogEntry));
+    d.rows.push_back(PanelRow(kPanelCheckBox, At(80, 37, 200, 53), BindParam(2), kDialogEntry));
     AddArea(d, 150, 65);
     return d;
 }
@@ -206,7 +198,7 @@ CommandPanelDefinition ScreenshotPanel() {
     d.beforeDraw = DocumentSizeUnlessOwnArea;
     d.rows.push_back(Custom(kFormatPopup, At(100, 68, 170, 88), BindParam(9), 0));
     d.rows.push_back(Custom(kFileField, {FromL(100), FromT(10), FromR(-60), FromT(30)}, kBindText, kFileUnitEntry));
-    d.rows.push_back(Row(kPanelCheckBox, At(100, 42, 200, 58), BindParam(2), kDialogEntry));
+    d.rows.push_back(PanelRow(kPanelCheckBox, At(100, 42, 200, 58), BindParam(2), kDialogEntry));
     AddArea(d, 180, 95);
     return d;
 }

@@ -33,15 +33,6 @@ constexpr std::int16_t kColoursButtonEntry = 5;
 constexpr std::int16_t kFrameUnitIcon = 59;
 constexpr std::int32_t kBlendMaximum = 100;
 
-PanelControlRow Row(std::int16_t kind, PanelRect rect, PanelBinding binding, std::int16_t caption, std::int32_t k = 0) {
-    PanelControlRow row;
-    row.kind = kind;
-    row.rect = rect;
-    row.binding = binding;
-    row.caption = caption;
-    row.k = k;
-    return row;
-}
 
 PanelRect Box(int l, int t, int r, int b) {
     return {FromL(static_cast<std::int16_t>(l)), FromT(static_cast<std::int16_t>(t)), FromL(static_cast<std::int16_t>(r)),
@@ -49,7 +40,7 @@ PanelRect Box(int l, int t, int r, int b) {
 }
 
 PanelControlRow ModePopup(std::int32_t k, std::int16_t caption, std::vector<std::int32_t> choices) {
-    PanelControlRow row = Row(kPanelModePopup, PanelColumnRow(1), BindParam(0), caption, k);
+    PanelControlRow row = PanelRow(kPanelModePopup, PanelColumnRow(1), BindParam(0), caption, k);
     row.choices = std::move(choices);
     return row;
 }
@@ -61,17 +52,17 @@ PanelControlRow InModes(PanelControlRow row, std::vector<std::int32_t> modes, bo
 }
 
 PanelControlRow Custom(PanelRect rect, PanelBinding binding, const PanelCustomControl& control, std::int16_t caption = 0) {
-    PanelControlRow row = Row(kPanelCustom, rect, binding, caption);
+    PanelControlRow row = PanelRow(kPanelCustom, rect, binding, caption);
     row.custom = &control;
     return row;
 }
 
 // The text centred across the top of the panel.
 PanelControlRow CentredText(std::int16_t entry) {
-    return Row(kPanelFreeText, {FromL(5), FromT(10), FromR(-5), FromT(30)}, PanelBinding{}, entry, 3);
+    return PanelRow(kPanelFreeText, {FromL(5), FromT(10), FromR(-5), FromT(30)}, PanelBinding{}, entry, 3);
 }
 
-PanelControlRow EffectBox(int firstWord) { return Row(kPanelEffectBox, kEffectBoxRect, BindParam(firstWord), 0); }
+PanelControlRow EffectBox(int firstWord) { return PanelRow(kPanelEffectBox, kEffectBoxRect, BindParam(firstWord), 0); }
 
 std::int16_t ToggleState(bool on) { return on ? std::int16_t{2} : std::int16_t{0}; }
 
@@ -210,9 +201,9 @@ CommandPanelDefinition GotoPanel(std::int16_t list, std::int16_t secondPopup) {
     CommandPanelDefinition d;
     d.list = list;
     d.rows.push_back(ModePopup(0, 4, {1, 2, 3}));
-    d.rows.push_back(InModes(Row(secondPopup, PanelColumnRow(2), BindParam(1), 5), {3}));
-    d.rows.push_back(Row(kPanelCheckBox, Box(100, 65, 280, 81), BindParam(2), 6));
-    d.rows.push_back(Row(kPanelCheckBox, Box(100, 86, 280, 102), BindParam(6), 7));
+    d.rows.push_back(InModes(PanelRow(secondPopup, PanelColumnRow(2), BindParam(1), 5), {3}));
+    d.rows.push_back(PanelRow(kPanelCheckBox, Box(100, 65, 280, 81), BindParam(2), 6));
+    d.rows.push_back(PanelRow(kPanelCheckBox, Box(100, 86, 280, 102), BindParam(6), 7));
     d.rows.push_back(EffectBox(3));
     return d;
 }
@@ -236,7 +227,7 @@ CommandPanelDefinition ObjectBasicPanel() {
     CommandPanelDefinition d;
     d.list = 2105;
     d.rows.push_back(ModePopup(4, 1, {1, 2, 3, 5, 6, 7, 9, 10, 11, 13}));
-    d.rows.push_back(Row(kPanelTargetPopup, PanelColumnRow(2), BindParam(1), 2));
+    d.rows.push_back(PanelRow(kPanelTargetPopup, PanelColumnRow(2), BindParam(1), 2));
     d.rows.push_back(InModes(EffectBox(2), {1, 2, 3}));
     return d;
 }
@@ -253,31 +244,31 @@ CommandPanelDefinition GroupPanel() {
 CommandPanelDefinition ObjectPositionPanel() {
     CommandPanelDefinition d;
     d.list = 2108;
-    d.rows.push_back(Row(kPanelTargetPopup, PanelColumnRow(1), BindParam(1), 1));
+    d.rows.push_back(PanelRow(kPanelTargetPopup, PanelColumnRow(1), BindParam(1), 1));
     d.rows.push_back(Custom(Box(30, 37, 46, 53), BindParam(2), kBareCheckBox));
-    d.rows.push_back(Row(kPanelNumberField, PanelColumnRow(2), BindParam(6), 2));
+    d.rows.push_back(PanelRow(kPanelNumberField, PanelColumnRow(2), BindParam(6), 2));
     d.rows.push_back(Custom(Box(30, 62, 46, 77), BindParam(3), kBareCheckBox));
     // The top is the real parameter, read as a whole number.
-    d.rows.push_back(Row(kPanelNumberField, PanelColumnRow(3), kBindReal, 3));
+    d.rows.push_back(PanelRow(kPanelNumberField, PanelColumnRow(3), kBindReal, 3));
     d.rows.push_back(Custom(Box(30, 87, 46, 102), BindParam(4), kBareCheckBox));
-    d.rows.push_back(Row(kPanelNumberField, PanelColumnRow(4), BindParam(9), 4));
+    d.rows.push_back(PanelRow(kPanelNumberField, PanelColumnRow(4), BindParam(9), 4));
     d.rows.push_back(Custom(Box(30, 112, 46, 128), BindParam(5), kBareCheckBox));
-    d.rows.push_back(Row(kPanelNumberField, PanelColumnRow(5), BindParam(10), 5));
+    d.rows.push_back(PanelRow(kPanelNumberField, PanelColumnRow(5), BindParam(10), 5));
     return d;
 }
 
 CommandPanelDefinition ObjectParameterPanel() {
     CommandPanelDefinition d;
     d.list = kObjectParameterList;
-    d.rows.push_back(Row(kPanelTargetPopup, PanelColumnRow(1), BindParam(1), 1));
-    d.rows.push_back(Row(kPanelIcon, Box(77, 44, 95, 62), PanelBinding{}, 0, 52));
+    d.rows.push_back(PanelRow(kPanelTargetPopup, PanelColumnRow(1), BindParam(1), 1));
+    d.rows.push_back(PanelRow(kPanelIcon, Box(77, 44, 95, 62), PanelBinding{}, 0, 52));
     // The fore swatch after the back one, over its corner.
     d.rows.push_back(Custom(Box(110, 48, 130, 68), BindParam(2), kBackSwatch));
     d.rows.push_back(Custom(Box(100, 38, 120, 58), BindParam(5), kForeSwatch));
     d.rows.push_back(Custom(Box(160, 43, 260, 59), kBindText, kTransparentBox));
     d.rows.push_back(Custom(Box(100, 73, 145, 93), BindParam(9), kFrameField));
-    d.rows.push_back(Row(kPanelIcon, Box(145, 73, 163, 93), PanelBinding{}, 0, 105));
-    d.rows.push_back(Row(kPanelIcon, Box(77, 101, 95, 119), PanelBinding{}, 0, 57));
+    d.rows.push_back(PanelRow(kPanelIcon, Box(145, 73, 163, 93), PanelBinding{}, 0, 105));
+    d.rows.push_back(PanelRow(kPanelIcon, Box(77, 101, 95, 119), PanelBinding{}, 0, 57));
     d.rows.push_back(Custom(Box(100, 101, 190, 119), BindParam(10), kInkPopup));
     d.rows.push_back(Custom(Box(210, 100, 250, 120), kBindBlend, kBlendField));
     d.rows.push_back(Custom(Box(100, 130, 220, 148), PanelBinding{}, kColoursButton));
@@ -288,7 +279,7 @@ CommandPanelDefinition ObjectLayerPanel() {
     CommandPanelDefinition d;
     d.list = 2107;
     d.rows.push_back(ModePopup(2, 1, {1, 2, 4, 5}));
-    d.rows.push_back(Row(kPanelTargetPopup, PanelColumnRow(2), BindParam(1), 2));
+    d.rows.push_back(PanelRow(kPanelTargetPopup, PanelColumnRow(2), BindParam(1), 2));
     return d;
 }
 
@@ -296,9 +287,9 @@ CommandPanelDefinition SoundBasicPanel() {
     CommandPanelDefinition d;
     d.list = 2110;
     d.rows.push_back(ModePopup(4, 1, {1, 2, 3}));
-    d.rows.push_back(Row(kPanelSoundPopup, PanelColumnRow(2), BindParam(1), 2, 8));
-    d.rows.push_back(Row(kPanelCheckBox, Box(100, 65, 280, 81), BindParam(2), 3));
-    d.rows.push_back(Row(kPanelCheckBox, Box(100, 86, 280, 102), BindParam(3), 4));
+    d.rows.push_back(PanelRow(kPanelSoundPopup, PanelColumnRow(2), BindParam(1), 2, 8));
+    d.rows.push_back(PanelRow(kPanelCheckBox, Box(100, 65, 280, 81), BindParam(2), 3));
+    d.rows.push_back(PanelRow(kPanelCheckBox, Box(100, 86, 280, 102), BindParam(3), 4));
     return d;
 }
 
@@ -306,7 +297,7 @@ CommandPanelDefinition SoundStopPanel() {
     CommandPanelDefinition d;
     d.list = 2111;
     d.rows.push_back(ModePopup(2, 1, {1, 2, 3}));
-    d.rows.push_back(InModes(Row(kPanelSoundPopup, PanelColumnRow(2), BindParam(1), 2, 6), {3}, true));
+    d.rows.push_back(InModes(PanelRow(kPanelSoundPopup, PanelColumnRow(2), BindParam(1), 2, 6), {3}, true));
     return d;
 }
 
@@ -314,9 +305,9 @@ CommandPanelDefinition SoundVolumePanel() {
     CommandPanelDefinition d;
     d.list = 2112;
     d.rows.push_back(ModePopup(4, 1, {1, 2, 3, 4, 5}));
-    d.rows.push_back(InModes(Row(kPanelSoundPopup, PanelColumnRow(2), BindParam(1), 2, 10), {5}, true));
-    d.rows.push_back(Row(kPanelNumberField, PanelColumnRow(3), BindParam(2), 3));
-    d.rows.push_back(Row(kPanelNumberField, PanelColumnRow(4), BindParam(3), 4));
+    d.rows.push_back(InModes(PanelRow(kPanelSoundPopup, PanelColumnRow(2), BindParam(1), 2, 10), {5}, true));
+    d.rows.push_back(PanelRow(kPanelNumberField, PanelColumnRow(3), BindParam(2), 3));
+    d.rows.push_back(PanelRow(kPanelNumberField, PanelColumnRow(4), BindParam(3), 4));
     return d;
 }
 

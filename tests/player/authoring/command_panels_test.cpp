@@ -49,14 +49,6 @@ using panelfix::Text;
 
 std::string FixtureMessages() { return panelfix::FixtureMessages({999, 2150, 2199}); }
 
-lv6::PanelControlRow Row(std::int16_t kind, lv6::PanelRect rect, lv6::PanelBinding binding, std::int16_t caption) {
-    lv6::PanelControlRow row;
-    row.kind = kind;
-    row.rect = rect;
-    row.binding = binding;
-    row.caption = caption;
-    return row;
-}
 
 lv6::PanelRect Right(int top, int height = 20) {
     return {lv6::FromL(400), lv6::FromT(static_cast<std::int16_t>(top)), lv6::FromR(-20),
@@ -68,48 +60,48 @@ lv6::CommandPanelDefinition TestPanel() {
     using namespace lv6;
     CommandPanelDefinition d;
     d.list = kTestList;
-    PanelControlRow mode = Row(kPanelModePopup, PanelColumnRow(1), BindParam(0), 11);
+    PanelControlRow mode = lv6::PanelRow(kPanelModePopup, PanelColumnRow(1), BindParam(0), 11);
     mode.choices = {1, 2, 3, 5};
     d.rows.push_back(mode);
-    d.rows.push_back(Row(kPanelTargetPopup, PanelColumnRow(2), BindParam(1), 12));
-    PanelControlRow object = Row(kPanelObjectPopup, PanelColumnRow(3), BindParam(2), 13);
+    d.rows.push_back(lv6::PanelRow(kPanelTargetPopup, PanelColumnRow(2), BindParam(1), 12));
+    PanelControlRow object = lv6::PanelRow(kPanelObjectPopup, PanelColumnRow(3), BindParam(2), 13);
     object.modes = {5};
     object.exceptModes = true;
     d.rows.push_back(object);
-    PanelControlRow text = Row(kPanelStringField, PanelColumnRow(3), BindString(2), 13);
+    PanelControlRow text = lv6::PanelRow(kPanelStringField, PanelColumnRow(3), BindString(2), 13);
     text.modes = {5};
     d.rows.push_back(text);
-    PanelControlRow sound = Row(kPanelSoundPopup, PanelColumnRow(4), BindParam(9), 14);
+    PanelControlRow sound = lv6::PanelRow(kPanelSoundPopup, PanelColumnRow(4), BindParam(9), 14);
     sound.k = 7;
     sound.modes = {6};
     sound.exceptModes = true;
     d.rows.push_back(sound);
-    PanelControlRow variable = Row(kPanelVariablePopup, PanelColumnRow(5), BindParam(10), 15);
+    PanelControlRow variable = lv6::PanelRow(kPanelVariablePopup, PanelColumnRow(5), BindParam(10), 15);
     variable.modes = {6};
     variable.exceptModes = true;
     d.rows.push_back(variable);
     // Mode 6 shows a sequence and a screen in their place.
-    PanelControlRow sequence = Row(kPanelSequencePopup, PanelColumnRow(4), BindParam(9), 14);
+    PanelControlRow sequence = lv6::PanelRow(kPanelSequencePopup, PanelColumnRow(4), BindParam(9), 14);
     sequence.modes = {6};
     d.rows.push_back(sequence);
-    PanelControlRow screen = Row(kPanelScreenPopup, PanelColumnRow(5), BindParam(10), 15);
+    PanelControlRow screen = lv6::PanelRow(kPanelScreenPopup, PanelColumnRow(5), BindParam(10), 15);
     screen.modes = {6};
     d.rows.push_back(screen);
-    d.rows.push_back(Row(kPanelCheckBox, {FromL(300), FromT(10), FromL(460), FromT(26)}, BindParam(6), 16));
-    d.rows.push_back(Row(kPanelNumberField, Right(35), BindParam(12), 17));
-    PanelControlRow slider = Row(kPanelSlider, Right(60), BindParam(11), 18);
+    d.rows.push_back(lv6::PanelRow(kPanelCheckBox, {FromL(300), FromT(10), FromL(460), FromT(26)}, BindParam(6), 16));
+    d.rows.push_back(lv6::PanelRow(kPanelNumberField, Right(35), BindParam(12), 17));
+    PanelControlRow slider = lv6::PanelRow(kPanelSlider, Right(60), BindParam(11), 18);
     slider.maximum = 100;
     d.rows.push_back(slider);
-    d.rows.push_back(Row(kPanelRealField, Right(85), kBindReal, 19));
-    d.rows.push_back(Row(kPanelTextField, Right(110), kBindText, 20));
-    PanelControlRow radio = Row(kPanelRadio, {FromL(300), FromT(140), FromL(460), FromT(156)}, kBindBlend, 10);
+    d.rows.push_back(lv6::PanelRow(kPanelRealField, Right(85), kBindReal, 19));
+    d.rows.push_back(lv6::PanelRow(kPanelTextField, Right(110), kBindText, 20));
+    PanelControlRow radio = lv6::PanelRow(kPanelRadio, {FromL(300), FromT(140), FromL(460), FromT(156)}, kBindBlend, 10);
     radio.k = 50;
     d.rows.push_back(radio);
-    PanelControlRow note = Row(kPanelFreeText, {FromL(300), FromT(185), FromR(-20), FromT(205)}, PanelBinding{}, 9);
+    PanelControlRow note = lv6::PanelRow(kPanelFreeText, {FromL(300), FromT(185), FromR(-20), FromT(205)}, PanelBinding{}, 9);
     note.k = 3;
     d.rows.push_back(note);
-    d.rows.push_back(Row(kPanelGroupBox, {FromL(5), FromT(215), FromR(-5), FromB(-70)}, PanelBinding{}, 8));
-    d.rows.push_back(Row(kPanelEffectBox, kEffectBoxRect, BindParam(3), 0));
+    d.rows.push_back(lv6::PanelRow(kPanelGroupBox, {FromL(5), FromT(215), FromR(-5), FromB(-70)}, PanelBinding{}, 8));
+    d.rows.push_back(lv6::PanelRow(kPanelEffectBox, kEffectBoxRect, BindParam(3), 0));
     return d;
 }
 
@@ -355,7 +347,7 @@ TEST_F(CommandPanelTest, TheEffectBoxReadsItsThreeWordsByType) {
     AddMedia(201, 3, "Bell");
     lv6::CommandPanelDefinition objectBasic;
     objectBasic.list = kTestList;
-    lv6::PanelControlRow effect = Row(lv6::kPanelEffectBox, lv6::kEffectBoxRect, lv6::BindParam(2), 0);
+    lv6::PanelControlRow effect = lv6::PanelRow(lv6::kPanelEffectBox, lv6::kEffectBoxRect, lv6::BindParam(2), 0);
     effect.modes = {1, 2, 3};
     objectBasic.rows.push_back(effect);
     lv6::RegisterCommandPanel(4, objectBasic);
@@ -424,11 +416,11 @@ protected:
         lv6::ResetCommandEditor();
         lv6::CommandPanelDefinition d;
         d.list = kTestList;
-        lv6::PanelControlRow icon = Row(lv6::kPanelIcon, {lv6::FromL(20), lv6::FromT(20), lv6::FromL(38), lv6::FromT(38)},
+        lv6::PanelControlRow icon = lv6::PanelRow(lv6::kPanelIcon, {lv6::FromL(20), lv6::FromT(20), lv6::FromL(38), lv6::FromT(38)},
                                         lv6::PanelBinding{}, 0);
         icon.k = 60;
         d.rows.push_back(icon);
-        d.rows.push_back(Row(lv6::kPanelEffectBox, lv6::kEffectBoxRect, lv6::BindParam(3), 0));
+        d.rows.push_back(lv6::PanelRow(lv6::kPanelEffectBox, lv6::kEffectBoxRect, lv6::BindParam(3), 0));
         lv6::RegisterCommandPanel(kTestType, d);
     }
     void TearDown() override {
@@ -730,23 +722,23 @@ TEST_F(CommandPanelPressTest, ListPopupsCustomControlsAndConditionsOfTheirOwnFol
 
     CommandPanelDefinition d;
     d.list = kTestList;
-    PanelControlRow way = Row(kPanelListPopup, PanelColumnRow(1), BindParam(3), 11);
+    PanelControlRow way = lv6::PanelRow(kPanelListPopup, PanelColumnRow(1), BindParam(3), 11);
     way.k = 15;
     way.choices = {1, 2};
     d.rows.push_back(way);
-    PanelControlRow cursor = Row(kPanelListPopup, PanelColumnRow(2), BindParam(2), 12);
+    PanelControlRow cursor = lv6::PanelRow(kPanelListPopup, PanelColumnRow(2), BindParam(2), 12);
     cursor.list = 999;
     cursor.choices = {1, 2, 4};
     cursor.captionColour = -1;
     d.rows.push_back(cursor);
-    PanelControlRow custom = Row(kPanelCustom, PanelColumnRow(3), BindParam(4), 13);
+    PanelControlRow custom = lv6::PanelRow(kPanelCustom, PanelColumnRow(3), BindParam(4), 13);
     custom.custom = &swatch;
     d.rows.push_back(custom);
-    PanelControlRow quiet = Row(kPanelCustom, PanelColumnRow(4), PanelBinding{}, 0);
+    PanelControlRow quiet = lv6::PanelRow(kPanelCustom, PanelColumnRow(4), PanelBinding{}, 0);
     quiet.custom = &label;
     d.rows.push_back(quiet);
     // Only while p5 is 1.
-    PanelControlRow anchor = Row(kPanelRadio, {FromL(300), FromT(10), FromL(320), FromT(26)}, kBindReal, 0);
+    PanelControlRow anchor = lv6::PanelRow(kPanelRadio, {FromL(300), FromT(10), FromL(320), FromT(26)}, kBindReal, 0);
     anchor.k = 5;
     anchor.shownWhen = [](const CommandRecord& c) { return c.P(5) == 1; };
     d.rows.push_back(anchor);
