@@ -1,6 +1,6 @@
-// The command editor drawn whole at 600 x 400 (a gotoScreen command with the
-// tall conditions box, its transition effect box in the content box and
-// the editor's backdrop), against one BlitImage of the editor's offscreen
+// The command editor drawn whole at 600 x 400 (a gotoScreen command to a
+// chosen screen with the tall conditions box, its panel with the effect
+// box in the content box and the editor's backdrop), against one BlitImage of the editor's offscreen
 // to the window port in the same run.
 //
 //   bench-command-editor-draw [rounds]
@@ -56,21 +56,17 @@ bool MakeDocument() {
     command.SetOwnerId(screen->Id());
     command.SetTrigger(kScreenClicked);
     command.SetEnabled(1);
+    // A chosen screen: the panel's two popups, its boxes and effect box.
+    command.SetP(0, 3);
     command.SetP(1, screen->Id());
+    command.SetP(2, 1);
     command.SetP(3, -1);
     command.SetP(4, 40);
     if (!lv6::AppendCommandRecord(command)) return false;
     lv6::EditedCommand = command;
     lv6::EditedCommandIndex = ++lv6::TheScenario.LastCommandIndex;
     lv6::PlayerSettings.Set(lv6::settings::TallConditionsBox, std::uint8_t{1});
-    // Its own panel comes later: its effect box stands for it here.
-    lv6::CommandPanelDefinition panel;
-    lv6::PanelControlRow effect;
-    effect.kind = lv6::kPanelEffectBox;
-    effect.rect = lv6::kEffectBoxRect;
-    effect.binding = lv6::BindParam(3);
-    panel.rows.push_back(effect);
-    lv6::RegisterCommandPanel(kGotoScreen, panel);
+    lv6::RegisterStandardCommandPanels();
     return true;
 }
 
@@ -118,7 +114,7 @@ int main(int argc, char** argv) {
 
     const double draw = bench_timing::Median(draws);
     const double copy = bench_timing::Median(copies);
-    std::printf("command editor 600 x 400, gotoScreen with the tall conditions box and its effect box; %d rounds\n",
+    std::printf("command editor 600 x 400, gotoScreen with the tall conditions box, its panel and effect box; %d rounds\n",
                 rounds);
     std::printf("DrawCommandEditor: median %.3f ms (min %.3f)\n", draw, *std::min_element(draws.begin(), draws.end()));
     std::printf("BlitImage of the offscreen: median %.3f ms (min %.3f)\n", copy,
