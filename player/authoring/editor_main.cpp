@@ -9,6 +9,10 @@
 #include "player/authoring/commands/command_editor_window.h"
 #include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/commands/script_editor.h"
+#include "player/authoring/media/icon_list_window.h"
+#include "player/authoring/media/image_view.h"
+#include "player/authoring/media/picture_view.h"
+#include "player/authoring/media/table_view.h"
 #include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/outline/outline.h"
 #include "player/authoring/outline/nine_slice_frame.h"
@@ -106,7 +110,7 @@ void Undo() {
 using namespace editor_main_impl;
 
 std::vector<tbx::MenuEntry> EditorMenus() {
-    return {Menu(129, {2, 10}), Menu(130, {1}), Menu(132, {14}), Menu(134, {1, 2, 3, 5, 6})};
+    return {Menu(129, {2, 10}), Menu(130, {1}), Menu(132, {14}), Menu(133, {7, 8, 9}), Menu(134, {1, 2, 3, 5, 6, 8})};
 }
 
 void EditorCommand(std::int32_t itemId) {
@@ -142,6 +146,15 @@ void EditorCommand(std::int32_t itemId) {
             else
                 OpenTipWindow();
             break;
+        case kMenuImages:
+            if (ImageViewWindowIsOpen())
+                CloseImageViewWindow();
+            else
+                OpenImageViewWindow();
+            break;
+        case kMenuShowPicture: ShowPictureView(); break;
+        case kMenuShowTable: ShowTableView(); break;
+        case kMenuShowUses: ShowMediaUses(); break;
         default: break;
     }
     UpdateMenus();

@@ -23,6 +23,10 @@ inline constexpr std::int32_t kMenuScene = 13402;
 inline constexpr std::int32_t kMenuMediaBrowser = 13403;
 inline constexpr std::int32_t kMenuPalette = 13405;
 inline constexpr std::int32_t kMenuTipWindow = 13406;
+inline constexpr std::int32_t kMenuImages = 13408;
+inline constexpr std::int32_t kMenuShowPicture = 13307;
+inline constexpr std::int32_t kMenuShowTable = 13308;
+inline constexpr std::int32_t kMenuShowUses = 13309;
 
 // The editor's menu bar: titles from list 128 (entry = menu - 128), items
 // from the menu's own list (entry = item).

@@ -1,0 +1,2 @@
+// Tests come with the code they check.
+#include <gtest/gtest.h>
