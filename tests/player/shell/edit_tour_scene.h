@@ -100,6 +100,24 @@ constexpr std::uint16_t PanelCommandId(std::uint16_t type) {
     return 0;
 }
 
+// The media browser's run: three small pictures (entries 0 to 2) in these
+// colours,
+constexpr QRgb kSmallRgbs[3] = {0xD02020, 0x20A040, 0x2040D0};
+// then a picture larger than any view of it in blocks of 200 of these
+// colours, a sound that an object and a command use, and a database.
+constexpr std::uint16_t kLargeMediaId = 4;
+constexpr std::uint16_t kSoundMediaId = 5;
+constexpr std::uint16_t kDatabaseMediaId = 6;
+constexpr int kLargeWidth = 800;
+constexpr int kLargeHeight = 600;
+constexpr int kLargeBlock = 200;
+constexpr QRgb kLargeRgbs[3][4] = {{0xC03030, 0x30C030, 0x3030C0, 0xC0C030},
+                                   {0xC030C0, 0x30C0C0, 0x803010, 0x108030},
+                                   {0x301080, 0xE08020, 0x20E080, 0x8020E0}};
+constexpr QRgb LargeBlockRgb(int x, int y) { return kLargeRgbs[y / kLargeBlock][x / kLargeBlock]; }
+constexpr int kDatabaseRows = 40;
+constexpr std::uint32_t kDatabaseWidths[3] = {120, 60, 60};
+
 constexpr int CentreH(const lv6write::TestRect& r) { return (r.left + r.right) / 2; }
 constexpr int CentreV(const lv6write::TestRect& r) { return (r.top + r.bottom) / 2; }
 

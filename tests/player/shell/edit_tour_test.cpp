@@ -39,7 +39,9 @@
 
 #include "player/authoring/commands/command_panels.h"
 #include "player/data/tools/writer/plain_scenario_writer.h"
+#include "player/model/media_records.h"
 #include "support/player/colour_distance.h"
+#include "support/player/ldb_writer.h"
 #include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
@@ -132,6 +134,53 @@ lv6write::TestMedia Media(std::uint16_t id, std::uint16_t kind, const std::strin
     m.bounds = {0, 0, static_cast<std::int16_t>(picture.height()), static_cast<std::int16_t>(picture.width())};
     EXPECT_TRUE(picture.save(QString::fromStdString(path))) << path;
     return m;
+}
+
+// A media of a file the test writes as it is.
+lv6write::TestMedia FileMedia(std::uint16_t id, std::uint16_t kind, const std::string& name, const std::string& path,
+                              const std::string& bytes) {
+    lv6write::TestMedia m;
+    m.id = id;
+    m.name = name;
+    m.kind = kind;
+    m.location = FileUrl(path);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(static_cast<bool>(file)) << path;
+    return m;
+}
+
+// A second of silence, 8-bit mono at 8000 Hz.
+std::string WavBytes() {
+    const auto u32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    };
+    const auto u16 = [](std::uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
+    constexpr std::uint32_t kSamples = 8000;
+    return "RIFF" + u32(36 + kSamples) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(8000) + u32(8000) + u16(1) +
+           u16(8) + "data" + u32(kSamples) + std::string(kSamples, static_cast<char>(0x80));
+}
+
+// The large picture: blocks of the scene's colours, so that any scroll
+// changes what a point of the view shows.
+QImage LargePicture() {
+    using namespace scene;
+    QImage image(kLargeWidth, kLargeHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kLargeHeight; ++y)
+        for (int x = 0; x < kLargeWidth; ++x) image.setPixel(x, y, 0xFF000000u | LargeBlockRgb(x, y));
+    return image;
+}
+
+// Columns as wide as their attributes, more rows than the view shows.
+lv6test::LdbFile TourDatabase() {
+    using namespace scene;
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < kDatabaseRows; ++r)
+        rows.push_back({"Player " + std::to_string(r + 1), std::to_string(100 - r), std::to_string(r % 7)});
+    lv6test::LdbFile file = lv6test::MakeLdbFile({"Name", "Score", "Level"}, rows);
+    for (std::size_t c = 0; c < file.columns.size(); ++c) file.columns[c].attribute = kDatabaseWidths[c];
+    return file;
 }
 
 lv6write::TestObject Object(std::uint16_t id, std::uint16_t mediaId, const lv6write::TestRect& bounds) {
@@ -1208,7 +1257,7 @@ TEST_F(PlayerEditTourSteps, TheMediaBrowserShowsThumbnailsThenRowsAndItsSelectio
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
     if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     lv6test::TempDir dir;
-    const QRgb colours[] = {0xD02020, 0x20A040, 0x2040D0};
+    const QRgb* const colours = scene::kSmallRgbs;
     const char* const names[] = {"Red", "Green", "Blue"};
     lv6write::TestScenario s;
     s.header.playerDocument = 0;
@@ -1221,6 +1270,22 @@ TEST_F(PlayerEditTourSteps, TheMediaBrowserShowsThumbnailsThenRowsAndItsSelectio
         m.name = names[i];
         s.media.push_back(m);
     }
+    // A picture larger than any view of it, a sound an object and a command
+    // use, and a database: entries 3 to 5.
+    s.media.push_back(Media(scene::kLargeMediaId, 1, dir.path() + "/Large.png", LargePicture()));
+    s.media.back().name = "Large";
+    s.media.push_back(FileMedia(scene::kSoundMediaId, lv6::kMediaSound, "Chime", dir.path() + "/Chime.wav", WavBytes()));
+    s.media.push_back(FileMedia(scene::kDatabaseMediaId, lv6::kMediaDatabase, "Scores", dir.path() + "/Scores.ldb",
+                                TourDatabase().Bytes()));
+    s.objects.push_back(Object(1, scene::kSoundMediaId, {100, 100, 140, 140}));
+    lv6write::TestCommand play;
+    play.name = "Chime";
+    play.id = 1;
+    play.type = 9;
+    play.scope = 3;
+    play.ownerId = 1;
+    play.params[1] = scene::kSoundMediaId;
+    s.commands = {play};
     lv6write::TestEditingState editing;
     editing.windowRects[1] = lv6write::TestRect{20, 20, 320, 320};
     // Below the scene window, wide enough for a one-row header.
@@ -1274,15 +1339,19 @@ TEST_F(PlayerEditTourSteps, TheMediaBrowserShowsThumbnailsThenRowsAndItsSelectio
         SCOPED_TRACE("edit_browser_list.png: the mode popup's list: a row of 22 per media, its name in it");
         EXPECT_EQ(Ints("list_mode"), std::vector<int>{1});
         const std::vector<int> browser = Ints("list_browser");
-        for (int i = 0; i < 3; ++i) {
-            SCOPED_TRACE(names[i]);
+        const char* const listed[] = {"Red", "Green", "Blue", "Large", "Chime", "Scores"};
+        EXPECT_TRUE(cell("list", 6).empty());
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(listed[i]);
             const std::vector<int> r = cell("list", i), g = cell("grid", i);
             ASSERT_EQ(r.size(), 4u);
             ASSERT_EQ(g.size(), 4u);
             EXPECT_EQ(r[3] - r[1], 22);
             EXPECT_EQ(r[1], cell("list", 0)[1] + 22 * i);
             // The thumbnail is gone from where the grid showed it.
-            EXPECT_GT(lv6test::ColourDistance(at(image["list"], browser, (g[0] + g[2]) / 2, (g[1] + g[3]) / 2), colours[i]), 60);
+            if (i < 3) {
+                EXPECT_GT(lv6test::ColourDistance(at(image["list"], browser, (g[0] + g[2]) / 2, (g[1] + g[3]) / 2), colours[i]), 60);
+            }
             // The name, dark, right of the icon column.
             EXPECT_GT(count(image["list"], browser, {r[0] + 24, r[1] + 2, r[0] + 120, r[3] - 2}, 0x000000, 120), 5);
         }
@@ -1293,8 +1362,8 @@ TEST_F(PlayerEditTourSteps, TheMediaBrowserShowsThumbnailsThenRowsAndItsSelectio
         const std::vector<std::string> highlight = info["select_highlight"];
         ASSERT_EQ(highlight.size(), 1u);
         const QRgb rgb = static_cast<QRgb>(std::stoul(highlight[0], nullptr, 16));
-        for (int i = 0; i < 3; ++i) {
-            SCOPED_TRACE(names[i]);
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
             EXPECT_EQ(Ints("select_selected_" + std::to_string(i)), std::vector<int>{i == 1 ? 1 : 0});
             const std::vector<int> r = cell("select", i);
             ASSERT_EQ(r.size(), 4u);
