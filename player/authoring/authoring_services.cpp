@@ -10,6 +10,7 @@
 #include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/media/picture_view.h"
 #include "player/authoring/media/screen_media_palette.h"
+#include "player/authoring/media/table_view.h"
 #include "player/authoring/outline/nine_slice_frame.h"
 #include "player/authoring/outline/outline.h"
 #include "player/authoring/outline/screen_overview.h"
@@ -67,6 +68,7 @@ void EditorAuthoringServices::ScrollCallback(std::int16_t ownerKind, std::int16_
     if (ownerKind == kScrollOwnerPaletteList) ScrollVariablesList(change);
     if (ownerKind == kScrollOwnerIconList) ScrollIconListWindow(change);
     if (ownerKind == kScrollOwnerPicture) ScrollPictureWindow(change);
+    if (ownerKind == kScrollOwnerTableView) ScrollTableViewWindow(change);
 }
 
 void EditorAuthoringServices::DisposeIconLists() { lv6::DisposeIconLists(); }

@@ -18,6 +18,7 @@
 #include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/media/picture_view.h"
 #include "player/authoring/media/screen_media_palette.h"
+#include "player/authoring/media/table_view.h"
 #include "player/authoring/outline/outline.h"
 #include "player/authoring/palette/icon_lists.h"
 #include "player/authoring/palette/palette.h"
@@ -76,6 +77,7 @@ inline void ResetEditor() {
     lv6::DisposeBackdropPictures();
     lv6::FreeHelpFile();
     lv6::ResetOutline();
+    lv6::ResetTableView();
     lv6::ResetMediaBrowserWindow();
     lv6::ResetPictureView();
     lv6::ResetIconListWindow();
