@@ -66,8 +66,14 @@
 // (edit_browser_list.png), a click on the second row selecting its media
 // (edit_browser_select.png), Windows > Inspector palette with every
 // section closed (edit_browser_palette.png) and section 2 opened by its
-// header, showing the selected media (edit_browser_media.png); what the
-// test needs goes to edit_browser.txt.
+// header, showing the selected media (edit_browser_media.png); then the
+// palette closed from its menu item, and for each of the large picture, the
+// database and the sound its row clicked and a Media item chosen: Show
+// Picture (edit_browser_picture.png) and its vertical bar's track held
+// until the picture has moved (edit_browser_scrolled.png), Show Table
+// (edit_browser_table.png), Show Uses (edit_browser_uses.png) and a click
+// on the second use's row (edit_browser_uses_pick.png); what the test needs
+// goes to edit_browser.txt.
 //
 // With "command", on a plain scenario whose screen holds a gotoScreen and a
 // script command, the conditions box tall and the help panes hidden:
@@ -119,7 +125,10 @@
 #include "player/authoring/commands/script_editor.h"
 #include "player/authoring/editor_main.h"
 #include "player/authoring/media/media_browser.h"
+#include "player/authoring/media/icon_list_window.h"
 #include "player/authoring/media/media_browser_window.h"
+#include "player/authoring/media/picture_view.h"
+#include "player/authoring/media/table_view.h"
 #include "player/authoring/outline/nine_slice_frame.h"
 #include "player/authoring/outline/outline.h"
 #include "player/authoring/outline/screen_overview.h"
@@ -1379,15 +1388,31 @@ bool WriteSectionsPreferences(const std::string& folder) {
 
 // --- The media browser ---------------------------------------------------------
 
-enum class BrowserShot { Grid, List, Select, Palette, Media, Done };
-const char* const kBrowserShotNames[] = {"grid", "list", "select", "palette", "media"};
+enum class BrowserShot {
+    Grid, List, Select, Palette, Media, Picture, PictureScrolled, Table, Uses, UsesPick, Done
+};
+const char* const kBrowserShotNames[] = {"grid",     "list",  "select", "palette",   "media",
+                                         "picture", "scrolled", "table", "uses", "uses_pick"};
 // The media the click selects, by its list entry.
 constexpr int kBrowserPicked = 1;
 constexpr std::int16_t kBrowserPaletteSection = 2;
+// The list entries of the large picture, the sound and the database.
+constexpr int kLargeEntry = 3;
+constexpr int kSoundEntry = 4;
+constexpr int kDatabaseEntry = 5;
 
 struct BrowserTour : TourBase {
     BrowserShot shot = BrowserShot::Grid;
     PopupAnswer popup;
+    // The window the last Media or Windows item brought to the front.
+    tbx::HWND window = nullptr;
+    bool menuPosted = false;
+    // The picture view: where the picture's top-left corner lies in the
+    // port at scroll 0, and the vertical scroll the bar's press made.
+    QPoint pictureOrigin{-1, -1};
+    int pictureScroll = -1;
+    // The icon list: the port rows of its separators.
+    std::vector<int> separators;
 };
 
 tbx::HWND BrowserHandle() { return lv6::EditorFrame::HandleOf(lv6::WindowLayer.mediaBrowserWindow); }
@@ -1421,17 +1446,125 @@ bool BrowserShown(const QImage& screen) {
 }
 
 // Only the picked entry's media is selected.
-bool PickedSelected() {
+bool PickedSelected(int picked = kBrowserPicked) {
     for (int i = 0; i <= lv6::MediaBrowserList.last; ++i) {
         const std::int16_t media = lv6::MediaIndexFromId(lv6::MediaBrowserList.ids[static_cast<std::size_t>(i)]);
-        if (media < 0 || (lv6::MediaListAt(media).BrowserSelected() != 0) != (i == kBrowserPicked)) return false;
+        if (media < 0 || (lv6::MediaListAt(media).BrowserSelected() != 0) != (i == picked)) return false;
     }
     return true;
 }
 
+// The frame's front sub-window once it is none of those the run opened
+// before: the window a menu item just made or brought forward.
+tbx::HWND FrontNewWindow() {
+    const tbx::HWND front = tbx::TopHostSubWindow(lv6::EditorFrame::HandleOf(lv6::EditorWindows().FrameClient()));
+    if (!front || front == SceneHandle() || front == BrowserHandle() ||
+        front == lv6::EditorFrame::HandleOf(lv6::Palette().window))
+        return nullptr;
+    return front;
+}
+
+// Painted, nothing left to paint, and on the screen as the port holds it
+// at the points given.
+bool WindowShown(tbx::HWND window, const QImage& screen, const std::vector<QPoint>& points) {
+    if (!window || !tbx::IsHostWindowVisible(window) || !tbx::EmptyRect(tbx::HostUpdateBounds(window))) return false;
+    std::vector<lv6test::Mark> marks;
+    for (const QPoint& p : points) marks.push_back(PortMark(window, p.x(), p.y()));
+    return lv6test::Shows(screen, marks);
+}
+
+QSize ClientSize(tbx::HWND window) {
+    const tbx::Rect r = tbx::GetHostClientScreenRect(window);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+QRgb PortRgb(tbx::HWND window, int h, int v) {
+    const tbx::GrafPtr port = tbx::GetNativeWindowPort(window);
+    return port ? tbx::ReadPixel(port->pixMap, h, v) & 0xFFFFFF : 0xFF000000u;
+}
+
+bool Near(QRgb a, QRgb b) { return lv6test::ColourDistance(a, b) <= 24; }
+
+// The first port point (row by row) showing the large picture's top-left
+// block, with the block's far corner and the next block where they fall
+// inside the port; (-1, -1) when none.
+QPoint FindPictureOrigin(tbx::HWND window) {
+    const QSize size = ClientSize(window);
+    for (int v = 0; v < size.height(); ++v)
+        for (int h = 0; h < size.width(); ++h) {
+            if (!Near(PortRgb(window, h, v), kLargeRgbs[0][0])) continue;
+            if (h + 10 < size.width() && v + 10 < size.height() && !Near(PortRgb(window, h + 10, v + 10), kLargeRgbs[0][0]))
+                continue;
+            return {h, v};
+        }
+    return {-1, -1};
+}
+
+// The vertical scroll of the picture from where its third row of blocks
+// begins below the origin; -1 when it does not show.
+int FindPictureScroll(tbx::HWND window, QPoint origin) {
+    const QSize size = ClientSize(window);
+    const int h = origin.x() + 5;
+    for (int v = origin.y(); v < size.height(); ++v)
+        if (Near(PortRgb(window, h, v), kLargeRgbs[2][0])) return 2 * kLargeBlock - (v - origin.y());
+    return -1;
+}
+
+// The port rows (at the window's middle column) in the colour.
+std::vector<int> PortRowsIn(tbx::HWND window, QRgb rgb) {
+    std::vector<int> rows;
+    const QSize size = ClientSize(window);
+    for (int v = 0; v < size.height(); ++v)
+        if (PortRgb(window, size.width() / 2, v) == (rgb & 0xFFFFFF)) rows.push_back(v);
+    return rows;
+}
+
+// The rows of a chain 22 apart (the icon list's bands), from the rows in
+// the separators' colour: the header's rule stands apart.
+std::vector<int> BandSeparators(const std::vector<int>& rows) {
+    std::vector<int> best;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::vector<int> chain = {rows[i]};
+        for (std::size_t j = i + 1; j < rows.size(); ++j)
+            if (rows[j] == chain.back() + 22) chain.push_back(rows[j]);
+        if (chain.size() > best.size()) best = chain;
+    }
+    return best;
+}
+
+int PictureScroll() {
+    std::int32_t value = 0;
+    lv6::GetPictureViewVScroll(nullptr, nullptr, &value);
+    return value;
+}
+
+// Selects a list entry by a click on its row, then (once it is selected)
+// chooses the menu item.
+bool PickThenChoose(BrowserTour& tour, int entry, std::int32_t item) {
+    if (!tour.input.Done() || !PickedSelected(entry)) return false;
+    if (!tour.menuPosted) {
+        tour.menuPosted = true;
+        PostToFrame(tbx::WM_COMMAND, item);
+        return false;
+    }
+    if (!tour.window) tour.window = FrontNewWindow();
+    return tour.window != nullptr;
+}
+
+
 std::string BrowserClick(int h, int v) {
     const tbx::Rect client = tbx::GetHostClientScreenRect(BrowserHandle());
     return ClickAt(client.left + h, client.top + v);
+}
+
+void ClickEntry(BrowserTour& tour, int entry) {
+    const tbx::Rect r = BrowserCell(entry);
+    tour.input.Start(BrowserClick(r.left + 40, (r.top + r.bottom) / 2));
+}
+
+void ClickInWindow(BrowserTour& tour, int h, int v) {
+    const tbx::Rect client = tbx::GetHostClientScreenRect(tour.window);
+    tour.input.Start(ClickAt(client.left + h, client.top + v));
 }
 
 void StartBrowserShot(BrowserTour& tour) {
@@ -1454,13 +1587,86 @@ void StartBrowserShot(BrowserTour& tour) {
             PostToFrame(tbx::WM_COMMAND, lv6::kMenuPalette);
             break;
         case BrowserShot::Media: tour.input.Start(HeaderClick(kBrowserPaletteSection)); break;
+        case BrowserShot::Picture:
+        case BrowserShot::Table:
+        case BrowserShot::Uses:
+            // The palette, done with, closed from its menu item: it floats
+            // over the windows to come.
+            if (tour.shot == BrowserShot::Picture && lv6::PaletteWindowIsOpen())
+                PostToFrame(tbx::WM_COMMAND, lv6::kMenuPalette);
+            tour.window = nullptr;
+            tour.menuPosted = false;
+            ClickEntry(tour, tour.shot == BrowserShot::Picture ? kLargeEntry
+                             : tour.shot == BrowserShot::Table ? kDatabaseEntry
+                                                                : kSoundEntry);
+            break;
+        case BrowserShot::PictureScrolled: {
+            // The vertical bar's track two thirds down, below its thumb, let
+            // go once the picture has moved: the bar pages only while the
+            // button is down.
+            tbx::Rect bar;
+            lv6::GetPictureViewVBarRect(&bar);
+            const tbx::Rect client = tbx::GetHostClientScreenRect(tour.window);
+            tour.drag.Start(client.left + (bar.left + bar.right) / 2, client.top + bar.top + (bar.bottom - bar.top) * 2 / 3,
+                            "", [] { return PictureScroll() > 0; }, [] { return PictureScroll() > 0; });
+            break;
+        }
+        case BrowserShot::UsesPick:
+            if (tour.separators.size() >= 2)
+                ClickInWindow(tour, ClientSize(tour.window).width() / 2, (tour.separators[0] + tour.separators[1]) / 2);
+            break;
         default: break;
+    }
+}
+
+bool ShowsNewWindowShot(BrowserTour& tour, const QImage& screen) {
+    switch (tour.shot) {
+        case BrowserShot::Picture: {
+            if (!PickThenChoose(tour, kLargeEntry, lv6::kMenuShowPicture) || !lv6::PictureViewIsOpen()) return false;
+            const QPoint o = FindPictureOrigin(tour.window);
+            tour.pictureOrigin = o;
+            return o.x() >= 0 && WindowShown(tour.window, screen, {o + QPoint(5, 5), o + QPoint(kLargeBlock + 5, 5),
+                                                                     o + QPoint(5, kLargeBlock + 5)});
+        }
+        case BrowserShot::PictureScrolled: {
+            if (!tour.drag.Done()) return false;
+            const QPoint o = tour.pictureOrigin;
+            tour.pictureScroll = FindPictureScroll(tour.window, o);
+            return tour.pictureScroll > 0 && !Near(PortRgb(tour.window, o.x() + 5, o.y() + 5), kLargeRgbs[0][0]) &&
+                   WindowShown(tour.window, screen, {o + QPoint(5, 5), o + QPoint(kLargeBlock + 5, 5)});
+        }
+        case BrowserShot::Table: {
+            if (!PickThenChoose(tour, kDatabaseEntry, lv6::kMenuShowTable) || !lv6::TableViewIsOpen()) return false;
+            // The grid's lines drawn, a line every row.
+            const std::vector<int> lines = PortRowsIn(tour.window, RgbOf(lv6::ThemeColor(5)));
+            const QSize size = ClientSize(tour.window);
+            return lines.size() >= 5 && WindowShown(tour.window, screen, {{size.width() / 2, lines[0]},
+                                                                          {size.width() / 2, lines[4]},
+                                                                          {size.width() / 3, lines[3] + 9}});
+        }
+        case BrowserShot::Uses: {
+            if (!PickThenChoose(tour, kSoundEntry, lv6::kMenuShowUses) || !lv6::IconListWindowIsOpen()) return false;
+            // The media, the object and the command: three bands.
+            tour.separators = BandSeparators(PortRowsIn(tour.window, RgbOf(lv6::ThemeColor(7))));
+            if (tour.separators.size() < 3) return false;
+            const int first = tour.separators[0] - 11;
+            return WindowShown(tour.window, screen, {{12, first}, {12, tour.separators[0] + 11}, {12, tour.separators[1] + 11}});
+        }
+        case BrowserShot::UsesPick: {
+            if (!tour.input.Done() || tour.separators.size() < 3) return false;
+            const QSize size = ClientSize(tour.window);
+            const int middle = (tour.separators[0] + tour.separators[1]) / 2;
+            return Near(PortRgb(tour.window, size.width() - 30, middle), RgbOf(lv6::ThemeColor(34))) &&
+                   WindowShown(tour.window, screen, {{size.width() - 30, middle}, {12, middle}});
+        }
+        default: return false;
     }
 }
 
 bool ShowsBrowserShot(BrowserTour& tour) {
     const QImage& screen = tour.rest.Last();
     if (!lv6::MediaBrowserWindowIsOpen() || !BrowserShown(screen)) return false;
+    if (tour.shot >= BrowserShot::Picture) return ShowsNewWindowShot(tour, screen);
     switch (tour.shot) {
         case BrowserShot::Grid: return lv6::PlayerSettings.Get(lv6::settings::MediaBrowserMode) == 2;
         case BrowserShot::List:
@@ -1494,6 +1700,25 @@ void InfoAfterBrowserShot(BrowserTour& tour) {
         }
     }
     tour.info << shot << "highlight " << Hex(RgbOf(lv6::ThemeColor(7))) << "\n";
+    if (tour.shot >= BrowserShot::Picture && tour.window)
+        InfoRect(tour, shot + "window", tbx::GetHostClientScreenRect(tour.window));
+    switch (tour.shot) {
+        case BrowserShot::Picture:
+            Info(tour, shot + "origin", {tour.pictureOrigin.x(), tour.pictureOrigin.y()});
+            InfoRect(tour, shot + "destination", lv6::GetPictureViewDestination());
+            break;
+        case BrowserShot::PictureScrolled:
+            Info(tour, shot + "scroll", {tour.pictureScroll});
+            Info(tour, shot + "bar", {PictureScroll()});
+            break;
+        case BrowserShot::Table: tour.info << shot << "lines " << Hex(RgbOf(lv6::ThemeColor(5))) << "\n"; break;
+        case BrowserShot::Uses:
+        case BrowserShot::UsesPick:
+            Info(tour, shot + "separators", tour.separators);
+            tour.info << shot << "selected " << Hex(RgbOf(lv6::ThemeColor(34))) << "\n";
+            break;
+        default: break;
+    }
     if (lv6::PaletteWindowIsOpen()) {
         Info(tour, shot + "palette", {PaletteClient().left, PaletteClient().top, lv6::Palette().scroll});
         InfoRect(tour, shot + "name_field", lv6::PaletteMediaSection().layout.nameField);

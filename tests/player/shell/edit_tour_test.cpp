@@ -14,7 +14,10 @@
 // outline: its rows, a sequence unfolded by its triangle, the screen map's
 // framed thumbnails and one of them picking the scene window's screen; and
 // the media browser: its grid of thumbnails, its list mode from the popup, a
-// row selected by a click and the palette's section 2 showing it. Then the
+// row selected by a click and the palette's section 2 showing it; a large
+// picture at its size and scrolled by its bar, a database's table in its
+// framed cells under its headers, and a sound's uses with their icons and
+// one picked. Then the
 // command editor opened from the outline: a gotoScreen's header and a
 // click on its toggle, a script typed into, undone and its help shown; the
 // parameter panels of eight command types, a mode chosen in a popup, a
@@ -1290,10 +1293,16 @@ TEST_F(PlayerEditTourSteps, TheMediaBrowserShowsThumbnailsThenRowsAndItsSelectio
     editing.windowRects[1] = lv6write::TestRect{20, 20, 320, 320};
     // Below the scene window, wide enough for a one-row header.
     editing.windowRects[2] = lv6write::TestRect{340, 20, 640, 560};
+    // The windows the Media items open, clear of the browser: the picture
+    // view, the table view and the icon list.
+    editing.windowRects[7] = lv6write::TestRect{20, 600, 320, 960};
+    editing.windowRects[5] = lv6write::TestRect{340, 600, 640, 960};
+    editing.windowRects[10] = lv6write::TestRect{20, 340, 320, 580};
     const std::string file = dir.Write("browsed.lv6", lv6write::PlainScenarioBytes(s, editing));
     out = std::string(LV6_TOUR_DIR) + "/edit_tour";
     std::filesystem::create_directories(out);
-    const char* const shots[] = {"grid", "list", "select", "palette", "media"};
+    const char* const shots[] = {"grid",  "list",     "select", "palette", "media",
+                                 "picture", "scrolled", "table", "uses", "uses_pick"};
     for (const char* name : shots) std::filesystem::remove(out + "/edit_browser_" + std::string(name) + ".png");
     std::filesystem::remove(out + "/edit_browser.txt");
 
@@ -1394,6 +1403,117 @@ TEST_F(PlayerEditTourSteps, TheMediaBrowserShowsThumbnailsThenRowsAndItsSelectio
             for (int h = inside[0]; h < inside[2]; ++h)
                 differing += at(image["palette"], {before[0], before[1] - before[2]}, h, v) != at(image["media"], origin, h, v);
         EXPECT_GT(differing, 5);
+    }
+    const auto rgbOf = [this](const std::string& key) -> QRgb {
+        const std::vector<std::string> words = info[key];
+        return words.size() == 1 ? static_cast<QRgb>(std::stoul(words[0], nullptr, 16)) : 0xFF000000u;
+    };
+    {
+        SCOPED_TRACE("edit_browser_picture.png and _scrolled.png: Media > Show Picture, then a page down");
+        const std::vector<int> window = Ints("picture_window"), origin = Ints("picture_origin");
+        const std::vector<int> scroll = Ints("scrolled_scroll");
+        ASSERT_EQ(window.size(), 4u);
+        ASSERT_EQ(origin.size(), 2u);
+        ASSERT_EQ(scroll.size(), 1u);
+        EXPECT_GT(scroll[0], 0);
+        // Where the picture shows is where the view says it draws it, and
+        // by as much as its bar says.
+        const std::vector<int> destination = Ints("picture_destination");
+        ASSERT_EQ(destination.size(), 4u);
+        EXPECT_EQ(origin[0], destination[0]);
+        EXPECT_EQ(origin[1], destination[1]);
+        EXPECT_EQ(Ints("scrolled_bar"), scroll);
+        EXPECT_EQ(Ints("scrolled_window"), window);
+        // The view's area below its header, clear of the bars.
+        const int width = window[2] - window[0] - 16 - origin[0], height = window[3] - window[1] - 16 - origin[1];
+        ASSERT_GT(width, scene::kLargeBlock);
+        ASSERT_GT(height, scene::kLargeBlock / 2);
+        const std::vector<int> view = {window[0] + origin[0], window[1] + origin[1]};
+        int checked = 0;
+        for (int y = 4; y < height - 2; y += 23)
+            for (int x = 4; x < width - 2; x += 31) {
+                // Block edges blur under a scaled or dithered copy.
+                if (x % scene::kLargeBlock < 3 || (y + scroll[0]) % scene::kLargeBlock < 3 || y % scene::kLargeBlock < 3)
+                    continue;
+                ++checked;
+                EXPECT_LE(lv6test::ColourDistance(at(image["picture"], view, x, y), scene::LargeBlockRgb(x, y)), 24)
+                    << x << "," << y;
+                EXPECT_LE(lv6test::ColourDistance(at(image["scrolled"], view, x, y),
+                                                  scene::LargeBlockRgb(x, y + scroll[0])), 24)
+                    << x << "," << y << " scrolled " << scroll[0];
+            }
+        EXPECT_GT(checked, 20);
+    }
+    {
+        SCOPED_TRACE("edit_browser_table.png: Media > Show Table, its grid in theme 5 under its headers");
+        const std::vector<int> window = Ints("table_window");
+        ASSERT_EQ(window.size(), 4u);
+        const QRgb line = rgbOf("table_lines");
+        const QImage& p = image["table"];
+        const int width = window[2] - window[0] - 16, height = window[3] - window[1] - 16;
+        // Rows and columns of the screen's client where the line colour
+        // runs for most of a cell's length.
+        std::vector<int> rows, columns;
+        for (int v = 0; v < height; ++v) {
+            int run = 0, longest = 0;
+            for (int h = 0; h < width; ++h) longest = std::max(longest, run = at(p, window, h, v) == line ? run + 1 : 0);
+            if (longest >= 50) rows.push_back(v);
+        }
+        for (int h = 0; h < width; ++h) {
+            int run = 0, longest = 0;
+            for (int v = 0; v < height; ++v) longest = std::max(longest, run = at(p, window, h, v) == line ? run + 1 : 0);
+            if (longest >= 50) columns.push_back(h);
+        }
+        // Each cell framed: a cell's last line beside the next one's first.
+        // Three rows of 18 and the columns' widths, 120, 60 and 60, from
+        // the first data cell's corner (x0, y0).
+        const std::set<int> rowSet(rows.begin(), rows.end()), columnSet(columns.begin(), columns.end());
+        const auto framed = [](const std::set<int>& lines, int from, const std::vector<int>& sizes) {
+            for (const int size : sizes) {
+                if (!lines.count(from) || !lines.count(from + size - 1)) return false;
+                from += size;
+            }
+            return true;
+        };
+        int y0 = -1, x0 = -1;
+        for (const int v : rows)
+            if (y0 < 0 && framed(rowSet, v, {18, 18, 18})) y0 = v;
+        const std::vector<int> widths(std::begin(scene::kDatabaseWidths), std::end(scene::kDatabaseWidths));
+        for (const int h : columns)
+            if (x0 < 0 && framed(columnSet, h, widths)) x0 = h;
+        ASSERT_GT(y0, 0);
+        ASSERT_GT(x0, 0);
+        // The column headers' names above the first row, the row headers'
+        // numbers left of the first column, dark.
+        EXPECT_GT(count(p, window, {x0 + 2, y0 - 16, x0 + 100, y0 - 2}, 0x000000, 120), 5);
+        EXPECT_GT(count(p, window, {2, y0 + 2, x0 - 2, y0 + 16}, 0x000000, 120), 2);
+    }
+    {
+        SCOPED_TRACE("edit_browser_uses.png and _uses_pick.png: Media > Show Uses, a row clicked");
+        const std::vector<int> window = Ints("uses_window"), separators = Ints("uses_separators");
+        ASSERT_EQ(window.size(), 4u);
+        // The sound, the object showing it, the command playing it.
+        ASSERT_EQ(separators.size(), 3u);
+        EXPECT_EQ(Ints("uses_pick_separators"), separators);
+        const QRgb selected = rgbOf("uses_selected");
+        for (int row = 0; row < 3; ++row) {
+            SCOPED_TRACE(row);
+            const int bottom = separators[static_cast<std::size_t>(row)];
+            EXPECT_EQ(bottom, separators[0] + 22 * row);
+            // The name's part of the band inside the highlight's inset, left
+            // of the bar.
+            const std::vector<int> band = {5 + 30 + 2, bottom - 21 + 3, window[2] - window[0] - 25 - 2, bottom - 3};
+            // Its icon: more than a flat colour in the cell left of the name.
+            std::set<QRgb> icon;
+            for (int v = band[1]; v < band[3]; ++v)
+                for (int h = 6; h < 5 + 24; ++h) icon.insert(at(image["uses"], window, h, v));
+            EXPECT_GE(icon.size(), 3u);
+            const int area = (band[2] - band[0]) * (band[3] - band[1]);
+            EXPECT_EQ(count(image["uses"], window, band, selected, 0), 0);
+            const int lit = count(image["uses_pick"], window, band, selected, 0);
+            if (row == 1) EXPECT_GT(lit, area / 3) << area;
+            else EXPECT_EQ(lit, 0);
+        }
     }
 }
 
