@@ -1486,8 +1486,8 @@ QRgb PortRgb(tbx::HWND window, int h, int v) {
 bool Near(QRgb a, QRgb b) { return lv6test::ColourDistance(a, b) <= 24; }
 
 // The first port point (row by row) showing the large picture's top-left
-// block, with the block's far corner and the next block where they fall
-// inside the port; (-1, -1) when none.
+// block, the block's colour again 10 pixels down and across (not a stray
+// pixel of the same colour); (-1, -1) when none.
 QPoint FindPictureOrigin(tbx::HWND window) {
     const QSize size = ClientSize(window);
     for (int v = 0; v < size.height(); ++v)
