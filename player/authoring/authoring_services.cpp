@@ -128,6 +128,7 @@ void EditorAuthoringServices::CloseEditingWindows() {
     CloseCommandEditor();
     CloseOutlineWindow();
     CloseMediaBrowserWindow();
+    CloseTableView();
     ClosePaletteWindow();
     CloseTipWindow();
 }

@@ -116,11 +116,13 @@ void DrawRowHeaders(std::int32_t v) {
     const Rect corner = tbx::MakeRect(h.left, h.top, h.right, h.top + kCornerHeight);
     tbx::FrameRect(&corner);
     const Rect clip = ClipWithin(tbx::MakeRect(h.left, h.top + kCornerHeight, h.right, h.bottom));
-    std::int32_t y = h.top + kCornerHeight - v;
+    LongRect band = LongRectFromRect(h);
+    band.top = h.top + kCornerHeight - v;
     for (const LdbColumn& header : g_table.rowHeaders) {
-        if (y >= clip.bottom) break;
-        DrawHeaderBand(LongRect(h.left, y, h.right, y + header.attribute), clip, header.name);
-        y += header.attribute;
+        if (band.top >= clip.bottom) break;
+        band.bottom = band.top + header.attribute;
+        DrawHeaderBand(band, clip, header.name);
+        band.top = band.bottom;
     }
     ClipWithin(g_drawLimit);
 }
@@ -131,11 +133,13 @@ void DrawColumnHeaders(std::int32_t hValue) {
     const Rect corner = tbx::MakeRect(k.left, k.top, k.left + kCornerWidth, k.bottom);
     tbx::FrameRect(&corner);
     const Rect clip = ClipWithin(tbx::MakeRect(k.left + kCornerWidth, k.top, k.right, k.bottom));
-    std::int32_t x = k.left + kCornerWidth - hValue;
+    LongRect band = LongRectFromRect(k);
+    band.left = k.left + kCornerWidth - hValue;
     for (const LdbColumn& column : g_table.columns) {
-        if (x >= clip.right) break;
-        DrawHeaderBand(LongRect(x, k.top, x + column.attribute, k.bottom), clip, column.name);
-        x += column.attribute;
+        if (band.left >= clip.right) break;
+        band.right = band.left + column.attribute;
+        DrawHeaderBand(band, clip, column.name);
+        band.left = band.right;
     }
     ClipWithin(g_drawLimit);
 }

@@ -318,8 +318,12 @@ TEST_F(TableViewWindowTest, ShowTableFillsTheViewFromTheSelectedDatabase) {
     const tbx::PixMap* pixels = TableView().port->pixMap;
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(palettefix::At(pixels, 45, 43), Rgb(lv6::ThemeColor(5)));
-    lv6::CloseTableView();
+    // Closing the document closes it with the other editing windows.
+    lv6::Authoring().CloseEditingWindows();
+    Drain();
     EXPECT_FALSE(lv6::TableViewIsOpen());
+    EXPECT_EQ(TableView().hBar, -1);
+    EXPECT_FALSE(TableView().offscreen);
 }
 
 TEST_F(TableViewWindowTest, AnotherKindOrNoneBeeps) {
