@@ -8,6 +8,7 @@
 #include "player/authoring/media/media_browser.h"
 #include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/media/screen_media_palette.h"
+#include "player/authoring/media/table_view.h"
 #include "player/authoring/outline/nine_slice_frame.h"
 #include "player/authoring/outline/outline.h"
 #include "player/authoring/outline/screen_overview.h"
@@ -63,6 +64,7 @@ void EditorAuthoringServices::ScrollCallback(std::int16_t ownerKind, std::int16_
     if (ownerKind == kScrollOwnerPalette) ScrollPalette(change);
     if (ownerKind == kScrollOwnerPaletteScreen) ScrollLayerList(change);
     if (ownerKind == kScrollOwnerPaletteList) ScrollVariablesList(change);
+    if (ownerKind == kScrollOwnerTableView) ScrollTableViewWindow(change);
 }
 
 void EditorAuthoringServices::DisposeIconLists() { lv6::DisposeIconLists(); }
@@ -126,6 +128,7 @@ void EditorAuthoringServices::CloseEditingWindows() {
     CloseCommandEditor();
     CloseOutlineWindow();
     CloseMediaBrowserWindow();
+    CloseTableView();
     ClosePaletteWindow();
     CloseTipWindow();
 }

@@ -425,15 +425,17 @@ bool LdbHeaderAccepted(const std::uint8_t* header) {
     return letter && header[4] == static_cast<std::uint8_t>(header[0] + 10);
 }
 
-tbx::OSErr ReadDatabaseFile(std::int16_t refNum) {
+tbx::OSErr ReadDatabaseTable(std::int16_t refNum, LdbTable& table) {
     FileBytes file(refNum);
     tbx::OSErr err = file.Start();
     if (err != tbx::noErr) return err;
     LdbTable fresh;
     err = ReadTable(file, fresh);
-    if (err == tbx::noErr) State().table = std::move(fresh);
+    if (err == tbx::noErr) table = std::move(fresh);
     return err;
 }
+
+tbx::OSErr ReadDatabaseFile(std::int16_t refNum) { return ReadDatabaseTable(refNum, State().table); }
 
 std::uint16_t SelectedDatabaseFile() { return State().fileRef; }
 

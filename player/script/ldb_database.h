@@ -42,6 +42,9 @@ bool LdbHeaderAccepted(const std::uint8_t* header);
 // fails the test or a count above 32767, -39 for a count the rest of the
 // file cannot hold, or the first failed read's code.
 tbx::OSErr ReadDatabaseFile(std::int16_t refNum);
+// The same read into the caller's table, which is left as it was unless
+// the whole file was read; the selected table stays.
+tbx::OSErr ReadDatabaseTable(std::int16_t refNum, LdbTable& table);
 
 // The selected file: its reference stays open until closed or replaced.
 std::uint16_t SelectedDatabaseFile();

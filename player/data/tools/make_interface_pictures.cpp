@@ -838,6 +838,21 @@ void MarkPixel(int h, int v, std::uint32_t colour) {
     PaintRect(&dot);
 }
 
+// The table view's toolbar: rows and columns added and removed, a table
+// beside a plus or a minus.
+const CommandMark kTableViewMarks[] = {
+    // a row removed, a row added
+    {238, kToggles, {"##########", "#...#....#", "##########", "#...#....#", "##########",
+                     "..........", "..........", "..######..", "..........", ".........."}},
+    {239, kToggles, {"##########", "#...#....#", "##########", "#...#....#", "##########",
+                     "....##....", "....##....", "..######..", "....##....", "....##...."}},
+    // a column removed, a column added
+    {249, kToggles, {"#####.....", "#.#.#.....", "#.#.#.....", "#####.....", "#.#.#.####",
+                     "#.#.#.....", "#####.....", "#.#.#.....", "#.#.#.....", "#####....."}},
+    {250, kToggles, {"#####.....", "#.#.#..#..", "#.#.#..#..", "#####..#..", "#.#.#####.",
+                     "#.#.#..#..", "#####..#..", "#.#.#..#..", "#.#.#.....", "#####....."}},
+};
+
 // The mark of icon n from the tables; null for none.
 const CommandMark* FindMark(int n) {
     for (const CommandMark& mark : kCommandMarks)
@@ -849,6 +864,8 @@ const CommandMark* FindMark(int n) {
     for (const CommandMark& mark : kKindMarks)
         if (mark.icon == n) return &mark;
     for (const CommandMark& mark : kCommandEditorMarks)
+        if (mark.icon == n) return &mark;
+    for (const CommandMark& mark : kTableViewMarks)
         if (mark.icon == n) return &mark;
     return nullptr;
 }
@@ -991,7 +1008,7 @@ bool Theme(const std::string& out) {
     theme[2] = 0x8C8C8C;   // overlay weight; text area: upper and left edge
     theme[3] = 0x6E9FE0;   // highlight overlay
     theme[4] = 0x8A8F98;   // fore colour after dimming
-    theme[5] = 0xFFFFFF;   // help and table views: background
+    theme[5] = 0x9AA1AB;   // help and table views: frames and grid lines
     theme[6] = 0xC9CED6;   // slider track
     theme[7] = 0xE8EEF6;   // help and table views: alternate rows
     theme[8] = 0x1E2227;   // default fore colour, text of text areas

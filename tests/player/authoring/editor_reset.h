@@ -16,6 +16,7 @@
 #include "player/authoring/media/media_browser.h"
 #include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/media/screen_media_palette.h"
+#include "player/authoring/media/table_view.h"
 #include "player/authoring/outline/outline.h"
 #include "player/authoring/palette/icon_lists.h"
 #include "player/authoring/palette/palette.h"
@@ -74,6 +75,7 @@ inline void ResetEditor() {
     lv6::DisposeBackdropPictures();
     lv6::FreeHelpFile();
     lv6::ResetOutline();
+    lv6::ResetTableView();
     lv6::ResetMediaBrowserWindow();
     lv6::ResetSceneStrip();
     lv6::ResetWindowLayer();
