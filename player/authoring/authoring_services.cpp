@@ -130,6 +130,9 @@ void EditorAuthoringServices::CloseEditingWindows() {
     CloseCommandEditor();
     CloseOutlineWindow();
     CloseMediaBrowserWindow();
+    // Both show the closed scenario's media.
+    ClosePictureView();
+    CloseIconListWindow();
     ClosePaletteWindow();
     CloseTipWindow();
 }

@@ -367,7 +367,8 @@ TEST_F(IconListWindowTest, ShowUsesOpensOnTheSelectionAndAPressSelectsOneRow) {
     tbx::PostHostMessage(handle, tbx::WM_LBUTTONDOWN, 0x0001, tbx::MakeLParam(list.left + 60, list.top + 22 * 3 + 10));
     Drain();
     EXPECT_EQ(IconListRows[1].selected, 1);
-    lv6::CloseIconListWindow();
+    // It goes with the other editing windows.
+    authoring.CloseEditingWindows();
     Drain();
     EXPECT_FALSE(lv6::IconListWindowIsOpen());
 }

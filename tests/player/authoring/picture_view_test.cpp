@@ -245,7 +245,8 @@ TEST_F(PictureViewTest, ShowPictureOpensOnAnImageAndBeepsOtherwise) {
             lv6::GetPictureViewVScroll(nullptr, &most, nullptr);
             EXPECT_GT(most, 0);
         }
-        lv6::ClosePictureView();
+        // It goes with the other editing windows.
+        authoring.CloseEditingWindows();
         Drain();
         EXPECT_FALSE(lv6::PictureViewIsOpen());
     }
