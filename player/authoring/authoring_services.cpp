@@ -5,8 +5,10 @@
 #include "player/authoring/commands/script_editor.h"
 #include "player/authoring/custom_dialog.h"
 #include "player/authoring/media/html_placeholder.h"
+#include "player/authoring/media/icon_list_window.h"
 #include "player/authoring/media/media_browser.h"
 #include "player/authoring/media/media_browser_window.h"
+#include "player/authoring/media/picture_view.h"
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/media/table_view.h"
 #include "player/authoring/outline/nine_slice_frame.h"
@@ -65,6 +67,8 @@ void EditorAuthoringServices::ScrollCallback(std::int16_t ownerKind, std::int16_
     if (ownerKind == kScrollOwnerPaletteScreen) ScrollLayerList(change);
     if (ownerKind == kScrollOwnerPaletteList) ScrollVariablesList(change);
     if (ownerKind == kScrollOwnerTableView) ScrollTableViewWindow(change);
+    if (ownerKind == kScrollOwnerIconList) ScrollIconListWindow(change);
+    if (ownerKind == kScrollOwnerPicture) ScrollPictureWindow(change);
 }
 
 void EditorAuthoringServices::DisposeIconLists() { lv6::DisposeIconLists(); }
@@ -129,6 +133,9 @@ void EditorAuthoringServices::CloseEditingWindows() {
     CloseOutlineWindow();
     CloseMediaBrowserWindow();
     CloseTableView();
+    // Both show the closed scenario's media.
+    ClosePictureView();
+    CloseIconListWindow();
     ClosePaletteWindow();
     CloseTipWindow();
 }

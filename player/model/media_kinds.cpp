@@ -338,28 +338,47 @@ void DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, con
     DrawTextInRect(0, &box, 0, MediaListAt(mediaIndex).Name(), 1, 1, -1);
 }
 
-bool IsMediaInUse(std::int16_t mediaIndex) {
+namespace media_kinds_uses {
+namespace {
+
+// Calls found(use) for each use in order until it answers true; true then.
+template <typename Found>
+bool WalkMediaUses(std::int16_t mediaIndex, Found&& found) {
     if (!HasMediaBlock() || mediaIndex < 0) return false;
     const MediaRecord& media = MediaListAt(mediaIndex);
     const std::uint16_t id = media.Id();
     for (std::int16_t i = 0; i <= TheScenario.LastObjectIndex; ++i)
-        if (ObjectListAt(i).MediaId() == id) return true;
+        if (ObjectListAt(i).MediaId() == id && found(MediaUse{MediaUse::Object, i})) return true;
     const std::uint16_t kind = media.Kind();
     if (kind == kMediaSound || kind == kMediaEffect) {
         const std::int32_t wanted = id;
         for (std::int16_t i = 0; i <= TheScenario.LastCommandIndex; ++i) {
             const CommandRecord& c = CommandListAt(i);
             const std::uint16_t type = c.Type();
-            // The parameter words count from offset 340: the fourth is
-            // param2, the fifth param3, the sixth param4.
-            if (kind == kMediaSound && (type == 9 || type == 10 || type == 11) && c.Param2() == wanted) return true;
-            if (kind == kMediaEffect) {
-                if ((type == 0 || type == 1 || type == 2) && c.Param4() == wanted) return true;
-                if ((type == 4 || type == 186) && c.Param3() == wanted) return true;
-            }
+            bool plays = false;
+            if (kind == kMediaSound) plays = (type == 9 || type == 10 || type == 11) && c.P(1) == wanted;
+            else plays = ((type == 0 || type == 1 || type == 2) && c.P(3) == wanted) ||
+                         ((type == 4 || type == 186) && c.P(2) == wanted);
+            if (plays && found(MediaUse{MediaUse::Command, i})) return true;
         }
     }
-    return PlayerShell().GetWindowSkinMediaId() == id;
+    return PlayerShell().GetWindowSkinMediaId() == id && found(MediaUse{MediaUse::WindowSkin, -1});
+}
+
+}  // namespace
+}  // namespace media_kinds_uses
+
+bool IsMediaInUse(std::int16_t mediaIndex) {
+    return media_kinds_uses::WalkMediaUses(mediaIndex, [](const MediaUse&) { return true; });
+}
+
+std::vector<MediaUse> MediaUses(std::int16_t mediaIndex) {
+    std::vector<MediaUse> uses;
+    media_kinds_uses::WalkMediaUses(mediaIndex, [&uses](const MediaUse& use) {
+        uses.push_back(use);
+        return false;
+    });
+    return uses;
 }
 
 tbx::OSErr GetMediaFileSize(std::int16_t mediaIndex, std::int32_t& size) {

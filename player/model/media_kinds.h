@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "player/toolbox/file_spec.h"
 #include "player/toolbox/geometry.h"
@@ -24,6 +25,16 @@ void DrawMediaPreview(std::int16_t mediaIndex, tbx::Rect cell);
 std::int16_t DrawFilePreview(const std::string& nativePath, tbx::Rect cell, std::uint8_t quick);
 void DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect* rect);
 bool IsMediaInUse(std::int16_t mediaIndex);
+// A use of a media: an object showing it, a sound or effect command playing
+// it (index into its list), or the window skin (index -1).
+struct MediaUse {
+    enum Kind : std::uint8_t { Object, Command, WindowSkin };
+    Kind kind = Object;
+    std::int16_t index = -1;
+};
+// Every use, objects first, then commands, then the skin: the walk that
+// IsMediaInUse stops at its first find.
+std::vector<MediaUse> MediaUses(std::int16_t mediaIndex);
 tbx::OSErr GetMediaFileSize(std::int16_t mediaIndex, std::int32_t& size);
 
 // Rewinds the movie and draws its first frame through a hidden controller

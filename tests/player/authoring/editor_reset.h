@@ -13,8 +13,10 @@
 #include "player/authoring/commands/conditions_panel.h"
 #include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/commands/script_editor.h"
+#include "player/authoring/media/icon_list_window.h"
 #include "player/authoring/media/media_browser.h"
 #include "player/authoring/media/media_browser_window.h"
+#include "player/authoring/media/picture_view.h"
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/media/table_view.h"
 #include "player/authoring/outline/outline.h"
@@ -77,6 +79,8 @@ inline void ResetEditor() {
     lv6::ResetOutline();
     lv6::ResetTableView();
     lv6::ResetMediaBrowserWindow();
+    lv6::ResetPictureView();
+    lv6::ResetIconListWindow();
     lv6::ResetSceneStrip();
     lv6::ResetWindowLayer();
     lv6::ResetScrollers();
