@@ -96,6 +96,7 @@ void ReopenShownWindows() {
     if (PlayerSettings.Get(settings::EditWindowsShown, kPaletteShownFlag) && !PaletteWindowIsOpen())
         OpenPaletteWindow();
     if (PlayerSettings.Get(settings::EditWindowShown120) && !TipWindowIsOpen()) OpenTipWindow();
+    if (PlayerSettings.Get(settings::EditWindowShown122) && !ImageViewWindowIsOpen()) OpenImageViewWindow();
 }
 
 void Undo() {
@@ -194,6 +195,8 @@ bool OpenEditorDocument(const tbx::FSSpec& spec) {
     if (WindowLayer.sceneWindowMade) MakeSceneWindowCurrent(WindowLayer.scenePort);
     const std::int16_t screen = FirstEditorScreen();
     if (screen != -1) ShowScreenInSceneWindow(screen, false);
+    // An image view left open looks in the new scenario's folders.
+    if (ImageViewWindowIsOpen()) FillImageViewSources();
     ReopenShownWindows();
     // An outline left open lists the new scenario.
     if (OutlineWindowIsOpen()) RefreshOutline(OutlineKeepsItems);
@@ -254,6 +257,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
             continue;
         }
         if (g_turnHook) g_turnHook();
+        ImageViewIdle();
         if (!tbx::IsHostWindow(frame.Frame())) break;
         tbx::WaitForHostEvent(kIdleWaitMilliseconds);
     }

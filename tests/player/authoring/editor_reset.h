@@ -13,6 +13,7 @@
 #include "player/authoring/commands/conditions_panel.h"
 #include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/commands/script_editor.h"
+#include "player/authoring/media/image_view.h"
 #include "player/authoring/media/media_browser.h"
 #include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/media/screen_media_palette.h"
@@ -75,6 +76,7 @@ inline void ResetEditor() {
     lv6::FreeHelpFile();
     lv6::ResetOutline();
     lv6::ResetMediaBrowserWindow();
+    lv6::ResetImageView();
     lv6::ResetSceneStrip();
     lv6::ResetWindowLayer();
     lv6::ResetScrollers();
