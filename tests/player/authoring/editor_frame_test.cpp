@@ -268,9 +268,11 @@ TEST_F(EditorFrameTest, TheMenusHoldTheItemsThatDoSomethingInOurTexts) {
         {MenuEntryKind::Submenu, "File", 0, {item("Open\x85", 12902), item("Quit", 12910)}},
         {MenuEntryKind::Submenu, "Edit", 0, {item("Undo", 13001)}},
         {MenuEntryKind::Submenu, "Object", 0, {item("Edit path", 13214)}},
+        {MenuEntryKind::Submenu, "Media", 0,
+         {item("Show Picture", 13307), item("Show Table", 13308), item("Show Uses", 13309)}},
         {MenuEntryKind::Submenu, "Windows", 0,
          {item("Outline", 13401), item("Scene", 13402), item("Media browser", 13403), item("Inspector palette", 13405),
-          item("Tip window", 13406)}},
+          item("Tip window", 13406), item("Images", 13408)}},
     };
     EXPECT_EQ(tbx::HostMenuBar(frame.Frame()), want);
 
