@@ -96,7 +96,6 @@ void ReopenShownWindows() {
     if (PlayerSettings.Get(settings::EditWindowsShown, kPaletteShownFlag) && !PaletteWindowIsOpen())
         OpenPaletteWindow();
     if (PlayerSettings.Get(settings::EditWindowShown120) && !TipWindowIsOpen()) OpenTipWindow();
-    if (PlayerSettings.Get(settings::EditWindowShown122) && !ImageViewWindowIsOpen()) OpenImageViewWindow();
 }
 
 void Undo() {

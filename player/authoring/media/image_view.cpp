@@ -73,7 +73,12 @@ void DisposeImageItems(std::vector<ImageViewItem>& list) {
     list.clear();
 }
 
+// The lists go with the window: their previews are large.
 void ForgetImageWindow() {
+    DisposeImageItems(g_imageView.items);
+    DisposeImageItems(g_imageView.sourcesA);
+    DisposeImageItems(g_imageView.sourcesB);
+    g_imageView.pendingPreviews.clear();
     if (g_imageView.bar != -1) DeleteScroller(g_imageView.bar);
     g_imageView.bar = -1;
     DisposeOffscreen(g_imageView.offscreen);
@@ -498,14 +503,10 @@ void ImageViewIdle() {
 
 void ResetImageView() {
     ForgetImageWindow();
-    DisposeImageItems(g_imageView.items);
-    DisposeImageItems(g_imageView.sourcesA);
-    DisposeImageItems(g_imageView.sourcesB);
     g_imageView.usesSourcesA = 1;
     g_imageView.sourceIndex = 0;
     g_imageView.thumbMode = 0;
     g_imageView.thumbSize = kImageViewDefaultThumbSize;
-    g_imageView.pendingPreviews.clear();
     g_imageView.header = {};
 }
 

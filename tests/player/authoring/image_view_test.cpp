@@ -155,6 +155,9 @@ TEST_F(ImageViewTest, TheMenuOpensAndClosesItWithItsBarAndTheShownFlagFollows) {
     EXPECT_FALSE(authoring.ImageViewWindowExists());
     EXPECT_FALSE(lv6::ScrollerIdExists(id));
     EXPECT_FALSE(tbx::IsHostMenuItemChecked(frame.Frame(), lv6::kMenuImages));
+    // The lists and their previews go with it.
+    EXPECT_TRUE(ImageView().items.empty());
+    EXPECT_TRUE(ImageView().sourcesB.empty());
     authoring.KeepEditingWindowsShown();
     EXPECT_EQ(PlayerSettings.bytes[kShownFlagByte], 0);
 
