@@ -832,6 +832,17 @@ const CommandMark kCommandEditorMarks[] = {
                      "#........#", "#........#", "#........#", "#........#", "##########"}},
 };
 
+// The image view's header: the scenario's folders, the person's own
+// folders (a house), the preview grid.
+const CommandMark kImageViewMarks[] = {
+    {123, kToggles, {"###.###.##", "###.###.##", "###.###.##", "..........", "###.###.##",
+                     "###.###.##", "###.###.##", "..........", "###.###.##", "###.###.##"}},
+    {234, kToggles, {"..........", "####......", "#..#######", "#........#", "#..****..#",
+                     "#..*..*..#", "#..****..#", "#..*..*..#", "##########", ".........."}},
+    {235, kToggles, {"....##....", "...####...", "..######..", ".########.", "##########",
+                     ".########.", ".###..###.", ".###..###.", ".###..###.", ".........."}},
+};
+
 void MarkPixel(int h, int v, std::uint32_t colour) {
     Fore(colour);
     const Rect dot = MakeRect(h, v, h + 1, v + 1);
@@ -866,6 +877,8 @@ const CommandMark* FindMark(int n) {
     for (const CommandMark& mark : kCommandEditorMarks)
         if (mark.icon == n) return &mark;
     for (const CommandMark& mark : kTableViewMarks)
+        if (mark.icon == n) return &mark;
+    for (const CommandMark& mark : kImageViewMarks)
         if (mark.icon == n) return &mark;
     return nullptr;
 }
