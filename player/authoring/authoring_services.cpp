@@ -6,6 +6,7 @@
 #include "player/authoring/custom_dialog.h"
 #include "player/authoring/media/html_placeholder.h"
 #include "player/authoring/media/icon_list_window.h"
+#include "player/authoring/media/image_view.h"
 #include "player/authoring/media/media_browser.h"
 #include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/media/picture_view.h"
@@ -66,9 +67,10 @@ void EditorAuthoringServices::ScrollCallback(std::int16_t ownerKind, std::int16_
     if (ownerKind == kScrollOwnerPalette) ScrollPalette(change);
     if (ownerKind == kScrollOwnerPaletteScreen) ScrollLayerList(change);
     if (ownerKind == kScrollOwnerPaletteList) ScrollVariablesList(change);
+    if (ownerKind == kScrollOwnerTableView) ScrollTableViewWindow(change);
     if (ownerKind == kScrollOwnerIconList) ScrollIconListWindow(change);
     if (ownerKind == kScrollOwnerPicture) ScrollPictureWindow(change);
-    if (ownerKind == kScrollOwnerTableView) ScrollTableViewWindow(change);
+    if (ownerKind == kScrollOwnerImageView) ScrollImageViewWindow(change);
 }
 
 void EditorAuthoringServices::DisposeIconLists() { lv6::DisposeIconLists(); }
@@ -114,6 +116,7 @@ void EditorAuthoringServices::RedrawPaletteForScreen() { lv6::RedrawPaletteForSc
 void EditorAuthoringServices::ApplySceneDepth(std::uint8_t force) { lv6::ApplySceneDepth(force != 0); }
 bool EditorAuthoringServices::InspectorPaletteExists() { return PaletteWindowIsOpen(); }
 bool EditorAuthoringServices::TipWindowExists() { return TipWindowIsOpen(); }
+bool EditorAuthoringServices::ImageViewWindowExists() { return ImageViewWindowIsOpen(); }
 
 void EditorAuthoringServices::KeepEditingWindowsShown() {
     PlayerSettings.Set(settings::EditWindowsShown, static_cast<std::uint8_t>(OutlineWindowIsOpen()), kOutlineShownFlag);
@@ -121,6 +124,7 @@ void EditorAuthoringServices::KeepEditingWindowsShown() {
                        kMediaBrowserShownFlag);
     PlayerSettings.Set(settings::EditWindowsShown, static_cast<std::uint8_t>(PaletteWindowIsOpen()), kPaletteShownFlag);
     PlayerSettings.Set(settings::EditWindowShown120, static_cast<std::uint8_t>(TipWindowIsOpen()));
+    PlayerSettings.Set(settings::EditWindowShown122, static_cast<std::uint8_t>(ImageViewWindowIsOpen()));
 }
 
 std::int16_t EditorAuthoringServices::CommandEditorItemKind() { return lv6::CommandEditorItemKind(); }
@@ -132,8 +136,13 @@ void EditorAuthoringServices::CloseEditingWindows() {
     CloseCommandEditor();
     CloseOutlineWindow();
     CloseMediaBrowserWindow();
+    CloseTableView();
+    // Both show the closed scenario's media.
+    ClosePictureView();
+    CloseIconListWindow();
     ClosePaletteWindow();
     CloseTipWindow();
+    CloseImageViewWindow();
 }
 
 // The model hands over whether the items are kept; that is the page shown.

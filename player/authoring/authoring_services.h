@@ -43,6 +43,7 @@ public:
     void ApplySceneDepth(std::uint8_t force) override;
     bool InspectorPaletteExists() override;
     bool TipWindowExists() override;
+    bool ImageViewWindowExists() override;
     void KeepEditingWindowsShown() override;
     // The command editor's edited command, as the shell asks of it.
     std::int16_t CommandEditorItemKind() override;

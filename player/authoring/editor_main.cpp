@@ -194,6 +194,8 @@ bool OpenEditorDocument(const tbx::FSSpec& spec) {
     if (WindowLayer.sceneWindowMade) MakeSceneWindowCurrent(WindowLayer.scenePort);
     const std::int16_t screen = FirstEditorScreen();
     if (screen != -1) ShowScreenInSceneWindow(screen, false);
+    // An image view left open looks in the new scenario's folders.
+    if (ImageViewWindowIsOpen()) FillImageViewSources();
     ReopenShownWindows();
     // An outline left open lists the new scenario.
     if (OutlineWindowIsOpen()) RefreshOutline(OutlineKeepsItems);
@@ -254,6 +256,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
             continue;
         }
         if (g_turnHook) g_turnHook();
+        ImageViewIdle();
         if (!tbx::IsHostWindow(frame.Frame())) break;
         tbx::WaitForHostEvent(kIdleWaitMilliseconds);
     }

@@ -43,6 +43,18 @@ bool MakeFolders(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ExistingOrNone(const std::string& path) { return IsFolder(path) ? path : std::string(); }
+
+std::string StandardFolder(QStandardPaths::StandardLocation location) {
+    const QString path = QStandardPaths::writableLocation(location);
+    return path.isEmpty() ? std::string() : WithoutTrailingSlash(path.toStdString());
+}
+
 }  // namespace
 
 std::string ProgramFilePath() {
@@ -84,6 +96,16 @@ std::string DocumentsFolderPath() {
     return WithoutTrailingSlash(path.toStdString());
 }
 
+std::string ExistingHomeFolderPath() { return ExistingOrNone(WithoutTrailingSlash(HomeFolder())); }
+
+std::string ExistingDocumentsFolderPath() {
+    return ExistingOrNone(StandardFolder(QStandardPaths::DocumentsLocation));
+}
+
+std::string ExistingPicturesFolderPath() {
+    return ExistingOrNone(StandardFolder(QStandardPaths::PicturesLocation));
+}
+
 std::string SystemFolderPath() { return "/usr/lib"; }
 
 std::vector<std::string> FileNamesInFolder(const std::string& hostPath) {
@@ -97,6 +119,22 @@ std::vector<std::string> FileNamesInFolder(const std::string& hostPath) {
     }
     closedir(folder);
     return names;
+}
+
+std::vector<FolderEntry> FolderEntriesOf(const std::string& hostPath) {
+    std::vector<FolderEntry> entries;
+    DIR* folder = opendir(hostPath.c_str());
+    if (!folder) return entries;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name[0] == '.') continue;
+        struct stat info {};
+        if (stat((hostPath + "/" + name).c_str(), &info) != 0) continue;
+        if (S_ISDIR(info.st_mode)) entries.push_back({name, true});
+        else if (S_ISREG(info.st_mode)) entries.push_back({name, false});
+    }
+    closedir(folder);
+    return entries;
 }
 
 int CurrentProcessId() { return static_cast<int>(getpid()); }

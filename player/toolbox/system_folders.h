@@ -25,12 +25,27 @@ void SetPreferencesFolderOverride(const std::string& hostPath);
 // The user's documents folder (as the desktop names it), never created.
 std::string DocumentsFolderPath();
 
+// The user's home folder, and the documents and pictures folders as the
+// desktop names them; each only when it exists as a folder ("" otherwise).
+std::string ExistingHomeFolderPath();
+std::string ExistingDocumentsFolderPath();
+std::string ExistingPicturesFolderPath();
+
 // The folder of the system's shared libraries, which stands for the window
 // system's own folder.
 std::string SystemFolderPath();
 
 // The names of the plain files in a folder (none when it cannot be read).
 std::vector<std::string> FileNamesInFolder(const std::string& hostPath);
+
+// The entries of a folder, files and subfolders (links followed), without
+// "." and ".."; none when it cannot be read. Hidden entries (a leading
+// ".") are left out.
+struct FolderEntry {
+    std::string name;
+    bool folder = false;
+};
+std::vector<FolderEntry> FolderEntriesOf(const std::string& hostPath);
 
 // This process's id, and whether a process with that id still runs.
 int CurrentProcessId();

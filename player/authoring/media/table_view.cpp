@@ -116,11 +116,13 @@ void DrawRowHeaders(std::int32_t v) {
     const Rect corner = tbx::MakeRect(h.left, h.top, h.right, h.top + kCornerHeight);
     tbx::FrameRect(&corner);
     const Rect clip = ClipWithin(tbx::MakeRect(h.left, h.top + kCornerHeight, h.right, h.bottom));
-    std::int32_t y = h.top + kCornerHeight - v;
+    LongRect band = LongRectFromRect(h);
+    band.top = h.top + kCornerHeight - v;
     for (const LdbColumn& header : g_table.rowHeaders) {
-        if (y >= clip.bottom) break;
-        DrawHeaderBand(LongRect(h.left, y, h.right, y + header.attribute), clip, header.name);
-        y += header.attribute;
+        if (band.top >= clip.bottom) break;
+        band.bottom = band.top + header.attribute;
+        DrawHeaderBand(band, clip, header.name);
+        band.top = band.bottom;
     }
     ClipWithin(g_drawLimit);
 }
@@ -131,11 +133,13 @@ void DrawColumnHeaders(std::int32_t hValue) {
     const Rect corner = tbx::MakeRect(k.left, k.top, k.left + kCornerWidth, k.bottom);
     tbx::FrameRect(&corner);
     const Rect clip = ClipWithin(tbx::MakeRect(k.left + kCornerWidth, k.top, k.right, k.bottom));
-    std::int32_t x = k.left + kCornerWidth - hValue;
+    LongRect band = LongRectFromRect(k);
+    band.left = k.left + kCornerWidth - hValue;
     for (const LdbColumn& column : g_table.columns) {
-        if (x >= clip.right) break;
-        DrawHeaderBand(LongRect(x, k.top, x + column.attribute, k.bottom), clip, column.name);
-        x += column.attribute;
+        if (band.left >= clip.right) break;
+        band.right = band.left + column.attribute;
+        DrawHeaderBand(band, clip, column.name);
+        band.left = band.right;
     }
     ClipWithin(g_drawLimit);
 }
@@ -330,8 +334,10 @@ void LayoutTableView() {
     if (!g_table.port) return;
     const Rect b = GetPortBounds(g_table.port);
     TableViewLayout& l = g_table.layout;
-    for (std::size_t n = 0; n < l.buttons.size(); ++n)
-        l.buttons[n] = tbx::MakeRect(b.left + kTableButtonLefts[n], b.top + 4, b.left + kTableButtonLefts[n] + 18, b.top + 22);
+    for (std::size_t n = 0; n < l.buttons.size(); ++n) {
+        const int left = b.left + kTableButtonLefts[n];
+        l.buttons[n] = tbx::MakeRect(left, b.top + 4, left + 18, b.top + 22);
+    }
     l.tableArea = tbx::MakeRect(b.left - 2, b.top + 25, b.right - 19, b.bottom - 19);
     l.hBar = tbx::MakeRect(b.left - 2, b.bottom - 18, b.right - 18, b.bottom - 2);
     l.vBar = tbx::MakeRect(b.right - 18, b.top + 25, b.right - 2, b.bottom - 19);
@@ -367,8 +373,8 @@ void DrawTableViewWindow(const Rect& rect) {
     // offscreen or show pixels of the old size.
     if (g_table.offscreen) {
         const Rect made = GetPortBounds(g_table.offscreen.world);
-        if (made.right - made.left != bounds.right - bounds.left || made.bottom - made.top != bounds.bottom - bounds.top)
-            DisposeOffscreen(g_table.offscreen);
+        const bool sameWidth = made.right - made.left == bounds.right - bounds.left;
+        if (!sameWidth || made.bottom - made.top != bounds.bottom - bounds.top) DisposeOffscreen(g_table.offscreen);
     }
     if (!g_table.offscreen && !NewOffscreen(g_table.offscreen, bounds, 0)) return;
     LayoutTableView();
@@ -437,7 +443,8 @@ void DrawTableViewCells() {
 void TableViewPress(tbx::Point where) {
     if (!g_table.port) return;
     LayoutTableView();
-    for (const auto& [rect, bar] : {std::pair{g_table.layout.hBar, g_table.hBar}, std::pair{g_table.layout.vBar, g_table.vBar}}) {
+    const TableViewLayout& l = g_table.layout;
+    for (const auto& [rect, bar] : {std::pair{l.hBar, g_table.hBar}, std::pair{l.vBar, g_table.vBar}}) {
         if (bar == -1 || !tbx::PtInRect(where, rect)) continue;
         tbx::ScopedPort kept(g_table.port);
         ScrollerMouseDown(bar);

@@ -832,6 +832,17 @@ const CommandMark kCommandEditorMarks[] = {
                      "#........#", "#........#", "#........#", "#........#", "##########"}},
 };
 
+// The image view's header: the scenario's folders, the person's own
+// folders (a house), the preview grid.
+const CommandMark kImageViewMarks[] = {
+    {123, kToggles, {"###.###.##", "###.###.##", "###.###.##", "..........", "###.###.##",
+                     "###.###.##", "###.###.##", "..........", "###.###.##", "###.###.##"}},
+    {234, kToggles, {"..........", "####......", "#..#######", "#........#", "#..****..#",
+                     "#..*..*..#", "#..****..#", "#..*..*..#", "##########", ".........."}},
+    {235, kToggles, {"....##....", "...####...", "..######..", ".########.", "##########",
+                     ".########.", ".###..###.", ".###..###.", ".###..###.", ".........."}},
+};
+
 void MarkPixel(int h, int v, std::uint32_t colour) {
     Fore(colour);
     const Rect dot = MakeRect(h, v, h + 1, v + 1);
@@ -866,6 +877,8 @@ const CommandMark* FindMark(int n) {
     for (const CommandMark& mark : kCommandEditorMarks)
         if (mark.icon == n) return &mark;
     for (const CommandMark& mark : kTableViewMarks)
+        if (mark.icon == n) return &mark;
+    for (const CommandMark& mark : kImageViewMarks)
         if (mark.icon == n) return &mark;
     return nullptr;
 }
@@ -1010,7 +1023,7 @@ bool Theme(const std::string& out) {
     theme[4] = 0x8A8F98;   // fore colour after dimming
     theme[5] = 0x9AA1AB;   // help and table views: frames and grid lines
     theme[6] = 0xC9CED6;   // slider track
-    theme[7] = 0xE8EEF6;   // help and table views: alternate rows
+    theme[7] = 0xC2D1E6;   // alternate rows, the browser's selection, list separators on white
     theme[8] = 0x1E2227;   // default fore colour, text of text areas
     theme[9] = 0xFFFFFF;   // default back colour
     theme[10] = 0x2F6FC4;  // help: links

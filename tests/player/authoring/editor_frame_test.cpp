@@ -268,9 +268,11 @@ TEST_F(EditorFrameTest, TheMenusHoldTheItemsThatDoSomethingInOurTexts) {
         {MenuEntryKind::Submenu, "File", 0, {item("Open\x85", 12902), item("Quit", 12910)}},
         {MenuEntryKind::Submenu, "Edit", 0, {item("Undo", 13001)}},
         {MenuEntryKind::Submenu, "Object", 0, {item("Edit path", 13214)}},
+        {MenuEntryKind::Submenu, "Media", 0,
+         {item("Show Picture", 13307), item("Show Table", 13308), item("Show Uses", 13309)}},
         {MenuEntryKind::Submenu, "Windows", 0,
          {item("Outline", 13401), item("Scene", 13402), item("Media browser", 13403), item("Inspector palette", 13405),
-          item("Tip window", 13406)}},
+          item("Tip window", 13406), item("Images", 13408)}},
     };
     EXPECT_EQ(tbx::HostMenuBar(frame.Frame()), want);
 
@@ -287,14 +289,16 @@ TEST_F(EditorFrameTest, TheMenusHoldTheItemsThatDoSomethingInOurTexts) {
     // Nothing open: Open and Quit.
     lv6::UpdateMenus();
     expect({{12902, true, false}, {12910, true, false}, {13001, false, false}, {13214, false, false},
-            {13402, false, false}, {13405, false, false}, {13406, false, false}});
+            {13402, false, false}, {13405, false, false}, {13406, false, false}, {13307, false, false},
+            {13408, false, false}});
     // A document with its screen shown and nothing selected: another may
     // be opened; no path to edit, nothing to undo.
     lv6::DocumentOpen = 1;
     ShowScreen();
     lv6::UpdateMenus();
     expect({{12902, true, false}, {12910, true, false}, {13001, false, false}, {13214, false, false},
-            {13402, true, true}, {13405, true, false}, {13406, true, false}});
+            {13402, true, true}, {13405, true, false}, {13406, true, false}, {13307, false, false},
+            {13309, false, false}, {13408, true, false}});
     // The layer's calls for items the bar does not hold change nothing.
     EXPECT_FALSE(tbx::HasHostMenuItem(frame.Frame(), 13101));
     EXPECT_FALSE(tbx::ChooseHostMenuItem(frame.Frame(), 13101));

@@ -14,6 +14,7 @@
 #include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/commands/script_editor.h"
 #include "player/authoring/media/icon_list_window.h"
+#include "player/authoring/media/image_view.h"
 #include "player/authoring/media/media_browser.h"
 #include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/media/picture_view.h"
@@ -81,6 +82,7 @@ inline void ResetEditor() {
     lv6::ResetMediaBrowserWindow();
     lv6::ResetPictureView();
     lv6::ResetIconListWindow();
+    lv6::ResetImageView();
     lv6::ResetSceneStrip();
     lv6::ResetWindowLayer();
     lv6::ResetScrollers();

@@ -367,9 +367,46 @@ TEST_F(IconListWindowTest, ShowUsesOpensOnTheSelectionAndAPressSelectsOneRow) {
     tbx::PostHostMessage(handle, tbx::WM_LBUTTONDOWN, 0x0001, tbx::MakeLParam(list.left + 60, list.top + 22 * 3 + 10));
     Drain();
     EXPECT_EQ(IconListRows[1].selected, 1);
-    lv6::CloseIconListWindow();
+    // It goes with the other editing windows.
+    authoring.CloseEditingWindows();
     Drain();
     EXPECT_FALSE(lv6::IconListWindowIsOpen());
+}
+
+TEST_F(IconListWindowTest, AStoredPlaceTooSmallOrOffTheFrameTakesTheDefault) {
+    const std::int16_t sound = AddMedia(lv6::kMediaSound, "Bell");
+    OpenBrowserSelecting(sound);
+    struct Case {
+        const char* what;
+        Rect stored;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"room enough", MakeRect(40, 40, 240, 190), true},
+        {"under 200 wide", MakeRect(40, 40, 239, 400), false},
+        {"under 150 high", MakeRect(40, 40, 360, 189), false},
+        {"off to the right", MakeRect(3000, 40, 3320, 400), false},
+        {"above the client", MakeRect(40, -100, 360, 260), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lv6::PlayerSettings.Set(lv6::settings::WindowRects, c.stored, lv6::kIconListWindowRect);
+        lv6::EditorCommand(lv6::kMenuShowUses);
+        Drain();
+        ASSERT_TRUE(lv6::IconListWindowIsOpen());
+        const Rect made = tbx::GetHostWindowRect(lv6::EditorFrame::HandleOf(IconListWindow().window));
+        if (c.kept) {
+            EXPECT_EQ(made, c.stored);
+        } else {
+            EXPECT_EQ(made.right - made.left, 320);
+            EXPECT_EQ(made.bottom - made.top, 360);
+            EXPECT_GE(made.top, 0);
+        }
+        lv6::CloseIconListWindow();
+        Drain();
+        // Closing keeps the place it had.
+        EXPECT_EQ(lv6::PlayerSettings.Get(lv6::settings::WindowRects, lv6::kIconListWindowRect), made);
+    }
 }
 
 }  // namespace

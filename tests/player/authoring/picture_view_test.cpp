@@ -17,10 +17,12 @@
 #include "player/model/media_records.h"
 #include "player/model/offscreens.h"
 #include "player/model/scenario.h"
+#include "player/shell/editor_frame.h"
 #include "player/shell/scrollers.h"
 #include "player/toolbox/file_spec.h"
 #include "player/toolbox/graphics_import.h"
 #include "player/toolbox/gworld.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/pixels.h"
 
 namespace picture_view_test {
@@ -243,9 +245,43 @@ TEST_F(PictureViewTest, ShowPictureOpensOnAnImageAndBeepsOtherwise) {
             lv6::GetPictureViewVScroll(nullptr, &most, nullptr);
             EXPECT_GT(most, 0);
         }
-        lv6::ClosePictureView();
+        // It goes with the other editing windows.
+        authoring.CloseEditingWindows();
         Drain();
         EXPECT_FALSE(lv6::PictureViewIsOpen());
+    }
+}
+
+TEST_F(PictureViewTest, AStoredPlaceTooSmallOrOffTheFrameTakesTheDefault) {
+    const std::int16_t image = AddMedia(lv6::kMediaImage, "Photo");
+    PointAtPicture(image, 50, 40);
+    OpenBrowserSelecting(image);
+    struct Case {
+        const char* what;
+        Rect stored;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"room enough", MakeRect(40, 40, 240, 190), true},
+        {"under 200 wide", MakeRect(40, 40, 239, 400), false},
+        {"under 150 high", MakeRect(40, 40, 440, 189), false},
+        {"off below", MakeRect(40, 3000, 440, 3300), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lv6::PlayerSettings.Set(lv6::settings::WindowRects, c.stored, lv6::kPictureViewWindowRect);
+        lv6::EditorCommand(lv6::kMenuShowPicture);
+        Drain();
+        ASSERT_TRUE(lv6::PictureViewIsOpen());
+        const Rect made = tbx::GetHostWindowRect(lv6::EditorFrame::HandleOf(PictureView().window));
+        if (c.kept) {
+            EXPECT_EQ(made, c.stored);
+        } else {
+            EXPECT_EQ(made.right - made.left, 480);
+            EXPECT_EQ(made.bottom - made.top, 400);
+        }
+        lv6::ClosePictureView();
+        Drain();
     }
 }
 

@@ -210,8 +210,8 @@ TEST_F(TableViewTest, AnyColumnAttributeGivesAWidthTheSumsHold) {
         std::int32_t attribute;
         std::int32_t width;
     };
-    const Case cases[] = {{0, 100},   {-5, 100},    {INT32_MIN, 100}, {1, 20},           {19, 20},
-                          {20, 20},   {500, 500},   {1000, 1000},     {1001, 1000},      {INT32_MAX, 1000}};
+    const Case cases[] = {{0, 100},  {-5, 100},  {INT32_MIN, 100}, {1, 20},       {19, 20},
+                          {20, 20},  {500, 500}, {1000, 1000},     {1001, 1000}, {INT32_MAX, 1000}};
     for (const Case& c : cases) EXPECT_EQ(lv6::TableViewColumnWidth(c.attribute), c.width) << c.attribute;
 
     // 32767 columns of the largest attribute stay inside 32 bits.
@@ -259,8 +259,8 @@ TEST_F(TableViewTest, AScrollRepaintsTheTableAreaOnly) {
         bool repainted;
     };
     const Probe probes[] = {
-        {"toolbar", 150, 10, false},   {"first button", 19, 13, false}, {"vertical bar", 290, 100, false},
-        {"horizontal bar", 100, 190, false}, {"a cell", 100, 100, true}, {"a row header", 10, 100, true},
+        {"toolbar", 150, 10, false},        {"first button", 19, 13, false}, {"vertical bar", 290, 100, false},
+        {"horizontal bar", 100, 190, false}, {"a cell", 100, 100, true},     {"a row header", 10, 100, true},
         {"a column header", 100, 35, true},
     };
     for (const Probe& p : probes) EXPECT_EQ(Pixel(p.h, p.v) != kMarker, p.repainted) << p.what;
@@ -318,8 +318,12 @@ TEST_F(TableViewWindowTest, ShowTableFillsTheViewFromTheSelectedDatabase) {
     const tbx::PixMap* pixels = TableView().port->pixMap;
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(palettefix::At(pixels, 45, 43), Rgb(lv6::ThemeColor(5)));
-    lv6::CloseTableView();
+    // Closing the document closes it with the other editing windows.
+    lv6::Authoring().CloseEditingWindows();
+    Drain();
     EXPECT_FALSE(lv6::TableViewIsOpen());
+    EXPECT_EQ(TableView().hBar, -1);
+    EXPECT_FALSE(TableView().offscreen);
 }
 
 TEST_F(TableViewWindowTest, AnotherKindOrNoneBeeps) {
@@ -356,7 +360,8 @@ TEST_F(TableViewWindowTest, ARefusedFileEmptiesTheViewWithItsCode) {
         SCOPED_TRACE(c.what);
         lv6test::LdbFile file = People();
         c.spoil(file);
-        const std::int16_t bad = AddDatabase(file, std::string("bad") + std::to_string(TheScenario.LastMediaIndex) + ".ldb");
+        const std::string name = "bad" + std::to_string(TheScenario.LastMediaIndex) + ".ldb";
+        const std::int16_t bad = AddDatabase(file, name);
         Select(good);
         ShowTable();
         ASSERT_EQ(TableView().rows.size(), 3u);
