@@ -72,8 +72,11 @@
 // Picture (edit_browser_picture.png) and its vertical bar's track held
 // until the picture has moved (edit_browser_scrolled.png), Show Table
 // (edit_browser_table.png), Show Uses (edit_browser_uses.png) and a click
-// on the second use's row (edit_browser_uses_pick.png); what the test needs
-// goes to edit_browser.txt.
+// on the second use's row (edit_browser_uses_pick.png); then Windows >
+// Images showing the scenario's folder as a tree (edit_browser_images.png)
+// and its grid toggle pressed, the pictures' previews made
+// (edit_browser_images_grid.png); what the test needs goes to
+// edit_browser.txt.
 //
 // With "command", on a plain scenario whose screen holds a gotoScreen and a
 // script command, the conditions box tall and the help panes hidden:
@@ -126,6 +129,7 @@
 #include "player/authoring/editor_main.h"
 #include "player/authoring/media/media_browser.h"
 #include "player/authoring/media/icon_list_window.h"
+#include "player/authoring/media/image_view.h"
 #include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/media/picture_view.h"
 #include "player/authoring/media/table_view.h"
@@ -1389,10 +1393,10 @@ bool WriteSectionsPreferences(const std::string& folder) {
 // --- The media browser ---------------------------------------------------------
 
 enum class BrowserShot {
-    Grid, List, Select, Palette, Media, Picture, PictureScrolled, Table, Uses, UsesPick, Done
+    Grid, List, Select, Palette, Media, Picture, PictureScrolled, Table, Uses, UsesPick, Images, ImagesGrid, Done
 };
-const char* const kBrowserShotNames[] = {"grid",     "list",  "select", "palette",   "media",
-                                         "picture", "scrolled", "table", "uses", "uses_pick"};
+const char* const kBrowserShotNames[] = {"grid",     "list",  "select", "palette",   "media",  "picture",
+                                         "scrolled", "table", "uses",   "uses_pick", "images", "images_grid"};
 // The media the click selects, by its list entry.
 constexpr int kBrowserPicked = 1;
 constexpr std::int16_t kBrowserPaletteSection = 2;
@@ -1400,7 +1404,6 @@ constexpr std::int16_t kBrowserPaletteSection = 2;
 constexpr int kLargeEntry = 3;
 constexpr int kSoundEntry = 4;
 constexpr int kDatabaseEntry = 5;
-
 struct BrowserTour : TourBase {
     BrowserShot shot = BrowserShot::Grid;
     PopupAnswer popup;
@@ -1519,6 +1522,27 @@ std::vector<int> PortRowsIn(tbx::HWND window, QRgb rgb) {
     return rows;
 }
 
+// The image view's grid cell (port coordinates) of the file item named so;
+// empty when there is none.
+tbx::Rect ImageFileCell(const std::string& name) {
+    const lv6::ImageViewState& view = lv6::ImageView();
+    tbx::Rect content;
+    lv6::GetImageViewContentRect(&content);
+    // Drawn from one pixel inside the content's top, less the scroll.
+    const int columns = lv6::ImageGridColumns(content.right - content.left, view.thumbSize);
+    const std::int32_t y0 = content.top + 2 - lv6::GetImageViewScroll();
+    int k = 0;
+    for (const lv6::ImageViewItem& item : view.items) {
+        if (item.folder) continue;
+        if (item.displayName == name) return lv6::ImageGridCell(k, columns, view.thumbSize, y0).ToRect();
+        ++k;
+    }
+    return {};
+}
+
+// The small pictures' files in the image view's grid.
+const char* const kSmallFiles[3] = {"Red.png", "Green.png", "Blue.png"};
+
 // The rows of a chain 22 apart (the icon list's bands), from the rows in
 // the separators' colour: the header's rule stands apart.
 std::vector<int> BandSeparators(const std::vector<int>& rows) {
@@ -1615,6 +1639,15 @@ void StartBrowserShot(BrowserTour& tour) {
             if (tour.separators.size() >= 2)
                 ClickInWindow(tour, ClientSize(tour.window).width() / 2, (tour.separators[0] + tour.separators[1]) / 2);
             break;
+        case BrowserShot::Images:
+            tour.window = nullptr;
+            PostToFrame(tbx::WM_COMMAND, lv6::kMenuImages);
+            break;
+        case BrowserShot::ImagesGrid: {
+            const tbx::Rect toggle = lv6::ImageView().header[lv6::kImageGridToggle];
+            ClickInWindow(tour, (toggle.left + toggle.right) / 2, (toggle.top + toggle.bottom) / 2);
+            break;
+        }
         default: break;
     }
 }
@@ -1658,6 +1691,24 @@ bool ShowsNewWindowShot(BrowserTour& tour, const QImage& screen) {
             const int middle = (tour.separators[0] + tour.separators[1]) / 2;
             return Near(PortRgb(tour.window, size.width() - 30, middle), RgbOf(lv6::ThemeColor(34))) &&
                    WindowShown(tour.window, screen, {{size.width() - 30, middle}, {12, middle}});
+        }
+        case BrowserShot::Images: {
+            if (!lv6::ImageViewWindowIsOpen() || lv6::ImageView().items.empty()) return false;
+            tour.window = lv6::EditorFrame::HandleOf(lv6::ImageView().window);
+            const QSize size = ClientSize(tour.window);
+            return tour.window && WindowShown(tour.window, screen, {{13, 13}, {size.width() - 11, 13}, {40, 40}, {40, 60}});
+        }
+        case BrowserShot::ImagesGrid: {
+            if (!tour.input.Done()) return false;
+            // Every small picture's preview made (they are deferred) and shown.
+            std::vector<QPoint> points;
+            for (std::size_t c = 0; c < 3; ++c) {
+                const tbx::Rect r = ImageFileCell(kSmallFiles[c]);
+                const QPoint middle((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                if (tbx::EmptyRect(r) || !Near(PortRgb(tour.window, middle.x(), middle.y()), kSmallRgbs[c])) return false;
+                points.push_back(middle);
+            }
+            return WindowShown(tour.window, screen, points);
         }
         default: return false;
     }
@@ -1716,6 +1767,17 @@ void InfoAfterBrowserShot(BrowserTour& tour) {
         case BrowserShot::UsesPick:
             Info(tour, shot + "separators", tour.separators);
             tour.info << shot << "selected " << Hex(RgbOf(lv6::ThemeColor(34))) << "\n";
+            break;
+        case BrowserShot::Images:
+            Info(tour, shot + "items", {static_cast<int>(lv6::ImageView().items.size())});
+            if (tour.window) {
+                tbx::Rect content;
+                lv6::GetImageViewContentRect(&content);
+                InfoRect(tour, shot + "content", content);
+            }
+            break;
+        case BrowserShot::ImagesGrid:
+            for (std::size_t c = 0; c < 3; ++c) InfoRect(tour, shot + "file_cell_" + std::to_string(c), ImageFileCell(kSmallFiles[c]));
             break;
         default: break;
     }

@@ -16,8 +16,9 @@
 // the media browser: its grid of thumbnails, its list mode from the popup, a
 // row selected by a click and the palette's section 2 showing it; a large
 // picture at its size and scrolled by its bar, a database's table in its
-// framed cells under its headers, and a sound's uses with their icons and
-// one picked. Then the
+// framed cells under its headers, a sound's uses with their icons and one
+// picked, and the scenario's folder in the image view as a tree, then as a
+// grid of previews. Then the
 // command editor opened from the outline: a gotoScreen's header and a
 // click on its toggle, a script typed into, undone and its help shown; the
 // parameter panels of eight command types, a mode chosen in a popup, a
@@ -1293,16 +1294,18 @@ TEST_F(PlayerEditTourSteps, TheMediaBrowserShowsThumbnailsThenRowsAndItsSelectio
     editing.windowRects[1] = lv6write::TestRect{20, 20, 320, 320};
     // Below the scene window, wide enough for a one-row header.
     editing.windowRects[2] = lv6write::TestRect{340, 20, 640, 560};
-    // The windows the Media items open, clear of the browser: the picture
-    // view, the table view and the icon list.
+    // The windows the Media and Windows items open, clear of the browser:
+    // the picture view, the table view, the icon list and the image view
+    // (over the table view, opened after it).
     editing.windowRects[7] = lv6write::TestRect{20, 600, 320, 960};
     editing.windowRects[5] = lv6write::TestRect{340, 600, 640, 960};
     editing.windowRects[10] = lv6write::TestRect{20, 340, 320, 580};
+    editing.windowRects[13] = lv6write::TestRect{340, 600, 690, 960};
     const std::string file = dir.Write("browsed.lv6", lv6write::PlainScenarioBytes(s, editing));
     out = std::string(LV6_TOUR_DIR) + "/edit_tour";
     std::filesystem::create_directories(out);
-    const char* const shots[] = {"grid",  "list",     "select", "palette", "media",
-                                 "picture", "scrolled", "table", "uses", "uses_pick"};
+    const char* const shots[] = {"grid",     "list",  "select", "palette",   "media",  "picture",
+                                 "scrolled", "table", "uses",   "uses_pick", "images", "images_grid"};
     for (const char* name : shots) std::filesystem::remove(out + "/edit_browser_" + std::string(name) + ".png");
     std::filesystem::remove(out + "/edit_browser.txt");
 
@@ -1513,6 +1516,47 @@ TEST_F(PlayerEditTourSteps, TheMediaBrowserShowsThumbnailsThenRowsAndItsSelectio
             const int lit = count(image["uses_pick"], window, band, selected, 0);
             if (row == 1) EXPECT_GT(lit, area / 3) << area;
             else EXPECT_EQ(lit, 0);
+        }
+    }
+    {
+        SCOPED_TRACE("edit_browser_images.png: Windows > Images, the scenario's folder as a tree");
+        const std::vector<int> window = Ints("images_window"), content = Ints("images_content");
+        ASSERT_EQ(window.size(), 4u);
+        ASSERT_EQ(content.size(), 4u);
+        // The preferences folder the run writes beside the scenario first,
+        // then the media files by name: Blue, Chime, Green, Large, Red and
+        // Scores; rows of 20 from just inside the content's top.
+        EXPECT_EQ(Ints("images_items"), std::vector<int>{7});
+        const int top = content[1] + 2;
+        for (int row = 0; row < 8; ++row) {
+            SCOPED_TRACE(row);
+            const int v = top + 20 * row;
+            // Only the folder has a triangle (left of its name, at the
+            // indent of 20 less 8), and every item a name.
+            const int triangle = count(image["images"], window, {12, v + 2, 27, v + 17}, 0x000000, 120);
+            const int name = count(image["images"], window, {30, v + 2, 30 + 100, v + 18}, 0x000000, 120);
+            if (row == 0) EXPECT_GT(triangle, 3);
+            else EXPECT_EQ(triangle, 0);
+            if (row < 7) EXPECT_GT(name, 5);
+            else EXPECT_EQ(name, 0);
+        }
+    }
+    {
+        SCOPED_TRACE("edit_browser_images_grid.png: the grid toggle, a preview per picture in its file's cell");
+        const std::vector<int> window = Ints("images_grid_window");
+        ASSERT_EQ(window.size(), 4u);
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(names[c]);
+            const std::vector<int> r = Ints("images_grid_file_cell_" + std::to_string(c));
+            ASSERT_EQ(r.size(), 4u);
+            EXPECT_EQ(r[2] - r[0], 70);
+            // The picture fitted in the cell's middle, white about it.
+            const std::vector<int> middle = {(r[0] + r[2]) / 2 - 8, (r[1] + r[3]) / 2 - 5, (r[0] + r[2]) / 2 + 8,
+                                             (r[1] + r[3]) / 2 + 5};
+            EXPECT_EQ(count(image["images_grid"], window, middle, colours[c], 24), 16 * 10);
+            EXPECT_EQ(count(image["images_grid"], window, {r[0] + 1, r[1] + 1, r[0] + 3, r[1] + 3}, colours[c], 24), 0);
+            // The tree showed no preview there.
+            EXPECT_EQ(count(image["images"], window, middle, colours[c], 24), 0);
         }
     }
 }
