@@ -448,7 +448,7 @@ TEST_F(CommandPanelDrawingTest, TheEffectDirectionIconFollowsItsWord) {
 
 // --- Presses -----------------------------------------------------------------------
 
-class CommandPanelPressTest : public CommandPanelTest {
+class CommandPanelPressTest : public CommandPanelTest, public panelfix::ScriptedInput {
 protected:
     void SetUp() override {
         CommandPanelTest::SetUp();
@@ -465,14 +465,6 @@ protected:
         p.h = static_cast<std::int16_t>(p.h + dh);
         return p;
     }
-
-public:
-    PanelUser user;
-    tbx::ScopedUserBackend userScope{user};
-    tbx::ScriptedPopupMenus popups;
-    tbx::ScopedPopupMenuBackend popupScope{popups};
-    tbx::ScriptedEditBoxes boxes;
-    tbx::ScopedEditBoxBackend boxScope{boxes};
 };
 
 TEST_F(CommandPanelPressTest, EachControlChangesItsOwnFieldInOneUndoStep) {

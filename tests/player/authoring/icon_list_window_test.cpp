@@ -126,12 +126,6 @@ protected:
             for (int h = left; h < right; ++h) ink += At(h, v) != kWhite;
         return ink;
     }
-    static void OpenBrowserSelecting(std::int16_t media) {
-        if (!lv6::MediaBrowserWindowIsOpen()) lv6::EditorCommand(lv6::kMenuMediaBrowser);
-        Drain();
-        for (std::int16_t i = 0; i <= TheScenario.LastMediaIndex; ++i)
-            lv6::MediaListAt(i).SetBrowserSelected(i == media ? 1 : 0);
-    }
 
     tbx::ScopedGWorld port_{MakeRect(0, 0, 300, 195), 32};
     palettefix::PaletteUser user_;

@@ -510,7 +510,7 @@ TEST_F(LaunchPanelsTest, TheShippedTableNamesEveryCaptionAndChoice) {
 
 // --- Presses -----------------------------------------------------------------------
 
-class LaunchPanelsPressTest : public LaunchPanelsTest {
+class LaunchPanelsPressTest : public LaunchPanelsTest, public panelfix::ScriptedInput {
 protected:
     void SetUp() override {
         LaunchPanelsTest::SetUp();
@@ -535,16 +535,6 @@ protected:
         for (const tbx::MenuEntry& e : popups.requests[request].entries) texts.push_back(e.text);
         return texts;
     }
-
-public:
-    PanelUser user;
-    tbx::ScopedUserBackend userScope{user};
-    tbx::ScriptedPopupMenus popups;
-    tbx::ScopedPopupMenuBackend popupScope{popups};
-    tbx::ScriptedEditBoxes boxes;
-    tbx::ScopedEditBoxBackend boxScope{boxes};
-    tbx::ScriptedDialogs dialogs;
-    tbx::ScopedDialogBackend dialogScope{dialogs};
 };
 
 TEST_F(LaunchPanelsPressTest, ModePopupsOfferTheModesTheRuntimeReads) {

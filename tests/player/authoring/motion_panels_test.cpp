@@ -419,7 +419,7 @@ TEST_F(MotionPanelTest, NoSpacingSlidersWhileThePathIsNotEdited) {
 
 // --- Presses -----------------------------------------------------------------------
 
-class MotionPanelPressTest : public MotionPanelTest {
+class MotionPanelPressTest : public MotionPanelTest, public panelfix::ScriptedInput {
 protected:
     void SetUp() override {
         MotionPanelTest::SetUp();
@@ -435,12 +435,6 @@ protected:
     }
     static const CommandRecord& Stored() { return lv6::CommandListAt(lv6::EditedCommandIndex); }
 
-    PanelUser user;
-    tbx::ScopedUserBackend userScope{user};
-    tbx::ScriptedPopupMenus popups;
-    tbx::ScopedPopupMenuBackend popupScope{popups};
-    tbx::ScriptedEditBoxes boxes;
-    tbx::ScopedEditBoxBackend boxScope{boxes};
 };
 
 TEST_F(MotionPanelPressTest, TheAnchorGridWritesTheWholeRealOfTheButton) {

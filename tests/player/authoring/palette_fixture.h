@@ -12,9 +12,11 @@
 #include "editor_reset.h"
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/editor_main.h"
+#include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/palette/palette.h"
 #include "player/authoring/stage/scene_window.h"
 #include "player/model/interface_resources.h"
+#include "player/model/media_records.h"
 #include "player/model/message_table.h"
 #include "player/model/player_settings.h"
 #include "player/model/snapshot_files.h"
@@ -88,6 +90,13 @@ protected:
     static void Drain() {
         tbx::MSG m;
         for (int i = 0; i < 200 && tbx::PeekHostMessage(&m, true); ++i) tbx::DispatchHostMessage(m);
+    }
+    // The media browser shown, with that media alone selected (-1 none).
+    static void OpenBrowserSelecting(std::int16_t media) {
+        if (!lv6::MediaBrowserWindowIsOpen()) lv6::EditorCommand(lv6::kMenuMediaBrowser);
+        Drain();
+        for (std::int16_t i = 0; i <= lv6::TheScenario.LastMediaIndex; ++i)
+            lv6::MediaListAt(i).SetBrowserSelected(i == media ? 1 : 0);
     }
     static tbx::HWND Window() { return lv6::EditorFrame::HandleOf(lv6::Palette().window); }
 

@@ -21,8 +21,11 @@
 #include "player/model/message_table.h"
 #include "player/model/object_records.h"
 #include "player/model/snapshot_files.h"
+#include "player/toolbox/dialogs.h"
+#include "player/toolbox/edit_box.h"
 #include "player/toolbox/geometry.h"
 #include "player/toolbox/gworld.h"
+#include "player/toolbox/popup_menu.h"
 #include "player/toolbox/system_folders.h"
 #include "player/toolbox/user.h"
 #include "support/player/scenario_fixture.h"
@@ -64,6 +67,19 @@ public:
     std::deque<tbx::Point> path;
     tbx::Point pointer;
     int beeps = 0;
+};
+
+// The person's answers to popups, edit boxes and file dialogs, queued by
+// the test; a press fixture takes them beside its panel fixture.
+struct ScriptedInput {
+    PanelUser user;
+    tbx::ScopedUserBackend userScope{user};
+    tbx::ScriptedPopupMenus popups;
+    tbx::ScopedPopupMenuBackend popupScope{popups};
+    tbx::ScriptedEditBoxes boxes;
+    tbx::ScopedEditBoxBackend boxScope{boxes};
+    tbx::ScriptedDialogs dialogs;
+    tbx::ScopedDialogBackend dialogScope{dialogs};
 };
 
 // A document in editing mode with its screen in the editor, a 600 x 400

@@ -99,12 +99,6 @@ protected:
         tbx::FSSpecFromHostPath(path, spec);
         lv6::SetMediaFileSpec(media, spec);
     }
-    static void OpenBrowserSelecting(std::int16_t media) {
-        if (!lv6::MediaBrowserWindowIsOpen()) lv6::EditorCommand(lv6::kMenuMediaBrowser);
-        Drain();
-        for (std::int16_t i = 0; i <= TheScenario.LastMediaIndex; ++i)
-            lv6::MediaListAt(i).SetBrowserSelected(i == media ? 1 : 0);
-    }
 
     tbx::ScopedGWorld port_{MakeRect(0, 0, 300, 250), 32};
     palettefix::PaletteUser user_;

@@ -44,7 +44,7 @@ std::string Text(int entry) { return "L2129E" + std::to_string(entry); }
 
 std::string FixtureMessages() { return panelfix::FixtureMessages({2129}, 12); }
 
-class PrintScreenshotPanelTest : public panelfix::PanelTest {
+class PrintScreenshotPanelTest : public panelfix::PanelTest, public panelfix::ScriptedInput {
 protected:
     std::string Messages() const override { return FixtureMessages(); }
     void RegisterPanels() override { lv6::RegisterPrintScreenshotPanels(); }
@@ -88,14 +88,6 @@ protected:
     static tbx::Point Centre(const Rect& r) {
         return tbx::Point{static_cast<std::int16_t>((r.top + r.bottom) / 2), static_cast<std::int16_t>((r.left + r.right) / 2)};
     }
-
-public:
-    tbx::ScriptedPopupMenus popups;
-    tbx::ScopedPopupMenuBackend popupScope{popups};
-    tbx::ScriptedEditBoxes boxes;
-    tbx::ScopedEditBoxBackend boxScope{boxes};
-    tbx::ScriptedDialogs dialogs;
-    tbx::ScopedDialogBackend dialogScope{dialogs};
 };
 
 // --- Layout ------------------------------------------------------------------------
