@@ -110,6 +110,25 @@ EditorWindowSystem& EditorWindows() { return InstalledWindows ? *InstalledWindow
 
 void SetEditorWindows(EditorWindowSystem* windows) { InstalledWindows = windows; }
 
+Rect PlaceEditorWindow(const Rect& stored, const Rect& client, const EditorWindowSizes& sizes) {
+    Rect seen;
+    const bool overlaps = tbx::SectRect(stored, client, &seen);
+    const bool reachable = sizes.reach == 0 ? overlaps
+                                            : overlaps && seen.right - seen.left >= sizes.reach &&
+                                                  seen.bottom - seen.top >= sizes.reach && stored.top >= client.top;
+    if (stored.right - stored.left >= sizes.minWidth && stored.bottom - stored.top >= sizes.minHeight && reachable)
+        return stored;
+    const int left = std::max<int>(client.left, client.left + (client.right - client.left - sizes.defaultWidth) / 2);
+    const int top = std::max<int>(client.top, client.top + (client.bottom - client.top - sizes.defaultHeight) / 2);
+    return tbx::MakeRect(left, top, left + sizes.defaultWidth, top + sizes.defaultHeight);
+}
+
+Rect EditorClientArea() {
+    Rect client = EditorWindows().FrameClientRect();
+    tbx::OffsetRect(&client, -client.left, -client.top);
+    return client;
+}
+
 EditorChildWindow CreateEditorChildWindow(std::uint32_t exStyle, std::string_view className, std::string_view title,
                                           std::uint32_t style, const Rect& frame) {
     EditorWindowSystem& windows = EditorWindows();

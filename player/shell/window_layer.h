@@ -77,6 +77,22 @@ struct EditorChildWindow {
 EditorChildWindow CreateEditorChildWindow(std::uint32_t exStyle, std::string_view className, std::string_view title,
                                           std::uint32_t style, const Rect& frame);
 
+// Where an editing window is made: its stored place, unless that is
+// smaller than the least size or cannot be reached on the client (less
+// than `reach` pixels of it there, or its title bar above the client;
+// reach 0: any overlap will do); else the default size centred on the
+// client, never left of or above it.
+struct EditorWindowSizes {
+    int minWidth = 0;
+    int minHeight = 0;
+    int defaultWidth = 0;
+    int defaultHeight = 0;
+    int reach = 20;
+};
+Rect PlaceEditorWindow(const Rect& stored, const Rect& client, const EditorWindowSizes& sizes);
+// The frame's client in its own coordinates, where child windows stand.
+Rect EditorClientArea();
+
 // The editing windows the layer keeps.
 struct WindowLayerState {
     EditorWindow sceneWindow = 0;

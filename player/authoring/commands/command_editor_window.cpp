@@ -42,7 +42,6 @@ constexpr int kEditorTopicRowHeight = 16;
 // An alias of an alias is followed this far; past it (a ring) it is dead.
 constexpr int kAliasSteps = 16;
 // So much of the window must lie on the client for it to be reached.
-constexpr int kEditorReachable = 20;
 constexpr int kScriptFontSizeMost = 255;
 
 struct LeaveHookEntry {
@@ -284,9 +283,7 @@ bool MakeEditorWindow() {
     CommandEditorState& editor = CommandEditor();
     if (editor.window) return true;
     RegisterEditorClass();
-    EditorWindowSystem& windows = EditorWindows();
-    Rect client = windows.FrameClientRect();
-    tbx::OffsetRect(&client, -client.left, -client.top);
+    const Rect client = EditorClientArea();
     const Rect place = CommandEditorPlace(PlayerSettings.Get(settings::WindowRects, kCommandEditorWindowRect), client);
     const auto [window, port] =
         CreateEditorChildWindow(kEditorExStyle, kCommandEditorWindowClassName, CommandEditorTitle(), kEditorStyle, place);
@@ -434,18 +431,9 @@ bool EditorTopicPress(tbx::Point where) {
 using namespace command_editor_window_impl;
 
 Rect CommandEditorPlace(const Rect& stored, const Rect& client) {
-    const int width = stored.right - stored.left;
-    const int height = stored.bottom - stored.top;
-    Rect seen;
-    const bool overlaps = tbx::SectRect(stored, client, &seen);
-    const bool reachable = overlaps && seen.right - seen.left >= kEditorReachable &&
-                           seen.bottom - seen.top >= kEditorReachable && stored.top >= client.top;
-    if (width >= kCommandEditorMinWidth && height >= kCommandEditorMinHeight && reachable) return stored;
-    const int left = client.left + (client.right - client.left - kCommandEditorDefaultWidth) / 2;
-    const int top = client.top + (client.bottom - client.top - kCommandEditorDefaultHeight) / 2;
-    return tbx::MakeRect(std::max<int>(client.left, left), std::max<int>(client.top, top),
-                         std::max<int>(client.left, left) + kCommandEditorDefaultWidth,
-                         std::max<int>(client.top, top) + kCommandEditorDefaultHeight);
+    return PlaceEditorWindow(stored, client,
+                             {kCommandEditorMinWidth, kCommandEditorMinHeight, kCommandEditorDefaultWidth,
+                              kCommandEditorDefaultHeight});
 }
 
 bool OpenCommandEditor(std::int16_t commandIndex) {

@@ -37,11 +37,6 @@ namespace {
 
 constexpr std::uint32_t kIconListExStyle = 0x350;
 constexpr std::uint32_t kIconListStyle = 0x300;
-constexpr int kIconListMinWidth = 200;
-constexpr int kIconListMinHeight = 150;
-constexpr int kIconListDefaultWidth = 320;
-constexpr int kIconListDefaultHeight = 360;
-constexpr int kIconListReachable = 20;
 constexpr std::size_t kIconListNameBytes = 255;
 constexpr std::int16_t kRowIcons[] = {61, 93, 94, 96};
 constexpr std::int16_t kRowMedia = 0;
@@ -114,18 +109,7 @@ int RecordAtBand(int band) {
     return -1;
 }
 
-Rect DefaultPlace(const Rect& stored) {
-    Rect client = EditorWindows().FrameClientRect();
-    tbx::OffsetRect(&client, -client.left, -client.top);
-    Rect seen;
-    const bool reachable = tbx::SectRect(stored, client, &seen) && seen.right - seen.left >= kIconListReachable &&
-                           seen.bottom - seen.top >= kIconListReachable && stored.top >= client.top;
-    if (stored.right - stored.left >= kIconListMinWidth && stored.bottom - stored.top >= kIconListMinHeight && reachable)
-        return stored;
-    const int left = std::max<int>(client.left, client.left + (client.right - client.left - kIconListDefaultWidth) / 2);
-    const int top = std::max<int>(client.top, client.top + (client.bottom - client.top - kIconListDefaultHeight) / 2);
-    return tbx::MakeRect(left, top, left + kIconListDefaultWidth, top + kIconListDefaultHeight);
-}
+Rect DefaultPlace(const Rect& stored) { return PlaceEditorWindow(stored, EditorClientArea(), {200, 150, 320, 360}); }
 
 void PaintIconList(tbx::HWND window) {
     tbx::PaintInfo paint;

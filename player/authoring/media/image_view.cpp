@@ -54,11 +54,6 @@ constexpr std::int32_t kImageLabelMinimum = 70;
 constexpr int kImageLabelTextSize = 7;
 constexpr std::int32_t kImagePendingStep = 10;
 // A stored place smaller than this, or out of reach, takes the default.
-constexpr int kImageMinWidth = 200;
-constexpr int kImageMinHeight = 150;
-constexpr int kImageDefaultWidth = 420;
-constexpr int kImageDefaultHeight = 360;
-constexpr int kImageReachable = 20;
 
 ImageViewState g_imageView;
 
@@ -335,17 +330,7 @@ void RegisterImageViewClass() {
     tbx::RegisterWindowClass(imageClass);
 }
 
-Rect ImageViewPlace(const Rect& stored, const Rect& client) {
-    Rect seen;
-    const bool overlaps = tbx::SectRect(stored, client, &seen);
-    const bool reachable = overlaps && seen.right - seen.left >= kImageReachable &&
-                           seen.bottom - seen.top >= kImageReachable && stored.top >= client.top;
-    if (stored.right - stored.left >= kImageMinWidth && stored.bottom - stored.top >= kImageMinHeight && reachable)
-        return stored;
-    const int left = std::max<int>(client.left, client.left + (client.right - client.left - kImageDefaultWidth) / 2);
-    const int top = std::max<int>(client.top, client.top + (client.bottom - client.top - kImageDefaultHeight) / 2);
-    return tbx::MakeRect(left, top, left + kImageDefaultWidth, top + kImageDefaultHeight);
-}
+Rect ImageViewPlace(const Rect& stored, const Rect& client) { return PlaceEditorWindow(stored, client, {200, 150, 420, 360}); }
 
 void ChooseImageSource(bool listA) {
     g_imageView.usesSourcesA = listA ? 1 : 0;
@@ -445,8 +430,7 @@ void OpenImageViewWindow() {
         return;
     }
     RegisterImageViewClass();
-    Rect client = windows.FrameClientRect();
-    tbx::OffsetRect(&client, -client.left, -client.top);
+    const Rect client = EditorClientArea();
     const Rect place = ImageViewPlace(PlayerSettings.Get(settings::WindowRects, kImageViewWindowRect), client);
     const auto [window, port] = CreateEditorChildWindow(
         kImageExStyle, kImageViewWindowClassName, GetMessageText(kImageMenuItem, kImageWindowsMenuList), kImageStyle, place);

@@ -30,11 +30,6 @@ namespace {
 constexpr std::uint32_t kPictureExStyle = 0x350;
 constexpr std::uint32_t kPictureStyle = 0x300;
 constexpr int kPictureBarWidth = 16;
-constexpr int kPictureMinWidth = 200;
-constexpr int kPictureMinHeight = 150;
-constexpr int kPictureDefaultWidth = 480;
-constexpr int kPictureDefaultHeight = 400;
-constexpr int kPictureReachable = 20;
 // Our texts' entries.
 constexpr std::int16_t kTitleText = 1;
 constexpr std::int16_t kPixelsText = 2;
@@ -98,18 +93,7 @@ bool FileGivesPicture(std::int16_t mediaIndex) {
     return true;
 }
 
-Rect PicturePlace(const Rect& stored) {
-    Rect client = EditorWindows().FrameClientRect();
-    tbx::OffsetRect(&client, -client.left, -client.top);
-    Rect seen;
-    const bool reachable = tbx::SectRect(stored, client, &seen) && seen.right - seen.left >= kPictureReachable &&
-                           seen.bottom - seen.top >= kPictureReachable && stored.top >= client.top;
-    if (stored.right - stored.left >= kPictureMinWidth && stored.bottom - stored.top >= kPictureMinHeight && reachable)
-        return stored;
-    const int left = std::max<int>(client.left, client.left + (client.right - client.left - kPictureDefaultWidth) / 2);
-    const int top = std::max<int>(client.top, client.top + (client.bottom - client.top - kPictureDefaultHeight) / 2);
-    return tbx::MakeRect(left, top, left + kPictureDefaultWidth, top + kPictureDefaultHeight);
-}
+Rect PicturePlace(const Rect& stored) { return PlaceEditorWindow(stored, EditorClientArea(), {200, 150, 480, 400}); }
 
 void PaintPicture(tbx::HWND window) {
     tbx::PaintInfo paint;

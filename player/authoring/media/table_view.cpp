@@ -32,10 +32,6 @@ namespace {
 
 constexpr std::uint32_t kTableExStyle = 0x350;
 constexpr std::uint32_t kTableStyle = 0x300;
-constexpr int kTableMinWidth = 200;
-constexpr int kTableMinHeight = 150;
-constexpr int kTableDefaultWidth = 480;
-constexpr int kTableDefaultHeight = 320;
 constexpr std::int16_t kTableButtonIcons[6] = {160, 161, 239, 238, 249, 250};
 constexpr int kTableButtonLefts[6] = {10, 32, 56, 78, 103, 125};
 constexpr int kCornerHeight = 18;
@@ -234,9 +230,7 @@ void RegisterTableClass() {
 bool MakeTableWindow(std::int16_t mediaIndex) {
     if (g_table.window) return true;
     RegisterTableClass();
-    EditorWindowSystem& windows = EditorWindows();
-    Rect client = windows.FrameClientRect();
-    tbx::OffsetRect(&client, -client.left, -client.top);
+    const Rect client = EditorClientArea();
     const Rect place = TableViewPlace(PlayerSettings.Get(settings::WindowRects, kTableViewWindowRect), client);
     const auto [window, port] = CreateEditorChildWindow(kTableExStyle, kTableViewWindowClassName,
                                                         MediaListAt(mediaIndex).Name(), kTableStyle, place);
@@ -320,14 +314,9 @@ void FillTableView(const LdbTable& table) {
     g_table.rows = table.rows;
 }
 
+// Any part of it on the client will do.
 Rect TableViewPlace(const Rect& stored, const Rect& client) {
-    Rect seen;
-    const bool onClient = tbx::SectRect(stored, client, &seen);
-    if (stored.right - stored.left >= kTableMinWidth && stored.bottom - stored.top >= kTableMinHeight && onClient)
-        return stored;
-    const int left = std::max<int>(client.left, client.left + (client.right - client.left - kTableDefaultWidth) / 2);
-    const int top = std::max<int>(client.top, client.top + (client.bottom - client.top - kTableDefaultHeight) / 2);
-    return tbx::MakeRect(left, top, left + kTableDefaultWidth, top + kTableDefaultHeight);
+    return PlaceEditorWindow(stored, client, {200, 150, 480, 320, 0});
 }
 
 void LayoutTableView() {
