@@ -1,0 +1,1 @@
+int main() { return 0; }  // TEMPORARY: the benchmark owner fills it in.

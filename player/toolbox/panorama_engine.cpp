@@ -1,0 +1,1 @@
+// TEMPORARY stand-in: the panorama engine replaces it.

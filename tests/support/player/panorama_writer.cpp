@@ -1,0 +1,1 @@
+#include "support/player/panorama_writer.h"

@@ -1,0 +1,2 @@
+#pragma once
+// TEMPORARY: the panorama movie writer's owner fills this in.
