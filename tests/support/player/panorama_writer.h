@@ -1,2 +1,93 @@
 #pragma once
-// TEMPORARY: the panorama movie writer's owner fills this in.
+// Panorama movies written at test time, in the layout player/toolbox/
+// panorama_file.h describes, their tiles encoded with the system's
+// encoders: each node's picture is painted from known colours by pan and
+// tilt, its hot-spot picture from known regions, so what a reader or a
+// viewer shows can be checked against what was meant, never against a
+// stored file.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lv6test {
+
+struct TestPanoramaHotSpot {
+    std::uint8_t id = 0;
+    // The region of the panorama it covers, degrees (pan from <= to; a
+    // region across 0 is not written).
+    float fromPan = 0;
+    float toPan = 0;
+    float fromTilt = 0;
+    float toTilt = 0;
+    // The node a click on it goes to; 0: not a link.
+    std::uint32_t linkTo = 0;
+};
+
+struct TestPanoramaNode {
+    std::uint32_t id = 1;
+    // Empty: the node has no name atom (its header names atom 0).
+    std::string name;
+    std::vector<TestPanoramaHotSpot> hotSpots;
+    float defaultPan = 0;
+    float defaultTilt = 0;
+    float defaultFieldOfView = 50;
+};
+
+// How a file is damaged on purpose.
+enum class TestPanoramaDamage {
+    none,
+    truncatedPanoramaSample,  // the 'pdat' atom cut to 40 bytes
+    atomPastItsParent,        // an atom of the panorama track's sample table claims more than its parent
+    undecodableTiles,         // the image tiles' bytes replaced by noise
+    missingTile,              // one tile fewer than the panorama sample declares
+    tileSizeMismatch,         // the panorama sample declares another image size than the tiles have
+    hugeImage,                // the panorama sample declares 100000 x 100000
+    unknownDefaultNode,       // the world's default node names no node
+};
+
+struct TestPanoramaOptions {
+    std::vector<TestPanoramaNode> nodes;
+    // 0: the first node.
+    std::uint32_t defaultNode = 0;
+    // Each node's picture as seen (a full cylinder), and its tiles.
+    int width = 2048;
+    int height = 512;
+    int tiles = 8;
+    // The hot-spot picture is this many times smaller on each side.
+    int hotSpotScale = 2;
+    float minFieldOfView = 10;
+    // The QTVR track's size: the movie's natural size.
+    int viewWidth = 320;
+    int viewHeight = 240;
+    // Stored turned a quarter (the usual layout) or as seen.
+    bool turned = true;
+    // The image tiles' encoder ("mjpeg", "png", ...); hot spots are
+    // written losslessly whatever this is.
+    std::string codec = "mjpeg";
+    // A cube of six square faces of height x height instead of a cylinder;
+    // with its own faces' orientation ('cufa'), a cube the reader refuses.
+    bool cube = false;
+    bool cubeOwnFaces = false;
+    TestPanoramaDamage damage = TestPanoramaDamage::none;
+};
+
+// The colour the fixture paints at a pan and tilt (degrees) of a node,
+// 0xFFRRGGBB: one of eight hues by 45-degree sector centred on 0, 45, 90,
+// ... (pan 0 and 359 share one), lighter from tilt +15 up and darker from
+// tilt -15 down; each node has its own eight. Colours of one node differ
+// by at least 60 in one channel.
+std::uint32_t TestPanoramaColour(std::uint32_t nodeId, float pan, float tilt);
+
+// Node 128 "Hall", hot spot 5 over pan 80-100 and 7 over pan 170-190,
+// both over tilt -10 to 10, no links.
+TestPanoramaOptions SingleNodeTestPanorama();
+// Nodes 1 "Entrance", 2 "Gallery" and 3 (no name); in each, hot spot 5
+// over pan 80-100 links to the next node (3 to 1) and hot spot 7 over pan
+// 170-190 links nowhere, both over tilt -10 to 10.
+TestPanoramaOptions ThreeNodeTestPanorama();
+
+// Writes the movie (a .mov file). False with the reason when it cannot.
+bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& options, std::string* error = nullptr);
+
+}  // namespace lv6test
