@@ -13,8 +13,7 @@ namespace tbx {
 struct Capabilities {
     // The movie layer's version ('qtim'): 6.0.8, read by scripts as 6.008.
     std::int32_t movieVersion = 0x06008000;
-    // The panorama layer's version ('qtvr') that the start gate asks for:
-    // its node and hot-spot events exist; panoramas are never drawn.
+    // The panorama layer's version ('qtvr') that the start gate asks for.
     std::int32_t panoramaEventsVersion = 0x02000000;
     // The optional components, in the order a player notes them: capture,
     // effects, image, MPEG-4, MPEG, music, streaming, panorama drawing.
@@ -25,7 +24,7 @@ struct Capabilities {
     bool mpeg = false;
     bool music = false;
     bool streaming = false;
-    bool panorama = false;
+    bool panorama = true;
 };
 
 // The table of this system, probed once (decoders, the sound font).

@@ -36,7 +36,7 @@ TEST(Capabilities, TheProbedTableKeepsTheStartGateOpen) {
     EXPECT_GE(table.movieVersion >> 16, 0x0500);
     EXPECT_GE(table.panoramaEventsVersion >> 16, 0x0200);
     EXPECT_FALSE(table.streaming);
-    EXPECT_FALSE(table.panorama);
+    EXPECT_TRUE(table.panorama);
     EXPECT_TRUE(table.image);
     EXPECT_EQ(table.mpeg4, tbx::DecoderAvailable("mpeg4") || tbx::DecoderAvailable("h264"));
 }
