@@ -21,7 +21,7 @@ TEST(Capabilities, TheMediaLayerAnswersFromTheTable) {
     EXPECT_EQ(tbx::CurrentMediaProvider().Gestalt(tbx::gestaltQuickTimeVersion, &response), tbx::noErr);
     EXPECT_EQ(response, 0x05008000);
     EXPECT_EQ(tbx::CurrentMediaProvider().Gestalt(0x71747374 /* 'qtst' */, &response), tbx::gestaltUndefSelectorErr);
-    const bool expected[8] = {true, false, true, false, false, true, false, false};
+    const bool expected[8] = {true, false, true, false, false, true, false, true};
     for (std::size_t i = 0; i < tbx::kMediaComponentFiles.size(); ++i) {
         EXPECT_EQ(tbx::CurrentMediaProvider().HasComponent(tbx::kMediaComponentFiles[i]), expected[i]) << tbx::kMediaComponentFiles[i];
     }
