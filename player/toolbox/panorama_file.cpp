@@ -35,6 +35,7 @@ constexpr std::uint32_t Code(const char (&c)[5]) {
 constexpr std::int64_t kLargestInfoSample = 1 << 20;
 constexpr std::int64_t kLargestTileSample = 64 << 20;
 constexpr std::int64_t kLargestSampleCount = 1 << 20;
+constexpr std::size_t kLargestNodeCount = 4096;
 constexpr int kDeepestAtoms = 16;
 
 constexpr std::size_t kQtContainerHeader = 12;
@@ -289,14 +290,15 @@ OSErr ReadSampleTable(Source& source, const Atom& stbl, Track* track) {
     }
     if (n < count) return invalidMovie;
 
-    // Offsets: chunks of samples laid one after the other.
+    // Offsets: chunks of samples laid one after the other. The entries'
+    // first chunks rise, so each chunk is visited once.
     n = 0;
     for (std::int64_t e = 0; e < chunkEntries && n < count; ++e) {
         const std::uint8_t* entry = Bytes(stsc, static_cast<std::size_t>(e) * 12);
         const std::int64_t first = Big32(entry);
         const std::int64_t perChunk = Big32(entry + 4);
         const std::int64_t last = e + 1 < chunkEntries ? std::int64_t{Big32(entry + 12)} - 1 : chunks;
-        if (first < 1 || last > chunks) return invalidMovie;
+        if (first < 1 || last < first || last > chunks) return invalidMovie;
         for (std::int64_t c = first; c <= last && n < count; ++c) {
             const std::size_t at = static_cast<std::size_t>(c - 1) * (wide ? 8 : 4);
             std::int64_t offset = wide ? static_cast<std::int64_t>(Big64(Bytes(stco, at))) : Big32(Bytes(stco, at));
@@ -365,15 +367,24 @@ OSErr ReadTrack(Source& source, const Atom& trak, Track* track) {
     return ReadSampleTable(source, *stbl, track);
 }
 
+// The first of the track's samples (their times rise) starting at or
+// after time / scale.
+std::size_t FirstFrom(const Track& track, std::int64_t time, std::int64_t scale) {
+    const auto at = std::partition_point(track.samples.begin(), track.samples.end(), [&](const Sample& s) {
+        return Earlier(s.time, track.timeScale, time, scale);
+    });
+    return static_cast<std::size_t>(at - track.samples.begin());
+}
+
 // The index of the track's sample playing at time / scale; -1 when none.
 int SampleAt(const Track& track, std::int64_t time, std::int64_t scale) {
-    for (std::size_t i = 0; i < track.samples.size(); ++i) {
-        const Sample& s = track.samples[i];
-        if (!Earlier(time, scale, s.time, track.timeScale) &&
-            Earlier(time, scale, s.time + std::max<std::int64_t>(s.duration, 1), track.timeScale))
-            return static_cast<int>(i);
-    }
-    return -1;
+    const auto after = std::partition_point(track.samples.begin(), track.samples.end(), [&](const Sample& s) {
+        return !Earlier(time, scale, s.time, track.timeScale);
+    });
+    if (after == track.samples.begin()) return -1;
+    const Sample& s = *(after - 1);
+    if (!Earlier(time, scale, s.time + std::max<std::int64_t>(s.duration, 1), track.timeScale)) return -1;
+    return static_cast<int>(after - 1 - track.samples.begin());
 }
 
 // --- Tiles -------------------------------------------------------------------------
@@ -674,13 +685,10 @@ OSErr PlanTiles(const Movie& movie, const std::vector<std::uint32_t>& refs, std:
     if (d.size() < kVideoDescription) return invalidMovie;
     if (Big16(Bytes(d, 32)) != layout->TileWidth() || Big16(Bytes(d, 34)) != layout->TileHeight())
         return badImageDescription;
-    for (std::size_t i = 0; i < track->samples.size(); ++i) {
-        const Sample& s = track->samples[i];
-        if (!Earlier(s.time, track->timeScale, node.time, qtvr.timeScale) &&
-            Earlier(s.time, track->timeScale, node.time + node.duration, qtvr.timeScale))
-            layout->samples.push_back(static_cast<int>(i));
-    }
-    if (layout->samples.size() != static_cast<std::size_t>(framesX) * framesY) return badImageDescription;
+    const std::size_t first = FirstFrom(*track, node.time, qtvr.timeScale);
+    const std::size_t end = FirstFrom(*track, node.time + node.duration, qtvr.timeScale);
+    if (end - first != static_cast<std::size_t>(framesX) * framesY) return badImageDescription;
+    for (std::size_t i = first; i < end; ++i) layout->samples.push_back(static_cast<int>(i));
     return noErr;
 }
 
@@ -763,6 +771,7 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
     } else {
         for (std::size_t i = 0; i < qtvr->samples.size(); ++i) list.push_back({0, 0, static_cast<int>(i)});
     }
+    if (list.size() > impl::kLargestNodeCount) return invalidMovie;
 
     // The nodes: their information, panorama sample and tiles.
     std::unique_ptr<PanoramaMovieFile> result(new PanoramaMovieFile);
