@@ -175,19 +175,24 @@ struct LayoutCase {
     bool turned;
     const char* codec;
     int tolerance;
+    bool paletted = false;
 };
 
 TEST_F(PanoramaFileTest, PicturesAndHotSpotsShowTheirAnglesWhateverTheLayout) {
     const LayoutCase cases[] = {{true, "mjpeg", kJpegTolerance},
                                 {false, "mjpeg", kJpegTolerance},
                                 {true, "png", 0},
-                                {false, "png", 0}};
+                                {false, "png", 0},
+                                {true, "rawvideo", 0},
+                                {true, "rawvideo", 0, true},
+                                {false, "png", 0, true}};
     std::vector<std::vector<std::uint32_t>> lossless;
     for (const LayoutCase& c : cases) {
-        SCOPED_TRACE(std::string(c.turned ? "turned " : "as seen ") + c.codec);
+        SCOPED_TRACE(std::string(c.turned ? "turned " : "as seen ") + c.codec + (c.paletted ? " paletted" : ""));
         TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
         options.turned = c.turned;
         options.codec = c.codec;
+        options.paletted = c.paletted;
         std::unique_ptr<PanoramaMovieFile> file;
         ASSERT_EQ(PanoramaMovieFile::Open(Write(options), &file), tbx::noErr);
         ASSERT_TRUE(file);
@@ -216,8 +221,8 @@ TEST_F(PanoramaFileTest, PicturesAndHotSpotsShowTheirAnglesWhateverTheLayout) {
         if (c.tolerance == 0) lossless.push_back(node.picture.pixels);
     }
     // Stored turned or as seen, it is one picture.
-    ASSERT_EQ(lossless.size(), 2u);
-    EXPECT_TRUE(lossless[0] == lossless[1]);
+    ASSERT_EQ(lossless.size(), 5u);
+    for (std::size_t i = 1; i < lossless.size(); ++i) EXPECT_TRUE(lossless[0] == lossless[i]) << i;
 }
 
 TEST_F(PanoramaFileTest, MoviesWithoutAPanoramaAreNullAndNoError) {
@@ -253,6 +258,7 @@ TEST_F(PanoramaFileTest, DamagedMoviesGiveTheirErrorAndNoFile) {
         {TestPanoramaDamage::missingTile, tbx::badImageDescription},
         {TestPanoramaDamage::tileSizeMismatch, tbx::badImageDescription},
         {TestPanoramaDamage::hugeImage, tbx::badImageDescription},
+        {TestPanoramaDamage::zeroTileCount, tbx::badImageDescription},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.damage));
