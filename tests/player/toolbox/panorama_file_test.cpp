@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,12 +125,16 @@ std::vector<NodeListCase> NodeListCases() {
     // A link to a node the movie does not have goes too.
     TestPanoramaOptions strayLink = three;
     strayLink.nodes[2].hotSpots[0].linkTo = 9;
+    TestPanoramaOptions older = withObject;
+    older.worldWithoutNodeList = true;
+    older.shortPanoramaSamples = true;
     return {
         {"one node", Small(lv6test::SingleNodeTestPanorama()), 128, {{128, "Hall", {}}}},
         {"three nodes", three, 1, {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {{5, 1}}}}},
         {"default node named", startInGallery, 2, {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {{5, 1}}}}},
         {"object node skipped", withObject, 1, {{1, "Entrance", {}}, {3, "", {{5, 1}}}}},
         {"link to no node", strayLink, 1, {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {}}}},
+        {"older layout", older, 1, {{1, "Entrance", {}}, {3, "", {{5, 1}}}}},
     };
 }
 
@@ -167,6 +170,10 @@ TEST_F(PanoramaFileTest, NodesTheirNamesLinksAndLimitsAreRead) {
             EXPECT_FLOAT_EQ(node.defaultFieldOfView, 50);
             // Only the default node is decoded on opening.
             EXPECT_EQ(node.loaded, node.id == c.defaultNode);
+            if (node.loaded) {
+                EXPECT_EQ(node.picture.pixels.size(), 512u * 128u);
+                EXPECT_LE(ColourDistance(PixelAt(node, 180, 0), TestPanoramaColour(node.id, 180, 0)), kJpegTolerance);
+            }
         }
     }
 }
@@ -239,7 +246,8 @@ TEST_F(PanoramaFileTest, MoviesWithoutAPanoramaAreNullAndNoError) {
                                  Write(objectOnly, "object.mov")};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        auto file = PanoramaMovieFile::FromNodes({}, 0, 1, 1);  // replaced by the call
+        // Something beforehand, so the call is seen to clear both.
+        auto file = PanoramaMovieFile::FromNodes({}, 0, 1, 1);
         std::string refused = "stale";
         EXPECT_EQ(PanoramaMovieFile::Open(path, &file, &refused), tbx::noErr);
         EXPECT_FALSE(file);

@@ -514,6 +514,7 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
         pdat += Be32(static_cast<std::uint32_t>(hot.sizeX)) + Be32(static_cast<std::uint32_t>(hot.sizeY)) +
                 Be16(static_cast<std::uint16_t>(hot.framesX)) + Be16(static_cast<std::uint16_t>(hot.framesY));
         pdat += Be32(turned ? 0 : 1) + Be32(o.cube ? Code("cube") : Code("vcyl")) + Be32(0);
+        if (o.shortPanoramaSamples) pdat.resize(76);
         if (o.damage == TestPanoramaDamage::truncatedPanoramaSample) pdat.resize(40);
         std::vector<TestAtom> sample{{Code("pdat"), 1, pdat, {}}};
         if (o.cube && o.cubeOwnFaces) {
@@ -583,8 +584,9 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     }
 
     const std::string vrsc = Be16(2) + Be16(0) + Be32(0) + Be32(defaultNode) + Be32(0) + Be32(0) + Be32(0);
-    const std::string world = lv6write::AtomContainerBytes(
-        std::vector<TestAtom>{{Code("vrsc"), 1, vrsc, {}}, {Code("vrnp"), 1, {}, std::move(nodeList)}});
+    std::vector<TestAtom> worldAtoms{{Code("vrsc"), 1, vrsc, {}}};
+    if (!o.worldWithoutNodeList) worldAtoms.push_back({Code("vrnp"), 1, {}, std::move(nodeList)});
+    const std::string world = lv6write::AtomContainerBytes(worldAtoms);
     qtvr.description = Be32(static_cast<std::uint32_t>(16 + world.size())) + Be32(Code("qtvr")) +
                        std::string(6, '\0') + Be16(1) + world;
 

@@ -73,6 +73,11 @@ struct TestPanoramaOptions {
     // colours: with "rawvideo" the table is in the sample description,
     // with "png" in each tile.
     bool paletted = false;
+    // Layouts of older writers: a world without its node list ('vrnp'), the
+    // QTVR track's samples being the nodes in order; and 76-byte panorama
+    // samples, without the panorama type.
+    bool worldWithoutNodeList = false;
+    bool shortPanoramaSamples = false;
     // A cube of six square faces of height x height instead of a cylinder;
     // with its own faces' orientation ('cufa'), a cube the reader refuses.
     bool cube = false;
