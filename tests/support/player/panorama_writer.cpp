@@ -224,7 +224,7 @@ std::string VideoDescription(std::uint32_t format, int width, int height, int de
     if (!table.empty()) {
         d += Be32(0) + Be16(0) + Be16(static_cast<std::uint16_t>(table.size() - 1));
         for (std::size_t i = 0; i < table.size(); ++i) {
-            d += Be16(static_cast<std::uint16_t>(i));
+            d += Be16(0);  // the index field, left 0 as writers do
             for (int shift = 16; shift >= 0; shift -= 8)
                 d += Be16(static_cast<std::uint16_t>(((table[i] >> shift) & 0xFF) * 257));
         }
