@@ -517,9 +517,10 @@ void RenderCube(const PanoramaNode& node, const Camera& camera, std::uint32_t* p
     const PanoramaPicture& p = node.picture;
     for (int v = 0; v < height; ++v) {
         std::uint32_t* out = pixels + rowWords * v;
-        for (int h = 0; h < width; ++h) {
-            double x = 0, y = 0, z = 0;
-            camera.World(camera.At(h + 0.5, v + 0.5), &x, &y, &z);
+        // Along a row the ray moves by the view's right vector.
+        double x = 0, y = 0, z = 0;
+        camera.World(camera.At(0.5, v + 0.5), &x, &y, &z);
+        for (int h = 0; h < width; ++h, x += camera.cosPan, z += camera.sinPan) {
             CubeFace face;
             double px = 0, py = 0;
             map.Point(x, y, z, &face, &px, &py);
