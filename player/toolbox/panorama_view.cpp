@@ -1,28 +1,479 @@
-// TEMPORARY stand-in: the projection replaces it.
 #include "player/toolbox/panorama_view.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
 namespace tbx {
+
+namespace {
+
+constexpr double kRadians = std::numbers::pi / 180;
+constexpr double kDegrees = 180 / std::numbers::pi;
+// A field of view of 0 or 180 degrees has no plane to project on.
+constexpr double kNarrowestView = 0.01;
+constexpr double kWidestView = 179;
+// A cylinder's rows are linear in tan(tilt): its limits stay off the poles.
+constexpr double kSteepestCylinderTilt = 89.9;
+
+double Clamp(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
+
+// Into [0, period); a rounding up to the period itself gives 0.
+double Wrap(double v, double period) {
+    double r = std::fmod(v, period);
+    if (r < 0) r += period;
+    return r >= period ? 0 : r;
+}
+
+bool PictureComplete(std::int32_t width, std::int32_t height, std::size_t count) {
+    return width > 0 && height > 0 &&
+           count >= static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+// The ray through a box pixel's centre, in the frame of the view's pan:
+// forward (level, towards the pan), right (level) and up.
+struct Ray {
+    double forward = 0;
+    double right = 0;
+    double up = 0;
+};
+
+// A pinhole camera at the centre looking at (pan, tilt); the box's pixel
+// centres lie on a plane at `focal` pixels.
+struct Camera {
+    double pan = 0;
+    double sinPan = 0, cosPan = 1, sinTilt = 0, cosTilt = 1;
+    double focal = 1;
+    double halfWidth = 0, halfHeight = 0;
+
+    // False for a view with no sense (NaN, or an empty box).
+    bool Set(const PanoramaAngles& view, int width, int height) {
+        if (width <= 0 || height <= 0 || !std::isfinite(view.pan) || !std::isfinite(view.tilt) ||
+            !std::isfinite(view.fieldOfView))
+            return false;
+        pan = view.pan;
+        const double tilt = Clamp(view.tilt, -90, 90) * kRadians;
+        sinPan = std::sin(pan * kRadians);
+        cosPan = std::cos(pan * kRadians);
+        sinTilt = std::sin(tilt);
+        cosTilt = std::cos(tilt);
+        const double field = Clamp(view.fieldOfView, kNarrowestView, kWidestView) * kRadians;
+        halfWidth = width / 2.0;
+        halfHeight = height / 2.0;
+        focal = halfHeight / std::tan(field / 2);
+        return true;
+    }
+
+    // (h, v) in box pixels from the top left, pixel centres at + 0.5.
+    Ray At(double h, double v) const {
+        const double across = h - halfWidth;
+        const double down = v - halfHeight;
+        return {focal * cosTilt + down * sinTilt, across, focal * sinTilt - down * cosTilt};
+    }
+
+    // The same ray in the panorama's frame: x right of pan 0, y up, z
+    // towards pan 0 (pan grows to the left, towards -x).
+    void World(const Ray& r, double* x, double* y, double* z) const {
+        *x = -r.forward * sinPan + r.right * cosPan;
+        *y = r.up;
+        *z = r.forward * cosPan + r.right * sinPan;
+    }
+};
+
+// A cylinder's picture point (pixel units, continuous) of a ray. The
+// horizontal coordinate is not wrapped: it runs on past the picture's
+// edges from the view pan's column, so that it is smooth across the view.
+struct CylinderMap {
+    bool full = false;
+    double width = 0, height = 0;
+    double columnsPerDegree = 0, rowsPerTangent = 0, topTangent = 0;
+    double panColumn = 0;  // the view pan's column; within the picture for a full circle
+
+    bool Set(const PanoramaNode& node, double viewPan) {
+        const PanoramaPicture& p = node.picture;
+        const double range = static_cast<double>(node.maxPan) - node.minPan;
+        const double top = Clamp(node.maxTilt, -kSteepestCylinderTilt, kSteepestCylinderTilt);
+        const double bottom = Clamp(node.minTilt, -kSteepestCylinderTilt, kSteepestCylinderTilt);
+        if (!std::isfinite(range) || range <= 0 || !(top > bottom)) return false;
+        full = PanoramaIsFullCircle(node);
+        width = p.width;
+        height = p.height;
+        columnsPerDegree = width / range;
+        topTangent = std::tan(top * kRadians);
+        rowsPerTangent = height / (topTangent - std::tan(bottom * kRadians));
+        panColumn = (node.maxPan - viewPan) * columnsPerDegree;
+        if (full) panColumn = Wrap(panColumn, width);
+        return std::isfinite(panColumn);
+    }
+
+    void Point(const Ray& r, double* x, double* y) const {
+        *x = panColumn + std::atan2(r.right, r.forward) * kDegrees * columnsPerDegree;
+        const double level = std::sqrt(r.forward * r.forward + r.right * r.right);
+        // Straight up or down: far beyond the picture's rows.
+        const double tangent = level > 0 ? r.up / level : (r.up >= 0 ? 1e9 : -1e9);
+        *y = (topTangent - tangent) * rowsPerTangent;
+    }
+};
+
+// Cube faces as laid side by side in the picture.
+enum CubeFace { kFront, kRight, kBack, kLeft, kTop, kBottom };
+
+// A cube's picture point of a ray. Each face is seen from the centre: the
+// side faces upright (the front at pan 0, the right at pan -90, the back at
+// 180, the left at 90); the top and bottom faces each with their edge along
+// the front face as their top row. So the top face shows as when looking up
+// facing the back (pan 180), the bottom as when looking down facing the
+// front (pan 0). Answers the face; (x, y) within the face's square as
+// fractions [0, 1] from its top left.
+CubeFace CubePoint(double x, double y, double z, double* across, double* down) {
+    const double ax = std::abs(x), ay = std::abs(y), az = std::abs(z);
+    CubeFace face;
+    double u = 0, v = 0;  // -1 to 1, right and down on the face
+    if (az >= ax && az >= ay) {
+        face = z > 0 ? kFront : kBack;
+        u = x / z;
+        v = face == kFront ? -y / z : y / z;
+    } else if (ax >= ay) {
+        face = x > 0 ? kRight : kLeft;
+        u = -z / x;
+        v = face == kRight ? -y / x : y / x;
+    } else {
+        face = y > 0 ? kTop : kBottom;
+        u = -x / y;
+        v = -z / std::abs(y);
+    }
+    *across = (Clamp(u, -1, 1) + 1) / 2;
+    *down = (Clamp(v, -1, 1) + 1) / 2;
+    return face;
+}
+
+// Each byte a × (256 − w) + b × w, to the nearest (w of 256), two bytes
+// at a time: every sum stays below 65536.
+inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    const std::uint32_t v = 256 - w;
+    const std::uint32_t redBlue = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+    const std::uint32_t alphaGreen = (((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * w + 0x800080u) & 0xFF00FF00u;
+    return redBlue | alphaGreen;
+}
+
+inline std::uint32_t Bilinear(const std::uint32_t* row0, const std::uint32_t* row1, int x0, int x1, std::uint32_t wx,
+                              std::uint32_t wy) {
+    return Mix(Mix(row0[x0], row0[x1], wx), Mix(row1[x0], row1[x1], wx), wy) | 0xFF000000u;
+}
+
+// Picture points between grid points are interpolated in fixed point.
+constexpr int kFractionBits = 14;
+constexpr double kFixedOne = 1 << kFractionBits;
+constexpr int kWeightShift = kFractionBits - 8;
+// Interpolated picture points stay within this of the exact ones.
+constexpr double kGridTolerance = 0.3;
+
+struct Fixed {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+// The exact mapping of a cylinder at every grid-th pixel centre of the box
+// (the last grid points may lie past its right and bottom edges), as
+// sample coordinates (picture point - 0.5, the sampled pixels' centres).
+struct CylinderGrid {
+    int step = 16;
+    int shift = 4;
+    int columns = 0, rows = 0;
+    std::vector<double> x, y;
+
+    void Fill(const Camera& camera, const CylinderMap& map, int width, int height, int gridShift) {
+        shift = gridShift;
+        step = 1 << shift;
+        columns = std::max(1, (width - 1 + step - 1) / step) + 1;
+        rows = std::max(1, (height - 1 + step - 1) / step) + 1;
+        x.resize(static_cast<std::size_t>(columns) * rows);
+        y.resize(x.size());
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < columns; ++i) {
+                const std::size_t k = static_cast<std::size_t>(j) * columns + i;
+                map.Point(camera.At(i * step + 0.5, j * step + 0.5), &x[k], &y[k]);
+                x[k] -= 0.5;
+                y[k] -= 0.5;
+            }
+    }
+
+    // How far the interpolation strays from the exact mapping at the
+    // centres of the cells where it bends most: around the border, and
+    // across the middle.
+    double WorstError(const Camera& camera, const CylinderMap& map) const {
+        if (step == 1) return 0;
+        double worst = 0;
+        auto check = [&](int i, int j) {
+            const std::size_t k = static_cast<std::size_t>(j) * columns + i;
+            const double ix = (x[k] + x[k + 1] + x[k + columns] + x[k + columns + 1]) / 4;
+            const double iy = (y[k] + y[k + 1] + y[k + columns] + y[k + columns + 1]) / 4;
+            double ex = 0, ey = 0;
+            map.Point(camera.At(i * step + step / 2.0 + 0.5, j * step + step / 2.0 + 0.5), &ex, &ey);
+            worst = std::max({worst, std::abs(ex - 0.5 - ix), std::abs(ey - 0.5 - iy)});
+        };
+        for (int i = 0; i + 1 < columns; ++i) {
+            check(i, 0);
+            check(i, rows - 2);
+            check(i, (rows - 2) / 2);
+        }
+        for (int j = 0; j + 1 < rows; ++j) {
+            check(0, j);
+            check(columns - 2, j);
+            check((columns - 2) / 2, j);
+        }
+        return worst;
+    }
+
+    // In fixed point, bounded so that no sum overflows: horizontally to
+    // one picture width either side of a full circle (which its view never
+    // leaves), else and vertically far past the picture.
+    std::vector<Fixed> ToFixed(const CylinderMap& map) const {
+        std::vector<Fixed> out(x.size());
+        const double left = map.full ? -map.width : -65536.0;
+        const double right = map.full ? 2 * map.width - 1 : map.width + 65536.0;
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            out[k].x = static_cast<std::int32_t>(std::lround(Clamp(x[k], left, right) * kFixedOne));
+            out[k].y = static_cast<std::int32_t>(std::lround(Clamp(y[k], -65536.0, map.height + 65536.0) * kFixedOne));
+        }
+        return out;
+    }
+};
+
+// n pixels of one row, their sample points stepping from (x, y) by
+// (dx, dy): bilinear, wrapped across a full circle's seam, else clamped.
+void SampleCylinderRun(const PanoramaPicture& p, bool full, std::int32_t x, std::int32_t y, std::int32_t dx,
+                       std::int32_t dy, int n, std::uint32_t* out) {
+    const int width = p.width;
+    const int height = p.height;
+    const std::uint32_t* pixels = p.pixels.data();
+    for (int k = 0; k < n; ++k, x += dx, y += dy) {
+        int x0 = x >> kFractionBits;
+        int x1 = x0 + 1;
+        const std::uint32_t wx = static_cast<std::uint32_t>(x >> kWeightShift) & 255u;
+        if (full) {
+            if (x0 < 0)
+                x0 += width;
+            else if (x0 >= width)
+                x0 -= width;
+            x1 = x0 + 1 == width ? 0 : x0 + 1;
+        } else if (x0 < 0) {
+            x0 = x1 = 0;
+        } else if (x0 >= width - 1) {
+            x0 = x1 = width - 1;
+        }
+        int y0 = y >> kFractionBits;
+        int y1 = y0 + 1;
+        const std::uint32_t wy = static_cast<std::uint32_t>(y >> kWeightShift) & 255u;
+        if (y0 < 0) {
+            y0 = y1 = 0;
+        } else if (y0 >= height - 1) {
+            y0 = y1 = height - 1;
+        }
+        out[k] = Bilinear(pixels + static_cast<std::ptrdiff_t>(y0) * width,
+                          pixels + static_cast<std::ptrdiff_t>(y1) * width, x0, x1, wx, wy);
+    }
+}
+
+void RenderCylinder(const PanoramaNode& node, const Camera& camera, std::uint32_t* pixels, std::ptrdiff_t rowWords,
+                    int width, int height) {
+    CylinderMap map;
+    if (!map.Set(node, camera.pan)) return;
+    // The widest grid whose interpolation stays close to the exact mapping.
+    CylinderGrid grid;
+    for (int shift = 4; shift >= 0; --shift) {
+        grid.Fill(camera, map, width, height, shift);
+        if (grid.WorstError(camera, map) <= kGridTolerance) break;
+    }
+    const std::vector<Fixed> points = grid.ToFixed(map);
+    const int step = grid.step;
+    const int columns = grid.columns;
+    std::vector<Fixed> row(static_cast<std::size_t>(columns));
+    for (int v = 0; v < height; ++v) {
+        // The last row may lie on the last grid row.
+        const int j = std::min(v >> grid.shift, grid.rows - 2);
+        const std::int64_t t = v - (j << grid.shift);
+        const Fixed* above = points.data() + static_cast<std::size_t>(j) * columns;
+        const Fixed* below = above + columns;
+        for (int i = 0; i < columns; ++i) {
+            row[i].x = above[i].x + static_cast<std::int32_t>(((below[i].x - static_cast<std::int64_t>(above[i].x)) * t) >> grid.shift);
+            row[i].y = above[i].y + static_cast<std::int32_t>(((below[i].y - static_cast<std::int64_t>(above[i].y)) * t) >> grid.shift);
+        }
+        std::uint32_t* out = pixels + rowWords * v;
+        for (int i = 0; i + 1 < columns; ++i) {
+            const int h = i * step;
+            if (h >= width) break;
+            const std::int32_t dx = static_cast<std::int32_t>((static_cast<std::int64_t>(row[i + 1].x) - row[i].x) >> grid.shift);
+            const std::int32_t dy = static_cast<std::int32_t>((static_cast<std::int64_t>(row[i + 1].y) - row[i].y) >> grid.shift);
+            SampleCylinderRun(node.picture, map.full, row[i].x, row[i].y, dx, dy, std::min(step, width - h), out + h);
+        }
+    }
+}
+
+// A cube's face sampled bilinearly within its own square.
+struct CubeMap {
+    int faceWidth = 0;
+    int faceHeight = 0;
+
+    bool Set(const PanoramaPicture& p) {
+        faceWidth = p.width / 6;
+        faceHeight = p.height;
+        return faceWidth > 0 && faceHeight > 0;
+    }
+
+    // The picture point (pixel units, continuous) of a ray.
+    void Point(double x, double y, double z, CubeFace* face, double* px, double* py) const {
+        double across = 0, down = 0;
+        *face = CubePoint(x, y, z, &across, &down);
+        *px = *face * faceWidth + across * faceWidth;
+        *py = down * faceHeight;
+    }
+};
+
+void RenderCube(const PanoramaNode& node, const Camera& camera, std::uint32_t* pixels, std::ptrdiff_t rowWords,
+                int width, int height) {
+    CubeMap map;
+    if (!map.Set(node.picture)) return;
+    const PanoramaPicture& p = node.picture;
+    for (int v = 0; v < height; ++v) {
+        std::uint32_t* out = pixels + rowWords * v;
+        for (int h = 0; h < width; ++h) {
+            double x = 0, y = 0, z = 0;
+            camera.World(camera.At(h + 0.5, v + 0.5), &x, &y, &z);
+            CubeFace face;
+            double px = 0, py = 0;
+            map.Point(x, y, z, &face, &px, &py);
+            const double left = face * map.faceWidth;
+            const double sx = Clamp(px - 0.5, left, left + map.faceWidth - 1);
+            const double sy = Clamp(py - 0.5, 0, map.faceHeight - 1);
+            const int x0 = static_cast<int>(sx);
+            const int y0 = static_cast<int>(sy);
+            const int x1 = std::min(x0 + 1, static_cast<int>(left) + map.faceWidth - 1);
+            const int y1 = std::min(y0 + 1, map.faceHeight - 1);
+            const auto wx = static_cast<std::uint32_t>((sx - x0) * 256) & 255u;
+            const auto wy = static_cast<std::uint32_t>((sy - y0) * 256) & 255u;
+            out[h] = Bilinear(p.pixels.data() + static_cast<std::ptrdiff_t>(y0) * p.width,
+                              p.pixels.data() + static_cast<std::ptrdiff_t>(y1) * p.width, x0, x1, wx, wy);
+        }
+    }
+}
+
+bool Drawable(const PanoramaNode& node) {
+    return node.loaded && PictureComplete(node.picture.width, node.picture.height, node.picture.pixels.size());
+}
+
+// The exact picture point of a box pixel; false outside the box, above or
+// below a cylinder's picture, or beside a partial one.
+bool PicturePoint(const PanoramaNode& node, const PanoramaAngles& view, int boxWidth, int boxHeight, int h, int v,
+                  double* x, double* y) {
+    if (h < 0 || v < 0 || h >= boxWidth || v >= boxHeight) return false;
+    const PanoramaPicture& p = node.picture;
+    if (p.width <= 0 || p.height <= 0) return false;
+    Camera camera;
+    if (!camera.Set(view, boxWidth, boxHeight)) return false;
+    const Ray ray = camera.At(h + 0.5, v + 0.5);
+    if (node.shape == PanoramaShape::cube) {
+        CubeMap map;
+        if (!map.Set(p)) return false;
+        double wx = 0, wy = 0, wz = 0;
+        camera.World(ray, &wx, &wy, &wz);
+        CubeFace face;
+        map.Point(wx, wy, wz, &face, x, y);
+        return true;
+    }
+    CylinderMap map;
+    if (!map.Set(node, camera.pan)) return false;
+    map.Point(ray, x, y);
+    if (map.full)
+        *x = Wrap(*x, map.width);
+    else if (*x < 0 || *x > map.width)
+        return false;
+    return *y >= 0 && *y <= map.height;
+}
+
+}  // namespace
 
 bool PanoramaIsFullCircle(const PanoramaNode& node) {
     return node.shape == PanoramaShape::cube || node.maxPan - node.minPan >= 360;
 }
 
-PanoramaAngles ConstrainPanoramaView(const PanoramaNode& /*node*/, PanoramaAngles view, int /*boxWidth*/,
-                                     int /*boxHeight*/) {
-    return view;
+PanoramaAngles ConstrainPanoramaView(const PanoramaNode& node, PanoramaAngles view, int boxWidth, int boxHeight) {
+    auto given = [](float asked, float byDefault, float otherwise) -> double {
+        if (std::isfinite(asked)) return asked;
+        return std::isfinite(byDefault) ? byDefault : otherwise;
+    };
+    double pan = given(view.pan, node.defaultPan, 0);
+    double tilt = given(view.tilt, node.defaultTilt, 0);
+    double field = given(view.fieldOfView, node.defaultFieldOfView, 60);
+
+    const double bottom = std::isfinite(node.minTilt) ? Clamp(node.minTilt, -90, 90) : -90;
+    const double top = std::isfinite(node.maxTilt) ? Clamp(node.maxTilt, bottom, 90) : 90;
+    if (std::isfinite(node.minFieldOfView)) field = std::max(field, static_cast<double>(node.minFieldOfView));
+    if (std::isfinite(node.maxFieldOfView)) field = std::min(field, static_cast<double>(node.maxFieldOfView));
+    field = Clamp(field, kNarrowestView, std::max(kNarrowestView, std::min(top - bottom, kWidestView)));
+    tilt = Clamp(tilt, bottom + field / 2, std::max(bottom + field / 2, top - field / 2));
+
+    const double minPan = node.minPan;
+    const double maxPan = node.maxPan;
+    if (PanoramaIsFullCircle(node) || !std::isfinite(minPan) || !std::isfinite(maxPan) || maxPan <= minPan) {
+        pan = Wrap(pan, 360);
+    } else {
+        const double middle = (minPan + maxPan) / 2;
+        pan = middle + std::remainder(pan - middle, 360.0);
+        // How far the view's sides reach from its pan: furthest at the
+        // corners on the side of the pole it leans to.
+        double reach = 0;
+        if (boxWidth > 0 && boxHeight > 0) {
+            const double focal = boxHeight / 2.0 / std::tan(field * kRadians / 2);
+            const double t = tilt * kRadians;
+            const double level = focal * std::cos(t) - boxHeight / 2.0 * std::abs(std::sin(t));
+            reach = std::atan2(boxWidth / 2.0, level) * kDegrees;
+        }
+        if (maxPan - minPan <= 2 * reach)
+            pan = middle;
+        else
+            pan = Clamp(pan, minPan + reach, maxPan - reach);
+    }
+    PanoramaAngles out;
+    out.pan = static_cast<float>(pan);
+    // 359.99999 may round to 360 as a float.
+    if (PanoramaIsFullCircle(node) && out.pan >= 360) out.pan = 0;
+    out.tilt = static_cast<float>(tilt);
+    out.fieldOfView = static_cast<float>(field);
+    return out;
 }
 
-void RenderPanoramaView(const PanoramaNode& /*node*/, const PanoramaAngles& /*view*/, std::uint32_t* /*pixels*/,
-                        std::ptrdiff_t /*rowWords*/, int /*width*/, int /*height*/) {}
-
-bool PanoramaPicturePointAt(const PanoramaNode& /*node*/, const PanoramaAngles& /*view*/, int /*boxWidth*/,
-                            int /*boxHeight*/, int /*h*/, int /*v*/, double* /*x*/, double* /*y*/) {
-    return false;
+void RenderPanoramaView(const PanoramaNode& node, const PanoramaAngles& view, std::uint32_t* pixels,
+                        std::ptrdiff_t rowWords, int width, int height) {
+    if (!pixels || !Drawable(node)) return;
+    Camera camera;
+    if (!camera.Set(view, width, height)) return;
+    if (node.shape == PanoramaShape::cube)
+        RenderCube(node, camera, pixels, rowWords, width, height);
+    else
+        RenderCylinder(node, camera, pixels, rowWords, width, height);
 }
 
-std::uint32_t PanoramaHotSpotAt(const PanoramaNode& /*node*/, const PanoramaAngles& /*view*/, int /*boxWidth*/,
-                                int /*boxHeight*/, int /*h*/, int /*v*/) {
-    return 0;
+bool PanoramaPicturePointAt(const PanoramaNode& node, const PanoramaAngles& view, int boxWidth, int boxHeight,
+                            int h, int v, double* x, double* y) {
+    double px = 0, py = 0;
+    if (!PicturePoint(node, view, boxWidth, boxHeight, h, v, &px, &py)) return false;
+    if (x) *x = px;
+    if (y) *y = py;
+    return true;
+}
+
+std::uint32_t PanoramaHotSpotAt(const PanoramaNode& node, const PanoramaAngles& view, int boxWidth, int boxHeight,
+                                int h, int v) {
+    const PanoramaHotSpotPicture& spots = node.hotSpots;
+    if (!PictureComplete(spots.width, spots.height, spots.ids.size())) return 0;
+    double x = 0, y = 0;
+    if (!PicturePoint(node, view, boxWidth, boxHeight, h, v, &x, &y)) return 0;
+    // The hot-spot picture has the picture's layout at its own size.
+    const int sx = std::clamp(static_cast<int>(std::floor(x * spots.width / node.picture.width)), 0, spots.width - 1);
+    const int sy = std::clamp(static_cast<int>(std::floor(y * spots.height / node.picture.height)), 0, spots.height - 1);
+    return spots.ids[static_cast<std::size_t>(sy) * spots.width + sx];
 }
 
 }  // namespace tbx
