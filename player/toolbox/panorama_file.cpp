@@ -1,16 +1,875 @@
-// TEMPORARY stand-in: the reader replaces it.
+// Panorama movies read from their own atoms; tiles decoded with the
+// system's codecs. Every count read from the file is checked against the
+// bytes that hold it before anything is allocated from it.
 #include "player/toolbox/panorama_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "player/toolbox/movie.h"
+#include "player/toolbox/movie_writer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
 
 namespace tbx {
 
-struct PanoramaMovieFile::Reading {};
+namespace panorama_file_impl {
+namespace {
+
+constexpr std::uint32_t Code(const char (&c)[5]) {
+    return (static_cast<std::uint32_t>(static_cast<unsigned char>(c[0])) << 24) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(c[1])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(c[2])) << 8) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(c[3]));
+}
+
+// Bounds of what is read into memory whole: node and panorama samples are
+// small atom containers; a tile is compressed.
+constexpr std::int64_t kLargestInfoSample = 1 << 20;
+constexpr std::int64_t kLargestTileSample = 64 << 20;
+constexpr std::int64_t kLargestSampleCount = 1 << 20;
+constexpr std::size_t kLargestNodeCount = 4096;
+constexpr int kDeepestAtoms = 16;
+
+constexpr std::size_t kQtContainerHeader = 12;
+constexpr std::size_t kQtAtomHeader = 20;
+constexpr std::size_t kSampleDescriptionHeader = 16;
+constexpr std::size_t kVideoDescription = 86;
+
+std::uint16_t Big16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+std::uint32_t Big32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+std::uint64_t Big64(const std::uint8_t* p) { return (std::uint64_t{Big32(p)} << 32) | Big32(p + 4); }
+float BigFloat(const std::uint8_t* p) {
+    const std::uint32_t bits = Big32(p);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+const std::uint8_t* Bytes(const std::string& s, std::size_t at = 0) {
+    return reinterpret_cast<const std::uint8_t*>(s.data()) + at;
+}
+
+// The file, read only through bounds-checked calls.
+class Source {
+public:
+    explicit Source(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {
+        if (file_ && std::fseek(file_, 0, SEEK_END) == 0) size_ = std::ftell(file_);
+        if (size_ < 0) size_ = 0;
+    }
+    ~Source() {
+        if (file_) std::fclose(file_);
+    }
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+
+    bool IsOpen() const { return file_ != nullptr; }
+    std::int64_t Size() const { return size_; }
+
+    bool Read(std::int64_t at, std::size_t count, void* out) {
+        if (!file_ || at < 0 || at > size_ || static_cast<std::int64_t>(count) > size_ - at) return false;
+        if (std::fseek(file_, static_cast<long>(at), SEEK_SET) != 0) return false;
+        return std::fread(out, 1, count, file_) == count;
+    }
+    bool ReadString(std::int64_t at, std::int64_t count, std::int64_t largest, std::string* out) {
+        if (count < 0 || count > largest || at < 0 || at > size_ || count > size_ - at) return false;
+        out->resize(static_cast<std::size_t>(count));
+        return Read(at, out->size(), out->data());
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::int64_t size_ = 0;
+};
+
+// --- Movie atoms ---------------------------------------------------------------
+
+struct Atom {
+    std::uint32_t type = 0;
+    std::int64_t body = 0;  // first byte after the header
+    std::int64_t end = 0;
+    std::int64_t Length() const { return end - body; }
+};
+
+// The atoms filling [from, to); false when one does not fit its parent
+// (those before it are kept).
+bool Children(Source& source, std::int64_t from, std::int64_t to, std::vector<Atom>* atoms) {
+    atoms->clear();
+    std::int64_t at = from;
+    while (to - at >= 8) {
+        std::uint8_t head[16];
+        if (!source.Read(at, 8, head)) return false;
+        Atom atom;
+        std::int64_t size = Big32(head);
+        atom.type = Big32(head + 4);
+        atom.body = at + 8;
+        if (size == 1) {
+            if (to - at < 16 || !source.Read(at + 8, 8, head + 8)) return false;
+            const std::uint64_t large = Big64(head + 8);
+            if (large > static_cast<std::uint64_t>(to - at)) return false;
+            size = static_cast<std::int64_t>(large);
+            atom.body = at + 16;
+        } else if (size == 0) {
+            size = to - at;
+        }
+        if (size < atom.body - at || size > to - at) return false;
+        atom.end = at + size;
+        atoms->push_back(atom);
+        at = atom.end;
+    }
+    // A few stray bytes at the end of a container are tolerated, as
+    // writers pad; a partial atom header is not an atom.
+    return true;
+}
+
+const Atom* Find(const std::vector<Atom>& atoms, std::uint32_t type) {
+    for (const Atom& a : atoms)
+        if (a.type == type) return &a;
+    return nullptr;
+}
+
+// --- QT atom containers (the QTVR samples) -------------------------------------
+
+struct QtAtom {
+    std::uint32_t type = 0;
+    std::uint32_t id = 0;
+    std::size_t body = 0;
+    std::size_t end = 0;
+    bool leaf = true;
+};
+
+// The atoms of [from, to) of a container's bytes; false when damaged.
+bool QtChildren(const std::string& bytes, std::size_t from, std::size_t to, std::vector<QtAtom>* atoms) {
+    atoms->clear();
+    std::size_t at = from;
+    while (to - at >= kQtAtomHeader) {
+        const std::uint8_t* h = Bytes(bytes, at);
+        const std::size_t size = Big32(h);
+        if (size < kQtAtomHeader || size > to - at) return false;
+        QtAtom atom{Big32(h + 4), Big32(h + 8), at + kQtAtomHeader, at + size, Big16(h + 14) == 0};
+        atoms->push_back(atom);
+        at += size;
+    }
+    return at == to || to - at < kQtAtomHeader;
+}
+
+// A container's top atoms, with or without its 12-byte header.
+bool QtTop(const std::string& bytes, std::vector<QtAtom>* atoms) {
+    std::size_t from = 0;
+    if (bytes.size() >= kQtContainerHeader &&
+        std::all_of(bytes.begin(), bytes.begin() + 10, [](char c) { return c == 0; }))
+        from = kQtContainerHeader;
+    return QtChildren(bytes, from, bytes.size(), atoms);
+}
+
+bool QtInside(const std::string& bytes, const QtAtom& parent, std::vector<QtAtom>* atoms) {
+    if (parent.leaf) {
+        atoms->clear();
+        return true;
+    }
+    return QtChildren(bytes, parent.body, parent.end, atoms);
+}
+
+const QtAtom* QtFind(const std::vector<QtAtom>& atoms, std::uint32_t type) {
+    for (const QtAtom& a : atoms)
+        if (a.type == type) return &a;
+    return nullptr;
+}
+
+// --- Tracks ----------------------------------------------------------------------
+
+struct Sample {
+    std::int64_t offset = 0;
+    std::int64_t size = 0;
+    std::int64_t time = 0;
+    std::int64_t duration = 0;
+};
+
+struct Track {
+    std::uint32_t id = 0;
+    std::uint32_t handler = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int64_t timeScale = 0;
+    std::vector<std::uint32_t> images;    // 'imgt'
+    std::vector<std::uint32_t> hotSpots;  // 'hott'
+    std::string description;              // the first sample description, whole
+    std::vector<Sample> samples;
+};
+
+// Times of two scales compared exactly: a / as < b / bs.
+bool Earlier(std::int64_t a, std::int64_t as, std::int64_t b, std::int64_t bs) {
+    return static_cast<long double>(a) * bs < static_cast<long double>(b) * as;
+}
+
+OSErr ReadIdList(Source& source, const Atom& atom, std::vector<std::uint32_t>* ids) {
+    const std::int64_t count = atom.Length() / 4;
+    if (count > 4096) return invalidMovie;
+    std::string bytes;
+    if (!source.ReadString(atom.body, count * 4, count * 4, &bytes)) return invalidMovie;
+    for (std::int64_t i = 0; i < count; ++i) ids->push_back(Big32(Bytes(bytes, static_cast<std::size_t>(i) * 4)));
+    return noErr;
+}
+
+// A table atom's body after its version, flags and entry count; the count
+// checked against the bytes there.
+bool ReadTable(Source& source, const Atom* atom, std::int64_t entrySize, std::string* entries, std::int64_t* count) {
+    if (!atom || atom->Length() < 8) return false;
+    std::uint8_t head[8];
+    if (!source.Read(atom->body, 8, head)) return false;
+    *count = Big32(head + 4);
+    if (*count > (atom->Length() - 8) / entrySize) return false;
+    return source.ReadString(atom->body + 8, *count * entrySize, atom->Length(), entries);
+}
+
+OSErr ReadSampleTable(Source& source, const Atom& stbl, Track* track) {
+    std::vector<Atom> atoms;
+    if (!Children(source, stbl.body, stbl.end, &atoms)) return invalidMovie;
+    std::string stsd, stts, stsc, stco;
+    std::int64_t descriptions = 0, timeEntries = 0, chunkEntries = 0, chunks = 0;
+    // The sample descriptions: only the first is read, whole.
+    const Atom* sd = Find(atoms, Code("stsd"));
+    if (!sd || sd->Length() < 8) return invalidMovie;
+    {
+        std::uint8_t head[12];
+        if (!source.Read(sd->body, 8, head)) return invalidMovie;
+        descriptions = Big32(head + 4);
+        if (descriptions > 0) {
+            if (sd->Length() < 12 || !source.Read(sd->body + 8, 4, head + 8)) return invalidMovie;
+            const std::int64_t size = Big32(head + 8);
+            if (size < static_cast<std::int64_t>(kSampleDescriptionHeader) || size > sd->Length() - 8)
+                return invalidMovie;
+            if (!source.ReadString(sd->body + 8, size, kLargestInfoSample, &track->description)) return invalidMovie;
+        }
+    }
+    if (!ReadTable(source, Find(atoms, Code("stts")), 8, &stts, &timeEntries)) return invalidMovie;
+    if (!ReadTable(source, Find(atoms, Code("stsc")), 12, &stsc, &chunkEntries)) return invalidMovie;
+    const Atom* co64 = Find(atoms, Code("co64"));
+    const bool wide = co64 && !Find(atoms, Code("stco"));
+    if (!ReadTable(source, wide ? co64 : Find(atoms, Code("stco")), wide ? 8 : 4, &stco, &chunks))
+        return invalidMovie;
+
+    // Sizes: one for all, or a table.
+    const Atom* sz = Find(atoms, Code("stsz"));
+    if (!sz || sz->Length() < 12) return invalidMovie;
+    std::uint8_t head[12];
+    if (!source.Read(sz->body, 12, head)) return invalidMovie;
+    const std::int64_t commonSize = Big32(head + 4);
+    const std::int64_t count = Big32(head + 8);
+    std::string sizes;
+    if (commonSize == 0) {
+        if (count > (sz->Length() - 12) / 4) return invalidMovie;
+        if (!source.ReadString(sz->body + 12, count * 4, sz->Length(), &sizes)) return invalidMovie;
+    } else if (count > source.Size() / commonSize) {
+        return invalidMovie;
+    }
+    if (count > kLargestSampleCount) return invalidMovie;
+    track->samples.resize(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i)
+        track->samples[i].size = commonSize ? commonSize : Big32(Bytes(sizes, static_cast<std::size_t>(i) * 4));
+
+    // Times.
+    std::int64_t n = 0, time = 0;
+    for (std::int64_t e = 0; e < timeEntries && n < count; ++e) {
+        const std::uint8_t* entry = Bytes(stts, static_cast<std::size_t>(e) * 8);
+        const std::int64_t run = Big32(entry);
+        const std::int64_t delta = Big32(entry + 4);
+        for (std::int64_t k = 0; k < run && n < count; ++k, ++n) {
+            track->samples[n].time = time;
+            track->samples[n].duration = delta;
+            time += delta;
+        }
+    }
+    if (n < count) return invalidMovie;
+
+    // Offsets: chunks of samples laid one after the other. The entries'
+    // first chunks rise, so each chunk is visited once.
+    n = 0;
+    for (std::int64_t e = 0; e < chunkEntries && n < count; ++e) {
+        const std::uint8_t* entry = Bytes(stsc, static_cast<std::size_t>(e) * 12);
+        const std::int64_t first = Big32(entry);
+        const std::int64_t perChunk = Big32(entry + 4);
+        const std::int64_t last = e + 1 < chunkEntries ? std::int64_t{Big32(entry + 12)} - 1 : chunks;
+        if (first < 1 || last < first || last > chunks) return invalidMovie;
+        for (std::int64_t c = first; c <= last && n < count; ++c) {
+            const std::size_t at = static_cast<std::size_t>(c - 1) * (wide ? 8 : 4);
+            std::int64_t offset = wide ? static_cast<std::int64_t>(Big64(Bytes(stco, at))) : Big32(Bytes(stco, at));
+            for (std::int64_t k = 0; k < perChunk && n < count; ++k, ++n) {
+                Sample& s = track->samples[n];
+                if (offset < 0 || offset > source.Size() || s.size > source.Size() - offset) return invalidMovie;
+                s.offset = offset;
+                offset += s.size;
+            }
+        }
+    }
+    return n < count ? invalidMovie : noErr;
+}
+
+// The track's handler is read first: damage found after it belongs to a
+// track whose kind is known.
+OSErr ReadTrack(Source& source, const Atom& trak, Track* track) {
+    std::vector<Atom> atoms, media;
+    const bool whole = Children(source, trak.body, trak.end, &atoms);
+    const Atom* mdia = Find(atoms, Code("mdia"));
+    if (!mdia) return invalidMovie;
+    const bool wholeMedia = Children(source, mdia->body, mdia->end, &media);
+    const Atom* hdlr = Find(media, Code("hdlr"));
+    std::uint8_t fields[32];
+    if (!hdlr || hdlr->Length() < 12 || !source.Read(hdlr->body, 12, fields)) return invalidMovie;
+    track->handler = Big32(fields + 8);
+    if (!whole || !wholeMedia) return invalidMovie;
+
+    const Atom* tkhd = Find(atoms, Code("tkhd"));
+    if (!tkhd || tkhd->Length() < 84) return invalidMovie;
+    std::uint8_t header[96];
+    const bool longTimes = tkhd->Length() >= 96 && source.Read(tkhd->body, 1, header) && header[0] == 1;
+    if (!source.Read(tkhd->body, longTimes ? 96 : 84, header)) return invalidMovie;
+    track->id = Big32(header + (longTimes ? 20 : 12));
+    track->width = static_cast<std::int32_t>(Big32(header + (longTimes ? 88 : 76)) >> 16);
+    track->height = static_cast<std::int32_t>(Big32(header + (longTimes ? 92 : 80)) >> 16);
+
+    if (const Atom* tref = Find(atoms, Code("tref"))) {
+        std::vector<Atom> refs;
+        if (!Children(source, tref->body, tref->end, &refs)) return invalidMovie;
+        for (const Atom& r : refs) {
+            OSErr err = noErr;
+            if (r.type == Code("imgt")) err = ReadIdList(source, r, &track->images);
+            if (r.type == Code("hott")) err = ReadIdList(source, r, &track->hotSpots);
+            if (err != noErr) return err;
+        }
+    }
+
+    const Atom* mdhd = Find(media, Code("mdhd"));
+    if (!mdhd || mdhd->Length() < 24) return invalidMovie;
+    const bool longMedia = source.Read(mdhd->body, 1, fields) && fields[0] == 1;
+    if (longMedia && mdhd->Length() < 32) return invalidMovie;
+    if (!source.Read(mdhd->body, longMedia ? 32 : 24, fields)) return invalidMovie;
+    track->timeScale = Big32(fields + (longMedia ? 20 : 12));
+    if (track->timeScale <= 0) return invalidMovie;
+
+    // Only the tracks a panorama is made of need their samples.
+    const std::uint32_t kinds[] = {Code("qtvr"), Code("pano"), Code("vide")};
+    if (std::find(std::begin(kinds), std::end(kinds), track->handler) == std::end(kinds)) return noErr;
+    const Atom* minf = Find(media, Code("minf"));
+    if (!minf) return invalidMovie;
+    std::vector<Atom> info;
+    if (!Children(source, minf->body, minf->end, &info)) return invalidMovie;
+    const Atom* stbl = Find(info, Code("stbl"));
+    if (!stbl) return invalidMovie;
+    return ReadSampleTable(source, *stbl, track);
+}
+
+// The first of the track's samples (their times rise) starting at or
+// after time / scale.
+std::size_t FirstFrom(const Track& track, std::int64_t time, std::int64_t scale) {
+    const auto at = std::partition_point(track.samples.begin(), track.samples.end(), [&](const Sample& s) {
+        return Earlier(s.time, track.timeScale, time, scale);
+    });
+    return static_cast<std::size_t>(at - track.samples.begin());
+}
+
+// The index of the track's sample playing at time / scale; -1 when none.
+int SampleAt(const Track& track, std::int64_t time, std::int64_t scale) {
+    const auto after = std::partition_point(track.samples.begin(), track.samples.end(), [&](const Sample& s) {
+        return !Earlier(time, scale, s.time, track.timeScale);
+    });
+    if (after == track.samples.begin()) return -1;
+    const Sample& s = *(after - 1);
+    if (!Earlier(time, scale, s.time + std::max<std::int64_t>(s.duration, 1), track.timeScale)) return -1;
+    return static_cast<int>(after - 1 - track.samples.begin());
+}
+
+// --- Tiles -------------------------------------------------------------------------
+
+// How a node's picture or hot-spot image is stored in its track.
+struct TileLayout {
+    const Track* track = nullptr;
+    std::vector<int> samples;  // the node's tiles, in order
+    std::int32_t sizeX = 0, sizeY = 0;
+    std::int32_t framesX = 0, framesY = 0;
+    bool cube = false;
+    bool turned = false;
+    std::int32_t TileWidth() const { return sizeX / framesX; }
+    std::int32_t TileHeight() const { return sizeY / framesY; }
+    // The picture as seen: a cube's faces side by side whatever their
+    // stored layout; a turned cylinder the other way round.
+    std::int32_t SeenWidth() const { return cube ? 6 * TileWidth() : turned ? sizeY : sizeX; }
+    std::int32_t SeenHeight() const { return cube ? TileHeight() : turned ? sizeX : sizeY; }
+    // Where pixel (x, y) of tile n goes in the picture as seen. A turned
+    // cylinder's stored column c, row r is the seen column W-1-r, row c.
+    void Place(int n, std::int32_t x, std::int32_t y, std::int32_t* sx, std::int32_t* sy) const {
+        if (cube) {
+            *sx = n * TileWidth() + x;
+            *sy = y;
+            return;
+        }
+        const std::int32_t c = (n % framesX) * TileWidth() + x, r = (n / framesX) * TileHeight() + y;
+        *sx = turned ? sizeY - 1 - r : c;
+        *sy = turned ? c : r;
+    }
+};
+
+struct NodePlan {
+    TileLayout image;
+    TileLayout hotSpots;  // track null: none
+};
+
+struct DecoderFree {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFree {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct ScalerFree {
+    void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+using DecoderPtr = std::unique_ptr<AVCodecContext, DecoderFree>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+
+// The palette of an 8-bit (or less) sample description: its own colour
+// table when it has one, else a grey ramp.
+bool DescriptionPalette(const std::string& d, std::uint32_t palette[256]) {
+    const int depth = Big16(Bytes(d, 82));
+    const std::int16_t table = static_cast<std::int16_t>(Big16(Bytes(d, 84)));
+    const int bits = depth > 32 ? depth - 32 : depth;
+    if (bits > 8 || bits < 1) return false;
+    const int levels = 1 << bits;
+    for (int i = 0; i < 256; ++i) {
+        const std::uint32_t g = static_cast<std::uint32_t>(255 - std::min(i, levels - 1) * 255 / (levels - 1));
+        palette[i] = 0xFF000000u | (g << 16) | (g << 8) | g;
+    }
+    if (depth > 32 || table != 0 || d.size() < kVideoDescription + 8) return true;
+    const std::uint8_t* ct = Bytes(d, kVideoDescription);
+    const std::size_t entries = std::size_t{Big16(ct + 6)} + 1;
+    if (entries > 256 || d.size() < kVideoDescription + 8 + entries * 8) return true;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::uint8_t* e = ct + 8 + i * 8;
+        const std::size_t index = Big16(e) < 256 ? Big16(e) : i;
+        palette[index] = 0xFF000000u | (std::uint32_t{e[2]} << 16) | (std::uint32_t{e[4]} << 8) | e[6];
+    }
+    return true;
+}
+
+DecoderPtr OpenTileDecoder(const std::string& d, std::int32_t width, std::int32_t height) {
+    const std::uint8_t* f = Bytes(d, 4);
+    const std::uint32_t tag = MKTAG(f[0], f[1], f[2], f[3]);
+    const AVCodecTag* const tables[] = {avformat_get_mov_video_tags(), nullptr};
+    const AVCodec* codec = avcodec_find_decoder(av_codec_get_id(tables, tag));
+    if (!codec) return nullptr;
+    DecoderPtr decoder(avcodec_alloc_context3(codec));
+    if (!decoder) return nullptr;
+    decoder->width = width;
+    decoder->height = height;
+    decoder->codec_tag = tag;
+    // Depths over 32 are greys of depth - 32 bits.
+    const int depth = Big16(Bytes(d, 82));
+    decoder->bits_per_coded_sample = depth > 32 && depth <= 40 ? depth - 32 : depth;
+    decoder->thread_count = 1;
+    // Codecs that need their configuration find it in an extension atom.
+    for (std::size_t at = kVideoDescription; d.size() - at >= 8;) {
+        const std::size_t size = Big32(Bytes(d, at));
+        if (size < 8 || size > d.size() - at) break;
+        const std::uint32_t type = Big32(Bytes(d, at + 4));
+        if (type == Code("avcC") || type == Code("hvcC") || type == Code("glbl")) {
+            decoder->extradata = static_cast<std::uint8_t*>(av_mallocz(size - 8 + AV_INPUT_BUFFER_PADDING_SIZE));
+            if (!decoder->extradata) return nullptr;
+            std::memcpy(decoder->extradata, Bytes(d, at + 8), size - 8);
+            decoder->extradata_size = static_cast<int>(size - 8);
+            break;
+        }
+        at += size;
+    }
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return nullptr;
+    return decoder;
+}
+
+// Receives what tiles the decoder has ready and hands each to `take`.
+template <typename Take>
+OSErr Drain(AVCodecContext* decoder, AVFrame* frame, int* done, int total, Take& take) {
+    for (;;) {
+        const int rc = avcodec_receive_frame(decoder, frame);
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return noErr;
+        if (rc < 0) return codecErr;
+        if (*done >= total) return codecErr;
+        const OSErr err = take(*frame, *done);
+        av_frame_unref(frame);
+        if (err != noErr) return err;
+        ++*done;
+    }
+}
+
+// Decodes the layout's tiles in order, each handed to `take(frame, n)`.
+template <typename Take>
+OSErr DecodeTiles(Source& source, const TileLayout& layout, Take take) {
+    const std::string& d = layout.track->description;
+    DecoderPtr decoder = OpenTileDecoder(d, layout.TileWidth(), layout.TileHeight());
+    if (!decoder) return codecErr;
+    std::uint32_t palette[256];
+    const bool paletted = DescriptionPalette(d, palette);
+    FramePtr frame(av_frame_alloc());
+    PacketPtr packet(av_packet_alloc());
+    if (!frame || !packet) return memFullErr;
+    const int total = static_cast<int>(layout.samples.size());
+    int done = 0;
+    std::string bytes;
+    for (const int index : layout.samples) {
+        const Sample& s = layout.track->samples[static_cast<std::size_t>(index)];
+        if (!source.ReadString(s.offset, s.size, kLargestTileSample, &bytes)) return invalidMovie;
+        if (av_new_packet(packet.get(), static_cast<int>(bytes.size())) < 0) return memFullErr;
+        std::memcpy(packet->data, bytes.data(), bytes.size());
+        packet->flags |= AV_PKT_FLAG_KEY;
+        if (paletted) {
+            std::uint8_t* side = av_packet_new_side_data(packet.get(), AV_PKT_DATA_PALETTE, AVPALETTE_SIZE);
+            if (side) std::memcpy(side, palette, AVPALETTE_SIZE);
+        }
+        const int rc = avcodec_send_packet(decoder.get(), packet.get());
+        av_packet_unref(packet.get());
+        if (rc < 0 && rc != AVERROR(EAGAIN)) return codecErr;
+        if (const OSErr err = Drain(decoder.get(), frame.get(), &done, total, take); err != noErr) return err;
+    }
+    avcodec_send_packet(decoder.get(), nullptr);
+    if (const OSErr err = Drain(decoder.get(), frame.get(), &done, total, take); err != noErr) return err;
+    return done == total ? noErr : codecErr;
+}
+
+OSErr DecodePicture(Source& source, const NodePlan& plan, PanoramaPicture* picture) {
+    const TileLayout& l = plan.image;
+    const std::int32_t tw = l.TileWidth(), th = l.TileHeight();
+    picture->width = l.SeenWidth();
+    picture->height = l.SeenHeight();
+    picture->pixels.assign(static_cast<std::size_t>(picture->width) * picture->height, 0xFF000000u);
+    SwsContext* scaler = nullptr;
+    // The scaler writes whole vectors: rows with room to spare, one more row.
+    const int stride = (tw * 4 + 63) & ~63;
+    std::vector<std::uint8_t> converted(static_cast<std::size_t>(stride) * (th + 1) + 64);
+    std::uint8_t* base = converted.data();
+    base += (64 - reinterpret_cast<std::uintptr_t>(base) % 64) % 64;
+    const OSErr err = DecodeTiles(source, l, [&](const AVFrame& f, int n) -> OSErr {
+        if (f.width != tw || f.height != th) return badImageDescription;
+        scaler = sws_getCachedContext(scaler, tw, th, static_cast<AVPixelFormat>(f.format), tw, th, AV_PIX_FMT_BGRA,
+                                      SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
+                                      nullptr);
+        if (!scaler) return codecErr;
+        std::uint8_t* dst[4] = {base, nullptr, nullptr, nullptr};
+        const int dstStride[4] = {stride, 0, 0, 0};
+        if (sws_scale(scaler, f.data, f.linesize, 0, th, dst, dstStride) != th) return codecErr;
+        for (std::int32_t y = 0; y < th; ++y) {
+            const std::uint8_t* row = base + static_cast<std::size_t>(y) * stride;
+            for (std::int32_t x = 0; x < tw; ++x) {
+                std::uint32_t p;
+                std::memcpy(&p, row + static_cast<std::size_t>(x) * 4, 4);  // BGRA bytes: 0xAARRGGBB
+                std::int32_t sx, sy;
+                l.Place(n, x, y, &sx, &sy);
+                picture->pixels[static_cast<std::size_t>(sy) * picture->width + sx] = p | 0xFF000000u;
+            }
+        }
+        return noErr;
+    });
+    sws_freeContext(scaler);
+    if (err != noErr) *picture = PanoramaPicture{};
+    return err;
+}
+
+OSErr DecodeHotSpots(Source& source, const NodePlan& plan, PanoramaHotSpotPicture* hotSpots) {
+    const TileLayout& l = plan.hotSpots;
+    const std::int32_t tw = l.TileWidth(), th = l.TileHeight();
+    hotSpots->width = l.SeenWidth();
+    hotSpots->height = l.SeenHeight();
+    hotSpots->ids.assign(static_cast<std::size_t>(hotSpots->width) * hotSpots->height, 0);
+    bool indexed = true;
+    const OSErr err = DecodeTiles(source, l, [&](const AVFrame& f, int n) -> OSErr {
+        if (f.width != tw || f.height != th) return badImageDescription;
+        // Only index bytes are ids: colours decoded from another format are not.
+        if (f.format != AV_PIX_FMT_PAL8 && f.format != AV_PIX_FMT_GRAY8) indexed = false;
+        if (!indexed) return noErr;
+        for (std::int32_t y = 0; y < th; ++y) {
+            const std::uint8_t* row = f.data[0] + static_cast<std::ptrdiff_t>(y) * f.linesize[0];
+            for (std::int32_t x = 0; x < tw; ++x) {
+                std::int32_t sx, sy;
+                l.Place(n, x, y, &sx, &sy);
+                hotSpots->ids[static_cast<std::size_t>(sy) * hotSpots->width + sx] = row[x];
+            }
+        }
+        return noErr;
+    });
+    if (err != noErr || !indexed) *hotSpots = PanoramaHotSpotPicture{};
+    return err;
+}
+
+// The panorama sample's numbers.
+struct PanoramaSample {
+    std::uint32_t imageIndex = 0, hotSpotIndex = 0;
+    float minPan = 0, maxPan = 0, minTilt = 0, maxTilt = 0, minFov = 0, maxFov = 0;
+    float defaultPan = 0, defaultTilt = 0, defaultFov = 0;
+    std::uint32_t imageX = 0, imageY = 0, hotSpotX = 0, hotSpotY = 0;
+    std::uint16_t imageFramesX = 0, imageFramesY = 0, hotSpotFramesX = 0, hotSpotFramesY = 0;
+    std::uint32_t flags = 0, type = 0;
+    bool ownFaces = false;
+};
+
+OSErr ParsePanoramaSample(const std::string& bytes, PanoramaSample* p) {
+    std::vector<QtAtom> atoms;
+    if (!QtTop(bytes, &atoms)) return invalidMovie;
+    const QtAtom* pdat = QtFind(atoms, Code("pdat"));
+    if (!pdat || !pdat->leaf || pdat->end - pdat->body < 76) return invalidMovie;
+    const std::uint8_t* d = Bytes(bytes, pdat->body);
+    p->imageIndex = Big32(d + 4);
+    p->hotSpotIndex = Big32(d + 8);
+    float* angles[] = {&p->minPan, &p->maxPan,     &p->minTilt,     &p->maxTilt,    &p->minFov,
+                       &p->maxFov, &p->defaultPan, &p->defaultTilt, &p->defaultFov};
+    for (std::size_t i = 0; i < std::size(angles); ++i) *angles[i] = BigFloat(d + 12 + 4 * i);
+    p->imageX = Big32(d + 48);
+    p->imageY = Big32(d + 52);
+    p->imageFramesX = Big16(d + 56);
+    p->imageFramesY = Big16(d + 58);
+    p->hotSpotX = Big32(d + 60);
+    p->hotSpotY = Big32(d + 64);
+    p->hotSpotFramesX = Big16(d + 68);
+    p->hotSpotFramesY = Big16(d + 70);
+    p->flags = Big32(d + 72);
+    p->type = pdat->end - pdat->body >= 84 ? Big32(d + 76) : 0;
+    p->ownFaces = QtFind(atoms, Code("cufa")) != nullptr;
+    return noErr;
+}
+
+struct Movie {
+    std::vector<Track> tracks;
+    const Track* Find(std::uint32_t id) const {
+        for (const Track& t : tracks)
+            if (t.id == id) return &t;
+        return nullptr;
+    }
+    const Track* OfHandler(std::uint32_t handler) const {
+        for (const Track& t : tracks)
+            if (t.handler == handler) return &t;
+        return nullptr;
+    }
+};
+
+// A tile layout checked against the caps and the track's own description,
+// with the node's tiles found by time.
+OSErr PlanTiles(const Movie& movie, const std::vector<std::uint32_t>& refs, std::uint32_t index, std::uint32_t sizeX,
+                std::uint32_t sizeY, std::uint16_t framesX, std::uint16_t framesY, bool turned, bool cube,
+                const Track& qtvr, const Sample& node, TileLayout* layout) {
+    if (index < 1 || index > refs.size()) return invalidMovie;
+    const Track* track = movie.Find(refs[index - 1]);
+    if (!track || track->handler != Code("vide")) return invalidMovie;
+    if (sizeX == 0 || sizeY == 0 || framesX == 0 || framesY == 0) return badImageDescription;
+    if (sizeX % framesX != 0 || sizeY % framesY != 0) return badImageDescription;
+    if (cube && (framesX * framesY != 6 || sizeX / framesX != sizeY / framesY)) return badImageDescription;
+    const std::uint64_t seenX = cube ? 6ull * (sizeX / framesX) : turned ? sizeY : sizeX;
+    const std::uint64_t seenY = cube ? sizeY / framesY : turned ? sizeX : sizeY;
+    if (seenX > static_cast<std::uint64_t>(kLargestPanoramaWidth) ||
+        seenY > static_cast<std::uint64_t>(kLargestPanoramaHeight))
+        return badImageDescription;
+    layout->track = track;
+    layout->sizeX = static_cast<std::int32_t>(sizeX);
+    layout->sizeY = static_cast<std::int32_t>(sizeY);
+    layout->framesX = framesX;
+    layout->framesY = framesY;
+    layout->cube = cube;
+    layout->turned = turned;
+    const std::string& d = track->description;
+    if (d.size() < kVideoDescription) return invalidMovie;
+    if (Big16(Bytes(d, 32)) != layout->TileWidth() || Big16(Bytes(d, 34)) != layout->TileHeight())
+        return badImageDescription;
+    const std::size_t first = FirstFrom(*track, node.time, qtvr.timeScale);
+    const std::size_t end = FirstFrom(*track, node.time + node.duration, qtvr.timeScale);
+    if (end - first != static_cast<std::size_t>(framesX) * framesY) return badImageDescription;
+    for (std::size_t i = first; i < end; ++i) layout->samples.push_back(static_cast<int>(i));
+    return noErr;
+}
+
+}  // namespace
+}  // namespace panorama_file_impl
+
+struct PanoramaMovieFile::Reading {
+    std::string path;
+    panorama_file_impl::Movie movie;
+    std::vector<panorama_file_impl::NodePlan> plans;  // one a node, in the nodes' order
+};
 
 PanoramaMovieFile::PanoramaMovieFile() = default;
 PanoramaMovieFile::~PanoramaMovieFile() = default;
 
-OSErr PanoramaMovieFile::Open(const std::string& /*hostPath*/, std::unique_ptr<PanoramaMovieFile>* file) {
+OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<PanoramaMovieFile>* file,
+                              std::string* refused) {
+    namespace impl = panorama_file_impl;
+    using impl::Code;
     if (!file) return paramErr;
     file->reset();
+    if (refused) refused->clear();
+    // Damaged tiles are answered with an error, not written to the console.
+    av_log_set_level(AV_LOG_QUIET);
+    impl::Source source(hostPath);
+    if (!source.IsOpen()) return fnfErr;
+
+    // The movie's tracks.
+    // Damage counts only once the movie is known to hold a panorama: any
+    // other file is left to the movie's own demuxer.
+    std::vector<impl::Atom> top, moovAtoms;
+    OSErr damage = impl::Children(source, 0, source.Size(), &top) ? noErr : invalidMovie;
+    const impl::Atom* moov = impl::Find(top, Code("moov"));
+    if (!moov) return noErr;
+    if (!impl::Children(source, moov->body, moov->end, &moovAtoms)) damage = invalidMovie;
+    auto reading = std::make_unique<Reading>();
+    reading->path = hostPath;
+    impl::Movie& movie = reading->movie;
+    for (const impl::Atom& a : moovAtoms) {
+        if (a.type != Code("trak") || movie.tracks.size() >= 1024) continue;
+        impl::Track track;
+        if (const OSErr err = impl::ReadTrack(source, a, &track); err != noErr && damage == noErr) damage = err;
+        movie.tracks.push_back(std::move(track));
+    }
+    const impl::Track* qtvr = movie.OfHandler(Code("qtvr"));
+    const impl::Track* pano = movie.OfHandler(Code("pano"));
+    if (!qtvr || !pano) return noErr;
+    if (damage != noErr) return damage;
+
+    // The VR world: the default node and where each node's sample is.
+    const std::string& description = qtvr->description;
+    if (description.size() < impl::kSampleDescriptionHeader) return invalidMovie;
+    const std::string world = description.substr(impl::kSampleDescriptionHeader);
+    std::vector<impl::QtAtom> worldAtoms, entries;
+    if (!impl::QtTop(world, &worldAtoms)) return invalidMovie;
+    std::uint32_t worldDefault = 0;
+    if (const impl::QtAtom* vrsc = impl::QtFind(worldAtoms, Code("vrsc"))) {
+        if (vrsc->end - vrsc->body < 12) return invalidMovie;
+        worldDefault = impl::Big32(impl::Bytes(world, vrsc->body + 8));
+    }
+    struct Entry {
+        std::uint32_t id = 0;
+        std::uint32_t type = 0;
+        int sample = -1;
+    };
+    std::vector<Entry> list;
+    if (const impl::QtAtom* vrnp = impl::QtFind(worldAtoms, Code("vrnp"))) {
+        if (!impl::QtInside(world, *vrnp, &entries)) return invalidMovie;
+        std::vector<impl::QtAtom> inside;
+        for (const impl::QtAtom& vrni : entries) {
+            if (vrni.type != Code("vrni")) continue;
+            if (!impl::QtInside(world, vrni, &inside)) return invalidMovie;
+            const impl::QtAtom* nloc = impl::QtFind(inside, Code("nloc"));
+            if (!nloc || nloc->end - nloc->body < 16) return invalidMovie;
+            const std::uint8_t* d = impl::Bytes(world, nloc->body);
+            const int sample = impl::SampleAt(*qtvr, impl::Big32(d + 12), qtvr->timeScale);
+            if (sample < 0) return invalidMovie;
+            list.push_back({vrni.id, impl::Big32(d + 4), sample});
+        }
+    } else {
+        for (std::size_t i = 0; i < qtvr->samples.size(); ++i) list.push_back({0, 0, static_cast<int>(i)});
+    }
+    if (list.size() > impl::kLargestNodeCount) return invalidMovie;
+
+    // The nodes: their information, panorama sample and tiles.
+    std::unique_ptr<PanoramaMovieFile> result(new PanoramaMovieFile);
+    std::string info, panoramaBytes;
+    for (Entry& entry : list) {
+        const impl::Sample& sample = qtvr->samples[static_cast<std::size_t>(entry.sample)];
+        if (!source.ReadString(sample.offset, sample.size, impl::kLargestInfoSample, &info)) return invalidMovie;
+        std::vector<impl::QtAtom> atoms;
+        if (!impl::QtTop(info, &atoms)) return invalidMovie;
+        const impl::QtAtom* ndhd = impl::QtFind(atoms, Code("ndhd"));
+        if (!ndhd || ndhd->end - ndhd->body < 12) return invalidMovie;
+        if (entry.type == 0) entry.type = impl::Big32(impl::Bytes(info, ndhd->body + 4));
+        if (entry.id == 0) entry.id = impl::Big32(impl::Bytes(info, ndhd->body + 8));
+        // Object nodes are turned, not panned: not ours to show.
+        if (entry.type == Code("obje")) continue;
+        if (result->Node(entry.id)) return invalidMovie;
+
+        PanoramaNode node;
+        node.id = entry.id;
+        node.info = info;
+        // Links are kept by hot spot; the node they go to is checked below.
+        if (const impl::QtAtom* hspa = impl::QtFind(atoms, Code("hspa"))) {
+            std::vector<impl::QtAtom> spots, parts;
+            if (!impl::QtInside(info, *hspa, &spots)) return invalidMovie;
+            for (const impl::QtAtom& hots : spots) {
+                if (hots.type != Code("hots")) continue;
+                if (!impl::QtInside(info, hots, &parts)) return invalidMovie;
+                const impl::QtAtom* link = impl::QtFind(parts, Code("link"));
+                if (!link) continue;
+                if (link->end - link->body < 48) return invalidMovie;
+                const std::uint8_t* d = impl::Bytes(info, link->body);
+                PanoramaLink l;
+                l.hotSpotId = hots.id;
+                l.toNode = impl::Big32(d + 4);
+                const std::uint32_t valid = impl::Big32(d + 32);
+                l.hasPan = valid & 1;
+                l.hasTilt = valid & 2;
+                l.hasFieldOfView = valid & 4;
+                l.pan = impl::BigFloat(d + 36);
+                l.tilt = impl::BigFloat(d + 40);
+                l.fieldOfView = impl::BigFloat(d + 44);
+                node.links.push_back(l);
+            }
+        }
+
+        const int at = impl::SampleAt(*pano, sample.time, qtvr->timeScale);
+        if (at < 0) return invalidMovie;
+        const impl::Sample& ps = pano->samples[static_cast<std::size_t>(at)];
+        if (!source.ReadString(ps.offset, ps.size, impl::kLargestInfoSample, &panoramaBytes)) return invalidMovie;
+        impl::PanoramaSample p;
+        if (const OSErr err = impl::ParsePanoramaSample(panoramaBytes, &p); err != noErr) return err;
+        impl::NodePlan plan;
+        PanoramaShape shape = PanoramaShape::cylinder;
+        if (p.type == Code("cube")) {
+            shape = PanoramaShape::cube;
+            if (p.ownFaces) {
+                if (refused) *refused = "cubic panorama with faces of its own orientation: shown as a still";
+                return noErr;
+            }
+        } else if (p.type != 0 && p.type != Code("vcyl") && p.type != Code("hcyl")) {
+            return badImageDescription;
+        }
+        const bool cube = shape == PanoramaShape::cube;
+        const bool turned = !cube && !(p.flags & 1);
+        if (const OSErr err = impl::PlanTiles(movie, pano->images, p.imageIndex, p.imageX, p.imageY, p.imageFramesX,
+                                              p.imageFramesY, turned, cube, *qtvr, sample, &plan.image);
+            err != noErr)
+            return err;
+        if (p.hotSpotIndex != 0) {
+            if (const OSErr err =
+                    impl::PlanTiles(movie, pano->hotSpots, p.hotSpotIndex, p.hotSpotX, p.hotSpotY, p.hotSpotFramesX,
+                                    p.hotSpotFramesY, turned, cube, *qtvr, sample, &plan.hotSpots);
+                err != noErr)
+                return err;
+        }
+        node.shape = shape;
+        node.minPan = p.minPan;
+        node.maxPan = p.maxPan;
+        node.minTilt = p.minTilt;
+        node.maxTilt = p.maxTilt;
+        node.minFieldOfView = p.minFov;
+        node.maxFieldOfView = p.maxFov;
+        node.defaultPan = p.defaultPan;
+        node.defaultTilt = p.defaultTilt;
+        node.defaultFieldOfView = p.defaultFov;
+        result->nodes.push_back(std::move(node));
+        reading->plans.push_back(std::move(plan));
+    }
+    if (result->nodes.empty()) return noErr;
+    for (PanoramaNode& node : result->nodes) {
+        std::erase_if(node.links, [&](const PanoramaLink& l) { return !result->Node(l.toNode); });
+    }
+    result->viewWidth = qtvr->width;
+    result->viewHeight = qtvr->height;
+    result->defaultNode = result->Node(worldDefault) ? worldDefault : result->nodes.front().id;
+    result->reading_ = std::move(reading);
+    if (const OSErr err = result->Load(result->defaultNode); err != noErr) return err;
+    *file = std::move(result);
     return noErr;
 }
 
@@ -32,10 +891,30 @@ PanoramaNode* PanoramaMovieFile::Node(std::uint32_t id) {
     return nullptr;
 }
 
-OSErr PanoramaMovieFile::Load(std::uint32_t id, std::uint32_t /*keep*/) {
+OSErr PanoramaMovieFile::Load(std::uint32_t id, std::uint32_t keep) {
     PanoramaNode* node = Node(id);
     if (!node) return paramErr;
-    return node->loaded ? noErr : paramErr;
+    // Nodes given whole have nothing to read them again from.
+    if (!reading_) return node->loaded ? noErr : paramErr;
+    for (PanoramaNode& other : nodes) {
+        if (other.id == id || other.id == keep || !other.loaded) continue;
+        other.picture = PanoramaPicture{};
+        other.hotSpots = PanoramaHotSpotPicture{};
+        other.loaded = false;
+    }
+    if (node->loaded) return noErr;
+    const panorama_file_impl::NodePlan& plan = reading_->plans[static_cast<std::size_t>(node - nodes.data())];
+    panorama_file_impl::Source source(reading_->path);
+    if (!source.IsOpen()) return fnfErr;
+    if (const OSErr err = panorama_file_impl::DecodePicture(source, plan, &node->picture); err != noErr) return err;
+    if (plan.hotSpots.track) {
+        if (const OSErr err = panorama_file_impl::DecodeHotSpots(source, plan, &node->hotSpots); err != noErr) {
+            node->picture = PanoramaPicture{};
+            return err;
+        }
+    }
+    node->loaded = true;
+    return noErr;
 }
 
 }  // namespace tbx

@@ -138,8 +138,11 @@ public:
     // no panorama track), it is a plain movie. Another result: it holds one
     // that cannot be read (a damaged atom, sizes that do not match, the
     // default node's tiles that do not decode); the default node is loaded
-    // when it succeeds.
-    static OSErr Open(const std::string& hostPath, std::unique_ptr<PanoramaMovieFile>* file);
+    // when it succeeds. A panorama this reader will not show (a cube with
+    // faces of its own orientation) is noErr and a null file too, with the
+    // reason in `refused` (may be null; cleared otherwise).
+    static OSErr Open(const std::string& hostPath, std::unique_ptr<PanoramaMovieFile>* file,
+                      std::string* refused = nullptr);
     // Nodes given whole, already loaded (tests and benchmarks).
     static std::unique_ptr<PanoramaMovieFile> FromNodes(std::vector<PanoramaNode> nodes, std::uint32_t defaultNode,
                                                         std::int32_t viewWidth, std::int32_t viewHeight);

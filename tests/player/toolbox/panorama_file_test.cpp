@@ -1,1 +1,399 @@
-// Filled by its owner.
+#include "player/toolbox/panorama_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "player/toolbox/movie.h"
+#include "player/toolbox/movie_writer.h"
+#include "player/toolbox/panorama.h"
+#include "support/player/colour_distance.h"
+#include "support/player/movie_encoder.h"
+#include "support/player/panorama_writer.h"
+#include "support/player/temp_dir.h"
+
+namespace panorama_file_test {
+namespace {
+
+using lv6test::ColourDistance;
+using lv6test::TestPanoramaColour;
+using lv6test::TestPanoramaDamage;
+using lv6test::TestPanoramaOptions;
+using tbx::OSErr;
+using tbx::PanoramaMovieFile;
+using tbx::PanoramaNode;
+
+constexpr double kPi = 3.14159265358979323846;
+// JPEG's error on the fixtures' flat colours; the colours themselves are 63
+// or more apart.
+constexpr int kJpegTolerance = 24;
+
+constexpr std::uint32_t Code(const char (&c)[5]) {
+    return (static_cast<std::uint32_t>(static_cast<unsigned char>(c[0])) << 24) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(c[1])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(c[2])) << 8) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(c[3]));
+}
+
+// The fixtures at a small size.
+TestPanoramaOptions Small(TestPanoramaOptions options) {
+    options.width = 512;
+    options.height = 128;
+    return options;
+}
+
+// The node's name as a program reads it: its header names a string atom.
+std::string NameOf(const PanoramaNode& node) {
+    tbx::QTAtomContainer c = nullptr;
+    if (tbx::QTNewAtomContainerFromBytes(node.info.data(), node.info.size(), &c) != tbx::noErr) return "<damaged>";
+    std::string name = "<no header>";
+    std::uint8_t header[28];
+    const tbx::QTAtom ndhd = tbx::QTFindChildByID(c, tbx::kParentAtomIsContainer, Code("ndhd"), 1, nullptr);
+    if (ndhd && tbx::QTCopyAtomDataToPtr(c, ndhd, false, sizeof header, header, nullptr) == tbx::noErr) {
+        const std::int32_t nameId = (header[12] << 24) | (header[13] << 16) | (header[14] << 8) | header[15];
+        name.clear();
+        char text[260] = {};
+        std::int32_t length = 0;
+        const tbx::QTAtom vrsg = nameId ? tbx::QTFindChildByID(c, tbx::kParentAtomIsContainer, Code("vrsg"), nameId,
+                                                               nullptr)
+                                        : 0;
+        if (vrsg && tbx::QTCopyAtomDataToPtr(c, vrsg, true, sizeof text, text, &length) == tbx::noErr && length >= 4)
+            name.assign(text + 4, static_cast<std::size_t>(std::min<std::int32_t>(
+                                      length - 4, (static_cast<std::uint8_t>(text[2]) << 8) |
+                                                      static_cast<std::uint8_t>(text[3]))));
+    }
+    tbx::QTDisposeAtomContainer(c);
+    return name;
+}
+
+// The picture's pixel at a pan and tilt of a cylinder node.
+std::uint32_t PixelAt(const PanoramaNode& node, float pan, float tilt) {
+    const auto& p = node.picture;
+    const double across = (node.maxPan - pan) / (node.maxPan - node.minPan) * p.width;
+    const double down = (1.0 - std::tan(tilt * kPi / 180) / std::tan(node.maxTilt * kPi / 180)) * p.height / 2;
+    const int x = std::clamp(static_cast<int>(across), 0, p.width - 1);
+    const int y = std::clamp(static_cast<int>(down), 0, p.height - 1);
+    return p.pixels[static_cast<std::size_t>(y) * p.width + x];
+}
+
+std::uint8_t HotSpotAt(const PanoramaNode& node, float pan, float tilt) {
+    const auto& h = node.hotSpots;
+    const double across = (node.maxPan - pan) / (node.maxPan - node.minPan) * h.width;
+    const double down = (1.0 - std::tan(tilt * kPi / 180) / std::tan(node.maxTilt * kPi / 180)) * h.height / 2;
+    const int x = std::clamp(static_cast<int>(across), 0, h.width - 1);
+    const int y = std::clamp(static_cast<int>(down), 0, h.height - 1);
+    return h.ids[static_cast<std::size_t>(y) * h.width + x];
+}
+
+class PanoramaFileTest : public ::testing::Test {
+protected:
+    std::string Write(const TestPanoramaOptions& options, const std::string& name = "pano.mov") {
+        const std::string path = dir_ / name;
+        std::string error;
+        EXPECT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
+        return path;
+    }
+
+    lv6test::TempDir dir_;
+};
+
+struct ExpectedNode {
+    std::uint32_t id;
+    std::string name;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> links;  // hot spot, to node
+};
+
+struct NodeListCase {
+    const char* what;
+    TestPanoramaOptions options;
+    std::uint32_t defaultNode;
+    std::vector<ExpectedNode> nodes;
+};
+
+std::vector<NodeListCase> NodeListCases() {
+    TestPanoramaOptions three = Small(lv6test::ThreeNodeTestPanorama());
+    TestPanoramaOptions startInGallery = three;
+    startInGallery.defaultNode = 2;
+    // An object node is no panorama: it is not listed and links to it go.
+    TestPanoramaOptions withObject = three;
+    withObject.nodes[1].objectNode = true;
+    // A link to a node the movie does not have goes too.
+    TestPanoramaOptions strayLink = three;
+    strayLink.nodes[2].hotSpots[0].linkTo = 9;
+    return {
+        {"one node", Small(lv6test::SingleNodeTestPanorama()), 128, {{128, "Hall", {}}}},
+        {"three nodes", three, 1, {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {{5, 1}}}}},
+        {"default node named", startInGallery, 2, {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {{5, 1}}}}},
+        {"object node skipped", withObject, 1, {{1, "Entrance", {}}, {3, "", {{5, 1}}}}},
+        {"link to no node", strayLink, 1, {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {}}}},
+    };
+}
+
+TEST_F(PanoramaFileTest, NodesTheirNamesLinksAndLimitsAreRead) {
+    const float maxTilt = static_cast<float>(std::atan(kPi * 128 / 512) * 180 / kPi);
+    for (const NodeListCase& c : NodeListCases()) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<PanoramaMovieFile> file;
+        ASSERT_EQ(PanoramaMovieFile::Open(Write(c.options), &file), tbx::noErr);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->viewWidth, 320);
+        EXPECT_EQ(file->viewHeight, 240);
+        EXPECT_EQ(file->defaultNode, c.defaultNode);
+        ASSERT_EQ(file->nodes.size(), c.nodes.size());
+        for (std::size_t i = 0; i < c.nodes.size(); ++i) {
+            const PanoramaNode& node = file->nodes[i];
+            const ExpectedNode& want = c.nodes[i];
+            EXPECT_EQ(node.id, want.id);
+            EXPECT_EQ(NameOf(node), want.name);
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> links;
+            for (const tbx::PanoramaLink& l : node.links) {
+                links.emplace_back(l.hotSpotId, l.toNode);
+                EXPECT_FALSE(l.hasPan || l.hasTilt || l.hasFieldOfView);
+            }
+            EXPECT_EQ(links, want.links);
+            EXPECT_EQ(node.shape, tbx::PanoramaShape::cylinder);
+            EXPECT_FLOAT_EQ(node.minPan, 0);
+            EXPECT_FLOAT_EQ(node.maxPan, 360);
+            EXPECT_NEAR(node.maxTilt, maxTilt, 1e-3);
+            EXPECT_NEAR(node.minTilt, -maxTilt, 1e-3);
+            EXPECT_FLOAT_EQ(node.minFieldOfView, 10);
+            EXPECT_NEAR(node.maxFieldOfView, 2 * maxTilt, 1e-3);
+            EXPECT_FLOAT_EQ(node.defaultFieldOfView, 50);
+            // Only the default node is decoded on opening.
+            EXPECT_EQ(node.loaded, node.id == c.defaultNode);
+        }
+    }
+}
+
+struct LayoutCase {
+    bool turned;
+    const char* codec;
+    int tolerance;
+};
+
+TEST_F(PanoramaFileTest, PicturesAndHotSpotsShowTheirAnglesWhateverTheLayout) {
+    const LayoutCase cases[] = {{true, "mjpeg", kJpegTolerance},
+                                {false, "mjpeg", kJpegTolerance},
+                                {true, "png", 0},
+                                {false, "png", 0}};
+    std::vector<std::vector<std::uint32_t>> lossless;
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(std::string(c.turned ? "turned " : "as seen ") + c.codec);
+        TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+        options.turned = c.turned;
+        options.codec = c.codec;
+        std::unique_ptr<PanoramaMovieFile> file;
+        ASSERT_EQ(PanoramaMovieFile::Open(Write(options), &file), tbx::noErr);
+        ASSERT_TRUE(file);
+        const PanoramaNode& node = *file->Node(128);
+        ASSERT_TRUE(node.loaded);
+        ASSERT_EQ(node.picture.width, 512);
+        ASSERT_EQ(node.picture.height, 128);
+        ASSERT_EQ(node.picture.pixels.size(), 512u * 128u);
+        for (const float pan : {1.f, 45.f, 90.f, 135.f, 180.f, 225.f, 270.f, 315.f, 359.f}) {
+            for (const float tilt : {0.f, 25.f, -25.f}) {
+                const std::uint32_t want = TestPanoramaColour(128, pan, tilt);
+                EXPECT_LE(ColourDistance(PixelAt(node, pan, tilt), want), c.tolerance)
+                    << "pan " << pan << " tilt " << tilt << std::hex << " got " << PixelAt(node, pan, tilt)
+                    << " want " << want;
+            }
+        }
+        ASSERT_EQ(node.hotSpots.width, 256);
+        ASSERT_EQ(node.hotSpots.height, 64);
+        const struct {
+            float pan, tilt;
+            std::uint8_t id;
+        } spots[] = {{90, 0, 5}, {82, 5, 5}, {98, -5, 5}, {180, 0, 7}, {188, 8, 7},
+                     {270, 0, 0}, {90, 20, 0}, {75, 0, 0}, {135, 0, 0}, {0, 0, 0}};
+        for (const auto& s : spots)
+            EXPECT_EQ(HotSpotAt(node, s.pan, s.tilt), s.id) << "pan " << s.pan << " tilt " << s.tilt;
+        if (c.tolerance == 0) lossless.push_back(node.picture.pixels);
+    }
+    // Stored turned or as seen, it is one picture.
+    ASSERT_EQ(lossless.size(), 2u);
+    EXPECT_TRUE(lossless[0] == lossless[1]);
+}
+
+TEST_F(PanoramaFileTest, MoviesWithoutAPanoramaAreNullAndNoError) {
+    lv6test::TestMovieOptions plain;
+    plain.width = 64;
+    plain.height = 48;
+    plain.frames = 3;
+    plain.codec = "mjpeg";
+    const std::string movie = dir_ / "plain.mov";
+    ASSERT_TRUE(lv6test::WriteTestMovie(movie, plain));
+    TestPanoramaOptions objectOnly = Small(lv6test::SingleNodeTestPanorama());
+    objectOnly.nodes[0].objectNode = true;
+    const std::string paths[] = {movie, dir_.Write("notes.txt", "RIFF and nothing else, not a movie at all"),
+                                 Write(objectOnly, "object.mov")};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        auto file = PanoramaMovieFile::FromNodes({}, 0, 1, 1);  // replaced by the call
+        std::string refused = "stale";
+        EXPECT_EQ(PanoramaMovieFile::Open(path, &file, &refused), tbx::noErr);
+        EXPECT_FALSE(file);
+        EXPECT_EQ(refused, "");
+    }
+}
+
+TEST_F(PanoramaFileTest, DamagedMoviesGiveTheirErrorAndNoFile) {
+    const struct {
+        TestPanoramaDamage damage;
+        OSErr want;
+    } cases[] = {
+        {TestPanoramaDamage::truncatedPanoramaSample, tbx::invalidMovie},
+        {TestPanoramaDamage::atomPastItsParent, tbx::invalidMovie},
+        {TestPanoramaDamage::undecodableTiles, tbx::codecErr},
+        {TestPanoramaDamage::missingTile, tbx::badImageDescription},
+        {TestPanoramaDamage::tileSizeMismatch, tbx::badImageDescription},
+        {TestPanoramaDamage::hugeImage, tbx::badImageDescription},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.damage));
+        TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+        options.damage = c.damage;
+        std::unique_ptr<PanoramaMovieFile> file;
+        EXPECT_EQ(PanoramaMovieFile::Open(Write(options), &file), c.want);
+        EXPECT_FALSE(file);
+    }
+}
+
+TEST_F(PanoramaFileTest, AnUnknownDefaultNodeStartsAtTheFirst) {
+    TestPanoramaOptions options = Small(lv6test::ThreeNodeTestPanorama());
+    options.damage = TestPanoramaDamage::unknownDefaultNode;
+    std::unique_ptr<PanoramaMovieFile> file;
+    ASSERT_EQ(PanoramaMovieFile::Open(Write(options), &file), tbx::noErr);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->defaultNode, 1u);
+    EXPECT_TRUE(file->Node(1)->loaded);
+}
+
+// Bytes of the movie's atoms changed one at a time: whatever Open makes of
+// them, it answers, and a file it gives has a whole default picture.
+TEST_F(PanoramaFileTest, CorruptedBytesNeverGiveAHalfFile) {
+    TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+    options.width = 256;
+    options.height = 64;
+    options.tiles = 4;
+    const std::string good = lv6test::ReadFileText(Write(options));
+    ASSERT_GT(good.size(), 2000u);
+    const std::size_t moov = good.rfind("moov") - 4;
+    std::uint32_t seed = 99;
+    int refused = 0;
+    for (int n = 0; n < 60; ++n) {
+        std::string bytes = good;
+        seed = seed * 1664525u + 1013904223u;
+        const std::size_t at = moov + (seed >> 8) % (good.size() - moov);
+        bytes[at] = static_cast<char>(bytes[at] ^ (1 << (seed % 8)) ^ ((seed >> 3) & 0xF0));
+        std::unique_ptr<PanoramaMovieFile> file;
+        const OSErr err = PanoramaMovieFile::Open(dir_.Write("bad.mov", bytes), &file);
+        if (err != tbx::noErr) {
+            EXPECT_FALSE(file) << "byte " << at;
+            ++refused;
+            continue;
+        }
+        if (!file) continue;
+        const PanoramaNode* node = file->Node(file->defaultNode);
+        ASSERT_TRUE(node) << "byte " << at;
+        ASSERT_TRUE(node->loaded) << "byte " << at;
+        EXPECT_EQ(node->picture.pixels.size(),
+                  static_cast<std::size_t>(node->picture.width) * static_cast<std::size_t>(node->picture.height));
+        EXPECT_LE(node->picture.width, tbx::kLargestPanoramaWidth);
+        EXPECT_LE(node->picture.height, tbx::kLargestPanoramaHeight);
+    }
+    // Most single changes in the tables are noticed.
+    EXPECT_GT(refused, 0);
+}
+
+TEST_F(PanoramaFileTest, APlainCubeHasItsSixFacesSideBySide) {
+    TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+    options.cube = true;
+    options.height = 64;
+    std::unique_ptr<PanoramaMovieFile> file;
+    ASSERT_EQ(PanoramaMovieFile::Open(Write(options), &file), tbx::noErr);
+    ASSERT_TRUE(file);
+    const PanoramaNode& node = *file->Node(128);
+    EXPECT_EQ(node.shape, tbx::PanoramaShape::cube);
+    const int s = 64;
+    ASSERT_EQ(node.picture.width, 6 * s);
+    ASSERT_EQ(node.picture.height, s);
+    // Points of each face (its column and row in eighths) and the angle
+    // the fixture painted there.
+    const struct {
+        int face, x8, y8;
+        float pan, tilt;
+    } points[] = {
+        {0, 4, 4, 0, 0},     {1, 4, 4, 270, 0},  {2, 4, 4, 180, 0},    {3, 4, 4, 90, 0},
+        {0, 7, 4, 323, 0},   {3, 7, 4, 37, 0},   {4, 4, 1, 0, 53},     {4, 4, 7, 180, 53},
+        {4, 1, 4, 270, 53},  {5, 4, 1, 0, -53},  {5, 4, 7, 180, -53},  {5, 1, 4, 90, -53},
+    };
+    for (const auto& p : points) {
+        const int x = p.face * s + p.x8 * s / 8, y = p.y8 * s / 8;
+        const std::uint32_t got = node.picture.pixels[static_cast<std::size_t>(y) * node.picture.width + x];
+        EXPECT_LE(ColourDistance(got, TestPanoramaColour(128, p.pan, p.tilt)), kJpegTolerance)
+            << "face " << p.face << " at " << p.x8 << "," << p.y8;
+    }
+    ASSERT_EQ(node.hotSpots.width, 6 * s / 2);
+    ASSERT_EQ(node.hotSpots.height, s / 2);
+    const auto idAt = [&](int face) { return node.hotSpots.ids[static_cast<std::size_t>(s / 4) * (3 * s) + face * s / 2 + s / 4]; };
+    EXPECT_EQ(idAt(3), 5);  // left: pan 90
+    EXPECT_EQ(idAt(2), 7);  // back: pan 180
+    EXPECT_EQ(idAt(0), 0);
+    EXPECT_EQ(idAt(1), 0);
+}
+
+TEST_F(PanoramaFileTest, ACubeWithFacesOfItsOwnIsRefusedWithTheReason) {
+    TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+    options.cube = true;
+    options.cubeOwnFaces = true;
+    options.height = 64;
+    std::unique_ptr<PanoramaMovieFile> file;
+    std::string refused;
+    EXPECT_EQ(PanoramaMovieFile::Open(Write(options), &file, &refused), tbx::noErr);
+    EXPECT_FALSE(file);
+    EXPECT_EQ(refused, "cubic panorama with faces of its own orientation: shown as a still");
+}
+
+TEST_F(PanoramaFileTest, LoadingANodeKeepsOneOtherAndDropsTheRest) {
+    std::unique_ptr<PanoramaMovieFile> file;
+    ASSERT_EQ(PanoramaMovieFile::Open(Write(Small(lv6test::ThreeNodeTestPanorama())), &file), tbx::noErr);
+    ASSERT_TRUE(file);
+    PanoramaNode* one = file->Node(1);
+    PanoramaNode* two = file->Node(2);
+    PanoramaNode* three = file->Node(3);
+    EXPECT_TRUE(two->picture.pixels.empty());
+
+    ASSERT_EQ(file->Load(2, 1), tbx::noErr);
+    EXPECT_TRUE(one->loaded && two->loaded);
+    EXPECT_FALSE(three->loaded);
+    // Each node's own colours, not another's.
+    for (const float pan : {0.f, 90.f, 225.f}) {
+        EXPECT_LE(ColourDistance(PixelAt(*two, pan, 0), TestPanoramaColour(2, pan, 0)), kJpegTolerance) << pan;
+        EXPECT_GT(ColourDistance(PixelAt(*two, pan, 0), TestPanoramaColour(1, pan, 0)), 2 * kJpegTolerance) << pan;
+    }
+    EXPECT_EQ(HotSpotAt(*two, 90, 0), 5);
+
+    ASSERT_EQ(file->Load(3, 2), tbx::noErr);
+    EXPECT_FALSE(one->loaded);
+    EXPECT_TRUE(one->picture.pixels.empty());
+    EXPECT_TRUE(one->hotSpots.ids.empty());
+    EXPECT_TRUE(two->loaded && three->loaded);
+    EXPECT_LE(ColourDistance(PixelAt(*three, 180, -25), TestPanoramaColour(3, 180, -25)), kJpegTolerance);
+
+    // Loaded again from the file when asked for again.
+    ASSERT_EQ(file->Load(1), tbx::noErr);
+    EXPECT_TRUE(one->loaded);
+    EXPECT_FALSE(two->loaded || three->loaded);
+    EXPECT_LE(ColourDistance(PixelAt(*one, 45, 25), TestPanoramaColour(1, 45, 25)), kJpegTolerance);
+
+    EXPECT_EQ(file->Load(42), tbx::paramErr);
+}
+
+}  // namespace
+}  // namespace panorama_file_test

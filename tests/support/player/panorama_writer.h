@@ -32,6 +32,9 @@ struct TestPanoramaNode {
     float defaultPan = 0;
     float defaultTilt = 0;
     float defaultFieldOfView = 50;
+    // An object node ('obje'): listed in the world and its header, with an
+    // empty panorama sample and no tiles; no panorama reads it.
+    bool objectNode = false;
 };
 
 // How a file is damaged on purpose.
