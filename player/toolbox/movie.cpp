@@ -44,6 +44,12 @@ std::map<std::int16_t, std::string>& OpenMovieFiles() {
     return files;
 }
 
+// The panoramas refused, as said on the standard error.
+std::set<std::string>& RefusalsSaid() {
+    static std::set<std::string> said;
+    return said;
+}
+
 std::set<MovieRecord*>& LiveMovies() {
     static std::set<MovieRecord*> movies;
     return movies;
@@ -312,8 +318,12 @@ OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/
     const auto file = OpenMovieFiles().find(refNum);
     if (file == OpenMovieFiles().end()) return rfNumErr;
     std::unique_ptr<PanoramaMovieFile> panorama;
-    if (const OSErr err = PanoramaMovieFile::Open(file->second, &panorama); err != noErr) return err;
+    std::string refused;
+    if (const OSErr err = PanoramaMovieFile::Open(file->second, &panorama, &refused); err != noErr) return err;
     if (panorama) return NewMovieFromPanorama(movie, std::move(panorama));
+    // Shown as a plain movie; said once, not at every load of the file.
+    if (!refused.empty() && RefusalsSaid().insert(file->second + ": " + refused).second)
+        std::fprintf(stderr, "%s: %s\n", file->second.c_str(), refused.c_str());
     return NewMovieFromSource(movie, OpenMovieSource(file->second));
 }
 

@@ -393,7 +393,10 @@ private:
         message.selector = kQTVRMouseDownSelector;
         message.paramCount = 1;
         message.parameter[0] = &local;
-        if (RunInterceptProc(instance, &message)) return true;
+        if (RunInterceptProc(instance, &message)) {
+            UpdateCursor(instance);
+            return true;
+        }
         p = Find(instance);
         if (!p || !MovieOf(instance)) return true;
         p->pressed = true;

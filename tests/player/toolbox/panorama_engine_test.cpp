@@ -539,7 +539,7 @@ TEST_F(PanoramaEngineTest, APressIsInterceptedFirstAndCancelledThere) {
         if (cancel) {
             EXPECT_EQ(user.cursors, std::vector<CursorShape>{CursorShape::PointingHand});
         } else {
-            EXPECT_EQ(user.cursors, (std::vector<CursorShape>{CursorShape::PointingHand, CursorShape::ClosedHand}));
+            EXPECT_EQ(user.cursors, std::vector<CursorShape>{CursorShape::ClosedHand});
         }
         // A cancelled press is no click.
         Release(kCentreH, kCentreV);
@@ -592,9 +592,12 @@ TEST_F(PanoramaEngineTest, AClickOnALinkGoesToItsNodeWithItsView) {
             EXPECT_FLOAT_EQ(Pan(), 270);
             EXPECT_FLOAT_EQ(Field(), 30);
             EXPECT_FLOAT_EQ(Tilt(), 0);
+            // Drawn by the event or idle that went there.
+            EXPECT_EQ(scene.At(kCentreH, kCentreV), SectorColour(2, 270));
         }
     }
     // Node 2's link back gives no view: node 1's own.
+    ASSERT_EQ(tbx::QTVRGoToNodeID(instance, 2), tbx::noErr);
     SetView(270, 0, 40);
     Press(kCentreH, kCentreV);
     Release(kCentreH, kCentreV);
@@ -617,11 +620,13 @@ TEST_F(PanoramaEngineTest, ADragTurnsTheViewFasterFartherFromThePress) {
         {0, 6, 500, 90, -6 * 4.0f / 3 / 2},
         {3, -3, 1000, 90, 0},  // within the press's 3 pixels
     };
+    // Pressed off the hot spots: a release near the press is no click.
+    const int h = kCentreH - 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
         SetView(90, 0, 40);
-        Press(kCentreH, kCentreV);
-        Move(kCentreH + c.dx, kCentreV + c.dy);
+        Press(h, kCentreV);
+        Move(h + c.dx, kCentreV + c.dy);
         EXPECT_FLOAT_EQ(Pan(), 90);  // no time went by
         EXPECT_TRUE(tbx::AnyMovieRunning());
         EXPECT_EQ(user.cursors.back(), CursorShape::ClosedHand);
@@ -629,14 +634,17 @@ TEST_F(PanoramaEngineTest, ADragTurnsTheViewFasterFartherFromThePress) {
         Idle();
         EXPECT_NEAR(Pan(), c.pan, 1e-3);
         EXPECT_NEAR(Tilt(), c.tilt, 1e-3);
+        // Drawn by the same idle.
+        EXPECT_EQ(scene.At(kCentreH, kCentreV), SectorColour(1, c.pan));
         // Released, it stops.
         const float pan = Pan();
-        Release(kCentreH + c.dx, kCentreV + c.dy);
+        Release(h + c.dx, kCentreV + c.dy);
         EXPECT_FALSE(tbx::AnyMovieRunning());
         clock.Advance(1000);
         Idle();
-        Move(kCentreH + c.dx, kCentreV + c.dy);
+        Move(h + c.dx, kCentreV + c.dy);
         EXPECT_FLOAT_EQ(Pan(), pan);
+        EXPECT_EQ(tbx::QTVRGetCurrentNodeID(instance), 1u);
     }
 }
 
@@ -779,11 +787,11 @@ TEST_F(PanoramaEngineTest, AControllerOrMovieDisposedOfInARoutineEndsTheMove) {
         t.user.SetKeyDown(tbx::Key::MouseButton, false);
         t.Idle();
     };
+    // The move turns the view, then finds the spots under the pointer.
     const auto drag = [](PanoramaEngineTest& t) {
         t.Press(kCentreH, kCentreV);
-        t.Move(kCentreH + 25, kCentreV);
         t.Wait(100);
-        t.Idle();
+        t.Move(kCentreH + 25, kCentreV);
     };
     const Case cases[] = {
         {"leave", false, call},        {"enter", false, call},         {"leave", false, click},
