@@ -13,6 +13,8 @@
 #include "player/toolbox/panorama.h"
 #include "player/toolbox/panorama_file.h"
 #include "player/toolbox/scripted_user.h"
+#include "support/player/colour_distance.h"
+#include "support/player/panorama_writer.h"
 #include "tests/player/toolbox/drawing_fixture.h"
 #include "tests/player/toolbox/movie_fixture.h"
 
@@ -820,6 +822,98 @@ TEST_F(PanoramaEngineTest, AControllerOrMovieDisposedOfInARoutineEndsTheMove) {
         user.SetKeyDown(tbx::Key::MouseButton, false);
         SetUp();
     }
+}
+
+// --- Files -------------------------------------------------------------------
+
+class PanoramaFileMovieTest : public movietest::MovieFixture {
+protected:
+    void TearDown() override {
+        movietest::MovieFixture::TearDown();
+        tbx::ResetPanoramas();
+    }
+    drawtest::World scene{200, 150};
+};
+
+TEST_F(PanoramaFileMovieTest, AFileOpensAsAPanoramaAsAPlainMovieOrNotAtAll) {
+    lv6test::TestPanoramaOptions hall = lv6test::SingleNodeTestPanorama();
+    hall.width = 512;
+    hall.height = 128;
+    hall.tiles = 4;
+    hall.viewWidth = 160;
+    hall.viewHeight = 120;
+    lv6test::TestPanoramaOptions damaged = hall;
+    damaged.damage = lv6test::TestPanoramaDamage::hugeImage;
+    lv6test::TestPanoramaOptions cube = hall;
+    cube.height = 64;
+    cube.cube = true;
+    cube.cubeOwnFaces = true;
+    struct Case {
+        const char* name;
+        const lv6test::TestPanoramaOptions& options;
+        tbx::OSErr result;
+        bool panorama;
+        tbx::Rect natural;
+    };
+    const Case cases[] = {
+        {"hall.mov", hall, tbx::noErr, true, tbx::MakeRect(0, 0, 160, 120)},
+        {"damaged.mov", damaged, tbx::badImageDescription, false, {}},
+        // Refused, it is played as any movie (here the scripted one).
+        {"cube.mov", cube, tbx::noErr, false, tbx::MakeRect(0, 0, 64, 48)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        ASSERT_TRUE(lv6test::WriteTestPanorama(dir / c.name, c.options, &error)) << error;
+        movies.Add(c.name, {});
+        testing::internal::CaptureStderr();
+        tbx::OSErr result = tbx::noErr;
+        tbx::Movie m = Open(dir / c.name, &result);
+        Open(dir / c.name);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.result);
+        ASSERT_EQ(m != nullptr, result == tbx::noErr);
+        if (!m) continue;
+        EXPECT_EQ(tbx::QTVRGetQTVRTrack(m, 1) != nullptr, c.panorama);
+        tbx::Rect natural;
+        tbx::GetMovieNaturalBounds(m, &natural);
+        EXPECT_EQ(natural, c.natural);
+        // The refusal is said once, however often the file is opened.
+        const std::size_t at = said.find("faces of its own orientation");
+        EXPECT_EQ(at != std::string::npos, !c.panorama);
+        if (at != std::string::npos) {
+            EXPECT_EQ(said.find("faces of its own orientation", at + 1), std::string::npos);
+        }
+    }
+}
+
+TEST_F(PanoramaFileMovieTest, AFilesNodeIsShownAtThePanOfTheView) {
+    lv6test::TestPanoramaOptions hall = lv6test::SingleNodeTestPanorama();
+    hall.width = 512;
+    hall.height = 128;
+    hall.tiles = 4;
+    hall.viewWidth = 160;
+    hall.viewHeight = 120;
+    std::string error;
+    ASSERT_TRUE(lv6test::WriteTestPanorama(dir / "hall.mov", hall, &error)) << error;
+    tbx::Movie m = Open(dir / "hall.mov");
+    ASSERT_NE(m, nullptr);
+    tbx::MovieController c = Controller(m, tbx::MakeRect(0, 0, 160, 120), tbx::mcTopLeftMovie | tbx::mcNotVisible);
+    tbx::QTVRInstance instance = nullptr;
+    ASSERT_EQ(tbx::QTVRGetQTVRInstance(&instance, tbx::QTVRGetQTVRTrack(m, 1), c), tbx::noErr);
+    ASSERT_EQ(tbx::QTVRSetAngularUnits(instance, tbx::kQTVRDegrees), tbx::noErr);
+    EXPECT_EQ(tbx::QTVRGetCurrentNodeID(instance), 128u);
+    for (const float pan : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        SCOPED_TRACE(pan);
+        ASSERT_EQ(tbx::QTVRSetPanAngle(instance, pan), tbx::noErr);
+        tbx::QTVRControllerIdle(c);
+        EXPECT_LE(lv6test::ColourDistance(scene.At(80, 60), lv6test::TestPanoramaColour(128, pan, 0)), 24);
+    }
+    // Hot spot 7 faces pan 180.
+    ASSERT_EQ(tbx::QTVRSetPanAngle(instance, 180), tbx::noErr);
+    std::uint32_t spot = 0;
+    ASSERT_EQ(tbx::QTVRPtToHotSpotID(instance, tbx::Point{60, 80}, &spot), tbx::noErr);
+    EXPECT_EQ(spot, 7u);
 }
 
 }  // namespace
