@@ -145,7 +145,8 @@ void ZoomBy(MovieRecord& m, double factor) {
 
 // The drawing due now, when a change asked for one.
 void Show(Movie m) {
-    if (m && m->drawnFrame != detail::FrameAtTime(*m, detail::CurrentMovieTime(*m))) detail::DrawMovieFrame(*m, nullptr);
+    if (m && m->drawnFrame != detail::FrameAtTime(*m, detail::CurrentMovieTime(*m)))
+        detail::DrawMovieFrame(*m, nullptr);
 }
 
 // What one instance's controller sees of the pointer.

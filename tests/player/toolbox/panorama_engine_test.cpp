@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +29,8 @@ using tbx::CursorShape;
 constexpr int kPictureWidth = 360;
 constexpr int kPictureHeight = 64;
 // The tilt at the picture's top edge for a cylinder of that size.
-const float kTopTilt =
-    static_cast<float>(std::atan((kPictureHeight / 2.0) / (kPictureWidth / (2 * 3.14159265358979))) * 180 / 3.14159265358979);
+const float kTopTilt = static_cast<float>(
+    std::atan((kPictureHeight / 2.0) / (kPictureWidth / (2 * std::numbers::pi))) * 180 / std::numbers::pi);
 
 // The view: the movie's box in the port, the port at (100, 50) on the
 // screen. At the default field of view of 40 degrees a degree of pan near
@@ -328,8 +329,8 @@ TEST_F(PanoramaEngineTest, TheViewStartsAtTheNodesDefaultAndComesInTheInstancesU
     EXPECT_FLOAT_EQ(Tilt(), 0);
     EXPECT_FLOAT_EQ(Field(), 40);
     ASSERT_EQ(tbx::QTVRSetAngularUnits(instance, tbx::kQTVRRadians), tbx::noErr);
-    EXPECT_NEAR(Pan(), 90 * 3.14159265 / 180, 1e-5);
-    ASSERT_EQ(tbx::QTVRSetPanAngle(instance, static_cast<float>(3.14159265 / 4)), tbx::noErr);
+    EXPECT_NEAR(Pan(), 90 * std::numbers::pi / 180, 1e-5);
+    ASSERT_EQ(tbx::QTVRSetPanAngle(instance, static_cast<float>(std::numbers::pi / 4)), tbx::noErr);
     ASSERT_EQ(tbx::QTVRSetAngularUnits(instance, tbx::kQTVRDegrees), tbx::noErr);
     EXPECT_NEAR(Pan(), 45, 1e-4);
 }
@@ -341,10 +342,10 @@ TEST_F(PanoramaEngineTest, EveryInstanceOfTheMovieSharesOneView) {
     tbx::QTVRInstance other = InstanceOf(second);
     ASSERT_NE(other, instance);
     ASSERT_EQ(tbx::QTVRSetPanAngle(other, 120), tbx::noErr);
+    EXPECT_FLOAT_EQ(Pan(), 120);
     ASSERT_EQ(tbx::QTVRGoToNodeID(other, 2), tbx::noErr);
     EXPECT_EQ(tbx::QTVRGetCurrentNodeID(instance), 2u);
-    ASSERT_EQ(tbx::QTVRSetPanAngle(other, 120), tbx::noErr);
-    EXPECT_FLOAT_EQ(Pan(), 120);
+    EXPECT_FLOAT_EQ(Pan(), 0);
 }
 
 TEST_F(PanoramaEngineTest, AnglesAreKeptWithinTheNode) {
@@ -393,7 +394,8 @@ TEST_F(PanoramaEngineTest, TheViewIsDrawnIntoThePortOnlyWhenItChanged) {
         {"the node", [](PanoramaEngineTest& t) { tbx::QTVRGoToNodeID(t.instance, 2); }, 1},
         {"the box",
          [](PanoramaEngineTest& t) {
-             const tbx::Rect box = tbx::MakeRect(kBoxLeft + 1, kBoxTop, kBoxLeft + kViewWidth + 1, kBoxTop + kViewHeight);
+             const tbx::Rect box =
+                 tbx::MakeRect(kBoxLeft + 1, kBoxTop, kBoxLeft + kViewWidth + 1, kBoxTop + kViewHeight);
              tbx::SetMovieBox(t.movie, &box);
          },
          1},
@@ -413,7 +415,7 @@ TEST_F(PanoramaEngineTest, TheViewIsDrawnIntoThePortOnlyWhenItChanged) {
         for (int i = 0; i < 3; ++i) tbx::MoviesTask(nullptr, 0);
         EXPECT_EQ(tbx::PanoramaDrawCount(), before + s.draws);
     }
-    // A forced update draws whatever changed.
+    // A forced update draws even when nothing changed.
     const int before = tbx::PanoramaDrawCount();
     tbx::UpdateMovie(movie);
     EXPECT_EQ(tbx::PanoramaDrawCount(), before + 1);
@@ -762,10 +764,11 @@ TEST_F(PanoramaEngineTest, TheBarsButtonsZoomOutAndIn) {
     for (const Click& c : clicks) {
         tbx::MovieEvent down;
         down.what = 1;
-        down.where = tbx::Point{static_cast<std::int16_t>(bar + 8 + kScreenV), static_cast<std::int16_t>(c.h + kScreenH)};
+        down.where =
+            tbx::Point{static_cast<std::int16_t>(bar + 8 + kScreenV), static_cast<std::int16_t>(c.h + kScreenH)};
         const int draws = tbx::PanoramaDrawCount();
         EXPECT_TRUE(tbx::MCIsPlayerEvent(controller, &down));
-        EXPECT_TRUE(tbx::QTVRIsPlayerEvent(controller, &down) == false);
+        EXPECT_FALSE(tbx::QTVRIsPlayerEvent(controller, &down));  // not the view's
         EXPECT_NEAR(Field(), c.field, 1e-3);
         EXPECT_EQ(tbx::PanoramaDrawCount() > draws, c.h != kBoxLeft + 60);
     }
