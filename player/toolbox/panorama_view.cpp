@@ -5,6 +5,11 @@
 #include <numbers>
 #include <vector>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define LV6_PANORAMA_AVX2 1
+#endif
+
 namespace tbx {
 
 namespace {
@@ -17,7 +22,9 @@ constexpr double kWidestView = 179;
 // A cylinder's rows are linear in tan(tilt): its limits stay off the poles.
 constexpr double kSteepestCylinderTilt = 89.9;
 
-double Clamp(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
+double Clamp(double v, double lo, double hi) {
+    return std::max(lo, std::min(v, hi));
+}
 
 // Into [0, period); a rounding up to the period itself gives 0.
 double Wrap(double v, double period) {
@@ -27,8 +34,7 @@ double Wrap(double v, double period) {
 }
 
 bool PictureComplete(std::int32_t width, std::int32_t height, std::size_t count) {
-    return width > 0 && height > 0 &&
-           count >= static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    return width > 0 && height > 0 && count >= static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 }
 
 // The ray through a box pixel's centre, in the frame of the view's pan:
@@ -153,7 +159,8 @@ CubeFace CubePoint(double x, double y, double z, double* across, double* down) {
 inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
     const std::uint32_t v = 256 - w;
     const std::uint32_t redBlue = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
-    const std::uint32_t alphaGreen = (((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * w + 0x800080u) & 0xFF00FF00u;
+    const std::uint32_t alphaGreen =
+        (((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * w + 0x800080u) & 0xFF00FF00u;
     return redBlue | alphaGreen;
 }
 
@@ -226,16 +233,16 @@ struct CylinderGrid {
         return worst;
     }
 
-    // In fixed point, bounded so that no sum overflows: horizontally to
-    // one picture width either side of a full circle (which its view never
-    // leaves), else and vertically far past the picture.
+    // In fixed point, bounded so that no sum or step of a run overflows:
+    // one picture width either side (a full circle's view never goes
+    // further) and four heights above and below, past which every pixel
+    // shows an edge anyway.
     std::vector<Fixed> ToFixed(const CylinderMap& map) const {
         std::vector<Fixed> out(x.size());
-        const double left = map.full ? -map.width : -65536.0;
-        const double right = map.full ? 2 * map.width - 1 : map.width + 65536.0;
         for (std::size_t k = 0; k < x.size(); ++k) {
-            out[k].x = static_cast<std::int32_t>(std::lround(Clamp(x[k], left, right) * kFixedOne));
-            out[k].y = static_cast<std::int32_t>(std::lround(Clamp(y[k], -65536.0, map.height + 65536.0) * kFixedOne));
+            out[k].x = static_cast<std::int32_t>(std::lround(Clamp(x[k], -map.width, 2 * map.width - 1) * kFixedOne));
+            out[k].y = static_cast<std::int32_t>(
+                std::lround(Clamp(y[k], -4 * map.height - 1, 5 * map.height) * kFixedOne));
         }
         return out;
     }
@@ -276,6 +283,174 @@ void SampleCylinderRun(const PanoramaPicture& p, bool full, std::int32_t x, std:
     }
 }
 
+// How many picture rows below the ones in use are fetched ahead: the next
+// few box rows read there, and the picture is far larger than the caches.
+constexpr int kRowsAhead = 8;
+
+// The step between a row's interpolated points, per pixel.
+inline std::int32_t Step(std::int32_t from, std::int32_t to, int shift) {
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(to) - from) >> shift);
+}
+
+// One row of the box from its interpolated grid points, span by span.
+void SampleCylinderRow(const PanoramaPicture& p, bool full, const Fixed* row, int columns, int shift, int width,
+                       std::uint32_t* out) {
+    const int step = 1 << shift;
+    for (int i = 0, h = 0; i + 1 < columns && h < width; ++i, h += step) {
+        const int ahead = std::clamp((row[i].y >> kFractionBits) + kRowsAhead, 0, p.height - 1);
+        const int column = std::clamp(row[i].x >> kFractionBits, 0, p.width - 1);
+        __builtin_prefetch(p.pixels.data() + static_cast<std::ptrdiff_t>(ahead) * p.width + column);
+        SampleCylinderRun(p, full, row[i].x, row[i].y, Step(row[i].x, row[i + 1].x, shift),
+                          Step(row[i].y, row[i + 1].y, shift), std::min(step, width - h), out + h);
+    }
+}
+
+#if defined(LV6_PANORAMA_AVX2)
+// The same sums as SampleCylinderRow, eight pixels at a time where the
+// processor has AVX2 (the build does not assume it).
+__attribute__((target("avx2"))) void SampleCylinderRowAvx2(const PanoramaPicture& p, bool full, const Fixed* row,
+                                                           int columns, int shift, int width, std::uint32_t* out) {
+    const auto* pixels = reinterpret_cast<const int*>(p.pixels.data());
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i pictureWidth = _mm256_set1_epi32(p.width);
+    const __m256i lastColumn = _mm256_set1_epi32(p.width - 1);
+    const __m256i lastRow = _mm256_set1_epi32(p.height - 1);
+    const __m256i low7 = _mm256_set1_epi32(127);
+    const __m256i whole = _mm256_set1_epi32(128);
+    const __m256i half = _mm256_set1_epi16(64);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i seven = _mm256_set1_epi32(7);
+    // Each pixel's weight in the four 16-bit words of its channels, in the
+    // order unpacking puts the pixels: 0, 1, 4, 5 low; 2, 3, 6, 7 high.
+#define LV6_SPREAD(w, low, high)                                           \
+    {                                                                      \
+        const __m256i pair = _mm256_or_si256(w, _mm256_slli_epi32(w, 16)); \
+        low = _mm256_unpacklo_epi32(pair, pair);                           \
+        high = _mm256_unpackhi_epi32(pair, pair);                          \
+    }
+// Sums of 7 fraction bits mixed down, then rounded to bytes.
+#define LV6_MIX(a, b, w) \
+    _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w)), half), 7)
+    const int step = 1 << shift;
+    for (int i = 0, h = 0; i + 1 < columns && h < width; ++i, h += step) {
+        const std::int32_t dx = Step(row[i].x, row[i + 1].x, shift);
+        const std::int32_t dy = Step(row[i].y, row[i + 1].y, shift);
+        const int n = std::min(step, width - h);
+        std::int32_t y = row[i].y;
+        __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(row[i].x), _mm256_mullo_epi32(_mm256_set1_epi32(dx), lane));
+        __m256i ys = _mm256_add_epi32(_mm256_set1_epi32(y), _mm256_mullo_epi32(_mm256_set1_epi32(dy), lane));
+        const __m256i dx8 = _mm256_set1_epi32(dx * 8);
+        const __m256i dy8 = _mm256_set1_epi32(dy * 8);
+        int k = 0;
+        for (; k + 8 <= n; k += 8) {
+            // Columns wrapped into a full circle's picture; a partial one's
+            // are clamped below where they must be.
+            __m256i x0 = _mm256_srai_epi32(xs, kFractionBits);
+            if (full) {
+                x0 = _mm256_add_epi32(x0, _mm256_and_si256(_mm256_cmpgt_epi32(zero, x0), pictureWidth));
+                x0 = _mm256_sub_epi32(x0, _mm256_andnot_si256(_mm256_cmpgt_epi32(pictureWidth, x0), pictureWidth));
+            }
+            const __m256i rowOf = _mm256_srai_epi32(ys, kFractionBits);
+            __m256i p00, p01, p10, p11;
+            // Eight pixels within 16 columns and a few rows (the usual case)
+            // are picked from plain loads of those columns, not gathered:
+            // there every column's right neighbour is the next one.
+            const int firstRow = y >> kFractionBits;
+            const int lastRow7 = (y + 7 * dy) >> kFractionBits;
+            const int top = std::min(firstRow, lastRow7);
+            const int rows = std::abs(lastRow7 - firstRow);
+            const int firstColumn = _mm256_cvtsi256_si32(x0);
+            const int lastColumn7 = _mm256_extract_epi32(x0, 7);
+            const int left = std::min(firstColumn, lastColumn7);
+            if (rows <= 3 && std::abs(lastColumn7 - firstColumn) <= 14 && left >= 0 && left + 16 < p.width) {
+                auto rowAt = [&](int r) {
+                    return pixels + static_cast<std::ptrdiff_t>(std::clamp(r, 0, p.height - 1)) * p.width + left;
+                };
+                const __m256i at = _mm256_sub_epi32(x0, _mm256_set1_epi32(left));
+                const __m256i high = _mm256_cmpgt_epi32(at, seven);
+#define LV6_PICK(from)                                                                               \
+    _mm256_blendv_epi8(                                                                              \
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), at), \
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>((from) + 8)), at), high)
+                const int* row0 = rowAt(top);
+                const int* row1 = rowAt(top + 1);
+                // The rows the next box rows will read, while this one works.
+                _mm_prefetch(reinterpret_cast<const char*>(rowAt(top + kRowsAhead)), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(rowAt(top + kRowsAhead) + 15), _MM_HINT_T0);
+                p00 = LV6_PICK(row0);
+                p01 = LV6_PICK(row0 + 1);
+                __m256i below0 = LV6_PICK(row1);
+                __m256i below1 = LV6_PICK(row1 + 1);
+                p10 = below0;
+                p11 = below1;
+                // Lanes a row or more further down take the next rows.
+                const __m256i down = _mm256_sub_epi32(rowOf, _mm256_set1_epi32(top));
+                for (int r = 1; r <= rows; ++r) {
+                    const __m256i here = _mm256_cmpeq_epi32(down, _mm256_set1_epi32(r));
+                    p00 = _mm256_blendv_epi8(p00, below0, here);
+                    p01 = _mm256_blendv_epi8(p01, below1, here);
+                    const int* next = rowAt(top + r + 1);
+                    below0 = LV6_PICK(next);
+                    below1 = LV6_PICK(next + 1);
+                    p10 = _mm256_blendv_epi8(p10, below0, here);
+                    p11 = _mm256_blendv_epi8(p11, below1, here);
+                }
+#undef LV6_PICK
+            } else {
+                __m256i x1 = _mm256_add_epi32(x0, one);
+                if (full) {
+                    x1 = _mm256_andnot_si256(_mm256_cmpeq_epi32(x1, pictureWidth), x1);
+                } else {
+                    x1 = _mm256_max_epi32(_mm256_min_epi32(x1, lastColumn), zero);
+                    x0 = _mm256_max_epi32(_mm256_min_epi32(x0, lastColumn), zero);
+                }
+                const __m256i y0 =
+                    _mm256_mullo_epi32(_mm256_max_epi32(_mm256_min_epi32(rowOf, lastRow), zero), pictureWidth);
+                const __m256i y1 = _mm256_mullo_epi32(
+                    _mm256_max_epi32(_mm256_min_epi32(_mm256_add_epi32(rowOf, one), lastRow), zero), pictureWidth);
+                p00 = _mm256_i32gather_epi32(pixels, _mm256_add_epi32(y0, x0), 4);
+                p01 = _mm256_i32gather_epi32(pixels, _mm256_add_epi32(y0, x1), 4);
+                p10 = _mm256_i32gather_epi32(pixels, _mm256_add_epi32(y1, x0), 4);
+                p11 = _mm256_i32gather_epi32(pixels, _mm256_add_epi32(y1, x1), 4);
+            }
+            y += 8 * dy;
+            // Weights of 7 bits: across, byte pairs (128 - w, w) for
+            // maddubs, w at least 1 so that 128 - w fits a signed byte; down,
+            // w / 128 in 15 bits for mulhrs.
+            const __m256i wx = _mm256_max_epi32(_mm256_and_si256(_mm256_srli_epi32(xs, kFractionBits - 7), low7), one);
+            const __m256i wy = _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(ys, kFractionBits - 7), low7), 8);
+            const __m256i pairs = _mm256_or_si256(_mm256_sub_epi32(whole, wx), _mm256_slli_epi32(wx, 8));
+            __m256i wxLow, wxHigh, wyLow, wyHigh;
+            LV6_SPREAD(pairs, wxLow, wxHigh)
+            LV6_SPREAD(wy, wyLow, wyHigh)
+            const __m256i topLow = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(p00, p01), wxLow);
+            const __m256i topHigh = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(p00, p01), wxHigh);
+            const __m256i bottomLow = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(p10, p11), wxLow);
+            const __m256i bottomHigh = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(p10, p11), wxHigh);
+            const __m256i low = LV6_MIX(topLow, bottomLow, wyLow);
+            const __m256i high = LV6_MIX(topHigh, bottomHigh, wyHigh);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + h + k),
+                                _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
+            xs = _mm256_add_epi32(xs, dx8);
+            ys = _mm256_add_epi32(ys, dy8);
+        }
+        if (k < n) SampleCylinderRun(p, full, row[i].x + dx * k, row[i].y + dy * k, dx, dy, n - k, out + h + k);
+    }
+#undef LV6_SPREAD
+#undef LV6_MIX
+}
+
+bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
 void RenderCylinder(const PanoramaNode& node, const Camera& camera, std::uint32_t* pixels, std::ptrdiff_t rowWords,
                     int width, int height) {
     CylinderMap map;
@@ -287,7 +462,9 @@ void RenderCylinder(const PanoramaNode& node, const Camera& camera, std::uint32_
         if (grid.WorstError(camera, map) <= kGridTolerance) break;
     }
     const std::vector<Fixed> points = grid.ToFixed(map);
-    const int step = grid.step;
+#if defined(LV6_PANORAMA_AVX2)
+    const bool avx2 = HasAvx2();
+#endif
     const int columns = grid.columns;
     std::vector<Fixed> row(static_cast<std::size_t>(columns));
     for (int v = 0; v < height; ++v) {
@@ -297,17 +474,19 @@ void RenderCylinder(const PanoramaNode& node, const Camera& camera, std::uint32_
         const Fixed* above = points.data() + static_cast<std::size_t>(j) * columns;
         const Fixed* below = above + columns;
         for (int i = 0; i < columns; ++i) {
-            row[i].x = above[i].x + static_cast<std::int32_t>(((below[i].x - static_cast<std::int64_t>(above[i].x)) * t) >> grid.shift);
-            row[i].y = above[i].y + static_cast<std::int32_t>(((below[i].y - static_cast<std::int64_t>(above[i].y)) * t) >> grid.shift);
+            row[i].x = above[i].x + static_cast<std::int32_t>(
+                                        ((below[i].x - static_cast<std::int64_t>(above[i].x)) * t) >> grid.shift);
+            row[i].y = above[i].y + static_cast<std::int32_t>(
+                                        ((below[i].y - static_cast<std::int64_t>(above[i].y)) * t) >> grid.shift);
         }
         std::uint32_t* out = pixels + rowWords * v;
-        for (int i = 0; i + 1 < columns; ++i) {
-            const int h = i * step;
-            if (h >= width) break;
-            const std::int32_t dx = static_cast<std::int32_t>((static_cast<std::int64_t>(row[i + 1].x) - row[i].x) >> grid.shift);
-            const std::int32_t dy = static_cast<std::int32_t>((static_cast<std::int64_t>(row[i + 1].y) - row[i].y) >> grid.shift);
-            SampleCylinderRun(node.picture, map.full, row[i].x, row[i].y, dx, dy, std::min(step, width - h), out + h);
+#if defined(LV6_PANORAMA_AVX2)
+        if (avx2) {
+            SampleCylinderRowAvx2(node.picture, map.full, row.data(), columns, grid.shift, width, out);
+            continue;
         }
+#endif
+        SampleCylinderRow(node.picture, map.full, row.data(), columns, grid.shift, width, out);
     }
 }
 
@@ -338,9 +517,10 @@ void RenderCube(const PanoramaNode& node, const Camera& camera, std::uint32_t* p
     const PanoramaPicture& p = node.picture;
     for (int v = 0; v < height; ++v) {
         std::uint32_t* out = pixels + rowWords * v;
-        for (int h = 0; h < width; ++h) {
-            double x = 0, y = 0, z = 0;
-            camera.World(camera.At(h + 0.5, v + 0.5), &x, &y, &z);
+        // Along a row the ray moves by the view's right vector.
+        double x = 0, y = 0, z = 0;
+        camera.World(camera.At(0.5, v + 0.5), &x, &y, &z);
+        for (int h = 0; h < width; ++h, x += camera.cosPan, z += camera.sinPan) {
             CubeFace face;
             double px = 0, py = 0;
             map.Point(x, y, z, &face, &px, &py);
@@ -359,8 +539,12 @@ void RenderCube(const PanoramaNode& node, const Camera& camera, std::uint32_t* p
     }
 }
 
+// Within the file's caps, the fixed-point sums of a cylinder cannot
+// overflow.
 bool Drawable(const PanoramaNode& node) {
-    return node.loaded && PictureComplete(node.picture.width, node.picture.height, node.picture.pixels.size());
+    const PanoramaPicture& p = node.picture;
+    return node.loaded && PictureComplete(p.width, p.height, p.pixels.size()) && p.width <= kLargestPanoramaWidth &&
+           p.height <= kLargestPanoramaHeight;
 }
 
 // The exact picture point of a box pixel; false outside the box, above or
@@ -455,8 +639,8 @@ void RenderPanoramaView(const PanoramaNode& node, const PanoramaAngles& view, st
         RenderCylinder(node, camera, pixels, rowWords, width, height);
 }
 
-bool PanoramaPicturePointAt(const PanoramaNode& node, const PanoramaAngles& view, int boxWidth, int boxHeight,
-                            int h, int v, double* x, double* y) {
+bool PanoramaPicturePointAt(const PanoramaNode& node, const PanoramaAngles& view, int boxWidth, int boxHeight, int h,
+                            int v, double* x, double* y) {
     double px = 0, py = 0;
     if (!PicturePoint(node, view, boxWidth, boxHeight, h, v, &px, &py)) return false;
     if (x) *x = px;
@@ -472,7 +656,8 @@ std::uint32_t PanoramaHotSpotAt(const PanoramaNode& node, const PanoramaAngles& 
     if (!PicturePoint(node, view, boxWidth, boxHeight, h, v, &x, &y)) return 0;
     // The hot-spot picture has the picture's layout at its own size.
     const int sx = std::clamp(static_cast<int>(std::floor(x * spots.width / node.picture.width)), 0, spots.width - 1);
-    const int sy = std::clamp(static_cast<int>(std::floor(y * spots.height / node.picture.height)), 0, spots.height - 1);
+    const int sy =
+        std::clamp(static_cast<int>(std::floor(y * spots.height / node.picture.height)), 0, spots.height - 1);
     return spots.ids[static_cast<std::size_t>(sy) * spots.width + sx];
 }
 

@@ -222,7 +222,9 @@ TEST(PanoramaView, RenderedPixelsFollowTheExactMappingWithinAPixel) {
         {&full, {10, 0, 60}},  {&full, {100, 25, 40}}, {&full, {200, -30, 30}}, {&full, {350, 10, 70}},
         {&full, {0, 0, 90}},   {&full, {75, 38, 12}},  {&partial, {45, 0, 90}}, {&partial, {20, -20, 50}},
     };
-    const int width = 160, height = 120;
+    // A width of no whole number of 8-pixel runs: the runs' ends are
+    // sampled one by one.
+    const int width = 157, height = 120;
     for (const Case& c : cases) {
         Box box(width, height);
         box.Render(*c.node, c.view);
@@ -244,6 +246,31 @@ TEST(PanoramaView, RenderedPixelsFollowTheExactMappingWithinAPixel) {
         EXPECT_GT(checked, width * height / 2) << c.view.pan << " " << c.view.tilt << " " << c.view.fieldOfView;
         EXPECT_LE(worst, 0.9) << c.view.pan << " " << c.view.tilt << " " << c.view.fieldOfView;
     }
+}
+
+TEST(PanoramaView, BesideAPartialCylinderShowsItsNearestColumn) {
+    // 90 degrees of pan in a view 106 degrees wide: 8 degrees either side
+    // lie past the picture's left (red 0) and right (red 255) columns.
+    const PanoramaNode node = Ramp(0, 90);
+    const PanoramaAngles view{45, 0, 90};
+    const int width = 160, height = 120;
+    Box box(width, height);
+    box.Render(node, view);
+    int left = 0, right = 0;
+    for (int v = 0; v < height; ++v)
+        for (int h = 0; h < width; ++h) {
+            double x = 0, y = 0;
+            if (tbx::PanoramaPicturePointAt(node, view, width, height, h, v, &x, &y)) continue;
+            if (h < width / 2) {
+                EXPECT_EQ((box.At(h, v) >> 16) & 255, 0u) << h << ", " << v;
+                ++left;
+            } else {
+                EXPECT_EQ((box.At(h, v) >> 16) & 255, 255u) << h << ", " << v;
+                ++right;
+            }
+        }
+    EXPECT_GT(left, 10 * height);
+    EXPECT_GT(right, 10 * height);
 }
 
 TEST(PanoramaView, AboveAndBelowTheCylinderShowItsNearestRow) {
