@@ -454,10 +454,10 @@ bool DescriptionPalette(const std::string& d, std::uint32_t palette[256]) {
     const std::uint8_t* ct = Bytes(d, kVideoDescription);
     const std::size_t entries = std::size_t{Big16(ct + 6)} + 1;
     if (entries > 256 || d.size() < kVideoDescription + 8 + entries * 8) return true;
+    // Entries by their place: writers leave the index field 0.
     for (std::size_t i = 0; i < entries; ++i) {
         const std::uint8_t* e = ct + 8 + i * 8;
-        const std::size_t index = Big16(e) < 256 ? Big16(e) : i;
-        palette[index] = 0xFF000000u | (std::uint32_t{e[2]} << 16) | (std::uint32_t{e[4]} << 8) | e[6];
+        palette[i] = 0xFF000000u | (std::uint32_t{e[2]} << 16) | (std::uint32_t{e[4]} << 8) | e[6];
     }
     return true;
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,12 +125,16 @@ std::vector<NodeListCase> NodeListCases() {
     // A link to a node the movie does not have goes too.
     TestPanoramaOptions strayLink = three;
     strayLink.nodes[2].hotSpots[0].linkTo = 9;
+    TestPanoramaOptions older = withObject;
+    older.worldWithoutNodeList = true;
+    older.shortPanoramaSamples = true;
     return {
         {"one node", Small(lv6test::SingleNodeTestPanorama()), 128, {{128, "Hall", {}}}},
         {"three nodes", three, 1, {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {{5, 1}}}}},
         {"default node named", startInGallery, 2, {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {{5, 1}}}}},
         {"object node skipped", withObject, 1, {{1, "Entrance", {}}, {3, "", {{5, 1}}}}},
         {"link to no node", strayLink, 1, {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {}}}},
+        {"older layout", older, 1, {{1, "Entrance", {}}, {3, "", {{5, 1}}}}},
     };
 }
 
@@ -167,6 +170,10 @@ TEST_F(PanoramaFileTest, NodesTheirNamesLinksAndLimitsAreRead) {
             EXPECT_FLOAT_EQ(node.defaultFieldOfView, 50);
             // Only the default node is decoded on opening.
             EXPECT_EQ(node.loaded, node.id == c.defaultNode);
+            if (node.loaded) {
+                EXPECT_EQ(node.picture.pixels.size(), 512u * 128u);
+                EXPECT_LE(ColourDistance(PixelAt(node, 180, 0), TestPanoramaColour(node.id, 180, 0)), kJpegTolerance);
+            }
         }
     }
 }
@@ -175,19 +182,24 @@ struct LayoutCase {
     bool turned;
     const char* codec;
     int tolerance;
+    bool paletted = false;
 };
 
 TEST_F(PanoramaFileTest, PicturesAndHotSpotsShowTheirAnglesWhateverTheLayout) {
     const LayoutCase cases[] = {{true, "mjpeg", kJpegTolerance},
                                 {false, "mjpeg", kJpegTolerance},
                                 {true, "png", 0},
-                                {false, "png", 0}};
+                                {false, "png", 0},
+                                {true, "rawvideo", 0},
+                                {true, "rawvideo", 0, true},
+                                {false, "png", 0, true}};
     std::vector<std::vector<std::uint32_t>> lossless;
     for (const LayoutCase& c : cases) {
-        SCOPED_TRACE(std::string(c.turned ? "turned " : "as seen ") + c.codec);
+        SCOPED_TRACE(std::string(c.turned ? "turned " : "as seen ") + c.codec + (c.paletted ? " paletted" : ""));
         TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
         options.turned = c.turned;
         options.codec = c.codec;
+        options.paletted = c.paletted;
         std::unique_ptr<PanoramaMovieFile> file;
         ASSERT_EQ(PanoramaMovieFile::Open(Write(options), &file), tbx::noErr);
         ASSERT_TRUE(file);
@@ -216,8 +228,8 @@ TEST_F(PanoramaFileTest, PicturesAndHotSpotsShowTheirAnglesWhateverTheLayout) {
         if (c.tolerance == 0) lossless.push_back(node.picture.pixels);
     }
     // Stored turned or as seen, it is one picture.
-    ASSERT_EQ(lossless.size(), 2u);
-    EXPECT_TRUE(lossless[0] == lossless[1]);
+    ASSERT_EQ(lossless.size(), 5u);
+    for (std::size_t i = 1; i < lossless.size(); ++i) EXPECT_TRUE(lossless[0] == lossless[i]) << i;
 }
 
 TEST_F(PanoramaFileTest, MoviesWithoutAPanoramaAreNullAndNoError) {
@@ -234,7 +246,8 @@ TEST_F(PanoramaFileTest, MoviesWithoutAPanoramaAreNullAndNoError) {
                                  Write(objectOnly, "object.mov")};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        auto file = PanoramaMovieFile::FromNodes({}, 0, 1, 1);  // replaced by the call
+        // Something beforehand, so the call is seen to clear both.
+        auto file = PanoramaMovieFile::FromNodes({}, 0, 1, 1);
         std::string refused = "stale";
         EXPECT_EQ(PanoramaMovieFile::Open(path, &file, &refused), tbx::noErr);
         EXPECT_FALSE(file);
@@ -253,6 +266,7 @@ TEST_F(PanoramaFileTest, DamagedMoviesGiveTheirErrorAndNoFile) {
         {TestPanoramaDamage::missingTile, tbx::badImageDescription},
         {TestPanoramaDamage::tileSizeMismatch, tbx::badImageDescription},
         {TestPanoramaDamage::hugeImage, tbx::badImageDescription},
+        {TestPanoramaDamage::zeroTileCount, tbx::badImageDescription},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.damage));

@@ -163,9 +163,11 @@ AVPixelFormat PictureFormat(const AVCodec* encoder) {
     return formats[0];
 }
 
-// One tile through its own encoder: the codec's bytes of one picture.
+// One tile through its own encoder: the codec's bytes of one picture. An
+// 8-bit palette (`palette`, 256 entries) goes with PAL8 pixels.
 bool EncodeTile(const AVCodec* encoder, AVPixelFormat format, int width, int height, const std::uint8_t* pixels,
-                AVPixelFormat pixelsFormat, int pixelsStride, std::string* out, std::string* error) {
+                AVPixelFormat pixelsFormat, int pixelsStride, std::string* out, std::string* error,
+                const std::uint32_t* palette = nullptr) {
     CodecContextPtr codec(avcodec_alloc_context3(encoder));
     if (!codec) return Fail(error, "no encoder context");
     codec->width = width;
@@ -185,6 +187,7 @@ bool EncodeTile(const AVCodec* encoder, AVPixelFormat format, int width, int hei
             std::memcpy(frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0],
                         pixels + static_cast<std::ptrdiff_t>(y) * pixelsStride,
                         static_cast<std::size_t>(av_image_get_linesize(format, width, 0)));
+        if (palette) std::memcpy(frame->data[1], palette, AVPALETTE_SIZE);
     } else {
         SwsContext* scaler = sws_getContext(width, height, pixelsFormat, width, height, format, SWS_POINT, nullptr,
                                             nullptr, nullptr);
@@ -209,14 +212,23 @@ bool EncodeTile(const AVCodec* encoder, AVPixelFormat format, int width, int hei
     return !out->empty() || Fail(error, "the encoder gave nothing");
 }
 
-// A video sample description: its format, the tile's size and depth, no
-// colour table.
-std::string VideoDescription(std::uint32_t format, int width, int height, int depth) {
+// A video sample description: its format, the tile's size and depth, and
+// the colour table when one is given.
+std::string VideoDescription(std::uint32_t format, int width, int height, int depth,
+                             const std::vector<std::uint32_t>& table = {}) {
     std::string d = Zeros(6) + Be16(1);  // reserved, data reference index
     d += Be16(0) + Be16(0) + Be32(0) + Be32(0) + Be32(512);
     d += Be16(static_cast<std::uint16_t>(width)) + Be16(static_cast<std::uint16_t>(height));
     d += Be32(72u << 16) + Be32(72u << 16) + Be32(0) + Be16(1);
-    d += Zeros(32) + Be16(static_cast<std::uint16_t>(depth)) + Be16(0xFFFF);
+    d += Zeros(32) + Be16(static_cast<std::uint16_t>(depth)) + Be16(table.empty() ? 0xFFFF : 0);
+    if (!table.empty()) {
+        d += Be32(0) + Be16(0) + Be16(static_cast<std::uint16_t>(table.size() - 1));
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            d += Be16(0);  // the index field, left 0 as writers do
+            for (int shift = 16; shift >= 0; shift -= 8)
+                d += Be16(static_cast<std::uint16_t>(((table[i] >> shift) & 0xFF) * 257));
+        }
+    }
     return Be32(static_cast<std::uint32_t>(8 + d.size())) + Be32(format) + d;
 }
 
@@ -451,7 +463,16 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     pictures.width = image.TileWidth();
     pictures.height = image.TileHeight();
     pictures.timeScale = static_cast<std::uint32_t>(image.framesX * image.framesY);
-    pictures.description = impl::VideoDescription(impl::FormatOf(encoder), image.TileWidth(), image.TileHeight(), 24);
+    // The fixture's colours are the same few in every node: one table.
+    std::vector<std::uint32_t> palette;
+    for (std::uint32_t hue = 0; hue < 8; ++hue)
+        for (const float tilt : {-30.f, 0.f, 30.f}) palette.push_back(TestPanoramaColour(hue, 0, tilt));
+    palette.resize(256, 0xFF000000u);
+    const bool tableInDescription = o.paletted && encoder->id == AV_CODEC_ID_RAWVIDEO;
+    pictures.description = impl::VideoDescription(
+        impl::FormatOf(encoder), image.TileWidth(), image.TileHeight(), o.paletted ? 8 : 24,
+        tableInDescription ? std::vector<std::uint32_t>(palette.begin(), palette.begin() + 24)
+                           : std::vector<std::uint32_t>{});
     hotSpots.id = 4;
     hotSpots.handler = Code("vide");
     hotSpots.enabled = false;
@@ -487,11 +508,13 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
         pdat += BeFloat(0) + BeFloat(360) + BeFloat(static_cast<float>(-maxTilt)) + BeFloat(static_cast<float>(maxTilt));
         pdat += BeFloat(o.minFieldOfView) + BeFloat(static_cast<float>(o.cube ? 120.0 : 2 * maxTilt));
         pdat += BeFloat(node.defaultPan) + BeFloat(node.defaultTilt) + BeFloat(node.defaultFieldOfView);
-        pdat += Be32(sizeX) + Be32(sizeY) + Be16(static_cast<std::uint16_t>(image.framesX)) +
+        const int framesX = o.damage == TestPanoramaDamage::zeroTileCount ? 0 : image.framesX;
+        pdat += Be32(sizeX) + Be32(sizeY) + Be16(static_cast<std::uint16_t>(framesX)) +
                 Be16(static_cast<std::uint16_t>(image.framesY));
         pdat += Be32(static_cast<std::uint32_t>(hot.sizeX)) + Be32(static_cast<std::uint32_t>(hot.sizeY)) +
                 Be16(static_cast<std::uint16_t>(hot.framesX)) + Be16(static_cast<std::uint16_t>(hot.framesY));
         pdat += Be32(turned ? 0 : 1) + Be32(o.cube ? Code("cube") : Code("vcyl")) + Be32(0);
+        if (o.shortPanoramaSamples) pdat.resize(76);
         if (o.damage == TestPanoramaDamage::truncatedPanoramaSample) pdat.resize(40);
         std::vector<TestAtom> sample{{Code("pdat"), 1, pdat, {}}};
         if (o.cube && o.cubeOwnFaces) {
@@ -512,10 +535,23 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
         const std::uint32_t perNode = pictures.timeScale;
         for (std::size_t k = 0; k < tiles.size(); ++k) {
             std::string bytes;
-            if (!impl::EncodeTile(encoder, impl::PictureFormat(encoder), image.TileWidth(), image.TileHeight(),
-                                  reinterpret_cast<const std::uint8_t*>(tiles[k].data()), AV_PIX_FMT_BGRA,
-                                  image.TileWidth() * 4, &bytes, error))
+            if (o.paletted) {
+                std::vector<std::uint8_t> indices(tiles[k].size());
+                for (std::size_t p = 0; p < indices.size(); ++p)
+                    indices[p] = static_cast<std::uint8_t>(
+                        std::find(palette.begin(), palette.end(), tiles[k][p]) - palette.begin());
+                if (encoder->id == AV_CODEC_ID_RAWVIDEO) {
+                    bytes.assign(indices.begin(), indices.end());
+                } else if (!impl::EncodeTile(encoder, AV_PIX_FMT_PAL8, image.TileWidth(), image.TileHeight(),
+                                             indices.data(), AV_PIX_FMT_PAL8, image.TileWidth(), &bytes, error,
+                                             palette.data())) {
+                    return false;
+                }
+            } else if (!impl::EncodeTile(encoder, impl::PictureFormat(encoder), image.TileWidth(),
+                                         image.TileHeight(), reinterpret_cast<const std::uint8_t*>(tiles[k].data()),
+                                         AV_PIX_FMT_BGRA, image.TileWidth() * 4, &bytes, error)) {
                 return false;
+            }
             if (o.damage == TestPanoramaDamage::undecodableTiles) {
                 // Noise without a single marker byte.
                 std::uint32_t seed = 12345u + static_cast<std::uint32_t>(k);
@@ -548,8 +584,9 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     }
 
     const std::string vrsc = Be16(2) + Be16(0) + Be32(0) + Be32(defaultNode) + Be32(0) + Be32(0) + Be32(0);
-    const std::string world = lv6write::AtomContainerBytes(
-        std::vector<TestAtom>{{Code("vrsc"), 1, vrsc, {}}, {Code("vrnp"), 1, {}, std::move(nodeList)}});
+    std::vector<TestAtom> worldAtoms{{Code("vrsc"), 1, vrsc, {}}};
+    if (!o.worldWithoutNodeList) worldAtoms.push_back({Code("vrnp"), 1, {}, std::move(nodeList)});
+    const std::string world = lv6write::AtomContainerBytes(worldAtoms);
     qtvr.description = Be32(static_cast<std::uint32_t>(16 + world.size())) + Be32(Code("qtvr")) +
                        std::string(6, '\0') + Be16(1) + world;
 

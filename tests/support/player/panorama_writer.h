@@ -47,6 +47,7 @@ enum class TestPanoramaDamage {
     tileSizeMismatch,         // the panorama sample declares another image size than the tiles have
     hugeImage,                // the panorama sample declares 100000 x 100000
     unknownDefaultNode,       // the world's default node names no node
+    zeroTileCount,            // the panorama sample declares no tiles across
 };
 
 struct TestPanoramaOptions {
@@ -68,6 +69,15 @@ struct TestPanoramaOptions {
     // The image tiles' encoder ("mjpeg", "png", ...); hot spots are
     // written losslessly whatever this is.
     std::string codec = "mjpeg";
+    // The image tiles in 8 bits through one colour table of the fixture's
+    // colours: with "rawvideo" the table is in the sample description,
+    // with "png" in each tile.
+    bool paletted = false;
+    // Layouts of older writers: a world without its node list ('vrnp'), the
+    // QTVR track's samples being the nodes in order; and 76-byte panorama
+    // samples, without the panorama type.
+    bool worldWithoutNodeList = false;
+    bool shortPanoramaSamples = false;
     // A cube of six square faces of height x height instead of a cylinder;
     // with its own faces' orientation ('cufa'), a cube the reader refuses.
     bool cube = false;
