@@ -16,6 +16,8 @@
 #include "player/toolbox/copy_bits.h"
 #include "player/toolbox/movie_internal.h"
 #include "player/toolbox/panorama.h"
+#include "player/toolbox/panorama_engine.h"
+#include "player/toolbox/panorama_file.h"
 #include "player/toolbox/pixels.h"
 
 namespace tbx {
@@ -40,6 +42,12 @@ constexpr std::int64_t kLargestScaledFrame = 4096 * 4096;
 std::map<std::int16_t, std::string>& OpenMovieFiles() {
     static std::map<std::int16_t, std::string> files;
     return files;
+}
+
+// The panoramas refused, as said on the standard error.
+std::set<std::string>& RefusalsSaid() {
+    static std::set<std::string> said;
+    return said;
 }
 
 std::set<MovieRecord*>& LiveMovies() {
@@ -261,8 +269,13 @@ void DrawMovieFrame(MovieRecord& m, GrafPtr port) {
     // Nothing to decode for a movie moved out of sight.
     Rect visible;
     if (!SectRect(m.box, port->pixMap->bounds, &visible)) return;
-    if (!DecodeInto(m, frame)) return;
-    const PixMap* pixels = ScaledToBox(m);
+    const PixMap* pixels = nullptr;
+    if (m.panorama) {
+        pixels = PanoramaFramePixels(m);
+    } else if (DecodeInto(m, frame)) {
+        pixels = ScaledToBox(m);
+    }
+    if (!pixels) return;
     const Rect source = pixels->bounds;
     ScopedPort keep(port);
     // A movie's colours are its own, whatever the port's colours would
@@ -304,6 +317,13 @@ OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/
     *movie = nullptr;
     const auto file = OpenMovieFiles().find(refNum);
     if (file == OpenMovieFiles().end()) return rfNumErr;
+    std::unique_ptr<PanoramaMovieFile> panorama;
+    std::string refused;
+    if (const OSErr err = PanoramaMovieFile::Open(file->second, &panorama, &refused); err != noErr) return err;
+    if (panorama) return NewMovieFromPanorama(movie, std::move(panorama));
+    // Shown as a plain movie; said once, not at every load of the file.
+    if (!refused.empty() && RefusalsSaid().insert(file->second + ": " + refused).second)
+        std::fprintf(stderr, "%s: %s\n", file->second.c_str(), refused.c_str());
     return NewMovieFromSource(movie, OpenMovieSource(file->second));
 }
 
@@ -482,7 +502,10 @@ bool IsMovieDone(Movie movie) {
 }
 
 bool AnyMovieRunning() {
-    return std::any_of(LiveMovies().begin(), LiveMovies().end(), [](const MovieRecord* m) { return m->rate != 0; });
+    // A panorama's single frame never moves: it runs while a person turns it.
+    return std::any_of(LiveMovies().begin(), LiveMovies().end(), [](const MovieRecord* m) {
+        return m->panorama ? detail::PanoramaTurning(*m) : m->rate != 0;
+    });
 }
 
 void MoviesTask(Movie movie, std::int32_t /*maxMilliseconds*/) {

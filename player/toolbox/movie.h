@@ -9,7 +9,12 @@
 // A file without picture (a sound file) counts 600 units a second.
 //
 // A controller is our own 16-pixel bar under the movie with a play button
-// and a position bar; made not visible it only keeps the movie going.
+// and a position bar (zoom-out and zoom-in buttons for a panorama); made
+// not visible it only keeps the movie going.
+//
+// A file holding a panorama opens as a panorama movie: one still frame,
+// the view of its current node, which the panorama calls (panorama.h) and
+// the person turn.
 
 #include <cstdint>
 #include <string>
@@ -127,7 +132,7 @@ MediaHandler GetMediaHandler(Media media);
 OSErr MediaSetSoundBalance(MediaHandler handler, std::int16_t balance);
 OSErr MediaGetSoundBalance(MediaHandler handler, std::int16_t* balance);
 
-// The panorama backend's track (panorama.h): none in a real file. Flash
+// The panorama backend's track (panorama.h): a panorama movie's. Flash
 // tracks cannot be played here: none is found.
 void* QTVRGetQTVRTrack(Movie movie, std::int32_t index);
 // The handler of a movie's Flash track; null when it has none (the

@@ -1,6 +1,6 @@
 // Our movie controller: a 16-pixel bar under the movie with a play and
-// stop button and a position track, drawn with the port's own shapes so
-// the port's clip applies.
+// stop button and a position track (a panorama's: a zoom-out and a zoom-in
+// button), drawn with the port's own shapes so the port's clip applies.
 
 #include <algorithm>
 #include <set>
@@ -9,6 +9,7 @@
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_internal.h"
 #include "player/toolbox/panorama.h"
+#include "player/toolbox/panorama_engine.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/shapes.h"
 
@@ -59,6 +60,9 @@ int ThumbPosition(const MovieControllerRecord& c, const Rect& track) {
 
 bool Playing(const MovieControllerRecord& c) { return c.movie && c.movie->rate != 0; }
 
+// A panorama's bar has neither play button nor track: nothing to play.
+bool ShowsPanorama(const MovieControllerRecord& c) { return c.movie && c.movie->panorama; }
+
 void Paint(const Rect& r, const RGBColor& color) {
     RGBForeColor(&color);
     PaintRect(&r);
@@ -79,6 +83,19 @@ void DrawBar(MovieControllerRecord& c, GrafPtr port) {
     Paint(MakeRect(bar.left + kControllerButtonWidth, bar.top + 1, bar.left + kControllerButtonWidth + 1, bar.bottom),
           kBarEdge);
     const bool playing = Playing(c);
+    if (ShowsPanorama(c)) {
+        // "-" then "+", each centred in its button.
+        const int in = bar.left + kControllerButtonWidth;
+        Paint(MakeRect(in + kControllerButtonWidth, bar.top + 1, in + kControllerButtonWidth + 1, bar.bottom),
+              kBarEdge);
+        Paint(MakeRect(bar.left + 4, bar.top + 7, bar.left + 12, bar.top + 9), kBarInk);
+        Paint(MakeRect(in + 4, bar.top + 7, in + 12, bar.top + 9), kBarInk);
+        Paint(MakeRect(in + 7, bar.top + 4, in + 9, bar.top + 12), kBarInk);
+        c.drawnPlaying = playing;
+        RGBForeColor(&fore);
+        SetPenState(&pen);
+        return;
+    }
     if (playing) {
         Paint(MakeRect(bar.left + 5, bar.top + 4, bar.left + 11, bar.top + 12), kBarInk);
     } else {
@@ -102,7 +119,7 @@ void DrawBar(MovieControllerRecord& c, GrafPtr port) {
 }
 
 bool NeedsBarRedraw(const MovieControllerRecord& c) {
-    if (!Visible(c)) return false;
+    if (!Visible(c) || ShowsPanorama(c)) return false;
     const Rect track = TrackRect(BarRect(c));
     return c.drawnPlaying != Playing(c) || (!EmptyRect(track) && c.drawnThumb != ThumbPosition(c, track));
 }
@@ -137,7 +154,13 @@ bool Click(MovieControllerRecord& c, Point where) {
     }
     const Rect bar = BarRect(c);
     if (!PtInRect(where, bar)) return false;
-    if (where.h < bar.left + kControllerButtonWidth) {
+    if (ShowsPanorama(c)) {
+        if (where.h < bar.left + kControllerButtonWidth) {
+            ZoomPanoramaMovie(c.movie, false);
+        } else if (where.h < bar.left + 2 * kControllerButtonWidth) {
+            ZoomPanoramaMovie(c.movie, true);
+        }
+    } else if (where.h < bar.left + kControllerButtonWidth) {
         PlayOrStop(c);
     } else {
         const Rect track = TrackRect(bar);
@@ -153,6 +176,8 @@ bool Click(MovieControllerRecord& c, Point where) {
 }
 
 bool Key(MovieControllerRecord& c, std::int32_t message) {
+    // A panorama's keys turn its view (the panorama engine's).
+    if (ShowsPanorama(c)) return false;
     switch (message & 0xFF) {
         case kSpaceKey:
         case kReturnKey: PlayOrStop(c); break;

@@ -11,6 +11,7 @@
 namespace tbx {
 
 struct TrackRecord;
+struct PanoramaMovieState;
 
 // A track's media and media handler are the track seen through them.
 struct MediaRecord {
@@ -76,6 +77,9 @@ struct MovieRecord {
     std::vector<MovieControllerRecord*> controllers;
     // The source was stalled at the last task: the time stays at anchorTime.
     bool stalled = false;
+    // A panorama movie's file and view, the engine's own type
+    // (panorama_engine.cpp); null for a plain movie.
+    std::shared_ptr<PanoramaMovieState> panorama;
 };
 
 struct MovieControllerRecord {

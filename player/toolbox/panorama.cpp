@@ -7,6 +7,8 @@
 #include <numbers>
 #include <vector>
 
+#include "player/toolbox/panorama_engine.h"
+
 namespace tbx {
 
 struct QTAtomContainerRecord {
@@ -84,10 +86,10 @@ bool IsLeaf(const QTAtomContainerRecord* c, QTAtom atom) {
     return Big16(&c->bytes[static_cast<std::size_t>(atom) + 14]) == 0;
 }
 
-class NoPanoramas final : public PanoramaBackend {};
+// Null: the engine's.
+PanoramaBackend* installed = nullptr;
 
-NoPanoramas defaultBackend;
-PanoramaBackend* backend = &defaultBackend;
+PanoramaBackend& Backend() { return installed ? *installed : PanoramaEngine(); }
 std::vector<std::unique_ptr<QTVRInstanceRecord>> instances;
 
 bool Known(QTVRInstance instance) {
@@ -107,18 +109,18 @@ float FromDegrees(const QTVRInstanceRecord* i, float degrees) {
 
 OSErr SetAngle(QTVRInstance instance, PanoramaBackend::Angle which, float angle) {
     if (!Known(instance)) return paramErr;
-    return backend->SetAngle(instance, which, ToDegrees(instance, angle));
+    return Backend().SetAngle(instance, which, ToDegrees(instance, angle));
 }
 
 float GetAngle(QTVRInstance instance, PanoramaBackend::Angle which) {
     if (!Known(instance)) return 0;
-    return FromDegrees(instance, backend->GetAngle(instance, which));
+    return FromDegrees(instance, Backend().GetAngle(instance, which));
 }
 
 void DropInstances(MovieController controller, bool all) {
     for (auto it = instances.begin(); it != instances.end();) {
         if (all || (*it)->controller == controller) {
-            backend->InstanceGone(it->get());
+            Backend().InstanceGone(it->get());
             it = instances.erase(it);
         } else {
             ++it;
@@ -231,7 +233,7 @@ OSErr QTGetAtomDataPtr(QTAtomContainer container, QTAtom atom, std::int32_t* dat
 
 void* QTVRGetPanoramaTrack(Movie movie, std::int32_t index) {
     if (!movie || index < 1) return nullptr;
-    return backend->TrackOf(movie, index);
+    return Backend().TrackOf(movie, index);
 }
 
 OSErr QTVRGetQTVRInstance(QTVRInstance* instance, void* track, MovieController controller) {
@@ -249,7 +251,7 @@ OSErr QTVRGetQTVRInstance(QTVRInstance* instance, void* track, MovieController c
     record->controller = controller;
     *instance = record.get();
     instances.push_back(std::move(record));
-    backend->InstanceMade(*instance);
+    Backend().InstanceMade(*instance);
     return noErr;
 }
 
@@ -267,11 +269,11 @@ std::int16_t QTVRGetAngularUnits(QTVRInstance instance) { return Known(instance)
 
 OSErr QTVRGoToNodeID(QTVRInstance instance, std::uint32_t nodeId) {
     if (!Known(instance)) return paramErr;
-    return backend->GoToNode(instance, nodeId);
+    return Backend().GoToNode(instance, nodeId);
 }
 
 std::uint32_t QTVRGetCurrentNodeID(QTVRInstance instance) {
-    return Known(instance) ? backend->CurrentNode(instance) : 0;
+    return Known(instance) ? Backend().CurrentNode(instance) : 0;
 }
 
 OSErr QTVRSetPanAngle(QTVRInstance instance, float angle) {
@@ -291,7 +293,7 @@ OSErr QTVRPtToHotSpotID(QTVRInstance instance, Point pt, std::uint32_t* hotSpotI
     if (!hotSpotId) return paramErr;
     *hotSpotId = 0;
     if (!Known(instance)) return paramErr;
-    *hotSpotId = backend->HotSpotAt(instance, pt);
+    *hotSpotId = Backend().HotSpotAt(instance, pt);
     return noErr;
 }
 
@@ -300,7 +302,7 @@ OSErr QTVRGetNodeInfo(QTVRInstance instance, std::uint32_t nodeId, QTAtomContain
     *nodeInfo = nullptr;
     if (!Known(instance)) return paramErr;
     std::string bytes;
-    if (!backend->NodeInfo(instance, nodeId, &bytes)) return cannotFindAtomErr;
+    if (!Backend().NodeInfo(instance, nodeId, &bytes)) return cannotFindAtomErr;
     return QTNewAtomContainerFromBytes(bytes.data(), bytes.size(), nodeInfo);
 }
 
@@ -341,23 +343,28 @@ OSErr QTVRInstallInterceptProc(QTVRInstance instance, std::int32_t selector, QTV
 bool QTVRIsPlayerEvent(MovieController controller, const MovieEvent* event) {
     const QTVRInstance instance = InstanceOfController(controller);
     if (!instance || !event) return false;
-    return backend->HandleEvent(instance, *event);
+    return Backend().HandleEvent(instance, *event);
 }
 
 void QTVRControllerIdle(MovieController controller) {
     if (!controller) return;
+    // The panorama's idle first, so that the controller's own draws what it
+    // changed; a routine it ran may have disposed of the controller.
+    if (const QTVRInstance instance = InstanceOfController(controller)) {
+        Backend().Idle(instance);
+        if (InstanceOfController(controller) != instance) return;
+    }
     MovieEvent idle;
     MCIsPlayerEvent(controller, &idle);
-    if (const QTVRInstance instance = InstanceOfController(controller)) backend->Idle(instance);
 }
 
 // --- Backends ----------------------------------------------------------------
 
-PanoramaBackend& Panoramas() { return *backend; }
+PanoramaBackend& Panoramas() { return Backend(); }
 
 void SetPanoramaBackend(PanoramaBackend* next) {
     DropInstances(nullptr, true);
-    backend = next ? next : &defaultBackend;
+    installed = next == &PanoramaEngine() ? nullptr : next;
 }
 
 void* QTVRInstanceTrack(QTVRInstance instance) { return Known(instance) ? instance->track : nullptr; }

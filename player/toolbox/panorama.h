@@ -5,10 +5,10 @@
 // installs on an instance, and the atom containers node information comes
 // in.
 //
-// No panorama engine exists here: a backend answers. The default one finds
-// no panorama track in any movie, so every real file has none; tests
-// install a scripted one. The routines run synchronously, on the calling
-// thread, while the backend handles a controller's event.
+// A backend answers: the default one is the panorama engine
+// (panorama_engine.h), whose track is a panorama movie's; tests may install
+// a scripted one. The routines run synchronously, on the calling thread,
+// while the backend handles a controller's event or idle.
 //
 // Atom containers: a 12-byte header (10 reserved bytes, a 16-bit lock
 // count), then atoms with 20-byte big-endian headers (size including the
@@ -94,8 +94,7 @@ using QTVRMouseOverHotSpotProc = OSErr (*)(QTVRInstance instance, std::uint32_t 
 using QTVRInterceptProc = void (*)(QTVRInstance instance, QTVRInterceptRecord* message, std::int32_t refCon,
                                    bool* cancel);
 
-// The movie's panorama track of that index (from 1); null when it has none,
-// as every movie with the default backend.
+// The movie's panorama track of that index (from 1); null when it has none.
 void* QTVRGetPanoramaTrack(Movie movie, std::int32_t index);
 // The instance of the track under the controller: the same one for the
 // same pair, until the controller is released. A fresh instance counts
