@@ -87,8 +87,8 @@ double ComponentFlag(int index) {
     return index >= 0 && index < static_cast<int>(ComponentPresent.size()) ? ComponentPresent[index] : 0;
 }
 
-// The streaming and panorama engines are asked of the system; neither
-// exists here, so both read 0 with the toolkit's "unknown selector".
+// The streaming and panorama engines are asked of the system; one that
+// is absent (streaming, here) reads 0 with the toolkit's "unknown selector".
 double EngineFlag(bool present) {
     LastOSError = present ? tbx::noErr : tbx::gestaltUndefSelectorErr;
     return present ? 1 : 0;

@@ -100,13 +100,18 @@ TEST_F(SystemVariablesTest, ConstantsAndTheMediaLayersVersion) {
     EXPECT_DOUBLE_EQ(value, 6.028);
 }
 
-TEST_F(SystemVariablesTest, StreamingAndPanoramasAreAbsentWithTheUnknownSelectorError) {
-    for (const char* name : {"QuickTimeStreaming", "QuickTimeVR"}) {
-        lv6::LastOSError = 0;
+TEST_F(SystemVariablesTest, StreamingIsAbsentWithTheUnknownSelectorErrorAndPanoramasPresent) {
+    struct Case {
+        const char* name;
+        double value;
+        tbx::OSErr error;
+    };
+    for (const Case& k : {Case{"QuickTimeStreaming", 0, tbx::gestaltUndefSelectorErr}, Case{"QuickTimeVR", 1, tbx::noErr}}) {
+        lv6::LastOSError = 7;
         double value = -1;
-        EXPECT_TRUE(Numeric(name, value)) << name;
-        EXPECT_EQ(value, 0) << name;
-        EXPECT_EQ(lv6::LastOSError, tbx::gestaltUndefSelectorErr) << name;
+        EXPECT_TRUE(Numeric(k.name, value)) << k.name;
+        EXPECT_EQ(value, k.value) << k.name;
+        EXPECT_EQ(lv6::LastOSError, k.error) << k.name;
     }
 }
 

@@ -401,7 +401,7 @@ TEST(MediaGate, OwnComponentsAreTheOnesThisLayerProvides) {
     table.music = false;
     tbx::SetSystemCapabilities(&table);
     ProbeMediaComponents();
-    EXPECT_EQ(ComponentPresent, (std::array<std::uint8_t, 8>{0, 1, 1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(ComponentPresent, (std::array<std::uint8_t, 8>{0, 1, 1, 1, 0, 0, 0, 1}));
     tbx::SetSystemCapabilities(nullptr);
     FakeMedia media;
     tbx::SetMediaProvider(&media);
