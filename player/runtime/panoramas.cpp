@@ -8,6 +8,7 @@
 #include "player/runtime/event_queue.h"
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/scene_offscreens.h"
+#include "player/toolbox/big_endian.h"
 #include "player/toolbox/user.h"
 
 namespace lv6 {
@@ -48,11 +49,6 @@ void SetAngle(tbx::QTVRInstance instance, float value, bool relative, Getter get
     if (value == kVRAngleUnchanged) return;
     if (relative) value += get(instance);
     LastGraphicsErr = set(instance, value);
-}
-
-std::uint32_t Big32(const std::uint8_t* p) {
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
-           (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
 }
 
 }  // namespace
@@ -172,7 +168,7 @@ void GetVRNodeName(tbx::QTVRInstance instance, std::uint32_t nodeId, std::string
     name.clear();
     std::uint8_t header[kVRNodeHeaderSize] = {};
     if (GetVRNodeHeader(instance, nodeId, header) != tbx::noErr) return;
-    const std::uint32_t nameAtomId = panoramas_impl::Big32(header + panoramas_impl::kNameAtomIdAt);
+    const std::uint32_t nameAtomId = tbx::Big32(header + panoramas_impl::kNameAtomIdAt);
     if (nameAtomId == 0) return;
     tbx::QTAtomContainer info = nullptr;
     if (tbx::QTVRGetNodeInfo(instance, nodeId, &info) != tbx::noErr) return;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "player/toolbox/av_handles.h"
 #include "player/toolbox/ffmpeg_source.h"
 #include "player/toolbox/movie_source.h"
 
@@ -37,26 +38,14 @@ constexpr std::int32_t kSoundTimeScale = 600;
 struct DemuxerClose {
     void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
 };
-struct DecoderFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct AvFrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct AvPacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct ScalerFree {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
 struct ResamplerFree {
     void operator()(SwrContext* s) const { swr_free(&s); }
 };
 using DemuxerPtr = std::unique_ptr<AVFormatContext, DemuxerClose>;
-using DecoderPtr = std::unique_ptr<AVCodecContext, DecoderFree>;
-using AvFramePtr = std::unique_ptr<AVFrame, AvFrameFree>;
-using AvPacketPtr = std::unique_ptr<AVPacket, AvPacketFree>;
-using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
+using DecoderPtr = av::CodecContextPtr;
+using AvFramePtr = av::FramePtr;
+using AvPacketPtr = av::PacketPtr;
+using av::ScalerPtr;
 using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFree>;
 
 DemuxerPtr OpenDemuxer(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "player/toolbox/big_endian.h"
 #include "player/toolbox/panorama_engine.h"
 
 namespace tbx {
@@ -36,13 +37,6 @@ namespace {
 constexpr std::size_t kContainerHeader = 12;
 constexpr std::size_t kAtomHeader = 20;
 constexpr int kMaxDepth = 16;
-
-std::uint32_t Big32(const std::uint8_t* p) {
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
-           (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
-}
-
-std::uint16_t Big16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 
 // The atoms of [begin, end) fill it exactly, and each parent's children
 // fill it and match its count.

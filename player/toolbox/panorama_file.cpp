@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "player/toolbox/av_handles.h"
+#include "player/toolbox/big_endian.h"
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_writer.h"
 
@@ -23,12 +25,7 @@ namespace tbx {
 namespace panorama_file_impl {
 namespace {
 
-constexpr std::uint32_t Code(const char (&c)[5]) {
-    return (static_cast<std::uint32_t>(static_cast<unsigned char>(c[0])) << 24) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(c[1])) << 16) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(c[2])) << 8) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(c[3]));
-}
+constexpr std::uint32_t Code(const char (&c)[5]) { return FourCC(c); }
 
 // Bounds of what is read into memory whole: node and panorama samples are
 // small atom containers; a tile is compressed.
@@ -43,17 +40,6 @@ constexpr std::size_t kQtAtomHeader = 20;
 constexpr std::size_t kSampleDescriptionHeader = 16;
 constexpr std::size_t kVideoDescription = 86;
 
-std::uint16_t Big16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
-std::uint32_t Big32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-std::uint64_t Big64(const std::uint8_t* p) { return (std::uint64_t{Big32(p)} << 32) | Big32(p + 4); }
-float BigFloat(const std::uint8_t* p) {
-    const std::uint32_t bits = Big32(p);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
 const std::uint8_t* Bytes(const std::string& s, std::size_t at = 0) {
     return reinterpret_cast<const std::uint8_t*>(s.data()) + at;
 }
@@ -422,21 +408,9 @@ struct NodePlan {
     TileLayout hotSpots;  // track null: none
 };
 
-struct DecoderFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct ScalerFree {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
-using DecoderPtr = std::unique_ptr<AVCodecContext, DecoderFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+using DecoderPtr = av::CodecContextPtr;
+using av::FramePtr;
+using av::PacketPtr;
 
 // The palette of an 8-bit (or less) sample description: its own colour
 // table when it has one, else a grey ramp.
@@ -747,7 +721,7 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
     std::uint32_t worldDefault = 0;
     if (const impl::QtAtom* vrsc = impl::QtFind(worldAtoms, Code("vrsc"))) {
         if (vrsc->end - vrsc->body < 12) return invalidMovie;
-        worldDefault = impl::Big32(impl::Bytes(world, vrsc->body + 8));
+        worldDefault = Big32(impl::Bytes(world, vrsc->body + 8));
     }
     struct Entry {
         std::uint32_t id = 0;
@@ -764,9 +738,9 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
             const impl::QtAtom* nloc = impl::QtFind(inside, Code("nloc"));
             if (!nloc || nloc->end - nloc->body < 16) return invalidMovie;
             const std::uint8_t* d = impl::Bytes(world, nloc->body);
-            const int sample = impl::SampleAt(*qtvr, impl::Big32(d + 12), qtvr->timeScale);
+            const int sample = impl::SampleAt(*qtvr, Big32(d + 12), qtvr->timeScale);
             if (sample < 0) return invalidMovie;
-            list.push_back({vrni.id, impl::Big32(d + 4), sample});
+            list.push_back({vrni.id, Big32(d + 4), sample});
         }
     } else {
         for (std::size_t i = 0; i < qtvr->samples.size(); ++i) list.push_back({0, 0, static_cast<int>(i)});
@@ -783,8 +757,8 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
         if (!impl::QtTop(info, &atoms)) return invalidMovie;
         const impl::QtAtom* ndhd = impl::QtFind(atoms, Code("ndhd"));
         if (!ndhd || ndhd->end - ndhd->body < 12) return invalidMovie;
-        if (entry.type == 0) entry.type = impl::Big32(impl::Bytes(info, ndhd->body + 4));
-        if (entry.id == 0) entry.id = impl::Big32(impl::Bytes(info, ndhd->body + 8));
+        if (entry.type == 0) entry.type = Big32(impl::Bytes(info, ndhd->body + 4));
+        if (entry.id == 0) entry.id = Big32(impl::Bytes(info, ndhd->body + 8));
         // Object nodes are turned, not panned: not ours to show.
         if (entry.type == Code("obje")) continue;
         if (result->Node(entry.id)) return invalidMovie;
@@ -805,14 +779,14 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
                 const std::uint8_t* d = impl::Bytes(info, link->body);
                 PanoramaLink l;
                 l.hotSpotId = hots.id;
-                l.toNode = impl::Big32(d + 4);
-                const std::uint32_t valid = impl::Big32(d + 32);
+                l.toNode = Big32(d + 4);
+                const std::uint32_t valid = Big32(d + 32);
                 l.hasPan = valid & 1;
                 l.hasTilt = valid & 2;
                 l.hasFieldOfView = valid & 4;
-                l.pan = impl::BigFloat(d + 36);
-                l.tilt = impl::BigFloat(d + 40);
-                l.fieldOfView = impl::BigFloat(d + 44);
+                l.pan = BigFloat(d + 36);
+                l.tilt = BigFloat(d + 40);
+                l.fieldOfView = BigFloat(d + 44);
                 node.links.push_back(l);
             }
         }

@@ -5,6 +5,8 @@
 #include <numbers>
 #include <vector>
 
+#include "player/toolbox/cpu_features.h"
+
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
 #define LV6_PANORAMA_AVX2 1
@@ -440,14 +442,6 @@ __attribute__((target("avx2"))) void SampleCylinderRowAvx2(const PanoramaPicture
     }
 #undef LV6_SPREAD
 #undef LV6_MIX
-}
-
-bool HasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
 }
 #endif
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "player/toolbox/big_endian.h"
+#include "player/toolbox/cpu_features.h"
 #include "player/toolbox/raster.h"
 
 #if defined(__SSE2__)
@@ -19,19 +21,7 @@ namespace tbx {
 namespace video_effects_impl {
 namespace {
 
-constexpr OSType Code(const char (&c)[5]) {
-    return (static_cast<OSType>(static_cast<unsigned char>(c[0])) << 24) |
-           (static_cast<OSType>(static_cast<unsigned char>(c[1])) << 16) |
-           (static_cast<OSType>(static_cast<unsigned char>(c[2])) << 8) |
-           static_cast<OSType>(static_cast<unsigned char>(c[3]));
-}
-
-std::uint32_t Big32(const std::uint8_t* p) {
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
-           (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
-}
-
-std::uint16_t Big16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+constexpr OSType Code(const char (&c)[5]) { return FourCC(c); }
 
 // ---------------------------------------------------------------------------
 // The container.
@@ -322,14 +312,6 @@ __attribute__((target("avx2"))) int Dissolve32Avx2(const std::uint32_t* a, const
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
     }
     return k;
-}
-
-bool HasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
 }
 #endif
 

@@ -9,6 +9,8 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
+#include "player/toolbox/av_handles.h"
+
 namespace lv6test {
 
 namespace {
@@ -18,15 +20,6 @@ struct OutputFree {
         if (!(f->oformat->flags & AVFMT_NOFILE) && f->pb) avio_closep(&f->pb);
         avformat_free_context(f);
     }
-};
-struct CodecFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
 };
 
 bool Fail(std::string* error, const std::string& why) {
@@ -41,7 +34,7 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 // Sends the frame (null: drains) and writes every packet that comes out.
 bool Encode(AVFormatContext* out, AVCodecContext* codec, AVStream* stream, AVFrame* frame) {
     if (avcodec_send_frame(codec, frame) < 0) return false;
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    tbx::av::PacketPtr packet(av_packet_alloc());
     for (;;) {
         const int rc = avcodec_receive_packet(codec, packet.get());
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
@@ -70,7 +63,7 @@ bool WriteTestTone(const std::string& path, const TestToneOptions& tone, std::st
     std::unique_ptr<AVFormatContext, OutputFree> out(raw);
     const AVCodec* encoder = avcodec_find_encoder_by_name(flac ? "flac" : "pcm_s16le");
     if (!encoder) return Fail(error, "no encoder");
-    std::unique_ptr<AVCodecContext, CodecFree> codec(avcodec_alloc_context3(encoder));
+    tbx::av::CodecContextPtr codec(avcodec_alloc_context3(encoder));
     AVCodecContext* c = codec.get();
     c->sample_fmt = AV_SAMPLE_FMT_S16;
     c->sample_rate = tone.sampleRate;
@@ -84,7 +77,7 @@ bool WriteTestTone(const std::string& path, const TestToneOptions& tone, std::st
     if (avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return Fail(error, "cannot write " + path);
     if (avformat_write_header(out.get(), nullptr) < 0) return Fail(error, "cannot write the header");
 
-    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+    tbx::av::FramePtr frame(av_frame_alloc());
     frame->format = c->sample_fmt;
     frame->sample_rate = c->sample_rate;
     av_channel_layout_copy(&frame->ch_layout, &c->ch_layout);

@@ -15,6 +15,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "player/toolbox/av_handles.h"
+
 namespace lv6test {
 
 std::uint32_t TestMovieFrameColour(int frame) {
@@ -45,18 +47,9 @@ double TestMovieToneSample(const TestMovieOptions& spec, int channel, std::int64
 
 namespace {
 
-struct CodecContextFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+using tbx::av::CodecContextPtr;
+using tbx::av::FramePtr;
+using tbx::av::PacketPtr;
 
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};

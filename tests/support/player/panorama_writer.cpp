@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "player/data/tools/writer/effect_description_writer.h"
+#include "player/toolbox/av_handles.h"
+#include "player/toolbox/big_endian.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,12 +24,7 @@ namespace {
 using lv6write::BigEndian32;
 using lv6write::TestAtom;
 
-constexpr std::uint32_t Code(const char (&c)[5]) {
-    return (static_cast<std::uint32_t>(static_cast<unsigned char>(c[0])) << 24) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(c[1])) << 16) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(c[2])) << 8) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(c[3]));
-}
+constexpr std::uint32_t Code(const char (&c)[5]) { return tbx::FourCC(c); }
 
 std::string Be16(std::uint16_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; }
 std::string Be32(std::uint32_t v) { return BigEndian32(v); }
@@ -141,18 +138,9 @@ std::vector<std::vector<T>> CutTiles(const std::vector<T>& seen, int seenWidth, 
 
 // --- Encoding ------------------------------------------------------------------
 
-struct CodecContextFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+using tbx::av::CodecContextPtr;
+using tbx::av::FramePtr;
+using tbx::av::PacketPtr;
 
 AVPixelFormat PictureFormat(const AVCodec* encoder) {
     if (encoder->id == AV_CODEC_ID_MJPEG) return AV_PIX_FMT_YUVJ420P;
