@@ -829,6 +829,17 @@ TEST_F(PanoramaEngineTest, AControllerOrMovieDisposedOfInARoutineEndsTheMove) {
 
 // --- Files -------------------------------------------------------------------
 
+// The single-node fixture, small enough to write in a moment.
+lv6test::TestPanoramaOptions SmallHall() {
+    lv6test::TestPanoramaOptions hall = lv6test::SingleNodeTestPanorama();
+    hall.width = 512;
+    hall.height = 128;
+    hall.tiles = 4;
+    hall.viewWidth = 160;
+    hall.viewHeight = 120;
+    return hall;
+}
+
 class PanoramaFileMovieTest : public movietest::MovieFixture {
 protected:
     void TearDown() override {
@@ -839,12 +850,7 @@ protected:
 };
 
 TEST_F(PanoramaFileMovieTest, AFileOpensAsAPanoramaAsAPlainMovieOrNotAtAll) {
-    lv6test::TestPanoramaOptions hall = lv6test::SingleNodeTestPanorama();
-    hall.width = 512;
-    hall.height = 128;
-    hall.tiles = 4;
-    hall.viewWidth = 160;
-    hall.viewHeight = 120;
+    lv6test::TestPanoramaOptions hall = SmallHall();
     lv6test::TestPanoramaOptions damaged = hall;
     damaged.damage = lv6test::TestPanoramaDamage::hugeImage;
     lv6test::TestPanoramaOptions cube = hall;
@@ -891,12 +897,7 @@ TEST_F(PanoramaFileMovieTest, AFileOpensAsAPanoramaAsAPlainMovieOrNotAtAll) {
 }
 
 TEST_F(PanoramaFileMovieTest, AFilesNodeIsShownAtThePanOfTheView) {
-    lv6test::TestPanoramaOptions hall = lv6test::SingleNodeTestPanorama();
-    hall.width = 512;
-    hall.height = 128;
-    hall.tiles = 4;
-    hall.viewWidth = 160;
-    hall.viewHeight = 120;
+    lv6test::TestPanoramaOptions hall = SmallHall();
     std::string error;
     ASSERT_TRUE(lv6test::WriteTestPanorama(dir / "hall.mov", hall, &error)) << error;
     tbx::Movie m = Open(dir / "hall.mov");
