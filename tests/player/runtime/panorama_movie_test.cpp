@@ -391,6 +391,36 @@ TEST_F(PanoramaMovieTest, APressOnAHotSpotPostsBAndElsewhereNothing) {
     EXPECT_EQ(QueuedNames(), std::vector<std::string>{});
 }
 
+TEST_F(PanoramaMovieTest, ADragTurnsTheViewOnTheClockAndTheSpotsItCrossesPostWithTheButtonDown) {
+    LoadSingle();
+    SetView(150, 0, 50);
+    Mouse(kNullEvent, kCentreH, kCentreV);
+    Button(true);
+    Mouse(kMouseDown, kCentreH, kCentreV);
+    // Held left of the press, the view turns left (pan grows) while time
+    // passes, and hot spot 7 passes under the pointer.
+    Mouse(kNullEvent, kCentreH - 30, kCentreV);
+    float pan = ViewNow().pan;
+    for (int step = 0; step < 200 && pan < 230; ++step) {
+        host.clock().Advance(100);
+        Mouse(kNullEvent, kCentreH - 30, kCentreV);
+        const float now = ViewNow().pan;
+        ASSERT_GT(now, pan) << "step " << step;
+        pan = now;
+    }
+    ASSERT_GE(pan, 230);
+    Button(false);
+    Mouse(kMouseUp, kCentreH - 30, kCentreV);
+    const View released = ViewNow();
+    EXPECT_NEAR(released.tilt, 0, 0.01);
+    host.clock().Advance(1000);
+    Mouse(kNullEvent, kCentreH - 30, kCentreV);
+    EXPECT_FLOAT_EQ(ViewNow().pan, released.pan);
+    EXPECT_EQ(QueuedNames(), (std::vector<std::string>{"BIHall@128@7", "BOHall@128@7"}));
+    EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV),
+                          lv6test::TestPanoramaColour(128, released.pan, 0) & 0xFFFFFF, kColourTolerance));
+}
+
 TEST_F(PanoramaMovieTest, AClickOnALinkGoesToItsNode) {
     LoadThree();
     SetView(90, 0, 50);
