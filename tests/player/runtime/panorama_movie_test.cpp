@@ -481,6 +481,39 @@ TEST_F(PanoramaMovieTest, ADamagedPanoramaLoadsNoPanoramaAndKeepsItsError) {
     }
 }
 
+TEST_F(PanoramaMovieTest, ACubeIsAPanoramaUnlessItsFacesAreItsOwn) {
+    const struct {
+        bool ownFaces;
+        bool panorama;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ownFaces ? "faces of its own" : "plain faces");
+        lv6test::TestPanoramaOptions options = lv6test::SingleNodeTestPanorama();
+        options.width = options.height = 64;
+        options.cube = true;
+        options.cubeOwnFaces = c.ownFaces;
+        const std::string path = dir / (c.ownFaces ? "own.mov" : "cube.mov");
+        std::string error;
+        ASSERT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
+        LastGraphicsErr = tbx::noErr;
+        LoadedMediaSlot& slot = Load(path);
+        EXPECT_EQ(LastGraphicsErr, tbx::noErr);
+        // Refused, it is still a movie.
+        EXPECT_NE(slot.movie, nullptr);
+        EXPECT_EQ(slot.panoramaTrack != nullptr, c.panorama);
+        View view;
+        GetVRView(hall, view.node, view.pan, view.tilt, view.field);
+        EXPECT_EQ(view.node, c.panorama ? 128 : -1);
+        if (c.panorama) {
+            // Straight at the left face.
+            SetView(90, 0, 50);
+            EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV),
+                                  lv6test::TestPanoramaColour(128, 90, 0) & 0xFFFFFF, kColourTolerance));
+        }
+        ReleaseScreenMediaSlots(0);
+    }
+}
+
 TEST_F(PanoramaMovieTest, ADefaultNodeOfNoNodeStartsOnTheFirst) {
     lv6test::TestPanoramaOptions options = Small(lv6test::ThreeNodeTestPanorama());
     options.damage = lv6test::TestPanoramaDamage::unknownDefaultNode;
