@@ -209,16 +209,16 @@ TEST_F(PanoramaMovieTest, ALoadedPanoramaHasItsTrackAndShowsItsDefaultView) {
 
 TEST_F(PanoramaMovieTest, NodesOfBothMoviesAndTheirNames) {
     const struct {
-        const char* movie;
+        const std::string& movie;
         std::vector<std::pair<std::uint32_t, std::string>> nodes;
         std::uint32_t none;
     } cases[] = {
-        {"single", {{128, "Hall"}}, 1},
-        {"three", {{1, "Entrance"}, {2, "Gallery"}, {3, ""}}, 128},
+        {PanoramaFiles::single, {{128, "Hall"}}, 1},
+        {PanoramaFiles::three, {{1, "Entrance"}, {2, "Gallery"}, {3, ""}}, 128},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.movie);
-        LoadedMediaSlot& slot = Load(std::string(c.movie) == "single" ? PanoramaFiles::single : PanoramaFiles::three);
+        LoadedMediaSlot& slot = Load(c.movie);
         ASSERT_NE(slot.panoramaTrack, nullptr);
         const tbx::QTVRInstance instance = InstanceOf(slot);
         for (const auto& [id, name] : c.nodes) {
