@@ -285,8 +285,12 @@ private:
         // The routine may have gone elsewhere meanwhile, dropping its picture.
         if (const OSErr err = m->panorama->file->Load(to, m->panorama->node); err != noErr) return err;
         ShowNode(*m, to, arriving ? &*arriving : nullptr);
-        for (auto& [other, p] : pointers_)
-            if (MovieOf(other) == m) p.hovered = 0;
+        // The spots under the pointers were the old node's.
+        for (auto& [other, p] : pointers_) {
+            if (MovieOf(other) != m) continue;
+            p.hovered = 0;
+            p.pressedSpot = 0;
+        }
         RunEnteringNodeProc(instance, to);
         return noErr;
     }
