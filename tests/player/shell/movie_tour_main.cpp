@@ -1,17 +1,24 @@
 // player_movie_tour <scenario> <output folder>: the player program in a
 // real window on a virtual X display, playing the movie tour's scene
 // (movie_tour_scene.h): a movie with its controller beside pictures, a
-// strip and a movie drawn in the scene. Once the first screen shows and has
-// come to rest it saves the screen (movie_0.png) and writes where the
-// window's content lies on the screen (client.txt: left top); then it
-// clicks the controller's play button the way a person does, starts the
-// screen's animated strips and its movies drawn in the scene as the strip
-// and movie commands do, and saves the screen once both movies show a later
-// frame (movie_1.png) and again once both have moved on from there and the
-// strip has left its first cell in one of the two (movie_2.png). Each state
-// is waited for, up to a generous deadline past which the picture is saved
-// as it is and the run fails. Then it closes the window. Exits 0 when every
-// picture showed its state and the run ended by itself; 1 otherwise.
+// strip, a movie drawn in the scene and a panorama under its controller.
+// Once the first screen shows and has come to rest it saves the screen
+// (movie_0.png) and writes where the window's content lies on the screen
+// (client.txt: left top); then it clicks the controller's play button the
+// way a person does, starts the screen's animated strips and its movies
+// drawn in the scene as the strip and movie commands do, and saves the
+// screen once both movies show a later frame (movie_1.png) and again once
+// both have moved on from there and the strip has left its first cell in
+// one of the two (movie_2.png). Then it drags in the panorama with the X
+// server's test input (a press at its centre, a move to the left, held
+// until the centre shows the first node's sector at pan 90 and the linking
+// hot spot is in view, a release) and saves the screen once the panorama
+// rests (movie_3.png); then it clicks the linking hot spot and saves the
+// screen once the panorama is at the next node and shows its default view
+// (movie_4.png). Each state is
+// waited for, up to a generous deadline past which the picture is saved
+// as it is and the run fails. Then it closes the window. Exits 0 when
+// every picture showed its state and the run ended by itself; 1 otherwise.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,10 +35,12 @@
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/movie_slots.h"
 #include "player/runtime/object_instance.h"
+#include "player/runtime/panoramas.h"
 #include "player/shell/shell_services.h"
 #include "player/shell/player_host.h"
 #include "player/shell/program_entry.h"
 #include "player/toolbox/host_windows.h"
+#include "player/toolbox/panorama.h"
 #include "support/player/tour_support.h"
 #include "tests/player/shell/movie_tour_scene.h"
 
@@ -39,7 +48,15 @@ namespace {
 
 using namespace movie_tour_scene;
 
-constexpr int kPictures = 3;
+// The movies' pictures, then the panorama's.
+constexpr int kMoviePictures = 3;
+constexpr int kPictures = 5;
+// How far left of the press the drag holds the pointer: the view turns at
+// a speed growing with it, so a short way keeps it slow enough to stop in
+// the sector wanted.
+constexpr int kDragReach = 30;
+
+enum class PanoramaStage { Waiting, Dragging, Clicking };
 
 struct Tour {
     std::string out;
@@ -48,6 +65,10 @@ struct Tour {
     bool failed = false;
     bool closing = false;
     lv6test::ScreenRest rest;
+    PanoramaStage panorama = PanoramaStage::Waiting;
+    lv6test::StagedDrag drag;
+    lv6test::ScreenInput input;
+    lv6test::ScreenRest panoramaRest;
     movie_tour_scene::Frames last;
     QElapsedTimer sinceStep;
     QElapsedTimer sinceLook;
@@ -83,6 +104,74 @@ void StartSceneMovies() {
     }
 }
 
+// The panorama's box on the screen.
+QImage GrabPanorama(const tbx::Rect& client) {
+    return lv6test::GrabScreen(client.left + kPanorama.left, client.top + kPanorama.top,
+                               client.left + kPanorama.right, client.top + kPanorama.bottom);
+}
+
+bool CentreShows(const tbx::Rect& client, std::uint32_t node, float pan) {
+    const QImage box = GrabPanorama(client);
+    const int h = CentreH(kPanorama) - kPanorama.left, v = CentreV(kPanorama) - kPanorama.top;
+    return box.valid(h, v) && ShowsPanoramaColour(box.pixel(h, v) & 0xFFFFFF, node, pan);
+}
+
+// The node the panorama's view is in, as the view service reads it.
+std::int32_t PanoramaNode() {
+    std::int32_t node = 0;
+    float pan = 0, tilt = 0, field = 0;
+    lv6::GetVRView(lv6::MediaIndexFromId(kPanoramaMediaId), node, pan, tilt, field);
+    return node;
+}
+
+// A point of the window over the linking hot spot in the current view,
+// the one nearest the middle of the points over it; false when the view
+// does not show it.
+bool LinkSpotPoint(QPoint* at) {
+    const std::int16_t k = lv6::FindMediaSlot(kPanoramaMediaId);
+    if (k < 0) return false;
+    const lv6::LoadedMediaSlot& slot = lv6::LoadedMediaTable[k];
+    tbx::QTVRInstance instance = nullptr;
+    if (!slot.panoramaTrack || tbx::QTVRGetQTVRInstance(&instance, slot.panoramaTrack, slot.controller) != tbx::noErr)
+        return false;
+    std::vector<QPoint> over;
+    for (int v = kPanorama.top + 2; v < kPanorama.bottom - 2; v += 3) {
+        for (int h = kPanorama.left + 2; h < kPanorama.right - 2; h += 3) {
+            std::uint32_t id = 0;
+            const tbx::Point pt{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)};
+            if (tbx::QTVRPtToHotSpotID(instance, pt, &id) == tbx::noErr && id == kLinkSpot) over.emplace_back(h, v);
+        }
+    }
+    // A sliver at the box's edge is no place to click.
+    if (over.size() < 9) return false;
+    QPoint middle;
+    for (const QPoint& p : over) middle += p;
+    middle /= static_cast<int>(over.size());
+    *at = over.front();
+    for (const QPoint& p : over)
+        if ((p - middle).manhattanLength() < (*at - middle).manhattanLength()) *at = p;
+    return true;
+}
+
+// Turned far enough: the centre shows the first node's sector where the
+// linking hot spot is, and the spot is in view.
+bool PanoramaTurned(const tbx::Rect& client) {
+    QPoint spot;
+    return CentreShows(client, kFirstNode, kTurnedPan) && LinkSpotPoint(&spot);
+}
+
+void StartPanoramaDrag(Tour& tour, const tbx::Rect& client) {
+    const int h = client.left + CentreH(kPanorama), v = client.top + CentreV(kPanorama);
+    // Pan grows to the left: held left of the press, the view turns
+    // towards the linking hot spot.
+    const std::string moves = "mousemove " + std::to_string(h - kDragReach / 2) + " " + std::to_string(v) +
+                              " sleep 0.05 mousemove " + std::to_string(h - kDragReach) + " " + std::to_string(v);
+    tour.drag.Start(h, v, moves, [] { return lv6test::PressTaken(tbx::PendingHostMessages()); },
+                    [client] { return PanoramaTurned(client); });
+    tour.panorama = PanoramaStage::Dragging;
+    tour.panoramaRest.Restart();
+}
+
 void Close(Tour& tour) {
     tour.closing = true;
     tbx::PostHostMessage(lv6::ExecHostWindow, tbx::WM_CLOSE, 0, 0);
@@ -98,6 +187,47 @@ bool ShowsNextState(Tour& tour, const tbx::Rect& client) {
     return true;
 }
 
+// The panorama's two pictures: once the drag is over and the view rests,
+// then once the click on the linking hot spot shows the next node.
+void PanoramaStep(Tour& tour, const tbx::Rect& client) {
+    const bool late = tour.sinceStep.elapsed() > lv6test::kTourStateDeadlineMs;
+    if (tour.panorama == PanoramaStage::Dragging) {
+        const bool rests = tour.drag.Done() &&
+                           tour.panoramaRest.Settled(client.left + kPanorama.left, client.top + kPanorama.top,
+                                                     client.left + kPanorama.right, client.top + kPanorama.bottom);
+        if (!rests && !late) return;
+        if (late || tour.drag.Failed()) {
+            std::fprintf(stderr, "movie_3.png: the panorama did not turn in time\n");
+            tour.failed = true;
+        }
+        QPoint spot;
+        if (!tour.failed && !LinkSpotPoint(&spot)) {
+            std::fprintf(stderr, "movie_3.png: the linking hot spot is not in view\n");
+            tour.failed = true;
+        }
+        if (!SaveScreen(tour)) tour.failed = true;
+        if (tour.failed) {
+            Close(tour);
+            return;
+        }
+        const std::string at = std::to_string(client.left + spot.x()) + " " + std::to_string(client.top + spot.y());
+        if (!tour.input.Start("mousemove " + at + " sleep 0.2 click 1")) tour.failed = true;
+        tour.panorama = PanoramaStage::Clicking;
+        tour.sinceStep.restart();
+        return;
+    }
+    // Arrived in its default view.
+    const bool arrived = tour.input.Done() && PanoramaNode() == static_cast<std::int32_t>(kNextNode) &&
+                         CentreShows(client, kNextNode, 0);
+    if (!arrived && !late) return;
+    if (!arrived) {
+        std::fprintf(stderr, "movie_4.png: the panorama did not go to its next node in time\n");
+        tour.failed = true;
+    }
+    if (!SaveScreen(tour)) tour.failed = true;
+    Close(tour);
+}
+
 void Step(Tour& tour) {
     if (tour.closing) return;
     if (!tour.sinceStep.isValid()) tour.sinceStep.start();
@@ -110,6 +240,10 @@ void Step(Tour& tour) {
     if (tour.sinceLook.isValid() && tour.sinceLook.elapsed() < 20) return;
     tour.sinceLook.start();
     const tbx::Rect client = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
+    if (tour.shots >= kMoviePictures) {
+        PanoramaStep(tour, client);
+        return;
+    }
     if (!ShowsNextState(tour, client)) {
         if (tour.sinceStep.elapsed() < lv6test::kTourStateDeadlineMs) return;
         std::fprintf(stderr, "movie_%d.png: the screen did not come to its state in time\n", tour.shots);
@@ -121,6 +255,7 @@ void Step(Tour& tour) {
         Close(tour);
         return;
     }
+    if (tour.shots == kMoviePictures) StartPanoramaDrag(tour, client);
     if (tour.clicked) return;
     std::ofstream(tour.out + "/client.txt") << client.left << " " << client.top << "\n";
     tour.last = FramesShown(lv6test::GrabScreen(client.left, client.top, client.right, client.bottom));

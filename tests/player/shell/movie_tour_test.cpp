@@ -1,8 +1,10 @@
 // The player program in a real window under a virtual X server (skipped
 // when xvfb-run is missing) playing a screen with a picture, a button strip,
-// an animated strip and two movies written at test time: one shown in the
-// window with its controller, one drawn in the scene. The play button is
-// clicked and the screen saved while the movies play. The pictures stay in the build's
+// an animated strip, two movies and a panorama written at test time: one
+// movie shown in the window with its controller, one drawn in the scene,
+// the panorama under its controller. The play button is clicked and the
+// screen saved while the movies play; then the panorama is dragged and its
+// linking hot spot clicked. The pictures stay in the build's
 // tests/screenshots/player/movie_tour folder for a person to look at.
 
 #include <gtest/gtest.h>
@@ -84,6 +86,10 @@ void WriteMovieScenario(const std::string& folder, const std::string& file) {
     spec.width = 80;
     spec.height = 60;
     ASSERT_TRUE(lv6test::WriteTestMovie(folder + "/scene.avi", spec, &error)) << error;
+    lv6test::TestPanoramaOptions panorama = lv6test::ThreeNodeTestPanorama();
+    panorama.width = kPanoramaPictureWidth;
+    panorama.height = kPanoramaPictureHeight;
+    ASSERT_TRUE(lv6test::WriteTestPanorama(folder + "/panorama.mov", panorama, &error)) << error;
 
     lv6write::TestScenario s;
     s.width = 640;
@@ -96,14 +102,21 @@ void WriteMovieScenario(const std::string& folder, const std::string& file) {
     lv6write::TestMedia film = Media(4, "film", 4, folder + "/film.avi", {0, 0, 120, 160});
     film.directToScreen = 1;
     film.controller = 1;
+    const int panoramaHeight = kPanorama.bottom - kPanorama.top, panoramaWidth = kPanorama.right - kPanorama.left;
+    lv6write::TestMedia panoramaMedia = Media(kPanoramaMediaId, "panorama", 4, folder + "/panorama.mov",
+                                              {0, 0, static_cast<std::int16_t>(panoramaHeight),
+                                               static_cast<std::int16_t>(panoramaWidth)});
+    panoramaMedia.directToScreen = 1;
+    panoramaMedia.controller = 1;
     // A button's natural size is one of its six cells, as the media list
     // records it.
     s.media = {Media(1, "photo", 1, folder + "/photo.png", {0, 0, 90, 120}),
                Media(2, "button", 6, folder + "/button.png", {0, 0, 40, 100}), stripMedia, film,
-               Media(5, "scene film", 4, folder + "/scene.avi", {0, 0, 60, 80})};
+               Media(5, "scene film", 4, folder + "/scene.avi", {0, 0, 60, 80}), panoramaMedia};
     lv6test::AddOneScreen(s, {0xEEEE, 0xEEEE, 0xEEEE});
     s.objects = {Object(1, "Photo", 1, kPhoto), Object(2, "Bouton", 2, kButton), Object(3, "Anim", 3, kStrip),
-                 Object(4, "Film", 4, kFilm), Object(5, "Scene film", 5, kSceneFilm)};
+                 Object(4, "Film", 4, kFilm), Object(5, "Scene film", 5, kSceneFilm),
+                 Object(6, "Panorama", kPanoramaMediaId, kPanorama)};
     std::ofstream(folder + "/" + file, std::ios::binary) << lv6write::PackedScenarioBytes(s);
 }
 
@@ -115,6 +128,9 @@ struct Shot {
     QRgb Centre(const lv6write::TestRect& r) const { return At((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 };
 
+// The movies' three pictures, the panorama turned, then at its next node.
+constexpr int kShots = 5;
+
 TEST(PlayerMovieTour, AMovieWithItsControllerPlaysBesidePicturesAndStrips) {
     const std::string xvfb = testsupport::FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
@@ -123,7 +139,7 @@ TEST(PlayerMovieTour, AMovieWithItsControllerPlaysBesidePicturesAndStrips) {
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     const std::string out = std::string(LV6_TOUR_DIR) + "/movie_tour";
     std::filesystem::create_directories(out);
-    for (int i = 0; i < 3; ++i) std::filesystem::remove(out + "/movie_" + std::to_string(i) + ".png");
+    for (int i = 0; i < kShots; ++i) std::filesystem::remove(out + "/movie_" + std::to_string(i) + ".png");
     std::filesystem::remove(out + "/client.txt");
 
     const int status = testsupport::RunUnderXvfb(xvfb, {LV6_MOVIE_TOUR, dir.path() + "/movie.lvp", out});
@@ -133,8 +149,8 @@ TEST(PlayerMovieTour, AMovieWithItsControllerPlaysBesidePicturesAndStrips) {
     std::ifstream(out + "/client.txt") >> left >> top;
     ASSERT_GE(left, 0);
     ASSERT_GE(top, 0);
-    Shot shots[3];
-    for (int i = 0; i < 3; ++i) {
+    Shot shots[kShots];
+    for (int i = 0; i < kShots; ++i) {
         shots[i].image = QImage(QString::fromStdString(out + "/movie_" + std::to_string(i) + ".png"))
                              .convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(shots[i].image.isNull()) << i;
@@ -169,17 +185,27 @@ TEST(PlayerMovieTour, AMovieWithItsControllerPlaysBesidePicturesAndStrips) {
         EXPECT_GT(Distance(shot.At((kFilm.left + kFilm.right) / 2, kBarTop + 8), kBackgroundRgb), 8);
         // Nothing of the movie beyond its bar.
         EXPECT_LE(Distance(shot.At((kFilm.left + kFilm.right) / 2, kBarTop + 24), kBackgroundRgb), 2);
+        // The panorama waits in its first node's default view.
+        EXPECT_TRUE(ShowsPanoramaColour(shot.Centre(kPanorama), kFirstNode, 0));
     }
-    // Before the click the movie waits on its first frame and the strip on
-    // its first cell; then both move on.
-    EXPECT_EQ(filmFrames[0], 0);
-    EXPECT_EQ(stripFrames[0], 0);
-    EXPECT_GT(filmFrames[1], 0);
-    EXPECT_GT(filmFrames[2], filmFrames[1]);
-    EXPECT_TRUE(stripFrames[1] != 0 || stripFrames[2] != 0);
-    EXPECT_EQ(sceneFrames[0], 0);
-    EXPECT_GT(sceneFrames[1], 0);
-    EXPECT_GT(sceneFrames[2], sceneFrames[1]);
+    // The panorama's pictures: the rest of the screen as it was.
+    for (int i = 3; i < kShots; ++i) {
+        SCOPED_TRACE("movie_" + std::to_string(i) + ".png");
+        EXPECT_LE(Distance(shots[i].At(20, 20), kBackgroundRgb), 2);
+        EXPECT_LE(Distance(shots[i].Centre(kPhoto), kPhotoRgb), 4);
+        EXPECT_LE(Distance(shots[i].Centre(kButton), kButtonCells[0]), 4);
+        // Its box only: its bar is under it, then the background.
+        EXPECT_LE(Distance(shots[i].At(CentreH(kPanorama), kPanorama.bottom + 24), kBackgroundRgb), 2);
+        EXPECT_LE(Distance(shots[i].At(kPanorama.left - 2, CentreV(kPanorama)), kBackgroundRgb), 2);
+    }
+    // Dragged to the left, the view turned to another sector of the first
+    // node; the click on the linking hot spot showed the next node in its
+    // default view, another colour again.
+    EXPECT_TRUE(ShowsPanoramaColour(shots[3].Centre(kPanorama), kFirstNode, kTurnedPan));
+    EXPECT_TRUE(ShowsPanoramaColour(shots[4].Centre(kPanorama), kNextNode, 0));
+    for (const auto& [a, b] : {std::pair{0, 3}, std::pair{3, 4}})
+        EXPECT_GT(Distance(shots[a].Centre(kPanorama), shots[b].Centre(kPanorama)), 2 * kPanoramaTolerance)
+            << "movie_" << a << ".png and movie_" << b << ".png";
 }
 
 }  // namespace

@@ -1,0 +1,529 @@
+// Panorama movies written at test time, loaded by the runtime as a screen
+// loads them and driven through the panorama routines, the view service,
+// the script's view properties and the events the controllers are given:
+// what the player window shows is read back against the colours the
+// movies were painted with.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "display_fixture.h"
+#include "player/model/media_kinds.h"
+#include "player/runtime/movie_slots.h"
+#include "player/runtime/panoramas.h"
+#include "player/script/properties.h"
+#include "player/toolbox/movie.h"
+#include "player/toolbox/movie_writer.h"
+#include "player/toolbox/panorama.h"
+#include "player/toolbox/ports.h"
+#include "support/player/panorama_writer.h"
+#include "support/player/temp_dir.h"
+
+namespace panorama_movie_test {
+namespace {
+
+using namespace lv6;
+using displaytest::At;
+using displaytest::NearColor;
+
+// Small pictures: the size does not matter to what is checked here.
+constexpr int kPictureWidth = 512;
+constexpr int kPictureHeight = 128;
+// The panorama's box in the 200 x 150 player window, its bar under it.
+constexpr int kBoxLeft = 20, kBoxTop = 10, kBoxRight = 148, kBoxBottom = 106;
+constexpr int kCentreH = (kBoxLeft + kBoxRight) / 2;
+constexpr int kCentreV = (kBoxTop + kBoxBottom) / 2;
+constexpr std::uint16_t kMediaId = 40;
+// What the tiles' lossy coding and the sampling may change of a colour;
+// the fixture's colours of one node differ by 60 or more.
+constexpr int kColourTolerance = 20;
+
+lv6test::TestPanoramaOptions Small(lv6test::TestPanoramaOptions options) {
+    options.width = kPictureWidth;
+    options.height = kPictureHeight;
+    return options;
+}
+
+// A full cylinder's tilt limit: its picture's half height over its radius.
+float CylinderTiltLimit() {
+    return static_cast<float>(std::atan(std::numbers::pi * kPictureHeight / kPictureWidth) * 180.0 /
+                              std::numbers::pi);
+}
+
+struct View {
+    std::int32_t node = -1;
+    float pan = -1, tilt = -1, field = -1;
+};
+
+// Both fixtures written once for every case.
+class PanoramaFiles {
+public:
+    static void Write() {
+        files = std::make_unique<lv6test::TempDir>();
+        std::string error;
+        single = *files / "single.mov";
+        three = *files / "three.mov";
+        ASSERT_TRUE(lv6test::WriteTestPanorama(single, Small(lv6test::SingleNodeTestPanorama()), &error)) << error;
+        ASSERT_TRUE(lv6test::WriteTestPanorama(three, Small(lv6test::ThreeNodeTestPanorama()), &error)) << error;
+    }
+    static void Remove() { files.reset(); }
+
+    static inline std::unique_ptr<lv6test::TempDir> files;
+    static inline std::string single;
+    static inline std::string three;
+};
+
+// A screen with one object showing the movie media "Hall", direct to the
+// player window with its controller shown; each case points the media at
+// a file and loads the screen's slots as opening the screen does.
+class PanoramaMovieTest : public displaytest::DisplayTest {
+protected:
+    static void SetUpTestSuite() { PanoramaFiles::Write(); }
+    static void TearDownTestSuite() { PanoramaFiles::Remove(); }
+
+    void SetUp() override {
+        displaytest::DisplayTest::SetUp();
+        tbx::ResetPanoramas();
+        MediaRecord& media = AddMedia(kMediaId, kMediaMovie);
+        media.SetName("Hall");
+        media.SetDirectToScreen(1);
+        media.SetController(1);
+        media.SetNaturalBounds(tbx::MakeRect(0, 0, kBoxRight - kBoxLeft, kBoxBottom - kBoxTop));
+        hall = TheScenario.LastMediaIndex;
+        object = AddObject(tbx::MakeRect(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom), kMediaId);
+        ObjectListAt(object).SetName("Pano");
+        const std::int16_t instance = AddInstance(object);
+        ObjectInstanceAt(instance).rect = ObjectListAt(object).Bounds();
+        ObjectInstanceAt(instance).controller = 1;
+        tbx::SetPort(PlayerPort);
+    }
+    void TearDown() override {
+        ReleaseScreenMediaSlots(0);
+        tbx::ResetPanoramas();
+        EXPECT_EQ(tbx::LiveMovieCount(), 0);
+        EXPECT_EQ(tbx::LiveAtomContainerCount(), 0);
+        displaytest::DisplayTest::TearDown();
+    }
+
+    // The media's slot once the screen loaded it from the file.
+    LoadedMediaSlot& Load(const std::string& path) {
+        tbx::FSSpec spec;
+        EXPECT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
+        SetMediaFileSpec(hall, spec);
+        BuildScreenMediaSlots(0);
+        const std::int16_t k = FindMediaSlot(kMediaId);
+        EXPECT_GE(k, 0);
+        return LoadedMediaTable[k < 0 ? 0 : k];
+    }
+    LoadedMediaSlot& LoadSingle() { return Load(PanoramaFiles::single); }
+    LoadedMediaSlot& LoadThree() { return Load(PanoramaFiles::three); }
+
+    tbx::QTVRInstance InstanceOf(const LoadedMediaSlot& slot) {
+        tbx::QTVRInstance instance = nullptr;
+        EXPECT_EQ(tbx::QTVRGetQTVRInstance(&instance, slot.panoramaTrack, slot.controller), tbx::noErr);
+        return instance;
+    }
+    View ViewNow() const {
+        View v;
+        GetVRView(hall, v.node, v.pan, v.tilt, v.field);
+        return v;
+    }
+    void SetView(float pan, float tilt, float field, std::int32_t node = kVRNodeUnchanged) {
+        SetVRView(0, hall, node, pan, tilt, field, 0);
+    }
+    std::uint32_t HotSpotAt(const LoadedMediaSlot& slot, int h, int v) {
+        std::uint32_t id = 99;
+        EXPECT_EQ(tbx::QTVRPtToHotSpotID(InstanceOf(slot), At(h, v), &id), tbx::noErr);
+        return id;
+    }
+
+    // The person's mouse over a point of the player window, then the event
+    // the loop hands every controller with the global point.
+    void Mouse(std::uint16_t what, int h, int v) {
+        tbx::Point global = At(h, v);
+        tbx::LocalToGlobal(&global);
+        host.user().pointer = global;
+        EventRecord event;
+        event.SetWhat(what);
+        event.SetWhere(global);
+        DispatchMovieControllerEvent(event);
+    }
+    void Button(bool down) { host.user().SetKeyDown(tbx::Key::MouseButton, down); }
+
+    static std::vector<std::string> QueuedNames() {
+        std::vector<std::string> out;
+        for (std::int16_t i = 0; i <= LastEventIndex; ++i) {
+            EXPECT_EQ(EventQueue[i].kind, kEventNamed);
+            out.push_back(EventQueue[i].name);
+        }
+        return out;
+    }
+
+    std::int16_t hall = -1;
+    std::int16_t object = -1;
+};
+
+// --- Loading ------------------------------------------------------------------
+
+TEST_F(PanoramaMovieTest, ALoadedPanoramaHasItsTrackAndShowsItsDefaultView) {
+    tbx::Rect natural;
+    MediaListAt(hall).SetDirectToScreen(0);
+    SetMediaFileSpec(hall, [] {
+        tbx::FSSpec spec;
+        EXPECT_EQ(tbx::FSSpecFromHostPath(PanoramaFiles::single, spec), tbx::noErr);
+        return spec;
+    }());
+    // Measured, the movie is the panorama's view size and goes direct to
+    // the window.
+    GetMediaNaturalBounds(hall, natural);
+    const lv6test::TestPanoramaOptions written = lv6test::SingleNodeTestPanorama();
+    EXPECT_EQ(natural, tbx::MakeRect(0, 0, written.viewWidth, written.viewHeight));
+    EXPECT_EQ(MediaListAt(hall).DirectToScreen(), 1);
+
+    LoadedMediaSlot& slot = LoadSingle();
+    ASSERT_NE(slot.movie, nullptr);
+    ASSERT_NE(slot.controller, nullptr);
+    ASSERT_NE(slot.panoramaTrack, nullptr);
+    EXPECT_EQ(QueuedNames(), std::vector<std::string>{});
+
+    const View view = ViewNow();
+    EXPECT_EQ(view.node, 128);
+    EXPECT_NEAR(view.pan, 0, 0.01);
+    EXPECT_NEAR(view.tilt, 0, 0.01);
+    EXPECT_NEAR(view.field, 50, 0.01);
+    const std::uint32_t left = WindowPixel(kBoxLeft - 1, kCentreV);
+    const std::uint32_t right = WindowPixel(kBoxRight, kCentreV);
+    DrawMovieControllers();
+    EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV), lv6test::TestPanoramaColour(128, 0, 0) & 0xFFFFFF,
+                          kColourTolerance));
+    // The picture stays in its box.
+    EXPECT_EQ(WindowPixel(kBoxLeft - 1, kCentreV), left);
+    EXPECT_EQ(WindowPixel(kBoxRight, kCentreV), right);
+}
+
+TEST_F(PanoramaMovieTest, NodesOfBothMoviesAndTheirNames) {
+    const struct {
+        const std::string& movie;
+        std::vector<std::pair<std::uint32_t, std::string>> nodes;
+        std::uint32_t none;
+    } cases[] = {
+        {PanoramaFiles::single, {{128, "Hall"}}, 1},
+        {PanoramaFiles::three, {{1, "Entrance"}, {2, "Gallery"}, {3, ""}}, 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.movie);
+        LoadedMediaSlot& slot = Load(c.movie);
+        ASSERT_NE(slot.panoramaTrack, nullptr);
+        const tbx::QTVRInstance instance = InstanceOf(slot);
+        for (const auto& [id, name] : c.nodes) {
+            SCOPED_TRACE(id);
+            std::uint8_t header[kVRNodeHeaderSize] = {};
+            ASSERT_EQ(GetVRNodeHeader(instance, id, header), tbx::noErr);
+            EXPECT_EQ((header[8] << 24) | (header[9] << 16) | (header[10] << 8) | header[11], static_cast<int>(id));
+            std::string read = "stale";
+            GetVRNodeName(instance, id, read);
+            EXPECT_EQ(read, name);
+        }
+        std::uint8_t header[kVRNodeHeaderSize] = {};
+        EXPECT_NE(GetVRNodeHeader(instance, c.none, header), tbx::noErr);
+    }
+}
+
+TEST_F(PanoramaMovieTest, NodesEnteredAndLeftByTheViewServicePostTheirNames) {
+    LoadThree();
+    EXPECT_EQ(ViewNow().node, 1);
+    SetView(kVRAngleUnchanged, kVRAngleUnchanged, kVRAngleUnchanged, 3);
+    SetView(kVRAngleUnchanged, kVRAngleUnchanged, kVRAngleUnchanged, 2);
+    // A node of no panorama: the view stays.
+    SetView(kVRAngleUnchanged, kVRAngleUnchanged, kVRAngleUnchanged, 9);
+    EXPECT_EQ(ViewNow().node, 2);
+    EXPECT_EQ(QueuedNames(), (std::vector<std::string>{"Leave Entrance", "Enter ", "Leave ", "Enter Gallery"}));
+    DrawMovieControllers();
+    const View view = ViewNow();
+    EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV),
+                          lv6test::TestPanoramaColour(2, view.pan, view.tilt) & 0xFFFFFF, kColourTolerance));
+}
+
+// --- The view -----------------------------------------------------------------
+
+TEST_F(PanoramaMovieTest, TheWindowShowsTheColourOfEachViewAndThePropertiesReadIt) {
+    LoadedMediaSlot& slot = LoadSingle();
+    ASSERT_NE(slot.panoramaTrack, nullptr);
+    const struct {
+        float pan, tilt, field;
+    } cases[] = {
+        {0, 0, 50}, {90, 0, 50}, {180, 0, 50}, {270, 0, 50},
+        // The lighter band above and the darker one below need a view
+        // narrow enough to reach them.
+        {90, 25, 20}, {270, -25, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pan " << c.pan << " tilt " << c.tilt << " field " << c.field);
+        SetView(c.pan, kVRAngleUnchanged, c.field);
+        SetView(kVRAngleUnchanged, c.tilt, kVRAngleUnchanged);
+        EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV),
+                              lv6test::TestPanoramaColour(128, c.pan, c.tilt) & 0xFFFFFF, kColourTolerance));
+        const struct {
+            const char* property;
+            double value;
+        } properties[] = {
+            {"Pano.VRNode", 128}, {"Pano.VRPanAngle", c.pan}, {"Pano.VRTiltAngle", c.tilt}, {"Pano.VRField", c.field}};
+        for (const auto& p : properties) {
+            double value = -1;
+            EXPECT_EQ(ReadProperty(p.property, value), PropertyRead::value) << p.property;
+            EXPECT_NEAR(value, p.value, 0.01) << p.property;
+        }
+    }
+}
+
+TEST_F(PanoramaMovieTest, ARelativePanWrapsOverTheFullCircle) {
+    LoadSingle();
+    SetView(355, kVRAngleUnchanged, kVRAngleUnchanged);
+    SetVRView(0, hall, kVRNodeUnchanged, 10, kVRAngleUnchanged, kVRAngleUnchanged, 1);
+    EXPECT_NEAR(ViewNow().pan, 5, 0.01);
+    SetVRView(0, hall, kVRNodeUnchanged, -50, kVRAngleUnchanged, kVRAngleUnchanged, 1);
+    EXPECT_NEAR(ViewNow().pan, 315, 0.01);
+    EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV), lv6test::TestPanoramaColour(128, 315, 0) & 0xFFFFFF,
+                          kColourTolerance));
+}
+
+TEST_F(PanoramaMovieTest, TiltAndFieldOfViewStayWithinTheNode) {
+    LoadSingle();
+    const float limit = CylinderTiltLimit();
+    const lv6test::TestPanoramaOptions written = lv6test::SingleNodeTestPanorama();
+    const struct {
+        float field, tilt;
+        float expectedField, expectedTilt;
+    } cases[] = {
+        // The view's edges stay within the picture's.
+        {30, 89, 30, limit - 15},
+        {30, -89, 30, -(limit - 15)},
+        {20, 10, 20, 10},
+        // No taller than the picture, no narrower than the node allows.
+        {200, 0, 2 * limit, 0},
+        {1, 0, written.minFieldOfView, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "field " << c.field << " tilt " << c.tilt);
+        SetView(0, 0, c.field);
+        SetView(kVRAngleUnchanged, c.tilt, kVRAngleUnchanged);
+        const View view = ViewNow();
+        EXPECT_NEAR(view.field, c.expectedField, 0.5);
+        EXPECT_NEAR(view.tilt, c.expectedTilt, 0.5);
+    }
+}
+
+// --- Hot spots ----------------------------------------------------------------
+
+TEST_F(PanoramaMovieTest, TheHotSpotUnderAPointOfTheView) {
+    LoadedMediaSlot& slot = LoadSingle();
+    const struct {
+        float pan;
+        int h, v;
+        std::uint32_t id;
+    } cases[] = {
+        {90, kCentreH, kCentreV, 5},
+        {180, kCentreH, kCentreV, 7},
+        {0, kCentreH, kCentreV, 0},
+        // Beside and above the spot, in the same view.
+        {90, kBoxLeft + 2, kCentreV, 0},
+        {90, kCentreH, kBoxTop + 2, 0},
+        // Outside the box.
+        {90, kBoxRight + 10, kCentreV, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pan " << c.pan << " at " << c.h << "," << c.v);
+        SetView(c.pan, 0, 50);
+        EXPECT_EQ(HotSpotAt(slot, c.h, c.v), c.id);
+    }
+}
+
+TEST_F(PanoramaMovieTest, AMouseMovedAcrossAHotSpotPostsInAndOutByTheButton) {
+    LoadSingle();
+    SetView(180, 0, 50);
+    const struct {
+        bool down;
+        std::vector<std::string> names;
+    } cases[] = {
+        {false, {"IHall@128@7", "OHall@128@7"}},
+        {true, {"BIHall@128@7", "BOHall@128@7"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.down ? "button down" : "button up");
+        EmptyEventQueue();
+        Button(c.down);
+        Mouse(kNullEvent, kBoxLeft + 3, kCentreV);
+        Mouse(kNullEvent, kCentreH, kCentreV);
+        Mouse(kNullEvent, kCentreH + 1, kCentreV);  // within: nothing
+        Mouse(kNullEvent, kBoxRight - 3, kCentreV);
+        EXPECT_EQ(QueuedNames(), c.names);
+    }
+}
+
+TEST_F(PanoramaMovieTest, APressOnAHotSpotPostsBAndElsewhereNothing) {
+    LoadSingle();
+    SetView(180, 0, 50);
+    Mouse(kNullEvent, kCentreH, kCentreV);
+    Button(true);
+    Mouse(kMouseDown, kCentreH, kCentreV);
+    Button(false);
+    Mouse(kMouseUp, kCentreH, kCentreV);
+    EXPECT_EQ(QueuedNames(), (std::vector<std::string>{"IHall@128@7", "BHall@128@7"}));
+    // A spot that is not a link keeps the node.
+    EXPECT_EQ(ViewNow().node, 128);
+
+    // Out of the box, then back over a view with no spot there.
+    Mouse(kNullEvent, kBoxRight + 10, kCentreV);
+    EXPECT_EQ(QueuedNames().back(), "OHall@128@7");
+    EmptyEventQueue();
+    SetView(0, 0, 50);
+    Mouse(kNullEvent, kCentreH, kCentreV);
+    Button(true);
+    Mouse(kMouseDown, kCentreH, kCentreV);
+    Button(false);
+    Mouse(kMouseUp, kCentreH, kCentreV);
+    EXPECT_EQ(QueuedNames(), std::vector<std::string>{});
+}
+
+TEST_F(PanoramaMovieTest, ADragTurnsTheViewOnTheClockAndTheSpotsItCrossesPostWithTheButtonDown) {
+    LoadSingle();
+    SetView(150, 0, 50);
+    Mouse(kNullEvent, kCentreH, kCentreV);
+    Button(true);
+    Mouse(kMouseDown, kCentreH, kCentreV);
+    // Held left of the press, the view turns left (pan grows) while time
+    // passes, and hot spot 7 passes under the pointer.
+    Mouse(kNullEvent, kCentreH - 30, kCentreV);
+    float pan = ViewNow().pan;
+    for (int step = 0; step < 200 && pan < 230; ++step) {
+        host.clock().Advance(100);
+        Mouse(kNullEvent, kCentreH - 30, kCentreV);
+        const float now = ViewNow().pan;
+        ASSERT_GT(now, pan) << "step " << step;
+        pan = now;
+    }
+    ASSERT_GE(pan, 230);
+    Button(false);
+    Mouse(kMouseUp, kCentreH - 30, kCentreV);
+    const View released = ViewNow();
+    EXPECT_NEAR(released.tilt, 0, 0.01);
+    host.clock().Advance(1000);
+    Mouse(kNullEvent, kCentreH - 30, kCentreV);
+    EXPECT_FLOAT_EQ(ViewNow().pan, released.pan);
+    EXPECT_EQ(QueuedNames(), (std::vector<std::string>{"BIHall@128@7", "BOHall@128@7"}));
+    EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV),
+                          lv6test::TestPanoramaColour(128, released.pan, 0) & 0xFFFFFF, kColourTolerance));
+}
+
+TEST_F(PanoramaMovieTest, AClickOnALinkGoesToItsNode) {
+    LoadThree();
+    SetView(90, 0, 50);
+    Mouse(kNullEvent, kCentreH, kCentreV);
+    Button(true);
+    Mouse(kMouseDown, kCentreH, kCentreV);
+    Button(false);
+    Mouse(kMouseUp, kCentreH, kCentreV);
+    EXPECT_EQ(QueuedNames(),
+              (std::vector<std::string>{"IHall@1@5", "BHall@1@5", "Leave Entrance", "Enter Gallery"}));
+    const View view = ViewNow();
+    EXPECT_EQ(view.node, 2);
+    // The next node's picture is in the window.
+    EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV),
+                          lv6test::TestPanoramaColour(2, view.pan, view.tilt) & 0xFFFFFF, kColourTolerance));
+}
+
+// --- Damaged movies -----------------------------------------------------------
+
+TEST_F(PanoramaMovieTest, ADamagedPanoramaLoadsNoPanoramaAndKeepsItsError) {
+    using D = lv6test::TestPanoramaDamage;
+    const struct {
+        D damage;
+        const char* name;
+        tbx::OSErr error;
+    } cases[] = {
+        {D::truncatedPanoramaSample, "truncated panorama sample", tbx::invalidMovie},
+        {D::atomPastItsParent, "atom past its parent", tbx::invalidMovie},
+        {D::undecodableTiles, "undecodable tiles", tbx::codecErr},
+        {D::missingTile, "missing tile", tbx::badImageDescription},
+        {D::tileSizeMismatch, "tile size mismatch", tbx::badImageDescription},
+        {D::hugeImage, "huge image", tbx::badImageDescription},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lv6test::TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+        options.damage = c.damage;
+        const std::string path = dir / "damaged.mov";
+        std::string error;
+        ASSERT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
+        LastGraphicsErr = tbx::noErr;
+        LoadedMediaSlot& slot = Load(path);
+        EXPECT_EQ(LastGraphicsErr, c.error);
+        EXPECT_EQ(slot.movie, nullptr);
+        EXPECT_EQ(slot.panoramaTrack, nullptr);
+        // The view services and the person's mouse find nothing to act on.
+        SetView(90, 0, 50, 128);
+        View view;
+        GetVRView(hall, view.node, view.pan, view.tilt, view.field);
+        EXPECT_EQ(view.node, -1);
+        Button(true);
+        Mouse(kMouseDown, kCentreH, kCentreV);
+        Button(false);
+        Mouse(kMouseUp, kCentreH, kCentreV);
+        DrawMovieControllers();
+        EXPECT_EQ(QueuedNames(), std::vector<std::string>{});
+        ReleaseScreenMediaSlots(0);
+    }
+}
+
+TEST_F(PanoramaMovieTest, ACubeIsAPanoramaUnlessItsFacesAreItsOwn) {
+    const struct {
+        bool ownFaces;
+        bool panorama;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ownFaces ? "faces of its own" : "plain faces");
+        lv6test::TestPanoramaOptions options = lv6test::SingleNodeTestPanorama();
+        options.width = options.height = 64;
+        options.cube = true;
+        options.cubeOwnFaces = c.ownFaces;
+        const std::string path = dir / (c.ownFaces ? "own.mov" : "cube.mov");
+        std::string error;
+        ASSERT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
+        LastGraphicsErr = tbx::noErr;
+        LoadedMediaSlot& slot = Load(path);
+        EXPECT_EQ(LastGraphicsErr, tbx::noErr);
+        // Refused, it is still a movie.
+        EXPECT_NE(slot.movie, nullptr);
+        EXPECT_EQ(slot.panoramaTrack != nullptr, c.panorama);
+        View view;
+        GetVRView(hall, view.node, view.pan, view.tilt, view.field);
+        EXPECT_EQ(view.node, c.panorama ? 128 : -1);
+        if (c.panorama) {
+            // Straight at the left face.
+            SetView(90, 0, 50);
+            EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV),
+                                  lv6test::TestPanoramaColour(128, 90, 0) & 0xFFFFFF, kColourTolerance));
+        }
+        ReleaseScreenMediaSlots(0);
+    }
+}
+
+TEST_F(PanoramaMovieTest, ADefaultNodeOfNoNodeStartsOnTheFirst) {
+    lv6test::TestPanoramaOptions options = Small(lv6test::ThreeNodeTestPanorama());
+    options.damage = lv6test::TestPanoramaDamage::unknownDefaultNode;
+    const std::string path = dir / "nodefault.mov";
+    std::string error;
+    ASSERT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
+    LoadedMediaSlot& slot = Load(path);
+    ASSERT_NE(slot.panoramaTrack, nullptr);
+    EXPECT_EQ(ViewNow().node, 1);
+}
+
+}  // namespace
+}  // namespace panorama_movie_test
