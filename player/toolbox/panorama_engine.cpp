@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "player/toolbox/clock.h"
 #include "player/toolbox/gworld.h"
@@ -282,15 +283,23 @@ private:
         if (RunLeavingNodeProc(instance, from, to)) return noErr;
         m = MovieOf(instance);
         if (!m) return noErr;
-        // The routine may have gone elsewhere meanwhile, dropping its picture.
-        if (const OSErr err = m->panorama->file->Load(to, m->panorama->node); err != noErr) return err;
-        ShowNode(*m, to, arriving ? &*arriving : nullptr);
-        // The spots under the pointers were the old node's.
+        // The spots under the pointers are the old node's: each is left
+        // while that node is still the current one, so every spot entered
+        // is also left.
+        std::vector<std::pair<QTVRInstance, std::uint32_t>> left;
         for (auto& [other, p] : pointers_) {
             if (MovieOf(other) != m) continue;
+            if (p.hovered != 0) left.emplace_back(other, p.hovered);
             p.hovered = 0;
             p.pressedSpot = 0;
         }
+        for (const auto& [other, spot] : left)
+            if (MovieOf(other)) RunMouseOverHotSpotProc(other, spot, kQTVRHotSpotLeave);
+        m = MovieOf(instance);
+        if (!m) return noErr;
+        // A routine may have gone elsewhere meanwhile, dropping its picture.
+        if (const OSErr err = m->panorama->file->Load(to, m->panorama->node); err != noErr) return err;
+        ShowNode(*m, to, arriving ? &*arriving : nullptr);
         RunEnteringNodeProc(instance, to);
         return noErr;
     }

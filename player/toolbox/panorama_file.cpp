@@ -718,6 +718,7 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
     const std::string world = description.substr(impl::kSampleDescriptionHeader);
     std::vector<impl::QtAtom> worldAtoms, entries;
     if (!impl::QtTop(world, &worldAtoms)) return invalidMovie;
+    // 0: the world names no default node.
     std::uint32_t worldDefault = 0;
     if (const impl::QtAtom* vrsc = impl::QtFind(worldAtoms, Code("vrsc"))) {
         if (vrsc->end - vrsc->body < 12) return invalidMovie;
@@ -840,7 +841,9 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
     }
     result->viewWidth = qtvr->width;
     result->viewHeight = qtvr->height;
-    result->defaultNode = result->Node(worldDefault) ? worldDefault : result->nodes.front().id;
+    // A default naming no node of the movie is a damaged world.
+    if (worldDefault != 0 && !result->Node(worldDefault)) return invalidMovie;
+    result->defaultNode = worldDefault != 0 ? worldDefault : result->nodes.front().id;
     result->reading_ = std::move(reading);
     if (const OSErr err = result->Load(result->defaultNode); err != noErr) return err;
     *file = std::move(result);

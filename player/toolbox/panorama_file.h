@@ -136,9 +136,9 @@ class PanoramaMovieFile {
 public:
     // noErr and a null file: the movie holds no panorama (no QTVR track or
     // no panorama track), it is a plain movie. Another result: it holds one
-    // that cannot be read (a damaged atom, sizes that do not match, the
-    // default node's tiles that do not decode); the default node is loaded
-    // when it succeeds. A panorama this reader will not show (a cube with
+    // that cannot be read (a damaged atom, a default node that is no node,
+    // sizes that do not match, the default node's tiles that do not
+    // decode); the default node is loaded when it succeeds. A panorama this reader will not show (a cube with
     // faces of its own orientation) is noErr and a null file too, with the
     // reason in `refused` (may be null; cleared otherwise).
     static OSErr Open(const std::string& hostPath, std::unique_ptr<PanoramaMovieFile>* file,
@@ -153,8 +153,8 @@ public:
     // The QTVR track's size: the movie's natural size.
     std::int32_t viewWidth = 0;
     std::int32_t viewHeight = 0;
-    // The world's default node when it names one of the nodes, else the
-    // first node.
+    // The world's default node, or the first node when the world names
+    // none (a default naming no node makes the file damaged).
     std::uint32_t defaultNode = 0;
     std::vector<PanoramaNode> nodes;
 

@@ -429,8 +429,9 @@ TEST_F(PanoramaMovieTest, AClickOnALinkGoesToItsNode) {
     Mouse(kMouseDown, kCentreH, kCentreV);
     Button(false);
     Mouse(kMouseUp, kCentreH, kCentreV);
-    EXPECT_EQ(QueuedNames(),
-              (std::vector<std::string>{"IHall@1@5", "BHall@1@5", "Leave Entrance", "Enter Gallery"}));
+    // The spot entered is left, under the node it belongs to.
+    EXPECT_EQ(QueuedNames(), (std::vector<std::string>{"IHall@1@5", "BHall@1@5", "Leave Entrance", "OHall@1@5",
+                                                       "Enter Gallery"}));
     const View view = ViewNow();
     EXPECT_EQ(view.node, 2);
     // The next node's picture is in the window.
@@ -453,6 +454,7 @@ TEST_F(PanoramaMovieTest, ADamagedPanoramaLoadsNoPanoramaAndKeepsItsError) {
         {D::missingTile, "missing tile", tbx::badImageDescription},
         {D::tileSizeMismatch, "tile size mismatch", tbx::badImageDescription},
         {D::hugeImage, "huge image", tbx::badImageDescription},
+        {D::unknownDefaultNode, "default node that is no node", tbx::invalidMovie},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -512,17 +514,6 @@ TEST_F(PanoramaMovieTest, ACubeIsAPanoramaUnlessItsFacesAreItsOwn) {
         }
         ReleaseScreenMediaSlots(0);
     }
-}
-
-TEST_F(PanoramaMovieTest, ADefaultNodeOfNoNodeStartsOnTheFirst) {
-    lv6test::TestPanoramaOptions options = Small(lv6test::ThreeNodeTestPanorama());
-    options.damage = lv6test::TestPanoramaDamage::unknownDefaultNode;
-    const std::string path = dir / "nodefault.mov";
-    std::string error;
-    ASSERT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
-    LoadedMediaSlot& slot = Load(path);
-    ASSERT_NE(slot.panoramaTrack, nullptr);
-    EXPECT_EQ(ViewNow().node, 1);
 }
 
 }  // namespace

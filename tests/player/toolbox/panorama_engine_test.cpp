@@ -592,7 +592,10 @@ TEST_F(PanoramaEngineTest, AClickOnALinkGoesToItsNodeWithItsView) {
         EXPECT_FALSE(tbx::AnyMovieRunning());
         EXPECT_EQ(tbx::QTVRGetCurrentNodeID(instance), c.node);
         if (c.node == 2) {
-            EXPECT_EQ(Seen().back(), "enter 2");
+            // The spot under the pointer is left before the new node is entered.
+            ASSERT_GE(Seen().size(), 3u);
+            EXPECT_EQ(std::vector<std::string>(Seen().end() - 3, Seen().end()),
+                      (std::vector<std::string>{"leave 1 for 2", "spot 5 flags 2", "enter 2"}));
             EXPECT_FLOAT_EQ(Pan(), 270);
             EXPECT_FLOAT_EQ(Field(), 30);
             EXPECT_FLOAT_EQ(Tilt(), 0);

@@ -278,14 +278,12 @@ TEST_F(PanoramaFileTest, DamagedMoviesGiveTheirErrorAndNoFile) {
     }
 }
 
-TEST_F(PanoramaFileTest, AnUnknownDefaultNodeStartsAtTheFirst) {
+TEST_F(PanoramaFileTest, ADefaultNodeThatIsNoNodeIsADamagedWorld) {
     TestPanoramaOptions options = Small(lv6test::ThreeNodeTestPanorama());
     options.damage = TestPanoramaDamage::unknownDefaultNode;
     std::unique_ptr<PanoramaMovieFile> file;
-    ASSERT_EQ(PanoramaMovieFile::Open(Write(options), &file), tbx::noErr);
-    ASSERT_TRUE(file);
-    EXPECT_EQ(file->defaultNode, 1u);
-    EXPECT_TRUE(file->Node(1)->loaded);
+    EXPECT_EQ(PanoramaMovieFile::Open(Write(options), &file), tbx::invalidMovie);
+    EXPECT_FALSE(file);
 }
 
 // Bytes of the movie's atoms changed one at a time: whatever Open makes of

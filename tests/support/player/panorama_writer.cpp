@@ -14,6 +14,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -319,7 +320,14 @@ std::string TrackBytes(const TrackData& t, std::uint32_t movieDuration, std::uin
 // and darker by one level. Each is 1 to 3 in each channel with one at 1,
 // so the bands shifted by one level never meet: every pair differs by 63
 // or more in one channel.
-constexpr int kHues[8][3] = {{3, 1, 1}, {3, 2, 1}, {3, 3, 1}, {1, 3, 1}, {1, 3, 3}, {1, 1, 3}, {2, 1, 3}, {3, 1, 3}};
+// Each node's eight hues, by node id modulo 3, as levels: no two of the 24
+// are alike, and no two of one node differ by the same step on every
+// channel, so its lighter and darker bands stay apart from its other hues.
+constexpr int kHues[3][8][3] = {
+    {{2, 1, 3}, {1, 1, 2}, {3, 1, 2}, {2, 3, 3}, {1, 1, 1}, {2, 2, 1}, {2, 3, 1}, {1, 1, 3}},
+    {{3, 2, 3}, {3, 2, 2}, {1, 2, 3}, {2, 2, 2}, {2, 3, 2}, {3, 2, 1}, {3, 1, 3}, {1, 3, 3}},
+    {{3, 3, 2}, {2, 1, 2}, {3, 3, 3}, {2, 1, 1}, {1, 3, 2}, {1, 3, 1}, {2, 2, 3}, {1, 2, 1}},
+};
 constexpr int kLevels[5] = {0, 64, 128, 192, 255};
 
 std::string HotSpotInfo(const TestPanoramaHotSpot& h, int width, int height) {
@@ -374,7 +382,7 @@ std::uint32_t TestPanoramaColour(std::uint32_t nodeId, float pan, float tilt) {
     double p = std::fmod(static_cast<double>(pan) + 22.5, 360.0);
     if (p < 0) p += 360.0;
     const int sector = std::min(static_cast<int>(p / 45.0), 7);
-    const int* hue = impl::kHues[(static_cast<std::uint32_t>(sector) + nodeId) % 8];
+    const int* hue = impl::kHues[nodeId % 3][sector];
     const int shift = tilt >= 15 ? 1 : tilt <= -15 ? -1 : 0;
     std::uint32_t colour = 0xFF000000u;
     for (int c = 0; c < 3; ++c) colour |= static_cast<std::uint32_t>(impl::kLevels[hue[c] + shift]) << (16 - 8 * c);
@@ -406,6 +414,8 @@ TestPanoramaOptions ThreeNodeTestPanorama() {
 
 bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& options, std::string* error) {
     namespace impl = panorama_writer_impl;
+    // The encoders' warnings (JPEG's full-range formats) are not the test's.
+    av_log_set_level(AV_LOG_ERROR);
     using impl::Be16;
     using impl::Be32;
     using impl::BeFloat;
@@ -451,15 +461,20 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     pictures.width = image.TileWidth();
     pictures.height = image.TileHeight();
     pictures.timeScale = static_cast<std::uint32_t>(image.framesX * image.framesY);
-    // The fixture's colours are the same few in every node: one table.
+    // Every node's colours in one table: 72 at most.
     std::vector<std::uint32_t> palette;
-    for (std::uint32_t hue = 0; hue < 8; ++hue)
-        for (const float tilt : {-30.f, 0.f, 30.f}) palette.push_back(TestPanoramaColour(hue, 0, tilt));
+    for (const TestPanoramaNode& node : o.nodes)
+        for (int sector = 0; sector < 8; ++sector)
+            for (const float tilt : {-30.f, 0.f, 30.f}) {
+                const std::uint32_t colour = TestPanoramaColour(node.id, 45.f * sector, tilt);
+                if (std::find(palette.begin(), palette.end(), colour) == palette.end()) palette.push_back(colour);
+            }
+    const std::size_t colours = palette.size();
     palette.resize(256, 0xFF000000u);
     const bool tableInDescription = o.paletted && encoder->id == AV_CODEC_ID_RAWVIDEO;
     pictures.description = impl::VideoDescription(
         impl::FormatOf(encoder), image.TileWidth(), image.TileHeight(), o.paletted ? 8 : 24,
-        tableInDescription ? std::vector<std::uint32_t>(palette.begin(), palette.begin() + 24)
+        tableInDescription ? std::vector<std::uint32_t>(palette.begin(), palette.begin() + static_cast<std::ptrdiff_t>(colours))
                            : std::vector<std::uint32_t>{});
     hotSpots.id = 4;
     hotSpots.handler = Code("vide");

@@ -88,8 +88,9 @@ struct TestPanoramaOptions {
 // The colour the fixture paints at a pan and tilt (degrees) of a node,
 // 0xFFRRGGBB: one of eight hues by 45-degree sector centred on 0, 45, 90,
 // ... (pan 0 and 359 share one), lighter from tilt +15 up and darker from
-// tilt -15 down; each node has its own eight. Colours of one node differ
-// by at least 60 in one channel.
+// tilt -15 down; each node has its own eight, by its id modulo 3 (no two
+// of those 24 alike). Colours of one node differ by at least 60 in one
+// channel, and so do the middle bands of two such nodes.
 std::uint32_t TestPanoramaColour(std::uint32_t nodeId, float pan, float tilt);
 
 // Node 128 "Hall", hot spot 5 over pan 80-100 and 7 over pan 170-190,
