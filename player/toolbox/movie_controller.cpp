@@ -68,6 +68,34 @@ void Paint(const Rect& r, const RGBColor& color) {
     PaintRect(&r);
 }
 
+// A panorama's "-" then "+", each centred in its button.
+void DrawZoomButtons(const Rect& bar) {
+    const int in = bar.left + kControllerButtonWidth;
+    Paint(MakeRect(in + kControllerButtonWidth, bar.top + 1, in + kControllerButtonWidth + 1, bar.bottom), kBarEdge);
+    Paint(MakeRect(bar.left + 4, bar.top + 7, bar.left + 12, bar.top + 9), kBarInk);
+    Paint(MakeRect(in + 4, bar.top + 7, in + 12, bar.top + 9), kBarInk);
+    Paint(MakeRect(in + 7, bar.top + 4, in + 9, bar.top + 12), kBarInk);
+}
+
+void DrawPlayButtonAndTrack(MovieControllerRecord& c, const Rect& bar, bool playing) {
+    if (playing) {
+        Paint(MakeRect(bar.left + 5, bar.top + 4, bar.left + 11, bar.top + 12), kBarInk);
+    } else {
+        // A triangle pointing right, one column at a time.
+        for (int i = 0; i < 5; ++i)
+            Paint(MakeRect(bar.left + 5 + i, bar.top + 3 + i, bar.left + 6 + i, bar.top + 13 - i), kBarInk);
+    }
+    const Rect track = TrackRect(bar);
+    if (!EmptyRect(track)) {
+        Paint(track, kTrackFace);
+        RGBForeColor(&kBarEdge);
+        FrameRect(&track);
+        const int thumb = ThumbPosition(c, track);
+        Paint(MakeRect(thumb - 2, bar.top + 3, thumb + 3, bar.top + 13), kBarInk);
+        c.drawnThumb = thumb;
+    }
+}
+
 void DrawBar(MovieControllerRecord& c, GrafPtr port) {
     if (!Visible(c) || !port) return;
     ScopedPort keep(port);
@@ -84,33 +112,9 @@ void DrawBar(MovieControllerRecord& c, GrafPtr port) {
           kBarEdge);
     const bool playing = Playing(c);
     if (ShowsPanorama(c)) {
-        // "-" then "+", each centred in its button.
-        const int in = bar.left + kControllerButtonWidth;
-        Paint(MakeRect(in + kControllerButtonWidth, bar.top + 1, in + kControllerButtonWidth + 1, bar.bottom),
-              kBarEdge);
-        Paint(MakeRect(bar.left + 4, bar.top + 7, bar.left + 12, bar.top + 9), kBarInk);
-        Paint(MakeRect(in + 4, bar.top + 7, in + 12, bar.top + 9), kBarInk);
-        Paint(MakeRect(in + 7, bar.top + 4, in + 9, bar.top + 12), kBarInk);
-        c.drawnPlaying = playing;
-        RGBForeColor(&fore);
-        SetPenState(&pen);
-        return;
-    }
-    if (playing) {
-        Paint(MakeRect(bar.left + 5, bar.top + 4, bar.left + 11, bar.top + 12), kBarInk);
+        DrawZoomButtons(bar);
     } else {
-        // A triangle pointing right, one column at a time.
-        for (int i = 0; i < 5; ++i)
-            Paint(MakeRect(bar.left + 5 + i, bar.top + 3 + i, bar.left + 6 + i, bar.top + 13 - i), kBarInk);
-    }
-    const Rect track = TrackRect(bar);
-    if (!EmptyRect(track)) {
-        Paint(track, kTrackFace);
-        RGBForeColor(&kBarEdge);
-        FrameRect(&track);
-        const int thumb = ThumbPosition(c, track);
-        Paint(MakeRect(thumb - 2, bar.top + 3, thumb + 3, bar.top + 13), kBarInk);
-        c.drawnThumb = thumb;
+        DrawPlayButtonAndTrack(c, bar, playing);
     }
     c.drawnPlaying = playing;
 

@@ -142,10 +142,8 @@ OSErr QTNewAtomContainerFromBytes(const void* bytes, std::size_t size, QTAtomCon
     if (!bytes && size > 0) return paramErr;
     const auto* p = static_cast<const std::uint8_t*>(bytes);
     auto record = std::make_unique<QTAtomContainerRecord>();
-    // A container written without its header gets one: an atom's first
-    // bytes (its size and type) are never ten zeros.
-    const bool headed = size >= kContainerHeader && std::all_of(p, p + 10, [](std::uint8_t b) { return b == 0; });
-    if (!headed) record->bytes.assign(kContainerHeader, 0);
+    // A container written without its header gets one.
+    if (!StartsWithAtomContainerHeader(bytes, size)) record->bytes.assign(kContainerHeader, 0);
     record->bytes.insert(record->bytes.end(), p, p + size);
     record->bytes[10] = record->bytes[11] = 0;
     std::size_t count = 0;
@@ -153,6 +151,11 @@ OSErr QTNewAtomContainerFromBytes(const void* bytes, std::size_t size, QTAtomCon
     *container = record.release();
     ++liveContainers;
     return noErr;
+}
+
+bool StartsWithAtomContainerHeader(const void* bytes, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(bytes);
+    return p && size >= kContainerHeader && std::all_of(p, p + 10, [](std::uint8_t b) { return b == 0; });
 }
 
 void QTDisposeAtomContainer(QTAtomContainer container) {

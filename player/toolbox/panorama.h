@@ -45,6 +45,9 @@ inline constexpr OSErr containerNotLockedErr = -2105;
 // header); paramErr for bytes whose atoms do not fill it and their parents
 // exactly, nested at most 16 deep.
 OSErr QTNewAtomContainerFromBytes(const void* bytes, std::size_t size, QTAtomContainer* container);
+// The bytes begin with the 12-byte container header: an atom's first bytes
+// (its size and type) are never ten zeros.
+bool StartsWithAtomContainerHeader(const void* bytes, std::size_t size);
 void QTDisposeAtomContainer(QTAtomContainer container);
 // Containers made and not yet disposed of, for the leak checks of tests.
 int LiveAtomContainerCount();

@@ -12,6 +12,7 @@
 #include "player/toolbox/big_endian.h"
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_writer.h"
+#include "player/toolbox/panorama.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -116,8 +117,10 @@ bool Children(Source& source, std::int64_t from, std::int64_t to, std::vector<At
     return true;
 }
 
-const Atom* Find(const std::vector<Atom>& atoms, std::uint32_t type) {
-    for (const Atom& a : atoms)
+// The first atom of that type among the movie's or a container's atoms.
+template <typename A>
+const A* Find(const std::vector<A>& atoms, std::uint32_t type) {
+    for (const A& a : atoms)
         if (a.type == type) return &a;
     return nullptr;
 }
@@ -149,10 +152,7 @@ bool QtChildren(const std::string& bytes, std::size_t from, std::size_t to, std:
 
 // A container's top atoms, with or without its 12-byte header.
 bool QtTop(const std::string& bytes, std::vector<QtAtom>* atoms) {
-    std::size_t from = 0;
-    if (bytes.size() >= kQtContainerHeader &&
-        std::all_of(bytes.begin(), bytes.begin() + 10, [](char c) { return c == 0; }))
-        from = kQtContainerHeader;
+    const std::size_t from = StartsWithAtomContainerHeader(bytes.data(), bytes.size()) ? kQtContainerHeader : 0;
     return QtChildren(bytes, from, bytes.size(), atoms);
 }
 
@@ -162,12 +162,6 @@ bool QtInside(const std::string& bytes, const QtAtom& parent, std::vector<QtAtom
         return true;
     }
     return QtChildren(bytes, parent.body, parent.end, atoms);
-}
-
-const QtAtom* QtFind(const std::vector<QtAtom>& atoms, std::uint32_t type) {
-    for (const QtAtom& a : atoms)
-        if (a.type == type) return &a;
-    return nullptr;
 }
 
 // --- Tracks ----------------------------------------------------------------------
@@ -596,7 +590,7 @@ struct PanoramaSample {
 OSErr ParsePanoramaSample(const std::string& bytes, PanoramaSample* p) {
     std::vector<QtAtom> atoms;
     if (!QtTop(bytes, &atoms)) return invalidMovie;
-    const QtAtom* pdat = QtFind(atoms, Code("pdat"));
+    const QtAtom* pdat = Find(atoms, Code("pdat"));
     if (!pdat || !pdat->leaf || pdat->end - pdat->body < 76) return invalidMovie;
     const std::uint8_t* d = Bytes(bytes, pdat->body);
     p->imageIndex = Big32(d + 4);
@@ -614,7 +608,7 @@ OSErr ParsePanoramaSample(const std::string& bytes, PanoramaSample* p) {
     p->hotSpotFramesY = Big16(d + 70);
     p->flags = Big32(d + 72);
     p->type = pdat->end - pdat->body >= 84 ? Big32(d + 76) : 0;
-    p->ownFaces = QtFind(atoms, Code("cufa")) != nullptr;
+    p->ownFaces = Find(atoms, Code("cufa")) != nullptr;
     return noErr;
 }
 
@@ -720,7 +714,7 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
     if (!impl::QtTop(world, &worldAtoms)) return invalidMovie;
     // 0: the world names no default node.
     std::uint32_t worldDefault = 0;
-    if (const impl::QtAtom* vrsc = impl::QtFind(worldAtoms, Code("vrsc"))) {
+    if (const impl::QtAtom* vrsc = impl::Find(worldAtoms, Code("vrsc"))) {
         if (vrsc->end - vrsc->body < 12) return invalidMovie;
         worldDefault = Big32(impl::Bytes(world, vrsc->body + 8));
     }
@@ -730,13 +724,13 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
         int sample = -1;
     };
     std::vector<Entry> list;
-    if (const impl::QtAtom* vrnp = impl::QtFind(worldAtoms, Code("vrnp"))) {
+    if (const impl::QtAtom* vrnp = impl::Find(worldAtoms, Code("vrnp"))) {
         if (!impl::QtInside(world, *vrnp, &entries)) return invalidMovie;
         std::vector<impl::QtAtom> inside;
         for (const impl::QtAtom& vrni : entries) {
             if (vrni.type != Code("vrni")) continue;
             if (!impl::QtInside(world, vrni, &inside)) return invalidMovie;
-            const impl::QtAtom* nloc = impl::QtFind(inside, Code("nloc"));
+            const impl::QtAtom* nloc = impl::Find(inside, Code("nloc"));
             if (!nloc || nloc->end - nloc->body < 16) return invalidMovie;
             const std::uint8_t* d = impl::Bytes(world, nloc->body);
             const int sample = impl::SampleAt(*qtvr, Big32(d + 12), qtvr->timeScale);
@@ -756,7 +750,7 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
         if (!source.ReadString(sample.offset, sample.size, impl::kLargestInfoSample, &info)) return invalidMovie;
         std::vector<impl::QtAtom> atoms;
         if (!impl::QtTop(info, &atoms)) return invalidMovie;
-        const impl::QtAtom* ndhd = impl::QtFind(atoms, Code("ndhd"));
+        const impl::QtAtom* ndhd = impl::Find(atoms, Code("ndhd"));
         if (!ndhd || ndhd->end - ndhd->body < 12) return invalidMovie;
         if (entry.type == 0) entry.type = Big32(impl::Bytes(info, ndhd->body + 4));
         if (entry.id == 0) entry.id = Big32(impl::Bytes(info, ndhd->body + 8));
@@ -768,13 +762,13 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
         node.id = entry.id;
         node.info = info;
         // Links are kept by hot spot; the node they go to is checked below.
-        if (const impl::QtAtom* hspa = impl::QtFind(atoms, Code("hspa"))) {
+        if (const impl::QtAtom* hspa = impl::Find(atoms, Code("hspa"))) {
             std::vector<impl::QtAtom> spots, parts;
             if (!impl::QtInside(info, *hspa, &spots)) return invalidMovie;
             for (const impl::QtAtom& hots : spots) {
                 if (hots.type != Code("hots")) continue;
                 if (!impl::QtInside(info, hots, &parts)) return invalidMovie;
-                const impl::QtAtom* link = impl::QtFind(parts, Code("link"));
+                const impl::QtAtom* link = impl::Find(parts, Code("link"));
                 if (!link) continue;
                 if (link->end - link->body < 48) return invalidMovie;
                 const std::uint8_t* d = impl::Bytes(info, link->body);
