@@ -71,23 +71,24 @@ std::string NameOf(const PanoramaNode& node) {
     return name;
 }
 
-// The picture's pixel at a pan and tilt of a cylinder node.
+// Where a pan and tilt of a cylinder node fall in a picture of its layout
+// at that size: the index of the pixel.
+std::size_t PlaceOf(const PanoramaNode& node, int width, int height, float pan, float tilt) {
+    const double across = (node.maxPan - pan) / (node.maxPan - node.minPan) * width;
+    const double down = (1.0 - std::tan(tilt * kPi / 180) / std::tan(node.maxTilt * kPi / 180)) * height / 2;
+    const int x = std::clamp(static_cast<int>(across), 0, width - 1);
+    const int y = std::clamp(static_cast<int>(down), 0, height - 1);
+    return static_cast<std::size_t>(y) * width + x;
+}
+
 std::uint32_t PixelAt(const PanoramaNode& node, float pan, float tilt) {
     const auto& p = node.picture;
-    const double across = (node.maxPan - pan) / (node.maxPan - node.minPan) * p.width;
-    const double down = (1.0 - std::tan(tilt * kPi / 180) / std::tan(node.maxTilt * kPi / 180)) * p.height / 2;
-    const int x = std::clamp(static_cast<int>(across), 0, p.width - 1);
-    const int y = std::clamp(static_cast<int>(down), 0, p.height - 1);
-    return p.pixels[static_cast<std::size_t>(y) * p.width + x];
+    return p.pixels[PlaceOf(node, p.width, p.height, pan, tilt)];
 }
 
 std::uint8_t HotSpotAt(const PanoramaNode& node, float pan, float tilt) {
     const auto& h = node.hotSpots;
-    const double across = (node.maxPan - pan) / (node.maxPan - node.minPan) * h.width;
-    const double down = (1.0 - std::tan(tilt * kPi / 180) / std::tan(node.maxTilt * kPi / 180)) * h.height / 2;
-    const int x = std::clamp(static_cast<int>(across), 0, h.width - 1);
-    const int y = std::clamp(static_cast<int>(down), 0, h.height - 1);
-    return h.ids[static_cast<std::size_t>(y) * h.width + x];
+    return h.ids[PlaceOf(node, h.width, h.height, pan, tilt)];
 }
 
 class PanoramaFileTest : public ::testing::Test {
