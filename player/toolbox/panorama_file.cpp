@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "player/toolbox/av_handles.h"
@@ -182,6 +183,9 @@ struct Track {
     std::vector<std::uint32_t> images;    // 'imgt'
     std::vector<std::uint32_t> hotSpots;  // 'hott'
     std::string description;              // the first sample description, whole
+    // The tracks a panorama is made of: where their samples are told, read
+    // once the movie is known to hold a panorama.
+    std::optional<Atom> sampleTable;
     std::vector<Sample> samples;
 };
 
@@ -344,7 +348,8 @@ OSErr ReadTrack(Source& source, const Atom& trak, Track* track) {
     if (!Children(source, minf->body, minf->end, &info)) return invalidMovie;
     const Atom* stbl = Find(info, Code("stbl"));
     if (!stbl) return invalidMovie;
-    return ReadSampleTable(source, *stbl, track);
+    track->sampleTable = *stbl;
+    return noErr;
 }
 
 // The first of the track's samples (their times rise) starting at or
@@ -705,6 +710,11 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
     const impl::Track* pano = movie.OfHandler(Code("pano"));
     if (!qtvr || !pano) return noErr;
     if (damage != noErr) return damage;
+    // A plain movie's sample tables, often long, are its demuxer's to read.
+    for (impl::Track& track : movie.tracks) {
+        if (!track.sampleTable) continue;
+        if (const OSErr err = impl::ReadSampleTable(source, *track.sampleTable, &track); err != noErr) return err;
+    }
 
     // The VR world: the default node and where each node's sample is.
     const std::string& description = qtvr->description;
