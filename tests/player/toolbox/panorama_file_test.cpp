@@ -104,6 +104,31 @@ protected:
         return path;
     }
 
+    // The file written and opened; null (and a failure) when it does not open.
+    std::unique_ptr<PanoramaMovieFile> Opened(const TestPanoramaOptions& options) {
+        std::unique_ptr<PanoramaMovieFile> file;
+        EXPECT_EQ(PanoramaMovieFile::Open(Write(options), &file), tbx::noErr);
+        return file;
+    }
+
+    // Why the reader will not show the file, which it answers as no
+    // panorama and no error.
+    std::string RefusalOf(const TestPanoramaOptions& options) {
+        auto file = PanoramaMovieFile::FromNodes({}, 0, 1, 1);
+        std::string refused;
+        EXPECT_EQ(PanoramaMovieFile::Open(Write(options), &file, &refused), tbx::noErr);
+        EXPECT_FALSE(file);
+        return refused;
+    }
+
+    // Hostile files are answered at once, whatever they claim.
+    static OSErr OpenQuickly(const std::string& path, std::unique_ptr<PanoramaMovieFile>* file) {
+        const auto start = std::chrono::steady_clock::now();
+        const OSErr err = PanoramaMovieFile::Open(path, file);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        return err;
+    }
+
     lv6test::TempDir dir_;
 };
 
@@ -223,8 +248,7 @@ TEST_F(PanoramaFileTest, PicturesAndHotSpotsShowTheirAnglesWhateverTheLayout) {
         options.shortPanoramaSamples = c.shortSamples;
         options.codec = c.codec;
         options.paletted = c.paletted;
-        std::unique_ptr<PanoramaMovieFile> file;
-        ASSERT_EQ(PanoramaMovieFile::Open(Write(options), &file), tbx::noErr);
+        const auto file = Opened(options);
         ASSERT_TRUE(file);
         const PanoramaNode& node = *file->Node(128);
         ASSERT_TRUE(node.loaded);
@@ -365,8 +389,7 @@ TEST_F(PanoramaFileTest, ACubeHasItsSixFacesSideBySideAndTheLimitsOfItsView) {
         options.height = 64;
         options.cubeCompatibilityValues = layout.compatibility;
         options.cubeView = layout.view;
-        std::unique_ptr<PanoramaMovieFile> file;
-        ASSERT_EQ(PanoramaMovieFile::Open(Write(options), &file), tbx::noErr);
+        const auto file = Opened(options);
         ASSERT_TRUE(file);
         const PanoramaNode& node = *file->Node(128);
         EXPECT_EQ(node.shape, tbx::PanoramaShape::cube);
@@ -412,11 +435,7 @@ TEST_F(PanoramaFileTest, ACubeWithFacesOfItsOwnIsRefusedWithTheReason) {
     options.cube = true;
     options.cubeOwnFaces = true;
     options.height = 64;
-    std::unique_ptr<PanoramaMovieFile> file;
-    std::string refused;
-    EXPECT_EQ(PanoramaMovieFile::Open(Write(options), &file, &refused), tbx::noErr);
-    EXPECT_FALSE(file);
-    EXPECT_EQ(refused, "cubic panorama with faces of its own orientation: shown as a still");
+    EXPECT_EQ(RefusalOf(options), "cubic panorama with faces of its own orientation: shown as a still");
 }
 
 TEST_F(PanoramaFileTest, AnglesThatAreNoNumbersOrLimitsOutOfOrderAreRefusedWithTheReason) {
@@ -434,11 +453,7 @@ TEST_F(PanoramaFileTest, AnglesThatAreNoNumbersOrLimitsOutOfOrderAreRefusedWithT
         options.damage = c.damage;
         options.cube = c.cube;
         if (c.cube) options.height = 64;
-        std::unique_ptr<PanoramaMovieFile> file;
-        std::string refused;
-        EXPECT_EQ(PanoramaMovieFile::Open(Write(options), &file, &refused), tbx::noErr);
-        EXPECT_FALSE(file);
-        EXPECT_EQ(refused, "damaged panorama (angles not numbers or limits out of order): shown as a still");
+        EXPECT_EQ(RefusalOf(options), "damaged panorama (angles not numbers or limits out of order): shown as a still");
     }
 }
 
@@ -475,8 +490,7 @@ TEST_F(PanoramaFileTest, EachNodeHasTheSampleItsListFindsWhateverTheLayout) {
         TestPanoramaOptions options = Small(lv6test::ThreeNodeTestPanorama());
         options.containerRoot = layout.root;
         options.nodeTimesInReverse = layout.byTime;
-        std::unique_ptr<PanoramaMovieFile> file;
-        ASSERT_EQ(PanoramaMovieFile::Open(Write(options), &file), tbx::noErr);
+        const auto file = Opened(options);
         ASSERT_TRUE(file);
         for (std::uint32_t id = 1; id <= 3; ++id) {
             SCOPED_TRACE(id);
@@ -524,26 +538,26 @@ TEST_F(PanoramaFileTest, TracksWhoseSamplesTogetherOutnumberTheFilesBytesAreRefu
     for (std::uint32_t id = 3; id < 3 + kTracks; ++id) moov += HostileTrack(id, "vide", kSamples, "");
     const std::string bytes = Box("moov", moov);
     ASSERT_GT(bytes.size(), kSamples);
-    const std::string path = dir_.Write("tables.mov", bytes);
-    const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<PanoramaMovieFile> file;
-    EXPECT_EQ(PanoramaMovieFile::Open(path, &file), tbx::invalidMovie);
+    EXPECT_EQ(OpenQuickly(dir_.Write("tables.mov", bytes), &file), tbx::invalidMovie);
     EXPECT_FALSE(file);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
-// 4,096 nodes listed at the first node's sample, its information grown to
-// nearly 1 MB: read once, shared, not copied into each node.
-TEST_F(PanoramaFileTest, NodesListedAtOneSampleShareIt) {
+// 4,096 nodes listed at the first node's sample.
+TestPanoramaOptions NodesSharingOneSample() {
     TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
     options.nodesSharingTheFirst = 4095;
+    return options;
+}
+
+// The shared sample's information grown to nearly 1 MB: read once, shared,
+// not copied into each node.
+TEST_F(PanoramaFileTest, NodesListedAtOneSampleShareIt) {
+    TestPanoramaOptions options = NodesSharingOneSample();
     options.firstNodePadding = 1000000;
-    const std::string path = Write(options);
-    const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<PanoramaMovieFile> file;
-    ASSERT_EQ(PanoramaMovieFile::Open(path, &file), tbx::noErr);
+    ASSERT_EQ(OpenQuickly(Write(options), &file), tbx::noErr);
     ASSERT_TRUE(file);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     ASSERT_EQ(file->nodes.size(), 4096u);
     const PanoramaNode* first = file->Node(128);
     PanoramaNode* last = file->Node(1000 + 4094);
@@ -560,15 +574,11 @@ TEST_F(PanoramaFileTest, NodesListedAtOneSampleShareIt) {
 // The same with the first node's information full of links: more links in
 // all than the file could hold is a damaged file.
 TEST_F(PanoramaFileTest, MoreLinksThanTheFileCanHoldAreRefusedAtOnce) {
-    TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
-    options.nodesSharingTheFirst = 4095;
+    TestPanoramaOptions options = NodesSharingOneSample();
     options.firstNodeExtraLinks = 5000;
-    const std::string path = Write(options);
-    const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<PanoramaMovieFile> file;
-    EXPECT_EQ(PanoramaMovieFile::Open(path, &file), tbx::invalidMovie);
+    EXPECT_EQ(OpenQuickly(Write(options), &file), tbx::invalidMovie);
     EXPECT_FALSE(file);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     // Alone, the node and its links are read.
     options.nodesSharingTheFirst = 0;
     ASSERT_EQ(PanoramaMovieFile::Open(Write(options, "alone.mov"), &file), tbx::noErr);
