@@ -158,6 +158,17 @@ bool StartsWithAtomContainerHeader(const void* bytes, std::size_t size) {
     return p && size >= kContainerHeader && std::all_of(p, p + 10, [](std::uint8_t b) { return b == 0; });
 }
 
+void AtomContainerContents(const void* bytes, std::size_t size, std::size_t* begin, std::size_t* end) {
+    const auto* p = static_cast<const std::uint8_t*>(bytes);
+    *begin = StartsWithAtomContainerHeader(bytes, size) ? kContainerHeader : 0;
+    *end = p ? size : 0;
+    if (*end - *begin < kAtomHeader) return;
+    const std::size_t root = Big32(p + *begin);
+    if (Big32(p + *begin + 4) != FourCC("sean") || root < kAtomHeader || root > *end - *begin) return;
+    *end = *begin + root;
+    *begin += kAtomHeader;
+}
+
 void QTDisposeAtomContainer(QTAtomContainer container) {
     if (!container) return;
     delete container;
@@ -169,8 +180,8 @@ int LiveAtomContainerCount() { return liveContainers; }
 QTAtom QTFindChildByID(QTAtomContainer container, QTAtom parent, QTAtomType type, QTAtomID id,
                        std::int16_t* index) {
     if (!container) return 0;
-    std::size_t begin = kContainerHeader;
-    std::size_t end = container->bytes.size();
+    std::size_t begin = 0, end = 0;
+    AtomContainerContents(container->bytes.data(), container->bytes.size(), &begin, &end);
     if (parent != kParentAtomIsContainer) {
         if (!IsAtom(container, parent) || IsLeaf(container, parent)) return 0;
         begin = static_cast<std::size_t>(parent) + kAtomHeader;

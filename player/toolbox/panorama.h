@@ -13,7 +13,9 @@
 // Atom containers: a 12-byte header (10 reserved bytes, a 16-bit lock
 // count), then atoms with 20-byte big-endian headers (size including the
 // header, type, id, 2 reserved bytes, child count, 4 reserved bytes); a
-// leaf's data follows its header, a parent's children follow it.
+// leaf's data follows its header, a parent's children follow it. Files
+// hold one root atom ('sean', id 1) whose children are the container's
+// atoms; containers made without it are read too.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +50,10 @@ OSErr QTNewAtomContainerFromBytes(const void* bytes, std::size_t size, QTAtomCon
 // The bytes begin with the 12-byte container header: an atom's first bytes
 // (its size and type) are never ten zeros.
 bool StartsWithAtomContainerHeader(const void* bytes, std::size_t size);
+// Where the container's own atoms lie in its bytes: after its header when
+// it has one, and inside its root atom ('sean') when it has one, as files
+// store containers. [*begin, *end).
+void AtomContainerContents(const void* bytes, std::size_t size, std::size_t* begin, std::size_t* end);
 void QTDisposeAtomContainer(QTAtomContainer container);
 // Containers made and not yet disposed of, for the leak checks of tests.
 int LiveAtomContainerCount();

@@ -209,7 +209,7 @@ public:
         const Movie m = MovieOf(instance);
         const PanoramaNode* node = m ? m->panorama->file->Node(nodeId) : nullptr;
         if (!node || !bytes) return false;
-        *bytes = node->info;
+        *bytes = node->info ? *node->info : std::string();
         return true;
     }
 

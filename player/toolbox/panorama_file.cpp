@@ -4,9 +4,14 @@
 #include "player/toolbox/panorama_file.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "player/toolbox/av_handles.h"
@@ -34,10 +39,15 @@ constexpr std::uint32_t Code(const char (&c)[5]) { return FourCC(c); }
 constexpr std::int64_t kLargestInfoSample = 1 << 20;
 constexpr std::int64_t kLargestTileSample = 64 << 20;
 constexpr std::int64_t kLargestSampleCount = 1 << 20;
+// All tracks' samples together: no more than the file has bytes either.
+constexpr std::int64_t kLargestTotalSampleCount = 1 << 21;
 constexpr std::size_t kLargestNodeCount = 4096;
+// The bytes a link takes in a node's information at the least (a hot spot
+// atom, a link atom and its data): the links of all nodes together are no
+// more than the file can hold once.
+constexpr std::int64_t kSmallestLinkBytes = 20 + 20 + 48;
 constexpr int kDeepestAtoms = 16;
 
-constexpr std::size_t kQtContainerHeader = 12;
 constexpr std::size_t kQtAtomHeader = 20;
 constexpr std::size_t kSampleDescriptionHeader = 16;
 constexpr std::size_t kVideoDescription = 86;
@@ -151,10 +161,11 @@ bool QtChildren(const std::string& bytes, std::size_t from, std::size_t to, std:
     return at == to || to - at < kQtAtomHeader;
 }
 
-// A container's top atoms, with or without its 12-byte header.
+// A container's own atoms, with or without its header and its root atom.
 bool QtTop(const std::string& bytes, std::vector<QtAtom>* atoms) {
-    const std::size_t from = StartsWithAtomContainerHeader(bytes.data(), bytes.size()) ? kQtContainerHeader : 0;
-    return QtChildren(bytes, from, bytes.size(), atoms);
+    std::size_t from = 0, to = 0;
+    AtomContainerContents(bytes.data(), bytes.size(), &from, &to);
+    return QtChildren(bytes, from, to, atoms);
 }
 
 bool QtInside(const std::string& bytes, const QtAtom& parent, std::vector<QtAtom>* atoms) {
@@ -214,7 +225,8 @@ bool ReadTable(Source& source, const Atom* atom, std::int64_t entrySize, std::st
     return source.ReadString(atom->body + 8, *count * entrySize, atom->Length(), entries);
 }
 
-OSErr ReadSampleTable(Source& source, const Atom& stbl, Track* track) {
+// `room`: how many more samples the movie's tracks may have together.
+OSErr ReadSampleTable(Source& source, const Atom& stbl, Track* track, std::int64_t* room) {
     std::vector<Atom> atoms;
     if (!Children(source, stbl.body, stbl.end, &atoms)) return invalidMovie;
     std::string stsd, stts, stsc, stco;
@@ -255,7 +267,8 @@ OSErr ReadSampleTable(Source& source, const Atom& stbl, Track* track) {
     } else if (count > source.Size() / commonSize) {
         return invalidMovie;
     }
-    if (count > kLargestSampleCount) return invalidMovie;
+    if (count > kLargestSampleCount || count > *room) return invalidMovie;
+    *room -= count;
     track->samples.resize(static_cast<std::size_t>(count));
     for (std::int64_t i = 0; i < count; ++i)
         track->samples[i].size = commonSize ? commonSize : Big32(Bytes(sizes, static_cast<std::size_t>(i) * 4));
@@ -377,7 +390,9 @@ int SampleAt(const Track& track, std::int64_t time, std::int64_t scale) {
 // How a node's picture or hot-spot image is stored in its track.
 struct TileLayout {
     const Track* track = nullptr;
-    std::vector<int> samples;  // the node's tiles, in order
+    // The node's tiles, in order: samples first to first + count - 1.
+    std::size_t first = 0;
+    std::size_t count = 0;
     std::int32_t sizeX = 0, sizeY = 0;
     std::int32_t framesX = 0, framesY = 0;
     bool cube = false;
@@ -494,11 +509,11 @@ OSErr DecodeTiles(Source& source, const TileLayout& layout, Take take) {
     FramePtr frame(av_frame_alloc());
     PacketPtr packet(av_packet_alloc());
     if (!frame || !packet) return memFullErr;
-    const int total = static_cast<int>(layout.samples.size());
+    const int total = static_cast<int>(layout.count);
     int done = 0;
     std::string bytes;
-    for (const int index : layout.samples) {
-        const Sample& s = layout.track->samples[static_cast<std::size_t>(index)];
+    for (std::size_t index = layout.first; index < layout.first + layout.count; ++index) {
+        const Sample& s = layout.track->samples[index];
         if (!source.ReadString(s.offset, s.size, kLargestTileSample, &bytes)) return invalidMovie;
         if (av_new_packet(packet.get(), static_cast<int>(bytes.size())) < 0) return memFullErr;
         std::memcpy(packet->data, bytes.data(), bytes.size());
@@ -590,6 +605,8 @@ struct PanoramaSample {
     std::uint16_t imageFramesX = 0, imageFramesY = 0, hotSpotFramesX = 0, hotSpotFramesY = 0;
     std::uint32_t flags = 0, type = 0;
     bool ownFaces = false;
+    // A cube's own limits and defaults, in the order of the nine above.
+    std::optional<std::array<float, 9>> cubeView;
 };
 
 OSErr ParsePanoramaSample(const std::string& bytes, PanoramaSample* p) {
@@ -614,7 +631,64 @@ OSErr ParsePanoramaSample(const std::string& bytes, PanoramaSample* p) {
     p->flags = Big32(d + 72);
     p->type = pdat->end - pdat->body >= 84 ? Big32(d + 76) : 0;
     p->ownFaces = Find(atoms, Code("cufa")) != nullptr;
+    if (const QtAtom* cuvw = Find(atoms, Code("cuvw"))) {
+        if (!cuvw->leaf || cuvw->end - cuvw->body < 36) return invalidMovie;
+        p->cubeView.emplace();
+        for (std::size_t i = 0; i < 9; ++i) (*p->cubeView)[i] = BigFloat(Bytes(bytes, cuvw->body + 4 * i));
+    }
     return noErr;
+}
+
+// The links among a node's hot spots, kept by hot spot; the nodes they go
+// to are checked once every node is known.
+OSErr ReadLinks(const std::string& info, const std::vector<QtAtom>& atoms, std::vector<PanoramaLink>* links) {
+    const QtAtom* hspa = Find(atoms, Code("hspa"));
+    if (!hspa) return noErr;
+    std::vector<QtAtom> spots, parts;
+    if (!QtInside(info, *hspa, &spots)) return invalidMovie;
+    for (const QtAtom& hots : spots) {
+        if (hots.type != Code("hots")) continue;
+        if (!QtInside(info, hots, &parts)) return invalidMovie;
+        const QtAtom* link = Find(parts, Code("link"));
+        if (!link) continue;
+        if (link->end - link->body < 48) return invalidMovie;
+        const std::uint8_t* d = Bytes(info, link->body);
+        PanoramaLink l;
+        l.hotSpotId = hots.id;
+        l.toNode = Big32(d + 4);
+        const std::uint32_t valid = Big32(d + 32);
+        l.hasPan = valid & 1;
+        l.hasTilt = valid & 2;
+        l.hasFieldOfView = valid & 4;
+        l.pan = BigFloat(d + 36);
+        l.tilt = BigFloat(d + 40);
+        l.fieldOfView = BigFloat(d + 44);
+        links->push_back(l);
+    }
+    return noErr;
+}
+
+// The shape and how the picture is stored: by the panorama type, or by
+// the flags (bit 0: as seen) where an older writer left the type 0.
+bool ReadShape(const PanoramaSample& p, PanoramaShape* shape, bool* turned) {
+    *shape = p.type == Code("cube") ? PanoramaShape::cube : PanoramaShape::cylinder;
+    *turned = p.type == Code("vcyl") || (p.type == 0 && !(p.flags & 1));
+    return p.type == 0 || p.type == Code("vcyl") || p.type == Code("hcyl") || p.type == Code("cube");
+}
+
+// A node's limits and default view, from the cube view when a cube has one;
+// false when one is not a number or a limit is above its other end.
+bool ReadAngles(const PanoramaSample& p, PanoramaShape shape, PanoramaNode* node) {
+    std::array<float, 9> a{p.minPan, p.maxPan, p.minTilt, p.maxTilt, p.minFov, p.maxFov,
+                           p.defaultPan, p.defaultTilt, p.defaultFov};
+    if (shape == PanoramaShape::cube && p.cubeView) a = *p.cubeView;
+    if (!std::all_of(a.begin(), a.end(), [](float f) { return std::isfinite(f); })) return false;
+    if (a[0] > a[1] || a[2] > a[3] || a[4] > a[5]) return false;
+    float* fields[] = {&node->minPan,          &node->maxPan,     &node->minTilt,
+                       &node->maxTilt,         &node->minFieldOfView, &node->maxFieldOfView,
+                       &node->defaultPan,      &node->defaultTilt,    &node->defaultFieldOfView};
+    for (std::size_t i = 0; i < a.size(); ++i) *fields[i] = a[i];
+    return true;
 }
 
 struct Movie {
@@ -632,18 +706,29 @@ struct Movie {
 };
 
 // A tile layout checked against the caps and the track's own description,
-// with the node's tiles found by time.
+// with the node's tiles found by time. A cube's faces are its six samples
+// whatever its sizes and frame counts say: tools write there what older
+// readers of cylinders expect (4 x 1 frames).
 OSErr PlanTiles(const Movie& movie, const std::vector<std::uint32_t>& refs, std::uint32_t index, std::uint32_t sizeX,
                 std::uint32_t sizeY, std::uint16_t framesX, std::uint16_t framesY, bool turned, bool cube,
                 const Track& qtvr, const Sample& node, TileLayout* layout) {
     if (index < 1 || index > refs.size()) return invalidMovie;
     const Track* track = movie.Find(refs[index - 1]);
     if (!track || track->handler != Code("vide")) return invalidMovie;
+    const std::string& d = track->description;
+    if (d.size() < kVideoDescription) return invalidMovie;
+    if (cube) {
+        const std::uint32_t face = Big16(Bytes(d, 32));
+        if (face != Big16(Bytes(d, 34))) return badImageDescription;
+        sizeX = 6 * face;
+        sizeY = face;
+        framesX = 6;
+        framesY = 1;
+    }
     if (sizeX == 0 || sizeY == 0 || framesX == 0 || framesY == 0) return badImageDescription;
     if (sizeX % framesX != 0 || sizeY % framesY != 0) return badImageDescription;
-    if (cube && (framesX * framesY != 6 || sizeX / framesX != sizeY / framesY)) return badImageDescription;
-    const std::uint64_t seenX = cube ? 6ull * (sizeX / framesX) : turned ? sizeY : sizeX;
-    const std::uint64_t seenY = cube ? sizeY / framesY : turned ? sizeX : sizeY;
+    const std::uint64_t seenX = cube || !turned ? sizeX : sizeY;
+    const std::uint64_t seenY = cube || !turned ? sizeY : sizeX;
     if (seenX > static_cast<std::uint64_t>(kLargestPanoramaWidth) ||
         seenY > static_cast<std::uint64_t>(kLargestPanoramaHeight))
         return badImageDescription;
@@ -654,14 +739,11 @@ OSErr PlanTiles(const Movie& movie, const std::vector<std::uint32_t>& refs, std:
     layout->framesY = framesY;
     layout->cube = cube;
     layout->turned = turned;
-    const std::string& d = track->description;
-    if (d.size() < kVideoDescription) return invalidMovie;
     if (Big16(Bytes(d, 32)) != layout->TileWidth() || Big16(Bytes(d, 34)) != layout->TileHeight())
         return badImageDescription;
-    const std::size_t first = FirstFrom(*track, node.time, qtvr.timeScale);
-    const std::size_t end = FirstFrom(*track, node.time + node.duration, qtvr.timeScale);
-    if (end - first != static_cast<std::size_t>(framesX) * framesY) return badImageDescription;
-    for (std::size_t i = first; i < end; ++i) layout->samples.push_back(static_cast<int>(i));
+    layout->first = FirstFrom(*track, node.time, qtvr.timeScale);
+    layout->count = FirstFrom(*track, node.time + node.duration, qtvr.timeScale) - layout->first;
+    if (layout->count != static_cast<std::size_t>(framesX) * framesY) return badImageDescription;
     return noErr;
 }
 
@@ -710,10 +792,20 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
     const impl::Track* pano = movie.OfHandler(Code("pano"));
     if (!qtvr || !pano) return noErr;
     if (damage != noErr) return damage;
-    // A plain movie's sample tables, often long, are its demuxer's to read.
+    // A plain movie's sample tables, often long, are its demuxer's to read;
+    // so are those of the panorama's tracks that it never shows.
+    const auto used = [&](const impl::Track& t) {
+        const auto named = [&](const std::vector<std::uint32_t>& ids) {
+            return std::find(ids.begin(), ids.end(), t.id) != ids.end();
+        };
+        return &t == qtvr || &t == pano ||
+               (t.handler == Code("vide") && (named(pano->images) || named(pano->hotSpots)));
+    };
+    std::int64_t sampleRoom = std::min(source.Size(), impl::kLargestTotalSampleCount);
     for (impl::Track& track : movie.tracks) {
-        if (!track.sampleTable) continue;
-        if (const OSErr err = impl::ReadSampleTable(source, *track.sampleTable, &track); err != noErr) return err;
+        if (!track.sampleTable || !used(track)) continue;
+        if (const OSErr err = impl::ReadSampleTable(source, *track.sampleTable, &track, &sampleRoom); err != noErr)
+            return err;
     }
 
     // The VR world: the default node and where each node's sample is.
@@ -743,105 +835,94 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
             const impl::QtAtom* nloc = impl::Find(inside, Code("nloc"));
             if (!nloc || nloc->end - nloc->body < 16) return invalidMovie;
             const std::uint8_t* d = impl::Bytes(world, nloc->body);
-            const int sample = impl::SampleAt(*qtvr, Big32(d + 12), qtvr->timeScale);
-            if (sample < 0) return invalidMovie;
+            // Location data 0: the nodes are in the track in the list's
+            // order. Another value is the node's time, as older files have.
+            const std::uint32_t time = Big32(d + 12);
+            const int sample = time == 0 ? static_cast<int>(std::min(list.size(), qtvr->samples.size()))
+                                         : impl::SampleAt(*qtvr, time, qtvr->timeScale);
+            if (sample < 0 || static_cast<std::size_t>(sample) >= qtvr->samples.size()) return invalidMovie;
             list.push_back({vrni.id, Big32(d + 4), sample});
+            if (list.size() > impl::kLargestNodeCount) return invalidMovie;
         }
     } else {
         for (std::size_t i = 0; i < qtvr->samples.size(); ++i) list.push_back({0, 0, static_cast<int>(i)});
     }
     if (list.size() > impl::kLargestNodeCount) return invalidMovie;
 
-    // The nodes: their information, panorama sample and tiles.
+    // The nodes: their information, panorama sample and tiles. Nodes
+    // naming one sample share what was read of it.
     std::unique_ptr<PanoramaMovieFile> result(new PanoramaMovieFile);
-    std::string info, panoramaBytes;
+    std::unordered_map<int, std::size_t> readFrom;  // a QTVR sample: the first node read from it
+    std::unordered_set<std::uint32_t> ids;
+    std::int64_t linkRoom = source.Size() / impl::kSmallestLinkBytes;
+    std::string panoramaBytes;
     for (Entry& entry : list) {
-        const impl::Sample& sample = qtvr->samples[static_cast<std::size_t>(entry.sample)];
-        if (!source.ReadString(sample.offset, sample.size, impl::kLargestInfoSample, &info)) return invalidMovie;
-        std::vector<impl::QtAtom> atoms;
-        if (!impl::QtTop(info, &atoms)) return invalidMovie;
-        const impl::QtAtom* ndhd = impl::Find(atoms, Code("ndhd"));
-        if (!ndhd || ndhd->end - ndhd->body < 12) return invalidMovie;
-        if (entry.type == 0) entry.type = Big32(impl::Bytes(info, ndhd->body + 4));
-        if (entry.id == 0) entry.id = Big32(impl::Bytes(info, ndhd->body + 8));
         // Object nodes are turned, not panned: not ours to show.
         if (entry.type == Code("obje")) continue;
-        if (result->Node(entry.id)) return invalidMovie;
-
         PanoramaNode node;
-        node.id = entry.id;
-        node.info = info;
-        // Links are kept by hot spot; the node they go to is checked below.
-        if (const impl::QtAtom* hspa = impl::Find(atoms, Code("hspa"))) {
-            std::vector<impl::QtAtom> spots, parts;
-            if (!impl::QtInside(info, *hspa, &spots)) return invalidMovie;
-            for (const impl::QtAtom& hots : spots) {
-                if (hots.type != Code("hots")) continue;
-                if (!impl::QtInside(info, hots, &parts)) return invalidMovie;
-                const impl::QtAtom* link = impl::Find(parts, Code("link"));
-                if (!link) continue;
-                if (link->end - link->body < 48) return invalidMovie;
-                const std::uint8_t* d = impl::Bytes(info, link->body);
-                PanoramaLink l;
-                l.hotSpotId = hots.id;
-                l.toNode = Big32(d + 4);
-                const std::uint32_t valid = Big32(d + 32);
-                l.hasPan = valid & 1;
-                l.hasTilt = valid & 2;
-                l.hasFieldOfView = valid & 4;
-                l.pan = BigFloat(d + 36);
-                l.tilt = BigFloat(d + 40);
-                l.fieldOfView = BigFloat(d + 44);
-                node.links.push_back(l);
-            }
-        }
-
-        const int at = impl::SampleAt(*pano, sample.time, qtvr->timeScale);
-        if (at < 0) return invalidMovie;
-        const impl::Sample& ps = pano->samples[static_cast<std::size_t>(at)];
-        if (!source.ReadString(ps.offset, ps.size, impl::kLargestInfoSample, &panoramaBytes)) return invalidMovie;
-        impl::PanoramaSample p;
-        if (const OSErr err = impl::ParsePanoramaSample(panoramaBytes, &p); err != noErr) return err;
         impl::NodePlan plan;
-        PanoramaShape shape = PanoramaShape::cylinder;
-        if (p.type == Code("cube")) {
-            shape = PanoramaShape::cube;
-            if (p.ownFaces) {
+        if (const auto read = readFrom.find(entry.sample); read != readFrom.end()) {
+            node = result->nodes[read->second];
+            plan = reading->plans[read->second];
+            if (entry.id != 0) node.id = entry.id;
+        } else {
+            const impl::Sample& sample = qtvr->samples[static_cast<std::size_t>(entry.sample)];
+            auto info = std::make_shared<std::string>();
+            if (!source.ReadString(sample.offset, sample.size, impl::kLargestInfoSample, info.get()))
+                return invalidMovie;
+            std::vector<impl::QtAtom> atoms;
+            if (!impl::QtTop(*info, &atoms)) return invalidMovie;
+            const impl::QtAtom* ndhd = impl::Find(atoms, Code("ndhd"));
+            if (!ndhd || ndhd->end - ndhd->body < 12) return invalidMovie;
+            if (entry.type == 0) entry.type = Big32(impl::Bytes(*info, ndhd->body + 4));
+            if (entry.id == 0) entry.id = Big32(impl::Bytes(*info, ndhd->body + 8));
+            if (entry.type == Code("obje")) continue;
+            node.id = entry.id;
+            if (const OSErr err = impl::ReadLinks(*info, atoms, &node.links); err != noErr) return err;
+            node.info = std::move(info);
+
+            const int at = impl::SampleAt(*pano, sample.time, qtvr->timeScale);
+            if (at < 0) return invalidMovie;
+            const impl::Sample& ps = pano->samples[static_cast<std::size_t>(at)];
+            if (!source.ReadString(ps.offset, ps.size, impl::kLargestInfoSample, &panoramaBytes))
+                return invalidMovie;
+            impl::PanoramaSample p;
+            if (const OSErr err = impl::ParsePanoramaSample(panoramaBytes, &p); err != noErr) return err;
+            bool turned = false;
+            if (!impl::ReadShape(p, &node.shape, &turned)) return badImageDescription;
+            const bool cube = node.shape == PanoramaShape::cube;
+            if (cube && p.ownFaces) {
                 if (refused) *refused = "cubic panorama with faces of its own orientation: shown as a still";
                 return noErr;
             }
-        } else if (p.type != 0 && p.type != Code("vcyl") && p.type != Code("hcyl")) {
-            return badImageDescription;
-        }
-        const bool cube = shape == PanoramaShape::cube;
-        const bool turned = !cube && !(p.flags & 1);
-        if (const OSErr err = impl::PlanTiles(movie, pano->images, p.imageIndex, p.imageX, p.imageY, p.imageFramesX,
-                                              p.imageFramesY, turned, cube, *qtvr, sample, &plan.image);
-            err != noErr)
-            return err;
-        if (p.hotSpotIndex != 0) {
-            if (const OSErr err =
-                    impl::PlanTiles(movie, pano->hotSpots, p.hotSpotIndex, p.hotSpotX, p.hotSpotY, p.hotSpotFramesX,
-                                    p.hotSpotFramesY, turned, cube, *qtvr, sample, &plan.hotSpots);
+            if (!impl::ReadAngles(p, node.shape, &node)) {
+                if (refused)
+                    *refused = "damaged panorama (angles not numbers or limits out of order): shown as a still";
+                return noErr;
+            }
+            if (const OSErr err = impl::PlanTiles(movie, pano->images, p.imageIndex, p.imageX, p.imageY,
+                                                  p.imageFramesX, p.imageFramesY, turned, cube, *qtvr, sample,
+                                                  &plan.image);
                 err != noErr)
                 return err;
+            if (p.hotSpotIndex != 0) {
+                if (const OSErr err = impl::PlanTiles(movie, pano->hotSpots, p.hotSpotIndex, p.hotSpotX, p.hotSpotY,
+                                                      p.hotSpotFramesX, p.hotSpotFramesY, turned, cube, *qtvr, sample,
+                                                      &plan.hotSpots);
+                    err != noErr)
+                    return err;
+            }
+            readFrom.emplace(entry.sample, result->nodes.size());
         }
-        node.shape = shape;
-        node.minPan = p.minPan;
-        node.maxPan = p.maxPan;
-        node.minTilt = p.minTilt;
-        node.maxTilt = p.maxTilt;
-        node.minFieldOfView = p.minFov;
-        node.maxFieldOfView = p.maxFov;
-        node.defaultPan = p.defaultPan;
-        node.defaultTilt = p.defaultTilt;
-        node.defaultFieldOfView = p.defaultFov;
+        if (!ids.insert(node.id).second) return invalidMovie;
+        linkRoom -= static_cast<std::int64_t>(node.links.size());
+        if (linkRoom < 0) return invalidMovie;
         result->nodes.push_back(std::move(node));
         reading->plans.push_back(std::move(plan));
     }
     if (result->nodes.empty()) return noErr;
     for (PanoramaNode& node : result->nodes) {
-        std::erase_if(node.links, [&](const PanoramaLink& l) { return !result->Node(l.toNode); });
+        std::erase_if(node.links, [&](const PanoramaLink& l) { return !ids.count(l.toNode); });
     }
     result->viewWidth = qtvr->width;
     result->viewHeight = qtvr->height;

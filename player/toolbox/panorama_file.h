@@ -20,7 +20,9 @@
 //   u32, flags u32, two reserved u32) and 'vrnp' holding one 'vrni' atom a
 //   node (its atom id is the node's id) with an 'nloc' child (major and
 //   minor version u16, node type OSType, location flags u32, location data
-//   u32: the node's time in the QTVR track's media, two reserved u32).
+//   u32, two reserved u32). Location data 0: the nodes' samples are in the
+//   QTVR track in the list's order; another value is the node's time in
+//   the track's media (older files), which must fall in a sample.
 //   Each sample is one node's information container: 'ndhd' (id 1, 28
 //   bytes: major and minor version u16, node type, node id, name atom id,
 //   comment atom id, two reserved u32), 'vrsg' string atoms (usage u16,
@@ -34,8 +36,10 @@
 //   f32, from view centre 2 x f32, to-valid flags u32 (1 pan, 2 tilt, 4
 //   field of view, 8 view centre), to pan, tilt and field of view f32, to
 //   view centre 2 x f32, distance f32, flags u32, two reserved u32).
-//   Containers are read with or without their 12-byte header. Without a
-//   'vrnp', the QTVR track's samples are the nodes in order.
+//   Containers are read with or without their 12-byte header, and with
+//   their atoms inside one root atom ('sean', id 1: files have it) or
+//   straight after the header. Without a 'vrnp', the QTVR track's samples
+//   are the nodes in order. Nodes listed at one sample share it.
 // - The panorama track: its sample at the node's time is an atom
 //   container holding 'pdat' (big-endian, 84 bytes; 76 from older writers,
 //   read as a cylinder): major and minor version u16, image track
@@ -44,9 +48,14 @@
 //   min and max pan, min and max tilt, min and max field of view, default
 //   pan, tilt and field of view (f32 degrees each), image size x and y
 //   u32, image frames x and y u16, hot-spot size x and y u32, hot-spot
-//   frames x and y u16, flags u32 (1: the picture is stored as seen, not
-//   turned), panorama type OSType (0 or 'vcyl' or 'hcyl': a cylinder;
-//   'cube'), reserved u32.
+//   frames x and y u16, flags u32, panorama type OSType, reserved u32. The
+//   type gives the shape: 'vcyl' a cylinder stored turned, 'hcyl' one
+//   stored as seen, 'cube'; type 0 (older files) is a cylinder stored as
+//   seen when flags bit 0 is set, else turned. A cube's container may hold
+//   'cuvw' (min and max pan, min and max tilt, min and max field of view,
+//   default pan, tilt and field of view, f32 each): its limits, in place of
+//   those of 'pdat', which then are for older readers. An angle that is
+//   not a number or infinite, or a min above its max, refuses the file.
 // - Tiles: the image track's samples whose time falls within the node's
 //   sample in the QTVR track (times compared in seconds), in order; frames
 //   x times frames y of them, each (size x / frames x) by (size y / frames
@@ -55,10 +64,16 @@
 //   picture turned a quarter counter-clockwise: its top row is the
 //   panorama's right edge, so the tiles run from the lowest pan to the
 //   highest. The reader turns it back. A cube's tiles are its six square
-//   faces, one tile each, in the order front, right, back, left, top,
-//   bottom; a cube whose panorama sample has a 'cufa' atom (faces of its
-//   own orientation) is refused. The hot-spot track is tiled the same way
+//   faces, the node's six samples in the order front, right, back, left,
+//   top, bottom, of the size its sample description says, whatever the
+//   panorama sample's sizes and frame counts (tools write 4 x 1 frames of
+//   a picture 4 faces wide there for older readers); a cube whose panorama
+//   sample has a 'cufa' atom (faces of its own orientation) is refused. The hot-spot track is tiled the same way
 //   with its own sizes; its pixels are palette indices, the hot spot ids.
+// - Bounds: the sample tables of the tracks read (the QTVR and panorama
+//   tracks and the image and hot-spot tracks they name) hold no more
+//   samples together than the file has bytes, nor over 2^21; all nodes'
+//   links together no more than the file could hold once.
 // - Angles: degrees. Pan grows to the left: a cylinder's picture shows
 //   maxPan at its left edge and minPan at its right; tilt grows upward, the
 //   picture's top row is maxTilt; the field of view is the view's height.
@@ -107,8 +122,9 @@ struct PanoramaHotSpotPicture {
 
 struct PanoramaNode {
     std::uint32_t id = 0;
-    // The node's information container, as stored in the QTVR track.
-    std::string info;
+    // The node's information container, as stored in the QTVR track;
+    // shared by the nodes the file lists at one sample.
+    std::shared_ptr<const std::string> info;
     PanoramaShape shape = PanoramaShape::cylinder;
     float minPan = 0;
     float maxPan = 360;
@@ -138,9 +154,11 @@ public:
     // no panorama track), it is a plain movie. Another result: it holds one
     // that cannot be read (a damaged atom, a default node that is no node,
     // sizes that do not match, the default node's tiles that do not
-    // decode); the default node is loaded when it succeeds. A panorama this reader will not show (a cube with
-    // faces of its own orientation) is noErr and a null file too, with the
-    // reason in `refused` (may be null; cleared otherwise).
+    // decode); the default node is loaded when it succeeds. A panorama
+    // this reader will not show (a cube with faces of its own orientation,
+    // angles that are no numbers or limits out of order) is noErr and a
+    // null file too, with the reason in `refused` (may be null; cleared
+    // otherwise).
     static OSErr Open(const std::string& hostPath, std::unique_ptr<PanoramaMovieFile>* file,
                       std::string* refused = nullptr);
     // Nodes given whole, already loaded (tests and benchmarks).

@@ -439,7 +439,145 @@ TEST_F(PanoramaMovieTest, AClickOnALinkGoesToItsNode) {
                           lv6test::TestPanoramaColour(2, view.pan, view.tilt) & 0xFFFFFF, kColourTolerance));
 }
 
+// Two nodes as tools write them: containers with their root atom, nodes
+// found by their place in the list. Node 2 has a hot spot of its own.
+TEST_F(PanoramaMovieTest, AClickOnALinkOfADocumentedMovieShowsTheOtherNodesPictureAndSpots) {
+    lv6test::TestPanoramaOptions options = Small(lv6test::ThreeNodeTestPanorama());
+    options.nodes.pop_back();
+    options.nodes[1].hotSpots = {{9, 260, 280, -10, 10, 1}};
+    const std::string path = dir / "two.mov";
+    std::string error;
+    ASSERT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
+    LoadedMediaSlot& slot = Load(path);
+    ASSERT_NE(slot.panoramaTrack, nullptr);
+    SetView(90, 0, 50);
+    EXPECT_EQ(HotSpotAt(slot, kCentreH, kCentreV), 5u);
+    Mouse(kNullEvent, kCentreH, kCentreV);
+    Button(true);
+    Mouse(kMouseDown, kCentreH, kCentreV);
+    Button(false);
+    Mouse(kMouseUp, kCentreH, kCentreV);
+    const View view = ViewNow();
+    ASSERT_EQ(view.node, 2);
+    EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV),
+                          lv6test::TestPanoramaColour(2, view.pan, view.tilt) & 0xFFFFFF, kColourTolerance));
+    for (const float pan : {0.f, 180.f, 270.f}) {
+        SetView(pan, 0, 50);
+        EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV), lv6test::TestPanoramaColour(2, pan, 0) & 0xFFFFFF,
+                              kColourTolerance))
+            << pan;
+        EXPECT_EQ(HotSpotAt(slot, kCentreH, kCentreV), pan == 270.f ? 9u : 0u) << pan;
+    }
+    SetView(90, 0, 50);
+    EXPECT_EQ(HotSpotAt(slot, kCentreH, kCentreV), 0u);
+}
+
+// Each layout files have, seen in the window at the pans of its colours.
+TEST_F(PanoramaMovieTest, TheWindowShowsEachLayoutOfNodeAtItsPans) {
+    using Options = lv6test::TestPanoramaOptions;
+    const struct {
+        const char* what;
+        void (*set)(Options&);
+    } layouts[] = {
+        {"containers without a root atom", [](Options& o) { o.containerRoot = false; }},
+        {"'hcyl' with flags saying turned", [](Options& o) { o.turned = false, o.flagsAgainstType = true; }},
+        {"'vcyl' with flags saying as seen", [](Options& o) { o.flagsAgainstType = true; }},
+        {"nodes listed by time", [](Options& o) { o.nodeTimesInReverse = true; }},
+        {"a cube of six samples, 4 x 1 frames said", [](Options& o) { o.cube = o.cubeCompatibilityValues = true; }},
+        {"the same with its cube view",
+         [](Options& o) { o.cube = o.cubeCompatibilityValues = o.cubeView = true; }},
+    };
+    int n = 0;
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        Options options = Small(lv6test::ThreeNodeTestPanorama());
+        layout.set(options);
+        if (options.cube) options.height = 64;
+        const std::string path = dir / ("layout" + std::to_string(n++) + ".mov");
+        std::string error;
+        ASSERT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
+        LoadedMediaSlot& slot = Load(path);
+        ASSERT_NE(slot.panoramaTrack, nullptr);
+        for (const std::int32_t node : {1, 3}) {
+            for (const float pan : {45.f, 90.f, 270.f}) {
+                SetView(pan, 0, 50, node);
+                EXPECT_EQ(ViewNow().node, node);
+                EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV),
+                                      lv6test::TestPanoramaColour(static_cast<std::uint32_t>(node), pan, 0) & 0xFFFFFF,
+                                      kColourTolerance))
+                    << "node " << node << " pan " << pan;
+            }
+        }
+        ReleaseScreenMediaSlots(0);
+    }
+}
+
+// A cube whose panorama sample keeps its tilts within 45 degrees for older
+// readers is seen down to its pole through its cube view: far down, a
+// point left of the view's centre is far round to the left.
+TEST_F(PanoramaMovieTest, ACubesViewLetsItsTiltReachItsPoles) {
+    const struct {
+        bool cubeView;
+        float tilt;
+        float pan, tiltThere;  // at 60 pixels left of the centre and 44 under it
+    } cases[] = {{false, -20, 36, -37}, {true, -65, 86, -62}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cubeView ? "with its cube view" : "without");
+        lv6test::TestPanoramaOptions options = lv6test::SingleNodeTestPanorama();
+        options.width = 512;
+        options.height = 128;
+        options.cube = options.cubeCompatibilityValues = true;
+        options.cubeView = c.cubeView;
+        const std::string path = dir / (c.cubeView ? "cube_view.mov" : "cube_older.mov");
+        std::string error;
+        ASSERT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
+        LoadedMediaSlot& slot = Load(path);
+        ASSERT_NE(slot.panoramaTrack, nullptr);
+        SetView(0, -89, 50);
+        EXPECT_NEAR(ViewNow().tilt, c.tilt, 0.5);
+        EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV),
+                              lv6test::TestPanoramaColour(128, 0, c.tilt) & 0xFFFFFF, kColourTolerance));
+        EXPECT_TRUE(NearColor(WindowPixel(kCentreH - 60, kCentreV + 44),
+                              lv6test::TestPanoramaColour(128, c.pan, c.tiltThere) & 0xFFFFFF, kColourTolerance));
+        ReleaseScreenMediaSlots(0);
+    }
+}
+
 // --- Damaged movies -----------------------------------------------------------
+
+TEST_F(PanoramaMovieTest, APanoramaWithDamagedAnglesPlaysAsAPlainMovieSaidOnce) {
+    using D = lv6test::TestPanoramaDamage;
+    const struct {
+        D damage;
+        const char* name;
+    } cases[] = {
+        {D::infinitePan, "infinite.mov"},          {D::notANumberTilt, "nan.mov"},
+        {D::panLimitsCrossed, "pans.mov"},         {D::tiltLimitsCrossed, "tilts.mov"},
+        {D::fieldLimitsCrossed, "fields.mov"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lv6test::TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+        options.damage = c.damage;
+        const std::string path = dir / c.name;
+        std::string error;
+        ASSERT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
+        testing::internal::CaptureStderr();
+        for (int load = 0; load < 2; ++load) {
+            LastGraphicsErr = tbx::noErr;
+            LoadedMediaSlot& slot = Load(path);
+            EXPECT_EQ(LastGraphicsErr, tbx::noErr);
+            EXPECT_NE(slot.movie, nullptr);
+            EXPECT_EQ(slot.panoramaTrack, nullptr);
+            ReleaseScreenMediaSlots(0);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::size_t at = said.find("damaged panorama");
+        ASSERT_NE(at, std::string::npos) << said;
+        EXPECT_NE(said.find(c.name), std::string::npos) << said;
+        EXPECT_EQ(said.find("damaged panorama", at + 1), std::string::npos) << said;
+    }
+}
 
 TEST_F(PanoramaMovieTest, ADamagedPanoramaLoadsNoPanoramaAndKeepsItsError) {
     using D = lv6test::TestPanoramaDamage;

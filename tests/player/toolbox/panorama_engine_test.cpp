@@ -74,7 +74,7 @@ tbx::PanoramaNode MakeNode(std::uint32_t id, float defaultPan, const std::vector
                            std::vector<tbx::PanoramaLink> links) {
     tbx::PanoramaNode node;
     node.id = id;
-    node.info = InfoBytes(id);
+    node.info = std::make_shared<const std::string>(InfoBytes(id));
     node.minTilt = -kTopTilt;
     node.maxTilt = kTopTilt;
     node.minFieldOfView = 10;

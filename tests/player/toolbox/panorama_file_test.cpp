@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_writer.h"
+#include "player/data/tools/writer/effect_description_writer.h"
 #include "player/toolbox/panorama.h"
 #include "support/player/colour_distance.h"
 #include "support/player/movie_encoder.h"
@@ -50,7 +53,8 @@ TestPanoramaOptions Small(TestPanoramaOptions options) {
 // The node's name as a program reads it: its header names a string atom.
 std::string NameOf(const PanoramaNode& node) {
     tbx::QTAtomContainer c = nullptr;
-    if (tbx::QTNewAtomContainerFromBytes(node.info.data(), node.info.size(), &c) != tbx::noErr) return "<damaged>";
+    if (!node.info || tbx::QTNewAtomContainerFromBytes(node.info->data(), node.info->size(), &c) != tbx::noErr)
+        return "<damaged>";
     std::string name = "<no header>";
     std::uint8_t header[28];
     const tbx::QTAtom ndhd = tbx::QTFindChildByID(c, tbx::kParentAtomIsContainer, Code("ndhd"), 1, nullptr);
@@ -100,6 +104,31 @@ protected:
         return path;
     }
 
+    // The file written and opened; null (and a failure) when it does not open.
+    std::unique_ptr<PanoramaMovieFile> Opened(const TestPanoramaOptions& options) {
+        std::unique_ptr<PanoramaMovieFile> file;
+        EXPECT_EQ(PanoramaMovieFile::Open(Write(options), &file), tbx::noErr);
+        return file;
+    }
+
+    // Why the reader will not show the file, which it answers as no
+    // panorama and no error.
+    std::string RefusalOf(const TestPanoramaOptions& options) {
+        auto file = PanoramaMovieFile::FromNodes({}, 0, 1, 1);
+        std::string refused;
+        EXPECT_EQ(PanoramaMovieFile::Open(Write(options), &file, &refused), tbx::noErr);
+        EXPECT_FALSE(file);
+        return refused;
+    }
+
+    // Hostile files are answered at once, whatever they claim.
+    static OSErr OpenQuickly(const std::string& path, std::unique_ptr<PanoramaMovieFile>* file) {
+        const auto start = std::chrono::steady_clock::now();
+        const OSErr err = PanoramaMovieFile::Open(path, file);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        return err;
+    }
+
     lv6test::TempDir dir_;
 };
 
@@ -129,6 +158,10 @@ std::vector<NodeListCase> NodeListCases() {
     TestPanoramaOptions older = withObject;
     older.worldWithoutNodeList = true;
     older.shortPanoramaSamples = true;
+    TestPanoramaOptions withoutRoot = three;
+    withoutRoot.containerRoot = false;
+    TestPanoramaOptions byTime = three;
+    byTime.nodeTimesInReverse = true;
     return {
         {"one node", Small(lv6test::SingleNodeTestPanorama()), 128, {{128, "Hall", {}}}},
         {"three nodes", three, 1, {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {{5, 1}}}}},
@@ -136,6 +169,10 @@ std::vector<NodeListCase> NodeListCases() {
         {"object node skipped", withObject, 1, {{1, "Entrance", {}}, {3, "", {{5, 1}}}}},
         {"link to no node", strayLink, 1, {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {}}}},
         {"older layout", older, 1, {{1, "Entrance", {}}, {3, "", {{5, 1}}}}},
+        {"containers without a root atom", withoutRoot, 1,
+         {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {{5, 1}}}}},
+        {"nodes listed by time, last first", byTime, 1,
+         {{3, "", {{5, 1}}}, {2, "Gallery", {{5, 3}}}, {1, "Entrance", {{5, 2}}}}},
     };
 }
 
@@ -184,6 +221,9 @@ struct LayoutCase {
     const char* codec;
     int tolerance;
     bool paletted = false;
+    // Flags saying the opposite of the type; or no type (older samples).
+    bool flagsAgainstType = false;
+    bool shortSamples = false;
 };
 
 TEST_F(PanoramaFileTest, PicturesAndHotSpotsShowTheirAnglesWhateverTheLayout) {
@@ -193,16 +233,22 @@ TEST_F(PanoramaFileTest, PicturesAndHotSpotsShowTheirAnglesWhateverTheLayout) {
                                 {false, "png", 0},
                                 {true, "rawvideo", 0},
                                 {true, "rawvideo", 0, true},
-                                {false, "png", 0, true}};
+                                {false, "png", 0, true},
+                                {true, "png", 0, false, true},
+                                {false, "png", 0, false, true},
+                                {true, "png", 0, false, false, true},
+                                {false, "png", 0, false, false, true}};
     std::vector<std::vector<std::uint32_t>> lossless;
     for (const LayoutCase& c : cases) {
-        SCOPED_TRACE(std::string(c.turned ? "turned " : "as seen ") + c.codec + (c.paletted ? " paletted" : ""));
+        SCOPED_TRACE(std::string(c.turned ? "turned " : "as seen ") + c.codec + (c.paletted ? " paletted" : "") +
+                     (c.flagsAgainstType ? " flags against the type" : "") + (c.shortSamples ? " no type" : ""));
         TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
         options.turned = c.turned;
+        options.flagsAgainstType = c.flagsAgainstType;
+        options.shortPanoramaSamples = c.shortSamples;
         options.codec = c.codec;
         options.paletted = c.paletted;
-        std::unique_ptr<PanoramaMovieFile> file;
-        ASSERT_EQ(PanoramaMovieFile::Open(Write(options), &file), tbx::noErr);
+        const auto file = Opened(options);
         ASSERT_TRUE(file);
         const PanoramaNode& node = *file->Node(128);
         ASSERT_TRUE(node.loaded);
@@ -229,7 +275,7 @@ TEST_F(PanoramaFileTest, PicturesAndHotSpotsShowTheirAnglesWhateverTheLayout) {
         if (c.tolerance == 0) lossless.push_back(node.picture.pixels);
     }
     // Stored turned or as seen, it is one picture.
-    ASSERT_EQ(lossless.size(), 5u);
+    ASSERT_EQ(lossless.size(), 9u);
     for (std::size_t i = 1; i < lossless.size(); ++i) EXPECT_TRUE(lossless[0] == lossless[i]) << i;
 }
 
@@ -324,41 +370,64 @@ TEST_F(PanoramaFileTest, CorruptedBytesNeverGiveAHalfFile) {
     EXPECT_GT(refused, 0);
 }
 
-TEST_F(PanoramaFileTest, APlainCubeHasItsSixFacesSideBySide) {
-    TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
-    options.cube = true;
-    options.height = 64;
-    std::unique_ptr<PanoramaMovieFile> file;
-    ASSERT_EQ(PanoramaMovieFile::Open(Write(options), &file), tbx::noErr);
-    ASSERT_TRUE(file);
-    const PanoramaNode& node = *file->Node(128);
-    EXPECT_EQ(node.shape, tbx::PanoramaShape::cube);
-    const int s = 64;
-    ASSERT_EQ(node.picture.width, 6 * s);
-    ASSERT_EQ(node.picture.height, s);
-    // Points of each face (its column and row in eighths) and the angle
-    // the fixture painted there.
+// A cube's faces are its six samples whatever its panorama sample says for
+// older readers; its limits are its cube view's when it has one.
+TEST_F(PanoramaFileTest, ACubeHasItsSixFacesSideBySideAndTheLimitsOfItsView) {
     const struct {
-        int face, x8, y8;
-        float pan, tilt;
-    } points[] = {
-        {0, 4, 4, 0, 0},     {1, 4, 4, 270, 0},  {2, 4, 4, 180, 0},    {3, 4, 4, 90, 0},
-        {0, 7, 4, 323, 0},   {3, 7, 4, 37, 0},   {4, 4, 1, 0, 53},     {4, 4, 7, 180, 53},
-        {4, 1, 4, 270, 53},  {5, 4, 1, 0, -53},  {5, 4, 7, 180, -53},  {5, 1, 4, 90, -53},
+        const char* what;
+        bool compatibility, view;
+        float tiltLimit, widestField;
+    } layouts[] = {
+        {"six frames", false, false, 90, 120},
+        {"4 x 1 frames for older readers", true, false, 45, 90},
+        {"4 x 1 frames and a cube view", true, true, 90, 120},
     };
-    for (const auto& p : points) {
-        const int x = p.face * s + p.x8 * s / 8, y = p.y8 * s / 8;
-        const std::uint32_t got = node.picture.pixels[static_cast<std::size_t>(y) * node.picture.width + x];
-        EXPECT_LE(ColourDistance(got, TestPanoramaColour(128, p.pan, p.tilt)), kJpegTolerance)
-            << "face " << p.face << " at " << p.x8 << "," << p.y8;
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+        options.cube = true;
+        options.height = 64;
+        options.cubeCompatibilityValues = layout.compatibility;
+        options.cubeView = layout.view;
+        const auto file = Opened(options);
+        ASSERT_TRUE(file);
+        const PanoramaNode& node = *file->Node(128);
+        EXPECT_EQ(node.shape, tbx::PanoramaShape::cube);
+        EXPECT_FLOAT_EQ(node.minTilt, -layout.tiltLimit);
+        EXPECT_FLOAT_EQ(node.maxTilt, layout.tiltLimit);
+        EXPECT_FLOAT_EQ(node.maxFieldOfView, layout.widestField);
+        EXPECT_FLOAT_EQ(node.minPan, 0);
+        EXPECT_FLOAT_EQ(node.maxPan, 360);
+        EXPECT_FLOAT_EQ(node.defaultFieldOfView, 50);
+        const int s = 64;
+        ASSERT_EQ(node.picture.width, 6 * s);
+        ASSERT_EQ(node.picture.height, s);
+        // Points of each face (its column and row in eighths) and the angle
+        // the fixture painted there.
+        const struct {
+            int face, x8, y8;
+            float pan, tilt;
+        } points[] = {
+            {0, 4, 4, 0, 0},     {1, 4, 4, 270, 0},  {2, 4, 4, 180, 0},    {3, 4, 4, 90, 0},
+            {0, 7, 4, 323, 0},   {3, 7, 4, 37, 0},   {4, 4, 1, 0, 53},     {4, 4, 7, 180, 53},
+            {4, 1, 4, 270, 53},  {5, 4, 1, 0, -53},  {5, 4, 7, 180, -53},  {5, 1, 4, 90, -53},
+        };
+        for (const auto& p : points) {
+            const int x = p.face * s + p.x8 * s / 8, y = p.y8 * s / 8;
+            const std::uint32_t got = node.picture.pixels[static_cast<std::size_t>(y) * node.picture.width + x];
+            EXPECT_LE(ColourDistance(got, TestPanoramaColour(128, p.pan, p.tilt)), kJpegTolerance)
+                << "face " << p.face << " at " << p.x8 << "," << p.y8;
+        }
+        ASSERT_EQ(node.hotSpots.width, 6 * s / 2);
+        ASSERT_EQ(node.hotSpots.height, s / 2);
+        const auto idAt = [&](int face) {
+            return node.hotSpots.ids[static_cast<std::size_t>(s / 4) * (3 * s) + face * s / 2 + s / 4];
+        };
+        EXPECT_EQ(idAt(3), 5);  // left: pan 90
+        EXPECT_EQ(idAt(2), 7);  // back: pan 180
+        EXPECT_EQ(idAt(0), 0);
+        EXPECT_EQ(idAt(1), 0);
     }
-    ASSERT_EQ(node.hotSpots.width, 6 * s / 2);
-    ASSERT_EQ(node.hotSpots.height, s / 2);
-    const auto idAt = [&](int face) { return node.hotSpots.ids[static_cast<std::size_t>(s / 4) * (3 * s) + face * s / 2 + s / 4]; };
-    EXPECT_EQ(idAt(3), 5);  // left: pan 90
-    EXPECT_EQ(idAt(2), 7);  // back: pan 180
-    EXPECT_EQ(idAt(0), 0);
-    EXPECT_EQ(idAt(1), 0);
 }
 
 TEST_F(PanoramaFileTest, ACubeWithFacesOfItsOwnIsRefusedWithTheReason) {
@@ -366,11 +435,155 @@ TEST_F(PanoramaFileTest, ACubeWithFacesOfItsOwnIsRefusedWithTheReason) {
     options.cube = true;
     options.cubeOwnFaces = true;
     options.height = 64;
+    EXPECT_EQ(RefusalOf(options), "cubic panorama with faces of its own orientation: shown as a still");
+}
+
+TEST_F(PanoramaFileTest, AnglesThatAreNoNumbersOrLimitsOutOfOrderAreRefusedWithTheReason) {
+    const struct {
+        TestPanoramaDamage damage;
+        bool cube;
+    } cases[] = {
+        {TestPanoramaDamage::infinitePan, false},      {TestPanoramaDamage::notANumberTilt, false},
+        {TestPanoramaDamage::panLimitsCrossed, false}, {TestPanoramaDamage::tiltLimitsCrossed, false},
+        {TestPanoramaDamage::fieldLimitsCrossed, false}, {TestPanoramaDamage::tiltLimitsCrossed, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.damage));
+        TestPanoramaOptions options = Small(lv6test::ThreeNodeTestPanorama());
+        options.damage = c.damage;
+        options.cube = c.cube;
+        if (c.cube) options.height = 64;
+        EXPECT_EQ(RefusalOf(options), "damaged panorama (angles not numbers or limits out of order): shown as a still");
+    }
+}
+
+// Files that pass every other check: only the cap on a node's picture as
+// seen stops them.
+TEST_F(PanoramaFileTest, ANodeLargerThanTheCapIsRefused) {
+    const struct {
+        int width, height;
+        bool turned;
+    } cases[] = {{tbx::kLargestPanoramaWidth + 128, 64, false}, {1024, tbx::kLargestPanoramaHeight + 64, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        TestPanoramaOptions options = lv6test::SingleNodeTestPanorama();
+        options.width = c.width;
+        options.height = c.height;
+        options.turned = c.turned;
+        // A flat strip's tilts leave room for a narrow view only.
+        options.minFieldOfView = 0.5f;
+        std::unique_ptr<PanoramaMovieFile> file;
+        EXPECT_EQ(PanoramaMovieFile::Open(Write(options), &file), tbx::badImageDescription);
+        EXPECT_FALSE(file);
+    }
+}
+
+TEST_F(PanoramaFileTest, EachNodeHasTheSampleItsListFindsWhateverTheLayout) {
+    const struct {
+        const char* what;
+        bool root, byTime;
+    } layouts[] = {{"in the list's order", true, false},
+                   {"by time, listed last first", true, true},
+                   {"containers without a root atom", false, false}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        TestPanoramaOptions options = Small(lv6test::ThreeNodeTestPanorama());
+        options.containerRoot = layout.root;
+        options.nodeTimesInReverse = layout.byTime;
+        const auto file = Opened(options);
+        ASSERT_TRUE(file);
+        for (std::uint32_t id = 1; id <= 3; ++id) {
+            SCOPED_TRACE(id);
+            ASSERT_EQ(file->Load(id), tbx::noErr);
+            const PanoramaNode& node = *file->Node(id);
+            for (const float pan : {0.f, 90.f, 225.f})
+                EXPECT_LE(ColourDistance(PixelAt(node, pan, 0), TestPanoramaColour(id, pan, 0)), kJpegTolerance)
+                    << pan;
+            EXPECT_EQ(HotSpotAt(node, 90, 0), 5);
+        }
+    }
+}
+
+// --- Hostile files: what they would make the reader allocate is bounded.
+
+// A movie atom: 32-bit size, type, body.
+std::string Box(const char (&type)[5], const std::string& body) {
+    return lv6write::BigEndian32(static_cast<std::uint32_t>(8 + body.size())) + type + body;
+}
+
+// A track of `count` samples of one byte each, all at offset 0, and the
+// track references given.
+std::string HostileTrack(std::uint32_t id, const char (&handler)[5], std::uint32_t count, const std::string& tref) {
+    using lv6write::BigEndian32;
+    const std::string zero = BigEndian32(0);
+    std::string tkhd = zero + zero + zero + BigEndian32(id) + std::string(68, '\0');
+    const std::string hdlr = zero + zero + handler + std::string(12, '\0');
+    const std::string mdhd = zero + zero + zero + BigEndian32(600) + zero + zero;
+    std::string stbl = Box("stsd", zero + zero);
+    stbl += Box("stts", zero + (count ? BigEndian32(1) + BigEndian32(count) + BigEndian32(1) : zero));
+    stbl += Box("stsc", zero + (count ? BigEndian32(1) + BigEndian32(1) + BigEndian32(count) + BigEndian32(1) : zero));
+    stbl += Box("stsz", zero + BigEndian32(1) + BigEndian32(count));
+    stbl += Box("stco", zero + (count ? BigEndian32(1) + zero : zero));
+    const std::string mdia = Box("mdhd", mdhd) + Box("hdlr", hdlr) + Box("minf", Box("stbl", stbl));
+    return Box("trak", Box("tkhd", tkhd) + tref + Box("mdia", mdia));
+}
+
+TEST_F(PanoramaFileTest, TracksWhoseSamplesTogetherOutnumberTheFilesBytesAreRefusedAtOnce) {
+    // 1,024 image tracks of 200,000 samples each (6 GB of tables) in a file
+    // of some 300 KB.
+    constexpr std::uint32_t kTracks = 1024, kSamples = 200000;
+    std::string images;
+    for (std::uint32_t id = 3; id < 3 + kTracks; ++id) images += lv6write::BigEndian32(id);
+    std::string moov = HostileTrack(1, "qtvr", 0, "") + HostileTrack(2, "pano", 0, Box("tref", Box("imgt", images)));
+    for (std::uint32_t id = 3; id < 3 + kTracks; ++id) moov += HostileTrack(id, "vide", kSamples, "");
+    const std::string bytes = Box("moov", moov);
+    ASSERT_GT(bytes.size(), kSamples);
     std::unique_ptr<PanoramaMovieFile> file;
-    std::string refused;
-    EXPECT_EQ(PanoramaMovieFile::Open(Write(options), &file, &refused), tbx::noErr);
+    EXPECT_EQ(OpenQuickly(dir_.Write("tables.mov", bytes), &file), tbx::invalidMovie);
     EXPECT_FALSE(file);
-    EXPECT_EQ(refused, "cubic panorama with faces of its own orientation: shown as a still");
+}
+
+// 4,096 nodes listed at the first node's sample.
+TestPanoramaOptions NodesSharingOneSample() {
+    TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+    options.nodesSharingTheFirst = 4095;
+    return options;
+}
+
+// The shared sample's information grown to nearly 1 MB: read once, shared,
+// not copied into each node.
+TEST_F(PanoramaFileTest, NodesListedAtOneSampleShareIt) {
+    TestPanoramaOptions options = NodesSharingOneSample();
+    options.firstNodePadding = 1000000;
+    std::unique_ptr<PanoramaMovieFile> file;
+    ASSERT_EQ(OpenQuickly(Write(options), &file), tbx::noErr);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->nodes.size(), 4096u);
+    const PanoramaNode* first = file->Node(128);
+    PanoramaNode* last = file->Node(1000 + 4094);
+    ASSERT_TRUE(first && last);
+    ASSERT_TRUE(first->info);
+    EXPECT_GT(first->info->size(), 1000000u);
+    EXPECT_EQ(last->info.get(), first->info.get());
+    EXPECT_EQ(NameOf(*last), "Hall");
+    ASSERT_EQ(file->Load(last->id), tbx::noErr);
+    EXPECT_LE(ColourDistance(PixelAt(*last, 90, 0), TestPanoramaColour(128, 90, 0)), kJpegTolerance);
+    EXPECT_EQ(HotSpotAt(*last, 90, 0), 5);
+}
+
+// The same with the first node's information full of links: more links in
+// all than the file could hold is a damaged file.
+TEST_F(PanoramaFileTest, MoreLinksThanTheFileCanHoldAreRefusedAtOnce) {
+    TestPanoramaOptions options = NodesSharingOneSample();
+    options.firstNodeExtraLinks = 5000;
+    std::unique_ptr<PanoramaMovieFile> file;
+    EXPECT_EQ(OpenQuickly(Write(options), &file), tbx::invalidMovie);
+    EXPECT_FALSE(file);
+    // Alone, the node and its links are read.
+    options.nodesSharingTheFirst = 0;
+    ASSERT_EQ(PanoramaMovieFile::Open(Write(options, "alone.mov"), &file), tbx::noErr);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->Node(128)->links.size(), 5000u);
 }
 
 TEST_F(PanoramaFileTest, LoadingANodeKeepsOneOtherAndDropsTheRest) {

@@ -69,6 +69,29 @@ TEST_F(PanoramaAtomsTest, ChildrenAreFoundByTypeAndIdUnderTheirOwnParent) {
     tbx::QTDisposeAtomContainer(c);
 }
 
+// Files hold a container's atoms inside one root atom: the container's
+// children are the root's, with or without the header before it.
+TEST_F(PanoramaAtomsTest, TheContainersChildrenAreThoseOfItsRootAtom) {
+    const std::string withHeader = lv6write::AtomContainerBytes(
+        {{Code("sean"), 1, {}, {{Code("leaf"), 1, "one", {}}, {Code("tree"), 4, {}, {{Code("leaf"), 2, "two", {}}}}}}});
+    for (const std::string& bytes : {withHeader, withHeader.substr(12)}) {
+        tbx::QTAtomContainer c = Make(bytes);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(tbx::QTFindChildByID(c, tbx::kParentAtomIsContainer, Code("sean"), 1, nullptr), 0);
+        const tbx::QTAtom one = tbx::QTFindChildByID(c, tbx::kParentAtomIsContainer, Code("leaf"), 1, nullptr);
+        char data[8] = {};
+        std::int32_t size = 0;
+        EXPECT_EQ(tbx::QTCopyAtomDataToPtr(c, one, true, 8, data, &size), tbx::noErr);
+        EXPECT_EQ(std::string(data, static_cast<std::size_t>(size)), "one");
+        const tbx::QTAtom tree = tbx::QTFindChildByID(c, tbx::kParentAtomIsContainer, Code("tree"), 4, nullptr);
+        ASSERT_NE(tree, 0);
+        const tbx::QTAtom two = tbx::QTFindChildByID(c, tree, Code("leaf"), 2, nullptr);
+        EXPECT_EQ(tbx::QTCopyAtomDataToPtr(c, two, true, 8, data, &size), tbx::noErr);
+        EXPECT_EQ(std::string(data, static_cast<std::size_t>(size)), "two");
+        tbx::QTDisposeAtomContainer(c);
+    }
+}
+
 TEST_F(PanoramaAtomsTest, CopiesMatchTheRequestedSize) {
     tbx::QTAtomContainer c = Make(lv6write::AtomContainerBytes({{Code("data"), 1, "abcd", {}}}));
     const tbx::QTAtom atom = tbx::QTFindChildByID(c, tbx::kParentAtomIsContainer, Code("data"), 1, nullptr);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 
 #include "player/data/tools/writer/effect_description_writer.h"
@@ -356,7 +357,14 @@ std::string LinkInfo(std::uint32_t toNode) {
     return d;
 }
 
-std::string NodeInfo(const TestPanoramaNode& node, int hotSpotWidth, int hotSpotHeight) {
+// An atom container, its atoms inside a root atom or not.
+std::string Container(std::vector<TestAtom> atoms, bool root) {
+    if (!root) return lv6write::AtomContainerBytes(atoms);
+    return lv6write::AtomContainerBytes({{Code("sean"), 1, {}, std::move(atoms)}});
+}
+
+std::string NodeInfo(const TestPanoramaNode& node, int hotSpotWidth, int hotSpotHeight, bool root,
+                     std::size_t padding = 0, int extraLinks = 0) {
     const std::uint32_t nameAtom = node.name.empty() ? 0 : 1;
     const std::string header = Be16(2) + Be16(0) + Be32(node.objectNode ? Code("obje") : Code("pano")) +
                                Be32(node.id) + Be32(nameAtom) + Be32(0) + Be32(0) + Be32(0);
@@ -369,9 +377,16 @@ std::string NodeInfo(const TestPanoramaNode& node, int hotSpotWidth, int hotSpot
             if (h.linkTo) hots.children.push_back({Code("link"), 1, LinkInfo(h.linkTo), {}});
             hspa.children.push_back(std::move(hots));
         }
+        for (int k = 0; k < extraLinks; ++k) {
+            const TestPanoramaHotSpot spot{0, 0, 1, 0, 1, node.id};
+            hspa.children.push_back({Code("hots"), 1000u + static_cast<std::uint32_t>(k), {},
+                                     {{Code("hsin"), 1, HotSpotInfo(spot, hotSpotWidth, hotSpotHeight), {}},
+                                      {Code("link"), 1, LinkInfo(node.id), {}}}});
+        }
         atoms.push_back(std::move(hspa));
     }
-    return lv6write::AtomContainerBytes(atoms);
+    if (padding > 0) atoms.push_back({Code("vrsg"), 99, Be16(0) + Be16(0) + std::string(padding, ' '), {}});
+    return Container(std::move(atoms), root);
 }
 
 }  // namespace
@@ -488,18 +503,28 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
                                       : o.defaultNode                                  ? o.defaultNode
                                                                                        : o.nodes.front().id;
     std::vector<TestAtom> nodeList;
+    // Where a node is: in this file (flags 1), by its place in the list
+    // (data 0) or at its time.
+    const auto listed = [&](std::uint32_t id, std::uint32_t type, std::uint32_t time) {
+        const std::string location = Be16(2) + Be16(0) + Be32(type) + Be32(1) + Be32(time) + Be32(0) + Be32(0);
+        return TestAtom{Code("vrni"), id, {}, {{Code("nloc"), 1, location, {}}}};
+    };
     for (std::size_t i = 0; i < o.nodes.size(); ++i) {
         const TestPanoramaNode& node = o.nodes[i];
         const std::uint32_t at = static_cast<std::uint32_t>(i);
-        qtvr.samples.push_back(impl::NodeInfo(node, hotSeenWidth, o.height / scale));
+        qtvr.samples.push_back(i == 0 ? impl::NodeInfo(node, hotSeenWidth, o.height / scale, o.containerRoot,
+                                                       o.firstNodePadding, o.firstNodeExtraLinks)
+                                      : impl::NodeInfo(node, hotSeenWidth, o.height / scale, o.containerRoot));
         qtvr.times.push_back(at * 600);
         const std::uint32_t type = node.objectNode ? Code("obje") : Code("pano");
-        nodeList.push_back({Code("vrni"), node.id, {},
-                            {{Code("nloc"), 1, Be16(2) + Be16(0) + Be32(type) + Be32(0) + Be32(at * 600) + Be32(0) + Be32(0), {}}}});
+        if (o.nodeTimesInReverse)
+            nodeList.insert(nodeList.begin(), listed(node.id, type, at * 600 + 1));
+        else
+            nodeList.push_back(listed(node.id, type, 0));
         pano.times.push_back(at * 600);
         if (node.objectNode) {
             // Not a panorama: its panorama sample says nothing, it has no tiles.
-            pano.samples.push_back(lv6write::AtomContainerBytes({}));
+            pano.samples.push_back(impl::Container({}, o.containerRoot));
             continue;
         }
 
@@ -507,19 +532,49 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
         std::uint32_t sizeX = static_cast<std::uint32_t>(image.sizeX), sizeY = static_cast<std::uint32_t>(image.sizeY);
         if (o.damage == TestPanoramaDamage::hugeImage) sizeX = sizeY = 100000;
         if (o.damage == TestPanoramaDamage::tileSizeMismatch) sizeY *= 2;
+        // Older readers of cubes are told of a picture 4 faces wide.
+        const bool compatible = o.cube && o.cubeCompatibilityValues;
+        if (compatible) sizeX = 4 * sizeY;
+        const float tiltLimit = static_cast<float>(compatible ? 45.0 : maxTilt);
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float inf = std::numeric_limits<float>::infinity();
+        float limits[9] = {0,
+                           360,
+                           -tiltLimit,
+                           tiltLimit,
+                           o.minFieldOfView,
+                           static_cast<float>(compatible ? 90.0 : o.cube ? 120.0 : 2 * maxTilt),
+                           node.defaultPan,
+                           node.defaultTilt,
+                           node.defaultFieldOfView};
+        switch (o.damage) {
+            case TestPanoramaDamage::infinitePan: limits[1] = inf; break;
+            case TestPanoramaDamage::notANumberTilt: limits[7] = nan; break;
+            case TestPanoramaDamage::panLimitsCrossed: limits[0] = 270, limits[1] = 90; break;
+            case TestPanoramaDamage::tiltLimitsCrossed: std::swap(limits[2], limits[3]); break;
+            case TestPanoramaDamage::fieldLimitsCrossed: limits[4] = limits[5] + 1; break;
+            default: break;
+        }
         std::string pdat = Be16(2) + Be16(0) + Be32(1) + Be32(anyHotSpots ? 1 : 0);
-        pdat += BeFloat(0) + BeFloat(360) + BeFloat(static_cast<float>(-maxTilt)) + BeFloat(static_cast<float>(maxTilt));
-        pdat += BeFloat(o.minFieldOfView) + BeFloat(static_cast<float>(o.cube ? 120.0 : 2 * maxTilt));
-        pdat += BeFloat(node.defaultPan) + BeFloat(node.defaultTilt) + BeFloat(node.defaultFieldOfView);
-        const int framesX = o.damage == TestPanoramaDamage::zeroTileCount ? 0 : image.framesX;
+        for (const float angle : limits) pdat += BeFloat(angle);
+        const int framesX = o.damage == TestPanoramaDamage::zeroTileCount ? 0 : compatible ? 4 : image.framesX;
         pdat += Be32(sizeX) + Be32(sizeY) + Be16(static_cast<std::uint16_t>(framesX)) +
                 Be16(static_cast<std::uint16_t>(image.framesY));
-        pdat += Be32(static_cast<std::uint32_t>(hot.sizeX)) + Be32(static_cast<std::uint32_t>(hot.sizeY)) +
-                Be16(static_cast<std::uint16_t>(hot.framesX)) + Be16(static_cast<std::uint16_t>(hot.framesY));
-        pdat += Be32(turned ? 0 : 1) + Be32(o.cube ? Code("cube") : Code("vcyl")) + Be32(0);
+        pdat += Be32(static_cast<std::uint32_t>(compatible ? 4 * hot.sizeY : hot.sizeX)) +
+                Be32(static_cast<std::uint32_t>(hot.sizeY)) +
+                Be16(static_cast<std::uint16_t>(compatible ? 4 : hot.framesX)) +
+                Be16(static_cast<std::uint16_t>(hot.framesY));
+        const std::uint32_t panoramaType = o.cube ? Code("cube") : turned ? Code("vcyl") : Code("hcyl");
+        pdat += Be32(turned != o.flagsAgainstType ? 0 : 1) + Be32(panoramaType) + Be32(0);
         if (o.shortPanoramaSamples) pdat.resize(76);
         if (o.damage == TestPanoramaDamage::truncatedPanoramaSample) pdat.resize(40);
         std::vector<TestAtom> sample{{Code("pdat"), 1, pdat, {}}};
+        if (o.cube && o.cubeView) {
+            std::string view = BeFloat(0) + BeFloat(360) + BeFloat(-90) + BeFloat(90);
+            view += BeFloat(o.minFieldOfView) + BeFloat(120);
+            view += BeFloat(node.defaultPan) + BeFloat(node.defaultTilt) + BeFloat(node.defaultFieldOfView);
+            sample.push_back({Code("cuvw"), 1, view, {}});
+        }
         if (o.cube && o.cubeOwnFaces) {
             std::string faces;
             for (int f = 0; f < 6; ++f) {
@@ -528,7 +583,7 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
             }
             sample.push_back({Code("cufa"), 1, faces, {}});
         }
-        pano.samples.push_back(lv6write::AtomContainerBytes(sample));
+        pano.samples.push_back(impl::Container(std::move(sample), o.containerRoot));
 
         // The picture's tiles.
         const std::vector<std::uint32_t> seen = impl::PaintSeen<std::uint32_t>(
@@ -588,8 +643,10 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
 
     const std::string vrsc = Be16(2) + Be16(0) + Be32(0) + Be32(defaultNode) + Be32(0) + Be32(0) + Be32(0);
     std::vector<TestAtom> worldAtoms{{Code("vrsc"), 1, vrsc, {}}};
+    for (int k = 0; k < o.nodesSharingTheFirst; ++k)
+        nodeList.push_back(listed(1000u + static_cast<std::uint32_t>(k), Code("pano"), 1));
     if (!o.worldWithoutNodeList) worldAtoms.push_back({Code("vrnp"), 1, {}, std::move(nodeList)});
-    const std::string world = lv6write::AtomContainerBytes(worldAtoms);
+    const std::string world = impl::Container(std::move(worldAtoms), o.containerRoot);
     qtvr.description = Be32(static_cast<std::uint32_t>(16 + world.size())) + Be32(Code("qtvr")) +
                        std::string(6, '\0') + Be16(1) + world;
 

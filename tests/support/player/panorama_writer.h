@@ -6,6 +6,7 @@
 // viewer shows can be checked against what was meant, never against a
 // stored file.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,6 +49,11 @@ enum class TestPanoramaDamage {
     hugeImage,                // the panorama sample declares 100000 x 100000
     unknownDefaultNode,       // the world's default node names no node
     zeroTileCount,            // the panorama sample declares no tiles across
+    infinitePan,              // the panorama sample's max pan is infinite
+    notANumberTilt,           // its default tilt is not a number
+    panLimitsCrossed,         // its min pan is above its max pan
+    tiltLimitsCrossed,        // its min tilt is above its max tilt
+    fieldLimitsCrossed,       // its min field of view is above its max
 };
 
 struct TestPanoramaOptions {
@@ -78,10 +84,34 @@ struct TestPanoramaOptions {
     // samples, without the panorama type.
     bool worldWithoutNodeList = false;
     bool shortPanoramaSamples = false;
+    // Atom containers written as tools write them, their atoms inside one
+    // root atom ('sean', id 1); false: straight after the header.
+    bool containerRoot = true;
+    // The node list finds each node by its place in the list (location
+    // data 0); true: by its time in the QTVR track, the list written from
+    // the last node to the first.
+    bool nodeTimesInReverse = false;
+    // Each cylinder's panorama sample has flags saying the opposite of its
+    // type ('vcyl' turned, 'hcyl' as seen).
+    bool flagsAgainstType = false;
     // A cube of six square faces of height x height instead of a cylinder;
     // with its own faces' orientation ('cufa'), a cube the reader refuses.
     bool cube = false;
     bool cubeOwnFaces = false;
+    // A cube written for older readers too: its panorama sample says 4 x 1
+    // frames of a picture 4 faces wide and tilts of -45 to 45 (its six
+    // samples are its faces all the same); with a cube view atom ('cuvw')
+    // giving its real limits: all pans, tilts of -90 to 90, fields of view
+    // from minFieldOfView to 120.
+    bool cubeCompatibilityValues = false;
+    bool cubeView = false;
+    // Hostile layouts: this many more entries in the world's node list (ids
+    // 1000 on) naming the first node's sample; the first node's information
+    // grown by a string of this many bytes and by this many hot spots
+    // linking to the first node.
+    int nodesSharingTheFirst = 0;
+    std::size_t firstNodePadding = 0;
+    int firstNodeExtraLinks = 0;
     TestPanoramaDamage damage = TestPanoramaDamage::none;
 };
 
