@@ -129,11 +129,11 @@ enum CubeFace { kFront, kRight, kBack, kLeft, kTop, kBottom };
 
 // A cube's picture point of a ray. Each face is seen from the centre: the
 // side faces upright (the front at pan 0, the right at pan -90, the back at
-// 180, the left at 90); the top and bottom faces each with their edge along
-// the front face as their top row. So the top face shows as when looking up
-// facing the back (pan 180), the bottom as when looking down facing the
-// front (pan 0). Answers the face; (x, y) within the face's square as
-// fractions [0, 1] from its top left.
+// 180, the left at 90); the top face with its edge along the front face as
+// its bottom row, the bottom face with it as its top row. So both show as
+// when looking up or down facing the front (pan 0), the right face on their
+// right. Answers the face; (x, y) within the face's square as fractions
+// [0, 1] from its top left.
 CubeFace CubePoint(double x, double y, double z, double* across, double* down) {
     const double ax = std::abs(x), ay = std::abs(y), az = std::abs(z);
     CubeFace face;
@@ -148,8 +148,8 @@ CubeFace CubePoint(double x, double y, double z, double* across, double* down) {
         v = face == kRight ? -y / x : y / x;
     } else {
         face = y > 0 ? kTop : kBottom;
-        u = -x / y;
-        v = -z / std::abs(y);
+        u = x / std::abs(y);
+        v = z / y;
     }
     *across = (Clamp(u, -1, 1) + 1) / 2;
     *down = (Clamp(v, -1, 1) + 1) / 2;

@@ -352,8 +352,8 @@ TEST(PanoramaView, ACubeShowsEachFaceAsSeenFromTheCentre) {
     };
     const Case cases[] = {
         {"front", 0, {0, 0, 60}, false},   {"right", 1, {-90, 0, 60}, false}, {"right", 1, {270, 0, 60}, false},
-        {"back", 2, {180, 0, 60}, false},  {"left", 3, {90, 0, 60}, false},   {"top", 4, {180, 90, 60}, false},
-        {"top", 4, {0, 90, 60}, true},     {"bottom", 5, {0, -90, 60}, false}, {"bottom", 5, {180, -90, 60}, true},
+        {"back", 2, {180, 0, 60}, false},  {"left", 3, {90, 0, 60}, false},   {"top", 4, {0, 90, 60}, false},
+        {"top", 4, {180, 90, 60}, true},   {"bottom", 5, {0, -90, 60}, false}, {"bottom", 5, {180, -90, 60}, true},
     };
     for (const Case& c : cases) {
         Box box(64, 64);
@@ -366,6 +366,90 @@ TEST(PanoramaView, ACubeShowsEachFaceAsSeenFromTheCentre) {
         ASSERT_TRUE(tbx::PanoramaPicturePointAt(node, c.view, 64, 64, 32, 32, &x, &y));
         EXPECT_NEAR(x, c.index * side + side / 2, 1.0) << c.face;
         EXPECT_NEAR(y, side / 2, 1.0) << c.face;
+    }
+}
+
+// Looking up or down from the front, the top and bottom faces join the
+// front face along its top and bottom edges and have the right face on
+// their right; turned a quarter facing the left face.
+TEST(PanoramaView, TheTopAndBottomFacesJoinTheSideFacesLookingUpAndDown) {
+    // Six 64 x 64 faces, each in four triangles coloured by their nearest
+    // edge: 0 top, 1 right, 2 bottom, 3 left.
+    const int side = 64;
+    PanoramaNode node;
+    node.shape = tbx::PanoramaShape::cube;
+    node.minTilt = -90;
+    node.maxTilt = 90;
+    node.picture.width = 6 * side;
+    node.picture.height = side;
+    node.picture.pixels.resize(static_cast<std::size_t>(6 * side) * side);
+    auto colour = [](int face, int edge) { return 0xFF000000u | (0x20u + face * 0x28u) << 16 | (0x30u + edge * 0x40u); };
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < 6 * side; ++x) {
+            const double across = (x % side + 0.5) / side * 2 - 1;
+            const double down = (y + 0.5) / side * 2 - 1;
+            const int edge = std::abs(down) >= std::abs(across) ? (down > 0 ? 2 : 0) : (across > 0 ? 1 : 3);
+            node.picture.pixels[static_cast<std::size_t>(y) * 6 * side + x] = colour(x / side, edge);
+        }
+    node.loaded = true;
+    enum { kFront, kRight, kBack, kLeft, kTop, kBottom };
+    enum { kTopEdge, kRightEdge, kBottomEdge, kLeftEdge };
+    struct Spot {
+        int h, v;
+        int face, edge;
+    };
+    struct Case {
+        const char* what;
+        float pan, tilt;
+        Spot spots[5];  // the centre, right, left, top and bottom of the view
+    };
+    const Case cases[] = {
+        {"up, facing the front",
+         0,
+         60,
+         {{32, 32, kTop, kBottomEdge},
+          {56, 32, kTop, kRightEdge},
+          {8, 32, kTop, kLeftEdge},
+          {32, 4, kTop, kTopEdge},
+          {32, 60, kFront, kTopEdge}}},
+        {"down, facing the front",
+         0,
+         -60,
+         {{32, 32, kBottom, kTopEdge},
+          {56, 32, kBottom, kRightEdge},
+          {8, 32, kBottom, kLeftEdge},
+          {32, 4, kFront, kBottomEdge},
+          {32, 60, kBottom, kBottomEdge}}},
+        {"up, facing the left",
+         90,
+         60,
+         {{32, 32, kTop, kLeftEdge},
+          {56, 32, kTop, kBottomEdge},
+          {8, 32, kTop, kTopEdge},
+          {32, 4, kTop, kRightEdge},
+          {32, 60, kLeft, kTopEdge}}},
+        {"down, facing the left",
+         90,
+         -60,
+         {{32, 32, kBottom, kLeftEdge},
+          {56, 32, kBottom, kTopEdge},
+          {8, 32, kBottom, kBottomEdge},
+          {32, 4, kLeft, kBottomEdge},
+          {32, 60, kBottom, kRightEdge}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Box box(64, 64);
+        box.Render(node, {c.pan, c.tilt, 90});
+        for (const Spot& s : c.spots) {
+            EXPECT_EQ(box.At(s.h, s.v), colour(s.face, s.edge)) << "at " << s.h << ", " << s.v;
+            // The hot spots lie where the pixels do.
+            double x = 0, y = 0;
+            ASSERT_TRUE(tbx::PanoramaPicturePointAt(node, {c.pan, c.tilt, 90}, 64, 64, s.h, s.v, &x, &y));
+            const std::size_t under = static_cast<std::size_t>(y) * 6 * side + static_cast<std::size_t>(x);
+            ASSERT_LT(under, node.picture.pixels.size());
+            EXPECT_EQ(node.picture.pixels[under], colour(s.face, s.edge)) << "picture point of " << s.h << ", " << s.v;
+        }
     }
 }
 
