@@ -308,41 +308,59 @@ void SampleCylinderRow(const PanoramaPicture& p, bool full, const Fixed* row, in
 }
 
 #if defined(LV6_PANORAMA_AVX2)
-// The same sums as SampleCylinderRow, eight pixels at a time where the
-// processor has AVX2 (the build does not assume it).
+// The same sums as SampleCylinderRun, eight pixels at a time where the
+// processor has AVX2 (the build does not assume it). Each pixel's two
+// columns are side by side in the picture: one 64-bit load a row fetches
+// both, whatever row each pixel reads, and their bytes are paired for
+// maddubs with one in-lane shuffle. Pixels at the picture's last column or
+// row, or beyond, take gathers with the seam wrapped or the edges clamped.
 __attribute__((target("avx2"))) void SampleCylinderRowAvx2(const PanoramaPicture& p, bool full, const Fixed* row,
                                                            int columns, int shift, int width, std::uint32_t* out) {
-    const auto* pixels = reinterpret_cast<const int*>(p.pixels.data());
+    const std::uint32_t* pixels = p.pixels.data();
+    const auto* words = reinterpret_cast<const int*>(pixels);
+    const std::ptrdiff_t pictureRow = p.width;
     const __m256i zero = _mm256_setzero_si256();
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i pictureWidth = _mm256_set1_epi32(p.width);
     const __m256i lastColumn = _mm256_set1_epi32(p.width - 1);
     const __m256i lastRow = _mm256_set1_epi32(p.height - 1);
+    const __m256i beforeLastColumn = _mm256_set1_epi32(p.width - 2);
+    const __m256i beforeLastRow = _mm256_set1_epi32(p.height - 2);
     const __m256i low7 = _mm256_set1_epi32(127);
     const __m256i whole = _mm256_set1_epi32(128);
     const __m256i half = _mm256_set1_epi16(64);
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i seven = _mm256_set1_epi32(7);
-    // Each pixel's weight in the four 16-bit words of its channels, in the
-    // order unpacking puts the pixels: 0, 1, 4, 5 low; 2, 3, 6, 7 high.
-#define LV6_SPREAD(w, low, high)                                           \
-    {                                                                      \
-        const __m256i pair = _mm256_or_si256(w, _mm256_slli_epi32(w, 16)); \
-        low = _mm256_unpacklo_epi32(pair, pair);                           \
-        high = _mm256_unpackhi_epi32(pair, pair);                          \
+    // The bytes of a pixel and of its right neighbour, channel by channel.
+    const __m256i pairBytes = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6,
+                                               3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    alignas(32) std::int32_t at[8];
+// Each 32-bit weight of pixels 0-3 (or 4-7) in the four 16-bit words of
+// that pixel's channels.
+#define LV6_SPREAD(w, first, last)                                          \
+    {                                                                       \
+        const __m256i pair = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));  \
+        first = _mm256_cvtepu32_epi64(_mm256_castsi256_si128(pair));        \
+        first = _mm256_or_si256(first, _mm256_slli_epi64(first, 32));       \
+        last = _mm256_cvtepu32_epi64(_mm256_extracti128_si256(pair, 1));    \
+        last = _mm256_or_si256(last, _mm256_slli_epi64(last, 32));          \
     }
 // Sums of 7 fraction bits mixed down, then rounded to bytes.
 #define LV6_MIX(a, b, w) \
     _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w)), half), 7)
+// Two pixels' pairs of a row: the pixel at a (and its neighbour) low, at b high.
+#define LV6_TWO(a, b)                                                                                   \
+    _mm_castpd_si128(                                                                                   \
+        _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + (a)))), \
+                     reinterpret_cast<const double*>(pixels + (b))))
+#define LV6_FOUR(a, b, c, d) _mm256_inserti128_si256(_mm256_castsi128_si256(LV6_TWO(a, b)), LV6_TWO(c, d), 1)
     const int step = 1 << shift;
     for (int i = 0, h = 0; i + 1 < columns && h < width; ++i, h += step) {
         const std::int32_t dx = Step(row[i].x, row[i + 1].x, shift);
         const std::int32_t dy = Step(row[i].y, row[i + 1].y, shift);
         const int n = std::min(step, width - h);
-        std::int32_t y = row[i].y;
         __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(row[i].x), _mm256_mullo_epi32(_mm256_set1_epi32(dx), lane));
-        __m256i ys = _mm256_add_epi32(_mm256_set1_epi32(y), _mm256_mullo_epi32(_mm256_set1_epi32(dy), lane));
+        __m256i ys = _mm256_add_epi32(_mm256_set1_epi32(row[i].y), _mm256_mullo_epi32(_mm256_set1_epi32(dy), lane));
         const __m256i dx8 = _mm256_set1_epi32(dx * 8);
         const __m256i dy8 = _mm256_set1_epi32(dy * 8);
         int k = 0;
@@ -355,51 +373,31 @@ __attribute__((target("avx2"))) void SampleCylinderRowAvx2(const PanoramaPicture
                 x0 = _mm256_sub_epi32(x0, _mm256_andnot_si256(_mm256_cmpgt_epi32(pictureWidth, x0), pictureWidth));
             }
             const __m256i rowOf = _mm256_srai_epi32(ys, kFractionBits);
-            __m256i p00, p01, p10, p11;
-            // Eight pixels within 16 columns and a few rows (the usual case)
-            // are picked from plain loads of those columns, not gathered:
-            // there every column's right neighbour is the next one.
-            const int firstRow = y >> kFractionBits;
-            const int lastRow7 = (y + 7 * dy) >> kFractionBits;
-            const int top = std::min(firstRow, lastRow7);
-            const int rows = std::abs(lastRow7 - firstRow);
-            const int firstColumn = _mm256_cvtsi256_si32(x0);
-            const int lastColumn7 = _mm256_extract_epi32(x0, 7);
-            const int left = std::min(firstColumn, lastColumn7);
-            if (rows <= 3 && std::abs(lastColumn7 - firstColumn) <= 14 && left >= 0 && left + 16 < p.width) {
-                auto rowAt = [&](int r) {
-                    return pixels + static_cast<std::ptrdiff_t>(std::clamp(r, 0, p.height - 1)) * p.width + left;
-                };
-                const __m256i at = _mm256_sub_epi32(x0, _mm256_set1_epi32(left));
-                const __m256i high = _mm256_cmpgt_epi32(at, seven);
-#define LV6_PICK(from)                                                                               \
-    _mm256_blendv_epi8(                                                                              \
-        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), at), \
-        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>((from) + 8)), at), high)
-                const int* row0 = rowAt(top);
-                const int* row1 = rowAt(top + 1);
+            // Weights of 7 bits: across, byte pairs (128 - w, w) for
+            // maddubs, w at least 1 so that 128 - w fits a signed byte; down,
+            // w / 128 in 15 bits for mulhrs.
+            const __m256i wx = _mm256_max_epi32(_mm256_and_si256(_mm256_srli_epi32(xs, kFractionBits - 7), low7), one);
+            const __m256i wy = _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(ys, kFractionBits - 7), low7), 8);
+            const __m256i pairs = _mm256_or_si256(_mm256_sub_epi32(whole, wx), _mm256_slli_epi32(wx, 8));
+            __m256i wxFirst, wxLast, wyFirst, wyLast;
+            LV6_SPREAD(pairs, wxFirst, wxLast)
+            LV6_SPREAD(wy, wyFirst, wyLast)
+            const __m256i outside = _mm256_or_si256(
+                _mm256_or_si256(_mm256_cmpgt_epi32(zero, x0), _mm256_cmpgt_epi32(x0, beforeLastColumn)),
+                _mm256_or_si256(_mm256_cmpgt_epi32(zero, rowOf), _mm256_cmpgt_epi32(rowOf, beforeLastRow)));
+            __m256i top0, top1, bottom0, bottom1;  // pixels 0-3 and 4-7, paired
+            if (_mm256_testz_si256(outside, outside)) {
+                _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                                   _mm256_add_epi32(_mm256_mullo_epi32(rowOf, pictureWidth), x0));
                 // The rows the next box rows will read, while this one works.
-                _mm_prefetch(reinterpret_cast<const char*>(rowAt(top + kRowsAhead)), _MM_HINT_T0);
-                _mm_prefetch(reinterpret_cast<const char*>(rowAt(top + kRowsAhead) + 15), _MM_HINT_T0);
-                p00 = LV6_PICK(row0);
-                p01 = LV6_PICK(row0 + 1);
-                __m256i below0 = LV6_PICK(row1);
-                __m256i below1 = LV6_PICK(row1 + 1);
-                p10 = below0;
-                p11 = below1;
-                // Lanes a row or more further down take the next rows.
-                const __m256i down = _mm256_sub_epi32(rowOf, _mm256_set1_epi32(top));
-                for (int r = 1; r <= rows; ++r) {
-                    const __m256i here = _mm256_cmpeq_epi32(down, _mm256_set1_epi32(r));
-                    p00 = _mm256_blendv_epi8(p00, below0, here);
-                    p01 = _mm256_blendv_epi8(p01, below1, here);
-                    const int* next = rowAt(top + r + 1);
-                    below0 = LV6_PICK(next);
-                    below1 = LV6_PICK(next + 1);
-                    p10 = _mm256_blendv_epi8(p10, below0, here);
-                    p11 = _mm256_blendv_epi8(p11, below1, here);
-                }
-#undef LV6_PICK
+                const int first = _mm256_cvtsi256_si32(rowOf);
+                const std::ptrdiff_t ahead = (std::min(first + kRowsAhead, p.height - 1) - first) * pictureRow;
+                _mm_prefetch(reinterpret_cast<const char*>(pixels + at[0] + ahead), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(pixels + at[7] + ahead), _MM_HINT_T0);
+                top0 = LV6_FOUR(at[0], at[1], at[2], at[3]);
+                top1 = LV6_FOUR(at[4], at[5], at[6], at[7]);
+                bottom0 = LV6_FOUR(at[0] + pictureRow, at[1] + pictureRow, at[2] + pictureRow, at[3] + pictureRow);
+                bottom1 = LV6_FOUR(at[4] + pictureRow, at[5] + pictureRow, at[6] + pictureRow, at[7] + pictureRow);
             } else {
                 __m256i x1 = _mm256_add_epi32(x0, one);
                 if (full) {
@@ -412,29 +410,29 @@ __attribute__((target("avx2"))) void SampleCylinderRowAvx2(const PanoramaPicture
                     _mm256_mullo_epi32(_mm256_max_epi32(_mm256_min_epi32(rowOf, lastRow), zero), pictureWidth);
                 const __m256i y1 = _mm256_mullo_epi32(
                     _mm256_max_epi32(_mm256_min_epi32(_mm256_add_epi32(rowOf, one), lastRow), zero), pictureWidth);
-                p00 = _mm256_i32gather_epi32(pixels, _mm256_add_epi32(y0, x0), 4);
-                p01 = _mm256_i32gather_epi32(pixels, _mm256_add_epi32(y0, x1), 4);
-                p10 = _mm256_i32gather_epi32(pixels, _mm256_add_epi32(y1, x0), 4);
-                p11 = _mm256_i32gather_epi32(pixels, _mm256_add_epi32(y1, x1), 4);
+                const __m256i p00 = _mm256_i32gather_epi32(words, _mm256_add_epi32(y0, x0), 4);
+                const __m256i p01 = _mm256_i32gather_epi32(words, _mm256_add_epi32(y0, x1), 4);
+                const __m256i p10 = _mm256_i32gather_epi32(words, _mm256_add_epi32(y1, x0), 4);
+                const __m256i p11 = _mm256_i32gather_epi32(words, _mm256_add_epi32(y1, x1), 4);
+                // In the order of the loads: pixels 0, 1 | 2, 3 and 4, 5 | 6, 7.
+                const __m256i upperLow = _mm256_unpacklo_epi32(p00, p01);
+                const __m256i upperHigh = _mm256_unpackhi_epi32(p00, p01);
+                const __m256i lowerLow = _mm256_unpacklo_epi32(p10, p11);
+                const __m256i lowerHigh = _mm256_unpackhi_epi32(p10, p11);
+                top0 = _mm256_permute2x128_si256(upperLow, upperHigh, 0x20);
+                top1 = _mm256_permute2x128_si256(upperLow, upperHigh, 0x31);
+                bottom0 = _mm256_permute2x128_si256(lowerLow, lowerHigh, 0x20);
+                bottom1 = _mm256_permute2x128_si256(lowerLow, lowerHigh, 0x31);
             }
-            y += 8 * dy;
-            // Weights of 7 bits: across, byte pairs (128 - w, w) for
-            // maddubs, w at least 1 so that 128 - w fits a signed byte; down,
-            // w / 128 in 15 bits for mulhrs.
-            const __m256i wx = _mm256_max_epi32(_mm256_and_si256(_mm256_srli_epi32(xs, kFractionBits - 7), low7), one);
-            const __m256i wy = _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(ys, kFractionBits - 7), low7), 8);
-            const __m256i pairs = _mm256_or_si256(_mm256_sub_epi32(whole, wx), _mm256_slli_epi32(wx, 8));
-            __m256i wxLow, wxHigh, wyLow, wyHigh;
-            LV6_SPREAD(pairs, wxLow, wxHigh)
-            LV6_SPREAD(wy, wyLow, wyHigh)
-            const __m256i topLow = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(p00, p01), wxLow);
-            const __m256i topHigh = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(p00, p01), wxHigh);
-            const __m256i bottomLow = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(p10, p11), wxLow);
-            const __m256i bottomHigh = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(p10, p11), wxHigh);
-            const __m256i low = LV6_MIX(topLow, bottomLow, wyLow);
-            const __m256i high = LV6_MIX(topHigh, bottomHigh, wyHigh);
+            const __m256i upper0 = _mm256_maddubs_epi16(_mm256_shuffle_epi8(top0, pairBytes), wxFirst);
+            const __m256i upper1 = _mm256_maddubs_epi16(_mm256_shuffle_epi8(top1, pairBytes), wxLast);
+            const __m256i lower0 = _mm256_maddubs_epi16(_mm256_shuffle_epi8(bottom0, pairBytes), wxFirst);
+            const __m256i lower1 = _mm256_maddubs_epi16(_mm256_shuffle_epi8(bottom1, pairBytes), wxLast);
+            // Packed as pixels 0, 1, 4, 5 | 2, 3, 6, 7.
+            const __m256i mixed =
+                _mm256_packus_epi16(LV6_MIX(upper0, lower0, wyFirst), LV6_MIX(upper1, lower1, wyLast));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + h + k),
-                                _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
+                                _mm256_or_si256(_mm256_permute4x64_epi64(mixed, 0xD8), opaque));
             xs = _mm256_add_epi32(xs, dx8);
             ys = _mm256_add_epi32(ys, dy8);
         }
@@ -442,6 +440,8 @@ __attribute__((target("avx2"))) void SampleCylinderRowAvx2(const PanoramaPicture
     }
 #undef LV6_SPREAD
 #undef LV6_MIX
+#undef LV6_TWO
+#undef LV6_FOUR
 }
 #endif
 
