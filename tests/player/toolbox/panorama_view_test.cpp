@@ -327,9 +327,9 @@ TEST(PanoramaView, HotSpotsAreReadFromTheirOwnSmallerPicture) {
     EXPECT_EQ(tbx::PanoramaHotSpotAt(node, {90, 0, 30}, 64, 48, 32, 24), 0u);
 }
 
-TEST(PanoramaView, ACubeShowsEachFaceAsSeenFromTheCentre) {
-    // Six 32 x 32 faces side by side, each in four quadrants of its own.
-    const int side = 32;
+// A cube of six faces of side x side side by side, each pixel painted by
+// its face and place on it.
+PanoramaNode Cube(int side, const std::function<std::uint32_t(int face, int x, int y)>& paint) {
     PanoramaNode node;
     node.shape = tbx::PanoramaShape::cube;
     node.minTilt = -90;
@@ -337,12 +337,24 @@ TEST(PanoramaView, ACubeShowsEachFaceAsSeenFromTheCentre) {
     node.picture.width = 6 * side;
     node.picture.height = side;
     node.picture.pixels.resize(static_cast<std::size_t>(6 * side) * side);
-    auto colour = [](int face, int quadrant) { return 0xFF000000u | (0x20u + face * 0x28u) << 16 | (0x30u + quadrant * 0x40u); };
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < 6 * side; ++x)
-            node.picture.pixels[static_cast<std::size_t>(y) * 6 * side + x] =
-                colour(x / side, (y >= side / 2) * 2 + (x % side >= side / 2));
+            node.picture.pixels[static_cast<std::size_t>(y) * 6 * side + x] = paint(x / side, x % side, y);
     node.loaded = true;
+    return node;
+}
+
+// A colour of its own for each face and part of a face.
+std::uint32_t FacePart(int face, int part) {
+    return 0xFF000000u | (0x20u + face * 0x28u) << 16 | (0x30u + part * 0x40u);
+}
+
+TEST(PanoramaView, ACubeShowsEachFaceAsSeenFromTheCentre) {
+    // Six 32 x 32 faces, each in four quadrants of its own.
+    const int side = 32;
+    const auto colour = FacePart;
+    const PanoramaNode node =
+        Cube(side, [](int face, int x, int y) { return FacePart(face, (y >= side / 2) * 2 + (x >= side / 2)); });
     EXPECT_TRUE(tbx::PanoramaIsFullCircle(node));
     struct Case {
         const char* face;
@@ -376,22 +388,12 @@ TEST(PanoramaView, TheTopAndBottomFacesJoinTheSideFacesLookingUpAndDown) {
     // Six 64 x 64 faces, each in four triangles coloured by their nearest
     // edge: 0 top, 1 right, 2 bottom, 3 left.
     const int side = 64;
-    PanoramaNode node;
-    node.shape = tbx::PanoramaShape::cube;
-    node.minTilt = -90;
-    node.maxTilt = 90;
-    node.picture.width = 6 * side;
-    node.picture.height = side;
-    node.picture.pixels.resize(static_cast<std::size_t>(6 * side) * side);
-    auto colour = [](int face, int edge) { return 0xFF000000u | (0x20u + face * 0x28u) << 16 | (0x30u + edge * 0x40u); };
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < 6 * side; ++x) {
-            const double across = (x % side + 0.5) / side * 2 - 1;
-            const double down = (y + 0.5) / side * 2 - 1;
-            const int edge = std::abs(down) >= std::abs(across) ? (down > 0 ? 2 : 0) : (across > 0 ? 1 : 3);
-            node.picture.pixels[static_cast<std::size_t>(y) * 6 * side + x] = colour(x / side, edge);
-        }
-    node.loaded = true;
+    const auto colour = FacePart;
+    const PanoramaNode node = Cube(side, [](int face, int x, int y) {
+        const double across = (x + 0.5) / side * 2 - 1;
+        const double down = (y + 0.5) / side * 2 - 1;
+        return FacePart(face, std::abs(down) >= std::abs(across) ? (down > 0 ? 2 : 0) : (across > 0 ? 1 : 3));
+    });
     enum { kFront, kRight, kBack, kLeft, kTop, kBottom };
     enum { kTopEdge, kRightEdge, kBottomEdge, kLeftEdge };
     struct Spot {
