@@ -455,6 +455,43 @@ TEST(PanoramaView, TheTopAndBottomFacesJoinTheSideFacesLookingUpAndDown) {
     }
 }
 
+TEST(PanoramaView, CubePixelsFollowTheExactMappingWithinAPixel) {
+    // Faces of 256 x 256: red the column within the face, green the row,
+    // blue the face.
+    const int side = 256;
+    const PanoramaNode node = Cube(side, [](int face, int x, int y) {
+        return 0xFF000000u | static_cast<std::uint32_t>(x) << 16 | static_cast<std::uint32_t>(y) << 8 |
+               static_cast<std::uint32_t>(face * 40);
+    });
+    const PanoramaAngles views[] = {{0, 0, 60},   {45, 30, 90},   {130, -45, 70}, {200, 80, 100},
+                                    {300, -89, 50}, {359, 10, 120}, {90, 60, 30}};
+    // A width of no whole number of 8-pixel runs: the runs' ends are
+    // sampled one by one.
+    const int width = 157, height = 120;
+    for (const PanoramaAngles& view : views) {
+        SCOPED_TRACE(testing::Message() << view.pan << " " << view.tilt << " " << view.fieldOfView);
+        Box box(width, height);
+        box.Render(node, view);
+        int checked = 0;
+        double worst = 0;
+        for (int v = 0; v < height; ++v)
+            for (int h = 0; h < width; ++h) {
+                double x = 0, y = 0;
+                ASSERT_TRUE(tbx::PanoramaPicturePointAt(node, view, width, height, h, v, &x, &y));
+                const std::uint32_t got = box.At(h, v);
+                const double across = x - side * std::floor(x / side);
+                // Along the faces' edges neighbouring faces meet.
+                if (across < 1.5 || across > side - 1.5 || y < 1.5 || y > side - 1.5) continue;
+                EXPECT_EQ(static_cast<int>(got & 255), static_cast<int>(x / side) * 40) << "at " << h << ", " << v;
+                worst = std::max({worst, std::abs(static_cast<double>((got >> 16) & 255) - (across - 0.5)),
+                                  std::abs(static_cast<double>((got >> 8) & 255) - (y - 0.5))});
+                ++checked;
+            }
+        EXPECT_GT(checked, width * height / 2);
+        EXPECT_LE(worst, 0.9);
+    }
+}
+
 TEST(PanoramaView, WhatCannotBeDrawnLeavesThePixels) {
     const PanoramaNode good = SectorCylinder();
     PanoramaNode unloaded = good;
