@@ -58,9 +58,6 @@ constexpr double kTurnRate = 2.0;
 // (out) is held, and at each click of a zoom button.
 constexpr double kZoomPerSecond = 0.5;
 constexpr float kZoomStep = 1.25f;
-// Event modifiers, as the player's loop fills them.
-constexpr std::int16_t kShiftModifier = 0x0200;
-constexpr std::int16_t kControlModifier = 0x1000;
 // Mac character codes of the arrow keys.
 constexpr int kLeftArrowKey = 0x1C;
 constexpr int kRightArrowKey = 0x1D;
@@ -223,7 +220,7 @@ public:
         }
         bool handled = false;
         switch (event.what) {
-            case 0: handled = Move(instance, where, ZoomOfModifiers(event.modifiers)); break;
+            case 0: handled = Move(instance, where); break;
             case 1: handled = Press(instance, where); break;
             case 2: handled = Release(instance, where); break;
             case 3:
@@ -304,12 +301,9 @@ private:
         return noErr;
     }
 
-    static int ZoomOfModifiers(std::int16_t modifiers) {
-        const bool in = (modifiers & kShiftModifier) != 0;
-        const bool out = (modifiers & kControlModifier) != 0;
-        return in == out ? 0 : in ? 1 : -1;
-    }
-
+    // The keys as they are now, not as the event's modifiers say: the
+    // player's loop hands the last message's modifiers on with every null
+    // event, and a key's release brings no message.
     static int ZoomOfKeys() {
         const bool in = User().IsKeyDown(Key::Shift);
         const bool out = User().IsKeyDown(Key::Control);
@@ -378,7 +372,7 @@ private:
         User().SetCursorShape(shape.value_or(CursorShape::Arrow));
     }
 
-    bool Move(QTVRInstance instance, Point where, int zoom) {
+    bool Move(QTVRInstance instance, Point where) {
         Pointer* p = Find(instance);
         const Movie m = MovieOf(instance);
         if (!p || !m) return false;
@@ -388,7 +382,7 @@ private:
         if (p->pressed) Turn(*m, *p, now);
         p->last = where;
         p->over = PtInRect(where, m->box);
-        Zoom(*m, *p, p->over ? zoom : 0, now);
+        Zoom(*m, *p, p->over ? ZoomOfKeys() : 0, now);
         const bool handled = p->over || p->pressed;
         Hover(instance, where);
         UpdateCursor(instance);

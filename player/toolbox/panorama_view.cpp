@@ -129,11 +129,11 @@ enum CubeFace { kFront, kRight, kBack, kLeft, kTop, kBottom };
 
 // A cube's picture point of a ray. Each face is seen from the centre: the
 // side faces upright (the front at pan 0, the right at pan -90, the back at
-// 180, the left at 90); the top and bottom faces each with their edge along
-// the front face as their top row. So the top face shows as when looking up
-// facing the back (pan 180), the bottom as when looking down facing the
-// front (pan 0). Answers the face; (x, y) within the face's square as
-// fractions [0, 1] from its top left.
+// 180, the left at 90); the top face with its edge along the front face as
+// its bottom row, the bottom face with it as its top row. So both show as
+// when looking up or down facing the front (pan 0), the right face on their
+// right. Answers the face; (x, y) within the face's square as fractions
+// [0, 1] from its top left.
 CubeFace CubePoint(double x, double y, double z, double* across, double* down) {
     const double ax = std::abs(x), ay = std::abs(y), az = std::abs(z);
     CubeFace face;
@@ -148,8 +148,8 @@ CubeFace CubePoint(double x, double y, double z, double* across, double* down) {
         v = face == kRight ? -y / x : y / x;
     } else {
         face = y > 0 ? kTop : kBottom;
-        u = -x / y;
-        v = -z / std::abs(y);
+        u = x / std::abs(y);
+        v = z / y;
     }
     *across = (Clamp(u, -1, 1) + 1) / 2;
     *down = (Clamp(v, -1, 1) + 1) / 2;
@@ -308,41 +308,94 @@ void SampleCylinderRow(const PanoramaPicture& p, bool full, const Fixed* row, in
 }
 
 #if defined(LV6_PANORAMA_AVX2)
-// The same sums as SampleCylinderRow, eight pixels at a time where the
-// processor has AVX2 (the build does not assume it).
+// Eight pixels' two columns (a pixel and its right neighbour), in the row
+// each reads and the row below: pixels 0-3 and 4-7, each pair a 64-bit
+// word, in the order 0, 1 | 2, 3 and 4, 5 | 6, 7.
+struct PixelPairs {
+    __m256i top0, top1, bottom0, bottom1;
+};
+
+__attribute__((target("avx2"))) inline __m128i TwoPairs(const std::uint32_t* a, const std::uint32_t* b) {
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
+                                         reinterpret_cast<const double*>(b)));
+}
+
+__attribute__((target("avx2"))) inline __m256i FourPairs(const std::uint32_t* pixels, const std::int32_t* at) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(TwoPairs(pixels + at[0], pixels + at[1])),
+                                   TwoPairs(pixels + at[2], pixels + at[3]), 1);
+}
+
+// One 64-bit load a row fetches a pixel's two columns, whatever row each
+// pixel reads: the eight pairs' first pixels are upper + above[k] and
+// lower + below[k].
+__attribute__((target("avx2"))) inline PixelPairs LoadPairs(const std::uint32_t* upper, const std::int32_t* above,
+                                                            const std::uint32_t* lower, const std::int32_t* below) {
+    return {FourPairs(upper, above), FourPairs(upper, above + 4), FourPairs(lower, below), FourPairs(lower, below + 4)};
+}
+
+// Each 32-bit weight of pixels 0-3 (first) and 4-7 (last) in the four
+// 16-bit words of that pixel's channels.
+__attribute__((target("avx2"))) inline void Spread(__m256i w, __m256i* first, __m256i* last) {
+    const __m256i pair = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    *first = _mm256_cvtepu32_epi64(_mm256_castsi256_si128(pair));
+    *first = _mm256_or_si256(*first, _mm256_slli_epi64(*first, 32));
+    *last = _mm256_cvtepu32_epi64(_mm256_extracti128_si256(pair, 1));
+    *last = _mm256_or_si256(*last, _mm256_slli_epi64(*last, 32));
+}
+
+// Sums of 7 fraction bits mixed down, then rounded to bytes.
+__attribute__((target("avx2"))) inline __m256i MixDown(__m256i a, __m256i b, __m256i w) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w)), _mm256_set1_epi16(64)),
+        7);
+}
+
+// The eight pixels mixed, opaque: across by wx of 128 (1 to 127, so that
+// 128 - wx fits a signed byte for maddubs), down by wy of 128 (0 to 127).
+__attribute__((target("avx2"))) inline __m256i MixPairs(const PixelPairs& pairs, __m256i wx, __m256i wy) {
+    // The bytes of a pixel and of its right neighbour, channel by channel.
+    const __m256i pairBytes = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6,
+                                               3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    // Across, byte pairs (128 - w, w); down, w / 128 in 15 bits for mulhrs.
+    const __m256i across = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(128), wx), _mm256_slli_epi32(wx, 8));
+    __m256i wxFirst, wxLast, wyFirst, wyLast;
+    Spread(across, &wxFirst, &wxLast);
+    Spread(_mm256_slli_epi32(wy, 8), &wyFirst, &wyLast);
+    const __m256i upper0 = _mm256_maddubs_epi16(_mm256_shuffle_epi8(pairs.top0, pairBytes), wxFirst);
+    const __m256i upper1 = _mm256_maddubs_epi16(_mm256_shuffle_epi8(pairs.top1, pairBytes), wxLast);
+    const __m256i lower0 = _mm256_maddubs_epi16(_mm256_shuffle_epi8(pairs.bottom0, pairBytes), wxFirst);
+    const __m256i lower1 = _mm256_maddubs_epi16(_mm256_shuffle_epi8(pairs.bottom1, pairBytes), wxLast);
+    // Packed as pixels 0, 1, 4, 5 | 2, 3, 6, 7.
+    const __m256i mixed = _mm256_packus_epi16(MixDown(upper0, lower0, wyFirst), MixDown(upper1, lower1, wyLast));
+    return _mm256_or_si256(_mm256_permute4x64_epi64(mixed, 0xD8), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+// The same sums as SampleCylinderRun, eight pixels at a time where the
+// processor has AVX2 (the build does not assume it), from pairs loaded as
+// LoadPairs does. Pixels at the picture's last column or row, or beyond,
+// take gathers with the seam wrapped or the edges clamped.
 __attribute__((target("avx2"))) void SampleCylinderRowAvx2(const PanoramaPicture& p, bool full, const Fixed* row,
                                                            int columns, int shift, int width, std::uint32_t* out) {
-    const auto* pixels = reinterpret_cast<const int*>(p.pixels.data());
+    const std::uint32_t* pixels = p.pixels.data();
+    const auto* words = reinterpret_cast<const int*>(pixels);
+    const std::ptrdiff_t pictureRow = p.width;
     const __m256i zero = _mm256_setzero_si256();
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i pictureWidth = _mm256_set1_epi32(p.width);
     const __m256i lastColumn = _mm256_set1_epi32(p.width - 1);
     const __m256i lastRow = _mm256_set1_epi32(p.height - 1);
+    const __m256i beforeLastColumn = _mm256_set1_epi32(p.width - 2);
+    const __m256i beforeLastRow = _mm256_set1_epi32(p.height - 2);
     const __m256i low7 = _mm256_set1_epi32(127);
-    const __m256i whole = _mm256_set1_epi32(128);
-    const __m256i half = _mm256_set1_epi16(64);
-    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i seven = _mm256_set1_epi32(7);
-    // Each pixel's weight in the four 16-bit words of its channels, in the
-    // order unpacking puts the pixels: 0, 1, 4, 5 low; 2, 3, 6, 7 high.
-#define LV6_SPREAD(w, low, high)                                           \
-    {                                                                      \
-        const __m256i pair = _mm256_or_si256(w, _mm256_slli_epi32(w, 16)); \
-        low = _mm256_unpacklo_epi32(pair, pair);                           \
-        high = _mm256_unpackhi_epi32(pair, pair);                          \
-    }
-// Sums of 7 fraction bits mixed down, then rounded to bytes.
-#define LV6_MIX(a, b, w) \
-    _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w)), half), 7)
+    alignas(32) std::int32_t above[8];
     const int step = 1 << shift;
     for (int i = 0, h = 0; i + 1 < columns && h < width; ++i, h += step) {
         const std::int32_t dx = Step(row[i].x, row[i + 1].x, shift);
         const std::int32_t dy = Step(row[i].y, row[i + 1].y, shift);
         const int n = std::min(step, width - h);
-        std::int32_t y = row[i].y;
         __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(row[i].x), _mm256_mullo_epi32(_mm256_set1_epi32(dx), lane));
-        __m256i ys = _mm256_add_epi32(_mm256_set1_epi32(y), _mm256_mullo_epi32(_mm256_set1_epi32(dy), lane));
+        __m256i ys = _mm256_add_epi32(_mm256_set1_epi32(row[i].y), _mm256_mullo_epi32(_mm256_set1_epi32(dy), lane));
         const __m256i dx8 = _mm256_set1_epi32(dx * 8);
         const __m256i dy8 = _mm256_set1_epi32(dy * 8);
         int k = 0;
@@ -355,51 +408,21 @@ __attribute__((target("avx2"))) void SampleCylinderRowAvx2(const PanoramaPicture
                 x0 = _mm256_sub_epi32(x0, _mm256_andnot_si256(_mm256_cmpgt_epi32(pictureWidth, x0), pictureWidth));
             }
             const __m256i rowOf = _mm256_srai_epi32(ys, kFractionBits);
-            __m256i p00, p01, p10, p11;
-            // Eight pixels within 16 columns and a few rows (the usual case)
-            // are picked from plain loads of those columns, not gathered:
-            // there every column's right neighbour is the next one.
-            const int firstRow = y >> kFractionBits;
-            const int lastRow7 = (y + 7 * dy) >> kFractionBits;
-            const int top = std::min(firstRow, lastRow7);
-            const int rows = std::abs(lastRow7 - firstRow);
-            const int firstColumn = _mm256_cvtsi256_si32(x0);
-            const int lastColumn7 = _mm256_extract_epi32(x0, 7);
-            const int left = std::min(firstColumn, lastColumn7);
-            if (rows <= 3 && std::abs(lastColumn7 - firstColumn) <= 14 && left >= 0 && left + 16 < p.width) {
-                auto rowAt = [&](int r) {
-                    return pixels + static_cast<std::ptrdiff_t>(std::clamp(r, 0, p.height - 1)) * p.width + left;
-                };
-                const __m256i at = _mm256_sub_epi32(x0, _mm256_set1_epi32(left));
-                const __m256i high = _mm256_cmpgt_epi32(at, seven);
-#define LV6_PICK(from)                                                                               \
-    _mm256_blendv_epi8(                                                                              \
-        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), at), \
-        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>((from) + 8)), at), high)
-                const int* row0 = rowAt(top);
-                const int* row1 = rowAt(top + 1);
+            const __m256i wx = _mm256_max_epi32(_mm256_and_si256(_mm256_srli_epi32(xs, kFractionBits - 7), low7), one);
+            const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(ys, kFractionBits - 7), low7);
+            const __m256i outside = _mm256_or_si256(
+                _mm256_or_si256(_mm256_cmpgt_epi32(zero, x0), _mm256_cmpgt_epi32(x0, beforeLastColumn)),
+                _mm256_or_si256(_mm256_cmpgt_epi32(zero, rowOf), _mm256_cmpgt_epi32(rowOf, beforeLastRow)));
+            PixelPairs pairs;
+            if (_mm256_testz_si256(outside, outside)) {
+                const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(rowOf, pictureWidth), x0);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(above), at);
                 // The rows the next box rows will read, while this one works.
-                _mm_prefetch(reinterpret_cast<const char*>(rowAt(top + kRowsAhead)), _MM_HINT_T0);
-                _mm_prefetch(reinterpret_cast<const char*>(rowAt(top + kRowsAhead) + 15), _MM_HINT_T0);
-                p00 = LV6_PICK(row0);
-                p01 = LV6_PICK(row0 + 1);
-                __m256i below0 = LV6_PICK(row1);
-                __m256i below1 = LV6_PICK(row1 + 1);
-                p10 = below0;
-                p11 = below1;
-                // Lanes a row or more further down take the next rows.
-                const __m256i down = _mm256_sub_epi32(rowOf, _mm256_set1_epi32(top));
-                for (int r = 1; r <= rows; ++r) {
-                    const __m256i here = _mm256_cmpeq_epi32(down, _mm256_set1_epi32(r));
-                    p00 = _mm256_blendv_epi8(p00, below0, here);
-                    p01 = _mm256_blendv_epi8(p01, below1, here);
-                    const int* next = rowAt(top + r + 1);
-                    below0 = LV6_PICK(next);
-                    below1 = LV6_PICK(next + 1);
-                    p10 = _mm256_blendv_epi8(p10, below0, here);
-                    p11 = _mm256_blendv_epi8(p11, below1, here);
-                }
-#undef LV6_PICK
+                const int first = _mm256_cvtsi256_si32(rowOf);
+                const std::ptrdiff_t ahead = (std::min(first + kRowsAhead, p.height - 1) - first) * pictureRow;
+                _mm_prefetch(reinterpret_cast<const char*>(pixels + above[0] + ahead), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(pixels + above[7] + ahead), _MM_HINT_T0);
+                pairs = LoadPairs(pixels, above, pixels + pictureRow, above);
             } else {
                 __m256i x1 = _mm256_add_epi32(x0, one);
                 if (full) {
@@ -412,36 +435,25 @@ __attribute__((target("avx2"))) void SampleCylinderRowAvx2(const PanoramaPicture
                     _mm256_mullo_epi32(_mm256_max_epi32(_mm256_min_epi32(rowOf, lastRow), zero), pictureWidth);
                 const __m256i y1 = _mm256_mullo_epi32(
                     _mm256_max_epi32(_mm256_min_epi32(_mm256_add_epi32(rowOf, one), lastRow), zero), pictureWidth);
-                p00 = _mm256_i32gather_epi32(pixels, _mm256_add_epi32(y0, x0), 4);
-                p01 = _mm256_i32gather_epi32(pixels, _mm256_add_epi32(y0, x1), 4);
-                p10 = _mm256_i32gather_epi32(pixels, _mm256_add_epi32(y1, x0), 4);
-                p11 = _mm256_i32gather_epi32(pixels, _mm256_add_epi32(y1, x1), 4);
+                const __m256i p00 = _mm256_i32gather_epi32(words, _mm256_add_epi32(y0, x0), 4);
+                const __m256i p01 = _mm256_i32gather_epi32(words, _mm256_add_epi32(y0, x1), 4);
+                const __m256i p10 = _mm256_i32gather_epi32(words, _mm256_add_epi32(y1, x0), 4);
+                const __m256i p11 = _mm256_i32gather_epi32(words, _mm256_add_epi32(y1, x1), 4);
+                const __m256i upperLow = _mm256_unpacklo_epi32(p00, p01);
+                const __m256i upperHigh = _mm256_unpackhi_epi32(p00, p01);
+                const __m256i lowerLow = _mm256_unpacklo_epi32(p10, p11);
+                const __m256i lowerHigh = _mm256_unpackhi_epi32(p10, p11);
+                pairs.top0 = _mm256_permute2x128_si256(upperLow, upperHigh, 0x20);
+                pairs.top1 = _mm256_permute2x128_si256(upperLow, upperHigh, 0x31);
+                pairs.bottom0 = _mm256_permute2x128_si256(lowerLow, lowerHigh, 0x20);
+                pairs.bottom1 = _mm256_permute2x128_si256(lowerLow, lowerHigh, 0x31);
             }
-            y += 8 * dy;
-            // Weights of 7 bits: across, byte pairs (128 - w, w) for
-            // maddubs, w at least 1 so that 128 - w fits a signed byte; down,
-            // w / 128 in 15 bits for mulhrs.
-            const __m256i wx = _mm256_max_epi32(_mm256_and_si256(_mm256_srli_epi32(xs, kFractionBits - 7), low7), one);
-            const __m256i wy = _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(ys, kFractionBits - 7), low7), 8);
-            const __m256i pairs = _mm256_or_si256(_mm256_sub_epi32(whole, wx), _mm256_slli_epi32(wx, 8));
-            __m256i wxLow, wxHigh, wyLow, wyHigh;
-            LV6_SPREAD(pairs, wxLow, wxHigh)
-            LV6_SPREAD(wy, wyLow, wyHigh)
-            const __m256i topLow = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(p00, p01), wxLow);
-            const __m256i topHigh = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(p00, p01), wxHigh);
-            const __m256i bottomLow = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(p10, p11), wxLow);
-            const __m256i bottomHigh = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(p10, p11), wxHigh);
-            const __m256i low = LV6_MIX(topLow, bottomLow, wyLow);
-            const __m256i high = LV6_MIX(topHigh, bottomHigh, wyHigh);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + h + k),
-                                _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + h + k), MixPairs(pairs, wx, wy));
             xs = _mm256_add_epi32(xs, dx8);
             ys = _mm256_add_epi32(ys, dy8);
         }
         if (k < n) SampleCylinderRun(p, full, row[i].x + dx * k, row[i].y + dy * k, dx, dy, n - k, out + h + k);
     }
-#undef LV6_SPREAD
-#undef LV6_MIX
 }
 #endif
 
@@ -504,32 +516,132 @@ struct CubeMap {
     }
 };
 
+// The face's pixel a ray meets, sampled bilinearly within the face.
+std::uint32_t CubePixel(const PanoramaPicture& p, const CubeMap& map, double x, double y, double z) {
+    CubeFace face;
+    double px = 0, py = 0;
+    map.Point(x, y, z, &face, &px, &py);
+    const double left = face * map.faceWidth;
+    const double sx = Clamp(px - 0.5, left, left + map.faceWidth - 1);
+    const double sy = Clamp(py - 0.5, 0, map.faceHeight - 1);
+    const int x0 = static_cast<int>(sx);
+    const int y0 = static_cast<int>(sy);
+    const int x1 = std::min(x0 + 1, static_cast<int>(left) + map.faceWidth - 1);
+    const int y1 = std::min(y0 + 1, map.faceHeight - 1);
+    const auto wx = static_cast<std::uint32_t>((sx - x0) * 256) & 255u;
+    const auto wy = static_cast<std::uint32_t>((sy - y0) * 256) & 255u;
+    return Bilinear(p.pixels.data() + static_cast<std::ptrdiff_t>(y0) * p.width,
+                    p.pixels.data() + static_cast<std::ptrdiff_t>(y1) * p.width, x0, x1, wx, wy);
+}
+
+#if defined(LV6_PANORAMA_AVX2)
+// CubePixel eight pixels at a time, in single precision with one divide
+// for the pair of face coordinates, sampled as the cylinder's AVX2 path
+// does. Faces at least two pixels wide: a pixel on a face's last column
+// mixes the one before with its own weight at its most.
+__attribute__((target("avx2"))) void SampleCubeRowAvx2(const PanoramaPicture& p, const CubeMap& map, double x,
+                                                       double y, double z, double stepX, double stepZ, int width,
+                                                       std::uint32_t* out) {
+    const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 zeroF = _mm256_setzero_ps();
+    const __m256 oneF = _mm256_set1_ps(1);
+    const __m256 signBit = _mm256_set1_ps(-0.0f);
+    const __m256 allOnes = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 faceWidth = _mm256_set1_ps(static_cast<float>(map.faceWidth));
+    const __m256 faceHeight = _mm256_set1_ps(static_cast<float>(map.faceHeight));
+    const __m256 lastFaceRow = _mm256_set1_ps(static_cast<float>(map.faceHeight - 1));
+    const __m256 fractions = _mm256_set1_ps(128);  // 7 bits
+    const __m256i low7 = _mm256_set1_epi32(127);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i pictureWidth = _mm256_set1_epi32(p.width);
+    const __m256i lastRow = _mm256_set1_epi32(map.faceHeight - 1);
+    const __m256i faceColumns = _mm256_set1_epi32(map.faceWidth);
+    const __m256 stepsX = _mm256_mul_ps(lane, _mm256_set1_ps(static_cast<float>(stepX)));
+    const __m256 stepsZ = _mm256_mul_ps(lane, _mm256_set1_ps(static_cast<float>(stepZ)));
+    const __m256 ys = _mm256_set1_ps(static_cast<float>(y));
+    const __m256 ay = _mm256_andnot_ps(signBit, ys);
+    alignas(32) std::int32_t above[8];
+    alignas(32) std::int32_t below[8];
+    int h = 0;
+    for (; h + 8 <= width; h += 8) {
+        const __m256 xs = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x + h * stepX)), stepsX);
+        const __m256 zs = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(z + h * stepZ)), stepsZ);
+        const __m256 ax = _mm256_andnot_ps(signBit, xs);
+        const __m256 az = _mm256_andnot_ps(signBit, zs);
+        // The face as CubePoint chooses it: front or back, then right or
+        // left, then top or bottom.
+        const __m256 alongZ = _mm256_and_ps(_mm256_cmp_ps(az, ax, _CMP_GE_OQ), _mm256_cmp_ps(az, ay, _CMP_GE_OQ));
+        const __m256 alongX = _mm256_andnot_ps(alongZ, _mm256_cmp_ps(ax, ay, _CMP_GE_OQ));
+        const __m256 alongY = _mm256_andnot_ps(_mm256_or_ps(alongZ, alongX), allOnes);
+        const __m256 major = _mm256_blendv_ps(_mm256_blendv_ps(ys, xs, alongX), zs, alongZ);
+        const __m256 r = _mm256_div_ps(oneF, major);
+        const __m256 ra = _mm256_andnot_ps(signBit, r);
+        // Front and back: x / z, -y / |z|; right and left: -z / x, -y / |x|;
+        // top and bottom: x / |y|, z / y.
+        __m256 u = _mm256_blendv_ps(_mm256_mul_ps(xs, ra), _mm256_mul_ps(_mm256_xor_ps(zs, signBit), r), alongX);
+        u = _mm256_blendv_ps(u, _mm256_mul_ps(xs, r), alongZ);
+        __m256 v = _mm256_blendv_ps(_mm256_mul_ps(_mm256_xor_ps(ys, signBit), ra), _mm256_mul_ps(zs, r), alongY);
+        u = _mm256_max_ps(_mm256_min_ps(u, oneF), _mm256_xor_ps(oneF, signBit));
+        v = _mm256_max_ps(_mm256_min_ps(v, oneF), _mm256_xor_ps(oneF, signBit));
+        const __m256i negative = _mm256_castps_si256(_mm256_cmp_ps(major, zeroF, _CMP_LE_OQ));
+        // 0 front, 1 right, 2 back, 3 left, 4 top, 5 bottom.
+        __m256i face = _mm256_blendv_epi8(_mm256_set1_epi32(4), one, _mm256_castps_si256(alongX));
+        face = _mm256_blendv_epi8(face, _mm256_setzero_si256(), _mm256_castps_si256(alongZ));
+        face = _mm256_sub_epi32(face, _mm256_add_epi32(negative, _mm256_andnot_si256(_mm256_castps_si256(alongY),
+                                                                                     negative)));
+        const __m256 left = _mm256_cvtepi32_ps(_mm256_mullo_epi32(face, faceColumns));
+        // Sample points (pixel centres at whole numbers) within the face.
+        __m256 sx = _mm256_add_ps(left, _mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_add_ps(u, oneF), half),
+                                                                      faceWidth),
+                                                        half));
+        sx = _mm256_max_ps(_mm256_min_ps(sx, _mm256_add_ps(left, _mm256_sub_ps(faceWidth, oneF))), left);
+        __m256 sy = _mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_add_ps(v, oneF), half), faceHeight), half);
+        sy = _mm256_max_ps(_mm256_min_ps(sy, lastFaceRow), zeroF);
+        const __m256i fx = _mm256_cvttps_epi32(_mm256_mul_ps(sx, fractions));
+        const __m256i fy = _mm256_cvttps_epi32(_mm256_mul_ps(sy, fractions));
+        __m256i x0 = _mm256_srai_epi32(fx, 7);
+        __m256i wx = _mm256_and_si256(fx, low7);
+        const __m256i y0 = _mm256_min_epi32(_mm256_srai_epi32(fy, 7), lastRow);
+        const __m256i wy = _mm256_and_si256(fy, low7);
+        // On the face's last column: the pair before it, all but its weight.
+        const __m256i beforeLast = _mm256_sub_epi32(_mm256_mullo_epi32(_mm256_add_epi32(face, one), faceColumns),
+                                                    _mm256_set1_epi32(2));
+        const __m256i onLast = _mm256_cmpgt_epi32(x0, beforeLast);
+        x0 = _mm256_sub_epi32(x0, _mm256_and_si256(onLast, one));
+        wx = _mm256_max_epi32(_mm256_blendv_epi8(wx, low7, onLast), one);
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(y0, pictureWidth), x0);
+        // The last row mixes with itself.
+        const __m256i down = _mm256_andnot_si256(_mm256_cmpeq_epi32(y0, lastRow), pictureWidth);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(above), at);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(below), _mm256_add_epi32(at, down));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + h),
+                            MixPairs(LoadPairs(p.pixels.data(), above, p.pixels.data(), below), wx, wy));
+    }
+    for (; h < width; ++h) out[h] = CubePixel(p, map, x + h * stepX, y, z + h * stepZ);
+}
+#endif
+
 void RenderCube(const PanoramaNode& node, const Camera& camera, std::uint32_t* pixels, std::ptrdiff_t rowWords,
                 int width, int height) {
     CubeMap map;
     if (!map.Set(node.picture)) return;
     const PanoramaPicture& p = node.picture;
+#if defined(LV6_PANORAMA_AVX2)
+    const bool avx2 = HasAvx2() && map.faceWidth >= 2;
+#endif
     for (int v = 0; v < height; ++v) {
         std::uint32_t* out = pixels + rowWords * v;
         // Along a row the ray moves by the view's right vector.
         double x = 0, y = 0, z = 0;
         camera.World(camera.At(0.5, v + 0.5), &x, &y, &z);
-        for (int h = 0; h < width; ++h, x += camera.cosPan, z += camera.sinPan) {
-            CubeFace face;
-            double px = 0, py = 0;
-            map.Point(x, y, z, &face, &px, &py);
-            const double left = face * map.faceWidth;
-            const double sx = Clamp(px - 0.5, left, left + map.faceWidth - 1);
-            const double sy = Clamp(py - 0.5, 0, map.faceHeight - 1);
-            const int x0 = static_cast<int>(sx);
-            const int y0 = static_cast<int>(sy);
-            const int x1 = std::min(x0 + 1, static_cast<int>(left) + map.faceWidth - 1);
-            const int y1 = std::min(y0 + 1, map.faceHeight - 1);
-            const auto wx = static_cast<std::uint32_t>((sx - x0) * 256) & 255u;
-            const auto wy = static_cast<std::uint32_t>((sy - y0) * 256) & 255u;
-            out[h] = Bilinear(p.pixels.data() + static_cast<std::ptrdiff_t>(y0) * p.width,
-                              p.pixels.data() + static_cast<std::ptrdiff_t>(y1) * p.width, x0, x1, wx, wy);
+#if defined(LV6_PANORAMA_AVX2)
+        if (avx2) {
+            SampleCubeRowAvx2(p, map, x, y, z, camera.cosPan, camera.sinPan, width, out);
+            continue;
         }
+#endif
+        for (int h = 0; h < width; ++h) out[h] = CubePixel(p, map, x + h * camera.cosPan, y, z + h * camera.sinPan);
     }
 }
 

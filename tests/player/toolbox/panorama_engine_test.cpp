@@ -667,26 +667,31 @@ TEST_F(PanoramaEngineTest, HotSpotsPostWhileDragging) {
 TEST_F(PanoramaEngineTest, ShiftZoomsInAndControlZoomsOutOverTheView) {
     struct Case {
         const char* what;
-        std::int16_t modifiers;  // on the pointer's moves
-        tbx::Key key;            // held at the idles when no modifiers
+        bool shift;              // the keys held
+        bool control;
+        std::int16_t modifiers;  // on the pointer's moves; none: idles
         bool overView;
         int milliseconds;
         float field;
     };
     const Case cases[] = {
-        {"shift", kShift, tbx::Key::Escape, true, 1000, 20},
-        {"control", kControl, tbx::Key::Escape, true, 500, 40 * std::sqrt(2.0f)},
-        {"both", kShift | kControl, tbx::Key::Escape, true, 1000, 40},
-        {"off the view", kShift, tbx::Key::Escape, false, 1000, 40},
-        {"down to the node's limit", kShift, tbx::Key::Escape, true, 3000, 10},
-        {"the shift key at idles", 0, tbx::Key::Shift, true, 1000, 20},
-        {"the control key at idles", 0, tbx::Key::Control, true, 500, 40 * std::sqrt(2.0f)},
+        {"shift", true, false, kShift, true, 1000, 20},
+        {"control", false, true, kControl, true, 500, 40 * std::sqrt(2.0f)},
+        {"both", true, true, kShift | kControl, true, 1000, 40},
+        {"off the view", true, false, kShift, false, 1000, 40},
+        {"down to the node's limit", true, false, kShift, true, 3000, 10},
+        {"the shift key at idles", true, false, 0, true, 1000, 20},
+        {"the control key at idles", false, true, 0, true, 500, 40 * std::sqrt(2.0f)},
+        // Modifiers left over from an earlier message, the keys up.
+        {"shift in the modifiers only", false, false, kShift, true, 1000, 40},
+        {"control in the modifiers only", false, false, kControl, true, 1000, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetView(90, 0, 40);
         const int h = c.overView ? kCentreH - 30 : kBoxLeft - 5;
-        user.SetKeyDown(c.key, true);
+        user.SetKeyDown(tbx::Key::Shift, c.shift);
+        user.SetKeyDown(tbx::Key::Control, c.control);
         Move(h, kCentreV, c.modifiers);
         if (c.modifiers == 0) Idle();
         EXPECT_EQ(tbx::AnyMovieRunning(), c.overView && c.field != 40);
@@ -697,9 +702,47 @@ TEST_F(PanoramaEngineTest, ShiftZoomsInAndControlZoomsOutOverTheView) {
             Idle();
         }
         EXPECT_NEAR(Field(), c.field, 1e-3);
-        user.SetKeyDown(c.key, false);
+        user.SetKeyDown(tbx::Key::Shift, false);
+        user.SetKeyDown(tbx::Key::Control, false);
         Move(h, kCentreV);
         EXPECT_FALSE(tbx::AnyMovieRunning());
+    }
+}
+
+// The player's loop hands a null event on every turn, with the modifiers
+// of the last message it had: the key's own press. Its release brings none.
+TEST_F(PanoramaEngineTest, AZoomKeysReleaseStopsTheZoomAtOnce) {
+    struct Case {
+        const char* what;
+        tbx::Key key;
+        std::int16_t modifiers;
+        int heldMs;
+    };
+    const Case cases[] = {
+        {"shift held", tbx::Key::Shift, kShift, 340},
+        {"control held", tbx::Key::Control, kControl, 340},
+        {"control tapped", tbx::Key::Control, kControl, 60},
+    };
+    constexpr int kTurnMs = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetView(90, 0, 40);
+        user.SetKeyDown(c.key, true);
+        auto turn = [&] {
+            Wait(kTurnMs);
+            Move(kCentreH - 30, kCentreV, c.modifiers);
+        };
+        Move(kCentreH - 30, kCentreV, c.modifiers);
+        for (int t = 0; t < c.heldMs; t += kTurnMs) turn();
+        const float atRelease = Field();
+        const float expected = 40 * std::pow(c.key == tbx::Key::Shift ? 0.5f : 2.0f, c.heldMs / 1000.0f);
+        EXPECT_NEAR(atRelease, expected, 1e-3);
+        user.SetKeyDown(c.key, false);
+        for (int t = 0; t < 1200; t += kTurnMs) {
+            turn();
+            ASSERT_EQ(Field(), atRelease) << t + kTurnMs << " ms after the release";
+            ASSERT_FALSE(tbx::AnyMovieRunning()) << t + kTurnMs << " ms after the release";
+        }
     }
 }
 

@@ -327,9 +327,9 @@ TEST(PanoramaView, HotSpotsAreReadFromTheirOwnSmallerPicture) {
     EXPECT_EQ(tbx::PanoramaHotSpotAt(node, {90, 0, 30}, 64, 48, 32, 24), 0u);
 }
 
-TEST(PanoramaView, ACubeShowsEachFaceAsSeenFromTheCentre) {
-    // Six 32 x 32 faces side by side, each in four quadrants of its own.
-    const int side = 32;
+// A cube of six faces of side x side side by side, each pixel painted by
+// its face and place on it.
+PanoramaNode Cube(int side, const std::function<std::uint32_t(int face, int x, int y)>& paint) {
     PanoramaNode node;
     node.shape = tbx::PanoramaShape::cube;
     node.minTilt = -90;
@@ -337,12 +337,24 @@ TEST(PanoramaView, ACubeShowsEachFaceAsSeenFromTheCentre) {
     node.picture.width = 6 * side;
     node.picture.height = side;
     node.picture.pixels.resize(static_cast<std::size_t>(6 * side) * side);
-    auto colour = [](int face, int quadrant) { return 0xFF000000u | (0x20u + face * 0x28u) << 16 | (0x30u + quadrant * 0x40u); };
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < 6 * side; ++x)
-            node.picture.pixels[static_cast<std::size_t>(y) * 6 * side + x] =
-                colour(x / side, (y >= side / 2) * 2 + (x % side >= side / 2));
+            node.picture.pixels[static_cast<std::size_t>(y) * 6 * side + x] = paint(x / side, x % side, y);
     node.loaded = true;
+    return node;
+}
+
+// A colour of its own for each face and part of a face.
+std::uint32_t FacePart(int face, int part) {
+    return 0xFF000000u | (0x20u + face * 0x28u) << 16 | (0x30u + part * 0x40u);
+}
+
+TEST(PanoramaView, ACubeShowsEachFaceAsSeenFromTheCentre) {
+    // Six 32 x 32 faces, each in four quadrants of its own.
+    const int side = 32;
+    const auto colour = FacePart;
+    const PanoramaNode node =
+        Cube(side, [](int face, int x, int y) { return FacePart(face, (y >= side / 2) * 2 + (x >= side / 2)); });
     EXPECT_TRUE(tbx::PanoramaIsFullCircle(node));
     struct Case {
         const char* face;
@@ -352,8 +364,8 @@ TEST(PanoramaView, ACubeShowsEachFaceAsSeenFromTheCentre) {
     };
     const Case cases[] = {
         {"front", 0, {0, 0, 60}, false},   {"right", 1, {-90, 0, 60}, false}, {"right", 1, {270, 0, 60}, false},
-        {"back", 2, {180, 0, 60}, false},  {"left", 3, {90, 0, 60}, false},   {"top", 4, {180, 90, 60}, false},
-        {"top", 4, {0, 90, 60}, true},     {"bottom", 5, {0, -90, 60}, false}, {"bottom", 5, {180, -90, 60}, true},
+        {"back", 2, {180, 0, 60}, false},  {"left", 3, {90, 0, 60}, false},   {"top", 4, {0, 90, 60}, false},
+        {"top", 4, {180, 90, 60}, true},   {"bottom", 5, {0, -90, 60}, false}, {"bottom", 5, {180, -90, 60}, true},
     };
     for (const Case& c : cases) {
         Box box(64, 64);
@@ -366,6 +378,117 @@ TEST(PanoramaView, ACubeShowsEachFaceAsSeenFromTheCentre) {
         ASSERT_TRUE(tbx::PanoramaPicturePointAt(node, c.view, 64, 64, 32, 32, &x, &y));
         EXPECT_NEAR(x, c.index * side + side / 2, 1.0) << c.face;
         EXPECT_NEAR(y, side / 2, 1.0) << c.face;
+    }
+}
+
+// Looking up or down from the front, the top and bottom faces join the
+// front face along its top and bottom edges and have the right face on
+// their right; turned a quarter facing the left face.
+TEST(PanoramaView, TheTopAndBottomFacesJoinTheSideFacesLookingUpAndDown) {
+    // Six 64 x 64 faces, each in four triangles coloured by their nearest
+    // edge: 0 top, 1 right, 2 bottom, 3 left.
+    const int side = 64;
+    const auto colour = FacePart;
+    const PanoramaNode node = Cube(side, [](int face, int x, int y) {
+        const double across = (x + 0.5) / side * 2 - 1;
+        const double down = (y + 0.5) / side * 2 - 1;
+        return FacePart(face, std::abs(down) >= std::abs(across) ? (down > 0 ? 2 : 0) : (across > 0 ? 1 : 3));
+    });
+    enum { kFront, kRight, kBack, kLeft, kTop, kBottom };
+    enum { kTopEdge, kRightEdge, kBottomEdge, kLeftEdge };
+    struct Spot {
+        int h, v;
+        int face, edge;
+    };
+    struct Case {
+        const char* what;
+        float pan, tilt;
+        Spot spots[5];  // the centre, right, left, top and bottom of the view
+    };
+    const Case cases[] = {
+        {"up, facing the front",
+         0,
+         60,
+         {{32, 32, kTop, kBottomEdge},
+          {56, 32, kTop, kRightEdge},
+          {8, 32, kTop, kLeftEdge},
+          {32, 4, kTop, kTopEdge},
+          {32, 60, kFront, kTopEdge}}},
+        {"down, facing the front",
+         0,
+         -60,
+         {{32, 32, kBottom, kTopEdge},
+          {56, 32, kBottom, kRightEdge},
+          {8, 32, kBottom, kLeftEdge},
+          {32, 4, kFront, kBottomEdge},
+          {32, 60, kBottom, kBottomEdge}}},
+        {"up, facing the left",
+         90,
+         60,
+         {{32, 32, kTop, kLeftEdge},
+          {56, 32, kTop, kBottomEdge},
+          {8, 32, kTop, kTopEdge},
+          {32, 4, kTop, kRightEdge},
+          {32, 60, kLeft, kTopEdge}}},
+        {"down, facing the left",
+         90,
+         -60,
+         {{32, 32, kBottom, kLeftEdge},
+          {56, 32, kBottom, kTopEdge},
+          {8, 32, kBottom, kBottomEdge},
+          {32, 4, kLeft, kBottomEdge},
+          {32, 60, kBottom, kRightEdge}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Box box(64, 64);
+        box.Render(node, {c.pan, c.tilt, 90});
+        for (const Spot& s : c.spots) {
+            EXPECT_EQ(box.At(s.h, s.v), colour(s.face, s.edge)) << "at " << s.h << ", " << s.v;
+            // The hot spots lie where the pixels do.
+            double x = 0, y = 0;
+            ASSERT_TRUE(tbx::PanoramaPicturePointAt(node, {c.pan, c.tilt, 90}, 64, 64, s.h, s.v, &x, &y));
+            const std::size_t under = static_cast<std::size_t>(y) * 6 * side + static_cast<std::size_t>(x);
+            ASSERT_LT(under, node.picture.pixels.size());
+            EXPECT_EQ(node.picture.pixels[under], colour(s.face, s.edge)) << "picture point of " << s.h << ", " << s.v;
+        }
+    }
+}
+
+TEST(PanoramaView, CubePixelsFollowTheExactMappingWithinAPixel) {
+    // Faces of 256 x 256: red the column within the face, green the row,
+    // blue the face.
+    const int side = 256;
+    const PanoramaNode node = Cube(side, [](int face, int x, int y) {
+        return 0xFF000000u | static_cast<std::uint32_t>(x) << 16 | static_cast<std::uint32_t>(y) << 8 |
+               static_cast<std::uint32_t>(face * 40);
+    });
+    const PanoramaAngles views[] = {{0, 0, 60},   {45, 30, 90},   {130, -45, 70}, {200, 80, 100},
+                                    {300, -89, 50}, {359, 10, 120}, {90, 60, 30}};
+    // A width of no whole number of 8-pixel runs: the runs' ends are
+    // sampled one by one.
+    const int width = 157, height = 120;
+    for (const PanoramaAngles& view : views) {
+        SCOPED_TRACE(testing::Message() << view.pan << " " << view.tilt << " " << view.fieldOfView);
+        Box box(width, height);
+        box.Render(node, view);
+        int checked = 0;
+        double worst = 0;
+        for (int v = 0; v < height; ++v)
+            for (int h = 0; h < width; ++h) {
+                double x = 0, y = 0;
+                ASSERT_TRUE(tbx::PanoramaPicturePointAt(node, view, width, height, h, v, &x, &y));
+                const std::uint32_t got = box.At(h, v);
+                const double across = x - side * std::floor(x / side);
+                // Along the faces' edges neighbouring faces meet.
+                if (across < 1.5 || across > side - 1.5 || y < 1.5 || y > side - 1.5) continue;
+                EXPECT_EQ(static_cast<int>(got & 255), static_cast<int>(x / side) * 40) << "at " << h << ", " << v;
+                worst = std::max({worst, std::abs(static_cast<double>((got >> 16) & 255) - (across - 0.5)),
+                                  std::abs(static_cast<double>((got >> 8) & 255) - (y - 0.5))});
+                ++checked;
+            }
+        EXPECT_GT(checked, width * height / 2);
+        EXPECT_LE(worst, 0.9);
     }
 }
 
