@@ -513,14 +513,14 @@ TEST_F(PanoramaMovieTest, TheWindowShowsEachLayoutOfNodeAtItsPans) {
 }
 
 // A cube whose panorama sample keeps its tilts within 45 degrees for older
-// readers is seen down to its pole through its cube view: far down, a
-// point left of the view's centre is far round to the left.
+// readers is seen up and down to its poles through its cube view: near a
+// pole, a point left of the view's centre is far round to the left.
 TEST_F(PanoramaMovieTest, ACubesViewLetsItsTiltReachItsPoles) {
     const struct {
         bool cubeView;
-        float tilt;
-        float pan, tiltThere;  // at 60 pixels left of the centre and 44 under it
-    } cases[] = {{false, -20, 36, -37}, {true, -65, 86, -62}};
+        float tilt;            // looking as far up as the limits let
+        float pan, tiltThere;  // at 60 pixels left of the centre and 44 over it
+    } cases[] = {{false, 20, 36, 37}, {true, 65, 86, 62}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cubeView ? "with its cube view" : "without");
         lv6test::TestPanoramaOptions options = lv6test::SingleNodeTestPanorama();
@@ -533,12 +533,18 @@ TEST_F(PanoramaMovieTest, ACubesViewLetsItsTiltReachItsPoles) {
         ASSERT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
         LoadedMediaSlot& slot = Load(path);
         ASSERT_NE(slot.panoramaTrack, nullptr);
-        SetView(0, -89, 50);
-        EXPECT_NEAR(ViewNow().tilt, c.tilt, 0.5);
-        EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV),
-                              lv6test::TestPanoramaColour(128, 0, c.tilt) & 0xFFFFFF, kColourTolerance));
-        EXPECT_TRUE(NearColor(WindowPixel(kCentreH - 60, kCentreV + 44),
-                              lv6test::TestPanoramaColour(128, c.pan, c.tiltThere) & 0xFFFFFF, kColourTolerance));
+        // Down onto the bottom face, then up onto the top face: each joins
+        // the front face along the edge the documented layout gives it.
+        for (const float up : {-1.f, 1.f}) {
+            SCOPED_TRACE(up > 0 ? "looking up" : "looking down");
+            SetView(0, 89 * up, 50);
+            EXPECT_NEAR(ViewNow().tilt, c.tilt * up, 0.5);
+            EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV),
+                                  lv6test::TestPanoramaColour(128, 0, c.tilt * up) & 0xFFFFFF, kColourTolerance));
+            EXPECT_TRUE(NearColor(WindowPixel(kCentreH - 60, kCentreV - static_cast<int>(44 * up)),
+                                  lv6test::TestPanoramaColour(128, c.pan, c.tiltThere * up) & 0xFFFFFF,
+                                  kColourTolerance));
+        }
         ReleaseScreenMediaSlots(0);
     }
 }

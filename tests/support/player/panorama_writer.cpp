@@ -73,7 +73,7 @@ void CubeAngles(int face, int size, int x, int y, float* pan, float* tilt) {
         case 1: l = -1, f = -a, u = -b; break;
         case 2: f = -1, l = a, u = -b; break;
         case 3: l = 1, f = a, u = -b; break;
-        case 4: u = 1, l = a, f = -b; break;
+        case 4: u = 1, l = -a, f = b; break;
         default: u = -1, l = -a, f = -b; break;
     }
     double p = Degrees(std::atan2(l, f));
