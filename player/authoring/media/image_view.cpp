@@ -574,11 +574,24 @@ void ReadImageItemChildren(std::int16_t index) {
                  std::make_move_iterator(children.end()));
 }
 
+namespace image_view_impl {
+namespace {
+
+// 32767 as 32,767.
+std::string WithThousands(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+}  // namespace
+}  // namespace image_view_impl
+
 std::string ImageViewLeftOutNote() {
     const std::int32_t n = g_imageView.leftOut;
     if (n <= 0) return {};
-    return std::to_string(n) + (n == 1 ? " entry" : " entries") + " not shown: the view lists " +
-           std::to_string(kImageViewItemLimit) + " at most.";
+    return WithThousands(static_cast<std::size_t>(n)) + (n == 1 ? " entry" : " entries") +
+           " not shown: the view lists " + WithThousands(kImageViewItemLimit) + " at most.";
 }
 
 void FillImageViewSources() {

@@ -534,7 +534,7 @@ TEST_F(ImageViewTest, AFolderPastTheIndexRangeIsCutAndTheViewSaysSo) {
     EXPECT_EQ(items.front().displayName, "a_sub");
     EXPECT_EQ(items.back().displayName, "p32765.png");
     EXPECT_EQ(ImageView().leftOut, 3);
-    EXPECT_EQ(lv6::ImageViewLeftOutNote(), "3 entries not shown: the view lists 32767 at most.");
+    EXPECT_EQ(lv6::ImageViewLeftOutNote(), "3 entries not shown: the view lists 32,767 at most.");
 
     // The bar reaches the note's row under the last item.
     const Rect port = lv6::GetPortBounds(ImageView().port);
@@ -576,6 +576,10 @@ TEST_F(ImageViewTest, AFolderPastTheIndexRangeIsCutAndTheViewSaysSo) {
     lv6::FillImageViewSources();
     EXPECT_EQ(ImageView().leftOut, 0);
     EXPECT_EQ(lv6::ImageViewLeftOutNote(), "");
+    ImageView().leftOut = 1;
+    EXPECT_EQ(lv6::ImageViewLeftOutNote(), "1 entry not shown: the view lists 32,767 at most.");
+    ImageView().leftOut = 1234567;
+    EXPECT_EQ(lv6::ImageViewLeftOutNote(), "1,234,567 entries not shown: the view lists 32,767 at most.");
 }
 
 TEST_F(ImageViewTest, TheBarRangesOverTheContentPastTheWindow) {
