@@ -71,13 +71,15 @@ bool ReadShort(MemoryStream& stream, std::int16_t& value) {
 }
 
 // What follows the header: the document size, the lists and the skin.
-// False when the decoded data ends early or a record cannot be read.
+// False when the decoded data ends early, the document is of no sane size
+// or a record cannot be read.
 bool ReadBody(MemoryStream& stream) {
     StepReadProgress();
     std::int16_t size[3];
     for (std::int16_t& v : size) {
         if (!ReadShort(stream, v)) return false;
     }
+    if (!IsDocumentSizeSane(size[0], size[1])) return false;
     TheScenario.DocumentWidth = size[0];
     TheScenario.DocumentHeight = size[1];
     TheScenario.DocumentDepth = size[2];

@@ -230,6 +230,10 @@ bool ReadScenarioFile(const tbx::FSSpec& spec) {
             return fail();
         }
     }
+    if (!IsDocumentSizeSane(size[0], size[1])) {
+        ReportDamagedScenario(tbx::SpecName(spec));
+        return fail();
+    }
     TheScenario.DocumentWidth = size[0];
     TheScenario.DocumentHeight = size[1];
     TheScenario.DocumentDepth = size[2];

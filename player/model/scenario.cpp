@@ -20,6 +20,10 @@ void SetScenarioFormatVersion(std::int16_t version) {
     image_bytes::Store16(TheScenario.Header.data() + 2, static_cast<std::uint16_t>(version));
 }
 
+bool IsDocumentSizeSane(std::int16_t width, std::int16_t height) {
+    return width >= 0 && height >= 0 && width <= kMaxDocumentSide && height <= kMaxDocumentSide;
+}
+
 bool ScenarioSwapsBytes() { return TheScenario.ByteOrderFlag == 1; }
 
 tbx::OSErr ReadFileBlock(std::int16_t refNum, void* buffer, std::int32_t count) {

@@ -34,6 +34,12 @@ class VariableRecord;
 inline constexpr std::size_t kScenarioHeaderSize = 36;
 inline constexpr std::size_t kPlainScenarioHeaderSize = 532;
 
+// A side past this is no document a file can mean: its offscreens would
+// take gigabytes.
+inline constexpr std::int16_t kMaxDocumentSide = 16384;
+// Sides from 0 to kMaxDocumentSide.
+bool IsDocumentSizeSane(std::int16_t width, std::int16_t height);
+
 struct Scenario {
     // Set by the readers. 1: the file was written on a big-endian machine
     // (fields reversed, texts in Mac Roman).

@@ -41,6 +41,11 @@ void NewScenario(bool addDefaultStyle) {
     PlayerShell().ClearSceneAuxList();
     TheScenario.DocumentWidth = PlayerSettings.Get(settings::DocumentWidth);
     TheScenario.DocumentHeight = PlayerSettings.Get(settings::DocumentHeight);
+    // Settings of a damaged file keep the default size.
+    if (!IsDocumentSizeSane(TheScenario.DocumentWidth, TheScenario.DocumentHeight)) {
+        TheScenario.DocumentWidth = 640;
+        TheScenario.DocumentHeight = 480;
+    }
     TheScenario.DocumentDepth = PlayerSettings.Get(settings::DocumentDepth);
     TheScenario.StartScreenId = 0;
     ModelLists().CreateUndoFile();

@@ -309,11 +309,16 @@ void MakeCommand(std::string_view word) {
 
 // --- Fields of each kind ---------------------------------------------------------
 
+// A side beyond a sane document leaves the one there.
+void SetDocumentSide(std::int16_t& side, std::int32_t value) {
+    if (value >= 0 && value <= kMaxDocumentSide) side = static_cast<std::int16_t>(value);
+}
+
 void GlobalsField(std::string_view name, std::string_view value) {
     std::string text(value);
     KeepNameCharacters(text);
-    if (Is(name, "hSize")) TheScenario.DocumentWidth = static_cast<std::int16_t>(Number(text));
-    else if (Is(name, "vSize")) TheScenario.DocumentHeight = static_cast<std::int16_t>(Number(text));
+    if (Is(name, "hSize")) SetDocumentSide(TheScenario.DocumentWidth, Number(text));
+    else if (Is(name, "vSize")) SetDocumentSide(TheScenario.DocumentHeight, Number(text));
     else if (Is(name, "colors")) TheScenario.DocumentDepth = static_cast<std::int16_t>(Number(text));
 }
 

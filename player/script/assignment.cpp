@@ -113,12 +113,7 @@ std::shared_ptr<const PreparedAssignment> PrepareAssignment(std::string_view lin
 }
 
 std::int16_t MakeKeptVariable(std::string_view name, std::uint8_t valueType) {
-    // A longer name would be cut by the record, and its own lookup would
-    // then miss it.
-    if (name.size() >= VariableRecord::kNameSize) {
-        RaiseScriptError(2);
-        return -1;
-    }
+    if (!AcceptVariableName(name)) return -1;
     std::uint16_t largestId = 0;
     bool anyId = false;
     for (std::int16_t i = 0; i <= TheScenario.LastVariableIndex; ++i) {

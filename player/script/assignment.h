@@ -21,8 +21,8 @@ void ExecutePreparedAssignment(const PreparedAssignment& assignment);
 
 // Makes a kept variable of that name (value type 0 real, 1 string) at the
 // end of the variable list, with the id one above the largest in use.
-// Refuses a name longer than the record's name field with script error 2;
-// -1 then, else the new index.
+// Refuses a name longer than the record's name field with
+// kVariableNameTooLong; -1 then, else the new index.
 std::int16_t MakeKeptVariable(std::string_view name, std::uint8_t valueType);
 
 }  // namespace lv6

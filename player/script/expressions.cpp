@@ -38,6 +38,9 @@ constexpr std::int32_t kNotSearched = -2;
 bool IsNumberText(std::string_view text);
 double NumberOf(std::string_view text);
 
+// A zero is +0, whatever the signs of what gave it.
+double PositiveZero(double value) { return value == 0 ? 0.0 : value; }
+
 void CutAtLimit(std::string& text, std::size_t limit) {
     if (text.size() > limit) text.resize(limit);
 }
@@ -134,7 +137,8 @@ bool Combine(double a, int op, double b, double& result) {
             const double ta = std::trunc(a);
             const double tb = std::trunc(b);
             if (tb == 0) return false;
-            result = op == Code('%') ? std::fmod(ta, tb) : std::trunc(ta / tb);
+            // -7 % 7 and -1 \ 2 are +0: a later division by them is +inf.
+            result = PositiveZero(op == Code('%') ? std::fmod(ta, tb) : std::trunc(ta / tb));
             return true;
         }
         case Code('=', '='): result = a == b; return true;
@@ -168,19 +172,37 @@ bool ReducePass(FlatEntry* entries, std::size_t& count, InPass inPass) {
     return true;
 }
 
+bool IsSign(char c) { return c == '+' || c == '-'; }
+
 // 1-based first and second positions outside quotes and brackets, 0 when
 // absent.
 struct FirstPositions {
     std::array<std::size_t, 128> at{};
     std::array<std::size_t, 128> next{};
     std::size_t Of(char c) const { return at[static_cast<unsigned char>(c) & 127]; }
-    // A minus sign belongs to its operand: the operator is the minus's next
-    // place, when something stands between the two. Any other character in
-    // the sign's place is no operator anywhere in the text.
-    std::size_t OfOperator(char c, std::size_t sign) const {
+    // The signs from `sign` up to `lastSign` belong to their operand: a plus
+    // or a minus is an operator only past them. Any other character in the
+    // sign's place is no operator anywhere in the text.
+    std::size_t OfOperator(std::string_view text, char c, std::size_t sign, std::size_t lastSign) const {
         const std::size_t i = static_cast<unsigned char>(c) & 127;
-        if (at[i] != sign) return at[i];
-        return c == '-' && next[i] > sign + 1 ? next[i] : 0;
+        if (at[i] < sign || at[i] > std::max(sign, lastSign)) return at[i];
+        if (!IsSign(c)) return 0;
+        if (next[i] == 0 || next[i] > lastSign) return next[i];
+        return FirstAfterSigns(text, c, lastSign);
+    }
+    // A run of signs ends outside quotes and brackets, as it began.
+    static std::size_t FirstAfterSigns(std::string_view text, char c, std::size_t lastSign) {
+        int depth = 0;
+        bool quoted = false;
+        for (std::size_t p = lastSign; p < text.size(); ++p) {
+            const char ch = text[p];
+            if (ch == '"') quoted = !quoted;
+            if (quoted) continue;
+            if (ch == c && depth == 0) return p + 1;
+            if (ch == '(' || ch == '[') ++depth;
+            if (ch == ')' || ch == ']') --depth;
+        }
+        return 0;
     }
 };
 
@@ -223,10 +245,12 @@ struct FlatOperand {
     double number = 0;
     // The temporary a marker names.
     std::size_t temporary = 0;
-    // Blanks outside quotes gone.
+    // Blanks outside quotes gone, and the signs in front.
     std::string text;
     // A variable of that name is searched as written.
     bool plainName = false;
+    // An odd number of minus signs stood in front.
+    bool negated = false;
 };
 
 // A flat group cut into its operands and the operators after them: what
@@ -245,6 +269,20 @@ namespace {
 FlatOperand ReadOperand(std::string text) {
     FlatOperand operand;
     StripBlanksOutsideQuotes(text);
+    if (!text.empty() && IsSign(text[0]) && !IsNumberText(text)) {
+        // Signs before anything but a plain number: what follows is read
+        // alone, then negated once for each minus.
+        std::size_t signs = 0;
+        bool negated = false;
+        for (; signs < text.size() && IsSign(text[signs]); ++signs) negated = negated != (text[signs] == '-');
+        operand = ReadOperand(text.substr(signs));
+        if (operand.kind == FlatOperand::Kind::number) {
+            if (negated) operand.number = PositiveZero(-operand.number);
+        } else {
+            operand.negated = negated;
+        }
+        return operand;
+    }
     // An empty operand is the number 0.
     if (IsNumberText(text)) {
         operand.kind = FlatOperand::Kind::number;
@@ -271,12 +309,15 @@ FlatGroup CutFlatGroup(std::string text) {
     for (;;) {
         // One walk gives what FindOperatorChar would find for each character.
         const FirstPositions first = FirstOperatorPositions(text);
-        // An operator just after the first ';' (or in first place) is a sign.
+        // An operator just after the first ';' (or in first place) is a sign,
+        // and so are the pluses and minuses right after it.
         const std::size_t sign = first.Of(';') + 1;
+        std::size_t lastSign = sign - 1;
+        while (lastSign < text.size() && IsSign(text[lastSign])) ++lastSign;
         std::size_t best = 0;
         const Operator* chosen = nullptr;
         for (const Operator& op : kOperators) {
-            const std::size_t at = first.OfOperator(op.text[0], sign);
+            const std::size_t at = first.OfOperator(text, op.text[0], sign, lastSign);
             if (at == 0) continue;
             const Operator* candidate = &op;
             if (op.text.size() == 1 && (op.text[0] == '<' || op.text[0] == '>') && at < text.size() &&
@@ -311,7 +352,7 @@ double ValueOfSearched(const FlatOperand& operand, std::int32_t index) {
     return 0;
 }
 
-double ValueOf(const FlatOperand& operand) {
+double UnsignedValueOf(const FlatOperand& operand) {
     switch (operand.kind) {
         case FlatOperand::Kind::number: return operand.number;
         case FlatOperand::Kind::temporary: {
@@ -321,6 +362,11 @@ double ValueOf(const FlatOperand& operand) {
         case FlatOperand::Kind::other: break;
     }
     return EvalOtherOperand(operand.text, operand.plainName);
+}
+
+double ValueOf(const FlatOperand& operand) {
+    const double value = UnsignedValueOf(operand);
+    return operand.negated ? PositiveZero(-value) : value;
 }
 
 // Operands are read left to right, each once, as the group is cut; the
@@ -470,7 +516,7 @@ GroupedText PrepareText(const std::string& given) {
     if (prepared.wholeName && prepared.plainName && !prepared.wholeNumber && prepared.groups.size() == 1 &&
         prepared.groups[0].operands.size() > 1) {
         const FlatOperand& first = prepared.groups[0].operands[0];
-        prepared.firstOperandWithWhole = first.kind == FlatOperand::Kind::other && first.plainName &&
+        prepared.firstOperandWithWhole = first.kind == FlatOperand::Kind::other && first.plainName && !first.negated &&
                                          text.compare(0, first.text.size(), first.text) == 0;
     }
     prepared.named = std::move(text);
@@ -537,7 +583,7 @@ double NumberOf(std::string_view text) {
     if (begin == end) return 0;
     auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::fixed);
     if (ec != std::errc{}) return 0;
-    return value;
+    return PositiveZero(value);
 }
 
 }  // namespace

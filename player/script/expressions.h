@@ -55,6 +55,8 @@ std::shared_ptr<const GroupedText> PrepareNumericText(const std::string& text);
 // EvalNumericText of the text it was prepared from.
 double EvalPreparedNumericText(const GroupedText& prepared);
 double EvalNumericExprNested(std::string_view text);
+// One operand: signs in front negate (each minus) or keep (a plus) what
+// follows, whatever it is.
 double EvalOperand(std::string_view text);
 // A number, a variable, a numeric system variable (through the string
 // module's hooks for now); properties later.

@@ -29,7 +29,6 @@ constexpr std::int16_t kGlobalVarCode = 200;
 constexpr std::int16_t kWrongCount = 2;
 constexpr std::int16_t kNameInUse = 20;
 constexpr std::int32_t kCopyLimit = 100;
-constexpr std::size_t kNameLength = VariableRecord::kNameSize - 1;
 
 VariableRecord& Record(std::int16_t index) { return VariableListAt(index); }
 
@@ -128,12 +127,7 @@ Declaration Declared(std::string_view text) {
 }
 
 bool Append(const Declaration& d, std::uint8_t kept) {
-    // The record's name field would cut a longer name, which could then
-    // stand for another variable.
-    if (d.fullName.size() > kNameLength) {
-        RaiseScriptError(kWrongCount);
-        return false;
-    }
+    if (!AcceptVariableName(d.fullName)) return false;
     VariableRecord* record = AddVariableRecord("");
     if (!record) {
         RaiseScriptError(kWrongCount);

@@ -24,9 +24,7 @@
 namespace lv6 {
 namespace {
 
-// A variable's name field holds 41 characters; a longer name could be made
-// but never found again.
-constexpr std::size_t kVariableNameLength = VariableRecord::kNameSize - 1;
+static_assert(kVariableNameLength + 1 == VariableRecord::kNameSize);
 constexpr std::int32_t kMaxVariableIndex = 32767;
 
 std::vector<ArrayRecord>& TheArrayTable() {
@@ -191,7 +189,8 @@ void MakeArray(std::string& argumentText, bool global) {
                                                             : static_cast<std::int32_t>(sizeValue);
     if (size > 0) {
         const std::string lastName = size == 1 ? name + "[" : name + "[" + std::to_string(size - 1) + "]";
-        if (lastName.size() > kVariableNameLength || LastVariableIndex() + size > kMaxVariableIndex) {
+        if (!AcceptVariableName(lastName)) return;
+        if (LastVariableIndex() + size > kMaxVariableIndex) {
             RaiseScriptError(2);
             return;
         }
@@ -329,6 +328,12 @@ std::int32_t FindVariableIndex(std::string_view name) {
         return FindVariable(copy);
     }
     return FindRewrittenVariable(name);
+}
+
+bool AcceptVariableName(std::string_view name) {
+    if (name.size() <= kVariableNameLength) return true;
+    RaiseScriptError(kVariableNameTooLong);
+    return false;
 }
 
 bool IsPlainVariableName(std::string_view name) {

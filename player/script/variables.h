@@ -32,6 +32,14 @@ void RemoveScriptLocalVariables();
 std::uint16_t CurrentScriptObject();
 void SetCurrentScriptObject(std::uint16_t objectIndex);
 
+// A variable's name holds at most this many characters, as its record
+// field and the scenario readers keep it. A longer name is refused where a
+// variable would be made: cut, it could stand for another variable.
+inline constexpr std::size_t kVariableNameLength = 41;
+inline constexpr std::int16_t kVariableNameTooLong = 22;
+// False, and kVariableNameTooLong raised, for a longer name.
+bool AcceptVariableName(std::string_view name);
+
 // "&x" becomes <object name>#_#&x while there is a current object, "@x"
 // becomes <screen name>@x.
 void RewriteScopedName(std::string& name);
@@ -50,7 +58,7 @@ std::int32_t FindPlainVariable(std::string_view name);
 // is meant for when the name is not found.
 std::int32_t FindPlainVariables(std::string_view name, std::size_t prefixLength, std::int32_t& prefixIndex);
 
-// The statements; errors 2 and 19.
+// The statements; errors 2, 19 and kVariableNameTooLong.
 void Dim(std::string& argumentText);
 void GlobalDim(std::string& argumentText);
 

@@ -86,7 +86,8 @@ struct HelpLayout {
         produced = false;
         if (!run.empty()) {
             const std::string text = EscapeHelpAmpersands(run);
-            tbx::Rect block = tbx::MakeRect(left, top, right, top + 1);
+            // Pages grow past what a Rect can hold.
+            tbx::WinRect block{left, top, right, top + 1};
             const tbx::RGBColor* back = background ? &*background : nullptr;
             produced = draw ? DrawWrappedText(block, text, bold, italic, underline, colour, back, size, pane)
                             : MeasureWrappedText(block, text, bold, italic, underline, size);

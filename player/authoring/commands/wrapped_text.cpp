@@ -52,6 +52,25 @@ private:
 bool DrawWrappedText(tbx::Rect& r, std::string_view text, bool bold, bool italic, bool underline,
                      const tbx::RGBColor& fore, const tbx::RGBColor* back, std::int16_t size,
                      const tbx::Rect& clip) {
+    tbx::WinRect w;
+    RectToWinRect(r, w);
+    if (!DrawWrappedText(w, text, bold, italic, underline, fore, back, size, clip)) return false;
+    WinRectToRect(w, r);
+    return true;
+}
+
+bool MeasureWrappedText(tbx::Rect& r, std::string_view text, bool bold, bool italic, bool underline,
+                        std::int16_t size) {
+    tbx::WinRect w;
+    RectToWinRect(r, w);
+    if (!MeasureWrappedText(w, text, bold, italic, underline, size)) return false;
+    WinRectToRect(w, r);
+    return true;
+}
+
+bool DrawWrappedText(tbx::WinRect& r, std::string_view text, bool bold, bool italic, bool underline,
+                     const tbx::RGBColor& fore, const tbx::RGBColor* back, std::int16_t size,
+                     const tbx::Rect& clip) {
     text = UpToNul(text);
     tbx::HDC dc = CurrentPortDC();
     if (text.empty() || !dc) return false;
@@ -67,8 +86,7 @@ bool DrawWrappedText(tbx::Rect& r, std::string_view text, bool bold, bool italic
         tbx::SelectClipRgn(dc, area);
         tbx::DeleteObject(area);
 
-        tbx::WinRect w;
-        RectToWinRect(r, w);
+        tbx::WinRect w = r;
         tbx::DrawTextA(dc, text.data(), CountOf(text), &w, kMeasureFormat);
         if (back) {
             const tbx::WinRect box{w.left - 10, w.top - 2, r.right + 10, w.bottom + 2};
@@ -77,7 +95,7 @@ bool DrawWrappedText(tbx::Rect& r, std::string_view text, bool bold, bool italic
             tbx::DeleteObject(brush);
         }
         tbx::DrawTextA(dc, text.data(), CountOf(text), &w, kDrawFormat);
-        WinRectToRect(w, r);
+        r = w;
         // The context stays with the port: later drawing through it must
         // not inherit this block's clip.
         tbx::SelectClipRgn(dc, nullptr);
@@ -89,16 +107,13 @@ bool DrawWrappedText(tbx::Rect& r, std::string_view text, bool bold, bool italic
     return true;
 }
 
-bool MeasureWrappedText(tbx::Rect& r, std::string_view text, bool bold, bool italic, bool underline,
+bool MeasureWrappedText(tbx::WinRect& r, std::string_view text, bool bold, bool italic, bool underline,
                         std::int16_t size) {
     text = UpToNul(text);
     tbx::HDC dc = CurrentPortDC();
     if (text.empty() || !dc) return false;
     WrappedTextFont font(dc, size, bold, italic, underline);
-    tbx::WinRect w;
-    RectToWinRect(r, w);
-    tbx::DrawTextA(dc, text.data(), CountOf(text), &w, kMeasureFormat);
-    WinRectToRect(w, r);
+    tbx::DrawTextA(dc, text.data(), CountOf(text), &r, kMeasureFormat);
     return true;
 }
 

@@ -24,4 +24,11 @@ bool DrawWrappedText(tbx::Rect& r, std::string_view text, bool bold, bool italic
 bool MeasureWrappedText(tbx::Rect& r, std::string_view text, bool bold, bool italic, bool underline,
                         std::int16_t size);
 
+// The same in 32-bit coordinates, for pages taller than a Rect can hold.
+bool DrawWrappedText(tbx::WinRect& r, std::string_view text, bool bold, bool italic, bool underline,
+                     const tbx::RGBColor& fore, const tbx::RGBColor* back, std::int16_t size,
+                     const tbx::Rect& clip);
+bool MeasureWrappedText(tbx::WinRect& r, std::string_view text, bool bold, bool italic, bool underline,
+                        std::int16_t size);
+
 }  // namespace lv6

@@ -74,6 +74,7 @@ void ForgetImageWindow() {
     DisposeImageItems(g_imageView.sourcesA);
     DisposeImageItems(g_imageView.sourcesB);
     g_imageView.pendingPreviews.clear();
+    g_imageView.leftOut = 0;
     if (g_imageView.bar != -1) DeleteScroller(g_imageView.bar);
     g_imageView.bar = -1;
     DisposeOffscreen(g_imageView.offscreen);
@@ -122,9 +123,20 @@ std::string ImageLastNameOf(const std::string& hostPath) {
 
 // The parent of each item that has one before it; a parent at or after
 // its item, or past the list, counts as none.
-std::int16_t ImageParentOf(std::int16_t index) {
-    const std::int16_t parent = g_imageView.items[static_cast<std::size_t>(index)].parent;
-    return parent >= 0 && parent < index ? parent : std::int16_t{-1};
+std::int16_t ImageParentOf(std::size_t index) {
+    const std::int16_t parent = g_imageView.items[index].parent;
+    return parent >= 0 && static_cast<std::size_t>(parent) < index ? parent : std::int16_t{-1};
+}
+
+// Cuts a folder's entries to the room the list has left, counting those
+// left out.
+void KeepWhatFits(std::vector<ImageViewItem>& entries) {
+    const std::size_t held = g_imageView.items.size();
+    const std::size_t room = held < kImageViewItemLimit ? kImageViewItemLimit - held : 0;
+    if (entries.size() <= room) return;
+    g_imageView.leftOut += static_cast<std::int32_t>(entries.size() - room);
+    for (std::size_t i = room; i < entries.size(); ++i) DisposeOffscreen(entries[i].preview);
+    entries.resize(room);
 }
 
 // Which items have children and which are hidden, in one pass: a child
@@ -138,7 +150,7 @@ ImageTreeFacts CollectImageTreeFacts() {
     const std::size_t count = g_imageView.items.size();
     ImageTreeFacts facts{std::vector<std::uint8_t>(count, 0), std::vector<std::uint8_t>(count, 0)};
     for (std::size_t i = 0; i < count; ++i) {
-        const std::int16_t parent = ImageParentOf(static_cast<std::int16_t>(i));
+        const std::int16_t parent = ImageParentOf(i);
         if (parent < 0) continue;
         const auto p = static_cast<std::size_t>(parent);
         facts.hasChildren[p] = 1;
@@ -178,7 +190,7 @@ void DrawImageTreeRows(const Rect& k, std::int32_t v) {
     for (std::size_t i = 0; i < g_imageView.items.size(); ++i) {
         ImageViewItem& item = g_imageView.items[i];
         if (facts.hidden[i]) continue;
-        const std::int16_t parent = ImageParentOf(static_cast<std::int16_t>(i));
+        const std::int16_t parent = ImageParentOf(i);
         item.indent = static_cast<std::int16_t>(
             parent < 0 ? kImageIndentTop : g_imageView.items[static_cast<std::size_t>(parent)].indent + kImageIndentStep);
         const LongRect row(1, top, width - 1, top + kImageViewRowHeight - 1);
@@ -259,8 +271,11 @@ void DrawImageGridCells(const Rect& k, std::int32_t v) {
     }
 }
 
-// Content height: rows shown, or grid rows of files.
-std::int32_t ImageContentHeight() {
+// Content height: rows shown, or grid rows of files; the note of the
+// entries left out below them.
+std::int32_t ImageContentHeight();
+
+std::int32_t ImageItemsHeight() {
     if (!g_imageView.thumbMode) {
         const ImageTreeFacts facts = CollectImageTreeFacts();
         const auto shown = std::count(facts.hidden.begin(), facts.hidden.end(), std::uint8_t{0});
@@ -272,6 +287,27 @@ std::int32_t ImageContentHeight() {
                                      [](const ImageViewItem& item) { return item.folder == 0; });
     const std::int32_t rows = static_cast<std::int32_t>((files + columns - 1) / columns);
     return rows == 0 ? 0 : 3 + rows * (g_imageView.thumbSize + kImageLabelRoom);
+}
+
+std::int32_t ImageContentHeight() {
+    return ImageItemsHeight() + (g_imageView.leftOut > 0 ? kImageViewRowHeight : 0);
+}
+
+void DrawImageLeftOutNote(const Rect& k, std::int32_t v) {
+    const std::string note = ImageViewLeftOutNote();
+    if (note.empty()) return;
+    const LongRect row(1, k.top + 1 - v + ImageItemsHeight(), k.right - k.left - 1,
+                       k.top + 1 - v + ImageItemsHeight() + kImageViewRowHeight - 1);
+    if (!row.Intersects(k)) return;
+    const Rect r = row.ToRect();
+    ImageThemeBack(9);
+    ImageThemeFore(8);
+    tbx::EraseRect(&r);
+    Rect text = r;
+    text.left = static_cast<std::int16_t>(r.left + 10);
+    DrawTextInRect(0, &text, 0, note, 0, 0, -1);
+    tbx::ForeColor(tbx::blackColor);
+    tbx::BackColor(tbx::whiteColor);
 }
 
 void InvalidateImageView(const Rect& rect) {
@@ -525,12 +561,7 @@ void ReadImageItemChildren(std::int16_t index) {
     if (!folder.folder || folder.childrenRead) return;
     folder.childrenRead = true;
     std::vector<ImageViewItem> children = ListImageFolder(tbx::HostPathFromNative(folder.path), index);
-    // The list's indices are 16-bit.
-    const std::size_t room = items.size() < 32767 ? 32767 - items.size() : 0;
-    if (children.size() > room) {
-        for (std::size_t i = room; i < children.size(); ++i) DisposeOffscreen(children[i].preview);
-        children.resize(room);
-    }
+    KeepWhatFits(children);
     if (children.empty()) return;
     const auto count = static_cast<std::int32_t>(children.size());
     // Items after the folder move down: their parents and waiting previews
@@ -541,6 +572,26 @@ void ReadImageItemChildren(std::int16_t index) {
         if (pending > index) pending += count;
     items.insert(items.begin() + index + 1, std::make_move_iterator(children.begin()),
                  std::make_move_iterator(children.end()));
+}
+
+namespace image_view_impl {
+namespace {
+
+// 32767 as 32,767.
+std::string WithThousands(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+}  // namespace
+}  // namespace image_view_impl
+
+std::string ImageViewLeftOutNote() {
+    const std::int32_t n = g_imageView.leftOut;
+    if (n <= 0) return {};
+    return WithThousands(static_cast<std::size_t>(n)) + (n == 1 ? " entry" : " entries") +
+           " not shown: the view lists " + WithThousands(kImageViewItemLimit) + " at most.";
 }
 
 void FillImageViewSources() {
@@ -575,8 +626,12 @@ void FillImageViewSources() {
 void ShowImageViewSource() {
     DisposeImageItems(g_imageView.items);
     g_imageView.pendingPreviews.clear();
-    if (ImageViewItem* source = ImageItemAt(ChosenImageSources(), g_imageView.sourceIndex))
-        g_imageView.items = ListImageFolder(tbx::HostPathFromNative(source->path), -1);
+    g_imageView.leftOut = 0;
+    if (ImageViewItem* source = ImageItemAt(ChosenImageSources(), g_imageView.sourceIndex)) {
+        std::vector<ImageViewItem> entries = ListImageFolder(tbx::HostPathFromNative(source->path), -1);
+        KeepWhatFits(entries);
+        g_imageView.items = std::move(entries);
+    }
     if (g_imageView.bar != -1) SetScrollerValue(g_imageView.bar, 0);
     RedrawImageView();
 }
@@ -654,6 +709,7 @@ void DrawImageViewContent() {
         DrawImageGridCells(k, v);
     else
         DrawImageTreeRows(k, v);
+    DrawImageLeftOutNote(k, v);
     ResetClip();
 }
 
@@ -686,7 +742,8 @@ bool HasChildImageItems(std::int16_t index) {
 bool IsImageItemHidden(std::int16_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= g_imageView.items.size()) return true;
     // Parents come before their items, so the walk ends.
-    for (std::int16_t parent = ImageParentOf(index); parent >= 0; parent = ImageParentOf(parent))
+    for (std::int16_t parent = ImageParentOf(static_cast<std::size_t>(index)); parent >= 0;
+         parent = ImageParentOf(static_cast<std::size_t>(parent)))
         if (!g_imageView.items[static_cast<std::size_t>(parent)].expanded) return true;
     return false;
 }

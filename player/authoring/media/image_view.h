@@ -24,6 +24,9 @@ inline constexpr int kImageViewRowHeight = 20;
 inline constexpr int kImagePreviewSide = 110;
 // Longer paths are left out of the lists.
 inline constexpr std::size_t kImageViewPathLimit = 999;
+// The items' parents are 16-bit indices: entries of a folder past this
+// many items in all are left out, and the view says how many.
+inline constexpr std::size_t kImageViewItemLimit = 32767;
 
 struct ImageViewItem {
     std::string path;  // native
@@ -52,6 +55,8 @@ struct ImageViewState {
     std::uint8_t thumbMode = 0;
     std::int32_t thumbSize = kImageViewDefaultThumbSize;
     std::vector<std::int32_t> pendingPreviews;
+    // Entries of the folders read that the list had no room for.
+    std::int32_t leftOut = 0;
     EditorWindow window = 0;
     CGrafPtr port = nullptr;
     Offscreen offscreen;
@@ -80,6 +85,8 @@ void ShowImageViewSource();
 std::vector<ImageViewItem> ListImageFolder(const std::string& hostFolder, std::int16_t parent);
 // Reads a folder's children into the list after it, once.
 void ReadImageItemChildren(std::int16_t index);
+// The line under the content when entries were left out; empty otherwise.
+std::string ImageViewLeftOutNote();
 
 void ScrollImageViewWindow(std::int32_t delta);
 void DrawImageViewWindow(const Rect& rect);

@@ -240,6 +240,37 @@ TEST_F(HelpViewerTest, ScrollMovesTheBlocksUpAndDrawingStopsBelowThePane) {
     EXPECT_GT(lv6::MeasureHelpText(pane), pane.bottom - pane.top);
 }
 
+// A topic far taller than 32,767 pixels measures its whole height, and
+// scrolled by all of it past the pane, shows its last rows at the bottom.
+TEST_F(HelpViewerTest, ATopicTallerThanAShortRectMeasuresAndScrollsToItsEnd) {
+    constexpr int kRows = 2400;
+    std::string text;
+    for (int i = 0; i < kRows; ++i) text += "row " + std::to_string(i) + "{Line}";
+    ASSERT_TRUE(Load(text));
+    const int lineHeight = MeasureReference({{"row 0"}}) - 10;
+    ASSERT_GT(lineHeight, 0);
+    const std::int32_t height = lv6::MeasureHelpText(pane);
+    EXPECT_EQ(height, 10 + kRows * lineHeight + 40);
+    ASSERT_GT(height, 32767);
+
+    // The help bar's range, as the editor sets it.
+    const std::int32_t scroll = height - (pane.bottom - pane.top);
+    lv6::DrawHelpText(pane, scroll);
+    std::vector<Block> shown;
+    const std::int32_t firstTop = pane.top - scroll + 10;
+    int first = kRows;
+    for (int i = kRows - 1; i >= 0 && firstTop + (i + 1) * lineHeight > pane.top; --i) first = i;
+    for (int i = first; i < kRows; ++i) shown.push_back({"row " + std::to_string(i)});
+    ASSERT_FALSE(shown.empty());
+    // Drawn from the first row in view, placed where the page puts it.
+    DrawReference(shown, pane.top + 10 - (firstTop + first * lineHeight));
+    EXPECT_EQ(Differences(), 0);
+    // The last row stands 40 pixels above the pane's bottom, with ink.
+    const int lastTop = pane.bottom - 40 - lineHeight;
+    EXPECT_GT(InkIn(MakeRect(pane.left, lastTop, pane.right, lastTop + lineHeight)), 0);
+    EXPECT_EQ(InkIn(MakeRect(pane.left, pane.bottom - 38, pane.right, pane.bottom)), 0);
+}
+
 TEST_F(HelpViewerTest, LongRunsAreFlushedAndLongTextsCut) {
     std::string words;
     while (words.size() < 6000) words += "word ";

@@ -6,6 +6,7 @@
 // paths left out (a text file is a media kind and stays); presses choose, expand and select.
 #include <cstdint>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -509,6 +510,78 @@ TEST_F(ImageViewTest, PressesChooseExpandAndSelect) {
 
 // The bar ranges over what does not fit: rows of 20 against the content
 // less its frame.
+// A folder of more entries than 16-bit indices reach: the list keeps what
+// it can index, the view draws and scrolls to the end, where a line says
+// how many were left out; a folder opened in a full list adds only to that
+// count.
+TEST_F(ImageViewTest, AFolderPastTheIndexRangeIsCutAndTheViewSaysSo) {
+    const std::string folder = dir.MakeFolder("many");
+    constexpr int kFiles = 32769;
+    for (int n = 0; n < kFiles; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "p%05d.png", n);
+        std::FILE* file = std::fopen((folder + "/" + name).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    dir.MakeFolder("many/a_sub");
+    dir.Write("many/a_sub/inner.png", "");
+    lv6::TheScenario.FilePath = tbx::NativePathFromHost(dir.Write("many/story.lv6", ""));
+    Menu();
+    ASSERT_TRUE(lv6::ImageViewWindowIsOpen());
+    auto& items = ImageView().items;
+    ASSERT_EQ(items.size(), lv6::kImageViewItemLimit);
+    EXPECT_EQ(items.front().displayName, "a_sub");
+    EXPECT_EQ(items.back().displayName, "p32765.png");
+    EXPECT_EQ(ImageView().leftOut, 3);
+    EXPECT_EQ(lv6::ImageViewLeftOutNote(), "3 entries not shown: the view lists 32,767 at most.");
+
+    // The bar reaches the note's row under the last item.
+    const Rect port = lv6::GetPortBounds(ImageView().port);
+    const int visible = port.bottom - 30 - 2;
+    lv6::PlaceImageViewBar();
+    const std::int32_t range = lv6::ImageViewScrollRange();
+    EXPECT_EQ(range, static_cast<std::int32_t>(lv6::kImageViewItemLimit + 1) * lv6::kImageViewRowHeight - visible);
+    lv6::SetScrollerValue(ImageView().bar, range);
+    Draw();
+    // The last two rows at the bottom: the last file, then the note on
+    // the rows' own back colour.
+    const int noteTop = port.bottom - lv6::kImageViewRowHeight;
+    const tbx::RGBColor back = lv6::ThemeColor(9);
+    const std::uint32_t rowBack = (std::uint32_t{back.red} >> 8) << 16 | (std::uint32_t{back.green} >> 8) << 8 | back.blue >> 8;
+    const Rect noteRow = MakeRect(2, noteTop, 300, noteTop + lv6::kImageViewRowHeight - 1);
+    std::vector<std::uint32_t> note = Pixels(noteRow);
+    const auto ink = std::count_if(note.begin(), note.end(), [rowBack](std::uint32_t p) { return p != rowBack; });
+    EXPECT_GT(ink, 20);
+    EXPECT_GT(std::count(note.begin(), note.end(), rowBack), 1000);
+
+    // The grid too: its files in rows, then the note.
+    ImageView().thumbMode = 1;
+    lv6::PlaceImageViewBar();
+    lv6::SetScrollerValue(ImageView().bar, lv6::ImageViewScrollRange());
+    Draw();
+    note = Pixels(noteRow);
+    EXPECT_GT(std::count_if(note.begin(), note.end(), [rowBack](std::uint32_t p) { return p != rowBack; }), 20);
+    ImageView().thumbMode = 0;
+
+    // Opening the subfolder in the full list reads nothing more into it.
+    lv6::ReadImageItemChildren(0);
+    EXPECT_EQ(items.size(), lv6::kImageViewItemLimit);
+    EXPECT_EQ(ImageView().leftOut, 4);
+    items[0].expanded = 1;
+    Draw();
+
+    // Another source starts the count again.
+    lv6::TheScenario.FilePath = tbx::NativePathFromHost(dir.Write("story.lv6", ""));
+    lv6::FillImageViewSources();
+    EXPECT_EQ(ImageView().leftOut, 0);
+    EXPECT_EQ(lv6::ImageViewLeftOutNote(), "");
+    ImageView().leftOut = 1;
+    EXPECT_EQ(lv6::ImageViewLeftOutNote(), "1 entry not shown: the view lists 32,767 at most.");
+    ImageView().leftOut = 1234567;
+    EXPECT_EQ(lv6::ImageViewLeftOutNote(), "1,234,567 entries not shown: the view lists 32,767 at most.");
+}
+
 TEST_F(ImageViewTest, TheBarRangesOverTheContentPastTheWindow) {
     OpenEmpty();
     const int visible = lv6::GetPortBounds(ImageView().port).bottom - 30 - 2;

@@ -549,6 +549,26 @@ TEST_F(PackedReaderTest, DecodedDataEndingEarlyIsDamaged) {
     EXPECT_EQ(TheScenario.LastCommandIndex, -1);
 }
 
+TEST_F(PackedReaderTest, DocumentsOfNoSaneSizeAreDamaged) {
+    for (const auto& [width, height] : {std::pair<std::int16_t, std::int16_t>{32000, 32000}, {16385, 16}, {16, -2}}) {
+        NewScenario(false);
+        TestScenario s = lv6test::SmallScenario(false, 6004);
+        s.width = width;
+        s.height = height;
+        const std::int16_t widthBefore = TheScenario.DocumentWidth;
+        EXPECT_FALSE(Read(lv6test::PackedScenarioBytes(s))) << width;
+        EXPECT_EQ(BoxTexts(), Refused("Damaged")) << width;
+        EXPECT_EQ(TheScenario.DocumentWidth, widthBefore) << width;
+        EXPECT_EQ(TheScenario.LastMediaIndex, -1) << width;
+    }
+    NewScenario(false);
+    TestScenario s = lv6test::SmallScenario(false, 6004);
+    s.width = 16384;
+    s.height = 1;
+    EXPECT_TRUE(Read(lv6test::PackedScenarioBytes(s)));
+    EXPECT_EQ(TheScenario.DocumentWidth, 16384);
+}
+
 TEST_F(PackedReaderTest, AMissingSkinBlockIsNotAFailure) {
     const TestScenario s = lv6test::SmallScenario(false, 6005);
     std::string body = lv6test::BodyBytes(s);

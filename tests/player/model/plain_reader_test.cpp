@@ -56,7 +56,9 @@ constexpr const char* kMessages =
     "@ 7003\n"
     "1: File error #\n"
     "6: End of file\n"
-    "8: File not found\n";
+    "8: File not found\n"
+    "12: Damaged\n"
+    "20: Cannot open [^0]\n";
 
 // A command of a type whose old parameters above 9999 named variables.
 lv6test::TestCommand VolumeCommand() {
@@ -376,6 +378,41 @@ TEST_F(PlainReaderTest, FileErrorsAreReportedAndEndTheReading) {
         EXPECT_FALSE(Read(whole.substr(0, cut))) << cut;
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{"End of file"}) << cut;
         EXPECT_FALSE(seams.Called("ApplySceneDepth 0"));
+    }
+}
+
+// A document past 16,384 pixels a side, or of a negative side, is a
+// damaged file: refused before any list, its size taken nowhere.
+TEST_F(PlainReaderTest, DocumentsOfNoSaneSizeAreDamaged) {
+    struct Case {
+        std::int16_t width;
+        std::int16_t height;
+        bool reads;
+    } cases[] = {
+        {16384, 16384, true}, {0, 0, true},        {32000, 32000, false}, {16385, 480, false},
+        {640, 16385, false},  {-1, 480, false},    {640, -32768, false},
+    };
+    for (const Case& c : cases) {
+        NewScenario(false);
+        PlayerSettings.Set(settings::DocumentWidth, std::int16_t{800});
+        TestScenario s = PlainScenario(false, 6004);
+        s.width = c.width;
+        s.height = c.height;
+        const std::int16_t widthBefore = TheScenario.DocumentWidth;
+        const std::string path = Write(lv6test::PlainScenarioBytes(s));
+        EXPECT_EQ(ReadSpec(SpecAt(path)), c.reads) << c.width << " x " << c.height;
+        if (c.reads) {
+            EXPECT_TRUE(user.boxes.empty());
+            EXPECT_EQ(TheScenario.DocumentWidth, c.width);
+            EXPECT_EQ(TheScenario.DocumentHeight, c.height);
+            continue;
+        }
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open [" + name + "]\nDamaged"}) << c.width;
+        EXPECT_EQ(TheScenario.DocumentWidth, widthBefore) << c.width;
+        EXPECT_EQ(PlayerSettings.Get(settings::DocumentWidth), 800) << c.width;
+        EXPECT_EQ(TheScenario.LastMediaIndex, -1) << c.width;
+        EXPECT_FALSE(seams.Called("ApplySceneDepth 0")) << c.width;
     }
 }
 

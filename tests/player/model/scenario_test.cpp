@@ -4,6 +4,7 @@
 
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
+#include "player/model/player_settings.h"
 #include "player/model/screens.h"
 #include "player/model/seams.h"
 #include "player/model/string_records.h"
@@ -39,6 +40,23 @@ TEST_F(NewScenarioTest, LeavesOnlyTheBuiltInRecords) {
     // A new scenario is not a changed one.
     EXPECT_EQ(s.ScenarioChanged, 0);
     EXPECT_EQ(VariablePaletteRow, 1);
+}
+
+// Settings of no sane document size (a damaged preferences file) give
+// the default size, whose offscreens fit.
+TEST_F(NewScenarioTest, SettingsOfNoSaneSizeGiveTheDefaultSize) {
+    for (const auto& [width, height] : {std::pair<std::int16_t, std::int16_t>{32000, 600}, {800, 16385}, {-5, 600}}) {
+        PlayerSettings.Set(settings::DocumentWidth, width);
+        PlayerSettings.Set(settings::DocumentHeight, height);
+        NewScenario(false);
+        EXPECT_EQ(TheScenario.DocumentWidth, 640) << width;
+        EXPECT_EQ(TheScenario.DocumentHeight, 480) << width;
+    }
+    PlayerSettings.Set(settings::DocumentWidth, kMaxDocumentSide);
+    PlayerSettings.Set(settings::DocumentHeight, std::int16_t{1});
+    NewScenario(false);
+    EXPECT_EQ(TheScenario.DocumentWidth, kMaxDocumentSide);
+    EXPECT_EQ(TheScenario.DocumentHeight, 1);
 }
 
 TEST_F(NewScenarioTest, CallsItsServicesInOrder) {

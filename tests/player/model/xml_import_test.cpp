@@ -82,6 +82,16 @@ TEST_F(XmlImportTest, GlobalsKeepOnlyNameCharacters) {
     EXPECT_EQ(TheScenario.DocumentDepth, 16);
 }
 
+TEST_F(XmlImportTest, SidesBeyondASaneDocumentAreLeft) {
+    ASSERT_TRUE(Import("<scenarioGlobals><hSize>32000</hSize><vSize>16384</vSize></scenarioGlobals>"));
+    EXPECT_EQ(TheScenario.DocumentWidth, 640);
+    EXPECT_EQ(TheScenario.DocumentHeight, 16384);
+    DocumentOpen = 0;
+    ASSERT_TRUE(Import("<scenarioGlobals><hSize>99999999</hSize><vSize>65536</vSize></scenarioGlobals>"));
+    EXPECT_EQ(TheScenario.DocumentWidth, 640);
+    EXPECT_EQ(TheScenario.DocumentHeight, 480);
+}
+
 TEST_F(XmlImportTest, MediaFields) {
     const std::string data = dir.MakeFolder("Data");
     dir.Write("Data/Photo.PNG", "x");

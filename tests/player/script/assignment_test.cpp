@@ -50,7 +50,7 @@ TEST_F(AssignmentTest, EachOperatorChangesTheVariableAsItsTestOrderSays) {
         {{"a<=5"}, "a<", 5},
         // The value text is any numeric expression, its oddities included.
         {{"x = =5+3"}, "x", 3},
-        {{"x=+5"}, "x", 0},
+        {{"x=+5"}, "x", 5},
         // ":=", "+=" and "*=" are tested before "=", wherever they stand.
         {{"n = 1 := 2"}, "n = 1", 2},
         {{"x = a+=2"}, "x = a", 2},
@@ -99,6 +99,13 @@ TEST_F(AssignmentTest, DivisionByZeroGivesInfinityOrNotANumberSilently) {
     ExecuteAssignment("x /= 0");
     EXPECT_EQ(PendingScriptError(), 0);
     EXPECT_EQ(ValueOf("x"), std::numeric_limits<double>::infinity());
+    // A zero made of negative operands is +0 all the same.
+    for (const char* divisor : {"-2 % 1.5", "-1 \\ 2", "-0", "-(0)", "-x*0+0"}) {
+        ExecuteAssignment("x = 2");
+        ExecuteAssignment(std::string("x /= ") + divisor);
+        EXPECT_EQ(PendingScriptError(), 0) << divisor;
+        EXPECT_EQ(ValueOf("x"), std::numeric_limits<double>::infinity()) << divisor;
+    }
     ExecuteAssignment("z = 0");
     ExecuteAssignment("z /= 0");
     EXPECT_EQ(PendingScriptError(), 0);
@@ -135,7 +142,9 @@ TEST_F(AssignmentTest, LinesWithoutAnOperatorAreErrorTwoAndMakeNothing) {
     }
 }
 
-TEST_F(AssignmentTest, ANameLongerThanTheNameFieldIsRefused) {
+// Cut, a longer name could stand for another variable: it is refused as
+// too long, never as a count of arguments, and nothing is made.
+TEST_F(AssignmentTest, ANameLongerThanTheNameFieldIsRefusedAsTooLong) {
     const std::string fits(41, 'a');
     ExecuteAssignment(fits + " = 2");
     EXPECT_EQ(PendingScriptError(), 0);
@@ -143,9 +152,13 @@ TEST_F(AssignmentTest, ANameLongerThanTheNameFieldIsRefused) {
     EXPECT_EQ(ValueOf(fits), 3);
 
     const std::int16_t last = TheScenario.LastVariableIndex;
-    ExecuteAssignment(std::string(42, 'b') + " = 2");
-    EXPECT_EQ(PendingScriptError(), 2);
-    EXPECT_EQ(TheScenario.LastVariableIndex, last);
+    for (const std::string& name : {"v_" + std::string(45, 'w'), fits + "a", std::string(300, 'b')}) {
+        lv6::ClearScriptError();
+        ExecuteAssignment(name + " = 14");
+        EXPECT_EQ(PendingScriptError(), lv6::kVariableNameTooLong) << name;
+        EXPECT_EQ(TheScenario.LastVariableIndex, last) << name;
+    }
+    EXPECT_EQ(ValueOf(fits), 3);
 }
 
 TEST_F(AssignmentTest, StringVariablesTakeTheStringValueAndClearTheNumericError) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "expressions_fixture.h"
@@ -10,6 +11,22 @@ namespace expressions_test {
 namespace {
 
 using lv6test::ExpressionsTest;
+
+// Each text's value, with no script error raised.
+struct ValueCase {
+    const char* text;
+    double value;
+};
+
+template <std::size_t N>
+void ExpectValuesWithoutError(const ValueCase (&cases)[N]) {
+    for (const ValueCase& c : cases) {
+        lv6::ClearScriptError();
+        std::string text = c.text;
+        EXPECT_DOUBLE_EQ(lv6::EvalNumericExpr(text), c.value) << c.text;
+        EXPECT_FALSE(lv6::ScriptErrorPending()) << c.text;
+    }
+}
 
 TEST_F(ExpressionsTest, SplittingCountsParenthesesAndQuotesButNotBrackets) {
     std::string empty;
@@ -65,42 +82,59 @@ TEST_F(ExpressionsTest, ARepeatedTextReadsTheVariablesOfTheMoment) {
 
 TEST_F(ExpressionsTest, ArithmeticComparisonsAndTheirOrder) {
     AddVariable("x", 4);
-    struct Case {
-        const char* text;
-        double value;
-    } cases[] = {
+    const ValueCase cases[] = {
         {"2+3*4", 14},     {"10-4-3", 3},    {"8/2/2", 2},       {"7\\2", 3},      {"-7\\2", -3},
-        {"7%3", 1},        {"-7%3", -1},     {"7.9%3.9", 1},     {"3*-2", -6},     {"-x", 0},
+        {"7%3", 1},        {"-7%3", -1},     {"7.9%3.9", 1},     {"3*-2", -6},     {"-x", -4},
         {"0-x", -4},       {"2==2", 1},      {"2!=2", 0},        {"3<=3", 1},      {"4>=5", 0},
         {"1+2==3", 1},     {"5<3+1", 1},     {"x > 3", 1},       {"(1+2)==3", 1},  {"nobody", 0},
-        {"+5", 0},         {"5+", 5},        {"=7", 0},          {"=5+3", 3},      {"1,5", 1},
+        {"+5", 5},         {"5+", 5},        {"=7", 0},          {"=5+3", 3},      {"1,5", 1},
         {"1.2.3", 1.2},    {"12.50", 12.5},  {"", 0},            {"((2+3))*2", 10}, {"2*(3+(4-1))", 12},
         {"#7", 0},         {"#0+1", 1},      {" 1 + 1 ", 2},     {"x*x-x", 12},    {"10/4", 2.5},
     };
-    for (auto& c : cases) {
-        lv6::ClearScriptError();
-        EXPECT_DOUBLE_EQ(Eval(c.text), c.value) << c.text;
-        EXPECT_FALSE(lv6::ScriptErrorPending()) << c.text;
-    }
+    ExpectValuesWithoutError(cases);
 }
 
 // A minus in front of an operand is that operand's sign alone: a minus
 // further on still divides the group.
 TEST_F(ExpressionsTest, ALeadingMinusBindsToItsOwnOperandOnly) {
     AddVariable("x", 2);
-    struct Case {
-        const char* text;
-        double value;
-    } cases[] = {
+    const ValueCase cases[] = {
         {"-5-3", -8},     {"-5 - 3", -8},   {"-5-3-1", -9},  {"2*-3-1", -7},   {"x*-1-1", -3},
         {"-5+3", -2},     {"-5*2-1", -11},  {"(-5-3)*2", -16}, {"x - -1 - 1", 2}, {"10--3-1", 12},
-        {"-x-3", -3},     {"-5", -5},       {"-x", 0},       {"3*-2", -6},     {"2*-x", 0},
-        {"--5", 0},       {"-7\\2", -3},    {"-7%3", -1},    {"10-4-3", 3},    {"x*-1", -2},
+        {"-x-3", -5},     {"-5", -5},       {"-x", -2},      {"3*-2", -6},     {"2*-x", -4},
+        {"--5", 5},       {"-7\\2", -3},    {"-7%3", -1},    {"10-4-3", 3},    {"x*-1", -2},
     };
-    for (auto& c : cases) {
-        lv6::ClearScriptError();
-        EXPECT_DOUBLE_EQ(Eval(c.text), c.value) << c.text;
-        EXPECT_FALSE(lv6::ScriptErrorPending()) << c.text;
+    ExpectValuesWithoutError(cases);
+}
+
+// Signs stand before any operand: a variable, a group, a call, a property,
+// another sign. A minus negates, a plus keeps; both bind tighter than any
+// operator, as a number's own minus does. '^' is no operator: "2^" and
+// "2^2" are unknown operands, worth 0 with or without a sign.
+TEST_F(ExpressionsTest, SignsApplyToEveryKindOfOperand) {
+    AddVariable("x", 2);
+    const ValueCase cases[] = {
+        {"-(2+3)", -5},       {"-Abs(3)", -3},     {"+3", 3},           {"+1.5+9", 10.5},   {"+x", 2},
+        {"- -3", 3},          {"-+3", -3},         {"+-3", -3},         {"--x", 2},         {"---x", -2},
+        {"-x*3", -6},         {"2*-x-1", -5},      {"-x-x", -4},        {"10/-x", -5},      {"-(x)*-(x)", 4},
+        {"-x<0", 1},          {"0<-x", 0},         {"+x+x", 4},         {"+-+x-1", -3},     {"-Abs(-x)+1", -1},
+        {"-x%3", -2},         {"-(7)\\2", -3},     {"1--x", 3},         {"x-+1", 1},        {"(-x)", -2},
+        {"2^-2", -2},         {"-2^2", 0},         {"-", 0},            {"+", 0},           {"-nobody", 0},
+    };
+    ExpectValuesWithoutError(cases);
+    // An operand read alone takes its signs too.
+    EXPECT_DOUBLE_EQ(lv6::EvalOperand("-x"), -2);
+    EXPECT_DOUBLE_EQ(lv6::EvalOperand("+ x"), 2);
+}
+
+// A zero is +0 whatever the signs around it: dividing by it later gives
+// +inf, not -inf.
+TEST_F(ExpressionsTest, AZeroResultIsPositive) {
+    AddVariable("x", 0);
+    for (const char* text : {"-2%1.5", "-7%7", "-1\\2", "0\\-5", "-0", "-x", "-(0)", "--0", "-Abs(0)"}) {
+        const double value = Eval(text);
+        EXPECT_EQ(value, 0) << text;
+        EXPECT_FALSE(std::signbit(value)) << text;
     }
 }
 
@@ -112,10 +146,7 @@ TEST_F(ExpressionsTest, AnArrayIndexIsAWholeExpressionWhereverTheArrayStands) {
     lv6::VariableListAt(IndexOfName("r[")).SetCurrentValue(3);
     lv6::VariableListAt(IndexOfName("r[1]")).SetCurrentValue(5);
     lv6::VariableListAt(IndexOfName("r[2]")).SetCurrentValue(7);
-    struct Case {
-        const char* text;
-        double value;
-    } cases[] = {
+    const ValueCase cases[] = {
         {"2*r[(1)]", 10},      {"2*r[Abs(-1)]", 10}, {"r[(1)]", 5},      {"r[Abs(-1)]", 5},
         {"2*r[Log(10)]", 14},  {"r[Log(10)]", 7},    {"r[(1)", 0},       {"Abs(r[)", 3},
         {"r[(1)]*2", 10},      {"(r[(2)]+1)*2", 16}, {"r[(1)+1]", 7},    {"1+r[2*(1)]", 8},
@@ -124,11 +155,7 @@ TEST_F(ExpressionsTest, AnArrayIndexIsAWholeExpressionWhereverTheArrayStands) {
         {"r[1]+10", 15},       {"1+r[1]", 6},        {"r[1]==5", 1},     {"r[ 1 ]+1", 6},
         {"r[1]", 5},           {"r[1]xy", 5},        {"r[1]xyz", 0},     {"(r[1])+1", 6},
     };
-    for (auto& c : cases) {
-        lv6::ClearScriptError();
-        EXPECT_DOUBLE_EQ(Eval(c.text), c.value) << c.text;
-        EXPECT_FALSE(lv6::ScriptErrorPending()) << c.text;
-    }
+    ExpectValuesWithoutError(cases);
     // The index is read at its own time: out of range wherever it stands.
     lv6::ClearScriptError();
     EXPECT_DOUBLE_EQ(Eval("2*r[(3)]"), 0);
@@ -166,10 +193,7 @@ TEST_F(ExpressionsTest, AWholeTextAndItsFirstNameReadTheFirstVariablesOfTheirNam
 }
 
 TEST_F(ExpressionsTest, DivisionByATruncatedZeroEndsOnlyItsGroup) {
-    struct Case {
-        const char* text;
-        double value;
-    } cases[] = {
+    const ValueCase cases[] = {
         {"10/0.5", 0}, {"(1/0)+5", 5}, {"7\\0.9", 0}, {"7%-0.2", 0}, {"2*3+1/0", 0},
     };
     for (auto& c : cases) {
@@ -268,10 +292,7 @@ TEST_F(ExpressionsTest, NamesReadNumbersAndVariablesOnly) {
 
 TEST_F(ExpressionsTest, FunctionsByNamePrefixInTableOrder) {
     lv6::SetLastErrorCode(5);
-    struct Case {
-        const char* text;
-        double value;
-    } cases[] = {
+    const ValueCase cases[] = {
         {"Cos(0)", 1},         {"cos(0)", 1},       {"COS(0)", 1},        {"Integer(-2.7)", -2},
         {"Trunc(2.7)", 2},     {"Abs(-3)", 3},      {"Sqrt(16)", 4},      {"Exp(0)", 1},
         {"Log(1)", 0},         {"ATan(0)", 0},      {"real", 2},          {"string", 4},

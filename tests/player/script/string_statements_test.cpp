@@ -256,9 +256,14 @@ TEST_F(StringStatementsTest, GlobalVarSkipsKeptNamesAndRefusesLocalOnes) {
 
 TEST_F(StringStatementsTest, NamesBeyondTheFieldAreRefused) {
     const std::string longName(42, 'q');
-    const std::int16_t last = TheScenario.LastVariableIndex;
-    EXPECT_EQ(Line("Var " + longName), 2);
-    EXPECT_EQ(Line("GlobalVar " + longName), 2);
+    std::int16_t last = TheScenario.LastVariableIndex;
+    EXPECT_EQ(Line("Var " + longName), lv6::kVariableNameTooLong);
+    EXPECT_EQ(Line("GlobalVar " + longName), lv6::kVariableNameTooLong);
+    EXPECT_EQ(Line("GlobalVar ok, " + longName + "q, ok2"), lv6::kVariableNameTooLong);
+    EXPECT_EQ(TheScenario.LastVariableIndex, last + 1);  // ok only
+    EXPECT_EQ(IndexOf("ok2"), -1);
+    last = TheScenario.LastVariableIndex;
+    EXPECT_EQ(Line("MakeString " + longName + ", \"t\""), lv6::kVariableNameTooLong);
     EXPECT_EQ(TheScenario.LastVariableIndex, last);
     EXPECT_EQ(Line("GlobalVar " + std::string(41, 'q')), 0);
     EXPECT_EQ(CountNamed(std::string(41, 'q')), 1);

@@ -148,7 +148,7 @@ TEST_F(ExpressionsTest, DimCases) {
         {"score, 5", 19},                 // a plain variable of that name
         {"v", 2},                         {"v, 1, 2", 2},
         {"big, 40000", 2},                // past the list's index range
-        {"name_made_to_fill_the_field_exactly_38, 11", 2},  // "[10]" overflows the name field
+        {"name_made_to_fill_the_field_exactly_38, 11", lv6::kVariableNameTooLong},  // "[10]" overflows the name field
     };
     for (auto& r : refused) {
         lv6::ClearScriptError();
