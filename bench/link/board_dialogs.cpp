@@ -79,8 +79,23 @@ void KorBrasSignalerEchecInit(int linkType, int result) {
     }
 }
 
+void KorBrasSignalerConfEndommagee(const std::string& fileName, const std::string& deCote) {
+    const std::string suite = deCote.empty()
+                                  ? T("Il n'a pas pu être mis de côté ; les réglages par défaut sont utilisés.")
+                                  : T("Il est mis de côté sous le nom ") + deCote +
+                                        T(" ; les réglages par défaut sont utilisés.");
+    Message("CONFIGURATION CARTES KOR :", T("Fichier de configuration endommagé : ") + fileName + "\n" + suite);
+}
+
+KorConfEtat KorBrasChargerConf(const std::string& fileName) {
+    std::string deCote;
+    const KorConfEtat etat = KorChargerConf(fileName, &deCote);
+    if (etat == KorConfEtat::kEndommagee) KorBrasSignalerConfEndommagee(fileName, deCote);
+    return etat;
+}
+
 int KorBrasInitCartes(int linkType, const std::string& fileName) {
-    KorChargerConf(fileName);
+    KorBrasChargerConf(fileName);
     const int resultat = KorInitCom(linkType);
     if (resultat == 0) {
         KorChargerCarte();
@@ -121,7 +136,7 @@ int KorBrasValiderConf(const std::string& fileName) {
         KorSauverConf(fileName);
         return 1;
     }
-    KorChargerConf(fileName);
+    KorBrasChargerConf(fileName);
     return 0;
 }
 

@@ -252,6 +252,47 @@ TEST_F(ProgramStart, AnEmptyOrShortFileGetsTheDefaultsAMissingOneGets) {
     }
 }
 
+// Random bytes in the settings: never loaded, never sent to the board. They
+// are said with the file's name and kept aside, the bench starts on its
+// defaults, and the exit saves those without touching what was put aside.
+TEST_F(ProgramStart, ADamagedFileIsSaidKeptAsideAndTheBenchStartsOnItsDefaults) {
+    std::vector<std::uint8_t> bruit(1164);
+    unsigned graine = 7;
+    for (auto& o : bruit) {
+        graine = graine * 1103515245u + 12345u;
+        o = static_cast<std::uint8_t>(graine >> 16);
+    }
+    // The board present on COM2 where the simulator serves it, gains and
+    // speed out of their ranges.
+    rte::PutLe32(&bruit[8 + 128 + 12], 2);
+    rte::PutLe32(&bruit[8 + 128 + 16], 1);
+    { std::ofstream(kKdxFichierConf, std::ios::binary).write(reinterpret_cast<const char*>(bruit.data()), 1164); }
+    sim::SimBoard& board = sim_.AddBoard(2);
+
+    std::vector<std::uint8_t> atDesk;
+    bool portOpen = true;
+    Acknowledge();
+    AtTheDesk([&] {
+        atDesk = ReadFile(kKdxFichierConf);
+        portOpen = rte::ComPortIsOpen(2);
+    });
+    KdxLancerBanc(0);
+
+    EXPECT_TRUE(deskReached);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "CONFIGURATION CARTES KOR :");
+    EXPECT_EQ(messages[0].text, "Fichier de configuration endommagé : Kordax.kdxcnf\nIl est mis de côté sous le nom "
+                                "Kordax.kdxcnf.endommage ; les réglages par défaut sont utilisés.");
+    EXPECT_EQ(atDesk, BenchDefaults());
+    EXPECT_FALSE(portOpen);
+    EXPECT_EQ(sim_.OpenCount(2), 0);
+    EXPECT_FALSE(board.Powered());
+    EXPECT_EQ(ReadFile("Kordax.kdxcnf.endommage"), bruit);
+    // The exit wrote the defaults in their own file.
+    EXPECT_EQ(ReadFile(kKdxFichierConf).size(), 1164u);
+    EXPECT_EQ(rte::GetLe32(&ReadFile(kKdxFichierConf)[8 + 128 + 40]), 150);
+}
+
 // kordax-bras on its own: a missing or short file becomes the bench's, with
 // board 1 present on COM2; a whole one is left as it is.
 TEST_F(ProgramStart, TheArmPanelsFreshFileIsTheBenchsWithBoardOnePresent) {
@@ -266,12 +307,27 @@ TEST_F(ProgramStart, TheArmPanelsFreshFileIsTheBenchsWithBoardOnePresent) {
     KdxConfBras(fichier);
     EXPECT_EQ(ReadFile(fichier), expected);
 
-    std::vector<std::uint8_t> whole(1164, 0x5A);
+    // A whole one of the user's, within range: board 1 on COM5, KP 90.
+    std::vector<std::uint8_t> whole = expected;
+    rte::PutLe32(&whole[8 + 128 + 12], 5);
+    rte::PutLe32(&whole[8 + 128 + 40], 90);
     { std::ofstream(fichier, std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), whole.size()); }
     KorRazTable();
     KdxConfBras(fichier);
     EXPECT_EQ(ReadFile(fichier), whole);
     EXPECT_EQ(KorG.carte(1).present(), 0);   // the table untouched too
+
+    // A damaged one is put aside, said, and replaced by the fresh file.
+    std::vector<std::uint8_t> damaged(1164, 0x5A);
+    { std::ofstream(fichier, std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()), damaged.size()); }
+    KorRazTable();
+    Acknowledge();
+    KdxConfBras(fichier);
+    EXPECT_EQ(ReadFile(fichier), expected);
+    EXPECT_EQ(ReadFile(std::string(fichier) + ".endommage"), damaged);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("BrasMenu.kdxcnf"), std::string::npos);
+    messages.clear();
 
     // The panel starts on it with the simulator's board.
     sim::SimBoard& board = sim_.AddBoard(2);
