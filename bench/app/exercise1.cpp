@@ -76,6 +76,7 @@ const KdxTpConstantes& Constantes() {
         KdxTpConstantes k;
         k.panneau = kPanneau;
         k.fichier = "TP_ASS1.KDX";
+        k.pagesAttendues = kPages;
         k.message = kMessage;
         k.messagesInit = {"PATIENCE ! : DIALOGUE AVEC LA CARTE KOR."};
         k.quitter = kQuitter;

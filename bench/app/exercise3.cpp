@@ -26,6 +26,7 @@ KdxTpConstantes Constantes() {
     KdxTpConstantes c;
     c.panneau = kPanneau;
     c.fichier = "TP_ASS3.KDX";
+    c.pagesAttendues = kDernierePage;
     c.message = kMessage;
     c.messagesInit = {"PATIENCE !!! : DIALOGUE AVEC LA CARTE KOR."};
     c.quitter = kQuitter;

@@ -581,9 +581,10 @@ TEST_F(Exercise1, TheTrapezoidsDirectionCarriesOverToTheNextOpeningOfTheWindow) 
 
 // ---- Other texts ---------------------------------------------------------------------------------
 
-TEST_F(Exercise1, WithASeventeenPageTextTheNextButtonDisappearsOnPage17) {
-    Connected();
-    // The text without its last page.
+// A text without its last page would leave the exercise's end untold: it is
+// refused as cut, and the board left alone.
+TEST_F(Exercise1, WithoutItsLastPageTheTextIsRefusedAsCut) {
+    sim::SimBoard& b = Connected();
     std::ifstream in("TP_ASS1.KDX", std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
@@ -591,18 +592,13 @@ TEST_F(Exercise1, WithASeventeenPageTextTheNextButtonDisappearsOnPage17) {
     const auto avant = all.rfind("#\r\n", fin - 1);
     ASSERT_NE(avant, std::string::npos);
     std::ofstream("TP_ASS1.KDX", std::ios::binary) << all.substr(0, avant + 3) << "$\r\n";
-
-    WalkTo(16);
-    Next();
-    int suivant = -1, precedent = -1;
-    OnPage(17, [&](int w) {
-        suivant = Attr(w, kSuivant, ATTR_VISIBLE);
-        precedent = Attr(w, kPrecedent, ATTR_VISIBLE);
-    });
-    Quit();
-    EXPECT_EQ(KdxTp1(), 0);
-    EXPECT_EQ(suivant, 0);
-    EXPECT_EQ(precedent, 1);
+    const int kp = b.Kp();
+    Acknowledge();
+    EXPECT_EQ(KdxTp1(), -1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Fichier de texte du TP endommagé : TP_ASS1.KDX");
+    EXPECT_EQ(Window(), 0);
+    EXPECT_EQ(b.Kp(), kp);
 }
 
 TEST_F(Exercise1, WithoutItsTextTheWindowClosesWithItsPanelsAndTheBoardIsLeftAlone) {

@@ -718,6 +718,47 @@ TEST_F(Exercise3, QuittingCutsThePowerThenPutsBackTheFilesGains) {
     EXPECT_EQ(Fenetre(), 0);
 }
 
+// A text cut before the last page would show blank pages over their
+// experiments: it is refused as damaged, and the board is left alone.
+TEST_F(Exercise3, ATextCutBeforeItsLastPageIsRefusedAndTheBoardLeftAlone) {
+    std::ifstream in("TP_ASS3.KDX", std::ios::binary);
+    const std::string entier{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    const std::size_t dernierePage = entier.rfind("#\r\n", entier.rfind("#\r\n$") - 1) + 3;
+    const struct {
+        const char* what;
+        std::string octets;
+    } cases[] = {
+        {"cut at 5000 bytes", entier.substr(0, 5000)},
+        {"cut in the middle of the last page", entier.substr(0, dernierePage + 40)},
+        {"cut just after page 30", entier.substr(0, dernierePage)},
+        {"page 31 gone, its end kept", entier.substr(0, dernierePage) + "$\r\n"},
+    };
+    sim::SimBoard& b = Connected(90);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream("TP_ASS3.KDX", std::ios::binary | std::ios::trunc) << c.octets;
+        messages.clear();
+        sim_.ClearWire();
+        Acknowledge();
+        EXPECT_EQ(KdxTp3(), -1);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, "Fichier de texte du TP endommagé : TP_ASS3.KDX");
+        EXPECT_EQ(Fenetre(), 0);
+        EXPECT_EQ(NumPageG, 0);
+        // Nothing but readings of the position went to the board.
+        for (const Ordre& o : Ordres(Wire(2))) EXPECT_EQ(o.lettre, 'C');
+        EXPECT_EQ(b.Kp(), 90);
+    }
+    // The whole text opens.
+    messages.clear();
+    std::ofstream("TP_ASS3.KDX", std::ios::binary | std::ios::trunc) << entier;
+    Sur(1, [](int) {});
+    Presser(kQuitter);
+    EXPECT_EQ(KdxTp3(), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(Exercise3, APageWithoutItsFunctionSaysSo) {
     rte::ui::RegisterCallback("FTp3KdxBpF1", FTp3KdxBpF1);
     rte::ui::RegisterCallback("FTp3KdxBpPID", FTp3KdxBpPID);
