@@ -125,6 +125,9 @@ int KorBrasGereErreur() {
         ToutesAbsentes();
         KorDeplanter();
     }
+    // A line that hung up has been told once: a window that puts its boards
+    // back later sends them nothing and says nothing more of it.
+    if (code >= 300 && KorLiaisonPerdue()) KorPerteLiaisonSignalee();
     return 1;
 }
 
