@@ -335,11 +335,13 @@ void KorDynDeclenche(int panel, int amplitude, int identificationAllowed) {
     const bool attente = GenWaitPanneau() == -1;
     if (attente) {
         GenWait(panel, KorDynTexte("Acquisition en cours (%.1f s)…", r.duree() / 1000.0));
+        GenWaitAvancement(0.0);
         ProcessDrawEvents();
         KorDynSuivreAcquisition(
             [panel](int ecoule, int duree) {
                 GenWait(panel,
                         KorDynTexte("Acquisition en cours : %.1f s sur %.1f s", ecoule / 1000.0, duree / 1000.0));
+                GenWaitAvancement(duree > 0 ? static_cast<double>(ecoule) / duree : 1.0);
                 ProcessDrawEvents();
             },
             [panel] {

@@ -351,6 +351,8 @@ TEST_F(Acquisition, TheWholeRoadTitlesShowsAndKeepsTheLastCurve) {
     EXPECT_EQ(GetWaitCursorState(), 0);
     // The wait panel told how far the recording had gone, and is gone.
     EXPECT_EQ(U(GenWaitMessage()), "Acquisition en cours : 1.0 s sur 1.2 s");
+    // Its bar as far along as the time it told.
+    EXPECT_NEAR(GenWaitFraction(), 1.0 / 1.2, 0.05);
     EXPECT_EQ(GenWaitPanneau(), -1);
     EXPECT_EQ(KorDynG.amplitudeEchelon(), step);
     EXPECT_EQ(b.SetPoint(), KorDynG.positionCible());
