@@ -2,6 +2,7 @@
 // forward and back with what each shows and sends to the board, the step of
 // the experiment pages, the gain dialogs, the refused step, and the exit.
 
+#include <array>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -437,6 +438,50 @@ TEST_F(Exercise3, EveryPageForwardThenBackShowsAndSendsWhatItsRowSays) {
     EXPECT_EQ(placements, 0);
     EXPECT_NEAR(b.Arm().AngleDegrees(), 0.0, 0.5);
     EXPECT_TRUE(messages.empty());
+}
+
+// Pages 3 and 5 set their gains, then ask for the arm at 0°: the gains
+// panel shows the page's gains while the request waits, not the page's
+// before.
+TEST_F(Exercise3, ThePagesGainsShowBeforeTheArmIsPlaced) {
+    Connected();
+    // The arm a little away, so that the page asks for it at 0°.
+    auto ailleurs = [this] {
+        user->Do("send the arm to 3°", [] {
+            KorPositionDesireeAxe(1, KorPosEnPts(1, 3.0));
+            return true;
+        });
+        user->Do("wait for the arm past 2°", [this] { return KorPosEnDegres(1, board->Position()) > 2.0; });
+    };
+    std::vector<std::array<int, 3>> pendant;
+    auto lireSousLaDemande = [this, &pendant] {
+        user->Do("read the gains under the request", [this, &pendant] {
+            const int popup = uisim::FindPanel("FKdx.uir", kdx_positionnement::kPanneau);
+            if (!popup || !uisim::PanelShown(popup)) return false;
+            const int w = Fenetre();
+            pendant.push_back({Val(w, kKp), Val(w, kKi), Val(w, kKd)});
+            return uisim::Press(popup, kdx_positionnement::kBouton) == uisim::Result::kOk;
+        });
+    };
+    Aller(2);
+    Sur(2, [](int) {});
+    ailleurs();
+    Presser(kSuivant);
+    lireSousLaDemande();
+    Sur(3, [](int) {});
+    F1();
+    SurLeGraphe([](int) {});
+    Sur(4, [](int) {});
+    ailleurs();
+    Presser(kSuivant);
+    lireSousLaDemande();
+    Sur(5, [](int) {});
+    Quitter();
+    Executer();
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(pendant.size(), 2u);
+    EXPECT_EQ(pendant[0], (std::array<int, 3>{50, 0, 0}));
+    EXPECT_EQ(pendant[1], (std::array<int, 3>{150, 0, 0}));
 }
 
 TEST_F(Exercise3, TheStepOfPage3AcquiresThirtyDegreesWithKp50AndOpensPage4WithItsCurves) {
