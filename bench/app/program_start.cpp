@@ -102,8 +102,6 @@ KorConfEtat KdxExaminerConf(const std::string& fileName) {
     return KorConfChampHorsBornes(lue).empty() ? KorConfEtat::kLue : KorConfEtat::kEndommagee;
 }
 
-bool KdxConfEntiere(const std::string& fileName) { return KdxExaminerConf(fileName) != KorConfEtat::kAbsente; }
-
 void KdxConfDefaut() {
     KorCarte c = KorG.carte(1);
     c.setNom("KORDAX");

@@ -45,8 +45,6 @@ void KdxInitConf();
 // Board 1 and the generation of the bench's default configuration, put into
 // the table; the other fields keep what they hold.
 void KdxConfDefaut();
-// True when the file holds a whole board table.
-bool KdxConfEntiere(const std::string& fileName);
 // What a configuration file holds: a whole table within its ranges (kLue),
 // nothing usable to start from (kAbsente: missing or short), or a whole
 // table with a field out of range (kEndommagee).
