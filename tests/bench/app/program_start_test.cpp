@@ -14,6 +14,7 @@
 #include "bench/link/order_layer.h"
 #include "bench/link/version_info.h"
 #include "bench/link/dialog_fixture.h"
+#include "bench/link/serial_tap.h"
 #include "bench/rte/startup.h"
 #include "bench/rte/version_resource.h"
 
@@ -22,21 +23,15 @@ namespace {
 namespace uisim = rte::ui::sim;
 namespace fs = std::filesystem;
 
-// Serial ports that pass everything on to the simulator and note, for each
-// byte written once armed, whether both settings files had been written.
-class ExitProbe : public rte::SerialProvider {
+// Serial ports that note, for each byte written once armed, whether both
+// settings files had been written.
+class ExitProbe : public testsupport::SerialTap {
 public:
     struct Byte {
         std::uint8_t value;
         bool filesSaved;
     };
-    explicit ExitProbe(rte::SerialProvider& inner) : inner_(inner) {}
-    std::unique_ptr<rte::SerialDevice> Open(int port, const std::string& name,
-                                            const rte::SerialSettings& settings) override {
-        auto device = inner_.Open(port, name, settings);
-        if (!device) return nullptr;
-        return std::make_unique<Device>(*this, std::move(device));
-    }
+    using SerialTap::SerialTap;
     // From now on, files missing until the exit writes them.
     void Arm() {
         fs::remove(kKdxFichierConf);
@@ -45,25 +40,16 @@ public:
     }
     std::vector<Byte> written;
 
-private:
-    class Device : public rte::SerialDevice {
-    public:
-        Device(ExitProbe& probe, std::unique_ptr<rte::SerialDevice> inner) : probe_(probe), inner_(std::move(inner)) {}
-        int Write(const std::uint8_t* data, int count) override {
-            if (probe_.armed_) {
-                const bool saved = fs::exists(kKdxFichierConf) && fs::exists(kKdxFichierParamDyn);
-                for (int i = 0; i < count; ++i) probe_.written.push_back({data[i], saved});
-            }
-            return inner_->Write(data, count);
+protected:
+    int Write(rte::SerialDevice& inner, const std::uint8_t* data, int count) override {
+        if (armed_) {
+            const bool saved = fs::exists(kKdxFichierConf) && fs::exists(kKdxFichierParamDyn);
+            for (int i = 0; i < count; ++i) written.push_back({data[i], saved});
         }
-        int Read(std::uint8_t* data, int max, double wait) override { return inner_->Read(data, max, wait); }
-        int Status() override { return inner_->Status(); }
+        return inner.Write(data, count);
+    }
 
-    private:
-        ExitProbe& probe_;
-        std::unique_ptr<rte::SerialDevice> inner_;
-    };
-    rte::SerialProvider& inner_;
+private:
     bool armed_ = false;
 };
 

@@ -24,7 +24,7 @@
 #include "bench/link/hover.h"
 #include "bench/link/order_layer.h"
 #include "bench/link/units.h"
-#include "bench/rte/rs232.h"
+#include "bench/link/serial_tap.h"
 
 namespace {
 
@@ -373,36 +373,18 @@ TEST_F(Torque, ALinkThatDiesMidSweepAddsNoPointAndTheSweepStopsAtTheLastGoodOne)
     }
 }
 
-// Serial ports that pass everything on to the simulator and count how often
-// the program asks a line whether it is sound.
-class StatusCounter : public rte::SerialProvider {
+// Serial ports that count how often the program asks a line whether it is
+// sound.
+class StatusCounter : public testsupport::SerialTap {
 public:
-    explicit StatusCounter(rte::SerialProvider& inner) : inner_(inner) {}
-    std::unique_ptr<rte::SerialDevice> Open(int port, const std::string& name,
-                                            const rte::SerialSettings& settings) override {
-        auto device = inner_.Open(port, name, settings);
-        if (!device) return nullptr;
-        return std::make_unique<Device>(*this, std::move(device));
-    }
+    using SerialTap::SerialTap;
     long asked = 0;
 
-private:
-    class Device : public rte::SerialDevice {
-    public:
-        Device(StatusCounter& counter, std::unique_ptr<rte::SerialDevice> inner)
-            : counter_(counter), inner_(std::move(inner)) {}
-        int Write(const std::uint8_t* data, int count) override { return inner_->Write(data, count); }
-        int Read(std::uint8_t* data, int max, double wait) override { return inner_->Read(data, max, wait); }
-        int Status() override {
-            ++counter_.asked;
-            return inner_->Status();
-        }
-
-    private:
-        StatusCounter& counter_;
-        std::unique_ptr<rte::SerialDevice> inner_;
-    };
-    rte::SerialProvider& inner_;
+protected:
+    int Status(rte::SerialDevice& inner) override {
+        ++asked;
+        return inner.Status();
+    }
 };
 
 // Unplugged during the sweep: the loss is told once (its error, then every
