@@ -41,6 +41,7 @@ constexpr int kRetraitCadre = 200;
 constexpr int kRetraitZone = 155;
 constexpr int kRetraitTexte = 160;
 constexpr int kMonteeHaut = 20;
+constexpr int kEcartSousSchema = 2;
 
 const char* const kAsservi = "ASSERVI";
 const char* const kNonAsservi = "NON ASSERVI";
@@ -76,6 +77,7 @@ const KdxTpConstantes& Constantes() {
         KdxTpConstantes k;
         k.panneau = kPanneau;
         k.fichier = "TP_ASS1.KDX";
+        k.pagesAttendues = kPages;
         k.message = kMessage;
         k.messagesInit = {"PATIENCE ! : DIALOGUE AVEC LA CARTE KOR."};
         k.quitter = kQuitter;
@@ -429,8 +431,12 @@ void AfficherSchemaTp1(int organes) {
     SetActivePanel(gPanneau);
     const Geometrie& g = gGeometrie;
     Hauteur(kCadre, g.hauteurCadre - kRetraitCadre);
-    Haut(kTrait, g.hautTrait - kRetraitCadre);
-    Haut(kRepere, g.hautTrait - kRetraitCadre);
+    // The progress line and its bar go below the diagram, which would hide
+    // them where they stand.
+    int hauteurSchema = 0;
+    GetPanelAttribute(gSchema, ATTR_HEIGHT, &hauteurSchema);
+    Haut(kTrait, kSchemaHaut + hauteurSchema + kEcartSousSchema);
+    Haut(kRepere, kSchemaHaut + hauteurSchema + kEcartSousSchema);
     Hauteur(kZoneTexte, g.hauteurZone - kRetraitZone);
     Hauteur(kTexte, g.hauteurTexte - kRetraitTexte);
     Haut(kZoneTexte, g.hautZone - kMonteeHaut);

@@ -49,6 +49,7 @@ const KdxTpConstantes& Constantes() {
         KdxTpConstantes k;
         k.panneau = kPanneau;
         k.fichier = "TP_ASS2.KDX";
+        k.pagesAttendues = 18;
         k.message = kMessage;
         k.messagesInit = {"PATIENCE !!! : SAUVEGARDE DES PARAMETRES.", "PATIENCE !!! : DIALOGUE AVEC LA CARTE KOR."};
         k.quitter = kQuitter;

@@ -26,6 +26,7 @@ KdxTpConstantes Constantes() {
     KdxTpConstantes c;
     c.panneau = kPanneau;
     c.fichier = "TP_ASS3.KDX";
+    c.pagesAttendues = kDernierePage;
     c.message = kMessage;
     c.messagesInit = {"PATIENCE !!! : DIALOGUE AVEC LA CARTE KOR."};
     c.quitter = kQuitter;
@@ -125,6 +126,14 @@ const PageTp3 kPages[kDernierePage] = {
 
 void Visible(int panneau, int controle, int visible) { SetCtrlAttribute(panneau, controle, ATTR_VISIBLE, visible); }
 
+// The gains of axis 1 as the table holds them.
+void MontrerGainsCarte(int panneau) {
+    const KorCarteLue carte = KorG.carte(1);
+    SetCtrlVal(panneau, kKp, carte.kp());
+    SetCtrlVal(panneau, kKi, carte.ki());
+    SetCtrlVal(panneau, kKd, carte.kd());
+}
+
 void MontrerPage(int panneau, int page) {
     const PageTp3& r = kPages[page - 1];
     KdxTpDebutPage(panneau, C(), page, r.titre);
@@ -149,6 +158,8 @@ void MontrerPage(int panneau, int page) {
     if (a.kp != kGarde) carte.setKp(a.kp);
     if (a.ki != kGarde) carte.setKi(a.ki);
     if (a.kd != kGarde) carte.setKd(a.kd);
+    // The page's gains show at once, not after the arm is placed.
+    MontrerGainsCarte(panneau);
     if (a.charger) KorChargerCarte();
     if (a.placer) KdxPositionnerBras(panneau, 0);
 }
@@ -310,10 +321,7 @@ int KdxTp3() {
     d.initParam = [](int) { InitParamTP3(); };
     d.afficherAngle = [](int p, double angle) {
         SetCtrlVal(p, kAngle, angle);
-        const KorCarteLue carte = KorG.carte(1);
-        SetCtrlVal(p, kKp, carte.kp());
-        SetCtrlVal(p, kKi, carte.ki());
-        SetCtrlVal(p, kKd, carte.kd());
+        MontrerGainsCarte(p);
     };
     d.allerPage = AllerPageTp3;
     d.pageSuivante = PageSuivanteTp3;

@@ -166,7 +166,7 @@ int AfficheCourbes(int panel, int event) {
 
 }  // namespace
 
-int KdxChargeTexte(const std::string& chemin) {
+int KdxChargeTexte(const std::string& chemin, int pagesAttendues) {
     std::FILE* f = std::fopen(rte::NativePath(chemin).c_str(), "rb");
     if (!f) {
         GenAfficheErreur("", "Impossible de lire le fichier texte du TP !!!", "", "__Valider", 0, "");
@@ -179,9 +179,13 @@ int KdxChargeTexte(const std::string& chemin) {
     char ligne[kTpLigneOctets] = {};
     int slot = NumPageG;
     int pages = 0, indiceLigne = 0, colonne = 0;
+    // Something other than blanks read since the last '#', and whether the
+    // text ended on its '$'.
+    bool texteEnSuspens = false, dollar = false;
     for (;;) {
         const int c = lecteur.Suivant();
         if (c == EOF) break;
+        if (c != '#' && c != '$' && c != ' ' && c != '\t' && c != '\r' && c != '\n') texteEnSuspens = true;
         if (c == '#') {
             // Pages past the store's last slot are read and dropped.
             if (SlotDansLeMagasin(slot)) {
@@ -193,10 +197,12 @@ int KdxChargeTexte(const std::string& chemin) {
             std::memset(ligne, 0, sizeof ligne);
             lecteur.Sauter(2);
             colonne = 0;
+            texteEnSuspens = false;
             continue;
         }
         if (c == '$') {
             slot = 1;
+            dollar = true;
             break;
         }
         // A line too long keeps its first characters and its line feed.
@@ -212,9 +218,12 @@ int KdxChargeTexte(const std::string& chemin) {
         }
     }
     std::fclose(f);
-    // An empty text, one with no page, or bytes no text holds (a NUL ends a
-    // line short, and the rest would show as blank pages).
-    if (pages == 0 || lecteur.Binaire()) {
+    // An empty text, one with no page, bytes no text holds (a NUL ends a
+    // line short, and the rest would show as blank pages), or a text cut
+    // before the exercise's last page, whose experiments would run under
+    // blank pages.
+    const bool coupe = pagesAttendues > 0 && (pages < pagesAttendues || (texteEnSuspens && !dollar));
+    if (pages == 0 || lecteur.Binaire() || coupe) {
         GenAfficheErreur("", rte::Utf8ToCp1252("Fichier de texte du TP endommagé : ") + chemin, "", "__Valider", 0, "");
         return -1;
     }
@@ -293,7 +302,7 @@ int KdxTpExecuter(const KdxTpDeroulement& d) {
 
     SetCtrlVal(p, c.message, "PATIENCE !!! : CHARGEMENT DU TP.");
     ProcessDrawEvents();
-    const int pages = KdxChargeTexte(c.fichier);
+    const int pages = KdxChargeTexte(c.fichier, c.pagesAttendues);
     if (d.nombrePages) *d.nombrePages = pages;
     gAvancement.pages = pages;
     if (pages < 0) {

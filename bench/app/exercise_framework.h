@@ -27,7 +27,10 @@ extern int NumPageG;
 // of it. A line longer than 79 characters is cut (its line feed kept),
 // lines past 30 and pages past the last slot are dropped. A CR just before a LF is not seen
 // (the texts are CR LF); the 2 bytes after a '#' are skipped as they are.
-int KdxChargeTexte(const std::string& chemin);
+// With `pagesAttendues`, a text cut short is damaged too: one that closes
+// fewer pages, or whose lines after the last '#' run to the end of the file
+// with no '$' (its last page cut mid-text).
+int KdxChargeTexte(const std::string& chemin, int pagesAttendues = 0);
 // 1 when the three exercise texts can be read.
 int RechercherTexteTp();
 // Page `page` of the store into the text box `boite` of the panel.
@@ -44,6 +47,7 @@ void InitParamTP3();
 struct KdxTpConstantes {
     int panneau = 0;                 // of "FKdxTps.uir"
     std::string fichier;             // "TP_ASS1.KDX"...
+    int pagesAttendues = 0;          // its last page function: a shorter text is cut
     int message = 0;                 // status message
     std::vector<std::string> messagesInit;  // shown in turn before the settings
     int quitter = 0, suivant = 0, precedent = 0;

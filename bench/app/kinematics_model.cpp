@@ -100,6 +100,7 @@ public:
             mot->push_back(static_cast<char>(c));
             c = std::getc(f_);
         }
+        finDansMot_ = c == EOF;
         return true;
     }
 
@@ -119,6 +120,8 @@ public:
 
     // The file ended where a word was looked for.
     bool Fin() const { return fin_; }
+    // The file ended where a word was looked for, or inside the last word.
+    bool FinAtteinte() const { return fin_ || finDansMot_; }
 
 private:
     static bool Blanc(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -129,6 +132,7 @@ private:
     }
     std::FILE* f_;
     bool fin_ = false;
+    bool finDansMot_ = false;
 };
 
 }  // namespace
@@ -298,6 +302,18 @@ int CineLireMouvement(const std::string& path) {
     ThetaVitesseFichierG.nombre = n;
     if (n == 0) {
         GenAfficheErreur("FICHIER", "Le fichier " + path + " ne contient aucun mouvement.", "", "__Valider", 0, "");
+    } else if (n < kCinLignesMax && (nombresDerniere > 0 || !mots.Fin())) {
+        // The rows before the one that stopped the reading are shown, and
+        // the person told that the movement goes no further.
+        const bool coupe = mots.FinAtteinte();
+        const std::string nombre = std::to_string(n);
+        const std::string debut = coupe ? "Fichier de mouvement coupé au milieu d'une ligne : "
+                                        : "Fichier de mouvement endommagé après sa ligne " + nombre + " : ";
+        std::string suite;
+        if (coupe) suite = n == 1 ? "Sa ligne entière est chargée." : "Ses " + nombre + " lignes entières sont chargées.";
+        else suite = n == 1 ? "Sa première ligne est chargée." : "Ses " + nombre + " premières lignes sont chargées.";
+        GenAfficheErreur("FICHIER", rte::Utf8ToCp1252(debut) + path + "\n" + rte::Utf8ToCp1252(suite), "", "__Valider",
+                         0, "");
     }
     return n;
 }

@@ -133,7 +133,9 @@ bool CineEcrireMouvement(const std::string& path, int lignes);
 
 // Loads a ".mvt" file into ThetaVitesseFichierG and returns the rows read.
 // Reading stops at 180 rows and at the first row that does not give eleven
-// finite numbers; the rows before it stay loaded and the user is not told.
+// finite numbers; the rows before it stay loaded, and a file that stops
+// there before its end (cut in the middle of a row, or with something else
+// in place of a row) is said with its name and the rows loaded.
 // A file that cannot be opened, or is not a movement file (not starting
 // with the eleven column heads, or with something else than a row after
 // them), is said in a message; 0 then, and the table keeps its old rows

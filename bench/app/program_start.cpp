@@ -92,13 +92,14 @@ int KdxAccueil(int parent) {
     return resultat;
 }
 
-bool KdxConfEntiere(const std::string& fileName) {
+KorConfEtat KdxExaminerConf(const std::string& fileName) {
     std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "rb");
-    if (!f) return false;
-    std::array<std::uint8_t, KorConfCartes::kTaille> octets;
-    const std::size_t lus = std::fread(octets.data(), 1, octets.size(), f);
+    if (!f) return KorConfEtat::kAbsente;
+    KorConfCartes lue;
+    const std::size_t n = std::fread(lue.octets.data(), 1, lue.octets.size(), f);
     std::fclose(f);
-    return lus == octets.size();
+    if (n != lue.octets.size()) return KorConfEtat::kAbsente;
+    return KorConfChampHorsBornes(lue).empty() ? KorConfEtat::kLue : KorConfEtat::kEndommagee;
 }
 
 void KdxConfDefaut() {
@@ -127,11 +128,25 @@ void KdxConfDefaut() {
     KorG.setGeneration(1);
 }
 
+namespace {
+
+// A usable file stays; a short one gets the bench's defaults, and a damaged
+// one too once it is put aside and said (its gains would drive the arm).
+// True when the table got the defaults, for the caller to write.
+bool ConfOuDefauts(const std::string& fileName) {
+    const KorConfEtat etat = KdxExaminerConf(fileName);
+    if (etat == KorConfEtat::kLue) return false;
+    if (etat == KorConfEtat::kEndommagee) KorBrasSignalerConfEndommagee(fileName, KorMettreConfDeCote(fileName));
+    KdxConfDefaut();
+    return true;
+}
+
+}  // namespace
+
 void KdxInitConf() {
     // A short file would leave the rest of the table at zero (port 0, no
     // generation): it gets the defaults a missing one gets.
-    if (KdxConfEntiere(kKdxFichierConf)) return;
-    KdxConfDefaut();
+    if (!ConfOuDefauts(kKdxFichierConf)) return;
     KorSauverConf(kKdxFichierConf);
 }
 
@@ -139,8 +154,7 @@ void KdxConfBras(const std::string& fileName) {
     // The table's built-in defaults leave the loop open with the lower limit
     // above where the arm comes to rest: every recovery lets it sink past
     // the limit again.
-    if (KdxConfEntiere(fileName)) return;
-    KdxConfDefaut();
+    if (!ConfOuDefauts(fileName)) return;
     KorG.carte(1).setPresent(1);
     KorSauverConf(fileName);
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "bench/link/board_table.h"
+
 // The program's title, set by the welcome window; every later window takes it.
 extern std::string KdxTitreG;
 
@@ -36,14 +38,17 @@ void KdxFinSurDemande();
 // folder made current, the welcome window and the bench. main's status.
 int KdxProgramme(char** argv);
 
-// Writes the bench's default configuration file when none can be opened or
-// the one there is shorter than the board table.
+// Writes the bench's default configuration file when none can be opened,
+// the one there is shorter than the board table, or it is damaged (then
+// put aside under another name and said).
 void KdxInitConf();
 // Board 1 and the generation of the bench's default configuration, put into
 // the table; the other fields keep what they hold.
 void KdxConfDefaut();
-// True when the file holds a whole board table.
-bool KdxConfEntiere(const std::string& fileName);
+// What a configuration file holds: a whole table within its ranges (kLue),
+// nothing usable to start from (kAbsente: missing or short), or a whole
+// table with a field out of range (kEndommagee).
+KorConfEtat KdxExaminerConf(const std::string& fileName);
 // The arm test panel's configuration file, when missing or short: the
 // bench's defaults with board 1 present on COM2, as the simulator serves it.
 void KdxConfBras(const std::string& fileName);

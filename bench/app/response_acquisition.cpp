@@ -193,20 +193,26 @@ int KorDynAcquerir() {
                 maintenant = Maintenant();
             }
         } while (maintenant < prochain);
-        gInstants.push_back(Timer());
+        // A sample is stamped with the instant it is read: a wait that ran
+        // late (the machine busy elsewhere) leaves a gap in the curve, not
+        // a later reading drawn at an earlier instant.
+        const double instant = Timer();
+        const long long lu = static_cast<long long>(std::trunc(1000.0 * instant));
+        gInstants.push_back(instant);
         if (Affichee(kKorDynConsigne) || Affichee(kKorDynPosition) || Affichee(kKorDynCommande)) {
             KorLireCCP(axe, &l.commande, &l.consigne, &l.position);
             lue = !KorCartePresente(axe) || KorReponseRecue(axe);
         }
-        lue = lue && Remplir(i, prochain - t0, l);
+        lue = lue && Remplir(i, lu - t0, l);
         if (!lue) {
             gInstants.pop_back();
             return;
         }
         ++i;
-        // More than one period behind: the schedule starts again from now.
+        // More than one period behind: the schedule starts again a period
+        // after this reading.
         if (prochain + kPeriodeMs < Maintenant()) {
-            prochain = Maintenant();
+            prochain = lu + kPeriodeMs;
         } else {
             prochain += kPeriodeMs;
         }
@@ -329,11 +335,13 @@ void KorDynDeclenche(int panel, int amplitude, int identificationAllowed) {
     const bool attente = GenWaitPanneau() == -1;
     if (attente) {
         GenWait(panel, KorDynTexte("Acquisition en cours (%.1f s)…", r.duree() / 1000.0));
+        GenWaitAvancement(0.0);
         ProcessDrawEvents();
         KorDynSuivreAcquisition(
             [panel](int ecoule, int duree) {
                 GenWait(panel,
                         KorDynTexte("Acquisition en cours : %.1f s sur %.1f s", ecoule / 1000.0, duree / 1000.0));
+                GenWaitAvancement(duree > 0 ? static_cast<double>(ecoule) / duree : 1.0);
                 ProcessDrawEvents();
             },
             [panel] {

@@ -76,20 +76,19 @@ void KorDynAnalyserEchelon() {
     const int reponse = std::max(0, std::min(k + 1, n - 1));
     const int tempsReponse = r.temps(reponse);
 
-    // First overshoot: the first local extremum once the position has left
-    // the final value by more than 8 points.
-    int j = n;
-    if (amplitude != 0) {
-        for (j = 0; j < n; ++j) {
-            if (amplitude > 0 ? Position(j) > finale + 8 : Position(j) < finale - 8) break;
+    // The overshoot is the curve's farthest point beyond the final value over
+    // the whole record (its first sample at that value): a flat spot on the
+    // way up is no peak. The sample before the step is not looked at, and
+    // within 8 points of the final value there is no overshoot.
+    int pic = 0;
+    if (amplitude != 0 && n >= 2) {
+        const long long sens = amplitude > 0 ? 1 : -1;
+        pic = 1;
+        for (int j = 2; j < n; ++j) {
+            if (sens * Position(j) > sens * Position(pic)) pic = j;
         }
+        if (sens * (Position(pic) - finale) <= 8) pic = 0;
     }
-    while (j >= 1 && j < n - 1) {
-        if (amplitude > 0 && Position(j - 1) < Position(j) && Position(j) >= Position(j + 1)) break;
-        if (amplitude < 0 && Position(j - 1) > Position(j) && Position(j) <= Position(j + 1)) break;
-        ++j;
-    }
-    const int pic = j < n ? j : 0;
     r.setTempsDepassement(r.temps(pic));
     double pourcent = 0.0;
     if (pic != 0 && finale != 0 && deplacement != 0) {

@@ -16,7 +16,8 @@ void KorDynCalculerVitesses();
 // samples that are all 0.
 double KorDynFacteurEchelle(const std::vector<int>& samples);
 
-// Position step: error, 5 % response time and first overshoot; writes the
+// Position step: error, 5 % response time and the overshoot (the curve's
+// farthest point beyond its final value over the whole record); writes the
 // overshoot fields and the analysis text.
 void KorDynAnalyserEchelon();
 // Speed trapezoid: the largest set-point-to-position error during the

@@ -418,6 +418,16 @@ void KdxMesuresCoupleGererFen() {
 
     const KorConfCartes sauvegarde = KorG;
     const KdxEmpruntReglages emprunt([sauvegarde] { KorG = sauvegarde; });
+    // The settings go back as they were, but a board the link lost since
+    // stays absent.
+    auto rendre = [&sauvegarde] {
+        KorConfCartes rendue = sauvegarde;
+        for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
+            if (!KorCartePresente(n)) rendue.carte(n).setPresent(0);
+        }
+        KorG = rendue;
+        KorChargerCarte();
+    };
     ReglerCarte();
 
     for (;;) {
@@ -447,13 +457,11 @@ void KdxMesuresCoupleGererFen() {
         int visible = 0;
         if (GetPanelAttribute(p, ATTR_VISIBLE, &visible) < 0) {  // discarded behind our back
             gFenetre = 0;
-            KorG = sauvegarde;
-            KorChargerCarte();
+            rendre();
             return;
         }
     }
-    KorG = sauvegarde;
-    KorChargerCarte();
+    rendre();
     SetActiveCtrl(p, kFermer);
     DiscardPanel(p);
     gFenetre = 0;

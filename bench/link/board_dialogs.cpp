@@ -79,8 +79,23 @@ void KorBrasSignalerEchecInit(int linkType, int result) {
     }
 }
 
+void KorBrasSignalerConfEndommagee(const std::string& fileName, const std::string& deCote) {
+    const std::string suite = deCote.empty()
+                                  ? T("Il n'a pas pu être mis de côté ; les réglages par défaut sont utilisés.")
+                                  : T("Il est mis de côté sous le nom ") + deCote +
+                                        T(" ; les réglages par défaut sont utilisés.");
+    Message("CONFIGURATION CARTES KOR :", T("Fichier de configuration endommagé : ") + fileName + "\n" + suite);
+}
+
+KorConfEtat KorBrasChargerConf(const std::string& fileName) {
+    std::string deCote;
+    const KorConfEtat etat = KorChargerConf(fileName, &deCote);
+    if (etat == KorConfEtat::kEndommagee) KorBrasSignalerConfEndommagee(fileName, deCote);
+    return etat;
+}
+
 int KorBrasInitCartes(int linkType, const std::string& fileName) {
-    KorChargerConf(fileName);
+    KorBrasChargerConf(fileName);
     const int resultat = KorInitCom(linkType);
     if (resultat == 0) {
         KorChargerCarte();
@@ -110,6 +125,9 @@ int KorBrasGereErreur() {
         ToutesAbsentes();
         KorDeplanter();
     }
+    // A line that hung up has been told once: a window that puts its boards
+    // back later sends them nothing and says nothing more of it.
+    if (code >= 300 && KorLiaisonPerdue()) KorPerteLiaisonSignalee();
     return 1;
 }
 
@@ -121,7 +139,7 @@ int KorBrasValiderConf(const std::string& fileName) {
         KorSauverConf(fileName);
         return 1;
     }
-    KorChargerConf(fileName);
+    KorBrasChargerConf(fileName);
     return 0;
 }
 

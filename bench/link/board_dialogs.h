@@ -5,12 +5,21 @@
 
 #include <string>
 
+#include "bench/link/board_table.h"
+
 // Loads the table from `fileName`, opens the link and loads the boards, or
 // words the failure and marks boards absent. 1 when the start-up failed.
 int KorBrasInitCartes(int linkType, const std::string& fileName);
 // The message of a failed start for KorInitCom's result (not 0), and the
 // boards it marks absent (the part of KorBrasInitCartes after the failure).
 void KorBrasSignalerEchecInit(int linkType, int result);
+
+// Loads the table from `fileName` (KorChargerConf) and, when the file was
+// damaged, says so with its name and the name it was put aside under.
+KorConfEtat KorBrasChargerConf(const std::string& fileName);
+// The message of a damaged configuration file put aside as `deCote` ("" when
+// it could not be renamed).
+void KorBrasSignalerConfEndommagee(const std::string& fileName, const std::string& deCote);
 
 // Shows a latched error and resets the boards; every board absent when a
 // link error survives the reset. 1 when an error was shown. Called again

@@ -35,14 +35,109 @@ bool KorCartePresente(int board) {
     return board >= 1 && board <= KorConfCartes::kCartesMax && KorG.carte(board).present() != 0;
 }
 
-void KorChargerConf(const std::string& fileName) {
-    if (std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "rb")) {
-        // A short file leaves the rest of the table as it was.
-        std::size_t n = std::fread(KorG.octets.data(), 1, KorG.octets.size(), f);
-        (void)n;
-        std::fclose(f);
-        return;
+namespace {
+
+struct Borne {
+    const char* champ;
+    std::int32_t valeur, min, max;
+};
+
+bool NomTermine(const KorCarteLue& c) {
+    const std::uint8_t* p = c.octets();
+    for (std::size_t i = 0; i < KorCarteLue::kTailleNom; ++i) {
+        if (p[i] == 0) return true;
+        if (p[i] < 0x20 || p[i] == 0x7F) return false;
     }
+    return false;
+}
+
+}  // namespace
+
+std::string KorConfChampHorsBornes(const KorConfCartes& table) {
+    const std::int32_t can = table.selecteurCan();
+    if (!((can >= 0 && can <= 5) || (can >= 10 && can <= 13))) return "selecteur CAN";
+    if (table.generation() != 0 && table.generation() != 1) return "generation";
+    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
+        const KorCarteLue c = table.carte(n);
+        const std::string carte = "carte " + std::to_string(n) + " : ";
+        if (!NomTermine(c)) return carte + "nom";
+        const Borne bornes[] = {
+            {"port", c.port(), 0, 99},
+            {"presence", c.present(), 0, 1},
+            {"type moteur", c.typeMoteur(), 0, 2},
+            {"type capteur", c.typeCapteur(), 0, 2},
+            {"sens moteur", c.sensMoteur(), 0, 1},
+            {"boucle", c.asservi(), 0, 1},
+            {"parametre 1", c.param1(), 0, 255},
+            {"KP", c.kp(), 0, 255},
+            {"KI", c.ki(), 0, 255},
+            {"KD", c.kd(), 0, 255},
+            {"KV", c.kv(), 0, 255},
+            {"courant", c.courantMax(), 0, 99},
+            {"vitesse", c.vitesseMax(), 0, 9999999},
+            {"acceleration", c.accelMax(), 0, 9999999},
+            {"butee basse", c.buteeBasse(), -99999, 99999},
+            {"butee haute", c.buteeHaute(), -99999, 99999},
+            {"tolerance 16 bits", c.tolerance16(), 0, 65535},
+            {"tolerance 8 bits", c.tolerance8(), 0, 255},
+            {"butees actives", c.buteesActives(), 0, 1},
+            {"numero", c.numero(), 0, KorConfCartes::kCartesMax},
+            {"commande origine", c.commandeOrigine(), -255, 255},
+            {"offset", c.offset(), -99999, 99999},
+            {"points par radian", c.ptsParRadian(), 0, 9999999},
+            {"puissance", c.puissance(), 0, 1},
+            {"etalonnage", c.etalonne(), 0, 1},
+        };
+        for (const Borne& b : bornes) {
+            if (b.valeur < b.min || b.valeur > b.max) return carte + b.champ;
+        }
+        // A board the program drives divides by its scale and moves within
+        // its limits.
+        if (c.present() == 1 && c.ptsParRadian() == 0) return carte + "points par radian";
+        if (c.present() == 1 && c.buteeBasse() > c.buteeHaute()) return carte + "butees";
+    }
+    return "";
+}
+
+std::string KorMettreConfDeCote(const std::string& fileName) {
+    const std::string natif = rte::NativePath(fileName);
+    for (int i = 1; i <= 99; ++i) {
+        const std::string suffixe = i == 1 ? ".endommage" : ".endommage-" + std::to_string(i);
+        const std::string cible = natif + suffixe;
+        if (std::FILE* existe = std::fopen(cible.c_str(), "rb")) {
+            std::fclose(existe);
+            continue;
+        }
+        return std::rename(natif.c_str(), cible.c_str()) == 0 ? fileName + suffixe : std::string();
+    }
+    return "";
+}
+
+KorConfEtat KorChargerConf(const std::string& fileName, std::string* deCote) {
+    if (deCote) deCote->clear();
+    if (std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "rb")) {
+        // A short file leaves the rest of the table as it was; read beside
+        // it, so that a refused file changes nothing of it.
+        KorConfCartes lue = KorG;
+        const std::size_t n = std::fread(lue.octets.data(), 1, lue.octets.size(), f);
+        const bool illisible = n == 0 && std::ferror(f);
+        std::fclose(f);
+        if (!illisible && KorConfChampHorsBornes(lue).empty()) {
+            KorG = lue;
+            return KorConfEtat::kLue;
+        }
+        if (!illisible) {
+            const std::string nom = KorMettreConfDeCote(fileName);
+            if (deCote) *deCote = nom;
+        }
+        KorDefautsConf();
+        return illisible ? KorConfEtat::kAbsente : KorConfEtat::kEndommagee;
+    }
+    KorDefautsConf();
+    return KorConfEtat::kAbsente;
+}
+
+void KorDefautsConf() {
     for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
         KorCarte c = KorG.carte(n);
         c.setNom("Axe " + std::to_string(n));

@@ -103,9 +103,34 @@ const char* KorDecritSensMoteur(std::int32_t sens);
 // True for a board number 1 to 8 whose record says present.
 bool KorCartePresente(int board);
 
+// What a configuration file turned out to be.
+enum class KorConfEtat {
+    kLue,        // loaded into the table
+    kAbsente,    // cannot be opened: the built-in defaults
+    kEndommagee, // a field out of its range: the built-in defaults, the file put aside
+};
+
+// The first field of the table outside the range the program gives it
+// ("" when all are within): names of 12 bytes with their NUL, flags 0 or 1,
+// kinds in their tables, gains bytes, ports 0 to 99, limits, speeds,
+// tolerances, offset and scale as the program's dialogs bound them, and a
+// present board with a scale and ordered limits. The reserved fields, which
+// nothing reads, are not looked at.
+std::string KorConfChampHorsBornes(const KorConfCartes& table);
+
 // Loads the table from a configuration file; the built-in defaults when it
-// cannot be opened. A short file fills only the bytes it holds.
-void KorChargerConf(const std::string& fileName);
+// cannot be opened. A short file fills only the bytes it holds. A table it
+// would leave with a field out of range is not loaded: the built-in
+// defaults instead, and the file is put aside under another name (in
+// `deCote`, "" when it could not be) so that no later save writes over it.
+KorConfEtat KorChargerConf(const std::string& fileName, std::string* deCote = nullptr);
+// Renames a damaged configuration file to "<name>.endommage" (or
+// ".endommage-2" and on when that name is taken); the new name, or "" when
+// it cannot be renamed.
+std::string KorMettreConfDeCote(const std::string& fileName);
+// The built-in defaults of boards 1 to 8, the CAN selector and the
+// generation: what a missing file gives.
+void KorDefautsConf();
 // Writes the whole table; an uncreatable file writes nothing.
 void KorSauverConf(const std::string& fileName);
 

@@ -16,12 +16,17 @@ constexpr int kBoutonSecond = 3;
 constexpr int kTexte = 4;
 constexpr int kDetail = 5;
 constexpr int kHauteurSansDetail = 105;
-// Wait panel control.
+// Wait panel controls: the busy bar, the text, and the bar that fills in
+// its frame for a wait of known length.
+constexpr int kOccupe = 2;
 constexpr int kTexteWait = 3;
+constexpr int kAvance = 4;
+constexpr int kCadreAvance = 5;
 
 int gWaitPanneau = -1;
 int gWaitParent = 0;
 char gWaitMessage[kGenTailleMessageWait] = {};
+double gWaitFraction = -1;
 
 // Copies into the fixed buffer, cutting what does not fit.
 void CopierBorne(char* dest, std::size_t taille, const std::string& source) {
@@ -90,8 +95,23 @@ void GenWait(int parent, const std::string& message) {
         return;
     }
     gWaitPanneau = panneau;
+    gWaitFraction = -1;
     SetCtrlVal(gWaitPanneau, kTexteWait, gWaitMessage);
+    SetCtrlAttribute(gWaitPanneau, kAvance, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(gWaitPanneau, kCadreAvance, ATTR_VISIBLE, 0);
     DisplayPanel(gWaitPanneau);
+}
+
+void GenWaitAvancement(double fraction) {
+    if (gWaitPanneau == -1) return;
+    const double f = fraction > 1.0 ? 1.0 : (fraction > 0.0 ? fraction : 0.0);
+    int largeur = 0;
+    GetCtrlAttribute(gWaitPanneau, kCadreAvance, ATTR_WIDTH, &largeur);
+    SetCtrlAttribute(gWaitPanneau, kOccupe, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(gWaitPanneau, kCadreAvance, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(gWaitPanneau, kAvance, ATTR_WIDTH, static_cast<int>(f * largeur + 0.5));
+    SetCtrlAttribute(gWaitPanneau, kAvance, ATTR_VISIBLE, 1);
+    gWaitFraction = f;
 }
 
 void GenFermerWait() {
@@ -136,8 +156,11 @@ int GenWaitPanneau() { return gWaitPanneau; }
 
 std::string GenWaitMessage() { return gWaitMessage; }
 
+double GenWaitFraction() { return gWaitFraction; }
+
 void GenWaitReinitialiser() {
     gWaitPanneau = -1;
     gWaitParent = 0;
     gWaitMessage[0] = '\0';
+    gWaitFraction = -1;
 }

@@ -16,6 +16,10 @@ int GenAfficheErreur(const std::string& heading, const std::string& text, const 
 void GenWait(int parent, const std::string& message);
 // Closes the wait panel if one is open.
 void GenFermerWait();
+// How far a wait of known length has gone, 0 to 1 (held there): a bar that
+// fills in proportion takes the place of the busy one. Nothing without an
+// open wait panel.
+void GenWaitAvancement(double fraction);
 
 // Prints the active panel; a non-zero flag shows the print dialog first.
 void GenPrintPanel(int ask);
@@ -32,4 +36,6 @@ int GenTailleEcranInferieurTaillePanel(int height, int width);
 inline constexpr int kGenTailleMessageWait = 200;
 int GenWaitPanneau();
 std::string GenWaitMessage();
+// The last fraction the bar showed, -1 when none since the panel opened.
+double GenWaitFraction();
 void GenWaitReinitialiser();

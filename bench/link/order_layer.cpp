@@ -62,6 +62,12 @@ void KorEnvoieRampes(const KorTableRampes& table) {
 
 void KorDepartRampes() { KorOrdreSimple(0, 'X'); }
 
+bool KorLiaisonPerdue() { return TypeComG == kLiaisonRs232 && RsLiaisonPerdue(); }
+
+void KorPerteLiaisonSignalee() {
+    if (TypeComG == kLiaisonRs232) RsPerteSignalee();
+}
+
 int KorBaseErreurLettre(int letter) {
     switch (letter) {
         case 'a': return 10;

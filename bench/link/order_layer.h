@@ -33,6 +33,12 @@ void KorDepartRampes();
 void KorErreurCarte(int board, int letter);
 int KorErreur();
 
+// Whether a board's serial line hung up since the link was opened, and the
+// loss told to the person: the orders to its boards then go nowhere
+// without latching the loss again, until the link is opened again.
+bool KorLiaisonPerdue();
+void KorPerteLiaisonSignalee();
+
 // The error base latched for a board error letter.
 int KorBaseErreurLettre(int letter);
 // Latches a code whatever is latched already.

@@ -1,5 +1,6 @@
 #include "bench/link/rs232_link.h"
 
+#include <map>
 #include <set>
 
 #include "bench/link/board_table.h"
@@ -7,12 +8,19 @@
 
 namespace {
 
-constexpr int kPassagesEmission = 200000;
 constexpr double kDelaiLecture = 1.0;
 
 // Every port this link opened, whether or not its board answered: all are
 // closed when the link closes, even those of boards marked absent since.
 std::set<int> g_portsOuverts;
+
+// Ports whose line hung up (the board unplugged): the link to their boards
+// is lost until it is opened again. Nothing more is sent or awaited there;
+// the loss latches its error on each order until it has been told, then the
+// orders to those boards go nowhere without a word (one message a loss).
+std::map<int, bool> g_portsPerdus;  // port, told
+
+bool PortPerdu(int port) { return g_portsPerdus.count(port) != 0; }
 
 // The boards an order addresses: the one named, or every present board for 0.
 template <typename F>
@@ -26,6 +34,7 @@ void PourChaqueCarte(int board, F&& f) {
 
 int RsInit() {
     KorErreurG = 0;
+    g_portsPerdus.clear();
     DisableBreakOnLibraryErrors();
     int echec = 0;
     for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
@@ -55,6 +64,13 @@ int RsInit() {
 void RsQuitter() {
     for (int port : g_portsOuverts) CloseCom(port);
     g_portsOuverts.clear();
+    g_portsPerdus.clear();
+}
+
+bool RsLiaisonPerdue() { return !g_portsPerdus.empty(); }
+
+void RsPerteSignalee() {
+    for (auto& [port, dite] : g_portsPerdus) dite = true;
 }
 
 void RsViderEntree(int board) {
@@ -62,25 +78,32 @@ void RsViderEntree(int board) {
 }
 
 void RsEmission(int board, int byte) {
-    bool libre = false;
-    for (int passe = 0; passe < kPassagesEmission && !libre; ++passe) {
-        libre = true;
-        PourChaqueCarte(board, [&](int n) {
-            if (GetComStat(KorG.carte(n).port()) != 0) libre = false;
-        });
-    }
-    if (!libre) {
+    // A line that hangs up does not come back: no use polling it again.
+    bool perdue = false, dite = true;
+    PourChaqueCarte(board, [&](int n) {
+        const int port = KorG.carte(n).port();
+        if (!PortPerdu(port) && GetComStat(port) != 0) g_portsPerdus.emplace(port, false);
+        if (PortPerdu(port)) {
+            perdue = true;
+            dite = dite && g_portsPerdus[port];
+        }
+    });
+    if (perdue && !dite) {
         KorPoserErreur(300 + board);
         return;
     }
     // A write error is not reported: the answer's time-out will tell.
-    PourChaqueCarte(board, [&](int n) { ComWrtByte(KorG.carte(n).port(), byte); });
+    PourChaqueCarte(board, [&](int n) {
+        if (!PortPerdu(KorG.carte(n).port())) ComWrtByte(KorG.carte(n).port(), byte);
+    });
 }
 
 void RsReceptionMessage(int board, int length) {
     PourChaqueCarte(board, [&](int n) {
         const int port = KorG.carte(n).port();
         KorAttendreReponses(n);
+        // The emission said the loss; no answer comes from there.
+        if (PortPerdu(port)) return;
         bool horsDelai = false;
         if (length > 1) {
             int donnees = length - 1;

@@ -13,5 +13,10 @@ void RsEmission(int board, int byte);
 void RsReceptionMessage(int board, int length);
 void RsEnvoieRampes(const KorTableRampes& table);
 
+// Whether a port hung up since the link was opened; the loss told to the
+// person, after which orders to its boards go nowhere without a new error.
+bool RsLiaisonPerdue();
+void RsPerteSignalee();
+
 // Closes what the link opened and forgets it (program start state).
 void RsRazLiaison();

@@ -1,7 +1,11 @@
 #include "bench/rte/ui/qt_backend.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QIdentityProxyModel>
+#include <QtCore/QLocale>
+#include <QtCore/QMimeDatabase>
 #include <QtCore/QPointer>
+#include <QtGui/QFileSystemModel>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
@@ -11,11 +15,13 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
 #include "bench/rte/ui/engine.h"
@@ -95,6 +101,57 @@ private:
     QLineEdit* edit_ = nullptr;
 };
 
+// The file list's size, type and date columns as a French reader writes
+// them: Qt formats the sizes and dates after the system's locale, which the
+// bench does not follow, and names a folder in English.
+class ColonnesEnFrancais final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* fichiers = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !fichiers || index.column() < 1 || index.column() > 3)
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = fichiers->fileInfo(mapToSource(index));
+        const QLocale fr(QLocale::French, QLocale::France);
+        switch (index.column()) {
+            case 1: return info.isDir() ? QString() : Taille(fr, info.size());
+            case 2: return Genre(fr, info);
+            default: return fr.toString(info.lastModified(), QStringLiteral("dd/MM/yyyy HH:mm"));
+        }
+    }
+
+private:
+    // The bench's own files by name; the others by their extension alone
+    // (reading each file to guess takes time and guesses wrong on curves).
+    static QString Genre(const QLocale& fr, const QFileInfo& info) {
+        if (info.isDir()) return QStringLiteral("Dossier");
+        const QString extension = info.suffix().toLower();
+        if (extension == QStringLiteral("dyn")) return QStringLiteral("Courbe de réponse");
+        if (extension == QStringLiteral("mvt")) return QStringLiteral("Mouvement");
+        if (extension == QStringLiteral("mescm")) return QStringLiteral("Mesure de couple");
+        if (extension == QStringLiteral("kdxcnf")) return QStringLiteral("Configuration des cartes");
+        // The descriptions follow the default locale, French only meanwhile.
+        const QLocale avant;
+        QLocale::setDefault(fr);
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        QString texte = type.isDefault() ? QString() : type.comment();
+        QLocale::setDefault(avant);
+        return texte.isEmpty() ? QStringLiteral("inconnu") : texte;
+    }
+    static QString Taille(const QLocale& fr, qint64 octets) {
+        if (octets < 1024) return QStringLiteral("%1 octet%2").arg(octets).arg(octets > 1 ? "s" : "");
+        const char* const unites[] = {"Ko", "Mo", "Go", "To"};
+        double v = octets / 1024.0;
+        int u = 0;
+        while (v >= 1024.0 && u < 3) {
+            v /= 1024.0;
+            ++u;
+        }
+        return fr.toString(v, 'f', v < 10 ? 1 : 0) + QChar(0x00A0) + QString::fromLatin1(unites[u]);
+    }
+};
+
 }  // namespace
 
 void QtBackend::MessagePopup(const std::string& title, const std::string& message) {
@@ -127,6 +184,18 @@ bool QtBackend::FileSelect(const FileSelectRequest& r, std::string* path) {
     for (;;) {
         QFileDialog dialog(nullptr, ToQt(r.title), start);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        // In French like the rest of the bench, its columns wide enough for
+        // what they hold.
+        dialog.setLocale(QLocale(QLocale::French, QLocale::France));
+        dialog.setProxyModel(new ColonnesEnFrancais(&dialog));  // the dialog's to delete
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.resize(780, 460);
+        if (auto* liste = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            QHeaderView* tetes = liste->header();
+            tetes->setStretchLastSection(false);
+            tetes->setSectionResizeMode(0, QHeaderView::Stretch);
+            for (int c = 1; c < 4; ++c) tetes->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        }
         dialog.setOption(QFileDialog::ReadOnly, !r.allowMakeDirectory);
         const bool save = r.buttonLabel == FILE_BUTTON_SAVE;
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

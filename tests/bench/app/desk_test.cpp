@@ -447,7 +447,10 @@ TEST_F(Desk, AMenuEntryRunsItsWindowWithTheDeskHiddenAndBackBringsNothing) {
         {"exercise 2", kExercices, kExercice2, "FKdxTps.uir", 3},
         {"exercise 3", kExercices, kExercice3, "FKdxTps.uir", 4},
     };
-    for (const char* text : {"TP_ASS1.KDX", "TP_ASS2.KDX", "TP_ASS3.KDX"}) folder.File(text, 0644, "Page 1\r\n#\r\n$");
+    // As many pages as the longest exercise: a shorter text is cut.
+    std::string pages;
+    for (int page = 1; page <= 31; ++page) pages += "Page " + std::to_string(page) + "\r\n#\r\n";
+    for (const char* text : {"TP_ASS1.KDX", "TP_ASS2.KDX", "TP_ASS3.KDX"}) folder.File(text, 0644, pages + "$");
     struct Run {
         std::string name;
         bool deskShown;

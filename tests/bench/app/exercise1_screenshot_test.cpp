@@ -40,6 +40,10 @@ constexpr Box kArmState{616, 476, 144, 30};
 // Exercise 1's text box is shorter: the block diagram goes under it.
 constexpr Box kText{32, 136, 540, 300};
 constexpr int kTitleBlue = 0x1F3B63;
+// The progress bar of page 9 of 18, below the block diagram (220 high).
+constexpr Box kProgressPage9{32, 552, 364, 4};
+constexpr Box kProgressRest{410, 552, 350, 4};
+constexpr int kProgressBlue = 0x3D6FA8;
 
 TEST(Exercise1Screenshot, AStudentSeesTheQuizDrawingTheDiagramUnderItsPageAndTheExperimentButtons) {
     const std::string xvfb = FindInPath("xvfb-run");
@@ -77,6 +81,9 @@ TEST(Exercise1Screenshot, AStudentSeesTheQuizDrawingTheDiagramUnderItsPageAndThe
     EXPECT_GE(diagram.Count(kDiagramTitle, ScreenPicture::Near(kTitleBlue, 60)), 100);
     EXPECT_GE(diagram.Ink(kTextAboveDiagram), 800);
     EXPECT_LT(diagram.Count(kUnderTheText, ScreenPicture::Near(0xFFFFFF, 1)), 20);
+    // Half way through the text, its bar shows half filled below the diagram.
+    EXPECT_GE(diagram.Count(kProgressPage9, ScreenPicture::Near(kProgressBlue, 30)), 364 * 4 * 9 / 10);
+    EXPECT_LT(diagram.Count(kProgressRest, ScreenPicture::Near(kProgressBlue, 30)), 20);
 
     // Page 16: no diagram, the full page of text, the experiment's button
     // with its label, the curves button as a picture whose label waits for

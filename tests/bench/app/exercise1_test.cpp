@@ -126,8 +126,10 @@ protected:
         const Mise m = MiseDe(w);
         const int s = v.schema ? 1 : 0;
         EXPECT_EQ(m.hCadre, fichier.hCadre - 200 * s);
-        EXPECT_EQ(m.tTrait, fichier.tTrait - 200 * s);
-        EXPECT_EQ(m.tRepere, fichier.tTrait - 200 * s);
+        if (!v.schema) {
+            EXPECT_EQ(m.tTrait, fichier.tTrait);
+            EXPECT_EQ(m.tRepere, fichier.tTrait);
+        }
         EXPECT_EQ(m.hZone, fichier.hZone - 155 * s);
         EXPECT_EQ(m.hTexte, fichier.hTexte - 160 * s);
         EXPECT_EQ(m.tZone, fichier.tZone - 20 * s);
@@ -141,11 +143,21 @@ protected:
             GetPanelAttribute(Diagram(), ATTR_LEFT, &gauche);
             EXPECT_EQ(haut, kSchemaHaut);
             EXPECT_EQ(gauche, kSchemaGauche);
-            // Nothing of the page under the diagram.
+            // Nothing of the page under the diagram; the progress line and
+            // its bar just below it, above the buttons.
             for (int c : {kCadre, kZoneTexte, kTexte}) {
                 EXPECT_LE(Attr(w, c, ATTR_TOP) + Attr(w, c, ATTR_HEIGHT), kSchemaHaut) << "control " << c;
             }
+            int hauteur = 0;
+            GetPanelAttribute(Diagram(), ATTR_HEIGHT, &hauteur);
+            for (int c : {kTrait, kRepere}) {
+                EXPECT_GE(Attr(w, c, ATTR_TOP), kSchemaHaut + hauteur) << "control " << c;
+                EXPECT_LE(Attr(w, c, ATTR_TOP) + Attr(w, c, ATTR_HEIGHT), Attr(w, kQuitter, ATTR_TOP)) << "control " << c;
+            }
         }
+        // The bar shows how far the text has gone.
+        EXPECT_EQ(Attr(w, kRepere, ATTR_VISIBLE), 1);
+        EXPECT_EQ(Attr(w, kRepere, ATTR_WIDTH), Attr(w, kTrait, ATTR_WIDTH) * v.page / 18);
         if (v.montres.count(kF1)) {
             EXPECT_EQ(Label(w, kF1), "Bras à 60°\n(F1)");
             EXPECT_EQ(Attr(w, kF1, ATTR_TOP), v.page == 15 ? 230 : 200);
@@ -581,9 +593,10 @@ TEST_F(Exercise1, TheTrapezoidsDirectionCarriesOverToTheNextOpeningOfTheWindow) 
 
 // ---- Other texts ---------------------------------------------------------------------------------
 
-TEST_F(Exercise1, WithASeventeenPageTextTheNextButtonDisappearsOnPage17) {
-    Connected();
-    // The text without its last page.
+// A text without its last page would leave the exercise's end untold: it is
+// refused as cut, and the board left alone.
+TEST_F(Exercise1, WithoutItsLastPageTheTextIsRefusedAsCut) {
+    sim::SimBoard& b = Connected();
     std::ifstream in("TP_ASS1.KDX", std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
@@ -591,18 +604,13 @@ TEST_F(Exercise1, WithASeventeenPageTextTheNextButtonDisappearsOnPage17) {
     const auto avant = all.rfind("#\r\n", fin - 1);
     ASSERT_NE(avant, std::string::npos);
     std::ofstream("TP_ASS1.KDX", std::ios::binary) << all.substr(0, avant + 3) << "$\r\n";
-
-    WalkTo(16);
-    Next();
-    int suivant = -1, precedent = -1;
-    OnPage(17, [&](int w) {
-        suivant = Attr(w, kSuivant, ATTR_VISIBLE);
-        precedent = Attr(w, kPrecedent, ATTR_VISIBLE);
-    });
-    Quit();
-    EXPECT_EQ(KdxTp1(), 0);
-    EXPECT_EQ(suivant, 0);
-    EXPECT_EQ(precedent, 1);
+    const int kp = b.Kp();
+    Acknowledge();
+    EXPECT_EQ(KdxTp1(), -1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Fichier de texte du TP endommagé : TP_ASS1.KDX");
+    EXPECT_EQ(Window(), 0);
+    EXPECT_EQ(b.Kp(), kp);
 }
 
 TEST_F(Exercise1, WithoutItsTextTheWindowClosesWithItsPanelsAndTheBoardIsLeftAlone) {

@@ -2,6 +2,7 @@
 // forward and back with what each shows and sends to the board, the step of
 // the experiment pages, the gain dialogs, the refused step, and the exit.
 
+#include <array>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -439,6 +440,50 @@ TEST_F(Exercise3, EveryPageForwardThenBackShowsAndSendsWhatItsRowSays) {
     EXPECT_TRUE(messages.empty());
 }
 
+// Pages 3 and 5 set their gains, then ask for the arm at 0°: the gains
+// panel shows the page's gains while the request waits, not the page's
+// before.
+TEST_F(Exercise3, ThePagesGainsShowBeforeTheArmIsPlaced) {
+    Connected();
+    // The arm a little away, so that the page asks for it at 0°.
+    auto ailleurs = [this] {
+        user->Do("send the arm to 3°", [] {
+            KorPositionDesireeAxe(1, KorPosEnPts(1, 3.0));
+            return true;
+        });
+        user->Do("wait for the arm past 2°", [this] { return KorPosEnDegres(1, board->Position()) > 2.0; });
+    };
+    std::vector<std::array<int, 3>> pendant;
+    auto lireSousLaDemande = [this, &pendant] {
+        user->Do("read the gains under the request", [this, &pendant] {
+            const int popup = uisim::FindPanel("FKdx.uir", kdx_positionnement::kPanneau);
+            if (!popup || !uisim::PanelShown(popup)) return false;
+            const int w = Fenetre();
+            pendant.push_back({Val(w, kKp), Val(w, kKi), Val(w, kKd)});
+            return uisim::Press(popup, kdx_positionnement::kBouton) == uisim::Result::kOk;
+        });
+    };
+    Aller(2);
+    Sur(2, [](int) {});
+    ailleurs();
+    Presser(kSuivant);
+    lireSousLaDemande();
+    Sur(3, [](int) {});
+    F1();
+    SurLeGraphe([](int) {});
+    Sur(4, [](int) {});
+    ailleurs();
+    Presser(kSuivant);
+    lireSousLaDemande();
+    Sur(5, [](int) {});
+    Quitter();
+    Executer();
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(pendant.size(), 2u);
+    EXPECT_EQ(pendant[0], (std::array<int, 3>{50, 0, 0}));
+    EXPECT_EQ(pendant[1], (std::array<int, 3>{150, 0, 0}));
+}
+
 TEST_F(Exercise3, TheStepOfPage3AcquiresThirtyDegreesWithKp50AndOpensPage4WithItsCurves) {
     sim::SimBoard& b = Connected();
     // The hover as the desk's menu leaves it: nothing under the mouse.
@@ -716,6 +761,47 @@ TEST_F(Exercise3, QuittingCutsThePowerThenPutsBackTheFilesGains) {
     EXPECT_EQ(KorDynG.duree(), 333);
     EXPECT_EQ(NumPageG, 0);
     EXPECT_EQ(Fenetre(), 0);
+}
+
+// A text cut before the last page would show blank pages over their
+// experiments: it is refused as damaged, and the board is left alone.
+TEST_F(Exercise3, ATextCutBeforeItsLastPageIsRefusedAndTheBoardLeftAlone) {
+    std::ifstream in("TP_ASS3.KDX", std::ios::binary);
+    const std::string entier{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    const std::size_t dernierePage = entier.rfind("#\r\n", entier.rfind("#\r\n$") - 1) + 3;
+    const struct {
+        const char* what;
+        std::string octets;
+    } cases[] = {
+        {"cut at 5000 bytes", entier.substr(0, 5000)},
+        {"cut in the middle of the last page", entier.substr(0, dernierePage + 40)},
+        {"cut just after page 30", entier.substr(0, dernierePage)},
+        {"page 31 gone, its end kept", entier.substr(0, dernierePage) + "$\r\n"},
+    };
+    sim::SimBoard& b = Connected(90);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream("TP_ASS3.KDX", std::ios::binary | std::ios::trunc) << c.octets;
+        messages.clear();
+        sim_.ClearWire();
+        Acknowledge();
+        EXPECT_EQ(KdxTp3(), -1);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, "Fichier de texte du TP endommagé : TP_ASS3.KDX");
+        EXPECT_EQ(Fenetre(), 0);
+        EXPECT_EQ(NumPageG, 0);
+        // Nothing but readings of the position went to the board.
+        for (const Ordre& o : Ordres(Wire(2))) EXPECT_EQ(o.lettre, 'C');
+        EXPECT_EQ(b.Kp(), 90);
+    }
+    // The whole text opens.
+    messages.clear();
+    std::ofstream("TP_ASS3.KDX", std::ios::binary | std::ios::trunc) << entier;
+    Sur(1, [](int) {});
+    Presser(kQuitter);
+    EXPECT_EQ(KdxTp3(), 0);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(Exercise3, APageWithoutItsFunctionSaysSo) {

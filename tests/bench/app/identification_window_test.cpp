@@ -213,7 +213,8 @@ TEST_F(IdentificationWindow, TheCursorLeftInPlaceTakesTheSecondToLastSampleAndTh
 }
 
 TEST_F(IdentificationWindow, TheModelButtonOpensTheModelText) {
-    Step(1000, 2000, 2010);
+    // The last sample below the peak, which the overshoot is.
+    Step(1000, 2000, 2010, 40, 5);
     Identify();
     FinalValue();
     Choose(cm::kPremierOrdre);
@@ -289,7 +290,9 @@ TEST_F(IdentificationWindow, AnOvershootOf20PointsStillAllowsTheFirstOrderAnd21D
         {2000, 1000, 980, -20, 0}, {2000, 1000, 979, -21, 1},
     };
     for (const Case& c : cases) {
-        Step(c.from, c.to, c.peak);
+        // The last sample short of the peak: the overshoot is the curve's
+        // farthest point, wherever it lies.
+        Step(c.from, c.to, c.peak, 40, 5);
         int first = -1, two = -1, second = -1, overshoot = 0;
         Identify();
         FinalValue();

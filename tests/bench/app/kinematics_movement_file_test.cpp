@@ -132,7 +132,8 @@ TEST_F(MovementFile, Only180RowsAreLoaded) {
     EXPECT_EQ(ThetaVitesseFichierG.lignes[179].theta, 180.0);
 }
 
-TEST_F(MovementFile, ReadingStopsAtTheFirstRowThatIsNotElevenFiniteNumbers) {
+// The rows before are shown, and the person told the movement stops there.
+TEST_F(MovementFile, ReadingStopsAtTheFirstRowThatIsNotElevenFiniteNumbersAndSaysSo) {
     const std::string good = Row(1) + "\r\n" + Row(2) + "\r\n";
     struct Case {
         const char* what;
@@ -154,12 +155,49 @@ TEST_F(MovementFile, ReadingStopsAtTheFirstRowThatIsNotElevenFiniteNumbers) {
         SCOPED_TRACE(c.what);
         Write("m.mvt", kHeads + "\r\n" + good + c.third + (c.last ? "" : "\r\n" + Row(4) + "\r\n"));
         FillLoadedTable(-7);
+        messages.clear();
+        Acknowledge();
         ASSERT_EQ(CineLireMouvement("m.mvt"), 2);
         EXPECT_EQ(ThetaVitesseFichierG.nombre, 2);
         EXPECT_EQ(ThetaVitesseFichierG.lignes[1].theta, 2.0);
         // The row it stopped on is not half read.
         EXPECT_EQ(ThetaVitesseFichierG.lignes[2].theta, -7.0);
         EXPECT_EQ(ThetaVitesseFichierG.lignes[2].X, -7.0);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, "FICHIER");
+        EXPECT_EQ(messages[0].text, c.last ? "Fichier de mouvement coupé au milieu d'une ligne : m.mvt\n"
+                                             "Ses 2 lignes entières sont chargées."
+                                           : "Fichier de mouvement endommagé après sa ligne 2 : m.mvt\n"
+                                             "Ses 2 premières lignes sont chargées.");
+        EXPECT_TRUE(user->ScriptDone());
+    }
+}
+
+// A file cut anywhere in a row after the first: its whole rows load, and
+// the cut is said; cut at a row's end, nothing is missing.
+TEST_F(MovementFile, AFileCutInARowLoadsItsWholeRowsAndSaysItWasCut) {
+    const std::string whole = kHeads + "\r\n" + Row(1) + "\r\n" + Row(2) + "\r\n" + Row(3) + "\r\n";
+    const std::size_t row3 = whole.find(Row(3));
+    for (std::size_t cut = row3 + 1; cut < whole.size() - 2; cut += 7) {
+        SCOPED_TRACE(cut);
+        Write("coupe.mvt", whole.substr(0, cut));
+        messages.clear();
+        Acknowledge();
+        ASSERT_EQ(CineLireMouvement("coupe.mvt"), 2);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, "Fichier de mouvement coupé au milieu d'une ligne : coupe.mvt\n"
+                                    "Ses 2 lignes entières sont chargées.");
+    }
+    Write("coupe.mvt", whole.substr(0, whole.find(Row(2))) + Row(2).substr(0, 9));
+    messages.clear();
+    Acknowledge();
+    ASSERT_EQ(CineLireMouvement("coupe.mvt"), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Fichier de mouvement coupé au milieu d'une ligne : coupe.mvt\nSa ligne entière est chargée.");
+    for (const std::string& entier : {whole, whole.substr(0, whole.size() - 2)}) {
+        Write("entier.mvt", entier);
+        messages.clear();
+        EXPECT_EQ(CineLireMouvement("entier.mvt"), 3);
         EXPECT_TRUE(messages.empty());
     }
 }

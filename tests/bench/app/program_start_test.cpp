@@ -14,6 +14,7 @@
 #include "bench/link/order_layer.h"
 #include "bench/link/version_info.h"
 #include "bench/link/dialog_fixture.h"
+#include "bench/link/serial_tap.h"
 #include "bench/rte/startup.h"
 #include "bench/rte/version_resource.h"
 
@@ -22,21 +23,15 @@ namespace {
 namespace uisim = rte::ui::sim;
 namespace fs = std::filesystem;
 
-// Serial ports that pass everything on to the simulator and note, for each
-// byte written once armed, whether both settings files had been written.
-class ExitProbe : public rte::SerialProvider {
+// Serial ports that note, for each byte written once armed, whether both
+// settings files had been written.
+class ExitProbe : public testsupport::SerialTap {
 public:
     struct Byte {
         std::uint8_t value;
         bool filesSaved;
     };
-    explicit ExitProbe(rte::SerialProvider& inner) : inner_(inner) {}
-    std::unique_ptr<rte::SerialDevice> Open(int port, const std::string& name,
-                                            const rte::SerialSettings& settings) override {
-        auto device = inner_.Open(port, name, settings);
-        if (!device) return nullptr;
-        return std::make_unique<Device>(*this, std::move(device));
-    }
+    using SerialTap::SerialTap;
     // From now on, files missing until the exit writes them.
     void Arm() {
         fs::remove(kKdxFichierConf);
@@ -45,25 +40,16 @@ public:
     }
     std::vector<Byte> written;
 
-private:
-    class Device : public rte::SerialDevice {
-    public:
-        Device(ExitProbe& probe, std::unique_ptr<rte::SerialDevice> inner) : probe_(probe), inner_(std::move(inner)) {}
-        int Write(const std::uint8_t* data, int count) override {
-            if (probe_.armed_) {
-                const bool saved = fs::exists(kKdxFichierConf) && fs::exists(kKdxFichierParamDyn);
-                for (int i = 0; i < count; ++i) probe_.written.push_back({data[i], saved});
-            }
-            return inner_->Write(data, count);
+protected:
+    int Write(rte::SerialDevice& inner, const std::uint8_t* data, int count) override {
+        if (armed_) {
+            const bool saved = fs::exists(kKdxFichierConf) && fs::exists(kKdxFichierParamDyn);
+            for (int i = 0; i < count; ++i) written.push_back({data[i], saved});
         }
-        int Read(std::uint8_t* data, int max, double wait) override { return inner_->Read(data, max, wait); }
-        int Status() override { return inner_->Status(); }
+        return inner.Write(data, count);
+    }
 
-    private:
-        ExitProbe& probe_;
-        std::unique_ptr<rte::SerialDevice> inner_;
-    };
-    rte::SerialProvider& inner_;
+private:
     bool armed_ = false;
 };
 
@@ -252,6 +238,47 @@ TEST_F(ProgramStart, AnEmptyOrShortFileGetsTheDefaultsAMissingOneGets) {
     }
 }
 
+// Random bytes in the settings: never loaded, never sent to the board. They
+// are said with the file's name and kept aside, the bench starts on its
+// defaults, and the exit saves those without touching what was put aside.
+TEST_F(ProgramStart, ADamagedFileIsSaidKeptAsideAndTheBenchStartsOnItsDefaults) {
+    std::vector<std::uint8_t> bruit(1164);
+    unsigned graine = 7;
+    for (auto& o : bruit) {
+        graine = graine * 1103515245u + 12345u;
+        o = static_cast<std::uint8_t>(graine >> 16);
+    }
+    // The board present on COM2 where the simulator serves it, gains and
+    // speed out of their ranges.
+    rte::PutLe32(&bruit[8 + 128 + 12], 2);
+    rte::PutLe32(&bruit[8 + 128 + 16], 1);
+    { std::ofstream(kKdxFichierConf, std::ios::binary).write(reinterpret_cast<const char*>(bruit.data()), 1164); }
+    sim::SimBoard& board = sim_.AddBoard(2);
+
+    std::vector<std::uint8_t> atDesk;
+    bool portOpen = true;
+    Acknowledge();
+    AtTheDesk([&] {
+        atDesk = ReadFile(kKdxFichierConf);
+        portOpen = rte::ComPortIsOpen(2);
+    });
+    KdxLancerBanc(0);
+
+    EXPECT_TRUE(deskReached);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "CONFIGURATION CARTES KOR :");
+    EXPECT_EQ(messages[0].text, "Fichier de configuration endommagé : Kordax.kdxcnf\nIl est mis de côté sous le nom "
+                                "Kordax.kdxcnf.endommage ; les réglages par défaut sont utilisés.");
+    EXPECT_EQ(atDesk, BenchDefaults());
+    EXPECT_FALSE(portOpen);
+    EXPECT_EQ(sim_.OpenCount(2), 0);
+    EXPECT_FALSE(board.Powered());
+    EXPECT_EQ(ReadFile("Kordax.kdxcnf.endommage"), bruit);
+    // The exit wrote the defaults in their own file.
+    EXPECT_EQ(ReadFile(kKdxFichierConf).size(), 1164u);
+    EXPECT_EQ(rte::GetLe32(&ReadFile(kKdxFichierConf)[8 + 128 + 40]), 150);
+}
+
 // kordax-bras on its own: a missing or short file becomes the bench's, with
 // board 1 present on COM2; a whole one is left as it is.
 TEST_F(ProgramStart, TheArmPanelsFreshFileIsTheBenchsWithBoardOnePresent) {
@@ -266,12 +293,27 @@ TEST_F(ProgramStart, TheArmPanelsFreshFileIsTheBenchsWithBoardOnePresent) {
     KdxConfBras(fichier);
     EXPECT_EQ(ReadFile(fichier), expected);
 
-    std::vector<std::uint8_t> whole(1164, 0x5A);
+    // A whole one of the user's, within range: board 1 on COM5, KP 90.
+    std::vector<std::uint8_t> whole = expected;
+    rte::PutLe32(&whole[8 + 128 + 12], 5);
+    rte::PutLe32(&whole[8 + 128 + 40], 90);
     { std::ofstream(fichier, std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), whole.size()); }
     KorRazTable();
     KdxConfBras(fichier);
     EXPECT_EQ(ReadFile(fichier), whole);
     EXPECT_EQ(KorG.carte(1).present(), 0);   // the table untouched too
+
+    // A damaged one is put aside, said, and replaced by the fresh file.
+    std::vector<std::uint8_t> damaged(1164, 0x5A);
+    { std::ofstream(fichier, std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()), damaged.size()); }
+    KorRazTable();
+    Acknowledge();
+    KdxConfBras(fichier);
+    EXPECT_EQ(ReadFile(fichier), expected);
+    EXPECT_EQ(ReadFile(std::string(fichier) + ".endommage"), damaged);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("BrasMenu.kdxcnf"), std::string::npos);
+    messages.clear();
 
     // The panel starts on it with the simulator's board.
     sim::SimBoard& board = sim_.AddBoard(2);

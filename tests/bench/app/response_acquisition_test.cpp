@@ -219,6 +219,18 @@ TEST_F(Acquisition, TheSampleLimitStopsAt2000AndSaysSo) {
     EXPECT_EQ(messages[0].text, "Nombre de mesures limites atteintes : 2000, régler votre période et durée.");
 }
 
+// Each sample's time is the instant it was read, in whole milliseconds of
+// the schedule's origin, the first reading's one millisecond or less before.
+void ExpectStampedWhenRead() {
+    const std::vector<double>& instants = KorDynInstantsLecture();
+    ASSERT_EQ(static_cast<int>(instants.size()), KorDynG.nombreEchantillons());
+    for (int i = 1; i < KorDynG.nombreEchantillons(); ++i) {
+        const double lu = (instants[i] - instants[1]) * 1000.0 + KorDynG.temps(1);
+        ASSERT_NEAR(KorDynG.temps(i), lu, 1.0) << i;
+        ASSERT_GT(KorDynG.temps(i), KorDynG.temps(i - 1)) << i;
+    }
+}
+
 TEST_F(Acquisition, TheScheduleStartsAgainFromTheClockWhenItFallsBehind) {
     Connected(true, 1500);
     Settings(kKorDynEchelon, 1000, 0, 100);
@@ -227,12 +239,41 @@ TEST_F(Acquisition, TheScheduleStartsAgainFromTheClockWhenItFallsBehind) {
     ASSERT_EQ(KorDynAcquerir(), 1);
     int restarts = 0;
     for (int i = 1; i < Samples(); ++i) {
-        const int gap = Sample(kKorDynTemps, i) - Sample(kKorDynTemps, i - 1);
-        ASSERT_GE(gap, 10) << i;
-        if (gap > 10) ++restarts;
+        if (Sample(kKorDynTemps, i) - Sample(kKorDynTemps, i - 1) > 12) ++restarts;
     }
     EXPECT_GT(restarts, 0);
     EXPECT_LT(Samples(), 100);
+    ExpectStampedWhenRead();
+}
+
+// The machine takes the program away for 100 ms while it waits for a
+// sample: that sample shows where the arm was when it was read, at the time
+// it was read; the instants missed are a gap in the curve.
+TEST_F(Acquisition, ALateReadingIsStampedWhenItWasReadNotWhenItWasDue) {
+    Connected(true, 1000);
+    Settle(0.5);
+    Settings(kKorDynTrapeze, 1000, 0, 1500);
+    double saut = 0;
+    KorDynSuivreAcquisition(
+        [&](int elapsedMs, int) {
+            if (saut == 0 && elapsedMs >= 300) {
+                saut = Timer();
+                clock_.Advance(0.1);
+            }
+        },
+        nullptr);
+    ASSERT_EQ(KorDynAcquerir(), 1);
+    ASSERT_GT(saut, 0);
+    ExpectStampedWhenRead();
+    // The gap is there, once, and no two samples repeat a reading of a moving arm.
+    int trous = 0;
+    for (int i = 1; i < Samples(); ++i) {
+        const int dt = Sample(kKorDynTemps, i) - Sample(kKorDynTemps, i - 1);
+        if (dt >= 100) ++trous;
+        const int vitesse = KorDynVitesseAxe(i);
+        ASSERT_LT(std::abs(vitesse), 2 * KorG.carte(1).vitesseMax()) << i;
+    }
+    EXPECT_EQ(trous, 1);
 }
 
 TEST_F(Acquisition, ASingleSampleIsItsOwnFinalPosition) {
@@ -310,6 +351,8 @@ TEST_F(Acquisition, TheWholeRoadTitlesShowsAndKeepsTheLastCurve) {
     EXPECT_EQ(GetWaitCursorState(), 0);
     // The wait panel told how far the recording had gone, and is gone.
     EXPECT_EQ(U(GenWaitMessage()), "Acquisition en cours : 1.0 s sur 1.2 s");
+    // Its bar as far along as the time it told.
+    EXPECT_NEAR(GenWaitFraction(), 1.0 / 1.2, 0.05);
     EXPECT_EQ(GenWaitPanneau(), -1);
     EXPECT_EQ(KorDynG.amplitudeEchelon(), step);
     EXPECT_EQ(b.SetPoint(), KorDynG.positionCible());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bench/app/identification_fit.h"
 #include "response_fixture.h"
 
 namespace {
@@ -69,6 +70,43 @@ TEST_F(Analysis, ANegativeStepLooksForItsLowestPoint) {
     EXPECT_EQ(KorDynG.tempsDepassement(), 80);
     EXPECT_EQ(KorDynG.depassement(), 880 - 2000 + 1000);
     EXPECT_TRUE(TextStartsWith("1er dépassement   :  12.0 % à 80 ms\n")) << Text();
+}
+
+// A rise that pauses on a flat spot (200 and 210 ms) before its peak at
+// 250 ms: the overshoot is the peak, and the second-order model built from
+// the analysis peaks where the curve does, as high.
+TEST_F(Analysis, AFlatSpotOnTheWayUpIsNotThePeakAndTheModelFollowsThePeak) {
+    struct Case {
+        const char* what;
+        int sens;
+    };
+    for (const Case& c : {Case{"upward", 1}, Case{"downward", -1}}) {
+        SCOPED_TRACE(c.what);
+        const int from = 2000, to = 2000 + c.sens * 1000;
+        auto rise = [&](int i) {
+            static const int kVersLeSommet[] = {1105, 1115, 1124, 1130};  // 220 to 250 ms
+            int above = 1000;  // points beyond the start
+            if (i < 20) above = 55 * i;
+            else if (i <= 21) above = 1095;  // the flat spot
+            else if (i <= 25) above = kVersLeSommet[i - 22];
+            else if (i <= 35) above = 1130 - 13 * (i - 25);
+            return from + c.sens * above;
+        };
+        StepRecord(60, from, to, rise);
+        KorDynAnalyserEchelon();
+        EXPECT_EQ(KorDynG.tempsDepassement(), 250);
+        EXPECT_EQ(KorDynG.depassement(), c.sens * 130);
+        EXPECT_TRUE(TextStartsWith("1er dépassement   :  13.0 % à 250 ms\n")) << Text();
+
+        const KdxModele m = KdxSecondOrdre(KorDynG, 1.0, KorPasEnDegres(1, 1));
+        ASSERT_TRUE(m.reussi);
+        std::size_t sommet = 1;
+        for (std::size_t k = 1; k < m.courbe.size(); ++k) {
+            if (c.sens * m.courbe[k] > c.sens * m.courbe[sommet]) sommet = k;
+        }
+        EXPECT_EQ(KorDynG.temps(static_cast<int>(sommet)), 250);
+        EXPECT_NEAR(m.courbe[sommet], from + c.sens * 1130, 2);
+    }
 }
 
 TEST_F(Analysis, APositionAlreadyBeyondItsFinalValueAtTheStartIsNoPeak) {

@@ -24,6 +24,7 @@
 #include "bench/link/hover.h"
 #include "bench/link/order_layer.h"
 #include "bench/link/units.h"
+#include "bench/link/serial_tap.h"
 
 namespace {
 
@@ -370,6 +371,54 @@ TEST_F(Torque, ALinkThatDiesMidSweepAddsNoPointAndTheSweepStopsAtTheLastGoodOne)
         EXPECT_EQ(messages[1].title, "COMMUNICATION CARTES KOR :");
         EXPECT_FALSE(present);
     }
+}
+
+// Serial ports that count how often the program asks a line whether it is
+// sound.
+class StatusCounter : public testsupport::SerialTap {
+public:
+    using SerialTap::SerialTap;
+    long asked = 0;
+
+protected:
+    int Status(rte::SerialDevice& inner) override {
+        ++asked;
+        return inner.Status();
+    }
+};
+
+// Unplugged during the sweep: the loss is told once (its error, then every
+// board absent), and closing the window puts the settings back without a
+// word more and without polling the dead line.
+TEST_F(Torque, AnArmUnpluggedMidSweepIsToldOnceAndTheWindowClosesAtOnce) {
+    StatusCounter counter(sim_);
+    rte::SetSerialProvider(&counter);
+    Connected();
+    KdxCoupleSuivreBalayage([&](int points) {
+        if (points == 3) sim_.Unplug(2);
+    });
+    Measure(5.0);
+    Acknowledge();
+    Acknowledge();
+    OnTheWindow("before closing", [&](int) { counter.asked = 0; });
+    Close();
+    KdxMesuresCoupleGererFen();
+    ASSERT_TRUE(user->ScriptDone());
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].title, "ERREUR KOR 301 : ");
+    EXPECT_EQ(messages[1].title, "COMMUNICATION CARTES KOR :");
+    // Nothing left latched for the next window to show, the board absent,
+    // and the line asked a few times at most.
+    EXPECT_EQ(KorErreur(), 0);
+    EXPECT_FALSE(KorCartePresente(1));
+    EXPECT_LT(counter.asked, 100);
+    // Whatever a later window sends to the lost board says nothing more.
+    KorG.carte(1).setPresent(1);
+    KorChargerCarte();
+    KorLirePositionAxe(1);
+    EXPECT_EQ(KorErreur(), 0);
+    EXPECT_FALSE(KorReponseRecue(1));
+    rte::SetSerialProvider(&sim_);
 }
 
 // ---- The measured torque ------------------------------------------------------------------

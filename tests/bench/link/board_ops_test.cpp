@@ -87,8 +87,8 @@ TEST_F(Ops, PositionWindowsFollowTheSensorKind) {
     }
 }
 
-// A configuration file's current limit, whatever it holds, goes out as the
-// board's 12-bit value held at its ends; the table and the file keep theirs.
+// A current limit, whatever the table holds, goes out as the board's 12-bit
+// value held at its ends; the table and the file keep theirs.
 TEST_F(Ops, CurrentLimitsFromAFileAreHeldToTheBoardsRange) {
     struct Cas { std::int32_t amperes; unsigned brut; };
     const Cas cases[] = {{6, 2539},        {24, 4013},       {-24, 82},         {-25, 0},
@@ -106,8 +106,12 @@ TEST_F(Ops, CurrentLimitsFromAFileAreHeldToTheBoardsRange) {
         KorG.carte(2).setCourantMax(cas.amperes);   // absent: loaded too, never sent
         KorSauverConf(fichier);
         const Octets avant = Lire(fichier);
-        KorRazTable();
-        KorChargerConf(fichier);
+        // A file is refused with a limit out of the range its dialog gives:
+        // those are held to the board's range from the table itself.
+        if (KorConfChampHorsBornes(KorG).empty()) {
+            KorRazTable();
+            ASSERT_EQ(KorChargerConf(fichier), KorConfEtat::kLue);
+        }
         ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
         sim_.ClearWire();
         KorChargerCarte();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -68,15 +69,144 @@ TEST_F(BoardTable, MissingFileGivesTheDefaultsAndLeavesReservedBytes) {
 }
 
 TEST_F(BoardTable, SaveThenLoadGivesBackEveryByte) {
-    for (size_t i = 0; i < KorG.octets.size(); ++i) KorG.octets[i] = static_cast<uint8_t>(i * 7 + 3);
+    KorChargerConf(File("absent.kdxcnf"));
+    // Every byte the program never reads carries something of its own.
+    for (std::size_t i = 0; i < 4; ++i) KorG.octets[i] = static_cast<uint8_t>(i * 7 + 3);
+    for (std::size_t i = 8; i < 8 + 128; ++i) KorG.octets[i] = static_cast<uint8_t>(i * 7 + 3);
+    for (int n = 1; n <= 8; ++n) {
+        for (std::size_t off : {84u, 88u, 120u, 124u}) rte::PutLe32(KorG.carte(n).octets() + off, n * 1000 + int(off));
+    }
+    KorCarte c = KorG.carte(1);
+    c.setNom("KORDAX");
+    c.setPresent(1);
+    c.setKp(150);
+    c.setVitesseMax(3705);
+    KorG.setSelecteurCan(11);
+    KorG.setGeneration(1);
     const auto image = KorG.octets;
     KorSauverConf(File("t.kdxcnf"));
     std::vector<uint8_t> bytes = Read(File("t.kdxcnf"));
     ASSERT_EQ(bytes.size(), 1164u);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), image.begin()));
     KorRazTable();
-    KorChargerConf(File("t.kdxcnf"));
+    EXPECT_EQ(KorChargerConf(File("t.kdxcnf")), KorConfEtat::kLue);
     EXPECT_EQ(KorG.octets, image);
+}
+
+// A table with a field out of its range is not loaded: the defaults a
+// missing file gives, and the file put aside whole, never to be saved over.
+TEST_F(BoardTable, AFieldOutOfRangeRefusesTheFileAndPutsItAside) {
+    auto valid = [] {
+        KorConfCartes t;
+        std::swap(t, KorG);
+        KorDefautsConf();
+        std::swap(t, KorG);
+        KorCarte c = t.carte(1);
+        c.setNom("KORDAX");
+        c.setPort(2);
+        c.setPresent(1);
+        c.setAsservi(1);
+        c.setKp(150);
+        c.setVitesseMax(3705);
+        c.setAccelMax(19019);
+        c.setButeeBasse(5);
+        c.setButeeHaute(4085);
+        t.setGeneration(1);
+        return t;
+    };
+    auto at = [](std::size_t offset, std::int32_t v) {
+        return [offset, v](KorConfCartes& t) { rte::PutLe32(&t.octets[offset], v); };
+    };
+    const std::size_t b1 = 8 + 128, b5 = 8 + 5 * 128;
+    std::vector<std::uint8_t> bruit(1164);
+    unsigned graine = 41;
+    for (auto& o : bruit) {
+        graine = graine * 1103515245u + 12345u;
+        o = static_cast<std::uint8_t>(graine >> 16);
+    }
+    struct Case {
+        const char* what;
+        std::function<void(KorConfCartes&)> damage;
+    };
+    const Case cases[] = {
+        {"random bytes", [&](KorConfCartes& t) { std::copy(bruit.begin(), bruit.end(), t.octets.begin()); }},
+        {"KP", at(b1 + 40, 256)},
+        {"KI", at(b1 + 44, -1)},
+        {"KD", at(b1 + 48, 1 << 20)},
+        {"KV", at(b1 + 52, 300)},
+        {"servo parameter 1", at(b1 + 36, 999)},
+        {"port", at(b1 + 12, 100)},
+        {"present", at(b1 + 16, 2)},
+        {"motor type", at(b1 + 20, 3)},
+        {"sensor type", at(b1 + 24, -1)},
+        {"direction", at(b1 + 28, 2)},
+        {"closed loop", at(b1 + 32, 7)},
+        {"current", at(b1 + 56, 100)},
+        {"speed", at(b1 + 60, -5)},
+        {"acceleration", at(b1 + 64, 10000000)},
+        {"lower limit", at(b1 + 68, -100000)},
+        {"upper limit", at(b1 + 72, 100000)},
+        {"limits the wrong way round", at(b1 + 68, 4086)},
+        {"16-bit tolerance", at(b1 + 76, 65536)},
+        {"8-bit tolerance", at(b1 + 80, 256)},
+        {"limits flag", at(b1 + 92, 2)},
+        {"board number", at(b1 + 96, 9)},
+        {"homing command", at(b1 + 100, 256)},
+        {"zero offset", at(b1 + 104, 100000)},
+        {"points per radian of a present board", at(b1 + 108, 0)},
+        {"points per radian", at(b5 + 108, -2470)},
+        {"power flag", at(b1 + 112, 3)},
+        {"calibrated flag", at(b5 + 116, -1)},
+        {"an unterminated name", [&](KorConfCartes& t) { std::fill_n(t.octets.begin() + b5, 12, 'A'); }},
+        {"a control byte in a name", [&](KorConfCartes& t) { t.octets[b1 + 2] = 0x07; }},
+        {"CAN selector", at(4, 7)},
+        {"generation", at(1160, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KorConfCartes t = valid();
+        c.damage(t);
+        EXPECT_NE(KorConfChampHorsBornes(t), "");
+        const std::vector<std::uint8_t> octets(t.octets.begin(), t.octets.end());
+        {
+            std::ofstream out(File("k.kdxcnf"), std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(octets.data()), static_cast<std::streamsize>(octets.size()));
+        }
+        KorG = valid();
+        std::string deCote = "?";
+        EXPECT_EQ(KorChargerConf(File("k.kdxcnf"), &deCote), KorConfEtat::kEndommagee);
+        EXPECT_EQ(KorG.carte(1).nom(), "Axe 1");
+        EXPECT_EQ(KorG.carte(1).present(), 0);
+        EXPECT_EQ(KorG.carte(1).kp(), 0);
+        EXPECT_EQ(KorG.generation(), 0);
+        EXPECT_EQ(deCote, File("k.kdxcnf") + ".endommage");
+        EXPECT_FALSE(fs::exists(File("k.kdxcnf")));
+        EXPECT_EQ(Read(deCote), octets);
+        fs::remove(deCote);
+    }
+
+    // A second damaged file does not take the place of the first one put aside.
+    for (const char* attendu : {".endommage", ".endommage-2", ".endommage-3"}) {
+        std::ofstream(File("k.kdxcnf"), std::ios::binary) << std::string(1164, '\x5A');
+        std::string deCote;
+        EXPECT_EQ(KorChargerConf(File("k.kdxcnf"), &deCote), KorConfEtat::kEndommagee);
+        EXPECT_EQ(deCote, File("k.kdxcnf") + attendu);
+        EXPECT_EQ(Read(deCote).size(), 1164u);
+    }
+
+    // A short file is looked at as the table it leaves: bytes that put a
+    // field out of range refuse it too, the table untouched but for the
+    // defaults.
+    std::ofstream(File("court.kdxcnf"), std::ios::binary) << std::string(8, '\x5A');
+    EXPECT_EQ(KorChargerConf(File("court.kdxcnf")), KorConfEtat::kEndommagee);
+    EXPECT_EQ(KorG.selecteurCan(), 0);
+
+    // The tables the program writes are all within range.
+    KorRazTable();
+    EXPECT_EQ(KorConfChampHorsBornes(KorG), "");
+    KorDefautsConf();
+    EXPECT_EQ(KorConfChampHorsBornes(KorG), "");
+    EXPECT_EQ(KorConfChampHorsBornes(valid()), "");
 }
 
 TEST_F(BoardTable, FieldsSitAtTheirFixedOffsets) {
@@ -97,13 +227,14 @@ TEST_F(BoardTable, FieldsSitAtTheirFixedOffsets) {
 TEST_F(BoardTable, ShortFileFillsOnlyItsBytes) {
     KorChargerConf(File("absent.kdxcnf"));  // defaults
     const auto before = KorG.octets;
+    // The reserved integer, CAN selector 3 and the start of record 0.
+    const std::vector<char> ten = {'\x5A', '\x5A', '\x5A', '\x5A', 3, 0, 0, 0, '\x5A', '\x5A'};
     {
         std::ofstream out(File("short.kdxcnf"), std::ios::binary);
-        std::vector<char> ten(10, '\x5A');
         out.write(ten.data(), ten.size());
     }
-    KorChargerConf(File("short.kdxcnf"));
-    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(KorG.octets[i], 0x5A);
+    EXPECT_EQ(KorChargerConf(File("short.kdxcnf")), KorConfEtat::kLue);
+    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(KorG.octets[i], static_cast<uint8_t>(ten[i]));
     EXPECT_TRUE(std::equal(before.begin() + 10, before.end(), KorG.octets.begin() + 10));
 }
 

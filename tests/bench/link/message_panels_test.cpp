@@ -115,6 +115,43 @@ TEST_F(MessagePanels, ADialogThatCannotBeLoadedDoesNotWait) {
     EXPECT_EQ(dimmed, 0);
 }
 
+// A wait of known length fills a bar in proportion, in place of the busy
+// one; a new wait panel starts without it.
+TEST_F(MessagePanels, TheWaitBarFollowsTheFractionGiven) {
+    GenWaitAvancement(0.5);  // no panel: nothing
+    EXPECT_EQ(GenWaitFraction(), -1);
+    GenWait(0, "Acquisition");
+    const int wait = GenWaitPanneau();
+    ASSERT_GT(wait, 0);
+    auto attr = [wait](int control, int attribute) {
+        int v = -1;
+        GetCtrlAttribute(wait, control, attribute, &v);
+        return v;
+    };
+    EXPECT_EQ(attr(2, ATTR_VISIBLE), 1);
+    EXPECT_EQ(attr(4, ATTR_VISIBLE), 0);
+    const int plein = attr(5, ATTR_WIDTH);
+    ASSERT_GT(plein, 100);
+    for (double f : {0.0, 0.2, 0.5, 1.0, 1.7, -0.3}) {
+        SCOPED_TRACE(f);
+        GenWaitAvancement(f);
+        const double tenu = f < 0 ? 0 : (f > 1 ? 1 : f);
+        EXPECT_EQ(GenWaitFraction(), tenu);
+        EXPECT_NEAR(attr(4, ATTR_WIDTH), tenu * plein, 1.0);
+        EXPECT_EQ(attr(4, ATTR_VISIBLE), 1);
+        EXPECT_EQ(attr(2, ATTR_VISIBLE), 0);
+    }
+    GenFermerWait();
+    GenWait(0, "Autre attente");
+    EXPECT_EQ(GenWaitFraction(), -1);
+    EXPECT_EQ(attr(4, ATTR_VISIBLE), -1);  // the panel before is gone
+    const int autre = GenWaitPanneau();
+    int visible = -1;
+    GetCtrlAttribute(autre, 4, ATTR_VISIBLE, &visible);
+    EXPECT_EQ(visible, 0);
+    GenFermerWait();
+}
+
 TEST_F(MessagePanels, TheWaitPanelOpensOverItsParentAndASecondCallOnlyChangesTheText) {
     const int parent = NewPanel(0, "Fen\xEAtre", 0, 0, 300, 400);
     const int other = NewPanel(0, "autre", 0, 0, 300, 400);

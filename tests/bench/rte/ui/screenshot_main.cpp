@@ -14,10 +14,15 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTreeView>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -126,6 +131,44 @@ void SaveFileDialog(const std::string& out, bool* saved, double since = 0, QImag
     dialog->reject();
 }
 
+// Once the file dialog lists `rows` entries: each row's cells,
+// tab-separated, one a line; then for each column a line "width <shown>
+// <needed>" (the widest its head and cells ask for); then it is cancelled.
+void SaveFileList(const std::string& out, int rows, bool* saved, double since = 0) {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* list = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+    const QAbstractItemModel* model = list ? list->model() : nullptr;
+    const bool ready = list && list->isVisible() && model && model->rowCount(list->rootIndex()) >= rows;
+    if (since == 0) since = Timer();
+    if (!ready && Timer() - since < 30.0) {
+        QTimer::singleShot(50, [=] { SaveFileList(out, rows, saved, since); });
+        return;
+    }
+    if (!ready) return;
+    std::ofstream texts(out + "/file_dialog_list.txt");
+    const QModelIndex root = list->rootIndex();
+    const int columns = model->columnCount(root);
+    std::vector<int> needed(static_cast<std::size_t>(columns), 0);
+    // A cell's text is cut once the column leaves less than the style's
+    // text margins around it (and the icon, in the first column).
+    const QFontMetrics metrics(list->font());
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    for (int c = 0; c < columns; ++c) needed[static_cast<std::size_t>(c)] = list->header()->sectionSizeHint(c);
+    for (int r = 0; r < model->rowCount(root); ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QString cell = model->index(r, c, root).data().toString();
+            texts << (c ? "\t" : "") << cell.toStdString();
+            const int icon = c == 0 ? list->iconSize().width() + 2 * margin : 0;
+            needed[static_cast<std::size_t>(c)] =
+                std::max(needed[static_cast<std::size_t>(c)], metrics.horizontalAdvance(cell) + 2 * margin + icon);
+        }
+        texts << "\n";
+    }
+    for (int c = 0; c < columns; ++c) texts << "width " << list->columnWidth(c) << " " << needed[static_cast<std::size_t>(c)] << "\n";
+    *saved = texts.good();
+    dialog->reject();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,6 +231,23 @@ int main(int argc, char** argv) {
                                        &chosen);
     if (answer != FILE_NONE_SELECTED || !dialogSaved) {
         std::fprintf(stderr, "the file dialog was not saved (answer %d)\n", answer);
+        return 1;
+    }
+
+    // A folder of curves and other files, as a person's may hold.
+    const std::string folder = out + "/courbes";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/Anciennes courbes");
+    std::ofstream(folder + "/Reponse echelon 30 degres KP 190.dyn", std::ios::binary) << std::string(65168, '\x01');
+    std::ofstream(folder + "/vide.dyn", std::ios::binary) << "x";
+    std::ofstream(folder + "/notes.inconnu", std::ios::binary) << std::string(300, '\x02');
+    std::ofstream(folder + "/grand.dyn", std::ios::binary) << std::string(3 * 1024 * 1024 + 5, '\x03');
+    bool listSaved = false;
+    QTimer::singleShot(0, [&] { SaveFileList(out, 5, &listSaved); });
+    const int second = FileSelectPopup(folder, "*.*", "", "CHARGER UNE REPONSE", FILE_BUTTON_LOAD, 0, 0, 1, 0, &chosen);
+    std::filesystem::remove_all(folder);
+    if (second != FILE_NONE_SELECTED || !listSaved) {
+        std::fprintf(stderr, "the file list was not saved (answer %d)\n", second);
         return 1;
     }
     return 0;

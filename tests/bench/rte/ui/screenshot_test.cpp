@@ -32,7 +32,8 @@ TEST(Screenshot, TheSamplePanelAndAFileDialogInRealWindows) {
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string out = KDX_SCREENSHOT_DIR;
     std::filesystem::create_directories(out);
-    for (const char* f : {"sample_panel.png", "file_dialog.png", "file_dialog.txt"}) std::filesystem::remove(out + "/" + f);
+    for (const char* f : {"sample_panel.png", "file_dialog.png", "file_dialog.txt", "file_dialog_list.txt"})
+        std::filesystem::remove(out + "/" + f);
 
     // The helper draws on the virtual screen, not on the headless platform of the tests.
     ASSERT_EQ(RunUnderXvfb(xvfb, {KDX_SCREENSHOT_HELPER, KDX_UI_TEST_PANELS, out}), 0);
@@ -69,6 +70,27 @@ TEST(Screenshot, TheSamplePanelAndAFileDialogInRealWindows) {
         EXPECT_NE(shown.find(french), std::string::npos) << french << " not shown; the dialog shows:\n" << shown;
     for (const char* english : {"Look in", "File name", "Files of type", "Computer", "Parent Directory", "Cancel"})
         EXPECT_EQ(shown.find(english), std::string::npos) << english << " shown; the dialog shows:\n" << shown;
+
+    // A folder of files: sizes, kinds and dates in French, every column as
+    // wide as what it holds.
+    std::ifstream listIn(out + "/file_dialog_list.txt");
+    std::stringstream listTexts;
+    listTexts << listIn.rdbuf();
+    const std::string rows = listTexts.str();
+    for (const char* french : {"Anciennes courbes\t\tDossier", "vide.dyn\t1 octet\tCourbe de réponse",
+                               "300 octets\tinconnu", "64\u00A0Ko", "3,0\u00A0Mo"})
+        EXPECT_NE(rows.find(french), std::string::npos) << french << " not in the list:\n" << rows;
+    for (const char* english : {"bytes", "KiB", "MiB", "unknown", "Folder", "Dec ", "Jan "})
+        EXPECT_EQ(rows.find(english), std::string::npos) << english << " in the list:\n" << rows;
+    std::istringstream lines(rows);
+    int columns = 0;
+    for (std::string line; std::getline(lines, line);) {
+        int shownWidth = 0, needed = 0;
+        if (std::sscanf(line.c_str(), "width %d %d", &shownWidth, &needed) != 2) continue;
+        ++columns;
+        EXPECT_GE(shownWidth, needed) << "column " << columns << " cut";
+    }
+    EXPECT_EQ(columns, 4);
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// Serial ports that pass everything on to another provider (the simulator),
+// for a test to watch or change what goes through each port it opens: it
+// overrides the hooks it needs, the others pass.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "bench/rte/rs232.h"
+
+namespace testsupport {
+
+class SerialTap : public rte::SerialProvider {
+public:
+    explicit SerialTap(rte::SerialProvider& inner) : inner_(inner) {}
+    std::unique_ptr<rte::SerialDevice> Open(int port, const std::string& name,
+                                            const rte::SerialSettings& settings) override {
+        auto device = inner_.Open(port, name, settings);
+        if (!device) return nullptr;
+        return std::make_unique<Device>(*this, std::move(device));
+    }
+
+protected:
+    virtual int Write(rte::SerialDevice& inner, const std::uint8_t* data, int count) {
+        return inner.Write(data, count);
+    }
+    virtual int Status(rte::SerialDevice& inner) { return inner.Status(); }
+
+private:
+    class Device : public rte::SerialDevice {
+    public:
+        Device(SerialTap& tap, std::unique_ptr<rte::SerialDevice> inner) : tap_(tap), inner_(std::move(inner)) {}
+        int Write(const std::uint8_t* data, int count) override { return tap_.Write(*inner_, data, count); }
+        int Read(std::uint8_t* data, int max, double wait) override { return inner_->Read(data, max, wait); }
+        int Status() override { return tap_.Status(*inner_); }
+
+    private:
+        SerialTap& tap_;
+        std::unique_ptr<rte::SerialDevice> inner_;
+    };
+    rte::SerialProvider& inner_;
+};
+
+}  // namespace testsupport
