@@ -341,7 +341,16 @@ class LinkFileDownloadTest : public MediaDownloadsTest {
 protected:
     // A link file holding exactly the text.
     tbx::FSSpec LinkFile(const std::string& text) { return SpecOf(dir.Write("show.lvu", text)); }
+    // The host's fake clock moves a millisecond each turn of the wait without
+    // waiting, so a loopback server slower than 10,000 turns on a loaded
+    // machine would pass for one that never answers: transfers that must
+    // arrive run on real time.
     bool Download(tbx::FSSpec& spec) {
+        tbx::SystemClock real;
+        tbx::ScopedClock use{real};
+        return DownloadOnCurrentClock(spec);
+    }
+    bool DownloadOnCurrentClock(tbx::FSSpec& spec) {
         lv6::InitLinkFileDownload();
         const bool ok = lv6::DownloadLinkedScenario("", spec);
         lv6::EndLinkFileDownload();
@@ -410,7 +419,7 @@ TEST_F(LinkFileDownloadTest, AServerThatNeverAnswersFailsAfterTenSecondsOnTheClo
     tbx::FSSpec spec = LinkFile(server.Url("/show.lvp"));
     const tbx::FSSpec link = spec;
     lv6::LastOSError = tbx::noErr;
-    EXPECT_FALSE(Download(spec));
+    EXPECT_FALSE(DownloadOnCurrentClock(spec));
     EXPECT_EQ(lv6::LastOSError, tbx::couldNotResolveDataRef);
     EXPECT_GE(clock.waitedMilliseconds(), tbx::kDataHandlerHeaderMilliseconds);
     EXPECT_EQ(spec.hostPath, link.hostPath);
