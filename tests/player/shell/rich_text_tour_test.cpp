@@ -5,7 +5,9 @@
 // coloured table and a picture. The screen is saved before and after the
 // click; the pictures stay in the build's tests/screenshots/player/
 // rich_text_tour folder for a person to look at, and each is checked at
-// known places, so a blank or broken window fails.
+// known places, so a blank or broken window fails. And a screen with an
+// HTML object whose page is missing, opened run after run: its first
+// picture is the same each time.
 
 #include <gtest/gtest.h>
 
@@ -293,6 +295,93 @@ TEST_F(PlayerRichTextTour, TheStyledTextAndTheHtmlPageShowAndTheLinkShowsThePict
     EXPECT_LE(Distance(shots_[1].Centre(kTarget), kTargetRgb), 4) << "the click on the link shows the target";
     EXPECT_GE(shots_[1].CountNear(kTarget, kTargetRgb, 4), 150 * 70);
     CheckHtmlPage(shots_);
+}
+
+// --- The first picture of a screen with an HTML object -------------------------
+
+// A scenario that shows its load progress, so that the player window is
+// made right after the progress window is gone, with an HTML object whose
+// page is missing beside a coloured object.
+constexpr lv6test::TestRect kMissingPage{60, 300, 420, 600};
+constexpr lv6test::TestRect kBeside{60, 40, 200, 240};
+constexpr QRgb kPaneBackgroundRgb = 0x336699;
+constexpr QRgb kBesideRgb = 0xD03A2F;
+
+void WriteMissingPageScenario(const std::string& path, const std::string& folder) {
+    lv6test::TestScenario s;
+    s.header.startScreen = 1;
+    s.header.showProgress = 1;
+    lv6test::TestMedia page;
+    page.id = 1;
+    page.name = "Page";
+    page.kind = 12;
+    page.location = FileUrl(folder + "/absente.html");
+    page.controller = 1;
+    page.bounds = {0, 0, 128, 128};
+    s.media = {page};
+    lv6test::AddOneScreen(s, Wide(kPaneBackgroundRgb));
+    lv6test::TestObject pane;
+    pane.id = 1;
+    pane.name = "Page";
+    pane.ownerId = 1;
+    pane.mediaId = 1;
+    pane.bounds = kMissingPage;
+    pane.blend = 0;
+    lv6test::TestObject beside = pane;
+    beside.id = 2;
+    beside.name = "Cadre";
+    beside.mediaId = 65535;
+    beside.bounds = kBeside;
+    beside.backColor = Wide(kBesideRgb);
+    s.objects = {pane, beside};
+    std::ofstream(path, std::ios::binary) << lv6test::PackedScenarioBytes(s);
+}
+
+// The player opens the same screen run after run: each time the missing
+// page's pane shows empty over its object, and every run's picture is the
+// first one's, pixel for pixel.
+TEST(PlayerHtmlPaneTour, TheFirstPictureOfAScreenWithAnHtmlObjectIsTheSameRunAfterRun) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    lv6test::TempDir dir;
+    const std::string scenario = dir / "page.lvp";
+    WriteMissingPageScenario(scenario, dir.path());
+    const auto centre = [](const lv6test::TestRect& r) { return std::pair{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    // The tour waits for the pane, its surroundings and the object beside it.
+    const lv6test::PictureMarks marks = {{0,
+                                          {{centre(kMissingPage).first, centre(kMissingPage).second, 0xFFFFFF, 2},
+                                           {kMissingPage.left + 4, kMissingPage.bottom - 4, 0xFFFFFF, 2},
+                                           {kMissingPage.left - 10, kMissingPage.top + 10, kPaneBackgroundRgb, 2},
+                                           {centre(kBeside).first, centre(kBeside).second, kBesideRgb, 2}}}};
+    ASSERT_TRUE(lv6test::WriteMarks(dir / "marks.txt", marks));
+
+    constexpr int kRuns = 8;
+    QImage first;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const std::string name = "html_pane_0" + std::to_string(run);
+        const std::string out = std::string(LV6_TOUR_DIR) + "/" + name + "_tour";
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directories(out);
+        ASSERT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_RICH_TEXT_TOUR, scenario, out, dir / "marks.txt"}), 0)
+            << "the screen did not show its pane";
+        int left = -1, top = -1;
+        std::ifstream(out + "/client.txt") >> left >> top;
+        ASSERT_GE(left, 0);
+        ASSERT_GE(top, 0);
+        const QImage shot = QImage(QString::fromStdString(out + "/" + name + "_00.png")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(shot.isNull());
+        const QImage client = shot.copy(left, top, 640, 480);
+        if (run == 0) {
+            first = client;
+            continue;
+        }
+        int differ = 0;
+        for (int v = 0; v < client.height(); ++v)
+            for (int h = 0; h < client.width(); ++h) differ += client.pixel(h, v) != first.pixel(h, v);
+        EXPECT_EQ(differ, 0) << "pixels unlike the first run's";
+    }
 }
 
 }  // namespace
