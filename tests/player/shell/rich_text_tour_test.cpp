@@ -85,6 +85,30 @@ std::string PageHtml() {
            "<p>Une page du dossier du sc\xE9nario.</p></body></html>";
 }
 
+// An HTML media named "Page" whose links are live.
+lv6test::TestMedia HtmlPageMedia(std::uint16_t id, const std::string& location) {
+    lv6test::TestMedia page;
+    page.id = id;
+    page.name = "Page";
+    page.kind = 12;
+    page.location = location;
+    page.controller = 1;
+    page.bounds = {0, 0, 128, 128};
+    return page;
+}
+
+// An opaque object of the screen.
+lv6test::TestObject SceneObject(std::uint16_t id, const char* name, std::uint16_t mediaId, lv6test::TestRect bounds) {
+    lv6test::TestObject o;
+    o.id = id;
+    o.name = name;
+    o.ownerId = 1;
+    o.mediaId = mediaId;
+    o.bounds = bounds;
+    o.blend = 0;
+    return o;
+}
+
 bool SaveFilled(const std::string& path, int width, int height, QRgb rgb) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(rgb));
@@ -115,30 +139,13 @@ void WriteRichTextScenario(const std::string& folder, const std::string& file) {
     target.kind = 1;
     target.location = FileUrl(folder + "/cible.png");
     target.bounds = {0, 0, 80, 160};
-    lv6test::TestMedia page;
-    page.id = 3;
-    page.name = "Page";
-    page.kind = 12;
-    page.location = FileUrl(folder + "/page.html");
-    page.controller = 1;
-    page.bounds = {0, 0, 128, 128};
-    s.media = {text, target, page};
+    s.media = {text, target, HtmlPageMedia(3, FileUrl(folder + "/page.html"))};
     lv6test::AddOneScreen(s, Wide(kBackgroundRgb));
-    const auto object = [](std::uint16_t id, const char* name, std::uint16_t mediaId, lv6test::TestRect bounds) {
-        lv6test::TestObject o;
-        o.id = id;
-        o.name = name;
-        o.ownerId = 1;
-        o.mediaId = mediaId;
-        o.bounds = bounds;
-        o.blend = 0;
-        return o;
-    };
-    lv6test::TestObject textObject = object(1, "Texte", 1, kText);
+    lv6test::TestObject textObject = SceneObject(1, "Texte", 1, kText);
     textObject.backColor = Wide(kTextBackRgb);
-    lv6test::TestObject targetObject = object(2, "Cible", 2, kTarget);
+    lv6test::TestObject targetObject = SceneObject(2, "Cible", 2, kTarget);
     targetObject.hidden = 1;
-    s.objects = {textObject, targetObject, object(3, "Page", 3, kPage)};
+    s.objects = {textObject, targetObject, SceneObject(3, "Page", 3, kPage)};
     // The link's text is the name of the event its click posts for the
     // text object.
     lv6test::TestCommand show;
@@ -311,29 +318,11 @@ void WriteMissingPageScenario(const std::string& path, const std::string& folder
     lv6test::TestScenario s;
     s.header.startScreen = 1;
     s.header.showProgress = 1;
-    lv6test::TestMedia page;
-    page.id = 1;
-    page.name = "Page";
-    page.kind = 12;
-    page.location = FileUrl(folder + "/absente.html");
-    page.controller = 1;
-    page.bounds = {0, 0, 128, 128};
-    s.media = {page};
+    s.media = {HtmlPageMedia(1, FileUrl(folder + "/absente.html"))};
     lv6test::AddOneScreen(s, Wide(kPaneBackgroundRgb));
-    lv6test::TestObject pane;
-    pane.id = 1;
-    pane.name = "Page";
-    pane.ownerId = 1;
-    pane.mediaId = 1;
-    pane.bounds = kMissingPage;
-    pane.blend = 0;
-    lv6test::TestObject beside = pane;
-    beside.id = 2;
-    beside.name = "Cadre";
-    beside.mediaId = 65535;
-    beside.bounds = kBeside;
+    lv6test::TestObject beside = SceneObject(2, "Cadre", 65535, kBeside);
     beside.backColor = Wide(kBesideRgb);
-    s.objects = {pane, beside};
+    s.objects = {SceneObject(1, "Page", 1, kMissingPage), beside};
     std::ofstream(path, std::ios::binary) << lv6test::PackedScenarioBytes(s);
 }
 
