@@ -2,8 +2,9 @@
 // offscreen platform, no sound server): a stop from the system while a
 // message box or the open dialog is up ends it as Escape does, with status
 // 0 and its own files removed; while a link document waits for a server
-// that never answers it ends at once, with 1 as no scenario was opened;
-// and a missing sound server goes unmentioned.
+// that never answers, or the scenario named is refused, it ends at once
+// with 1, as no scenario was opened; and a missing sound server goes
+// unmentioned.
 
 #include <poll.h>
 #include <signal.h>
@@ -177,6 +178,19 @@ TEST_F(ProgramStopTest, SigtermWhileTheOpenDialogIsUpEndsThePlayerWithZeroAndIts
     const std::optional<int> status = player->Wait();
     EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << player->output();
     EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_UndoFile", player->pid())));
+    EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", player->pid())));
+}
+
+// The scenario named cannot be opened: its message comes up, or is about
+// to; the stop ends the player, which says that nothing was opened.
+TEST_F(ProgramStopTest, AStopWhileTheNamedScenarioIsRefusedEndsWithOne) {
+    const auto player = Start({dir / "absent.lvp"});
+    ASSERT_GT(player->pid(), 0);
+    ASSERT_TRUE(ExistsWithin(SnapshotFile("LV6_FastFile", player->pid()))) << player->output();
+
+    ASSERT_EQ(::kill(player->pid(), SIGTERM), 0);
+    const std::optional<int> status = player->Wait();
+    EXPECT_TRUE(testsupport::ExitedWith(status, 1)) << testsupport::Describe(status) << "\n" << player->output();
     EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", player->pid())));
 }
 
