@@ -97,18 +97,6 @@ lv6test::TestMedia HtmlPageMedia(std::uint16_t id, const std::string& location) 
     return page;
 }
 
-// An opaque object of the screen.
-lv6test::TestObject SceneObject(std::uint16_t id, const char* name, std::uint16_t mediaId, lv6test::TestRect bounds) {
-    lv6test::TestObject o;
-    o.id = id;
-    o.name = name;
-    o.ownerId = 1;
-    o.mediaId = mediaId;
-    o.bounds = bounds;
-    o.blend = 0;
-    return o;
-}
-
 bool SaveFilled(const std::string& path, int width, int height, QRgb rgb) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(rgb));
@@ -141,11 +129,11 @@ void WriteRichTextScenario(const std::string& folder, const std::string& file) {
     target.bounds = {0, 0, 80, 160};
     s.media = {text, target, HtmlPageMedia(3, FileUrl(folder + "/page.html"))};
     lv6test::AddOneScreen(s, Wide(kBackgroundRgb));
-    lv6test::TestObject textObject = SceneObject(1, "Texte", 1, kText);
+    lv6test::TestObject textObject = lv6test::ObjectOnScreen(1, "Texte", 1, kText);
     textObject.backColor = Wide(kTextBackRgb);
-    lv6test::TestObject targetObject = SceneObject(2, "Cible", 2, kTarget);
+    lv6test::TestObject targetObject = lv6test::ObjectOnScreen(2, "Cible", 2, kTarget);
     targetObject.hidden = 1;
-    s.objects = {textObject, targetObject, SceneObject(3, "Page", 3, kPage)};
+    s.objects = {textObject, targetObject, lv6test::ObjectOnScreen(3, "Page", 3, kPage)};
     // The link's text is the name of the event its click posts for the
     // text object.
     lv6test::TestCommand show;
@@ -320,9 +308,9 @@ void WriteMissingPageScenario(const std::string& path, const std::string& folder
     s.header.showProgress = 1;
     s.media = {HtmlPageMedia(1, FileUrl(folder + "/absente.html"))};
     lv6test::AddOneScreen(s, Wide(kPaneBackgroundRgb));
-    lv6test::TestObject beside = SceneObject(2, "Cadre", 65535, kBeside);
+    lv6test::TestObject beside = lv6test::ObjectOnScreen(2, "Cadre", 65535, kBeside);
     beside.backColor = Wide(kBesideRgb);
-    s.objects = {SceneObject(1, "Page", 1, kMissingPage), beside};
+    s.objects = {lv6test::ObjectOnScreen(1, "Page", 1, kMissingPage), beside};
     std::ofstream(path, std::ios::binary) << lv6test::PackedScenarioBytes(s);
 }
 
@@ -336,7 +324,9 @@ TEST(PlayerHtmlPaneTour, TheFirstPictureOfAScreenWithAnHtmlObjectIsTheSameRunAft
     lv6test::TempDir dir;
     const std::string scenario = dir / "page.lvp";
     WriteMissingPageScenario(scenario, dir.path());
-    const auto centre = [](const lv6test::TestRect& r) { return std::pair{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    const auto centre = [](const lv6test::TestRect& r) {
+        return std::pair{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
     // The tour waits for the pane, its surroundings and the object beside it.
     const lv6test::PictureMarks marks = {{0,
                                           {{centre(kMissingPage).first, centre(kMissingPage).second, 0xFFFFFF, 2},
@@ -359,7 +349,8 @@ TEST(PlayerHtmlPaneTour, TheFirstPictureOfAScreenWithAnHtmlObjectIsTheSameRunAft
         std::ifstream(out + "/client.txt") >> left >> top;
         ASSERT_GE(left, 0);
         ASSERT_GE(top, 0);
-        const QImage shot = QImage(QString::fromStdString(out + "/" + name + "_00.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage shot =
+            QImage(QString::fromStdString(out + "/" + name + "_00.png")).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(shot.isNull());
         const QImage client = shot.copy(left, top, 640, 480);
         if (run == 0) {

@@ -310,11 +310,12 @@ TEST(QtBrowserOverHostWindows, APaneShowsOverTheWindowMadeWhereAnotherWasJustGon
         tbx::DestroyHostWindow(gone);
         const tbx::HWND window = make();
         ASSERT_NE(window, nullptr);
-        const tbx::BrowserWindow pane = tbx::InstalledBrowserHost().CreateWindow(tbx::CreatePortAssociation(window, 0), kPane);
+        tbx::BrowserHost& browsers = tbx::InstalledBrowserHost();
+        const tbx::BrowserWindow pane = browsers.CreateWindow(tbx::CreatePortAssociation(window, 0), kPane);
         ASSERT_NE(pane, 0u);
-        ASSERT_EQ(tbx::InstalledBrowserHost().Attach(pane), 0);
-        tbx::InstalledBrowserHost().Navigate(pane, "file:///nowhere/missing.html");
-        EXPECT_TRUE(tbx::InstalledBrowserHost().IsShown(pane));
+        ASSERT_EQ(browsers.Attach(pane), 0);
+        browsers.Navigate(pane, "file:///nowhere/missing.html");
+        EXPECT_TRUE(browsers.IsShown(pane));
 
         // The window on the screen: the pane's empty page over the class
         // brush.
@@ -327,8 +328,8 @@ TEST(QtBrowserOverHostWindows, APaneShowsOverTheWindowMadeWhereAnotherWasJustGon
         EXPECT_EQ(picture.pixel(160, 120) & 0xFFFFFF, 0xFFFFFFu) << "the pane's page";
         EXPECT_EQ(picture.pixel(30, 20) & 0xFFFFFF, 0x336699u) << "the window around it";
 
-        tbx::InstalledBrowserHost().Detach(pane);
-        tbx::InstalledBrowserHost().DestroyWindow(pane);
+        browsers.Detach(pane);
+        browsers.DestroyWindow(pane);
         tbx::DestroyHostWindow(window);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
