@@ -441,12 +441,15 @@ bool DownloadLinkedScenario(const std::string& /*path*/, tbx::FSSpec& spec) {
     if (LastOSError != tbx::noErr) return false;
 
     SetWaitCursor();
-    while (!g_linkTransfer.done) {
+    // A stop from the system ends the wait at once: the server may hold
+    // its answer back for as long as it likes.
+    while (!g_linkTransfer.done && !tbx::StopRequested()) {
         g_linkTransfer.Task();
         // The wait window stays painted while the server takes its time.
         tbx::ProcessWindowSystemEvents();
         if (!g_linkTransfer.done) tbx::CurrentClock().Wait(1);
     }
+    if (!g_linkTransfer.done) g_linkTransfer.Break();
     g_linkTransfer.CloseDone();
     SetArrowCursor();
     if (g_linkTransfer.broken) {

@@ -54,7 +54,7 @@ tbx::OSErr CopyLocalFile(const tbx::FSSpec& source, const tbx::FSSpec& destinati
 
 // Link documents: the file record names the link file and, on success, the
 // downloaded scenario in the cache. A transfer that receives nothing for
-// 30 s on the player's clock fails.
+// 30 s on the player's clock fails, and so does one a stop request ends.
 void InitLinkFileDownload();
 bool DownloadLinkedScenario(const std::string& path, tbx::FSSpec& spec);
 void EndLinkFileDownload();

@@ -157,11 +157,11 @@ void HideObjectInstance(std::int16_t instanceIndex, std::uint8_t effectOption, s
     ChangeShownState(instanceIndex, effectOption, postEvent, keepPicture, false);
 }
 
-void DrawInstance(std::int16_t instanceIndex, const tbx::Rect& clip, std::int16_t objectIndex) {
-    if (!IsObjectIndex(objectIndex)) return;
+namespace {
+
+// DrawInstance under the clip the caller set.
+void DrawInstanceInClip(std::int16_t instanceIndex, std::int16_t objectIndex) {
     const ObjectRecord& object = ObjectListAt(objectIndex);
-    if (!ObjectLayerShown(object)) return;
-    ClipToRect(clip);
 
     const std::int16_t mediaIndex = DisplayInstanceIndexValid(instanceIndex)
                                         ? TheInstanceList.Items()[instanceIndex].mediaIndex
@@ -176,6 +176,20 @@ void DrawInstance(std::int16_t instanceIndex, const tbx::Rect& clip, std::int16_
     DrawObjectContent(instanceIndex, objectIndex, object, mediaIndex);
     if (shape && object.Frame() > 0) FrameObject(object, shape);
     ClipToMaxRect();
+}
+
+}  // namespace
+
+void DrawInstance(std::int16_t instanceIndex, const tbx::Rect& clip, std::int16_t objectIndex) {
+    if (!IsObjectIndex(objectIndex) || !ObjectLayerShown(ObjectListAt(objectIndex))) return;
+    ClipToRect(clip);
+    DrawInstanceInClip(instanceIndex, objectIndex);
+}
+
+void DrawInstanceInRegion(std::int16_t instanceIndex, tbx::RgnHandle clip, std::int16_t objectIndex) {
+    if (!IsObjectIndex(objectIndex) || !ObjectLayerShown(ObjectListAt(objectIndex))) return;
+    tbx::SetClip(clip);
+    DrawInstanceInClip(instanceIndex, objectIndex);
 }
 
 void RefreshTextObject(std::int16_t instanceIndex) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "player/toolbox/geometry.h"
+#include "player/toolbox/region.h"
 
 namespace lv6 {
 
@@ -17,6 +18,8 @@ void HideObjectInstance(std::int16_t instanceIndex, std::uint8_t effectOption, s
 // Layer, background unless transparent or alpha, content by media kind,
 // frame; into the current port (the scene offscreen), clipped.
 void DrawInstance(std::int16_t instanceIndex, const tbx::Rect& clip, std::int16_t objectIndex);
+// The same clipped to a region.
+void DrawInstanceInRegion(std::int16_t instanceIndex, tbx::RgnHandle clip, std::int16_t objectIndex);
 inline void DrawObjectInstance(std::int16_t instanceIndex, const tbx::Rect& clip, std::int16_t objectIndex) {
     DrawInstance(instanceIndex, clip, objectIndex);
 }

@@ -83,19 +83,75 @@ bool MediaLoadedFor(std::int16_t mediaIndex) {
     return false;
 }
 
-void ShowUnion(const tbx::Rect& a, const tbx::Rect& b) {
+void ShowRect(const tbx::Rect& r) {
     if (!PlayerPort) return;
-    tbx::Rect both;
-    tbx::UnionRect(a, b, &both);
     tbx::ScopedPort keep(PlayerPort);
     ClipToRect(SceneRect);
-    BlitSceneToWindow(both, tbx::Point{both.top, both.left});
+    BlitSceneToWindow(r, tbx::Point{r.top, r.left});
+}
+
+void ShowUnion(const tbx::Rect& a, const tbx::Rect& b) {
+    tbx::Rect both;
+    tbx::UnionRect(a, b, &both);
+    ShowRect(both);
+}
+
+// While a turn runs, the places its steps leave and reach are gathered
+// and repainted together at its end: one pass over their union draws each
+// object once, where a repaint for each step drew the objects around it
+// again and again. Null outside a turn.
+struct TurnRepaint {
+    // The places, each repainted and shown as a step would have.
+    std::vector<tbx::Rect> places;
+    // Shown at the end, as each step would have shown its own.
+    std::vector<tbx::Rect> shown;
+    // The boxes of the objects' shapes by object index, made at the first
+    // collision test and kept as objects move: each test looks at every
+    // object.
+    std::vector<tbx::Rect> boxes;
+};
+TurnRepaint* g_turn = nullptr;
+
+tbx::Rect ShapeBox(std::int16_t objectIndex) {
+    return tbx::RegionBounds(ObjectListAt(objectIndex).shapeRegion.Get());
 }
 
 void SetObjectRect(std::int16_t objectIndex, const tbx::Rect& r) {
     ObjectRecord& object = ObjectListAt(objectIndex);
     object.SetBounds(r);
     PlaceObjectRegion(object.shapeRegion.Get(), objectIndex);
+    if (g_turn && static_cast<std::size_t>(objectIndex) < g_turn->boxes.size())
+        g_turn->boxes[static_cast<std::size_t>(objectIndex)] = ShapeBox(objectIndex);
+}
+
+// A step from old to now: repainted with both places at once, or kept for
+// the end of the turn.
+void RepaintStep(const tbx::Rect& old, const tbx::Rect& now) {
+    tbx::Rect both;
+    tbx::UnionRect(old, now, &both);
+    const bool overlap = tbx::SectRect(old, now, nullptr);
+    if (g_turn) {
+        // Overlapping places take one rectangle, as they would alone.
+        if (overlap) {
+            g_turn->places.push_back(both);
+        } else {
+            g_turn->places.push_back(old);
+            g_turn->places.push_back(now);
+        }
+        g_turn->shown.push_back(both);
+        return;
+    }
+    // Each repaint composes its rectangle afresh from the background up,
+    // so repainting after the step leaves the old place as a repaint with
+    // the object hidden would. Overlapping places (most steps) take one
+    // repaint of both: a repaint costs per object drawn more than per pixel.
+    if (overlap) {
+        RedrawScreenRect(both);
+    } else {
+        RedrawScreenRect(old);
+        RedrawScreenRect(now);
+    }
+    ShowRect(both);
 }
 
 tbx::Rect MovedTo(const tbx::Rect& r, int left, int top) {
@@ -269,26 +325,26 @@ void StepFrame(std::int16_t instanceIndex) {
         default: break;
     }
     if (ObjectInstanceAt(instanceIndex).collisionTest) TestCollisions(objectIndex);
-
-    // Each repaint composes its rectangle afresh from the background up,
-    // so repainting after the step leaves the old place as a repaint with
-    // the object hidden would. Overlapping places (most steps) take one
-    // repaint of both: a repaint costs per object drawn more than per pixel.
-    const tbx::Rect now = ObjectListAt(objectIndex).Bounds();
-    tbx::Rect both;
-    tbx::UnionRect(old, now, &both);
-    if (tbx::SectRect(old, now, nullptr)) {
-        RedrawScreenRect(both);
-    } else {
-        RedrawScreenRect(old);
-        RedrawScreenRect(now);
-    }
-    ShowUnion(old, now);
+    RepaintStep(old, ObjectListAt(objectIndex).Bounds());
 }
 
 }  // namespace
 
 void RunMotions() {
+    TurnRepaint turn;
+    // Turns do not nest; were one to, its places would join the outer's.
+    const bool outer = g_turn == nullptr;
+    if (outer) g_turn = &turn;
+    struct EndTurn {
+        bool outer;
+        TurnRepaint& turn;
+        ~EndTurn() {
+            if (!outer) return;
+            g_turn = nullptr;
+            RedrawScreenRects(turn.places);
+            for (const tbx::Rect& r : turn.shown) ShowRect(r);
+        }
+    } endTurn{outer, turn};
     const std::int16_t last = LastWalkedInstanceIndex();
     for (std::int16_t i = 0; i <= last && i <= LastWalkedInstanceIndex(); ++i) {
         ObjectInstance& instance = ObjectInstanceAt(i);
@@ -443,16 +499,24 @@ std::int16_t TestCollisions(std::int16_t objectIndex) {
     tbx::RgnHandle mover = ObjectListAt(objectIndex).shapeRegion.Get();
     if (!mover) return -1;
     const tbx::Rect moverBox = tbx::RegionBounds(mover);
+    std::vector<tbx::Rect>* boxes = g_turn ? &g_turn->boxes : nullptr;
+    if (boxes && boxes->empty()) {
+        for (std::int16_t k = 0; k < ObjectListCount(); ++k) boxes->push_back(ShapeBox(k));
+    }
     tbx::RgnHandle common = tbx::NewRgn();
     std::int16_t met = -1;
     const std::int16_t last = LastWalkedInstanceIndex();
     for (std::int16_t j = 0; j <= last; ++j) {
         const ObjectInstance& other = ObjectInstanceAt(j);
         if (!other.active || other.objectIndex == objectIndex || !IsObjectIndex(other.objectIndex)) continue;
+        // Disjoint boxes: the regions cannot meet. An object without a
+        // shape has an empty box.
+        const tbx::Rect otherBox = boxes && static_cast<std::size_t>(other.objectIndex) < boxes->size()
+                                       ? (*boxes)[static_cast<std::size_t>(other.objectIndex)]
+                                       : ShapeBox(other.objectIndex);
+        if (!tbx::SectRect(moverBox, otherBox, nullptr)) continue;
         const ObjectRecord& hit = ObjectListAt(other.objectIndex);
         if (!hit.shapeRegion.Get()) continue;
-        // Disjoint boxes: the regions cannot meet.
-        if (!tbx::SectRect(moverBox, tbx::RegionBounds(hit.shapeRegion.Get()), nullptr)) continue;
         tbx::SectRgn(hit.shapeRegion.Get(), mover, common);
         if (tbx::EmptyRgn(common)) continue;
         met = j;
@@ -479,21 +543,31 @@ void MoveChildObjectOnce(std::uint16_t childId, std::int16_t dh, std::int16_t dv
     moved.push_back(objectIndex);
 
     const tbx::Rect old = ObjectListAt(objectIndex).Bounds();
-    const std::int16_t instanceIndex = InstanceIndexOfObject(objectIndex);
-    if (instanceIndex >= 0) {
-        ObjectInstance& instance = ObjectInstanceAt(instanceIndex);
-        const std::uint8_t shown = instance.shown;
-        instance.shown = 0;
-        RedrawScreenRect(old);
-        ObjectInstanceAt(instanceIndex).shown = shown;
-    } else {
-        RedrawScreenRect(old);
-    }
     tbx::Rect target = old;
     tbx::OffsetRect(&target, dh, dv);
-    SetObjectRect(objectIndex, target);
-    RedrawScreenRect(target);
-    ShowUnion(old, target);
+    if (g_turn) {
+        // Both places are composed afresh at the end of the turn, the child
+        // already at its new one.
+        SetObjectRect(objectIndex, target);
+        g_turn->places.push_back(old);
+        g_turn->places.push_back(target);
+        g_turn->shown.push_back(old);
+        g_turn->shown.push_back(target);
+    } else {
+        const std::int16_t instanceIndex = InstanceIndexOfObject(objectIndex);
+        if (instanceIndex >= 0) {
+            ObjectInstance& instance = ObjectInstanceAt(instanceIndex);
+            const std::uint8_t shown = instance.shown;
+            instance.shown = 0;
+            RedrawScreenRect(old);
+            ObjectInstanceAt(instanceIndex).shown = shown;
+        } else {
+            RedrawScreenRect(old);
+        }
+        SetObjectRect(objectIndex, target);
+        RedrawScreenRect(target);
+        ShowUnion(old, target);
+    }
 
     // A copy: the moves below may rebuild records of the object list.
     const IdList& held = ObjectListAt(objectIndex).children;

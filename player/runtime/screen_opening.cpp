@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "player/model/input_state.h"
 #include "player/model/media_records.h"
@@ -38,6 +39,8 @@ std::int16_t g_screenHistory[kScreenHistorySize] = {};
 std::int16_t g_screenHistoryTop = -1;
 // Made by InitPlayerGraphics; the clip of every repaint goes through it.
 tbx::RgnHandle g_repaintClipRegion = nullptr;
+
+constexpr int kRepaintGrid = 16;
 
 // Object-local variables of scripts carry this in their names.
 constexpr std::string_view kObjectLocalMark = "#_#";
@@ -216,6 +219,69 @@ void RedrawScreenRect(const tbx::Rect& rect) {
         if (!IsObjectIndex(instance.objectIndex)) continue;
         if (ObjectMeetsRepaintRect(instance.objectIndex, rect)) Services().DrawMediaMovieController(k);
     }
+}
+
+void RedrawScreenRects(const std::vector<tbx::Rect>& rects) {
+    if (rects.empty() || !HasCurrentScreen() || !SceneOffscreen.world) return;
+    if (rects.size() == 1) return RedrawScreenRect(rects.front());
+
+    // Each rectangle grown to a grid of kRepaintGrid pixels: the union of
+    // many rectangles as they are falls into thin bands of many pieces,
+    // and each object drawn meets them all; on the grid it has few bands
+    // for a few more pixels.
+    tbx::RgnHandle area = tbx::NewRgn();
+    tbx::RgnHandle one = tbx::NewRgn();
+    const auto down = [](int v) { return v - ((v % kRepaintGrid) + kRepaintGrid) % kRepaintGrid; };
+    for (const tbx::Rect& r : rects) {
+        if (tbx::EmptyRect(r)) continue;
+        tbx::SetRectRgn(one, down(r.left), down(r.top), down(r.right - 1) + kRepaintGrid,
+                        down(r.bottom - 1) + kRepaintGrid);
+        tbx::UnionRgn(area, one, area);
+    }
+    const tbx::Rect box = tbx::RegionBounds(area);
+    tbx::RgnHandle clip = g_repaintClipRegion ? g_repaintClipRegion : one;
+    tbx::CopyRgn(area, clip);
+    BeginSceneDrawing(clip);
+    if (!PlayerShell().HasWindowSkin()) {
+        const tbx::RGBColor background = ScreenListAt(ThePlayerState.currentScreen).Background();
+        tbx::RGBBackColor(&background);
+        tbx::EraseRgn(area);
+        tbx::BackColor(tbx::whiteColor);
+    }
+    // Each object is drawn where it meets the area, clipped to that piece
+    // of it: the whole area as a clip would cost each drawing step a walk
+    // over all its rectangles. An object whose shape misses the area is
+    // left alone, as each rectangle's repaint would leave it.
+    tbx::RgnHandle piece = tbx::NewRgn();
+    std::vector<std::int16_t> drawn;
+    for (std::int16_t k = 0; k <= LastWalkedInstanceIndex(); ++k) {
+        const ObjectInstance& instance = TheInstanceList.At(k);
+        if (!instance.shown || !IsObjectIndex(instance.objectIndex)) continue;
+        const ObjectRecord& object = ObjectListAt(instance.objectIndex);
+        tbx::RgnHandle shape = object.shapeRegion.Get();
+        tbx::Rect reach = object.Bounds();
+        if (shape) tbx::UnionRect(reach, tbx::RegionBounds(shape), &reach);
+        if (!tbx::SectRect(reach, box, nullptr)) continue;
+        tbx::RectRgn(piece, reach);
+        tbx::SectRgn(piece, area, piece);
+        if (tbx::EmptyRgn(piece)) continue;
+        if (shape) {
+            tbx::SectRgn(shape, piece, one);
+            if (tbx::EmptyRgn(one)) continue;
+        }
+        drawn.push_back(k);
+        DrawInstanceInRegion(k, piece, instance.objectIndex);
+    }
+    tbx::DisposeRgn(piece);
+    EndSceneDrawing();
+    for (const tbx::Rect& r : rects) Services().RefreshObjectWindows(r);
+
+    for (const std::int16_t k : drawn) {
+        const ObjectInstance& instance = TheInstanceList.At(k);
+        if (instance.directToScreen && HasScreenMovieController(instance)) Services().DrawMediaMovieController(k);
+    }
+    tbx::DisposeRgn(one);
+    tbx::DisposeRgn(area);
 }
 
 void RedrawWholeScene() {

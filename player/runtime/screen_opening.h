@@ -5,6 +5,7 @@
 // the history of screens that the go-back command pops.
 
 #include <cstdint>
+#include <vector>
 
 #include "player/toolbox/geometry.h"
 
@@ -17,6 +18,9 @@ void ComposeAndShowScreen(std::int16_t screenIndex, std::int16_t effect, std::in
 // Repaints a rectangle of the current screen into the scene offscreen; the
 // caller copies it to the window.
 void RedrawScreenRect(const tbx::Rect& rect);
+// The same for several rectangles in one pass over their union: each
+// object drawn once, however many of them it meets.
+void RedrawScreenRects(const std::vector<tbx::Rect>& rects);
 void RedrawWholeScene();
 // RedrawScreenRect, then the rectangle copied to the player window at once.
 void RedrawAndShowSceneRect(const tbx::Rect& rect);

@@ -13,7 +13,7 @@
 #include "player/model/media_files.h"
 #include "player/model/text_ops.h"
 #include "player/runtime/media_loading.h"
-#include "player/toolbox/mac_files.h"
+#include "player/toolbox/mapped_file.h"
 
 namespace lv6 {
 // Named apart, as the engine is compiled in batches of sources.
@@ -27,10 +27,6 @@ constexpr char kSeparator = '\t';
 constexpr std::size_t kFoldedLength = 255;
 
 std::int32_t SearchPosition = 0;
-// The bytes of the table being read. Each call reads the file again; the
-// storage is kept so that a table read again and again is not allocated
-// and cleared each time.
-std::string LoadedBytes;
 
 // Line ends are counted sixteen bytes at a time, one counter a byte lane
 // (at most kBlockBytes / 16 each, so a lane never overflows).
@@ -648,35 +644,9 @@ private:
 }  // namespace
 }  // namespace text_tables_impl
 
-bool LoadTextTableFile(const tbx::FSSpec& spec, std::string& text) {
-    std::int16_t refNum = 0;
-    LastOSError = tbx::FSpOpenDF(spec, tbx::fsRdPerm, &refNum);
-    if (LastOSError != tbx::noErr) {
-        text.clear();
-        return false;
-    }
-    std::int32_t size = 0;
-    tbx::OSErr result = tbx::GetEOF(refNum, &size);
-    // Resized without clearing first: what it held is overwritten.
-    try {
-        text.resize(result == tbx::noErr && size > 0 ? static_cast<std::size_t>(size) : 0);
-    } catch (const std::bad_alloc&) {
-        text.clear();
-        result = tbx::memFullErr;
-    }
-    if (!text.empty()) {
-        std::int32_t count = size;
-        result = tbx::FSRead(refNum, &count, text.data());
-        if (result == tbx::noErr && count != size) result = tbx::eofErr;
-    }
-    const tbx::OSErr closed = tbx::FSClose(refNum);
-    // A failed read is not hidden behind the close's success.
-    LastOSError = result != tbx::noErr ? result : closed;
-    if (result != tbx::noErr) {
-        text.clear();
-        return false;
-    }
-    return true;
+bool MapTextTableFile(const tbx::FSSpec& spec, tbx::MappedFile& file) {
+    LastOSError = file.Map(spec);
+    return LastOSError == tbx::noErr;
 }
 
 std::int32_t TextTableLastLine(std::string_view text) {
@@ -758,19 +728,19 @@ std::int16_t FindTextTableLineIn(std::string_view text, std::int32_t field, std:
 }
 
 void GetTextTableCell(std::int16_t mediaIndex, std::string& out, std::int16_t line, std::int16_t field) {
-    using text_tables_impl::LoadedBytes;
     out = kTextTableOutOfRange;
-    if (!LoadTextTableFile(ResolvedMediaFile(mediaIndex), LoadedBytes)) return;
-    out = TextTableCell(LoadedBytes, line, field);
+    tbx::MappedFile file;
+    if (!MapTextTableFile(ResolvedMediaFile(mediaIndex), file)) return;
+    out = TextTableCell(file.Bytes(), line, field);
 }
 
 std::int16_t FindTextTableLine(std::int16_t mediaIndex, std::int16_t field, std::string_view pattern, bool restart) {
-    using text_tables_impl::LoadedBytes;
-    if (!LoadTextTableFile(ResolvedMediaFile(mediaIndex), LoadedBytes)) {
+    tbx::MappedFile file;
+    if (!MapTextTableFile(ResolvedMediaFile(mediaIndex), file)) {
         if (restart) text_tables_impl::SearchPosition = 0;
         return -1;
     }
-    return FindTextTableLineIn(LoadedBytes, field, pattern, restart);
+    return FindTextTableLineIn(file.Bytes(), field, pattern, restart);
 }
 
 void SetTextTableScanWidth(int widest) { text_tables_impl::g_scan = text_tables_impl::ScanUpTo(widest); }
@@ -779,7 +749,6 @@ std::int32_t TextTableSearchPosition() { return text_tables_impl::SearchPosition
 
 void ResetTextTables() {
     text_tables_impl::SearchPosition = 0;
-    std::string().swap(text_tables_impl::LoadedBytes);
 }
 
 }  // namespace lv6

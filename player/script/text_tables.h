@@ -1,6 +1,6 @@
 #pragma once
 // Tables kept in text files: lines ended by CR (line feeds dropped), fields
-// split by tabs. The file is read whole at each call and let go at its end;
+// split by tabs. The file is mapped at each call and let go at its end;
 // only the position of the next continued search stays, one for every
 // table.
 
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "player/toolbox/file_spec.h"
+#include "player/toolbox/mapped_file.h"
 
 namespace lv6 {
 
@@ -21,10 +22,9 @@ inline constexpr std::int32_t kTextTableLastLine = 32767;
 // the line, tabs included.
 inline constexpr std::int32_t kTextTableSeparators = 99;
 
-// The file's bytes into `text`. False, `text` empty, when the file cannot
-// be opened or read; LastOSError keeps the failing result (the close's
-// result after a whole read).
-bool LoadTextTableFile(const tbx::FSSpec& spec, std::string& text);
+// The file's bytes, seen in place through `file`. False, nothing mapped,
+// when the file cannot be opened or mapped; LastOSError keeps the result.
+bool MapTextTableFile(const tbx::FSSpec& spec, tbx::MappedFile& file);
 
 // --- Over a loaded text -------------------------------------------------------
 

@@ -112,7 +112,9 @@ bool DownloadLinkDocument(const std::string& path, tbx::FSSpec& spec) {
     AdvanceLoadProgress(0, name, GetMessageText(kDownloadingEntry, 7003));
     const bool downloaded = g_linkDownloader(path, spec);
     CloseLoadProgress();
-    if (!downloaded) ReportScenarioProblem(name, GetMessageText(kServerEntry, 7003));
+    // A stop ended the wait: the server was not given its time, and the
+    // program ends without another word.
+    if (!downloaded && !tbx::StopRequested()) ReportScenarioProblem(name, GetMessageText(kServerEntry, 7003));
     return downloaded;
 }
 
@@ -340,8 +342,7 @@ int PlayerProgramMain(const std::vector<std::string>& arguments) {
     };
     if (!OpenDocumentFromCommandLine(arguments) && !OpenDocumentNamedAfterProgram() && !OpenDocumentFromDialog()) {
         removeSnapshotFiles();
-        // A stop request ends the player as Escape does, whatever it was opening.
-        if (tbx::StopRequested()) return 0;
+        // A stop does not hide that the named scenario was never opened.
         return ParseCommandLine(arguments).documentPath.empty() ? 0 : kUnopenedDocumentStatus;
     }
     if (tbx::StopRequested()) {

@@ -119,7 +119,13 @@ public:
         setProperty("lv6HostWindow", QVariant::fromValue(static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(window))));
     }
 
-    void Detach() { window_ = nullptr; }
+    // The window is gone; the widget may live on until the loop next turns,
+    // and a new window may have the gone one's handle by then: the mark
+    // goes with the window.
+    void Detach() {
+        window_ = nullptr;
+        setProperty("lv6HostWindow", QVariant());
+    }
 
     QMdiSubWindow* SubWindowFrame() const { return sub_; }
 
@@ -528,6 +534,9 @@ public:
         widget->deleteLater();
     }
 
+    // The live window's widget; null for a window gone or never shown here.
+    QWidget* WidgetOf(HWND window) { return Find(window); }
+
     void WindowChanged(HWND window) override {
         if (HostWidget* widget = Find(window)) widget->Apply();
     }
@@ -640,14 +649,13 @@ HostBackend& QtHostBackend() {
     return backend;
 }
 
+// From the backend's own table of live windows: a search of every widget
+// by its mark could find the widget of a window gone whose handle the new
+// window took, hidden and about to be deleted, whichever the search met
+// first.
 QWidget* detail::HostWidgetOfWindow(HWND window) {
     if (!window || !qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
-    const auto key = static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(window));
-    for (QWidget* widget : QApplication::allWidgets()) {
-        const QVariant mark = widget->property("lv6HostWindow");
-        if (mark.isValid() && mark.toULongLong() == key) return widget;
-    }
-    return nullptr;
+    return static_cast<qthost::QtHost&>(QtHostBackend()).WidgetOf(window);
 }
 
 }  // namespace tbx

@@ -71,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
             if (std::fclose(file) == 0 && written) {
                 tbx::FSSpec spec;
-                std::string loaded;
+                tbx::MappedFile mapped;
                 Check(tbx::FSSpecFromHostPath(path, spec) == tbx::noErr);
-                Check(lv6::LoadTextTableFile(spec, loaded) && loaded == text);
+                Check(lv6::MapTextTableFile(spec, mapped) && mapped.Bytes() == text);
             }
         }
     }

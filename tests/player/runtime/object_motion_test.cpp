@@ -11,6 +11,8 @@
 #include "display_fixture.h"
 #include "player/model/ticks.h"
 #include "player/runtime/movie_slots.h"
+#include "player/runtime/object_regions.h"
+#include "player/runtime/scene_offscreens.h"
 #include "player/toolbox/fake_movies.h"
 #include "player/toolbox/movie.h"
 
@@ -333,6 +335,62 @@ TEST_F(MotionTest, StepRepaintsTheSceneAndTheWindow) {
     EXPECT_EQ(ScenePixel(5, 10), displaytest::kGrey);
     EXPECT_EQ(WindowPixel(25, 10), displaytest::kRed);
     EXPECT_EQ(WindowPixel(5, 10), displaytest::kGrey);
+}
+
+// The places every step of a turn leaves and reaches are repainted together
+// at its end: the scene and the window then show what a composition from
+// scratch shows, with movers crossing one another and the still objects
+// under them, a child carried along and a jump whose two places do not meet.
+TEST_F(MotionTest, ATurnOfManyStepsLeavesTheSceneAsAFreshCompositionShowsIt) {
+    const std::uint32_t colours[] = {0x2040C0, 0x20A040, 0xE0C020, 0x8020A0, 0x20C0C0, 0xC06020};
+    int next = 0;
+    const auto paint = [&](std::int16_t object, int frame) {
+        lv6::ObjectRecord& r = lv6::ObjectListAt(object);
+        r.SetBackColor(displaytest::ColorOf(colours[next++ % 6]));
+        r.SetFrame(static_cast<std::uint16_t>(frame));
+        lv6::BuildObjectRegion(object);
+    };
+    // Still objects under the movers, one of them over them all.
+    const Mover under = AddMover(MakeRect(30, 20, 120, 90));
+    paint(under.object, 0);
+    const Mover movers[] = {AddMover(MakeRect(10, 10, 40, 40)), AddMover(MakeRect(90, 15, 120, 45)),
+                            AddMover(MakeRect(40, 60, 70, 80)), AddMover(MakeRect(150, 100, 170, 120))};
+    for (const Mover& m : movers) paint(m.object, 1);
+    const Mover child = AddMover(MakeRect(10, 100, 30, 120));
+    paint(child.object, 2);
+    AddChild(movers[2].object, child.object);
+    const Mover over = AddMover(MakeRect(60, 30, 100, 50));
+    paint(over.object, 1);
+    ComposeScene();
+    lv6::ShowSceneRect(lv6::SceneRect);
+    // Two cross, one runs under the top object, one jumps far each step.
+    StartStraight(movers[0], 110, 40, 4);
+    StartStraight(movers[1], 0, 50, 4);
+    StartStraight(movers[2], 120, 60, 4);
+    StartStraight(movers[3], 10, 0, 2);
+
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        Turn();
+        std::vector<std::uint32_t> afterTurn;
+        std::vector<std::uint32_t> shown;
+        for (int v = 0; v < 150; ++v)
+            for (int h = 0; h < 200; ++h) {
+                afterTurn.push_back(ScenePixel(h, v));
+                shown.push_back(WindowPixel(h, v));
+            }
+        ComposeScene();
+        int differ = 0;
+        int notShown = 0;
+        for (int v = 0, k = 0; v < 150; ++v)
+            for (int h = 0; h < 200; ++h, ++k) {
+                differ += afterTurn[static_cast<std::size_t>(k)] != ScenePixel(h, v);
+                notShown += shown[static_cast<std::size_t>(k)] != ScenePixel(h, v);
+            }
+        EXPECT_EQ(differ, 0) << "pixels of the scene unlike a fresh composition";
+        EXPECT_EQ(notShown, 0) << "pixels of the window unlike the scene";
+    }
+    EXPECT_EQ(BoundsOf(child.object).left, 10 + 3 * 20);
 }
 
 // --- Pulse ------------------------------------------------------------------------

@@ -2,9 +2,13 @@
 // FindDBFileLine over files written for each test, and the back end's
 // field cutting and matching on their own.
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -426,6 +430,39 @@ TEST_P(TextTableScanTest, SearchesFindWhatThePlainSplitFinds) {
         ASSERT_EQ(found, expected) << "round " << round << " field " << field << " from " << from;
         ASSERT_EQ(TextTableSearchPosition(), found + 1);
     }
+}
+
+// Tables are read in place from their mapped files: a text that ends on the
+// last byte of a page, before a page that may not be read, is searched and
+// cut up within its own bytes (reading past it stops the test).
+TEST_P(TextTableScanTest, ATextEndingAtAPageEdgeIsReadWithinItsBytes) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    void* pages = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(::mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    char* const edge = static_cast<char*>(pages) + page;
+    std::string rows;
+    for (int k = 0; k < 60; ++k) rows += "key" + std::to_string(k) + "\tvalue " + std::to_string(k * 7) + "\r";
+    // The text sought last of all, after a feed, or nowhere; lengths across
+    // the scans' blocks.
+    for (const std::string tail : {"key60\tlast", "key60\tla\nst", "key60\tlast\r", "k"}) {
+        for (std::size_t cut : {0u, 1u, 63u, 64u, 65u, 127u, 200u, 1000u}) {
+            const std::string whole = rows.substr(0, std::min(cut, rows.size())) + tail;
+            SCOPED_TRACE(testing::PrintToString(whole.substr(whole.size() > 20 ? whole.size() - 20 : 0)));
+            char* const start = edge - whole.size();
+            std::memcpy(start, whole.data(), whole.size());
+            const std::string_view text(start, whole.size());
+            const int last = static_cast<int>(PlainLines(whole).size()) - 1;
+            for (const char* pattern : {"last", "key60", "absent", "value 7", ">400"}) {
+                const int field = std::string_view(pattern) == "key60" ? 0 : 1;
+                EXPECT_EQ(FindTextTableLineIn(text, field, pattern, true), PlainSearch(whole, field, pattern, 0))
+                    << pattern;
+            }
+            EXPECT_EQ(TextTableLastLine(text), std::count(whole.begin(), whole.end(), '\r'));
+            EXPECT_EQ(TextTableCell(text, last, 1), PlainField(PlainLines(whole).back(), 1));
+        }
+    }
+    ::munmap(pages, 2 * page);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachScan, TextTableScanTest, ::testing::Values(64, 32, 16));

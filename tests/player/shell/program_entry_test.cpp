@@ -785,5 +785,57 @@ TEST_F(ProgramRunTest, AStopRequestDuringTheOpenDialogEndsWithZeroWithoutPlaying
     EXPECT_FALSE(tbx::StopRequested());
 }
 
+// The session ends while the message about the named scenario is up: the
+// box is answered as the window system closes it, and nothing was played.
+class StoppedAtTheMessage final : public tbx::UserBackend {
+public:
+    explicit StoppedAtTheMessage(tbx::ScriptedUser& user) : user_(user) {}
+    int ShowMessageBox(const tbx::MessageBoxRequest& request) override {
+        std::raise(SIGTERM);
+        user_.ShowMessageBox(request);
+        return tbx::kAnswerCancel;
+    }
+    void SetCursorShape(tbx::CursorShape shape) override { user_.SetCursorShape(shape); }
+    void SetCursorVisible(bool visible) override { user_.SetCursorVisible(visible); }
+    void Beep() override { user_.Beep(); }
+    bool IsKeyDown(tbx::Key key) override { return user_.IsKeyDown(key); }
+    tbx::Point PointerPosition() override { return user_.PointerPosition(); }
+    tbx::ScreenMetrics Screen() override { return user_.Screen(); }
+
+private:
+    tbx::ScriptedUser& user_;
+};
+
+TEST_F(ProgramRunTest, AStopAtTheCannotBeOpenedMessageEndsWithOne) {
+    ASSERT_TRUE(LoadMessageTableFile(LV6_MESSAGES_EN));
+    StoppedAtTheMessage stopping(user);
+    tbx::ScopedUserBackend scoped(stopping);
+    // The window system's dialog opens no more once the stop came.
+    dialogs.QueueCancel();
+    GuardTurns(10, nullptr);
+    EXPECT_EQ(PlayerProgramMain({dir / "absent.lvp"}), 1);
+    ASSERT_EQ(user.boxes.size(), 1u);
+    EXPECT_EQ(user.boxes[0].text, "\"absent.lvp\" cannot be opened.\nThe file cannot be found.");
+    EXPECT_EQ(turns(), 0);
+    EXPECT_FALSE(std::filesystem::exists(UndoFilePath()));
+    EXPECT_FALSE(std::filesystem::exists(FastFilePath()));
+}
+
+// A server that never answers: the stop ends the wait, with no message
+// after it, and the link's scenario is not played.
+TEST_F(ProgramRunTest, AStopWhileALinkDocumentWaitsEndsWithOneAndNoMessage) {
+    ASSERT_TRUE(LoadMessageTableFile(LV6_MESSAGES_EN));
+    const std::string link = dir.Write("Remote.lvu", "http://127.0.0.1:9/show.lvp\r\n");
+    SetLinkDocumentDownloader([&](const std::string&, tbx::FSSpec&) {
+        std::raise(SIGTERM);
+        return false;
+    });
+    GuardTurns(10, nullptr);
+    EXPECT_EQ(PlayerProgramMain({link}), 1);
+    EXPECT_TRUE(user.boxes.empty());
+    EXPECT_EQ(turns(), 0);
+    EXPECT_EQ(LoadProgressWindow(), nullptr);
+}
+
 }  // namespace
 }  // namespace program_entry_test

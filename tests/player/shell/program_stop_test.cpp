@@ -1,7 +1,10 @@
 // The player program itself, started as a desktop session starts it (the
 // offscreen platform, no sound server): a stop from the system while a
 // message box or the open dialog is up ends it as Escape does, with status
-// 0 and its own files removed; and a missing sound server goes unmentioned.
+// 0 and its own files removed; while a link document waits for a server
+// that never answers, or the scenario named is refused, it ends at once
+// with 1, as no scenario was opened; and a missing sound server goes
+// unmentioned.
 
 #include <poll.h>
 #include <signal.h>
@@ -22,6 +25,7 @@
 #include "player/data/tools/writer/scenario_writer.h"
 #include "player/toolbox/child_channel.h"
 #include "support/child_process.h"
+#include "support/player/loopback_http_server.h"
 #include "support/player/temp_dir.h"
 
 namespace program_stop_test {
@@ -175,6 +179,49 @@ TEST_F(ProgramStopTest, SigtermWhileTheOpenDialogIsUpEndsThePlayerWithZeroAndIts
     EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << player->output();
     EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_UndoFile", player->pid())));
     EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", player->pid())));
+}
+
+// The scenario named cannot be opened: its message comes up, or is about
+// to; the stop ends the player, which says that nothing was opened.
+TEST_F(ProgramStopTest, AStopWhileTheNamedScenarioIsRefusedEndsWithOne) {
+    const auto player = Start({dir / "absent.lvp"});
+    ASSERT_GT(player->pid(), 0);
+    ASSERT_TRUE(ExistsWithin(SnapshotFile("LV6_FastFile", player->pid()))) << player->output();
+
+    ASSERT_EQ(::kill(player->pid(), SIGTERM), 0);
+    const std::optional<int> status = player->Wait();
+    EXPECT_TRUE(testsupport::ExitedWith(status, 1)) << testsupport::Describe(status) << "\n" << player->output();
+    EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", player->pid())));
+}
+
+// The server takes the request and keeps its answer back: without the stop
+// the player would wait for it for many seconds.
+TEST_F(ProgramStopTest, AStopWhileALinkDocumentWaitsForItsServerEndsThePlayerAtOnceWithOne) {
+    lv6test::LoopbackHttpServer server;
+    server.Serve("/held/show.lvp", lv6test::LoopbackHttpServer::Reply::Held({200, "never sent"}));
+    const std::string link = dir / "remote.lvu";
+    std::ofstream(link, std::ios::binary) << server.Url("/held/show.lvp") << "\r\n";
+    const std::pair<int, const char*> stops[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+    std::size_t asked = 0;
+    for (const auto& [signal, name] : stops) {
+        SCOPED_TRACE(name);
+        const auto player = Start({link});
+        ASSERT_GT(player->pid(), 0);
+        // The wait window is up before the server is asked.
+        const auto deadline = SteadyClock::now() + kGenerous;
+        while (server.Requests().size() == asked && SteadyClock::now() < deadline) ::poll(nullptr, 0, 20);
+        ASSERT_EQ(server.Requests().size(), asked + 1) << "the server was never asked:\n" << player->output();
+        ++asked;
+
+        const auto stoppedAt = SteadyClock::now();
+        ASSERT_EQ(::kill(player->pid(), signal), 0);
+        const std::optional<int> status = player->Wait();
+        const auto took = SteadyClock::now() - stoppedAt;
+        EXPECT_TRUE(testsupport::ExitedWith(status, 1)) << testsupport::Describe(status) << "\n" << player->output();
+        EXPECT_LT(took, std::chrono::seconds(3));
+        EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_UndoFile", player->pid())));
+        EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", player->pid())));
+    }
 }
 
 }  // namespace

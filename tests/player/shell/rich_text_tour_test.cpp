@@ -5,7 +5,9 @@
 // coloured table and a picture. The screen is saved before and after the
 // click; the pictures stay in the build's tests/screenshots/player/
 // rich_text_tour folder for a person to look at, and each is checked at
-// known places, so a blank or broken window fails.
+// known places, so a blank or broken window fails. And a screen with an
+// HTML object whose page is missing, opened run after run: its first
+// picture is the same each time.
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,18 @@ std::string PageHtml() {
            "<p>Une page du dossier du sc\xE9nario.</p></body></html>";
 }
 
+// An HTML media named "Page" whose links are live.
+lv6test::TestMedia HtmlPageMedia(std::uint16_t id, const std::string& location) {
+    lv6test::TestMedia page;
+    page.id = id;
+    page.name = "Page";
+    page.kind = 12;
+    page.location = location;
+    page.controller = 1;
+    page.bounds = {0, 0, 128, 128};
+    return page;
+}
+
 bool SaveFilled(const std::string& path, int width, int height, QRgb rgb) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(rgb));
@@ -113,30 +127,13 @@ void WriteRichTextScenario(const std::string& folder, const std::string& file) {
     target.kind = 1;
     target.location = FileUrl(folder + "/cible.png");
     target.bounds = {0, 0, 80, 160};
-    lv6test::TestMedia page;
-    page.id = 3;
-    page.name = "Page";
-    page.kind = 12;
-    page.location = FileUrl(folder + "/page.html");
-    page.controller = 1;
-    page.bounds = {0, 0, 128, 128};
-    s.media = {text, target, page};
+    s.media = {text, target, HtmlPageMedia(3, FileUrl(folder + "/page.html"))};
     lv6test::AddOneScreen(s, Wide(kBackgroundRgb));
-    const auto object = [](std::uint16_t id, const char* name, std::uint16_t mediaId, lv6test::TestRect bounds) {
-        lv6test::TestObject o;
-        o.id = id;
-        o.name = name;
-        o.ownerId = 1;
-        o.mediaId = mediaId;
-        o.bounds = bounds;
-        o.blend = 0;
-        return o;
-    };
-    lv6test::TestObject textObject = object(1, "Texte", 1, kText);
+    lv6test::TestObject textObject = lv6test::ObjectOnScreen(1, "Texte", 1, kText);
     textObject.backColor = Wide(kTextBackRgb);
-    lv6test::TestObject targetObject = object(2, "Cible", 2, kTarget);
+    lv6test::TestObject targetObject = lv6test::ObjectOnScreen(2, "Cible", 2, kTarget);
     targetObject.hidden = 1;
-    s.objects = {textObject, targetObject, object(3, "Page", 3, kPage)};
+    s.objects = {textObject, targetObject, lv6test::ObjectOnScreen(3, "Page", 3, kPage)};
     // The link's text is the name of the event its click posts for the
     // text object.
     lv6test::TestCommand show;
@@ -293,6 +290,78 @@ TEST_F(PlayerRichTextTour, TheStyledTextAndTheHtmlPageShowAndTheLinkShowsThePict
     EXPECT_LE(Distance(shots_[1].Centre(kTarget), kTargetRgb), 4) << "the click on the link shows the target";
     EXPECT_GE(shots_[1].CountNear(kTarget, kTargetRgb, 4), 150 * 70);
     CheckHtmlPage(shots_);
+}
+
+// --- The first picture of a screen with an HTML object -------------------------
+
+// A scenario that shows its load progress, so that the player window is
+// made right after the progress window is gone, with an HTML object whose
+// page is missing beside a coloured object.
+constexpr lv6test::TestRect kMissingPage{60, 300, 420, 600};
+constexpr lv6test::TestRect kBeside{60, 40, 200, 240};
+constexpr QRgb kPaneBackgroundRgb = 0x336699;
+constexpr QRgb kBesideRgb = 0xD03A2F;
+
+void WriteMissingPageScenario(const std::string& path, const std::string& folder) {
+    lv6test::TestScenario s;
+    s.header.startScreen = 1;
+    s.header.showProgress = 1;
+    s.media = {HtmlPageMedia(1, FileUrl(folder + "/absente.html"))};
+    lv6test::AddOneScreen(s, Wide(kPaneBackgroundRgb));
+    lv6test::TestObject beside = lv6test::ObjectOnScreen(2, "Cadre", 65535, kBeside);
+    beside.backColor = Wide(kBesideRgb);
+    s.objects = {lv6test::ObjectOnScreen(1, "Page", 1, kMissingPage), beside};
+    std::ofstream(path, std::ios::binary) << lv6test::PackedScenarioBytes(s);
+}
+
+// The player opens the same screen run after run: each time the missing
+// page's pane shows empty over its object, and every run's picture is the
+// first one's, pixel for pixel.
+TEST(PlayerHtmlPaneTour, TheFirstPictureOfAScreenWithAnHtmlObjectIsTheSameRunAfterRun) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    lv6test::TempDir dir;
+    const std::string scenario = dir / "page.lvp";
+    WriteMissingPageScenario(scenario, dir.path());
+    const auto centre = [](const lv6test::TestRect& r) {
+        return std::pair{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    // The tour waits for the pane, its surroundings and the object beside it.
+    const lv6test::PictureMarks marks = {{0,
+                                          {{centre(kMissingPage).first, centre(kMissingPage).second, 0xFFFFFF, 2},
+                                           {kMissingPage.left + 4, kMissingPage.bottom - 4, 0xFFFFFF, 2},
+                                           {kMissingPage.left - 10, kMissingPage.top + 10, kPaneBackgroundRgb, 2},
+                                           {centre(kBeside).first, centre(kBeside).second, kBesideRgb, 2}}}};
+    ASSERT_TRUE(lv6test::WriteMarks(dir / "marks.txt", marks));
+
+    constexpr int kRuns = 8;
+    QImage first;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const std::string name = "html_pane_0" + std::to_string(run);
+        const std::string out = std::string(LV6_TOUR_DIR) + "/" + name + "_tour";
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directories(out);
+        ASSERT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_RICH_TEXT_TOUR, scenario, out, dir / "marks.txt"}), 0)
+            << "the screen did not show its pane";
+        int left = -1, top = -1;
+        std::ifstream(out + "/client.txt") >> left >> top;
+        ASSERT_GE(left, 0);
+        ASSERT_GE(top, 0);
+        const QImage shot =
+            QImage(QString::fromStdString(out + "/" + name + "_00.png")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(shot.isNull());
+        const QImage client = shot.copy(left, top, 640, 480);
+        if (run == 0) {
+            first = client;
+            continue;
+        }
+        int differ = 0;
+        for (int v = 0; v < client.height(); ++v)
+            for (int h = 0; h < client.width(); ++h) differ += client.pixel(h, v) != first.pixel(h, v);
+        EXPECT_EQ(differ, 0) << "pixels unlike the first run's";
+    }
 }
 
 }  // namespace

@@ -1,16 +1,22 @@
 // Browser panes: the backend without browsers, the recording fake's
 // failing steps, and the text browser in the offscreen platform showing a
-// local page and a page from a loopback server, read back as pixels.
+// local page and a page from a loopback server, read back as pixels; and
+// panes over real host windows, made where another window was just gone.
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
 #include "player/toolbox/browser_host.h"
 #include "player/toolbox/data_handler.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/graphics_import.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/ports.h"
 #include "support/player/loopback_http_server.h"
@@ -278,6 +284,58 @@ TEST_F(QtBrowserTest, APageOverTheLimitIsNotShown) {
     ASSERT_EQ(host().Navigate(window, server.Url("/big.htm")), 0);
     Settle();
     EXPECT_TRUE(Empty(BoundsOf(Shown(), kRed)));
+}
+
+// A pane over a window made right after another was destroyed, as the
+// player window follows the load progress window: the gone window's
+// widget waits to be deleted, and the new window mostly has its handle.
+// The pane is over the new window and shown, round after round.
+TEST(QtBrowserOverHostWindows, APaneShowsOverTheWindowMadeWhereAnotherWasJustGone) {
+    tbx::SetHostBackend(&tbx::QtHostBackend());
+    tbx::SetBrowserHost(&tbx::QtBrowserHost());
+    tbx::WindowClass c;
+    c.name = "PaneOverHost";
+    c.procedure = tbx::DefHostWindowProc;
+    c.background = tbx::RGBColor{0x3333, 0x6666, 0x9999};
+    ASSERT_TRUE(tbx::RegisterWindowClass(c));
+    const auto make = [] {
+        return tbx::CreateHostWindow(0, "PaneOverHost", "", tbx::WS_POPUP | tbx::WS_VISIBLE, 0, 0, 320, 240, nullptr);
+    };
+    constexpr Rect kPane{40, 60, 200, 260};  // top, left, bottom, right
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const tbx::HWND gone = make();
+        ASSERT_NE(gone, nullptr);
+        tbx::CreatePortAssociation(gone, 0);
+        tbx::DestroyHostWindow(gone);
+        const tbx::HWND window = make();
+        ASSERT_NE(window, nullptr);
+        tbx::BrowserHost& browsers = tbx::InstalledBrowserHost();
+        const tbx::BrowserWindow pane = browsers.CreateWindow(tbx::CreatePortAssociation(window, 0), kPane);
+        ASSERT_NE(pane, 0u);
+        ASSERT_EQ(browsers.Attach(pane), 0);
+        browsers.Navigate(pane, "file:///nowhere/missing.html");
+        EXPECT_TRUE(browsers.IsShown(pane));
+
+        // The window on the screen: the pane's empty page over the class
+        // brush.
+        const auto key = static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(window));
+        QWidget* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->property("lv6HostWindow").toULongLong() == key) shown = w;
+        ASSERT_NE(shown, nullptr);
+        const QImage picture = shown->grab().toImage();
+        EXPECT_EQ(picture.pixel(160, 120) & 0xFFFFFF, 0xFFFFFFu) << "the pane's page";
+        EXPECT_EQ(picture.pixel(30, 20) & 0xFFFFFF, 0x336699u) << "the window around it";
+
+        browsers.Detach(pane);
+        browsers.DestroyWindow(pane);
+        tbx::DestroyHostWindow(window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    tbx::SetBrowserHost(nullptr);
+    tbx::SetHostBackend(nullptr);
+    tbx::UnregisterWindowClass("PaneOverHost");
 }
 
 }  // namespace

@@ -20,4 +20,16 @@ inline void AddOneScreen(TestScenario& s, TestColor background) {
     screen.background = background;
     s.screens = {screen};
 }
+
+// An opaque object of that screen.
+inline TestObject ObjectOnScreen(std::uint16_t id, const std::string& name, std::uint16_t mediaId, TestRect bounds) {
+    TestObject o;
+    o.id = id;
+    o.name = name;
+    o.ownerId = 1;
+    o.mediaId = mediaId;
+    o.bounds = bounds;
+    o.blend = 0;
+    return o;
+}
 }  // namespace lv6test
