@@ -35,6 +35,7 @@
 #include "player/shell/scrollers.h"
 #include "player/shell/window_layer.h"
 #include "player/shell/window_skin.h"
+#include "player/toolbox/dialogs.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/system_folders.h"
@@ -64,7 +65,10 @@ std::uint32_t At(const tbx::PixMap* pixels, int h, int v) { return tbx::ReadPixe
 // The button is down for `held` reads; the pointer stays where it is put.
 class PressUser final : public tbx::UserBackend {
 public:
-    int ShowMessageBox(const tbx::MessageBoxRequest&) override { return 1; }
+    int ShowMessageBox(const tbx::MessageBoxRequest& request) override {
+        boxes.push_back(request.text);
+        return 1;
+    }
     void SetCursorShape(tbx::CursorShape) override {}
     void SetCursorVisible(bool) override {}
     void Beep() override {}
@@ -78,6 +82,7 @@ public:
     tbx::Point pointer;
     int held = 0;
     int reads = 0;
+    std::vector<std::string> boxes;
 };
 
 class EditorFrameTest : public lv6test::ScenarioTest {
@@ -371,6 +376,74 @@ TEST_F(EditorFrameTest, AScenarioOfEachKindIsReadAndItsScreenShown) {
     EXPECT_TRUE(lv6::IsSceneWindowShown());
     EXPECT_EQ(lv6::EditStage().stage.world->portRect, MakeRect(-200, -200, 400, 300));
     EXPECT_EQ(At(Port()->pixMap, 30, 60), 0x993366u);
+}
+
+// Files the editor cannot read each say so, once, naming the file and
+// why; nothing is left open and the frame's menus still open another.
+TEST_F(EditorFrameTest, DamagedOrWrongFilesAreRefusedWithAMessageNamingThem) {
+    lv6write::TestScenario s;
+    s.header.playerDocument = 0;
+    lv6test::AddOneScreen(s, lv6write::WideColor(0x336699));
+    const std::string whole = lv6write::PlainScenarioBytes(s);
+    s.header.playerDocument = 1;
+    const std::string forPlaying = lv6write::PlainScenarioBytes(s);
+    std::string noise(3000, '\0');
+    std::uint32_t seed = 12345;
+    for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+    noise[8] = 'x';  // a flag any byte but 0 sets
+
+    struct Case {
+        std::string name;
+        std::string path;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"empty.lv6", dir.Write("empty.lv6", ""), "ends before"},
+        {"cut.lv6", dir.Write("cut.lv6", whole.substr(0, whole.size() / 2)), "ends before"},
+        {"notes.lv6", dir.Write("notes.lv6", std::string(600, 'a')), "not a scenario"},
+        {"folder.lv6", dir.MakeFolder("folder.lv6"), "folder"},
+        {"folder", dir.MakeFolder("folder"), "folder"},
+        {"missing.lv6", dir.path() + "/missing.lv6", "cannot be found"},
+        {"noise.lv6", dir.Write("noise.lv6", noise), "not a scenario"},
+        {"ones.lv6", dir.Write("ones.lv6", std::string(3000, '\xFF')), "not a scenario"},
+        {"ones.lvp", dir.Write("ones.lvp", std::string(3000, '\xFF')), "not a scenario"},
+        {"sound.wav", dir.Write("sound.wav", "RIFF\x24\0\0\0WAVEfmt "), "not a scenario"},
+        {"played.lv6", dir.Write("played.lv6", forPlaying), "for playing only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user_.boxes.clear();
+        tbx::FSSpec spec;
+        tbx::FSSpecFromHostPath(c.path, spec);
+        EXPECT_FALSE(lv6::OpenEditorDocument(spec));
+        EXPECT_EQ(lv6::DocumentOpen, 0);
+        ASSERT_EQ(user_.boxes.size(), 1u);
+        EXPECT_EQ(user_.boxes[0].rfind("\"" + c.name + "\" cannot be opened.\n", 0), 0u) << user_.boxes[0];
+        EXPECT_NE(user_.boxes[0].find(c.reason), std::string::npos) << user_.boxes[0];
+        EXPECT_TRUE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuOpen));
+    }
+
+    // File > Open offers the plain scenarios by their own filter, and a
+    // chosen file of another kind is refused aloud too.
+    tbx::ScriptedDialogs dialogs;
+    tbx::ScopedDialogBackend useDialogs(dialogs);
+    dialogs.QueueChoice(cases.back().path.substr(0, cases.back().path.rfind('/')) + "/sound.wav");
+    user_.boxes.clear();
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuOpen));
+    Drain();
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    const std::vector<tbx::FileFilter>& filters = dialogs.requests[0].filters;
+    ASSERT_FALSE(filters.empty());
+    EXPECT_EQ(filters[0].patterns, std::vector<std::string>{"*.LV6"});
+    ASSERT_EQ(user_.boxes.size(), 1u);
+    EXPECT_NE(user_.boxes[0].find("\"sound.wav\""), std::string::npos);
+
+    // The editor goes on: a good file opens after them.
+    dialogs.QueueChoice(dir.Write("good.lv6", whole));
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuOpen));
+    Drain();
+    EXPECT_EQ(lv6::DocumentOpen, 1);
+    EXPECT_TRUE(lv6::IsSceneWindowShown());
 }
 
 }  // namespace
