@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPixmap>
@@ -359,6 +360,21 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* event) override { Button(event, false); }
     void mouseMoveEvent(QMouseEvent* event) override { Post(WM_MOUSEMOVE, event); }
+
+    // Taken here: left to the parent, a frame's sub-window area would
+    // scroll itself.
+    void wheelEvent(QWheelEvent* event) override {
+        event->accept();
+        if (!window_ || !isEnabled()) return;
+        const QPoint at = event->position().toPoint();
+        const Rect client = GetHostClientScreenRect(window_);
+        const LPARAM where = MakeLParam(client.left + at.x(), client.top + at.y() - top_);
+        const int keys = static_cast<int>(MouseKeys(event->buttons(), event->modifiers()));
+        const QPoint turn = event->angleDelta();
+        if (turn.y() != 0) detail::PostHostInput(window_, WM_MOUSEWHEEL, MakeWheelWParam(keys, turn.y()), where);
+        // The toolkit's sideways turn is positive to the left.
+        if (turn.x() != 0) detail::PostHostInput(window_, WM_MOUSEHWHEEL, MakeWheelWParam(keys, -turn.x()), where);
+    }
 
     void closeEvent(QCloseEvent* event) override {
         // The window's procedure decides.

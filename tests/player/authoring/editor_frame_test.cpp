@@ -206,6 +206,46 @@ TEST_F(EditorFrameTest, ScrollingMovesThePixelsAndRepaintsOnlyWhatTheyUncover) {
         EXPECT_EQ(At(Port()->pixMap, 30, y), Code(30, y + v + 20)) << y;
 }
 
+// The wheel over the scene, through the window's queue: upright by three
+// lines of 16 pixels a notch, across with Shift or a sideways wheel, the
+// window's pixels following.
+TEST_F(EditorFrameTest, TheWheelScrollsTheSceneUprightAndWithShiftAcross) {
+    ShowScreen();
+    CodeStage();
+    lv6::UpdateSceneWindow(8);
+    const std::int16_t v = VScroll();
+    std::int16_t h = 0;
+    lv6::GetSceneHScroll(nullptr, nullptr, &h);
+    const auto hScroll = [] {
+        std::int16_t now = 0;
+        lv6::GetSceneHScroll(nullptr, nullptr, &now);
+        return now;
+    };
+    const Rect client = tbx::GetHostClientScreenRect(Scene());
+    const tbx::LPARAM where = tbx::MakeLParam(client.left + 100, client.top + 100);
+    struct Turn {
+        const char* what;
+        std::uint32_t message;
+        int keys, delta;
+        int dh, dv;
+    };
+    const Turn turns[] = {
+        {"a notch toward the person", tbx::WM_MOUSEWHEEL, 0, -120, 0, 48},
+        {"two notches back", tbx::WM_MOUSEWHEEL, 0, 240, 0, -48},
+        {"with Shift", tbx::WM_MOUSEWHEEL, 0x0004, -120, 48, -48},
+        {"sideways to the left", tbx::WM_MOUSEHWHEEL, 0, -120, 0, -48},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.what);
+        tbx::PostHostMessage(Scene(), t.message, tbx::MakeWheelWParam(t.keys, t.delta), where);
+        Drain();
+        EXPECT_EQ(hScroll(), h + t.dh);
+        EXPECT_EQ(VScroll(), v + t.dv);
+        for (const int y : {0, 100, kView.bottom - 1})
+            EXPECT_EQ(At(Port()->pixMap, 30, y), Code(30 + hScroll(), y + VScroll())) << y;
+    }
+}
+
 TEST_F(EditorFrameTest, APressOnABarScrollsAndANewSizeLaysTheBarsOut) {
     ShowScreen();
     const std::int16_t v = VScroll();
