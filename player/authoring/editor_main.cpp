@@ -21,6 +21,7 @@
 #include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/scene_window.h"
+#include "player/authoring/stage/tools_window.h"
 #include "player/model/charsets.h"
 #include "player/model/data_folder.h"
 #include "player/model/file_dialogs.h"
@@ -138,7 +139,7 @@ void Undo() {
 using namespace editor_main_impl;
 
 std::vector<tbx::MenuEntry> EditorMenus() {
-    return {Menu(129, {2, 10}), Menu(130, {1}), Menu(132, {14}), Menu(133, {7, 8, 9}), Menu(134, {1, 2, 3, 5, 6, 8})};
+    return {Menu(129, {2, 10}), Menu(130, {1}), Menu(132, {14}), Menu(133, {7, 8, 9}), Menu(134, {1, 2, 4, 3, 5, 6, 8})};
 }
 
 void EditorCommand(std::int32_t itemId) {
@@ -148,7 +149,17 @@ void EditorCommand(std::int32_t itemId) {
         case kMenuUndo: Undo(); break;
         case kMenuEditPath: ToggleObjectPathEditing(); break;
         case kMenuScene:
-            if (EditorScreenId != -1) ShowScreenInSceneWindow(EditorScreenId, true);
+            // A shown scene window hides, wherever it stands in the stack.
+            if (IsSceneWindowShown())
+                CloseSceneWindow();
+            else if (EditorScreenId != -1)
+                ShowScreenInSceneWindow(EditorScreenId, true);
+            break;
+        case kMenuTools:
+            if (IsToolsWindowShown())
+                HideToolsWindow();
+            else
+                ShowToolsWindow();
             break;
         case kMenuOutline:
             if (OutlineWindowIsOpen())
@@ -228,11 +239,13 @@ bool OpenEditorDocument(const tbx::FSSpec& spec) {
     // A scene window made for an earlier scenario gets bars and a stage of
     // this one's size.
     if (WindowLayer.sceneWindowMade) MakeSceneWindowCurrent(WindowLayer.scenePort);
+    // The windows the file says were shown come first, at their places;
+    // the small tools window then finds a place beside them.
+    ReopenShownWindows();
     const std::int16_t screen = FirstEditorScreen();
     if (screen != -1) ShowScreenInSceneWindow(screen, false);
     // An image view left open looks in the new scenario's folders.
     if (ImageViewWindowIsOpen()) FillImageViewSources();
-    ReopenShownWindows();
     // An outline left open lists the new scenario.
     if (OutlineWindowIsOpen()) RefreshOutline(OutlineKeepsItems);
     UpdateMenus();

@@ -228,6 +228,9 @@ bool IsHostSubWindow(HWND window);
 void BringHostWindowToTop(HWND window);
 // The visible sub-window on top of the frame client's; null when none.
 HWND TopHostSubWindow(HWND frameClient);
+// The window's visible children, sub-windows and the windows it owns, in
+// the order they were made.
+std::vector<HWND> VisibleHostChildWindows(HWND parent);
 
 // --- Menu bar ---------------------------------------------------------------------
 // A window's menu bar: submenus of items (MenuEntry trees), an item's number

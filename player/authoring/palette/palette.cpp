@@ -391,7 +391,9 @@ void OpenPaletteWindow() {
     if (!window) return;
     g_palette.window = window;
     g_palette.port = port;
-    g_palette.top = static_cast<std::int16_t>(top);
+    // Where it stands, which may be beside the windows shown, not at its
+    // place: the room below it is measured from there.
+    g_palette.top = windows.WindowScreenRect(window).top;
     // The rectangle was the frame's: the client is smaller by what the
     // frame takes, which every later size adds back.
     const Rect client = GetPortBounds(port);

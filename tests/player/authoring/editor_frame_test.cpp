@@ -305,6 +305,33 @@ TEST_F(EditorFrameTest, TheCloseBoxHidesTheSceneWindowAndWindowsSceneTogglesIt) 
     EXPECT_FALSE(tbx::IsHostMenuItemChecked(frame.Frame(), lv6::kMenuScene));
 }
 
+// Windows > Scene hides a shown scene window even when another window
+// stands in front of it, and shows it again.
+TEST_F(EditorFrameTest, WindowsSceneHidesAShownSceneWindowBehindAnother) {
+    lv6::DocumentOpen = 1;
+    ShowScreen();
+    tbx::WindowClass other;
+    other.name = "EditorFrameTest_Other";
+    other.procedure = tbx::DefHostWindowProc;
+    tbx::RegisterWindowClass(other);
+    const tbx::HWND front = tbx::CreateHostWindow(tbx::WS_EX_MDICHILD, other.name, "Other", tbx::WS_VISIBLE, 600, 0,
+                                                  200, 200, frame.Frame());
+    ASSERT_NE(front, nullptr);
+    tbx::BringHostWindowToTop(front);
+    ASSERT_FALSE(lv6::IsSceneWindowFront());
+    ASSERT_TRUE(tbx::IsHostWindowVisible(Scene()));
+
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuScene));
+    Drain();
+    EXPECT_FALSE(tbx::IsHostWindowVisible(Scene()));
+    EXPECT_FALSE(lv6::IsSceneWindowShown());
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuScene));
+    Drain();
+    EXPECT_TRUE(tbx::IsHostWindowVisible(Scene()));
+    EXPECT_TRUE(lv6::IsSceneWindowFront());
+    tbx::DestroyHostWindow(front);
+}
+
 TEST_F(EditorFrameTest, TheMenusHoldTheItemsThatDoSomethingInOurTexts) {
     using tbx::MenuEntry;
     using tbx::MenuEntryKind;
@@ -316,7 +343,8 @@ TEST_F(EditorFrameTest, TheMenusHoldTheItemsThatDoSomethingInOurTexts) {
         {MenuEntryKind::Submenu, "Media", 0,
          {item("Show Picture", 13307), item("Show Table", 13308), item("Show Uses", 13309)}},
         {MenuEntryKind::Submenu, "Windows", 0,
-         {item("Outline", 13401), item("Scene", 13402), item("Media browser", 13403), item("Inspector palette", 13405),
+         {item("Outline", 13401), item("Scene", 13402), item("Tools", 13404), item("Media browser", 13403),
+          item("Inspector palette", 13405),
           item("Tip window", 13406), item("Images", 13408)}},
     };
     EXPECT_EQ(tbx::HostMenuBar(frame.Frame()), want);
