@@ -150,6 +150,8 @@ std::vector<EditorWindow> EditorFrame::ShownWindows() {
     return shown;
 }
 
+bool EditorFrame::IsFloatingWindow(EditorWindow window) { return !tbx::IsHostSubWindow(HandleOf(window)); }
+
 Rect EditorFrame::FrameClientScreenRect() { return frame_ ? tbx::GetHostClientScreenRect(frame_) : Rect{}; }
 
 void EditorFrame::EnableMenuItem(std::int32_t itemId, bool enabled) {

@@ -275,7 +275,10 @@ void TrackScrollerPart(std::int16_t index, std::int16_t part) {
     // An arrow's first step stands alone for a moment, so that a click
     // moves one line; held, it repeats.
     bool stepped = false;
-    while (ButtonStillDown()) {
+    // A click the person let go before the loop looked still steps once.
+    bool down = ButtonStillDown();
+    bool once = !down;
+    while (down || once) {
         index = ScrollerIndexFromId(id);
         if (index < 0) return;
         ScrollerRecord& r = ScrollerTable[static_cast<std::size_t>(index)];
@@ -299,7 +302,7 @@ void TrackScrollerPart(std::int16_t index, std::int16_t part) {
                 DrawScroller(id, part);
                 DispatchScrollCallback(index, old - now);
             }
-            if (arrow && r.minimum != r.maximum - 1) {
+            if (arrow && !once && r.minimum != r.maximum - 1) {
                 DelayTicks(stepped ? kScrollerRepeatPauseTicks : kScrollerFirstPauseTicks);
                 stepped = true;
             }
@@ -307,6 +310,8 @@ void TrackScrollerPart(std::int16_t index, std::int16_t part) {
             if (pressed) DrawScroller(id, kScrollerNoPart);
             pressed = false;
         }
+        if (once) break;
+        down = ButtonStillDown();
     }
     DrawScroller(id, kScrollerNoPart);
 }

@@ -132,7 +132,7 @@ Rect EditorClientArea() {
     return client;
 }
 
-Rect FreePlaceAmong(const Rect& wanted, const Rect& area, const std::vector<Rect>& taken) {
+bool FindFreePlace(const Rect& wanted, const Rect& area, const std::vector<Rect>& taken, Rect* out) {
     constexpr int kGap = 2;
     const int width = wanted.right - wanted.left;
     const int height = wanted.bottom - wanted.top;
@@ -142,7 +142,10 @@ Rect FreePlaceAmong(const Rect& wanted, const Rect& area, const std::vector<Rect
         Rect common;
         return std::none_of(taken.begin(), taken.end(), [&](const Rect& t) { return tbx::SectRect(r, t, &common); });
     };
-    if (free(wanted) || tbx::EmptyRect(area)) return wanted;
+    if (free(wanted)) {
+        *out = wanted;
+        return true;
+    }
     // Beside each taken place, or against the area's edges.
     std::vector<int> lefts = {wanted.left, area.left, area.right - width};
     std::vector<int> tops = {wanted.top, area.top, area.bottom - height};
@@ -162,20 +165,35 @@ Rect FreePlaceAmong(const Rect& wanted, const Rect& area, const std::vector<Rect
                 bestDistance = distance;
             }
         }
-    // Nowhere free: where it was asked.
-    return bestDistance >= 0 ? best : wanted;
+    *out = best;
+    return bestDistance >= 0;
+}
+
+Rect FreePlaceAmong(const Rect& wanted, const Rect& area, const std::vector<Rect>& taken) {
+    Rect placed;
+    // Nowhere free (or no area known): where it was asked.
+    return !tbx::EmptyRect(area) && FindFreePlace(wanted, area, taken, &placed) ? placed : wanted;
 }
 
 Rect FreeEditorPlace(const Rect& wanted, bool floating, EditorWindow self) {
     EditorWindowSystem& windows = EditorWindows();
-    std::vector<Rect> taken;
-    for (const EditorWindow window : windows.ShownWindows())
-        if (window != self) taken.push_back(windows.WindowScreenRect(window));
+    std::vector<Rect> taken, floatingOnes;
+    for (const EditorWindow window : windows.ShownWindows()) {
+        if (window == self) continue;
+        taken.push_back(windows.WindowScreenRect(window));
+        if (windows.IsFloatingWindow(window)) floatingOnes.push_back(taken.back());
+    }
     // A floating window may stand anywhere on the screen, a sub-window in
     // the frame's client.
     const tbx::ScreenMetrics screen = tbx::User().Screen();
     const Rect area = floating ? tbx::MakeRect(0, 0, screen.width, screen.height) : windows.FrameClientScreenRect();
-    return FreePlaceAmong(wanted, area, taken);
+    if (tbx::EmptyRect(area)) return wanted;
+    Rect placed;
+    if (FindFreePlace(wanted, area, taken, &placed)) return placed;
+    // A new sub-window comes in front of its siblings: where no room is
+    // left it may lie over them, not under a floating window.
+    if (!floating && !floatingOnes.empty() && FindFreePlace(wanted, area, floatingOnes, &placed)) return placed;
+    return wanted;
 }
 
 EditorChildWindow CreateEditorChildWindow(std::uint32_t exStyle, std::string_view className, std::string_view title,

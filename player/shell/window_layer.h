@@ -62,6 +62,8 @@ public:
     // The frame's shown windows, sub-windows and floating ones alike, and
     // its client in screen coordinates.
     virtual std::vector<EditorWindow> ShownWindows() { return {}; }
+    // A window that floats over the frame's sub-windows.
+    virtual bool IsFloatingWindow(EditorWindow /*window*/) { return false; }
     virtual Rect FrameClientScreenRect() { return Rect{}; }
     // Menu items by id: menu × 100 + item.
     virtual void EnableMenuItem(std::int32_t /*itemId*/, bool /*enabled*/) {}
@@ -99,8 +101,12 @@ Rect PlaceEditorWindow(const Rect& stored, const Rect& client, const EditorWindo
 // when it is free); the wanted place held inside the area when there is
 // none.
 Rect FreePlaceAmong(const Rect& wanted, const Rect& area, const std::vector<Rect>& taken);
+// The same, false when there is none.
+bool FindFreePlace(const Rect& wanted, const Rect& area, const std::vector<Rect>& taken, Rect* out);
 // The same among the frame's shown windows but `self`, in screen
-// coordinates, inside the frame's client (a floating window: the screen).
+// coordinates, inside the frame's client (a floating window: the screen);
+// a sub-window with no such place may lie over other sub-windows, not under
+// a floating one.
 Rect FreeEditorPlace(const Rect& wanted, bool floating, EditorWindow self = 0);
 // The frame's client in its own coordinates, where child windows stand.
 Rect EditorClientArea();

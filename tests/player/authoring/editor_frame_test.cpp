@@ -332,6 +332,49 @@ TEST_F(EditorFrameTest, WindowsSceneHidesAShownSceneWindowBehindAnother) {
     tbx::DestroyHostWindow(front);
 }
 
+// A new sub-window goes beside those shown; with no room left it may lie
+// over a sub-window, which it comes in front of, but not under a floating
+// window.
+TEST_F(EditorFrameTest, ANewSubWindowAvoidsTheShownOnesAndAboveAllTheFloatingOnes) {
+    tbx::WindowClass other;
+    other.name = "EditorFrameTest_Other";
+    other.procedure = tbx::DefHostWindowProc;
+    tbx::RegisterWindowClass(other);
+    const Rect client = tbx::GetHostClientScreenRect(frame.Frame());
+    const tbx::HWND left = tbx::CreateHostWindow(tbx::WS_EX_MDICHILD, other.name, "Left", tbx::WS_VISIBLE, 0, 0, 300,
+                                                 client.bottom - client.top, frame.Frame());
+    ASSERT_NE(left, nullptr);
+    const auto overlaps = [](const Rect& a, const Rect& b) {
+        Rect common;
+        return tbx::SectRect(a, b, &common);
+    };
+    // Over the left window: moved right of it, the same size.
+    const Rect wanted = MakeRect(client.left + 100, client.top + 50, client.left + 400, client.top + 250);
+    const Rect beside = lv6::FreeEditorPlace(wanted, false);
+    EXPECT_EQ(beside.right - beside.left, 300);
+    EXPECT_EQ(beside.bottom - beside.top, 200);
+    EXPECT_FALSE(overlaps(beside, frame.WindowScreenRect(lv6::EditorFrame::WindowOf(left))));
+    EXPECT_GE(beside.left, client.left + 300);
+
+    // The rest of the client filled by a sub-window, a floating one over it:
+    // the new one lies over the sub-window, clear of the floating one.
+    const tbx::HWND rest = tbx::CreateHostWindow(tbx::WS_EX_MDICHILD, other.name, "Rest", tbx::WS_VISIBLE, 300, 0,
+                                                 client.right - client.left - 300, client.bottom - client.top,
+                                                 frame.Frame());
+    const tbx::HWND floating = tbx::CreateHostWindow(tbx::WS_EX_TOOLWINDOW, other.name, "", tbx::WS_VISIBLE,
+                                                     client.left + 350, client.top + 40, 60, 250, frame.Frame());
+    ASSERT_NE(rest, nullptr);
+    ASSERT_NE(floating, nullptr);
+    const Rect placed = lv6::FreeEditorPlace(MakeRect(client.left + 320, client.top + 60, client.left + 620,
+                                                      client.top + 260),
+                                             false);
+    EXPECT_FALSE(overlaps(placed, tbx::GetHostWindowRect(floating)));
+    EXPECT_GE(placed.left, client.left);
+    EXPECT_LE(placed.right, client.right);
+    EXPECT_GE(placed.top, client.top);
+    for (const tbx::HWND w : {floating, rest, left}) tbx::DestroyHostWindow(w);
+}
+
 TEST_F(EditorFrameTest, TheMenusHoldTheItemsThatDoSomethingInOurTexts) {
     using tbx::MenuEntry;
     using tbx::MenuEntryKind;

@@ -235,6 +235,8 @@ TEST_F(ScrollersTest, PressesStepPageAndDragAsTheyShould) {
         // A first pause of 21 ticks after the first step, then 3 a step.
         {"second arrow held three turns", 0, 10, 5, 108, 3, kNoDrag, 8, {-1, -1, -1}, 27},
         {"second arrow held ten turns", 0, 20, 5, 108, 10, kNoDrag, 15, std::vector<std::int32_t>(10, -1), 48},
+        {"a click let go before the loop looked still steps once", 0, 10, 5, 108, 0, kNoDrag, 6, {-1}, 0},
+        {"so does a click on the track", 0, 100, 0, 80, 0, kNoDrag, 10, {-10}, 0},
         {"second arrow stops at the maximum", 0, 10, 9, 108, 3, kNoDrag, 10, {-1}, 27},
         {"first arrow held at the minimum pauses without a change", 0, 10, 0, 8, 3, kNoDrag, 0, {}, 27},
         {"a press that moves off the arrow keeps stepping at its own point", 0, 10, 5, 8, 2, 300, 3, {1, 1}, 24},
