@@ -2242,10 +2242,11 @@ int main(int argc, char** argv) {
     using namespace edit_tour_main;
     const std::string mode = argc == 5 ? argv[4] : "";
     const bool known = mode == "tour" || mode == "tools" || mode == "palette" || mode == "sections" ||
-                       mode == "outline" || mode == "browser" || mode == "command" || mode == "windows";
+                       mode == "outline" || mode == "browser" || mode == "command" || mode == "windows" ||
+                       mode == "damaged";
     if (argc != 4 && !known) {
         std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>"
-                             " [tour|tools|palette|sections|outline|browser|command|windows]\n");
+                             " [tour|tools|palette|sections|outline|browser|command|windows|damaged]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
@@ -2273,6 +2274,7 @@ int main(int argc, char** argv) {
     if (mode == "browser")
         return RunShots<BrowserTour, BrowserShot>(argv[1], argv[2], "edit_browser.txt", WriteSectionsPreferences,
                                                   BrowserStep);
+    if (mode == "damaged") return RunDamaged(argv[1], argv[2]);
     if (mode == "windows")
         return RunShots<WindowsTour, WindowsShot>(argv[1], argv[2], "edit_windows.txt", WriteWindowsPreferences,
                                                   WindowsStep);

@@ -2202,5 +2202,55 @@ TEST_F(PlayerEditTourSteps, TheWindowsScrollOpenBesideEachOtherAndClose) {
     }
 }
 
+// A file the editor cannot read, named on the command line: one message
+// naming it and why, in front of everything (the screen shows the box as
+// it draws itself, no progress window left), then the frame with nothing
+// open and File > Open to choose.
+TEST_F(PlayerEditTourSteps, AFileTheEditorCannotReadIsRefusedByAMessageInFront) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    lv6test::TempDir dir;
+    lv6write::TestScenario s;
+    s.header.playerDocument = 0;
+    s.width = kWidth;
+    s.height = kHeight;
+    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
+    const std::string whole = lv6write::PlainScenarioBytes(s);
+    struct Case {
+        std::string name;
+        std::string path;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"empty.lv6", dir.Write("empty.lv6", ""), "ends before"},
+        {"cut.lv6", dir.Write("cut.lv6", whole.substr(0, whole.size() / 2)), "ends before"},
+        {"notes.lv6", dir.Write("notes.lv6", std::string(700, 'n')), "not a scenario"},
+        {"ones.lv6", dir.Write("ones.lv6", std::string(2000, '\xFF')), "not a scenario"},
+        {"folder.lv6", dir.MakeFolder("folder.lv6"), "folder"},
+        {"missing.lv6", dir.path() + "/missing.lv6", "cannot be found"},
+        {"sound.wav", dir.Write("sound.wav", "RIFF\x24\0\0\0WAVEfmt "), "not a scenario"},
+    };
+    out = std::string(LV6_TOUR_DIR) + "/edit_tour";
+    std::filesystem::create_directories(out);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"/edit_damaged_box.png", "/edit_damaged_after.png", "/edit_damaged.txt"})
+            std::filesystem::remove(out + name);
+        EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, c.path, out, "000000", "damaged"}), 0);
+        info = ReadInfo(out + "/edit_damaged.txt");
+        std::string text;
+        for (const std::string& word : info["box_text"]) text += (text.empty() ? "" : " ") + word;
+        EXPECT_EQ(text.rfind("\"" + c.name + "\" cannot be opened.|", 0), 0u) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_EQ(Ints("box_hidden_pixels"), std::vector<int>{0});
+        EXPECT_EQ(Ints("progress_shown"), std::vector<int>{0});
+        EXPECT_EQ(Ints("boxes"), std::vector<int>{1});
+        EXPECT_EQ(Ints("document_open"), std::vector<int>{0});
+        EXPECT_EQ(Ints("open_enabled"), std::vector<int>{1});
+        EXPECT_FALSE(QImage(QString::fromStdString(out + "/edit_damaged_box.png")).isNull());
+        EXPECT_FALSE(QImage(QString::fromStdString(out + "/edit_damaged_after.png")).isNull());
+    }
+}
+
 }  // namespace
 }  // namespace edit_tour_test
