@@ -40,6 +40,7 @@
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/system_folders.h"
 #include "player/toolbox/user.h"
+#include "support/player/damaged_files.h"
 #include "support/player/scenario_fixture.h"
 #include "support/player/scenario_writer.h"
 
@@ -503,25 +504,14 @@ TEST_F(EditorFrameTest, DamagedOrWrongFilesAreRefusedWithAMessageNamingThem) {
     for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
     noise[8] = 'x';  // a flag any byte but 0 sets
 
-    struct Case {
-        std::string name;
-        std::string path;
-        std::string reason;
-    };
-    const std::vector<Case> cases = {
-        {"empty.lv6", dir.Write("empty.lv6", ""), "ends before"},
-        {"cut.lv6", dir.Write("cut.lv6", whole.substr(0, whole.size() / 2)), "ends before"},
-        {"notes.lv6", dir.Write("notes.lv6", std::string(600, 'a')), "not a scenario"},
-        {"folder.lv6", dir.MakeFolder("folder.lv6"), "folder"},
-        {"folder", dir.MakeFolder("folder"), "folder"},
-        {"missing.lv6", dir.path() + "/missing.lv6", "cannot be found"},
-        {"noise.lv6", dir.Write("noise.lv6", noise), "not a scenario"},
-        {"ones.lv6", dir.Write("ones.lv6", std::string(3000, '\xFF')), "not a scenario"},
-        {"ones.lvp", dir.Write("ones.lvp", std::string(3000, '\xFF')), "not a scenario"},
-        {"sound.wav", dir.Write("sound.wav", "RIFF\x24\0\0\0WAVEfmt "), "not a scenario"},
-        {"played.lv6", dir.Write("played.lv6", forPlaying), "for playing only"},
-    };
-    for (const Case& c : cases) {
+    std::vector<lv6test::DamagedFile> cases = lv6test::WriteDamagedFiles(dir, whole);
+    cases.insert(cases.end(), {
+                                  {"folder", dir.MakeFolder("folder"), "folder"},
+                                  {"noise.lv6", dir.Write("noise.lv6", noise), "not a scenario"},
+                                  {"ones.lvp", dir.Write("ones.lvp", std::string(3000, '\xFF')), "not a scenario"},
+                                  {"played.lv6", dir.Write("played.lv6", forPlaying), "for playing only"},
+                              });
+    for (const lv6test::DamagedFile& c : cases) {
         SCOPED_TRACE(c.name);
         user_.boxes.clear();
         tbx::FSSpec spec;
@@ -538,7 +528,7 @@ TEST_F(EditorFrameTest, DamagedOrWrongFilesAreRefusedWithAMessageNamingThem) {
     // chosen file of another kind is refused aloud too.
     tbx::ScriptedDialogs dialogs;
     tbx::ScopedDialogBackend useDialogs(dialogs);
-    dialogs.QueueChoice(cases.back().path.substr(0, cases.back().path.rfind('/')) + "/sound.wav");
+    dialogs.QueueChoice(dir.path() + "/sound.wav");
     user_.boxes.clear();
     ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuOpen));
     Drain();

@@ -45,6 +45,7 @@
 #include "player/data/tools/writer/plain_scenario_writer.h"
 #include "player/model/media_records.h"
 #include "support/player/colour_distance.h"
+#include "support/player/damaged_files.h"
 #include "support/player/ldb_writer.h"
 #include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
@@ -2215,24 +2216,10 @@ TEST_F(PlayerEditTourSteps, AFileTheEditorCannotReadIsRefusedByAMessageInFront) 
     s.width = kWidth;
     s.height = kHeight;
     lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
-    const std::string whole = lv6write::PlainScenarioBytes(s);
-    struct Case {
-        std::string name;
-        std::string path;
-        std::string reason;
-    };
-    const std::vector<Case> cases = {
-        {"empty.lv6", dir.Write("empty.lv6", ""), "ends before"},
-        {"cut.lv6", dir.Write("cut.lv6", whole.substr(0, whole.size() / 2)), "ends before"},
-        {"notes.lv6", dir.Write("notes.lv6", std::string(700, 'n')), "not a scenario"},
-        {"ones.lv6", dir.Write("ones.lv6", std::string(2000, '\xFF')), "not a scenario"},
-        {"folder.lv6", dir.MakeFolder("folder.lv6"), "folder"},
-        {"missing.lv6", dir.path() + "/missing.lv6", "cannot be found"},
-        {"sound.wav", dir.Write("sound.wav", "RIFF\x24\0\0\0WAVEfmt "), "not a scenario"},
-    };
+    const std::vector<lv6test::DamagedFile> cases = lv6test::WriteDamagedFiles(dir, lv6write::PlainScenarioBytes(s));
     out = std::string(LV6_TOUR_DIR) + "/edit_tour";
     std::filesystem::create_directories(out);
-    for (const Case& c : cases) {
+    for (const lv6test::DamagedFile& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* name : {"/edit_damaged_box.png", "/edit_damaged_after.png", "/edit_damaged.txt"})
             std::filesystem::remove(out + name);

@@ -397,16 +397,8 @@ int BoxPixelsNotShown(QMessageBox* box) {
 }
 
 void WatchForDamagedBox(DamagedTour& tour) {
-    auto* timer = new QTimer(qApp);
-    auto rest = std::make_shared<lv6test::ScreenRest>();
-    QObject::connect(timer, &QTimer::timeout, [&tour, rest] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) {
-            rest->Restart();
-            return;
-        }
-        if (!rest->Settled()) return;
-        if (!lv6test::SavePicture(rest->Last(), tour.out + "/edit_damaged_box.png")) tour.failed = true;
+    lv6test::WatchMessageBoxes([&tour](QMessageBox* box) {
+        if (!lv6test::SaveScreenPicture(tour.out + "/edit_damaged_box.png")) tour.failed = true;
         std::string text = box->text().toStdString();
         std::replace(text.begin(), text.end(), '\n', '|');
         tour.info << "box_text " << text << "\n";
@@ -419,9 +411,7 @@ void WatchForDamagedBox(DamagedTour& tour) {
             ok->click();
         else
             box->reject();
-        rest->Restart();
     });
-    timer->start(100);
 }
 
 // The editor's turns once the file was refused: the frame with nothing
