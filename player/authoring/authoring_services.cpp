@@ -115,6 +115,8 @@ void EditorAuthoringServices::UpdatePaletteSelection() { lv6::UpdatePaletteSelec
 void EditorAuthoringServices::RedrawPaletteForScreen() { lv6::RedrawPaletteForScreen(); }
 void EditorAuthoringServices::ApplySceneDepth(std::uint8_t force) { lv6::ApplySceneDepth(force != 0); }
 bool EditorAuthoringServices::InspectorPaletteExists() { return PaletteWindowIsOpen(); }
+bool EditorAuthoringServices::ToolsWindowExists() { return Tools().created != 0 && Tools().window != 0; }
+bool EditorAuthoringServices::ToolsWindowShown() { return ToolsWindowExists() && IsToolsWindowShown(); }
 bool EditorAuthoringServices::TipWindowExists() { return TipWindowIsOpen(); }
 bool EditorAuthoringServices::ImageViewWindowExists() { return ImageViewWindowIsOpen(); }
 

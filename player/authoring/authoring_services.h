@@ -42,6 +42,8 @@ public:
     void RedrawPaletteForScreen() override;
     void ApplySceneDepth(std::uint8_t force) override;
     bool InspectorPaletteExists() override;
+    bool ToolsWindowExists() override;
+    bool ToolsWindowShown() override;
     bool TipWindowExists() override;
     bool ImageViewWindowExists() override;
     void KeepEditingWindowsShown() override;

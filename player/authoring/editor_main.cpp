@@ -1,6 +1,7 @@
 #include "player/authoring/editor_main.h"
 
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -20,6 +21,7 @@
 #include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/scene_window.h"
+#include "player/authoring/stage/tools_window.h"
 #include "player/model/charsets.h"
 #include "player/model/data_folder.h"
 #include "player/model/file_dialogs.h"
@@ -41,6 +43,7 @@
 #include "player/shell/program_entry.h"
 #include "player/shell/shell_services.h"
 #include "player/shell/window_layer.h"
+#include "player/toolbox/dialogs.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/user.h"
@@ -54,6 +57,8 @@ constexpr std::int16_t kMenuTitleList = 128;
 constexpr const char* kFrameTitle = "LV6Player";
 // How long the loop sleeps when nothing waits; any event ends the wait.
 constexpr int kIdleWaitMilliseconds = 50;
+// List 7003: a plain scenario kept for playing only.
+constexpr std::int16_t kPlayerDocumentEntry = 18;
 
 std::function<void()> g_turnHook;
 
@@ -80,10 +85,34 @@ std::int16_t FirstEditorScreen() {
     return static_cast<std::int16_t>(ScreenListAt(index).Id());
 }
 
+// Any file chosen is tried: one the editor cannot read says why.
 void ChooseAndOpen() {
+    tbx::FileDialogRequest request;
+    request.kind = tbx::FileDialogKind::Open;
+    request.overMainWindow = true;
+    request.filters = {{"Scenario (*.lv6)", {"*.LV6"}},
+                       {"Scenario of an earlier version (*.lv5, *.lv4)", {"*.LV5", "*.LV4"}},
+                       {"Lumivo player document (*.lvp)", {"*.LVP"}},
+                       {"All scenarios (*.lv6, *.lv5, *.lv4, *.lvp)", {"*.LV6", "*.LV5", "*.LV4", "*.LVP"}},
+                       {"All Files (*.*)", {"*.*"}}};
+    request.fileMustExist = true;
+    const std::optional<std::string> chosen = tbx::Dialogs().Run(request);
+    if (!chosen) return;
     tbx::FSSpec spec;
-    // Link documents are the player's: they name a scenario to play.
-    if (ChooseDocumentFile(spec) == 1) OpenEditorDocument(spec);
+    LastOSError = tbx::FSSpecFromHostPath(*chosen, spec);
+    OpenEditorDocument(spec);
+}
+
+// The plain reader leaves a file whose player-document flag does not fit
+// the editor unexplained; a player's own document is told apart from bytes
+// that only happen to have the flag.
+void ReportRefusedForTheEditor(const std::string& name) {
+    const std::uint8_t flag = TheScenario.Header[8];
+    const std::int16_t version = ScenarioFormatVersion();
+    if (flag == 1 && version > 0 && version <= kLastPlainVersion)
+        ReportScenarioProblem(name, GetMessageText(kPlayerDocumentEntry, 7003));
+    else
+        ReportNotAScenario(name);
 }
 
 // The editing windows the settings (of the scenario read, for a plain one)
@@ -110,7 +139,7 @@ void Undo() {
 using namespace editor_main_impl;
 
 std::vector<tbx::MenuEntry> EditorMenus() {
-    return {Menu(129, {2, 10}), Menu(130, {1}), Menu(132, {14}), Menu(133, {7, 8, 9}), Menu(134, {1, 2, 3, 5, 6, 8})};
+    return {Menu(129, {2, 10}), Menu(130, {1}), Menu(132, {14}), Menu(133, {7, 8, 9}), Menu(134, {1, 2, 4, 3, 5, 6, 8})};
 }
 
 void EditorCommand(std::int32_t itemId) {
@@ -120,7 +149,17 @@ void EditorCommand(std::int32_t itemId) {
         case kMenuUndo: Undo(); break;
         case kMenuEditPath: ToggleObjectPathEditing(); break;
         case kMenuScene:
-            if (EditorScreenId != -1) ShowScreenInSceneWindow(EditorScreenId, true);
+            // A shown scene window hides, wherever it stands in the stack.
+            if (IsSceneWindowShown())
+                CloseSceneWindow();
+            else if (EditorScreenId != -1)
+                ShowScreenInSceneWindow(EditorScreenId, true);
+            break;
+        case kMenuTools:
+            if (IsToolsWindowShown())
+                HideToolsWindow();
+            else
+                ShowToolsWindow();
             break;
         case kMenuOutline:
             if (OutlineWindowIsOpen())
@@ -165,7 +204,14 @@ bool OpenEditorDocument(const tbx::FSSpec& spec) {
     FileSpecToPath(path, spec);
     const bool plain = EndsWithNoCase(path, ".lv6") || EndsWithNoCase(path, ".lv5") || EndsWithNoCase(path, ".lv4");
     const bool packed = EndsWithNoCase(path, ".lvp");
-    if (!plain && !packed) return false;
+    if (!plain && !packed) {
+        // What is open stays open.
+        if (tbx::FSpIsFolder(spec))
+            ReportUnopenableFile(spec, tbx::permErr);
+        else
+            ReportNotAScenario(tbx::SpecName(spec));
+        return false;
+    }
     // The new scenario replaces the one open: its window waits hidden.
     if (DocumentOpen) {
         if (Authoring().IsEditingPath()) Authoring().EndPathEditing();
@@ -179,6 +225,7 @@ bool OpenEditorDocument(const tbx::FSSpec& spec) {
     NewScenario(false);
     const bool read = plain ? ReadPlainScenario(spec) : ReadPackedScenario(spec);
     if (!read) {
+        if (plain && PlainReadRefusedForTheMode()) ReportRefusedForTheEditor(tbx::SpecName(spec));
         DisposeScenario(false);
         DocumentOpen = DocumentHasFile = 0;
         UpdateMenus();
@@ -192,11 +239,13 @@ bool OpenEditorDocument(const tbx::FSSpec& spec) {
     // A scene window made for an earlier scenario gets bars and a stage of
     // this one's size.
     if (WindowLayer.sceneWindowMade) MakeSceneWindowCurrent(WindowLayer.scenePort);
+    // The windows the file says were shown come first, at their places;
+    // the small tools window then finds a place beside them.
+    ReopenShownWindows();
     const std::int16_t screen = FirstEditorScreen();
     if (screen != -1) ShowScreenInSceneWindow(screen, false);
     // An image view left open looks in the new scenario's folders.
     if (ImageViewWindowIsOpen()) FillImageViewSources();
-    ReopenShownWindows();
     // An outline left open lists the new scenario.
     if (OutlineWindowIsOpen()) RefreshOutline(OutlineKeepsItems);
     UpdateMenus();

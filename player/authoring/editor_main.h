@@ -20,6 +20,7 @@ inline constexpr std::int32_t kMenuUndo = 13001;
 inline constexpr std::int32_t kMenuEditPath = 13214;
 inline constexpr std::int32_t kMenuOutline = 13401;
 inline constexpr std::int32_t kMenuScene = 13402;
+inline constexpr std::int32_t kMenuTools = 13404;
 inline constexpr std::int32_t kMenuMediaBrowser = 13403;
 inline constexpr std::int32_t kMenuPalette = 13405;
 inline constexpr std::int32_t kMenuTipWindow = 13406;

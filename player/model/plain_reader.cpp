@@ -39,6 +39,32 @@ constexpr std::size_t kTestedWindowRects[] = {0, 1, 2, 3, 6, 7, 8, 9, 10, 12};
 
 bool InEditingMode() { return PlayerMode == 0 || PlayerMode == 2; }
 
+// What stopped the last read. The message waits until the progress
+// window is gone, so that nothing covers it.
+struct Refusal {
+    enum class Kind { None, FileError, Unopenable, Damaged, NewerVersion, WrongMode } kind = Kind::None;
+    tbx::OSErr code = tbx::noErr;
+};
+Refusal g_refusal;
+
+bool Refuse(Refusal::Kind kind, tbx::OSErr code = tbx::noErr) {
+    if (g_refusal.kind == Refusal::Kind::None) g_refusal = Refusal{kind, code};
+    return false;
+}
+bool RefuseFileError(tbx::OSErr code) { return Refuse(Refusal::Kind::FileError, code); }
+
+void ReportRefusal(const tbx::FSSpec& spec) {
+    const std::string name = tbx::SpecName(spec);
+    switch (g_refusal.kind) {
+        case Refusal::Kind::FileError: ReportFileError(g_refusal.code, name); break;
+        case Refusal::Kind::Unopenable: ReportUnopenableFile(spec, g_refusal.code); break;
+        case Refusal::Kind::Damaged: ReportDamagedScenario(name); break;
+        case Refusal::Kind::NewerVersion: ShowMessage(17); break;
+        case Refusal::Kind::None:
+        case Refusal::Kind::WrongMode: break;
+    }
+}
+
 std::uint16_t HeaderWord(std::size_t at) {
     return static_cast<std::uint16_t>(TheScenario.Header[at] | (TheScenario.Header[at + 1] << 8));
 }
@@ -95,21 +121,12 @@ const ListStep kLayerList = {"Reading layer data.", ReadLayerRecord, [] { return
 // The last index, then its records. A failure is reported here.
 bool ReadList(std::int16_t ref, const ListStep& list) {
     std::int16_t last = -1;
-    if (const tbx::OSErr err = ReadShort(ref, last); err != tbx::noErr) {
-        ReportFileError(err);
-        return false;
-    }
+    if (const tbx::OSErr err = ReadShort(ref, last); err != tbx::noErr) return RefuseFileError(err);
     const std::int32_t count = std::max<std::int32_t>(last + 1, 0);
     // A count the list cannot take is refused before any record is read.
-    if (count > list.room()) {
-        ReportFileError(1);
-        return false;
-    }
+    if (count > list.room()) return Refuse(Refusal::Kind::Damaged);
     for (std::int32_t i = 0; i < count; ++i) {
-        if (const tbx::OSErr err = list.read(ref); err != tbx::noErr) {
-            ReportFileError(err);
-            return false;
-        }
+        if (const tbx::OSErr err = list.read(ref); err != tbx::noErr) return RefuseFileError(err);
     }
     return true;
 }
@@ -121,10 +138,7 @@ bool ReadLists(std::int16_t ref, std::int16_t version) {
     }
     if (version < 6000) {
         std::int16_t unused = 0;
-        if (const tbx::OSErr err = ReadShort(ref, unused); err != tbx::noErr) {
-            ReportFileError(err);
-            return false;
-        }
+        if (const tbx::OSErr err = ReadShort(ref, unused); err != tbx::noErr) return RefuseFileError(err);
     }
     for (const ListStep& list : kLaterLists) {
         Step(list.text);
@@ -172,17 +186,22 @@ bool ReadEditingState(std::int16_t ref) {
     return true;
 }
 
-bool CheckHeader() {
+// The message of a newer version is left to the caller.
+bool CheckHeaderQuietly() {
     const auto& h = TheScenario.Header;
-    if ((h[8] != 0) == InEditingMode()) return false;
+    if ((h[8] != 0) == InEditingMode()) return Refuse(Refusal::Kind::WrongMode);
     PlayerSettings.Set(settings::FramedWindow, h[9]);
     PlayerSettings.Set(settings::WindowColor, RGBColor{HeaderWord(14), HeaderWord(16), HeaderWord(18)});
-    if (ScenarioFormatVersion() > kLastPlainVersion) {
-        ShowMessage(17);
-        return false;
-    }
+    if (ScenarioFormatVersion() > kLastPlainVersion) return Refuse(Refusal::Kind::NewerVersion);
     TheScenario.ByteOrderFlag = HeaderWord(0) == 2 ? 1 : 0;
     return true;
+}
+
+bool CheckHeader() {
+    g_refusal = Refusal{};
+    if (CheckHeaderQuietly()) return true;
+    if (g_refusal.kind == Refusal::Kind::NewerVersion) ShowMessage(17);
+    return false;
 }
 
 bool ReadScenarioFile(const tbx::FSSpec& spec) {
@@ -192,6 +211,7 @@ bool ReadScenarioFile(const tbx::FSSpec& spec) {
     FileSpecToPath(path, spec);
     if (path.size() > kMaxFilePathLength) path.resize(kMaxFilePathLength);
     TheScenario.FilePath = path;
+    g_refusal = Refusal{};
     PlayerShell().OpenLoadProgress(kPlainReadSteps);
 
     std::int16_t ref = 0;
@@ -200,13 +220,14 @@ bool ReadScenarioFile(const tbx::FSSpec& spec) {
         PlayerShell().CloseLoadProgress();
         if (opened) tbx::FSClose(ref);
         SetArrowCursor();
+        ReportRefusal(spec);
         return false;
     };
 
     tbx::OSErr err = tbx::FSpOpenDF(spec, InEditingMode() ? tbx::fsRdWrPerm : tbx::fsRdPerm, &ref);
     if (err != tbx::noErr) err = tbx::FSpOpenDF(spec, tbx::fsRdPerm, &ref);
     if (err != tbx::noErr) {
-        ReportFileError(err);
+        Refuse(Refusal::Kind::Unopenable, err);
         return fail();
     }
     opened = true;
@@ -214,10 +235,10 @@ bool ReadScenarioFile(const tbx::FSSpec& spec) {
     Step("Reading the file header.");
     err = ReadFileBlock(ref, TheScenario.Header.data(), static_cast<std::int32_t>(kPlainScenarioHeaderSize));
     if (err != tbx::noErr) {
-        ReportFileError(err);
+        RefuseFileError(err);
         return fail();
     }
-    if (!CheckHeader()) return fail();
+    if (!CheckHeaderQuietly()) return fail();
     const std::int16_t version = ScenarioFormatVersion();
 
     Step("Reading screen parameters.");
@@ -226,7 +247,7 @@ bool ReadScenarioFile(const tbx::FSSpec& spec) {
     std::int16_t size[3];
     for (std::int16_t& v : size) {
         if ((err = ReadShort(ref, v)) != tbx::noErr) {
-            ReportFileError(err);
+            RefuseFileError(err);
             return fail();
         }
     }
@@ -273,6 +294,10 @@ bool ReadScenarioFile(const tbx::FSSpec& spec) {
 }  // namespace plain_reader_impl
 
 bool CheckScenarioHeader() { return plain_reader_impl::CheckHeader(); }
+
+bool PlainReadRefusedForTheMode() {
+    return plain_reader_impl::g_refusal.kind == plain_reader_impl::Refusal::Kind::WrongMode;
+}
 
 void ValidateWindowRects(const std::array<Rect, kWindowRectCount>& before) {
     plain_reader_impl::PutBackUnusableRects(before);

@@ -26,8 +26,13 @@ inline constexpr std::size_t kWindowRectCount = 14;
 // Reads the file into the scenario its caller has just emptied
 // (NewScenario). False, after the message the failure calls for, when the
 // file could not be read; what was read stays for the caller to dispose.
-// The editing state is read only in the editing modes (0 and 2).
+// The message names the file and comes once the progress window is gone;
+// a count no list can hold is a damaged file. The editing state is read
+// only in the editing modes (0 and 2).
 bool ReadPlainScenario(tbx::FSSpec spec);
+// The last ReadPlainScenario was refused, silently, for a player-document
+// flag that does not fit the mode.
+bool PlainReadRefusedForTheMode();
 // Refuses, silently, a player document in an editing mode and any other
 // file in a playing mode; copies the window options into the settings;
 // refuses a version above 6005 (message 17); sets the byte-order flag.

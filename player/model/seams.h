@@ -186,6 +186,10 @@ public:
     virtual bool InspectorPaletteExists() { return false; }
     virtual bool TipWindowExists() { return false; }
     virtual bool ImageViewWindowExists() { return false; }
+    // The tools stand in a window of their own (it may be hidden), and it
+    // is shown.
+    virtual bool ToolsWindowExists() { return false; }
+    virtual bool ToolsWindowShown() { return false; }
     // The command editor's edited item: kind 1 object, 5 command, 0 none;
     // and the object its panel targets (65535 none).
     virtual std::int16_t CommandEditorItemKind() { return 0; }

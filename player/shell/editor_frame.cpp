@@ -144,6 +144,16 @@ void EditorFrame::ScrollWindow(EditorWindow window, const Rect& area, int dh, in
 
 EditorWindow EditorFrame::TopChild(EditorWindow parent) { return WindowOf(tbx::TopHostSubWindow(HandleOf(parent))); }
 
+std::vector<EditorWindow> EditorFrame::ShownWindows() {
+    std::vector<EditorWindow> shown;
+    for (const tbx::HWND window : tbx::VisibleHostChildWindows(frame_)) shown.push_back(WindowOf(window));
+    return shown;
+}
+
+bool EditorFrame::IsFloatingWindow(EditorWindow window) { return !tbx::IsHostSubWindow(HandleOf(window)); }
+
+Rect EditorFrame::FrameClientScreenRect() { return frame_ ? tbx::GetHostClientScreenRect(frame_) : Rect{}; }
+
 void EditorFrame::EnableMenuItem(std::int32_t itemId, bool enabled) {
     tbx::EnableHostMenuItem(frame_, itemId, enabled);
 }

@@ -54,6 +54,9 @@ public:
     void InvalidateWindowRect(EditorWindow window, const Rect& rect) override;
     void ScrollWindow(EditorWindow window, const Rect& area, int dh, int dv) override;
     EditorWindow TopChild(EditorWindow parent) override;
+    std::vector<EditorWindow> ShownWindows() override;
+    bool IsFloatingWindow(EditorWindow window) override;
+    Rect FrameClientScreenRect() override;
     void EnableMenuItem(std::int32_t itemId, bool enabled) override;
     void CheckMenuItem(std::int32_t itemId, bool checked) override;
 

@@ -169,6 +169,8 @@ void CreateSceneScrollBars() {
     const std::int32_t width = TheScenario.DocumentWidth;
     SceneStrip.sceneVBar = CreateScroller(-(height / 2), height / 2, 0, vertical, 2, 1);
     SceneStrip.sceneHBar = CreateScroller(-(width / 2), width / 2, 0, horizontal, 2, 2);
+    SetScrollerLine(SceneStrip.sceneVBar, kScrollerPixelLine);
+    SetScrollerLine(SceneStrip.sceneHBar, kScrollerPixelLine);
 }
 
 void GetSceneVScroll(std::int16_t* minimum, std::int16_t* maximum, std::int16_t* value) {

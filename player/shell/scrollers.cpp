@@ -1,5 +1,6 @@
 #include "player/shell/scrollers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "player/model/blit.h"
@@ -23,8 +24,7 @@ std::int16_t LastScrollerIndex = -1;
 namespace scrollers_impl {
 namespace {
 
-constexpr std::int32_t kArrowPauseTicks = 5;
-constexpr std::int32_t kPageStep = 10;
+constexpr std::int32_t kPageLines = 10;
 
 ScrollerRecord* RecordOf(std::int16_t id) {
     const std::int16_t index = ScrollerIndexFromId(id);
@@ -109,7 +109,7 @@ std::int16_t CreateScroller(std::int32_t minimum, std::int32_t maximum, std::int
     ++LastScrollerIndex;
     const std::int16_t id = NewScrollerId();
     ScrollerRecord& r = ScrollerTable[static_cast<std::size_t>(LastScrollerIndex)];
-    r = ScrollerRecord{id, minimum, maximum, value, rect, ownerKind, orientation, kScrollerNoPart};
+    r = ScrollerRecord{id, minimum, maximum, value, rect, ownerKind, orientation, kScrollerNoPart, 1};
     return id;
 }
 
@@ -132,6 +132,9 @@ void SetScrollerMax(std::int16_t id, std::int32_t maximum) {
 }
 void SetScrollerValue(std::int16_t id, std::int32_t value) {
     if (ScrollerRecord* r = RecordOf(id)) r->value = value;
+}
+void SetScrollerLine(std::int16_t id, std::int32_t line) {
+    if (ScrollerRecord* r = RecordOf(id)) r->line = std::max<std::int32_t>(1, line);
 }
 
 std::int32_t GetScrollerMin(std::int16_t id) {
@@ -269,29 +272,27 @@ void TrackScrollerPart(std::int16_t index, std::int16_t part) {
     // track area stops once the thumb has passed the point.
     const tbx::Point mouse = Mouse();
     bool pressed = false;
-    while (ButtonStillDown()) {
+    // An arrow's first step stands alone for a moment, so that a click
+    // moves one line; held, it repeats.
+    bool stepped = false;
+    // A click the person let go before the loop looked still steps once.
+    bool down = ButtonStillDown();
+    bool once = !down;
+    while (down || once) {
         index = ScrollerIndexFromId(id);
         if (index < 0) return;
         ScrollerRecord& r = ScrollerTable[static_cast<std::size_t>(index)];
         r.trackedPart = part;
         if (tbx::PtInRect(mouse, PartRect(index, part))) {
             const std::int32_t old = r.value;
+            const std::int32_t line = std::max<std::int32_t>(1, r.line);
+            const bool arrow = part == kScrollerFirstArrow || part == kScrollerSecondArrow;
             if (r.minimum != r.maximum - 1) {
                 switch (part) {
-                    case kScrollerFirstArrow:
-                        r.value = r.value - 1 < r.minimum ? r.minimum : r.value - 1;
-                        DelayTicks(kArrowPauseTicks);
-                        break;
-                    case kScrollerSecondArrow:
-                        r.value = r.value + 1 > r.maximum ? r.maximum : r.value + 1;
-                        DelayTicks(kArrowPauseTicks);
-                        break;
-                    case kScrollerTrackBefore:
-                        r.value = r.value - kPageStep < r.minimum ? r.minimum : r.value - kPageStep;
-                        break;
-                    case kScrollerTrackAfter:
-                        r.value = r.value + kPageStep > r.maximum ? r.maximum : r.value + kPageStep;
-                        break;
+                    case kScrollerFirstArrow: r.value = std::max(r.minimum, r.value - line); break;
+                    case kScrollerSecondArrow: r.value = std::min(r.maximum, r.value + line); break;
+                    case kScrollerTrackBefore: r.value = std::max(r.minimum, r.value - kPageLines * line); break;
+                    case kScrollerTrackAfter: r.value = std::min(r.maximum, r.value + kPageLines * line); break;
                     default: break;
                 }
             }
@@ -301,10 +302,16 @@ void TrackScrollerPart(std::int16_t index, std::int16_t part) {
                 DrawScroller(id, part);
                 DispatchScrollCallback(index, old - now);
             }
+            if (arrow && !once && r.minimum != r.maximum - 1) {
+                DelayTicks(stepped ? kScrollerRepeatPauseTicks : kScrollerFirstPauseTicks);
+                stepped = true;
+            }
         } else {
             if (pressed) DrawScroller(id, kScrollerNoPart);
             pressed = false;
         }
+        if (once) break;
+        down = ButtonStillDown();
     }
     DrawScroller(id, kScrollerNoPart);
 }
@@ -313,22 +320,24 @@ void TrackScrollerThumb(std::int16_t index) {
     const ScrollerRecord* start = RecordAt(index);
     if (!start) return;
     const std::int16_t id = start->id;
-    Rect first, second;
-    GetScrollerFirstArrowRect(index, &first);
-    GetScrollerSecondArrowRect(index, &second);
     const bool vertical = Vertical(*start);
-    const int a = vertical ? first.bottom : first.right;
-    const int span = (vertical ? second.top : second.left) - a;
+    const auto along = [vertical](tbx::Point p) { return vertical ? p.v : p.h; };
+    // The thumb travels from the end of the first arrow to 16 pixels
+    // before the second; the pointer keeps its place on it.
+    const int low = AxisStart(*start) + kScrollerPartSize;
+    const int travel = AxisEnd(*start) - 2 * kScrollerPartSize - low;
+    int thumbStart = 0, thumbEnd = 0;
+    ThumbSpan(*start, &thumbStart, &thumbEnd);
+    const int grab = along(Mouse()) - thumbStart;
     ScrollerTable[static_cast<std::size_t>(index)].trackedPart = kScrollerThumb;
     while (ButtonStillDown()) {
         index = ScrollerIndexFromId(id);
         if (index < 0) return;
         ScrollerRecord& r = ScrollerTable[static_cast<std::size_t>(index)];
-        const tbx::Point mouse = Mouse();
         // No room between the arrows: nothing to map the mouse onto.
-        if (span <= 0) continue;
+        if (travel <= 0) continue;
         const double range = double(r.maximum) - double(r.minimum);
-        const double at = std::trunc(r.minimum + double((vertical ? mouse.v : mouse.h) - a) * range / span);
+        const double at = std::round(r.minimum + double(along(Mouse()) - grab - low) * range / travel);
         const std::int32_t value = at > r.maximum   ? r.maximum
                                    : at < r.minimum ? r.minimum
                                                     : static_cast<std::int32_t>(at);
@@ -339,6 +348,67 @@ void TrackScrollerThumb(std::int16_t index) {
         DispatchScrollCallback(index, old - value);
     }
     DrawScroller(id, kScrollerNoPart);
+}
+
+bool ScrollerWheel(std::initializer_list<std::int16_t> bars, tbx::Point where, int delta, bool horizontal) {
+    if (delta == 0) return false;
+    std::int16_t chosen = -1;
+    int nearest = 0;
+    for (const std::int16_t id : bars) {
+        const ScrollerRecord* r = RecordOf(id);
+        if (!r || Vertical(*r) == horizontal) continue;
+        if (chosen < 0) chosen = id;
+        // Across the bar from the point, and how far.
+        const bool beside = horizontal ? where.h >= r->rect.left && where.h < r->rect.right
+                                       : where.v >= r->rect.top && where.v < r->rect.bottom;
+        const int distance = horizontal ? r->rect.bottom - where.v : r->rect.right - where.h;
+        if (!beside || distance <= 0) continue;
+        if (nearest == 0 || distance < nearest) {
+            nearest = distance;
+            chosen = id;
+        }
+    }
+    ScrollerRecord* r = RecordOf(chosen);
+    if (!r || r->maximum == 0 || r->minimum == r->maximum - 1) return false;
+    // Away from the person goes back toward the start; a part of a notch
+    // (a fine wheel) still moves at least one unit.
+    const double lines = double(delta) * kScrollerLinesPerNotch / kScrollerWheelNotch;
+    double units = -lines * std::max<std::int32_t>(1, r->line);
+    units = units < 0 ? std::min(-1.0, std::round(units)) : std::max(1.0, std::round(units));
+    const std::int32_t old = r->value;
+    const double wanted = double(old) + units;
+    const std::int32_t value = wanted > r->maximum   ? r->maximum
+                               : wanted < r->minimum ? r->minimum
+                                                     : static_cast<std::int32_t>(wanted);
+    if (value == old) return false;
+    r->value = value;
+    DrawScroller(chosen, kScrollerNoPart);
+    DispatchScrollCallback(ScrollerIndexFromId(chosen), old - value);
+    return true;
+}
+
+bool ScrollerWheelMessage(std::initializer_list<std::int16_t> bars, tbx::HWND window, std::uint32_t message,
+                          tbx::WPARAM wParam, tbx::LPARAM lParam) {
+    constexpr tbx::WPARAM kShiftKey = 0x0004;
+    if (message != tbx::WM_MOUSEWHEEL && message != tbx::WM_MOUSEHWHEEL) return false;
+    const Rect client = tbx::GetHostClientScreenRect(window);
+    const tbx::Point where{static_cast<std::int16_t>(tbx::HighWord(lParam) - client.top),
+                           static_cast<std::int16_t>(tbx::LowWord(lParam) - client.left)};
+    int delta = tbx::WheelDelta(wParam);
+    bool horizontal = (wParam & kShiftKey) != 0;
+    // Sideways, right moves toward the end as down does.
+    if (message == tbx::WM_MOUSEHWHEEL) {
+        horizontal = true;
+        delta = -delta;
+    }
+    // Shift over a window with no bar across scrolls it upright.
+    if (horizontal && message == tbx::WM_MOUSEWHEEL &&
+        std::none_of(bars.begin(), bars.end(), [](std::int16_t id) {
+            const ScrollerRecord* r = RecordOf(id);
+            return r && !Vertical(*r);
+        }))
+        horizontal = false;
+    return ScrollerWheel(bars, where, delta, horizontal);
 }
 
 void DispatchScrollCallback(std::int16_t index, std::int32_t change) {

@@ -9,8 +9,13 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "player/toolbox/geometry.h"
+
+namespace tbx {
+struct HostWindow;
+}
 
 namespace lv6 {
 
@@ -58,7 +63,19 @@ struct ScrollerRecord {
     std::int16_t ownerKind = 0;
     std::int16_t orientation = 0;
     std::int16_t trackedPart = 0;  // -1 none once made
+    // Value units an arrow step or a wheel line moves: 1 for a bar counted
+    // in rows, more for one counted in pixels.
+    std::int32_t line = 1;
 };
+
+// A held arrow steps once, waits the first pause, then steps at the
+// repeat pause; a wheel notch (120) is three lines; a page is ten lines.
+inline constexpr std::int32_t kScrollerFirstPauseTicks = 21;
+inline constexpr std::int32_t kScrollerRepeatPauseTicks = 3;
+inline constexpr int kScrollerWheelNotch = 120;
+inline constexpr int kScrollerLinesPerNotch = 3;
+// The line of a bar counted in pixels.
+inline constexpr std::int32_t kScrollerPixelLine = 16;
 
 // Slots from 0 to LastScrollerIndex are in use (-1: none). Slots past it
 // keep what they last held; never-used ones hold zeros.
@@ -79,6 +96,7 @@ void SetScrollerRect(std::int16_t id, const Rect& rect);
 void SetScrollerMin(std::int16_t id, std::int32_t minimum);
 void SetScrollerMax(std::int16_t id, std::int32_t maximum);
 void SetScrollerValue(std::int16_t id, std::int32_t value);
+void SetScrollerLine(std::int16_t id, std::int32_t line);
 
 // -1 for an id that no bar holds.
 std::int32_t GetScrollerMin(std::int16_t id);
@@ -112,9 +130,24 @@ void DrawScrollerPart(const Rect& rect, std::int16_t cell);
 void DrawScrollerTrack(const Rect& rect, bool horizontal);
 
 // The press loops: at the point where the button went down (part 1, 2, 4
-// or 5), and following the mouse (the thumb).
+// or 5), and following the mouse (the thumb, which keeps the place where
+// it was grabbed under the pointer).
 void TrackScrollerPart(std::int16_t index, std::int16_t part);
 void TrackScrollerThumb(std::int16_t index);
+
+// The wheel turned by delta (kScrollerWheelNotch a notch, positive away
+// from the person, which scrolls toward the start) over the point (the
+// owner's port coordinates, current). Of the bars given, those of the
+// orientation asked for are candidates: the nearest one right of the point
+// (below it, for horizontal bars) and beside it along its length, else the
+// first. The value moves by the notches' lines, held to the range; a
+// change is drawn and told to the owner. False when no bar moved.
+bool ScrollerWheel(std::initializer_list<std::int16_t> bars, tbx::Point where, int delta, bool horizontal);
+// A window's wheel message (WM_MOUSEWHEEL or WM_MOUSEHWHEEL, wParam and
+// lParam as they came) to ScrollerWheel over the window's client: Shift
+// turns an upright wheel sideways. The window's port is the current one.
+bool ScrollerWheelMessage(std::initializer_list<std::int16_t> bars, tbx::HostWindow* window, std::uint32_t message,
+                          std::uintptr_t wParam, std::intptr_t lParam);
 
 // Tells the bar's owner: change is the old value minus the new one.
 void DispatchScrollCallback(std::int16_t index, std::int32_t change);

@@ -1,11 +1,14 @@
 #include "player/shell/window_layer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <cstdlib>
 #include <string>
 
 #include "player/model/blit.h"
+#include "player/toolbox/host_windows.h"
+#include "player/toolbox/user.h"
 #include "player/model/command_records.h"
 #include "player/model/interface_drawing.h"
 #include "player/model/media_records.h"
@@ -129,9 +132,81 @@ Rect EditorClientArea() {
     return client;
 }
 
-EditorChildWindow CreateEditorChildWindow(std::uint32_t exStyle, std::string_view className, std::string_view title,
-                                          std::uint32_t style, const Rect& frame) {
+bool FindFreePlace(const Rect& wanted, const Rect& area, const std::vector<Rect>& taken, Rect* out) {
+    constexpr int kGap = 2;
+    const int width = wanted.right - wanted.left;
+    const int height = wanted.bottom - wanted.top;
+    const auto at = [&](int left, int top) { return tbx::MakeRect(left, top, left + width, top + height); };
+    const auto free = [&](const Rect& r) {
+        if (r.left < area.left || r.top < area.top || r.right > area.right || r.bottom > area.bottom) return false;
+        Rect common;
+        return std::none_of(taken.begin(), taken.end(), [&](const Rect& t) { return tbx::SectRect(r, t, &common); });
+    };
+    if (free(wanted)) {
+        *out = wanted;
+        return true;
+    }
+    // Beside each taken place, or against the area's edges.
+    std::vector<int> lefts = {wanted.left, area.left, area.right - width};
+    std::vector<int> tops = {wanted.top, area.top, area.bottom - height};
+    for (const Rect& t : taken) {
+        lefts.insert(lefts.end(), {t.right + kGap, t.left - width - kGap, t.left});
+        tops.insert(tops.end(), {t.bottom + kGap, t.top - height - kGap, t.top});
+    }
+    Rect best = wanted;
+    long bestDistance = -1;
+    for (const int left : lefts)
+        for (const int top : tops) {
+            const Rect r = at(left, top);
+            if (!free(r)) continue;
+            const long distance = std::labs(long{left} - wanted.left) + std::labs(long{top} - wanted.top);
+            if (bestDistance < 0 || distance < bestDistance) {
+                best = r;
+                bestDistance = distance;
+            }
+        }
+    *out = best;
+    return bestDistance >= 0;
+}
+
+Rect FreePlaceAmong(const Rect& wanted, const Rect& area, const std::vector<Rect>& taken) {
+    Rect placed;
+    // Nowhere free (or no area known): where it was asked.
+    return !tbx::EmptyRect(area) && FindFreePlace(wanted, area, taken, &placed) ? placed : wanted;
+}
+
+Rect FreeEditorPlace(const Rect& wanted, bool floating, EditorWindow self) {
     EditorWindowSystem& windows = EditorWindows();
+    std::vector<Rect> taken, floatingOnes;
+    for (const EditorWindow window : windows.ShownWindows()) {
+        if (window == self) continue;
+        taken.push_back(windows.WindowScreenRect(window));
+        if (windows.IsFloatingWindow(window)) floatingOnes.push_back(taken.back());
+    }
+    // A floating window may stand anywhere on the screen, a sub-window in
+    // the frame's client.
+    const tbx::ScreenMetrics screen = tbx::User().Screen();
+    const Rect area = floating ? tbx::MakeRect(0, 0, screen.width, screen.height) : windows.FrameClientScreenRect();
+    if (tbx::EmptyRect(area)) return wanted;
+    Rect placed;
+    if (FindFreePlace(wanted, area, taken, &placed)) return placed;
+    // A new sub-window comes in front of its siblings: where no room is
+    // left it may lie over them, not under a floating window.
+    if (!floating && !floatingOnes.empty() && FindFreePlace(wanted, area, floatingOnes, &placed)) return placed;
+    return wanted;
+}
+
+EditorChildWindow CreateEditorChildWindow(std::uint32_t exStyle, std::string_view className, std::string_view title,
+                                          std::uint32_t style, const Rect& wanted) {
+    EditorWindowSystem& windows = EditorWindows();
+    // A new window opens where it hides none of those shown; a sub-window's
+    // place is given in the client, a floating one's on the screen.
+    const Rect client = windows.FrameClientScreenRect();
+    const bool sub = (exStyle & tbx::WS_EX_MDICHILD) != 0;
+    Rect frame = wanted;
+    if (sub) tbx::OffsetRect(&frame, client.left, client.top);
+    frame = FreeEditorPlace(frame, !sub);
+    if (sub) tbx::OffsetRect(&frame, -client.left, -client.top);
     const EditorWindow window = windows.CreateChildWindow(exStyle, className, title, style, frame, windows.FrameClient());
     if (!window) return {};
     const CGrafPtr port = windows.WindowPort(window);
@@ -411,6 +486,8 @@ void UpdateMenus() {
         CheckMenuItemById(134, 5, authoring.InspectorPaletteExists());
         CheckMenuItemById(134, 6, authoring.TipWindowExists());
         CheckMenuItemById(134, 8, authoring.ImageViewWindowExists());
+        EnableMenuItemById(134, 4, authoring.ToolsWindowExists());
+        CheckMenuItemById(134, 4, authoring.ToolsWindowShown());
     }
 
     GreyItems(202, 1, 20);

@@ -59,6 +59,12 @@ public:
     // Moves the pixels of the area by (dh, dv) and marks what is uncovered.
     virtual void ScrollWindow(EditorWindow /*window*/, const Rect& /*area*/, int /*dh*/, int /*dv*/) {}
     virtual EditorWindow TopChild(EditorWindow /*parent*/) { return 0; }
+    // The frame's shown windows, sub-windows and floating ones alike, and
+    // its client in screen coordinates.
+    virtual std::vector<EditorWindow> ShownWindows() { return {}; }
+    // A window that floats over the frame's sub-windows.
+    virtual bool IsFloatingWindow(EditorWindow /*window*/) { return false; }
+    virtual Rect FrameClientScreenRect() { return Rect{}; }
     // Menu items by id: menu × 100 + item.
     virtual void EnableMenuItem(std::int32_t /*itemId*/, bool /*enabled*/) {}
     virtual void CheckMenuItem(std::int32_t /*itemId*/, bool /*checked*/) {}
@@ -90,6 +96,18 @@ struct EditorWindowSizes {
     int reach = 20;
 };
 Rect PlaceEditorWindow(const Rect& stored, const Rect& client, const EditorWindowSizes& sizes);
+// A place of the wanted size inside the area that overlaps none of the
+// taken rectangles, the nearest to the wanted one (the wanted place itself
+// when it is free); the wanted place held inside the area when there is
+// none.
+Rect FreePlaceAmong(const Rect& wanted, const Rect& area, const std::vector<Rect>& taken);
+// The same, false when there is none.
+bool FindFreePlace(const Rect& wanted, const Rect& area, const std::vector<Rect>& taken, Rect* out);
+// The same among the frame's shown windows but `self`, in screen
+// coordinates, inside the frame's client (a floating window: the screen);
+// a sub-window with no such place may lie over other sub-windows, not under
+// a floating one.
+Rect FreeEditorPlace(const Rect& wanted, bool floating, EditorWindow self = 0);
 // The frame's client in its own coordinates, where child windows stand.
 Rect EditorClientArea();
 

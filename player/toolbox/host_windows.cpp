@@ -757,6 +757,15 @@ HWND TopHostSubWindow(HWND frameClient) {
     return top;
 }
 
+std::vector<HWND> VisibleHostChildWindows(HWND parent) {
+    std::vector<HWND> children;
+    HostWindow* p = Live(parent);
+    if (!p) return children;
+    for (const auto& w : S().windows)
+        if (w->parent == p && !w->destroying && (w->style & WS_VISIBLE)) children.push_back(w.get());
+    return children;
+}
+
 // --- Menu bar ---------------------------------------------------------------------
 
 void SetHostMenuBar(HWND window, std::vector<MenuEntry> menus) {

@@ -54,6 +54,12 @@ inline constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
 inline constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
 inline constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
+// The wheel: wParam's low word the mouse keys, its high word the signed
+// turn (120 a notch; up, away from the person, positive; sideways, right
+// positive); lParam the pointer in screen coordinates. Sent to the window
+// under the pointer.
+inline constexpr std::uint32_t WM_MOUSEWHEEL = 0x020A;
+inline constexpr std::uint32_t WM_MOUSEHWHEEL = 0x020E;
 inline constexpr std::uint32_t WM_USER = 0x0400;
 
 // Notification codes of WM_NOTIFY (lParam points at a NotifyHeader).
@@ -222,6 +228,9 @@ bool IsHostSubWindow(HWND window);
 void BringHostWindowToTop(HWND window);
 // The visible sub-window on top of the frame client's; null when none.
 HWND TopHostSubWindow(HWND frameClient);
+// The window's visible children, sub-windows and the windows it owns, in
+// the order they were made.
+std::vector<HWND> VisibleHostChildWindows(HWND parent);
 
 // --- Menu bar ---------------------------------------------------------------------
 // A window's menu bar: submenus of items (MenuEntry trees), an item's number
@@ -290,6 +299,10 @@ inline LPARAM MakeLParam(int low, int high) {
     return static_cast<LPARAM>(static_cast<std::uint32_t>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
 }
 inline int LowWord(LPARAM value) { return static_cast<std::int16_t>(value & 0xFFFF); }
+inline WPARAM MakeWheelWParam(int keys, int delta) {
+    return static_cast<WPARAM>((keys & 0xFFFF) | ((static_cast<std::uint32_t>(delta) & 0xFFFF) << 16));
+}
+inline int WheelDelta(WPARAM value) { return static_cast<std::int16_t>((value >> 16) & 0xFFFF); }
 inline int HighWord(LPARAM value) { return static_cast<std::int16_t>((value >> 16) & 0xFFFF); }
 
 // Answers the oldest posted message (input included) for any window or

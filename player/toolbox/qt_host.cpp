@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPixmap>
@@ -106,6 +107,16 @@ Qt::WindowFlags FlagsOf(HWND window) {
     return flags;
 }
 
+// The frame client's area of sub-windows; its margin keeps a maximised one
+// clear of the floating windows along the frame's right edge.
+class SubWindowArea final : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+    void SetRightMargin(int margin) {
+        if (margin != viewportMargins().right()) setViewportMargins(0, 0, margin, 0);
+    }
+};
+
 // One window: shows a copy of its port's pixels, taken whenever they
 // changed, so that the widget never holds on to the port's own image.
 class HostWidget final : public QWidget {
@@ -129,11 +140,32 @@ public:
 
     QMdiSubWindow* SubWindowFrame() const { return sub_; }
 
+    // A maximised sub-window leaves out the band of the right edge that
+    // floating windows (the palette) cover, so that its own controls stay
+    // in sight; nothing is left out while none is maximised.
+    void KeepMaximisedClear() {
+        if (!area_ || !window_) return;
+        bool maximised = false;
+        for (QMdiSubWindow* sub : area_->subWindowList()) maximised = maximised || (sub->isVisible() && sub->isMaximized());
+        int margin = 0;
+        if (maximised) {
+            const Rect client = GetHostClientScreenRect(window_);
+            for (const HWND child : VisibleHostChildWindows(window_)) {
+                if (IsHostSubWindow(child)) continue;
+                const Rect r = GetHostWindowRect(child);
+                const bool alongRightEdge = r.right >= client.right - kEdgeSlack && r.left > (client.left + client.right) / 2;
+                if (alongRightEdge && r.bottom > client.top && r.top < client.bottom)
+                    margin = std::max(margin, client.right - r.left);
+            }
+        }
+        area_->SetRightMargin(margin);
+    }
+
     // Puts a sub-window's widget in this window's client area, made for the
     // first one.
     QMdiSubWindow* AddSubWindow(QWidget* widget) {
         if (!area_) {
-            area_ = new QMdiArea(this);
+            area_ = new SubWindowArea(this);
             // Without a frame the area's corner is the client's: the pointer
             // and the sub-windows' places agree with the layer's.
             area_->setFrameShape(QFrame::NoFrame);
@@ -150,6 +182,7 @@ public:
         }
         QMdiSubWindow* sub = area_->addSubWindow(widget);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        QObject::connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] { KeepMaximisedClear(); });
         // No toolkit logo in the title bar: a window of ours has no icon.
         QPixmap blank(16, 16);
         blank.fill(Qt::transparent);
@@ -323,6 +356,12 @@ protected:
         // Keys go to the queue before the widget's focus handling sees Tab.
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
+            // Alt+F4 asks the window with the keys to close, as its close
+            // box does: a sub-window or a floating one alone, not the frame.
+            if (key->key() == Qt::Key_F4 && (key->modifiers() & Qt::AltModifier)) {
+                if (window_ && isEnabled() && !key->isAutoRepeat()) PostHostMessage(window_, WM_CLOSE, 0, 0);
+                return true;
+            }
             const int vk = VirtualKeyOfToolkitKey(key->key(), key->text().toStdU32String());
             if (vk && window_ && isEnabled())
                 detail::PostHostInput(window_, WM_KEYDOWN, static_cast<WPARAM>(vk),
@@ -365,6 +404,21 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* event) override { Button(event, false); }
     void mouseMoveEvent(QMouseEvent* event) override { Post(WM_MOUSEMOVE, event); }
+
+    // Taken here: left to the parent, a frame's sub-window area would
+    // scroll itself.
+    void wheelEvent(QWheelEvent* event) override {
+        event->accept();
+        if (!window_ || !isEnabled()) return;
+        const QPoint at = event->position().toPoint();
+        const Rect client = GetHostClientScreenRect(window_);
+        const LPARAM where = MakeLParam(client.left + at.x(), client.top + at.y() - top_);
+        const int keys = static_cast<int>(MouseKeys(event->buttons(), event->modifiers()));
+        const QPoint turn = event->angleDelta();
+        if (turn.y() != 0) detail::PostHostInput(window_, WM_MOUSEWHEEL, MakeWheelWParam(keys, turn.y()), where);
+        // The toolkit's sideways turn is positive to the left.
+        if (turn.x() != 0) detail::PostHostInput(window_, WM_MOUSEHWHEEL, MakeWheelWParam(keys, -turn.x()), where);
+    }
 
     void closeEvent(QCloseEvent* event) override {
         // The window's procedure decides.
@@ -484,11 +538,13 @@ private:
         if (area_) area_->setGeometry(0, top_, width(), std::max(0, height() - top_));
     }
 
+    static constexpr int kEdgeSlack = 24;
+
     HWND window_;
     QMenuBar* menuBar_ = nullptr;
     std::vector<MenuEntry> menus_;
     std::map<int, QAction*> actions_;
-    QMdiArea* area_ = nullptr;
+    SubWindowArea* area_ = nullptr;
     QMdiSubWindow* sub_ = nullptr;
     // The menu bar's height: the client starts below it.
     int top_ = 0;
@@ -532,6 +588,7 @@ public:
             return;
         }
         widget->deleteLater();
+        if (HostWidget* frame = Find(HostWindowParent(window))) frame->KeepMaximisedClear();
     }
 
     // The live window's widget; null for a window gone or never shown here.
@@ -539,6 +596,10 @@ public:
 
     void WindowChanged(HWND window) override {
         if (HostWidget* widget = Find(window)) widget->Apply();
+        // A floating window moved, shown or hidden: a maximised sibling
+        // sub-window makes room again.
+        if (!IsHostSubWindow(window))
+            if (HostWidget* frame = Find(HostWindowParent(window))) frame->KeepMaximisedClear();
     }
 
     void MenuBarChanged(HWND window) override {

@@ -234,6 +234,13 @@ tbx::LRESULT CommandEditorWindowProc(tbx::HWND window, std::uint32_t message, tb
         case tbx::WM_LBUTTONDBLCLK:
             if (editor) CommandEditorPress(CommandEditorPointOf(lParam), (wParam & kEditorMouseShift) != 0);
             return 0;
+        case tbx::WM_MOUSEWHEEL:
+        case tbx::WM_MOUSEHWHEEL:
+            if (editor) {
+                tbx::ScopedPort kept(CommandEditor().port);
+                ScrollerWheelMessage({CommandEditor().listBar, CommandEditor().topicBar, CommandEditor().helpTextBar}, window, message, wParam, lParam);
+            }
+            return 0;
         case tbx::WM_SIZE:
             if (editor) {
                 KeepEditorPlace();
@@ -294,6 +301,7 @@ bool MakeEditorWindow() {
     editor.listBar = CreateScroller(0, 0, 0, Rect{}, kScrollOwnerCommandEditor, kScrollerVertical);
     editor.topicBar = CreateScroller(0, 0, 0, Rect{}, kScrollOwnerCommandEditor, kScrollerVertical);
     editor.helpTextBar = CreateScroller(0, 0, 0, Rect{}, kScrollOwnerCommandEditor, kScrollerVertical);
+    SetScrollerLine(editor.helpTextBar, kScrollerPixelLine);
     return true;
 }
 

@@ -134,6 +134,13 @@ tbx::LRESULT IconListWindowProc(tbx::HWND window, std::uint32_t message, tbx::WP
                 IconListWindowPress(tbx::Point{static_cast<std::int16_t>(tbx::HighWord(lParam)),
                                                static_cast<std::int16_t>(tbx::LowWord(lParam))});
             return 0;
+        case tbx::WM_MOUSEWHEEL:
+        case tbx::WM_MOUSEHWHEEL:
+            if (ours) {
+                tbx::ScopedPort kept(g_window.port);
+                ScrollerWheelMessage({g_window.bar}, window, message, wParam, lParam);
+            }
+            return 0;
         case tbx::WM_SIZE:
             if (ours) EditorWindows().InvalidateWindowRect(g_window.window, GetPortBounds(g_window.port));
             return 0;

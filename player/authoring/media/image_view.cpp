@@ -339,6 +339,13 @@ tbx::LRESULT ImageViewWindowProc(tbx::HWND window, std::uint32_t message, tbx::W
         case tbx::WM_LBUTTONDBLCLK:
             if (ours) ImageViewPress(ImagePointOf(lParam));
             return 0;
+        case tbx::WM_MOUSEWHEEL:
+        case tbx::WM_MOUSEHWHEEL:
+            if (ours) {
+                tbx::ScopedPort kept(g_imageView.port);
+                ScrollerWheelMessage({g_imageView.bar}, window, message, wParam, lParam);
+            }
+            return 0;
         case tbx::WM_SIZE:
             if (ours) {
                 PlaceImageViewBar();
@@ -476,6 +483,7 @@ void OpenImageViewWindow() {
     Rect bar;
     GetImageViewBarRect(&bar);
     g_imageView.bar = CreateScroller(0, 0, 0, bar, kScrollOwnerImageView, kScrollerVertical);
+    SetScrollerLine(g_imageView.bar, kScrollerPixelLine);
     FillImageViewSources();
     windows.ShowWindow(window, true);
     InvalidateImageView(ImageBounds());

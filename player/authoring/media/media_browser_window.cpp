@@ -147,6 +147,13 @@ tbx::LRESULT MediaBrowserWindowProc(tbx::HWND window, std::uint32_t message, tbx
         case tbx::WM_LBUTTONDBLCLK:
             if (browser) MediaBrowserPress(BrowserPointOf(lParam), (wParam & kBrowserMouseShift) != 0);
             return 0;
+        case tbx::WM_MOUSEWHEEL:
+        case tbx::WM_MOUSEHWHEEL:
+            if (browser) {
+                tbx::ScopedPort kept(WindowLayer.mediaBrowserPort);
+                ScrollerWheelMessage({SceneStrip.mediaBrowserBar, SceneStrip.folderListBar}, window, message, wParam, lParam);
+            }
+            return 0;
         case tbx::WM_SIZE:
             if (browser) {
                 PlaceBrowserBars();

@@ -118,6 +118,13 @@ tbx::LRESULT PictureViewProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
                 PictureViewPress(tbx::Point{static_cast<std::int16_t>(tbx::HighWord(lParam)),
                                             static_cast<std::int16_t>(tbx::LowWord(lParam))});
             return 0;
+        case tbx::WM_MOUSEWHEEL:
+        case tbx::WM_MOUSEHWHEEL:
+            if (ours) {
+                tbx::ScopedPort kept(g_view.port);
+                ScrollerWheelMessage({g_view.vBar, g_view.hBar}, window, message, wParam, lParam);
+            }
+            return 0;
         case tbx::WM_SIZE:
             if (ours) EditorWindows().InvalidateWindowRect(g_view.window, Bounds());
             return 0;
@@ -148,6 +155,8 @@ bool MakePictureWindow() {
     g_view.port = port;
     g_view.vBar = CreateScroller(0, 0, 0, Rect{}, kScrollOwnerPicture, kScrollerVertical);
     g_view.hBar = CreateScroller(0, 0, 0, Rect{}, kScrollOwnerPicture, kScrollerHorizontal);
+    SetScrollerLine(g_view.vBar, kScrollerPixelLine);
+    SetScrollerLine(g_view.hBar, kScrollerPixelLine);
     return true;
 }
 

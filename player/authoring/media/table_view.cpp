@@ -206,6 +206,13 @@ tbx::LRESULT TableViewWindowProc(tbx::HWND window, std::uint32_t message, tbx::W
                 TableViewPress(tbx::Point{static_cast<std::int16_t>(tbx::HighWord(lParam)),
                                           static_cast<std::int16_t>(tbx::LowWord(lParam))});
             return 0;
+        case tbx::WM_MOUSEWHEEL:
+        case tbx::WM_MOUSEHWHEEL:
+            if (table) {
+                tbx::ScopedPort kept(g_table.port);
+                ScrollerWheelMessage({g_table.vBar, g_table.hBar}, window, message, wParam, lParam);
+            }
+            return 0;
         case tbx::WM_SIZE:
             if (table) EditorWindows().InvalidateWindowRect(g_table.window, GetPortBounds(g_table.port));
             return 0;
@@ -240,6 +247,8 @@ bool MakeTableWindow(std::int16_t mediaIndex) {
     LayoutTableView();
     g_table.hBar = CreateScroller(0, 0, 0, g_table.layout.hBar, kScrollOwnerTableView, kScrollerHorizontal);
     g_table.vBar = CreateScroller(0, 0, 0, g_table.layout.vBar, kScrollOwnerTableView, kScrollerVertical);
+    SetScrollerLine(g_table.hBar, kScrollerPixelLine);
+    SetScrollerLine(g_table.vBar, kScrollerPixelLine);
     return true;
 }
 

@@ -416,6 +416,13 @@ tbx::LRESULT OutlineWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPA
                                               static_cast<std::int16_t>(tbx::LowWord(lParam))},
                                    (wParam & kOutlineMouseShift) != 0);
             return 0;
+        case tbx::WM_MOUSEWHEEL:
+        case tbx::WM_MOUSEHWHEEL:
+            if (outline) {
+                tbx::ScopedPort kept(WindowLayer.outlinePort);
+                ScrollerWheelMessage({SceneStrip.outlineBar}, window, message, wParam, lParam);
+            }
+            return 0;
         case tbx::WM_SIZE:
             if (outline) OutlineResized();
             return 0;
@@ -496,6 +503,8 @@ void UpdateOutlineScrollRange(std::int16_t page) {
         maximum = overflow > 0 ? overflow : 0;
     }
     SetOutlineScroll(0, maximum, kScrollKeep);
+    // The outline counts rows, the screen map pixels.
+    SetScrollerLine(SceneStrip.outlineBar, page == 0 ? 1 : kScrollerPixelLine);
     if (WindowLayer.outlinePort) InvalidateOutlineRect(GetPortBounds(WindowLayer.outlinePort));
 }
 

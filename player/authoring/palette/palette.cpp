@@ -149,6 +149,13 @@ tbx::LRESULT PaletteWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPA
         case tbx::WM_MOUSEMOVE:
             if (palette) PalettePointerMoved(PointOf(lParam));
             return 0;
+        case tbx::WM_MOUSEWHEEL:
+        case tbx::WM_MOUSEHWHEEL:
+            if (palette) {
+                tbx::ScopedPort kept(g_palette.port);
+                ScrollerWheelMessage({g_palette.scrollBar}, window, message, wParam, lParam);
+            }
+            return 0;
         case tbx::WM_CLOSE:
             tbx::DestroyHostWindow(window);
             return 0;
@@ -384,7 +391,9 @@ void OpenPaletteWindow() {
     if (!window) return;
     g_palette.window = window;
     g_palette.port = port;
-    g_palette.top = static_cast<std::int16_t>(top);
+    // Where it stands, which may be beside the windows shown, not at its
+    // place: the room below it is measured from there.
+    g_palette.top = windows.WindowScreenRect(window).top;
     // The rectangle was the frame's: the client is smaller by what the
     // frame takes, which every later size adds back.
     const Rect client = GetPortBounds(port);
@@ -395,6 +404,7 @@ void OpenPaletteWindow() {
     g_palette.hoveredHeader = -1;
     g_palette.scrollBar = CreateScroller(0, 0, 0, BarRect(static_cast<std::int16_t>(height)), kScrollOwnerPalette,
                                          kScrollerVertical);
+    SetScrollerLine(g_palette.scrollBar, kScrollerPixelLine);
     CreateLayerListBar();
     CreateVariablesListBar();
     windows.ShowWindow(window, true);

@@ -151,6 +151,13 @@ tbx::LRESULT SceneWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
                 StageKeyDown(static_cast<char>(wParam), SceneWindowModifiers(keys));
             }
             return 0;
+        case tbx::WM_MOUSEWHEEL:
+        case tbx::WM_MOUSEHWHEEL:
+            if (scene && WindowLayer.scenePort) {
+                ScenePortScope scope;
+                ScrollerWheelMessage({SceneStrip.sceneVBar, SceneStrip.sceneHBar}, window, message, wParam, lParam);
+            }
+            return 0;
         case tbx::WM_SIZE:
             if (scene && WindowLayer.scenePort) Resized();
             return 0;

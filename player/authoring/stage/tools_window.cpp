@@ -229,15 +229,18 @@ void CreateToolsWindow() {
     EditorWindowSystem& windows = EditorWindows();
     if (g_tools.created && g_tools.window) {
         windows.ShowWindow(g_tools.window, true);
+        g_tools.shown = 1;
         return;
     }
     RegisterToolsWindowClass();
     Rect place = PlayerSettings.Get(settings::WindowRects, 6);
     place.right = static_cast<std::int16_t>(place.left + kToolsWindowWidth);
     place.bottom = static_cast<std::int16_t>(place.top + 254);
+    // Beside the windows already shown, not over them.
+    place = FreeEditorPlace(place, true);
     PlayerSettings.Set(settings::WindowRects, place, 6);
     const EditorWindow window =
-        windows.CreateChildWindow(tbx::WS_EX_TOOLWINDOW, kToolsWindowClassName, "", 0,
+        windows.CreateChildWindow(tbx::WS_EX_TOOLWINDOW, kToolsWindowClassName, "", tbx::WS_SYSMENU,
                                   tbx::MakeRect(place.left, place.top, place.left + kToolsWindowWidth, place.top + 234),
                                   windows.FrameClient());
     // Refused: nothing is marked made, so nothing sizes or paints a window
@@ -246,6 +249,7 @@ void CreateToolsWindow() {
     g_tools.window = window;
     windows.ShowWindow(window, true);
     g_tools.created = 1;
+    g_tools.shown = 1;
     SetToolsPort(windows.WindowPort(window));
     windows.UpdateWindow(window);
 }
@@ -256,7 +260,10 @@ void ShowToolsWindow() {
 
 void HideToolsWindow() {
     if (g_tools.created && g_tools.window) EditorWindows().ShowWindow(g_tools.window, false);
+    g_tools.shown = 0;
 }
+
+bool IsToolsWindowShown() { return g_tools.created && g_tools.window && g_tools.shown; }
 
 void SetToolsPort(CGrafPtr port) { g_tools.port = port; }
 
@@ -399,13 +406,20 @@ tbx::LRESULT ToolsWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
             return 0;
         // Nothing would make it again: it stays, and follows the scene
         // window.
-        case tbx::WM_CLOSE: return 0;
+        case tbx::WM_CLOSE:
+            // Hidden, as the scene window is: Windows > Tools shows it again.
+            if (tools) {
+                HideToolsWindow();
+                UpdateMenus();
+            }
+            return 0;
         case tbx::WM_DESTROY:
             if (tools) {
                 g_tools.window = 0;
                 g_tools.port = nullptr;
                 g_tools.created = 0;
                 g_tools.hovered = -1;
+                g_tools.shown = 0;
             }
             return 0;
         default: return tbx::DefHostWindowProc(window, message, wParam, lParam);

@@ -34,6 +34,8 @@ struct ToolsState {
     std::array<Rect, kToolsButtonSlots> buttons{};
     // The control under the pointer at its last move; -1 none.
     int hovered = -1;
+    // Shown, not hidden by its close box or with the scene window.
+    std::uint8_t shown = 0;
 };
 
 ToolsState& Tools();
@@ -51,6 +53,7 @@ void CreateToolsWindow();
 // tools are in their own window and it is missing), hidden with it.
 void ShowToolsWindow();
 void HideToolsWindow();
+bool IsToolsWindowShown();
 void SetToolsPort(CGrafPtr port);
 void FitToolsWindowToLayout();
 // 57 wide, 254 − 21 × layout high, at its place; nothing before the

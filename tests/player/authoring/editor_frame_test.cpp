@@ -35,10 +35,12 @@
 #include "player/shell/scrollers.h"
 #include "player/shell/window_layer.h"
 #include "player/shell/window_skin.h"
+#include "player/toolbox/dialogs.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/system_folders.h"
 #include "player/toolbox/user.h"
+#include "support/player/damaged_files.h"
 #include "support/player/scenario_fixture.h"
 #include "support/player/scenario_writer.h"
 
@@ -64,7 +66,10 @@ std::uint32_t At(const tbx::PixMap* pixels, int h, int v) { return tbx::ReadPixe
 // The button is down for `held` reads; the pointer stays where it is put.
 class PressUser final : public tbx::UserBackend {
 public:
-    int ShowMessageBox(const tbx::MessageBoxRequest&) override { return 1; }
+    int ShowMessageBox(const tbx::MessageBoxRequest& request) override {
+        boxes.push_back(request.text);
+        return 1;
+    }
     void SetCursorShape(tbx::CursorShape) override {}
     void SetCursorVisible(bool) override {}
     void Beep() override {}
@@ -78,6 +83,7 @@ public:
     tbx::Point pointer;
     int held = 0;
     int reads = 0;
+    std::vector<std::string> boxes;
 };
 
 class EditorFrameTest : public lv6test::ScenarioTest {
@@ -201,6 +207,46 @@ TEST_F(EditorFrameTest, ScrollingMovesThePixelsAndRepaintsOnlyWhatTheyUncover) {
         EXPECT_EQ(At(Port()->pixMap, 30, y), Code(30, y + v + 20)) << y;
 }
 
+// The wheel over the scene, through the window's queue: upright by three
+// lines of 16 pixels a notch, across with Shift or a sideways wheel, the
+// window's pixels following.
+TEST_F(EditorFrameTest, TheWheelScrollsTheSceneUprightAndWithShiftAcross) {
+    ShowScreen();
+    CodeStage();
+    lv6::UpdateSceneWindow(8);
+    const std::int16_t v = VScroll();
+    std::int16_t h = 0;
+    lv6::GetSceneHScroll(nullptr, nullptr, &h);
+    const auto hScroll = [] {
+        std::int16_t now = 0;
+        lv6::GetSceneHScroll(nullptr, nullptr, &now);
+        return now;
+    };
+    const Rect client = tbx::GetHostClientScreenRect(Scene());
+    const tbx::LPARAM where = tbx::MakeLParam(client.left + 100, client.top + 100);
+    struct Turn {
+        const char* what;
+        std::uint32_t message;
+        int keys, delta;
+        int dh, dv;
+    };
+    const Turn turns[] = {
+        {"a notch toward the person", tbx::WM_MOUSEWHEEL, 0, -120, 0, 48},
+        {"two notches back", tbx::WM_MOUSEWHEEL, 0, 240, 0, -48},
+        {"with Shift", tbx::WM_MOUSEWHEEL, 0x0004, -120, 48, -48},
+        {"sideways to the left", tbx::WM_MOUSEHWHEEL, 0, -120, 0, -48},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.what);
+        tbx::PostHostMessage(Scene(), t.message, tbx::MakeWheelWParam(t.keys, t.delta), where);
+        Drain();
+        EXPECT_EQ(hScroll(), h + t.dh);
+        EXPECT_EQ(VScroll(), v + t.dv);
+        for (const int y : {0, 100, kView.bottom - 1})
+            EXPECT_EQ(At(Port()->pixMap, 30, y), Code(30 + hScroll(), y + VScroll())) << y;
+    }
+}
+
 TEST_F(EditorFrameTest, APressOnABarScrollsAndANewSizeLaysTheBarsOut) {
     ShowScreen();
     const std::int16_t v = VScroll();
@@ -260,6 +306,76 @@ TEST_F(EditorFrameTest, TheCloseBoxHidesTheSceneWindowAndWindowsSceneTogglesIt) 
     EXPECT_FALSE(tbx::IsHostMenuItemChecked(frame.Frame(), lv6::kMenuScene));
 }
 
+// Windows > Scene hides a shown scene window even when another window
+// stands in front of it, and shows it again.
+TEST_F(EditorFrameTest, WindowsSceneHidesAShownSceneWindowBehindAnother) {
+    lv6::DocumentOpen = 1;
+    ShowScreen();
+    tbx::WindowClass other;
+    other.name = "EditorFrameTest_Other";
+    other.procedure = tbx::DefHostWindowProc;
+    tbx::RegisterWindowClass(other);
+    const tbx::HWND front = tbx::CreateHostWindow(tbx::WS_EX_MDICHILD, other.name, "Other", tbx::WS_VISIBLE, 600, 0,
+                                                  200, 200, frame.Frame());
+    ASSERT_NE(front, nullptr);
+    tbx::BringHostWindowToTop(front);
+    ASSERT_FALSE(lv6::IsSceneWindowFront());
+    ASSERT_TRUE(tbx::IsHostWindowVisible(Scene()));
+
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuScene));
+    Drain();
+    EXPECT_FALSE(tbx::IsHostWindowVisible(Scene()));
+    EXPECT_FALSE(lv6::IsSceneWindowShown());
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuScene));
+    Drain();
+    EXPECT_TRUE(tbx::IsHostWindowVisible(Scene()));
+    EXPECT_TRUE(lv6::IsSceneWindowFront());
+    tbx::DestroyHostWindow(front);
+}
+
+// A new sub-window goes beside those shown; with no room left it may lie
+// over a sub-window, which it comes in front of, but not under a floating
+// window.
+TEST_F(EditorFrameTest, ANewSubWindowAvoidsTheShownOnesAndAboveAllTheFloatingOnes) {
+    tbx::WindowClass other;
+    other.name = "EditorFrameTest_Other";
+    other.procedure = tbx::DefHostWindowProc;
+    tbx::RegisterWindowClass(other);
+    const Rect client = tbx::GetHostClientScreenRect(frame.Frame());
+    const tbx::HWND left = tbx::CreateHostWindow(tbx::WS_EX_MDICHILD, other.name, "Left", tbx::WS_VISIBLE, 0, 0, 300,
+                                                 client.bottom - client.top, frame.Frame());
+    ASSERT_NE(left, nullptr);
+    const auto overlaps = [](const Rect& a, const Rect& b) {
+        Rect common;
+        return tbx::SectRect(a, b, &common);
+    };
+    // Over the left window: moved right of it, the same size.
+    const Rect wanted = MakeRect(client.left + 100, client.top + 50, client.left + 400, client.top + 250);
+    const Rect beside = lv6::FreeEditorPlace(wanted, false);
+    EXPECT_EQ(beside.right - beside.left, 300);
+    EXPECT_EQ(beside.bottom - beside.top, 200);
+    EXPECT_FALSE(overlaps(beside, frame.WindowScreenRect(lv6::EditorFrame::WindowOf(left))));
+    EXPECT_GE(beside.left, client.left + 300);
+
+    // The rest of the client filled by a sub-window, a floating one over it:
+    // the new one lies over the sub-window, clear of the floating one.
+    const tbx::HWND rest = tbx::CreateHostWindow(tbx::WS_EX_MDICHILD, other.name, "Rest", tbx::WS_VISIBLE, 300, 0,
+                                                 client.right - client.left - 300, client.bottom - client.top,
+                                                 frame.Frame());
+    const tbx::HWND floating = tbx::CreateHostWindow(tbx::WS_EX_TOOLWINDOW, other.name, "", tbx::WS_VISIBLE,
+                                                     client.left + 350, client.top + 40, 60, 250, frame.Frame());
+    ASSERT_NE(rest, nullptr);
+    ASSERT_NE(floating, nullptr);
+    const Rect placed = lv6::FreeEditorPlace(MakeRect(client.left + 320, client.top + 60, client.left + 620,
+                                                      client.top + 260),
+                                             false);
+    EXPECT_FALSE(overlaps(placed, tbx::GetHostWindowRect(floating)));
+    EXPECT_GE(placed.left, client.left);
+    EXPECT_LE(placed.right, client.right);
+    EXPECT_GE(placed.top, client.top);
+    for (const tbx::HWND w : {floating, rest, left}) tbx::DestroyHostWindow(w);
+}
+
 TEST_F(EditorFrameTest, TheMenusHoldTheItemsThatDoSomethingInOurTexts) {
     using tbx::MenuEntry;
     using tbx::MenuEntryKind;
@@ -271,7 +387,8 @@ TEST_F(EditorFrameTest, TheMenusHoldTheItemsThatDoSomethingInOurTexts) {
         {MenuEntryKind::Submenu, "Media", 0,
          {item("Show Picture", 13307), item("Show Table", 13308), item("Show Uses", 13309)}},
         {MenuEntryKind::Submenu, "Windows", 0,
-         {item("Outline", 13401), item("Scene", 13402), item("Media browser", 13403), item("Inspector palette", 13405),
+         {item("Outline", 13401), item("Scene", 13402), item("Tools", 13404), item("Media browser", 13403),
+          item("Inspector palette", 13405),
           item("Tip window", 13406), item("Images", 13408)}},
     };
     EXPECT_EQ(tbx::HostMenuBar(frame.Frame()), want);
@@ -371,6 +488,63 @@ TEST_F(EditorFrameTest, AScenarioOfEachKindIsReadAndItsScreenShown) {
     EXPECT_TRUE(lv6::IsSceneWindowShown());
     EXPECT_EQ(lv6::EditStage().stage.world->portRect, MakeRect(-200, -200, 400, 300));
     EXPECT_EQ(At(Port()->pixMap, 30, 60), 0x993366u);
+}
+
+// Files the editor cannot read each say so, once, naming the file and
+// why; nothing is left open and the frame's menus still open another.
+TEST_F(EditorFrameTest, DamagedOrWrongFilesAreRefusedWithAMessageNamingThem) {
+    lv6write::TestScenario s;
+    s.header.playerDocument = 0;
+    lv6test::AddOneScreen(s, lv6write::WideColor(0x336699));
+    const std::string whole = lv6write::PlainScenarioBytes(s);
+    s.header.playerDocument = 1;
+    const std::string forPlaying = lv6write::PlainScenarioBytes(s);
+    std::string noise(3000, '\0');
+    std::uint32_t seed = 12345;
+    for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+    noise[8] = 'x';  // a flag any byte but 0 sets
+
+    std::vector<lv6test::DamagedFile> cases = lv6test::WriteDamagedFiles(dir, whole);
+    cases.insert(cases.end(), {
+                                  {"folder", dir.MakeFolder("folder"), "folder"},
+                                  {"noise.lv6", dir.Write("noise.lv6", noise), "not a scenario"},
+                                  {"ones.lvp", dir.Write("ones.lvp", std::string(3000, '\xFF')), "not a scenario"},
+                                  {"played.lv6", dir.Write("played.lv6", forPlaying), "for playing only"},
+                              });
+    for (const lv6test::DamagedFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        user_.boxes.clear();
+        tbx::FSSpec spec;
+        tbx::FSSpecFromHostPath(c.path, spec);
+        EXPECT_FALSE(lv6::OpenEditorDocument(spec));
+        EXPECT_EQ(lv6::DocumentOpen, 0);
+        ASSERT_EQ(user_.boxes.size(), 1u);
+        EXPECT_EQ(user_.boxes[0].rfind("\"" + c.name + "\" cannot be opened.\n", 0), 0u) << user_.boxes[0];
+        EXPECT_NE(user_.boxes[0].find(c.reason), std::string::npos) << user_.boxes[0];
+        EXPECT_TRUE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuOpen));
+    }
+
+    // File > Open offers the plain scenarios by their own filter, and a
+    // chosen file of another kind is refused aloud too.
+    tbx::ScriptedDialogs dialogs;
+    tbx::ScopedDialogBackend useDialogs(dialogs);
+    dialogs.QueueChoice(dir.path() + "/sound.wav");
+    user_.boxes.clear();
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuOpen));
+    Drain();
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    const std::vector<tbx::FileFilter>& filters = dialogs.requests[0].filters;
+    ASSERT_FALSE(filters.empty());
+    EXPECT_EQ(filters[0].patterns, std::vector<std::string>{"*.LV6"});
+    ASSERT_EQ(user_.boxes.size(), 1u);
+    EXPECT_NE(user_.boxes[0].find("\"sound.wav\""), std::string::npos);
+
+    // The editor goes on: a good file opens after them.
+    dialogs.QueueChoice(dir.Write("good.lv6", whole));
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuOpen));
+    Drain();
+    EXPECT_EQ(lv6::DocumentOpen, 1);
+    EXPECT_TRUE(lv6::IsSceneWindowShown());
 }
 
 }  // namespace

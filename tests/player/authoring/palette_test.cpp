@@ -293,6 +293,28 @@ TEST_F(PaletteTest, AResizedSectionClampsTheScrollToTheContentBelowTheWindow) {
     }
 }
 
+// The wheel over the palette moves it three 16-pixel lines a notch, held
+// to its bar's range, the window showing it from there.
+TEST_F(PaletteTest, TheWheelScrollsThePalette) {
+    OpenPalette();
+    PressAt(60, 376 + 10);
+    ASSERT_TRUE(lv6::IsPaletteSectionOpen(3));
+    const std::int32_t most = lv6::GetScrollerMax(Palette().scrollBar);
+    ASSERT_GT(most, 0);
+    const Rect client = tbx::GetHostClientScreenRect(Window());
+    const tbx::LPARAM where = tbx::MakeLParam(client.left + 100, client.top + 100);
+    tbx::PostHostMessage(Window(), tbx::WM_MOUSEWHEEL, tbx::MakeWheelWParam(0, -120), where);
+    Drain();
+    const std::int16_t scroll = Palette().scroll;
+    EXPECT_EQ(scroll, std::min<std::int32_t>(most, 48));
+    EXPECT_EQ(lv6::GetScrollerValue(Palette().scrollBar), scroll);
+    EXPECT_TRUE(HeaderAt(691 - scroll));
+    tbx::PostHostMessage(Window(), tbx::WM_MOUSEWHEEL, tbx::MakeWheelWParam(0, 120), where);
+    Drain();
+    EXPECT_EQ(Palette().scroll, 0);
+    EXPECT_TRUE(HeaderAt(691));
+}
+
 TEST_F(PaletteTest, APressOnAHeaderTogglesItsSectionAndReRangesTheBar) {
     OpenPalette();
     const std::int16_t bar = Palette().scrollBar;

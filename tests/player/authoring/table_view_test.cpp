@@ -26,6 +26,7 @@
 #include "player/model/player_settings.h"
 #include "player/model/scenario.h"
 #include "player/script/ldb_database.h"
+#include "player/shell/editor_frame.h"
 #include "player/shell/scrollers.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/pixels.h"
@@ -324,6 +325,41 @@ TEST_F(TableViewWindowTest, ShowTableFillsTheViewFromTheSelectedDatabase) {
     EXPECT_FALSE(lv6::TableViewIsOpen());
     EXPECT_EQ(TableView().hBar, -1);
     EXPECT_FALSE(TableView().offscreen);
+}
+
+// The wheel over the table, through the window's queue: three 16-pixel
+// lines down a notch, across with Shift, held to the bars' ranges.
+TEST_F(TableViewWindowTest, TheWheelScrollsTheTableBothWays) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 60; ++i) rows.push_back({"Row " + std::to_string(i), "A", "B", "C", "D", "E", "F"});
+    lv6test::LdbFile file = lv6test::MakeLdbFile({"Name", "A", "B", "C", "D", "E", "F"}, rows);
+    for (lv6test::LdbFileColumn& column : file.columns) column.attribute = 100;
+    Select(AddDatabase(file));
+    ShowTable();
+    ASSERT_TRUE(lv6::TableViewIsOpen());
+    const tbx::HWND window = lv6::EditorFrame::HandleOf(TableView().window);
+    const Rect client = tbx::GetHostClientScreenRect(window);
+    const tbx::LPARAM where = tbx::MakeLParam(client.left + 100, client.top + 100);
+    ASSERT_GT(lv6::GetScrollerMax(TableView().vBar), 100);
+    ASSERT_GT(lv6::GetScrollerMax(TableView().hBar), 100);
+    struct Turn {
+        const char* what;
+        int keys, delta;
+        std::int32_t h, v;
+    };
+    const Turn turns[] = {
+        {"a notch toward the person", 0, -120, 0, 48},
+        {"two more", 0, -240, 0, 144},
+        {"with Shift", 0x0004, -120, 48, 144},
+        {"back past the start", 0, 120 * 10, 48, 0},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.what);
+        tbx::PostHostMessage(window, tbx::WM_MOUSEWHEEL, tbx::MakeWheelWParam(t.keys, t.delta), where);
+        Drain();
+        EXPECT_EQ(lv6::GetScrollerValue(TableView().hBar), t.h);
+        EXPECT_EQ(lv6::GetScrollerValue(TableView().vBar), t.v);
+    }
 }
 
 TEST_F(TableViewWindowTest, AnotherKindOrNoneBeeps) {

@@ -175,6 +175,7 @@ protected:
         lv6::SetAuthoring(&seams);
         lv6::UnloadInterfaceResources();
         lv6::EditZoom = 1.0f;
+        lv6::DocumentOpen = 0;
         lv6::PlayerMode = 1;
         ScenarioTest::TearDown();
     }
@@ -376,7 +377,8 @@ TEST_F(ToolsTest, TheWindowIsMadeOnceAtItsPlaceAndSizedToTheLayout) {
     const lv6::EditorWindow tools = Tools().window;
     const std::string w = std::to_string(tools);
     ASSERT_FALSE(windows.calls.empty());
-    EXPECT_EQ(windows.calls.front(), "create 0x80 0x0 Vantiro_Base_Tools '' 119,102,176,336 in 1");
+    // With a close box (the system menu's style).
+    EXPECT_EQ(windows.calls.front(), "create 0x80 0x80000 Vantiro_Base_Tools '' 119,102,176,336 in 1");
     EXPECT_EQ(PlayerSettings.Get(settings::WindowRects, 6), MakeRect(119, 102, 176, 356));
     EXPECT_EQ(Tools().created, 1);
     EXPECT_EQ(Tools().port, windows.WindowPort(tools));
@@ -530,11 +532,20 @@ TEST_F(ToolsFrameTest, AFloatingToolWindowPaintsAndAnswersPresses) {
     EXPECT_EQ(lv6::EditorScreenId, screens[1]);
     EXPECT_EQ(tbx::HostWindowTitle(SceneHandle()), "Second");
 
-    // The close box leaves it; the scene window's close hides it, showing
-    // the scene window again shows it.
+    // The close box hides it, Windows > Tools shows it again; the scene
+    // window's close hides it, showing the scene window again shows it.
+    lv6::DocumentOpen = 1;
+    lv6::UpdateMenus();
+    EXPECT_TRUE(tbx::IsHostMenuItemChecked(frame.Frame(), lv6::kMenuTools));
     tbx::SendHostMessage(tools, tbx::WM_CLOSE, 0, 0);
     EXPECT_TRUE(tbx::IsHostWindow(tools));
+    EXPECT_FALSE(tbx::IsHostWindowVisible(tools));
+    EXPECT_TRUE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuTools));
+    EXPECT_FALSE(tbx::IsHostMenuItemChecked(frame.Frame(), lv6::kMenuTools));
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuTools));
+    Drain();
     EXPECT_TRUE(tbx::IsHostWindowVisible(tools));
+    EXPECT_TRUE(tbx::IsHostMenuItemChecked(frame.Frame(), lv6::kMenuTools));
     lv6::CloseSceneWindow();
     EXPECT_FALSE(tbx::IsHostWindowVisible(SceneHandle()));
     EXPECT_FALSE(tbx::IsHostWindowVisible(tools));

@@ -58,7 +58,8 @@ constexpr const char* kMessages =
     "6: End of file\n"
     "8: File not found\n"
     "12: Damaged\n"
-    "20: Cannot open [^0]\n";
+    "14: A folder\n"
+    "20: \"^0\" cannot be opened.\n";
 
 // A command of a type whose old parameters above 9999 named variables.
 lv6test::TestCommand VolumeCommand() {
@@ -119,17 +120,44 @@ protected:
             EXPECT_EQ(seams.calls.back(), "CloseLoadProgress");
         }
         EXPECT_EQ(seams.CountOf("CloseLoadProgress"), 1u);
+        EXPECT_EQ(watcher.boxesUnderProgress, 0);
         return ok;
     }
     bool Read(const std::string& bytes) { return ReadSpec(SpecAt(Write(bytes))); }
+    int files() const { return files_; }
+    // The message of the last file written.
+    std::string Named(const std::string& reason) const {
+        return "\"scenario" + std::to_string(files_) + ".lv6\" cannot be opened.\n" + reason;
+    }
     std::vector<std::string> BoxTexts() const {
         std::vector<std::string> texts;
         for (const auto& b : user.boxes) texts.push_back(b.text);
         return texts;
     }
 
+    // Notes, for each box, whether the progress window was closed by then:
+    // a box under it is one the person cannot read.
+    struct ProgressWatchingUser final : tbx::UserBackend {
+        ProgressWatchingUser(tbx::ScriptedUser& user, lv6test::SeamRecorder& seams) : user(user), seams(seams) {}
+        int ShowMessageBox(const tbx::MessageBoxRequest& request) override {
+            const auto opened = seams.CountOf("OpenLoadProgress 17");
+            if (opened > 0 && seams.CountOf("CloseLoadProgress") < opened) ++boxesUnderProgress;
+            return user.ShowMessageBox(request);
+        }
+        void SetCursorShape(tbx::CursorShape shape) override { user.SetCursorShape(shape); }
+        void SetCursorVisible(bool visible) override { user.SetCursorVisible(visible); }
+        void Beep() override { user.Beep(); }
+        bool IsKeyDown(tbx::Key key) override { return user.IsKeyDown(key); }
+        tbx::Point PointerPosition() override { return user.PointerPosition(); }
+        tbx::ScreenMetrics Screen() override { return user.Screen(); }
+        tbx::ScriptedUser& user;
+        lv6test::SeamRecorder& seams;
+        int boxesUnderProgress = 0;
+    };
+
     tbx::ScriptedUser user;
-    tbx::ScopedUserBackend userScope{user};
+    ProgressWatchingUser watcher{user, seams};
+    tbx::ScopedUserBackend userScope{watcher};
 
 private:
     int files_ = 0;
@@ -369,14 +397,17 @@ TEST_F(PlainReaderTest, FileErrorsAreReportedAndEndTheReading) {
     tbx::FSSpec missing;
     tbx::FSSpecFromHostPath(dir / "absent.lv6", missing);
     EXPECT_FALSE(ReadSpec(missing));
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"File not found"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"\"absent.lv6\" cannot be opened.\nFile not found"});
+    EXPECT_FALSE(ReadSpec(SpecAt(dir.MakeFolder("folder.lv6"))));
+    EXPECT_EQ(BoxTexts().size(), 1u);
+    EXPECT_NE(BoxTexts().front().find("cannot be opened.\nA folder"), std::string::npos) << BoxTexts().front();
 
     const std::string whole = lv6test::PlainScenarioBytes(PlainScenario(false, 6001));
     // Cut in the header, in the document size, in a list count, in a record.
     for (const std::size_t cut : {std::size_t{100}, std::size_t{534}, std::size_t{538}, std::size_t{538 + 2 + 200}}) {
         NewScenario(false);
         EXPECT_FALSE(Read(whole.substr(0, cut))) << cut;
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"End of file"}) << cut;
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{Named("End of file")}) << cut;
         EXPECT_FALSE(seams.Called("ApplySceneDepth 0"));
     }
 }
@@ -408,7 +439,7 @@ TEST_F(PlainReaderTest, DocumentsOfNoSaneSizeAreDamaged) {
             continue;
         }
         const std::string name = path.substr(path.find_last_of('/') + 1);
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open [" + name + "]\nDamaged"}) << c.width;
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"\"" + name + "\" cannot be opened.\nDamaged"}) << c.width;
         EXPECT_EQ(TheScenario.DocumentWidth, widthBefore) << c.width;
         EXPECT_EQ(PlayerSettings.Get(settings::DocumentWidth), 800) << c.width;
         EXPECT_EQ(TheScenario.LastMediaIndex, -1) << c.width;
@@ -430,18 +461,18 @@ TEST_F(PlainReaderTest, CountsBeyondAListsCapacityAreRefusedBeforeAnyRecord) {
         int position;
         std::int16_t fits;
     };
-    // The last index that just fits: beyond it a file error 1, at it the
+    // The last index that just fits: beyond it a damaged file, at it the
     // records the file lacks.
     for (const Case& c : {Case{"media", 0, 3000}, Case{"variables", 1, 32759}, Case{"styles", 2, 32766},
                           Case{"commands", 3, 32766}, Case{"screens", 5, 2000}, Case{"sequences", 6, 500},
                           Case{"paths", 7, 32766}}) {
         NewScenario(false);
         EXPECT_FALSE(Read(fileWith(c.position, static_cast<std::int16_t>(c.fits + 1)))) << c.list;
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"File error #1"}) << c.list;
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{Named("Damaged")}) << c.list;
         EXPECT_EQ(TheScenario.LastMediaIndex, -1);
         NewScenario(false);
         EXPECT_FALSE(Read(fileWith(c.position, c.fits))) << c.list;
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"End of file"}) << c.list;
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{Named("End of file")}) << c.list;
     }
 }
 

@@ -101,6 +101,9 @@
 // What the test needs goes to edit_command.txt, the editor's rectangles and
 // the panels' laid controls in screen coordinates.
 //
+// With "windows": scrolling and the windows' places and close boxes, as
+// edit_tour_windows.h says.
+//
 // Past a generous deadline a picture is saved as it is and the run fails.
 // Exits 0 when every picture was saved and the editor ended by itself.
 
@@ -453,7 +456,7 @@ std::int16_t Scroll(bool horizontal) {
 
 bool ScrolledToCorner(EditTour& tour) {
     const bool h = Scroll(true) <= -kCornerScroll, v = Scroll(false) <= -kCornerScroll;
-    if (!tour.drag.Done()) return false;
+    if (!tour.input.Done()) return false;
     if (h && v) return true;
     tbx::Rect bar;
     if (!h)
@@ -462,8 +465,9 @@ bool ScrolledToCorner(EditTour& tour) {
         lv6::GetSceneVBarRect(&bar);
     const tbx::Rect client = SceneClient();
     const int x = client.left + bar.left + 7, y = client.top + bar.top + 7;
-    tour.drag.Start(x, y, "", [&tour] { return InOwnLoop(tour); },
-                    [h] { return Scroll(!h) <= -kCornerScroll; });
+    // A click on the first arrow moves a line; clicked until the corner
+    // shows (a held arrow would run on past it).
+    tour.input.Start("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 click 1");
     tour.rest.Restart();
     return false;
 }
@@ -2232,14 +2236,17 @@ bool WriteCommandPreferences(const std::string& folder) {
 }  // namespace
 }  // namespace edit_tour_main
 
+#include "tests/player/shell/edit_tour_windows.h"
+
 int main(int argc, char** argv) {
     using namespace edit_tour_main;
     const std::string mode = argc == 5 ? argv[4] : "";
     const bool known = mode == "tour" || mode == "tools" || mode == "palette" || mode == "sections" ||
-                       mode == "outline" || mode == "browser" || mode == "command";
+                       mode == "outline" || mode == "browser" || mode == "command" || mode == "windows" ||
+                       mode == "damaged";
     if (argc != 4 && !known) {
         std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>"
-                             " [tour|tools|palette|sections|outline|browser|command]\n");
+                             " [tour|tools|palette|sections|outline|browser|command|windows|damaged]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
@@ -2267,6 +2274,10 @@ int main(int argc, char** argv) {
     if (mode == "browser")
         return RunShots<BrowserTour, BrowserShot>(argv[1], argv[2], "edit_browser.txt", WriteSectionsPreferences,
                                                   BrowserStep);
+    if (mode == "damaged") return RunDamaged(argv[1], argv[2]);
+    if (mode == "windows")
+        return RunShots<WindowsTour, WindowsShot>(argv[1], argv[2], "edit_windows.txt", WriteWindowsPreferences,
+                                                  WindowsStep);
     if (mode == "palette")
         return RunShots<PaletteTour, PaletteShot>(argv[1], argv[2], "edit_palette.txt", WritePreferences, PaletteStep);
     return RunShots<EditTour, Shot>(argv[1], argv[2], "edit_tour.txt", WritePreferences, TourStep);

@@ -61,18 +61,7 @@ struct Tour {
 // Saves and answers the message box the player shows, once it has been
 // painted and come to rest.
 void WatchForBoxes(Tour& tour) {
-    auto* timer = new QTimer(qApp);
-    auto rest = std::make_shared<lv6test::ScreenRest>();
-    QObject::connect(timer, &QTimer::timeout, [&tour, rest] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) {
-            rest->Restart();
-            return;
-        }
-        const QRect frame = box->frameGeometry();
-        if (!lv6test::ScreenShowsContentIn(frame.left(), frame.top(), frame.right(), frame.bottom()) ||
-            !rest->Settled(frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1))
-            return;
+    lv6test::WatchMessageBoxes([&tour](QMessageBox* box) {
         const std::string base = tour.out + "/player_box_" + std::to_string(tour.boxes++);
         QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen || !screen->grabWindow(0).save(QString::fromStdString(base + ".png"))) tour.failed = true;
@@ -84,9 +73,7 @@ void WatchForBoxes(Tour& tour) {
         } else {
             box->reject();
         }
-        rest->Restart();
     });
-    timer->start(100);
 }
 
 // Each frame of a change of screen as the window shows it: the refresh

@@ -232,10 +232,14 @@ TEST_F(ScrollersTest, PressesStepPageAndDragAsTheyShould) {
         std::int64_t pausedTicks;
     };
     const Case cases[] = {
-        {"second arrow held three turns", 0, 10, 5, 108, 3, kNoDrag, 8, {-1, -1, -1}, 15},
-        {"second arrow stops at the maximum", 0, 10, 9, 108, 3, kNoDrag, 10, {-1}, 15},
-        {"first arrow held at the minimum pauses without a change", 0, 10, 0, 8, 3, kNoDrag, 0, {}, 15},
-        {"a press that moves off the arrow keeps stepping at its own point", 0, 10, 5, 8, 2, 300, 3, {1, 1}, 10},
+        // A first pause of 21 ticks after the first step, then 3 a step.
+        {"second arrow held three turns", 0, 10, 5, 108, 3, kNoDrag, 8, {-1, -1, -1}, 27},
+        {"second arrow held ten turns", 0, 20, 5, 108, 10, kNoDrag, 15, std::vector<std::int32_t>(10, -1), 48},
+        {"a click let go before the loop looked still steps once", 0, 10, 5, 108, 0, kNoDrag, 6, {-1}, 0},
+        {"so does a click on the track", 0, 100, 0, 80, 0, kNoDrag, 10, {-10}, 0},
+        {"second arrow stops at the maximum", 0, 10, 9, 108, 3, kNoDrag, 10, {-1}, 27},
+        {"first arrow held at the minimum pauses without a change", 0, 10, 0, 8, 3, kNoDrag, 0, {}, 27},
+        {"a press that moves off the arrow keeps stepping at its own point", 0, 10, 5, 8, 2, 300, 3, {1, 1}, 24},
         {"a disabled bar ignores the arrows", 0, 0, 0, 108, 3, kNoDrag, 0, {}, 0},
         {"a disabled bar ignores the track", 0, 0, 0, 60, 3, kNoDrag, 0, {}, 0},
         {"a 0..1 bar ignores the arrows", 0, 1, 0, 108, 3, kNoDrag, 0, {}, 0},
@@ -282,6 +286,111 @@ TEST_F(ScrollersTest, TheThumbFollowsTheMouseAndIsHeldToTheRange) {
     EXPECT_EQ(lv6::ScrollerMouseDown(id), 1);
     EXPECT_EQ(values, (std::vector<std::int32_t>{25, 26, 50, 0, 0, 50}));
     EXPECT_EQ(Changes(recorder), (std::vector<std::int32_t>{-1, -24, 50, -50}));
+}
+
+// A bar counted in pixels steps a line of 16 on an arrow and ten lines on
+// the track, held to its range.
+TEST_F(ScrollersTest, ArrowsAndTrackStepByTheBarsLine) {
+    struct Case {
+        const char* what;
+        std::int32_t value;
+        int v, held;
+        std::vector<std::int32_t> changes;
+    };
+    const Case cases[] = {
+        {"second arrow", 100, 108, 2, {-16, -16}},
+        {"first arrow stops at the minimum", 20, 8, 3, {16, 4}},
+        {"track after the thumb", 0, 95, 1, {-160}},
+        {"track before the thumb", 400, 17, 3, {160, 160, 80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lv6::ResetScrollers();
+        recorder.calls.clear();
+        const std::int16_t id = lv6::CreateScroller(0, 400, c.value, kBar, 6, 1);
+        lv6::SetScrollerLine(id, lv6::kScrollerPixelLine);
+        mouse.Press(8, c.v, c.held);
+        EXPECT_EQ(lv6::ScrollerMouseDown(id), 1);
+        EXPECT_EQ(Changes(recorder), c.changes);
+    }
+}
+
+// The thumb keeps the place it was grabbed under the pointer: a press off
+// its middle does not move it, and it follows the pointer up and down.
+TEST_F(ScrollersTest, TheThumbStaysUnderThePointerBothWays) {
+    // 0..68 over the thumb's travel of 68 pixels (16..84): a value a pixel.
+    const std::int16_t id = lv6::CreateScroller(0, 68, 34, kBar, 6, 1);
+    ASSERT_EQ(Thumb(id).top, 50);
+    const std::vector<int> places = {63, 40, 20, 70, 63, 0, 200};
+    mouse.Press(8, 63, static_cast<int>(places.size()));
+    std::vector<std::int32_t> values;
+    std::vector<int> thumbTops;
+    mouse.onRead = [&](int read) {
+        if (read > 0) {
+            values.push_back(lv6::GetScrollerValue(id));
+            thumbTops.push_back(Thumb(id).top);
+        }
+        if (read < static_cast<int>(places.size())) mouse.pointer = tbx::Point{static_cast<std::int16_t>(places[read]), 8};
+    };
+    EXPECT_EQ(lv6::ScrollerMouseDown(id), 1);
+    // Grabbed 13 below its top: the top goes where the pointer goes less 13.
+    EXPECT_EQ(values, (std::vector<std::int32_t>{34, 11, 0, 41, 34, 0, 68}));
+    EXPECT_EQ(thumbTops, (std::vector<int>{50, 27, 16, 57, 50, 16, 84}));
+    EXPECT_EQ(Changes(recorder), (std::vector<std::int32_t>{23, 11, -41, 7, 34, -68}));
+}
+
+// The wheel moves the bar of the orientation asked for that lies next
+// beside the point, three lines a notch, toward the start when turned
+// away from the person; a fine turn still moves one unit.
+TEST_F(ScrollersTest, TheWheelScrollsTheBarBesideThePointByItsLines) {
+    // Two panes side by side, each with its bar at its right, and a bar
+    // across the bottom.
+    const std::int16_t left = lv6::CreateScroller(0, 100, 50, MakeRect(100, 0, 116, 120), 6, 1);
+    const std::int16_t right = lv6::CreateScroller(0, 1000, 500, MakeRect(250, 0, 266, 120), 6, 1);
+    const std::int16_t across = lv6::CreateScroller(0, 1000, 500, MakeRect(0, 130, 266, 146), 6, 2);
+    lv6::SetScrollerLine(right, lv6::kScrollerPixelLine);
+    lv6::SetScrollerLine(across, lv6::kScrollerPixelLine);
+    struct Case {
+        const char* what;
+        int h, v, delta;
+        bool horizontal;
+        std::int16_t bar;
+        std::int32_t after;
+    };
+    const Case cases[] = {
+        {"a notch away over the left pane", 50, 60, 120, false, left, 47},
+        {"a notch toward over the left pane", 50, 60, -120, false, left, 53},
+        {"two notches over the right pane", 200, 60, -240, false, right, 596},
+        {"on the right bar itself", 258, 60, 120, false, right, 452},
+        {"below every upright bar: the first", 50, 200, -120, false, left, 53},
+        {"a fine turn", 50, 60, 10, false, left, 49},
+        {"sideways", 50, 60, -120, true, across, 548},
+        {"held at the minimum", 50, 60, 120 * 40, false, left, 0},
+        {"held at the maximum", 200, 60, -120 * 40, false, right, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lv6::SetScrollerValue(left, 50);
+        lv6::SetScrollerValue(right, 500);
+        lv6::SetScrollerValue(across, 500);
+        recorder.calls.clear();
+        const tbx::Point where{static_cast<std::int16_t>(c.v), static_cast<std::int16_t>(c.h)};
+        EXPECT_TRUE(lv6::ScrollerWheel({left, right, across}, where, c.delta, c.horizontal));
+        EXPECT_EQ(lv6::GetScrollerValue(c.bar), c.after);
+        ASSERT_EQ(recorder.calls.size(), 1u);
+        EXPECT_EQ(recorder.calls[0].id, c.bar);
+        const std::int32_t before = c.bar == left ? 50 : 500;
+        EXPECT_EQ(recorder.calls[0].change, before - c.after);
+    }
+    // Nothing to move: at the end already, a bar with no range, no bar of
+    // that orientation.
+    recorder.calls.clear();
+    lv6::SetScrollerValue(left, 0);
+    EXPECT_FALSE(lv6::ScrollerWheel({left}, tbx::Point{60, 50}, 120, false));
+    const std::int16_t none = lv6::CreateScroller(0, 0, 0, MakeRect(0, 0, 16, 100), 6, 1);
+    EXPECT_FALSE(lv6::ScrollerWheel({none}, tbx::Point{60, 5}, -120, false));
+    EXPECT_FALSE(lv6::ScrollerWheel({left, right}, tbx::Point{60, 50}, -120, true));
+    EXPECT_TRUE(recorder.calls.empty());
 }
 
 TEST_F(ScrollersTest, AThumbWithNoRoomBetweenTheArrowsLeavesTheValue) {

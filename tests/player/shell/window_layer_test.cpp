@@ -264,6 +264,41 @@ TEST_F(WindowLayerTest, FitSceneWindowScalesTheZoomedSceneIntoTheFrameBelowItsBa
     EXPECT_TRUE(windows.calls.empty());
 }
 
+// A new window goes where it hides none of those shown, the nearest to
+// where it asked, inside the area; with no such place it stays asked.
+TEST(FreePlaceTest, ANewWindowGoesBesideThoseShownNearestToItsPlace) {
+    const Rect area = MakeRect(0, 40, 1280, 1024);
+    const Rect outline = MakeRect(0, 40, 240, 800);
+    const Rect scene = MakeRect(242, 40, 890, 580);
+    const Rect palette = MakeRect(1010, 60, 1272, 520);
+    struct Case {
+        const char* what;
+        Rect wanted;
+        std::vector<Rect> taken;
+        Rect placed;
+    };
+    const Case cases[] = {
+        {"free where asked", MakeRect(900, 100, 957, 354), {outline, scene, palette}, MakeRect(900, 100, 957, 354)},
+        {"over the outline: below the scene, beside the outline", MakeRect(119, 102, 176, 356),
+         {outline, scene, palette}, MakeRect(242, 582, 299, 836)},
+        {"nothing shown", MakeRect(119, 102, 176, 356), {}, MakeRect(119, 102, 176, 356)},
+        {"over one window only: beside it", MakeRect(100, 100, 200, 200), {MakeRect(50, 50, 180, 400)},
+         MakeRect(182, 100, 282, 200)},
+        {"a place asked outside the area comes in", MakeRect(1250, 900, 1350, 1000), {}, MakeRect(1180, 900, 1280, 1000)},
+        {"below a window when that is nearest", MakeRect(300, 560, 600, 700), {scene}, MakeRect(300, 582, 600, 722)},
+        {"no room anywhere: as asked", MakeRect(10, 50, 1270, 1000), {scene}, MakeRect(10, 50, 1270, 1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Rect placed = lv6::FreePlaceAmong(c.wanted, area, c.taken);
+        EXPECT_EQ(placed, c.placed);
+        if (placed != c.wanted) {
+            Rect common;
+            for (const Rect& t : c.taken) EXPECT_FALSE(tbx::SectRect(placed, t, &common));
+        }
+    }
+}
+
 TEST_F(WindowLayerTest, ScreenOrderFollowsSequencesAndSkipsScreensOfNone) {
     const std::vector<std::uint16_t> a = AddSequence("A", 3);
     const std::vector<std::uint16_t> b = AddSequence("B", 1);

@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -294,6 +296,29 @@ inline void ClickAt(const QPoint& global) {
     QMouseEvent release(QEvent::MouseButtonRelease, local, QPointF(global), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &release);
+}
+
+// Looks every 100 ms for a modal message box; once one shows, painted, and
+// the screen has come to rest over it, hands it to `shown`, which answers
+// it (the box's loop runs the timer). The timer lives as long as the
+// application.
+inline void WatchMessageBoxes(std::function<void(QMessageBox*)> shown) {
+    auto* timer = new QTimer(qApp);
+    auto rest = std::make_shared<ScreenRest>();
+    QObject::connect(timer, &QTimer::timeout, [rest, shown = std::move(shown)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            rest->Restart();
+            return;
+        }
+        const QRect frame = box->frameGeometry();
+        if (!ScreenShowsContentIn(frame.left(), frame.top(), frame.right(), frame.bottom()) ||
+            !rest->Settled(frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1))
+            return;
+        shown(box);
+        rest->Restart();
+    });
+    timer->start(100);
 }
 
 }  // namespace lv6test

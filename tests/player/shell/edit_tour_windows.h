@@ -1,0 +1,452 @@
+#pragma once
+// Part of player_edit_tour (included by edit_tour_main.cpp, whose helpers it
+// uses): the "windows" mode, on a scene larger than its window, with the
+// outline shown down the left (its forty sequences more than it shows) and
+// the tools window's place over the outline. Each picture is taken once the
+// program and the screen show its state:
+//   open          the tools window placed where it hides neither the outline
+//                 nor the scene window;
+//   wheel         a notch of the wheel up over the scene: 48 pixels up;
+//   across        Shift and a notch: 48 pixels left;
+//   arrow_click   a click on the down arrow: one 16-pixel line;
+//   arrow_held    the down arrow held until ten lines more (the time noted);
+//   thumb_down    the vertical thumb dragged down 90 pixels, under the
+//                 pointer; thumb_up: dragged back up;
+//   outline_wheel a notch over the outline: three rows;
+//   tools_closed  Alt+F4 over the tools window: hidden;
+//   scene_shown   Windows > Scene with the outline in front, which hides
+//                 the scene window (scene_hidden.png, taken on the way),
+//                 then Windows > Scene again, which shows it;
+//   palette       Windows > Inspector palette; palette_closed: Alt+F4 over
+//                 it; palette_again: Windows > Inspector palette, its six
+//                 headers whole;
+//   browser       Windows > Media browser; browser_max: maximised, clear of
+//                 the palette.
+// What the test needs goes to edit_windows.txt.
+//
+// The "damaged" mode opens a file the editor cannot read: once the message
+// box shows and the screen rests, the screen (edit_damaged_box.png), the
+// box's text, how many of its pixels the screen does not show as the box
+// draws them, and whether a progress window is left; OK is pressed, and
+// once the screen rests again (edit_damaged_after.png) whether a document
+// is open and File > Open can be chosen; then the frame closes. What the
+// test needs goes to edit_damaged.txt.
+
+#include <QAbstractButton>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+
+#include "player/shell/load_progress.h"
+
+namespace edit_tour_main {
+namespace {
+
+enum class WindowsShot {
+    Open,
+    Wheel,
+    Across,
+    ArrowClick,
+    ArrowHeld,
+    ThumbDown,
+    ThumbUp,
+    OutlineWheel,
+    ToolsClosed,
+    SceneShown,
+    Palette,
+    PaletteClosed,
+    PaletteAgain,
+    Browser,
+    BrowserMax,
+    Done
+};
+const char* const kWindowsShotNames[] = {"open",          "wheel",        "across",        "arrow_click",
+                                         "arrow_held",    "thumb_down",   "thumb_up",      "outline_wheel",
+                                         "tools_closed",  "scene_shown",  "palette",
+                                         "palette_closed", "palette_again", "browser",      "browser_max"};
+// The lines the held arrow is held for, and how far the thumb is dragged.
+constexpr int kHeldLines = 10;
+constexpr int kThumbDrag = 90;
+
+struct WindowsTour : TourBase {
+    WindowsShot shot = WindowsShot::Open;
+    // The scene's scroll values when the shot began.
+    int h0 = 0, v0 = 0;
+    // Where the pointer is to end on the thumb (screen row).
+    int thumbTarget = 0;
+    // The tools window's frame before it closed.
+    tbx::Rect toolsFrame{};
+    QElapsedTimer held;
+    qint64 heldMs = -1;
+    // Windows > Scene: 0 before it, 1 once chosen, 2 once chosen again.
+    int sceneStage = 0;
+};
+
+tbx::HWND ToolsWindowHandle() { return lv6::EditorFrame::HandleOf(lv6::Tools().window); }
+
+int SceneH() {
+    std::int16_t h = 0;
+    lv6::GetSceneHScroll(nullptr, nullptr, &h);
+    return h;
+}
+int SceneV() {
+    std::int16_t v = 0;
+    lv6::GetSceneVScroll(nullptr, nullptr, &v);
+    return v;
+}
+
+// The frame of a shown window on the screen: a sub-window's is given in
+// the frame's client.
+tbx::Rect ScreenFrame(tbx::HWND window) {
+    return lv6::EditorWindows().WindowScreenRect(lv6::EditorFrame::WindowOf(window));
+}
+
+// The scene's view shows the port on the screen at its corners and middle.
+bool SceneShown(const QImage& screen) {
+    tbx::Rect view;
+    lv6::GetSceneViewRect(&view);
+    return WindowShown(SceneHandle(), screen,
+                       {{view.left + 20, view.top + 20},
+                        {(view.left + view.right) / 2, (view.top + view.bottom) / 2},
+                        {view.right - 20, view.bottom - 20}});
+}
+
+tbx::Rect SceneBarPart(std::int16_t bar, std::int16_t part) {
+    tbx::Rect r{};
+    const std::int16_t index = lv6::ScrollerIndexFromId(bar);
+    if (part == lv6::kScrollerSecondArrow) lv6::GetScrollerSecondArrowRect(index, &r);
+    if (part == lv6::kScrollerThumb) lv6::GetScrollerThumbRect(index, &r);
+    return r;
+}
+
+QPoint OnSceneClient(int h, int v) {
+    const tbx::Rect client = SceneClient();
+    return {client.left + h, client.top + v};
+}
+
+std::string ClickAt(const QPoint& p, const std::string& then = "click 1") {
+    return "mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " sleep 0.1 " + then;
+}
+
+// The thumb of the scene's vertical bar lies under the screen row.
+bool ThumbUnder(int row) {
+    const tbx::Rect thumb = SceneBarPart(lv6::SceneStrip.sceneVBar, lv6::kScrollerThumb);
+    const int top = SceneClient().top;
+    return row >= top + thumb.top && row < top + thumb.bottom;
+}
+
+int OutlineValue() {
+    std::int32_t value = 0;
+    lv6::GetOutlineScroll(nullptr, nullptr, &value);
+    return value;
+}
+
+QMdiSubWindow* SubWindowFrameOf(tbx::HWND window) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QMdiSubWindow* sub : top->findChildren<QMdiSubWindow*>()) {
+            const QVariant mark = sub->widget() ? sub->widget()->property("lv6HostWindow") : QVariant();
+            if (mark.isValid() && reinterpret_cast<tbx::HWND>(static_cast<std::uintptr_t>(mark.toULongLong())) == window)
+                return sub;
+        }
+    return nullptr;
+}
+
+void StartWindowsShot(WindowsTour& tour) {
+    tour.h0 = SceneH();
+    tour.v0 = SceneV();
+    tbx::Rect view;
+    lv6::GetSceneViewRect(&view);
+    const QPoint middle = OnSceneClient((view.left + view.right) / 2, (view.top + view.bottom) / 2);
+    switch (tour.shot) {
+        case WindowsShot::Wheel: tour.input.Start(ClickAt(middle, "click 4")); break;
+        case WindowsShot::Across: tour.input.Start(ClickAt(middle, "keydown shift click 4 keyup shift")); break;
+        case WindowsShot::ArrowClick: {
+            const tbx::Rect arrow = SceneBarPart(lv6::SceneStrip.sceneVBar, lv6::kScrollerSecondArrow);
+            tour.input.Start(ClickAt(OnSceneClient((arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2)));
+            break;
+        }
+        case WindowsShot::ArrowHeld: {
+            const tbx::Rect arrow = SceneBarPart(lv6::SceneStrip.sceneVBar, lv6::kScrollerSecondArrow);
+            const QPoint p = OnSceneClient((arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2);
+            const int start = tour.v0;
+            tour.held.start();
+            tour.heldMs = -1;
+            // Held until the lines have gone by, the time they took noted.
+            tour.drag.Start(p.x(), p.y(), "", [&tour] { return InOwnLoop(tour) || SceneV() > tour.v0; },
+                            [&tour, start] {
+                                if (SceneV() < start + kHeldLines * lv6::kScrollerPixelLine) return false;
+                                if (tour.heldMs < 0) tour.heldMs = tour.held.elapsed();
+                                return true;
+                            });
+            break;
+        }
+        case WindowsShot::ThumbUp:
+        case WindowsShot::ThumbDown: {
+            const tbx::Rect thumb = SceneBarPart(lv6::SceneStrip.sceneVBar, lv6::kScrollerThumb);
+            // Grabbed 5 pixels below its top, not at its middle.
+            const QPoint p = OnSceneClient((thumb.left + thumb.right) / 2, thumb.top + 5);
+            const int by = tour.shot == WindowsShot::ThumbUp ? -kThumbDrag : kThumbDrag;
+            tour.thumbTarget = p.y() + by;
+            const int target = tour.thumbTarget;
+            tour.drag.Start(p.x(), p.y(), Moves(p, 0, by), [&tour] { return InOwnLoop(tour); },
+                            [target] { return ThumbUnder(target); });
+            break;
+        }
+        case WindowsShot::OutlineWheel: {
+            const tbx::Rect client = tbx::GetHostClientScreenRect(OutlineHandle());
+            tour.input.Start(ClickAt({(client.left + client.right) / 2, (client.top + client.bottom) / 2}, "click 5"));
+            break;
+        }
+        case WindowsShot::ToolsClosed: {
+            tour.toolsFrame = ScreenFrame(ToolsWindowHandle());
+            const tbx::Rect client = tbx::GetHostClientScreenRect(ToolsWindowHandle());
+            // The tool that is already chosen, then the keys.
+            tour.input.Start(ClickAt({client.left + 12, client.top + 12}, "click 1 sleep 0.2 key alt+F4"));
+            break;
+        }
+        case WindowsShot::SceneShown: {
+            // The outline brought in front by a click on a row near its end.
+            tour.sceneStage = 0;
+            const tbx::Rect client = tbx::GetHostClientScreenRect(OutlineHandle());
+            tour.input.Start(ClickAt({(client.left + client.right) / 2, client.bottom - 30}));
+            break;
+        }
+        case WindowsShot::Palette:
+        case WindowsShot::PaletteAgain: PostToFrame(tbx::WM_COMMAND, lv6::kMenuPalette); break;
+        case WindowsShot::PaletteClosed: {
+            // A click on the palette's bar track, which has nothing to scroll.
+            const tbx::Rect client = PaletteClient();
+            tour.input.Start(ClickAt({client.right - 8, client.bottom - 30}, "click 1 sleep 0.2 key alt+F4"));
+            break;
+        }
+        case WindowsShot::Browser: PostToFrame(tbx::WM_COMMAND, lv6::kMenuMediaBrowser); break;
+        case WindowsShot::BrowserMax:
+            // The sub-window's own maximise button does this.
+            if (QMdiSubWindow* sub = SubWindowFrameOf(BrowserHandle())) sub->showMaximized();
+            break;
+        default: break;
+    }
+}
+
+bool ShowsWindowsShot(WindowsTour& tour) {
+    const QImage& screen = tour.rest.Last();
+    const tbx::HWND tools = ToolsWindowHandle();
+    const tbx::HWND outline = OutlineHandle();
+    switch (tour.shot) {
+        case WindowsShot::Open:
+            return tools && outline && tbx::IsHostWindowVisible(tools) && lv6::OutlineWindowIsOpen() &&
+                   ToolsShown(screen, tools, false) && SceneShown(screen) &&
+                   WindowShown(outline, screen, {{20, 20}, {60, 60}});
+        case WindowsShot::Wheel:
+            return tour.input.Done() && SceneV() == tour.v0 - 48 && SceneShown(screen);
+        case WindowsShot::Across:
+            return tour.input.Done() && SceneH() == tour.h0 - 48 && SceneV() == tour.v0 && SceneShown(screen);
+        case WindowsShot::ArrowClick:
+            return tour.input.Done() && SceneV() == tour.v0 + lv6::kScrollerPixelLine && SceneShown(screen);
+        case WindowsShot::ArrowHeld: return tour.drag.Done() && SceneShown(screen);
+        case WindowsShot::ThumbUp:
+        case WindowsShot::ThumbDown: {
+            if (!tour.drag.Done()) return false;
+            const tbx::Rect thumb = SceneBarPart(lv6::SceneStrip.sceneVBar, lv6::kScrollerThumb);
+            return SceneShown(screen) &&
+                   WindowShown(SceneHandle(), screen, {{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2}});
+        }
+        case WindowsShot::OutlineWheel:
+            return tour.input.Done() && OutlineValue() == 3 && WindowShown(outline, screen, {{20, 20}, {60, 60}});
+        case WindowsShot::ToolsClosed: return tour.input.Done() && tools && !tbx::IsHostWindowVisible(tools);
+        case WindowsShot::SceneShown:
+            if (!tour.input.Done()) return false;
+            if (tour.sceneStage == 0 &&
+                tbx::TopHostSubWindow(lv6::EditorFrame::HandleOf(lv6::EditorWindows().FrameClient())) == outline) {
+                tour.sceneStage = 1;
+                tour.rest.Restart();
+                PostToFrame(tbx::WM_COMMAND, lv6::kMenuScene);
+            }
+            return tour.sceneStage == 2 && lv6::IsSceneWindowFront() && SceneShown(screen);
+        case WindowsShot::Palette:
+        case WindowsShot::PaletteAgain: {
+            if (!lv6::PaletteWindowIsOpen() || !PalettePainted()) return false;
+            // Every header on the screen, the last one whole in the window.
+            std::vector<lv6test::Mark> marks;
+            for (std::int16_t i = 0; i < lv6::kPaletteSectionCount; ++i)
+                for (const lv6test::Mark& m : HeaderMarks(lv6::GetPaletteSectionRect(i, false).top)) marks.push_back(m);
+            const tbx::Rect last = lv6::GetPaletteSectionRect(lv6::kPaletteSectionCount - 1, false);
+            const tbx::Rect client = PaletteClient();
+            return client.top + last.bottom - lv6::Palette().scroll <= client.bottom && lv6test::Shows(screen, marks);
+        }
+        case WindowsShot::PaletteClosed: return tour.input.Done() && !lv6::PaletteWindowIsOpen();
+        case WindowsShot::Browser:
+        case WindowsShot::BrowserMax: {
+            const tbx::HWND browser = BrowserHandle();
+            if (!lv6::MediaBrowserWindowIsOpen() || !browser) return false;
+            QMdiSubWindow* sub = SubWindowFrameOf(browser);
+            if (tour.shot == WindowsShot::BrowserMax && (!sub || !sub->isMaximized())) return false;
+            // Its header's popup and the corners of its client as the port
+            // holds them.
+            const tbx::Rect popup = lv6::GetMediaBrowserHeaderLayout().modePopup;
+            const QSize size = ClientSize(browser);
+            return WindowShown(browser, screen, {{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2},
+                                                 {popup.right - 3, popup.top + 3},
+                                                 {5, 5},
+                                                 {size.width() - 5, size.height() - 5}});
+        }
+        default: return false;
+    }
+}
+
+void InfoAfterWindowsShot(WindowsTour& tour) {
+    const std::string shot = std::string(kWindowsShotNames[static_cast<int>(tour.shot)]) + "_";
+    Info(tour, shot + "scroll", {SceneH(), SceneV(), tour.h0, tour.v0});
+    const auto frameOf = [&](const char* key, tbx::HWND window) {
+        if (window && tbx::IsHostWindowVisible(window)) InfoRect(tour, shot + key, ScreenFrame(window));
+    };
+    frameOf("tools", ToolsWindowHandle());
+    frameOf("outline", OutlineHandle());
+    frameOf("scene", SceneHandle());
+    if (lv6::PaletteWindowIsOpen()) frameOf("palette", PaletteHandle());
+    if (lv6::MediaBrowserWindowIsOpen()) {
+        frameOf("browser", BrowserHandle());
+        const tbx::Rect client = tbx::GetHostClientScreenRect(BrowserHandle());
+        tbx::Rect popup = lv6::GetMediaBrowserHeaderLayout().modePopup;
+        tbx::OffsetRect(&popup, client.left, client.top);
+        InfoRect(tour, shot + "browser_popup", popup);
+    }
+    switch (tour.shot) {
+        case WindowsShot::ArrowHeld: Info(tour, shot + "held_ms", {static_cast<int>(tour.heldMs)}); break;
+        case WindowsShot::ThumbUp:
+        case WindowsShot::ThumbDown: {
+            tbx::Rect thumb = SceneBarPart(lv6::SceneStrip.sceneVBar, lv6::kScrollerThumb);
+            const tbx::Rect client = SceneClient();
+            tbx::OffsetRect(&thumb, client.left, client.top);
+            InfoRect(tour, shot + "thumb", thumb);
+            Info(tour, shot + "target", {tour.thumbTarget});
+            break;
+        }
+        case WindowsShot::OutlineWheel: Info(tour, shot + "value", {OutlineValue()}); break;
+        case WindowsShot::ToolsClosed:
+            InfoRect(tour, shot + "was", tour.toolsFrame);
+            Info(tour, shot + "shown", {tbx::IsHostWindowVisible(ToolsWindowHandle()) ? 1 : 0});
+            break;
+        case WindowsShot::SceneShown: Info(tour, shot + "shown", {lv6::IsSceneWindowShown() ? 1 : 0}); break;
+        case WindowsShot::Palette:
+        case WindowsShot::PaletteAgain: {
+            const tbx::Rect client = PaletteClient();
+            Info(tour, shot + "palette_client", {client.left, client.top, client.right, client.bottom, lv6::Palette().scroll});
+            std::vector<int> tops;
+            for (std::int16_t i = 0; i < lv6::kPaletteSectionCount; ++i) tops.push_back(lv6::GetPaletteSectionRect(i, false).top);
+            Info(tour, shot + "header_tops", tops);
+            Info(tour, shot + "header_height",
+                 {lv6::GetPaletteSectionRect(0, false).bottom - lv6::GetPaletteSectionRect(0, false).top});
+            break;
+        }
+        case WindowsShot::BrowserMax: {
+            const tbx::Rect client = tbx::GetHostClientScreenRect(BrowserHandle());
+            InfoRect(tour, shot + "browser_client", client);
+            break;
+        }
+        default: break;
+    }
+    tour.info.flush();
+}
+
+// The scene window hidden by Windows > Scene: the shots wait for it to show,
+// so its picture is taken here once the screen rests, then the item is
+// chosen again.
+void SceneHiddenStep(WindowsTour& tour) {
+    if (tour.shot != WindowsShot::SceneShown || tour.sceneStage != 1) return;
+    const tbx::HWND scene = SceneHandle();
+    if (!scene || tbx::IsHostWindowVisible(scene) || lv6::IsSceneWindowShown() || !tour.rest.Settled()) return;
+    if (!lv6test::SavePicture(tour.rest.Last(), tour.out + "/edit_windows_scene_hidden.png")) tour.failed = true;
+    Info(tour, "scene_hidden_shown", {0});
+    tour.sceneStage = 2;
+    PostToFrame(tbx::WM_COMMAND, lv6::kMenuScene);
+}
+
+void WindowsStep(WindowsTour& tour) {
+    SceneHiddenStep(tour);
+    StepShots(tour, kWindowsShotNames, "edit_windows_", StartWindowsShot, ShowsWindowsShot, InfoAfterWindowsShot);
+}
+
+// The tools in their own window, the rulers off.
+bool WriteWindowsPreferences(const std::string& folder) {
+    lv6::SetDefaultPreferences();
+    lv6::PlayerSettings.Set(lv6::settings::ToolsOwnWindow, std::uint8_t{1});
+    lv6::PlayerSettings.Set(lv6::settings::ShowRulers, std::uint8_t{0});
+    return SavePreferences(folder);
+}
+
+struct DamagedTour {
+    std::string out;
+    std::ofstream info;
+    int boxes = 0;
+    bool failed = false;
+    bool closing = false;
+    lv6test::ScreenRest rest;
+    QElapsedTimer since;
+};
+
+// The box as it draws itself against the screen where it stands.
+int BoxPixelsNotShown(QMessageBox* box) {
+    const QImage drawn = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect at(box->mapToGlobal(QPoint(0, 0)), box->size());
+    const QImage shown = lv6test::GrabScreen(at.left(), at.top(), at.right() + 1, at.bottom() + 1);
+    if (drawn.size() != shown.size()) return drawn.width() * drawn.height();
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) differing += (drawn.pixel(x, y) & 0xFFFFFF) != (shown.pixel(x, y) & 0xFFFFFF);
+    return differing;
+}
+
+void WatchForDamagedBox(DamagedTour& tour) {
+    lv6test::WatchMessageBoxes([&tour](QMessageBox* box) {
+        if (!lv6test::SaveScreenPicture(tour.out + "/edit_damaged_box.png")) tour.failed = true;
+        std::string text = box->text().toStdString();
+        std::replace(text.begin(), text.end(), '\n', '|');
+        tour.info << "box_text " << text << "\n";
+        tour.info << "box_hidden_pixels " << BoxPixelsNotShown(box) << "\n";
+        const tbx::HWND progress = lv6::LoadProgressWindow();
+        tour.info << "progress_shown " << (progress && tbx::IsHostWindowVisible(progress) ? 1 : 0) << "\n";
+        tour.info.flush();
+        ++tour.boxes;
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+            ok->click();
+        else
+            box->reject();
+    });
+}
+
+// The editor's turns once the file was refused: the frame with nothing
+// open, then closed.
+void DamagedStep(DamagedTour& tour) {
+    if (tour.closing) return;
+    if (!tour.since.isValid()) tour.since.start();
+    const bool late = tour.since.elapsed() > lv6test::kTourStateDeadlineMs;
+    if (tour.boxes == 0 && !late) return;
+    if (!tour.rest.Settled() && !late) return;
+    if (tour.boxes == 0) {
+        std::fprintf(stderr, "the editor showed no message in time\n");
+        tour.failed = true;
+    }
+    if (!lv6test::SavePicture(tour.rest.Last(), tour.out + "/edit_damaged_after.png")) tour.failed = true;
+    const tbx::HWND frame = lv6::EditorFrame::HandleOf(lv6::EditorWindows().FrameClient());
+    tour.info << "document_open " << int{lv6::DocumentOpen} << "\n";
+    tour.info << "open_enabled " << (tbx::IsHostMenuItemEnabled(frame, lv6::kMenuOpen) ? 1 : 0) << "\n";
+    tour.info << "boxes " << tour.boxes << "\n";
+    tour.info.flush();
+    tour.closing = true;
+    PostToFrame(tbx::WM_CLOSE, 0);
+}
+
+int RunDamaged(const char* file, const char* out) {
+    DamagedTour tour;
+    tour.out = out;
+    tour.info.open(tour.out + "/edit_damaged.txt", std::ios::trunc);
+    WatchForDamagedBox(tour);
+    lv6::SetEditorTurnHook([&tour] { DamagedStep(tour); });
+    const int status = lv6::ProgramMainWithEditing({"--edit", file});
+    lv6::SetEditorTurnHook(nullptr);
+    std::printf("status %d, boxes %d\n", status, tour.boxes);
+    return status == 0 && !tour.failed && tour.boxes == 1 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace edit_tour_main

@@ -1,0 +1,32 @@
+#pragma once
+// Files the editor cannot read, written at test time into a folder: each
+// with its name and a part of the reason its message gives.
+
+#include <string>
+#include <vector>
+
+#include "support/player/temp_dir.h"
+
+namespace lv6test {
+
+struct DamagedFile {
+    std::string name;
+    std::string path;
+    std::string reason;
+};
+
+// Empty, cut in half (of `whole`, a plain scenario), text, 0xFF bytes, a
+// folder named as a scenario, a missing file and a sound.
+inline std::vector<DamagedFile> WriteDamagedFiles(const TempDir& dir, const std::string& whole) {
+    return {
+        {"empty.lv6", dir.Write("empty.lv6", ""), "ends before"},
+        {"cut.lv6", dir.Write("cut.lv6", whole.substr(0, whole.size() / 2)), "ends before"},
+        {"notes.lv6", dir.Write("notes.lv6", std::string(700, 'n')), "not a scenario"},
+        {"ones.lv6", dir.Write("ones.lv6", std::string(3000, '\xFF')), "not a scenario"},
+        {"folder.lv6", dir.MakeFolder("folder.lv6"), "folder"},
+        {"missing.lv6", dir.path() + "/missing.lv6", "cannot be found"},
+        {"sound.wav", dir.Write("sound.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16)), "not a scenario"},
+    };
+}
+
+}  // namespace lv6test
