@@ -1,12 +1,16 @@
 #include "player/authoring/stage/stage_input.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/object_overlays.h"
 #include "player/authoring/stage/path_editing.h"
+#include "player/authoring/stage/stage_view.h"
+#include "player/authoring/stage/tools_window.h"
 #include "player/model/number_utils.h"
 #include "player/model/object_placement.h"
 #include "player/model/object_records.h"
@@ -57,17 +61,120 @@ void AfterSelectionChange() {
     UpdateSceneWindow(12);
 }
 
-void ClickObject(tbx::Point stage, bool shift) {
+// --- Moving the selection -------------------------------------------------
+
+struct MovedObject {
+    std::uint16_t id;
+    tbx::Rect bounds;
+};
+
+// The selected objects of the screen that may move: locked ones stay.
+std::vector<MovedObject> MovableSelection() {
+    std::vector<MovedObject> objects;
+    for (std::int16_t i = 0; i <= LastObject(); ++i) {
+        if (!OnEditorScreen(i)) continue;
+        const ObjectRecord& object = ObjectListAt(i);
+        if (object.Selected() && object.EditorFlag() == 0) objects.push_back({object.Id(), object.Bounds()});
+    }
+    return objects;
+}
+
+// The objects placed at their rectangles offset by (dh, dv) scenario
+// units. The list's state goes to the undo file once, before the first
+// change (`saved` remembers it); false when nothing would move.
+bool PlaceMoved(const std::vector<MovedObject>& objects, int dh, int dv, bool& saved) {
+    bool changed = false;
+    for (const MovedObject& m : objects) {
+        const std::int16_t index = ObjectIndexFromId(m.id);
+        if (index < 0) continue;
+        tbx::Rect r = m.bounds;
+        r.left = HeldToInt16(r.left + dh);
+        r.right = HeldToInt16(r.right + dh);
+        r.top = HeldToInt16(r.top + dv);
+        r.bottom = HeldToInt16(r.bottom + dv);
+        if (r == ObjectListAt(index).Bounds()) continue;
+        if (!saved) {
+            ModelLists().SaveUndoSnapshot(kSnapshotObjects, 0);
+            saved = true;
+        }
+        ObjectListAt(index).SetBounds(r);
+        changed = true;
+    }
+    if (!changed) return false;
+    RefreshScreenObjectRegions();
+    UpdateSceneWindow(12);
+    return true;
+}
+
+// The palette shows the new places; the stage already does.
+void AfterMove() {
+    Authoring().UpdatePaletteSelection();
+    UpdateMenus();
+}
+
+// A drag of a selected object's body moves the selection with the
+// pointer; with Shift held, along the axis it went further on. True when
+// anything moved.
+bool TrackMoveDrag(tbx::Point start) {
+    const std::vector<MovedObject> objects = MovableSelection();
+    if (objects.empty()) return false;
+    bool saved = false;
+    tbx::Point last = start;
+    while (DragGoesOn()) {
+        const tbx::Point p = ScenePortMouse();
+        if (p == last) continue;
+        last = p;
+        int dh = p.h - start.h;
+        int dv = p.v - start.v;
+        if (tbx::User().IsKeyDown(tbx::Key::Shift)) {
+            if (std::abs(dh) >= std::abs(dv))
+                dv = 0;
+            else
+                dh = 0;
+        }
+        PlaceMoved(objects, StageUnscale(dh), StageUnscale(dv), saved);
+    }
+    if (saved) AfterMove();
+    return saved;
+}
+
+// An arrow key: the selection moved by `step` scenario units, one undo
+// step for each key.
+bool NudgeSelection(int dh, int dv) {
+    const std::vector<MovedObject> objects = MovableSelection();
+    bool saved = false;
+    if (objects.empty() || !PlaceMoved(objects, dh, dv, saved)) return false;
+    AfterMove();
+    return true;
+}
+
+// A press on an object: unselected, it is selected (Shift adds it, or
+// takes a selected one away); then a drag moves the selection. A press on
+// a selected object that does not move it selects it alone, as a click.
+void PressObject(tbx::Point stage, bool shift) {
     const std::int16_t hit = StageObjectAt(stage);
     if (hit < 0) {
         ClearObjectSelection();
-    } else if (shift) {
-        ObjectRecord& object = ObjectListAt(hit);
-        object.SetSelected(object.Selected() ? 0 : 1);
-    } else {
-        ClearObjectSelection();
-        ObjectListAt(hit).SetSelected(1);
+        AfterSelectionChange();
+        return;
     }
+    ObjectRecord& object = ObjectListAt(hit);
+    const bool wasSelected = object.Selected() != 0;
+    if (shift) {
+        object.SetSelected(wasSelected ? 0 : 1);
+        AfterSelectionChange();
+        if (wasSelected) return;
+    } else if (!wasSelected) {
+        ClearObjectSelection();
+        object.SetSelected(1);
+        AfterSelectionChange();
+    }
+    const std::uint16_t id = object.Id();
+    if (TrackMoveDrag(stage) || shift || !wasSelected) return;
+    const std::int16_t index = ObjectIndexFromId(id);
+    if (index < 0) return;
+    ClearObjectSelection();
+    ObjectListAt(index).SetSelected(1);
     AfterSelectionChange();
 }
 
@@ -247,17 +354,42 @@ void StageMouseDown(tbx::Point windowPoint, std::int16_t modifiers) {
         PathEditMouseDown(stage, shift);
         return;
     }
+    if (Tools().currentTool == kStageZoomTool) {
+        StepEditZoom((modifiers & (kStageShiftKey | kStageOptionKey)) != 0 ? -1 : 1, windowPoint);
+        return;
+    }
     const HandleHit handle = HandleAt(stage);
     if (handle.object >= 0)
         TrackHandleDrag(handle, stage);
     else
-        ClickObject(stage, shift);
+        PressObject(stage, shift);
 }
 
-bool StageKeyDown(char key, std::int16_t /*modifiers*/) {
-    if (key != kStageEscapeKey || !IsEditingPath()) return false;
-    EndPathEditing();
-    return true;
+bool StageKeyDown(char key, std::int16_t modifiers) {
+    if (key == kStageEscapeKey) {
+        if (!IsEditingPath()) return false;
+        EndPathEditing();
+        return true;
+    }
+    if ((modifiers & kStageControlKey) != 0) {
+        switch (key) {
+            case '+':
+            case '=': StepEditZoom(1); return true;
+            case '-': StepEditZoom(-1); return true;
+            case '0': SetEditZoom(1.0f); return true;
+            default: return false;
+        }
+    }
+    // The arrows move the objects, not the points of a path being edited.
+    if (IsEditingPath() || IsEditingCommandPath() || EditorScreenId == -1) return false;
+    const int step = (modifiers & kStageShiftKey) != 0 ? 10 : 1;
+    switch (static_cast<unsigned char>(key)) {
+        case tbx::VK_LEFT: NudgeSelection(-step, 0); return true;
+        case tbx::VK_RIGHT: NudgeSelection(step, 0); return true;
+        case tbx::VK_UP: NudgeSelection(0, -step); return true;
+        case tbx::VK_DOWN: NudgeSelection(0, step); return true;
+        default: return false;
+    }
 }
 
 }  // namespace lv6

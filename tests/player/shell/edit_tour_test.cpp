@@ -94,7 +94,7 @@ TEST(PlayerEditTour, TheFrameHasItsMenusAndTheSceneWindowShowsTheStage) {
     std::getline(info >> std::ws, titles);
     ASSERT_GE(left, 0);
     ASSERT_GE(top, 0);
-    EXPECT_EQ(titles, "File Edit Object Media Windows");
+    EXPECT_EQ(titles, "File Edit View Object Media Windows");
 
     const QImage shot(QString::fromStdString(out + "/edit_frame.png"));
     ASSERT_FALSE(shot.isNull());
@@ -394,7 +394,7 @@ TEST_F(PlayerEditTourSteps, EveryObjectShowsAtZoomMinusTwoAndTheStageIsEditedWit
         ASSERT_FALSE(p.image.isNull());
         std::string menus;
         for (const std::string& word : info["menus"]) menus += (menus.empty() ? "" : " ") + word;
-        EXPECT_EQ(menus, "File Edit Object Media Windows");
+        EXPECT_EQ(menus, "File Edit View Object Media Windows");
         // The screen's colour where nothing lies (the rulers hide the
         // scene's first 13 pixels), the margin's checker right of the scene.
         for (const auto& [x, y] : {std::pair{300, 20}, std::pair{150, 230}, std::pair{20, 90}})
