@@ -578,6 +578,53 @@ int Differing(const std::vector<QRgb>& a, const std::vector<QRgb>& b) {
     return n + static_cast<int>(std::max(a.size(), b.size()) - std::min(a.size(), b.size()));
 }
 
+// The tour waits for each state in the program and on the screen before
+// its picture; the test checks what the program held after each.
+TEST_F(PlayerEditTourSteps, TheAuthorZoomsTurnsAidsOnMovesTheCopyAndDragsEveryPathPoint) {
+    using namespace scene;
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    lv6test::TempDir dir;
+    const std::string file = WriteEditScenario(dir.path());
+    ASSERT_FALSE(HasFailure());
+    out = std::string(LV6_TOUR_DIR) + "/edit_gestures";
+    std::filesystem::create_directories(out);
+    const std::vector<std::string> names = {"stage",  "aids",         "move",      "nudge",    "undo",    "path",
+                                            "corner", "command_path", "zoom_tool", "zoom_key", "zoom_box"};
+    for (const std::string& name : names) std::filesystem::remove(out + "/edit_gestures_" + name + ".png");
+    std::filesystem::remove(out + "/edit_gestures.txt");
+
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(kScreenRgb));
+    ASSERT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, "gestures"}), 0);
+    info = ReadInfo(out + "/edit_gestures.txt");
+    for (const std::string& name : names)
+        EXPECT_TRUE(std::filesystem::exists(out + "/edit_gestures_" + name + ".png")) << name;
+
+    // The copy moved twice its stage drag, one unit ten more, the undo
+    // took the nudge back; each move one undo step.
+    const auto moved = [](int dh, int dv) {
+        return std::vector<int>{kCopy.top + dv, kCopy.left + dh, kCopy.bottom + dv, kCopy.right + dh};
+    };
+    EXPECT_EQ(Ints("stage_bounds"), moved(0, 0));
+    EXPECT_EQ(Ints("move_bounds"), moved(40, 20));
+    EXPECT_EQ(Ints("nudge_bounds"), moved(50, 20));
+    EXPECT_EQ(Ints("undo_bounds"), moved(40, 20));
+    ASSERT_EQ(Ints("move_undo").size(), 1u);
+    EXPECT_EQ(Ints("nudge_undo")[0], Ints("move_undo")[0] + 1);
+    EXPECT_EQ(Ints("undo_undo")[0], Ints("move_undo")[0]);
+    // The path of four corners, its last one dragged.
+    ASSERT_EQ(Ints("corner_start").size(), 3u);
+    EXPECT_EQ(Ints("corner_start")[0], 3);
+    EXPECT_EQ(Ints("corner_start")[1], Stage(kCopy.left + 40));
+    EXPECT_EQ(Ints("corner_start")[2], Stage(kCopy.bottom + 20));
+    // 100 % by the magnifier, 50 % by Ctrl+minus, 200 % from the box.
+    EXPECT_EQ(Ints("zoom_tool_zoom"), std::vector<int>{1});
+    EXPECT_EQ(Ints("zoom_key_zoom"), std::vector<int>{-2});
+    EXPECT_EQ(Ints("zoom_box_zoom"), std::vector<int>{2});
+}
+
 TEST(PlayerEditTools, TheToolsFloatBesideTheSceneAnswerPressesAndDockInTheStrip) {
     const std::string xvfb = testsupport::FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
