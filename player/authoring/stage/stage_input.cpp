@@ -45,6 +45,19 @@ tbx::Point ScenePortMouse() {
     return StageMouse();
 }
 
+// Follows the pointer until the button comes up: `moved` gets each new
+// stage place; false from it ends the drag.
+template <class Moved>
+void FollowDrag(tbx::Point start, Moved moved) {
+    tbx::Point last = start;
+    while (DragGoesOn()) {
+        const tbx::Point p = ScenePortMouse();
+        if (p == last) continue;
+        last = p;
+        if (!moved(p)) return;
+    }
+}
+
 std::int16_t LastObject() {
     return static_cast<std::int16_t>(std::min<int>(TheScenario.LastObjectIndex, ObjectListCount() - 1));
 }
@@ -119,11 +132,7 @@ bool TrackMoveDrag(tbx::Point start) {
     const std::vector<MovedObject> objects = MovableSelection();
     if (objects.empty()) return false;
     bool saved = false;
-    tbx::Point last = start;
-    while (DragGoesOn()) {
-        const tbx::Point p = ScenePortMouse();
-        if (p == last) continue;
-        last = p;
+    FollowDrag(start, [&](tbx::Point p) {
         int dh = p.h - start.h;
         int dv = p.v - start.v;
         if (tbx::User().IsKeyDown(tbx::Key::Shift)) {
@@ -133,7 +142,8 @@ bool TrackMoveDrag(tbx::Point start) {
                 dh = 0;
         }
         PlaceMoved(objects, StageUnscale(dh), StageUnscale(dv), saved);
-    }
+        return true;
+    });
     if (saved) AfterMove();
     return saved;
 }
@@ -218,15 +228,11 @@ void TrackHandleDrag(const HandleHit& hit, tbx::Point start) {
     const std::uint16_t id = ObjectListAt(hit.object).Id();
     const tbx::Rect original = ObjectListAt(hit.object).Bounds();
     bool saved = false;
-    tbx::Point last = start;
-    while (DragGoesOn()) {
-        const tbx::Point p = ScenePortMouse();
-        if (p == last) continue;
-        last = p;
+    FollowDrag(start, [&](tbx::Point p) {
         const std::int16_t index = ObjectIndexFromId(id);
-        if (index < 0) break;
+        if (index < 0) return false;
         const tbx::Rect bounds = ResizedBounds(original, hit.handle, p.h - start.h, p.v - start.v);
-        if (bounds == ObjectListAt(index).Bounds()) continue;
+        if (bounds == ObjectListAt(index).Bounds()) return true;
         // The state before the drag, once: one Undo takes the whole drag back.
         if (!saved) {
             ModelLists().SaveUndoSnapshot(kSnapshotObject, id);
@@ -235,7 +241,8 @@ void TrackHandleDrag(const HandleHit& hit, tbx::Point start) {
         ObjectListAt(index).SetBounds(bounds);
         RefreshScreenObjectRegions();
         UpdateSceneWindow(12);
-    }
+        return true;
+    });
     // The palette shows the new rectangle; the stage already does.
     if (saved) {
         Authoring().UpdatePaletteSelection();
@@ -261,11 +268,7 @@ void TrackPointDrag(tbx::Point start) {
     const PathEditState before = editing.edit;
     const int lastPoint = std::min<int>(before.path.LastPoint(), kMaxPathLastPoint);
     bool pushed = false;
-    tbx::Point last = start;
-    while (DragGoesOn()) {
-        const tbx::Point p = ScenePortMouse();
-        if (p == last) continue;
-        last = p;
+    FollowDrag(start, [&](tbx::Point p) {
         if (!pushed) {
             PushPathEditState();
             pushed = true;
@@ -277,7 +280,8 @@ void TrackPointDrag(tbx::Point start) {
                 editing.edit.path.SetPoint(i, before.path.PointX(i) + static_cast<float>(dh),
                                            before.path.PointY(i) + static_cast<float>(dv));
         ShowPathEdit();
-    }
+        return true;
+    });
 }
 
 void TrackMarquee(tbx::Point start, bool shift) {
@@ -286,17 +290,14 @@ void TrackMarquee(tbx::Point start, bool shift) {
     const auto kept = editing.edit.selected;
     editing.marqueeShown = 1;
     editing.marquee = tbx::Rect{start.v, start.h, start.v, start.h};
-    tbx::Point last = start;
-    while (DragGoesOn()) {
-        const tbx::Point p = ScenePortMouse();
-        if (p == last) continue;
-        last = p;
+    FollowDrag(start, [&](tbx::Point p) {
         editing.marquee = tbx::Rect{std::min(start.v, p.v), std::min(start.h, p.h), std::max(start.v, p.v),
                                     std::max(start.h, p.h)};
         editing.edit.selected = kept;
         SelectPathPointsIn(editing.marquee);
         ShowPathEdit();
-    }
+        return true;
+    });
     editing.marqueeShown = 0;
     ShowPathEdit();
 }

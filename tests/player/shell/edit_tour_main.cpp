@@ -2002,7 +2002,7 @@ bool ShowsGestureShot(GestureTour& tour) {
             const tbx::HWND frame = lv6::EditorFrame::HandleOf(lv6::EditorWindows().FrameClient());
             return lv6::PlayerSettings.Get(lv6::settings::ShowGuides) != 0 && view.top == 13 && view.left == 13 &&
                    tbx::IsHostMenuItemChecked(frame, 13505) && tbx::IsHostMenuItemChecked(frame, 13507) &&
-                   lv6test::Shows(screen, {At(Stage(kGuideX), 40, kGuideRgb, 6)});
+                   lv6test::Shows(screen, {At(Stage(kGuideX), 40, RgbOf(lv6::PlayerSettings.Get(lv6::settings::GuideColor)), 6)});
         }
         case GestureShot::Move:
             return tour.drag.Done() && Copy() && Copy()->Bounds() == CopyMovedBy(2 * kMoveDh, 2 * kMoveDv) &&
@@ -2087,20 +2087,6 @@ void InfoAfterGestureShot(GestureTour& tour) {
 
 void GestureStep(GestureTour& tour) {
     StepShots(tour, kGestureShotNames, "edit_gestures_", StartGestureShot, ShowsGestureShot, InfoAfterGestureShot);
-}
-
-// No aid shown, the guides in a colour of their own, the model's undo on,
-// the tools in their own window.
-bool WriteGesturePreferences(const std::string& folder) {
-    using namespace lv6::settings;
-    lv6::SetDefaultPreferences();
-    lv6::PlayerSettings.Set(ShowGuides, std::uint8_t{0});
-    lv6::PlayerSettings.Set(ShowGrid, std::uint8_t{0});
-    lv6::PlayerSettings.Set(ShowRulers, std::uint8_t{0});
-    lv6::PlayerSettings.Set(GuideColor, tbx::RGBColor{0xFFFF, 0x0000, 0x8080});
-    lv6::PlayerSettings.Set(UndoOption, std::uint8_t{1});
-    lv6::PlayerSettings.Set(ToolsOwnWindow, std::uint8_t{1});
-    return SavePreferences(folder);
 }
 
 template <typename Tour, typename ShotEnum>
@@ -2570,7 +2556,7 @@ int main(int argc, char** argv) {
         return RunShots<BrowserTour, BrowserShot>(argv[1], argv[2], "edit_browser.txt", WriteSectionsPreferences,
                                                   BrowserStep);
     if (mode == "gestures")
-        return RunShots<GestureTour, GestureShot>(argv[1], argv[2], "edit_gestures.txt", WriteGesturePreferences,
+        return RunShots<GestureTour, GestureShot>(argv[1], argv[2], "edit_gestures.txt", WriteSectionsPreferences,
                                                   GestureStep);
     if (mode == "palette")
         return RunShots<PaletteTour, PaletteShot>(argv[1], argv[2], "edit_palette.txt", WritePreferences, PaletteStep);

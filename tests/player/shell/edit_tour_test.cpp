@@ -360,6 +360,27 @@ protected:
         for (const std::string& word : info[key]) values.push_back(std::stoi(word));
         return values;
     }
+    // The editing tour's scene written and the tour program run on it in
+    // the mode under a virtual X server, into LV6_TOUR_DIR/<folder> (its
+    // pictures <prefix><name>.png and its info file removed first); the
+    // info read. The program's status; -1 without xvfb-run or xdotool.
+    int RunSceneTour(const std::string& folder, const std::string& prefix, const std::vector<std::string>& names,
+                     const std::string& mode, const std::string& infoName) {
+        const std::string xvfb = testsupport::FindInPath("xvfb-run");
+        if (xvfb.empty() || testsupport::FindInPath("xdotool").empty()) return -1;
+        lv6test::TempDir dir;
+        const std::string file = WriteEditScenario(dir.path());
+        out = std::string(LV6_TOUR_DIR) + "/" + folder;
+        std::filesystem::create_directories(out);
+        for (const std::string& name : names) std::filesystem::remove(out + "/" + prefix + name + ".png");
+        std::filesystem::remove(out + "/" + infoName);
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(scene::kScreenRgb));
+        const int status = testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, mode});
+        info = ReadInfo(out + "/" + infoName);
+        return status;
+    }
+
     std::string out;
     std::map<std::string, std::vector<std::string>> info;
 };
@@ -371,22 +392,12 @@ lv6write::TestRect Half(const lv6write::TestRect& r) {
 
 TEST_F(PlayerEditTourSteps, EveryObjectShowsAtZoomMinusTwoAndTheStageIsEditedWithThePointer) {
     using namespace scene;
-    const std::string xvfb = testsupport::FindInPath("xvfb-run");
-    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-    lv6test::TempDir dir;
-    const std::string file = WriteEditScenario(dir.path());
+    const int status = RunSceneTour("edit_tour", "edit_",
+                                    {"stage", "click", "handle", "path", "point", "undo", "command_path", "object_undo"},
+                                    "tour", "edit_tour.txt");
+    if (status == -1) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     ASSERT_FALSE(HasFailure());
-    out = std::string(LV6_TOUR_DIR) + "/edit_tour";
-    std::filesystem::create_directories(out);
-    for (const char* name : {"stage", "click", "handle", "path", "point", "undo", "command_path", "object_undo"})
-        std::filesystem::remove(out + "/edit_" + std::string(name) + ".png");
-    std::filesystem::remove(out + "/edit_tour.txt");
-
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(kScreenRgb));
-    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, "tour"}), 0);
-    info = ReadInfo(out + "/edit_tour.txt");
+    EXPECT_EQ(status, 0);
 
     {
         SCOPED_TRACE("edit_stage.png");
@@ -582,23 +593,12 @@ int Differing(const std::vector<QRgb>& a, const std::vector<QRgb>& b) {
 // its picture; the test checks what the program held after each.
 TEST_F(PlayerEditTourSteps, TheAuthorZoomsTurnsAidsOnMovesTheCopyAndDragsEveryPathPoint) {
     using namespace scene;
-    const std::string xvfb = testsupport::FindInPath("xvfb-run");
-    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-    lv6test::TempDir dir;
-    const std::string file = WriteEditScenario(dir.path());
-    ASSERT_FALSE(HasFailure());
-    out = std::string(LV6_TOUR_DIR) + "/edit_gestures";
-    std::filesystem::create_directories(out);
     const std::vector<std::string> names = {"stage",  "aids",         "move",      "nudge",    "undo",    "path",
                                             "corner", "command_path", "zoom_tool", "zoom_key", "zoom_box"};
-    for (const std::string& name : names) std::filesystem::remove(out + "/edit_gestures_" + name + ".png");
-    std::filesystem::remove(out + "/edit_gestures.txt");
-
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(kScreenRgb));
-    ASSERT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, "gestures"}), 0);
-    info = ReadInfo(out + "/edit_gestures.txt");
+    const int status = RunSceneTour("edit_gestures", "edit_gestures_", names, "gestures", "edit_gestures.txt");
+    if (status == -1) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(status, 0);
     for (const std::string& name : names)
         EXPECT_TRUE(std::filesystem::exists(out + "/edit_gestures_" + name + ".png")) << name;
 
