@@ -199,6 +199,9 @@ void ResetPathEditing() {
 bool IsEditingPath() { return g_path.editing != 0; }
 
 void EndPathEditing() {
+    // Ended from a menu or another window, the stage's regions are still
+    // recorded in the scene window's port, as while the path was edited.
+    ScenePortScope port;
     Authoring().SetCurrentTool(1);
     const std::int16_t index = EditedObjectIndex();
     // An object gone meanwhile has nothing to store into, and the mode

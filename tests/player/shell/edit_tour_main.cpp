@@ -106,7 +106,8 @@
 // body (edit_gestures_move.png), Shift+Right (edit_gestures_nudge.png),
 // Edit > Undo (edit_gestures_undo.png), Object > Edit path on the copy
 // (edit_gestures_path.png) and a drag of its last corner
-// (edit_gestures_corner.png), the motion command's first point dragged
+// (edit_gestures_corner.png), the item again and the motion command's
+// first point dragged, the copy shown in its new shape
 // (edit_gestures_command_path.png), the magnifier clicked on the copy
 // (edit_gestures_zoom_tool.png), Ctrl+minus (edit_gestures_zoom_key.png)
 // and 200% chosen in the zoom box's menu (edit_gestures_zoom_box.png);
@@ -1820,8 +1821,8 @@ namespace {
 // On the editing tour's scene at zoom -2 with no aids shown: View > Guides
 // and View > Rulers; a drag of the copy's body, Shift+Right and Edit >
 // Undo; Object > Edit path on the copy (no path of its own) and a drag of
-// its last corner; the motion command's path with its first point
-// dragged; then the magnifier clicked on the copy, Ctrl+minus and the
+// its last corner; the item again, and the motion command's path with its
+// first point dragged; then the magnifier clicked on the copy, Ctrl+minus and the
 // zoom box's menu.
 enum class GestureShot { Stage, Aids, Move, Nudge, Undo, Path, Corner, CommandPath, ZoomTool, ZoomKey, ZoomBox, Done };
 const char* const kGestureShotNames[] = {"stage", "aids", "move", "nudge", "undo", "path",
@@ -1845,6 +1846,8 @@ struct GestureTour : TourBase {
     QImage toolsBefore;
     // Shift held, the arrow pressed, Shift let go.
     int nudgeStage = 0;
+    // Path editing left, the motion's point drag begun.
+    bool commandPathStarted = false;
 };
 
 tbx::Rect CopyMovedBy(int dh, int dv) {
@@ -1908,6 +1911,24 @@ bool StageMadeAt(double f) {
     return stage && stage.world->portRect.right == static_cast<int>(kSceneWidth * f) + 200;
 }
 
+// The motion-path panel is the overlay's door: the tour opens it the way
+// the panel does, then drags the path's first point.
+bool StartMotionPointDrag(GestureTour& tour) {
+    if (!lv6::BeginCommandPathEditing(kMotionCommandIndex)) {
+        std::fprintf(stderr, "the motion command's path could not be edited\n");
+        return false;
+    }
+    const lv6::PathRecord& path = lv6::EditedCommandPath();
+    tour.motionPoint = tbx::Point{static_cast<std::int16_t>(path.PointY(0)), static_cast<std::int16_t>(path.PointX(0))};
+    tour.motionHandle = path.FirstHandle(0);
+    const QPoint p = OnScreen(tour.motionPoint.h, tour.motionPoint.v);
+    const float x = path.PointX(0) + kMotionDh, y = path.PointY(0) + kMotionDv;
+    tour.drag.Start(p.x(), p.y(), Moves(p, kMotionDh, kMotionDv), [&tour] { return InOwnLoop(tour); },
+                    [x, y] { return lv6::EditedCommandPath().PointX(0) == x && lv6::EditedCommandPath().PointY(0) == y; });
+    tour.rest.Restart();
+    return true;
+}
+
 void StartGestureShot(GestureTour& tour) {
     const tbx::Rect z = CopyOnStage();
     switch (tour.shot) {
@@ -1948,24 +1969,12 @@ void StartGestureShot(GestureTour& tour) {
                 });
             break;
         }
-        case GestureShot::CommandPath: {
-            // Path editing stored, as Escape does; the motion-path panel's
-            // door opened the way the panel does.
-            lv6::EndPathEditing();
-            if (!lv6::BeginCommandPathEditing(kMotionCommandIndex)) {
-                std::fprintf(stderr, "the motion command's path could not be edited\n");
-                tour.failed = true;
-                break;
-            }
-            const lv6::PathRecord& path = lv6::EditedCommandPath();
-            tour.motionPoint = tbx::Point{static_cast<std::int16_t>(path.PointY(0)), static_cast<std::int16_t>(path.PointX(0))};
-            tour.motionHandle = path.FirstHandle(0);
-            const QPoint p = OnScreen(tour.motionPoint.h, tour.motionPoint.v);
-            const float x = path.PointX(0) + kMotionDh, y = path.PointY(0) + kMotionDv;
-            tour.drag.Start(p.x(), p.y(), Moves(p, kMotionDh, kMotionDv), [&tour] { return InOwnLoop(tour); },
-                            [x, y] { return lv6::EditedCommandPath().PointX(0) == x && lv6::EditedCommandPath().PointY(0) == y; });
+        // Object > Edit path again stores the path; the motion's path is
+        // then edited.
+        case GestureShot::CommandPath:
+            tour.commandPathStarted = false;
+            PostToFrame(tbx::WM_COMMAND, lv6::kMenuEditPath);
             break;
-        }
         case GestureShot::ZoomTool: {
             // The magnifier (the standard layout's sixth button), then the
             // copy's middle.
@@ -2037,13 +2046,21 @@ bool ShowsGestureShot(GestureTour& tour) {
                    lv6test::Shows(screen, {At(h + 2, v + 2, chosen, 6)});
         }
         case GestureShot::CommandPath: {
-            // The point's square and its handle's moved together; nothing
-            // of the handle left where it was.
+            if (!tour.commandPathStarted) {
+                if (!tour.input.Done() || lv6::IsEditingPath()) return false;
+                tour.commandPathStarted = true;
+                if (!StartMotionPointDrag(tour)) tour.failed = true;
+                return false;
+            }
+            // The copy in the shape its stored path gives it; the point's
+            // square and its handle's moved together, nothing of the handle
+            // left where it was.
             const lv6::PathRecord& path = lv6::EditedCommandPath();
             const tbx::Point handle = path.FirstHandle(0);
             return tour.drag.Done() && handle.h == tour.motionHandle.h + kMotionDh &&
                    handle.v == tour.motionHandle.v + kMotionDv &&
-                   lv6test::Shows(screen, {At(tour.motionPoint.h + kMotionDh, tour.motionPoint.v + kMotionDv, yellow, 90),
+                   lv6test::Shows(screen, {At(z.left + 10, z.top + 5, kCopyRgb),
+                                           At(tour.motionPoint.h + kMotionDh, tour.motionPoint.v + kMotionDv, yellow, 90),
                                            At(handle.h, handle.v, blue, 90),
                                            At(tour.motionHandle.h, tour.motionHandle.v, blue, 90, true)});
         }
