@@ -7,7 +7,10 @@
 
 #include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/command_path.h"
+#include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/path_editing.h"
+#include "player/authoring/stage/scene_window.h"
+#include "player/authoring/stage/stage_input.h"
 #include "player/authoring/stage/stage_view.h"
 #include "player/model/interface_drawing.h"
 #include "player/model/interface_resources.h"
@@ -421,6 +424,14 @@ tbx::LRESULT ToolsWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
             return 0;
         case tbx::WM_MOUSEMOVE:
             if (tools && g_tools.port && ToolsInOwnWindow()) ToolsPointerMoved(ToolsPoint(lParam));
+            return 0;
+        // The zoom keys and the arrows act on the stage whichever of the two
+        // windows has the keyboard.
+        case tbx::WM_KEYDOWN:
+            if (tools && WindowLayer.scenePort) {
+                ScenePortScope scene;
+                StageKeyDown(static_cast<char>(wParam), KeyboardModifiers());
+            }
             return 0;
         case tbx::WM_MOVE:
             if (tools) KeepToolsPlace();

@@ -41,6 +41,7 @@
 #include "player/toolbox/host_windows_internal.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/popup_menu.h"
+#include "player/toolbox/scripted_user.h"
 #include "support/player/scenario_fixture.h"
 #include "support/player/window_layer_recorder.h"
 
@@ -548,6 +549,25 @@ protected:
 
     lv6::EditorFrame frame;
 };
+
+TEST_F(ToolsFrameTest, TheZoomKeysReachTheStageFromTheToolWindow) {
+    ShowFirstScreen();
+    Drain();
+    tbx::ScriptedUser user;
+    tbx::ScopedUserBackend useUser(user);
+    user.SetKeyDown(tbx::Key::Control, true);
+    tbx::PostHostMessage(ToolsHandle(), tbx::WM_KEYDOWN, '+', 1);
+    Drain();
+    EXPECT_EQ(lv6::EditZoom, 2.0f);
+    tbx::PostHostMessage(ToolsHandle(), tbx::WM_KEYDOWN, '0', 1);
+    Drain();
+    EXPECT_EQ(lv6::EditZoom, 1.0f);
+    // Without Control a plus is no zoom key.
+    user.SetKeyDown(tbx::Key::Control, false);
+    tbx::PostHostMessage(ToolsHandle(), tbx::WM_KEYDOWN, '+', 1);
+    Drain();
+    EXPECT_EQ(lv6::EditZoom, 1.0f);
+}
 
 TEST_F(ToolsFrameTest, AFloatingToolWindowPaintsAndAnswersPresses) {
     ShowFirstScreen();
