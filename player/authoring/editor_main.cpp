@@ -21,6 +21,7 @@
 #include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/scene_window.h"
+#include "player/authoring/stage/stage_view.h"
 #include "player/authoring/stage/tools_window.h"
 #include "player/model/charsets.h"
 #include "player/model/data_folder.h"
@@ -139,10 +140,18 @@ void Undo() {
 using namespace editor_main_impl;
 
 std::vector<tbx::MenuEntry> EditorMenus() {
-    return {Menu(129, {2, 10}), Menu(130, {1}), Menu(132, {14}), Menu(133, {7, 8, 9}), Menu(134, {1, 2, 4, 3, 5, 6, 8})};
+    std::vector<tbx::MenuEntry> menus = {Menu(129, {2, 10}), Menu(130, {1})};
+    for (tbx::MenuEntry& view : ViewMenuEntries()) menus.push_back(std::move(view));
+    for (const tbx::MenuEntry& menu : {Menu(132, {14}), Menu(133, {7, 8, 9}), Menu(134, {1, 2, 4, 3, 5, 6, 8})})
+        menus.push_back(menu);
+    return menus;
 }
 
 void EditorCommand(std::int32_t itemId) {
+    if (ViewMenuCommand(itemId)) {
+        UpdateMenus();
+        return;
+    }
     switch (itemId) {
         case kMenuOpen: ChooseAndOpen(); break;
         case kMenuQuit: tbx::PostThreadMessage(tbx::WM_QUIT, 0, 0); break;
@@ -249,6 +258,8 @@ bool OpenEditorDocument(const tbx::FSSpec& spec) {
     // An outline left open lists the new scenario.
     if (OutlineWindowIsOpen()) RefreshOutline(OutlineKeepsItems);
     UpdateMenus();
+    // A plain scenario brings its settings and zoom.
+    UpdateViewMenu();
     return true;
 }
 
@@ -289,6 +300,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
     tbx::PostCloseOnTerminationRequest(frame.Frame());
     SetArrowCursor();
     UpdateMenus();
+    UpdateViewMenu();
 
     const CommandLineOptions options = ParseCommandLine(arguments);
     if (!options.documentPath.empty()) {

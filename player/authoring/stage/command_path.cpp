@@ -93,6 +93,11 @@ void MoveSquare(const PathRecord& from, PathRecord& to, Square s, int dh, int dv
         case Part::Point:
             to.SetPoint(s.index, from.PointX(s.index) + static_cast<float>(dh),
                         from.PointY(s.index) + static_cast<float>(dv));
+            // The handles beside the point go with it: the segments on
+            // either side keep their shape and start where it now is.
+            if (s.index <= kLastHandledPoint) to.SetFirstHandle(s.index, Moved(from.FirstHandle(s.index), dh, dv));
+            if (s.index >= 1 && s.index - 1 <= kLastHandledPoint)
+                to.SetSecondHandle(s.index - 1, Moved(from.SecondHandle(s.index - 1), dh, dv));
             break;
         case Part::FirstHandle: to.SetFirstHandle(s.index, Moved(from.FirstHandle(s.index), dh, dv)); break;
         case Part::SecondHandle: to.SetSecondHandle(s.index, Moved(from.SecondHandle(s.index), dh, dv)); break;
@@ -107,6 +112,21 @@ void RedrawForModeChange() {
 }
 
 bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A stored path in stage coordinates at the current zoom.
+PathRecord ZoomedPath(const PathRecord& stored) {
+    const double f = ZoomFactor();
+    PathRecord path = stored;
+    for (int i = 0; i < kPathPointCount; ++i)
+        path.SetPoint(i, static_cast<float>(path.PointX(i) * f), static_cast<float>(path.PointY(i) * f));
+    for (int i = 0; i < kPathHandleCount; ++i) {
+        const tbx::Point h1 = path.FirstHandle(i);
+        const tbx::Point h2 = path.SecondHandle(i);
+        path.SetFirstHandle(i, tbx::Point{StageScale(h1.v), StageScale(h1.h)});
+        path.SetSecondHandle(i, tbx::Point{StageScale(h2.v), StageScale(h2.h)});
+    }
+    return path;
+}
 
 }  // namespace
 
@@ -185,17 +205,8 @@ bool BeginCommandPathEditing(std::int16_t commandIndex) {
     if (authoring.IsEditingPath()) authoring.EndPathEditing();
 
     const double f = ZoomFactor();
-    PathRecord& path = g_state.path;
-    path = PathListAt(index);
-    for (int i = 0; i < kPathPointCount; ++i)
-        path.SetPoint(i, static_cast<float>(path.PointX(i) * f), static_cast<float>(path.PointY(i) * f));
-    for (int i = 0; i < kPathHandleCount; ++i) {
-        const tbx::Point h1 = path.FirstHandle(i);
-        const tbx::Point h2 = path.SecondHandle(i);
-        path.SetFirstHandle(i, tbx::Point{StageScale(h1.v), StageScale(h1.h)});
-        path.SetSecondHandle(i, tbx::Point{StageScale(h2.v), StageScale(h2.h)});
-    }
-    g_state.loaded = path;
+    g_state.path = ZoomedPath(PathListAt(index));
+    g_state.loaded = g_state.path;
     g_state.pathId = id;
     g_state.factor = f;
     g_state.editing = 1;
@@ -229,6 +240,36 @@ void EndCommandPathEditing(bool store) {
     }
     g_state.pathId = 65535;
     RedrawForModeChange();
+}
+
+void RezoomCommandPath() {
+    if (!g_state.editing) return;
+    const std::int16_t index = PathIndexFromId(g_state.pathId);
+    if (index < 0) return;
+    const double f = ZoomFactor();
+    const double ratio = f / g_state.factor;
+    // What the author left alone comes afresh from the stored path; what
+    // was moved is scaled.
+    const PathRecord fresh = ZoomedPath(PathListAt(index));
+    PathRecord& path = g_state.path;
+    const PathRecord& loaded = g_state.loaded;
+    for (int i = 0; i < kPathPointCount; ++i) {
+        if (SameFloat(path.PointX(i), loaded.PointX(i)) && SameFloat(path.PointY(i), loaded.PointY(i)))
+            path.SetPoint(i, fresh.PointX(i), fresh.PointY(i));
+        else
+            path.SetPoint(i, static_cast<float>(path.PointX(i) * ratio), static_cast<float>(path.PointY(i) * ratio));
+    }
+    const auto scaled = [ratio](tbx::Point p) {
+        return tbx::Point{TruncToInt16(p.v * ratio), TruncToInt16(p.h * ratio)};
+    };
+    for (int i = 0; i < kPathHandleCount; ++i) {
+        const tbx::Point h1 = path.FirstHandle(i);
+        const tbx::Point h2 = path.SecondHandle(i);
+        path.SetFirstHandle(i, h1 == loaded.FirstHandle(i) ? fresh.FirstHandle(i) : scaled(h1));
+        path.SetSecondHandle(i, h2 == loaded.SecondHandle(i) ? fresh.SecondHandle(i) : scaled(h2));
+    }
+    g_state.loaded = fresh;
+    g_state.factor = f;
 }
 
 bool CommandPathMouseDown(tbx::Point stagePoint, std::int16_t /*modifiers*/) {

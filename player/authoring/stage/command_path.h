@@ -43,6 +43,9 @@ void PlotBezierDots(tbx::Point p0, tbx::Point c1, tbx::Point c2, tbx::Point p3, 
 bool BeginCommandPathEditing(std::int16_t commandIndex);
 // Turns the mode off, storing the working copy back (unzoomed) when asked.
 void EndCommandPathEditing(bool store);
+// The edit zoom changed: the working copy follows into the new stage
+// coordinates (what was not moved is loaded again from the stored path).
+void RezoomCommandPath();
 // A press at a stage point while the mode is on: true when it took it (a
 // drag of a point or handle square, followed until the button comes up).
 bool CommandPathMouseDown(tbx::Point stagePoint, std::int16_t modifiers);

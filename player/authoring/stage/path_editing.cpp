@@ -52,10 +52,11 @@ void WalkPathEditSquares(const PathEditState& state, bool pathBounds, Anchor anc
         if (GetPathPoint(path, last, info)) anchor(last);
         return;
     }
+    // The last point too: an author drags every corner of the shape.
     int i = 0;
-    while (i < last) {
+    while (i <= last) {
         const std::uint8_t kind = path.PointKind(i);
-        if (kind == kKindMove && path.PointKind(i + 1) == kKindMove) {
+        if (kind == kKindMove && i < last && path.PointKind(i + 1) == kKindMove) {
             ++i;
         } else if (kind == kKindMove || kind == kKindLine) {
             anchor(i);
@@ -198,6 +199,9 @@ void ResetPathEditing() {
 bool IsEditingPath() { return g_path.editing != 0; }
 
 void EndPathEditing() {
+    // Ended from a menu or another window, the stage's regions are still
+    // recorded in the scene window's port, as while the path was edited.
+    ScenePortScope port;
     Authoring().SetCurrentTool(1);
     const std::int16_t index = EditedObjectIndex();
     // An object gone meanwhile has nothing to store into, and the mode
@@ -295,9 +299,23 @@ void UndoPathEdit() {
     EndSceneOverlay();
 }
 
+// The shape an object takes from its path is closed: an open last figure
+// is shown with the edge back to its first point.
+void DrawClosingEdge(const PathRecord& path) {
+    int end = HeldLastPoint(path);
+    while (end >= 0 && path.PointKind(end) == kKindSkipped) --end;
+    if (end <= 0 || path.PointKind(end) == kKindClose) return;
+    int start = end;
+    while (start > 0 && path.PointKind(start) != kKindMove) --start;
+    if (start == end) return;
+    tbx::MoveTo(Pixel(path.PointX(end)), Pixel(path.PointY(end)));
+    tbx::LineTo(Pixel(path.PointX(start)), Pixel(path.PointY(start)));
+}
+
 void DrawPathEdit() {
     if (!IsEditingPath()) return;
     DrawPathRecord(g_path.edit.path);
+    DrawClosingEdge(g_path.edit.path);
     DrawPathEditHandles(&g_path.edit);
     if (!g_path.marqueeShown) return;
     tbx::RGBColor fore;
@@ -324,6 +342,51 @@ void DrawPathEditHandles(const PathEditState* state) {
         [&](int i) { DrawCurveRow(*state, i); });
     tbx::RGBForeColor(&fore);
     tbx::RGBBackColor(&back);
+}
+
+namespace {
+
+tbx::Rect ScaleRectAt(const tbx::Rect& r, double f) {
+    return tbx::Rect{TruncToInt16(r.top * f), TruncToInt16(r.left * f), TruncToInt16(r.bottom * f),
+                     TruncToInt16(r.right * f)};
+}
+
+// A state holding the object's zoomed rectangle gets the corners of the
+// new zoom, exactly, so that it still ends without a path; any other is
+// scaled.
+void RezoomState(PathEditState& state, const tbx::Rect& before, const tbx::Rect& after, double ratio) {
+    PathRecord& path = state.path;
+    const int last = HeldLastPoint(path);
+    const auto corners = [](const tbx::Rect& z) {
+        return std::array<tbx::Point, 4>{tbx::Point{z.top, z.left}, tbx::Point{z.top, z.right},
+                                         tbx::Point{z.bottom, z.right}, tbx::Point{z.bottom, z.left}};
+    };
+    bool corner = last == 3;
+    const auto old = corners(before);
+    for (int i = 0; corner && i < 4; ++i)
+        corner = Pixel(path.PointX(i)) == old[static_cast<std::size_t>(i)].h &&
+                 Pixel(path.PointY(i)) == old[static_cast<std::size_t>(i)].v;
+    if (corner) {
+        const auto now = corners(after);
+        for (int i = 0; i < 4; ++i) path.SetPoint(i, now[static_cast<std::size_t>(i)].h, now[static_cast<std::size_t>(i)].v);
+        return;
+    }
+    for (int i = 0; i <= last; ++i)
+        path.SetPoint(i, static_cast<float>(path.PointX(i) * ratio), static_cast<float>(path.PointY(i) * ratio));
+}
+
+}  // namespace
+
+void RezoomPathEdit(double before, double after) {
+    const std::int16_t index = EditedObjectIndex();
+    if (!IsEditingPath() || index < 0 || !(before > 0.0) || !(after > 0.0)) return;
+    const tbx::Rect bounds = ObjectListAt(index).Bounds();
+    const tbx::Rect from = ScaleRectAt(bounds, before);
+    const tbx::Rect to = ScaleRectAt(bounds, after);
+    const double ratio = after / before;
+    RezoomState(g_path.edit, from, to, ratio);
+    for (std::int32_t i = 0; i < g_path.undoStack.Count(); ++i) RezoomState(g_path.undoStack.At(i), from, to, ratio);
+    g_path.marqueeShown = 0;
 }
 
 void PushPathEditState() { g_path.undoStack.Append(g_path.edit, 10); }

@@ -74,6 +74,10 @@ void RefreshPathEdit();
 // The squares of the points (and control lines of the curves).
 void DrawPathEditHandles(const PathEditState* state);
 
+// The edit zoom went from factor `before` to `after`: the edit state and
+// the states on the stack follow into the new stage coordinates.
+void RezoomPathEdit(double before, double after);
+
 // A copy of the whole edit state onto the stack, before a change.
 void PushPathEditState();
 std::int32_t CountPathEditStates();

@@ -125,6 +125,13 @@ std::int16_t SceneWindowModifiers(tbx::WPARAM mouseKeys) {
     return modifiers;
 }
 
+std::int16_t KeyboardModifiers() {
+    tbx::WPARAM keys = 0;
+    if (tbx::User().IsKeyDown(tbx::Key::Shift)) keys |= kMouseShift;
+    if (tbx::User().IsKeyDown(tbx::Key::Control)) keys |= kMouseControl;
+    return SceneWindowModifiers(keys);
+}
+
 tbx::LRESULT SceneWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
     const bool scene = IsSceneWindow(window);
     switch (message) {
@@ -144,11 +151,8 @@ tbx::LRESULT SceneWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
             return 0;
         case tbx::WM_KEYDOWN:
             if (scene && WindowLayer.scenePort) {
-                tbx::WPARAM keys = 0;
-                if (tbx::User().IsKeyDown(tbx::Key::Shift)) keys |= kMouseShift;
-                if (tbx::User().IsKeyDown(tbx::Key::Control)) keys |= kMouseControl;
                 ScenePortScope scope;
-                StageKeyDown(static_cast<char>(wParam), SceneWindowModifiers(keys));
+                StageKeyDown(static_cast<char>(wParam), KeyboardModifiers());
             }
             return 0;
         case tbx::WM_MOUSEWHEEL:

@@ -1,12 +1,16 @@
 #include "player/authoring/stage/stage_input.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "player/authoring/media/screen_media_palette.h"
 #include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/object_overlays.h"
 #include "player/authoring/stage/path_editing.h"
+#include "player/authoring/stage/stage_view.h"
+#include "player/authoring/stage/tools_window.h"
 #include "player/model/number_utils.h"
 #include "player/model/object_placement.h"
 #include "player/model/object_records.h"
@@ -41,6 +45,19 @@ tbx::Point ScenePortMouse() {
     return StageMouse();
 }
 
+// Follows the pointer until the button comes up: `moved` gets each new
+// stage place; false from it ends the drag.
+template <class Moved>
+void FollowDrag(tbx::Point start, Moved moved) {
+    tbx::Point last = start;
+    while (DragGoesOn()) {
+        const tbx::Point p = ScenePortMouse();
+        if (p == last) continue;
+        last = p;
+        if (!moved(p)) return;
+    }
+}
+
 std::int16_t LastObject() {
     return static_cast<std::int16_t>(std::min<int>(TheScenario.LastObjectIndex, ObjectListCount() - 1));
 }
@@ -57,17 +74,117 @@ void AfterSelectionChange() {
     UpdateSceneWindow(12);
 }
 
-void ClickObject(tbx::Point stage, bool shift) {
+// --- Moving the selection -------------------------------------------------
+
+struct MovedObject {
+    std::uint16_t id;
+    tbx::Rect bounds;
+};
+
+// The selected objects of the screen that may move: locked ones stay.
+std::vector<MovedObject> MovableSelection() {
+    std::vector<MovedObject> objects;
+    for (std::int16_t i = 0; i <= LastObject(); ++i) {
+        if (!OnEditorScreen(i)) continue;
+        const ObjectRecord& object = ObjectListAt(i);
+        if (object.Selected() && object.EditorFlag() == 0) objects.push_back({object.Id(), object.Bounds()});
+    }
+    return objects;
+}
+
+// The objects placed at their rectangles offset by (dh, dv) scenario
+// units. The list's state goes to the undo file once, before the first
+// change (`saved` remembers it); false when nothing would move.
+bool PlaceMoved(const std::vector<MovedObject>& objects, int dh, int dv, bool& saved) {
+    bool changed = false;
+    for (const MovedObject& m : objects) {
+        const std::int16_t index = ObjectIndexFromId(m.id);
+        if (index < 0) continue;
+        tbx::Rect r = m.bounds;
+        r.left = HeldToInt16(r.left + dh);
+        r.right = HeldToInt16(r.right + dh);
+        r.top = HeldToInt16(r.top + dv);
+        r.bottom = HeldToInt16(r.bottom + dv);
+        if (r == ObjectListAt(index).Bounds()) continue;
+        if (!saved) {
+            ModelLists().SaveUndoSnapshot(kSnapshotObjects, 0);
+            saved = true;
+        }
+        ObjectListAt(index).SetBounds(r);
+        changed = true;
+    }
+    if (!changed) return false;
+    RefreshScreenObjectRegions();
+    UpdateSceneWindow(12);
+    return true;
+}
+
+// The palette shows the new places; the stage already does.
+void AfterMove() {
+    Authoring().UpdatePaletteSelection();
+    UpdateMenus();
+}
+
+// A drag of a selected object's body moves the selection with the
+// pointer; with Shift held, along the axis it went further on. True when
+// anything moved.
+bool TrackMoveDrag(tbx::Point start) {
+    const std::vector<MovedObject> objects = MovableSelection();
+    if (objects.empty()) return false;
+    bool saved = false;
+    FollowDrag(start, [&](tbx::Point p) {
+        int dh = p.h - start.h;
+        int dv = p.v - start.v;
+        if (tbx::User().IsKeyDown(tbx::Key::Shift)) {
+            if (std::abs(dh) >= std::abs(dv))
+                dv = 0;
+            else
+                dh = 0;
+        }
+        PlaceMoved(objects, StageUnscale(dh), StageUnscale(dv), saved);
+        return true;
+    });
+    if (saved) AfterMove();
+    return saved;
+}
+
+// An arrow key: the selection moved by `step` scenario units, one undo
+// step for each key.
+bool NudgeSelection(int dh, int dv) {
+    const std::vector<MovedObject> objects = MovableSelection();
+    bool saved = false;
+    if (objects.empty() || !PlaceMoved(objects, dh, dv, saved)) return false;
+    AfterMove();
+    return true;
+}
+
+// A press on an object: unselected, it is selected (Shift adds it, or
+// takes a selected one away); then a drag moves the selection. A press on
+// a selected object that does not move it selects it alone, as a click.
+void PressObject(tbx::Point stage, bool shift) {
     const std::int16_t hit = StageObjectAt(stage);
     if (hit < 0) {
         ClearObjectSelection();
-    } else if (shift) {
-        ObjectRecord& object = ObjectListAt(hit);
-        object.SetSelected(object.Selected() ? 0 : 1);
-    } else {
-        ClearObjectSelection();
-        ObjectListAt(hit).SetSelected(1);
+        AfterSelectionChange();
+        return;
     }
+    ObjectRecord& object = ObjectListAt(hit);
+    const bool wasSelected = object.Selected() != 0;
+    if (shift) {
+        object.SetSelected(wasSelected ? 0 : 1);
+        AfterSelectionChange();
+        if (wasSelected) return;
+    } else if (!wasSelected) {
+        ClearObjectSelection();
+        object.SetSelected(1);
+        AfterSelectionChange();
+    }
+    const std::uint16_t id = object.Id();
+    if (TrackMoveDrag(stage) || shift || !wasSelected) return;
+    const std::int16_t index = ObjectIndexFromId(id);
+    if (index < 0) return;
+    ClearObjectSelection();
+    ObjectListAt(index).SetSelected(1);
     AfterSelectionChange();
 }
 
@@ -111,15 +228,11 @@ void TrackHandleDrag(const HandleHit& hit, tbx::Point start) {
     const std::uint16_t id = ObjectListAt(hit.object).Id();
     const tbx::Rect original = ObjectListAt(hit.object).Bounds();
     bool saved = false;
-    tbx::Point last = start;
-    while (DragGoesOn()) {
-        const tbx::Point p = ScenePortMouse();
-        if (p == last) continue;
-        last = p;
+    FollowDrag(start, [&](tbx::Point p) {
         const std::int16_t index = ObjectIndexFromId(id);
-        if (index < 0) break;
+        if (index < 0) return false;
         const tbx::Rect bounds = ResizedBounds(original, hit.handle, p.h - start.h, p.v - start.v);
-        if (bounds == ObjectListAt(index).Bounds()) continue;
+        if (bounds == ObjectListAt(index).Bounds()) return true;
         // The state before the drag, once: one Undo takes the whole drag back.
         if (!saved) {
             ModelLists().SaveUndoSnapshot(kSnapshotObject, id);
@@ -128,7 +241,8 @@ void TrackHandleDrag(const HandleHit& hit, tbx::Point start) {
         ObjectListAt(index).SetBounds(bounds);
         RefreshScreenObjectRegions();
         UpdateSceneWindow(12);
-    }
+        return true;
+    });
     // The palette shows the new rectangle; the stage already does.
     if (saved) {
         Authoring().UpdatePaletteSelection();
@@ -154,11 +268,7 @@ void TrackPointDrag(tbx::Point start) {
     const PathEditState before = editing.edit;
     const int lastPoint = std::min<int>(before.path.LastPoint(), kMaxPathLastPoint);
     bool pushed = false;
-    tbx::Point last = start;
-    while (DragGoesOn()) {
-        const tbx::Point p = ScenePortMouse();
-        if (p == last) continue;
-        last = p;
+    FollowDrag(start, [&](tbx::Point p) {
         if (!pushed) {
             PushPathEditState();
             pushed = true;
@@ -170,7 +280,8 @@ void TrackPointDrag(tbx::Point start) {
                 editing.edit.path.SetPoint(i, before.path.PointX(i) + static_cast<float>(dh),
                                            before.path.PointY(i) + static_cast<float>(dv));
         ShowPathEdit();
-    }
+        return true;
+    });
 }
 
 void TrackMarquee(tbx::Point start, bool shift) {
@@ -179,17 +290,14 @@ void TrackMarquee(tbx::Point start, bool shift) {
     const auto kept = editing.edit.selected;
     editing.marqueeShown = 1;
     editing.marquee = tbx::Rect{start.v, start.h, start.v, start.h};
-    tbx::Point last = start;
-    while (DragGoesOn()) {
-        const tbx::Point p = ScenePortMouse();
-        if (p == last) continue;
-        last = p;
+    FollowDrag(start, [&](tbx::Point p) {
         editing.marquee = tbx::Rect{std::min(start.v, p.v), std::min(start.h, p.h), std::max(start.v, p.v),
                                     std::max(start.h, p.h)};
         editing.edit.selected = kept;
         SelectPathPointsIn(editing.marquee);
         ShowPathEdit();
-    }
+        return true;
+    });
     editing.marqueeShown = 0;
     ShowPathEdit();
 }
@@ -247,17 +355,42 @@ void StageMouseDown(tbx::Point windowPoint, std::int16_t modifiers) {
         PathEditMouseDown(stage, shift);
         return;
     }
+    if (Tools().currentTool == kStageZoomTool) {
+        StepEditZoom((modifiers & (kStageShiftKey | kStageOptionKey)) != 0 ? -1 : 1, windowPoint);
+        return;
+    }
     const HandleHit handle = HandleAt(stage);
     if (handle.object >= 0)
         TrackHandleDrag(handle, stage);
     else
-        ClickObject(stage, shift);
+        PressObject(stage, shift);
 }
 
-bool StageKeyDown(char key, std::int16_t /*modifiers*/) {
-    if (key != kStageEscapeKey || !IsEditingPath()) return false;
-    EndPathEditing();
-    return true;
+bool StageKeyDown(char key, std::int16_t modifiers) {
+    if (key == kStageEscapeKey) {
+        if (!IsEditingPath()) return false;
+        EndPathEditing();
+        return true;
+    }
+    if ((modifiers & kStageControlKey) != 0) {
+        switch (key) {
+            case '+':
+            case '=': StepEditZoom(1); return true;
+            case '-': StepEditZoom(-1); return true;
+            case '0': SetEditZoom(1.0f); return true;
+            default: return false;
+        }
+    }
+    // The arrows move the objects, not the points of a path being edited.
+    if (IsEditingPath() || IsEditingCommandPath() || EditorScreenId == -1) return false;
+    const int step = (modifiers & kStageShiftKey) != 0 ? 10 : 1;
+    switch (static_cast<unsigned char>(key)) {
+        case tbx::VK_LEFT: NudgeSelection(-step, 0); return true;
+        case tbx::VK_RIGHT: NudgeSelection(step, 0); return true;
+        case tbx::VK_UP: NudgeSelection(0, -step); return true;
+        case tbx::VK_DOWN: NudgeSelection(0, step); return true;
+        default: return false;
+    }
 }
 
 }  // namespace lv6

@@ -2,11 +2,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <span>
 
 #include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/command_path.h"
+#include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/path_editing.h"
+#include "player/authoring/stage/scene_window.h"
+#include "player/authoring/stage/stage_input.h"
+#include "player/authoring/stage/stage_view.h"
 #include "player/model/interface_drawing.h"
 #include "player/model/interface_resources.h"
 #include "player/model/player_settings.h"
@@ -123,6 +128,22 @@ std::span<const ToolsButtonSpec> LayoutTable(std::int16_t layout) {
 
 bool ToolsInOwnWindow() { return PlayerSettings.Get(settings::ToolsOwnWindow) != 0; }
 
+// The toggles that carry out a view aid: grid, guides and rulers, as their
+// icons show.
+std::optional<ViewAid> ToggleAid(std::int16_t icon) {
+    switch (icon) {
+        case 79: return ViewAid::Grid;
+        case 80: return ViewAid::Guides;
+        case 81: return ViewAid::Rulers;
+        default: return std::nullopt;
+    }
+}
+
+bool ToggleShownOn(std::int16_t icon) {
+    const std::optional<ViewAid> aid = ToggleAid(icon);
+    return aid && ViewAidOn(*aid);
+}
+
 bool IsDimmed(const ToolsButtonSpec& b) {
     switch (b.dim) {
         case ToolsDim::NoPrevious: return !HasPreviousScreen();
@@ -137,7 +158,7 @@ void DrawToolsButton(const ToolsButtonSpec& b, const Rect& r) {
     switch (b.widget) {
         case ToolsWidget::Tool: DrawSkinToolButton(&r, state, b.icon); break;
         case ToolsWidget::MarkedTool: DrawSkinToolButtonMarked(&r, state, b.icon, true); break;
-        case ToolsWidget::Toggle: DrawSkinToolToggle(&r, 0, b.icon); break;
+        case ToolsWidget::Toggle: DrawSkinToolToggle(&r, ToggleShownOn(b.icon) ? 1 : 0, b.icon); break;
         case ToolsWidget::ZoomBox: {
             char text[16];
             std::snprintf(text, sizeof text, "%d%%", static_cast<int>(std::trunc(ZoomFactor() * 100.0)));
@@ -370,8 +391,18 @@ void ToolsMouseDown(tbx::Point where) {
             break;
         case ToolsButtonRole::Previous: ShowNeighbourScreen(-1); break;
         case ToolsButtonRole::Next: ShowNeighbourScreen(1); break;
-        // The toggles and the zoom box do nothing yet.
-        default: break;
+        case ToolsButtonRole::Toggle:
+            if (const std::optional<ViewAid> aid = ToggleAid(b.icon)) {
+                ToggleViewAid(*aid);
+                InvalidateToolsRect(Rect{}, true);
+            }
+            break;
+        case ToolsButtonRole::ZoomBox: {
+            const bool own = ToolsInOwnWindow();
+            const CGrafPtr port = own ? g_tools.port : WindowLayer.scenePort;
+            ChooseEditZoom(port, g_tools.buttons[static_cast<std::size_t>(hit)]);
+            break;
+        }
     }
 }
 
@@ -400,6 +431,14 @@ tbx::LRESULT ToolsWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
             return 0;
         case tbx::WM_MOUSEMOVE:
             if (tools && g_tools.port && ToolsInOwnWindow()) ToolsPointerMoved(ToolsPoint(lParam));
+            return 0;
+        // The zoom keys and the arrows act on the stage whichever of the two
+        // windows has the keyboard.
+        case tbx::WM_KEYDOWN:
+            if (tools && WindowLayer.scenePort) {
+                ScenePortScope scene;
+                StageKeyDown(static_cast<char>(wParam), KeyboardModifiers());
+            }
             return 0;
         case tbx::WM_MOVE:
             if (tools) KeepToolsPlace();

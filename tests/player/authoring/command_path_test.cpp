@@ -582,7 +582,7 @@ TEST_F(CommandPathDragTest, ADragMovesThePressedSquareAndRedrawsTheStageEachStep
     const Case cases[] = {
         {"the second point, grabbed off centre",
          At(101, 49),
-         {"109.500000,56.000000 h1 70,80 h2 90,100", "129.500000,72.000000 h1 70,80 h2 90,100"}},
+         {"109.500000,56.000000 h1 70,80 h2 99,106", "129.500000,72.000000 h1 70,80 h2 119,122"}},
         {"the first handle",
          At(70, 80),
          {"100.500000,50.000000 h1 79,86 h2 90,100", "100.500000,50.000000 h1 99,102 h2 90,100"}},
@@ -605,6 +605,17 @@ TEST_F(CommandPathDragTest, ADragMovesThePressedSquareAndRedrawsTheStageEachStep
         EXPECT_EQ(hand.waits - waits, 4) << "a pause between reads of the mouse";
         EXPECT_TRUE(hand.places.empty());
     }
+
+    // A point carries both handles that touch it: the first of the
+    // segment leaving it, the second of the segment reaching it; the other
+    // segment's handles stay.
+    lv6::EditedCommandPath() = start;
+    ASSERT_TRUE(Drag(At(50, 40), {At(70, 50)}));
+    const lv6::PathRecord& moved = lv6::EditedCommandPath();
+    EXPECT_EQ(moved.PointX(0), 70.0f);
+    EXPECT_EQ(moved.FirstHandle(0), At(90, 90));
+    EXPECT_EQ(moved.SecondHandle(0), At(90, 100));
+    EXPECT_EQ(moved.FirstHandle(1), At(120, 90));
 
     // The dragged point goes into the command's path.
     lv6::EditedCommandPath() = start;

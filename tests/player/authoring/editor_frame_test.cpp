@@ -380,9 +380,16 @@ TEST_F(EditorFrameTest, TheMenusHoldTheItemsThatDoSomethingInOurTexts) {
     using tbx::MenuEntry;
     using tbx::MenuEntryKind;
     const auto item = [](const char* text, int id) { return MenuEntry{MenuEntryKind::Item, text, id, {}}; };
+    const MenuEntry separator{MenuEntryKind::Separator, {}, 0, {}};
     const std::vector<MenuEntry> want = {
         {MenuEntryKind::Submenu, "File", 0, {item("Open\x85", 12902), item("Quit", 12910)}},
         {MenuEntryKind::Submenu, "Edit", 0, {item("Undo", 13001)}},
+        {MenuEntryKind::Submenu, "View", 0,
+         {item("Zoom In", 13501), item("Zoom Out", 13502), item("Actual Size", 13503), separator, item("Guides", 13505),
+          item("Grid", 13506), item("Rulers", 13507), separator, item("Object Frames", 13509),
+          item("Layer Labels", 13510), item("Markers", 13511), item("Command Icons", 13512), item("Links", 13513),
+          item("Media Content", 13514), separator, item("Keep Undo Steps", 13516),
+          item("Tall Conditions Box", 13517)}},
         {MenuEntryKind::Submenu, "Object", 0, {item("Edit path", 13214)}},
         {MenuEntryKind::Submenu, "Media", 0,
          {item("Show Picture", 13307), item("Show Table", 13308), item("Show Uses", 13309)}},

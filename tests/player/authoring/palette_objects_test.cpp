@@ -18,6 +18,7 @@
 #include "player/authoring/editor_main.h"
 #include "player/authoring/palette/palette.h"
 #include "player/authoring/stage/scene_window.h"
+#include "player/authoring/stage/stage_input.h"
 #include "player/model/interface_resources.h"
 #include "player/model/layers.h"
 #include "player/model/media_records.h"
@@ -259,6 +260,18 @@ TEST_F(PaletteObjectsTest, TheGatherersWalkTheSelectedObjectsOfTheScreenAndStopA
         EXPECT_TRUE(lv6::RefreshPaletteObjectValues());
         c.want(Values());
     }
+}
+
+TEST_F(PaletteObjectsTest, ObjectsMovedOnTheStageShowTheirNewPlaceInTheFields) {
+    AddObject(MakeRect(10, 20, 60, 50));
+    OpenPalette();
+    ASSERT_EQ(Values().left, 10);
+    ASSERT_EQ(Values().top, 20);
+    EXPECT_TRUE(lv6::StageKeyDown(static_cast<char>(tbx::VK_RIGHT), lv6::kStageShiftKey));
+    EXPECT_EQ(Values().left, 20);
+    EXPECT_TRUE(lv6::StageKeyDown(static_cast<char>(tbx::VK_UP), 0));
+    EXPECT_EQ(Values().top, 19);
+    EXPECT_EQ(Values().width, 50);
 }
 
 TEST_F(PaletteObjectsTest, InksNameTheirEntryAndEachEntryGivesItsInkBack) {

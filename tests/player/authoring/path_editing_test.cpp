@@ -331,19 +331,22 @@ TEST_F(PathEditingTest, TheSquaresShowThePointsByKindAndSelection) {
         std::vector<int> none;  // points without a square
     };
     const Case cases[] = {
-        {"last index 0 draws none", {{50, 50, 1}}, {}, false, {}, {0}},
-        {"lines leave the last point out",
-         {{20, 20, 1}, {60, 20, 2}, {60, 60, 2}}, {}, false, {{0, kAnchor}, {1, kAnchor}}, {2}},
-        {"a move followed by a move", {{20, 20, 1}, {60, 20, 1}, {100, 20, 2}}, {}, false, {{1, kAnchor}}, {0, 2}},
+        {"a lone point", {{50, 50, 1}}, {}, false, {{0, kAnchor}}, {}},
+        {"lines show their last point too",
+         {{20, 20, 1}, {60, 20, 2}, {60, 60, 2}}, {}, false, {{0, kAnchor}, {1, kAnchor}, {2, kAnchor}}, {}},
+        {"a move followed by a move", {{20, 20, 1}, {60, 20, 1}, {100, 20, 2}}, {}, false,
+         {{1, kAnchor}, {2, kAnchor}}, {0}},
+        {"a move as the last point", {{20, 20, 1}, {60, 20, 2}, {100, 60, 1}}, {}, false,
+         {{0, kAnchor}, {1, kAnchor}, {2, kAnchor}}, {}},
         {"a curve ending on the last point",
          {{20, 100, 1}, {40, 40, 3}, {120, 40, 3}, {140, 100, 2}}, {}, false,
          {{0, kAnchor}, {1, kControl}, {2, kControl}, {3, kAnchor}}, {}},
         {"a curve at point 0", {{20, 100, 3}, {60, 40, 3}, {120, 100, 2}, {160, 100, 2}}, {}, false,
-         {{0, kControl}, {1, kControl}, {2, kAnchor}}, {3}},
+         {{0, kControl}, {1, kControl}, {2, kAnchor}, {3, kAnchor}}, {}},
         {"selected points", {{20, 100, 1}, {40, 40, 3}, {120, 40, 3}, {140, 100, 2}}, {0, 2, 3}, false,
          {{0, kAnchorSelected}, {1, kControl}, {2, kControlSelected}, {3, kAnchorSelected}}, {}},
         {"skipped and close kinds", {{20, 20, 1}, {60, 20, 255}, {60, 60, 4}, {100, 60, 2}, {140, 60, 2}}, {}, false,
-         {{0, kAnchor}, {3, kAnchor}}, {1, 2, 4}},
+         {{0, kAnchor}, {3, kAnchor}, {4, kAnchor}}, {1, 2}},
         {"an object following its path shows its last point",
          {{20, 20, 1}, {60, 20, 2}, {60, 60, 2}}, {2}, true, {{2, kAnchorSelected}}, {0, 1}},
     };
@@ -447,6 +450,10 @@ TEST_F(PathEditingTest, TheEditDrawsThePathItsSquaresAndTheMarqueeInBlack) {
     EXPECT_EQ(tbx::ReadPixel(world.pixels(), 70, 60) & 0xFFFFFF, 0x000000u);
     EXPECT_EQ(tbx::ReadPixel(world.pixels(), 70, 80) & 0xFFFFFF, kGround);
     EXPECT_EQ(tbx::ReadPixel(world.pixels(), 20, 20) & 0xFFFFFF, kAnchor);
+    // The open figure's closing edge, back to its first point, in the pen's
+    // colour; the last point has its square.
+    EXPECT_EQ(tbx::ReadPixel(world.pixels(), 100, 100) & 0xFFFFFF, tbx::ReadPixel(world.pixels(), 100, 20) & 0xFFFFFF);
+    EXPECT_EQ(tbx::ReadPixel(world.pixels(), 183, 183) & 0xFFFFFF, kAnchor);
     tbx::RGBColor fore;
     tbx::GetForeColor(&fore);
     EXPECT_EQ(fore, tbx::StandardColor(tbx::redColor));

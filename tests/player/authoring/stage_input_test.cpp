@@ -16,6 +16,8 @@
 #include "player/authoring/commands/command_editor.h"
 #include "player/authoring/commands/command_editor_window.h"
 #include "player/authoring/stage/scene_window.h"
+#include "player/authoring/stage/tools_window.h"
+#include "player/toolbox/host_windows.h"
 #include "player/model/command_types.h"
 #include "player/model/snapshot_files.h"
 #include "player/shell/editor_frame.h"
@@ -206,6 +208,146 @@ TEST_F(StageInputTest, EditPathEntersOnTheFirstSelectedObjectAndLeavesItAsItWas)
     EXPECT_EQ(ObjectListAt(index).VertexPathId(), lv6::kNoId);
     EXPECT_EQ(lv6::PathListCount(), paths);
     EXPECT_EQ(authoring.CountOf("SetCurrentTool 1"), 1u);
+}
+
+TEST_F(StageInputTest, DraggingASelectedBodyMovesTheUnlockedSelectionInScenarioUnits) {
+    UseUndoFile();
+    ShowScreen(-2.0f, kScrollH, kScrollV);
+    const std::int16_t door = AddObject(MakeRect(100, 50, 300, 250), "Door");
+    const std::int16_t window = AddObject(MakeRect(400, 50, 500, 150), "Window");
+    const std::int16_t locked = AddObject(MakeRect(400, 300, 500, 400), "Locked");
+    const std::int16_t other = AddObject(MakeRect(100, 300, 200, 400), "Other");
+    for (const std::int16_t i : {door, window, locked}) ObjectListAt(i).SetSelected(1);
+    ObjectListAt(locked).SetEditorFlag(1);
+    RefreshRegions();
+    // The door's body at (100, 75) on the stage, clear of its handles.
+    const tbx::Point start = Window(100, 75);
+    Press(start, {Pt(start.h + 4, start.v + 1), Pt(start.h + 4, start.v + 1), Pt(start.h + 15, start.v + 7)});
+    EXPECT_EQ(ObjectListAt(door).Bounds(), MakeRect(130, 64, 330, 264));
+    EXPECT_EQ(ObjectListAt(window).Bounds(), MakeRect(430, 64, 530, 164));
+    EXPECT_EQ(ObjectListAt(locked).Bounds(), MakeRect(400, 300, 500, 400));
+    EXPECT_EQ(ObjectListAt(other).Bounds(), MakeRect(100, 300, 200, 400));
+    // One undo step, the regions and the palette following.
+    EXPECT_EQ(lv6::UndoSnapshotCount(), 1);
+    EXPECT_EQ(tbx::RegionBounds(ObjectListAt(door).shapeRegion.Get()), MakeRect(65, 32, 165, 132));
+    EXPECT_GE(authoring.CountOf("UpdatePaletteSelection"), 1u);
+    EXPECT_EQ(Selection({door, window, locked, other}), (std::vector<bool>{true, true, true, false}));
+    lv6::RestoreUndoSnapshot();
+    EXPECT_EQ(ObjectListAt(door).Bounds(), MakeRect(100, 50, 300, 250));
+    EXPECT_EQ(ObjectListAt(window).Bounds(), MakeRect(400, 50, 500, 150));
+
+    // With Shift held the move keeps to the axis it went further on.
+    RefreshRegions();
+    user.SetKeyDown(tbx::Key::Shift, true);
+    Press(start, {Pt(start.h + 3, start.v + 10)});
+    user.SetKeyDown(tbx::Key::Shift, false);
+    EXPECT_EQ(ObjectListAt(door).Bounds(), MakeRect(100, 70, 300, 270));
+
+    // A press that does not move leaves one object selected, as a click.
+    RefreshRegions();
+    Press(Window(100, 85), {});
+    EXPECT_EQ(Selection({door, window, locked, other}), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(lv6::UndoSnapshotCount(), 1);
+    // An unselected object is selected by the press and moved by the drag.
+    RefreshRegions();
+    const tbx::Point otherStart = Window(75, 175);
+    Press(otherStart, {Pt(otherStart.h - 5, otherStart.v)});
+    EXPECT_EQ(Selection({door, other}), (std::vector<bool>{false, true}));
+    EXPECT_EQ(ObjectListAt(other).Bounds(), MakeRect(90, 300, 190, 400));
+}
+
+TEST_F(StageInputTest, ArrowsNudgeTheSelectionAndControlKeysZoom) {
+    UseUndoFile();
+    ShowScreen(1.0f, kScrollH, kScrollV);
+    const std::int16_t door = AddObject(MakeRect(100, 50, 300, 250), "Door");
+    const std::int16_t locked = AddObject(MakeRect(400, 300, 500, 400), "Locked");
+    ObjectListAt(door).SetSelected(1);
+    ObjectListAt(locked).SetSelected(1);
+    ObjectListAt(locked).SetEditorFlag(1);
+    struct Case {
+        int key;
+        std::int16_t modifiers;
+        Rect bounds;
+    };
+    const Case cases[] = {
+        {tbx::VK_LEFT, 0, MakeRect(99, 50, 299, 250)},
+        {tbx::VK_DOWN, 0, MakeRect(99, 51, 299, 251)},
+        {tbx::VK_RIGHT, lv6::kStageShiftKey, MakeRect(109, 51, 309, 251)},
+        {tbx::VK_UP, lv6::kStageShiftKey, MakeRect(109, 41, 309, 241)},
+    };
+    int steps = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        authoring.calls.clear();
+        EXPECT_TRUE(lv6::StageKeyDown(static_cast<char>(c.key), c.modifiers));
+        EXPECT_EQ(ObjectListAt(door).Bounds(), c.bounds);
+        EXPECT_EQ(ObjectListAt(locked).Bounds(), MakeRect(400, 300, 500, 400));
+        EXPECT_EQ(lv6::UndoSnapshotCount(), ++steps);
+        EXPECT_EQ(authoring.CountOf("UpdatePaletteSelection"), 1u);
+        EXPECT_EQ(authoring.CountOf("RenderStage"), 1u);
+    }
+    lv6::RestoreUndoSnapshot();
+    EXPECT_EQ(ObjectListAt(door).Bounds(), MakeRect(109, 51, 309, 251));
+
+    // Ctrl with plus, minus and 0; a plain plus is no key of the stage.
+    struct Zoom {
+        char key;
+        std::int16_t modifiers;
+        float zoom;
+        bool taken;
+    };
+    const Zoom zooms[] = {{'+', lv6::kStageControlKey, 2.0f, true},     {'=', lv6::kStageControlKey, 3.0f, true},
+                          {'-', lv6::kStageControlKey, 2.0f, true},     {'0', lv6::kStageControlKey, 1.0f, true},
+                          {'-', lv6::kStageControlKey, -2.0f, true},    {'+', 0, -2.0f, false}};
+    for (const Zoom& z : zooms) {
+        SCOPED_TRACE(z.key);
+        EXPECT_EQ(lv6::StageKeyDown(z.key, z.modifiers), z.taken);
+        EXPECT_EQ(lv6::EditZoom, z.zoom);
+    }
+
+    // While a path is edited the arrows leave the objects alone.
+    lv6::ToggleObjectPathEditing();
+    ASSERT_TRUE(lv6::IsEditingPath());
+    EXPECT_FALSE(lv6::StageKeyDown(static_cast<char>(tbx::VK_LEFT), 0));
+    EXPECT_EQ(ObjectListAt(door).Bounds(), MakeRect(109, 51, 309, 251));
+}
+
+TEST_F(StageInputTest, TheZoomToolZoomsInWhereItClicksAndOutWithShiftOrAlt) {
+    ShowScreen(1.0f, kScrollH, kScrollV);
+    const std::int16_t door = AddObject(MakeRect(100, 50, 300, 250), "Door");
+    RefreshRegions();
+    lv6::Tools().currentTool = lv6::kStageZoomTool;
+    const tbx::Point at = Window(200, 150);
+    Press(at, {});
+    EXPECT_EQ(lv6::EditZoom, 2.0f);
+    EXPECT_EQ(lv6::WindowToStage(at), Pt(400, 300));
+    // Not a selecting click.
+    EXPECT_FALSE(ObjectListAt(door).Selected());
+    Press(at, {}, lv6::kStageShiftKey);
+    EXPECT_EQ(lv6::EditZoom, 1.0f);
+    EXPECT_EQ(lv6::WindowToStage(at), Pt(200, 150));
+    Press(at, {}, lv6::kStageOptionKey);
+    EXPECT_EQ(lv6::EditZoom, -2.0f);
+    lv6::Tools().currentTool = 1;
+}
+
+TEST_F(StageInputTest, TheLastCornerOfAnObjectWithoutAPathIsDraggedAndStored) {
+    ShowScreen(-2.0f, kScrollH, kScrollV);
+    const std::int16_t index = AddObject(MakeRect(100, 50, 300, 250), "Door");
+    ObjectListAt(index).SetSelected(1);
+    lv6::ToggleObjectPathEditing();
+    ASSERT_TRUE(lv6::IsEditingPath());
+    // The bottom-left corner, point 3, the last of the four.
+    const tbx::Point start = Window(50, 125);
+    Press(start, {Pt(start.h - 4, start.v + 5), Pt(start.h - 10, start.v + 10)});
+    EXPECT_EQ(EditPoint(3), Pt(40, 135));
+    EXPECT_EQ(EditPoint(2), Pt(150, 125));
+    EXPECT_EQ(lv6::CountPathEditStates(), 1);
+    lv6::ToggleObjectPathEditing();
+    ASSERT_NE(ObjectListAt(index).VertexPathId(), lv6::kNoId);
+    const lv6::PathRecord& stored = lv6::PathListAt(lv6::PathIndexFromId(ObjectListAt(index).VertexPathId()));
+    EXPECT_EQ(stored.PointX(3), -20);
+    EXPECT_EQ(stored.PointY(3), 220);
 }
 
 class PathGestureTest : public StageInputTest {

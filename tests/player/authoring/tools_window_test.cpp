@@ -40,6 +40,8 @@
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/host_windows_internal.h"
 #include "player/toolbox/pixels.h"
+#include "player/toolbox/popup_menu.h"
+#include "player/toolbox/scripted_user.h"
 #include "support/player/scenario_fixture.h"
 #include "support/player/window_layer_recorder.h"
 
@@ -444,8 +446,8 @@ TEST_F(ToolsTest, PressesPickAToolChangeScreensAndSkipDimmedButtons) {
     // The shared edge belongs to the later button: tool 10.
     lv6::ToolsMouseDown(tbx::Point{10, 25});
     EXPECT_EQ(Tools().currentTool, 10);
-    // Previous is dimmed on the first screen; toggles and the zoom box do
-    // nothing.
+    // Previous is dimmed on the first screen; a toggle and the zoom box
+    // pick no tool.
     for (int row : {8, 10, 17}) lv6::ToolsMouseDown(centre(kLayout1[static_cast<std::size_t>(row)].own));
     EXPECT_EQ(lv6::EditorScreenId, screens[0]);
     EXPECT_EQ(Tools().currentTool, 10);
@@ -463,6 +465,61 @@ TEST_F(ToolsTest, PressesPickAToolChangeScreensAndSkipDimmedButtons) {
     EXPECT_EQ(lv6::EditorScreenId, screens[0]);
     lv6::ToolsMouseDown(centre(kLayout2[4].own));
     EXPECT_EQ(Tools().currentTool, 5);
+}
+
+TEST_F(ToolsTest, TheZoomBoxOffersTheZoomsAndTheFirstTogglesShowTheGridGuidesAndRulers) {
+    ShowFirstScreen();
+    tbx::GrafPtr port = DrawOwnTools();
+    ASSERT_NE(port, nullptr);
+    const auto centre = [](const Rect& r) {
+        return tbx::Point{static_cast<std::int16_t>((r.top + r.bottom) / 2),
+                          static_cast<std::int16_t>((r.left + r.right) / 2)};
+    };
+    tbx::ScriptedPopupMenus popups;
+    tbx::ScopedPopupMenuBackend usePopups(popups);
+    popups.QueueChoice(5);
+    lv6::ToolsMouseDown(centre(kLayout1[17].own));
+    ASSERT_EQ(popups.requests.size(), 1u);
+    std::vector<std::string> texts;
+    for (const tbx::MenuEntry& e : popups.requests[0].entries) texts.push_back(e.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"25%", "33%", "50%", "100%", "200%", "300%", "400%"}));
+    EXPECT_EQ(lv6::EditZoom, 2.0f);
+    ASSERT_NE(DrawOwnTools(), nullptr);
+    // Rows that toggles 170 and 171 do not overlap.
+    const Rect zoomBox = kLayout1[17].own;
+    EXPECT_TRUE(SameAsAlone(port, MakeRect(0, zoomBox.top + 2, 52, zoomBox.bottom - 1), ZoomText(zoomBox, "200%")));
+    // Dismissed, the menu changes nothing.
+    lv6::ToolsMouseDown(centre(kLayout1[17].own));
+    EXPECT_EQ(lv6::EditZoom, 2.0f);
+
+    struct Toggle {
+        std::size_t row;
+        std::uint8_t (*setting)();
+    };
+    const Toggle toggles[] = {
+        {10, [] { return PlayerSettings.Get(settings::ShowGrid); }},
+        {11, [] { return PlayerSettings.Get(settings::ShowGuides); }},
+        {12, [] { return PlayerSettings.Get(settings::ShowRulers); }},
+    };
+    for (const Toggle& t : toggles) {
+        SCOPED_TRACE(t.row);
+        const Row& row = kLayout1[t.row];
+        ASSERT_EQ(t.setting(), 0);
+        lv6::ToolsMouseDown(centre(row.own));
+        EXPECT_NE(t.setting(), 0);
+        ASSERT_NE(DrawOwnTools(), nullptr);
+        const Rect inner = Inset(row.own, 1);
+        EXPECT_TRUE(SameAsAlone(port, inner, [row] { lv6::DrawSkinToolToggle(&row.own, 1, row.icon); }));
+        EXPECT_FALSE(SameAsAlone(port, inner, Button(row, 0)));
+        lv6::ToolsMouseDown(centre(row.own));
+        EXPECT_EQ(t.setting(), 0);
+        ASSERT_NE(DrawOwnTools(), nullptr);
+        EXPECT_TRUE(SameAsAlone(port, inner, Button(row, 0)));
+    }
+    // The lock toggle is no view aid: it stays as drawn.
+    const auto before = PlayerSettings.bytes;
+    lv6::ToolsMouseDown(centre(kLayout1[13].own));
+    EXPECT_EQ(PlayerSettings.bytes, before);
 }
 
 // --- Over the editing frame's model windows ----------------------------------
@@ -494,6 +551,25 @@ protected:
 
     lv6::EditorFrame frame;
 };
+
+TEST_F(ToolsFrameTest, TheZoomKeysReachTheStageFromTheToolWindow) {
+    ShowFirstScreen();
+    Drain();
+    tbx::ScriptedUser user;
+    tbx::ScopedUserBackend useUser(user);
+    user.SetKeyDown(tbx::Key::Control, true);
+    tbx::PostHostMessage(ToolsHandle(), tbx::WM_KEYDOWN, '+', 1);
+    Drain();
+    EXPECT_EQ(lv6::EditZoom, 2.0f);
+    tbx::PostHostMessage(ToolsHandle(), tbx::WM_KEYDOWN, '0', 1);
+    Drain();
+    EXPECT_EQ(lv6::EditZoom, 1.0f);
+    // Without Control a plus is no zoom key.
+    user.SetKeyDown(tbx::Key::Control, false);
+    tbx::PostHostMessage(ToolsHandle(), tbx::WM_KEYDOWN, '+', 1);
+    Drain();
+    EXPECT_EQ(lv6::EditZoom, 1.0f);
+}
 
 TEST_F(ToolsFrameTest, AFloatingToolWindowPaintsAndAnswersPresses) {
     ShowFirstScreen();

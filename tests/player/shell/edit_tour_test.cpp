@@ -95,7 +95,7 @@ TEST(PlayerEditTour, TheFrameHasItsMenusAndTheSceneWindowShowsTheStage) {
     std::getline(info >> std::ws, titles);
     ASSERT_GE(left, 0);
     ASSERT_GE(top, 0);
-    EXPECT_EQ(titles, "File Edit Object Media Windows");
+    EXPECT_EQ(titles, "File Edit View Object Media Windows");
 
     const QImage shot(QString::fromStdString(out + "/edit_frame.png"));
     ASSERT_FALSE(shot.isNull());
@@ -361,6 +361,27 @@ protected:
         for (const std::string& word : info[key]) values.push_back(std::stoi(word));
         return values;
     }
+    // The editing tour's scene written and the tour program run on it in
+    // the mode under a virtual X server, into LV6_TOUR_DIR/<folder> (its
+    // pictures <prefix><name>.png and its info file removed first); the
+    // info read. The program's status; -1 without xvfb-run or xdotool.
+    int RunSceneTour(const std::string& folder, const std::string& prefix, const std::vector<std::string>& names,
+                     const std::string& mode, const std::string& infoName) {
+        const std::string xvfb = testsupport::FindInPath("xvfb-run");
+        if (xvfb.empty() || testsupport::FindInPath("xdotool").empty()) return -1;
+        lv6test::TempDir dir;
+        const std::string file = WriteEditScenario(dir.path());
+        out = std::string(LV6_TOUR_DIR) + "/" + folder;
+        std::filesystem::create_directories(out);
+        for (const std::string& name : names) std::filesystem::remove(out + "/" + prefix + name + ".png");
+        std::filesystem::remove(out + "/" + infoName);
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(scene::kScreenRgb));
+        const int status = testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, mode});
+        info = ReadInfo(out + "/" + infoName);
+        return status;
+    }
+
     std::string out;
     std::map<std::string, std::vector<std::string>> info;
 };
@@ -372,22 +393,12 @@ lv6write::TestRect Half(const lv6write::TestRect& r) {
 
 TEST_F(PlayerEditTourSteps, EveryObjectShowsAtZoomMinusTwoAndTheStageIsEditedWithThePointer) {
     using namespace scene;
-    const std::string xvfb = testsupport::FindInPath("xvfb-run");
-    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-    lv6test::TempDir dir;
-    const std::string file = WriteEditScenario(dir.path());
+    const int status = RunSceneTour("edit_tour", "edit_",
+                                    {"stage", "click", "handle", "path", "point", "undo", "command_path", "object_undo"},
+                                    "tour", "edit_tour.txt");
+    if (status == -1) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     ASSERT_FALSE(HasFailure());
-    out = std::string(LV6_TOUR_DIR) + "/edit_tour";
-    std::filesystem::create_directories(out);
-    for (const char* name : {"stage", "click", "handle", "path", "point", "undo", "command_path", "object_undo"})
-        std::filesystem::remove(out + "/edit_" + std::string(name) + ".png");
-    std::filesystem::remove(out + "/edit_tour.txt");
-
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(kScreenRgb));
-    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, "tour"}), 0);
-    info = ReadInfo(out + "/edit_tour.txt");
+    EXPECT_EQ(status, 0);
 
     {
         SCOPED_TRACE("edit_stage.png");
@@ -395,7 +406,7 @@ TEST_F(PlayerEditTourSteps, EveryObjectShowsAtZoomMinusTwoAndTheStageIsEditedWit
         ASSERT_FALSE(p.image.isNull());
         std::string menus;
         for (const std::string& word : info["menus"]) menus += (menus.empty() ? "" : " ") + word;
-        EXPECT_EQ(menus, "File Edit Object Media Windows");
+        EXPECT_EQ(menus, "File Edit View Object Media Windows");
         // The screen's colour where nothing lies (the rulers hide the
         // scene's first 13 pixels), the margin's checker right of the scene.
         for (const auto& [x, y] : {std::pair{300, 20}, std::pair{150, 230}, std::pair{20, 90}})
@@ -577,6 +588,42 @@ int Differing(const std::vector<QRgb>& a, const std::vector<QRgb>& b) {
     int n = 0;
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
     return n + static_cast<int>(std::max(a.size(), b.size()) - std::min(a.size(), b.size()));
+}
+
+// The tour waits for each state in the program and on the screen before
+// its picture; the test checks what the program held after each.
+TEST_F(PlayerEditTourSteps, TheAuthorZoomsTurnsAidsOnMovesTheCopyAndDragsEveryPathPoint) {
+    using namespace scene;
+    const std::vector<std::string> names = {"stage",  "aids",         "move",      "nudge",    "undo",    "path",
+                                            "corner", "command_path", "zoom_tool", "zoom_key", "zoom_box"};
+    const int status = RunSceneTour("edit_gestures", "edit_gestures_", names, "gestures", "edit_gestures.txt");
+    if (status == -1) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(status, 0);
+    for (const std::string& name : names)
+        EXPECT_TRUE(std::filesystem::exists(out + "/edit_gestures_" + name + ".png")) << name;
+
+    // The copy moved twice its stage drag, one unit ten more, the undo
+    // took the nudge back; each move one undo step.
+    const auto moved = [](int dh, int dv) {
+        return std::vector<int>{kCopy.top + dv, kCopy.left + dh, kCopy.bottom + dv, kCopy.right + dh};
+    };
+    EXPECT_EQ(Ints("stage_bounds"), moved(0, 0));
+    EXPECT_EQ(Ints("move_bounds"), moved(40, 20));
+    EXPECT_EQ(Ints("nudge_bounds"), moved(50, 20));
+    EXPECT_EQ(Ints("undo_bounds"), moved(40, 20));
+    ASSERT_EQ(Ints("move_undo").size(), 1u);
+    EXPECT_EQ(Ints("nudge_undo")[0], Ints("move_undo")[0] + 1);
+    EXPECT_EQ(Ints("undo_undo")[0], Ints("move_undo")[0]);
+    // The path of four corners, its last one dragged.
+    ASSERT_EQ(Ints("corner_start").size(), 3u);
+    EXPECT_EQ(Ints("corner_start")[0], 3);
+    EXPECT_EQ(Ints("corner_start")[1], Stage(kCopy.left + 40));
+    EXPECT_EQ(Ints("corner_start")[2], Stage(kCopy.bottom + 20));
+    // 100 % by the magnifier, 50 % by Ctrl+minus, 200 % from the box.
+    EXPECT_EQ(Ints("zoom_tool_zoom"), std::vector<int>{1});
+    EXPECT_EQ(Ints("zoom_key_zoom"), std::vector<int>{-2});
+    EXPECT_EQ(Ints("zoom_box_zoom"), std::vector<int>{2});
 }
 
 TEST(PlayerEditTools, TheToolsFloatBesideTheSceneAnswerPressesAndDockInTheStrip) {
