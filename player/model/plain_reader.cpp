@@ -252,7 +252,7 @@ bool ReadScenarioFile(const tbx::FSSpec& spec) {
         }
     }
     if (!IsDocumentSizeSane(size[0], size[1])) {
-        ReportDamagedScenario(tbx::SpecName(spec));
+        Refuse(Refusal::Kind::Damaged);
         return fail();
     }
     TheScenario.DocumentWidth = size[0];

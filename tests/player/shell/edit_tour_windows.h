@@ -73,8 +73,9 @@ struct WindowsTour : TourBase {
     int h0 = 0, v0 = 0;
     // Where the pointer is to end on the thumb (screen row).
     int thumbTarget = 0;
-    // The tools window's frame before it closed.
+    // The tools window's frame before it closed, and its picture there.
     tbx::Rect toolsFrame{};
+    QImage toolsPicture;
     QElapsedTimer held;
     qint64 heldMs = -1;
     // Windows > Scene: 0 before it, 1 once chosen, 2 once chosen again.
@@ -98,6 +99,20 @@ int SceneV() {
 // the frame's client.
 tbx::Rect ScreenFrame(tbx::HWND window) {
     return lv6::EditorWindows().WindowScreenRect(lv6::EditorFrame::WindowOf(window));
+}
+
+// The inside of the tools window's frame below its title, as the test
+// compares it.
+QImage ToolsArea(const QImage& screen, const tbx::Rect& frame) {
+    return screen.copy(QRect(QPoint(frame.left + 2, frame.top + 22), QPoint(frame.right - 3, frame.bottom - 3)));
+}
+
+int DifferingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 0;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
 }
 
 // The scene's view shows the port on the screen at its corners and middle.
@@ -198,6 +213,7 @@ void StartWindowsShot(WindowsTour& tour) {
         }
         case WindowsShot::ToolsClosed: {
             tour.toolsFrame = ScreenFrame(ToolsWindowHandle());
+            tour.toolsPicture = ToolsArea(tour.rest.Last(), tour.toolsFrame);
             const tbx::Rect client = tbx::GetHostClientScreenRect(ToolsWindowHandle());
             // The tool that is already chosen, then the keys.
             tour.input.Start(ClickAt({client.left + 12, client.top + 12}, "click 1 sleep 0.2 key alt+F4"));
@@ -252,7 +268,10 @@ bool ShowsWindowsShot(WindowsTour& tour) {
         }
         case WindowsShot::OutlineWheel:
             return tour.input.Done() && OutlineValue() == 3 && WindowShown(outline, screen, {{20, 20}, {60, 60}});
-        case WindowsShot::ToolsClosed: return tour.input.Done() && tools && !tbx::IsHostWindowVisible(tools);
+        case WindowsShot::ToolsClosed:
+            // Hidden, and what was under it drawn again on the screen.
+            return tour.input.Done() && tools && !tbx::IsHostWindowVisible(tools) &&
+                   DifferingPixels(ToolsArea(screen, tour.toolsFrame), tour.toolsPicture) > 200;
         case WindowsShot::SceneShown:
             if (!tour.input.Done()) return false;
             if (tour.sceneStage == 0 &&

@@ -172,7 +172,11 @@ TEST(PosixProcesses, TheChildGetsTheStandardStreamsOnlyAndDefaultSignals) {
     const std::string program =
         WriteReporter(dir, "reporter", report,
                       "if [ -e /proc/$$/fd/" + std::to_string(kInheritable) +
-                          " ]; then echo fd-open; else echo fd-closed; fi; grep -E '^Sig(Ign|Blk):' /proc/$$/status;");
+                          " ]; then echo fd-open; else echo fd-closed; fi;"
+                          // Read by the shell itself: a command it forked would find it in
+                          // the middle of the fork, its signals blocked for that moment.
+                          " while read -r key value; do case \"$key\" in SigIgn:|SigBlk:) echo \"$key $value\";;"
+                          " esac; done < /proc/$$/status;");
     // Left open across exec and a signal ignored and blocked here, as a
     // window system's connection and a program's own handling would be.
     const int fd = ::open(dir.Write("open.txt", "x").c_str(), O_RDONLY);
