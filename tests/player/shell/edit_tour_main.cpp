@@ -220,18 +220,20 @@ struct TourBase {
     // The editor's loop turns; a drag's own loop does not turn it.
     int turns = 0;
     int seenTurns = -1;
-    QElapsedTimer sinceTurn;
+    // The window system's events taken in by a busy editor, at the last turn.
+    std::uint64_t busyAtTurn = 0;
 };
 
 // The editor follows the button in a loop of its own (a drag, a held bar
-// arrow): the press taken and its loop's turns no longer coming back.
+// arrow): the press taken, and the editor taking in the window system's
+// events from inside that loop since its own loop last turned.
 bool InOwnLoop(TourBase& tour) {
     if (tour.turns != tour.seenTurns) {
         tour.seenTurns = tour.turns;
-        tour.sinceTurn.start();
+        tour.busyAtTurn = tbx::BusyEventTurns();
         return false;
     }
-    return lv6test::PressTaken(tbx::PendingHostMessages()) && tour.sinceTurn.elapsed() > 300;
+    return lv6test::PressTaken(tbx::PendingHostMessages()) && tbx::BusyEventTurns() != tour.busyAtTurn;
 }
 
 void Info(TourBase& tour, const std::string& key, const std::vector<int>& values) {
