@@ -173,6 +173,7 @@
 #include "player/toolbox/shapes.h"
 #include "player/toolbox/system_folders.h"
 #include "player/toolbox/text_control.h"
+#include "support/player/colour_distance.h"
 #include "support/player/tour_support.h"
 #include "tests/player/shell/edit_tour_scene.h"
 
@@ -2231,6 +2232,139 @@ bool WriteCommandPreferences(const std::string& folder) {
     return SavePreferences(folder);
 }
 
+// --- The script editor's undo, redo and colouring off ---------------------------
+
+enum class ScriptShot { Outline, Script, Lines, Undone, Redone, Plain, Done };
+const char* const kScriptShotNames[] = {"outline", "script", "lines", "undo", "redo", "plain"};
+
+// Four lines typed with no pause longer than the keys' delay.
+constexpr const char* kFourLines = "If x = 1\rBeep\rEnd\rBeep";
+constexpr const char* kThreeLines = "If x = 1\rBeep\rEnd";
+// The colours the tour's preferences give the words of the typed lines.
+constexpr QRgb kBlockWordRgb = 0x0000E0;
+constexpr QRgb kCommandWordRgb = 0x00A000;
+
+struct ScriptTour : TourBase {
+    ScriptShot shot = ScriptShot::Outline;
+};
+
+// xdotool's key names for the text, so that its lines go in one command
+// (its "type" takes every word after it as text).
+std::string KeysOf(std::string_view text) {
+    std::string keys;
+    for (const char c : text) {
+        if (!keys.empty()) keys += ' ';
+        if (c == '\r') keys += "Return";
+        else if (c == ' ') keys += "space";
+        else if (c == '=') keys += "equal";
+        else if (c >= 'A' && c <= 'Z') keys += std::string("shift+") + static_cast<char>(c - 'A' + 'a');
+        else keys += c;
+    }
+    return keys;
+}
+
+// Pixels of the colour in the script band as the screen shows it.
+int BandPixels(const QImage& screen, QRgb rgb) {
+    const tbx::HWND editor = CommandEditorHandle();
+    if (!editor) return 0;
+    const tbx::Rect c = tbx::GetHostClientScreenRect(editor);
+    const tbx::Rect band = lv6::CommandEditorRects().scriptBand;
+    int count = 0;
+    for (int v = c.top + band.top; v < c.top + band.bottom; ++v)
+        for (int h = c.left + band.left; h < c.left + band.right; ++h)
+            if (screen.valid(h, v) && lv6test::ColourDistance(screen.pixel(h, v) & 0xFFFFFF, rgb) <= 60) ++count;
+    return count;
+}
+
+void StartScriptShot(ScriptTour& tour) {
+    const lv6::CommandEditorLayout& l = lv6::CommandEditorRects();
+    switch (tour.shot) {
+        case ScriptShot::Outline: {
+            const std::int16_t screen = lv6::ScreenIndexFromId(kEditedScreenId);
+            if (screen >= 0) {
+                lv6::ScreenListAt(screen).SetOutlineFlag2(1);
+                const std::int16_t sequence = lv6::SequenceIndexFromId(lv6::ScreenListAt(screen).SequenceId());
+                if (sequence >= 0) lv6::SequenceListAt(sequence).SetOutlineFlag1(1);
+            }
+            PostToFrame(tbx::WM_COMMAND, lv6::kMenuOutline);
+            break;
+        }
+        case ScriptShot::Script: {
+            const int row = CommandRow(kScriptCommandId);
+            if (row < 0) {
+                std::fprintf(stderr, "the outline shows no row of the script command\n");
+                tour.failed = true;
+                break;
+            }
+            tour.input.Start(DoubleClickAt(QPoint(OutlineClient().left + 120, OutlineRowPoint(row).y())));
+            break;
+        }
+        case ScriptShot::Lines: {
+            const tbx::Rect client = tbx::GetHostClientScreenRect(CommandEditorHandle());
+            tour.input.Start("mousemove " + std::to_string(client.left + l.scriptBand.left + 40) + " " +
+                             std::to_string(client.top + l.scriptBand.top + 20) +
+                             " click 1 sleep 0.3 key --delay 60 " + KeysOf(kFourLines));
+            break;
+        }
+        case ScriptShot::Undone: tour.input.Start("key ctrl+z"); break;
+        case ScriptShot::Redone: tour.input.Start("key ctrl+y"); break;
+        case ScriptShot::Plain: tour.input.Start(EditorClick(l.colouringToggle)); break;
+        default: break;
+    }
+}
+
+bool ShowsScriptShot(ScriptTour& tour) {
+    if (!tour.input.Done()) return false;
+    const QImage& screen = tour.rest.Last();
+    const std::string text = ScriptText();
+    switch (tour.shot) {
+        case ScriptShot::Outline: return lv6::OutlineWindowIsOpen() && CommandRow(kScriptCommandId) >= 0;
+        case ScriptShot::Script:
+            return Editing(kScriptCommandId) && lv6::ScriptEditorControl != nullptr &&
+                   EditorShows(screen, lv6::CommandEditorRects().toolButtons[0]);
+        case ScriptShot::Lines:
+        case ScriptShot::Redone:
+            return text == kFourLines && BandPixels(screen, kBlockWordRgb) > 10 && BandPixels(screen, kCommandWordRgb) > 10;
+        // One undo takes back the last line's typing at most: the three
+        // lines before it stay whole.
+        case ScriptShot::Undone: return text != kFourLines && text.rfind(kThreeLines, 0) == 0;
+        case ScriptShot::Plain:
+            return text == kFourLines && lv6::PlayerSettings.Get(lv6::settings::ScriptColouring) == 0 &&
+                   BandPixels(screen, kBlockWordRgb) == 0 && BandPixels(screen, kCommandWordRgb) == 0;
+        default: return false;
+    }
+}
+
+void InfoAfterScriptShot(ScriptTour& tour) {
+    const std::string shot = std::string(kScriptShotNames[static_cast<int>(tour.shot)]) + "_";
+    std::string text = ScriptText();
+    std::replace(text.begin(), text.end(), '\r', '|');
+    tour.info << shot << "text " << text << "\n";
+    const QImage& screen = tour.rest.Last();
+    Info(tour, shot + "colours", {lv6::PlayerSettings.Get(lv6::settings::ScriptColouring),
+                                  BandPixels(screen, kBlockWordRgb), BandPixels(screen, kCommandWordRgb)});
+    tour.info.flush();
+}
+
+void ScriptStep(ScriptTour& tour) {
+    StepShots(tour, kScriptShotNames, "edit_script_", StartScriptShot, ShowsScriptShot, InfoAfterScriptShot);
+}
+
+// The command editor's preferences, the block words and the commands in
+// colours of their own.
+bool WriteScriptPreferences(const std::string& folder) {
+    using namespace lv6::settings;
+    if (!WriteCommandPreferences(folder)) return false;
+    const auto wide = [](QRgb rgb) {
+        return tbx::RGBColor{static_cast<std::uint16_t>(qRed(rgb) * 0x101), static_cast<std::uint16_t>(qGreen(rgb) * 0x101),
+                             static_cast<std::uint16_t>(qBlue(rgb) * 0x101)};
+    };
+    lv6::PlayerSettings.Set(ScriptColouring, std::uint8_t{1});
+    lv6::PlayerSettings.Set(ScriptColours, wide(kBlockWordRgb), std::size_t{1});
+    lv6::PlayerSettings.Set(ScriptColours, wide(kCommandWordRgb), std::size_t{2});
+    return SavePreferences(folder);
+}
+
 }  // namespace
 }  // namespace edit_tour_main
 
@@ -2238,10 +2372,10 @@ int main(int argc, char** argv) {
     using namespace edit_tour_main;
     const std::string mode = argc == 5 ? argv[4] : "";
     const bool known = mode == "tour" || mode == "tools" || mode == "palette" || mode == "sections" ||
-                       mode == "outline" || mode == "browser" || mode == "command";
+                       mode == "outline" || mode == "browser" || mode == "command" || mode == "script";
     if (argc != 4 && !known) {
         std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>"
-                             " [tour|tools|palette|sections|outline|browser|command]\n");
+                             " [tour|tools|palette|sections|outline|browser|command|script]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
@@ -2266,6 +2400,9 @@ int main(int argc, char** argv) {
     if (mode == "command")
         return RunShots<CommandTour, CommandShot>(argv[1], argv[2], "edit_command.txt", WriteCommandPreferences,
                                                   CommandStep);
+    if (mode == "script")
+        return RunShots<ScriptTour, ScriptShot>(argv[1], argv[2], "edit_script.txt", WriteScriptPreferences,
+                                                ScriptStep);
     if (mode == "browser")
         return RunShots<BrowserTour, BrowserShot>(argv[1], argv[2], "edit_browser.txt", WriteSectionsPreferences,
                                                   BrowserStep);
