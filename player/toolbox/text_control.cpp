@@ -443,6 +443,15 @@ struct TextControl::Impl {
         if (undo.size() > kUndoDepth) undo.erase(undo.begin());
     }
 
+    // The latest step of one stack applied; what puts it back goes on the
+    // other.
+    void TakeBack(std::vector<UndoStep>& from, std::vector<UndoStep>& to) {
+        if (from.empty()) return;
+        const UndoStep step = std::move(from.back());
+        from.pop_back();
+        to.push_back(Apply(step));
+    }
+
     // Puts the step's text back as it was before it and answers the step
     // that puts it back again (the selection it had before the call).
     UndoStep Apply(const UndoStep& step) {
@@ -1239,23 +1248,11 @@ void TextControl::SelectAll() {
 
 bool TextControl::CanUndo() const { return !impl_->undo.empty(); }
 
-void TextControl::Undo() {
-    Impl& d = *impl_;
-    if (d.undo.empty()) return;
-    const Impl::UndoStep step = std::move(d.undo.back());
-    d.undo.pop_back();
-    d.redo.push_back(d.Apply(step));
-}
+void TextControl::Undo() { impl_->TakeBack(impl_->undo, impl_->redo); }
 
 bool TextControl::CanRedo() const { return !impl_->redo.empty(); }
 
-void TextControl::Redo() {
-    Impl& d = *impl_;
-    if (d.redo.empty()) return;
-    const Impl::UndoStep step = std::move(d.redo.back());
-    d.redo.pop_back();
-    d.undo.push_back(d.Apply(step));
-}
+void TextControl::Redo() { impl_->TakeBack(impl_->redo, impl_->undo); }
 
 void TextControl::SuspendUndo() { ++impl_->undoSuspended; }
 void TextControl::ResumeUndo() { impl_->undoSuspended = std::max(0, impl_->undoSuspended - 1); }

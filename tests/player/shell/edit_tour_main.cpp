@@ -2010,20 +2010,22 @@ bool PanelPathShown(const QImage& screen) {
     return lv6test::Shows(screen, marks);
 }
 
+// The outline opened with the edited screen's commands in view: its
+// sequence and itself unfolded.
+void OpenOutlineOnScreenCommands() {
+    const std::int16_t screen = lv6::ScreenIndexFromId(kEditedScreenId);
+    if (screen >= 0) {
+        lv6::ScreenListAt(screen).SetOutlineFlag2(1);
+        const std::int16_t sequence = lv6::SequenceIndexFromId(lv6::ScreenListAt(screen).SequenceId());
+        if (sequence >= 0) lv6::SequenceListAt(sequence).SetOutlineFlag1(1);
+    }
+    PostToFrame(tbx::WM_COMMAND, lv6::kMenuOutline);
+}
+
 void StartCommandShot(CommandTour& tour) {
     const lv6::CommandEditorLayout& l = lv6::CommandEditorRects();
     switch (tour.shot) {
-        case CommandShot::Outline: {
-            // The screen's commands in view: its sequence and itself unfolded.
-            const std::int16_t screen = lv6::ScreenIndexFromId(kEditedScreenId);
-            if (screen >= 0) {
-                lv6::ScreenListAt(screen).SetOutlineFlag2(1);
-                const std::int16_t sequence = lv6::SequenceIndexFromId(lv6::ScreenListAt(screen).SequenceId());
-                if (sequence >= 0) lv6::SequenceListAt(sequence).SetOutlineFlag1(1);
-            }
-            PostToFrame(tbx::WM_COMMAND, lv6::kMenuOutline);
-            break;
-        }
+        case CommandShot::Outline: OpenOutlineOnScreenCommands(); break;
         case CommandShot::Goto:
         case CommandShot::Script: {
             const std::uint16_t id = tour.shot == CommandShot::Goto ? kGotoCommandId : kScriptCommandId;
@@ -2279,16 +2281,7 @@ int BandPixels(const QImage& screen, QRgb rgb) {
 void StartScriptShot(ScriptTour& tour) {
     const lv6::CommandEditorLayout& l = lv6::CommandEditorRects();
     switch (tour.shot) {
-        case ScriptShot::Outline: {
-            const std::int16_t screen = lv6::ScreenIndexFromId(kEditedScreenId);
-            if (screen >= 0) {
-                lv6::ScreenListAt(screen).SetOutlineFlag2(1);
-                const std::int16_t sequence = lv6::SequenceIndexFromId(lv6::ScreenListAt(screen).SequenceId());
-                if (sequence >= 0) lv6::SequenceListAt(sequence).SetOutlineFlag1(1);
-            }
-            PostToFrame(tbx::WM_COMMAND, lv6::kMenuOutline);
-            break;
-        }
+        case ScriptShot::Outline: OpenOutlineOnScreenCommands(); break;
         case ScriptShot::Script: {
             const int row = CommandRow(kScriptCommandId);
             if (row < 0) {
