@@ -294,7 +294,12 @@ void ShowScreenInSceneWindow(std::int16_t screenId, bool closeWhenInFront) {
     if (screenId == -1) return;
     AuthoringServices& authoring = Authoring();
     if (authoring.IsEditingPath()) authoring.EndPathEditing();
+    const bool otherScreen = EditorScreenId != screenId;
     EditorScreenId = screenId;
+    // The screen map frames the screen shown, whoever changed it (the
+    // tools' previous and next, the palette, the outline itself).
+    if (otherScreen && SceneStrip.outlinePage != 0 && WindowLayer.outlinePort)
+        RenderOutlineWindow(GetPortBounds(WindowLayer.outlinePort), true);
     bool isNew = false;
     if (!WindowLayer.sceneWindowMade) {
         CreateSceneWindow();

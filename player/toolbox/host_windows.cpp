@@ -1072,7 +1072,14 @@ void WaitForHostEvent(int maxMilliseconds) {
 
 void WakeHostWait() { ++S().activity; }
 
+namespace {
+std::uint64_t g_busyEventTurns = 0;
+}  // namespace
+
+std::uint64_t BusyEventTurns() { return g_busyEventTurns; }
+
 void ProcessWindowSystemEvents() {
+    ++g_busyEventTurns;
     TakeInEvents();
     // Each window is painted once: a procedure that leaves its update
     // region would otherwise keep this loop going.

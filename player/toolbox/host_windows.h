@@ -335,6 +335,10 @@ void WakeHostWait();
 // busy: window-system events are taken in and WM_PAINT served; input and
 // every other posted message stay queued for the loop.
 void ProcessWindowSystemEvents();
+// How many times ProcessWindowSystemEvents was called: it moves while the
+// program is busy in a loop of its own (a drag following the button), so
+// that what watches the program from outside can wait for that loop.
+std::uint64_t BusyEventTurns();
 // Work to be done whenever messages are looked at or waited for (the
 // child-player channel); fd is a descriptor that becomes readable when
 // there is work (-1 none). One service; an empty function removes it.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "player/toolbox/clipboard.h"
+#include "player/toolbox/clock.h"
 #include "player/toolbox/font_engine.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/qt_storage.h"
@@ -35,6 +36,8 @@ constexpr int kLinkProperty = QTextFormat::UserProperty + 2;
 constexpr int kProtectedProperty = QTextFormat::UserProperty + 3;
 // Undo steps kept; the oldest go first.
 constexpr std::size_t kUndoDepth = 500;
+// A typing or deleting run stops at a pause this long.
+constexpr std::int64_t kUndoRunPause = 1000;
 constexpr int kDefaultPixelSize = 13;  // 10 points
 constexpr qreal kDocumentMargin = 2;
 
@@ -102,11 +105,13 @@ struct TextControl::Impl {
         QTextDocumentFragment removed;
         std::int32_t insertedLength = 0;
     };
+    // What made a step: runs of one kind go on in one step.
+    enum class EditKind { Other, Typing, Deleting };
     struct UndoStep {
         std::vector<TextEdit> edits;
         std::int32_t selStart = 0;
         std::int32_t selEnd = 0;
-        bool typing = false;
+        EditKind kind = EditKind::Other;
     };
     bool editable = false;
     QTextOption::WrapMode readOnlyWrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
@@ -117,6 +122,9 @@ struct TextControl::Impl {
     std::int32_t personEnd = 0;
     bool personActiveAtStart = false;
     std::vector<UndoStep> undo;
+    // What Undo took back, the latest last; a new change empties it.
+    std::vector<UndoStep> redo;
+    std::int64_t lastEditTime = 0;
     int undoSuspended = 0;
     int collecting = 0;
     bool collectionOpen = false;
@@ -126,6 +134,29 @@ struct TextControl::Impl {
     std::int32_t insertionAt = 0;
     QTextCharFormat insertion;
     int frozen = 0;
+    // While frozen, format changes join one edit block: the document tells
+    // its layout once, at the thaw, rather than at every range.
+    std::unique_ptr<QTextCursor> frozenBlock;
+    // Colours laid while frozen stay beside the document, in the lines'
+    // layouts, as the toolkit's own highlighters keep theirs: a pass over
+    // thousands of words splits no piece of the document. A line's
+    // colours go into the document before its text changes.
+    bool overlays = false;
+    std::int32_t dirtyFrom = -1;
+    std::int32_t dirtyTo = -1;
+    // The ranges of one line laid since its layout was last set: a line's
+    // layout takes its ranges in one call.
+    mutable QTextBlock pendingBlock;
+    mutable bool pendingBold = false;
+    std::int32_t pendingStart = 0;
+    std::int32_t pendingLength = 0;
+    mutable QList<QTextLayout::FormatRange> pending;
+    // The last colour change's format, made once for a whole pass.
+    RGBColor cachedColour{};
+    bool cachedUnbold = false;
+    bool cachedProtect = false;
+    bool cachedValid = false;
+    QTextCharFormat cachedFormat;
     // Pixels of an unwrapped text scrolled out on the left.
     int hScroll = 0;
     bool stateWaiting = false;
@@ -218,21 +249,132 @@ struct TextControl::Impl {
         activeAtStart = caret < anchor;
     }
 
+    // The document's format of the character at p with the colours kept
+    // beside it laid over.
+    QTextCharFormat WithOverlay(QTextCharFormat format, std::int32_t p) const {
+        if (!overlays || p < 0 || p >= Length()) return format;
+        FlushPending();
+        const QTextBlock block = document->findBlock(p);
+        const QTextLayout* layout = block.layout();
+        if (!layout) return format;
+        const int inBlock = p - block.position();
+        for (const QTextLayout::FormatRange& r : layout->formats())
+            if (inBlock >= r.start && inBlock < r.start + r.length) format.merge(r.format);
+        return format;
+    }
+
     // What the next typed character gets.
     QTextCharFormat InsertionFormat() const {
         if (hasInsertion && selStart == selEnd && insertionAt == selStart) return insertion;
-        if (selStart != selEnd) return Cursor(selStart, std::min(selStart + 1, Length())).charFormat();
+        if (selStart != selEnd) return WithOverlay(Cursor(selStart, std::min(selStart + 1, Length())).charFormat(), selStart);
         QTextCursor c(document.get());
         c.setPosition(Held(selStart));
-        return c.charFormat();
+        const QTextBlock block = c.block();
+        return selStart > block.position() ? WithOverlay(c.charFormat(), selStart - 1) : c.charFormat();
+    }
+
+    // A colour change (not bold) of a range inside one line whose
+    // characters are none bold: kept beside the document.
+    bool LayOverlay(std::int32_t start, std::int32_t end, const QTextCharFormat& format) {
+        if (!pendingBlock.isValid() || start < pendingStart || start >= pendingStart + pendingLength) {
+            FlushPending();
+            pendingBlock = document->findBlock(start);
+            if (!pendingBlock.isValid() || !pendingBlock.layout()) {
+                pendingBlock = QTextBlock();
+                return false;
+            }
+            pendingStart = pendingBlock.position();
+            pendingLength = pendingBlock.length();
+            pendingBold = false;
+            for (auto it = pendingBlock.begin(); !it.atEnd() && !pendingBold; ++it)
+                pendingBold = IsBold(it.fragment().charFormat());
+            // The line is laid out again at the thaw, with its colours.
+            dirtyFrom = dirtyFrom < 0 ? pendingStart : std::min(dirtyFrom, pendingStart);
+            dirtyTo = std::max(dirtyTo, pendingStart + pendingLength);
+        }
+        if (pendingBold || end > pendingStart + pendingLength - 1) return false;
+        pending.append(QTextLayout::FormatRange{start - pendingStart, end - start, format});
+        overlays = true;
+        return true;
+    }
+
+    // The pending ranges over the line's earlier ones, later over earlier.
+    void FlushPending() const {
+        if (!pendingBlock.isValid()) return;
+        QTextLayout* layout = pendingBlock.layout();
+        QList<QTextLayout::FormatRange> ranges = layout ? layout->formats() : QList<QTextLayout::FormatRange>();
+        // A line laid once in a pass: its ranges in order, none over another.
+        bool ordered = ranges.isEmpty();
+        for (qsizetype i = 1; ordered && i < pending.size(); ++i)
+            ordered = pending[i].start >= pending[i - 1].start + pending[i - 1].length;
+        if (ordered) {
+            if (layout) layout->setFormats(pending);
+            pending.clear();
+            pendingBlock = QTextBlock();
+            return;
+        }
+        for (const QTextLayout::FormatRange& added : pending) {
+            const int from = added.start;
+            const int to = added.start + added.length;
+            QList<QTextLayout::FormatRange> kept;
+            kept.reserve(ranges.size() + 1);
+            for (const QTextLayout::FormatRange& r : ranges) {
+                const int rEnd = r.start + r.length;
+                if (rEnd <= from || r.start >= to) {
+                    kept.append(r);
+                    continue;
+                }
+                if (r.start < from) kept.append(QTextLayout::FormatRange{r.start, from - r.start, r.format});
+                if (rEnd > to) kept.append(QTextLayout::FormatRange{to, rEnd - to, r.format});
+            }
+            kept.append(added);
+            ranges = std::move(kept);
+        }
+        if (layout) layout->setFormats(ranges);
+        pending.clear();
+        pendingBlock = QTextBlock();
+    }
+
+    // The colours kept beside the lines that [start, end] touches go into
+    // the document.
+    void CommitOverlays(std::int32_t start, std::int32_t end) {
+        if (!overlays) return;
+        FlushPending();
+        std::vector<std::pair<QTextBlock, QList<QTextLayout::FormatRange>>> pending;
+        const QTextBlock last = document->findBlock(Held(end));
+        for (QTextBlock b = document->findBlock(Held(start)); b.isValid(); b = b.next()) {
+            QTextLayout* layout = b.layout();
+            if (layout && !layout->formats().isEmpty()) {
+                pending.emplace_back(b, layout->formats());
+                layout->clearFormats();
+            }
+            if (b == last) break;
+        }
+        if (pending.empty()) return;
+        QTextCursor c(document.get());
+        c.beginEditBlock();
+        for (const auto& [block, ranges] : pending) {
+            for (const QTextLayout::FormatRange& r : ranges) {
+                c.setPosition(block.position() + r.start);
+                c.setPosition(block.position() + r.start + r.length, QTextCursor::KeepAnchor);
+                c.mergeCharFormat(r.format);
+            }
+        }
+        c.endEditBlock();
+    }
+
+    void CommitAllOverlays() {
+        CommitOverlays(0, Length());
+        overlays = false;
     }
 
     // The one place text changes once the control exists: [start, end)
     // becomes the text, recorded for undo as the counters say.
     void Edit(std::int32_t start, std::int32_t end, const QString& text, const QTextCharFormat& format,
-              bool typing) {
+              EditKind kind) {
         start = Held(start);
         end = Held(end);
+        CommitOverlays(start, end);
         const std::int32_t beforeStart = selStart;
         const std::int32_t beforeEnd = selEnd;
         QTextCursor c = Cursor(start, end);
@@ -242,14 +384,34 @@ struct TextControl::Impl {
         c.insertText(text, format);
         edit.insertedLength = c.position() - start;
         hasInsertion = false;
-        if (editable) Record(std::move(edit), typing, beforeStart, beforeEnd);
+        if (editable) Record(std::move(edit), kind, beforeStart, beforeEnd);
         selStart = selEnd = c.position();
         activeAtStart = false;
         Relayout();
         HoldFirstLine();
     }
 
-    void Record(TextEdit edit, bool typing, std::int32_t beforeStart, std::int32_t beforeEnd) {
+    // Whether the edit goes on the run of the latest step: typed
+    // characters each after the last, or characters deleted each next to
+    // the last (Backspace or Delete), with no pause and no line begun.
+    bool GoesOnRun(const TextEdit& edit, EditKind kind, std::int64_t now) const {
+        if (kind == EditKind::Other || !typingOpen || undo.empty() || undo.back().kind != kind) return false;
+        if (now - lastEditTime >= kUndoRunPause) return false;
+        const TextEdit& last = undo.back().edits.back();
+        if (kind == EditKind::Typing) {
+            // A Return begins the next line's run.
+            if (!edit.removed.isEmpty() || document->characterAt(edit.position) == QChar::ParagraphSeparator)
+                return false;
+            return last.position + last.insertedLength == edit.position && last.insertedLength > 0;
+        }
+        if (edit.insertedLength != 0 || last.insertedLength != 0) return false;
+        const QString gone = edit.removed.toPlainText();
+        if (gone.contains(QLatin1Char('\n')) || last.removed.toPlainText().contains(QLatin1Char('\n'))) return false;
+        return edit.position == last.position || edit.position + gone.size() == last.position;
+    }
+
+    void Record(TextEdit edit, EditKind kind, std::int32_t beforeStart, std::int32_t beforeEnd) {
+        redo.clear();
         if (undoSuspended > 0) {
             // Later steps would no longer find their text.
             undo.clear();
@@ -258,22 +420,65 @@ struct TextControl::Impl {
         }
         if (collecting > 0) {
             if (!collectionOpen) {
-                undo.push_back(UndoStep{{}, beforeStart, beforeEnd, false});
+                undo.push_back(UndoStep{{}, beforeStart, beforeEnd, EditKind::Other});
                 collectionOpen = true;
             }
             undo.back().edits.push_back(std::move(edit));
             return;
         }
-        if (typing && typingOpen && !undo.empty() && undo.back().typing && edit.removed.isEmpty()) {
-            TextEdit& last = undo.back().edits.back();
-            if (last.position + last.insertedLength == edit.position) {
-                last.insertedLength += edit.insertedLength;
-                return;
+        const std::int64_t now = CurrentClock().MonotonicMilliseconds();
+        const bool goesOn = GoesOnRun(edit, kind, now);
+        lastEditTime = now;
+        typingOpen = kind != EditKind::Other;
+        if (goesOn) {
+            // Each edit of the run is its own, taken back last first.
+            if (kind == EditKind::Typing) {
+                undo.back().edits.back().insertedLength += edit.insertedLength;
+            } else {
+                undo.back().edits.push_back(std::move(edit));
             }
+            return;
         }
-        undo.push_back(UndoStep{{std::move(edit)}, beforeStart, beforeEnd, typing});
+        undo.push_back(UndoStep{{std::move(edit)}, beforeStart, beforeEnd, kind});
         if (undo.size() > kUndoDepth) undo.erase(undo.begin());
-        typingOpen = typing;
+    }
+
+    // The latest step of one stack applied; what puts it back goes on the
+    // other.
+    void TakeBack(std::vector<UndoStep>& from, std::vector<UndoStep>& to) {
+        if (from.empty()) return;
+        const UndoStep step = std::move(from.back());
+        from.pop_back();
+        to.push_back(Apply(step));
+    }
+
+    // Puts the step's text back as it was before it and answers the step
+    // that puts it back again (the selection it had before the call).
+    UndoStep Apply(const UndoStep& step) {
+        CommitAllOverlays();
+        UndoStep inverse{{}, selStart, selEnd, EditKind::Other};
+        for (auto edit = step.edits.rbegin(); edit != step.edits.rend(); ++edit) {
+            QTextCursor c = Cursor(edit->position, edit->position + edit->insertedLength);
+            TextEdit back;
+            back.position = edit->position;
+            if (edit->insertedLength > 0) back.removed = QTextDocumentFragment(c);
+            c.removeSelectedText();
+            if (!edit->removed.isEmpty()) c.insertFragment(edit->removed);
+            back.insertedLength = c.position() - edit->position;
+            inverse.edits.push_back(std::move(back));
+        }
+        collectionOpen = false;
+        typingOpen = false;
+        hasInsertion = false;
+        const std::int32_t oldStart = selStart;
+        const std::int32_t oldEnd = selEnd;
+        selStart = Held(step.selStart);
+        selEnd = Held(step.selEnd);
+        activeAtStart = false;
+        Relayout();
+        HoldFirstLine();
+        Acted(true, oldStart, oldEnd);
+        return inverse;
     }
 
     // A person's change of the text: false (and a beep) when it would
@@ -352,9 +557,9 @@ struct TextControl::Impl {
         return std::max(1, static_cast<int>(Height() / std::max<qreal>(1, height)));
     }
 
-    void Delete(std::int32_t start, std::int32_t end) {
-        Edit(start, end, QString(), QTextCharFormat(), false);
-        typingOpen = false;
+    void Delete(std::int32_t start, std::int32_t end, EditKind kind = EditKind::Other) {
+        Edit(start, end, QString(), QTextCharFormat(), kind);
+        if (kind == EditKind::Other) typingOpen = false;
     }
 
     void Notify(std::uint32_t code, std::uint32_t message, WPARAM wParam, LPARAM lParam, std::int32_t start,
@@ -433,11 +638,30 @@ struct TextControl::Impl {
         }
     }
 
+    // A whole new text goes in outside the block.
+    void OpenFrozenBlock() {
+        if (frozen == 0 || frozenBlock) return;
+        frozenBlock = std::make_unique<QTextCursor>(document.get());
+        frozenBlock->beginEditBlock();
+    }
+    void CloseFrozenBlock() {
+        if (!frozenBlock) return;
+        FlushPending();
+        if (dirtyFrom >= 0) document->markContentsDirty(dirtyFrom, std::min(dirtyTo, Length() + 1) - dirtyFrom);
+        dirtyFrom = dirtyTo = -1;
+        frozenBlock->endEditBlock();
+        frozenBlock.reset();
+    }
+
     void ContentReplaced() {
+        overlays = false;
+        pending.clear();
+        pendingBlock = QTextBlock();
         selStart = selEnd = 0;
         hScroll = 0;
         activeAtStart = false;
         undo.clear();
+        redo.clear();
         collectionOpen = false;
         typingOpen = false;
         hasInsertion = false;
@@ -471,13 +695,17 @@ void TextControl::SetEventMask(std::uint32_t mask) { impl_->eventMask = mask; }
 std::uint32_t TextControl::EventMask() const { return impl_->eventMask; }
 
 void TextControl::SetPlainText(std::string_view text) {
+    impl_->CloseFrozenBlock();
     impl_->document->setPlainText(PlainToQt(text));
+    impl_->OpenFrozenBlock();
     impl_->ContentReplaced();
 }
 
 void TextControl::SetRtf(std::string_view bytes) {
+    impl_->CloseFrozenBlock();
     impl_->document->clear();
     ReadRtf(bytes, *impl_->document);
+    impl_->OpenFrozenBlock();
     impl_->ResolveFaces();
     impl_->ContentReplaced();
 }
@@ -519,8 +747,9 @@ std::string TextControl::SelectedText(std::size_t maxCharacters) const {
 
 void TextControl::ReplaceSelection(std::string_view text) {
     Impl& d = *impl_;
-    const QTextCharFormat format = d.Cursor(d.selStart, std::min(d.selStart + 1, d.Length())).charFormat();
-    d.Edit(d.selStart, d.selEnd, PlainToQt(text), format, false);
+    const QTextCharFormat format =
+        d.WithOverlay(d.Cursor(d.selStart, std::min(d.selStart + 1, d.Length())).charFormat(), d.selStart);
+    d.Edit(d.selStart, d.selEnd, PlainToQt(text), format, Impl::EditKind::Other);
     d.typingOpen = false;
     d.NotifyChange();
     d.Changed();
@@ -572,9 +801,9 @@ TextCharFormat TextControl::CharFormatAt(std::int32_t position) const {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
         const int start = f.position();
-        if (at >= start && at < start + f.length()) return ToCharFormat(f.charFormat());
+        if (at >= start && at < start + f.length()) return ToCharFormat(d.WithOverlay(f.charFormat(), at));
     }
-    return ToCharFormat(d.Cursor(p, p + 1).charFormat());
+    return ToCharFormat(d.WithOverlay(d.Cursor(p, p + 1).charFormat(), p));
 }
 
 TextCharFormat TextControl::SelectionFormat() const {
@@ -586,6 +815,25 @@ TextCharFormat TextControl::SelectionFormat() const {
 
 void TextControl::ApplyToSelection(const TextFormatChange& change) {
     Impl& d = *impl_;
+    const bool colourOnly = change.color && !change.face && !change.bold && !change.italic && !change.underline &&
+                            !change.link;
+    if (colourOnly && d.frozenBlock && d.selStart != d.selEnd) {
+        if (!d.cachedValid || !(d.cachedColour == *change.color) || d.cachedUnbold != change.unbold ||
+            d.cachedProtect != change.protect) {
+            d.cachedFormat = QTextCharFormat();
+            d.cachedFormat.setForeground(QtColor(*change.color));
+            if (change.unbold) d.cachedFormat.setFontWeight(QFont::Normal);
+            if (change.protect) d.cachedFormat.setProperty(kProtectedProperty, true);
+            d.cachedColour = *change.color;
+            d.cachedUnbold = change.unbold;
+            d.cachedProtect = change.protect;
+            d.cachedValid = true;
+        }
+        if (d.LayOverlay(d.selStart, d.selEnd, d.cachedFormat)) {
+            d.Changed();
+            return;
+        }
+    }
     QTextCharFormat f;
     if (change.face) {
         f.setProperty(kFaceProperty, ToQt(*change.face));
@@ -608,6 +856,7 @@ void TextControl::ApplyToSelection(const TextFormatChange& change) {
         d.hasInsertion = true;
         return;
     }
+    d.CommitOverlays(d.selStart, d.selEnd);
     // Inside an edit block the cursor does not lay its line out to find
     // its place.
     QTextCursor c(d.document.get());
@@ -624,6 +873,7 @@ void TextControl::ApplyToSelection(const TextFormatChange& change) {
 void TextControl::MarkLinks(bool bold, bool italic, bool underline, std::int32_t end) {
     Impl& d = *impl_;
     const std::int32_t last = d.Held(end);
+    d.CommitOverlays(0, last);
     std::vector<std::pair<int, int>> runs;
     for (QTextBlock b = d.document->begin(); b.isValid() && b.position() < last; b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -848,6 +1098,7 @@ void TextControl::SetEditable(bool editable) {
         option.setWrapMode(d.readOnlyWrap);
         d.hScroll = 0;
         d.undo.clear();
+        d.redo.clear();
         d.hasInsertion = false;
     }
     d.editable = editable;
@@ -873,7 +1124,7 @@ void TextControl::CharTyped(unsigned char character) {
     if (!d.Fits(1)) return;
     const std::int32_t oldStart = d.selStart;
     const std::int32_t oldEnd = d.selEnd;
-    d.Edit(d.selStart, d.selEnd, text, d.InsertionFormat(), true);
+    d.Edit(d.selStart, d.selEnd, text, d.InsertionFormat(), Impl::EditKind::Typing);
     d.Acted(true, oldStart, oldEnd);
 }
 
@@ -886,7 +1137,13 @@ void TextControl::EditKey(int virtualKey, bool shift, bool control) {
             case 'C': Copy(); return;
             case 'V': Paste(); return;
             case 'A': SelectAll(); return;
-            case 'Z': Undo(); return;
+            case 'Z':
+                if (shift)
+                    Redo();
+                else
+                    Undo();
+                return;
+            case 'Y': Redo(); return;
             default: break;
         }
     }
@@ -904,7 +1161,10 @@ void TextControl::EditKey(int virtualKey, bool shift, bool control) {
                 else end = std::min(d.Length(), end + 1);
             }
             if (start == end) return;
-            d.Delete(start, end);
+            // A selection deleted is a step of its own; a character at a
+            // time goes on the deleting run.
+            const bool single = d.selStart == d.selEnd;
+            d.Delete(start, end, single ? Impl::EditKind::Deleting : Impl::EditKind::Other);
             d.Acted(true, oldStart, oldEnd);
             return;
         }
@@ -972,7 +1232,7 @@ void TextControl::Paste() {
     if (text.isEmpty() || !d.Fits(static_cast<std::int32_t>(text.size()))) return;
     const std::int32_t oldStart = d.selStart;
     const std::int32_t oldEnd = d.selEnd;
-    d.Edit(d.selStart, d.selEnd, text, d.InsertionFormat(), false);
+    d.Edit(d.selStart, d.selEnd, text, d.InsertionFormat(), Impl::EditKind::Other);
     d.typingOpen = false;
     d.Acted(true, oldStart, oldEnd);
 }
@@ -988,28 +1248,11 @@ void TextControl::SelectAll() {
 
 bool TextControl::CanUndo() const { return !impl_->undo.empty(); }
 
-void TextControl::Undo() {
-    Impl& d = *impl_;
-    if (d.undo.empty()) return;
-    const Impl::UndoStep step = std::move(d.undo.back());
-    d.undo.pop_back();
-    d.collectionOpen = false;
-    d.typingOpen = false;
-    d.hasInsertion = false;
-    const std::int32_t oldStart = d.selStart;
-    const std::int32_t oldEnd = d.selEnd;
-    for (auto edit = step.edits.rbegin(); edit != step.edits.rend(); ++edit) {
-        QTextCursor c = d.Cursor(edit->position, edit->position + edit->insertedLength);
-        c.removeSelectedText();
-        if (!edit->removed.isEmpty()) c.insertFragment(edit->removed);
-    }
-    d.selStart = d.Held(step.selStart);
-    d.selEnd = d.Held(step.selEnd);
-    d.activeAtStart = false;
-    d.Relayout();
-    d.HoldFirstLine();
-    d.Acted(true, oldStart, oldEnd);
-}
+void TextControl::Undo() { impl_->TakeBack(impl_->undo, impl_->redo); }
+
+bool TextControl::CanRedo() const { return !impl_->redo.empty(); }
+
+void TextControl::Redo() { impl_->TakeBack(impl_->redo, impl_->undo); }
 
 void TextControl::SuspendUndo() { ++impl_->undoSuspended; }
 void TextControl::ResumeUndo() { impl_->undoSuspended = std::max(0, impl_->undoSuspended - 1); }
@@ -1022,11 +1265,14 @@ void TextControl::EndEditCollection() {
     if (--d.collecting == 0) d.collectionOpen = false;
 }
 
-void TextControl::Freeze() { ++impl_->frozen; }
+void TextControl::Freeze() {
+    if (impl_->frozen++ == 0) impl_->OpenFrozenBlock();
+}
 
 void TextControl::Unfreeze() {
     Impl& d = *impl_;
     if (d.frozen == 0 || --d.frozen > 0) return;
+    d.CloseFrozenBlock();
     if (d.stateWaiting) {
         d.stateWaiting = false;
         d.Changed();

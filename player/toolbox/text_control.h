@@ -163,7 +163,7 @@ public:
 
     // --- Editing (off unless asked: text objects are read-only) ---------------
     // An editable control takes typing, editing and moving keys, Shift and
-    // drag selection, and Ctrl+X, C, V, A and Z; it shows a caret, never
+    // drag selection, Ctrl+X, C, V, A, Z (undo), Y and Shift+Z (redo); it shows a caret, never
     // wraps (a line is a paragraph) and tells the notify window of text
     // changes (EN_CHANGE) and selection moves (EN_SELCHANGE) as its event
     // mask allows, each as WM_NOTIFY with the control's address as the
@@ -189,10 +189,16 @@ public:
     // From the toolbox clipboard (clipboard.h), as plain text.
     void Paste();
     void SelectAll();
-    // The undo holds text changes only (a typing run, a deletion, a cut, a
-    // paste: one step each), never formats; it takes back the latest.
+    // The undo holds text changes only, never formats; it takes back the
+    // latest step: a typing run (on one line, ended by a pause of a second,
+    // a move or another kind of change; a Return begins the next run), a
+    // run of Backspace or Delete presses (the same, a line end deleted
+    // ending it), a deleted selection, a cut, a paste. Redo puts back what
+    // Undo took, until the next change.
     bool CanUndo() const;
     void Undo();
+    bool CanRedo() const;
+    void Redo();
     // Nested counters: while suspended, text changes record no undo step
     // (and the steps before go: they would no longer find their text);
     // while collecting, what is done makes one step. A new whole text

@@ -88,6 +88,27 @@ void MakeControl(tbx::GrafPtr port) {
     control.Show(false);
 }
 
+// Colouring turned off: the colours go at once, the caret's too, so that
+// neither the text nor what is typed next looks coloured.
+void ShowScriptPlain() {
+    tbx::TextControl* control = ScriptEditorControl;
+    if (!control) return;
+    g_editor.lastLine.valid = false;
+    const std::int32_t start = control->SelectionStart();
+    const std::int32_t end = control->SelectionEnd();
+    const tbx::RGBColor plain{0, 0, 0};
+    tbx::TextFormatChange change;
+    change.color = &plain;
+    change.unbold = true;
+    BeginScriptColouring(false);
+    control->SetSelection(0, -1);
+    control->ApplyToSelection(change);
+    control->SetSelection(start, start);
+    control->ApplyToSelection(change);
+    control->SetSelection(start, end);
+    EndScriptColouring(false);
+}
+
 void DropControl() {
     ScriptEditorControl = nullptr;
     ScriptEditorActive = 0;
@@ -365,7 +386,10 @@ void HideScriptEditor() {
 void ApplyScriptEditorSettings() {
     if (!ScriptEditorControl) return;
     ApplyScriptFont();
-    ColourScriptEditor();
+    if (ColouringOn())
+        ColourScriptEditor();
+    else
+        ShowScriptPlain();
     RedrawScriptEditor();
 }
 

@@ -41,9 +41,25 @@ std::string FoldedKey(std::string_view text) {
     return key;
 }
 
+// How many records each named list held: one added since the last whole
+// pass (a variable the author just made) is read at the next word.
+struct ListSizes {
+    std::int32_t variables = -1;
+    std::int32_t objects = -1;
+    std::int32_t screens = -1;
+    std::int32_t media = -1;
+    friend bool operator==(const ListSizes&, const ListSizes&) = default;
+};
+
+ListSizes CurrentListSizes() {
+    return ListSizes{TheScenario.LastVariableIndex, TheScenario.LastObjectIndex, TheScenario.LastScreenIndex,
+                     TheScenario.LastMediaIndex};
+}
+
 struct WordIndex {
     bool built = false;
     std::uint32_t keywordGeneration = 0;
+    ListSizes sizes;
     // The colour of the first row equal to the key.
     std::unordered_map<std::string, std::int16_t> commands;
     std::unordered_set<std::string> values;
@@ -95,6 +111,7 @@ void IndexScenario() {
     // Names are never empty words: an unnamed record meets no word.
     g_index.names.erase(std::string());
     g_index.variables.erase(std::string());
+    g_index.sizes = CurrentListSizes();
 }
 
 const WordIndex& Index() {
@@ -103,16 +120,23 @@ const WordIndex& Index() {
         IndexScenario();
         g_index.built = true;
         ++g_generation;
-    } else if (g_index.keywordGeneration != CommandTableGeneration()) {
-        IndexKeywords();
-        ++g_generation;
+    } else {
+        if (g_index.keywordGeneration != CommandTableGeneration()) {
+            IndexKeywords();
+            ++g_generation;
+        }
+        if (!(g_index.sizes == CurrentListSizes())) {
+            IndexScenario();
+            ++g_generation;
+        }
     }
     return g_index;
 }
 
 bool IsDialogKey(const std::string& key) {
-    return std::any_of(std::begin(DialogKeywords), std::end(DialogKeywords),
-                       [&key](const char* keyword) { return key == keyword; });
+    // Asked for every word of a text: one lookup, not 23 comparisons.
+    static const std::unordered_set<std::string_view> words(std::begin(DialogKeywords), std::end(DialogKeywords));
+    return words.count(key) != 0;
 }
 
 bool FindCommandKey(const std::string& key, std::int16_t* colour) {

@@ -44,7 +44,9 @@ std::int16_t ClassifyScriptWord(std::string_view word);
 
 // The lookups read indexes of the vocabularies, made again here (a whole
 // text's colouring does it) and kept for the caret line's passes; the
-// keyword part follows the keyword tables by itself.
+// keyword part follows the keyword tables by itself, the names part a
+// variable, object, screen or media added to its list (a rename waits for
+// the next whole pass).
 void RebuildScriptWordIndex();
 // Changes whenever the index is made again or the keyword tables change.
 std::uint32_t ScriptWordIndexGeneration();

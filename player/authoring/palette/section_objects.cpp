@@ -156,7 +156,8 @@ void EditName() {
     if (EditorScreenId == -1) return;
     const std::int16_t first = FirstSelectedObjectOnScreen(static_cast<std::uint16_t>(EditorScreenId));
     if (first < 0) return;
-    const std::string shown = std::string(ObjectListAt(first).Name());
+    // The field starts from what it shows: empty when the names differ.
+    const std::string shown = g_objects.values.name;
     std::optional<std::string> typed = PaletteEditText(g_objects.layout.nameField, shown, 31);
     if (!typed || *typed == shown || typed->empty()) return;
     ModelLists().SaveUndoSnapshot(kSnapshotObject, ObjectListAt(first).Id());
@@ -304,9 +305,9 @@ std::int32_t BlendToPercent(double blend) {
 // --- Gatherers ----------------------------------------------------------------
 
 std::string SelectedObjectName() {
-    if (EditorScreenId == -1) return {};
-    const std::int16_t first = FirstSelectedObjectOnScreen(static_cast<std::uint16_t>(EditorScreenId));
-    return first < 0 ? std::string{} : std::string(ObjectListAt(first).Name());
+    // As the other fields: shown only when every selected object has it.
+    return Gather<std::string>([](const ObjectRecord& o) { return std::string(o.Name()); }, std::string{},
+                               std::string{});
 }
 
 std::int16_t SelectedObjectsLeft() {

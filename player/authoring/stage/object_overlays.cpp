@@ -33,6 +33,8 @@ constexpr int kMarkerSize = 18;
 constexpr int kMarkerStep = 16;
 constexpr int kLinkReach = 10;
 constexpr int kArrowRadius = 10;
+constexpr int kLabelHeight = 12;
+constexpr int kLabelGap = 2;
 
 bool StageOptionOn(settings::StageOption option) { return PlayerSettings.Get(settings::StageOptions, option) != 0; }
 
@@ -198,17 +200,33 @@ void DrawObjectMarkers(std::int16_t objectIndex) {
     }
 }
 
+std::string ObjectLabelText(std::int16_t objectIndex) {
+    if (!IsObjectIndex(objectIndex)) return {};
+    const ObjectRecord& object = ObjectListAt(objectIndex);
+    std::string text = object.Name();
+    // The layer as the layer list names it; the base layer and an index
+    // past the list are in no row of it, so the label names none.
+    const int layer = object.Layer();
+    if (layer >= 1 && layer < LayerListCount())
+        text += " (" + std::string(LayerListAt(static_cast<std::int16_t>(layer)).Name()) + ")";
+    return text;
+}
+
 void DrawObjectLabel(std::int16_t objectIndex) {
     if (!IsObjectIndex(objectIndex)) return;
     const ObjectRecord& object = ObjectListAt(objectIndex);
     const tbx::Rect z = ZoomedRect(object);
-    // Past the end of the list, the last layer (not a wrapped 16-bit index).
-    const int layer = std::min<int>(object.Layer(), LayerListCount() - 1);
-    const std::string text = object.Name() + " (" + LayerListAt(static_cast<std::int16_t>(layer)).Name() + ")";
+    const std::string text = ObjectLabelText(objectIndex);
     int width = MeasureTextWidth(text) + 6;
     const int objectWidth = z.right - z.left;
     if (objectWidth < width) width = objectWidth - 2;
-    const tbx::Rect box = Box(z.left + 2, z.bottom - 14, z.left + width, z.bottom - 2);
+    // Under the object's bottom edge, so that the label never covers what
+    // the object shows (a small button's text); inside it only where the
+    // port ends below the object.
+    int top = z.bottom + kLabelGap;
+    const tbx::GrafPtr port = tbx::GetPort();
+    if (port && top + kLabelHeight > port->portRect.bottom) top = z.bottom - kLabelHeight - kLabelGap;
+    const tbx::Rect box = Box(z.left + 2, top, z.left + width, top + kLabelHeight);
     const tbx::RGBColor background = ThemeColor(9);
     const tbx::RGBColor foreground = ThemeColor(8);
     DrawTextBoxOnColor(&box, 0, text, &background, &foreground);

@@ -8,6 +8,7 @@
 // (settings::StageOptions). Indexes outside the object list draw nothing.
 
 #include <cstdint>
+#include <string>
 
 #include "player/toolbox/geometry.h"
 
@@ -46,7 +47,11 @@ void DrawChildLinks(std::int16_t objectIndex);
 // (53).
 void DrawObjectMarkers(std::int16_t objectIndex);
 
-// "name (layer)" in a box at the object's bottom-left corner, cut to the
+// "name (layer)", the layer as the layer list names it (the name alone for
+// an object on the base layer, which the list does not show).
+std::string ObjectLabelText(std::int16_t objectIndex);
+// The label in a box 12 pixels high hanging 2 pixels under the object's
+// bottom-left corner (inside it when the port ends there), cut to the
 // object's width.
 void DrawObjectLabel(std::int16_t objectIndex);
 

@@ -13,6 +13,7 @@
 
 #include "player/model/interface_resources.h"
 #include "player/model/media_files.h"
+#include "player/model/layers.h"
 #include "player/model/media_records.h"
 #include "player/model/message_table.h"
 #include "player/model/object_records.h"
@@ -289,9 +290,21 @@ TEST_F(MediaBrowserTest, TheScreenAndUnusedKeywordsLookAtTheObjects) {
     lv6::ObjectRecord* b = lv6::AddObjectRecord(there, MakeRect(0, 0, 10, 10), false, false);
     ASSERT_NE(b, nullptr);
     b->SetMediaId(2);
+    // An object of this screen on a hidden layer is not shown on it: its
+    // media is not the screen's until the layer shows again.
+    AddMedia(4, lv6::kMediaImage, "Hidden");
+    const std::int16_t layer = lv6::AddLayer();
+    ASSERT_GE(layer, 1);
+    lv6::LayerListAt(layer).SetVisible(0);
+    lv6::ObjectRecord* c = lv6::AddObjectRecord(here, MakeRect(0, 0, 10, 10), false, false);
+    ASSERT_NE(c, nullptr);
+    c->SetMediaId(4);
+    c->SetLayer(static_cast<std::uint16_t>(layer));
     TheScenario.CurrentScreenId = here;
     SetFilter("!SCREEN");
     EXPECT_EQ(ShownNames(), std::vector<std::string>{"Here"});
+    lv6::LayerListAt(layer).SetVisible(1);
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Here", "Hidden"}));
     TheScenario.CurrentScreenId = there;
     EXPECT_EQ(ShownNames(), std::vector<std::string>{"There"});
     SetFilter("!unused");

@@ -67,9 +67,17 @@ TEST(LongRectTest, ToRectKeepsTheLow16Bits) {
 }
 
 constexpr std::uint32_t kMarker = 0xFF123456;
-constexpr std::uint32_t kPlain = 0xFF808080;
-constexpr std::uint32_t kBright = 0xFF2060E0;
 constexpr std::uint32_t kKeyGreen = 0xFF00FF00;
+
+// Slice (column 0-5, row 0-2) of the test picture: each its own colour,
+// so that a slice taken from the wrong place shows.
+std::uint32_t SliceColour(int column, int row) {
+    return 0xFF000000u | static_cast<std::uint32_t>(30 + 40 * column) << 16 |
+           static_cast<std::uint32_t>(40 + 60 * row) << 8 | 0x55u;
+}
+// The top-left corner slice of the plain and the highlighted frame.
+const std::uint32_t kPlain = SliceColour(0, 0);
+const std::uint32_t kBright = SliceColour(3, 0);
 
 class NineSliceFrameTest : public ::testing::Test {
 protected:
@@ -83,14 +91,15 @@ protected:
         lv6::UnloadInterfaceResources();
     }
 
-    // 60 × 30: 10 × 10 slices, each half a solid 3 × 3 grid around a key
-    // green centre slice, so that a drawn centre would show.
+    // 60 × 30: 10 × 10 slices, each half a 3 × 3 grid of single-colour
+    // slices around a key green centre slice, so that a drawn centre
+    // would show.
     void MakePicture() {
         ASSERT_TRUE(lv6::NewOffscreen(lv6::FramePicture, MakeRect(0, 0, 60, 30), 32));
         for (int v = 0; v < 30; ++v)
             for (int h = 0; h < 60; ++h) {
                 const bool centre = h % 30 >= 10 && h % 30 < 20 && v >= 10 && v < 20;
-                tbx::WritePixel(lv6::FramePicture.pixMap(), h, v, centre ? kKeyGreen : h < 30 ? kPlain : kBright);
+                tbx::WritePixel(lv6::FramePicture.pixMap(), h, v, centre ? kKeyGreen : SliceColour(h / 10, v / 10));
             }
     }
 
@@ -135,10 +144,19 @@ TEST_F(NineSliceFrameTest, OutwardSurroundsTheRectangleAndLeavesItUntouched) {
         EXPECT_EQ(drawn.bottom, 80);
         // The whole band and nothing of the rectangle inside it.
         EXPECT_EQ(count, 120 * 80 - 100 * 60);
-        const std::uint32_t colour = highlighted ? kBright : kPlain;
-        for (const auto& [h, v] : {std::pair{0, 0}, {60, 5}, {119, 79}, {5, 40}, {115, 40}, {60, 75}, {9, 9}}) {
-            SCOPED_TRACE(std::to_string(h) + "," + std::to_string(v));
-            EXPECT_EQ(At(h, v), colour);
+        // Each part of the band from its own slice of the half: the corners
+        // as they are, the edges stretched along.
+        const int x0 = highlighted ? 3 : 0;
+        const struct {
+            int h, v, column, row;
+        } parts[] = {
+            {0, 0, 0, 0},   {9, 9, 0, 0},    {60, 5, 1, 0},   {115, 5, 2, 0},  {5, 40, 0, 1},
+            {115, 40, 2, 1}, {5, 75, 0, 2},  {60, 75, 1, 2},  {119, 79, 2, 2}, {11, 1, 1, 0},
+            {109, 78, 1, 2}, {1, 11, 0, 1},  {118, 68, 2, 1},
+        };
+        for (const auto& p : parts) {
+            SCOPED_TRACE(std::to_string(p.h) + "," + std::to_string(p.v));
+            EXPECT_EQ(At(p.h, p.v), SliceColour(x0 + p.column, p.row));
         }
         EXPECT_EQ(At(10, 10), kMarker);
         EXPECT_EQ(At(109, 69), kMarker);

@@ -207,7 +207,7 @@ TEST_F(ObjectOverlaysTest, EachStageFlagSwitchesItsOwnOverlay) {
         EXPECT_EQ(DottedColumn(410, 150, 200), k.link);
         EXPECT_EQ(DottedColumn(150, 200, 380), k.child);
         EXPECT_EQ(Pixel(189, 151) == IconColor(56), k.marker);
-        EXPECT_EQ(Changed(MakeRect(104, 147, 120, 157)), k.label);
+        EXPECT_EQ(Changed(MakeRect(104, 163, 120, 173)), k.label);
     }
 }
 
@@ -475,26 +475,51 @@ TEST_F(ObjectOverlaysTest, ChildLinesDropDeadIdsInOnePass) {
 
 // --- Label ----------------------------------------------------------------------
 
-TEST_F(ObjectOverlaysTest, LabelSitsAtTheBottomLeftAndIsCutToANarrowObject) {
+// The label hangs under the object: nothing of it lands on the object's
+// own pixels (a small button's text stays readable).
+TEST_F(ObjectOverlaysTest, LabelHangsUnderTheBottomLeftAndIsCutToANarrowObject) {
     SetOptions({settings::ShowLayerLabels});
     const std::int16_t narrow = AddObject(MakeRect(100, 100, 120, 140));
     lv6::DrawObjectOverlay(narrow);
-    EXPECT_EQ(ChangedBox(), MakeRect(102, 126, 118, 138));
+    EXPECT_EQ(ChangedBox(), MakeRect(102, 142, 118, 154));
     EXPECT_GT(lv6::MeasureTextWidth("Door (Walls)") + 6, 20);
 
     tbx::FillPixMap(target_.pixels(), 0xFF000000u | kGround);
     const std::int16_t wide = AddObject(MakeRect(100, 200, 400, 260));
     lv6::DrawObjectOverlay(wide);
     const int right = 100 + lv6::MeasureTextWidth("Door (Walls)") + 6;
-    EXPECT_EQ(ChangedBox(), MakeRect(102, 246, right, 258));
+    EXPECT_EQ(ChangedBox(), MakeRect(102, 262, right, 274));
     const std::uint32_t background = drawfix::ThemeFixtureColor(9);
     const std::uint32_t text = drawfix::ThemeFixtureColor(8);
-    EXPECT_EQ(Pixel(right - 1, 247), background);
+    EXPECT_EQ(Pixel(right - 1, 263), background);
     int inked = 0;
-    for (int v = 246; v < 258; ++v)
+    for (int v = 262; v < 274; ++v)
         for (int h = 102; h < right; ++h)
             inked += lv6test::ColourDistance(Pixel(h, v), text) < lv6test::ColourDistance(Pixel(h, v), background);
     EXPECT_GT(inked, 10);
+
+    // Where the port ends under the object, the label goes inside it.
+    tbx::FillPixMap(target_.pixels(), 0xFF000000u | kGround);
+    const int bottom = target_.get()->portRect.bottom;
+    const std::int16_t low = AddObject(MakeRect(100, bottom - 40, 400, bottom - 4));
+    lv6::DrawObjectOverlay(low);
+    EXPECT_EQ(ChangedBox(), MakeRect(102, bottom - 4 - 14, right, bottom - 4 - 2));
+}
+
+TEST_F(ObjectOverlaysTest, LabelNamesTheLayerAsTheLayerListShowsIt) {
+    const std::int16_t door = AddObject(MakeRect(100, 100, 200, 140));
+    struct Case {
+        std::uint16_t layer;
+        const char* label;
+    };
+    // Layer 0 is the base layer, which the layer list passes over; 5 is
+    // past the list's end.
+    const Case cases[] = {{1, "Door (Walls)"}, {0, "Door"}, {5, "Door"}};
+    for (const Case& c : cases) {
+        ObjectListAt(door).SetLayer(c.layer);
+        EXPECT_EQ(lv6::ObjectLabelText(door), c.label) << "layer " << c.layer;
+    }
+    EXPECT_EQ(lv6::ObjectLabelText(-1), "");
 }
 
 // --- The stage picture ----------------------------------------------------------
@@ -548,8 +573,8 @@ TEST_F(ObjectOverlaysTest, StagePictureWithEveryOverlaySavesAsPng) {
     EXPECT_EQ(at(389, 351), IconColor(53));   // B locked
     EXPECT_EQ(at(239, 431), IconColor(130));  // C on every screen
     EXPECT_EQ(at(223, 431), IconColor(55));   // C inactive
-    EXPECT_EQ(at(labelRight - 1, 147), drawfix::ThemeFixtureColor(9));
-    EXPECT_NE(at(labelRight, 147), drawfix::ThemeFixtureColor(9));
+    EXPECT_EQ(at(labelRight - 1, 163), drawfix::ThemeFixtureColor(9));
+    EXPECT_NE(at(labelRight, 163), drawfix::ThemeFixtureColor(9));
     bool frameB = false, link = false, child = false;
     for (int h = 320; h < 340; ++h) frameB = frameB || at(h, 300) == kBlack;
     for (int v = 150; v < 200; ++v) link = link || at(410, v) == kBlack;

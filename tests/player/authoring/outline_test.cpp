@@ -7,8 +7,10 @@
 #include "command_icon_fixture.h"
 #include "editor_reset.h"
 #include "palette_fixture.h"
+#include "player/authoring/authoring_services.h"
 #include "player/authoring/commands/command_editor.h"
 #include "player/authoring/commands/command_editor_window.h"
+#include "player/authoring/outline/nine_slice_frame.h"
 #include "player/authoring/outline/outline.h"
 #include "player/authoring/outline/screen_overview.h"
 
@@ -586,6 +588,59 @@ TEST_F(OutlineWindowTest, AThumbnailOfTheScreenMapShowsItsScreen) {
     // Between thumbnails, nothing.
     Press(content.right - 2, content.bottom - 2);
     EXPECT_EQ(lv6::EditorScreenId, wanted);
+}
+
+// Whoever changes the screen shown (the tools' previous and next, the
+// palette, a thumbnail) goes through ShowScreenInSceneWindow: the map's
+// highlighted frame must follow at once, without a press in the outline.
+TEST_F(OutlineWindowTest, TheMapsFrameFollowsTheScreenShownWhoeverChangesIt) {
+    // The editor's frames, from a picture whose halves differ.
+    lv6::AuthoringRuntimeServices runtime;
+    lv6::SetRuntimeServices(&runtime);
+    struct Restore {
+        ~Restore() {
+            lv6::DisposeFramePicture();
+            lv6::SetRuntimeServices(nullptr);
+        }
+    } restore;
+    constexpr std::uint32_t kPlainFrame = 0xFF808080;
+    constexpr std::uint32_t kBrightFrame = 0xFF2060E0;
+    ASSERT_TRUE(lv6::NewOffscreen(lv6::FramePicture, MakeRect(0, 0, 60, 30), 32));
+    for (int v = 0; v < 30; ++v)
+        for (int h = 0; h < 60; ++h)
+            tbx::WritePixel(lv6::FramePicture.pixMap(), h, v, h < 30 ? kPlainFrame : kBrightFrame);
+    const std::uint16_t first = lv6::ScreenListAt(0).Id();
+    const std::uint16_t other = lv6::ScreenListAt(1).Id();
+    lv6::ShowScreenInSceneWindow(static_cast<std::int16_t>(first), false);
+    Drain();
+    const Rect client = lv6::GetPortBounds(lv6::WindowLayer.outlinePort);
+    Press(client.right - 20, tab / 2);
+    ASSERT_EQ(lv6::SceneStrip.outlinePage, 1);
+    Rect content;
+    lv6::GetOutlineContentRect(&content);
+    // A thumbnail's top-left: the first point of its name line, 13 above.
+    const auto cornerOf = [&](std::uint16_t id) {
+        for (int v = content.top; v < content.bottom; ++v)
+            for (int h = content.left; h < content.right; ++h)
+                if (lv6::ScreenOverviewScreenAt(tbx::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)}) ==
+                    id)
+                    return tbx::Point{static_cast<std::int16_t>(v + 13), static_cast<std::int16_t>(h)};
+        return tbx::Point{-1, -1};
+    };
+    const tbx::Point a = cornerOf(first);
+    const tbx::Point b = cornerOf(other);
+    ASSERT_GE(a.v, 0);
+    ASSERT_GE(b.v, 0);
+    // The frame just outside the picture's corner, read in the window's
+    // own pixels.
+    const auto frameAt = [](tbx::Point p) {
+        return tbx::ReadPixel(lv6::GetPortBitMapForCopyBits(lv6::WindowLayer.outlinePort), p.h - 1, p.v - 1);
+    };
+    EXPECT_EQ(frameAt(a), kBrightFrame);
+    EXPECT_EQ(frameAt(b), kPlainFrame);
+    lv6::ShowScreenInSceneWindow(static_cast<std::int16_t>(other), false);
+    EXPECT_EQ(frameAt(a), kPlainFrame);
+    EXPECT_EQ(frameAt(b), kBrightFrame);
 }
 
 // The second press of a double-click selects as any press; on a command's

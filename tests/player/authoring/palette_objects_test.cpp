@@ -159,8 +159,23 @@ TEST_F(PaletteObjectsTest, TheGatherersWalkTheSelectedObjectsOfTheScreenAndStopA
              EXPECT_EQ(v.top, kNone);
              EXPECT_EQ(v.width, 20);
              EXPECT_EQ(v.height, 20);
-             EXPECT_FALSE(v.name.empty());
+             // Two names: the field shows neither.
+             EXPECT_EQ(v.name, "");
          }},
+        {"one selected among others: its name",
+         [](PaletteObjectsTest& t) {
+             t.AddObject(MakeRect(0, 0, 5, 5), false);
+             ObjectListAt(t.AddObject(MakeRect(0, 0, 5, 5))).SetName("Door");
+             t.AddObject(MakeRect(0, 0, 5, 5), false);
+         },
+         [](const lv6::PaletteObjectValues& v) { EXPECT_EQ(v.name, "Door"); }},
+        {"two selected sharing a name, one of another screen named otherwise",
+         [](PaletteObjectsTest& t) {
+             ObjectListAt(t.AddObject(MakeRect(0, 0, 5, 5))).SetName("Twin");
+             ObjectListAt(t.AddObject(MakeRect(0, 0, 5, 5), true, t.other_)).SetName("Other");
+             ObjectListAt(t.AddObject(MakeRect(0, 0, 5, 5))).SetName("Twin");
+         },
+         [](const lv6::PaletteObjectValues& v) { EXPECT_EQ(v.name, "Twin"); }},
         {"inks 32 and 33, layers and cursors differ",
          [](PaletteObjectsTest& t) {
              ObjectListAt(t.AddObject(MakeRect(0, 0, 5, 5))).SetInk(32);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_reset.h"
+#include "player/model/interface_drawing.h"
 #include "player/model/interface_resources.h"
 #include "player/model/offscreens.h"
 #include "player/toolbox/gworld.h"
@@ -245,14 +246,31 @@ TEST_F(ScreenOverviewLayoutTest, BoxesAreTitledAndThumbnailsFramedAndNamedAboveT
     EXPECT_GT(DarkIn(MakeRect(15, 152, 15 + kThumbWidth, 162)), 5);
     EXPECT_EQ(DarkIn(MakeRect(141, 37, 141 + kThumbWidth, 47)), 0);
     EXPECT_EQ(DarkIn(MakeRect(15, 132, 15 + kThumbWidth, 146)), 0);
-    // The names differ, so do their pixels.
-    std::string first, third;
-    for (int v = 37; v < 47; ++v)
-        for (int h = 15; h < 15 + kThumbWidth; ++h) {
-            first += DarkIn(MakeRect(h, v, h + 1, v + 1)) ? '#' : '.';
-            third += DarkIn(MakeRect(h, v + 115, h + 1, v + 116)) ? '#' : '.';
+    // Each name is its screen's own text, as the same call draws it at the
+    // same place over the box's ground (a left-aligned name leaves the
+    // rectangle's right end bare); another screen's name would not do.
+    const auto sameAsDrawn = [&](const std::string& text, const Rect& r) {
+        tbx::ScopedGWorld scratch(MakeRect(0, 0, 284 + kBar, 300), 32);
+        tbx::FillPixMap(scratch.pixels(), 0xFF000000 | At(r.right - 1, r.top));
+        {
+            tbx::ScopedPort port(scratch.get());
+            lv6::DrawTextInRect(0, &r, 0, text, 0, 0, 40);
         }
-    EXPECT_NE(first, third);
+        int differing = 0;
+        for (int v = r.top; v < r.bottom; ++v)
+            for (int h = r.left; h < r.right; ++h)
+                differing += (tbx::ReadPixel(scratch.pixels(), h, v) & 0xFFFFFF) != At(h, v);
+        return differing == 0;
+    };
+    const std::string red = lv6::ScreenListAt(0).Name();
+    const std::string blue = lv6::ScreenListAt(2).Name();
+    ASSERT_NE(red, blue);
+    const Rect redName = MakeRect(15, 37, 15 + kCellWidth, 47);
+    const Rect blueName = MakeRect(15, 152, 15 + kCellWidth, 162);
+    EXPECT_TRUE(sameAsDrawn(red, redName));
+    EXPECT_TRUE(sameAsDrawn(blue, blueName));
+    EXPECT_FALSE(sameAsDrawn(blue, redName));
+    EXPECT_FALSE(sameAsDrawn(red, blueName));
 }
 
 TEST_F(ScreenOverviewLayoutTest, ThePointPicksTheScreenWhosePictureOrNameHoldsIt) {

@@ -26,6 +26,7 @@
 #include "player/model/variables.h"
 #include "player/script/script_vocabulary.h"
 #include "player/toolbox/gworld.h"
+#include "player/toolbox/pixels.h"
 #include "player/toolbox/scripted_user.h"
 #include "player/toolbox/system_folders.h"
 #include "player/toolbox/text_control.h"
@@ -191,6 +192,66 @@ TEST_F(ScriptEditorTest, ColouringOffChangesNothing) {
     // A line past the last one ends a pass.
     EXPECT_TRUE(lv6::ColourScriptLine(2));
     EXPECT_FALSE(lv6::ColourScriptLine(1));
+}
+
+TEST_F(ScriptEditorTest, TurningColouringOffShowsPlainTextAtOnce) {
+    // Commands in pure green: on the screen they cannot pass for black.
+    PlayerSettings.Set(settings::ScriptColours, RGBColor{0, 0xFFFF, 0}, 2);
+    tbx::TextControl& control = Open("Beep\rGotoScreen");
+    control.SetSelection(4, 4);
+    const auto greenPixels = [&] {
+        tbx::PixMap* pm = world.pixels();
+        control.Draw(world.get());
+        int count = 0;
+        for (int v = 10; v < 60; ++v)
+            for (int h = 10; h < 200; ++h) {
+                const std::uint32_t p = tbx::ReadPixel(pm, h, v);
+                if (((p >> 8) & 0xFF) > 150 && ((p >> 16) & 0xFF) < 100 && (p & 0xFF) < 100) ++count;
+            }
+        return count;
+    };
+    EXPECT_EQ(Colours(), "2222|2222222222");
+    EXPECT_GT(greenPixels(), 20);
+    PlayerSettings.Set(settings::ScriptColouring, std::uint8_t{0});
+    lv6::ApplyScriptEditorSettings();
+    EXPECT_EQ(greenPixels(), 0);
+    for (std::int32_t i = 0; i < control.TextLength(); ++i)
+        EXPECT_EQ(control.CharFormatAt(i).color, (RGBColor{0, 0, 0})) << "at " << i;
+    // Typed after a word that was green: plain too, and the selection kept.
+    EXPECT_EQ(control.SelectionStart(), 4);
+    Type("Beep");
+    EXPECT_EQ(control.CharFormatAt(5).color, (RGBColor{0, 0, 0}));
+    EXPECT_EQ(greenPixels(), 0);
+    // Nothing of it is an undo step: one undo takes back the typing.
+    control.Undo();
+    EXPECT_EQ(control.Text(), "Beep\rGotoScreen");
+    EXPECT_FALSE(control.CanUndo());
+}
+
+TEST_F(ScriptEditorTest, TypedLinesAreUndoneALineAtATimeAndRedoneRecoloured) {
+    tbx::TextControl& control = Open("");
+    for (const char* line : {"Beep\r", "GotoScreen\r", "End\r", "Beep"}) {
+        for (const char* p = line; *p; ++p) {
+            if (*p == '\r')
+                control.EditKey(tbx::VK_RETURN, false, false);
+            else
+                control.CharTyped(static_cast<unsigned char>(*p));
+            lv6::ScriptEditorChanged();
+        }
+    }
+    ASSERT_EQ(control.Text(), "Beep\rGotoScreen\rEnd\rBeep");
+    lv6::UndoScriptEditor();
+    EXPECT_EQ(control.Text(), "Beep\rGotoScreen\rEnd");
+    lv6::UndoScriptEditor();
+    EXPECT_EQ(control.Text(), "Beep\rGotoScreen");
+    EXPECT_EQ(Colours(), "2222|2222222222");
+    control.EditKey('Y', false, true);
+    lv6::ScriptEditorChanged();
+    EXPECT_EQ(control.Text(), "Beep\rGotoScreen\rEnd");
+    EXPECT_EQ(Colours(), "2222|2222222222|111");
+    control.EditKey('Z', true, true);
+    lv6::ScriptEditorChanged();
+    EXPECT_EQ(Colours(), "2222|2222222222|111|2222");
 }
 
 TEST_F(ScriptEditorTest, ARangeIsColouredWithItsEndsInEitherOrderAndTheSelectionKept) {

@@ -159,16 +159,15 @@ TEST_F(ScriptWordClassTest, EmptyKeywordTablesLeaveOnlyTheDialogWordsAndTheScena
     EXPECT_EQ(ClassifyScriptWord("GotoScreen"), 2);
 }
 
-TEST_F(ScriptWordClassTest, TheScenarioIsReadAgainOnlyByAWholePass) {
-    EXPECT_EQ(ClassifyScriptWord("Score"), 7);
-    AddVariable("Score");
-    AddObject("Door");
-    // A caret line's pass keeps what the last whole pass found.
+TEST_F(ScriptWordClassTest, NamesAddedSinceTheLastWholePassAreKnownAtTheNextWord) {
     EXPECT_EQ(ClassifyScriptWord("Score"), 7);
     EXPECT_EQ(ClassifyScriptWord("Door"), 7);
-    lv6::RebuildScriptWordIndex();
+    // No whole pass between: the caret line's pass must still know them.
+    AddVariable("Score");
     EXPECT_EQ(ClassifyScriptWord("Score"), 4);
+    AddObject("Door");
     EXPECT_EQ(ClassifyScriptWord("Door"), 5);
+    EXPECT_EQ(ClassifyScriptWord("score"), 4);
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include "player/model/motion_paths.h"
 #include "player/model/object_placement.h"
 #include "player/model/object_records.h"
+#include "player/model/interface_fixture.h"
+#include "player/model/interface_resources.h"
 #include "player/model/player_settings.h"
 #include "player/model/preferences.h"
 #include "player/model/scenario.h"
@@ -678,6 +680,39 @@ void ExpectNoOverlaysNorThumbnail(const lv6test::SeamRecorder& seams) {
     EXPECT_FALSE(seams.Called("InvalidateOutlineRect -32767,-32767,32767,32767"));
 }
 
+// The screen's own commands show as icons along the stage's top-left,
+// under its objects: a render must lay them out and draw them.
+TEST_F(StageRenderTest, TheScreensCommandsAreDrawnAsIconsOnTheStage) {
+    // An icon sheet of one colour, none of the screen's.
+    constexpr std::uint32_t kIcons = 0x33CC99;
+    drawfix::WritePicture(dir, "TeskImages.pct", 20 * 18, 13 * 18, [](int, int) { return kIcons; });
+    ASSERT_GE(lv6::LoadInterfaceResourcesFrom(dir.path()), 1);
+    struct Unload {
+        ~Unload() { lv6::UnloadInterfaceResources(); }
+    } unload;
+    lv6::CommandRecord command;
+    command.SetType(9);
+    command.SetId(7);
+    command.SetScope(lv6::kScopeScreen);
+    command.SetOwnerId(screenA);
+    command.SetRectParam(MakeRect(-1, -1, -1, -1));
+    ASSERT_NE(lv6::AppendCommandRecord(command), nullptr);
+    ++TheScenario.LastCommandIndex;
+    const auto differing = [](const Rect& area) {
+        int count = 0;
+        for (int v = area.top; v < area.bottom; ++v)
+            for (int h = area.left; h < area.right; ++h) count += !Near(At(Stage(), h, v), kScreenA);
+        return count;
+    };
+    lv6::RenderStage(-1);
+    const Rect icon = lv6::CommandListAt(TheScenario.LastCommandIndex).RectParam();
+    EXPECT_EQ(icon, MakeRect(2, 2, 20, 20));
+    EXPECT_GT(differing(MakeRect(2, 2, 20, 20)), 100);
+    CheckProbes(Stage(), {SomeOf(MakeRect(2, 2, 20, 20), kIcons)});
+    // Beside the icon, the screen as it is.
+    EXPECT_EQ(differing(MakeRect(40, 2, 60, 20)), 0);
+}
+
 TEST_F(StageRenderTest, WhileAnObjectPathIsEditedNoOverlaysNorThumbnail) {
     const std::int16_t i = AddObjectA();
     ObjectListAt(i).SetSelected(1);
@@ -692,7 +727,7 @@ TEST_F(StageRenderTest, WhileAnObjectPathIsEditedNoOverlaysNorThumbnail) {
     // window's is when a person enters the mode.
     tbx::SetGWorld(EditStage().stage.world, nullptr);
     lv6::ToggleObjectPathEditing();
-    if (!lv6::IsEditingPath()) GTEST_SKIP() << "path editing cannot be entered in this build";
+    ASSERT_TRUE(lv6::IsEditingPath()) << "path editing was not entered";
     lv6::RenderStage(-1);
     ExpectNoOverlaysNorThumbnail(seams);
 }
@@ -715,8 +750,8 @@ TEST_F(StageRenderTest, WhileACommandPathIsEditedNoOverlaysNorThumbnail) {
     ASSERT_NE(lv6::AppendCommandRecord(command), nullptr);
     ++TheScenario.LastCommandIndex;
 
-    if (!lv6::BeginCommandPathEditing(TheScenario.LastCommandIndex) || !lv6::IsEditingCommandPath())
-        GTEST_SKIP() << "the command-path overlay cannot be entered in this build";
+    ASSERT_TRUE(lv6::BeginCommandPathEditing(TheScenario.LastCommandIndex));
+    ASSERT_TRUE(lv6::IsEditingCommandPath());
     seams.Clear();
     lv6::RenderStage(-1);
     ExpectNoOverlaysNorThumbnail(seams);

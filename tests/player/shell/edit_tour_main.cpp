@@ -191,6 +191,7 @@
 #include "player/toolbox/system_folders.h"
 #include "player/toolbox/text_control.h"
 #include "player/toolbox/user.h"
+#include "support/player/colour_distance.h"
 #include "support/player/tour_support.h"
 #include "tests/player/shell/edit_tour_scene.h"
 
@@ -238,18 +239,20 @@ struct TourBase {
     // The editor's loop turns; a drag's own loop does not turn it.
     int turns = 0;
     int seenTurns = -1;
-    QElapsedTimer sinceTurn;
+    // The window system's events taken in by a busy editor, at the last turn.
+    std::uint64_t busyAtTurn = 0;
 };
 
 // The editor follows the button in a loop of its own (a drag, a held bar
-// arrow): the press taken and its loop's turns no longer coming back.
+// arrow): the press taken, and the editor taking in the window system's
+// events from inside that loop since its own loop last turned.
 bool InOwnLoop(TourBase& tour) {
     if (tour.turns != tour.seenTurns) {
         tour.seenTurns = tour.turns;
-        tour.sinceTurn.start();
+        tour.busyAtTurn = tbx::BusyEventTurns();
         return false;
     }
-    return lv6test::PressTaken(tbx::PendingHostMessages()) && tour.sinceTurn.elapsed() > 300;
+    return lv6test::PressTaken(tbx::PendingHostMessages()) && tbx::BusyEventTurns() != tour.busyAtTurn;
 }
 
 void Info(TourBase& tour, const std::string& key, const std::vector<int>& values) {
@@ -2316,20 +2319,22 @@ bool PanelPathShown(const QImage& screen) {
     return lv6test::Shows(screen, marks);
 }
 
+// The outline opened with the edited screen's commands in view: its
+// sequence and itself unfolded.
+void OpenOutlineOnScreenCommands() {
+    const std::int16_t screen = lv6::ScreenIndexFromId(kEditedScreenId);
+    if (screen >= 0) {
+        lv6::ScreenListAt(screen).SetOutlineFlag2(1);
+        const std::int16_t sequence = lv6::SequenceIndexFromId(lv6::ScreenListAt(screen).SequenceId());
+        if (sequence >= 0) lv6::SequenceListAt(sequence).SetOutlineFlag1(1);
+    }
+    PostToFrame(tbx::WM_COMMAND, lv6::kMenuOutline);
+}
+
 void StartCommandShot(CommandTour& tour) {
     const lv6::CommandEditorLayout& l = lv6::CommandEditorRects();
     switch (tour.shot) {
-        case CommandShot::Outline: {
-            // The screen's commands in view: its sequence and itself unfolded.
-            const std::int16_t screen = lv6::ScreenIndexFromId(kEditedScreenId);
-            if (screen >= 0) {
-                lv6::ScreenListAt(screen).SetOutlineFlag2(1);
-                const std::int16_t sequence = lv6::SequenceIndexFromId(lv6::ScreenListAt(screen).SequenceId());
-                if (sequence >= 0) lv6::SequenceListAt(sequence).SetOutlineFlag1(1);
-            }
-            PostToFrame(tbx::WM_COMMAND, lv6::kMenuOutline);
-            break;
-        }
+        case CommandShot::Outline: OpenOutlineOnScreenCommands(); break;
         case CommandShot::Goto:
         case CommandShot::Script: {
             const std::uint16_t id = tour.shot == CommandShot::Goto ? kGotoCommandId : kScriptCommandId;
@@ -2538,6 +2543,259 @@ bool WriteCommandPreferences(const std::string& folder) {
     return SavePreferences(folder);
 }
 
+// --- The script editor's undo, redo and colouring off ---------------------------
+
+enum class ScriptShot { Outline, Script, Lines, Undone, Redone, Plain, Done };
+const char* const kScriptShotNames[] = {"outline", "script", "lines", "undo", "redo", "plain"};
+
+// Four lines typed with no pause longer than the keys' delay.
+constexpr const char* kFourLines = "If x = 1\rBeep\rEnd\rBeep";
+constexpr const char* kThreeLines = "If x = 1\rBeep\rEnd";
+// The colours the tour's preferences give the words of the typed lines.
+constexpr QRgb kBlockWordRgb = 0x0000E0;
+constexpr QRgb kCommandWordRgb = 0x00A000;
+
+struct ScriptTour : TourBase {
+    ScriptShot shot = ScriptShot::Outline;
+};
+
+// xdotool's key names for the text, so that its lines go in one command
+// (its "type" takes every word after it as text).
+std::string KeysOf(std::string_view text) {
+    std::string keys;
+    for (const char c : text) {
+        if (!keys.empty()) keys += ' ';
+        if (c == '\r') keys += "Return";
+        else if (c == ' ') keys += "space";
+        else if (c == '=') keys += "equal";
+        else if (c >= 'A' && c <= 'Z') keys += std::string("shift+") + static_cast<char>(c - 'A' + 'a');
+        else keys += c;
+    }
+    return keys;
+}
+
+// Pixels of the colour in the script band as the screen shows it.
+int BandPixels(const QImage& screen, QRgb rgb) {
+    const tbx::HWND editor = CommandEditorHandle();
+    if (!editor) return 0;
+    const tbx::Rect c = tbx::GetHostClientScreenRect(editor);
+    const tbx::Rect band = lv6::CommandEditorRects().scriptBand;
+    int count = 0;
+    for (int v = c.top + band.top; v < c.top + band.bottom; ++v)
+        for (int h = c.left + band.left; h < c.left + band.right; ++h)
+            if (screen.valid(h, v) && lv6test::ColourDistance(screen.pixel(h, v) & 0xFFFFFF, rgb) <= 60) ++count;
+    return count;
+}
+
+void StartScriptShot(ScriptTour& tour) {
+    const lv6::CommandEditorLayout& l = lv6::CommandEditorRects();
+    switch (tour.shot) {
+        case ScriptShot::Outline: OpenOutlineOnScreenCommands(); break;
+        case ScriptShot::Script: {
+            const int row = CommandRow(kScriptCommandId);
+            if (row < 0) {
+                std::fprintf(stderr, "the outline shows no row of the script command\n");
+                tour.failed = true;
+                break;
+            }
+            tour.input.Start(DoubleClickAt(QPoint(OutlineClient().left + 120, OutlineRowPoint(row).y())));
+            break;
+        }
+        case ScriptShot::Lines: {
+            const tbx::Rect client = tbx::GetHostClientScreenRect(CommandEditorHandle());
+            tour.input.Start("mousemove " + std::to_string(client.left + l.scriptBand.left + 40) + " " +
+                             std::to_string(client.top + l.scriptBand.top + 20) +
+                             " click 1 sleep 0.3 key --delay 60 " + KeysOf(kFourLines));
+            break;
+        }
+        case ScriptShot::Undone: tour.input.Start("key ctrl+z"); break;
+        case ScriptShot::Redone: tour.input.Start("key ctrl+y"); break;
+        case ScriptShot::Plain: tour.input.Start(EditorClick(l.colouringToggle)); break;
+        default: break;
+    }
+}
+
+bool ShowsScriptShot(ScriptTour& tour) {
+    if (!tour.input.Done()) return false;
+    const QImage& screen = tour.rest.Last();
+    const std::string text = ScriptText();
+    switch (tour.shot) {
+        case ScriptShot::Outline: return lv6::OutlineWindowIsOpen() && CommandRow(kScriptCommandId) >= 0;
+        case ScriptShot::Script:
+            return Editing(kScriptCommandId) && lv6::ScriptEditorControl != nullptr &&
+                   EditorShows(screen, lv6::CommandEditorRects().toolButtons[0]);
+        case ScriptShot::Lines:
+        case ScriptShot::Redone:
+            return text == kFourLines && BandPixels(screen, kBlockWordRgb) > 10 && BandPixels(screen, kCommandWordRgb) > 10;
+        // One undo takes back the last line's typing at most: the three
+        // lines before it stay whole.
+        case ScriptShot::Undone: return text != kFourLines && text.rfind(kThreeLines, 0) == 0;
+        case ScriptShot::Plain:
+            return text == kFourLines && lv6::PlayerSettings.Get(lv6::settings::ScriptColouring) == 0 &&
+                   BandPixels(screen, kBlockWordRgb) == 0 && BandPixels(screen, kCommandWordRgb) == 0;
+        default: return false;
+    }
+}
+
+void InfoAfterScriptShot(ScriptTour& tour) {
+    const std::string shot = std::string(kScriptShotNames[static_cast<int>(tour.shot)]) + "_";
+    std::string text = ScriptText();
+    std::replace(text.begin(), text.end(), '\r', '|');
+    tour.info << shot << "text " << text << "\n";
+    const QImage& screen = tour.rest.Last();
+    Info(tour, shot + "colours", {lv6::PlayerSettings.Get(lv6::settings::ScriptColouring),
+                                  BandPixels(screen, kBlockWordRgb), BandPixels(screen, kCommandWordRgb)});
+    tour.info.flush();
+}
+
+void ScriptStep(ScriptTour& tour) {
+    StepShots(tour, kScriptShotNames, "edit_script_", StartScriptShot, ShowsScriptShot, InfoAfterScriptShot);
+}
+
+// The command editor's preferences, the block words and the commands in
+// colours of their own.
+bool WriteScriptPreferences(const std::string& folder) {
+    using namespace lv6::settings;
+    if (!WriteCommandPreferences(folder)) return false;
+    const auto wide = [](QRgb rgb) {
+        return tbx::RGBColor{static_cast<std::uint16_t>(qRed(rgb) * 0x101), static_cast<std::uint16_t>(qGreen(rgb) * 0x101),
+                             static_cast<std::uint16_t>(qBlue(rgb) * 0x101)};
+    };
+    lv6::PlayerSettings.Set(ScriptColouring, std::uint8_t{1});
+    lv6::PlayerSettings.Set(ScriptColours, wide(kBlockWordRgb), std::size_t{1});
+    lv6::PlayerSettings.Set(ScriptColours, wide(kCommandWordRgb), std::size_t{2});
+    return SavePreferences(folder);
+}
+
+// --- Labels, the name two objects share, the map's frame ----------------------
+
+enum class ObjectsShot { Labels, Selected, Palette, One, Outline, Map, Next, Done };
+const char* const kObjectsShotNames[] = {"labels", "selected", "palette", "one", "outline", "map", "next"};
+// The small picture's colour; the two objects are named apart.
+constexpr QRgb kSmallRgb = 0xC02020;
+
+struct ObjectsTour : TourBase {
+    ObjectsShot shot = ObjectsShot::Labels;
+};
+
+// Pixels darker than mid grey in the palette's name field on the screen:
+// its text, if any (the field's own frame left out).
+int NameFieldInk(const QImage& screen) {
+    const tbx::HWND palette = PaletteHandle();
+    if (!palette) return -1;
+    const tbx::Rect client = tbx::GetHostClientScreenRect(palette);
+    const tbx::Rect field = lv6::PaletteObjectSection().layout.nameField;
+    const int scroll = lv6::Palette().scroll;
+    int dark = 0;
+    for (int v = field.top + 4; v < field.bottom - 4; ++v)
+        for (int h = field.left + 4; h < field.right - 4; ++h) {
+            const int x = client.left + h, y = client.top + v - scroll;
+            if (!screen.valid(x, y)) continue;
+            const QRgb p = screen.pixel(x, y);
+            if (qRed(p) + qGreen(p) + qBlue(p) < 3 * 0x60) ++dark;
+        }
+    return dark;
+}
+
+// The small picture's label hangs under it: its own pixels keep their
+// colour where the label once lay (inside its bottom-left corner), and the
+// label's ground shows under it.
+std::vector<lv6test::Mark> LabelMarks() {
+    const lv6::ObjectRecord* small = ObjectOf(kFirstId);
+    if (!small) return {{0, 0, 0, 0, false}};
+    const tbx::Rect r = lv6::StageScaleRect(small->Bounds());
+    const QPoint inside = OnScreen(r.left + 6, r.bottom - 6);
+    // The box's top row, above its text.
+    const QPoint under = OnScreen(r.left + 4, r.bottom + 2);
+    return {{inside.x(), inside.y(), kSmallRgb, 40, false},
+            {under.x(), under.y(), RgbOf(lv6::ThemeColor(9)), 6, false}};
+}
+
+void StartObjectsShot(ObjectsTour& tour) {
+    switch (tour.shot) {
+        case ObjectsShot::Selected: {
+            const QPoint first = ObjectCentre(kFirstId), second = ObjectCentre(kSecondId);
+            tour.input.Start(ClickAt(first.x(), first.y()) + " sleep 0.3 mousemove " + std::to_string(second.x()) +
+                             " " + std::to_string(second.y()) +
+                             " sleep 0.1 keydown shift sleep 0.1 click 1 sleep 0.1 keyup shift");
+            break;
+        }
+        case ObjectsShot::Palette: PostToFrame(tbx::WM_COMMAND, lv6::kMenuPalette); break;
+        case ObjectsShot::One: {
+            const QPoint first = ObjectCentre(kFirstId);
+            tour.input.Start(ClickAt(first.x(), first.y()));
+            break;
+        }
+        case ObjectsShot::Outline: PostToFrame(tbx::WM_COMMAND, lv6::kMenuOutline); break;
+        case ObjectsShot::Map: {
+            const tbx::Rect client = OutlineClient();
+            tour.input.Start(ClickAt(client.left + (client.right - client.left) * 3 / 4,
+                                     client.top + lv6::GetTabStripHeight() / 2));
+            break;
+        }
+        case ObjectsShot::Next: {
+            // The tools' next button, in their own window.
+            const tbx::Rect client = tbx::GetHostClientScreenRect(ToolsHandle());
+            tour.input.Start("mousemove " + std::to_string(client.left + 38) + " " + std::to_string(client.top + 95) +
+                             " sleep 0.1 click 1");
+            break;
+        }
+        default: break;
+    }
+}
+
+bool ShowsObjectsShot(ObjectsTour& tour) {
+    if (!tour.input.Done()) return false;
+    const QImage& screen = tour.rest.Last();
+    const lv6::ObjectRecord* first = ObjectOf(kFirstId);
+    switch (tour.shot) {
+        case ObjectsShot::Labels: return SceneShown() && lv6test::Shows(screen, LabelMarks());
+        case ObjectsShot::Selected: return BothSelected() && SceneShown();
+        // Two names: the field shows neither.
+        case ObjectsShot::Palette:
+            return lv6::PaletteWindowIsOpen() && lv6::IsPaletteSectionOpen(0) && SectionZeroShown(screen) &&
+                   BothSelected() && lv6::PaletteObjectSection().values.name.empty() && NameFieldInk(screen) == 0;
+        case ObjectsShot::One:
+            return first && first->Selected() && !BothSelected() && PalettePainted() &&
+                   lv6::PaletteObjectSection().values.name == first->Name() && NameFieldInk(screen) > 5;
+        case ObjectsShot::Outline: return lv6::OutlineWindowIsOpen();
+        case ObjectsShot::Map:
+            return lv6::SceneStrip.outlinePage == 1 &&
+                   lv6test::Shows(screen, {OutlineFrameMark(1, true), OutlineFrameMark(2, false)});
+        // No press in the outline: the tools changed the screen, the map's
+        // frame follows.
+        case ObjectsShot::Next:
+            return lv6::EditorScreenId == 2 && SceneShown() &&
+                   lv6test::Shows(screen, {OutlineFrameMark(1, false), OutlineFrameMark(2, true)});
+        default: return false;
+    }
+}
+
+void InfoAfterObjectsShot(ObjectsTour& tour) {
+    const std::string shot = std::string(kObjectsShotNames[static_cast<int>(tour.shot)]) + "_";
+    const QImage& screen = tour.rest.Last();
+    Info(tour, shot + "state", {lv6::EditorScreenId, BothSelected() ? 1 : 0, lv6::SceneStrip.outlinePage});
+    if (lv6::PaletteWindowIsOpen()) {
+        tour.info << shot << "name [" << lv6::PaletteObjectSection().values.name << "]\n";
+        Info(tour, shot + "name_ink", {NameFieldInk(screen)});
+    }
+    tour.info.flush();
+}
+
+void ObjectsStep(ObjectsTour& tour) {
+    StepShots(tour, kObjectsShotNames, "edit_objects_", StartObjectsShot, ShowsObjectsShot, InfoAfterObjectsShot);
+}
+
+// The sections' preferences with the labels shown and the tools in their
+// own window.
+bool WriteObjectsPreferences(const std::string& folder) {
+    using namespace lv6::settings;
+    if (!WriteSectionsPreferences(folder)) return false;
+    lv6::PlayerSettings.Set(StageOptions, std::uint8_t{1}, ShowLayerLabels);
+    lv6::PlayerSettings.Set(ToolsOwnWindow, std::uint8_t{1});
+    return SavePreferences(folder);
+}
+
 }  // namespace
 }  // namespace edit_tour_main
 
@@ -2548,10 +2806,11 @@ int main(int argc, char** argv) {
     const std::string mode = argc == 5 ? argv[4] : "";
     const bool known = mode == "tour" || mode == "tools" || mode == "palette" || mode == "sections" ||
                        mode == "outline" || mode == "browser" || mode == "command" || mode == "windows" ||
-                       mode == "damaged" || mode == "gestures";
+                       mode == "damaged" || mode == "gestures" || mode == "script" || mode == "objects";
     if (argc != 4 && !known) {
         std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>"
-                             " [tour|tools|palette|sections|outline|browser|command|windows|damaged|gestures]\n");
+                             " [tour|tools|palette|sections|outline|browser|command|windows|damaged|gestures|script|"
+                             "objects]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
@@ -2576,6 +2835,12 @@ int main(int argc, char** argv) {
     if (mode == "command")
         return RunShots<CommandTour, CommandShot>(argv[1], argv[2], "edit_command.txt", WriteCommandPreferences,
                                                   CommandStep);
+    if (mode == "objects")
+        return RunShots<ObjectsTour, ObjectsShot>(argv[1], argv[2], "edit_objects.txt", WriteObjectsPreferences,
+                                                  ObjectsStep);
+    if (mode == "script")
+        return RunShots<ScriptTour, ScriptShot>(argv[1], argv[2], "edit_script.txt", WriteScriptPreferences,
+                                                ScriptStep);
     if (mode == "browser")
         return RunShots<BrowserTour, BrowserShot>(argv[1], argv[2], "edit_browser.txt", WriteSectionsPreferences,
                                                   BrowserStep);

@@ -2286,5 +2286,119 @@ TEST_F(PlayerEditTourSteps, AFileTheEditorCannotReadIsRefusedByAMessageInFront) 
     }
 }
 
+// The script editor as a person types in it: four lines, one Ctrl+Z that
+// takes back at most the last one, Ctrl+Y that puts it back coloured, and
+// the colouring toggle that shows the text plain at once.
+TEST_F(PlayerEditTourSteps, TheScriptEditorUndoesALineAtATimeRedoesAndShowsPlainTextWhenColouringGoesOff) {
+    using namespace scene;
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    lv6test::TempDir dir;
+    lv6write::TestScenario s;
+    s.header.playerDocument = 0;
+    s.width = kWidth;
+    s.height = kHeight;
+    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
+    s.commands = {lv6write::ScriptWhenScreenOpens("Count", kScriptCommandId, kScriptRecordId, kEditedScreenId)};
+    s.scripts = {lv6write::TestScript{kScriptRecordId, ""}};
+    lv6write::TestEditingState editing;
+    editing.windowRects[0] = lv6write::TestRect{0, 0, 700, 250};
+    editing.windowRects[4] = lv6write::TestRect{10, 270, 10 + 460, 270 + 620};
+    editing.windowRects[1] = lv6write::TestRect{490, 270, 490 + 200, 270 + 300};
+    editing.windowRects[6] = kToolsAside;
+    const std::string file = dir.Write("script.lv6", lv6write::PlainScenarioBytes(s, editing));
+    out = std::string(LV6_TOUR_DIR) + "/edit_tour";
+    std::filesystem::create_directories(out);
+    const std::vector<std::string> names = {"outline", "script", "lines", "undo", "redo", "plain"};
+    for (const std::string& name : names) std::filesystem::remove(out + "/edit_script_" + name + ".png");
+    std::filesystem::remove(out + "/edit_script.txt");
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(kScreenRgb));
+    // The tour waits for each state in the real windows (the text, and the
+    // words' colours in the band's pixels) and fails past its deadline.
+    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, "script"}), 0);
+    info = ReadInfo(out + "/edit_script.txt");
+    const std::vector<std::string> four = {"If", "x", "=", "1|Beep|End|Beep"};
+    EXPECT_EQ(info["lines_text"], four);
+    EXPECT_EQ(info["redo_text"], four);
+    EXPECT_EQ(info["plain_text"], four);
+    // One undo: the first three lines whole, the fourth's typing gone.
+    const std::vector<std::string> undone = info["undo_text"];
+    ASSERT_EQ(undone.size(), 4u);
+    EXPECT_EQ(undone[3].rfind("1|Beep|End", 0), 0u) << undone[3];
+    EXPECT_NE(undone[3], "1|Beep|End|Beep");
+    // Colouring on: both word colours in the band; off: neither.
+    const std::vector<int> coloured = Ints("redo_colours");
+    ASSERT_EQ(coloured.size(), 3u);
+    EXPECT_EQ(coloured[0], 1);
+    EXPECT_GT(coloured[1], 10);
+    EXPECT_GT(coloured[2], 10);
+    EXPECT_EQ(Ints("plain_colours"), (std::vector<int>{0, 0, 0}));
+    for (const std::string& name : names)
+        EXPECT_TRUE(std::filesystem::exists(out + "/edit_script_" + name + ".png")) << name;
+}
+
+// In the real windows: a small picture's label hangs under it and leaves
+// its pixels alone; two selected objects named apart leave the palette's
+// name field empty, one fills it; the tools' next button moves the screen
+// map's highlighted frame with no press in the outline.
+TEST_F(PlayerEditTourSteps, LabelsLeaveTheObjectVisibleTheNameFieldShowsTheSharedNameAndTheMapFollowsTheTools) {
+    using namespace scene;
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    lv6test::TempDir dir;
+    constexpr QRgb kSmallRgb = 0xC02020, kOtherRgb = 0x20A040;
+    lv6write::TestScenario s;
+    s.header.playerDocument = 0;
+    s.width = kWidth;
+    s.height = kHeight;
+    s.sequences = {lv6write::TestSequence{"Suite", 1}};
+    for (std::uint16_t n = 1; n <= 2; ++n) {
+        lv6write::TestScreen screen;
+        screen.name = "Screen " + std::to_string(n);
+        screen.id = n;
+        screen.sequenceId = 1;
+        screen.bounds = {0, 0, static_cast<std::int16_t>(kHeight), static_cast<std::int16_t>(kWidth)};
+        screen.background = lv6write::WideColor(kScreenRgb);
+        s.screens.push_back(screen);
+    }
+    s.media = {Media(1, 1, dir.path() + "/small.png", Filled(60, 24, kSmallRgb)),
+               Media(2, 1, dir.path() + "/other.png", Filled(60, 40, kOtherRgb))};
+    lv6write::TestObject small = Object(1, 1, lv6write::TestRect{40, 40, 64, 100});
+    small.name = "Small";
+    lv6write::TestObject other = Object(2, 2, lv6write::TestRect{40, 160, 80, 220});
+    other.name = "Other";
+    s.objects = {small, other};
+    lv6write::TestEditingState editing;
+    editing.windowRects[0] = lv6write::TestRect{0, 0, 700, 250};
+    editing.windowRects[1] = lv6write::TestRect{20, 270, 20 + 300, 270 + 400};
+    // The tools under the scene window, clear of the palette on the right.
+    editing.windowRects[6] = lv6write::TestRect{450, 300, 450 + 254, 300 + 57};
+    const std::string file = dir.Write("objects.lv6", lv6write::PlainScenarioBytes(s, editing));
+    out = std::string(LV6_TOUR_DIR) + "/edit_tour";
+    std::filesystem::create_directories(out);
+    const std::vector<std::string> names = {"labels", "selected", "palette", "one", "outline", "map", "next"};
+    for (const std::string& name : names) std::filesystem::remove(out + "/edit_objects_" + name + ".png");
+    std::filesystem::remove(out + "/edit_objects.txt");
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(kScreenRgb));
+    // Each state is waited for in the real windows (pixels on the screen
+    // and the editor's state); past its deadline the tour fails.
+    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, "objects"}), 0);
+    info = ReadInfo(out + "/edit_objects.txt");
+    EXPECT_EQ(info["palette_name"], (std::vector<std::string>{"[]"}));
+    EXPECT_EQ(Ints("palette_name_ink"), (std::vector<int>{0}));
+    EXPECT_EQ(info["one_name"], (std::vector<std::string>{"[Small]"}));
+    const std::vector<int> ink = Ints("one_name_ink");
+    ASSERT_EQ(ink.size(), 1u);
+    EXPECT_GT(ink[0], 5);
+    EXPECT_EQ(Ints("map_state"), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(Ints("next_state"), (std::vector<int>{2, 0, 1}));
+    for (const std::string& name : names)
+        EXPECT_TRUE(std::filesystem::exists(out + "/edit_objects_" + name + ".png")) << name;
+}
+
 }  // namespace
 }  // namespace edit_tour_test

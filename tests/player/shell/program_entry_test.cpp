@@ -613,7 +613,7 @@ TEST_F(ProgramRunTest, UnopenableCommandLineScenarioSaysWhyThenAsks) {
             EXPECT_EQ(user.boxes[0].text, c.message);
             EXPECT_EQ(user.boxes[0].caption, c.label == std::string("newer") ? "   " : "Error");
         }
-        // Then the Part's next step: the open dialog.
+        // Then the open dialog, for another scenario.
         EXPECT_EQ(dialogs.requests.size(), 1u);
         EXPECT_EQ(turns(), 0);
         EXPECT_EQ(DocumentOpen, 0);

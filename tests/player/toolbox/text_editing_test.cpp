@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "player/toolbox/clipboard.h"
+#include "player/toolbox/clock.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/pixels.h"
@@ -400,9 +402,8 @@ TEST_F(TextEditTest, EachTextChangeIsOneUndoStepAndFormatsNone) {
     EXPECT_EQ(control.Text(), "sXYrt ab");
 
     const std::vector<std::pair<std::string, std::pair<int, int>>> steps = {
-        {"start ab", {1, 3}},    // the paste, selection as it was
-        {"start abc", {9, 9}},     // the second Backspace
-        {"start abcd", {10, 10}},  // the first
+        {"start ab", {1, 3}},      // the paste, selection as it was
+        {"start abcd", {10, 10}},  // both Backspaces: one deleting run
         {"start", {5, 5}},         // the whole typing run, "d" included
     };
     for (const auto& [text, selection] : steps) {
@@ -417,6 +418,69 @@ TEST_F(TextEditTest, EachTextChangeIsOneUndoStepAndFormatsNone) {
     EXPECT_EQ(control.CharFormatAt(0).color, kRed);
     control.Undo();
     EXPECT_EQ(control.Text(), "start");
+}
+
+// Each case types or deletes in the text "" with the fake clock, then
+// undoes once: what one Undo leaves shows where the last run began.
+TEST_F(TextEditTest, UndoTakesBackOneRunAtMostALine) {
+    tbx::FakeClock clock;
+    tbx::ScopedClock clockScope{clock};
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::string afterOneUndo;
+    };
+    const auto key = [this](int vk) { control.EditKey(vk, false, false); };
+    const Case cases[] = {
+        {"four typed lines go one line at a time",
+         [&] { Type("one\rtwo\rthree\rfour"); }, "one\rtwo\rthree"},
+        {"a pause begins a run", [&] { Type("ab"); clock.Advance(1500); Type("cd"); }, "ab"},
+        {"typing goes on without a pause", [&] { Type("ab"); clock.Advance(400); Type("cd"); }, ""},
+        {"deleting after typing is a step of its own",
+         [&] { Type("abcd"); key(tbx::VK_BACK); key(tbx::VK_BACK); }, "abcd"},
+        {"typing after deleting too",
+         [&] { Type("abcd"); key(tbx::VK_BACK); Type("x"); }, "abc"},
+        {"a paste is its own step",
+         [&] { Type("ab"); tbx::Clipboard().SetText("P"); control.Paste(); Type("c"); }, "abP"},
+        {"a line end deleted ends the deleting run",
+         [&] { Type("ab\rcd"); control.EditKey(tbx::VK_LEFT, false, false); key(tbx::VK_BACK); key(tbx::VK_BACK);
+               key(tbx::VK_BACK); }, "abd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        control.SetPlainText("");
+        c.act();
+        ASSERT_TRUE(control.CanUndo());
+        control.Undo();
+        EXPECT_EQ(control.Text(), c.afterOneUndo);
+    }
+}
+
+TEST_F(TextEditTest, RedoPutsBackWhatUndoTookUntilTheNextChange) {
+    tbx::FakeClock clock;
+    tbx::ScopedClock clockScope{clock};
+    control.SetPlainText("");
+    Type("first\rsecond");
+    control.EditKey(tbx::VK_BACK, false, false);
+    EXPECT_FALSE(control.CanRedo());
+    control.EditKey('Z', false, true);
+    control.EditKey('Z', false, true);
+    EXPECT_EQ(control.Text(), "first");
+    ASSERT_TRUE(control.CanRedo());
+    // Ctrl+Y and Ctrl+Shift+Z both redo, each one step, caret after it.
+    control.EditKey('Y', false, true);
+    EXPECT_EQ(control.Text(), "first\rsecond");
+    EXPECT_EQ(control.SelectionStart(), 12);
+    control.EditKey('Z', true, true);
+    EXPECT_EQ(control.Text(), "first\rsecon");
+    EXPECT_FALSE(control.CanRedo());
+    control.Undo();
+    control.Undo();
+    EXPECT_EQ(control.Text(), "first");
+    Type("!");
+    EXPECT_FALSE(control.CanRedo());
+    control.Redo();
+    EXPECT_EQ(control.Text(), "first!");
 }
 
 TEST_F(TextEditTest, AMoveEndsATypingRunAndUndoPutsBackTheDeletedFormats) {
@@ -598,6 +662,62 @@ TEST_F(TextEditTest, AFrozenControlRepaintsOnceAtTheLastUnfreeze) {
     // One Unfreeze too many does nothing.
     control.Unfreeze();
     EXPECT_EQ(tbx::detail::TextRepaints(control), before + 1);
+}
+
+// Colours laid while frozen are kept beside the text: they must read,
+// draw, and stay on their characters through edits and undo.
+TEST_F(TextEditTest, ColoursLaidWhileFrozenReadDrawAndFollowTheirCharacters) {
+    control.SetPlainText("abc def\rghi");
+    control.Show(true);
+    const auto redPixels = [&] {
+        tbx::PixMap* pm = port.pixels();
+        for (int v = 0; v < 150; ++v)
+            for (int h = 0; h < 200; ++h) tbx::WritePixel(pm, h, v, 0xFFFFFFFF);
+        control.Draw(port.get());
+        int count = 0;
+        for (int v = 10; v < 140; ++v)
+            for (int h = 10; h < 190; ++h) {
+                const std::uint32_t p = tbx::ReadPixel(pm, h, v);
+                if (((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) < 90) ++count;
+            }
+        return count;
+    };
+    EXPECT_EQ(redPixels(), 0);
+    tbx::TextFormatChange red;
+    red.color = &kRed;
+    red.protect = true;
+    control.Freeze();
+    control.SetSelection(4, 7);
+    control.ApplyToSelection(red);
+    control.SetSelection(8, 11);
+    control.ApplyToSelection(red);
+    control.SetSelection(5, 6);  // over part of a range laid before
+    tbx::TextFormatChange blue;
+    const tbx::RGBColor kBlue{0, 0, 0xFFFF};
+    blue.color = &kBlue;
+    control.ApplyToSelection(blue);
+    control.Unfreeze();
+    struct Expect {
+        std::int32_t at;
+        tbx::RGBColor colour;
+    };
+    const tbx::RGBColor black{0, 0, 0};
+    const auto check = [&](const std::vector<Expect>& expects) {
+        for (const Expect& e : expects) EXPECT_EQ(control.CharFormatAt(e.at).color, e.colour) << "at " << e.at;
+    };
+    check({{3, black}, {4, kRed}, {5, kBlue}, {6, kRed}, {8, kRed}, {10, kRed}});
+    EXPECT_TRUE(control.CharFormatAt(4).protectedText);
+    EXPECT_FALSE(control.CharFormatAt(3).protectedText);
+    EXPECT_GT(redPixels(), 10);
+
+    // Typed before them on their line: they move with their characters.
+    control.SetSelection(0, 0);
+    Type("XY");
+    EXPECT_EQ(control.Text(), "XYabc def\rghi");
+    check({{5, black}, {6, kRed}, {7, kBlue}, {8, kRed}, {10, kRed}});
+    control.Undo();
+    check({{3, black}, {4, kRed}, {5, kBlue}, {6, kRed}, {8, kRed}});
+    EXPECT_GT(redPixels(), 10);
 }
 
 TEST_F(TextEditTest, TheCaretIsDrawnOnlyInAnEditableControl) {
