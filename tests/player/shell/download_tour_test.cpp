@@ -94,18 +94,6 @@ bool WriteDialStrip(const std::string& path) {
     return strip.save(QString::fromStdString(path));
 }
 
-lv6write::TestObject Object(std::uint16_t id, const std::string& name, std::uint16_t mediaId,
-                            lv6write::TestRect bounds) {
-    lv6write::TestObject o;
-    o.id = id;
-    o.name = name;
-    o.ownerId = 1;
-    o.mediaId = mediaId;
-    o.bounds = bounds;
-    o.blend = 0;
-    return o;
-}
-
 lv6write::TestMedia Picture(std::uint16_t id, const std::string& name, const std::string& url) {
     lv6write::TestMedia m;
     m.id = id;
@@ -137,7 +125,9 @@ std::string ScenarioBytes(const std::string& stripPath, const std::string& first
     dial.value = 0;
     dial.variableId = 1;
     s.media = {dial, Picture(2, "premiere", firstUrl), Picture(3, "seconde", secondUrl)};
-    s.objects = {Object(1, "Cadran", 1, kDial), Object(2, "Premiere", 2, kFirst), Object(3, "Seconde", 3, kSecond)};
+    using lv6test::ObjectOnScreen;
+    s.objects = {ObjectOnScreen(1, "Cadran", 1, kDial), ObjectOnScreen(2, "Premiere", 2, kFirst),
+                 ObjectOnScreen(3, "Seconde", 3, kSecond)};
     lv6write::TestVariable angle;
     angle.id = 1;
     angle.name = "Angle";

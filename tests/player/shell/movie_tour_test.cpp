@@ -44,18 +44,6 @@ lv6write::TestMedia Media(std::uint16_t id, const std::string& name, std::uint16
     return m;
 }
 
-lv6write::TestObject Object(std::uint16_t id, const std::string& name, std::uint16_t mediaId,
-                            lv6write::TestRect bounds) {
-    lv6write::TestObject o;
-    o.id = id;
-    o.name = name;
-    o.ownerId = 1;
-    o.mediaId = mediaId;
-    o.bounds = bounds;
-    o.blend = 0;
-    return o;
-}
-
 // The scenario and its media files in the folder.
 void WriteMovieScenario(const std::string& folder, const std::string& file) {
     QImage photo(120, 90, QImage::Format_RGB32);
@@ -114,9 +102,10 @@ void WriteMovieScenario(const std::string& folder, const std::string& file) {
                Media(2, "button", 6, folder + "/button.png", {0, 0, 40, 100}), stripMedia, film,
                Media(5, "scene film", 4, folder + "/scene.avi", {0, 0, 60, 80}), panoramaMedia};
     lv6test::AddOneScreen(s, {0xEEEE, 0xEEEE, 0xEEEE});
-    s.objects = {Object(1, "Photo", 1, kPhoto), Object(2, "Bouton", 2, kButton), Object(3, "Anim", 3, kStrip),
-                 Object(4, "Film", 4, kFilm), Object(5, "Scene film", 5, kSceneFilm),
-                 Object(6, "Panorama", kPanoramaMediaId, kPanorama)};
+    using lv6test::ObjectOnScreen;
+    s.objects = {ObjectOnScreen(1, "Photo", 1, kPhoto),         ObjectOnScreen(2, "Bouton", 2, kButton),
+                 ObjectOnScreen(3, "Anim", 3, kStrip),          ObjectOnScreen(4, "Film", 4, kFilm),
+                 ObjectOnScreen(5, "Scene film", 5, kSceneFilm), ObjectOnScreen(6, "Panorama", kPanoramaMediaId, kPanorama)};
     std::ofstream(folder + "/" + file, std::ios::binary) << lv6write::PackedScenarioBytes(s);
 }
 
