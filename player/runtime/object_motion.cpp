@@ -506,9 +506,14 @@ std::int16_t TestCollisions(std::int16_t objectIndex) {
     tbx::RgnHandle common = tbx::NewRgn();
     std::int16_t met = -1;
     const std::int16_t last = LastWalkedInstanceIndex();
+    const std::int16_t objects = ObjectListCount();
+    // Each test looks at every instance: the walk stays on plain reads.
+    const ObjectInstance* instances = TheInstanceList.Items();
     for (std::int16_t j = 0; j <= last; ++j) {
-        const ObjectInstance& other = ObjectInstanceAt(j);
-        if (!other.active || other.objectIndex == objectIndex || !IsObjectIndex(other.objectIndex)) continue;
+        const ObjectInstance& other = instances[j];
+        if (!other.active || other.objectIndex == objectIndex || other.objectIndex < 0 ||
+            other.objectIndex >= objects)
+            continue;
         // Disjoint boxes: the regions cannot meet. An object without a
         // shape has an empty box.
         const tbx::Rect otherBox = boxes && static_cast<std::size_t>(other.objectIndex) < boxes->size()
@@ -516,9 +521,8 @@ std::int16_t TestCollisions(std::int16_t objectIndex) {
                                        : ShapeBox(other.objectIndex);
         if (!tbx::SectRect(moverBox, otherBox, nullptr)) continue;
         const ObjectRecord& hit = ObjectListAt(other.objectIndex);
-        if (!hit.shapeRegion.Get()) continue;
+        if (!hit.shapeRegion.Get() || !tbx::RgnsMeet(hit.shapeRegion.Get(), mover)) continue;
         tbx::SectRgn(hit.shapeRegion.Get(), mover, common);
-        if (tbx::EmptyRgn(common)) continue;
         met = j;
         if (IsEventQueued(kEventReceivedCollision, other.objectIndex)) continue;
         const tbx::Rect box = tbx::RegionBounds(common);

@@ -262,13 +262,10 @@ void RedrawScreenRects(const std::vector<tbx::Rect>& rects) {
         tbx::Rect reach = object.Bounds();
         if (shape) tbx::UnionRect(reach, tbx::RegionBounds(shape), &reach);
         if (!tbx::SectRect(reach, box, nullptr)) continue;
-        tbx::RectRgn(piece, reach);
-        tbx::SectRgn(piece, area, piece);
-        if (tbx::EmptyRgn(piece)) continue;
-        if (shape) {
-            tbx::SectRgn(shape, piece, one);
-            if (tbx::EmptyRgn(one)) continue;
-        }
+        // The shape lies within its reach: where it meets the area, the
+        // piece is not empty.
+        if (shape ? !tbx::RgnsMeet(shape, area) : !tbx::RectInRgn(reach, area)) continue;
+        tbx::SectRgnRect(area, reach, piece);
         drawn.push_back(k);
         DrawInstanceInRegion(k, piece, instance.objectIndex);
     }

@@ -102,6 +102,13 @@ void InsetRgn(RgnHandle rgn, int dh, int dv) {
     // worked by ±done takes the shifts ±step with step ≤ 2 × done + 1 and
     // is then worked by ±(done + step): few steps even for large amounts.
     auto pass = [&](int amount, bool horizontal) {
+        // A rectangle (most shapes) moves its two sides.
+        if (amount != 0 && rgn->area.rectCount() == 1) {
+            const QRect r = rgn->area.boundingRect();
+            const QRect moved = horizontal ? r.adjusted(amount, 0, -amount, 0) : r.adjusted(0, amount, 0, -amount);
+            rgn->area = moved.isValid() ? QRegion(moved) : QRegion();
+            return;
+        }
         const int total = std::abs(amount);
         int done = 0;
         while (done < total && !rgn->area.isEmpty()) {
@@ -127,6 +134,39 @@ bool EqualRgn(RgnHandle a, RgnHandle b) {
 bool PtInRgn(Point pt, RgnHandle rgn) { return rgn && rgn->area.contains(QPoint(pt.h, pt.v)); }
 
 bool RectInRgn(const Rect& r, RgnHandle rgn) { return rgn && rgn->area.intersects(ToQRect(r)); }
+
+namespace {
+
+// The whole bands of the region that reach the rows of r: a region keeps
+// its rectangles in bands from top to bottom.
+QRegion BandsOver(const QRegion& area, const QRect& r) {
+    if (area.rectCount() <= 1 || r.isEmpty()) return area;
+    const QRect* first = area.begin();
+    const QRect* last = area.end();
+    const QRect* from =
+        std::lower_bound(first, last, r.top(), [](const QRect& a, int top) { return a.bottom() < top; });
+    const QRect* to = from;
+    while (to != last && to->top() <= r.bottom()) ++to;
+    QRegion out;
+    if (to != from) out.setRects(from, static_cast<int>(to - from));
+    return out;
+}
+
+}  // namespace
+
+bool RgnsMeet(RgnHandle a, RgnHandle b) {
+    if (!a || !b) return false;
+    if (a->area.rectCount() == 1) return BandsOver(b->area, a->area.boundingRect()).intersects(a->area.boundingRect());
+    return a->area.intersects(b->area);
+}
+
+void SectRgnRect(RgnHandle src, const Rect& r, RgnHandle dst) {
+    if (!src || !dst) return;
+    const QRect clip = ToQRect(r);
+    std::optional<QRect> whole = src->whole;
+    dst->area = BandsOver(src->area, clip).intersected(clip);
+    dst->whole = whole;
+}
 
 Rect RegionBounds(RgnHandle rgn) {
     if (!rgn || rgn->area.isEmpty()) return Rect{};

@@ -33,6 +33,11 @@ bool EmptyRgn(RgnHandle rgn);
 bool EqualRgn(RgnHandle a, RgnHandle b);
 bool PtInRgn(Point pt, RgnHandle rgn);
 bool RectInRgn(const Rect& r, RgnHandle rgn);
+// SectRgn would leave a pixel, without making the intersection.
+bool RgnsMeet(RgnHandle a, RgnHandle b);
+// dst = src ∩ r, as SectRgn with a rectangle's region; it costs the rows
+// of r, not the whole of a large src.
+void SectRgnRect(RgnHandle src, const Rect& r, RgnHandle dst);
 // The bounding box; all zero for an empty or null region.
 Rect RegionBounds(RgnHandle rgn);
 // False when the region was closed within a limit (CloseRgnWithin) that

@@ -218,6 +218,19 @@ Canvas CanvasNow() {
     return c;
 }
 
+// Spans already within the clip and the target's pixels.
+void DrawClipped(const Canvas& c, Verb verb, const Spans& spans, const Pattern* fill) {
+    if (spans.empty()) return;
+    const raster::ModeColors colors = raster::CurrentColors();
+    switch (verb) {
+        case Verb::Frame:
+        case Verb::Paint: raster::PaintSpans(c.target.pixels, spans, c.port->pnMode, c.port->pnPat, colors); break;
+        case Verb::Erase: raster::PaintSpans(c.target.pixels, spans, patCopy, c.port->bkPat, colors); break;
+        case Verb::Invert: raster::PaintSpans(c.target.pixels, spans, patXor, kBlackPattern, colors); break;
+        case Verb::Fill: raster::PaintSpans(c.target.pixels, spans, patCopy, *fill, colors); break;
+    }
+}
+
 void Draw(const Canvas& c, Verb verb, const Spans& shape, const Pattern* fill) {
     if (shape.empty()) return;
     // Only the clip's rows the shape covers: a small shape on a large port
@@ -227,15 +240,7 @@ void Draw(const Canvas& c, Verb verb, const Spans& shape, const Pattern* fill) {
     QRect rows = raster::QRectOf(c.target.pixels->bounds);
     rows.setTop(std::max(rows.top(), top->y));
     rows.setBottom(std::min(rows.bottom(), bottom->y));
-    const Spans spans = raster::Intersect(shape, raster::SpansOfRegion(c.target.clip, rows));
-    const raster::ModeColors colors = raster::CurrentColors();
-    switch (verb) {
-        case Verb::Frame:
-        case Verb::Paint: raster::PaintSpans(c.target.pixels, spans, c.port->pnMode, c.port->pnPat, colors); break;
-        case Verb::Erase: raster::PaintSpans(c.target.pixels, spans, patCopy, c.port->bkPat, colors); break;
-        case Verb::Invert: raster::PaintSpans(c.target.pixels, spans, patXor, kBlackPattern, colors); break;
-        case Verb::Fill: raster::PaintSpans(c.target.pixels, spans, patCopy, *fill, colors); break;
-    }
+    DrawClipped(c, verb, raster::Intersect(shape, raster::SpansOfRegion(c.target.clip, rows)), fill);
 }
 
 // Frames while a region is recorded add their outline instead; the whole
@@ -295,7 +300,9 @@ void RgnVerb(Verb verb, RgnHandle rgn, const Pattern* fill = nullptr) {
         area = area.subtracted(inner->area);
         DisposeRgn(inner);
     }
-    Draw(c, verb, raster::SpansOfRegion(area, raster::QRectOf(c.target.pixels->bounds)), fill);
+    // The clip lies within the target's pixels: the region meets it as
+    // regions, cheaper than meeting it span by span.
+    DrawClipped(c, verb, raster::SpansOfRegion(area.intersected(c.target.clip), c.target.clip.boundingRect()), fill);
 }
 
 // The pixels a pen of w × h covers moving from a to b, on the rows of the
