@@ -522,9 +522,9 @@ std::int16_t TestCollisions(std::int16_t objectIndex) {
         if (!tbx::SectRect(moverBox, otherBox, nullptr)) continue;
         const ObjectRecord& hit = ObjectListAt(other.objectIndex);
         if (!hit.shapeRegion.Get() || !tbx::RgnsMeet(hit.shapeRegion.Get(), mover)) continue;
-        tbx::SectRgn(hit.shapeRegion.Get(), mover, common);
         met = j;
         if (IsEventQueued(kEventReceivedCollision, other.objectIndex)) continue;
+        tbx::SectRgn(hit.shapeRegion.Get(), mover, common);
         const tbx::Rect box = tbx::RegionBounds(common);
         const tbx::Rect centre = hit.Bounds();
         std::int16_t angle = 0;

@@ -230,14 +230,8 @@ void RedrawScreenRects(const std::vector<tbx::Rect>& rects) {
     // and each object drawn meets them all; on the grid it has few bands
     // for a few more pixels.
     tbx::RgnHandle area = tbx::NewRgn();
+    tbx::RectsRgn(area, rects, kRepaintGrid);
     tbx::RgnHandle one = tbx::NewRgn();
-    const auto down = [](int v) { return v - ((v % kRepaintGrid) + kRepaintGrid) % kRepaintGrid; };
-    for (const tbx::Rect& r : rects) {
-        if (tbx::EmptyRect(r)) continue;
-        tbx::SetRectRgn(one, down(r.left), down(r.top), down(r.right - 1) + kRepaintGrid,
-                        down(r.bottom - 1) + kRepaintGrid);
-        tbx::UnionRgn(area, one, area);
-    }
     const tbx::Rect box = tbx::RegionBounds(area);
     tbx::RgnHandle clip = g_repaintClipRegion ? g_repaintClipRegion : one;
     tbx::CopyRgn(area, clip);

@@ -160,6 +160,25 @@ bool RgnsMeet(RgnHandle a, RgnHandle b) {
     return a->area.intersects(b->area);
 }
 
+void RectsRgn(RgnHandle dst, const std::vector<Rect>& rects, int grid) {
+    if (!dst || grid < 1) return;
+    const auto down = [grid](int v) { return v - ((v % grid) + grid) % grid; };
+    std::vector<QRegion> parts;
+    parts.reserve(rects.size());
+    for (const Rect& r : rects) {
+        if (EmptyRect(r)) continue;
+        const QRect q = ToQRect(down(r.left), down(r.top), down(r.right - 1) + grid, down(r.bottom - 1) + grid);
+        if (!q.isEmpty()) parts.emplace_back(q);
+    }
+    while (parts.size() > 1) {
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < parts.size(); k += 2)
+            parts[kept++] = k + 1 < parts.size() ? parts[k].united(parts[k + 1]) : parts[k];
+        parts.resize(kept);
+    }
+    *dst = Region{parts.empty() ? QRegion() : parts.front(), std::nullopt};
+}
+
 void SectRgnRect(RgnHandle src, const Rect& r, RgnHandle dst) {
     if (!src || !dst) return;
     const QRect clip = ToQRect(r);

@@ -4,6 +4,8 @@
 // every operation accepts a null region and then does nothing (or answers
 // the empty value).
 
+#include <vector>
+
 #include "player/toolbox/geometry.h"
 
 namespace tbx {
@@ -35,6 +37,10 @@ bool PtInRgn(Point pt, RgnHandle rgn);
 bool RectInRgn(const Rect& r, RgnHandle rgn);
 // SectRgn would leave a pixel, without making the intersection.
 bool RgnsMeet(RgnHandle a, RgnHandle b);
+// dst becomes the union of the rectangles, each grown out to a grid of
+// `grid` pixels (as SetRectRgn and UnionRgn one by one), united in pairs so
+// that no rectangle walks the whole of the rest.
+void RectsRgn(RgnHandle dst, const std::vector<Rect>& rects, int grid = 1);
 // dst = src ∩ r, as SectRgn with a rectangle's region; it costs the rows
 // of r, not the whole of a large src.
 void SectRgnRect(RgnHandle src, const Rect& r, RgnHandle dst);

@@ -52,6 +52,61 @@ TEST(Regions, SetOperationsAndBounds) {
     EXPECT_EQ(tbx::LiveRegionCount(), live);
 }
 
+// The shortcuts a repaint of many places takes give the regions that the
+// operations one by one give, on a region of many bands and pieces.
+TEST(Regions, ManyRectanglesAndCutsByARectangleAgreeWithTheOperationsOneByOne) {
+    std::vector<tbx::Rect> rects;
+    unsigned seed = 7;
+    const auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(below));
+    };
+    for (int k = 0; k < 60; ++k) {
+        const int left = next(600) - 50;
+        const int top = next(400) - 50;
+        rects.push_back(MakeRect(left, top, left + 5 + next(70), top + 5 + next(50)));
+    }
+    rects.push_back(MakeRect(30, 30, 10, 40));  // empty: adds nothing
+    tbx::RgnHandle one = tbx::NewRgn();
+    tbx::RgnHandle expected = tbx::NewRgn();
+    tbx::RgnHandle got = tbx::NewRgn();
+    for (const int grid : {1, 16}) {
+        const auto down = [grid](int v) { return v - ((v % grid) + grid) % grid; };
+        tbx::SetEmptyRgn(expected);
+        for (const tbx::Rect& r : rects) {
+            if (tbx::EmptyRect(r)) continue;
+            tbx::SetRectRgn(one, down(r.left), down(r.top), down(r.right - 1) + grid, down(r.bottom - 1) + grid);
+            tbx::UnionRgn(expected, one, expected);
+        }
+        tbx::RectsRgn(got, rects, grid);
+        EXPECT_TRUE(tbx::EqualRgn(got, expected)) << "grid " << grid;
+    }
+    tbx::RectsRgn(got, {});
+    EXPECT_TRUE(tbx::EmptyRgn(got));
+
+    tbx::RgnHandle area = tbx::NewRgn();
+    tbx::RectsRgn(area, rects);
+    int met = 0;
+    for (int k = 0; k < 200; ++k) {
+        const int left = next(700) - 100;
+        const int top = next(500) - 100;
+        const tbx::Rect cut = MakeRect(left, top, left + 1 + next(90), top + 1 + next(90));
+        tbx::RectRgn(one, cut);
+        tbx::SectRgn(one, area, expected);
+        tbx::SectRgnRect(area, cut, got);
+        EXPECT_TRUE(tbx::EqualRgn(got, expected)) << cut.left << "," << cut.top;
+        EXPECT_EQ(tbx::RgnsMeet(one, area), !tbx::EmptyRgn(expected));
+        EXPECT_EQ(tbx::RgnsMeet(area, one), !tbx::EmptyRgn(expected));
+        met += !tbx::EmptyRgn(expected);
+    }
+    EXPECT_GT(met, 20);
+    EXPECT_LT(met, 200);
+    tbx::DisposeRgn(area);
+    tbx::DisposeRgn(got);
+    tbx::DisposeRgn(expected);
+    tbx::DisposeRgn(one);
+}
+
 TEST(Ports, ClipOfTheCurrentPort) {
     tbx::GrafPort port(MakeRect(0, 0, 640, 480));
     tbx::SetPort(&port);
