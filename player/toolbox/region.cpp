@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "player/toolbox/drawing_work.h"
 #include "player/toolbox/qt_storage.h"
@@ -137,16 +138,21 @@ bool RectInRgn(const Rect& r, RgnHandle rgn) { return rgn && rgn->area.intersect
 
 namespace {
 
-// The whole bands of the region that reach the rows of r: a region keeps
-// its rectangles in bands from top to bottom.
-QRegion BandsOver(const QRegion& area, const QRect& r) {
-    if (area.rectCount() <= 1 || r.isEmpty()) return area;
+// The rectangles of the whole bands of the region that reach the rows of
+// r: a region keeps its rectangles in bands from top to bottom.
+std::pair<const QRect*, const QRect*> RectsOver(const QRegion& area, const QRect& r) {
     const QRect* first = area.begin();
     const QRect* last = area.end();
     const QRect* from =
         std::lower_bound(first, last, r.top(), [](const QRect& a, int top) { return a.bottom() < top; });
     const QRect* to = from;
     while (to != last && to->top() <= r.bottom()) ++to;
+    return {from, to};
+}
+
+QRegion BandsOver(const QRegion& area, const QRect& r) {
+    if (area.rectCount() <= 1 || r.isEmpty()) return area;
+    const auto [from, to] = RectsOver(area, r);
     QRegion out;
     if (to != from) out.setRects(from, static_cast<int>(to - from));
     return out;
@@ -156,7 +162,11 @@ QRegion BandsOver(const QRegion& area, const QRect& r) {
 
 bool RgnsMeet(RgnHandle a, RgnHandle b) {
     if (!a || !b) return false;
-    if (a->area.rectCount() == 1) return BandsOver(b->area, a->area.boundingRect()).intersects(a->area.boundingRect());
+    if (a->area.rectCount() == 1) {
+        const QRect box = a->area.boundingRect();
+        const auto [from, to] = RectsOver(b->area, box);
+        return std::any_of(from, to, [&box](const QRect& r) { return r.intersects(box); });
+    }
     return a->area.intersects(b->area);
 }
 
