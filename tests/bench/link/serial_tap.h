@@ -34,6 +34,7 @@ private:
         int Write(const std::uint8_t* data, int count) override { return tap_.Write(*inner_, data, count); }
         int Read(std::uint8_t* data, int max, double wait) override { return inner_->Read(data, max, wait); }
         int Status() override { return tap_.Status(*inner_); }
+        int DiscardInput() override { return inner_->DiscardInput(); }
 
     private:
         SerialTap& tap_;
