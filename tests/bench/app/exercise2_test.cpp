@@ -38,6 +38,7 @@
 #include "bench/link/dialog_fixture.h"
 #include "bench/link/hover.h"
 #include "bench/link/order_layer.h"
+#include "bench/link/serial_tap.h"
 #include "bench/link/units.h"
 #include "bench/rte/cp1252.h"
 #include "bench/rte/ui/callbacks.h"
@@ -71,15 +72,9 @@ struct Order {
 };
 
 // The simulated boards, with every order written to them kept.
-class OrderSpy : public rte::SerialProvider {
+class OrderSpy : public testsupport::SerialTap {
 public:
-    explicit OrderSpy(sim::InProcessBench& bench) : bench_(bench) {}
-    std::unique_ptr<rte::SerialDevice> Open(int port, const std::string& name,
-                                            const rte::SerialSettings& settings) override {
-        auto inner = bench_.Open(port, name, settings);
-        if (!inner) return nullptr;
-        return std::make_unique<Device>(std::move(inner), *this);
-    }
+    explicit OrderSpy(sim::InProcessBench& bench) : SerialTap(bench) {}
     std::vector<Order> orders;
 
     // Gains (KP, KI, KD) of the "H" orders from order `from` on.
@@ -90,43 +85,39 @@ public:
         return g;
     }
 
-private:
-    class Device : public rte::SerialDevice {
-    public:
-        Device(std::unique_ptr<rte::SerialDevice> inner, OrderSpy& owner) : inner_(std::move(inner)), owner_(owner) {}
-        int Write(const std::uint8_t* data, int count) override {
-            for (int i = 0; i < count; ++i) Take(data[i]);
-            return inner_->Write(data, count);
-        }
-        int Read(std::uint8_t* data, int max, double wait) override { return inner_->Read(data, max, wait); }
-        int Status() override { return inner_->Status(); }
-        int DiscardInput() override { return inner_->DiscardInput(); }
+protected:
+    int Write(rte::SerialDevice& inner, const std::uint8_t* data, int count) override {
+        Parse& parse = parses_[&inner];
+        for (int i = 0; i < count; ++i) Take(parse, data[i]);
+        return inner.Write(data, count);
+    }
+    void Opened(rte::SerialDevice& inner) override { parses_[&inner] = Parse{}; }
 
-    private:
-        void Take(std::uint8_t byte) {
-            if (left_ == 0) {
-                current_ = Order();
-                current_.letter = byte;
-                left_ = std::max(0, sim::OrderParamCount(byte, KorG.generation()));
-            } else {
-                current_.params.push_back(byte);
-                --left_;
-            }
-            if (left_ > 0) return;
-            const int w = Window();
-            if (w) {
-                GetCtrlVal(w, kNumeroPage, &current_.pageShown);
-                current_.text = Text(w, kTexte);
-                current_.status = Text(w, kMessage);
-            }
-            owner_.orders.push_back(current_);
-        }
-        std::unique_ptr<rte::SerialDevice> inner_;
-        OrderSpy& owner_;
-        Order current_;
-        int left_ = 0;
+private:
+    // An order being read off one port.
+    struct Parse {
+        Order current;
+        int left = 0;
     };
-    sim::InProcessBench& bench_;
+    void Take(Parse& parse, std::uint8_t byte) {
+        if (parse.left == 0) {
+            parse.current = Order();
+            parse.current.letter = byte;
+            parse.left = std::max(0, sim::OrderParamCount(byte, KorG.generation()));
+        } else {
+            parse.current.params.push_back(byte);
+            --parse.left;
+        }
+        if (parse.left > 0) return;
+        const int w = Window();
+        if (w) {
+            GetCtrlVal(w, kNumeroPage, &parse.current.pageShown);
+            parse.current.text = Text(w, kTexte);
+            parse.current.status = Text(w, kMessage);
+        }
+        orders.push_back(parse.current);
+    }
+    std::map<const rte::SerialDevice*, Parse> parses_;
 };
 
 // A gain order as it left: KP, KI, KD, the page number shown, whether the

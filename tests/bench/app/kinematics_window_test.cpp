@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "bench/link/board_table.h"
 #include "bench/link/dialog_fixture.h"
 #include "bench/link/hover.h"
+#include "bench/link/serial_tap.h"
 #include "bench/link/units.h"
 #include "bench/app/servo_params_window.h"
 #include "bench/rte/recording_process_backend.h"
@@ -45,55 +47,47 @@ using rte::ui::CanvasOpKind;
 
 // The simulated boards, with the speed that board 1 answers to "T" held at a
 // chosen value (points per second) while `forced` is set.
-class SpeedOverride : public rte::SerialProvider {
+class SpeedOverride : public testsupport::SerialTap {
 public:
-    explicit SpeedOverride(sim::InProcessBench& bench) : bench_(bench) {}
-    std::unique_ptr<rte::SerialDevice> Open(int port, const std::string& name,
-                                            const rte::SerialSettings& settings) override {
-        auto inner = bench_.Open(port, name, settings);
-        if (!inner) return nullptr;
-        return std::make_unique<Device>(std::move(inner), *this);
-    }
+    explicit SpeedOverride(sim::InProcessBench& bench) : SerialTap(bench) {}
     bool forced = false;
     int pointsPerSecond = 0;
 
-private:
-    class Device : public rte::SerialDevice {
-    public:
-        Device(std::unique_ptr<rte::SerialDevice> inner, SpeedOverride& owner)
-            : inner_(std::move(inner)), owner_(owner) {}
-        int Write(const std::uint8_t* data, int count) override {
-            for (int i = 0; i < count; ++i) {
-                if (params_ > 0) {
-                    --params_;
-                    continue;
-                }
-                params_ = std::max(0, sim::OrderParamCount(data[i], KorG.generation()));
-                if (data[i] == 'T' && owner_.forced) replace_ = 3;
+protected:
+    int Write(rte::SerialDevice& inner, const std::uint8_t* data, int count) override {
+        Port& port = ports_[&inner];
+        for (int i = 0; i < count; ++i) {
+            if (port.params > 0) {
+                --port.params;
+                continue;
             }
-            return inner_->Write(data, count);
+            port.params = std::max(0, sim::OrderParamCount(data[i], KorG.generation()));
+            if (data[i] == 'T' && forced) port.replace = 3;
         }
-        int Read(std::uint8_t* data, int max, double wait) override {
-            const int n = inner_->Read(data, max, wait);
-            // The board's unit: 1/4096 point per servo period, which the
-            // host truncates back to points per second.
-            const int v = owner_.pointsPerSecond;
-            const auto fine = static_cast<std::int32_t>(std::ceil(std::abs(v) * 4096.0 / kPeriodesParSeconde)) *
-                              (v < 0 ? -1 : 1);
-            for (int i = 0; i < n && replace_ > 0; ++i, --replace_)
-                data[i] = static_cast<std::uint8_t>((fine >> (8 * (3 - replace_))) & 0xFF);
-            return n;
-        }
-        int Status() override { return inner_->Status(); }
-        int DiscardInput() override { return inner_->DiscardInput(); }
+        return inner.Write(data, count);
+    }
+    void Opened(rte::SerialDevice& inner) override { ports_[&inner] = Port{}; }
+    int Read(rte::SerialDevice& inner, std::uint8_t* data, int max, double wait) override {
+        const int n = inner.Read(data, max, wait);
+        Port& port = ports_[&inner];
+        // The board's unit: 1/4096 point per servo period, which the host
+        // truncates back to points per second.
+        const int v = pointsPerSecond;
+        const auto fine = static_cast<std::int32_t>(std::ceil(std::abs(v) * 4096.0 / kPeriodesParSeconde)) *
+                          (v < 0 ? -1 : 1);
+        for (int i = 0; i < n && port.replace > 0; ++i, --port.replace)
+            data[i] = static_cast<std::uint8_t>((fine >> (8 * (3 - port.replace))) & 0xFF);
+        return n;
+    }
 
-    private:
-        std::unique_ptr<rte::SerialDevice> inner_;
-        SpeedOverride& owner_;
-        int params_ = 0;
-        int replace_ = 0;
+private:
+    // Where one port stands: parameters of the order still to come, answer
+    // bytes still to replace.
+    struct Port {
+        int params = 0;
+        int replace = 0;
     };
-    sim::InProcessBench& bench_;
+    std::map<const rte::SerialDevice*, Port> ports_;
 };
 
 class Kinematics : public DialogFixture {

@@ -18,6 +18,7 @@ public:
                                             const rte::SerialSettings& settings) override {
         auto device = inner_.Open(port, name, settings);
         if (!device) return nullptr;
+        Opened(*device);
         return std::make_unique<Device>(*this, std::move(device));
     }
 
@@ -25,14 +26,19 @@ protected:
     virtual int Write(rte::SerialDevice& inner, const std::uint8_t* data, int count) {
         return inner.Write(data, count);
     }
+    virtual int Read(rte::SerialDevice& inner, std::uint8_t* data, int max, double wait) {
+        return inner.Read(data, max, wait);
+    }
     virtual int Status(rte::SerialDevice& inner) { return inner.Status(); }
+    // A port just opened: a device may take the address of one closed before.
+    virtual void Opened(rte::SerialDevice&) {}
 
 private:
     class Device : public rte::SerialDevice {
     public:
         Device(SerialTap& tap, std::unique_ptr<rte::SerialDevice> inner) : tap_(tap), inner_(std::move(inner)) {}
         int Write(const std::uint8_t* data, int count) override { return tap_.Write(*inner_, data, count); }
-        int Read(std::uint8_t* data, int max, double wait) override { return inner_->Read(data, max, wait); }
+        int Read(std::uint8_t* data, int max, double wait) override { return tap_.Read(*inner_, data, max, wait); }
         int Status() override { return tap_.Status(*inner_); }
         int DiscardInput() override { return inner_->DiscardInput(); }
 
