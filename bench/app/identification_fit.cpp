@@ -13,6 +13,10 @@ namespace {
 constexpr double kPi = 3.141592654;
 constexpr double kPiCarre = 9.869604403666765;
 
+// Below this exponent the exponential (e^-41 is some 2^-59) taken from 1.0
+// leaves 1.0: a converged model point is computed without it, to the bit.
+constexpr double kExposantNegligeable = -41.0;
+
 // A model point within the record's 32 bits; false when it is not a number.
 bool Point(double v, int* out) {
     if (!std::isfinite(v)) return false;
@@ -67,7 +71,9 @@ KdxModele KdxPremierOrdre(const KorDynReponse& r, double gain, double degresParP
             v = r.echantillon(kKorDynPosition, k);
             continue;
         }
-        if (!Point(p0 + std::trunc(delta * (1.0 - std::exp(-(t - t0) / T))), &v)) return KdxModele{};
+        const double x = -(t - t0) / T;
+        const double e = x < kExposantNegligeable ? 0.0 : std::exp(x);
+        if (!Point(p0 + std::trunc(delta * (1.0 - e)), &v)) return KdxModele{};
     }
     m.constanteTemps = T;
     m.ecart = Ecart(r, m.courbe, degresParPoint);
@@ -97,6 +103,9 @@ KdxModele KdxSecondOrdre(const KorDynReponse& r, double gain, double degresParPo
     const double phase = std::atan(w / zeta);
 
     const double p0 = r.positionInitiale();
+    // Below this exponent the damped term, divided by w, is under 2^-59:
+    // 1.0 - reste is 1.0 whatever the sine.
+    const double negligeable = std::log(w) + kExposantNegligeable;
     m.courbe.assign(static_cast<std::size_t>(n), 0);
     m.courbe[0] = r.positionInitiale();
     for (int k = 1; k < n; ++k) {
@@ -106,7 +115,8 @@ KdxModele KdxSecondOrdre(const KorDynReponse& r, double gain, double degresParPo
             v = r.echantillon(kKorDynPosition, k);
             continue;
         }
-        const double reste = std::exp(-zeta * wn * tau) * std::sin(wn * w * tau + phase) / w;
+        const double x = -zeta * wn * tau;
+        const double reste = x < negligeable ? 0.0 : std::exp(x) * std::sin(wn * w * tau + phase) / w;
         if (!Point(p0 + std::trunc(delta * (1.0 - reste)), &v)) return KdxModele{};
     }
     m.amortissement = zeta;

@@ -104,6 +104,30 @@ bool RenderInto(const Offscreen& thumbnail, const tbx::Rect& into, std::uint16_t
     return true;
 }
 
+// A new entry for the screen, its picture the document area of a render
+// at full size.
+void AddEntry(const Offscreen& work, std::uint16_t screenId) {
+    tbx::Rect fitted;
+    const tbx::Rect box = tbx::MakeRect(0, 0, kThumbnailBox, kThumbnailBox);
+    FitRectInRect(DocumentRect(), box, fitted);
+    tbx::OffsetRect(&fitted, -fitted.left, -fitted.top);
+    ThumbnailEntry entry;
+    entry.screenId = screenId;
+    if (!NewOffscreen(entry.offscreen, fitted, 0)) return;
+    ScreenThumbnailWidth = static_cast<std::int16_t>(tbx::RectWidth(fitted));
+    ScreenThumbnailHeight = static_cast<std::int16_t>(tbx::RectHeight(fitted));
+    ScreenThumbnailCellWidth = static_cast<std::int16_t>(ScreenThumbnailWidth + kCellExtraWidth);
+    ScreenThumbnailCellHeight = static_cast<std::int16_t>(ScreenThumbnailHeight + kCellExtraHeight);
+    CopyPlain(work, DocumentRect(), entry.offscreen.pixMap(), fitted);
+    if (!Cache.Append(entry, kCacheGrowth)) DisposeOffscreen(entry.offscreen);
+}
+
+// Where a cached thumbnail's picture goes when it is refreshed.
+tbx::Rect CachedRect() { return tbx::MakeRect(0, 0, ScreenThumbnailWidth, ScreenThumbnailHeight); }
+
+// The port clips it to the window: the whole outline repaints.
+void InvalidateOutline() { PlayerShell().InvalidateOutlineRect(tbx::MakeRect(-32767, -32767, 32767, 32767)); }
+
 // Stands in when no window provides the nine-slice frame: a plain two-pixel
 // frame around the picture, blue for the current screen, grey otherwise.
 void DrawFrameStandIn(const tbx::Rect& around, std::int16_t state) {
@@ -195,25 +219,7 @@ void MakeScreenThumbnail(std::uint16_t screenId) {
     Offscreen work;
     if (!NewOffscreen(work, screen_thumbnails::WorkingRect(), 0)) return;
     Services().RenderScreenToWorld(work, screenId);
-
-    tbx::Rect fitted;
-    const tbx::Rect box = tbx::MakeRect(0, 0, screen_thumbnails::kThumbnailBox, screen_thumbnails::kThumbnailBox);
-    FitRectInRect(screen_thumbnails::DocumentRect(), box, fitted);
-    tbx::OffsetRect(&fitted, -fitted.left, -fitted.top);
-    screen_thumbnails::ThumbnailEntry entry;
-    entry.screenId = screenId;
-    if (!NewOffscreen(entry.offscreen, fitted, 0)) {
-        DisposeOffscreen(work);
-        return;
-    }
-    ScreenThumbnailWidth = static_cast<std::int16_t>(tbx::RectWidth(fitted));
-    ScreenThumbnailHeight = static_cast<std::int16_t>(tbx::RectHeight(fitted));
-    ScreenThumbnailCellWidth =
-        static_cast<std::int16_t>(ScreenThumbnailWidth + screen_thumbnails::kCellExtraWidth);
-    ScreenThumbnailCellHeight =
-        static_cast<std::int16_t>(ScreenThumbnailHeight + screen_thumbnails::kCellExtraHeight);
-    screen_thumbnails::CopyPlain(work, screen_thumbnails::DocumentRect(), entry.offscreen.pixMap(), fitted);
-    if (!screen_thumbnails::Cache.Append(entry, screen_thumbnails::kCacheGrowth)) DisposeOffscreen(entry.offscreen);
+    screen_thumbnails::AddEntry(work, screenId);
     DisposeOffscreen(work);
 }
 
@@ -223,11 +229,26 @@ void RefreshScreenThumbnail(std::uint16_t screenId) {
         MakeScreenThumbnail(screenId);
     } else {
         const screen_thumbnails::ZoomAtOne zoom;
-        const tbx::Rect cached = tbx::MakeRect(0, 0, ScreenThumbnailWidth, ScreenThumbnailHeight);
-        screen_thumbnails::RenderInto(screen_thumbnails::Cache.Items()[index].offscreen, cached, screenId);
+        screen_thumbnails::RenderInto(screen_thumbnails::Cache.Items()[index].offscreen,
+                                      screen_thumbnails::CachedRect(), screenId);
     }
-    // The port clips it to the window: the whole outline repaints.
-    PlayerShell().InvalidateOutlineRect(tbx::MakeRect(-32767, -32767, 32767, 32767));
+    screen_thumbnails::InvalidateOutline();
+}
+
+void RefreshScreenThumbnailFrom(const Offscreen& render, std::uint16_t screenId) {
+    if (!render || render.world->portRect != screen_thumbnails::WorkingRect()) {
+        RefreshScreenThumbnail(screenId);
+        return;
+    }
+    const std::int16_t index = FindThumbnailIndex(screenId);
+    if (index >= 0) {
+        screen_thumbnails::CopyPlain(render, screen_thumbnails::DocumentRect(),
+                                     screen_thumbnails::Cache.Items()[index].offscreen.pixMap(),
+                                     screen_thumbnails::CachedRect());
+    } else if (ScreenIndexFromId(screenId) >= 0) {
+        screen_thumbnails::AddEntry(render, screenId);
+    }
+    screen_thumbnails::InvalidateOutline();
 }
 
 void DrawScreenThumbnail(tbx::Point topLeft, std::uint16_t screenId) {

@@ -27,6 +27,10 @@ std::int16_t FindThumbnailIndex(std::uint16_t screenId);
 void MakeScreenThumbnail(std::uint16_t screenId);
 // Then the whole outline window is invalidated, through the player shell.
 void RefreshScreenThumbnail(std::uint16_t screenId);
+// The same from a render of the screen at full size that its caller holds
+// already, on the working rectangle of the thumbnails' own render (the
+// document and 200 pixels around it); from a render of its own otherwise.
+void RefreshScreenThumbnailFrom(const Offscreen& render, std::uint16_t screenId);
 // Into the current port, its top-left corner at the point.
 void DrawScreenThumbnail(tbx::Point topLeft, std::uint16_t screenId);
 void RemoveScreenThumbnail(std::uint16_t screenId);

@@ -21,6 +21,7 @@
 #include "player/model/scenario.h"
 #include "player/runtime/object_regions.h"
 #include "player/runtime/player_state.h"
+#include "player/runtime/scene_copy.h"
 #include "player/runtime/screen_thumbnails.h"
 #include "player/shell/program_entry.h"
 #include "player/shell/window_layer.h"
@@ -133,14 +134,57 @@ private:
     std::int16_t offsetV_;
 };
 
+// Whether the stage, once rendered, holds the very picture a thumbnail's
+// render of its screen would make, so that the thumbnail is taken from it:
+// at full size, every object drawn, each through the rectangle a region
+// built afresh gives (a path figure is recorded anew there: those screens
+// are rendered again), in a stage whose clip leaves it whole as a new
+// working offscreen's does.
+bool StageMakesThumbnail(std::int16_t excludedObject, std::uint16_t screenId) {
+    if (EditZoom != 1.0f || SceneZoom != 1.0f || EditStage().targetOverride) return false;
+    const GWorldPtr stage = EditStage().stage.world;
+    const tbx::RgnHandle whole = tbx::NewRgn();
+    const tbx::RgnHandle clipped = tbx::NewRgn();
+    tbx::RectRgn(whole, stage->portRect);
+    tbx::SectRgn(stage->clipRgn, whole, clipped);
+    const bool open = tbx::EqualRgn(clipped, whole);
+    tbx::DisposeRgn(whole);
+    tbx::DisposeRgn(clipped);
+    if (!open) return false;
+    const std::int16_t last = LastRenderedObject();
+    for (std::int16_t i = 0; i <= last; ++i) {
+        if (!IsObjectOnScreen(i, screenId)) continue;
+        const ObjectRecord& object = ObjectListAt(i);
+        if (i == excludedObject || object.VertexPathId() != 65535) return false;
+        const tbx::RgnHandle region = object.shapeRegion.Get();
+        if (!region) continue;
+        const tbx::Rect b = object.Bounds();
+        const tbx::Rect kept = tbx::RegionBounds(region);
+        if (object.RegionOffsetH() != 0 || object.RegionOffsetV() != 0 ||
+            tbx::RectWidth(kept) != tbx::RectWidth(b) || tbx::RectHeight(kept) != tbx::RectHeight(b) ||
+            !tbx::RegionWholeOver(region, kept))
+            return false;
+        const tbx::RgnHandle rectangle = tbx::NewRgn();
+        tbx::RectRgn(rectangle, kept);
+        const bool plain = tbx::EqualRgn(region, rectangle);
+        tbx::DisposeRgn(rectangle);
+        if (!plain) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void RenderStage(std::int16_t excludedObject) {
     BeginStageRender();
     // No stage to draw into: nothing is rendered, nor its thumbnail.
     if (!EditStage().rendering) return;
-    DrawScreenCommandIcons();
     const bool pathMode = InPathMode();
+    // The regions and the clip as the stage's render finds them.
+    const bool thumbnailFromStage =
+        !pathMode && EditorScreenId >= 0 &&
+        StageMakesThumbnail(excludedObject, static_cast<std::uint16_t>(EditorScreenId));
+    DrawScreenCommandIcons();
     if (EditorScreenId >= 0) {
         const auto screenId = static_cast<std::uint16_t>(EditorScreenId);
         const std::int16_t last = LastRenderedObject();
@@ -153,7 +197,12 @@ void RenderStage(std::int16_t excludedObject) {
     if (IsEditingCommandPath()) DrawCommandPath();
     DrawGuidesAndGrid();
     EndStageRender();
-    if (!pathMode && EditorScreenId >= 0) RefreshScreenThumbnail(static_cast<std::uint16_t>(EditorScreenId));
+    if (pathMode || EditorScreenId < 0) return;
+    const auto screenId = static_cast<std::uint16_t>(EditorScreenId);
+    if (thumbnailFromStage)
+        RefreshScreenThumbnailFrom(EditStage().stage, screenId);
+    else
+        RefreshScreenThumbnail(screenId);
 }
 
 void RenderScreenToWorld(const Offscreen& offscreen, std::uint16_t screenId) {

@@ -152,6 +152,61 @@ TEST(IdentificationFit, AModelBeyondTheRecordsRangeIsHeldAtItsEdge) {
     EXPECT_EQ(*std::min_element(m.courbe.begin(), m.courbe.end()), 0);
 }
 
+// 20 s records, long enough for both models to settle: every point, the
+// settled tail included, is the full formula's to the bit. A large
+// displacement shows a damped term too small for the sine but still large
+// enough to pull the truncation one point short of the final value.
+TEST(IdentificationFit, SettledModelPointsAreTheFullFormulas) {
+    struct Case {
+        int deplacement, seuil, depassement, tempsDepassement;  // threshold sample, ms
+    };
+    const Case cases[] = {
+        {1293, 4, 161, 380}, {-1293, 4, -161, 380}, {1 << 30, 2, 1 << 24, 150},
+        {-(1 << 30), 30, -(1 << 27), 300}, {1 << 30, 9, 1 << 18, 200},
+    };
+    for (const Case& c : cases) {
+        Step s;
+        s.temps = Every(10, 19990);
+        s.p0 = 476;
+        s.deplacement = s.amplitude = c.deplacement;
+        s.t0 = 100;
+        s.depassement = c.depassement;
+        s.tempsDepassement = c.tempsDepassement;
+        for (std::size_t i = 0; i < s.temps.size(); ++i)
+            s.positions.push_back(s.temps[i] < s.t0 + 10 * c.seuil ? s.p0 : s.p0 + c.deplacement);
+        const KorDynReponse r = Record(s);
+        const double delta = c.deplacement;
+        const double t0 = s.t0;
+
+        const KdxModele premier = KdxPremierOrdre(r, 1.0, kDegresParPoint);
+        ASSERT_TRUE(premier.reussi) << c.deplacement;
+        const double T = premier.constanteTemps;
+        EXPECT_EQ(T, 10.0 * c.seuil);
+        const KdxModele second = KdxSecondOrdre(r, 1.0, kDegresParPoint);
+        ASSERT_TRUE(second.reussi) << c.deplacement;
+        const double zeta = second.amortissement;
+        const double wn = second.pulsation;
+        const double w = std::sqrt(1.0 - zeta * zeta);
+        const double phase = std::atan(w / zeta);
+        int differents = 0;
+        for (std::size_t k = 1; k < s.temps.size(); ++k) {
+            const double t = s.temps[k];
+            if (t < t0) continue;
+            const int attendu1 = static_cast<int>(s.p0 + std::trunc(delta * (1.0 - std::exp(-(t - t0) / T))));
+            const double tau = t - t0;
+            const double reste = std::exp(-zeta * wn * tau) * std::sin(wn * w * tau + phase) / w;
+            const int attendu2 = static_cast<int>(s.p0 + std::trunc(delta * (1.0 - reste)));
+            if (premier.courbe[k] != attendu1 || second.courbe[k] != attendu2) ++differents;
+            EXPECT_EQ(premier.courbe[k], attendu1) << c.deplacement << " at " << t << " ms";
+            EXPECT_EQ(second.courbe[k], attendu2) << c.deplacement << " at " << t << " ms";
+            if (differents > 3) break;
+        }
+        // Both models have settled on the final value by the end.
+        EXPECT_EQ(premier.courbe.back(), s.p0 + c.deplacement);
+        EXPECT_EQ(second.courbe.back(), s.p0 + c.deplacement);
+    }
+}
+
 // Every record on which a fit has no finite answer: it fails, with no model.
 TEST(IdentificationFit, RecordsWithoutAFiniteModelFail) {
     const double inf = std::numeric_limits<double>::infinity();

@@ -552,6 +552,58 @@ TEST_F(StageRenderTest, EachRenderRefreshesTheThumbnailFromTheStageRenderer) {
     EXPECT_EQ(tbx::RegionBounds(ObjectListAt(plain).shapeRegion.Get()), stageRegion);
 }
 
+// At full size a render's thumbnail is the one the thumbnail's own render
+// makes, pixel for pixel, whether it comes from the stage or not: an object
+// left out of the stage, or a stage region that no longer fits its object,
+// is in the thumbnail all the same.
+TEST_F(StageRenderTest, AThumbnailAtFullSizeIsTheOneItsOwnRenderMakes) {
+    struct Case {
+        const char* name;
+        bool leftOut;     // the framed object left out of the stage
+        bool staleRegion; // the picture's object grown since its region was built
+        float zoom;
+    };
+    const Case cases[] = {
+        {"every object in a stage of current regions", false, false, 1.0f},
+        {"an object left out of the stage", true, false, 1.0f},
+        {"a stage region smaller than its object", false, true, 1.0f},
+        {"a stage at another zoom", false, false, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh(c.zoom);
+        const std::int16_t framed = AddObjectA(MakeRect(20, 30, 90, 80));
+        ObjectListAt(framed).SetFrame(3);
+        const std::int16_t picture = AddObjectA(MakeRect(150, 60, 230, 120));
+        ObjectListAt(picture).SetMediaId(AddGreenImage());
+        const std::int16_t selected = AddObjectA(MakeRect(200, 150, 300, 220));
+        ObjectListAt(selected).SetSelected(1);
+        BuildStageRegions();
+        if (c.staleRegion) ObjectListAt(picture).SetBounds(MakeRect(150, 60, 250, 140));
+
+        lv6::RenderStage(c.leftOut ? framed : std::int16_t{-1});
+        const lv6::Offscreen* thumbnail = lv6::ScreenThumbnailAt(lv6::FindThumbnailIndex(screenA));
+        ASSERT_NE(thumbnail, nullptr);
+        const Rect box = thumbnail->world->portRect;
+        std::vector<std::uint32_t> fromRender;
+        for (int v = box.top; v < box.bottom; ++v)
+            for (int h = box.left; h < box.right; ++h) fromRender.push_back(At(thumbnail->pixMap(), h, v));
+        // The grown picture's right part, beyond the region kept: the stage
+        // leaves it to the screen, the thumbnail does not.
+        if (c.staleRegion) CheckProbes(Stage(), {Px(240, 130, kScreenA)});
+
+        lv6::RefreshScreenThumbnail(screenA);
+        int differing = 0;
+        std::size_t k = 0;
+        for (int v = box.top; v < box.bottom; ++v)
+            for (int h = box.left; h < box.right; ++h)
+                if (At(thumbnail->pixMap(), h, v) != fromRender[k++]) ++differing;
+        EXPECT_EQ(differing, 0);
+        // 320 x 240 into 180 x 135: the framed object's middle is its back.
+        CheckProbes(thumbnail->pixMap(), {Px(30, 30, kBack)});
+    }
+}
+
 TEST_F(StageRenderTest, TheRuntimeRendersThumbnailsItselfUntilTheEditorInstallsItsRenderer) {
     const std::int16_t placeholder = AddObjectA();
     ObjectListAt(placeholder).SetMediaId(AddMedia(lv6::kMediaText, false));
