@@ -62,6 +62,47 @@ void WriteBoxScenario(const std::string& path) {
     std::ofstream(path, std::ios::binary) << lv6write::PackedScenarioBytes(s);
 }
 
+// One screen of many smoothed text objects, each as large as the scene and
+// in a large type: drawing them all takes seconds, in the player and in the
+// editor alike, and stays as slow when only what is seen is drawn. An
+// 8-bit scene keeps the player's pictures of them small.
+void WriteSlowScreenScenario(const std::string& path) {
+    lv6write::TestScenario s;
+    s.depth = 8;
+    s.header.startScreen = 1;
+    s.sequences = {lv6write::TestSequence{"Suite", 1}};
+    lv6write::TestScreen screen;
+    screen.name = "Crowded";
+    screen.id = 1;
+    screen.sequenceId = 1;
+    screen.bounds = {0, 0, s.height, s.width};
+    screen.background = lv6write::WideColor(0xFFFFFF);
+    s.screens = {screen};
+    lv6write::TestStyle style;
+    style.name = "Large";
+    style.id = 1;
+    style.size = 96;
+    style.antiAliased = 1;
+    s.styles = {style};
+    std::string words;
+    while (words.size() < 900) words += "Lorem ipsum dolor sit amet ";
+    constexpr int kObjects = 300;
+    for (int i = 0; i < kObjects; ++i) {
+        const auto id = static_cast<std::uint16_t>(i + 1);
+        s.strings.push_back(lv6write::TestString{id, words, 1});
+        lv6write::TestObject text;
+        text.name = "Text" + std::to_string(i);
+        text.id = id;
+        text.ownerId = 1;
+        text.hasText = 1;
+        text.textId = id;
+        const auto shift = static_cast<std::int16_t>(i % 40);
+        text.bounds = {shift, shift, static_cast<std::int16_t>(s.height - shift), static_cast<std::int16_t>(s.width - shift)};
+        s.objects.push_back(text);
+    }
+    std::ofstream(path, std::ios::binary) << lv6write::PackedScenarioBytes(s);
+}
+
 class ProgramStopTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -221,6 +262,44 @@ TEST_F(ProgramStopTest, AStopWhileALinkDocumentWaitsForItsServerEndsThePlayerAtO
         EXPECT_LT(took, std::chrono::seconds(3));
         EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_UndoFile", player->pid())));
         EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", player->pid())));
+    }
+}
+
+// A stop while a screen of many slow objects is drawn, in the player (from
+// the run's start, when the screen's objects are made and composed) and in
+// the editor (from its start, when the document is read and its stage,
+// thumbnail and palette drawn): the drawing ends early and the program with
+// it, as after any stop.
+TEST_F(ProgramStopTest, AStopWhileALargeScreenIsDrawnIsAnsweredWithinASecond) {
+    const std::string scenario = dir / "crowded.lvp";
+    WriteSlowScreenScenario(scenario);
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        // Made once the program watches for stops, just before the drawing.
+        const char* marker;
+        int signal;
+    };
+    const Case cases[] = {
+        {"player, SIGTERM", {scenario}, "LV6_UndoFile", SIGTERM},
+        {"player, SIGHUP", {scenario}, "LV6_UndoFile", SIGHUP},
+        {"editor, SIGTERM", {"--edit", scenario}, "LV6_FastFile", SIGTERM},
+        {"editor, SIGINT", {"--edit", scenario}, "LV6_FastFile", SIGINT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto program = Start(c.arguments);
+        ASSERT_GT(program->pid(), 0);
+        ASSERT_TRUE(ExistsWithin(SnapshotFile(c.marker, program->pid()))) << program->output();
+
+        const auto stoppedAt = SteadyClock::now();
+        ASSERT_EQ(::kill(program->pid(), c.signal), 0);
+        const std::optional<int> status = program->Wait();
+        const auto took = SteadyClock::now() - stoppedAt;
+        EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << program->output();
+        EXPECT_LT(took, std::chrono::seconds(1))
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", program->pid())));
     }
 }
 
