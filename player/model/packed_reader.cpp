@@ -13,7 +13,6 @@
 #include "player/model/layers.h"
 #include "player/model/media_records.h"
 #include "player/model/memory_stream.h"
-#include "player/model/message_boxes.h"
 #include "player/model/message_table.h"
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
@@ -164,6 +163,15 @@ void ReportFileError(std::int16_t code, std::string_view fileName) {
     ReportScenarioProblem(fileName, FileErrorText(code));
 }
 
+void ReportOtherVersion(std::string_view fileName, std::int16_t entry) {
+    const std::string reason = GetMessageText(entry, 7000);
+    if (fileName.empty()) {
+        ShowFileErrorBox(reason);
+    } else {
+        ReportScenarioProblem(fileName, reason);
+    }
+}
+
 void ReportDamagedScenario(std::string_view fileName) {
     ReportScenarioProblem(fileName, GetMessageText(kDamagedEntry, 7003));
 }
@@ -201,20 +209,12 @@ bool ApplyPackedHeader(std::string_view fileName, bool bodyLooksPacked) {
         TheScenario.ByteOrderFlag = HeaderWord(0) == 2 ? 1 : 0;
         return true;
     }
-    const std::int16_t entry = version > kLastPackedVersion ? 17 : 16;
-    if (fileName.empty()) {
-        ShowMessage(entry);
-    } else if (!bodyLooksPacked) {
-        // Any bytes have a "version": only one followed by a packed body
-        // is a scenario of another version.
+    // Any bytes have a "version": only one followed by a packed body is a
+    // scenario of another version.
+    if (!fileName.empty() && !bodyLooksPacked) {
         ReportNotAScenario(fileName);
     } else {
-        tbx::MessageBoxRequest box;
-        box.text = CannotOpenLine(fileName) + "\n" + GetMessageText(entry, 7000);
-        box.caption = "   ";
-        box.buttons = tbx::MessageButtons::Ok;
-        box.icon = tbx::MessageIcon::Information;
-        tbx::User().ShowMessageBox(box);
+        ReportOtherVersion(fileName, version > kLastPackedVersion ? 17 : 16);
     }
     return false;
 }

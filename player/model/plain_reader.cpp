@@ -10,7 +10,6 @@
 #include "player/model/input_state.h"
 #include "player/model/layers.h"
 #include "player/model/media_records.h"
-#include "player/model/message_boxes.h"
 #include "player/model/message_table.h"
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
@@ -59,7 +58,7 @@ void ReportRefusal(const tbx::FSSpec& spec) {
         case Refusal::Kind::FileError: ReportFileError(g_refusal.code, name); break;
         case Refusal::Kind::Unopenable: ReportUnopenableFile(spec, g_refusal.code); break;
         case Refusal::Kind::Damaged: ReportDamagedScenario(name); break;
-        case Refusal::Kind::NewerVersion: ShowMessage(17); break;
+        case Refusal::Kind::NewerVersion: ReportOtherVersion(name, 17); break;
         case Refusal::Kind::None:
         case Refusal::Kind::WrongMode: break;
     }
@@ -200,7 +199,7 @@ bool CheckHeaderQuietly() {
 bool CheckHeader() {
     g_refusal = Refusal{};
     if (CheckHeaderQuietly()) return true;
-    if (g_refusal.kind == Refusal::Kind::NewerVersion) ShowMessage(17);
+    if (g_refusal.kind == Refusal::Kind::NewerVersion) ReportOtherVersion({}, 17);
     return false;
 }
 

@@ -311,7 +311,9 @@ TEST_F(PackedReaderTest, VersionsOutsideTheBoundsAreRefused) {
         s.header.showProgress = 1;
         EXPECT_FALSE(Read(lv6test::PackedScenarioBytes(s))) << c.version;
         EXPECT_EQ(BoxTexts(), Refused(c.message)) << c.version;
-        EXPECT_EQ(user.boxes[0].icon, tbx::MessageIcon::Information);
+        // In the box of every other file that cannot be opened.
+        EXPECT_EQ(user.boxes[0].caption, "Error");
+        EXPECT_EQ(user.boxes[0].icon, tbx::MessageIcon::Warning);
         EXPECT_EQ(TheScenario.LastMediaIndex, -1);
         // The header was applied before the version was looked at; the
         // progress window it opened is closed again.

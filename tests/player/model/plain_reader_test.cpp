@@ -364,7 +364,15 @@ TEST_F(PlainReaderTest, HeaderOptionsGoToTheSettingsAndTheStartScreenYieldsToThe
 
 TEST_F(PlainReaderTest, VersionsAboveTheLastAreRefusedAndThereIsNoLowerBound) {
     ASSERT_FALSE(Read(lv6test::PlainScenarioBytes(PlainScenario(false, 6006))));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Named("Needs a newer version")});
+    // In the box of every other file that cannot be opened.
+    EXPECT_EQ(user.boxes[0].caption, "Error");
+    EXPECT_EQ(user.boxes[0].icon, tbx::MessageIcon::Warning);
+    // The header checked alone has no name to give.
+    user.boxes.clear();
+    EXPECT_FALSE(CheckScenarioHeader());
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Needs a newer version"});
+    EXPECT_EQ(user.boxes[0].icon, tbx::MessageIcon::Warning);
     EXPECT_EQ(TheScenario.LastMediaIndex, -1);
 
     // A version older than any form still reads, in the oldest forms.

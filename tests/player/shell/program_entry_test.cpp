@@ -611,7 +611,9 @@ TEST_F(ProgramRunTest, UnopenableCommandLineScenarioSaysWhyThenAsks) {
         } else {
             ASSERT_EQ(user.boxes.size(), 1u);
             EXPECT_EQ(user.boxes[0].text, c.message);
-            EXPECT_EQ(user.boxes[0].caption, c.label == std::string("newer") ? "   " : "Error");
+            // One box for them all, a file of another version included.
+            EXPECT_EQ(user.boxes[0].caption, "Error");
+            EXPECT_EQ(user.boxes[0].icon, tbx::MessageIcon::Warning);
         }
         // Then the open dialog, for another scenario.
         EXPECT_EQ(dialogs.requests.size(), 1u);

@@ -16,8 +16,13 @@ struct DamagedFile {
 };
 
 // Empty, cut in half (of `whole`, a plain scenario), text, 0xFF bytes, a
-// folder named as a scenario, a missing file and a sound.
+// folder named as a scenario, a missing file, a sound and `whole` stamped
+// with a version newer than any the player reads.
 inline std::vector<DamagedFile> WriteDamagedFiles(const TempDir& dir, const std::string& whole) {
+    std::string newer = whole;
+    // The header's version, little-endian in every file: 6006.
+    newer[2] = '\x76';
+    newer[3] = '\x17';
     return {
         {"empty.lv6", dir.Write("empty.lv6", ""), "ends before"},
         {"cut.lv6", dir.Write("cut.lv6", whole.substr(0, whole.size() / 2)), "ends before"},
@@ -26,6 +31,7 @@ inline std::vector<DamagedFile> WriteDamagedFiles(const TempDir& dir, const std:
         {"folder.lv6", dir.MakeFolder("folder.lv6"), "folder"},
         {"missing.lv6", dir.path() + "/missing.lv6", "cannot be found"},
         {"sound.wav", dir.Write("sound.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16)), "not a scenario"},
+        {"newer.lv6", dir.Write("newer.lv6", newer), "newer version"},
     };
 }
 
