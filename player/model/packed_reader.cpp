@@ -70,8 +70,8 @@ bool ReadShort(MemoryStream& stream, std::int16_t& value) {
 }
 
 // What follows the header: the document size, the lists and the skin.
-// False when the decoded data ends early, the document is of no sane size
-// or a record cannot be read.
+// False when the decoded data ends early, the document is of no sane size,
+// a record cannot be read or a text of one has no terminator.
 bool ReadBody(MemoryStream& stream) {
     StepReadProgress();
     std::int16_t size[3];
@@ -86,6 +86,7 @@ bool ReadBody(MemoryStream& stream) {
     PlayerSettings.Set(settings::DocumentHeight, size[1]);
     PlayerSettings.Set(settings::DocumentDepth, size[2]);
 
+    const std::uint32_t unterminatedBefore = UnterminatedTextCount;
     for (const ListReader read : kListReaders) {
         StepReadProgress();
         std::int16_t last = -1;
@@ -94,6 +95,9 @@ bool ReadBody(MemoryStream& stream) {
         // refuses a record past the list's own capacity.
         if (read(stream, static_cast<std::int32_t>(last) + 1) != 0) return false;
     }
+    // A name or text that fills its field with no terminator is of no
+    // layout: which of its bytes the writer meant is not known.
+    if (UnterminatedTextCount != unterminatedBefore) return false;
     StepReadProgress();
     PlayerShell().ReadWindowSkinSettingsPacked(stream, TheScenario.ByteOrderFlag);
     return true;

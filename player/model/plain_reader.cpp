@@ -130,7 +130,7 @@ bool ReadList(std::int16_t ref, const ListStep& list) {
     return true;
 }
 
-bool ReadLists(std::int16_t ref, std::int16_t version) {
+bool ReadAllLists(std::int16_t ref, std::int16_t version) {
     for (const ListStep& list : kFirstLists) {
         Step(list.text);
         if (!ReadList(ref, list)) return false;
@@ -154,6 +154,14 @@ bool ReadLists(std::int16_t ref, std::int16_t version) {
     for (std::uint16_t i = 0; i < highest; ++i)
         if (AddLayer() < 0) break;
     return true;
+}
+
+// As in a packed file, a text of a record with no terminator in its field
+// makes the file damaged.
+bool ReadLists(std::int16_t ref, std::int16_t version) {
+    const std::uint32_t unterminatedBefore = UnterminatedTextCount;
+    if (!ReadAllLists(ref, version)) return false;
+    return UnterminatedTextCount == unterminatedBefore || Refuse(Refusal::Kind::Damaged);
 }
 
 bool Unusable(const Rect& r) {

@@ -9,6 +9,16 @@
 
 namespace lv6test {
 
+// `bytes` with the terminator that follows the first `text` overwritten,
+// so that the text fills its field as no writer leaves it (`text` being
+// the longest the field holds); empty when no terminator follows it.
+inline std::string WithoutTerminatorAfter(std::string bytes, const std::string& text) {
+    const std::size_t at = bytes.find(text);
+    if (at == std::string::npos || at + text.size() >= bytes.size() || bytes[at + text.size()] != '\0') return {};
+    bytes[at + text.size()] = text.back();
+    return bytes;
+}
+
 struct DamagedFile {
     std::string name;
     std::string path;
