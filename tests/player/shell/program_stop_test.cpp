@@ -26,6 +26,7 @@
 #include "player/toolbox/child_channel.h"
 #include "support/child_process.h"
 #include "support/player/loopback_http_server.h"
+#include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
 
 namespace program_stop_test {
@@ -70,14 +71,7 @@ void WriteSlowScreenScenario(const std::string& path) {
     lv6write::TestScenario s;
     s.depth = 8;
     s.header.startScreen = 1;
-    s.sequences = {lv6write::TestSequence{"Suite", 1}};
-    lv6write::TestScreen screen;
-    screen.name = "Crowded";
-    screen.id = 1;
-    screen.sequenceId = 1;
-    screen.bounds = {0, 0, s.height, s.width};
-    screen.background = lv6write::WideColor(0xFFFFFF);
-    s.screens = {screen};
+    lv6test::AddOneScreen(s, lv6write::WideColor(0xFFFFFF));
     lv6write::TestStyle style;
     style.name = "Large";
     style.id = 1;
@@ -90,14 +84,12 @@ void WriteSlowScreenScenario(const std::string& path) {
     for (int i = 0; i < kObjects; ++i) {
         const auto id = static_cast<std::uint16_t>(i + 1);
         s.strings.push_back(lv6write::TestString{id, words, 1});
-        lv6write::TestObject text;
-        text.name = "Text" + std::to_string(i);
-        text.id = id;
-        text.ownerId = 1;
+        const auto shift = static_cast<std::int16_t>(i % 40);
+        lv6write::TestObject text = lv6test::ObjectOnScreen(
+            id, "Text" + std::to_string(i), 65535,
+            {shift, shift, static_cast<std::int16_t>(s.height - shift), static_cast<std::int16_t>(s.width - shift)});
         text.hasText = 1;
         text.textId = id;
-        const auto shift = static_cast<std::int16_t>(i % 40);
-        text.bounds = {shift, shift, static_cast<std::int16_t>(s.height - shift), static_cast<std::int16_t>(s.width - shift)};
         s.objects.push_back(text);
     }
     std::ofstream(path, std::ios::binary) << lv6write::PackedScenarioBytes(s);
