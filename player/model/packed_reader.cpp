@@ -13,7 +13,6 @@
 #include "player/model/layers.h"
 #include "player/model/media_records.h"
 #include "player/model/memory_stream.h"
-#include "player/model/message_boxes.h"
 #include "player/model/message_table.h"
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
@@ -71,8 +70,8 @@ bool ReadShort(MemoryStream& stream, std::int16_t& value) {
 }
 
 // What follows the header: the document size, the lists and the skin.
-// False when the decoded data ends early, the document is of no sane size
-// or a record cannot be read.
+// False when the decoded data ends early, the document is of no sane size,
+// a record cannot be read or a text of one has no terminator.
 bool ReadBody(MemoryStream& stream) {
     StepReadProgress();
     std::int16_t size[3];
@@ -87,6 +86,7 @@ bool ReadBody(MemoryStream& stream) {
     PlayerSettings.Set(settings::DocumentHeight, size[1]);
     PlayerSettings.Set(settings::DocumentDepth, size[2]);
 
+    const std::uint32_t unterminatedBefore = UnterminatedTextCount;
     for (const ListReader read : kListReaders) {
         StepReadProgress();
         std::int16_t last = -1;
@@ -95,6 +95,9 @@ bool ReadBody(MemoryStream& stream) {
         // refuses a record past the list's own capacity.
         if (read(stream, static_cast<std::int32_t>(last) + 1) != 0) return false;
     }
+    // A name or text that fills its field with no terminator is of no
+    // layout: which of its bytes the writer meant is not known.
+    if (UnterminatedTextCount != unterminatedBefore) return false;
     StepReadProgress();
     PlayerShell().ReadWindowSkinSettingsPacked(stream, TheScenario.ByteOrderFlag);
     return true;
@@ -164,6 +167,15 @@ void ReportFileError(std::int16_t code, std::string_view fileName) {
     ReportScenarioProblem(fileName, FileErrorText(code));
 }
 
+void ReportOtherVersion(std::string_view fileName, std::int16_t entry) {
+    const std::string reason = GetMessageText(entry, 7000);
+    if (fileName.empty()) {
+        ShowFileErrorBox(reason);
+    } else {
+        ReportScenarioProblem(fileName, reason);
+    }
+}
+
 void ReportDamagedScenario(std::string_view fileName) {
     ReportScenarioProblem(fileName, GetMessageText(kDamagedEntry, 7003));
 }
@@ -201,20 +213,12 @@ bool ApplyPackedHeader(std::string_view fileName, bool bodyLooksPacked) {
         TheScenario.ByteOrderFlag = HeaderWord(0) == 2 ? 1 : 0;
         return true;
     }
-    const std::int16_t entry = version > kLastPackedVersion ? 17 : 16;
-    if (fileName.empty()) {
-        ShowMessage(entry);
-    } else if (!bodyLooksPacked) {
-        // Any bytes have a "version": only one followed by a packed body
-        // is a scenario of another version.
+    // Any bytes have a "version": only one followed by a packed body is a
+    // scenario of another version.
+    if (!fileName.empty() && !bodyLooksPacked) {
         ReportNotAScenario(fileName);
     } else {
-        tbx::MessageBoxRequest box;
-        box.text = CannotOpenLine(fileName) + "\n" + GetMessageText(entry, 7000);
-        box.caption = "   ";
-        box.buttons = tbx::MessageButtons::Ok;
-        box.icon = tbx::MessageIcon::Information;
-        tbx::User().ShowMessageBox(box);
+        ReportOtherVersion(fileName, version > kLastPackedVersion ? 17 : 16);
     }
     return false;
 }

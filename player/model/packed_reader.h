@@ -56,6 +56,10 @@ void ReportScenarioProblem(std::string_view fileName, std::string_view reason);
 // The reason is the message of list 7003 for the code (15 for a file that
 // may not be read).
 void ReportFileError(std::int16_t code, std::string_view fileName);
+// A version the reader does not read: entry 16 (older) or 17 (newer) of
+// list 7000, in the box of the other file problems; the first line only
+// with a file name.
+void ReportOtherVersion(std::string_view fileName, std::int16_t entry);
 // Entry 12, "damaged", and entry 13, "not a scenario".
 void ReportDamagedScenario(std::string_view fileName);
 void ReportNotAScenario(std::string_view fileName);

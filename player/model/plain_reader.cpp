@@ -10,7 +10,6 @@
 #include "player/model/input_state.h"
 #include "player/model/layers.h"
 #include "player/model/media_records.h"
-#include "player/model/message_boxes.h"
 #include "player/model/message_table.h"
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
@@ -59,7 +58,7 @@ void ReportRefusal(const tbx::FSSpec& spec) {
         case Refusal::Kind::FileError: ReportFileError(g_refusal.code, name); break;
         case Refusal::Kind::Unopenable: ReportUnopenableFile(spec, g_refusal.code); break;
         case Refusal::Kind::Damaged: ReportDamagedScenario(name); break;
-        case Refusal::Kind::NewerVersion: ShowMessage(17); break;
+        case Refusal::Kind::NewerVersion: ReportOtherVersion(name, 17); break;
         case Refusal::Kind::None:
         case Refusal::Kind::WrongMode: break;
     }
@@ -131,7 +130,7 @@ bool ReadList(std::int16_t ref, const ListStep& list) {
     return true;
 }
 
-bool ReadLists(std::int16_t ref, std::int16_t version) {
+bool ReadAllLists(std::int16_t ref, std::int16_t version) {
     for (const ListStep& list : kFirstLists) {
         Step(list.text);
         if (!ReadList(ref, list)) return false;
@@ -155,6 +154,14 @@ bool ReadLists(std::int16_t ref, std::int16_t version) {
     for (std::uint16_t i = 0; i < highest; ++i)
         if (AddLayer() < 0) break;
     return true;
+}
+
+// As in a packed file, a text of a record with no terminator in its field
+// makes the file damaged.
+bool ReadLists(std::int16_t ref, std::int16_t version) {
+    const std::uint32_t unterminatedBefore = UnterminatedTextCount;
+    if (!ReadAllLists(ref, version)) return false;
+    return UnterminatedTextCount == unterminatedBefore || Refuse(Refusal::Kind::Damaged);
 }
 
 bool Unusable(const Rect& r) {
@@ -200,7 +207,7 @@ bool CheckHeaderQuietly() {
 bool CheckHeader() {
     g_refusal = Refusal{};
     if (CheckHeaderQuietly()) return true;
-    if (g_refusal.kind == Refusal::Kind::NewerVersion) ShowMessage(17);
+    if (g_refusal.kind == Refusal::Kind::NewerVersion) ReportOtherVersion({}, 17);
     return false;
 }
 

@@ -27,6 +27,11 @@ using tbx::RGBColor;
 // Ids are unsigned 16-bit; 65535 names nothing.
 inline constexpr std::uint16_t kNoId = 65535;
 
+// How many texts EndText found without their terminator: every text of the
+// file layouts ends inside its field, so a scenario reader that sees this
+// grow while it reads refuses the file as damaged.
+extern std::uint32_t UnterminatedTextCount;
+
 namespace image_bytes {
 
 inline std::uint16_t Load16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
@@ -133,8 +138,12 @@ public:
     }
     char* TextField(std::size_t at) { return reinterpret_cast<char*>(bytes.data() + at); }
     const char* TextField(std::size_t at) const { return reinterpret_cast<const char*>(bytes.data() + at); }
-    // Texts read from a file may lack their terminator.
-    void EndText(std::size_t at, std::size_t size) { bytes[at + size - 1] = 0; }
+    // Texts read from a file may lack their terminator: cut to the field,
+    // and counted for the file's reader.
+    void EndText(std::size_t at, std::size_t size) {
+        if (!std::memchr(bytes.data() + at, 0, size)) ++UnterminatedTextCount;
+        bytes[at + size - 1] = 0;
+    }
 
     // Byte-order conversion of `count` fields of `width` bytes from `at`.
     void Reverse(std::size_t at, std::size_t width, std::size_t count = 1) {

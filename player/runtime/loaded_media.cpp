@@ -22,6 +22,7 @@
 #include "player/runtime/text_objects.h"
 #include "player/toolbox/file_spec.h"
 #include "player/toolbox/gworld.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/ports.h"
@@ -416,7 +417,9 @@ void BuildScreenMediaSlots(std::uint8_t keep) {
         }
     }
 
-    for (std::int16_t k = 0; k <= LastSlotWalked(); ++k) {
+    // A stop asked for while they load leaves the rest unloaded: the
+    // program ends.
+    for (std::int16_t k = 0; k <= LastSlotWalked() && !tbx::StopRequested(); ++k) {
         // Playing sounds go on being served while a screen of many media loads.
         Services().SoundIdle();
         LoadBuiltSlot(k);

@@ -26,6 +26,7 @@
 #include "player/runtime/screen_instances.h"
 #include "player/runtime/screen_timers.h"
 #include "player/runtime/screen_transitions.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/ports.h"
 #include "player/toolbox/region.h"
@@ -146,7 +147,9 @@ void ComposeAndShowScreen(std::int16_t /*screenIndex*/, std::int16_t effect, std
     if (SceneOffscreen.world) {
         const tbx::Rect whole = SceneOffscreen.world->portRect;
         EraseSceneOffscreen();
-        for (std::int16_t k = 0; k <= LastWalkedInstanceIndex(); ++k) {
+        // A stop asked for while a large screen is composed ends the
+        // drawing: the program ends.
+        for (std::int16_t k = 0; k <= LastWalkedInstanceIndex() && !tbx::StopRequested(); ++k) {
             const ObjectInstance& instance = TheInstanceList.At(k);
             if (!IsObjectIndex(instance.objectIndex)) continue;
             if (instance.ownWindow) {
@@ -205,7 +208,7 @@ void RedrawScreenRect(const tbx::Rect& rect) {
         tbx::EraseRect(&rect);
         tbx::BackColor(tbx::whiteColor);
     }
-    for (std::int16_t k = 0; k <= LastWalkedInstanceIndex(); ++k) {
+    for (std::int16_t k = 0; k <= LastWalkedInstanceIndex() && !tbx::StopRequested(); ++k) {
         const ObjectInstance& instance = TheInstanceList.At(k);
         if (!instance.shown || !IsObjectIndex(instance.objectIndex)) continue;
         if (ObjectMeetsRepaintRect(instance.objectIndex, rect)) DrawInstance(k, rect, instance.objectIndex);
@@ -248,7 +251,7 @@ void RedrawScreenRects(const std::vector<tbx::Rect>& rects) {
     // left alone, as each rectangle's repaint would leave it.
     tbx::RgnHandle piece = tbx::NewRgn();
     std::vector<std::int16_t> drawn;
-    for (std::int16_t k = 0; k <= LastWalkedInstanceIndex(); ++k) {
+    for (std::int16_t k = 0; k <= LastWalkedInstanceIndex() && !tbx::StopRequested(); ++k) {
         const ObjectInstance& instance = TheInstanceList.At(k);
         if (!instance.shown || !IsObjectIndex(instance.objectIndex)) continue;
         const ObjectRecord& object = ObjectListAt(instance.objectIndex);

@@ -7,6 +7,7 @@
 #include "player/model/screens.h"
 #include "player/runtime/screen_thumbnails.h"
 #include "player/shell/scene_strip.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/shapes.h"
 
@@ -129,7 +130,8 @@ void DrawOutlineScreenMap(Rect) {
             DrawScreenThumbnail(tbx::Point{r.top, r.left}, screen.Id());
             const Rect name = tbx::MakeRect(r.left, r.top - kOverviewNameAbove, r.right, r.top - kOverviewNameGap);
             DrawTextInRect(0, &name, 0, screen.Name(), 0, 0, kOverviewNameColour);
-            return false;
+            // Each thumbnail may render a screen: a stop asked for ends the page.
+            return tbx::StopRequested();
         });
 }
 

@@ -26,6 +26,7 @@
 #include "player/shell/program_entry.h"
 #include "player/shell/window_layer.h"
 #include "player/toolbox/gworld.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/region.h"
 #include "player/toolbox/shapes.h"
@@ -188,7 +189,9 @@ void RenderStage(std::int16_t excludedObject) {
     if (EditorScreenId >= 0) {
         const auto screenId = static_cast<std::uint16_t>(EditorScreenId);
         const std::int16_t last = LastRenderedObject();
-        for (std::int16_t i = 0; i <= last; ++i) {
+        // A stop asked for while a large screen draws ends the drawing: the
+        // loop that follows ends the program.
+        for (std::int16_t i = 0; i <= last && !tbx::StopRequested(); ++i) {
             if (i == excludedObject || !IsObjectOnScreen(i, screenId)) continue;
             DrawObject(i, !pathMode);
         }
@@ -232,7 +235,7 @@ void RenderScreenToWorld(const Offscreen& offscreen, std::uint16_t screenId) {
     tbx::GetClip(clip);
     const double scale = ZoomFactor();
     const std::int16_t last = LastRenderedObject();
-    for (std::int16_t i = 0; i <= last; ++i) {
+    for (std::int16_t i = 0; i <= last && !tbx::StopRequested(); ++i) {
         if (!IsObjectOnScreen(i, screenId)) continue;
         const KeptRegion kept(ObjectListAt(i));
         BuildObjectRegion(i, scale);

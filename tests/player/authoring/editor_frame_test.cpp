@@ -510,6 +510,12 @@ TEST_F(EditorFrameTest, DamagedOrWrongFilesAreRefusedWithAMessageNamingThem) {
     std::uint32_t seed = 12345;
     for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
     noise[8] = 'x';  // a flag any byte but 0 sets
+    // A packed file whose screen name fills its field.
+    lv6write::TestScenario named = s;
+    const std::string longest(21, 'Q');
+    named.screens[0].name = longest;
+    const std::string endless = lv6test::WithoutTerminatorAfter(lv6write::BodyBytes(named), longest);
+    ASSERT_FALSE(endless.empty());
 
     std::vector<lv6test::DamagedFile> cases = lv6test::WriteDamagedFiles(dir, whole);
     cases.insert(cases.end(), {
@@ -517,6 +523,9 @@ TEST_F(EditorFrameTest, DamagedOrWrongFilesAreRefusedWithAMessageNamingThem) {
                                   {"noise.lv6", dir.Write("noise.lv6", noise), "not a scenario"},
                                   {"ones.lvp", dir.Write("ones.lvp", std::string(3000, '\xFF')), "not a scenario"},
                                   {"played.lv6", dir.Write("played.lv6", forPlaying), "for playing only"},
+                                  {"endless.lvp",
+                                   dir.Write("endless.lvp", lv6write::PackedScenarioWithBody(named.header, endless)),
+                                   "damaged"},
                               });
     for (const lv6test::DamagedFile& c : cases) {
         SCOPED_TRACE(c.name);

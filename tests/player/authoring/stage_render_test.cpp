@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@
 #include "player/toolbox/region.h"
 #include "support/player/colour_distance.h"
 #include "support/player/scenario_fixture.h"
+#include "support/player/stop_request.h"
 
 namespace stage_render_test {
 namespace {
@@ -695,6 +697,35 @@ TEST_F(StageRenderTest, RenderingAnyScreenLeavesTheEditedScreenAndTheStageAsThey
             CheckProbes(work.pixMap(), {Px(4, 4, c.background), Px(90, 90, kBack), Px(235, 195, kBack),
                                         NoneOf(MakeRect(20, 20, 79, 79), kFore)});
         }
+        lv6::DisposeOffscreen(work);
+    }
+}
+
+// A stop asked for by the system ends a render before its next object, so
+// that a large screen does not hold the program's end: the stage, its
+// thumbnail and a render of the screen elsewhere show the screen without
+// its object; with no stop pending the object is drawn in all three.
+TEST_F(StageRenderTest, AStopAskedForEndsTheRenderBeforeTheNextObject) {
+    AddObjectA();
+    BuildStageRegions();
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "a stop asked for" : "no stop");
+        std::optional<lv6test::ScopedStopRequest> request;
+        if (stop) request.emplace();
+        ASSERT_EQ(tbx::StopRequested(), stop);
+        const std::uint32_t object = stop ? kScreenA : kBack;
+
+        lv6::RenderStage(-1);
+        CheckProbes(Stage(), {Px(40, 40, object), Px(119, 99, object), Px(30, 30, kScreenA)});
+        // 320 x 240 into 180 x 135.
+        const lv6::Offscreen* thumbnail = lv6::ScreenThumbnailAt(lv6::FindThumbnailIndex(screenA));
+        ASSERT_NE(thumbnail, nullptr);
+        CheckProbes(thumbnail->pixMap(), {Px(45, 40, object), Px(10, 10, kScreenA)});
+
+        lv6::Offscreen work;
+        ASSERT_TRUE(lv6::NewOffscreen(work, MakeRect(0, 0, kDocumentWidth, kDocumentHeight), 32));
+        lv6::RenderScreenToWorld(work, screenA);
+        CheckProbes(work.pixMap(), {Px(80, 70, object), Px(10, 10, kScreenA)});
         lv6::DisposeOffscreen(work);
     }
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -32,6 +33,7 @@
 #include "player/model/window_skin_settings.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/scripted_user.h"
+#include "support/player/damaged_files.h"
 #include "support/player/packed_block_encoder.h"
 #include "support/player/scenario_digest.h"
 #include "support/player/scenario_fixture.h"
@@ -311,7 +313,9 @@ TEST_F(PackedReaderTest, VersionsOutsideTheBoundsAreRefused) {
         s.header.showProgress = 1;
         EXPECT_FALSE(Read(lv6test::PackedScenarioBytes(s))) << c.version;
         EXPECT_EQ(BoxTexts(), Refused(c.message)) << c.version;
-        EXPECT_EQ(user.boxes[0].icon, tbx::MessageIcon::Information);
+        // In the box of every other file that cannot be opened.
+        EXPECT_EQ(user.boxes[0].caption, "Error");
+        EXPECT_EQ(user.boxes[0].icon, tbx::MessageIcon::Warning);
         EXPECT_EQ(TheScenario.LastMediaIndex, -1);
         // The header was applied before the version was looked at; the
         // progress window it opened is closed again.
@@ -400,6 +404,50 @@ TEST_F(PackedReaderTest, FlippedBytesAreReadOrRefusedByName) {
     }
     // The block header, the table and most of the bits cannot change unseen.
     EXPECT_GT(refused, static_cast<int>(whole.size()) / 2);
+}
+
+// A name or text that fills its field has no terminator: which of its
+// bytes were meant is not known (a name cut to its field may equal
+// another), so the file is damaged, in either byte order. One byte less
+// is the longest text a field holds, and it reads whole. The writer ends
+// every text: the terminator of the longest one is overwritten in the body.
+TEST_F(PackedReaderTest, ATextFillingItsFieldWithoutTerminatorIsDamaged) {
+    struct Case {
+        const char* field;
+        std::size_t size;
+        std::function<void(TestScenario&, const std::string&)> set;
+        std::function<std::string()> read;
+    };
+    const Case cases[] = {
+        {"object name", 32, [](TestScenario& s, const std::string& t) { s.objects[1].name = t; },
+         [] { return ObjectListAt(1).Name(); }},
+        {"screen name", 22, [](TestScenario& s, const std::string& t) { s.screens[0].name = t; },
+         [] { return ScreenListAt(0).Name(); }},
+        {"media name", 32, [](TestScenario& s, const std::string& t) { s.media[0].name = t; },
+         [] { return MediaListAt(0).Name(); }},
+        {"layer name", 30, [](TestScenario& s, const std::string& t) { s.layers[1].name = t; },
+         [] { return LayerListAt(static_cast<std::int16_t>(LayerListCount() - 1)).Name(); }},
+        {"string text", 1000, [](TestScenario& s, const std::string& t) { s.strings[0].text = t; },
+         [] { return StringListAt(0).Text(); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool big : {false, true}) {
+            SCOPED_TRACE(std::string(c.field) + (big ? ", big-endian" : ""));
+            const std::string longest(c.size - 1, 'Q');
+            TestScenario s = lv6test::SmallScenario(big, 6005);
+            c.set(s, longest);
+            NewScenario(false);
+            ASSERT_TRUE(Read(lv6test::PackedScenarioBytes(s)));
+            EXPECT_TRUE(user.boxes.empty());
+            EXPECT_EQ(c.read(), longest);
+
+            const std::string body = lv6test::WithoutTerminatorAfter(lv6test::BodyBytes(s), longest);
+            ASSERT_FALSE(body.empty());
+            NewScenario(false);
+            EXPECT_FALSE(Read(lv6test::PackedScenarioWithBody(s.header, body)));
+            EXPECT_EQ(BoxTexts(), Refused("Damaged"));
+        }
+    }
 }
 
 // Bytes that are no scenario: their "version" is of no player, and no

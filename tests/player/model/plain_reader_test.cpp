@@ -33,6 +33,7 @@
 #include "player/model/window_skin_settings.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/scripted_user.h"
+#include "support/player/damaged_files.h"
 #include "support/player/scenario_digest.h"
 #include "support/player/scenario_fixture.h"
 #include "support/player/scenario_writer.h"
@@ -364,7 +365,15 @@ TEST_F(PlainReaderTest, HeaderOptionsGoToTheSettingsAndTheStartScreenYieldsToThe
 
 TEST_F(PlainReaderTest, VersionsAboveTheLastAreRefusedAndThereIsNoLowerBound) {
     ASSERT_FALSE(Read(lv6test::PlainScenarioBytes(PlainScenario(false, 6006))));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Named("Needs a newer version")});
+    // In the box of every other file that cannot be opened.
+    EXPECT_EQ(user.boxes[0].caption, "Error");
+    EXPECT_EQ(user.boxes[0].icon, tbx::MessageIcon::Warning);
+    // The header checked alone has no name to give.
+    user.boxes.clear();
+    EXPECT_FALSE(CheckScenarioHeader());
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Needs a newer version"});
+    EXPECT_EQ(user.boxes[0].icon, tbx::MessageIcon::Warning);
     EXPECT_EQ(TheScenario.LastMediaIndex, -1);
 
     // A version older than any form still reads, in the oldest forms.
@@ -444,6 +453,34 @@ TEST_F(PlainReaderTest, DocumentsOfNoSaneSizeAreDamaged) {
         EXPECT_EQ(PlayerSettings.Get(settings::DocumentWidth), 800) << c.width;
         EXPECT_EQ(TheScenario.LastMediaIndex, -1) << c.width;
         EXPECT_FALSE(seams.Called("ApplySceneDepth 0")) << c.width;
+    }
+}
+
+// As in a packed file: a name that fills its field, in the current and
+// the older record forms, makes the file damaged; one byte less reads.
+TEST_F(PlainReaderTest, ANameFillingItsFieldWithoutTerminatorIsDamaged) {
+    struct Case {
+        const char* field;
+        std::int16_t version;
+        std::size_t size;
+        bool command;
+    };
+    for (const Case& c : {Case{"object", 6004, 32, false}, Case{"object", 4004, 32, false},
+                          Case{"command", 6004, 32, true}, Case{"command", 5000, 32, true}}) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.version));
+        const std::string longest(c.size - 1, 'Q');
+        TestScenario s = PlainScenario(false, c.version);
+        (c.command ? s.commands[0].name : s.objects[1].name) = longest;
+        const std::string file = lv6test::PlainScenarioBytes(s);
+        NewScenario(false);
+        ASSERT_TRUE(Read(file));
+        EXPECT_EQ(c.command ? CommandListAt(0).Name() : ObjectListAt(1).Name(), longest);
+
+        const std::string endless = lv6test::WithoutTerminatorAfter(file, longest);
+        ASSERT_FALSE(endless.empty());
+        NewScenario(false);
+        EXPECT_FALSE(Read(endless));
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{Named("Damaged")});
     }
 }
 

@@ -1,6 +1,8 @@
 // Opening a screen, composing it into the window and repainting parts of
 // it, in the headless host with the window's pixels read back.
 
+#include <optional>
+
 #include "player/model/command_records.h"
 #include "player/model/scenario.h"
 #include "player/model/seams.h"
@@ -12,6 +14,7 @@
 #include "player/runtime/scene_offscreens.h"
 #include "player/runtime/screen_opening.h"
 #include "screens_fixture.h"
+#include "support/player/stop_request.h"
 
 namespace screentest {
 namespace {
@@ -213,6 +216,35 @@ TEST_F(ScreenOpeningTest, APendingSplitTransitionShowsTheInsetPartOnceAndIsClear
     OpenScreen(kThird, 1);
     ComposeAndShowScreen(kThird, -1, -1, 0);
     EXPECT_EQ(host.Pixel(5, 5), kBackgrounds[kThird]);
+}
+
+// A stop asked for by the system ends a composition or a repaint before
+// its next object, so that a large screen does not hold the program's end:
+// the screen shows without its picture; with no stop pending it is drawn.
+TEST_F(ScreenOpeningTest, AStopAskedForEndsTheDrawingBeforeTheNextObject) {
+    LoadScreens();
+    Start(kHome);
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "a stop asked for" : "no stop");
+        std::optional<lv6test::ScopedStopRequest> request;
+        if (stop) request.emplace();
+        ASSERT_EQ(tbx::StopRequested(), stop);
+        const std::uint32_t picture = stop ? kBackgrounds[kHome] : kRed;
+
+        ComposeAndShowScreen(kHome, -1, -1, 0);
+        EXPECT_EQ(host.Pixel(45, 45), picture);
+        EXPECT_EQ(host.Pixel(5, 100), kBackgrounds[kHome]);
+
+        PaintScene(0xFF808080);
+        RedrawScreenRect(tbx::MakeRect(0, 0, 50, 50));
+        EXPECT_EQ(ScenePixel(45, 45), picture);
+        EXPECT_EQ(ScenePixel(5, 5), kBackgrounds[kHome]);
+
+        PaintScene(0xFF808080);
+        RedrawScreenRects({tbx::MakeRect(0, 0, 50, 50), tbx::MakeRect(50, 50, 58, 58)});
+        EXPECT_EQ(ScenePixel(45, 45), picture);
+        EXPECT_EQ(ScenePixel(55, 55), picture);
+    }
 }
 
 // The scenario's player shell with a window skin.

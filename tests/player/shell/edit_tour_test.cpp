@@ -2276,6 +2276,10 @@ TEST_F(PlayerEditTourSteps, AFileTheEditorCannotReadIsRefusedByAMessageInFront) 
         for (const std::string& word : info["box_text"]) text += (text.empty() ? "" : " ") + word;
         EXPECT_EQ(text.rfind("\"" + c.name + "\" cannot be opened.|", 0), 0u) << text;
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        // Every file that cannot be opened says so in the same box: a file
+        // of another version too.
+        EXPECT_EQ(info["box_title"], std::vector<std::string>{"Error"});
+        EXPECT_EQ(Ints("box_warns"), std::vector<int>{1});
         EXPECT_EQ(Ints("box_hidden_pixels"), std::vector<int>{0});
         EXPECT_EQ(Ints("progress_shown"), std::vector<int>{0});
         EXPECT_EQ(Ints("boxes"), std::vector<int>{1});

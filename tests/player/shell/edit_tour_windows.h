@@ -421,6 +421,8 @@ void WatchForDamagedBox(DamagedTour& tour) {
         std::string text = box->text().toStdString();
         std::replace(text.begin(), text.end(), '\n', '|');
         tour.info << "box_text " << text << "\n";
+        tour.info << "box_title " << box->windowTitle().toStdString() << "\n";
+        tour.info << "box_warns " << (box->icon() == QMessageBox::Warning ? 1 : 0) << "\n";
         tour.info << "box_hidden_pixels " << BoxPixelsNotShown(box) << "\n";
         const tbx::HWND progress = lv6::LoadProgressWindow();
         tour.info << "progress_shown " << (progress && tbx::IsHostWindowVisible(progress) ? 1 : 0) << "\n";

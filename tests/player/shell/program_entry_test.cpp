@@ -32,6 +32,7 @@
 #include "player/toolbox/media_support.h"
 #include "player/toolbox/text_encoding.h"
 #include "shell_fixture.h"
+#include "support/player/damaged_files.h"
 
 namespace program_entry_test {
 namespace {
@@ -580,6 +581,12 @@ TEST_F(ProgramRunTest, UnopenableCommandLineScenarioSaysWhyThenAsks) {
     const std::string whole = lv6test::PackedScenarioBytes(OneScreenScenario(200, 100, 0x000000));
     auto newer = OneScreenScenario(200, 100, 0x000000);
     newer.header.version = 6006;
+    // A screen name that fills its field.
+    auto named = OneScreenScenario(200, 100, 0x000000);
+    const std::string longest(21, 'Q');
+    named.screens[0].name = longest;
+    const std::string endless = lv6test::WithoutTerminatorAfter(lv6test::BodyBytes(named), longest);
+    ASSERT_FALSE(endless.empty());
     struct Case {
         const char* label;
         std::string path;
@@ -592,6 +599,8 @@ TEST_F(ProgramRunTest, UnopenableCommandLineScenarioSaysWhyThenAsks) {
          "\"cut.lvp\" cannot be opened.\nThe file is damaged."},
         {"no scenario", dir.Write("notes.lvp", std::string(300, 'x')),
          "\"notes.lvp\" cannot be opened.\nThe file is not a scenario."},
+        {"a name with no end", dir.Write("endless.lvp", lv6test::PackedScenarioWithBody(named.header, endless)),
+         "\"endless.lvp\" cannot be opened.\nThe file is damaged."},
         {"newer", WriteScenario("newer.lvp", newer),
          "\"newer.lvp\" cannot be opened.\nThis file was made by a newer version of the player and cannot be read."},
         {"shorter than a header", dir.Write("short.lvp", "LV"),
@@ -611,7 +620,9 @@ TEST_F(ProgramRunTest, UnopenableCommandLineScenarioSaysWhyThenAsks) {
         } else {
             ASSERT_EQ(user.boxes.size(), 1u);
             EXPECT_EQ(user.boxes[0].text, c.message);
-            EXPECT_EQ(user.boxes[0].caption, c.label == std::string("newer") ? "   " : "Error");
+            // One box for them all, a file of another version included.
+            EXPECT_EQ(user.boxes[0].caption, "Error");
+            EXPECT_EQ(user.boxes[0].icon, tbx::MessageIcon::Warning);
         }
         // Then the open dialog, for another scenario.
         EXPECT_EQ(dialogs.requests.size(), 1u);

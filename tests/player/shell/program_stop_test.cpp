@@ -26,6 +26,7 @@
 #include "player/toolbox/child_channel.h"
 #include "support/child_process.h"
 #include "support/player/loopback_http_server.h"
+#include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
 
 namespace program_stop_test {
@@ -59,6 +60,38 @@ void WriteBoxScenario(const std::string& path) {
            "Step = 2\r"
            "SendPlayerMessage(\"Parent\", \"Answered\")"}};
     s.commands = {lv6write::ScriptWhenScreenOpens("Box", 1, 1)};
+    std::ofstream(path, std::ios::binary) << lv6write::PackedScenarioBytes(s);
+}
+
+// One screen of many smoothed text objects, each as large as the scene and
+// in a large type: drawing them all takes seconds, in the player and in the
+// editor alike, and stays as slow when only what is seen is drawn. An
+// 8-bit scene keeps the player's pictures of them small.
+void WriteSlowScreenScenario(const std::string& path) {
+    lv6write::TestScenario s;
+    s.depth = 8;
+    s.header.startScreen = 1;
+    lv6test::AddOneScreen(s, lv6write::WideColor(0xFFFFFF));
+    lv6write::TestStyle style;
+    style.name = "Large";
+    style.id = 1;
+    style.size = 96;
+    style.antiAliased = 1;
+    s.styles = {style};
+    std::string words;
+    while (words.size() < 900) words += "Lorem ipsum dolor sit amet ";
+    constexpr int kObjects = 300;
+    for (int i = 0; i < kObjects; ++i) {
+        const auto id = static_cast<std::uint16_t>(i + 1);
+        s.strings.push_back(lv6write::TestString{id, words, 1});
+        const auto shift = static_cast<std::int16_t>(i % 40);
+        lv6write::TestObject text = lv6test::ObjectOnScreen(
+            id, "Text" + std::to_string(i), 65535,
+            {shift, shift, static_cast<std::int16_t>(s.height - shift), static_cast<std::int16_t>(s.width - shift)});
+        text.hasText = 1;
+        text.textId = id;
+        s.objects.push_back(text);
+    }
     std::ofstream(path, std::ios::binary) << lv6write::PackedScenarioBytes(s);
 }
 
@@ -221,6 +254,44 @@ TEST_F(ProgramStopTest, AStopWhileALinkDocumentWaitsForItsServerEndsThePlayerAtO
         EXPECT_LT(took, std::chrono::seconds(3));
         EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_UndoFile", player->pid())));
         EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", player->pid())));
+    }
+}
+
+// A stop while a screen of many slow objects is drawn, in the player (from
+// the run's start, when the screen's objects are made and composed) and in
+// the editor (from its start, when the document is read and its stage,
+// thumbnail and palette drawn): the drawing ends early and the program with
+// it, as after any stop.
+TEST_F(ProgramStopTest, AStopWhileALargeScreenIsDrawnIsAnsweredWithinASecond) {
+    const std::string scenario = dir / "crowded.lvp";
+    WriteSlowScreenScenario(scenario);
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        // Made once the program watches for stops, just before the drawing.
+        const char* marker;
+        int signal;
+    };
+    const Case cases[] = {
+        {"player, SIGTERM", {scenario}, "LV6_UndoFile", SIGTERM},
+        {"player, SIGHUP", {scenario}, "LV6_UndoFile", SIGHUP},
+        {"editor, SIGTERM", {"--edit", scenario}, "LV6_FastFile", SIGTERM},
+        {"editor, SIGINT", {"--edit", scenario}, "LV6_FastFile", SIGINT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto program = Start(c.arguments);
+        ASSERT_GT(program->pid(), 0);
+        ASSERT_TRUE(ExistsWithin(SnapshotFile(c.marker, program->pid()))) << program->output();
+
+        const auto stoppedAt = SteadyClock::now();
+        ASSERT_EQ(::kill(program->pid(), c.signal), 0);
+        const std::optional<int> status = program->Wait();
+        const auto took = SteadyClock::now() - stoppedAt;
+        EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << program->output();
+        EXPECT_LT(took, std::chrono::seconds(1))
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", program->pid())));
     }
 }
 
