@@ -53,12 +53,8 @@ void DrawStageAlpha(const Offscreen& picture, const tbx::Rect& source, GWorldPtr
 
 tbx::Rect StageRotationFrame(const ObjectRecord& object) { return StageScaleRect(object.CropRect()); }
 
-void DrawStageRotated(tbx::PixMapHandle picture, const tbx::Rect& source, GWorldPtr target, const tbx::Rect& frame,
-                      std::int16_t angle, int mode, tbx::RgnHandle mask, std::uint32_t accuracy, StageTurn turn) {
-    if (!picture || !target) return;
-    tbx::ImageDescriptionHandle description = nullptr;
-    LastOSError = tbx::MakeImageDescriptionForPixMap(picture, &description);
-    if (LastOSError != tbx::noErr || !description) return;
+tbx::MatrixRecord StageRotationMatrix(const tbx::Rect& source, const tbx::Rect& frame, std::int16_t angle,
+                                      StageTurn turn) {
     const tbx::Fixed degrees = tbx::FixRatio(angle, 1);
     tbx::MatrixRecord m;
     tbx::RectMatrix(&m, &source, &frame);
@@ -74,8 +70,19 @@ void DrawStageRotated(tbx::PixMapHandle picture, const tbx::Rect& source, GWorld
                           tbx::FixRatio(source.top + (source.bottom - source.top) / 2, 1));
         tbx::ConcatMatrix(&turned, &m);
     }
-    LastOSError = tbx::FDecompressImage(picture, description, tbx::GetGWorldPixMap(target), &source, &m, mode, mask,
-                                        accuracy);
+    return m;
+}
+
+void DrawStageRotated(tbx::PixMapHandle picture, const tbx::Rect& source, GWorldPtr target, const tbx::Rect& frame,
+                      std::int16_t angle, int mode, tbx::RgnHandle mask, std::uint32_t accuracy, StageTurn turn,
+                      tbx::Point origin) {
+    if (!picture || !target) return;
+    tbx::ImageDescriptionHandle description = nullptr;
+    LastOSError = tbx::MakeImageDescriptionForPixMap(picture, &description);
+    if (LastOSError != tbx::noErr || !description) return;
+    const tbx::MatrixRecord m = StageRotationMatrix(source, frame, angle, turn);
+    LastOSError = tbx::FDecompressImagePart(picture, description, origin, tbx::GetGWorldPixMap(target), &source, &m,
+                                            mode, mask, accuracy);
     tbx::DisposeImageDescription(description);
 }
 

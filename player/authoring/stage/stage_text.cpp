@@ -1,9 +1,13 @@
 #include "player/authoring/stage/stage_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "player/authoring/stage/media_painters.h"
 #include "player/model/blit.h"
+#include "player/model/media_kinds.h"
+#include "player/model/message_boxes.h"
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
 #include "player/model/player_settings.h"
@@ -91,6 +95,69 @@ void DrawStageStyledText(const tbx::Rect& rect) {
     tbx::SetBkMode(dc, oldMode);
 }
 
+// ScratchRegion holds the object's mask at its place at the edit zoom.
+void PlaceTextMask(std::int16_t objectIndex) {
+    if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
+    const ObjectRecord& object = ObjectListAt(objectIndex);
+    if (object.shapeRegion.Get()) {
+        tbx::CopyRgn(object.shapeRegion.Get(), ScratchRegion);
+        PlaceObjectRegion(ScratchRegion, objectIndex, ZoomFactor());
+    } else {
+        tbx::RectRgn(ScratchRegion, StageScaleRect(object.Bounds()));
+    }
+}
+
+// The part of the whole picture whose pixels the copy can land in the
+// target: within its port rectangle, its clip and the object's mask. A
+// turned object's part is what the reachable destination maps back to,
+// with a pixel more all round for the rounding of the mapping.
+tbx::Rect PicturePart(std::int16_t objectIndex, GWorldPtr target, int scale) {
+    const ObjectRecord& object = ObjectListAt(objectIndex);
+    PlaceTextMask(objectIndex);
+    tbx::Rect reach = target->portRect;
+    if (target->clipRgn) tbx::SectRect(reach, tbx::RegionBounds(target->clipRgn), &reach);
+    tbx::SectRect(reach, tbx::RegionBounds(ScratchRegion), &reach);
+    if (tbx::EmptyRect(reach)) return tbx::Rect{};
+    const tbx::Rect whole = g_text.wholePicture;
+    if (object.Rotation() == 0) {
+        tbx::Rect shown{};
+        if (!tbx::SectRect(g_text.textRect, reach, &shown)) return tbx::Rect{};
+        return tbx::MakeRect((shown.left - g_text.textRect.left) * scale, (shown.top - g_text.textRect.top) * scale,
+                             (shown.right - g_text.textRect.left) * scale,
+                             (shown.bottom - g_text.textRect.top) * scale);
+    }
+    const tbx::MatrixRecord m = StageRotationMatrix(whole, StageRotationFrame(object),
+                                                    static_cast<std::int16_t>(object.Rotation()), StageTurn::AboutFrame);
+    tbx::MatrixRecord inverse;
+    if (!tbx::InverseMatrix(&m, &inverse)) return tbx::Rect{};
+    double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
+    for (int k = 0; k < 4; ++k) {
+        double x = 0, y = 0;
+        tbx::TransformPoint(&inverse, (k & 1) ? reach.right : reach.left, (k & 2) ? reach.bottom : reach.top, &x, &y);
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    const auto held = [](double value, int low, int high) {
+        return static_cast<std::int16_t>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
+    };
+    const tbx::Rect part = tbx::MakeRect(held(std::floor(left) - 1, whole.left, whole.right),
+                                         held(std::floor(top) - 1, whole.top, whole.bottom),
+                                         held(std::ceil(right) + 1, whole.left, whole.right),
+                                         held(std::ceil(bottom) + 1, whole.top, whole.bottom));
+    return tbx::EmptyRect(part) ? tbx::Rect{} : part;
+}
+
+// The object shows its placeholder box; message 12 comes once for it in
+// the scenario, not at each render.
+void RefusedPicture(std::int16_t objectIndex) {
+    ObjectRecord& object = ObjectListAt(objectIndex);
+    tbx::PenNormal();
+    tbx::ForeColor(tbx::blackColor);
+    DrawPlaceholderBox(StageScaleRect(object.Bounds()), objectIndex);
+    if (object.pictureRefusalTold.set) return;
+    object.pictureRefusalTold.set = true;
+    ShowMessage(12);
+}
+
 }  // namespace
 
 StageTextState& StageText() { return g_text; }
@@ -104,7 +171,7 @@ void DrawStageTextObject(std::int16_t objectIndex) {
     if (!IsObjectIndex(objectIndex)) return;
     g_text.lastPictureRect = tbx::Rect{};
     g_text.lastFontHeight = 0;
-    const ObjectRecord& object = ObjectListAt(objectIndex);
+    ObjectRecord& object = ObjectListAt(objectIndex);
     if (object.TextId() == kNoText) return;
     g_text.textRect = StageScaleRect(UnzoomedTextRect(object));
 
@@ -129,16 +196,30 @@ void DrawStageTextObject(std::int16_t objectIndex) {
     g_text.fourTimes = PlayerSettings.Get(settings::SmoothText) != 0 && style.AntiAliased() != 0 &&
                        width * kSmoothScale <= kMaxCoordinate && height * kSmoothScale <= kMaxCoordinate;
     const int scale = g_text.fourTimes ? kSmoothScale : 1;
-    const tbx::Rect bounds = tbx::MakeRect(0, 0, width * scale, height * scale);
-    if (!NewOffscreen(g_text.picture, bounds, TheScenario.DocumentDepth)) return;
-    g_text.lastPictureRect = bounds;
+    g_text.wholePicture = tbx::MakeRect(0, 0, width * scale, height * scale);
+    tbx::GWorldPtr target = nullptr;
+    tbx::GDHandle targetDevice = nullptr;
+    tbx::GetGWorld(&target, &targetDevice);
+    if (!target) return;
+    const tbx::Rect part = PicturePart(objectIndex, target, scale);
+    if (tbx::EmptyRect(part)) return;
+    if (!TryNewOffscreen(g_text.picture, part, TheScenario.DocumentDepth)) {
+        RefusedPicture(objectIndex);
+        return;
+    }
+    g_text.lastPictureRect = part;
 
-    tbx::GetGWorld(&g_text.keptWorld, &g_text.keptDevice);
+    g_text.keptWorld = target;
+    g_text.keptDevice = targetDevice;
     tbx::SetGWorld(g_text.picture.world, nullptr);
     tbx::ForeColor(tbx::blackColor);
     tbx::RGBBackColor(&g_text.backColor);
     tbx::EraseRect(&g_text.picture.world->portRect);
-    DrawStageStyledText(g_text.picture.world->portRect);
+    // The text is laid out over the whole picture, in the drawer's
+    // coordinates, which count from the part's first pixel.
+    tbx::Rect whole = g_text.wholePicture;
+    tbx::OffsetRect(&whole, -part.left, -part.top);
+    DrawStageStyledText(whole);
 
     tbx::SetGWorld(g_text.keptWorld, g_text.keptDevice);
     CompositeStageText(objectIndex);
@@ -155,14 +236,7 @@ void CompositeStageText(std::int16_t objectIndex) {
     tbx::GetGWorld(&target, &device);
     if (!target) return;
 
-    if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
-    if (object.shapeRegion.Get()) {
-        tbx::CopyRgn(object.shapeRegion.Get(), ScratchRegion);
-        PlaceObjectRegion(ScratchRegion, objectIndex, ZoomFactor());
-    } else {
-        tbx::RectRgn(ScratchRegion, StageScaleRect(object.Bounds()));
-    }
-
+    PlaceTextMask(objectIndex);
     int mode = object.Ink();
     const auto weight = static_cast<std::uint16_t>(object.Blend() << 8);
     const tbx::RGBColor blend{weight, weight, weight};
@@ -179,15 +253,18 @@ void CompositeStageText(std::int16_t objectIndex) {
     tbx::RGBColor fore;
     tbx::GetForeColor(&fore);
     tbx::ForeColor(tbx::blackColor);
-    const tbx::Rect source = g_text.picture.world->portRect;
+    // The whole picture's rectangle: the copy reads the part's pixels where
+    // the whole has them.
+    const tbx::Rect source = g_text.wholePicture;
     const auto angle = static_cast<std::int16_t>(object.Rotation());
     if (angle == 0) {
         // The copy reduces a four-times picture.
         CopyPortBits(g_text.picture.world, target, &source, &g_text.textRect, static_cast<std::int16_t>(mode),
                      ScratchRegion);
     } else {
+        const tbx::Rect part = g_text.picture.world->portRect;
         DrawStageRotated(g_text.picture.pixels, source, target, StageRotationFrame(object), angle, mode,
-                         ScratchRegion, tbx::codecNormalQuality, StageTurn::AboutFrame);
+                         ScratchRegion, tbx::codecNormalQuality, StageTurn::AboutFrame, tbx::Point{part.top, part.left});
     }
     tbx::BackColor(tbx::whiteColor);
     tbx::RGBForeColor(&fore);
