@@ -44,6 +44,7 @@
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/region.h"
+#include "player/toolbox/scripted_user.h"
 #include "support/player/colour_distance.h"
 #include "support/player/scenario_fixture.h"
 
@@ -550,6 +551,34 @@ TEST_F(StageRenderTest, EachRenderRefreshesTheThumbnailFromTheStageRenderer) {
     // The zoom and the stage's regions are back.
     EXPECT_EQ(lv6::EditZoom, -2.0f);
     EXPECT_EQ(tbx::RegionBounds(ObjectListAt(plain).shapeRegion.Get()), stageRegion);
+}
+
+// A smoothed text object far larger than the scene: its whole picture
+// would take 576 MB, which the pixels' limit refuses; the stage and the
+// thumbnail each make the part they show, and nothing is said.
+TEST_F(StageRenderTest, ALargeTextIsRenderedOnTheStageAndTheThumbnailByTheAreaEachShows) {
+    tbx::ScriptedUser user;
+    tbx::ScopedUserBackend useUser(user);
+    const std::uint16_t text = AddText();
+    lv6::StyleListAt(lv6::StyleIndexFromId(lv6::StringListAt(lv6::StringIndexFromId(text)).StyleId()))
+        .SetAntiAliased(1);
+    PlayerSettings.Set(settings::SmoothText, std::uint8_t{1});
+    const std::int16_t large = AddObjectA(MakeRect(-1400, -1400, 1600, 1600));
+    ObjectListAt(large).SetHasText(1);
+    ObjectListAt(large).SetTextId(text);
+    BuildStageRegions();
+
+    const std::int64_t kept = tbx::SetPixelBytesLimit(40 << 20);
+    lv6::RenderStage(-1);
+    tbx::SetPixelBytesLimit(kept);
+    EXPECT_TRUE(user.boxes.empty()) << user.boxes.front().text;
+    // The document's part of the object, four times over.
+    EXPECT_EQ(lv6::StageText().lastPictureRect, MakeRect(4 * 1400, 4 * 1400, 4 * 1720, 4 * 1640))
+        << "the last text drawn is the thumbnail's, clipped to the document";
+    CheckProbes(Stage(), {Px(-150, -150, kBack), Px(300, 200, kBack)});
+    const lv6::Offscreen* thumbnail = lv6::ScreenThumbnailAt(lv6::FindThumbnailIndex(screenA));
+    ASSERT_NE(thumbnail, nullptr);
+    CheckProbes(thumbnail->pixMap(), {Px(5, 5, kBack), Px(170, 125, kBack)});
 }
 
 TEST_F(StageRenderTest, TheRuntimeRendersThumbnailsItselfUntilTheEditorInstallsItsRenderer) {
