@@ -1,7 +1,5 @@
 #include "player/authoring/stage/stage_text.h"
 
-#include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "player/authoring/stage/media_painters.h"
@@ -109,8 +107,7 @@ void PlaceTextMask(std::int16_t objectIndex) {
 
 // The part of the whole picture whose pixels the copy can land in the
 // target: within its port rectangle, its clip and the object's mask. A
-// turned object's part is what the reachable destination maps back to,
-// with a pixel more all round for the rounding of the mapping.
+// turned object's part is what the reachable destination maps back to.
 tbx::Rect PicturePart(std::int16_t objectIndex, GWorldPtr target, int scale) {
     const ObjectRecord& object = ObjectListAt(objectIndex);
     PlaceTextMask(objectIndex);
@@ -128,22 +125,7 @@ tbx::Rect PicturePart(std::int16_t objectIndex, GWorldPtr target, int scale) {
     }
     const tbx::MatrixRecord m = StageRotationMatrix(whole, StageRotationFrame(object),
                                                     static_cast<std::int16_t>(object.Rotation()), StageTurn::AboutFrame);
-    tbx::MatrixRecord inverse;
-    if (!tbx::InverseMatrix(&m, &inverse)) return tbx::Rect{};
-    double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
-    for (int k = 0; k < 4; ++k) {
-        double x = 0, y = 0;
-        tbx::TransformPoint(&inverse, (k & 1) ? reach.right : reach.left, (k & 2) ? reach.bottom : reach.top, &x, &y);
-        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-    }
-    const auto held = [](double value, int low, int high) {
-        return static_cast<std::int16_t>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
-    };
-    const tbx::Rect part = tbx::MakeRect(held(std::floor(left) - 1, whole.left, whole.right),
-                                         held(std::floor(top) - 1, whole.top, whole.bottom),
-                                         held(std::ceil(right) + 1, whole.left, whole.right),
-                                         held(std::ceil(bottom) + 1, whole.top, whole.bottom));
-    return tbx::EmptyRect(part) ? tbx::Rect{} : part;
+    return WholePartReaching(m, whole, reach);
 }
 
 // The object shows its placeholder box; message 12 comes once for it in
