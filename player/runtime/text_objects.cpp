@@ -42,6 +42,7 @@ namespace {
 constexpr std::uint16_t kTextNoId = 65535;
 constexpr std::int16_t kTextDitheredTransparent = 100;
 constexpr tbx::RGBColor kTextBlack{0, 0, 0};
+constexpr int kTextBandRows = 512;
 
 tbx::Rect g_lastTextWorkRect{};
 
@@ -324,44 +325,53 @@ bool RenderStyledText(tbx::Rect& r, const tbx::RGBColor& textColor, const tbx::R
         if (tbx::EmptyRect(part)) return true;
     }
 
-    tbx::GWorldPtr work = nullptr;
-    const tbx::OSErr err = tbx::QTNewGWorld(&work, 0, &part, nullptr, nullptr, 0);
-    LastGraphicsErr = err;
-    if (err != tbx::noErr || !work) return false;
-    g_lastTextWorkRect = part;
-
-    tbx::SetGWorld(work, nullptr);
-    tbx::ForeColor(tbx::blackColor);
-    tbx::OpColor(&kTextBlack);
-    tbx::RGBBackColor(&backColor);
-    tbx::EraseRect(&work->portRect);
-
     const std::uint16_t styleId = record.StyleId();
     const std::int16_t styleIndex = FindTextStyleIndex(styleId);
     const std::int16_t alignment = styleIndex >= 0 ? StyleListAt(styleIndex).Alignment() : 0;
-    tbx::HDC dc = tbx::GetPortHDC(work);
-    tbx::HFONT font = CreateStyleFont(dc, styleId, static_cast<std::int16_t>(k));
-    const int oldMode = tbx::SetBkMode(dc, tbx::TRANSPARENT);
-    const tbx::COLORREF oldColor = tbx::SetTextColor(dc, TextColorRefOf(textColor));
-    tbx::HGDIOBJ oldFont = font ? tbx::SelectObject(dc, font) : nullptr;
-    // Laid out over the whole picture, in the drawer's coordinates, which
-    // count from the part's first pixel.
-    tbx::Rect laidOut = w;
-    tbx::OffsetRect(&laidOut, -part.left, -part.top);
-    DrawStyledText(dc, laidOut, text, alignment, mediaIndex);
-    if (oldFont) tbx::SelectObject(dc, oldFont);
-    if (font) tbx::DeleteObject(font);
-    tbx::SetTextColor(dc, oldColor);
-    tbx::SetBkMode(dc, oldMode);
+    g_lastTextWorkRect = part;
+    // A band of rows at a time: what is held at once stays small whatever
+    // the size of the port. Each pixel of the port takes its colour from
+    // one work pixel, which lies in one band.
+    for (int top = part.top; top < part.bottom; top += kTextBandRows) {
+        const tbx::Rect band = tbx::MakeRect(part.left, top, part.right, std::min<int>(top + kTextBandRows, part.bottom));
+        tbx::GWorldPtr work = nullptr;
+        const tbx::OSErr err = tbx::QTNewGWorld(&work, 0, &band, nullptr, nullptr, 0);
+        LastGraphicsErr = err;
+        if (err != tbx::noErr || !work) {
+            tbx::SetGWorld(p0, device);
+            return false;
+        }
 
-    tbx::SetGWorld(p0, device);
-    const int depth = tbx::CurrentDeviceDepth();
-    tbx::RGBBackColor(&backColor);
-    tbx::ForeColor(tbx::blackColor);
-    tbx::OpColor(&kTextBlack);
-    CopyOffscreenBitsPlain(work, p0, w, r, depth == 8 ? kTextDitheredTransparent : static_cast<std::int16_t>(tbx::transparent), mask);
+        tbx::SetGWorld(work, nullptr);
+        tbx::ForeColor(tbx::blackColor);
+        tbx::OpColor(&kTextBlack);
+        tbx::RGBBackColor(&backColor);
+        tbx::EraseRect(&work->portRect);
 
-    tbx::DisposeGWorld(work);
+        tbx::HDC dc = tbx::GetPortHDC(work);
+        tbx::HFONT font = CreateStyleFont(dc, styleId, static_cast<std::int16_t>(k));
+        const int oldMode = tbx::SetBkMode(dc, tbx::TRANSPARENT);
+        const tbx::COLORREF oldColor = tbx::SetTextColor(dc, TextColorRefOf(textColor));
+        tbx::HGDIOBJ oldFont = font ? tbx::SelectObject(dc, font) : nullptr;
+        // Laid out over the whole picture, in the drawer's coordinates,
+        // which count from the band's first pixel.
+        tbx::Rect laidOut = w;
+        tbx::OffsetRect(&laidOut, -band.left, -band.top);
+        DrawStyledText(dc, laidOut, text, alignment, mediaIndex);
+        if (oldFont) tbx::SelectObject(dc, oldFont);
+        if (font) tbx::DeleteObject(font);
+        tbx::SetTextColor(dc, oldColor);
+        tbx::SetBkMode(dc, oldMode);
+
+        tbx::SetGWorld(p0, device);
+        const int depth = tbx::CurrentDeviceDepth();
+        tbx::RGBBackColor(&backColor);
+        tbx::ForeColor(tbx::blackColor);
+        tbx::OpColor(&kTextBlack);
+        CopyOffscreenBitsPlain(work, p0, w, r,
+                               depth == 8 ? kTextDitheredTransparent : static_cast<std::int16_t>(tbx::transparent), mask);
+        tbx::DisposeGWorld(work);
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "player/authoring/stage/stage_text.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "player/authoring/stage/media_painters.h"
@@ -35,6 +36,7 @@ StageTextState g_text;
 constexpr std::uint16_t kNoText = 65535;
 constexpr int kSmoothScale = 4;
 constexpr int kMaxCoordinate = std::numeric_limits<std::int16_t>::max();
+constexpr int kBandRows = 512;
 
 tbx::COLORREF ColorRefOf(const tbx::RGBColor& c) { return tbx::RGB(c.red >> 8, c.green >> 8, c.blue >> 8); }
 
@@ -185,27 +187,33 @@ void DrawStageTextObject(std::int16_t objectIndex) {
     if (!target) return;
     const tbx::Rect part = PicturePart(objectIndex, target, scale);
     if (tbx::EmptyRect(part)) return;
-    if (!TryNewOffscreen(g_text.picture, part, TheScenario.DocumentDepth)) {
-        RefusedPicture(objectIndex);
-        return;
-    }
     g_text.lastPictureRect = part;
-
     g_text.keptWorld = target;
     g_text.keptDevice = targetDevice;
-    tbx::SetGWorld(g_text.picture.world, nullptr);
-    tbx::ForeColor(tbx::blackColor);
-    tbx::RGBBackColor(&g_text.backColor);
-    tbx::EraseRect(&g_text.picture.world->portRect);
-    // The text is laid out over the whole picture, in the drawer's
-    // coordinates, which count from the part's first pixel.
-    tbx::Rect whole = g_text.wholePicture;
-    tbx::OffsetRect(&whole, -part.left, -part.top);
-    DrawStageStyledText(whole);
-
+    // A band of rows at a time: what is held at once stays small whatever
+    // the zoom and the part. Each target pixel takes its colour from one
+    // picture pixel, which lies in one band.
+    for (int top = part.top; top < part.bottom; top += kBandRows) {
+        const tbx::Rect band = tbx::MakeRect(part.left, top, part.right, std::min<int>(top + kBandRows, part.bottom));
+        if (!TryNewOffscreen(g_text.picture, band, TheScenario.DocumentDepth)) {
+            RefusedPicture(objectIndex);
+            g_text.lastPictureRect = tbx::Rect{};
+            break;
+        }
+        tbx::SetGWorld(g_text.picture.world, nullptr);
+        tbx::ForeColor(tbx::blackColor);
+        tbx::RGBBackColor(&g_text.backColor);
+        tbx::EraseRect(&g_text.picture.world->portRect);
+        // The text is laid out over the whole picture, in the drawer's
+        // coordinates, which count from the band's first pixel.
+        tbx::Rect whole = g_text.wholePicture;
+        tbx::OffsetRect(&whole, -band.left, -band.top);
+        DrawStageStyledText(whole);
+        tbx::SetGWorld(g_text.keptWorld, g_text.keptDevice);
+        CompositeStageText(objectIndex);
+        DisposeOffscreen(g_text.picture);
+    }
     tbx::SetGWorld(g_text.keptWorld, g_text.keptDevice);
-    CompositeStageText(objectIndex);
-    DisposeOffscreen(g_text.picture);
     g_text.keptWorld = nullptr;
     g_text.keptDevice = nullptr;
 }

@@ -3,10 +3,10 @@
 // placeholder expanded for the edited screen, laid out by the player's own
 // text drawer in the style's font at the edit zoom over its whole
 // rectangle, rasterised into a picture of its own (four times larger when
-// the style is smoothed) that holds only the part the copy can reach in the
-// current world, then copied there with the object's ink, blend, key
-// colour, region and rotation, the way the media painters copy their
-// pictures. A large object costs what shows of it.
+// the style is smoothed) made only for the part the copy can reach in the
+// current world, a band of rows at a time, each copied there with the
+// object's ink, blend, key colour, region and rotation, the way the media
+// painters copy their pictures. A large object costs what shows of it.
 
 #include <cstdint>
 #include <string>
@@ -24,15 +24,15 @@ struct StageTextState {
     std::int16_t styleIndex = -1;
     tbx::RGBColor textColor{};
     tbx::RGBColor backColor{};
-    // The part of the whole picture it holds: its bounds are in the whole
-    // picture's coordinates, which start at (0, 0).
+    // A band of rows of the part of the whole picture being drawn: its
+    // bounds are in the whole picture's coordinates, which start at (0, 0).
     Offscreen picture;
     tbx::Rect wholePicture{};
     bool fourTimes = false;
     GWorldPtr keptWorld = nullptr;
     tbx::GDHandle keptDevice = nullptr;
-    // The picture's bounds (the part made) and font height of the last
-    // call; empty and 0 when it drew nothing.
+    // The part of the picture made (band by band) and the font height of
+    // the last call; empty and 0 when it drew nothing.
     tbx::Rect lastPictureRect{};
     int lastFontHeight = 0;
 };
