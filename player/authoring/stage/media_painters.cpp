@@ -53,6 +53,17 @@ void DrawStageAlpha(const Offscreen& picture, const tbx::Rect& source, GWorldPtr
 
 tbx::Rect StageRotationFrame(const ObjectRecord& object) { return StageScaleRect(object.CropRect()); }
 
+void PlaceStageMaskInScratch(std::int16_t objectIndex) {
+    if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
+    const ObjectRecord& object = ObjectListAt(objectIndex);
+    if (object.shapeRegion.Get()) {
+        tbx::CopyRgn(object.shapeRegion.Get(), ScratchRegion);
+        PlaceObjectRegion(ScratchRegion, objectIndex, ZoomFactor());
+    } else {
+        tbx::RectRgn(ScratchRegion, StageScaleRect(object.Bounds()));
+    }
+}
+
 tbx::MatrixRecord StageRotationMatrix(const tbx::Rect& source, const tbx::Rect& frame, std::int16_t angle,
                                       StageTurn turn) {
     const tbx::Fixed degrees = tbx::FixRatio(angle, 1);
@@ -101,14 +112,8 @@ StagePaint::StagePaint(std::uint16_t mediaId, std::uint16_t objectId, StageModeR
     tbx::GetGWorld(&savedWorld_, &savedDevice_);
     tbx::SetGWorld(target_, nullptr);
 
-    if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
     // A region left by the object painted before must not mask this one.
-    if (object_->shapeRegion.Get()) {
-        tbx::CopyRgn(object_->shapeRegion.Get(), ScratchRegion);
-        PlaceObjectRegion(ScratchRegion, objectIndex, ZoomFactor());
-    } else {
-        tbx::RectRgn(ScratchRegion, StageScaleRect(object_->Bounds()));
-    }
+    PlaceStageMaskInScratch(objectIndex);
 
     const int ink = object_->Ink();
     mode_ = ink;

@@ -102,6 +102,9 @@ private:
 
 // The object's rotation frame at the edit zoom.
 tbx::Rect StageRotationFrame(const ObjectRecord& object);
+// ScratchRegion holds the object's mask at its place at the edit zoom: its
+// own region moved there, or its zoomed rectangle while it has none.
+void PlaceStageMaskInScratch(std::int16_t objectIndex);
 
 // The rotated path, also that of the stage's text objects: the source
 // rectangle of the picture (image coordinates, from its first pixel)

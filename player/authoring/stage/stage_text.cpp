@@ -95,24 +95,12 @@ void DrawStageStyledText(const tbx::Rect& rect) {
     tbx::SetBkMode(dc, oldMode);
 }
 
-// ScratchRegion holds the object's mask at its place at the edit zoom.
-void PlaceTextMask(std::int16_t objectIndex) {
-    if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
-    const ObjectRecord& object = ObjectListAt(objectIndex);
-    if (object.shapeRegion.Get()) {
-        tbx::CopyRgn(object.shapeRegion.Get(), ScratchRegion);
-        PlaceObjectRegion(ScratchRegion, objectIndex, ZoomFactor());
-    } else {
-        tbx::RectRgn(ScratchRegion, StageScaleRect(object.Bounds()));
-    }
-}
-
 // The part of the whole picture whose pixels the copy can land in the
 // target: within its port rectangle, its clip and the object's mask. A
 // turned object's part is what the reachable destination maps back to.
 tbx::Rect PicturePart(std::int16_t objectIndex, GWorldPtr target, int scale) {
     const ObjectRecord& object = ObjectListAt(objectIndex);
-    PlaceTextMask(objectIndex);
+    PlaceStageMaskInScratch(objectIndex);
     tbx::Rect reach = target->portRect;
     if (target->clipRgn) tbx::SectRect(reach, tbx::RegionBounds(target->clipRgn), &reach);
     tbx::SectRect(reach, tbx::RegionBounds(ScratchRegion), &reach);
@@ -226,7 +214,7 @@ void CompositeStageText(std::int16_t objectIndex) {
     tbx::GetGWorld(&target, &device);
     if (!target) return;
 
-    PlaceTextMask(objectIndex);
+    PlaceStageMaskInScratch(objectIndex);
     int mode = object.Ink();
     const auto weight = static_cast<std::uint16_t>(object.Blend() << 8);
     const tbx::RGBColor blend{weight, weight, weight};
