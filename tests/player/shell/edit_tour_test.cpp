@@ -118,6 +118,64 @@ TEST(PlayerEditTour, TheFrameHasItsMenusAndTheSceneWindowShowsTheStage) {
     EXPECT_EQ(two, below);
 }
 
+// A smoothed text object of 8,000 pixels a side over the whole scene: the
+// editor opens on it at once, its stage shows the object's colour over the
+// scene and into the margin, and the letters of its text.
+TEST(PlayerEditTour, ALargeTextObjectShowsOnTheStage) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    constexpr QRgb kObjectRgb = 0xF0E0A0;
+    lv6test::TempDir dir;
+    lv6write::TestScenario s;
+    s.header.playerDocument = 0;
+    s.width = kWidth;
+    s.height = kHeight;
+    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
+    lv6write::TestStyle style;
+    style.name = "Large";
+    style.id = 1;
+    style.size = 24;
+    style.color = lv6write::WideColor(0);
+    style.objectColor = 0;
+    style.antiAliased = 1;
+    s.styles = {style};
+    // Three empty lines first: the tour waits for the object's colour at
+    // the scene's top-left corner.
+    s.strings = {lv6write::TestString{1, "\r\r\rWords of a text object far larger than the scene it lies on.", 1}};
+    lv6write::TestObject object = lv6test::ObjectOnScreen(1, "large", 65535, lv6write::TestRect{0, 0, 8000, 8000});
+    object.hasText = 1;
+    object.textId = 1;
+    object.backColor = lv6write::WideColor(kObjectRgb);
+    s.objects = {object};
+    lv6write::TestEditingState editing;
+    editing.windowRects[1] = lv6write::TestRect{20, 40, 20 + 320, 40 + 460};
+    editing.windowRects[6] = kToolsAside;
+    const std::string file = dir.Write("large.lv6", lv6write::PlainScenarioBytes(s, editing));
+    const std::string out = std::string(LV6_TOUR_DIR) + "/edit_tour_large_text";
+    std::filesystem::create_directories(out);
+    std::filesystem::remove(out + "/edit_frame.png");
+
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(kObjectRgb));
+    ASSERT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour}), 0);
+
+    std::ifstream info(out + "/edit_frame.txt");
+    int left = -1, top = -1, h = 0, v = 0;
+    info >> left >> top >> h >> v;
+    ASSERT_GE(left, 0);
+    ASSERT_GE(top, 0);
+    const QImage shot(QString::fromStdString(out + "/edit_frame.png"));
+    ASSERT_FALSE(shot.isNull());
+    const auto at = [&](int x, int y) { return shot.pixel(left + x - h, top + y - v) & 0xFFFFFF; };
+    for (const auto& [x, y] : {std::pair{5, 5}, std::pair{kWidth - 3, 40}, std::pair{kWidth + 6, 40}})
+        EXPECT_LE(lv6test::ColourDistance(at(x, y), kObjectRgb), 6) << x << "," << y << " " << std::hex << at(x, y);
+    // The first line of words, below the three empty ones.
+    int letters = 0;
+    for (int y = 90; y < 140; ++y)
+        for (int x = 0; x < 300; ++x) letters += lv6test::ColourDistance(at(x, y), 0) < 120;
+    EXPECT_GT(letters, 100);
+}
+
 // --- The editing tour ---------------------------------------------------
 
 namespace scene = edit_tour_scene;
