@@ -22,8 +22,8 @@
 #include "player/toolbox/copy_bits.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/pen.h"
-#include "player/toolbox/region.h"
 #include "player/toolbox/ports.h"
+#include "player/toolbox/region.h"
 #include "player/toolbox/shapes.h"
 
 namespace lv6 {

@@ -122,9 +122,12 @@ tbx::Rect PicturePart(std::int16_t objectIndex, GWorldPtr target, int scale) {
 // the scenario, not at each render.
 void RefusedPicture(std::int16_t objectIndex) {
     ObjectRecord& object = ObjectListAt(objectIndex);
+    tbx::RGBColor fore;
+    tbx::GetForeColor(&fore);
     tbx::PenNormal();
     tbx::ForeColor(tbx::blackColor);
     DrawPlaceholderBox(StageScaleRect(object.Bounds()), objectIndex);
+    tbx::RGBForeColor(&fore);
     if (object.pictureRefusalTold.set) return;
     object.pictureRefusalTold.set = true;
     ShowMessage(12);
