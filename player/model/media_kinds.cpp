@@ -327,7 +327,12 @@ void DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, con
         return;
     }
     if (mediaIndex == -1 || objectIndex == -1) return;
-    tbx::Rect box = *rect;
+    const tbx::Rect box = DrawPlaceholderBox(*rect, objectIndex);
+    DrawTextInRect(0, &box, 0, MediaListAt(mediaIndex).Name(), 1, 1, -1);
+}
+
+tbx::Rect DrawPlaceholderBox(const tbx::Rect& rect, std::int16_t objectIndex) {
+    tbx::Rect box = rect;
     const int inset = ObjectListAt(objectIndex).Frame();
     tbx::InsetRect(&box, inset, inset);
     tbx::FrameRect(&box);
@@ -335,7 +340,7 @@ void DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, con
     tbx::LineTo(box.right, box.bottom);
     tbx::MoveTo(box.right, box.top);
     tbx::LineTo(box.left, box.bottom);
-    DrawTextInRect(0, &box, 0, MediaListAt(mediaIndex).Name(), 1, 1, -1);
+    return box;
 }
 
 namespace media_kinds_uses {

@@ -24,6 +24,9 @@ void DrawMediaPreview(std::int16_t mediaIndex, tbx::Rect cell);
 // preview would do and quick is set.
 std::int16_t DrawFilePreview(const std::string& nativePath, tbx::Rect cell, std::uint8_t quick);
 void DrawMediaPlaceholder(std::int16_t mediaIndex, std::int16_t objectIndex, const tbx::Rect* rect);
+// The placeholder's frame and diagonals in the rectangle inset by the
+// object's frame width; the box drawn.
+tbx::Rect DrawPlaceholderBox(const tbx::Rect& rect, std::int16_t objectIndex);
 bool IsMediaInUse(std::int16_t mediaIndex);
 // A use of a media: an object showing it, a sound or effect command playing
 // it (index into its list), or the window skin (index -1).

@@ -52,6 +52,23 @@ private:
     tbx::RgnHandle rgn_ = nullptr;
 };
 
+// A mark of one record in memory: a copy of the record starts without it.
+class RecordMark {
+public:
+    RecordMark() = default;
+    RecordMark(const RecordMark&) {}
+    RecordMark& operator=(const RecordMark&) {
+        set = false;
+        return *this;
+    }
+    RecordMark(RecordMark&& other) noexcept : set(other.set) {}
+    RecordMark& operator=(RecordMark&& other) noexcept {
+        set = other.set;
+        return *this;
+    }
+    bool set = false;
+};
+
 // The 168-byte object. Bytes 140-151 hold the child list as it was in the
 // writer's memory (capacity, two words, count, pointer); only the count at
 // 146 means anything in a file: that many child ids follow the record. In
@@ -108,6 +125,9 @@ public:
 
     IdList children;
     OwnedRegion shapeRegion;
+    // The editor said that the object's picture could not be made: it says
+    // it once in the scenario.
+    RecordMark pictureRefusalTold;
 };
 static_assert(sizeof(ObjectRecord::bytes) == 168);
 

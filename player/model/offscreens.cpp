@@ -14,22 +14,33 @@ OSType OffscreenPixelFormat(std::int16_t depth) {
     }
 }
 
-bool NewOffscreen(GWorldPtr* world, PixMapHandle* pixels, const Rect& bounds, std::int16_t depth) {
-    if (!world || !pixels) return false;
+namespace {
+
+bool MakeOffscreen(GWorldPtr* world, PixMapHandle* pixels, const Rect& bounds, std::int16_t depth) {
     LastOSError = tbx::QTNewGWorld(world, OffscreenPixelFormat(depth), &bounds, nullptr, nullptr, 0);
     if (*world && LastOSError == 0) {
         *pixels = tbx::GetGWorldPixMap(*world);
-        if (tbx::LockPixels(*pixels)) return true;
-        ShowMessage(12);
-        return false;
+        return tbx::LockPixels(*pixels);
     }
     *pixels = nullptr;
+    return false;
+}
+
+}  // namespace
+
+bool NewOffscreen(GWorldPtr* world, PixMapHandle* pixels, const Rect& bounds, std::int16_t depth) {
+    if (!world || !pixels) return false;
+    if (MakeOffscreen(world, pixels, bounds, depth)) return true;
     ShowMessage(12);
     return false;
 }
 
 bool NewOffscreen(Offscreen& offscreen, const Rect& bounds, std::int16_t depth) {
     return NewOffscreen(&offscreen.world, &offscreen.pixels, bounds, depth);
+}
+
+bool TryNewOffscreen(Offscreen& offscreen, const Rect& bounds, std::int16_t depth) {
+    return MakeOffscreen(&offscreen.world, &offscreen.pixels, bounds, depth);
 }
 
 void DisposeOffscreen(GWorldPtr* world, PixMapHandle* pixels) {

@@ -29,6 +29,8 @@ OSType OffscreenPixelFormat(std::int16_t depth);
 // after showing error message 12. The world's result goes to LastOSError.
 bool NewOffscreen(GWorldPtr* world, PixMapHandle* pixels, const Rect& bounds, std::int16_t depth);
 bool NewOffscreen(Offscreen& offscreen, const Rect& bounds, std::int16_t depth);
+// The same without the message, for a caller that says it its own way.
+bool TryNewOffscreen(Offscreen& offscreen, const Rect& bounds, std::int16_t depth);
 // Unlocks and disposes what is there and clears both variables.
 void DisposeOffscreen(GWorldPtr* world, PixMapHandle* pixels);
 void DisposeOffscreen(Offscreen& offscreen);

@@ -235,13 +235,9 @@ void LoadSlotPicture(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::
 
 void LoadTextObjectSlot(LoadedMediaSlot& slot) {
     if (!MediaSlotObjectValid(slot.objectIndex)) return;
-    tbx::Rect bounds = ObjectListAt(slot.objectIndex).Bounds();
-    tbx::OffsetRect(&bounds, -bounds.left, -bounds.top);
-    if (!NewMediaOffscreen(slot.offscreen, bounds, SceneDepth)) return;
-    slot.contentKind = -1;
-    SavedWorld saved;
-    tbx::SetGWorld(slot.offscreen.world, nullptr);
-    RenderObjectText(slot.objectIndex);
+    const tbx::Rect bounds = ObjectListAt(slot.objectIndex).Bounds();
+    slot.textWhole = tbx::MakeRect(0, 0, tbx::RectWidth(bounds), tbx::RectHeight(bounds));
+    RenderTextSlotPart(slot, TextSlotPartShown(slot, bounds));
 }
 
 // A slot of a screen's build or of a new object: a media with a record and

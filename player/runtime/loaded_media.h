@@ -57,6 +57,9 @@ struct LoadedMediaSlot {
     std::uint8_t useAlpha = 0;
     std::int32_t nextReportedFrame = 0;
     std::int32_t lastMovieTime = -1;
+    // A text object's whole picture, from (0, 0), of which the offscreen
+    // holds the part the scene shows (empty: the offscreen is the whole).
+    tbx::Rect textWhole{};
 };
 
 inline constexpr int kLoadedMediaSize = 1001;

@@ -23,6 +23,7 @@
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/ports.h"
+#include "player/toolbox/region.h"
 #include "player/toolbox/shapes.h"
 
 namespace lv6 {
@@ -93,12 +94,22 @@ void CopyPlain(const Offscreen& from, const tbx::Rect& fromRect, tbx::PixMap* to
     tbx::RGBBackColor(&back);
 }
 
+// The screen into a new working offscreen, clipped to the document area,
+// the only part the thumbnail takes: what draws a picture of its own (a
+// large text) makes it for that area alone. False when the offscreen could
+// not be made.
+bool RenderWork(Offscreen& work, std::uint16_t screenId) {
+    if (!NewOffscreen(work, WorkingRect(), 0)) return false;
+    tbx::RectRgn(work.world->clipRgn, DocumentRect());
+    Services().RenderScreenToWorld(work, screenId);
+    return true;
+}
+
 // The document area of a fresh render, scaled into the rectangle of the
 // thumbnail. False when the working offscreen could not be made.
 bool RenderInto(const Offscreen& thumbnail, const tbx::Rect& into, std::uint16_t screenId) {
     Offscreen work;
-    if (!NewOffscreen(work, WorkingRect(), 0)) return false;
-    Services().RenderScreenToWorld(work, screenId);
+    if (!RenderWork(work, screenId)) return false;
     CopyPlain(work, DocumentRect(), thumbnail.pixMap(), into);
     DisposeOffscreen(work);
     return true;
@@ -217,8 +228,7 @@ void MakeScreenThumbnail(std::uint16_t screenId) {
         return;
     }
     Offscreen work;
-    if (!NewOffscreen(work, screen_thumbnails::WorkingRect(), 0)) return;
-    Services().RenderScreenToWorld(work, screenId);
+    if (!screen_thumbnails::RenderWork(work, screenId)) return;
     screen_thumbnails::AddEntry(work, screenId);
     DisposeOffscreen(work);
 }

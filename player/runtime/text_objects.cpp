@@ -1,6 +1,7 @@
 #include "player/runtime/text_objects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "player/model/date_time_text.h"
@@ -41,6 +42,7 @@ namespace {
 constexpr std::uint16_t kTextNoId = 65535;
 constexpr std::int16_t kTextDitheredTransparent = 100;
 constexpr tbx::RGBColor kTextBlack{0, 0, 0};
+constexpr int kTextBandRows = 512;
 
 tbx::Rect g_lastTextWorkRect{};
 
@@ -138,24 +140,51 @@ std::vector<char> ReadExternalText(std::int16_t mediaIndex) {
     return bytes;
 }
 
+// The bounds given, widened by a pixel and held to the whole picture.
+tbx::Rect ClampedPart(const tbx::Rect& whole, double left, double top, double right, double bottom) {
+    const auto held = [](double value, int low, int high) {
+        return static_cast<std::int16_t>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
+    };
+    const tbx::Rect part = tbx::MakeRect(held(std::floor(left) - 1, whole.left, whole.right),
+                                         held(std::floor(top) - 1, whole.top, whole.bottom),
+                                         held(std::ceil(right) + 1, whole.left, whole.right),
+                                         held(std::ceil(bottom) + 1, whole.top, whole.bottom));
+    return tbx::EmptyRect(part) ? tbx::Rect{} : part;
+}
+
 tbx::WinRect TextWinRectOf(const tbx::Rect& r) { return tbx::WinRect{r.left, r.top, r.right, r.bottom}; }
 
 tbx::Rect TextCropSizeAt(const tbx::Rect& size, int left, int top) {
     return tbx::MakeRect(left, top, left + tbx::RectWidth(size), top + tbx::RectHeight(size));
 }
 
-void RotatedTextCopy(const LoadedMediaSlot& slot, const ObjectRecord& object, const ObjectInstance& instance,
-                 const tbx::Rect& rect, int mode, tbx::RgnHandle shape) {
-    if (!SceneOffscreen.pixels || !slot.offscreen.pixels) return;
+// The whole text's mapping onto the object's crop rectangle at rect, turned
+// about its centre by the instance's angle.
+tbx::MatrixRecord TextTurnMatrix(const ObjectRecord& object, const ObjectInstance& instance, const tbx::Rect& rect,
+                                 const tbx::Rect& whole) {
     const tbx::Rect d = TextCropSizeAt(object.CropRect(), rect.left - instance.cropOffsetH, rect.top - instance.cropOffsetV);
-    tbx::ImageDescriptionHandle description = nullptr;
-    if (tbx::MakeImageDescriptionForPixMap(slot.offscreen.pixels, &description) != tbx::noErr || !description) return;
-    const tbx::Rect s = tbx::MakeRect(0, 0, description->width, description->height);
     tbx::MatrixRecord m;
-    tbx::RectMatrix(&m, &s, &d);
+    tbx::RectMatrix(&m, &whole, &d);
     const int cx = d.left + tbx::RectWidth(d) / 2;
     const int cy = d.top + tbx::RectHeight(d) / 2;
     tbx::RotateMatrix(&m, tbx::FixRatio(instance.rotation, 1), tbx::FixRatio(cx, 1), tbx::FixRatio(cy, 1));
+    return m;
+}
+
+// The slot's whole picture: a slot made without one is whole.
+tbx::Rect TextWholeOf(const LoadedMediaSlot& slot) {
+    return tbx::EmptyRect(slot.textWhole) ? slot.offscreen.world->portRect : slot.textWhole;
+}
+
+void RotatedTextCopy(const LoadedMediaSlot& slot, const ObjectRecord& object, const ObjectInstance& instance,
+                 const tbx::Rect& rect, int mode, tbx::RgnHandle shape) {
+    if (!SceneOffscreen.pixels || !slot.offscreen.pixels) return;
+    tbx::ImageDescriptionHandle description = nullptr;
+    if (tbx::MakeImageDescriptionForPixMap(slot.offscreen.pixels, &description) != tbx::noErr || !description) return;
+    const tbx::Rect s = TextWholeOf(slot);
+    const tbx::MatrixRecord m = TextTurnMatrix(object, instance, rect, s);
+    const tbx::Rect part = slot.offscreen.world->portRect;
+    const tbx::Point origin{static_cast<std::int16_t>(part.top - s.top), static_cast<std::int16_t>(part.left - s.left)};
     // The decompressor reads the scene's colours: they take those just set
     // in the caller's port, whichever that is.
     tbx::RGBColor fore, back, op;
@@ -173,13 +202,24 @@ void RotatedTextCopy(const LoadedMediaSlot& slot, const ObjectRecord& object, co
     tbx::RGBForeColor(&fore);
     tbx::RGBBackColor(&back);
     tbx::OpColor(&op);
-    tbx::FDecompressImage(slot.offscreen.pixels, description, SceneOffscreen.pixels, &s, &m, mode, shape,
-                          tbx::codecLosslessQuality);
+    tbx::FDecompressImagePart(slot.offscreen.pixels, description, origin, SceneOffscreen.pixels, &s, &m, mode, shape,
+                              tbx::codecLosslessQuality);
     tbx::RGBForeColor(&sceneFore);
     tbx::RGBBackColor(&sceneBack);
     tbx::OpColor(&sceneOp);
     tbx::SetGWorld(savedWorld, savedDevice);
     tbx::DisposeImageDescription(description);
+}
+
+// The part of a whole picture, copied onto dest, whose pixels land in
+// reach, with a pixel more all round; empty when none does.
+tbx::Rect PartCopiedInto(const tbx::Rect& whole, const tbx::Rect& dest, const tbx::Rect& reach) {
+    tbx::Rect shown{};
+    if (!tbx::SectRect(dest, reach, &shown)) return tbx::Rect{};
+    const double h = static_cast<double>(tbx::RectWidth(whole)) / tbx::RectWidth(dest);
+    const double v = static_cast<double>(tbx::RectHeight(whole)) / tbx::RectHeight(dest);
+    return ClampedPart(whole, whole.left + (shown.left - dest.left) * h, whole.top + (shown.top - dest.top) * v,
+                       whole.left + (shown.right - dest.left) * h, whole.top + (shown.bottom - dest.top) * v);
 }
 
 }  // namespace
@@ -276,43 +316,62 @@ bool RenderStyledText(tbx::Rect& r, const tbx::RGBColor& textColor, const tbx::R
     const std::int16_t mediaIndex = ExpandTextPlaceholders(text, kStringTextLimit);
     CutRenderedText(text, kRenderedTextLimit);
 
-    tbx::GWorldPtr work = nullptr;
-    const tbx::OSErr err = tbx::QTNewGWorld(&work, 0, &w, nullptr, nullptr, 0);
-    LastGraphicsErr = err;
-    if (err != tbx::noErr || !work) return false;
-    g_lastTextWorkRect = w;
-
-    tbx::SetGWorld(work, nullptr);
-    tbx::ForeColor(tbx::blackColor);
-    tbx::OpColor(&kTextBlack);
-    tbx::RGBBackColor(&backColor);
-    tbx::EraseRect(&work->portRect);
-
+    tbx::Rect part = w;
     if (r.left < 0) r.left = 0;
     if (r.top < 0) r.top = 0;
+    if (!tbx::EmptyRect(w) && p0 && !tbx::EmptyRect(r)) {
+        part = PartCopiedInto(w, r, p0->portRect);
+        // Nothing of it lands in the port.
+        if (tbx::EmptyRect(part)) return true;
+    }
 
     const std::uint16_t styleId = record.StyleId();
     const std::int16_t styleIndex = FindTextStyleIndex(styleId);
     const std::int16_t alignment = styleIndex >= 0 ? StyleListAt(styleIndex).Alignment() : 0;
-    tbx::HDC dc = tbx::GetPortHDC(work);
-    tbx::HFONT font = CreateStyleFont(dc, styleId, static_cast<std::int16_t>(k));
-    const int oldMode = tbx::SetBkMode(dc, tbx::TRANSPARENT);
-    const tbx::COLORREF oldColor = tbx::SetTextColor(dc, TextColorRefOf(textColor));
-    tbx::HGDIOBJ oldFont = font ? tbx::SelectObject(dc, font) : nullptr;
-    DrawStyledText(dc, w, text, alignment, mediaIndex);
-    if (oldFont) tbx::SelectObject(dc, oldFont);
-    if (font) tbx::DeleteObject(font);
-    tbx::SetTextColor(dc, oldColor);
-    tbx::SetBkMode(dc, oldMode);
+    g_lastTextWorkRect = part;
+    // A band of rows at a time: what is held at once stays small whatever
+    // the size of the port. Each pixel of the port takes its colour from
+    // one work pixel, which lies in one band.
+    for (int top = part.top; top < part.bottom; top += kTextBandRows) {
+        const tbx::Rect band = tbx::MakeRect(part.left, top, part.right, std::min<int>(top + kTextBandRows, part.bottom));
+        tbx::GWorldPtr work = nullptr;
+        const tbx::OSErr err = tbx::QTNewGWorld(&work, 0, &band, nullptr, nullptr, 0);
+        LastGraphicsErr = err;
+        if (err != tbx::noErr || !work) {
+            tbx::SetGWorld(p0, device);
+            return false;
+        }
 
-    tbx::SetGWorld(p0, device);
-    const int depth = tbx::CurrentDeviceDepth();
-    tbx::RGBBackColor(&backColor);
-    tbx::ForeColor(tbx::blackColor);
-    tbx::OpColor(&kTextBlack);
-    CopyOffscreenBitsPlain(work, p0, w, r, depth == 8 ? kTextDitheredTransparent : static_cast<std::int16_t>(tbx::transparent), mask);
+        tbx::SetGWorld(work, nullptr);
+        tbx::ForeColor(tbx::blackColor);
+        tbx::OpColor(&kTextBlack);
+        tbx::RGBBackColor(&backColor);
+        tbx::EraseRect(&work->portRect);
 
-    tbx::DisposeGWorld(work);
+        tbx::HDC dc = tbx::GetPortHDC(work);
+        tbx::HFONT font = CreateStyleFont(dc, styleId, static_cast<std::int16_t>(k));
+        const int oldMode = tbx::SetBkMode(dc, tbx::TRANSPARENT);
+        const tbx::COLORREF oldColor = tbx::SetTextColor(dc, TextColorRefOf(textColor));
+        tbx::HGDIOBJ oldFont = font ? tbx::SelectObject(dc, font) : nullptr;
+        // Laid out over the whole picture, in the drawer's coordinates,
+        // which count from the band's first pixel.
+        tbx::Rect laidOut = w;
+        tbx::OffsetRect(&laidOut, -band.left, -band.top);
+        DrawStyledText(dc, laidOut, text, alignment, mediaIndex);
+        if (oldFont) tbx::SelectObject(dc, oldFont);
+        if (font) tbx::DeleteObject(font);
+        tbx::SetTextColor(dc, oldColor);
+        tbx::SetBkMode(dc, oldMode);
+
+        tbx::SetGWorld(p0, device);
+        const int depth = tbx::CurrentDeviceDepth();
+        tbx::RGBBackColor(&backColor);
+        tbx::ForeColor(tbx::blackColor);
+        tbx::OpColor(&kTextBlack);
+        CopyOffscreenBitsPlain(work, p0, w, r,
+                               depth == 8 ? kTextDitheredTransparent : static_cast<std::int16_t>(tbx::transparent), mask);
+        tbx::DisposeGWorld(work);
+    }
     return true;
 }
 
@@ -363,7 +422,14 @@ void DrawTextObject(std::int16_t objectIndex, const tbx::Rect& rect) {
     if (!IsObjectIndex(objectIndex)) return;
     const std::int16_t slotIndex = TextSlotOfObject(objectIndex);
     if (slotIndex < 0) return;
-    const LoadedMediaSlot& slot = LoadedMediaTable[slotIndex];
+    LoadedMediaSlot& slot = LoadedMediaTable[slotIndex];
+    if (!tbx::EmptyRect(slot.textWhole)) {
+        const tbx::Rect part = TextSlotPartShown(slot, rect);
+        if (tbx::EmptyRect(part)) return;
+        tbx::Rect held{};
+        if (!slot.offscreen.world || !tbx::SectRect(part, slot.offscreen.world->portRect, &held) || held != part)
+            RenderTextSlotPart(slot, part);
+    }
     if (!slot.offscreen.world) return;
     const ObjectRecord& object = ObjectListAt(objectIndex);
     // An object no instance shows is drawn unturned.
@@ -385,12 +451,51 @@ void DrawTextObject(std::int16_t objectIndex, const tbx::Rect& rect) {
     const tbx::RgnHandle shape = object.shapeRegion.Get();
     const bool turned = instanceIndex >= 0 && TheInstanceList.Items()[instanceIndex].rotation != kUnsetTransform;
     if (!turned) {
-        CopyOffscreenBits(slot.offscreen.world, SceneOffscreen.world, slot.offscreen.world->portRect, rect,
+        CopyOffscreenBits(slot.offscreen.world, SceneOffscreen.world, TextWholeOf(slot), rect,
                           static_cast<std::int16_t>(mode), shape);
     } else {
         RotatedTextCopy(slot, object, TheInstanceList.Items()[instanceIndex], rect, mode, shape);
     }
     tbx::BackColor(tbx::whiteColor);
+}
+
+tbx::Rect TextSlotPartShown(const LoadedMediaSlot& slot, const tbx::Rect& rect) {
+    const tbx::Rect whole = slot.textWhole;
+    if (tbx::EmptyRect(whole) || tbx::EmptyRect(rect) || !IsObjectIndex(slot.objectIndex)) return tbx::Rect{};
+    // Without a scene the whole is made.
+    if (!SceneOffscreen.world) return whole;
+    const tbx::Rect reach = SceneOffscreen.world->portRect;
+    const std::int16_t instanceIndex = InstanceIndexOfObject(slot.objectIndex);
+    if (instanceIndex < 0 || TheInstanceList.Items()[instanceIndex].rotation == kUnsetTransform)
+        return PartCopiedInto(whole, rect, reach);
+    const tbx::MatrixRecord m =
+        TextTurnMatrix(ObjectListAt(slot.objectIndex), TheInstanceList.Items()[instanceIndex], rect, whole);
+    return WholePartReaching(m, whole, reach);
+}
+
+tbx::Rect WholePartReaching(const tbx::MatrixRecord& m, const tbx::Rect& whole, const tbx::Rect& reach) {
+    tbx::MatrixRecord inverse;
+    if (tbx::EmptyRect(reach)) return tbx::Rect{};
+    if (!tbx::InverseMatrix(&m, &inverse)) return whole;
+    double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
+    for (int k = 0; k < 4; ++k) {
+        double x = 0, y = 0;
+        tbx::TransformPoint(&inverse, (k & 1) ? reach.right : reach.left, (k & 2) ? reach.bottom : reach.top, &x, &y);
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    return ClampedPart(whole, left, top, right, bottom);
+}
+
+void RenderTextSlotPart(LoadedMediaSlot& slot, const tbx::Rect& part) {
+    DisposeOffscreen(slot.offscreen);
+    if (tbx::EmptyRect(part) || !NewMediaOffscreen(slot.offscreen, part, SceneDepth)) return;
+    slot.contentKind = -1;
+    tbx::GWorldPtr savedWorld = nullptr;
+    tbx::GDHandle savedDevice = nullptr;
+    tbx::GetGWorld(&savedWorld, &savedDevice);
+    tbx::SetGWorld(slot.offscreen.world, nullptr);
+    RenderObjectText(slot.objectIndex);
+    tbx::SetGWorld(savedWorld, savedDevice);
 }
 
 tbx::Rect LastTextWorkRect() { return g_lastTextWorkRect; }

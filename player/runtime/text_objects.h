@@ -17,10 +17,13 @@
 #include "player/runtime/vocabulary_lists.h"
 #include "player/toolbox/gdi.h"
 #include "player/toolbox/geometry.h"
+#include "player/toolbox/image_compression.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/region.h"
 
 namespace lv6 {
+
+struct LoadedMediaSlot;
 
 // The characters a rendered text keeps after expansion and line ends.
 inline constexpr std::size_t kRenderedTextLimit = 1499;
@@ -56,16 +59,30 @@ void DrawStyledText(tbx::HDC dc, const tbx::Rect& rect, std::string_view text, s
 // nothing when it cannot be opened.
 void DrawExternalTextFile(tbx::HDC dc, const tbx::Rect& rect, std::uint32_t format, std::int16_t mediaIndex);
 
-// Renders the string into the current port inside r: drawn in a work
-// offscreen (four times larger when smooth) erased to the background
-// colour, then copied down with that colour left out. A negative left or
-// top of r becomes 0. False when the work offscreen cannot be made.
+// Renders the string into the current port inside r: laid out over the
+// whole of a work picture (four times larger when smooth) of which only the
+// part the port can show is made, erased to the background colour, then
+// copied down with that colour left out. A negative left or top of r
+// becomes 0. False when the work offscreen cannot be made.
 bool RenderStyledText(tbx::Rect& r, const tbx::RGBColor& textColor, const tbx::RGBColor& backColor,
                       std::int16_t stringIndex, tbx::RgnHandle mask, bool smooth);
 // The object's background and text into the current port (its slot).
 void RenderTextObject(std::int16_t objectIndex);
-// The object's rendered slot copied into the scene offscreen at rect.
+// The object's rendered slot copied into the scene offscreen at rect; a
+// slot that does not hold the part the scene shows is rendered anew for it.
 void DrawTextObject(std::int16_t objectIndex, const tbx::Rect& rect);
+
+// A text slot holds the part of the object's whole picture that the scene
+// offscreen shows of it at rect (turned as its instance is), with a pixel
+// more all round: that part, empty when nothing of it shows.
+tbx::Rect TextSlotPartShown(const LoadedMediaSlot& slot, const tbx::Rect& rect);
+// The part of a whole picture whose pixels a copy through m can land
+// within reach: reach mapped back, a pixel more all round, held to the
+// whole; empty when none can.
+tbx::Rect WholePartReaching(const tbx::MatrixRecord& m, const tbx::Rect& whole, const tbx::Rect& reach);
+// The slot's offscreen made anew for the part, at the scene's depth, and
+// the object rendered into it; nothing is made for an empty part.
+void RenderTextSlotPart(LoadedMediaSlot& slot, const tbx::Rect& part);
 
 inline void RenderObjectText(std::int16_t objectIndex) { RenderTextObject(objectIndex); }
 inline void DrawObjectText(std::int16_t objectIndex, tbx::Rect rect) { DrawTextObject(objectIndex, rect); }

@@ -206,6 +206,12 @@ OSErr DecompressImage(PixMapHandle source, ImageDescriptionHandle description, P
 
 OSErr FDecompressImage(PixMapHandle source, ImageDescriptionHandle description, PixMapHandle destination,
                        const Rect* srcRect, const MatrixRecord* matrix, int mode, RgnHandle mask, std::uint32_t accuracy) {
+    return FDecompressImagePart(source, description, Point{}, destination, srcRect, matrix, mode, mask, accuracy);
+}
+
+OSErr FDecompressImagePart(PixMapHandle source, ImageDescriptionHandle description, Point origin,
+                           PixMapHandle destination, const Rect* srcRect, const MatrixRecord* matrix, int mode,
+                           RgnHandle mask, std::uint32_t accuracy) {
     if (!source || !destination || !*destination) return paramErr;
     if (!Matches(*source, description)) return codecBadDataErr;
     const PixMap* src = *source;
@@ -213,7 +219,7 @@ OSErr FDecompressImage(PixMapHandle source, ImageDescriptionHandle description, 
     PixMap* dst = raster::CopyTarget(*destination, clip);
     if (!dst || !dst->baseAddr) return paramErr;
     if (mask) clip = clip.intersected(mask->area);
-    Rect from = MakeRect(0, 0, description->width, description->height);
+    Rect from = MakeRect(origin.h, origin.v, origin.h + description->width, origin.v + description->height);
     if (srcRect) SectRect(*srcRect, from, &from);
     if (EmptyRect(from)) return noErr;
     MatrixRecord identity;
@@ -239,17 +245,20 @@ OSErr FDecompressImage(PixMapHandle source, ImageDescriptionHandle description, 
     const std::uint32_t srcMask = srcDepth == 32 ? 0xFFFFFFu : (srcDepth == 16 ? 0x7FFFu : 0xFFu);
     const std::uint32_t keyRaw = raster::NativeOfArgb(srcDepth, ArgbOfColor(colors.back)) & srcMask;
     const bool smooth = accuracy >= codecHighQuality && !t.keyed;
-    const QRect limit(from.left, from.top, from.right - from.left, from.bottom - from.top);
+    // In the source's own pixels from here: the image's coordinates less
+    // the origin, after each pixel is found where the whole image has it.
+    const QRect limit(from.left - origin.h, from.top - origin.v, from.right - from.left, from.bottom - from.top);
     for (const raster::Span& s : spans) {
         for (int x = s.x0; x < s.x1; ++x) {
             double fx = 0, fy = 0;
             TransformPoint(&inverse, x + 0.5, s.y + 0.5, &fx, &fy);
             if (fx < from.left || fy < from.top || fx >= from.right || fy >= from.bottom) continue;
-            const int px = std::clamp(static_cast<int>(std::floor(fx)), limit.left(), limit.right());
-            const int py = std::clamp(static_cast<int>(std::floor(fy)), limit.top(), limit.bottom());
+            const int px = std::clamp(static_cast<int>(std::floor(fx)) - origin.h, limit.left(), limit.right());
+            const int py = std::clamp(static_cast<int>(std::floor(fy)) - origin.v, limit.top(), limit.bottom());
             const std::uint32_t raw = raster::LoadRaw(src, px, py);
             if (t.keyed && (raw & srcMask) == keyRaw) continue;
-            const std::uint32_t argb = smooth ? raster::SampleBilinear(src, fx, fy, limit) : raster::ArgbOfNative(srcDepth, raw);
+            const std::uint32_t argb = smooth ? raster::SampleBilinear(src, fx - origin.h, fy - origin.v, limit)
+                                              : raster::ArgbOfNative(srcDepth, raw);
             const int dx = x - dst->bounds.left;
             const int dy = s.y - dst->bounds.top;
             raster::StoreRaw(dst, dx, dy, raster::CombinePixel(c, argb, raster::LoadRaw(dst, dx, dy)));

@@ -87,5 +87,11 @@ OSErr DecompressImage(PixMapHandle source, ImageDescriptionHandle description, P
 // The source rectangle through the matrix (identity when null).
 OSErr FDecompressImage(PixMapHandle source, ImageDescriptionHandle description, PixMapHandle destination,
                        const Rect* srcRect, const MatrixRecord* matrix, int mode, RgnHandle mask, std::uint32_t accuracy);
+// The same from a source holding part of the image: its first pixel is the
+// image's pixel at origin, and the source rectangle and the matrix keep the
+// whole image's coordinates. What lies outside the part is not drawn.
+OSErr FDecompressImagePart(PixMapHandle source, ImageDescriptionHandle description, Point origin,
+                           PixMapHandle destination, const Rect* srcRect, const MatrixRecord* matrix, int mode,
+                           RgnHandle mask, std::uint32_t accuracy);
 
 }  // namespace tbx

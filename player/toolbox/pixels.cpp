@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "player/toolbox/qt_storage.h"
 #include "player/toolbox/user.h"
@@ -99,11 +100,20 @@ QImage ImageView(const PixMap* pm) {
     return pm->store->image;
 }
 
+namespace {
+std::int64_t g_pixelBytesLimit = 0;
+}  // namespace
+
+std::int64_t SetPixelBytesLimit(std::int64_t bytes) { return std::exchange(g_pixelBytesLimit, bytes); }
+
 PixMap* NewPixMap(const Rect& bounds, OSType format) {
     if (EmptyRect(bounds)) return nullptr;
     if (format == k32ARGBPixelFormat) format = k32BGRAPixelFormat;
     const int width = bounds.right - bounds.left;
     const int height = bounds.bottom - bounds.top;
+    if (g_pixelBytesLimit > 0 &&
+        std::int64_t{width} * height * (DepthOfPixelFormat(format) / 8) > g_pixelBytesLimit)
+        return nullptr;
     auto* store = new (std::nothrow) PixelStore();
     if (!store) return nullptr;
     store->image = QImage(width, height, QtFormatOf(format));

@@ -58,6 +58,10 @@ int ScreenDepth();
 // A PixMap of the bounds, every byte zero. Null for an empty rectangle or
 // when memory runs out.
 PixMap* NewPixMap(const Rect& bounds, OSType format);
+// Pixels of more bytes than the limit are refused as memory would refuse
+// them (0: no limit); tests make allocations fail by it. The old limit
+// comes back.
+std::int64_t SetPixelBytesLimit(std::int64_t bytes);
 void DisposePixMap(PixMap* pixMap);
 // Makes the pixels current again after the bounds moved (SetOrigin).
 void OffsetPixMapBounds(PixMap* pixMap, int dh, int dv);

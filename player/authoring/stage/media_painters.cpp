@@ -53,12 +53,19 @@ void DrawStageAlpha(const Offscreen& picture, const tbx::Rect& source, GWorldPtr
 
 tbx::Rect StageRotationFrame(const ObjectRecord& object) { return StageScaleRect(object.CropRect()); }
 
-void DrawStageRotated(tbx::PixMapHandle picture, const tbx::Rect& source, GWorldPtr target, const tbx::Rect& frame,
-                      std::int16_t angle, int mode, tbx::RgnHandle mask, std::uint32_t accuracy, StageTurn turn) {
-    if (!picture || !target) return;
-    tbx::ImageDescriptionHandle description = nullptr;
-    LastOSError = tbx::MakeImageDescriptionForPixMap(picture, &description);
-    if (LastOSError != tbx::noErr || !description) return;
+void PlaceStageMaskInScratch(std::int16_t objectIndex) {
+    if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
+    const ObjectRecord& object = ObjectListAt(objectIndex);
+    if (object.shapeRegion.Get()) {
+        tbx::CopyRgn(object.shapeRegion.Get(), ScratchRegion);
+        PlaceObjectRegion(ScratchRegion, objectIndex, ZoomFactor());
+    } else {
+        tbx::RectRgn(ScratchRegion, StageScaleRect(object.Bounds()));
+    }
+}
+
+tbx::MatrixRecord StageRotationMatrix(const tbx::Rect& source, const tbx::Rect& frame, std::int16_t angle,
+                                      StageTurn turn) {
     const tbx::Fixed degrees = tbx::FixRatio(angle, 1);
     tbx::MatrixRecord m;
     tbx::RectMatrix(&m, &source, &frame);
@@ -74,8 +81,19 @@ void DrawStageRotated(tbx::PixMapHandle picture, const tbx::Rect& source, GWorld
                           tbx::FixRatio(source.top + (source.bottom - source.top) / 2, 1));
         tbx::ConcatMatrix(&turned, &m);
     }
-    LastOSError = tbx::FDecompressImage(picture, description, tbx::GetGWorldPixMap(target), &source, &m, mode, mask,
-                                        accuracy);
+    return m;
+}
+
+void DrawStageRotated(tbx::PixMapHandle picture, const tbx::Rect& source, GWorldPtr target, const tbx::Rect& frame,
+                      std::int16_t angle, int mode, tbx::RgnHandle mask, std::uint32_t accuracy, StageTurn turn,
+                      tbx::Point origin) {
+    if (!picture || !target) return;
+    tbx::ImageDescriptionHandle description = nullptr;
+    LastOSError = tbx::MakeImageDescriptionForPixMap(picture, &description);
+    if (LastOSError != tbx::noErr || !description) return;
+    const tbx::MatrixRecord m = StageRotationMatrix(source, frame, angle, turn);
+    LastOSError = tbx::FDecompressImagePart(picture, description, origin, tbx::GetGWorldPixMap(target), &source, &m,
+                                            mode, mask, accuracy);
     tbx::DisposeImageDescription(description);
 }
 
@@ -94,14 +112,8 @@ StagePaint::StagePaint(std::uint16_t mediaId, std::uint16_t objectId, StageModeR
     tbx::GetGWorld(&savedWorld_, &savedDevice_);
     tbx::SetGWorld(target_, nullptr);
 
-    if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
     // A region left by the object painted before must not mask this one.
-    if (object_->shapeRegion.Get()) {
-        tbx::CopyRgn(object_->shapeRegion.Get(), ScratchRegion);
-        PlaceObjectRegion(ScratchRegion, objectIndex, ZoomFactor());
-    } else {
-        tbx::RectRgn(ScratchRegion, StageScaleRect(object_->Bounds()));
-    }
+    PlaceStageMaskInScratch(objectIndex);
 
     const int ink = object_->Ink();
     mode_ = ink;

@@ -12,6 +12,7 @@
 #include "player/model/offscreens.h"
 #include "player/toolbox/geometry.h"
 #include "player/toolbox/gworld.h"
+#include "player/toolbox/image_compression.h"
 #include "player/toolbox/region.h"
 
 namespace lv6 {
@@ -101,6 +102,9 @@ private:
 
 // The object's rotation frame at the edit zoom.
 tbx::Rect StageRotationFrame(const ObjectRecord& object);
+// ScratchRegion holds the object's mask at its place at the edit zoom: its
+// own region moved there, or its zoomed rectangle while it has none.
+void PlaceStageMaskInScratch(std::int16_t objectIndex);
 
 // The rotated path, also that of the stage's text objects: the source
 // rectangle of the picture (image coordinates, from its first pixel)
@@ -109,7 +113,13 @@ tbx::Rect StageRotationFrame(const ObjectRecord& object);
 // AboutSource, turns it about its own centre, then maps it). The mask is in
 // the target's coordinates; the colours (the key of mode 36, the blend
 // weight) are the current port's. Results go to LastOSError.
+// A picture holding part of the whole gives the whole's pixel of its first
+// pixel as the origin; source and frame stay the whole's.
 void DrawStageRotated(tbx::PixMapHandle picture, const tbx::Rect& source, GWorldPtr target, const tbx::Rect& frame,
-                      std::int16_t angle, int mode, tbx::RgnHandle mask, std::uint32_t accuracy, StageTurn turn);
+                      std::int16_t angle, int mode, tbx::RgnHandle mask, std::uint32_t accuracy, StageTurn turn,
+                      tbx::Point origin = {});
+// The matrix DrawStageRotated draws by.
+tbx::MatrixRecord StageRotationMatrix(const tbx::Rect& source, const tbx::Rect& frame, std::int16_t angle,
+                                      StageTurn turn);
 
 }  // namespace lv6

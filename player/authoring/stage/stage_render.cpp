@@ -37,24 +37,11 @@ namespace {
 
 bool InPathMode() { return IsEditingPath() || IsEditingCommandPath(); }
 
-// ScratchRegion holds the object's mask at its place at the edit zoom: its
-// own region moved there, or its zoomed rectangle while it has none.
-void PlaceMaskInScratch(std::int16_t objectIndex) {
-    if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
-    const ObjectRecord& object = ObjectListAt(objectIndex);
-    if (object.shapeRegion.Get()) {
-        tbx::CopyRgn(object.shapeRegion.Get(), ScratchRegion);
-        PlaceObjectRegion(ScratchRegion, objectIndex, ZoomFactor());
-    } else {
-        tbx::RectRgn(ScratchRegion, StageScaleRect(object.Bounds()));
-    }
-}
-
 void PaintBackgroundArea(std::int16_t objectIndex) {
     const ObjectRecord& object = ObjectListAt(objectIndex);
     const tbx::RGBColor back = object.BackColor();
     tbx::RGBForeColor(&back);
-    PlaceMaskInScratch(objectIndex);
+    PlaceStageMaskInScratch(objectIndex);
     tbx::PenMode(object.Ink());
     const std::uint16_t weight = static_cast<std::uint16_t>(object.Blend() << 8);
     const tbx::RGBColor blend{weight, weight, weight};
@@ -87,7 +74,7 @@ void DrawFrame(std::int16_t objectIndex) {
     if (width <= 0) return;
     const tbx::RGBColor fore = object.ForeColor();
     tbx::RGBForeColor(&fore);
-    PlaceMaskInScratch(objectIndex);
+    PlaceStageMaskInScratch(objectIndex);
     tbx::PenSize(width, width);
     tbx::FrameRgn(ScratchRegion);
     tbx::ForeColor(tbx::blackColor);

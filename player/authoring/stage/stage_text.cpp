@@ -1,9 +1,12 @@
 #include "player/authoring/stage/stage_text.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "player/authoring/stage/media_painters.h"
 #include "player/model/blit.h"
+#include "player/model/media_kinds.h"
+#include "player/model/message_boxes.h"
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
 #include "player/model/player_settings.h"
@@ -33,6 +36,7 @@ StageTextState g_text;
 constexpr std::uint16_t kNoText = 65535;
 constexpr int kSmoothScale = 4;
 constexpr int kMaxCoordinate = std::numeric_limits<std::int16_t>::max();
+constexpr int kBandRows = 512;
 
 tbx::COLORREF ColorRefOf(const tbx::RGBColor& c) { return tbx::RGB(c.red >> 8, c.green >> 8, c.blue >> 8); }
 
@@ -91,6 +95,44 @@ void DrawStageStyledText(const tbx::Rect& rect) {
     tbx::SetBkMode(dc, oldMode);
 }
 
+// The part of the whole picture whose pixels the copy can land in the
+// target: within its port rectangle, its clip and the object's mask. A
+// turned object's part is what the reachable destination maps back to.
+tbx::Rect PicturePart(std::int16_t objectIndex, GWorldPtr target, int scale) {
+    const ObjectRecord& object = ObjectListAt(objectIndex);
+    PlaceStageMaskInScratch(objectIndex);
+    tbx::Rect reach = target->portRect;
+    if (target->clipRgn) tbx::SectRect(reach, tbx::RegionBounds(target->clipRgn), &reach);
+    tbx::SectRect(reach, tbx::RegionBounds(ScratchRegion), &reach);
+    if (tbx::EmptyRect(reach)) return tbx::Rect{};
+    const tbx::Rect whole = g_text.wholePicture;
+    if (object.Rotation() == 0) {
+        tbx::Rect shown{};
+        if (!tbx::SectRect(g_text.textRect, reach, &shown)) return tbx::Rect{};
+        return tbx::MakeRect((shown.left - g_text.textRect.left) * scale, (shown.top - g_text.textRect.top) * scale,
+                             (shown.right - g_text.textRect.left) * scale,
+                             (shown.bottom - g_text.textRect.top) * scale);
+    }
+    const tbx::MatrixRecord m = StageRotationMatrix(whole, StageRotationFrame(object),
+                                                    static_cast<std::int16_t>(object.Rotation()), StageTurn::AboutFrame);
+    return WholePartReaching(m, whole, reach);
+}
+
+// The object shows its placeholder box; message 12 comes once for it in
+// the scenario, not at each render.
+void RefusedPicture(std::int16_t objectIndex) {
+    ObjectRecord& object = ObjectListAt(objectIndex);
+    tbx::RGBColor fore;
+    tbx::GetForeColor(&fore);
+    tbx::PenNormal();
+    tbx::ForeColor(tbx::blackColor);
+    DrawPlaceholderBox(StageScaleRect(object.Bounds()), objectIndex);
+    tbx::RGBForeColor(&fore);
+    if (object.pictureRefusalTold.set) return;
+    object.pictureRefusalTold.set = true;
+    ShowMessage(12);
+}
+
 }  // namespace
 
 StageTextState& StageText() { return g_text; }
@@ -104,7 +146,7 @@ void DrawStageTextObject(std::int16_t objectIndex) {
     if (!IsObjectIndex(objectIndex)) return;
     g_text.lastPictureRect = tbx::Rect{};
     g_text.lastFontHeight = 0;
-    const ObjectRecord& object = ObjectListAt(objectIndex);
+    ObjectRecord& object = ObjectListAt(objectIndex);
     if (object.TextId() == kNoText) return;
     g_text.textRect = StageScaleRect(UnzoomedTextRect(object));
 
@@ -129,20 +171,40 @@ void DrawStageTextObject(std::int16_t objectIndex) {
     g_text.fourTimes = PlayerSettings.Get(settings::SmoothText) != 0 && style.AntiAliased() != 0 &&
                        width * kSmoothScale <= kMaxCoordinate && height * kSmoothScale <= kMaxCoordinate;
     const int scale = g_text.fourTimes ? kSmoothScale : 1;
-    const tbx::Rect bounds = tbx::MakeRect(0, 0, width * scale, height * scale);
-    if (!NewOffscreen(g_text.picture, bounds, TheScenario.DocumentDepth)) return;
-    g_text.lastPictureRect = bounds;
-
-    tbx::GetGWorld(&g_text.keptWorld, &g_text.keptDevice);
-    tbx::SetGWorld(g_text.picture.world, nullptr);
-    tbx::ForeColor(tbx::blackColor);
-    tbx::RGBBackColor(&g_text.backColor);
-    tbx::EraseRect(&g_text.picture.world->portRect);
-    DrawStageStyledText(g_text.picture.world->portRect);
-
+    g_text.wholePicture = tbx::MakeRect(0, 0, width * scale, height * scale);
+    tbx::GWorldPtr target = nullptr;
+    tbx::GDHandle targetDevice = nullptr;
+    tbx::GetGWorld(&target, &targetDevice);
+    if (!target) return;
+    const tbx::Rect part = PicturePart(objectIndex, target, scale);
+    if (tbx::EmptyRect(part)) return;
+    g_text.lastPictureRect = part;
+    g_text.keptWorld = target;
+    g_text.keptDevice = targetDevice;
+    // A band of rows at a time: what is held at once stays small whatever
+    // the zoom and the part. Each target pixel takes its colour from one
+    // picture pixel, which lies in one band.
+    for (int top = part.top; top < part.bottom; top += kBandRows) {
+        const tbx::Rect band = tbx::MakeRect(part.left, top, part.right, std::min<int>(top + kBandRows, part.bottom));
+        if (!TryNewOffscreen(g_text.picture, band, TheScenario.DocumentDepth)) {
+            RefusedPicture(objectIndex);
+            g_text.lastPictureRect = tbx::Rect{};
+            break;
+        }
+        tbx::SetGWorld(g_text.picture.world, nullptr);
+        tbx::ForeColor(tbx::blackColor);
+        tbx::RGBBackColor(&g_text.backColor);
+        tbx::EraseRect(&g_text.picture.world->portRect);
+        // The text is laid out over the whole picture, in the drawer's
+        // coordinates, which count from the band's first pixel.
+        tbx::Rect whole = g_text.wholePicture;
+        tbx::OffsetRect(&whole, -band.left, -band.top);
+        DrawStageStyledText(whole);
+        tbx::SetGWorld(g_text.keptWorld, g_text.keptDevice);
+        CompositeStageText(objectIndex);
+        DisposeOffscreen(g_text.picture);
+    }
     tbx::SetGWorld(g_text.keptWorld, g_text.keptDevice);
-    CompositeStageText(objectIndex);
-    DisposeOffscreen(g_text.picture);
     g_text.keptWorld = nullptr;
     g_text.keptDevice = nullptr;
 }
@@ -155,14 +217,7 @@ void CompositeStageText(std::int16_t objectIndex) {
     tbx::GetGWorld(&target, &device);
     if (!target) return;
 
-    if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
-    if (object.shapeRegion.Get()) {
-        tbx::CopyRgn(object.shapeRegion.Get(), ScratchRegion);
-        PlaceObjectRegion(ScratchRegion, objectIndex, ZoomFactor());
-    } else {
-        tbx::RectRgn(ScratchRegion, StageScaleRect(object.Bounds()));
-    }
-
+    PlaceStageMaskInScratch(objectIndex);
     int mode = object.Ink();
     const auto weight = static_cast<std::uint16_t>(object.Blend() << 8);
     const tbx::RGBColor blend{weight, weight, weight};
@@ -179,15 +234,18 @@ void CompositeStageText(std::int16_t objectIndex) {
     tbx::RGBColor fore;
     tbx::GetForeColor(&fore);
     tbx::ForeColor(tbx::blackColor);
-    const tbx::Rect source = g_text.picture.world->portRect;
+    // The whole picture's rectangle: the copy reads the part's pixels where
+    // the whole has them.
+    const tbx::Rect source = g_text.wholePicture;
     const auto angle = static_cast<std::int16_t>(object.Rotation());
     if (angle == 0) {
         // The copy reduces a four-times picture.
         CopyPortBits(g_text.picture.world, target, &source, &g_text.textRect, static_cast<std::int16_t>(mode),
                      ScratchRegion);
     } else {
+        const tbx::Rect part = g_text.picture.world->portRect;
         DrawStageRotated(g_text.picture.pixels, source, target, StageRotationFrame(object), angle, mode,
-                         ScratchRegion, tbx::codecNormalQuality, StageTurn::AboutFrame);
+                         ScratchRegion, tbx::codecNormalQuality, StageTurn::AboutFrame, tbx::Point{part.top, part.left});
     }
     tbx::BackColor(tbx::whiteColor);
     tbx::RGBForeColor(&fore);

@@ -45,6 +45,7 @@
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/region.h"
+#include "player/toolbox/scripted_user.h"
 #include "support/player/colour_distance.h"
 #include "support/player/scenario_fixture.h"
 #include "support/player/stop_request.h"
@@ -604,6 +605,37 @@ TEST_F(StageRenderTest, AThumbnailAtFullSizeIsTheOneItsOwnRenderMakes) {
         // 320 x 240 into 180 x 135: the framed object's middle is its back.
         CheckProbes(thumbnail->pixMap(), {Px(30, 30, kBack)});
     }
+}
+
+// A smoothed text object far larger than the scene: its whole picture
+// would take 576 MB, which the pixels' limit refuses; the stage and the
+// thumbnail each make the part they show, and nothing is said.
+TEST_F(StageRenderTest, ALargeTextIsRenderedOnTheStageAndTheThumbnailByTheAreaEachShows) {
+    tbx::ScriptedUser user;
+    tbx::ScopedUserBackend useUser(user);
+    const std::uint16_t text = AddText();
+    lv6::StyleListAt(lv6::StyleIndexFromId(lv6::StringListAt(lv6::StringIndexFromId(text)).StyleId()))
+        .SetAntiAliased(1);
+    PlayerSettings.Set(settings::SmoothText, std::uint8_t{1});
+    const std::int16_t large = AddObjectA(MakeRect(-1400, -1400, 1600, 1600));
+    ObjectListAt(large).SetHasText(1);
+    ObjectListAt(large).SetTextId(text);
+    BuildStageRegions();
+
+    const std::int64_t kept = tbx::SetPixelBytesLimit(40 << 20);
+    lv6::RenderStage(-1);
+    // The scene and its margin of 200, four times over; at zoom 1 the
+    // thumbnail is taken from that stage.
+    EXPECT_EQ(lv6::StageText().lastPictureRect, MakeRect(4 * 1200, 4 * 1200, 4 * 1920, 4 * 1840));
+    // The thumbnail's own render: the document's part alone.
+    lv6::RefreshScreenThumbnail(screenA);
+    EXPECT_EQ(lv6::StageText().lastPictureRect, MakeRect(4 * 1400, 4 * 1400, 4 * 1720, 4 * 1640));
+    tbx::SetPixelBytesLimit(kept);
+    EXPECT_TRUE(user.boxes.empty()) << user.boxes.front().text;
+    CheckProbes(Stage(), {Px(-150, -150, kBack), Px(300, 200, kBack)});
+    const lv6::Offscreen* thumbnail = lv6::ScreenThumbnailAt(lv6::FindThumbnailIndex(screenA));
+    ASSERT_NE(thumbnail, nullptr);
+    CheckProbes(thumbnail->pixMap(), {Px(5, 5, kBack), Px(170, 125, kBack)});
 }
 
 TEST_F(StageRenderTest, TheRuntimeRendersThumbnailsItselfUntilTheEditorInstallsItsRenderer) {

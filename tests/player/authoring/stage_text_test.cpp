@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "player/model/message_table.h"
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
 #include "player/model/player_settings.h"
@@ -214,8 +216,7 @@ TEST_F(StageTextTest, TheTextRectangleIsTheFrameOfATurnedObjectThePathsBoundsOrT
             lv6::DrawStageTextObject(index);
             const Rect expected = lv6::StageScaleRect(c.unzoomed);
             EXPECT_EQ(StageText().textRect, expected);
-            EXPECT_EQ(StageText().lastPictureRect,
-                      MakeRect(0, 0, tbx::RectWidth(expected), tbx::RectHeight(expected)));
+            EXPECT_EQ(StageText().wholePicture, MakeRect(0, 0, tbx::RectWidth(expected), tbx::RectHeight(expected)));
         }
     }
 }
@@ -460,6 +461,131 @@ TEST_F(StageTextTest, TheObjectsRegionPlacedAtTheZoomMasksTheText) {
     lv6::ObjectListAt(index).shapeRegion.Reset(half);
     lv6::DrawStageTextObject(index);
     EXPECT_EQ(NotGround().rect(), MakeRect(100, 80, 300, 200));
+}
+
+// A text object larger than the world it is drawn into: drawn whole into a
+// world that holds all of it (the picture of the whole rectangle), and cut
+// to the small world's reach, every pixel the small world shows is the
+// same, at each zoom, smoothed or not, turned or not, with a clip or not.
+TEST_F(StageTextTest, ALargeTextCutToWhatShowsHasTheSamePixelsAsTheWholeOne) {
+    const Rect bounds = MakeRect(-70, -40, 330, 260);
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "word" + std::to_string(i) + (i % 7 == 6 ? "\r" : " ");
+    struct Case {
+        float zoom;
+        std::uint8_t smooth;
+        std::uint16_t angle;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {1.0f, 0, 0, false}, {1.0f, 1, 0, false}, {2.0f, 0, 0, false}, {2.0f, 1, 0, false},
+        {1.0f, 0, 30, false}, {1.0f, 1, 30, false}, {2.0f, 0, 30, false}, {2.0f, 1, 300, false},
+        {2.0f, 1, 0, true},  {1.0f, 1, 30, true},
+    };
+    const Rect small = MakeRect(-20, -20, 180, 130);
+    const Rect clip = MakeRect(10, 5, 150, 90);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "zoom " << c.zoom << " smooth " << int{c.smooth} << " angle " << c.angle
+                                          << (c.clipped ? " clipped" : ""));
+        lv6::EditZoom = c.zoom;
+        lv6::StyleRecord& style = AddStyle(16, 1);
+        style.SetAntiAliased(c.smooth);
+        const std::int16_t index = AddText(words, bounds, style.Id());
+        lv6::ObjectListAt(index).SetRotation(c.angle);
+        lv6::ObjectListAt(index).SetBackColor(Wide(0xFFFFC0));
+
+        const Rect zoomed = lv6::StageScaleRect(bounds);
+        tbx::ScopedGWorld whole(MakeRect(zoomed.left - 200, zoomed.top - 200, zoomed.right + 200, zoomed.bottom + 200),
+                                32);
+        ASSERT_TRUE(whole.valid());
+        tbx::FillPixMap(whole.pixels(), 0xFF000000u | kGround);
+        tbx::SetGWorld(whole.get(), nullptr);
+        lv6::DrawStageTextObject(index);
+        const Rect wholePicture = StageText().wholePicture;
+        EXPECT_EQ(StageText().lastPictureRect, wholePicture) << "the whole world reaches all of it";
+
+        tbx::ScopedGWorld cut(small, 32);
+        ASSERT_TRUE(cut.valid());
+        tbx::FillPixMap(cut.pixels(), 0xFF000000u | kGround);
+        tbx::SetGWorld(cut.get(), nullptr);
+        if (c.clipped) tbx::ClipRect(clip);
+        lv6::DrawStageTextObject(index);
+        tbx::SetGWorld(target.get(), nullptr);
+        const Rect part = StageText().lastPictureRect;
+        EXPECT_LT(tbx::RectWidth(part) * tbx::RectHeight(part),
+                  tbx::RectWidth(wholePicture) * tbx::RectHeight(wholePicture) / 2);
+        if (c.angle == 0) {
+            const int scale = c.smooth ? 4 : 1;
+            const Rect reach = c.clipped ? clip : small;
+            EXPECT_EQ(part, MakeRect((reach.left - zoomed.left) * scale, (reach.top - zoomed.top) * scale,
+                                     (reach.right - zoomed.left) * scale, (reach.bottom - zoomed.top) * scale));
+        }
+
+        int differing = 0, letters = 0, outside = 0;
+        for (int v = small.top; v < small.bottom; ++v) {
+            for (int h = small.left; h < small.right; ++h) {
+                const std::uint32_t got = tbx::ReadPixel(cut.pixels(), h, v) & 0xFFFFFF;
+                const bool inClip = !c.clipped || tbx::PtInRect(tbx::Point{static_cast<std::int16_t>(v),
+                                                                           static_cast<std::int16_t>(h)}, clip);
+                if (!inClip) {
+                    outside += got != kGround;
+                    continue;
+                }
+                const std::uint32_t expected = tbx::ReadPixel(whole.pixels(), h, v) & 0xFFFFFF;
+                if (got != expected && ++differing <= 3)
+                    ADD_FAILURE() << "at (" << h << ", " << v << ") " << std::hex << got << " for " << expected;
+                letters += got != 0xFFFFC0 && got != kGround;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(outside, 0) << "nothing lands outside the clip";
+        EXPECT_GT(letters, 200) << "the text shows in the small world";
+    }
+}
+
+// Where the picture cannot be made, the object shows its placeholder box
+// and the message comes once for each object, however often it is drawn;
+// a large object whose visible part fits is drawn without a word.
+TEST_F(StageTextTest, APictureRefusedShowsThePlaceholderAndSaysSoOncePerObject) {
+    tbx::ScriptedUser user;
+    tbx::ScopedUserBackend useUser(user);
+    ASSERT_TRUE(lv6::LoadMessageTableText("@ 7000\n12: Not enough memory to make a picture.\n"));
+    const std::uint16_t style = AddStyle(14).Id();
+    const std::int16_t first = AddText("First text", MakeRect(20, 20, 220, 120), style);
+    const std::int16_t second = AddText("Second text", MakeRect(240, 20, 440, 120), style);
+    // Three times the target's pixels in all: the whole picture of this
+    // one would not be allowed, its visible part is.
+    const std::int16_t large = AddText("Large text", MakeRect(-4000, -3000, 4000, 3000), style);
+
+    const std::int64_t allowed = 640 * 420 * 4;
+    const std::int64_t kept = tbx::SetPixelBytesLimit(allowed);
+    lv6::DrawStageTextObject(large);
+    EXPECT_TRUE(user.boxes.empty());
+    EXPECT_EQ(StageText().lastPictureRect, MakeRect(3980, 2980, 4620, 3400));
+    EXPECT_EQ(NotGround().count, (kRight - kLeft) * (kBottom - kTop)) << "the large object covers the world";
+
+    tbx::FillPixMap(target.pixels(), 0xFF000000u | kGround);
+    tbx::SetPixelBytesLimit(100);
+    for (int round = 0; round < 3; ++round) {
+        lv6::DrawStageTextObject(first);
+        lv6::DrawStageTextObject(second);
+    }
+    tbx::SetPixelBytesLimit(kept);
+    lv6::UnloadMessageTable();
+    ASSERT_EQ(user.boxes.size(), 2u);
+    EXPECT_EQ(user.boxes[0].text, "Not enough memory to make a picture.");
+    EXPECT_EQ(StageText().lastPictureRect, Rect{});
+    EXPECT_FALSE(StageText().picture);
+    // The box's frame and one diagonal, in black on the ground.
+    for (const auto& [h, v] : {std::pair{20, 20}, {219, 20}, {20, 119}, {120, 70}, {240, 50}, {340, 70}})
+        EXPECT_EQ(Pixel(h, v), kBlack) << h << ", " << v;
+    EXPECT_EQ(Pixel(60, 30), kGround);
+
+    // The scenario's next object is told of once too; a copy of an object
+    // starts untold.
+    lv6::ObjectRecord copy = lv6::ObjectListAt(first);
+    EXPECT_TRUE(lv6::ObjectListAt(first).pictureRefusalTold.set);
+    EXPECT_FALSE(copy.pictureRefusalTold.set);
 }
 
 }  // namespace

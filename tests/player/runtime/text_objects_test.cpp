@@ -429,8 +429,81 @@ TEST_F(TextObjectsTest, AnObjectTooWideToQuadrupleRendersAtItsOwnSize) {
     smooth.antiAliased = 1;
     AddText("Ab", Box(10, 10, 8200, 24), 50);
     Play();
-    EXPECT_EQ(lv6::LastTextWorkRect(), MakeRect(0, 0, 8200, 24));
+    // At its own size, and only the 310 pixels the scene shows, with a
+    // pixel more for the slot and one for the work picture.
+    EXPECT_EQ(lv6::LastTextWorkRect(), MakeRect(0, 0, 312, 24));
     EXPECT_GT(InkOf(Scene(), MakeRect(10, 10, 60, 34), Dark).count, 0);
+}
+
+// A text object reaching past the scene, composed from a slot and a work
+// picture that hold only what the scene shows: every pixel is the one a
+// scene large enough to hold all of it shows, smoothed or not, turned or
+// not, and again once the object has moved to show another part of it.
+TEST_F(TextObjectsTest, ALargeTextComposedByWhatTheSceneShowsHasTheSamePixelsAsTheWholeOne) {
+    std::string words;
+    for (int i = 0; i < 50; ++i) words += "word" + std::to_string(i) + (i % 6 == 5 ? "\r" : " ");
+    lv6test::TestStyle& smooth = AddStyle(50, 16, 1);
+    smooth.antiAliased = 1;
+    AddStyle(51, 16, 1);
+    const TestRect bounds = Box(150, 100, 420, 330);
+    const tbx::Rect moved = MakeRect(-120, -90, 300, 240);
+    const tbx::Rect small = MakeRect(0, 0, 320, 240);
+    // The scene's pixels within the small scene after the first
+    // composition, then after the moved object's drawing.
+    const auto compose = [&](int width, int height) {
+        if (lv6::ThePlayerState.running) lv6::StopScenario(1, 0);
+        lv6test::ResetRuntime();
+        lv6::ResetTextObjects();
+        // One host at a time: the old one takes its backends away.
+        host.reset();
+        host = std::make_unique<lv6test::HeadlessHost>(width, height, depth);
+        scenario.width = static_cast<std::int16_t>(width);
+        scenario.height = static_cast<std::int16_t>(height);
+        scenario.screens[0].bounds = Box(0, 0, width, height);
+        Play();
+        std::vector<std::uint32_t> out;
+        const auto read = [&] {
+            for (int v = small.top; v < small.bottom; ++v)
+                for (int h = small.left; h < small.right; ++h) out.push_back(tbx::ReadPixel(Scene(), h, v) & 0xFFFFFF);
+        };
+        read();
+        tbx::FillPixMap(lv6::SceneOffscreen.pixMap(), 0xFF808080u);
+        lv6::BeginSceneDrawing(nullptr);
+        lv6::DrawTextObject(IndexOf(1), moved);
+        lv6::EndSceneDrawing();
+        read();
+        return out;
+    };
+    for (const std::uint16_t style : {50, 51}) {
+        for (const std::uint16_t angle : {0, 30}) {
+            SCOPED_TRACE(testing::Message() << "style " << style << " angle " << angle);
+            scenario.strings.clear();
+            scenario.objects.clear();
+            AddText(words, bounds, style);
+            ObjectOf(1).rotation = angle;
+            const std::vector<std::uint32_t> whole = compose(600, 460);
+            const std::vector<std::uint32_t> cut = compose(320, 240);
+            const tbx::Rect workPart = lv6::LastTextWorkRect();
+            ASSERT_EQ(whole.size(), cut.size());
+            int differing = 0, letters = 0;
+            for (std::size_t i = 0; i < whole.size(); ++i) {
+                if (cut[i] != whole[i] && ++differing <= 3)
+                    ADD_FAILURE() << "pixel " << i % 320 << ", " << (i / 320) % 240 << (i >= whole.size() / 2 ? " moved" : "")
+                                  << ": " << std::hex << cut[i] << " for " << whole[i];
+                letters += Dark(cut[i]);
+            }
+            EXPECT_EQ(differing, 0);
+            EXPECT_GT(letters, 500);
+            if (angle == 0) {
+                // The moved object shows its part from (120, 90) to its
+                // bottom-right corner: the slot holds that and a pixel more,
+                // the work picture the slot's and a pixel more of its own.
+                const int scale = style == 50 ? 4 : 1;
+                EXPECT_EQ(workPart, MakeRect(119 * scale - 1, 89 * scale - 1, 420 * scale, 330 * scale))
+                    << workPart.left << " " << workPart.top << " " << workPart.right << " " << workPart.bottom;
+            }
+        }
+    }
 }
 
 TEST_F(TextObjectsTest, ANegativeLeftOrTopIsRenderedFromZero) {

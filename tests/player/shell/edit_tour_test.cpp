@@ -64,58 +64,118 @@ constexpr lv6write::TestRect kToolsAside{300, 900, 554, 957};
 // layer list never shows: four more than its five rows.
 constexpr int kLayers = 9;
 
-TEST(PlayerEditTour, TheFrameHasItsMenusAndTheSceneWindowShowsTheStage) {
-    const std::string xvfb = testsupport::FindInPath("xvfb-run");
-    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+// What the frame tour saw: the scene window's client corner, its scroll
+// and view, the margin's two colours, the menu titles and the picture.
+struct FrameShot {
+    int left = -1, top = -1, h = 0, v = 0;
+    int viewLeft = 0, viewTop = 0, viewRight = 0, viewBottom = 0;
+    std::string white, checker, titles;
+    QImage shot;
+    // Stage point (x, y) shows at window point (x - h, y - v).
+    QRgb At(int x, int y) const { return shot.pixel(left + x - h, top + y - v) & 0xFFFFFF; }
+    bool InView(int x, int y) const {
+        return x - h >= viewLeft && x - h < viewRight && y - v >= viewTop && y - v < viewBottom;
+    }
+};
+
+// The scenario of one screen opened for editing under the virtual X server
+// until the scene's top-left corner shows `colour`, the scene window wide
+// enough to show the margin right of the scene; the picture stays in the
+// folder named. False (with the failure said) when the run failed.
+bool RunFrameTour(const std::string& xvfb, lv6write::TestScenario s, const std::string& folder, QRgb colour,
+                  FrameShot& seen) {
     lv6test::TempDir dir;
-    lv6write::TestScenario s;
     s.header.playerDocument = 0;
-    s.width = kWidth;
-    s.height = kHeight;
-    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
-    // The scene window wide enough to show the margin right of the scene.
     lv6write::TestEditingState editing;
     editing.windowRects[1] = lv6write::TestRect{20, 40, 20 + 320, 40 + 460};
     editing.windowRects[6] = kToolsAside;
     const std::string file = dir.Write("edited.lv6", lv6write::PlainScenarioBytes(s, editing));
-    const std::string out = std::string(LV6_TOUR_DIR) + "/edit_tour";
+    const std::string out = std::string(LV6_TOUR_DIR) + "/" + folder;
     std::filesystem::create_directories(out);
     std::filesystem::remove(out + "/edit_frame.png");
     std::filesystem::remove(out + "/edit_frame.txt");
 
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(kScreenRgb));
-    ASSERT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour}), 0);
-
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(colour));
+    const int status = testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, hex});
+    EXPECT_EQ(status, 0);
     std::ifstream info(out + "/edit_frame.txt");
-    int left = -1, top = -1, h = 0, v = 0;
-    int viewLeft = 0, viewTop = 0, viewRight = 0, viewBottom = 0;
-    std::string white, checker, titles;
-    info >> left >> top >> h >> v >> viewLeft >> viewTop >> viewRight >> viewBottom >> white >> checker;
-    std::getline(info >> std::ws, titles);
-    ASSERT_GE(left, 0);
-    ASSERT_GE(top, 0);
-    EXPECT_EQ(titles, "File Edit View Object Media Windows");
+    info >> seen.left >> seen.top >> seen.h >> seen.v >> seen.viewLeft >> seen.viewTop >> seen.viewRight >>
+        seen.viewBottom >> seen.white >> seen.checker;
+    std::getline(info >> std::ws, seen.titles);
+    seen.shot = QImage(QString::fromStdString(out + "/edit_frame.png"));
+    EXPECT_GE(seen.left, 0);
+    EXPECT_GE(seen.top, 0);
+    EXPECT_FALSE(seen.shot.isNull());
+    return status == 0 && seen.left >= 0 && seen.top >= 0 && !seen.shot.isNull();
+}
 
-    const QImage shot(QString::fromStdString(out + "/edit_frame.png"));
-    ASSERT_FALSE(shot.isNull());
-    // Stage point (x, y) shows at window point (x - h, y - v).
-    const auto at = [&](int x, int y) { return shot.pixel(left + x - h, top + y - v) & 0xFFFFFF; };
-    const auto inView = [&](int x, int y) {
-        return x - h >= viewLeft && x - h < viewRight && y - v >= viewTop && y - v < viewBottom;
-    };
+TEST(PlayerEditTour, TheFrameHasItsMenusAndTheSceneWindowShowsTheStage) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    lv6write::TestScenario s;
+    s.width = kWidth;
+    s.height = kHeight;
+    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
+    FrameShot seen;
+    ASSERT_TRUE(RunFrameTour(xvfb, s, "edit_tour", kScreenRgb, seen));
+    EXPECT_EQ(seen.titles, "File Edit View Object Media Windows");
+
     for (const auto& [x, y] : {std::pair{5, 5}, std::pair{kWidth / 2, kHeight / 2}, std::pair{kWidth - 3, 40}}) {
-        ASSERT_TRUE(inView(x, y)) << x << "," << y;
-        EXPECT_LE(lv6test::ColourDistance(at(x, y), kScreenRgb), 6) << x << "," << y << " " << std::hex << at(x, y);
+        ASSERT_TRUE(seen.InView(x, y)) << x << "," << y;
+        EXPECT_LE(lv6test::ColourDistance(seen.At(x, y), kScreenRgb), 6)
+            << x << "," << y << " " << std::hex << seen.At(x, y);
     }
     // Right of the scene: the margin's checker, its two colours side by side.
-    ASSERT_TRUE(inView(kWidth + 6, 40));
-    const QRgb one = at(kWidth + 5, 40), two = at(kWidth + 6, 40), below = at(kWidth + 5, 41);
-    const QRgb a = static_cast<QRgb>(std::stoul(white, nullptr, 16));
-    const QRgb b = static_cast<QRgb>(std::stoul(checker, nullptr, 16));
+    ASSERT_TRUE(seen.InView(kWidth + 6, 40));
+    const QRgb one = seen.At(kWidth + 5, 40), two = seen.At(kWidth + 6, 40), below = seen.At(kWidth + 5, 41);
+    const QRgb a = static_cast<QRgb>(std::stoul(seen.white, nullptr, 16));
+    const QRgb b = static_cast<QRgb>(std::stoul(seen.checker, nullptr, 16));
     ASSERT_NE(a, b);
     EXPECT_TRUE((one == a && two == b) || (one == b && two == a)) << std::hex << one << " " << two;
     EXPECT_EQ(two, below);
+}
+
+// A smoothed text object of 8,000 pixels a side over the whole scene: the
+// editor opens on it, its stage shows the object's colour over the scene
+// and into the margin, and the letters of its text.
+TEST(PlayerEditTour, ALargeTextObjectShowsOnTheStage) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    constexpr QRgb kObjectRgb = 0xF0E0A0;
+    lv6write::TestScenario s;
+    s.width = kWidth;
+    s.height = kHeight;
+    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
+    lv6write::TestStyle style;
+    style.name = "Large";
+    style.id = 1;
+    style.size = 24;
+    style.color = lv6write::WideColor(0);
+    style.objectColor = 0;
+    style.antiAliased = 1;
+    s.styles = {style};
+    // Three empty lines first: the tour waits for the object's colour at
+    // the scene's top-left corner.
+    s.strings = {lv6write::TestString{1, "\r\r\rWords of a text object far larger than the scene it lies on.", 1}};
+    lv6write::TestObject object = lv6test::ObjectOnScreen(1, "large", 65535, lv6write::TestRect{0, 0, 8000, 8000});
+    object.hasText = 1;
+    object.textId = 1;
+    object.backColor = lv6write::WideColor(kObjectRgb);
+    s.objects = {object};
+    FrameShot seen;
+    ASSERT_TRUE(RunFrameTour(xvfb, s, "edit_tour_large_text", kObjectRgb, seen));
+
+    for (const auto& [x, y] : {std::pair{5, 5}, std::pair{kWidth - 3, 40}, std::pair{kWidth + 6, 40}}) {
+        ASSERT_TRUE(seen.InView(x, y)) << x << "," << y;
+        EXPECT_LE(lv6test::ColourDistance(seen.At(x, y), kObjectRgb), 6)
+            << x << "," << y << " " << std::hex << seen.At(x, y);
+    }
+    // The first line of words, below the three empty ones.
+    int letters = 0;
+    for (int y = 90; y < 140; ++y)
+        for (int x = 0; x < 300; ++x) letters += lv6test::ColourDistance(seen.At(x, y), 0) < 120;
+    EXPECT_GT(letters, 100);
 }
 
 // --- The editing tour ---------------------------------------------------
