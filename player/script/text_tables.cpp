@@ -418,9 +418,13 @@ using Bytes32 = char __attribute__((vector_size(32)));
 }
 
 // The sum of the 32 byte lanes.
-[[gnu::target("avx2")]] inline std::int64_t LaneSum(const Bytes32& counts) {
+// Counters of up to 254 a lane: unsigned, as the sum reads them.
+using Counts32 = unsigned char __attribute__((vector_size(32)));
+
+[[gnu::target("avx2")]] inline std::int64_t LaneSum(const Counts32& counts) {
     using Words32 = long long __attribute__((vector_size(32)));
-    const auto sums = reinterpret_cast<Words32>(__builtin_ia32_psadbw256(counts, Bytes32{}));
+    const auto sums =
+        reinterpret_cast<Words32>(__builtin_ia32_psadbw256(reinterpret_cast<Bytes32>(counts), Bytes32{}));
     return sums[0] + sums[1] + sums[2] + sums[3];
 }
 
@@ -437,7 +441,7 @@ template <bool kFeeds>
     const Bytes32 thirdValue = Bytes32{} + static_cast<char>(plan.thirdValue);
     const std::size_t reach = std::max<std::size_t>(plan.gap, 1);
     std::int64_t ends = 0;
-    Bytes32 counts = {};
+    Counts32 counts = {};
     int steps = 0;
     std::size_t at = from;
     Candidate found{std::string_view::npos, 0};
@@ -483,11 +487,11 @@ template <bool kFeeds>
             }
         }
         // A lane that compares equal is all ones: subtracting it adds 1.
-        counts -= cr[0];
-        counts -= cr[1];
+        counts -= reinterpret_cast<Counts32>(cr[0]);
+        counts -= reinterpret_cast<Counts32>(cr[1]);
         if (++steps == 127) {
             ends += LaneSum(counts);
-            counts = Bytes32{};
+            counts = Counts32{};
             steps = 0;
         }
         at += 64;
