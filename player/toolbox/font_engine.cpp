@@ -242,5 +242,7 @@ ScopedTestFont::~ScopedTestFont() { g_testFamily = saved_; }
 }  // namespace tbx
 
 // Built with the leak checker, a process that used fonts would end with the
-// font library's cache reported: it is kept for the whole run on purpose.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// font library's cache reported: it is kept for the whole run on purpose. So
+// is the message bus library's connection, opened by the windowing platform
+// on a real display.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
