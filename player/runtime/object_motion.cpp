@@ -109,6 +109,13 @@ struct TurnRepaint {
     // collision test and kept as objects move: each test looks at every
     // object.
     std::vector<tbx::Rect> boxes;
+    // The lowest instance the turn moves (-1: none): those below it may
+    // come from the still layer.
+    std::int16_t lowestMoved = -1;
+
+    void Moves(std::int16_t instanceIndex) {
+        if (instanceIndex >= 0 && (lowestMoved < 0 || instanceIndex < lowestMoved)) lowestMoved = instanceIndex;
+    }
 };
 TurnRepaint* g_turn = nullptr;
 
@@ -341,7 +348,7 @@ void RunMotions() {
         ~EndTurn() {
             if (!outer) return;
             g_turn = nullptr;
-            RedrawScreenRects(turn.places);
+            RedrawScreenRects(turn.places, turn.lowestMoved);
             for (const tbx::Rect& r : turn.shown) ShowRect(r);
         }
     } endTurn{outer, turn};
@@ -351,6 +358,8 @@ void RunMotions() {
         if (!instance.moving || !instance.shown) continue;
         const std::int16_t objectIndex = instance.objectIndex;
         if (!IsObjectIndex(objectIndex)) continue;
+        // Moving, though not due this turn: it will be soon.
+        g_turn->Moves(i);
         const tbx::Rect old = ObjectListAt(objectIndex).Bounds();
 
         const std::uint32_t now = static_cast<std::uint32_t>(TickCount());
@@ -553,6 +562,7 @@ void MoveChildObjectOnce(std::uint16_t childId, std::int16_t dh, std::int16_t dv
         // Both places are composed afresh at the end of the turn, the child
         // already at its new one.
         SetObjectRect(objectIndex, target);
+        g_turn->Moves(InstanceIndexOfObject(objectIndex));
         g_turn->places.push_back(old);
         g_turn->places.push_back(target);
         g_turn->shown.push_back(old);

@@ -26,6 +26,7 @@
 #include "player/runtime/screen_instances.h"
 #include "player/runtime/screen_timers.h"
 #include "player/runtime/screen_transitions.h"
+#include "player/runtime/still_layer.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/ports.h"
 #include "player/toolbox/region.h"
@@ -221,7 +222,7 @@ void RedrawScreenRect(const tbx::Rect& rect) {
     }
 }
 
-void RedrawScreenRects(const std::vector<tbx::Rect>& rects) {
+void RedrawScreenRects(const std::vector<tbx::Rect>& rects, std::int16_t changing) {
     if (rects.empty() || !HasCurrentScreen() || !SceneOffscreen.world) return;
     if (rects.size() == 1) return RedrawScreenRect(rects.front());
 
@@ -235,8 +236,11 @@ void RedrawScreenRects(const std::vector<tbx::Rect>& rects) {
     const tbx::Rect box = tbx::RegionBounds(area);
     tbx::RgnHandle clip = g_repaintClipRegion ? g_repaintClipRegion : one;
     tbx::CopyRgn(area, clip);
+    const std::int16_t held = PrepareStillLayer(changing);
     BeginSceneDrawing(clip);
-    if (!PlayerShell().HasWindowSkin()) {
+    if (held > 0) {
+        CopyStillLayer(area);
+    } else if (!PlayerShell().HasWindowSkin()) {
         const tbx::RGBColor background = ScreenListAt(ThePlayerState.currentScreen).Background();
         tbx::RGBBackColor(&background);
         tbx::EraseRgn(area);
@@ -248,7 +252,7 @@ void RedrawScreenRects(const std::vector<tbx::Rect>& rects) {
     // left alone, as each rectangle's repaint would leave it.
     tbx::RgnHandle piece = tbx::NewRgn();
     std::vector<std::int16_t> drawn;
-    for (std::int16_t k = 0; k <= LastWalkedInstanceIndex(); ++k) {
+    for (std::int16_t k = held; k <= LastWalkedInstanceIndex(); ++k) {
         const ObjectInstance& instance = TheInstanceList.At(k);
         if (!instance.shown || !IsObjectIndex(instance.objectIndex)) continue;
         const ObjectRecord& object = ObjectListAt(instance.objectIndex);
