@@ -349,7 +349,11 @@ void RunMotions() {
             if (!outer) return;
             g_turn = nullptr;
             RedrawScreenRects(turn.places, turn.lowestMoved);
-            for (const tbx::Rect& r : turn.shown) ShowRect(r);
+            if (PlayerPort && !turn.shown.empty()) {
+                tbx::ScopedPort keep(PlayerPort);
+                ClipToRect(SceneRect);
+                BlitSceneRectsToWindow(turn.shown);
+            }
         }
     } endTurn{outer, turn};
     const std::int16_t last = LastWalkedInstanceIndex();

@@ -155,6 +155,25 @@ void BlitSceneToWindow(const tbx::Rect& sceneRect, tbx::Point destination) {
                 sceneRect.left, sceneRect.top, tbx::SRCCOPY);
 }
 
+void BlitSceneRectsToWindow(const std::vector<tbx::Rect>& sceneRects) {
+    if (sceneRects.empty()) return;
+    if (sceneRects.size() == 1) {
+        const tbx::Rect& r = sceneRects.front();
+        BlitSceneToWindow(r, tbx::Point{r.top, r.left});
+        return;
+    }
+    tbx::RgnHandle area = tbx::NewRgn();
+    tbx::RectsRgn(area, sceneRects);
+    const tbx::Rect box = tbx::RegionBounds(area);
+    // The window's device context has no clip of its own between copies.
+    tbx::HRGN limit = tbx::MacRegionToNativeRegion(area);
+    tbx::DisposeRgn(area);
+    tbx::SelectClipRgn(PlayerDC, limit);
+    BlitSceneToWindow(box, tbx::Point{box.top, box.left});
+    tbx::SelectClipRgn(PlayerDC, nullptr);
+    tbx::DeleteObject(limit);
+}
+
 void ClipToRect(const tbx::Rect& rect) { tbx::ClipRect(rect); }
 
 double SceneScale() { return SceneZoom >= 0 ? static_cast<double>(SceneZoom) : 1.0 / -static_cast<double>(SceneZoom); }

@@ -365,6 +365,31 @@ TEST_F(MotionTest, StepRepaintsTheSceneAndTheWindow) {
     EXPECT_EQ(WindowPixel(5, 10), displaytest::kGrey);
 }
 
+// The window takes the places of a turn's steps in one copy, and nothing
+// between them: what is drawn in the window alone (a movie shown straight
+// to it) stays there.
+TEST_F(MotionTest, ATurnShowsTheWindowOnlyThePlacesItsStepsLeaveAndReach) {
+    const Mover left = AddMover(MakeRect(0, 0, 20, 20));
+    const Mover right = AddMover(MakeRect(170, 120, 190, 140));
+    ComposeScene();
+    lv6::ShowSceneRect(lv6::SceneRect);
+    const auto windowOnly = [](int h, int v) { tbx::WritePixel(lv6::PlayerPort->pixMap, h, v, 0xFF00FF00); };
+    windowOnly(100, 70);  // between the two places
+    windowOnly(25, 125);  // in the box of both, in neither
+    windowOnly(30, 10);   // beside the first place
+    StartStraight(left, 10, 0, 5);
+    StartStraight(right, 160, 120, 5);
+    Turn();
+    EXPECT_EQ(WindowPixel(100, 70), displaytest::kGreen);
+    EXPECT_EQ(WindowPixel(25, 125), displaytest::kGreen);
+    EXPECT_EQ(WindowPixel(30, 10), displaytest::kGreen);
+    // The places themselves show the scene.
+    EXPECT_EQ(WindowPixel(1, 10), displaytest::kGrey);
+    EXPECT_EQ(WindowPixel(15, 10), displaytest::kRed);
+    EXPECT_EQ(WindowPixel(189, 130), displaytest::kGrey);
+    EXPECT_EQ(WindowPixel(170, 130), displaytest::kRed);
+}
+
 // The places every step of a turn leaves and reaches are repainted together
 // at its end: the scene and the window then show what a composition from
 // scratch shows, with movers crossing one another and the still objects
