@@ -96,6 +96,36 @@ void ShowUnion(const tbx::Rect& a, const tbx::Rect& b) {
     ShowRect(both);
 }
 
+tbx::Rect ShapeBox(std::int16_t objectIndex) {
+    return tbx::RegionBounds(ObjectListAt(objectIndex).shapeRegion.Get());
+}
+
+// What a collision test walks: every instance with an object, and the box
+// of each object's shape. Kept for a whole turn, each test looks at every
+// instance: the walk stays on two small arrays.
+struct CollisionScan {
+    struct Other {
+        std::int16_t instance;
+        std::int16_t object;
+    };
+    std::vector<Other> others;
+    // By object index.
+    std::vector<tbx::Rect> boxes;
+
+    void Make() {
+        const std::int16_t objects = ObjectListCount();
+        boxes.clear();
+        for (std::int16_t k = 0; k < objects; ++k) boxes.push_back(ShapeBox(k));
+        others.clear();
+        const ObjectInstance* instances = TheInstanceList.Items();
+        const std::int16_t last = LastWalkedInstanceIndex();
+        for (std::int16_t j = 0; j <= last; ++j) {
+            if (instances[j].objectIndex >= 0 && instances[j].objectIndex < objects)
+                others.push_back(Other{j, instances[j].objectIndex});
+        }
+    }
+};
+
 // While a turn runs, the places its steps leave and reach are gathered
 // and repainted together at its end: one pass over their union draws each
 // object once, where a repaint for each step drew the objects around it
@@ -105,10 +135,9 @@ struct TurnRepaint {
     std::vector<tbx::Rect> places;
     // Shown at the end, as each step would have shown its own.
     std::vector<tbx::Rect> shown;
-    // The boxes of the objects' shapes by object index, made at the first
-    // collision test and kept as objects move: each test looks at every
-    // object.
-    std::vector<tbx::Rect> boxes;
+    // Made at the first collision test; the boxes follow the objects as
+    // they move.
+    CollisionScan scan;
     // The lowest instance the turn moves (-1: none): those below it may
     // come from the still layer.
     std::int16_t lowestMoved = -1;
@@ -119,16 +148,12 @@ struct TurnRepaint {
 };
 TurnRepaint* g_turn = nullptr;
 
-tbx::Rect ShapeBox(std::int16_t objectIndex) {
-    return tbx::RegionBounds(ObjectListAt(objectIndex).shapeRegion.Get());
-}
-
 void SetObjectRect(std::int16_t objectIndex, const tbx::Rect& r) {
     ObjectRecord& object = ObjectListAt(objectIndex);
     object.SetBounds(r);
     PlaceObjectRegion(object.shapeRegion.Get(), objectIndex);
-    if (g_turn && static_cast<std::size_t>(objectIndex) < g_turn->boxes.size())
-        g_turn->boxes[static_cast<std::size_t>(objectIndex)] = ShapeBox(objectIndex);
+    if (g_turn && static_cast<std::size_t>(objectIndex) < g_turn->scan.boxes.size())
+        g_turn->scan.boxes[static_cast<std::size_t>(objectIndex)] = ShapeBox(objectIndex);
 }
 
 // A step from old to now: repainted with both places at once, or kept for
@@ -512,27 +537,24 @@ std::int16_t TestCollisions(std::int16_t objectIndex) {
     tbx::RgnHandle mover = ObjectListAt(objectIndex).shapeRegion.Get();
     if (!mover) return -1;
     const tbx::Rect moverBox = tbx::RegionBounds(mover);
-    std::vector<tbx::Rect>* boxes = g_turn ? &g_turn->boxes : nullptr;
-    if (boxes && boxes->empty()) {
-        for (std::int16_t k = 0; k < ObjectListCount(); ++k) boxes->push_back(ShapeBox(k));
-    }
+    CollisionScan alone;
+    CollisionScan& scan = g_turn ? g_turn->scan : alone;
+    if (scan.boxes.empty()) scan.Make();
     tbx::RgnHandle common = tbx::NewRgn();
     std::int16_t met = -1;
-    const std::int16_t last = LastWalkedInstanceIndex();
-    const std::int16_t objects = ObjectListCount();
-    // Each test looks at every instance: the walk stays on plain reads.
     const ObjectInstance* instances = TheInstanceList.Items();
-    for (std::int16_t j = 0; j <= last; ++j) {
-        const ObjectInstance& other = instances[j];
-        if (!other.active || other.objectIndex == objectIndex || other.objectIndex < 0 ||
-            other.objectIndex >= objects)
-            continue;
+    const tbx::Rect* boxes = scan.boxes.data();
+    for (const CollisionScan::Other& o : scan.others) {
+        if (o.object == objectIndex) continue;
         // Disjoint boxes: the regions cannot meet. An object without a
         // shape has an empty box.
-        const tbx::Rect otherBox = boxes && static_cast<std::size_t>(other.objectIndex) < boxes->size()
-                                       ? (*boxes)[static_cast<std::size_t>(other.objectIndex)]
-                                       : ShapeBox(other.objectIndex);
-        if (!tbx::SectRect(moverBox, otherBox, nullptr)) continue;
+        const tbx::Rect& otherBox = boxes[o.object];
+        if (std::max(moverBox.left, otherBox.left) >= std::min(moverBox.right, otherBox.right) ||
+            std::max(moverBox.top, otherBox.top) >= std::min(moverBox.bottom, otherBox.bottom))
+            continue;
+        const std::int16_t j = o.instance;
+        const ObjectInstance& other = instances[j];
+        if (!other.active) continue;
         const ObjectRecord& hit = ObjectListAt(other.objectIndex);
         if (!hit.shapeRegion.Get() || !tbx::RgnsMeet(hit.shapeRegion.Get(), mover)) continue;
         met = j;
