@@ -156,22 +156,7 @@ void BlitSceneToWindow(const tbx::Rect& sceneRect, tbx::Point destination) {
 }
 
 void BlitSceneRectsToWindow(const std::vector<tbx::Rect>& sceneRects) {
-    if (sceneRects.empty()) return;
-    if (sceneRects.size() == 1) {
-        const tbx::Rect& r = sceneRects.front();
-        BlitSceneToWindow(r, tbx::Point{r.top, r.left});
-        return;
-    }
-    tbx::RgnHandle area = tbx::NewRgn();
-    tbx::RectsRgn(area, sceneRects);
-    const tbx::Rect box = tbx::RegionBounds(area);
-    // The window's device context has no clip of its own between copies.
-    tbx::HRGN limit = tbx::MacRegionToNativeRegion(area);
-    tbx::DisposeRgn(area);
-    tbx::SelectClipRgn(PlayerDC, limit);
-    BlitSceneToWindow(box, tbx::Point{box.top, box.left});
-    tbx::SelectClipRgn(PlayerDC, nullptr);
-    tbx::DeleteObject(limit);
+    tbx::BitBltRects(PlayerDC, SceneDC, sceneRects);
 }
 
 void ClipToRect(const tbx::Rect& rect) { tbx::ClipRect(rect); }
