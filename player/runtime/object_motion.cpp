@@ -14,6 +14,7 @@
 #include "player/model/object_records.h"
 #include "player/model/scenario.h"
 #include "player/model/ticks.h"
+#include "player/runtime/collision_scan.h"
 #include "player/runtime/event_queue.h"
 #include "player/runtime/idle_wake.h"
 #include "player/runtime/loaded_media.h"
@@ -96,36 +97,6 @@ void ShowUnion(const tbx::Rect& a, const tbx::Rect& b) {
     ShowRect(both);
 }
 
-tbx::Rect ShapeBox(std::int16_t objectIndex) {
-    return tbx::RegionBounds(ObjectListAt(objectIndex).shapeRegion.Get());
-}
-
-// What a collision test walks: every instance with an object, and the box
-// of each object's shape. Kept for a whole turn, each test looks at every
-// instance: the walk stays on two small arrays.
-struct CollisionScan {
-    struct Other {
-        std::int16_t instance;
-        std::int16_t object;
-    };
-    std::vector<Other> others;
-    // By object index.
-    std::vector<tbx::Rect> boxes;
-
-    void Make() {
-        const std::int16_t objects = ObjectListCount();
-        boxes.clear();
-        for (std::int16_t k = 0; k < objects; ++k) boxes.push_back(ShapeBox(k));
-        others.clear();
-        const ObjectInstance* instances = TheInstanceList.Items();
-        const std::int16_t last = LastWalkedInstanceIndex();
-        for (std::int16_t j = 0; j <= last; ++j) {
-            if (instances[j].objectIndex >= 0 && instances[j].objectIndex < objects)
-                others.push_back(Other{j, instances[j].objectIndex});
-        }
-    }
-};
-
 // While a turn runs, the places its steps leave and reach are gathered
 // and repainted together at its end: one pass over their union draws each
 // object once, where a repaint for each step drew the objects around it
@@ -152,8 +123,7 @@ void SetObjectRect(std::int16_t objectIndex, const tbx::Rect& r) {
     ObjectRecord& object = ObjectListAt(objectIndex);
     object.SetBounds(r);
     PlaceObjectRegion(object.shapeRegion.Get(), objectIndex);
-    if (g_turn && static_cast<std::size_t>(objectIndex) < g_turn->scan.boxes.size())
-        g_turn->scan.boxes[static_cast<std::size_t>(objectIndex)] = ShapeBox(objectIndex);
+    if (g_turn) g_turn->scan.Moved(objectIndex);
 }
 
 // A step from old to now: repainted with both places at once, or kept for
@@ -539,19 +509,13 @@ std::int16_t TestCollisions(std::int16_t objectIndex) {
     const tbx::Rect moverBox = tbx::RegionBounds(mover);
     CollisionScan alone;
     CollisionScan& scan = g_turn ? g_turn->scan : alone;
-    if (scan.boxes.empty()) scan.Make();
+    if (!scan.Made()) scan.Make();
     tbx::RgnHandle common = tbx::NewRgn();
     std::int16_t met = -1;
     const ObjectInstance* instances = TheInstanceList.Items();
-    const tbx::Rect* boxes = scan.boxes.data();
-    for (const CollisionScan::Other& o : scan.others) {
-        if (o.object == objectIndex) continue;
-        // Disjoint boxes: the regions cannot meet. An object without a
-        // shape has an empty box.
-        const tbx::Rect& otherBox = boxes[o.object];
-        if (std::max(moverBox.left, otherBox.left) >= std::min(moverBox.right, otherBox.right) ||
-            std::max(moverBox.top, otherBox.top) >= std::min(moverBox.bottom, otherBox.bottom))
-            continue;
+    // Disjoint boxes: the regions cannot meet. An object without a shape
+    // has an empty box.
+    for (const CollisionScan::Other& o : scan.Meeting(moverBox, objectIndex)) {
         const std::int16_t j = o.instance;
         const ObjectInstance& other = instances[j];
         if (!other.active) continue;

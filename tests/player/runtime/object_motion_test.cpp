@@ -795,6 +795,34 @@ TEST_F(MotionTest, CollisionsDuringAMotionSkipInactiveAndFarObjects) {
     EXPECT_EQ(lv6::TestCollisions(far.object), -1);
 }
 
+// A turn's collision tests find the objects a mover meets wherever they
+// lie, past the scene's edges too, each mover seeing those that moved
+// before it at their new places, and post in the order of the instances.
+TEST_F(MotionTest, CollisionsOfATurnFindObjectsAnywhereInInstanceOrder) {
+    const Mover pastLeft = AddMover(MakeRect(-5, 110, 5, 120));
+    const Mover fromLeft = AddMover(MakeRect(-40, 100, -10, 130));
+    const Mover pastCorner = AddMover(MakeRect(195, 140, 260, 200));
+    const Mover toCorner = AddMover(MakeRect(150, 120, 180, 150));
+    const Mover jumper = AddMover(MakeRect(150, 10, 160, 20));
+    const Mover ontoJumper = AddMover(MakeRect(25, 10, 35, 20));
+    const Mover between = AddMover(MakeRect(55, 55, 75, 75));
+    const Mover below = AddMover(MakeRect(50, 70, 60, 80));  // an earlier instance, a later cell
+    const Mover right = AddMover(MakeRect(70, 50, 80, 58));
+    StartStraight(fromLeft, -30, 100, 1);
+    StartStraight(toCorner, 170, 120, 1);
+    StartStraight(jumper, 10, 10, 1);
+    StartStraight(ontoJumper, 15, 10, 1);
+    StartStraight(between, 57, 55, 1);
+    for (const Mover& m : {fromLeft, toCorner, ontoJumper, between}) InstanceOf(m).collisionTest = 1;
+    Turn();
+    std::vector<std::int16_t> hit;
+    for (const Posted& p : Queue()) {
+        if (p.kind == lv6::kEventReceivedCollision) hit.push_back(p.object);
+    }
+    EXPECT_EQ(hit, (std::vector<std::int16_t>{pastLeft.object, pastCorner.object, jumper.object, below.object,
+                                              right.object}));
+}
+
 TEST_F(MotionTest, ChildrenAndGrandchildrenMoveInTheSameTurn) {
     const Mover parent = AddMover(MakeRect(0, 0, 10, 10));
     const Mover child = AddMover(MakeRect(0, 20, 10, 30));
