@@ -70,16 +70,21 @@ TEST(Regions, ManyRectanglesAndCutsByARectangleAgreeWithTheOperationsOneByOne) {
     tbx::RgnHandle one = tbx::NewRgn();
     tbx::RgnHandle expected = tbx::NewRgn();
     tbx::RgnHandle got = tbx::NewRgn();
-    for (const int grid : {1, 16}) {
-        const auto down = [grid](int v) { return v - ((v % grid) + grid) % grid; };
-        tbx::SetEmptyRgn(expected);
-        for (const tbx::Rect& r : rects) {
-            if (tbx::EmptyRect(r)) continue;
-            tbx::SetRectRgn(one, down(r.left), down(r.top), down(r.right - 1) + grid, down(r.bottom - 1) + grid);
-            tbx::UnionRgn(expected, one, expected);
+    // The same with one far away: too many cells between them to map.
+    std::vector<tbx::Rect> spread = rects;
+    spread.push_back(MakeRect(-32000, 31000, -31990, 31020));
+    for (const std::vector<tbx::Rect>* set : {&rects, &spread}) {
+        for (const int grid : {1, 3, 16}) {
+            const auto down = [grid](int v) { return v - ((v % grid) + grid) % grid; };
+            tbx::SetEmptyRgn(expected);
+            for (const tbx::Rect& r : *set) {
+                if (tbx::EmptyRect(r)) continue;
+                tbx::SetRectRgn(one, down(r.left), down(r.top), down(r.right - 1) + grid, down(r.bottom - 1) + grid);
+                tbx::UnionRgn(expected, one, expected);
+            }
+            tbx::RectsRgn(got, *set, grid);
+            EXPECT_TRUE(tbx::EqualRgn(got, expected)) << "grid " << grid << ", " << set->size() << " rectangles";
         }
-        tbx::RectsRgn(got, rects, grid);
-        EXPECT_TRUE(tbx::EqualRgn(got, expected)) << "grid " << grid;
     }
     tbx::RectsRgn(got, {});
     EXPECT_TRUE(tbx::EmptyRgn(got));
