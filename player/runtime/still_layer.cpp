@@ -25,6 +25,10 @@ namespace lv6 {
 namespace {
 
 constexpr std::uint16_t kStillNoId = 65535;
+// A layer composed again for several repaints in a row costs more than it
+// saves: so many repaints then draw everything themselves.
+constexpr int kChangedRepaintsBeforeRest = 3;
+constexpr int kRestingRepaints = 16;
 
 // What the drawing of one held instance reads, as it was when the layer
 // was composed.
@@ -47,6 +51,8 @@ struct StillLayer {
     tbx::RGBColor background{};
     std::vector<HeldInstance> held;
     int compositions = 0;
+    int changedInARow = 0;
+    int resting = 0;
 };
 StillLayer g_still;
 
@@ -183,8 +189,20 @@ std::int16_t PrepareStillLayer(std::int16_t changing) {
     std::int16_t count = 0;
     while (count < limit && StillLayerCanHold(TheInstanceList.At(count))) ++count;
     if (count == 0) return 0;
+    if (g_still.resting > 0) {
+        --g_still.resting;
+        return 0;
+    }
     const tbx::RGBColor background = ScreenListAt(ThePlayerState.currentScreen).Background();
-    if (StillLayerIsCurrent(count, background)) return count;
+    if (StillLayerIsCurrent(count, background)) {
+        g_still.changedInARow = 0;
+        return count;
+    }
+    if (++g_still.changedInARow > kChangedRepaintsBeforeRest) {
+        g_still.changedInARow = 0;
+        g_still.resting = kRestingRepaints;
+        return 0;
+    }
     if (!MakeStillOffscreen()) return 0;
     ComposeStillLayer(count, background);
     return count;
@@ -208,6 +226,8 @@ void ReleaseStillLayer() {
     DisposeOffscreen(g_still.offscreen);
     g_still.scene = nullptr;
     g_still.screen = -1;
+    g_still.changedInARow = 0;
+    g_still.resting = 0;
 }
 
 int StillLayerCompositions() { return g_still.compositions; }

@@ -17,7 +17,9 @@ namespace lv6 {
 // repaint, composed afresh if they changed: all below `changing` (the
 // lowest instance the caller changes, -1 for none) up to the first that
 // the layer cannot hold. 0 when it holds none (no scene offscreen, a
-// window skin, nothing to hold): the repaint draws everything itself.
+// window skin, nothing to hold, or for a while after it had to be composed
+// again for several repaints in a row): the repaint draws everything
+// itself.
 std::int16_t PrepareStillLayer(std::int16_t changing);
 // The layer into the scene offscreen, the current port, where the area
 // lies; the back colour left white as an erase leaves it.

@@ -304,6 +304,9 @@ bool CopyInPlace32(const PixMap* src, PixMap* dst, const std::vector<Rect>& rect
     r.srcRect = MakeRect(src->bounds.left, src->bounds.top, src->bounds.left + 1, src->bounds.top + 1);
     r.dstRect = MakeRect(dst->bounds.left, dst->bounds.top, dst->bounds.left + 1, dst->bounds.top + 1);
     Spans spans;
+    std::size_t rows = 0;
+    for (const Rect& rect : rects) rows += static_cast<std::size_t>(std::max(0, rect.bottom - rect.top));
+    spans.reserve(rows);
     for (const Rect& rect : rects) {
         Rect d = rect;
         OffsetRect(&d, dst->bounds.left, dst->bounds.top);

@@ -795,6 +795,32 @@ TEST_F(MotionTest, CollisionsDuringAMotionSkipInactiveAndFarObjects) {
     EXPECT_EQ(lv6::TestCollisions(far.object), -1);
 }
 
+// A still object changed before every turn would have the still layer
+// composed for each: after a few, the turns draw it themselves for a
+// while, the pictures those of a fresh composition all along.
+TEST_F(MotionTest, AStillObjectChangedForEveryTurnRestsTheStillLayer) {
+    const Mover still = AddMover(MakeRect(20, 20, 150, 120));
+    const Mover movers[] = {AddMover(MakeRect(40, 40, 70, 70)), AddMover(MakeRect(100, 80, 120, 100))};
+    ComposeScene();
+    lv6::ShowSceneRect(lv6::SceneRect);
+    StartPulse(movers[0], 7, 5, 101, true);
+    StartPulse(movers[1], -6, 4, 101, true);
+    const int before = lv6::StillLayerCompositions();
+    constexpr int kTurns = 12;
+    for (int t = 0; t < kTurns; ++t) {
+        SCOPED_TRACE(t);
+        lv6::ObjectListAt(still.object).SetBackColor(displaytest::ColorOf(t % 2 ? 0x2040C0 : 0xE0C020));
+        lv6::RedrawAndShowSceneRect(BoundsOf(still.object));
+        Turn();
+        const Unlike unlike = UnlikeAFreshComposition();
+        EXPECT_EQ(unlike.scene, 0);
+        EXPECT_EQ(unlike.window, 0);
+    }
+    const int compositions = lv6::StillLayerCompositions() - before;
+    EXPECT_GT(compositions, 0);
+    EXPECT_LT(compositions, kTurns / 2);
+}
+
 // A turn's collision tests find the objects a mover meets wherever they
 // lie, past the scene's edges too, each mover seeing those that moved
 // before it at their new places, and post in the order of the instances.
