@@ -263,7 +263,12 @@ void RedrawScreenRects(const std::vector<tbx::Rect>& rects, std::int16_t changin
         // The shape lies within its reach: where it meets the area, the
         // piece is not empty.
         if (shape ? !tbx::RgnsMeet(shape, area) : !tbx::RectInRgn(reach, area)) continue;
-        tbx::SectRgnRect(area, reach, piece);
+        // Most movers lie wholly within the area: their piece is their reach.
+        if (tbx::RectWithinRgn(reach, area)) {
+            tbx::RectRgn(piece, reach);
+        } else {
+            tbx::SectRgnRect(area, reach, piece);
+        }
         drawn.push_back(k);
         DrawInstanceInRegion(k, piece, instance.objectIndex);
     }

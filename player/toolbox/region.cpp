@@ -138,6 +138,7 @@ bool PtInRgn(Point pt, RgnHandle rgn) { return rgn && rgn->area.contains(QPoint(
 
 bool RectInRgn(const Rect& r, RgnHandle rgn) { return rgn && rgn->area.intersects(ToQRect(r)); }
 
+
 namespace {
 
 // The rectangles of the whole bands of the region that reach the rows of
@@ -235,6 +236,24 @@ std::optional<QRegion> CellsUnion(const std::vector<QRect>& cells, int grid) {
 }
 
 }  // namespace
+
+bool RectWithinRgn(const Rect& r, RgnHandle rgn) {
+    const QRect q = ToQRect(r);
+    if (!rgn || q.isEmpty()) return false;
+    // Bands one under the other from its top row down, one rectangle of
+    // each spanning its columns: within. Otherwise the cut decides.
+    const auto [from, to] = RectsOver(rgn->area, q);
+    int row = q.top();
+    for (const QRect* p = from; p != to && p->top() <= row;) {
+        const int top = p->top();
+        bool spans = false;
+        for (; p != to && p->top() == top; ++p) spans = spans || (p->left() <= q.left() && p->right() >= q.right());
+        if (!spans) break;
+        row = (p - 1)->bottom() + 1;
+        if (row > q.bottom()) return true;
+    }
+    return QRegion(q).subtracted(rgn->area).isEmpty();
+}
 
 void RectsRgn(RgnHandle dst, const std::vector<Rect>& rects, int grid) {
     if (!dst || grid < 1) return;
