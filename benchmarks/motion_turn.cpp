@@ -1,7 +1,8 @@
 // One motion turn of 100 moving objects (straight, path and pulse motions
 // mixed, collision tests on) on a 1024 × 768 × 32 scene, against composing
 // the whole scene and blitting it to the player window once, in the same
-// run; prints the median and 90th percentile of each and their ratio.
+// run; prints the median and 90th percentile of each and their ratio, and
+// how many times the turns composed the still layer under their movers.
 //
 //   bench-motion-turn [rounds]
 //
