@@ -1,7 +1,8 @@
 // One motion turn of 100 moving objects (straight, path and pulse motions
 // mixed, collision tests on) on a 1024 × 768 × 32 scene, against composing
 // the whole scene and blitting it to the player window once, in the same
-// run; prints the median and 90th percentile of each and their ratio.
+// run; prints the median and 90th percentile of each and their ratio, and
+// how many times the turns composed the still layer under their movers.
 //
 //   bench-motion-turn [rounds]
 //
@@ -34,6 +35,7 @@
 #include "player/runtime/scene_copy.h"
 #include "player/runtime/scene_offscreens.h"
 #include "player/runtime/screen_opening.h"
+#include "player/runtime/still_layer.h"
 #include "player/toolbox/clock.h"
 #include "player/toolbox/gdi.h"
 #include "player/toolbox/gworld.h"
@@ -187,6 +189,7 @@ int main(int argc, char** argv) {
     }
     lv6::RedrawWholeScene();
 
+    const int layersBefore = lv6::StillLayerCompositions();
     std::vector<double> turns;
     std::vector<double> compositions;
     std::uint64_t check = 0;
@@ -224,6 +227,8 @@ int main(int argc, char** argv) {
     std::printf("motion turn      p50 %7.3f ms p90 %7.3f ms\n", turn50, Percentile(turns, 0.9));
     std::printf("full composition p50 %7.3f ms p90 %7.3f ms\n", compose50, Percentile(compositions, 0.9));
     std::printf("turn / composition %.2f\n", turn50 / compose50);
+    const int layers = lv6::StillLayerCompositions() - layersBefore;
+    std::printf("still layer under the movers composed %d time%s\n", layers, layers == 1 ? "" : "s");
     bench_goal::Report(turn50 < compose50, "a motion turn under one full composition, p50 (%.2f)", turn50 / compose50);
 
     lv6::FreeAllPathTables();

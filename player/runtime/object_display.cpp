@@ -40,12 +40,6 @@ bool DisplayMediaIndexValid(std::int16_t mediaIndex) {
     return mediaIndex >= 0 && mediaIndex <= TheScenario.LastMediaIndex;
 }
 
-// A scenario always has its base layer; a list without any hides nothing.
-bool ObjectLayerShown(const ObjectRecord& object) {
-    if (LayerListCount() <= 0) return true;
-    return LayerListAt(static_cast<std::int16_t>(object.Layer())).Visible() != 0;
-}
-
 bool AnySlotOfMediaUsesAlpha(std::uint16_t mediaId) {
     if (mediaId == kDisplayNoId) return false;
     const int last = std::min<int>(LastLoadedMediaIndex, kLoadedMediaSize - 1);
@@ -146,6 +140,12 @@ void FrameObject(const ObjectRecord& object, tbx::RgnHandle shape) {
 }
 
 }  // namespace
+
+// A scenario always has its base layer; a list without any hides nothing.
+bool ObjectLayerShown(const ObjectRecord& object) {
+    if (LayerListCount() <= 0) return true;
+    return LayerListAt(static_cast<std::int16_t>(object.Layer())).Visible() != 0;
+}
 
 void ShowObjectInstance(std::int16_t instanceIndex, std::uint8_t effectOption, std::uint8_t postEvent,
                         std::uint8_t keepPicture) {

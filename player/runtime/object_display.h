@@ -11,10 +11,14 @@
 
 namespace lv6 {
 
+class ObjectRecord;
+
 void ShowObjectInstance(std::int16_t instanceIndex, std::uint8_t effectOption, std::uint8_t postEvent,
                         std::uint8_t keepPicture);
 void HideObjectInstance(std::int16_t instanceIndex, std::uint8_t effectOption, std::uint8_t postEvent,
                         std::uint8_t keepPicture);
+// The object's layer is visible: DrawInstance draws nothing otherwise.
+bool ObjectLayerShown(const ObjectRecord& object);
 // Layer, background unless transparent or alpha, content by media kind,
 // frame; into the current port (the scene offscreen), clipped.
 void DrawInstance(std::int16_t instanceIndex, const tbx::Rect& clip, std::int16_t objectIndex);

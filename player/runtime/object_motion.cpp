@@ -14,6 +14,7 @@
 #include "player/model/object_records.h"
 #include "player/model/scenario.h"
 #include "player/model/ticks.h"
+#include "player/runtime/collision_scan.h"
 #include "player/runtime/event_queue.h"
 #include "player/runtime/idle_wake.h"
 #include "player/runtime/loaded_media.h"
@@ -105,23 +106,24 @@ struct TurnRepaint {
     std::vector<tbx::Rect> places;
     // Shown at the end, as each step would have shown its own.
     std::vector<tbx::Rect> shown;
-    // The boxes of the objects' shapes by object index, made at the first
-    // collision test and kept as objects move: each test looks at every
-    // object.
-    std::vector<tbx::Rect> boxes;
+    // Made at the first collision test; the boxes follow the objects as
+    // they move.
+    CollisionScan scan;
+    // The lowest instance the turn moves (-1: none): those below it may
+    // come from the still layer.
+    std::int16_t lowestMoved = -1;
+
+    void Moves(std::int16_t instanceIndex) {
+        if (instanceIndex >= 0 && (lowestMoved < 0 || instanceIndex < lowestMoved)) lowestMoved = instanceIndex;
+    }
 };
 TurnRepaint* g_turn = nullptr;
-
-tbx::Rect ShapeBox(std::int16_t objectIndex) {
-    return tbx::RegionBounds(ObjectListAt(objectIndex).shapeRegion.Get());
-}
 
 void SetObjectRect(std::int16_t objectIndex, const tbx::Rect& r) {
     ObjectRecord& object = ObjectListAt(objectIndex);
     object.SetBounds(r);
     PlaceObjectRegion(object.shapeRegion.Get(), objectIndex);
-    if (g_turn && static_cast<std::size_t>(objectIndex) < g_turn->boxes.size())
-        g_turn->boxes[static_cast<std::size_t>(objectIndex)] = ShapeBox(objectIndex);
+    if (g_turn) g_turn->scan.Moved(objectIndex);
 }
 
 // A step from old to now: repainted with both places at once, or kept for
@@ -341,8 +343,12 @@ void RunMotions() {
         ~EndTurn() {
             if (!outer) return;
             g_turn = nullptr;
-            RedrawScreenRects(turn.places);
-            for (const tbx::Rect& r : turn.shown) ShowRect(r);
+            RedrawScreenRects(turn.places, turn.lowestMoved);
+            if (PlayerPort && !turn.shown.empty()) {
+                tbx::ScopedPort keep(PlayerPort);
+                ClipToRect(SceneRect);
+                BlitSceneRectsToWindow(turn.shown);
+            }
         }
     } endTurn{outer, turn};
     const std::int16_t last = LastWalkedInstanceIndex();
@@ -351,6 +357,8 @@ void RunMotions() {
         if (!instance.moving || !instance.shown) continue;
         const std::int16_t objectIndex = instance.objectIndex;
         if (!IsObjectIndex(objectIndex)) continue;
+        // Moving, though not due this turn: it will be soon.
+        g_turn->Moves(i);
         const tbx::Rect old = ObjectListAt(objectIndex).Bounds();
 
         const std::uint32_t now = static_cast<std::uint32_t>(TickCount());
@@ -499,27 +507,18 @@ std::int16_t TestCollisions(std::int16_t objectIndex) {
     tbx::RgnHandle mover = ObjectListAt(objectIndex).shapeRegion.Get();
     if (!mover) return -1;
     const tbx::Rect moverBox = tbx::RegionBounds(mover);
-    std::vector<tbx::Rect>* boxes = g_turn ? &g_turn->boxes : nullptr;
-    if (boxes && boxes->empty()) {
-        for (std::int16_t k = 0; k < ObjectListCount(); ++k) boxes->push_back(ShapeBox(k));
-    }
+    CollisionScan alone;
+    CollisionScan& scan = g_turn ? g_turn->scan : alone;
+    if (!scan.Made()) scan.Make();
     tbx::RgnHandle common = tbx::NewRgn();
     std::int16_t met = -1;
-    const std::int16_t last = LastWalkedInstanceIndex();
-    const std::int16_t objects = ObjectListCount();
-    // Each test looks at every instance: the walk stays on plain reads.
     const ObjectInstance* instances = TheInstanceList.Items();
-    for (std::int16_t j = 0; j <= last; ++j) {
+    // Disjoint boxes: the regions cannot meet. An object without a shape
+    // has an empty box.
+    for (const CollisionScan::Other& o : scan.Meeting(moverBox, objectIndex)) {
+        const std::int16_t j = o.instance;
         const ObjectInstance& other = instances[j];
-        if (!other.active || other.objectIndex == objectIndex || other.objectIndex < 0 ||
-            other.objectIndex >= objects)
-            continue;
-        // Disjoint boxes: the regions cannot meet. An object without a
-        // shape has an empty box.
-        const tbx::Rect otherBox = boxes && static_cast<std::size_t>(other.objectIndex) < boxes->size()
-                                       ? (*boxes)[static_cast<std::size_t>(other.objectIndex)]
-                                       : ShapeBox(other.objectIndex);
-        if (!tbx::SectRect(moverBox, otherBox, nullptr)) continue;
+        if (!other.active) continue;
         const ObjectRecord& hit = ObjectListAt(other.objectIndex);
         if (!hit.shapeRegion.Get() || !tbx::RgnsMeet(hit.shapeRegion.Get(), mover)) continue;
         met = j;
@@ -553,6 +552,7 @@ void MoveChildObjectOnce(std::uint16_t childId, std::int16_t dh, std::int16_t dv
         // Both places are composed afresh at the end of the turn, the child
         // already at its new one.
         SetObjectRect(objectIndex, target);
+        g_turn->Moves(InstanceIndexOfObject(objectIndex));
         g_turn->places.push_back(old);
         g_turn->places.push_back(target);
         g_turn->shown.push_back(old);

@@ -155,6 +155,10 @@ void BlitSceneToWindow(const tbx::Rect& sceneRect, tbx::Point destination) {
                 sceneRect.left, sceneRect.top, tbx::SRCCOPY);
 }
 
+void BlitSceneRectsToWindow(const std::vector<tbx::Rect>& sceneRects) {
+    tbx::BitBltRects(PlayerDC, SceneDC, sceneRects);
+}
+
 void ClipToRect(const tbx::Rect& rect) { tbx::ClipRect(rect); }
 
 double SceneScale() { return SceneZoom >= 0 ? static_cast<double>(SceneZoom) : 1.0 / -static_cast<double>(SceneZoom); }

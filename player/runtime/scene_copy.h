@@ -6,6 +6,7 @@
 // the scene and the scene zoom.
 
 #include <cstdint>
+#include <vector>
 
 #include "player/toolbox/geometry.h"
 #include "player/toolbox/ports.h"
@@ -38,6 +39,9 @@ void CopyOffscreenBitsPlain(tbx::GrafPtr source, tbx::GrafPtr destination, const
                             const tbx::Rect& destinationRect, std::int16_t mode, tbx::RgnHandle mask);
 // BitBlt of a scene rectangle to (v, h) of the player window; no clipping.
 void BlitSceneToWindow(const tbx::Rect& sceneRect, tbx::Point destination);
+// Each scene rectangle to the same place in the window, as BlitSceneToWindow
+// of each does, in one pass.
+void BlitSceneRectsToWindow(const std::vector<tbx::Rect>& sceneRects);
 // The current port's clip becomes the rectangle.
 void ClipToRect(const tbx::Rect& rect);
 

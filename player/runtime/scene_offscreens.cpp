@@ -6,6 +6,7 @@
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
 #include "player/runtime/scene_copy.h"
+#include "player/runtime/still_layer.h"
 #include "player/toolbox/copy_bits.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/shapes.h"
@@ -70,6 +71,7 @@ bool CreateSceneOffscreens() {
 }
 
 void ReleaseSceneOffscreens() {
+    ReleaseStillLayer();
     // A scene offscreen still current (between the drawing bracket's two
     // halves) must not stay the drawing target once it is gone.
     for (Offscreen* offscreen : kSceneOffscreensInOrder) {

@@ -26,6 +26,7 @@
 #include "player/runtime/screen_instances.h"
 #include "player/runtime/screen_timers.h"
 #include "player/runtime/screen_transitions.h"
+#include "player/runtime/still_layer.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/ports.h"
@@ -224,7 +225,7 @@ void RedrawScreenRect(const tbx::Rect& rect) {
     }
 }
 
-void RedrawScreenRects(const std::vector<tbx::Rect>& rects) {
+void RedrawScreenRects(const std::vector<tbx::Rect>& rects, std::int16_t changing) {
     if (rects.empty() || !HasCurrentScreen() || !SceneOffscreen.world) return;
     if (rects.size() == 1) return RedrawScreenRect(rects.front());
 
@@ -238,8 +239,11 @@ void RedrawScreenRects(const std::vector<tbx::Rect>& rects) {
     const tbx::Rect box = tbx::RegionBounds(area);
     tbx::RgnHandle clip = g_repaintClipRegion ? g_repaintClipRegion : one;
     tbx::CopyRgn(area, clip);
+    const std::int16_t held = PrepareStillLayer(changing);
     BeginSceneDrawing(clip);
-    if (!PlayerShell().HasWindowSkin()) {
+    if (held > 0) {
+        CopyStillLayer(area);
+    } else if (!PlayerShell().HasWindowSkin()) {
         const tbx::RGBColor background = ScreenListAt(ThePlayerState.currentScreen).Background();
         tbx::RGBBackColor(&background);
         tbx::EraseRgn(area);
@@ -251,7 +255,7 @@ void RedrawScreenRects(const std::vector<tbx::Rect>& rects) {
     // left alone, as each rectangle's repaint would leave it.
     tbx::RgnHandle piece = tbx::NewRgn();
     std::vector<std::int16_t> drawn;
-    for (std::int16_t k = 0; k <= LastWalkedInstanceIndex() && !tbx::StopRequested(); ++k) {
+    for (std::int16_t k = held; k <= LastWalkedInstanceIndex() && !tbx::StopRequested(); ++k) {
         const ObjectInstance& instance = TheInstanceList.At(k);
         if (!instance.shown || !IsObjectIndex(instance.objectIndex)) continue;
         const ObjectRecord& object = ObjectListAt(instance.objectIndex);
@@ -262,7 +266,12 @@ void RedrawScreenRects(const std::vector<tbx::Rect>& rects) {
         // The shape lies within its reach: where it meets the area, the
         // piece is not empty.
         if (shape ? !tbx::RgnsMeet(shape, area) : !tbx::RectInRgn(reach, area)) continue;
-        tbx::SectRgnRect(area, reach, piece);
+        // Most movers lie wholly within the area: their piece is their reach.
+        if (tbx::RectWithinRgn(reach, area)) {
+            tbx::RectRgn(piece, reach);
+        } else {
+            tbx::SectRgnRect(area, reach, piece);
+        }
         drawn.push_back(k);
         DrawInstanceInRegion(k, piece, instance.objectIndex);
     }

@@ -19,8 +19,10 @@ void ComposeAndShowScreen(std::int16_t screenIndex, std::int16_t effect, std::in
 // caller copies it to the window.
 void RedrawScreenRect(const tbx::Rect& rect);
 // The same for several rectangles in one pass over their union: each
-// object drawn once, however many of them it meets.
-void RedrawScreenRects(const std::vector<tbx::Rect>& rects);
+// object drawn once, however many of them it meets. The instances below
+// `changing` (-1: none changes) that the still layer holds are copied
+// from it rather than drawn.
+void RedrawScreenRects(const std::vector<tbx::Rect>& rects, std::int16_t changing);
 void RedrawWholeScene();
 // RedrawScreenRect, then the rectangle copied to the player window at once.
 void RedrawAndShowSceneRect(const tbx::Rect& rect);

@@ -294,6 +294,29 @@ void Copy(const CopyRequest& request) {
     }
 }
 
+bool CopyInPlace32(const PixMap* src, PixMap* dst, const std::vector<Rect>& rects) {
+    if (!src || !dst || !src->baseAddr || !dst->baseAddr || src->baseAddr == dst->baseAddr) return false;
+    if (src->pixelSize != 32 || dst->pixelSize != 32) return false;
+    ++DrawingWorkDone.copies;
+    CopyRequest r;
+    r.src = src;
+    r.dst = dst;
+    r.srcRect = MakeRect(src->bounds.left, src->bounds.top, src->bounds.left + 1, src->bounds.top + 1);
+    r.dstRect = MakeRect(dst->bounds.left, dst->bounds.top, dst->bounds.left + 1, dst->bounds.top + 1);
+    Spans spans;
+    std::size_t rows = 0;
+    for (const Rect& rect : rects) rows += static_cast<std::size_t>(std::max(0, rect.bottom - rect.top));
+    spans.reserve(rows);
+    for (const Rect& rect : rects) {
+        Rect d = rect;
+        OffsetRect(&d, dst->bounds.left, dst->bounds.top);
+        if (!SectRect(d, dst->bounds, &d)) continue;
+        for (int y = d.top; y < d.bottom; ++y) spans.push_back(Span{y, d.left, d.right});
+    }
+    CopyFast32(r, spans);
+    return true;
+}
+
 // Where a copy into these pixels lands, and what clips it.
 PixMap* CopyTarget(const PixMap* dst, QRegion& clip) {
     GrafPort* port = GetPort();

@@ -438,6 +438,18 @@ bool BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int s
     return Blit(dst, x, y, width, height, src, sx, sy, width, height, rop, false, 0);
 }
 
+bool BitBltRects(HDC dst, HDC src, const std::vector<Rect>& rects) {
+    PixMap* out = PixelsOf(dst);
+    const PixMap* in = PixelsOf(src);
+    if (!out || !in) return false;
+    if (dst->clipped || !raster::CopyInPlace32(in, out, rects)) {
+        for (const Rect& r : rects)
+            Blit(dst, r.left, r.top, RectWidth(r), RectHeight(r), src, r.left, r.top, RectWidth(r), RectHeight(r),
+                 SRCCOPY, false, 0);
+    }
+    return true;
+}
+
 bool StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw, int sh,
                 std::uint32_t rop) {
     return Blit(dst, x, y, width, height, src, sx, sy, sw, sh, rop, false, 0);

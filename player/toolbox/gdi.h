@@ -10,6 +10,7 @@
 // the port's clip. Colours are 0x00BBGGRR.
 
 #include <cstdint>
+#include <vector>
 
 #include "player/toolbox/geometry.h"
 #include "player/toolbox/ports.h"
@@ -139,6 +140,8 @@ int SetStretchBltMode(HDC dc, int mode);
 // The raster operations act bit by bit on the colours. Copies between
 // different sizes take the nearest pixel (HALFTONE: smooth).
 bool BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, std::uint32_t rop);
+// A SRCCOPY BitBlt of each rectangle to the same place, in one pass.
+bool BitBltRects(HDC dst, HDC src, const std::vector<Rect>& rects);
 bool StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw, int sh,
                 std::uint32_t rop);
 // Source pixels of the transparent colour stay out.

@@ -4,9 +4,11 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "player/toolbox/drawing_work.h"
 #include "player/toolbox/qt_storage.h"
@@ -136,6 +138,7 @@ bool PtInRgn(Point pt, RgnHandle rgn) { return rgn && rgn->area.contains(QPoint(
 
 bool RectInRgn(const Rect& r, RgnHandle rgn) { return rgn && rgn->area.intersects(ToQRect(r)); }
 
+
 namespace {
 
 // The rectangles of the whole bands of the region that reach the rows of
@@ -170,9 +173,104 @@ bool RgnsMeet(RgnHandle a, RgnHandle b) {
     return a->area.intersects(b->area);
 }
 
+namespace {
+
+// Grid rectangles (in grid cells) over at most this many cells are united
+// on a map of the cells.
+constexpr long kMostMappedCells = 1 << 16;
+
+// The union of rectangles of whole cells, from a map of the cells: each
+// row's runs of cells, rows of the same runs one band, as a region keeps
+// them. Empty when the cells are too many to map.
+std::optional<QRegion> CellsUnion(const std::vector<QRect>& cells, int grid) {
+    if (cells.empty()) return QRegion();
+    int left = cells.front().left(), top = cells.front().top();
+    int right = cells.front().right(), bottom = cells.front().bottom();
+    for (const QRect& c : cells) {
+        left = std::min(left, c.left());
+        top = std::min(top, c.top());
+        right = std::max(right, c.right());
+        bottom = std::max(bottom, c.bottom());
+    }
+    const long width = static_cast<long>(right) - left + 1;
+    const long height = static_cast<long>(bottom) - top + 1;
+    if (width * height > kMostMappedCells) return std::nullopt;
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+    std::vector<std::uint8_t> map(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    for (const QRect& c : cells) {
+        for (int y = c.top(); y <= c.bottom(); ++y) {
+            std::uint8_t* row = map.data() + static_cast<std::size_t>(y - top) * static_cast<std::size_t>(w);
+            std::fill(row + (c.left() - left), row + (c.right() - left) + 1, std::uint8_t{1});
+        }
+    }
+    std::vector<QRect> out;
+    std::vector<std::pair<int, int>> runs;
+    std::vector<std::pair<int, int>> next;
+    const auto rowRuns = [&](int y, std::vector<std::pair<int, int>>& into) {
+        into.clear();
+        const std::uint8_t* row = map.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        for (int x = 0; x < w;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < w && row[x]) ++x;
+            into.emplace_back(from, x);
+        }
+    };
+    rowRuns(0, runs);
+    int bandTop = 0;
+    for (int y = 1; y <= h; ++y) {
+        if (y < h) rowRuns(y, next);
+        if (y < h && next == runs) continue;
+        for (const auto& [from, to] : runs)
+            out.emplace_back((left + from) * grid, (top + bandTop) * grid, (to - from) * grid, (y - bandTop) * grid);
+        runs.swap(next);
+        bandTop = y;
+    }
+    QRegion region;
+    if (!out.empty()) region.setRects(out.data(), static_cast<int>(out.size()));
+    return region;
+}
+
+}  // namespace
+
+bool RectWithinRgn(const Rect& r, RgnHandle rgn) {
+    const QRect q = ToQRect(r);
+    if (!rgn || q.isEmpty()) return false;
+    // Bands one under the other from its top row down, one rectangle of
+    // each spanning its columns: within. Otherwise the cut decides.
+    const auto [from, to] = RectsOver(rgn->area, q);
+    int row = q.top();
+    for (const QRect* p = from; p != to && p->top() <= row;) {
+        const int top = p->top();
+        bool spans = false;
+        for (; p != to && p->top() == top; ++p) spans = spans || (p->left() <= q.left() && p->right() >= q.right());
+        if (!spans) break;
+        row = (p - 1)->bottom() + 1;
+        if (row > q.bottom()) return true;
+    }
+    return QRegion(q).subtracted(rgn->area).isEmpty();
+}
+
 void RectsRgn(RgnHandle dst, const std::vector<Rect>& rects, int grid) {
     if (!dst || grid < 1) return;
     const auto down = [grid](int v) { return v - ((v % grid) + grid) % grid; };
+    if (grid > 1) {
+        std::vector<QRect> cells;
+        cells.reserve(rects.size());
+        for (const Rect& r : rects) {
+            if (EmptyRect(r)) continue;
+            cells.emplace_back(QPoint(down(r.left) / grid, down(r.top) / grid),
+                               QPoint(down(r.right - 1) / grid, down(r.bottom - 1) / grid));
+        }
+        if (std::optional<QRegion> united = CellsUnion(cells, grid)) {
+            *dst = Region{*united, std::nullopt};
+            return;
+        }
+    }
     std::vector<QRegion> parts;
     parts.reserve(rects.size());
     for (const Rect& r : rects) {

@@ -35,6 +35,8 @@ bool EmptyRgn(RgnHandle rgn);
 bool EqualRgn(RgnHandle a, RgnHandle b);
 bool PtInRgn(Point pt, RgnHandle rgn);
 bool RectInRgn(const Rect& r, RgnHandle rgn);
+// Every pixel of the (not empty) rectangle lies in the region.
+bool RectWithinRgn(const Rect& r, RgnHandle rgn);
 // SectRgn would leave a pixel, without making the intersection.
 bool RgnsMeet(RgnHandle a, RgnHandle b);
 // dst becomes the union of the rectangles, each grown out to a grid of

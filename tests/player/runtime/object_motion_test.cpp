@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "player/runtime/movie_slots.h"
 #include "player/runtime/object_regions.h"
 #include "player/runtime/scene_offscreens.h"
+#include "player/runtime/screen_opening.h"
+#include "player/runtime/still_layer.h"
+#include "player/toolbox/copy_bits.h"
 #include "player/toolbox/fake_movies.h"
 #include "player/toolbox/movie.h"
 
@@ -137,6 +141,30 @@ protected:
             ++turns;
         }
         return turns;
+    }
+
+    // Pixels of the scene, then of the window, unlike those of a fresh
+    // composition of the same state, which the scene then holds.
+    struct Unlike {
+        int scene = 0;
+        int window = 0;
+    };
+    Unlike UnlikeAFreshComposition() {
+        std::vector<std::uint32_t> afterTurn;
+        std::vector<std::uint32_t> shown;
+        for (int v = 0; v < 150; ++v)
+            for (int h = 0; h < 200; ++h) {
+                afterTurn.push_back(ScenePixel(h, v));
+                shown.push_back(WindowPixel(h, v));
+            }
+        ComposeScene();
+        Unlike unlike;
+        for (int v = 0, k = 0; v < 150; ++v)
+            for (int h = 0; h < 200; ++h, ++k) {
+                unlike.scene += afterTurn[static_cast<std::size_t>(k)] != ScenePixel(h, v);
+                unlike.window += shown[static_cast<std::size_t>(k)] != ScenePixel(h, v);
+            }
+        return unlike;
     }
 
     static std::vector<Posted> Queue() {
@@ -337,6 +365,31 @@ TEST_F(MotionTest, StepRepaintsTheSceneAndTheWindow) {
     EXPECT_EQ(WindowPixel(5, 10), displaytest::kGrey);
 }
 
+// The window takes the places of a turn's steps in one copy, and nothing
+// between them: what is drawn in the window alone (a movie shown straight
+// to it) stays there.
+TEST_F(MotionTest, ATurnShowsTheWindowOnlyThePlacesItsStepsLeaveAndReach) {
+    const Mover left = AddMover(MakeRect(0, 0, 20, 20));
+    const Mover right = AddMover(MakeRect(170, 120, 190, 140));
+    ComposeScene();
+    lv6::ShowSceneRect(lv6::SceneRect);
+    const auto windowOnly = [](int h, int v) { tbx::WritePixel(lv6::PlayerPort->pixMap, h, v, 0xFF00FF00); };
+    windowOnly(100, 70);  // between the two places
+    windowOnly(25, 125);  // in the box of both, in neither
+    windowOnly(30, 10);   // beside the first place
+    StartStraight(left, 10, 0, 5);
+    StartStraight(right, 160, 120, 5);
+    Turn();
+    EXPECT_EQ(WindowPixel(100, 70), displaytest::kGreen);
+    EXPECT_EQ(WindowPixel(25, 125), displaytest::kGreen);
+    EXPECT_EQ(WindowPixel(30, 10), displaytest::kGreen);
+    // The places themselves show the scene.
+    EXPECT_EQ(WindowPixel(1, 10), displaytest::kGrey);
+    EXPECT_EQ(WindowPixel(15, 10), displaytest::kRed);
+    EXPECT_EQ(WindowPixel(189, 130), displaytest::kGrey);
+    EXPECT_EQ(WindowPixel(170, 130), displaytest::kRed);
+}
+
 // The places every step of a turn leaves and reaches are repainted together
 // at its end: the scene and the window then show what a composition from
 // scratch shows, with movers crossing one another and the still objects
@@ -372,25 +425,89 @@ TEST_F(MotionTest, ATurnOfManyStepsLeavesTheSceneAsAFreshCompositionShowsIt) {
     for (int turn = 0; turn < 3; ++turn) {
         SCOPED_TRACE(turn);
         Turn();
-        std::vector<std::uint32_t> afterTurn;
-        std::vector<std::uint32_t> shown;
-        for (int v = 0; v < 150; ++v)
-            for (int h = 0; h < 200; ++h) {
-                afterTurn.push_back(ScenePixel(h, v));
-                shown.push_back(WindowPixel(h, v));
-            }
-        ComposeScene();
-        int differ = 0;
-        int notShown = 0;
-        for (int v = 0, k = 0; v < 150; ++v)
-            for (int h = 0; h < 200; ++h, ++k) {
-                differ += afterTurn[static_cast<std::size_t>(k)] != ScenePixel(h, v);
-                notShown += shown[static_cast<std::size_t>(k)] != ScenePixel(h, v);
-            }
-        EXPECT_EQ(differ, 0) << "pixels of the scene unlike a fresh composition";
-        EXPECT_EQ(notShown, 0) << "pixels of the window unlike the scene";
+        const Unlike unlike = UnlikeAFreshComposition();
+        EXPECT_EQ(unlike.scene, 0) << "pixels of the scene unlike a fresh composition";
+        EXPECT_EQ(unlike.window, 0) << "pixels of the window unlike the scene";
     }
     EXPECT_EQ(BoundsOf(child.object).left, 10 + 3 * 20);
+}
+
+// Turns copy the objects under the lowest mover from a still layer. Each
+// change of those objects, shown the usual way between turns, shows in the
+// next turns as a fresh composition shows it: the layer is composed again
+// on any change, and only then.
+TEST_F(MotionTest, TurnsOverStillObjectsShowEveryChangeOfThemAsAFreshComposition) {
+    lv6::ThePlayerState.screenRefresh = 1;
+    const std::uint32_t colours[] = {0x2040C0, 0x20A040, 0xE0C020, 0x8020A0, 0x20C0C0, 0xC06020, 0x606060};
+    int next = 0;
+    const auto paint = [&](const Mover& m, int frame) {
+        lv6::ObjectRecord& r = lv6::ObjectListAt(m.object);
+        r.SetBackColor(displaytest::ColorOf(colours[next++ % 7]));
+        r.SetFrame(static_cast<std::uint16_t>(frame));
+        lv6::BuildObjectRegion(m.object);
+    };
+    const Mover stills[] = {AddMover(MakeRect(10, 10, 90, 70)), AddMover(MakeRect(100, 20, 190, 100)),
+                            AddMover(MakeRect(30, 80, 130, 145))};
+    const std::int16_t layer = lv6::AddLayer();
+    lv6::ObjectListAt(stills[2].object).SetLayer(static_cast<std::uint16_t>(layer));
+    const Mover movers[] = {AddMover(MakeRect(0, 0, 50, 50)), AddMover(MakeRect(120, 90, 170, 140)),
+                            AddMover(MakeRect(60, 40, 90, 70))};
+    const Mover over = AddMover(MakeRect(70, 60, 120, 90));
+    for (const Mover& m : stills) paint(m, 0);
+    for (const Mover& m : movers) paint(m, 1);
+    paint(over, 2);
+    ComposeScene();
+    lv6::ShowSceneRect(lv6::SceneRect);
+    // Power 101 keeps the speed: they bounce about the whole scene.
+    StartPulse(movers[0], 9, 7, 101, true);
+    StartPulse(movers[1], -8, -6, 101, true);
+    StartPulse(movers[2], 5, -9, 101, true);
+
+    const auto turnsMatch = [&](int turns) {
+        for (int t = 0; t < turns; ++t) {
+            Turn();
+            const Unlike unlike = UnlikeAFreshComposition();
+            EXPECT_EQ(unlike.scene, 0) << "pixels of the scene unlike a fresh composition, turn " << t;
+            EXPECT_EQ(unlike.window, 0) << "pixels of the window unlike the scene, turn " << t;
+        }
+    };
+    const int before = lv6::StillLayerCompositions();
+    turnsMatch(4);
+    EXPECT_EQ(lv6::StillLayerCompositions(), before + 1) << "composed once, then copied";
+
+    const auto redraw = [](const Mover& m) { lv6::RedrawAndShowSceneRect(BoundsOf(m.object)); };
+    const auto redrawAll = [] { lv6::RedrawAndShowSceneRect(lv6::SceneRect); };
+    const struct Change {
+        const char* what;
+        std::function<void()> make;
+    } changes[] = {
+        {"back colour", [&] { lv6::ObjectListAt(stills[0].object).SetBackColor(displaytest::ColorOf(0xFF8000)); redraw(stills[0]); }},
+        {"frame", [&] { lv6::ObjectListAt(stills[1].object).SetFrame(4); redraw(stills[1]); }},
+        {"ink and blend", [&] {
+             lv6::ObjectListAt(stills[2].object).SetInk(tbx::blend);
+             lv6::ObjectListAt(stills[2].object).SetBlend(100);
+             redraw(stills[2]);
+         }},
+        {"hidden", [&] { lv6::HideObjectInstance(stills[0].instance, 0, 0, 0); }},
+        {"shown", [&] { lv6::ShowObjectInstance(stills[0].instance, 0, 0, 0); }},
+        {"moved", [&] {
+             const Rect old = BoundsOf(stills[1].object);
+             lv6::ObjectListAt(stills[1].object).SetBounds(MakeRect(60, 5, 150, 85));
+             lv6::BuildObjectRegion(stills[1].object);
+             redraw(stills[1]);
+             lv6::RedrawAndShowSceneRect(old);
+         }},
+        {"layer hidden", [&] { lv6::LayerListAt(layer).SetVisible(0); redrawAll(); }},
+        {"layer shown", [&] { lv6::LayerListAt(layer).SetVisible(1); redrawAll(); }},
+        {"background", [&] { lv6::ScreenListAt(0).SetBackground(displaytest::ColorOf(0x305070)); redrawAll(); }},
+        {"a still one starts moving", [&] { StartPulse(stills[1], -6, 8, 101, true); }},
+        {"a mover stops", [&] { InstanceOf(movers[0]).moving = 0; }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        turnsMatch(2);
+    }
 }
 
 // --- Pulse ------------------------------------------------------------------------
@@ -676,6 +793,60 @@ TEST_F(MotionTest, CollisionsDuringAMotionSkipInactiveAndFarObjects) {
     EXPECT_EQ(q[0].object, active.object);
     (void)far;
     EXPECT_EQ(lv6::TestCollisions(far.object), -1);
+}
+
+// A still object changed before every turn would have the still layer
+// composed for each: after a few, the turns draw it themselves for a
+// while, the pictures those of a fresh composition all along.
+TEST_F(MotionTest, AStillObjectChangedForEveryTurnRestsTheStillLayer) {
+    const Mover still = AddMover(MakeRect(20, 20, 150, 120));
+    const Mover movers[] = {AddMover(MakeRect(40, 40, 70, 70)), AddMover(MakeRect(100, 80, 120, 100))};
+    ComposeScene();
+    lv6::ShowSceneRect(lv6::SceneRect);
+    StartPulse(movers[0], 7, 5, 101, true);
+    StartPulse(movers[1], -6, 4, 101, true);
+    const int before = lv6::StillLayerCompositions();
+    constexpr int kTurns = 12;
+    for (int t = 0; t < kTurns; ++t) {
+        SCOPED_TRACE(t);
+        lv6::ObjectListAt(still.object).SetBackColor(displaytest::ColorOf(t % 2 ? 0x2040C0 : 0xE0C020));
+        lv6::RedrawAndShowSceneRect(BoundsOf(still.object));
+        Turn();
+        const Unlike unlike = UnlikeAFreshComposition();
+        EXPECT_EQ(unlike.scene, 0);
+        EXPECT_EQ(unlike.window, 0);
+    }
+    const int compositions = lv6::StillLayerCompositions() - before;
+    EXPECT_GT(compositions, 0);
+    EXPECT_LT(compositions, kTurns / 2);
+}
+
+// A turn's collision tests find the objects a mover meets wherever they
+// lie, past the scene's edges too, each mover seeing those that moved
+// before it at their new places, and post in the order of the instances.
+TEST_F(MotionTest, CollisionsOfATurnFindObjectsAnywhereInInstanceOrder) {
+    const Mover pastLeft = AddMover(MakeRect(-5, 110, 5, 120));
+    const Mover fromLeft = AddMover(MakeRect(-40, 100, -10, 130));
+    const Mover pastCorner = AddMover(MakeRect(195, 140, 260, 200));
+    const Mover toCorner = AddMover(MakeRect(150, 120, 180, 150));
+    const Mover jumper = AddMover(MakeRect(150, 10, 160, 20));
+    const Mover ontoJumper = AddMover(MakeRect(25, 10, 35, 20));
+    const Mover between = AddMover(MakeRect(55, 55, 75, 75));
+    const Mover below = AddMover(MakeRect(50, 70, 60, 80));  // an earlier instance, a later cell
+    const Mover right = AddMover(MakeRect(70, 50, 80, 58));
+    StartStraight(fromLeft, -30, 100, 1);
+    StartStraight(toCorner, 170, 120, 1);
+    StartStraight(jumper, 10, 10, 1);
+    StartStraight(ontoJumper, 15, 10, 1);
+    StartStraight(between, 57, 55, 1);
+    for (const Mover& m : {fromLeft, toCorner, ontoJumper, between}) InstanceOf(m).collisionTest = 1;
+    Turn();
+    std::vector<std::int16_t> hit;
+    for (const Posted& p : Queue()) {
+        if (p.kind == lv6::kEventReceivedCollision) hit.push_back(p.object);
+    }
+    EXPECT_EQ(hit, (std::vector<std::int16_t>{pastLeft.object, pastCorner.object, jumper.object, below.object,
+                                              right.object}));
 }
 
 TEST_F(MotionTest, ChildrenAndGrandchildrenMoveInTheSameTurn) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "player/runtime/player_state.h"
 #include "player/runtime/scene_offscreens.h"
@@ -259,6 +260,41 @@ TEST_F(SceneCopyTest, SceneBlitGoesToThePointOfTheWindowUnclipped) {
     tbx::GetClip(clip);
     EXPECT_EQ(tbx::RegionBounds(clip), MakeRect(0, 0, 1, 1));
     tbx::DisposeRgn(clip);
+}
+
+// Several scene rectangles in one pass change the window as a blit of each
+// does: overlaps, rectangles past the scene, the window's device clip, a
+// scene whose coordinates do not start at 0.
+TEST_F(SceneCopyTest, SceneRectsBlitAsEachAloneWould) {
+    const struct Case {
+        const char* what;
+        std::vector<Rect> rects;
+        bool shiftedScene;
+        bool clippedWindow;
+        const char* row;
+    } cases[] = {
+        {"apart", {MakeRect(0, 0, 1, 1), MakeRect(2, 0, 3, 1)}, false, false, "GWBWWW"},
+        {"overlapping", {MakeRect(0, 0, 3, 1), MakeRect(1, 0, 4, 1)}, false, false, "GRBYWW"},
+        {"past the scene", {MakeRect(2, 0, 6, 1), MakeRect(-2, 0, 1, 1)}, false, false, "GWBYWW"},
+        {"window clipped", {MakeRect(0, 0, 4, 1)}, false, true, "WRBWWW"},
+        {"scene shifted", {MakeRect(1, 0, 3, 1)}, true, false, "WRBWWW"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lv6::SceneDC = tbx::GetPortHDC(c.shiftedScene ? shifted_.get() : source_.get());
+        lv6::PlayerDC = tbx::GetPortHDC(window_.get());
+        tbx::HRGN clip = c.clippedWindow ? tbx::CreateRectRgn(1, 0, 3, 1) : nullptr;
+        tbx::SelectClipRgn(lv6::PlayerDC, clip);
+        tbx::FillPixMap(window_.pixels(), 0xFFFFFFFFu);
+        for (const Rect& r : c.rects) lv6::BlitSceneToWindow(r, tbx::Point{r.top, r.left});
+        const std::string eachAlone = CopyRow(window_.pixels());
+        tbx::FillPixMap(window_.pixels(), 0xFFFFFFFFu);
+        lv6::BlitSceneRectsToWindow(c.rects);
+        EXPECT_EQ(CopyRow(window_.pixels()), c.row);
+        EXPECT_EQ(eachAlone, c.row);
+        tbx::SelectClipRgn(lv6::PlayerDC, nullptr);
+        if (clip) tbx::DeleteObject(clip);
+    }
 }
 
 TEST_F(SceneCopyTest, ZoomScalesEachCoordinateAndTruncates) {

@@ -241,7 +241,7 @@ TEST_F(ScreenOpeningTest, AStopAskedForEndsTheDrawingBeforeTheNextObject) {
         EXPECT_EQ(ScenePixel(5, 5), kBackgrounds[kHome]);
 
         PaintScene(0xFF808080);
-        RedrawScreenRects({tbx::MakeRect(0, 0, 50, 50), tbx::MakeRect(50, 50, 58, 58)});
+        RedrawScreenRects({tbx::MakeRect(0, 0, 50, 50), tbx::MakeRect(50, 50, 58, 58)}, -1);
         EXPECT_EQ(ScenePixel(45, 45), picture);
         EXPECT_EQ(ScenePixel(55, 55), picture);
     }

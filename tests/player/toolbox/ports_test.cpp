@@ -70,16 +70,21 @@ TEST(Regions, ManyRectanglesAndCutsByARectangleAgreeWithTheOperationsOneByOne) {
     tbx::RgnHandle one = tbx::NewRgn();
     tbx::RgnHandle expected = tbx::NewRgn();
     tbx::RgnHandle got = tbx::NewRgn();
-    for (const int grid : {1, 16}) {
-        const auto down = [grid](int v) { return v - ((v % grid) + grid) % grid; };
-        tbx::SetEmptyRgn(expected);
-        for (const tbx::Rect& r : rects) {
-            if (tbx::EmptyRect(r)) continue;
-            tbx::SetRectRgn(one, down(r.left), down(r.top), down(r.right - 1) + grid, down(r.bottom - 1) + grid);
-            tbx::UnionRgn(expected, one, expected);
+    // The same with one far away: too many cells between them to map.
+    std::vector<tbx::Rect> spread = rects;
+    spread.push_back(MakeRect(-32000, 31000, -31990, 31020));
+    for (const std::vector<tbx::Rect>* set : {&rects, &spread}) {
+        for (const int grid : {1, 3, 16}) {
+            const auto down = [grid](int v) { return v - ((v % grid) + grid) % grid; };
+            tbx::SetEmptyRgn(expected);
+            for (const tbx::Rect& r : *set) {
+                if (tbx::EmptyRect(r)) continue;
+                tbx::SetRectRgn(one, down(r.left), down(r.top), down(r.right - 1) + grid, down(r.bottom - 1) + grid);
+                tbx::UnionRgn(expected, one, expected);
+            }
+            tbx::RectsRgn(got, *set, grid);
+            EXPECT_TRUE(tbx::EqualRgn(got, expected)) << "grid " << grid << ", " << set->size() << " rectangles";
         }
-        tbx::RectsRgn(got, rects, grid);
-        EXPECT_TRUE(tbx::EqualRgn(got, expected)) << "grid " << grid;
     }
     tbx::RectsRgn(got, {});
     EXPECT_TRUE(tbx::EmptyRgn(got));
@@ -87,6 +92,7 @@ TEST(Regions, ManyRectanglesAndCutsByARectangleAgreeWithTheOperationsOneByOne) {
     tbx::RgnHandle area = tbx::NewRgn();
     tbx::RectsRgn(area, rects);
     int met = 0;
+    int within = 0;
     for (int k = 0; k < 200; ++k) {
         const int left = next(700) - 100;
         const int top = next(500) - 100;
@@ -97,14 +103,60 @@ TEST(Regions, ManyRectanglesAndCutsByARectangleAgreeWithTheOperationsOneByOne) {
         EXPECT_TRUE(tbx::EqualRgn(got, expected)) << cut.left << "," << cut.top;
         EXPECT_EQ(tbx::RgnsMeet(one, area), !tbx::EmptyRgn(expected));
         EXPECT_EQ(tbx::RgnsMeet(area, one), !tbx::EmptyRgn(expected));
+        EXPECT_EQ(tbx::RectWithinRgn(cut, area), tbx::EqualRgn(expected, one)) << cut.left << "," << cut.top;
         met += !tbx::EmptyRgn(expected);
+        within += tbx::EqualRgn(expected, one);
     }
+    // Cuts within the rectangles, and across the edges of those they
+    // overlap: rows of several bands and pieces.
+    for (const tbx::Rect& r : rects) {
+        if (tbx::EmptyRect(r)) continue;
+        for (const int grow : {-1, 3}) {
+            const tbx::Rect cut = MakeRect(r.left - grow, r.top - grow, r.right + grow, r.bottom + grow);
+            tbx::RectRgn(one, cut);
+            tbx::SectRgn(one, area, expected);
+            EXPECT_EQ(tbx::RectWithinRgn(cut, area), tbx::EqualRgn(expected, one)) << cut.left << "," << cut.top;
+            within += tbx::EqualRgn(expected, one);
+        }
+    }
+    EXPECT_FALSE(tbx::RectWithinRgn(MakeRect(5, 5, 5, 9), area)) << "empty";
+    EXPECT_GT(within, 60);
     EXPECT_GT(met, 20);
     EXPECT_LT(met, 200);
     tbx::DisposeRgn(area);
     tbx::DisposeRgn(got);
     tbx::DisposeRgn(expected);
     tbx::DisposeRgn(one);
+}
+
+TEST(Regions, ARectangleIsWithinWhenEveryRowOfItIs) {
+    const struct Case {
+        const char* what;
+        std::vector<tbx::Rect> region;
+        tbx::Rect cut;
+        bool within;
+    } cases[] = {
+        {"inside one", {MakeRect(0, 0, 10, 10)}, MakeRect(2, 2, 8, 8), true},
+        {"the whole of one", {MakeRect(0, 0, 10, 10)}, MakeRect(0, 0, 10, 10), true},
+        {"a row past it", {MakeRect(0, 0, 10, 10)}, MakeRect(0, 0, 10, 11), false},
+        {"a gap between bands", {MakeRect(0, 0, 10, 10), MakeRect(0, 12, 10, 20)}, MakeRect(2, 2, 8, 18), false},
+        {"side by side", {MakeRect(0, 0, 5, 10), MakeRect(5, 0, 10, 10)}, MakeRect(2, 2, 8, 8), true},
+        {"narrower band below", {MakeRect(0, 0, 10, 10), MakeRect(2, 10, 8, 20)}, MakeRect(3, 5, 7, 15), true},
+        {"past the narrower band", {MakeRect(0, 0, 10, 10), MakeRect(2, 10, 8, 20)}, MakeRect(1, 5, 7, 15), false},
+        {"over a hole",
+         {MakeRect(0, 0, 10, 3), MakeRect(0, 3, 3, 7), MakeRect(7, 3, 10, 7), MakeRect(0, 7, 10, 10)},
+         MakeRect(1, 1, 9, 9), false},
+        {"beside a hole",
+         {MakeRect(0, 0, 10, 3), MakeRect(0, 3, 3, 7), MakeRect(7, 3, 10, 7), MakeRect(0, 7, 10, 10)},
+         MakeRect(0, 0, 3, 10), true},
+        {"empty", {MakeRect(0, 0, 10, 10)}, MakeRect(4, 4, 4, 6), false},
+    };
+    tbx::RgnHandle region = tbx::NewRgn();
+    for (const Case& c : cases) {
+        tbx::RectsRgn(region, c.region);
+        EXPECT_EQ(tbx::RectWithinRgn(c.cut, region), c.within) << c.what;
+    }
+    tbx::DisposeRgn(region);
 }
 
 TEST(Ports, ClipOfTheCurrentPort) {
