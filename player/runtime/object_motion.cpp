@@ -333,6 +333,13 @@ void StepFrame(std::int16_t instanceIndex) {
 }  // namespace
 
 void RunMotions() {
+    // Most turns find nothing moving: they make no turn at all, which is
+    // dearer than the look (the script loop runs one between statements).
+    const std::int16_t last = LastWalkedInstanceIndex();
+    std::int16_t first = 0;
+    while (first <= last && !(ObjectInstanceAt(first).moving && ObjectInstanceAt(first).shown)) ++first;
+    if (first > last) return;
+
     TurnRepaint turn;
     // Turns do not nest; were one to, its places would join the outer's.
     const bool outer = g_turn == nullptr;
@@ -351,8 +358,7 @@ void RunMotions() {
             }
         }
     } endTurn{outer, turn};
-    const std::int16_t last = LastWalkedInstanceIndex();
-    for (std::int16_t i = 0; i <= last && i <= LastWalkedInstanceIndex(); ++i) {
+    for (std::int16_t i = first; i <= last && i <= LastWalkedInstanceIndex(); ++i) {
         ObjectInstance& instance = ObjectInstanceAt(i);
         if (!instance.moving || !instance.shown) continue;
         const std::int16_t objectIndex = instance.objectIndex;
