@@ -192,17 +192,8 @@ struct FirstPositions {
     }
     // A run of signs ends outside quotes and brackets, as it began.
     static std::size_t FirstAfterSigns(std::string_view text, char c, std::size_t lastSign) {
-        int depth = 0;
-        bool quoted = false;
-        for (std::size_t p = lastSign; p < text.size(); ++p) {
-            const char ch = text[p];
-            if (ch == '"') quoted = !quoted;
-            if (quoted) continue;
-            if (ch == c && depth == 0) return p + 1;
-            if (ch == '(' || ch == '[') ++depth;
-            if (ch == ')' || ch == ']') --depth;
-        }
-        return 0;
+        const std::size_t at = FindOperatorChar(c, text.substr(lastSign));
+        return at ? lastSign + at : 0;
     }
 };
 
