@@ -24,6 +24,7 @@
 #include "player/authoring/stage/guides_rulers.h"
 #include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/stage_render.h"
+#include "player/authoring/stage/stage_view.h"
 #include "player/authoring/stage/tools_window.h"
 #include "player/model/player_settings.h"
 #include "player/model/preferences.h"
@@ -117,6 +118,7 @@ void EditorAuthoringServices::ApplySceneDepth(std::uint8_t force) { lv6::ApplySc
 bool EditorAuthoringServices::InspectorPaletteExists() { return PaletteWindowIsOpen(); }
 bool EditorAuthoringServices::ToolsWindowExists() { return Tools().created != 0 && Tools().window != 0; }
 bool EditorAuthoringServices::ToolsWindowShown() { return ToolsWindowExists() && IsToolsWindowShown(); }
+void EditorAuthoringServices::UpdateViewMenu() { lv6::UpdateViewMenu(); }
 bool EditorAuthoringServices::TipWindowExists() { return TipWindowIsOpen(); }
 bool EditorAuthoringServices::ImageViewWindowExists() { return ImageViewWindowIsOpen(); }
 

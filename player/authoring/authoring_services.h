@@ -44,6 +44,7 @@ public:
     bool InspectorPaletteExists() override;
     bool ToolsWindowExists() override;
     bool ToolsWindowShown() override;
+    void UpdateViewMenu() override;
     bool TipWindowExists() override;
     bool ImageViewWindowExists() override;
     void KeepEditingWindowsShown() override;

@@ -148,10 +148,7 @@ std::vector<tbx::MenuEntry> EditorMenus() {
 }
 
 void EditorCommand(std::int32_t itemId) {
-    if (ViewMenuCommand(itemId)) {
-        UpdateMenus();
-        return;
-    }
+    if (ViewMenuCommand(itemId)) return;
     switch (itemId) {
         case kMenuOpen: ChooseAndOpen(); break;
         case kMenuQuit: tbx::PostThreadMessage(tbx::WM_QUIT, 0, 0); break;
@@ -257,9 +254,8 @@ bool OpenEditorDocument(const tbx::FSSpec& spec) {
     if (ImageViewWindowIsOpen()) FillImageViewSources();
     // An outline left open lists the new scenario.
     if (OutlineWindowIsOpen()) RefreshOutline(OutlineKeepsItems);
-    UpdateMenus();
     // A plain scenario brings its settings and zoom.
-    UpdateViewMenu();
+    UpdateMenus();
     return true;
 }
 
@@ -300,7 +296,6 @@ int EditorMain(const std::vector<std::string>& arguments) {
     tbx::PostCloseOnTerminationRequest(frame.Frame());
     SetArrowCursor();
     UpdateMenus();
-    UpdateViewMenu();
 
     const CommandLineOptions options = ParseCommandLine(arguments);
     if (!options.documentPath.empty()) {

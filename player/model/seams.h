@@ -190,6 +190,8 @@ public:
     // is shown.
     virtual bool ToolsWindowExists() { return false; }
     virtual bool ToolsWindowShown() { return false; }
+    // The View menu's zoom items and checked aids, with the other menus.
+    virtual void UpdateViewMenu() {}
     // The command editor's edited item: kind 1 object, 5 command, 0 none;
     // and the object its panel targets (65535 none).
     virtual std::int16_t CommandEditorItemKind() { return 0; }

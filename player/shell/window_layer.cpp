@@ -511,6 +511,8 @@ void UpdateMenus() {
 
     GreyItems(203, 1, 10);
     if (IsMediaBrowserShown()) EnableItems(203, {1, 2, 3, 4, 5});
+
+    authoring.UpdateViewMenu();
 }
 
 bool CanCut() { return Authoring().IsScriptFieldActive() || IsSceneWindowFront(); }

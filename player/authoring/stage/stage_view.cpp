@@ -143,7 +143,7 @@ bool SetEditZoom(float zoom, std::optional<tbx::Point> anchor) {
         InvalidateSceneRect(GetPortBounds(WindowLayer.scenePort));
     }
     Authoring().InvalidateToolsRect(Rect{}, true);
-    UpdateViewMenu();
+    UpdateMenus();
     return true;
 }
 
@@ -209,7 +209,6 @@ void ToggleViewAid(ViewAid aid) {
         default: UpdateSceneWindow(12); break;
     }
     UpdateMenus();
-    UpdateViewMenu();
 }
 
 std::vector<tbx::MenuEntry> ViewMenuEntries() {
