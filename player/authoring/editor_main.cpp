@@ -88,20 +88,14 @@ std::int16_t FirstEditorScreen() {
 
 // Any file chosen is tried: one the editor cannot read says why.
 void ChooseAndOpen() {
-    tbx::FileDialogRequest request;
-    request.kind = tbx::FileDialogKind::Open;
-    request.overMainWindow = true;
-    request.filters = {{"Scenario (*.lv6)", {"*.LV6"}},
-                       {"Scenario of an earlier version (*.lv5, *.lv4)", {"*.LV5", "*.LV4"}},
-                       {"Lumivo player document (*.lvp)", {"*.LVP"}},
-                       {"All scenarios (*.lv6, *.lv5, *.lv4, *.lvp)", {"*.LV6", "*.LV5", "*.LV4", "*.LVP"}},
-                       {"All Files (*.*)", {"*.*"}}};
-    request.fileMustExist = true;
-    const std::optional<std::string> chosen = tbx::Dialogs().Run(request);
-    if (!chosen) return;
     tbx::FSSpec spec;
-    LastOSError = tbx::FSSpecFromHostPath(*chosen, spec);
-    OpenEditorDocument(spec);
+    if (ChooseTextFile(tbx::FilterList("Scenario (*.lv6)\0*.LV6\0"
+                                       "Scenario of an earlier version (*.lv5, *.lv4)\0*.LV5;*.LV4\0"
+                                       "Lumivo player document (*.lvp)\0*.LVP\0"
+                                       "All scenarios (*.lv6, *.lv5, *.lv4, *.lvp)\0*.LV6;*.LV5;*.LV4;*.LVP\0"
+                                       "All Files (*.*)\0*.*\0"),
+                       spec))
+        OpenEditorDocument(spec);
 }
 
 // The plain reader leaves a file whose player-document flag does not fit
