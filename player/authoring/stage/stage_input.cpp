@@ -119,7 +119,7 @@ bool PlaceMoved(const std::vector<MovedObject>& objects, int dh, int dv, bool& s
     return true;
 }
 
-// The palette shows the new places; the stage already does.
+// The palette shows the new places or rectangle; the stage already does.
 void AfterMove() {
     Authoring().UpdatePaletteSelection();
     UpdateMenus();
@@ -243,11 +243,7 @@ void TrackHandleDrag(const HandleHit& hit, tbx::Point start) {
         UpdateSceneWindow(12);
         return true;
     });
-    // The palette shows the new rectangle; the stage already does.
-    if (saved) {
-        Authoring().UpdatePaletteSelection();
-        UpdateMenus();
-    }
+    if (saved) AfterMove();
 }
 
 // --- Path editing ---------------------------------------------------------
