@@ -296,8 +296,8 @@ std::int32_t ImageContentHeight() {
 void DrawImageLeftOutNote(const Rect& k, std::int32_t v) {
     const std::string note = ImageViewLeftOutNote();
     if (note.empty()) return;
-    const LongRect row(1, k.top + 1 - v + ImageItemsHeight(), k.right - k.left - 1,
-                       k.top + 1 - v + ImageItemsHeight() + kImageViewRowHeight - 1);
+    const std::int32_t top = k.top + 1 - v + ImageItemsHeight();
+    const LongRect row(1, top, k.right - k.left - 1, top + kImageViewRowHeight - 1);
     if (!row.Intersects(k)) return;
     const Rect r = row.ToRect();
     ImageThemeBack(9);
