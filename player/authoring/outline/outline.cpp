@@ -689,9 +689,8 @@ void OutlinePress(tbx::Point where, bool shift) {
     if (SceneStrip.outlinePage != 0) {
         const std::int32_t screenId = ScreenOverviewScreenAt(where);
         if (screenId < 0) return;
+        // The screen map frames the screen shown once it changes.
         ShowScreenInSceneWindow(static_cast<std::int16_t>(screenId), false);
-        // The current screen's frame moves with it.
-        OutlineRedraw();
         return;
     }
     const std::int16_t index = OutlineItemAt(where);
