@@ -98,8 +98,8 @@ struct EditorWindowSizes {
 Rect PlaceEditorWindow(const Rect& stored, const Rect& client, const EditorWindowSizes& sizes);
 // A place of the wanted size inside the area that overlaps none of the
 // taken rectangles, the nearest to the wanted one (the wanted place itself
-// when it is free); the wanted place held inside the area when there is
-// none.
+// when it is free); the wanted place as it is when there is none, or no
+// area.
 Rect FreePlaceAmong(const Rect& wanted, const Rect& area, const std::vector<Rect>& taken);
 // The same, false when there is none.
 bool FindFreePlace(const Rect& wanted, const Rect& area, const std::vector<Rect>& taken, Rect* out);
