@@ -136,6 +136,16 @@ void AddEntry(const Offscreen& work, std::uint16_t screenId) {
 // Where a cached thumbnail's picture goes when it is refreshed.
 tbx::Rect CachedRect() { return tbx::MakeRect(0, 0, ScreenThumbnailWidth, ScreenThumbnailHeight); }
 
+// A render at full size of the screen: its document area into the
+// screen's cached thumbnail, or into a new entry for a screen that has none.
+void StoreRender(const Offscreen& render, std::uint16_t screenId) {
+    const std::int16_t index = FindThumbnailIndex(screenId);
+    if (index >= 0)
+        CopyPlain(render, DocumentRect(), Cache.Items()[index].offscreen.pixMap(), CachedRect());
+    else if (ScreenIndexFromId(screenId) >= 0)
+        AddEntry(render, screenId);
+}
+
 // The port clips it to the window: the whole outline repaints.
 void InvalidateOutline() { PlayerShell().InvalidateOutlineRect(tbx::MakeRect(-32767, -32767, 32767, 32767)); }
 
@@ -234,14 +244,13 @@ void MakeScreenThumbnail(std::uint16_t screenId) {
 }
 
 void RefreshScreenThumbnail(std::uint16_t screenId) {
-    const std::int16_t index = FindThumbnailIndex(screenId);
-    if (index < 0) {
-        MakeScreenThumbnail(screenId);
-    } else {
+    Offscreen work;
+    if (FindThumbnailIndex(screenId) >= 0 || ScreenIndexFromId(screenId) >= 0) {
         const screen_thumbnails::ZoomAtOne zoom;
-        screen_thumbnails::RenderInto(screen_thumbnails::Cache.Items()[index].offscreen,
-                                      screen_thumbnails::CachedRect(), screenId);
+        screen_thumbnails::RenderWork(work, screenId);
     }
+    if (work) screen_thumbnails::StoreRender(work, screenId);
+    DisposeOffscreen(work);
     screen_thumbnails::InvalidateOutline();
 }
 
@@ -250,14 +259,7 @@ void RefreshScreenThumbnailFrom(const Offscreen& render, std::uint16_t screenId)
         RefreshScreenThumbnail(screenId);
         return;
     }
-    const std::int16_t index = FindThumbnailIndex(screenId);
-    if (index >= 0) {
-        screen_thumbnails::CopyPlain(render, screen_thumbnails::DocumentRect(),
-                                     screen_thumbnails::Cache.Items()[index].offscreen.pixMap(),
-                                     screen_thumbnails::CachedRect());
-    } else if (ScreenIndexFromId(screenId) >= 0) {
-        screen_thumbnails::AddEntry(render, screenId);
-    }
+    screen_thumbnails::StoreRender(render, screenId);
     screen_thumbnails::InvalidateOutline();
 }
 
