@@ -126,34 +126,20 @@ void SetObjectRect(std::int16_t objectIndex, const tbx::Rect& r) {
     if (g_turn) g_turn->scan.Moved(objectIndex);
 }
 
-// A step from old to now: repainted with both places at once, or kept for
-// the end of the turn.
+// A step from old to now, kept for the end of its turn (steps run only
+// within one), which repaints every place in one pass. Overlapping places
+// (most steps) take one rectangle: a repaint costs per object drawn more
+// than per pixel.
 void RepaintStep(const tbx::Rect& old, const tbx::Rect& now) {
     tbx::Rect both;
     tbx::UnionRect(old, now, &both);
-    const bool overlap = tbx::SectRect(old, now, nullptr);
-    if (g_turn) {
-        // Overlapping places take one rectangle, as they would alone.
-        if (overlap) {
-            g_turn->places.push_back(both);
-        } else {
-            g_turn->places.push_back(old);
-            g_turn->places.push_back(now);
-        }
-        g_turn->shown.push_back(both);
-        return;
-    }
-    // Each repaint composes its rectangle afresh from the background up,
-    // so repainting after the step leaves the old place as a repaint with
-    // the object hidden would. Overlapping places (most steps) take one
-    // repaint of both: a repaint costs per object drawn more than per pixel.
-    if (overlap) {
-        RedrawScreenRect(both);
+    if (tbx::SectRect(old, now, nullptr)) {
+        g_turn->places.push_back(both);
     } else {
-        RedrawScreenRect(old);
-        RedrawScreenRect(now);
+        g_turn->places.push_back(old);
+        g_turn->places.push_back(now);
     }
-    ShowRect(both);
+    g_turn->shown.push_back(both);
 }
 
 tbx::Rect MovedTo(const tbx::Rect& r, int left, int top) {
