@@ -126,6 +126,16 @@ void EndFigureRegion(tbx::RgnHandle region, double scale) {
         tbx::CloseRgnWithin(region, RegionLimit(scale));
 }
 
+bool ObjectReachMeetsArea(const tbx::Rect& bounds, tbx::RgnHandle shape, tbx::RgnHandle area, const tbx::Rect& box,
+                          tbx::Rect& reach) {
+    reach = bounds;
+    if (shape) tbx::UnionRect(reach, tbx::RegionBounds(shape), &reach);
+    if (!tbx::SectRect(reach, box, nullptr)) return false;
+    // The shape lies within its reach: where it meets the area, the piece
+    // of the area it is drawn in is not empty.
+    return shape ? tbx::RgnsMeet(shape, area) : tbx::RectInRgn(reach, area);
+}
+
 void DisposeObjectRegion(std::int16_t objectIndex) {
     if (!ObjectRegionIndexValid(objectIndex)) return;
     ObjectListAt(objectIndex).shapeRegion.Reset();

@@ -19,6 +19,7 @@
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/object_display.h"
 #include "player/runtime/object_instance.h"
+#include "player/runtime/object_regions.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
 #include "player/runtime/scene_copy.h"
@@ -259,13 +260,8 @@ void RedrawScreenRects(const std::vector<tbx::Rect>& rects, std::int16_t changin
         const ObjectInstance& instance = TheInstanceList.At(k);
         if (!instance.shown || !IsObjectIndex(instance.objectIndex)) continue;
         const ObjectRecord& object = ObjectListAt(instance.objectIndex);
-        tbx::RgnHandle shape = object.shapeRegion.Get();
-        tbx::Rect reach = object.Bounds();
-        if (shape) tbx::UnionRect(reach, tbx::RegionBounds(shape), &reach);
-        if (!tbx::SectRect(reach, box, nullptr)) continue;
-        // The shape lies within its reach: where it meets the area, the
-        // piece is not empty.
-        if (shape ? !tbx::RgnsMeet(shape, area) : !tbx::RectInRgn(reach, area)) continue;
+        tbx::Rect reach;
+        if (!ObjectReachMeetsArea(object.Bounds(), object.shapeRegion.Get(), area, box, reach)) continue;
         // Most movers lie wholly within the area: their piece is their reach.
         if (tbx::RectWithinRgn(reach, area)) {
             tbx::RectRgn(piece, reach);

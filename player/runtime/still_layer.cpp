@@ -11,6 +11,7 @@
 #include "player/model/seams.h"
 #include "player/runtime/object_display.h"
 #include "player/runtime/object_instance.h"
+#include "player/runtime/object_regions.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/scene_copy.h"
 #include "player/runtime/scene_offscreens.h"
@@ -156,10 +157,8 @@ void LeavePortAsHeldDrawing(tbx::RgnHandle area) {
     for (auto held = g_still.held.rbegin(); held != g_still.held.rend(); ++held) {
         if (!held->shown || !held->layerShown || !IsObjectIndex(held->objectIndex)) continue;
         const ObjectRecord& object = ObjectListAt(held->objectIndex);
-        tbx::Rect reach = object.Bounds();
-        if (held->shape) tbx::UnionRect(reach, tbx::RegionBounds(held->shape), &reach);
-        if (!tbx::SectRect(reach, box, nullptr)) continue;
-        if (held->shape ? !tbx::RgnsMeet(held->shape, area) : !tbx::RectInRgn(reach, area)) continue;
+        tbx::Rect reach;
+        if (!ObjectReachMeetsArea(object.Bounds(), held->shape, area, box, reach)) continue;
         drawn = true;
         if (!held->shape) continue;
         if (!object.Transparent()) {
