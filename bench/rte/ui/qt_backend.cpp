@@ -1,6 +1,7 @@
 #include "bench/rte/ui/qt_backend.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QHash>
 #include <QtCore/QIdentityProxyModel>
 #include <QtCore/QLocale>
 #include <QtCore/QMimeDatabase>
@@ -113,31 +114,36 @@ public:
         if (role != Qt::DisplayRole || !fichiers || index.column() < 1 || index.column() > 3)
             return QIdentityProxyModel::data(index, role);
         const QFileInfo info = fichiers->fileInfo(mapToSource(index));
-        const QLocale fr(QLocale::French, QLocale::France);
         switch (index.column()) {
-            case 1: return info.isDir() ? QString() : Taille(fr, info.size());
-            case 2: return Genre(fr, info);
-            default: return fr.toString(info.lastModified(), QStringLiteral("dd/MM/yyyy HH:mm"));
+            case 1: return info.isDir() ? QString() : Taille(fr_, info.size());
+            case 2: return Genre(info);
+            default: return fr_.toString(info.lastModified(), QStringLiteral("dd/MM/yyyy HH:mm"));
         }
     }
 
 private:
     // The bench's own files by name; the others by their extension alone
     // (reading each file to guess takes time and guesses wrong on curves).
-    static QString Genre(const QLocale& fr, const QFileInfo& info) {
+    QString Genre(const QFileInfo& info) const {
         if (info.isDir()) return QStringLiteral("Dossier");
         const QString extension = info.suffix().toLower();
         if (extension == QStringLiteral("dyn")) return QStringLiteral("Courbe de réponse");
         if (extension == QStringLiteral("mvt")) return QStringLiteral("Mouvement");
         if (extension == QStringLiteral("mescm")) return QStringLiteral("Mesure de couple");
         if (extension == QStringLiteral("kdxcnf")) return QStringLiteral("Configuration des cartes");
+        // Found by the name alone: each name is looked up once, not at
+        // every repaint of its row.
+        const auto connu = genres_.constFind(info.fileName());
+        if (connu != genres_.constEnd()) return *connu;
         // The descriptions follow the default locale, French only meanwhile.
         const QLocale avant;
-        QLocale::setDefault(fr);
+        QLocale::setDefault(fr_);
         const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
         QString texte = type.isDefault() ? QString() : type.comment();
         QLocale::setDefault(avant);
-        return texte.isEmpty() ? QStringLiteral("inconnu") : texte;
+        if (texte.isEmpty()) texte = QStringLiteral("inconnu");
+        genres_.insert(info.fileName(), texte);
+        return texte;
     }
     static QString Taille(const QLocale& fr, qint64 octets) {
         if (octets < 1024) return QStringLiteral("%1 octet%2").arg(octets).arg(octets > 1 ? "s" : "");
@@ -150,6 +156,10 @@ private:
         }
         return fr.toString(v, 'f', v < 10 ? 1 : 0) + QChar(0x00A0) + QString::fromLatin1(unites[u]);
     }
+
+    const QLocale fr_{QLocale::French, QLocale::France};
+    // The type of each file name met, as it is shown.
+    mutable QHash<QString, QString> genres_;
 };
 
 }  // namespace
