@@ -838,8 +838,7 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
             // Location data 0: the nodes are in the track in the list's
             // order. Another value is the node's time, as older files have.
             const std::uint32_t time = Big32(d + 12);
-            const int sample = time == 0 ? static_cast<int>(std::min(list.size(), qtvr->samples.size()))
-                                         : impl::SampleAt(*qtvr, time, qtvr->timeScale);
+            const int sample = time == 0 ? static_cast<int>(list.size()) : impl::SampleAt(*qtvr, time, qtvr->timeScale);
             if (sample < 0 || static_cast<std::size_t>(sample) >= qtvr->samples.size()) return invalidMovie;
             list.push_back({vrni.id, Big32(d + 4), sample});
             if (list.size() > impl::kLargestNodeCount) return invalidMovie;
