@@ -33,9 +33,10 @@ void ResetLoadedFields() {
 
 }  // namespace
 
+double ZoomFactorOf(float zoom) { return zoom < 0.0f ? 1.0 / -static_cast<double>(zoom) : zoom; }
+
 double ZoomFactor() {
-    const double z = EditZoom;
-    const double f = z < 0.0 ? 1.0 / -z : z;
+    const double f = ZoomFactorOf(EditZoom);
     if (!std::isfinite(f) || !(f > 0.0)) return 1.0;
     const double side = std::max<double>(std::max<int>(TheScenario.DocumentWidth, TheScenario.DocumentHeight), 1);
     if (side * f + 200.0 > 32767.0) return 1.0;
@@ -44,8 +45,9 @@ double ZoomFactor() {
 
 std::int16_t StageScale(int c) { return TruncToInt16(c * ZoomFactor()); }
 
-tbx::Rect StageScaleRect(const tbx::Rect& r) {
-    const double f = ZoomFactor();
+tbx::Rect StageScaleRect(const tbx::Rect& r) { return StageScaleRect(r, ZoomFactor()); }
+
+tbx::Rect StageScaleRect(const tbx::Rect& r, double f) {
     return tbx::Rect{TruncToInt16(r.top * f), TruncToInt16(r.left * f), TruncToInt16(r.bottom * f), TruncToInt16(r.right * f)};
 }
 

@@ -22,10 +22,14 @@ inline float EditZoom = 1.0f;
 // puts the document's stage (with its 200-pixel margin) past 16-bit
 // coordinates read as 1.0.
 double ZoomFactor();
+// A zoom's factor as stored, unchecked: z for z >= 0, 1 / -z below.
+double ZoomFactorOf(float zoom);
 // Scenario to stage: trunc(c × f), held to 16 bits; a rectangle edge by
 // edge. StageUnscale is the way back, trunc(s × (1 / f)).
 std::int16_t StageScale(int c);
 tbx::Rect StageScaleRect(const tbx::Rect& r);
+// The same at another factor than the edit zoom's.
+tbx::Rect StageScaleRect(const tbx::Rect& r, double f);
 std::int16_t StageUnscale(int s);
 
 // Called whenever the preferences are loaded or set to their defaults, by

@@ -346,11 +346,6 @@ void DrawPathEditHandles(const PathEditState* state) {
 
 namespace {
 
-tbx::Rect ScaleRectAt(const tbx::Rect& r, double f) {
-    return tbx::Rect{TruncToInt16(r.top * f), TruncToInt16(r.left * f), TruncToInt16(r.bottom * f),
-                     TruncToInt16(r.right * f)};
-}
-
 // A state holding the object's zoomed rectangle gets the corners of the
 // new zoom, exactly, so that it still ends without a path; any other is
 // scaled.
@@ -381,8 +376,8 @@ void RezoomPathEdit(double before, double after) {
     const std::int16_t index = EditedObjectIndex();
     if (!IsEditingPath() || index < 0 || !(before > 0.0) || !(after > 0.0)) return;
     const tbx::Rect bounds = ObjectListAt(index).Bounds();
-    const tbx::Rect from = ScaleRectAt(bounds, before);
-    const tbx::Rect to = ScaleRectAt(bounds, after);
+    const tbx::Rect from = StageScaleRect(bounds, before);
+    const tbx::Rect to = StageScaleRect(bounds, after);
     const double ratio = after / before;
     RezoomState(g_path.edit, from, to, ratio);
     for (std::int32_t i = 0; i < g_path.undoStack.Count(); ++i) RezoomState(g_path.undoStack.At(i), from, to, ratio);

@@ -34,8 +34,6 @@ namespace {
 // not offered (a large scenario at 400 % would take gigabytes).
 constexpr double kMostStagePixels = 64.0 * 1024 * 1024;
 
-double FactorOf(float zoom) { return zoom < 0.0f ? 1.0 / -static_cast<double>(zoom) : zoom; }
-
 struct ViewAidItem {
     ViewAid aid;
     std::int16_t item;
@@ -89,7 +87,7 @@ void CommandEditorLaidAgain() {
 using namespace stage_view_impl;
 
 bool EditZoomFits(float zoom) {
-    const double f = FactorOf(zoom);
+    const double f = ZoomFactorOf(zoom);
     if (!std::isfinite(f) || !(f > 0.0)) return false;
     const double width = TheScenario.DocumentWidth * f + 2 * kStageMargin;
     const double height = TheScenario.DocumentHeight * f + 2 * kStageMargin;
@@ -101,10 +99,10 @@ std::optional<float> SteppedEditZoom(int step) {
     const double now = ZoomFactor();
     if (step > 0) {
         for (const float z : kEditZooms)
-            if (FactorOf(z) > now + 1e-9) return EditZoomFits(z) ? std::optional<float>(z) : std::nullopt;
+            if (ZoomFactorOf(z) > now + 1e-9) return EditZoomFits(z) ? std::optional<float>(z) : std::nullopt;
     } else if (step < 0) {
         for (auto it = std::rbegin(kEditZooms); it != std::rend(kEditZooms); ++it)
-            if (FactorOf(*it) < now - 1e-9) return EditZoomFits(*it) ? std::optional<float>(*it) : std::nullopt;
+            if (ZoomFactorOf(*it) < now - 1e-9) return EditZoomFits(*it) ? std::optional<float>(*it) : std::nullopt;
     }
     return std::nullopt;
 }
@@ -112,7 +110,7 @@ std::optional<float> SteppedEditZoom(int step) {
 bool SetEditZoom(float zoom, std::optional<tbx::Point> anchor) {
     if (!EditZoomFits(zoom)) return false;
     const double before = ZoomFactor();
-    const double after = FactorOf(zoom);
+    const double after = ZoomFactorOf(zoom);
     if (after == before && EditZoom == zoom) return false;
 
     // The scenario point under the anchor, taken at the old zoom.
@@ -157,7 +155,7 @@ std::vector<tbx::MenuEntry> EditZoomMenu() {
     int number = 1;
     for (const float z : kEditZooms) {
         char text[16];
-        std::snprintf(text, sizeof text, "%d%%", static_cast<int>(std::trunc(FactorOf(z) * 100.0)));
+        std::snprintf(text, sizeof text, "%d%%", static_cast<int>(std::trunc(ZoomFactorOf(z) * 100.0)));
         entries.push_back({tbx::MenuEntryKind::Item, text, number++, {}});
     }
     return entries;
