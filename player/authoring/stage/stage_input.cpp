@@ -78,6 +78,9 @@ void AfterSelectionChange() {
 
 struct MovedObject {
     std::uint16_t id;
+    // Where it stood when the move began: found again by its id should the
+    // list have changed since.
+    std::int16_t index;
     tbx::Rect bounds;
 };
 
@@ -87,7 +90,7 @@ std::vector<MovedObject> MovableSelection() {
     for (std::int16_t i = 0; i <= LastObject(); ++i) {
         if (!OnEditorScreen(i)) continue;
         const ObjectRecord& object = ObjectListAt(i);
-        if (object.Selected() && object.EditorFlag() == 0) objects.push_back({object.Id(), object.Bounds()});
+        if (object.Selected() && object.EditorFlag() == 0) objects.push_back({object.Id(), i, object.Bounds()});
     }
     return objects;
 }
@@ -98,7 +101,8 @@ std::vector<MovedObject> MovableSelection() {
 bool PlaceMoved(const std::vector<MovedObject>& objects, int dh, int dv, bool& saved) {
     bool changed = false;
     for (const MovedObject& m : objects) {
-        const std::int16_t index = ObjectIndexFromId(m.id);
+        const std::int16_t index =
+            m.index <= LastObject() && ObjectListAt(m.index).Id() == m.id ? m.index : ObjectIndexFromId(m.id);
         if (index < 0) continue;
         tbx::Rect r = m.bounds;
         r.left = HeldToInt16(r.left + dh);
