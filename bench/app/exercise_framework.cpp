@@ -320,7 +320,7 @@ int KdxTpExecuter(const KdxTpDeroulement& d) {
     // The exercise's settings are its own: the files keep the user's, and
     // re-reading them is what the leave below and a stop put back.
     const KdxEmpruntReglages emprunt([] {
-        KorChargerConf(kKdxFichierConf);
+        KorRestaurerConfFichier(kKdxFichierConf);
         KorDynChargeParam(kKdxFichierParamDyn);
     });
     if (d.initParam) d.initParam(p);

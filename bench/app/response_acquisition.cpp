@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int kPeriodeMs = 10;
+constexpr int kEcartMinMs = kPeriodeMs / 2;
 constexpr int kMaxEchantillons = KorDynReponse::kEchantillonsMax;
 constexpr double kDeuxPi = 6.283185308;
 
@@ -39,14 +40,38 @@ int Borne32(long long v) {
     return static_cast<int>(std::clamp(v, lo, hi));
 }
 
-// "Now" of the acquisition: whole milliseconds of the engine's clock.
-long long Maintenant() { return static_cast<long long>(std::trunc(1000.0 * Timer())); }
+// Whole milliseconds of the engine's clock: the acquisition's time unit.
+long long EnMs(double secondes) { return static_cast<long long>(std::trunc(1000.0 * secondes)); }
+// "Now" of the acquisition.
+long long Maintenant() { return EnMs(Timer()); }
 
 bool Affichee(int voie) { return KorDynG.affichee(voie) != 0; }
 
 void Message(const char* titre, const std::string& texte) {
     GenAfficheErreur(rte::Utf8ToCp1252(titre), texte, "", "__Valider", 0, "");
 }
+
+// When a sample's reading was made. The board takes it between its order
+// going out and its answer coming in, and nothing tells where: a quick
+// exchange (at most half a period) is dated when the order went out, so that
+// a machine that keeps up records the 10 ms grid exactly; one the machine
+// kept waiting is dated when its answer came in, the latest the reading can
+// have been made, rather than up to that wait too early.
+class Datation {
+public:
+    Datation() : avant_(Timer()) {}
+    // The sample's first exchange is over: the later ones do not date it.
+    void Repondu() {
+        if (apres_ < 0) apres_ = Timer();
+    }
+    double Instant() const {
+        return apres_ - avant_ > kEcartMinMs / 1000.0 ? apres_ : avant_;
+    }
+
+private:
+    double avant_;
+    double apres_ = -1;
+};
 
 // The last board reading.
 struct Lecture {
@@ -62,15 +87,14 @@ struct Excitation {
     bool freinageEnAttente = false;
 };
 
-// Fills sample i from the last reading, with the readings of the current
-// and of the analog input done now; false when one of those got no answer,
-// and the sample is then no measurement.
-bool Remplir(int i, long long temps, const Lecture& l) {
+// Fills sample i (but its time) from the last reading, with the readings
+// of the current and of the analog input done now; false when one of those
+// got no answer, and the sample is then no measurement.
+bool Remplir(int i, const Lecture& l, Datation& quand) {
     KorDynReponse& r = KorDynG;
     const int axe = r.axe();
     const bool gen1 = KorG.generation() == 1;
     const bool physique = r.unitesPhysiques();
-    r.setEchantillon(kKorDynTemps, i, Borne32(temps));
     if (Affichee(kKorDynPosition)) r.setEchantillon(kKorDynPosition, i, l.position);
     if (Affichee(kKorDynConsigne)) r.setEchantillon(kKorDynConsigne, i, l.consigne);
     if (Affichee(kKorDynCommande)) {
@@ -85,12 +109,14 @@ bool Remplir(int i, long long temps, const Lecture& l) {
             KorLireAnaAxe(axe, 6, &courant);
             if (physique) courant = KordaxCourantEnMA(courant);
         }
+        quand.Repondu();
         if (!KorReponseRecue(axe)) return false;
         r.setEchantillon(kKorDynCourant, i, courant);
     }
     if (Affichee(kKorDynVoie6)) {
         int brut = 0;
         KorLireAnaAxe(axe, 7, &brut);
+        quand.Repondu();
         if (!KorReponseRecue(axe)) return false;
         r.setEchantillon(kKorDynVoie6, i, physique ? KorDynVitesseMoteur(brut) : brut);
     }
@@ -159,16 +185,20 @@ int KorDynAcquerir() {
     gInstants.reserve(kMaxEchantillons);
 
     Lecture l;
-    gInstants.push_back(Timer());
+    Datation premiere;
     KorLireCCP(axe, &l.commande, &l.consigne, &l.position);
+    premiere.Repondu();
     bool lue = !KorCartePresente(axe) || KorReponseRecue(axe);
     r.setPositionInitiale(l.position);
     r.setPositionCible(Borne32(static_cast<long long>(l.consigne) + r.amplitudeEchelon()));
     // A sample whose board did not answer is not kept, and ends the
     // acquisition: the samples before it are all readings.
-    lue = lue && Remplir(0, 0, l);
+    lue = lue && Remplir(0, l, premiere);
     int i = lue ? 1 : 0;
-    if (!lue) gInstants.clear();
+    if (lue) {
+        r.setEchantillon(kKorDynTemps, 0, 0);
+        gInstants.push_back(premiere.Instant());
+    }
 
     const long long t0 = Maintenant();
     const long long fin = t0 + r.duree();
@@ -196,26 +226,25 @@ int KorDynAcquerir() {
         // A sample is stamped with the instant it is read: a wait that ran
         // late (the machine busy elsewhere) leaves a gap in the curve, not
         // a later reading drawn at an earlier instant.
-        const double instant = Timer();
-        const long long lu = static_cast<long long>(std::trunc(1000.0 * instant));
-        gInstants.push_back(instant);
+        Datation quand;
         if (Affichee(kKorDynConsigne) || Affichee(kKorDynPosition) || Affichee(kKorDynCommande)) {
             KorLireCCP(axe, &l.commande, &l.consigne, &l.position);
+            quand.Repondu();
             lue = !KorCartePresente(axe) || KorReponseRecue(axe);
         }
-        lue = lue && Remplir(i, lu - t0, l);
-        if (!lue) {
-            gInstants.pop_back();
-            return;
-        }
+        lue = lue && Remplir(i, l, quand);
+        if (!lue) return;
+        const long long lu = EnMs(quand.Instant());
+        r.setEchantillon(kKorDynTemps, i, Borne32(lu - t0));
+        gInstants.push_back(quand.Instant());
         ++i;
-        // More than one period behind: the schedule starts again a period
-        // after this reading.
-        if (prochain + kPeriodeMs < Maintenant()) {
-            prochain = lu + kPeriodeMs;
-        } else {
-            prochain += kPeriodeMs;
-        }
+        // The next reading a period after this one was due; but when that
+        // falls within half a period of this one (it came late), the schedule
+        // starts again a period after it: never two readings with one time,
+        // nor so close that a speed over them would be mostly the clock's
+        // millisecond steps.
+        prochain += kPeriodeMs;
+        if (prochain < lu + kEcartMinMs) prochain = lu + kPeriodeMs;
     };
 
     while (lue && Maintenant() < declenchement && KorErreur() == 0 && i < kMaxEchantillons) echantillon();

@@ -31,8 +31,9 @@ std::string KorDynTexteCharge(int load);
 // The title of the record's response, as an acquisition writes it.
 std::string KorDynComposerTitre();
 
-// The engine clock (seconds) at which each sample of the last acquisition
-// was taken, for measuring how regular the sampling is.
+// The engine clock (seconds) each sample of the last acquisition stands
+// for (its time stamp, before it is cut to whole milliseconds), for
+// measuring how regular the sampling is.
 const std::vector<double>& KorDynInstantsLecture();
 // Called now and then while an acquisition waits for its next sample, with
 // the time recorded and the duration (ms), and once when the recording is

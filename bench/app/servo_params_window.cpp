@@ -119,7 +119,7 @@ void KdxGererParamAsser(int parent, int top, int left) {
         const int evenement = GetUserEvent(0, &panneau, &controle);
         // Closed: as its cancel button, the table as it was at the opening.
         if (evenement == EVENT_CLOSE && panneau == p) {
-            KorG = sauvegarde;
+            KorRestaurerConf(sauvegarde);
             break;
         }
         if (evenement == EVENT_COMMIT && panneau == p) {
@@ -128,7 +128,7 @@ void KdxGererParamAsser(int parent, int top, int left) {
                 break;
             }
             if (controle == kAnnuler) {
-                KorG = sauvegarde;
+                KorRestaurerConf(sauvegarde);
                 break;
             }
             if (controle == kDefauts) {

@@ -417,15 +417,9 @@ void KdxMesuresCoupleGererFen() {
     DisplayPanel(p);
 
     const KorConfCartes sauvegarde = KorG;
-    const KdxEmpruntReglages emprunt([sauvegarde] { KorG = sauvegarde; });
-    // The settings go back as they were, but a board the link lost since
-    // stays absent.
+    const KdxEmpruntReglages emprunt([sauvegarde] { KorRestaurerConf(sauvegarde); });
     auto rendre = [&sauvegarde] {
-        KorConfCartes rendue = sauvegarde;
-        for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
-            if (!KorCartePresente(n)) rendue.carte(n).setPresent(0);
-        }
-        KorG = rendue;
+        KorRestaurerConf(sauvegarde);
         KorChargerCarte();
     };
     ReglerCarte();

@@ -31,8 +31,16 @@ void Message(const std::string& titre, const std::string& texte) {
     GenAfficheErreur(titre, texte, "", "__Valider", 0, "");
 }
 
-void ToutesAbsentes() {
-    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) KorG.carte(n).setPresent(0);
+void ToutesPerdues() {
+    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) KorPerdreCarte(n);
+}
+
+KorConfEtat ChargerEtSignaler(const std::string& fileName,
+                              KorConfEtat (*charger)(const std::string& fileName, std::string* deCote)) {
+    std::string deCote;
+    const KorConfEtat etat = charger(fileName, &deCote);
+    if (etat == KorConfEtat::kEndommagee) KorBrasSignalerConfEndommagee(fileName, deCote);
+    return etat;
 }
 
 int LireEntier(int panneau, int controle) {
@@ -62,7 +70,7 @@ void KorBrasSignalerEchecInit(int linkType, int result) {
         } else if (linkType == kLiaisonCan) {
             Message(titreDefaut, T("Problème connection carte CAN, tous les axes sont consideres comme absents."));
         }
-        ToutesAbsentes();
+        ToutesPerdues();
     } else if (result <= 16) {
         const int carte = result - 8;
         const std::string nom = KorG.carte(carte).nom();
@@ -70,7 +78,7 @@ void KorBrasSignalerEchecInit(int linkType, int result) {
                                                           : "Voie SERIE correcte, la carte ";
         Message(titreDefaut, debut + nom + T(" ne repond pas, est-elle branchée ??? "));
         Message("INITIALISATION CARTES KOR :", " La carte " + nom + T(" est considerée comme absente."));
-        KorG.carte(carte).setPresent(0);
+        KorPerdreCarte(carte);
         KorDeplanter();
     } else {
         char texte[96];
@@ -87,12 +95,7 @@ void KorBrasSignalerConfEndommagee(const std::string& fileName, const std::strin
     Message("CONFIGURATION CARTES KOR :", T("Fichier de configuration endommagé : ") + fileName + "\n" + suite);
 }
 
-KorConfEtat KorBrasChargerConf(const std::string& fileName) {
-    std::string deCote;
-    const KorConfEtat etat = KorChargerConf(fileName, &deCote);
-    if (etat == KorConfEtat::kEndommagee) KorBrasSignalerConfEndommagee(fileName, deCote);
-    return etat;
-}
+KorConfEtat KorBrasChargerConf(const std::string& fileName) { return ChargerEtSignaler(fileName, KorChargerConf); }
 
 int KorBrasInitCartes(int linkType, const std::string& fileName) {
     KorBrasChargerConf(fileName);
@@ -122,7 +125,7 @@ int KorBrasGereErreur() {
     if (code >= 300 && KorErreur() >= 300) {
         Message("COMMUNICATION CARTES KOR :",
                 "Dialogue toujours impossible, tous les axes sont consideres comme absents.");
-        ToutesAbsentes();
+        ToutesPerdues();
         KorDeplanter();
     }
     // A line that hung up has been told once: a window that puts its boards
@@ -139,7 +142,9 @@ int KorBrasValiderConf(const std::string& fileName) {
         KorSauverConf(fileName);
         return 1;
     }
-    KorBrasChargerConf(fileName);
+    // The file put back over the edits, as any restore: a board lost since
+    // the link was opened stays absent.
+    ChargerEtSignaler(fileName, KorRestaurerConfFichier);
     return 0;
 }
 

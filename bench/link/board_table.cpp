@@ -180,4 +180,42 @@ void KorSauverConf(const std::string& fileName) {
     std::fclose(f);
 }
 
-void KorRazTable() { KorG.octets.fill(0); }
+namespace {
+
+bool gPerdues[KorConfCartes::kCartesMax + 1] = {};
+
+void GarderPerduesAbsentes() {
+    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
+        if (gPerdues[n]) KorG.carte(n).setPresent(0);
+    }
+}
+
+}  // namespace
+
+void KorPerdreCarte(int board) {
+    if (board < 1 || board > KorConfCartes::kCartesMax) return;
+    KorG.carte(board).setPresent(0);
+    gPerdues[board] = true;
+}
+
+bool KorCartePerdue(int board) { return board >= 1 && board <= KorConfCartes::kCartesMax && gPerdues[board]; }
+
+void KorOublierCartesPerdues() {
+    for (bool& perdue : gPerdues) perdue = false;
+}
+
+void KorRestaurerConf(const KorConfCartes& copie) {
+    KorG = copie;
+    GarderPerduesAbsentes();
+}
+
+KorConfEtat KorRestaurerConfFichier(const std::string& fileName, std::string* deCote) {
+    const KorConfEtat etat = KorChargerConf(fileName, deCote);
+    GarderPerduesAbsentes();
+    return etat;
+}
+
+void KorRazTable() {
+    KorG.octets.fill(0);
+    KorOublierCartesPerdues();
+}

@@ -134,5 +134,22 @@ void KorDefautsConf();
 // Writes the whole table; an uncreatable file writes nothing.
 void KorSauverConf(const std::string& fileName);
 
-// Puts the table back to all zeros (program start).
+// Boards the link lost (its line hung up, the board stayed silent through a
+// reset, or it failed the start-up): marked absent, and kept absent by every
+// restore until the link is opened again. Nothing sent to them arrives, and
+// a board shown present would show a frozen angle and take no order.
+void KorPerdreCarte(int board);
+// Whether a board was lost since the link was last opened.
+bool KorCartePerdue(int board);
+// The link opened again: the boards it reaches are back to what the table says.
+void KorOublierCartesPerdues();
+
+// Restores: a copy of the table taken earlier put back over it (a window's
+// own settings given back when it ends or at a stop), byte for byte, except
+// that a board lost since stays absent whatever the copy says.
+void KorRestaurerConf(const KorConfCartes& copie);
+// The same with the saved file as the copy (KorChargerConf, then the rule).
+KorConfEtat KorRestaurerConfFichier(const std::string& fileName, std::string* deCote = nullptr);
+
+// Puts the table back to all zeros and forgets the lost boards (program start).
 void KorRazTable();

@@ -22,6 +22,7 @@ bool g_reponseRecue[9] = {};
 int KorInitCom(int typeLiaison) {
     if (typeLiaison == kLiaisonRs232 || typeLiaison == kLiaisonCan) TypeComG = typeLiaison;
     InstantFinMouvementG = Timer();
+    KorOublierCartesPerdues();
     if (TypeComG == kLiaisonRs232) return RsInit();
     if (TypeComG == kLiaisonCan) return CanInitCom();
     return 0;

@@ -22,6 +22,13 @@ std::map<int, bool> g_portsPerdus;  // port, told
 
 bool PortPerdu(int port) { return g_portsPerdus.count(port) != 0; }
 
+// A line that hung up while its answer was awaited: lost, as when the
+// emission finds it so, and told the same way.
+void PerdreEnLecture(int port, int board) {
+    g_portsPerdus.emplace(port, false);
+    KorPoserErreur(300 + board);
+}
+
 // The boards an order addresses: the one named, or every present board for 0.
 template <typename F>
 void PourChaqueCarte(int board, F&& f) {
@@ -109,9 +116,18 @@ void RsReceptionMessage(int board, int length) {
             int donnees = length - 1;
             if (donnees > 8) donnees = 8;
             horsDelai = ComRd(port, reinterpret_cast<char*>(BufferReceptionG[n]), donnees) < donnees;
+            if (horsDelai && ReturnRS232Err() == rte::kComReadFailed) {
+                PerdreEnLecture(port, board);
+                return;
+            }
         }
         const int statut = ComRdByte(port);
         const int erreurLib = ReturnRS232Err();
+        // The port gave an end of file or an error, not a character.
+        if (statut < 0 && erreurLib == rte::kComReadFailed) {
+            PerdreEnLecture(port, board);
+            return;
+        }
         if (statut < 0) horsDelai = true;
         if (statut < 'a' || statut > 'p') {
             KorPoserErreurSiAucune(320 + n);

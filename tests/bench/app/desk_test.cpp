@@ -12,6 +12,7 @@
 #include <QtGui/QImage>
 
 #include "bench/app/presentation.h"
+#include "bench/app/servo_params_window.h"
 #include "bench/rte/processes.h"
 #include "desk_fixture.h"
 
@@ -154,6 +155,52 @@ TEST_F(Desk, ALinkThatDiesLeavesTheLastAngleReadNotAnOlderAnswerDecoded) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].title.rfind("ERREUR KOR 3", 0), 0u) << messages[0].title;
     EXPECT_EQ(messages[1].title, "COMMUNICATION CARTES KOR :");
+}
+
+// The simulator ends while the servo window is open: its defaults button
+// finds the link lost (its error, then every axis absent), and its cancel
+// puts the settings back. The board stays absent, and the desk says so as
+// after a loss seen from the desk itself: lamps and switch off, the
+// set-point and the calibration dimmed, the jog on the simulated angle.
+TEST_F(Desk, ABoardLostInTheServoWindowStaysAbsentWhenTheWindowPutsTheSettingsBack) {
+    Connected(true, true);
+    Lamps before, after;
+    AtTheDesk([&](int d) {
+        before = Read(d);
+        return true;
+    });
+    user->Press("FKdx.uir", kPanneau, kAsservissement);
+    user->Do("end the simulator", [this] {
+        const int w = uisim::FindPanel("FKdx.uir", kdx_asser::kPanneau);
+        if (!w || !uisim::PanelShown(w)) return false;
+        sim_.Unplug(2);
+        return true;
+    });
+    user->Press("FKdx.uir", kdx_asser::kPanneau, kdx_asser::kDefauts);
+    Acknowledge();
+    Acknowledge();
+    user->Press("FKdx.uir", kdx_asser::kPanneau, kdx_asser::kAnnuler);
+    AtTheDesk([&](int d) {
+        if (PanelAttr(d, ATTR_DIMMED) != 0) return false;
+        after = Read(d);
+        return true;
+    });
+    Quit();
+    KdxBureau(0);
+    ASSERT_TRUE(user->ScriptDone());
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].title.rfind("ERREUR KOR 30", 0), 0u) << messages[0].title;
+    EXPECT_EQ(messages[1].title, "COMMUNICATION CARTES KOR :");
+    EXPECT_EQ(before.present, 1);
+    EXPECT_EQ(before.servo, 1);
+    EXPECT_FALSE(KorCartePresente(1));
+    EXPECT_EQ(after.present, 0);
+    EXPECT_EQ(after.connect, 0);
+    EXPECT_EQ(after.servo, 0);
+    EXPECT_EQ(after.setPoint, 1);
+    EXPECT_EQ(after.calibration, 1);
+    EXPECT_EQ(after.plus, 0);
+    EXPECT_EQ(after.minus, 0);
 }
 
 TEST_F(Desk, TheRoundedAngleIsWrittenOnlyWhenItChanges) {

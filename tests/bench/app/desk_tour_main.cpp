@@ -2,15 +2,23 @@
 // a person uses it on the simulated bench (run under kordax-sim), in real
 // windows: welcome, connect, servo defaults, jog, a set-point, the menus and
 // the calibration window, each saved as a picture (the desk once connected,
-// before the servo loop is closed, too). Prints what the arm did;
-// exits 0 when it connected, jogged and reached the set-point.
+// before the servo loop is closed, too); then the desk moved onto a
+// simulator of the tour's own, ended by its pid while the servo window is
+// open. Prints what the arm did and what the desk showed after the loss;
+// exits 0 when it connected, jogged, reached the set-point and showed the
+// lost board absent.
+
+#include <signal.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/app/desk.h"
 #include "bench/app/program_start.h"
@@ -21,7 +29,9 @@
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/user_backend.h"
 #include "bench/rte/ui/userint.h"
+#include "support/bench/message_dialog.h"
 #include "support/bench/tour.h"
+#include "support/child_process.h"
 #include "support/ui/scripted_user.h"
 
 namespace {
@@ -77,6 +87,89 @@ private:
 
 int Desk() { return uisim::FindPanel("FKdx.uir", 6); }
 
+int DeskValue(int control) {
+    int v = -1;
+    GetCtrlVal(Desk(), control, &v);
+    return v;
+}
+
+int DeskDimmed(int control) {
+    int v = -1;
+    GetCtrlAttribute(Desk(), control, ATTR_DIMMED, &v);
+    return v;
+}
+
+// A simulator of the tour's own, serving board 1 on COM3, which the tour
+// ends by its pid while the desk uses it; nullptr when it does not start.
+constexpr int kOwnPort = 3;
+std::unique_ptr<testsupport::Process> StartOwnSimulator() {
+    auto sim = std::make_unique<testsupport::Process>(
+        std::vector<std::string>{KDX_SIM, "--board", "1:" + std::to_string(kOwnPort)});
+    const std::string key = "KORDAX_COM" + std::to_string(kOwnPort) + "=";
+    if (sim->pid() <= 0 || !sim->WaitUntil([&](const std::string& out) {
+            const std::size_t at = out.find(key);
+            return at != std::string::npos && out.find('\n', at) != std::string::npos;
+        })) {
+        std::fprintf(stderr, "the tour's own simulator did not start:\n%s\n", sim->output().c_str());
+        return nullptr;
+    }
+    const std::string& out = sim->output();
+    const std::size_t from = out.find(key) + key.size();
+    setenv(key.substr(0, key.size() - 1).c_str(), out.substr(from, out.find('\n', from) - from).c_str(), 1);
+    return sim;
+}
+
+// What the desk shows once the board was lost in the servo window.
+struct LostBoard {
+    bool seen = false;
+    int present = -1, servo = -1, connect = -1, setPointDimmed = -1, calibrationDimmed = -1;
+    std::vector<testsupport::BenchMessage> messages;
+    std::optional<int> simulatorEnd;
+
+    bool ShownAbsent() const {
+        return seen && present == 0 && servo == 0 && connect == 0 && setPointDimmed == 1 && calibrationDimmed == 1 &&
+               messages.size() == 2 && messages[0].title.rfind("ERREUR KOR 30", 0) == 0 &&
+               messages[1].title == "COMMUNICATION CARTES KOR :";
+    }
+};
+
+// The desk moved onto the tour's own simulator, servo-controlled; the servo
+// window opened; the simulator ended by its pid; the bench defaults pressed,
+// which finds the link lost (its error, then every axis absent); Annuler.
+void LoseTheBoardInTheServoWindow(TourUser& user, testsupport::Process& sim, LostBoard& lost) {
+    auto waitFor = [&](const std::string& what, std::function<bool()> done) { user.Do(what, std::move(done)); };
+    user.Enter("FKdx.uir", 6, 15, 0);
+    waitFor("disconnected", [] { return DeskValue(22) == 0; });
+    user.Enter("FKdx.uir", 6, 15, 1);
+    user.Enter("FKdx.uir", 3, 4, kOwnPort);
+    user.Press("FKdx.uir", 3, 2);
+    waitFor("servo-controlled on the tour's simulator",
+            [] { return DeskValue(22) == 1 && DeskValue(21) == 1 && uisim::FindPanel("FKdx.uir", 3) == 0; });
+    user.Press("FKdx.uir", 6, 8);
+    waitFor("end the simulator", [&] {
+        if (!testsupport::ShownPanel("FKdx.uir", 4)) return false;
+        kill(sim.pid(), SIGTERM);
+        lost.simulatorEnd = sim.Wait();
+        return true;
+    });
+    user.Press("FKdx.uir", 4, 4);
+    testsupport::AcknowledgeBenchMessage(user, lost.messages);
+    testsupport::AcknowledgeBenchMessage(user, lost.messages);
+    user.Press("FKdx.uir", 4, 3);
+    waitFor("the desk after the loss", [&] {
+        int dimmed = 1;
+        if (uisim::FindPanel("FKdx.uir", 4) != 0 || GetPanelAttribute(Desk(), ATTR_DIMMED, &dimmed) < 0 || dimmed)
+            return false;
+        lost.seen = true;
+        lost.present = DeskValue(22);
+        lost.servo = DeskValue(21);
+        lost.connect = DeskValue(15);
+        lost.setPointDimmed = DeskDimmed(12);
+        lost.calibrationDimmed = DeskDimmed(14);
+        return true;
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +183,8 @@ int main(int argc, char** argv) {
     rte::ui::SetPanelDirectory(argv[1]);
     user.SetWatchdog(2000000, 30.0);
     KdxEnregistrerCallbacks();
+    const std::unique_ptr<testsupport::Process> ownSimulator = StartOwnSimulator();
+    if (!ownSimulator) return 1;
 
     bool failed = false;
     // Once the panel shows and the screen shows it at rest, saves it (or the
@@ -171,6 +266,11 @@ int main(int argc, char** argv) {
     user.Press("FKdx.uir", 12, 15);
     user.Press("FKdx.uir", 12, 7);
 
+    // The board lost while the servo window is open stays absent after it.
+    LostBoard lost;
+    LoseTheBoardInTheServoWindow(user, *ownSimulator, lost);
+    save("FKdx.uir", 6, "tour_desk_lost.png");
+
     user.Press("FKdx.uir", 6, 2);
 
     try {
@@ -183,5 +283,11 @@ int main(int argc, char** argv) {
     const bool reached = std::fabs(afterSetPoint - 60.0) < 0.6;
     std::printf("connected %d, jog %.2f -> %.2f, set-point 60 -> %.2f\n", connected ? 1 : 0, before, afterJog,
                 afterSetPoint);
-    return !failed && connected && jogged && reached ? 0 : 1;
+    std::printf("board lost in the servo window (simulator: %s): present %d, servo %d, switch %d, set-point dimmed "
+                "%d, calibration dimmed %d;",
+                testsupport::Describe(lost.simulatorEnd).c_str(), lost.present, lost.servo, lost.connect,
+                lost.setPointDimmed, lost.calibrationDimmed);
+    for (const testsupport::BenchMessage& m : lost.messages) std::printf(" \"%s\"", m.title.c_str());
+    std::printf("\n");
+    return !failed && connected && jogged && reached && lost.ShownAbsent() ? 0 : 1;
 }

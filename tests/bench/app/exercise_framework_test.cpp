@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/app/borrowed_settings.h"
 #include "bench/app/curve_files.h"
 #include "bench/app/exercise_framework.h"
 #include "bench/app/program_start.h"
@@ -711,6 +712,33 @@ TEST_F(ExerciseWindow, QuittingCutsThePowerOfAxisOneFirstThenPutsBackTheFilesSet
     EXPECT_EQ(KorDynG.couleurFond(), 0x445566);
     EXPECT_EQ(KorDynG.stylePoint(3), reponseAvant.stylePoint(3));
     EXPECT_EQ(NumPageG, 0);
+}
+
+// The simulator ends during an exercise, then a stop comes: the settings
+// go back from the file, as the exercise's own leave does, but the board the
+// link lost stays absent, as it is without an exercise open.
+TEST_F(ExerciseWindow, AStopAfterTheArmWasUnpluggedReadsTheFileBackWithoutTheLostBoard) {
+    Connected(120);
+    Ecrire(kFichierEssai, kTroisPages);
+    Regarder("end the simulator", [&](int) { sim_.Unplug(2); });
+    Acknowledge();
+    Acknowledge();
+    bool presentApres = true;
+    int kpApres = -1;
+    Regarder("stop", [&](int) {
+        KdxRendreReglagesEmpruntes();
+        presentApres = KorCartePresente(1);
+        kpApres = KorG.carte(1).kp();
+    });
+    Presser(kQuitter);
+    // Its leave opens the link again, on a port that is gone.
+    Acknowledge();
+    EXPECT_EQ(Executer(), 0);
+    ASSERT_TRUE(user->ScriptDone());
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1].title, "COMMUNICATION CARTES KOR :");
+    EXPECT_EQ(kpApres, 120);
+    EXPECT_FALSE(presentApres);
 }
 
 TEST_F(ExerciseWindow, ClosedFromItsFrameItQuitsAsItsQuitButton) {

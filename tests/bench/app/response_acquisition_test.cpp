@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "bench/app/response_settings.h"
+#include "bench/link/serial_tap.h"
 #include "response_fixture.h"
 
 namespace {
@@ -274,6 +278,112 @@ TEST_F(Acquisition, ALateReadingIsStampedWhenItWasReadNotWhenItWasDue) {
         ASSERT_LT(std::abs(vitesse), 2 * KorG.carte(1).vitesseMax()) << i;
     }
     EXPECT_EQ(trous, 1);
+}
+
+// How far the fixture's fake clock moves at each reading.
+constexpr double kClockStep = 0.0001;
+
+// Serial ports that keep the program waiting once inside the exchange of
+// a chosen reading, before the board takes the order, and note the instant
+// the board took each reading ("B") on the engine's clock.
+class ReadingsWatch : public testsupport::SerialTap {
+public:
+    ReadingsWatch(rte::SerialProvider& inner, rte::FakeClock& clock) : SerialTap(inner), clock_(clock) {}
+    // The next reading reaches the board `seconds` late.
+    void DelayNextReading(double seconds) { delay_ = seconds; }
+    std::vector<double> taken;
+
+protected:
+    int Write(rte::SerialDevice& inner, const std::uint8_t* data, int count) override {
+        for (int k = 0; k < count; ++k) {
+            // Parameter bytes are no orders, whatever their value.
+            if (parameters_ > 0) {
+                --parameters_;
+                continue;
+            }
+            parameters_ = std::max(0, sim::OrderParamCount(data[k], KorG.generation()));
+            if (data[k] != 'B') continue;
+            clock_.Advance(delay_);
+            delay_ = 0;
+            taken.push_back(clock_.Peek());
+        }
+        return inner.Write(data, count);
+    }
+
+private:
+    rte::FakeClock& clock_;
+    double delay_ = 0;
+    int parameters_ = 0;
+};
+
+// The machine keeps the program away for 1, 1.5 or 3 periods while the arm
+// cruises, either in the wait for a reading or inside the reading itself,
+// before the board takes it: each sample still carries the instant its
+// reading was taken, no two share one, none follows another within half a
+// period, and the speed is the arm's over the real interval between them.
+TEST_F(Acquisition, ReadingsMadeLateKeepTheirOwnInstantsAndTheArmsSpeed) {
+    struct Case {
+        const char* where;
+        double periods;
+        bool inTheExchange;
+    };
+    const Case cases[] = {{"the wait", 1.0, false},      {"the wait", 1.5, false},
+                          {"the wait", 3.0, false},      {"the exchange", 1.0, true},
+                          {"the exchange", 1.5, true},   {"the exchange", 3.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.where) + ", " + std::to_string(c.periods) + " periods");
+        TearDown();
+        SetUp();
+        ReadingsWatch watch(sim_, clock_);
+        rte::SetSerialProvider(&watch);
+        sim::SimBoard& b = Connected(true, 1000);
+        Settle(0.5);
+        Settings(kKorDynTrapeze, 1200, 0, KorPasEnPts(1, 60.0));
+        const double late = c.periods * 0.010;
+        bool stalled = false;
+        KorDynSuivreAcquisition(
+            [&](int elapsedMs, int) {
+                if (stalled) return;
+                stalled = true;
+                if (c.inTheExchange) {
+                    watch.DelayNextReading(late);
+                } else {
+                    // Into the millisecond the next reading is due, and as
+                    // late again: the acquisition's "now" was the clock's
+                    // reading before this one, cut to the millisecond.
+                    const double now = Timer();
+                    const double toldMs = std::trunc(1000.0 * (now - kClockStep));
+                    const int dueMs = (elapsedMs + 6 + 9) / 10 * 10;
+                    clock_.Advance((toldMs + dueMs - elapsedMs) / 1000.0 + late + kClockStep / 2 - now);
+                }
+            },
+            nullptr);
+        watch.taken.clear();
+        ASSERT_EQ(KorDynAcquerir(), 1);
+        KorDynSuivreAcquisition(nullptr, nullptr);
+        ASSERT_TRUE(stalled);
+        const int n = Samples();
+        ASSERT_EQ(static_cast<int>(watch.taken.size()), n);
+        EXPECT_GT(b.RampsReceived(), 0);
+        int gaps = 0;
+        for (int i = 1; i < n; ++i) {
+            const int dt = Sample(kKorDynTemps, i) - Sample(kKorDynTemps, i - 1);
+            ASSERT_GE(dt, 5) << i;
+            if (dt > 12) ++gaps;
+            // The reading's own instant, to the millisecond the record keeps.
+            const double taken = (watch.taken[i] - watch.taken[1]) * 1000.0 + Sample(kKorDynTemps, 1);
+            ASSERT_NEAR(Sample(kKorDynTemps, i), taken, 1.0) << i;
+            // The speed over the interval the board really had between its readings.
+            const double moved = Sample(kKorDynPosition, i) - Sample(kKorDynPosition, i - 1);
+            const double real = watch.taken[i] - watch.taken[i - 1];
+            const double fast = moved / (real - 0.0011), slow = moved / (real + 0.0011);
+            const int speed = KorDynVitesseAxe(i);
+            ASSERT_GE(speed, std::min(fast, slow) - 1) << i << ": " << moved << " pts in " << real * 1000 << " ms";
+            ASSERT_LE(speed, std::max(fast, slow) + 1) << i << ": " << moved << " pts in " << real * 1000 << " ms";
+        }
+        EXPECT_EQ(gaps, 1);
+        rte::SetSerialProvider(&sim_);
+    }
 }
 
 TEST_F(Acquisition, ASingleSampleIsItsOwnFinalPosition) {

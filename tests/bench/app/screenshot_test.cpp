@@ -24,6 +24,9 @@ constexpr Box kDeskAngle{670, 14, 166, 36};           // inside the banner's rea
 constexpr Box kDeskRoundedAngle{254, 152, 176, 72};   // inside the rounded angle's own box
 constexpr Box kDeskArmHint{32, 392, 408, 64};
 constexpr Box kDeskLinkHint{480, 352, 390, 104};
+constexpr Box kDeskSwitch{480, 124, 190, 44};
+constexpr Box kDeskSetPoint{32, 340, 238, 40};
+constexpr Box kDeskCalibration{690, 212, 160, 120};
 constexpr int kPresentLampX = 702, kPresentLampY = 136;
 constexpr int kServoLampX = 702, kServoLampY = 168;
 constexpr int kReadoutGreen = 0x7cf29a;
@@ -123,13 +126,14 @@ TEST_F(AppScreenshot, TheWelcomeWindowTheDeskAndTheDialogsShowWhatAPersonReads) 
 }
 
 // The program on the simulated bench, driven as a person drives it: connect,
-// servo defaults, jog, a set-point, the menu and the calibration window.
+// servo defaults, jog, a set-point, the menu and the calibration window;
+// then a board lost while the servo window is open.
 TEST_F(AppScreenshot, OnTheSimulatedBenchTheDeskFollowsTheArmAndKeepsItsAngleUnderEveryWindow) {
     char work[] = "/tmp/kdx-tour-XXXXXX";
     ASSERT_NE(mkdtemp(work), nullptr);
     const char* pictures[] = {"tour_welcome.png", "tour_desk_first.png", "tour_link.png", "tour_desk_connected.png",
                               "tour_servo.png", "tour_desk_jogged.png", "tour_setpoint.png", "tour_desk_60.png", "tour_menu.png",
-                              "tour_calibration.png"};
+                              "tour_calibration.png", "tour_desk_lost.png"};
     for (const char* f : pictures) std::filesystem::remove(out + "/" + f);
 
     const int status = RunUnderXvfb(xvfb, {KDX_SIM, "--", KDX_TOUR_HELPER, KDX_PANELS_DIR, out, work});
@@ -173,6 +177,18 @@ TEST_F(AppScreenshot, OnTheSimulatedBenchTheDeskFollowsTheArmAndKeepsItsAngleUnd
     }
     EXPECT_GE(sixty.Ink(kDeskArmHint), 200);
     EXPECT_GE(sixty.Ink(kDeskLinkHint), 200);
+
+    // The board lost in the servo window: the desk reads as it did with no
+    // board (both lamps off, the switch off, the set-point and calibration
+    // buttons dimmed, the hints of that state), not as the frozen
+    // servo-controlled desk of before.
+    const ScreenPicture lost = Picture("tour_desk_lost.png");
+    EXPECT_TRUE(LampOff(lost.At(kPresentLampX, kPresentLampY))) << ScreenPicture::Describe(lost.At(kPresentLampX, kPresentLampY));
+    EXPECT_TRUE(LampOff(lost.At(kServoLampX, kServoLampY))) << ScreenPicture::Describe(lost.At(kServoLampX, kServoLampY));
+    for (const Box& b : {kDeskArmHint, kDeskLinkHint, kDeskSwitch, kDeskSetPoint, kDeskCalibration}) {
+        EXPECT_TRUE(lost.SameAs(b, first, b)) << b.x << "," << b.y;
+        EXPECT_FALSE(lost.SameAs(b, sixty, b)) << b.x << "," << b.y;
+    }
 
     // The windows over the desk are there, their blue banners where the desk
     // centres them (the link window at 95 from the left, the set-point

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/app/borrowed_settings.h"
 #include "bench/app/program_start.h"
 #include "bench/app/torque_measurement.h"
 #include "bench/link/board_ops.h"
@@ -419,6 +420,34 @@ TEST_F(Torque, AnArmUnpluggedMidSweepIsToldOnceAndTheWindowClosesAtOnce) {
     EXPECT_EQ(KorErreur(), 0);
     EXPECT_FALSE(KorReponseRecue(1));
     rte::SetSerialProvider(&sim_);
+}
+
+// A stop once the loss has been told, the window still open: the settings
+// it borrowed go back, but not the board the link lost.
+TEST_F(Torque, AStopAfterTheArmWasUnpluggedGivesTheSettingsBackWithoutTheLostBoard) {
+    Connected();
+    const int kpAvant = KorG.carte(1).kp();
+    KdxCoupleSuivreBalayage([&](int points) {
+        if (points == 3) sim_.Unplug(2);
+    });
+    Measure(5.0);
+    Acknowledge();
+    Acknowledge();
+    bool presentApres = true;
+    int kpPendant = -1, kpApres = -1;
+    OnTheWindow("stop", [&](int) {
+        kpPendant = KorG.carte(1).kp();
+        KdxRendreReglagesEmpruntes();
+        presentApres = KorCartePresente(1);
+        kpApres = KorG.carte(1).kp();
+    });
+    Close();
+    KdxMesuresCoupleGererFen();
+    ASSERT_TRUE(user->ScriptDone());
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(kpPendant, kpAvant);
+    EXPECT_EQ(kpApres, kpAvant);
+    EXPECT_FALSE(presentApres);
 }
 
 // ---- The measured torque ------------------------------------------------------------------

@@ -216,6 +216,30 @@ TEST_F(BoardDialogs, YesSavesTheEditsAndNoReloadsTheFile) {
     EXPECT_EQ(KorG.carte(1).kp(), 77);
 }
 
+// "NON" puts the saved file back over the edits; a board whose link was
+// lost since the link was opened stays absent, whatever the file says,
+// until the link is opened again.
+TEST_F(BoardDialogs, NoAfterALostLinkReloadsTheFileWithoutTheLostBoard) {
+    Board(1, 2);
+    SaveConf();
+    ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+    sim_.Unplug(2);
+    KorLirePositionAxe(1);
+    Acknowledge();
+    Acknowledge();
+    EXPECT_EQ(KorBrasGereErreur(), 1);
+    ASSERT_FALSE(KorCartePresente(1));
+    KorG.carte(1).setPresent(1);
+    KorG.carte(1).setKp(12);
+    user->AnswerGeneric(2);
+    EXPECT_EQ(KorBrasValiderConf(kConf), 0);
+    EXPECT_FALSE(KorCartePresente(1));
+    EXPECT_EQ(KorG.carte(1).kp(), 0);
+    sim_.Replug(2);
+    EXPECT_EQ(KorBrasInitCartes(kLiaisonRs232, kConf), 0);
+    EXPECT_TRUE(KorCartePresente(1));
+}
+
 // The dialogs, with a timer panel beside them whose ticks are counted.
 class ConfigDialogs : public BoardDialogs {
 protected:

@@ -256,6 +256,51 @@ TEST_F(BoardTable, UnterminatedNamesAndWildDescriptionsReadSafely) {
     EXPECT_THROW(KorG.carte(9), std::out_of_range);
 }
 
+// A copy of the table put back, from memory or from the saved file: every
+// byte as it was, but a board the link lost since stays absent until the
+// link is opened again.
+TEST_F(BoardTable, ARestorePutsTheCopyBackButNotABoardLostSince) {
+    KorChargerConf(File("absent.kdxcnf"));
+    for (int n = 1; n <= 3; ++n) {
+        KorG.carte(n).setPresent(1);
+        KorG.carte(n).setKp(100 + n);
+    }
+    KorSauverConf(File("saved.kdxcnf"));
+    const KorConfCartes copie = KorG;
+    KorConfCartes sansLaPerdue = copie;
+    sansLaPerdue.carte(2).setPresent(0);
+    struct Restore {
+        const char* from;
+        std::function<void()> put;
+    };
+    const Restore restores[] = {
+        {"a copy", [&] { KorRestaurerConf(copie); }},
+        {"the file", [&] { EXPECT_EQ(KorRestaurerConfFichier(File("saved.kdxcnf")), KorConfEtat::kLue); }}};
+    for (const Restore& r : restores) {
+        SCOPED_TRACE(r.from);
+        KorG = copie;
+        // A window's own settings, then board 2's link lost.
+        KorG.carte(1).setKp(7);
+        KorG.carte(2).setKp(7);
+        KorPerdreCarte(2);
+        EXPECT_FALSE(KorCartePresente(2));
+        EXPECT_TRUE(KorCartePerdue(2));
+        EXPECT_FALSE(KorCartePerdue(1));
+        r.put();
+        EXPECT_EQ(KorG.octets, sansLaPerdue.octets);
+        // Its link opened again, the board comes back with the copy.
+        KorOublierCartesPerdues();
+        EXPECT_FALSE(KorCartePerdue(2));
+        r.put();
+        EXPECT_EQ(KorG.octets, copie.octets);
+    }
+    // The program-start reset forgets the losses too.
+    KorPerdreCarte(1);
+    KorRazTable();
+    KorRestaurerConf(copie);
+    EXPECT_TRUE(KorCartePresente(1));
+}
+
 TEST_F(BoardTable, UncreatableFileWritesNothing) {
     KorSauverConf(File("no/such/folder/x.kdxcnf"));
     EXPECT_FALSE(fs::exists(File("no/such/folder/x.kdxcnf")));

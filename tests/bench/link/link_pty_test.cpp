@@ -108,6 +108,26 @@ bool Eventually(Done done) {
     return true;
 }
 
+// The simulator ends while the host waits for an answer: the serial device
+// hangs up in the middle of the read. That is the link lost, told as when
+// an order cannot be sent, not an unknown character.
+TEST(LinkThroughPty, ASimulatorThatEndsDuringTheAnswerIsTheLinkLost) {
+    sim::PtyBench bench;
+    BoardOnePresent(bench, 1);
+    ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+    bench.WithBoard(2, [](sim::SimBoard& b) { b.SetSilent(true); });
+    // However loaded the machine, the answer is still awaited when the line goes.
+    SetComTime(2, 30.0);
+    std::thread end([&] {
+        if (Eventually([&] { return !bench.Wire(2).empty() && bench.Wire(2).back() == 'C'; })) bench.Unplug(2);
+    });
+    KorLirePositionAxe(1);
+    end.join();
+    EXPECT_EQ(KorErreurG, 301);
+    EXPECT_TRUE(KorLiaisonPerdue());
+    LinkClosed();
+}
+
 TEST(LinkThroughPty, ALateAnswerIsDroppedFromTheSerialPortBeforeTheNextOrder) {
     sim::PtyBench bench;
     BoardOnePresent(bench, 0);

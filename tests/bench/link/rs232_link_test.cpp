@@ -2,11 +2,13 @@
 
 #include "bench/link/rs232_link.h"
 
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <string>
 
 #include "bench/link/board_ops.h"
+#include "bench/link/serial_tap.h"
 #include "support/bench/simulated_link.h"
 
 namespace {
@@ -151,6 +153,69 @@ INSTANTIATE_TEST_SUITE_P(
         for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name + "_after_" + std::to_string(info.param.before);
     });
+
+// Serial ports whose line hangs up (the simulator ended) once the host has
+// read a given number of bytes of the answer to the order it just sent.
+class HangUpInTheAnswer : public testsupport::SerialTap {
+public:
+    HangUpInTheAnswer(sim::InProcessBench& bench, int port) : SerialTap(bench), bench_(bench), port_(port) {}
+    void Arm(int bytesLeft) { left_ = bytesLeft; }
+
+protected:
+    int Read(rte::SerialDevice& inner, std::uint8_t* data, int max, double wait) override {
+        if (left_ == 0) {
+            left_ = -1;
+            bench_.Unplug(port_);
+        }
+        const int n = inner.Read(data, left_ > 0 ? std::min(max, left_) : max, wait);
+        if (left_ > 0 && n > 0) left_ -= n;
+        return n;
+    }
+
+private:
+    sim::InProcessBench& bench_;
+    int port_;
+    int left_ = -1;
+};
+
+// The line dies while the host waits for the answer, before any of it or
+// between its data and its status: the port gave an end of file, not a
+// character. That is the link lost, as when the emission finds the line
+// dead: its code replaces any other, and nothing more goes to that port.
+TEST_F(Link, ALineThatHangsUpDuringTheAnswerIsTheLinkLost) {
+    struct Case {
+        const char* what;
+        int letter, answer, bytesBeforeTheEnd, latchedBefore;
+    };
+    const Case cases[] = {{"order alone, before its status", 'L', 0, 0, 0},
+                          {"question, before its data", 'C', 2, 0, 0},
+                          {"question, between its data and its status", 'C', 2, 2, 0},
+                          {"question, with a board error latched", 'C', 2, 1, 62}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        sim_.Replug(2);
+        HangUpInTheAnswer tap(sim_, 2);
+        rte::SetSerialProvider(&tap);
+        Board(1, 2);
+        ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+        KorErreurG = c.latchedBefore;
+        tap.Arm(c.bytesBeforeTheEnd);
+        KorQuestion(1, c.letter, c.answer);
+        EXPECT_EQ(KorErreurG, 301);
+        EXPECT_TRUE(KorLiaisonPerdue());
+        EXPECT_FALSE(KorReponseRecue(1));
+        // The loss told, the line is neither written nor asked again.
+        KorPerteLiaisonSignalee();
+        KorErreurG = 0;
+        sim_.ClearWire();
+        KorQuestion(1, 'C', 2);
+        EXPECT_EQ(KorErreurG, 0);
+        EXPECT_TRUE(Wire(2).empty());
+        rte::SetSerialProvider(&sim_);
+    }
+}
 
 TEST_F(Link, StatusByteIsNotStoredAndAFailedAnswerLeavesTheBufferStale) {
     sim::SimBoard* b1 = Board(1, 2);
