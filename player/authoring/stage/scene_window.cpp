@@ -1,6 +1,7 @@
 #include "player/authoring/stage/scene_window.h"
 
 #include "player/authoring/commands/command_editor_window.h"
+#include "player/authoring/editor_main.h"
 #include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/path_editing.h"
@@ -152,7 +153,9 @@ tbx::LRESULT SceneWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
         case tbx::WM_KEYDOWN:
             if (scene && WindowLayer.scenePort) {
                 ScenePortScope scope;
-                StageKeyDown(static_cast<char>(wParam), KeyboardModifiers());
+                const tbx::HostKey key{static_cast<int>(wParam), tbx::IsNamedKey(lParam)};
+                const std::int16_t modifiers = KeyboardModifiers();
+                if (!EditorKeyDown(key, modifiers)) StageKeyDown(key, modifiers);
             }
             return 0;
         case tbx::WM_MOUSEWHEEL:

@@ -282,9 +282,9 @@ TEST_F(PaletteObjectsTest, ObjectsMovedOnTheStageShowTheirNewPlaceInTheFields) {
     OpenPalette();
     ASSERT_EQ(Values().left, 10);
     ASSERT_EQ(Values().top, 20);
-    EXPECT_TRUE(lv6::StageKeyDown(static_cast<char>(tbx::VK_RIGHT), lv6::kStageShiftKey));
+    EXPECT_TRUE(lv6::StageKeyDown({tbx::VK_RIGHT, true}, lv6::kStageShiftKey));
     EXPECT_EQ(Values().left, 20);
-    EXPECT_TRUE(lv6::StageKeyDown(static_cast<char>(tbx::VK_UP), 0));
+    EXPECT_TRUE(lv6::StageKeyDown({tbx::VK_UP, true}, 0));
     EXPECT_EQ(Values().top, 19);
     EXPECT_EQ(Values().width, 50);
 }
