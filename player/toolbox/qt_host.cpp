@@ -72,8 +72,8 @@ HostKey HostKeyOfToolkitKey(int toolkitKey, std::u32string_view typed) {
     return {character(static_cast<char32_t>(toolkitKey)) ? toolkitKey : 0, false};
 }
 
-LPARAM KeyDownLParam(const HostKey& key, bool repeat) {
-    LPARAM lParam = 1;
+LPARAM KeyDownLParam(const HostKey& key, bool repeat, LPARAM modifierFlags) {
+    LPARAM lParam = 1 | (modifierFlags & (kKeyShiftFlag | kKeyControlFlag | kKeyAltFlag));
     if (repeat) lParam |= LPARAM{1} << 30;
     if (key.named) lParam |= kNamedKeyFlag;
     return lParam;
@@ -367,9 +367,13 @@ protected:
                 return true;
             }
             const HostKey typed = HostKeyOfToolkitKey(key->key(), key->text().toStdU32String());
+            LPARAM held = 0;
+            if (key->modifiers() & Qt::ShiftModifier) held |= kKeyShiftFlag;
+            if (key->modifiers() & Qt::ControlModifier) held |= kKeyControlFlag;
+            if (key->modifiers() & Qt::AltModifier) held |= kKeyAltFlag;
             if (typed.virtualKey && window_ && isEnabled())
                 detail::PostHostInput(window_, WM_KEYDOWN, static_cast<WPARAM>(typed.virtualKey),
-                                      KeyDownLParam(typed, key->isAutoRepeat()));
+                                      KeyDownLParam(typed, key->isAutoRepeat(), held));
             return true;
         }
         if (event->type() == QEvent::KeyRelease) return true;

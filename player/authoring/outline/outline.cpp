@@ -430,7 +430,8 @@ tbx::LRESULT OutlineWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPA
         case tbx::WM_KEYDOWN:
             if (outline) {
                 tbx::ScopedPort kept(WindowLayer.outlinePort);
-                OutlineKeyDown({static_cast<int>(wParam), tbx::IsNamedKey(lParam)}, tbx::User().IsKeyDown(tbx::Key::Shift));
+                OutlineKeyDown({static_cast<int>(wParam), tbx::IsNamedKey(lParam)},
+                               (lParam & tbx::kKeyShiftFlag) != 0 || tbx::User().IsKeyDown(tbx::Key::Shift));
             }
             return 0;
         case tbx::WM_MOUSEWHEEL:

@@ -126,11 +126,13 @@ std::int16_t SceneWindowModifiers(tbx::WPARAM mouseKeys) {
     return modifiers;
 }
 
-std::int16_t KeyboardModifiers() {
+std::int16_t KeyboardModifiers(tbx::LPARAM keyDown) {
     tbx::WPARAM keys = 0;
-    if (tbx::User().IsKeyDown(tbx::Key::Shift)) keys |= kMouseShift;
-    if (tbx::User().IsKeyDown(tbx::Key::Control)) keys |= kMouseControl;
-    return SceneWindowModifiers(keys);
+    if ((keyDown & tbx::kKeyShiftFlag) || tbx::User().IsKeyDown(tbx::Key::Shift)) keys |= kMouseShift;
+    if ((keyDown & tbx::kKeyControlFlag) || tbx::User().IsKeyDown(tbx::Key::Control)) keys |= kMouseControl;
+    std::int16_t modifiers = SceneWindowModifiers(keys);
+    if (keyDown & tbx::kKeyAltFlag) modifiers |= kOptionBit;
+    return modifiers;
 }
 
 tbx::LRESULT SceneWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
@@ -154,7 +156,7 @@ tbx::LRESULT SceneWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
             if (scene && WindowLayer.scenePort) {
                 ScenePortScope scope;
                 const tbx::HostKey key{static_cast<int>(wParam), tbx::IsNamedKey(lParam)};
-                const std::int16_t modifiers = KeyboardModifiers();
+                const std::int16_t modifiers = KeyboardModifiers(lParam);
                 if (!EditorKeyDown(key, modifiers)) StageKeyDown(key, modifiers);
             }
             return 0;

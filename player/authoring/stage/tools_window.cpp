@@ -439,7 +439,7 @@ tbx::LRESULT ToolsWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
             if (tools && WindowLayer.scenePort) {
                 ScenePortScope scene;
                 const tbx::HostKey key{static_cast<int>(wParam), tbx::IsNamedKey(lParam)};
-                const std::int16_t modifiers = KeyboardModifiers();
+                const std::int16_t modifiers = KeyboardModifiers(lParam);
                 if (!EditorKeyDown(key, modifiers)) StageKeyDown(key, modifiers);
             }
             return 0;

@@ -156,11 +156,12 @@ protected:
         for (int i = 0; i < 200 && tbx::PeekHostMessage(&m, true); ++i) lv6::DispatchEditorMessage(m);
     }
     // A key typed into the window with the modifiers held, through the
-    // editor's loop.
-    void Type(tbx::HWND window, tbx::HostKey key, std::set<tbx::Key> held = {}) {
+    // editor's loop; or with the modifiers the message says were held when
+    // it went down, let go since.
+    void Type(tbx::HWND window, tbx::HostKey key, std::set<tbx::Key> held = {}, tbx::LPARAM heldWhenDown = 0) {
         user_.keys = std::move(held);
         tbx::PostHostMessage(window, tbx::WM_KEYDOWN, static_cast<tbx::WPARAM>(key.virtualKey),
-                             tbx::KeyDownLParam(key, false));
+                             tbx::KeyDownLParam(key, false, heldWhenDown));
         Drain();
         user_.keys.clear();
     }
@@ -514,8 +515,11 @@ TEST_F(EditorFrameTest, TheStageTakesTheUndoAndRedoKeys) {
     EXPECT_FALSE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuRedo));
     Type(Scene(), y, {Key::Control});
     EXPECT_EQ(text(), "other");
-    Type(Scene(), z, {Key::Control});
+    // Control let go before the editor took the key: the message tells it.
+    Type(Scene(), z, {}, tbx::kKeyControlFlag);
     EXPECT_EQ(text(), "second");
+    Type(frame.Frame(), z, {}, tbx::kKeyControlFlag | tbx::kKeyShiftFlag);
+    EXPECT_EQ(text(), "other");
 }
 
 // Edit > Undo chosen from the menu while a path is edited leaves the keys

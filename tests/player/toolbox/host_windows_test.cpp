@@ -1037,6 +1037,11 @@ TEST(VirtualKeys, ToolkitKeysGiveTheWindowSystemsCodesWithNamedKeysMarked) {
         EXPECT_EQ(tbx::IsNamedKey(tbx::KeyDownLParam(key, true)), c.named);
         EXPECT_EQ(tbx::KeyDownLParam(key, true) & (tbx::LPARAM{1} << 30), tbx::LPARAM{1} << 30);
     }
+    // The modifiers held go with the message, and nothing else of the
+    // flags given.
+    const tbx::LPARAM held = tbx::KeyDownLParam({'Z', false}, false, tbx::kKeyControlFlag | tbx::kKeyShiftFlag | 0x70000);
+    EXPECT_EQ(held, 1 | tbx::kKeyControlFlag | tbx::kKeyShiftFlag);
+    EXPECT_FALSE(tbx::IsNamedKey(held));
 }
 
 }  // namespace
