@@ -258,9 +258,10 @@ bool EditorKeyDown(const tbx::HostKey& key, std::int16_t modifiers) {
 }
 
 void DispatchEditorMessage(const tbx::MSG& message) {
-    if (message.message == tbx::WM_KEYDOWN &&
-        EditorKeyDown({static_cast<int>(message.wParam), tbx::IsNamedKey(message.lParam)}, KeyboardModifiers(message.lParam)))
-        return;
+    if (message.message == tbx::WM_KEYDOWN) {
+        const tbx::HostKey key{static_cast<int>(message.wParam), tbx::IsNamedKey(message.lParam)};
+        if (EditorKeyDown(key, KeyboardModifiers(message.lParam))) return;
+    }
     tbx::DispatchHostMessage(message);
 }
 

@@ -1017,8 +1017,8 @@ void TextControl::MouseMove(Point where) {
 void TextControl::KeyDown(int virtualKey, bool named) {
     Impl& d = *impl_;
     if (d.eventMask & ENM_KEYEVENTS)
-        d.Notify(EN_MSGFILTER, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), KeyDownLParam({virtualKey, named}, false), 0,
-                 0);
+        d.Notify(EN_MSGFILTER, WM_KEYDOWN, static_cast<WPARAM>(virtualKey),
+                 KeyDownLParam(HostKey{virtualKey, named}, false), 0, 0);
 }
 
 void TextControl::Draw(GrafPtr port) const {

@@ -735,8 +735,10 @@ void OutlineKeyDown(const tbx::HostKey& key, bool shift) {
             if (!item.expanded) {
                 ToggleOutlineExpanded(item);
                 OutlineRemember(item);
-            } else if (current < last && OutlineItems.items[static_cast<std::size_t>(current + 1)].indent > item.indent) {
-                OutlineSelectItem(static_cast<std::int16_t>(current + 1), false);
+            } else if (current < last) {
+                const auto next = static_cast<std::int16_t>(current + 1);
+                const bool holds = OutlineItems.items[static_cast<std::size_t>(next)].indent > item.indent;
+                if (holds) OutlineSelectItem(next, false);
             }
             break;
         }

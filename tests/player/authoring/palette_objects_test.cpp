@@ -481,8 +481,9 @@ TEST_F(PaletteObjectsTest, FieldsRefuseWhatIsNoValueTheNameIsTheFirstsAndTheStep
     EXPECT_EQ(std::string(ObjectListAt(a).Name()), "Tile\xE9");
     EXPECT_EQ(user_.beeps, 1);
     ASSERT_TRUE(boxes.requests.back().takes);
-    for (const unsigned char c : {'%', '&', '\'', '(', '-', '.', '#'}) EXPECT_FALSE(boxes.requests.back().takes(c)) << c;
-    for (const unsigned char c : {'T', 'e', '7', '_', ' ', '\xE9', '\xE7'}) EXPECT_TRUE(boxes.requests.back().takes(c)) << c;
+    const auto& takes = boxes.requests.back().takes;
+    for (const unsigned char c : {'%', '&', '\'', '(', '-', '.', '#'}) EXPECT_FALSE(takes(c)) << c;
+    for (const unsigned char c : {'T', 'e', '7', '_', ' ', '\xE9', '\xE7'}) EXPECT_TRUE(takes(c)) << c;
 
     // The slider's field and its track set the path's steps; one undo each.
     const std::int16_t path = lv6::PathIndexFromId(ObjectListAt(a).VertexPathId());

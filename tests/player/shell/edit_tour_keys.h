@@ -117,9 +117,9 @@ void StartKeysShot(KeysTour& tour) {
             tour.pointY = path.PointY(0);
             const QPoint p = OnScreen(static_cast<int>(tour.pointX), static_cast<int>(tour.pointY));
             const float x = tour.pointX + kKeysPointDh, y = tour.pointY + kKeysPointDv;
-            tour.drag.Start(p.x(), p.y(),
-                            "mousemove " + std::to_string(p.x() + kKeysPointDh) + " " + std::to_string(p.y() + kKeysPointDv),
-                            [&tour] { return InOwnLoop(tour); },
+            const std::string move =
+                "mousemove " + std::to_string(p.x() + kKeysPointDh) + " " + std::to_string(p.y() + kKeysPointDv);
+            tour.drag.Start(p.x(), p.y(), move, [&tour] { return InOwnLoop(tour); },
                             [x, y] {
                                 const lv6::PathRecord& edited = lv6::PathEditing().edit.path;
                                 return edited.PointX(0) == x && edited.PointY(0) == y;

@@ -701,7 +701,9 @@ TEST_F(PlayerEditTourSteps, TheEditorTakesItsKeysWhicheverWindowHasThem) {
     for (const std::string& name : names)
         EXPECT_TRUE(std::filesystem::exists(out + "/edit_keys_" + name + ".png")) << name;
 
-    const auto moved = [](int dh) { return std::vector<int>{kCopy.top, kCopy.left + dh, kCopy.bottom, kCopy.right + dh}; };
+    const auto moved = [](int dh) {
+        return std::vector<int>{kCopy.top, kCopy.left + dh, kCopy.bottom, kCopy.right + dh};
+    };
     EXPECT_EQ(Ints("select_all_all_selected"), std::vector<int>{1});
     EXPECT_EQ(Ints("nudge_all_bounds"), moved(10));
     EXPECT_EQ(Ints("undo_key_bounds"), moved(0));

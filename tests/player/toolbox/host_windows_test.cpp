@@ -1039,7 +1039,8 @@ TEST(VirtualKeys, ToolkitKeysGiveTheWindowSystemsCodesWithNamedKeysMarked) {
     }
     // The modifiers held go with the message, and nothing else of the
     // flags given.
-    const tbx::LPARAM held = tbx::KeyDownLParam({'Z', false}, false, tbx::kKeyControlFlag | tbx::kKeyShiftFlag | 0x70000);
+    const tbx::LPARAM held =
+        tbx::KeyDownLParam({'Z', false}, false, tbx::kKeyControlFlag | tbx::kKeyShiftFlag | 0x70000);
     EXPECT_EQ(held, 1 | tbx::kKeyControlFlag | tbx::kKeyShiftFlag);
     EXPECT_FALSE(tbx::IsNamedKey(held));
 }

@@ -136,8 +136,8 @@ TEST(Shapes, InvertRectsGivesWhatInvertingEachInTurnGives) {
                 std::mt19937 random(7);
                 for (int v = 0; v < 16; ++v)
                     for (int h = 0; h < 16; ++h) {
-                        const tbx::RGBColor c{static_cast<std::uint16_t>(random()), static_cast<std::uint16_t>(random()),
-                                              static_cast<std::uint16_t>(random())};
+                        const auto part = [&] { return static_cast<std::uint16_t>(random()); };
+                        const tbx::RGBColor c{part(), part(), part()};
                         tbx::SetCPixel(h, v, &c);
                     }
                 tbx::RgnHandle clip = tbx::NewRgn();
