@@ -17,10 +17,18 @@
 //                  the keys still with the outline;
 //   escape         Escape, typed into the outline: path editing over;
 //   outline_keys   Home, Left, Right, Right: the sequence unfolded and its
-//                  screen's row selected, its bar on the screen.
+//                  screen's row selected, its bar on the screen;
+//   name           Windows > Inspector palette, a click on the copy's name
+//                  field and "Tile%&'(-é" typed into its box, which shows
+//                  "Tileé" (the screen saved then as edit_keys_name_box.png,
+//                  what the box shows noted), then Return: the copy is
+//                  named so.
 // What the test needs goes to edit_keys.txt.
 
+#include <QTextEdit>
+
 #include "player/model/object_placement.h"
+#include "player/toolbox/text_encoding.h"
 
 namespace edit_tour_main {
 namespace {
@@ -38,20 +46,82 @@ enum class KeysShot {
     MenuUndo,
     Escape,
     OutlineKeys,
+    Name,
     Done
 };
 const char* const kKeysShotNames[] = {"stage",   "select_all", "nudge_all", "undo_key",  "redo_key", "copy_alone",
-                                      "path",    "point",      "outline",   "menu_undo", "escape",   "outline_keys"};
+                                      "path",    "point",      "outline",   "menu_undo", "escape",   "outline_keys",
+                                      "name"};
 // The first point's drag on the stage.
 constexpr int kKeysPointDh = 8, kKeysPointDv = 8;
 // The object moved with the copy: the keyed picture, on an open layer.
 constexpr std::uint16_t kKeysKeyedId = 2;
+
+// Types into the edit box once it is up and has the keys, notes what it
+// shows and saves the screen once that stays the same, then ends it with
+// Return. A timer drives it: the box runs a loop of its own.
+class BoxTyping {
+public:
+    BoxTyping() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
+    }
+    void Start(const std::string& keys, const std::string& picture) {
+        keys_ = keys;
+        picture_ = picture;
+        stage_ = 1;
+        shown_.clear();
+        since_.start();
+        timer_.start(50);
+    }
+    bool Done() { return stage_ == 0 && input_.Done(); }
+    const QString& Shown() const { return shown_; }
+
+private:
+    static QTextEdit* Box() {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == QLatin1String("lv6EditBox") && widget->isVisible())
+                return qobject_cast<QTextEdit*>(widget);
+        return nullptr;
+    }
+    void Step() {
+        if (!input_.Done()) return;
+        QTextEdit* box = Box();
+        const bool late = since_.elapsed() > lv6test::kTourStateDeadlineMs;
+        if (stage_ == 1) {
+            if (!late && (!box || !box->hasFocus())) return;
+            input_.Start("key --clearmodifiers " + keys_);
+            stage_ = 2;
+            return;
+        }
+        // The box shows the same text twice in a row: typing is over.
+        const QString now = box ? box->toPlainText() : QString();
+        if (!late && (!box || now != last_)) {
+            last_ = now;
+            return;
+        }
+        shown_ = now;
+        lv6test::SaveScreenPicture(picture_);
+        input_.Start("key Return");
+        stage_ = 0;
+        timer_.stop();
+    }
+
+    QTimer timer_;
+    lv6test::ScreenInput input_;
+    std::string keys_, picture_;
+    QString shown_, last_;
+    QElapsedTimer since_;
+    int stage_ = 0;
+};
 
 struct KeysTour : TourBase {
     KeysShot shot = KeysShot::Stage;
     // The outline opened, the press below its rows sent.
     bool outlinePressed = false;
     float pointX = 0, pointY = 0;
+    // The palette opened, the name field pressed.
+    bool namePressed = false;
+    BoxTyping typing;
 };
 
 std::string PressAt(const QPoint& p) {
@@ -133,6 +203,10 @@ void StartKeysShot(KeysTour& tour) {
         case KeysShot::MenuUndo: PostToFrame(tbx::WM_COMMAND, lv6::kMenuUndo); break;
         case KeysShot::Escape: tour.input.Start("key --clearmodifiers Escape"); break;
         case KeysShot::OutlineKeys: tour.input.Start("key --clearmodifiers Home Left Right Right"); break;
+        case KeysShot::Name:
+            tour.namePressed = false;
+            PostToFrame(tbx::WM_COMMAND, lv6::kMenuPalette);
+            break;
         default: break;
     }
 }
@@ -172,6 +246,20 @@ bool ShowsKeysShot(KeysTour& tour) {
             return lv6::OutlineItems.last >= 1 && lv6::OutlineItems.items[0].expanded &&
                    lv6::OutlineItems.items[1].kind == 2 && lv6::OutlineItems.items[1].selected &&
                    !lv6::OutlineItems.items[0].selected && lv6test::Shows(screen, {OutlineBarMark(1)});
+        case KeysShot::Name: {
+            if (!tour.namePressed) {
+                if (!lv6::PaletteWindowIsOpen() || !lv6::IsPaletteSectionOpen(0) || !PalettePainted()) return false;
+                const tbx::Rect field = lv6::PaletteObjectSection().layout.nameField;
+                const tbx::Rect client = PaletteClient();
+                const QPoint at(client.left + (field.left + field.right) / 2,
+                                client.top + (field.top + field.bottom) / 2 - lv6::Palette().scroll);
+                tour.namePressed = tour.input.Start(PressAt(at));
+                tour.typing.Start("T i l e percent ampersand apostrophe parenleft minus eacute",
+                                  tour.out + "/edit_keys_name_box.png");
+                return false;
+            }
+            return tour.typing.Done() && Copy() && std::string(Copy()->Name()) == "Tile\xE9" && PalettePainted();
+        }
         default: return false;
     }
 }
@@ -192,6 +280,10 @@ void InfoAfterKeysShot(KeysTour& tour) {
             if (lv6::OutlineItems.items[static_cast<std::size_t>(i)].selected) selected.push_back(i);
         Info(tour, name + "outline_selected", selected);
         Info(tour, name + "outline_keys", {KeysGoTo(OutlineHandle()) ? 1 : 0});
+    }
+    if (tour.shot == KeysShot::Name) {
+        tour.info << "name_box " << tour.typing.Shown().toStdString() << "\n";
+        tour.info << "name_copy " << tbx::Cp1252ToUtf8(Copy() ? std::string(Copy()->Name()) : std::string()) << "\n";
     }
     tour.info.flush();
 }

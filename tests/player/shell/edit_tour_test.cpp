@@ -688,12 +688,14 @@ TEST_F(PlayerEditTourSteps, TheAuthorZoomsTurnsAidsOnMovesTheCopyAndDragsEveryPa
 
 // The editor's keys typed through the X server: Ctrl+A, Shift+Right,
 // Ctrl+Z and Ctrl+Y on the stage; Escape typed into the outline after
-// Edit > Undo while a path is edited; the outline's arrow keys. The tour
-// waits for each state, pixels included, before its picture.
+// Edit > Undo while a path is edited; the outline's arrow keys; a name
+// typed into the palette. The tour waits for each state, pixels included,
+// before its picture.
 TEST_F(PlayerEditTourSteps, TheEditorTakesItsKeysWhicheverWindowHasThem) {
     using namespace scene;
     const std::vector<std::string> names = {"stage", "select_all", "nudge_all", "undo_key", "redo_key", "copy_alone",
-                                            "path",  "point",      "outline",   "menu_undo", "escape",  "outline_keys"};
+                                            "path",  "point",      "outline",   "menu_undo", "escape",  "outline_keys",
+                                            "name"};
     const int status = RunSceneTour("edit_keys", "edit_keys_", names, "keys", "edit_keys.txt");
     if (status == -1) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     ASSERT_FALSE(HasFailure());
@@ -719,6 +721,11 @@ TEST_F(PlayerEditTourSteps, TheEditorTakesItsKeysWhicheverWindowHasThem) {
     EXPECT_EQ(Ints("menu_undo_outline_keys"), std::vector<int>{1});
     EXPECT_EQ(Ints("escape_editing_path"), (std::vector<int>{0, 0}));
     EXPECT_EQ(Ints("outline_keys_outline_selected"), std::vector<int>{1});
+    // The name's box showed what the name became, the characters no name
+    // holds refused as they were typed.
+    EXPECT_EQ(info["name_box"], std::vector<std::string>{"Tile\u00e9"});
+    EXPECT_EQ(info["name_copy"], std::vector<std::string>{"Tile\u00e9"});
+    EXPECT_TRUE(std::filesystem::exists(out + "/edit_keys_name_box.png"));
 }
 
 TEST(PlayerEditTools, TheToolsFloatBesideTheSceneAnswerPressesAndDockInTheStrip) {
