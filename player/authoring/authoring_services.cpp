@@ -92,6 +92,12 @@ bool EditorAuthoringServices::CanUndo() {
     return lv6::CanUndo();
 }
 
+bool EditorAuthoringServices::CanRedo() {
+    if (IsScriptFieldActive()) return ScriptEditorControl->CanRedo();
+    if (lv6::IsEditingPath()) return CountPathRedoStates() > 0;
+    return lv6::CanRedo();
+}
+
 bool EditorAuthoringServices::IsScriptFieldActive() { return ScriptEditorActive != 0 && ScriptEditorControl; }
 
 bool EditorAuthoringServices::UndoScriptEditor() {

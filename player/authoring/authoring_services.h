@@ -26,8 +26,10 @@ public:
     void EndPathEditing() override;
     void UndoPathEdit() override;
     // While a script is edited, whether its control can take a change
-    // back; while a path is edited, whether its own stack holds a state.
+    // back (or make it again); while a path is edited, whether its own
+    // stack holds a state.
     bool CanUndo() override;
+    bool CanRedo() override;
     bool IsScriptFieldActive() override;
     bool UndoScriptEditor() override;
     void CreateToolsWindow() override;

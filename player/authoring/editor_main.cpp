@@ -21,6 +21,7 @@
 #include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/scene_window.h"
+#include "player/authoring/stage/stage_input.h"
 #include "player/authoring/stage/stage_view.h"
 #include "player/authoring/stage/tools_window.h"
 #include "player/model/charsets.h"
@@ -47,6 +48,7 @@
 #include "player/toolbox/dialogs.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/mac_files.h"
+#include "player/toolbox/text_control.h"
 #include "player/toolbox/user.h"
 
 namespace lv6 {
@@ -128,13 +130,35 @@ void Undo() {
     UpdateSceneWindow(12);
 }
 
+// As Undo: the script being edited, the path being edited, else the lists.
+void Redo() {
+    AuthoringServices& authoring = Authoring();
+    if (!authoring.CanRedo()) return;
+    if (authoring.IsScriptFieldActive()) {
+        RedoScriptEditor();
+    } else if (IsEditingPath()) {
+        RedoPathEdit();
+    } else {
+        RestoreRedoSnapshot();
+        UpdateSceneWindow(12);
+    }
+}
+
+void SelectAll() {
+    if (Authoring().IsScriptFieldActive()) {
+        if (ScriptEditorControl) ScriptEditorControl->SelectAll();
+    } else if (IsSceneWindowFront()) {
+        SelectAllStageObjects();
+    }
+}
+
 }  // namespace
 }  // namespace editor_main_impl
 
 using namespace editor_main_impl;
 
 std::vector<tbx::MenuEntry> EditorMenus() {
-    std::vector<tbx::MenuEntry> menus = {Menu(129, {2, 10}), Menu(130, {1})};
+    std::vector<tbx::MenuEntry> menus = {Menu(129, {2, 10}), Menu(130, {1, 2, 8})};
     for (tbx::MenuEntry& view : ViewMenuEntries()) menus.push_back(std::move(view));
     for (const tbx::MenuEntry& menu : {Menu(132, {14}), Menu(133, {7, 8, 9}), Menu(134, {1, 2, 4, 3, 5, 6, 8})})
         menus.push_back(menu);
@@ -147,6 +171,8 @@ void EditorCommand(std::int32_t itemId) {
         case kMenuOpen: ChooseAndOpen(); break;
         case kMenuQuit: tbx::PostThreadMessage(tbx::WM_QUIT, 0, 0); break;
         case kMenuUndo: Undo(); break;
+        case kMenuRedo: Redo(); break;
+        case kMenuSelectAll: SelectAll(); break;
         case kMenuEditPath: ToggleObjectPathEditing(); break;
         case kMenuScene:
             // A shown scene window hides, wherever it stands in the stack.
@@ -197,6 +223,46 @@ void EditorCommand(std::int32_t itemId) {
         default: break;
     }
     UpdateMenus();
+}
+
+bool EditorKeyDown(const tbx::HostKey& key, std::int16_t modifiers) {
+    if (key.named) return false;
+    if (key.virtualKey == tbx::VK_ESCAPE && modifiers == 0) {
+        if (!IsEditingPath()) return false;
+        EndPathEditing();
+        return true;
+    }
+    if ((modifiers & kStageControlKey) == 0) return false;
+    const bool shift = (modifiers & kStageShiftKey) != 0;
+    std::int32_t item = 0;
+    bool enabled = false;
+    switch (key.virtualKey) {
+        case 'Z':
+            item = shift ? kMenuRedo : kMenuUndo;
+            enabled = shift ? Authoring().CanRedo() : Authoring().CanUndo();
+            break;
+        case 'Y':
+            item = kMenuRedo;
+            enabled = Authoring().CanRedo();
+            break;
+        case 'A':
+            item = kMenuSelectAll;
+            enabled = CanSelectAll();
+            break;
+        default: return false;
+    }
+    // A greyed item's key does nothing, as its item; it is still the
+    // editor's, not the window's.
+    if (DocumentOpen && enabled) EditorCommand(item);
+    return true;
+}
+
+void DispatchEditorMessage(const tbx::MSG& message) {
+    if (message.message == tbx::WM_KEYDOWN) {
+        const tbx::HostKey key{static_cast<int>(message.wParam), tbx::IsNamedKey(message.lParam)};
+        if (EditorKeyDown(key, KeyboardModifiers(message.lParam))) return;
+    }
+    tbx::DispatchHostMessage(message);
 }
 
 bool OpenEditorDocument(const tbx::FSSpec& spec) {
@@ -302,7 +368,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
         tbx::MSG message;
         if (tbx::PeekHostMessage(&message, true)) {
             if (!message.hwnd && message.message == tbx::WM_QUIT) break;
-            tbx::DispatchHostMessage(message);
+            DispatchEditorMessage(message);
             continue;
         }
         if (g_turnHook) g_turnHook();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "player/toolbox/file_spec.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/popup_menu.h"
 
 namespace lv6 {
@@ -17,6 +18,8 @@ namespace lv6 {
 inline constexpr std::int32_t kMenuOpen = 12902;
 inline constexpr std::int32_t kMenuQuit = 12910;
 inline constexpr std::int32_t kMenuUndo = 13001;
+inline constexpr std::int32_t kMenuRedo = 13002;
+inline constexpr std::int32_t kMenuSelectAll = 13008;
 inline constexpr std::int32_t kMenuEditPath = 13214;
 inline constexpr std::int32_t kMenuOutline = 13401;
 inline constexpr std::int32_t kMenuScene = 13402;
@@ -34,6 +37,15 @@ inline constexpr std::int32_t kMenuShowUses = 13309;
 std::vector<tbx::MenuEntry> EditorMenus();
 // Does what the item says, then refreshes the menus' states.
 void EditorCommand(std::int32_t itemId);
+// The keys the whole editor answers, whichever of its windows has the
+// keyboard (its loop asks before a key goes to that window, and the stage's
+// windows ask first): Escape ends path editing; Ctrl+Z, Ctrl+Y (or
+// Ctrl+Shift+Z) and Ctrl+A are Edit's Undo, Redo and Select All, when the
+// item is enabled. True when taken.
+bool EditorKeyDown(const tbx::HostKey& key, std::int16_t modifiers);
+// A message of the editor's loop: an editor's key taken, anything else
+// dispatched to its window.
+void DispatchEditorMessage(const tbx::MSG& message);
 // Reads a plain (".lv6", ".lv5", ".lv4") or packed (".lvp") scenario, in
 // any case, into a new scenario and shows its current screen, else the
 // first in screen order; false when it is of no such kind or could not be

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "player/model/text_ops.h"
 #include "player/toolbox/host_windows.h"
 
 namespace lv6 {
@@ -24,7 +25,7 @@ std::optional<double> TypedNumber(std::string text) {
 }
 
 std::optional<std::string> TypeInField(tbx::GrafPtr port, const tbx::Rect& field, const std::string& text,
-                                       std::size_t maxLength, tbx::EditBoxAlignment alignment) {
+                                       std::size_t maxLength, tbx::EditBoxAlignment alignment, bool nameCharacters) {
     if (!port) return std::nullopt;
     tbx::EditBoxRequest request;
     request.window = port;
@@ -33,6 +34,7 @@ std::optional<std::string> TypeInField(tbx::GrafPtr port, const tbx::Rect& field
     request.maxLength = maxLength;
     request.pixelHeight = 11;
     request.alignment = alignment;
+    if (nameCharacters) request.takes = IsNameCharacter;
     const tbx::EditBoxResult result = tbx::RunEditBox(request);
     if (!result.accepted) return std::nullopt;
     return result.text;

@@ -18,9 +18,11 @@ namespace lv6 {
 // or a value that is not finite.
 std::optional<double> TypedNumber(std::string text);
 // The text typed in an edit box over the field (the port's coordinates);
-// none when the box was cancelled or without a port.
+// none when the box was cancelled or without a port. With `nameCharacters`
+// the box takes only the characters a name keeps (IsNameCharacter).
 std::optional<std::string> TypeInField(tbx::GrafPtr port, const tbx::Rect& field, const std::string& text,
-                                       std::size_t maxLength, tbx::EditBoxAlignment alignment);
+                                       std::size_t maxLength, tbx::EditBoxAlignment alignment,
+                                       bool nameCharacters = false);
 
 // The entries shown under the control (the port's coordinates): the
 // number of the item chosen, 0 when none, without a port or entries.

@@ -38,13 +38,14 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// "\n" stands for a line break inside an entry and "\\" for a backslash;
-// any other backslash is kept as written.
+// "\n" stands for a line break inside an entry, "\t" for a tab (a menu
+// item's key follows it) and "\\" for a backslash; any other backslash is
+// kept as written.
 std::string Unescape(std::string_view s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == 'n' || s[i + 1] == '\\')) {
-            out += s[i + 1] == 'n' ? '\n' : '\\';
+        if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == 'n' || s[i + 1] == 't' || s[i + 1] == '\\')) {
+            out += s[i + 1] == 'n' ? '\n' : s[i + 1] == 't' ? '\t' : '\\';
             ++i;
         } else {
             out += s[i];

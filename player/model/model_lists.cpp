@@ -51,6 +51,7 @@ void ModelListServices::GetMediaNaturalBounds(std::int16_t mediaIndex, tbx::Rect
 }
 
 bool AuthoringServices::CanUndo() { return lv6::CanUndo(); }
+bool AuthoringServices::CanRedo() { return lv6::CanRedo(); }
 
 void ModelListServices::CreateUndoFile() { lv6::CreateUndoFile(); }
 void ModelListServices::DeleteUndoFile() { lv6::DisposeUndoFile(); }

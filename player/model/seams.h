@@ -181,6 +181,7 @@ public:
     virtual bool ClipboardHoldsObject() { return false; }
     // The model's undo file by default.
     virtual bool CanUndo();
+    virtual bool CanRedo();
     virtual bool HasObjectWithText() { return false; }
     // Windows whose existence the Windows menu checks.
     virtual bool InspectorPaletteExists() { return false; }

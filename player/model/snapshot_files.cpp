@@ -40,9 +40,20 @@ struct UndoEntry {
     std::uint32_t start = kPending;
     std::uint32_t mask = 0;
     std::uint32_t end = 0;
+    // The record its single-record blocks name, for the redo of its undo.
+    std::int16_t id = 0;
+};
+
+// What an undo replaced, in a snapshot's layout: Redo puts it back.
+struct RedoEntry {
+    std::uint32_t mask = 0;
+    std::int16_t id = 0;
+    MemoryStream bytes;
 };
 
 std::vector<UndoEntry> g_index;
+// The last entry is the newest undo's; a new change empties the list.
+std::vector<RedoEntry> g_redo;
 MemoryStream g_pending;
 std::int16_t g_undoRef = -1;
 std::string g_label;
@@ -480,6 +491,35 @@ bool UndoOn() {
     return PlayerSettings.Get(settings::UndoOption) != 0 && PlayerSettings.Get(settings::SnapshotSwitch) != 0;
 }
 
+// The mask's blocks of the lists as they stand, in a snapshot's layout.
+bool TakeBlocks(MemoryStream& out, std::uint32_t mask, std::int16_t id) {
+    const std::int16_t version = ScenarioFormatVersion();
+    SetScenarioFormatVersion(kSnapshotVersion);
+    TheScenario.ByteOrderFlag = 0;
+    const bool taken = WriteBlocks(out, mask, static_cast<std::uint16_t>(id));
+    SetScenarioFormatVersion(version);
+    return taken;
+}
+
+// A snapshot onto the undo stack, the redo steps left as they are.
+void PushUndoSnapshot(std::uint32_t mask, std::int16_t id) {
+    if (!UndoOn()) return;
+    StoreLabel();
+    if (g_undoRef == -1) {
+        WriteFastFile();
+        PlayerShell().UpdateMenus();
+        return;
+    }
+    if (!IsMemoryStreamEmpty(g_pending)) WritePendingSnapshot();
+    g_index.push_back(UndoEntry{kPending, mask, 0, id});
+    if (!TakeBlocks(g_pending, mask, id)) {
+        // A snapshot the memory could not hold is not kept.
+        g_index.pop_back();
+        ResetMemoryStream(g_pending);
+    }
+    PlayerShell().UpdateMenus();
+}
+
 }  // namespace
 }  // namespace snapshot_files_impl
 
@@ -551,6 +591,7 @@ void WriteFastFile() {
 void CreateUndoFile() {
     StoreLabel();
     g_index.clear();
+    g_redo.clear();
     ResetMemoryStream(g_pending);
     if (g_undoRef != -1) tbx::FSClose(g_undoRef);
     g_undoRef = -1;
@@ -568,6 +609,7 @@ void CreateUndoFile() {
 
 void DisposeUndoFile() {
     g_index.clear();
+    g_redo.clear();
     ResetMemoryStream(g_pending);
     if (g_undoRef == -1) return;
     tbx::FSClose(g_undoRef);
@@ -576,25 +618,9 @@ void DisposeUndoFile() {
 }
 
 void SaveUndoSnapshot(std::uint32_t mask, std::int16_t id) {
-    if (!UndoOn()) return;
-    StoreLabel();
-    if (g_undoRef == -1) {
-        WriteFastFile();
-        PlayerShell().UpdateMenus();
-        return;
-    }
-    if (!IsMemoryStreamEmpty(g_pending)) WritePendingSnapshot();
-    const std::int16_t version = ScenarioFormatVersion();
-    SetScenarioFormatVersion(kSnapshotVersion);
-    TheScenario.ByteOrderFlag = 0;
-    g_index.push_back(UndoEntry{kPending, mask, 0});
-    if (!WriteBlocks(g_pending, mask, static_cast<std::uint16_t>(id))) {
-        // A snapshot the memory could not hold is not kept.
-        g_index.pop_back();
-        ResetMemoryStream(g_pending);
-    }
-    SetScenarioFormatVersion(version);
-    PlayerShell().UpdateMenus();
+    // A new change: what was undone before it cannot come back.
+    g_redo.clear();
+    PushUndoSnapshot(mask, id);
 }
 
 void RestoreUndoSnapshot() {
@@ -621,8 +647,28 @@ void RestoreUndoSnapshot() {
     MemoryStream bytes = std::move(g_pending);
     ResetMemoryStream(g_pending);
     g_index.pop_back();
-    RestoreSnapshotBytes(entry.mask, bytes.data.get(), bytes.size);
+    // What the snapshot replaces, for Redo; kept only once it came back.
+    RedoEntry redo{entry.mask, entry.id, {}};
+    const bool redoTaken = TakeBlocks(redo.bytes, entry.mask, entry.id);
+    if (RestoreSnapshotBytes(entry.mask, bytes.data.get(), bytes.size) && redoTaken) {
+        g_redo.push_back(std::move(redo));
+        PlayerShell().UpdateMenus();
+    }
 }
+
+void RestoreRedoSnapshot() {
+    if (g_redo.empty()) return;
+    RedoEntry entry = std::move(g_redo.back());
+    g_redo.pop_back();
+    // The state it replaces goes on the undo stack: Undo takes the step
+    // back again.
+    PushUndoSnapshot(entry.mask, entry.id);
+    RestoreSnapshotBytes(entry.mask, entry.bytes.data.get(), entry.bytes.size);
+}
+
+bool CanRedo() { return PlayerSettings.Get(settings::UndoOption) != 0 && !g_redo.empty(); }
+
+int RedoSnapshotCount() { return static_cast<int>(g_redo.size()); }
 
 bool RestoreSnapshotBytes(std::uint32_t mask, const std::uint8_t* bytes, std::int32_t size) {
     if (size < 0 || (size > 0 && !bytes)) return false;
@@ -646,6 +692,7 @@ void ResetSnapshotFiles() {
     if (g_undoRef != -1) tbx::FSClose(g_undoRef);
     g_undoRef = -1;
     g_index.clear();
+    g_redo.clear();
     ResetMemoryStream(g_pending);
     g_label.clear();
     for (IdList& copy : g_childCopies) FreeIdListStorage(copy);

@@ -44,10 +44,15 @@ void DisposeUndoFile();
 // With the undo option on: a snapshot of the lists the mask names; the id
 // names the object, command, screen or sequence of a single-record block.
 void SaveUndoSnapshot(std::uint32_t mask, std::int16_t id);
-// Puts the newest snapshot back and forgets it. A snapshot that does not
-// hold every byte its mask announces is dropped and changes nothing.
+// Puts the newest snapshot back and forgets it, keeping what it replaced
+// for Redo. A snapshot that does not hold every byte its mask announces is
+// dropped and changes nothing.
 void RestoreUndoSnapshot();
 bool CanUndo();
+// Puts back what the newest undo replaced; the state it replaces goes on
+// the undo stack. A new snapshot (a new change) forgets every redo step.
+void RestoreRedoSnapshot();
+bool CanRedo();
 // The restore of one snapshot's bytes: applied, with the refresh, only
 // when whole; false otherwise, the lists left as they were.
 bool RestoreSnapshotBytes(std::uint32_t mask, const std::uint8_t* bytes, std::int32_t size);
@@ -56,8 +61,9 @@ std::string GetUndoLabel();
 // Where the files are (host paths), for the tests.
 std::string UndoFilePath();
 std::string FastFilePath();
-// How many snapshots the undo index holds.
+// How many snapshots the undo index holds, and how many redo steps wait.
 int UndoSnapshotCount();
+int RedoSnapshotCount();
 
 // Closes and forgets everything without touching the files (tests).
 void ResetSnapshotFiles();

@@ -27,11 +27,6 @@ char FoldChar(char c) {
     }
 }
 
-bool IsNameCharacter(unsigned char c) {
-    return c == ' ' || c == 233 || c == 232 || c == 224 || c == 231 || (c >= 'A' && c <= 'Z') ||
-           (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 constexpr std::size_t kCompared = 255;
 
 }  // namespace
@@ -151,6 +146,11 @@ bool EqualTextNoCase(std::string_view a, std::string_view b) {
 
 bool EqualTextNoCase(const char* a, const char* b) {
     return EqualTextNoCase(std::string_view(a ? a : ""), std::string_view(b ? b : ""));
+}
+
+bool IsNameCharacter(unsigned char c) {
+    return c == ' ' || c == 233 || c == 232 || c == 224 || c == 231 || (c >= 'A' && c <= 'Z') ||
+           (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 void KeepNameCharacters(std::string& text) {

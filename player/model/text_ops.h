@@ -70,7 +70,9 @@ int FoldUpperCase(char* text);
 // Equal after folding the first 255 characters of each.
 bool EqualTextNoCase(std::string_view a, std::string_view b);
 bool EqualTextNoCase(const char* a, const char* b);
-// Keeps blank, é è à ç, A-Z, a-z, 0-9 and underscore.
+// Blank, é è à ç, A-Z, a-z, 0-9 and underscore: what a name may hold.
+bool IsNameCharacter(unsigned char c);
+// Keeps the name characters.
 void KeepNameCharacters(std::string& text);
 // The same; true when the name was clean already.
 bool IsCleanName(std::string& name);

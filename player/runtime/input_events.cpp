@@ -139,8 +139,18 @@ int HandleKeyboard(std::uint8_t character, std::int16_t modifierCode) {
         case 29: PostKeyEvent("Right arrow"); break;
         case 30: PostKeyEvent("Up arrow"); break;
         case 31: PostKeyEvent("Down arrow"); break;
+        case kHomeKeyCharacter: PostKeyEvent("Home"); break;
+        case kEndKeyCharacter: PostKeyEvent("End"); break;
+        case kInsertKeyCharacter: PostKeyEvent("Insert"); break;
+        case kPageUpKeyCharacter: PostKeyEvent("Page up"); break;
+        case kPageDownKeyCharacter: PostKeyEvent("Page down"); break;
+        case kDeleteKeyCharacter: PostKeyEvent("Delete"); break;
         case 0: break;
         default: {
+            if (character >= kF1KeyCharacter && character < kF1KeyCharacter + kFunctionKeyCharacters) {
+                PostKeyEvent("F" + std::to_string(character - kF1KeyCharacter + 1));
+                break;
+            }
             std::string name = "Key-";
             name.push_back(static_cast<char>(character));
             PostKeyEvent(name);

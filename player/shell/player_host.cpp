@@ -13,6 +13,7 @@
 #include "player/model/seams.h"
 #include "player/model/window_skin_settings.h"
 #include "player/runtime/idle_wake.h"
+#include "player/runtime/input_events.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
 #include "player/shell/player_interface.h"
@@ -153,7 +154,7 @@ void WindowMessageToEvent(const tbx::MSG& message, EventRecord& event) {
             break;
         case tbx::WM_KEYDOWN: {
             what = kKeyDown;
-            const MappedKey key = MapVirtualKey(static_cast<int>(message.wParam));
+            const MappedKey key = MapVirtualKey(static_cast<int>(message.wParam), tbx::IsNamedKey(message.lParam));
             detail = static_cast<std::uint8_t>(key.character) | ((message.wParam & 0xFF) << 8);
             break;
         }
@@ -243,28 +244,35 @@ void ProbeMediaComponents() {
         ComponentPresent[i] = tbx::CurrentMediaProvider().HasComponent(tbx::kMediaComponentFiles[i]) ? 1 : 0;
 }
 
-MappedKey MapVirtualKey(int virtualKey) {
+MappedKey MapVirtualKey(int virtualKey, bool named) {
+    if (named) {
+        if (virtualKey >= tbx::VK_F1 && virtualKey < tbx::VK_F1 + kFunctionKeyCharacters)
+            return {static_cast<char>(kF1KeyCharacter + (virtualKey - tbx::VK_F1)), 0};
+        switch (virtualKey) {
+            case tbx::VK_LEFT: return {28, 0};
+            case tbx::VK_RIGHT: return {29, 0};
+            case tbx::VK_UP: return {30, 0};
+            case tbx::VK_DOWN: return {31, 0};
+            case tbx::VK_HOME: return {static_cast<char>(kHomeKeyCharacter), 0};
+            case tbx::VK_END: return {static_cast<char>(kEndKeyCharacter), 0};
+            case tbx::VK_INSERT: return {static_cast<char>(kInsertKeyCharacter), 0};
+            case tbx::VK_PRIOR: return {static_cast<char>(kPageUpKeyCharacter), 0};
+            case tbx::VK_NEXT: return {static_cast<char>(kPageDownKeyCharacter), 0};
+            case tbx::VK_DELETE: return {static_cast<char>(kDeleteKeyCharacter), 0};
+            // A named key with no event of its own (F13 and on).
+            default: return {0, 0};
+        }
+    }
     switch (virtualKey) {
-        case tbx::VK_TAB:
-            return {9, 0};
-        case tbx::VK_RETURN:
-            return {13, 0};
-        case tbx::VK_SHIFT:
-            return {0, 1};
-        case tbx::VK_CONTROL:
-            return {0, 3};
-        case tbx::VK_ESCAPE:
-            return {27, 0};
-        case tbx::VK_LEFT:
-            return {28, 0};
-        case tbx::VK_RIGHT:
-            return {29, 0};
-        case tbx::VK_UP:
-            return {30, 0};
-        case tbx::VK_DOWN:
-            return {31, 0};
-        default:
-            return {static_cast<char>(virtualKey & 0xFF), 0};
+        case tbx::VK_TAB: return {9, 0};
+        case tbx::VK_RETURN: return {13, 0};
+        case tbx::VK_SHIFT: return {0, 1};
+        case tbx::VK_CONTROL: return {0, 3};
+        // Alt types nothing: its own event, as Shift and Control.
+        case tbx::VK_MENU: return {0, 2};
+        case tbx::VK_ESCAPE: return {27, 0};
+        // A character key: the character.
+        default: return {static_cast<char>(virtualKey & 0xFF), 0};
     }
 }
 
@@ -462,7 +470,7 @@ tbx::LRESULT ExecWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM
         }
         case tbx::WM_KEYDOWN:
             if (PlayerRunning) {
-                const MappedKey key = MapVirtualKey(static_cast<int>(wParam));
+                const MappedKey key = MapVirtualKey(static_cast<int>(wParam), tbx::IsNamedKey(lParam));
                 if (!C_Event_Keyboard(key.character, key.modifiers)) StopAfterDispatch = 1;
                 return 1;
             }
@@ -510,7 +518,7 @@ tbx::LRESULT DebugWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
             return 1;
         case tbx::WM_KEYDOWN:
             if (PlayerRunning) {
-                const MappedKey key = MapVirtualKey(static_cast<int>(wParam));
+                const MappedKey key = MapVirtualKey(static_cast<int>(wParam), tbx::IsNamedKey(lParam));
                 C_Event_DebugKeyboard(key.character, key.modifiers);
                 return 1;
             }
@@ -539,7 +547,7 @@ tbx::LRESULT BackdropWindowProc(tbx::HWND window, std::uint32_t message, tbx::WP
             QuitRequested = 1;
             return 0;
         case tbx::WM_KEYDOWN: {
-            const MappedKey key = MapVirtualKey(static_cast<int>(wParam));
+            const MappedKey key = MapVirtualKey(static_cast<int>(wParam), tbx::IsNamedKey(lParam));
             if (PlayerRunning) C_Event_Keyboard(key.character, key.modifiers);
             return 1;
         }

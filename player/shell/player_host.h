@@ -33,12 +33,14 @@ void PlayerMain(const PlayerMainOptions& options);
 void ProbeMediaComponents();
 
 // The virtual key of a key-down message as the engine wants it: the
-// character and the modifier code.
+// character and the modifier code. A named key (the message's mark) gives
+// the arrows' characters 28 to 31 or the named keys' own (input_events.h);
+// any other key is the character it typed.
 struct MappedKey {
     char character = 0;
     std::int16_t modifiers = 0;
 };
-MappedKey MapVirtualKey(int virtualKey);
+MappedKey MapVirtualKey(int virtualKey, bool named);
 
 // The player window's frame for a document size: where it goes and its
 // outer size, from the style.

@@ -459,6 +459,7 @@ void UpdateMenus() {
     EnableItems(130, {10, 11});
     if (open) {
         if (authoring.CanUndo()) EnableItems(130, {1});
+        if (authoring.CanRedo()) EnableItems(130, {2});
         if (CanCut()) EnableItems(130, {3});
         if (CanCopy()) EnableItems(130, {4});
         if (CanPaste()) EnableItems(130, {5});

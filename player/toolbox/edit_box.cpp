@@ -1,5 +1,6 @@
 #include "player/toolbox/edit_box.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "player/toolbox/host_windows.h"
@@ -118,9 +119,19 @@ EditBoxResult RunEditBox(const EditBoxRequest& request) {
     result.ending = ending;
     if (ending && *ending != EditBoxEnding::Escape) {
         result.accepted = true;
-        result.text = view->Text().substr(0, request.maxLength);
+        const std::string typed = view->Text();
+        result.text = KeptEditBoxText(request, typed);
+        if (result.text.size() != typed.size()) User().Beep();
+        result.text.resize(std::min(result.text.size(), request.maxLength));
     }
     return result;
+}
+
+std::string KeptEditBoxText(const EditBoxRequest& request, std::string_view text) {
+    std::string kept(text);
+    if (request.takes)
+        std::erase_if(kept, [&](char c) { return !request.takes(static_cast<unsigned char>(c)); });
+    return kept;
 }
 
 }  // namespace tbx

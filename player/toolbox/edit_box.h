@@ -14,9 +14,11 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "player/toolbox/geometry.h"
@@ -41,6 +43,10 @@ struct EditBoxRequest {
     bool italic = false;
     bool underline = false;
     EditBoxAlignment alignment = EditBoxAlignment::Left;
+    // The characters the box takes (Windows-1252 bytes): any other typed or
+    // pasted is refused with a beep, so that what the box shows is what it
+    // gives. Every character when empty.
+    std::function<bool(unsigned char)> takes;
 };
 
 struct EditBoxResult {
@@ -76,8 +82,12 @@ EditBoxBackend& EditBoxes();
 // Installs a backend; nullptr puts the headless one back (and resets it).
 void SetEditBoxBackend(EditBoxBackend* backend);
 
-// Runs the box modally. Each focus loss beeps (User().Beep()).
+// Runs the box modally. Each focus loss beeps (User().Beep()), and so does
+// a text that comes back with characters the request does not take, which
+// are left out.
 EditBoxResult RunEditBox(const EditBoxRequest& request);
+// The text without the characters the request does not take.
+std::string KeptEditBoxText(const EditBoxRequest& request, std::string_view text);
 
 // Keeps every box and answers from a script: the text typed and what ended
 // it. A press outside is posted to the box's window (at the rectangle's

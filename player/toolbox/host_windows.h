@@ -129,9 +129,35 @@ inline constexpr int VK_INSERT = 0x2D;
 inline constexpr int VK_DELETE = 0x2E;
 inline constexpr int VK_F1 = 0x70;
 
-// The virtual key of a key of the toolkit (a Qt::Key value and the text it
-// typed); 0 when the key has none (the caller drops it).
-int VirtualKeyOfToolkitKey(int toolkitKey, std::u32string_view typed);
+// The key-down message's mark of a named key (the arrows, Insert, Delete,
+// Home, End, the page keys, the function keys), in lParam where the window
+// system keeps its extended-key bit: their virtual keys share numbers with
+// typed characters (VK_LEFT is '%', VK_INSERT '-', VK_F1 'p'), and a
+// character's message comes without it.
+inline constexpr LPARAM kNamedKeyFlag = LPARAM{1} << 24;
+inline bool IsNamedKey(LPARAM keyDownLParam) { return (keyDownLParam & kNamedKeyFlag) != 0; }
+
+// The modifier keys held when the key went down, in bits the window
+// system's lParam leaves unused: a message taken late (a busy loop) still
+// tells them, whatever the keyboard holds by then.
+inline constexpr LPARAM kKeyShiftFlag = LPARAM{1} << 25;
+inline constexpr LPARAM kKeyControlFlag = LPARAM{1} << 26;
+inline constexpr LPARAM kKeyAltFlag = LPARAM{1} << 27;
+
+// A key as the key-down message carries it: its virtual key and whether it
+// is a named key. Letters and digits are their capital ASCII codes; any
+// other character key the character it typed (Windows-1252's Latin-1 half).
+struct HostKey {
+    int virtualKey = 0;
+    bool named = false;
+    friend bool operator==(const HostKey&, const HostKey&) = default;
+};
+// The key of a key of the toolkit (a Qt::Key value and the text it typed);
+// virtual key 0 when it has none (the caller drops it).
+HostKey HostKeyOfToolkitKey(int toolkitKey, std::u32string_view typed);
+// The key-down message's lParam: a count of 1, the previous-state bit for
+// a repeat, the mark for a named key, and the modifier flags given.
+LPARAM KeyDownLParam(const HostKey& key, bool repeat, LPARAM modifierFlags = 0);
 
 // --- System metrics -----------------------------------------------------------
 inline constexpr int SM_CXSCREEN = 0;

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextOption>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +31,7 @@
 #include "player/toolbox/qt_host_widget.h"
 #include "player/toolbox/host_windows_internal.h"
 #include "player/toolbox/text_encoding.h"
+#include "player/toolbox/user.h"
 
 namespace tbx {
 namespace {
@@ -67,7 +70,7 @@ WPARAM MouseKeys(Qt::MouseButtons buttons) {
 class QtEditBoxView final : public QObject, public EditBoxView {
 public:
     QtEditBoxView(const EditBoxRequest& request, HWND window, QWidget* parent)
-        : window_(window), initial_(request.text) {
+        : window_(window), initial_(request.text), takes_(request.takes) {
         edit_ = new QTextEdit(parent);
         QTextEdit* edit = edit_.data();
         edit->setObjectName(QStringLiteral("lv6EditBox"));
@@ -96,6 +99,9 @@ public:
         option.setAlignment(AlignmentOf(request.alignment));
         edit->document()->setDefaultTextOption(option);
         edit->setPlainText(ShownText(request.text));
+        // Typed, pasted or composed, a character the box does not take is
+        // refused at once rather than dropped when the box ends.
+        if (takes_) QObject::connect(edit, &QTextEdit::textChanged, this, [this] { KeepTakenCharacters(); });
 
         const Rect& r = request.rect;
         edit->setGeometry(r.left, r.top + 1, r.right - r.left, r.bottom - r.top);
@@ -173,6 +179,37 @@ protected:
     }
 
 private:
+    bool Takes(QChar c) const {
+        const std::string utf8 = QString(c).toStdString();
+        const std::string byte = Utf8ToCp1252(utf8);
+        // A character Windows-1252 has no byte for is none the box takes.
+        return byte.size() == 1 && Cp1252ToUtf8(byte) == utf8 && takes_(static_cast<unsigned char>(byte[0]));
+    }
+
+    void KeepTakenCharacters() {
+        QTextEdit* edit = edit_.data();
+        if (!edit || keeping_) return;
+        const QString text = edit->toPlainText();
+        const int caret = edit->textCursor().position();
+        QString kept;
+        int leftOutBeforeCaret = 0;
+        for (int i = 0; i < text.size(); ++i) {
+            if (Takes(text[i])) {
+                kept += text[i];
+            } else if (i < caret) {
+                ++leftOutBeforeCaret;
+            }
+        }
+        if (kept.size() == text.size()) return;
+        keeping_ = true;
+        edit->setPlainText(kept);
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(std::clamp(caret - leftOutBeforeCaret, 0, static_cast<int>(kept.size())));
+        edit->setTextCursor(cursor);
+        keeping_ = false;
+        User().Beep();
+    }
+
     void Forward(const QMouseEvent* mouse, QPoint at) {
         const bool down = mouse->type() != QEvent::MouseButtonRelease;
         std::uint32_t message = 0;
@@ -184,6 +221,8 @@ private:
 
     HWND window_;
     std::string initial_;
+    std::function<bool(unsigned char)> takes_;
+    bool keeping_ = false;
     QPointer<QTextEdit> edit_;
     std::optional<EditBoxEnding> ending_;
     int focusLosses_ = 0;

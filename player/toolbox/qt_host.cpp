@@ -37,42 +37,46 @@
 
 namespace tbx {
 
-int VirtualKeyOfToolkitKey(int toolkitKey, std::u32string_view typed) {
+HostKey HostKeyOfToolkitKey(int toolkitKey, std::u32string_view typed) {
     if ((toolkitKey >= Qt::Key_A && toolkitKey <= Qt::Key_Z) || (toolkitKey >= Qt::Key_0 && toolkitKey <= Qt::Key_9))
-        return toolkitKey;
-    if (toolkitKey >= Qt::Key_F1 && toolkitKey <= Qt::Key_F24) return VK_F1 + (toolkitKey - Qt::Key_F1);
+        return {toolkitKey, false};
+    if (toolkitKey >= Qt::Key_F1 && toolkitKey <= Qt::Key_F24) return {VK_F1 + (toolkitKey - Qt::Key_F1), true};
     switch (toolkitKey) {
-        case Qt::Key_Space: return VK_SPACE;
+        case Qt::Key_Space: return {VK_SPACE, false};
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return VK_TAB;
+        case Qt::Key_Backtab: return {VK_TAB, false};
         case Qt::Key_Return:
-        case Qt::Key_Enter: return VK_RETURN;
-        case Qt::Key_Backspace: return VK_BACK;
-        case Qt::Key_Shift: return VK_SHIFT;
-        case Qt::Key_Control: return VK_CONTROL;
-        case Qt::Key_Alt: return VK_MENU;
-        case Qt::Key_Escape: return VK_ESCAPE;
-        case Qt::Key_Left: return VK_LEFT;
-        case Qt::Key_Up: return VK_UP;
-        case Qt::Key_Right: return VK_RIGHT;
-        case Qt::Key_Down: return VK_DOWN;
-        case Qt::Key_PageUp: return VK_PRIOR;
-        case Qt::Key_PageDown: return VK_NEXT;
-        case Qt::Key_End: return VK_END;
-        case Qt::Key_Home: return VK_HOME;
-        case Qt::Key_Insert: return VK_INSERT;
-        case Qt::Key_Delete: return VK_DELETE;
+        case Qt::Key_Enter: return {VK_RETURN, false};
+        case Qt::Key_Backspace: return {VK_BACK, false};
+        case Qt::Key_Shift: return {VK_SHIFT, false};
+        case Qt::Key_Control: return {VK_CONTROL, false};
+        case Qt::Key_Alt: return {VK_MENU, false};
+        case Qt::Key_Escape: return {VK_ESCAPE, false};
+        // The keypad's too, without Num Lock.
+        case Qt::Key_Left: return {VK_LEFT, true};
+        case Qt::Key_Up: return {VK_UP, true};
+        case Qt::Key_Right: return {VK_RIGHT, true};
+        case Qt::Key_Down: return {VK_DOWN, true};
+        case Qt::Key_PageUp: return {VK_PRIOR, true};
+        case Qt::Key_PageDown: return {VK_NEXT, true};
+        case Qt::Key_End: return {VK_END, true};
+        case Qt::Key_Home: return {VK_HOME, true};
+        case Qt::Key_Insert: return {VK_INSERT, true};
+        case Qt::Key_Delete: return {VK_DELETE, true};
         default: break;
     }
     // Other keys: the character they typed, when Windows-1252's lower half
     // (Latin-1) has it; control characters are no keys of their own.
-    if (!typed.empty()) {
-        const char32_t c = typed.front();
-        if ((c >= 0x21 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
-        return 0;
-    }
-    if ((toolkitKey >= 0x21 && toolkitKey <= 0x7E) || (toolkitKey >= 0xA0 && toolkitKey <= 0xFF)) return toolkitKey;
-    return 0;
+    const auto character = [](char32_t c) { return (c >= 0x21 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF); };
+    if (!typed.empty()) return {character(typed.front()) ? static_cast<int>(typed.front()) : 0, false};
+    return {character(static_cast<char32_t>(toolkitKey)) ? toolkitKey : 0, false};
+}
+
+LPARAM KeyDownLParam(const HostKey& key, bool repeat, LPARAM modifierFlags) {
+    LPARAM lParam = 1 | (modifierFlags & (kKeyShiftFlag | kKeyControlFlag | kKeyAltFlag));
+    if (repeat) lParam |= LPARAM{1} << 30;
+    if (key.named) lParam |= kNamedKeyFlag;
+    return lParam;
 }
 
 namespace {
@@ -362,10 +366,14 @@ protected:
                 if (window_ && isEnabled() && !key->isAutoRepeat()) PostHostMessage(window_, WM_CLOSE, 0, 0);
                 return true;
             }
-            const int vk = VirtualKeyOfToolkitKey(key->key(), key->text().toStdU32String());
-            if (vk && window_ && isEnabled())
-                detail::PostHostInput(window_, WM_KEYDOWN, static_cast<WPARAM>(vk),
-                                      key->isAutoRepeat() ? (LPARAM{1} | (LPARAM{1} << 30)) : LPARAM{1});
+            const HostKey typed = HostKeyOfToolkitKey(key->key(), key->text().toStdU32String());
+            LPARAM held = 0;
+            if (key->modifiers() & Qt::ShiftModifier) held |= kKeyShiftFlag;
+            if (key->modifiers() & Qt::ControlModifier) held |= kKeyControlFlag;
+            if (key->modifiers() & Qt::AltModifier) held |= kKeyAltFlag;
+            if (typed.virtualKey && window_ && isEnabled())
+                detail::PostHostInput(window_, WM_KEYDOWN, static_cast<WPARAM>(typed.virtualKey),
+                                      KeyDownLParam(typed, key->isAutoRepeat(), held));
             return true;
         }
         if (event->type() == QEvent::KeyRelease) return true;

@@ -179,9 +179,9 @@ protected:
             }
             case QEvent::KeyPress: {
                 const auto* key = static_cast<QKeyEvent*>(event);
-                const int vk = VirtualKeyOfToolkitKey(key->key(), key->text().toStdU32String());
-                if (vk) control_.KeyDown(vk);
-                if (control_.Editable()) Edit(*key, vk);
+                const HostKey typed = HostKeyOfToolkitKey(key->key(), key->text().toStdU32String());
+                if (typed.virtualKey) control_.KeyDown(typed.virtualKey, typed.named);
+                if (control_.Editable()) Edit(*key, typed.virtualKey);
                 return true;
             }
             case QEvent::InputMethod: {
@@ -221,8 +221,10 @@ private:
                 return;
             default: break;
         }
+        // Control with a letter edits; with a character whose code is a
+        // moving key's ('%' is the left arrow's) it does nothing.
         if (ctrl || (mods & Qt::AltModifier)) {
-            if (ctrl && vk) control_.EditKey(vk, shift, true);
+            if (ctrl && vk >= 'A' && vk <= 'Z') control_.EditKey(vk, shift, true);
             return;
         }
         Type(key.text());

@@ -314,6 +314,18 @@ void PaintSpans(PixMap* pm, const Spans& spans, int mode, const Pattern& pattern
         }
         return;
     }
+    if (t.op == TransferOp::PatXor && t.alpha == AlphaKind::None && !t.keyed && allOnes && pm->pixelSize == 32) {
+        // Inverting everywhere (the editor's handles by thousands): each
+        // pixel's colour flipped, as the combination would, without it.
+        for (const Span& s : spans) {
+            int y = 0, x0 = 0, x1 = 0;
+            if (!ClampSpan(pm, s, y, x0, x1)) continue;
+            DrawingWorkDone.pixels += static_cast<std::uint64_t>(x1 - x0);
+            auto* row = reinterpret_cast<std::uint32_t*>(pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes);
+            for (int x = x0; x < x1; ++x) row[x] = (row[x] ^ c.colorMask) | 0xFF000000u;
+        }
+        return;
+    }
     if (pm->pixelSize == 8)
         CombineSpans<std::uint8_t>(pm, spans, pattern, c);
     else if (pm->pixelSize == 16)

@@ -384,6 +384,31 @@ void EraseRect(const Rect* r) { RectVerb(Verb::Erase, r); }
 void InvertRect(const Rect* r) { RectVerb(Verb::Invert, r); }
 void FillRect(const Rect* r, const Pattern& pattern) { RectVerb(Verb::Fill, r, &pattern); }
 
+void InvertRects(const Rect* rects, std::size_t count) {
+    if (!rects || count == 0) return;
+    const Canvas c = CanvasNow();
+    if (!c.target.pixels) return;
+    if (c.target.clip.rectCount() != 1) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!EmptyRect(rects[i])) Draw(c, Verb::Invert, RectSpans(rects[i], c.limit), nullptr);
+        return;
+    }
+    // Within one clip rectangle the limit is the clip: the spans of every
+    // rectangle, in turn, in one pass (inverting twice puts a pixel back).
+    Spans spans;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Rect& r = rects[i];
+        const int left = std::max<int>(r.left, c.limit.left);
+        const int right = std::min<int>(r.right, c.limit.right);
+        if (EmptyRect(r) || left >= right) continue;
+        for (int y = FirstRow(r, c.limit); y < EndRow(r, c.limit); ++y) {
+            ++DrawingWorkDone.rows;
+            spans.push_back(Span{y, left, right});
+        }
+    }
+    DrawClipped(c, Verb::Invert, spans, nullptr);
+}
+
 void FrameOval(const Rect* r) { OvalVerb(Verb::Frame, r); }
 void PaintOval(const Rect* r) { OvalVerb(Verb::Paint, r); }
 void EraseOval(const Rect* r) { OvalVerb(Verb::Erase, r); }

@@ -20,6 +20,7 @@
 //   while the pen is hidden. While a region is open (OpenRgn), lines and
 //   frames add their outlines to it instead of drawing.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "player/toolbox/ports.h"
@@ -34,6 +35,10 @@ void PaintRect(const Rect* r);
 void EraseRect(const Rect* r);
 void InvertRect(const Rect* r);
 void FillRect(const Rect* r, const Pattern& pattern);
+// InvertRect of each in turn (where two overlap, the pixels come back), the
+// port's state looked up once: the many small rectangles of the editor's
+// handles.
+void InvertRects(const Rect* rects, std::size_t count);
 
 void FrameOval(const Rect* r);
 void PaintOval(const Rect* r);

@@ -1014,10 +1014,11 @@ void TextControl::MouseMove(Point where) {
         d.Changed();
 }
 
-void TextControl::KeyDown(int virtualKey) {
+void TextControl::KeyDown(int virtualKey, bool named) {
     Impl& d = *impl_;
     if (d.eventMask & ENM_KEYEVENTS)
-        d.Notify(EN_MSGFILTER, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), LPARAM{1}, 0, 0);
+        d.Notify(EN_MSGFILTER, WM_KEYDOWN, static_cast<WPARAM>(virtualKey),
+                 KeyDownLParam(HostKey{virtualKey, named}, false), 0, 0);
 }
 
 void TextControl::Draw(GrafPtr port) const {

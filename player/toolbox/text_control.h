@@ -158,8 +158,9 @@ public:
     void MouseDown(Point where);
     void MouseUp(Point where);
     void MouseMove(Point where);
-    // A key typed in the control (a virtual key): EN_MSGFILTER.
-    void KeyDown(int virtualKey);
+    // A key typed in the control (a virtual key, marked when named):
+    // EN_MSGFILTER.
+    void KeyDown(int virtualKey, bool named = false);
 
     // --- Editing (off unless asked: text objects are read-only) ---------------
     // An editable control takes typing, editing and moving keys, Shift and

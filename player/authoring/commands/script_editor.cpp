@@ -185,6 +185,14 @@ void UndoScriptEditor() {
     ColourScriptEditor();
 }
 
+void RedoScriptEditor() {
+    if (ScriptEditorControl) {
+        ScriptEditorControl->Redo();
+        g_editor.lineCount = ScriptEditorControl->TextLineCount();
+    }
+    ColourScriptEditor();
+}
+
 // --- Colouring --------------------------------------------------------------------------
 
 void ColourScriptRange(const tbx::RGBColor& colour, std::uint32_t a, std::uint32_t b) {

@@ -42,8 +42,10 @@ std::optional<std::string> GetScriptEditorLineText(std::int32_t line, std::uint3
 // Twice the control's line count.
 std::int32_t ScriptColouringLineLimit();
 void RedrawScriptEditor();
-// Takes back the control's latest text change and colours the whole text.
+// Takes back the control's latest text change (or makes the change taken
+// back again) and colours the whole text.
 void UndoScriptEditor();
+void RedoScriptEditor();
 
 // --- Colouring ------------------------------------------------------------------------
 // The range a..b (in either order) in the colour's high bytes, not bold,

@@ -28,6 +28,7 @@
 #include "player/toolbox/pen.h"
 #include "player/toolbox/shapes.h"
 #include "player/toolbox/text.h"
+#include "player/toolbox/user.h"
 
 namespace lv6 {
 
@@ -126,6 +127,10 @@ struct OutlineModuleState {
     // What the rebuild measures names with: font 1 at size 8, plain and bold.
     tbx::CharWidths plainWidths{};
     tbx::CharWidths boldWidths{};
+    // The row the keys move from: the one last pressed or reached by a key
+    // (kind 0: none), found again by its record after each rebuild.
+    std::uint16_t currentKind = 0;
+    std::uint16_t currentId = 0;
 };
 
 OutlineModuleState g_outline;
@@ -348,6 +353,12 @@ void OutlineRedraw() {
     RenderOutlineWindow(GetPortBounds(WindowLayer.outlinePort), true);
 }
 
+// After a change of the selection: the palette's screen section follows
+// the outline while no scene window shows a screen.
+void OutlineFollowedBy() {
+    if (!WindowLayer.sceneWindowMade) RedrawPaletteRect(Rect{}, 1);
+}
+
 // The screen map's first drawing makes the thumbnails, which sets the cell
 // pitch its height is measured in: the range is taken again when it moved.
 void OutlineRedrawPage() {
@@ -415,6 +426,13 @@ tbx::LRESULT OutlineWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPA
                 OutlineDoubleClick(tbx::Point{static_cast<std::int16_t>(tbx::HighWord(lParam)),
                                               static_cast<std::int16_t>(tbx::LowWord(lParam))},
                                    (wParam & kOutlineMouseShift) != 0);
+            return 0;
+        case tbx::WM_KEYDOWN:
+            if (outline) {
+                tbx::ScopedPort kept(WindowLayer.outlinePort);
+                OutlineKeyDown({static_cast<int>(wParam), tbx::IsNamedKey(lParam)},
+                               (lParam & tbx::kKeyShiftFlag) != 0 || tbx::User().IsKeyDown(tbx::Key::Shift));
+            }
             return 0;
         case tbx::WM_MOUSEWHEEL:
         case tbx::WM_MOUSEHWHEEL:
@@ -624,6 +642,115 @@ bool SequenceHasChildren(std::int16_t sequenceIndex) {
     return false;
 }
 
+// --- Keys -----------------------------------------------------------------
+
+namespace outline_impl {
+namespace {
+
+void OutlineRemember(const OutlineItem& item) {
+    g_outline.currentKind = item.kind;
+    g_outline.currentId = item.id;
+}
+
+// The row the keys move from: the remembered one, else the first selected;
+// -1 none.
+std::int16_t OutlineCurrentItem() {
+    std::int16_t firstSelected = -1;
+    for (std::int16_t i = 0; i <= OutlineItems.last; ++i) {
+        const OutlineItem& item = OutlineItems.items[static_cast<std::size_t>(i)];
+        if (item.kind == g_outline.currentKind && item.id == g_outline.currentId) return i;
+        if (firstSelected < 0 && item.selected) firstSelected = i;
+    }
+    return firstSelected;
+}
+
+// The row that holds the item's: the nearest one above it less indented
+// (each kind's indent is deeper than its holder's); -1 for a top row.
+std::int16_t OutlineHolderItem(std::int16_t index) {
+    const std::int16_t indent = OutlineItems.items[static_cast<std::size_t>(index)].indent;
+    for (std::int16_t i = static_cast<std::int16_t>(index - 1); i >= 0; --i)
+        if (OutlineItems.items[static_cast<std::size_t>(i)].indent < indent) return i;
+    return -1;
+}
+
+bool OutlineFolds(const OutlineItem& item) { return !OutlineIsCommandKind(item.kind) && item.hasChildren; }
+
+// The rows the content shows whole.
+std::int16_t OutlineWholeRows() {
+    Rect content;
+    GetOutlineContentRect(&content);
+    return static_cast<std::int16_t>(std::max(1, (content.bottom - content.top) / kOutlineRowHeight));
+}
+
+// The row scrolled into the content when it lies outside.
+void OutlineKeepInView(std::int16_t index) {
+    std::int32_t first = 0;
+    GetOutlineScroll(nullptr, nullptr, &first);
+    const std::int16_t rows = OutlineWholeRows();
+    if (index < first) SetOutlineScroll(kScrollKeep, kScrollKeep, index);
+    if (index >= first + rows) SetOutlineScroll(kScrollKeep, kScrollKeep, index - rows + 1);
+}
+
+// The row's record selected (alone without Shift) and remembered.
+void OutlineSelectItem(std::int16_t index, bool shift) {
+    const OutlineItem item = OutlineItems.items[static_cast<std::size_t>(index)];
+    if (!shift) ClearOutlineSelection();
+    SelectOutlineRecord(item);
+    OutlineRemember(item);
+}
+
+}  // namespace
+}  // namespace outline_impl
+
+void OutlineKeyDown(const tbx::HostKey& key, bool shift) {
+    if (!WindowLayer.outlinePort || SceneStrip.outlinePage != 0 || !key.named || OutlineItems.last < 0) return;
+    const std::int16_t last = OutlineItems.last;
+    const std::int16_t current = OutlineCurrentItem();
+    const std::int16_t page = OutlineWholeRows();
+    const auto clamped = [last](int i) { return static_cast<std::int16_t>(std::clamp(i, 0, static_cast<int>(last))); };
+    switch (key.virtualKey) {
+        case tbx::VK_UP: OutlineSelectItem(current < 0 ? last : clamped(current - 1), shift); break;
+        case tbx::VK_DOWN: OutlineSelectItem(current < 0 ? std::int16_t{0} : clamped(current + 1), shift); break;
+        case tbx::VK_PRIOR: OutlineSelectItem(clamped((current < 0 ? last : current) - page), shift); break;
+        case tbx::VK_NEXT: OutlineSelectItem(clamped(current + page), shift); break;
+        case tbx::VK_HOME: OutlineSelectItem(0, shift); break;
+        case tbx::VK_END: OutlineSelectItem(last, shift); break;
+        // Left folds an unfolded row, else goes to the row that holds it;
+        // Right unfolds a folded row, else goes to its first row.
+        case tbx::VK_LEFT: {
+            if (current < 0) return;
+            const OutlineItem item = OutlineItems.items[static_cast<std::size_t>(current)];
+            if (OutlineFolds(item) && item.expanded) {
+                ToggleOutlineExpanded(item);
+                OutlineRemember(item);
+            } else if (const std::int16_t holder = OutlineHolderItem(current); holder >= 0) {
+                OutlineSelectItem(holder, false);
+            }
+            break;
+        }
+        case tbx::VK_RIGHT: {
+            if (current < 0) return;
+            const OutlineItem item = OutlineItems.items[static_cast<std::size_t>(current)];
+            if (!OutlineFolds(item)) return;
+            if (!item.expanded) {
+                ToggleOutlineExpanded(item);
+                OutlineRemember(item);
+            } else if (current < last) {
+                const auto next = static_cast<std::int16_t>(current + 1);
+                const bool holds = OutlineItems.items[static_cast<std::size_t>(next)].indent > item.indent;
+                if (holds) OutlineSelectItem(next, false);
+            }
+            break;
+        }
+        default: return;
+    }
+    RefreshOutline(0);
+    const std::int16_t now = OutlineCurrentItem();
+    if (now >= 0) OutlineKeepInView(now);
+    OutlineRedraw();
+    OutlineFollowedBy();
+}
+
 // --- Flags ----------------------------------------------------------------
 
 bool ToggleOutlineExpanded(const OutlineItem& item) {
@@ -703,12 +830,11 @@ void OutlinePress(tbx::Point where, bool shift) {
     } else {
         if (!shift) ClearOutlineSelection();
         SelectOutlineRecord(item);
+        OutlineRemember(item);
     }
     RefreshOutline(0);
     OutlineRedraw();
-    // The palette's screen section follows the outline while no scene
-    // window shows a screen.
-    if (!WindowLayer.sceneWindowMade) RedrawPaletteRect(Rect{}, 1);
+    OutlineFollowedBy();
 }
 
 void OpenOutlineWindow() {

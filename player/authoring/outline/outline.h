@@ -10,6 +10,7 @@
 
 #include "player/model/ports_clip.h"
 #include "player/toolbox/geometry.h"
+#include "player/toolbox/host_windows.h"
 
 namespace lv6 {
 
@@ -88,5 +89,11 @@ void SetOutlinePage(std::int16_t page);
 // A press in the outline's port: a tab, the bar, a triangle, a row (shift
 // adds it to the selection) or a thumbnail of the screen map.
 void OutlinePress(tbx::Point where, bool shift);
+// A key on page 0, from the row last pressed or reached (else the first
+// selected): Up and Down select the row above or below (Shift adds it),
+// Page Up and Page Down a page away, Home and End the first and last;
+// Left folds an unfolded row or goes to the row that holds it, Right
+// unfolds a folded row or goes to its first row. The row stays in view.
+void OutlineKeyDown(const tbx::HostKey& key, bool shift);
 
 }  // namespace lv6

@@ -40,8 +40,9 @@ std::optional<double> PaletteEditNumber(const Rect& field, const std::string& te
     return number;
 }
 
-std::optional<std::string> PaletteEditText(const Rect& field, const std::string& text, std::size_t maxLength) {
-    return TypeInField(Palette().port, PaletteWindowRect(field), text, maxLength, tbx::EditBoxAlignment::Left);
+std::optional<std::string> PaletteEditText(const Rect& field, const std::string& text, std::size_t maxLength,
+                                           bool name) {
+    return TypeInField(Palette().port, PaletteWindowRect(field), text, maxLength, tbx::EditBoxAlignment::Left, name);
 }
 
 void PaletteChanged() {

@@ -30,8 +30,10 @@ std::optional<double> PaletteEditNumber(const Rect& field, double value, double 
                                         int decimals = 0);
 // The same from the text the box starts with (empty for a mixed value).
 std::optional<double> PaletteEditNumber(const Rect& field, const std::string& text, double minimum, double maximum);
-// A text typed over the field; none when cancelled.
-std::optional<std::string> PaletteEditText(const Rect& field, const std::string& text, std::size_t maxLength = 255);
+// A text typed over the field; none when cancelled. A name's field takes
+// only the characters a name keeps.
+std::optional<std::string> PaletteEditText(const Rect& field, const std::string& text, std::size_t maxLength = 255,
+                                           bool name = false);
 
 // After a change through the palette: the scenario marked changed, the
 // stage and the palette redrawn.

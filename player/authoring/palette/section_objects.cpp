@@ -158,7 +158,7 @@ void EditName() {
     if (first < 0) return;
     // The field starts from what it shows: empty when the names differ.
     const std::string shown = g_objects.values.name;
-    std::optional<std::string> typed = PaletteEditText(g_objects.layout.nameField, shown, 31);
+    std::optional<std::string> typed = PaletteEditText(g_objects.layout.nameField, shown, 31, true);
     if (!typed || *typed == shown || typed->empty()) return;
     ModelLists().SaveUndoSnapshot(kSnapshotObject, ObjectListAt(first).Id());
     MakeUniqueObjectName(first, *typed);

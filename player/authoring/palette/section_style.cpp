@@ -147,7 +147,7 @@ void ChooseFont(const StyleRecord& shown) {
 // Name characters only, as NewStyle keeps them; an empty name or another
 // style's is refused.
 void TypeName(const StyleRecord& shown) {
-    const std::optional<std::string> typed = PaletteEditText(g_style.layout.nameField, shown.Name(), kNameLength);
+    const std::optional<std::string> typed = PaletteEditText(g_style.layout.nameField, shown.Name(), kNameLength, true);
     if (!typed) return;
     const StyleRecord* style = ShownPaletteStyle();
     if (!style || &shown != style) return;

@@ -77,22 +77,22 @@ void DrawObjectSelection(std::int16_t objectIndex, bool allFrames) {
     if (allFrames || selected) {
         UseGrayPen();
         tbx::FrameRect(&z);
-        // As the painters place it, so that the frame follows the mask.
-        if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
+        // As the painters place it, so that the frame follows the mask; a
+        // mask that is the rectangle itself has the frame just drawn.
         if (object.shapeRegion.Get()) {
+            if (!ScratchRegion) ScratchRegion = tbx::NewRgn();
             tbx::CopyRgn(object.shapeRegion.Get(), ScratchRegion);
             PlaceObjectRegion(ScratchRegion, objectIndex, ZoomFactor());
-        } else {
-            tbx::RectRgn(ScratchRegion, z);
+            if (tbx::RegionBounds(ScratchRegion) != z || !tbx::RectWithinRgn(z, ScratchRegion))
+                tbx::FrameRgn(ScratchRegion);
         }
-        tbx::FrameRgn(ScratchRegion);
         tbx::PenNormal();
     }
     if (!selected || object.EditorFlag() != 0) return;
-    for (int n = 0; n < 8; ++n) {
-        const tbx::Rect handle = ObjectHandleRect(z, n);
-        tbx::InvertRect(&handle);
-    }
+    // In one call: a screen of thousands selected draws them all.
+    std::array<tbx::Rect, 8> handles;
+    for (int n = 0; n < 8; ++n) handles[static_cast<std::size_t>(n)] = ObjectHandleRect(z, n);
+    tbx::InvertRects(handles.data(), handles.size());
 }
 
 tbx::Rect ObjectHandleRect(const tbx::Rect& z, int n) {

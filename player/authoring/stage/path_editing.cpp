@@ -189,6 +189,7 @@ PathEditingState& PathEditing() { return g_path; }
 
 void ResetPathEditing() {
     g_path.undoStack.FreeStorage();
+    g_path.redoStack.FreeStorage();
     g_path.editing = 0;
     g_path.objectId = kNoId;
     InitPathEditState();
@@ -223,6 +224,7 @@ bool BeginPathEditing(std::int16_t objectIndex) {
     if (IsEditingPath()) EndPathEditing();
     // A state kept from another object would be undone over this one's.
     g_path.undoStack.FreeStorage();
+    g_path.redoStack.FreeStorage();
     g_path.objectId = ObjectListAt(objectIndex).Id();
     g_path.marqueeShown = 0;
     LoadEditState(ObjectListAt(objectIndex));
@@ -293,11 +295,24 @@ void RefreshPathEdit() {
 void UndoPathEdit() {
     if (CountPathEditStates() == 0) return;
     ScenePortScope port;
+    g_path.redoStack.Append(g_path.edit, 10);
     g_path.edit = LastPathEditState();
     RemovePathEditStateAt(CountPathEditStates() - 1);
     RefreshPathEdit();
     EndSceneOverlay();
 }
+
+void RedoPathEdit() {
+    if (CountPathRedoStates() == 0) return;
+    ScenePortScope port;
+    g_path.undoStack.Append(g_path.edit, 10);
+    g_path.edit = g_path.redoStack.Last();
+    g_path.redoStack.RemoveAt(CountPathRedoStates() - 1);
+    RefreshPathEdit();
+    EndSceneOverlay();
+}
+
+std::int32_t CountPathRedoStates() { return g_path.redoStack.Count(); }
 
 // The shape an object takes from its path is closed: an open last figure
 // is shown with the edge back to its first point.
@@ -381,10 +396,14 @@ void RezoomPathEdit(double before, double after) {
     const double ratio = after / before;
     RezoomState(g_path.edit, from, to, ratio);
     for (std::int32_t i = 0; i < g_path.undoStack.Count(); ++i) RezoomState(g_path.undoStack.At(i), from, to, ratio);
+    for (std::int32_t i = 0; i < g_path.redoStack.Count(); ++i) RezoomState(g_path.redoStack.At(i), from, to, ratio);
     g_path.marqueeShown = 0;
 }
 
-void PushPathEditState() { g_path.undoStack.Append(g_path.edit, 10); }
+void PushPathEditState() {
+    g_path.redoStack.FreeStorage();
+    g_path.undoStack.Append(g_path.edit, 10);
+}
 
 std::int32_t CountPathEditStates() { return g_path.undoStack.Count(); }
 

@@ -26,6 +26,9 @@ struct PathEditingState {
     PathEditState edit;
     // The last record is the state before the latest change.
     RecordList<PathEditState> undoStack;
+    // The last record is the state the latest undo replaced; a new change
+    // empties it.
+    RecordList<PathEditState> redoStack;
     // The rubber band of a selection drag, in stage coordinates.
     std::uint8_t marqueeShown = 0;
     tbx::Rect marquee{};
@@ -49,6 +52,9 @@ bool IsEditingPath();
 void EndPathEditing();
 // Steps back one change; nothing when the stack is empty.
 void UndoPathEdit();
+// Makes the change the latest undo took back again; nothing when none.
+void RedoPathEdit();
+std::int32_t CountPathRedoStates();
 // The edited path, its squares and the marquee, into the current port in
 // stage coordinates (the stage render calls it).
 void DrawPathEdit();
@@ -78,7 +84,8 @@ void DrawPathEditHandles(const PathEditState* state);
 // the states on the stack follow into the new stage coordinates.
 void RezoomPathEdit(double before, double after);
 
-// A copy of the whole edit state onto the stack, before a change.
+// A copy of the whole edit state onto the stack, before a change; the
+// redo stack emptied.
 void PushPathEditState();
 std::int32_t CountPathEditStates();
 PathEditState& LastPathEditState();

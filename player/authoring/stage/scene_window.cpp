@@ -1,6 +1,7 @@
 #include "player/authoring/stage/scene_window.h"
 
 #include "player/authoring/commands/command_editor_window.h"
+#include "player/authoring/editor_main.h"
 #include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/path_editing.h"
@@ -125,11 +126,13 @@ std::int16_t SceneWindowModifiers(tbx::WPARAM mouseKeys) {
     return modifiers;
 }
 
-std::int16_t KeyboardModifiers() {
+std::int16_t KeyboardModifiers(tbx::LPARAM keyDown) {
     tbx::WPARAM keys = 0;
-    if (tbx::User().IsKeyDown(tbx::Key::Shift)) keys |= kMouseShift;
-    if (tbx::User().IsKeyDown(tbx::Key::Control)) keys |= kMouseControl;
-    return SceneWindowModifiers(keys);
+    if ((keyDown & tbx::kKeyShiftFlag) || tbx::User().IsKeyDown(tbx::Key::Shift)) keys |= kMouseShift;
+    if ((keyDown & tbx::kKeyControlFlag) || tbx::User().IsKeyDown(tbx::Key::Control)) keys |= kMouseControl;
+    std::int16_t modifiers = SceneWindowModifiers(keys);
+    if (keyDown & tbx::kKeyAltFlag) modifiers |= kOptionBit;
+    return modifiers;
 }
 
 tbx::LRESULT SceneWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
@@ -152,7 +155,9 @@ tbx::LRESULT SceneWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
         case tbx::WM_KEYDOWN:
             if (scene && WindowLayer.scenePort) {
                 ScenePortScope scope;
-                StageKeyDown(static_cast<char>(wParam), KeyboardModifiers());
+                const tbx::HostKey key{static_cast<int>(wParam), tbx::IsNamedKey(lParam)};
+                const std::int16_t modifiers = KeyboardModifiers(lParam);
+                if (!EditorKeyDown(key, modifiers)) StageKeyDown(key, modifiers);
             }
             return 0;
         case tbx::WM_MOUSEWHEEL:

@@ -366,14 +366,10 @@ void StageMouseDown(tbx::Point windowPoint, std::int16_t modifiers) {
         PressObject(stage, shift);
 }
 
-bool StageKeyDown(char key, std::int16_t modifiers) {
-    if (key == kStageEscapeKey) {
-        if (!IsEditingPath()) return false;
-        EndPathEditing();
-        return true;
-    }
+bool StageKeyDown(const tbx::HostKey& key, std::int16_t modifiers) {
     if ((modifiers & kStageControlKey) != 0) {
-        switch (key) {
+        if (key.named) return false;
+        switch (key.virtualKey) {
             case '+':
             case '=': StepEditZoom(1); return true;
             case '-': StepEditZoom(-1); return true;
@@ -382,15 +378,29 @@ bool StageKeyDown(char key, std::int16_t modifiers) {
         }
     }
     // The arrows move the objects, not the points of a path being edited.
-    if (IsEditingPath() || IsEditingCommandPath() || EditorScreenId == -1) return false;
+    if (!key.named || IsEditingPath() || IsEditingCommandPath() || EditorScreenId == -1) return false;
     const int step = (modifiers & kStageShiftKey) != 0 ? 10 : 1;
-    switch (static_cast<unsigned char>(key)) {
+    switch (key.virtualKey) {
         case tbx::VK_LEFT: NudgeSelection(-step, 0); return true;
         case tbx::VK_RIGHT: NudgeSelection(step, 0); return true;
         case tbx::VK_UP: NudgeSelection(0, -step); return true;
         case tbx::VK_DOWN: NudgeSelection(0, step); return true;
         default: return false;
     }
+}
+
+bool SelectAllStageObjects() {
+    if (EditorScreenId == -1) return false;
+    bool changed = false;
+    for (std::int16_t i = 0; i < ObjectListCount(); ++i) {
+        const std::uint8_t selected = i <= LastObject() && OnEditorScreen(i) ? 1 : 0;
+        ObjectRecord& object = ObjectListAt(i);
+        if (object.Selected() == selected) continue;
+        object.SetSelected(selected);
+        changed = true;
+    }
+    if (changed) AfterSelectionChange();
+    return changed;
 }
 
 }  // namespace lv6

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "player/toolbox/geometry.h"
+#include "player/toolbox/host_windows.h"
 
 namespace lv6 {
 
@@ -17,17 +18,22 @@ namespace lv6 {
 inline constexpr std::int16_t kStageShiftKey = 0x0200;
 inline constexpr std::int16_t kStageOptionKey = 0x0800;
 inline constexpr std::int16_t kStageControlKey = 0x1000;
-inline constexpr char kStageEscapeKey = 27;
 // The tools' magnifier: a click zooms in there, with Shift or Alt out.
 inline constexpr std::int16_t kStageZoomTool = 9;
 
 // A press on the stage area of the scene window (not on a scroll bar or
 // the tool strip).
 void StageMouseDown(tbx::Point windowPoint, std::int16_t modifiers);
-// True when the key was taken: Escape ends path editing, Ctrl with +, -
-// or 0 zooms in, out or to 100 %, the arrows (virtual keys) move the
-// selected objects one unit, ten with Shift.
-bool StageKeyDown(char key, std::int16_t modifiers);
+// A key-down of the scene or tools window, its virtual key marked when it
+// is a named key: true when taken. Ctrl with +, - or 0 zooms in, out or to
+// 100 %; the arrow keys move the selected objects one unit, ten with
+// Shift. A character that shares an arrow's code ('%') moves nothing, and
+// a named key that shares a sign's (Insert's is '-') zooms nothing.
+bool StageKeyDown(const tbx::HostKey& key, std::int16_t modifiers);
+
+// Every object of the editor's screen that a click could select (on a
+// visible layer) selected, the others not; false when that changed nothing.
+bool SelectAllStageObjects();
 
 // The topmost object of the editor's screen whose placed region holds the
 // stage point; -1 none.

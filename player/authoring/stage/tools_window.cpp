@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "player/authoring/editor_main.h"
 #include "player/authoring/palette/tip_window.h"
 #include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/edit_stage.h"
@@ -437,7 +438,9 @@ tbx::LRESULT ToolsWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
         case tbx::WM_KEYDOWN:
             if (tools && WindowLayer.scenePort) {
                 ScenePortScope scene;
-                StageKeyDown(static_cast<char>(wParam), KeyboardModifiers());
+                const tbx::HostKey key{static_cast<int>(wParam), tbx::IsNamedKey(lParam)};
+                const std::int16_t modifiers = KeyboardModifiers(lParam);
+                if (!EditorKeyDown(key, modifiers)) StageKeyDown(key, modifiers);
             }
             return 0;
         case tbx::WM_MOVE:

@@ -4,12 +4,14 @@
 // a bar scrolls, a new size lays the bars out again, the close box only
 // hides it and Windows > Scene brings it back; the menu bar holds the items
 // that do something, in our texts, with the states UpdateMenus gives; a
-// plain scenario named is read and its screen shown.
+// plain scenario named is read and its screen shown; the editor's keys
+// (undo, redo, select all, Escape) whichever window has them.
 #include "editor_reset.h"
 #include "player/shell/editor_frame.h"
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,14 @@
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/editor_main.h"
 #include "player/authoring/stage/edit_stage.h"
+#include "player/authoring/stage/path_editing.h"
+#include "player/authoring/stage/stage_input.h"
 #include "player/authoring/stage/scene_window.h"
 #include "player/data/tools/writer/plain_scenario_writer.h"
 #include "player/data/tools/writer/scenario_writer.h"
 #include "player/model/interface_fixture.h"
 #include "player/model/interface_resources.h"
+#include "player/model/layers.h"
 #include "player/model/message_table.h"
 #include "player/model/player_settings.h"
 #include "player/model/ports_clip.h"
@@ -74,13 +79,15 @@ public:
     void SetCursorVisible(bool) override {}
     void Beep() override {}
     bool IsKeyDown(tbx::Key key) override {
-        if (key != tbx::Key::MouseButton) return false;
+        if (key != tbx::Key::MouseButton) return keys.count(key) != 0;
         return reads++ < held;
     }
     tbx::Point PointerPosition() override { return pointer; }
     tbx::ScreenMetrics Screen() override { return {}; }
 
     tbx::Point pointer;
+    // The modifier keys held.
+    std::set<tbx::Key> keys;
     int held = 0;
     int reads = 0;
     std::vector<std::string> boxes;
@@ -146,7 +153,17 @@ protected:
     // Takes and dispatches every message, as the editor's loop does.
     static void Drain() {
         tbx::MSG m;
-        for (int i = 0; i < 200 && tbx::PeekHostMessage(&m, true); ++i) tbx::DispatchHostMessage(m);
+        for (int i = 0; i < 200 && tbx::PeekHostMessage(&m, true); ++i) lv6::DispatchEditorMessage(m);
+    }
+    // A key typed into the window with the modifiers held, through the
+    // editor's loop; or with the modifiers the message says were held when
+    // it went down, let go since.
+    void Type(tbx::HWND window, tbx::HostKey key, std::set<tbx::Key> held = {}, tbx::LPARAM heldWhenDown = 0) {
+        user_.keys = std::move(held);
+        tbx::PostHostMessage(window, tbx::WM_KEYDOWN, static_cast<tbx::WPARAM>(key.virtualKey),
+                             tbx::KeyDownLParam(key, false, heldWhenDown));
+        Drain();
+        user_.keys.clear();
     }
     // The stage coded by point, so that a window pixel tells which it shows.
     static std::uint32_t Code(int h, int v) { return (static_cast<std::uint32_t>(h + 256) << 12) | static_cast<std::uint32_t>(v + 256); }
@@ -383,7 +400,8 @@ TEST_F(EditorFrameTest, TheMenusHoldTheItemsThatDoSomethingInOurTexts) {
     const MenuEntry separator{MenuEntryKind::Separator, {}, 0, {}};
     const std::vector<MenuEntry> want = {
         {MenuEntryKind::Submenu, "File", 0, {item("Open\x85", 12902), item("Quit", 12910)}},
-        {MenuEntryKind::Submenu, "Edit", 0, {item("Undo", 13001)}},
+        {MenuEntryKind::Submenu, "Edit", 0,
+         {item("Undo\tCtrl+Z", 13001), item("Redo\tCtrl+Y", 13002), item("Select All\tCtrl+A", 13008)}},
         {MenuEntryKind::Submenu, "View", 0,
          {item("Zoom In", 13501), item("Zoom Out", 13502), item("Actual Size", 13503), separator, item("Guides", 13505),
           item("Grid", 13506), item("Rulers", 13507), separator, item("Object Frames", 13509),
@@ -450,6 +468,139 @@ TEST_F(EditorFrameTest, UndoRestoresTheLastSnapshotOnlyWhenThereIsOne) {
     Drain();
     EXPECT_EQ(text(), "before");
     EXPECT_FALSE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuUndo));
+}
+
+// Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z typed on the stage undo and redo as
+// Edit's items do, and only while the item is enabled; a new change
+// leaves nothing to redo.
+TEST_F(EditorFrameTest, TheStageTakesTheUndoAndRedoKeys) {
+    using tbx::Key;
+    editorfix::UseModelUndoFile(dir.path() + "/prefs");
+    lv6::DocumentOpen = 1;
+    ShowScreen();
+    lv6::AddStringRecord()->SetText("first");
+    const auto text = [] { return std::string(TheScenario.Strings.At(0).Text()); };
+    const auto change = [&](const char* to) {
+        lv6::SaveUndoSnapshot(0x20, 0);
+        TheScenario.Strings.At(0).SetText(to);
+        lv6::UpdateMenus();
+    };
+    change("second");
+    change("third");
+    const tbx::HostKey z{'Z', false}, y{'Y', false};
+
+    // Without Control a letter is the stage's, which takes none.
+    Type(Scene(), z);
+    EXPECT_EQ(text(), "third");
+    Type(Scene(), z, {Key::Control});
+    EXPECT_EQ(text(), "second");
+    EXPECT_TRUE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuRedo));
+    Type(Scene(), z, {Key::Control});
+    EXPECT_EQ(text(), "first");
+    // Nothing left to undo: the key does nothing.
+    Type(Scene(), z, {Key::Control});
+    EXPECT_EQ(text(), "first");
+    EXPECT_FALSE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuUndo));
+    Type(Scene(), y, {Key::Control});
+    EXPECT_EQ(text(), "second");
+    Type(Scene(), z, {Key::Control, Key::Shift});
+    EXPECT_EQ(text(), "third");
+    EXPECT_FALSE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuRedo));
+    Type(Scene(), y, {Key::Control});
+    EXPECT_EQ(text(), "third");
+    // Undone once more, then a new change: the step undone is gone.
+    Type(Scene(), z, {Key::Control});
+    EXPECT_EQ(text(), "second");
+    change("other");
+    EXPECT_FALSE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuRedo));
+    Type(Scene(), y, {Key::Control});
+    EXPECT_EQ(text(), "other");
+    // Control let go before the editor took the key: the message tells it.
+    Type(Scene(), z, {}, tbx::kKeyControlFlag);
+    EXPECT_EQ(text(), "second");
+    Type(frame.Frame(), z, {}, tbx::kKeyControlFlag | tbx::kKeyShiftFlag);
+    EXPECT_EQ(text(), "other");
+}
+
+// Edit > Undo chosen from the menu while a path is edited leaves the keys
+// with whichever window had them: Escape there still ends the editing, and
+// so does Escape on the stage.
+TEST_F(EditorFrameTest, EscapeEndsPathEditingWhicheverWindowHasTheKeys) {
+    lv6::DocumentOpen = 1;
+    ShowScreen();
+    lv6::ObjectRecord* object =
+        lv6::AddObjectRecord(static_cast<std::uint16_t>(screenId_), MakeRect(40, 40, 140, 120), false, false);
+    ASSERT_NE(object, nullptr);
+    object->SetSelected(1);
+    for (const tbx::HWND keys : {frame.Frame(), Scene()}) {
+        lv6::ToggleObjectPathEditing();
+        ASSERT_TRUE(lv6::IsEditingPath());
+        lv6::PushPathEditState();
+        lv6::PathEditing().edit.path.SetPoint(0, 5.0f, 5.0f);
+        lv6::UpdateMenus();
+        ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuUndo));
+        Drain();
+        EXPECT_EQ(lv6::CountPathEditStates(), 0);
+        EXPECT_EQ(lv6::CountPathRedoStates(), 1);
+        ASSERT_TRUE(lv6::IsEditingPath());
+        // A modifier held makes it another key.
+        Type(keys, {tbx::VK_ESCAPE, false}, {tbx::Key::Shift});
+        EXPECT_TRUE(lv6::IsEditingPath());
+        Type(keys, {tbx::VK_ESCAPE, false});
+        EXPECT_FALSE(lv6::IsEditingPath());
+    }
+}
+
+// Edit > Select All and Ctrl+A select every object of the screen shown
+// that a click could select, whichever window has the keys, while the
+// scene window is in front: not one of a hidden layer, nor another
+// screen's, whose selection goes.
+TEST_F(EditorFrameTest, SelectAllSelectsEveryObjectOfTheScreenShown) {
+    lv6::DocumentOpen = 1;
+    ShowScreen();
+    const auto add = [&](std::uint16_t screen, int left) {
+        lv6::ObjectRecord* o = lv6::AddObjectRecord(screen, MakeRect(left, 40, left + 30, 70), false, false);
+        EXPECT_NE(o, nullptr);
+        o->SetSelected(0);
+        return lv6::TheScenario.LastObjectIndex;
+    };
+    const auto here = static_cast<std::uint16_t>(screenId_);
+    std::vector<std::int16_t> shown;
+    for (int i = 0; i < 5; ++i) shown.push_back(add(here, 40 * i));
+    lv6::ScreenRecord* otherScreen = lv6::AddScreenRecord(Rect{}, false);
+    ASSERT_NE(otherScreen, nullptr);
+    const std::int16_t elsewhere = add(otherScreen->Id(), 10);
+    const std::int16_t hiddenLayer = add(here, 300);
+    const std::int16_t layer = lv6::AddLayer();
+    ASSERT_GE(layer, 0);
+    lv6::LayerListAt(layer).SetVisible(0);
+    lv6::ObjectListAt(hiddenLayer).SetLayer(static_cast<std::uint16_t>(layer));
+    const auto selection = [&] {
+        std::vector<int> selected;
+        for (std::int16_t i = 0; i <= lv6::TheScenario.LastObjectIndex; ++i)
+            if (lv6::ObjectListAt(i).Selected()) selected.push_back(i);
+        return selected;
+    };
+    const std::vector<int> all(shown.begin(), shown.end());
+    const auto reset = [&] {
+        lv6::ClearObjectSelection();
+        lv6::ObjectListAt(elsewhere).SetSelected(1);
+        lv6::UpdateMenus();
+    };
+
+    reset();
+    ASSERT_TRUE(lv6::IsSceneWindowFront());
+    EXPECT_TRUE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuSelectAll));
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuSelectAll));
+    Drain();
+    EXPECT_EQ(selection(), all);
+    for (const tbx::HWND keys : {Scene(), frame.Frame()}) {
+        reset();
+        Type(keys, {'A', false});
+        EXPECT_EQ(selection(), std::vector<int>{elsewhere});
+        Type(keys, {'A', false}, {tbx::Key::Control});
+        EXPECT_EQ(selection(), all);
+    }
 }
 
 TEST_F(EditorFrameTest, AScenarioOfEachKindIsReadAndItsScreenShown) {

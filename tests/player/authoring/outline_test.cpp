@@ -3,7 +3,8 @@
 // with and without target (order, kinds, indents, triangles), the three
 // settings, the visible rows and the scroll range, the widths, a row's
 // pixels, the 6001-item cap and the first row before any scroll; then the
-// window's presses in the editing frame: a tab, a triangle, a row.
+// window's presses in the editing frame: a tab, a triangle, a row; and its
+// arrow keys.
 #include "command_icon_fixture.h"
 #include "editor_reset.h"
 #include "palette_fixture.h"
@@ -36,6 +37,7 @@
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/pixels.h"
+#include "player/toolbox/scripted_user.h"
 #include "player/toolbox/text.h"
 
 namespace outline_test {
@@ -506,6 +508,86 @@ TEST_F(OutlineWindowTest, ATriangleUnfoldsAndARowSelects) {
     // Below the last row nothing changes.
     PressRow(8);
     EXPECT_EQ(second->OutlineFlag2(), 1);
+}
+
+// The arrow keys through the window, as a tree view takes them: Up and
+// Down move the selection (Shift adds), Right unfolds then goes in, Left
+// folds then goes out; a character whose code is an arrow's does nothing.
+TEST_F(OutlineWindowTest, TheArrowKeysMoveTheSelectionAndFoldAndUnfold) {
+    tbx::ScriptedUser user;
+    tbx::ScopedUserBackend useUser(user);
+    const tbx::HWND window = lv6::EditorFrame::HandleOf(lv6::WindowLayer.outlineWindow);
+    const auto type = [&](int virtualKey, bool named = true, bool shift = false) {
+        user.SetKeyDown(tbx::Key::Shift, shift);
+        tbx::PostHostMessage(window, tbx::WM_KEYDOWN, static_cast<tbx::WPARAM>(virtualKey),
+                             tbx::KeyDownLParam({virtualKey, named}, false));
+        Drain();
+        user.SetKeyDown(tbx::Key::Shift, false);
+    };
+    const auto selected = [] {
+        std::vector<int> rows;
+        for (int i = 0; i <= OutlineItems.last; ++i)
+            if (OutlineItems.items[static_cast<std::size_t>(i)].selected) rows.push_back(i);
+        return rows;
+    };
+    ASSERT_EQ(OutlineItems.last, 1);
+    // Nothing selected: Down takes the first row.
+    type(tbx::VK_DOWN);
+    EXPECT_EQ(selected(), std::vector<int>{0});
+    type(tbx::VK_DOWN);
+    EXPECT_EQ(selected(), std::vector<int>{1});
+    EXPECT_EQ(second->OutlineFlag2(), 1);
+    // '%' and '\'' share Left's and Right's codes.
+    type('%', false);
+    type('\'', false);
+    EXPECT_EQ(OutlineItems.last, 1);
+    EXPECT_EQ(selected(), std::vector<int>{1});
+    type(tbx::VK_RIGHT);
+    EXPECT_EQ(second->OutlineFlag1(), 1);
+    ASSERT_EQ(OutlineItems.last, 3);
+    EXPECT_EQ(selected(), std::vector<int>{1});
+    type(tbx::VK_RIGHT);
+    EXPECT_EQ(selected(), std::vector<int>{2});
+    EXPECT_EQ(lv6::GetOutlineSelectedScreen(), lv6::ScreenIndexFromId(OutlineItems.items[2].id));
+    type(tbx::VK_DOWN, true, true);
+    EXPECT_EQ(selected(), (std::vector<int>{2, 3}));
+    // The last row stays the last.
+    type(tbx::VK_DOWN);
+    EXPECT_EQ(selected(), std::vector<int>{3});
+    // A screen with nothing under it: Left goes to its sequence, then folds
+    // it; a top row folded goes nowhere.
+    type(tbx::VK_LEFT);
+    EXPECT_EQ(selected(), std::vector<int>{1});
+    type(tbx::VK_LEFT);
+    EXPECT_EQ(second->OutlineFlag1(), 0);
+    EXPECT_EQ(OutlineItems.last, 1);
+    EXPECT_EQ(selected(), std::vector<int>{1});
+    type(tbx::VK_LEFT);
+    EXPECT_EQ(selected(), std::vector<int>{1});
+    type(tbx::VK_UP);
+    EXPECT_EQ(selected(), std::vector<int>{0});
+    // A press is where the keys go on from.
+    PressRow(1);
+    type(tbx::VK_UP);
+    EXPECT_EQ(selected(), std::vector<int>{0});
+
+    // The row reached stays in view: End scrolls to the last, Home back.
+    for (int i = 0; i < 40; ++i) ASSERT_NE(lv6::AddScreenRecord(Rect{}, false), nullptr);
+    second->SetOutlineFlag1(1);
+    lv6::MarkScenarioChanged();
+    ASSERT_GT(OutlineItems.last, 40);
+    Rect content;
+    lv6::GetOutlineContentRect(&content);
+    const int rows = (content.bottom - content.top) / 20;
+    type(tbx::VK_END);
+    EXPECT_EQ(selected(), std::vector<int>{OutlineItems.last});
+    EXPECT_EQ(lv6::OutlineFirstVisible, OutlineItems.last - rows + 1);
+    type(tbx::VK_PRIOR);
+    EXPECT_EQ(selected(), std::vector<int>{OutlineItems.last - rows});
+    EXPECT_EQ(lv6::OutlineFirstVisible, OutlineItems.last - rows);
+    type(tbx::VK_HOME);
+    EXPECT_EQ(selected(), std::vector<int>{0});
+    EXPECT_EQ(lv6::OutlineFirstVisible, 0);
 }
 
 TEST_F(OutlineWindowTest, ATabSwitchesThePageAndTheMenuClosesTheWindow) {

@@ -282,9 +282,9 @@ TEST_F(PaletteObjectsTest, ObjectsMovedOnTheStageShowTheirNewPlaceInTheFields) {
     OpenPalette();
     ASSERT_EQ(Values().left, 10);
     ASSERT_EQ(Values().top, 20);
-    EXPECT_TRUE(lv6::StageKeyDown(static_cast<char>(tbx::VK_RIGHT), lv6::kStageShiftKey));
+    EXPECT_TRUE(lv6::StageKeyDown({tbx::VK_RIGHT, true}, lv6::kStageShiftKey));
     EXPECT_EQ(Values().left, 20);
-    EXPECT_TRUE(lv6::StageKeyDown(static_cast<char>(tbx::VK_UP), 0));
+    EXPECT_TRUE(lv6::StageKeyDown({tbx::VK_UP, true}, 0));
     EXPECT_EQ(Values().top, 19);
     EXPECT_EQ(Values().width, 50);
 }
@@ -473,6 +473,17 @@ TEST_F(PaletteObjectsTest, FieldsRefuseWhatIsNoValueTheNameIsTheFirstsAndTheStep
     EXPECT_EQ(std::string(ObjectListAt(a).Name()).rfind("Taken", 0), 0u);
     lv6::RestoreUndoSnapshot();
     EXPECT_NE(std::string(ObjectListAt(a).Name()).rfind("Taken", 0), 0u);
+    // Its box takes only what a name keeps, so that it shows what the name
+    // becomes; what a box let through anyway is left out with a beep.
+    user_.beeps = 0;
+    boxes.QueueAnswer("Tile%&'(-\xE9", tbx::EditBoxEnding::Return);
+    Press(Layout().nameField);
+    EXPECT_EQ(std::string(ObjectListAt(a).Name()), "Tile\xE9");
+    EXPECT_EQ(user_.beeps, 1);
+    ASSERT_TRUE(boxes.requests.back().takes);
+    const auto& takes = boxes.requests.back().takes;
+    for (const unsigned char c : {'%', '&', '\'', '(', '-', '.', '#'}) EXPECT_FALSE(takes(c)) << c;
+    for (const unsigned char c : {'T', 'e', '7', '_', ' ', '\xE9', '\xE7'}) EXPECT_TRUE(takes(c)) << c;
 
     // The slider's field and its track set the path's steps; one undo each.
     const std::int16_t path = lv6::PathIndexFromId(ObjectListAt(a).VertexPathId());

@@ -377,7 +377,8 @@ TEST_F(PaletteStyleTest, APressOnEachKindOfControlChangesTheStyleShownAndUndoTak
         // The restore redrew the palette.
         EXPECT_EQ(Read(), kBody);
     }
-    EXPECT_EQ(user_.beeps, 0);
+    // Only for the "!" the name's box does not take.
+    EXPECT_EQ(user_.beeps, 1);
     // The font popup offers the three fonts.
     EXPECT_EQ(menus.requests.back().entries, lv6::PalettePopupItems({"Arial", "Times New Roman", "Courier New"}));
 
@@ -412,7 +413,8 @@ TEST_F(PaletteStyleTest, RefusedValuesAndControlsWithoutActionLeaveTheStyleAlone
         {"a size of 0", &l.sizeField, "0", 1},
         {"a size past the range", &l.sizeField, "1000", 1},
         {"another style's name", &l.nameField, "title", 1},
-        {"a name of no name characters", &l.nameField, "!!", 1},
+        // Refused in the box, then as an empty name.
+        {"a name of no name characters", &l.nameField, "!!", 2},
         {"the same size", &l.sizeField, "14", 0},
         {"the alignment it has", &l.alignLeft, nullptr, 0},
         {"delete style", &l.deleteStyle, nullptr, 0},

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "player/authoring/editor_main.h"
 #include "player/model/input_state.h"
 #include "player/model/snapshot_files.h"
 #include "player/runtime/object_regions.h"
@@ -545,6 +546,23 @@ TEST_F(PathEditingTest, WhileEditingUndoAnswersForAndStepsThroughThePathsOwnStac
     EXPECT_EQ(lv6::CountPathEditStates(), 0);
     EXPECT_EQ(lv6::UndoSnapshotCount(), 1);
     EXPECT_FALSE(windows.enabled[13001]);
+
+    // Edit > Redo makes the path's change again, the file untouched; the
+    // step follows the zoom as the undo stack's do, and a new change of the
+    // path leaves nothing to redo.
+    EXPECT_TRUE(authoring.CanRedo());
+    EXPECT_TRUE(windows.enabled[13002]);
+    lv6::RezoomPathEdit(1.0, 2.0);
+    lv6::EditorCommand(lv6::kMenuRedo);
+    EXPECT_EQ(EditPoint(0), Pt(10, 10));
+    EXPECT_EQ(lv6::CountPathEditStates(), 1);
+    EXPECT_EQ(lv6::UndoSnapshotCount(), 1);
+    EXPECT_FALSE(authoring.CanRedo());
+    lv6::RestoreUndoSnapshot();
+    EXPECT_TRUE(authoring.CanRedo());
+    lv6::PushPathEditState();
+    EXPECT_FALSE(authoring.CanRedo());
+    EXPECT_EQ(lv6::CountPathRedoStates(), 0);
 
     lv6::EndPathEditing();
     EXPECT_TRUE(authoring.CanUndo());

@@ -15,6 +15,7 @@
 
 #include "player/authoring/commands/command_editor.h"
 #include "player/authoring/commands/command_editor_window.h"
+#include "player/authoring/editor_main.h"
 #include "player/authoring/stage/scene_window.h"
 #include "player/authoring/stage/tools_window.h"
 #include "player/toolbox/host_windows.h"
@@ -24,6 +25,7 @@
 #include "player/toolbox/region.h"
 #include "player/toolbox/system_folders.h"
 #include "stage_gesture_fixture.h"
+#include "support/player/toolkit_keys.h"
 
 namespace stage_input_test {
 namespace {
@@ -256,7 +258,12 @@ TEST_F(StageInputTest, DraggingASelectedBodyMovesTheUnlockedSelectionInScenarioU
     EXPECT_EQ(ObjectListAt(other).Bounds(), MakeRect(90, 300, 190, 400));
 }
 
-TEST_F(StageInputTest, ArrowsNudgeTheSelectionAndControlKeysZoom) {
+// Each key as the toolkit gives it, to the stage's action: the arrows
+// move the selection (ten units with Shift), Ctrl with +, =, - and 0
+// zooms; a character whose code is an arrow's, or a named key whose code
+// is a sign's (Insert is '-', Delete '.'), does neither.
+TEST_F(StageInputTest, KeysAsTypedNudgeTheSelectionOrZoomAndNothingElse) {
+    namespace key = lv6test::toolkit_key;
     UseUndoFile();
     ShowScreen(1.0f, kScrollH, kScrollV);
     const std::int16_t door = AddObject(MakeRect(100, 50, 300, 250), "Door");
@@ -264,51 +271,64 @@ TEST_F(StageInputTest, ArrowsNudgeTheSelectionAndControlKeysZoom) {
     ObjectListAt(door).SetSelected(1);
     ObjectListAt(locked).SetSelected(1);
     ObjectListAt(locked).SetEditorFlag(1);
+    constexpr std::int16_t kShift = lv6::kStageShiftKey, kControl = lv6::kStageControlKey;
     struct Case {
-        int key;
+        int toolkitKey;
+        std::u32string typed;
         std::int16_t modifiers;
-        Rect bounds;
+        int dh, dv;      // the move of the selection
+        float zoom;      // after the key
     };
     const Case cases[] = {
-        {tbx::VK_LEFT, 0, MakeRect(99, 50, 299, 250)},
-        {tbx::VK_DOWN, 0, MakeRect(99, 51, 299, 251)},
-        {tbx::VK_RIGHT, lv6::kStageShiftKey, MakeRect(109, 51, 309, 251)},
-        {tbx::VK_UP, lv6::kStageShiftKey, MakeRect(109, 41, 309, 241)},
+        {key::Left, U"", 0, -1, 0, 1.0f},
+        {key::Down, U"", 0, 0, 1, 1.0f},
+        {key::Right, U"", kShift, 10, 0, 1.0f},
+        {key::Up, U"", kShift, 0, -10, 1.0f},
+        {'%', U"%", kShift, 0, 0, 1.0f},
+        {'&', U"&", kShift, 0, 0, 1.0f},
+        {'\'', U"'", 0, 0, 0, 1.0f},
+        {'(', U"(", kShift, 0, 0, 1.0f},
+        {key::Home, U"", 0, 0, 0, 1.0f},
+        {key::PageDown, U"", 0, 0, 0, 1.0f},
+        {key::F1, U"", 0, 0, 0, 1.0f},
+        {'+', U"+", kControl, 0, 0, 2.0f},
+        {'=', U"=", kControl, 0, 0, 3.0f},
+        {'-', U"-", kControl, 0, 0, 2.0f},
+        {'0', U"0", kControl, 0, 0, 1.0f},
+        {key::Insert, U"", kControl, 0, 0, 1.0f},
+        {key::Delete, U"\x7f", kControl, 0, 0, 1.0f},
+        {key::Left, U"", kControl, 0, 0, 1.0f},
+        {'-', U"-", kControl, 0, 0, -2.0f},
+        {'+', U"+", 0, 0, 0, -2.0f},
     };
+    Rect bounds = ObjectListAt(door).Bounds();
     int steps = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(c.toolkitKey);
         authoring.calls.clear();
-        EXPECT_TRUE(lv6::StageKeyDown(static_cast<char>(c.key), c.modifiers));
-        EXPECT_EQ(ObjectListAt(door).Bounds(), c.bounds);
+        const float zoomBefore = lv6::EditZoom;
+        const bool moves = c.dh != 0 || c.dv != 0;
+        const bool taken = moves || c.zoom != zoomBefore;
+        EXPECT_EQ(lv6::StageKeyDown(tbx::HostKeyOfToolkitKey(c.toolkitKey, c.typed), c.modifiers), taken);
+        tbx::OffsetRect(&bounds, c.dh, c.dv);
+        EXPECT_EQ(ObjectListAt(door).Bounds(), bounds);
         EXPECT_EQ(ObjectListAt(locked).Bounds(), MakeRect(400, 300, 500, 400));
-        EXPECT_EQ(lv6::UndoSnapshotCount(), ++steps);
-        EXPECT_EQ(authoring.CountOf("UpdatePaletteSelection"), 1u);
-        EXPECT_EQ(authoring.CountOf("RenderStage"), 1u);
+        EXPECT_EQ(lv6::EditZoom, c.zoom);
+        // One undo step for each move.
+        if (moves) ++steps;
+        EXPECT_EQ(lv6::UndoSnapshotCount(), steps);
+        EXPECT_EQ(authoring.CountOf("UpdatePaletteSelection"), moves ? 1u : 0u);
+        if (moves || !taken) {
+            EXPECT_EQ(authoring.CountOf("RenderStage"), moves ? 1u : 0u);
+        }
     }
     lv6::RestoreUndoSnapshot();
     EXPECT_EQ(ObjectListAt(door).Bounds(), MakeRect(109, 51, 309, 251));
 
-    // Ctrl with plus, minus and 0; a plain plus is no key of the stage.
-    struct Zoom {
-        char key;
-        std::int16_t modifiers;
-        float zoom;
-        bool taken;
-    };
-    const Zoom zooms[] = {{'+', lv6::kStageControlKey, 2.0f, true},     {'=', lv6::kStageControlKey, 3.0f, true},
-                          {'-', lv6::kStageControlKey, 2.0f, true},     {'0', lv6::kStageControlKey, 1.0f, true},
-                          {'-', lv6::kStageControlKey, -2.0f, true},    {'+', 0, -2.0f, false}};
-    for (const Zoom& z : zooms) {
-        SCOPED_TRACE(z.key);
-        EXPECT_EQ(lv6::StageKeyDown(z.key, z.modifiers), z.taken);
-        EXPECT_EQ(lv6::EditZoom, z.zoom);
-    }
-
     // While a path is edited the arrows leave the objects alone.
     lv6::ToggleObjectPathEditing();
     ASSERT_TRUE(lv6::IsEditingPath());
-    EXPECT_FALSE(lv6::StageKeyDown(static_cast<char>(tbx::VK_LEFT), 0));
+    EXPECT_FALSE(lv6::StageKeyDown({tbx::VK_LEFT, true}, 0));
     EXPECT_EQ(ObjectListAt(door).Bounds(), MakeRect(109, 51, 309, 251));
 }
 
@@ -435,7 +455,7 @@ TEST_F(PathGestureTest, ADragMovesTheSelectedPointsTogetherWithOnePushThatUndoTa
 
     // Ending after one more drag stores it.
     Press(Window(300, 50), {Pt(Window(300, 50).h - 50, Window(300, 50).v + 20)});
-    EXPECT_TRUE(lv6::StageKeyDown(lv6::kStageEscapeKey, 0));
+    EXPECT_TRUE(lv6::EditorKeyDown({tbx::VK_ESCAPE, false}, 0));
     EXPECT_FALSE(lv6::IsEditingPath());
     const lv6::PathRecord& stored = lv6::PathListAt(lv6::PathIndexFromId(pathId));
     EXPECT_EQ(stored.PointX(0), -50);
@@ -444,9 +464,10 @@ TEST_F(PathGestureTest, ADragMovesTheSelectedPointsTogetherWithOnePushThatUndoTa
     EXPECT_EQ(stored.PointY(1), 20);
     EXPECT_EQ(stored.PointX(2), 200);
     // Escape is not taken once the mode is off, nor another key.
-    EXPECT_FALSE(lv6::StageKeyDown(lv6::kStageEscapeKey, 0));
+    EXPECT_FALSE(lv6::EditorKeyDown({tbx::VK_ESCAPE, false}, 0));
     lv6::ToggleObjectPathEditing();
-    EXPECT_FALSE(lv6::StageKeyDown('a', 0));
+    EXPECT_FALSE(lv6::EditorKeyDown({'A', false}, 0));
+    EXPECT_FALSE(lv6::StageKeyDown({'A', false}, 0));
     EXPECT_TRUE(lv6::IsEditingPath());
 }
 

@@ -24,6 +24,7 @@ const char* const kFixture =
     "@ 7000\n"
     "12: No picture.\n"
     "20: Two\\nlines\n"
+    "21: Undo\\tCtrl+Z \\\\t\n"
     "@ 1000\n"
     "3: Quit now?\n"
     "@ 10000\n"
@@ -56,7 +57,8 @@ TEST_F(MessageTableTest, EntryNIsTheNthLineOfItsList) {
     const Case cases[] = {
         {1, 7, "first"},  {0, 7, "first"},       {2, 7, ""},          {3, 7, "third"},
         {4, 7, ""},       {2, 999, "Screen "},   {5, 999, "D\xE9" "faut"}, {12, 7000, "No picture."},
-        {20, 7000, "Two\nlines"}, {3, 1000, "Quit now?"}, {1, 10000, "last list"}, {2, 10000, "last entry"},
+        {20, 7000, "Two\nlines"}, {21, 7000, "Undo\tCtrl+Z \\t"},
+        {3, 1000, "Quit now?"}, {1, 10000, "last list"}, {2, 10000, "last entry"},
         {3, 10000, ""},   {1, 8, ""},            {1, -1, ""},         {1, 20000, ""},
         {-4, 7, "first"},
     };

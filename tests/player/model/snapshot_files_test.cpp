@@ -205,6 +205,58 @@ TEST_F(SnapshotFilesTest, AShortSnapshotIsDroppedAndTheListsStay) {
     ASSERT_EQ(TheScenario.Strings.Count(), 1);
     EXPECT_EQ(StringText(0), "current");
     EXPECT_EQ(lv6::UndoSnapshotCount(), 0);
+    // Only the undo that came back can be redone.
+    EXPECT_EQ(lv6::RedoSnapshotCount(), 1);
+}
+
+// Each undo keeps what it replaced, single-record blocks by their record:
+// redo puts the steps back newest undo first, and each redo is an undo
+// step again; a new snapshot forgets what was left to redo.
+TEST_F(SnapshotFilesTest, RedoPutsBackWhatEachUndoReplacedUntilANewChange) {
+    lv6::AddObjectRecord(0, tbx::Rect{1, 2, 3, 4}, false, false);
+    lv6::ObjectRecord* second = lv6::AddObjectRecord(0, tbx::Rect{5, 6, 7, 8}, false, false);
+    const auto id = static_cast<std::int16_t>(second->Id());
+    const auto bounds = [] {
+        return std::vector<tbx::Rect>{TheScenario.Objects.At(0).Bounds(), TheScenario.Objects.At(1).Bounds()};
+    };
+    const std::vector<tbx::Rect> start = bounds();
+    lv6::SaveUndoSnapshot(lv6::kSnapshotObject, id);
+    TheScenario.Objects.At(1).SetBounds(tbx::Rect{10, 10, 20, 20});
+    const std::vector<tbx::Rect> moved = bounds();
+    lv6::SaveUndoSnapshot(lv6::kSnapshotObjects, 0);
+    TheScenario.Objects.At(0).SetBounds(tbx::Rect{30, 30, 40, 40});
+    TheScenario.Objects.At(1).SetBounds(tbx::Rect{50, 50, 60, 60});
+    const std::vector<tbx::Rect> both = bounds();
+    EXPECT_FALSE(lv6::CanRedo());
+
+    lv6::RestoreUndoSnapshot();
+    EXPECT_EQ(bounds(), moved);
+    lv6::RestoreUndoSnapshot();
+    EXPECT_EQ(bounds(), start);
+    EXPECT_FALSE(lv6::CanUndo());
+    EXPECT_TRUE(lv6::CanRedo());
+    lv6::RestoreRedoSnapshot();
+    EXPECT_EQ(bounds(), moved);
+    lv6::RestoreRedoSnapshot();
+    EXPECT_EQ(bounds(), both);
+    EXPECT_FALSE(lv6::CanRedo());
+    lv6::RestoreRedoSnapshot();
+    EXPECT_EQ(bounds(), both);
+    // The redone steps are undone again, in order.
+    lv6::RestoreUndoSnapshot();
+    EXPECT_EQ(bounds(), moved);
+    EXPECT_EQ(lv6::RedoSnapshotCount(), 1);
+
+    lv6::SaveUndoSnapshot(lv6::kSnapshotObject, id);
+    TheScenario.Objects.At(1).SetBounds(tbx::Rect{70, 70, 80, 80});
+    EXPECT_FALSE(lv6::CanRedo());
+    lv6::RestoreRedoSnapshot();
+    EXPECT_EQ(TheScenario.Objects.At(1).Bounds(), (tbx::Rect{70, 70, 80, 80}));
+    lv6::RestoreUndoSnapshot();
+    EXPECT_EQ(bounds(), moved);
+    // The option off: nothing to redo, as nothing to undo.
+    lv6::PlayerSettings.Set(lv6::settings::UndoOption, std::uint8_t{0});
+    EXPECT_FALSE(lv6::CanRedo());
 }
 
 TEST_F(SnapshotFilesTest, PastTheCapTheOldestGoAndTheNewestStillComeBackInOrder) {

@@ -70,6 +70,16 @@ TEST_F(InputEventsTest, KeysPostTheirNamesThenTheModifier) {
         {31, 4, {"Down arrow"}},
         {'\xE9', 0, {"Key-\xE9"}},
         {' ', 0, {"Key- "}},
+        // The named keys' characters, which no key types.
+        {1, 0, {"Home"}},
+        {4, 0, {"End"}},
+        {5, 1, {"Insert", "Maj"}},
+        {11, 0, {"Page up"}},
+        {12, 0, {"Page down"}},
+        {127, 3, {"Delete", "Ctrl"}},
+        {14, 0, {"F1"}},
+        {25, 0, {"F12"}},
+        {26, 0, {"Key-\x1A"}},
         {0, 1, {"Maj"}},
         {0, 0, {}},
     };

@@ -102,7 +102,8 @@
 // the panels' laid controls in screen coordinates.
 //
 // With "windows": scrolling and the windows' places and close boxes, as
-// edit_tour_windows.h says.
+// edit_tour_windows.h says. With "keys": the editor's keys typed through
+// the X server, as edit_tour_keys.h says.
 //
 // With "gestures", on the editing tour's scene with no aid shown: View >
 // Guides and View > Rulers (edit_gestures_aids.png), a drag of the copy's
@@ -2800,17 +2801,19 @@ bool WriteObjectsPreferences(const std::string& folder) {
 }  // namespace edit_tour_main
 
 #include "tests/player/shell/edit_tour_windows.h"
+#include "tests/player/shell/edit_tour_keys.h"
 
 int main(int argc, char** argv) {
     using namespace edit_tour_main;
     const std::string mode = argc == 5 ? argv[4] : "";
     const bool known = mode == "tour" || mode == "tools" || mode == "palette" || mode == "sections" ||
                        mode == "outline" || mode == "browser" || mode == "command" || mode == "windows" ||
-                       mode == "damaged" || mode == "gestures" || mode == "script" || mode == "objects";
+                       mode == "damaged" || mode == "gestures" || mode == "script" || mode == "objects" ||
+                       mode == "keys";
     if (argc != 4 && !known) {
         std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>"
                              " [tour|tools|palette|sections|outline|browser|command|windows|damaged|gestures|script|"
-                             "objects]\n");
+                             "objects|keys]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
@@ -2851,6 +2854,8 @@ int main(int argc, char** argv) {
     if (mode == "gestures")
         return RunShots<GestureTour, GestureShot>(argv[1], argv[2], "edit_gestures.txt", WriteSectionsPreferences,
                                                   GestureStep);
+    if (mode == "keys")
+        return RunShots<KeysTour, KeysShot>(argv[1], argv[2], "edit_keys.txt", WriteSectionsPreferences, KeysStep);
     if (mode == "palette")
         return RunShots<PaletteTour, PaletteShot>(argv[1], argv[2], "edit_palette.txt", WritePreferences, PaletteStep);
     return RunShots<EditTour, Shot>(argv[1], argv[2], "edit_tour.txt", WritePreferences, TourStep);

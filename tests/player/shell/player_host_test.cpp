@@ -1,4 +1,4 @@
-// The player's host: the key table, the player window's frame and style,
+// The player's host: keys as typed, the player window's frame and style,
 // the message loop's turns over the model queue, the window procedures'
 // guards and the child channel, on runs of written scenarios.
 
@@ -26,6 +26,7 @@
 #include "player/toolbox/file_spec.h"
 #include "player/toolbox/host_windows.h"
 #include "shell_fixture.h"
+#include "support/player/toolkit_keys.h"
 
 namespace player_host_test {
 namespace {
@@ -36,24 +37,74 @@ using lv6test::ShellTest;
 
 constexpr std::uint32_t kCaptioned = tbx::WS_CAPTION | tbx::WS_SYSMENU | tbx::WS_MINIMIZEBOX;
 
-TEST(KeyMapping, TableAndLowByteOfOtherKeys) {
+// Each key as the toolkit gives it, through the window layer's key-down
+// message and the player window's procedure, to the named events it posts:
+// a named key by its name, a character key as "Key-" and what it typed,
+// whatever named key shares its code (VK_LEFT is '%', VK_F1 'p').
+TEST_F(ShellTest, EachKeyAsTypedPostsItsOwnEvent) {
+    namespace key = lv6test::toolkit_key;
     struct Case {
-        int virtualKey;
-        int character;
-        int modifiers;
+        int toolkitKey;
+        std::u32string typed;
+        std::vector<std::string> names;
     };
     const std::vector<Case> cases = {
-        {tbx::VK_TAB, 9, 0},     {tbx::VK_RETURN, 13, 0}, {tbx::VK_SHIFT, 0, 1},   {tbx::VK_CONTROL, 0, 3},
-        {tbx::VK_ESCAPE, 27, 0}, {tbx::VK_LEFT, 28, 0},   {tbx::VK_RIGHT, 29, 0},  {tbx::VK_UP, 30, 0},
-        {tbx::VK_DOWN, 31, 0},   {'A', 'A', 0},           {'7', '7', 0},           {tbx::VK_SPACE, 32, 0},
-        // Alt is no modifier here; function keys and others keep their code.
-        {tbx::VK_MENU, 0x12, 0}, {tbx::VK_F1, 0x70, 0},   {tbx::VK_DELETE, 0x2E, 0}, {0x1FF, 0xFF, 0},
+        {key::Left, U"", {"Left arrow"}},
+        {key::Up, U"", {"Up arrow"}},
+        {key::Right, U"", {"Right arrow"}},
+        {key::Down, U"", {"Down arrow"}},
+        {key::Insert, U"", {"Insert"}},
+        {key::Delete, U"\x7f", {"Delete"}},
+        {key::Home, U"", {"Home"}},
+        {key::End, U"", {"End"}},
+        {key::PageUp, U"", {"Page up"}},
+        {key::PageDown, U"", {"Page down"}},
+        {key::F1, U"", {"F1"}},
+        {key::F1 + 4, U"", {"F5"}},
+        {key::F1 + 11, U"", {"F12"}},
+        {key::F1 + 12, U"", {}},  // F13 has no event
+        {'%', U"%", {"Key-%"}},
+        {'&', U"&", {"Key-&"}},
+        {'\'', U"'", {"Key-'"}},
+        {'(', U"(", {"Key-("}},
+        {'-', U"-", {"Key--"}},
+        {'.', U".", {"Key-."}},
+        {'$', U"$", {"Key-$"}},
+        {'#', U"#", {"Key-#"}},
+        {'!', U"!", {"Key-!"}},
+        {'P', U"p", {"Key-P"}},
+        {'P', U"P", {"Key-P"}},  // with Shift
+        {key::Eacute, U"\u00e9", {"Key-\xE9"}},
+        {key::Eacute, U"\u00c9", {"Key-\xC9"}},
+        // The keypad: digits and signs with Num Lock, moving keys without.
+        {'5', U"5", {"Key-5"}},
+        {'*', U"*", {"Key-*"}},
+        {key::Enter, U"\r", {"Return"}},
+        {key::Clear, U"", {}},
+        {key::Tab, U"\t", {"Tab"}},
+        {key::Return, U"\r", {"Return"}},
+        {key::Escape, U"\x1b", {"Escape"}},
+        {' ', U" ", {"Key- "}},
+        {key::Shift, U"", {"Maj"}},
+        {key::Control, U"", {"Ctrl"}},
+        {key::Alt, U"", {"Alt"}},
     };
+    PlayerMode = 1;
+    PlayerRunning = 1;
     for (const Case& c : cases) {
-        const MappedKey key = MapVirtualKey(c.virtualKey);
-        EXPECT_EQ(static_cast<std::uint8_t>(key.character), c.character) << c.virtualKey;
-        EXPECT_EQ(key.modifiers, c.modifiers) << c.virtualKey;
+        SCOPED_TRACE(c.toolkitKey);
+        lv6::EmptyEventQueue();
+        const tbx::HostKey typed = tbx::HostKeyOfToolkitKey(c.toolkitKey, c.typed);
+        if (typed.virtualKey != 0) {
+            EXPECT_EQ(ExecWindowProc(nullptr, tbx::WM_KEYDOWN, static_cast<tbx::WPARAM>(typed.virtualKey),
+                                     tbx::KeyDownLParam(typed, false)),
+                      1);
+        }
+        std::vector<std::string> posted;
+        for (std::int16_t i = 0; i <= lv6::LastEventIndex; ++i) posted.emplace_back(lv6::EventQueue[i].name);
+        EXPECT_EQ(posted, c.names);
     }
+    PlayerRunning = 0;
 }
 
 class HostTest : public ShellTest {
@@ -253,7 +304,7 @@ TEST_F(HostTest, WindowMessagesBecomeEventRecords) {
         }
         if (turn == 3) {
             user.SetKeyDown(tbx::Key::Shift, false);
-            tbx::PostHostMessage(ExecHostWindow, tbx::WM_KEYDOWN, tbx::VK_LEFT, 0);
+            tbx::PostHostMessage(ExecHostWindow, tbx::WM_KEYDOWN, tbx::VK_LEFT, tbx::kNamedKeyFlag);
         }
         if (turn == 4) {
             upMilliseconds = clock.Milliseconds32();

@@ -1,14 +1,16 @@
 // player_script_tour <scenario> <output folder> <marks file> [<h> <v>]...
 // The player program in a real window on a virtual X display, playing a
-// scenario that answers clicks (the script statements' demonstration, the
-// rich-text objects' screen). Pictures are named after the output folder
-// without its "_tour" ending: "script_tour" gives script_00.png, ... Once
-// the first screen shows what the marks file gives for picture 0 and has
-// come to rest it saves the screen (<name>_00.png) and writes where the
-// window's content lies (client.txt: left top); then, for each (h, v)
-// pair, the X server's own test input clicks the window point (h, v), and
-// once that click is over and the window shows the marks of the next
-// picture and has come to rest the screen is saved (<name>_01.png, ...).
+// scenario that answers clicks or keys (the script statements'
+// demonstration, the rich-text objects' screen, a command on each key).
+// Pictures are named after the output folder without its "_tour" ending:
+// "script_tour" gives script_00.png, ... Once the first screen shows what
+// the marks file gives for picture 0 and has come to rest it saves the
+// screen (<name>_00.png) and writes where the window's content lies
+// (client.txt: left top); then, for each (h, v) pair, the X server's own
+// test input clicks the window point (h, v), or for a pair "key" <keys>
+// types the keys (xdotool's key names, one after the other), and once that
+// input is over and the window shows the marks of the next picture and has
+// come to rest the screen is saved (<name>_01.png, ...).
 // Each state is waited for, up to a generous deadline past which the
 // picture is saved as it is and the run fails. Exits 0 when every picture
 // showed its state and the run ended by itself; 1 otherwise.
@@ -31,8 +33,10 @@
 namespace script_tour_main {
 namespace {
 
+// A click at (h, v) of the window, or keys typed when `keys` is not empty.
 struct Click {
     int h = 0, v = 0;
+    std::string keys;
 };
 
 struct Tour {
@@ -90,7 +94,11 @@ void Step(Tour& tour) {
         std::ofstream(tour.out + "/client.txt", std::ios::trunc) << shown.left << " " << shown.top << "\n";
     if (tour.shots < pictures - 1 && !tour.failed) {
         const Click& c = tour.clicks[static_cast<std::size_t>(tour.shots)];
-        ClickOnScreen(tour, shown.left + c.h, shown.top + c.v);
+        if (!c.keys.empty()) {
+            if (!tour.input.Start("key --clearmodifiers " + c.keys)) tour.failed = true;
+        } else {
+            ClickOnScreen(tour, shown.left + c.h, shown.top + c.v);
+        }
     }
     ++tour.shots;
     tour.rest.Restart();
@@ -104,7 +112,8 @@ void Step(Tour& tour) {
 int main(int argc, char** argv) {
     using namespace script_tour_main;
     if (argc < 4 || (argc - 4) % 2 != 0) {
-        std::fprintf(stderr, "usage: player_script_tour <scenario> <output folder> <marks file> [<h> <v>]...\n");
+        std::fprintf(stderr,
+                     "usage: player_script_tour <scenario> <output folder> <marks file> [<h> <v> | key <keys>]...\n");
         return 2;
     }
     Tour tour;
@@ -113,7 +122,12 @@ int main(int argc, char** argv) {
     if (folder.size() > 5 && folder.compare(folder.size() - 5, 5, "_tour") == 0) folder.resize(folder.size() - 5);
     tour.prefix = folder;
     tour.marks = lv6test::ReadMarks(argv[3]);
-    for (int i = 4; i + 1 < argc; i += 2) tour.clicks.push_back(Click{std::atoi(argv[i]), std::atoi(argv[i + 1])});
+    for (int i = 4; i + 1 < argc; i += 2) {
+        if (std::string(argv[i]) == "key")
+            tour.clicks.push_back(Click{0, 0, argv[i + 1]});
+        else
+            tour.clicks.push_back(Click{std::atoi(argv[i]), std::atoi(argv[i + 1]), {}});
+    }
 
     lv6::InstallPlayerRuntimeServices();
     lv6::InstallProgramBackends();

@@ -4,7 +4,8 @@
 // test input and the screen saved after each click. The pictures stay in
 // the build's tests/screenshots/player/script_tour folder for a person to
 // look at; each is checked at known places, so a blank or broken window
-// fails.
+// fails. And a scenario with a command on each key, typed through the X
+// server (keys_tour).
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 
 #include "player/data/tools/script_demo/script_demo_maker.h"
 #include "support/player/colour_distance.h"
+#include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
 #include "support/player/tour_marks.h"
 #include "support/xvfb.h"
@@ -210,6 +212,125 @@ TEST(PlayerScriptTour, EveryButtonOfTheDemonstrationChangesTheRealWindow) {
                 ++differing;
     EXPECT_EQ(differing, 0);
     EXPECT_LE(lv6test::ColourDistance(file.pixel(penOval.h, penOval.v) & 0xFFFFFF, kPenOvalColor), 6);
+}
+
+// A scenario with a command on each key, typed through the X server: each
+// command shows or hides its own square, so that a key taken for another
+// (a typed "%" for the left arrow, F1 for "p") leaves a square out or adds
+// one. First the characters whose codes are named keys', then the named
+// keys, then Shift+P and the keypad's left arrow, which hide two squares
+// again.
+TEST(PlayerScriptTour, EachKeyAsTypedRunsItsOwnCommand) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    constexpr QRgb kBackground = 0x304050, kSquare = 0xF0C020;
+    struct Key {
+        const char* typed;  // xdotool's name
+        const char* event;  // Windows-1252
+    };
+    const std::vector<Key> characters = {
+        {"percent", "Key-%"}, {"ampersand", "Key-&"}, {"apostrophe", "Key-'"}, {"parenleft", "Key-("},
+        {"minus", "Key--"},   {"period", "Key-."},    {"dollar", "Key-$"},     {"numbersign", "Key-#"},
+        {"exclam", "Key-!"},  {"p", "Key-P"},         {"a", "Key-A"},          {"eacute", "Key-\xE9"},
+        {"KP_Multiply", "Key-*"}, {"KP_Add", "Key-+"},
+    };
+    std::vector<Key> named = {{"Left", "Left arrow"}, {"Up", "Up arrow"}, {"Right", "Right arrow"},
+                              {"Down", "Down arrow"}, {"Insert", "Insert"}, {"Delete", "Delete"},
+                              {"Home", "Home"},       {"End", "End"},       {"Prior", "Page up"},
+                              {"Next", "Page down"},  {"Tab", "Tab"},       {"Return", "Return"}};
+    static const char* const kFunctionKeys[] = {"F1", "F2", "F3", "F4", "F5", "F6",
+                                                "F7", "F8", "F9", "F10", "F11", "F12"};
+    for (const char* f : kFunctionKeys) named.push_back({f, f});
+
+    lv6test::TempDir dir;
+    QImage square(20, 20, QImage::Format_RGB32);
+    square.fill(QColor(kSquare));
+    ASSERT_TRUE(square.save(QString::fromStdString(dir.path() + "/square.png")));
+    lv6write::TestScenario s;
+    s.width = 320;
+    s.height = 140;
+    s.header.startScreen = 1;
+    lv6test::AddOneScreen(s, lv6write::WideColor(kBackground));
+    lv6write::TestMedia media;
+    media.id = 1;
+    media.name = "Square";
+    media.kind = 1;
+    media.location = "file:///C:" + dir.path() + "/square.png###";
+    media.bounds = {0, 0, 20, 20};
+    s.media = {media};
+    std::vector<Key> keys = characters;
+    keys.insert(keys.end(), named.begin(), named.end());
+    std::vector<lv6write::TestRect> places;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto id = static_cast<std::uint16_t>(i + 1);
+        const int left = 10 + static_cast<int>(i % 10) * 30, top = 10 + static_cast<int>(i / 10) * 30;
+        places.push_back(lv6write::TestRect{static_cast<std::int16_t>(top), static_cast<std::int16_t>(left),
+                                            static_cast<std::int16_t>(top + 20), static_cast<std::int16_t>(left + 20)});
+        lv6write::TestObject object = lv6test::ObjectOnScreen(id, "Square " + std::to_string(id), 1, places.back());
+        object.hidden = 1;
+        s.objects.push_back(object);
+        lv6write::TestCommand toggle;
+        toggle.name = std::string("On ") + keys[i].typed;
+        toggle.type = 4;    // objectBasic
+        toggle.id = id;
+        toggle.scope = 3;   // the screen's
+        toggle.ownerId = 1;
+        toggle.trigger = 26;
+        toggle.eventName = keys[i].event;
+        toggle.params = {3, id, -1, 80, 0, 0, 0, 0, 0};  // show or hide the square
+        s.commands.push_back(toggle);
+    }
+    // Always shown: the tour waits for a window that shows more than one
+    // colour.
+    s.objects.push_back(lv6test::ObjectOnScreen(200, "Shown", 1, lv6write::TestRect{110, 290, 130, 310}));
+    const std::string file = dir.path() + "/keys.lvp";
+    std::ofstream(file, std::ios::binary) << lv6write::PackedScenarioBytes(s);
+
+    // Picture 0: no square; 1: the characters'; 2: every one; 3: all but
+    // "p"'s and the left arrow's.
+    const auto shown = [&](std::size_t i, int picture) {
+        const bool character = i < characters.size();
+        if (picture == 0) return false;
+        if (picture == 1) return character;
+        if (picture == 3 && (std::string(keys[i].typed) == "p" || std::string(keys[i].typed) == "Left")) return false;
+        return true;
+    };
+    lv6test::PictureMarks marks;
+    for (int picture = 0; picture < 4; ++picture)
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            marks[picture].push_back({(places[i].left + places[i].right) / 2, (places[i].top + places[i].bottom) / 2,
+                                      kSquare, 20, !shown(i, picture)});
+    ASSERT_TRUE(lv6test::WriteMarks(dir.path() + "/marks.txt", marks));
+    const auto words = [](const std::vector<Key>& list) {
+        std::string all;
+        for (const Key& k : list) all += std::string(all.empty() ? "" : " ") + k.typed;
+        return all;
+    };
+    const std::string out = std::string(LV6_TOUR_DIR) + "/keys_tour";
+    std::filesystem::create_directories(out);
+    for (int i = 0; i < 4; ++i) std::filesystem::remove(out + "/keys_0" + std::to_string(i) + ".png");
+    // The tour waits for each picture's squares before saving it, and fails
+    // past its deadline.
+    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_SCRIPT_TOUR, file, out, dir.path() + "/marks.txt", "key",
+                                               words(characters), "key", words(named), "key", "P KP_Left"}),
+              0);
+
+    int left = -1, top = -1;
+    std::ifstream(out + "/client.txt") >> left >> top;
+    ASSERT_GE(left, 0);
+    for (int picture = 0; picture < 4; ++picture) {
+        SCOPED_TRACE(picture);
+        const QImage image = QImage(QString::fromStdString(out + "/keys_0" + std::to_string(picture) + ".png"))
+                                 .convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(image.isNull());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const QRgb at = image.pixel(left + (places[i].left + places[i].right) / 2,
+                                        top + (places[i].top + places[i].bottom) / 2) & 0xFFFFFF;
+            EXPECT_EQ(lv6test::ColourDistance(at, kSquare) <= 20, shown(i, picture))
+                << keys[i].typed << ": " << std::hex << at;
+        }
+    }
 }
 
 }  // namespace

@@ -412,8 +412,11 @@ TEST_F(MenuTest, AnOpenDocumentWithASelectionInTheFrontSceneWindow) {
     lv6::UpdateMenus();
     EXPECT_EQ(windows.EnabledItems(131), (std::vector<int>{1, 2, 4, 5, 6, 8, 9, 10, 12}));
     EXPECT_EQ(windows.EnabledItems(129), (std::vector<int>{2, 3, 5, 6, 8, 10}));
-    // Paste needs an object on the clipboard.
+    // Paste needs an object on the clipboard; Redo a step undone.
     EXPECT_EQ(windows.EnabledItems(130), (std::vector<int>{1, 3, 4, 6, 8, 10, 11}));
+    authoring.canRedo = true;
+    lv6::UpdateMenus();
+    EXPECT_EQ(windows.EnabledItems(130), (std::vector<int>{1, 2, 3, 4, 6, 8, 10, 11}));
     // One object without a reference: items 3 and 4 stay grey.
     EXPECT_EQ(windows.EnabledItems(132), (std::vector<int>{1, 6, 7, 8, 9, 11, 12, 14}));
     EXPECT_EQ(windows.EnabledItems(133), (std::vector<int>{1, 3, 4, 5, 7, 8, 9, 11, 13}));

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -95,6 +96,21 @@ TEST_F(EditBoxLoopTest, ReturnTabAndAPressOutsideAcceptTheTypedTextEscKeepsTheIn
     ASSERT_EQ(boxes.requests.size(), std::size(cases));
     EXPECT_EQ(boxes.requests[0].rect, request.rect);
     EXPECT_EQ(boxes.requests[0].text, "Anne");
+}
+
+// A box that takes only some characters gives none of the others,
+// whatever its backend let through, and says so with a beep.
+TEST_F(EditBoxLoopTest, CharactersTheRequestDoesNotTakeAreLeftOutWithABeep) {
+    request.maxLength = 5;
+    boxes.QueueAnswer("Tile%&'(-\xE9s", EditBoxEnding::Return);
+    boxes.QueueAnswer("Tile%&'(-\xE9s", EditBoxEnding::Return);
+    tbx::EditBoxResult result = tbx::RunEditBox(request);
+    EXPECT_EQ(result.text, "Tile%");
+    EXPECT_EQ(user.beeps, 0);
+    request.takes = [](unsigned char c) { return (c >= 'A' && c <= 'z') || c == 0xE9; };
+    result = tbx::RunEditBox(request);
+    EXPECT_EQ(result.text, "Tile\xE9");
+    EXPECT_EQ(user.beeps, 1);
 }
 
 TEST_F(EditBoxLoopTest, WindowMessagesAreDispatchedAndOnlyAPressOutsideTheRectangleEndsTheBox) {
@@ -294,6 +310,28 @@ TEST_F(EditBoxQtTest, EscCancelsAndTabAccepts) {
     EXPECT_TRUE(result.accepted);
     EXPECT_EQ(result.ending, EditBoxEnding::Tab);
     EXPECT_EQ(result.text, "Anne\xE9");
+}
+
+// A box that takes only some characters shows only those while they are
+// typed, the caret after the last taken, and beeps for each refused.
+TEST_F(EditBoxQtTest, ACharacterTheBoxDoesNotTakeIsRefusedAsItIsTyped) {
+    request.takes = [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == 0xE9; };
+    QString shown;
+    int caret = -1;
+    const tbx::EditBoxResult result = RunWhileUp([&](QTextEdit* box) {
+        for (const QChar ch : QStringLiteral("Tile%&'(-\u00e9")) SendKey(box, 0, QString(ch));
+        shown = box->toPlainText();
+        caret = box->textCursor().position();
+        // Typed between two taken characters, still refused there.
+        box->moveCursor(QTextCursor::Start);
+        SendKey(box, 0, QStringLiteral("#"));
+        SendKey(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(shown, QStringLiteral("Tile\u00e9"));
+    EXPECT_EQ(caret, 5);
+    EXPECT_EQ(user.beeps, 6);
+    EXPECT_TRUE(result.accepted);
+    EXPECT_EQ(result.text, "Tile\xE9");
 }
 
 TEST_F(EditBoxQtTest, AStopRequestFromTheSystemEndsTheTypingAsEscapeWould) {

@@ -976,48 +976,73 @@ struct KeyCase {
     int qtKey;
     std::u32string typed;
     int vk;
+    bool named;
 };
 
-TEST(VirtualKeys, ToolkitKeysGiveTheWindowSystemsCodes) {
+TEST(VirtualKeys, ToolkitKeysGiveTheWindowSystemsCodesWithNamedKeysMarked) {
     // Qt::Key values.
     const KeyCase cases[] = {
-        {0x41, U"a", 'A'},                    // a letter, typed small
-        {0x5A, U"Z", 'Z'},
-        {0x37, U"7", '7'},
-        {0x20, U" ", tbx::VK_SPACE},
-        {0x01000030, U"", tbx::VK_F1},        // F1
-        {0x01000030 + 11, U"", tbx::VK_F1 + 11},
-        {0x01000030 + 23, U"", tbx::VK_F1 + 23},  // F24
-        {0x01000001, U"\t", tbx::VK_TAB},
-        {0x01000002, U"", tbx::VK_TAB},        // Shift+Tab
-        {0x01000004, U"\r", tbx::VK_RETURN},
-        {0x01000005, U"\r", tbx::VK_RETURN},   // keypad Enter
-        {0x01000003, U"\b", tbx::VK_BACK},
-        {0x01000020, U"", tbx::VK_SHIFT},
-        {0x01000021, U"", tbx::VK_CONTROL},
-        {0x01000023, U"", tbx::VK_MENU},
-        {0x01000000, U"\x1b", tbx::VK_ESCAPE},
-        {0x01000012, U"", tbx::VK_LEFT},
-        {0x01000013, U"", tbx::VK_UP},
-        {0x01000014, U"", tbx::VK_RIGHT},
-        {0x01000015, U"", tbx::VK_DOWN},
-        {0x01000016, U"", tbx::VK_PRIOR},
-        {0x01000017, U"", tbx::VK_NEXT},
-        {0x01000011, U"", tbx::VK_END},
-        {0x01000010, U"", tbx::VK_HOME},
-        {0x01000006, U"", tbx::VK_INSERT},
-        {0x01000007, U"\x7f", tbx::VK_DELETE},
-        {0x2C, U",", ','},                    // punctuation: what it typed
-        {0x3C, U">", '>'},                    // the shifted character wins
-        {0xC9, U"\u00e9", 0xE9},              // é on a French keyboard
-        {0x20AC, U"\u20ac", 0},               // € has no Latin-1 code
-        {0x01000022, U"", 0},                 // Meta
-        {0x01001103, U"", 0},                 // AltGr
+        {0x41, U"a", 'A', false},                   // a letter, typed small
+        {0x5A, U"Z", 'Z', false},
+        {0x50, U"p", 'P', false},                   // not F1, whose code is 'p'
+        {0x37, U"7", '7', false},
+        {0x20, U" ", tbx::VK_SPACE, false},
+        {0x01000030, U"", tbx::VK_F1, true},        // F1
+        {0x01000030 + 11, U"", tbx::VK_F1 + 11, true},
+        {0x01000030 + 23, U"", tbx::VK_F1 + 23, true},  // F24
+        {0x01000001, U"\t", tbx::VK_TAB, false},
+        {0x01000002, U"", tbx::VK_TAB, false},      // Shift+Tab
+        {0x01000004, U"\r", tbx::VK_RETURN, false},
+        {0x01000005, U"\r", tbx::VK_RETURN, false},  // keypad Enter
+        {0x01000003, U"\b", tbx::VK_BACK, false},
+        {0x01000020, U"", tbx::VK_SHIFT, false},
+        {0x01000021, U"", tbx::VK_CONTROL, false},
+        {0x01000023, U"", tbx::VK_MENU, false},
+        {0x01000000, U"\x1b", tbx::VK_ESCAPE, false},
+        {0x01000012, U"", tbx::VK_LEFT, true},
+        {0x01000013, U"", tbx::VK_UP, true},
+        {0x01000014, U"", tbx::VK_RIGHT, true},
+        {0x01000015, U"", tbx::VK_DOWN, true},
+        {0x01000016, U"", tbx::VK_PRIOR, true},
+        {0x01000017, U"", tbx::VK_NEXT, true},
+        {0x01000011, U"", tbx::VK_END, true},
+        {0x01000010, U"", tbx::VK_HOME, true},
+        {0x01000006, U"", tbx::VK_INSERT, true},
+        {0x01000007, U"\x7f", tbx::VK_DELETE, true},
+        // Characters whose codes are named keys' come unmarked.
+        {0x25, U"%", tbx::VK_LEFT, false},
+        {0x26, U"&", tbx::VK_UP, false},
+        {0x27, U"'", tbx::VK_RIGHT, false},
+        {0x28, U"(", tbx::VK_DOWN, false},
+        {0x2D, U"-", tbx::VK_INSERT, false},
+        {0x2E, U".", tbx::VK_DELETE, false},
+        {0x24, U"$", tbx::VK_HOME, false},
+        {0x23, U"#", tbx::VK_END, false},
+        {0x21, U"!", tbx::VK_PRIOR, false},
+        {0x2C, U",", ',', false},                   // punctuation: what it typed
+        {0x3C, U">", '>', false},                   // the shifted character wins
+        {0xC9, U"\u00e9", 0xE9, false},             // é on a French keyboard
+        {0xC9, U"\u00c9", 0xC9, false},             // É, with Shift
+        {0x20AC, U"\u20ac", 0, false},              // € has no Latin-1 code
+        {0x01000022, U"", 0, false},                // Meta
+        {0x01001103, U"", 0, false},                // AltGr
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.qtKey);
-        EXPECT_EQ(tbx::VirtualKeyOfToolkitKey(c.qtKey, c.typed), c.vk);
+        const tbx::HostKey key = tbx::HostKeyOfToolkitKey(c.qtKey, c.typed);
+        EXPECT_EQ(key.virtualKey, c.vk);
+        EXPECT_EQ(key.named, c.named);
+        // The message carries the mark, and a repeat says so beside it.
+        EXPECT_EQ(tbx::IsNamedKey(tbx::KeyDownLParam(key, false)), c.named);
+        EXPECT_EQ(tbx::IsNamedKey(tbx::KeyDownLParam(key, true)), c.named);
+        EXPECT_EQ(tbx::KeyDownLParam(key, true) & (tbx::LPARAM{1} << 30), tbx::LPARAM{1} << 30);
     }
+    // The modifiers held go with the message, and nothing else of the
+    // flags given.
+    const tbx::LPARAM held =
+        tbx::KeyDownLParam({'Z', false}, false, tbx::kKeyControlFlag | tbx::kKeyShiftFlag | 0x70000);
+    EXPECT_EQ(held, 1 | tbx::kKeyControlFlag | tbx::kKeyShiftFlag);
+    EXPECT_FALSE(tbx::IsNamedKey(held));
 }
 
 }  // namespace

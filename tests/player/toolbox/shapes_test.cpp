@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "drawing_fixture.h"
 #include "player/toolbox/copy_bits.h"
@@ -118,6 +119,65 @@ TEST(Shapes, XorDrawnTwiceLeavesThePictureAndOverlapsCancel) {
     tbx::InvertRect(&a);
     tbx::InvertRect(&b);
     EXPECT_EQ(h.Picture(), Rows({"####..", "####..", "##..##", "##..##", "..####", "..####"}));
+}
+
+// Many rectangles inverted in one call give what inverting each in turn
+// gives, overlaps put back, in every depth and under a clip of one
+// rectangle or of two; in 32 bits each colour is flipped exactly.
+TEST(Shapes, InvertRectsGivesWhatInvertingEachInTurnGives) {
+    const Rect rects[] = {MakeRect(1, 1, 7, 7),    MakeRect(4, 4, 10, 10), MakeRect(4, 4, 10, 10),
+                          MakeRect(-5, 2, 3, 30),  MakeRect(8, 8, 8, 12),  MakeRect(12, 0, 20, 6),
+                          MakeRect(0, 13, 16, 16)};
+    for (const int depth : {8, 16, 32}) {
+        for (const bool twoRectangles : {false, true}) {
+            SCOPED_TRACE(depth);
+            SCOPED_TRACE(twoRectangles);
+            const auto paint = [&] {
+                std::mt19937 random(7);
+                for (int v = 0; v < 16; ++v)
+                    for (int h = 0; h < 16; ++h) {
+                        const auto part = [&] { return static_cast<std::uint16_t>(random()); };
+                        const tbx::RGBColor c{part(), part(), part()};
+                        tbx::SetCPixel(h, v, &c);
+                    }
+                tbx::RgnHandle clip = tbx::NewRgn();
+                tbx::RectRgn(clip, MakeRect(0, 0, 14, 16));
+                if (twoRectangles) {
+                    tbx::RgnHandle hole = tbx::NewRgn();
+                    tbx::RectRgn(hole, MakeRect(5, 3, 9, 12));
+                    tbx::DiffRgn(clip, hole, clip);
+                    tbx::DisposeRgn(hole);
+                }
+                tbx::SetClip(clip);
+                tbx::DisposeRgn(clip);
+            };
+            World each(16, 16, depth);
+            paint();
+            std::vector<std::uint32_t> before;
+            for (int v = 0; v < 16; ++v)
+                for (int h = 0; h < 16; ++h) before.push_back(each.At(h, v));
+            for (const Rect& r : rects) tbx::InvertRect(&r);
+            std::vector<std::uint32_t> expected;
+            for (int v = 0; v < 16; ++v)
+                for (int h = 0; h < 16; ++h) expected.push_back(each.At(h, v));
+            World batch(16, 16, depth);
+            paint();
+            tbx::InvertRects(rects, std::size(rects));
+            std::vector<std::uint32_t> got;
+            for (int v = 0; v < 16; ++v)
+                for (int h = 0; h < 16; ++h) got.push_back(batch.At(h, v));
+            EXPECT_EQ(got, expected);
+            EXPECT_NE(got, before);
+            // Inverted once: every colour bit flipped; twice or never: as it
+            // was.
+            if (depth == 32) {
+                EXPECT_EQ(batch.At(1, 1), before[1 * 16 + 1] ^ 0xFFFFFFu);
+                EXPECT_EQ(batch.At(13, 8), before[8 * 16 + 13]);  // outside every rectangle
+                EXPECT_EQ(batch.At(4, 13), before[13 * 16 + 4] ^ 0xFFFFFFu);
+                EXPECT_EQ(batch.At(9, 9), before[9 * 16 + 9]);    // inverted twice
+            }
+        }
+    }
 }
 
 TEST(Shapes, GrayPatternIsAOnePixelChecker) {

@@ -902,6 +902,16 @@ TEST(TextControlQtView, KeysOnAnEditableViewEditTheModel) {
         press(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
         EXPECT_EQ(control.Text(), "ab");
         EXPECT_EQ(control.SelectionStart(), 1);
+        // Control with '%' or '\'', whose codes are the left and right
+        // arrows', moves nothing; with the arrows, a word.
+        press(Qt::Key_Percent, Qt::ControlModifier, QStringLiteral("%"));
+        press(Qt::Key_Apostrophe, Qt::ControlModifier, QStringLiteral("'"));
+        EXPECT_EQ(control.SelectionStart(), 1);
+        EXPECT_EQ(control.SelectionEnd(), 1);
+        EXPECT_EQ(control.Text(), "ab");
+        press(Qt::Key_Right, Qt::ControlModifier, QString());
+        EXPECT_EQ(control.SelectionStart(), 2);
+        control.SetSelection(1, 1);
         // With the keys, the widget draws the model's caret (steady here,
         // not blinking); a hidden selection hides it.
         const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();

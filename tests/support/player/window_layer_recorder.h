@@ -140,6 +140,7 @@ public:
     bool IsScriptFieldActive() override { return scriptField; }
     bool ClipboardHoldsObject() override { return clipboardObject; }
     bool CanUndo() override { return canUndo; }
+    bool CanRedo() override { return canRedo; }
     std::int16_t CommandEditorItemKind() override { return itemKind; }
     std::int32_t CommandEditorItemId() override { return itemId; }
     std::int32_t CommandPanelTargetObject() override { return target; }
@@ -152,6 +153,7 @@ public:
     bool scriptField = false;
     bool clipboardObject = false;
     bool canUndo = false;
+    bool canRedo = false;
     std::int16_t itemKind = 0;
     std::int32_t itemId = -1;
     std::int32_t target = 65535;
