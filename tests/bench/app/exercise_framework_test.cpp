@@ -676,6 +676,7 @@ TEST_F(ExerciseWindow, NextAndPreviousEmptyTheTextBoxWriteTheNumberAndShowThePag
 
 TEST_F(ExerciseWindow, QuittingCutsThePowerOfAxisOneFirstThenPutsBackTheFilesSettings) {
     sim::SimBoard& b = Connected(120);
+    KorDynChargeParam("absent.dyncnf");  // the settings a run starts from
     KorDynG.setDuree(333);
     KorDynG.setCouleurFond(0x445566);
     KorDynSauveParam(kKdxFichierParamDyn);
@@ -775,7 +776,8 @@ TEST_F(ExerciseWindow, AnEmptyOrRandomTextClosesTheWindowAtOnceWithItsNameAndNot
 TEST_F(ExerciseWindow, TheCurvesButtonShowsTheLastCurveOverTheExerciseWithoutIdentification) {
     Connected();
     Ecrire(kFichierEssai, kTroisPages);
-    // A step of axis 1 kept as the last curve.
+    // A step of axis 1 kept as the last curve, on the settings a run starts from.
+    KorDynChargeParam("absent.dyncnf");
     KorDynReponse& r = KorDynG;
     r.setAxe(1);
     r.setUnites(0);

@@ -11,6 +11,7 @@
 #include "bench/app/kinematics_params.h"
 #include "bench/app/link_setup_window.h"
 #include "bench/app/response_record.h"
+#include "bench/app/response_settings.h"
 #include "bench/app/version_record.h"
 #include "bench/link/board_dialogs.h"
 #include "bench/link/board_table.h"
@@ -375,6 +376,57 @@ TEST_F(ProgramStart, ADamagedFileThatCannotBePutAsideIsSaidOnceLeftAsItIsAndTheA
     EXPECT_EQ(ReadFile(kKdxFichierConf), cut);
     EXPECT_FALSE(fs::exists(std::string(kKdxFichierConf) + ".endommage"));
     EXPECT_FALSE(rte::ComPortIsOpen(2));
+}
+
+// The acquisition settings are checked as the board configuration is:
+// random bytes, a field out of the window's range or a cut file are said
+// with the file's name and kept aside, the defaults are used, and the exit
+// writes those, never the damaged values.
+TEST_F(ProgramStart, ADamagedAcquisitionSettingsFileIsSaidKeptAsideAndNeverWrittenBack) {
+    std::vector<std::uint8_t> bruit(216);
+    unsigned graine = 11;
+    for (auto& o : bruit) {
+        graine = graine * 1103515245u + 12345u;
+        o = static_cast<std::uint8_t>(graine >> 16);
+    }
+    KdxInitConf();
+    KorDynChargeParam("absent.dyncnf");
+    KorDynSauveParam(kKdxFichierParamDyn);
+    std::vector<std::uint8_t> negatif = ReadFile(kKdxFichierParamDyn);
+    rte::PutLe32(&negatif[164], -5000);   // the duration
+    std::vector<std::uint8_t> coupe = ReadFile(kKdxFichierParamDyn);
+    coupe.resize(100);
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> file;
+    } cases[] = {{"random bytes", bruit}, {"a duration of -5000", negatif}, {"cut", coupe}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        deskReached = false;
+        KorDynG = KorDynReponse();
+        fs::remove(std::string(kKdxFichierParamDyn) + ".endommage");
+        {
+            std::ofstream out(kKdxFichierParamDyn, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
+        }
+        int duration = -1;
+        Acknowledge();
+        AtTheDesk([&] { duration = KorDynG.duree(); });
+        KdxLancerBanc(0);
+        EXPECT_TRUE(deskReached);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, "CONFIGURATION ACQUISITION :");
+        EXPECT_EQ(messages[0].text, "Fichier de réglages d'acquisition endommagé : Kordax2.dyncnf\nIl est mis de côté "
+                                    "sous le nom Kordax2.dyncnf.endommage ; les réglages par défaut sont utilisés.");
+        EXPECT_EQ(duration, 1000);
+        EXPECT_EQ(ReadFile(std::string(kKdxFichierParamDyn) + ".endommage"), c.file);
+        const auto saved = ReadFile(kKdxFichierParamDyn);
+        ASSERT_EQ(saved.size(), 216u);
+        EXPECT_EQ(KorDynParamHorsBornes(saved), "");
+        EXPECT_EQ(rte::GetLe32(&saved[164]), 1000);
+        EXPECT_EQ(rte::GetLe32(&saved[172]), 1000);
+    }
 }
 
 // kordax-bras on its own: a missing, empty or damaged file becomes the
