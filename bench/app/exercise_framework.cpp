@@ -227,7 +227,8 @@ int KdxChargeTexte(const std::string& chemin, int pagesAttendues) {
     // blank pages.
     const bool coupe = pagesAttendues > 0 && (pages < pagesAttendues || (texteEnSuspens && !dollar));
     if (pages == 0 || lecteur.Binaire() || coupe) {
-        GenAfficheErreur("", rte::Utf8ToCp1252("Fichier de texte du TP endommagé : ") + chemin, "", "__Valider", 0, "");
+        GenAfficheErreur("FICHIER", rte::Utf8ToCp1252("Fichier de texte du TP endommagé : ") + chemin, "", "__Valider", 0,
+                         "");
         return -1;
     }
     std::memcpy(UnePageCviG, lu->pages, sizeof UnePageCviG);

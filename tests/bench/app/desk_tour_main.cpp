@@ -2,8 +2,10 @@
 // a person uses it on the simulated bench (run under kordax-sim), in real
 // windows: welcome, connect, servo defaults, jog, a set-point, the menus and
 // the calibration window, each saved as a picture (the desk once connected,
-// before the servo loop is closed, too). Prints what the arm did;
-// exits 0 when it connected, jogged and reached the set-point.
+// before the servo loop is closed, too). The work folder holds damaged
+// settings files and a damaged exercise text: their messages are saved as
+// pictures too. Prints what the arm did; exits 0 when it connected, jogged
+// and reached the set-point, and each message showed its whole text.
 
 #include <chrono>
 #include <cmath>
@@ -20,6 +22,7 @@
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/user_backend.h"
+#include "bench/rte/cp1252.h"
 #include "bench/rte/ui/userint.h"
 #include "support/bench/tour.h"
 #include "support/ui/scripted_user.h"
@@ -77,6 +80,14 @@ private:
 
 int Desk() { return uisim::FindPanel("FKdx.uir", 6); }
 
+// The message dialog when it shows under that heading, else 0.
+int MessageUnder(const std::string& heading) {
+    const int m = uisim::FindPanel("FenGen.uir", 3);
+    std::string shown;
+    if (!m || !uisim::PanelShown(m) || GetCtrlAttribute(m, 4, ATTR_LABEL_TEXT, &shown) < 0) return 0;
+    return rte::Cp1252ToUtf8(shown) == heading ? m : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,8 +115,31 @@ int main(int argc, char** argv) {
     };
     auto waitFor = [&](const std::string& what, std::function<bool()> done) { user.Do(what, std::move(done)); };
 
+    // A message under its heading, saved once at rest, its text read (and
+    // whether its box shows it whole), then acknowledged.
+    struct Seen {
+        std::string text;
+        int boxHeight = 0, needed = 0, dialogHeight = 0;
+    };
+    auto message = [&](const std::string& heading, const std::string& file, Seen& seen) {
+        testsupport::SaveWhenReady(user, out + "/" + file, [heading] { return MessageUnder(heading); }, failed);
+        user.Do("read " + file, [&seen, heading] {
+            const int m = MessageUnder(heading);
+            GetCtrlVal(m, 4, &seen.text);
+            seen.text = rte::Cp1252ToUtf8(seen.text);
+            GetCtrlAttribute(m, 4, ATTR_HEIGHT, &seen.boxHeight);
+            GetCtrlAttribute(m, 4, ATTR_TEXT_HEIGHT_NEEDED, &seen.needed);
+            GetPanelAttribute(m, ATTR_HEIGHT, &seen.dialogHeight);
+            return true;
+        });
+        user.Press("FenGen.uir", 3, 2);
+    };
+    Seen conf, dyn, text;
+
     save("FKdx.uir", 5, "tour_welcome.png");
     user.Press("FKdx.uir", 5, 3);
+    message("CONFIGURATION CARTES KOR :", "tour_damaged_conf.png", conf);
+    message("CONFIGURATION ACQUISITION :", "tour_damaged_dyn.png", dyn);
     save("FKdx.uir", 6, "tour_desk_first.png");
 
     // Connect: the switch, the link window on COM2, validate.
@@ -171,6 +205,12 @@ int main(int argc, char** argv) {
     user.Press("FKdx.uir", 12, 15);
     user.Press("FKdx.uir", 12, 7);
 
+    // Exercise 1, whose text is damaged: its message, and the desk again.
+    user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kExercices);
+    user.Press("FKdx.uir", kdx_bureau::kPanneauExercices, kdx_bureau::kExercice1);
+    message("FICHIER", "tour_damaged_text.png", text);
+    user.Do("back at the desk", [] { return testsupport::ShownPanel("FKdx.uir", 6) != 0; });
+
     user.Press("FKdx.uir", 6, 2);
 
     try {
@@ -183,5 +223,11 @@ int main(int argc, char** argv) {
     const bool reached = std::fabs(afterSetPoint - 60.0) < 0.6;
     std::printf("connected %d, jog %.2f -> %.2f, set-point 60 -> %.2f\n", connected ? 1 : 0, before, afterJog,
                 afterSetPoint);
-    return !failed && connected && jogged && reached ? 0 : 1;
+    bool whole = true;
+    for (const Seen* m : {&conf, &dyn, &text}) {
+        std::printf("message of %d pixels, text box %d for %d needed: %s\n", m->dialogHeight, m->boxHeight, m->needed,
+                    m->text.c_str());
+        whole = whole && !m->text.empty() && m->needed > 0 && m->boxHeight >= m->needed;
+    }
+    return !failed && connected && jogged && reached && whole ? 0 : 1;
 }

@@ -224,7 +224,7 @@ TEST_F(Exercise, ADamagedTextIsSaidWithItsNameAndLeavesTheStoreAsItWas) {
         Acknowledge();
         EXPECT_EQ(KdxChargeTexte(kFichierEssai), -1);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].title, "");
+        EXPECT_EQ(messages[0].title, "FICHIER");
         EXPECT_EQ(messages[0].text, "Fichier de texte du TP endommagé : ESSAI.KDX");
         EXPECT_EQ(NumPageG, 7);
         EXPECT_EQ(NbLigG[1], 1);
