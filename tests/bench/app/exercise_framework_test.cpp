@@ -35,6 +35,7 @@
 #include "bench/link/order_layer.h"
 #include "bench/link/units.h"
 #include "bench/rte/ui/callbacks.h"
+#include "support/bench/damaged_files.h"
 
 namespace {
 
@@ -194,12 +195,7 @@ TEST_F(Exercise, AMissingTextSaysSoAndChangesNothing) {
 // A text that would show only blank or cut pages is refused with its name,
 // and the store keeps the text before, its counts and the slot cursor.
 TEST_F(Exercise, ADamagedTextIsSaidWithItsNameAndLeavesTheStoreAsItWas) {
-    std::string bruit(5000, '\0');
-    unsigned graine = 23;
-    for (char& c : bruit) {
-        graine = graine * 1103515245u + 12345u;
-        c = static_cast<char>(graine >> 16);
-    }
+    const std::string bruit = testsupport::NoiseText(5000, 23);
     const struct {
         const char* what;
         std::string octets;
@@ -771,12 +767,7 @@ TEST_F(ExerciseWindow, AnEmptyOrRandomTextClosesTheWindowAtOnceWithItsNameAndNot
     sim::SimBoard& b = Connected(120);
     const KorConfCartes avant = KorG;
     KorDynG.setDuree(333);
-    std::string bruit(3000, '\0');
-    unsigned graine = 41;
-    for (char& c : bruit) {
-        graine = graine * 1103515245u + 12345u;
-        c = static_cast<char>(graine >> 16);
-    }
+    const std::string bruit = testsupport::NoiseText(3000, 41);
     for (const std::string& octets : {std::string(), std::string("Une ligne\r\n$"), bruit}) {
         SCOPED_TRACE(octets.size());
         Ecrire(kFichierEssai, octets);

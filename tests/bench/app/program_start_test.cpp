@@ -3,7 +3,6 @@
 
 #include "bench/app/program_start.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -19,6 +18,7 @@
 #include "bench/link/version_info.h"
 #include "bench/link/dialog_fixture.h"
 #include "bench/link/serial_tap.h"
+#include "support/bench/damaged_files.h"
 #include "bench/rte/startup.h"
 #include "bench/rte/version_resource.h"
 
@@ -107,6 +107,12 @@ protected:
         return image;
     }
 
+    // Replaces the file with these bytes.
+    static void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
     bool deskReached = false;
 };
 
@@ -148,7 +154,7 @@ TEST_F(ProgramStart, ASecondRunRewritesNothingBeforeTheDeskAndLoadsTheBoard) {
     KorRazTable();
     auto image = ReadFile(kKdxFichierConf);
     rte::PutLe32(&image[8 + 128 + 16], 1);   // board 1 present
-    { std::ofstream(kKdxFichierConf, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size()); }
+    WriteFile(kKdxFichierConf, image);
     const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(1);
     fs::last_write_time(kKdxFichierConf, stamp);
     sim::SimBoard& board = sim_.AddBoard(2);
@@ -176,7 +182,7 @@ TEST_F(ProgramStart, TheExitSavesBothFilesThenStopsAndCutsThePowerThenClosesTheL
     KorRazTable();
     auto image = ReadFile(kKdxFichierConf);
     rte::PutLe32(&image[8 + 128 + 16], 1);
-    { std::ofstream(kKdxFichierConf, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size()); }
+    WriteFile(kKdxFichierConf, image);
     sim_.AddBoard(2);
     ExitProbe probe(sim_);
     rte::SetSerialProvider(&probe);
@@ -232,10 +238,7 @@ TEST_F(ProgramStart, AnEmptyFileGetsTheDefaultsSilentlyACutOrLongOneIsSaidAndKep
         fs::remove(std::string(kKdxFichierConf) + ".endommage");
         const std::vector<std::uint8_t> file =
             size <= teacher.size() ? std::vector<std::uint8_t>(teacher.begin(), teacher.begin() + size) : longer;
-        {
-            std::ofstream out(kKdxFichierConf, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-        }
+        WriteFile(kKdxFichierConf, file);
         std::vector<std::uint8_t> atDesk;
         int kp = -1, present = -1;
         if (size != 0) Acknowledge();
@@ -269,17 +272,12 @@ TEST_F(ProgramStart, AnEmptyFileGetsTheDefaultsSilentlyACutOrLongOneIsSaidAndKep
 // are said with the file's name and kept aside, the bench starts on its
 // defaults, and the exit saves those without touching what was put aside.
 TEST_F(ProgramStart, ADamagedFileIsSaidKeptAsideAndTheBenchStartsOnItsDefaults) {
-    std::vector<std::uint8_t> bruit(1164);
-    unsigned graine = 7;
-    for (auto& o : bruit) {
-        graine = graine * 1103515245u + 12345u;
-        o = static_cast<std::uint8_t>(graine >> 16);
-    }
+    std::vector<std::uint8_t> bruit = testsupport::Noise(1164, 7);
     // The board present on COM2 where the simulator serves it, gains and
     // speed out of their ranges.
     rte::PutLe32(&bruit[8 + 128 + 12], 2);
     rte::PutLe32(&bruit[8 + 128 + 16], 1);
-    { std::ofstream(kKdxFichierConf, std::ios::binary).write(reinterpret_cast<const char*>(bruit.data()), 1164); }
+    WriteFile(kKdxFichierConf, bruit);
     sim::SimBoard& board = sim_.AddBoard(2);
 
     std::vector<std::uint8_t> atDesk;
@@ -312,23 +310,13 @@ TEST_F(ProgramStart, ADamagedFileIsSaidKeptAsideAndTheBenchStartsOnItsDefaults) 
 // its defaults and connects as with a missing file, again and again, never
 // trying the rename again; and the file is left byte for byte, the exit
 // included.
-int gRenommages = 0;
-int DossierProtege(const std::string&, const std::string&) {
-    ++gRenommages;
-    return EACCES;
-}
-
 TEST_F(ProgramStart, ADamagedFileThatCannotBePutAsideIsSaidOnceLeftAsItIsAndTheArmStillConnects) {
-    gRenommages = 0;
-    KorSetRenommage(DossierProtege);
-    struct Remettre {
-        ~Remettre() { KorSetRenommage(nullptr); }
-    } remettre;
+    const testsupport::RefusedRenames dossierProtege;
     std::vector<std::uint8_t> cut = BenchDefaults();
     rte::PutLe32(&cut[8 + 128 + 16], 1);
     rte::PutLe32(&cut[8 + 128 + 40], 190);
     cut.resize(600);
-    { std::ofstream(kKdxFichierConf, std::ios::binary).write(reinterpret_cast<const char*>(cut.data()), 600); }
+    WriteFile(kKdxFichierConf, cut);
     sim::SimBoard& board = sim_.AddBoard(2);
 
     auto lamp = [] {
@@ -372,7 +360,7 @@ TEST_F(ProgramStart, ADamagedFileThatCannotBePutAsideIsSaidOnceLeftAsItIsAndTheA
     EXPECT_EQ(connections, 2);
     EXPECT_EQ(poweredEachTime, 2);
     EXPECT_EQ(kpWhenConnected, 150);   // the bench's defaults, not the cut file's
-    EXPECT_EQ(gRenommages, 1);
+    EXPECT_EQ(dossierProtege.Count(), 1);
     EXPECT_EQ(ReadFile(kKdxFichierConf), cut);
     EXPECT_FALSE(fs::exists(std::string(kKdxFichierConf) + ".endommage"));
     EXPECT_FALSE(rte::ComPortIsOpen(2));
@@ -383,12 +371,7 @@ TEST_F(ProgramStart, ADamagedFileThatCannotBePutAsideIsSaidOnceLeftAsItIsAndTheA
 // with the file's name and kept aside, the defaults are used, and the exit
 // writes those, never the damaged values.
 TEST_F(ProgramStart, ADamagedAcquisitionSettingsFileIsSaidKeptAsideAndNeverWrittenBack) {
-    std::vector<std::uint8_t> bruit(216);
-    unsigned graine = 11;
-    for (auto& o : bruit) {
-        graine = graine * 1103515245u + 12345u;
-        o = static_cast<std::uint8_t>(graine >> 16);
-    }
+    const std::vector<std::uint8_t> bruit = testsupport::Noise(216, 11);
     KdxInitConf();
     KorDynChargeParam("absent.dyncnf");
     KorDynSauveParam(kKdxFichierParamDyn);
@@ -406,10 +389,7 @@ TEST_F(ProgramStart, ADamagedAcquisitionSettingsFileIsSaidKeptAsideAndNeverWritt
         deskReached = false;
         KorDynG = KorDynReponse();
         fs::remove(std::string(kKdxFichierParamDyn) + ".endommage");
-        {
-            std::ofstream out(kKdxFichierParamDyn, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
-        }
+        WriteFile(kKdxFichierParamDyn, c.file);
         int duration = -1;
         Acknowledge();
         AtTheDesk([&] { duration = KorDynG.duree(); });
@@ -457,7 +437,7 @@ TEST_F(ProgramStart, TheArmPanelsFreshFileIsTheBenchsWithBoardOnePresent) {
     std::vector<std::uint8_t> whole = expected;
     rte::PutLe32(&whole[8 + 128 + 12], 5);
     rte::PutLe32(&whole[8 + 128 + 40], 90);
-    { std::ofstream(fichier, std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), whole.size()); }
+    WriteFile(fichier, whole);
     KorRazTable();
     KdxConfBras(fichier);
     EXPECT_EQ(ReadFile(fichier), whole);
@@ -465,7 +445,7 @@ TEST_F(ProgramStart, TheArmPanelsFreshFileIsTheBenchsWithBoardOnePresent) {
 
     // A damaged one is put aside, said, and replaced by the fresh file.
     std::vector<std::uint8_t> damaged(1164, 0x5A);
-    { std::ofstream(fichier, std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()), damaged.size()); }
+    WriteFile(fichier, damaged);
     KorRazTable();
     Acknowledge();
     KdxConfBras(fichier);

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "support/bench/damaged_files.h"
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
@@ -145,12 +146,7 @@ TEST_F(AppScreenshot, OnTheSimulatedBenchTheDeskFollowsTheArmAndKeepsItsAngleUnd
     std::string conf(1164, '\0');
     for (std::size_t i = 0; i < conf.size(); ++i) conf[i] = static_cast<char>(i % 7);
     conf.resize(600);
-    std::string dyn(216, '\0');
-    unsigned seed = 5;
-    for (char& c : dyn) {
-        seed = seed * 1103515245u + 12345u;
-        c = static_cast<char>(seed >> 16);
-    }
+    const std::string dyn = testsupport::NoiseText(216, 5);
     const std::string folder = work;
     auto write = [&](const char* name, const std::string& bytes) {
         std::ofstream(folder + "/" + name, std::ios::binary) << bytes;

@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "bench/rte/temp_folder.h"
+#include "support/bench/damaged_files.h"
 
 namespace fs = std::filesystem;
 
@@ -122,12 +123,7 @@ TEST_F(BoardTable, AFieldOutOfRangeRefusesTheFileAndPutsItAside) {
         return [offset, v](KorConfCartes& t) { rte::PutLe32(&t.octets[offset], v); };
     };
     const std::size_t b1 = 8 + 128, b5 = 8 + 5 * 128;
-    std::vector<std::uint8_t> bruit(1164);
-    unsigned graine = 41;
-    for (auto& o : bruit) {
-        graine = graine * 1103515245u + 12345u;
-        o = static_cast<std::uint8_t>(graine >> 16);
-    }
+    const std::vector<std::uint8_t> bruit = testsupport::Noise(1164, 41);
     struct Case {
         const char* what;
         std::function<void(KorConfCartes&)> damage;
@@ -283,18 +279,8 @@ TEST_F(BoardTable, AFileCutOrLongerThanTheTableIsDamagedAndAnEmptyOneIsMissing) 
 // would rename anyway: the rename is refused through its seam). The damaged
 // file stays byte for byte and is never written over; the run goes on from
 // what it saves, held in memory, and never tries the rename again.
-int gRenommagesRefuses = 0;
-int RefuserRenommage(const std::string&, const std::string&) {
-    ++gRenommagesRefuses;
-    return EACCES;
-}
-
 TEST_F(BoardTable, ADamagedFileThatCannotBePutAsideIsLeftAsItIsAndTheRunKeepsItsSettingsInMemory) {
-    gRenommagesRefuses = 0;
-    KorSetRenommage(RefuserRenommage);
-    struct Remettre {
-        ~Remettre() { KorSetRenommage(nullptr); }
-    } remettre;
+    auto refus = std::make_unique<testsupport::RefusedRenames>();
     const std::string abime(600, '\x5A');
     std::ofstream(File("k.kdxcnf"), std::ios::binary) << abime;
 
@@ -305,7 +291,7 @@ TEST_F(BoardTable, ADamagedFileThatCannotBePutAsideIsLeftAsItIsAndTheRunKeepsIts
     EXPECT_TRUE(KorReglagesRetenus(File("k.kdxcnf")));
     // Read again before anything is saved: the defaults, silently.
     EXPECT_EQ(KorChargerConf(File("k.kdxcnf"), &deCote), KorConfEtat::kAbsente);
-    EXPECT_EQ(gRenommagesRefuses, 1);
+    EXPECT_EQ(refus->Count(), 1);
 
     // What the run saves comes back on the next read; the disk keeps the
     // damaged file.
@@ -317,11 +303,11 @@ TEST_F(BoardTable, ADamagedFileThatCannotBePutAsideIsLeftAsItIsAndTheRunKeepsIts
     EXPECT_EQ(KorG.carte(1).present(), 1);
     EXPECT_EQ(KorG.carte(1).port(), 2);
     EXPECT_EQ(Read(File("k.kdxcnf")), std::vector<std::uint8_t>(abime.begin(), abime.end()));
-    EXPECT_EQ(gRenommagesRefuses, 1);
+    EXPECT_EQ(refus->Count(), 1);
 
     // Every name taken: not put aside either, and said so.
     KorOublierReglagesRetenus();
-    KorSetRenommage(nullptr);
+    refus.reset();
     std::ofstream(File("k.kdxcnf.endommage"), std::ios::binary) << "x";
     for (int i = 2; i <= 99; ++i)
         std::ofstream(File(("k.kdxcnf.endommage-" + std::to_string(i)).c_str()), std::ios::binary) << "x";
