@@ -65,22 +65,25 @@ void SuivreNumeroPage(int panneau, const KdxTpConstantes& c) {
     SetCtrlAttribute(panneau, c.avancement, ATTR_WIDTH, largeur);
 }
 
-// The texts are written on Windows: read as its text mode does, a CR that
-// comes just before a LF is not seen. The skip after a '#' is on raw bytes.
+// A text's lines end in CR LF as written on Windows, in LF or in CR alone
+// as an editor or a transfer may leave them: each is read as one line feed.
 class Lecteur {
 public:
     explicit Lecteur(std::FILE* f) : f_(f) {}
     int Suivant() {
-        int c = Brut();
-        if (c == '\r') {
-            const int apres = Brut();
-            if (apres == '\n') return apres;
-            enAttente_ = apres;
-        }
-        return c;
+        const int c = Brut();
+        if (c != '\r') return c;
+        const int apres = Brut();
+        if (apres != '\n') enAttente_ = apres;
+        return '\n';
     }
-    void Sauter(int octets) {
-        for (int i = 0; i < octets; ++i) Brut();
+    // The line end after a '#': up to two characters (a line end counting
+    // as one) go unread, and a line end is the last of them.
+    void SauterFinDeLigne() {
+        for (int i = 0; i < 2; ++i) {
+            const int c = Suivant();
+            if (c == '\n' || c == EOF) return;
+        }
     }
     // A control byte other than tab, CR and LF has been read: not a text.
     bool Binaire() const { return binaire_; }
@@ -195,7 +198,7 @@ int KdxChargeTexte(const std::string& chemin, int pagesAttendues) {
             indiceLigne = 0;
             if (slot < kTpPagesMax) ++slot;
             std::memset(ligne, 0, sizeof ligne);
-            lecteur.Sauter(2);
+            lecteur.SauterFinDeLigne();
             colonne = 0;
             texteEnSuspens = false;
             continue;
@@ -224,7 +227,8 @@ int KdxChargeTexte(const std::string& chemin, int pagesAttendues) {
     // blank pages.
     const bool coupe = pagesAttendues > 0 && (pages < pagesAttendues || (texteEnSuspens && !dollar));
     if (pages == 0 || lecteur.Binaire() || coupe) {
-        GenAfficheErreur("", rte::Utf8ToCp1252("Fichier de texte du TP endommagé : ") + chemin, "", "__Valider", 0, "");
+        GenAfficheErreur("FICHIER", rte::Utf8ToCp1252("Fichier de texte du TP endommagé : ") + chemin, "", "__Valider", 0,
+                         "");
         return -1;
     }
     std::memcpy(UnePageCviG, lu->pages, sizeof UnePageCviG);

@@ -1,6 +1,6 @@
 // kordax-bras [--can] [file]: the arm test panel on its own, over RS-232 or,
-// with --can, over the CAN card. A missing or short configuration file is
-// written with the bench's defaults first.
+// with --can, over the CAN card. A missing, empty or damaged configuration
+// file is written with the bench's defaults first.
 
 #include <cstring>
 #include <string>

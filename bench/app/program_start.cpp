@@ -20,7 +20,6 @@
 #include "bench/link/units.h"
 #include "bench/rte/cp1252.h"
 #include "bench/rte/folders.h"
-#include "bench/rte/paths.h"
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/termination_watch.h"
 #include "bench/rte/ui/userint.h"
@@ -92,16 +91,6 @@ int KdxAccueil(int parent) {
     return resultat;
 }
 
-KorConfEtat KdxExaminerConf(const std::string& fileName) {
-    std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "rb");
-    if (!f) return KorConfEtat::kAbsente;
-    KorConfCartes lue;
-    const std::size_t n = std::fread(lue.octets.data(), 1, lue.octets.size(), f);
-    std::fclose(f);
-    if (n != lue.octets.size()) return KorConfEtat::kAbsente;
-    return KorConfChampHorsBornes(lue).empty() ? KorConfEtat::kLue : KorConfEtat::kEndommagee;
-}
-
 void KdxConfDefaut() {
     KorCarte c = KorG.carte(1);
     c.setNom("KORDAX");
@@ -130,13 +119,16 @@ void KdxConfDefaut() {
 
 namespace {
 
-// A usable file stays; a short one gets the bench's defaults, and a damaged
-// one too once it is put aside and said (its gains would drive the arm).
+// A whole file within range is used as it is (read into the table, or just
+// looked at); anything else gets the bench's defaults in the table, a
+// damaged file said and put aside first (its gains would drive the arm).
 // True when the table got the defaults, for the caller to write.
-bool ConfOuDefauts(const std::string& fileName) {
-    const KorConfEtat etat = KdxExaminerConf(fileName);
+bool ConfOuDefauts(const std::string& fileName, bool charger) {
+    KorConfCartes vue;
+    KorMiseDeCote deCote;
+    const KorConfEtat etat = KorLireConf(fileName, charger ? &KorG : &vue, &deCote);
     if (etat == KorConfEtat::kLue) return false;
-    if (etat == KorConfEtat::kEndommagee) KorBrasSignalerConfEndommagee(fileName, KorMettreConfDeCote(fileName));
+    if (etat == KorConfEtat::kEndommagee) KorBrasSignalerConfEndommagee(fileName, deCote);
     KdxConfDefaut();
     return true;
 }
@@ -144,17 +136,14 @@ bool ConfOuDefauts(const std::string& fileName) {
 }  // namespace
 
 void KdxInitConf() {
-    // A short file would leave the rest of the table at zero (port 0, no
-    // generation): it gets the defaults a missing one gets.
-    if (!ConfOuDefauts(kKdxFichierConf)) return;
-    KorSauverConf(kKdxFichierConf);
+    if (ConfOuDefauts(kKdxFichierConf, true)) KorSauverConf(kKdxFichierConf);
 }
 
 void KdxConfBras(const std::string& fileName) {
     // The table's built-in defaults leave the loop open with the lower limit
     // above where the arm comes to rest: every recovery lets it sink past
     // the limit again.
-    if (!ConfOuDefauts(fileName)) return;
+    if (!ConfOuDefauts(fileName, false)) return;
     KorG.carte(1).setPresent(1);
     KorSauverConf(fileName);
 }
@@ -166,7 +155,7 @@ void KdxLancerBanc(int parent) {
     KdxInitConf();
     // The table is read from the file before the start-up can show anything.
     gConfChargee = true;
-    KorBrasInitCartes(kLiaisonRs232, kKdxFichierConf);
+    KorBrasDemarrerCartes(kLiaisonRs232);
     KorDynChargeParam(kKdxFichierParamDyn);
     gParamDynCharges = true;
     KdxCineSchemaInitParam();

@@ -38,19 +38,16 @@ void KdxFinSurDemande();
 // folder made current, the welcome window and the bench. main's status.
 int KdxProgramme(char** argv);
 
-// Writes the bench's default configuration file when none can be opened,
-// the one there is shorter than the board table, or it is damaged (then
-// put aside under another name and said).
+// Loads the board table from the configuration file, or, when it is
+// missing, empty or damaged (then said and put aside), puts the bench's
+// defaults in the table and writes them.
 void KdxInitConf();
 // Board 1 and the generation of the bench's default configuration, put into
 // the table; the other fields keep what they hold.
 void KdxConfDefaut();
-// What a configuration file holds: a whole table within its ranges (kLue),
-// nothing usable to start from (kAbsente: missing or short), or a whole
-// table with a field out of range (kEndommagee).
-KorConfEtat KdxExaminerConf(const std::string& fileName);
-// The arm test panel's configuration file, when missing or short: the
-// bench's defaults with board 1 present on COM2, as the simulator serves it.
+// The arm test panel's configuration file, when missing, empty or damaged:
+// the bench's defaults with board 1 present on COM2, as the simulator
+// serves it. A good file is left as it is, and the table too.
 void KdxConfBras(const std::string& fileName);
 
 // Panel callback that panel resources may name.

@@ -1,12 +1,13 @@
 #include "bench/app/response_settings.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "bench/app/response_record.h"
+#include "bench/link/board_dialogs.h"
+#include "bench/link/board_table.h"
+#include "bench/link/settings_files.h"
 #include "bench/rte/binary.h"
-#include "bench/rte/paths.h"
 
 namespace {
 
@@ -52,25 +53,67 @@ void Defauts() {
 
 }  // namespace
 
+std::string KorDynParamHorsBornes(const std::vector<std::uint8_t>& image) {
+    if (image.size() != kKorDynTailleParam) return "taille";
+    struct Borne {
+        const char* champ;
+        std::size_t offset;
+        std::int32_t min, max;
+    };
+    constexpr std::int32_t kCouleurMax = 0xFFFFFF;
+    // The ranges of the response window's controls and of its sinusoid
+    // dialog; the rings' item counts.
+    static const Borne kVoie[] = {
+        {"affichage", 0, 0, 1}, {"trace", 4, 0, 6}, {"couleur", 8, 0, kCouleurMax}, {"ligne", 12, 0, 4}, {"point", 16, 0, 25},
+    };
+    static const Borne kReste[] = {
+        {"couleur du fond", 160, 0, kCouleurMax},
+        {"duree", 164, 10, 30000},
+        {"decalage", 168, 0, 30000},
+        {"amplitude de l'echelon", 172, -2 * kKorPositionMax, 2 * kKorPositionMax},
+        {"charge", 176, 0, 3},
+        {"plan", 180, 0, 1},
+        {"centre du sinus", 184, -kKorPositionMax, kKorPositionMax},
+        {"amplitude du sinus", 188, 0, 2 * kKorPositionMax},
+        {"periode du sinus", 192, 1, 600000},
+        {"nombre de periodes", 196, 0, 1000},
+        {"periodes restantes", 200, 0, 1000},
+    };
+    auto hors = [&](const Borne& b, std::size_t offset) {
+        const std::int32_t v = rte::GetLe32(&image[offset]);
+        return v < b.min || v > b.max;
+    };
+    for (std::size_t voie = 0; voie < KorDynReponse::kVoies; ++voie) {
+        for (const Borne& b : kVoie) {
+            if (hors(b, 20 * voie + b.offset)) return "voie " + std::to_string(voie) + " : " + b.champ;
+        }
+    }
+    for (const Borne& b : kReste) {
+        if (hors(b, b.offset)) return b.champ;
+    }
+    return "";
+}
+
 void KorDynChargeParam(const std::string& fileName) {
-    std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "rb");
-    if (!f) {
-        Defauts();
+    std::vector<std::uint8_t> image;
+    KorMiseDeCote deCote;
+    const KorReglagesEtat etat = KorLireReglages(
+        fileName, kKorDynTailleParam, [](const std::vector<std::uint8_t>& lue) { return KorDynParamHorsBornes(lue).empty(); },
+        &image, &deCote);
+    if (etat == KorReglagesEtat::kLus) {
+        for (std::size_t mot = 0; mot < kKorDynTailleParam / 4; ++mot)
+            std::memcpy(&KorDynG.octets[OffsetDansReponse(mot)], &image[mot * 4], 4);
         return;
     }
-    std::uint8_t image[kKorDynTailleParam];
-    const std::size_t lus = std::fread(image, 1, sizeof image, f);
-    std::fclose(f);
-    for (std::size_t mot = 0; (mot + 1) * 4 <= lus; ++mot)
-        std::memcpy(&KorDynG.octets[OffsetDansReponse(mot)], &image[mot * 4], 4);
+    if (etat == KorReglagesEtat::kEndommages)
+        KorBrasSignalerReglagesEndommages("CONFIGURATION ACQUISITION :", "Fichier de réglages d'acquisition", fileName,
+                                          deCote);
+    Defauts();
 }
 
 void KorDynSauveParam(const std::string& fileName) {
-    std::uint8_t image[kKorDynTailleParam];
+    std::vector<std::uint8_t> image(kKorDynTailleParam);
     for (std::size_t mot = 0; mot < kKorDynTailleParam / 4; ++mot)
         std::memcpy(&image[mot * 4], &KorDynG.octets[OffsetDansReponse(mot)], 4);
-    std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "wb");
-    if (!f) return;
-    std::fwrite(image, 1, sizeof image, f);
-    std::fclose(f);
+    KorEcrireReglages(fileName, image);
 }

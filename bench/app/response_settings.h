@@ -3,12 +3,21 @@
 // the eight channels, the background colour, the durations, the step
 // amplitude, the load and plane and the sinusoid block of KorDynG.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr int kKorDynTailleParam = 216;
 
-// Reads the settings into KorDynG; the built-in defaults when the file
-// cannot be opened. A short file sets only the fields it holds whole.
+// The first field of a settings file's image outside the range the
+// response window and its sinusoid dialog let the user set ("" when all are
+// within; "taille" for an image of another size). The 12 reserved bytes
+// are not looked at.
+std::string KorDynParamHorsBornes(const std::vector<std::uint8_t>& image);
+// Reads the settings into KorDynG; the built-in defaults when the file is
+// missing, empty or damaged (another size, or a field out of range: then
+// said with its name and put aside, as KorLireReglages does).
 void KorDynChargeParam(const std::string& fileName);
-// Writes the settings of KorDynG; an uncreatable file writes nothing.
+// Writes the settings of KorDynG (KorEcrireReglages): a file this run
+// holds, or one that cannot be created, is left as it is.
 void KorDynSauveParam(const std::string& fileName);

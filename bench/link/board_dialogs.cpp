@@ -36,8 +36,8 @@ void ToutesPerdues() {
 }
 
 KorConfEtat ChargerEtSignaler(const std::string& fileName,
-                              KorConfEtat (*charger)(const std::string& fileName, std::string* deCote)) {
-    std::string deCote;
+                              KorConfEtat (*charger)(const std::string& fileName, KorMiseDeCote* deCote)) {
+    KorMiseDeCote deCote;
     const KorConfEtat etat = charger(fileName, &deCote);
     if (etat == KorConfEtat::kEndommagee) KorBrasSignalerConfEndommagee(fileName, deCote);
     return etat;
@@ -87,18 +87,24 @@ void KorBrasSignalerEchecInit(int linkType, int result) {
     }
 }
 
-void KorBrasSignalerConfEndommagee(const std::string& fileName, const std::string& deCote) {
-    const std::string suite = deCote.empty()
-                                  ? T("Il n'a pas pu être mis de côté ; les réglages par défaut sont utilisés.")
-                                  : T("Il est mis de côté sous le nom ") + deCote +
-                                        T(" ; les réglages par défaut sont utilisés.");
-    Message("CONFIGURATION CARTES KOR :", T("Fichier de configuration endommagé : ") + fileName + "\n" + suite);
+void KorBrasSignalerReglagesEndommages(const std::string& titre, const std::string& fichier,
+                                       const std::string& fileName, const KorMiseDeCote& deCote) {
+    const std::string suite =
+        deCote.nom.empty()
+            ? T("Il n'a pas pu être mis de côté (") + deCote.raison +
+                  T(") : il est laissé tel quel. Les réglages par défaut sont utilisés ; ceux de cette séance ne "
+                    "seront pas enregistrés.")
+            : T("Il est mis de côté sous le nom ") + deCote.nom + T(" ; les réglages par défaut sont utilisés.");
+    Message(rte::Utf8ToCp1252(titre), rte::Utf8ToCp1252(fichier) + T(" endommagé : ") + fileName + "\n" + suite);
+}
+
+void KorBrasSignalerConfEndommagee(const std::string& fileName, const KorMiseDeCote& deCote) {
+    KorBrasSignalerReglagesEndommages("CONFIGURATION CARTES KOR :", "Fichier de configuration", fileName, deCote);
 }
 
 KorConfEtat KorBrasChargerConf(const std::string& fileName) { return ChargerEtSignaler(fileName, KorChargerConf); }
 
-int KorBrasInitCartes(int linkType, const std::string& fileName) {
-    KorBrasChargerConf(fileName);
+int KorBrasDemarrerCartes(int linkType) {
     const int resultat = KorInitCom(linkType);
     if (resultat == 0) {
         KorChargerCarte();
@@ -106,6 +112,11 @@ int KorBrasInitCartes(int linkType, const std::string& fileName) {
     }
     KorBrasSignalerEchecInit(linkType, resultat);
     return 1;
+}
+
+int KorBrasInitCartes(int linkType, const std::string& fileName) {
+    KorBrasChargerConf(fileName);
+    return KorBrasDemarrerCartes(linkType);
 }
 
 int KorBrasGereErreur() {

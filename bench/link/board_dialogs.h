@@ -10,6 +10,8 @@
 // Loads the table from `fileName`, opens the link and loads the boards, or
 // words the failure and marks boards absent. 1 when the start-up failed.
 int KorBrasInitCartes(int linkType, const std::string& fileName);
+// The same from the table as it is, without reading a file.
+int KorBrasDemarrerCartes(int linkType);
 // The message of a failed start for KorInitCom's result (not 0), and the
 // boards it marks absent (the part of KorBrasInitCartes after the failure).
 void KorBrasSignalerEchecInit(int linkType, int result);
@@ -17,9 +19,14 @@ void KorBrasSignalerEchecInit(int linkType, int result);
 // Loads the table from `fileName` (KorChargerConf) and, when the file was
 // damaged, says so with its name and the name it was put aside under.
 KorConfEtat KorBrasChargerConf(const std::string& fileName);
-// The message of a damaged configuration file put aside as `deCote` ("" when
-// it could not be renamed).
-void KorBrasSignalerConfEndommagee(const std::string& fileName, const std::string& deCote);
+// The message of a damaged settings file: its kind ("Fichier de
+// configuration"), its name, and the name it was put aside under or why it
+// could not be (then the run's settings are not saved in it). The title and
+// the kind are written in UTF-8, the file names held in Windows-1252.
+void KorBrasSignalerReglagesEndommages(const std::string& titre, const std::string& fichier,
+                                       const std::string& fileName, const KorMiseDeCote& deCote);
+// That message for a board configuration file.
+void KorBrasSignalerConfEndommagee(const std::string& fileName, const KorMiseDeCote& deCote);
 
 // Shows a latched error and resets the boards; every board absent when a
 // link error survives the reset. 1 when an error was shown. Called again

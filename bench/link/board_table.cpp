@@ -1,9 +1,8 @@
 #include "bench/link/board_table.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <stdexcept>
-
-#include "bench/rte/paths.h"
+#include <vector>
 
 KorConfCartes KorG;
 
@@ -76,14 +75,14 @@ std::string KorConfChampHorsBornes(const KorConfCartes& table) {
             {"courant", c.courantMax(), 0, 99},
             {"vitesse", c.vitesseMax(), 0, 9999999},
             {"acceleration", c.accelMax(), 0, 9999999},
-            {"butee basse", c.buteeBasse(), -99999, 99999},
-            {"butee haute", c.buteeHaute(), -99999, 99999},
+            {"butee basse", c.buteeBasse(), -kKorPositionMax, kKorPositionMax},
+            {"butee haute", c.buteeHaute(), -kKorPositionMax, kKorPositionMax},
             {"tolerance 16 bits", c.tolerance16(), 0, 65535},
             {"tolerance 8 bits", c.tolerance8(), 0, 255},
             {"butees actives", c.buteesActives(), 0, 1},
             {"numero", c.numero(), 0, KorConfCartes::kCartesMax},
             {"commande origine", c.commandeOrigine(), -255, 255},
-            {"offset", c.offset(), -99999, 99999},
+            {"offset", c.offset(), -kKorPositionMax, kKorPositionMax},
             {"points par radian", c.ptsParRadian(), 0, 9999999},
             {"puissance", c.puissance(), 0, 1},
             {"etalonnage", c.etalonne(), 0, 1},
@@ -99,42 +98,27 @@ std::string KorConfChampHorsBornes(const KorConfCartes& table) {
     return "";
 }
 
-std::string KorMettreConfDeCote(const std::string& fileName) {
-    const std::string natif = rte::NativePath(fileName);
-    for (int i = 1; i <= 99; ++i) {
-        const std::string suffixe = i == 1 ? ".endommage" : ".endommage-" + std::to_string(i);
-        const std::string cible = natif + suffixe;
-        if (std::FILE* existe = std::fopen(cible.c_str(), "rb")) {
-            std::fclose(existe);
-            continue;
-        }
-        return std::rename(natif.c_str(), cible.c_str()) == 0 ? fileName + suffixe : std::string();
+KorConfEtat KorLireConf(const std::string& fileName, KorConfCartes* table, KorMiseDeCote* deCote) {
+    auto dansLesBornes = [](const std::vector<std::uint8_t>& octets) {
+        KorConfCartes lue;
+        std::copy(octets.begin(), octets.end(), lue.octets.begin());
+        return KorConfChampHorsBornes(lue).empty();
+    };
+    std::vector<std::uint8_t> octets;
+    switch (KorLireReglages(fileName, KorConfCartes::kTaille, dansLesBornes, &octets, deCote)) {
+        case KorReglagesEtat::kLus:
+            std::copy(octets.begin(), octets.end(), table->octets.begin());
+            return KorConfEtat::kLue;
+        case KorReglagesEtat::kEndommages: return KorConfEtat::kEndommagee;
+        case KorReglagesEtat::kAbsents: break;
     }
-    return "";
+    return KorConfEtat::kAbsente;
 }
 
-KorConfEtat KorChargerConf(const std::string& fileName, std::string* deCote) {
-    if (deCote) deCote->clear();
-    if (std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "rb")) {
-        // A short file leaves the rest of the table as it was; read beside
-        // it, so that a refused file changes nothing of it.
-        KorConfCartes lue = KorG;
-        const std::size_t n = std::fread(lue.octets.data(), 1, lue.octets.size(), f);
-        const bool illisible = n == 0 && std::ferror(f);
-        std::fclose(f);
-        if (!illisible && KorConfChampHorsBornes(lue).empty()) {
-            KorG = lue;
-            return KorConfEtat::kLue;
-        }
-        if (!illisible) {
-            const std::string nom = KorMettreConfDeCote(fileName);
-            if (deCote) *deCote = nom;
-        }
-        KorDefautsConf();
-        return illisible ? KorConfEtat::kAbsente : KorConfEtat::kEndommagee;
-    }
-    KorDefautsConf();
-    return KorConfEtat::kAbsente;
+KorConfEtat KorChargerConf(const std::string& fileName, KorMiseDeCote* deCote) {
+    const KorConfEtat etat = KorLireConf(fileName, &KorG, deCote);
+    if (etat != KorConfEtat::kLue) KorDefautsConf();
+    return etat;
 }
 
 void KorDefautsConf() {
@@ -174,10 +158,7 @@ void KorDefautsConf() {
 }
 
 void KorSauverConf(const std::string& fileName) {
-    std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "wb");
-    if (!f) return;
-    std::fwrite(KorG.octets.data(), 1, KorG.octets.size(), f);
-    std::fclose(f);
+    KorEcrireReglages(fileName, std::vector<std::uint8_t>(KorG.octets.begin(), KorG.octets.end()));
 }
 
 namespace {
@@ -209,7 +190,7 @@ void KorRestaurerConf(const KorConfCartes& copie) {
     GarderPerduesAbsentes();
 }
 
-KorConfEtat KorRestaurerConfFichier(const std::string& fileName, std::string* deCote) {
+KorConfEtat KorRestaurerConfFichier(const std::string& fileName, KorMiseDeCote* deCote) {
     const KorConfEtat etat = KorChargerConf(fileName, deCote);
     GarderPerduesAbsentes();
     return etat;

@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "bench/link/settings_files.h"
 #include "bench/rte/binary.h"
 
 // View over one 128-byte board record inside the table image.
@@ -106,9 +107,13 @@ bool KorCartePresente(int board);
 // What a configuration file turned out to be.
 enum class KorConfEtat {
     kLue,        // loaded into the table
-    kAbsente,    // cannot be opened: the built-in defaults
-    kEndommagee, // a field out of its range: the built-in defaults, the file put aside
+    kAbsente,    // missing, unreadable or empty: the built-in defaults
+    kEndommagee, // another size than the table's, or a field out of its range:
+                 // the built-in defaults, the file put aside
 };
+
+// Positions, limits and offsets in points stay within this, either way.
+inline constexpr std::int32_t kKorPositionMax = 99999;
 
 // The first field of the table outside the range the program gives it
 // ("" when all are within): names of 12 bytes with their NUL, flags 0 or 1,
@@ -118,20 +123,18 @@ enum class KorConfEtat {
 // nothing reads, are not looked at.
 std::string KorConfChampHorsBornes(const KorConfCartes& table);
 
-// Loads the table from a configuration file; the built-in defaults when it
-// cannot be opened. A short file fills only the bytes it holds. A table it
-// would leave with a field out of range is not loaded: the built-in
-// defaults instead, and the file is put aside under another name (in
-// `deCote`, "" when it could not be) so that no later save writes over it.
-KorConfEtat KorChargerConf(const std::string& fileName, std::string* deCote = nullptr);
-// Renames a damaged configuration file to "<name>.endommage" (or
-// ".endommage-2" and on when that name is taken); the new name, or "" when
-// it cannot be renamed.
-std::string KorMettreConfDeCote(const std::string& fileName);
+// Reads a configuration file into `table`, which changes only when the file
+// is a whole table within range (kLue). A damaged one is put aside as
+// KorLireReglages does (bench/link/settings_files.h), `deCote` telling how.
+KorConfEtat KorLireConf(const std::string& fileName, KorConfCartes* table, KorMiseDeCote* deCote = nullptr);
+// Loads KorG from a configuration file (KorLireConf); the built-in defaults
+// in its place when it is not loaded.
+KorConfEtat KorChargerConf(const std::string& fileName, KorMiseDeCote* deCote = nullptr);
 // The built-in defaults of boards 1 to 8, the CAN selector and the
 // generation: what a missing file gives.
 void KorDefautsConf();
-// Writes the whole table; an uncreatable file writes nothing.
+// Writes the whole table (KorEcrireReglages): a file this run holds, or one
+// that cannot be created, is left as it is.
 void KorSauverConf(const std::string& fileName);
 
 // Boards the link lost (its line hung up, the board stayed silent through a
@@ -149,7 +152,7 @@ void KorOublierCartesPerdues();
 // that a board lost since stays absent whatever the copy says.
 void KorRestaurerConf(const KorConfCartes& copie);
 // The same with the saved file as the copy (KorChargerConf, then the rule).
-KorConfEtat KorRestaurerConfFichier(const std::string& fileName, std::string* deCote = nullptr);
+KorConfEtat KorRestaurerConfFichier(const std::string& fileName, KorMiseDeCote* deCote = nullptr);
 
 // Puts the table back to all zeros and forgets the lost boards (program start).
 void KorRazTable();

@@ -1,5 +1,6 @@
 #include "bench/link/message_panels.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "bench/rte/ui/userint.h"
@@ -16,6 +17,9 @@ constexpr int kBoutonSecond = 3;
 constexpr int kTexte = 4;
 constexpr int kDetail = 5;
 constexpr int kHauteurSansDetail = 105;
+// How much taller than its resource a text may make the dialog; a longer
+// text scrolls.
+constexpr int kAgrandissementMax = 320;
 // Wait panel controls: the busy bar, the text, and the bar that fills in
 // its frame for a wait of known length.
 constexpr int kOccupe = 2;
@@ -53,7 +57,22 @@ int GenAfficheErreur(const std::string& heading, const std::string& text, const 
         SetCtrlAttribute(panneau, kTexte, ATTR_LABEL_TEXT, heading);
         ResetTextBox(panneau, kTexte, text);
         if (detail.empty()) {
-            SetPanelAttribute(panneau, ATTR_HEIGHT, kHauteurSansDetail);
+            // A text longer than its box makes the box taller, the buttons
+            // and the (cut off) detail going down with it, so that its last
+            // line shows.
+            int hauteur = 0, besoin = 0;
+            GetCtrlAttribute(panneau, kTexte, ATTR_HEIGHT, &hauteur);
+            GetCtrlAttribute(panneau, kTexte, ATTR_TEXT_HEIGHT_NEEDED, &besoin);
+            const int ajout = std::clamp(besoin - hauteur, 0, kAgrandissementMax);
+            if (ajout > 0) {
+                SetCtrlAttribute(panneau, kTexte, ATTR_HEIGHT, hauteur + ajout);
+                for (int dessous : {kBoutonPremier, kBoutonSecond, kDetail}) {
+                    int haut = 0;
+                    GetCtrlAttribute(panneau, dessous, ATTR_TOP, &haut);
+                    SetCtrlAttribute(panneau, dessous, ATTR_TOP, haut + ajout);
+                }
+            }
+            SetPanelAttribute(panneau, ATTR_HEIGHT, kHauteurSansDetail + ajout);
         } else {
             ResetTextBox(panneau, kDetail, detail);
         }

@@ -1,6 +1,8 @@
 // The control kinds: how values and attributes of the engine map onto each
 // kind of widget, and what a person can do to each.
 
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -579,8 +581,36 @@ public:
                 return 0;
             case ATTR_TEXT_BGCOLOR: *value = IntFromColor(area()->palette().color(QPalette::Base)); return 0;
             case ATTR_TEXT_COLOR: *value = IntFromColor(area()->palette().color(QPalette::Text)); return 0;
+            case ATTR_TEXT_HEIGHT_NEEDED: *value = NeededHeight(); return 0;
             default: return Control::GetAttribute(attribute, value);
         }
+    }
+    // Lays the text out as the box does (its font, margin and wrapping, at
+    // its width less the frame), whether or not the box is shown yet; the
+    // box scrolls unless its lines, each paragraph's height cut to whole
+    // pixels, fit within its height less both margins, a pixel and the frame.
+    int NeededHeight() const {
+        const QTextDocument* shown = plain_ ? plain_->document() : rich_->document();
+        const QString text = plain_ ? plain_->toPlainText() : rich_->toPlainText();
+        const qreal margin = shown->documentMargin();
+        const int frame = area()->frameWidth();
+        const qreal width = area()->width() - 2 * frame - 2 * margin;
+        const QTextOption option = shown->defaultTextOption();
+        int height = 0;
+        for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+            QTextLayout layout(paragraph, area()->font());
+            layout.setTextOption(option);
+            layout.beginLayout();
+            qreal lines = 0;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLeadingIncluded(true);
+                line.setLineWidth(width > 1 ? width : 1);
+                lines += line.height();
+            }
+            layout.endLayout();
+            height += static_cast<int>(lines);
+        }
+        return height + static_cast<int>(std::ceil(2 * margin)) + 1 + 2 * frame;
     }
     sim::Result SimEnter(const Value& v) override {
         std::string s;

@@ -52,6 +52,8 @@ inline constexpr int ATTR_CTRL_KIND = 3007;         // read only: CTRL_KIND_*
 inline constexpr int ATTR_CLOSE_ITEM_VISIBLE = 3008; // panel: offers a close box (1) or not (0); by default
                                                     // only a panel with a callback does. Either way a close
                                                     // request comes as EVENT_CLOSE.
+inline constexpr int ATTR_TEXT_HEIGHT_NEEDED = 3009; // text box, read only: the height (frame included) that
+                                                    // shows its whole text at its width, without scrolling
 
 // Plot attributes (SetPlotAttribute).
 inline constexpr int ATTR_TRACE_VISIBLE = 1234;

@@ -2,11 +2,13 @@
 // a person uses it on the simulated bench (run under kordax-sim), in real
 // windows: welcome, connect, servo defaults, jog, a set-point, the menus and
 // the calibration window, each saved as a picture (the desk once connected,
-// before the servo loop is closed, too); then the desk moved onto a
-// simulator of the tour's own, ended by its pid while the servo window is
-// open. Prints what the arm did and what the desk showed after the loss;
-// exits 0 when it connected, jogged, reached the set-point and showed the
-// lost board absent.
+// before the servo loop is closed, too). The work folder holds damaged
+// settings files and a damaged exercise text: their messages are saved as
+// pictures too. Then the desk is moved onto a simulator of the tour's own,
+// ended by its pid while the servo window is open. Prints what the arm did,
+// what each message showed and what the desk showed after the loss; exits 0
+// when it connected, jogged, reached the set-point, each message showed its
+// whole text and the lost board showed absent.
 
 #include <signal.h>
 #include <stdlib.h>
@@ -28,6 +30,7 @@
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/user_backend.h"
+#include "bench/rte/cp1252.h"
 #include "bench/rte/ui/userint.h"
 #include "support/bench/message_dialog.h"
 #include "support/bench/tour.h"
@@ -170,6 +173,14 @@ void LoseTheBoardInTheServoWindow(TourUser& user, testsupport::Process& sim, Los
     });
 }
 
+// The message dialog when it shows under that heading, else 0.
+int MessageUnder(const std::string& heading) {
+    const int m = uisim::FindPanel("FenGen.uir", 3);
+    std::string shown;
+    if (!m || !uisim::PanelShown(m) || GetCtrlAttribute(m, 4, ATTR_LABEL_TEXT, &shown) < 0) return 0;
+    return rte::Cp1252ToUtf8(shown) == heading ? m : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,8 +210,31 @@ int main(int argc, char** argv) {
     };
     auto waitFor = [&](const std::string& what, std::function<bool()> done) { user.Do(what, std::move(done)); };
 
+    // A message under its heading, saved once at rest, its text read (and
+    // whether its box shows it whole), then acknowledged.
+    struct Seen {
+        std::string text;
+        int boxHeight = 0, needed = 0, dialogHeight = 0;
+    };
+    auto message = [&](const std::string& heading, const std::string& file, Seen& seen) {
+        testsupport::SaveWhenReady(user, out + "/" + file, [heading] { return MessageUnder(heading); }, failed);
+        user.Do("read " + file, [&seen, heading] {
+            const int m = MessageUnder(heading);
+            GetCtrlVal(m, 4, &seen.text);
+            seen.text = rte::Cp1252ToUtf8(seen.text);
+            GetCtrlAttribute(m, 4, ATTR_HEIGHT, &seen.boxHeight);
+            GetCtrlAttribute(m, 4, ATTR_TEXT_HEIGHT_NEEDED, &seen.needed);
+            GetPanelAttribute(m, ATTR_HEIGHT, &seen.dialogHeight);
+            return true;
+        });
+        user.Press("FenGen.uir", 3, 2);
+    };
+    Seen conf, dyn, text;
+
     save("FKdx.uir", 5, "tour_welcome.png");
     user.Press("FKdx.uir", 5, 3);
+    message("CONFIGURATION CARTES KOR :", "tour_damaged_conf.png", conf);
+    message("CONFIGURATION ACQUISITION :", "tour_damaged_dyn.png", dyn);
     save("FKdx.uir", 6, "tour_desk_first.png");
 
     // Connect: the switch, the link window on COM2, validate.
@@ -266,6 +300,12 @@ int main(int argc, char** argv) {
     user.Press("FKdx.uir", 12, 15);
     user.Press("FKdx.uir", 12, 7);
 
+    // Exercise 1, whose text is damaged: its message, and the desk again.
+    user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kExercices);
+    user.Press("FKdx.uir", kdx_bureau::kPanneauExercices, kdx_bureau::kExercice1);
+    message("FICHIER", "tour_damaged_text.png", text);
+    user.Do("back at the desk", [] { return testsupport::ShownPanel("FKdx.uir", 6) != 0; });
+
     // The board lost while the servo window is open stays absent after it.
     LostBoard lost;
     LoseTheBoardInTheServoWindow(user, *ownSimulator, lost);
@@ -289,5 +329,11 @@ int main(int argc, char** argv) {
                 lost.setPointDimmed, lost.calibrationDimmed);
     for (const testsupport::BenchMessage& m : lost.messages) std::printf(" \"%s\"", m.title.c_str());
     std::printf("\n");
-    return !failed && connected && jogged && reached && lost.ShownAbsent() ? 0 : 1;
+    bool whole = true;
+    for (const Seen* m : {&conf, &dyn, &text}) {
+        std::printf("message of %d pixels, text box %d for %d needed: %s\n", m->dialogHeight, m->boxHeight, m->needed,
+                    m->text.c_str());
+        whole = whole && !m->text.empty() && m->needed > 0 && m->boxHeight >= m->needed;
+    }
+    return !failed && connected && jogged && reached && whole && lost.ShownAbsent() ? 0 : 1;
 }

@@ -70,6 +70,7 @@ protected:
         CalibrateOnArm(1, *b);
         c.setAsservi(1);
         KorSauverConf(kKdxFichierConf);
+        KorDynChargeParam("absent.dyncnf");  // the settings a run starts from
         KorDynG.setDuree(kDureeBanc);
         KorDynSauveParam(kKdxFichierParamDyn);
         EXPECT_EQ(KorInitCom(kLiaisonRs232), 0);

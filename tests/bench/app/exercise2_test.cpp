@@ -300,6 +300,7 @@ protected:
         KorCarte c = KorG.carte(1);
         c.setNom("KORDAX");
         KorSauverConf(kKdxFichierConf);
+        KorDynChargeParam("absent.dyncnf");  // the settings a run starts from
         KorDynG.setDuree(333);
         KorDynSauveParam(kKdxFichierParamDyn);
         EXPECT_EQ(KorInitCom(kLiaisonRs232), 0);

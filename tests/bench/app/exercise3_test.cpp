@@ -161,6 +161,7 @@ protected:
         user->SetWatchdog(400000, 120.0);
         NumPageG = 0;
         KorDynG = KorDynReponse();
+        KorDynChargeParam("absent.dyncnf");  // the settings a run starts from
         KorDynRazGraphe();
         KorDynRazAcquisition();
         GenSurvolReinitialiser();

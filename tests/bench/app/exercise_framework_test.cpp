@@ -36,6 +36,7 @@
 #include "bench/link/order_layer.h"
 #include "bench/link/units.h"
 #include "bench/rte/ui/callbacks.h"
+#include "support/bench/damaged_files.h"
 
 namespace {
 
@@ -118,15 +119,20 @@ TEST_F(Exercise, TheLoaderStoresEachClosedPageWithItsLineCountAndKeepsTheStoreIt
         if (p <= 34) trenteQuatre.push_back({"P" + std::to_string(p) + "\n"});
     }
     const std::vector<Case> cases = {
+        // Line ends as Windows, an editor or a transfer leave them read alike,
+        // the line end after a '#' included.
         {"CR LF", "Un\r\nDeux\r\n#\r\nTrois\r\n#\r\n$", 2, {{"Un\n", "Deux\n"}, {"Trois\n"}}, {2, 1}, 1},
-        // The two bytes after '#' go whatever they are: the LF and the next
-        // line's first byte, here the '$', so the end of the file ends the text.
-        {"LF only", "Un\nDeux\n#\nXTrois\n#\n$", 2, {{"Un\n", "Deux\n"}, {"Trois\n"}}, {2, 1}, 3},
+        {"LF only", "Un\nDeux\n#\nTrois\n#\n$", 2, {{"Un\n", "Deux\n"}, {"Trois\n"}}, {2, 1}, 1},
+        {"CR only", "Un\rDeux\r#\rTrois\r#\r$", 2, {{"Un\n", "Deux\n"}, {"Trois\n"}}, {2, 1}, 1},
+        {"mixed, empty lines kept", "Un\r\rDeux\n#\r\n\nTrois\r#\n$", 2, {{"Un\n", "\n", "Deux\n"}, {"\n", "Trois\n"}},
+         {3, 2}, 1},
+        // Up to two characters after a '#' go unread, a line end the last of them.
+        {"a line end after a character after '#'", "A\n#B\nC\n#\n$", 2, {{"A\n"}, {"C\n"}}, {1, 1}, 1},
         {"'#' mid-line drops the start of its line", "Un\r\nab#\r\nDeux\r\n#\r\n", 2, {{"Un\n"}, {"Deux\n"}}, {1, 1}, 3},
         {"skipped bytes taken as they come", "#ABC\r\n#\r\n$", 2, {{}, {"C\n"}}, {0, 1}, 1},
         {"a last page without '#' is stored, not counted", "A\r\n#\r\nB\r\nC\r\n", 1, {{"A\n"}, {"B\n", "C\n"}}, {1, 0}, 2},
         {"empty lines count", "\r\n\r\nA\r\n#\r\n$", 1, {{"\n", "\n", "A\n"}}, {3}, 1},
-        {"a lone CR stays", "A\rB\r\n#\r\n$", 1, {{"A\rB\n"}}, {1}, 1},
+        {"a lone CR ends its line", "A\rB\r\n#\r\n$", 1, {{"A\n", "B\n"}}, {2}, 1},
         {"'$' mid-text ends it", "A\r\n#\r\nB\r\nC$D\r\n#\r\nE\r\n#\r\n", 1, {{"A\n"}, {"B\n"}}, {1, 0}, 1},
         {"a line past 79 characters is cut, its LF kept", longue + "\r\n" + juste + "\r\n#\r\n$", 1,
          {{std::string(79, 'x') + "\n", juste + "\n"}}, {2}, 1},
@@ -190,12 +196,7 @@ TEST_F(Exercise, AMissingTextSaysSoAndChangesNothing) {
 // A text that would show only blank or cut pages is refused with its name,
 // and the store keeps the text before, its counts and the slot cursor.
 TEST_F(Exercise, ADamagedTextIsSaidWithItsNameAndLeavesTheStoreAsItWas) {
-    std::string bruit(5000, '\0');
-    unsigned graine = 23;
-    for (char& c : bruit) {
-        graine = graine * 1103515245u + 12345u;
-        c = static_cast<char>(graine >> 16);
-    }
+    const std::string bruit = testsupport::NoiseText(5000, 23);
     const struct {
         const char* what;
         std::string octets;
@@ -220,7 +221,7 @@ TEST_F(Exercise, ADamagedTextIsSaidWithItsNameAndLeavesTheStoreAsItWas) {
         Acknowledge();
         EXPECT_EQ(KdxChargeTexte(kFichierEssai), -1);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].title, "");
+        EXPECT_EQ(messages[0].title, "FICHIER");
         EXPECT_EQ(messages[0].text, "Fichier de texte du TP endommagé : ESSAI.KDX");
         EXPECT_EQ(NumPageG, 7);
         EXPECT_EQ(NbLigG[1], 1);
@@ -358,6 +359,25 @@ TEST_F(Exercise, TheThreeTextsLoadWholeToTheirPageCounts) {
             EXPECT_FALSE(attendues.empty()) << "page " << p;
             EXPECT_EQ(Lignes(p), attendues) << "page " << p;
             EXPECT_EQ(NbLigG[p], static_cast<int>(attendues.size())) << "page " << p;
+        }
+
+        // The same text with its line ends turned to LF (as `sed 's/\r$//'`
+        // leaves it) or to CR alone gives the same pages, first letters and all.
+        for (const char* fin : {"\n", "\r"}) {
+            SCOPED_TRACE(fin[0] == '\n' ? "LF" : "CR");
+            std::string converti;
+            for (std::size_t i = 0; i < octets.size(); ++i) {
+                if (octets.compare(i, 2, "\r\n") == 0) {
+                    converti += fin;
+                    ++i;
+                } else {
+                    converti += octets[i];
+                }
+            }
+            ViderMagasin();
+            EXPECT_EQ(Charger(converti), c.pages);
+            for (int p = 1; p <= c.pages; ++p)
+                EXPECT_EQ(Lignes(p), pages[static_cast<std::size_t>(p - 1)]) << "page " << p;
         }
     }
     EXPECT_TRUE(messages.empty());
@@ -677,6 +697,7 @@ TEST_F(ExerciseWindow, NextAndPreviousEmptyTheTextBoxWriteTheNumberAndShowThePag
 
 TEST_F(ExerciseWindow, QuittingCutsThePowerOfAxisOneFirstThenPutsBackTheFilesSettings) {
     sim::SimBoard& b = Connected(120);
+    KorDynChargeParam("absent.dyncnf");  // the settings a run starts from
     KorDynG.setDuree(333);
     KorDynG.setCouleurFond(0x445566);
     KorDynSauveParam(kKdxFichierParamDyn);
@@ -774,12 +795,7 @@ TEST_F(ExerciseWindow, AnEmptyOrRandomTextClosesTheWindowAtOnceWithItsNameAndNot
     sim::SimBoard& b = Connected(120);
     const KorConfCartes avant = KorG;
     KorDynG.setDuree(333);
-    std::string bruit(3000, '\0');
-    unsigned graine = 41;
-    for (char& c : bruit) {
-        graine = graine * 1103515245u + 12345u;
-        c = static_cast<char>(graine >> 16);
-    }
+    const std::string bruit = testsupport::NoiseText(3000, 41);
     for (const std::string& octets : {std::string(), std::string("Une ligne\r\n$"), bruit}) {
         SCOPED_TRACE(octets.size());
         Ecrire(kFichierEssai, octets);
@@ -803,7 +819,8 @@ TEST_F(ExerciseWindow, AnEmptyOrRandomTextClosesTheWindowAtOnceWithItsNameAndNot
 TEST_F(ExerciseWindow, TheCurvesButtonShowsTheLastCurveOverTheExerciseWithoutIdentification) {
     Connected();
     Ecrire(kFichierEssai, kTroisPages);
-    // A step of axis 1 kept as the last curve.
+    // A step of axis 1 kept as the last curve, on the settings a run starts from.
+    KorDynChargeParam("absent.dyncnf");
     KorDynReponse& r = KorDynG;
     r.setAxe(1);
     r.setUnites(0);

@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/app/desk.h"
 #include "bench/app/kinematics_params.h"
+#include "bench/app/link_setup_window.h"
 #include "bench/app/response_record.h"
+#include "bench/app/response_settings.h"
 #include "bench/app/version_record.h"
 #include "bench/link/board_dialogs.h"
 #include "bench/link/board_table.h"
@@ -15,6 +18,7 @@
 #include "bench/link/version_info.h"
 #include "bench/link/dialog_fixture.h"
 #include "bench/link/serial_tap.h"
+#include "support/bench/damaged_files.h"
 #include "bench/rte/startup.h"
 #include "bench/rte/version_resource.h"
 
@@ -103,6 +107,12 @@ protected:
         return image;
     }
 
+    // Replaces the file with these bytes.
+    static void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
     bool deskReached = false;
 };
 
@@ -144,7 +154,7 @@ TEST_F(ProgramStart, ASecondRunRewritesNothingBeforeTheDeskAndLoadsTheBoard) {
     KorRazTable();
     auto image = ReadFile(kKdxFichierConf);
     rte::PutLe32(&image[8 + 128 + 16], 1);   // board 1 present
-    { std::ofstream(kKdxFichierConf, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size()); }
+    WriteFile(kKdxFichierConf, image);
     const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(1);
     fs::last_write_time(kKdxFichierConf, stamp);
     sim::SimBoard& board = sim_.AddBoard(2);
@@ -172,7 +182,7 @@ TEST_F(ProgramStart, TheExitSavesBothFilesThenStopsAndCutsThePowerThenClosesTheL
     KorRazTable();
     auto image = ReadFile(kKdxFichierConf);
     rte::PutLe32(&image[8 + 128 + 16], 1);
-    { std::ofstream(kKdxFichierConf, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size()); }
+    WriteFile(kKdxFichierConf, image);
     sim_.AddBoard(2);
     ExitProbe probe(sim_);
     rte::SetSerialProvider(&probe);
@@ -205,36 +215,56 @@ TEST_F(ProgramStart, AStartUpFailureIsReportedAndTheDeskStillOpens) {
     EXPECT_TRUE(deskReached);
 }
 
-// A file cut short holds no port and no generation past its end: it is
-// damaged, and the start gives it the defaults a missing file gets.
-TEST_F(ProgramStart, AnEmptyOrShortFileGetsTheDefaultsAMissingOneGets) {
-    // What the short files are cut from: board 1 present on COM7.
-    std::vector<std::uint8_t> other(1164, 0);
-    rte::PutLe32(&other[8 + 128 + 12], 7);
-    rte::PutLe32(&other[8 + 128 + 16], 1);
-    rte::PutLe32(&other[1160], 0);
-    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{300}, std::size_t{1163}}) {
+// An empty file is a missing one: the bench's defaults, silently. A file
+// of any other size than the table is damaged, however good the bytes it
+// holds: said, kept aside byte for byte, the bench on its defaults, and the
+// exit writes them in a new file, never over the teacher's.
+TEST_F(ProgramStart, AnEmptyFileGetsTheDefaultsSilentlyACutOrLongOneIsSaidAndKeptAside) {
+    // A teacher's file: board 1 present on COM2, closed loop, KP 190, KI 2
+    // (all of board 1 lies in the first 600 bytes).
+    std::vector<std::uint8_t> teacher = BenchDefaults();
+    rte::PutLe32(&teacher[8 + 128 + 16], 1);
+    rte::PutLe32(&teacher[8 + 128 + 32], 1);
+    rte::PutLe32(&teacher[8 + 128 + 40], 190);
+    rte::PutLe32(&teacher[8 + 128 + 44], 2);
+    std::vector<std::uint8_t> longer = teacher;
+    longer.push_back(0);
+    sim::SimBoard& board = sim_.AddBoard(2);
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{600}, std::size_t{1163}, std::size_t{1165}}) {
         SCOPED_TRACE(size);
         KorRazTable();
         deskReached = false;
-        {
-            std::ofstream out(kKdxFichierConf, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(other.data()), static_cast<std::streamsize>(size));
-        }
+        messages.clear();
+        fs::remove(std::string(kKdxFichierConf) + ".endommage");
+        const std::vector<std::uint8_t> file =
+            size <= teacher.size() ? std::vector<std::uint8_t>(teacher.begin(), teacher.begin() + size) : longer;
+        WriteFile(kKdxFichierConf, file);
         std::vector<std::uint8_t> atDesk;
-        int port = -1, generation = -1;
+        int kp = -1, present = -1;
+        if (size != 0) Acknowledge();
         AtTheDesk([&] {
             atDesk = ReadFile(kKdxFichierConf);
-            port = KorG.carte(1).port();
-            generation = KorG.generation();
+            kp = KorG.carte(1).kp();
+            present = KorG.carte(1).present();
         });
         KdxLancerBanc(0);
         EXPECT_TRUE(deskReached);
         EXPECT_EQ(atDesk, BenchDefaults());
-        EXPECT_EQ(port, 2);
-        EXPECT_EQ(generation, 1);
-        EXPECT_TRUE(messages.empty());
-        EXPECT_FALSE(rte::ComPortIsOpen(7));
+        EXPECT_EQ(kp, 150);
+        EXPECT_EQ(present, 0);
+        EXPECT_EQ(sim_.OpenCount(2), 0);
+        EXPECT_FALSE(board.Powered());
+        if (size == 0) {
+            EXPECT_TRUE(messages.empty());
+            EXPECT_FALSE(fs::exists(std::string(kKdxFichierConf) + ".endommage"));
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].title, "CONFIGURATION CARTES KOR :");
+            EXPECT_EQ(messages[0].text, "Fichier de configuration endommagé : Kordax.kdxcnf\nIl est mis de côté sous le "
+                                        "nom Kordax.kdxcnf.endommage ; les réglages par défaut sont utilisés.");
+            EXPECT_EQ(ReadFile(std::string(kKdxFichierConf) + ".endommage"), file);
+        }
+        EXPECT_EQ(rte::GetLe32(&ReadFile(kKdxFichierConf)[8 + 128 + 40]), 150);
     }
 }
 
@@ -242,17 +272,12 @@ TEST_F(ProgramStart, AnEmptyOrShortFileGetsTheDefaultsAMissingOneGets) {
 // are said with the file's name and kept aside, the bench starts on its
 // defaults, and the exit saves those without touching what was put aside.
 TEST_F(ProgramStart, ADamagedFileIsSaidKeptAsideAndTheBenchStartsOnItsDefaults) {
-    std::vector<std::uint8_t> bruit(1164);
-    unsigned graine = 7;
-    for (auto& o : bruit) {
-        graine = graine * 1103515245u + 12345u;
-        o = static_cast<std::uint8_t>(graine >> 16);
-    }
+    std::vector<std::uint8_t> bruit = testsupport::Noise(1164, 7);
     // The board present on COM2 where the simulator serves it, gains and
     // speed out of their ranges.
     rte::PutLe32(&bruit[8 + 128 + 12], 2);
     rte::PutLe32(&bruit[8 + 128 + 16], 1);
-    { std::ofstream(kKdxFichierConf, std::ios::binary).write(reinterpret_cast<const char*>(bruit.data()), 1164); }
+    WriteFile(kKdxFichierConf, bruit);
     sim::SimBoard& board = sim_.AddBoard(2);
 
     std::vector<std::uint8_t> atDesk;
@@ -279,8 +304,113 @@ TEST_F(ProgramStart, ADamagedFileIsSaidKeptAsideAndTheBenchStartsOnItsDefaults) 
     EXPECT_EQ(rte::GetLe32(&ReadFile(kKdxFichierConf)[8 + 128 + 40]), 150);
 }
 
-// kordax-bras on its own: a missing or short file becomes the bench's, with
-// board 1 present on COM2; a whole one is left as it is.
+// The bench run by a user who cannot write its folder: the rename of a
+// damaged file is refused (through its seam: root renames anywhere, and
+// could even write the file). Said once with the reason; the bench runs on
+// its defaults and connects as with a missing file, again and again, never
+// trying the rename again; and the file is left byte for byte, the exit
+// included.
+TEST_F(ProgramStart, ADamagedFileThatCannotBePutAsideIsSaidOnceLeftAsItIsAndTheArmStillConnects) {
+    const testsupport::RefusedRenames dossierProtege;
+    std::vector<std::uint8_t> cut = BenchDefaults();
+    rte::PutLe32(&cut[8 + 128 + 16], 1);
+    rte::PutLe32(&cut[8 + 128 + 40], 190);
+    cut.resize(600);
+    WriteFile(kKdxFichierConf, cut);
+    sim::SimBoard& board = sim_.AddBoard(2);
+
+    auto lamp = [] {
+        int on = -1;
+        GetCtrlVal(uisim::FindPanel("FKdx.uir", kdx_bureau::kPanneau), kdx_bureau::kVoyantPresent, &on);
+        return on;
+    };
+    int connections = 0, poweredEachTime = 0, kpWhenConnected = -1;
+    Acknowledge();
+    user->Do("reach the desk", [this] {
+        const int desk = uisim::FindPanel("FKdx.uir", kdx_bureau::kPanneau);
+        deskReached = desk && uisim::PanelShown(desk);
+        return deskReached;
+    });
+    for (int round = 0; round < 2; ++round) {
+        user->Enter("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kConnecter, 1);
+        user->Press("FKdx.uir", kdx_liaison::kPanneau, kdx_liaison::kValider);
+        user->Do("connected", [&] {
+            if (lamp() != 1 || uisim::FindPanel("FKdx.uir", kdx_liaison::kPanneau)) return false;
+            ++connections;
+            if (board.Powered()) ++poweredEachTime;
+            kpWhenConnected = KorG.carte(1).kp();
+            return true;
+        });
+        user->Enter("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kConnecter, 0);
+        user->Do("disconnected", [&] { return lamp() == 0; });
+    }
+    user->Enter("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kConnecter, 1);
+    user->Press("FKdx.uir", kdx_liaison::kPanneau, kdx_liaison::kValider);
+    user->Do("connected at the end", [&] { return lamp() == 1; });
+    user->Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kQuitter);
+    KdxLancerBanc(0);
+
+    EXPECT_TRUE(deskReached);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "CONFIGURATION CARTES KOR :");
+    EXPECT_EQ(messages[0].text,
+              "Fichier de configuration endommagé : Kordax.kdxcnf\nIl n'a pas pu être mis de côté (son dossier est "
+              "protégé en écriture) : il est laissé tel quel. Les réglages par défaut sont utilisés ; ceux de cette "
+              "séance ne seront pas enregistrés.");
+    EXPECT_EQ(connections, 2);
+    EXPECT_EQ(poweredEachTime, 2);
+    EXPECT_EQ(kpWhenConnected, 150);   // the bench's defaults, not the cut file's
+    EXPECT_EQ(dossierProtege.Count(), 1);
+    EXPECT_EQ(ReadFile(kKdxFichierConf), cut);
+    EXPECT_FALSE(fs::exists(std::string(kKdxFichierConf) + ".endommage"));
+    EXPECT_FALSE(rte::ComPortIsOpen(2));
+}
+
+// The acquisition settings are checked as the board configuration is:
+// random bytes, a field out of the window's range or a cut file are said
+// with the file's name and kept aside, the defaults are used, and the exit
+// writes those, never the damaged values.
+TEST_F(ProgramStart, ADamagedAcquisitionSettingsFileIsSaidKeptAsideAndNeverWrittenBack) {
+    const std::vector<std::uint8_t> bruit = testsupport::Noise(216, 11);
+    KdxInitConf();
+    KorDynChargeParam("absent.dyncnf");
+    KorDynSauveParam(kKdxFichierParamDyn);
+    std::vector<std::uint8_t> negatif = ReadFile(kKdxFichierParamDyn);
+    rte::PutLe32(&negatif[164], -5000);   // the duration
+    std::vector<std::uint8_t> coupe = ReadFile(kKdxFichierParamDyn);
+    coupe.resize(100);
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> file;
+    } cases[] = {{"random bytes", bruit}, {"a duration of -5000", negatif}, {"cut", coupe}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        deskReached = false;
+        KorDynG = KorDynReponse();
+        fs::remove(std::string(kKdxFichierParamDyn) + ".endommage");
+        WriteFile(kKdxFichierParamDyn, c.file);
+        int duration = -1;
+        Acknowledge();
+        AtTheDesk([&] { duration = KorDynG.duree(); });
+        KdxLancerBanc(0);
+        EXPECT_TRUE(deskReached);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, "CONFIGURATION ACQUISITION :");
+        EXPECT_EQ(messages[0].text, "Fichier de réglages d'acquisition endommagé : Kordax2.dyncnf\nIl est mis de côté "
+                                    "sous le nom Kordax2.dyncnf.endommage ; les réglages par défaut sont utilisés.");
+        EXPECT_EQ(duration, 1000);
+        EXPECT_EQ(ReadFile(std::string(kKdxFichierParamDyn) + ".endommage"), c.file);
+        const auto saved = ReadFile(kKdxFichierParamDyn);
+        ASSERT_EQ(saved.size(), 216u);
+        EXPECT_EQ(KorDynParamHorsBornes(saved), "");
+        EXPECT_EQ(rte::GetLe32(&saved[164]), 1000);
+        EXPECT_EQ(rte::GetLe32(&saved[172]), 1000);
+    }
+}
+
+// kordax-bras on its own: a missing, empty or damaged file becomes the
+// bench's, with board 1 present on COM2; a whole one is left as it is.
 TEST_F(ProgramStart, TheArmPanelsFreshFileIsTheBenchsWithBoardOnePresent) {
     const char* const fichier = "BrasMenu.kdxcnf";
     auto expected = BenchDefaults();
@@ -288,16 +418,26 @@ TEST_F(ProgramStart, TheArmPanelsFreshFileIsTheBenchsWithBoardOnePresent) {
     KdxConfBras(fichier);
     EXPECT_EQ(ReadFile(fichier), expected);
 
-    { std::ofstream(fichier, std::ios::binary | std::ios::trunc) << "court"; }
+    // An empty one is a missing one; a cut one is damaged, said and kept aside.
+    { std::ofstream(fichier, std::ios::binary | std::ios::trunc).flush(); }
     KorRazTable();
     KdxConfBras(fichier);
     EXPECT_EQ(ReadFile(fichier), expected);
+    { std::ofstream(fichier, std::ios::binary | std::ios::trunc) << "court"; }
+    KorRazTable();
+    Acknowledge();
+    KdxConfBras(fichier);
+    EXPECT_EQ(ReadFile(fichier), expected);
+    EXPECT_EQ(ReadFile(std::string(fichier) + ".endommage"), Bytes("court"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("BrasMenu.kdxcnf"), std::string::npos);
+    messages.clear();
 
     // A whole one of the user's, within range: board 1 on COM5, KP 90.
     std::vector<std::uint8_t> whole = expected;
     rte::PutLe32(&whole[8 + 128 + 12], 5);
     rte::PutLe32(&whole[8 + 128 + 40], 90);
-    { std::ofstream(fichier, std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), whole.size()); }
+    WriteFile(fichier, whole);
     KorRazTable();
     KdxConfBras(fichier);
     EXPECT_EQ(ReadFile(fichier), whole);
@@ -305,12 +445,12 @@ TEST_F(ProgramStart, TheArmPanelsFreshFileIsTheBenchsWithBoardOnePresent) {
 
     // A damaged one is put aside, said, and replaced by the fresh file.
     std::vector<std::uint8_t> damaged(1164, 0x5A);
-    { std::ofstream(fichier, std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()), damaged.size()); }
+    WriteFile(fichier, damaged);
     KorRazTable();
     Acknowledge();
     KdxConfBras(fichier);
     EXPECT_EQ(ReadFile(fichier), expected);
-    EXPECT_EQ(ReadFile(std::string(fichier) + ".endommage"), damaged);
+    EXPECT_EQ(ReadFile(std::string(fichier) + ".endommage-2"), damaged);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].text.find("BrasMenu.kdxcnf"), std::string::npos);
     messages.clear();

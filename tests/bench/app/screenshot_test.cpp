@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "support/bench/damaged_files.h"
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
@@ -30,6 +33,11 @@ constexpr Box kDeskCalibration{690, 212, 160, 120};
 constexpr int kPresentLampX = 702, kPresentLampY = 136;
 constexpr int kServoLampX = 702, kServoLampY = 168;
 constexpr int kReadoutGreen = 0x7cf29a;
+
+// The message dialog (panel 3 of FenGen): its heading, and its text box as
+// the resource lays it out (the dialog grows below it for a longer text).
+constexpr Box kMessageHeading{12, 6, 436, 18};
+constexpr Box kMessageText{12, 26, 436, 44};
 
 // The welcome window's version button: the label under its icon.
 constexpr Box kVersionLabel{26, 396, 96, 20};
@@ -134,11 +142,37 @@ TEST_F(AppScreenshot, OnTheSimulatedBenchTheDeskFollowsTheArmAndKeepsItsAngleUnd
     const char* pictures[] = {"tour_welcome.png", "tour_desk_first.png", "tour_link.png", "tour_desk_connected.png",
                               "tour_servo.png", "tour_desk_jogged.png", "tour_setpoint.png", "tour_desk_60.png", "tour_menu.png",
                               "tour_calibration.png", "tour_desk_lost.png"};
+    const char* messages[] = {"tour_damaged_conf.png", "tour_damaged_dyn.png", "tour_damaged_text.png"};
     for (const char* f : pictures) std::filesystem::remove(out + "/" + f);
+    for (const char* f : messages) std::filesystem::remove(out + "/" + f);
+    // A teacher's settings cut short, random acquisition settings, and an
+    // exercise text with no page in it.
+    std::string conf(1164, '\0');
+    for (std::size_t i = 0; i < conf.size(); ++i) conf[i] = static_cast<char>(i % 7);
+    conf.resize(600);
+    const std::string dyn = testsupport::NoiseText(216, 5);
+    const std::string folder = work;
+    auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+    };
+    auto read = [&](const char* name) {
+        std::ifstream in(folder + "/" + name, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    write("Kordax.kdxcnf", conf);
+    write("Kordax2.dyncnf", dyn);
+    write("TP_ASS1.KDX", "Une page sans fin de page\r\n");
 
     const int status = RunUnderXvfb(xvfb, {KDX_SIM, "--", KDX_TOUR_HELPER, KDX_PANELS_DIR, out, work});
+    // Both kept aside as they were; the exit wrote the settings of the run.
+    const std::string confAside = read("Kordax.kdxcnf.endommage"), dynAside = read("Kordax2.dyncnf.endommage");
+    const std::size_t confSaved = read("Kordax.kdxcnf").size(), dynSaved = read("Kordax2.dyncnf").size();
     std::filesystem::remove_all(work);
     ASSERT_EQ(status, 0);
+    EXPECT_EQ(confAside, conf);
+    EXPECT_EQ(dynAside, dyn);
+    EXPECT_EQ(confSaved, 1164u);
+    EXPECT_EQ(dynSaved, 216u);
     for (const char* f : pictures) {
         const ScreenPicture p = Picture(f);
         ExpectNotBlank(p, f);
@@ -188,6 +222,29 @@ TEST_F(AppScreenshot, OnTheSimulatedBenchTheDeskFollowsTheArmAndKeepsItsAngleUnd
     for (const Box& b : {kDeskArmHint, kDeskLinkHint, kDeskSwitch, kDeskSetPoint, kDeskCalibration}) {
         EXPECT_TRUE(lost.SameAs(b, first, b)) << b.x << "," << b.y;
         EXPECT_FALSE(lost.SameAs(b, sixty, b)) << b.x << "," << b.y;
+    }
+
+    // The damaged files' messages: each under its heading, its whole text
+    // in its box (the box and the dialog grown to it: the last line drawn
+    // below where the box used to end, and clear of its bottom edge), the
+    // button below the text, and nothing else.
+    for (const char* f : messages) {
+        SCOPED_TRACE(f);
+        const ScreenPicture m = Picture(f);
+        ASSERT_TRUE(m.Loaded());
+        EXPECT_EQ(m.Width(), 460);
+        EXPECT_GE(m.Ink(kMessageHeading), 60) << "no heading";
+        EXPECT_GE(m.TextContrast(kMessageHeading), 4.5);
+        const int grown = m.Height() - 105;
+        const bool threeLines = std::string(f) != "tour_damaged_text.png";
+        EXPECT_EQ(grown > 0, threeLines) << m.Height();
+        const int boxBottom = kMessageText.y + kMessageText.h + grown;
+        if (threeLines) {
+            EXPECT_GE(m.Ink(Box{kMessageText.x + 4, kMessageText.y + kMessageText.h - 6, 400, grown + 2}), 60);
+        }
+        EXPECT_EQ(m.Ink(Box{kMessageText.x + 4, boxBottom - 5, 400, 3}, 0.1), 0) << "a line cut at the box's edge";
+        EXPECT_GE(m.Ink(Box{352, 75 + grown, 96, 26}), 40) << "no button below the text";
+        EXPECT_EQ(m.Ink(Box{12, 75 + grown, 330, m.Height() - 75 - grown}, 0.1), 0) << "something beside the button";
     }
 
     // The windows over the desk are there, their blue banners where the desk

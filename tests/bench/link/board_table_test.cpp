@@ -7,9 +7,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "bench/rte/temp_folder.h"
+#include "support/bench/damaged_files.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +24,10 @@ protected:
         ASSERT_FALSE(temp_.Path().empty());
         dir_ = temp_.Path();
     }
-    void TearDown() override { KorRazTable(); }
+    void TearDown() override {
+        KorRazTable();
+        KorOublierReglagesRetenus();
+    }
     std::string File(const char* name) { return (dir_ / name).string(); }
     static std::vector<uint8_t> Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -118,12 +123,7 @@ TEST_F(BoardTable, AFieldOutOfRangeRefusesTheFileAndPutsItAside) {
         return [offset, v](KorConfCartes& t) { rte::PutLe32(&t.octets[offset], v); };
     };
     const std::size_t b1 = 8 + 128, b5 = 8 + 5 * 128;
-    std::vector<std::uint8_t> bruit(1164);
-    unsigned graine = 41;
-    for (auto& o : bruit) {
-        graine = graine * 1103515245u + 12345u;
-        o = static_cast<std::uint8_t>(graine >> 16);
-    }
+    const std::vector<std::uint8_t> bruit = testsupport::Noise(1164, 41);
     struct Case {
         const char* what;
         std::function<void(KorConfCartes&)> damage;
@@ -173,33 +173,27 @@ TEST_F(BoardTable, AFieldOutOfRangeRefusesTheFileAndPutsItAside) {
             out.write(reinterpret_cast<const char*>(octets.data()), static_cast<std::streamsize>(octets.size()));
         }
         KorG = valid();
-        std::string deCote = "?";
+        KorMiseDeCote deCote{"?", "?"};
         EXPECT_EQ(KorChargerConf(File("k.kdxcnf"), &deCote), KorConfEtat::kEndommagee);
         EXPECT_EQ(KorG.carte(1).nom(), "Axe 1");
         EXPECT_EQ(KorG.carte(1).present(), 0);
         EXPECT_EQ(KorG.carte(1).kp(), 0);
         EXPECT_EQ(KorG.generation(), 0);
-        EXPECT_EQ(deCote, File("k.kdxcnf") + ".endommage");
+        EXPECT_EQ(deCote.nom, File("k.kdxcnf") + ".endommage");
+        EXPECT_EQ(deCote.raison, "");
         EXPECT_FALSE(fs::exists(File("k.kdxcnf")));
-        EXPECT_EQ(Read(deCote), octets);
-        fs::remove(deCote);
+        EXPECT_EQ(Read(deCote.nom), octets);
+        fs::remove(deCote.nom);
     }
 
     // A second damaged file does not take the place of the first one put aside.
     for (const char* attendu : {".endommage", ".endommage-2", ".endommage-3"}) {
         std::ofstream(File("k.kdxcnf"), std::ios::binary) << std::string(1164, '\x5A');
-        std::string deCote;
+        KorMiseDeCote deCote;
         EXPECT_EQ(KorChargerConf(File("k.kdxcnf"), &deCote), KorConfEtat::kEndommagee);
-        EXPECT_EQ(deCote, File("k.kdxcnf") + attendu);
-        EXPECT_EQ(Read(deCote).size(), 1164u);
+        EXPECT_EQ(deCote.nom, File("k.kdxcnf") + attendu);
+        EXPECT_EQ(Read(deCote.nom).size(), 1164u);
     }
-
-    // A short file is looked at as the table it leaves: bytes that put a
-    // field out of range refuse it too, the table untouched but for the
-    // defaults.
-    std::ofstream(File("court.kdxcnf"), std::ios::binary) << std::string(8, '\x5A');
-    EXPECT_EQ(KorChargerConf(File("court.kdxcnf")), KorConfEtat::kEndommagee);
-    EXPECT_EQ(KorG.selecteurCan(), 0);
 
     // The tables the program writes are all within range.
     KorRazTable();
@@ -224,18 +218,119 @@ TEST_F(BoardTable, FieldsSitAtTheirFixedOffsets) {
     EXPECT_EQ(rte::GetLe32(&KorG.octets[1160]), 1);
 }
 
-TEST_F(BoardTable, ShortFileFillsOnlyItsBytes) {
-    KorChargerConf(File("absent.kdxcnf"));  // defaults
-    const auto before = KorG.octets;
-    // The reserved integer, CAN selector 3 and the start of record 0.
-    const std::vector<char> ten = {'\x5A', '\x5A', '\x5A', '\x5A', 3, 0, 0, 0, '\x5A', '\x5A'};
-    {
-        std::ofstream out(File("short.kdxcnf"), std::ios::binary);
-        out.write(ten.data(), ten.size());
+// A file of another size than the table is damaged, however good the bytes
+// it holds: refused, put aside whole, the table given the defaults and not
+// one of its bytes. Only an empty file is taken as a missing one.
+TEST_F(BoardTable, AFileCutOrLongerThanTheTableIsDamagedAndAnEmptyOneIsMissing) {
+    // A good table: board 1 present on COM2, closed loop, KP 190, KI 2.
+    KorChargerConf(File("absent.kdxcnf"));
+    KorCarte c = KorG.carte(1);
+    c.setPort(2);
+    c.setPresent(1);
+    c.setAsservi(1);
+    c.setKp(190);
+    c.setKi(2);
+    ASSERT_EQ(KorConfChampHorsBornes(KorG), "");
+    std::vector<std::uint8_t> bon(KorG.octets.begin(), KorG.octets.end());
+    std::vector<std::uint8_t> long_ = bon;
+    long_.push_back(0);
+
+    for (std::size_t taille : {std::size_t{1}, std::size_t{8}, std::size_t{600}, std::size_t{1163}, std::size_t{1165}}) {
+        SCOPED_TRACE(taille);
+        std::vector<std::uint8_t> octets = taille <= bon.size() ? std::vector<std::uint8_t>(bon.begin(), bon.begin() + taille)
+                                                                : long_;
+        {
+            std::ofstream out(File("k.kdxcnf"), std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(octets.data()), static_cast<std::streamsize>(octets.size()));
+        }
+        KorRazTable();
+        rte::PutLe32(&KorG.octets[0], 0x11223344);  // no byte of the file reaches the table
+        KorMiseDeCote deCote;
+        EXPECT_EQ(KorChargerConf(File("k.kdxcnf"), &deCote), KorConfEtat::kEndommagee);
+        EXPECT_EQ(KorG.reserve(), 0x11223344);
+        EXPECT_EQ(KorG.carte(1).present(), 0);
+        EXPECT_EQ(KorG.carte(1).kp(), 0);
+        EXPECT_EQ(KorG.carte(1).port(), 1);
+        EXPECT_EQ(deCote.nom, File("k.kdxcnf") + ".endommage");
+        EXPECT_EQ(Read(File("k.kdxcnf.endommage")), octets);
+        EXPECT_FALSE(fs::exists(File("k.kdxcnf")));
+        fs::remove(File("k.kdxcnf.endommage"));
     }
-    EXPECT_EQ(KorChargerConf(File("short.kdxcnf")), KorConfEtat::kLue);
-    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(KorG.octets[i], static_cast<uint8_t>(ten[i]));
-    EXPECT_TRUE(std::equal(before.begin() + 10, before.end(), KorG.octets.begin() + 10));
+
+    // Empty: the defaults silently, nothing put aside.
+    std::ofstream(File("vide.kdxcnf"), std::ios::binary).flush();
+    KorMiseDeCote deCote{"?", "?"};
+    EXPECT_EQ(KorChargerConf(File("vide.kdxcnf"), &deCote), KorConfEtat::kAbsente);
+    EXPECT_EQ(deCote.nom, "");
+    EXPECT_TRUE(fs::exists(File("vide.kdxcnf")));
+    EXPECT_FALSE(fs::exists(File("vide.kdxcnf.endommage")));
+    EXPECT_EQ(KorG.carte(1).nom(), "Axe 1");
+
+    // Whole, it loads as it is.
+    {
+        std::ofstream out(File("k.kdxcnf"), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bon.data()), static_cast<std::streamsize>(bon.size()));
+    }
+    EXPECT_EQ(KorChargerConf(File("k.kdxcnf")), KorConfEtat::kLue);
+    EXPECT_EQ(KorG.carte(1).kp(), 190);
+}
+
+// A folder that refuses the rename, as one without write access does (root
+// would rename anyway: the rename is refused through its seam). The damaged
+// file stays byte for byte and is never written over; the run goes on from
+// what it saves, held in memory, and never tries the rename again.
+TEST_F(BoardTable, ADamagedFileThatCannotBePutAsideIsLeftAsItIsAndTheRunKeepsItsSettingsInMemory) {
+    auto refus = std::make_unique<testsupport::RefusedRenames>();
+    const std::string abime(600, '\x5A');
+    std::ofstream(File("k.kdxcnf"), std::ios::binary) << abime;
+
+    KorMiseDeCote deCote;
+    EXPECT_EQ(KorChargerConf(File("k.kdxcnf"), &deCote), KorConfEtat::kEndommagee);
+    EXPECT_EQ(deCote.nom, "");
+    EXPECT_EQ(deCote.raison, "son dossier est prot\xE9g\xE9 en \xE9" "criture");
+    EXPECT_TRUE(KorReglagesRetenus(File("k.kdxcnf")));
+    // Read again before anything is saved: the defaults, silently.
+    EXPECT_EQ(KorChargerConf(File("k.kdxcnf"), &deCote), KorConfEtat::kAbsente);
+    EXPECT_EQ(refus->Count(), 1);
+
+    // What the run saves comes back on the next read; the disk keeps the
+    // damaged file.
+    KorG.carte(1).setPresent(1);
+    KorG.carte(1).setPort(2);
+    KorSauverConf(File("k.kdxcnf"));
+    KorRazTable();
+    EXPECT_EQ(KorChargerConf(File("k.kdxcnf")), KorConfEtat::kLue);
+    EXPECT_EQ(KorG.carte(1).present(), 1);
+    EXPECT_EQ(KorG.carte(1).port(), 2);
+    EXPECT_EQ(Read(File("k.kdxcnf")), std::vector<std::uint8_t>(abime.begin(), abime.end()));
+    EXPECT_EQ(refus->Count(), 1);
+
+    // Every name taken: not put aside either, and said so.
+    KorOublierReglagesRetenus();
+    refus.reset();
+    std::ofstream(File("k.kdxcnf.endommage"), std::ios::binary) << "x";
+    for (int i = 2; i <= 99; ++i)
+        std::ofstream(File(("k.kdxcnf.endommage-" + std::to_string(i)).c_str()), std::ios::binary) << "x";
+    EXPECT_EQ(KorChargerConf(File("k.kdxcnf"), &deCote), KorConfEtat::kEndommagee);
+    EXPECT_EQ(deCote.nom, "");
+    EXPECT_EQ(deCote.raison, "les noms de mise de c\xF4t\xE9 sont tous pris");
+    EXPECT_TRUE(fs::exists(File("k.kdxcnf")));
+}
+
+// A file this run cannot write (its folder is missing here) keeps what was
+// saved for the reads that follow: a reload gives back the run's settings,
+// not the defaults over them.
+TEST_F(BoardTable, AFileThatCannotBeWrittenIsReadBackAsTheRunSavedIt) {
+    const std::string nom = File("pas/de/dossier/k.kdxcnf");
+    KorChargerConf(nom);
+    KorG.carte(1).setPresent(1);
+    KorG.carte(1).setPort(4);
+    KorSauverConf(nom);
+    EXPECT_FALSE(fs::exists(nom));
+    KorRazTable();
+    EXPECT_EQ(KorChargerConf(nom), KorConfEtat::kLue);
+    EXPECT_EQ(KorG.carte(1).present(), 1);
+    EXPECT_EQ(KorG.carte(1).port(), 4);
 }
 
 TEST_F(BoardTable, UnterminatedNamesAndWildDescriptionsReadSafely) {

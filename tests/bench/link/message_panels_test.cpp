@@ -35,6 +35,11 @@ protected:
             seen.shown = true;
             seen.popup = sim::TopPopup() == dialog;
             GetPanelAttribute(dialog, ATTR_HEIGHT, &seen.height);
+            GetCtrlAttribute(dialog, 4, ATTR_HEIGHT, &seen.textHeight);
+            GetCtrlAttribute(dialog, 4, ATTR_TEXT_HEIGHT_NEEDED, &seen.textNeeded);
+            GetCtrlAttribute(dialog, 2, ATTR_TOP, &seen.firstTop);
+            GetCtrlAttribute(dialog, 3, ATTR_TOP, &seen.secondTop);
+            GetCtrlAttribute(dialog, 5, ATTR_TOP, &seen.detailTop);
             GetCtrlAttribute(dialog, 2, ATTR_LABEL_TEXT, &seen.first);
             GetCtrlAttribute(dialog, 3, ATTR_LABEL_TEXT, &seen.second);
             GetCtrlAttribute(dialog, 3, ATTR_VISIBLE, &seen.secondVisible);
@@ -50,7 +55,7 @@ protected:
     struct Seen {
         bool shown = false;
         bool popup = false;
-        int height = 0;
+        int height = 0, textHeight = 0, textNeeded = 0, firstTop = 0, secondTop = 0, detailTop = 0;
         std::string first, second, heading, text, detail;
         int secondVisible = -1;
         int behindDimmed = -1;
@@ -93,6 +98,54 @@ TEST_F(MessagePanels, ADetailKeepsTheFullHeightAndTheSecondButtonAnswersTwo) {
     EXPECT_EQ(seen.secondVisible, 1);
     EXPECT_EQ(seen.second, "__Non");
     EXPECT_EQ(seen.behindDimmed, -1);
+}
+
+// A text longer than the box makes the box taller and the dialog with it,
+// the buttons and the detail going down by as much, so that its last line
+// shows and nothing of the detail does; one that fits leaves the dialog 105
+// pixels high. Past a bound the box scrolls.
+TEST_F(MessagePanels, ALongTextGrowsTheDialogSoThatItsLastLineShows) {
+    const std::string phrase = "Il n'a pas pu \xEAtre mis de c\xF4t\xE9 (son dossier est prot\xE9g\xE9 en \xE9" "criture) : il est "
+                               "laiss\xE9 tel quel.";
+    std::string tresLong;
+    for (int i = 0; i < 40; ++i) tresLong += phrase + "\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool grows;
+    } cases[] = {
+        {"one line", "texte de l'erreur", false},
+        {"two short lines", "Fichier de configuration endommag\xE9 : Kordax.kdxcnf\nFin.", false},
+        {"a second line that wraps", "Fichier de configuration endommag\xE9 : Kordax.kdxcnf\n" + phrase, true},
+        {"a second line that wraps more", "Fichier de configuration endommag\xE9 : Kordax.kdxcnf\n" + phrase + " " + phrase, true},
+    };
+    int before = 105;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen = Seen();
+        LookThenPress(2);
+        EXPECT_EQ(GenAfficheErreur("TITRE :", c.text, "", "__Valider", 0, ""), 1);
+        EXPECT_EQ(seen.text, c.text);
+        const int grown = seen.height - 105;
+        EXPECT_EQ(grown > 0, c.grows) << seen.height;
+        EXPECT_GE(seen.height, before);
+        before = seen.height;
+        EXPECT_GE(seen.textHeight, seen.textNeeded);
+        EXPECT_EQ(seen.textHeight, 44 + grown);
+        EXPECT_EQ(seen.firstTop, 75 + grown);
+        EXPECT_EQ(seen.secondTop, 75 + grown);
+        EXPECT_EQ(seen.detailTop, 130 + grown);   // still below the dialog's edge
+        if (c.grows) {
+            EXPECT_EQ(seen.textHeight, seen.textNeeded);
+        }
+    }
+    // Forty lines: as tall as the bound lets it, then the box scrolls.
+    seen = Seen();
+    LookThenPress(2);
+    GenAfficheErreur("TITRE :", tresLong, "", "__Valider", 0, "");
+    EXPECT_EQ(seen.height, 105 + 320);
+    EXPECT_LT(seen.textHeight, seen.textNeeded);
+    EXPECT_EQ(seen.firstTop, 75 + 320);
 }
 
 TEST_F(MessagePanels, WithNoActivePanelNothingIsDimmedOrUndimmed) {

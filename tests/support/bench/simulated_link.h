@@ -33,6 +33,7 @@ protected:
         KorRazOrdres();
         KorRazPlanificateur();
         KorRazTable();
+        KorOublierReglagesRetenus();
     }
 
     // Board n in the table, present on COM `port`, with a simulated board

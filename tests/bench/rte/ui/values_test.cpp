@@ -1,6 +1,9 @@
 // Control values and attributes on every kind of control of the sample panel.
 
 #include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollBar>
 
 #include "ui_fixture.h"
 
@@ -126,6 +129,36 @@ TEST_F(Values, TextControlsKeepTheProgramsBytes) {
     SetCtrlVal(p, kName, "abcdefghij");
     EXPECT_EQ(GetCtrlVal(p, kName, small), 0);
     EXPECT_STREQ(small, "abcde");
+}
+
+// The height a text box needs for its whole text is the one at which it
+// stops scrolling: a pixel less and its scroll bar has somewhere to go.
+TEST_F(Values, ATextBoxTellsTheHeightThatShowsItsWholeText) {
+    const int p = LoadSample();
+    DisplayPanel(p);
+    QPlainTextEdit* notes = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("notes")) notes = qobject_cast<QPlainTextEdit*>(w);
+    ASSERT_NE(notes, nullptr);
+    const std::string phrase = "Il est mis de c\xF4t\xE9 sous le nom Kordax.kdxcnf.endommage ; les r\xE9glages par d\xE9" "faut "
+                               "sont utilis\xE9s.";
+    int before = 0;
+    for (const std::string& text : {std::string("Un"), phrase, "Titre\n" + phrase + "\n\n" + phrase + "\nFin"}) {
+        SCOPED_TRACE(text);
+        ResetTextBox(p, kNotes, text);
+        int needed = 0;
+        ASSERT_EQ(GetCtrlAttribute(p, kNotes, ATTR_TEXT_HEIGHT_NEEDED, &needed), 0);
+        EXPECT_GT(needed, before);   // more lines, more height
+        before = needed;
+        SetCtrlAttribute(p, kNotes, ATTR_HEIGHT, needed);
+        ProcessDrawEvents();
+        EXPECT_EQ(notes->verticalScrollBar()->maximum(), 0);
+        SetCtrlAttribute(p, kNotes, ATTR_HEIGHT, needed - 1);
+        ProcessDrawEvents();
+        EXPECT_GT(notes->verticalScrollBar()->maximum(), 0);
+    }
+    // Read only.
+    EXPECT_LT(SetCtrlAttribute(p, kNotes, ATTR_TEXT_HEIGHT_NEEDED, 10), 0);
 }
 
 TEST_F(Values, ValuesOfTheWrongKindAreRefused) {

@@ -1,0 +1,112 @@
+#include "bench/link/settings_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "bench/rte/cp1252.h"
+#include "bench/rte/paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int RenommageSysteme(const std::string& de, const std::string& vers) {
+    return std::rename(de.c_str(), vers.c_str()) == 0 ? 0 : (errno != 0 ? errno : EIO);
+}
+
+KorRenommage gRenommage = RenommageSysteme;
+
+// The files held for the run, by absolute name (a test's folder is not
+// another's); no bytes until the run writes some.
+std::map<std::string, std::optional<std::vector<std::uint8_t>>>& Retenus() {
+    static std::map<std::string, std::optional<std::vector<std::uint8_t>>> retenus;
+    return retenus;
+}
+
+std::string Cle(const std::string& fileName) {
+    std::error_code ec;
+    const fs::path absolu = fs::absolute(rte::NativePath(fileName), ec);
+    return (ec ? fs::path(rte::NativePath(fileName)) : absolu).lexically_normal().string();
+}
+
+std::string Raison(int erreur) {
+    switch (erreur) {
+        case EACCES:
+        case EPERM: return rte::Utf8ToCp1252("son dossier est protégé en écriture");
+        case EROFS: return rte::Utf8ToCp1252("son disque est en lecture seule");
+        case EBUSY: return rte::Utf8ToCp1252("il est en cours d'utilisation");
+        default: return rte::Utf8ToCp1252("erreur système n° ") + std::to_string(erreur);
+    }
+}
+
+}  // namespace
+
+void KorSetRenommage(KorRenommage renommage) { gRenommage = renommage ? renommage : RenommageSysteme; }
+
+KorMiseDeCote KorMettreDeCote(const std::string& fileName) {
+    const std::string natif = rte::NativePath(fileName);
+    for (int i = 1; i <= 99; ++i) {
+        const std::string suffixe = i == 1 ? ".endommage" : ".endommage-" + std::to_string(i);
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(natif + suffixe, ec))) continue;
+        const int erreur = gRenommage(natif, natif + suffixe);
+        if (erreur == 0) return {fileName + suffixe, ""};
+        return {"", Raison(erreur)};
+    }
+    return {"", rte::Utf8ToCp1252("les noms de mise de côté sont tous pris")};
+}
+
+KorReglagesEtat KorLireReglages(const std::string& fileName, std::size_t taille,
+                                const std::function<bool(const std::vector<std::uint8_t>&)>& accepte,
+                                std::vector<std::uint8_t>* octets, KorMiseDeCote* deCote) {
+    if (deCote) *deCote = {};
+    const auto retenu = Retenus().find(Cle(fileName));
+    if (retenu != Retenus().end()) {
+        if (!retenu->second) return KorReglagesEtat::kAbsents;
+        *octets = *retenu->second;
+        return KorReglagesEtat::kLus;
+    }
+    std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "rb");
+    if (!f) return KorReglagesEtat::kAbsents;
+    // One byte more than the layout tells a longer file from a whole one.
+    std::vector<std::uint8_t> lus(taille + 1);
+    const std::size_t n = std::fread(lus.data(), 1, lus.size(), f);
+    // A folder opens but does not read: as good as not there.
+    const bool illisible = n == 0 && std::ferror(f);
+    std::fclose(f);
+    if (illisible || n == 0) return KorReglagesEtat::kAbsents;
+    lus.resize(n);
+    if (n == taille && accepte(lus)) {
+        *octets = std::move(lus);
+        return KorReglagesEtat::kLus;
+    }
+    const KorMiseDeCote mise = KorMettreDeCote(fileName);
+    // Left where it is: nothing of this run may replace it, and it is not
+    // looked at again.
+    if (mise.nom.empty()) Retenus()[Cle(fileName)] = std::nullopt;
+    if (deCote) *deCote = mise;
+    return KorReglagesEtat::kEndommages;
+}
+
+void KorEcrireReglages(const std::string& fileName, const std::vector<std::uint8_t>& octets) {
+    const std::string cle = Cle(fileName);
+    const auto retenu = Retenus().find(cle);
+    if (retenu != Retenus().end()) {
+        retenu->second = octets;
+        return;
+    }
+    bool ecrit = false;
+    if (std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "wb")) {
+        ecrit = std::fwrite(octets.data(), 1, octets.size(), f) == octets.size();
+        ecrit = std::fclose(f) == 0 && ecrit;
+    }
+    // Reads later in the run find what was written, as from a file.
+    if (!ecrit) Retenus()[cle] = octets;
+}
+
+bool KorReglagesRetenus(const std::string& fileName) { return Retenus().count(Cle(fileName)) != 0; }
+
+void KorOublierReglagesRetenus() { Retenus().clear(); }

@@ -1,0 +1,50 @@
+#pragma once
+// The bench's settings files (board configuration, response settings): read
+// whole or not at all; a damaged one put aside under another name, never
+// written over; one that this run can neither put aside nor write held in
+// memory for the rest of the run, so that the run still works from what it
+// last saved.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class KorReglagesEtat {
+    kLus,        // read whole and accepted
+    kAbsents,    // missing, unreadable or empty
+    kEndommages, // another size, or refused by the caller's check
+};
+
+// What became of a damaged settings file.
+struct KorMiseDeCote {
+    std::string nom;     // its new name ("<name>.endommage", ...), "" when it could not be renamed
+    std::string raison;  // why it could not (French, Windows-1252), "" when it was renamed
+};
+
+// Reads a settings file of exactly `taille` bytes into `octets` when
+// `accepte` takes them (`octets` is left as it was otherwise). A damaged
+// file is renamed out of the way (`deCote` says how); when it cannot be, it
+// stays as it is and the run holds that name in memory from then on. A
+// name held so reads what the run last wrote to it, and as missing before.
+KorReglagesEtat KorLireReglages(const std::string& fileName, std::size_t taille,
+                                const std::function<bool(const std::vector<std::uint8_t>&)>& accepte,
+                                std::vector<std::uint8_t>* octets, KorMiseDeCote* deCote = nullptr);
+// Writes a settings file whole. A name the run holds, or a file that cannot
+// be written, keeps the bytes in memory for the reads that follow and leaves
+// the disk as it is.
+void KorEcrireReglages(const std::string& fileName, const std::vector<std::uint8_t>& octets);
+// Renames a file to "<name>.endommage" (".endommage-2" and on when that
+// name is taken).
+KorMiseDeCote KorMettreDeCote(const std::string& fileName);
+// Whether the run holds that file in memory.
+bool KorReglagesRetenus(const std::string& fileName);
+// Lets go of every file held (the next run starts from the disk).
+void KorOublierReglagesRetenus();
+
+// The rename that puts a file aside: 0, or the errno of its refusal.
+// Tests put a folder's refusal in its place, which root never meets;
+// nullptr gives the system's back.
+using KorRenommage = int (*)(const std::string& de, const std::string& vers);
+void KorSetRenommage(KorRenommage renommage);

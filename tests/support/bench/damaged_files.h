@@ -1,0 +1,53 @@
+#pragma once
+// Damaged files as the bench's tests make them: the same noise from the same
+// seed on every run, and a folder that refuses to rename what it holds, as
+// one the user cannot write does (root renames anywhere: the refusal comes
+// through the settings files' rename seam, for as long as the object lives).
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench/link/settings_files.h"
+
+namespace testsupport {
+
+inline std::vector<std::uint8_t> Noise(std::size_t size, unsigned seed) {
+    std::vector<std::uint8_t> bytes(size);
+    for (auto& b : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<std::uint8_t>(seed >> 16);
+    }
+    return bytes;
+}
+
+inline std::string NoiseText(std::size_t size, unsigned seed) {
+    const std::vector<std::uint8_t> bytes = Noise(size, seed);
+    return {bytes.begin(), bytes.end()};
+}
+
+class RefusedRenames {
+public:
+    explicit RefusedRenames(int error = EACCES) {
+        error_ = error;
+        count_ = 0;
+        KorSetRenommage(&Refuse);
+    }
+    ~RefusedRenames() { KorSetRenommage(nullptr); }
+    RefusedRenames(const RefusedRenames&) = delete;
+    RefusedRenames& operator=(const RefusedRenames&) = delete;
+    // The renames tried since it was made.
+    int Count() const { return count_; }
+
+private:
+    static int Refuse(const std::string&, const std::string&) {
+        ++count_;
+        return error_;
+    }
+    static inline int count_ = 0;
+    static inline int error_ = EACCES;
+};
+
+}  // namespace testsupport
