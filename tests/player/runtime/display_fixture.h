@@ -90,14 +90,16 @@ protected:
         r->SetForeColor(ColorOf(kBlue));
         return index;
     }
-    // A right triangle over an object's top-left half (60 pixels a side),
-    // as a shape path of that id.
-    static void AddTrianglePath(std::uint16_t id) {
+    // A right triangle from an object's top-left corner, `side` pixels
+    // along its top and left edges (over the top-left half of a 60-pixel
+    // object by default, past its rectangle when longer), as a shape path
+    // of that id.
+    static void AddTrianglePath(std::uint16_t id, float side = 60) {
         lv6::PathRecord* path = lv6::AddPathRecord();
         ASSERT_NE(path, nullptr);
         path->SetId(id);
         path->SetLastPoint(3);
-        const float points[4][2] = {{0, 0}, {60, 0}, {0, 60}, {0, 0}};
+        const float points[4][2] = {{0, 0}, {side, 0}, {0, side}, {0, 0}};
         const std::uint8_t kinds[4] = {1, 2, 2, 4};
         for (int i = 0; i < 4; ++i) {
             path->SetPoint(i, points[i][0], points[i][1]);
@@ -131,6 +133,21 @@ protected:
         m.SetName("Media" + std::to_string(id));
         m.SetVariableId(-1);
         return m;
+    }
+    // A slot of the loaded-media table for the media, holding a picture of
+    // width x height whose pixel (h, v) is paint(h, v) as 0xAARRGGBB.
+    static lv6::LoadedMediaSlot& AddPictureSlot(std::uint16_t mediaId, int width, int height,
+                                                const std::function<std::uint32_t(int, int)>& paint) {
+        const std::int16_t k = ++lv6::LastLoadedMediaIndex;
+        lv6::LoadedMediaSlot& slot = lv6::LoadedMediaTable[k];
+        slot.mediaId = mediaId;
+        EXPECT_TRUE(lv6::NewMediaOffscreen(slot.offscreen, tbx::MakeRect(0, 0, width, height), 32));
+        if (slot.offscreen) {
+            for (int v = 0; v < height; ++v) {
+                for (int h = 0; h < width; ++h) tbx::WritePixel(slot.offscreen.pixMap(), h, v, paint(h, v));
+            }
+        }
+        return slot;
     }
     // Appends an instance of the object, as the screen's builder fills the
     // fields read here, and builds the object's region.
