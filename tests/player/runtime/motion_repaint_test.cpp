@@ -1,0 +1,148 @@
+// Turns, repaints of part of the scene and the other ways an object moves
+// or changes, each compared pixel by pixel with a fresh composition of the
+// same state: shapes reaching past their rectangles, keyed and alpha
+// pictures under other objects, the still layer's port, and a seeded mix
+// of all of them.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "motion_fixture.h"
+#include "player/model/layers.h"
+#include "player/runtime/object_moves.h"
+#include "player/runtime/screen_opening.h"
+#include "player/runtime/still_layer.h"
+#include "player/toolbox/copy_bits.h"
+#include "player/toolbox/pen.h"
+#include "player/toolbox/ports.h"
+
+namespace motion_repaint_test {
+namespace {
+
+using displaytest::ColorOf;
+using motiontest::MotionTest;
+using tbx::MakeRect;
+using tbx::Rect;
+
+constexpr std::uint32_t kKey = 0xFF00FF;
+
+class RepaintTest : public MotionTest {
+public:
+    // For the tables of changes.
+    using MotionTest::AddLinePath;
+    using MotionTest::InstanceOf;
+    using MotionTest::Mover;
+    using MotionTest::StartPath;
+    using MotionTest::StartPulse;
+    using MotionTest::StartStraight;
+    void Compose() {
+        ComposeScene();
+        lv6::ShowSceneRect(lv6::SceneRect);
+    }
+
+protected:
+    void SetUp() override {
+        MotionTest::SetUp();
+        lv6::ThePlayerState.screenRefresh = 1;
+    }
+
+    // Gives the object a triangle `side` pixels along its top and left
+    // edges as its shape.
+    static void ShapeAsTriangle(std::int16_t object, float side) {
+        const auto id = static_cast<std::uint16_t>(700 + object);
+        AddTrianglePath(id, side);
+        lv6::ObjectListAt(object).SetVertexPathId(id);
+        lv6::BuildObjectRegion(object);
+    }
+    // A mover showing a picture of the media kind in a slot of its own:
+    // stripes of the key colour, green and half-transparent blue.
+    Mover AddPictureMover(const Rect& bounds, std::uint16_t mediaId, std::uint16_t kind,
+                          std::uint32_t key = kKey) {
+        const int w = tbx::RectWidth(bounds);
+        const int h = tbx::RectHeight(bounds);
+        lv6::MediaRecord& media = AddMedia(mediaId, kind);
+        media.SetNaturalBounds(MakeRect(0, 0, w, h));
+        lv6::LoadedMediaSlot& slot = AddPictureSlot(mediaId, w, h, [key](int x, int y) -> std::uint32_t {
+            switch ((x / 6 + y / 6) % 3) {
+                case 0: return 0xFF000000u | key;
+                case 1: return 0xFF000000u | displaytest::kGreen;
+                default: return 0x800000FFu;
+            }
+        });
+        slot.frameGrid = lv6::FrameGrid{0, 1, static_cast<std::int16_t>(w), static_cast<std::int16_t>(h), 1, 0, 1};
+        return AddMover(bounds, mediaId);
+    }
+    void ExpectLikeAFreshComposition(const std::string& when) {
+        const Unlike unlike = UnlikeAFreshComposition();
+        EXPECT_EQ(unlike.scene, 0) << "pixels of the scene unlike a fresh composition " << when;
+        EXPECT_EQ(unlike.window, 0) << "pixels of the window unlike a fresh composition " << when;
+        EXPECT_EQ(unlike.uncovered, 0) << "pixels of the uncovered window unlike a fresh composition " << when;
+    }
+    // The scene and the window once uncovered: a repaint that shows
+    // nothing itself leaves the window to the update.
+    void ExpectSceneLikeAFreshComposition(const std::string& when) {
+        const Unlike unlike = UnlikeAFreshComposition();
+        EXPECT_EQ(unlike.scene, 0) << "pixels of the scene unlike a fresh composition " << when;
+        EXPECT_EQ(unlike.uncovered, 0) << "pixels of the uncovered window unlike a fresh composition " << when;
+    }
+};
+
+// --- Keyed pictures under other objects -------------------------------------------
+
+// A keyed picture (the transparent flag, keyed on the object's back
+// colour, or ink 36, keyed on white) under another object: a repaint of a
+// part of it, and turns of an object crossing both, draw it only where
+// they repaint.
+struct KeyedCase {
+    const char* name;
+    std::uint16_t kind;
+    bool transparentFlag;
+    std::uint16_t ink;
+};
+
+void PrintTo(const KeyedCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyedPictureTest : public RepaintTest, public ::testing::WithParamInterface<KeyedCase> {
+};
+
+TEST_P(KeyedPictureTest, IsDrawnOnlyWithinTheAreaRepainted) {
+    const KeyedCase& c = GetParam();
+    const std::uint32_t key = c.transparentFlag ? kKey : 0xFFFFFF;
+    const Mover keyed = AddPictureMover(MakeRect(20, 20, 110, 100), 40, c.kind, key);
+    lv6::ObjectRecord& record = lv6::ObjectListAt(keyed.object);
+    record.SetTransparent(c.transparentFlag ? 1 : 0);
+    record.SetInk(c.ink);
+    record.SetBackColor(ColorOf(kKey));
+    const Mover over = AddMover(MakeRect(50, 40, 150, 120));
+    lv6::ObjectListAt(over.object).SetFrame(3);
+    const Mover mover = AddMover(MakeRect(0, 110, 20, 130));
+    lv6::ObjectListAt(mover.object).SetBackColor(ColorOf(0x8020A0));
+    Compose();
+    ASSERT_NE(ScenePixel(22, 22), key) << "the key colour is left out";
+    ASSERT_EQ(ScenePixel(28, 22), displaytest::kGreen);
+    ASSERT_EQ(ScenePixel(80, 60), displaytest::kRed) << "the object over it";
+
+    lv6::RedrawAndShowSceneRect(MakeRect(20, 20, 45, 45));
+    ExpectLikeAFreshComposition("after a repaint of part of it");
+    StartStraight(mover, 120, 0, 4);
+    for (int t = 0; t < 4; ++t) {
+        Turn();
+        ExpectLikeAFreshComposition("after turn " + std::to_string(t));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KeyedPictureTest,
+                         ::testing::Values(KeyedCase{"ImageFlag", lv6::kMediaImage, true, tbx::srcCopy},
+                                           KeyedCase{"ImageInk", lv6::kMediaImage, false, tbx::transparent},
+                                           KeyedCase{"AnimatedImageFlag", lv6::kMediaAnimatedImage, true, tbx::srcCopy},
+                                           KeyedCase{"ButtonFlag", lv6::kMediaButton, true, tbx::srcCopy},
+                                           KeyedCase{"MovieFlag", lv6::kMediaMovie, true, tbx::srcCopy}),
+                         [](const ::testing::TestParamInfo<KeyedCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace motion_repaint_test
