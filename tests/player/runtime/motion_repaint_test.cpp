@@ -144,5 +144,48 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KeyedPictureTest,
                                            KeyedCase{"MovieFlag", lv6::kMediaMovie, true, tbx::srcCopy}),
                          [](const ::testing::TestParamInfo<KeyedCase>& info) { return std::string(info.param.name); });
 
+// --- Alpha pictures on shaped objects ----------------------------------------------
+
+// A picture with alpha is laid where the object's shape lies and nowhere
+// else, as the object's other pictures are: composed, repainted in part or
+// by turns of an object passing by, it looks the same.
+class AlphaPictureTest : public RepaintTest, public ::testing::WithParamInterface<std::uint16_t> {
+};
+
+TEST_P(AlphaPictureTest, IsCutByTheShapeHoweverItIsDrawn) {
+    const Mover alpha = AddPictureMover(MakeRect(20, 20, 80, 80), 41, GetParam());
+    lv6::LoadedMediaTable[lv6::LastLoadedMediaIndex].useAlpha = 1;
+    lv6::MediaListAt(InstanceOf(alpha).mediaIndex).SetUseAlpha(1);
+    ShapeAsTriangle(alpha.object, 60);
+    const Mover mover = AddMover(MakeRect(70, 0, 90, 20));
+    lv6::ObjectListAt(mover.object).SetBackColor(ColorOf(0x20C0C0));
+    Compose();
+    // Inside the triangle the picture; past its long side, in the
+    // rectangle, what lies under the object.
+    EXPECT_EQ(ScenePixel(24, 28), displaytest::kGreen);
+    EXPECT_EQ(ScenePixel(75, 75), displaytest::kGrey);
+
+    lv6::RedrawAndShowSceneRect(MakeRect(50, 50, 90, 90));
+    ExpectLikeAFreshComposition("after a repaint past the shape");
+    // Down the rectangle's right side, past the triangle.
+    StartStraight(mover, 70, 120, 4);
+    for (int t = 0; t < 4; ++t) {
+        Turn();
+        ExpectLikeAFreshComposition("after turn " + std::to_string(t));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AlphaPictureTest,
+                         ::testing::Values(lv6::kMediaImage, lv6::kMediaAnimatedImage, lv6::kMediaButton,
+                                           lv6::kMediaMovie),
+                         [](const ::testing::TestParamInfo<std::uint16_t>& info) {
+                             switch (info.param) {
+                                 case lv6::kMediaImage: return std::string("Image");
+                                 case lv6::kMediaAnimatedImage: return std::string("AnimatedImage");
+                                 case lv6::kMediaButton: return std::string("Button");
+                                 default: return std::string("Movie");
+                             }
+                         });
+
 }  // namespace
 }  // namespace motion_repaint_test
