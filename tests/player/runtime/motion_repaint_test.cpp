@@ -92,6 +92,83 @@ protected:
     }
 };
 
+// --- A shape reaching past its rectangle ------------------------------------------
+
+// A 20 x 20 object shaped as a triangle of 90 pixels a side, between an
+// object under it and one over it, moved or changed each way the player
+// moves or changes an object.
+struct ShapedChange {
+    const char* name;
+    std::function<void(RepaintTest&, const RepaintTest::Mover& shaped, const RepaintTest::Mover& parent)> make;
+    int turns;
+};
+
+void PrintTo(const ShapedChange& c, std::ostream* os) { *os << c.name; }
+
+class ShapedObjectTest : public RepaintTest, public ::testing::WithParamInterface<ShapedChange> {
+};
+
+TEST_P(ShapedObjectTest, IsRepaintedWhereverItsShapeReaches) {
+    const Mover under = AddMover(MakeRect(0, 0, 120, 100));
+    lv6::ObjectListAt(under.object).SetBackColor(ColorOf(0x2040C0));
+    const Mover parent = AddMover(MakeRect(170, 5, 190, 25));
+    lv6::ObjectListAt(parent.object).SetBackColor(ColorOf(0xE0C020));
+    const Mover shaped = AddMover(MakeRect(20, 20, 40, 40));
+    lv6::ObjectListAt(shaped.object).SetFrame(2);
+    ShapeAsTriangle(shaped.object, 90);
+    AddChild(parent.object, shaped.object);
+    const Mover over = AddMover(MakeRect(60, 40, 110, 70));
+    lv6::ObjectListAt(over.object).SetBackColor(ColorOf(0x20A040));
+    Compose();
+    ASSERT_EQ(ScenePixel(25, 90), displaytest::kRed) << "the shape reaches below the rectangle";
+
+    GetParam().make(*this, shaped, parent);
+    ExpectLikeAFreshComposition("after the change");
+    for (int t = 0; t < GetParam().turns; ++t) {
+        Turn();
+        ExpectLikeAFreshComposition("after turn " + std::to_string(t));
+    }
+}
+
+const ShapedChange kShapedChanges[] = {
+    {"Straight", [](RepaintTest& f, const RepaintTest::Mover& m, const RepaintTest::Mover&) { f.StartStraight(m, 120, 60, 4); }, 4},
+    {"Pulse", [](RepaintTest& f, const RepaintTest::Mover& m, const RepaintTest::Mover&) { f.StartPulse(m, 9, 6, 101, true); }, 6},
+    {"Path",
+     [](RepaintTest& f, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         f.StartPath(m, RepaintTest::AddLinePath({{0, 0}, {80, 30}, {20, 70}}, 3), true, false);
+     },
+     5},
+    {"CarriedByItsParent",
+     [](RepaintTest& f, const RepaintTest::Mover&, const RepaintTest::Mover& p) { f.StartStraight(p, 130, 45, 4); }, 4},
+    {"MovedAsAChildOutsideATurn",
+     [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         lv6::MoveChildObject(lv6::ObjectListAt(m.object).Id(), 50, 30);
+     },
+     0},
+    {"MovedByACommand",
+     [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         lv6::MoveObjectAndAttached(m.instance, MakeRect(20, 20, 40, 40), MakeRect(70, 35, 90, 55));
+     },
+     0},
+    {"Hidden", [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) { lv6::HideObjectInstance(m.instance, 0, 0, 0); }, 0},
+    {"ShownAgain",
+     [](RepaintTest& f, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         f.InstanceOf(m).shown = 0;
+         f.Compose();
+         lv6::ShowObjectInstance(m.instance, 0, 0, 0);
+     },
+     0},
+    {"RedrawnInPlace",
+     [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         lv6::ObjectListAt(m.object).SetBackColor(ColorOf(0xC06020));
+         lv6::RedrawAndShowObject(m.object);
+     },
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, ShapedObjectTest, ::testing::ValuesIn(kShapedChanges),
+                         [](const ::testing::TestParamInfo<ShapedChange>& info) { return std::string(info.param.name); });
+
 // --- Keyed pictures under other objects -------------------------------------------
 
 // A keyed picture (the transparent flag, keyed on the object's back
