@@ -178,10 +178,20 @@ void DrawInstanceInClip(std::int16_t instanceIndex, std::int16_t objectIndex) {
     }
     DrawObjectContent(instanceIndex, objectIndex, object, mediaIndex);
     if (shape && object.Frame() > 0) FrameObject(object, shape);
-    ClipToMaxRect();
+    LeavePortAsObjectDrawn(object);
 }
 
 }  // namespace
+
+void LeavePortAsObjectDrawn(const ObjectRecord& object) {
+    const auto weight = static_cast<std::uint16_t>(object.Blend() * 256);
+    const tbx::RGBColor op{weight, weight, weight};
+    tbx::OpColor(&op);
+    tbx::ForeColor(tbx::blackColor);
+    tbx::BackColor(tbx::whiteColor);
+    tbx::PenNormal();
+    ClipToMaxRect();
+}
 
 void DrawInstance(std::int16_t instanceIndex, const tbx::Rect& clip, std::int16_t objectIndex) {
     if (!IsObjectIndex(objectIndex) || !ObjectLayerShown(ObjectListAt(objectIndex))) return;

@@ -264,5 +264,113 @@ INSTANTIATE_TEST_SUITE_P(Kinds, AlphaPictureTest,
                              }
                          });
 
+// --- The still layer's port --------------------------------------------------------
+
+// What a repaint draws after the still objects finds the port as their
+// drawing would have left it, whether it drew them or copied them from the
+// still layer.
+struct PortState {
+    tbx::RGBColor fore, back, op;
+    tbx::PenState pen;
+    Rect clip;
+};
+
+PortState CurrentPortState() {
+    PortState s{};
+    tbx::GetForeColor(&s.fore);
+    tbx::GetBackColor(&s.back);
+    tbx::GetOpColor(&s.op);
+    tbx::GetPenState(&s.pen);
+    tbx::RgnHandle clip = tbx::NewRgn();
+    tbx::GetClip(clip);
+    s.clip = tbx::RegionBounds(clip);
+    tbx::DisposeRgn(clip);
+    return s;
+}
+
+// A port state no drawing leaves.
+void UnusualPort(tbx::RgnHandle area) {
+    const tbx::RGBColor fore = ColorOf(0x123456), op = ColorOf(0x654321);
+    tbx::RGBForeColor(&fore);
+    tbx::OpColor(&op);
+    tbx::BackColor(tbx::whiteColor);
+    tbx::PenSize(3, 2);
+    tbx::PenMode(tbx::srcXor);
+    tbx::SetClip(area);
+}
+
+TEST_F(RepaintTest, TheStillLayerLeavesThePortAsDrawingTheStillObjectsDoes) {
+    const struct Still {
+        const char* name;
+        bool transparent;
+        int frame;
+        std::uint16_t ink;
+        bool layerShown;
+    } stills[] = {
+        {"plain", false, 0, tbx::srcCopy, true},
+        {"blend", false, 0, tbx::blend, true},
+        {"framed", false, 2, tbx::srcCopy, true},
+        {"transparent", true, 0, tbx::srcCopy, true},
+        {"transparent framed", true, 1, tbx::blend, true},
+        {"on a hidden layer", false, 1, tbx::blend, false},
+    };
+    // Each still alone under the area, then each over a blend one.
+    for (const bool overBlend : {false, true}) {
+        for (const Still& still : stills) {
+            SCOPED_TRACE(std::string(still.name) + (overBlend ? " over a blend one" : ""));
+            lv6::ResetInstanceLists();
+            lv6::ReleaseStillLayer();
+            if (overBlend) {
+                const Mover below = AddMover(MakeRect(0, 0, 100, 100));
+                lv6::ObjectListAt(below.object).SetInk(tbx::blend);
+                lv6::ObjectListAt(below.object).SetBlend(77);
+            }
+            const Mover held = AddMover(MakeRect(20, 20, 80, 80));
+            lv6::ObjectRecord& record = lv6::ObjectListAt(held.object);
+            record.SetTransparent(still.transparent ? 1 : 0);
+            record.SetFrame(static_cast<std::uint16_t>(still.frame));
+            record.SetInk(still.ink);
+            record.SetBlend(200);
+            if (!still.layerShown) {
+                const std::int16_t layer = lv6::AddLayer();
+                lv6::LayerListAt(layer).SetVisible(0);
+                record.SetLayer(static_cast<std::uint16_t>(layer));
+            }
+            const Mover mover = AddMover(MakeRect(40, 40, 60, 60));
+            tbx::RgnHandle area = tbx::NewRgn();
+            tbx::RectRgn(area, MakeRect(30, 30, 70, 70));
+
+            // Drawn, as a repaint draws the instances under the mover.
+            lv6::BeginSceneDrawing(area);
+            UnusualPort(area);
+            for (std::int16_t k = 0; k < mover.instance; ++k) {
+                const lv6::ObjectInstance& instance = lv6::ObjectInstanceAt(k);
+                tbx::Rect reach;
+                const lv6::ObjectRecord& object = lv6::ObjectListAt(instance.objectIndex);
+                if (lv6::ObjectReachMeetsArea(object.Bounds(), object.shapeRegion.Get(), area,
+                                              tbx::RegionBounds(area), reach))
+                    lv6::DrawInstanceInRegion(k, area, instance.objectIndex);
+            }
+            const PortState drawn = CurrentPortState();
+            lv6::EndSceneDrawing();
+
+            // Copied from the still layer.
+            ASSERT_EQ(lv6::PrepareStillLayer(mover.instance), mover.instance);
+            lv6::BeginSceneDrawing(area);
+            UnusualPort(area);
+            lv6::CopyStillLayer(area);
+            const PortState copied = CurrentPortState();
+            lv6::EndSceneDrawing();
+            tbx::DisposeRgn(area);
+
+            EXPECT_EQ(copied.op, drawn.op);
+            EXPECT_EQ(copied.fore, drawn.fore);
+            EXPECT_EQ(copied.clip, drawn.clip);
+            EXPECT_EQ(copied.back, drawn.back);
+            EXPECT_TRUE(copied.pen == drawn.pen);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace motion_repaint_test
