@@ -372,5 +372,119 @@ TEST_F(RepaintTest, TheStillLayerLeavesThePortAsDrawingTheStillObjectsDoes) {
     }
 }
 
+// --- A seeded mix ---------------------------------------------------------------------
+
+// Objects of every ink and shape kind, with and without pictures (keyed,
+// alpha, plain), frames and blends, some on a layer; some of them moving
+// straight, along paths or bouncing, carrying children; between the turns
+// partial repaints of one or several rectangles, objects shown, hidden and
+// changed, the layer hidden and shown. Every turn and every repaint is
+// compared with a fresh composition.
+class SeededMixTest : public RepaintTest, public ::testing::WithParamInterface<std::uint32_t> {
+protected:
+    std::uint32_t seed_ = 0;
+    int Next(int below) {
+        seed_ = seed_ * 1103515245u + 12345u;
+        return static_cast<int>((seed_ >> 8) % static_cast<std::uint32_t>(below));
+    }
+    bool Chance(int percent) { return Next(100) < percent; }
+    Rect SomeRect(int minSize, int maxSize) {
+        const int w = minSize + Next(maxSize - minSize);
+        const int h = minSize + Next(maxSize - minSize);
+        const int left = Next(220) - 20;
+        const int top = Next(170) - 20;
+        return MakeRect(left, top, left + w, top + h);
+    }
+    std::uint32_t SomeColour() { return static_cast<std::uint32_t>(Next(0x1000000)); }
+};
+
+TEST_P(SeededMixTest, EveryTurnAndRepaintLooksLikeAFreshComposition) {
+    seed_ = GetParam();
+    const std::uint16_t inks[] = {tbx::srcCopy, tbx::srcOr,       tbx::srcXor,     tbx::srcBic,
+                                  tbx::blend,   tbx::transparent, tbx::ditherCopy, tbx::addMax};
+    const std::uint16_t kinds[] = {lv6::kMediaImage, lv6::kMediaAnimatedImage, lv6::kMediaButton,
+                                   lv6::kMediaMovie};
+    const std::int16_t layer = lv6::AddLayer();
+    std::vector<Mover> objects;
+    const int count = 10 + Next(8);
+    for (int i = 0; i < count; ++i) {
+        const Rect bounds = SomeRect(10, 70);
+        Mover m{};
+        if (Chance(45)) {
+            m = AddPictureMover(bounds, static_cast<std::uint16_t>(200 + i), kinds[Next(4)]);
+            if (Chance(35)) {
+                lv6::LoadedMediaTable[lv6::LastLoadedMediaIndex].useAlpha = 1;
+                lv6::MediaListAt(InstanceOf(m).mediaIndex).SetUseAlpha(1);
+            }
+        } else {
+            m = AddMover(bounds);
+        }
+        lv6::ObjectRecord& record = lv6::ObjectListAt(m.object);
+        record.SetInk(inks[Next(8)]);
+        record.SetBlend(static_cast<std::uint16_t>(Next(256)));
+        record.SetTransparent(Chance(30) ? 1 : 0);
+        record.SetBackColor(Chance(30) ? ColorOf(kKey) : ColorOf(SomeColour()));
+        record.SetForeColor(ColorOf(SomeColour()));
+        record.SetFrame(static_cast<std::uint16_t>(Chance(40) ? Next(4) : 0));
+        if (Chance(15)) record.SetLayer(static_cast<std::uint16_t>(layer));
+        switch (Next(3)) {
+            case 0: break;
+            case 1: ShapeAsTriangle(m.object, static_cast<float>(tbx::RectWidth(bounds))); break;
+            default: ShapeAsTriangle(m.object, static_cast<float>(tbx::RectWidth(bounds) * (2 + Next(3)))); break;
+        }
+        objects.push_back(m);
+    }
+    for (const Mover& m : objects) {
+        if (Chance(60)) continue;
+        switch (Next(3)) {
+            case 0: StartStraight(m, Next(200) - 20, Next(150) - 20, 3 + Next(8)); break;
+            case 1: StartPulse(m, Next(21) - 10, Next(21) - 10, 95 + Next(7), Chance(70)); break;
+            default:
+                StartPath(m, AddLinePath({{0, 0}, {static_cast<float>(Next(120) - 60), static_cast<float>(Next(90) - 45)},
+                                          {static_cast<float>(Next(120) - 60), static_cast<float>(Next(90) - 45)}},
+                                         2 + Next(4)),
+                          Chance(70), Chance(50), 1 + Next(2));
+                break;
+        }
+        if (Chance(30)) AddChild(m.object, objects[static_cast<std::size_t>(Next(count))].object);
+    }
+    Compose();
+    ExpectLikeAFreshComposition("at the start");
+
+    for (int t = 0; t < 12; ++t) {
+        SCOPED_TRACE("turn " + std::to_string(t));
+        Turn();
+        ExpectLikeAFreshComposition("after the turn");
+        const Mover& some = objects[static_cast<std::size_t>(Next(count))];
+        switch (Next(6)) {
+            case 0: lv6::RedrawAndShowSceneRect(SomeRect(5, 80)); break;
+            case 1: {
+                std::vector<Rect> rects;
+                for (int k = 1 + Next(5); k > 0; --k) rects.push_back(SomeRect(5, 60));
+                lv6::RedrawScreenRects(rects, static_cast<std::int16_t>(Next(count + 1) - 1));
+                break;
+            }
+            case 2:
+                if (InstanceOf(some).shown)
+                    lv6::HideObjectInstance(some.instance, 0, 0, 0);
+                else
+                    lv6::ShowObjectInstance(some.instance, 0, 0, 0);
+                break;
+            case 3:
+                lv6::ObjectListAt(some.object).SetForeColor(ColorOf(SomeColour()));
+                lv6::RedrawAndShowObject(some.object);
+                break;
+            case 4:
+                lv6::LayerListAt(layer).SetVisible(lv6::LayerListAt(layer).Visible() ? 0 : 1);
+                lv6::RedrawAndShowSceneRect(lv6::SceneRect);
+                break;
+            default: continue;
+        }
+        ExpectSceneLikeAFreshComposition("after the change");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SeededMixTest, ::testing::Range<std::uint32_t>(1, 13));
+
 }  // namespace
 }  // namespace motion_repaint_test
