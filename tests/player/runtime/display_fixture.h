@@ -55,6 +55,21 @@ inline tbx::RGBColor ColorOf(std::uint32_t rgb) {
 
 inline tbx::Point At(int h, int v) { return tbx::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)}; }
 
+// A right triangle from an object's top-left corner, `side` pixels along
+// its top and left edges, as a shape path of that id.
+inline void AddTriangleShapePath(std::uint16_t id, float side) {
+    lv6::PathRecord* path = lv6::AddPathRecord();
+    ASSERT_NE(path, nullptr);
+    path->SetId(id);
+    path->SetLastPoint(3);
+    const float points[4][2] = {{0, 0}, {side, 0}, {0, side}, {0, 0}};
+    const std::uint8_t kinds[4] = {1, 2, 2, 4};
+    for (int i = 0; i < 4; ++i) {
+        path->SetPoint(i, points[i][0], points[i][1]);
+        path->SetPointKind(i, kinds[i]);
+    }
+}
+
 class DisplayTest : public lv6test::ScenarioTest {
 protected:
     void SetUp() override {
@@ -90,22 +105,9 @@ protected:
         r->SetForeColor(ColorOf(kBlue));
         return index;
     }
-    // A right triangle from an object's top-left corner, `side` pixels
-    // along its top and left edges (over the top-left half of a 60-pixel
-    // object by default, past its rectangle when longer), as a shape path
-    // of that id.
-    static void AddTrianglePath(std::uint16_t id, float side = 60) {
-        lv6::PathRecord* path = lv6::AddPathRecord();
-        ASSERT_NE(path, nullptr);
-        path->SetId(id);
-        path->SetLastPoint(3);
-        const float points[4][2] = {{0, 0}, {side, 0}, {0, side}, {0, 0}};
-        const std::uint8_t kinds[4] = {1, 2, 2, 4};
-        for (int i = 0; i < 4; ++i) {
-            path->SetPoint(i, points[i][0], points[i][1]);
-            path->SetPointKind(i, kinds[i]);
-        }
-    }
+    // A right triangle over an object's top-left half (60 pixels a side),
+    // or past its rectangle when longer, as a shape path of that id.
+    static void AddTrianglePath(std::uint16_t id, float side = 60) { AddTriangleShapePath(id, side); }
     // A command of the type with param1 onwards as given, the others 0,
     // enabled and without conditions; its index.
     static std::int16_t AddCommand(std::uint16_t type, std::initializer_list<std::int32_t> params,

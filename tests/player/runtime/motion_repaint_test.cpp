@@ -83,6 +83,13 @@ protected:
         EXPECT_EQ(unlike.window, 0) << "pixels of the window unlike a fresh composition " << when;
         EXPECT_EQ(unlike.uncovered, 0) << "pixels of the uncovered window unlike a fresh composition " << when;
     }
+    // Turns, each compared with a fresh composition.
+    void TurnsLikeAFreshComposition(int turns) {
+        for (int t = 0; t < turns; ++t) {
+            Turn();
+            ExpectLikeAFreshComposition("after turn " + std::to_string(t));
+        }
+    }
     // The scene and the window once uncovered: a repaint that shows
     // nothing itself leaves the window to the update.
     void ExpectSceneLikeAFreshComposition(const std::string& when) {
@@ -105,8 +112,7 @@ struct ShapedChange {
 
 void PrintTo(const ShapedChange& c, std::ostream* os) { *os << c.name; }
 
-class ShapedObjectTest : public RepaintTest, public ::testing::WithParamInterface<ShapedChange> {
-};
+class ShapedObjectTest : public RepaintTest, public ::testing::WithParamInterface<ShapedChange> {};
 
 TEST_P(ShapedObjectTest, IsRepaintedWhereverItsShapeReaches) {
     const Mover under = AddMover(MakeRect(0, 0, 120, 100));
@@ -124,10 +130,7 @@ TEST_P(ShapedObjectTest, IsRepaintedWhereverItsShapeReaches) {
 
     GetParam().make(*this, shaped, parent);
     ExpectLikeAFreshComposition("after the change");
-    for (int t = 0; t < GetParam().turns; ++t) {
-        Turn();
-        ExpectLikeAFreshComposition("after turn " + std::to_string(t));
-    }
+    TurnsLikeAFreshComposition(GetParam().turns);
 }
 
 const ShapedChange kShapedChanges[] = {
@@ -184,8 +187,7 @@ struct KeyedCase {
 
 void PrintTo(const KeyedCase& c, std::ostream* os) { *os << c.name; }
 
-class KeyedPictureTest : public RepaintTest, public ::testing::WithParamInterface<KeyedCase> {
-};
+class KeyedPictureTest : public RepaintTest, public ::testing::WithParamInterface<KeyedCase> {};
 
 TEST_P(KeyedPictureTest, IsDrawnOnlyWithinTheAreaRepainted) {
     const KeyedCase& c = GetParam();
@@ -207,10 +209,7 @@ TEST_P(KeyedPictureTest, IsDrawnOnlyWithinTheAreaRepainted) {
     lv6::RedrawAndShowSceneRect(MakeRect(20, 20, 45, 45));
     ExpectLikeAFreshComposition("after a repaint of part of it");
     StartStraight(mover, 120, 0, 4);
-    for (int t = 0; t < 4; ++t) {
-        Turn();
-        ExpectLikeAFreshComposition("after turn " + std::to_string(t));
-    }
+    TurnsLikeAFreshComposition(4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KeyedPictureTest,
@@ -226,8 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KeyedPictureTest,
 // A picture with alpha is laid where the object's shape lies and nowhere
 // else, as the object's other pictures are: composed, repainted in part or
 // by turns of an object passing by, it looks the same.
-class AlphaPictureTest : public RepaintTest, public ::testing::WithParamInterface<std::uint16_t> {
-};
+class AlphaPictureTest : public RepaintTest, public ::testing::WithParamInterface<std::uint16_t> {};
 
 TEST_P(AlphaPictureTest, IsCutByTheShapeHoweverItIsDrawn) {
     const Mover alpha = AddPictureMover(MakeRect(20, 20, 80, 80), 41, GetParam());
@@ -246,10 +244,7 @@ TEST_P(AlphaPictureTest, IsCutByTheShapeHoweverItIsDrawn) {
     ExpectLikeAFreshComposition("after a repaint past the shape");
     // Down the rectangle's right side, past the triangle.
     StartStraight(mover, 70, 120, 4);
-    for (int t = 0; t < 4; ++t) {
-        Turn();
-        ExpectLikeAFreshComposition("after turn " + std::to_string(t));
-    }
+    TurnsLikeAFreshComposition(4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AlphaPictureTest,

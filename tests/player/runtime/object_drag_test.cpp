@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "commands_fixture.h"
-#include "player/model/motion_paths.h"
+#include "display_fixture.h"
 #include "player/model/object_records.h"
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/object_instance.h"
@@ -220,16 +220,8 @@ TEST_F(DragTest, ShapesReachingPastTheirRectanglesLeaveNoTrace) {
     // The window shows the scene: it needs pixels of its own.
     ASSERT_TRUE(tbx::AttachPortPixels(&window, 32));
     lv6::PlayerDC = tbx::GetPortHDC(&window);
-    lv6::PathRecord* path = lv6::AddPathRecord();
-    ASSERT_NE(path, nullptr);
-    path->SetId(90);
-    path->SetLastPoint(3);
-    const float corners[4][2] = {{0, 0}, {70, 0}, {0, 70}, {0, 0}};
-    const std::uint8_t kinds[4] = {1, 2, 2, 4};
-    for (int i = 0; i < 4; ++i) {
-        path->SetPoint(i, corners[i][0], corners[i][1]);
-        path->SetPointKind(i, kinds[i]);
-    }
+    displaytest::AddTriangleShapePath(90, 70);
+    ASSERT_FALSE(HasFatalFailure());
     for (const std::uint16_t id : {1, 2}) {
         lv6::ObjectListAt(IndexOfObject(id)).SetVertexPathId(90);
         lv6::ObjectListAt(IndexOfObject(id)).SetBackColor(tbx::RGBColor{0xC000, 0x2000, 0x2000});

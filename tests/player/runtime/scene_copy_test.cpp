@@ -60,8 +60,10 @@ protected:
         // The current port keys transparency on green.
         tbx::SetPort(stage_.get());
         tbx::RGBBackColor(&kCopyKeyGreen);
+        tbx::RectRgn(firstTwo_, MakeRect(0, 0, 2, 1));
     }
     void TearDown() override {
+        tbx::DisposeRgn(firstTwo_);
         lv6::SceneOffscreen = lv6::Offscreen{};  // a test may have lent it a bare port
         lv6::ResetSceneOffscreens();
         lv6::ResetHostBinding();
@@ -80,6 +82,8 @@ protected:
     // Stands for the player window's pixels, reached through PlayerDC.
     tbx::ScopedGWorld window_{MakeRect(0, 0, 6, 1), 32};
     tbx::ScopedGWorld stage_{MakeRect(0, 0, 1, 1), 32};
+    // Pixels 0 and 1 of the destination: the mask of the copies that take one.
+    tbx::RgnHandle firstTwo_ = tbx::NewRgn();
     // Ports without pixels: the toolbox's device context of one copies
     // nothing, so the copy looks for a fallback.
     tbx::GrafPort bareScene_{MakeRect(0, 0, 4, 1)};
@@ -141,8 +145,6 @@ TEST_F(SceneCopyTest, DispatchByModeMaskDeviceContextsAndSizes) {
         {"plain: masked copy", true, 0, true, CopyEnd::World, CopyEnd::World, row4, row4, P::MaskedCopyBits,
          "GRWWWW"},
     };
-    tbx::RgnHandle mask = tbx::NewRgn();
-    tbx::RectRgn(mask, MakeRect(0, 0, 2, 1));
     const int gdiObjects = tbx::LiveGdiObjectCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,9 +170,9 @@ TEST_F(SceneCopyTest, DispatchByModeMaskDeviceContextsAndSizes) {
         lv6::LastSceneCopyPath = lv6::SceneCopyPath::StretchBlt;  // anything but the expected
         if (c.path == lv6::SceneCopyPath::StretchBlt) lv6::LastSceneCopyPath = lv6::SceneCopyPath::None;
         if (c.plain)
-            lv6::CopyOffscreenBitsPlain(from, to, c.src, c.dst, c.mode, c.mask ? mask : nullptr);
+            lv6::CopyOffscreenBitsPlain(from, to, c.src, c.dst, c.mode, c.mask ? firstTwo_ : nullptr);
         else
-            lv6::CopyOffscreenBits(from, to, c.src, c.dst, c.mode, c.mask ? mask : nullptr);
+            lv6::CopyOffscreenBits(from, to, c.src, c.dst, c.mode, c.mask ? firstTwo_ : nullptr);
         EXPECT_EQ(lv6::LastSceneCopyPath, c.path);
         const tbx::PixMap* reached = c.to == CopyEnd::PlayerFallback ? window_.pixels() : destination_.pixels();
         EXPECT_EQ(CopyRow(reached), c.pixels);
@@ -191,7 +193,6 @@ TEST_F(SceneCopyTest, DispatchByModeMaskDeviceContextsAndSizes) {
     ClearTargets();
     lv6::CopyOffscreenBits(source_.get(), destination_.get(), row4, row4, 36, nullptr);
     EXPECT_EQ(CopyRow(destination_.pixels()), "WRBYWW");
-    tbx::DisposeRgn(mask);
 }
 
 // A device copy into the current port keeps to its clip, as the toolbox's
@@ -217,8 +218,6 @@ TEST_F(SceneCopyTest, DeviceCopiesIntoTheCurrentPortKeepToItsClip) {
         {"transparent into a port not current", 36, false, false, row4, P::TransparentBlt, "WRBYWW"},
         {"copy into a port not current", 0, false, false, row4, P::BitBlt, "GRBYWW"},
     };
-    tbx::RgnHandle mask = tbx::NewRgn();
-    tbx::RectRgn(mask, MakeRect(0, 0, 2, 1));
     const int gdiObjects = tbx::LiveGdiObjectCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,7 +226,7 @@ TEST_F(SceneCopyTest, DeviceCopiesIntoTheCurrentPortKeepToItsClip) {
         tbx::ClipRect(MakeRect(1, 0, 3, 1));
         tbx::RGBBackColor(&kCopyKeyGreen);
         if (!c.current) tbx::SetPort(stage_.get());
-        lv6::CopyOffscreenBits(source_.get(), destination_.get(), row4, c.dst, c.mode, c.mask ? mask : nullptr);
+        lv6::CopyOffscreenBits(source_.get(), destination_.get(), row4, c.dst, c.mode, c.mask ? firstTwo_ : nullptr);
         EXPECT_EQ(lv6::LastSceneCopyPath, c.path);
         EXPECT_EQ(CopyRow(destination_.pixels()), c.pixels);
     }
@@ -237,7 +236,6 @@ TEST_F(SceneCopyTest, DeviceCopiesIntoTheCurrentPortKeepToItsClip) {
     ClearTargets();
     lv6::CopyOffscreenBits(source_.get(), destination_.get(), row4, row4, 0, nullptr);
     EXPECT_EQ(CopyRow(destination_.pixels()), "GRBYWW");
-    tbx::DisposeRgn(mask);
 }
 
 TEST_F(SceneCopyTest, ToolboxCopiesSetTheirColoursAndPutBackForeAndBack) {
