@@ -88,7 +88,7 @@ void DrawFace(const LoadedMediaSlot& slot, const tbx::Rect& natural, std::int16_
     // The decompressor counts from the strip's first pixel.
     const tbx::Rect& strip = slot.offscreen.world->portRect;
     tbx::OffsetRect(&face, -strip.left, -strip.top);
-    tbx::DecompressImage(slot.offscreen.pixels, description, SceneOffscreen.pixels, &face, &destination, mode, nullptr);
+    tbx::DecompressImage(slot.offscreen.pixels, description, SceneOffscreen.pixels, &face, &destination, mode, shape);
     tbx::DisposeImageDescription(description);
 }
 

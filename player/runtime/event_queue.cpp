@@ -86,7 +86,7 @@ void ShowButtonLookOfEvent(std::int16_t kind, std::int16_t objectIndex) {
         previous = UpdateButtonState(instanceIndex, false);
     }
     if (previous == ObjectInstanceAt(instanceIndex).visualState) return;
-    RedrawAndShowSceneRect(ObjectListAt(objectIndex).Bounds());
+    RedrawAndShowObject(objectIndex);
 }
 
 // Where the record with that number is, or, when it has left the queue,

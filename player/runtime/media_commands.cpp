@@ -111,7 +111,7 @@ void GoToStripFrame(LoadedMediaSlot& slot, std::int16_t frame, std::int16_t obje
     const int count = slot.frameGrid.frameCount;
     if (count < 1) return;
     slot.frameGrid.currentFrame = static_cast<std::int16_t>(((frame % count) + count) % count);
-    RedrawAndShowSceneRect(ObjectListAt(objectIndex).Bounds());
+    RedrawAndShowObject(objectIndex);
 }
 
 // --- Information ------------------------------------------------------------------
@@ -355,7 +355,7 @@ void PlaceObject(std::int16_t commandIndex) {
     EraseObjectInstance(TheInstanceList, a.instance);
     const std::int32_t bAfterRemoval = b.instance > a.instance ? b.instance - 1 : b.instance;
     InsertObjectInstance(TheInstanceList, command.Param1() == 2 ? bAfterRemoval : bAfterRemoval + 1, moved);
-    RedrawAndShowSceneRect(ObjectListAt(a.object).Bounds());
+    RedrawAndShowObject(a.object);
 }
 
 }  // namespace

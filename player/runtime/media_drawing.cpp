@@ -117,10 +117,11 @@ tbx::Rect ImageRect(const Offscreen& picture, const tbx::Rect& portSource) {
     return from;
 }
 
-// The image decompressor takes no mask of ours: an alpha picture is cut
-// only by the port's clip.
+// An alpha picture is cut by the object's shape as every other copy of
+// it is: the object shows and is repainted where its shape lies, and the
+// matrix copy of the same picture takes the shape too.
 void DecompressAlphaPicture(const Offscreen& picture, const tbx::Rect& portSource, const tbx::Rect& destination,
-                            int mode) {
+                            int mode, tbx::RgnHandle mask) {
     if (!SceneOffscreen.world) return;
     tbx::ScopedPort scene(SceneOffscreen.world);
     tbx::ImageDescriptionHandle description = nullptr;
@@ -128,7 +129,7 @@ void DecompressAlphaPicture(const Offscreen& picture, const tbx::Rect& portSourc
     if (LastOSError != tbx::noErr || !description) return;
     const tbx::Rect from = ImageRect(picture, portSource);
     LastOSError = tbx::DecompressImage(picture.pixels, description, SceneOffscreen.pixels, &from, &destination, mode,
-                                       nullptr);
+                                       mask);
     tbx::DisposeImageDescription(description);
 }
 
@@ -156,7 +157,7 @@ void MatrixCopyPicture(const Offscreen& picture, const ObjectInstance& instance,
 void PlainCopyPicture(const Offscreen& picture, const tbx::Rect& source, const tbx::Rect& destination, int mode,
                       bool alpha, tbx::RgnHandle mask) {
     if (alpha) {
-        DecompressAlphaPicture(picture, source, destination, mode);
+        DecompressAlphaPicture(picture, source, destination, mode, mask);
     } else {
         CopyOffscreenBits(picture.world, SceneOffscreen.world, source, destination, static_cast<std::int16_t>(mode),
                           mask);
@@ -394,7 +395,8 @@ void DrawButtonObject(std::int16_t instanceIndex, std::int16_t mediaIndex, std::
     tbx::OffsetRect(&source, (state - 1) * tbx::RectWidth(source), 0);
     const tbx::Rect destination = object.Bounds();
     if (media.UseAlpha()) {
-        DecompressAlphaPicture(picture, source, destination, mode + tbx::graphicsModeStraightAlpha);
+        DecompressAlphaPicture(picture, source, destination, mode + tbx::graphicsModeStraightAlpha,
+                               object.shapeRegion.Get());
     } else {
         CopyOffscreenBits(picture.world, SceneOffscreen.world, source, destination, static_cast<std::int16_t>(mode),
                           object.shapeRegion.Get());

@@ -59,7 +59,7 @@ LoadedMediaSlot* MovieSlotOfMedia(std::int16_t mediaIndex, bool needController) 
 void RepaintObjectRect(std::int16_t instanceIndex) {
     const ObjectInstance* instance = InstanceAt(instanceIndex);
     if (!instance || !IsObjectIndex(instance->objectIndex)) return;
-    RedrawAndShowSceneRect(ObjectListAt(instance->objectIndex).Bounds());
+    RedrawAndShowObject(instance->objectIndex);
 }
 
 std::string MediaName(std::int16_t mediaIndex) { return MediaListAt(mediaIndex).Name(); }

@@ -199,11 +199,11 @@ void ActObjectLayer(std::int16_t commandIndex) {
     case 2: BringInstanceToFront(target.instance); break;
     case 4:
         SwapInstances(target.instance, static_cast<std::int16_t>(target.instance + 1));
-        RedrawAndShowSceneRect(ObjectListAt(target.object).Bounds());
+        RedrawAndShowObject(target.object);
         break;
     case 5:
         SwapInstances(target.instance, static_cast<std::int16_t>(target.instance - 1));
-        RedrawAndShowSceneRect(ObjectListAt(target.object).Bounds());
+        RedrawAndShowObject(target.object);
         break;
     default: break;
     }
@@ -283,7 +283,7 @@ void ActAlphaChannel(std::int16_t commandIndex) {
     const std::int16_t slot = FindMediaSlot(ObjectListAt(target.object).MediaId());
     if (slot < 0) return;
     LoadedMediaTable[slot].useAlpha = command.Param1() == 1 ? 1 : 0;
-    RedrawAndShowSceneRect(ObjectListAt(target.object).Bounds());
+    RedrawAndShowObject(target.object);
 }
 
 void ActFlash(std::int16_t commandIndex) {

@@ -11,6 +11,7 @@
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/media_drawing.h"
 #include "player/runtime/object_instance.h"
+#include "player/runtime/object_regions.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
 #include "player/runtime/scene_copy.h"
@@ -55,7 +56,9 @@ void ChangeShownState(std::int16_t instanceIndex, std::uint8_t effectOption, std
     if (!DisplayInstanceIndexValid(instanceIndex)) return;
     const std::int16_t objectIndex = TheInstanceList.Items()[instanceIndex].objectIndex;
     if (!IsObjectIndex(objectIndex)) return;
-    const tbx::Rect rect = ObjectListAt(objectIndex).Bounds();
+    // A shape may reach past the rectangle: the place shown is where the
+    // drawing reaches.
+    const tbx::Rect rect = ObjectDrawingReach(objectIndex);
 
     // The scene first holds the picture before the change, which the kept
     // picture takes; the second repaint shows the change.
@@ -175,10 +178,20 @@ void DrawInstanceInClip(std::int16_t instanceIndex, std::int16_t objectIndex) {
     }
     DrawObjectContent(instanceIndex, objectIndex, object, mediaIndex);
     if (shape && object.Frame() > 0) FrameObject(object, shape);
-    ClipToMaxRect();
+    LeavePortAsObjectDrawn(object);
 }
 
 }  // namespace
+
+void LeavePortAsObjectDrawn(const ObjectRecord& object) {
+    const auto weight = static_cast<std::uint16_t>(object.Blend() * 256);
+    const tbx::RGBColor op{weight, weight, weight};
+    tbx::OpColor(&op);
+    tbx::ForeColor(tbx::blackColor);
+    tbx::BackColor(tbx::whiteColor);
+    tbx::PenNormal();
+    ClipToMaxRect();
+}
 
 void DrawInstance(std::int16_t instanceIndex, const tbx::Rect& clip, std::int16_t objectIndex) {
     if (!IsObjectIndex(objectIndex) || !ObjectLayerShown(ObjectListAt(objectIndex))) return;
@@ -214,12 +227,13 @@ void RefreshTextObject(std::int16_t instanceIndex) {
     }
     const tbx::Rect rect = ObjectListAt(objectIndex).Bounds();
     DrawObjectText(objectIndex, rect);
-    RedrawScreenRect(rect);
+    const tbx::Rect reach = ObjectDrawingReach(objectIndex);
+    RedrawScreenRect(reach);
 
     if (!PlayerPort) return;
     tbx::ScopedPort window(PlayerPort);
     ClipToRect(SceneRect);
-    if (!ThePlayerState.openingScreen) BlitSceneToWindow(rect, tbx::Point{rect.top, rect.left});
+    if (!ThePlayerState.openingScreen) BlitSceneToWindow(reach, tbx::Point{reach.top, reach.left});
 }
 
 std::int16_t ObjectAtPoint(tbx::Point point) {

@@ -24,6 +24,11 @@ bool ObjectLayerShown(const ObjectRecord& object);
 void DrawInstance(std::int16_t instanceIndex, const tbx::Rect& clip, std::int16_t objectIndex);
 // The same clipped to a region.
 void DrawInstanceInRegion(std::int16_t instanceIndex, tbx::RgnHandle clip, std::int16_t objectIndex);
+// The port as every drawing of the object leaves it, whatever it drew:
+// its blend as op colour, black on white, the pen normal, the clip wide
+// open. A repaint that copies the object's picture from elsewhere (the
+// still layer) leaves the port so too, as if it had drawn it.
+void LeavePortAsObjectDrawn(const ObjectRecord& object);
 inline void DrawObjectInstance(std::int16_t instanceIndex, const tbx::Rect& clip, std::int16_t objectIndex) {
     DrawInstance(instanceIndex, clip, objectIndex);
 }

@@ -31,7 +31,7 @@ struct DragCarried {
     std::int16_t instanceIndex = -1;
     std::int16_t objectIndex = -1;
     std::uint8_t shown = 0;
-    tbx::Rect oldRect;
+    tbx::Rect oldReach;
 };
 
 // The step frame's media test: something is loaded, and the object's own
@@ -147,18 +147,21 @@ tbx::Point DragObject(std::uint8_t carrySameLayer, std::uint8_t carryContained, 
             break;
 
         const tbx::Rect oldRect = ObjectListAt(draggedObject).Bounds();
+        // A shape may reach past the rectangle: the places repainted are
+        // where the drawings reach.
+        const tbx::Rect oldReach = ObjectDrawingReach(draggedObject);
         const std::uint8_t draggedShown = ObjectInstanceAt(instanceIndex).shown;
         ObjectInstanceAt(instanceIndex).shown = 0;
         for (DragCarried& c : carried) {
             c.shown = ObjectInstanceAt(c.instanceIndex).shown;
             ObjectInstanceAt(c.instanceIndex).shown = 0;
         }
-        RedrawScreenRect(oldRect);
+        RedrawScreenRect(oldReach);
         // Every carried object stays hidden until all old places are
         // repainted, so none is drawn back where it was.
         for (DragCarried& c : carried) {
-            c.oldRect = ObjectListAt(c.objectIndex).Bounds();
-            RedrawScreenRect(c.oldRect);
+            c.oldReach = ObjectDrawingReach(c.objectIndex);
+            RedrawScreenRect(c.oldReach);
         }
         for (const DragCarried& c : carried) ObjectInstanceAt(c.instanceIndex).shown = c.shown;
         ObjectInstanceAt(instanceIndex).shown = draggedShown;
@@ -200,15 +203,16 @@ tbx::Point DragObject(std::uint8_t carrySameLayer, std::uint8_t carryContained, 
         }
 
         last = mouse;
-        RedrawScreenRect(newRect);
+        const tbx::Rect newReach = ObjectDrawingReach(draggedObject);
+        RedrawScreenRect(newReach);
         tbx::Rect both;
-        tbx::UnionRect(oldRect, newRect, &both);
+        tbx::UnionRect(oldReach, newReach, &both);
         DragShowOnWindow(both);
         for (const DragCarried& c : carried) {
-            const tbx::Rect now = ObjectListAt(c.objectIndex).Bounds();
+            const tbx::Rect now = ObjectDrawingReach(c.objectIndex);
             RedrawScreenRect(now);
             DragShowOnWindow(now);
-            DragShowOnWindow(c.oldRect);
+            DragShowOnWindow(c.oldReach);
         }
     } while (IsMouseButtonDown());
 

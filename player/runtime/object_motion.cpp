@@ -303,7 +303,9 @@ void StepFrame(std::int16_t instanceIndex) {
     ObjectInstance& instance = ObjectInstanceAt(instanceIndex);
     if (!MediaLoadedFor(instance.mediaIndex)) return;
     const std::int16_t objectIndex = instance.objectIndex;
-    const tbx::Rect old = ObjectListAt(objectIndex).Bounds();
+    // A shape may reach past the rectangle: its places are where the
+    // drawing reaches, before and after the step.
+    const tbx::Rect old = ObjectDrawingReach(objectIndex);
 
     ObjectInstance& current = ObjectInstanceAt(instanceIndex);
     switch (current.motionKind) {
@@ -313,7 +315,7 @@ void StepFrame(std::int16_t instanceIndex) {
         default: break;
     }
     if (ObjectInstanceAt(instanceIndex).collisionTest) TestCollisions(objectIndex);
-    RepaintStep(old, ObjectListAt(objectIndex).Bounds());
+    RepaintStep(old, ObjectDrawingReach(objectIndex));
 }
 
 }  // namespace
@@ -537,18 +539,19 @@ void MoveChildObjectOnce(std::uint16_t childId, std::int16_t dh, std::int16_t dv
     }
     moved.push_back(objectIndex);
 
-    const tbx::Rect old = ObjectListAt(objectIndex).Bounds();
-    tbx::Rect target = old;
+    tbx::Rect target = ObjectListAt(objectIndex).Bounds();
     tbx::OffsetRect(&target, dh, dv);
+    const tbx::Rect old = ObjectDrawingReach(objectIndex);
     if (g_turn) {
         // Both places are composed afresh at the end of the turn, the child
         // already at its new one.
         SetObjectRect(objectIndex, target);
+        const tbx::Rect reached = ObjectDrawingReach(objectIndex);
         g_turn->Moves(InstanceIndexOfObject(objectIndex));
         g_turn->places.push_back(old);
-        g_turn->places.push_back(target);
+        g_turn->places.push_back(reached);
         g_turn->shown.push_back(old);
-        g_turn->shown.push_back(target);
+        g_turn->shown.push_back(reached);
     } else {
         const std::int16_t instanceIndex = InstanceIndexOfObject(objectIndex);
         if (instanceIndex >= 0) {
@@ -561,8 +564,9 @@ void MoveChildObjectOnce(std::uint16_t childId, std::int16_t dh, std::int16_t dv
             RedrawScreenRect(old);
         }
         SetObjectRect(objectIndex, target);
-        RedrawScreenRect(target);
-        ShowUnion(old, target);
+        const tbx::Rect reached = ObjectDrawingReach(objectIndex);
+        RedrawScreenRect(reached);
+        ShowUnion(old, reached);
     }
 
     // A copy: the moves below may rebuild records of the object list.

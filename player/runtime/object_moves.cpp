@@ -27,10 +27,13 @@ void MoveOnce(std::int16_t instanceIndex, const tbx::Rect& oldRect, const tbx::R
     if (std::find(moved.begin(), moved.end(), objectIndex) != moved.end()) return;
     moved.push_back(objectIndex);
 
-    // The old place is repainted as if the object were gone.
+    // The old place is repainted as if the object were gone; a shape may
+    // reach past the rectangle, so both places are where the drawing
+    // reaches.
+    const tbx::Rect oldReach = DrawingReach(oldRect, ObjectListAt(objectIndex).shapeRegion.Get());
     const std::uint8_t shown = TheInstanceList.Items()[instanceIndex].shown;
     TheInstanceList.Items()[instanceIndex].shown = 0;
-    RedrawScreenRect(oldRect);
+    RedrawScreenRect(oldReach);
     TheInstanceList.Items()[instanceIndex].shown = shown;
 
     ObjectListAt(objectIndex).SetBounds(newRect);
@@ -39,12 +42,13 @@ void MoveOnce(std::int16_t instanceIndex, const tbx::Rect& oldRect, const tbx::R
     PlaceObjectRegion(ObjectListAt(objectIndex).shapeRegion.Get(), objectIndex);
 
     if (ThePlayerState.screenRefresh) {
-        RedrawScreenRect(newRect);
+        const tbx::Rect newReach = ObjectDrawingReach(objectIndex);
+        RedrawScreenRect(newReach);
         if (PlayerPort) {
             tbx::ScopedPort keep(PlayerPort);
             ClipToRect(SceneRect);
-            BlitSceneToWindow(newRect, tbx::Point{newRect.top, newRect.left});
-            BlitSceneToWindow(oldRect, tbx::Point{oldRect.top, oldRect.left});
+            BlitSceneToWindow(newReach, tbx::Point{newReach.top, newReach.left});
+            BlitSceneToWindow(oldReach, tbx::Point{oldReach.top, oldReach.left});
         }
     }
 

@@ -126,10 +126,24 @@ void EndFigureRegion(tbx::RgnHandle region, double scale) {
         tbx::CloseRgnWithin(region, RegionLimit(scale));
 }
 
+tbx::Rect DrawingReach(const tbx::Rect& bounds, tbx::RgnHandle shape) {
+    tbx::Rect reach = bounds;
+    if (!shape) return reach;
+    // An empty figure reaches nowhere; its box is no place.
+    const tbx::Rect box = tbx::RegionBounds(shape);
+    if (!tbx::EmptyRect(box)) tbx::UnionRect(reach, box, &reach);
+    return reach;
+}
+
+tbx::Rect ObjectDrawingReach(std::int16_t objectIndex) {
+    if (!ObjectRegionIndexValid(objectIndex)) return tbx::Rect{};
+    const ObjectRecord& object = ObjectListAt(objectIndex);
+    return DrawingReach(object.Bounds(), object.shapeRegion.Get());
+}
+
 bool ObjectReachMeetsArea(const tbx::Rect& bounds, tbx::RgnHandle shape, tbx::RgnHandle area, const tbx::Rect& box,
                           tbx::Rect& reach) {
-    reach = bounds;
-    if (shape) tbx::UnionRect(reach, tbx::RegionBounds(shape), &reach);
+    reach = DrawingReach(bounds, shape);
     if (!tbx::SectRect(reach, box, nullptr)) return false;
     // The shape lies within its reach: where it meets the area, the piece
     // of the area it is drawn in is not empty.

@@ -27,9 +27,15 @@ void PlaceObjectRegion(tbx::RgnHandle region, std::int16_t objectIndex, double s
 // the region, kept over the scene at that scale and a margin around it.
 void BeginFigureRegion();
 void EndFigureRegion(tbx::RgnHandle region, double scale);
-// Where a drawing of an object reaches (its bounds with its shape's box,
-// into reach), and whether it meets the area, whose bounds are box: the
-// shape where there is one, else the bounds.
+// Where a drawing of an object reaches: its bounds with the box of its
+// shape, which a path figure may take past them.
+tbx::Rect DrawingReach(const tbx::Rect& bounds, tbx::RgnHandle shape);
+// The same for an object of the list (an empty rectangle for an index
+// outside it).
+tbx::Rect ObjectDrawingReach(std::int16_t objectIndex);
+// Where a drawing of an object reaches (into reach), and whether it meets
+// the area, whose bounds are box: the shape where there is one, else the
+// bounds.
 bool ObjectReachMeetsArea(const tbx::Rect& bounds, tbx::RgnHandle shape, tbx::RgnHandle area, const tbx::Rect& box,
                           tbx::Rect& reach);
 // Nothing when the object holds none. Indexes outside the object list are

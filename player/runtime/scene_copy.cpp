@@ -56,6 +56,44 @@ void SceneCopyMaskedInDestination(tbx::GrafPtr source, tbx::GrafPtr destination,
     LastSceneCopyPath = SceneCopyPath::MaskedCopyBits;
 }
 
+// A device copy into the current port keeps to its clip, as every copy
+// of the toolbox does: a repaint of part of the scene then changes no
+// pixel outside that part, whichever path each object's copy takes.
+// Selected into the destination's device context, with the mask, for one
+// copy.
+class DeviceCopyLimit {
+public:
+    DeviceCopyLimit(tbx::GrafPtr destination, tbx::HDC destinationDC, const tbx::Rect& destinationRect,
+                    tbx::RgnHandle mask)
+        : dc_(destinationDC) {
+        const bool clipped = destination == tbx::GetPort() && destination->clipRgn &&
+                             !tbx::RectWithinRgn(destinationRect, destination->clipRgn);
+        if (!mask && !clipped) return;
+        tbx::RgnHandle limit = tbx::NewRgn();
+        if (mask) {
+            tbx::CopyRgn(mask, limit);
+            if (clipped) tbx::SectRgn(limit, destination->clipRgn, limit);
+        } else {
+            tbx::CopyRgn(destination->clipRgn, limit);
+        }
+        tbx::OffsetRgn(limit, -destination->portRect.left, -destination->portRect.top);
+        native_ = tbx::MacRegionToNativeRegion(limit);
+        tbx::DisposeRgn(limit);
+        tbx::SelectClipRgn(dc_, native_);
+    }
+    ~DeviceCopyLimit() {
+        if (!native_) return;
+        tbx::SelectClipRgn(dc_, nullptr);
+        tbx::DeleteObject(native_);
+    }
+    DeviceCopyLimit(const DeviceCopyLimit&) = delete;
+    DeviceCopyLimit& operator=(const DeviceCopyLimit&) = delete;
+
+private:
+    tbx::HDC dc_;
+    tbx::HRGN native_ = nullptr;
+};
+
 void SceneCopyTransparentBlt(tbx::GrafPtr source, tbx::GrafPtr destination, tbx::HDC sourceDC, tbx::HDC destinationDC,
                              const tbx::Rect& sourceRect, const tbx::Rect& destinationRect, tbx::RgnHandle mask) {
     const tbx::Rect s = SceneCopyDeviceRect(sourceRect, source);
@@ -63,30 +101,19 @@ void SceneCopyTransparentBlt(tbx::GrafPtr source, tbx::GrafPtr destination, tbx:
     tbx::RGBColor back;
     tbx::GetBackColor(&back);
     const tbx::COLORREF key = tbx::RGB(back.red >> 8, back.green >> 8, back.blue >> 8);
-    tbx::HRGN limit = nullptr;
-    if (mask) {
-        tbx::RgnHandle moved = tbx::NewRgn();
-        tbx::CopyRgn(mask, moved);
-        tbx::OffsetRgn(moved, -destination->portRect.left, -destination->portRect.top);
-        limit = tbx::MacRegionToNativeRegion(moved);
-        tbx::DisposeRgn(moved);
-        tbx::SelectClipRgn(destinationDC, limit);
-    }
+    const DeviceCopyLimit limit(destination, destinationDC, destinationRect, mask);
     tbx::TransparentBlt(destinationDC, d.left, d.top, tbx::RectWidth(d), tbx::RectHeight(d), sourceDC, s.left, s.top,
                         tbx::RectWidth(s), tbx::RectHeight(s), key);
-    if (limit) {
-        tbx::SelectClipRgn(destinationDC, nullptr);
-        tbx::DeleteObject(limit);
-    }
     LastSceneCopyPath = SceneCopyPath::TransparentBlt;
 }
 
-void SceneCopyDevicePlain(tbx::HDC sourceDC, tbx::HDC destinationDC, const tbx::Rect& sourceRect,
-                          const tbx::Rect& destinationRect) {
+void SceneCopyDevicePlain(tbx::GrafPtr destination, tbx::HDC sourceDC, tbx::HDC destinationDC,
+                          const tbx::Rect& sourceRect, const tbx::Rect& destinationRect) {
     const int sw = tbx::RectWidth(sourceRect);
     const int sh = tbx::RectHeight(sourceRect);
     const int dw = tbx::RectWidth(destinationRect);
     const int dh = tbx::RectHeight(destinationRect);
+    const DeviceCopyLimit limit(destination, destinationDC, destinationRect, nullptr);
     if (&sourceRect == &destinationRect || (sw == dw && sh == dh)) {
         tbx::BitBlt(destinationDC, destinationRect.left, destinationRect.top, sw, sh, sourceDC, sourceRect.left,
                     sourceRect.top, tbx::SRCCOPY);
@@ -132,7 +159,7 @@ void SceneCopyDispatch(tbx::GrafPtr source, tbx::GrafPtr destination, const tbx:
         return;
     }
     if (mode == tbx::srcCopy && devices) {
-        SceneCopyDevicePlain(sourceDC, destinationDC, sourceRect, destinationRect);
+        SceneCopyDevicePlain(destination, sourceDC, destinationDC, sourceRect, destinationRect);
         return;
     }
     SceneCopyInCurrentPort(source, destination, sourceRect, destinationRect, mode, mask);

@@ -157,7 +157,7 @@ void FillScreenInstance(ObjectInstance& instance, std::int16_t objectIndex, bool
 // The stacking moves show the object at once: recomposed into the scene,
 // then that rectangle copied to the window.
 void RepaintStackedObject(std::int16_t objectIndex) {
-    RedrawAndShowSceneRect(ObjectListAt(objectIndex).Bounds());
+    RedrawAndShowObject(objectIndex);
 }
 
 bool IsInstanceIndex(std::int32_t index) {

@@ -296,6 +296,11 @@ void RedrawAndShowSceneRect(const tbx::Rect& rect) {
     BlitSceneToWindow(rect, tbx::Point{rect.top, rect.left});
 }
 
+void RedrawAndShowObject(std::int16_t objectIndex) {
+    if (!IsObjectIndex(objectIndex)) return;
+    RedrawAndShowSceneRect(ObjectDrawingReach(objectIndex));
+}
+
 void ClearScreenHistory() { g_screenHistoryTop = -1; }
 
 void PushScreenHistory(std::int16_t screenIndex) {

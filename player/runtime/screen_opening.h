@@ -26,6 +26,9 @@ void RedrawScreenRects(const std::vector<tbx::Rect>& rects, std::int16_t changin
 void RedrawWholeScene();
 // RedrawScreenRect, then the rectangle copied to the player window at once.
 void RedrawAndShowSceneRect(const tbx::Rect& rect);
+// The same over what the object's drawing reaches: its rectangle and its
+// shape, which may reach past it.
+void RedrawAndShowObject(std::int16_t objectIndex);
 
 // An index of the screen list.
 bool IsScreenIndex(std::int16_t screenIndex);

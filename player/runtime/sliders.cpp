@@ -158,7 +158,7 @@ void DrawSliderPart(const LoadedMediaSlot& slot, const tbx::Rect& natural, float
         const tbx::PixMap* strip = slot.offscreen.pixMap();
         tbx::OffsetRect(&source, -strip->bounds.left, -strip->bounds.top);
         tbx::DecompressImage(slot.offscreen.pixels, description, SceneOffscreen.pixels, &source, &part,
-                             mode + kSliderAlphaInk, nullptr);
+                             mode + kSliderAlphaInk, shape);
     }
     tbx::DisposeImageDescription(description);
     tbx::SetGWorld(savedWorld, savedDevice);

@@ -147,34 +147,19 @@ void ComposeStillLayer(std::int16_t count, const tbx::RGBColor& background) {
     ++g_still.compositions;
 }
 
-// The held instance drawn last where the area lies, had the repaint drawn
-// it: the port is left as that drawing leaves it (pen, fore and op
-// colours, clip), for what the repaint draws next.
+// The port as the repaint would have left it had it drawn the held
+// instances: as the last of them drawn where the area lies leaves it, or
+// untouched when none is.
 void LeavePortAsHeldDrawing(tbx::RgnHandle area) {
     const tbx::Rect box = tbx::RegionBounds(area);
-    bool drawn = false;
-    bool pen = false;
     for (auto held = g_still.held.rbegin(); held != g_still.held.rend(); ++held) {
         if (!held->shown || !held->layerShown || !IsObjectIndex(held->objectIndex)) continue;
         const ObjectRecord& object = ObjectListAt(held->objectIndex);
         tbx::Rect reach;
         if (!ObjectReachMeetsArea(object.Bounds(), held->shape, area, box, reach)) continue;
-        drawn = true;
-        if (!held->shape) continue;
-        if (!object.Transparent()) {
-            const auto weight = static_cast<std::uint16_t>(object.Blend() * 256);
-            const tbx::RGBColor op{weight, weight, weight};
-            tbx::OpColor(&op);
-            pen = true;
-            break;
-        }
-        pen = pen || object.Frame() > 0;
+        LeavePortAsObjectDrawn(object);
+        return;
     }
-    if (pen) {
-        tbx::ForeColor(tbx::blackColor);
-        tbx::PenNormal();
-    }
-    if (drawn) ClipToMaxRect();
 }
 
 }  // namespace

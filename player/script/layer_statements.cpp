@@ -80,7 +80,7 @@ bool LayerArgument(const CommandArgs& args, std::int32_t k, std::int16_t& layer)
     return true;
 }
 
-void ShowObjectRect(std::int16_t objectIndex) { RedrawAndShowSceneRect(ObjectListAt(objectIndex).Bounds()); }
+void ShowObjectRect(std::int16_t objectIndex) { RedrawAndShowObject(objectIndex); }
 
 void SendNextTo(std::string& arguments, bool inFront) {
     CommandArgs args(arguments);

@@ -357,7 +357,7 @@ TEST_F(DialsTest, TheWorkWorldIsReusedAt32BitsWhateverItWas) {
 }
 
 TEST_F(DialsTest, AlphaLaysFaceAndKnobByTheirAlpha) {
-    AddDial(0, 100, true);
+    const std::int16_t instance = AddDial(0, 100, true);
     SetValue(75);
     ComposeScene();
     ExpectKnobTurned(3, 1);
@@ -366,6 +366,13 @@ TEST_F(DialsTest, AlphaLaysFaceAndKnobByTheirAlpha) {
     EXPECT_TRUE(NearColor(ScenePixel(72, 97), kFaces[0], 2));
     EXPECT_TRUE(NearColor(ScenePixel(107, 62), kGrey, 2));
     EXPECT_TRUE(NearColor(ScenePixel(107, 97), kGrey, 2));
+    // The object's shape cuts the face under alpha as without it.
+    tbx::RgnHandle shape = tbx::NewRgn();
+    tbx::RectRgn(shape, MakeRect(0, 80, 200, 150));
+    ObjectOf(instance).shapeRegion.Reset(shape);
+    ComposeScene();
+    EXPECT_TRUE(NearColor(ScenePixel(72, 62), kGrey, 2));
+    EXPECT_TRUE(NearColor(ScenePixel(72, 97), kFaces[0], 2));
 }
 
 TEST_F(DialsTest, EqualValuesDrawTheKnobAtTheMinimumAngle) {

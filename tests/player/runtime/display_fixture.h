@@ -55,6 +55,21 @@ inline tbx::RGBColor ColorOf(std::uint32_t rgb) {
 
 inline tbx::Point At(int h, int v) { return tbx::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)}; }
 
+// A right triangle from an object's top-left corner, `side` pixels along
+// its top and left edges, as a shape path of that id.
+inline void AddTriangleShapePath(std::uint16_t id, float side) {
+    lv6::PathRecord* path = lv6::AddPathRecord();
+    ASSERT_NE(path, nullptr);
+    path->SetId(id);
+    path->SetLastPoint(3);
+    const float points[4][2] = {{0, 0}, {side, 0}, {0, side}, {0, 0}};
+    const std::uint8_t kinds[4] = {1, 2, 2, 4};
+    for (int i = 0; i < 4; ++i) {
+        path->SetPoint(i, points[i][0], points[i][1]);
+        path->SetPointKind(i, kinds[i]);
+    }
+}
+
 class DisplayTest : public lv6test::ScenarioTest {
 protected:
     void SetUp() override {
@@ -91,19 +106,8 @@ protected:
         return index;
     }
     // A right triangle over an object's top-left half (60 pixels a side),
-    // as a shape path of that id.
-    static void AddTrianglePath(std::uint16_t id) {
-        lv6::PathRecord* path = lv6::AddPathRecord();
-        ASSERT_NE(path, nullptr);
-        path->SetId(id);
-        path->SetLastPoint(3);
-        const float points[4][2] = {{0, 0}, {60, 0}, {0, 60}, {0, 0}};
-        const std::uint8_t kinds[4] = {1, 2, 2, 4};
-        for (int i = 0; i < 4; ++i) {
-            path->SetPoint(i, points[i][0], points[i][1]);
-            path->SetPointKind(i, kinds[i]);
-        }
-    }
+    // or past its rectangle when longer, as a shape path of that id.
+    static void AddTrianglePath(std::uint16_t id, float side = 60) { AddTriangleShapePath(id, side); }
     // A command of the type with param1 onwards as given, the others 0,
     // enabled and without conditions; its index.
     static std::int16_t AddCommand(std::uint16_t type, std::initializer_list<std::int32_t> params,
@@ -131,6 +135,21 @@ protected:
         m.SetName("Media" + std::to_string(id));
         m.SetVariableId(-1);
         return m;
+    }
+    // A slot of the loaded-media table for the media, holding a picture of
+    // width x height whose pixel (h, v) is paint(h, v) as 0xAARRGGBB.
+    static lv6::LoadedMediaSlot& AddPictureSlot(std::uint16_t mediaId, int width, int height,
+                                                const std::function<std::uint32_t(int, int)>& paint) {
+        const std::int16_t k = ++lv6::LastLoadedMediaIndex;
+        lv6::LoadedMediaSlot& slot = lv6::LoadedMediaTable[k];
+        slot.mediaId = mediaId;
+        EXPECT_TRUE(lv6::NewMediaOffscreen(slot.offscreen, tbx::MakeRect(0, 0, width, height), 32));
+        if (slot.offscreen) {
+            for (int v = 0; v < height; ++v) {
+                for (int h = 0; h < width; ++h) tbx::WritePixel(slot.offscreen.pixMap(), h, v, paint(h, v));
+            }
+        }
+        return slot;
     }
     // Appends an instance of the object, as the screen's builder fills the
     // fields read here, and builds the object's region.

@@ -52,16 +52,7 @@ protected:
 
     // A slot of the media holding a picture of w x h painted as given.
     lv6::LoadedMediaSlot& AddSlot(std::uint16_t mediaId, int width, int height, const Paint& paint = Coded) {
-        const std::int16_t k = ++lv6::LastLoadedMediaIndex;
-        lv6::LoadedMediaSlot& slot = lv6::LoadedMediaTable[k];
-        slot.mediaId = mediaId;
-        EXPECT_TRUE(lv6::NewMediaOffscreen(slot.offscreen, MakeRect(0, 0, width, height), 32));
-        if (slot.offscreen) {
-            for (int v = 0; v < height; ++v) {
-                for (int h = 0; h < width; ++h) tbx::WritePixel(slot.offscreen.pixMap(), h, v, paint(h, v));
-            }
-        }
-        return slot;
+        return AddPictureSlot(mediaId, width, height, paint);
     }
     // A media of the kind, its slot and an object of the box showing it
     // with an instance; answers the instance index.

@@ -10,11 +10,17 @@
 #include <vector>
 
 #include "commands_fixture.h"
+#include "display_fixture.h"
 #include "player/model/object_records.h"
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/object_instance.h"
+#include "player/runtime/object_regions.h"
 #include "player/runtime/runtime_services.h"
+#include "player/runtime/scene_offscreens.h"
+#include "player/runtime/screen_opening.h"
+#include "player/toolbox/gdi.h"
 #include "player/toolbox/host_windows.h"
+#include "player/toolbox/pixels.h"
 
 namespace object_drag_test {
 namespace {
@@ -202,6 +208,52 @@ TEST_F(DragTest, CarriedObjectsAndChildrenMoveOnceByTheDragsOffset) {
     EXPECT_EQ(Bounds(4), tbx::MakeRect(25, 25, 30, 30));
     EXPECT_EQ(Bounds(5), tbx::MakeRect(67, 42, 77, 52));
     EXPECT_EQ(Bounds(6), tbx::MakeRect(107, 120, 117, 130));
+}
+
+// The dragged object and one carried with it are shaped as triangles
+// reaching far past their rectangles: each move repaints where their
+// shapes were and are, and the scene and the window then show what a
+// fresh composition shows.
+TEST_F(DragTest, ShapesReachingPastTheirRectanglesLeaveNoTrace) {
+    Open({At(3, 0, 0, 100, 120, 0), At(1, 20, 20, 40, 40), At(2, 60, 100, 75, 115)});
+    ASSERT_TRUE(lv6::CreateSceneOffscreens());
+    // The window shows the scene: it needs pixels of its own.
+    ASSERT_TRUE(tbx::AttachPortPixels(&window, 32));
+    lv6::PlayerDC = tbx::GetPortHDC(&window);
+    displaytest::AddTriangleShapePath(90, 70);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const std::uint16_t id : {1, 2}) {
+        lv6::ObjectListAt(IndexOfObject(id)).SetVertexPathId(90);
+        lv6::ObjectListAt(IndexOfObject(id)).SetBackColor(tbx::RGBColor{0xC000, 0x2000, 0x2000});
+        lv6::BuildObjectRegion(IndexOfObject(id));
+    }
+    lv6::RedrawAndShowSceneRect(lv6::SceneRect);
+    const auto scene = [] {
+        std::vector<std::uint32_t> pixels;
+        for (int v = 0; v < 120; ++v)
+            for (int h = 0; h < 160; ++h) pixels.push_back(tbx::ReadPixel(lv6::SceneOffscreen.pixMap(), h, v));
+        return pixels;
+    };
+    const std::vector<std::uint32_t> before = scene();
+
+    Script({25, 25}, {{30, 40}, {45, 70}, {60, 75}});
+    lv6::DragObject(1, 0, -1, 0, 0, 0, 0, Instance(1), -1);
+    ASSERT_EQ(Bounds(1), tbx::MakeRect(70, 55, 90, 75));
+    const std::vector<std::uint32_t> dragged = scene();
+    std::vector<std::uint32_t> shown;
+    for (int v = 0; v < 120; ++v)
+        for (int h = 0; h < 160; ++h) shown.push_back(tbx::ReadPixel(window.pixMap, h, v));
+    lv6::RedrawWholeScene();
+    const std::vector<std::uint32_t> fresh = scene();
+    int unlikeScene = 0, unlikeWindow = 0, moved = 0;
+    for (std::size_t k = 0; k < fresh.size(); ++k) {
+        unlikeScene += dragged[k] != fresh[k];
+        unlikeWindow += (shown[k] & 0xFFFFFF) != (fresh[k] & 0xFFFFFF);
+        moved += before[k] != fresh[k];
+    }
+    EXPECT_GT(moved, 1000) << "the shapes moved";
+    EXPECT_EQ(unlikeScene, 0) << "pixels of the scene unlike a fresh composition";
+    EXPECT_EQ(unlikeWindow, 0) << "pixels of the window unlike a fresh composition";
 }
 
 TEST_F(DragTest, ContainedObjectsAreCarriedOnlyWithThatRule) {

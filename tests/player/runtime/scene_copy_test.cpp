@@ -11,6 +11,7 @@
 #include "player/toolbox/gdi.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/pen.h"
+#include "player/toolbox/ports.h"
 
 // Apart from the other files of the suite, which build as one unit.
 namespace scene_copy_test {
@@ -59,8 +60,10 @@ protected:
         // The current port keys transparency on green.
         tbx::SetPort(stage_.get());
         tbx::RGBBackColor(&kCopyKeyGreen);
+        tbx::RectRgn(firstTwo_, MakeRect(0, 0, 2, 1));
     }
     void TearDown() override {
+        tbx::DisposeRgn(firstTwo_);
         lv6::SceneOffscreen = lv6::Offscreen{};  // a test may have lent it a bare port
         lv6::ResetSceneOffscreens();
         lv6::ResetHostBinding();
@@ -79,6 +82,8 @@ protected:
     // Stands for the player window's pixels, reached through PlayerDC.
     tbx::ScopedGWorld window_{MakeRect(0, 0, 6, 1), 32};
     tbx::ScopedGWorld stage_{MakeRect(0, 0, 1, 1), 32};
+    // Pixels 0 and 1 of the destination: the mask of the copies that take one.
+    tbx::RgnHandle firstTwo_ = tbx::NewRgn();
     // Ports without pixels: the toolbox's device context of one copies
     // nothing, so the copy looks for a fallback.
     tbx::GrafPort bareScene_{MakeRect(0, 0, 4, 1)};
@@ -140,8 +145,6 @@ TEST_F(SceneCopyTest, DispatchByModeMaskDeviceContextsAndSizes) {
         {"plain: masked copy", true, 0, true, CopyEnd::World, CopyEnd::World, row4, row4, P::MaskedCopyBits,
          "GRWWWW"},
     };
-    tbx::RgnHandle mask = tbx::NewRgn();
-    tbx::RectRgn(mask, MakeRect(0, 0, 2, 1));
     const int gdiObjects = tbx::LiveGdiObjectCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,9 +170,9 @@ TEST_F(SceneCopyTest, DispatchByModeMaskDeviceContextsAndSizes) {
         lv6::LastSceneCopyPath = lv6::SceneCopyPath::StretchBlt;  // anything but the expected
         if (c.path == lv6::SceneCopyPath::StretchBlt) lv6::LastSceneCopyPath = lv6::SceneCopyPath::None;
         if (c.plain)
-            lv6::CopyOffscreenBitsPlain(from, to, c.src, c.dst, c.mode, c.mask ? mask : nullptr);
+            lv6::CopyOffscreenBitsPlain(from, to, c.src, c.dst, c.mode, c.mask ? firstTwo_ : nullptr);
         else
-            lv6::CopyOffscreenBits(from, to, c.src, c.dst, c.mode, c.mask ? mask : nullptr);
+            lv6::CopyOffscreenBits(from, to, c.src, c.dst, c.mode, c.mask ? firstTwo_ : nullptr);
         EXPECT_EQ(lv6::LastSceneCopyPath, c.path);
         const tbx::PixMap* reached = c.to == CopyEnd::PlayerFallback ? window_.pixels() : destination_.pixels();
         EXPECT_EQ(CopyRow(reached), c.pixels);
@@ -190,7 +193,49 @@ TEST_F(SceneCopyTest, DispatchByModeMaskDeviceContextsAndSizes) {
     ClearTargets();
     lv6::CopyOffscreenBits(source_.get(), destination_.get(), row4, row4, 36, nullptr);
     EXPECT_EQ(CopyRow(destination_.pixels()), "WRBYWW");
-    tbx::DisposeRgn(mask);
+}
+
+// A device copy into the current port keeps to its clip, as the toolbox's
+// copies do: a repaint of part of the scene changes nothing outside it. A
+// port that is not current is copied into whole.
+TEST_F(SceneCopyTest, DeviceCopiesIntoTheCurrentPortKeepToItsClip) {
+    struct Case {
+        const char* what;
+        std::int16_t mode;
+        bool mask;  // pixels 0 and 1 of the destination
+        bool current;
+        Rect dst;
+        lv6::SceneCopyPath path;
+        const char* pixels;
+    };
+    using P = lv6::SceneCopyPath;
+    const Rect row4 = MakeRect(0, 0, 4, 1);
+    const Case cases[] = {
+        {"transparent", 36, false, true, row4, P::TransparentBlt, "WRBWWW"},
+        {"transparent in the mask", 36, true, true, row4, P::TransparentBlt, "WRWWWW"},
+        {"copy", 0, false, true, row4, P::BitBlt, "WRBWWW"},
+        {"stretched copy", 0, false, true, MakeRect(0, 0, 5, 1), P::StretchBlt, "WRBWWW"},
+        {"transparent into a port not current", 36, false, false, row4, P::TransparentBlt, "WRBYWW"},
+        {"copy into a port not current", 0, false, false, row4, P::BitBlt, "GRBYWW"},
+    };
+    const int gdiObjects = tbx::LiveGdiObjectCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearTargets();
+        tbx::SetPort(destination_.get());
+        tbx::ClipRect(MakeRect(1, 0, 3, 1));
+        tbx::RGBBackColor(&kCopyKeyGreen);
+        if (!c.current) tbx::SetPort(stage_.get());
+        lv6::CopyOffscreenBits(source_.get(), destination_.get(), row4, c.dst, c.mode, c.mask ? firstTwo_ : nullptr);
+        EXPECT_EQ(lv6::LastSceneCopyPath, c.path);
+        EXPECT_EQ(CopyRow(destination_.pixels()), c.pixels);
+    }
+    EXPECT_EQ(tbx::LiveGdiObjectCount(), gdiObjects);
+    // The clip limited each copy alone: the device context keeps none.
+    tbx::SetPort(stage_.get());
+    ClearTargets();
+    lv6::CopyOffscreenBits(source_.get(), destination_.get(), row4, row4, 0, nullptr);
+    EXPECT_EQ(CopyRow(destination_.pixels()), "GRBYWW");
 }
 
 TEST_F(SceneCopyTest, ToolboxCopiesSetTheirColoursAndPutBackForeAndBack) {

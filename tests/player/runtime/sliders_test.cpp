@@ -340,6 +340,14 @@ TEST_F(SliderDrawingTest, InkTransparencyAndAlphaApplyToEveryPart) {
     const std::uint32_t half = Scene(150, 110);
     EXPECT_NEAR(static_cast<int>(half & 0xFF), (0xFF + 0x40) / 2, 2);
     EXPECT_NEAR(static_cast<int>(half >> 16), 0x40 / 2, 2);
+
+    // The object's shape cuts the parts under alpha as without it.
+    tbx::RgnHandle shape = tbx::NewRgn();
+    tbx::RectRgn(shape, tbx::MakeRect(0, 0, 200, 200));
+    SliderObject().shapeRegion.Reset(shape);
+    Draw();
+    EXPECT_EQ(Scene(245, 110), kSceneRgb);
+    EXPECT_EQ(Scene(150, 110), half);
 }
 
 TEST_F(SliderDrawingTest, NothingIsDrawnWithoutTheMediaSlotOrTheObject) {

@@ -13,8 +13,13 @@
 // saved once the window has moved and the straight motion has arrived
 // (motion_3.png), the window's new place on client.txt's second line. Each state is waited
 // for, up to a generous deadline past which the picture is saved as it is
-// and the run fails. Exits 0 when every picture showed its state and the
-// run ended by itself; 1 otherwise.
+// and the run fails. At every look between the program's turns, the scene
+// the player composed turn by turn and its window's pixels are compared
+// with a fresh composition of the same state (a shaped object reaching
+// past its rectangle moves over a keyed picture and a shaped one with
+// alpha): any pixel unlike it fails the run. Exits 0 when every picture
+// showed its state, every look matched and the run ended by itself; 1
+// otherwise.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,11 +29,17 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "player/runtime/player_state.h"
+#include "player/runtime/scene_offscreens.h"
+#include "player/runtime/screen_opening.h"
 #include "player/shell/shell_services.h"
 #include "player/shell/player_host.h"
 #include "player/shell/program_entry.h"
 #include "player/toolbox/host_windows.h"
+#include "player/toolbox/pixels.h"
 #include "support/player/tour_support.h"
 #include "tests/player/shell/motion_tour_scene.h"
 
@@ -58,6 +69,8 @@ bool InDrag() { return lv6test::PressTaken(tbx::PendingHostMessages()) && g_moti
 struct Tour {
     std::string out;
     int shots = 0;
+    // Looks compared with a fresh composition.
+    int looks = 0;
     bool failed = false;
     bool closing = false;
     lv6test::StagedDrag drag;
@@ -101,6 +114,28 @@ void DragOnScreen(Tour& tour, int h, int v, int dh, int dv, std::function<bool()
         moves += "mousemove " + std::to_string(h + dh * i / kSteps) + " " + std::to_string(v + dv * i / kSteps) +
                  " sleep 0.1 ";
     tour.drag.Start(h, v, moves, InDrag, std::move(arrived));
+}
+
+// Pixels of the scene, then of the player window, unlike a fresh
+// composition of the same state, which the scene then holds.
+std::pair<int, int> UnlikeAFreshComposition() {
+    const tbx::PixMap* scene = lv6::SceneOffscreen.pixMap();
+    const tbx::PixMap* window = lv6::PlayerPort ? lv6::PlayerPort->pixMap : nullptr;
+    if (!scene || !window) return {-1, -1};
+    const int width = lv6::SceneRect.right - lv6::SceneRect.left;
+    const int height = lv6::SceneRect.bottom - lv6::SceneRect.top;
+    std::vector<std::uint32_t> turned;
+    for (int v = 0; v < height; ++v)
+        for (int h = 0; h < width; ++h) turned.push_back(tbx::ReadPixel(scene, h, v) & 0xFFFFFF);
+    lv6::RedrawWholeScene();
+    std::pair<int, int> unlike{0, 0};
+    for (int v = 0, k = 0; v < height; ++v)
+        for (int h = 0; h < width; ++h, ++k) {
+            const std::uint32_t fresh = tbx::ReadPixel(scene, h, v) & 0xFFFFFF;
+            unlike.first += turned[static_cast<std::size_t>(k)] != fresh;
+            unlike.second += (tbx::ReadPixel(window, h, v) & 0xFFFFFF) != fresh;
+        }
+    return unlike;
 }
 
 // Whether the window's content shows the state of the next picture.
@@ -148,6 +183,16 @@ void Step(Tour& tour) {
     // its time.
     if (tour.sinceLook.isValid() && tour.sinceLook.elapsed() < 20) return;
     tour.sinceLook.start();
+    const auto [scene, window] = UnlikeAFreshComposition();
+    ++tour.looks;
+    if (scene != 0 || window != 0) {
+        std::fprintf(stderr, "look %d: %d pixels of the scene and %d of the window unlike a fresh composition\n",
+                     tour.looks, scene, window);
+        tour.failed = true;
+        lv6test::SaveScreenPicture(tour.out + "/motion_unlike.png");
+        Close(tour);
+        return;
+    }
     const tbx::Rect client = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
     const QImage content = lv6test::GrabScreen(client.left, client.top, client.right, client.bottom);
     const bool late = tour.sinceStep.elapsed() > lv6test::kTourStateDeadlineMs;
@@ -192,6 +237,6 @@ int main(int argc, char** argv) {
     const int status = lv6::PlayerProgramMain({argv[1]});
     lv6::SetMessageLoopTurnHook(nullptr);
     lv6::SetRuntimeServices(nullptr);
-    std::printf("status %d, pictures %d\n", status, tour.shots);
+    std::printf("status %d, pictures %d, looks like a fresh composition %d\n", status, tour.shots, tour.looks);
     return status == 0 && !tour.failed && tour.shots == kPictures ? 0 : 1;
 }

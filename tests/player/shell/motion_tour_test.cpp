@@ -1,8 +1,11 @@
 // The player program in a real window under a virtual X server (skipped
 // when xvfb-run or xdotool is missing): a screen whose opening sets one
 // object moving straight, one along a looping path and one as a bouncing
-// pulse; an object dragged by the mouse and the window dragged by another,
-// with the X server's test input. The pictures stay in the build's
+// pulse, and an object shaped as a triangle far past its rectangle moving
+// over a keyed picture and a shaped picture with alpha; an object dragged
+// by the mouse and the window dragged by another, with the X server's test
+// input. The tour compares the player's scene and window with a fresh
+// composition at every look. The pictures stay in the build's
 // tests/screenshots/player/motion_tour folder for a person to look at.
 
 #include <gtest/gtest.h>
@@ -75,6 +78,37 @@ lv6write::TestCommand OnMouseDown(lv6write::TestCommand c, std::uint16_t objectI
     return c;
 }
 
+// The picture as a media of that id, its file in the folder.
+void AddPicture(lv6write::TestScenario& s, const std::string& folder, std::uint16_t id, const std::string& name,
+                const QImage& picture, bool alpha = false) {
+    const std::string path = folder + "/" + name + ".png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+    lv6write::TestMedia m;
+    m.id = id;
+    m.name = name;
+    m.kind = 1;
+    m.location = FileUrl(path);
+    m.bounds = {0, 0, static_cast<std::int16_t>(picture.height()), static_cast<std::int16_t>(picture.width())};
+    m.useAlpha = alpha ? 1 : 0;
+    s.media.push_back(m);
+}
+
+QImage Filled(int width, int height, QRgb rgb) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(QColor(rgb));
+    return picture;
+}
+
+// A right triangle from the corner, `side` pixels along the top and left
+// edges, as a shape path.
+lv6write::TestPath Triangle(std::uint16_t id, float side) {
+    lv6write::TestPath path;
+    path.id = id;
+    path.points = {{0.0f, 0.0f}, {side, 0.0f}, {0.0f, side}, {0.0f, 0.0f}};
+    path.kinds = {1, 2, 2, 4};
+    return path;
+}
+
 void WriteMotionScenario(const std::string& folder, const std::string& file) {
     lv6write::TestScenario s;
     s.width = kSceneWidth;
@@ -84,29 +118,46 @@ void WriteMotionScenario(const std::string& folder, const std::string& file) {
         {"pulse", kPulseRgb}, {"straight", kStraightRgb}, {"path", kPathRgb}, {"handle", kHandleRgb},
         {"drag", kDragRgb}};
     std::uint16_t id = 1;
-    for (const auto& [name, rgb] : pictures) {
-        QImage picture(40, 40, QImage::Format_RGB32);
-        picture.fill(QColor(rgb));
-        const std::string path = folder + "/" + name + ".png";
-        ASSERT_TRUE(picture.save(QString::fromStdString(path)));
-        lv6write::TestMedia m;
-        m.id = id++;
-        m.name = name;
-        m.kind = 1;
-        m.location = FileUrl(path);
-        m.bounds = {0, 0, 40, 40};
-        s.media.push_back(m);
-    }
+    for (const auto& [name, rgb] : pictures) AddPicture(s, folder, id++, name, Filled(40, 40, rgb));
+    // Stripes of the key colour and of its own; half-transparent with alpha.
+    QImage keyed(60, 60, QImage::Format_RGB32);
+    for (int v = 0; v < 60; ++v)
+        for (int h = 0; h < 60; ++h) keyed.setPixel(h, v, (h / 6 + v / 6) % 2 ? kKeyedRgb : kKeyRgb);
+    AddPicture(s, folder, 6, "keyed", keyed);
+    AddPicture(s, folder, 7, "over", Filled(60, 60, kOverRgb));
+    QImage alpha(60, 60, QImage::Format_ARGB32);
+    alpha.fill(QColor::fromRgba((0x80u << 24) | kAlphaRgb));
+    AddPicture(s, folder, 8, "alpha", alpha, true);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     lv6test::AddOneScreen(s, {0xEEEE, 0xEEEE, 0xEEEE});
-    // The pulse lies lowest, the dragged object highest.
-    s.objects = {Object(1, "Pulse", kPulse), Object(2, "Droit", kStraight), Object(3, "Chemin", kPath),
+
+    lv6write::TestObject floor = Object(10, "Sol", kFloor);
+    floor.mediaId = 65535;
+    floor.backColor = lv6write::WideColor(kFloorRgb);
+    lv6write::TestObject keyedObject = Object(11, "Cle", kKeyed);
+    keyedObject.mediaId = 6;
+    keyedObject.transparent = 1;
+    keyedObject.backColor = lv6write::WideColor(kKeyRgb);
+    lv6write::TestObject over = Object(12, "Dessus", kOver);
+    over.mediaId = 7;
+    lv6write::TestObject alphaObject = Object(13, "Alpha", kAlpha);
+    alphaObject.mediaId = 8;
+    alphaObject.pathId = 3;
+    lv6write::TestObject triangle = Object(14, "Triangle", kTriangle);
+    triangle.mediaId = 65535;
+    triangle.pathId = 2;
+    triangle.backColor = lv6write::WideColor(kTriangleRgb);
+    // Those lie under the others: the pulse lies lowest of these, the
+    // dragged object highest.
+    s.objects = {floor, keyedObject, over, alphaObject, triangle,
+                 Object(1, "Pulse", kPulse), Object(2, "Droit", kStraight), Object(3, "Chemin", kPath),
                  Object(4, "Poignee", kHandle), Object(5, "Glisse", kDrag)};
 
     lv6write::TestPath path;
     path.id = 1;
     path.points = {{0.0f, 0.0f}, {240.0f, 80.0f}, {480.0f, 0.0f}};
     path.segmentSteps = 100;
-    s.paths = {path};
+    s.paths = {path, Triangle(2, kTriangleSide), Triangle(3, 60)};
 
     // "to" (h, v) in 150 steps.
     lv6write::TestCommand straight = Command(1, kTypeMotionBasic, 2);
@@ -127,8 +178,14 @@ void WriteMotionScenario(const std::string& folder, const std::string& file) {
     // Free drag, nothing carried.
     lv6write::TestCommand drag = Command(4, kTypeMotionMouse, 5);
     drag.params[0] = 1;
+    // The triangle in 200 steps.
+    lv6write::TestCommand across = Command(6, kTypeMotionBasic, 14);
+    across.params[0] = 1;
+    across.params[2] = 200;
+    across.params[3] = kTriangleTargetLeft;
+    across.params[4] = kTriangle.top;
     s.commands = {OnOpen(straight), OnOpen(along), OnOpen(pulse), OnMouseDown(drag, 5),
-                  OnMouseDown(Command(5, kTypeDragWindow, 4), 4)};
+                  OnMouseDown(Command(5, kTypeDragWindow, 4), 4), OnOpen(across)};
     std::ofstream(folder + "/" + file, std::ios::binary) << lv6write::PackedScenarioBytes(s);
 }
 
@@ -204,6 +261,19 @@ TEST(PlayerMotionTour, ObjectsMoveStraightAlongAPathAndBounceAndAreDraggedWithTh
     for (const auto& box : {pulse0, pulse1}) {
         EXPECT_GE(box[0], 0);
         EXPECT_LE(box[2], 640);
+    }
+
+    // The triangle shows whole, far past its 30-pixel rectangle, and leaves
+    // nothing behind it as it moves (while it lies within the scene).
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("motion_" + std::to_string(i) + ".png");
+        const auto box = shots[i].Find(kTriangleRgb);
+        ASSERT_GE(box[0], kTriangle.left);
+        if (box[0] + kTriangleSide > kSceneWidth) continue;
+        EXPECT_GE(box[2] - box[0], kTriangleSide - 20);
+        EXPECT_LE(box[2] - box[0], kTriangleSide + 1);
+        EXPECT_GE(box[3] - box[1], kTriangleSide - 20);
+        EXPECT_LE(box[3] - box[1], kTriangleSide + 1);
     }
 
     // The dragged object where the mouse left it, its old place repainted.

@@ -161,6 +161,7 @@ std::string PathBytes(const TestPath& p, bool big) {
         f.I16(1212 + 4 * i, p.handles[i][1]).I16(1214 + 4 * i, p.handles[i][0]);
         f.I16(1616 + 4 * i, p.handles[i][3]).I16(1618 + 4 * i, p.handles[i][2]);
     }
+    for (std::size_t i = 0; i < p.kinds.size() && i < 151; ++i) f.U8(2028 + i, p.kinds[i]);
     f.U16(2020, p.segmentSteps).U16(2180, 40);
     return f.Str();
 }

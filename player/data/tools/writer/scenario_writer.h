@@ -132,6 +132,9 @@ struct TestPath {
     // later); the others are left 0.
     std::vector<std::array<std::int16_t, 4>> handles{};
     std::uint16_t segmentSteps = 50;
+    // Each point's kind (move, line, close...), from point 0, for a path
+    // drawn as a shape; the others are left 0.
+    std::vector<std::uint8_t> kinds{};
 };
 
 struct TestString {

@@ -1,0 +1,485 @@
+// Turns, repaints of part of the scene and the other ways an object moves
+// or changes, each compared pixel by pixel with a fresh composition of the
+// same state: shapes reaching past their rectangles, keyed and alpha
+// pictures under other objects, the still layer's port, and a seeded mix
+// of all of them.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "motion_fixture.h"
+#include "player/model/layers.h"
+#include "player/runtime/object_moves.h"
+#include "player/runtime/screen_opening.h"
+#include "player/runtime/still_layer.h"
+#include "player/toolbox/copy_bits.h"
+#include "player/toolbox/pen.h"
+#include "player/toolbox/ports.h"
+
+namespace motion_repaint_test {
+namespace {
+
+using displaytest::ColorOf;
+using motiontest::MotionTest;
+using tbx::MakeRect;
+using tbx::Rect;
+
+constexpr std::uint32_t kKey = 0xFF00FF;
+
+class RepaintTest : public MotionTest {
+public:
+    // For the tables of changes.
+    using MotionTest::AddLinePath;
+    using MotionTest::InstanceOf;
+    using MotionTest::Mover;
+    using MotionTest::StartPath;
+    using MotionTest::StartPulse;
+    using MotionTest::StartStraight;
+    void Compose() {
+        ComposeScene();
+        lv6::ShowSceneRect(lv6::SceneRect);
+    }
+
+protected:
+    void SetUp() override {
+        MotionTest::SetUp();
+        lv6::ThePlayerState.screenRefresh = 1;
+    }
+
+    // Gives the object a triangle `side` pixels along its top and left
+    // edges as its shape.
+    static void ShapeAsTriangle(std::int16_t object, float side) {
+        const auto id = static_cast<std::uint16_t>(700 + object);
+        AddTrianglePath(id, side);
+        lv6::ObjectListAt(object).SetVertexPathId(id);
+        lv6::BuildObjectRegion(object);
+    }
+    // A mover showing a picture of the media kind in a slot of its own:
+    // stripes of the key colour, green and half-transparent blue.
+    Mover AddPictureMover(const Rect& bounds, std::uint16_t mediaId, std::uint16_t kind,
+                          std::uint32_t key = kKey) {
+        const int w = tbx::RectWidth(bounds);
+        const int h = tbx::RectHeight(bounds);
+        lv6::MediaRecord& media = AddMedia(mediaId, kind);
+        media.SetNaturalBounds(MakeRect(0, 0, w, h));
+        lv6::LoadedMediaSlot& slot = AddPictureSlot(mediaId, w, h, [key](int x, int y) -> std::uint32_t {
+            switch ((x / 6 + y / 6) % 3) {
+                case 0: return 0xFF000000u | key;
+                case 1: return 0xFF000000u | displaytest::kGreen;
+                default: return 0x800000FFu;
+            }
+        });
+        slot.frameGrid = lv6::FrameGrid{0, 1, static_cast<std::int16_t>(w), static_cast<std::int16_t>(h), 1, 0, 1};
+        return AddMover(bounds, mediaId);
+    }
+    void ExpectLikeAFreshComposition(const std::string& when) {
+        const Unlike unlike = UnlikeAFreshComposition();
+        EXPECT_EQ(unlike.scene, 0) << "pixels of the scene unlike a fresh composition " << when;
+        EXPECT_EQ(unlike.window, 0) << "pixels of the window unlike a fresh composition " << when;
+        EXPECT_EQ(unlike.uncovered, 0) << "pixels of the uncovered window unlike a fresh composition " << when;
+    }
+    // Turns, each compared with a fresh composition.
+    void TurnsLikeAFreshComposition(int turns) {
+        for (int t = 0; t < turns; ++t) {
+            Turn();
+            ExpectLikeAFreshComposition("after turn " + std::to_string(t));
+        }
+    }
+    // The scene and the window once uncovered: a repaint that shows
+    // nothing itself leaves the window to the update.
+    void ExpectSceneLikeAFreshComposition(const std::string& when) {
+        const Unlike unlike = UnlikeAFreshComposition();
+        EXPECT_EQ(unlike.scene, 0) << "pixels of the scene unlike a fresh composition " << when;
+        EXPECT_EQ(unlike.uncovered, 0) << "pixels of the uncovered window unlike a fresh composition " << when;
+    }
+};
+
+// --- A shape reaching past its rectangle ------------------------------------------
+
+// A 20 x 20 object shaped as a triangle of 90 pixels a side, between an
+// object under it and one over it, moved or changed each way the player
+// moves or changes an object.
+struct ShapedChange {
+    const char* name;
+    std::function<void(RepaintTest&, const RepaintTest::Mover& shaped, const RepaintTest::Mover& parent)> make;
+    int turns;
+};
+
+void PrintTo(const ShapedChange& c, std::ostream* os) { *os << c.name; }
+
+class ShapedObjectTest : public RepaintTest, public ::testing::WithParamInterface<ShapedChange> {};
+
+TEST_P(ShapedObjectTest, IsRepaintedWhereverItsShapeReaches) {
+    const Mover under = AddMover(MakeRect(0, 0, 120, 100));
+    lv6::ObjectListAt(under.object).SetBackColor(ColorOf(0x2040C0));
+    const Mover parent = AddMover(MakeRect(170, 5, 190, 25));
+    lv6::ObjectListAt(parent.object).SetBackColor(ColorOf(0xE0C020));
+    const Mover shaped = AddMover(MakeRect(20, 20, 40, 40));
+    lv6::ObjectListAt(shaped.object).SetFrame(2);
+    ShapeAsTriangle(shaped.object, 90);
+    AddChild(parent.object, shaped.object);
+    const Mover over = AddMover(MakeRect(60, 40, 110, 70));
+    lv6::ObjectListAt(over.object).SetBackColor(ColorOf(0x20A040));
+    Compose();
+    ASSERT_EQ(ScenePixel(25, 90), displaytest::kRed) << "the shape reaches below the rectangle";
+
+    GetParam().make(*this, shaped, parent);
+    ExpectLikeAFreshComposition("after the change");
+    TurnsLikeAFreshComposition(GetParam().turns);
+}
+
+const ShapedChange kShapedChanges[] = {
+    {"Straight", [](RepaintTest& f, const RepaintTest::Mover& m, const RepaintTest::Mover&) { f.StartStraight(m, 120, 60, 4); }, 4},
+    {"Pulse", [](RepaintTest& f, const RepaintTest::Mover& m, const RepaintTest::Mover&) { f.StartPulse(m, 9, 6, 101, true); }, 6},
+    {"Path",
+     [](RepaintTest& f, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         f.StartPath(m, RepaintTest::AddLinePath({{0, 0}, {80, 30}, {20, 70}}, 3), true, false);
+     },
+     5},
+    {"CarriedByItsParent",
+     [](RepaintTest& f, const RepaintTest::Mover&, const RepaintTest::Mover& p) { f.StartStraight(p, 130, 45, 4); }, 4},
+    {"MovedAsAChildOutsideATurn",
+     [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         lv6::MoveChildObject(lv6::ObjectListAt(m.object).Id(), 50, 30);
+     },
+     0},
+    {"MovedByACommand",
+     [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         lv6::MoveObjectAndAttached(m.instance, MakeRect(20, 20, 40, 40), MakeRect(70, 35, 90, 55));
+     },
+     0},
+    {"Hidden", [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) { lv6::HideObjectInstance(m.instance, 0, 0, 0); }, 0},
+    {"ShownAgain",
+     [](RepaintTest& f, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         f.InstanceOf(m).shown = 0;
+         f.Compose();
+         lv6::ShowObjectInstance(m.instance, 0, 0, 0);
+     },
+     0},
+    {"RedrawnInPlace",
+     [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         lv6::ObjectListAt(m.object).SetBackColor(ColorOf(0xC06020));
+         lv6::RedrawAndShowObject(m.object);
+     },
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, ShapedObjectTest, ::testing::ValuesIn(kShapedChanges),
+                         [](const ::testing::TestParamInfo<ShapedChange>& info) { return std::string(info.param.name); });
+
+// --- Keyed pictures under other objects -------------------------------------------
+
+// A keyed picture (the transparent flag, keyed on the object's back
+// colour, or ink 36, keyed on white) under another object: a repaint of a
+// part of it, and turns of an object crossing both, draw it only where
+// they repaint.
+struct KeyedCase {
+    const char* name;
+    std::uint16_t kind;
+    bool transparentFlag;
+    std::uint16_t ink;
+};
+
+void PrintTo(const KeyedCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyedPictureTest : public RepaintTest, public ::testing::WithParamInterface<KeyedCase> {};
+
+TEST_P(KeyedPictureTest, IsDrawnOnlyWithinTheAreaRepainted) {
+    const KeyedCase& c = GetParam();
+    const std::uint32_t key = c.transparentFlag ? kKey : 0xFFFFFF;
+    const Mover keyed = AddPictureMover(MakeRect(20, 20, 110, 100), 40, c.kind, key);
+    lv6::ObjectRecord& record = lv6::ObjectListAt(keyed.object);
+    record.SetTransparent(c.transparentFlag ? 1 : 0);
+    record.SetInk(c.ink);
+    record.SetBackColor(ColorOf(kKey));
+    const Mover over = AddMover(MakeRect(50, 40, 150, 120));
+    lv6::ObjectListAt(over.object).SetFrame(3);
+    const Mover mover = AddMover(MakeRect(0, 110, 20, 130));
+    lv6::ObjectListAt(mover.object).SetBackColor(ColorOf(0x8020A0));
+    Compose();
+    ASSERT_NE(ScenePixel(22, 22), key) << "the key colour is left out";
+    ASSERT_EQ(ScenePixel(28, 22), displaytest::kGreen);
+    ASSERT_EQ(ScenePixel(80, 60), displaytest::kRed) << "the object over it";
+
+    lv6::RedrawAndShowSceneRect(MakeRect(20, 20, 45, 45));
+    ExpectLikeAFreshComposition("after a repaint of part of it");
+    StartStraight(mover, 120, 0, 4);
+    TurnsLikeAFreshComposition(4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KeyedPictureTest,
+                         ::testing::Values(KeyedCase{"ImageFlag", lv6::kMediaImage, true, tbx::srcCopy},
+                                           KeyedCase{"ImageInk", lv6::kMediaImage, false, tbx::transparent},
+                                           KeyedCase{"AnimatedImageFlag", lv6::kMediaAnimatedImage, true, tbx::srcCopy},
+                                           KeyedCase{"ButtonFlag", lv6::kMediaButton, true, tbx::srcCopy},
+                                           KeyedCase{"MovieFlag", lv6::kMediaMovie, true, tbx::srcCopy}),
+                         [](const ::testing::TestParamInfo<KeyedCase>& info) { return std::string(info.param.name); });
+
+// --- Alpha pictures on shaped objects ----------------------------------------------
+
+// A picture with alpha is laid where the object's shape lies and nowhere
+// else, as the object's other pictures are: composed, repainted in part or
+// by turns of an object passing by, it looks the same.
+class AlphaPictureTest : public RepaintTest, public ::testing::WithParamInterface<std::uint16_t> {};
+
+TEST_P(AlphaPictureTest, IsCutByTheShapeHoweverItIsDrawn) {
+    const Mover alpha = AddPictureMover(MakeRect(20, 20, 80, 80), 41, GetParam());
+    lv6::LoadedMediaTable[lv6::LastLoadedMediaIndex].useAlpha = 1;
+    lv6::MediaListAt(InstanceOf(alpha).mediaIndex).SetUseAlpha(1);
+    ShapeAsTriangle(alpha.object, 60);
+    const Mover mover = AddMover(MakeRect(70, 0, 90, 20));
+    lv6::ObjectListAt(mover.object).SetBackColor(ColorOf(0x20C0C0));
+    Compose();
+    // Inside the triangle the picture; past its long side, in the
+    // rectangle, what lies under the object.
+    EXPECT_EQ(ScenePixel(24, 28), displaytest::kGreen);
+    EXPECT_EQ(ScenePixel(75, 75), displaytest::kGrey);
+
+    lv6::RedrawAndShowSceneRect(MakeRect(50, 50, 90, 90));
+    ExpectLikeAFreshComposition("after a repaint past the shape");
+    // Down the rectangle's right side, past the triangle.
+    StartStraight(mover, 70, 120, 4);
+    TurnsLikeAFreshComposition(4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AlphaPictureTest,
+                         ::testing::Values(lv6::kMediaImage, lv6::kMediaAnimatedImage, lv6::kMediaButton,
+                                           lv6::kMediaMovie),
+                         [](const ::testing::TestParamInfo<std::uint16_t>& info) {
+                             switch (info.param) {
+                                 case lv6::kMediaImage: return std::string("Image");
+                                 case lv6::kMediaAnimatedImage: return std::string("AnimatedImage");
+                                 case lv6::kMediaButton: return std::string("Button");
+                                 default: return std::string("Movie");
+                             }
+                         });
+
+// --- The still layer's port --------------------------------------------------------
+
+// What a repaint draws after the still objects finds the port as their
+// drawing would have left it, whether it drew them or copied them from the
+// still layer.
+struct PortState {
+    tbx::RGBColor fore, back, op;
+    tbx::PenState pen;
+    Rect clip;
+};
+
+PortState CurrentPortState() {
+    PortState s{};
+    tbx::GetForeColor(&s.fore);
+    tbx::GetBackColor(&s.back);
+    tbx::GetOpColor(&s.op);
+    tbx::GetPenState(&s.pen);
+    tbx::RgnHandle clip = tbx::NewRgn();
+    tbx::GetClip(clip);
+    s.clip = tbx::RegionBounds(clip);
+    tbx::DisposeRgn(clip);
+    return s;
+}
+
+// A port state no drawing leaves.
+void UnusualPort(tbx::RgnHandle area) {
+    const tbx::RGBColor fore = ColorOf(0x123456), op = ColorOf(0x654321);
+    tbx::RGBForeColor(&fore);
+    tbx::OpColor(&op);
+    tbx::BackColor(tbx::whiteColor);
+    tbx::PenSize(3, 2);
+    tbx::PenMode(tbx::srcXor);
+    tbx::SetClip(area);
+}
+
+TEST_F(RepaintTest, TheStillLayerLeavesThePortAsDrawingTheStillObjectsDoes) {
+    const struct Still {
+        const char* name;
+        bool transparent;
+        int frame;
+        std::uint16_t ink;
+        bool layerShown;
+    } stills[] = {
+        {"plain", false, 0, tbx::srcCopy, true},
+        {"blend", false, 0, tbx::blend, true},
+        {"framed", false, 2, tbx::srcCopy, true},
+        {"transparent", true, 0, tbx::srcCopy, true},
+        {"transparent framed", true, 1, tbx::blend, true},
+        {"on a hidden layer", false, 1, tbx::blend, false},
+    };
+    // Each still alone under the area, then each over a blend one.
+    for (const bool overBlend : {false, true}) {
+        for (const Still& still : stills) {
+            SCOPED_TRACE(std::string(still.name) + (overBlend ? " over a blend one" : ""));
+            lv6::ResetInstanceLists();
+            lv6::ReleaseStillLayer();
+            if (overBlend) {
+                const Mover below = AddMover(MakeRect(0, 0, 100, 100));
+                lv6::ObjectListAt(below.object).SetInk(tbx::blend);
+                lv6::ObjectListAt(below.object).SetBlend(77);
+            }
+            const Mover held = AddMover(MakeRect(20, 20, 80, 80));
+            lv6::ObjectRecord& record = lv6::ObjectListAt(held.object);
+            record.SetTransparent(still.transparent ? 1 : 0);
+            record.SetFrame(static_cast<std::uint16_t>(still.frame));
+            record.SetInk(still.ink);
+            record.SetBlend(200);
+            if (!still.layerShown) {
+                const std::int16_t layer = lv6::AddLayer();
+                lv6::LayerListAt(layer).SetVisible(0);
+                record.SetLayer(static_cast<std::uint16_t>(layer));
+            }
+            const Mover mover = AddMover(MakeRect(40, 40, 60, 60));
+            tbx::RgnHandle area = tbx::NewRgn();
+            tbx::RectRgn(area, MakeRect(30, 30, 70, 70));
+
+            // Drawn, as a repaint draws the instances under the mover.
+            lv6::BeginSceneDrawing(area);
+            UnusualPort(area);
+            for (std::int16_t k = 0; k < mover.instance; ++k) {
+                const lv6::ObjectInstance& instance = lv6::ObjectInstanceAt(k);
+                tbx::Rect reach;
+                const lv6::ObjectRecord& object = lv6::ObjectListAt(instance.objectIndex);
+                if (lv6::ObjectReachMeetsArea(object.Bounds(), object.shapeRegion.Get(), area,
+                                              tbx::RegionBounds(area), reach))
+                    lv6::DrawInstanceInRegion(k, area, instance.objectIndex);
+            }
+            const PortState drawn = CurrentPortState();
+            lv6::EndSceneDrawing();
+
+            // Copied from the still layer.
+            ASSERT_EQ(lv6::PrepareStillLayer(mover.instance), mover.instance);
+            lv6::BeginSceneDrawing(area);
+            UnusualPort(area);
+            lv6::CopyStillLayer(area);
+            const PortState copied = CurrentPortState();
+            lv6::EndSceneDrawing();
+            tbx::DisposeRgn(area);
+
+            EXPECT_EQ(copied.op, drawn.op);
+            EXPECT_EQ(copied.fore, drawn.fore);
+            EXPECT_EQ(copied.clip, drawn.clip);
+            EXPECT_EQ(copied.back, drawn.back);
+            EXPECT_TRUE(copied.pen == drawn.pen);
+        }
+    }
+}
+
+// --- A seeded mix ---------------------------------------------------------------------
+
+// Objects of every ink and shape kind, with and without pictures (keyed,
+// alpha, plain), frames and blends, some on a layer; some of them moving
+// straight, along paths or bouncing, carrying children; between the turns
+// partial repaints of one or several rectangles, objects shown, hidden and
+// changed, the layer hidden and shown. Every turn and every repaint is
+// compared with a fresh composition.
+class SeededMixTest : public RepaintTest, public ::testing::WithParamInterface<std::uint32_t> {
+protected:
+    std::uint32_t seed_ = 0;
+    int Next(int below) {
+        seed_ = seed_ * 1103515245u + 12345u;
+        return static_cast<int>((seed_ >> 8) % static_cast<std::uint32_t>(below));
+    }
+    bool Chance(int percent) { return Next(100) < percent; }
+    Rect SomeRect(int minSize, int maxSize) {
+        const int w = minSize + Next(maxSize - minSize);
+        const int h = minSize + Next(maxSize - minSize);
+        const int left = Next(220) - 20;
+        const int top = Next(170) - 20;
+        return MakeRect(left, top, left + w, top + h);
+    }
+    std::uint32_t SomeColour() { return static_cast<std::uint32_t>(Next(0x1000000)); }
+};
+
+TEST_P(SeededMixTest, EveryTurnAndRepaintLooksLikeAFreshComposition) {
+    seed_ = GetParam();
+    const std::uint16_t inks[] = {tbx::srcCopy, tbx::srcOr,       tbx::srcXor,     tbx::srcBic,
+                                  tbx::blend,   tbx::transparent, tbx::ditherCopy, tbx::addMax};
+    const std::uint16_t kinds[] = {lv6::kMediaImage, lv6::kMediaAnimatedImage, lv6::kMediaButton,
+                                   lv6::kMediaMovie};
+    const std::int16_t layer = lv6::AddLayer();
+    std::vector<Mover> objects;
+    const int count = 10 + Next(8);
+    for (int i = 0; i < count; ++i) {
+        const Rect bounds = SomeRect(10, 70);
+        Mover m{};
+        if (Chance(45)) {
+            m = AddPictureMover(bounds, static_cast<std::uint16_t>(200 + i), kinds[Next(4)]);
+            if (Chance(35)) {
+                lv6::LoadedMediaTable[lv6::LastLoadedMediaIndex].useAlpha = 1;
+                lv6::MediaListAt(InstanceOf(m).mediaIndex).SetUseAlpha(1);
+            }
+        } else {
+            m = AddMover(bounds);
+        }
+        lv6::ObjectRecord& record = lv6::ObjectListAt(m.object);
+        record.SetInk(inks[Next(8)]);
+        record.SetBlend(static_cast<std::uint16_t>(Next(256)));
+        record.SetTransparent(Chance(30) ? 1 : 0);
+        record.SetBackColor(Chance(30) ? ColorOf(kKey) : ColorOf(SomeColour()));
+        record.SetForeColor(ColorOf(SomeColour()));
+        record.SetFrame(static_cast<std::uint16_t>(Chance(40) ? Next(4) : 0));
+        if (Chance(15)) record.SetLayer(static_cast<std::uint16_t>(layer));
+        switch (Next(3)) {
+            case 0: break;
+            case 1: ShapeAsTriangle(m.object, static_cast<float>(tbx::RectWidth(bounds))); break;
+            default: ShapeAsTriangle(m.object, static_cast<float>(tbx::RectWidth(bounds) * (2 + Next(3)))); break;
+        }
+        objects.push_back(m);
+    }
+    for (const Mover& m : objects) {
+        if (Chance(60)) continue;
+        switch (Next(3)) {
+            case 0: StartStraight(m, Next(200) - 20, Next(150) - 20, 3 + Next(8)); break;
+            case 1: StartPulse(m, Next(21) - 10, Next(21) - 10, 95 + Next(7), Chance(70)); break;
+            default:
+                StartPath(m, AddLinePath({{0, 0}, {static_cast<float>(Next(120) - 60), static_cast<float>(Next(90) - 45)},
+                                          {static_cast<float>(Next(120) - 60), static_cast<float>(Next(90) - 45)}},
+                                         2 + Next(4)),
+                          Chance(70), Chance(50), 1 + Next(2));
+                break;
+        }
+        if (Chance(30)) AddChild(m.object, objects[static_cast<std::size_t>(Next(count))].object);
+    }
+    Compose();
+    ExpectLikeAFreshComposition("at the start");
+
+    for (int t = 0; t < 12; ++t) {
+        SCOPED_TRACE("turn " + std::to_string(t));
+        Turn();
+        ExpectLikeAFreshComposition("after the turn");
+        const Mover& some = objects[static_cast<std::size_t>(Next(count))];
+        switch (Next(6)) {
+            case 0: lv6::RedrawAndShowSceneRect(SomeRect(5, 80)); break;
+            case 1: {
+                std::vector<Rect> rects;
+                for (int k = 1 + Next(5); k > 0; --k) rects.push_back(SomeRect(5, 60));
+                lv6::RedrawScreenRects(rects, static_cast<std::int16_t>(Next(count + 1) - 1));
+                break;
+            }
+            case 2:
+                if (InstanceOf(some).shown)
+                    lv6::HideObjectInstance(some.instance, 0, 0, 0);
+                else
+                    lv6::ShowObjectInstance(some.instance, 0, 0, 0);
+                break;
+            case 3:
+                lv6::ObjectListAt(some.object).SetForeColor(ColorOf(SomeColour()));
+                lv6::RedrawAndShowObject(some.object);
+                break;
+            case 4:
+                lv6::LayerListAt(layer).SetVisible(lv6::LayerListAt(layer).Visible() ? 0 : 1);
+                lv6::RedrawAndShowSceneRect(lv6::SceneRect);
+                break;
+            default: continue;
+        }
+        ExpectSceneLikeAFreshComposition("after the change");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SeededMixTest, ::testing::Range<std::uint32_t>(1, 13));
+
+}  // namespace
+}  // namespace motion_repaint_test
