@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "player/toolbox/file_spec.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/popup_menu.h"
 
 namespace lv6 {
@@ -40,8 +41,13 @@ void EditorCommand(std::int32_t itemId);
 // read (the reader has said why), with nothing left open.
 bool OpenEditorDocument(const tbx::FSSpec& spec);
 
-// Called on every turn of the editor's loop (tours); null for none.
+// Called on every turn of the editor's loop that found no message (tours),
+// which then turns at least every 50 ms; null for none.
 void SetEditorTurnHook(std::function<void()> hook);
+// One turn of the editor's loop: the next message dispatched, else the idle
+// work and a wait for what comes next (at most a second when nothing is
+// left to do). False once the loop is to end: WM_QUIT, or the frame gone.
+bool EditorLoopTurn(tbx::HWND frame);
 
 // The editing mode's program, its arguments without "--edit": answers the
 // exit status (0). Runs on the installed backends, like PlayerProgramMain.

@@ -507,6 +507,8 @@ void CloseImageViewWindow() {
 
 bool ImageViewWindowIsOpen() { return g_imageView.port != nullptr; }
 
+bool ImageViewHasIdleWork() { return !g_imageView.pendingPreviews.empty(); }
+
 void ImageViewIdle() {
     if (g_imageView.pendingPreviews.empty()) return;
     const std::int32_t index = g_imageView.pendingPreviews.front();
