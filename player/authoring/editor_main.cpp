@@ -90,13 +90,14 @@ std::int16_t FirstEditorScreen() {
     return static_cast<std::int16_t>(ScreenListAt(index).Id());
 }
 
-// Any file chosen is tried: one the editor cannot read says why.
+// Any file chosen is tried: one the editor cannot read says why. The
+// first filter, which the dialog starts on, shows every kind it opens.
 void ChooseAndOpen() {
     tbx::FSSpec spec;
-    if (ChooseTextFile(tbx::FilterList("Scenario (*.lv6)\0*.LV6\0"
+    if (ChooseTextFile(tbx::FilterList("All scenarios (*.lv6, *.lv5, *.lv4, *.lvp)\0*.LV6;*.LV5;*.LV4;*.LVP\0"
+                                       "Scenario (*.lv6)\0*.LV6\0"
                                        "Scenario of an earlier version (*.lv5, *.lv4)\0*.LV5;*.LV4\0"
                                        "Lumivo player document (*.lvp)\0*.LVP\0"
-                                       "All scenarios (*.lv6, *.lv5, *.lv4, *.lvp)\0*.LV6;*.LV5;*.LV4;*.LVP\0"
                                        "All Files (*.*)\0*.*\0"),
                        spec))
         OpenEditorDocument(spec);

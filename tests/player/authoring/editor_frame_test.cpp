@@ -8,6 +8,7 @@
 #include "editor_reset.h"
 #include "player/shell/editor_frame.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -544,8 +545,9 @@ TEST_F(EditorFrameTest, DamagedOrWrongFilesAreRefusedWithAMessageNamingThem) {
         EXPECT_TRUE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuOpen));
     }
 
-    // File > Open offers the plain scenarios by their own filter, and a
-    // chosen file of another kind is refused aloud too.
+    // File > Open starts on a filter that shows every kind the editor
+    // opens (the packed demonstrations too), and a chosen file of another
+    // kind is refused aloud too.
     tbx::ScriptedDialogs dialogs;
     tbx::ScopedDialogBackend useDialogs(dialogs);
     dialogs.QueueChoice(dir.path() + "/sound.wav");
@@ -554,8 +556,12 @@ TEST_F(EditorFrameTest, DamagedOrWrongFilesAreRefusedWithAMessageNamingThem) {
     Drain();
     ASSERT_EQ(dialogs.requests.size(), 1u);
     const std::vector<tbx::FileFilter>& filters = dialogs.requests[0].filters;
-    ASSERT_FALSE(filters.empty());
-    EXPECT_EQ(filters[0].patterns, std::vector<std::string>{"*.LV6"});
+    const int first = dialogs.requests[0].filterIndex;
+    ASSERT_GE(first, 1);
+    ASSERT_LE(static_cast<std::size_t>(first), filters.size());
+    const std::vector<std::string>& shown = filters[static_cast<std::size_t>(first - 1)].patterns;
+    for (const std::string pattern : {"*.LV6", "*.LV5", "*.LV4", "*.LVP"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), pattern), shown.end()) << pattern;
     ASSERT_EQ(user_.boxes.size(), 1u);
     EXPECT_NE(user_.boxes[0].find("\"sound.wav\""), std::string::npos);
 
