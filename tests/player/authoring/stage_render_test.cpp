@@ -872,5 +872,48 @@ TEST_F(StageRenderTest, WhileACommandPathIsEditedNoOverlaysNorThumbnail) {
     ExpectNoOverlaysNorThumbnail(seams);
 }
 
+// An object of 16,000 pixels each way, whose zoomed edges pass the stage's
+// last 16-bit coordinate at 300 % and 400 %: a plain rectangle, a text and
+// a turned text each show over the whole scene in their colour (the text's
+// letters too) at each of these zooms.
+TEST_F(StageRenderTest, AnObjectZoomedPastSixteenBitsIsDrawnOverTheScene) {
+    struct Case {
+        const char* what;
+        bool text;
+        std::uint16_t angle;
+    };
+    for (const Case& c : {Case{"a rectangle", false, 0}, Case{"a text", true, 0}, Case{"a turned text", true, 90}}) {
+        for (const float zoom : {2.0f, 3.0f, 4.0f}) {
+            SCOPED_TRACE(testing::Message() << c.what << " at " << zoom);
+            Fresh(zoom);
+            const std::int16_t index = AddObjectA(MakeRect(0, 0, 16000, 16000));
+            if (c.text) {
+                lv6::ObjectListAt(index).SetHasText(1);
+                lv6::ObjectListAt(index).SetTextId(AddText());
+                lv6::ObjectListAt(index).SetRotation(c.angle);
+            }
+            BuildStageRegions();
+            lv6::RenderStage(-1);
+            const int right = static_cast<int>(kDocumentWidth * zoom);
+            const int bottom = static_cast<int>(kDocumentHeight * zoom);
+            int letters = 0;
+            int screen = 0;
+            for (int v = 0; v < bottom; v += 2)
+                for (int h = 0; h < right; h += 2) {
+                    const std::uint32_t pixel = At(Stage(), h, v);
+                    letters += Near(pixel, kBlack);
+                    screen += Near(pixel, kScreenA);
+                }
+            EXPECT_EQ(screen, 0);
+            // Laid out from the object's top-left corner, unturned the
+            // letters stand in the scene.
+            if (c.text && c.angle == 0) {
+                EXPECT_GT(letters, 100);
+            }
+            CheckProbes(Stage(), {Px(right - 1, bottom - 1, kBack)});
+        }
+    }
+}
+
 }  // namespace
 }  // namespace stage_render_test
