@@ -78,15 +78,17 @@ struct FrameShot {
     }
 };
 
-// The scenario of one screen opened for editing under the virtual X server
-// until the scene's top-left corner shows `colour`, the scene window wide
-// enough to show the margin right of the scene; the picture stays in the
-// folder named. False (with the failure said) when the run failed.
+// The scenario of one screen opened for editing (at the zoom) under the
+// virtual X server until the scene's top-left corner shows `colour`, the
+// scene window wide enough to show the margin right of the scene; the
+// picture stays in the folder named. False (with the failure said) when the
+// run failed.
 bool RunFrameTour(const std::string& xvfb, lv6write::TestScenario s, const std::string& folder, QRgb colour,
-                  FrameShot& seen) {
+                  FrameShot& seen, float zoom = 1.0f) {
     lv6test::TempDir dir;
     s.header.playerDocument = 0;
     lv6write::TestEditingState editing;
+    editing.zoom = zoom;
     editing.windowRects[1] = lv6write::TestRect{20, 40, 20 + 320, 40 + 460};
     editing.windowRects[6] = kToolsAside;
     const std::string file = dir.Write("edited.lv6", lv6write::PlainScenarioBytes(s, editing));
@@ -176,6 +178,60 @@ TEST(PlayerEditTour, ALargeTextObjectShowsOnTheStage) {
     for (int y = 90; y < 140; ++y)
         for (int x = 0; x < 300; ++x) letters += lv6test::ColourDistance(seen.At(x, y), 0) < 120;
     EXPECT_GT(letters, 100);
+}
+
+// Three strips 16,000 pixels long, at 300 % and 400 %, where their zoomed
+// ends pass the stage's last 16-bit coordinate: a plain rectangle, a text
+// and a text turned half round each show their colour across the view, and
+// the text its letters.
+TEST(PlayerEditTour, ObjectsZoomedPastSixteenBitsShowAtThreeAndFourHundredPercent) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    constexpr QRgb kStripRgb[] = {0xF0E0A0, 0xA0E0F0, 0xE0A0F0};
+    constexpr int kStrip = 20;
+    lv6write::TestScenario s;
+    s.width = kWidth;
+    s.height = kHeight;
+    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
+    lv6write::TestStyle style;
+    style.name = "Plain";
+    style.id = 1;
+    style.size = 12;
+    style.color = lv6write::WideColor(0);
+    style.objectColor = 0;
+    style.antiAliased = 0;
+    s.styles = {style};
+    s.strings = {lv6write::TestString{1, "Words along a strip far longer than the stage.", 1}};
+    for (int i = 0; i < 3; ++i) {
+        lv6write::TestObject strip = lv6test::ObjectOnScreen(
+            static_cast<std::uint16_t>(i + 1), "strip " + std::to_string(i + 1), 65535,
+            lv6write::TestRect{static_cast<std::int16_t>(kStrip * i), 0, static_cast<std::int16_t>(kStrip * (i + 1)),
+                               16000});
+        strip.backColor = lv6write::WideColor(kStripRgb[i]);
+        strip.hasText = i > 0 ? 1 : 0;
+        strip.textId = i > 0 ? 1 : 65535;
+        strip.rotation = i == 2 ? 180 : 0;
+        s.objects.push_back(strip);
+    }
+    for (const float zoom : {3.0f, 4.0f}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        FrameShot seen;
+        ASSERT_TRUE(RunFrameTour(xvfb, s, "edit_tour_zoomed_strips", kStripRgb[0], seen, zoom));
+        const int height = static_cast<int>(kStrip * zoom);
+        for (int i = 0; i < 3; ++i) {
+            // A corner of the strip in the scene, clear of the letters.
+            const int y = height * (i + 1) - 3;
+            for (const int x : {3, 150, kWidth - 3}) {
+                ASSERT_TRUE(seen.InView(x, y)) << x << "," << y;
+                EXPECT_LE(lv6test::ColourDistance(seen.At(x, y), kStripRgb[i]), 6)
+                    << "strip " << i << " at " << x << "," << y << " " << std::hex << seen.At(x, y);
+            }
+        }
+        int letters = 0;
+        for (int y = height; y < 2 * height; ++y)
+            for (int x = 0; x < kWidth; ++x) letters += lv6test::ColourDistance(seen.At(x, y), 0) < 120;
+        EXPECT_GT(letters, 50);
+    }
 }
 
 // --- The editing tour ---------------------------------------------------
