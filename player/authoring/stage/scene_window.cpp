@@ -102,6 +102,11 @@ void Hide() {
     UpdateMenus();
 }
 
+WheelBars SceneWheel(tbx::HWND window) {
+    if (!IsSceneWindow(window) || !WindowLayer.scenePort) return {};
+    return {WindowLayer.scenePort, {SceneStrip.sceneVBar, SceneStrip.sceneHBar}};
+}
+
 }  // namespace
 }  // namespace scene_window_impl
 
@@ -114,7 +119,7 @@ void RegisterSceneWindowClass() {
     // A double-click on a command opens it.
     sceneClass.doubleClicks = true;
     // Refused when it is registered already, which is as good.
-    tbx::RegisterWindowClass(sceneClass);
+    RegisterScrolledWindowClass(sceneClass, SceneWheel);
 }
 
 std::int16_t SceneWindowModifiers(tbx::WPARAM mouseKeys) {
@@ -153,13 +158,6 @@ tbx::LRESULT SceneWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
             if (scene && WindowLayer.scenePort) {
                 ScenePortScope scope;
                 StageKeyDown(static_cast<char>(wParam), KeyboardModifiers());
-            }
-            return 0;
-        case tbx::WM_MOUSEWHEEL:
-        case tbx::WM_MOUSEHWHEEL:
-            if (scene && WindowLayer.scenePort) {
-                ScenePortScope scope;
-                ScrollerWheelMessage({SceneStrip.sceneVBar, SceneStrip.sceneHBar}, window, message, wParam, lParam);
             }
             return 0;
         case tbx::WM_SIZE:
