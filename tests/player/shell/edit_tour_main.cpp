@@ -102,7 +102,9 @@
 // the panels' laid controls in screen coordinates.
 //
 // With "windows": scrolling and the windows' places and close boxes, as
-// edit_tour_windows.h says.
+// edit_tour_windows.h says; with "screens" and "narrow", another screen's
+// motion command and File > Open, and a long narrow document, as
+// edit_tour_screens.h says.
 //
 // With "gestures", on the editing tour's scene with no aid shown: View >
 // Guides and View > Rulers (edit_gestures_aids.png), a drag of the copy's
@@ -2799,6 +2801,7 @@ bool WriteObjectsPreferences(const std::string& folder) {
 }  // namespace
 }  // namespace edit_tour_main
 
+#include "tests/player/shell/edit_tour_screens.h"
 #include "tests/player/shell/edit_tour_windows.h"
 
 int main(int argc, char** argv) {
@@ -2806,11 +2809,12 @@ int main(int argc, char** argv) {
     const std::string mode = argc == 5 ? argv[4] : "";
     const bool known = mode == "tour" || mode == "tools" || mode == "palette" || mode == "sections" ||
                        mode == "outline" || mode == "browser" || mode == "command" || mode == "windows" ||
-                       mode == "damaged" || mode == "gestures" || mode == "script" || mode == "objects";
+                       mode == "damaged" || mode == "gestures" || mode == "script" || mode == "objects" ||
+                       mode == "screens" || mode == "narrow";
     if (argc != 4 && !known) {
         std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>"
                              " [tour|tools|palette|sections|outline|browser|command|windows|damaged|gestures|script|"
-                             "objects]\n");
+                             "objects|screens|narrow]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
@@ -2845,6 +2849,8 @@ int main(int argc, char** argv) {
         return RunShots<BrowserTour, BrowserShot>(argv[1], argv[2], "edit_browser.txt", WriteSectionsPreferences,
                                                   BrowserStep);
     if (mode == "damaged") return RunDamaged(argv[1], argv[2]);
+    if (mode == "screens") return RunScreens(argv[1], argv[2]);
+    if (mode == "narrow") return RunNarrow(argv[1], argv[2]);
     if (mode == "windows")
         return RunShots<WindowsTour, WindowsShot>(argv[1], argv[2], "edit_windows.txt", WriteWindowsPreferences,
                                                   WindowsStep);
