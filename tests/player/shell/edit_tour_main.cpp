@@ -229,6 +229,8 @@ void PostToFrame(std::uint32_t message, tbx::WPARAM wParam) {
 
 struct TourBase {
     std::string out;
+    // The scenario opened.
+    std::string scenario;
     bool started = false;
     bool failed = false;
     bool closing = false;
@@ -2128,6 +2130,7 @@ int RunShots(const char* scenario, const char* out, const char* infoName, bool (
     }
     Tour tour;
     tour.out = out;
+    tour.scenario = scenario;
     tour.info.open(tour.out + "/" + infoName, std::ios::trunc);
     lv6::SetEditorTurnHook([&tour, step] { step(tour); });
     const int status = lv6::ProgramMainWithEditing({"--edit", scenario});
@@ -2849,8 +2852,13 @@ int main(int argc, char** argv) {
         return RunShots<BrowserTour, BrowserShot>(argv[1], argv[2], "edit_browser.txt", WriteSectionsPreferences,
                                                   BrowserStep);
     if (mode == "damaged") return RunDamaged(argv[1], argv[2]);
-    if (mode == "screens") return RunScreens(argv[1], argv[2]);
-    if (mode == "narrow") return RunNarrow(argv[1], argv[2]);
+    if (mode == "screens")
+        return RunShots<ScreensTour, ScreensShot>(argv[1], argv[2], "edit_screens.txt", WriteScreensPreferences,
+                                                  ScreensStep);
+    if (mode == "narrow") {
+        WatchNarrowBoxes();
+        return RunShots<NarrowTour, NarrowShot>(argv[1], argv[2], "edit_narrow.txt", WriteToolsPreferences, NarrowStep);
+    }
     if (mode == "windows")
         return RunShots<WindowsTour, WindowsShot>(argv[1], argv[2], "edit_windows.txt", WriteWindowsPreferences,
                                                   WindowsStep);

@@ -44,7 +44,6 @@ constexpr std::uint16_t kObjectCommandRow = 5;
 
 struct ScreensTour : TourBase {
     ScreensShot shot = ScreensShot::Title;
-    std::string scenario;
     // The dialog read and cancelled.
     bool dialogRead = false;
 };
@@ -182,33 +181,11 @@ void ScreensStep(ScreensTour& tour) {
     StepShots(tour, kScreensShotNames, "edit_screens_", StartScreensShot, ShowsScreensShot, InfoAfterScreensShot);
 }
 
-// Every object's frame and label, the tools in their own window, no aid
-// over the scene.
+// The objects tour's, with every object's frame.
 bool WriteScreensPreferences(const std::string& folder) {
-    using namespace lv6::settings;
-    lv6::SetDefaultPreferences();
-    lv6::PlayerSettings.Set(ToolsOwnWindow, std::uint8_t{1});
-    lv6::PlayerSettings.Set(ShowRulers, std::uint8_t{0});
-    lv6::PlayerSettings.Set(ShowGrid, std::uint8_t{0});
-    lv6::PlayerSettings.Set(ShowGuides, std::uint8_t{0});
-    lv6::PlayerSettings.Set(StageOptions, std::uint8_t{1}, ShowAllFrames);
-    lv6::PlayerSettings.Set(StageOptions, std::uint8_t{1}, ShowLayerLabels);
+    if (!WriteObjectsPreferences(folder)) return false;
+    lv6::PlayerSettings.Set(lv6::settings::StageOptions, std::uint8_t{1}, lv6::settings::ShowAllFrames);
     return SavePreferences(folder);
-}
-
-int RunScreens(const char* scenario, const char* out) {
-    const std::string preferences = std::filesystem::path(scenario).parent_path().string() + "/preferences";
-    if (!WriteScreensPreferences(preferences)) return 1;
-    tbx::SetPreferencesFolderOverride(preferences);
-    ScreensTour tour;
-    tour.out = out;
-    tour.scenario = scenario;
-    tour.info.open(tour.out + "/edit_screens.txt", std::ios::trunc);
-    lv6::SetEditorTurnHook([&tour] { ScreensStep(tour); });
-    const int status = lv6::ProgramMainWithEditing({"--edit", scenario});
-    lv6::SetEditorTurnHook(nullptr);
-    std::printf("status %d, saved %d\n", status, tour.saved);
-    return status == 0 && !tour.failed && tour.saved == static_cast<int>(ScreensShot::Done) ? 0 : 1;
 }
 
 // --- A long narrow document ----------------------------------------------------
@@ -218,8 +195,18 @@ const char* const kNarrowShotNames[] = {"opened", "map"};
 
 struct NarrowTour : TourBase {
     NarrowShot shot = NarrowShot::Opened;
-    int boxes = 0;
 };
+
+// Every message box the editor shows, counted and answered.
+int g_narrowBoxes = 0;
+
+void WatchNarrowBoxes() {
+    lv6test::WatchMessageBoxes([](QMessageBox* box) {
+        ++g_narrowBoxes;
+        std::fprintf(stderr, "a message came: %s\n", box->text().toStdString().c_str());
+        box->reject();
+    });
+}
 
 // The reduced pictures of the screens the map shows: each a row of the
 // screens' colour. How many are in view, and how many of those show it
@@ -274,31 +261,13 @@ void InfoAfterNarrowShot(NarrowTour& tour) {
     const std::string shot = kNarrowShotNames[static_cast<int>(tour.shot)];
     int inView = 0, shown = 0;
     CountNarrowPictures(tour.rest.Last(), &inView, &shown);
-    Info(tour, shot, {tour.boxes, lv6::ScreenThumbnailCount(), lv6::ScreenThumbnailHeight, inView, shown});
+    Info(tour, shot, {g_narrowBoxes, lv6::ScreenThumbnailCount(), lv6::ScreenThumbnailHeight, inView, shown});
     tour.info.flush();
+    if (g_narrowBoxes > 0) tour.failed = true;
 }
 
 void NarrowStep(NarrowTour& tour) {
     StepShots(tour, kNarrowShotNames, "edit_narrow_", StartNarrowShot, ShowsNarrowShot, InfoAfterNarrowShot);
-}
-
-int RunNarrow(const char* scenario, const char* out) {
-    const std::string preferences = std::filesystem::path(scenario).parent_path().string() + "/preferences";
-    if (!WriteToolsPreferences(preferences)) return 1;
-    tbx::SetPreferencesFolderOverride(preferences);
-    NarrowTour tour;
-    tour.out = out;
-    tour.info.open(tour.out + "/edit_narrow.txt", std::ios::trunc);
-    lv6test::WatchMessageBoxes([&tour](QMessageBox* box) {
-        ++tour.boxes;
-        std::fprintf(stderr, "a message came: %s\n", box->text().toStdString().c_str());
-        box->reject();
-    });
-    lv6::SetEditorTurnHook([&tour] { NarrowStep(tour); });
-    const int status = lv6::ProgramMainWithEditing({"--edit", scenario});
-    lv6::SetEditorTurnHook(nullptr);
-    std::printf("status %d, saved %d, boxes %d\n", status, tour.saved, tour.boxes);
-    return status == 0 && !tour.failed && tour.saved == static_cast<int>(NarrowShot::Done) && tour.boxes == 0 ? 0 : 1;
 }
 
 }  // namespace

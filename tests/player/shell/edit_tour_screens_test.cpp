@@ -16,9 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +26,7 @@
 #include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
+#include "tests/player/shell/edit_tour_info.h"
 #include "tests/player/shell/edit_tour_screens_scene.h"
 
 namespace edit_tour_screens_test {
@@ -35,19 +34,7 @@ namespace {
 
 namespace scene = edit_tour_screens_scene;
 using Info = std::map<std::string, std::vector<std::string>>;
-
-Info ReadInfo(const std::string& file) {
-    Info info;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string key, word;
-        words >> key;
-        while (words >> word) info[key].push_back(word);
-    }
-    return info;
-}
+using edit_tour_info::ReadInfo;
 
 std::vector<int> Ints(const Info& info, const std::string& key) {
     std::vector<int> values;

@@ -50,10 +50,13 @@
 #include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
+#include "tests/player/shell/edit_tour_info.h"
 #include "tests/player/shell/edit_tour_scene.h"
 
 namespace edit_tour_test {
 namespace {
+
+using edit_tour_info::ReadInfo;
 
 constexpr QRgb kScreenRgb = 0x3366CC;
 constexpr int kWidth = 320;
@@ -138,6 +141,25 @@ TEST(PlayerEditTour, TheFrameHasItsMenusAndTheSceneWindowShowsTheStage) {
     EXPECT_EQ(two, below);
 }
 
+// The scene of one screen with string 1, the text, in style 1: black, of
+// the size, smoothed or not.
+lv6write::TestScenario OneScreenWithText(const std::string& text, std::uint16_t size, bool smoothed) {
+    lv6write::TestScenario s;
+    s.width = kWidth;
+    s.height = kHeight;
+    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
+    lv6write::TestStyle style;
+    style.name = "Words";
+    style.id = 1;
+    style.size = size;
+    style.color = lv6write::WideColor(0);
+    style.objectColor = 0;
+    style.antiAliased = smoothed ? 1 : 0;
+    s.styles = {style};
+    s.strings = {lv6write::TestString{1, text, 1}};
+    return s;
+}
+
 // A smoothed text object of 8,000 pixels a side over the whole scene: the
 // editor opens on it, its stage shows the object's colour over the scene
 // and into the margin, and the letters of its text.
@@ -145,21 +167,10 @@ TEST(PlayerEditTour, ALargeTextObjectShowsOnTheStage) {
     const std::string xvfb = testsupport::FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
     constexpr QRgb kObjectRgb = 0xF0E0A0;
-    lv6write::TestScenario s;
-    s.width = kWidth;
-    s.height = kHeight;
-    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
-    lv6write::TestStyle style;
-    style.name = "Large";
-    style.id = 1;
-    style.size = 24;
-    style.color = lv6write::WideColor(0);
-    style.objectColor = 0;
-    style.antiAliased = 1;
-    s.styles = {style};
     // Three empty lines first: the tour waits for the object's colour at
     // the scene's top-left corner.
-    s.strings = {lv6write::TestString{1, "\r\r\rWords of a text object far larger than the scene it lies on.", 1}};
+    lv6write::TestScenario s =
+        OneScreenWithText("\r\r\rWords of a text object far larger than the scene it lies on.", 24, true);
     lv6write::TestObject object = lv6test::ObjectOnScreen(1, "large", 65535, lv6write::TestRect{0, 0, 8000, 8000});
     object.hasText = 1;
     object.textId = 1;
@@ -189,19 +200,7 @@ TEST(PlayerEditTour, ObjectsZoomedPastSixteenBitsShowAtThreeAndFourHundredPercen
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
     constexpr QRgb kStripRgb[] = {0xF0E0A0, 0xA0E0F0, 0xE0A0F0};
     constexpr int kStrip = 20;
-    lv6write::TestScenario s;
-    s.width = kWidth;
-    s.height = kHeight;
-    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
-    lv6write::TestStyle style;
-    style.name = "Plain";
-    style.id = 1;
-    style.size = 12;
-    style.color = lv6write::WideColor(0);
-    style.objectColor = 0;
-    style.antiAliased = 0;
-    s.styles = {style};
-    s.strings = {lv6write::TestString{1, "Words along a strip far longer than the stage.", 1}};
+    lv6write::TestScenario s = OneScreenWithText("Words along a strip far longer than the stage.", 12, false);
     for (int i = 0; i < 3; ++i) {
         lv6write::TestObject strip = lv6test::ObjectOnScreen(
             static_cast<std::uint16_t>(i + 1), "strip " + std::to_string(i + 1), 65535,
@@ -424,19 +423,6 @@ std::string WriteEditScenario(const std::string& folder) {
 }
 
 // "key values" lines.
-std::map<std::string, std::vector<std::string>> ReadInfo(const std::string& file) {
-    std::map<std::string, std::vector<std::string>> info;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string key, word;
-        words >> key;
-        while (words >> word) info[key].push_back(word);
-    }
-    return info;
-}
-
 struct Picture {
     QImage image;
     // The scene window's client on the screen and the scroll values.
