@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "player/toolbox/file_spec.h"
-#include "player/toolbox/host_windows.h"
 #include "player/toolbox/popup_menu.h"
+
+namespace tbx {
+struct HostWindow;
+}
 
 namespace lv6 {
 
@@ -47,7 +50,7 @@ void SetEditorTurnHook(std::function<void()> hook);
 // One turn of the editor's loop: the next message dispatched, else the idle
 // work and a wait for what comes next (at most a second when nothing is
 // left to do). False once the loop is to end: WM_QUIT, or the frame gone.
-bool EditorLoopTurn(tbx::HWND frame);
+bool EditorLoopTurn(tbx::HostWindow* frame);
 
 // The editing mode's program, its arguments without "--edit": answers the
 // exit status (0). Runs on the installed backends, like PlayerProgramMain.
