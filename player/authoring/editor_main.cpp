@@ -58,8 +58,12 @@ namespace {
 
 constexpr std::int16_t kMenuTitleList = 128;
 constexpr const char* kFrameTitle = "LV6Player";
-// How long the loop sleeps when nothing waits; any event ends the wait.
-constexpr int kIdleWaitMilliseconds = 50;
+// How long the loop sleeps when nothing waits, while something is left to
+// do; any event ends the wait.
+constexpr int kBusyWaitMilliseconds = 50;
+// The same for an editor left alone: what the window system brings (a stop
+// request included) ends it at once.
+constexpr int kIdleWaitMilliseconds = 1000;
 // List 7003: a plain scenario kept for playing only.
 constexpr std::int16_t kPlayerDocumentEntry = 18;
 
@@ -88,13 +92,14 @@ std::int16_t FirstEditorScreen() {
     return static_cast<std::int16_t>(ScreenListAt(index).Id());
 }
 
-// Any file chosen is tried: one the editor cannot read says why.
+// Any file chosen is tried: one the editor cannot read says why. The
+// first filter, which the dialog starts on, shows every kind it opens.
 void ChooseAndOpen() {
     tbx::FSSpec spec;
-    if (ChooseTextFile(tbx::FilterList("Scenario (*.lv6)\0*.LV6\0"
+    if (ChooseTextFile(tbx::FilterList("All scenarios (*.lv6, *.lv5, *.lv4, *.lvp)\0*.LV6;*.LV5;*.LV4;*.LVP\0"
+                                       "Scenario (*.lv6)\0*.LV6\0"
                                        "Scenario of an earlier version (*.lv5, *.lv4)\0*.LV5;*.LV4\0"
                                        "Lumivo player document (*.lvp)\0*.LVP\0"
-                                       "All scenarios (*.lv6, *.lv5, *.lv4, *.lvp)\0*.LV6;*.LV5;*.LV4;*.LVP\0"
                                        "All Files (*.*)\0*.*\0"),
                        spec))
         OpenEditorDocument(spec);
@@ -321,6 +326,22 @@ bool OpenEditorDocument(const tbx::FSSpec& spec) {
 
 void SetEditorTurnHook(std::function<void()> hook) { g_turnHook = std::move(hook); }
 
+bool EditorLoopTurn(tbx::HWND frame) {
+    tbx::MSG message;
+    if (tbx::PeekHostMessage(&message, true)) {
+        if (!message.hwnd && message.message == tbx::WM_QUIT) return false;
+        DispatchEditorMessage(message);
+        return true;
+    }
+    if (g_turnHook) g_turnHook();
+    ImageViewIdle();
+    if (!tbx::IsHostWindow(frame)) return false;
+    // Left alone, the editor sleeps until something comes: a tour watching
+    // it, or previews still to make, turn it sooner.
+    tbx::WaitForHostEvent(g_turnHook || ImageViewHasIdleWork() ? kBusyWaitMilliseconds : kIdleWaitMilliseconds);
+    return true;
+}
+
 int EditorMain(const std::vector<std::string>& arguments) {
     struct StopWatch {
         StopWatch() { tbx::WatchStopRequests(true); }
@@ -364,17 +385,7 @@ int EditorMain(const std::vector<std::string>& arguments) {
         OpenEditorDocument(spec);
     }
 
-    for (;;) {
-        tbx::MSG message;
-        if (tbx::PeekHostMessage(&message, true)) {
-            if (!message.hwnd && message.message == tbx::WM_QUIT) break;
-            DispatchEditorMessage(message);
-            continue;
-        }
-        if (g_turnHook) g_turnHook();
-        ImageViewIdle();
-        if (!tbx::IsHostWindow(frame.Frame())) break;
-        tbx::WaitForHostEvent(kIdleWaitMilliseconds);
+    while (EditorLoopTurn(frame.Frame())) {
     }
 
     tbx::PostCloseOnTerminationRequest(nullptr);

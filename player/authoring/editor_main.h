@@ -12,6 +12,10 @@
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/popup_menu.h"
 
+namespace tbx {
+struct HostWindow;
+}
+
 namespace lv6 {
 
 // The menu items that do something, as ids menu x 100 + item.
@@ -52,8 +56,13 @@ void DispatchEditorMessage(const tbx::MSG& message);
 // read (the reader has said why), with nothing left open.
 bool OpenEditorDocument(const tbx::FSSpec& spec);
 
-// Called on every turn of the editor's loop (tours); null for none.
+// Called on every turn of the editor's loop that found no message (tours),
+// which then turns at least every 50 ms; null for none.
 void SetEditorTurnHook(std::function<void()> hook);
+// One turn of the editor's loop: the next message dispatched, else the idle
+// work and a wait for what comes next (at most a second when nothing is
+// left to do). False once the loop is to end: WM_QUIT, or the frame gone.
+bool EditorLoopTurn(tbx::HostWindow* frame);
 
 // The editing mode's program, its arguments without "--edit": answers the
 // exit status (0). Runs on the installed backends, like PlayerProgramMain.

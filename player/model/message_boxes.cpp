@@ -1,5 +1,7 @@
 #include "player/model/message_boxes.h"
 
+#include <utility>
+
 #include "player/model/message_table.h"
 #include "player/toolbox/user.h"
 
@@ -7,12 +9,15 @@ namespace lv6 {
 
 int ShowMessage(std::int16_t entry) { return ShowMessageBox(entry); }
 
-int ShowMessageBox(std::int16_t entry) {
+// Each entry says what failed: titled and marked as the file errors are.
+int ShowMessageBox(std::int16_t entry) { return ShowErrorBox(GetMessageText(entry, 7000)); }
+
+int ShowErrorBox(std::string text) {
     tbx::MessageBoxRequest box;
-    box.text = GetMessageText(entry, 7000);
-    box.caption = "   ";
+    box.text = std::move(text);
+    box.caption = "Error";
     box.buttons = tbx::MessageButtons::Ok;
-    box.icon = tbx::MessageIcon::Information;
+    box.icon = tbx::MessageIcon::Warning;
     return tbx::User().ShowMessageBox(box);
 }
 

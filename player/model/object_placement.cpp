@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/model/command_records.h"
 #include "player/model/layers.h"
 #include "player/model/object_records.h"
 #include "player/model/record_image.h"
@@ -11,6 +12,9 @@
 namespace lv6 {
 
 namespace {
+
+// Groups held in groups, followed no deeper than this.
+constexpr int kLastCommandNesting = 16;
 
 // The last index a walk may reach.
 std::int32_t LastWalked() { return std::min<std::int32_t>(TheScenario.LastObjectIndex, ObjectListCount() - 1); }
@@ -40,6 +44,25 @@ bool PlacedOnScreen(std::int16_t index, std::uint16_t screenId, bool layerTest) 
 bool IsObjectOnScreen(std::int16_t index, std::uint16_t screenId) { return PlacedOnScreen(index, screenId, true); }
 
 bool ObjectBelongsToScreen(std::int16_t index, std::uint16_t screenId) { return PlacedOnScreen(index, screenId, false); }
+
+bool CommandBelongsToScreen(std::int16_t commandIndex, std::uint16_t screenId) {
+    const std::int16_t screenIndex = ScreenIndexFromId(screenId);
+    if (screenIndex < 0) return false;
+    std::int16_t index = commandIndex;
+    // A member acts where its group does (a group may sit in another).
+    for (int depth = 0; depth <= kLastCommandNesting; ++depth) {
+        if (index < 0 || index > TheScenario.LastCommandIndex || index >= CommandListCount()) return false;
+        const CommandRecord& command = CommandListAt(index);
+        switch (command.Scope()) {
+            case kScopeScreen: return command.OwnerId() == screenId;
+            case kScopeSequence: return command.OwnerId() == ScreenListAt(screenIndex).SequenceId();
+            case kScopeObject: return ObjectBelongsToScreen(ObjectIndexFromId(command.OwnerId()), screenId);
+            case kScopeGroupMember: index = GroupCommandIndex(index); break;
+            default: return false;
+        }
+    }
+    return false;
+}
 
 bool HasMultipleSelection() {
     int selected = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // Where objects show: on which screens, through their owner, their
-// sequence and their layer, and the editor's tests of the selection on a
-// screen. Apart from the object list, which needs no screen.
+// sequence and their layer, where commands act, and the editor's tests of
+// the selection on a screen. Apart from the object list, which needs no
+// screen.
 
 #include <cstdint>
 
@@ -13,6 +14,11 @@ namespace lv6 {
 bool IsObjectOnScreen(std::int16_t index, std::uint16_t screenId);
 // The same without the layer test.
 bool ObjectBelongsToScreen(std::int16_t index, std::uint16_t screenId);
+// The screens a command acts on: a screen's command on its screen, a
+// sequence's on the sequence's screens, an object's where the object
+// belongs, a group's member where its group does. False for an index that
+// names no command, or a screen that does not exist.
+bool CommandBelongsToScreen(std::int16_t commandIndex, std::uint16_t screenId);
 // On the current screen.
 bool HasMultipleSelection();
 bool HasSelectedObjectWithRef();

@@ -13,6 +13,7 @@
 #include "player/model/layers.h"
 #include "player/model/media_records.h"
 #include "player/model/memory_stream.h"
+#include "player/model/message_boxes.h"
 #include "player/model/message_table.h"
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
@@ -28,7 +29,6 @@
 #include "player/model/text_styles.h"
 #include "player/model/variables.h"
 #include "player/toolbox/mac_files.h"
-#include "player/toolbox/user.h"
 
 namespace lv6 {
 
@@ -138,15 +138,6 @@ std::string FileErrorText(std::int16_t code) {
     return text;
 }
 
-void ShowFileErrorBox(std::string text) {
-    tbx::MessageBoxRequest box;
-    box.text = std::move(text);
-    box.caption = "Error";
-    box.buttons = tbx::MessageButtons::Ok;
-    box.icon = tbx::MessageIcon::Warning;
-    tbx::User().ShowMessageBox(box);
-}
-
 // The failures of a read before the body decodes: where it stopped.
 enum class Refusal { None, Reported, NotAScenario, Damaged };
 
@@ -160,7 +151,7 @@ std::string CannotOpenLine(std::string_view fileName) {
 }
 
 void ReportScenarioProblem(std::string_view fileName, std::string_view reason) {
-    ShowFileErrorBox(CannotOpenLine(fileName) + "\n" + std::string(reason));
+    ShowErrorBox(CannotOpenLine(fileName) + "\n" + std::string(reason));
 }
 
 void ReportFileError(std::int16_t code, std::string_view fileName) {
@@ -170,7 +161,7 @@ void ReportFileError(std::int16_t code, std::string_view fileName) {
 void ReportOtherVersion(std::string_view fileName, std::int16_t entry) {
     const std::string reason = GetMessageText(entry, 7000);
     if (fileName.empty()) {
-        ShowFileErrorBox(reason);
+        ShowErrorBox(reason);
     } else {
         ReportScenarioProblem(fileName, reason);
     }
@@ -198,7 +189,7 @@ void SwapFileShort(std::int16_t* value) {
     *value = static_cast<std::int16_t>(static_cast<std::uint16_t>((u >> 8) | (u << 8)));
 }
 
-void ReportFileError(std::int16_t code) { ShowFileErrorBox(FileErrorText(code)); }
+void ReportFileError(std::int16_t code) { ShowErrorBox(FileErrorText(code)); }
 
 bool ApplyPackedHeader(std::string_view fileName, bool bodyLooksPacked) {
     const auto& h = TheScenario.Header;

@@ -20,7 +20,9 @@ namespace {
 
 bool ObjectRegionIndexValid(std::int16_t objectIndex) { return objectIndex >= 0 && objectIndex < ObjectListCount(); }
 
-std::int16_t Scaled(int c, double scale) { return static_cast<std::int16_t>(static_cast<int>(c * scale)); }
+// Held to 16 bits, never wrapped: an edge zoomed past the stage's last
+// coordinate stays beyond it, so what lies on the stage is drawn.
+std::int16_t Scaled(int c, double scale) { return TruncToInt16(c * scale); }
 
 tbx::Rect ScaledRect(const tbx::Rect& r, double scale) {
     return tbx::Rect{Scaled(r.top, scale), Scaled(r.left, scale), Scaled(r.bottom, scale), Scaled(r.right, scale)};

@@ -1,5 +1,6 @@
 #include "player/runtime/screen_thumbnails.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "player/model/media_records.h"
@@ -122,6 +123,10 @@ void AddEntry(const Offscreen& work, std::uint16_t screenId) {
     const tbx::Rect box = tbx::MakeRect(0, 0, kThumbnailBox, kThumbnailBox);
     FitRectInRect(DocumentRect(), box, fitted);
     tbx::OffsetRect(&fitted, -fitted.left, -fitted.top);
+    // A long narrow document shrinks its short side below one pixel: the
+    // picture keeps one row or column of it.
+    fitted.right = std::max<std::int16_t>(fitted.right, 1);
+    fitted.bottom = std::max<std::int16_t>(fitted.bottom, 1);
     ThumbnailEntry entry;
     entry.screenId = screenId;
     if (!NewOffscreen(entry.offscreen, fitted, 0)) return;
@@ -265,8 +270,11 @@ void RefreshScreenThumbnailFrom(const Offscreen& render, std::uint16_t screenId)
 
 void DrawScreenThumbnail(tbx::Point topLeft, std::uint16_t screenId) {
     std::int16_t index = FindThumbnailIndex(screenId);
+    // Made without invalidating the window being drawn: that would draw it
+    // again, and a picture that cannot be made would be tried at every
+    // paint, for ever.
     if (index < 0) {
-        RefreshScreenThumbnail(screenId);
+        MakeScreenThumbnail(screenId);
         index = FindThumbnailIndex(screenId);
     }
     const tbx::GrafPtr port = tbx::GetPort();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "player/model/blit.h"
 #include "player/model/input_state.h"
@@ -12,6 +14,7 @@
 #include "player/shell/debug_window.h"
 #include "player/shell/scene_strip.h"
 #include "player/shell/window_layer.h"
+#include "player/toolbox/gworld.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/ports.h"
 #include "player/toolbox/user.h"
@@ -91,6 +94,30 @@ bool ButtonStillDown() {
 bool Blit(const Offscreen& picture, const Rect& from, const Rect& to) {
     if (!picture || tbx::EmptyRect(to)) return false;
     return BlitImage(picture.world, tbx::GetPort(), &from, &to, kBlitTransparent, 0, nullptr);
+}
+
+// The classes whose procedure is ScrolledWindowProc: their own procedure
+// and where their wheel goes.
+struct ScrolledClass {
+    std::string name;
+    tbx::WNDPROC procedure = nullptr;
+    WheelBarsOf bars = nullptr;
+};
+std::vector<ScrolledClass> g_scrolledClasses;
+
+tbx::LRESULT ScrolledWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
+    const std::string name = tbx::HostWindowClassName(window);
+    const auto c = std::find_if(g_scrolledClasses.begin(), g_scrolledClasses.end(),
+                                [&](const ScrolledClass& k) { return k.name == name; });
+    if (c == g_scrolledClasses.end() || !c->procedure) return tbx::DefHostWindowProc(window, message, wParam, lParam);
+    if (message != tbx::WM_MOUSEWHEEL && message != tbx::WM_MOUSEHWHEEL)
+        return c->procedure(window, message, wParam, lParam);
+    const WheelBars wheel = c->bars ? c->bars(window) : WheelBars{};
+    if (wheel.port) {
+        tbx::ScopedPort kept(wheel.port);
+        ScrollerWheelMessage(wheel.bars, window, message, wParam, lParam);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -350,7 +377,7 @@ void TrackScrollerThumb(std::int16_t index) {
     DrawScroller(id, kScrollerNoPart);
 }
 
-bool ScrollerWheel(std::initializer_list<std::int16_t> bars, tbx::Point where, int delta, bool horizontal) {
+bool ScrollerWheel(std::span<const std::int16_t> bars, tbx::Point where, int delta, bool horizontal) {
     if (delta == 0) return false;
     std::int16_t chosen = -1;
     int nearest = 0;
@@ -387,7 +414,7 @@ bool ScrollerWheel(std::initializer_list<std::int16_t> bars, tbx::Point where, i
     return true;
 }
 
-bool ScrollerWheelMessage(std::initializer_list<std::int16_t> bars, tbx::HWND window, std::uint32_t message,
+bool ScrollerWheelMessage(std::span<const std::int16_t> bars, tbx::HWND window, std::uint32_t message,
                           tbx::WPARAM wParam, tbx::LPARAM lParam) {
     constexpr tbx::WPARAM kShiftKey = 0x0004;
     if (message != tbx::WM_MOUSEWHEEL && message != tbx::WM_MOUSEHWHEEL) return false;
@@ -409,6 +436,18 @@ bool ScrollerWheelMessage(std::initializer_list<std::int16_t> bars, tbx::HWND wi
         }))
         horizontal = false;
     return ScrollerWheel(bars, where, delta, horizontal);
+}
+
+bool RegisterScrolledWindowClass(tbx::WindowClass windowClass, WheelBarsOf of) {
+    const auto known = std::find_if(g_scrolledClasses.begin(), g_scrolledClasses.end(),
+                                    [&](const ScrolledClass& c) { return c.name == windowClass.name; });
+    const ScrolledClass entry{windowClass.name, windowClass.procedure, of};
+    if (known == g_scrolledClasses.end())
+        g_scrolledClasses.push_back(entry);
+    else
+        *known = entry;
+    windowClass.procedure = &ScrolledWindowProc;
+    return tbx::RegisterWindowClass(windowClass);
 }
 
 void DispatchScrollCallback(std::int16_t index, std::int32_t change) {

@@ -10,11 +10,15 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
+#include <vector>
 
 #include "player/toolbox/geometry.h"
 
 namespace tbx {
+struct GrafPort;
 struct HostWindow;
+struct WindowClass;
 }
 
 namespace lv6 {
@@ -142,12 +146,28 @@ void TrackScrollerThumb(std::int16_t index);
 // (below it, for horizontal bars) and beside it along its length, else the
 // first. The value moves by the notches' lines, held to the range; a
 // change is drawn and told to the owner. False when no bar moved.
-bool ScrollerWheel(std::initializer_list<std::int16_t> bars, tbx::Point where, int delta, bool horizontal);
+bool ScrollerWheel(std::span<const std::int16_t> bars, tbx::Point where, int delta, bool horizontal);
+inline bool ScrollerWheel(std::initializer_list<std::int16_t> bars, tbx::Point where, int delta, bool horizontal) {
+    return ScrollerWheel(std::span<const std::int16_t>(bars.begin(), bars.size()), where, delta, horizontal);
+}
 // A window's wheel message (WM_MOUSEWHEEL or WM_MOUSEHWHEEL, wParam and
 // lParam as they came) to ScrollerWheel over the window's client: Shift
 // turns an upright wheel sideways. The window's port is the current one.
-bool ScrollerWheelMessage(std::initializer_list<std::int16_t> bars, tbx::HostWindow* window, std::uint32_t message,
+bool ScrollerWheelMessage(std::span<const std::int16_t> bars, tbx::HostWindow* window, std::uint32_t message,
                           std::uintptr_t wParam, std::intptr_t lParam);
+
+// What a window's wheel moves: its bars, drawn in its port. No port: the
+// window has nothing to move (it is not the one shown, or not made yet).
+struct WheelBars {
+    tbx::GrafPort* port = nullptr;
+    std::vector<std::int16_t> bars;
+};
+using WheelBarsOf = WheelBars (*)(tbx::HostWindow* window);
+// Registers a window class whose wheel, upright or sideways, goes to the
+// bars `of` answers for the window (ScrollerWheelMessage, in its port);
+// every other message goes to the class's own procedure. The one place
+// where the scrolled windows take the wheel. False as RegisterWindowClass.
+bool RegisterScrolledWindowClass(tbx::WindowClass windowClass, WheelBarsOf of);
 
 // Tells the bar's owner: change is the old value minus the new one.
 void DispatchScrollCallback(std::int16_t index, std::int32_t change);

@@ -226,6 +226,12 @@ void ScriptControlNotified(tbx::LPARAM lParam) {
     }
 }
 
+WheelBars CommandEditorWheel(tbx::HWND window) {
+    if (!IsEditorWindow(window) || !CommandEditor().port) return {};
+    const CommandEditorState& editor = CommandEditor();
+    return {editor.port, {editor.listBar, editor.topicBar, editor.helpTextBar}};
+}
+
 tbx::LRESULT CommandEditorWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
     const bool editor = IsEditorWindow(window) && CommandEditor().port;
     switch (message) {
@@ -233,13 +239,6 @@ tbx::LRESULT CommandEditorWindowProc(tbx::HWND window, std::uint32_t message, tb
         case tbx::WM_LBUTTONDOWN:
         case tbx::WM_LBUTTONDBLCLK:
             if (editor) CommandEditorPress(CommandEditorPointOf(lParam), (wParam & kEditorMouseShift) != 0);
-            return 0;
-        case tbx::WM_MOUSEWHEEL:
-        case tbx::WM_MOUSEHWHEEL:
-            if (editor) {
-                tbx::ScopedPort kept(CommandEditor().port);
-                ScrollerWheelMessage({CommandEditor().listBar, CommandEditor().topicBar, CommandEditor().helpTextBar}, window, message, wParam, lParam);
-            }
             return 0;
         case tbx::WM_SIZE:
             if (editor) {
@@ -276,7 +275,7 @@ void RegisterEditorClass() {
     editorClass.name = kCommandEditorWindowClassName;
     editorClass.procedure = &CommandEditorWindowProc;
     // Refused when it is registered already, which is as good.
-    tbx::RegisterWindowClass(editorClass);
+    RegisterScrolledWindowClass(editorClass, CommandEditorWheel);
 }
 
 std::string CommandEditorTitle() {

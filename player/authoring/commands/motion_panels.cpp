@@ -173,9 +173,12 @@ const PanelCustomControl& PathSlider(const PathSetting& setting) {
 
 bool EditingPath(const CommandRecord&) { return IsEditingCommandPath(); }
 
-// Only with a scene window to show it: the stage shows the command's path.
+// Only with a scene window to show it: the stage shows the command's path,
+// over the command's screen.
 void OpenMotionPath(std::int16_t commandIndex) {
-    if (IsSceneWindowShown()) BeginCommandPathEditing(commandIndex);
+    if (!IsSceneWindowShown()) return;
+    ShowCommandScreen(commandIndex);
+    BeginCommandPathEditing(commandIndex);
 }
 
 void LeaveMotionPath(std::uint16_t /*commandId*/) { EndCommandPathEditing(true); }

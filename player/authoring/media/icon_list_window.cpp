@@ -124,6 +124,11 @@ void PaintIconList(tbx::HWND window) {
     tbx::EndHostPaint(window, paint);
 }
 
+WheelBars IconListWheel(tbx::HWND window) {
+    if (!IsIconListWindow(window) || !g_window.port) return {};
+    return {g_window.port, {g_window.bar}};
+}
+
 tbx::LRESULT IconListWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
     const bool ours = IsIconListWindow(window) && g_window.port;
     switch (message) {
@@ -133,13 +138,6 @@ tbx::LRESULT IconListWindowProc(tbx::HWND window, std::uint32_t message, tbx::WP
             if (ours)
                 IconListWindowPress(tbx::Point{static_cast<std::int16_t>(tbx::HighWord(lParam)),
                                                static_cast<std::int16_t>(tbx::LowWord(lParam))});
-            return 0;
-        case tbx::WM_MOUSEWHEEL:
-        case tbx::WM_MOUSEHWHEEL:
-            if (ours) {
-                tbx::ScopedPort kept(g_window.port);
-                ScrollerWheelMessage({g_window.bar}, window, message, wParam, lParam);
-            }
             return 0;
         case tbx::WM_SIZE:
             if (ours) EditorWindows().InvalidateWindowRect(g_window.window, GetPortBounds(g_window.port));
@@ -162,7 +160,7 @@ bool MakeIconListWindow() {
     windowClass.name = kIconListWindowClassName;
     windowClass.procedure = &IconListWindowProc;
     // Refused when it is registered already, which is as good.
-    tbx::RegisterWindowClass(windowClass);
+    RegisterScrolledWindowClass(windowClass, IconListWheel);
     const Rect place = DefaultPlace(PlayerSettings.Get(settings::WindowRects, kIconListWindowRect));
     const auto [window, port] = CreateEditorChildWindow(kIconListExStyle, kIconListWindowClassName,
                                                         GetMessageText(kTitleText, kIconListTextList), kIconListStyle, place);

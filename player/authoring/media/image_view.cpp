@@ -331,6 +331,11 @@ tbx::Point ImagePointOf(tbx::LPARAM lParam) {
     return tbx::Point{static_cast<std::int16_t>(tbx::HighWord(lParam)), static_cast<std::int16_t>(tbx::LowWord(lParam))};
 }
 
+WheelBars ImageViewWheel(tbx::HWND window) {
+    if (!IsImageWindow(window) || !g_imageView.port) return {};
+    return {g_imageView.port, {g_imageView.bar}};
+}
+
 tbx::LRESULT ImageViewWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
     const bool ours = IsImageWindow(window) && g_imageView.port;
     switch (message) {
@@ -338,13 +343,6 @@ tbx::LRESULT ImageViewWindowProc(tbx::HWND window, std::uint32_t message, tbx::W
         case tbx::WM_LBUTTONDOWN:
         case tbx::WM_LBUTTONDBLCLK:
             if (ours) ImageViewPress(ImagePointOf(lParam));
-            return 0;
-        case tbx::WM_MOUSEWHEEL:
-        case tbx::WM_MOUSEHWHEEL:
-            if (ours) {
-                tbx::ScopedPort kept(g_imageView.port);
-                ScrollerWheelMessage({g_imageView.bar}, window, message, wParam, lParam);
-            }
             return 0;
         case tbx::WM_SIZE:
             if (ours) {
@@ -370,7 +368,7 @@ void RegisterImageViewClass() {
     imageClass.name = kImageViewWindowClassName;
     imageClass.procedure = &ImageViewWindowProc;
     // Refused when it is registered already, which is as good.
-    tbx::RegisterWindowClass(imageClass);
+    RegisterScrolledWindowClass(imageClass, ImageViewWheel);
 }
 
 Rect ImageViewPlace(const Rect& stored, const Rect& client) { return PlaceEditorWindow(stored, client, {200, 150, 420, 360}); }
@@ -506,6 +504,8 @@ void CloseImageViewWindow() {
 }
 
 bool ImageViewWindowIsOpen() { return g_imageView.port != nullptr; }
+
+bool ImageViewHasIdleWork() { return !g_imageView.pendingPreviews.empty(); }
 
 void ImageViewIdle() {
     if (g_imageView.pendingPreviews.empty()) return;

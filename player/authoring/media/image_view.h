@@ -73,6 +73,8 @@ void CloseImageViewWindow();
 bool ImageViewWindowIsOpen();
 // One deferred preview made, at an idle turn of the editor.
 void ImageViewIdle();
+// Previews are left to make.
+bool ImageViewHasIdleWork();
 // Forgets the window without closing it (its bar deleted), and the lists.
 void ResetImageView();
 

@@ -139,6 +139,11 @@ tbx::Point BrowserPointOf(tbx::LPARAM lParam) {
     return tbx::Point{static_cast<std::int16_t>(tbx::HighWord(lParam)), static_cast<std::int16_t>(tbx::LowWord(lParam))};
 }
 
+WheelBars MediaBrowserWheel(tbx::HWND window) {
+    if (!IsBrowserWindow(window) || !WindowLayer.mediaBrowserPort) return {};
+    return {WindowLayer.mediaBrowserPort, {SceneStrip.mediaBrowserBar, SceneStrip.folderListBar}};
+}
+
 tbx::LRESULT MediaBrowserWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
     const bool browser = IsBrowserWindow(window) && WindowLayer.mediaBrowserPort;
     switch (message) {
@@ -146,13 +151,6 @@ tbx::LRESULT MediaBrowserWindowProc(tbx::HWND window, std::uint32_t message, tbx
         case tbx::WM_LBUTTONDOWN:
         case tbx::WM_LBUTTONDBLCLK:
             if (browser) MediaBrowserPress(BrowserPointOf(lParam), (wParam & kBrowserMouseShift) != 0);
-            return 0;
-        case tbx::WM_MOUSEWHEEL:
-        case tbx::WM_MOUSEHWHEEL:
-            if (browser) {
-                tbx::ScopedPort kept(WindowLayer.mediaBrowserPort);
-                ScrollerWheelMessage({SceneStrip.mediaBrowserBar, SceneStrip.folderListBar}, window, message, wParam, lParam);
-            }
             return 0;
         case tbx::WM_SIZE:
             if (browser) {
@@ -181,7 +179,7 @@ void RegisterBrowserClass() {
     browserClass.name = kMediaBrowserWindowClassName;
     browserClass.procedure = &MediaBrowserWindowProc;
     // Refused when it is registered already, which is as good.
-    tbx::RegisterWindowClass(browserClass);
+    RegisterScrolledWindowClass(browserClass, MediaBrowserWheel);
 }
 
 // The mode chosen in the popup under the control; 0 none.

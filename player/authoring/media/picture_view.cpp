@@ -108,6 +108,11 @@ void PaintPicture(tbx::HWND window) {
     tbx::EndHostPaint(window, paint);
 }
 
+WheelBars PictureViewWheel(tbx::HWND window) {
+    if (!IsPictureWindow(window) || !g_view.port) return {};
+    return {g_view.port, {g_view.vBar, g_view.hBar}};
+}
+
 tbx::LRESULT PictureViewProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
     const bool ours = IsPictureWindow(window) && g_view.port;
     switch (message) {
@@ -117,13 +122,6 @@ tbx::LRESULT PictureViewProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
             if (ours)
                 PictureViewPress(tbx::Point{static_cast<std::int16_t>(tbx::HighWord(lParam)),
                                             static_cast<std::int16_t>(tbx::LowWord(lParam))});
-            return 0;
-        case tbx::WM_MOUSEWHEEL:
-        case tbx::WM_MOUSEHWHEEL:
-            if (ours) {
-                tbx::ScopedPort kept(g_view.port);
-                ScrollerWheelMessage({g_view.vBar, g_view.hBar}, window, message, wParam, lParam);
-            }
             return 0;
         case tbx::WM_SIZE:
             if (ours) EditorWindows().InvalidateWindowRect(g_view.window, Bounds());
@@ -146,7 +144,7 @@ bool MakePictureWindow() {
     windowClass.name = kPictureViewWindowClassName;
     windowClass.procedure = &PictureViewProc;
     // Refused when it is registered already, which is as good.
-    tbx::RegisterWindowClass(windowClass);
+    RegisterScrolledWindowClass(windowClass, PictureViewWheel);
     const Rect place = PicturePlace(PlayerSettings.Get(settings::WindowRects, kPictureViewWindowRect));
     const auto [window, port] = CreateEditorChildWindow(kPictureExStyle, kPictureViewWindowClassName,
                                                         GetMessageText(kTitleText, kPictureViewTextList), kPictureStyle, place);

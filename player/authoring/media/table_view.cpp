@@ -196,6 +196,11 @@ void PaintTable(tbx::HWND window) {
     tbx::EndHostPaint(window, paint);
 }
 
+WheelBars TableViewWheel(tbx::HWND window) {
+    if (!IsTableWindow(window) || !g_table.port) return {};
+    return {g_table.port, {g_table.vBar, g_table.hBar}};
+}
+
 tbx::LRESULT TableViewWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
     const bool table = IsTableWindow(window) && g_table.port;
     switch (message) {
@@ -205,13 +210,6 @@ tbx::LRESULT TableViewWindowProc(tbx::HWND window, std::uint32_t message, tbx::W
             if (table)
                 TableViewPress(tbx::Point{static_cast<std::int16_t>(tbx::HighWord(lParam)),
                                           static_cast<std::int16_t>(tbx::LowWord(lParam))});
-            return 0;
-        case tbx::WM_MOUSEWHEEL:
-        case tbx::WM_MOUSEHWHEEL:
-            if (table) {
-                tbx::ScopedPort kept(g_table.port);
-                ScrollerWheelMessage({g_table.vBar, g_table.hBar}, window, message, wParam, lParam);
-            }
             return 0;
         case tbx::WM_SIZE:
             if (table) EditorWindows().InvalidateWindowRect(g_table.window, GetPortBounds(g_table.port));
@@ -231,7 +229,7 @@ void RegisterTableClass() {
     tableClass.name = kTableViewWindowClassName;
     tableClass.procedure = &TableViewWindowProc;
     // Refused when it is registered already, which is as good.
-    tbx::RegisterWindowClass(tableClass);
+    RegisterScrolledWindowClass(tableClass, TableViewWheel);
 }
 
 bool MakeTableWindow(std::int16_t mediaIndex) {

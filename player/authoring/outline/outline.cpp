@@ -411,6 +411,11 @@ void OutlineResized() {
     UpdateOutlineScrollRange(SceneStrip.outlinePage);
 }
 
+WheelBars OutlineWheel(tbx::HWND window) {
+    if (!IsOutlineWindow(window) || !WindowLayer.outlinePort) return {};
+    return {WindowLayer.outlinePort, {SceneStrip.outlineBar}};
+}
+
 tbx::LRESULT OutlineWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
     const bool outline = IsOutlineWindow(window) && WindowLayer.outlinePort;
     switch (message) {
@@ -434,13 +439,6 @@ tbx::LRESULT OutlineWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPA
                                (lParam & tbx::kKeyShiftFlag) != 0 || tbx::User().IsKeyDown(tbx::Key::Shift));
             }
             return 0;
-        case tbx::WM_MOUSEWHEEL:
-        case tbx::WM_MOUSEHWHEEL:
-            if (outline) {
-                tbx::ScopedPort kept(WindowLayer.outlinePort);
-                ScrollerWheelMessage({SceneStrip.outlineBar}, window, message, wParam, lParam);
-            }
-            return 0;
         case tbx::WM_SIZE:
             if (outline) OutlineResized();
             return 0;
@@ -462,7 +460,7 @@ void RegisterOutlineWindowClass() {
     // A double-click on a command opens it.
     outlineClass.doubleClicks = true;
     // Refused when it is registered already, which is as good.
-    tbx::RegisterWindowClass(outlineClass);
+    RegisterScrolledWindowClass(outlineClass, OutlineWheel);
 }
 
 // The flags keep the model's names: objects OutlineExpanded and

@@ -138,6 +138,11 @@ void Paint(tbx::HWND window) {
     tbx::EndHostPaint(window, paint);
 }
 
+WheelBars PaletteWheel(tbx::HWND window) {
+    if (!IsPaletteWindow(window) || !g_palette.port) return {};
+    return {g_palette.port, {g_palette.scrollBar}};
+}
+
 tbx::LRESULT PaletteWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
     const bool palette = IsPaletteWindow(window) && g_palette.port;
     switch (message) {
@@ -148,13 +153,6 @@ tbx::LRESULT PaletteWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPA
             return 0;
         case tbx::WM_MOUSEMOVE:
             if (palette) PalettePointerMoved(PointOf(lParam));
-            return 0;
-        case tbx::WM_MOUSEWHEEL:
-        case tbx::WM_MOUSEHWHEEL:
-            if (palette) {
-                tbx::ScopedPort kept(g_palette.port);
-                ScrollerWheelMessage({g_palette.scrollBar}, window, message, wParam, lParam);
-            }
             return 0;
         case tbx::WM_CLOSE:
             tbx::DestroyHostWindow(window);
@@ -367,7 +365,7 @@ void RegisterPaletteWindowClass() {
     paletteClass.name = kPaletteWindowClassName;
     paletteClass.procedure = &PaletteWindowProc;
     // Refused when it is registered already, which is as good.
-    tbx::RegisterWindowClass(paletteClass);
+    RegisterScrolledWindowClass(paletteClass, PaletteWheel);
 }
 
 void OpenPaletteWindow() {

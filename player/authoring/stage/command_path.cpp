@@ -10,8 +10,10 @@
 #include "player/model/number_utils.h"
 #include "player/model/command_records.h"
 #include "player/model/motion_paths.h"
+#include "player/model/object_placement.h"
 #include "player/model/preferences.h"
 #include "player/model/scenario.h"
+#include "player/model/screens.h"
 #include "player/model/seams.h"
 #include "player/model/ticks.h"
 #include "player/runtime/object_motion.h"
@@ -34,6 +36,8 @@ struct CommandPathState {
     // EditedCommandPath.
     PathRecord path;
     std::uint16_t pathId = 65535;
+    // The command whose path it is: the path belongs to its screens.
+    std::uint16_t commandId = 65535;
     // The zoom it was loaded at, which stores it back whatever the zoom is
     // by then.
     double factor = 1.0;
@@ -128,6 +132,13 @@ PathRecord ZoomedPath(const PathRecord& stored) {
     return path;
 }
 
+// Whether the screen shown is one the command acts on: another screen
+// shows no path of it, nor takes presses on its squares.
+bool PathOnScreenShown() {
+    return EditorScreenId >= 0 &&
+           CommandBelongsToScreen(CommandIndexFromId(g_state.commandId), static_cast<std::uint16_t>(EditorScreenId));
+}
+
 }  // namespace
 
 PathRecord& EditedCommandPath() { return g_state.path; }
@@ -137,6 +148,7 @@ void ResetCommandPath() {
     InitPathRecord(g_state.path);
     InitPathRecord(g_state.loaded);
     g_state.pathId = 65535;
+    g_state.commandId = 65535;
     g_state.factor = 1.0;
 }
 
@@ -146,7 +158,9 @@ std::uint16_t GetEditedPathSpacing() { return g_state.path.SegmentSteps(); }
 
 std::uint16_t GetEditedPathFrameInterval() { return g_state.path.MotionSetting(); }
 
-void DrawCommandPath() { DrawMotionPathOverlay(g_state.path); }
+void DrawCommandPath() {
+    if (PathOnScreenShown()) DrawMotionPathOverlay(g_state.path);
+}
 
 void PlotBezierDots(tbx::Point p0, tbx::Point c1, tbx::Point c2, tbx::Point p3, std::uint16_t steps) {
     for (const tbx::Point p : SegmentMotionPlaces(p0, c1, c2, p3, steps)) {
@@ -208,6 +222,7 @@ bool BeginCommandPathEditing(std::int16_t commandIndex) {
     g_state.path = ZoomedPath(PathListAt(index));
     g_state.loaded = g_state.path;
     g_state.pathId = id;
+    g_state.commandId = command.Id();
     g_state.factor = f;
     g_state.editing = 1;
     RedrawForModeChange();
@@ -239,7 +254,21 @@ void EndCommandPathEditing(bool store) {
         target.SetMotionSetting(path.MotionSetting());
     }
     g_state.pathId = 65535;
+    g_state.commandId = 65535;
     RedrawForModeChange();
+}
+
+void ShowCommandScreen(std::int16_t commandIndex) {
+    if (EditorScreenId >= 0 && CommandBelongsToScreen(commandIndex, static_cast<std::uint16_t>(EditorScreenId)))
+        return;
+    BuildScreenOrderTable();
+    for (const std::int16_t screenIndex : ScreenOrderTable) {
+        if (screenIndex < 0) break;
+        const std::uint16_t screenId = ScreenListAt(screenIndex).Id();
+        if (!CommandBelongsToScreen(commandIndex, screenId)) continue;
+        ShowScreenInSceneWindow(static_cast<std::int16_t>(screenId), false);
+        return;
+    }
 }
 
 void RezoomCommandPath() {
@@ -273,7 +302,7 @@ void RezoomCommandPath() {
 }
 
 bool CommandPathMouseDown(tbx::Point stagePoint, std::int16_t /*modifiers*/) {
-    if (!g_state.editing) return false;
+    if (!g_state.editing || !PathOnScreenShown()) return false;
     const std::optional<Square> square = SquareAt(g_state.path, stagePoint);
     if (!square) return false;
     const PathRecord before = g_state.path;

@@ -26,7 +26,7 @@ bool IsEditingCommandPath();
 std::uint16_t GetEditedPathSpacing();
 std::uint16_t GetEditedPathFrameInterval();
 // The overlay of the working copy, into the current port (the stage render
-// calls it).
+// calls it), over a screen the command acts on.
 void DrawCommandPath();
 // Every point's square, its handles and, segment by segment, the positions
 // of the motion as dots, into the current port in the path's coordinates.
@@ -43,6 +43,10 @@ void PlotBezierDots(tbx::Point p0, tbx::Point c1, tbx::Point c2, tbx::Point p3, 
 bool BeginCommandPathEditing(std::int16_t commandIndex);
 // Turns the mode off, storing the working copy back (unzoomed) when asked.
 void EndCommandPathEditing(bool store);
+// The path is drawn, and its squares taken, only over a screen its command
+// acts on (CommandBelongsToScreen): unless the scene window shows one, it
+// shows the first in screen order; nothing when the command acts on none.
+void ShowCommandScreen(std::int16_t commandIndex);
 // The edit zoom changed: the working copy follows into the new stage
 // coordinates (what was not moved is loaded again from the stored path).
 void RezoomCommandPath();

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "player/authoring/stage/command_icons.h"
+#include "player/authoring/stage/command_path.h"
 #include "player/authoring/stage/edit_stage.h"
+#include "player/authoring/stage/path_editing.h"
 #include "player/model/number_utils.h"
 #include "player/model/interface_drawing.h"
 #include "player/model/interface_resources.h"
@@ -73,7 +75,9 @@ void DrawObjectSelection(std::int16_t objectIndex, bool allFrames) {
     if (!IsObjectIndex(objectIndex)) return;
     const ObjectRecord& object = ObjectListAt(objectIndex);
     const tbx::Rect z = ZoomedRect(object);
-    const bool selected = object.Selected() != 0;
+    // While a path is edited its squares are what the pointer works on: no
+    // object shows itself selected.
+    const bool selected = object.Selected() != 0 && !IsEditingPath() && !IsEditingCommandPath();
     if (allFrames || selected) {
         UseGrayPen();
         tbx::FrameRect(&z);

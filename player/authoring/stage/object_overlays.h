@@ -20,7 +20,8 @@ void DrawObjectOverlay(std::int16_t objectIndex);
 
 // The dotted frame of the object and of its placed shape region when
 // allFrames is on or the object is selected; the eight inverted 6 × 6
-// handles of a selected object that is not locked.
+// handles of a selected object that is not locked. While a path is edited
+// (either mode) no object counts as selected.
 void DrawObjectSelection(std::int16_t objectIndex, bool allFrames);
 
 // The dotted connector to the linked object, on the right of both when

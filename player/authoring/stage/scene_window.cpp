@@ -103,6 +103,11 @@ void Hide() {
     UpdateMenus();
 }
 
+WheelBars SceneWheel(tbx::HWND window) {
+    if (!IsSceneWindow(window) || !WindowLayer.scenePort) return {};
+    return {WindowLayer.scenePort, {SceneStrip.sceneVBar, SceneStrip.sceneHBar}};
+}
+
 }  // namespace
 }  // namespace scene_window_impl
 
@@ -115,7 +120,7 @@ void RegisterSceneWindowClass() {
     // A double-click on a command opens it.
     sceneClass.doubleClicks = true;
     // Refused when it is registered already, which is as good.
-    tbx::RegisterWindowClass(sceneClass);
+    RegisterScrolledWindowClass(sceneClass, SceneWheel);
 }
 
 std::int16_t SceneWindowModifiers(tbx::WPARAM mouseKeys) {
@@ -158,13 +163,6 @@ tbx::LRESULT SceneWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
                 const tbx::HostKey key{static_cast<int>(wParam), tbx::IsNamedKey(lParam)};
                 const std::int16_t modifiers = KeyboardModifiers(lParam);
                 if (!EditorKeyDown(key, modifiers)) StageKeyDown(key, modifiers);
-            }
-            return 0;
-        case tbx::WM_MOUSEWHEEL:
-        case tbx::WM_MOUSEHWHEEL:
-            if (scene && WindowLayer.scenePort) {
-                ScenePortScope scope;
-                ScrollerWheelMessage({SceneStrip.sceneVBar, SceneStrip.sceneHBar}, window, message, wParam, lParam);
             }
             return 0;
         case tbx::WM_SIZE:

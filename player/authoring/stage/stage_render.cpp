@@ -81,7 +81,7 @@ void DrawFrame(std::int16_t objectIndex) {
     tbx::PenNormal();
 }
 
-void DrawObject(std::int16_t objectIndex, bool overlays) {
+void DrawObject(std::int16_t objectIndex) {
     const ObjectRecord& object = ObjectListAt(objectIndex);
     const std::int16_t mediaIndex = object.MediaId() == 65535 ? std::int16_t{-1} : MediaIndexFromId(object.MediaId());
     const std::int16_t kind = mediaIndex < 0 ? std::int16_t{-1} : static_cast<std::int16_t>(MediaListAt(mediaIndex).Kind());
@@ -91,7 +91,8 @@ void DrawObject(std::int16_t objectIndex, bool overlays) {
     if (PlayerSettings.Get(settings::StageOptions, settings::ShowMediaContent) != 0)
         DrawContent(objectIndex, mediaIndex, kind);
     DrawFrame(objectIndex);
-    if (overlays) DrawObjectOverlay(objectIndex);
+    // The aids the View menu has on stay while a path is edited.
+    DrawObjectOverlay(objectIndex);
 }
 
 std::int16_t LastRenderedObject() {
@@ -180,7 +181,7 @@ void RenderStage(std::int16_t excludedObject) {
         // loop that follows ends the program.
         for (std::int16_t i = 0; i <= last && !tbx::StopRequested(); ++i) {
             if (i == excludedObject || !IsObjectOnScreen(i, screenId)) continue;
-            DrawObject(i, !pathMode);
+            DrawObject(i);
         }
     }
     if (IsEditingPath()) DrawPathEdit();
@@ -213,7 +214,6 @@ void RenderScreenToWorld(const Offscreen& offscreen, std::uint16_t screenId) {
 
     BeginStageRender();
     DrawScreenCommandIcons();
-    const bool overlays = !InPathMode();
     // The stage's regions are at the edit zoom and the other screens'
     // objects have none: each object gets one at this render's zoom for its
     // drawing, and the stage's back after it. A path figure is recorded in
@@ -227,7 +227,7 @@ void RenderScreenToWorld(const Offscreen& offscreen, std::uint16_t screenId) {
         const KeptRegion kept(ObjectListAt(i));
         BuildObjectRegion(i, scale);
         tbx::SetClip(clip);
-        DrawObject(i, overlays);
+        DrawObject(i);
     }
     tbx::DisposeRgn(clip);
     if (IsEditingPath()) DrawPathEdit();

@@ -19,6 +19,7 @@
 #include "player/model/command_records.h"
 #include "player/model/command_types.h"
 #include "player/model/motion_paths.h"
+#include "player/model/object_records.h"
 #include "player/model/player_settings.h"
 #include "player/model/ports_clip.h"
 #include "player/model/preferences.h"
@@ -525,7 +526,11 @@ protected:
         ASSERT_NE(lv6::AddSequenceRecord("Main"), nullptr);
         lv6::ScreenRecord* screen = lv6::AddScreenRecord(Rect{}, false);
         ASSERT_NE(screen, nullptr);
-        lv6::ShowScreenInSceneWindow(static_cast<std::int16_t>(screen->Id()), false);
+        screenId = screen->Id();
+        lv6::ScreenRecord* other = lv6::AddScreenRecord(Rect{}, false);
+        ASSERT_NE(other, nullptr);
+        otherScreenId = other->Id();
+        lv6::ShowScreenInSceneWindow(static_cast<std::int16_t>(screenId), false);
         ASSERT_NE(lv6::WindowLayer.scenePort, nullptr);
         // Scrolled: the stage point is the window point plus (30, 20).
         lv6::SetSceneHScroll(-1000, 1000, 30);
@@ -537,6 +542,8 @@ protected:
         lv6::CommandRecord* r = lv6::AddCommandRecord(lv6::kMotionPathCommandType, false);
         ASSERT_NE(r, nullptr);
         r->SetP(6, lv6::PathListAt(index).Id());
+        r->SetScope(lv6::kScopeScreen);
+        r->SetOwnerId(screenId);
         ASSERT_TRUE(lv6::BeginCommandPathEditing(lv6::TheScenario.LastCommandIndex));
         authoring.calls.clear();
         authoring.renders.clear();
@@ -569,6 +576,8 @@ protected:
     HandClock hand{user};
     tbx::ScopedClock useClock{hand};
     std::int16_t pathIndex = -1;
+    std::uint16_t screenId = 65535;
+    std::uint16_t otherScreenId = 65535;
 };
 
 TEST_F(CommandPathDragTest, ADragMovesThePressedSquareAndRedrawsTheStageEachStep) {
@@ -634,10 +643,48 @@ TEST_F(CommandPathDragTest, APressOffTheSquaresOrWithTheModeOffIsNotTaken) {
     EXPECT_EQ(lv6::EditedCommandPath().bytes, start.bytes);
     EXPECT_TRUE(authoring.renders.empty());
 
+    // Over another screen the path is not shown: its squares take nothing.
     hand.places.clear();
+    lv6::ShowScreenInSceneWindow(static_cast<std::int16_t>(otherScreenId), false);
+    ASSERT_TRUE(lv6::IsEditingCommandPath());
+    EXPECT_FALSE(Drag(At(100, 50), {At(150, 150)}));
+    EXPECT_EQ(hand.waits, 0);
+
+    hand.places.clear();
+    lv6::ShowScreenInSceneWindow(static_cast<std::int16_t>(screenId), false);
     lv6::EndCommandPathEditing(false);
     EXPECT_FALSE(Drag(At(100, 50), {At(150, 150)}));
     EXPECT_EQ(hand.waits, 0);
+}
+
+// A command opened while the scene window shows a screen it does not act
+// on brings the first screen, in screen order, that it acts on; over one
+// it acts on, the scene window stays.
+TEST_F(CommandPathDragTest, TheSceneWindowGoesToAScreenTheCommandActsOn) {
+    const std::int16_t command = lv6::TheScenario.LastCommandIndex;
+    lv6::ShowScreenInSceneWindow(static_cast<std::int16_t>(otherScreenId), false);
+    lv6::ShowCommandScreen(command);
+    EXPECT_EQ(lv6::EditorScreenId, screenId);
+
+    // A sequence's command acts on both: the screen shown stays.
+    lv6::CommandListAt(command).SetScope(lv6::kScopeSequence);
+    lv6::CommandListAt(command).SetOwnerId(lv6::ScreenListAt(0).SequenceId());
+    lv6::ShowScreenInSceneWindow(static_cast<std::int16_t>(otherScreenId), false);
+    lv6::ShowCommandScreen(command);
+    EXPECT_EQ(lv6::EditorScreenId, otherScreenId);
+
+    // An object's command goes where the object is; one of an object that
+    // is gone acts nowhere, and nothing changes.
+    lv6::ObjectRecord* object = lv6::AddObjectRecord(screenId, MakeRect(10, 10, 50, 50), false, false);
+    ASSERT_NE(object, nullptr);
+    lv6::CommandListAt(command).SetScope(lv6::kScopeObject);
+    lv6::CommandListAt(command).SetOwnerId(object->Id());
+    lv6::ShowCommandScreen(command);
+    EXPECT_EQ(lv6::EditorScreenId, screenId);
+    lv6::CommandListAt(command).SetOwnerId(static_cast<std::uint16_t>(object->Id() + 50));
+    lv6::ShowScreenInSceneWindow(static_cast<std::int16_t>(otherScreenId), false);
+    lv6::ShowCommandScreen(command);
+    EXPECT_EQ(lv6::EditorScreenId, otherScreenId);
 }
 
 }  // namespace

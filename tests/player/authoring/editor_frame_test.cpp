@@ -9,6 +9,7 @@
 #include "editor_reset.h"
 #include "player/shell/editor_frame.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -19,6 +20,7 @@
 
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/editor_main.h"
+#include "player/authoring/outline/outline.h"
 #include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/stage_input.h"
@@ -40,12 +42,15 @@
 #include "player/shell/scrollers.h"
 #include "player/shell/window_layer.h"
 #include "player/shell/window_skin.h"
+#include "player/runtime/screen_thumbnails.h"
+#include "player/toolbox/clock.h"
 #include "player/toolbox/dialogs.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/system_folders.h"
 #include "player/toolbox/user.h"
 #include "support/player/damaged_files.h"
+#include "support/player/long_narrow_scenario.h"
 #include "support/player/scenario_fixture.h"
 #include "support/player/scenario_writer.h"
 
@@ -691,8 +696,9 @@ TEST_F(EditorFrameTest, DamagedOrWrongFilesAreRefusedWithAMessageNamingThem) {
         EXPECT_TRUE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuOpen));
     }
 
-    // File > Open offers the plain scenarios by their own filter, and a
-    // chosen file of another kind is refused aloud too.
+    // File > Open starts on a filter that shows every kind the editor
+    // opens (the packed demonstrations too), and a chosen file of another
+    // kind is refused aloud too.
     tbx::ScriptedDialogs dialogs;
     tbx::ScopedDialogBackend useDialogs(dialogs);
     dialogs.QueueChoice(dir.path() + "/sound.wav");
@@ -701,8 +707,12 @@ TEST_F(EditorFrameTest, DamagedOrWrongFilesAreRefusedWithAMessageNamingThem) {
     Drain();
     ASSERT_EQ(dialogs.requests.size(), 1u);
     const std::vector<tbx::FileFilter>& filters = dialogs.requests[0].filters;
-    ASSERT_FALSE(filters.empty());
-    EXPECT_EQ(filters[0].patterns, std::vector<std::string>{"*.LV6"});
+    const int first = dialogs.requests[0].filterIndex;
+    ASSERT_GE(first, 1);
+    ASSERT_LE(static_cast<std::size_t>(first), filters.size());
+    const std::vector<std::string>& shown = filters[static_cast<std::size_t>(first - 1)].patterns;
+    for (const std::string pattern : {"*.LV6", "*.LV5", "*.LV4", "*.LVP"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), pattern), shown.end()) << pattern;
     ASSERT_EQ(user_.boxes.size(), 1u);
     EXPECT_NE(user_.boxes[0].find("\"sound.wav\""), std::string::npos);
 
@@ -712,6 +722,39 @@ TEST_F(EditorFrameTest, DamagedOrWrongFilesAreRefusedWithAMessageNamingThem) {
     Drain();
     EXPECT_EQ(lv6::DocumentOpen, 1);
     EXPECT_TRUE(lv6::IsSceneWindowShown());
+}
+
+
+// A packed file of another tool: a document of 3,362 x 14 pixels, its
+// skin's picture missing. It opens without a word (its screens' reduced
+// pictures a row high), and once shown, with the outline's screen map
+// showing every screen's picture, the editor left alone sleeps: a minute
+// passes in about one turn of its loop a second, no window asking to be
+// drawn again and again.
+TEST_F(EditorFrameTest, ALongNarrowDocumentOpensQuietlyAndAnIdleEditorSleeps) {
+    tbx::FakeClock clock;
+    tbx::ScopedClock useClock(clock);
+    tbx::FSSpec spec;
+    tbx::FSSpecFromHostPath(dir.Write("strip.lvp", lv6write::PackedScenarioBytes(lv6test::LongNarrowScenario())),
+                            spec);
+    ASSERT_TRUE(lv6::OpenEditorDocument(spec));
+    PlayerSettings.Set(settings::WindowRects, MakeRect(560, 50, 800, 500), lv6::kOutlineWindowRect);
+    lv6::OpenOutlineWindow();
+    lv6::SetOutlinePage(1);
+    ASSERT_TRUE(lv6::OutlineWindowIsOpen());
+
+    constexpr std::int64_t kMinute = 60000;
+    constexpr int kTurnCap = 5000;
+    const std::int64_t start = clock.MonotonicMilliseconds();
+    int turns = 0;
+    while (turns < kTurnCap && clock.MonotonicMilliseconds() - start < kMinute &&
+           lv6::EditorLoopTurn(frame.Frame()))
+        ++turns;
+    EXPECT_TRUE(user_.boxes.empty()) << user_.boxes.front();
+    EXPECT_EQ(lv6::ScreenThumbnailCount(), lv6test::kLongNarrowScreens);
+    EXPECT_EQ(lv6::ScreenThumbnailHeight, 1);
+    EXPECT_GE(clock.MonotonicMilliseconds() - start, kMinute);
+    EXPECT_LE(turns, 90);
 }
 
 }  // namespace

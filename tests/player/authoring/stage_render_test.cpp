@@ -43,6 +43,7 @@
 #include "player/shell/program_entry.h"
 #include "player/shell/window_layer.h"
 #include "player/toolbox/gworld.h"
+#include "player/toolbox/pen.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/region.h"
 #include "player/toolbox/scripted_user.h"
@@ -787,10 +788,16 @@ TEST_F(StageRenderTest, AnotherScreensObjectTakesTheShapeOfItsPathForTheRenderOn
 
 // --- Path modes ----------------------------------------------------------------
 
-// The path modes hold back every object's overlays (the top handle's
-// place, clear of what either mode draws) and the thumbnail.
-void ExpectNoOverlaysNorThumbnail(const lv6test::SeamRecorder& seams) {
-    CheckProbes(EditStage().stage.pixMap(), {Px(100, 50, kBack), Px(80, 38, kScreenA)});
+// Beside the edited object, an object whose dotted frame shows.
+const Rect kBeside = MakeRect(150, 40, 220, 100);
+
+// The path modes hold back the selection (the top handle's place, clear of
+// what either mode draws) and the thumbnail; the aids the View menu has on
+// (every object's dotted frame, here the one beside) stay.
+void ExpectNoSelectionNorThumbnail(const lv6test::SeamRecorder& seams) {
+    CheckProbes(EditStage().stage.pixMap(),
+                {Px(100, 50, kBack), Px(80, 38, kScreenA), SomeOf(MakeRect(160, 40, 210, 41), kBlack),
+                 Px(185, 70, kBack)});
     EXPECT_EQ(lv6::ScreenThumbnailCount(), 0);
     EXPECT_FALSE(seams.Called("InvalidateOutlineRect -32767,-32767,32767,32767"));
 }
@@ -828,9 +835,11 @@ TEST_F(StageRenderTest, TheScreensCommandsAreDrawnAsIconsOnTheStage) {
     EXPECT_EQ(differing(MakeRect(40, 2, 60, 20)), 0);
 }
 
-TEST_F(StageRenderTest, WhileAnObjectPathIsEditedNoOverlaysNorThumbnail) {
+TEST_F(StageRenderTest, WhileAnObjectPathIsEditedNoSelectionNorThumbnail) {
+    PlayerSettings.Set(settings::StageOptions, std::uint8_t{1}, settings::ShowAllFrames);
     const std::int16_t i = AddObjectA();
     ObjectListAt(i).SetSelected(1);
+    AddObjectA(kBeside);
     BuildStageRegions();
     lv6::RenderStage(-1);
     CheckProbes(Stage(), {Px(80, 38, kInvertedA)});
@@ -844,12 +853,14 @@ TEST_F(StageRenderTest, WhileAnObjectPathIsEditedNoOverlaysNorThumbnail) {
     lv6::ToggleObjectPathEditing();
     ASSERT_TRUE(lv6::IsEditingPath()) << "path editing was not entered";
     lv6::RenderStage(-1);
-    ExpectNoOverlaysNorThumbnail(seams);
+    ExpectNoSelectionNorThumbnail(seams);
 }
 
-TEST_F(StageRenderTest, WhileACommandPathIsEditedNoOverlaysNorThumbnail) {
+TEST_F(StageRenderTest, WhileACommandPathIsEditedNoSelectionNorThumbnail) {
+    PlayerSettings.Set(settings::StageOptions, std::uint8_t{1}, settings::ShowAllFrames);
     const std::int16_t i = AddObjectA();
     ObjectListAt(i).SetSelected(1);
+    AddObjectA(kBeside);
     BuildStageRegions();
     lv6::PathRecord* path = lv6::AddPathRecord();
     ASSERT_NE(path, nullptr);
@@ -869,7 +880,97 @@ TEST_F(StageRenderTest, WhileACommandPathIsEditedNoOverlaysNorThumbnail) {
     ASSERT_TRUE(lv6::IsEditingCommandPath());
     seams.Clear();
     lv6::RenderStage(-1);
-    ExpectNoOverlaysNorThumbnail(seams);
+    ExpectNoSelectionNorThumbnail(seams);
+}
+
+// A motion path shows over the screens its command acts on, and no other:
+// the screen's command over that screen, an object's where the object is,
+// a sequence's and an every-screen object's over both screens.
+TEST_F(StageRenderTest, ACommandsPathShowsOverTheScreensItActsOnOnly) {
+    const tbx::RGBColor standard = tbx::StandardColor(tbx::yellowColor);
+    const std::uint32_t yellow = static_cast<std::uint32_t>(standard.red >> 8) << 16 |
+                                 static_cast<std::uint32_t>(standard.green >> 8) << 8 | (standard.blue >> 8);
+    lv6::PathRecord* path = lv6::AddPathRecord();
+    ASSERT_NE(path, nullptr);
+    path->SetPoint(0, 200.0f, 150.0f);
+    path->SetLastPoint(0);
+    const std::uint16_t pathId = path->Id();
+    const std::uint16_t onB = ObjectListAt(AddObject(screenB, MakeRect(10, 10, 30, 30))).Id();
+    const std::int16_t everywhere = AddObjectA(MakeRect(10, 10, 30, 30));
+    ObjectListAt(everywhere).SetGlobal(1);
+    struct Case {
+        const char* what;
+        std::uint16_t scope, owner;
+        bool onA, onB;
+    };
+    const Case cases[] = {
+        {"screen A's", lv6::kScopeScreen, screenA, true, false},
+        {"an object's of screen B", lv6::kScopeObject, onB, false, true},
+        {"the sequence's", lv6::kScopeSequence, lv6::ScreenListAt(0).SequenceId(), true, true},
+        {"an every-screen object's", lv6::kScopeObject, ObjectListAt(everywhere).Id(), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lv6::CommandRecord command;
+        command.SetType(23);
+        command.SetId(static_cast<std::uint16_t>(TheScenario.LastCommandIndex + 2));
+        command.SetScope(c.scope);
+        command.SetOwnerId(c.owner);
+        command.SetP(6, pathId);
+        ASSERT_NE(lv6::AppendCommandRecord(command), nullptr);
+        ++TheScenario.LastCommandIndex;
+        ASSERT_TRUE(lv6::BeginCommandPathEditing(TheScenario.LastCommandIndex));
+        for (const std::uint16_t screen : {screenA, screenB}) {
+            lv6::EditorScreenId = static_cast<std::int16_t>(screen);
+            lv6::RenderStage(-1);
+            const bool shown = screen == screenA ? c.onA : c.onB;
+            EXPECT_EQ(Near(At(Stage(), 200, 150), yellow), shown) << "screen " << screen;
+        }
+        lv6::EndCommandPathEditing(false);
+    }
+}
+
+// An object of 16,000 pixels each way, whose zoomed edges pass the stage's
+// last 16-bit coordinate at 300 % and 400 %: a plain rectangle, a text and
+// a turned text each show over the whole scene in their colour (the text's
+// letters too) at each of these zooms.
+TEST_F(StageRenderTest, AnObjectZoomedPastSixteenBitsIsDrawnOverTheScene) {
+    struct Case {
+        const char* what;
+        bool text;
+        std::uint16_t angle;
+    };
+    for (const Case& c : {Case{"a rectangle", false, 0}, Case{"a text", true, 0}, Case{"a turned text", true, 90}}) {
+        for (const float zoom : {2.0f, 3.0f, 4.0f}) {
+            SCOPED_TRACE(testing::Message() << c.what << " at " << zoom);
+            Fresh(zoom);
+            const std::int16_t index = AddObjectA(MakeRect(0, 0, 16000, 16000));
+            if (c.text) {
+                lv6::ObjectListAt(index).SetHasText(1);
+                lv6::ObjectListAt(index).SetTextId(AddText());
+                lv6::ObjectListAt(index).SetRotation(c.angle);
+            }
+            BuildStageRegions();
+            lv6::RenderStage(-1);
+            const int right = static_cast<int>(kDocumentWidth * zoom);
+            const int bottom = static_cast<int>(kDocumentHeight * zoom);
+            int letters = 0;
+            int screen = 0;
+            for (int v = 0; v < bottom; v += 2)
+                for (int h = 0; h < right; h += 2) {
+                    const std::uint32_t pixel = At(Stage(), h, v);
+                    letters += Near(pixel, kBlack);
+                    screen += Near(pixel, kScreenA);
+                }
+            EXPECT_EQ(screen, 0);
+            // Laid out from the object's top-left corner, unturned the
+            // letters stand in the scene.
+            if (c.text && c.angle == 0) {
+                EXPECT_GT(letters, 100);
+            }
+            CheckProbes(Stage(), {Px(right - 1, bottom - 1, kBack)});
+        }
+    }
 }
 
 }  // namespace

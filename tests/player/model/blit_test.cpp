@@ -69,7 +69,8 @@ TEST_F(BlitTest, OffscreenDepthsAndDisposal) {
     EXPECT_FALSE(lv6::NewOffscreen(bad, MakeRect(10, 10, 10, 20), 32));
     EXPECT_NE(lv6::LastOSError, 0);
     ASSERT_EQ(user_.boxes.size(), 1u);
-    EXPECT_EQ(user_.boxes[0].caption, "   ");
+    EXPECT_EQ(user_.boxes[0].caption, "Error");
+    EXPECT_EQ(user_.boxes[0].icon, tbx::MessageIcon::Warning);
     EXPECT_FALSE(bad);
 }
 

@@ -150,8 +150,9 @@ TEST_F(MessageTableTest, BoxesShowTheirEntries) {
     EXPECT_EQ(ShowMessage(12), tbx::kAnswerOk);
     ASSERT_EQ(user.boxes.size(), 1u);
     EXPECT_EQ(user.boxes[0].text, "No picture.");
-    EXPECT_EQ(user.boxes[0].caption, "   ");
-    EXPECT_EQ(user.boxes[0].icon, tbx::MessageIcon::Information);
+    // An error, titled and marked as the file errors are.
+    EXPECT_EQ(user.boxes[0].caption, "Error");
+    EXPECT_EQ(user.boxes[0].icon, tbx::MessageIcon::Warning);
     EXPECT_EQ(user.boxes[0].buttons, tbx::MessageButtons::Ok);
     EXPECT_FALSE(user.boxes[0].overMainWindow);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "player/model/command_records.h"
+#include "player/model/command_types.h"
 #include "player/model/layers.h"
 #include "player/model/motion_paths.h"
 #include "player/model/object_placement.h"
@@ -262,6 +264,44 @@ TEST_F(PlacementTest, ObjectsOnScreens) {
     // A screen whose sequence is gone holds nothing.
     ScreenListAt(0).SetSequenceId(40);
     EXPECT_FALSE(ObjectBelongsToScreen(2, 0));
+}
+
+// A command acts where its owner is: a screen's on it, a sequence's on the
+// sequence's screens, an object's where the object belongs, a group's
+// member where its group does.
+TEST_F(PlacementTest, CommandsOnScreens) {
+    const auto add = [](std::uint16_t type, std::uint16_t scope, std::uint16_t owner) {
+        CommandRecord* r = AddCommandRecord(type, false);
+        EXPECT_NE(r, nullptr);
+        r->SetScope(scope);
+        r->SetOwnerId(owner);
+        return r ? r->Id() : std::uint16_t{65535};
+    };
+    const std::uint16_t group = add(kCommandGroup, kScopeScreen, 1);
+    struct Case {
+        const char* what;
+        std::uint16_t scope, owner;
+        bool on0, on1;
+    };
+    const Case cases[] = {
+        {"screen 1's", kScopeScreen, 1, false, true},
+        {"sequence 0's", kScopeSequence, 0, true, false},
+        {"the global object's", kScopeObject, ObjectListAt(0).Id(), true, true},
+        {"the sequence object's", kScopeObject, ObjectListAt(1).Id(), false, true},
+        {"the screen object's", kScopeObject, ObjectListAt(2).Id(), true, false},
+        {"a missing object's", kScopeObject, 400, false, false},
+        {"the group's member", kScopeGroupMember, group, false, true},
+        {"a missing group's member", kScopeGroupMember, 400, false, false},
+        {"of no scope", 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::int16_t index = CommandIndexFromId(add(1, c.scope, c.owner));
+        EXPECT_EQ(CommandBelongsToScreen(index, 0), c.on0) << c.what;
+        EXPECT_EQ(CommandBelongsToScreen(index, 1), c.on1) << c.what;
+        EXPECT_FALSE(CommandBelongsToScreen(index, 5)) << c.what << ": no such screen";
+    }
+    EXPECT_FALSE(CommandBelongsToScreen(-1, 0));
+    EXPECT_FALSE(CommandBelongsToScreen(static_cast<std::int16_t>(TheScenario.LastCommandIndex + 1), 0));
 }
 
 TEST_F(PlacementTest, SelectionTests) {

@@ -87,6 +87,12 @@ TEST_F(ObjectRegionsTest, WithoutAKnownPathTheRegionIsTheZoomedRectangle) {
             EXPECT_EQ(OffsetOf(index), At(0, 0));
         }
     }
+    // Edges zoomed past 16 bits are held at the last coordinate, never
+    // wrapped round to the other side (which left nothing to draw).
+    const std::int16_t large = AddObject(MakeRect(-16000, 100, 16000, 12000), 65535);
+    lv6::SceneZoom = 3.0f;
+    lv6::BuildObjectRegion(large);
+    EXPECT_EQ(tbx::RegionBounds(RegionOf(large)), MakeRect(-32768, 300, 32767, 32767));
     // The clip of the current port is not touched without a path.
     tbx::RgnHandle clip = tbx::NewRgn();
     tbx::GetClip(clip);

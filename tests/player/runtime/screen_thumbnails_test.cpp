@@ -13,6 +13,8 @@
 #include "player/runtime/scene_copy.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/ports.h"
+#include "player/toolbox/scripted_user.h"
+#include "player/toolbox/user.h"
 
 namespace screen_thumbnails_test {
 namespace {
@@ -75,8 +77,13 @@ TEST_F(ScreenThumbnailsTest, TheDocumentIsScaledDownIntoTheBoxNeverUpAndSetsTheO
     struct Case {
         int documentWidth, documentHeight, width, height;
     };
+    // A long narrow document keeps a row (or a column) of pixels: a picture
+    // of no height cannot be made and was refused as if memory ran short.
+    tbx::ScriptedUser user;
+    tbx::ScopedUserBackend useUser(user);
     for (const Case c : {Case{640, 480, 180, 135}, Case{100, 50, 100, 50}, Case{200, 400, 90, 180},
-                         Case{180, 180, 180, 180}, Case{1024, 768, 180, 135}}) {
+                         Case{180, 180, 180, 180}, Case{1024, 768, 180, 135}, Case{3362, 14, 180, 1},
+                         Case{14, 3362, 1, 180}}) {
         SCOPED_TRACE(testing::Message() << c.documentWidth << " x " << c.documentHeight);
         lv6::ClearThumbnailCache();
         SetDocument(c.documentWidth, c.documentHeight);
@@ -88,6 +95,7 @@ TEST_F(ScreenThumbnailsTest, TheDocumentIsScaledDownIntoTheBoxNeverUpAndSetsTheO
         EXPECT_EQ(lv6::ScreenThumbnailCellWidth, c.width + 26);
         EXPECT_EQ(lv6::ScreenThumbnailCellHeight, c.height + 35);
     }
+    EXPECT_TRUE(user.boxes.empty());
 }
 
 TEST_F(ScreenThumbnailsTest, OnlyTheDocumentAreaOfTheScreenIsShrunkIntoThePicture) {
@@ -216,6 +224,9 @@ TEST_F(ScreenThumbnailsTest, DrawingCopiesThePictureAtThePointAndFramesItByTheCu
         EXPECT_EQ(pixel(100, 157), kUntouched);
     }
     EXPECT_EQ(lv6::ScreenThumbnailCount(), 2);
+    // What draws them is being drawn: making them asks for no second paint
+    // (one whose picture could not be made would ask at every paint).
+    EXPECT_TRUE(seams.CallsStartingWith("InvalidateOutlineRect").empty());
 }
 
 TEST_F(ScreenThumbnailsTest, AScreenThatDoesNotExistGetsNoPictureAndDrawsNothing) {

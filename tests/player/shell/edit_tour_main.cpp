@@ -103,7 +103,9 @@
 //
 // With "windows": scrolling and the windows' places and close boxes, as
 // edit_tour_windows.h says. With "keys": the editor's keys typed through
-// the X server, as edit_tour_keys.h says.
+// the X server, as edit_tour_keys.h says. With "screens" and "narrow",
+// another screen's motion command and File > Open, and a long narrow
+// document, as edit_tour_screens.h says.
 //
 // With "gestures", on the editing tour's scene with no aid shown: View >
 // Guides and View > Rulers (edit_gestures_aids.png), a drag of the copy's
@@ -228,6 +230,8 @@ void PostToFrame(std::uint32_t message, tbx::WPARAM wParam) {
 
 struct TourBase {
     std::string out;
+    // The scenario opened.
+    std::string scenario;
     bool started = false;
     bool failed = false;
     bool closing = false;
@@ -2127,6 +2131,7 @@ int RunShots(const char* scenario, const char* out, const char* infoName, bool (
     }
     Tour tour;
     tour.out = out;
+    tour.scenario = scenario;
     tour.info.open(tour.out + "/" + infoName, std::ios::trunc);
     lv6::SetEditorTurnHook([&tour, step] { step(tour); });
     const int status = lv6::ProgramMainWithEditing({"--edit", scenario});
@@ -2800,6 +2805,7 @@ bool WriteObjectsPreferences(const std::string& folder) {
 }  // namespace
 }  // namespace edit_tour_main
 
+#include "tests/player/shell/edit_tour_screens.h"
 #include "tests/player/shell/edit_tour_windows.h"
 #include "tests/player/shell/edit_tour_keys.h"
 
@@ -2809,11 +2815,11 @@ int main(int argc, char** argv) {
     const bool known = mode == "tour" || mode == "tools" || mode == "palette" || mode == "sections" ||
                        mode == "outline" || mode == "browser" || mode == "command" || mode == "windows" ||
                        mode == "damaged" || mode == "gestures" || mode == "script" || mode == "objects" ||
-                       mode == "keys";
+                       mode == "keys" || mode == "screens" || mode == "narrow";
     if (argc != 4 && !known) {
         std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>"
                              " [tour|tools|palette|sections|outline|browser|command|windows|damaged|gestures|script|"
-                             "objects|keys]\n");
+                             "objects|keys|screens|narrow]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
@@ -2848,6 +2854,13 @@ int main(int argc, char** argv) {
         return RunShots<BrowserTour, BrowserShot>(argv[1], argv[2], "edit_browser.txt", WriteSectionsPreferences,
                                                   BrowserStep);
     if (mode == "damaged") return RunDamaged(argv[1], argv[2]);
+    if (mode == "screens")
+        return RunShots<ScreensTour, ScreensShot>(argv[1], argv[2], "edit_screens.txt", WriteScreensPreferences,
+                                                  ScreensStep);
+    if (mode == "narrow") {
+        WatchNarrowBoxes();
+        return RunShots<NarrowTour, NarrowShot>(argv[1], argv[2], "edit_narrow.txt", WriteToolsPreferences, NarrowStep);
+    }
     if (mode == "windows")
         return RunShots<WindowsTour, WindowsShot>(argv[1], argv[2], "edit_windows.txt", WriteWindowsPreferences,
                                                   WindowsStep);

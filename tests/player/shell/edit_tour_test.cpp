@@ -50,10 +50,13 @@
 #include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
+#include "tests/player/shell/edit_tour_info.h"
 #include "tests/player/shell/edit_tour_scene.h"
 
 namespace edit_tour_test {
 namespace {
+
+using edit_tour_info::ReadInfo;
 
 constexpr QRgb kScreenRgb = 0x3366CC;
 constexpr int kWidth = 320;
@@ -78,15 +81,17 @@ struct FrameShot {
     }
 };
 
-// The scenario of one screen opened for editing under the virtual X server
-// until the scene's top-left corner shows `colour`, the scene window wide
-// enough to show the margin right of the scene; the picture stays in the
-// folder named. False (with the failure said) when the run failed.
+// The scenario of one screen opened for editing (at the zoom) under the
+// virtual X server until the scene's top-left corner shows `colour`, the
+// scene window wide enough to show the margin right of the scene; the
+// picture stays in the folder named. False (with the failure said) when the
+// run failed.
 bool RunFrameTour(const std::string& xvfb, lv6write::TestScenario s, const std::string& folder, QRgb colour,
-                  FrameShot& seen) {
+                  FrameShot& seen, float zoom = 1.0f) {
     lv6test::TempDir dir;
     s.header.playerDocument = 0;
     lv6write::TestEditingState editing;
+    editing.zoom = zoom;
     editing.windowRects[1] = lv6write::TestRect{20, 40, 20 + 320, 40 + 460};
     editing.windowRects[6] = kToolsAside;
     const std::string file = dir.Write("edited.lv6", lv6write::PlainScenarioBytes(s, editing));
@@ -136,6 +141,25 @@ TEST(PlayerEditTour, TheFrameHasItsMenusAndTheSceneWindowShowsTheStage) {
     EXPECT_EQ(two, below);
 }
 
+// The scene of one screen with string 1, the text, in style 1: black, of
+// the size, smoothed or not.
+lv6write::TestScenario OneScreenWithText(const std::string& text, std::uint16_t size, bool smoothed) {
+    lv6write::TestScenario s;
+    s.width = kWidth;
+    s.height = kHeight;
+    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
+    lv6write::TestStyle style;
+    style.name = "Words";
+    style.id = 1;
+    style.size = size;
+    style.color = lv6write::WideColor(0);
+    style.objectColor = 0;
+    style.antiAliased = smoothed ? 1 : 0;
+    s.styles = {style};
+    s.strings = {lv6write::TestString{1, text, 1}};
+    return s;
+}
+
 // A smoothed text object of 8,000 pixels a side over the whole scene: the
 // editor opens on it, its stage shows the object's colour over the scene
 // and into the margin, and the letters of its text.
@@ -143,21 +167,10 @@ TEST(PlayerEditTour, ALargeTextObjectShowsOnTheStage) {
     const std::string xvfb = testsupport::FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
     constexpr QRgb kObjectRgb = 0xF0E0A0;
-    lv6write::TestScenario s;
-    s.width = kWidth;
-    s.height = kHeight;
-    lv6test::AddOneScreen(s, lv6write::WideColor(kScreenRgb));
-    lv6write::TestStyle style;
-    style.name = "Large";
-    style.id = 1;
-    style.size = 24;
-    style.color = lv6write::WideColor(0);
-    style.objectColor = 0;
-    style.antiAliased = 1;
-    s.styles = {style};
     // Three empty lines first: the tour waits for the object's colour at
     // the scene's top-left corner.
-    s.strings = {lv6write::TestString{1, "\r\r\rWords of a text object far larger than the scene it lies on.", 1}};
+    lv6write::TestScenario s =
+        OneScreenWithText("\r\r\rWords of a text object far larger than the scene it lies on.", 24, true);
     lv6write::TestObject object = lv6test::ObjectOnScreen(1, "large", 65535, lv6write::TestRect{0, 0, 8000, 8000});
     object.hasText = 1;
     object.textId = 1;
@@ -176,6 +189,48 @@ TEST(PlayerEditTour, ALargeTextObjectShowsOnTheStage) {
     for (int y = 90; y < 140; ++y)
         for (int x = 0; x < 300; ++x) letters += lv6test::ColourDistance(seen.At(x, y), 0) < 120;
     EXPECT_GT(letters, 100);
+}
+
+// Three strips 16,000 pixels long, at 300 % and 400 %, where their zoomed
+// ends pass the stage's last 16-bit coordinate: a plain rectangle, a text
+// and a text turned half round each show their colour across the view, and
+// the text its letters.
+TEST(PlayerEditTour, ObjectsZoomedPastSixteenBitsShowAtThreeAndFourHundredPercent) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    constexpr QRgb kStripRgb[] = {0xF0E0A0, 0xA0E0F0, 0xE0A0F0};
+    constexpr int kStrip = 20;
+    lv6write::TestScenario s = OneScreenWithText("Words along a strip far longer than the stage.", 12, false);
+    for (int i = 0; i < 3; ++i) {
+        lv6write::TestObject strip = lv6test::ObjectOnScreen(
+            static_cast<std::uint16_t>(i + 1), "strip " + std::to_string(i + 1), 65535,
+            lv6write::TestRect{static_cast<std::int16_t>(kStrip * i), 0, static_cast<std::int16_t>(kStrip * (i + 1)),
+                               16000});
+        strip.backColor = lv6write::WideColor(kStripRgb[i]);
+        strip.hasText = i > 0 ? 1 : 0;
+        strip.textId = i > 0 ? 1 : 65535;
+        strip.rotation = i == 2 ? 180 : 0;
+        s.objects.push_back(strip);
+    }
+    for (const float zoom : {3.0f, 4.0f}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        FrameShot seen;
+        ASSERT_TRUE(RunFrameTour(xvfb, s, "edit_tour_zoomed_strips", kStripRgb[0], seen, zoom));
+        const int height = static_cast<int>(kStrip * zoom);
+        for (int i = 0; i < 3; ++i) {
+            // A corner of the strip in the scene, clear of the letters.
+            const int y = height * (i + 1) - 3;
+            for (const int x : {3, 150, kWidth - 3}) {
+                ASSERT_TRUE(seen.InView(x, y)) << x << "," << y;
+                EXPECT_LE(lv6test::ColourDistance(seen.At(x, y), kStripRgb[i]), 6)
+                    << "strip " << i << " at " << x << "," << y << " " << std::hex << seen.At(x, y);
+            }
+        }
+        int letters = 0;
+        for (int y = height; y < 2 * height; ++y)
+            for (int x = 0; x < kWidth; ++x) letters += lv6test::ColourDistance(seen.At(x, y), 0) < 120;
+        EXPECT_GT(letters, 50);
+    }
 }
 
 // --- The editing tour ---------------------------------------------------
@@ -368,19 +423,6 @@ std::string WriteEditScenario(const std::string& folder) {
 }
 
 // "key values" lines.
-std::map<std::string, std::vector<std::string>> ReadInfo(const std::string& file) {
-    std::map<std::string, std::vector<std::string>> info;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string key, word;
-        words >> key;
-        while (words >> word) info[key].push_back(word);
-    }
-    return info;
-}
-
 struct Picture {
     QImage image;
     // The scene window's client on the screen and the scroll values.

@@ -12,6 +12,7 @@
 #include "player/model/seams.h"
 #include "player/toolbox/clock.h"
 #include "player/toolbox/gworld.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/shapes.h"
 #include "player/toolbox/user.h"
@@ -391,6 +392,60 @@ TEST_F(ScrollersTest, TheWheelScrollsTheBarBesideThePointByItsLines) {
     EXPECT_FALSE(lv6::ScrollerWheel({none}, tbx::Point{60, 5}, -120, false));
     EXPECT_FALSE(lv6::ScrollerWheel({left, right}, tbx::Point{60, 50}, -120, true));
     EXPECT_TRUE(recorder.calls.empty());
+}
+
+// A window class registered with its bars: what its procedure and its bars
+// get.
+std::vector<std::uint32_t> g_scrolledMessages;
+lv6::WheelBars g_scrolledBars;
+tbx::LRESULT ScrolledProcedure(tbx::HWND, std::uint32_t message, tbx::WPARAM, tbx::LPARAM) {
+    g_scrolledMessages.push_back(message);
+    return 7;
+}
+lv6::WheelBars ScrolledBars(tbx::HWND) { return g_scrolledBars; }
+
+// The one place the scrolled windows take the wheel: upright or sideways,
+// over the window's client, it moves the bars the class names for the
+// window, and never reaches the window's procedure, which gets the rest.
+TEST_F(ScrollersTest, AScrolledWindowsWheelGoesToItsBarsAndTheRestToItsProcedure) {
+    tbx::WindowClass windowClass;
+    windowClass.name = "ScrollersTest_Scrolled";
+    windowClass.procedure = &ScrolledProcedure;
+    lv6::RegisterScrolledWindowClass(windowClass, &ScrolledBars);
+    const tbx::HWND window = tbx::CreateHostWindow(0, windowClass.name, "Scrolled", tbx::WS_POPUP | tbx::WS_VISIBLE,
+                                                   40, 30, 300, 200, nullptr);
+    ASSERT_NE(window, nullptr);
+    const std::int16_t upright = lv6::CreateScroller(0, 100, 50, MakeRect(284, 0, 300, 184), 6, 1);
+    const std::int16_t across = lv6::CreateScroller(0, 100, 50, MakeRect(0, 184, 284, 200), 6, 2);
+    g_scrolledBars = {canvas.get(), {upright, across}};
+    g_scrolledMessages.clear();
+    const tbx::LPARAM over = tbx::MakeLParam(40 + 100, 30 + 100);
+    struct Turn {
+        const char* what;
+        std::uint32_t message;
+        int keys, delta;
+        std::int32_t upright, across;
+    };
+    const Turn turns[] = {
+        {"a notch toward the person", tbx::WM_MOUSEWHEEL, 0, -120, 53, 50},
+        {"with Shift", tbx::WM_MOUSEWHEEL, 0x0004, -120, 53, 53},
+        {"sideways back", tbx::WM_MOUSEHWHEEL, 0, 120, 53, 56},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.what);
+        EXPECT_EQ(tbx::SendHostMessage(window, t.message, tbx::MakeWheelWParam(t.keys, t.delta), over), 0);
+        EXPECT_EQ(lv6::GetScrollerValue(upright), t.upright);
+        EXPECT_EQ(lv6::GetScrollerValue(across), t.across);
+    }
+    EXPECT_TRUE(g_scrolledMessages.empty());
+    EXPECT_EQ(tbx::SendHostMessage(window, tbx::WM_LBUTTONDOWN, 0, 0), 7);
+    EXPECT_EQ(g_scrolledMessages, std::vector<std::uint32_t>{tbx::WM_LBUTTONDOWN});
+
+    // A window with nothing to move lets the wheel go.
+    g_scrolledBars = {};
+    tbx::SendHostMessage(window, tbx::WM_MOUSEWHEEL, tbx::MakeWheelWParam(0, -120), over);
+    EXPECT_EQ(lv6::GetScrollerValue(upright), 53);
+    tbx::DestroyHostWindow(window);
 }
 
 TEST_F(ScrollersTest, AThumbWithNoRoomBetweenTheArrowsLeavesTheValue) {
