@@ -162,6 +162,10 @@ std::vector<NodeListCase> NodeListCases() {
     withoutRoot.containerRoot = false;
     TestPanoramaOptions byTime = three;
     byTime.nodeTimesInReverse = true;
+    // Each container holds more than its root atom: the root's size says
+    // where its atoms end.
+    TestPanoramaOptions afterRoot = three;
+    afterRoot.bytesAfterRoot = 24;
     return {
         {"one node", Small(lv6test::SingleNodeTestPanorama()), 128, {{128, "Hall", {}}}},
         {"three nodes", three, 1, {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {{5, 1}}}}},
@@ -173,6 +177,8 @@ std::vector<NodeListCase> NodeListCases() {
          {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {{5, 1}}}}},
         {"nodes listed by time, last first", byTime, 1,
          {{3, "", {{5, 1}}}, {2, "Gallery", {{5, 3}}}, {1, "Entrance", {{5, 2}}}}},
+        {"bytes after the root atom", afterRoot, 1,
+         {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {{5, 1}}}}},
     };
 }
 
@@ -482,14 +488,17 @@ TEST_F(PanoramaFileTest, EachNodeHasTheSampleItsListFindsWhateverTheLayout) {
     const struct {
         const char* what;
         bool root, byTime;
+        std::size_t bytesAfterRoot = 0;
     } layouts[] = {{"in the list's order", true, false},
                    {"by time, listed last first", true, true},
-                   {"containers without a root atom", false, false}};
+                   {"containers without a root atom", false, false},
+                   {"bytes after the root atom", true, false, 24}};
     for (const auto& layout : layouts) {
         SCOPED_TRACE(layout.what);
         TestPanoramaOptions options = Small(lv6test::ThreeNodeTestPanorama());
         options.containerRoot = layout.root;
         options.nodeTimesInReverse = layout.byTime;
+        options.bytesAfterRoot = layout.bytesAfterRoot;
         const auto file = Opened(options);
         ASSERT_TRUE(file);
         for (std::uint32_t id = 1; id <= 3; ++id) {
