@@ -1,9 +1,10 @@
 #include "player/toolbox/panorama_file.h"
 
+#include <time.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -121,12 +122,19 @@ protected:
         return refused;
     }
 
-    // Hostile files are answered at once, whatever they claim.
+    // Hostile files are answered at once, whatever they claim: the work
+    // done (this thread's processor time, which a loaded machine does not
+    // stretch) stays far below what reading what they claim would take.
     static OSErr OpenQuickly(const std::string& path, std::unique_ptr<PanoramaMovieFile>* file) {
-        const auto start = std::chrono::steady_clock::now();
+        const double before = ThreadCpuSeconds();
         const OSErr err = PanoramaMovieFile::Open(path, file);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_LT(ThreadCpuSeconds() - before, 5.0);
         return err;
+    }
+    static double ThreadCpuSeconds() {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
     }
 
     lv6test::TempDir dir_;
