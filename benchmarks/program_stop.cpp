@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "goal.h"
+#include "process_usage.h"
 #include "support/child_process.h"
 #include "support/player/loopback_http_server.h"
 #include "support/player/scenario_writer.h"
@@ -78,21 +79,9 @@ double TimeStop(const Case& c) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    char folder[] = "/tmp/lv6-stop-XXXXXX";
-    if (!mkdtemp(folder)) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const std::string root = folder;
+    const std::string root = bench_usage::PlayerSessionFolder("/tmp/lv6-stop-XXXXXX");
+    if (root.empty()) return 1;
     const std::string config = root + "/config";
-    const std::string run = root + "/run";
-    std::filesystem::create_directories(config);
-    std::filesystem::create_directories(run);
-    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
-    setenv("PULSE_SERVER", ("unix:" + root + "/no-sound-server").c_str(), 1);
 
     const std::string crowded = root + "/crowded.lvp";
     std::ofstream(crowded, std::ios::binary) << lv6write::PackedScenarioBytes(lv6test::SlowScreenScenario(kObjects));
