@@ -1897,9 +1897,7 @@ QPoint ToolsButtonCentre(int button) {
     return {client.left + (r.left + r.right) / 2, client.top + (r.top + r.bottom) / 2};
 }
 
-std::string ClickWords(const QPoint& p) {
-    return "mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " click 1";
-}
+std::string ClickWords(const QPoint& p) { return ClickAt(p.x(), p.y()); }
 
 // The window shows the stage the program rendered at the zoom: at points
 // across the view the screen has the stage's pixel there.
