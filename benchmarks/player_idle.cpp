@@ -62,20 +62,8 @@ using bench_usage::Stop;
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-    char folder[] = "/tmp/lv6-idle-XXXXXX";
-    if (!mkdtemp(folder)) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const std::string root = folder;
-    const std::string run = root + "/run";
-    const std::string config = root + "/config";
-    mkdir(run.c_str(), 0700);
-    mkdir(config.c_str(), 0700);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    setenv("PULSE_SERVER", ("unix:" + root + "/no-sound-server").c_str(), 1);
+    const std::string root = bench_usage::PlayerSessionFolder("/tmp/lv6-idle-XXXXXX");
+    if (root.empty()) return 1;
 
     const std::string player = argc > 2 ? argv[2] : LV6_PLAYER_PROGRAM;
     const std::string presentation = argc > 3 ? argv[3] : LV6_PRESENTATION_PROGRAM;

@@ -5,10 +5,12 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -93,6 +95,26 @@ inline int Stop(pid_t pid) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return status;
+}
+
+// A folder of its own under /tmp (named from `pattern`, ending in XXXXXX)
+// for the player run as a desktop session starts it: its runtime and
+// settings folders there (run/, config/), the offscreen platform, and a
+// sound server that is not there. Empty when it cannot be made.
+inline std::string PlayerSessionFolder(std::string pattern) {
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return "";
+    }
+    const std::string run = pattern + "/run";
+    const std::string config = pattern + "/config";
+    mkdir(run.c_str(), 0700);
+    mkdir(config.c_str(), 0700);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("PULSE_SERVER", ("unix:" + pattern + "/no-sound-server").c_str(), 1);
+    return pattern;
 }
 
 inline std::string Describe(int status) {

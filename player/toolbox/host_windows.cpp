@@ -1007,9 +1007,22 @@ bool PeekHostMessage(MSG* message, bool remove) {
     return false;
 }
 
+namespace {
+// The dispatched input's modifier keys, and the input posted so far.
+std::uint8_t g_dispatchedHeld = 0;
+std::uint64_t g_inputPosted = 0;
+}  // namespace
+
+std::uint8_t detail::DispatchedInputHeld() { return g_dispatchedHeld; }
+
 LRESULT DispatchHostMessage(const MSG& message) {
     if (!message.hwnd) return 0;
-    return SendHostMessage(message.hwnd, message.message, message.wParam, message.lParam);
+    const std::uint8_t outer = g_dispatchedHeld;
+    const std::uint64_t posted = g_inputPosted;
+    g_dispatchedHeld = message.held;
+    const LRESULT result = SendHostMessage(message.hwnd, message.message, message.wParam, message.lParam);
+    g_dispatchedHeld = g_inputPosted == posted ? outer : 0;
+    return result;
 }
 
 LRESULT SendHostMessage(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -1146,6 +1159,7 @@ void ResetHostWindows() {
         DropWindow(w);
     }
     s.queue.clear();
+    g_dispatchedHeld = 0;
     s.classes.clear();
     s.service = nullptr;
     s.serviceFd = -1;
@@ -1162,12 +1176,14 @@ std::uint64_t HostActivity() { return S().activity; }
 
 bool HostMessageWaiting() { return !S().queue.empty() || WindowNeedingPaint() != nullptr; }
 
-void PostHostInput(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
+void PostHostInput(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam, std::uint8_t held) {
     State& s = S();
     if (message == WM_MOUSEMOVE && !s.queue.empty() && s.queue.back().hwnd == window &&
         s.queue.back().message == WM_MOUSEMOVE)
         s.queue.pop_back();
-    PostHostMessage(window, message, wParam, lParam);
+    ++g_inputPosted;
+    g_dispatchedHeld = 0;
+    if (PostHostMessage(window, message, wParam, lParam) && window) s.queue.back().held = held;
 }
 
 void HostWindowPlaced(HWND window, int clientLeft, int clientTop, int clientWidth, int clientHeight) {

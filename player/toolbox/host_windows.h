@@ -313,6 +313,13 @@ HWND GetHostWindowOfPort(GrafPtr port);
 void DestroyPortAssociation(GrafPtr port);
 
 // --- The message queue ------------------------------------------------------------
+// The modifier keys held when the person's input came, as the window
+// system told it with the input (kHeldKnown set); none on other messages.
+inline constexpr std::uint8_t kHeldShift = 0x01;
+inline constexpr std::uint8_t kHeldControl = 0x02;
+inline constexpr std::uint8_t kHeldAlt = 0x04;
+inline constexpr std::uint8_t kHeldKnown = 0x80;
+
 struct MSG {
     HWND hwnd = nullptr;  // null: a thread message
     std::uint32_t message = 0;
@@ -320,6 +327,7 @@ struct MSG {
     LPARAM lParam = 0;
     std::uint32_t time = 0;  // CurrentClock().Milliseconds32()
     Point pt;                // the pointer, screen coordinates
+    std::uint8_t held = 0;   // kHeld... bits
 };
 inline LPARAM MakeLParam(int low, int high) {
     return static_cast<LPARAM>(static_cast<std::uint32_t>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));

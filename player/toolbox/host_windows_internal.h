@@ -30,8 +30,15 @@ std::uint64_t HostActivity();
 bool HostMessageWaiting();
 
 // Input from the window system: like PostHostMessage, but a mouse move
-// replaces a mouse move of the same window still last in the queue.
-void PostHostInput(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam);
+// replaces a mouse move of the same window still last in the queue;
+// `held`, the modifier keys held with it (kHeld... bits).
+void PostHostInput(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam, std::uint8_t held = 0);
+// While input is dispatched, the modifier keys held when it came (its
+// kHeld... bits), so that a key or click handled late still reads what
+// the person held with it; 0 otherwise, and once newer input has come
+// in from the window system (a loop of the handler's own then reads the
+// keys as they are).
+std::uint8_t DispatchedInputHeld();
 // The person moved or resized the window: its client is now there. A
 // move is sent to the window as WM_MOVE.
 void HostWindowPlaced(HWND window, int clientLeft, int clientTop, int clientWidth, int clientHeight);

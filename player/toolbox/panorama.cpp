@@ -146,6 +146,11 @@ OSErr QTNewAtomContainerFromBytes(const void* bytes, std::size_t size, QTAtomCon
     if (!StartsWithAtomContainerHeader(bytes, size)) record->bytes.assign(kContainerHeader, 0);
     record->bytes.insert(record->bytes.end(), p, p + size);
     record->bytes[10] = record->bytes[11] = 0;
+    // What follows a root atom is no part of the container: the file's
+    // reader stops there too.
+    std::size_t begin = 0, end = 0;
+    AtomContainerContents(record->bytes.data(), record->bytes.size(), &begin, &end);
+    if (begin != kContainerHeader) record->bytes.resize(end);
     std::size_t count = 0;
     if (!WellFormed(record->bytes, kContainerHeader, record->bytes.size(), 0, &count)) return paramErr;
     *container = record.release();

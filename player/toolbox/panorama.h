@@ -44,8 +44,9 @@ inline constexpr OSErr atomsNotOfSameTypeErr = -2104;  // a data size that does 
 inline constexpr OSErr containerNotLockedErr = -2105;
 
 // A container holding a copy of the bytes (with or without the 12-byte
-// header); paramErr for bytes whose atoms do not fill it and their parents
-// exactly, nested at most 16 deep.
+// header), cut after its root atom when it has one; paramErr for bytes
+// whose atoms do not fill it and their parents exactly, nested at most 16
+// deep.
 OSErr QTNewAtomContainerFromBytes(const void* bytes, std::size_t size, QTAtomContainer* container);
 // The bytes begin with the 12-byte container header: an atom's first bytes
 // (its size and type) are never ten zeros.

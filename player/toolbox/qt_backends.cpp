@@ -19,6 +19,7 @@
 #include "player/toolbox/dialogs.h"
 #include "player/toolbox/edit_box.h"
 #include "player/toolbox/host_windows.h"
+#include "player/toolbox/host_windows_internal.h"
 #include "player/toolbox/popup_menu.h"
 #include "player/toolbox/shell.h"
 #include "player/toolbox/text_encoding.h"
@@ -119,9 +120,9 @@ public:
     bool IsKeyDown(Key key) override {
         switch (key) {
             case Key::MouseButton: return QGuiApplication::mouseButtons() & Qt::LeftButton;
-            case Key::Shift: return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
-            case Key::Alt: return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
-            case Key::Control: return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+            case Key::Shift: return Held(Qt::ShiftModifier, kHeldShift);
+            case Key::Alt: return Held(Qt::AltModifier, kHeldAlt);
+            case Key::Control: return Held(Qt::ControlModifier, kHeldControl);
             case Key::Escape: return escape_ && escape_->down;
         }
         return false;
@@ -151,6 +152,14 @@ public:
     void WatchEscape(EscapeWatcher* watcher) { escape_ = watcher; }
 
 private:
+    // With the input being handled, as the person held it then: read live,
+    // a key handled late would lose the modifier let go since.
+    static bool Held(Qt::KeyboardModifier modifier, std::uint8_t bit) {
+        const std::uint8_t held = detail::DispatchedInputHeld();
+        if (held & kHeldKnown) return held & bit;
+        return QGuiApplication::queryKeyboardModifiers() & modifier;
+    }
+
     void Apply(Qt::CursorShape shape) {
         if (QGuiApplication::overrideCursor())
             QGuiApplication::changeOverrideCursor(QCursor(shape));

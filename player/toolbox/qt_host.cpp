@@ -94,6 +94,15 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     return keys;
 }
 
+// The modifier keys the toolkit's input event says were held.
+std::uint8_t HeldOf(Qt::KeyboardModifiers modifiers) {
+    std::uint8_t held = kHeldKnown;
+    if (modifiers & Qt::ShiftModifier) held |= kHeldShift;
+    if (modifiers & Qt::ControlModifier) held |= kHeldControl;
+    if (modifiers & Qt::AltModifier) held |= kHeldAlt;
+    return held;
+}
+
 Qt::WindowFlags FlagsOf(HWND window) {
     // A sub-window's frame is its QMdiSubWindow's.
     if (IsHostSubWindow(window)) return Qt::Widget;
@@ -373,7 +382,7 @@ protected:
             if (key->modifiers() & Qt::AltModifier) held |= kKeyAltFlag;
             if (typed.virtualKey && window_ && isEnabled())
                 detail::PostHostInput(window_, WM_KEYDOWN, static_cast<WPARAM>(typed.virtualKey),
-                                      KeyDownLParam(typed, key->isAutoRepeat(), held));
+                                      KeyDownLParam(typed, key->isAutoRepeat(), held), HeldOf(key->modifiers()));
             return true;
         }
         if (event->type() == QEvent::KeyRelease) return true;
@@ -423,9 +432,11 @@ protected:
         const LPARAM where = MakeLParam(client.left + at.x(), client.top + at.y() - top_);
         const int keys = static_cast<int>(MouseKeys(event->buttons(), event->modifiers()));
         const QPoint turn = event->angleDelta();
-        if (turn.y() != 0) detail::PostHostInput(window_, WM_MOUSEWHEEL, MakeWheelWParam(keys, turn.y()), where);
+        const std::uint8_t held = HeldOf(event->modifiers());
+        if (turn.y() != 0) detail::PostHostInput(window_, WM_MOUSEWHEEL, MakeWheelWParam(keys, turn.y()), where, held);
         // The toolkit's sideways turn is positive to the left.
-        if (turn.x() != 0) detail::PostHostInput(window_, WM_MOUSEHWHEEL, MakeWheelWParam(keys, -turn.x()), where);
+        if (turn.x() != 0)
+            detail::PostHostInput(window_, WM_MOUSEHWHEEL, MakeWheelWParam(keys, -turn.x()), where, held);
     }
 
     void closeEvent(QCloseEvent* event) override {
@@ -445,7 +456,7 @@ private:
         if (!window_ || !isEnabled()) return;
         const QPoint at = event->position().toPoint();
         detail::PostHostInput(window_, message, MouseKeys(event->buttons(), event->modifiers()),
-                              MakeLParam(at.x(), at.y() - top_));
+                              MakeLParam(at.x(), at.y() - top_), HeldOf(event->modifiers()));
     }
 
     void Button(QMouseEvent* event, bool down) {

@@ -6,12 +6,15 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,8 +122,11 @@ public:
         const auto end = Clock::now() + deadline_;
         for (;;) {
             int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            rusage usage{};
+            if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
                 ended_ = true;
+                endCpuMs_ = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL +
+                            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
                 Drain();
                 return status;
             }
@@ -130,7 +136,58 @@ public:
         }
     }
 
+    // The processor time it has spent, its threads together, in
+    // milliseconds (all of it once it has ended); -1 when unknown.
+    long long CpuMilliseconds() const {
+        if (ended_) return endCpuMs_;
+        const Stat s = ReadStat();
+        return s.ticks < 0 ? -1 : s.ticks * 1000 / sysconf(_SC_CLK_TCK);
+    }
+    // Its main thread waits for something (asleep), rather than runs or
+    // waits for a processor.
+    bool Asleep() const { return !ended_ && ReadStat().state == 'S'; }
+
+    // Reads /proc until it has been asleep, its processor time unchanged,
+    // on several looks in a row: it has done what it had to and waits for
+    // the person. False when it has not come to rest within the deadline.
+    bool WaitUntilIdle() {
+        const auto end = Clock::now() + deadline_;
+        long long last = -2;
+        int still = 0;
+        while (still < 5) {
+            if (Clock::now() > end || ended_) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            Drain();
+            const long long now = CpuMilliseconds();
+            still = Asleep() && now == last ? still + 1 : 0;
+            last = now;
+        }
+        return true;
+    }
+
 private:
+    struct Stat {
+        char state = '?';
+        long long ticks = -1;  // utime + stime
+    };
+    Stat ReadStat() const {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+        std::string line;
+        if (pid_ <= 0 || !std::getline(in, line)) return {};
+        // The command's name may hold blanks: the fields count from its ')'.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) return {};
+        std::istringstream rest(line.substr(close + 2));
+        Stat s;
+        std::string field;
+        for (int i = 3; i <= 15 && rest >> field; ++i) {
+            if (i == 3) s.state = field.empty() ? '?' : field[0];
+            if (i == 14) s.ticks = std::atoll(field.c_str());
+            if (i == 15) s.ticks += std::atoll(field.c_str());
+        }
+        return s;
+    }
+
     bool Drain() {
         char buf[4096];
         bool any = false;
@@ -147,6 +204,7 @@ private:
     int out_ = -1;
     int in_ = -1;
     bool ended_ = false;
+    long long endCpuMs_ = -1;
     std::string output_;
 };
 

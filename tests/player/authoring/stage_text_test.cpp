@@ -38,6 +38,7 @@
 #include "player/toolbox/scripted_user.h"
 #include "player/toolbox/text.h"
 #include "player/toolbox/user.h"
+#include "support/player/quarter_turn.h"
 #include "support/player/scenario_fixture.h"
 
 namespace stage_text_test {
@@ -450,6 +451,49 @@ TEST_F(StageTextTest, ATurnedTextLandsInItsFrameAtTheZoom) {
     EXPECT_NEAR(blue.right, zoomed.right, 1);
     EXPECT_NEAR(blue.bottom, zoomed.bottom, 1);
     EXPECT_EQ(NotGround().rect(), blue.rect());
+}
+
+// A quarter or half turn moves whole pixels: a turned text shows, at each
+// pixel, the unturned text's pixel the turn takes there, and nothing past
+// its frame, at each zoom. A turned drawing one pixel wider, or shifted
+// by one, shows at the frame's edges. (A smoothed text's turn samples its
+// four-times picture where the unturned copy reduces it: not compared.)
+TEST_F(StageTextTest, AQuarterOrHalfTurnMovesTheUnturnedTextsPixels) {
+    // Square, of even sides at each zoom.
+    const Rect bounds = MakeRect(100, 60, 200, 160);
+    struct Case {
+        float zoom;
+        std::uint16_t angle;
+    };
+    for (const Case c : {Case{1.0f, 90}, Case{1.0f, 180}, Case{1.0f, 270}, Case{2.0f, 90}, Case{2.0f, 180}}) {
+        SCOPED_TRACE(::testing::Message() << "zoom " << c.zoom << " angle " << c.angle);
+        lv6::EditZoom = c.zoom;
+        const std::int16_t index = AddText("Turn\rme:", bounds, AddStyle(18).Id());
+        lv6::ObjectListAt(index).SetBackColor(Wide(0xFFFFC0));
+        const Rect frame = lv6::StageScaleRect(bounds);
+        tbx::FillPixMap(target.pixels(), 0xFF000000u | kGround);
+        lv6::DrawStageTextObject(index);
+        const std::vector<std::uint32_t> unturned = AllPixels();
+        const auto unturnedAt = [&](int h, int v) {
+            return unturned[static_cast<std::size_t>((v - kTop) * (kRight - kLeft) + (h - kLeft))];
+        };
+
+        lv6::ObjectListAt(index).SetRotation(c.angle);
+        tbx::FillPixMap(target.pixels(), 0xFF000000u | kGround);
+        lv6::DrawStageTextObject(index);
+        int differing = 0, letters = 0;
+        for (int v = frame.top - 4; v < frame.bottom + 4; ++v)
+            for (int h = frame.left - 4; h < frame.right + 4; ++h) {
+                const bool inside = tbx::PtInRect(tbx::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)}, frame);
+                const auto [fromH, fromV] = inside ? lv6test::QuarterTurnedFrom(frame, c.angle, h, v) : std::pair{h, v};
+                const std::uint32_t want = inside ? unturnedAt(fromH, fromV) : kGround;
+                if (Pixel(h, v) != want && ++differing <= 3)
+                    ADD_FAILURE() << "at (" << h << ", " << v << ") " << std::hex << Pixel(h, v) << " for " << want;
+                letters += inside && want == kBlack;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(letters, 100);
+    }
 }
 
 TEST_F(StageTextTest, TheObjectsRegionPlacedAtTheZoomMasksTheText) {

@@ -27,6 +27,7 @@
 #include "player/toolbox/locale_time.h"
 #include "player/toolbox/pixels.h"
 #include "support/player/headless_host.h"
+#include "support/player/quarter_turn.h"
 #include "support/player/runtime_recorder.h"
 #include "support/player/runtime_reset.h"
 #include "support/player/scenario_fixture.h"
@@ -630,6 +631,42 @@ TEST_F(TextObjectsTest, ARotatedTextTurnsAboutItsCentre) {
         const TestRect box = ObjectOf(ids[i]).bounds;
         EXPECT_GT(cases[i].h * (ink.centreH - (box.left + box.right) / 2.0), 8);
         EXPECT_GT(cases[i].v * (ink.centreV - (box.top + box.bottom) / 2.0), 8);
+    }
+}
+
+// A quarter or half turn moves whole pixels: a turned text shows, at each
+// pixel of its square, the pixel an unturned copy beside it shows where the
+// turn takes it from, and nothing past its square. A turned drawing one
+// pixel wider, or shifted by one, shows at the square's edges.
+TEST_F(TextObjectsTest, AQuarterOrHalfTurnMovesTheUnturnedTextsPixels) {
+    const std::uint16_t unturned = AddText("Turn\rme:", Box(20, 40, 60, 60));
+    const std::uint16_t angles[] = {90, 180, 270};
+    std::vector<std::uint16_t> turned;
+    for (int i = 0; i < 3; ++i) {
+        turned.push_back(AddText("Turn\rme:", Box(100 + 72 * i, 40, 60, 60)));
+        ObjectOf(turned.back()).rotation = angles[i];
+    }
+    Play();
+    const tbx::Rect from = RectOf(ObjectOf(unturned).bounds);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message() << angles[i] << " degrees");
+        const tbx::Rect frame = RectOf(ObjectOf(turned[i]).bounds);
+        int differing = 0, letters = 0;
+        for (int v = frame.top - 4; v < frame.bottom + 4; ++v)
+            for (int h = frame.left - 4; h < frame.right + 4; ++h) {
+                const bool inside = h >= frame.left && h < frame.right && v >= frame.top && v < frame.bottom;
+                std::uint32_t want = kGrey;
+                if (inside) {
+                    const auto [fromH, fromV] = lv6test::QuarterTurnedFrom(frame, angles[i], h, v);
+                    want = tbx::ReadPixel(Scene(), from.left + fromH - frame.left, from.top + fromV - frame.top) & 0xFFFFFF;
+                }
+                const std::uint32_t got = tbx::ReadPixel(Scene(), h, v) & 0xFFFFFF;
+                if (got != want && ++differing <= 3)
+                    ADD_FAILURE() << "at (" << h << ", " << v << ") " << std::hex << got << " for " << want;
+                letters += inside && Dark(want);
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(letters, 50);
     }
 }
 

@@ -108,7 +108,7 @@ void TurnDialOnScreen(Tour& tour, const tbx::Rect& shown) {
     };
     std::string moves;
     for (int i = 1; i <= kSteps; ++i)
-        moves += "mousemove " + std::to_string(at(i, true)) + " " + std::to_string(at(i, false)) + " sleep 0.08 ";
+        moves += "mousemove " + std::to_string(at(i, true)) + " " + std::to_string(at(i, false)) + " ";
     tour.turn.Start(at(0, true), at(0, false), moves, [] { return lv6test::PressTaken(tbx::PendingHostMessages()); },
                     [&tour, shown] { return TurnedShown(tour, GrabContent(shown)); });
 }

@@ -126,6 +126,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVariant>
 
@@ -238,6 +239,9 @@ struct TourBase {
     int saved = 0;
     lv6test::ScreenRest rest;
     lv6test::ScreenInput input;
+    // Input of several steps, each begun once the editor has taken the
+    // one before.
+    lv6test::StagedInput steps;
     lv6test::StagedDrag drag;
     QElapsedTimer sinceStep;
     std::ofstream info;
@@ -259,6 +263,11 @@ bool InOwnLoop(TourBase& tour) {
     }
     return lv6test::PressTaken(tbx::PendingHostMessages()) && tbx::BusyEventTurns() != tour.busyAtTurn;
 }
+
+// The editor is back in its loop with nothing of the person's left to
+// take: the button up, no message waiting. Asked from the tour's turn, it
+// says the last input has been handled whole.
+bool Quiet() { return !(QGuiApplication::mouseButtons() & Qt::LeftButton) && tbx::PendingHostMessages() == 0; }
 
 void Info(TourBase& tour, const std::string& key, const std::vector<int>& values) {
     tour.info << key;
@@ -289,8 +298,10 @@ void StepShots(Tour& tour, const char* const names[], const char* prefix, void (
         tour.rest.Restart();
         tour.sinceStep.start();
     }
+    tour.steps.Poll();
+    if (tour.steps.Failed()) tour.failed = true;
     const bool settled = tour.rest.Settled();
-    if (!settled || !shows(tour)) {
+    if (!settled || !tour.steps.Done() || !shows(tour)) {
         if (tour.sinceStep.elapsed() < lv6test::kTourStateDeadlineMs) return;
         std::fprintf(stderr, "the editor did not show the %s state in time\n", names[static_cast<int>(tour.shot)]);
         tour.failed = true;
@@ -395,7 +406,7 @@ std::string Moves(const QPoint& from, int dh, int dv) {
     constexpr int kSteps = 5;
     for (int i = 1; i <= kSteps; ++i)
         moves += "mousemove " + std::to_string(from.x() + dh * i / kSteps) + " " +
-                 std::to_string(from.y() + dv * i / kSteps) + " sleep 0.1 ";
+                 std::to_string(from.y() + dv * i / kSteps) + " ";
     return moves;
 }
 
@@ -408,8 +419,7 @@ void StartShot(EditTour& tour) {
     switch (tour.shot) {
         case Shot::Click: {
             const QPoint p = OnScreen((z.left + z.right) / 2, (z.top + z.bottom) / 2);
-            tour.input.Start("mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) +
-                             " sleep 0.1 click 1");
+            tour.input.Start("mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " click 1");
             break;
         }
         case Shot::Handle: {
@@ -490,7 +500,7 @@ bool ScrolledToCorner(EditTour& tour) {
     const int x = client.left + bar.left + 7, y = client.top + bar.top + 7;
     // A click on the first arrow moves a line; clicked until the corner
     // shows (a held arrow would run on past it).
-    tour.input.Start("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 click 1");
+    tour.input.Start("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
     tour.rest.Restart();
     return false;
 }
@@ -653,7 +663,7 @@ int HintPixels(const QImage& before, const QImage& after, tbx::Rect* box) {
 }
 
 std::string ClickAt(int h, int v) {
-    return "mousemove " + std::to_string(h) + " " + std::to_string(v) + " sleep 0.1 click 1";
+    return "mousemove " + std::to_string(h) + " " + std::to_string(v) + " click 1";
 }
 
 void StartPaletteShot(PaletteTour& tour) {
@@ -816,8 +826,7 @@ bool ToolsShown(const QImage& screen, tbx::HWND window, bool docked) {
 
 void ToolsClick(ToolsTour& tour, int h, int v) {
     const tbx::Rect client = tbx::GetHostClientScreenRect(ToolsHandle());
-    tour.input.Start("mousemove " + std::to_string(client.left + h) + " " + std::to_string(client.top + v) +
-                     " sleep 0.1 click 1");
+    tour.input.Start("mousemove " + std::to_string(client.left + h) + " " + std::to_string(client.top + v) + " click 1");
 }
 
 void StartToolsShot(ToolsTour& tour) {
@@ -925,7 +934,7 @@ private:
         for (QAction* action : menu->actions()) {
             if (action->text() != item_) continue;
             const QPoint at = menu->mapToGlobal(menu->actionGeometry(action).center());
-            input_.Start("mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " sleep 0.2 click 1");
+            input_.Start("mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1");
             clicked_ = true;
             timer_.stop();
             return;
@@ -981,6 +990,22 @@ bool SectionZeroShown(const QImage& screen) {
 }
 
 bool SceneShown() { return tbx::EmptyRect(tbx::HostUpdateBounds(SceneHandle())); }
+
+// A click on the first picture, then, once the editor has taken it, a
+// Shift-click on the second; Shift let go once both are selected.
+void SelectBoth(TourBase& tour) {
+    const QPoint first = ObjectCentre(kFirstId), second = ObjectCentre(kSecondId);
+    const auto firstAlone = [] {
+        const lv6::ObjectRecord* object = ObjectOf(kFirstId);
+        return object && object->Selected() && !BothSelected() && Quiet();
+    };
+    tour.steps.Start({{ClickAt(first.x(), first.y()), firstAlone},
+                      {"mousemove " + std::to_string(second.x()) + " " + std::to_string(second.y()) +
+                           " keydown shift click 1",
+                       [] { return BothSelected() && Quiet(); }},
+                      {"keyup shift", nullptr}},
+                     "keyup shift");
+}
 
 bool OnlyTextSelected() {
     const lv6::ObjectRecord* first = ObjectOf(kFirstId);
@@ -1133,13 +1158,7 @@ bool WindowSectionShown(const QImage& screen) {
 
 void StartSectionsShot(SectionsTour& tour) {
     switch (tour.shot) {
-        case SectionsShot::Selected: {
-            const QPoint first = ObjectCentre(kFirstId), second = ObjectCentre(kSecondId);
-            tour.input.Start(ClickAt(first.x(), first.y()) + " sleep 0.3 mousemove " + std::to_string(second.x()) +
-                             " " + std::to_string(second.y()) +
-                             " sleep 0.1 keydown shift sleep 0.1 click 1 sleep 0.1 keyup shift");
-            break;
-        }
+        case SectionsShot::Selected: SelectBoth(tour); break;
         case SectionsShot::Palette: PostToFrame(tbx::WM_COMMAND, lv6::kMenuPalette); break;
         case SectionsShot::Ink: {
             // The item the person looks for, then the press on the menu.
@@ -1883,9 +1902,7 @@ QPoint ToolsButtonCentre(int button) {
     return {client.left + (r.left + r.right) / 2, client.top + (r.top + r.bottom) / 2};
 }
 
-std::string ClickWords(const QPoint& p) {
-    return "mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " sleep 0.2 click 1";
-}
+std::string ClickWords(const QPoint& p) { return ClickAt(p.x(), p.y()); }
 
 // The window shows the stage the program rendered at the zoom: at points
 // across the view the screen has the stage's pixel there.
@@ -1995,7 +2012,8 @@ void StartGestureShot(GestureTour& tour) {
                 tour.failed = true;
             }
             tour.zoomAt = OnScreen((z.left + z.right) / 2, (z.top + z.bottom) / 2);
-            tour.input.Start(ClickWords(ToolsButtonCentre(5)) + " sleep 0.3 " + ClickWords(tour.zoomAt));
+            tour.steps.Start({{ClickWords(ToolsButtonCentre(5)), [] { return lv6::Tools().currentTool == 9 && Quiet(); }},
+                              {ClickWords(tour.zoomAt), nullptr}});
             break;
         }
         case GestureShot::ZoomKey: tour.input.Start("key --clearmodifiers ctrl+minus"); break;
@@ -2081,7 +2099,7 @@ bool ShowsGestureShot(GestureTour& tour) {
             // 45 screen pixels left of it is still the copy (60 wide each
             // side of its middle now, 30 before).
             const QPoint p = tour.zoomAt;
-            return tour.input.Done() && lv6::EditZoom == 1.0f && lv6::Tools().currentTool == 9 && StageMadeAt(1.0) &&
+            return lv6::EditZoom == 1.0f && lv6::Tools().currentTool == 9 && StageMadeAt(1.0) &&
                    lv6test::Shows(screen, {{p.x(), p.y(), kCopyRgb, 40, false}, {p.x() - 45, p.y(), kCopyRgb, 40, false}}) &&
                    WindowShowsStage(screen);
         }
@@ -2205,8 +2223,9 @@ int CommandRow(std::uint16_t id) {
 }
 
 std::string DoubleClickAt(const QPoint& p) {
-    return "mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) +
-           " sleep 0.1 click --repeat 2 --delay 90 1";
+    // Both clicks at once: however late the editor takes them, the window
+    // system stamps them well within a double-click's time.
+    return "mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " click --repeat 2 --delay 0 1";
 }
 
 // A click on a rectangle of the editor's port: its centre on the screen.
@@ -2216,6 +2235,25 @@ std::string EditorClick(const tbx::Rect& r) {
 }
 
 std::string ScriptText() { return lv6::ScriptEditorControl ? lv6::ScriptEditorControl->Text() : std::string(); }
+
+// The script control is shown and the keys go to it: its view has the
+// focus.
+bool ScriptTakesKeys() {
+    if (lv6::ScriptEditorActive == 0 || !lv6::ScriptEditorControl) return false;
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (qobject_cast<QTextEdit*>(w)) return true;
+    return false;
+}
+
+// A click in the script band, then, once the control takes the keys, the
+// typing.
+void TypeIntoScript(TourBase& tour, const std::string& typing) {
+    const tbx::Rect band = lv6::CommandEditorRects().scriptBand;
+    const tbx::Rect client = tbx::GetHostClientScreenRect(CommandEditorHandle());
+    const std::string click = "mousemove " + std::to_string(client.left + band.left + 40) + " " +
+                              std::to_string(client.top + band.top + 20) + " click 1";
+    tour.steps.Start({{click, [] { return ScriptTakesKeys() && Quiet(); }}, {typing, nullptr}});
+}
 
 // The record's enabled flag, -1 when it is gone.
 int RecordEnabled(std::uint16_t id) {
@@ -2358,15 +2396,9 @@ void StartCommandShot(CommandTour& tour) {
             Info(tour, "enabled_before", {RecordEnabled(kGotoCommandId), lv6::EditedCommand.Enabled()});
             tour.input.Start(EditorClick(l.enabledToggle));
             break;
-        case CommandShot::Typed: {
-            const tbx::Rect client = tbx::GetHostClientScreenRect(CommandEditorHandle());
-            tour.input.Start("mousemove " + std::to_string(client.left + l.scriptBand.left + 40) + " " +
-                             std::to_string(client.top + l.scriptBand.top + 20) +
-                             " click 1 sleep 0.3 type --delay 80 'If x = 1'");
-            break;
-        }
+        case CommandShot::Typed: TypeIntoScript(tour, "type --delay 0 'If x = 1'"); break;
         case CommandShot::Undone: tour.input.Start("key ctrl+z"); break;
-        case CommandShot::Comment: tour.input.Start("type --delay 80 '__ note'"); break;
+        case CommandShot::Comment: tour.input.Start("type --delay 0 '__ note'"); break;
         case CommandShot::HelpShown: tour.input.Start(EditorClick(l.helpToggle)); break;
         case CommandShot::Help: {
             const tbx::Rect client = tbx::GetHostClientScreenRect(CommandEditorHandle());
@@ -2403,8 +2435,8 @@ void StartCommandShot(CommandTour& tour) {
             const int x = client.left + slider->rect.left + (slider->rect.right - slider->rect.left) / 5;
             const int end = client.left + slider->rect.right;
             tour.drag.Start(x, y,
-                            "mousemove " + std::to_string(end - 40) + " " + std::to_string(y) + " sleep 0.2 mousemove " +
-                                std::to_string(end + 20) + " " + std::to_string(y) + " sleep 0.2",
+                            "mousemove " + std::to_string(end - 40) + " " + std::to_string(y) + " mousemove " +
+                                std::to_string(end + 20) + " " + std::to_string(y),
                             [&tour] { return InOwnLoop(tour); },
                             [] { return (lv6::EditedCommand.P(2) & 0xFFFF) == kStepsDragged; });
             break;
@@ -2607,13 +2639,7 @@ void StartScriptShot(ScriptTour& tour) {
             tour.input.Start(DoubleClickAt(QPoint(OutlineClient().left + 120, OutlineRowPoint(row).y())));
             break;
         }
-        case ScriptShot::Lines: {
-            const tbx::Rect client = tbx::GetHostClientScreenRect(CommandEditorHandle());
-            tour.input.Start("mousemove " + std::to_string(client.left + l.scriptBand.left + 40) + " " +
-                             std::to_string(client.top + l.scriptBand.top + 20) +
-                             " click 1 sleep 0.3 key --delay 60 " + KeysOf(kFourLines));
-            break;
-        }
+        case ScriptShot::Lines: TypeIntoScript(tour, "key --delay 0 " + KeysOf(kFourLines)); break;
         case ScriptShot::Undone: tour.input.Start("key ctrl+z"); break;
         case ScriptShot::Redone: tour.input.Start("key ctrl+y"); break;
         case ScriptShot::Plain: tour.input.Start(EditorClick(l.colouringToggle)); break;
@@ -2719,13 +2745,7 @@ std::vector<lv6test::Mark> LabelMarks() {
 
 void StartObjectsShot(ObjectsTour& tour) {
     switch (tour.shot) {
-        case ObjectsShot::Selected: {
-            const QPoint first = ObjectCentre(kFirstId), second = ObjectCentre(kSecondId);
-            tour.input.Start(ClickAt(first.x(), first.y()) + " sleep 0.3 mousemove " + std::to_string(second.x()) +
-                             " " + std::to_string(second.y()) +
-                             " sleep 0.1 keydown shift sleep 0.1 click 1 sleep 0.1 keyup shift");
-            break;
-        }
+        case ObjectsShot::Selected: SelectBoth(tour); break;
         case ObjectsShot::Palette: PostToFrame(tbx::WM_COMMAND, lv6::kMenuPalette); break;
         case ObjectsShot::One: {
             const QPoint first = ObjectCentre(kFirstId);
@@ -2743,7 +2763,7 @@ void StartObjectsShot(ObjectsTour& tour) {
             // The tools' next button, in their own window.
             const tbx::Rect client = tbx::GetHostClientScreenRect(ToolsHandle());
             tour.input.Start("mousemove " + std::to_string(client.left + 38) + " " + std::to_string(client.top + 95) +
-                             " sleep 0.1 click 1");
+                             " click 1");
             break;
         }
         default: break;

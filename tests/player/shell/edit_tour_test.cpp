@@ -2320,16 +2320,12 @@ TEST_F(PlayerEditTourSteps, TheWindowsScrollOpenBesideEachOtherAndClose) {
         EXPECT_TRUE(screenAt("arrow_click", 60, 40));
     }
     {
-        SCOPED_TRACE("edit_windows_arrow_held.png: ten lines held, at a usable rate");
+        // The pace the lines come at is the scroll bars' own test's, on the
+        // fake clock.
+        SCOPED_TRACE("edit_windows_arrow_held.png: ten lines held");
         const std::vector<int> scroll = Ints("arrow_held_scroll");
         ASSERT_EQ(scroll.size(), 4u);
         EXPECT_GE(scroll[1] - scroll[3], 10 * 16);
-        // A line every 50 ms after a pause of 350 ms: well under the ten
-        // seconds that a line of a pixel every 5 ticks would take.
-        const std::vector<int> held = Ints("arrow_held_held_ms");
-        ASSERT_EQ(held.size(), 1u);
-        EXPECT_GT(held[0], 0);
-        EXPECT_LT(held[0], 5000);
         EXPECT_TRUE(screenAt("arrow_held", 60, 5));
     }
     for (const char* name : {"thumb_down", "thumb_up"}) {

@@ -9,7 +9,7 @@
 //   wheel         a notch of the wheel up over the scene: 48 pixels up;
 //   across        Shift and a notch: 48 pixels left;
 //   arrow_click   a click on the down arrow: one 16-pixel line;
-//   arrow_held    the down arrow held until ten lines more (the time noted);
+//   arrow_held    the down arrow held until ten lines more;
 //   thumb_down    the vertical thumb dragged down 90 pixels, under the
 //                 pointer; thumb_up: dragged back up;
 //   outline_wheel a notch over the outline: three rows;
@@ -76,8 +76,6 @@ struct WindowsTour : TourBase {
     // The tools window's frame before it closed, and its picture there.
     tbx::Rect toolsFrame{};
     QImage toolsPicture;
-    QElapsedTimer held;
-    qint64 heldMs = -1;
     // Windows > Scene: 0 before it, 1 once chosen, 2 once chosen again.
     int sceneStage = 0;
 };
@@ -139,7 +137,16 @@ QPoint OnSceneClient(int h, int v) {
 }
 
 std::string ClickAt(const QPoint& p, const std::string& then = "click 1") {
-    return "mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " sleep 0.1 " + then;
+    return "mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " " + then;
+}
+
+// A click on the window, then, once the keys go to it, Alt+F4.
+void CloseByKeys(WindowsTour& tour, tbx::HWND window, const QPoint& p) {
+    const auto takesKeys = [window] {
+        QWidget* widget = WidgetOf(window);
+        return widget && QApplication::focusWidget() == widget && Quiet();
+    };
+    tour.steps.Start({{ClickAt(p), takesKeys}, {"key alt+F4", nullptr}});
 }
 
 // The thumb of the scene's vertical bar lies under the screen row.
@@ -183,15 +190,10 @@ void StartWindowsShot(WindowsTour& tour) {
             const tbx::Rect arrow = SceneBarPart(lv6::SceneStrip.sceneVBar, lv6::kScrollerSecondArrow);
             const QPoint p = OnSceneClient((arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2);
             const int start = tour.v0;
-            tour.held.start();
-            tour.heldMs = -1;
-            // Held until the lines have gone by, the time they took noted.
+            // Held until the lines have gone by (their pace, a clock's
+            // matter, is checked on the fake clock).
             tour.drag.Start(p.x(), p.y(), "", [&tour] { return InOwnLoop(tour) || SceneV() > tour.v0; },
-                            [&tour, start] {
-                                if (SceneV() < start + kHeldLines * lv6::kScrollerPixelLine) return false;
-                                if (tour.heldMs < 0) tour.heldMs = tour.held.elapsed();
-                                return true;
-                            });
+                            [start] { return SceneV() >= start + kHeldLines * lv6::kScrollerPixelLine; });
             break;
         }
         case WindowsShot::ThumbUp:
@@ -216,7 +218,7 @@ void StartWindowsShot(WindowsTour& tour) {
             tour.toolsPicture = ToolsArea(tour.rest.Last(), tour.toolsFrame);
             const tbx::Rect client = tbx::GetHostClientScreenRect(ToolsWindowHandle());
             // The tool that is already chosen, then the keys.
-            tour.input.Start(ClickAt({client.left + 12, client.top + 12}, "click 1 sleep 0.2 key alt+F4"));
+            CloseByKeys(tour, ToolsWindowHandle(), {client.left + 12, client.top + 12});
             break;
         }
         case WindowsShot::SceneShown: {
@@ -231,7 +233,7 @@ void StartWindowsShot(WindowsTour& tour) {
         case WindowsShot::PaletteClosed: {
             // A click on the palette's bar track, which has nothing to scroll.
             const tbx::Rect client = PaletteClient();
-            tour.input.Start(ClickAt({client.right - 8, client.bottom - 30}, "click 1 sleep 0.2 key alt+F4"));
+            CloseByKeys(tour, PaletteHandle(), {client.right - 8, client.bottom - 30});
             break;
         }
         case WindowsShot::Browser: PostToFrame(tbx::WM_COMMAND, lv6::kMenuMediaBrowser); break;
@@ -330,7 +332,6 @@ void InfoAfterWindowsShot(WindowsTour& tour) {
         InfoRect(tour, shot + "browser_popup", popup);
     }
     switch (tour.shot) {
-        case WindowsShot::ArrowHeld: Info(tour, shot + "held_ms", {static_cast<int>(tour.heldMs)}); break;
         case WindowsShot::ThumbUp:
         case WindowsShot::ThumbDown: {
             tbx::Rect thumb = SceneBarPart(lv6::SceneStrip.sceneVBar, lv6::kScrollerThumb);

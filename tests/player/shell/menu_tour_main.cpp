@@ -95,7 +95,7 @@ void RunMenu(Tour& tour) {
         }
         if (step == 0 && open && Painted(open)) {
             top = open;
-            Xdotool("key Down Down Right");
+            Xdotool("key --delay 0 Down Down Right");
             step = 1;
             since.restart();
         } else if (step == 1 && open && open != top && Painted(open)) {
@@ -143,7 +143,7 @@ void RunInput(Tour& tour) {
         }
         if (!box) return;
         if (step == 0 && QApplication::focusWidget() == box && Painted(box)) {
-            Xdotool("type --delay 60 Bruno");
+            Xdotool("type --delay 0 Bruno");
             step = 1;
             since.restart();
         } else if (step == 1 && box->toPlainText() == QLatin1String("Bruno")) {

@@ -111,8 +111,7 @@ void DragOnScreen(Tour& tour, int h, int v, int dh, int dv, std::function<bool()
     std::string moves;
     constexpr int kSteps = 6;
     for (int i = 1; i <= kSteps; ++i)
-        moves += "mousemove " + std::to_string(h + dh * i / kSteps) + " " + std::to_string(v + dv * i / kSteps) +
-                 " sleep 0.1 ";
+        moves += "mousemove " + std::to_string(h + dh * i / kSteps) + " " + std::to_string(v + dv * i / kSteps) + " ";
     tour.drag.Start(h, v, moves, InDrag, std::move(arrived));
 }
 

@@ -165,7 +165,7 @@ void StartPanoramaDrag(Tour& tour, const tbx::Rect& client) {
     // Pan grows to the left: held left of the press, the view turns
     // towards the linking hot spot.
     const std::string moves = "mousemove " + std::to_string(h - kDragReach / 2) + " " + std::to_string(v) +
-                              " sleep 0.05 mousemove " + std::to_string(h - kDragReach) + " " + std::to_string(v);
+                              " mousemove " + std::to_string(h - kDragReach) + " " + std::to_string(v);
     tour.drag.Start(h, v, moves, [] { return lv6test::PressTaken(tbx::PendingHostMessages()); },
                     [client] { return PanoramaTurned(client); });
     tour.panorama = PanoramaStage::Dragging;
@@ -211,7 +211,7 @@ void PanoramaStep(Tour& tour, const tbx::Rect& client) {
             return;
         }
         const std::string at = std::to_string(client.left + spot.x()) + " " + std::to_string(client.top + spot.y());
-        if (!tour.input.Start("mousemove " + at + " sleep 0.2 click 1")) tour.failed = true;
+        if (!tour.input.Start("mousemove " + at + " click 1")) tour.failed = true;
         tour.panorama = PanoramaStage::Clicking;
         tour.sinceStep.restart();
         return;

@@ -2,9 +2,9 @@
 // offscreen platform, no sound server): a stop from the system while a
 // message box or the open dialog is up ends it as Escape does, with status
 // 0 and its own files removed; while a link document waits for a server
-// that never answers, or the scenario named is refused, it ends at once
-// with 1, as no scenario was opened; and a missing sound server goes
-// unmentioned.
+// that never answers, or the scenario named is refused, it ends with 1, as
+// no scenario was opened; a stop while a large screen is drawn ends the
+// drawing early; and a missing sound server goes unmentioned.
 
 #include <poll.h>
 #include <signal.h>
@@ -60,38 +60,6 @@ void WriteBoxScenario(const std::string& path) {
            "Step = 2\r"
            "SendPlayerMessage(\"Parent\", \"Answered\")"}};
     s.commands = {lv6write::ScriptWhenScreenOpens("Box", 1, 1)};
-    std::ofstream(path, std::ios::binary) << lv6write::PackedScenarioBytes(s);
-}
-
-// One screen of many smoothed text objects, each as large as the scene and
-// in a large type: drawing them all takes seconds, in the player and in the
-// editor alike, and stays as slow when only what is seen is drawn. An
-// 8-bit scene keeps the player's pictures of them small.
-void WriteSlowScreenScenario(const std::string& path) {
-    lv6write::TestScenario s;
-    s.depth = 8;
-    s.header.startScreen = 1;
-    lv6test::AddOneScreen(s, lv6write::WideColor(0xFFFFFF));
-    lv6write::TestStyle style;
-    style.name = "Large";
-    style.id = 1;
-    style.size = 96;
-    style.antiAliased = 1;
-    s.styles = {style};
-    std::string words;
-    while (words.size() < 900) words += "Lorem ipsum dolor sit amet ";
-    constexpr int kObjects = 300;
-    for (int i = 0; i < kObjects; ++i) {
-        const auto id = static_cast<std::uint16_t>(i + 1);
-        s.strings.push_back(lv6write::TestString{id, words, 1});
-        const auto shift = static_cast<std::int16_t>(i % 40);
-        lv6write::TestObject text = lv6test::ObjectOnScreen(
-            id, "Text" + std::to_string(i), 65535,
-            {shift, shift, static_cast<std::int16_t>(s.height - shift), static_cast<std::int16_t>(s.width - shift)});
-        text.hasText = 1;
-        text.textId = id;
-        s.objects.push_back(text);
-    }
     std::ofstream(path, std::ios::binary) << lv6write::PackedScenarioBytes(s);
 }
 
@@ -227,9 +195,10 @@ TEST_F(ProgramStopTest, AStopWhileTheNamedScenarioIsRefusedEndsWithOne) {
     EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", player->pid())));
 }
 
-// The server takes the request and keeps its answer back: without the stop
-// the player would wait for it for many seconds.
-TEST_F(ProgramStopTest, AStopWhileALinkDocumentWaitsForItsServerEndsThePlayerAtOnceWithOne) {
+// The server takes the request and keeps its answer back until its own
+// end: the player that ends while the answer is still held back ended by
+// the stop, not by the server.
+TEST_F(ProgramStopTest, AStopWhileALinkDocumentWaitsForItsServerEndsThePlayerWithOne) {
     lv6test::LoopbackHttpServer server;
     server.Serve("/held/show.lvp", lv6test::LoopbackHttpServer::Reply::Held({200, "never sent"}));
     const std::string link = dir / "remote.lvu";
@@ -246,12 +215,10 @@ TEST_F(ProgramStopTest, AStopWhileALinkDocumentWaitsForItsServerEndsThePlayerAtO
         ASSERT_EQ(server.Requests().size(), asked + 1) << "the server was never asked:\n" << player->output();
         ++asked;
 
-        const auto stoppedAt = SteadyClock::now();
         ASSERT_EQ(::kill(player->pid(), signal), 0);
         const std::optional<int> status = player->Wait();
-        const auto took = SteadyClock::now() - stoppedAt;
         EXPECT_TRUE(testsupport::ExitedWith(status, 1)) << testsupport::Describe(status) << "\n" << player->output();
-        EXPECT_LT(took, std::chrono::seconds(3));
+        EXPECT_EQ(server.HeldBack(), static_cast<int>(asked)) << "the server gave up before the player ended";
         EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_UndoFile", player->pid())));
         EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", player->pid())));
     }
@@ -261,37 +228,53 @@ TEST_F(ProgramStopTest, AStopWhileALinkDocumentWaitsForItsServerEndsThePlayerAtO
 // the run's start, when the screen's objects are made and composed) and in
 // the editor (from its start, when the document is read and its stage,
 // thumbnail and palette drawn): the drawing ends early and the program with
-// it, as after any stop.
-TEST_F(ProgramStopTest, AStopWhileALargeScreenIsDrawnIsAnsweredWithinASecond) {
+// it, as after any stop. What the program spends on the processor from the
+// stop on (the object being drawn, then its end) is held against the whole
+// drawing, made in the same test by the same program left alone until it
+// rests; how soon on the clock is bench-program-stop's to say.
+TEST_F(ProgramStopTest, AStopWhileALargeScreenIsDrawnEndsTheDrawingEarly) {
+    // Its drawing takes over a second of the processor.
     const std::string scenario = dir / "crowded.lvp";
-    WriteSlowScreenScenario(scenario);
-    struct Case {
+    std::ofstream(scenario, std::ios::binary) << lv6write::PackedScenarioBytes(lv6test::SlowScreenScenario(40));
+    struct Mode {
         const char* what;
         std::vector<std::string> arguments;
         // Made once the program watches for stops, just before the drawing.
         const char* marker;
-        int signal;
+        std::vector<std::pair<int, const char*>> stops;
     };
-    const Case cases[] = {
-        {"player, SIGTERM", {scenario}, "LV6_UndoFile", SIGTERM},
-        {"player, SIGHUP", {scenario}, "LV6_UndoFile", SIGHUP},
-        {"editor, SIGTERM", {"--edit", scenario}, "LV6_FastFile", SIGTERM},
-        {"editor, SIGINT", {"--edit", scenario}, "LV6_FastFile", SIGINT},
+    const Mode modes[] = {
+        {"player", {scenario}, "LV6_UndoFile", {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}},
+        {"editor", {"--edit", scenario}, "LV6_FastFile", {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto program = Start(c.arguments);
-        ASSERT_GT(program->pid(), 0);
-        ASSERT_TRUE(ExistsWithin(SnapshotFile(c.marker, program->pid()))) << program->output();
-
-        const auto stoppedAt = SteadyClock::now();
-        ASSERT_EQ(::kill(program->pid(), c.signal), 0);
-        const std::optional<int> status = program->Wait();
-        const auto took = SteadyClock::now() - stoppedAt;
-        EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << program->output();
-        EXPECT_LT(took, std::chrono::seconds(1))
-            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
-        EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", program->pid())));
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.what);
+        long long whole = -1;
+        {
+            const auto program = Start(mode.arguments);
+            ASSERT_GT(program->pid(), 0);
+            ASSERT_TRUE(ExistsWithin(SnapshotFile(mode.marker, program->pid()))) << program->output();
+            const long long before = program->CpuMilliseconds();
+            ASSERT_TRUE(program->WaitUntilIdle()) << "it never came to rest:\n" << program->output();
+            whole = program->CpuMilliseconds() - before;
+            ASSERT_EQ(::kill(program->pid(), SIGTERM), 0);
+            const std::optional<int> status = program->Wait();
+            EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << program->output();
+        }
+        for (const auto& [signal, name] : mode.stops) {
+            SCOPED_TRACE(name);
+            const auto program = Start(mode.arguments);
+            ASSERT_GT(program->pid(), 0);
+            ASSERT_TRUE(ExistsWithin(SnapshotFile(mode.marker, program->pid()))) << program->output();
+            const long long before = program->CpuMilliseconds();
+            ASSERT_EQ(::kill(program->pid(), signal), 0);
+            const std::optional<int> status = program->Wait();
+            EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << program->output();
+            const long long stopped = program->CpuMilliseconds() - before;
+            EXPECT_LT(4 * stopped, whole) << stopped << " ms of processor time from the stop on, " << whole
+                                          << " ms for the whole drawing";
+            EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", program->pid())));
+        }
     }
 }
 

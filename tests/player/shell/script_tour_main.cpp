@@ -47,6 +47,7 @@ struct Tour {
     int shots = 0;
     bool failed = false;
     bool closing = false;
+    lv6test::StagedDrag click;
     lv6test::ScreenInput input;
     lv6test::ScreenRest rest;
     QElapsedTimer sinceStep;
@@ -57,11 +58,10 @@ void Close(Tour& tour) {
     tbx::PostHostMessage(lv6::ExecHostWindow, tbx::WM_CLOSE, 0, 0);
 }
 
-// A press and a release at the screen point.
+// A press at the screen point, and its release once the player has taken
+// the press.
 void ClickOnScreen(Tour& tour, int h, int v) {
-    if (!tour.input.Start("mousemove " + std::to_string(h) + " " + std::to_string(v) +
-                          " sleep 0.15 mousedown 1 sleep 0.1 mouseup 1"))
-        tour.failed = true;
+    tour.click.Start(h, v, "", [] { return lv6test::PressTaken(tbx::PendingHostMessages()); }, nullptr);
 }
 
 std::string PictureName(const Tour& tour, int n) {
@@ -80,7 +80,8 @@ void Step(Tour& tour) {
         return;
     }
     const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
-    const bool ready = tour.input.Done() && tbx::PendingHostMessages() == 0 &&
+    if (tour.click.Failed()) tour.failed = true;
+    const bool ready = tour.click.Done() && tour.input.Done() && tbx::PendingHostMessages() == 0 &&
                        lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom) &&
                        tour.rest.Settled(shown.left, shown.top, shown.right, shown.bottom) &&
                        lv6test::Shows(tour.rest.Last(), tour.marks[tour.shots]);

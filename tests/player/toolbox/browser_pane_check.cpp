@@ -138,7 +138,12 @@ TEST_F(BrowserPaneOnScreen, ALocalPageShowsOverTheWindowAndItsLinksOpenInThePane
                                         kClient.y(), kClient.width(), kClient.height(), nullptr);
     tbx::GrafPtr port = tbx::CreatePortAssociation(w, 1);
     ASSERT_NE(port, nullptr);
-    lv6test::RunHostLoopFor(300);
+    // The window shown before the pane goes over it.
+    ASSERT_TRUE(lv6test::RunHostLoopUntil([] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle() == QLatin1String("pane host")) return true;
+        return false;
+    }));
     tbx::BrowserHost& host = tbx::InstalledBrowserHost();
     const tbx::BrowserWindow pane = host.CreateWindow(port, kPane);
     ASSERT_NE(pane, 0u);

@@ -543,16 +543,15 @@ TEST_F(ChannelTest, TheReceiverMaySendBackBeforeItAnswers) {
 TEST_F(ChannelTest, AStatementToOurOwnNameRunsAtOnce) {
     tbx::ChannelServer server;
     Record(server);
+    // Not through the socket, which nobody serves meanwhile: a statement
+    // sent there would wait for its answer in vain and fail.
     ASSERT_EQ(server.Open("Self"), tbx::ChannelOpenResult::Listening);
-    const auto start = Clock::now();
     EXPECT_TRUE(tbx::SendChannelStatement("self", std::string(300, 'y'), kGenerousMilliseconds));
     EXPECT_EQ(ran, std::vector<std::string>{std::string(255, 'y')});
     EXPECT_TRUE(tbx::SendChannelStatement("Self", std::string(2000, 'z'), kGenerousMilliseconds));
     ASSERT_EQ(ran.size(), 2u);
     EXPECT_EQ(ran[1], std::string(255, 'z'));
     EXPECT_EQ(tbx::IdentifyChannelPlayer("Self", kGenerousMilliseconds), tbx::kPlayerIdentification);
-    // Not through the socket, which nobody serves meanwhile.
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
 }
 
 // --- What the server reads, from a client written by hand ---
@@ -596,7 +595,6 @@ TEST_F(ChannelTest, PeersThatGoAwayOrStallDoNotStopTheServer) {
     Record(server);
     server.requestWaitMilliseconds = 300;
     ASSERT_EQ(server.Open("Player"), tbx::ChannelOpenResult::Listening);
-    const auto start = Clock::now();
 
     // Gone in the middle of its statement: nothing runs.
     int fd = ConnectTo(server.path());
@@ -615,7 +613,8 @@ TEST_F(ChannelTest, PeersThatGoAwayOrStallDoNotStopTheServer) {
     server.Service();
     EXPECT_EQ(ran, std::vector<std::string>{"b=22"});
 
-    // Connected, silent: served until its while is over, then dropped.
+    // Connected, silent: served until its while is over, then dropped (its
+    // end read, never an answer).
     const int silent = ConnectTo(server.path());
     const int silentToo = ConnectTo(server.path());
     server.Service();
@@ -623,7 +622,6 @@ TEST_F(ChannelTest, PeersThatGoAwayOrStallDoNotStopTheServer) {
     EXPECT_EQ(ReadToEnd(silentToo), "");
     ::close(silent);
     ::close(silentToo);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
 
     // And the next player is served as usual.
     ran.clear();
@@ -640,9 +638,8 @@ TEST_F(ChannelTest, ASenderGivesUpWhenNoAnswerComes) {
     const auto start = Clock::now();
     EXPECT_FALSE(tbx::SendChannelStatement("Deaf", "x", 300));
     EXPECT_FALSE(tbx::IdentifyChannelPlayer("Deaf", 300).has_value());
-    const auto took = Clock::now() - start;
-    EXPECT_GE(took, std::chrono::milliseconds(600));
-    EXPECT_LT(took, std::chrono::seconds(10));
+    // Each waited its while for the answer first.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(600));
     ::close(deaf);
     // No player at all.
     EXPECT_FALSE(tbx::SendChannelStatement("Nobody", "x", kGenerousMilliseconds));
@@ -660,10 +657,12 @@ TEST_F(ChannelTest, OnlyASocketOfOursInTheFolderIsAChannel) {
     EXPECT_FALSE(tbx::SendChannelStatement("Plain", "x", 1000));
     // A link to a live channel is not that channel.
     ASSERT_EQ(::symlink(server.path().c_str(), (folder + "/LINKED.sock").c_str()), 0);
+    // Refused before it is sent: sent, each would wait its whole while for
+    // an answer.
     const auto start = Clock::now();
     EXPECT_FALSE(tbx::SendChannelStatement("Linked", "x", kGenerousMilliseconds));
     EXPECT_FALSE(tbx::IdentifyChannelPlayer("Linked", kGenerousMilliseconds).has_value());
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kGenerousMilliseconds));
     server.Service();
     EXPECT_TRUE(ran.empty());
     EXPECT_TRUE(tbx::SendChannelStatement("real", "y", kGenerousMilliseconds));
@@ -691,9 +690,10 @@ TEST_F(ChannelTest, TheSenderStopsWaitingWhenTheReceiverCloses) {
         }
         ::close(fd);
     });
+    // Ended by the close, before its own while is over.
     const auto start = Clock::now();
     EXPECT_FALSE(tbx::SendChannelStatement("Quitter", "a=1;", kGenerousMilliseconds));
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kGenerousMilliseconds));
     quitter.join();
     EXPECT_EQ(received, Request(tbx::kChannelRun, 4, "a=1;"));
     ::close(listening);

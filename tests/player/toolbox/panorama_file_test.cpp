@@ -1,9 +1,10 @@
 #include "player/toolbox/panorama_file.h"
 
+#include <time.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -121,12 +122,19 @@ protected:
         return refused;
     }
 
-    // Hostile files are answered at once, whatever they claim.
+    // Hostile files are answered at once, whatever they claim: the work
+    // done (this thread's processor time, which a loaded machine does not
+    // stretch) stays far below what reading what they claim would take.
     static OSErr OpenQuickly(const std::string& path, std::unique_ptr<PanoramaMovieFile>* file) {
-        const auto start = std::chrono::steady_clock::now();
+        const double before = ThreadCpuSeconds();
         const OSErr err = PanoramaMovieFile::Open(path, file);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_LT(ThreadCpuSeconds() - before, 5.0);
         return err;
+    }
+    static double ThreadCpuSeconds() {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
     }
 
     lv6test::TempDir dir_;
@@ -162,6 +170,10 @@ std::vector<NodeListCase> NodeListCases() {
     withoutRoot.containerRoot = false;
     TestPanoramaOptions byTime = three;
     byTime.nodeTimesInReverse = true;
+    // Each container holds more than its root atom: the root's size says
+    // where its atoms end.
+    TestPanoramaOptions afterRoot = three;
+    afterRoot.bytesAfterRoot = 24;
     return {
         {"one node", Small(lv6test::SingleNodeTestPanorama()), 128, {{128, "Hall", {}}}},
         {"three nodes", three, 1, {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {{5, 1}}}}},
@@ -173,6 +185,8 @@ std::vector<NodeListCase> NodeListCases() {
          {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {{5, 1}}}}},
         {"nodes listed by time, last first", byTime, 1,
          {{3, "", {{5, 1}}}, {2, "Gallery", {{5, 3}}}, {1, "Entrance", {{5, 2}}}}},
+        {"bytes after the root atom", afterRoot, 1,
+         {{1, "Entrance", {{5, 2}}}, {2, "Gallery", {{5, 3}}}, {3, "", {{5, 1}}}}},
     };
 }
 
@@ -482,14 +496,17 @@ TEST_F(PanoramaFileTest, EachNodeHasTheSampleItsListFindsWhateverTheLayout) {
     const struct {
         const char* what;
         bool root, byTime;
+        std::size_t bytesAfterRoot = 0;
     } layouts[] = {{"in the list's order", true, false},
                    {"by time, listed last first", true, true},
-                   {"containers without a root atom", false, false}};
+                   {"containers without a root atom", false, false},
+                   {"bytes after the root atom", true, false, 24}};
     for (const auto& layout : layouts) {
         SCOPED_TRACE(layout.what);
         TestPanoramaOptions options = Small(lv6test::ThreeNodeTestPanorama());
         options.containerRoot = layout.root;
         options.nodeTimesInReverse = layout.byTime;
+        options.bytesAfterRoot = layout.bytesAfterRoot;
         const auto file = Opened(options);
         ASSERT_TRUE(file);
         for (std::uint32_t id = 1; id <= 3; ++id) {

@@ -124,6 +124,9 @@ TEST_F(PanoramaAtomsTest, BytesThatDoNotHoldWholeAtomsAreRefused) {
     badCount[15] = 2;  // two children announced, one there
     std::string tooSmall = leaf;
     tooSmall[3] = 19;
+    // Files keep a container's atoms in a root atom, whose size says where
+    // the container ends.
+    const std::string root = lv6write::AtomBytes({Code("sean"), 1, {}, {{Code("leaf"), 1, "data", {}}}});
     const struct {
         const char* what;
         std::string bytes;
@@ -135,6 +138,8 @@ TEST_F(PanoramaAtomsTest, BytesThatDoNotHoldWholeAtomsAreRefused) {
         {"cut short", std::string(12, '\0') + leaf.substr(0, leaf.size() - 1), false},
         {"a size below a header", std::string(12, '\0') + tooSmall, false},
         {"trailing bytes", std::string(12, '\0') + leaf + "xx", false},
+        {"bytes after a root atom", std::string(12, '\0') + root + std::string(24, '\0'), true},
+        {"a root atom cut short", std::string(12, '\0') + root.substr(0, root.size() - 1), false},
         {"a child count that does not match", std::string(12, '\0') + badCount, false},
     };
     for (const auto& c : cases) {

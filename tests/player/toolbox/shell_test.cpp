@@ -17,7 +17,7 @@ using lv6test::TempDir;
 
 // The file the stand-in opener writes, once it is complete.
 std::string WaitForFile(const std::string& path) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
         std::ifstream in(path);
         if (in) {

@@ -116,13 +116,18 @@ void LoopbackHttpServer::Answer(int client) {
         auto it = replies_.find(path);
         if (it != replies_.end()) reply = it->second;
     }
-    while (reply.held) {
-        if (Stopping()) return;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (released_.count(path) != 0) break;
+    if (reply.held) {
+        ++heldBack_;
+        bool released = false;
+        while (!released && !Stopping()) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                released = released_.count(path) != 0;
+            }
+            if (!released) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        --heldBack_;
+        if (!released) return;
     }
     if (reply.chunked) {
         std::string all = "HTTP/1.1 " + std::to_string(reply.status) +

@@ -72,6 +72,9 @@ public:
     std::string Url(const std::string& path) const;
     // The raw request texts received so far.
     std::vector<std::string> Requests();
+    // Held answers not given yet: neither released nor given up by the
+    // server's stop, whether or not the client still waits for them.
+    int HeldBack() const { return heldBack_; }
 
 private:
     void Run();
@@ -83,6 +86,7 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<int> heldBack_{0};
     std::mutex mutex_;
     std::map<std::string, Reply> replies_;
     std::vector<std::string> requests_;

@@ -357,13 +357,23 @@ std::string LinkInfo(std::uint32_t toNode) {
     return d;
 }
 
-// An atom container, its atoms inside a root atom or not.
-std::string Container(std::vector<TestAtom> atoms, bool root) {
-    if (!root) return lv6write::AtomContainerBytes(atoms);
-    return lv6write::AtomContainerBytes({{Code("sean"), 1, {}, std::move(atoms)}});
+// How the options lay an atom container out.
+struct ContainerLayout {
+    bool root = true;
+    std::size_t bytesAfterRoot = 0;
+};
+ContainerLayout LayoutOf(const TestPanoramaOptions& o) { return {o.containerRoot, o.bytesAfterRoot}; }
+
+// An atom container, its atoms inside a root atom or not; zero bytes after
+// the root (an atom's header or more), read as atoms, would be an atom of
+// no size.
+std::string Container(std::vector<TestAtom> atoms, const ContainerLayout& layout) {
+    if (!layout.root) return lv6write::AtomContainerBytes(atoms);
+    return lv6write::AtomContainerBytes({{Code("sean"), 1, {}, std::move(atoms)}}) +
+           std::string(layout.bytesAfterRoot, '\0');
 }
 
-std::string NodeInfo(const TestPanoramaNode& node, int hotSpotWidth, int hotSpotHeight, bool root,
+std::string NodeInfo(const TestPanoramaNode& node, int hotSpotWidth, int hotSpotHeight, const ContainerLayout& layout,
                      std::size_t padding = 0, int extraLinks = 0) {
     const std::uint32_t nameAtom = node.name.empty() ? 0 : 1;
     const std::string header = Be16(2) + Be16(0) + Be32(node.objectNode ? Code("obje") : Code("pano")) +
@@ -386,7 +396,7 @@ std::string NodeInfo(const TestPanoramaNode& node, int hotSpotWidth, int hotSpot
         atoms.push_back(std::move(hspa));
     }
     if (padding > 0) atoms.push_back({Code("vrsg"), 99, Be16(0) + Be16(0) + std::string(padding, ' '), {}});
-    return Container(std::move(atoms), root);
+    return Container(std::move(atoms), layout);
 }
 
 }  // namespace
@@ -512,9 +522,9 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     for (std::size_t i = 0; i < o.nodes.size(); ++i) {
         const TestPanoramaNode& node = o.nodes[i];
         const std::uint32_t at = static_cast<std::uint32_t>(i);
-        qtvr.samples.push_back(i == 0 ? impl::NodeInfo(node, hotSeenWidth, o.height / scale, o.containerRoot,
+        qtvr.samples.push_back(i == 0 ? impl::NodeInfo(node, hotSeenWidth, o.height / scale, impl::LayoutOf(o),
                                                        o.firstNodePadding, o.firstNodeExtraLinks)
-                                      : impl::NodeInfo(node, hotSeenWidth, o.height / scale, o.containerRoot));
+                                      : impl::NodeInfo(node, hotSeenWidth, o.height / scale, impl::LayoutOf(o)));
         qtvr.times.push_back(at * 600);
         const std::uint32_t type = node.objectNode ? Code("obje") : Code("pano");
         if (o.nodeTimesInReverse)
@@ -524,7 +534,7 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
         pano.times.push_back(at * 600);
         if (node.objectNode) {
             // Not a panorama: its panorama sample says nothing, it has no tiles.
-            pano.samples.push_back(impl::Container({}, o.containerRoot));
+            pano.samples.push_back(impl::Container({}, impl::LayoutOf(o)));
             continue;
         }
 
@@ -583,7 +593,7 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
             }
             sample.push_back({Code("cufa"), 1, faces, {}});
         }
-        pano.samples.push_back(impl::Container(std::move(sample), o.containerRoot));
+        pano.samples.push_back(impl::Container(std::move(sample), impl::LayoutOf(o)));
 
         // The picture's tiles.
         const std::vector<std::uint32_t> seen = impl::PaintSeen<std::uint32_t>(
@@ -646,7 +656,7 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     for (int k = 0; k < o.nodesSharingTheFirst; ++k)
         nodeList.push_back(listed(1000u + static_cast<std::uint32_t>(k), Code("pano"), 1));
     if (!o.worldWithoutNodeList) worldAtoms.push_back({Code("vrnp"), 1, {}, std::move(nodeList)});
-    const std::string world = impl::Container(std::move(worldAtoms), o.containerRoot);
+    const std::string world = impl::Container(std::move(worldAtoms), impl::LayoutOf(o));
     qtvr.description = Be32(static_cast<std::uint32_t>(16 + world.size())) + Be32(Code("qtvr")) +
                        std::string(6, '\0') + Be16(1) + world;
 

@@ -85,8 +85,10 @@ struct TestPanoramaOptions {
     bool worldWithoutNodeList = false;
     bool shortPanoramaSamples = false;
     // Atom containers written as tools write them, their atoms inside one
-    // root atom ('sean', id 1); false: straight after the header.
+    // root atom ('sean', id 1); false: straight after the header. With a
+    // root, this many bytes (zeros) after it, inside the container.
     bool containerRoot = true;
+    std::size_t bytesAfterRoot = 0;
     // The node list finds each node by its place in the list (location
     // data 0); true: by its time in the QTVR track, the list written from
     // the last node to the first.

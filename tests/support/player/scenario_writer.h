@@ -32,4 +32,35 @@ inline TestObject ObjectOnScreen(std::uint16_t id, const std::string& name, std:
     o.blend = 0;
     return o;
 }
+
+// One screen of `objects` smoothed text objects, each as large as the
+// scene and in a large type: drawing them all takes a long while, in the
+// player and in the editor alike, and stays as slow when only what is seen
+// is drawn. An 8-bit scene keeps the player's pictures of them small.
+inline TestScenario SlowScreenScenario(int objects) {
+    TestScenario s;
+    s.depth = 8;
+    s.header.startScreen = 1;
+    AddOneScreen(s, WideColor(0xFFFFFF));
+    TestStyle style;
+    style.name = "Large";
+    style.id = 1;
+    style.size = 96;
+    style.antiAliased = 1;
+    s.styles = {style};
+    std::string words;
+    while (words.size() < 900) words += "Lorem ipsum dolor sit amet ";
+    for (int i = 0; i < objects; ++i) {
+        const auto id = static_cast<std::uint16_t>(i + 1);
+        s.strings.push_back(TestString{id, words, 1});
+        const auto shift = static_cast<std::int16_t>(i % 40);
+        TestObject text = ObjectOnScreen(id, "Text" + std::to_string(i), 65535,
+                                         {shift, shift, static_cast<std::int16_t>(s.height - shift),
+                                          static_cast<std::int16_t>(s.width - shift)});
+        text.hasText = 1;
+        text.textId = id;
+        s.objects.push_back(text);
+    }
+    return s;
+}
 }  // namespace lv6test

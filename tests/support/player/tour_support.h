@@ -173,8 +173,7 @@ public:
     ScreenInput(const ScreenInput&) = delete;
     ScreenInput& operator=(const ScreenInput&) = delete;
 
-    // xdotool with these words (its own "sleep" among them); false when it
-    // cannot be started.
+    // xdotool with these words; false when it cannot be started.
     bool Start(const std::string& words) {
         Finish();
         std::string command = "exec xdotool " + words;
@@ -207,6 +206,79 @@ private:
     pid_t pid_ = -1;
 };
 
+// The X server's test input in steps, each begun once the program shows
+// that it has taken the step before: `taken` is asked once the step's
+// input has gone out, until it holds (none: taken once it has gone out).
+// Nothing waits for a time between two steps. A step that waits past a
+// generous deadline gives up the rest: `letGo` (a button or a key held by
+// the steps) is sent, and Failed() says so.
+//
+// Poll() moves it on: a tour polls it from its own turn, so that a step
+// counts as taken only once the program is back in its loop; with
+// PollByTimer() a timer polls it, so that it goes on inside the program's
+// own loops too (a drag, a held scroll arrow).
+class StagedInput {
+public:
+    struct Step {
+        std::string words;
+        std::function<bool()> taken;
+    };
+
+    void PollByTimer() {
+        if (timer_) return;
+        timer_ = std::make_unique<QTimer>();
+        QObject::connect(timer_.get(), &QTimer::timeout, [this] { Poll(); });
+    }
+    void Start(std::vector<Step> steps, std::string letGo = "") {
+        steps_ = std::move(steps);
+        letGo_ = std::move(letGo);
+        next_ = 0;
+        failed_ = false;
+        Begin();
+        if (timer_) timer_->start(20);
+    }
+    void Poll() {
+        if (next_ > steps_.size() || !input_.Done()) return;
+        const std::function<bool()>& taken = steps_[next_ - 1].taken;
+        if (!taken || taken()) {
+            Begin();
+            return;
+        }
+        if (since_.elapsed() <= kTourStateDeadlineMs) return;
+        std::fprintf(stderr, "the program did not take \"%s\" in time\n", steps_[next_ - 1].words.c_str());
+        failed_ = true;
+        next_ = steps_.size() + 1;
+        if (!letGo_.empty()) input_.Start(letGo_);
+        if (timer_) timer_->stop();
+    }
+    // Every step taken (or given up) and its input gone out.
+    bool Done() { return next_ > steps_.size() && input_.Done(); }
+    bool Failed() const { return failed_; }
+
+private:
+    // The next step's input goes out (a step of no words only waits).
+    void Begin() {
+        since_.start();
+        if (next_ == steps_.size()) {
+            next_ = steps_.size() + 1;
+            if (timer_) timer_->stop();
+            return;
+        }
+        if (!steps_[next_].words.empty() && !input_.Start(steps_[next_].words)) failed_ = true;
+        ++next_;
+    }
+
+    std::unique_ptr<QTimer> timer_;
+    ScreenInput input_;
+    std::vector<Step> steps_;
+    std::string letGo_;
+    // The step going on, counted from 1; past the last once done (as
+    // before any start).
+    std::size_t next_ = 1;
+    QElapsedTimer since_;
+    bool failed_ = false;
+};
+
 // A drag (or a hold) with the X server's test input, each step started once
 // the program is ready for it, so that however late a loaded machine runs
 // the program it sees the button held while the pointer moves: the press;
@@ -218,63 +290,19 @@ private:
 // Failed() says so.
 class StagedDrag {
 public:
-    StagedDrag() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
-    }
-    // `moves`: xdotool words of the moves ("mousemove h v sleep 0.1 ...").
+    StagedDrag() { steps_.PollByTimer(); }
+    // `moves`: xdotool words of the moves ("mousemove h v mousemove ...").
     void Start(int h, int v, std::string moves, std::function<bool()> pressTaken, std::function<bool()> arrived) {
-        moves_ = std::move(moves);
-        pressTaken_ = std::move(pressTaken);
-        arrived_ = std::move(arrived);
-        failed_ = false;
-        stage_ = 1;
-        since_.start();
-        if (!input_.Start("mousemove " + std::to_string(h) + " " + std::to_string(v) + " sleep 0.1 mousedown 1"))
-            failed_ = true;
-        timer_.start(20);
+        steps_.Start({{"mousemove " + std::to_string(h) + " " + std::to_string(v) + " mousedown 1", std::move(pressTaken)},
+                      {std::move(moves), std::move(arrived)},
+                      {"mouseup 1", nullptr}},
+                     "mouseup 1");
     }
-    bool Done() const { return stage_ == 0; }
-    bool Failed() const { return failed_; }
+    bool Done() { return steps_.Done(); }
+    bool Failed() const { return steps_.Failed(); }
 
 private:
-    void Step() {
-        if (!input_.Done()) return;
-        const bool late = since_.elapsed() > kTourStateDeadlineMs;
-        switch (stage_) {
-            case 1:
-                if (!pressTaken_() && !late) return;
-                Next(late, "the press was not taken", moves_);
-                return;
-            case 2:
-                if (!arrived_() && !late) return;
-                Next(late, "the drag did not arrive", "mouseup 1");
-                return;
-            case 3:
-                stage_ = 0;
-                timer_.stop();
-                return;
-            default: return;
-        }
-    }
-    void Next(bool late, const char* why, const std::string& words) {
-        if (late) {
-            std::fprintf(stderr, "%s in time\n", why);
-            failed_ = true;
-        }
-        // Given up, the button is let go at once; a hold has no moves.
-        const bool release = late || stage_ == 2;
-        if ((release || !words.empty()) && !input_.Start(release ? "mouseup 1" : words)) failed_ = true;
-        stage_ = release ? 3 : 2;
-        since_.start();
-    }
-
-    QTimer timer_;
-    ScreenInput input_;
-    std::string moves_;
-    std::function<bool()> pressTaken_, arrived_;
-    QElapsedTimer since_;
-    int stage_ = 0;
-    bool failed_ = false;
+    StagedInput steps_;
 };
 
 // Whether the program has taken the press: the button is down and no
