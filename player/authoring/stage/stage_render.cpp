@@ -186,6 +186,8 @@ void RenderStage(std::int16_t excludedObject) {
     if (IsEditingPath()) DrawPathEdit();
     if (IsEditingCommandPath()) DrawCommandPath();
     DrawGuidesAndGrid();
+    // Labels and markers last, whole, over the objects and the aids.
+    if (!pathMode && EditorScreenId >= 0) DrawObjectTags(static_cast<std::uint16_t>(EditorScreenId), excludedObject);
     EndStageRender();
     if (pathMode || EditorScreenId < 0) return;
     const auto screenId = static_cast<std::uint16_t>(EditorScreenId);
@@ -233,6 +235,7 @@ void RenderScreenToWorld(const Offscreen& offscreen, std::uint16_t screenId) {
     if (IsEditingPath()) DrawPathEdit();
     if (IsEditingCommandPath()) DrawCommandPath();
     DrawGuidesAndGrid();
+    if (overlays) DrawObjectTags(screenId, -1);
     EndStageRender();
 
     ThePlayerState.currentScreen = keptPlayerScreen;
