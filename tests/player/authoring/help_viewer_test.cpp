@@ -213,7 +213,9 @@ TEST_F(HelpViewerTest, NoBoxCoversTheTextAroundIt) {
          "A line starting with \"_\" is gqpj{Line}{code}Show Box /* gqpj{Line}__ A line gqpj{/code}\xC9" "clat \"Q\"",
          {{"A line starting with \"_\" is gqpj"}, code1, code2, {"\xC9" "clat \"Q\""}}},
         {"a note's box between two lines", "gqpj{coment}\xC9 note gqpj{/coment}\xC9 after",
-         {{"gqpj"}, {"\xC9 note gqpj", false, false, false, kText, kNoteBack, 10, 20}, {"\xC9 after", false, false, false, kText}}},
+         {{"gqpj"},
+          {"\xC9 note gqpj", false, false, false, kText, kNoteBack, 10, 20},
+          {"\xC9 after", false, false, false, kText}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

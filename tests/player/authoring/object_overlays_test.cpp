@@ -573,7 +573,8 @@ TEST_F(ObjectOverlaysTest, TagsThatWouldMeetMoveRightOrDownAndShowWhole) {
          [&](const std::vector<Rect>& alone) {
              return std::vector<tbx::Point>{at(102, 342), at(102, alone[0].bottom + 1)};
          }},
-        {"apart: where they are", {{MakeRect(300, 100, 400, 160), "Left", false}, {MakeRect(300, 200, 400, 260), "Right", true}},
+        {"apart: where they are",
+         {{MakeRect(300, 100, 400, 160), "Left", false}, {MakeRect(300, 200, 400, 260), "Right", true}},
          [&](const std::vector<Rect>&) { return std::vector<tbx::Point>{at(302, 162), at(302, 262)}; }},
     };
     for (const Case& c : cases) {
