@@ -82,6 +82,13 @@ protected:
         tbx::FillPixMap(reference.pixels(), 0xFF000000u | kWhite);
     }
     bool Load(const std::string& text) { return lv6::LoadHelpText("<help>" + Topic("T", text) + "</help>"); }
+    // A topic of that text alone, drawn on a clear page.
+    void ShowPage(const std::string& text) {
+        lv6::FreeHelpFile();
+        Clear();
+        ASSERT_TRUE(Load(text));
+        lv6::DrawHelpText(pane, 0);
+    }
 
     // The tops of the blocks as the pane lays them out from `top`, one
     // under the other, a block on a box standing the box's 2 pixels clear
@@ -186,10 +193,8 @@ TEST_F(HelpViewerTest, MarkupLaysOutTheBlocksItNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        lv6::FreeHelpFile();
-        Clear();
-        ASSERT_TRUE(Load(c.text));
-        lv6::DrawHelpText(pane, 0);
+        ShowPage(c.text);
+        if (HasFatalFailure()) return;
         DrawReference(c.blocks);
         EXPECT_EQ(Differences(), 0);
         EXPECT_GT(InkIn(pane), 0);
@@ -219,10 +224,8 @@ TEST_F(HelpViewerTest, NoBoxCoversTheTextAroundIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        lv6::FreeHelpFile();
-        Clear();
-        ASSERT_TRUE(Load(c.text));
-        lv6::DrawHelpText(pane, 0);
+        ShowPage(c.text);
+        if (HasFatalFailure()) return;
         const std::vector<int> tops = LaidTops(c.blocks, pane.top + 10);
         for (std::size_t i = 0; i < c.blocks.size(); ++i) {
             const Block& b = c.blocks[i];

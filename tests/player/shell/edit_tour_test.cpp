@@ -431,16 +431,22 @@ protected:
     // info read. The program's status; -1 without xvfb-run or xdotool.
     int RunSceneTour(const std::string& folder, const std::string& prefix, const std::vector<std::string>& names,
                      const std::string& mode, const std::string& infoName) {
+        if (testsupport::FindInPath("xvfb-run").empty() || testsupport::FindInPath("xdotool").empty()) return -1;
+        lv6test::TempDir dir;
+        return RunTourOn(WriteEditScenario(dir.path()), scene::kScreenRgb, folder, prefix, names, mode, infoName);
+    }
+    // The same on a scenario file of the test's own, whose screen has that
+    // colour.
+    int RunTourOn(const std::string& file, QRgb screen, const std::string& folder, const std::string& prefix,
+                  const std::vector<std::string>& names, const std::string& mode, const std::string& infoName) {
         const std::string xvfb = testsupport::FindInPath("xvfb-run");
         if (xvfb.empty() || testsupport::FindInPath("xdotool").empty()) return -1;
-        lv6test::TempDir dir;
-        const std::string file = WriteEditScenario(dir.path());
         out = std::string(LV6_TOUR_DIR) + "/" + folder;
         std::filesystem::create_directories(out);
         for (const std::string& name : names) std::filesystem::remove(out + "/" + prefix + name + ".png");
         std::filesystem::remove(out + "/" + infoName);
         char colour[8];
-        std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(scene::kScreenRgb));
+        std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(screen));
         const int status = testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, mode});
         info = ReadInfo(out + "/" + infoName);
         return status;
@@ -2475,8 +2481,7 @@ TEST_F(PlayerEditTourSteps, LabelsLeaveTheObjectVisibleTheNameFieldShowsTheShare
 // the script help's first code box leaves the line above it whole.
 TEST_F(PlayerEditTourSteps, TagsThePaletteOverTheTipTheMediaItemsAndTheScriptHelpShowWhole) {
     namespace views = edit_tour_views_scene;
-    const std::string xvfb = testsupport::FindInPath("xvfb-run");
-    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
     if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     lv6test::TempDir dir;
     lv6write::TestScenario s;
@@ -2513,17 +2518,10 @@ TEST_F(PlayerEditTourSteps, TagsThePaletteOverTheTipTheMediaItemsAndTheScriptHel
     editing.shownFlags[3] = 1;
     editing.shownFlags[8] = 1;
     const std::string file = dir.Write("views.lv6", lv6write::PlainScenarioBytes(s, editing));
-    out = std::string(LV6_TOUR_DIR) + "/edit_tour";
-    std::filesystem::create_directories(out);
     const std::vector<std::string> names = {"stage", "palette", "effect", "uses", "help"};
-    for (const std::string& name : names) std::filesystem::remove(out + "/edit_views_" + name + ".png");
-    std::filesystem::remove(out + "/edit_views.txt");
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(views::kScreenRgb));
     // Each state is waited for in the real windows (pixels on the screen
     // and the editor's state); past its deadline the tour fails.
-    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, "views"}), 0);
-    info = ReadInfo(out + "/edit_views.txt");
+    EXPECT_EQ(RunTourOn(file, views::kScreenRgb, "edit_tour", "edit_views_", names, "views", "edit_views.txt"), 0);
     const auto rgbOf = [this](const std::string& key) -> QRgb {
         const std::vector<std::string> words = info[key];
         return words.size() == 1 ? static_cast<QRgb>(std::stoul(words[0], nullptr, 16)) : 0xFF000000u;
