@@ -802,12 +802,14 @@ OSErr PlanTiles(const Movie& movie, const std::vector<std::uint32_t>& refs, std:
         return refuse(invalidMovie, "a panorama sample naming " + what + " track " + std::to_string(index) + " of " +
                                         std::to_string(refs.size()));
     const Track* track = movie.Find(refs[index - 1]);
-    if (!track || track->handler != Code("vide")) return refuse(invalidMovie, "a " + what + " track that is no video track");
+    if (!track || track->handler != Code("vide"))
+        return refuse(invalidMovie, "a " + what + " track that is no video track");
     const std::string& d = track->description;
     if (d.size() < kVideoDescription) return refuse(invalidMovie, "a " + what + " track's description cut short");
     if (cube) {
         const std::uint32_t face = Big16(Bytes(d, 32));
-        if (face != Big16(Bytes(d, 34))) return refuse(badImageDescription, "a cube whose " + what + " faces are not square");
+        if (face != Big16(Bytes(d, 34)))
+            return refuse(badImageDescription, "a cube whose " + what + " faces are not square");
         sizeX = 6 * face;
         sizeY = face;
         framesX = 6;
