@@ -1,11 +1,17 @@
 // Views of full-cylinder panorama nodes, drawn by RenderPanoramaView (which
 // works out where each pixel looks), against OpenCV's cv::remap with
 // bilinear interpolation on one thread, given maps of the exact same
-// mapping made before the timing: a 640 x 480 view of a 4096 x 1024 node
-// and a 1920 x 1080 view of an 8192 x 2048 one, 32-bit pixels, at a few
-// pans and tilts, taking turns in the same run. Both forms of remap's maps
-// are timed, floating point and the fixed-point pair cv::convertMaps makes
-// of them; the goals hold the view against the faster.
+// mapping made before the timing: a 640 x 480 view of a node 4088 x 1024
+// and a 1920 x 1080 view of one 8184 x 2048, 32-bit pixels, at a few pans
+// and tilts, taking turns in the same run. Both forms of remap's maps are
+// timed, floating point and the fixed-point pair cv::convertMaps makes of
+// them; the goals hold the view against the faster.
+//
+// The sources are a few pixels narrower than a power of two on purpose:
+// rows of 16,384 or 32,768 bytes alias in the processor's caches and put
+// remap's gathers in a slow mode (twice as slow at 8192 pixels), which
+// would flatter the view. The power-of-two widths are measured too and
+// printed, without a goal, to show the difference.
 //
 //   bench-panorama-view [rounds]
 //
@@ -150,8 +156,11 @@ Figures Measure(int width, int height, int pictureWidth, int pictureHeight, int 
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 40;
-    const Figures small = Measure(640, 480, 4096, 1024, rounds);
-    const Figures large = Measure(1920, 1080, 8192, 2048, rounds);
+    const Figures small = Measure(640, 480, 4088, 1024, rounds);
+    const Figures large = Measure(1920, 1080, 8184, 2048, rounds);
+    std::printf("For comparison, sources whose rows alias (no goal):\n");
+    Measure(640, 480, 4096, 1024, rounds);
+    Measure(1920, 1080, 8192, 2048, rounds);
 #if defined(LV6_BENCH_OPENCV)
     // Against the faster of remap's two forms in each size.
     const double smallPeer = std::min(small.floatMapsMs, small.fixedMapsMs);

@@ -119,6 +119,8 @@ std::int16_t SelectedMediaKind() {
     return index < 0 ? -1 : static_cast<std::int16_t>(CurrentMediaProvider().Slot(index).Kind());
 }
 
+bool IsPictureMediaKind(std::int32_t kind) { return kind == kMediaImage || kind == kMediaAnimatedImage; }
+
 void CopyMediaRecord(MediaRecord& destination, const MediaRecord& source) { destination = source; }
 
 void SwapMediaRecordBytes(MediaRecord& r, bool fromMac) {

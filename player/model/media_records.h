@@ -134,6 +134,9 @@ std::int32_t EffectMediaIdFromName(std::string_view name);
 // -1 when the media browser is closed or nothing is selected in it.
 std::int16_t SelectedMediaIndex();
 std::int16_t SelectedMediaKind();
+// The kinds the picture view shows at their natural size: pictures and
+// frame-grid pictures.
+bool IsPictureMediaKind(std::int32_t kind);
 void CopyMediaRecord(MediaRecord& destination, const MediaRecord& source);
 
 // From the other byte order (fromMac) or to it: fields reversed, the name

@@ -479,8 +479,14 @@ void UpdateMenus() {
 
     GreyItems(133, 1, 12);
     if (IsMediaBrowserShown()) {
-        EnableItems(133, {1, 3, 4, 5, 7, 8, 9, 11});
+        EnableItems(133, {1, 3, 4, 5, 11});
         if (DocumentHasFile) EnableItems(133, {13});
+        // Show Picture, Show Table and Show Uses only where they can act on
+        // the browser's selection.
+        const std::int16_t kind = SelectedMediaKind();
+        EnableMenuItemById(133, 7, IsPictureMediaKind(kind));
+        EnableMenuItemById(133, 8, kind == kMediaDatabase);
+        EnableMenuItemById(133, 9, kind != -1);
     }
 
     GreyItems(134, 1, 10);

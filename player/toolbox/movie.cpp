@@ -319,12 +319,20 @@ OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/
     if (file == OpenMovieFiles().end()) return rfNumErr;
     std::unique_ptr<PanoramaMovieFile> panorama;
     std::string refused;
-    if (const OSErr err = PanoramaMovieFile::Open(file->second, &panorama, &refused); err != noErr) return err;
-    if (panorama) return NewMovieFromPanorama(movie, std::move(panorama));
-    // Shown as a plain movie; said once, not at every load of the file.
+    PanoramaPicture still;
+    const OSErr err = PanoramaMovieFile::Open(file->second, &panorama, &refused, &still);
+    // A panorama not shown, or shown as a still, is said so once, not at
+    // every load of the file.
     if (!refused.empty() && RefusalsSaid().insert(file->second + ": " + refused).second)
         std::fprintf(stderr, "%s: %s\n", file->second.c_str(), refused.c_str());
-    return NewMovieFromSource(movie, OpenMovieSource(file->second));
+    if (err != noErr) return err;
+    if (panorama) return NewMovieFromPanorama(movie, std::move(panorama));
+    if (!still.pixels.empty()) return NewMovieFromPanoramaStill(movie, std::move(still));
+    std::unique_ptr<MovieSource> source = OpenMovieSource(file->second);
+    // A panorama cut short before its movie atom is no movie at all.
+    if (!source && RefusalsSaid().insert(file->second + ": no movie").second)
+        std::fprintf(stderr, "%s: no movie can be read from it: not shown\n", file->second.c_str());
+    return NewMovieFromSource(movie, std::move(source));
 }
 
 OSErr NewMovieFromSource(Movie* movie, std::unique_ptr<MovieSource> source) {

@@ -42,9 +42,6 @@ struct PanoramaMovieState {
 namespace panorama_engine_impl {
 namespace {
 
-// A movie without a view size of its own.
-constexpr int kDefaultViewWidth = 320;
-constexpr int kDefaultViewHeight = 240;
 // A box larger than this many pixels is rendered smaller and stretched by
 // the copy.
 constexpr std::int64_t kLargestRenderedView = 4096 * 4096;
@@ -76,6 +73,29 @@ public:
     int ReadSound(std::int64_t /*fromSample*/, int /*count*/, float* /*out*/) override { return 0; }
 
 private:
+    MovieSourceInfo info_;
+};
+
+// One picture, shown as a movie of one frame.
+class StillSource final : public MovieSource {
+public:
+    explicit StillSource(PanoramaPicture picture) : picture_(std::move(picture)) {
+        info_.width = picture_.width;
+        info_.height = picture_.height;
+        info_.frameCount = 1;
+        info_.tracks = {MovieTrackInfo{MovieTrackKind::video, true}};
+    }
+    const MovieSourceInfo& Info() const override { return info_; }
+    bool DecodeFrame(std::int64_t /*frame*/, MovieFrame& out) override {
+        out.width = picture_.width;
+        out.height = picture_.height;
+        out.pixels = picture_.pixels;
+        return true;
+    }
+    int ReadSound(std::int64_t /*fromSample*/, int /*count*/, float* /*out*/) override { return 0; }
+
+private:
+    PanoramaPicture picture_;
     MovieSourceInfo info_;
 };
 
@@ -482,8 +502,8 @@ OSErr NewMovieFromPanorama(Movie* movie, std::unique_ptr<PanoramaMovieFile> file
     info.width = file->viewWidth;
     info.height = file->viewHeight;
     if (info.width <= 0 || info.height <= 0) {
-        info.width = kDefaultViewWidth;
-        info.height = kDefaultViewHeight;
+        info.width = kDefaultPanoramaViewWidth;
+        info.height = kDefaultPanoramaViewHeight;
     }
     info.frameCount = 1;
     info.tracks = {MovieTrackInfo{MovieTrackKind::video, true}};
@@ -494,6 +514,15 @@ OSErr NewMovieFromPanorama(Movie* movie, std::unique_ptr<PanoramaMovieFile> file
     (*movie)->panorama = std::move(state);
     ShowNode(**movie, first, nullptr);
     return noErr;
+}
+
+OSErr NewMovieFromPanoramaStill(Movie* movie, PanoramaPicture still) {
+    if (!movie) return paramErr;
+    *movie = nullptr;
+    if (still.width <= 0 || still.height <= 0 ||
+        still.pixels.size() != static_cast<std::size_t>(still.width) * static_cast<std::size_t>(still.height))
+        return paramErr;
+    return NewMovieFromSource(movie, std::make_unique<StillSource>(std::move(still)));
 }
 
 PanoramaBackend& PanoramaEngine() { return TheEngine(); }

@@ -15,12 +15,18 @@
 namespace tbx {
 
 class PanoramaMovieFile;
+struct PanoramaPicture;
 struct PanoramaMovieState;
 
 // A movie showing the file's default node: its natural size is the file's
 // view size (320 x 240 when it gives none), one frame, one enabled video
 // track, no sound. Bound to the port current now, as NewMovieFromFile.
 OSErr NewMovieFromPanorama(Movie* movie, std::unique_ptr<PanoramaMovieFile> file);
+
+// A movie of one frame showing the still a panorama not turned leaves in
+// its place (PanoramaMovieFile::Open), at the still's size: a plain movie,
+// with no panorama track.
+OSErr NewMovieFromPanoramaStill(Movie* movie, PanoramaPicture still);
 
 // The engine's backend, the one installed unless a test installs another.
 PanoramaBackend& PanoramaEngine();

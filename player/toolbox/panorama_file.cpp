@@ -56,6 +56,25 @@ const std::uint8_t* Bytes(const std::string& s, std::size_t at = 0) {
     return reinterpret_cast<const std::uint8_t*>(s.data()) + at;
 }
 
+// Why a panorama movie is refused: the first reason found, in the words
+// the standard error says it with.
+class Refusal {
+public:
+    // Keeps the reason unless one was kept already; answers err.
+    OSErr operator()(OSErr err, const std::string& reason) {
+        if (why_.empty()) why_ = reason;
+        return err;
+    }
+    const std::string& Why() const { return why_; }
+
+private:
+    std::string why_;
+};
+
+// What is wrong with an atom that does not fit where it stands.
+constexpr const char* kAtomPastItsContainer = "an atom reaching past the end of ";
+constexpr const char* kAtomUnderItsHeader = "an atom smaller than its own header in ";
+
 // The file, read only through bounds-checked calls.
 class Source {
 public:
@@ -98,27 +117,39 @@ struct Atom {
 };
 
 // The atoms filling [from, to); false when one does not fit its parent
-// (those before it are kept).
-bool Children(Source& source, std::int64_t from, std::int64_t to, std::vector<Atom>* atoms) {
+// (those before it are kept), with what is wrong with it in `why`. An atom
+// cut short by the end of its parent (a file cut short) is kept too, cut
+// to that end, so that what it holds can still be told apart.
+bool Children(Source& source, std::int64_t from, std::int64_t to, std::vector<Atom>* atoms,
+              const char** why = nullptr) {
     atoms->clear();
+    const auto refuse = [why](const char* reason) {
+        if (why) *why = reason;
+        return false;
+    };
     std::int64_t at = from;
     while (to - at >= 8) {
         std::uint8_t head[16];
-        if (!source.Read(at, 8, head)) return false;
+        if (!source.Read(at, 8, head)) return refuse(kAtomPastItsContainer);
         Atom atom;
         std::int64_t size = Big32(head);
         atom.type = Big32(head + 4);
         atom.body = at + 8;
         if (size == 1) {
-            if (to - at < 16 || !source.Read(at + 8, 8, head + 8)) return false;
+            if (to - at < 16 || !source.Read(at + 8, 8, head + 8)) return refuse(kAtomPastItsContainer);
             const std::uint64_t large = Big64(head + 8);
-            if (large > static_cast<std::uint64_t>(to - at)) return false;
+            if (large > static_cast<std::uint64_t>(to - at)) return refuse(kAtomPastItsContainer);
             size = static_cast<std::int64_t>(large);
             atom.body = at + 16;
         } else if (size == 0) {
             size = to - at;
         }
-        if (size < atom.body - at || size > to - at) return false;
+        if (size < atom.body - at) return refuse(kAtomUnderItsHeader);
+        if (size > to - at) {
+            atom.end = to;
+            atoms->push_back(atom);
+            return refuse(kAtomPastItsContainer);
+        }
         atom.end = at + size;
         atoms->push_back(atom);
         at = atom.end;
@@ -146,34 +177,55 @@ struct QtAtom {
     bool leaf = true;
 };
 
-// The atoms of [from, to) of a container's bytes; false when damaged.
-bool QtChildren(const std::string& bytes, std::size_t from, std::size_t to, std::vector<QtAtom>* atoms) {
+// The atoms of [from, to) of a container's bytes; false when damaged, with
+// what is wrong in `why`.
+bool QtChildren(const std::string& bytes, std::size_t from, std::size_t to, std::vector<QtAtom>* atoms,
+                const char** why) {
     atoms->clear();
     std::size_t at = from;
     while (to - at >= kQtAtomHeader) {
         const std::uint8_t* h = Bytes(bytes, at);
         const std::size_t size = Big32(h);
-        if (size < kQtAtomHeader || size > to - at) return false;
+        if (size < kQtAtomHeader || size > to - at) {
+            *why = size < kQtAtomHeader ? kAtomUnderItsHeader : kAtomPastItsContainer;
+            return false;
+        }
         QtAtom atom{Big32(h + 4), Big32(h + 8), at + kQtAtomHeader, at + size, Big16(h + 14) == 0};
         atoms->push_back(atom);
         at += size;
     }
-    return at == to || to - at < kQtAtomHeader;
+    return true;
 }
 
-// A container's own atoms, with or without its header and its root atom.
-bool QtTop(const std::string& bytes, std::vector<QtAtom>* atoms) {
+// A container's own atoms, with or without its header and its root atom;
+// false when damaged, refused as `what` ("the VR world", ...).
+bool QtTop(const std::string& bytes, std::vector<QtAtom>* atoms, Refusal& refuse, const std::string& what) {
     std::size_t from = 0, to = 0;
     AtomContainerContents(bytes.data(), bytes.size(), &from, &to);
-    return QtChildren(bytes, from, to, atoms);
+    // A root atom the contents did not open is one that cannot hold them.
+    const std::size_t start = StartsWithAtomContainerHeader(bytes.data(), bytes.size()) ? 12 : 0;
+    if (from == start && bytes.size() - start >= 8 && Big32(Bytes(bytes, start + 4)) == Code("sean")) {
+        const std::size_t size = Big32(Bytes(bytes, start));
+        refuse(invalidMovie, size < kQtAtomHeader ? "a root atom of size " + std::to_string(size) + " in " + what
+                                                   : "a root atom reaching past the end of " + what);
+        return false;
+    }
+    const char* why = nullptr;
+    if (QtChildren(bytes, from, to, atoms, &why)) return true;
+    refuse(invalidMovie, why + what);
+    return false;
 }
 
-bool QtInside(const std::string& bytes, const QtAtom& parent, std::vector<QtAtom>* atoms) {
+bool QtInside(const std::string& bytes, const QtAtom& parent, std::vector<QtAtom>* atoms, Refusal& refuse,
+              const std::string& what) {
     if (parent.leaf) {
         atoms->clear();
         return true;
     }
-    return QtChildren(bytes, parent.body, parent.end, atoms);
+    const char* why = nullptr;
+    if (QtChildren(bytes, parent.body, parent.end, atoms, &why)) return true;
+    refuse(invalidMovie, why + what);
+    return false;
 }
 
 // --- Tracks ----------------------------------------------------------------------
@@ -205,69 +257,90 @@ bool Earlier(std::int64_t a, std::int64_t as, std::int64_t b, std::int64_t bs) {
     return static_cast<long double>(a) * bs < static_cast<long double>(b) * as;
 }
 
-OSErr ReadIdList(Source& source, const Atom& atom, std::vector<std::uint32_t>* ids) {
+OSErr ReadIdList(Source& source, const Atom& atom, std::vector<std::uint32_t>* ids, Refusal& refuse) {
     const std::int64_t count = atom.Length() / 4;
-    if (count > 4096) return invalidMovie;
+    if (count > 4096) return refuse(invalidMovie, "a track reference list of more than 4096 tracks");
     std::string bytes;
-    if (!source.ReadString(atom.body, count * 4, count * 4, &bytes)) return invalidMovie;
+    if (!source.ReadString(atom.body, count * 4, count * 4, &bytes))
+        return refuse(invalidMovie, "a track reference list past the end of the file");
     for (std::int64_t i = 0; i < count; ++i) ids->push_back(Big32(Bytes(bytes, static_cast<std::size_t>(i) * 4)));
     return noErr;
 }
 
 // A table atom's body after its version, flags and entry count; the count
-// checked against the bytes there.
-bool ReadTable(Source& source, const Atom* atom, std::int64_t entrySize, std::string* entries, std::int64_t* count) {
-    if (!atom || atom->Length() < 8) return false;
+// checked against the bytes there. False, refused as `what`'s, when it is
+// missing, cut short or counts more entries than it holds.
+bool ReadTable(Source& source, const Atom* atom, std::int64_t entrySize, std::string* entries, std::int64_t* count,
+               Refusal& refuse, const char* what) {
+    const auto refused = [&](const char* how) {
+        refuse(invalidMovie, std::string(what) + how);
+        return false;
+    };
+    if (!atom) return refused(" missing");
     std::uint8_t head[8];
-    if (!source.Read(atom->body, 8, head)) return false;
+    if (atom->Length() < 8 || !source.Read(atom->body, 8, head)) return refused(" cut short");
     *count = Big32(head + 4);
-    if (*count > (atom->Length() - 8) / entrySize) return false;
-    return source.ReadString(atom->body + 8, *count * entrySize, atom->Length(), entries);
+    if (*count > (atom->Length() - 8) / entrySize)
+        return refused((" counting " + std::to_string(*count) + " entries, more than it holds").c_str());
+    if (!source.ReadString(atom->body + 8, *count * entrySize, atom->Length(), entries)) return refused(" cut short");
+    return true;
 }
 
 // `room`: how many more samples the movie's tracks may have together.
-OSErr ReadSampleTable(Source& source, const Atom& stbl, Track* track, std::int64_t* room) {
+OSErr ReadSampleTable(Source& source, const Atom& stbl, Track* track, std::int64_t* room, Refusal& refuse) {
     std::vector<Atom> atoms;
-    if (!Children(source, stbl.body, stbl.end, &atoms)) return invalidMovie;
+    const char* why = nullptr;
+    if (!Children(source, stbl.body, stbl.end, &atoms, &why))
+        return refuse(invalidMovie, std::string(why) + "a sample table");
     std::string stsd, stts, stsc, stco;
     std::int64_t descriptions = 0, timeEntries = 0, chunkEntries = 0, chunks = 0;
     // The sample descriptions: only the first is read, whole.
     const Atom* sd = Find(atoms, Code("stsd"));
-    if (!sd || sd->Length() < 8) return invalidMovie;
+    if (!sd || sd->Length() < 8) return refuse(invalidMovie, "a sample description table missing or cut short");
     {
         std::uint8_t head[12];
-        if (!source.Read(sd->body, 8, head)) return invalidMovie;
+        if (!source.Read(sd->body, 8, head)) return refuse(invalidMovie, "a sample description table cut short");
         descriptions = Big32(head + 4);
         if (descriptions > 0) {
-            if (sd->Length() < 12 || !source.Read(sd->body + 8, 4, head + 8)) return invalidMovie;
+            if (sd->Length() < 12 || !source.Read(sd->body + 8, 4, head + 8))
+                return refuse(invalidMovie, "a sample description cut short");
             const std::int64_t size = Big32(head + 8);
             if (size < static_cast<std::int64_t>(kSampleDescriptionHeader) || size > sd->Length() - 8)
-                return invalidMovie;
-            if (!source.ReadString(sd->body + 8, size, kLargestInfoSample, &track->description)) return invalidMovie;
+                return refuse(invalidMovie, "a sample description of " + std::to_string(size) +
+                                                " bytes in a table of " + std::to_string(sd->Length() - 8));
+            if (!source.ReadString(sd->body + 8, size, kLargestInfoSample, &track->description))
+                return refuse(invalidMovie, "a sample description of " + std::to_string(size) + " bytes, more than the " +
+                                                std::to_string(kLargestInfoSample) + " it may have");
         }
     }
-    if (!ReadTable(source, Find(atoms, Code("stts")), 8, &stts, &timeEntries)) return invalidMovie;
-    if (!ReadTable(source, Find(atoms, Code("stsc")), 12, &stsc, &chunkEntries)) return invalidMovie;
+    if (!ReadTable(source, Find(atoms, Code("stts")), 8, &stts, &timeEntries, refuse, "a time-to-sample table") ||
+        !ReadTable(source, Find(atoms, Code("stsc")), 12, &stsc, &chunkEntries, refuse, "a sample-to-chunk table"))
+        return invalidMovie;
     const Atom* co64 = Find(atoms, Code("co64"));
     const bool wide = co64 && !Find(atoms, Code("stco"));
-    if (!ReadTable(source, wide ? co64 : Find(atoms, Code("stco")), wide ? 8 : 4, &stco, &chunks))
+    if (!ReadTable(source, wide ? co64 : Find(atoms, Code("stco")), wide ? 8 : 4, &stco, &chunks, refuse,
+                   "a chunk offset table"))
         return invalidMovie;
 
     // Sizes: one for all, or a table.
     const Atom* sz = Find(atoms, Code("stsz"));
-    if (!sz || sz->Length() < 12) return invalidMovie;
+    if (!sz || sz->Length() < 12) return refuse(invalidMovie, "a sample size table missing or cut short");
     std::uint8_t head[12];
-    if (!source.Read(sz->body, 12, head)) return invalidMovie;
+    if (!source.Read(sz->body, 12, head)) return refuse(invalidMovie, "a sample size table cut short");
     const std::int64_t commonSize = Big32(head + 4);
     const std::int64_t count = Big32(head + 8);
+    const std::string samples = std::to_string(count) + " samples";
     std::string sizes;
     if (commonSize == 0) {
-        if (count > (sz->Length() - 12) / 4) return invalidMovie;
-        if (!source.ReadString(sz->body + 12, count * 4, sz->Length(), &sizes)) return invalidMovie;
+        if (count > (sz->Length() - 12) / 4)
+            return refuse(invalidMovie, "a sample size table counting " + samples + ", more than it holds");
+        if (!source.ReadString(sz->body + 12, count * 4, sz->Length(), &sizes))
+            return refuse(invalidMovie, "a sample size table cut short");
     } else if (count > source.Size() / commonSize) {
-        return invalidMovie;
+        return refuse(invalidMovie, samples + " of " + std::to_string(commonSize) + " bytes, more than the file holds");
     }
-    if (count > kLargestSampleCount || count > *room) return invalidMovie;
+    if (count > kLargestSampleCount || count > *room)
+        return refuse(invalidMovie, "tracks of " + samples + " or more together, more than the file could hold");
     *room -= count;
     track->samples.resize(static_cast<std::size_t>(count));
     for (std::int64_t i = 0; i < count; ++i)
@@ -285,7 +358,7 @@ OSErr ReadSampleTable(Source& source, const Atom& stbl, Track* track, std::int64
             time += delta;
         }
     }
-    if (n < count) return invalidMovie;
+    if (n < count) return refuse(invalidMovie, "a time-to-sample table timing " + std::to_string(n) + " of " + samples);
 
     // Offsets: chunks of samples laid one after the other. The entries'
     // first chunks rise, so each chunk is visited once.
@@ -295,72 +368,82 @@ OSErr ReadSampleTable(Source& source, const Atom& stbl, Track* track, std::int64
         const std::int64_t first = Big32(entry);
         const std::int64_t perChunk = Big32(entry + 4);
         const std::int64_t last = e + 1 < chunkEntries ? std::int64_t{Big32(entry + 12)} - 1 : chunks;
-        if (first < 1 || last < first || last > chunks) return invalidMovie;
+        if (first < 1 || last < first || last > chunks)
+            return refuse(invalidMovie, "a sample-to-chunk table going back or past its " + std::to_string(chunks) +
+                                            " chunks");
         for (std::int64_t c = first; c <= last && n < count; ++c) {
             const std::size_t at = static_cast<std::size_t>(c - 1) * (wide ? 8 : 4);
             std::int64_t offset = wide ? static_cast<std::int64_t>(Big64(Bytes(stco, at))) : Big32(Bytes(stco, at));
             for (std::int64_t k = 0; k < perChunk && n < count; ++k, ++n) {
                 Sample& s = track->samples[n];
-                if (offset < 0 || offset > source.Size() || s.size > source.Size() - offset) return invalidMovie;
+                if (offset < 0 || offset > source.Size() || s.size > source.Size() - offset)
+                    return refuse(invalidMovie, "a sample past the end of the file");
                 s.offset = offset;
                 offset += s.size;
             }
         }
     }
-    return n < count ? invalidMovie : noErr;
+    if (n < count) return refuse(invalidMovie, "chunks placing " + std::to_string(n) + " of " + samples);
+    return noErr;
 }
 
 // The track's handler is read first: damage found after it belongs to a
 // track whose kind is known.
-OSErr ReadTrack(Source& source, const Atom& trak, Track* track) {
+OSErr ReadTrack(Source& source, const Atom& trak, Track* track, Refusal& refuse) {
     std::vector<Atom> atoms, media;
-    const bool whole = Children(source, trak.body, trak.end, &atoms);
+    const char* why = nullptr;
+    const char* mediaWhy = nullptr;
+    const bool whole = Children(source, trak.body, trak.end, &atoms, &why);
     const Atom* mdia = Find(atoms, Code("mdia"));
-    if (!mdia) return invalidMovie;
-    const bool wholeMedia = Children(source, mdia->body, mdia->end, &media);
+    if (!mdia) return refuse(invalidMovie, whole ? "a track without its media atom" : std::string(why) + "a track");
+    const bool wholeMedia = Children(source, mdia->body, mdia->end, &media, &mediaWhy);
     const Atom* hdlr = Find(media, Code("hdlr"));
     std::uint8_t fields[32];
-    if (!hdlr || hdlr->Length() < 12 || !source.Read(hdlr->body, 12, fields)) return invalidMovie;
+    if (!hdlr || hdlr->Length() < 12 || !source.Read(hdlr->body, 12, fields))
+        return refuse(invalidMovie, "a track's handler missing or cut short");
     track->handler = Big32(fields + 8);
-    if (!whole || !wholeMedia) return invalidMovie;
+    if (!whole) return refuse(invalidMovie, std::string(why) + "a track");
+    if (!wholeMedia) return refuse(invalidMovie, std::string(mediaWhy) + "a track's media");
 
     const Atom* tkhd = Find(atoms, Code("tkhd"));
-    if (!tkhd || tkhd->Length() < 84) return invalidMovie;
+    if (!tkhd || tkhd->Length() < 84) return refuse(invalidMovie, "a track header missing or cut short");
     std::uint8_t header[96];
     const bool longTimes = tkhd->Length() >= 96 && source.Read(tkhd->body, 1, header) && header[0] == 1;
-    if (!source.Read(tkhd->body, longTimes ? 96 : 84, header)) return invalidMovie;
+    if (!source.Read(tkhd->body, longTimes ? 96 : 84, header)) return refuse(invalidMovie, "a track header cut short");
     track->id = Big32(header + (longTimes ? 20 : 12));
     track->width = static_cast<std::int32_t>(Big32(header + (longTimes ? 88 : 76)) >> 16);
     track->height = static_cast<std::int32_t>(Big32(header + (longTimes ? 92 : 80)) >> 16);
 
     if (const Atom* tref = Find(atoms, Code("tref"))) {
         std::vector<Atom> refs;
-        if (!Children(source, tref->body, tref->end, &refs)) return invalidMovie;
+        if (!Children(source, tref->body, tref->end, &refs, &why))
+            return refuse(invalidMovie, std::string(why) + "a track's references");
         for (const Atom& r : refs) {
             OSErr err = noErr;
-            if (r.type == Code("imgt")) err = ReadIdList(source, r, &track->images);
-            if (r.type == Code("hott")) err = ReadIdList(source, r, &track->hotSpots);
+            if (r.type == Code("imgt")) err = ReadIdList(source, r, &track->images, refuse);
+            if (r.type == Code("hott")) err = ReadIdList(source, r, &track->hotSpots, refuse);
             if (err != noErr) return err;
         }
     }
 
     const Atom* mdhd = Find(media, Code("mdhd"));
-    if (!mdhd || mdhd->Length() < 24) return invalidMovie;
+    if (!mdhd || mdhd->Length() < 24) return refuse(invalidMovie, "a media header missing or cut short");
     const bool longMedia = source.Read(mdhd->body, 1, fields) && fields[0] == 1;
-    if (longMedia && mdhd->Length() < 32) return invalidMovie;
-    if (!source.Read(mdhd->body, longMedia ? 32 : 24, fields)) return invalidMovie;
+    if ((longMedia && mdhd->Length() < 32) || !source.Read(mdhd->body, longMedia ? 32 : 24, fields))
+        return refuse(invalidMovie, "a media header cut short");
     track->timeScale = Big32(fields + (longMedia ? 20 : 12));
-    if (track->timeScale <= 0) return invalidMovie;
+    if (track->timeScale <= 0) return refuse(invalidMovie, "a media time scale of 0");
 
     // Only the tracks a panorama is made of need their samples.
     const std::uint32_t kinds[] = {Code("qtvr"), Code("pano"), Code("vide")};
     if (std::find(std::begin(kinds), std::end(kinds), track->handler) == std::end(kinds)) return noErr;
     const Atom* minf = Find(media, Code("minf"));
-    if (!minf) return invalidMovie;
+    if (!minf) return refuse(invalidMovie, "a track without its media information");
     std::vector<Atom> info;
-    if (!Children(source, minf->body, minf->end, &info)) return invalidMovie;
+    if (!Children(source, minf->body, minf->end, &info, &why))
+        return refuse(invalidMovie, std::string(why) + "a track's media information");
     const Atom* stbl = Find(info, Code("stbl"));
-    if (!stbl) return invalidMovie;
+    if (!stbl) return refuse(invalidMovie, "a track without its sample table");
     track->sampleTable = *stbl;
     return noErr;
 }
@@ -609,11 +692,12 @@ struct PanoramaSample {
     std::optional<std::array<float, 9>> cubeView;
 };
 
-OSErr ParsePanoramaSample(const std::string& bytes, PanoramaSample* p) {
+OSErr ParsePanoramaSample(const std::string& bytes, PanoramaSample* p, Refusal& refuse) {
     std::vector<QtAtom> atoms;
-    if (!QtTop(bytes, &atoms)) return invalidMovie;
+    if (!QtTop(bytes, &atoms, refuse, "a panorama sample")) return invalidMovie;
     const QtAtom* pdat = Find(atoms, Code("pdat"));
-    if (!pdat || !pdat->leaf || pdat->end - pdat->body < 76) return invalidMovie;
+    if (!pdat || !pdat->leaf || pdat->end - pdat->body < 76)
+        return refuse(invalidMovie, "a panorama sample's data missing or cut short");
     const std::uint8_t* d = Bytes(bytes, pdat->body);
     p->imageIndex = Big32(d + 4);
     p->hotSpotIndex = Big32(d + 8);
@@ -632,7 +716,7 @@ OSErr ParsePanoramaSample(const std::string& bytes, PanoramaSample* p) {
     p->type = pdat->end - pdat->body >= 84 ? Big32(d + 76) : 0;
     p->ownFaces = Find(atoms, Code("cufa")) != nullptr;
     if (const QtAtom* cuvw = Find(atoms, Code("cuvw"))) {
-        if (!cuvw->leaf || cuvw->end - cuvw->body < 36) return invalidMovie;
+        if (!cuvw->leaf || cuvw->end - cuvw->body < 36) return refuse(invalidMovie, "a cube view cut short");
         p->cubeView.emplace();
         for (std::size_t i = 0; i < 9; ++i) (*p->cubeView)[i] = BigFloat(Bytes(bytes, cuvw->body + 4 * i));
     }
@@ -641,17 +725,19 @@ OSErr ParsePanoramaSample(const std::string& bytes, PanoramaSample* p) {
 
 // The links among a node's hot spots, kept by hot spot; the nodes they go
 // to are checked once every node is known.
-OSErr ReadLinks(const std::string& info, const std::vector<QtAtom>& atoms, std::vector<PanoramaLink>* links) {
+OSErr ReadLinks(const std::string& info, const std::vector<QtAtom>& atoms, std::vector<PanoramaLink>* links,
+                Refusal& refuse) {
     const QtAtom* hspa = Find(atoms, Code("hspa"));
     if (!hspa) return noErr;
     std::vector<QtAtom> spots, parts;
-    if (!QtInside(info, *hspa, &spots)) return invalidMovie;
+    if (!QtInside(info, *hspa, &spots, refuse, "a node's hot spot list")) return invalidMovie;
     for (const QtAtom& hots : spots) {
         if (hots.type != Code("hots")) continue;
-        if (!QtInside(info, hots, &parts)) return invalidMovie;
+        if (!QtInside(info, hots, &parts, refuse, "a hot spot")) return invalidMovie;
         const QtAtom* link = Find(parts, Code("link"));
         if (!link) continue;
-        if (link->end - link->body < 48) return invalidMovie;
+        if (link->end - link->body < 48)
+            return refuse(invalidMovie, "hot spot " + std::to_string(hots.id) + "'s link atom cut short");
         const std::uint8_t* d = Bytes(info, link->body);
         PanoramaLink l;
         l.hotSpotId = hots.id;
@@ -711,27 +797,38 @@ struct Movie {
 // readers of cylinders expect (4 x 1 frames).
 OSErr PlanTiles(const Movie& movie, const std::vector<std::uint32_t>& refs, std::uint32_t index, std::uint32_t sizeX,
                 std::uint32_t sizeY, std::uint16_t framesX, std::uint16_t framesY, bool turned, bool cube,
-                const Track& qtvr, const Sample& node, TileLayout* layout) {
-    if (index < 1 || index > refs.size()) return invalidMovie;
+                const Track& qtvr, const Sample& node, TileLayout* layout, Refusal& refuse, const std::string& what) {
+    if (index < 1 || index > refs.size())
+        return refuse(invalidMovie, "a panorama sample naming " + what + " track " + std::to_string(index) + " of " +
+                                        std::to_string(refs.size()));
     const Track* track = movie.Find(refs[index - 1]);
-    if (!track || track->handler != Code("vide")) return invalidMovie;
+    if (!track || track->handler != Code("vide"))
+        return refuse(invalidMovie, "a " + what + " track that is no video track");
     const std::string& d = track->description;
-    if (d.size() < kVideoDescription) return invalidMovie;
+    if (d.size() < kVideoDescription) return refuse(invalidMovie, "a " + what + " track's description cut short");
     if (cube) {
         const std::uint32_t face = Big16(Bytes(d, 32));
-        if (face != Big16(Bytes(d, 34))) return badImageDescription;
+        if (face != Big16(Bytes(d, 34)))
+            return refuse(badImageDescription, "a cube whose " + what + " faces are not square");
         sizeX = 6 * face;
         sizeY = face;
         framesX = 6;
         framesY = 1;
     }
-    if (sizeX == 0 || sizeY == 0 || framesX == 0 || framesY == 0) return badImageDescription;
-    if (sizeX % framesX != 0 || sizeY % framesY != 0) return badImageDescription;
+    const std::string size = std::to_string(sizeX) + " x " + std::to_string(sizeY);
+    const std::string frames = std::to_string(framesX) + " x " + std::to_string(framesY);
+    if (sizeX == 0 || sizeY == 0 || framesX == 0 || framesY == 0)
+        return refuse(badImageDescription, "a " + what + " of " + size + " pixels in " + frames + " tiles");
+    if (sizeX % framesX != 0 || sizeY % framesY != 0)
+        return refuse(badImageDescription, "a " + what + " of " + size + " pixels, not a whole number of its " + frames +
+                                               " tiles");
     const std::uint64_t seenX = cube || !turned ? sizeX : sizeY;
     const std::uint64_t seenY = cube || !turned ? sizeY : sizeX;
     if (seenX > static_cast<std::uint64_t>(kLargestPanoramaWidth) ||
         seenY > static_cast<std::uint64_t>(kLargestPanoramaHeight))
-        return badImageDescription;
+        return refuse(badImageDescription, "a " + what + " of " + std::to_string(seenX) + " x " + std::to_string(seenY) +
+                                               " pixels, larger than " + std::to_string(kLargestPanoramaWidth) +
+                                               " x " + std::to_string(kLargestPanoramaHeight));
     layout->track = track;
     layout->sizeX = static_cast<std::int32_t>(sizeX);
     layout->sizeY = static_cast<std::int32_t>(sizeY);
@@ -740,11 +837,60 @@ OSErr PlanTiles(const Movie& movie, const std::vector<std::uint32_t>& refs, std:
     layout->cube = cube;
     layout->turned = turned;
     if (Big16(Bytes(d, 32)) != layout->TileWidth() || Big16(Bytes(d, 34)) != layout->TileHeight())
-        return badImageDescription;
+        return refuse(badImageDescription, "tiles of " + std::to_string(Big16(Bytes(d, 32))) + " x " +
+                                               std::to_string(Big16(Bytes(d, 34))) + " pixels where the " + what +
+                                               " declares " + std::to_string(layout->TileWidth()) + " x " +
+                                               std::to_string(layout->TileHeight()));
     layout->first = FirstFrom(*track, node.time, qtvr.timeScale);
     layout->count = FirstFrom(*track, node.time + node.duration, qtvr.timeScale) - layout->first;
-    if (layout->count != static_cast<std::size_t>(framesX) * framesY) return badImageDescription;
+    if (layout->count != static_cast<std::size_t>(framesX) * framesY)
+        return refuse(badImageDescription, std::to_string(layout->count) + " " + what + " tiles where " + frames +
+                                               " are declared");
     return noErr;
+}
+
+// What went wrong with a node's tiles, by the error their decoding gave.
+std::string TileTrouble(OSErr err, std::uint32_t node) {
+    const std::string tiles = "tiles of node " + std::to_string(node);
+    switch (err) {
+        case codecErr: return tiles + " that do not decode";
+        case badImageDescription: return tiles + " of another size than declared";
+        case memFullErr: return tiles + " too large for the memory";
+        default: return tiles + " that cannot be read";
+    }
+}
+
+// The picture shown in place of a panorama that is not turned: a cube's
+// front face, or the middle of a cylinder's picture, as much of it as the
+// view's proportions take, scaled to the view's size.
+PanoramaPicture StillOf(const PanoramaPicture& picture, bool cube, std::int32_t viewWidth, std::int32_t viewHeight) {
+    if (viewWidth <= 0 || viewHeight <= 0) {
+        viewWidth = kDefaultPanoramaViewWidth;
+        viewHeight = kDefaultPanoramaViewHeight;
+    }
+    PanoramaPicture still;
+    const std::int32_t width = cube ? picture.height : picture.width;
+    const std::int32_t height = picture.height;
+    if (width <= 0 || height <= 0) return still;
+    // The part of the view's proportions, centred.
+    std::int64_t partWidth = std::min<std::int64_t>(width, std::int64_t{height} * viewWidth / viewHeight);
+    std::int64_t partHeight = std::min<std::int64_t>(height, std::int64_t{width} * viewHeight / viewWidth);
+    partWidth = std::max<std::int64_t>(partWidth, 1);
+    partHeight = std::max<std::int64_t>(partHeight, 1);
+    const std::int64_t left = (width - partWidth) / 2;
+    const std::int64_t top = (height - partHeight) / 2;
+    still.width = viewWidth;
+    still.height = viewHeight;
+    still.pixels.resize(static_cast<std::size_t>(viewWidth) * viewHeight);
+    for (std::int32_t y = 0; y < viewHeight; ++y) {
+        const std::int64_t sy = top + (2 * y + 1) * partHeight / (2 * std::int64_t{viewHeight});
+        for (std::int32_t x = 0; x < viewWidth; ++x) {
+            const std::int64_t sx = left + (2 * x + 1) * partWidth / (2 * std::int64_t{viewWidth});
+            still.pixels[static_cast<std::size_t>(y) * viewWidth + x] =
+                picture.pixels[static_cast<std::size_t>(sy * picture.width + sx)];
+        }
+    }
+    return still;
 }
 
 }  // namespace
@@ -760,178 +906,220 @@ PanoramaMovieFile::PanoramaMovieFile() = default;
 PanoramaMovieFile::~PanoramaMovieFile() = default;
 
 OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<PanoramaMovieFile>* file,
-                              std::string* refused) {
+                              std::string* refused, PanoramaPicture* still) {
     namespace impl = panorama_file_impl;
     using impl::Code;
     if (!file) return paramErr;
     file->reset();
     if (refused) refused->clear();
+    if (still) *still = PanoramaPicture{};
     // Damaged tiles are answered with an error, not written to the console.
     av_log_set_level(AV_LOG_QUIET);
     impl::Source source(hostPath);
     if (!source.IsOpen()) return fnfErr;
+    impl::Refusal refuse;
+    // A panorama not shown as one: why, and the still shown in its place.
+    std::string stillReason;
+    PanoramaPicture stillPicture;
 
-    // The movie's tracks.
-    // Damage counts only once the movie is known to hold a panorama: any
-    // other file is left to the movie's own demuxer.
-    std::vector<impl::Atom> top, moovAtoms;
-    OSErr damage = impl::Children(source, 0, source.Size(), &top) ? noErr : invalidMovie;
-    const impl::Atom* moov = impl::Find(top, Code("moov"));
-    if (!moov) return noErr;
-    if (!impl::Children(source, moov->body, moov->end, &moovAtoms)) damage = invalidMovie;
-    auto reading = std::make_unique<Reading>();
-    reading->path = hostPath;
-    impl::Movie& movie = reading->movie;
-    for (const impl::Atom& a : moovAtoms) {
-        if (a.type != Code("trak") || movie.tracks.size() >= 1024) continue;
-        impl::Track track;
-        if (const OSErr err = impl::ReadTrack(source, a, &track); err != noErr && damage == noErr) damage = err;
-        movie.tracks.push_back(std::move(track));
-    }
-    const impl::Track* qtvr = movie.OfHandler(Code("qtvr"));
-    const impl::Track* pano = movie.OfHandler(Code("pano"));
-    if (!qtvr || !pano) return noErr;
-    if (damage != noErr) return damage;
-    // A plain movie's sample tables, often long, are its demuxer's to read;
-    // so are those of the panorama's tracks that it never shows.
-    const auto used = [&](const impl::Track& t) {
-        const auto named = [&](const std::vector<std::uint32_t>& ids) {
-            return std::find(ids.begin(), ids.end(), t.id) != ids.end();
-        };
-        return &t == qtvr || &t == pano ||
-               (t.handler == Code("vide") && (named(pano->images) || named(pano->hotSpots)));
-    };
-    std::int64_t sampleRoom = std::min(source.Size(), impl::kLargestTotalSampleCount);
-    for (impl::Track& track : movie.tracks) {
-        if (!track.sampleTable || !used(track)) continue;
-        if (const OSErr err = impl::ReadSampleTable(source, *track.sampleTable, &track, &sampleRoom); err != noErr)
-            return err;
-    }
-
-    // The VR world: the default node and where each node's sample is.
-    const std::string& description = qtvr->description;
-    if (description.size() < impl::kSampleDescriptionHeader) return invalidMovie;
-    const std::string world = description.substr(impl::kSampleDescriptionHeader);
-    std::vector<impl::QtAtom> worldAtoms, entries;
-    if (!impl::QtTop(world, &worldAtoms)) return invalidMovie;
-    // 0: the world names no default node.
-    std::uint32_t worldDefault = 0;
-    if (const impl::QtAtom* vrsc = impl::Find(worldAtoms, Code("vrsc"))) {
-        if (vrsc->end - vrsc->body < 12) return invalidMovie;
-        worldDefault = Big32(impl::Bytes(world, vrsc->body + 8));
-    }
-    struct Entry {
-        std::uint32_t id = 0;
-        std::uint32_t type = 0;
-        int sample = -1;
-    };
-    std::vector<Entry> list;
-    if (const impl::QtAtom* vrnp = impl::Find(worldAtoms, Code("vrnp"))) {
-        if (!impl::QtInside(world, *vrnp, &entries)) return invalidMovie;
-        std::vector<impl::QtAtom> inside;
-        for (const impl::QtAtom& vrni : entries) {
-            if (vrni.type != Code("vrni")) continue;
-            if (!impl::QtInside(world, vrni, &inside)) return invalidMovie;
-            const impl::QtAtom* nloc = impl::Find(inside, Code("nloc"));
-            if (!nloc || nloc->end - nloc->body < 16) return invalidMovie;
-            const std::uint8_t* d = impl::Bytes(world, nloc->body);
-            // Location data 0: the nodes are in the track in the list's
-            // order. Another value is the node's time, as older files have.
-            const std::uint32_t time = Big32(d + 12);
-            const int sample = time == 0 ? static_cast<int>(list.size()) : impl::SampleAt(*qtvr, time, qtvr->timeScale);
-            if (sample < 0 || static_cast<std::size_t>(sample) >= qtvr->samples.size()) return invalidMovie;
-            list.push_back({vrni.id, Big32(d + 4), sample});
-            if (list.size() > impl::kLargestNodeCount) return invalidMovie;
+    const auto read = [&]() -> OSErr {
+        // The movie's tracks.
+        // Damage counts only once the movie is known to hold a panorama: any
+        // other file is left to the movie's own demuxer.
+        std::vector<impl::Atom> top, moovAtoms;
+        const char* why = nullptr;
+        OSErr damage = noErr;
+        if (!impl::Children(source, 0, source.Size(), &top, &why))
+            damage = refuse(invalidMovie, std::string(why) + "the file");
+        const impl::Atom* moov = impl::Find(top, Code("moov"));
+        if (!moov) return noErr;
+        if (!impl::Children(source, moov->body, moov->end, &moovAtoms, &why) && damage == noErr)
+            damage = refuse(invalidMovie, std::string(why) + "the movie atom");
+        auto reading = std::make_unique<Reading>();
+        reading->path = hostPath;
+        impl::Movie& movie = reading->movie;
+        for (const impl::Atom& a : moovAtoms) {
+            if (a.type != Code("trak") || movie.tracks.size() >= 1024) continue;
+            impl::Track track;
+            if (const OSErr err = impl::ReadTrack(source, a, &track, refuse); err != noErr && damage == noErr)
+                damage = err;
+            movie.tracks.push_back(std::move(track));
         }
-    } else {
-        for (std::size_t i = 0; i < qtvr->samples.size(); ++i) list.push_back({0, 0, static_cast<int>(i)});
-    }
-    if (list.size() > impl::kLargestNodeCount) return invalidMovie;
-
-    // The nodes: their information, panorama sample and tiles. Nodes
-    // naming one sample share what was read of it.
-    std::unique_ptr<PanoramaMovieFile> result(new PanoramaMovieFile);
-    std::unordered_map<int, std::size_t> readFrom;  // a QTVR sample: the first node read from it
-    std::unordered_set<std::uint32_t> ids;
-    std::int64_t linkRoom = source.Size() / impl::kSmallestLinkBytes;
-    std::string panoramaBytes;
-    for (Entry& entry : list) {
-        // Object nodes are turned, not panned: not ours to show.
-        if (entry.type == Code("obje")) continue;
-        PanoramaNode node;
-        impl::NodePlan plan;
-        if (const auto read = readFrom.find(entry.sample); read != readFrom.end()) {
-            node = result->nodes[read->second];
-            plan = reading->plans[read->second];
-            if (entry.id != 0) node.id = entry.id;
-        } else {
-            const impl::Sample& sample = qtvr->samples[static_cast<std::size_t>(entry.sample)];
-            auto info = std::make_shared<std::string>();
-            if (!source.ReadString(sample.offset, sample.size, impl::kLargestInfoSample, info.get()))
-                return invalidMovie;
-            std::vector<impl::QtAtom> atoms;
-            if (!impl::QtTop(*info, &atoms)) return invalidMovie;
-            const impl::QtAtom* ndhd = impl::Find(atoms, Code("ndhd"));
-            if (!ndhd || ndhd->end - ndhd->body < 12) return invalidMovie;
-            if (entry.type == 0) entry.type = Big32(impl::Bytes(*info, ndhd->body + 4));
-            if (entry.id == 0) entry.id = Big32(impl::Bytes(*info, ndhd->body + 8));
-            if (entry.type == Code("obje")) continue;
-            node.id = entry.id;
-            if (const OSErr err = impl::ReadLinks(*info, atoms, &node.links); err != noErr) return err;
-            node.info = std::move(info);
-
-            const int at = impl::SampleAt(*pano, sample.time, qtvr->timeScale);
-            if (at < 0) return invalidMovie;
-            const impl::Sample& ps = pano->samples[static_cast<std::size_t>(at)];
-            if (!source.ReadString(ps.offset, ps.size, impl::kLargestInfoSample, &panoramaBytes))
-                return invalidMovie;
-            impl::PanoramaSample p;
-            if (const OSErr err = impl::ParsePanoramaSample(panoramaBytes, &p); err != noErr) return err;
-            bool turned = false;
-            if (!impl::ReadShape(p, &node.shape, &turned)) return badImageDescription;
-            const bool cube = node.shape == PanoramaShape::cube;
-            if (cube && p.ownFaces) {
-                if (refused) *refused = "cubic panorama with faces of its own orientation: shown as a still";
-                return noErr;
-            }
-            if (!impl::ReadAngles(p, node.shape, &node)) {
-                if (refused)
-                    *refused = "damaged panorama (angles not numbers or limits out of order): shown as a still";
-                return noErr;
-            }
-            if (const OSErr err = impl::PlanTiles(movie, pano->images, p.imageIndex, p.imageX, p.imageY,
-                                                  p.imageFramesX, p.imageFramesY, turned, cube, *qtvr, sample,
-                                                  &plan.image);
+        const impl::Track* qtvr = movie.OfHandler(Code("qtvr"));
+        const impl::Track* pano = movie.OfHandler(Code("pano"));
+        if (!qtvr || !pano) return noErr;
+        if (damage != noErr) return damage;
+        // A plain movie's sample tables, often long, are its demuxer's to
+        // read; so are those of the panorama's tracks that it never shows.
+        const auto used = [&](const impl::Track& t) {
+            const auto named = [&](const std::vector<std::uint32_t>& ids) {
+                return std::find(ids.begin(), ids.end(), t.id) != ids.end();
+            };
+            return &t == qtvr || &t == pano ||
+                   (t.handler == Code("vide") && (named(pano->images) || named(pano->hotSpots)));
+        };
+        std::int64_t sampleRoom = std::min(source.Size(), impl::kLargestTotalSampleCount);
+        for (impl::Track& track : movie.tracks) {
+            if (!track.sampleTable || !used(track)) continue;
+            if (const OSErr err = impl::ReadSampleTable(source, *track.sampleTable, &track, &sampleRoom, refuse);
                 err != noErr)
                 return err;
-            if (p.hotSpotIndex != 0) {
-                if (const OSErr err = impl::PlanTiles(movie, pano->hotSpots, p.hotSpotIndex, p.hotSpotX, p.hotSpotY,
-                                                      p.hotSpotFramesX, p.hotSpotFramesY, turned, cube, *qtvr, sample,
-                                                      &plan.hotSpots);
+        }
+
+        // The VR world: the default node and where each node's sample is.
+        const std::string& description = qtvr->description;
+        if (description.size() < impl::kSampleDescriptionHeader)
+            return refuse(invalidMovie, "a QTVR track without its VR world");
+        const std::string world = description.substr(impl::kSampleDescriptionHeader);
+        std::vector<impl::QtAtom> worldAtoms, entries;
+        if (!impl::QtTop(world, &worldAtoms, refuse, "the VR world")) return invalidMovie;
+        // 0: the world names no default node.
+        std::uint32_t worldDefault = 0;
+        if (const impl::QtAtom* vrsc = impl::Find(worldAtoms, Code("vrsc"))) {
+            if (vrsc->end - vrsc->body < 12) return refuse(invalidMovie, "the VR world's header cut short");
+            worldDefault = Big32(impl::Bytes(world, vrsc->body + 8));
+        }
+        struct Entry {
+            std::uint32_t id = 0;
+            std::uint32_t type = 0;
+            int sample = -1;
+        };
+        const std::string tooMany = "more than " + std::to_string(impl::kLargestNodeCount) + " nodes";
+        std::vector<Entry> list;
+        if (const impl::QtAtom* vrnp = impl::Find(worldAtoms, Code("vrnp"))) {
+            if (!impl::QtInside(world, *vrnp, &entries, refuse, "the node list")) return invalidMovie;
+            std::vector<impl::QtAtom> inside;
+            for (const impl::QtAtom& vrni : entries) {
+                if (vrni.type != Code("vrni")) continue;
+                const std::string node = "node " + std::to_string(vrni.id);
+                if (!impl::QtInside(world, vrni, &inside, refuse, node + "'s entry")) return invalidMovie;
+                const impl::QtAtom* nloc = impl::Find(inside, Code("nloc"));
+                if (!nloc || nloc->end - nloc->body < 16)
+                    return refuse(invalidMovie, node + "'s location missing or cut short");
+                const std::uint8_t* d = impl::Bytes(world, nloc->body);
+                // Location data 0: the nodes are in the track in the list's
+                // order. Another value is the node's time, as older files
+                // have.
+                const std::uint32_t time = Big32(d + 12);
+                const int sample =
+                    time == 0 ? static_cast<int>(list.size()) : impl::SampleAt(*qtvr, time, qtvr->timeScale);
+                if (sample < 0 || static_cast<std::size_t>(sample) >= qtvr->samples.size())
+                    return refuse(invalidMovie, node + " at no sample of the QTVR track");
+                list.push_back({vrni.id, Big32(d + 4), sample});
+                if (list.size() > impl::kLargestNodeCount) return refuse(invalidMovie, tooMany);
+            }
+        } else {
+            for (std::size_t i = 0; i < qtvr->samples.size(); ++i) list.push_back({0, 0, static_cast<int>(i)});
+        }
+        if (list.size() > impl::kLargestNodeCount) return refuse(invalidMovie, tooMany);
+
+        // The nodes: their information, panorama sample and tiles. Nodes
+        // naming one sample share what was read of it.
+        std::unique_ptr<PanoramaMovieFile> result(new PanoramaMovieFile);
+        std::unordered_map<int, std::size_t> readFrom;  // a QTVR sample: the first node read from it
+        std::unordered_set<std::uint32_t> ids;
+        std::int64_t linkRoom = source.Size() / impl::kSmallestLinkBytes;
+        std::string panoramaBytes;
+        for (Entry& entry : list) {
+            // Object nodes are turned, not panned: not ours to show.
+            if (entry.type == Code("obje")) continue;
+            PanoramaNode node;
+            impl::NodePlan plan;
+            if (const auto found = readFrom.find(entry.sample); found != readFrom.end()) {
+                node = result->nodes[found->second];
+                plan = reading->plans[found->second];
+                if (entry.id != 0) node.id = entry.id;
+            } else {
+                const impl::Sample& sample = qtvr->samples[static_cast<std::size_t>(entry.sample)];
+                auto info = std::make_shared<std::string>();
+                if (!source.ReadString(sample.offset, sample.size, impl::kLargestInfoSample, info.get()))
+                    return refuse(invalidMovie, "a node's information of " + std::to_string(sample.size) +
+                                                    " bytes, more than the " + std::to_string(impl::kLargestInfoSample) +
+                                                    " a node may have");
+                std::vector<impl::QtAtom> atoms;
+                if (!impl::QtTop(*info, &atoms, refuse, "a node's information")) return invalidMovie;
+                const impl::QtAtom* ndhd = impl::Find(atoms, Code("ndhd"));
+                if (!ndhd || ndhd->end - ndhd->body < 12)
+                    return refuse(invalidMovie, "a node header missing or cut short");
+                if (entry.type == 0) entry.type = Big32(impl::Bytes(*info, ndhd->body + 4));
+                if (entry.id == 0) entry.id = Big32(impl::Bytes(*info, ndhd->body + 8));
+                if (entry.type == Code("obje")) continue;
+                node.id = entry.id;
+                if (const OSErr err = impl::ReadLinks(*info, atoms, &node.links, refuse); err != noErr) return err;
+                node.info = std::move(info);
+
+                const std::string of = " of node " + std::to_string(node.id);
+                const int at = impl::SampleAt(*pano, sample.time, qtvr->timeScale);
+                if (at < 0) return refuse(invalidMovie, "no panorama sample at the time" + of);
+                const impl::Sample& ps = pano->samples[static_cast<std::size_t>(at)];
+                if (!source.ReadString(ps.offset, ps.size, impl::kLargestInfoSample, &panoramaBytes))
+                    return refuse(invalidMovie, "a panorama sample of " + std::to_string(ps.size) +
+                                                    " bytes, more than the " + std::to_string(impl::kLargestInfoSample) +
+                                                    " it may have");
+                impl::PanoramaSample p;
+                if (const OSErr err = impl::ParsePanoramaSample(panoramaBytes, &p, refuse); err != noErr) return err;
+                bool turned = false;
+                if (!impl::ReadShape(p, &node.shape, &turned))
+                    return refuse(badImageDescription, "a panorama type of its own" + of);
+                const bool cube = node.shape == PanoramaShape::cube;
+                if (const OSErr err = impl::PlanTiles(movie, pano->images, p.imageIndex, p.imageX, p.imageY,
+                                                      p.imageFramesX, p.imageFramesY, turned, cube, *qtvr, sample,
+                                                      &plan.image, refuse, "picture");
                     err != noErr)
                     return err;
+                // Panoramas of these kinds are not turned: the node's picture
+                // is shown as a still in their place.
+                if (cube && p.ownFaces) stillReason = "cubic panorama with faces of its own orientation";
+                else if (!impl::ReadAngles(p, node.shape, &node))
+                    stillReason = "damaged panorama (angles not numbers or limits out of order)";
+                if (!stillReason.empty()) {
+                    if (const OSErr err = impl::DecodePicture(source, plan, &node.picture); err != noErr)
+                        return refuse(err, impl::TileTrouble(err, node.id));
+                    stillPicture = impl::StillOf(node.picture, cube, qtvr->width, qtvr->height);
+                    return noErr;
+                }
+                if (p.hotSpotIndex != 0) {
+                    if (const OSErr err = impl::PlanTiles(movie, pano->hotSpots, p.hotSpotIndex, p.hotSpotX,
+                                                          p.hotSpotY, p.hotSpotFramesX, p.hotSpotFramesY, turned,
+                                                          cube, *qtvr, sample, &plan.hotSpots, refuse, "hot-spot picture");
+                        err != noErr)
+                        return err;
+                }
+                readFrom.emplace(entry.sample, result->nodes.size());
             }
-            readFrom.emplace(entry.sample, result->nodes.size());
+            if (!ids.insert(node.id).second) return refuse(invalidMovie, "two nodes of id " + std::to_string(node.id));
+            linkRoom -= static_cast<std::int64_t>(node.links.size());
+            if (linkRoom < 0) return refuse(invalidMovie, "more hot-spot links than the file could hold");
+            result->nodes.push_back(std::move(node));
+            reading->plans.push_back(std::move(plan));
         }
-        if (!ids.insert(node.id).second) return invalidMovie;
-        linkRoom -= static_cast<std::int64_t>(node.links.size());
-        if (linkRoom < 0) return invalidMovie;
-        result->nodes.push_back(std::move(node));
-        reading->plans.push_back(std::move(plan));
+        if (result->nodes.empty()) return noErr;
+        for (PanoramaNode& node : result->nodes) {
+            std::erase_if(node.links, [&](const PanoramaLink& l) { return !ids.count(l.toNode); });
+        }
+        result->viewWidth = qtvr->width;
+        result->viewHeight = qtvr->height;
+        // A default naming no node of the movie is a damaged world.
+        if (worldDefault != 0 && !result->Node(worldDefault))
+            return refuse(invalidMovie, "a default node " + std::to_string(worldDefault) + " that is no node of the movie");
+        result->defaultNode = worldDefault != 0 ? worldDefault : result->nodes.front().id;
+        result->reading_ = std::move(reading);
+        if (const OSErr err = result->Load(result->defaultNode); err != noErr)
+            return refuse(err, impl::TileTrouble(err, result->defaultNode));
+        *file = std::move(result);
+        return noErr;
+    };
+
+    const OSErr err = read();
+    if (err != noErr) {
+        if (refused)
+            *refused = "damaged panorama (" + (refuse.Why().empty() ? std::string("unreadable") : refuse.Why()) +
+                       "): not shown";
+    } else if (!stillReason.empty()) {
+        if (refused) *refused = stillReason + ": shown as a still";
+        if (still) *still = std::move(stillPicture);
     }
-    if (result->nodes.empty()) return noErr;
-    for (PanoramaNode& node : result->nodes) {
-        std::erase_if(node.links, [&](const PanoramaLink& l) { return !ids.count(l.toNode); });
-    }
-    result->viewWidth = qtvr->width;
-    result->viewHeight = qtvr->height;
-    // A default naming no node of the movie is a damaged world.
-    if (worldDefault != 0 && !result->Node(worldDefault)) return invalidMovie;
-    result->defaultNode = worldDefault != 0 ? worldDefault : result->nodes.front().id;
-    result->reading_ = std::move(reading);
-    if (const OSErr err = result->Load(result->defaultNode); err != noErr) return err;
-    *file = std::move(result);
-    return noErr;
+    return err;
 }
 
 std::unique_ptr<PanoramaMovieFile> PanoramaMovieFile::FromNodes(std::vector<PanoramaNode> nodes,

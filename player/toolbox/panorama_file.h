@@ -91,6 +91,9 @@ namespace tbx {
 // a larger one is refused before anything is decoded.
 inline constexpr std::int32_t kLargestPanoramaWidth = 16384;
 inline constexpr std::int32_t kLargestPanoramaHeight = 4096;
+// The view of a movie whose QTVR track gives no size.
+inline constexpr std::int32_t kDefaultPanoramaViewWidth = 320;
+inline constexpr std::int32_t kDefaultPanoramaViewHeight = 240;
 
 enum class PanoramaShape { cylinder, cube };
 
@@ -154,13 +157,16 @@ public:
     // no panorama track), it is a plain movie. Another result: it holds one
     // that cannot be read (a damaged atom, a default node that is no node,
     // sizes that do not match, the default node's tiles that do not
-    // decode); the default node is loaded when it succeeds. A panorama
-    // this reader will not show (a cube with faces of its own orientation,
+    // decode), and `refused` says why: "damaged panorama (<why>): not
+    // shown"; the default node is loaded when it succeeds. A panorama this
+    // reader will not turn (a cube with faces of its own orientation,
     // angles that are no numbers or limits out of order) is noErr and a
-    // null file too, with the reason in `refused` (may be null; cleared
-    // otherwise).
+    // null file too, with "<reason>: shown as a still" in `refused` and in
+    // `still` the picture to show in its place at the view's size: a
+    // cube's front face, or the middle of a cylinder. Both may be null;
+    // `refused` is cleared and `still` emptied otherwise.
     static OSErr Open(const std::string& hostPath, std::unique_ptr<PanoramaMovieFile>* file,
-                      std::string* refused = nullptr);
+                      std::string* refused = nullptr, PanoramaPicture* still = nullptr);
     // Nodes given whole, already loaded (tests and benchmarks).
     static std::unique_ptr<PanoramaMovieFile> FromNodes(std::vector<PanoramaNode> nodes, std::uint32_t defaultNode,
                                                         std::int32_t viewWidth, std::int32_t viewHeight);

@@ -145,6 +145,7 @@ public:
         m.height = whole.height();
         m.clientWidth = work.width();
         m.clientHeight = std::max(0, work.height() - titleBar);
+        m.workBottom = work.bottom() + 1 - whole.top();
         m.depth = screen->depth();
         return m;
     }

@@ -60,6 +60,10 @@ struct ScreenMetrics {
     int clientWidth = 1024;  // the client area of a maximised window
     int clientHeight = 740;
     int depth = 32;  // bits per pixel
+    // The bottom of the screen's area left to windows, above the desktop's
+    // panels; 0: the screen's height.
+    int workBottom = 0;
+    int WorkBottom() const { return workBottom > 0 ? workBottom : height; }
 };
 
 class UserBackend {

@@ -71,6 +71,8 @@ struct HelpLayout {
     bool italic = false;
     bool underline = false;
     bool produced = false;
+    // The block above stood on a box, which reaches this far below it.
+    std::int32_t boxBelow = 0;
     std::string run;
 
     void PaneMargins() {
@@ -86,12 +88,20 @@ struct HelpLayout {
         produced = false;
         if (!run.empty()) {
             const std::string text = EscapeHelpAmpersands(run);
+            // A box reaches past its text above and below: the blocks make
+            // room for it, so that no box covers the text of another.
+            const std::int32_t boxAround = background ? kWrappedTextBoxMargin : 0;
             // Pages grow past what a Rect can hold.
-            tbx::WinRect block{left, top, right, top + 1};
+            const std::int32_t blockTop = top + boxBelow + boxAround;
+            tbx::WinRect block{left, blockTop, right, blockTop + 1};
             const tbx::RGBColor* back = background ? &*background : nullptr;
             produced = draw ? DrawWrappedText(block, text, bold, italic, underline, colour, back, size, pane)
                             : MeasureWrappedText(block, text, bold, italic, underline, size);
-            if (produced) top = lastBottom = block.bottom;
+            if (produced) {
+                top = block.bottom;
+                boxBelow = boxAround;
+                lastBottom = top + boxBelow;
+            }
         }
         run.clear();
     }

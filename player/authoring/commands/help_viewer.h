@@ -59,7 +59,8 @@ bool WalkHelpFile(HelpElementCallback callback);
 int CollectHelpTopicText(std::string_view name, const std::string* text);
 
 // The selected topic's text in the pane, scroll pixels up, in the current
-// port.
+// port. A block on a box stands the box's margin clear of the blocks above
+// and below it, so that no box covers their text.
 void DrawHelpText(tbx::Rect pane, std::int32_t scroll);
 // The height that text needs at the pane's width; 0 for no text.
 std::int32_t MeasureHelpText(tbx::Rect pane);

@@ -89,7 +89,8 @@ bool DrawWrappedText(tbx::WinRect& r, std::string_view text, bool bold, bool ita
         tbx::WinRect w = r;
         tbx::DrawTextA(dc, text.data(), CountOf(text), &w, kMeasureFormat);
         if (back) {
-            const tbx::WinRect box{w.left - 10, w.top - 2, r.right + 10, w.bottom + 2};
+            const tbx::WinRect box{w.left - 10, w.top - kWrappedTextBoxMargin, r.right + 10,
+                                   w.bottom + kWrappedTextBoxMargin};
             tbx::HBRUSH brush = tbx::CreateSolidBrush(ColorRefOf(*back));
             tbx::FillRect(dc, &box, brush);
             tbx::DeleteObject(brush);

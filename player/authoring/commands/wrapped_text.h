@@ -11,11 +11,15 @@
 
 namespace lv6 {
 
+// How far a block's box reaches above and below its text.
+inline constexpr int kWrappedTextBoxMargin = 2;
+
 // Draws the text (up to its first NUL) clipped to `clip`; on true, r is the
 // rectangle the text took (same top and left, bottom under the last line,
 // right at the widest line). The box, with a back colour, reaches 10 pixels
-// left of the text and right of r, 2 above and below. False, with r, the
-// port and its clip as they were, for an empty text or no current port.
+// left of the text and right of r, kWrappedTextBoxMargin above and below.
+// False, with r, the port and its clip as they were, for an empty text or no
+// current port.
 bool DrawWrappedText(tbx::Rect& r, std::string_view text, bool bold, bool italic, bool underline,
                      const tbx::RGBColor& fore, const tbx::RGBColor* back, std::int16_t size,
                      const tbx::Rect& clip);

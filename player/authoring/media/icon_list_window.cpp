@@ -185,12 +185,13 @@ void FillIconListRows(std::int16_t mediaIndex) {
     if (mediaIndex < 0 || mediaIndex > TheScenario.LastMediaIndex) return;
     const std::vector<MediaUse> uses = MediaUses(mediaIndex);
     g_window.useCount = static_cast<int>(uses.size());
-    SetRow(IconListRows[0], MediaListAt(mediaIndex).Name(), kRowMedia, -1);
-    const std::size_t room = IconListRows.size() - 1;
+    // The header names the media and counts its uses: the rows are the uses
+    // alone, so that the count agrees with them.
+    const std::size_t room = IconListRows.size();
     const bool cut = uses.size() > room;
     const std::size_t listed = cut ? room - 1 : uses.size();
     for (std::size_t n = 0; n < listed; ++n) {
-        IconListRow& row = IconListRows[n + 1];
+        IconListRow& row = IconListRows[n];
         const MediaUse& use = uses[n];
         switch (use.kind) {
             case MediaUse::Object: SetRow(row, ObjectRowName(use.index), kRowObject, -1); break;

@@ -39,7 +39,7 @@ struct IconListWindowState {
 };
 IconListWindowState& IconListWindow();
 
-// The rows of the media's uses: row 0 the media itself, then each object
+// The rows of the media's uses, which the header counts: each object
 // "object (screen)", each command by its display name, the window skin;
 // when they pass 101 the last row says how many more there are.
 void FillIconListRows(std::int16_t mediaIndex);

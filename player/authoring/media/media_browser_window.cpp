@@ -280,6 +280,8 @@ void CellPress(tbx::Point where, bool shift) {
         DrawBrowserCells();
     }
     RedrawPaletteRect(Rect{}, 1);
+    // The Media items follow what the selection lets them act on.
+    UpdateMenus();
 }
 
 }  // namespace

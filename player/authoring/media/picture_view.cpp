@@ -275,8 +275,7 @@ void PictureViewPress(tbx::Point where) {
 
 void ShowPictureView() {
     const std::int16_t media = SelectedMediaIndex();
-    const std::uint16_t kind = media >= 0 ? MediaListAt(media).Kind() : std::uint16_t{kMediaKindUnknown};
-    if (kind != kMediaImage && kind != kMediaAnimatedImage) {
+    if (media < 0 || !IsPictureMediaKind(MediaListAt(media).Kind())) {
         tbx::User().Beep();
         return;
     }

@@ -58,6 +58,19 @@ bool Resized(std::int16_t index) {
 // The bottom of the last section: the content's height.
 std::int16_t ContentHeight() { return GetPaletteSectionRect(kPaletteSectionCount - 1, true).bottom; }
 
+// How far down a palette whose frame spans `outer` (screen coordinates) may
+// reach: the bottom of the screen's area left to windows, or the top of
+// the tip window shown below it, which it would otherwise cover.
+int RoomBottom(const Rect& outer) {
+    int bottom = tbx::User().Screen().WorkBottom();
+    const TipWindowState& tip = TipWindow();
+    if (tip.handle != 0 && tip.shown) {
+        const Rect t = EditorWindows().WindowScreenRect(tip.handle);
+        if (t.left < outer.right && t.right > outer.left && t.top > outer.top) bottom = std::min<int>(bottom, t.top);
+    }
+    return bottom;
+}
+
 // Every section at its whole height: the tallest the content can be now.
 std::int32_t LargestLayoutHeight() {
     std::int32_t height = 0;
@@ -380,8 +393,9 @@ void OpenPaletteWindow() {
     const tbx::ScreenMetrics screen = tbx::User().Screen();
     const Rect saved = PlayerSettings.Get(settings::WindowRects, kPaletteWindowRect);
     const int left = std::clamp<int>(saved.left, 0, std::max(0, screen.width - kPaletteClientWidth));
-    const int top = std::clamp<int>(saved.top, 0, std::max(0, screen.height - kPaletteHeaderHeight));
-    const int height = std::clamp<int>(ContentHeight(), kPaletteHeaderHeight, std::max<int>(kPaletteHeaderHeight, screen.height - top));
+    const int top = std::clamp<int>(saved.top, 0, std::max(0, screen.WorkBottom() - kPaletteHeaderHeight));
+    const int room = RoomBottom(tbx::MakeRect(left, top, left + kPaletteClientWidth, top + 1)) - top;
+    const int height = std::clamp<int>(ContentHeight(), kPaletteHeaderHeight, std::max<int>(kPaletteHeaderHeight, room));
     const auto [window, port] =
         CreateEditorChildWindow(tbx::WS_EX_TOOLWINDOW, kPaletteWindowClassName,
                                 GetMessageText(kPaletteMenuItem, kWindowsMenuList), 0,
@@ -389,9 +403,6 @@ void OpenPaletteWindow() {
     if (!window) return;
     g_palette.window = window;
     g_palette.port = port;
-    // Where it stands, which may be beside the windows shown, not at its
-    // place: the room below it is measured from there.
-    g_palette.top = windows.WindowScreenRect(window).top;
     // The rectangle was the frame's: the client is smaller by what the
     // frame takes, which every later size adds back.
     const Rect client = GetPortBounds(port);
@@ -427,7 +438,10 @@ void FitPaletteWindow() {
     if (!g_palette.port) return;
     EnsureOffscreen();
     const std::int16_t content = ContentHeight();
-    const int room = tbx::User().Screen().height - g_palette.top - g_palette.frameHeight;
+    // From where it stands now, which may be beside the windows shown, not
+    // at its place.
+    const Rect outer = EditorWindows().WindowScreenRect(g_palette.window);
+    const int room = RoomBottom(outer) - outer.top - g_palette.frameHeight;
     const auto height = static_cast<std::int16_t>(std::max<int>(kPaletteHeaderHeight, std::min<int>(content, room)));
     const Rect client = GetWindowPortBounds(g_palette.port);
     if (height != client.bottom - client.top || client.right - client.left != kPaletteClientWidth)

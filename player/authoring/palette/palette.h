@@ -50,9 +50,7 @@ struct PaletteState {
     // What BeginPaletteDrawing replaced.
     GWorldPtr keptWorld = nullptr;
     tbx::GDHandle keptDevice = nullptr;
-    // The window's top on the screen, where it was placed, and what its
-    // frame adds to the client's width and height.
-    std::int16_t top = 0;
+    // What the window's frame adds to the client's width and height.
     std::int16_t frameWidth = 0;
     std::int16_t frameHeight = 0;
     // The window's scroll bar; -1 none.
@@ -121,8 +119,9 @@ void OpenPaletteWindow();
 void ClosePaletteWindow();
 bool PaletteWindowIsOpen();
 // The window's height for the content (the sections' bottom) within the
-// screen, the offscreen tall enough for the largest layout, the bar's range
-// with the scroll kept inside it.
+// screen's area left to windows and above the tip window when that is
+// shown below it, the offscreen tall enough for the largest layout, the
+// bar's range with the scroll kept inside it.
 void FitPaletteWindow();
 // A press at a point of the window: the bar tracks it, a header toggles
 // its section.

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "player/authoring/palette/palette.h"
 #include "player/model/interface_drawing.h"
 #include "player/model/interface_resources.h"
 #include "player/model/message_table.h"
@@ -140,6 +141,7 @@ void OpenTipWindow() {
     if (g_tip.handle) {
         windows.ShowWindow(g_tip.handle, true);
         g_tip.shown = true;
+        RedrawPaletteRect(Rect{}, 1);
         return;
     }
     RegisterTipWindowClass();
@@ -152,12 +154,16 @@ void OpenTipWindow() {
     g_tip.shown = true;
     windows.ShowWindow(made, true);
     windows.UpdateWindow(made);
+    // A palette above it keeps clear of it.
+    RedrawPaletteRect(Rect{}, 1);
 }
 
 void CloseTipWindow() {
     if (!g_tip.handle) return;
     EditorWindows().ShowWindow(g_tip.handle, false);
     g_tip.shown = false;
+    // The palette may reach down again.
+    RedrawPaletteRect(Rect{}, 1);
 }
 
 bool TipWindowIsOpen() { return g_tip.handle != 0 && g_tip.shown; }

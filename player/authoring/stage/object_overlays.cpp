@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "player/authoring/stage/command_icons.h"
 #include "player/authoring/stage/command_path.h"
@@ -12,6 +14,7 @@
 #include "player/model/interface_drawing.h"
 #include "player/model/interface_resources.h"
 #include "player/model/layers.h"
+#include "player/model/object_placement.h"
 #include "player/model/object_records.h"
 #include "player/model/player_settings.h"
 #include "player/model/preferences.h"
@@ -22,6 +25,7 @@
 #include "player/runtime/object_regions.h"
 #include "player/shell/program_entry.h"
 #include "player/toolbox/copy_bits.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/region.h"
 #include "player/toolbox/shapes.h"
@@ -31,12 +35,13 @@ namespace lv6 {
 namespace {
 
 constexpr int kHandleHalf = 3;
-constexpr int kMarkerSize = 18;
-constexpr int kMarkerStep = 16;
 constexpr int kLinkReach = 10;
 constexpr int kArrowRadius = 10;
-constexpr int kLabelHeight = 12;
-constexpr int kLabelGap = 2;
+// The row under an object that holds its label and its marker icons.
+constexpr int kTagHeight = 12;
+constexpr int kTagGap = 2;
+// Rows of this many pixels index the tags placed.
+constexpr int kTagBand = 16;
 
 bool StageOptionOn(settings::StageOption option) { return PlayerSettings.Get(settings::StageOptions, option) != 0; }
 
@@ -57,6 +62,67 @@ void UseGrayPen() {
     tbx::PenPat(gray);
 }
 
+// The marker icons of the object's states, in the order they line up from
+// its right: hidden, owned by a sequence, on every screen, inactive,
+// locked.
+std::vector<std::int16_t> MarkerIcons(const ObjectRecord& object) {
+    std::vector<std::int16_t> icons;
+    if (object.Hidden() != 0) icons.push_back(56);
+    if (object.OwnerIsSequence() != 0) icons.push_back(54);
+    if (object.Global() != 0) icons.push_back(130);
+    if (object.Active() == 0) icons.push_back(55);
+    if (object.EditorFlag() != 0) icons.push_back(53);
+    return icons;
+}
+
+// The tags drawn so far, by the rows they cross, so that each new one finds
+// those it would meet without a walk of them all.
+class TagPlaces {
+public:
+    explicit TagPlaces(const tbx::Rect& port) : port_(port) {}
+
+    // Finds the box a place where it meets no tag placed before, and keeps
+    // it there: moved right past a tag it meets while it still starts left
+    // of `within` (its object's right edge), else moved down under that tag
+    // and back to its first left. False, keeping nothing, when that takes
+    // it out of the port.
+    bool Place(tbx::Rect& box, int within) {
+        const int left = box.left;
+        const int width = box.right - box.left;
+        const int height = box.bottom - box.top;
+        for (;;) {
+            const tbx::Rect* met = FirstMet(box);
+            if (!met) break;
+            int h = met->right + 1;
+            int v = box.top;
+            if (h >= within || h + width > port_.right) {
+                h = left;
+                v = met->bottom + 1;
+            }
+            if (v + height > port_.bottom) return false;
+            box = Box(h, v, h + width, v + height);
+        }
+        for (int band = Band(box.top); band <= Band(box.bottom - 1); ++band) bands_[band].push_back(box);
+        return true;
+    }
+
+private:
+    static int Band(int v) { return v >= 0 ? v / kTagBand : -((-v + kTagBand - 1) / kTagBand); }
+    const tbx::Rect* FirstMet(const tbx::Rect& box) const {
+        for (int band = Band(box.top); band <= Band(box.bottom - 1); ++band) {
+            const auto found = bands_.find(band);
+            if (found == bands_.end()) continue;
+            for (const tbx::Rect& placed : found->second)
+                if (placed.left < box.right && box.left < placed.right && placed.top < box.bottom && box.top < placed.bottom)
+                    return &placed;
+        }
+        return nullptr;
+    }
+
+    tbx::Rect port_;
+    std::unordered_map<int, std::vector<tbx::Rect>> bands_;
+};
+
 }  // namespace
 
 void DrawObjectOverlay(std::int16_t objectIndex) {
@@ -66,8 +132,6 @@ void DrawObjectOverlay(std::int16_t objectIndex) {
         DrawObjectLink(objectIndex);
         DrawChildLinks(objectIndex);
     }
-    if (StageOptionOn(settings::ShowMarkers)) DrawObjectMarkers(objectIndex);
-    if (StageOptionOn(settings::ShowLayerLabels)) DrawObjectLabel(objectIndex);
     if (StageOptionOn(settings::ShowCommandIcons)) DrawObjectCommandIcons(objectIndex);
 }
 
@@ -181,29 +245,6 @@ void DrawChildLinks(std::int16_t objectIndex) {
     }
 }
 
-void DrawObjectMarkers(std::int16_t objectIndex) {
-    if (!IsObjectIndex(objectIndex)) return;
-    const ObjectRecord& object = ObjectListAt(objectIndex);
-    const tbx::Rect z = ZoomedRect(object);
-    struct Marker {
-        bool on;
-        std::int16_t icon;
-    };
-    const std::array<Marker, 5> markers = {{
-        {object.Hidden() != 0, 56},
-        {object.OwnerIsSequence() != 0, 54},
-        {object.Global() != 0, 130},
-        {object.Active() == 0, 55},
-        {object.EditorFlag() != 0, 53},
-    }};
-    int left = z.right - 19;
-    for (const Marker& marker : markers) {
-        if (!marker.on) continue;
-        DrawSkinIcon(marker.icon, Box(left, z.bottom - kMarkerSize, left + kMarkerSize, z.bottom));
-        left -= kMarkerStep;
-    }
-}
-
 std::string ObjectLabelText(std::int16_t objectIndex) {
     if (!IsObjectIndex(objectIndex)) return {};
     const ObjectRecord& object = ObjectListAt(objectIndex);
@@ -216,24 +257,49 @@ std::string ObjectLabelText(std::int16_t objectIndex) {
     return text;
 }
 
-void DrawObjectLabel(std::int16_t objectIndex) {
-    if (!IsObjectIndex(objectIndex)) return;
-    const ObjectRecord& object = ObjectListAt(objectIndex);
-    const tbx::Rect z = ZoomedRect(object);
-    const std::string text = ObjectLabelText(objectIndex);
-    int width = MeasureTextWidth(text) + 6;
-    const int objectWidth = z.right - z.left;
-    if (objectWidth < width) width = objectWidth - 2;
-    // Under the object's bottom edge, so that the label never covers what
-    // the object shows (a small button's text); inside it only where the
-    // port ends below the object.
-    int top = z.bottom + kLabelGap;
+void DrawObjectTags(std::uint16_t screenId, std::int16_t excludedObject) {
+    const bool markers = StageOptionOn(settings::ShowMarkers);
+    const bool labels = StageOptionOn(settings::ShowLayerLabels);
     const tbx::GrafPtr port = tbx::GetPort();
-    if (port && top + kLabelHeight > port->portRect.bottom) top = z.bottom - kLabelHeight - kLabelGap;
-    const tbx::Rect box = Box(z.left + 2, top, z.left + width, top + kLabelHeight);
+    if ((!markers && !labels) || !port) return;
+    TagPlaces places(port->portRect);
     const tbx::RGBColor background = ThemeColor(9);
     const tbx::RGBColor foreground = ThemeColor(8);
-    DrawTextBoxOnColor(&box, 0, text, &background, &foreground);
+    const std::int16_t last =
+        static_cast<std::int16_t>(std::min<std::int32_t>(TheScenario.LastObjectIndex, ObjectListCount() - 1));
+    for (std::int16_t i = 0; i <= last && !tbx::StopRequested(); ++i) {
+        if (i == excludedObject || !IsObjectOnScreen(i, screenId)) continue;
+        const ObjectRecord& object = ObjectListAt(i);
+        const tbx::Rect z = ZoomedRect(object);
+        const std::string text = labels ? ObjectLabelText(i) : std::string();
+        int labelWidth = 0;
+        if (labels) {
+            labelWidth = MeasureTextWidth(text) + 6;
+            if (z.right - z.left < labelWidth) labelWidth = z.right - z.left - 2;
+            // Too narrow an object shows no label.
+            if (labelWidth <= 2) labelWidth = 0;
+        }
+        const std::vector<std::int16_t> icons = markers ? MarkerIcons(object) : std::vector<std::int16_t>{};
+        const int iconsLeft = labelWidth > 0 ? labelWidth - 2 : 0;
+        const int width = iconsLeft + kTagHeight * static_cast<int>(icons.size());
+        if (width == 0) continue;
+        // Under the object's bottom edge, so that nothing of it covers what
+        // the object shows (a small button's text); inside it only where the
+        // port ends below the object.
+        int top = z.bottom + kTagGap;
+        if (top + kTagHeight > port->portRect.bottom) top = z.bottom - kTagHeight - kTagGap;
+        tbx::Rect tag = Box(z.left + 2, top, z.left + 2 + width, top + kTagHeight);
+        if (!places.Place(tag, z.right)) continue;
+        if (labelWidth > 0) {
+            tbx::Rect box = Box(tag.left, tag.top, tag.left + iconsLeft, tag.bottom);
+            DrawTextBoxOnColor(&box, 0, text, &background, &foreground);
+        }
+        int left = tag.left + iconsLeft;
+        for (const std::int16_t icon : icons) {
+            DrawSkinIcon(icon, Box(left, tag.top, left + kTagHeight, tag.bottom));
+            left += kTagHeight;
+        }
+    }
 }
 
 }  // namespace lv6

@@ -1,11 +1,12 @@
 #pragma once
 // What the edit view shows about an object and the player never does,
-// drawn over the object into the current port (the stage, or the world a
-// thumbnail render puts in its place) in stage coordinates: its dotted
+// drawn into the current port (the stage, or the world a thumbnail render
+// puts in its place) in stage coordinates: over the object, its dotted
 // frame and a selected object's handles, the connector to its linked
-// object and the lines to its children, the marker icons of its states and
-// its name-and-layer label. Each is switched by its own stage flag
-// (settings::StageOptions). Indexes outside the object list draw nothing.
+// object and the lines to its children; and once every object is drawn,
+// its tag under it: its name-and-layer label and the marker icons of its
+// states. Each is switched by its own stage flag (settings::StageOptions).
+// Indexes outside the object list draw nothing.
 
 #include <cstdint>
 #include <string>
@@ -14,8 +15,8 @@
 
 namespace lv6 {
 
-// Everything the stage flags switch on, in this order: frame and handles,
-// link and child lines, markers, label.
+// What the stage flags switch on over the object, in this order: frame and
+// handles, link and child lines, command icons.
 void DrawObjectOverlay(std::int16_t objectIndex);
 
 // The dotted frame of the object and of its placed shape region when
@@ -43,17 +44,19 @@ void PaintLinkArrow(tbx::Point a, tbx::Point b);
 // object any more are taken out of the child list on the way.
 void DrawChildLinks(std::int16_t objectIndex);
 
-// From the bottom-right corner leftwards, 16 pixels apart: hidden (56),
-// owned by a sequence (54), on every screen (130), inactive (55), locked
-// (53).
-void DrawObjectMarkers(std::int16_t objectIndex);
-
 // "name (layer)", the layer as the layer list names it (the name alone for
 // an object on the base layer, which the list does not show).
 std::string ObjectLabelText(std::int16_t objectIndex);
-// The label in a box 12 pixels high hanging 2 pixels under the object's
-// bottom-left corner (inside it when the port ends there), cut to the
-// object's width.
-void DrawObjectLabel(std::int16_t objectIndex);
+// The tags of the screen's objects but the excluded one, drawn after
+// everything else, in list order, each whole over what is under it: a row
+// 12 pixels high hanging 2 pixels under the object's bottom-left corner,
+// 2 pixels in (inside the object where the port ends below it), so that
+// nothing of it covers what the object shows. It holds the label, cut to
+// the object's width, then the marker icons of its states, 12 pixels
+// each: hidden (56), owned by a sequence (54), on every screen (130),
+// inactive (55), locked (53). A tag that would meet one drawn before it
+// moves right past it while it still starts left of its object's right
+// edge, else down under it; one pushed out of the port is not drawn.
+void DrawObjectTags(std::uint16_t screenId, std::int16_t excludedObject);
 
 }  // namespace lv6

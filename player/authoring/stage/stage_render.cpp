@@ -184,9 +184,12 @@ void RenderStage(std::int16_t excludedObject) {
             DrawObject(i);
         }
     }
+    DrawGuidesAndGrid();
+    // Labels and markers whole, over the objects and the aids; only the
+    // squares of a path being edited come over them, as they take presses.
+    if (EditorScreenId >= 0) DrawObjectTags(static_cast<std::uint16_t>(EditorScreenId), excludedObject);
     if (IsEditingPath()) DrawPathEdit();
     if (IsEditingCommandPath()) DrawCommandPath();
-    DrawGuidesAndGrid();
     EndStageRender();
     if (pathMode || EditorScreenId < 0) return;
     const auto screenId = static_cast<std::uint16_t>(EditorScreenId);
@@ -230,9 +233,10 @@ void RenderScreenToWorld(const Offscreen& offscreen, std::uint16_t screenId) {
         DrawObject(i);
     }
     tbx::DisposeRgn(clip);
+    DrawGuidesAndGrid();
+    DrawObjectTags(screenId, -1);
     if (IsEditingPath()) DrawPathEdit();
     if (IsEditingCommandPath()) DrawCommandPath();
-    DrawGuidesAndGrid();
     EndStageRender();
 
     ThePlayerState.currentScreen = keptPlayerScreen;

@@ -82,32 +82,49 @@ protected:
         tbx::FillPixMap(reference.pixels(), 0xFF000000u | kWhite);
     }
     bool Load(const std::string& text) { return lv6::LoadHelpText("<help>" + Topic("T", text) + "</help>"); }
+    // A topic of that text alone, drawn on a clear page.
+    void ShowPage(const std::string& text) {
+        lv6::FreeHelpFile();
+        Clear();
+        ASSERT_TRUE(Load(text));
+        lv6::DrawHelpText(pane, 0);
+    }
 
+    // The tops of the blocks as the pane lays them out from `top`, one
+    // under the other, a block on a box standing the box's 2 pixels clear
+    // of the blocks around it; the last entry is the bottom of the last.
+    std::vector<int> LaidTops(const std::vector<Block>& blocks, int top) const {
+        std::vector<int> tops;
+        int below = 0;
+        for (const Block& b : blocks) {
+            const int around = b.back < 0 ? 0 : 2;
+            top += below + around;
+            tops.push_back(top);
+            Rect r = MakeRect(pane.left + 5 + b.inset, top, pane.right - 5 - b.inset, top + 1);
+            EXPECT_TRUE(lv6::MeasureWrappedText(r, b.text, b.bold, b.italic, b.underline, b.size)) << b.text;
+            top = r.bottom;
+            below = around;
+        }
+        tops.push_back(top + below);
+        return tops;
+    }
+    void DrawBlock(const Block& b, int top) {
+        tbx::ScopedPort into(reference.get());
+        Rect r = MakeRect(pane.left + 5 + b.inset, top, pane.right - 5 - b.inset, top + 1);
+        const tbx::RGBColor fore = b.fore < 0 ? tbx::RGBColor{0, 0, 0} : lv6::ThemeColor(b.fore);
+        const tbx::RGBColor back = lv6::ThemeColor(b.back);
+        EXPECT_TRUE(lv6::DrawWrappedText(r, b.text, b.bold, b.italic, b.underline, fore, b.back < 0 ? nullptr : &back,
+                                         b.size, pane))
+            << b.text;
+    }
     // The blocks drawn one under the other into the reference picture, as
     // the pane lays them out; answers the last bottom.
     int DrawReference(const std::vector<Block>& blocks, int scroll = 0) {
-        tbx::ScopedPort into(reference.get());
-        int top = pane.top - scroll + 10;
-        for (const Block& b : blocks) {
-            Rect r = MakeRect(pane.left + 5 + b.inset, top, pane.right - 5 - b.inset, top + 1);
-            const tbx::RGBColor fore = b.fore < 0 ? tbx::RGBColor{0, 0, 0} : lv6::ThemeColor(b.fore);
-            const tbx::RGBColor back = lv6::ThemeColor(b.back);
-            EXPECT_TRUE(lv6::DrawWrappedText(r, b.text, b.bold, b.italic, b.underline, fore, b.back < 0 ? nullptr : &back,
-                                             b.size, pane))
-                << b.text;
-            top = r.bottom;
-        }
-        return top;
+        const std::vector<int> tops = LaidTops(blocks, pane.top - scroll + 10);
+        for (std::size_t i = 0; i < blocks.size(); ++i) DrawBlock(blocks[i], tops[i]);
+        return tops.back();
     }
-    int MeasureReference(const std::vector<Block>& blocks) {
-        int top = 10;
-        for (const Block& b : blocks) {
-            Rect r = MakeRect(pane.left + 5 + b.inset, top, pane.right - 5 - b.inset, top + 1);
-            EXPECT_TRUE(lv6::MeasureWrappedText(r, b.text, b.bold, b.italic, b.underline, b.size));
-            top = r.bottom;
-        }
-        return top;
-    }
+    int MeasureReference(const std::vector<Block>& blocks) { return LaidTops(blocks, 10).back(); }
     int Differences() const {
         int n = 0;
         for (int v = 0; v < 400; ++v)
@@ -176,14 +193,62 @@ TEST_F(HelpViewerTest, MarkupLaysOutTheBlocksItNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        lv6::FreeHelpFile();
-        Clear();
-        ASSERT_TRUE(Load(c.text));
-        lv6::DrawHelpText(pane, 0);
+        ShowPage(c.text);
+        if (HasFatalFailure()) return;
         DrawReference(c.blocks);
         EXPECT_EQ(Differences(), 0);
         EXPECT_GT(InkIn(pane), 0);
         EXPECT_EQ(lv6::MeasureHelpText(pane), MeasureReference(c.blocks) + 40);
+    }
+}
+
+// Each block's text shows whole on the page: no box, its own above or
+// below, nor another's, covers a pixel of it. Every block is drawn alone at
+// its place and the page must show its text's pixels as they are there.
+TEST_F(HelpViewerTest, NoBoxCoversTheTextAroundIt) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<Block> blocks;
+    };
+    const Block code1{"Show Box /* gqpj", false, false, false, -1, kCodeBack, 10, 25};
+    const Block code2{"__ A line gqpj", false, false, false, -1, kCodeBack, 10, 25};
+    const Case cases[] = {
+        {"descenders above a code box, capitals and accents below it",
+         "A line starting with \"_\" is gqpj{Line}{code}Show Box /* gqpj{Line}__ A line gqpj{/code}\xC9" "clat \"Q\"",
+         {{"A line starting with \"_\" is gqpj"}, code1, code2, {"\xC9" "clat \"Q\""}}},
+        {"a note's box between two lines", "gqpj{coment}\xC9 note gqpj{/coment}\xC9 after",
+         {{"gqpj"},
+          {"\xC9 note gqpj", false, false, false, kText, kNoteBack, 10, 20},
+          {"\xC9 after", false, false, false, kText}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowPage(c.text);
+        if (HasFatalFailure()) return;
+        const std::vector<int> tops = LaidTops(c.blocks, pane.top + 10);
+        for (std::size_t i = 0; i < c.blocks.size(); ++i) {
+            const Block& b = c.blocks[i];
+            SCOPED_TRACE(b.text);
+            tbx::FillPixMap(reference.pixels(), 0xFF000000u | kWhite);
+            DrawBlock(b, tops[i]);
+            // What the block's text stands on: the page, or its box.
+            const tbx::RGBColor box = lv6::ThemeColor(b.back);
+            const std::uint32_t under = b.back < 0 ? kWhite
+                                                   : (static_cast<std::uint32_t>(box.red >> 8) << 16) |
+                                                         (static_cast<std::uint32_t>(box.green >> 8) << 8) |
+                                                         static_cast<std::uint32_t>(box.blue >> 8);
+            int text = 0, covered = 0;
+            for (int v = pane.top; v < pane.bottom; ++v)
+                for (int h = pane.left; h < pane.right; ++h) {
+                    const std::uint32_t alone = tbx::ReadPixel(reference.pixels(), h, v) & 0xFFFFFF;
+                    if (alone == under || alone == kWhite) continue;
+                    ++text;
+                    covered += Pixel(h, v) != alone;
+                }
+            EXPECT_GT(text, 20);
+            EXPECT_EQ(covered, 0);
+        }
     }
 }
 

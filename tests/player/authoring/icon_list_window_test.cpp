@@ -1,10 +1,12 @@
 // The icon-list window: the uses of a media walked once for both
-// questions, the rows they fill (cut at 101 with a count of the rest), the
-// rows drawn in whole 22-pixel bands from the bar's value, the list's
-// pixels scrolled with only the uncovered strip redrawn, and Media > Show
-// Uses opening it on the browser's selection, a press selecting one row.
+// questions, the rows they fill under the header's count of them (cut at
+// 101 with a count of the rest), the rows drawn in whole 22-pixel bands
+// from the bar's value, the list's pixels scrolled with only the uncovered
+// strip redrawn, and Media > Show Uses opening it on the browser's
+// selection, a press selecting one row.
 #include "player/authoring/media/icon_list_window.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -170,12 +172,14 @@ TEST_F(IconListWindowTest, UsesAgreeWithInUseForEveryMedia) {
     }
 }
 
-TEST_F(IconListWindowTest, RowsNameTheMediaItsObjectsCommandsAndTheSkin) {
+// The header names the media and counts its uses; the rows under it are
+// the uses alone, so that their number agrees with the count.
+TEST_F(IconListWindowTest, TheRowsAreTheUsesTheHeaderCounts) {
     const std::int16_t sound = AddMedia(lv6::kMediaSound, "Bell");
+    const std::int16_t idle = AddMedia(lv6::kMediaSound, "Idle");
     AddObject("Speaker", sound);
     const std::int16_t ring = AddCommand("Ring", 10, 1, sound);
     lv6::WindowSkin.mediaId = lv6::MediaListAt(sound).Id();
-    lv6::FillIconListRows(sound);
     std::string ringName;
     lv6::GetCommandDisplayName(lv6::CommandListAt(ring).Id(), ringName);
     ASSERT_FALSE(ringName.empty());
@@ -184,28 +188,41 @@ TEST_F(IconListWindowTest, RowsNameTheMediaItsObjectsCommandsAndTheSkin) {
         std::int16_t type;
         std::int16_t commandId;
     };
-    const std::vector<Row> expected = {{"Bell", 0, -1},
-                                       {"Speaker (Home)", 3, -1},
-                                       {ringName, 4, static_cast<std::int16_t>(lv6::CommandListAt(ring).Id())},
-                                       {"Window skin", 0, -1},
-                                       {"", -1, -1}};
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(IconListRows[i].name, expected[i].name);
-        EXPECT_EQ(IconListRows[i].rowType, expected[i].type);
-        EXPECT_EQ(IconListRows[i].commandId, expected[i].commandId);
+    struct Case {
+        const char* what;
+        std::int16_t media;
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {"an object, a command and the skin", sound,
+         {{"Speaker (Home)", 3, -1},
+          {ringName, 4, static_cast<std::int16_t>(lv6::CommandListAt(ring).Id())},
+          {"Window skin", 0, -1}}},
+        {"nothing uses it: no row", idle, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lv6::FillIconListRows(c.media);
+        EXPECT_EQ(IconListWindow().mediaIndex, c.media);
+        for (std::size_t i = 0; i <= c.rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Row want = i < c.rows.size() ? c.rows[i] : Row{"", -1, -1};
+            EXPECT_EQ(IconListRows[i].name, want.name);
+            EXPECT_EQ(IconListRows[i].rowType, want.type);
+            EXPECT_EQ(IconListRows[i].commandId, want.commandId);
+        }
+        EXPECT_EQ(IconListWindow().useCount, static_cast<int>(c.rows.size()));
     }
-    EXPECT_EQ(IconListWindow().useCount, 3);
 }
 
-TEST_F(IconListWindowTest, PastOneHundredAndOneRowsTheLastCountsTheRest) {
+TEST_F(IconListWindowTest, PastOneHundredAndOneUsesTheLastRowCountsTheRest) {
     struct Case {
         int uses;
         std::int16_t lastType;
         std::string lastName;
     };
-    const Case cases[] = {{99, -1, ""}, {100, 3, "O100 (Home)"}, {101, 5, "2 more uses not listed"},
-                          {150, 5, "51 more uses not listed"}};
+    const Case cases[] = {{100, -1, ""}, {101, 3, "O101 (Home)"}, {102, 5, "2 more uses not listed"},
+                          {150, 5, "50 more uses not listed"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.uses);
         // A media of its own: the objects of earlier cases show others.
@@ -214,9 +231,15 @@ TEST_F(IconListWindowTest, PastOneHundredAndOneRowsTheLastCountsTheRest) {
         lv6::FillIconListRows(image);
         EXPECT_EQ(IconListWindow().useCount, c.uses);
         EXPECT_EQ(IconListRows[99].rowType, 3);
-        EXPECT_EQ(IconListRows[99].name, "O99 (Home)");
+        EXPECT_EQ(IconListRows[99].name, "O100 (Home)");
         EXPECT_EQ(IconListRows[100].rowType, c.lastType);
         EXPECT_EQ(IconListRows[100].name, c.lastName);
+        // The uses the rows list, with those the last one counts, are the
+        // header's count.
+        const int listed = static_cast<int>(std::count_if(IconListRows.begin(), IconListRows.end(),
+                                                          [](const lv6::IconListRow& r) { return r.rowType == 3; }));
+        const int counted = c.lastType == 5 ? std::stoi(c.lastName) : 0;
+        EXPECT_EQ(listed + counted, IconListWindow().useCount);
     }
 }
 
@@ -345,10 +368,9 @@ TEST_F(IconListWindowTest, ShowUsesOpensOnTheSelectionAndAPressSelectsOneRow) {
     Drain();
     ASSERT_TRUE(lv6::IconListWindowIsOpen());
     EXPECT_EQ(user_.beeps, 1);
-    EXPECT_EQ(IconListRows[0].name, "Bell");
-    EXPECT_EQ(IconListRows[2].name, "Horn (Home)");
+    EXPECT_EQ(IconListRows[0].name, "Speaker (Home)");
+    EXPECT_EQ(IconListRows[1].name, "Horn (Home)");
     IconListRows[0].selected = 1;
-    IconListRows[2].selected = 1;
     lv6::LayoutIconListWindow();
     const Rect list = IconListWindow().listArea;
     const tbx::HWND handle = lv6::EditorFrame::HandleOf(IconListWindow().window);
@@ -356,9 +378,8 @@ TEST_F(IconListWindowTest, ShowUsesOpensOnTheSelectionAndAPressSelectsOneRow) {
     Drain();
     EXPECT_EQ(IconListRows[0].selected, 0);
     EXPECT_EQ(IconListRows[1].selected, 1);
-    EXPECT_EQ(IconListRows[2].selected, 0);
     // A press below the last row keeps the selection.
-    tbx::PostHostMessage(handle, tbx::WM_LBUTTONDOWN, 0x0001, tbx::MakeLParam(list.left + 60, list.top + 22 * 3 + 10));
+    tbx::PostHostMessage(handle, tbx::WM_LBUTTONDOWN, 0x0001, tbx::MakeLParam(list.left + 60, list.top + 22 * 2 + 10));
     Drain();
     EXPECT_EQ(IconListRows[1].selected, 1);
     // It goes with the other editing windows.

@@ -2,8 +2,8 @@
 // and closes it with its two bars and its shown flag; the header's
 // controls are laid out for each width and each writes its setting,
 // rebuilds the list and goes back to the top; a press on a cell selects
-// its media (shift adds) and the palette follows; a folder row becomes
-// the current folder.
+// its media (shift adds), the palette and the Media items follow; a folder
+// row becomes the current folder.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -368,6 +368,37 @@ TEST_F(MediaBrowserWindowTest, APressSelectsTheCellsMediaShiftAddsAndThePaletteS
     const Rect r1 = CellRect(1), r2 = CellRect(2);
     EXPECT_NE(palettefix::At(WindowLayer.mediaBrowserPort->pixMap, r1.right - 5, r1.top + 5),
               palettefix::At(WindowLayer.mediaBrowserPort->pixMap, r2.right - 5, r2.top + 5));
+}
+
+// Show Picture, Show Table and Show Uses are offered only where they can
+// act on the media a press selected: a picture, a database, any media.
+TEST_F(MediaBrowserWindowTest, TheMediaItemsFollowWhatAPressSelected) {
+    const std::int16_t picture = AddMedia(lv6::kMediaImage, "picture");
+    const std::int16_t grid = AddMedia(lv6::kMediaAnimatedImage, "grid");
+    const std::int16_t effect = AddMedia(lv6::kMediaEffect, "effect");
+    const std::int16_t text = AddMedia(lv6::kMediaText, "text");
+    const std::int16_t table = AddMedia(lv6::kMediaDatabase, "table");
+    Open();
+    ASSERT_EQ(lv6::MediaBrowserList.last, 4);
+    const auto enabled = [this](std::int32_t item) { return tbx::IsHostMenuItemEnabled(frame.Frame(), item); };
+    struct Case {
+        const char* what;
+        int row;  // -1: a press below the cells, which selects nothing
+        bool picture, table, uses;
+    };
+    const Case cases[] = {
+        {"a picture", picture, true, false, true},    {"an effect", effect, false, false, true},
+        {"a frame grid", grid, true, false, true},    {"a text", text, false, false, true},
+        {"a database", table, false, true, true},     {"nothing", -1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Press(Centre(CellRect(c.row < 0 ? 7 : c.row)));
+        EXPECT_EQ(Selected(), c.row < 0 ? std::vector<int>{} : std::vector<int>{c.row});
+        EXPECT_EQ(enabled(lv6::kMenuShowPicture), c.picture);
+        EXPECT_EQ(enabled(lv6::kMenuShowTable), c.table);
+        EXPECT_EQ(enabled(lv6::kMenuShowUses), c.uses);
+    }
 }
 
 TEST_F(MediaBrowserWindowTest, AFolderRowBecomesTheCurrentFolder) {

@@ -1,15 +1,17 @@
 // The editing overlays drawn over objects into a world the tests make (and
 // once into the stage itself, saved as a PNG): which overlay each stage
 // flag and object state brings, the dotted frames and inverted handles,
-// the marker row, the link connector's side at two zooms and its xored
-// wedge, dead child ids dropped while the child lines are drawn, and the
-// label cut to a narrow object.
+// the link connector's side at two zooms and its xored wedge, dead child
+// ids dropped while the child lines are drawn, and the tags under the
+// objects: the label cut to a narrow object, the markers after it, and
+// tags that would meet moved right or down so that each shows whole.
 #include "player/authoring/stage/object_overlays.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "player/model/preferences.h"
 #include "player/model/record_list.h"
 #include "player/model/scenario.h"
+#include "player/model/screens.h"
 #include "player/model/text_measure.h"
 #include "player/shell/program_entry.h"
 #include "player/toolbox/copy_bits.h"
@@ -50,6 +53,8 @@ constexpr std::uint32_t kInverted = 0xBFBFBF;
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint16_t kNoId = 65535;
+// An id no screen has: objects put there are not drawn.
+constexpr std::uint16_t kOtherScreen = 900;
 
 class ObjectOverlaysTest : public drawfix::InterfaceTest {
 protected:
@@ -68,6 +73,10 @@ protected:
         const std::int16_t walls = lv6::AddLayer();
         ASSERT_EQ(walls, 1);
         lv6::LayerListAt(walls).SetName("Walls");
+        ASSERT_NE(lv6::AddSequenceRecord("Main"), nullptr);
+        lv6::ScreenRecord* screen = lv6::AddScreenRecord(Rect{}, false);
+        ASSERT_NE(screen, nullptr);
+        screen_ = screen->Id();
         ASSERT_TRUE(target_.valid());
         tbx::GetGWorld(&savedWorld_, &savedDevice_);
         tbx::SetGWorld(target_.get(), nullptr);
@@ -97,8 +106,8 @@ protected:
 
     // An unselected, active, unlocked object of one screen on layer 1,
     // without link, children or region.
-    static std::int16_t AddObject(const Rect& bounds, const char* name = "Door") {
-        lv6::ObjectRecord* object = lv6::AddObjectRecord(0, bounds, false, false);
+    std::int16_t AddObject(const Rect& bounds, const char* name = "Door") {
+        lv6::ObjectRecord* object = lv6::AddObjectRecord(screen_, bounds, false, false);
         EXPECT_NE(object, nullptr);
         if (!object) return -1;
         object->SetBounds(bounds);
@@ -116,6 +125,18 @@ protected:
         return lv6::TheScenario.LastObjectIndex;
     }
     static std::uint16_t IdOf(std::int16_t index) { return ObjectListAt(index).Id(); }
+    // The tags of the screen's objects.
+    void DrawTags() const { lv6::DrawObjectTags(screen_, -1); }
+    // Every other object moved to another screen.
+    void OnlyOnScreen(std::int16_t index) const {
+        for (std::int16_t i = 0; i <= lv6::TheScenario.LastObjectIndex; ++i)
+            ObjectListAt(i).SetOwnerId(i == index ? screen_ : kOtherScreen);
+    }
+    // The width a label box takes in a tag, at most that of the object.
+    static int LabelWidth(const char* text, int objectWidth = 1000) {
+        const int width = lv6::MeasureTextWidth(text) + 6;
+        return (objectWidth < width ? objectWidth - 2 : width) - 2;
+    }
 
     std::uint32_t Pixel(int h, int v) const { return tbx::ReadPixel(target_.pixels(), h, v) & 0xFFFFFF; }
     bool Dotted(int h, int v) const { return Pixel(h, v) == kBlack || Pixel(h, v) == kWhite; }
@@ -157,6 +178,7 @@ protected:
     }
 
     tbx::ScopedGWorld target_{MakeRect(-20, -20, 720, 560), 32};
+    std::uint16_t screen_ = 0;
     lv6test::SeamRecorder seams_;
     tbx::GWorldPtr savedWorld_ = nullptr;
     tbx::GDHandle savedDevice_ = nullptr;
@@ -200,14 +222,17 @@ TEST_F(ObjectOverlaysTest, EachStageFlagSwitchesItsOwnOverlay) {
         for (const settings::StageOption option : k.on)
             PlayerSettings.Set(settings::StageOptions, std::uint8_t{1}, option);
         for (const std::int16_t i : {a, b, c}) lv6::DrawObjectOverlay(i);
+        DrawTags();
 
         EXPECT_EQ(DottedRow(100, 110, 140), k.frameA);
         EXPECT_EQ(Pixel(97, 97) == kInverted, k.handleA);
         EXPECT_EQ(DottedRow(300, 320, 340), k.frameB);
         EXPECT_EQ(DottedColumn(410, 150, 200), k.link);
         EXPECT_EQ(DottedColumn(150, 200, 380), k.child);
-        EXPECT_EQ(Pixel(189, 151) == IconColor(56), k.marker);
-        EXPECT_EQ(Changed(MakeRect(104, 163, 120, 173)), k.label);
+        // A's tag: its label, then its hidden marker.
+        const int marker = 102 + (k.label ? LabelWidth("Alpha (Walls)") : 0) + 6;
+        EXPECT_EQ(Pixel(marker, 168) == IconColor(56), k.marker);
+        EXPECT_EQ(Pixel(104, 163) == drawfix::ThemeFixtureColor(9), k.label);
     }
 }
 
@@ -284,10 +309,12 @@ struct MarkerCase {
     float zoom;
     Rect bounds;  // zoomed to (300, 100)-(400, 160)
     bool hidden, sequence, global, inactive, locked;
-    std::vector<int> icons;  // from the right
+    std::vector<int> icons;  // from the left
 };
 
-TEST_F(ObjectOverlaysTest, MarkersLineUpLeftwardsFromTheBottomRightCorner) {
+// Under the object, 12 pixels each, after its label (none here): they
+// never land on the object's own pixels.
+TEST_F(ObjectOverlaysTest, MarkersLineUpInTheTagUnderTheObject) {
     const Rect atOne = MakeRect(300, 100, 400, 160);
     const std::vector<MarkerCase> cases = {
         {"no state", 1.0f, atOne, false, false, false, false, false, {}},
@@ -312,21 +339,28 @@ TEST_F(ObjectOverlaysTest, MarkersLineUpLeftwardsFromTheBottomRightCorner) {
         object.SetActive(k.inactive ? 0 : 1);
         object.SetEditorFlag(k.locked ? 1 : 0);
         lv6::DrawObjectOverlay(i);
+        EXPECT_FALSE(Changed(MakeRect(300, 100, 400, 160)));
+        DrawTags();
 
-        // The fixture's icons are coloured from 2 to 15 inside their cell.
-        int left = 400 - 19;
+        // The fixture's icons are coloured from 2 to 15 of their 18 pixels,
+        // 2 to 10 of the 12 here.
+        int left = 302;
         for (const int icon : k.icons) {
             SCOPED_TRACE(::testing::Message() << "icon " << icon << " at " << left);
-            EXPECT_EQ(Pixel(left + 8, 150), IconColor(icon));
-            EXPECT_EQ(Pixel(left + 2, 144), IconColor(icon));
-            EXPECT_EQ(Pixel(left + 15, 157), IconColor(icon));
-            EXPECT_EQ(Pixel(left + 8, 143), kGround);
-            EXPECT_EQ(Pixel(left + 8, 158), kGround);
-            left -= 16;
+            EXPECT_EQ(Pixel(left + 6, 168), IconColor(icon));
+            EXPECT_EQ(Pixel(left + 3, 165), IconColor(icon));
+            EXPECT_EQ(Pixel(left + 9, 171), IconColor(icon));
+            left += 12;
         }
-        // Nothing past the last one.
-        EXPECT_FALSE(Changed(MakeRect(left - 40, 100, left + 16, 170)));
-        EXPECT_EQ(ChangedBox().bottom, k.icons.empty() ? 0 : 158);
+        // Nothing on the object, nor past the last one.
+        EXPECT_FALSE(Changed(MakeRect(300, 100, 400, 160)));
+        const Rect changed = ChangedBox();
+        if (k.icons.empty()) {
+            EXPECT_EQ(changed, Rect{});
+        } else {
+            Rect within;
+            EXPECT_TRUE(tbx::SectRect(changed, MakeRect(302, 162, left, 174), &within) && within == changed);
+        }
     }
     lv6::EditZoom = 1.0f;
 }
@@ -481,12 +515,15 @@ TEST_F(ObjectOverlaysTest, LabelHangsUnderTheBottomLeftAndIsCutToANarrowObject) 
     SetOptions({settings::ShowLayerLabels});
     const std::int16_t narrow = AddObject(MakeRect(100, 100, 120, 140));
     lv6::DrawObjectOverlay(narrow);
+    DrawTags();
     EXPECT_EQ(ChangedBox(), MakeRect(102, 142, 118, 154));
     EXPECT_GT(lv6::MeasureTextWidth("Door (Walls)") + 6, 20);
 
     tbx::FillPixMap(target_.pixels(), 0xFF000000u | kGround);
     const std::int16_t wide = AddObject(MakeRect(100, 200, 400, 260));
+    OnlyOnScreen(wide);
     lv6::DrawObjectOverlay(wide);
+    DrawTags();
     const int right = 100 + lv6::MeasureTextWidth("Door (Walls)") + 6;
     EXPECT_EQ(ChangedBox(), MakeRect(102, 262, right, 274));
     const std::uint32_t background = drawfix::ThemeFixtureColor(9);
@@ -502,8 +539,82 @@ TEST_F(ObjectOverlaysTest, LabelHangsUnderTheBottomLeftAndIsCutToANarrowObject) 
     tbx::FillPixMap(target_.pixels(), 0xFF000000u | kGround);
     const int bottom = target_.get()->portRect.bottom;
     const std::int16_t low = AddObject(MakeRect(100, bottom - 40, 400, bottom - 4));
-    lv6::DrawObjectOverlay(low);
+    OnlyOnScreen(low);
+    DrawTags();
     EXPECT_EQ(ChangedBox(), MakeRect(102, bottom - 4 - 14, right, bottom - 4 - 2));
+}
+
+// Tags that would meet move so that each shows whole: right past the one
+// drawn before while they still start within their object, else down
+// under it. Each tag is first drawn alone, then found whole where the
+// rule puts it when all are drawn.
+TEST_F(ObjectOverlaysTest, TagsThatWouldMeetMoveRightOrDownAndShowWhole) {
+    SetOptions({settings::ShowLayerLabels, settings::ShowMarkers});
+    struct Tag {
+        Rect bounds;
+        const char* name;
+        bool inactive;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Tag> tags;
+        // Where each tag's top-left lands, by the rule, from the tags before.
+        std::function<std::vector<tbx::Point>(const std::vector<Rect>& alone)> places;
+    };
+    const auto at = [](int h, int v) { return tbx::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)}; };
+    const Case cases[] = {
+        {"a button's text object, 4 above its bottom: beside the button's tag",
+         {{MakeRect(100, 100, 250, 140), "Hide button", false}, {MakeRect(106, 111, 244, 136), "Hide text", true}},
+         [&](const std::vector<Rect>& alone) {
+             return std::vector<tbx::Point>{at(102, 142), at(alone[0].right + 1, 138)};
+         }},
+        {"two objects in one place: the second's tag under the first's",
+         {{MakeRect(100, 300, 140, 340), "Socket", true}, {MakeRect(100, 300, 140, 340), "Lamp", true}},
+         [&](const std::vector<Rect>& alone) {
+             return std::vector<tbx::Point>{at(102, 342), at(102, alone[0].bottom + 1)};
+         }},
+        {"apart: where they are",
+         {{MakeRect(300, 100, 400, 160), "Left", false}, {MakeRect(300, 200, 400, 260), "Right", true}},
+         [&](const std::vector<Rect>&) { return std::vector<tbx::Point>{at(302, 162), at(302, 262)}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::int16_t> objects;
+        for (const Tag& t : c.tags) {
+            objects.push_back(AddObject(t.bounds, t.name));
+            ObjectListAt(objects.back()).SetActive(t.inactive ? 0 : 1);
+            ObjectListAt(objects.back()).SetLayer(0);
+        }
+        // Each alone: its pixels and its box.
+        std::vector<std::vector<std::uint32_t>> pictures;
+        std::vector<Rect> boxes;
+        for (const std::int16_t i : objects) {
+            OnlyOnScreen(i);
+            tbx::FillPixMap(target_.pixels(), 0xFF000000u | kGround);
+            DrawTags();
+            boxes.push_back(ChangedBox());
+            std::vector<std::uint32_t> picture;
+            for (int v = boxes.back().top; v < boxes.back().bottom; ++v)
+                for (int h = boxes.back().left; h < boxes.back().right; ++h) picture.push_back(Pixel(h, v));
+            pictures.push_back(picture);
+        }
+        for (const std::int16_t i : objects) ObjectListAt(i).SetOwnerId(screen_);
+        tbx::FillPixMap(target_.pixels(), 0xFF000000u | kGround);
+        DrawTags();
+        const std::vector<tbx::Point> places = c.places(boxes);
+        for (std::size_t n = 0; n < objects.size(); ++n) {
+            SCOPED_TRACE(c.tags[n].name);
+            const Rect& alone = boxes[n];
+            ASSERT_FALSE(tbx::EmptyRect(alone));
+            int differ = 0;
+            std::size_t k = 0;
+            for (int v = alone.top; v < alone.bottom; ++v)
+                for (int h = alone.left; h < alone.right; ++h)
+                    differ += Pixel(h - alone.left + places[n].h, v - alone.top + places[n].v) != pictures[n][k++];
+            EXPECT_EQ(differ, 0) << "at " << places[n].h << "," << places[n].v;
+        }
+        for (const std::int16_t i : objects) ObjectListAt(i).SetOwnerId(kOtherScreen);
+    }
 }
 
 TEST_F(ObjectOverlaysTest, LabelNamesTheLayerAsTheLayerListShowsIt) {
@@ -547,8 +658,12 @@ TEST_F(ObjectOverlaysTest, StagePictureWithEveryOverlaySavesAsPng) {
     ASSERT_TRUE(lv6::EditStage().stage);
     lv6::BeginStageRender();
     for (const std::int16_t i : {a, b, c}) lv6::DrawObjectOverlay(i);
-    // Measured in the stage's font, as the label was.
+    DrawTags();
+    // Measured in the stage's font, as the label was; each tag's markers
+    // follow its label.
     const int labelRight = 100 + lv6::MeasureTextWidth("Alpha (Walls)") + 6;
+    const int markersB = 302 + LabelWidth("Beta (Walls)");
+    const int markersC = 52 + LabelWidth("Gamma (Walls)");
     lv6::EndStageRender();
     EXPECT_EQ(lv6::IdListCount(ObjectListAt(a).children), 1);
 
@@ -568,11 +683,11 @@ TEST_F(ObjectOverlaysTest, StagePictureWithEveryOverlaySavesAsPng) {
     const auto at = [&](int h, int v) { return picture.Pixel(h + lv6::kStageMargin, v + lv6::kStageMargin); };
     EXPECT_EQ(at(50, 50), kWhite);            // the screen, untouched
     EXPECT_EQ(at(97, 97), kBlack);            // A's handle over white
-    EXPECT_EQ(at(189, 151), IconColor(56));   // A hidden
-    EXPECT_EQ(at(297, 297), kWhite);          // B locked: no handle
-    EXPECT_EQ(at(389, 351), IconColor(53));   // B locked
-    EXPECT_EQ(at(239, 431), IconColor(130));  // C on every screen
-    EXPECT_EQ(at(223, 431), IconColor(55));   // C inactive
+    EXPECT_EQ(at(labelRight + 6, 168), IconColor(56));  // A hidden
+    EXPECT_EQ(at(297, 297), kWhite);                    // B locked: no handle
+    EXPECT_EQ(at(markersB + 6, 368), IconColor(53));    // B locked
+    EXPECT_EQ(at(markersC + 6, 448), IconColor(130));   // C on every screen
+    EXPECT_EQ(at(markersC + 18, 448), IconColor(55));   // C inactive
     EXPECT_EQ(at(labelRight - 1, 163), drawfix::ThemeFixtureColor(9));
     EXPECT_NE(at(labelRight, 163), drawfix::ThemeFixtureColor(9));
     bool frameB = false, link = false, child = false;

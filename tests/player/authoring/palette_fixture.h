@@ -42,8 +42,9 @@ public:
     void Beep() override { ++beeps; }
     bool IsKeyDown(tbx::Key key) override { return key == tbx::Key::MouseButton && reads++ < held; }
     tbx::Point PointerPosition() override { return pointer; }
-    tbx::ScreenMetrics Screen() override { return {}; }
+    tbx::ScreenMetrics Screen() override { return screen; }
 
+    tbx::ScreenMetrics screen;
     tbx::Point pointer;
     int held = 0;
     int reads = 0;

@@ -362,6 +362,47 @@ TEST_F(PaletteTest, APressOnAHeaderTogglesItsSectionAndReRangesTheBar) {
     EXPECT_EQ(PortRect().bottom, 6 * 23);
 }
 
+// Its sections opened, the palette grows down to the bottom of the
+// screen's area left to windows (a panel takes the rest), or to the tip
+// window's top when that is shown below it, never over it; the bar reaches
+// what is left below, and a tip window closed lets it grow again.
+TEST_F(PaletteTest, OpenedSectionsKeepThePaletteAboveThePanelAndTheTipWindow) {
+    user_.screen.workBottom = 700;
+    constexpr std::size_t kTipPlace = 8;
+    PlayerSettings.Set(settings::WindowRects, MakeRect(700, 560, 951, 640), kTipPlace);
+    const auto bottom = [] { return lv6::EditorWindows().WindowScreenRect(Palette().window).bottom; };
+    const auto tip = [] { return lv6::EditorWindows().WindowScreenRect(lv6::TipWindow().handle); };
+    OpenPalette();
+    lv6::EditorCommand(lv6::kMenuTipWindow);
+    Drain();
+    ASSERT_TRUE(lv6::TipWindowIsOpen());
+    ASSERT_EQ(tip().top, 560);
+    ASSERT_LT(bottom(), 560);
+    struct Step {
+        const char* what;
+        bool tipShown;
+        int bottom;
+    };
+    const Step steps[] = {{"the tip window shown below", true, 560},
+                          {"the tip window closed", false, 700},
+                          {"the tip window shown again", true, 560}};
+    // Sections 3 and 5 opened: 737 + 297 high, more than either room.
+    PressAt(60, 376 + 10);
+    PressAt(60, 691 - Palette().scroll + 23 + 10);
+    ASSERT_TRUE(lv6::IsPaletteSectionOpen(3));
+    ASSERT_TRUE(lv6::IsPaletteSectionOpen(5));
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (lv6::TipWindowIsOpen() != s.tipShown) lv6::EditorCommand(lv6::kMenuTipWindow);
+        Drain();
+        ASSERT_EQ(lv6::TipWindowIsOpen(), s.tipShown);
+        EXPECT_EQ(bottom(), s.bottom);
+        const int height = PortRect().bottom;
+        EXPECT_EQ(lv6::GetScrollerMax(Palette().scrollBar), 737 + 297 - height);
+        EXPECT_TRUE(HeaderAt(0));
+    }
+}
+
 TEST_F(PaletteTest, TheHeaderUnderAPointIsFoundAtTheScroll) {
     struct Case {
         std::int16_t scroll;

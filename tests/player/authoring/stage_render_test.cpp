@@ -835,6 +835,40 @@ TEST_F(StageRenderTest, TheScreensCommandsAreDrawnAsIconsOnTheStage) {
     EXPECT_EQ(differing(MakeRect(40, 2, 60, 20)), 0);
 }
 
+// The labels come last and whole: over an object drawn after theirs and
+// over the grid's dots, each in its own colours.
+TEST_F(StageRenderTest, LabelsAreDrawnLastOverLaterObjectsAndTheGrid) {
+    constexpr std::uint32_t kLabelBack = 0xEEEE99;
+    constexpr std::uint32_t kLabelText = 0x113311;
+    constexpr std::uint32_t kGrid = 0x00FF00;
+    const auto savedTheme = lv6::Interface.theme;
+    struct PutBack {
+        decltype(lv6::Interface.theme) theme;
+        ~PutBack() { lv6::Interface.theme = theme; }
+    } putBack{savedTheme};
+    lv6::Interface.theme[9] = Wide(kLabelBack);
+    lv6::Interface.theme[8] = Wide(kLabelText);
+    PlayerSettings.Set(settings::StageOptions, std::uint8_t{1}, settings::ShowLayerLabels);
+    PlayerSettings.Set(settings::ShowGrid, std::uint8_t{1});
+    PlayerSettings.Set(settings::GridStep, std::int16_t{1});
+    PlayerSettings.Set(settings::GuideColor, Wide(kGrid));
+    const std::int16_t a = AddObjectA();
+    ObjectListAt(a).SetName("Aa");
+    // Drawn after A, over the place of A's label under it.
+    const std::int16_t b = AddObjectA(MakeRect(30, 95, 130, 130));
+    ObjectListAt(b).SetName("Bb");
+    BuildStageRegions();
+    lv6::RenderStage(-1);
+    // A's label, 2 pixels under its bottom-left corner and 2 in; B's under
+    // B. Neither B's paint nor a grid dot shows in them.
+    for (const Rect& label : {MakeRect(42, 102, 48, 114), MakeRect(32, 132, 38, 144)}) {
+        SCOPED_TRACE(testing::Message() << label.left << "," << label.top);
+        CheckProbes(Stage(), {NoneOf(label, kBack), NoneOf(label, kGrid), SomeOf(label, kLabelBack)});
+    }
+    // Beside them, the grid over B.
+    CheckProbes(Stage(), {SomeOf(MakeRect(100, 110, 120, 120), kGrid)});
+}
+
 TEST_F(StageRenderTest, WhileAnObjectPathIsEditedNoSelectionNorThumbnail) {
     PlayerSettings.Set(settings::StageOptions, std::uint8_t{1}, settings::ShowAllFrames);
     const std::int16_t i = AddObjectA();

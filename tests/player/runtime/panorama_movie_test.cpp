@@ -551,7 +551,9 @@ TEST_F(PanoramaMovieTest, ACubesViewLetsItsTiltReachItsPoles) {
 
 // --- Damaged movies -----------------------------------------------------------
 
-TEST_F(PanoramaMovieTest, APanoramaWithDamagedAnglesPlaysAsAPlainMovieSaidOnce) {
+// Not turned, it shows its picture's middle as a still, and says so once,
+// with its name.
+TEST_F(PanoramaMovieTest, APanoramaWithDamagedAnglesShowsAStillSaidOnce) {
     using D = lv6test::TestPanoramaDamage;
     const struct {
         D damage;
@@ -575,55 +577,73 @@ TEST_F(PanoramaMovieTest, APanoramaWithDamagedAnglesPlaysAsAPlainMovieSaidOnce) 
             EXPECT_EQ(LastGraphicsErr, tbx::noErr);
             EXPECT_NE(slot.movie, nullptr);
             EXPECT_EQ(slot.panoramaTrack, nullptr);
+            DrawMovieControllers();
+            // The cylinder's middle, pan 180, in the box's middle.
+            EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV), lv6test::TestPanoramaColour(128, 180, 0) & 0xFFFFFF,
+                                  kColourTolerance));
             ReleaseScreenMediaSlots(0);
         }
-        const std::string said = testing::internal::GetCapturedStderr();
-        const std::size_t at = said.find("damaged panorama");
-        ASSERT_NE(at, std::string::npos) << said;
-        EXPECT_NE(said.find(c.name), std::string::npos) << said;
-        EXPECT_EQ(said.find("damaged panorama", at + 1), std::string::npos) << said;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  path + ": damaged panorama (angles not numbers or limits out of order): shown as a still\n");
     }
 }
 
-TEST_F(PanoramaMovieTest, ADamagedPanoramaLoadsNoPanoramaAndKeepsItsError) {
+// Not shown, and said so once, with the file's name and why; a file cut
+// before its movie atom holds no movie at all.
+TEST_F(PanoramaMovieTest, ADamagedPanoramaLoadsNoPanoramaKeepsItsErrorAndSaysWhyOnce) {
     using D = lv6test::TestPanoramaDamage;
     const struct {
         D damage;
         const char* name;
         tbx::OSErr error;
+        const char* said;  // after the file's name
     } cases[] = {
-        {D::truncatedPanoramaSample, "truncated panorama sample", tbx::invalidMovie},
-        {D::atomPastItsParent, "atom past its parent", tbx::invalidMovie},
-        {D::undecodableTiles, "undecodable tiles", tbx::codecErr},
-        {D::missingTile, "missing tile", tbx::badImageDescription},
-        {D::tileSizeMismatch, "tile size mismatch", tbx::badImageDescription},
-        {D::hugeImage, "huge image", tbx::badImageDescription},
-        {D::unknownDefaultNode, "default node that is no node", tbx::invalidMovie},
+        {D::truncatedPanoramaSample, "truncated.mov", tbx::invalidMovie,
+         "damaged panorama (a panorama sample's data missing or cut short): not shown"},
+        {D::atomPastItsParent, "overrun.mov", tbx::invalidMovie,
+         "damaged panorama (an atom reaching past the end of a sample table): not shown"},
+        {D::undecodableTiles, "noise.mov", tbx::codecErr,
+         "damaged panorama (tiles of node 128 that do not decode): not shown"},
+        {D::missingTile, "missing.mov", tbx::badImageDescription,
+         "damaged panorama (7 picture tiles where 1 x 8 are declared): not shown"},
+        {D::tileSizeMismatch, "mismatch.mov", tbx::badImageDescription,
+         "damaged panorama (tiles of 128 x 64 pixels where the picture declares 128 x 128): not shown"},
+        {D::hugeImage, "huge.mov", tbx::badImageDescription,
+         "damaged panorama (a picture of 100000 x 100000 pixels, larger than 16384 x 4096): not shown"},
+        {D::unknownDefaultNode, "nodefault.mov", tbx::invalidMovie,
+         "damaged panorama (a default node 57005 that is no node of the movie): not shown"},
+        {D::fileCutInItsMovieAtom, "cut.mov", tbx::invalidMovie,
+         "damaged panorama (an atom reaching past the end of the file): not shown"},
+        {D::fileCutBeforeItsMovieAtom, "cutearly.mov", tbx::noMovieFound, "no movie can be read from it: not shown"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         lv6test::TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
         options.damage = c.damage;
-        const std::string path = dir / "damaged.mov";
+        const std::string path = dir / c.name;
         std::string error;
         ASSERT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
-        LastGraphicsErr = tbx::noErr;
-        LoadedMediaSlot& slot = Load(path);
-        EXPECT_EQ(LastGraphicsErr, c.error);
-        EXPECT_EQ(slot.movie, nullptr);
-        EXPECT_EQ(slot.panoramaTrack, nullptr);
-        // The view services and the person's mouse find nothing to act on.
-        SetView(90, 0, 50, 128);
-        View view;
-        GetVRView(hall, view.node, view.pan, view.tilt, view.field);
-        EXPECT_EQ(view.node, -1);
-        Button(true);
-        Mouse(kMouseDown, kCentreH, kCentreV);
-        Button(false);
-        Mouse(kMouseUp, kCentreH, kCentreV);
-        DrawMovieControllers();
-        EXPECT_EQ(QueuedNames(), std::vector<std::string>{});
-        ReleaseScreenMediaSlots(0);
+        testing::internal::CaptureStderr();
+        for (int load = 0; load < 2; ++load) {
+            LastGraphicsErr = tbx::noErr;
+            LoadedMediaSlot& slot = Load(path);
+            EXPECT_EQ(LastGraphicsErr, c.error);
+            EXPECT_EQ(slot.movie, nullptr);
+            EXPECT_EQ(slot.panoramaTrack, nullptr);
+            // The view services and the person's mouse find nothing to act on.
+            SetView(90, 0, 50, 128);
+            View view;
+            GetVRView(hall, view.node, view.pan, view.tilt, view.field);
+            EXPECT_EQ(view.node, -1);
+            Button(true);
+            Mouse(kMouseDown, kCentreH, kCentreV);
+            Button(false);
+            Mouse(kMouseUp, kCentreH, kCentreV);
+            DrawMovieControllers();
+            EXPECT_EQ(QueuedNames(), std::vector<std::string>{});
+            ReleaseScreenMediaSlots(0);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), path + ": " + c.said + "\n");
     }
 }
 

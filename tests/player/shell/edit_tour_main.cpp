@@ -105,7 +105,9 @@
 // edit_tour_windows.h says. With "keys": the editor's keys typed through
 // the X server, as edit_tour_keys.h says. With "screens" and "narrow",
 // another screen's motion command and File > Open, and a long narrow
-// document, as edit_tour_screens.h says.
+// document, as edit_tour_screens.h says. With "views": object tags, the
+// palette over the tip window, the Media items and the script help, as
+// edit_tour_views.h says.
 //
 // With "gestures", on the editing tour's scene with no aid shown: View >
 // Guides and View > Rulers (edit_gestures_aids.png), a drag of the copy's
@@ -1725,14 +1727,13 @@ bool ShowsNewWindowShot(BrowserTour& tour, const QImage& screen) {
         }
         case BrowserShot::Uses: {
             if (!PickThenChoose(tour, kSoundEntry, lv6::kMenuShowUses) || !lv6::IconListWindowIsOpen()) return false;
-            // The media, the object and the command: three bands.
+            // The object and the command: two bands.
             tour.separators = BandSeparators(PortRowsIn(tour.window, RgbOf(lv6::ThemeColor(7))));
-            if (tour.separators.size() < 3) return false;
-            const int first = tour.separators[0] - 11;
-            return WindowShown(tour.window, screen, {{12, first}, {12, tour.separators[0] + 11}, {12, tour.separators[1] + 11}});
+            if (tour.separators.size() < 2) return false;
+            return WindowShown(tour.window, screen, {{12, tour.separators[0] - 11}, {12, tour.separators[1] - 11}});
         }
         case BrowserShot::UsesPick: {
-            if (!tour.input.Done() || tour.separators.size() < 3) return false;
+            if (!tour.input.Done() || tour.separators.size() < 2) return false;
             const QSize size = ClientSize(tour.window);
             const int middle = (tour.separators[0] + tour.separators[1]) / 2;
             return Near(PortRgb(tour.window, size.width() - 30, middle), RgbOf(lv6::ThemeColor(34))) &&
@@ -2828,6 +2829,7 @@ bool WriteObjectsPreferences(const std::string& folder) {
 #include "tests/player/shell/edit_tour_screens.h"
 #include "tests/player/shell/edit_tour_windows.h"
 #include "tests/player/shell/edit_tour_keys.h"
+#include "tests/player/shell/edit_tour_views.h"
 
 int main(int argc, char** argv) {
     using namespace edit_tour_main;
@@ -2835,11 +2837,11 @@ int main(int argc, char** argv) {
     const bool known = mode == "tour" || mode == "tools" || mode == "palette" || mode == "sections" ||
                        mode == "outline" || mode == "browser" || mode == "command" || mode == "windows" ||
                        mode == "damaged" || mode == "gestures" || mode == "script" || mode == "objects" ||
-                       mode == "keys" || mode == "screens" || mode == "narrow";
+                       mode == "keys" || mode == "screens" || mode == "narrow" || mode == "views";
     if (argc != 4 && !known) {
         std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>"
                              " [tour|tools|palette|sections|outline|browser|command|windows|damaged|gestures|script|"
-                             "objects|keys|screens|narrow]\n");
+                             "objects|keys|screens|narrow|views]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
@@ -2891,5 +2893,7 @@ int main(int argc, char** argv) {
         return RunShots<KeysTour, KeysShot>(argv[1], argv[2], "edit_keys.txt", WriteSectionsPreferences, KeysStep);
     if (mode == "palette")
         return RunShots<PaletteTour, PaletteShot>(argv[1], argv[2], "edit_palette.txt", WritePreferences, PaletteStep);
+    if (mode == "views")
+        return RunShots<ViewsTour, ViewsShot>(argv[1], argv[2], "edit_views.txt", WriteViewsPreferences, ViewsStep);
     return RunShots<EditTour, Shot>(argv[1], argv[2], "edit_tour.txt", WritePreferences, TourStep);
 }

@@ -22,7 +22,10 @@
 // command editor opened from the outline: a gotoScreen's header and a
 // click on its toggle, a script typed into, undone and its help shown; the
 // parameter panels of eight command types, a mode chosen in a popup, a
-// slider dragged and a motion path shown on the stage. The pictures stay
+// slider dragged and a motion path shown on the stage. Then the objects'
+// tags over the grid, the palette stopping above the tip window, the
+// Media items offered by the selection, the uses counted as listed and the
+// script help's code box clear of the line above it. The pictures stay
 // in the build's tests/screenshots/player/edit_tour folder.
 
 #include <gtest/gtest.h>
@@ -52,6 +55,7 @@
 #include "support/xvfb.h"
 #include "tests/player/shell/edit_tour_info.h"
 #include "tests/player/shell/edit_tour_scene.h"
+#include "tests/player/shell/edit_tour_views_scene.h"
 
 namespace edit_tour_test {
 namespace {
@@ -469,16 +473,22 @@ protected:
     // info read. The program's status; -1 without xvfb-run or xdotool.
     int RunSceneTour(const std::string& folder, const std::string& prefix, const std::vector<std::string>& names,
                      const std::string& mode, const std::string& infoName) {
+        if (testsupport::FindInPath("xvfb-run").empty() || testsupport::FindInPath("xdotool").empty()) return -1;
+        lv6test::TempDir dir;
+        return RunTourOn(WriteEditScenario(dir.path()), scene::kScreenRgb, folder, prefix, names, mode, infoName);
+    }
+    // The same on a scenario file of the test's own, whose screen has that
+    // colour.
+    int RunTourOn(const std::string& file, QRgb screen, const std::string& folder, const std::string& prefix,
+                  const std::vector<std::string>& names, const std::string& mode, const std::string& infoName) {
         const std::string xvfb = testsupport::FindInPath("xvfb-run");
         if (xvfb.empty() || testsupport::FindInPath("xdotool").empty()) return -1;
-        lv6test::TempDir dir;
-        const std::string file = WriteEditScenario(dir.path());
         out = std::string(LV6_TOUR_DIR) + "/" + folder;
         std::filesystem::create_directories(out);
         for (const std::string& name : names) std::filesystem::remove(out + "/" + prefix + name + ".png");
         std::filesystem::remove(out + "/" + infoName);
         char colour[8];
-        std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(scene::kScreenRgb));
+        std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(screen));
         const int status = testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, mode});
         info = ReadInfo(out + "/" + infoName);
         return status;
@@ -1687,11 +1697,11 @@ TEST_F(PlayerEditTourSteps, TheMediaBrowserShowsThumbnailsThenRowsAndItsSelectio
         SCOPED_TRACE("edit_browser_uses.png and _uses_pick.png: Media > Show Uses, a row clicked");
         const std::vector<int> window = Ints("uses_window"), separators = Ints("uses_separators");
         ASSERT_EQ(window.size(), 4u);
-        // The sound, the object showing it, the command playing it.
-        ASSERT_EQ(separators.size(), 3u);
+        // The object showing the sound, the command playing it.
+        ASSERT_EQ(separators.size(), 2u);
         EXPECT_EQ(Ints("uses_pick_separators"), separators);
         const QRgb selected = rgbOf("uses_selected");
-        for (int row = 0; row < 3; ++row) {
+        for (int row = 0; row < 2; ++row) {
             SCOPED_TRACE(row);
             const int bottom = separators[static_cast<std::size_t>(row)];
             EXPECT_EQ(bottom, separators[0] + 22 * row);
@@ -2542,6 +2552,142 @@ TEST_F(PlayerEditTourSteps, LabelsLeaveTheObjectVisibleTheNameFieldShowsTheShare
     EXPECT_EQ(Ints("next_state"), (std::vector<int>{2, 0, 1}));
     for (const std::string& name : names)
         EXPECT_TRUE(std::filesystem::exists(out + "/edit_objects_" + name + ".png")) << name;
+}
+
+// In the real windows: the objects' tags drawn last and whole, beside each
+// other, over the grid and clear of the objects; the palette's sections
+// opened, it stops above the tip window; the Media items offered by what
+// the browser's selection is; the uses window's count agrees with its rows;
+// the script help's first code box leaves the line above it whole.
+TEST_F(PlayerEditTourSteps, TagsThePaletteOverTheTipTheMediaItemsAndTheScriptHelpShowWhole) {
+    namespace views = edit_tour_views_scene;
+    if (testsupport::FindInPath("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    lv6test::TempDir dir;
+    lv6write::TestScenario s;
+    s.header.playerDocument = 0;
+    s.width = kWidth;
+    s.height = kHeight;
+    lv6test::AddOneScreen(s, lv6write::WideColor(views::kScreenRgb));
+    lv6write::TestMedia button = Media(1, 1, dir.path() + "/button.png", Filled(150, 40, views::kButtonRgb));
+    button.name = views::kButtonPictureName;
+    lv6write::TestMedia text = Media(2, 1, dir.path() + "/text.png", Filled(138, 25, views::kTextRgb));
+    text.name = "Text";
+    lv6write::TestMedia effect;
+    effect.id = 3;
+    effect.name = views::kEffectName;
+    effect.kind = lv6::kMediaEffect;
+    s.media = {button, text, effect};
+    lv6write::TestObject outer = Object(1, 1, views::kButton);
+    outer.name = views::kButtonName;
+    lv6write::TestObject inner = Object(2, 2, views::kText);
+    inner.name = views::kTextName;
+    inner.active = 0;
+    s.objects = {outer, inner};
+    s.commands = {lv6write::ScriptWhenScreenOpens("Count", views::kScriptCommandId, views::kScriptRecordId,
+                                                  views::kScreenId)};
+    s.scripts = {lv6write::TestScript{views::kScriptRecordId, ""}};
+    lv6write::TestEditingState editing;
+    editing.windowRects[1] = views::kSceneWindow;
+    editing.windowRects[2] = views::kBrowserWindow;
+    editing.windowRects[3] = views::kPaletteWindow;
+    editing.windowRects[4] = views::kCommandEditorWindow;
+    editing.windowRects[8] = views::kTipWindow;
+    // The media browser, the palette and the tip window shown.
+    editing.shownFlags[2] = 1;
+    editing.shownFlags[3] = 1;
+    editing.shownFlags[8] = 1;
+    const std::string file = dir.Write("views.lv6", lv6write::PlainScenarioBytes(s, editing));
+    const std::vector<std::string> names = {"stage", "palette", "effect", "uses", "help"};
+    // Each state is waited for in the real windows (pixels on the screen
+    // and the editor's state); past its deadline the tour fails.
+    EXPECT_EQ(RunTourOn(file, views::kScreenRgb, "edit_tour", "edit_views_", names, "views", "edit_views.txt"), 0);
+    const auto rgbOf = [this](const std::string& key) -> QRgb {
+        const std::vector<std::string> words = info[key];
+        return words.size() == 1 ? static_cast<QRgb>(std::stoul(words[0], nullptr, 16)) : 0xFF000000u;
+    };
+    {
+        SCOPED_TRACE("edit_views_stage.png: the tags under the button, over the grid");
+        const Picture p = Shot("views_stage");
+        ASSERT_FALSE(p.image.isNull());
+        const QRgb label = rgbOf("label_rgb"), grid = rgbOf("grid_rgb");
+        ASSERT_NE(label, 0xFF000000u);
+        // A label's last row, under its letters, is its ground alone. The
+        // button's box runs from 2 in and 2 under its bottom-left corner,
+        // 12 high; the text object's, whose own place (2 under its bottom,
+        // 4 above the button's) meets it, starts a pixel right of it on its
+        // own row.
+        const auto groundEnd = [&p, label](int x, int y) {
+            while (x < 400 && p.Near(x, y, label, 6)) ++x;
+            return x;
+        };
+        const int buttonTop = views::kButton.bottom + 2, textTop = views::kText.bottom + 2;
+        const int buttonEnd = groundEnd(views::kButton.left + 2, buttonTop + 11);
+        EXPECT_GT(buttonEnd - views::kButton.left, 40);
+        const int textEnd = groundEnd(buttonEnd + 1, textTop + 11);
+        EXPECT_GT(textEnd - buttonEnd, 30);
+        // Whole: no grid dot in either box, nor the button's or the screen's
+        // colour.
+        for (const auto& box : {std::vector<int>{views::kButton.left + 2, buttonTop, buttonEnd, buttonTop + 12},
+                                std::vector<int>{buttonEnd + 1, textTop, textEnd, textTop + 12}}) {
+            SCOPED_TRACE(box[0]);
+            EXPECT_FALSE(p.AnyIn(box[0], box[1], box[2], box[3], grid, 30));
+            EXPECT_FALSE(p.AnyIn(box[0], box[1], box[2], box[3], views::kButtonRgb, 30));
+            EXPECT_FALSE(p.AnyIn(box[0], box[1], box[2], box[3], views::kScreenRgb, 30));
+        }
+        // The text object's marker (inactive) after its label, and not on
+        // the object: its bottom-right corner shows its colour and the
+        // grid's dots over it, nothing else.
+        EXPECT_FALSE(p.AnyIn(textEnd + 3, textTop + 3, textEnd + 9, textTop + 9, views::kScreenRgb, 30));
+        int other = 0;
+        for (int y = views::kText.bottom - 18; y < views::kText.bottom - 2; ++y)
+            for (int x = views::kText.right - 20; x < views::kText.right - 2; ++x)
+                other += !p.Near(x, y, views::kTextRgb, 30) && !p.Near(x, y, grid, 30);
+        EXPECT_EQ(other, 0);
+        // The grid beside them.
+        EXPECT_TRUE(p.AnyIn(200, 100, 240, 140, grid, 30));
+    }
+    {
+        SCOPED_TRACE("edit_views_palette.png: section 3 opened, the palette stops above the tip window");
+        const std::vector<int> palette = Ints("palette_frame"), tip = Ints("tip_frame"), client = Ints("tip_client");
+        ASSERT_EQ(palette.size(), 4u);
+        ASSERT_EQ(tip.size(), 4u);
+        ASSERT_EQ(client.size(), 4u);
+        EXPECT_EQ(tip[1], views::kTipWindow.top);
+        EXPECT_LE(palette[3], tip[1]);
+        EXPECT_GT(palette[3], tip[1] - 40);
+        const std::vector<int> range = Ints("palette_range");
+        ASSERT_EQ(range.size(), 1u);
+        EXPECT_GT(range[0], 0);
+        // The tip window shows, its ground along its middle row unchanged
+        // from the first picture.
+        const QImage before(QString::fromStdString(out + "/edit_views_stage.png"));
+        const QImage after(QString::fromStdString(out + "/edit_views_palette.png"));
+        ASSERT_FALSE(before.isNull());
+        ASSERT_FALSE(after.isNull());
+        const int v = (client[1] + client[3]) / 2;
+        int same = 0, total = 0;
+        for (int h = client[0] + 2; h < client[2] - 2; h += 4, ++total) same += before.pixel(h, v) == after.pixel(h, v);
+        EXPECT_EQ(same, total);
+    }
+    {
+        SCOPED_TRACE("edit_views_effect.png: an effect selected: Show Uses only");
+        EXPECT_EQ(Ints("effect_items"), (std::vector<int>{0, 0, 1}));
+    }
+    {
+        SCOPED_TRACE("edit_views_uses.png: the button picture's uses: one, one row");
+        EXPECT_EQ(Ints("uses_count"), std::vector<int>{1});
+        EXPECT_EQ(Ints("uses_separators").size(), 1u);
+    }
+    {
+        SCOPED_TRACE("edit_views_help.png: the line above the first code box whole");
+        const std::vector<int> line = Ints("help_line");
+        ASSERT_EQ(line.size(), 2u);
+        EXPECT_GT(line[0], 200);
+        EXPECT_EQ(line[1], 0);
+    }
+    for (const std::string& name : names)
+        EXPECT_TRUE(std::filesystem::exists(out + "/edit_views_" + name + ".png")) << name;
 }
 
 }  // namespace

@@ -419,7 +419,9 @@ TEST_F(MenuTest, AnOpenDocumentWithASelectionInTheFrontSceneWindow) {
     EXPECT_EQ(windows.EnabledItems(130), (std::vector<int>{1, 2, 3, 4, 6, 8, 10, 11}));
     // One object without a reference: items 3 and 4 stay grey.
     EXPECT_EQ(windows.EnabledItems(132), (std::vector<int>{1, 6, 7, 8, 9, 11, 12, 14}));
-    EXPECT_EQ(windows.EnabledItems(133), (std::vector<int>{1, 3, 4, 5, 7, 8, 9, 11, 13}));
+    // No media selected in the browser: Show Picture, Show Table and Show
+    // Uses stay grey.
+    EXPECT_EQ(windows.EnabledItems(133), (std::vector<int>{1, 3, 4, 5, 11, 13}));
     EXPECT_EQ(windows.EnabledItems(134), (std::vector<int>{1, 2, 3, 5, 6, 8, 10}));
     EXPECT_EQ(windows.CheckedItems(134), (std::vector<int>{2, 3}));
     EXPECT_EQ(windows.EnabledItems(201).size(), 10u);

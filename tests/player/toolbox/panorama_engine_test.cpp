@@ -895,7 +895,11 @@ protected:
     drawtest::World scene{200, 150};
 };
 
-TEST_F(PanoramaFileMovieTest, AFileOpensAsAPanoramaAsAPlainMovieOrNotAtAll) {
+// A panorama file opens as one; one the reader will not turn opens as a
+// still of its picture at the view's size; a damaged one does not open.
+// Each of the last two is said once on the standard error, with the file's
+// name, why, and what is shown.
+TEST_F(PanoramaFileMovieTest, AFileOpensAsAPanoramaAsAStillOrNotAtAllAndSaysSo) {
     lv6test::TestPanoramaOptions hall = SmallHall();
     lv6test::TestPanoramaOptions damaged = hall;
     damaged.damage = lv6test::TestPanoramaDamage::hugeImage;
@@ -903,42 +907,48 @@ TEST_F(PanoramaFileMovieTest, AFileOpensAsAPanoramaAsAPlainMovieOrNotAtAll) {
     cube.height = 64;
     cube.cube = true;
     cube.cubeOwnFaces = true;
+    lv6test::TestPanoramaOptions angles = hall;
+    angles.damage = lv6test::TestPanoramaDamage::infinitePan;
     struct Case {
         const char* name;
         const lv6test::TestPanoramaOptions& options;
         tbx::OSErr result;
         bool panorama;
-        tbx::Rect natural;
+        std::string said;
+        // The still's middle: the cube's front face, the cylinder's pan 180.
+        float stillPan;
     };
     const Case cases[] = {
-        {"hall.mov", hall, tbx::noErr, true, tbx::MakeRect(0, 0, 160, 120)},
-        {"damaged.mov", damaged, tbx::badImageDescription, false, {}},
-        // Refused, it is played as any movie (here the scripted one).
-        {"cube.mov", cube, tbx::noErr, false, tbx::MakeRect(0, 0, 64, 48)},
+        {"hall.mov", hall, tbx::noErr, true, "", 0},
+        {"damaged.mov", damaged, tbx::badImageDescription, false,
+         "damaged panorama (a picture of 100000 x 100000 pixels, larger than 16384 x 4096): not shown", 0},
+        {"cube.mov", cube, tbx::noErr, false, "cubic panorama with faces of its own orientation: shown as a still", 0},
+        {"angles.mov", angles, tbx::noErr, false,
+         "damaged panorama (angles not numbers or limits out of order): shown as a still", 180},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
         ASSERT_TRUE(lv6test::WriteTestPanorama(dir / c.name, c.options, &error)) << error;
-        movies.Add(c.name, {});
         testing::internal::CaptureStderr();
         tbx::OSErr result = tbx::noErr;
         tbx::Movie m = Open(dir / c.name, &result);
         Open(dir / c.name);
         const std::string said = testing::internal::GetCapturedStderr();
+        // Once, however often the file is opened.
+        EXPECT_EQ(said, c.said.empty() ? "" : dir / c.name + ": " + c.said + "\n");
         EXPECT_EQ(result, c.result);
         ASSERT_EQ(m != nullptr, result == tbx::noErr);
         if (!m) continue;
         EXPECT_EQ(tbx::QTVRGetQTVRTrack(m, 1) != nullptr, c.panorama);
         tbx::Rect natural;
         tbx::GetMovieNaturalBounds(m, &natural);
-        EXPECT_EQ(natural, c.natural);
-        // The refusal is said once, however often the file is opened.
-        const std::size_t at = said.find("faces of its own orientation");
-        EXPECT_EQ(at != std::string::npos, !c.panorama);
-        if (at != std::string::npos) {
-            EXPECT_EQ(said.find("faces of its own orientation", at + 1), std::string::npos);
-        }
+        EXPECT_EQ(natural, tbx::MakeRect(0, 0, 160, 120));
+        if (c.panorama) continue;
+        // What the message says is shown.
+        tbx::UpdateMovie(m);
+        tbx::MoviesTask(nullptr, 0);
+        EXPECT_LE(lv6test::ColourDistance(scene.At(80, 60), lv6test::TestPanoramaColour(128, c.stillPan, 0)), 24);
     }
 }
 

@@ -347,6 +347,58 @@ TEST_F(PanoramaFileTest, ADefaultNodeThatIsNoNodeIsADamagedWorld) {
     EXPECT_FALSE(file);
 }
 
+// Every file refused says why, in the words the standard error gives: the
+// damage and what it holds, then that it is not shown.
+TEST_F(PanoramaFileTest, EachDamagedMovieIsRefusedWithItsReason) {
+    using D = TestPanoramaDamage;
+    struct Case {
+        D damage;
+        bool threeNodes;
+        int nodesSharingTheFirst;
+        OSErr want;
+        std::string why;
+    };
+    // The fixture stores its 512 x 128 picture turned: 128 x 512 in 1 x 8
+    // tiles of 128 x 64.
+    const Case cases[] = {
+        {D::truncatedPanoramaSample, false, 0, tbx::invalidMovie, "a panorama sample's data missing or cut short"},
+        {D::atomPastItsParent, false, 0, tbx::invalidMovie, "an atom reaching past the end of a sample table"},
+        {D::undecodableTiles, false, 0, tbx::codecErr, "tiles of node 128 that do not decode"},
+        {D::missingTile, false, 0, tbx::badImageDescription, "7 picture tiles where 1 x 8 are declared"},
+        {D::tileSizeMismatch, false, 0, tbx::badImageDescription,
+         "tiles of 128 x 64 pixels where the picture declares 128 x 128"},
+        {D::hugeImage, false, 0, tbx::badImageDescription,
+         "a picture of 100000 x 100000 pixels, larger than 16384 x 4096"},
+        {D::zeroTileCount, false, 0, tbx::badImageDescription, "a picture of 128 x 512 pixels in 0 x 8 tiles"},
+        {D::unknownDefaultNode, true, 0, tbx::invalidMovie, "a default node 57005 that is no node of the movie"},
+        {D::fileCutInItsMovieAtom, false, 0, tbx::invalidMovie, "an atom reaching past the end of the file"},
+        {D::sampleCountOf2To31, false, 0, tbx::invalidMovie,
+         "a sample size table counting 2147483648 samples, more than it holds"},
+        {D::pictureWidthOf2To31, false, 0, tbx::badImageDescription,
+         "a picture of 512 x 2147483648 pixels, larger than 16384 x 4096"},
+        {D::rootAtomOfSize0, false, 0, tbx::invalidMovie, "a root atom of size 0 in the VR world"},
+        {D::rootAtomPastItsContainer, false, 0, tbx::invalidMovie, "a root atom reaching past the end of the VR world"},
+        {D::nestedAtoms100000Deep, false, 0, tbx::invalidMovie,
+         "a node's information of 2000344 bytes, more than the 1048576 a node may have"},
+        {D::linkAtomCutShort, true, 0, tbx::invalidMovie, "hot spot 5's link atom cut short"},
+        {D::none, false, 4096, tbx::invalidMovie, "more than 4096 nodes"},
+        {D::none, false, 65534, tbx::invalidMovie,
+         "a sample description of 4194352 bytes, more than the 1048576 it may have"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TestPanoramaOptions options =
+            Small(c.threeNodes ? lv6test::ThreeNodeTestPanorama() : lv6test::SingleNodeTestPanorama());
+        options.damage = c.damage;
+        options.nodesSharingTheFirst = c.nodesSharingTheFirst;
+        std::unique_ptr<PanoramaMovieFile> file;
+        std::string refused;
+        EXPECT_EQ(PanoramaMovieFile::Open(Write(options), &file, &refused), c.want);
+        EXPECT_FALSE(file);
+        EXPECT_EQ(refused, "damaged panorama (" + c.why + "): not shown");
+    }
+}
+
 // Bytes of the movie's atoms changed one at a time: whatever Open makes of
 // them, it answers, and a file it gives has a whole default picture.
 TEST_F(PanoramaFileTest, CorruptedBytesNeverGiveAHalfFile) {

@@ -244,6 +244,8 @@ struct TrackData {
     std::uint32_t lastDuration = 1;
     std::uint32_t imageRefs = 0, hotSpotRefs = 0;  // tref ids, 0 none
     bool sampleTableOverrun = false;
+    // Its sample size table counts 2^31 samples.
+    bool sampleCountOverstated = false;
 };
 
 std::string Matrix() {
@@ -290,7 +292,8 @@ std::string TrackBytes(const TrackData& t, std::uint32_t movieDuration, std::uin
         ++runs;
         i = j;
     }
-    std::string stsz = Be32(0) + Be32(0) + Be32(static_cast<std::uint32_t>(t.samples.size()));
+    std::string stsz = Be32(0) + Be32(0) +
+                       Be32(t.sampleCountOverstated ? 0x80000000u : static_cast<std::uint32_t>(t.samples.size()));
     std::string stco = Be32(0) + Be32(static_cast<std::uint32_t>(t.samples.size()));
     for (const std::string& s : t.samples) {
         stsz += Be32(static_cast<std::uint32_t>(s.size()));
@@ -373,8 +376,33 @@ std::string Container(std::vector<TestAtom> atoms, const ContainerLayout& layout
            std::string(layout.bytesAfterRoot, '\0');
 }
 
+// The bytes of one more atom put at the end of a container, inside its
+// root atom when it has one (its size and child count grown to hold it).
+void AppendToContainer(std::string* container, const std::string& atom, bool root) {
+    *container += atom;
+    if (!root) return;
+    const auto word = [&](std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < bytes; ++i) v = v << 8 | static_cast<std::uint8_t>((*container)[at + i]);
+        return v;
+    };
+    container->replace(12, 4, Be32(word(12, 4) + static_cast<std::uint32_t>(atom.size())));
+    container->replace(12 + 14, 2, Be16(static_cast<std::uint16_t>(word(12 + 14, 2) + 1)));
+}
+
+// An atom holding one atom holding one... `depth` deep, written at once
+// rather than atom by atom.
+std::string NestedAtoms(int depth) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(depth) * 20);
+    for (int k = 0; k < depth; ++k)
+        out += Be32(static_cast<std::uint32_t>(20 * (depth - k))) + Be32(Code("nest")) + Be32(1) + Be16(0) +
+               Be16(k + 1 < depth ? 1 : 0) + Be32(0);
+    return out;
+}
+
 std::string NodeInfo(const TestPanoramaNode& node, int hotSpotWidth, int hotSpotHeight, const ContainerLayout& layout,
-                     std::size_t padding = 0, int extraLinks = 0) {
+                     std::size_t padding = 0, int extraLinks = 0, bool cutLink = false) {
     const std::uint32_t nameAtom = node.name.empty() ? 0 : 1;
     const std::string header = Be16(2) + Be16(0) + Be32(node.objectNode ? Code("obje") : Code("pano")) +
                                Be32(node.id) + Be32(nameAtom) + Be32(0) + Be32(0) + Be32(0);
@@ -384,7 +412,12 @@ std::string NodeInfo(const TestPanoramaNode& node, int hotSpotWidth, int hotSpot
         TestAtom hspa{Code("hspa"), 1, {}, {}};
         for (const TestPanoramaHotSpot& h : node.hotSpots) {
             TestAtom hots{Code("hots"), h.id, {}, {{Code("hsin"), 1, HotSpotInfo(h, hotSpotWidth, hotSpotHeight), {}}}};
-            if (h.linkTo) hots.children.push_back({Code("link"), 1, LinkInfo(h.linkTo), {}});
+            if (h.linkTo) {
+                std::string link = LinkInfo(h.linkTo);
+                if (cutLink) link.resize(20);
+                cutLink = false;
+                hots.children.push_back({Code("link"), 1, link, {}});
+            }
             hspa.children.push_back(std::move(hots));
         }
         for (int k = 0; k < extraLinks; ++k) {
@@ -486,6 +519,7 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     pictures.width = image.TileWidth();
     pictures.height = image.TileHeight();
     pictures.timeScale = static_cast<std::uint32_t>(image.framesX * image.framesY);
+    pictures.sampleCountOverstated = o.damage == TestPanoramaDamage::sampleCountOf2To31;
     // Every node's colours in one table: 72 at most.
     std::vector<std::uint32_t> palette;
     for (const TestPanoramaNode& node : o.nodes)
@@ -523,8 +557,11 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
         const TestPanoramaNode& node = o.nodes[i];
         const std::uint32_t at = static_cast<std::uint32_t>(i);
         qtvr.samples.push_back(i == 0 ? impl::NodeInfo(node, hotSeenWidth, o.height / scale, impl::LayoutOf(o),
-                                                       o.firstNodePadding, o.firstNodeExtraLinks)
+                                                       o.firstNodePadding, o.firstNodeExtraLinks,
+                                                       o.damage == TestPanoramaDamage::linkAtomCutShort)
                                       : impl::NodeInfo(node, hotSeenWidth, o.height / scale, impl::LayoutOf(o)));
+        if (i == 0 && o.damage == TestPanoramaDamage::nestedAtoms100000Deep)
+            impl::AppendToContainer(&qtvr.samples.back(), impl::NestedAtoms(100000), o.containerRoot);
         qtvr.times.push_back(at * 600);
         const std::uint32_t type = node.objectNode ? Code("obje") : Code("pano");
         if (o.nodeTimesInReverse)
@@ -541,6 +578,7 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
         // The panorama sample.
         std::uint32_t sizeX = static_cast<std::uint32_t>(image.sizeX), sizeY = static_cast<std::uint32_t>(image.sizeY);
         if (o.damage == TestPanoramaDamage::hugeImage) sizeX = sizeY = 100000;
+        if (o.damage == TestPanoramaDamage::pictureWidthOf2To31) sizeX = 0x80000000u;
         if (o.damage == TestPanoramaDamage::tileSizeMismatch) sizeY *= 2;
         // Older readers of cubes are told of a picture 4 faces wide.
         const bool compatible = o.cube && o.cubeCompatibilityValues;
@@ -656,7 +694,10 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     for (int k = 0; k < o.nodesSharingTheFirst; ++k)
         nodeList.push_back(listed(1000u + static_cast<std::uint32_t>(k), Code("pano"), 1));
     if (!o.worldWithoutNodeList) worldAtoms.push_back({Code("vrnp"), 1, {}, std::move(nodeList)});
-    const std::string world = impl::Container(std::move(worldAtoms), impl::LayoutOf(o));
+    std::string world = impl::Container(std::move(worldAtoms), impl::LayoutOf(o));
+    if (o.containerRoot && o.damage == TestPanoramaDamage::rootAtomOfSize0) world.replace(12, 4, Be32(0));
+    if (o.containerRoot && o.damage == TestPanoramaDamage::rootAtomPastItsContainer)
+        world.replace(12, 4, Be32(static_cast<std::uint32_t>(world.size() - 12 + 100)));
     qtvr.description = Be32(static_cast<std::uint32_t>(16 + world.size())) + Be32(Code("qtvr")) +
                        std::string(6, '\0') + Be16(1) + world;
 
@@ -674,9 +715,12 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
                                              std::string(24, '\0') + Be32(5));
     for (const impl::TrackData* t : tracks) moov += impl::TrackBytes(*t, duration, &offset);
 
+    std::string file = ftyp + Box(Code("mdat"), mdatBody) + Box(Code("moov"), moov);
+    if (o.damage == TestPanoramaDamage::fileCutInItsMovieAtom) file.resize(file.size() - 200);
+    if (o.damage == TestPanoramaDamage::fileCutBeforeItsMovieAtom) file.resize(ftyp.size() + 8 + mdatBody.size() / 2);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return impl::Fail(error, "cannot write " + path);
-    out << ftyp << Box(Code("mdat"), mdatBody) << Box(Code("moov"), moov);
+    out << file;
     out.close();
     return out.good() || impl::Fail(error, "cannot write " + path);
 }

@@ -54,6 +54,14 @@ enum class TestPanoramaDamage {
     panLimitsCrossed,         // its min pan is above its max pan
     tiltLimitsCrossed,        // its min tilt is above its max tilt
     fieldLimitsCrossed,       // its min field of view is above its max
+    fileCutInItsMovieAtom,    // the file's last 200 bytes dropped: its movie atom, which comes last, cut short
+    fileCutBeforeItsMovieAtom,  // the file cut in the middle of its media data: no movie atom left
+    sampleCountOf2To31,       // the picture track's sample size table counts 2^31 samples
+    pictureWidthOf2To31,      // the panorama sample declares a picture 2^31 pixels wide
+    rootAtomOfSize0,          // the VR world's root atom says it is 0 bytes long
+    rootAtomPastItsContainer,  // the VR world's root atom claims 100 bytes more than the world holds
+    nestedAtoms100000Deep,    // the first node's information holds an atom nested 100,000 deep
+    linkAtomCutShort,         // the first node's first link atom cut to 20 bytes
 };
 
 struct TestPanoramaOptions {
