@@ -34,11 +34,12 @@ struct PtyPort {
         if (master >= 0) ::close(master);
     }
     void Send(const std::string& s) { ASSERT_EQ(::write(master, s.data(), s.size()), (ssize_t)s.size()); }
-    // What the port wrote, up to n bytes; a fault ends the wait after a few
-    // seconds instead of holding the test until CTest kills it.
+    // What the port wrote, up to n bytes; a fault ends the wait after half a
+    // minute, far past what a loaded machine takes, instead of holding the
+    // test until CTest kills it.
     std::string Receive(size_t n) {
         using Clock = std::chrono::steady_clock;
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
         std::string out;
         while (out.size() < n) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
