@@ -79,9 +79,10 @@ enum class TourTime {
     // the arm faster than it moved.
     kEveryPeriod,
     // The real clock, the arm's own: a curve's time axis is the time the
-    // arm took, and a busy machine costs samples instead (the curve then
-    // joins the readings it has). For a tour whose pictures show the arm's
-    // motion against time.
+    // arm took, an order timed by the program (a move's braking) reaches
+    // the arm when it should, and a busy machine costs samples instead (the
+    // curve then joins the readings it has). For a tour whose pictures show
+    // the arm's motion against time, or whose window times its orders.
     kArm,
 };
 
