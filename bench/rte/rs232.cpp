@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -30,6 +31,19 @@ speed_t BaudConstant(long baud) {
     }
 }
 
+// A signal that interrupts the wait (a stop request, a child's end) says
+// nothing of the line: the wait goes on for what is left of it.
+int PollAgainOnSignal(pollfd& p, int ms) {
+    using Steady = std::chrono::steady_clock;
+    const Steady::time_point end = Steady::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const int r = ::poll(&p, 1, ms);
+        if (r >= 0 || errno != EINTR) return r;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Steady::now()).count();
+        ms = left > 0 ? static_cast<int>(left) : 0;
+    }
+}
+
 class TermiosDevice final : public SerialDevice {
 public:
     explicit TermiosDevice(int fd) : fd_(fd) {}
@@ -43,7 +57,7 @@ public:
                 done += static_cast<int>(n);
             } else if (n < 0 && errno == EAGAIN) {
                 pollfd p{fd_, POLLOUT, 0};
-                if (::poll(&p, 1, 1000) <= 0) return done > 0 ? done : -1;
+                if (PollAgainOnSignal(p, 1000) <= 0) return done > 0 ? done : -1;
             } else if (n < 0 && errno == EINTR) {
                 continue;
             } else {
@@ -70,7 +84,7 @@ public:
 
     int Status() override {
         pollfd p{fd_, 0, 0};
-        if (::poll(&p, 1, 0) < 0) return 1;
+        if (PollAgainOnSignal(p, 0) < 0) return 1;
         return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ? 1 : 0;
     }
 

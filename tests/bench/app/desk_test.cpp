@@ -739,29 +739,22 @@ TEST_F(Presentation, TheRealPresentationPlaysUntilTheDeskTurnsToSomethingElse) {
     const ScopedEnvironment config("XDG_CONFIG_HOME", folder / "config");
     const ScopedEnvironment runtime("XDG_RUNTIME_DIR", folder / "runtime");
 
-    using Clock = std::chrono::steady_clock;
-    // How long it must go on playing once it listens.
-    constexpr auto kPlaying = std::chrono::milliseconds(500);
     const std::string channels = folder / "runtime/lv6player";
-    Clock::time_point listened;
     int playing = -1, dimmed = -1;
     user->Press("FKdx.uir", kPanneau, kPresentation);
-    user->Do("see it play", [&] {
+    // Once it listens, the person turns to the exercises, the player still
+    // running as the press goes in.
+    user->Do("see it play, then turn to the exercises", [&] {
         const int handle = KdxPresentationHandle();
-        if (handle <= 0 || ExecutableHasTerminated(handle)) {
-            playing = 0;
-            return true;
-        }
-        if (listened == Clock::time_point{} && SocketsIn(channels) == 1) listened = Clock::now();
-        if (listened == Clock::time_point{} || Clock::now() - listened < kPlaying) {
+        const bool running = handle > 0 && !ExecutableHasTerminated(handle);
+        if (running && SocketsIn(channels) != 1) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             return false;
         }
-        playing = 1;
+        playing = running ? 1 : 0;
         dimmed = Attr(DeskPanel(), kPresentation, ATTR_DIMMED);
-        return true;
+        return uisim::Press(DeskPanel(), kExercices) == uisim::Result::kOk;
     });
-    user->Press("FKdx.uir", kPanneau, kExercices);
     user->Press("FKdx.uir", kPanneauExercices, kMenuRetour);
     user->Do("wait for the button to come back", [&] {
         if (Attr(DeskPanel(), kPresentation, ATTR_DIMMED) == 0) return true;

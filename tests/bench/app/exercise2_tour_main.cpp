@@ -5,6 +5,10 @@
 // response graph, back on the page with its curves button. The graph and
 // the page are saved as pictures. Exits 0 when the step was acquired and
 // the exercise closed.
+//
+// The graph is checked for the arm's motion over the record's time: the
+// program runs on the arm's own clock, however busy the machine, and the
+// graph is saved once it plots the whole record.
 
 #include <cstdio>
 #include <string>
@@ -20,8 +24,24 @@
 
 namespace uisim = rte::ui::sim;
 
+namespace {
+
+// The graph holds the position and set-point curves, and its time axis
+// spans the record from its first sample to its last.
+bool PlotsTheWholeRecord(int graph) {
+    const KorDynReponse& r = KorDynG;
+    const int n = r.echantillons();
+    int mode = 0;
+    double from = 0, to = 0;
+    if (n < 2 || KorDynPlotG[kKorDynPosition] <= 0 || KorDynPlotG[kKorDynConsigne] <= 0) return false;
+    if (GetAxisScalingMode(graph, kor_dyn_graphe::kGraphe, VAL_XAXIS, &mode, &from, &to) < 0) return false;
+    return from <= r.temps(0) && to >= r.temps(n - 1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (!testsupport::StartTour(argc, argv, "app_exercise2_tour")) return 2;
+    if (!testsupport::StartTour(argc, argv, "app_exercise2_tour", testsupport::TourTime::kArm)) return 2;
     const std::string out = argv[2];
     testsupport::PlacingStudent user;
     user.SetWatchdog(4000000, 180.0);
@@ -43,7 +63,8 @@ int main(int argc, char** argv) {
         user, out + "/exercise2_graph.png",
         [] {
             const int g = uisim::FindPanel("FenDyn.uir", kor_dyn_graphe::kPanneau);
-            return g && uisim::PanelShown(g) && uisim::TopPopup() == g ? g : 0;
+            if (!g || !uisim::PanelShown(g) || uisim::TopPopup() != g) return 0;
+            return PlotsTheWholeRecord(g) ? g : 0;
         },
         failed);
     int load = -1, plane = -1, amplitude = 0;

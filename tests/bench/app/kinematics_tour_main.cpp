@@ -2,15 +2,24 @@
 // on the simulated bench (run under kordax-sim), in real windows: connect,
 // servo defaults, the kinematics window from the measurement menu, the arm
 // sent to 60° and its move recorded, the numbering, frames and speed panel
-// switched on, the move saved, loaded back and stepped, then live again.
-// Each view is saved as a picture; the angle the 60° picture shows is
-// written beside it (kinematics_60.txt). Exits 0 when the move was recorded
-// and read back whole.
+// switched on, the move saved, loaded back and stepped to its last row, then
+// live again. Each view is saved as a picture; the angle the 60° picture
+// shows is written beside it (kinematics_60.txt). Exits 0 when the move was
+// recorded on its way up and read back whole, row for row.
+//
+// The window records a row on each turn of its loop that finds the arm a
+// degree further, so the rows a move gives are as many as the turns the
+// machine left the program while the arm moved: the tour steps through the
+// rows the file holds, however many, rather than through a set number. The
+// program runs on the arm's own clock: the window brakes the move it sends
+// at an instant of that clock, and records while the board says it moves.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -39,10 +48,31 @@ bool Usable(int w) {
     return w && uisim::PanelShown(w) && GetPanelAttribute(w, ATTR_DIMMED, &dimmed) == 0 && !dimmed;
 }
 
+double Theta(const CinTableMouvement& t, int row) { return t.lignes[static_cast<std::size_t>(row)].theta; }
+
+// The first `rows` rows alike, every value to the file's precision: a
+// tenth for the angles and X, a hundredth for the speed ratios.
+bool SameRows(const CinTableMouvement& a, const CinTableMouvement& b, int rows) {
+    for (int i = 0; i < rows; ++i) {
+        const CinLigneMouvement& x = a.lignes[static_cast<std::size_t>(i)];
+        const CinLigneMouvement& y = b.lignes[static_cast<std::size_t>(i)];
+        const double first[] = {x.theta, x.alpha, x.beta, x.delta, x.X, x.v21, x.v32, x.v430, x.v431, x.v54, x.v51};
+        const double second[] = {y.theta, y.alpha, y.beta, y.delta, y.X, y.v21, y.v32, y.v430, y.v431, y.v54, y.v51};
+        for (std::size_t k = 0; k < std::size(first); ++k) {
+            const double precision = k < 5 ? 0.05 : 0.005;
+            if (std::fabs(first[k] - second[k]) > precision + 1e-9) {
+                std::fprintf(stderr, "row %d, value %zu: %f recorded, %f read back\n", i, k, first[k], second[k]);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!testsupport::StartTour(argc, argv, "app_kinematics_tour")) return 2;
+    if (!testsupport::StartTour(argc, argv, "app_kinematics_tour", testsupport::TourTime::kArm)) return 2;
     const std::string out = argv[2];
     const std::string work = argv[3];
     std::filesystem::create_directories(work + "/RazIra");
@@ -66,8 +96,15 @@ int main(int argc, char** argv) {
     user.Press("FKdx.uir", 15, 5);
     save("kinematics_live.png", [] { return Usable(Window()) && CineDernierePositionG != 0; });
 
-    // The arm to 60°, recorded on its way.
+    // The arm to 60°, recorded on its way from where the dialog says it is.
     user.Press(kFichierPanneaux, kPanneau, kDeplacer);
+    double start = 0;
+    user.Do("read where the arm starts", [&] {
+        const int dialog = uisim::FindPanel(kFichierPanneaux, kPanneauMouvement);
+        if (!dialog || !uisim::PanelShown(dialog)) return false;
+        start = RealVal(dialog, kMvtActuel);
+        return true;
+    });
     user.Enter(kFichierPanneaux, kPanneauMouvement, kMvtCible, 60.0);
     save("kinematics_move_dialog.png");
     user.Press(kFichierPanneaux, kPanneauMouvement, kMvtValider);
@@ -75,7 +112,7 @@ int main(int argc, char** argv) {
     // looks in a row, and the picture at rest, so that the screen shows
     // what the values say. The angle shown goes with the picture.
     double theta60 = 0;
-    int recorded = 0;
+    CinTableMouvement recorded;
     {
         struct Rest {
             double lastLook = 0;
@@ -93,7 +130,7 @@ int main(int argc, char** argv) {
             }
             if (rest->same < 2) return 0;
             theta60 = RealVal(w, kCineValTheta);
-            recorded = ThetaVitesseG.nombre;
+            recorded = ThetaVitesseG;
             if (std::FILE* f = std::fopen((out + "/kinematics_60.txt").c_str(), "w")) {
                 std::fprintf(f, "%.6f\n", theta60);
                 std::fclose(f);
@@ -108,16 +145,26 @@ int main(int argc, char** argv) {
     save("kinematics_views.png");
     user.Enter(kFichierPanneaux, kPanneau, kVitesses, 1);
 
-    // Saved, loaded back and stepped.
+    // Saved, loaded back and stepped: one press of "next" for each row
+    // after the first, each once the window shows the row the last one
+    // reached, and one more on the last row, which stays.
     const std::string movement = work + "/RazIra/montee_60.mvt";
     user.ChooseFile(movement);
     user.Press(kFichierPanneaux, kPanneau, kSauver);
     user.ChooseFile(movement);
     user.Press(kFichierPanneaux, kPanneau, kCharger);
-    for (int i = 0; i < 25; ++i) user.Press(kFichierPanneaux, kPanneau, kSuivant);
-    int loaded = 0, row = 0;
-    save("kinematics_file.png", [&] {
+    int loaded = 0, presses = 0;
+    user.Do("step to the last row", [&] {
+        const int w = Window();
+        if (!Usable(w) || CineModeG != kCineModeFichier) return false;
         loaded = ThetaVitesseFichierG.nombre;
+        if (loaded == 0 || CineLigneFichierG != std::min(presses, loaded - 1)) return false;
+        if (presses == loaded) return true;
+        if (uisim::Press(w, kSuivant) == uisim::Result::kOk) ++presses;
+        return false;
+    });
+    int row = -1;
+    save("kinematics_file.png", [&] {
         row = CineLigneFichierG;
         return Usable(Window());
     });
@@ -127,8 +174,14 @@ int main(int argc, char** argv) {
     user.Press("FKdx.uir", 6, 2);
 
     if (!testsupport::RunBenchProgram()) return 1;
-    std::printf("move to 60: %.2f° shown, %d rows recorded; file: %d rows, row %d on show\n", theta60, recorded,
-                loaded, row);
-    const bool whole = recorded > 20 && loaded == recorded && row == 25;
-    return !failed && whole && std::fabs(theta60 - 60.0) < 3.0 ? 0 : 1;
+    const int rows = recorded.nombre;
+    std::printf("move from %.2f° to 60: %.2f° shown, %d rows recorded", start, theta60, rows);
+    if (rows > 0) std::printf(" from %.2f° to %.2f°", Theta(recorded, 0), Theta(recorded, rows - 1));
+    std::printf("; file: %d rows, row %d on show\n", loaded, row);
+    // On its way up: rows below and above halfway; read back: the same
+    // rows, and the last of them on show.
+    const double halfway = (start + theta60) / 2;
+    const bool onItsWay = rows >= 2 && Theta(recorded, 0) < halfway && Theta(recorded, rows - 1) > halfway;
+    const bool whole = loaded == rows && SameRows(recorded, ThetaVitesseFichierG, rows) && row == rows - 1;
+    return !failed && onItsWay && whole && std::fabs(theta60 - 60.0) < 3.0 ? 0 : 1;
 }

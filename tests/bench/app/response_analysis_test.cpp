@@ -109,6 +109,34 @@ TEST_F(Analysis, AFlatSpotOnTheWayUpIsNotThePeakAndTheModelFollowsThePeak) {
     }
 }
 
+// The peak is the curve's first sample at its farthest point beyond the
+// final value, after the step: a flat top counts from its first sample, and
+// the sample taken before the step is never the peak, even beyond it.
+TEST_F(Analysis, ThePeakIsTheFirstOfEqualMaximaAfterTheStep) {
+    struct Case {
+        const char* what;
+        int from, to;
+        int (*position)(int);
+        int time, overshoot;
+    };
+    const Case cases[] = {
+        {"a flat top going up", 1000, 2000, [](int i) { return i >= 9 && i <= 11 ? 2100 : Example(i); }, 90, 100},
+        {"a flat top going down", 2000, 1000,
+         [](int i) { return i >= 9 && i <= 11 ? 900 : 3000 - Example(i); }, 90, -100},
+        {"a first reading beyond the peak, going up", 1000, 2000,
+         [](int i) { return i == 0 ? 2200 : Example(i); }, 100, 100},
+        {"a first reading beyond the peak, going down", 2000, 1000,
+         [](int i) { return i == 0 ? 800 : 3000 - Example(i); }, 100, -100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StepRecord(40, c.from, c.to, c.position);
+        KorDynAnalyserEchelon();
+        EXPECT_EQ(KorDynG.tempsDepassement(), c.time);
+        EXPECT_EQ(KorDynG.depassement(), c.overshoot);
+    }
+}
+
 TEST_F(Analysis, APositionAlreadyBeyondItsFinalValueAtTheStartIsNoPeak) {
     StepRecord(30, 1000, 2000, [](int i) { return i == 0 ? 2050 : 2000; });
     KorDynAnalyserEchelon();

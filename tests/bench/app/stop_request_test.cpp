@@ -90,6 +90,14 @@ std::vector<std::string> Lines(const std::string& file) {
     return lines;
 }
 
+// The last orders of the log, one a line, for a failure's message.
+std::string Tail(const std::vector<std::string>& orders, std::size_t count = 12) {
+    std::string tail;
+    for (std::size_t i = orders.size() > count ? orders.size() - count : 0; i < orders.size(); ++i)
+        tail += orders[i] + "\n";
+    return tail;
+}
+
 std::vector<std::string> SimAndProgram(const std::string& log, const std::vector<std::string>& command) {
     std::vector<std::string> argv = {KDX_SIM, "--log", log, "--"};
     argv.insert(argv.end(), command.begin(), command.end());
@@ -160,8 +168,8 @@ TEST_P(StopAtTheDesk, SavesTheSettingsStopsTheAxesCutsThePowerAndEndsWithStatus0
     ASSERT_GE(orders.size(), 3u) << "the simulator's log holds too few orders";
     EXPECT_EQ(orders.front(), "1 G");
     // The last orders the board took: the stop (flag 0), then the power cut.
-    EXPECT_EQ(orders[orders.size() - 2], "1 E 00");
-    EXPECT_EQ(orders.back(), "1 K");
+    EXPECT_EQ(orders[orders.size() - 2], "1 E 00") << Tail(orders) << sim.output();
+    EXPECT_EQ(orders.back(), "1 K") << Tail(orders);
     EXPECT_TRUE(fs::exists(folder / kKdxFichierParamDyn));
     EXPECT_GT(fs::last_write_time(folder / kKdxFichierConf), stamp);
 }
@@ -289,8 +297,8 @@ TEST_P(StopInABorrowingWindow, SavesTheUsersSettingsByteForByteAndLoadsNothingMo
     ASSERT_FALSE(gains.empty());
     EXPECT_EQ(gains.front(), 120);
     EXPECT_EQ(gains.back(), GetParam().borrowedKp ? GetParam().borrowedKp : 120);
-    EXPECT_EQ(orders[orders.size() - 2], "1 E 00");
-    EXPECT_EQ(orders.back(), "1 K");
+    EXPECT_EQ(orders[orders.size() - 2], "1 E 00") << Tail(orders) << sim.output();
+    EXPECT_EQ(orders.back(), "1 K") << Tail(orders);
 }
 
 INSTANTIATE_TEST_SUITE_P(, StopInABorrowingWindow,

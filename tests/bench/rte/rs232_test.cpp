@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -32,11 +34,12 @@ struct PtyPort {
         if (master >= 0) ::close(master);
     }
     void Send(const std::string& s) { ASSERT_EQ(::write(master, s.data(), s.size()), (ssize_t)s.size()); }
-    // What the port wrote, up to n bytes; a fault ends the wait after a few
-    // seconds instead of holding the test until CTest kills it.
+    // What the port wrote, up to n bytes; a fault ends the wait after half a
+    // minute, far past what a loaded machine takes, instead of holding the
+    // test until CTest kills it.
     std::string Receive(size_t n) {
         using Clock = std::chrono::steady_clock;
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
         std::string out;
         while (out.size() < n) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -138,6 +141,30 @@ TEST_F(Rs232, AVanishedPeerShowsInThePortStatus) {
     ::close(pty->master);
     pty->master = -1;
     EXPECT_NE(GetComStat(8), 0);
+}
+
+// A signal that comes while the status is read (a stop request, a child
+// that ended) is no hang-up: taken for one, the line would be dropped for
+// good, and with it the orders that stop the axes on the way out. Signals
+// come every few microseconds here, as the stop requests' handler takes
+// them, so that many of the reads are interrupted.
+TEST_F(Rs232, ASignalWhileTheStatusIsReadIsNoHangUp) {
+    PtyPort pty(10);
+    ASSERT_EQ(OpenComConfig(10, "", 19200, 0, 8, 1, 512, 512), 0);
+    struct sigaction taken{}, before{};
+    taken.sa_handler = [](int) {};
+    taken.sa_flags = SA_RESTART;
+    sigemptyset(&taken.sa_mask);
+    ASSERT_EQ(sigaction(SIGALRM, &taken, &before), 0);
+    const itimerval often{{0, 20}, {0, 20}}, never{};
+    ASSERT_EQ(setitimer(ITIMER_REAL, &often, nullptr), 0);
+    int hangUps = 0;
+    for (int i = 0; i < 200000; ++i) hangUps += GetComStat(10) != 0 ? 1 : 0;
+    setitimer(ITIMER_REAL, &never, nullptr);
+    sigaction(SIGALRM, &before, nullptr);
+    EXPECT_EQ(hangUps, 0);
+    EXPECT_EQ(ComWrtByte(10, 'C'), 1);
+    EXPECT_EQ(pty.Receive(1), "C");
 }
 
 // A device that answers from a script, on the fake clock.

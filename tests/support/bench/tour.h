@@ -71,12 +71,27 @@ private:
     double program_ = 0;
 };
 
+// The time a tour runs the program on.
+enum class TourTime {
+    // The TourClock: every period of an acquisition has its sample, but
+    // while the machine is busy elsewhere the program's time falls behind
+    // the arm's, which kordax-sim moves in real time; a curve then shows
+    // the arm faster than it moved.
+    kEveryPeriod,
+    // The real clock, the arm's own: a curve's time axis is the time the
+    // arm took, an order timed by the program (a move's braking) reaches
+    // the arm when it should, and a busy machine costs samples instead (the
+    // curve then joins the readings it has). For a tour whose pictures show
+    // the arm's motion against time, or whose window times its orders.
+    kArm,
+};
+
 // Starts the engine on the tour's clock, moves into the work folder and
 // names the panel folder; false, after saying how to call the program, when
 // that cannot be done.
-inline bool StartTour(int argc, char** argv, const char* program) {
+inline bool StartTour(int argc, char** argv, const char* program, TourTime time = TourTime::kEveryPeriod) {
     static TourClock clock;
-    rte::SetClock(&clock);
+    rte::SetClock(time == TourTime::kEveryPeriod ? &clock : nullptr);
     if (argc != 4 || !InitCVIRTE(0, argv, 0)) {
         std::fprintf(stderr, "usage: %s <panel folder> <output folder> <work folder>\n", program);
         return false;
