@@ -39,8 +39,8 @@ void KdxFinSurDemande();
 int KdxProgramme(char** argv);
 
 // Loads the board table from the configuration file, or, when it is
-// missing, empty or damaged (then said and put aside), puts the bench's
-// defaults in the table and writes them.
+// missing, empty or damaged (then said, and put aside when it can be), puts
+// the bench's defaults in the table and saves them (KorSauverConf).
 void KdxInitConf();
 // Board 1 and the generation of the bench's default configuration, put into
 // the table; the other fields keep what they hold.

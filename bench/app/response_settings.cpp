@@ -77,7 +77,9 @@ std::string KorDynParamHorsBornes(const std::vector<std::uint8_t>& image) {
         {"amplitude du sinus", 188, 0, 2 * kKorPositionMax},
         {"periode du sinus", 192, 1, 600000},
         {"nombre de periodes", 196, 0, 1000},
-        {"periodes restantes", 200, 0, 1000},
+        // The generator counts it down to -1 after the last period, and the
+        // window saves it so.
+        {"periodes restantes", 200, -1, 1000},
     };
     auto hors = [&](const Borne& b, std::size_t offset) {
         const std::int32_t v = rte::GetLe32(&image[offset]);

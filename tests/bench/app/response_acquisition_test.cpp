@@ -209,6 +209,16 @@ TEST_F(Acquisition, ASinusoidPlaysItsPeriodsThenStaysAtTheCentre) {
     }
     EXPECT_GE(high, 2 * 10);   // near each crest for a good part of its period
     EXPECT_GE(low, 2 * 10);
+
+    // The window saves the settings as the sinusoid leaves them: they read
+    // back as they are, not as a damaged file.
+    KorDynSauveParam("sinus.dyncnf");
+    KorDynG = KorDynReponse();
+    KorDynChargeParam("sinus.dyncnf");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(std::filesystem::exists("sinus.dyncnf"));
+    EXPECT_EQ(KorDynG.sinusNombrePeriodes(), 2);
+    EXPECT_EQ(KorDynG.sinusPeriodesRestantes(), -1);
 }
 
 TEST_F(Acquisition, TheSampleLimitStopsAt2000AndSaysSo) {

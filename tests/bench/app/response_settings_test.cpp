@@ -205,7 +205,7 @@ TEST_F(ResponseSettings, EachFieldIsHeldToTheRangeItsDialogAllows) {
         {"sinusoid amplitude", 188, {0, 199998}},
         {"sinusoid period", 192, numeric(sinus, 12)},
         {"period count", 196, numeric(sinus, 11)},
-        {"periods left", 200, numeric(sinus, 11)},
+        {"periods left", 200, {-1, numeric(sinus, 11).second}},   // -1 once the last period has played
     };
     fields.insert(fields.end(), std::begin(rest), std::end(rest));
     DiscardPanel(sinus);
