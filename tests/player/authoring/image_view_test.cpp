@@ -518,7 +518,7 @@ TEST_F(ImageViewTest, AFolderPastTheIndexRangeIsCutAndTheViewSaysSo) {
     const std::string folder = dir.MakeFolder("many");
     constexpr int kFiles = 32769;
     for (int n = 0; n < kFiles; ++n) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "p%05d.png", n);
         std::FILE* file = std::fopen((folder + "/" + name).c_str(), "wb");
         ASSERT_NE(file, nullptr);

@@ -198,7 +198,7 @@ TEST_F(TextTableTest, ATextPast32767BytesIsReadWhole) {
     // 4000 lines of 10 bytes: the last ones start past byte 32767.
     std::string bytes;
     for (int k = 0; k < 4000; ++k) {
-        char line[16];
+        char line[32];
         std::snprintf(line, sizeof line, "%04d\tr%03d\r", k, k % 1000);
         bytes += line;
     }
