@@ -103,6 +103,16 @@ std::uint8_t HeldOf(Qt::KeyboardModifiers modifiers) {
     return held;
 }
 
+// The key-down message's flags of the same keys: the message and the keys
+// read while it is handled tell one thing.
+LPARAM KeyFlagsOf(std::uint8_t held) {
+    LPARAM flags = 0;
+    if (held & kHeldShift) flags |= kKeyShiftFlag;
+    if (held & kHeldControl) flags |= kKeyControlFlag;
+    if (held & kHeldAlt) flags |= kKeyAltFlag;
+    return flags;
+}
+
 Qt::WindowFlags FlagsOf(HWND window) {
     // A sub-window's frame is its QMdiSubWindow's.
     if (IsHostSubWindow(window)) return Qt::Widget;
@@ -376,13 +386,10 @@ protected:
                 return true;
             }
             const HostKey typed = HostKeyOfToolkitKey(key->key(), key->text().toStdU32String());
-            LPARAM held = 0;
-            if (key->modifiers() & Qt::ShiftModifier) held |= kKeyShiftFlag;
-            if (key->modifiers() & Qt::ControlModifier) held |= kKeyControlFlag;
-            if (key->modifiers() & Qt::AltModifier) held |= kKeyAltFlag;
+            const std::uint8_t held = HeldOf(key->modifiers());
             if (typed.virtualKey && window_ && isEnabled())
                 detail::PostHostInput(window_, WM_KEYDOWN, static_cast<WPARAM>(typed.virtualKey),
-                                      KeyDownLParam(typed, key->isAutoRepeat(), held), HeldOf(key->modifiers()));
+                                      KeyDownLParam(typed, key->isAutoRepeat(), KeyFlagsOf(held)), held);
             return true;
         }
         if (event->type() == QEvent::KeyRelease) return true;

@@ -431,7 +431,8 @@ struct HeldRead {
     bool shift, control, alt;
     bool operator==(const HeldRead& o) const { return shift == o.shift && control == o.control && alt == o.alt; }
 };
-std::vector<HeldRead> g_heldWithKey, g_heldAfterNewerInput;
+// And what the key's own message says was held.
+std::vector<HeldRead> g_heldWithKey, g_heldAfterNewerInput, g_flagsOfKey;
 QWidget* g_newerInputTo = nullptr;
 
 HeldRead ReadHeld() {
@@ -442,6 +443,8 @@ HeldRead ReadHeld() {
 tbx::LRESULT HeldProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
     if (message != tbx::WM_KEYDOWN) return tbx::DefHostWindowProc(window, message, wParam, lParam);
     g_heldWithKey.push_back(ReadHeld());
+    g_flagsOfKey.push_back({(lParam & tbx::kKeyShiftFlag) != 0, (lParam & tbx::kKeyControlFlag) != 0,
+                            (lParam & tbx::kKeyAltFlag) != 0});
     if (g_newerInputTo) {
         // A loop of the handler's own takes a move in: from then on the
         // keys are read as they are.
@@ -479,6 +482,7 @@ TEST_F(HostWindowsOnScreen, AKeyHandledLateReadsTheModifiersHeldWithIt) {
     for (const bool newerInput : {false, true}) {
         g_heldWithKey.clear();
         g_heldAfterNewerInput.clear();
+        g_flagsOfKey.clear();
         g_newerInputTo = newerInput ? widget : nullptr;
         for (const auto& k : cases) {
             QKeyEvent minus(QEvent::KeyPress, Qt::Key_Minus, k.modifiers, QStringLiteral("-"));
@@ -489,6 +493,7 @@ TEST_F(HostWindowsOnScreen, AKeyHandledLateReadsTheModifiersHeldWithIt) {
         for (std::size_t i = 0; i < std::size(cases); ++i) {
             SCOPED_TRACE(testing::Message() << "key " << i << (newerInput ? ", newer input taken in" : ""));
             EXPECT_EQ(g_heldWithKey[i], cases[i].read);
+            EXPECT_EQ(g_flagsOfKey[i], cases[i].read);
             if (newerInput) {
                 EXPECT_EQ(g_heldAfterNewerInput[i], (HeldRead{false, false, false}));
             }

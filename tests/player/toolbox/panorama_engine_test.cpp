@@ -945,9 +945,12 @@ TEST_F(PanoramaFileMovieTest, AFileOpensAsAPanoramaAsAStillOrNotAtAllAndSaysSo) 
         tbx::GetMovieNaturalBounds(m, &natural);
         EXPECT_EQ(natural, tbx::MakeRect(0, 0, 160, 120));
         if (c.panorama) continue;
-        // What the message says is shown.
+        // What the message says is shown, by this movie alone: the scene
+        // wiped first, and the movies of the cases before it not served.
+        const tbx::Rect all = tbx::MakeRect(0, 0, 200, 150);
+        tbx::EraseRect(&all);
         tbx::UpdateMovie(m);
-        tbx::MoviesTask(nullptr, 0);
+        tbx::MoviesTask(m, 0);
         EXPECT_LE(lv6test::ColourDistance(scene.At(80, 60), lv6test::TestPanoramaColour(128, c.stillPan, 0)), 24);
     }
 }
