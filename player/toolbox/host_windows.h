@@ -143,6 +143,9 @@ inline bool IsNamedKey(LPARAM keyDownLParam) { return (keyDownLParam & kNamedKey
 inline constexpr LPARAM kKeyShiftFlag = LPARAM{1} << 25;
 inline constexpr LPARAM kKeyControlFlag = LPARAM{1} << 26;
 inline constexpr LPARAM kKeyAltFlag = LPARAM{1} << 27;
+// Set when the three above were told with the key: the keyboard read later
+// adds nothing to them (a key taken late, then a modifier pressed).
+inline constexpr LPARAM kKeyModifiersToldFlag = LPARAM{1} << 28;
 
 // A key as the key-down message carries it: its virtual key and whether it
 // is a named key. Letters and digits are their capital ASCII codes; any

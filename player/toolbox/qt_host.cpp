@@ -73,7 +73,7 @@ HostKey HostKeyOfToolkitKey(int toolkitKey, std::u32string_view typed) {
 }
 
 LPARAM KeyDownLParam(const HostKey& key, bool repeat, LPARAM modifierFlags) {
-    LPARAM lParam = 1 | (modifierFlags & (kKeyShiftFlag | kKeyControlFlag | kKeyAltFlag));
+    LPARAM lParam = 1 | (modifierFlags & (kKeyShiftFlag | kKeyControlFlag | kKeyAltFlag | kKeyModifiersToldFlag));
     if (repeat) lParam |= LPARAM{1} << 30;
     if (key.named) lParam |= kNamedKeyFlag;
     return lParam;
@@ -110,6 +110,7 @@ LPARAM KeyFlagsOf(std::uint8_t held) {
     if (held & kHeldShift) flags |= kKeyShiftFlag;
     if (held & kHeldControl) flags |= kKeyControlFlag;
     if (held & kHeldAlt) flags |= kKeyAltFlag;
+    if (held & kHeldKnown) flags |= kKeyModifiersToldFlag;
     return flags;
 }
 

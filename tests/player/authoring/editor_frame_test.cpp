@@ -525,6 +525,10 @@ TEST_F(EditorFrameTest, TheStageTakesTheUndoAndRedoKeys) {
     EXPECT_EQ(text(), "second");
     Type(frame.Frame(), z, {}, tbx::kKeyControlFlag | tbx::kKeyShiftFlag);
     EXPECT_EQ(text(), "other");
+    // A plain Z told with its keys, Control pressed after it went down:
+    // no undo.
+    Type(Scene(), z, {Key::Control}, tbx::kKeyModifiersToldFlag);
+    EXPECT_EQ(text(), "other");
 }
 
 // Edit > Undo chosen from the menu while a path is edited leaves the keys
