@@ -160,12 +160,7 @@ void StartViewsShot(ViewsTour& tour) {
             tour.menuPosted = false;
             tour.input.Start(ViewsClick(BrowserEntryPoint(BrowserEntryNamed(views::kButtonPictureName))));
             break;
-        case ViewsShot::Help: {
-            const QPoint p = ScriptIconPoint();
-            tour.input.Start("mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) +
-                             " click --repeat 2 --delay 90 1");
-            break;
-        }
+        case ViewsShot::Help: tour.input.Start(DoubleClickAt(ScriptIconPoint())); break;
         default: break;
     }
 }
