@@ -681,8 +681,8 @@ TEST_F(PlayerEditTourSteps, EveryObjectShowsAtZoomMinusTwoAndTheStageIsEditedWit
         for (int y = y0 + 3; y < y1 - 3; ++y)
             for (int x = x0 + 3; x < x1 - 3; ++x) dots += p.Near(x, y, 0xDD0806, 60);
         EXPECT_GE(dots, 8);
-        // No overlays in a path mode: the text shows without its label,
-        // the copy's handles are gone.
+        // A path mode keeps the View menu's aids but not the selection:
+        // the text's letters show, the copy's handles are gone.
         const lv6write::TestRect textRect = Half(kText);
         EXPECT_GT(p.Differing(textRect.left, textRect.top, textRect.right, textRect.bottom, kTextBackRgb), 30);
         EXPECT_TRUE(p.Near(textRect.right - 3, textRect.bottom - 3, kTextBackRgb));
