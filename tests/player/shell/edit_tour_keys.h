@@ -89,6 +89,8 @@ private:
         const bool late = since_.elapsed() > lv6test::kTourStateDeadlineMs;
         if (stage_ == 1) {
             if (!late && (!box || !box->hasFocus())) return;
+            // At xdotool's own pace: a character no key types (é) is mapped
+            // to a spare key first, which a key sent at once outruns.
             input_.Start("key --clearmodifiers " + keys_);
             stage_ = 2;
             return;
@@ -198,7 +200,7 @@ void StartKeysShot(KeysTour& tour) {
             break;
         case KeysShot::MenuUndo: PostToFrame(tbx::WM_COMMAND, lv6::kMenuUndo); break;
         case KeysShot::Escape: tour.input.Start("key --clearmodifiers Escape"); break;
-        case KeysShot::OutlineKeys: tour.input.Start("key --clearmodifiers Home Left Right Right"); break;
+        case KeysShot::OutlineKeys: tour.input.Start("key --clearmodifiers --delay 0 Home Left Right Right"); break;
         case KeysShot::Name:
             tour.namePressed = false;
             PostToFrame(tbx::WM_COMMAND, lv6::kMenuPalette);
