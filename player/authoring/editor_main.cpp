@@ -154,6 +154,8 @@ void SelectAll() {
         if (ScriptEditorControl) ScriptEditorControl->SelectAll();
     } else if (IsSceneWindowFront()) {
         SelectAllStageObjects();
+    } else if (IsMediaBrowserFront()) {
+        SelectAllBrowserMedia();
     }
 }
 

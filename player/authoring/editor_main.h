@@ -12,10 +12,6 @@
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/popup_menu.h"
 
-namespace tbx {
-struct HostWindow;
-}
-
 namespace lv6 {
 
 // The menu items that do something, as ids menu x 100 + item.
@@ -62,7 +58,7 @@ void SetEditorTurnHook(std::function<void()> hook);
 // One turn of the editor's loop: the next message dispatched, else the idle
 // work and a wait for what comes next (at most a second when nothing is
 // left to do). False once the loop is to end: WM_QUIT, or the frame gone.
-bool EditorLoopTurn(tbx::HostWindow* frame);
+bool EditorLoopTurn(tbx::HWND frame);
 
 // The editing mode's program, its arguments without "--edit": answers the
 // exit status (0). Runs on the installed backends, like PlayerProgramMain.

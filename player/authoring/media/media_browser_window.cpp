@@ -263,6 +263,17 @@ bool FolderPress(tbx::Point where) {
     return true;
 }
 
+// After a change of the media selected: the cells, the palette and the
+// Media items, which follow what the selection lets them act on.
+void AfterBrowserSelection() {
+    {
+        tbx::ScopedPort kept(WindowLayer.mediaBrowserPort);
+        DrawBrowserCells();
+    }
+    RedrawPaletteRect(Rect{}, 1);
+    UpdateMenus();
+}
+
 void CellPress(tbx::Point where, bool shift) {
     const std::int16_t entry = MediaBrowserEntryAt(where);
     const std::int16_t pressed = entry >= 0 && entry <= MediaBrowserList.last
@@ -275,13 +286,7 @@ void CellPress(tbx::Point where, bool shift) {
         if (i == pressed) media.SetBrowserSelected(1);
         else if (!shift) media.SetBrowserSelected(0);
     }
-    {
-        tbx::ScopedPort kept(WindowLayer.mediaBrowserPort);
-        DrawBrowserCells();
-    }
-    RedrawPaletteRect(Rect{}, 1);
-    // The Media items follow what the selection lets them act on.
-    UpdateMenus();
+    AfterBrowserSelection();
 }
 
 }  // namespace
@@ -436,6 +441,16 @@ void MediaBrowserPress(tbx::Point where, bool shift) {
     Rect cells;
     GetMediaBrowserCellRect(&cells);
     if (tbx::PtInRect(where, cells)) CellPress(where, shift);
+}
+
+void SelectAllBrowserMedia() {
+    if (!WindowLayer.mediaBrowserPort) return;
+    for (std::int16_t i = 0; i <= TheScenario.LastMediaIndex; ++i) MediaListAt(i).SetBrowserSelected(0);
+    for (std::int16_t entry = 0; entry <= MediaBrowserList.last; ++entry) {
+        const std::int16_t media = MediaIndexFromId(MediaBrowserList.ids[static_cast<std::size_t>(entry)]);
+        if (media >= 0) MediaListAt(media).SetBrowserSelected(1);
+    }
+    AfterBrowserSelection();
 }
 
 void RefreshMediaBrowser() {

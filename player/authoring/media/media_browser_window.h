@@ -53,6 +53,9 @@ void DrawMediaBrowserWindow();
 // A press at a point of the port: a header control, a folder row, a cell
 // (shift adds to the selection) or a bar.
 void MediaBrowserPress(tbx::Point where, bool shift);
+// Edit > Select All with the browser in front: every media it lists
+// selected, the others not; nothing while the window is closed.
+void SelectAllBrowserMedia();
 // After the settings or the media changed: the list rebuilt, scrolled to
 // its top and redrawn.
 void RefreshMediaBrowser();

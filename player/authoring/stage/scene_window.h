@@ -21,6 +21,6 @@ tbx::LRESULT SceneWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
 std::int16_t SceneWindowModifiers(tbx::WPARAM mouseKeys);
 // The same bits for a key's message: those it says were held when the
 // key went down, and those the keyboard holds now.
-std::int16_t KeyboardModifiers(tbx::LPARAM keyDown = 0);
+std::int16_t KeyboardModifiers(tbx::LPARAM keyDown);
 
 }  // namespace lv6

@@ -401,6 +401,47 @@ TEST_F(MediaBrowserWindowTest, TheMediaItemsFollowWhatAPressSelected) {
     }
 }
 
+// With the browser in front, Edit > Select All and Ctrl+A typed there
+// select every media it lists and no other (not one of another folder,
+// selected before); a plain A selects nothing. The Media items follow.
+TEST_F(MediaBrowserWindowTest, SelectAllSelectsEveryMediaTheBrowserLists) {
+    const std::int16_t picture = AddMedia(lv6::kMediaImage, "picture");
+    const std::int16_t table = AddMedia(lv6::kMediaDatabase, "table");
+    const std::int16_t sound = AddMedia(lv6::kMediaSound, "sound");
+    const std::int16_t elsewhere = AddMedia(lv6::kMediaImage, "elsewhere", 1);
+    Open();
+    ASSERT_EQ(Shown(), (std::vector<std::string>{"picture", "table", "sound"}));
+    ASSERT_TRUE(lv6::IsMediaBrowserFront());
+    const std::vector<int> listed = {picture, table, sound};
+    const auto selectOnly = [](std::int16_t only) {
+        for (std::int16_t i = 0; i <= TheScenario.LastMediaIndex; ++i)
+            lv6::MediaListAt(i).SetBrowserSelected(i == only ? 1 : 0);
+        lv6::UpdateMenus();
+    };
+    const auto enabled = [this](std::int32_t item) { return tbx::IsHostMenuItemEnabled(frame.Frame(), item); };
+
+    selectOnly(elsewhere);
+    EXPECT_TRUE(enabled(lv6::kMenuSelectAll));
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuSelectAll));
+    Drain();
+    EXPECT_EQ(Selected(), listed);
+
+    // The keys go through the editor's loop.
+    const auto type = [](tbx::LPARAM held) {
+        tbx::PostHostMessage(Handle(), tbx::WM_KEYDOWN, 'A', tbx::KeyDownLParam({'A', false}, false, held));
+        tbx::MSG m;
+        for (int i = 0; i < 200 && tbx::PeekHostMessage(&m, true); ++i) lv6::DispatchEditorMessage(m);
+    };
+    selectOnly(-1);
+    EXPECT_FALSE(enabled(lv6::kMenuShowUses));
+    type(0);
+    EXPECT_EQ(Selected(), std::vector<int>{});
+    type(tbx::kKeyControlFlag);
+    EXPECT_EQ(Selected(), listed);
+    EXPECT_TRUE(enabled(lv6::kMenuShowUses));
+    EXPECT_TRUE(enabled(lv6::kMenuShowPicture));
+}
+
 TEST_F(MediaBrowserWindowTest, AFolderRowBecomesTheCurrentFolder) {
     for (const char* name : {"Backgrounds", "Sounds"}) {
         lv6::MediaFolderRecord* folder = lv6::AddMediaFolder();

@@ -835,23 +835,31 @@ TEST_F(StageRenderTest, TheScreensCommandsAreDrawnAsIconsOnTheStage) {
     EXPECT_EQ(differing(MakeRect(40, 2, 60, 20)), 0);
 }
 
+constexpr std::uint32_t kLabelBack = 0xEEEE99;
+constexpr std::uint32_t kLabelText = 0x113311;
+constexpr std::uint32_t kGrid = 0x00FF00;
+
+// The labels shown in colours of their own over the grid's dots, every 2
+// pixels in a colour of its own; the theme put back at the end.
+struct LabelsOverTheGrid {
+    LabelsOverTheGrid() : theme(lv6::Interface.theme) {
+        lv6::Interface.theme[9] = Wide(kLabelBack);
+        lv6::Interface.theme[8] = Wide(kLabelText);
+        PlayerSettings.Set(settings::StageOptions, std::uint8_t{1}, settings::ShowLayerLabels);
+        PlayerSettings.Set(settings::ShowGrid, std::uint8_t{1});
+        PlayerSettings.Set(settings::GridStep, std::int16_t{1});
+        PlayerSettings.Set(settings::GuideColor, Wide(kGrid));
+    }
+    ~LabelsOverTheGrid() { lv6::Interface.theme = theme; }
+    LabelsOverTheGrid(const LabelsOverTheGrid&) = delete;
+    LabelsOverTheGrid& operator=(const LabelsOverTheGrid&) = delete;
+    decltype(lv6::Interface.theme) theme;
+};
+
 // The labels come last and whole: over an object drawn after theirs and
 // over the grid's dots, each in its own colours.
 TEST_F(StageRenderTest, LabelsAreDrawnLastOverLaterObjectsAndTheGrid) {
-    constexpr std::uint32_t kLabelBack = 0xEEEE99;
-    constexpr std::uint32_t kLabelText = 0x113311;
-    constexpr std::uint32_t kGrid = 0x00FF00;
-    const auto savedTheme = lv6::Interface.theme;
-    struct PutBack {
-        decltype(lv6::Interface.theme) theme;
-        ~PutBack() { lv6::Interface.theme = theme; }
-    } putBack{savedTheme};
-    lv6::Interface.theme[9] = Wide(kLabelBack);
-    lv6::Interface.theme[8] = Wide(kLabelText);
-    PlayerSettings.Set(settings::StageOptions, std::uint8_t{1}, settings::ShowLayerLabels);
-    PlayerSettings.Set(settings::ShowGrid, std::uint8_t{1});
-    PlayerSettings.Set(settings::GridStep, std::int16_t{1});
-    PlayerSettings.Set(settings::GuideColor, Wide(kGrid));
+    const LabelsOverTheGrid aids;
     const std::int16_t a = AddObjectA();
     ObjectListAt(a).SetName("Aa");
     // Drawn after A, over the place of A's label under it.
@@ -867,6 +875,27 @@ TEST_F(StageRenderTest, LabelsAreDrawnLastOverLaterObjectsAndTheGrid) {
     }
     // Beside them, the grid over B.
     CheckProbes(Stage(), {SomeOf(MakeRect(100, 110, 120, 120), kGrid)});
+}
+
+// While a path is edited its squares, which take the presses, come over
+// the tags and the grid's dots, which come over everything else.
+TEST_F(StageRenderTest, APathsSquaresComeOverTheTagsAndTheGrid) {
+    constexpr std::uint32_t kAnchor = 0x756441;
+    const LabelsOverTheGrid aids;
+    const std::int16_t a = AddObjectA();
+    ObjectListAt(a).SetSelected(1);
+    // Above A: its tag hangs across A's top-left corner, the path's first
+    // square.
+    const std::int16_t above = AddObjectA(MakeRect(30, 20, 130, 36));
+    ObjectListAt(above).SetName("Bb");
+    BuildStageRegions();
+    tbx::SetGWorld(EditStage().stage.world, nullptr);
+    lv6::ToggleObjectPathEditing();
+    ASSERT_TRUE(lv6::IsEditingPath()) << "path editing was not entered";
+    lv6::RenderStage(-1);
+    const Rect square = MakeRect(36, 36, 44, 44);
+    CheckProbes(Stage(), {Probe{square, kAnchor, Expect::All}, SomeOf(MakeRect(44, 38, 50, 50), kLabelBack),
+                          SomeOf(MakeRect(60, 60, 80, 80), kGrid)});
 }
 
 TEST_F(StageRenderTest, WhileAnObjectPathIsEditedNoSelectionNorThumbnail) {

@@ -89,6 +89,8 @@ private:
         const bool late = since_.elapsed() > lv6test::kTourStateDeadlineMs;
         if (stage_ == 1) {
             if (!late && (!box || !box->hasFocus())) return;
+            // At xdotool's own pace: a character no key types (é) is mapped
+            // to a spare key first, which a key sent at once outruns.
             input_.Start("key --clearmodifiers " + keys_);
             stage_ = 2;
             return;
@@ -123,10 +125,6 @@ struct KeysTour : TourBase {
     bool namePressed = false;
     BoxTyping typing;
 };
-
-std::string PressAt(const QPoint& p) {
-    return "mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " click 1";
-}
 
 // Every object of the screen shown is selected.
 bool AllOnScreenSelected() {
@@ -179,7 +177,7 @@ void StartKeysShot(KeysTour& tour) {
         case KeysShot::NudgeAll: tour.input.Start("key --clearmodifiers shift+Right"); break;
         case KeysShot::UndoKey: tour.input.Start("key --clearmodifiers ctrl+z"); break;
         case KeysShot::RedoKey: tour.input.Start("key --clearmodifiers ctrl+y"); break;
-        case KeysShot::CopyAlone: tour.input.Start(PressAt(ObjectCentre(kCopyId))); break;
+        case KeysShot::CopyAlone: tour.input.Start(ClickWords(ObjectCentre(kCopyId))); break;
         case KeysShot::Path: PostToFrame(tbx::WM_COMMAND, lv6::kMenuEditPath); break;
         case KeysShot::Point: {
             const lv6::PathRecord& path = lv6::PathEditing().edit.path;
@@ -202,7 +200,7 @@ void StartKeysShot(KeysTour& tour) {
             break;
         case KeysShot::MenuUndo: PostToFrame(tbx::WM_COMMAND, lv6::kMenuUndo); break;
         case KeysShot::Escape: tour.input.Start("key --clearmodifiers Escape"); break;
-        case KeysShot::OutlineKeys: tour.input.Start("key --clearmodifiers Home Left Right Right"); break;
+        case KeysShot::OutlineKeys: tour.input.Start("key --clearmodifiers --delay 0 Home Left Right Right"); break;
         case KeysShot::Name:
             tour.namePressed = false;
             PostToFrame(tbx::WM_COMMAND, lv6::kMenuPalette);
@@ -232,7 +230,7 @@ bool ShowsKeysShot(KeysTour& tour) {
                 // Below the last row, left of the bar: a press that selects
                 // nothing and gives the outline the keys.
                 const tbx::Rect client = OutlineClient();
-                tour.outlinePressed = tour.input.Start(PressAt(QPoint(client.left + 30, client.bottom - 6)));
+                tour.outlinePressed = tour.input.Start(ClickWords(QPoint(client.left + 30, client.bottom - 6)));
                 return false;
             }
             return KeysGoTo(OutlineHandle());
@@ -253,7 +251,7 @@ bool ShowsKeysShot(KeysTour& tour) {
                 const tbx::Rect client = PaletteClient();
                 const QPoint at(client.left + (field.left + field.right) / 2,
                                 client.top + (field.top + field.bottom) / 2 - lv6::Palette().scroll);
-                tour.namePressed = tour.input.Start(PressAt(at));
+                tour.namePressed = tour.input.Start(ClickWords(at));
                 tour.typing.Start("T i l e percent ampersand apostrophe parenleft minus eacute",
                                   tour.out + "/edit_keys_name_box.png");
                 return false;

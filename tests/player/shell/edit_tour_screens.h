@@ -134,9 +134,7 @@ void StartScreensShot(ScreensTour& tour) {
                 tour.failed = true;
                 break;
             }
-            const QPoint p = OutlineRowPoint(row);
-            tour.input.Start("mousemove " + std::to_string(OutlineClient().left + 120) + " " + std::to_string(p.y()) +
-                             " click --repeat 2 --delay 90 1");
+            tour.input.Start(DoubleClickAt(QPoint(OutlineClient().left + 120, OutlineRowPoint(row).y())));
             break;
         }
         case ScreensShot::Open:

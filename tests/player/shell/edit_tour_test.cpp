@@ -477,6 +477,18 @@ protected:
         lv6test::TempDir dir;
         return RunTourOn(WriteEditScenario(dir.path()), scene::kScreenRgb, folder, prefix, names, mode, infoName);
     }
+    // RunSceneTour, which must end well and leave each picture named; the
+    // test skipped without xvfb-run or xdotool. The caller stops when
+    // IsSkipped() or HasFatalFailure().
+    void RunSceneTourWhole(const std::string& folder, const std::string& prefix, const std::vector<std::string>& names,
+                           const std::string& mode, const std::string& infoName) {
+        const int status = RunSceneTour(folder, prefix, names, mode, infoName);
+        if (status == -1) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+        ASSERT_FALSE(HasFailure());
+        ASSERT_EQ(status, 0);
+        for (const std::string& name : names)
+            EXPECT_TRUE(std::filesystem::exists(out + "/" + prefix + name + ".png")) << name;
+    }
     // The same on a scenario file of the test's own, whose screen has that
     // colour.
     int RunTourOn(const std::string& file, QRgb screen, const std::string& folder, const std::string& prefix,
@@ -669,8 +681,8 @@ TEST_F(PlayerEditTourSteps, EveryObjectShowsAtZoomMinusTwoAndTheStageIsEditedWit
         for (int y = y0 + 3; y < y1 - 3; ++y)
             for (int x = x0 + 3; x < x1 - 3; ++x) dots += p.Near(x, y, 0xDD0806, 60);
         EXPECT_GE(dots, 8);
-        // No overlays in a path mode: the text shows without its label,
-        // the copy's handles are gone.
+        // A path mode keeps the View menu's aids but not the selection:
+        // the text's letters show, the copy's handles are gone.
         const lv6write::TestRect textRect = Half(kText);
         EXPECT_GT(p.Differing(textRect.left, textRect.top, textRect.right, textRect.bottom, kTextBackRgb), 30);
         EXPECT_TRUE(p.Near(textRect.right - 3, textRect.bottom - 3, kTextBackRgb));
@@ -708,12 +720,8 @@ TEST_F(PlayerEditTourSteps, TheAuthorZoomsTurnsAidsOnMovesTheCopyAndDragsEveryPa
     using namespace scene;
     const std::vector<std::string> names = {"stage",  "aids",         "move",      "nudge",    "undo",    "path",
                                             "corner", "command_path", "zoom_tool", "zoom_key", "zoom_box"};
-    const int status = RunSceneTour("edit_gestures", "edit_gestures_", names, "gestures", "edit_gestures.txt");
-    if (status == -1) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-    ASSERT_FALSE(HasFailure());
-    ASSERT_EQ(status, 0);
-    for (const std::string& name : names)
-        EXPECT_TRUE(std::filesystem::exists(out + "/edit_gestures_" + name + ".png")) << name;
+    RunSceneTourWhole("edit_gestures", "edit_gestures_", names, "gestures", "edit_gestures.txt");
+    if (IsSkipped() || HasFatalFailure()) return;
 
     // The copy moved twice its stage drag, one unit ten more, the undo
     // took the nudge back; each move one undo step.
@@ -748,12 +756,8 @@ TEST_F(PlayerEditTourSteps, TheEditorTakesItsKeysWhicheverWindowHasThem) {
     const std::vector<std::string> names = {"stage", "select_all", "nudge_all", "undo_key", "redo_key", "copy_alone",
                                             "path",  "point",      "outline",   "menu_undo", "escape",  "outline_keys",
                                             "name"};
-    const int status = RunSceneTour("edit_keys", "edit_keys_", names, "keys", "edit_keys.txt");
-    if (status == -1) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-    ASSERT_FALSE(HasFailure());
-    ASSERT_EQ(status, 0);
-    for (const std::string& name : names)
-        EXPECT_TRUE(std::filesystem::exists(out + "/edit_keys_" + name + ".png")) << name;
+    RunSceneTourWhole("edit_keys", "edit_keys_", names, "keys", "edit_keys.txt");
+    if (IsSkipped() || HasFatalFailure()) return;
 
     const auto moved = [](int dh) {
         return std::vector<int>{kCopy.top, kCopy.left + dh, kCopy.bottom, kCopy.right + dh};

@@ -42,10 +42,6 @@ struct ViewsTour : TourBase {
 
 namespace views = edit_tour_views_scene;
 
-std::string ViewsClick(const QPoint& p) {
-    return "mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " click 1";
-}
-
 // The browser's list entry of the media named so; -1 when it lists none.
 int BrowserEntryNamed(const char* name) {
     for (int i = 0; i <= lv6::MediaBrowserList.last; ++i) {
@@ -150,22 +146,17 @@ void StartViewsShot(ViewsTour& tour) {
         case ViewsShot::Palette: {
             const tbx::Rect client = PaletteClient();
             const tbx::Rect header = lv6::GetPaletteSectionRect(3, false);
-            tour.input.Start(ViewsClick({client.left + 60, client.top + (header.top + header.bottom) / 2}));
+            tour.input.Start(ClickWords({client.left + 60, client.top + (header.top + header.bottom) / 2}));
             break;
         }
         case ViewsShot::Effect:
-            tour.input.Start(ViewsClick(BrowserEntryPoint(BrowserEntryNamed(views::kEffectName))));
+            tour.input.Start(ClickWords(BrowserEntryPoint(BrowserEntryNamed(views::kEffectName))));
             break;
         case ViewsShot::Uses:
             tour.menuPosted = false;
-            tour.input.Start(ViewsClick(BrowserEntryPoint(BrowserEntryNamed(views::kButtonPictureName))));
+            tour.input.Start(ClickWords(BrowserEntryPoint(BrowserEntryNamed(views::kButtonPictureName))));
             break;
-        case ViewsShot::Help: {
-            const QPoint p = ScriptIconPoint();
-            tour.input.Start("mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) +
-                             " click --repeat 2 --delay 90 1");
-            break;
-        }
+        case ViewsShot::Help: tour.input.Start(DoubleClickAt(ScriptIconPoint())); break;
         default: break;
     }
 }
