@@ -51,26 +51,23 @@ void Message(const char* titre, const std::string& texte) {
     GenAfficheErreur(rte::Utf8ToCp1252(titre), texte, "", "__Valider", 0, "");
 }
 
-// When a sample's reading was made. The board takes it between its order
-// going out and its answer coming in, and nothing tells where: a quick
-// exchange (at most half a period) is dated when the order went out, so that
-// a machine that keeps up records the 10 ms grid exactly; one the machine
-// kept waiting is dated when its answer came in, the latest the reading can
-// have been made, rather than up to that wait too early.
+// When a sample's reading was made: as its first order went out, which
+// the board answers at once. Stamped before the order was written, a wait
+// the machine put in between would draw the reading early; stamped when
+// the answer was read, one it put after would draw it late.
 class Datation {
 public:
     Datation() : avant_(Timer()) {}
     // The sample's first exchange is over: the later ones do not date it.
     void Repondu() {
-        if (apres_ < 0) apres_ = Timer();
+        if (ordre_ < 0) ordre_ = KorInstantDerniereQuestion();
     }
-    double Instant() const {
-        return apres_ - avant_ > kEcartMinMs / 1000.0 ? apres_ : avant_;
-    }
+    // No order of its own (no board): when the sample began.
+    double Instant() const { return ordre_ >= avant_ ? ordre_ : avant_; }
 
 private:
     double avant_;
-    double apres_ = -1;
+    double ordre_ = -1;
 };
 
 // The last board reading.

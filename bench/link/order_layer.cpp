@@ -17,7 +17,10 @@ int FreinagePrevuG = 0;
 
 namespace {
 bool g_reponseRecue[9] = {};
+double g_instantQuestion = -1.0;
 }  // namespace
+
+double KorInstantDerniereQuestion() { return g_instantQuestion; }
 
 int KorInitCom(int typeLiaison) {
     if (typeLiaison == kLiaisonRs232 || typeLiaison == kLiaisonCan) TypeComG = typeLiaison;
@@ -40,8 +43,10 @@ void KorOrdreComposeAvecReponse(int board, int letter, int count, const std::uin
         RsViderEntree(board);
         RsEmission(board, letter);
         for (int i = 0; i < count; ++i) RsEmission(board, bytes[i]);
+        g_instantQuestion = Timer();
         RsReceptionMessage(board, answerLength + 1);
     } else if (TypeComG == kLiaisonCan) {
+        g_instantQuestion = Timer();
         CanOrdreProtege(board, letter, count, bytes, answerLength + 1);
     }
 }

@@ -28,6 +28,10 @@ void KorOrdreCompose(int board, int letter, int count, const std::uint8_t* bytes
 void KorQuestion(int board, int letter, int answerLength);
 void KorOrdreComposeAvecReponse(int board, int letter, int count, const std::uint8_t* bytes,
                                 int answerLength);
+// The engine clock once the last order's bytes had gone out (-1 before any):
+// a board takes a reading as its order arrives, however late the program
+// then reads the answer.
+double KorInstantDerniereQuestion();
 void KorEnvoieRampes(const KorTableRampes& table);
 void KorDepartRampes();
 void KorErreurCarte(int board, int letter);

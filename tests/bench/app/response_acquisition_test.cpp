@@ -294,13 +294,17 @@ TEST_F(Acquisition, ALateReadingIsStampedWhenItWasReadNotWhenItWasDue) {
 constexpr double kClockStep = 0.0001;
 
 // Serial ports that keep the program waiting once inside the exchange of
-// a chosen reading, before the board takes the order, and note the instant
-// the board took each reading ("B") on the engine's clock.
+// a chosen reading, before the board takes the order or after, and note
+// the instant the board took each reading ("B") on the engine's clock.
 class ReadingsWatch : public testsupport::SerialTap {
 public:
     ReadingsWatch(rte::SerialProvider& inner, rte::FakeClock& clock) : SerialTap(inner), clock_(clock) {}
-    // The next reading reaches the board `seconds` late.
-    void DelayNextReading(double seconds) { delay_ = seconds; }
+    // The next reading reaches the board `seconds` late, or (`answer`) its
+    // answer reaches the program that late.
+    void DelayNextReading(double seconds, bool answer = false) {
+        delay_ = seconds;
+        answer_ = answer;
+    }
     std::vector<double> taken;
 
 protected:
@@ -313,33 +317,51 @@ protected:
             }
             parameters_ = std::max(0, sim::OrderParamCount(data[k], KorG.generation()));
             if (data[k] != 'B') continue;
-            clock_.Advance(delay_);
-            delay_ = 0;
+            if (answer_) {
+                answerDue_ = delay_ > 0;
+            } else {
+                clock_.Advance(delay_);
+                delay_ = 0;
+            }
             taken.push_back(clock_.Peek());
         }
         return inner.Write(data, count);
+    }
+    // The answer of the reading the board took read that late.
+    int Read(rte::SerialDevice& inner, std::uint8_t* data, int max, double wait) override {
+        if (answerDue_) {
+            clock_.Advance(delay_);
+            delay_ = 0;
+            answer_ = answerDue_ = false;
+        }
+        return inner.Read(data, max, wait);
     }
 
 private:
     rte::FakeClock& clock_;
     double delay_ = 0;
+    bool answer_ = false, answerDue_ = false;
     int parameters_ = 0;
 };
 
 // The machine keeps the program away for 1, 1.5 or 3 periods while the arm
 // cruises, either in the wait for a reading or inside the reading itself,
-// before the board takes it: each sample still carries the instant its
-// reading was taken, no two share one, none follows another within half a
+// before the board takes it or after: each sample still carries the instant
+// its reading was taken, no two share one, none follows another within half a
 // period, and the speed is the arm's over the real interval between them.
 TEST_F(Acquisition, ReadingsMadeLateKeepTheirOwnInstantsAndTheArmsSpeed) {
+    enum Where { kWait, kOrder, kAnswer };
     struct Case {
         const char* where;
         double periods;
-        bool inTheExchange;
+        Where at;
+        int gaps;  // intervals past 12 ms
     };
-    const Case cases[] = {{"the wait", 1.0, false},      {"the wait", 1.5, false},
-                          {"the wait", 3.0, false},      {"the exchange", 1.0, true},
-                          {"the exchange", 1.5, true},   {"the exchange", 3.0, true}};
+    // An answer kept 0.6 of a period is read before the next is due: no gap.
+    const Case cases[] = {{"the wait", 1.0, kWait, 1},       {"the wait", 1.5, kWait, 1},
+                          {"the wait", 3.0, kWait, 1},       {"the order", 1.0, kOrder, 1},
+                          {"the order", 1.5, kOrder, 1},     {"the order", 3.0, kOrder, 1},
+                          {"the answer", 0.6, kAnswer, 0},   {"the answer", 1.5, kAnswer, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.where) + ", " + std::to_string(c.periods) + " periods");
         TearDown();
@@ -355,8 +377,8 @@ TEST_F(Acquisition, ReadingsMadeLateKeepTheirOwnInstantsAndTheArmsSpeed) {
             [&](int elapsedMs, int) {
                 if (stalled) return;
                 stalled = true;
-                if (c.inTheExchange) {
-                    watch.DelayNextReading(late);
+                if (c.at != kWait) {
+                    watch.DelayNextReading(late, c.at == kAnswer);
                 } else {
                     // Into the millisecond the next reading is due, and as
                     // late again: the acquisition's "now" was the clock's
@@ -391,7 +413,7 @@ TEST_F(Acquisition, ReadingsMadeLateKeepTheirOwnInstantsAndTheArmsSpeed) {
             ASSERT_GE(speed, std::min(fast, slow) - 1) << i << ": " << moved << " pts in " << real * 1000 << " ms";
             ASSERT_LE(speed, std::max(fast, slow) + 1) << i << ": " << moved << " pts in " << real * 1000 << " ms";
         }
-        EXPECT_EQ(gaps, 1);
+        EXPECT_EQ(gaps, c.gaps);
         rte::SetSerialProvider(&sim_);
     }
 }
