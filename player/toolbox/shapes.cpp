@@ -49,15 +49,19 @@ void OvalRow(const Rect& r, int y, int& x0, int& x1) {
     x1 = r.left + r.right - x0;
 }
 
-Spans RectSpans(const Rect& r, const Limit& lim) {
-    Spans out;
+void AppendRectSpans(const Rect& r, const Limit& lim, Spans& out) {
     const int left = std::max<int>(r.left, lim.left);
     const int right = std::min<int>(r.right, lim.right);
-    if (left >= right) return out;
+    if (left >= right) return;
     for (int y = FirstRow(r, lim); y < EndRow(r, lim); ++y) {
         ++DrawingWorkDone.rows;
         out.push_back(Span{y, left, right});
     }
+}
+
+Spans RectSpans(const Rect& r, const Limit& lim) {
+    Spans out;
+    AppendRectSpans(r, lim, out);
     return out;
 }
 
@@ -396,16 +400,8 @@ void InvertRects(const Rect* rects, std::size_t count) {
     // Within one clip rectangle the limit is the clip: the spans of every
     // rectangle, in turn, in one pass (inverting twice puts a pixel back).
     Spans spans;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Rect& r = rects[i];
-        const int left = std::max<int>(r.left, c.limit.left);
-        const int right = std::min<int>(r.right, c.limit.right);
-        if (EmptyRect(r) || left >= right) continue;
-        for (int y = FirstRow(r, c.limit); y < EndRow(r, c.limit); ++y) {
-            ++DrawingWorkDone.rows;
-            spans.push_back(Span{y, left, right});
-        }
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (!EmptyRect(rects[i])) AppendRectSpans(rects[i], c.limit, spans);
     DrawClipped(c, Verb::Invert, spans, nullptr);
 }
 
