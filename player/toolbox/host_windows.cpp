@@ -1015,6 +1015,18 @@ std::uint64_t g_inputPosted = 0;
 
 std::uint8_t detail::DispatchedInputHeld() { return g_dispatchedHeld; }
 
+bool KeyHeldWith(LPARAM keyDown, Key modifier) {
+    LPARAM flag = 0;
+    switch (modifier) {
+        case Key::Shift: flag = kKeyShiftFlag; break;
+        case Key::Control: flag = kKeyControlFlag; break;
+        case Key::Alt: flag = kKeyAltFlag; break;
+        default: return false;
+    }
+    if (keyDown & flag) return true;
+    return (keyDown & kKeyModifiersToldFlag) == 0 && User().IsKeyDown(modifier);
+}
+
 LRESULT DispatchHostMessage(const MSG& message) {
     if (!message.hwnd) return 0;
     const std::uint8_t outer = g_dispatchedHeld;

@@ -146,6 +146,11 @@ inline constexpr LPARAM kKeyAltFlag = LPARAM{1} << 27;
 // Set when the three above were told with the key: the keyboard read later
 // adds nothing to them (a key taken late, then a modifier pressed).
 inline constexpr LPARAM kKeyModifiersToldFlag = LPARAM{1} << 28;
+enum class Key;
+// Whether a modifier (Shift, Control or Alt) was held with a key: as its
+// message tells when it was told with the key, else as its flag or the
+// keyboard now (a message posted without them).
+bool KeyHeldWith(LPARAM keyDown, Key modifier);
 
 // A key as the key-down message carries it: its virtual key and whether it
 // is a named key. Letters and digits are their capital ASCII codes; any

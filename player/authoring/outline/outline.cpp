@@ -436,7 +436,7 @@ tbx::LRESULT OutlineWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPA
             if (outline) {
                 tbx::ScopedPort kept(WindowLayer.outlinePort);
                 OutlineKeyDown({static_cast<int>(wParam), tbx::IsNamedKey(lParam)},
-                               (lParam & tbx::kKeyShiftFlag) != 0 || tbx::User().IsKeyDown(tbx::Key::Shift));
+                               tbx::KeyHeldWith(lParam, tbx::Key::Shift));
             }
             return 0;
         case tbx::WM_SIZE:

@@ -132,18 +132,10 @@ std::int16_t SceneWindowModifiers(tbx::WPARAM mouseKeys) {
 }
 
 std::int16_t KeyboardModifiers(tbx::LPARAM keyDown) {
-    if (keyDown & tbx::kKeyModifiersToldFlag) {
-        std::int16_t told = 0;
-        if (keyDown & tbx::kKeyShiftFlag) told |= kShiftBit;
-        if (keyDown & tbx::kKeyControlFlag) told |= kControlBit;
-        if (keyDown & tbx::kKeyAltFlag) told |= kOptionBit;
-        return told;
-    }
-    tbx::WPARAM keys = 0;
-    if ((keyDown & tbx::kKeyShiftFlag) || tbx::User().IsKeyDown(tbx::Key::Shift)) keys |= kMouseShift;
-    if ((keyDown & tbx::kKeyControlFlag) || tbx::User().IsKeyDown(tbx::Key::Control)) keys |= kMouseControl;
-    std::int16_t modifiers = SceneWindowModifiers(keys);
-    if (keyDown & tbx::kKeyAltFlag) modifiers |= kOptionBit;
+    std::int16_t modifiers = 0;
+    if (tbx::KeyHeldWith(keyDown, tbx::Key::Shift)) modifiers |= kShiftBit;
+    if (tbx::KeyHeldWith(keyDown, tbx::Key::Control)) modifiers |= kControlBit;
+    if (tbx::KeyHeldWith(keyDown, tbx::Key::Alt)) modifiers |= kOptionBit;
     return modifiers;
 }
 

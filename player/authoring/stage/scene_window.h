@@ -19,8 +19,7 @@ tbx::LRESULT SceneWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARA
 // The event record's modifier bits (shift 0x0200, option 0x0800, control
 // 0x1000) of a mouse message's key flags and the keyboard.
 std::int16_t SceneWindowModifiers(tbx::WPARAM mouseKeys);
-// The same bits for a key's message: those it says were held when the
-// key went down, and those the keyboard holds now.
+// The same bits for a key's message (tbx::KeyHeldWith).
 std::int16_t KeyboardModifiers(tbx::LPARAM keyDown);
 
 }  // namespace lv6
