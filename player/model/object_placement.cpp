@@ -16,13 +16,10 @@ namespace {
 // Groups held in groups, followed no deeper than this.
 constexpr int kLastCommandNesting = 16;
 
-// The last index a walk may reach.
-std::int32_t LastWalked() { return std::min<std::int32_t>(TheScenario.LastObjectIndex, ObjectListCount() - 1); }
-
 const ObjectRecord& ObjectAt(std::int32_t index) { return ObjectListAt(static_cast<std::int16_t>(index)); }
 
 bool PlacedOnScreen(std::int16_t index, std::uint16_t screenId, bool layerTest) {
-    if (index < 0 || index > LastWalked() || screenId == kNoId) return false;
+    if (index < 0 || index > LastWalkedObjectIndex() || screenId == kNoId) return false;
     const std::int16_t screenIndex = ScreenIndexFromId(screenId);
     if (screenIndex < 0) return false;
     const std::uint16_t sequenceId = ScreenListAt(screenIndex).SequenceId();
@@ -66,7 +63,7 @@ bool CommandBelongsToScreen(std::int16_t commandIndex, std::uint16_t screenId) {
 
 bool HasMultipleSelection() {
     int selected = 0;
-    for (std::int32_t i = 0; i <= LastWalked(); ++i) {
+    for (std::int32_t i = 0; i <= LastWalkedObjectIndex(); ++i) {
         if (ObjectAt(i).Selected() && IsObjectOnScreen(static_cast<std::int16_t>(i), TheScenario.CurrentScreenId))
             if (++selected >= 2) return true;
     }
@@ -74,7 +71,7 @@ bool HasMultipleSelection() {
 }
 
 bool HasSelectedObjectWithRef() {
-    for (std::int32_t i = 0; i <= LastWalked(); ++i) {
+    for (std::int32_t i = 0; i <= LastWalkedObjectIndex(); ++i) {
         const ObjectRecord& r = ObjectAt(i);
         if (r.Selected() && r.Reference() < kNoId && IsObjectOnScreen(static_cast<std::int16_t>(i), TheScenario.CurrentScreenId))
             return true;
@@ -86,7 +83,7 @@ bool HasSelectedObjectOnScreen(std::uint16_t screenId) { return FirstSelectedObj
 
 std::int16_t FirstSelectedObjectOnScreen(std::uint16_t screenId) {
     if (screenId == kNoId) return -1;
-    for (std::int32_t i = 0; i <= LastWalked(); ++i)
+    for (std::int32_t i = 0; i <= LastWalkedObjectIndex(); ++i)
         if (ObjectAt(i).Selected() && IsObjectOnScreen(static_cast<std::int16_t>(i), screenId))
             return static_cast<std::int16_t>(i);
     return -1;

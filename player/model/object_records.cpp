@@ -27,10 +27,7 @@ constexpr std::size_t kChildListOffset = 140;
 
 RecordList<ObjectRecord>& Objects() { return TheScenario.Objects; }
 
-// The last index a walk may reach.
-std::int32_t LastWalked() { return std::min<std::int32_t>(TheScenario.LastObjectIndex, Objects().Count() - 1); }
-
-bool IsValidIndex(std::int32_t index) { return index >= 0 && index <= LastWalked(); }
+bool IsValidIndex(std::int32_t index) { return index >= 0 && index <= LastWalkedObjectIndex(); }
 
 std::int16_t SwapShort(std::int16_t v) {
     const auto u = static_cast<std::uint16_t>(v);
@@ -103,7 +100,7 @@ void DeleteFoundObject(std::int16_t index, bool saveUndo) {
 
 void ForgetObject(std::uint16_t id) {
     RemoveChildFromAllObjects(id);
-    for (std::int32_t i = 0; i <= LastWalked(); ++i) {
+    for (std::int32_t i = 0; i <= LastWalkedObjectIndex(); ++i) {
         ObjectRecord& r = Objects().At(i);
         if (r.LinkedObjectId() == id) r.SetLinkedObjectId(kNoId);
     }
@@ -111,7 +108,7 @@ void ForgetObject(std::uint16_t id) {
 
 // The object whose child list holds the id; -1 when none.
 std::int32_t HolderOf(std::uint16_t id) {
-    for (std::int32_t i = 0; i <= LastWalked(); ++i)
+    for (std::int32_t i = 0; i <= LastWalkedObjectIndex(); ++i)
         if (IdListHolds(Objects().At(i).children, id)) return i;
     return -1;
 }
@@ -122,18 +119,22 @@ ObjectRecord& ObjectListAt(std::int16_t index) { return Objects().At(index); }
 ObjectRecord& LastObjectRecord() { return Objects().Last(); }
 std::int16_t ObjectListCount() { return Objects().Count(); }
 
+std::int16_t LastWalkedObjectIndex() {
+    return static_cast<std::int16_t>(std::min<std::int32_t>(TheScenario.LastObjectIndex, Objects().Count() - 1));
+}
+
 bool IsObjectIndex(std::int32_t index) { return index >= 0 && index < ObjectListCount(); }
 ObjectRecord* ObjectListItems() { return Objects().Items(); }
 
 std::int16_t ObjectIndexFromId(std::uint16_t id) {
     if (id == kNoId) return -1;
-    for (std::int32_t i = 0; i <= LastWalked(); ++i)
+    for (std::int32_t i = 0; i <= LastWalkedObjectIndex(); ++i)
         if (Objects().At(i).Id() == id) return static_cast<std::int16_t>(i);
     return -1;
 }
 
 std::uint16_t ObjectIdFromName(std::string_view name) {
-    for (std::int32_t i = 0; i <= LastWalked(); ++i) {
+    for (std::int32_t i = 0; i <= LastWalkedObjectIndex(); ++i) {
         const ObjectRecord& r = Objects().At(i);
         if (EqualTextNoCase(r.TextField(ObjectRecord::kNameOffset), std::string(name).c_str())) return r.Id();
     }
@@ -146,18 +147,18 @@ std::string GetObjectName(std::uint16_t id) {
 }
 
 bool IsObjectIdUsed(std::uint16_t id) {
-    for (std::int32_t i = 0; i < LastWalked(); ++i)
+    for (std::int32_t i = 0; i < LastWalkedObjectIndex(); ++i)
         if (Objects().At(i).Id() == id) return true;
     return false;
 }
 
 std::uint16_t FindFreeObjectId() {
-    return LowestFreeId(LastWalked() + 1, [](std::int32_t i) { return Objects().At(i).Id(); });
+    return LowestFreeId(LastWalkedObjectIndex() + 1, [](std::int32_t i) { return Objects().At(i).Id(); });
 }
 
 bool IsObjectNameUsed(std::int16_t index, std::string_view name) {
     const std::string wanted(name);
-    for (std::int32_t i = 0; i <= LastWalked(); ++i) {
+    for (std::int32_t i = 0; i <= LastWalkedObjectIndex(); ++i) {
         if (i == index) continue;
         if (EqualTextNoCase(Objects().At(i).TextField(ObjectRecord::kNameOffset), wanted.c_str())) return true;
     }
@@ -444,12 +445,12 @@ void ToggleObjectChild(std::int16_t parentIndex, std::uint16_t childId) {
     if (!IsValidIndex(parentIndex) || childId == kNoId) return;
     const std::int16_t childIndex = ObjectIndexFromId(childId);
     if (childIndex < 0 || childIndex == parentIndex) return;
-    for (std::int32_t i = 0; i <= LastWalked(); ++i)
+    for (std::int32_t i = 0; i <= LastWalkedObjectIndex(); ++i)
         if (i != parentIndex && IdListHolds(Objects().At(i).children, childId)) return;
     // The child must not hold the parent, directly or through its own
     // children: the objects would hold each other in a ring.
     std::uint16_t above = Objects().At(parentIndex).Id();
-    for (std::int32_t steps = 0; steps <= LastWalked(); ++steps) {
+    for (std::int32_t steps = 0; steps <= LastWalkedObjectIndex(); ++steps) {
         const std::int32_t holder = HolderOf(above);
         if (holder < 0) break;
         above = Objects().At(holder).Id();

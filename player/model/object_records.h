@@ -137,6 +137,9 @@ static_assert(sizeof(ObjectRecord::bytes) == 168);
 ObjectRecord& ObjectListAt(std::int16_t index);
 ObjectRecord& LastObjectRecord();
 std::int16_t ObjectListCount();
+// The last index a walk of the objects reaches: the scenario's last object,
+// held within the list.
+std::int16_t LastWalkedObjectIndex();
 // An index of the object list: 0 to its count - 1.
 bool IsObjectIndex(std::int32_t index);
 ObjectRecord* ObjectListItems();

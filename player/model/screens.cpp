@@ -166,7 +166,7 @@ std::uint16_t DuplicateScreenRecord(std::uint16_t sourceScreenId, std::uint16_t 
     }
 
     std::vector<std::int16_t> owned;
-    for (std::int32_t i = 0; i <= std::min<std::int32_t>(TheScenario.LastObjectIndex, ObjectListCount() - 1); ++i) {
+    for (std::int32_t i = 0; i <= LastWalkedObjectIndex(); ++i) {
         const ObjectRecord& o = ObjectListAt(static_cast<std::int16_t>(i));
         if (o.OwnerIsSequence() == 0 && o.OwnerId() == sourceScreenId) owned.push_back(static_cast<std::int16_t>(i));
     }
@@ -196,7 +196,7 @@ void DeleteScreenRecord(std::uint16_t id) {
     // By index, so that an object whose id names nothing still goes.
     for (;;) {
         std::int16_t found = -1;
-        for (std::int32_t i = 0; i <= std::min<std::int32_t>(TheScenario.LastObjectIndex, ObjectListCount() - 1); ++i) {
+        for (std::int32_t i = 0; i <= LastWalkedObjectIndex(); ++i) {
             const ObjectRecord& o = ObjectListAt(static_cast<std::int16_t>(i));
             if (o.OwnerIsSequence() == 0 && o.OwnerId() == id) {
                 found = static_cast<std::int16_t>(i);

@@ -129,14 +129,13 @@ private:
     std::int32_t filed_ = 0;
 };
 
-std::int32_t LastObject() { return std::min<std::int32_t>(TheScenario.LastObjectIndex, ObjectListCount() - 1); }
 std::int32_t LastVariable() {
     return std::min<std::int32_t>(TheScenario.LastVariableIndex, TheScenario.Variables.Count() - 1);
 }
 std::int32_t LastStyle() { return std::min<std::int32_t>(TheScenario.StyleListLastIndex, TheScenario.Styles.Count() - 1); }
 std::int32_t LastMedia() { return HasMediaBlock() ? TheScenario.LastMediaIndex : -1; }
 
-NameIndex ObjectNames(LastObject, [](std::int32_t i) {
+NameIndex ObjectNames([] { return std::int32_t{LastWalkedObjectIndex()}; }, [](std::int32_t i) {
     return ObjectListAt(static_cast<std::int16_t>(i)).TextField(ObjectRecord::kNameOffset);
 });
 NameIndex ScreenNames([] { return std::int32_t{TheScenario.LastScreenIndex}; },
@@ -298,7 +297,7 @@ void MakeObject(std::string_view word) {
         }
         if (object) ObjectNames.File(TheScenario.LastObjectIndex);
     }
-    State.last[kObjectKind] = LastObject();
+    State.last[kObjectKind] = LastWalkedObjectIndex();
 }
 
 void MakeCommand(std::string_view word) {
@@ -838,7 +837,7 @@ bool HasListRecord(int kind) {
     case kStyleKind: return p <= LastStyle();
     case kSequenceKind: return p <= TheScenario.LastSequenceIndex;
     case kScreenKind: return p <= TheScenario.LastScreenIndex;
-    case kObjectKind: return p <= LastObject();
+    case kObjectKind: return p <= LastWalkedObjectIndex();
     case kCommandKind: return p < CommandListCount();
     default: return false;
     }

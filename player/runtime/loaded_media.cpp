@@ -444,9 +444,7 @@ void ReleaseScreenMediaSlots(std::uint8_t keep) {
             DisposeSlotContent(slot);
         }
     }
-    const std::int16_t lastObject =
-        static_cast<std::int16_t>(std::min<int>(TheScenario.LastObjectIndex, ObjectListCount() - 1));
-    for (std::int16_t o = 0; o <= lastObject; ++o) DisposeObjectRegion(o);
+    for (std::int16_t o = 0; o <= LastWalkedObjectIndex(); ++o) DisposeObjectRegion(o);
     ClearWholeTable(LoadedMediaTable, LastLoadedMediaIndex);
 }
 

@@ -30,12 +30,7 @@ namespace {
 constexpr std::int16_t kScreenInstanceGrowth = 10;
 constexpr std::int16_t kNoVariableId = -1;
 
-// The last object index a walk may reach.
-std::int32_t LastWalkedObject() {
-    return std::min<std::int32_t>(TheScenario.LastObjectIndex, ObjectListCount() - 1);
-}
-
-bool IsWalkedObject(std::int32_t index) { return index >= 0 && index <= LastWalkedObject(); }
+bool IsWalkedObject(std::int32_t index) { return index >= 0 && index <= LastWalkedObjectIndex(); }
 
 // Every-screen and sequence objects keep their instance across screens.
 bool StaysAcrossScreens(const ObjectRecord& object) { return object.Global() == 1 || object.OwnerIsSequence() != 0; }
@@ -172,7 +167,7 @@ void BuildScreenInstances() {
     if (!TheInstanceList.Empty() || LastInstanceIndex >= 0) ReleaseScreenInstances();
     LastInstanceIndex = -1;
     const std::uint16_t screenId = CurrentScreenIdForInstances();
-    for (std::int32_t i = 0; i <= LastWalkedObject(); ++i) {
+    for (std::int32_t i = 0; i <= LastWalkedObjectIndex(); ++i) {
         const std::int16_t objectIndex = static_cast<std::int16_t>(i);
         if (!ObjectBelongsToScreen(objectIndex, screenId)) continue;
         if (StaysAcrossScreens(ObjectListAt(objectIndex))) {
@@ -196,7 +191,7 @@ void BuildScreenInstances() {
 }
 
 void ReleaseScreenInstances() {
-    if (LastWalkedObject() < 0) {
+    if (LastWalkedObjectIndex() < 0) {
         DestroyInstanceList(TheInstanceList);
         LastInstanceIndex = -1;
         return;
@@ -246,7 +241,7 @@ void RemoveObjectInstance(std::int16_t instanceIndex, std::int16_t objectIndex) 
 
 void SaveInitialObjectStates() {
     std::vector<InitialObjectState>().swap(InitialObjectStates);
-    const std::int32_t count = LastWalkedObject() + 1;
+    const std::int32_t count = LastWalkedObjectIndex() + 1;
     InitialObjectStates.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (std::int32_t i = 0; i < count; ++i) {
         ObjectRecord& object = ObjectListAt(static_cast<std::int16_t>(i));
@@ -293,7 +288,7 @@ void RestoreInitialObjectState(std::int16_t objectIndex) {
 }
 
 void RestoreInitialObjectStates() {
-    for (std::int32_t i = 0; i <= LastWalkedObject(); ++i) RestoreInitialObjectState(static_cast<std::int16_t>(i));
+    for (std::int32_t i = 0; i <= LastWalkedObjectIndex(); ++i) RestoreInitialObjectState(static_cast<std::int16_t>(i));
     DestroyInstanceList(KeptInstanceList);
 }
 

@@ -94,10 +94,6 @@ std::int16_t CellsLastMedia() {
     return static_cast<std::int16_t>(std::min<int>(TheScenario.LastMediaIndex, kMediaThumbnailSlots - 1));
 }
 
-std::int16_t CellsLastObject() {
-    return static_cast<std::int16_t>(std::min<int>(TheScenario.LastObjectIndex, ObjectListCount() - 1));
-}
-
 // Keywords 1 and 2 are texts of the message table; an absent line is empty
 // and an empty text must not pass for one (it would hide every media an
 // empty filter should show).
@@ -357,7 +353,7 @@ bool IsMediaFilterKeyword(std::string_view text) {
 bool MatchMediaFilterKeyword(std::string_view keyword, std::int16_t mediaIndex) {
     if (CellsIsKeywordLine(keyword, 1)) {
         const std::uint16_t id = MediaListAt(mediaIndex).Id();
-        const std::int16_t lastObject = CellsLastObject();
+        const std::int16_t lastObject = LastWalkedObjectIndex();
         for (std::int16_t i = 0; i <= lastObject; ++i)
             if (ObjectListAt(i).MediaId() == id && IsObjectOnScreen(i, TheScenario.CurrentScreenId)) return true;
         return false;

@@ -38,10 +38,6 @@ void FreeEntry(ScreenMediaEntry& entry) {
     entry.objectId = -1;
 }
 
-std::int16_t LastWalkedObject() {
-    return static_cast<std::int16_t>(std::min<int>(TheScenario.LastObjectIndex, ObjectListCount() - 1));
-}
-
 bool OnCurrentScreen(std::int16_t objectIndex) {
     return ObjectBelongsToScreen(objectIndex, static_cast<std::uint16_t>(EditorScreenId));
 }
@@ -121,7 +117,7 @@ void BuildScreenMediaEntries() {
 
     // The table is full at its last entry: the media found after that get
     // no entry and the painters draw nothing for them.
-    const std::int16_t lastObject = LastWalkedObject();
+    const std::int16_t lastObject = LastWalkedObjectIndex();
     for (std::int16_t i = 0; i <= lastObject && g_mediaPalette.lastIndex < kScreenMediaEntryCount - 1; ++i) {
         const std::int16_t mediaId = ScreenObjectMedia(i);
         if (mediaId == -1 || IsMediaInScreenPalette(mediaId)) continue;
@@ -151,7 +147,7 @@ ScopedScreenMedia::~ScopedScreenMedia() {
 void UpdateScreenMediaPalette() {
     // One walk of the objects for all 301 entries (IsMediaUsedOnScreen's
     // answer for each).
-    const std::int16_t lastObject = LastWalkedObject();
+    const std::int16_t lastObject = LastWalkedObjectIndex();
     std::vector<bool> used(65536, false);
     for (std::int16_t i = 0; i <= lastObject; ++i) {
         const std::int16_t mediaId = ScreenObjectMedia(i);
@@ -197,7 +193,7 @@ std::int16_t LastUsedScreenMediaEntry() {
 
 bool IsMediaUsedOnScreen(std::int16_t mediaId) {
     if (mediaId == -1) return false;
-    const std::int16_t lastObject = LastWalkedObject();
+    const std::int16_t lastObject = LastWalkedObjectIndex();
     for (std::int16_t i = 0; i <= lastObject; ++i)
         if (ScreenObjectMedia(i) == mediaId) return true;
     return false;
@@ -227,7 +223,7 @@ void BuildScreenObjectRegions() {
         tbx::GetClip(keptClip);
     }
     const double scale = ZoomFactor();
-    const std::int16_t lastObject = LastWalkedObject();
+    const std::int16_t lastObject = LastWalkedObjectIndex();
     for (std::int16_t i = 0; i <= lastObject; ++i)
         if (OnCurrentScreen(i)) BuildObjectRegion(i, scale);
     if (keptClip) {

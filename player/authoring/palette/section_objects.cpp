@@ -56,7 +56,7 @@ std::vector<std::int16_t> FindSelectedObjects() {
     std::vector<std::int16_t> selected;
     if (EditorScreenId == -1) return selected;
     const auto screen = static_cast<std::uint16_t>(EditorScreenId);
-    const int last = std::min<int>(TheScenario.LastObjectIndex, ObjectListCount() - 1);
+    const int last = LastWalkedObjectIndex();
     for (std::int16_t i = 0; i <= last; ++i)
         if (ObjectListAt(i).Selected() && IsObjectOnScreen(i, screen)) selected.push_back(i);
     return selected;

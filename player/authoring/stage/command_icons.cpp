@@ -135,12 +135,9 @@ std::int16_t StageCommandIconAt(tbx::Point stagePoint) {
     if (screen < 0) return -1;
     const auto screenId = static_cast<std::uint16_t>(EditorScreenId);
     // The objects' icons are drawn after the screen's, with the objects'
-    // overlays (none while a path is edited), the last object last.
-    if (!IsEditingPath() && !IsEditingCommandPath() &&
-        PlayerSettings.Get(settings::StageOptions, settings::ShowCommandIcons) != 0) {
-        const std::int16_t lastObject =
-            static_cast<std::int16_t>(std::min<std::int32_t>(TheScenario.LastObjectIndex, ObjectListCount() - 1));
-        for (std::int16_t i = lastObject; i >= 0; --i) {
+    // overlays, the last object last.
+    if (PlayerSettings.Get(settings::StageOptions, settings::ShowCommandIcons) != 0) {
+        for (std::int16_t i = LastWalkedObjectIndex(); i >= 0; --i) {
             if (!IsObjectOnScreen(i, screenId)) continue;
             const ObjectRecord& object = ObjectListAt(i);
             const std::int16_t hit = CommandIconIn(StageScaleRect(object.Bounds()), kScopeObject, object.Id(), stagePoint);

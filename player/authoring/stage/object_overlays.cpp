@@ -265,8 +265,7 @@ void DrawObjectTags(std::uint16_t screenId, std::int16_t excludedObject) {
     TagPlaces places(port->portRect);
     const tbx::RGBColor background = ThemeColor(9);
     const tbx::RGBColor foreground = ThemeColor(8);
-    const std::int16_t last =
-        static_cast<std::int16_t>(std::min<std::int32_t>(TheScenario.LastObjectIndex, ObjectListCount() - 1));
+    const std::int16_t last = LastWalkedObjectIndex();
     for (std::int16_t i = 0; i <= last && !tbx::StopRequested(); ++i) {
         if (i == excludedObject || !IsObjectOnScreen(i, screenId)) continue;
         const ObjectRecord& object = ObjectListAt(i);

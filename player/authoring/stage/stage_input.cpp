@@ -58,10 +58,6 @@ void FollowDrag(tbx::Point start, Moved moved) {
     }
 }
 
-std::int16_t LastObject() {
-    return static_cast<std::int16_t>(std::min<int>(TheScenario.LastObjectIndex, ObjectListCount() - 1));
-}
-
 bool OnEditorScreen(std::int16_t index) {
     return EditorScreenId != -1 && IsObjectOnScreen(index, static_cast<std::uint16_t>(EditorScreenId));
 }
@@ -87,7 +83,7 @@ struct MovedObject {
 // The selected objects of the screen that may move: locked ones stay.
 std::vector<MovedObject> MovableSelection() {
     std::vector<MovedObject> objects;
-    for (std::int16_t i = 0; i <= LastObject(); ++i) {
+    for (std::int16_t i = 0; i <= LastWalkedObjectIndex(); ++i) {
         if (!OnEditorScreen(i)) continue;
         const ObjectRecord& object = ObjectListAt(i);
         if (object.Selected() && object.EditorFlag() == 0) objects.push_back({object.Id(), i, object.Bounds()});
@@ -102,7 +98,7 @@ bool PlaceMoved(const std::vector<MovedObject>& objects, int dh, int dv, bool& s
     bool changed = false;
     for (const MovedObject& m : objects) {
         const std::int16_t index =
-            m.index <= LastObject() && ObjectListAt(m.index).Id() == m.id ? m.index : ObjectIndexFromId(m.id);
+            m.index <= LastWalkedObjectIndex() && ObjectListAt(m.index).Id() == m.id ? m.index : ObjectIndexFromId(m.id);
         if (index < 0) continue;
         tbx::Rect r = m.bounds;
         r.left = HeldToInt16(r.left + dh);
@@ -200,7 +196,7 @@ struct HandleHit {
 // The handles of the selected, unlocked objects, the topmost object's
 // first.
 HandleHit HandleAt(tbx::Point stage) {
-    for (std::int16_t i = LastObject(); i >= 0; --i) {
+    for (std::int16_t i = LastWalkedObjectIndex(); i >= 0; --i) {
         if (!OnEditorScreen(i)) continue;
         const ObjectRecord& object = ObjectListAt(i);
         if (!object.Selected() || object.EditorFlag() != 0) continue;
@@ -329,7 +325,7 @@ std::int16_t StageObjectAt(tbx::Point stagePoint) {
     tbx::RgnHandle placed = tbx::NewRgn();
     std::int16_t hit = -1;
     const double f = ZoomFactor();
-    for (std::int16_t i = LastObject(); i >= 0 && hit < 0; --i) {
+    for (std::int16_t i = LastWalkedObjectIndex(); i >= 0 && hit < 0; --i) {
         if (!OnEditorScreen(i)) continue;
         const ObjectRecord& object = ObjectListAt(i);
         // Placed as the painters place it.
@@ -393,7 +389,7 @@ bool SelectAllStageObjects() {
     if (EditorScreenId == -1) return false;
     bool changed = false;
     for (std::int16_t i = 0; i < ObjectListCount(); ++i) {
-        const std::uint8_t selected = i <= LastObject() && OnEditorScreen(i) ? 1 : 0;
+        const std::uint8_t selected = i <= LastWalkedObjectIndex() && OnEditorScreen(i) ? 1 : 0;
         ObjectRecord& object = ObjectListAt(i);
         if (object.Selected() == selected) continue;
         object.SetSelected(selected);

@@ -95,11 +95,6 @@ void DrawObject(std::int16_t objectIndex) {
     DrawObjectOverlay(objectIndex);
 }
 
-std::int16_t LastRenderedObject() {
-    const std::int16_t count = ObjectListCount();
-    return TheScenario.LastObjectIndex < count ? TheScenario.LastObjectIndex : static_cast<std::int16_t>(count - 1);
-}
-
 // An object's region and its offsets, kept while a render of another zoom
 // builds its own.
 struct KeptRegion {
@@ -140,7 +135,7 @@ bool StageMakesThumbnail(std::int16_t excludedObject, std::uint16_t screenId) {
     tbx::DisposeRgn(whole);
     tbx::DisposeRgn(clipped);
     if (!open) return false;
-    const std::int16_t last = LastRenderedObject();
+    const std::int16_t last = LastWalkedObjectIndex();
     for (std::int16_t i = 0; i <= last; ++i) {
         if (!IsObjectOnScreen(i, screenId)) continue;
         const ObjectRecord& object = ObjectListAt(i);
@@ -176,7 +171,7 @@ void RenderStage(std::int16_t excludedObject) {
     DrawScreenCommandIcons();
     if (EditorScreenId >= 0) {
         const auto screenId = static_cast<std::uint16_t>(EditorScreenId);
-        const std::int16_t last = LastRenderedObject();
+        const std::int16_t last = LastWalkedObjectIndex();
         // A stop asked for while a large screen draws ends the drawing: the
         // loop that follows ends the program.
         for (std::int16_t i = 0; i <= last && !tbx::StopRequested(); ++i) {
@@ -224,7 +219,7 @@ void RenderScreenToWorld(const Offscreen& offscreen, std::uint16_t screenId) {
     const tbx::RgnHandle clip = tbx::NewRgn();
     tbx::GetClip(clip);
     const double scale = ZoomFactor();
-    const std::int16_t last = LastRenderedObject();
+    const std::int16_t last = LastWalkedObjectIndex();
     for (std::int16_t i = 0; i <= last && !tbx::StopRequested(); ++i) {
         if (!IsObjectOnScreen(i, screenId)) continue;
         const KeptRegion kept(ObjectListAt(i));
