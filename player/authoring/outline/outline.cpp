@@ -823,12 +823,10 @@ void OutlinePress(tbx::Point where, bool shift) {
     const OutlineItem item = OutlineItems.items[static_cast<std::size_t>(index)];
     const std::int16_t k = static_cast<std::int16_t>(index - OutlineFirstVisible);
     const Rect row = tbx::MakeRect(-1, tab + kOutlineRowHeight * k, bounds.right, tab + kOutlineRowHeight * (k + 1));
-    if (!OutlineIsCommandKind(item.kind) && item.hasChildren && tbx::PtInRect(where, OutlineTriangleArea(row, item))) {
+    if (OutlineFolds(item) && tbx::PtInRect(where, OutlineTriangleArea(row, item))) {
         ToggleOutlineExpanded(item);
     } else {
-        if (!shift) ClearOutlineSelection();
-        SelectOutlineRecord(item);
-        OutlineRemember(item);
+        OutlineSelectItem(index, shift);
     }
     RefreshOutline(0);
     OutlineRedraw();
