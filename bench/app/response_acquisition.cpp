@@ -231,9 +231,10 @@ int KorDynAcquerir() {
         }
         lue = lue && Remplir(i, l, quand);
         if (!lue) return;
-        const long long lu = EnMs(quand.Instant());
+        const double instant = quand.Instant();
+        const long long lu = EnMs(instant);
         r.setEchantillon(kKorDynTemps, i, Borne32(lu - t0));
-        gInstants.push_back(quand.Instant());
+        gInstants.push_back(instant);
         ++i;
         // The next reading a period after this one was due; but when that
         // falls within half a period of this one (it came late), the schedule
