@@ -365,7 +365,7 @@ int KdxTpExecuter(const KdxTpDeroulement& d) {
     if (d.fermeture) d.fermeture(p);
     DiscardPanel(p);
     KorCouperPuissance(1);
-    KorBrasInitCartes(kLiaisonRs232, kKdxFichierConf);
+    KorBrasReprendreCartes(kLiaisonRs232, kKdxFichierConf);
     KorDynChargeParam(kKdxFichierParamDyn);
     return 0;
 }

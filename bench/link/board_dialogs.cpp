@@ -119,6 +119,15 @@ int KorBrasInitCartes(int linkType, const std::string& fileName) {
     return KorBrasDemarrerCartes(linkType);
 }
 
+int KorBrasReprendreCartes(int linkType, const std::string& fileName) {
+    bool perdue = false;
+    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) perdue = perdue || KorCartePerdue(n);
+    if (!perdue) return KorBrasInitCartes(linkType, fileName);
+    ChargerEtSignaler(fileName, KorRestaurerConfFichier);
+    KorChargerCarte();
+    return 0;
+}
+
 int KorBrasGereErreur() {
     if (gErreurAffichee) return 0;
     const int code = KorErreur();

@@ -12,6 +12,11 @@
 int KorBrasInitCartes(int linkType, const std::string& fileName);
 // The same from the table as it is, without reading a file.
 int KorBrasDemarrerCartes(int linkType);
+// The file's settings put back on the boards when a window leaves, as
+// KorBrasInitCartes does; but a link that lost boards since it was opened
+// (told then) is not opened again: those boards stay absent without a word
+// more, and the others are loaded with the file's settings. 0 then.
+int KorBrasReprendreCartes(int linkType, const std::string& fileName);
 // The message of a failed start for KorInitCom's result (not 0), and the
 // boards it marks absent (the part of KorBrasInitCartes after the failure).
 void KorBrasSignalerEchecInit(int linkType, int result);

@@ -737,7 +737,8 @@ TEST_F(ExerciseWindow, QuittingCutsThePowerOfAxisOneFirstThenPutsBackTheFilesSet
 
 // The simulator ends during an exercise, then a stop comes: the settings
 // go back from the file, as the exercise's own leave does, but the board the
-// link lost stays absent, as it is without an exercise open.
+// link lost stays absent, as it is without an exercise open. The leave then
+// does not open the lost link again: the loss was told once, and that is all.
 TEST_F(ExerciseWindow, AStopAfterTheArmWasUnpluggedReadsTheFileBackWithoutTheLostBoard) {
     Connected(120);
     Ecrire(kFichierEssai, kTroisPages);
@@ -752,14 +753,17 @@ TEST_F(ExerciseWindow, AStopAfterTheArmWasUnpluggedReadsTheFileBackWithoutTheLos
         kpApres = KorG.carte(1).kp();
     });
     Presser(kQuitter);
-    // Its leave opens the link again, on a port that is gone.
-    Acknowledge();
     EXPECT_EQ(Executer(), 0);
     ASSERT_TRUE(user->ScriptDone());
-    ASSERT_EQ(messages.size(), 3u);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].title.rfind("ERREUR KOR 30", 0), 0u) << messages[0].title;
     EXPECT_EQ(messages[1].title, "COMMUNICATION CARTES KOR :");
     EXPECT_EQ(kpApres, 120);
     EXPECT_FALSE(presentApres);
+    // After the leave too: the file's settings, the lost board absent.
+    EXPECT_EQ(KorG.carte(1).kp(), 120);
+    EXPECT_FALSE(KorCartePresente(1));
+    EXPECT_EQ(KorErreur(), 0);
 }
 
 TEST_F(ExerciseWindow, ClosedFromItsFrameItQuitsAsItsQuitButton) {

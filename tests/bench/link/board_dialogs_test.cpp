@@ -240,6 +240,38 @@ TEST_F(BoardDialogs, NoAfterALostLinkReloadsTheFileWithoutTheLostBoard) {
     EXPECT_TRUE(KorCartePresente(1));
 }
 
+// A window's leave puts the file's settings back on the boards. After a
+// board was lost (told then), the link is not opened again: that board
+// stays absent without a word more, and the others take the file's
+// settings.
+TEST_F(BoardDialogs, PuttingTheFileBackAfterALostBoardTellsNothingMoreAndLoadsTheOthers) {
+    sim::SimBoard* un = Board(1, 2);
+    sim::SimBoard* deux = Board(2, 3);
+    KorG.carte(2).setNom("Poignet");
+    ServoSettings(1, 120);
+    SaveConf();
+    deux->SetSilent(true);
+    Acknowledge();
+    Acknowledge();
+    EXPECT_EQ(KorBrasInitCartes(kLiaisonRs232, kConf), 1);
+    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_FALSE(KorCartePresente(2));
+    // A window's own gains meanwhile.
+    KorG.carte(1).setKp(33);
+    KorChargerCarte();
+    ASSERT_EQ(un->Kp(), 33);
+    sim_.ClearWire();
+    EXPECT_EQ(KorBrasReprendreCartes(kLiaisonRs232, kConf), 0);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_FALSE(KorCartePresente(2));
+    EXPECT_TRUE(KorCartePerdue(2));
+    EXPECT_TRUE(Wire(3).empty());
+    EXPECT_TRUE(Sent(2, 'H'));
+    EXPECT_EQ(un->Kp(), 120);
+    EXPECT_TRUE(un->Powered());
+    EXPECT_EQ(KorG.carte(1).kp(), 120);
+}
+
 // The dialogs, with a timer panel beside them whose ticks are counted.
 class ConfigDialogs : public BoardDialogs {
 protected:
