@@ -341,6 +341,13 @@ std::string KorDynComposerTitre() {
 
 void KorDynDeclenche(int panel, int amplitude, int identificationAllowed) {
     KorDynReponse& r = KorDynG;
+    // An absent board answers nothing: its readings would be zeros drawn,
+    // analysed and kept as a flat curve. Said as the link says it.
+    if (r.axeValide() && !KorCartePresente(r.axe())) {
+        const std::string nom = KorG.carte(r.axe()).nom();
+        Message(" DEFAUT : ", " La carte " + nom + rte::Utf8ToCp1252(" est considerée comme absente."));
+        return;
+    }
     if (!r.axeValide() || KorG.carte(r.axe()).asservi() == 0) {
         const std::string nom = r.axeValide() ? KorG.carte(r.axe()).nom() : std::string();
         Message(" DEFAUT : ", KorDynTexte("%s n'est pas asservi !!!; reglez les parametres. ", KorDynUtf8(nom).c_str()));

@@ -10,8 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/app/exercise1.h"
+#include "bench/app/exercise2.h"
+#include "bench/app/exercise3.h"
+#include "bench/app/exercise_framework.h"
 #include "bench/app/response_settings.h"
+#include "bench/link/board_dialogs.h"
+#include "bench/link/order_layer.h"
 #include "bench/link/serial_tap.h"
+#include "bench/rte/ui/callbacks.h"
 #include "response_fixture.h"
 
 namespace {
@@ -554,6 +561,115 @@ TEST_F(Acquisition, ALinkThatDiesKeepsOnlyTheSamplesReadBeforeIt) {
         EXPECT_LT(std::abs(Sample(kKorDynCourant, i)), 6000) << i;
     }
     EXPECT_NE(KorErreurG, 0);
+}
+
+// Every way to start an acquisition, once the arm's link was lost and told:
+// none reads, draws, analyses or keeps anything. The last curve (record and
+// file) stays the one measured before, nothing goes on the wire, and the
+// refusal says the board is absent, in the link's words.
+TEST_F(Acquisition, NoPathStartsAnAcquisitionOnALostBoard) {
+    Connected(true, 1500);
+    Settings(kKorDynEchelon, 300, 0, 0);
+    OnTheGraph([](int) {});
+    KorDynDeclenche(0, 200, 1);
+    ASSERT_GT(Samples(), 20);
+    sim_.Unplug(2);
+    KorLirePositionAxe(1);
+    Acknowledge();
+    Acknowledge();
+    ASSERT_EQ(KorBrasGereErreur(), 1);
+    ASSERT_FALSE(KorCartePresente(1));
+    const KorDynReponse measured = KorDynG;
+    const auto lastCurve = ReadFile("RazIra/CbDyn.tmp");
+    ASSERT_FALSE(lastCurve.empty());
+
+    // The exercises' windows, as their F1 buttons find them.
+    using Rappel = int (*)(int, int, int, void*, int, int);
+    const std::pair<const char*, Rappel> rappels[] = {
+        {"FTp1KdxAfficheCourbes", FTp1KdxAfficheCourbes}, {"FTp1KdxBpAsservir", FTp1KdxBpAsservir},
+        {"FTp1KdxBpF1", FTp1KdxBpF1},                     {"FTp1KdxDessinerSchema", FTp1KdxDessinerSchema},
+        {"FTp1KdxEnvoyerPos", FTp1KdxEnvoyerPos},         {"FTp2KdxAfficheCourbes", FTp2KdxAfficheCourbes},
+        {"FTp2KdxArreterOscillations", FTp2KdxArreterOscillations},
+        {"FTp2KdxBpF1", FTp2KdxBpF1},                     {"FTp3KdxAfficheCourbes", FTp3KdxAfficheCourbes},
+        {"FTp3KdxBpF1", FTp3KdxBpF1},                     {"FTp3KdxBpKD", FTp3KdxBpKD},
+        {"FTp3KdxBpKI", FTp3KdxBpKI},                     {"FTp3KdxBpKP", FTp3KdxBpKP},
+        {"FTp3KdxBpPID", FTp3KdxBpPID}};
+    for (const auto& [name, rappel] : rappels) rte::ui::RegisterCallback(name, rappel);
+    const int tp1 = LoadPanel(0, "FKdxTps.uir", kdx_tp1::kPanneau);
+    const int tp2 = LoadPanel(0, "FKdxTps.uir", kdx_tp2::kPanneau);
+    const int tp3 = LoadPanel(0, "FKdxTps.uir", kdx_tp3::kPanneau);
+    ASSERT_GT(tp1, 0);
+    ASSERT_GT(tp2, 0);
+    ASSERT_GT(tp3, 0);
+    // Where the arm is planned: the pages' placing finds it there already.
+    auto planned = [](double degrees) { ProchainDepartG[1] = KorPosEnPts(1, degrees); };
+    auto kind = [](int k, int units = 0) {
+        KorDynG.setTypeReponse(k);
+        KorDynG.setUnites(units);
+    };
+    struct Path {
+        const char* what;
+        std::function<void()> start;
+    };
+    const Path paths[] = {
+        {"response window, step", [&] { kind(kKorDynEchelon); KorDynDeclenche(0, 300, 1); }},
+        {"response window, trapezoid", [&] { kind(kKorDynTrapeze); KorDynDeclenche(0, 300, 1); }},
+        {"response window, sinusoid", [&] { kind(kKorDynSinus); KorDynDeclenche(0, 0, 0); }},
+        {"arm test panel, step in points", [&] { kind(kKorDynEchelon, 1); KorDynDeclenche(0, 300, 1); }},
+        {"exercise 1, F1 on page 15",
+         [&] {
+             planned(10.0);
+             NumPageG = 15;
+             FTp1KdxBpF1(tp1, kdx_tp1::kF1, EVENT_COMMIT, nullptr, 0, 0);
+         }},
+        {"exercise 1, F1 on page 16",
+         [&] {
+             NumPageG = 16;
+             FTp1KdxBpF1(tp1, kdx_tp1::kF1, EVENT_COMMIT, nullptr, 0, 0);
+         }},
+        {"exercise 2, F1 on page 3",
+         [&] {
+             planned(0.0);
+             NumPageG = 3;
+             FTp2KdxBpF1(tp2, kdx_tp2::kF1, EVENT_COMMIT, nullptr, 0, 0);
+         }},
+        {"exercise 2, F1 on page 16",
+         [&] {
+             EchelonTp2Page16G = 60;
+             NumPageG = 16;
+             FTp2KdxBpF1(tp2, kdx_tp2::kF1, EVENT_COMMIT, nullptr, 0, 0);
+         }},
+        {"exercise 3, F1",
+         [&] {
+             planned(0.0);
+             NumPageG = 5;
+             SetCtrlVal(tp3, kdx_tp3::kNumeroPage, 5);
+             FTp3KdxBpF1(tp3, kdx_tp3::kF1, EVENT_COMMIT, nullptr, 0, 0);
+         }},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.what);
+        messages.clear();
+        sim_.ClearWire();
+        Acknowledge();
+        path.start();
+        ASSERT_TRUE(user->ScriptDone());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, " DEFAUT : ");
+        EXPECT_EQ(messages[0].text, " La carte KORDAX est considerée comme absente.");
+        EXPECT_EQ(Samples(), measured.nombreEchantillons());
+        EXPECT_EQ(KorDynG.titre(), measured.titre());
+        for (int i = 0; i < Samples(); ++i) {
+            ASSERT_EQ(Sample(kKorDynTemps, i), measured.echantillon(kKorDynTemps, i)) << i;
+            ASSERT_EQ(Sample(kKorDynPosition, i), measured.echantillon(kKorDynPosition, i)) << i;
+        }
+        EXPECT_EQ(KorDynG.amplitudeEchelon(), measured.amplitudeEchelon());
+        EXPECT_EQ(ReadFile("RazIra/CbDyn.tmp"), lastCurve);
+        EXPECT_TRUE(Wire(2).empty());
+        EXPECT_EQ(Graph(), 0);
+    }
+    NumPageG = 0;
+    for (int p : {tp1, tp2, tp3}) DiscardPanel(p);
 }
 
 TEST_F(Acquisition, TheTitlesOfEachKindAndUnit) {
