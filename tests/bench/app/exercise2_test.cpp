@@ -768,3 +768,42 @@ TEST_F(Exercise2, EveryPageOfTheTextFitsTheTextBox) {
 }
 
 }  // namespace
+
+// The simulator ended on page 3: the loss is told once (its error, then
+// every axis absent). F1 then shows the experiment cannot run, dimmed, and
+// two presses acquire nothing; leaving puts the file's settings back
+// without opening the lost link again, and so without a word more.
+TEST_F(Exercise2, AfterTheArmIsUnpluggedF1IsDimmedAndLeavingTellsNothingMore) {
+    Connected(0.0);
+    Next();
+    Next();
+    std::vector<View> seen;
+    Look(3, seen);
+    user->Do("end the simulator", [this] {
+        sim_.Unplug(2);
+        return true;
+    });
+    std::vector<uisim::Result> presses;
+    int f1Dimmed = -1;
+    user->Do("press F1 twice", [&] {
+        const int w = Window();
+        if (!w || uisim::TopPopup() != 0 || student->messages.size() < 2) return false;
+        f1Dimmed = Attr(w, kF1, ATTR_DIMMED);
+        for (int i = 0; i < 2; ++i) presses.push_back(uisim::PressShortcut(w, "F1"));
+        return true;
+    });
+    Look(3, seen);
+    Quit();
+    EXPECT_EQ(KdxTp2(), 0);
+    ASSERT_TRUE(user->ScriptDone());
+    EXPECT_EQ(f1Dimmed, 1);
+    EXPECT_EQ(presses, (std::vector<uisim::Result>{uisim::Result::kDimmed, uisim::Result::kDimmed}));
+    EXPECT_TRUE(student->acquisitions.empty());
+    ASSERT_EQ(student->messages.size(), 2u);
+    EXPECT_EQ(student->messages[0].title.rfind("ERREUR KOR 30", 0), 0u) << student->messages[0].title;
+    EXPECT_EQ(student->messages[1].title, "COMMUNICATION CARTES KOR :");
+    // The file's gains back, the lost board still absent.
+    EXPECT_EQ(KorG.carte(1).kp(), 120);
+    EXPECT_FALSE(KorCartePresente(1));
+    EXPECT_EQ(Window(), 0);
+}
