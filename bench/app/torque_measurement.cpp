@@ -428,7 +428,9 @@ void KdxMesuresCoupleGererFen() {
         GenSurvolBp(p, 9, kSurvolEtiquettes, kSurvol);
         Griser(p);
         ValeursCurseur(p);
-        KorBrasGereErreur();
+        // The arm's link lost, and just told: nothing here can be measured
+        // any more, so the window closes, as the response window does.
+        if (KorBrasGereErreur() && KorCartePerdue(1)) break;
         int panneau = 0, controle = 0;
         int evenement = GetUserEvent(0, &panneau, &controle);
         GenFermetureCommeBouton(panneau, p, kFermer, evenement, controle);

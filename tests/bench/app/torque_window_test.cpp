@@ -94,6 +94,19 @@ protected:
         user->Press("FKdx.uir", kPanneauReglages, kReglagesLancer);
     }
     void Close() { user->Press("FKdx.uir", kPanneau, kFermer); }
+    // The lost link told (its error acknowledged, the message that every
+    // board is absent on the screen): `look` sees the window as it is then,
+    // before it closes; the message is then acknowledged.
+    void WhileTheLossIsTold(std::function<void(int w)> look) {
+        Acknowledge();
+        user->Do("the loss told", [look] {
+            const int d = uisim::FindPanel("FenGen.uir", 3);
+            if (!d || !uisim::PanelShown(d) || !Window()) return false;
+            look(Window());
+            return true;
+        });
+        Acknowledge();
+    }
 
     // The live plots of the torque graph: handle -> colour.
     static std::map<int, int> Plots(int w) {
@@ -344,19 +357,16 @@ TEST_F(Torque, ALinkThatDiesMidSweepAddsNoPointAndTheSweepStopsAtTheLastGoodOne)
             if (points == 4) c.kill(sim_, b);
         });
         Measure(5.0);
-        Acknowledge();
-        Acknowledge();
         std::vector<Point> measured;
         bool present = true;
-        OnTheWindow("look after the link died", [&](int w) {
-            measured = Points(w, M().plotMesure());
-            present = KorCartePresente(1);
-        });
-        Close();
+        WhileTheLossIsTold([&](int w) { measured = Points(w, M().plotMesure()); });
+        // The window closes by itself once the loss is told.
         KdxMesuresCoupleGererFen();
         ASSERT_TRUE(user->ScriptDone());
+        present = KorCartePresente(1);
+        EXPECT_EQ(Window(), 0);
         EXPECT_EQ(lastProgress, 4);
-        // The four points read stay drawn, each where the arm was held.
+        // The four points read were drawn, each where the arm was held.
         ASSERT_EQ(measured.size(), 4u);
         for (std::size_t k = 0; k < measured.size(); ++k) {
             EXPECT_NEAR(measured[k].x, 5.0 * static_cast<double>(k), 1.0) << k;
@@ -389,8 +399,9 @@ protected:
 };
 
 // Unplugged during the sweep: the loss is told once (its error, then every
-// board absent), and closing the window puts the settings back without a
-// word more and without polling the dead line.
+// board absent), and the window, which has nothing left to measure, closes
+// at once, putting the settings back without a word more and without
+// polling the dead line.
 TEST_F(Torque, AnArmUnpluggedMidSweepIsToldOnceAndTheWindowClosesAtOnce) {
     StatusCounter counter(sim_);
     rte::SetSerialProvider(&counter);
@@ -399,12 +410,10 @@ TEST_F(Torque, AnArmUnpluggedMidSweepIsToldOnceAndTheWindowClosesAtOnce) {
         if (points == 3) sim_.Unplug(2);
     });
     Measure(5.0);
-    Acknowledge();
-    Acknowledge();
-    OnTheWindow("before closing", [&](int) { counter.asked = 0; });
-    Close();
+    WhileTheLossIsTold([&](int) { counter.asked = 0; });
     KdxMesuresCoupleGererFen();
     ASSERT_TRUE(user->ScriptDone());
+    EXPECT_EQ(Window(), 0);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].title, "ERREUR KOR 301 : ");
     EXPECT_EQ(messages[1].title, "COMMUNICATION CARTES KOR :");
@@ -422,8 +431,9 @@ TEST_F(Torque, AnArmUnpluggedMidSweepIsToldOnceAndTheWindowClosesAtOnce) {
     rte::SetSerialProvider(&sim_);
 }
 
-// A stop once the loss has been told, the window still open: the settings
-// it borrowed go back, but not the board the link lost.
+// The window closing once the loss is told gives back the settings it
+// borrowed, but not the board the link lost; a stop then has nothing left
+// to give back.
 TEST_F(Torque, AStopAfterTheArmWasUnpluggedGivesTheSettingsBackWithoutTheLostBoard) {
     Connected();
     const int kpAvant = KorG.carte(1).kp();
@@ -431,19 +441,13 @@ TEST_F(Torque, AStopAfterTheArmWasUnpluggedGivesTheSettingsBackWithoutTheLostBoa
         if (points == 3) sim_.Unplug(2);
     });
     Measure(5.0);
-    Acknowledge();
-    Acknowledge();
-    bool presentApres = true;
-    int kpPendant = -1, kpApres = -1;
-    OnTheWindow("stop", [&](int) {
-        kpPendant = KorG.carte(1).kp();
-        KdxRendreReglagesEmpruntes();
-        presentApres = KorCartePresente(1);
-        kpApres = KorG.carte(1).kp();
-    });
-    Close();
+    int kpPendant = -1;
+    WhileTheLossIsTold([&](int) { kpPendant = KorG.carte(1).kp(); });
     KdxMesuresCoupleGererFen();
     ASSERT_TRUE(user->ScriptDone());
+    KdxRendreReglagesEmpruntes();
+    const bool presentApres = KorCartePresente(1);
+    const int kpApres = KorG.carte(1).kp();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(kpPendant, kpAvant);
     EXPECT_EQ(kpApres, kpAvant);
