@@ -373,6 +373,12 @@ void KdxGereSchemaCinetique() {
         Politique(DRAW_POLICY_DIRECT_TO_SCREEN);
         if (CineModeG == kCineModeDirect) CineEnregistrerTour(CineSuivreBras(), enregistrement);
         KorBrasGereErreur();
+        // A board lost meanwhile (told) takes no move and no setting, as one
+        // absent at opening.
+        if (!Present1()) {
+            Griser(kAsser, true);
+            Griser(kDeplacer, true);
+        }
         GenSurvolBp(p, kNombreSurvol, kLabelsSurvol, kSurvol);
         int panneau = 0, controle = 0;
         int evenement = GetUserEvent(0, &panneau, &controle);
@@ -387,7 +393,8 @@ void KdxGereSchemaCinetique() {
                 case kDeplacer:
                     for (int id : {kDeplacer, kSauver, kAsser, kCharger, kImprimer}) Griser(id, true);
                     CineMouvementEnCoursG = 1;
-                    if (!enregistrement && FenEnvoyerMouvement(mouvement) == 1) {
+                    // Lost while the dialog was open: no move, nothing recorded.
+                    if (!enregistrement && FenEnvoyerMouvement(mouvement) == 1 && Present1()) {
                         CineEnregistrementNouveauMouvement();
                         CineAfficherVitesses(vitesses);
                         double cible = 0;

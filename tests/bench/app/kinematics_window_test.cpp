@@ -336,15 +336,58 @@ TEST_F(Kinematics, ALinkThatDiesLeavesTheArmWhereItWasLastReadAndRecordsNothing)
     });
     Acknowledge();
     Acknowledge();
-    OnTheWindow("look after the link died", [](int w) {
+    int moveDimmed = -1, servoDimmed = -1;
+    OnTheWindow("look after the link died", [&](int w) {
         EXPECT_NEAR(CinG.theta, Degrees(1500), 1e-9);
         EXPECT_EQ(CineDernierePositionG, 1500);
         EXPECT_NEAR(Shown(w, kCineValTheta), Degrees(1500), 0.005);
+        // Nothing left to move or set: as with a board absent at opening.
+        moveDimmed = Attr(w, kDeplacer, ATTR_DIMMED);
+        servoDimmed = Attr(w, kAsser, ATTR_DIMMED);
     });
     Close();
     Run();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].title, "COMMUNICATION CARTES KOR :");
+    EXPECT_EQ(moveDimmed, 1);
+    EXPECT_EQ(servoDimmed, 1);
+}
+
+// The link lost while the move dialog is open, told there; a confirm then
+// starts nothing: the last recording stays as it was, to be saved.
+TEST_F(Kinematics, AMoveConfirmedAfterTheLinkDiedRecordsNothingOverTheLastOne) {
+    Connected(true, true, Points(5.0));
+    auto moveTo = [this] {
+        user->Press(kFichierPanneaux, kPanneau, kDeplacer);
+        user->Do("the move dialog", [] { return Dialog() && uisim::PanelShown(Dialog()); });
+    };
+    moveTo();
+    user->Press(kFichierPanneaux, kPanneauMouvement, kMvtValider);
+    int rows = -1;
+    Until("the first move recorded", [&](int) {
+        if (CineMouvementEnCoursG) return false;
+        rows = ThetaVitesseG.nombre;
+        return true;
+    });
+    moveTo();
+    user->Do("lose the link", [this] {
+        sim_.Unplug(2);
+        return true;
+    });
+    Acknowledge();
+    Acknowledge();
+    user->Press(kFichierPanneaux, kPanneauMouvement, kMvtValider);
+    int rowsAfter = -1;
+    Until("at rest again", [&](int) {
+        if (CineMouvementEnCoursG) return false;
+        rowsAfter = ThetaVitesseG.nombre;
+        return true;
+    });
+    Close();
+    Run();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_GT(rows, 10);
+    EXPECT_EQ(rowsAfter, rows);
 }
 
 TEST_F(Kinematics, TheArmSpeedIsRoundedToTwoDecimalsBeforeTheRatios) {
