@@ -34,6 +34,7 @@
 #include "bench/rte/ui/userint.h"
 #include "support/bench/message_dialog.h"
 #include "support/bench/tour.h"
+#include "support/bench/own_simulator.h"
 #include "support/child_process.h"
 #include "support/ui/scripted_user.h"
 
@@ -102,25 +103,9 @@ int DeskDimmed(int control) {
     return v;
 }
 
-// A simulator of the tour's own, serving board 1 on COM3, which the tour
-// ends by its pid while the desk uses it; nullptr when it does not start.
+// The tour's own simulator serves board 1 on COM3; the tour ends it by its
+// pid while the desk uses it.
 constexpr int kOwnPort = 3;
-std::unique_ptr<testsupport::Process> StartOwnSimulator() {
-    auto sim = std::make_unique<testsupport::Process>(
-        std::vector<std::string>{KDX_SIM, "--board", "1:" + std::to_string(kOwnPort)});
-    const std::string key = "KORDAX_COM" + std::to_string(kOwnPort) + "=";
-    if (sim->pid() <= 0 || !sim->WaitUntil([&](const std::string& out) {
-            const std::size_t at = out.find(key);
-            return at != std::string::npos && out.find('\n', at) != std::string::npos;
-        })) {
-        std::fprintf(stderr, "the tour's own simulator did not start:\n%s\n", sim->output().c_str());
-        return nullptr;
-    }
-    const std::string& out = sim->output();
-    const std::size_t from = out.find(key) + key.size();
-    setenv(key.substr(0, key.size() - 1).c_str(), out.substr(from, out.find('\n', from) - from).c_str(), 1);
-    return sim;
-}
 
 // What the desk shows once the board was lost in the servo window.
 struct LostBoard {
@@ -194,7 +179,7 @@ int main(int argc, char** argv) {
     rte::ui::SetPanelDirectory(argv[1]);
     user.SetWatchdog(2000000, 30.0);
     KdxEnregistrerCallbacks();
-    const std::unique_ptr<testsupport::Process> ownSimulator = StartOwnSimulator();
+    const std::unique_ptr<testsupport::Process> ownSimulator = testsupport::StartOwnSimulator(KDX_SIM, kOwnPort);
     if (!ownSimulator) return 1;
 
     bool failed = false;
