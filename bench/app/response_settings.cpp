@@ -117,5 +117,6 @@ void KorDynSauveParam(const std::string& fileName) {
     std::vector<std::uint8_t> image(kKorDynTailleParam);
     for (std::size_t mot = 0; mot < kKorDynTailleParam / 4; ++mot)
         std::memcpy(&image[mot * 4], &KorDynG.octets[OffsetDansReponse(mot)], 4);
-    KorEcrireReglages(fileName, image);
+    KorBrasSignalerReglagesNonEnregistres("CONFIGURATION ACQUISITION :", "Fichier de réglages d'acquisition", fileName,
+                                          KorEcrireReglages(fileName, image));
 }

@@ -19,5 +19,6 @@ std::string KorDynParamHorsBornes(const std::vector<std::uint8_t>& image);
 // said with its name and put aside, as KorLireReglages does).
 void KorDynChargeParam(const std::string& fileName);
 // Writes the settings of KorDynG (KorEcrireReglages): a file this run
-// holds, or one that cannot be created, is left as it is.
+// holds, or one that cannot be written, is left as it is, the settings
+// held in memory; the first save of it that fails says so.
 void KorDynSauveParam(const std::string& fileName);

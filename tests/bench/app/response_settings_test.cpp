@@ -240,9 +240,18 @@ TEST_F(ResponseSettings, EachFieldIsHeldToTheRangeItsDialogAllows) {
     EXPECT_EQ(Read("k.dyncnf.endommage"), image);
 }
 
-TEST_F(ResponseSettings, AFileThatCannotBeCreatedWritesNothing) {
+TEST_F(ResponseSettings, AFileThatCannotBeCreatedWritesNothingAndSaysSoOnce) {
+    Acknowledge();
     KorDynSauveParam("absent/essai.dyncnf");
+    KorDynSauveParam("absent/essai.dyncnf");
+    EXPECT_TRUE(user->ScriptDone());
     EXPECT_FALSE(std::ifstream("absent/essai.dyncnf").good());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "CONFIGURATION ACQUISITION :");
+    EXPECT_EQ(messages[0].text,
+              "Fichier de réglages d'acquisition non enregistré : absent/essai.dyncnf\nL'écriture a échoué (dossier "
+              "introuvable) : rien n'a été modifié sur le disque. Les réglages de cette séance sont gardés en mémoire ; "
+              "ils seront perdus à la fermeture du programme si aucun enregistrement ne réussit d'ici là.");
 }
 
 }  // namespace
