@@ -233,4 +233,43 @@ TEST_F(FailingSaves, EachKindAtEachStepLeavesTheOldFilesAndSaysSoOnce) {
     }
 }
 
+// The last curve a full disk would not take: said once, the file left as
+// it was, and the curves of the run shown from memory ("Dernière courbe"
+// must not show the one an earlier run left); once the disk takes it
+// again, the file holds the latest and is read from there.
+TEST_F(FailingSaves, TheLastCurveTheDiskWillNotTakeIsShownFromMemory) {
+    auto curve = [](const char* title) {
+        ACurve();
+        KorDynG.setTitre(title);
+        return KorDynG;
+    };
+    curve("A");
+    KorDynSauverCourbe(kKorDynDerniereCourbe);
+    const std::vector<std::uint8_t> onDisk = ReadFile("RazIra/CbDyn.tmp");
+    const KorDynReponse b = curve("B");
+    {
+        const testsupport::FailingWrites full(100, ENOSPC);
+        Acknowledge();
+        KorDynSauverCourbe(kKorDynDerniereCourbe);
+        const KorDynReponse c = curve("C");
+        KorDynSauverCourbe(kKorDynDerniereCourbe);
+        KorDynG = b;
+        EXPECT_EQ(KorDynChargerCourbe(kKorDynDerniereCourbe), KorDynChargement::kChargee);
+        EXPECT_TRUE(KorDynG.octets == c.octets);
+    }
+    EXPECT_TRUE(user->ScriptDone());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Dernier tracé :");
+    EXPECT_EQ(ReadFile("RazIra/CbDyn.tmp"), onDisk);
+
+    const KorDynReponse d = curve("D");
+    KorDynSauverCourbe(kKorDynDerniereCourbe);
+    EXPECT_EQ(ReadFile("RazIra/CbDyn.tmp"), std::vector<std::uint8_t>(d.octets.begin(), d.octets.end()));
+    EXPECT_FALSE(KorReglagesRetenus(kKorDynDerniereCourbe));
+    KorDynG = b;
+    EXPECT_EQ(KorDynChargerCourbe(kKorDynDerniereCourbe), KorDynChargement::kChargee);
+    EXPECT_TRUE(KorDynG.octets == d.octets);
+    EXPECT_EQ(messages.size(), 1u);
+}
+
 }  // namespace
