@@ -133,14 +133,6 @@ std::string KorDynTexteTableau() {
     return t;
 }
 
-void KorDynSauverTexte(const std::string& fileName) {
-    const int erreur = rte::WriteWholeFile(fileName, KorDynTexteTableau());
-    if (erreur != 0)
-        GenAfficheEchecSauvegarde(rte::Utf8ToCp1252("Sauver tracé :"),
-                                  T("Table de courbe non enregistrée : ") + fileName + "\n" + T("L'écriture a échoué (") +
-                                      rte::WriteFailureReason(erreur) + T(") : rien n'a été modifié sur le disque."));
-}
-
 void KorDynSauverCourbe(const std::string& fileName) {
     const std::string table = KorDynNomTexte(fileName);
     const std::string texte = KorDynTexteTableau();

@@ -18,13 +18,11 @@ enum class KorDynChargement {
     kAbsente,     // the file cannot be opened: said, the record kept
     kEndommagee,  // not a whole, coherent curve: said, the record kept
 };
-// Reads a curve file into KorDynG (a name the run holds in memory from
-// there). The record is replaced only by a file of exactly its size whose
+// Reads a curve file into KorDynG (from memory, for a name the run holds
+// there: KorOctetsRetenus). The record is replaced only by a file of exactly its size whose
 // fields hold (KorDynReponse::coherente); any other file, or one that
 // cannot be opened, leaves it as it was and says so.
 KorDynChargement KorDynChargerCourbe(const std::string& fileName);
-// Writes the text table of KorDynG whole; a failure is said.
-void KorDynSauverTexte(const std::string& fileName);
 
 // The text table's name beside a curve file: its extension replaced by
 // "Txt", or ".Txt" added when it has none ("pas1.dyn" -> "pas1.Txt").

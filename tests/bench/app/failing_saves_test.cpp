@@ -152,7 +152,8 @@ std::vector<Kind> Kinds() {
 // errors a disk gives, each time in a run that has said nothing yet: the
 // old files are found byte for byte and exactly one message says which file
 // and why. Past its last step, the save goes through without a word. (The
-// writer's own test fails a save at every byte of these sizes.)
+// writer's own test fails saves of the settings', the torque's and a
+// movement table's sizes at every byte.)
 TEST_F(FailingSaves, EachKindAtEachStepLeavesTheOldFilesAndSaysSoOnce) {
     const std::pair<int, const char*> errors[] = {
         {ENOSPC, "disque plein"},
