@@ -1,14 +1,19 @@
 #include "bench/app/curve_files.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "bench/app/response_record.h"
 #include "bench/link/board_table.h"
+#include "bench/link/settings_files.h"
 #include "bench/link/message_panels.h"
 #include "bench/link/units.h"
 #include "bench/rte/cp1252.h"
 #include "bench/rte/paths.h"
+#include "bench/rte/whole_files.h"
 
 namespace {
 
@@ -19,6 +24,35 @@ const char* const kColonneVide = "        ";
 
 void Message(const char* titre, const std::string& texte) {
     GenAfficheErreur(rte::Utf8ToCp1252(titre), texte, "", "__Valider", 0, "");
+}
+
+std::string T(const char* utf8) { return rte::Utf8ToCp1252(utf8); }
+
+// A curve save that failed: the curve and its table, whether the curve
+// itself was written, the file that was not and why.
+struct Echec {
+    std::string courbe, table;
+    bool courbeEcrite = false;
+    std::string enEchec, raison;
+    bool retenue = false;  // the last curve, held in memory
+};
+
+void SignalerEchec(const Echec& e) {
+    const std::string titre = T(e.retenue ? "Dernier tracé :" : "Sauver tracé :");
+    if (e.courbeEcrite) {
+        GenAfficheEchecSauvegarde(titre, T("Table de courbe non enregistrée : ") + e.table + "\n" +
+                                             T("L'écriture a échoué (") + e.raison + T(") ; la courbe, elle, est "
+                                                                                      "enregistrée dans ") +
+                                             e.courbe + ".");
+        return;
+    }
+    const std::string quoi = e.enEchec == e.courbe ? T("L'écriture a échoué (")
+                                                   : T("L'écriture de sa table ") + e.table + T(" a échoué (");
+    std::string texte = T(e.retenue ? "Dernière courbe non enregistrée : " : "Courbe non enregistrée : ") + e.courbe +
+                        "\n" + quoi + e.raison + T(") : rien n'a été modifié sur le disque.");
+    if (e.retenue)
+        texte += T(" La courbe reste en mémoire et peut être revue jusqu'à la fermeture du programme.");
+    GenAfficheEchecSauvegarde(titre, texte);
 }
 
 void Ajouter(std::string& ligne, const char* format, double valeur) {
@@ -99,41 +133,51 @@ std::string KorDynTexteTableau() {
     return t;
 }
 
-void KorDynSauverTexte(const std::string& fileName) {
-    std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "wb");
-    if (!f) {
-        Message("Sauver tracé :", rte::Utf8ToCp1252("Problème ouverture fichier ASCII ?"));
-        return;
-    }
-    const std::string texte = KorDynTexteTableau();
-    std::fwrite(texte.data(), 1, texte.size(), f);
-    std::fclose(f);
-}
-
 void KorDynSauverCourbe(const std::string& fileName) {
-    if (std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "wb")) {
-        std::fwrite(KorDynG.octets.data(), 1, KorDynG.octets.size(), f);
-        std::fclose(f);
+    const std::string table = KorDynNomTexte(fileName);
+    const std::string texte = KorDynTexteTableau();
+    const std::vector<std::uint8_t> octets(KorDynG.octets.begin(), KorDynG.octets.end());
+    const rte::WholeFile avecLaTable{table, texte};
+    Echec echec;
+    if (fileName == kKorDynDerniereCourbe) {
+        // Held in memory when it cannot be written: the last curve shown is
+        // this one, not the one left on the disk.
+        const KorEcriture e = KorEcrireReglages(fileName, octets, {avecLaTable});
+        if (!e.premierEchec) return;
+        echec = {fileName, table, e.ecrite, e.fichier, e.raison, true};
     } else {
-        Message("Sauver tracé :", rte::Utf8ToCp1252("Problème ouverture fichier ?"));
+        const rte::WriteOutcome r =
+            rte::WriteWholeFiles({{fileName, {reinterpret_cast<const char*>(octets.data()), octets.size()}}, avecLaTable});
+        if (r.ok()) return;
+        echec = {fileName, table, r.replaced > 0, r.failed == 0 ? fileName : table, rte::WriteFailureReason(r.error),
+                 false};
     }
-    KorDynSauverTexte(KorDynNomTexte(fileName));
+    SignalerEchec(echec);
 }
 
 KorDynChargement KorDynChargerCourbe(const std::string& fileName) {
-    std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "rb");
-    if (!f) {
-        Message("Charger tracé :", "Fichier " + fileName + " inexistant !!!");
-        return KorDynChargement::kAbsente;
-    }
     // Read beside the record: a file cut short, or longer than a curve, or
     // holding what no curve holds, must not leave any of its bytes in it.
     auto lue = std::make_unique<KorDynReponse>();
-    const std::size_t n = std::fread(lue->octets.data(), 1, lue->octets.size(), f);
-    const bool auDela = n == lue->octets.size() && std::fgetc(f) != EOF;
-    // A folder opens but does not read: as good as not there.
-    const bool illisible = n == 0 && std::ferror(f);
-    std::fclose(f);
+    std::size_t n = 0;
+    bool auDela = false;
+    bool illisible = false;
+    if (const std::vector<std::uint8_t>* retenus = KorOctetsRetenus(fileName)) {
+        n = std::min(retenus->size(), lue->octets.size());
+        std::copy_n(retenus->begin(), n, lue->octets.begin());
+        auDela = retenus->size() > n;
+    } else {
+        std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "rb");
+        if (!f) {
+            Message("Charger tracé :", "Fichier " + fileName + " inexistant !!!");
+            return KorDynChargement::kAbsente;
+        }
+        n = std::fread(lue->octets.data(), 1, lue->octets.size(), f);
+        auDela = n == lue->octets.size() && std::fgetc(f) != EOF;
+        // A folder opens but does not read: as good as not there.
+        illisible = n == 0 && std::ferror(f);
+        std::fclose(f);
+    }
     if (illisible) {
         Message("Charger tracé :", "Fichier " + fileName + " inexistant !!!");
         return KorDynChargement::kAbsente;

@@ -7,7 +7,10 @@
 // The last acquired or loaded curve, relative to the program's folder.
 inline constexpr const char* kKorDynDerniereCourbe = "Razira\\CbDyn.tmp";
 
-// Writes KorDynG as a curve file, then its text table beside it.
+// Writes KorDynG as a curve file and its text table beside it, both whole
+// or neither (rte::WriteWholeFiles); a failure is said with the file and
+// the reason. The last curve that cannot be written is held in memory for
+// the reads of its name that follow, and said at its first failure only.
 void KorDynSauverCourbe(const std::string& fileName);
 // What reading a curve file did.
 enum class KorDynChargement {
@@ -15,12 +18,11 @@ enum class KorDynChargement {
     kAbsente,     // the file cannot be opened: said, the record kept
     kEndommagee,  // not a whole, coherent curve: said, the record kept
 };
-// Reads a curve file into KorDynG. The record is replaced only by a file
-// of exactly its size whose fields hold (KorDynReponse::coherente); any
-// other file, or one that cannot be opened, leaves it as it was and says so.
+// Reads a curve file into KorDynG (from memory, for a name the run holds
+// there: KorOctetsRetenus). The record is replaced only by a file of exactly its size whose
+// fields hold (KorDynReponse::coherente); any other file, or one that
+// cannot be opened, leaves it as it was and says so.
 KorDynChargement KorDynChargerCourbe(const std::string& fileName);
-// Writes the text table of KorDynG.
-void KorDynSauverTexte(const std::string& fileName);
 
 // The text table's name beside a curve file: its extension replaced by
 // "Txt", or ".Txt" added when it has none ("pas1.dyn" -> "pas1.Txt").

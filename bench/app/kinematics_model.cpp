@@ -14,6 +14,7 @@
 #include "bench/rte/numeric.h"
 #include "bench/rte/paths.h"
 #include "bench/rte/ui/userint.h"
+#include "bench/rte/whole_files.h"
 
 CinMecanisme CinMecaG;
 CinVitesses CinVitessesG;
@@ -229,11 +230,6 @@ int CineEnregistrerTour(int redessine, int enregistrement) {
 }
 
 bool CineEcrireMouvement(const std::string& path, int lignes) {
-    std::FILE* f = std::fopen(rte::NativePath(path).c_str(), "wb");
-    if (!f) {
-        MessageFichier("Impossible d'enregistrer le fichier ", path);
-        return false;
-    }
     std::string texte = "Theta\tX\tAlpha\tBeta\tDelta\tV2/1\tV3/2\tV4/3(0)\tV4/3(1)\tV5/4\tV5/1";
     texte += kFinLigne;
     const int n = lignes < 0 ? 0 : (lignes > kCinLignesMax ? kCinLignesMax : lignes);
@@ -251,10 +247,12 @@ bool CineEcrireMouvement(const std::string& path, int lignes) {
         }
         texte += kFinLigne;
     }
-    const bool ecrit = std::fwrite(texte.data(), 1, texte.size(), f) == texte.size();
-    const bool ferme = std::fclose(f) == 0;
-    if (!ecrit || !ferme) {
-        MessageFichier("Impossible d'enregistrer le fichier ", path);
+    const int erreur = rte::WriteWholeFile(path, texte);
+    if (erreur != 0) {
+        GenAfficheEchecSauvegarde("FICHIER", rte::Utf8ToCp1252("Impossible d'enregistrer le fichier ") + path + "\n" +
+                                                 rte::Utf8ToCp1252("L'écriture a échoué (") +
+                                                 rte::WriteFailureReason(erreur) +
+                                                 rte::Utf8ToCp1252(") : rien n'a été modifié sur le disque."));
         return false;
     }
     return true;

@@ -128,7 +128,8 @@ void CineEnregistrementNouveauMouvement();
 int CineEnregistrerTour(int redessine, int enregistrement);
 
 // Writes the first `lignes` rows of ThetaVitesseG (at most 180) as a ".mvt"
-// file. A file that cannot be created is said in a message; false then.
+// file, whole (rte::WriteWholeFile). A file that cannot be written is said
+// in a message with the reason, and left as it was; false then.
 bool CineEcrireMouvement(const std::string& path, int lignes);
 
 // Loads a ".mvt" file into ThetaVitesseFichierG and returns the rows read.

@@ -58,7 +58,7 @@ void KdxFenInitCom(int parent, int top, int left) {
         ProcessDrawEvents();
         KorG.carte(1).setPresent(1);
         // The new port and the present flag reach the file before the boards restart from it.
-        KorSauverConf(kKdxFichierConf);
+        KorBrasSauverConf(kKdxFichierConf);
         KorBrasInitCartes(kLiaisonRs232, kKdxFichierConf);
         Delay(kAttenteConnexion);
         SetWaitCursor(0);

@@ -136,7 +136,7 @@ bool ConfOuDefauts(const std::string& fileName, bool charger) {
 }  // namespace
 
 void KdxInitConf() {
-    if (ConfOuDefauts(kKdxFichierConf, true)) KorSauverConf(kKdxFichierConf);
+    if (ConfOuDefauts(kKdxFichierConf, true)) KorBrasSauverConf(kKdxFichierConf);
 }
 
 void KdxConfBras(const std::string& fileName) {
@@ -145,7 +145,7 @@ void KdxConfBras(const std::string& fileName) {
     // the limit again.
     if (!ConfOuDefauts(fileName, false)) return;
     KorG.carte(1).setPresent(1);
-    KorSauverConf(fileName);
+    KorBrasSauverConf(fileName);
 }
 
 void KdxLancerBanc(int parent) {
@@ -168,7 +168,7 @@ void KdxLancerBanc(int parent) {
 
 void KdxFinBanc() {
     if (gParamDynCharges) KorDynSauveParam(kKdxFichierParamDyn);
-    if (gConfChargee) KorSauverConf(kKdxFichierConf);
+    if (gConfChargee) KorBrasSauverConf(kKdxFichierConf);
     KorStopper(0);
     KorCouperPuissance(0);
     KorQuitter();

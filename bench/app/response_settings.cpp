@@ -30,7 +30,10 @@ std::size_t OffsetDansReponse(std::size_t mot) {
 }
 static_assert(kDebutBlocSinus + KorDynReponse::kTailleBlocSinus == kKorDynTailleParam);
 
+// Every field of the file: what a missing or damaged one gives must not
+// keep what an exercise or a curve put in the record.
 void Defauts() {
+    for (std::size_t mot = 0; mot < kKorDynTailleParam / 4; ++mot) std::memset(&KorDynG.octets[OffsetDansReponse(mot)], 0, 4);
     constexpr int kAffichee[] = {1, 1, 0, 0, 0, 0, 1};
     constexpr int kCouleur[] = {0x808080, 0x008000, 0x000080, 0xFF0000, 0xFF00FF, 0x0000FF, 0x000000};
     for (int voie = 1; voie <= 7; ++voie) {
@@ -117,5 +120,6 @@ void KorDynSauveParam(const std::string& fileName) {
     std::vector<std::uint8_t> image(kKorDynTailleParam);
     for (std::size_t mot = 0; mot < kKorDynTailleParam / 4; ++mot)
         std::memcpy(&image[mot * 4], &KorDynG.octets[OffsetDansReponse(mot)], 4);
-    KorEcrireReglages(fileName, image);
+    KorBrasSignalerReglagesNonEnregistres("CONFIGURATION ACQUISITION :", "Fichier de réglages d'acquisition", fileName,
+                                          KorEcrireReglages(fileName, image));
 }

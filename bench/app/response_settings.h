@@ -14,10 +14,12 @@ inline constexpr int kKorDynTailleParam = 216;
 // within; "taille" for an image of another size). The 12 reserved bytes
 // are not looked at.
 std::string KorDynParamHorsBornes(const std::vector<std::uint8_t>& image);
-// Reads the settings into KorDynG; the built-in defaults when the file is
-// missing, empty or damaged (another size, or a field out of range: then
-// said with its name and put aside, as KorLireReglages does).
+// Reads the settings into KorDynG; the built-in defaults, which set every
+// field of the file, when it is missing, empty or damaged (another size, or
+// a field out of range: then said with its name and put aside, as
+// KorLireReglages does).
 void KorDynChargeParam(const std::string& fileName);
 // Writes the settings of KorDynG (KorEcrireReglages): a file this run
-// holds, or one that cannot be created, is left as it is.
+// holds, or one that cannot be written, is left as it is, the settings
+// held in memory; the first save of it that fails says so.
 void KorDynSauveParam(const std::string& fileName);

@@ -159,7 +159,7 @@ void KdxEtalonnerCapteur(int parent, int top, int left) {
                     c.setButeeHaute(haute);
                     c.setEtalonne(1);
                     SetWaitCursor(1);
-                    KorSauverConf(kKdxFichierConf);
+                    KorBrasSauverConf(kKdxFichierConf);
                     essai.reset();
                     KorBrasInitCartes(kLiaisonRs232, kKdxFichierConf);
                     Delay(kAttenteRedemarrage);

@@ -70,7 +70,7 @@ void Valider(int p) {
     SetWaitCursor(1);
     SetCtrlAttribute(p, kEnvoiEnCours, ATTR_VISIBLE, 1);
     ProcessDrawEvents();
-    KorSauverConf(kKdxFichierConf);
+    KorBrasSauverConf(kKdxFichierConf);
     KorChargerCarte();
     // Loading powers every board; an open loop is left without power.
     if (KorG.carte(1).asservi() == 0) KorCouperPuissance(1);
@@ -94,7 +94,7 @@ void Defauts() {
     c.setTolerance16(KorPasEnPts(1, 10.0));
     c.setTolerance8(KorPasEnPts(1, 3.0));
     KorG.setGeneration(1);
-    KorSauverConf(kKdxFichierConf);
+    KorBrasSauverConf(kKdxFichierConf);
     KorChargerCarte();
 }
 

@@ -23,6 +23,7 @@
 #include "bench/rte/numeric.h"
 #include "bench/rte/paths.h"
 #include "bench/rte/ui/userint.h"
+#include "bench/rte/whole_files.h"
 
 using namespace kdx_couple;
 
@@ -165,8 +166,7 @@ void Sauver(int p) {
     const std::string chemin = ChoisirFichier("SAUVER LA MESURE COURANTE", FILE_BUTTON_SAVE, 1);
     if (chemin.empty()) return;
     LireReglagesFenetre(p);
-    if (!KdxEcrireMesureCouple(chemin, M()))
-        Message("SAUVER LA MESURE :", "Le fichier ne peut pas être écrit : la mesure n'a pas été enregistrée.", chemin);
+    KdxSauverMesureCouple(chemin);
 }
 
 void Charger(int p) {
@@ -355,11 +355,21 @@ bool ChargerMesCm(const std::string& path, KdxImageMesureCouple& record) {
     return KdxLireMesureCouple(path, record) == KdxLectureCouple::kLue;
 }
 
-bool KdxEcrireMesureCouple(const std::string& path, const KdxImageMesureCouple& record) {
-    std::FILE* f = std::fopen(rte::NativePath(path).c_str(), "wb");
-    if (!f) return false;
-    const bool entier = std::fwrite(record.octets.data(), 1, record.octets.size(), f) == record.octets.size();
-    return std::fclose(f) == 0 && entier;
+bool KdxEcrireMesureCouple(const std::string& path, const KdxImageMesureCouple& record, int* erreur) {
+    const int e = rte::WriteWholeFile(
+        path, {reinterpret_cast<const char*>(record.octets.data()), record.octets.size()});
+    if (erreur) *erreur = e;
+    return e == 0;
+}
+
+bool KdxSauverMesureCouple(const std::string& path) {
+    int erreur = 0;
+    if (KdxEcrireMesureCouple(path, M(), &erreur)) return true;
+    GenAfficheEchecSauvegarde("SAUVER LA MESURE :", rte::Utf8ToCp1252("Mesure non enregistrée : ") + path + "\n" +
+                                                        rte::Utf8ToCp1252("L'écriture a échoué (") +
+                                                        rte::WriteFailureReason(erreur) +
+                                                        rte::Utf8ToCp1252(") : rien n'a été modifié sur le disque."));
+    return false;
 }
 
 double KdxCoupleTheorique(double degrees) {

@@ -68,9 +68,12 @@ enum class KdxLectureCouple { kLue, kNonOuverte, kTropCourte, kNombreInvalide };
 KdxLectureCouple KdxLireMesureCouple(const std::string& path, KdxImageMesureCouple& record);
 // True when the file was read into the record (opened and accepted).
 bool ChargerMesCm(const std::string& path, KdxImageMesureCouple& record);
-// Writes the record's bytes; false when the file cannot be created or
-// written whole.
-bool KdxEcrireMesureCouple(const std::string& path, const KdxImageMesureCouple& record);
+// Writes the record's bytes whole (rte::WriteWholeFile); false, with the
+// errno in `erreur`, when it could not, the file then left as it was.
+bool KdxEcrireMesureCouple(const std::string& path, const KdxImageMesureCouple& record, int* erreur = nullptr);
+// Writes the module's measurement (the window's save); a failure is said
+// with the file and the reason. False then.
+bool KdxSauverMesureCouple(const std::string& path);
 
 // The torque window, with the boards on its own servo settings while it is
 // open; the whole board table is put back when it closes.

@@ -104,6 +104,22 @@ void KorBrasSignalerConfEndommagee(const std::string& fileName, const KorMiseDeC
 
 KorConfEtat KorBrasChargerConf(const std::string& fileName) { return ChargerEtSignaler(fileName, KorChargerConf); }
 
+void KorBrasSignalerReglagesNonEnregistres(const std::string& titre, const std::string& fichier,
+                                           const std::string& fileName, const KorEcriture& ecriture) {
+    if (!ecriture.premierEchec) return;
+    GenAfficheEchecSauvegarde(rte::Utf8ToCp1252(titre),
+            rte::Utf8ToCp1252(fichier) + T(" non enregistré : ") + fileName + "\n" + T("L'écriture a échoué (") +
+                ecriture.raison +
+                T(") : rien n'a été modifié sur le disque. Les réglages de cette séance sont gardés en mémoire ; ils "
+                  "seront perdus à la fermeture du programme si aucun enregistrement ne réussit d'ici là."));
+}
+
+KorEcriture KorBrasSauverConf(const std::string& fileName) {
+    const KorEcriture ecriture = KorSauverConf(fileName);
+    KorBrasSignalerReglagesNonEnregistres("CONFIGURATION CARTES KOR :", "Fichier de configuration", fileName, ecriture);
+    return ecriture;
+}
+
 int KorBrasDemarrerCartes(int linkType) {
     const int resultat = KorInitCom(linkType);
     if (resultat == 0) {
@@ -159,7 +175,7 @@ int KorBrasValiderConf(const std::string& fileName) {
                                            "OUI", "NON", "", nullptr, 0, GENERIC_POPUP_BTNS_SPREAD,
                                            GENERIC_POPUP_BUTTON1, GENERIC_POPUP_BUTTON1, GENERIC_POPUP_BUTTON2);
     if (bouton == GENERIC_POPUP_BUTTON1) {
-        KorSauverConf(fileName);
+        KorBrasSauverConf(fileName);
         return 1;
     }
     // The file put back over the edits, as any restore: a board lost since

@@ -157,8 +157,8 @@ void KorDefautsConf() {
     KorG.setGeneration(0);
 }
 
-void KorSauverConf(const std::string& fileName) {
-    KorEcrireReglages(fileName, std::vector<std::uint8_t>(KorG.octets.begin(), KorG.octets.end()));
+KorEcriture KorSauverConf(const std::string& fileName) {
+    return KorEcrireReglages(fileName, std::vector<std::uint8_t>(KorG.octets.begin(), KorG.octets.end()));
 }
 
 namespace {

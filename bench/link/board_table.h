@@ -134,8 +134,8 @@ KorConfEtat KorChargerConf(const std::string& fileName, KorMiseDeCote* deCote = 
 // generation: what a missing file gives.
 void KorDefautsConf();
 // Writes the whole table (KorEcrireReglages): a file this run holds, or one
-// that cannot be created, is left as it is.
-void KorSauverConf(const std::string& fileName);
+// that cannot be written, is left as it is, the table held in memory.
+KorEcriture KorSauverConf(const std::string& fileName);
 
 // Boards the link lost (its line hung up, the board stayed silent through a
 // reset, or it failed the start-up): marked absent, and kept absent by every

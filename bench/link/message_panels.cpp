@@ -1,8 +1,11 @@
 #include "bench/link/message_panels.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "bench/rte/cp1252.h"
+#include "bench/rte/termination.h"
 #include "bench/rte/ui/userint.h"
 
 namespace {
@@ -95,6 +98,14 @@ int GenAfficheErreur(const std::string& heading, const std::string& text, const 
     }
     if (actif > 0) SetPanelAttribute(actif, ATTR_DIMMED, 0);
     return resultat;
+}
+
+void GenAfficheEchecSauvegarde(const std::string& heading, const std::string& text) {
+    if (rte::TerminationRequested()) {
+        std::fprintf(stderr, "%s\n%s\n", rte::Cp1252ToUtf8(heading).c_str(), rte::Cp1252ToUtf8(text).c_str());
+        return;
+    }
+    GenAfficheErreur(heading, text, "", "__Valider", 0, "");
 }
 
 void GenWait(int parent, const std::string& message) {

@@ -10,6 +10,11 @@
 int GenAfficheErreur(const std::string& heading, const std::string& text, const std::string& detail,
                      const std::string& firstLabel, int secondVisible, const std::string& secondLabel);
 
+// A save that failed, said: the message dialog with the single "__Valider"
+// button; while the program ends on a stop request, which waits for no one,
+// a line on the standard error instead.
+void GenAfficheEchecSauvegarde(const std::string& heading, const std::string& text);
+
 // Opens the wait panel over `parent` (dimmed meanwhile) with the message,
 // or changes the message of the one already open. The message keeps at
 // most kGenTailleMessageWait - 1 characters.

@@ -19,10 +19,15 @@ int RenommageSysteme(const std::string& de, const std::string& vers) {
 
 KorRenommage gRenommage = RenommageSysteme;
 
+struct Retenu {
+    std::optional<std::vector<std::uint8_t>> octets;  // what the run last saved; none: read as missing
+    bool laisse = false;                              // a damaged file left where it was: never written
+};
+
 // The files held for the run, by absolute name (a test's folder is not
-// another's); no bytes until the run writes some.
-std::map<std::string, std::optional<std::vector<std::uint8_t>>>& Retenus() {
-    static std::map<std::string, std::optional<std::vector<std::uint8_t>>> retenus;
+// another's).
+std::map<std::string, Retenu>& Retenus() {
+    static std::map<std::string, Retenu> retenus;
     return retenus;
 }
 
@@ -65,8 +70,8 @@ KorReglagesEtat KorLireReglages(const std::string& fileName, std::size_t taille,
     if (deCote) *deCote = {};
     const auto retenu = Retenus().find(Cle(fileName));
     if (retenu != Retenus().end()) {
-        if (!retenu->second) return KorReglagesEtat::kAbsents;
-        *octets = *retenu->second;
+        if (!retenu->second.octets) return KorReglagesEtat::kAbsents;
+        *octets = *retenu->second.octets;
         return KorReglagesEtat::kLus;
     }
     std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "rb");
@@ -86,25 +91,38 @@ KorReglagesEtat KorLireReglages(const std::string& fileName, std::size_t taille,
     const KorMiseDeCote mise = KorMettreDeCote(fileName);
     // Left where it is: nothing of this run may replace it, and it is not
     // looked at again.
-    if (mise.nom.empty()) Retenus()[Cle(fileName)] = std::nullopt;
+    if (mise.nom.empty()) Retenus()[Cle(fileName)] = {std::nullopt, true};
     if (deCote) *deCote = mise;
     return KorReglagesEtat::kEndommages;
 }
 
-void KorEcrireReglages(const std::string& fileName, const std::vector<std::uint8_t>& octets) {
+KorEcriture KorEcrireReglages(const std::string& fileName, const std::vector<std::uint8_t>& octets,
+                              const std::vector<rte::WholeFile>& avec) {
     const std::string cle = Cle(fileName);
     const auto retenu = Retenus().find(cle);
-    if (retenu != Retenus().end()) {
-        retenu->second = octets;
-        return;
+    if (retenu != Retenus().end() && retenu->second.laisse) {
+        retenu->second.octets = octets;
+        return {false, false, "", ""};
     }
-    bool ecrit = false;
-    if (std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "wb")) {
-        ecrit = std::fwrite(octets.data(), 1, octets.size(), f) == octets.size();
-        ecrit = std::fclose(f) == 0 && ecrit;
+    std::vector<rte::WholeFile> fichiers{{fileName, {reinterpret_cast<const char*>(octets.data()), octets.size()}}};
+    fichiers.insert(fichiers.end(), avec.begin(), avec.end());
+    const rte::WriteOutcome resultat = rte::WriteWholeFiles(fichiers);
+    if (resultat.replaced > 0) {
+        if (retenu != Retenus().end()) Retenus().erase(retenu);
+        if (resultat.ok()) return {};
+        // Written, but not a file that goes with it.
+        return {true, true, fichiers[resultat.failed].path, rte::WriteFailureReason(resultat.error)};
     }
-    // Reads later in the run find what was written, as from a file.
-    if (!ecrit) Retenus()[cle] = octets;
+    const bool premier = retenu == Retenus().end();
+    // Reads later in the run find what was saved, as from a file.
+    Retenus()[cle].octets = octets;
+    return {false, premier, fichiers[resultat.failed].path, rte::WriteFailureReason(resultat.error)};
+}
+
+const std::vector<std::uint8_t>* KorOctetsRetenus(const std::string& fileName) {
+    const auto retenu = Retenus().find(Cle(fileName));
+    if (retenu == Retenus().end() || !retenu->second.octets) return nullptr;
+    return &*retenu->second.octets;
 }
 
 bool KorReglagesRetenus(const std::string& fileName) { return Retenus().count(Cle(fileName)) != 0; }

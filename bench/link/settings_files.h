@@ -1,15 +1,17 @@
 #pragma once
 // The bench's settings files (board configuration, response settings): read
 // whole or not at all; a damaged one put aside under another name, never
-// written over; one that this run can neither put aside nor write held in
-// memory for the rest of the run, so that the run still works from what it
-// last saved.
+// written over; written whole or not at all. One that this run can neither
+// put aside nor write is held in memory, so that the run still works from
+// what it last saved; the last curve too, when its file cannot be written.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "bench/rte/whole_files.h"
 
 enum class KorReglagesEtat {
     kLus,        // read whole and accepted
@@ -31,10 +33,23 @@ struct KorMiseDeCote {
 KorReglagesEtat KorLireReglages(const std::string& fileName, std::size_t taille,
                                 const std::function<bool(const std::vector<std::uint8_t>&)>& accepte,
                                 std::vector<std::uint8_t>* octets, KorMiseDeCote* deCote = nullptr);
-// Writes a settings file whole. A name the run holds, or a file that cannot
-// be written, keeps the bytes in memory for the reads that follow and leaves
-// the disk as it is.
-void KorEcrireReglages(const std::string& fileName, const std::vector<std::uint8_t>& octets);
+// What became of a save.
+struct KorEcriture {
+    bool ecrite = true;         // the file holds the bytes
+    bool premierEchec = false;  // a failure to say: the run has not said it since the file was last written
+    std::string fichier;        // the file whose write failed (the name given), "" when none did
+    std::string raison;         // why (French, Windows-1252)
+};
+// Writes a settings file whole, with the files `avec` (none of them replaced
+// unless all are whole: rte::WriteWholeFiles). When that fails, the disk is
+// left as it was and the bytes are held in memory for the reads of that
+// name that follow, until a later save of it goes through. A damaged file
+// left where it was is never written: the bytes are held.
+KorEcriture KorEcrireReglages(const std::string& fileName, const std::vector<std::uint8_t>& octets,
+                              const std::vector<rte::WholeFile>& avec = {});
+// The bytes the run holds in memory for that name (the reads take them in
+// place of the file's), nullptr when it holds none.
+const std::vector<std::uint8_t>* KorOctetsRetenus(const std::string& fileName);
 // Renames a file to "<name>.endommage" (".endommage-2" and on when that
 // name is taken).
 KorMiseDeCote KorMettreDeCote(const std::string& fileName);

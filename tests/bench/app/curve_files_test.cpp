@@ -244,16 +244,17 @@ TEST_F(CurveFiles, ACurveThatCannotBeOpenedIsSaidAndTheRecordKept) {
     }
 }
 
-TEST_F(CurveFiles, AFolderThatIsNotThereFailsBothTheCurveAndItsTable) {
+// The curve and its table are one save: said once, with the file and why.
+TEST_F(CurveFiles, AFolderThatIsNotThereIsSaidOnceWithTheReason) {
     StepRecord(2, 1000, 2000, [](int i) { return 1000 + i; });
     Acknowledge();
-    Acknowledge();
     KorDynSauverCourbe("absent\\pas1.dyn");
-    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(user->ScriptDone());
+    ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "Sauver tracé :");
-    EXPECT_EQ(messages[0].text, "Problème ouverture fichier ?");
-    EXPECT_EQ(messages[1].title, "Sauver tracé :");
-    EXPECT_EQ(messages[1].text, "Problème ouverture fichier ASCII ?");
+    EXPECT_EQ(messages[0].text, "Courbe non enregistrée : absent\\pas1.dyn\nL'écriture a échoué (dossier "
+                                "introuvable) : rien n'a été modifié sur le disque.");
+    EXPECT_FALSE(std::filesystem::exists("absent"));
 }
 
 }  // namespace

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "bench/app/bench_drawings.h"
+#include "bench/app/desk.h"
+#include "bench/link/order_layer.h"
 #include "bench/rte/ui/canvas_list.h"
 #include "exercise1_fixture.h"
+#include "support/bench/damaged_files.h"
 
 namespace {
 
@@ -291,6 +294,59 @@ TEST_F(Exercise1, OnEntryTheExerciseSettingsAreLoadedAndTheArmIsLeftUnpoweredInO
     EXPECT_EQ(duree, 1000);
     EXPECT_EQ(charge, 1);
     EXPECT_EQ(plan, 0);
+}
+
+// A run whose acquisition settings file is missing (a fresh folder) or
+// damaged (put aside at the start): TP 1, Quitter, Quitter. The exercise's
+// leave reads the settings back and finds no file: the defaults it puts in
+// leave nothing of the exercise's (its one mass), so the run saves the very
+// file it saves without the exercise.
+TEST_F(Exercise1, WithoutAGoodSettingsFileTheRunSavesTheSameSettingsWithOrWithoutTheExercise) {
+    KdxEnregistrerCallbacks();
+    Connected();
+    KorQuitter();  // the run opens the link itself
+    const std::vector<std::uint8_t> noise = testsupport::Noise(216, 9);
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "missing");
+        std::vector<std::uint8_t> saved[2];
+        for (const bool withTheExercise : {false, true}) {
+            // A new run: the record at zero, nothing held from the last one.
+            KorDynG = KorDynReponse();
+            KorOublierReglagesRetenus();
+            KdxRazBureau();
+            messages.clear();
+            std::filesystem::remove(kKdxFichierParamDyn);
+            std::filesystem::remove(std::string(kKdxFichierParamDyn) + ".endommage");
+            if (damaged) {
+                std::ofstream(kKdxFichierParamDyn, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(noise.data()), static_cast<std::streamsize>(noise.size()));
+                Acknowledge();
+            }
+            auto atTheDesk = [this](const char* step) {
+                user->Do(step, [] {
+                    const int desk = uisim::FindPanel("FKdx.uir", kdx_bureau::kPanneau);
+                    return desk && uisim::PanelShown(desk) && uisim::TopPopup() == 0;
+                });
+            };
+            atTheDesk("at the desk");
+            if (withTheExercise) {
+                user->Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kExercices);
+                user->Press("FKdx.uir", kdx_bureau::kPanneauExercices, kdx_bureau::kExercice1);
+                OnPage(1);
+                Quit();
+                atTheDesk("back at the desk");
+            }
+            user->Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kQuitter);
+            KdxLancerBanc(0);
+            EXPECT_TRUE(user->ScriptDone());
+            EXPECT_EQ(messages.size(), damaged ? 1u : 0u);
+            saved[withTheExercise] = ReadFile(kKdxFichierParamDyn);
+        }
+        ASSERT_EQ(saved[1].size(), 216u);
+        EXPECT_EQ(saved[1], saved[0]);
+        EXPECT_EQ(rte::GetLe32(&saved[1][176]), 0);  // the load: not "1 masses (650g)"
+    }
+    KdxRazBureau();
 }
 
 // ---- Page 14's guard -----------------------------------------------------------------------------

@@ -280,9 +280,10 @@ TEST_F(MovementFile, AFileThatCannotBeWrittenIsSaidAndNothingElseChanges) {
     const struct {
         const char* path;
         bool leavesAFile;
+        const char* reason;
     } cases[] = {
-        {"absent/essai.mvt", false},  // no such folder
-        {"/dev/full", true},          // created, but nothing fits
+        {"absent/essai.mvt", false, "dossier introuvable"},
+        {"/dev/full", true, "disque plein"},   // a device, written in place: nothing fits
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -291,7 +292,8 @@ TEST_F(MovementFile, AFileThatCannotBeWrittenIsSaidAndNothingElseChanges) {
         EXPECT_FALSE(CineEcrireMouvement(c.path, 1));
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].title, "FICHIER");
-        EXPECT_EQ(messages[0].text, std::string("Impossible d'enregistrer le fichier ") + c.path);
+        EXPECT_EQ(messages[0].text, std::string("Impossible d'enregistrer le fichier ") + c.path +
+                                        "\nL'écriture a échoué (" + c.reason + ") : rien n'a été modifié sur le disque.");
         EXPECT_EQ(std::filesystem::exists(c.path), c.leavesAFile);
         EXPECT_EQ(ThetaVitesseG.nombre, 1);
         EXPECT_EQ(ThetaVitesseG.lignes[0].theta, 10.0);

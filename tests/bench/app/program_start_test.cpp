@@ -3,14 +3,18 @@
 
 #include "bench/app/program_start.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "bench/app/desk.h"
 #include "bench/app/kinematics_params.h"
 #include "bench/app/link_setup_window.h"
 #include "bench/app/response_record.h"
 #include "bench/app/response_settings.h"
+#include "bench/app/servo_params_window.h"
 #include "bench/app/version_record.h"
 #include "bench/link/board_dialogs.h"
 #include "bench/link/board_table.h"
@@ -406,6 +410,123 @@ TEST_F(ProgramStart, ADamagedAcquisitionSettingsFileIsSaidKeptAsideAndNeverWritt
         EXPECT_EQ(KorDynParamHorsBornes(saved), "");
         EXPECT_EQ(rte::GetLe32(&saved[164]), 1000);
         EXPECT_EQ(rte::GetLe32(&saved[172]), 1000);
+    }
+}
+
+// The teacher's files (KP 190, KI 2, the loop closed; 700 ms responses) in
+// a run whose saves fail: a disk full from some byte on, a file-size limit,
+// an input/output error at a flush, a folder that takes no new file, or
+// files made read-only (which root could write: the writer refuses them).
+// Valider in the servo window says it once for "Kordax.kdxcnf", with its
+// reason, and the run goes on with the new KP; the exit says it once for
+// "Kordax2.dyncnf" and nothing more for the other. Both files are the
+// teacher's byte for byte, and the next start loads them.
+TEST_F(ProgramStart, SavesThatFailLeaveTheTeachersFilesAndSayEachFileOnceWithItsReason) {
+    std::vector<std::uint8_t> conf = BenchDefaults();
+    rte::PutLe32(&conf[8 + 128 + 16], 1);
+    rte::PutLe32(&conf[8 + 128 + 32], 1);
+    rte::PutLe32(&conf[8 + 128 + 40], 190);
+    rte::PutLe32(&conf[8 + 128 + 44], 2);
+    KorDynChargeParam("absent.dyncnf");
+    KorDynG.setDuree(700);
+    KorDynSauveParam(kKdxFichierParamDyn);
+    const std::vector<std::uint8_t> dyn = ReadFile(kKdxFichierParamDyn);
+    ASSERT_EQ(dyn.size(), 216u);
+    sim::SimBoard& board = sim_.AddBoard(2);
+    const struct {
+        const char* what;
+        std::size_t step;  // of the writer's fault; SIZE_MAX: the files made read-only
+        int error;
+        const char* reason;
+    } cases[] = {
+        {"a full disk", 40, ENOSPC, "disque plein"},
+        {"a file-size limit", 1, EFBIG, "taille de fichier maximale dépassée"},
+        {"an input/output error at the flush", 1 + 1164, EIO, "erreur d'entrée-sortie du disque"},
+        {"a folder that takes no new file", 0, EACCES, "accès refusé"},
+        {"read-only files", SIZE_MAX, 0, "accès refusé"},
+    };
+    const std::string suite = ") : rien n'a été modifié sur le disque. Les réglages de cette séance sont gardés en "
+                              "mémoire ; ils seront perdus à la fermeture du programme si aucun enregistrement ne "
+                              "réussit d'ici là.";
+    auto WritableAgain = [] {
+        std::error_code absent;
+        for (const char* f : {kKdxFichierConf, kKdxFichierParamDyn})
+            fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, absent);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KorRazTable();
+        KorOublierReglagesRetenus();
+        KorDynG = KorDynReponse();
+        messages.clear();
+        deskReached = false;
+        WritableAgain();
+        WriteFile(kKdxFichierConf, conf);
+        WriteFile(kKdxFichierParamDyn, dyn);
+        std::optional<testsupport::FailingWrites> disk;
+        if (c.step == SIZE_MAX) {
+            for (const char* f : {kKdxFichierConf, kKdxFichierParamDyn})
+                fs::permissions(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        } else {
+            disk.emplace(c.step, c.error);
+        }
+
+        int kpInTheRun = -1, kpOnTheBoard = -1;
+        user->Do("reach the desk", [] {
+            const int desk = uisim::FindPanel("FKdx.uir", kdx_bureau::kPanneau);
+            return desk && uisim::PanelShown(desk);
+        });
+        user->Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kAsservissement);
+        user->Enter("FKdx.uir", kdx_asser::kPanneau, kdx_asser::kKp, 120);
+        user->Press("FKdx.uir", kdx_asser::kPanneau, kdx_asser::kValider);
+        Acknowledge();
+        user->Do("back at the desk", [&] {
+            const int desk = uisim::FindPanel("FKdx.uir", kdx_bureau::kPanneau);
+            if (!desk || uisim::FindPanel("FKdx.uir", kdx_asser::kPanneau) || uisim::TopPopup() != 0) return false;
+            kpInTheRun = KorG.carte(1).kp();
+            kpOnTheBoard = board.Kp();
+            return true;
+        });
+        user->Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kQuitter);
+        Acknowledge();
+        KdxLancerBanc(0);
+        disk.reset();
+
+        EXPECT_TRUE(user->ScriptDone());
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0].title, "CONFIGURATION CARTES KOR :");
+        EXPECT_EQ(messages[0].text, "Fichier de configuration non enregistré : Kordax.kdxcnf\nL'écriture a échoué (" +
+                                        std::string(c.reason) + suite);
+        EXPECT_EQ(messages[1].title, "CONFIGURATION ACQUISITION :");
+        EXPECT_EQ(messages[1].text,
+                  "Fichier de réglages d'acquisition non enregistré : Kordax2.dyncnf\nL'écriture a échoué (" +
+                      std::string(c.reason) + suite);
+        EXPECT_EQ(kpInTheRun, 120);
+        EXPECT_EQ(kpOnTheBoard, 120);
+        EXPECT_EQ(ReadFile(kKdxFichierConf), conf);
+        EXPECT_EQ(ReadFile(kKdxFichierParamDyn), dyn);
+        for (const auto& e : fs::directory_iterator("."))
+            EXPECT_EQ(e.path().filename().string().find(".ecriture-"), std::string::npos) << e.path();
+
+        // The next start, in a new run.
+        WritableAgain();
+        KorRazTable();
+        KorOublierReglagesRetenus();
+        KorDynG = KorDynReponse();
+        messages.clear();
+        int kp = -1, ki = -1, loop = -1, duration = -1;
+        AtTheDesk([&] {
+            kp = KorG.carte(1).kp();
+            ki = KorG.carte(1).ki();
+            loop = KorG.carte(1).asservi();
+            duration = KorDynG.duree();
+        });
+        KdxLancerBanc(0);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(kp, 190);
+        EXPECT_EQ(ki, 2);
+        EXPECT_EQ(loop, 1);
+        EXPECT_EQ(duration, 700);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "bench/app/response_record.h"
 #include "bench/app/response_window.h"
 #include "bench/link/dialog_fixture.h"
+#include "support/bench/damaged_files.h"
 
 namespace {
 
@@ -43,12 +44,19 @@ protected:
     }
 };
 
-TEST_F(ResponseSettings, WithoutAFileTheDefaultsLeaveChannelZeroLoadPlaneAndReservedBytes) {
+// Every field the file holds is set, so that nothing an exercise or a
+// curve put in the record (a load, a plane, channel 0) is saved as the
+// user's: the file the defaults give is the same whatever the record held.
+TEST_F(ResponseSettings, WithoutAFileTheDefaultsSetEveryFieldOfTheFile) {
+    const std::vector<std::uint8_t> fromZero = Defaults();
+    const std::vector<std::uint8_t> noise = testsupport::Noise(KorDynReponse::kTaille, 5);
+    std::copy(noise.begin(), noise.end(), KorDynG.octets.begin());
     KorDynG.setAffichee(0, 9);
     KorDynG.setCouleur(0, 9);
     KorDynG.setCharge(2);
     KorDynG.setPlan(1);
     KorDynG.octets[65160] = 0x5A;
+    EXPECT_EQ(Defaults(), fromZero);
     KorDynChargeParam("absent.dyncnf");
     const int affichee[] = {1, 1, 0, 0, 0, 0, 1};
     const int couleur[] = {0x808080, 0x008000, 0x000080, 0xFF0000, 0xFF00FF, 0x0000FF, 0x000000};
@@ -68,11 +76,12 @@ TEST_F(ResponseSettings, WithoutAFileTheDefaultsLeaveChannelZeroLoadPlaneAndRese
     EXPECT_EQ(KorDynG.sinusPeriode(), 1000);
     EXPECT_EQ(KorDynG.sinusNombrePeriodes(), 5);
     EXPECT_EQ(KorDynG.sinusPeriodesRestantes(), 0);
-    EXPECT_EQ(KorDynG.affichee(0), 9);
-    EXPECT_EQ(KorDynG.couleur(0), 9);
-    EXPECT_EQ(KorDynG.charge(), 2);
-    EXPECT_EQ(KorDynG.plan(), 1);
-    EXPECT_EQ(KorDynG.octets[65160], 0x5A);
+    EXPECT_EQ(KorDynG.affichee(0), 0);
+    EXPECT_EQ(KorDynG.couleur(0), 0);
+    EXPECT_EQ(KorDynG.stylePoint(0), 0);
+    EXPECT_EQ(KorDynG.charge(), 0);
+    EXPECT_EQ(KorDynG.plan(), 0);
+    EXPECT_EQ(KorDynG.octets[65160], 0);
 }
 
 TEST_F(ResponseSettings, TheFileIsWrittenChannelByChannelAndReadsBack) {
@@ -128,6 +137,7 @@ TEST_F(ResponseSettings, TheFileIsWrittenChannelByChannelAndReadsBack) {
 TEST_F(ResponseSettings, AFileOfAnotherSizeIsDamagedAndAnEmptyOneIsMissing) {
     std::vector<std::uint8_t> good = Defaults();
     rte::PutLe32(&good[164], 700);   // duration
+    rte::PutLe32(&good[8], 42);      // channel 0's colour
     for (std::size_t size : {std::size_t{0}, std::size_t{4}, std::size_t{100}, std::size_t{215}, std::size_t{217}}) {
         SCOPED_TRACE(size);
         std::vector<std::uint8_t> file = good;
@@ -135,12 +145,11 @@ TEST_F(ResponseSettings, AFileOfAnotherSizeIsDamagedAndAnEmptyOneIsMissing) {
         Write("k.dyncnf", file);
         messages.clear();
         KorDynG = KorDynReponse();
-        KorDynG.setCouleur(0, 42);
         if (size != 0) Acknowledge();
         KorDynChargeParam("k.dyncnf");
         EXPECT_TRUE(user->ScriptDone());
         EXPECT_EQ(KorDynG.duree(), 1000);   // the defaults, not the file's 700
-        EXPECT_EQ(KorDynG.couleur(0), 42);
+        EXPECT_EQ(KorDynG.couleur(0), 0);   // nor its 42
         if (size == 0) {
             EXPECT_TRUE(messages.empty());
             EXPECT_TRUE(std::filesystem::exists("k.dyncnf"));
@@ -240,9 +249,18 @@ TEST_F(ResponseSettings, EachFieldIsHeldToTheRangeItsDialogAllows) {
     EXPECT_EQ(Read("k.dyncnf.endommage"), image);
 }
 
-TEST_F(ResponseSettings, AFileThatCannotBeCreatedWritesNothing) {
+TEST_F(ResponseSettings, AFileThatCannotBeCreatedWritesNothingAndSaysSoOnce) {
+    Acknowledge();
     KorDynSauveParam("absent/essai.dyncnf");
+    KorDynSauveParam("absent/essai.dyncnf");
+    EXPECT_TRUE(user->ScriptDone());
     EXPECT_FALSE(std::ifstream("absent/essai.dyncnf").good());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "CONFIGURATION ACQUISITION :");
+    EXPECT_EQ(messages[0].text,
+              "Fichier de réglages d'acquisition non enregistré : absent/essai.dyncnf\nL'écriture a échoué (dossier "
+              "introuvable) : rien n'a été modifié sur le disque. Les réglages de cette séance sont gardés en mémoire ; "
+              "ils seront perdus à la fermeture du programme si aucun enregistrement ne réussit d'ici là.");
 }
 
 }  // namespace

@@ -180,6 +180,44 @@ INSTANTIATE_TEST_SUITE_P(, StopAtTheDesk,
                                          DeskCase{"CtrlCInTheTerminal", Stop::kCtrlCInTheTerminal}),
                          [](const testing::TestParamInfo<DeskCase>& info) { return info.param.name; });
 
+// A stop asks nothing, not even about a save that fails: with the board
+// configuration made read-only, the bench still ends with its exit
+// sequence and status 0, says on its error output which file was not
+// saved and why, and leaves the file as it was.
+TEST(StopWithASaveThatFails, SaysItOnTheErrorOutputAndStillEnds) {
+    ProgramFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string program = folder.Place(KDX_STOP_HELPER);
+    WriteConfigWithBoard1(folder.path());
+    const std::string conf = folder / kKdxFichierConf;
+    std::ifstream in(conf, std::ios::binary);
+    const std::string before{std::istreambuf_iterator<char>(in), {}};
+    fs::permissions(conf, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string log = folder / "orders.log";
+
+    std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"};
+    for (const std::string& a : SimAndProgram(log, {program, "bench"})) command.push_back(a);
+    Process sim(command, kEnvironment);
+    ASSERT_GT(sim.pid(), 0);
+    ASSERT_TRUE(sim.WaitFor("ready ")) << sim.output();
+    const pid_t bench = sim.NumberAfter("ready ");
+    ASSERT_GT(bench, 0);
+    ASSERT_EQ(kill(bench, SIGTERM), 0);
+    const auto status = sim.Wait();
+    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << sim.output();
+
+    EXPECT_NE(sim.output().find("CONFIGURATION CARTES KOR :\nFichier de configuration non enregistré : Kordax.kdxcnf\n"
+                                "L'écriture a échoué (accès refusé)"),
+              std::string::npos)
+        << sim.output();
+    std::ifstream after(conf, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), before);
+    const auto orders = Lines(log);
+    ASSERT_GE(orders.size(), 2u);
+    EXPECT_EQ(orders.back(), "1 K") << Tail(orders);
+    fs::permissions(conf, fs::perms::owner_write, fs::perm_options::add);
+}
+
 // ---- A stop inside a window that put in settings of its own (an exercise,
 // the torque sweep, a calibration not validated): what is saved is what the
 // user had set, byte for byte.

@@ -699,7 +699,8 @@ TEST_F(TorqueFiles, ASaveThatCannotCreateItsFileSaysSo) {
     ASSERT_TRUE(user->ScriptDone());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "SAUVER LA MESURE :");
-    EXPECT_EQ(messages[0].text, "Le fichier ne peut pas être écrit : la mesure n'a pas été enregistrée.");
+    EXPECT_EQ(messages[0].text, "Mesure non enregistrée : " + Path("pas de dossier/b.mescm") +
+                                    "\nL'écriture a échoué (dossier introuvable) : rien n'a été modifié sur le disque.");
     EXPECT_FALSE(std::filesystem::exists(Path("pas de dossier")));
     EXPECT_EQ(Count(), 4);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -331,6 +332,52 @@ TEST_F(BoardTable, AFileThatCannotBeWrittenIsReadBackAsTheRunSavedIt) {
     EXPECT_EQ(KorChargerConf(nom), KorConfEtat::kLue);
     EXPECT_EQ(KorG.carte(1).present(), 1);
     EXPECT_EQ(KorG.carte(1).port(), 4);
+}
+
+// A save the disk refuses leaves the file as it was and holds the table:
+// the first failure is to be said, the next ones not; the reads take the
+// held table. Once the disk takes it again, the file holds the latest
+// table and the reads go back to it.
+TEST_F(BoardTable, ASaveThatFailsIsHeldSaidOnceAndWrittenWhenTheDiskTakesItAgain) {
+    KorChargerConf(File("absent.kdxcnf"));
+    KorSauverConf(File("k.kdxcnf"));
+    const std::vector<uint8_t> onDisk = Read(File("k.kdxcnf"));
+    KorEcriture first, second;
+    {
+        const testsupport::FailingWrites full(500, ENOSPC);
+        KorG.carte(1).setKp(120);
+        first = KorSauverConf(File("k.kdxcnf"));
+        KorG.carte(1).setKp(130);
+        second = KorSauverConf(File("k.kdxcnf"));
+    }
+    EXPECT_FALSE(first.ecrite);
+    EXPECT_TRUE(first.premierEchec);
+    EXPECT_EQ(first.fichier, File("k.kdxcnf"));
+    EXPECT_EQ(first.raison, "disque plein");
+    EXPECT_FALSE(second.ecrite);
+    EXPECT_FALSE(second.premierEchec);
+    EXPECT_EQ(Read(File("k.kdxcnf")), onDisk);
+    KorRazTable();
+    EXPECT_EQ(KorChargerConf(File("k.kdxcnf")), KorConfEtat::kLue);
+    EXPECT_EQ(KorG.carte(1).kp(), 130);
+
+    KorG.carte(1).setKp(140);
+    const KorEcriture third = KorSauverConf(File("k.kdxcnf"));
+    EXPECT_TRUE(third.ecrite);
+    EXPECT_EQ(third.fichier, "");
+    EXPECT_FALSE(KorReglagesRetenus(File("k.kdxcnf")));
+    KorConfCartes lue;
+    EXPECT_EQ(KorLireConf(File("k.kdxcnf"), &lue), KorConfEtat::kLue);
+    EXPECT_EQ(lue.carte(1).kp(), 140);
+    // Refused again later: said again, the file as the last save left it.
+    {
+        const testsupport::FailingWrites full(0, EACCES);
+        const KorEcriture fourth = KorSauverConf(File("k.kdxcnf"));
+        EXPECT_TRUE(fourth.premierEchec);
+        EXPECT_EQ(fourth.raison, "acc\xE8s refus\xE9");
+    }
+    EXPECT_EQ(KorLireConf(File("k.kdxcnf"), &lue), KorConfEtat::kLue);
+    EXPECT_EQ(lue.carte(1).kp(), 140);
 }
 
 TEST_F(BoardTable, UnterminatedNamesAndWildDescriptionsReadSafely) {

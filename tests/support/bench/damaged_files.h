@@ -3,6 +3,8 @@
 // seed on every run, and a folder that refuses to rename what it holds, as
 // one the user cannot write does (root renames anywhere: the refusal comes
 // through the settings files' rename seam, for as long as the object lives).
+// Saves that fail as a full disk, a file-size limit, a broken disk or a
+// folder the user cannot write would, through the writer's seam.
 
 #include <cerrno>
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "bench/link/settings_files.h"
+#include "bench/rte/whole_files.h"
 
 namespace testsupport {
 
@@ -48,6 +51,16 @@ private:
     }
     static inline int count_ = 0;
     static inline int error_ = EACCES;
+};
+
+// Every save fails at its step `steps` (rte::SetWriteFault) with `error`,
+// for as long as the object lives: 0 is a folder that takes no new file.
+class FailingWrites {
+public:
+    FailingWrites(std::size_t steps, int error) { rte::SetWriteFault(rte::WriteFault{steps, error}); }
+    ~FailingWrites() { rte::SetWriteFault(std::nullopt); }
+    FailingWrites(const FailingWrites&) = delete;
+    FailingWrites& operator=(const FailingWrites&) = delete;
 };
 
 }  // namespace testsupport
