@@ -128,6 +128,10 @@ Qt::WindowFlags FlagsOf(HWND window) {
         if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
     }
     if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+    // A disabled window (the player's backdrop) takes no focus and stays
+    // below the others, whatever the window manager does with a click on
+    // it: it never comes over the windows it holds.
+    if (style & WS_DISABLED) flags |= Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnBottomHint;
     return flags;
 }
 
@@ -395,6 +399,7 @@ protected:
         }
         if (event->type() == QEvent::KeyRelease) return true;
         if (event->type() == QEvent::Show) WatchExposure();
+        if (event->type() == QEvent::WindowActivate && !isEnabled()) GiveFocusToOwnedWindow();
         return QWidget::event(event);
     }
 
@@ -489,6 +494,20 @@ private:
         const QRect now = geometry().adjusted(0, top_, 0, 0);
         if (now == QtRect(GetHostClientScreenRect(window_))) return;
         detail::HostWindowPlaced(window_, now.x(), now.y(), now.width(), now.height());
+    }
+
+    // A disabled window made active all the same (a window manager that
+    // ignores its hints) hands the focus on to the window it holds, the
+    // player's over its backdrop, and that window comes back above it.
+    void GiveFocusToOwnedWindow() {
+        QWidget* owned = nullptr;
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow() || !child->isVisible() || !child->isEnabled()) continue;
+            if (!owned || (owned->windowType() == Qt::Tool && child->windowType() != Qt::Tool)) owned = child;
+        }
+        if (!owned) return;
+        owned->raise();
+        owned->activateWindow();
     }
 
     void WatchExposure() {

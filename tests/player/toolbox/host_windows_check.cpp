@@ -389,6 +389,40 @@ TEST_F(HostWindowsOnScreen, ClicksKeysAndCloseBecomeMessages) {
     EXPECT_EQ(g_input[0].message, tbx::WM_CLOSE);
 }
 
+// A disabled window that holds another (the player's backdrop) asks the
+// window system to keep it below and never give it the focus; made active
+// all the same, it hands the activation to the window it holds.
+TEST_F(HostWindowsOnScreen, ADisabledWindowStaysBelowAndHandsTheFocusToTheWindowItHolds) {
+    tbx::HWND backdrop = tbx::CreateHostWindow(0, "Check Window", "backdrop",
+                                               tbx::WS_POPUP | tbx::WS_VISIBLE | tbx::WS_DISABLED, 0, 0, 300, 200, nullptr);
+    tbx::HWND held = tbx::CreateHostWindow(0, "Check Window", "held", tbx::WS_POPUP | tbx::WS_VISIBLE, 100, 50, 80, 60,
+                                           backdrop);
+    tbx::HWND other = tbx::CreateHostWindow(0, "Check Window", "other", tbx::WS_POPUP | tbx::WS_VISIBLE, 400, 50, 80, 60,
+                                            nullptr);
+    for (tbx::HWND w : {backdrop, held, other}) tbx::CreatePortAssociation(w, 1);
+    QWidget* backdropWidget = nullptr;
+    QWidget* heldWidget = nullptr;
+    QWidget* otherWidget = nullptr;
+    ASSERT_TRUE(lv6test::RunHostLoopUntil([&] {
+        backdropWidget = WidgetTitled("backdrop");
+        heldWidget = WidgetTitled("held");
+        otherWidget = WidgetTitled("other");
+        return backdropWidget && heldWidget && otherWidget;
+    }));
+    const Qt::WindowFlags flags = backdropWidget->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_TRUE(flags & Qt::WindowStaysOnBottomHint);
+    EXPECT_FALSE(heldWidget->windowFlags() & (Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnBottomHint));
+
+    otherWidget->activateWindow();
+    ASSERT_TRUE(lv6test::RunHostLoopUntil([&] { return QApplication::activeWindow() == otherWidget; }));
+    // What a window manager that ignores the hints does on a click.
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(backdropWidget, &activate);
+    EXPECT_TRUE(lv6test::RunHostLoopUntil([&] { return QApplication::activeWindow() == heldWidget; }));
+    for (tbx::HWND w : {other, held, backdrop}) tbx::DestroyHostWindow(w);
+}
+
 // The second press of a double-click: a press again, unless the window's
 // class takes double-clicks.
 TEST_F(HostWindowsOnScreen, ADoubleClickComesAsOnlyItsClassAsks) {
