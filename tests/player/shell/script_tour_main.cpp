@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
     using namespace script_tour_main;
     if (argc < 4 || (argc - 4) % 2 != 0) {
         std::fprintf(stderr,
-                     "usage: player_script_tour <scenario> <output folder> <marks file> [<h> <v> | key <keys> | front player]...\n");
+                     "usage: player_script_tour <scenario> <output folder> <marks file> "
+                     "[<h> <v> | key <keys> | front player]...\n");
         return 2;
     }
     Tour tour;

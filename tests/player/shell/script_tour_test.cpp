@@ -375,6 +375,44 @@ TEST(PlayerScriptTour, EachKeyAsTypedRunsItsOwnCommand) {
     tour.Check(keys);
 }
 
+// With a layout that has dead keys (the US international one), the
+// character a dead key and the next key compose posts its event, and so
+// do those typed with AltGr, a letter (ä) or one that only Windows-1252's
+// upper codes hold (€): never the bare letter, the space or the digit of
+// the key. The server is
+// kept from resetting when the layout's command leaves, which would take
+// the layout back.
+TEST(PlayerScriptTour, DeadKeysAndAltGrPostTheCharacterTheyCompose) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    if (testsupport::FindInPath("setxkbmap").empty()) GTEST_SKIP() << "setxkbmap is not installed";
+    const std::vector<Key> composed = {
+        {"dead_tilde n", "Key-\xF1"},      {"dead_diaeresis u", "Key-\xFC"}, {"dead_acute space", "Key-'"},
+        {"dead_circumflex space", "Key-^"}, {"dead_acute e", "Key-\xE9"},     {"dead_acute dead_acute", "Key-\xB4"},
+        {"ISO_Level3_Shift+5", "Key-\x80"}, {"ISO_Level3_Shift+q", "Key-\xE4"},
+    };
+    // What the keys alone would have posted: none may run.
+    const std::vector<Key> bare = {{"n", "Key-N"}, {"u", "Key-U"}, {"space", "Key- "}, {"5", "Key-5"}};
+    std::vector<Key> keys = composed;
+    keys.insert(keys.end(), bare.begin(), bare.end());
+
+    lv6test::TempDir dir;
+    std::vector<lv6write::TestRect> places;
+    const std::string file = WriteKeysScenario(dir.path(), keys, places);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const KeysTour tour(std::string(LV6_TOUR_DIR) + "/dead_keys_tour", places, 2,
+                        [&](std::size_t i, int picture) { return picture == 1 && i < composed.size(); });
+    ASSERT_TRUE(tour.WriteMarks(dir.path() + "/marks.txt"));
+    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb,
+                                        {"/bin/sh", "-c", "setxkbmap -layout us -variant intl && exec \"$0\" \"$@\"",
+                                         LV6_SCRIPT_TOUR, file, std::string(LV6_TOUR_DIR) + "/dead_keys_tour",
+                                         dir.path() + "/marks.txt", "key", KeyWords(composed)},
+                                        "-noreset"),
+              0);
+    tour.Check(keys);
+}
+
 // A scenario whose header asks for the backdrop, under a window manager: a
 // click on the backdrop beside the scene leaves the scene in front, its
 // pixels as they were, and the player window the active one.
@@ -393,7 +431,8 @@ TEST(PlayerScriptTour, AClickOnTheBackdropLeavesTheSceneInFrontAndActive) {
     // scene; 3: after one below-right of it; 4: B typed too, as the keys
     // still go to the scene.
     const std::string out = std::string(LV6_TOUR_DIR) + "/backdrop_tour";
-    const KeysTour tour(out, places, 5, [](std::size_t i, int picture) { return (i == 0 && picture > 0) || picture == 4; });
+    const KeysTour tour(out, places, 5,
+                        [](std::size_t i, int picture) { return (i == 0 && picture > 0) || picture == 4; });
     ASSERT_TRUE(tour.WriteMarks(dir.path() + "/marks.txt"));
     std::filesystem::remove(out + "/active.txt");
     const std::string ready = dir.path() + "/wm-ready";
@@ -407,7 +446,8 @@ TEST(PlayerScriptTour, AClickOnTheBackdropLeavesTheSceneInFrontAndActive) {
     std::ifstream(out + "/client.txt") >> left >> top;
     for (int picture = 2; picture <= 3; ++picture) {
         SCOPED_TRACE(picture);
-        const QImage image = QImage(QString::fromStdString(tour.Picture(picture))).convertToFormat(QImage::Format_RGB32);
+        const QImage image =
+            QImage(QString::fromStdString(tour.Picture(picture))).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(image.isNull());
         for (const auto& [h, v] : {std::pair{5, 5}, std::pair{315, 135}, std::pair{160, 100}})
             EXPECT_LE(lv6test::ColourDistance(image.pixel(left + h, top + v) & 0xFFFFFF, kKeysBackground), 6)

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -421,6 +422,36 @@ TEST_F(HostWindowsOnScreen, ADisabledWindowStaysBelowAndHandsTheFocusToTheWindow
     QCoreApplication::sendEvent(backdropWidget, &activate);
     EXPECT_TRUE(lv6test::RunHostLoopUntil([&] { return QApplication::activeWindow() == heldWidget; }));
     for (tbx::HWND w : {other, held, backdrop}) tbx::DestroyHostWindow(w);
+}
+
+// What the input method composes (a dead key and the next) comes as keys
+// that typed each character, in Windows-1252; a character it has none for,
+// or text still being composed, comes as nothing.
+TEST_F(HostWindowsOnScreen, ComposedCharactersComeAsTheKeysThatTypedThem) {
+    tbx::HWND w = tbx::CreateHostWindow(0, "Check Window", "composed", tbx::WS_POPUP | tbx::WS_VISIBLE, 50, 50, 100,
+                                        100, nullptr);
+    tbx::CreatePortAssociation(w, 1);
+    lv6test::RunHostLoopUntil([] { return WidgetTitled("composed") != nullptr; });
+    QWidget* widget = WidgetTitled("composed");
+    ASSERT_NE(widget, nullptr);
+    // The input method serves only a widget that asks for it.
+    EXPECT_TRUE(widget->testAttribute(Qt::WA_InputMethodEnabled));
+    QInputMethodEvent composing(QStringLiteral("~"), {});
+    QCoreApplication::sendEvent(widget, &composing);
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("\u00f1\u0107\u20ac"));
+    QCoreApplication::sendEvent(widget, &composed);
+    tbx::PostHostMessage(w, tbx::WM_CLOSE, 0, 0);
+    lv6test::RunHostLoopUntil([] { return !g_input.empty() && g_input.back().message == tbx::WM_CLOSE; });
+    ASSERT_EQ(g_input.size(), 3u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(g_input[i].message, tbx::WM_KEYDOWN);
+        EXPECT_FALSE(tbx::IsNamedKey(g_input[i].lParam));
+        EXPECT_EQ(g_input[i].lParam & (tbx::LPARAM{1} << 30), 0);
+    }
+    EXPECT_EQ(g_input[0].wParam, 0xF1u);
+    EXPECT_EQ(g_input[1].wParam, 0x80u);
+    tbx::DestroyHostWindow(w);
 }
 
 // The second press of a double-click: a press again, unless the window's
