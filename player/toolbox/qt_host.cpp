@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -37,9 +39,18 @@
 
 namespace tbx {
 
+namespace {
+
+// The Windows-1252 byte of a typed character, 0 for a control character or
+// one the character set has no byte for (the scenario's texts are in it).
+int TypedCharacterByte(char32_t c) {
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) return 0;
+    return std::max(Cp1252ByteOf(c), 0);
+}
+
+}  // namespace
+
 HostKey HostKeyOfToolkitKey(int toolkitKey, std::u32string_view typed) {
-    if ((toolkitKey >= Qt::Key_A && toolkitKey <= Qt::Key_Z) || (toolkitKey >= Qt::Key_0 && toolkitKey <= Qt::Key_9))
-        return {toolkitKey, false};
     if (toolkitKey >= Qt::Key_F1 && toolkitKey <= Qt::Key_F24) return {VK_F1 + (toolkitKey - Qt::Key_F1), true};
     switch (toolkitKey) {
         case Qt::Key_Space: return {VK_SPACE, false};
@@ -65,11 +76,16 @@ HostKey HostKeyOfToolkitKey(int toolkitKey, std::u32string_view typed) {
         case Qt::Key_Delete: return {VK_DELETE, true};
         default: break;
     }
-    // Other keys: the character they typed, when Windows-1252's lower half
-    // (Latin-1) has it; control characters are no keys of their own.
-    const auto character = [](char32_t c) { return (c >= 0x21 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF); };
-    if (!typed.empty()) return {character(typed.front()) ? static_cast<int>(typed.front()) : 0, false};
-    return {character(static_cast<char32_t>(toolkitKey)) ? toolkitKey : 0, false};
+    // The text a key typed names it, letters included (in capitals, as the
+    // window system's key codes give them); a key that typed nothing, or a
+    // control character (Control held), is named by its code: a letter or
+    // digit always, another key only without text.
+    const bool letterOrDigit =
+        (toolkitKey >= Qt::Key_A && toolkitKey <= Qt::Key_Z) || (toolkitKey >= Qt::Key_0 && toolkitKey <= Qt::Key_9);
+    int byte = typed.empty() ? 0 : TypedCharacterByte(typed.front());
+    if (!byte && (typed.empty() || letterOrDigit)) byte = TypedCharacterByte(static_cast<char32_t>(toolkitKey));
+    if (byte >= 'a' && byte <= 'z') byte -= 'a' - 'A';
+    return {byte, false};
 }
 
 LPARAM KeyDownLParam(const HostKey& key, bool repeat, LPARAM modifierFlags) {
@@ -128,6 +144,10 @@ Qt::WindowFlags FlagsOf(HWND window) {
         if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
     }
     if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+    // A disabled window (the player's backdrop) takes no focus and stays
+    // below the others, whatever the window manager does with a click on
+    // it: it never comes over the windows it holds.
+    if (style & WS_DISABLED) flags |= Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnBottomHint;
     return flags;
 }
 
@@ -150,6 +170,9 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
+        // The input method composes what dead keys and compose sequences
+        // type (inputMethodEvent); without it the keys come apart.
+        setAttribute(Qt::WA_InputMethodEnabled);
         // Child views over the window (text controls) find it by this.
         setProperty("lv6HostWindow", QVariant::fromValue(static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(window))));
     }
@@ -395,6 +418,7 @@ protected:
         }
         if (event->type() == QEvent::KeyRelease) return true;
         if (event->type() == QEvent::Show) WatchExposure();
+        if (event->type() == QEvent::WindowActivate && !isEnabled()) GiveFocusToOwnedWindow();
         return QWidget::event(event);
     }
 
@@ -447,6 +471,19 @@ protected:
             detail::PostHostInput(window_, WM_MOUSEHWHEEL, MakeWheelWParam(keys, -turn.x()), where, held);
     }
 
+    // Each character composed comes as a key that typed it.
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        event->accept();
+        if (!window_ || !isEnabled()) return;
+        const std::uint8_t held = HeldOf(QGuiApplication::keyboardModifiers());
+        for (const char32_t c : event->commitString().toStdU32String()) {
+            const HostKey typed = HostKeyOfToolkitKey(0, std::u32string_view(&c, 1));
+            if (typed.virtualKey)
+                detail::PostHostInput(window_, WM_KEYDOWN, static_cast<WPARAM>(typed.virtualKey),
+                                      KeyDownLParam(typed, false, KeyFlagsOf(held)), held);
+        }
+    }
+
     void closeEvent(QCloseEvent* event) override {
         // The window's procedure decides.
         event->ignore();
@@ -489,6 +526,20 @@ private:
         const QRect now = geometry().adjusted(0, top_, 0, 0);
         if (now == QtRect(GetHostClientScreenRect(window_))) return;
         detail::HostWindowPlaced(window_, now.x(), now.y(), now.width(), now.height());
+    }
+
+    // A disabled window made active all the same (a window manager that
+    // ignores its hints) hands the focus on to the window it holds, the
+    // player's over its backdrop, and that window comes back above it.
+    void GiveFocusToOwnedWindow() {
+        QWidget* owned = nullptr;
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow() || !child->isVisible() || !child->isEnabled()) continue;
+            if (!owned || (owned->windowType() == Qt::Tool && child->windowType() != Qt::Tool)) owned = child;
+        }
+        if (!owned) return;
+        owned->raise();
+        owned->activateWindow();
     }
 
     void WatchExposure() {

@@ -16,6 +16,10 @@ std::string Cp1252ToUtf8(std::string_view text);
 // UTF-8, become '?'.
 std::string Utf8ToCp1252(std::string_view text);
 
+// The Windows-1252 byte of a character (code point), -1 when it has none.
+// The C1 controls of the five unassigned bytes are those bytes.
+int Cp1252ByteOf(char32_t cp);
+
 // Upper case of a Windows-1252 letter, accented ones included (é -> É,
 // œ -> Œ, ÿ -> Ÿ); any other byte is returned unchanged. This is the case
 // folding of file names, not the player's name comparison.

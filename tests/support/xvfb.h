@@ -37,10 +37,13 @@ inline std::string XvfbRunFree() {
 // Runs a command under xvfb-run with the window system's own platform (not
 // the headless one of the tests); its exit status, -1 when it did not end.
 // The script finds xvfb-run on PATH: `xvfb` only told the caller that it is
-// installed.
-inline int RunUnderXvfb(const std::string& /*xvfb*/, const std::vector<std::string>& command) {
+// installed. `serverOptions` go to the X server after the screen's.
+inline int RunUnderXvfb(const std::string& /*xvfb*/, const std::vector<std::string>& command,
+                        const std::string& serverOptions = "") {
     const std::string shell = "/bin/sh";
-    std::vector<std::string> args = {shell, XvfbRunFree(), "-s", "-screen 0 1024x768x24"};
+    std::string server = "-screen 0 1024x768x24";
+    if (!serverOptions.empty()) server += " " + serverOptions;
+    std::vector<std::string> args = {shell, XvfbRunFree(), "-s", server};
     args.insert(args.end(), command.begin(), command.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -58,6 +61,20 @@ inline int RunUnderXvfb(const std::string& /*xvfb*/, const std::vector<std::stri
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+// The command started once a window manager (openbox) says it runs (it
+// runs its start-up command then, which makes the file `ready`), so that
+// it manages the command's windows.
+inline std::vector<std::string> UnderWindowManager(const std::string& ready, const std::vector<std::string>& command) {
+    std::vector<std::string> wrapped = {"/bin/sh", "-c",
+                                        "openbox --startup \"touch $1\" >/dev/null 2>&1 & i=0; "
+                                        "while [ ! -e \"$1\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; "
+                                        "shift; exec \"$0\" \"$@\""};
+    wrapped.push_back(command.at(0));
+    wrapped.push_back(ready);
+    wrapped.insert(wrapped.end(), command.begin() + 1, command.end());
+    return wrapped;
 }
 
 }  // namespace testsupport

@@ -40,7 +40,8 @@ constexpr std::uint32_t kCaptioned = tbx::WS_CAPTION | tbx::WS_SYSMENU | tbx::WS
 // Each key as the toolkit gives it, through the window layer's key-down
 // message and the player window's procedure, to the named events it posts:
 // a named key by its name, a character key as "Key-" and what it typed,
-// whatever named key shares its code (VK_LEFT is '%', VK_F1 'p').
+// whatever named key shares its code (VK_LEFT is '%', VK_F1 'p'). A
+// character the input method composed comes with no key of its own.
 TEST_F(ShellTest, EachKeyAsTypedPostsItsOwnEvent) {
     namespace key = lv6test::toolkit_key;
     struct Case {
@@ -88,6 +89,19 @@ TEST_F(ShellTest, EachKeyAsTypedPostsItsOwnEvent) {
         {key::Shift, U"", {"Maj"}},
         {key::Control, U"", {"Ctrl"}},
         {key::Alt, U"", {"Alt"}},
+        // Composed: a dead key and the next, AltGr; the text names the key
+        // (the N key that typed ñ), in Windows-1252.
+        {0, U"\u00f1", {"Key-\xF1"}},
+        {'N', U"\u00f1", {"Key-\xF1"}},
+        {0, U"\u00fc", {"Key-\xFC"}},
+        {0, U"'", {"Key-'"}},
+        {0, U"^", {"Key-^"}},
+        {0, U"\u00b4", {"Key-\xB4"}},
+        {key::Euro, U"\u20ac", {"Key-\x80"}},
+        {0, U"\u0153", {"Key-\x9C"}},
+        {0, U"\u0107", {}},  // ć: not in the scenario's character set
+        {key::DeadTilde, U"", {}},
+        {key::AltGr, U"", {}},
     };
     PlayerMode = 1;
     PlayerRunning = 1;

@@ -11,13 +11,20 @@
 // types the keys (xdotool's key names, one after the other), and once that
 // input is over and the window shows the marks of the next picture and has
 // come to rest the screen is saved (<name>_01.png, ...).
+// A pair "front player" (under a window manager) makes each picture wait
+// for the player window to be the active one too, and writes a line per
+// picture to active.txt: "<picture> <1 when the player window was the
+// active one, else 0>".
 // Each state is waited for, up to a generous deadline past which the
 // picture is saved as it is and the run fails. Exits 0 when every picture
 // showed its state and the run ended by itself; 1 otherwise.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QVariant>
+#include <QWidget>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -45,6 +52,8 @@ struct Tour {
     lv6test::PictureMarks marks;
     std::vector<Click> clicks;
     int shots = 0;
+    // Each picture waits for the player window to be the active one.
+    bool front = false;
     bool failed = false;
     bool closing = false;
     lv6test::StagedDrag click;
@@ -62,6 +71,22 @@ void Close(Tour& tour) {
 // the press.
 void ClickOnScreen(Tour& tour, int h, int v) {
     tour.click.Start(h, v, "", [] { return lv6test::PressTaken(tbx::PendingHostMessages()); }, nullptr);
+}
+
+// Whether the window manager has the player window as the active one
+// (xdotool reads it from the X server).
+bool PlayerWindowActive() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const auto host = widget->property("lv6HostWindow").toULongLong();
+        if (!widget->isVisible() || host != reinterpret_cast<std::uintptr_t>(lv6::ExecHostWindow)) continue;
+        FILE* pipe = popen("xdotool getactivewindow 2>/dev/null", "r");
+        if (!pipe) return false;
+        unsigned long long active = 0;
+        const bool read = std::fscanf(pipe, "%llu", &active) == 1;
+        pclose(pipe);
+        return read && active == static_cast<unsigned long long>(widget->winId());
+    }
+    return false;
 }
 
 std::string PictureName(const Tour& tour, int n) {
@@ -84,7 +109,8 @@ void Step(Tour& tour) {
     const bool ready = tour.click.Done() && tour.input.Done() && tbx::PendingHostMessages() == 0 &&
                        lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom) &&
                        tour.rest.Settled(shown.left, shown.top, shown.right, shown.bottom) &&
-                       lv6test::Shows(tour.rest.Last(), tour.marks[tour.shots]);
+                       lv6test::Shows(tour.rest.Last(), tour.marks[tour.shots]) &&
+                       (!tour.front || PlayerWindowActive());
     if (!ready) {
         if (tour.sinceStep.elapsed() < lv6test::kTourStateDeadlineMs) return;
         std::fprintf(stderr, "%s: the window did not come to its state in time\n", PictureName(tour, tour.shots).c_str());
@@ -93,6 +119,9 @@ void Step(Tour& tour) {
     if (!lv6test::SaveScreenPicture(tour.out + "/" + PictureName(tour, tour.shots))) tour.failed = true;
     if (tour.shots == 0)
         std::ofstream(tour.out + "/client.txt", std::ios::trunc) << shown.left << " " << shown.top << "\n";
+    if (tour.front)
+        std::ofstream(tour.out + "/active.txt", tour.shots == 0 ? std::ios::trunc : std::ios::app)
+            << tour.shots << " " << (PlayerWindowActive() ? 1 : 0) << "\n";
     if (tour.shots < pictures - 1 && !tour.failed) {
         const Click& c = tour.clicks[static_cast<std::size_t>(tour.shots)];
         if (!c.keys.empty()) {
@@ -114,7 +143,8 @@ int main(int argc, char** argv) {
     using namespace script_tour_main;
     if (argc < 4 || (argc - 4) % 2 != 0) {
         std::fprintf(stderr,
-                     "usage: player_script_tour <scenario> <output folder> <marks file> [<h> <v> | key <keys>]...\n");
+                     "usage: player_script_tour <scenario> <output folder> <marks file> "
+                     "[<h> <v> | key <keys> | front player]...\n");
         return 2;
     }
     Tour tour;
@@ -124,7 +154,9 @@ int main(int argc, char** argv) {
     tour.prefix = folder;
     tour.marks = lv6test::ReadMarks(argv[3]);
     for (int i = 4; i + 1 < argc; i += 2) {
-        if (std::string(argv[i]) == "key")
+        if (std::string(argv[i]) == "front")
+            tour.front = true;
+        else if (std::string(argv[i]) == "key")
             tour.clicks.push_back(Click{0, 0, argv[i + 1]});
         else
             tour.clicks.push_back(Click{std::atoi(argv[i]), std::atoi(argv[i + 1]), {}});

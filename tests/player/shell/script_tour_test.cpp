@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -214,54 +215,36 @@ TEST(PlayerScriptTour, EveryButtonOfTheDemonstrationChangesTheRealWindow) {
     EXPECT_LE(lv6test::ColourDistance(file.pixel(penOval.h, penOval.v) & 0xFFFFFF, kPenOvalColor), 6);
 }
 
-// A scenario with a command on each key, typed through the X server: each
-// command shows or hides its own square, so that a key taken for another
-// (a typed "%" for the left arrow, F1 for "p") leaves a square out or adds
-// one. First the characters whose codes are named keys', then the named
-// keys, then Shift+P and the keypad's left arrow, which hide two squares
-// again.
-TEST(PlayerScriptTour, EachKeyAsTypedRunsItsOwnCommand) {
-    const std::string xvfb = testsupport::FindInPath("xvfb-run");
-    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-    constexpr QRgb kBackground = 0x304050, kSquare = 0xF0C020;
-    struct Key {
-        const char* typed;  // xdotool's name
-        const char* event;  // Windows-1252
-    };
-    const std::vector<Key> characters = {
-        {"percent", "Key-%"}, {"ampersand", "Key-&"}, {"apostrophe", "Key-'"}, {"parenleft", "Key-("},
-        {"minus", "Key--"},   {"period", "Key-."},    {"dollar", "Key-$"},     {"numbersign", "Key-#"},
-        {"exclam", "Key-!"},  {"p", "Key-P"},         {"a", "Key-A"},          {"eacute", "Key-\xE9"},
-        {"KP_Multiply", "Key-*"}, {"KP_Add", "Key-+"},
-    };
-    std::vector<Key> named = {{"Left", "Left arrow"}, {"Up", "Up arrow"}, {"Right", "Right arrow"},
-                              {"Down", "Down arrow"}, {"Insert", "Insert"}, {"Delete", "Delete"},
-                              {"Home", "Home"},       {"End", "End"},       {"Prior", "Page up"},
-                              {"Next", "Page down"},  {"Tab", "Tab"},       {"Return", "Return"}};
-    static const char* const kFunctionKeys[] = {"F1", "F2", "F3", "F4", "F5", "F6",
-                                                "F7", "F8", "F9", "F10", "F11", "F12"};
-    for (const char* f : kFunctionKeys) named.push_back({f, f});
+// A key typed and the event it must post (Windows-1252).
+struct Key {
+    const char* typed;  // xdotool's name
+    const char* event;
+};
 
-    lv6test::TempDir dir;
+constexpr QRgb kKeysBackground = 0x304050, kKeySquare = 0xF0C020;
+
+// A scenario with a command on each key's event: each shows or hides its
+// own square (hidden at the start), in rows of ten; `places` gets each
+// square's rectangle. With `backdrop` the header asks for the backdrop.
+std::string WriteKeysScenario(const std::string& folder, const std::vector<Key>& keys,
+                              std::vector<lv6write::TestRect>& places, bool backdrop = false) {
     QImage square(20, 20, QImage::Format_RGB32);
-    square.fill(QColor(kSquare));
-    ASSERT_TRUE(square.save(QString::fromStdString(dir.path() + "/square.png")));
+    square.fill(QColor(kKeySquare));
+    EXPECT_TRUE(square.save(QString::fromStdString(folder + "/square.png")));
     lv6write::TestScenario s;
     s.width = 320;
     s.height = 140;
     s.header.startScreen = 1;
-    lv6test::AddOneScreen(s, lv6write::WideColor(kBackground));
+    s.header.framedWindow = backdrop ? 1 : 0;
+    lv6test::AddOneScreen(s, lv6write::WideColor(kKeysBackground));
     lv6write::TestMedia media;
     media.id = 1;
     media.name = "Square";
     media.kind = 1;
-    media.location = "file:///C:" + dir.path() + "/square.png###";
+    media.location = "file:///C:" + folder + "/square.png###";
     media.bounds = {0, 0, 20, 20};
     s.media = {media};
-    std::vector<Key> keys = characters;
-    keys.insert(keys.end(), named.begin(), named.end());
-    std::vector<lv6write::TestRect> places;
+    places.clear();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const auto id = static_cast<std::uint16_t>(i + 1);
         const int left = 10 + static_cast<int>(i % 10) * 30, top = 10 + static_cast<int>(i / 10) * 30;
@@ -284,53 +267,196 @@ TEST(PlayerScriptTour, EachKeyAsTypedRunsItsOwnCommand) {
     // Always shown: the tour waits for a window that shows more than one
     // colour.
     s.objects.push_back(lv6test::ObjectOnScreen(200, "Shown", 1, lv6write::TestRect{110, 290, 130, 310}));
-    const std::string file = dir.path() + "/keys.lvp";
+    const std::string file = folder + "/keys.lvp";
     std::ofstream(file, std::ios::binary) << lv6write::PackedScenarioBytes(s);
+    return file;
+}
+
+std::string KeyWords(const std::vector<Key>& list) {
+    std::string all;
+    for (const Key& k : list) all += std::string(all.empty() ? "" : " ") + k.typed;
+    return all;
+}
+
+// The marks of each picture (`shown`(square, picture)) for the tour, and
+// each picture's squares checked at the places the scenario gave them.
+class KeysTour {
+public:
+    KeysTour(std::string out, std::vector<lv6write::TestRect> places, int pictures,
+             std::function<bool(std::size_t, int)> shown)
+        : out_(std::move(out)), places_(std::move(places)), pictures_(pictures), shown_(std::move(shown)) {
+        std::filesystem::create_directories(out_);
+        for (int i = 0; i < pictures_; ++i) std::filesystem::remove(Picture(i));
+    }
+    bool WriteMarks(const std::string& file) const {
+        lv6test::PictureMarks marks;
+        for (int picture = 0; picture < pictures_; ++picture)
+            for (std::size_t i = 0; i < places_.size(); ++i)
+                marks[picture].push_back({Centre(places_[i].left, places_[i].right),
+                                          Centre(places_[i].top, places_[i].bottom), kKeySquare, 20,
+                                          !shown_(i, picture)});
+        return lv6test::WriteMarks(file, marks);
+    }
+    void Check(const std::vector<Key>& keys) const {
+        int left = -1, top = -1;
+        std::ifstream(out_ + "/client.txt") >> left >> top;
+        ASSERT_GE(left, 0);
+        for (int picture = 0; picture < pictures_; ++picture) {
+            SCOPED_TRACE(picture);
+            const QImage image = QImage(QString::fromStdString(Picture(picture))).convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(image.isNull());
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                const QRgb at = image.pixel(left + Centre(places_[i].left, places_[i].right),
+                                            top + Centre(places_[i].top, places_[i].bottom)) & 0xFFFFFF;
+                EXPECT_EQ(lv6test::ColourDistance(at, kKeySquare) <= 20, shown_(i, picture))
+                    << keys[i].typed << ": " << std::hex << at;
+            }
+        }
+    }
+    std::string Picture(int n) const {
+        const std::string name = out_.substr(out_.find_last_of('/') + 1);
+        return out_ + "/" + name.substr(0, name.size() - 5) + "_0" + std::to_string(n) + ".png";
+    }
+
+private:
+    std::string out_;
+    std::vector<lv6write::TestRect> places_;
+    int pictures_;
+    std::function<bool(std::size_t, int)> shown_;
+};
+
+// A scenario with a command on each key, typed through the X server: each
+// command shows or hides its own square, so that a key taken for another
+// (a typed "%" for the left arrow, F1 for "p") leaves a square out or adds
+// one. First the characters whose codes are named keys', then the named
+// keys, then Shift+P and the keypad's left arrow, which hide two squares
+// again.
+TEST(PlayerScriptTour, EachKeyAsTypedRunsItsOwnCommand) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    const std::vector<Key> characters = {
+        {"percent", "Key-%"}, {"ampersand", "Key-&"}, {"apostrophe", "Key-'"}, {"parenleft", "Key-("},
+        {"minus", "Key--"},   {"period", "Key-."},    {"dollar", "Key-$"},     {"numbersign", "Key-#"},
+        {"exclam", "Key-!"},  {"p", "Key-P"},         {"a", "Key-A"},          {"eacute", "Key-\xE9"},
+        {"KP_Multiply", "Key-*"}, {"KP_Add", "Key-+"},
+    };
+    std::vector<Key> named = {{"Left", "Left arrow"}, {"Up", "Up arrow"}, {"Right", "Right arrow"},
+                              {"Down", "Down arrow"}, {"Insert", "Insert"}, {"Delete", "Delete"},
+                              {"Home", "Home"},       {"End", "End"},       {"Prior", "Page up"},
+                              {"Next", "Page down"},  {"Tab", "Tab"},       {"Return", "Return"}};
+    static const char* const kFunctionKeys[] = {"F1", "F2", "F3", "F4", "F5", "F6",
+                                                "F7", "F8", "F9", "F10", "F11", "F12"};
+    for (const char* f : kFunctionKeys) named.push_back({f, f});
+
+    lv6test::TempDir dir;
+    std::vector<Key> keys = characters;
+    keys.insert(keys.end(), named.begin(), named.end());
+    std::vector<lv6write::TestRect> places;
+    const std::string file = WriteKeysScenario(dir.path(), keys, places);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     // Picture 0: no square; 1: the characters'; 2: every one; 3: all but
     // "p"'s and the left arrow's.
-    const auto shown = [&](std::size_t i, int picture) {
+    const KeysTour tour(std::string(LV6_TOUR_DIR) + "/keys_tour", places, 4, [&](std::size_t i, int picture) {
         const bool character = i < characters.size();
         if (picture == 0) return false;
         if (picture == 1) return character;
         if (picture == 3 && (std::string(keys[i].typed) == "p" || std::string(keys[i].typed) == "Left")) return false;
         return true;
-    };
-    lv6test::PictureMarks marks;
-    for (int picture = 0; picture < 4; ++picture)
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            marks[picture].push_back({(places[i].left + places[i].right) / 2, (places[i].top + places[i].bottom) / 2,
-                                      kSquare, 20, !shown(i, picture)});
-    ASSERT_TRUE(lv6test::WriteMarks(dir.path() + "/marks.txt", marks));
-    const auto words = [](const std::vector<Key>& list) {
-        std::string all;
-        for (const Key& k : list) all += std::string(all.empty() ? "" : " ") + k.typed;
-        return all;
-    };
-    const std::string out = std::string(LV6_TOUR_DIR) + "/keys_tour";
-    std::filesystem::create_directories(out);
-    for (int i = 0; i < 4; ++i) std::filesystem::remove(out + "/keys_0" + std::to_string(i) + ".png");
+    });
+    ASSERT_TRUE(tour.WriteMarks(dir.path() + "/marks.txt"));
     // The tour waits for each picture's squares before saving it, and fails
     // past its deadline.
-    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_SCRIPT_TOUR, file, out, dir.path() + "/marks.txt", "key",
-                                               words(characters), "key", words(named), "key", "P KP_Left"}),
+    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_SCRIPT_TOUR, file, std::string(LV6_TOUR_DIR) + "/keys_tour",
+                                               dir.path() + "/marks.txt", "key", KeyWords(characters), "key",
+                                               KeyWords(named), "key", "P KP_Left"}),
               0);
+    tour.Check(keys);
+}
 
+// With a layout that has dead keys (the US international one), the
+// character a dead key and the next key compose posts its event, and so
+// do those typed with AltGr, a letter (ä) or one that only Windows-1252's
+// upper codes hold (€): never the bare letter, the space or the digit of
+// the key. The server is
+// kept from resetting when the layout's command leaves, which would take
+// the layout back.
+TEST(PlayerScriptTour, DeadKeysAndAltGrPostTheCharacterTheyCompose) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    if (testsupport::FindInPath("setxkbmap").empty()) GTEST_SKIP() << "setxkbmap is not installed";
+    const std::vector<Key> composed = {
+        {"dead_tilde n", "Key-\xF1"},      {"dead_diaeresis u", "Key-\xFC"}, {"dead_acute space", "Key-'"},
+        {"dead_circumflex space", "Key-^"}, {"dead_acute e", "Key-\xE9"},     {"dead_acute dead_acute", "Key-\xB4"},
+        {"ISO_Level3_Shift+5", "Key-\x80"}, {"ISO_Level3_Shift+q", "Key-\xE4"},
+    };
+    // What the keys alone would have posted: none may run.
+    const std::vector<Key> bare = {{"n", "Key-N"}, {"u", "Key-U"}, {"space", "Key- "}, {"5", "Key-5"}};
+    std::vector<Key> keys = composed;
+    keys.insert(keys.end(), bare.begin(), bare.end());
+
+    lv6test::TempDir dir;
+    std::vector<lv6write::TestRect> places;
+    const std::string file = WriteKeysScenario(dir.path(), keys, places);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const KeysTour tour(std::string(LV6_TOUR_DIR) + "/dead_keys_tour", places, 2,
+                        [&](std::size_t i, int picture) { return picture == 1 && i < composed.size(); });
+    ASSERT_TRUE(tour.WriteMarks(dir.path() + "/marks.txt"));
+    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb,
+                                        {"/bin/sh", "-c", "setxkbmap -layout us -variant intl && exec \"$0\" \"$@\"",
+                                         LV6_SCRIPT_TOUR, file, std::string(LV6_TOUR_DIR) + "/dead_keys_tour",
+                                         dir.path() + "/marks.txt", "key", KeyWords(composed)},
+                                        "-noreset"),
+              0);
+    tour.Check(keys);
+}
+
+// A scenario whose header asks for the backdrop, under a window manager: a
+// click on the backdrop beside the scene leaves the scene in front, its
+// pixels as they were, and the player window the active one.
+TEST(PlayerScriptTour, AClickOnTheBackdropLeavesTheSceneInFrontAndActive) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    if (testsupport::FindInPath("openbox").empty()) GTEST_SKIP() << "no window manager (openbox) is installed";
+    // Two keys, whose squares show the scene and where its keys go.
+    const std::vector<Key> keys = {{"a", "Key-A"}, {"b", "Key-B"}};
+    lv6test::TempDir dir;
+    std::vector<lv6write::TestRect> places;
+    const std::string file = WriteKeysScenario(dir.path(), keys, places, true);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // Picture 0: no square; 1: A typed; 2: after a click above-left of the
+    // scene; 3: after one below-right of it; 4: B typed too, as the keys
+    // still go to the scene.
+    const std::string out = std::string(LV6_TOUR_DIR) + "/backdrop_tour";
+    const KeysTour tour(out, places, 5,
+                        [](std::size_t i, int picture) { return (i == 0 && picture > 0) || picture == 4; });
+    ASSERT_TRUE(tour.WriteMarks(dir.path() + "/marks.txt"));
+    std::filesystem::remove(out + "/active.txt");
+    const std::string ready = dir.path() + "/wm-ready";
+    EXPECT_EQ(testsupport::RunUnderXvfb(
+                  xvfb, testsupport::UnderWindowManager(
+                            ready, {LV6_SCRIPT_TOUR, file, out, dir.path() + "/marks.txt", "front", "player", "key",
+                                    "a", "-60", "-40", "380", "200", "key", "b"})),
+              0);
+    tour.Check(keys);
     int left = -1, top = -1;
     std::ifstream(out + "/client.txt") >> left >> top;
-    ASSERT_GE(left, 0);
-    for (int picture = 0; picture < 4; ++picture) {
+    for (int picture = 2; picture <= 3; ++picture) {
         SCOPED_TRACE(picture);
-        const QImage image = QImage(QString::fromStdString(out + "/keys_0" + std::to_string(picture) + ".png"))
-                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage image =
+            QImage(QString::fromStdString(tour.Picture(picture))).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(image.isNull());
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            const QRgb at = image.pixel(left + (places[i].left + places[i].right) / 2,
-                                        top + (places[i].top + places[i].bottom) / 2) & 0xFFFFFF;
-            EXPECT_EQ(lv6test::ColourDistance(at, kSquare) <= 20, shown(i, picture))
-                << keys[i].typed << ": " << std::hex << at;
-        }
+        for (const auto& [h, v] : {std::pair{5, 5}, std::pair{315, 135}, std::pair{160, 100}})
+            EXPECT_LE(lv6test::ColourDistance(image.pixel(left + h, top + v) & 0xFFFFFF, kKeysBackground), 6)
+                << h << "," << v;
     }
+    std::ifstream in(out + "/active.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"0 1", "1 1", "2 1", "3 1", "4 1"}));
 }
 
 }  // namespace

@@ -246,15 +246,9 @@ TEST(PlayerWindowTour, TheTitleBarGoesAndComesBackUnderAWindowManager) {
     const std::string out = std::string(LV6_TOUR_DIR) + "/window_title_tour";
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
-    // The tour starts once the window manager says it runs (it runs its
-    // start-up command then), so that it manages the tour's window.
     const std::string ready = dir.path() + "/wm-ready";
-    ASSERT_EQ(testsupport::RunUnderXvfb(
-                  xvfb, {"/bin/sh", "-c",
-                         "openbox --startup \"touch $1\" >/dev/null 2>&1 & i=0; "
-                         "while [ ! -e \"$1\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; "
-                         "shift; exec \"$0\" \"$@\"",
-                         LV6_WINDOW_TOUR, ready, dir.path() + "/window.lvp", out, "title"}),
+    ASSERT_EQ(testsupport::RunUnderXvfb(xvfb, testsupport::UnderWindowManager(
+                                                  ready, {LV6_WINDOW_TOUR, dir.path() + "/window.lvp", out, "title"})),
               0);
     WindowTour tour(out);
     struct Case {

@@ -7,6 +7,7 @@
 #include "player/toolbox/edit_box.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextCursor>
@@ -332,6 +333,24 @@ TEST_F(EditBoxQtTest, ACharacterTheBoxDoesNotTakeIsRefusedAsItIsTyped) {
     EXPECT_EQ(user.beeps, 6);
     EXPECT_TRUE(result.accepted);
     EXPECT_EQ(result.text, "Tile\xE9");
+}
+
+// What the input method composes (a dead key and a letter) is typed as a
+// key's character is: kept when the box takes it, refused with a beep
+// when not.
+TEST_F(EditBoxQtTest, ComposedCharactersAreTakenOrRefusedAsTypedOnes) {
+    request.takes = [](unsigned char c) { return (c >= 'a' && c <= 'z') || c == 0xE8 || c == 0xE9; };
+    const tbx::EditBoxResult result = RunWhileUp([](QTextEdit* box) {
+        for (const QString& composed : {QStringLiteral("\u00e9"), QStringLiteral("\u00f1"), QStringLiteral("\u00e8")}) {
+            QInputMethodEvent commit;
+            commit.setCommitString(composed);
+            QApplication::sendEvent(box, &commit);
+        }
+        SendKey(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(user.beeps, 1);
+    EXPECT_TRUE(result.accepted);
+    EXPECT_EQ(result.text, "\xE9\xE8");
 }
 
 TEST_F(EditBoxQtTest, AStopRequestFromTheSystemEndsTheTypingAsEscapeWould) {

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -387,6 +388,70 @@ TEST_F(HostWindowsOnScreen, ClicksKeysAndCloseBecomeMessages) {
     lv6test::RunHostLoopUntil([] { return !g_input.empty(); });
     ASSERT_EQ(g_input.size(), 1u);
     EXPECT_EQ(g_input[0].message, tbx::WM_CLOSE);
+}
+
+// A disabled window that holds another (the player's backdrop) asks the
+// window system to keep it below and never give it the focus; made active
+// all the same, it hands the activation to the window it holds.
+TEST_F(HostWindowsOnScreen, ADisabledWindowStaysBelowAndHandsTheFocusToTheWindowItHolds) {
+    tbx::HWND backdrop = tbx::CreateHostWindow(0, "Check Window", "backdrop",
+                                               tbx::WS_POPUP | tbx::WS_VISIBLE | tbx::WS_DISABLED, 0, 0, 300, 200, nullptr);
+    tbx::HWND held = tbx::CreateHostWindow(0, "Check Window", "held", tbx::WS_POPUP | tbx::WS_VISIBLE, 100, 50, 80, 60,
+                                           backdrop);
+    tbx::HWND other = tbx::CreateHostWindow(0, "Check Window", "other", tbx::WS_POPUP | tbx::WS_VISIBLE, 400, 50, 80, 60,
+                                            nullptr);
+    for (tbx::HWND w : {backdrop, held, other}) tbx::CreatePortAssociation(w, 1);
+    QWidget* backdropWidget = nullptr;
+    QWidget* heldWidget = nullptr;
+    QWidget* otherWidget = nullptr;
+    ASSERT_TRUE(lv6test::RunHostLoopUntil([&] {
+        backdropWidget = WidgetTitled("backdrop");
+        heldWidget = WidgetTitled("held");
+        otherWidget = WidgetTitled("other");
+        return backdropWidget && heldWidget && otherWidget;
+    }));
+    const Qt::WindowFlags flags = backdropWidget->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_TRUE(flags & Qt::WindowStaysOnBottomHint);
+    EXPECT_FALSE(heldWidget->windowFlags() & (Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnBottomHint));
+
+    otherWidget->activateWindow();
+    ASSERT_TRUE(lv6test::RunHostLoopUntil([&] { return QApplication::activeWindow() == otherWidget; }));
+    // What a window manager that ignores the hints does on a click.
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(backdropWidget, &activate);
+    EXPECT_TRUE(lv6test::RunHostLoopUntil([&] { return QApplication::activeWindow() == heldWidget; }));
+    for (tbx::HWND w : {other, held, backdrop}) tbx::DestroyHostWindow(w);
+}
+
+// What the input method composes (a dead key and the next) comes as keys
+// that typed each character, in Windows-1252; a character it has none for,
+// or text still being composed, comes as nothing.
+TEST_F(HostWindowsOnScreen, ComposedCharactersComeAsTheKeysThatTypedThem) {
+    tbx::HWND w = tbx::CreateHostWindow(0, "Check Window", "composed", tbx::WS_POPUP | tbx::WS_VISIBLE, 50, 50, 100,
+                                        100, nullptr);
+    tbx::CreatePortAssociation(w, 1);
+    lv6test::RunHostLoopUntil([] { return WidgetTitled("composed") != nullptr; });
+    QWidget* widget = WidgetTitled("composed");
+    ASSERT_NE(widget, nullptr);
+    // The input method serves only a widget that asks for it.
+    EXPECT_TRUE(widget->testAttribute(Qt::WA_InputMethodEnabled));
+    QInputMethodEvent composing(QStringLiteral("~"), {});
+    QCoreApplication::sendEvent(widget, &composing);
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("\u00f1\u0107\u20ac"));
+    QCoreApplication::sendEvent(widget, &composed);
+    tbx::PostHostMessage(w, tbx::WM_CLOSE, 0, 0);
+    lv6test::RunHostLoopUntil([] { return !g_input.empty() && g_input.back().message == tbx::WM_CLOSE; });
+    ASSERT_EQ(g_input.size(), 3u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(g_input[i].message, tbx::WM_KEYDOWN);
+        EXPECT_FALSE(tbx::IsNamedKey(g_input[i].lParam));
+        EXPECT_EQ(g_input[i].lParam & (tbx::LPARAM{1} << 30), 0);
+    }
+    EXPECT_EQ(g_input[0].wParam, 0xF1u);
+    EXPECT_EQ(g_input[1].wParam, 0x80u);
+    tbx::DestroyHostWindow(w);
 }
 
 // The second press of a double-click: a press again, unless the window's

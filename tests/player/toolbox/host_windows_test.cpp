@@ -1023,7 +1023,21 @@ TEST(VirtualKeys, ToolkitKeysGiveTheWindowSystemsCodesWithNamedKeysMarked) {
         {0x3C, U">", '>', false},                   // the shifted character wins
         {0xC9, U"\u00e9", 0xE9, false},             // é on a French keyboard
         {0xC9, U"\u00c9", 0xC9, false},             // É, with Shift
-        {0x20AC, U"\u20ac", 0, false},              // € has no Latin-1 code
+        {0x20AC, U"\u20ac", 0x80, false},           // €, Windows-1252's 0x80 (AltGr+5)
+        // The text names the key, letters included; a control character
+        // (Control held) leaves a letter or digit to its code.
+        {0x4E, U"\u00f1", 0xF1, false},             // ñ, the N key after a dead tilde
+        {0, U"\u00f1", 0xF1, false},                // ñ composed, no key of its own
+        {0, U"a", 'A', false},
+        {0, U"\u0153", 0x9C, false},                // œ
+        {0, U"\u00b4", 0xB4, false},                // ´, dead acute twice
+        {0x41, U"\x01", 'A', false},                // Control+A
+        {0x36, U"\x1e", '6', false},                // Control+6
+        {0x5B, U"\x1b", 0, false},                  // Control+[: no key of its own
+        {0x5B, U"", '[', false},                     // a key without text: its code
+        {0, U"\u0107", 0, false},                   // ć: none in Windows-1252
+        {0, U"\u0081", 0, false},                   // a C1 control
+        {0x01001253, U"", 0, false},                // a dead tilde alone
         {0x01000022, U"", 0, false},                // Meta
         {0x01001103, U"", 0, false},                // AltGr
     };

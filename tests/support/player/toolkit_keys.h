@@ -26,5 +26,8 @@ inline constexpr int Alt = 0x01000023;
 inline constexpr int F1 = 0x01000030;  // F(n) is F1 + n - 1
 inline constexpr int Clear = 0x0100000B;  // the keypad's 5 without Num Lock
 inline constexpr int Eacute = 0xC9;       // é and É
+inline constexpr int DeadTilde = 0x01001253;  // a dead key, which types nothing
+inline constexpr int AltGr = 0x01001103;
+inline constexpr int Euro = 0x20AC;           // AltGr+5 on many layouts
 
 }  // namespace lv6test::toolkit_key
