@@ -89,6 +89,7 @@ const KdxTpConstantes& Constantes() {
         k.titre = kTitre;
         k.domaine = kDomaine;
         k.f1 = kF1;
+        k.commandesBras = {kAsservir, kEnvoyer};
         k.courbes = kCourbes;
         k.survol = {kCourbes, kF1, kSchema, kAsservir, kEnvoyer, kAngleCible, kPrecedent, kSuivant, kQuitter};
         k.premiersPlan = 6;
