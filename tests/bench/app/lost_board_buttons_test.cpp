@@ -13,6 +13,7 @@
 #include "bench/app/exercise3.h"
 #include "bench/app/response_record.h"
 #include "bench/app/response_settings.h"
+#include "bench/app/set_point_window.h"
 #include "desk_fixture.h"
 
 namespace {
@@ -132,6 +133,12 @@ ArmButton OnExercise(const char* name, void (*run)(), int panel, int control, in
             [=](LostBoardButtons& f) { f.Press("FKdxTps.uir", panel, quit); }};
 }
 
+ArmButton OnTheSetPointWindow(const char* name, int control) {
+    using namespace kdx_consigne;
+    return {name, [] { KdxEnvoyerConsigne(0, VAL_AUTO_CENTER, 105); }, "FKdx.uir", kPanneau, control,
+            [](LostBoardButtons&) {}, [](LostBoardButtons& f) { f.Press("FKdx.uir", kPanneau, kFermer); }};
+}
+
 const ArmButton kButtons[] = {
     OnExercise("Exercise1CloseTheLoop", Exercise1, kdx_tp1::kPanneau, kdx_tp1::kAsservir, 6, kdx_tp1::kNumeroPage,
                kdx_tp1::kSuivant, kdx_tp1::kQuitter),
@@ -147,6 +154,11 @@ const ArmButton kButtons[] = {
                kdx_tp3::kSuivant, kdx_tp3::kQuitter),
     OnExercise("Exercise3Kd", Exercise3, kdx_tp3::kPanneau, kdx_tp3::kBoutonKd, 26, kdx_tp3::kNumeroPage,
                kdx_tp3::kSuivant, kdx_tp3::kQuitter),
+    OnTheSetPointWindow("SetPointAsAStep", kdx_consigne::kEnvoyerDirect),
+    OnTheSetPointWindow("SetPointAsATrapezoid", kdx_consigne::kEnvoyerTrapeze),
+    {"BlockDiagramSetPoint", KdxSchemaBloc, "FKdx.uir", kdx_schema::kPanneau, kdx_schema::kConsigne,
+     [](LostBoardButtons&) {},
+     [](LostBoardButtons& f) { f.Press("FKdx.uir", kdx_schema::kPanneau, kdx_schema::kFermer); }},
 };
 
 TEST_P(LostBoardButtons, AreDimmedOnceTheLossIsToldAndAPressSaysNothingMore) {
