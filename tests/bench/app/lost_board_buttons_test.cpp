@@ -13,6 +13,7 @@
 #include "bench/app/exercise3.h"
 #include "bench/app/response_record.h"
 #include "bench/app/response_settings.h"
+#include "bench/app/sensor_calibration_window.h"
 #include "bench/app/set_point_window.h"
 #include "desk_fixture.h"
 
@@ -139,6 +140,33 @@ ArmButton OnTheSetPointWindow(const char* name, int control) {
             [](LostBoardButtons&) {}, [](LostBoardButtons& f) { f.Press("FKdx.uir", kPanneau, kFermer); }};
 }
 
+// The calibration window, after `steps` of its steps done on the arm at 0°
+// then at 90°.
+ArmButton OnTheCalibration(const char* name, int control, int steps) {
+    using namespace kdx_etalonnage;
+    auto reach = [steps](LostBoardButtons& f) {
+        const int step[] = {kEtape1, kEtape2};
+        for (int i = 0; i < steps; ++i) {
+            const double degrees = i == 0 ? 0.0 : 90.0;
+            f.Do("the arm brought by hand", [&f, degrees] {
+                f.board->Arm().SetAngleDegrees(degrees);
+                return true;
+            });
+            // The window reads the arm where it now is before the step.
+            f.Do("read there", [&f] {
+                const int w = uisim::FindPanel("FKdx.uir", kPanneau);
+                return LostBoardButtons::Free(w) && DeskFixture::Val(w, kMesurePoints) == f.board->Position();
+            });
+            f.Press("FKdx.uir", kPanneau, step[i]);
+        }
+    };
+    auto leave = [](LostBoardButtons& f) {
+        f.Press("FKdx.uir", kPanneau, kQuitter);
+        f.Press("FKdx.uir", kPanneau, kQuitterSansEtalonner);
+    };
+    return {name, [] { KdxEtalonnerCapteur(0, VAL_AUTO_CENTER, 150); }, "FKdx.uir", kPanneau, control, reach, leave};
+}
+
 const ArmButton kButtons[] = {
     OnExercise("Exercise1CloseTheLoop", Exercise1, kdx_tp1::kPanneau, kdx_tp1::kAsservir, 6, kdx_tp1::kNumeroPage,
                kdx_tp1::kSuivant, kdx_tp1::kQuitter),
@@ -159,6 +187,9 @@ const ArmButton kButtons[] = {
     {"BlockDiagramSetPoint", KdxSchemaBloc, "FKdx.uir", kdx_schema::kPanneau, kdx_schema::kConsigne,
      [](LostBoardButtons&) {},
      [](LostBoardButtons& f) { f.Press("FKdx.uir", kdx_schema::kPanneau, kdx_schema::kFermer); }},
+    OnTheCalibration("CalibrationZero", kdx_etalonnage::kEtape1, 0),
+    OnTheCalibration("CalibrationNinety", kdx_etalonnage::kEtape2, 1),
+    OnTheCalibration("CalibrationValidate", kdx_etalonnage::kValider, 2),
 };
 
 TEST_P(LostBoardButtons, AreDimmedOnceTheLossIsToldAndAPressSaysNothingMore) {
