@@ -83,6 +83,8 @@ void KdxSchemaBloc() {
         KdxAffSchemaBloc(schema);
         KdxTermineTrapeze();
         KorBrasGereErreur();
+        // No set-point for a board lost (told) or never there.
+        SetCtrlAttribute(cadre, kConsigne, ATTR_DIMMED, KorCartePresente(1) ? 0 : 1);
         int panneau = 0, controle = 0;
         const int evenement = GetUserEvent(0, &panneau, &controle);
         // Closed: as its close button.

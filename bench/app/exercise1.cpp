@@ -12,6 +12,7 @@
 #include "bench/app/response_record.h"
 #include "bench/link/board_dialogs.h"
 #include "bench/link/board_ops.h"
+#include "bench/link/board_table.h"
 #include "bench/link/hover.h"
 #include "bench/link/message_panels.h"
 #include "bench/link/planner.h"
@@ -89,6 +90,7 @@ const KdxTpConstantes& Constantes() {
         k.titre = kTitre;
         k.domaine = kDomaine;
         k.f1 = kF1;
+        k.commandesBras = {kAsservir, kEnvoyer};
         k.courbes = kCourbes;
         k.survol = {kCourbes, kF1, kSchema, kAsservir, kEnvoyer, kAngleCible, kPrecedent, kSuivant, kQuitter};
         k.premiersPlan = 6;
@@ -271,8 +273,9 @@ void Page14(int p) {
 
 void Page15(int p) {
     Debut(p, 15, "5 - SOLLICITATIONS");
-    // The guard cut the power while the push button may still be held.
-    if (!gPuissanceTenue)
+    // The guard cut the power while the push button may still be held;
+    // without the board there is no power to give back.
+    if (!gPuissanceTenue && KorCartePresente(1))
         GenAfficheErreur("",
                          T("Lachez le bouton poussoir mesure avant de continuer\nle logiciel remettra la puissance "
                            "pour la suite du TP."),
@@ -341,8 +344,10 @@ void InitParam(int p) {
 }
 
 // Page 14 with the loop opened by hand: the motor must not heat for long.
+// A board absent (lost and told) powers no motor: nothing to cut or say.
 void GardeBoucleOuverte(int) {
     if (NumPageG != 14 || Timer() - gDebutPage14 < kDureeBoucleOuverte || !gPuissanceTenue) return;
+    if (!KorCartePresente(1)) return;
     GenAfficheErreur("Passage en boucle ouverte",
                      T("Le logiciel a coupé la puissance pour éviter l'échauffement du moteur électrique."), "",
                      "__Valider", 0, "");

@@ -61,6 +61,7 @@ const KdxTpConstantes& Constantes() {
         k.titre = kTitre;
         k.domaine = kDomaine;
         k.f1 = kF1;
+        k.commandesBras = {kArreterOscillations};
         k.courbes = kCourbes;
         k.survol = {kCourbes, kF1, kArreterOscillations, kPrecedent, kSuivant, kQuitter};
         k.premiersPlan = 3;

@@ -38,6 +38,7 @@ KdxTpConstantes Constantes() {
     c.titre = kTitre;
     c.domaine = kDomaine;
     c.f1 = kF1;
+    c.commandesBras = {kBoutonGain, kBoutonKp, kBoutonKi, kBoutonKd};
     c.courbes = kCourbes;
     c.survol = {kCourbes, kF1, kBoutonKd, kBoutonKp, kBoutonKi, kBoutonGain, kPrecedent, kSuivant, kQuitter};
     c.premiersPlan = 6;

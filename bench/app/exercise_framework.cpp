@@ -345,8 +345,11 @@ int KdxTpExecuter(const KdxTpDeroulement& d) {
         if (d.afficherAngle && (!KorCartePresente(1) || KorReponseRecue(1)))
             d.afficherAngle(p, KorPosEnDegres(1, position));
         // No experiment without the arm's board (never connected, or lost
-        // and told): F1 shows it rather than drawing what nothing measured.
-        if (c.f1 > 0) SetCtrlAttribute(p, c.f1, ATTR_DIMMED, KorCartePresente(1) ? 0 : 1);
+        // and told): F1 shows it rather than drawing what nothing measured,
+        // and the buttons that would send it orders that nothing receives.
+        const int sansBras = KorCartePresente(1) ? 0 : 1;
+        if (c.f1 > 0) SetCtrlAttribute(p, c.f1, ATTR_DIMMED, sansBras);
+        for (int controle : c.commandesBras) SetCtrlAttribute(p, controle, ATTR_DIMMED, sansBras);
 
         int panneau = 0, controle = 0;
         int evenement = GetUserEvent(0, &panneau, &controle);

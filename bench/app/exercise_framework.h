@@ -59,6 +59,9 @@ struct KdxTpConstantes {
     int titre = 0;
     int domaine = 0;                 // study domain (page 1)
     int f1 = 0;
+    // The other buttons that drive the arm: dimmed with F1 while its board
+    // is absent.
+    std::vector<int> commandesBras;
     int courbes = 0;
     std::vector<int> survol;         // hover list, in order
     int premiersPlan = 0;            // first k of the list brought to the front

@@ -317,6 +317,8 @@ int FenEnvoyerMouvement(int dialog) {
         GenSurvolBp(dialog, 2, 0, survol);
         KorLirePositionAxe(1);
         KorBrasGereErreur();
+        // Lost while the dialog is open (told): no move to confirm.
+        SetCtrlAttribute(dialog, kMvtValider, ATTR_DIMMED, Present1() ? 0 : 1);
         int panneau = 0, controle = 0;
         const int evenement = GetUserEvent(0, &panneau, &controle);
         if (evenement == EVENT_COMMIT && panneau == dialog && (controle == kMvtValider || controle == kMvtAnnuler))

@@ -102,6 +102,11 @@ void KdxEtalonnerCapteur(int parent, int top, int left) {
             SetCtrlVal(p, kMesurePoints, m);
         }
         KorBrasGereErreur();
+        // The board lost meanwhile (told): no reading left to record, and no
+        // link to start again on a calibration. Leaving is all that remains.
+        if (!KorCartePresente(1)) {
+            for (int etape : {kEtape1, kEtape2, kValider}) Griser(p, etape, true);
+        }
         int panneau = 0, controle = 0;
         int evenement = GetUserEvent(0, &panneau, &controle);
         // The leave button's page asks first; on that page the question

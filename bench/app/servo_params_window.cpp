@@ -8,6 +8,7 @@
 #include "bench/link/hover.h"
 #include "bench/link/units.h"
 #include "bench/rte/clock.h"
+#include "bench/rte/cp1252.h"
 #include "bench/rte/ui/userint.h"
 
 using namespace kdx_asser;
@@ -98,6 +99,17 @@ void Defauts() {
     KorChargerCarte();
 }
 
+// Board 1 absent (never connected, or the link lost and told): what is
+// validated here only reaches the file, and the window says so before the
+// person presses anything, in the link's own words.
+void EcrireAbsence(int p) {
+    SetCtrlVal(p, kCarteAbsente,
+               "La carte " + KorG.carte(1).nom() +
+                   rte::Utf8ToCp1252(" est considerée comme absente.\nCe que vous validez ici est enregistré et lui "
+                                     "sera envoyé à sa prochaine connexion."));
+}
+void MontrerAbsence(int p) { SetCtrlAttribute(p, kCarteAbsente, ATTR_VISIBLE, KorCartePresente(1) ? 0 : 1); }
+
 }  // namespace
 
 void KdxGererParamAsser(int parent, int top, int left) {
@@ -108,6 +120,8 @@ void KdxGererParamAsser(int parent, int top, int left) {
     SetCtrlAttribute(p, kDefauts, ATTR_LABEL_VISIBLE, 0);
     SetCtrlAttribute(p, kAideReglage, ATTR_LABEL_VISIBLE, 0);
     Remplir(p);
+    EcrireAbsence(p);
+    MontrerAbsence(p);
     SetPanelAttribute(p, ATTR_CLOSE_ITEM_VISIBLE, 1);
     DisplayPanel(p);
 
@@ -115,6 +129,7 @@ void KdxGererParamAsser(int parent, int top, int left) {
     for (;;) {
         GenSurvolBp(p, 5, 2, survol);
         KorBrasGereErreur();
+        MontrerAbsence(p);
         int panneau = 0, controle = 0;
         const int evenement = GetUserEvent(0, &panneau, &controle);
         // Closed: as its cancel button, the table as it was at the opening.

@@ -23,4 +23,5 @@ inline constexpr int kKp = 25;
 inline constexpr int kTolerance8 = 26;
 inline constexpr int kBoucleFermee = 30;
 inline constexpr int kAidePid = 31;
+inline constexpr int kCarteAbsente = 32;  // ours: shown while board 1 is absent
 }  // namespace kdx_asser

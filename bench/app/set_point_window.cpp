@@ -50,6 +50,11 @@ void KdxEnvoyerConsigne(int parent, int top, int left) {
             SetCtrlVal(p, kMesurePoints, mesure);
         }
         KorBrasGereErreur();
+        // The board lost (told), or never there: nothing would take the
+        // target, and the buttons show it.
+        const int sansCarte = KorCartePresente(1) ? 0 : 1;
+        SetCtrlAttribute(p, kEnvoyerDirect, ATTR_DIMMED, sansCarte);
+        SetCtrlAttribute(p, kEnvoyerTrapeze, ATTR_DIMMED, sansCarte);
         int panneau = 0, controle = 0;
         const int evenement = GetUserEvent(0, &panneau, &controle);
         // Closed: as its close button, nothing is sent.

@@ -66,6 +66,8 @@ void KorBrasInfoCartes() {
             for (int c = Base(n); c <= Base(n) + 6; ++c) SetCtrlAttribute(p, c, ATTR_DIMMED, 1);
         }
     }
+    // No board left: a stop would reach nothing, and its button shows it.
+    if (KorBrasAucuneCarte()) SetCtrlAttribute(p, 3, ATTR_DIMMED, 1);
     SuspendTimerCallbacks();
     InstallPopup(p);
     for (;;) {

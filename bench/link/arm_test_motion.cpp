@@ -1,6 +1,8 @@
 // The arm test panel's motion panels: positioning, one ramp, open-loop
 // motor and manual jog.
 
+#include <initializer_list>
+
 #include "bench/link/arm_test_panel.h"
 #include "bench/link/board_dialogs.h"
 #include "bench/link/board_ops.h"
@@ -18,6 +20,31 @@ constexpr int kPanneauDeplacer = 9;
 constexpr int kPanneauRampe = 10;
 
 bool PeutBouger(int n) { return KorCartePresente(n) && KorG.carte(n).asservi() != 0; }
+
+void Griser(int p, std::initializer_list<int> controles) {
+    for (int c : controles) SetCtrlAttribute(p, c, ATTR_DIMMED, 1);
+}
+
+// The positioning panel's axes that cannot move, dimmed (at opening, and
+// those the link lost since, told by the arm panel's timer); with no board
+// left at all, nothing to send either.
+void GriserDeplacer(int p) {
+    for (int n = 1; n <= 8; ++n) {
+        if (!PeutBouger(n)) Griser(p, {14 + 3 * (n - 1), 15 + 3 * (n - 1), n + 2});
+    }
+    if (KorBrasAucuneCarte()) Griser(p, {11, 12});
+}
+
+// The single-ramp panel of an axis that cannot move, or can no longer.
+void GriserRampe(int p, int board) {
+    if (!PeutBouger(board)) Griser(p, {6, 8, 9, 5, 4, 3});
+}
+
+// A board absent (never there, or the link lost and told by the arm
+// panel's timer) takes neither power nor command: the controls show it.
+void GriserMoteur(int p, int board) {
+    if (!KorCartePresente(board)) Griser(p, {4, 5, 2});
+}
 
 int Commit() {
     int panneau = 0, controle = 0;
@@ -42,8 +69,6 @@ void KorBrasDeplacer() {
         if (PeutBouger(n)) {
             position = KorLirePositionAxe(n);
             prochaine = KorProchainePositionAxe(n);
-        } else {
-            for (int c : {prevue, mesuree, cible}) SetCtrlAttribute(p, c, ATTR_DIMMED, 1);
         }
         SetCtrlAttribute(p, cible, ATTR_MIN_VALUE, static_cast<int>(KorG.carte(n).buteeBasse()));
         SetCtrlAttribute(p, cible, ATTR_MAX_VALUE, static_cast<int>(KorG.carte(n).buteeHaute()));
@@ -51,9 +76,11 @@ void KorBrasDeplacer() {
         SetCtrlVal(p, cible, prochaine);
         if (!PeutBouger(n) || KorReponseRecue(n)) SetCtrlVal(p, mesuree, position);
     }
+    GriserDeplacer(p);
     InstallPopup(p);
     for (;;) {
         const int c = Commit();
+        GriserDeplacer(p);
         if (c == 11 || c == 12) {
             int cibles[9] = {};
             for (int n = 1; n <= 8; ++n) cibles[n] = LireEntier(p, n + 2);
@@ -77,9 +104,8 @@ void KorBrasEnvoyerRampe(int board) {
     const int p = LoadPanel(KorBrasPanneau(), kFichierPanneaux, kPanneauRampe);
     if (p <= 0) return;
     SetCtrlVal(p, 7, KorG.carte(board).nom());
-    if (!PeutBouger(board)) {
-        for (int c : {6, 8, 9, 5, 4, 3}) SetCtrlAttribute(p, c, ATTR_DIMMED, 1);
-    } else {
+    GriserRampe(p, board);
+    if (PeutBouger(board)) {
         SetCtrlVal(p, 8, KorProchainePositionAxe(board));
         const int position = KorLirePositionAxe(board);
         if (KorReponseRecue(board)) SetCtrlVal(p, 9, position);
@@ -87,6 +113,7 @@ void KorBrasEnvoyerRampe(int board) {
     InstallPopup(p);
     for (;;) {
         const int c = Commit();
+        GriserRampe(p, board);
         if (c == 6) {
             GetCtrlVal(p, 5, &duree);
             GetCtrlVal(p, 4, &accelerations[board]);
@@ -107,9 +134,11 @@ void KorBrasCommanderMoteur(int board) {
     SetCtrlVal(p, 4, 1);
     int puissance = 1;
     int commande = 0;
+    GriserMoteur(p, board);
     InstallPopup(p);
     for (;;) {
         const int c = Commit();
+        GriserMoteur(p, board);
         if (c == 0) continue;
         if (c == 3) break;
         if (c == 2) {
@@ -144,6 +173,8 @@ void KorBrasPilotageManu(int parent, int top, int left, int speedPercent) {
             for (int c : {nom, nom + 1, nom + 2, 2 * n + 2, 2 * n + 3}) SetCtrlAttribute(p, c, ATTR_DIMMED, 1);
         }
     }
+    // No board left to stop (a loss closes the panel once told).
+    if (KorBrasAucuneCarte()) Griser(p, {3});
     SuspendTimerCallbacks();
     InstallPopup(p);
     for (;;) {

@@ -133,6 +133,13 @@ void KorBrasEnregistrerDynVisu(KorBrasFenetreDyn fenetre) { gFenetreDyn = std::m
 
 int KorBrasPanneau() { return gPanneauBras; }
 
+bool KorBrasAucuneCarte() {
+    for (int n = 1; n <= 8; ++n) {
+        if (KorCartePresente(n)) return false;
+    }
+    return true;
+}
+
 void KorBrasMenu(int parent, int linkType, const std::string& fileName) {
     gTypeLiaison = linkType;
     gFichierConf = fileName;   // kept whole, however long

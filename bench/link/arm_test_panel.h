@@ -39,3 +39,6 @@ void KorBrasPilotageManu(int parent, int top, int left, int speedPercent);
 // The arm panel's handle, 0 when it is not open (the sub-panels are its
 // children).
 int KorBrasPanneau();
+// No board present (none configured, or the link lost and told): a stop
+// or a move would reach nothing.
+bool KorBrasAucuneCarte();

@@ -413,6 +413,61 @@ TEST_F(Exercise1, LeavingPage14BeforeTwentySecondsKeepsThePowerAndPage15SaysNoth
     EXPECT_FALSE(Holds(fil, "K"));
 }
 
+// The link lost on page 14 (the line unplugged, told): no motor is powered
+// any more, so 20 s later nothing is cut and nothing is said.
+TEST_F(Exercise1, TheLinkLostOnPage14LeavesTheGuardNothingToCutOrSay) {
+    Connected();
+    WalkTo(14);
+    user->Do("unplug the arm", [this] {
+        sim_.Unplug(2);
+        return true;
+    });
+    Acknowledge();
+    Acknowledge();
+    user->Do("20 s go by on page 14", [this] {
+        clock_.Advance(20.0);
+        return true;
+    });
+    user->Wait(300);
+    OnPage(14);
+    Quit();
+    EXPECT_EQ(KdxTp1(), 0);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].title.rfind("ERREUR KOR 30", 0), 0u) << messages[0].title;
+    EXPECT_EQ(messages[1].title, "COMMUNICATION CARTES KOR :");
+}
+
+// The guard has cut the power, then the link is lost: page 15 has no power
+// to give back and asks for no push button to be released; bringing the
+// arm to 0° says, as for any absent board, that it cannot.
+TEST_F(Exercise1, AfterTheGuardAndALostLinkPage15AsksForNoRelease) {
+    Connected();
+    WalkTo(14);
+    user->Do("20 s go by on page 14", [this] {
+        clock_.Advance(20.0);
+        return true;
+    });
+    Acknowledge();
+    user->Do("unplug the arm", [this] {
+        sim_.Unplug(2);
+        return true;
+    });
+    Acknowledge();
+    Acknowledge();
+    Next();
+    user->Press("FKdx.uir", kdx_positionnement::kPanneau, kdx_positionnement::kBouton);
+    Acknowledge();
+    OnPage(15);
+    Quit();
+    EXPECT_EQ(KdxTp1(), 0);
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0].title, "Passage en boucle ouverte");
+    EXPECT_EQ(messages[1].title.rfind("ERREUR KOR 30", 0), 0u) << messages[1].title;
+    EXPECT_EQ(messages[2].title, "COMMUNICATION CARTES KOR :");
+    EXPECT_EQ(messages[3].title, "DEFAUT");
+    EXPECT_EQ(messages[3].text, "KORDAX n'est ni présent ni asservi!!!");
+}
+
 // ---- The quiz ------------------------------------------------------------------------------------
 
 TEST_F(Exercise1, APerfectQuizCongratulatesRestartsWithItsValuesThenContinues) {

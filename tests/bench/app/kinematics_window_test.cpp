@@ -353,9 +353,10 @@ TEST_F(Kinematics, ALinkThatDiesLeavesTheArmWhereItWasLastReadAndRecordsNothing)
     EXPECT_EQ(servoDimmed, 1);
 }
 
-// The link lost while the move dialog is open, told there; a confirm then
-// starts nothing: the last recording stays as it was, to be saved.
-TEST_F(Kinematics, AMoveConfirmedAfterTheLinkDiedRecordsNothingOverTheLastOne) {
+// The link lost while the move dialog is open, told there; its confirm is
+// then dimmed, and the way out left, its cancel, starts nothing: the last
+// recording stays as it was, to be saved.
+TEST_F(Kinematics, AMoveDialogOpenWhenTheLinkDiesCanNoLongerConfirmAndRecordsNothing) {
     Connected(true, true, Points(5.0));
     auto moveTo = [this] {
         user->Press(kFichierPanneaux, kPanneau, kDeplacer);
@@ -376,7 +377,15 @@ TEST_F(Kinematics, AMoveConfirmedAfterTheLinkDiedRecordsNothingOverTheLastOne) {
     });
     Acknowledge();
     Acknowledge();
-    user->Press(kFichierPanneaux, kPanneauMouvement, kMvtValider);
+    int confirmDimmed = -1;
+    uisim::Result confirm = uisim::Result::kOk;
+    user->Do("confirm", [&] {
+        if (!Dialog() || !uisim::PanelShown(Dialog())) return false;
+        confirmDimmed = Attr(Dialog(), kMvtValider, ATTR_DIMMED);
+        confirm = uisim::Press(Dialog(), kMvtValider);
+        return true;
+    });
+    user->Press(kFichierPanneaux, kPanneauMouvement, kMvtAnnuler);
     int rowsAfter = -1;
     Until("at rest again", [&](int) {
         if (CineMouvementEnCoursG) return false;
@@ -387,6 +396,8 @@ TEST_F(Kinematics, AMoveConfirmedAfterTheLinkDiedRecordsNothingOverTheLastOne) {
     Run();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_GT(rows, 10);
+    EXPECT_EQ(confirmDimmed, 1);
+    EXPECT_EQ(confirm, uisim::Result::kDimmed);
     EXPECT_EQ(rowsAfter, rows);
 }
 

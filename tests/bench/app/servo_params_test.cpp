@@ -198,4 +198,53 @@ TEST_F(ServoParams, TheHelpButtonsOpenTheirDocuments) {
     EXPECT_TRUE(user->popups().empty());
 }
 
+// Board 1 absent, never connected or lost while the window is open (the
+// defaults sent to an unplugged line, the loss told): the window says, in
+// the link's words, that what is validated only reaches the file until the
+// next connection; validating then saves it, and nothing more is said.
+TEST_F(ServoParams, WithoutItsBoardTheWindowSaysValidatingOnlySaves) {
+    const std::string kNotice =
+        "La carte KORDAX est considerée comme absente.\nCe que vous validez ici est enregistré et lui sera envoyé à "
+        "sa prochaine connexion.";
+    for (bool lostHere : {false, true}) {
+        SCOPED_TRACE(lostHere);
+        ResetLinkState();
+        messages.clear();
+        Connected();
+        if (!lostHere) KorPerdreCarte(1);
+        int shownAtOpening = -1, shownBeforeValidating = -1;
+        std::string notice;
+        user->Do("look", [&] {
+            const int w = Window();
+            if (!w || !uisim::PanelShown(w)) return false;
+            shownAtOpening = Attr(w, kCarteAbsente, ATTR_VISIBLE);
+            return true;
+        });
+        if (lostHere) {
+            user->Do("unplug the arm", [this] {
+                sim_.Unplug(2);
+                return true;
+            });
+            Press(kDefauts);
+            Acknowledge();
+            Acknowledge();
+        }
+        Enter(kKp, 120);
+        user->Do("look again", [&] {
+            shownBeforeValidating = Attr(Window(), kCarteAbsente, ATTR_VISIBLE);
+            GetCtrlVal(Window(), kCarteAbsente, &notice);
+            return true;
+        });
+        Press(kValider);
+        Open();
+        EXPECT_TRUE(user->ScriptDone());
+        EXPECT_EQ(shownAtOpening, lostHere ? 0 : 1);
+        EXPECT_EQ(shownBeforeValidating, 1);
+        EXPECT_EQ(U(notice), kNotice);
+        EXPECT_EQ(messages.size(), lostHere ? 2u : 0u);
+        EXPECT_EQ(SavedTable().carte(1).kp(), 120);
+        EXPECT_EQ(Window(), 0);
+    }
+}
+
 }  // namespace

@@ -512,4 +512,80 @@ TEST_F(ArmPanel, ThePositioningPanelMovesEveryAxisToItsTarget) {
     EXPECT_EQ(Panel(9), 0);
 }
 
+// ---- The motion panels once the arm's link is lost.
+
+// A control of a motion panel that would send orders, the menu item that
+// opens the panel (on board 1 when it asks for an axis) and its close
+// button. A value to type, or -1 for a button to press. The panel opened
+// before the loss, or once it has been told (`lostFirst`).
+struct MotionControl {
+    const char* name;
+    int item;
+    bool chooser;
+    int panel;
+    int control;
+    double value;
+    int close;
+    bool lostFirst = false;
+};
+void PrintTo(const MotionControl& m, std::ostream* os) { *os << m.name; }
+
+class ArmPanelLost : public ArmPanel, public ::testing::WithParamInterface<MotionControl> {};
+
+// Board 1's line unplugged: the arm panel's timer tells the loss (its
+// error, then every axis absent), and the control, on a panel open then or
+// opened after, is dimmed, as for an axis that cannot move: nothing to
+// press, nothing more said.
+TEST_P(ArmPanelLost, TheControlIsDimmedOnceTheArmPanelHasToldTheLoss) {
+    const MotionControl& m = GetParam();
+    StartTwoBoards();
+    auto lose = [this] {
+        Look("unplug board 1", [this] { sim_.Unplug(2); });
+        user->FireTimers().FireTimers();
+        Acknowledge();
+        Acknowledge();
+    };
+    if (m.lostFirst) lose();
+    user->ChooseMenuItem(kFenBras, kPanneauBras, m.item);
+    // With no board left, the chooser answers board 1 without showing.
+    if (m.chooser && !m.lostFirst) user->Press(kFenBras, 1, 2);
+    Until(m.panel);
+    int before = -1, after = -1;
+    uisim::Result acted = uisim::Result::kOk;
+    if (!m.lostFirst) {
+        Look("before", [&] { before = Attr(Panel(m.panel), m.control, ATTR_DIMMED); });
+        lose();
+        user->Wait(3);
+    }
+    Look("act on it", [&] {
+        const int p = Panel(m.panel);
+        after = Attr(p, m.control, ATTR_DIMMED);
+        acted = m.value < 0 ? uisim::Press(p, m.control) : uisim::Enter(p, m.control, m.value);
+    });
+    user->Press(kFenBras, m.panel, m.close);
+    if (m.panel == 9 || m.panel == 10) {   // the positioning and ramp panels go on to the information panel
+        Until(3);
+        user->Press(kFenBras, 3, 4);
+    }
+    Run();
+    EXPECT_EQ(before, m.lostFirst ? -1 : 0);   // seen able to act before the loss
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].title.rfind("ERREUR KOR 30", 0), 0u) << messages[0].title;
+    EXPECT_EQ(messages[1].title, "COMMUNICATION CARTES KOR :");
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(acted, uisim::Result::kDimmed);
+}
+
+INSTANTIATE_TEST_SUITE_P(MotionPanels, ArmPanelLost,
+                         ::testing::Values(MotionControl{"SetDesiredPositions", 26, false, 9, 11, -1, 2},
+                                           MotionControl{"Move", 26, false, 9, 12, -1, 2},
+                                           MotionControl{"SendTheRamp", 27, true, 10, 6, -1, 2},
+                                           MotionControl{"MotorPower", 28, true, 8, 4, 0.0, 3},
+                                           MotionControl{"MotorCommand", 28, true, 8, 5, 40.0, 3},
+                                           MotionControl{"MotorCommandToZero", 28, true, 8, 2, -1, 3},
+                                           MotionControl{"MotorPowerWithNoBoardLeft", 28, true, 8, 4, 0.0, 3, true},
+                                           MotionControl{"StopWithNoBoardLeft", 23, false, 3, 3, -1, 4, true},
+                                           MotionControl{"JogStopWithNoBoardLeft", 29, false, 7, 3, -1, 2, true}),
+                         [](const ::testing::TestParamInfo<MotionControl>& info) { return std::string(info.param.name); });
+
 }  // namespace
