@@ -69,9 +69,11 @@ void KorDynAnalyserEchelon() {
     const long long ecart = finale - r.positionCible();
 
     // 5 % band: the first sample from which the position stays within it.
-    const long long bande = std::llabs(finale - initiale) / 20;
+    // Compared as 20 times the gap, so that a band of 64.8 points keeps a
+    // sample 64 points off.
+    const long long course = std::llabs(finale - initiale);
     int k = n - 1;
-    while (k >= 1 && std::llabs(Position(k) - finale) < bande) --k;
+    while (k >= 1 && 20 * std::llabs(Position(k) - finale) < course) --k;
     // When the last sample is outside the band, no later one was recorded.
     const int reponse = std::max(0, std::min(k + 1, n - 1));
     const int tempsReponse = r.temps(reponse);

@@ -13,7 +13,7 @@ PopupMenuBackend* g_popupMenuBackend = nullptr;
 
 bool HoldsItem(const std::vector<MenuEntry>& entries, int number) {
     for (const MenuEntry& e : entries) {
-        if (e.kind == MenuEntryKind::Item && e.number == number) return true;
+        if (e.kind == MenuEntryKind::Item && e.enabled && e.number == number) return true;
         if (e.kind == MenuEntryKind::Submenu && HoldsItem(e.entries, number)) return true;
     }
     return false;

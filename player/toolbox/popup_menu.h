@@ -23,6 +23,9 @@ struct MenuEntry {
     std::string text;  // an item's text or a submenu's title
     int number = 0;    // what choosing the item answers; 0 for a submenu
     std::vector<MenuEntry> entries;  // a submenu's own
+    // An item shown dimmed: it cannot be chosen (popup menus; a menu bar's
+    // items take the state EnableMenuItem gives them).
+    bool enabled = true;
     friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
 };
 
@@ -44,7 +47,8 @@ PopupMenuBackend& PopupMenus();
 void SetPopupMenuBackend(PopupMenuBackend* backend);
 
 // The number of the item chosen, 0 when none: an answer that is no item of
-// the tree (a separator's, a submenu's, an unknown one) counts as none.
+// the tree (a separator's, a submenu's, a dimmed item's, an unknown one)
+// counts as none.
 int TrackPopupMenu(const PopupMenuRequest& request);
 
 // Keeps every menu and answers the queued choices in order, then 0.

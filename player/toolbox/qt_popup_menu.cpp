@@ -24,7 +24,12 @@ void Fill(QMenu& menu, const std::vector<MenuEntry>& entries) {
         switch (e.kind) {
             case MenuEntryKind::Separator: menu.addSeparator(); break;
             case MenuEntryKind::Submenu: Fill(*menu.addMenu(text), e.entries); break;
-            case MenuEntryKind::Item: menu.addAction(text)->setData(e.number); break;
+            case MenuEntryKind::Item: {
+                QAction* action = menu.addAction(text);
+                action->setData(e.number);
+                action->setEnabled(e.enabled);
+                break;
+            }
         }
     }
 }

@@ -40,6 +40,7 @@ struct ScriptEditorState {
         std::uint32_t first = 0;
         std::string text;
         bool comment = false;
+        std::size_t wordsEnd = 0;
         std::uint32_t wordIndex = 0;
     } lastLine;
     bool wholePass = false;
@@ -125,6 +126,57 @@ void LoadText(std::string_view text) {
     g_editor.storedText = control.Text();
     g_editor.lineCount = control.TextLineCount();
     ColourScriptEditor();
+}
+
+// What the edit since the line's last pass left alone: its first and its
+// last characters; nothing when the memory is of another line or state.
+struct KeptEnds {
+    std::size_t head = 0;
+    std::size_t tail = 0;
+};
+
+KeptEnds KeptSinceLastPass(const std::string& text, std::uint32_t first, bool comment) {
+    const ScriptEditorState::LineMemory& memory = g_editor.lastLine;
+    KeptEnds kept;
+    if (g_editor.wholePass || !memory.valid || memory.first != first || memory.comment != comment ||
+        memory.wordIndex != ScriptWordIndexGeneration())
+        return kept;
+    const std::size_t shorter = std::min(memory.text.size(), text.size());
+    while (kept.head < shorter && memory.text[kept.head] == text[kept.head]) ++kept.head;
+    while (kept.tail < shorter - kept.head &&
+           memory.text[memory.text.size() - 1 - kept.tail] == text[text.size() - 1 - kept.tail])
+        ++kept.tail;
+    if (kept.head == text.size() && memory.text.size() == text.size()) kept.tail = 0;
+    return kept;
+}
+
+// Colours the words of the line before `wordsEnd`; separators keep their
+// format.
+void ColourLineWords(const std::string& text, std::uint32_t first, std::size_t wordsEnd, const KeptEnds& kept,
+                     const ScriptEditorState::LineMemory& memory) {
+    const std::size_t length = text.size();
+    const std::string words = text.substr(0, wordsEnd);
+    const char* cursor = words.c_str();
+    std::string word;
+    std::int32_t skipped = 0;
+    std::uint32_t position = first;
+    std::uint32_t previous = first;
+    while (*cursor) {
+        NextScriptWord(cursor, word, skipped, position);
+        if (!word.empty()) {
+            const std::uint32_t start = previous + static_cast<std::uint32_t>(skipped);
+            const std::size_t from = start - first;
+            const std::size_t to = position - first;
+            // A word whose characters and bounding separators (or line
+            // ends) the edit left as they were keeps its colour, unless
+            // it was part of the comment before.
+            const bool unchanged = to < kept.head || (kept.head == length && memory.text.size() == length) ||
+                                   (kept.tail > 0 && from > length - kept.tail &&
+                                    to + memory.text.size() <= memory.wordsEnd + length);
+            if (!unchanged) ColourScriptRange(SlotColour(ClassifyScriptWord(word)), start, position);
+        }
+        previous = position;
+    }
 }
 
 }  // namespace
@@ -262,45 +314,14 @@ bool ColourScriptLine(std::int32_t line) {
         return true;
     }
     const bool comment = IsScriptCommentLine(*text);
-    // What the edit since this line's last pass left alone: its first and
-    // its last characters.
-    std::size_t keptHead = 0;
-    std::size_t keptTail = 0;
+    // The comment takes the line from there to its end; words come before.
+    const std::size_t wordsEnd = comment ? 0 : std::min(ScriptCommentStart(*text), text->size());
     ScriptEditorState::LineMemory& memory = g_editor.lastLine;
-    if (!g_editor.wholePass && memory.valid && memory.first == first && memory.comment == comment &&
-        memory.wordIndex == ScriptWordIndexGeneration()) {
-        const std::size_t shorter = std::min(memory.text.size(), text->size());
-        while (keptHead < shorter && memory.text[keptHead] == (*text)[keptHead]) ++keptHead;
-        while (keptTail < shorter - keptHead &&
-               memory.text[memory.text.size() - 1 - keptTail] == (*text)[text->size() - 1 - keptTail])
-            ++keptTail;
-        if (keptHead == text->size() && memory.text.size() == text->size()) keptTail = 0;
-    }
     const std::size_t length = text->size();
-    if (comment) {
-        ColourScriptRange(kScriptCommentColour, first, first + static_cast<std::uint32_t>(length));
-    } else {
-        const char* cursor = text->c_str();
-        std::string word;
-        std::int32_t skipped = 0;
-        std::uint32_t position = first;
-        std::uint32_t previous = first;
-        while (*cursor) {
-            NextScriptWord(cursor, word, skipped, position);
-            // Separators keep their format.
-            if (!word.empty()) {
-                const std::uint32_t start = previous + static_cast<std::uint32_t>(skipped);
-                const std::size_t from = start - first;
-                const std::size_t to = position - first;
-                // A word whose characters and bounding separators (or line
-                // ends) the edit left as they were keeps its colour.
-                const bool unchanged = to < keptHead || (keptHead == length && memory.text.size() == length) ||
-                                       (keptTail > 0 && from > length - keptTail);
-                if (!unchanged) ColourScriptRange(SlotColour(ClassifyScriptWord(word)), start, position);
-            }
-            previous = position;
-        }
-    }
+    ColourLineWords(*text, first, wordsEnd, KeptSinceLastPass(*text, first, comment), memory);
+    if (comment || wordsEnd < length)
+        ColourScriptRange(kScriptCommentColour, first + static_cast<std::uint32_t>(wordsEnd),
+                          first + static_cast<std::uint32_t>(length));
     if (g_editor.wholePass) {
         memory.valid = false;
     } else {
@@ -308,6 +329,7 @@ bool ColourScriptLine(std::int32_t line) {
         memory.first = first;
         memory.text = *text;
         memory.comment = comment;
+        memory.wordsEnd = wordsEnd;
         memory.wordIndex = ScriptWordIndexGeneration();
     }
     if (caretLine) {

@@ -163,10 +163,23 @@ bool IsScriptSeparator(char c) {
 
 bool IsScriptCommentLine(std::string_view text) {
     text = text.substr(0, text.find('\0'));
-    const std::size_t start = text.find_first_not_of(" \t");
+    // The blanks the script engine trims before it looks for the mark.
+    const std::size_t start = text.find_first_not_of(" \t\n\3");
     if (start == std::string_view::npos) return true;
     text.remove_prefix(start);
-    return text.substr(0, 2) == "__" || text.substr(0, 2) == "/*";
+    return text[0] == '_' || text.substr(0, 2) == "/*";
+}
+
+std::size_t ScriptCommentStart(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    bool quoted = false;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && text[i] == '/' && text[i + 1] == '*')
+            return i;
+    }
+    return std::string_view::npos;
 }
 
 void NextScriptWord(const char*& cursor, std::string& word, std::int32_t& skipped, std::uint32_t& position) {

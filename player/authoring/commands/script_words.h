@@ -24,8 +24,12 @@ extern const char* const DialogKeywords[kDialogKeywordCount];
 
 // Codes 3, 9, 10, 13 and ` ()*+,-./:=`.
 bool IsScriptSeparator(char c);
-// Empty, blank (spaces and tabs), or starting with "__" or "/*" after them.
+// A line the script engine passes by whole: empty, blank (spaces, tabs,
+// line feeds, code 3), or starting with "_" or "/*" after the blanks.
 bool IsScriptCommentLine(std::string_view text);
+// Where the comment at the end of a line begins: its first "/*" outside
+// double quotes; npos when it has none.
+std::size_t ScriptCommentStart(std::string_view text);
 // The next word from the cursor (up to a NUL): separators before it are
 // counted in `skipped`, the one after it is left under the cursor; each
 // character consumed advances `position`. The word is empty when only

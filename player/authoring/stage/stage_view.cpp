@@ -156,7 +156,8 @@ std::vector<tbx::MenuEntry> EditZoomMenu() {
     for (const float z : kEditZooms) {
         char text[16];
         std::snprintf(text, sizeof text, "%d%%", static_cast<int>(std::trunc(ZoomFactorOf(z) * 100.0)));
-        entries.push_back({tbx::MenuEntryKind::Item, text, number++, {}});
+        // A stage too large to be made is no zoom to offer.
+        entries.push_back({tbx::MenuEntryKind::Item, text, number++, {}, EditZoomFits(z)});
     }
     return entries;
 }

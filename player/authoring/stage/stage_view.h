@@ -31,7 +31,8 @@ bool StepEditZoom(int step, std::optional<tbx::Point> anchor = std::nullopt);
 // The zoom box pressed: a menu of the offered zooms under it (in the port
 // of the window showing the box).
 void ChooseEditZoom(tbx::GrafPtr port, const tbx::Rect& box);
-// The zoom box's menu items, numbered from 1 in kEditZooms' order.
+// The zoom box's menu items, numbered from 1 in kEditZooms' order; those
+// the document's stage cannot be made at are dimmed.
 std::vector<tbx::MenuEntry> EditZoomMenu();
 
 enum class ViewAid : std::uint8_t {

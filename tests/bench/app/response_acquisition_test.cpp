@@ -313,6 +313,8 @@ public:
         answer_ = answer;
     }
     std::vector<double> taken;
+    // How long every exchange lasts from its order to its answer.
+    double exchange = 0;
 
 protected:
     int Write(rte::SerialDevice& inner, const std::uint8_t* data, int count) override {
@@ -323,6 +325,7 @@ protected:
                 continue;
             }
             parameters_ = std::max(0, sim::OrderParamCount(data[k], KorG.generation()));
+            exchangeDue_ = exchange > 0;
             if (data[k] != 'B') continue;
             if (answer_) {
                 answerDue_ = delay_ > 0;
@@ -336,6 +339,10 @@ protected:
     }
     // The answer of the reading the board took read that late.
     int Read(rte::SerialDevice& inner, std::uint8_t* data, int max, double wait) override {
+        if (exchangeDue_) {
+            clock_.Advance(exchange);
+            exchangeDue_ = false;
+        }
         if (answerDue_) {
             clock_.Advance(delay_);
             delay_ = 0;
@@ -347,9 +354,57 @@ protected:
 private:
     rte::FakeClock& clock_;
     double delay_ = 0;
-    bool answer_ = false, answerDue_ = false;
+    bool answer_ = false, answerDue_ = false, exchangeDue_ = false;
     int parameters_ = 0;
 };
+
+// Several channels a sample, each read in an exchange half a period long
+// (about what the link's speed gives): the sample is dated when its first
+// order reached the board, not when a later one of its exchanges did.
+TEST_F(Acquisition, ASampleOfSeveralChannelsIsDatedByItsFirstOrder) {
+    struct Case {
+        const char* what;
+        int generation;
+        std::vector<int> channels;
+    };
+    const Case cases[] = {
+        {"position and current, generation 0", 0, {kKorDynPosition, kKorDynCourant}},
+        {"position, current and motor speed, generation 1", 1, {kKorDynPosition, kKorDynCourant, kKorDynVoie6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ReadingsWatch watch(sim_, clock_);
+        rte::SetSerialProvider(&watch);
+        Connected(true, 1000, c.generation);
+        Settle(0.3);
+        Settings(kKorDynEchelon, 300, 0, 400);
+        KorDynG.setAffichee(kKorDynConsigne, 0);
+        for (int channel : c.channels) KorDynG.setAffichee(channel, 1);
+        watch.taken.clear();
+        watch.exchange = 0.005;
+        // The engine's clock counts from the fixture's start.
+        const double origin = clock_.Peek() - Timer();
+        ASSERT_EQ(KorDynAcquerir(), 1);
+        watch.exchange = 0;
+        const int n = Samples();
+        ASSERT_GT(n, 10);
+        ASSERT_EQ(static_cast<int>(watch.taken.size()), n);
+        const std::vector<double>& instants = KorDynInstantsLecture();
+        ASSERT_EQ(static_cast<int>(instants.size()), n);
+        // The second sample is due a period after the first was done, and
+        // its first order goes out then.
+        EXPECT_NEAR(Sample(kKorDynTemps, 1), 10, 1);
+        for (int i = 0; i < n; ++i) {
+            ASSERT_NEAR(instants[i], watch.taken[i] - origin, 0.001) << i;
+            if (i == 0) continue;
+            const double taken = (watch.taken[i] - watch.taken[1]) * 1000.0 + Sample(kKorDynTemps, 1);
+            ASSERT_NEAR(Sample(kKorDynTemps, i), taken, 1.0) << i;
+        }
+        rte::SetSerialProvider(&sim_);
+    }
+}
 
 // The machine keeps the program away for 1, 1.5 or 3 periods while the arm
 // cruises, either in the wait for a reading or inside the reading itself,

@@ -161,9 +161,46 @@ TEST_F(Analysis, ResponseTimeWithTheLastSampleOutsideTheBandStaysWithinTheSample
     EXPECT_NE(Text().find("Temps de réponse à 5% : 390 ms."), std::string::npos) << Text();
 }
 
-TEST_F(Analysis, AMoveSmallerThan20PointsHasNoBand) {
+// The band is 5 % of the move exactly, not cut to whole points: 1296 points
+// give 64.8, so 64 points off is within and 65 is not.
+TEST_F(Analysis, TheResponseTimeComparesAgainstTheExactBand) {
+    struct Case {
+        const char* what;
+        int from, to;
+        int offAt10;   // points from the final value at 100 ms, settled after
+        int time;
+    };
+    const Case cases[] = {
+        {"64 points under, going up", 1000, 2296, -64, 100},
+        {"65 points under, going up", 1000, 2296, -65, 110},
+        {"64 points over, going down", 2296, 1000, 64, 100},
+        {"65 points over, going down", 2296, 1000, 65, 110},
+        {"a band of exactly one point keeps its edge outside", 1000, 1020, -1, 110},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StepRecord(40, c.from, c.to, [&](int i) {
+            if (i == 0) return c.from;
+            if (i < 10) return c.from + (c.to - c.from) * i / 20;   // halfway at 90 ms
+            return i == 10 ? c.to + c.offAt10 : c.to;
+        });
+        KorDynAnalyserEchelon();
+        EXPECT_NE(Text().find("Temps de réponse à 5% : " + std::to_string(c.time) + " ms."), std::string::npos)
+            << Text();
+    }
+}
+
+// Under 20 points the band is under a point: the final value alone is in
+// it. A move of nothing has no band, and its response is the last sample.
+TEST_F(Analysis, AMoveSmallerThan20PointsHoldsOnlyItsFinalValue) {
     StepRecord(30, 1000, 1010, [](int i) { return i == 0 ? 1000 : 1010; });
     KorDynG.setEchantillon(kKorDynTemps, 30, 99999);
+    KorDynAnalyserEchelon();
+    EXPECT_NE(Text().find("Temps de réponse à 5% : 10 ms."), std::string::npos) << Text();
+    StepRecord(30, 1000, 1010, [](int i) { return i == 0 ? 1000 : i < 20 ? 1011 : 1010; });
+    KorDynAnalyserEchelon();
+    EXPECT_NE(Text().find("Temps de réponse à 5% : 200 ms."), std::string::npos) << Text();
+    StepRecord(30, 1000, 1000, [](int) { return 1000; });
     KorDynAnalyserEchelon();
     EXPECT_NE(Text().find("Temps de réponse à 5% : 290 ms."), std::string::npos) << Text();
 }

@@ -35,10 +35,26 @@ TEST(ScriptWords, CommentLinesAreBlankOrStartWithTheirMarkAfterBlanks) {
     };
     const Case cases[] = {
         {"", true},          {"  \t ", true},        {"  __note", true}, {"/* note", true},
-        {"\t/*", true},      {"_x", false},          {"/ *", false},     {"x __", false},
-        {"\r", false},       {std::string("\0x", 2), true},
+        {"\t/*", true},      {"_x", true},           {" \3_x", true},    {"/ *", false},
+        {"x __", false},     {"x _", false},         {"\r", false},      {std::string("\0x", 2), true},
     };
     for (const Case& c : cases) EXPECT_EQ(lv6::IsScriptCommentLine(c.text), c.comment) << "'" << c.text << "'";
+}
+
+// The end of a line from its first "/*" outside double quotes is a comment,
+// as the script engine cuts it.
+TEST(ScriptWords, ALinesCommentStartsAtItsFirstMarkOutsideQuotes) {
+    struct Case {
+        std::string text;
+        std::size_t start;
+    };
+    constexpr std::size_t kNone = std::string_view::npos;
+    const Case cases[] = {
+        {"Show Box /* why", 9},          {"Show Box/*", 8},         {"/* whole", 0},
+        {"Show \"a /* b\" /* c", 14},    {"Show \"a /* b", kNone},  {"Show Box / * x", kNone},
+        {"Show Box */ x", kNone},        {"Show Box /", kNone},     {std::string("x\0/*", 4), kNone},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lv6::ScriptCommentStart(c.text), c.start) << "'" << c.text << "'";
 }
 
 TEST(ScriptWords, NextWordCountsTheSeparatorsBeforeItAndLeavesTheOneAfter) {

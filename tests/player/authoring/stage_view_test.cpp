@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "player/model/command_records.h"
 #include "player/model/interface_resources.h"
 #include "player/toolbox/pixels.h"
+#include "player/toolbox/popup_menu.h"
 #include "player/toolbox/region.h"
 #include "stage_gesture_fixture.h"
 
@@ -76,6 +78,52 @@ TEST_F(StageViewTest, TheZoomStepsThroughTheOfferedZoomsAndStopsAtTheEnds) {
     EXPECT_EQ(lv6::SteppedEditZoom(1), std::nullopt);
     EXPECT_FALSE(lv6::SetEditZoom(4.0f));
     EXPECT_EQ(lv6::EditZoom, 2.0f);
+}
+
+// A wide document's stage cannot be made at every zoom: the zoom box dims
+// those, a choice of one changes nothing, and Ctrl+= or Ctrl+plus stops at
+// the largest that can.
+TEST_F(StageViewTest, OnlyTheZoomsTheStageCanBeMadeAtAreOffered) {
+    struct Case {
+        std::int16_t width;
+        std::int16_t height;
+        const char* offered;  // per item, 25 % to 400 %: '+' enabled, '.' dimmed
+        float largest;
+    };
+    const Case cases[] = {
+        {640, 480, "+++++++", 4.0f},
+        {8000, 600, "++++++.", 3.0f},
+        {16384, 600, "++++...", 1.0f},
+    };
+    tbx::ScopedGWorld tools{MakeRect(0, 0, 100, 30), 32};
+    tbx::ScriptedPopupMenus popups;
+    tbx::ScopedPopupMenuBackend usePopups(popups);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+        lv6::TheScenario.DocumentWidth = c.width;
+        lv6::TheScenario.DocumentHeight = c.height;
+        lv6::EditZoom = 1.0f;
+        std::string offered;
+        for (const tbx::MenuEntry& e : lv6::EditZoomMenu()) offered.push_back(e.enabled ? '+' : '.');
+        EXPECT_EQ(offered, c.offered);
+
+        // The box's menu: a dimmed zoom chosen is none; an offered one is taken.
+        for (int item = 1; item <= 7; ++item) {
+            lv6::EditZoom = 1.0f;
+            popups.QueueChoice(item);
+            lv6::ChooseEditZoom(tools.get(), MakeRect(2, 0, 24, 40));
+            const bool taken = c.offered[item - 1] == '+';
+            EXPECT_EQ(lv6::EditZoom, taken ? lv6::kEditZooms[item - 1] : 1.0f) << item;
+            EXPECT_EQ(popups.requests.back().entries.at(static_cast<std::size_t>(item - 1)).enabled, taken) << item;
+        }
+
+        for (const int key : {'=', '+'}) {
+            lv6::EditZoom = 1.0f;
+            for (int press = 0; press < 5; ++press)
+                EXPECT_TRUE(lv6::StageKeyDown(tbx::HostKey{key, false}, lv6::kStageControlKey));
+            EXPECT_EQ(lv6::EditZoom, c.largest) << static_cast<char>(key);
+        }
+    }
 }
 
 TEST_F(StageViewTest, ANewZoomRemakesTheStageAndKeepsTheAnchoredScenarioPointInPlace) {

@@ -49,6 +49,15 @@ TEST(PopupMenuService, AnswersOnlyTheNumbersOfItemsOfTheTree) {
     EXPECT_EQ(menus.requests[0].where, (tbx::Point{40, 30}));
     // Nothing queued: dismissed.
     EXPECT_EQ(tbx::TrackPopupMenu(request), 0);
+    // A dimmed item's number is no choice, in a submenu too.
+    request.entries[1].entries[0].enabled = false;
+    request.entries[2].enabled = false;
+    for (const int dimmed : {2, 4}) {
+        menus.QueueChoice(dimmed);
+        EXPECT_EQ(tbx::TrackPopupMenu(request), 0) << dimmed;
+    }
+    menus.QueueChoice(1);
+    EXPECT_EQ(tbx::TrackPopupMenu(request), 1);
 }
 
 TEST(PopupMenuService, TheHeadlessBackendDismissesEveryMenuAndIsResetWhenPutBack) {
@@ -67,8 +76,8 @@ void Key(QWidget* to, int key) {
     QApplication::sendEvent(to, &press);
 }
 
-// The menu over a host window's widget: its texts and separators as given;
-// Down, Down, Right opens B's submenu, Return there chooses C.
+// The menu over a host window's widget: its texts, separators and dimmed
+// item as given; Down, Down, Right opens B's submenu, Return there chooses C.
 TEST(PopupMenuQt, ShowsTheTreeAndAnswersAnItemChosenInASubmenu) {
     tbx::SetHostBackend(&tbx::QtHostBackend());
     tbx::WindowClass c;
@@ -83,10 +92,11 @@ TEST(PopupMenuQt, ShowsTheTreeAndAnswersAnItemChosenInASubmenu) {
     tbx::PopupMenuRequest request;
     request.entries = SampleTree();
     request.entries[0].text = "\xC9t\xE9";  // Windows-1252
+    request.entries[2].enabled = false;
     request.where = tbx::Point{60, 50};
     request.owner = port;
 
-    QStringList topTexts, subTexts;
+    QStringList topTexts, subTexts, dimmedTexts;
     int separators = 0;
     bool sawParent = false;
     QTimer::singleShot(50, [&] {
@@ -95,6 +105,7 @@ TEST(PopupMenuQt, ShowsTheTreeAndAnswersAnItemChosenInASubmenu) {
         sawParent = menu->parentWidget() != nullptr && menu->parentWidget()->property("lv6HostWindow").isValid();
         for (QAction* a : menu->actions()) {
             topTexts << a->text();
+            if (!a->isEnabled()) dimmedTexts << a->text();
             if (a->menu())
                 for (QAction* s : a->menu()->actions()) {
                     if (s->isSeparator()) ++separators;
@@ -119,6 +130,7 @@ TEST(PopupMenuQt, ShowsTheTreeAndAnswersAnItemChosenInASubmenu) {
     EXPECT_EQ(chosen, 2);
     EXPECT_EQ(topTexts, (QStringList{QString::fromUtf8("\xC3\x89t\xC3\xA9"), "B", "D"}));
     EXPECT_EQ(subTexts, QStringList{"C"});
+    EXPECT_EQ(dimmedTexts, QStringList{"D"});
     EXPECT_EQ(separators, 1);
     EXPECT_TRUE(sawParent);
 
