@@ -931,6 +931,7 @@ public:
 
 private:
     OSErr ReadMovieAtom();
+    OSErr CheckViewSize();
     OSErr ReadSampleTables();
     OSErr ReadVrWorld();
     OSErr ReadNodeList(const std::string& world, const QtAtom& vrnp);
@@ -945,14 +946,15 @@ private:
 };
 
 OSErr PanoramaReader::Read() {
-    if (const OSErr err = ReadMovieAtom(); err != noErr || !qtvr || !pano) return err;
+    if (const OSErr err = ReadMovieAtom(); err != noErr || !qtvr) return err;
+    if (const OSErr err = CheckViewSize(); err != noErr) return err;
     if (const OSErr err = ReadSampleTables(); err != noErr) return err;
     if (const OSErr err = ReadVrWorld(); err != noErr) return err;
     return ReadNodes();
 }
 
 // The movie atom ('moov') and its tracks ('trak'). Damage counts only once
-// the movie is known to hold a panorama: any other file is left to the
+// the movie is known to hold a QTVR track: any other file is left to the
 // movie's own demuxer.
 OSErr PanoramaReader::ReadMovieAtom() {
     std::vector<Atom> top, moovAtoms;
@@ -971,7 +973,17 @@ OSErr PanoramaReader::ReadMovieAtom() {
     }
     qtvr = movie.OfHandler(Code("qtvr"));
     pano = movie.OfHandler(Code("pano"));
-    return qtvr && pano ? damage : noErr;
+    return qtvr ? damage : noErr;
+}
+
+// The QTVR track's header ('tkhd', read with the track) sizes the view, the
+// movie's natural size: within the toolbox's largest picture.
+OSErr PanoramaReader::CheckViewSize() {
+    if (qtvr->width <= kLargestMovieSide && qtvr->height <= kLargestMovieSide) return noErr;
+    return refuse(badImageDescription, "a view of " + std::to_string(qtvr->width) + " x " +
+                                           std::to_string(qtvr->height) + " pixels, larger than " +
+                                           std::to_string(kLargestMovieSide) + " x " +
+                                           std::to_string(kLargestMovieSide));
 }
 
 // The sample tables ('stbl') of the tracks a panorama is made of. A plain
@@ -1015,6 +1027,7 @@ OSErr PanoramaReader::ReadVrWorld() {
         for (std::size_t i = 0; i < qtvr->samples.size(); ++i) entries_.push_back({0, 0, static_cast<int>(i)});
     }
     if (entries_.size() > kLargestNodeCount) return refuse(invalidMovie, MoreNodesThanAllowed());
+    if (entries_.empty()) return refuse(invalidMovie, "a VR world listing no node");
     return noErr;
 }
 
@@ -1068,7 +1081,7 @@ OSErr PanoramaReader::ReadNodes() {
         nodes.push_back(std::move(node));
         plans.push_back(std::move(plan));
     }
-    if (nodes.empty()) return noErr;
+    if (nodes.empty()) return refuse(invalidMovie, "no node is a panorama", "object movie");
     for (PanoramaNode& node : nodes)
         std::erase_if(node.links, [&](const PanoramaLink& l) { return !ids.count(l.toNode); });
     // A default naming no node of the movie is a damaged world.
@@ -1082,6 +1095,7 @@ OSErr PanoramaReader::ReadNode(NodeEntry* entry, PanoramaNode* node, NodePlan* p
     const Sample& sample = qtvr->samples[static_cast<std::size_t>(entry->sample)];
     if (const OSErr err = ReadNodeInformation(sample, entry, node); err != noErr || entry->type == Code("obje"))
         return err;
+    if (!pano) return refuse(invalidMovie, "a QTVR track without its panorama track");
     PanoramaSample p;
     if (const OSErr err = ReadPanoramaSample(sample, node->id, &p); err != noErr) return err;
     return ReadTiles(sample, p, node, plan);

@@ -592,37 +592,54 @@ TEST_F(PanoramaMovieTest, APanoramaWithDamagedAnglesShowsAStillSaidOnce) {
 // before its movie atom holds no movie at all.
 TEST_F(PanoramaMovieTest, ADamagedPanoramaLoadsNoPanoramaKeepsItsErrorAndSaysWhyOnce) {
     using D = lv6test::TestPanoramaDamage;
+    const auto damaged = [](D damage, int viewWidth = 320, int viewHeight = 240) {
+        lv6test::TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+        options.damage = damage;
+        options.viewWidth = viewWidth;
+        options.viewHeight = viewHeight;
+        return options;
+    };
+    lv6test::TestPanoramaOptions objectNode = damaged(D::none);
+    objectNode.nodes[0].objectNode = true;
     const struct {
-        D damage;
+        lv6test::TestPanoramaOptions options;
         const char* name;
         tbx::OSErr error;
         const char* said;  // after the file's name
     } cases[] = {
-        {D::truncatedPanoramaSample, "truncated.mov", tbx::invalidMovie,
+        {damaged(D::emptyNodeList), "nonodes.mov", tbx::invalidMovie,
+         "damaged panorama (a VR world listing no node): not shown"},
+        {objectNode, "object.mov", tbx::invalidMovie, "object movie (no node is a panorama): not shown"},
+        {damaged(D::panoramaTrackOfVideo), "notpano.mov", tbx::invalidMovie,
+         "damaged panorama (a QTVR track without its panorama track): not shown"},
+        {damaged(D::none, 16385, 100), "wide.mov", tbx::badImageDescription,
+         "damaged panorama (a view of 16385 x 100 pixels, larger than 16384 x 16384): not shown"},
+        {damaged(D::infinitePan, 16385, 100), "widestill.mov", tbx::badImageDescription,
+         "damaged panorama (a view of 16385 x 100 pixels, larger than 16384 x 16384): not shown"},
+        {damaged(D::truncatedPanoramaSample), "truncated.mov", tbx::invalidMovie,
          "damaged panorama (a panorama sample's data missing or cut short): not shown"},
-        {D::atomPastItsParent, "overrun.mov", tbx::invalidMovie,
+        {damaged(D::atomPastItsParent), "overrun.mov", tbx::invalidMovie,
          "damaged panorama (an atom reaching past the end of a sample table): not shown"},
-        {D::undecodableTiles, "noise.mov", tbx::codecErr,
+        {damaged(D::undecodableTiles), "noise.mov", tbx::codecErr,
          "damaged panorama (tiles of node 128 that do not decode): not shown"},
-        {D::missingTile, "missing.mov", tbx::badImageDescription,
+        {damaged(D::missingTile), "missing.mov", tbx::badImageDescription,
          "damaged panorama (7 picture tiles where 1 x 8 are declared): not shown"},
-        {D::tileSizeMismatch, "mismatch.mov", tbx::badImageDescription,
+        {damaged(D::tileSizeMismatch), "mismatch.mov", tbx::badImageDescription,
          "damaged panorama (tiles of 128 x 64 pixels where the picture declares 128 x 128): not shown"},
-        {D::hugeImage, "huge.mov", tbx::badImageDescription,
+        {damaged(D::hugeImage), "huge.mov", tbx::badImageDescription,
          "damaged panorama (a picture of 100000 x 100000 pixels, larger than 16384 x 4096): not shown"},
-        {D::unknownDefaultNode, "nodefault.mov", tbx::invalidMovie,
+        {damaged(D::unknownDefaultNode), "nodefault.mov", tbx::invalidMovie,
          "damaged panorama (a default node 57005 that is no node of the movie): not shown"},
-        {D::fileCutInItsMovieAtom, "cut.mov", tbx::invalidMovie,
+        {damaged(D::fileCutInItsMovieAtom), "cut.mov", tbx::invalidMovie,
          "damaged panorama (an atom reaching past the end of the file): not shown"},
-        {D::fileCutBeforeItsMovieAtom, "cutearly.mov", tbx::noMovieFound, "no movie can be read from it: not shown"},
+        {damaged(D::fileCutBeforeItsMovieAtom), "cutearly.mov", tbx::noMovieFound,
+         "no movie can be read from it: not shown"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        lv6test::TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
-        options.damage = c.damage;
         const std::string path = dir / c.name;
         std::string error;
-        ASSERT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
+        ASSERT_TRUE(lv6test::WriteTestPanorama(path, c.options, &error)) << error;
         testing::internal::CaptureStderr();
         for (int load = 0; load < 2; ++load) {
             LastGraphicsErr = tbx::noErr;

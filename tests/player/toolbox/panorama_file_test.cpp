@@ -301,10 +301,7 @@ TEST_F(PanoramaFileTest, MoviesWithoutAPanoramaAreNullAndNoError) {
     plain.codec = "mjpeg";
     const std::string movie = dir_ / "plain.mov";
     ASSERT_TRUE(lv6test::WriteTestMovie(movie, plain));
-    TestPanoramaOptions objectOnly = Small(lv6test::SingleNodeTestPanorama());
-    objectOnly.nodes[0].objectNode = true;
-    const std::string paths[] = {movie, dir_.Write("notes.txt", "RIFF and nothing else, not a movie at all"),
-                                 Write(objectOnly, "object.mov")};
+    const std::string paths[] = {movie, dir_.Write("notes.txt", "RIFF and nothing else, not a movie at all")};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         // Something beforehand, so the call is seen to clear both.
@@ -397,6 +394,59 @@ TEST_F(PanoramaFileTest, EachDamagedMovieIsRefusedWithItsReason) {
         EXPECT_FALSE(file);
         EXPECT_EQ(refused, "damaged panorama (" + c.why + "): not shown");
     }
+}
+
+// A QTVR movie that would show nothing says why, as a damaged one does,
+// and shows nothing: no file and no still.
+TEST_F(PanoramaFileTest, AQtvrMovieThatShowsNoPanoramaIsRefusedWithItsReason) {
+    using D = TestPanoramaDamage;
+    const auto with = [](D damage, int viewWidth = 320, int viewHeight = 240) {
+        TestPanoramaOptions options = Small(lv6test::ThreeNodeTestPanorama());
+        options.damage = damage;
+        options.viewWidth = viewWidth;
+        options.viewHeight = viewHeight;
+        return options;
+    };
+    TestPanoramaOptions objectNodes = with(D::none);
+    for (lv6test::TestPanoramaNode& node : objectNodes.nodes) node.objectNode = true;
+    TestPanoramaOptions objectNodesOlderLayout = objectNodes;
+    objectNodesOlderLayout.worldWithoutNodeList = true;
+    const std::string tooWide = "a view of 16385 x 100 pixels, larger than 16384 x 16384";
+    const struct {
+        const char* what;
+        TestPanoramaOptions options;
+        OSErr want;
+        std::string said;
+    } cases[] = {
+        {"a node list of no node", with(D::emptyNodeList), tbx::invalidMovie,
+         "damaged panorama (a VR world listing no node): not shown"},
+        {"object nodes only", objectNodes, tbx::invalidMovie, "object movie (no node is a panorama): not shown"},
+        {"object nodes told by their headers", objectNodesOlderLayout, tbx::invalidMovie,
+         "object movie (no node is a panorama): not shown"},
+        {"a panorama track of another handler", with(D::panoramaTrackOfVideo), tbx::invalidMovie,
+         "damaged panorama (a QTVR track without its panorama track): not shown"},
+        {"a view too wide", with(D::none, 16385, 100), tbx::badImageDescription,
+         "damaged panorama (" + tooWide + "): not shown"},
+        {"a view too high", with(D::none, 100, 65535), tbx::badImageDescription,
+         "damaged panorama (a view of 100 x 65535 pixels, larger than 16384 x 16384): not shown"},
+        {"a still's view too wide", with(D::infinitePan, 16385, 100), tbx::badImageDescription,
+         "damaged panorama (" + tooWide + "): not shown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto file = PanoramaMovieFile::FromNodes({}, 0, 1, 1);
+        std::string refused;
+        tbx::PanoramaPicture still;
+        EXPECT_EQ(PanoramaMovieFile::Open(Write(c.options), &file, &refused, &still), c.want);
+        EXPECT_FALSE(file);
+        EXPECT_EQ(refused, c.said);
+        EXPECT_TRUE(still.pixels.empty());
+    }
+    // The largest view a movie has is a panorama's too.
+    const auto file = Opened(with(D::none, 16384, 16384));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->viewWidth, 16384);
+    EXPECT_EQ(file->viewHeight, 16384);
 }
 
 // Bytes of the movie's atoms changed one at a time: whatever Open makes of

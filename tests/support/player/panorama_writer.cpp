@@ -507,7 +507,7 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     qtvr.height = o.viewHeight;
     qtvr.lastDuration = 600;
     pano.id = 2;
-    pano.handler = Code("pano");
+    pano.handler = o.damage == TestPanoramaDamage::panoramaTrackOfVideo ? Code("vide") : Code("pano");
     pano.lastDuration = 600;
     pano.imageRefs = 3;
     pano.hotSpotRefs = anyHotSpots ? 4 : 0;
@@ -693,6 +693,7 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     std::vector<TestAtom> worldAtoms{{Code("vrsc"), 1, vrsc, {}}};
     for (int k = 0; k < o.nodesSharingTheFirst; ++k)
         nodeList.push_back(listed(1000u + static_cast<std::uint32_t>(k), Code("pano"), 1));
+    if (o.damage == TestPanoramaDamage::emptyNodeList) nodeList.clear();
     if (!o.worldWithoutNodeList) worldAtoms.push_back({Code("vrnp"), 1, {}, std::move(nodeList)});
     std::string world = impl::Container(std::move(worldAtoms), impl::LayoutOf(o));
     if (o.containerRoot && o.damage == TestPanoramaDamage::rootAtomOfSize0) world.replace(12, 4, Be32(0));

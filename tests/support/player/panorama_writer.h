@@ -62,6 +62,8 @@ enum class TestPanoramaDamage {
     rootAtomPastItsContainer,  // the VR world's root atom claims 100 bytes more than the world holds
     nestedAtoms100000Deep,    // the first node's information holds an atom nested 100,000 deep
     linkAtomCutShort,         // the first node's first link atom cut to 20 bytes
+    emptyNodeList,            // the world's node list holds no node
+    panoramaTrackOfVideo,     // the panorama track's handler is the video one
 };
 
 struct TestPanoramaOptions {
