@@ -316,7 +316,7 @@ OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/
     if (file == OpenMovieFiles().end()) return rfNumErr;
     std::unique_ptr<PanoramaMovieFile> panorama;
     std::string refused;
-    PanoramaPicture still;
+    PanoramaStill still;
     const OSErr err = PanoramaMovieFile::Open(file->second, &panorama, &refused, &still);
     // A panorama not shown, or shown as a still, is said so once, not at
     // every load of the file.
@@ -324,7 +324,7 @@ OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/
         std::fprintf(stderr, "%s: %s\n", file->second.c_str(), refused.c_str());
     if (err != noErr) return err;
     if (panorama) return NewMovieFromPanorama(movie, std::move(panorama));
-    if (!still.pixels.empty()) return NewMovieFromPanoramaStill(movie, std::move(still));
+    if (!still.picture.pixels.empty()) return NewMovieFromPanoramaStill(movie, std::move(still));
     std::unique_ptr<MovieSource> source = OpenMovieSource(file->second);
     // A panorama cut short before its movie atom is no movie at all.
     if (!source && RefusalsSaid().insert(file->second + ": no movie").second)

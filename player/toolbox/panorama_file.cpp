@@ -625,7 +625,6 @@ OSErr DecodePicture(Source& source, const NodePlan& plan, PanoramaPicture* pictu
     const std::int32_t tw = l.TileWidth(), th = l.TileHeight();
     picture->width = l.SeenWidth();
     picture->height = l.SeenHeight();
-    picture->pixels.assign(static_cast<std::size_t>(picture->width) * picture->height, 0xFF000000u);
     SwsContext* scaler = nullptr;
     // The scaler writes whole vectors: rows with room to spare, one more row.
     const int stride = (tw * 4 + 63) & ~63;
@@ -634,6 +633,9 @@ OSErr DecodePicture(Source& source, const NodePlan& plan, PanoramaPicture* pictu
     base += (64 - reinterpret_cast<std::uintptr_t>(base) % 64) % 64;
     const OSErr err = DecodeTiles(source, l, [&](const AVFrame& f, int n) -> OSErr {
         if (f.width != tw || f.height != th) return badImageDescription;
+        // Made once a tile has its declared size: no size is taken on trust.
+        if (picture->pixels.empty())
+            picture->pixels.assign(static_cast<std::size_t>(picture->width) * picture->height, 0xFF000000u);
         scaler = sws_getCachedContext(scaler, tw, th, static_cast<AVPixelFormat>(f.format), tw, th, AV_PIX_FMT_BGRA,
                                       SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
                                       nullptr);
@@ -865,18 +867,23 @@ std::string TileTrouble(OSErr err, std::uint32_t node) {
     }
 }
 
-// The picture shown in place of a panorama that is not turned: a cube's
-// front face, or the middle of a cylinder's picture, as much of it as the
-// view's proportions take, scaled to the view's size.
-PanoramaPicture StillOf(const PanoramaPicture& picture, bool cube, std::int32_t viewWidth, std::int32_t viewHeight) {
+// What is shown in place of a panorama that is not turned: a cube's front
+// face, or the middle of a cylinder's picture, as much of it as the view's
+// proportions take, at the view's size. Its picture is scaled to that size
+// when it is no larger than that part, else it is the part as it is: the
+// movie's drawing scales it, and no picture is made larger than the node's.
+PanoramaStill StillOf(const PanoramaPicture& picture, bool cube, std::int32_t viewWidth, std::int32_t viewHeight) {
     if (viewWidth <= 0 || viewHeight <= 0) {
         viewWidth = kDefaultPanoramaViewWidth;
         viewHeight = kDefaultPanoramaViewHeight;
     }
-    PanoramaPicture still;
+    PanoramaStill shown;
+    shown.width = viewWidth;
+    shown.height = viewHeight;
+    PanoramaPicture& still = shown.picture;
     const std::int32_t width = cube ? picture.height : picture.width;
     const std::int32_t height = picture.height;
-    if (width <= 0 || height <= 0) return still;
+    if (width <= 0 || height <= 0) return shown;
     // The part of the view's proportions, centred.
     std::int64_t partWidth = std::min<std::int64_t>(width, std::int64_t{height} * viewWidth / viewHeight);
     std::int64_t partHeight = std::min<std::int64_t>(height, std::int64_t{width} * viewHeight / viewWidth);
@@ -884,6 +891,10 @@ PanoramaPicture StillOf(const PanoramaPicture& picture, bool cube, std::int32_t 
     partHeight = std::max<std::int64_t>(partHeight, 1);
     const std::int64_t left = (width - partWidth) / 2;
     const std::int64_t top = (height - partHeight) / 2;
+    if (viewWidth > partWidth || viewHeight > partHeight) {
+        viewWidth = static_cast<std::int32_t>(partWidth);
+        viewHeight = static_cast<std::int32_t>(partHeight);
+    }
     still.width = viewWidth;
     still.height = viewHeight;
     still.pixels.resize(static_cast<std::size_t>(viewWidth) * viewHeight);
@@ -895,7 +906,7 @@ PanoramaPicture StillOf(const PanoramaPicture& picture, bool cube, std::int32_t 
                 picture.pixels[static_cast<std::size_t>(sy * picture.width + sx)];
         }
     }
-    return still;
+    return shown;
 }
 
 // --- The movie, atom by atom ------------------------------------------------------
@@ -927,7 +938,7 @@ public:
     std::vector<NodePlan> plans;  // one a node, in the nodes' order
     // A panorama not shown as one: why, and the still shown in its place.
     std::string stillReason;
-    PanoramaPicture still;
+    PanoramaStill still;
 
 private:
     OSErr ReadMovieAtom();
@@ -1174,11 +1185,11 @@ PanoramaMovieFile::PanoramaMovieFile() = default;
 PanoramaMovieFile::~PanoramaMovieFile() = default;
 
 OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<PanoramaMovieFile>* file,
-                              std::string* refused, PanoramaPicture* still) {
+                              std::string* refused, PanoramaStill* still) {
     if (!file) return paramErr;
     file->reset();
     if (refused) refused->clear();
-    if (still) *still = PanoramaPicture{};
+    if (still) *still = PanoramaStill{};
     // Damaged tiles are answered with an error, not written to the console.
     av_log_set_level(AV_LOG_QUIET);
     panorama_file_impl::Source source(hostPath);

@@ -436,17 +436,54 @@ TEST_F(PanoramaFileTest, AQtvrMovieThatShowsNoPanoramaIsRefusedWithItsReason) {
         SCOPED_TRACE(c.what);
         auto file = PanoramaMovieFile::FromNodes({}, 0, 1, 1);
         std::string refused;
-        tbx::PanoramaPicture still;
+        tbx::PanoramaStill still;
         EXPECT_EQ(PanoramaMovieFile::Open(Write(c.options), &file, &refused, &still), c.want);
         EXPECT_FALSE(file);
         EXPECT_EQ(refused, c.said);
-        EXPECT_TRUE(still.pixels.empty());
+        EXPECT_TRUE(still.picture.pixels.empty());
     }
     // The largest view a movie has is a panorama's too.
     const auto file = Opened(with(D::none, 16384, 16384));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->viewWidth, 16384);
     EXPECT_EQ(file->viewHeight, 16384);
+}
+
+// A still is shown at the view's size, but its picture is never larger
+// than the part of the node's picture it shows, whatever view is declared.
+TEST_F(PanoramaFileTest, AStillsPictureIsNoLargerThanThePartOfTheNodeItShows) {
+    // The node's picture is 512 x 128: a part of the view's proportions is
+    // as high as the picture when the view is wider than 4 to 1.
+    const struct {
+        int viewWidth, viewHeight;
+        int width, height;  // the still's picture
+    } cases[] = {
+        {8000, 8000, 128, 128}, {16384, 16384, 128, 128}, {320, 240, 170, 128},
+        {16384, 1, 512, 1},     {160, 60, 160, 60},       {0, 0, 170, 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.viewWidth) + " x " + std::to_string(c.viewHeight));
+        TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+        options.damage = TestPanoramaDamage::infinitePan;
+        options.viewWidth = c.viewWidth;
+        options.viewHeight = c.viewHeight;
+        std::unique_ptr<PanoramaMovieFile> file;
+        std::string refused;
+        tbx::PanoramaStill still;
+        ASSERT_EQ(PanoramaMovieFile::Open(Write(options), &file, &refused, &still), tbx::noErr);
+        EXPECT_EQ(refused, "damaged panorama (angles not numbers or limits out of order): shown as a still");
+        // No size: the default view's.
+        EXPECT_EQ(still.width, c.viewWidth ? c.viewWidth : tbx::kDefaultPanoramaViewWidth);
+        EXPECT_EQ(still.height, c.viewHeight ? c.viewHeight : tbx::kDefaultPanoramaViewHeight);
+        const tbx::PanoramaPicture& p = still.picture;
+        EXPECT_EQ(p.width, c.width);
+        EXPECT_EQ(p.height, c.height);
+        ASSERT_EQ(p.pixels.size(), static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height));
+        // Its middle is the cylinder's pan 180.
+        EXPECT_LE(ColourDistance(p.pixels[static_cast<std::size_t>(p.height / 2) * p.width + p.width / 2],
+                                 TestPanoramaColour(128, 180, 0)),
+                  kJpegTolerance);
+    }
 }
 
 // Bytes of the movie's atoms changed one at a time: whatever Open makes of

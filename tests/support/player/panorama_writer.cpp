@@ -531,8 +531,9 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     const std::size_t colours = palette.size();
     palette.resize(256, 0xFF000000u);
     const bool tableInDescription = o.paletted && encoder->id == AV_CODEC_ID_RAWVIDEO;
+    const int declared = std::max(o.declaredTileScale, 1);
     pictures.description = impl::VideoDescription(
-        impl::FormatOf(encoder), image.TileWidth(), image.TileHeight(), o.paletted ? 8 : 24,
+        impl::FormatOf(encoder), declared * image.TileWidth(), declared * image.TileHeight(), o.paletted ? 8 : 24,
         tableInDescription ? std::vector<std::uint32_t>(palette.begin(), palette.begin() + static_cast<std::ptrdiff_t>(colours))
                            : std::vector<std::uint32_t>{});
     hotSpots.id = 4;
@@ -576,7 +577,8 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
         }
 
         // The panorama sample.
-        std::uint32_t sizeX = static_cast<std::uint32_t>(image.sizeX), sizeY = static_cast<std::uint32_t>(image.sizeY);
+        std::uint32_t sizeX = static_cast<std::uint32_t>(declared * image.sizeX);
+        std::uint32_t sizeY = static_cast<std::uint32_t>(declared * image.sizeY);
         if (o.damage == TestPanoramaDamage::hugeImage) sizeX = sizeY = 100000;
         if (o.damage == TestPanoramaDamage::pictureWidthOf2To31) sizeX = 0x80000000u;
         if (o.damage == TestPanoramaDamage::tileSizeMismatch) sizeY *= 2;

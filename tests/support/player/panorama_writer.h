@@ -124,6 +124,9 @@ struct TestPanoramaOptions {
     int nodesSharingTheFirst = 0;
     std::size_t firstNodePadding = 0;
     int firstNodeExtraLinks = 0;
+    // The panorama sample and the picture track's description declare image
+    // tiles this many times as wide and as high as the tiles are.
+    int declaredTileScale = 1;
     TestPanoramaDamage damage = TestPanoramaDamage::none;
 };
 
