@@ -33,9 +33,6 @@ constexpr OSType kOtherMediaType = 0x6F746872;  // 'othr'
 // turn all reach the mixer before it writes that stretch.
 constexpr std::int64_t kSoundLeadMilliseconds = 200;
 
-// A picture's side, within a rectangle's coordinates.
-constexpr std::int32_t kLargestPictureSide = 16384;
-
 // Boxes larger than this many pixels are scaled by the copy itself.
 constexpr std::int64_t kLargestScaledFrame = 4096 * 4096;
 
@@ -124,7 +121,7 @@ bool DecodeInto(MovieRecord& m, std::int64_t frame) {
     if (frame == m.decodedFrame && m.framePixels) return true;
     MovieFrame decoded;
     if (!m.source->DecodeFrame(frame, decoded) || decoded.width <= 0 || decoded.height <= 0 ||
-        decoded.width > kLargestPictureSide || decoded.height > kLargestPictureSide ||
+        decoded.width > kLargestMovieSide || decoded.height > kLargestMovieSide ||
         decoded.pixels.size() < static_cast<std::size_t>(decoded.width) * decoded.height)
         return false;
     if (!m.framePixels || m.framePixels->width != decoded.width || m.framePixels->height != decoded.height) {
@@ -319,7 +316,7 @@ OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/
     if (file == OpenMovieFiles().end()) return rfNumErr;
     std::unique_ptr<PanoramaMovieFile> panorama;
     std::string refused;
-    PanoramaPicture still;
+    PanoramaStill still;
     const OSErr err = PanoramaMovieFile::Open(file->second, &panorama, &refused, &still);
     // A panorama not shown, or shown as a still, is said so once, not at
     // every load of the file.
@@ -327,7 +324,7 @@ OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/
         std::fprintf(stderr, "%s: %s\n", file->second.c_str(), refused.c_str());
     if (err != noErr) return err;
     if (panorama) return NewMovieFromPanorama(movie, std::move(panorama));
-    if (!still.pixels.empty()) return NewMovieFromPanoramaStill(movie, std::move(still));
+    if (!still.picture.pixels.empty()) return NewMovieFromPanoramaStill(movie, std::move(still));
     std::unique_ptr<MovieSource> source = OpenMovieSource(file->second);
     // A panorama cut short before its movie atom is no movie at all.
     if (!source && RefusalsSaid().insert(file->second + ": no movie").second)
@@ -346,7 +343,7 @@ OSErr NewMovieFromSource(Movie* movie, std::unique_ptr<MovieSource> source) {
     m->info.frameCount = std::max<std::int64_t>(0, m->info.frameCount);
     if (m->info.width < 0 || m->info.height < 0) m->info.width = m->info.height = 0;
     // Rectangles hold 16-bit coordinates.
-    if (m->info.width > kLargestPictureSide || m->info.height > kLargestPictureSide) return badImageDescription;
+    if (m->info.width > kLargestMovieSide || m->info.height > kLargestMovieSide) return badImageDescription;
     if (m->info.timeScale > 0) {
         m->scale = m->info.timeScale;
         m->duration = static_cast<TimeValue>(

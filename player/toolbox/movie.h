@@ -41,6 +41,8 @@ using TimeValue = std::int32_t;
 using TimeScale = std::int32_t;
 
 inline constexpr TimeValue kMovieUnitsPerFrame = 36;
+// A movie's picture side at the most, within a rectangle's coordinates.
+inline constexpr std::int32_t kLargestMovieSide = 16384;
 
 // Results.
 inline constexpr OSErr invalidMovie = -2010;

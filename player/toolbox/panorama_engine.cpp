@@ -79,9 +79,10 @@ private:
 // One picture, shown as a movie of one frame.
 class StillSource final : public MovieSource {
 public:
-    explicit StillSource(PanoramaPicture picture) : picture_(std::move(picture)) {
-        info_.width = picture_.width;
-        info_.height = picture_.height;
+    // Shown at its own size, which its picture may be smaller than.
+    explicit StillSource(PanoramaStill still) : picture_(std::move(still.picture)) {
+        info_.width = still.width;
+        info_.height = still.height;
         info_.frameCount = 1;
         info_.tracks = {MovieTrackInfo{MovieTrackKind::video, true}};
     }
@@ -516,11 +517,12 @@ OSErr NewMovieFromPanorama(Movie* movie, std::unique_ptr<PanoramaMovieFile> file
     return noErr;
 }
 
-OSErr NewMovieFromPanoramaStill(Movie* movie, PanoramaPicture still) {
+OSErr NewMovieFromPanoramaStill(Movie* movie, PanoramaStill still) {
     if (!movie) return paramErr;
     *movie = nullptr;
-    if (still.width <= 0 || still.height <= 0 ||
-        still.pixels.size() != static_cast<std::size_t>(still.width) * static_cast<std::size_t>(still.height))
+    const PanoramaPicture& p = still.picture;
+    if (still.width <= 0 || still.height <= 0 || p.width <= 0 || p.height <= 0 ||
+        p.pixels.size() != static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height))
         return paramErr;
     return NewMovieFromSource(movie, std::make_unique<StillSource>(std::move(still)));
 }

@@ -15,7 +15,7 @@
 namespace tbx {
 
 class PanoramaMovieFile;
-struct PanoramaPicture;
+struct PanoramaStill;
 struct PanoramaMovieState;
 
 // A movie showing the file's default node: its natural size is the file's
@@ -26,7 +26,7 @@ OSErr NewMovieFromPanorama(Movie* movie, std::unique_ptr<PanoramaMovieFile> file
 // A movie of one frame showing the still a panorama not turned leaves in
 // its place (PanoramaMovieFile::Open), at the still's size: a plain movie,
 // with no panorama track.
-OSErr NewMovieFromPanoramaStill(Movie* movie, PanoramaPicture still);
+OSErr NewMovieFromPanoramaStill(Movie* movie, PanoramaStill still);
 
 // The engine's backend, the one installed unless a test installs another.
 PanoramaBackend& PanoramaEngine();

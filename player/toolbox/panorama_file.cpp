@@ -60,15 +60,20 @@ const std::uint8_t* Bytes(const std::string& s, std::size_t at = 0) {
 // the standard error says it with.
 class Refusal {
 public:
-    // Keeps the reason unless one was kept already; answers err.
-    OSErr operator()(OSErr err, const std::string& reason) {
-        if (why_.empty()) why_ = reason;
+    // Keeps the reason, and what the movie is taken for, unless one was
+    // kept already; answers err.
+    OSErr operator()(OSErr err, const std::string& reason, const char* kind = "damaged panorama") {
+        if (why_.empty()) {
+            why_ = reason;
+            kind_ = kind;
+        }
         return err;
     }
-    const std::string& Why() const { return why_; }
+    std::string Said() const { return kind_ + " (" + (why_.empty() ? "unreadable" : why_) + "): not shown"; }
 
 private:
     std::string why_;
+    std::string kind_ = "damaged panorama";
 };
 
 // What is wrong with an atom that does not fit where it stands.
@@ -620,7 +625,6 @@ OSErr DecodePicture(Source& source, const NodePlan& plan, PanoramaPicture* pictu
     const std::int32_t tw = l.TileWidth(), th = l.TileHeight();
     picture->width = l.SeenWidth();
     picture->height = l.SeenHeight();
-    picture->pixels.assign(static_cast<std::size_t>(picture->width) * picture->height, 0xFF000000u);
     SwsContext* scaler = nullptr;
     // The scaler writes whole vectors: rows with room to spare, one more row.
     const int stride = (tw * 4 + 63) & ~63;
@@ -629,6 +633,9 @@ OSErr DecodePicture(Source& source, const NodePlan& plan, PanoramaPicture* pictu
     base += (64 - reinterpret_cast<std::uintptr_t>(base) % 64) % 64;
     const OSErr err = DecodeTiles(source, l, [&](const AVFrame& f, int n) -> OSErr {
         if (f.width != tw || f.height != th) return badImageDescription;
+        // Made once a tile has its declared size: no size is taken on trust.
+        if (picture->pixels.empty())
+            picture->pixels.assign(static_cast<std::size_t>(picture->width) * picture->height, 0xFF000000u);
         scaler = sws_getCachedContext(scaler, tw, th, static_cast<AVPixelFormat>(f.format), tw, th, AV_PIX_FMT_BGRA,
                                       SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
                                       nullptr);
@@ -860,18 +867,23 @@ std::string TileTrouble(OSErr err, std::uint32_t node) {
     }
 }
 
-// The picture shown in place of a panorama that is not turned: a cube's
-// front face, or the middle of a cylinder's picture, as much of it as the
-// view's proportions take, scaled to the view's size.
-PanoramaPicture StillOf(const PanoramaPicture& picture, bool cube, std::int32_t viewWidth, std::int32_t viewHeight) {
+// What is shown in place of a panorama that is not turned: a cube's front
+// face, or the middle of a cylinder's picture, as much of it as the view's
+// proportions take, at the view's size. Its picture is scaled to that size
+// when it is no larger than that part, else it is the part as it is: the
+// movie's drawing scales it, and no picture is made larger than the node's.
+PanoramaStill StillOf(const PanoramaPicture& picture, bool cube, std::int32_t viewWidth, std::int32_t viewHeight) {
     if (viewWidth <= 0 || viewHeight <= 0) {
         viewWidth = kDefaultPanoramaViewWidth;
         viewHeight = kDefaultPanoramaViewHeight;
     }
-    PanoramaPicture still;
+    PanoramaStill shown;
+    shown.width = viewWidth;
+    shown.height = viewHeight;
+    PanoramaPicture& still = shown.picture;
     const std::int32_t width = cube ? picture.height : picture.width;
     const std::int32_t height = picture.height;
-    if (width <= 0 || height <= 0) return still;
+    if (width <= 0 || height <= 0) return shown;
     // The part of the view's proportions, centred.
     std::int64_t partWidth = std::min<std::int64_t>(width, std::int64_t{height} * viewWidth / viewHeight);
     std::int64_t partHeight = std::min<std::int64_t>(height, std::int64_t{width} * viewHeight / viewWidth);
@@ -879,6 +891,10 @@ PanoramaPicture StillOf(const PanoramaPicture& picture, bool cube, std::int32_t 
     partHeight = std::max<std::int64_t>(partHeight, 1);
     const std::int64_t left = (width - partWidth) / 2;
     const std::int64_t top = (height - partHeight) / 2;
+    if (viewWidth > partWidth || viewHeight > partHeight) {
+        viewWidth = static_cast<std::int32_t>(partWidth);
+        viewHeight = static_cast<std::int32_t>(partHeight);
+    }
     still.width = viewWidth;
     still.height = viewHeight;
     still.pixels.resize(static_cast<std::size_t>(viewWidth) * viewHeight);
@@ -890,7 +906,270 @@ PanoramaPicture StillOf(const PanoramaPicture& picture, bool cube, std::int32_t 
                 picture.pixels[static_cast<std::size_t>(sy * picture.width + sx)];
         }
     }
-    return still;
+    return shown;
+}
+
+// --- The movie, atom by atom ------------------------------------------------------
+
+// A node as the world lists it; 0 where its own header tells.
+struct NodeEntry {
+    std::uint32_t id = 0;
+    std::uint32_t type = 0;
+    int sample = -1;  // in the QTVR track
+};
+
+// A panorama movie read in the order its atoms are found: the movie atom
+// and its tracks, their sample tables, the VR world, then each node's
+// information, panorama sample and tiles. Each step answers noErr to go
+// on; a refusal keeps its reason in `refuse`.
+class PanoramaReader {
+public:
+    explicit PanoramaReader(Source& source) : source_(source) {}
+
+    OSErr Read();
+
+    Refusal refuse;
+    Movie movie;
+    const Track* qtvr = nullptr;
+    const Track* pano = nullptr;
+    // 0: the world names no default node.
+    std::uint32_t worldDefault = 0;
+    std::vector<PanoramaNode> nodes;
+    std::vector<NodePlan> plans;  // one a node, in the nodes' order
+    // A panorama not shown as one: why, and the still shown in its place.
+    std::string stillReason;
+    PanoramaStill still;
+
+private:
+    OSErr ReadMovieAtom();
+    OSErr CheckViewSize();
+    OSErr ReadSampleTables();
+    OSErr ReadVrWorld();
+    OSErr ReadNodeList(const std::string& world, const QtAtom& vrnp);
+    OSErr ReadNodes();
+    OSErr ReadNode(NodeEntry* entry, PanoramaNode* node, NodePlan* plan);
+    OSErr ReadNodeInformation(const Sample& sample, NodeEntry* entry, PanoramaNode* node);
+    OSErr ReadPanoramaSample(const Sample& nodeSample, std::uint32_t id, PanoramaSample* p);
+    OSErr ReadTiles(const Sample& nodeSample, const PanoramaSample& p, PanoramaNode* node, NodePlan* plan);
+
+    Source& source_;
+    std::vector<NodeEntry> entries_;
+};
+
+OSErr PanoramaReader::Read() {
+    if (const OSErr err = ReadMovieAtom(); err != noErr || !qtvr) return err;
+    if (const OSErr err = CheckViewSize(); err != noErr) return err;
+    if (const OSErr err = ReadSampleTables(); err != noErr) return err;
+    if (const OSErr err = ReadVrWorld(); err != noErr) return err;
+    return ReadNodes();
+}
+
+// The movie atom ('moov') and its tracks ('trak'). Damage counts only once
+// the movie is known to hold a QTVR track: any other file is left to the
+// movie's own demuxer.
+OSErr PanoramaReader::ReadMovieAtom() {
+    std::vector<Atom> top, moovAtoms;
+    const char* why = nullptr;
+    OSErr damage = noErr;
+    if (!Children(source_, 0, source_.Size(), &top, &why)) damage = refuse(invalidMovie, std::string(why) + "the file");
+    const Atom* moov = Find(top, Code("moov"));
+    if (!moov) return noErr;
+    if (!Children(source_, moov->body, moov->end, &moovAtoms, &why) && damage == noErr)
+        damage = refuse(invalidMovie, std::string(why) + "the movie atom");
+    for (const Atom& a : moovAtoms) {
+        if (a.type != Code("trak") || movie.tracks.size() >= 1024) continue;
+        Track track;
+        if (const OSErr err = ReadTrack(source_, a, &track, refuse); err != noErr && damage == noErr) damage = err;
+        movie.tracks.push_back(std::move(track));
+    }
+    qtvr = movie.OfHandler(Code("qtvr"));
+    pano = movie.OfHandler(Code("pano"));
+    return qtvr ? damage : noErr;
+}
+
+// The QTVR track's header ('tkhd', read with the track) sizes the view, the
+// movie's natural size: within the toolbox's largest picture.
+OSErr PanoramaReader::CheckViewSize() {
+    if (qtvr->width <= kLargestMovieSide && qtvr->height <= kLargestMovieSide) return noErr;
+    return refuse(badImageDescription, "a view of " + std::to_string(qtvr->width) + " x " +
+                                           std::to_string(qtvr->height) + " pixels, larger than " +
+                                           std::to_string(kLargestMovieSide) + " x " +
+                                           std::to_string(kLargestMovieSide));
+}
+
+// The sample tables ('stbl') of the tracks a panorama is made of. A plain
+// movie's, often long, are its demuxer's to read; so are those of the
+// panorama's tracks that it never shows.
+OSErr PanoramaReader::ReadSampleTables() {
+    const auto named = [](const Track& t, const std::vector<std::uint32_t>& ids) {
+        return std::find(ids.begin(), ids.end(), t.id) != ids.end();
+    };
+    const auto used = [&](const Track& t) {
+        return &t == qtvr || &t == pano ||
+               (pano && t.handler == Code("vide") && (named(t, pano->images) || named(t, pano->hotSpots)));
+    };
+    std::int64_t room = std::min(source_.Size(), kLargestTotalSampleCount);
+    for (Track& track : movie.tracks) {
+        if (!track.sampleTable || !used(track)) continue;
+        if (const OSErr err = ReadSampleTable(source_, *track.sampleTable, &track, &room, refuse); err != noErr)
+            return err;
+    }
+    return noErr;
+}
+
+std::string MoreNodesThanAllowed() { return "more than " + std::to_string(kLargestNodeCount) + " nodes"; }
+
+// The VR world, the QTVR track's sample description: its header ('vrsc')
+// names the default node, its node list ('vrnp') where each node's sample
+// is. Without a list, the track's samples are the nodes in order.
+OSErr PanoramaReader::ReadVrWorld() {
+    const std::string& description = qtvr->description;
+    if (description.size() < kSampleDescriptionHeader) return refuse(invalidMovie, "a QTVR track without its VR world");
+    const std::string world = description.substr(kSampleDescriptionHeader);
+    std::vector<QtAtom> atoms;
+    if (!QtTop(world, &atoms, refuse, "the VR world")) return invalidMovie;
+    if (const QtAtom* vrsc = Find(atoms, Code("vrsc"))) {
+        if (vrsc->end - vrsc->body < 12) return refuse(invalidMovie, "the VR world's header cut short");
+        worldDefault = Big32(Bytes(world, vrsc->body + 8));
+    }
+    if (const QtAtom* vrnp = Find(atoms, Code("vrnp"))) {
+        if (const OSErr err = ReadNodeList(world, *vrnp); err != noErr) return err;
+    } else {
+        for (std::size_t i = 0; i < qtvr->samples.size(); ++i) entries_.push_back({0, 0, static_cast<int>(i)});
+    }
+    if (entries_.size() > kLargestNodeCount) return refuse(invalidMovie, MoreNodesThanAllowed());
+    if (entries_.empty()) return refuse(invalidMovie, "a VR world listing no node");
+    return noErr;
+}
+
+// The node list ('vrnp'): an entry ('vrni', its id the node's) a node,
+// whose location ('nloc') gives the node's type and sample.
+OSErr PanoramaReader::ReadNodeList(const std::string& world, const QtAtom& vrnp) {
+    std::vector<QtAtom> list, inside;
+    if (!QtInside(world, vrnp, &list, refuse, "the node list")) return invalidMovie;
+    for (const QtAtom& vrni : list) {
+        if (vrni.type != Code("vrni")) continue;
+        const std::string node = "node " + std::to_string(vrni.id);
+        if (!QtInside(world, vrni, &inside, refuse, node + "'s entry")) return invalidMovie;
+        const QtAtom* nloc = Find(inside, Code("nloc"));
+        if (!nloc || nloc->end - nloc->body < 16) return refuse(invalidMovie, node + "'s location missing or cut short");
+        const std::uint8_t* d = Bytes(world, nloc->body);
+        // Location data 0: the nodes are in the track in the list's order.
+        // Another value is the node's time, as older files have.
+        const std::uint32_t time = Big32(d + 12);
+        const int sample = time == 0 ? static_cast<int>(entries_.size()) : SampleAt(*qtvr, time, qtvr->timeScale);
+        if (sample < 0 || static_cast<std::size_t>(sample) >= qtvr->samples.size())
+            return refuse(invalidMovie, node + " at no sample of the QTVR track");
+        entries_.push_back({vrni.id, Big32(d + 4), sample});
+        if (entries_.size() > kLargestNodeCount) return refuse(invalidMovie, MoreNodesThanAllowed());
+    }
+    return noErr;
+}
+
+// Every node listed but object nodes (turned, not panned: not ours to
+// show). Nodes naming one sample share what was read of it. Stops at a
+// panorama shown as a still.
+OSErr PanoramaReader::ReadNodes() {
+    std::unordered_map<int, std::size_t> readFrom;  // a QTVR sample: the first node read from it
+    std::unordered_set<std::uint32_t> ids;
+    std::int64_t linkRoom = source_.Size() / kSmallestLinkBytes;
+    for (NodeEntry& entry : entries_) {
+        if (entry.type == Code("obje")) continue;
+        PanoramaNode node;
+        NodePlan plan;
+        if (const auto found = readFrom.find(entry.sample); found != readFrom.end()) {
+            node = nodes[found->second];
+            plan = plans[found->second];
+            if (entry.id != 0) node.id = entry.id;
+        } else {
+            if (const OSErr err = ReadNode(&entry, &node, &plan); err != noErr || !stillReason.empty()) return err;
+            if (entry.type == Code("obje")) continue;
+            readFrom.emplace(entry.sample, nodes.size());
+        }
+        if (!ids.insert(node.id).second) return refuse(invalidMovie, "two nodes of id " + std::to_string(node.id));
+        linkRoom -= static_cast<std::int64_t>(node.links.size());
+        if (linkRoom < 0) return refuse(invalidMovie, "more hot-spot links than the file could hold");
+        nodes.push_back(std::move(node));
+        plans.push_back(std::move(plan));
+    }
+    if (nodes.empty()) return refuse(invalidMovie, "no node is a panorama", "object movie");
+    for (PanoramaNode& node : nodes)
+        std::erase_if(node.links, [&](const PanoramaLink& l) { return !ids.count(l.toNode); });
+    // A default naming no node of the movie is a damaged world.
+    if (worldDefault != 0 && !ids.count(worldDefault))
+        return refuse(invalidMovie, "a default node " + std::to_string(worldDefault) + " that is no node of the movie");
+    return noErr;
+}
+
+// A node's sample of the QTVR track, then its panorama sample and tiles.
+OSErr PanoramaReader::ReadNode(NodeEntry* entry, PanoramaNode* node, NodePlan* plan) {
+    const Sample& sample = qtvr->samples[static_cast<std::size_t>(entry->sample)];
+    if (const OSErr err = ReadNodeInformation(sample, entry, node); err != noErr || entry->type == Code("obje"))
+        return err;
+    if (!pano) return refuse(invalidMovie, "a QTVR track without its panorama track");
+    PanoramaSample p;
+    if (const OSErr err = ReadPanoramaSample(sample, node->id, &p); err != noErr) return err;
+    return ReadTiles(sample, p, node, plan);
+}
+
+// A node's information ('ndhd' its header, which gives its type and id
+// where the list does not; 'hspa' its hot spots and their links).
+OSErr PanoramaReader::ReadNodeInformation(const Sample& sample, NodeEntry* entry, PanoramaNode* node) {
+    auto info = std::make_shared<std::string>();
+    if (!source_.ReadString(sample.offset, sample.size, kLargestInfoSample, info.get()))
+        return refuse(invalidMovie, "a node's information of " + std::to_string(sample.size) + " bytes, more than the " +
+                                        std::to_string(kLargestInfoSample) + " a node may have");
+    std::vector<QtAtom> atoms;
+    if (!QtTop(*info, &atoms, refuse, "a node's information")) return invalidMovie;
+    const QtAtom* ndhd = Find(atoms, Code("ndhd"));
+    if (!ndhd || ndhd->end - ndhd->body < 12) return refuse(invalidMovie, "a node header missing or cut short");
+    if (entry->type == 0) entry->type = Big32(Bytes(*info, ndhd->body + 4));
+    if (entry->id == 0) entry->id = Big32(Bytes(*info, ndhd->body + 8));
+    if (entry->type == Code("obje")) return noErr;
+    node->id = entry->id;
+    if (const OSErr err = ReadLinks(*info, atoms, &node->links, refuse); err != noErr) return err;
+    node->info = std::move(info);
+    return noErr;
+}
+
+// The panorama track's sample at the node's time ('pdat', and a cube's
+// 'cuvw' and 'cufa').
+OSErr PanoramaReader::ReadPanoramaSample(const Sample& nodeSample, std::uint32_t id, PanoramaSample* p) {
+    const int at = SampleAt(*pano, nodeSample.time, qtvr->timeScale);
+    if (at < 0) return refuse(invalidMovie, "no panorama sample at the time of node " + std::to_string(id));
+    const Sample& ps = pano->samples[static_cast<std::size_t>(at)];
+    std::string bytes;
+    if (!source_.ReadString(ps.offset, ps.size, kLargestInfoSample, &bytes))
+        return refuse(invalidMovie, "a panorama sample of " + std::to_string(ps.size) + " bytes, more than the " +
+                                        std::to_string(kLargestInfoSample) + " it may have");
+    return ParsePanoramaSample(bytes, p, refuse);
+}
+
+// The node's tiles in the image track ('imgt') and the hot-spot track
+// ('hott') its panorama sample names. A panorama of a kind not turned is
+// decoded at once: its still is shown in its place.
+OSErr PanoramaReader::ReadTiles(const Sample& nodeSample, const PanoramaSample& p, PanoramaNode* node,
+                                NodePlan* plan) {
+    const std::string of = " of node " + std::to_string(node->id);
+    bool turned = false;
+    if (!ReadShape(p, &node->shape, &turned)) return refuse(badImageDescription, "a panorama type of its own" + of);
+    const bool cube = node->shape == PanoramaShape::cube;
+    if (const OSErr err = PlanTiles(movie, pano->images, p.imageIndex, p.imageX, p.imageY, p.imageFramesX,
+                                    p.imageFramesY, turned, cube, *qtvr, nodeSample, &plan->image, refuse, "picture");
+        err != noErr)
+        return err;
+    if (cube && p.ownFaces) stillReason = "cubic panorama with faces of its own orientation";
+    else if (!ReadAngles(p, node->shape, node))
+        stillReason = "damaged panorama (angles not numbers or limits out of order)";
+    if (!stillReason.empty()) {
+        if (const OSErr err = DecodePicture(source_, *plan, &node->picture); err != noErr)
+            return refuse(err, TileTrouble(err, node->id));
+        still = StillOf(node->picture, cube, qtvr->width, qtvr->height);
+        return noErr;
+    }
+    if (p.hotSpotIndex == 0) return noErr;
+    return PlanTiles(movie, pano->hotSpots, p.hotSpotIndex, p.hotSpotX, p.hotSpotY, p.hotSpotFramesX,
+                     p.hotSpotFramesY, turned, cube, *qtvr, nodeSample, &plan->hotSpots, refuse, "hot-spot picture");
 }
 
 }  // namespace
@@ -906,219 +1185,35 @@ PanoramaMovieFile::PanoramaMovieFile() = default;
 PanoramaMovieFile::~PanoramaMovieFile() = default;
 
 OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<PanoramaMovieFile>* file,
-                              std::string* refused, PanoramaPicture* still) {
-    namespace impl = panorama_file_impl;
-    using impl::Code;
+                              std::string* refused, PanoramaStill* still) {
     if (!file) return paramErr;
     file->reset();
     if (refused) refused->clear();
-    if (still) *still = PanoramaPicture{};
+    if (still) *still = PanoramaStill{};
     // Damaged tiles are answered with an error, not written to the console.
     av_log_set_level(AV_LOG_QUIET);
-    impl::Source source(hostPath);
+    panorama_file_impl::Source source(hostPath);
     if (!source.IsOpen()) return fnfErr;
-    impl::Refusal refuse;
-    // A panorama not shown as one: why, and the still shown in its place.
-    std::string stillReason;
-    PanoramaPicture stillPicture;
-
-    const auto read = [&]() -> OSErr {
-        // The movie's tracks.
-        // Damage counts only once the movie is known to hold a panorama: any
-        // other file is left to the movie's own demuxer.
-        std::vector<impl::Atom> top, moovAtoms;
-        const char* why = nullptr;
-        OSErr damage = noErr;
-        if (!impl::Children(source, 0, source.Size(), &top, &why))
-            damage = refuse(invalidMovie, std::string(why) + "the file");
-        const impl::Atom* moov = impl::Find(top, Code("moov"));
-        if (!moov) return noErr;
-        if (!impl::Children(source, moov->body, moov->end, &moovAtoms, &why) && damage == noErr)
-            damage = refuse(invalidMovie, std::string(why) + "the movie atom");
-        auto reading = std::make_unique<Reading>();
-        reading->path = hostPath;
-        impl::Movie& movie = reading->movie;
-        for (const impl::Atom& a : moovAtoms) {
-            if (a.type != Code("trak") || movie.tracks.size() >= 1024) continue;
-            impl::Track track;
-            if (const OSErr err = impl::ReadTrack(source, a, &track, refuse); err != noErr && damage == noErr)
-                damage = err;
-            movie.tracks.push_back(std::move(track));
-        }
-        const impl::Track* qtvr = movie.OfHandler(Code("qtvr"));
-        const impl::Track* pano = movie.OfHandler(Code("pano"));
-        if (!qtvr || !pano) return noErr;
-        if (damage != noErr) return damage;
-        // A plain movie's sample tables, often long, are its demuxer's to
-        // read; so are those of the panorama's tracks that it never shows.
-        const auto used = [&](const impl::Track& t) {
-            const auto named = [&](const std::vector<std::uint32_t>& ids) {
-                return std::find(ids.begin(), ids.end(), t.id) != ids.end();
-            };
-            return &t == qtvr || &t == pano ||
-                   (t.handler == Code("vide") && (named(pano->images) || named(pano->hotSpots)));
-        };
-        std::int64_t sampleRoom = std::min(source.Size(), impl::kLargestTotalSampleCount);
-        for (impl::Track& track : movie.tracks) {
-            if (!track.sampleTable || !used(track)) continue;
-            if (const OSErr err = impl::ReadSampleTable(source, *track.sampleTable, &track, &sampleRoom, refuse);
-                err != noErr)
-                return err;
-        }
-
-        // The VR world: the default node and where each node's sample is.
-        const std::string& description = qtvr->description;
-        if (description.size() < impl::kSampleDescriptionHeader)
-            return refuse(invalidMovie, "a QTVR track without its VR world");
-        const std::string world = description.substr(impl::kSampleDescriptionHeader);
-        std::vector<impl::QtAtom> worldAtoms, entries;
-        if (!impl::QtTop(world, &worldAtoms, refuse, "the VR world")) return invalidMovie;
-        // 0: the world names no default node.
-        std::uint32_t worldDefault = 0;
-        if (const impl::QtAtom* vrsc = impl::Find(worldAtoms, Code("vrsc"))) {
-            if (vrsc->end - vrsc->body < 12) return refuse(invalidMovie, "the VR world's header cut short");
-            worldDefault = Big32(impl::Bytes(world, vrsc->body + 8));
-        }
-        struct Entry {
-            std::uint32_t id = 0;
-            std::uint32_t type = 0;
-            int sample = -1;
-        };
-        const std::string tooMany = "more than " + std::to_string(impl::kLargestNodeCount) + " nodes";
-        std::vector<Entry> list;
-        if (const impl::QtAtom* vrnp = impl::Find(worldAtoms, Code("vrnp"))) {
-            if (!impl::QtInside(world, *vrnp, &entries, refuse, "the node list")) return invalidMovie;
-            std::vector<impl::QtAtom> inside;
-            for (const impl::QtAtom& vrni : entries) {
-                if (vrni.type != Code("vrni")) continue;
-                const std::string node = "node " + std::to_string(vrni.id);
-                if (!impl::QtInside(world, vrni, &inside, refuse, node + "'s entry")) return invalidMovie;
-                const impl::QtAtom* nloc = impl::Find(inside, Code("nloc"));
-                if (!nloc || nloc->end - nloc->body < 16)
-                    return refuse(invalidMovie, node + "'s location missing or cut short");
-                const std::uint8_t* d = impl::Bytes(world, nloc->body);
-                // Location data 0: the nodes are in the track in the list's
-                // order. Another value is the node's time, as older files
-                // have.
-                const std::uint32_t time = Big32(d + 12);
-                const int sample =
-                    time == 0 ? static_cast<int>(list.size()) : impl::SampleAt(*qtvr, time, qtvr->timeScale);
-                if (sample < 0 || static_cast<std::size_t>(sample) >= qtvr->samples.size())
-                    return refuse(invalidMovie, node + " at no sample of the QTVR track");
-                list.push_back({vrni.id, Big32(d + 4), sample});
-                if (list.size() > impl::kLargestNodeCount) return refuse(invalidMovie, tooMany);
-            }
-        } else {
-            for (std::size_t i = 0; i < qtvr->samples.size(); ++i) list.push_back({0, 0, static_cast<int>(i)});
-        }
-        if (list.size() > impl::kLargestNodeCount) return refuse(invalidMovie, tooMany);
-
-        // The nodes: their information, panorama sample and tiles. Nodes
-        // naming one sample share what was read of it.
-        std::unique_ptr<PanoramaMovieFile> result(new PanoramaMovieFile);
-        std::unordered_map<int, std::size_t> readFrom;  // a QTVR sample: the first node read from it
-        std::unordered_set<std::uint32_t> ids;
-        std::int64_t linkRoom = source.Size() / impl::kSmallestLinkBytes;
-        std::string panoramaBytes;
-        for (Entry& entry : list) {
-            // Object nodes are turned, not panned: not ours to show.
-            if (entry.type == Code("obje")) continue;
-            PanoramaNode node;
-            impl::NodePlan plan;
-            if (const auto found = readFrom.find(entry.sample); found != readFrom.end()) {
-                node = result->nodes[found->second];
-                plan = reading->plans[found->second];
-                if (entry.id != 0) node.id = entry.id;
-            } else {
-                const impl::Sample& sample = qtvr->samples[static_cast<std::size_t>(entry.sample)];
-                auto info = std::make_shared<std::string>();
-                if (!source.ReadString(sample.offset, sample.size, impl::kLargestInfoSample, info.get()))
-                    return refuse(invalidMovie, "a node's information of " + std::to_string(sample.size) +
-                                                    " bytes, more than the " + std::to_string(impl::kLargestInfoSample) +
-                                                    " a node may have");
-                std::vector<impl::QtAtom> atoms;
-                if (!impl::QtTop(*info, &atoms, refuse, "a node's information")) return invalidMovie;
-                const impl::QtAtom* ndhd = impl::Find(atoms, Code("ndhd"));
-                if (!ndhd || ndhd->end - ndhd->body < 12)
-                    return refuse(invalidMovie, "a node header missing or cut short");
-                if (entry.type == 0) entry.type = Big32(impl::Bytes(*info, ndhd->body + 4));
-                if (entry.id == 0) entry.id = Big32(impl::Bytes(*info, ndhd->body + 8));
-                if (entry.type == Code("obje")) continue;
-                node.id = entry.id;
-                if (const OSErr err = impl::ReadLinks(*info, atoms, &node.links, refuse); err != noErr) return err;
-                node.info = std::move(info);
-
-                const std::string of = " of node " + std::to_string(node.id);
-                const int at = impl::SampleAt(*pano, sample.time, qtvr->timeScale);
-                if (at < 0) return refuse(invalidMovie, "no panorama sample at the time" + of);
-                const impl::Sample& ps = pano->samples[static_cast<std::size_t>(at)];
-                if (!source.ReadString(ps.offset, ps.size, impl::kLargestInfoSample, &panoramaBytes))
-                    return refuse(invalidMovie, "a panorama sample of " + std::to_string(ps.size) +
-                                                    " bytes, more than the " + std::to_string(impl::kLargestInfoSample) +
-                                                    " it may have");
-                impl::PanoramaSample p;
-                if (const OSErr err = impl::ParsePanoramaSample(panoramaBytes, &p, refuse); err != noErr) return err;
-                bool turned = false;
-                if (!impl::ReadShape(p, &node.shape, &turned))
-                    return refuse(badImageDescription, "a panorama type of its own" + of);
-                const bool cube = node.shape == PanoramaShape::cube;
-                if (const OSErr err = impl::PlanTiles(movie, pano->images, p.imageIndex, p.imageX, p.imageY,
-                                                      p.imageFramesX, p.imageFramesY, turned, cube, *qtvr, sample,
-                                                      &plan.image, refuse, "picture");
-                    err != noErr)
-                    return err;
-                // Panoramas of these kinds are not turned: the node's picture
-                // is shown as a still in their place.
-                if (cube && p.ownFaces) stillReason = "cubic panorama with faces of its own orientation";
-                else if (!impl::ReadAngles(p, node.shape, &node))
-                    stillReason = "damaged panorama (angles not numbers or limits out of order)";
-                if (!stillReason.empty()) {
-                    if (const OSErr err = impl::DecodePicture(source, plan, &node.picture); err != noErr)
-                        return refuse(err, impl::TileTrouble(err, node.id));
-                    stillPicture = impl::StillOf(node.picture, cube, qtvr->width, qtvr->height);
-                    return noErr;
-                }
-                if (p.hotSpotIndex != 0) {
-                    if (const OSErr err = impl::PlanTiles(movie, pano->hotSpots, p.hotSpotIndex, p.hotSpotX,
-                                                          p.hotSpotY, p.hotSpotFramesX, p.hotSpotFramesY, turned,
-                                                          cube, *qtvr, sample, &plan.hotSpots, refuse, "hot-spot picture");
-                        err != noErr)
-                        return err;
-                }
-                readFrom.emplace(entry.sample, result->nodes.size());
-            }
-            if (!ids.insert(node.id).second) return refuse(invalidMovie, "two nodes of id " + std::to_string(node.id));
-            linkRoom -= static_cast<std::int64_t>(node.links.size());
-            if (linkRoom < 0) return refuse(invalidMovie, "more hot-spot links than the file could hold");
-            result->nodes.push_back(std::move(node));
-            reading->plans.push_back(std::move(plan));
-        }
-        if (result->nodes.empty()) return noErr;
-        for (PanoramaNode& node : result->nodes) {
-            std::erase_if(node.links, [&](const PanoramaLink& l) { return !ids.count(l.toNode); });
-        }
-        result->viewWidth = qtvr->width;
-        result->viewHeight = qtvr->height;
-        // A default naming no node of the movie is a damaged world.
-        if (worldDefault != 0 && !result->Node(worldDefault))
-            return refuse(invalidMovie, "a default node " + std::to_string(worldDefault) + " that is no node of the movie");
-        result->defaultNode = worldDefault != 0 ? worldDefault : result->nodes.front().id;
-        result->reading_ = std::move(reading);
-        if (const OSErr err = result->Load(result->defaultNode); err != noErr)
-            return refuse(err, impl::TileTrouble(err, result->defaultNode));
-        *file = std::move(result);
+    panorama_file_impl::PanoramaReader reader(source);
+    OSErr err = reader.Read();
+    if (err == noErr && !reader.stillReason.empty()) {
+        if (refused) *refused = reader.stillReason + ": shown as a still";
+        if (still) *still = std::move(reader.still);
         return noErr;
-    };
-
-    const OSErr err = read();
-    if (err != noErr) {
-        if (refused)
-            *refused = "damaged panorama (" + (refuse.Why().empty() ? std::string("unreadable") : refuse.Why()) +
-                       "): not shown";
-    } else if (!stillReason.empty()) {
-        if (refused) *refused = stillReason + ": shown as a still";
-        if (still) *still = std::move(stillPicture);
     }
+    if (err == noErr && !reader.nodes.empty()) {
+        std::unique_ptr<PanoramaMovieFile> result(new PanoramaMovieFile);
+        result->viewWidth = reader.qtvr->width;
+        result->viewHeight = reader.qtvr->height;
+        result->defaultNode = reader.worldDefault != 0 ? reader.worldDefault : reader.nodes.front().id;
+        result->nodes = std::move(reader.nodes);
+        // The tracks move with their vector's storage: the plans still point at them.
+        result->reading_.reset(new Reading{hostPath, std::move(reader.movie), std::move(reader.plans)});
+        err = result->Load(result->defaultNode);
+        if (err == noErr) *file = std::move(result);
+        else reader.refuse(err, panorama_file_impl::TileTrouble(err, result->defaultNode));
+    }
+    if (err != noErr && refused) *refused = reader.refuse.Said();
     return err;
 }
 

@@ -73,7 +73,9 @@
 // - Bounds: the sample tables of the tracks read (the QTVR and panorama
 //   tracks and the image and hot-spot tracks they name) hold no more
 //   samples together than the file has bytes, nor over 2^21; all nodes'
-//   links together no more than the file could hold once.
+//   links together no more than the file could hold once. The view (the
+//   QTVR track's size) is no larger than a movie's picture; a node's
+//   picture is made once its first tile decodes at the size declared.
 // - Angles: degrees. Pan grows to the left: a cylinder's picture shows
 //   maxPan at its left edge and minPan at its right; tilt grows upward, the
 //   picture's top row is maxTilt; the field of view is the view's height.
@@ -123,6 +125,14 @@ struct PanoramaHotSpotPicture {
     std::vector<std::uint8_t> ids;
 };
 
+// What is shown in place of a panorama not turned: its picture, shown at
+// width x height (the view's size), which the picture may be smaller than.
+struct PanoramaStill {
+    PanoramaPicture picture;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
 struct PanoramaNode {
     std::uint32_t id = 0;
     // The node's information container, as stored in the QTVR track;
@@ -153,20 +163,23 @@ struct PanoramaNode {
 
 class PanoramaMovieFile {
 public:
-    // noErr and a null file: the movie holds no panorama (no QTVR track or
-    // no panorama track), it is a plain movie. Another result: it holds one
-    // that cannot be read (a damaged atom, a default node that is no node,
-    // sizes that do not match, the default node's tiles that do not
-    // decode), and `refused` says why: "damaged panorama (<why>): not
-    // shown"; the default node is loaded when it succeeds. A panorama this
-    // reader will not turn (a cube with faces of its own orientation,
-    // angles that are no numbers or limits out of order) is noErr and a
-    // null file too, with "<reason>: shown as a still" in `refused` and in
-    // `still` the picture to show in its place at the view's size: a
-    // cube's front face, or the middle of a cylinder. Both may be null;
-    // `refused` is cleared and `still` emptied otherwise.
+    // noErr and a null file: the movie holds no QTVR track, it is a plain
+    // movie. Another result: it holds one that shows nothing (a damaged
+    // atom, no panorama track, a node list of no node, a default node that
+    // is no node, a view larger than a movie's picture, sizes that do not
+    // match, the default node's tiles that do not decode), and `refused`
+    // says why: "damaged panorama (<why>): not shown", or "object movie
+    // (<why>): not shown" when no node is a panorama; the default node is
+    // loaded when it succeeds. A panorama this reader will not turn (a cube
+    // with faces of its own orientation, angles that are no numbers or
+    // limits out of order) is noErr and a null file too, with "<reason>:
+    // shown as a still" in `refused` and in `still` what to show in its
+    // place at the view's size: a cube's front face, or the middle of a
+    // cylinder, its picture no larger than the part of the node's picture
+    // it shows. Both may be null; `refused` is cleared and `still` emptied
+    // otherwise.
     static OSErr Open(const std::string& hostPath, std::unique_ptr<PanoramaMovieFile>* file,
-                      std::string* refused = nullptr, PanoramaPicture* still = nullptr);
+                      std::string* refused = nullptr, PanoramaStill* still = nullptr);
     // Nodes given whole, already loaded (tests and benchmarks).
     static std::unique_ptr<PanoramaMovieFile> FromNodes(std::vector<PanoramaNode> nodes, std::uint32_t defaultNode,
                                                         std::int32_t viewWidth, std::int32_t viewHeight);

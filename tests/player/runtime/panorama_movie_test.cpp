@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -22,6 +23,7 @@
 #include "player/toolbox/movie_writer.h"
 #include "player/toolbox/panorama.h"
 #include "player/toolbox/ports.h"
+#include "support/player/address_space.h"
 #include "support/player/panorama_writer.h"
 #include "support/player/temp_dir.h"
 
@@ -592,37 +594,54 @@ TEST_F(PanoramaMovieTest, APanoramaWithDamagedAnglesShowsAStillSaidOnce) {
 // before its movie atom holds no movie at all.
 TEST_F(PanoramaMovieTest, ADamagedPanoramaLoadsNoPanoramaKeepsItsErrorAndSaysWhyOnce) {
     using D = lv6test::TestPanoramaDamage;
+    const auto damaged = [](D damage, int viewWidth = 320, int viewHeight = 240) {
+        lv6test::TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+        options.damage = damage;
+        options.viewWidth = viewWidth;
+        options.viewHeight = viewHeight;
+        return options;
+    };
+    lv6test::TestPanoramaOptions objectNode = damaged(D::none);
+    objectNode.nodes[0].objectNode = true;
     const struct {
-        D damage;
+        lv6test::TestPanoramaOptions options;
         const char* name;
         tbx::OSErr error;
         const char* said;  // after the file's name
     } cases[] = {
-        {D::truncatedPanoramaSample, "truncated.mov", tbx::invalidMovie,
+        {damaged(D::emptyNodeList), "nonodes.mov", tbx::invalidMovie,
+         "damaged panorama (a VR world listing no node): not shown"},
+        {objectNode, "object.mov", tbx::invalidMovie, "object movie (no node is a panorama): not shown"},
+        {damaged(D::panoramaTrackOfVideo), "notpano.mov", tbx::invalidMovie,
+         "damaged panorama (a QTVR track without its panorama track): not shown"},
+        {damaged(D::none, 16385, 100), "wide.mov", tbx::badImageDescription,
+         "damaged panorama (a view of 16385 x 100 pixels, larger than 16384 x 16384): not shown"},
+        {damaged(D::infinitePan, 16385, 100), "widestill.mov", tbx::badImageDescription,
+         "damaged panorama (a view of 16385 x 100 pixels, larger than 16384 x 16384): not shown"},
+        {damaged(D::truncatedPanoramaSample), "truncated.mov", tbx::invalidMovie,
          "damaged panorama (a panorama sample's data missing or cut short): not shown"},
-        {D::atomPastItsParent, "overrun.mov", tbx::invalidMovie,
+        {damaged(D::atomPastItsParent), "overrun.mov", tbx::invalidMovie,
          "damaged panorama (an atom reaching past the end of a sample table): not shown"},
-        {D::undecodableTiles, "noise.mov", tbx::codecErr,
+        {damaged(D::undecodableTiles), "noise.mov", tbx::codecErr,
          "damaged panorama (tiles of node 128 that do not decode): not shown"},
-        {D::missingTile, "missing.mov", tbx::badImageDescription,
+        {damaged(D::missingTile), "missing.mov", tbx::badImageDescription,
          "damaged panorama (7 picture tiles where 1 x 8 are declared): not shown"},
-        {D::tileSizeMismatch, "mismatch.mov", tbx::badImageDescription,
+        {damaged(D::tileSizeMismatch), "mismatch.mov", tbx::badImageDescription,
          "damaged panorama (tiles of 128 x 64 pixels where the picture declares 128 x 128): not shown"},
-        {D::hugeImage, "huge.mov", tbx::badImageDescription,
+        {damaged(D::hugeImage), "huge.mov", tbx::badImageDescription,
          "damaged panorama (a picture of 100000 x 100000 pixels, larger than 16384 x 4096): not shown"},
-        {D::unknownDefaultNode, "nodefault.mov", tbx::invalidMovie,
+        {damaged(D::unknownDefaultNode), "nodefault.mov", tbx::invalidMovie,
          "damaged panorama (a default node 57005 that is no node of the movie): not shown"},
-        {D::fileCutInItsMovieAtom, "cut.mov", tbx::invalidMovie,
+        {damaged(D::fileCutInItsMovieAtom), "cut.mov", tbx::invalidMovie,
          "damaged panorama (an atom reaching past the end of the file): not shown"},
-        {D::fileCutBeforeItsMovieAtom, "cutearly.mov", tbx::noMovieFound, "no movie can be read from it: not shown"},
+        {damaged(D::fileCutBeforeItsMovieAtom), "cutearly.mov", tbx::noMovieFound,
+         "no movie can be read from it: not shown"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        lv6test::TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
-        options.damage = c.damage;
         const std::string path = dir / c.name;
         std::string error;
-        ASSERT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
+        ASSERT_TRUE(lv6test::WriteTestPanorama(path, c.options, &error)) << error;
         testing::internal::CaptureStderr();
         for (int load = 0; load < 2; ++load) {
             LastGraphicsErr = tbx::noErr;
@@ -644,6 +663,63 @@ TEST_F(PanoramaMovieTest, ADamagedPanoramaLoadsNoPanoramaKeepsItsErrorAndSaysWhy
             ReleaseScreenMediaSlots(0);
         }
         EXPECT_EQ(testing::internal::GetCapturedStderr(), path + ": " + c.said + "\n");
+    }
+}
+
+// Sizes a file declares take no memory of their own: panoramas and stills
+// whose view claims 8000, 16384 or 65535 pixels a side, and tiles declared
+// 32 times their size, load and draw in a process that may map no more
+// than 200 MB beyond what it maps; it ends normally, having shown what its
+// line says. Unbounded, the machine would lend whatever is asked.
+using PanoramaMemoryDeathTest = PanoramaMovieTest;
+
+TEST_F(PanoramaMemoryDeathTest, WhatAFileDeclaresTakesNoMoreMemoryThanItsTilesFill) {
+    if (!lv6test::kAddressSpaceCanBeBounded) GTEST_SKIP() << "a sanitizer's shadow memory is past any bound";
+    // Forked where it stands: the child loads the file written here.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    using D = lv6test::TestPanoramaDamage;
+    struct Case {
+        std::string name;
+        int side;
+        D damage;
+        int tileScale;
+        bool shown;
+        std::uint32_t middle;  // the box's middle when shown
+        std::string said;      // a pattern of the standard error
+    };
+    const std::uint32_t defaultView = lv6test::TestPanoramaColour(128, 0, 0);
+    const std::uint32_t stillMiddle = lv6test::TestPanoramaColour(128, 180, 0);
+    std::vector<Case> cases;
+    for (const int side : {8000, 16384, 65535}) {
+        const bool fits = side <= tbx::kLargestMovieSide;
+        const std::string refused = "larger than 16384 x 16384\\): not shown";
+        const std::string n = std::to_string(side);
+        cases.push_back({"view" + n + ".mov", side, D::none, 1, fits, defaultView, fits ? "" : refused});
+        cases.push_back({"still" + n + ".mov", side, D::infinitePan, 1, fits, stillMiddle,
+                         fits ? "shown as a still" : refused});
+    }
+    cases.push_back({"tiles.mov", 320, D::none, 32, false, 0, "tiles of node 128 that do not decode"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lv6test::TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+        options.viewWidth = options.viewHeight = c.side;
+        options.damage = c.damage;
+        options.declaredTileScale = c.tileScale;
+        const std::string path = dir / c.name;
+        std::string error;
+        ASSERT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
+        // 1: no bound set; 2: a movie where none was meant, or none; 3: not what is meant in the box.
+        EXPECT_EXIT(
+            {
+                if (!lv6test::BoundAddressSpaceGrowth(std::size_t{200} << 20)) std::_Exit(1);
+                LoadedMediaSlot& slot = Load(path);
+                if ((slot.movie != nullptr) != c.shown) std::_Exit(2);
+                DrawMovieControllers();
+                if (c.shown && !NearColor(WindowPixel(kCentreH, kCentreV), c.middle & 0xFFFFFF, kColourTolerance))
+                    std::_Exit(3);
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), c.said);
     }
 }
 

@@ -301,10 +301,7 @@ TEST_F(PanoramaFileTest, MoviesWithoutAPanoramaAreNullAndNoError) {
     plain.codec = "mjpeg";
     const std::string movie = dir_ / "plain.mov";
     ASSERT_TRUE(lv6test::WriteTestMovie(movie, plain));
-    TestPanoramaOptions objectOnly = Small(lv6test::SingleNodeTestPanorama());
-    objectOnly.nodes[0].objectNode = true;
-    const std::string paths[] = {movie, dir_.Write("notes.txt", "RIFF and nothing else, not a movie at all"),
-                                 Write(objectOnly, "object.mov")};
+    const std::string paths[] = {movie, dir_.Write("notes.txt", "RIFF and nothing else, not a movie at all")};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         // Something beforehand, so the call is seen to clear both.
@@ -396,6 +393,96 @@ TEST_F(PanoramaFileTest, EachDamagedMovieIsRefusedWithItsReason) {
         EXPECT_EQ(PanoramaMovieFile::Open(Write(options), &file, &refused), c.want);
         EXPECT_FALSE(file);
         EXPECT_EQ(refused, "damaged panorama (" + c.why + "): not shown");
+    }
+}
+
+// A QTVR movie that would show nothing says why, as a damaged one does,
+// and shows nothing: no file and no still.
+TEST_F(PanoramaFileTest, AQtvrMovieThatShowsNoPanoramaIsRefusedWithItsReason) {
+    using D = TestPanoramaDamage;
+    const auto with = [](D damage, int viewWidth = 320, int viewHeight = 240) {
+        TestPanoramaOptions options = Small(lv6test::ThreeNodeTestPanorama());
+        options.damage = damage;
+        options.viewWidth = viewWidth;
+        options.viewHeight = viewHeight;
+        return options;
+    };
+    TestPanoramaOptions objectNodes = with(D::none);
+    for (lv6test::TestPanoramaNode& node : objectNodes.nodes) node.objectNode = true;
+    TestPanoramaOptions objectNodesOlderLayout = objectNodes;
+    objectNodesOlderLayout.worldWithoutNodeList = true;
+    const std::string tooWide = "a view of 16385 x 100 pixels, larger than 16384 x 16384";
+    const struct {
+        const char* what;
+        TestPanoramaOptions options;
+        OSErr want;
+        std::string said;
+    } cases[] = {
+        {"a node list of no node", with(D::emptyNodeList), tbx::invalidMovie,
+         "damaged panorama (a VR world listing no node): not shown"},
+        {"object nodes only", objectNodes, tbx::invalidMovie, "object movie (no node is a panorama): not shown"},
+        {"object nodes told by their headers", objectNodesOlderLayout, tbx::invalidMovie,
+         "object movie (no node is a panorama): not shown"},
+        {"a panorama track of another handler", with(D::panoramaTrackOfVideo), tbx::invalidMovie,
+         "damaged panorama (a QTVR track without its panorama track): not shown"},
+        {"a view too wide", with(D::none, 16385, 100), tbx::badImageDescription,
+         "damaged panorama (" + tooWide + "): not shown"},
+        {"a view too high", with(D::none, 100, 65535), tbx::badImageDescription,
+         "damaged panorama (a view of 100 x 65535 pixels, larger than 16384 x 16384): not shown"},
+        {"a still's view too wide", with(D::infinitePan, 16385, 100), tbx::badImageDescription,
+         "damaged panorama (" + tooWide + "): not shown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto file = PanoramaMovieFile::FromNodes({}, 0, 1, 1);
+        std::string refused;
+        tbx::PanoramaStill still;
+        EXPECT_EQ(PanoramaMovieFile::Open(Write(c.options), &file, &refused, &still), c.want);
+        EXPECT_FALSE(file);
+        EXPECT_EQ(refused, c.said);
+        EXPECT_TRUE(still.picture.pixels.empty());
+    }
+    // The largest view a movie has is a panorama's too.
+    const auto file = Opened(with(D::none, 16384, 16384));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->viewWidth, 16384);
+    EXPECT_EQ(file->viewHeight, 16384);
+}
+
+// A still is shown at the view's size, but its picture is never larger
+// than the part of the node's picture it shows, whatever view is declared.
+TEST_F(PanoramaFileTest, AStillsPictureIsNoLargerThanThePartOfTheNodeItShows) {
+    // The node's picture is 512 x 128: a part of the view's proportions is
+    // as high as the picture when the view is wider than 4 to 1.
+    const struct {
+        int viewWidth, viewHeight;
+        int width, height;  // the still's picture
+    } cases[] = {
+        {8000, 8000, 128, 128}, {16384, 16384, 128, 128}, {320, 240, 170, 128},
+        {16384, 1, 512, 1},     {160, 60, 160, 60},       {0, 0, 170, 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.viewWidth) + " x " + std::to_string(c.viewHeight));
+        TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+        options.damage = TestPanoramaDamage::infinitePan;
+        options.viewWidth = c.viewWidth;
+        options.viewHeight = c.viewHeight;
+        std::unique_ptr<PanoramaMovieFile> file;
+        std::string refused;
+        tbx::PanoramaStill still;
+        ASSERT_EQ(PanoramaMovieFile::Open(Write(options), &file, &refused, &still), tbx::noErr);
+        EXPECT_EQ(refused, "damaged panorama (angles not numbers or limits out of order): shown as a still");
+        // No size: the default view's.
+        EXPECT_EQ(still.width, c.viewWidth ? c.viewWidth : tbx::kDefaultPanoramaViewWidth);
+        EXPECT_EQ(still.height, c.viewHeight ? c.viewHeight : tbx::kDefaultPanoramaViewHeight);
+        const tbx::PanoramaPicture& p = still.picture;
+        EXPECT_EQ(p.width, c.width);
+        EXPECT_EQ(p.height, c.height);
+        ASSERT_EQ(p.pixels.size(), static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height));
+        // Its middle is the cylinder's pan 180.
+        EXPECT_LE(ColourDistance(p.pixels[static_cast<std::size_t>(p.height / 2) * p.width + p.width / 2],
+                                 TestPanoramaColour(128, 180, 0)),
+                  kJpegTolerance);
     }
 }
 

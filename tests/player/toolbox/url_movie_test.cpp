@@ -212,6 +212,8 @@ TEST_F(UrlMovie, FailsWithACodeWhenTheHeaderDoesNotCome) {
     EXPECT_EQ(CachedCopies(dir), 0);
 }
 
+// A panorama track alone is no panorama: the movie opens, without picture.
+// A QTVR track is one, and one whose VR world is a video's is damaged.
 TEST_F(UrlMovie, AFileHoldingAPanoramaTrackOpensWithoutPicture) {
     lv6test::TestMovieOptions spec;
     spec.width = 64;
@@ -229,8 +231,19 @@ TEST_F(UrlMovie, AFileHoldingAPanoramaTrackOpensWithoutPicture) {
         tbx::FSSpecFromHostPath(path, file);
         std::int16_t ref = 0;
         ASSERT_EQ(tbx::OpenMovieFile(&file, &ref, 1), tbx::noErr);
-        ASSERT_EQ(tbx::NewMovieFromFile(&movie, ref, tbx::newMovieActive), tbx::noErr);
+        testing::internal::CaptureStderr();
+        const tbx::OSErr err = tbx::NewMovieFromFile(&movie, ref, tbx::newMovieActive);
+        const std::string said = testing::internal::GetCapturedStderr();
         tbx::CloseMovieFile(ref);
+        if (std::string(kind) == "qtvr") {
+            EXPECT_EQ(err, tbx::invalidMovie);
+            EXPECT_EQ(movie, nullptr);
+            EXPECT_EQ(said,
+                      path + ": damaged panorama (an atom smaller than its own header in the VR world): not shown\n");
+            continue;
+        }
+        ASSERT_EQ(err, tbx::noErr);
+        EXPECT_EQ(said, "");
         tbx::Rect natural;
         tbx::GetMovieNaturalBounds(movie, &natural);
         EXPECT_TRUE(tbx::EmptyRect(natural));

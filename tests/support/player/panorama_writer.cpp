@@ -507,7 +507,7 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     qtvr.height = o.viewHeight;
     qtvr.lastDuration = 600;
     pano.id = 2;
-    pano.handler = Code("pano");
+    pano.handler = o.damage == TestPanoramaDamage::panoramaTrackOfVideo ? Code("vide") : Code("pano");
     pano.lastDuration = 600;
     pano.imageRefs = 3;
     pano.hotSpotRefs = anyHotSpots ? 4 : 0;
@@ -531,8 +531,9 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     const std::size_t colours = palette.size();
     palette.resize(256, 0xFF000000u);
     const bool tableInDescription = o.paletted && encoder->id == AV_CODEC_ID_RAWVIDEO;
+    const int declared = std::max(o.declaredTileScale, 1);
     pictures.description = impl::VideoDescription(
-        impl::FormatOf(encoder), image.TileWidth(), image.TileHeight(), o.paletted ? 8 : 24,
+        impl::FormatOf(encoder), declared * image.TileWidth(), declared * image.TileHeight(), o.paletted ? 8 : 24,
         tableInDescription ? std::vector<std::uint32_t>(palette.begin(), palette.begin() + static_cast<std::ptrdiff_t>(colours))
                            : std::vector<std::uint32_t>{});
     hotSpots.id = 4;
@@ -576,7 +577,8 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
         }
 
         // The panorama sample.
-        std::uint32_t sizeX = static_cast<std::uint32_t>(image.sizeX), sizeY = static_cast<std::uint32_t>(image.sizeY);
+        std::uint32_t sizeX = static_cast<std::uint32_t>(declared * image.sizeX);
+        std::uint32_t sizeY = static_cast<std::uint32_t>(declared * image.sizeY);
         if (o.damage == TestPanoramaDamage::hugeImage) sizeX = sizeY = 100000;
         if (o.damage == TestPanoramaDamage::pictureWidthOf2To31) sizeX = 0x80000000u;
         if (o.damage == TestPanoramaDamage::tileSizeMismatch) sizeY *= 2;
@@ -693,6 +695,7 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     std::vector<TestAtom> worldAtoms{{Code("vrsc"), 1, vrsc, {}}};
     for (int k = 0; k < o.nodesSharingTheFirst; ++k)
         nodeList.push_back(listed(1000u + static_cast<std::uint32_t>(k), Code("pano"), 1));
+    if (o.damage == TestPanoramaDamage::emptyNodeList) nodeList.clear();
     if (!o.worldWithoutNodeList) worldAtoms.push_back({Code("vrnp"), 1, {}, std::move(nodeList)});
     std::string world = impl::Container(std::move(worldAtoms), impl::LayoutOf(o));
     if (o.containerRoot && o.damage == TestPanoramaDamage::rootAtomOfSize0) world.replace(12, 4, Be32(0));

@@ -62,6 +62,8 @@ enum class TestPanoramaDamage {
     rootAtomPastItsContainer,  // the VR world's root atom claims 100 bytes more than the world holds
     nestedAtoms100000Deep,    // the first node's information holds an atom nested 100,000 deep
     linkAtomCutShort,         // the first node's first link atom cut to 20 bytes
+    emptyNodeList,            // the world's node list holds no node
+    panoramaTrackOfVideo,     // the panorama track's handler is the video one
 };
 
 struct TestPanoramaOptions {
@@ -122,6 +124,9 @@ struct TestPanoramaOptions {
     int nodesSharingTheFirst = 0;
     std::size_t firstNodePadding = 0;
     int firstNodeExtraLinks = 0;
+    // The panorama sample and the picture track's description declare image
+    // tiles this many times as wide and as high as the tiles are.
+    int declaredTileScale = 1;
     TestPanoramaDamage damage = TestPanoramaDamage::none;
 };
 
