@@ -269,17 +269,9 @@ void BuildPathEditRegion() {
     const tbx::Rect zoomed = StageScaleRect(object.Bounds());
     tbx::RgnHandle region = tbx::NewRgn();
     object.shapeRegion.Reset(region);
-    if (tbx::GetPort()) {
-        // The caller's clip is put back rather than left wide open.
-        tbx::RgnHandle keptClip = tbx::NewRgn();
-        tbx::GetClip(keptClip);
-        tbx::ClipRect(zoomed);
-        BeginFigureRegion();
-        DrawPathRecord(g_path.edit.path);
-        EndFigureRegion(region, ZoomFactor());
-        tbx::SetClip(keptClip);
-        tbx::DisposeRgn(keptClip);
-    }
+    BeginFigureRegion();
+    DrawPathRecord(g_path.edit.path);
+    EndFigureRegion(region, ZoomFactor());
     const tbx::Rect bounds = tbx::RegionBounds(region);
     object.SetRegionOffsetH(static_cast<std::int16_t>(zoomed.left - bounds.left));
     object.SetRegionOffsetV(static_cast<std::int16_t>(zoomed.top - bounds.top));
