@@ -12,6 +12,7 @@
 #include "player/runtime/scene_offscreens.h"
 #include "player/toolbox/copy_bits.h"
 #include "player/toolbox/pen.h"
+#include "player/toolbox/ports.h"
 #include "player/toolbox/shapes.h"
 
 namespace lv6 {
@@ -44,6 +45,19 @@ tbx::Rect RegionLimit(double scale) {
     const int h = scene.bottom - scene.top;
     return tbx::Rect{HeldToInt16(scene.top - h), HeldToInt16(scene.left - w), HeldToInt16(scene.bottom + h), HeldToInt16(scene.right + w)};
 }
+
+// The figures are recorded in a port of their own, never in the caller's:
+// the editor's loop leaves no port current between two messages, and a
+// figure recorded with none (from a palette field, a menu's Undo) would
+// come out empty, its object neither drawn nor hit. The caller's pen
+// stays as it was.
+tbx::GrafPtr FigurePort() {
+    static tbx::GrafPort port(tbx::Rect{});
+    return &port;
+}
+
+// The port that was current when the figure began.
+tbx::GrafPtr g_figureCaller = nullptr;
 
 // The figure of the path, drawn from the object's zoomed corner, into the
 // region.
@@ -104,16 +118,15 @@ void PlaceObjectRegion(tbx::RgnHandle region, std::int16_t objectIndex, double s
     // the pen and clip of the current port left as they are.
     if (tbx::RegionWholeOver(region, ZoomedScene(scale))) return;
     const std::int16_t pathIndex = VertexPathIndex(object);
-    if (pathIndex < 0 || !tbx::GetPort()) return;
-    tbx::PenState pen{};
-    tbx::GetPenState(&pen);
+    if (pathIndex < 0) return;
     const tbx::Rect zoomed = ScaledRect(object.Bounds(), scale);
     RecordPathRegion(pathIndex, region, zoomed, scale);
-    tbx::SetPenState(&pen);
     KeepRegionOffset(object, region, zoomed);
 }
 
 void BeginFigureRegion() {
+    g_figureCaller = tbx::GetPort();
+    tbx::SetPort(FigurePort());
     tbx::OpenRgn();
     tbx::PenNormal();
     tbx::PenMode(tbx::srcXor);
@@ -126,6 +139,7 @@ void EndFigureRegion(tbx::RgnHandle region, double scale) {
         tbx::CloseRgn(region);
     else
         tbx::CloseRgnWithin(region, RegionLimit(scale));
+    tbx::SetPort(g_figureCaller);
 }
 
 tbx::Rect DrawingReach(const tbx::Rect& bounds, tbx::RgnHandle shape) {

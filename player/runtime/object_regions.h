@@ -10,10 +10,11 @@
 namespace lv6 {
 
 // Builds the region and its offset and stores both in the object record
-// (a region held there before is disposed). A path figure is recorded in
-// the current port, whose clip is left wide open, and kept over the scene
-// and a margin around it. The offset is the zoomed top-left corner of the
-// object minus that of the region.
+// (a region held there before is disposed). A path figure is recorded as
+// BeginFigureRegion records one, whatever port is current (none
+// included), and kept over the scene and a margin around it; the current
+// port's clip is left wide open. The offset is the zoomed top-left corner
+// of the object minus that of the region.
 void BuildObjectRegion(std::int16_t objectIndex);
 // The same at another scale than the scene zoom's (the edit view's).
 void BuildObjectRegion(std::int16_t objectIndex, double scale);
@@ -23,8 +24,10 @@ void BuildObjectRegion(std::int16_t objectIndex, double scale);
 void PlaceObjectRegion(tbx::RgnHandle region, std::int16_t objectIndex);
 void PlaceObjectRegion(tbx::RgnHandle region, std::int16_t objectIndex, double scale);
 // A figure recorded into a shape region as BuildObjectRegion records a
-// path's: what the pen draws in the current port between the two becomes
-// the region, kept over the scene at that scale and a margin around it.
+// path's: what the pen draws between the two becomes the region, kept over
+// the scene at that scale and a margin around it. The drawing goes to a
+// port kept for the figures, current between the two; the caller's port
+// is current again afterwards, its pen and clip untouched.
 void BeginFigureRegion();
 void EndFigureRegion(tbx::RgnHandle region, double scale);
 // Where a drawing of an object reaches: its bounds with the box of its

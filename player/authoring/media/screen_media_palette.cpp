@@ -215,8 +215,8 @@ void DrawScreenMediaCaption(std::int16_t /*mediaId*/, std::int16_t entryIndex) {
 }
 
 void BuildScreenObjectRegions() {
-    // A path figure is recorded in the current port, which is left with a
-    // wide-open clip: the caller's clip is put back.
+    // Building a path's region leaves the current port's clip wide open:
+    // the caller's clip is put back.
     tbx::RgnHandle keptClip = nullptr;
     if (tbx::GetPort()) {
         keptClip = tbx::NewRgn();

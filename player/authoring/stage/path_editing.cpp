@@ -11,6 +11,7 @@
 #include "player/model/ports_clip.h"
 #include "player/model/preferences.h"
 #include "player/model/seams.h"
+#include "player/model/snapshot_files.h"
 #include "player/runtime/object_regions.h"
 #include "player/runtime/path_geometry.h"
 #include "player/shell/scene_strip.h"
@@ -140,16 +141,50 @@ void LoadEditState(const ObjectRecord& object) {
     }
 }
 
+// What ending the edit makes of the object, worked out before anything
+// changes: its rectangle, and its path (none when the edit is the
+// object's own rectangle) in object-relative document units.
+struct StoredEdit {
+    tbx::Rect bounds;
+    bool noPath = false;
+    PathRecord path;
+};
+
+StoredEdit WorkOutStore(const ObjectRecord& object, bool followsPath) {
+    StoredEdit store;
+    const double f = ZoomFactor();
+    store.noPath = IsPathEditDefaultRect();
+    store.bounds = object.Bounds();
+    if (followsPath) {
+        const tbx::Rect b = GetPathBounds(g_path.edit.path);
+        store.bounds = tbx::Rect{StageUnscaleAt(b.top, f), StageUnscaleAt(b.left, f), StageUnscaleAt(b.bottom, f),
+                                 StageUnscaleAt(b.right, f)};
+    }
+    store.path = g_path.edit.path;
+    const int last = HeldLastPoint(store.path);
+    for (int i = 0; i <= last; ++i)
+        store.path.SetPoint(i, static_cast<float>((store.path.PointX(i) - store.bounds.left * f) / f),
+                            static_cast<float>((store.path.PointY(i) - store.bounds.top * f) / f));
+    return store;
+}
+
+// Whether storing changes the object or the paths. A path edited back to
+// where it was loaded is no change, though loading and storing may move
+// its points by a rounding.
+bool StoreChanges(const ObjectRecord& object, const StoredEdit& store) {
+    if (store.bounds != object.Bounds() || object.PathSetting1() != 1.0f || object.PathSetting2() != 1.0f) return true;
+    const std::uint16_t id = object.VertexPathId();
+    if (store.noPath || id == kNoId) return store.noPath != (id == kNoId);
+    return PathIndexFromId(id) >= 0 && g_path.edit.path.bytes != g_path.loaded.bytes;
+}
+
 void StoreEditedPath(std::int16_t objectIndex) {
     ObjectRecord& object = ObjectListAt(objectIndex);
-    const double f = ZoomFactor();
-    const bool unchangedRect = IsPathEditDefaultRect();
-    if (ObjectFollowsPath(objectIndex)) {
-        const tbx::Rect bounds = GetPathBounds(g_path.edit.path);
-        object.SetBounds(tbx::Rect{StageUnscaleAt(bounds.top, f), StageUnscaleAt(bounds.left, f), StageUnscaleAt(bounds.bottom, f),
-                                   StageUnscaleAt(bounds.right, f)});
-    }
-    if (unchangedRect) {
+    const StoredEdit store = WorkOutStore(object, ObjectFollowsPath(objectIndex));
+    // One step that Undo takes back alone, as any other change.
+    if (StoreChanges(object, store)) ModelLists().SaveUndoSnapshot(kSnapshotObject | kSnapshotPaths, object.Id());
+    object.SetBounds(store.bounds);
+    if (store.noPath) {
         if (object.VertexPathId() != kNoId) DeletePathRecord(object.VertexPathId());
         object.SetVertexPathId(kNoId);
     } else {
@@ -163,13 +198,8 @@ void StoreEditedPath(std::int16_t objectIndex) {
         }
         if (target) {
             const std::uint16_t id = target->Id();
-            *target = g_path.edit.path;
+            *target = store.path;
             target->SetId(id);
-            const tbx::Rect b = object.Bounds();
-            const int last = HeldLastPoint(*target);
-            for (int i = 0; i <= last; ++i)
-                target->SetPoint(i, static_cast<float>((target->PointX(i) - b.left * f) / f),
-                                 static_cast<float>((target->PointY(i) - b.top * f) / f));
         }
     }
     object.SetPathSetting1(1.0f);
@@ -193,6 +223,7 @@ void ResetPathEditing() {
     g_path.editing = 0;
     g_path.objectId = kNoId;
     InitPathEditState();
+    InitPathRecord(g_path.loaded);
     g_path.marqueeShown = 0;
     g_path.marquee = tbx::Rect{};
 }
@@ -228,6 +259,7 @@ bool BeginPathEditing(std::int16_t objectIndex) {
     g_path.objectId = ObjectListAt(objectIndex).Id();
     g_path.marqueeShown = 0;
     LoadEditState(ObjectListAt(objectIndex));
+    g_path.loaded = g_path.edit.path;
     g_path.editing = 1;
     RedrawForMode();
     {
@@ -269,17 +301,9 @@ void BuildPathEditRegion() {
     const tbx::Rect zoomed = StageScaleRect(object.Bounds());
     tbx::RgnHandle region = tbx::NewRgn();
     object.shapeRegion.Reset(region);
-    if (tbx::GetPort()) {
-        // The caller's clip is put back rather than left wide open.
-        tbx::RgnHandle keptClip = tbx::NewRgn();
-        tbx::GetClip(keptClip);
-        tbx::ClipRect(zoomed);
-        BeginFigureRegion();
-        DrawPathRecord(g_path.edit.path);
-        EndFigureRegion(region, ZoomFactor());
-        tbx::SetClip(keptClip);
-        tbx::DisposeRgn(keptClip);
-    }
+    BeginFigureRegion();
+    DrawPathRecord(g_path.edit.path);
+    EndFigureRegion(region, ZoomFactor());
     const tbx::Rect bounds = tbx::RegionBounds(region);
     object.SetRegionOffsetH(static_cast<std::int16_t>(zoomed.left - bounds.left));
     object.SetRegionOffsetV(static_cast<std::int16_t>(zoomed.top - bounds.top));
@@ -395,6 +419,9 @@ void RezoomPathEdit(double before, double after) {
     const tbx::Rect to = StageScaleRect(bounds, after);
     const double ratio = after / before;
     RezoomState(g_path.edit, from, to, ratio);
+    PathEditState loaded{g_path.loaded, {}};
+    RezoomState(loaded, from, to, ratio);
+    g_path.loaded = loaded.path;
     for (std::int32_t i = 0; i < g_path.undoStack.Count(); ++i) RezoomState(g_path.undoStack.At(i), from, to, ratio);
     for (std::int32_t i = 0; i < g_path.redoStack.Count(); ++i) RezoomState(g_path.redoStack.At(i), from, to, ratio);
     g_path.marqueeShown = 0;

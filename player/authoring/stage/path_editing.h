@@ -24,6 +24,9 @@ struct PathEditingState {
     // The edited object; kNoId none.
     std::uint16_t objectId = kNoId;
     PathEditState edit;
+    // The path as the mode loaded it: ending with the edit still equal to
+    // it stores no change of the author's.
+    PathRecord loaded;
     // The last record is the state before the latest change.
     RecordList<PathEditState> undoStack;
     // The last record is the state the latest undo replaced; a new change
@@ -47,7 +50,8 @@ inline constexpr tbx::RGBColor kPathControlSelectedColor{0x0000, 0x0000, 0xC800}
 
 bool IsEditingPath();
 // Leaves the mode and stores the edited path (an edit equal to the
-// object's zoomed rectangle leaves the object without a path). The stack
+// object's zoomed rectangle leaves the object without a path), one undo
+// step of the object and the paths when that changes them. The stack
 // keeps its records.
 void EndPathEditing();
 // Steps back one change; nothing when the stack is empty.

@@ -214,8 +214,8 @@ void RenderScreenToWorld(const Offscreen& offscreen, std::uint16_t screenId) {
     DrawScreenCommandIcons();
     // The stage's regions are at the edit zoom and the other screens'
     // objects have none: each object gets one at this render's zoom for its
-    // drawing, and the stage's back after it. A path figure is recorded in
-    // the current port with its clip wide open, so the clip is put back.
+    // drawing, and the stage's back after it. Building a path's region
+    // leaves the current port's clip wide open, so the clip is put back.
     const tbx::RgnHandle clip = tbx::NewRgn();
     tbx::GetClip(clip);
     const double scale = ZoomFactor();

@@ -2,7 +2,9 @@
 // gatherers walk them (the first difference stops the walk, none and mixed
 // answered as each field says), the ink names, the blend percentage, the
 // layout drawn in the palette window, and a press on each kind of control
-// changing every selected object through one undo snapshot each.
+// changing every selected object through one undo snapshot each; an object
+// whose path was edited still drawn and hit when the palette, Undo, Redo
+// or another screen shown rebuild the screen's shapes.
 #include "editor_reset.h"
 #include "palette_fixture.h"
 #include "player/authoring/palette/section_objects.h"
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +20,8 @@
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/editor_main.h"
 #include "player/authoring/palette/palette.h"
+#include "player/authoring/stage/edit_stage.h"
+#include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/scene_window.h"
 #include "player/authoring/stage/stage_input.h"
 #include "player/model/interface_resources.h"
@@ -30,6 +35,7 @@
 #include "player/model/scenario.h"
 #include "player/model/snapshot_files.h"
 #include "player/shell/editor_frame.h"
+#include "player/shell/load_progress.h"
 #include "player/shell/window_layer.h"
 #include "player/toolbox/edit_box.h"
 #include "player/toolbox/host_windows.h"
@@ -521,6 +527,79 @@ TEST_F(PaletteObjectsTest, FieldsRefuseWhatIsNoValueTheNameIsTheFirstsAndTheStep
     ObjectListAt(a).SetSelected(0);
     EXPECT_FALSE(lv6::PaletteObjectSectionMouseDown(Centre(Layout().inkMenu)));
     EXPECT_TRUE(popups.requests.empty());
+}
+
+// The editor's loop leaves no port current between two messages: a window
+// other than the stage that rebuilt the objects' shapes made an edited
+// path's figure empty, its object neither drawn nor hit.
+TEST_F(PaletteObjectsTest, AnObjectWhosePathWasEditedStaysDrawnAndHitWhenAnotherObjectChanges) {
+    UseUndo();
+    constexpr std::uint32_t kSocketRgb = 0x1A2D47, kLampRgb = 0x7CD86A;
+    const auto wide = [](std::uint32_t rgb) {
+        const auto channel = [rgb](int shift) { return static_cast<std::uint16_t>(((rgb >> shift) & 0xFF) * 257); };
+        return tbx::RGBColor{channel(16), channel(8), channel(0)};
+    };
+    const std::int16_t socket = AddObject(MakeRect(60, 300, 100, 340), false);
+    const std::int16_t lamp = AddObject(MakeRect(60, 300, 100, 340));
+    const std::int16_t tile = AddObject(MakeRect(60, 140, 120, 200), false);
+    for (const auto& [object, rgb] : {std::pair{socket, kSocketRgb}, std::pair{lamp, kLampRgb}}) {
+        ObjectListAt(object).SetBackColor(wide(rgb));
+        ObjectListAt(object).SetVertexPathId(lv6::kNoId);
+    }
+    // The model's undo refreshes the real windows.
+    lv6::InstallPlayerShellServices();
+    struct Back {
+        lv6test::SeamRecorder& seams;
+        ~Back() { lv6::SetPlayerShell(&seams); }
+    } back{seams};
+    lv6::ShowScreenInSceneWindow(screenId_, false);
+    OpenPalette();
+    // Its top-right corner 10 to the right, as a drag of its square leaves it.
+    lv6::EditorCommand(lv6::kMenuEditPath);
+    ASSERT_TRUE(lv6::IsEditingPath());
+    lv6::PushPathEditState();
+    lv6::PathEditing().edit.path.SetPoint(1, 110, 300);
+    ASSERT_TRUE(lv6::EditorKeyDown({tbx::VK_ESCAPE, false}, 0));
+    ASSERT_NE(ObjectListAt(lamp).VertexPathId(), lv6::kNoId);
+    for (const std::int16_t i : {socket, lamp, tile}) ObjectListAt(i).SetSelected(i == tile ? 1 : 0);
+    lv6::UpdatePaletteSelection();
+    tbx::ScriptedEditBoxes boxes;
+    tbx::ScopedEditBoxBackend useBoxes(boxes);
+
+    struct Route {
+        const char* what;
+        std::function<void()> act;
+        int tileLeft;
+    };
+    const Route routes[] = {
+        {"the palette's X field",
+         [&] {
+             boxes.QueueAnswer("100", tbx::EditBoxEnding::Return);
+             Press(Layout().leftField);
+         },
+         100},
+        {"Edit > Undo", [] { lv6::EditorCommand(lv6::kMenuUndo); }, 60},
+        {"Edit > Redo", [] { lv6::EditorCommand(lv6::kMenuRedo); }, 100},
+        {"another screen shown, then this one again",
+         [&] {
+             lv6::ShowScreenInSceneWindow(static_cast<std::int16_t>(other_), false);
+             lv6::ShowScreenInSceneWindow(screenId_, false);
+         },
+         100},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.what);
+        tbx::SetPort(nullptr);
+        route.act();
+        EXPECT_EQ(ObjectListAt(tile).Bounds().left, route.tileLeft);
+        // Drawn over the socket, away from its frame and tags, and what a
+        // click there selects.
+        for (const tbx::Point inside : {tbx::Point{310, 72}, tbx::Point{316, 80}, tbx::Point{302, 105}}) {
+            const std::uint32_t seen = At(lv6::EditStage().stage.pixMap(), inside.h, inside.v);
+            EXPECT_LE(lv6test::ColourDistance(seen, kLampRgb), 8) << std::hex << seen << " at " << inside.h;
+            EXPECT_EQ(lv6::StageObjectAt(inside), lamp) << inside.h;
+        }
+    }
 }
 
 }  // namespace

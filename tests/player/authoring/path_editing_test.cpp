@@ -3,8 +3,9 @@
 // rectangle leaving the object without a path, new paths keeping their
 // own id, the path-bounds rectangle, the region made from the edit state
 // against the run time's, the squares and control lines drawn into a world,
-// the undo stack, and the mends (a gone object, the curve cut off by the
-// end, the stack emptied on entering, Undo's state while editing).
+// the undo stack, the one undo step that storing a changed path records,
+// and the mends (a gone object, the curve cut off by the end, the stack
+// emptied on entering, Undo's state while editing).
 #include "player/authoring/stage/path_editing.h"
 
 #include <array>
@@ -566,6 +567,101 @@ TEST_F(PathEditingTest, WhileEditingUndoAnswersForAndStepsThroughThePathsOwnStac
 
     lv6::EndPathEditing();
     EXPECT_TRUE(authoring.CanUndo());
+}
+
+// Storing an edited path is one undo step of its own: Undo takes the path
+// back alone (a move made before stays), Redo puts it back; with no step
+// before it, Undo is offered for it all the same.
+TEST_F(PathEditingTest, StoringAnEditedPathIsOneUndoStepThatUndoAndRedoTakeAlone) {
+    lv6::SetModelLists(nullptr);
+    lv6::DocumentOpen = 1;
+    ShowScreen(1.0f);
+    struct Case {
+        const char* what;
+        bool withPath;
+        bool movedBefore;
+    };
+    const Case cases[] = {
+        {"a rectangle given a path, nothing before", false, false},
+        {"a path reshaped after another object moved", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editorfix::UseModelUndoFile(dir.path() + "/prefs");
+        const std::int16_t door = AddObject(kBounds, "Door");
+        const std::int16_t tile = AddObject(MakeRect(400, 50, 450, 100), "Tile");
+        if (c.withPath) GivePath(door, {{0, 0, 1}, {200, 0, 2}, {200, 200, 2}, {0, 200, 2}, {0, 0, 4}});
+        const std::uint16_t pathId = ObjectListAt(door).VertexPathId();
+        const lv6::PathRecord before =
+            pathId == lv6::kNoId ? lv6::PathRecord{} : lv6::PathListAt(lv6::PathIndexFromId(pathId));
+        const std::int16_t paths = lv6::PathListCount();
+        if (c.movedBefore) {
+            ObjectListAt(tile).SetSelected(1);
+            ASSERT_TRUE(lv6::StageKeyDown({tbx::VK_RIGHT, true}, lv6::kStageShiftKey));
+            ObjectListAt(tile).SetSelected(0);
+        }
+        const int steps = lv6::UndoSnapshotCount();
+        const Rect tileBefore = ObjectListAt(tile).Bounds();
+
+        ObjectListAt(door).SetSelected(1);
+        lv6::ToggleObjectPathEditing();
+        ASSERT_TRUE(lv6::IsEditingPath());
+        // The top-right square dragged 10 to the right, then Escape.
+        Press(Pt(300, 50), {Pt(305, 50), Pt(310, 50)});
+        ASSERT_EQ(lv6::CountPathEditStates(), 1);
+        ASSERT_TRUE(lv6::EditorKeyDown({tbx::VK_ESCAPE, false}, 0));
+        ASSERT_FALSE(lv6::IsEditingPath());
+        const std::uint16_t stored = ObjectListAt(door).VertexPathId();
+        ASSERT_NE(stored, lv6::kNoId);
+        EXPECT_EQ(StoredPoint(stored, 1), Pt(210, 0));
+        EXPECT_EQ(lv6::UndoSnapshotCount(), steps + 1);
+        EXPECT_TRUE(windows.enabled[13001]);
+
+        lv6::EditorCommand(lv6::kMenuUndo);
+        EXPECT_EQ(ObjectListAt(door).VertexPathId(), pathId);
+        EXPECT_EQ(lv6::PathListCount(), paths);
+        if (c.withPath) {
+            EXPECT_EQ(lv6::PathListAt(lv6::PathIndexFromId(pathId)).bytes, before.bytes);
+        }
+        EXPECT_EQ(ObjectListAt(tile).Bounds(), tileBefore);
+        EXPECT_EQ(lv6::UndoSnapshotCount(), steps);
+        EXPECT_EQ(windows.enabled[13001], c.movedBefore);
+
+        lv6::EditorCommand(lv6::kMenuRedo);
+        ASSERT_NE(ObjectListAt(door).VertexPathId(), lv6::kNoId);
+        EXPECT_EQ(StoredPoint(ObjectListAt(door).VertexPathId(), 1), Pt(210, 0));
+        EXPECT_EQ(ObjectListAt(tile).Bounds(), tileBefore);
+        EXPECT_EQ(lv6::UndoSnapshotCount(), steps + 1);
+        ObjectListAt(door).SetSelected(0);
+    }
+}
+
+TEST_F(PathEditingTest, AnEditEndedAsItWasLoadedRecordsNoUndoStep) {
+    lv6::SetModelLists(nullptr);
+    editorfix::UseModelUndoFile(dir.path() + "/prefs");
+    lv6::DocumentOpen = 1;
+    ShowScreen(1.0f);
+    const std::int16_t plain = AddObject(kBounds, "Door");
+    const std::int16_t shaped = AddObject(MakeRect(400, 50, 450, 100), "Roof");
+    // Fractions that a load and a store may round.
+    GivePath(shaped, {{0.3f, 0.7f, 1}, {50, 0.1f, 2}, {25.55f, 50, 2}});
+    for (const std::int16_t index : {plain, shaped}) {
+        SCOPED_TRACE(index);
+        // Entered and left; then a point moved and that change undone.
+        ASSERT_TRUE(lv6::BeginPathEditing(index));
+        lv6::EndPathEditing();
+        ASSERT_TRUE(lv6::BeginPathEditing(index));
+        lv6::PushPathEditState();
+        Editing().edit.path.SetPoint(0, 1, 1);
+        lv6::UndoPathEdit();
+        lv6::EndPathEditing();
+        EXPECT_EQ(lv6::UndoSnapshotCount(), 0);
+    }
+    // Factors other than 1 are a change the store makes.
+    ObjectListAt(plain).SetPathSetting1(0.5f);
+    ASSERT_TRUE(lv6::BeginPathEditing(plain));
+    lv6::EndPathEditing();
+    EXPECT_EQ(lv6::UndoSnapshotCount(), 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "player/toolbox/drawing_work.h"
 #include "player/toolbox/shapes.h"
 #include "player/toolbox/gworld.h"
+#include "player/toolbox/pen.h"
 #include "support/player/scenario_fixture.h"
 
 // Apart from the other files of the suite, which build as one unit.
@@ -131,6 +132,45 @@ TEST_F(ObjectRegionsTest, APathRegionHoldsTheFigureAtTheZoomWithItsOffset) {
     EXPECT_NEAR(half.left, 17, 1);
     EXPECT_NEAR(half.right, 26, 1);
     EXPECT_EQ(OffsetOf(index), At(15 - half.left, 5 - half.top));
+}
+
+// A figure is recorded apart from whatever port is current: with none (as
+// between two messages of the editor's loop) it is the same figure, and a
+// current port keeps its place, pen and clip.
+TEST_F(ObjectRegionsTest, APathRegionIsTheSameFigureWhicheverPortIsCurrentAndLeavesThatPortAsItWas) {
+    const std::int16_t index = AddObject(MakeRect(30, 10, 60, 40), kTrianglePathId);
+    lv6::BuildObjectRegion(index);
+    tbx::RgnHandle expected = tbx::NewRgn();
+    tbx::CopyRgn(RegionOf(index), expected);
+    const Point offset = OffsetOf(index);
+
+    tbx::SetPort(nullptr);
+    lv6::BuildObjectRegion(index);
+    EXPECT_EQ(tbx::GetPort(), nullptr);
+    EXPECT_TRUE(tbx::EqualRgn(RegionOf(index), expected));
+    EXPECT_EQ(OffsetOf(index), offset);
+
+    tbx::SetPort(stage_.get());
+    tbx::PenSize(3, 2);
+    tbx::PenMode(tbx::patXor);
+    tbx::MoveTo(7, 9);
+    tbx::PenState pen{};
+    tbx::GetPenState(&pen);
+    lv6::BuildObjectRegion(index);
+    lv6::BeginFigureRegion();
+    tbx::MoveTo(50, 50);
+    tbx::LineTo(60, 50);
+    tbx::LineTo(60, 60);
+    tbx::RgnHandle figure = tbx::NewRgn();
+    lv6::EndFigureRegion(figure, 1.0);
+    EXPECT_EQ(tbx::GetPort(), stage_.get());
+    EXPECT_TRUE(tbx::EqualRgn(RegionOf(index), expected));
+    EXPECT_TRUE(tbx::PtInRgn(At(58, 52), figure));
+    tbx::PenState after{};
+    tbx::GetPenState(&after);
+    EXPECT_EQ(after, pen);
+    tbx::DisposeRgn(figure);
+    tbx::DisposeRgn(expected);
 }
 
 TEST_F(ObjectRegionsTest, PlacingFollowsTheObjectAndKeepsTheShape) {

@@ -107,7 +107,8 @@
 // another screen's motion command and File > Open, and a long narrow
 // document, as edit_tour_screens.h says. With "views": object tags, the
 // palette over the tip window, the Media items and the script help, as
-// edit_tour_views.h says.
+// edit_tour_views.h says. With "demo_paths": an edited path on the shipped
+// demonstration, as edit_tour_demo_paths.h says.
 //
 // With "gestures", on the editing tour's scene with no aid shown: View >
 // Guides and View > Rulers (edit_gestures_aids.png), a drag of the copy's
@@ -2830,6 +2831,7 @@ bool WriteObjectsPreferences(const std::string& folder) {
 #include "tests/player/shell/edit_tour_windows.h"
 #include "tests/player/shell/edit_tour_keys.h"
 #include "tests/player/shell/edit_tour_views.h"
+#include "tests/player/shell/edit_tour_demo_paths.h"
 
 int main(int argc, char** argv) {
     using namespace edit_tour_main;
@@ -2837,11 +2839,12 @@ int main(int argc, char** argv) {
     const bool known = mode == "tour" || mode == "tools" || mode == "palette" || mode == "sections" ||
                        mode == "outline" || mode == "browser" || mode == "command" || mode == "windows" ||
                        mode == "damaged" || mode == "gestures" || mode == "script" || mode == "objects" ||
-                       mode == "keys" || mode == "screens" || mode == "narrow" || mode == "views";
+                       mode == "keys" || mode == "screens" || mode == "narrow" || mode == "views" ||
+                       mode == "demo_paths";
     if (argc != 4 && !known) {
         std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>"
                              " [tour|tools|palette|sections|outline|browser|command|windows|damaged|gestures|script|"
-                             "objects|keys|screens|narrow|views]\n");
+                             "objects|keys|screens|narrow|views|demo_paths]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
@@ -2895,5 +2898,8 @@ int main(int argc, char** argv) {
         return RunShots<PaletteTour, PaletteShot>(argv[1], argv[2], "edit_palette.txt", WritePreferences, PaletteStep);
     if (mode == "views")
         return RunShots<ViewsTour, ViewsShot>(argv[1], argv[2], "edit_views.txt", WriteViewsPreferences, ViewsStep);
+    if (mode == "demo_paths")
+        return RunShots<DemoPathsTour, DemoShot>(argv[1], argv[2], "edit_demo_paths.txt", WriteDemoPathsPreferences,
+                                                 DemoPathsStep);
     return RunShots<EditTour, Shot>(argv[1], argv[2], "edit_tour.txt", WritePreferences, TourStep);
 }
