@@ -650,6 +650,8 @@ public:
             for (auto& [window, widget] : widgets_) widget->Refresh();
             sinceRefresh_.start();
         }
+        // What the events taken in now bring ends the wait too.
+        const std::uint64_t start = detail::HostActivity();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (maxMilliseconds <= 0) return;
@@ -658,10 +660,9 @@ public:
             deadline_->setSingleShot(true);
             deadline_->setTimerType(Qt::PreciseTimer);
         }
-        const std::uint64_t start = detail::HostActivity();
         QElapsedTimer elapsed;
         elapsed.start();
-        while (detail::HostActivity() == start && !detail::HostMessageWaiting()) {
+        while (detail::HostActivity() == start) {
             const qint64 left = maxMilliseconds - elapsed.elapsed();
             if (left <= 0) break;
             // The timer's event ends the wait at the latest.

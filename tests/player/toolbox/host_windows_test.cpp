@@ -717,6 +717,55 @@ TEST_F(HostWindows, StopRequestsWatchedForTheWholeProgramReachAWindowNamedLaterA
     EXPECT_FALSE(tbx::PeekHostMessage(&m, true));
 }
 
+// A press loop's turn waits through the backend only when asked, for
+// something new (input already queued is the main loop's and does not end
+// it), and tells the button held until it goes up or a stop comes.
+TEST_F(HostWindows, APressLoopWaitsForTheNextEventOnlyWhenAskedAndEndsOnAStop) {
+    OwnStopHandlers handlers;
+    RecordingBackend backend;
+    struct Uninstall {
+        ~Uninstall() {
+            tbx::WatchStopRequests(false);
+            tbx::SetHostBackend(nullptr);
+        }
+    } uninstall;
+    tbx::SetHostBackend(&backend);
+    HWND w = Popup();
+    Drain();
+    tbx::PostHostMessage(w, tbx::WM_MOUSEMOVE, 0, 0);
+    user.SetKeyDown(tbx::Key::MouseButton, true);
+    const std::vector<RecordingBackend::Call> looked = {{"pump", nullptr, 0}};
+    const std::vector<RecordingBackend::Call> waited = {{"pump", nullptr, tbx::kPressWaitMilliseconds},
+                                                        {"pump", nullptr, 0}};
+    struct Case {
+        const char* what;
+        bool wait, stop, down;
+        std::vector<RecordingBackend::Call> pumps;
+    };
+    const Case cases[] = {
+        {"a turn that found something new looks at once", false, false, true, looked},
+        {"a turn that found nothing waits, the queued move notwithstanding", true, false, true, waited},
+        {"the button let go ends the press", true, false, false, waited},
+        {"a stop ends it, without a wait", true, true, true, {{"end modal loops", nullptr, 0}, {"pump", nullptr, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        user.SetKeyDown(tbx::Key::MouseButton, c.down);
+        if (c.stop) {
+            tbx::WatchStopRequests(true);
+            ::raise(SIGTERM);
+        }
+        backend.log.clear();
+        EXPECT_EQ(tbx::PressGoesOn(c.wait), c.down && !c.stop);
+        EXPECT_EQ(backend.log, c.pumps);
+    }
+    // A wait for an event, unlike the press's, ends at once for the move.
+    backend.log.clear();
+    tbx::WaitForHostEvent(40);
+    EXPECT_TRUE(backend.log.empty());
+    EXPECT_EQ(tbx::PendingHostMessages(), 1u);
+}
+
 TEST_F(HostWindows, AStopSignalTheProgramWasStartedWithIgnoredStaysIgnored) {
     OwnStopHandlers handlers;
     struct sigaction ignore {};
