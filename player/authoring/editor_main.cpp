@@ -69,6 +69,14 @@ constexpr std::int16_t kPlayerDocumentEntry = 18;
 
 std::function<void()> g_turnHook;
 
+// What the menus were last refreshed for: the window in front (the Edit
+// menu's items act there).
+struct MenusFollow {
+    EditorWindow frame = 0;
+    EditorWindow front = 0;
+    bool operator==(const MenusFollow&) const = default;
+} g_menusFollow;
+
 tbx::MenuEntry Menu(std::int16_t menu, std::initializer_list<std::int16_t> items) {
     tbx::MenuEntry entry{tbx::MenuEntryKind::Submenu, GetMessageText(static_cast<std::int16_t>(menu - kMenuTitleList),
                                                                       kMenuTitleList),
@@ -156,7 +164,19 @@ void SelectAll() {
         SelectAllStageObjects();
     } else if (IsMediaBrowserFront()) {
         SelectAllBrowserMedia();
+    } else if (IsOutlineRowsFront()) {
+        SelectAllOutlineRows();
     }
+}
+
+// The menus refreshed once the window in front changed (a press may bring
+// a window to the front without a command of ours).
+void MenusFollowTheAuthor() {
+    EditorWindowSystem& windows = EditorWindows();
+    const MenusFollow now{windows.FrameClient(), windows.TopChild(windows.FrameClient())};
+    if (now == g_menusFollow) return;
+    g_menusFollow = now;
+    UpdateMenus();
 }
 
 }  // namespace
@@ -265,11 +285,13 @@ bool EditorKeyDown(const tbx::HostKey& key, std::int16_t modifiers) {
 }
 
 void DispatchEditorMessage(const tbx::MSG& message) {
+    MenusFollowTheAuthor();
     if (message.message == tbx::WM_KEYDOWN) {
         const tbx::HostKey key{static_cast<int>(message.wParam), tbx::IsNamedKey(message.lParam)};
         if (EditorKeyDown(key, KeyboardModifiers(message.lParam))) return;
     }
     tbx::DispatchHostMessage(message);
+    MenusFollowTheAuthor();
 }
 
 bool OpenEditorDocument(const tbx::FSSpec& spec) {
@@ -335,6 +357,7 @@ bool EditorLoopTurn(tbx::HWND frame) {
         DispatchEditorMessage(message);
         return true;
     }
+    MenusFollowTheAuthor();
     if (g_turnHook) g_turnHook();
     ImageViewIdle();
     if (!tbx::IsHostWindow(frame)) return false;
