@@ -195,6 +195,12 @@ public:
             area_->setFrameShape(QFrame::NoFrame);
             area_->setGeometry(0, top_, width(), std::max(0, height() - top_));
             area_->show();
+            // The frame never keeps the keys while it holds a sub-window:
+            // a press on its menu bar or its empty client, or a menu
+            // closed by Escape, gives them back to the active one.
+            QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+                if (now && OwnPart(now)) QTimer::singleShot(0, this, [this] { PassKeysToSubWindow(); });
+            });
             QObject::connect(area_, &QMdiArea::subWindowActivated, area_, [](QMdiSubWindow* sub) {
                 if (!sub) return;
                 const QVariant mark = sub->widget() ? sub->widget()->property("lv6HostWindow") : QVariant();
@@ -212,6 +218,34 @@ public:
         blank.fill(Qt::transparent);
         sub->setWindowIcon(QIcon(blank));
         return sub;
+    }
+
+    // The frame's own widgets: itself, its menu bar, its sub-window area,
+    // not what lies inside a sub-window.
+    bool OwnPart(const QWidget* widget) const {
+        if (widget != this && !isAncestorOf(widget)) return false;
+        for (const QWidget* w = widget; w && w != this; w = w->parentWidget())
+            if (qobject_cast<const QMdiSubWindow*>(w)) return false;
+        return true;
+    }
+
+    // The keys to the active (else the top) shown sub-window, to the part
+    // of it that had them last; nothing while the frame holds none shown.
+    void PassKeysToSubWindow() {
+        if (!area_ || !window_ || !OwnPart(QApplication::focusWidget())) return;
+        QMdiSubWindow* sub = area_->activeSubWindow();
+        if (!sub || !sub->isVisible()) {
+            sub = nullptr;
+            for (QMdiSubWindow* s : area_->subWindowList(QMdiArea::StackingOrder))
+                if (s->isVisible()) sub = s;
+        }
+        QWidget* inner = sub ? sub->widget() : nullptr;
+        if (!inner) return;
+        QWidget* last = inner->focusWidget();
+        const bool lastHolds =
+            last && last->isVisible() && last->isEnabled() && (last == inner || inner->isAncestorOf(last));
+        if (area_->activeSubWindow() != sub) area_->setActiveSubWindow(sub);
+        (lastHolds ? last : inner)->setFocus(Qt::OtherFocusReason);
     }
 
     void SetSubWindowFrame(QMdiSubWindow* sub) {
