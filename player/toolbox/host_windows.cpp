@@ -766,6 +766,12 @@ std::vector<HWND> VisibleHostChildWindows(HWND parent) {
     return children;
 }
 
+void RequestHostWindowClose(HWND window, bool byKey) {
+    if (!Live(window)) return;
+    if (HWND top = byKey ? TopHostSubWindow(window) : nullptr) window = top;
+    PostHostMessage(window, WM_CLOSE, 0, 0);
+}
+
 // --- Menu bar ---------------------------------------------------------------------
 
 void SetHostMenuBar(HWND window, std::vector<MenuEntry> menus) {

@@ -265,6 +265,12 @@ HWND TopHostSubWindow(HWND frameClient);
 // The window's visible children, sub-windows and the windows it owns, in
 // the order they were made.
 std::vector<HWND> VisibleHostChildWindows(HWND parent);
+// The window system asks the window to close (its close box, or a close
+// key that a window manager took for itself): WM_CLOSE is posted to it.
+// A frame asked by the key hands the request to its top sub-window, the
+// one with the keys, as the key does where it reaches the program; the
+// frame closes by the key only with no sub-window shown.
+void RequestHostWindowClose(HWND window, bool byKey);
 
 // --- Menu bar ---------------------------------------------------------------------
 // A window's menu bar: submenus of items (MenuEntry trees), an item's number

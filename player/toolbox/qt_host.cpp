@@ -417,7 +417,7 @@ protected:
             // Alt+F4 asks the window with the keys to close, as its close
             // box does: a sub-window or a floating one alone, not the frame.
             if (key->key() == Qt::Key_F4 && (key->modifiers() & Qt::AltModifier)) {
-                if (window_ && isEnabled() && !key->isAutoRepeat()) PostHostMessage(window_, WM_CLOSE, 0, 0);
+                if (window_ && isEnabled() && !key->isAutoRepeat()) RequestHostWindowClose(window_, true);
                 return true;
             }
             const HostKey typed = HostKeyOfToolkitKey(key->key(), key->text().toStdU32String());
@@ -482,9 +482,13 @@ protected:
     }
 
     void closeEvent(QCloseEvent* event) override {
-        // The window's procedure decides.
+        // The window's procedure decides. A window manager that takes
+        // Alt+F4 for itself asks the frame while Alt is still held (read
+        // from the keyboard now: the last input's state may be stale): the
+        // window with the keys is meant, as where the key reaches us.
         event->ignore();
-        if (window_) PostHostMessage(window_, WM_CLOSE, 0, 0);
+        const bool altHeld = QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+        if (window_) RequestHostWindowClose(window_, altHeld);
     }
 
     void moveEvent(QMoveEvent*) override { Placed(); }

@@ -905,6 +905,51 @@ TEST_F(HostWindows, SubWindowsLiveInTheFrameClientMoveWithItAndStack) {
     EXPECT_FALSE(tbx::IsHostWindow(first));
 }
 
+// A close asked by the window system: the close box closes the window it
+// belongs to; the close key that a window manager took for itself, asked
+// of the frame, closes the sub-window with the keys, and the frame only
+// when it shows none.
+TEST_F(HostWindows, TheCloseKeyAskedOfAFrameClosesItsTopSubWindow) {
+    HWND frame = tbx::CreateHostWindow(0, "Test Window", "Frame", tbx::WS_CAPTION | tbx::WS_VISIBLE, 0, 0, 600, 400,
+                                       nullptr);
+    HWND first = tbx::CreateHostWindow(tbx::WS_EX_MDICHILD, "Test Window", "One", tbx::WS_CAPTION | tbx::WS_VISIBLE,
+                                       10, 20, 200, 150, frame);
+    HWND second = tbx::CreateHostWindow(tbx::WS_EX_MDICHILD, "Test Window", "Two", tbx::WS_CAPTION | tbx::WS_VISIBLE,
+                                        50, 60, 200, 150, frame);
+    Drain();
+    tbx::BringHostWindowToTop(first);
+    struct Case {
+        const char* what;
+        HWND asked;
+        bool byKey;
+        HWND closed;
+    };
+    const Case cases[] = {
+        {"the frame's close box", frame, false, frame},
+        {"the key, asked of the frame", frame, true, first},
+        {"the key, asked of a sub-window", second, true, second},
+        {"a sub-window's close box", second, false, second},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tbx::RequestHostWindowClose(c.asked, c.byKey);
+        tbx::MSG m;
+        ASSERT_TRUE(tbx::PeekHostMessage(&m, true));
+        EXPECT_EQ(m.hwnd, c.closed);
+        EXPECT_EQ(m.message, tbx::WM_CLOSE);
+        EXPECT_FALSE(tbx::PeekHostMessage(&m, true));
+    }
+    // With every sub-window hidden, the key closes the frame.
+    tbx::ShowHostWindow(first, tbx::SW_HIDE);
+    tbx::ShowHostWindow(second, tbx::SW_HIDE);
+    Drain();
+    tbx::RequestHostWindowClose(frame, true);
+    tbx::MSG m;
+    ASSERT_TRUE(tbx::PeekHostMessage(&m, true));
+    EXPECT_EQ(m.hwnd, frame);
+    tbx::DestroyHostWindow(frame);
+}
+
 struct MenuBackend final : tbx::HostBackend {
     void WindowCreated(HWND) override {}
     void WindowDestroyed(HWND) override {}
