@@ -98,7 +98,9 @@ bool EditorAuthoringServices::CanRedo() {
     return lv6::CanRedo();
 }
 
-bool EditorAuthoringServices::IsScriptFieldActive() { return ScriptEditorActive != 0 && ScriptEditorControl; }
+bool EditorAuthoringServices::IsScriptFieldActive() {
+    return ScriptEditorActive != 0 && ScriptEditorControl && ScriptEditorInUse();
+}
 
 bool EditorAuthoringServices::UndoScriptEditor() {
     if (!IsScriptFieldActive()) return false;

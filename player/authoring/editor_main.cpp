@@ -69,6 +69,15 @@ constexpr std::int16_t kPlayerDocumentEntry = 18;
 
 std::function<void()> g_turnHook;
 
+// What the menus were last refreshed for: the window in front and where the
+// author works (the Edit menu's items act there).
+struct MenusFollow {
+    EditorWindow frame = 0;
+    EditorWindow front = 0;
+    bool inScript = false;
+    bool operator==(const MenusFollow&) const = default;
+} g_menusFollow;
+
 tbx::MenuEntry Menu(std::int16_t menu, std::initializer_list<std::int16_t> items) {
     tbx::MenuEntry entry{tbx::MenuEntryKind::Submenu, GetMessageText(static_cast<std::int16_t>(menu - kMenuTitleList),
                                                                       kMenuTitleList),
@@ -156,7 +165,42 @@ void SelectAll() {
         SelectAllStageObjects();
     } else if (IsMediaBrowserFront()) {
         SelectAllBrowserMedia();
+    } else if (IsOutlineRowsFront()) {
+        SelectAllOutlineRows();
     }
+}
+
+// The person's press or key in a window, or the script control's news of a
+// press, a change or a caret move in it, tells where the author works.
+void NoteWhereTheAuthorWorks(const tbx::MSG& message) {
+    switch (message.message) {
+        case tbx::WM_LBUTTONDOWN:
+        case tbx::WM_LBUTTONDBLCLK:
+        case tbx::WM_RBUTTONDOWN:
+        case tbx::WM_KEYDOWN: SetScriptEditorInUse(false); return;
+        case tbx::WM_NOTIFY: {
+            const auto* note = reinterpret_cast<const tbx::NotifyMessage*>(message.lParam);
+            if (!note || !ScriptEditorControl || note->header.id != reinterpret_cast<std::uintptr_t>(ScriptEditorControl))
+                return;
+            const std::uint32_t code = note->header.code;
+            if (code == tbx::EN_CHANGE || code == tbx::EN_SELCHANGE ||
+                (code == tbx::EN_MSGFILTER && note->message == tbx::WM_LBUTTONDOWN))
+                SetScriptEditorInUse(true);
+            return;
+        }
+        default: return;
+    }
+}
+
+// The menus refreshed once the window in front or the place the author
+// works in changed (a press may bring a window to the front without a
+// command of ours).
+void MenusFollowTheAuthor() {
+    EditorWindowSystem& windows = EditorWindows();
+    const MenusFollow now{windows.FrameClient(), windows.TopChild(windows.FrameClient()), ScriptEditorInUse()};
+    if (now == g_menusFollow) return;
+    g_menusFollow = now;
+    UpdateMenus();
 }
 
 }  // namespace
@@ -265,11 +309,14 @@ bool EditorKeyDown(const tbx::HostKey& key, std::int16_t modifiers) {
 }
 
 void DispatchEditorMessage(const tbx::MSG& message) {
+    NoteWhereTheAuthorWorks(message);
+    MenusFollowTheAuthor();
     if (message.message == tbx::WM_KEYDOWN) {
         const tbx::HostKey key{static_cast<int>(message.wParam), tbx::IsNamedKey(message.lParam)};
         if (EditorKeyDown(key, KeyboardModifiers(message.lParam))) return;
     }
     tbx::DispatchHostMessage(message);
+    MenusFollowTheAuthor();
 }
 
 bool OpenEditorDocument(const tbx::FSSpec& spec) {
@@ -335,6 +382,7 @@ bool EditorLoopTurn(tbx::HWND frame) {
         DispatchEditorMessage(message);
         return true;
     }
+    MenusFollowTheAuthor();
     if (g_turnHook) g_turnHook();
     ImageViewIdle();
     if (!tbx::IsHostWindow(frame)) return false;

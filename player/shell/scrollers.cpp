@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "player/model/blit.h"
-#include "player/model/input_state.h"
 #include "player/model/interface_drawing.h"
 #include "player/model/interface_resources.h"
 #include "player/model/seams.h"
@@ -82,13 +81,6 @@ tbx::Point Mouse() {
     tbx::Point p;
     tbx::GetMouse(&p);
     return p;
-}
-
-// The button's state comes from the window system, so each turn of a press
-// loop lets its events in first.
-bool ButtonStillDown() {
-    tbx::ProcessWindowSystemEvents();
-    return IsMouseButtonDown();
 }
 
 bool Blit(const Offscreen& picture, const Rect& from, const Rect& to) {
@@ -303,9 +295,12 @@ void TrackScrollerPart(std::int16_t index, std::int16_t part) {
     // moves one line; held, it repeats.
     bool stepped = false;
     // A click the person let go before the loop looked still steps once.
-    bool down = ButtonStillDown();
+    bool down = tbx::PressGoesOn(false);
     bool once = !down;
     while (down || once) {
+        // A turn that changed nothing and made no pause waits for the
+        // pointer's next event before the next.
+        bool idle = true;
         index = ScrollerIndexFromId(id);
         if (index < 0) return;
         ScrollerRecord& r = ScrollerTable[static_cast<std::size_t>(index)];
@@ -328,17 +323,19 @@ void TrackScrollerPart(std::int16_t index, std::int16_t part) {
                 const std::int32_t now = r.value;
                 DrawScroller(id, part);
                 DispatchScrollCallback(index, old - now);
+                idle = false;
             }
             if (arrow && !once && r.minimum != r.maximum - 1) {
                 DelayTicks(stepped ? kScrollerRepeatPauseTicks : kScrollerFirstPauseTicks);
                 stepped = true;
+                idle = false;
             }
         } else {
             if (pressed) DrawScroller(id, kScrollerNoPart);
             pressed = false;
         }
         if (once) break;
-        down = ButtonStillDown();
+        down = tbx::PressGoesOn(idle);
     }
     DrawScroller(id, kScrollerNoPart);
 }
@@ -357,10 +354,13 @@ void TrackScrollerThumb(std::int16_t index) {
     ThumbSpan(*start, &thumbStart, &thumbEnd);
     const int grab = along(Mouse()) - thumbStart;
     ScrollerTable[static_cast<std::size_t>(index)].trackedPart = kScrollerThumb;
-    while (ButtonStillDown()) {
+    // The thumb held still waits for the pointer's next event.
+    bool still = false;
+    while (tbx::PressGoesOn(still)) {
         index = ScrollerIndexFromId(id);
         if (index < 0) return;
         ScrollerRecord& r = ScrollerTable[static_cast<std::size_t>(index)];
+        still = true;
         // No room between the arrows: nothing to map the mouse onto.
         if (travel <= 0) continue;
         const double range = double(r.maximum) - double(r.minimum);
@@ -370,6 +370,7 @@ void TrackScrollerThumb(std::int16_t index) {
                                                     : static_cast<std::int32_t>(at);
         const std::int32_t old = r.value;
         if (value == old) continue;
+        still = false;
         r.value = value;
         DrawScroller(id, kScrollerThumb);
         DispatchScrollCallback(index, old - value);

@@ -532,7 +532,9 @@ bool CanPaste() {
 
 bool CanClear() { return true; }
 
-bool CanSelectAll() { return Authoring().IsScriptFieldActive() || IsSceneWindowFront() || IsMediaBrowserFront(); }
+bool CanSelectAll() {
+    return Authoring().IsScriptFieldActive() || IsSceneWindowFront() || IsMediaBrowserFront() || IsOutlineRowsFront();
+}
 
 bool TestHeaderModeA() {
     const std::uint8_t mode = DocumentModeByte;
@@ -554,6 +556,10 @@ bool IsMediaBrowserShown() { return WindowLayer.mediaBrowserShown != 0; }
 bool IsSceneWindowFront() { return IsSceneWindowShown() && IsTopChild(WindowLayer.sceneWindow); }
 
 bool IsMediaBrowserFront() { return IsMediaBrowserShown() && IsTopChild(WindowLayer.mediaBrowserWindow); }
+
+bool IsOutlineRowsFront() {
+    return IsOutlineShown() && SceneStrip.outlinePage == 0 && IsTopChild(WindowLayer.outlineWindow);
+}
 
 std::int16_t GetSceneToolStripHeight() { return PlayerSettings.Get(settings::ToolsOwnWindow) ? 0 : 27; }
 

@@ -202,6 +202,8 @@ bool IsMediaBrowserShown();
 // Shown and the top child of the frame client.
 bool IsSceneWindowFront();
 bool IsMediaBrowserFront();
+// The outline in front showing its rows (page 0), which Select All selects.
+bool IsOutlineRowsFront();
 
 // 27 while the tools are docked in the scene window, else 0.
 std::int16_t GetSceneToolStripHeight();

@@ -766,6 +766,12 @@ std::vector<HWND> VisibleHostChildWindows(HWND parent) {
     return children;
 }
 
+void RequestHostWindowClose(HWND window, bool byKey) {
+    if (!Live(window)) return;
+    if (HWND top = byKey ? TopHostSubWindow(window) : nullptr) window = top;
+    PostHostMessage(window, WM_CLOSE, 0, 0);
+}
+
 // --- Menu bar ---------------------------------------------------------------------
 
 void SetHostMenuBar(HWND window, std::vector<MenuEntry> menus) {
@@ -1074,16 +1080,23 @@ LRESULT DefHostWindowProc(HWND window, std::uint32_t message, WPARAM /*wParam*/,
 
 std::size_t PendingHostMessages() { return S().queue.size(); }
 
-void WaitForHostEvent(int maxMilliseconds) {
+namespace {
+
+// The start of both waits: true when they are over already (a sent message
+// that arrived is the event waited for; no time to wait).
+bool WaitOverAtOnce(int maxMilliseconds) {
     State& s = S();
     detail::ServeTerminationRequests();
-    // A sent message that arrived is the event waited for.
-    if (s.service && s.serviceFd >= 0 && ServeWhenDue()) return;
-    if (maxMilliseconds <= 0) {
-        if (s.backend) s.backend->PumpEvents(0);
-        return;
-    }
-    if (detail::HostMessageWaiting()) return;
+    if (s.service && s.serviceFd >= 0 && ServeWhenDue()) return true;
+    if (maxMilliseconds > 0) return false;
+    if (s.backend) s.backend->PumpEvents(0);
+    return true;
+}
+
+// The backend's wait for something new, else the descriptors', else the
+// fake clock's.
+void WaitForSomethingNew(int maxMilliseconds) {
+    State& s = S();
     if (s.backend) {
         s.backend->PumpEvents(maxMilliseconds);
         detail::ServeTerminationRequests();
@@ -1093,6 +1106,18 @@ void WaitForHostEvent(int maxMilliseconds) {
         PollDescriptors(maxMilliseconds);
     else
         CurrentClock().Wait(maxMilliseconds);
+}
+
+}  // namespace
+
+void WaitForHostEvent(int maxMilliseconds) {
+    if (WaitOverAtOnce(maxMilliseconds) || detail::HostMessageWaiting()) return;
+    WaitForSomethingNew(maxMilliseconds);
+}
+
+void WaitForHostInput(int maxMilliseconds) {
+    if (WaitOverAtOnce(maxMilliseconds) || StopRequested()) return;
+    WaitForSomethingNew(maxMilliseconds);
 }
 
 void WakeHostWait() { ++S().activity; }
@@ -1120,6 +1145,12 @@ void ProcessWindowSystemEvents() {
         painted.push_back(next);
         SendHostMessage(next, WM_PAINT, 0, 0);
     }
+}
+
+bool PressGoesOn(bool wait) {
+    if (wait) WaitForHostInput(kPressWaitMilliseconds);
+    ProcessWindowSystemEvents();
+    return !StopRequested() && User().IsKeyDown(Key::MouseButton);
 }
 
 void SetSentMessageService(std::function<void()> service, int fd) {

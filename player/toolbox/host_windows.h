@@ -265,6 +265,12 @@ HWND TopHostSubWindow(HWND frameClient);
 // The window's visible children, sub-windows and the windows it owns, in
 // the order they were made.
 std::vector<HWND> VisibleHostChildWindows(HWND parent);
+// The window system asks the window to close (its close box, or a close
+// key that a window manager took for itself): WM_CLOSE is posted to it.
+// A frame asked by the key hands the request to its top sub-window, the
+// one with the keys, as the key does where it reaches the program; the
+// frame closes by the key only with no sub-window shown.
+void RequestHostWindowClose(HWND window, bool byKey);
 
 // --- Menu bar ---------------------------------------------------------------------
 // A window's menu bar: submenus of items (MenuEntry trees), an item's number
@@ -370,6 +376,12 @@ std::size_t PendingHostMessages();
 // passed, whichever is first (the fake clock: moves on by the time unless
 // something already waits). Never longer.
 void WaitForHostEvent(int maxMilliseconds);
+// Waits until something new arrives (the person's input or another window
+// event, a sent message, a stop request) or the time has passed, whichever
+// is first; unlike WaitForHostEvent, messages already waiting in the queue
+// do not end it (a loop of the program's own leaves them to the main loop).
+// The fake clock moves on by the time.
+void WaitForHostInput(int maxMilliseconds);
 // Ends a wait at once: work arrived from the window system's own events
 // (a transfer a click began) that the loop must take up.
 void WakeHostWait();
@@ -381,6 +393,15 @@ void ProcessWindowSystemEvents();
 // program is busy in a loop of its own (a drag following the button), so
 // that what watches the program from outside can wait for that loop.
 std::uint64_t BusyEventTurns();
+// One turn of a loop that follows a press of the mouse button (a drag, a
+// scroll bar's thumb, a slider): with `wait`, which a loop asks for once a
+// turn found nothing new, it first waits for the window system's next event
+// (WaitForHostInput, at most kPressWaitMilliseconds), so that a press held
+// still costs nothing; then ProcessWindowSystemEvents. True while the
+// button is held and no stop was requested: a stop ends the press as a
+// button let go does, and the program can end.
+bool PressGoesOn(bool wait);
+inline constexpr int kPressWaitMilliseconds = 100;
 // Work to be done whenever messages are looked at or waited for (the
 // child-player channel); fd is a descriptor that becomes readable when
 // there is work (-1 none). One service; an empty function removes it.
@@ -424,8 +445,8 @@ public:
     // between two looks at the queue is seen frame by frame.
     virtual void ShowPixelsNow(HWND window, const Rect& rect) { ShowPixels(window, rect); }
     // Takes in pending window-system events (posting input and paint
-    // requests), waiting at most maxMilliseconds (0: not at all) when none
-    // is pending.
+    // requests), then waits at most maxMilliseconds (0: not at all) until
+    // something new arrives (HostActivity moves).
     virtual void PumpEvents(int maxMilliseconds) = 0;
     // A stop request: every modal loop of the window system ends as if
     // cancelled.

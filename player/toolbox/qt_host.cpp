@@ -218,6 +218,12 @@ public:
             area_->setFrameShape(QFrame::NoFrame);
             area_->setGeometry(0, top_, width(), std::max(0, height() - top_));
             area_->show();
+            // The frame never keeps the keys while it holds a sub-window:
+            // a press on its menu bar or its empty client, or a menu
+            // closed by Escape, gives them back to the active one.
+            QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+                if (now && OwnPart(now)) QTimer::singleShot(0, this, [this] { PassKeysToSubWindow(); });
+            });
             QObject::connect(area_, &QMdiArea::subWindowActivated, area_, [](QMdiSubWindow* sub) {
                 if (!sub) return;
                 const QVariant mark = sub->widget() ? sub->widget()->property("lv6HostWindow") : QVariant();
@@ -235,6 +241,34 @@ public:
         blank.fill(Qt::transparent);
         sub->setWindowIcon(QIcon(blank));
         return sub;
+    }
+
+    // The frame's own widgets: itself, its menu bar, its sub-window area,
+    // not what lies inside a sub-window.
+    bool OwnPart(const QWidget* widget) const {
+        if (widget != this && !isAncestorOf(widget)) return false;
+        for (const QWidget* w = widget; w && w != this; w = w->parentWidget())
+            if (qobject_cast<const QMdiSubWindow*>(w)) return false;
+        return true;
+    }
+
+    // The keys to the active (else the top) shown sub-window, to the part
+    // of it that had them last; nothing while the frame holds none shown.
+    void PassKeysToSubWindow() {
+        if (!area_ || !window_ || !OwnPart(QApplication::focusWidget())) return;
+        QMdiSubWindow* sub = area_->activeSubWindow();
+        if (!sub || !sub->isVisible()) {
+            sub = nullptr;
+            for (QMdiSubWindow* s : area_->subWindowList(QMdiArea::StackingOrder))
+                if (s->isVisible()) sub = s;
+        }
+        QWidget* inner = sub ? sub->widget() : nullptr;
+        if (!inner) return;
+        QWidget* last = inner->focusWidget();
+        const bool lastHolds =
+            last && last->isVisible() && last->isEnabled() && (last == inner || inner->isAncestorOf(last));
+        if (area_->activeSubWindow() != sub) area_->setActiveSubWindow(sub);
+        (lastHolds ? last : inner)->setFocus(Qt::OtherFocusReason);
     }
 
     void SetSubWindowFrame(QMdiSubWindow* sub) {
@@ -406,7 +440,7 @@ protected:
             // Alt+F4 asks the window with the keys to close, as its close
             // box does: a sub-window or a floating one alone, not the frame.
             if (key->key() == Qt::Key_F4 && (key->modifiers() & Qt::AltModifier)) {
-                if (window_ && isEnabled() && !key->isAutoRepeat()) PostHostMessage(window_, WM_CLOSE, 0, 0);
+                if (window_ && isEnabled() && !key->isAutoRepeat()) RequestHostWindowClose(window_, true);
                 return true;
             }
             const HostKey typed = HostKeyOfToolkitKey(key->key(), key->text().toStdU32String());
@@ -485,9 +519,13 @@ protected:
     }
 
     void closeEvent(QCloseEvent* event) override {
-        // The window's procedure decides.
+        // The window's procedure decides. A window manager that takes
+        // Alt+F4 for itself asks the frame while Alt is still held (read
+        // from the keyboard now: the last input's state may be stale): the
+        // window with the keys is meant, as where the key reaches us.
         event->ignore();
-        if (window_) PostHostMessage(window_, WM_CLOSE, 0, 0);
+        const bool altHeld = QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+        if (window_) RequestHostWindowClose(window_, altHeld);
     }
 
     void moveEvent(QMoveEvent*) override { Placed(); }
@@ -701,6 +739,8 @@ public:
             for (auto& [window, widget] : widgets_) widget->Refresh();
             sinceRefresh_.start();
         }
+        // What the events taken in now bring ends the wait too.
+        const std::uint64_t start = detail::HostActivity();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (maxMilliseconds <= 0) return;
@@ -709,10 +749,9 @@ public:
             deadline_->setSingleShot(true);
             deadline_->setTimerType(Qt::PreciseTimer);
         }
-        const std::uint64_t start = detail::HostActivity();
         QElapsedTimer elapsed;
         elapsed.start();
-        while (detail::HostActivity() == start && !detail::HostMessageWaiting()) {
+        while (detail::HostActivity() == start) {
             const qint64 left = maxMilliseconds - elapsed.elapsed();
             if (left <= 0) break;
             // The timer's event ends the wait at the latest.

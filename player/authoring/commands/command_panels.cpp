@@ -406,12 +406,14 @@ void PressSlider(const LaidPanelControl& c, const PanelBinding& binding, std::in
     std::int32_t value = SliderValueAt(c.rect, minimum, maximum, where);
     SetWord(EditedCommand, binding, withValue(value));
     RedrawCommandEditor();
-    // The button's state comes from the window system: its events first.
-    while ((tbx::ProcessWindowSystemEvents(), tbx::User().IsKeyDown(tbx::Key::MouseButton))) {
+    // The slider held still waits for the pointer's next event.
+    bool still = false;
+    while (tbx::PressGoesOn(still)) {
         tbx::Point at;
         tbx::GetMouse(&at);
         const std::int32_t now = SliderValueAt(c.rect, minimum, maximum, at);
-        if (now == value) continue;
+        still = now == value;
+        if (still) continue;
         value = now;
         SetWord(EditedCommand, binding, withValue(value));
         RedrawCommandEditor();

@@ -143,11 +143,14 @@ void PressPathSlider(const PathSetting& setting, const LaidPanelControl& laid, t
         return;
     }
     SetPathSetting(setting, PanelSliderValueAt(laid.rect, setting.minimum, setting.maximum, where));
-    // The button's state comes from the window system: its events first.
-    while ((tbx::ProcessWindowSystemEvents(), tbx::User().IsKeyDown(tbx::Key::MouseButton))) {
+    // The slider held still waits for the pointer's next event.
+    bool still = false;
+    while (tbx::PressGoesOn(still)) {
         tbx::Point at;
         tbx::GetMouse(&at);
+        const std::uint16_t before = setting.get();
         SetPathSetting(setting, PanelSliderValueAt(laid.rect, setting.minimum, setting.maximum, at));
+        still = setting.get() == before;
     }
 }
 

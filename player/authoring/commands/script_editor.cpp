@@ -44,6 +44,8 @@ struct ScriptEditorState {
         std::uint32_t wordIndex = 0;
     } lastLine;
     bool wholePass = false;
+    // The author works in the script (ScriptEditorInUse).
+    bool inUse = false;
 };
 
 ScriptEditorState g_editor;
@@ -85,7 +87,8 @@ void MakeControl(tbx::GrafPtr port) {
     // A script holds no more: typing past it beeps, so a store never loses
     // an edit.
     control.SetTextLimit(kScriptEditorTextLimit);
-    control.SetEventMask(tbx::ENM_CHANGE | tbx::ENM_SELCHANGE);
+    // Presses too: one that moves nothing still tells where the author works.
+    control.SetEventMask(tbx::ENM_CHANGE | tbx::ENM_SELCHANGE | tbx::ENM_MOUSEEVENTS);
     control.Show(false);
 }
 
@@ -113,6 +116,7 @@ void ShowScriptPlain() {
 void DropControl() {
     ScriptEditorControl = nullptr;
     ScriptEditorActive = 0;
+    g_editor.inUse = false;
     g_editor.control.reset();
     g_editor.colouringDepth = 0;
     g_editor.lastLine.valid = false;
@@ -385,9 +389,11 @@ bool OpenScriptEditor(tbx::GrafPtr port, std::int16_t commandIndex) {
 void PlaceScriptEditor(const tbx::Rect& band) {
     if (!g_editor.control) return;
     tbx::TextControl* control = g_editor.control.get();
+    bool shownAnew = !control->IsShown();
     const tbx::Rect bounds = control->Bounds();
     if (bounds.top != band.top || bounds.left != band.left || bounds.bottom != band.bottom ||
         bounds.right != band.right) {
+        shownAnew = true;
         // The control keeps its place for life: one over the new band takes
         // the text, the selection and the colours.
         g_editor.band = band;
@@ -406,12 +412,19 @@ void PlaceScriptEditor(const tbx::Rect& band) {
     }
     g_editor.control->Show(true);
     ScriptEditorActive = 1;
+    // Shown to be edited, the control takes the keys.
+    if (shownAnew) g_editor.inUse = true;
 }
 
 void HideScriptEditor() {
     if (g_editor.control) g_editor.control->Show(false);
     ScriptEditorActive = 0;
+    g_editor.inUse = false;
 }
+
+bool ScriptEditorInUse() { return g_editor.inUse; }
+
+void SetScriptEditorInUse(bool inUse) { g_editor.inUse = inUse && ScriptEditorActive != 0; }
 
 void ApplyScriptEditorSettings() {
     if (!ScriptEditorControl) return;

@@ -23,7 +23,8 @@ namespace lv6 {
 // Null until the editor first opens a script.
 extern tbx::TextControl* ScriptEditorControl;
 // Non-zero while the control shows over its window's band: the undo and
-// the Edit menu then go to the control.
+// the Edit menu then go to the control while the author works in it
+// (ScriptEditorInUse).
 extern std::int16_t ScriptEditorActive;
 
 inline constexpr tbx::RGBColor kScriptCommentColour{0xC800, 0, 0};
@@ -68,6 +69,12 @@ bool OpenScriptEditor(tbx::GrafPtr port, std::int16_t commandIndex);
 // active.
 void PlaceScriptEditor(const tbx::Rect& band);
 void HideScriptEditor();
+// Whether the author works in the shown script: its control was shown to
+// be edited (which gives it the keys), or pressed, changed or its caret
+// moved, since the author last pressed or typed in another window. The
+// editor's loop tells it (SetScriptEditorInUse); never true while hidden.
+bool ScriptEditorInUse();
+void SetScriptEditorInUse(bool inUse);
 // The font and colouring settings changed: the text takes the font, and
 // colouring turned on colours it whole.
 void ApplyScriptEditorSettings();

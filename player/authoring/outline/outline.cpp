@@ -749,6 +749,15 @@ void OutlineKeyDown(const tbx::HostKey& key, bool shift) {
     OutlineFollowedBy();
 }
 
+void SelectAllOutlineRows() {
+    if (!WindowLayer.outlinePort || SceneStrip.outlinePage != 0) return;
+    for (std::int16_t i = 0; i <= OutlineItems.last; ++i)
+        SelectOutlineRecord(OutlineItems.items[static_cast<std::size_t>(i)]);
+    RefreshOutline(0);
+    OutlineRedraw();
+    OutlineFollowedBy();
+}
+
 // --- Flags ----------------------------------------------------------------
 
 bool ToggleOutlineExpanded(const OutlineItem& item) {
@@ -790,6 +799,8 @@ void SetOutlinePage(std::int16_t page) {
     SetOutlineScroll(kScrollKeep, kScrollKeep, 0);
     RefreshOutline(page);
     OutlineRedrawPage();
+    // Select All selects rows, not the map's screens.
+    UpdateMenus();
 }
 
 void OutlinePress(tbx::Point where, bool shift) {

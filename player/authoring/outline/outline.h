@@ -95,5 +95,8 @@ void OutlinePress(tbx::Point where, bool shift);
 // Left folds an unfolded row or goes to the row that holds it, Right
 // unfolds a folded row or goes to its first row. The row stays in view.
 void OutlineKeyDown(const tbx::HostKey& key, bool shift);
+// Edit > Select All with the rows shown: every row selected, the palette
+// following as after a press.
+void SelectAllOutlineRows();
 
 }  // namespace lv6

@@ -15,7 +15,6 @@
 #include "player/model/scenario.h"
 #include "player/model/screens.h"
 #include "player/model/seams.h"
-#include "player/model/ticks.h"
 #include "player/runtime/object_motion.h"
 #include "player/shell/window_layer.h"
 #include "player/toolbox/gworld.h"
@@ -307,14 +306,14 @@ bool CommandPathMouseDown(tbx::Point stagePoint, std::int16_t /*modifiers*/) {
     if (!square) return false;
     const PathRecord before = g_state.path;
     tbx::Point shown = stagePoint;
-    while (DragButtonStillDown()) {
+    bool still = false;
+    while (tbx::PressGoesOn(still)) {
         const tbx::Point mouse = StageMouse();
-        if (mouse != shown) {
-            shown = mouse;
-            MoveSquare(before, g_state.path, *square, mouse.h - stagePoint.h, mouse.v - stagePoint.v);
-            UpdateSceneWindow(12);
-        }
-        DelayTicks(1);
+        still = mouse == shown;
+        if (still) continue;
+        shown = mouse;
+        MoveSquare(before, g_state.path, *square, mouse.h - stagePoint.h, mouse.v - stagePoint.v);
+        UpdateSceneWindow(12);
     }
     return true;
 }

@@ -5,7 +5,6 @@
 
 #include "player/model/number_utils.h"
 #include "player/model/blit.h"
-#include "player/model/input_state.h"
 #include "player/model/interface_resources.h"
 #include "player/model/player_settings.h"
 #include "player/model/ports_clip.h"
@@ -209,11 +208,6 @@ tbx::Point StageMouse() {
     tbx::Point p;
     tbx::GetMouse(&p);
     return WindowToStage(p);
-}
-
-bool DragButtonStillDown() {
-    tbx::ProcessWindowSystemEvents();
-    return IsMouseButtonDown();
 }
 
 }  // namespace lv6

@@ -68,9 +68,6 @@ tbx::Point WindowToStage(tbx::Point window);
 // The pointer as a stage point, read in the scene window's port (the
 // current port is left as it was).
 tbx::Point StageMouse();
-// Whether a drag's button is still down; the window system's events are
-// let in first, since the button's state comes from them.
-bool DragButtonStillDown();
 // Stage to scenario at a zoom factor kept from earlier: trunc(s × (1 / f)),
 // held to 16 bits.
 std::int16_t StageUnscaleAt(int s, double f);

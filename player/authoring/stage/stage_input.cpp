@@ -18,7 +18,6 @@
 #include "player/model/scenario.h"
 #include "player/model/seams.h"
 #include "player/model/snapshot_files.h"
-#include "player/model/ticks.h"
 #include "player/runtime/object_regions.h"
 #include "player/shell/window_layer.h"
 #include "player/toolbox/host_windows.h"
@@ -30,14 +29,6 @@ namespace lv6 {
 
 namespace {
 
-// One turn of a drag: the window system's events let in (the button's
-// state comes from them), then a tick's pause before the pointer is read.
-bool DragGoesOn() {
-    if (!DragButtonStillDown()) return false;
-    DelayTicks(1);
-    return true;
-}
-
 // The pointer as a stage point; a window's paint in the turn may have
 // left another port current, and the gesture draws in the scene window's.
 tbx::Point ScenePortMouse() {
@@ -46,13 +37,16 @@ tbx::Point ScenePortMouse() {
 }
 
 // Follows the pointer until the button comes up: `moved` gets each new
-// stage place; false from it ends the drag.
+// stage place; false from it ends the drag. A pointer held still is
+// waited for.
 template <class Moved>
 void FollowDrag(tbx::Point start, Moved moved) {
     tbx::Point last = start;
-    while (DragGoesOn()) {
+    bool still = false;
+    while (tbx::PressGoesOn(still)) {
         const tbx::Point p = ScenePortMouse();
-        if (p == last) continue;
+        still = p == last;
+        if (still) continue;
         last = p;
         if (!moved(p)) return;
     }

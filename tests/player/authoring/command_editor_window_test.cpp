@@ -440,6 +440,64 @@ TEST_F(CommandEditorWindowTest, AScriptCommandsControlCoversItsBandAndItsTextIsS
     EXPECT_FALSE(lv6::CommandEditorIsOpen());
 }
 
+// Undo and Redo, in the Edit menu and as keys, act where the author last
+// worked: the script while it was shown to be edited, pressed or typed in,
+// the scenario once the author pressed or typed in another window.
+TEST_F(CommandEditorWindowTest, UndoAndRedoActWhereTheAuthorLastWorked) {
+    const auto throughTheLoop = [] {
+        tbx::MSG m;
+        for (int i = 0; i < 200 && tbx::PeekHostMessage(&m, true); ++i) lv6::DispatchEditorMessage(m);
+    };
+    const auto enabled = [&](std::int32_t item) { return tbx::IsHostMenuItemEnabled(frame.Frame(), item); };
+    const auto typeWithControl = [&](tbx::HWND window, int key) {
+        tbx::PostHostMessage(window, tbx::WM_KEYDOWN, static_cast<tbx::WPARAM>(key),
+                             tbx::KeyDownLParam({key, false}, false, tbx::kKeyControlFlag));
+        throughTheLoop();
+    };
+    lv6::ShowScreenInSceneWindow(screenId_, false);
+    const tbx::HWND scene = lv6::EditorFrame::HandleOf(lv6::WindowLayer.sceneWindow);
+    ASSERT_NE(scene, nullptr);
+    // The scenario's undo holds a step, no redo.
+    const std::int16_t script = AddScript("Beep");
+    const std::int16_t other = AddCommand(0, "First");
+    lv6::SaveUndoSnapshot(lv6::kSnapshotCommands, 0);
+    CommandListAt(other).SetName("Second");
+    // The script typed into and undone: redo, no undo.
+    ASSERT_TRUE(lv6::OpenCommandEditor(script));
+    throughTheLoop();
+    ScriptEditorControl()->SetSelection(-1, -1);
+    for (const char c : std::string("ab")) ScriptEditorControl()->CharTyped(static_cast<unsigned char>(c));
+    ScriptEditorControl()->Undo();
+    throughTheLoop();
+    ASSERT_EQ(ScriptEditorControl()->Text(), "Beep");
+    EXPECT_FALSE(enabled(lv6::kMenuUndo));
+    EXPECT_TRUE(enabled(lv6::kMenuRedo));
+
+    // A press on the stage: the scenario's undo, and its keys.
+    tbx::PostHostMessage(scene, tbx::WM_LBUTTONDOWN, 0x0001, tbx::MakeLParam(5, 5));
+    throughTheLoop();
+    EXPECT_TRUE(enabled(lv6::kMenuUndo));
+    EXPECT_FALSE(enabled(lv6::kMenuRedo));
+    typeWithControl(scene, 'Y');
+    EXPECT_EQ(ScriptEditorControl()->Text(), "Beep");
+    typeWithControl(scene, 'Z');
+    EXPECT_EQ(std::string(CommandListAt(other).Name()), "First");
+    EXPECT_EQ(ScriptEditorControl()->Text(), "Beep");
+
+    // A press in the script, on the caret (nothing moves): its redo again.
+    ScriptEditorControl()->SetSelection(0, 0);
+    const Rect band = ScriptEditorControl()->Bounds();
+    const tbx::Point first{static_cast<std::int16_t>(band.top + 4), static_cast<std::int16_t>(band.left + 1)};
+    ScriptEditorControl()->MouseDown(first);
+    ScriptEditorControl()->MouseUp(first);
+    ASSERT_EQ(ScriptEditorControl()->SelectionStart(), 0);
+    throughTheLoop();
+    EXPECT_TRUE(enabled(lv6::kMenuRedo));
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuRedo));
+    throughTheLoop();
+    EXPECT_EQ(ScriptEditorControl()->Text(), "Beepab");
+}
+
 TEST_F(CommandEditorWindowTest, AScriptWhoseIndexMovedIsStoredIntoItsOwnCommand) {
     const std::int16_t before = AddScript("Before");
     const std::int16_t script = AddScript("Beep");

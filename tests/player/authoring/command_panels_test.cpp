@@ -28,6 +28,7 @@
 #include "player/model/variables.h"
 #include "player/toolbox/edit_box.h"
 #include "player/toolbox/gworld.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/popup_menu.h"
 #include "player/toolbox/system_folders.h"
 #include "player/toolbox/user.h"
@@ -670,6 +671,32 @@ TEST_F(CommandPanelPressTest, ASliderFollowsTheDragAndWritesItsLow16BitsOnce) {
         EXPECT_EQ(lv6::CommandListAt(lv6::EditedCommandIndex).P(c.word), highBits | c.value);
         EXPECT_EQ(lv6::EditedCommand.P(c.word), highBits | c.value);
     }
+}
+
+// A slider held still between two moves waits for the window system's next
+// event each turn that found the pointer where it was, instead of looking
+// again at once.
+TEST_F(CommandPanelPressTest, ASliderHeldStillWaitsForThePointersNextEvent) {
+    struct WaitCounter final : tbx::HostBackend {
+        WaitCounter() { tbx::SetHostBackend(this); }
+        ~WaitCounter() override { tbx::SetHostBackend(nullptr); }
+        void WindowCreated(tbx::HostWindow*) override {}
+        void WindowDestroyed(tbx::HostWindow*) override {}
+        void WindowChanged(tbx::HostWindow*) override {}
+        void ShowPixels(tbx::HostWindow*, const Rect&) override {}
+        void PumpEvents(int maxMilliseconds) override { waits += maxMilliseconds > 0; }
+        int waits = 0;
+    } backend;
+    Edit(lv6::kScopeScreen, static_cast<std::uint16_t>(screenId));
+    Draw();
+    const Rect r = Laid(lv6::kPanelSlider)->rect;
+    const auto v = static_cast<std::int16_t>(r.top + 10);
+    // Moved, held for two more looks, moved again.
+    for (const int h : {r.left + 40, r.left + 40, r.left + 40, r.left + 60})
+        user.path.push_back(tbx::Point{v, static_cast<std::int16_t>(h)});
+    EXPECT_TRUE(lv6::CommandPanelPress(tbx::Point{v, static_cast<std::int16_t>(r.left + 1)}));
+    EXPECT_TRUE(user.path.empty());
+    EXPECT_EQ(backend.waits, 2);
 }
 
 }  // namespace

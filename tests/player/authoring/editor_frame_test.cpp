@@ -612,6 +612,66 @@ TEST_F(EditorFrameTest, SelectAllSelectsEveryObjectOfTheScreenShown) {
     }
 }
 
+// With the outline in front showing its rows, Edit > Select All and Ctrl+A
+// typed there select every row; the menu's state follows the window a
+// press brought to the front, and the screen map has nothing to select.
+TEST_F(EditorFrameTest, SelectAllInTheOutlineSelectsEveryRow) {
+    lv6::DocumentOpen = 1;
+    ShowScreen();
+    for (const char* name : {"Second", "Third"}) ASSERT_NE(lv6::AddSequenceRecord(name), nullptr);
+    lv6::OpenOutlineWindow();
+    Drain();
+    const tbx::HWND outline = lv6::EditorFrame::HandleOf(WindowLayer.outlineWindow);
+    ASSERT_NE(outline, nullptr);
+    const int count = lv6::OutlineItems.last + 1;
+    ASSERT_GE(count, 3);
+    // Below the last row: a press there selects nothing.
+    const int below = lv6::GetTabStripHeight() + 20 * count + 5;
+    const auto rows = [] {
+        lv6::RefreshOutline(0);
+        std::vector<bool> selected;
+        for (int i = 0; i <= lv6::OutlineItems.last; ++i)
+            selected.push_back(lv6::OutlineItems.items[static_cast<std::size_t>(i)].selected != 0);
+        return selected;
+    };
+    const std::vector<bool> all(static_cast<std::size_t>(count), true), none(static_cast<std::size_t>(count), false);
+    const auto pressOn = [](tbx::HWND window, int h, int v) {
+        tbx::BringHostWindowToTop(window);
+        tbx::PostHostMessage(window, tbx::WM_LBUTTONDOWN, 0x0001, tbx::MakeLParam(h, v));
+        Drain();
+    };
+
+    // In front before, a window with nothing to select: the menu greys
+    // Select All, then follows the outline a press brings to the front.
+    tbx::WindowClass plainClass;
+    plainClass.name = "Plain Sub";
+    plainClass.procedure = tbx::DefHostWindowProc;
+    tbx::RegisterWindowClass(plainClass);
+    ASSERT_NE(tbx::CreateHostWindow(tbx::WS_EX_MDICHILD, "Plain Sub", "", tbx::WS_CAPTION | tbx::WS_VISIBLE, 500, 300,
+                                    200, 150, frame.Frame()),
+              nullptr);
+    lv6::UpdateMenus();
+    ASSERT_FALSE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuSelectAll));
+    pressOn(outline, 30, below);
+    ASSERT_EQ(rows(), none);
+    EXPECT_TRUE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuSelectAll));
+    Type(outline, {'A', false}, {tbx::Key::Control});
+    EXPECT_EQ(rows(), all);
+
+    lv6::ClearOutlineSelection();
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuSelectAll));
+    Drain();
+    EXPECT_EQ(rows(), all);
+
+    // The screen map selects nothing: the item greys, the key does nothing.
+    lv6::ClearOutlineSelection();
+    lv6::SetOutlinePage(1);
+    EXPECT_FALSE(tbx::IsHostMenuItemEnabled(frame.Frame(), lv6::kMenuSelectAll));
+    Type(outline, {'A', false}, {tbx::Key::Control});
+    lv6::SetOutlinePage(0);
+    EXPECT_EQ(rows(), none);
+}
+
 TEST_F(EditorFrameTest, AScenarioOfEachKindIsReadAndItsScreenShown) {
     lv6write::TestScenario s;
     s.header.playerDocument = 0;

@@ -438,7 +438,7 @@ TEST_F(ScriptEditorTest, AWholePassRepaintsOnceWhenItEnds) {
     EXPECT_EQ(tbx::detail::TextRepaints(control) - before, 1);
     EXPECT_FALSE(control.Frozen());
     // The window hears of no selection moved by the pass.
-    EXPECT_EQ(control.EventMask(), tbx::ENM_CHANGE | tbx::ENM_SELCHANGE);
+    EXPECT_EQ(control.EventMask(), tbx::ENM_CHANGE | tbx::ENM_SELCHANGE | tbx::ENM_MOUSEEVENTS);
 }
 
 TEST_F(ScriptEditorTest, TheUndoGoesToTheControlWhileTheEditorIsActive) {

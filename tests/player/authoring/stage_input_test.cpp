@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "player/toolbox/region.h"
 #include "player/toolbox/system_folders.h"
 #include "stage_gesture_fixture.h"
+#include "support/player/stop_request.h"
 #include "support/player/toolkit_keys.h"
 
 namespace stage_input_test {
@@ -256,6 +258,58 @@ TEST_F(StageInputTest, DraggingASelectedBodyMovesTheUnlockedSelectionInScenarioU
     Press(otherStart, {Pt(otherStart.h - 5, otherStart.v)});
     EXPECT_EQ(Selection({door, other}), (std::vector<bool>{false, true}));
     EXPECT_EQ(ObjectListAt(other).Bounds(), MakeRect(90, 300, 190, 400));
+}
+
+// A drag held still waits for the window system's next event (the hand
+// backend's waits) rather than looking at the pointer on the clock, and a
+// stop asked for by the system ends it with the button still down.
+TEST_F(StageInputTest, ADragHeldStillWaitsForThePointerAndAStopEndsIt) {
+    // The hand holds still: after `upAt` waits it lets go, or the system
+    // asks for a stop at `stopAt`.
+    class StillHand final : public tbx::HostBackend {
+    public:
+        explicit StillHand(tbx::ScriptedUser& user) : user_(user) { tbx::SetHostBackend(this); }
+        ~StillHand() override { tbx::SetHostBackend(nullptr); }
+        void WindowCreated(tbx::HostWindow*) override {}
+        void WindowDestroyed(tbx::HostWindow*) override {}
+        void WindowChanged(tbx::HostWindow*) override {}
+        void ShowPixels(tbx::HostWindow*, const Rect&) override {}
+        void PumpEvents(int maxMilliseconds) override {
+            if (maxMilliseconds <= 0) return;
+            ++waits;
+            if (waits == upAt) user_.SetKeyDown(tbx::Key::MouseButton, false);
+            if (waits == stopAt) stop.emplace();
+        }
+        int waits = 0, upAt = 0, stopAt = 0;
+        std::optional<lv6test::ScopedStopRequest> stop;
+
+    private:
+        tbx::ScriptedUser& user_;
+    };
+    ShowScreen(1.0f, kScrollH, kScrollV);
+    const std::int16_t door = AddObject(MakeRect(100, 50, 300, 250), "Door");
+    ObjectListAt(door).SetSelected(1);
+    RefreshRegions();
+    struct Case {
+        const char* what;
+        int upAt, stopAt;
+        bool downAfter;
+    };
+    for (const Case c : {Case{"let go after 20 waits", 20, 0, false}, Case{"a stop at the fifth wait", 0, 5, true}}) {
+        SCOPED_TRACE(c.what);
+        StillHand hand(user);
+        hand.upAt = c.upAt;
+        hand.stopAt = c.stopAt;
+        const int clockWaits = clock.waits;
+        user.pointer = Window(150, 100);
+        user.SetKeyDown(tbx::Key::MouseButton, true);
+        lv6::StageMouseDown(user.pointer, 0);
+        EXPECT_EQ(hand.waits, c.upAt + c.stopAt);
+        EXPECT_EQ(clock.waits, clockWaits);
+        EXPECT_EQ(user.IsKeyDown(tbx::Key::MouseButton), c.downAfter);
+        EXPECT_EQ(ObjectListAt(door).Bounds(), MakeRect(100, 50, 300, 250));
+        user.SetKeyDown(tbx::Key::MouseButton, false);
+    }
 }
 
 // Each key as the toolkit gives it, to the stage's action: the arrows

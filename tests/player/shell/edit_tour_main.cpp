@@ -103,7 +103,9 @@
 //
 // With "windows": scrolling and the windows' places and close boxes, as
 // edit_tour_windows.h says. With "keys": the editor's keys typed through
-// the X server, as edit_tour_keys.h says. With "screens" and "narrow",
+// the X server, as edit_tour_keys.h says; with "demo_keys", the keys after
+// a menu and the window manager's close on the shipped demonstration, as
+// edit_tour_demo_keys.h says. With "screens" and "narrow",
 // another screen's motion command and File > Open, and a long narrow
 // document, as edit_tour_screens.h says. With "views": object tags, the
 // palette over the tip window, the Media items and the script help, as
@@ -2830,6 +2832,7 @@ bool WriteObjectsPreferences(const std::string& folder) {
 #include "tests/player/shell/edit_tour_screens.h"
 #include "tests/player/shell/edit_tour_windows.h"
 #include "tests/player/shell/edit_tour_keys.h"
+#include "tests/player/shell/edit_tour_demo_keys.h"
 #include "tests/player/shell/edit_tour_views.h"
 #include "tests/player/shell/edit_tour_demo_paths.h"
 
@@ -2840,11 +2843,11 @@ int main(int argc, char** argv) {
                        mode == "outline" || mode == "browser" || mode == "command" || mode == "windows" ||
                        mode == "damaged" || mode == "gestures" || mode == "script" || mode == "objects" ||
                        mode == "keys" || mode == "screens" || mode == "narrow" || mode == "views" ||
-                       mode == "demo_paths";
+                       mode == "demo_paths" || mode == "demo_keys";
     if (argc != 4 && !known) {
         std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour>"
                              " [tour|tools|palette|sections|outline|browser|command|windows|damaged|gestures|script|"
-                             "objects|keys|screens|narrow|views|demo_paths]\n");
+                             "objects|keys|screens|narrow|views|demo_paths|demo_keys]\n");
         return 2;
     }
     lv6::StartPlayerWithAuthoring();
@@ -2894,6 +2897,8 @@ int main(int argc, char** argv) {
                                                   GestureStep);
     if (mode == "keys")
         return RunShots<KeysTour, KeysShot>(argv[1], argv[2], "edit_keys.txt", WriteSectionsPreferences, KeysStep);
+    if (mode == "demo_keys")
+        return RunShots<DemoTour, DemoShot>(argv[1], argv[2], "edit_demo.txt", WriteSectionsPreferences, DemoStep);
     if (mode == "palette")
         return RunShots<PaletteTour, PaletteShot>(argv[1], argv[2], "edit_palette.txt", WritePreferences, PaletteStep);
     if (mode == "views")

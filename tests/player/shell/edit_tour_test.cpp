@@ -2696,3 +2696,5 @@ TEST_F(PlayerEditTourSteps, TagsThePaletteOverTheTipTheMediaItemsAndTheScriptHel
 
 }  // namespace
 }  // namespace edit_tour_test
+
+#include "tests/player/shell/edit_tour_demo_keys_test.h"

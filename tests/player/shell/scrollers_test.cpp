@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/shapes.h"
 #include "player/toolbox/user.h"
+#include "support/player/stop_request.h"
 
 namespace scrollers_test {
 namespace {
@@ -145,6 +147,20 @@ protected:
 // travels 16..84.
 const Rect kBar = MakeRect(0, 0, 16, 116);
 
+// Counts the waits for the window system's next event, which leave the
+// clock alone, apart from the arrows' pauses on the clock.
+class WaitCounter final : public tbx::HostBackend {
+public:
+    WaitCounter() { tbx::SetHostBackend(this); }
+    ~WaitCounter() override { tbx::SetHostBackend(nullptr); }
+    void WindowCreated(tbx::HostWindow*) override {}
+    void WindowDestroyed(tbx::HostWindow*) override {}
+    void WindowChanged(tbx::HostWindow*) override {}
+    void ShowPixels(tbx::HostWindow*, const Rect&) override {}
+    void PumpEvents(int maxMilliseconds) override { waits += maxMilliseconds > 0; }
+    int waits = 0;
+};
+
 TEST_F(ScrollersTest, IdsComeFromTheSlotsInUseAndRemovalMovesTheRestDown) {
     EXPECT_EQ(lv6::CreateScroller(0, 10, 0, kBar, 6, 1), 1);
     EXPECT_EQ(lv6::CreateScroller(0, 20, 0, kBar, 6, 1), 2);
@@ -231,33 +247,38 @@ TEST_F(ScrollersTest, PressesStepPageAndDragAsTheyShould) {
         std::int32_t after;
         std::vector<std::int32_t> changes;
         std::int64_t pausedTicks;
+        // Turns that changed nothing and made no pause: each waited for
+        // the pointer's next event.
+        int pointerWaits;
     };
     const Case cases[] = {
         // A first pause of 21 ticks after the first step, then 3 a step.
-        {"second arrow held three turns", 0, 10, 5, 108, 3, kNoDrag, 8, {-1, -1, -1}, 27},
-        {"second arrow held ten turns", 0, 20, 5, 108, 10, kNoDrag, 15, std::vector<std::int32_t>(10, -1), 48},
-        {"a click let go before the loop looked still steps once", 0, 10, 5, 108, 0, kNoDrag, 6, {-1}, 0},
-        {"so does a click on the track", 0, 100, 0, 80, 0, kNoDrag, 10, {-10}, 0},
-        {"second arrow stops at the maximum", 0, 10, 9, 108, 3, kNoDrag, 10, {-1}, 27},
-        {"first arrow held at the minimum pauses without a change", 0, 10, 0, 8, 3, kNoDrag, 0, {}, 27},
-        {"a press that moves off the arrow keeps stepping at its own point", 0, 10, 5, 8, 2, 300, 3, {1, 1}, 24},
-        {"a disabled bar ignores the arrows", 0, 0, 0, 108, 3, kNoDrag, 0, {}, 0},
-        {"a disabled bar ignores the track", 0, 0, 0, 60, 3, kNoDrag, 0, {}, 0},
-        {"a 0..1 bar ignores the arrows", 0, 1, 0, 108, 3, kNoDrag, 0, {}, 0},
-        {"a 0..1 bar ignores the track", 0, 1, 0, 90, 3, kNoDrag, 0, {}, 0},
-        // Pages of 10 until the thumb passes the point: at 80 the thumb
-        // spans 70..86.
+        {"second arrow held three turns", 0, 10, 5, 108, 3, kNoDrag, 8, {-1, -1, -1}, 27, 0},
+        {"second arrow held ten turns", 0, 20, 5, 108, 10, kNoDrag, 15, std::vector<std::int32_t>(10, -1), 48, 0},
+        {"a click let go before the loop looked still steps once", 0, 10, 5, 108, 0, kNoDrag, 6, {-1}, 0, 0},
+        {"so does a click on the track", 0, 100, 0, 80, 0, kNoDrag, 10, {-10}, 0, 0},
+        {"second arrow stops at the maximum", 0, 10, 9, 108, 3, kNoDrag, 10, {-1}, 27, 0},
+        {"first arrow held at the minimum pauses without a change", 0, 10, 0, 8, 3, kNoDrag, 0, {}, 27, 0},
+        {"a press that moves off the arrow keeps stepping at its own point", 0, 10, 5, 8, 2, 300, 3, {1, 1}, 24, 0},
+        {"a disabled bar ignores the arrows", 0, 0, 0, 108, 3, kNoDrag, 0, {}, 0, 0},
+        {"a disabled bar ignores the track", 0, 0, 0, 60, 3, kNoDrag, 0, {}, 0, 0},
+        {"a 0..1 bar ignores the arrows", 0, 1, 0, 108, 3, kNoDrag, 0, {}, 0, 3},
+        {"a 0..1 bar ignores the track", 0, 1, 0, 90, 3, kNoDrag, 0, {}, 0, 3},
+        // Pages of 10 until the thumb passes the point (at 80 the thumb
+        // spans 70..86), then the 22 turns left wait.
         {"the track after the thumb pages up to the point", 0, 100, 0, 80, 30, kNoDrag, 80,
-         {-10, -10, -10, -10, -10, -10, -10, -10}, 0},
-        {"the track before the thumb pages down to the minimum", 0, 100, 25, 17, 10, kNoDrag, 0, {10, 10, 5}, 0},
-        {"the thumb dragged above the first arrow", 0, 50, 25, 58, 3, -20, 0, {25}, 0},
-        {"the thumb dragged below the second arrow", 0, 50, 25, 58, 3, 300, 50, {-25}, 0},
-        {"the thumb of a 0..1 bar still drags", 0, 1, 0, 20, 3, 110, 1, {-1}, 0},
+         {-10, -10, -10, -10, -10, -10, -10, -10}, 0, 22},
+        {"the track before the thumb pages down to the minimum", 0, 100, 25, 17, 10, kNoDrag, 0, {10, 10, 5}, 0, 7},
+        {"the thumb dragged above the first arrow", 0, 50, 25, 58, 3, -20, 0, {25}, 0, 2},
+        {"the thumb dragged below the second arrow", 0, 50, 25, 58, 3, 300, 50, {-25}, 0, 2},
+        {"the thumb of a 0..1 bar still drags", 0, 1, 0, 20, 3, 110, 1, {-1}, 0, 2},
     };
+    WaitCounter backend;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         lv6::ResetScrollers();
         recorder.calls.clear();
+        backend.waits = 0;
         const std::int16_t id = lv6::CreateScroller(c.minimum, c.maximum, c.value, kBar, 6, 1);
         const std::int64_t ticksBefore = clock.MonotonicMilliseconds() * 60 / 1000;
         mouse.Press(8, c.v, c.held);
@@ -269,6 +290,47 @@ TEST_F(ScrollersTest, PressesStepPageAndDragAsTheyShould) {
         EXPECT_EQ(Changes(recorder), c.changes);
         for (const auto& call : recorder.calls) EXPECT_EQ(call.id, id);
         EXPECT_EQ(clock.MonotonicMilliseconds() * 60 / 1000 - ticksBefore, c.pausedTicks);
+        EXPECT_EQ(backend.waits, c.pointerWaits);
+        EXPECT_EQ(lv6::GetScrollerTrackedPart(id), -1);
+    }
+}
+
+// A press held still costs nothing: each turn that found nothing new waits
+// for the pointer's next event (here the clock's time passes), and a stop
+// asked for by the system ends the press at its next look, the button
+// still down, so that the program can end.
+TEST_F(ScrollersTest, APressHeldStillWaitsForThePointerAndAStopEndsIt) {
+    constexpr int kStopAt = 40;
+    struct Case {
+        const char* what;
+        std::int32_t maximum, value;
+        int v;
+        // The least time a turn takes while the press is held still.
+        std::int64_t turnMilliseconds;
+    };
+    const Case cases[] = {
+        {"the thumb", 50, 25, 58, tbx::kPressWaitMilliseconds},
+        {"the track of a bar with nothing to page", 1, 0, 90, tbx::kPressWaitMilliseconds},
+        // Its pause of 3 ticks, 50 ms, at the minimum.
+        {"the first arrow at the minimum", 50, 0, 8, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lv6::ResetScrollers();
+        recorder.calls.clear();
+        const std::int16_t id = lv6::CreateScroller(0, c.maximum, c.value, kBar, 6, 1);
+        std::optional<lv6test::ScopedStopRequest> stop;
+        mouse.Press(8, c.v, 1000000);
+        mouse.onRead = [&](int read) {
+            if (read == kStopAt) stop.emplace();
+        };
+        const std::int64_t start = clock.MonotonicMilliseconds();
+        EXPECT_EQ(lv6::ScrollerMouseDown(id), 1);
+        mouse.onRead = nullptr;
+        EXPECT_EQ(mouse.reads, kStopAt + 1);
+        EXPECT_GE(clock.MonotonicMilliseconds() - start, (kStopAt - 1) * c.turnMilliseconds);
+        EXPECT_EQ(lv6::GetScrollerValue(id), c.value);
+        EXPECT_TRUE(recorder.calls.empty());
         EXPECT_EQ(lv6::GetScrollerTrackedPart(id), -1);
     }
 }

@@ -717,6 +717,55 @@ TEST_F(HostWindows, StopRequestsWatchedForTheWholeProgramReachAWindowNamedLaterA
     EXPECT_FALSE(tbx::PeekHostMessage(&m, true));
 }
 
+// A press loop's turn waits through the backend only when asked, for
+// something new (input already queued is the main loop's and does not end
+// it), and tells the button held until it goes up or a stop comes.
+TEST_F(HostWindows, APressLoopWaitsForTheNextEventOnlyWhenAskedAndEndsOnAStop) {
+    OwnStopHandlers handlers;
+    RecordingBackend backend;
+    struct Uninstall {
+        ~Uninstall() {
+            tbx::WatchStopRequests(false);
+            tbx::SetHostBackend(nullptr);
+        }
+    } uninstall;
+    tbx::SetHostBackend(&backend);
+    HWND w = Popup();
+    Drain();
+    tbx::PostHostMessage(w, tbx::WM_MOUSEMOVE, 0, 0);
+    user.SetKeyDown(tbx::Key::MouseButton, true);
+    const std::vector<RecordingBackend::Call> looked = {{"pump", nullptr, 0}};
+    const std::vector<RecordingBackend::Call> waited = {{"pump", nullptr, tbx::kPressWaitMilliseconds},
+                                                        {"pump", nullptr, 0}};
+    struct Case {
+        const char* what;
+        bool wait, stop, down;
+        std::vector<RecordingBackend::Call> pumps;
+    };
+    const Case cases[] = {
+        {"a turn that found something new looks at once", false, false, true, looked},
+        {"a turn that found nothing waits, the queued move notwithstanding", true, false, true, waited},
+        {"the button let go ends the press", true, false, false, waited},
+        {"a stop ends it, without a wait", true, true, true, {{"end modal loops", nullptr, 0}, {"pump", nullptr, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        user.SetKeyDown(tbx::Key::MouseButton, c.down);
+        if (c.stop) {
+            tbx::WatchStopRequests(true);
+            ::raise(SIGTERM);
+        }
+        backend.log.clear();
+        EXPECT_EQ(tbx::PressGoesOn(c.wait), c.down && !c.stop);
+        EXPECT_EQ(backend.log, c.pumps);
+    }
+    // A wait for an event, unlike the press's, ends at once for the move.
+    backend.log.clear();
+    tbx::WaitForHostEvent(40);
+    EXPECT_TRUE(backend.log.empty());
+    EXPECT_EQ(tbx::PendingHostMessages(), 1u);
+}
+
 TEST_F(HostWindows, AStopSignalTheProgramWasStartedWithIgnoredStaysIgnored) {
     OwnStopHandlers handlers;
     struct sigaction ignore {};
@@ -854,6 +903,51 @@ TEST_F(HostWindows, SubWindowsLiveInTheFrameClientMoveWithItAndStack) {
     // Destroying the frame takes its sub-windows with it.
     tbx::DestroyHostWindow(frame);
     EXPECT_FALSE(tbx::IsHostWindow(first));
+}
+
+// A close asked by the window system: the close box closes the window it
+// belongs to; the close key that a window manager took for itself, asked
+// of the frame, closes the sub-window with the keys, and the frame only
+// when it shows none.
+TEST_F(HostWindows, TheCloseKeyAskedOfAFrameClosesItsTopSubWindow) {
+    HWND frame = tbx::CreateHostWindow(0, "Test Window", "Frame", tbx::WS_CAPTION | tbx::WS_VISIBLE, 0, 0, 600, 400,
+                                       nullptr);
+    HWND first = tbx::CreateHostWindow(tbx::WS_EX_MDICHILD, "Test Window", "One", tbx::WS_CAPTION | tbx::WS_VISIBLE,
+                                       10, 20, 200, 150, frame);
+    HWND second = tbx::CreateHostWindow(tbx::WS_EX_MDICHILD, "Test Window", "Two", tbx::WS_CAPTION | tbx::WS_VISIBLE,
+                                        50, 60, 200, 150, frame);
+    Drain();
+    tbx::BringHostWindowToTop(first);
+    struct Case {
+        const char* what;
+        HWND asked;
+        bool byKey;
+        HWND closed;
+    };
+    const Case cases[] = {
+        {"the frame's close box", frame, false, frame},
+        {"the key, asked of the frame", frame, true, first},
+        {"the key, asked of a sub-window", second, true, second},
+        {"a sub-window's close box", second, false, second},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tbx::RequestHostWindowClose(c.asked, c.byKey);
+        tbx::MSG m;
+        ASSERT_TRUE(tbx::PeekHostMessage(&m, true));
+        EXPECT_EQ(m.hwnd, c.closed);
+        EXPECT_EQ(m.message, tbx::WM_CLOSE);
+        EXPECT_FALSE(tbx::PeekHostMessage(&m, true));
+    }
+    // With every sub-window hidden, the key closes the frame.
+    tbx::ShowHostWindow(first, tbx::SW_HIDE);
+    tbx::ShowHostWindow(second, tbx::SW_HIDE);
+    Drain();
+    tbx::RequestHostWindowClose(frame, true);
+    tbx::MSG m;
+    ASSERT_TRUE(tbx::PeekHostMessage(&m, true));
+    EXPECT_EQ(m.hwnd, frame);
+    tbx::DestroyHostWindow(frame);
 }
 
 struct MenuBackend final : tbx::HostBackend {
