@@ -23,8 +23,8 @@
 namespace edit_tour_main {
 namespace {
 
-enum class DemoShot { Stage, Lamp, Path, Corner, Escape, Tile, Palette, Field, Undo, Redo, Done };
-const char* const kDemoShotNames[] = {"stage",  "lamp",    "path",  "corner", "escape",
+enum class PathsShot { Stage, Lamp, Path, Corner, Escape, Tile, Palette, Field, Undo, Redo, Done };
+const char* const kPathsShotNames[] = {"stage",  "lamp",    "path",  "corner", "escape",
                                       "tile",   "palette", "field", "undo",   "redo"};
 // The square dragged (the edited rectangle's top-right corner), how far,
 // and the X typed into the palette.
@@ -34,7 +34,7 @@ constexpr int kDemoTypedLeft = 100;
 
 struct DemoPathsTour : TourBase {
     DemoPathsTour() { typing.PollByTimer(); }
-    DemoShot shot = DemoShot::Stage;
+    PathsShot shot = PathsShot::Stage;
     // The field's click and typing: the edit box runs a loop of its own,
     // which a timer goes on in.
     lv6test::StagedInput typing;
@@ -51,7 +51,7 @@ std::int16_t DemoObjectNamed(const char* name) {
 }
 
 std::int16_t DemoLamp() { return DemoObjectNamed(lv6demo::kLampNames[0]); }
-std::int16_t DemoTile() { return DemoObjectNamed(lv6demo::kTile); }
+std::int16_t DemoPathsTile() { return DemoObjectNamed(lv6demo::kTile); }
 
 // The object alone selected among the screen's.
 bool DemoAloneSelected(std::int16_t index) {
@@ -79,7 +79,7 @@ QPoint DemoCentre(std::int16_t index) {
 }
 
 std::int16_t DemoTileLeft() {
-    const std::int16_t tile = DemoTile();
+    const std::int16_t tile = DemoPathsTile();
     return tile < 0 ? std::int16_t{-1} : lv6::ObjectListAt(tile).Bounds().left;
 }
 
@@ -115,9 +115,9 @@ void TypeDemoLeft(DemoPathsTour& tour) {
 
 void StartDemoShot(DemoPathsTour& tour) {
     switch (tour.shot) {
-        case DemoShot::Lamp: tour.input.Start(ClickWords(DemoCentre(DemoLamp()))); break;
-        case DemoShot::Path: PostToFrame(tbx::WM_COMMAND, lv6::kMenuEditPath); break;
-        case DemoShot::Corner: {
+        case PathsShot::Lamp: tour.input.Start(ClickWords(DemoCentre(DemoLamp()))); break;
+        case PathsShot::Path: PostToFrame(tbx::WM_COMMAND, lv6::kMenuEditPath); break;
+        case PathsShot::Corner: {
             const lv6::PathRecord& path = lv6::PathEditing().edit.path;
             const float x = path.PointX(kDemoCorner) + kDemoCornerDh;
             const QPoint p =
@@ -126,14 +126,14 @@ void StartDemoShot(DemoPathsTour& tour) {
                             [x] { return lv6::PathEditing().edit.path.PointX(kDemoCorner) == x; });
             break;
         }
-        case DemoShot::Escape: tour.input.Start("key --clearmodifiers Escape"); break;
-        case DemoShot::Tile: tour.input.Start(ClickWords(DemoCentre(DemoTile()))); break;
-        case DemoShot::Palette:
+        case PathsShot::Escape: tour.input.Start("key --clearmodifiers Escape"); break;
+        case PathsShot::Tile: tour.input.Start(ClickWords(DemoCentre(DemoPathsTile()))); break;
+        case PathsShot::Palette:
             if (!lv6::PaletteWindowIsOpen()) PostToFrame(tbx::WM_COMMAND, lv6::kMenuPalette);
             break;
-        case DemoShot::Field: TypeDemoLeft(tour); break;
-        case DemoShot::Undo: PostToFrame(tbx::WM_COMMAND, lv6::kMenuUndo); break;
-        case DemoShot::Redo: PostToFrame(tbx::WM_COMMAND, lv6::kMenuRedo); break;
+        case PathsShot::Field: TypeDemoLeft(tour); break;
+        case PathsShot::Undo: PostToFrame(tbx::WM_COMMAND, lv6::kMenuUndo); break;
+        case PathsShot::Redo: PostToFrame(tbx::WM_COMMAND, lv6::kMenuRedo); break;
         default: break;
     }
 }
@@ -155,7 +155,7 @@ bool DemoStageShown(const QImage& screen) {
 // The tile where the shot leaves it, nothing of the person's left, the
 // window showing the stage and the palette painted.
 bool DemoTileAt(DemoPathsTour& tour, int left) {
-    return DemoTileLeft() == left && DemoAloneSelected(DemoTile()) && Quiet() && PalettePainted() &&
+    return DemoTileLeft() == left && DemoAloneSelected(DemoPathsTile()) && Quiet() && PalettePainted() &&
            DemoStageShown(tour.rest.Last());
 }
 
@@ -166,28 +166,28 @@ bool ShowsDemoShot(DemoPathsTour& tour) {
     const std::int16_t lamp = DemoLamp();
     const int home = lv6demo::kTileHome.left;
     switch (tour.shot) {
-        case DemoShot::Stage: return lamp >= 0 && DemoTile() >= 0 && DemoStageShown(screen);
-        case DemoShot::Lamp: return DemoAloneSelected(lamp) && Quiet() && DemoStageShown(screen);
-        case DemoShot::Path:
+        case PathsShot::Stage: return lamp >= 0 && DemoPathsTile() >= 0 && DemoStageShown(screen);
+        case PathsShot::Lamp: return DemoAloneSelected(lamp) && Quiet() && DemoStageShown(screen);
+        case PathsShot::Path:
             return lamp >= 0 && lv6::IsEditingPath() && lv6::PathEditing().objectId == lv6::ObjectListAt(lamp).Id() &&
                    DemoStageShown(screen);
-        case DemoShot::Corner: return tour.drag.Done() && lv6::CountPathEditStates() == 1 && DemoStageShown(screen);
-        case DemoShot::Escape:
+        case PathsShot::Corner: return tour.drag.Done() && lv6::CountPathEditStates() == 1 && DemoStageShown(screen);
+        case PathsShot::Escape:
             return lamp >= 0 && !lv6::IsEditingPath() && lv6::ObjectListAt(lamp).VertexPathId() != lv6::kNoId &&
                    DemoStageShown(screen);
-        case DemoShot::Tile: return DemoAloneSelected(DemoTile()) && Quiet() && DemoStageShown(screen);
-        case DemoShot::Palette:
+        case PathsShot::Tile: return DemoAloneSelected(DemoPathsTile()) && Quiet() && DemoStageShown(screen);
+        case PathsShot::Palette:
             return lv6::PaletteWindowIsOpen() && lv6::IsPaletteSectionOpen(0) && PalettePainted() &&
                    lv6::PaletteObjectSection().values.left == home;
-        case DemoShot::Field: return tour.typing.Done() && !DemoEditBox() && DemoTileAt(tour, kDemoTypedLeft);
-        case DemoShot::Undo: return DemoTileAt(tour, home);
-        case DemoShot::Redo: return DemoTileAt(tour, kDemoTypedLeft);
+        case PathsShot::Field: return tour.typing.Done() && !DemoEditBox() && DemoTileAt(tour, kDemoTypedLeft);
+        case PathsShot::Undo: return DemoTileAt(tour, home);
+        case PathsShot::Redo: return DemoTileAt(tour, kDemoTypedLeft);
         default: return false;
     }
 }
 
 void InfoAfterDemoShot(DemoPathsTour& tour) {
-    const std::string name = std::string(kDemoShotNames[static_cast<int>(tour.shot)]) + "_";
+    const std::string name = std::string(kPathsShotNames[static_cast<int>(tour.shot)]) + "_";
     const tbx::Rect client = SceneClient();
     std::int16_t h = 0, v = 0;
     lv6::GetSceneHScroll(nullptr, nullptr, &h);
@@ -208,7 +208,7 @@ void InfoAfterDemoShot(DemoPathsTour& tour) {
 }
 
 void DemoPathsStep(DemoPathsTour& tour) {
-    StepShots(tour, kDemoShotNames, "edit_demo_paths_", StartDemoShot, ShowsDemoShot, InfoAfterDemoShot);
+    StepShots(tour, kPathsShotNames, "edit_demo_paths_", StartDemoShot, ShowsDemoShot, InfoAfterDemoShot);
 }
 
 // The scene window and the tools alone shown, undo on.

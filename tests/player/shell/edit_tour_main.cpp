@@ -2904,7 +2904,7 @@ int main(int argc, char** argv) {
     if (mode == "views")
         return RunShots<ViewsTour, ViewsShot>(argv[1], argv[2], "edit_views.txt", WriteViewsPreferences, ViewsStep);
     if (mode == "demo_paths")
-        return RunShots<DemoPathsTour, DemoShot>(argv[1], argv[2], "edit_demo_paths.txt", WriteDemoPathsPreferences,
+        return RunShots<DemoPathsTour, PathsShot>(argv[1], argv[2], "edit_demo_paths.txt", WriteDemoPathsPreferences,
                                                  DemoPathsStep);
     return RunShots<EditTour, Shot>(argv[1], argv[2], "edit_tour.txt", WritePreferences, TourStep);
 }
