@@ -365,10 +365,8 @@ bool KdxEcrireMesureCouple(const std::string& path, const KdxImageMesureCouple& 
 bool KdxSauverMesureCouple(const std::string& path) {
     int erreur = 0;
     if (KdxEcrireMesureCouple(path, M(), &erreur)) return true;
-    GenAfficheEchecSauvegarde("SAUVER LA MESURE :", rte::Utf8ToCp1252("Mesure non enregistrée : ") + path + "\n" +
-                                                        rte::Utf8ToCp1252("L'écriture a échoué (") +
-                                                        rte::WriteFailureReason(erreur) +
-                                                        rte::Utf8ToCp1252(") : rien n'a été modifié sur le disque."));
+    GenAfficheEchecSauvegarde("SAUVER LA MESURE :", rte::Utf8ToCp1252("Mesure non enregistrée : ") + path,
+                              rte::WriteFailureReason(erreur));
     return false;
 }
 

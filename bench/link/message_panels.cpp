@@ -108,6 +108,12 @@ void GenAfficheEchecSauvegarde(const std::string& heading, const std::string& te
     GenAfficheErreur(heading, text, "", "__Valider", 0, "");
 }
 
+void GenAfficheEchecSauvegarde(const std::string& heading, const std::string& what, const std::string& reason,
+                               const std::string& more) {
+    GenAfficheEchecSauvegarde(heading, what + "\n" + rte::Utf8ToCp1252("L'écriture a échoué (") + reason +
+                                           rte::Utf8ToCp1252(") : rien n'a été modifié sur le disque.") + more);
+}
+
 void GenWait(int parent, const std::string& message) {
     CopierBorne(gWaitMessage, sizeof gWaitMessage, message);
     if (gWaitPanneau != -1) {

@@ -14,6 +14,11 @@ int GenAfficheErreur(const std::string& heading, const std::string& text, const 
 // button; while the program ends on a stop request, which waits for no one,
 // a line on the standard error instead.
 void GenAfficheEchecSauvegarde(const std::string& heading, const std::string& text);
+// The same, for a file left as it was: what was not saved (and its file),
+// then "L'écriture a échoué (<reason>) : rien n'a été modifié sur le
+// disque.", then `more`. All in Windows-1252.
+void GenAfficheEchecSauvegarde(const std::string& heading, const std::string& what, const std::string& reason,
+                               const std::string& more = "");
 
 // Opens the wait panel over `parent` (dimmed meanwhile) with the message,
 // or changes the message of the one already open. The message keeps at
