@@ -15,6 +15,7 @@
 #include "bench/link/board_table.h"
 #include "bench/link/document_openers.h"
 #include "bench/link/hover.h"
+#include "bench/link/message_panels.h"
 #include "bench/link/order_layer.h"
 #include "bench/link/units.h"
 #include "bench/link/window_close.h"
@@ -99,6 +100,7 @@ void Imprimer() {
     for (int id : kCachesImpression) SetCtrlAttribute(gPanneau, id, ATTR_VISIBLE, 1);
     for (int id : kCachesImpressionVitesses) SetCtrlAttribute(gVitesses, id, ATTR_VISIBLE, 1);
     ProcessDrawEvents();
+    GenSignalerEchecImpression();
 }
 
 void Sauver() {

@@ -153,6 +153,7 @@ void Imprimer(int p) {
     PrintPanel(p, "", PRINT_SCALE_TO_PAGE, PRINT_FULL_PANEL, 1);
     MontrerCommandes(p, 1);
     SetWaitCursor(0);
+    GenSignalerEchecImpression();
 }
 
 std::string ChoisirFichier(const char* titre, int bouton, int creerDossier) {

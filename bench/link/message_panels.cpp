@@ -7,6 +7,7 @@
 #include "bench/rte/cp1252.h"
 #include "bench/rte/termination.h"
 #include "bench/rte/ui/userint.h"
+#include "bench/rte/whole_files.h"
 
 namespace {
 
@@ -166,6 +167,15 @@ void GenPrintPanel(int ask) {
     SetPrintAttribute(ATTR_PRINT_GREYSCALE, 0);
     PrintPanel(actif, "", PRINT_AS_IS, PRINT_FULL_PANEL, ask);
     SetWaitCursor(0);
+    GenSignalerEchecImpression();
+}
+
+void GenSignalerEchecImpression() {
+    std::string pdf;
+    const int erreur = GetPrintFileError(&pdf);
+    if (erreur == 0) return;
+    GenAfficheEchecSauvegarde(rte::Utf8ToCp1252("IMPRESSION :"), rte::Utf8ToCp1252("Impression non enregistrée : " + pdf),
+                              rte::WriteFailureReason(erreur));
 }
 
 int GenMasquerBureau(int colour) {

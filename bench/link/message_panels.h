@@ -33,6 +33,9 @@ void GenWaitAvancement(double fraction);
 
 // Prints the active panel; a non-zero flag shows the print dialog first.
 void GenPrintPanel(int ask);
+// After a print (PrintPanel): the PDF file it could not write, said with
+// its name and the reason; nothing when it wrote one or printed on paper.
+void GenSignalerEchecImpression();
 
 // A blank top-level panel of the colour, covering the screen (800 x 600 at
 // least); the caller discards it.

@@ -62,8 +62,8 @@ std::string FolderOf(const std::string& file) {
     return file.substr(0, slash + 1);
 }
 
-int Prepare(const std::string& benchPath, Pending* p) {
-    p->target = NativePath(benchPath);
+int Prepare(const WholeFile& file, Pending* p) {
+    p->target = file.native ? file.path : NativePath(file.path);
     struct stat st;
     if (::lstat(p->target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         // Through a link, the file it names is replaced, not the link.
@@ -145,7 +145,7 @@ WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files) {
     WriteOutcome out;
     std::vector<Pending> pending(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        int e = Prepare(files[i].path, &pending[i]);
+        int e = Prepare(files[i], &pending[i]);
         if (e == 0) e = WriteOne(&pending[i], files[i].bytes);
         if (e != 0) {
             Discard(pending, 0);
@@ -174,6 +174,10 @@ WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files) {
 
 int WriteWholeFile(const std::string& path, std::string_view bytes) {
     return WriteWholeFiles({{path, bytes}}).error;
+}
+
+int WriteWholeNativeFile(const std::string& nativePath, std::string_view bytes) {
+    return WriteWholeFiles({{nativePath, bytes, true}}).error;
 }
 
 std::string WriteFailureReason(int error) {
