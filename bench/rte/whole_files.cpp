@@ -91,15 +91,21 @@ int CreateTemp(Pending* p) {
     const std::string folder = FolderOf(p->target);
     const std::string name = p->target.substr(folder.size());
     static unsigned counter = 0;
+    bool court = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // Hidden, so that no file dialog lists one a crash left behind.
-        const std::string temp = folder + "." + name + ".ecriture-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(++counter);
+        // Hidden, so that no file dialog lists one a crash left behind; a
+        // name too long to take more is left out of it.
+        const std::string temp = folder + "." + (court ? "" : name + ".") + "ecriture-" + std::to_string(::getpid()) +
+                                 "-" + std::to_string(++counter);
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             p->temp = temp;
             if (p->keepMode) (void)::fchmod(fd, p->mode);
             return fd;
+        }
+        if (errno == ENAMETOOLONG && !court) {
+            court = true;
+            continue;
         }
         if (errno != EEXIST) return -1;
     }

@@ -207,6 +207,16 @@ TEST_F(WholeFiles, AReplacedFileKeepsItsPermissionsAndItsLinks) {
     EXPECT_EQ(Read(P("RazIra/vrai.dyn")), "through the link");
 }
 
+// A name as long as the folder allows leaves no room for a temporary name
+// built on it: it is written whole all the same, new or replaced.
+TEST_F(WholeFiles, ANameAsLongAsTheSystemAllowsIsWrittenAllTheSame) {
+    const std::string longest = std::string(251, 'c') + ".dyn";
+    ASSERT_EQ(rte::WriteWholeFile(P(longest), "first"), 0);
+    ASSERT_EQ(rte::WriteWholeFile(P(longest), "second"), 0);
+    EXPECT_EQ(Read(P(longest)), "second");
+    EXPECT_EQ(Names(), std::set<std::string>{longest});
+}
+
 TEST_F(WholeFiles, EachFailureIsSaidInFrench) {
     const struct {
         int error;
