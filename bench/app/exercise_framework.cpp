@@ -282,6 +282,31 @@ void InitParamTP3() {
     KorDynG.setPlan(0);
 }
 
+namespace {
+
+// A turn of the window, up to its poll: the page followed, the hover, the
+// controls in front, a pending board error, the exercise's checks, the
+// arm's angle, and what drives the arm dimmed while its board is absent.
+void AvantEvenement(int p, const KdxTpDeroulement& d) {
+    const KdxTpConstantes& c = d.c;
+    const int survol = static_cast<int>(c.survol.size());
+    SuivreNumeroPage(p, c);
+    GenSurvolBp(p, survol, 1, c.survol.data());
+    MettreDevant(p, c.survol, c.premiersPlan < survol ? c.premiersPlan : survol);
+    KorBrasGereErreur();
+    if (d.verifications) d.verifications(p);
+    const int position = KorLirePositionAxe(1);
+    if (d.afficherAngle && (!KorCartePresente(1) || KorReponseRecue(1))) d.afficherAngle(p, KorPosEnDegres(1, position));
+    // No experiment without the arm's board (never connected, or lost and
+    // told): F1 shows it rather than drawing what nothing measured, and the
+    // buttons that would send it orders that nothing receives.
+    const int sansBras = KorCartePresente(1) ? 0 : 1;
+    if (c.f1 > 0) SetCtrlAttribute(p, c.f1, ATTR_DIMMED, sansBras);
+    for (int controle : c.commandesBras) SetCtrlAttribute(p, controle, ATTR_DIMMED, sansBras);
+}
+
+}  // namespace
+
 int KdxTpExecuter(const KdxTpDeroulement& d) {
     const KdxTpConstantes& c = d.c;
     rte::ui::RegisterCallback("FTp1KdxAfficheCourbes", FTp1KdxAfficheCourbes);
@@ -333,24 +358,8 @@ int KdxTpExecuter(const KdxTpDeroulement& d) {
     if (d.allerPage) d.allerPage(p, 1);
     SuivreNumeroPage(p, c);
 
-    const int survol = static_cast<int>(c.survol.size());
-    const int devant = c.premiersPlan < survol ? c.premiersPlan : survol;
     for (;;) {
-        SuivreNumeroPage(p, c);
-        GenSurvolBp(p, survol, 1, c.survol.data());
-        MettreDevant(p, c.survol, devant);
-        KorBrasGereErreur();
-        if (d.verifications) d.verifications(p);
-        const int position = KorLirePositionAxe(1);
-        if (d.afficherAngle && (!KorCartePresente(1) || KorReponseRecue(1)))
-            d.afficherAngle(p, KorPosEnDegres(1, position));
-        // No experiment without the arm's board (never connected, or lost
-        // and told): F1 shows it rather than drawing what nothing measured,
-        // and the buttons that would send it orders that nothing receives.
-        const int sansBras = KorCartePresente(1) ? 0 : 1;
-        if (c.f1 > 0) SetCtrlAttribute(p, c.f1, ATTR_DIMMED, sansBras);
-        for (int controle : c.commandesBras) SetCtrlAttribute(p, controle, ATTR_DIMMED, sansBras);
-
+        AvantEvenement(p, d);
         int panneau = 0, controle = 0;
         int evenement = GetUserEvent(0, &panneau, &controle);
         // Closed from its frame: as its quit button.

@@ -249,10 +249,8 @@ bool CineEcrireMouvement(const std::string& path, int lignes) {
     }
     const int erreur = rte::WriteWholeFile(path, texte);
     if (erreur != 0) {
-        GenAfficheEchecSauvegarde("FICHIER", rte::Utf8ToCp1252("Impossible d'enregistrer le fichier ") + path + "\n" +
-                                                 rte::Utf8ToCp1252("L'écriture a échoué (") +
-                                                 rte::WriteFailureReason(erreur) +
-                                                 rte::Utf8ToCp1252(") : rien n'a été modifié sur le disque."));
+        GenAfficheEchecSauvegarde("FICHIER", rte::Utf8ToCp1252("Impossible d'enregistrer le fichier ") + path,
+                                  rte::WriteFailureReason(erreur));
         return false;
     }
     return true;

@@ -15,6 +15,7 @@
 #include "bench/link/board_table.h"
 #include "bench/link/document_openers.h"
 #include "bench/link/hover.h"
+#include "bench/link/message_panels.h"
 #include "bench/link/order_layer.h"
 #include "bench/link/units.h"
 #include "bench/link/window_close.h"
@@ -99,6 +100,7 @@ void Imprimer() {
     for (int id : kCachesImpression) SetCtrlAttribute(gPanneau, id, ATTR_VISIBLE, 1);
     for (int id : kCachesImpressionVitesses) SetCtrlAttribute(gVitesses, id, ATTR_VISIBLE, 1);
     ProcessDrawEvents();
+    GenSignalerEchecImpression();
 }
 
 void Sauver() {
@@ -332,6 +334,45 @@ int FenEnvoyerMouvement(int dialog) {
     return choix == kMvtValider ? 1 : 0;
 }
 
+namespace {
+
+// The window as it opens: its options, the file buttons dimmed until a
+// file or a recording gives them something, the direct mode, the drawing.
+void Montrer(int p, int vitesses) {
+    for (int i = 0; i < kLabelsCachesOuverture; ++i) SetCtrlAttribute(p, kSurvol[i], ATTR_LABEL_VISIBLE, 0);
+    SetCtrlVal(p, kNumeros, CinG.numeros);
+    SetCtrlVal(p, kReperes, CinG.reperes);
+    SetCtrlVal(p, kVitesses, CinG.panneauVitesses);
+    for (int id : {kSauver, kSuivant, kPrecedent, kDirect}) Griser(id, true);
+    SetCtrlVal(p, kChemin, "");
+    CineModeG = kCineModeDirect;
+    FiltrerCarte(false);
+    SetPanelAttribute(p, ATTR_CLOSE_ITEM_VISIBLE, 1);
+    InstallPopup(p);
+    CineInitOrigine();
+    CineRedessiner(-1);
+    if (CinG.panneauVitesses) {
+        CineMasquerVitesses(vitesses);
+        MontrerPanneauVitesses();
+    }
+}
+
+// "Déplacer": the move dialog, then the move it confirms, recorded.
+void Deplacer(int mouvement, int vitesses, int* enregistrement) {
+    for (int id : {kDeplacer, kSauver, kAsser, kCharger, kImprimer}) Griser(id, true);
+    CineMouvementEnCoursG = 1;
+    // Lost while the dialog was open: no move, nothing recorded.
+    if (*enregistrement || FenEnvoyerMouvement(mouvement) != 1 || !Present1()) return;
+    CineEnregistrementNouveauMouvement();
+    CineAfficherVitesses(vitesses);
+    double cible = 0;
+    GetCtrlVal(mouvement, kMvtCible, &cible);
+    KdxLanceTrapeze(KorPosEnPts(1, cible));
+    *enregistrement = 1;
+}
+
+}  // namespace
+
 void KdxGereSchemaCinetique() {
     rte::ui::RegisterCallback("GereOption", GereOption);
     const int p = LoadPanel(0, kFichierPanneaux, kPanneau);
@@ -351,25 +392,7 @@ void KdxGereSchemaCinetique() {
     int lignesChargees = 0;
     double thetaSauve = CinG.theta;
 
-    for (int i = 0; i < kLabelsCachesOuverture; ++i) SetCtrlAttribute(p, kSurvol[i], ATTR_LABEL_VISIBLE, 0);
-    SetCtrlVal(p, kNumeros, CinG.numeros);
-    SetCtrlVal(p, kReperes, CinG.reperes);
-    SetCtrlVal(p, kVitesses, CinG.panneauVitesses);
-    Griser(kSauver, true);
-    Griser(kSuivant, true);
-    Griser(kPrecedent, true);
-    Griser(kDirect, true);
-    SetCtrlVal(p, kChemin, "");
-    CineModeG = kCineModeDirect;
-    FiltrerCarte(false);
-    SetPanelAttribute(p, ATTR_CLOSE_ITEM_VISIBLE, 1);
-    InstallPopup(p);
-    CineInitOrigine();
-    CineRedessiner(-1);
-    if (CinG.panneauVitesses) {
-        CineMasquerVitesses(vitesses);
-        MontrerPanneauVitesses();
-    }
+    Montrer(p, vitesses);
 
     for (;;) {
         Politique(DRAW_POLICY_DIRECT_TO_SCREEN);
@@ -392,19 +415,7 @@ void KdxGereSchemaCinetique() {
             }
             switch (controle) {
                 case kDocument: GenOuvrirPdf(kDossierAide, "SchemaCinematique.pdf"); break;
-                case kDeplacer:
-                    for (int id : {kDeplacer, kSauver, kAsser, kCharger, kImprimer}) Griser(id, true);
-                    CineMouvementEnCoursG = 1;
-                    // Lost while the dialog was open: no move, nothing recorded.
-                    if (!enregistrement && FenEnvoyerMouvement(mouvement) == 1 && Present1()) {
-                        CineEnregistrementNouveauMouvement();
-                        CineAfficherVitesses(vitesses);
-                        double cible = 0;
-                        GetCtrlVal(mouvement, kMvtCible, &cible);
-                        KdxLanceTrapeze(KorPosEnPts(1, cible));
-                        enregistrement = 1;
-                    }
-                    break;
+                case kDeplacer: Deplacer(mouvement, vitesses, &enregistrement); break;
                 case kDirect: RetourDirect(thetaSauve); break;
                 case kSuivant: {
                     const int suivante = CineLigneFichierG + 1;

@@ -148,6 +148,7 @@ void Imprimer(int p) {
     PrintPanel(p, "", PRINT_SCALE_TO_PAGE, PRINT_FULL_PANEL, 1);
     MontrerBoutons(p, 1);
     SetWaitCursor(0);
+    GenSignalerEchecImpression();
 }
 
 void Sauver() {

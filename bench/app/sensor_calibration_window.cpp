@@ -70,6 +70,45 @@ std::string Texte(const char* modele, int valeur) {
     return rte::Utf8ToCp1252(tampon);
 }
 
+// The second step, the arm at 90°: the scale from the reading, or the
+// error when it gives none the bench can use.
+void Etape2(int p, KorCarte& c, int m, int ptsParRadianInitial) {
+    if (m <= kMaximumQuatreVingtDix) c.setPtsParRadian(static_cast<int>((2 * (m - c.offset())) / kPi));
+    if (m <= kMaximumQuatreVingtDix && c.ptsParRadian() >= kMinimumPtsParRadian) {
+        Griser(p, kEtape2, true);
+        SetCtrlVal(p, kResultatEtape2,
+                   Texte("Conversion Points/Degré correcte : %d points pour 1°.",
+                         static_cast<int>(kPi * c.ptsParRadian() / 180)));
+        Montrer(p, kResultatEtape2, true);
+        Griser(p, kValider, false);
+    } else {
+        c.setPtsParRadian(ptsParRadianInitial);
+        MontrerErreur(p);
+    }
+}
+
+// "Valider": the soft limits from the new scale, the calibration saved and
+// the boards started again on it; false when the limits do not fit.
+bool Valider(int p, KorCarte& c, std::optional<KdxEmpruntReglages>& essai) {
+    Griser(p, kValider, true);
+    const int basse = KorPosEnPts(1, -0.5);
+    const int haute = KorPosEnPts(1, 90.5);
+    if (basse < kButeeBasseMin || haute > kButeeHauteMax) {
+        MontrerErreur(p);
+        return false;
+    }
+    c.setButeeBasse(basse);
+    c.setButeeHaute(haute);
+    c.setEtalonne(1);
+    SetWaitCursor(1);
+    KorBrasSauverConf(kKdxFichierConf);
+    essai.reset();
+    KorBrasInitCartes(kLiaisonRs232, kKdxFichierConf);
+    Delay(kAttenteRedemarrage);
+    SetWaitCursor(0);
+    return true;
+}
+
 }  // namespace
 
 void KdxEtalonnerCapteur(int parent, int top, int left) {
@@ -137,41 +176,8 @@ void KdxEtalonnerCapteur(int parent, int top, int left) {
                     SetCtrlVal(p, kResultatEtape1, Texte("Offset capteur enregistré : 0° = %d points.", m));
                     for (int v : {kResultatEtape1, kConsigneEtape2b, kConsigneEtape2a, kEtape2}) Montrer(p, v, true);
                     break;
-                case kEtape2:
-                    if (m <= kMaximumQuatreVingtDix)
-                        c.setPtsParRadian(static_cast<int>((2 * (m - c.offset())) / kPi));
-                    if (m <= kMaximumQuatreVingtDix && c.ptsParRadian() >= kMinimumPtsParRadian) {
-                        Griser(p, kEtape2, true);
-                        SetCtrlVal(p, kResultatEtape2,
-                                   Texte("Conversion Points/Degré correcte : %d points pour 1°.",
-                                         static_cast<int>(kPi * c.ptsParRadian() / 180)));
-                        Montrer(p, kResultatEtape2, true);
-                        Griser(p, kValider, false);
-                    } else {
-                        c.setPtsParRadian(ptsParRadianInitial);
-                        MontrerErreur(p);
-                    }
-                    break;
-                case kValider: {
-                    Griser(p, kValider, true);
-                    const int basse = KorPosEnPts(1, -0.5);
-                    const int haute = KorPosEnPts(1, 90.5);
-                    if (basse < kButeeBasseMin || haute > kButeeHauteMax) {
-                        MontrerErreur(p);
-                        break;
-                    }
-                    c.setButeeBasse(basse);
-                    c.setButeeHaute(haute);
-                    c.setEtalonne(1);
-                    SetWaitCursor(1);
-                    KorBrasSauverConf(kKdxFichierConf);
-                    essai.reset();
-                    KorBrasInitCartes(kLiaisonRs232, kKdxFichierConf);
-                    Delay(kAttenteRedemarrage);
-                    SetWaitCursor(0);
-                    fini = true;
-                    break;
-                }
+                case kEtape2: Etape2(p, c, m, ptsParRadianInitial); break;
+                case kValider: fini = Valider(p, c, essai); break;
                 default: break;
             }
         }

@@ -6,6 +6,7 @@
 #include "bench/link/board_table.h"
 #include "bench/link/document_openers.h"
 #include "bench/link/hover.h"
+#include "bench/link/settings_files.h"
 #include "bench/link/units.h"
 #include "bench/rte/clock.h"
 #include "bench/rte/cp1252.h"
@@ -100,15 +101,21 @@ void Defauts() {
 }
 
 // Board 1 absent (never connected, or the link lost and told): what is
-// validated here only reaches the file, and the window says so before the
-// person presses anything, in the link's own words.
-void EcrireAbsence(int p) {
-    SetCtrlVal(p, kCarteAbsente,
-               "La carte " + KorG.carte(1).nom() +
-                   rte::Utf8ToCp1252(" est considerée comme absente.\nCe que vous validez ici est enregistré et lui "
-                                     "sera envoyé à sa prochaine connexion."));
+// validated here only reaches the file, or this session's memory while the
+// file cannot be written, and the window says so before the person presses
+// anything, in the link's own words.
+void MontrerAbsence(int p) {
+    const bool absente = !KorCartePresente(1);
+    SetCtrlAttribute(p, kCarteAbsente, ATTR_VISIBLE, absente ? 1 : 0);
+    if (!absente) return;
+    const char* ou = KorReglagesRetenus(kKdxFichierConf) ? "gardé en mémoire pour cette séance" : "enregistré";
+    const std::string texte = "La carte " + KorG.carte(1).nom() +
+                              rte::Utf8ToCp1252(std::string(" est considerée comme absente.\nCe que vous validez ici est ") +
+                                                ou + " et lui sera envoyé à sa prochaine connexion.");
+    std::string montre;
+    GetCtrlVal(p, kCarteAbsente, &montre);
+    if (montre != texte) SetCtrlVal(p, kCarteAbsente, texte);
 }
-void MontrerAbsence(int p) { SetCtrlAttribute(p, kCarteAbsente, ATTR_VISIBLE, KorCartePresente(1) ? 0 : 1); }
 
 }  // namespace
 
@@ -120,7 +127,6 @@ void KdxGererParamAsser(int parent, int top, int left) {
     SetCtrlAttribute(p, kDefauts, ATTR_LABEL_VISIBLE, 0);
     SetCtrlAttribute(p, kAideReglage, ATTR_LABEL_VISIBLE, 0);
     Remplir(p);
-    EcrireAbsence(p);
     MontrerAbsence(p);
     SetPanelAttribute(p, ATTR_CLOSE_ITEM_VISIBLE, 1);
     DisplayPanel(p);

@@ -153,6 +153,7 @@ void Imprimer(int p) {
     PrintPanel(p, "", PRINT_SCALE_TO_PAGE, PRINT_FULL_PANEL, 1);
     MontrerCommandes(p, 1);
     SetWaitCursor(0);
+    GenSignalerEchecImpression();
 }
 
 std::string ChoisirFichier(const char* titre, int bouton, int creerDossier) {
@@ -365,10 +366,8 @@ bool KdxEcrireMesureCouple(const std::string& path, const KdxImageMesureCouple& 
 bool KdxSauverMesureCouple(const std::string& path) {
     int erreur = 0;
     if (KdxEcrireMesureCouple(path, M(), &erreur)) return true;
-    GenAfficheEchecSauvegarde("SAUVER LA MESURE :", rte::Utf8ToCp1252("Mesure non enregistrée : ") + path + "\n" +
-                                                        rte::Utf8ToCp1252("L'écriture a échoué (") +
-                                                        rte::WriteFailureReason(erreur) +
-                                                        rte::Utf8ToCp1252(") : rien n'a été modifié sur le disque."));
+    GenAfficheEchecSauvegarde("SAUVER LA MESURE :", rte::Utf8ToCp1252("Mesure non enregistrée : ") + path,
+                              rte::WriteFailureReason(erreur));
     return false;
 }
 

@@ -107,11 +107,10 @@ KorConfEtat KorBrasChargerConf(const std::string& fileName) { return ChargerEtSi
 void KorBrasSignalerReglagesNonEnregistres(const std::string& titre, const std::string& fichier,
                                            const std::string& fileName, const KorEcriture& ecriture) {
     if (!ecriture.premierEchec) return;
-    GenAfficheEchecSauvegarde(rte::Utf8ToCp1252(titre),
-            rte::Utf8ToCp1252(fichier) + T(" non enregistré : ") + fileName + "\n" + T("L'écriture a échoué (") +
-                ecriture.raison +
-                T(") : rien n'a été modifié sur le disque. Les réglages de cette séance sont gardés en mémoire ; ils "
-                  "seront perdus à la fermeture du programme si aucun enregistrement ne réussit d'ici là."));
+    GenAfficheEchecSauvegarde(rte::Utf8ToCp1252(titre), rte::Utf8ToCp1252(fichier) + T(" non enregistré : ") + fileName,
+                              ecriture.raison,
+                              T(" Les réglages de cette séance sont gardés en mémoire ; ils seront perdus à la "
+                                "fermeture du programme si aucun enregistrement ne réussit d'ici là."));
 }
 
 KorEcriture KorBrasSauverConf(const std::string& fileName) {

@@ -7,6 +7,7 @@
 #include "bench/rte/cp1252.h"
 #include "bench/rte/termination.h"
 #include "bench/rte/ui/userint.h"
+#include "bench/rte/whole_files.h"
 
 namespace {
 
@@ -108,6 +109,12 @@ void GenAfficheEchecSauvegarde(const std::string& heading, const std::string& te
     GenAfficheErreur(heading, text, "", "__Valider", 0, "");
 }
 
+void GenAfficheEchecSauvegarde(const std::string& heading, const std::string& what, const std::string& reason,
+                               const std::string& more) {
+    GenAfficheEchecSauvegarde(heading, what + "\n" + rte::Utf8ToCp1252("L'écriture a échoué (") + reason +
+                                           rte::Utf8ToCp1252(") : rien n'a été modifié sur le disque.") + more);
+}
+
 void GenWait(int parent, const std::string& message) {
     CopierBorne(gWaitMessage, sizeof gWaitMessage, message);
     if (gWaitPanneau != -1) {
@@ -160,6 +167,15 @@ void GenPrintPanel(int ask) {
     SetPrintAttribute(ATTR_PRINT_GREYSCALE, 0);
     PrintPanel(actif, "", PRINT_AS_IS, PRINT_FULL_PANEL, ask);
     SetWaitCursor(0);
+    GenSignalerEchecImpression();
+}
+
+void GenSignalerEchecImpression() {
+    std::string pdf;
+    const int erreur = GetPrintFileError(&pdf);
+    if (erreur == 0) return;
+    GenAfficheEchecSauvegarde(rte::Utf8ToCp1252("IMPRESSION :"), rte::Utf8ToCp1252("Impression non enregistrée : " + pdf),
+                              rte::WriteFailureReason(erreur));
 }
 
 int GenMasquerBureau(int colour) {

@@ -14,6 +14,11 @@ int GenAfficheErreur(const std::string& heading, const std::string& text, const 
 // button; while the program ends on a stop request, which waits for no one,
 // a line on the standard error instead.
 void GenAfficheEchecSauvegarde(const std::string& heading, const std::string& text);
+// The same, for a file left as it was: what was not saved (and its file),
+// then "L'écriture a échoué (<reason>) : rien n'a été modifié sur le
+// disque.", then `more`. All in Windows-1252.
+void GenAfficheEchecSauvegarde(const std::string& heading, const std::string& what, const std::string& reason,
+                               const std::string& more = "");
 
 // Opens the wait panel over `parent` (dimmed meanwhile) with the message,
 // or changes the message of the one already open. The message keeps at
@@ -28,6 +33,9 @@ void GenWaitAvancement(double fraction);
 
 // Prints the active panel; a non-zero flag shows the print dialog first.
 void GenPrintPanel(int ask);
+// After a print (PrintPanel): the PDF file it could not write, said with
+// its name and the reason; nothing when it wrote one or printed on paper.
+void GenSignalerEchecImpression();
 
 // A blank top-level panel of the colour, covering the screen (800 x 600 at
 // least); the caller discards it.

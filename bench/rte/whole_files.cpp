@@ -62,8 +62,8 @@ std::string FolderOf(const std::string& file) {
     return file.substr(0, slash + 1);
 }
 
-int Prepare(const std::string& benchPath, Pending* p) {
-    p->target = NativePath(benchPath);
+int Prepare(const WholeFile& file, Pending* p) {
+    p->target = file.native ? file.path : NativePath(file.path);
     struct stat st;
     if (::lstat(p->target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         // Through a link, the file it names is replaced, not the link.
@@ -91,15 +91,21 @@ int CreateTemp(Pending* p) {
     const std::string folder = FolderOf(p->target);
     const std::string name = p->target.substr(folder.size());
     static unsigned counter = 0;
+    bool court = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // Hidden, so that no file dialog lists one a crash left behind.
-        const std::string temp = folder + "." + name + ".ecriture-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(++counter);
+        // Hidden, so that no file dialog lists one a crash left behind; a
+        // name too long to take more is left out of it.
+        const std::string temp = folder + "." + (court ? "" : name + ".") + "ecriture-" + std::to_string(::getpid()) +
+                                 "-" + std::to_string(++counter);
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             p->temp = temp;
             if (p->keepMode) (void)::fchmod(fd, p->mode);
             return fd;
+        }
+        if (errno == ENAMETOOLONG && !court) {
+            court = true;
+            continue;
         }
         if (errno != EEXIST) return -1;
     }
@@ -145,7 +151,7 @@ WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files) {
     WriteOutcome out;
     std::vector<Pending> pending(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        int e = Prepare(files[i].path, &pending[i]);
+        int e = Prepare(files[i], &pending[i]);
         if (e == 0) e = WriteOne(&pending[i], files[i].bytes);
         if (e != 0) {
             Discard(pending, 0);
@@ -174,6 +180,10 @@ WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files) {
 
 int WriteWholeFile(const std::string& path, std::string_view bytes) {
     return WriteWholeFiles({{path, bytes}}).error;
+}
+
+int WriteWholeNativeFile(const std::string& nativePath, std::string_view bytes) {
+    return WriteWholeFiles({{nativePath, bytes, true}}).error;
 }
 
 std::string WriteFailureReason(int error) {

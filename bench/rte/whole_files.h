@@ -16,6 +16,7 @@ namespace rte {
 struct WholeFile {
     std::string path;
     std::string_view bytes;  // the caller's, for the length of the call
+    bool native = false;     // `path` is already the system's name (UTF-8), not a bench name
 };
 
 struct WriteOutcome {
@@ -33,6 +34,8 @@ struct WriteOutcome {
 WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files);
 // One file: 0, or the errno of the step that failed.
 int WriteWholeFile(const std::string& path, std::string_view bytes);
+// The same with the system's name of the file (a name a file dialog gave).
+int WriteWholeNativeFile(const std::string& nativePath, std::string_view bytes);
 
 // Why a write failed, as the bench says it ("disque plein", "accès
 // refusé", ...), in Windows-1252.

@@ -1,10 +1,12 @@
 // Printing a panel: the picture of its client area (child panels included)
 // on the default printer, the printer chosen in the print dialog, or a PDF file.
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 #include <QtGui/QScreen>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
@@ -13,6 +15,7 @@
 #include <map>
 
 #include "bench/rte/paths.h"
+#include "bench/rte/whole_files.h"
 #include "bench/rte/ui/engine.h"
 #include "bench/rte/ui/userint.h"
 
@@ -23,6 +26,53 @@ namespace {
 std::map<int, int>& PrintAttributes() {
     static std::map<int, int> attributes{{ATTR_PRINT_WIDTH, -1}, {ATTR_PRINT_HEIGHT, -1}, {ATTR_PRINT_GREYSCALE, 0}};
     return attributes;
+}
+
+// The PDF file the last print could not write, and why.
+std::string g_pdfEnEchec;
+int g_erreurPdf = 0;
+
+// The picture on the device's first page, scaled as the print attributes
+// and `scaling` say; false when the device takes no painting.
+bool Peindre(QPagedPaintDevice& device, int resolution, const QImage& picture, int scaling) {
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    const QRect page = device.pageLayout().paintRectPixels(resolution);
+    const double perScreenPixel = resolution / 96.0;
+    QSizeF size = QSizeF(picture.size()) * perScreenPixel;
+    int widthMm = -1, heightMm = -1;
+    GetPrintAttribute(ATTR_PRINT_WIDTH, &widthMm);
+    GetPrintAttribute(ATTR_PRINT_HEIGHT, &heightMm);
+    const double perMm = resolution / 25.4;
+    if (widthMm > 0 || heightMm > 0) {
+        const double w = widthMm > 0 ? widthMm * perMm : size.width() * (heightMm * perMm / size.height());
+        const double h = heightMm > 0 ? heightMm * perMm : size.height() * (widthMm * perMm / size.width());
+        size = QSizeF(w, h);
+    } else if (scaling == PRINT_SCALE_TO_PAGE) {
+        size.scale(QSizeF(page.size()), Qt::KeepAspectRatio);
+    }
+    if (size.width() > page.width() || size.height() > page.height()) size.scale(QSizeF(page.size()), Qt::KeepAspectRatio);
+    painter.drawImage(QRectF(QPointF(0, 0), size), picture);
+    return painter.end();
+}
+
+// A PDF file is made in memory and written whole (rte::WriteWholeFile): a
+// print that fails leaves the file that was there.
+int ImprimerPdf(QPrinter& modele, const std::string& pdf, const QImage& picture, int scaling) {
+    modele.setOutputFormat(QPrinter::PdfFormat);
+    QBuffer octets;
+    octets.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&octets);
+        writer.setResolution(modele.resolution());
+        writer.setPageLayout(modele.pageLayout());
+        if (!Peindre(writer, modele.resolution(), picture, scaling)) return UIE_FILE_ERROR;
+    }
+    const QByteArray& pdfOctets = octets.data();
+    g_erreurPdf = rte::WriteWholeNativeFile(pdf, {pdfOctets.constData(), static_cast<std::size_t>(pdfOctets.size())});
+    if (g_erreurPdf == 0) return 0;
+    g_pdfEnEchec = pdf;
+    return UIE_FILE_ERROR;
 }
 
 }  // namespace
@@ -73,37 +123,21 @@ int PrintPanel(int panel, const std::string& fileName, int scaling, int /*scope*
                   .toStdString();
         std::cerr << "No printer: the panel is printed into " << pdf << "\n";
     }
-    if (!pdf.empty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdf));
-    }
-
+    g_pdfEnEchec.clear();
+    g_erreurPdf = 0;
     e.ProcessWindowEvents();
     const QRect client(p->host->ClientOffset(), p->root->size());
     QImage picture = p->host->grab(client).toImage();
     int grey = 0;
     GetPrintAttribute(ATTR_PRINT_GREYSCALE, &grey);
     if (grey) picture = picture.convertToFormat(QImage::Format_Grayscale8);
+    if (!pdf.empty()) return ImprimerPdf(printer, pdf, picture, scaling);
+    return Peindre(printer, printer.resolution(), picture, scaling) ? 0 : UIE_FILE_ERROR;
+}
 
-    QPainter painter;
-    if (!painter.begin(&printer)) return UIE_FILE_ERROR;
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double perScreenPixel = printer.resolution() / 96.0;
-    QSizeF size = QSizeF(picture.size()) * perScreenPixel;
-    int widthMm = -1, heightMm = -1;
-    GetPrintAttribute(ATTR_PRINT_WIDTH, &widthMm);
-    GetPrintAttribute(ATTR_PRINT_HEIGHT, &heightMm);
-    const double perMm = printer.resolution() / 25.4;
-    if (widthMm > 0 || heightMm > 0) {
-        const double w = widthMm > 0 ? widthMm * perMm : size.width() * (heightMm * perMm / size.height());
-        const double h = heightMm > 0 ? heightMm * perMm : size.height() * (widthMm * perMm / size.width());
-        size = QSizeF(w, h);
-    } else if (scaling == PRINT_SCALE_TO_PAGE) {
-        size.scale(QSizeF(page.size()), Qt::KeepAspectRatio);
-    }
-    if (size.width() > page.width() || size.height() > page.height()) size.scale(QSizeF(page.size()), Qt::KeepAspectRatio);
-    painter.drawImage(QRectF(QPointF(0, 0), size), picture);
-    return painter.end() ? 0 : UIE_FILE_ERROR;
+int GetPrintFileError(std::string* fileName) {
+    if (fileName) *fileName = g_pdfEnEchec;
+    return g_erreurPdf;
 }
 
 int SavePanelPicture(int panel, const std::string& fileName) {

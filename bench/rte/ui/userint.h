@@ -203,7 +203,11 @@ int GetPrintAttribute(int attribute, int* value);
 // Prints the panel; a non-empty file name prints into that PDF file. With
 // askDialog non-zero the print dialog comes first (UIE_CANCELLED when the
 // user cancels it).
+// A PDF file is written whole or not at all.
 int PrintPanel(int panel, const std::string& fileName, int scaling, int scope, int askDialog);
+// The PDF file the last PrintPanel could not write (native name) and why,
+// an errno; 0 when it wrote it or printed on paper.
+int GetPrintFileError(std::string* fileName);
 
 // Saves the picture of the panel's client area, child panels included, into
 // an image file whose format follows its extension (".png", ".bmp", ".jpg").

@@ -67,12 +67,7 @@ int main(int argc, char** argv) {
     auto atRest = [](int page) { return testsupport::ExerciseAtRest(kdx_tp2::kPanneau, page); };
 
     testsupport::ConnectAndServo(user);
-    user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kExercices);
-    user.Press("FKdx.uir", kdx_bureau::kPanneauExercices, kdx_bureau::kExercice2);
-    for (int page = 2; page <= 3; ++page) {
-        user.Do("page " + std::to_string(page - 1), [=] { return atRest(page - 1) != 0; });
-        user.Press("FKdxTps.uir", kdx_tp2::kPanneau, kdx_tp2::kSuivant);
-    }
+    testsupport::OpenExerciseOnPage(user, kdx_bureau::kExercice2, kdx_tp2::kPanneau, kdx_tp2::kSuivant, 3);
     testsupport::SaveWhenReady(user, out + "/exercise2_page3.png", [=] { return atRest(3); }, failed);
     user.Do("end the simulator", [&] {
         kill(sim->pid(), SIGTERM);

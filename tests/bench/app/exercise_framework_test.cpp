@@ -29,6 +29,7 @@
 #include "bench/app/response_graph.h"
 #include "bench/app/response_record.h"
 #include "bench/app/response_settings.h"
+#include "bench/link/board_dialogs.h"
 #include "bench/link/board_ops.h"
 #include "bench/link/board_table.h"
 #include "bench/link/dialog_fixture.h"
@@ -764,6 +765,57 @@ TEST_F(ExerciseWindow, AStopAfterTheArmWasUnpluggedReadsTheFileBackWithoutTheLos
     EXPECT_EQ(KorG.carte(1).kp(), 120);
     EXPECT_FALSE(KorCartePresente(1));
     EXPECT_EQ(KorErreur(), 0);
+}
+
+// A session on a disk that takes nothing more: the KP validated there (170)
+// could not be saved and lives in memory, and the damaged response settings
+// file was put aside. A page sets its masses and plane, the arm is
+// unplugged, the exercise is left: the session's KP comes back from memory
+// with the lost board absent, the response settings are the defaults, and
+// nothing is said beyond the damaged file, the failed save and the loss,
+// each once; the exit then says the one file not yet said.
+TEST_F(ExerciseWindow, LeavingOnALostBoardWhileSavesFailPutsBackTheSessionsSettings) {
+    Connected(120);
+    const std::vector<std::uint8_t> conf = ReadFile(kKdxFichierConf);
+    Ecrire(kKdxFichierParamDyn, "abc");
+    Acknowledge();
+    KorDynChargeParam(kKdxFichierParamDyn);
+    const testsupport::FailingWrites full(0, ENOSPC);
+    KorG.carte(1).setKp(170);
+    Acknowledge();
+    KorBrasSauverConf(kKdxFichierConf);
+    Ecrire(kFichierEssai, kTroisPages);
+    Regarder("a page's masses and plane", [](int) {
+        KorDynG.setCharge(1);
+        KorDynG.setPlan(1);
+    });
+    Regarder("end the simulator", [&](int) { sim_.Unplug(2); });
+    Acknowledge();
+    Acknowledge();
+    Presser(kQuitter);
+    EXPECT_EQ(Executer(), 0);
+    ASSERT_TRUE(user->ScriptDone());
+    EXPECT_EQ(KorG.carte(1).kp(), 170);
+    EXPECT_FALSE(KorCartePresente(1));
+    EXPECT_EQ(KorDynG.charge(), 0);
+    EXPECT_EQ(KorDynG.plan(), 0);
+    EXPECT_EQ(KorDynG.duree(), 1000);
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0].title, "CONFIGURATION ACQUISITION :");
+    EXPECT_EQ(messages[1].title, "CONFIGURATION CARTES KOR :");
+    EXPECT_EQ(messages[2].title.rfind("ERREUR KOR 30", 0), 0u) << messages[2].title;
+    EXPECT_EQ(messages[3].title, "COMMUNICATION CARTES KOR :");
+
+    Acknowledge();
+    KorDynSauveParam(kKdxFichierParamDyn);
+    KorBrasSauverConf(kKdxFichierConf);
+    ASSERT_TRUE(user->ScriptDone());
+    ASSERT_EQ(messages.size(), 5u);
+    EXPECT_EQ(messages[4].title, "CONFIGURATION ACQUISITION :");
+    EXPECT_EQ(messages[4].text.rfind("Fichier de réglages d'acquisition non enregistré : Kordax2.dyncnf\n", 0), 0u)
+        << messages[4].text;
+    EXPECT_EQ(ReadFile(kKdxFichierConf), conf);
+    EXPECT_FALSE(fs::exists(kKdxFichierParamDyn));
 }
 
 TEST_F(ExerciseWindow, ClosedFromItsFrameItQuitsAsItsQuitButton) {

@@ -166,17 +166,14 @@ TEST_F(FailingSaves, EachKindAtEachStepLeavesTheOldFilesAndSaysSoOnce) {
         kind.state();
         // The save's steps, from a save that goes through: each file's
         // creation, bytes, flush and close, then its rename.
-        std::vector<std::size_t> starts, sizes;
+        std::vector<std::size_t> sizes;
         rte::SetWriteFault(std::nullopt);
         kind.save();
         const std::size_t steps = rte::WriteStepsTaken();
-        std::size_t renames = 0;
-        for (const std::string& f : kind.files) {
-            starts.push_back(renames);
-            sizes.push_back(ReadFile(f).size());
-            renames += sizes.back() + 3;
-        }
-        ASSERT_EQ(steps, renames + kind.files.size());
+        for (const std::string& f : kind.files) sizes.push_back(ReadFile(f).size());
+        const testsupport::SaveSteps geometry(sizes);
+        const std::vector<std::size_t>& starts = geometry.starts;
+        ASSERT_EQ(steps, geometry.total);
         std::vector<std::vector<std::uint8_t>> olds;
         for (std::size_t i = 0; i < kind.files.size(); ++i)
             olds.push_back(testsupport::Noise(sizes[i] / 2 + 5, static_cast<unsigned>(i + 3)));
@@ -199,10 +196,8 @@ TEST_F(FailingSaves, EachKindAtEachStepLeavesTheOldFilesAndSaysSoOnce) {
         for (std::size_t step = 0; step < steps; ++step) {
             if (!tried(step)) continue;
             const auto& [error, reason] = errors[step % 4];
-            const std::size_t replaced = step < renames ? 0 : step - renames;
-            std::size_t failed = replaced;
-            for (std::size_t s = 0; s < starts.size() && step < renames; ++s)
-                if (step >= starts[s]) failed = s;
+            const std::size_t replaced = geometry.Replaced(step);
+            const std::size_t failed = geometry.Failed(step);
             KorOublierReglagesRetenus();
             messages.clear();
             Acknowledge();

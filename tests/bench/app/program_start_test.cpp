@@ -88,6 +88,50 @@ protected:
         user->Press("FKdx.uir", 6, 2);
     }
 
+    // At the desk, the servo window: KP typed and validated (the message of
+    // a save that fails read), then the desk quit (its message read too).
+    void ValidateKpThenQuit(int kp, sim::SimBoard& board, int* kpInTheRun, int* kpOnTheBoard) {
+        user->Do("reach the desk", [] {
+            const int desk = uisim::FindPanel("FKdx.uir", kdx_bureau::kPanneau);
+            return desk && uisim::PanelShown(desk);
+        });
+        user->Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kAsservissement);
+        user->Enter("FKdx.uir", kdx_asser::kPanneau, kdx_asser::kKp, kp);
+        user->Press("FKdx.uir", kdx_asser::kPanneau, kdx_asser::kValider);
+        Acknowledge();
+        user->Do("back at the desk", [&board, kpInTheRun, kpOnTheBoard] {
+            const int desk = uisim::FindPanel("FKdx.uir", kdx_bureau::kPanneau);
+            if (!desk || uisim::FindPanel("FKdx.uir", kdx_asser::kPanneau) || uisim::TopPopup() != 0) return false;
+            *kpInTheRun = KorG.carte(1).kp();
+            *kpOnTheBoard = board.Kp();
+            return true;
+        });
+        user->Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kQuitter);
+        Acknowledge();
+    }
+
+    // A new run on the teacher's files (KP 190, KI 2, the loop closed; 700 ms
+    // responses) loads them without a word.
+    void NextStartLoadsTheTeachersFiles() {
+        KorRazTable();
+        KorOublierReglagesRetenus();
+        KorDynG = KorDynReponse();
+        messages.clear();
+        int kp = -1, ki = -1, loop = -1, duration = -1;
+        AtTheDesk([&] {
+            kp = KorG.carte(1).kp();
+            ki = KorG.carte(1).ki();
+            loop = KorG.carte(1).asservi();
+            duration = KorDynG.duree();
+        });
+        KdxLancerBanc(0);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(kp, 190);
+        EXPECT_EQ(ki, 2);
+        EXPECT_EQ(loop, 1);
+        EXPECT_EQ(duration, 700);
+    }
+
     // The file the first run writes, built field by field at the offsets of
     // the board table: board 1 at 8 + 128.
     static std::vector<std::uint8_t> BenchDefaults() {
@@ -472,23 +516,7 @@ TEST_F(ProgramStart, SavesThatFailLeaveTheTeachersFilesAndSayEachFileOnceWithIts
         }
 
         int kpInTheRun = -1, kpOnTheBoard = -1;
-        user->Do("reach the desk", [] {
-            const int desk = uisim::FindPanel("FKdx.uir", kdx_bureau::kPanneau);
-            return desk && uisim::PanelShown(desk);
-        });
-        user->Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kAsservissement);
-        user->Enter("FKdx.uir", kdx_asser::kPanneau, kdx_asser::kKp, 120);
-        user->Press("FKdx.uir", kdx_asser::kPanneau, kdx_asser::kValider);
-        Acknowledge();
-        user->Do("back at the desk", [&] {
-            const int desk = uisim::FindPanel("FKdx.uir", kdx_bureau::kPanneau);
-            if (!desk || uisim::FindPanel("FKdx.uir", kdx_asser::kPanneau) || uisim::TopPopup() != 0) return false;
-            kpInTheRun = KorG.carte(1).kp();
-            kpOnTheBoard = board.Kp();
-            return true;
-        });
-        user->Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kQuitter);
-        Acknowledge();
+        ValidateKpThenQuit(120, board, &kpInTheRun, &kpOnTheBoard);
         KdxLancerBanc(0);
         disk.reset();
 
@@ -508,25 +536,8 @@ TEST_F(ProgramStart, SavesThatFailLeaveTheTeachersFilesAndSayEachFileOnceWithIts
         for (const auto& e : fs::directory_iterator("."))
             EXPECT_EQ(e.path().filename().string().find(".ecriture-"), std::string::npos) << e.path();
 
-        // The next start, in a new run.
         WritableAgain();
-        KorRazTable();
-        KorOublierReglagesRetenus();
-        KorDynG = KorDynReponse();
-        messages.clear();
-        int kp = -1, ki = -1, loop = -1, duration = -1;
-        AtTheDesk([&] {
-            kp = KorG.carte(1).kp();
-            ki = KorG.carte(1).ki();
-            loop = KorG.carte(1).asservi();
-            duration = KorDynG.duree();
-        });
-        KdxLancerBanc(0);
-        EXPECT_TRUE(messages.empty());
-        EXPECT_EQ(kp, 190);
-        EXPECT_EQ(ki, 2);
-        EXPECT_EQ(loop, 1);
-        EXPECT_EQ(duration, 700);
+        NextStartLoadsTheTeachersFiles();
     }
 }
 

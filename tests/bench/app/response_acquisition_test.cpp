@@ -618,6 +618,59 @@ TEST_F(Acquisition, ALinkThatDiesKeepsOnlyTheSamplesReadBeforeIt) {
     EXPECT_NE(KorErreurG, 0);
 }
 
+// Every way to start an acquisition: the response window's three kinds,
+// the arm test panel's step in points, and the exercises' F1 on the
+// pages that acquire (tp1 to tp3: their windows).
+struct Path {
+    const char* what;
+    std::function<void()> start;
+};
+
+std::vector<Path> LostBoardPaths(int tp1, int tp2, int tp3) {
+    // Where the arm is planned: the pages' placing finds it there already.
+    auto planned = [](double degrees) { ProchainDepartG[1] = KorPosEnPts(1, degrees); };
+    auto kind = [](int k, int units = 0) {
+        KorDynG.setTypeReponse(k);
+        KorDynG.setUnites(units);
+    };
+    return {
+        {"response window, step", [=] { kind(kKorDynEchelon); KorDynDeclenche(0, 300, 1); }},
+        {"response window, trapezoid", [=] { kind(kKorDynTrapeze); KorDynDeclenche(0, 300, 1); }},
+        {"response window, sinusoid", [=] { kind(kKorDynSinus); KorDynDeclenche(0, 0, 0); }},
+        {"arm test panel, step in points", [=] { kind(kKorDynEchelon, 1); KorDynDeclenche(0, 300, 1); }},
+        {"exercise 1, F1 on page 15",
+         [=] {
+             planned(10.0);
+             NumPageG = 15;
+             FTp1KdxBpF1(tp1, kdx_tp1::kF1, EVENT_COMMIT, nullptr, 0, 0);
+         }},
+        {"exercise 1, F1 on page 16",
+         [=] {
+             NumPageG = 16;
+             FTp1KdxBpF1(tp1, kdx_tp1::kF1, EVENT_COMMIT, nullptr, 0, 0);
+         }},
+        {"exercise 2, F1 on page 3",
+         [=] {
+             planned(0.0);
+             NumPageG = 3;
+             FTp2KdxBpF1(tp2, kdx_tp2::kF1, EVENT_COMMIT, nullptr, 0, 0);
+         }},
+        {"exercise 2, F1 on page 16",
+         [=] {
+             EchelonTp2Page16G = 60;
+             NumPageG = 16;
+             FTp2KdxBpF1(tp2, kdx_tp2::kF1, EVENT_COMMIT, nullptr, 0, 0);
+         }},
+        {"exercise 3, F1",
+         [=] {
+             planned(0.0);
+             NumPageG = 5;
+             SetCtrlVal(tp3, kdx_tp3::kNumeroPage, 5);
+             FTp3KdxBpF1(tp3, kdx_tp3::kF1, EVENT_COMMIT, nullptr, 0, 0);
+         }},
+    };
+}
+
 // Every way to start an acquisition, once the arm's link was lost and told:
 // none reads, draws, analyses or keeps anything. The last curve (record and
 // file) stays the one measured before, nothing goes on the wire, and the
@@ -656,53 +709,7 @@ TEST_F(Acquisition, NoPathStartsAnAcquisitionOnALostBoard) {
     ASSERT_GT(tp1, 0);
     ASSERT_GT(tp2, 0);
     ASSERT_GT(tp3, 0);
-    // Where the arm is planned: the pages' placing finds it there already.
-    auto planned = [](double degrees) { ProchainDepartG[1] = KorPosEnPts(1, degrees); };
-    auto kind = [](int k, int units = 0) {
-        KorDynG.setTypeReponse(k);
-        KorDynG.setUnites(units);
-    };
-    struct Path {
-        const char* what;
-        std::function<void()> start;
-    };
-    const Path paths[] = {
-        {"response window, step", [&] { kind(kKorDynEchelon); KorDynDeclenche(0, 300, 1); }},
-        {"response window, trapezoid", [&] { kind(kKorDynTrapeze); KorDynDeclenche(0, 300, 1); }},
-        {"response window, sinusoid", [&] { kind(kKorDynSinus); KorDynDeclenche(0, 0, 0); }},
-        {"arm test panel, step in points", [&] { kind(kKorDynEchelon, 1); KorDynDeclenche(0, 300, 1); }},
-        {"exercise 1, F1 on page 15",
-         [&] {
-             planned(10.0);
-             NumPageG = 15;
-             FTp1KdxBpF1(tp1, kdx_tp1::kF1, EVENT_COMMIT, nullptr, 0, 0);
-         }},
-        {"exercise 1, F1 on page 16",
-         [&] {
-             NumPageG = 16;
-             FTp1KdxBpF1(tp1, kdx_tp1::kF1, EVENT_COMMIT, nullptr, 0, 0);
-         }},
-        {"exercise 2, F1 on page 3",
-         [&] {
-             planned(0.0);
-             NumPageG = 3;
-             FTp2KdxBpF1(tp2, kdx_tp2::kF1, EVENT_COMMIT, nullptr, 0, 0);
-         }},
-        {"exercise 2, F1 on page 16",
-         [&] {
-             EchelonTp2Page16G = 60;
-             NumPageG = 16;
-             FTp2KdxBpF1(tp2, kdx_tp2::kF1, EVENT_COMMIT, nullptr, 0, 0);
-         }},
-        {"exercise 3, F1",
-         [&] {
-             planned(0.0);
-             NumPageG = 5;
-             SetCtrlVal(tp3, kdx_tp3::kNumeroPage, 5);
-             FTp3KdxBpF1(tp3, kdx_tp3::kF1, EVENT_COMMIT, nullptr, 0, 0);
-         }},
-    };
-    for (const Path& path : paths) {
+    for (const Path& path : LostBoardPaths(tp1, tp2, tp3)) {
         SCOPED_TRACE(path.what);
         messages.clear();
         sim_.ClearWire();

@@ -1,10 +1,13 @@
 // The servo-parameter window: what it shows, validate, cancel, the bench
 // defaults, and its documents; file and board checked.
 
+#include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "bench/app/servo_params_window.h"
 #include "desk_fixture.h"
+#include "support/bench/damaged_files.h"
 
 namespace {
 
@@ -245,6 +248,45 @@ TEST_F(ServoParams, WithoutItsBoardTheWindowSaysValidatingOnlySaves) {
         EXPECT_EQ(SavedTable().carte(1).kp(), 120);
         EXPECT_EQ(Window(), 0);
     }
+}
+
+// The configuration file held in memory (a save of it failed): what is
+// validated without the board is kept for the session, not saved, and the
+// window says so; once a save goes through, it says it is saved again.
+TEST_F(ServoParams, WithoutItsBoardAndAFileThatCannotBeWrittenTheWindowSaysWhereTheSettingsAre) {
+    Connected();
+    KorPerdreCarte(1);
+    std::optional<testsupport::FailingWrites> full(std::in_place, 0, ENOSPC);
+    KorSauverConf(kKdxFichierConf);
+    std::string held, saved;
+    user->Do("look", [&] {
+        const int w = Window();
+        if (!w || !uisim::PanelShown(w)) return false;
+        GetCtrlVal(w, kCarteAbsente, &held);
+        return true;
+    });
+    user->Do("the disk takes saves again", [&] {
+        full.reset();
+        return true;
+    });
+    Press(kValider);
+    Open();
+    user->Do("look again", [&] {
+        const int w = Window();
+        if (!w || !uisim::PanelShown(w)) return false;
+        GetCtrlVal(w, kCarteAbsente, &saved);
+        return true;
+    });
+    Press(kAnnuler);
+    Open();
+    EXPECT_TRUE(user->ScriptDone());
+    EXPECT_EQ(U(held),
+              "La carte KORDAX est considerée comme absente.\nCe que vous validez ici est gardé en mémoire pour cette "
+              "séance et lui sera envoyé à sa prochaine connexion.");
+    EXPECT_EQ(U(saved),
+              "La carte KORDAX est considerée comme absente.\nCe que vous validez ici est enregistré et lui sera envoyé "
+              "à sa prochaine connexion.");
+    EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace

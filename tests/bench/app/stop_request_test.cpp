@@ -107,6 +107,18 @@ std::vector<std::string> SimAndProgram(const std::string& log, const std::vector
 const std::vector<std::string> kEnvironment = {"QT_QPA_PLATFORM=offscreen",
                                                std::string("KORDAX_PANELS=") + KDX_PANELS_DIR};
 
+// The bench under the simulator, sent SIGTERM once it says it is ready:
+// it ends with its exit sequence, status 0.
+void TermWhenReady(Process& sim) {
+    ASSERT_GT(sim.pid(), 0);
+    ASSERT_TRUE(sim.WaitFor("ready ")) << sim.output();
+    const pid_t bench = sim.NumberAfter("ready ");
+    ASSERT_GT(bench, 0);
+    ASSERT_EQ(kill(bench, SIGTERM), 0);
+    const auto status = sim.Wait();
+    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << sim.output();
+}
+
 // ---- The bench at its desk, board 1 loaded, stopped in the ways it can be.
 
 enum class Stop { kTermToProgram, kHangUpToSimulator, kCtrlCInTheTerminal };
@@ -198,13 +210,7 @@ TEST(StopWithASaveThatFails, SaysItOnTheErrorOutputAndStillEnds) {
     std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"};
     for (const std::string& a : SimAndProgram(log, {program, "bench"})) command.push_back(a);
     Process sim(command, kEnvironment);
-    ASSERT_GT(sim.pid(), 0);
-    ASSERT_TRUE(sim.WaitFor("ready ")) << sim.output();
-    const pid_t bench = sim.NumberAfter("ready ");
-    ASSERT_GT(bench, 0);
-    ASSERT_EQ(kill(bench, SIGTERM), 0);
-    const auto status = sim.Wait();
-    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << sim.output();
+    ASSERT_NO_FATAL_FAILURE(TermWhenReady(sim));
 
     EXPECT_NE(sim.output().find("CONFIGURATION CARTES KOR :\nFichier de configuration non enregistré : Kordax.kdxcnf\n"
                                 "L'écriture a échoué (accès refusé)"),
@@ -313,13 +319,7 @@ TEST_P(StopInABorrowingWindow, SavesTheUsersSettingsByteForByteAndLoadsNothingMo
     std::vector<std::string> command = {program, "bench"};
     if (*GetParam().window) command.push_back(GetParam().window);
     Process sim(SimAndProgram(log, command), kEnvironment, "", std::chrono::seconds(120));
-    ASSERT_GT(sim.pid(), 0);
-    ASSERT_TRUE(sim.WaitFor("ready ")) << sim.output();
-    const pid_t bench = sim.NumberAfter("ready ");
-    ASSERT_GT(bench, 0);
-    ASSERT_EQ(kill(bench, SIGTERM), 0);
-    const auto status = sim.Wait();
-    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << sim.output();
+    ASSERT_NO_FATAL_FAILURE(TermWhenReady(sim));
 
     const std::string confSaved = FileBytes(folder / kKdxFichierConf);
     const std::string dynSaved = FileBytes(folder / kKdxFichierParamDyn);
@@ -358,13 +358,7 @@ TEST(StopAfterABorrowingWindow, SavesWhatTheUserValidatedSince) {
     WriteUserSettings(folder.path());
     Process sim(SimAndProgram(folder / "orders.log", {program, "bench", "torque-then-servo"}), kEnvironment, "",
                 std::chrono::seconds(120));
-    ASSERT_GT(sim.pid(), 0);
-    ASSERT_TRUE(sim.WaitFor("ready ")) << sim.output();
-    const pid_t bench = sim.NumberAfter("ready ");
-    ASSERT_GT(bench, 0);
-    ASSERT_EQ(kill(bench, SIGTERM), 0);
-    const auto status = sim.Wait();
-    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << sim.output();
+    ASSERT_NO_FATAL_FAILURE(TermWhenReady(sim));
     rte_test::CurrentFolderGuard here(folder.path());
     KorRazTable();
     KorChargerConf(kKdxFichierConf);

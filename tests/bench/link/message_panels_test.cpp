@@ -3,15 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "bench/link/message_panels.h"
 #include "bench/rte/temp_folder.h"
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/user_backend.h"
 #include "bench/rte/ui/userint.h"
+#include "bench/rte/whole_files.h"
+#include "support/bench/message_dialog.h"
 #include "support/ui/scripted_user.h"
 
 namespace {
@@ -330,6 +335,32 @@ TEST_F(MessagePanels, PrintingPrintsTheActivePanelWithOrWithoutTheDialog) {
     GetPrintAttribute(ATTR_PRINT_GREYSCALE, &v);
     EXPECT_EQ(v, 0);
     EXPECT_EQ(GetWaitCursorState(), 0);
+}
+
+// A print into a PDF file on a full disk: the file chosen keeps what it
+// held, and one message says which file was not written and why.
+TEST_F(MessagePanels, APrintTheDiskRefusesIsSaidWithItsFileAndReason) {
+    rte_test::TempFolder temp;
+    ASSERT_FALSE(temp.Path().empty());
+    const std::string pdf = temp.Path() + "/impression.pdf";
+    std::ofstream(pdf, std::ios::binary) << "an older print";
+    const int window = NewPanel(0, "Fen\xEAtre", 0, 0, 200, 300);
+    DisplayPanel(window);
+    user.PrintTo(pdf);
+    std::vector<testsupport::BenchMessage> messages;
+    testsupport::AcknowledgeBenchMessage(user, messages);
+    rte::SetWriteFault(rte::WriteFault{100, ENOSPC});
+    GenPrintPanel(1);
+    rte::SetWriteFault(std::nullopt);
+    EXPECT_TRUE(user.ScriptDone());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "IMPRESSION :");
+    EXPECT_EQ(messages[0].text, "Impression non enregistrée : " + pdf +
+                                    "\nL'écriture a échoué (disque plein) : rien n'a été modifié sur le disque.");
+    std::ifstream in(pdf, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an older print");
+    EXPECT_EQ(GetWaitCursorState(), 0);
+    DiscardPanel(window);
 }
 
 }  // namespace

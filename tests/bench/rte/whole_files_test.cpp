@@ -14,6 +14,7 @@
 
 #include "bench/rte/cp1252.h"
 #include "bench/rte/temp_folder.h"
+#include "support/bench/damaged_files.h"
 
 namespace fs = std::filesystem;
 
@@ -90,16 +91,9 @@ TEST_F(WholeFiles, ASaveFailingAtAnyStepLeavesTheOldFilesByteForByte) {
             return save.existing ? Read(paths[i]) == olds[i] : !fs::exists(paths[i]);
         };
 
-        // Each file: its creation, its bytes, its flush and its close; then
-        // one rename each.
-        std::vector<std::size_t> starts;
-        std::size_t steps = 0;
-        for (std::size_t size : save.sizes) {
-            starts.push_back(steps);
-            steps += 1 + size + 2;
-        }
-        const std::size_t renames = steps;
-        steps += save.sizes.size();
+        const testsupport::SaveSteps geometry(save.sizes);
+        const std::vector<std::size_t>& starts = geometry.starts;
+        const std::size_t renames = geometry.renames, steps = geometry.total;
         rte::SetWriteFault(std::nullopt);
         putOld();
         ASSERT_TRUE(rte::WriteWholeFiles(files).ok());
@@ -125,13 +119,10 @@ TEST_F(WholeFiles, ASaveFailingAtAnyStepLeavesTheOldFilesByteForByte) {
             const int error = errors[step % 4];
             rte::SetWriteFault(rte::WriteFault{step, error});
             const rte::WriteOutcome out = rte::WriteWholeFiles(files);
-            const std::size_t replaced = step < renames ? 0 : step - renames;
-            std::size_t failed = replaced;
-            for (std::size_t s = 0; s < starts.size() && step < renames; ++s)
-                if (step >= starts[s]) failed = s;
+            const std::size_t replaced = geometry.Replaced(step);
             ASSERT_EQ(out.error, error) << "step " << step;
             ASSERT_EQ(out.replaced, replaced) << "step " << step;
-            ASSERT_EQ(out.failed, failed) << "step " << step;
+            ASSERT_EQ(out.failed, geometry.Failed(step)) << "step " << step;
             for (std::size_t i = 0; i < paths.size(); ++i) {
                 if (i < replaced) {
                     ASSERT_EQ(Read(paths[i]), news[i]) << "step " << step;
@@ -205,6 +196,16 @@ TEST_F(WholeFiles, AReplacedFileKeepsItsPermissionsAndItsLinks) {
     ASSERT_EQ(rte::WriteWholeFile(temp_.Path() + "\\Razira\\lien.dyn", "through the link"), 0);
     EXPECT_TRUE(fs::is_symlink(P("RazIra/lien.dyn")));
     EXPECT_EQ(Read(P("RazIra/vrai.dyn")), "through the link");
+}
+
+// A name as long as the folder allows leaves no room for a temporary name
+// built on it: it is written whole all the same, new or replaced.
+TEST_F(WholeFiles, ANameAsLongAsTheSystemAllowsIsWrittenAllTheSame) {
+    const std::string longest = std::string(251, 'c') + ".dyn";
+    ASSERT_EQ(rte::WriteWholeFile(P(longest), "first"), 0);
+    ASSERT_EQ(rte::WriteWholeFile(P(longest), "second"), 0);
+    EXPECT_EQ(Read(P(longest)), "second");
+    EXPECT_EQ(Names(), std::set<std::string>{longest});
 }
 
 TEST_F(WholeFiles, EachFailureIsSaidInFrench) {

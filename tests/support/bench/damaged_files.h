@@ -63,4 +63,30 @@ public:
     FailingWrites& operator=(const FailingWrites&) = delete;
 };
 
+// The steps of a save of files of these sizes through the whole-file
+// writer (rte::WriteFault counts them): each file's creation, its bytes,
+// its flush and its close, then one rename each.
+struct SaveSteps {
+    explicit SaveSteps(const std::vector<std::size_t>& sizes) : sizes(sizes) {
+        for (std::size_t size : sizes) {
+            starts.push_back(renames);
+            renames += 1 + size + 2;
+        }
+        total = renames + sizes.size();
+    }
+    // The files replaced before a fault at `step`, and the file it falls on.
+    std::size_t Replaced(std::size_t step) const { return step < renames ? 0 : step - renames; }
+    std::size_t Failed(std::size_t step) const {
+        std::size_t failed = Replaced(step);
+        for (std::size_t s = 0; s < starts.size() && step < renames; ++s)
+            if (step >= starts[s]) failed = s;
+        return failed;
+    }
+
+    std::vector<std::size_t> sizes;
+    std::vector<std::size_t> starts;  // each file's creation
+    std::size_t renames = 0;          // the first rename
+    std::size_t total = 0;
+};
+
 }  // namespace testsupport
