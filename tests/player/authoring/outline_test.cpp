@@ -4,7 +4,7 @@
 // settings, the visible rows and the scroll range, the widths, a row's
 // pixels, the 6001-item cap and the first row before any scroll; then the
 // window's presses in the editing frame: a tab, a triangle, a row; and its
-// arrow keys.
+// arrow keys, and Shift as it was held when an arrow went down.
 #include "command_icon_fixture.h"
 #include "editor_reset.h"
 #include "palette_fixture.h"
@@ -588,6 +588,45 @@ TEST_F(OutlineWindowTest, TheArrowKeysMoveTheSelectionAndFoldAndUnfold) {
     type(tbx::VK_HOME);
     EXPECT_EQ(selected(), std::vector<int>{0});
     EXPECT_EQ(lv6::OutlineFirstVisible, 0);
+}
+
+// Down taken late, its message telling the modifiers held when it went
+// down: Shift adds the next row as it was then, not as the keyboard holds
+// it when the outline takes the key. A message posted without them reads
+// the keyboard.
+TEST_F(OutlineWindowTest, ShiftAddsOnlyWhenItWasHeldAsTheArrowWentDown) {
+    tbx::ScriptedUser user;
+    tbx::ScopedUserBackend useUser(user);
+    const tbx::HWND window = lv6::EditorFrame::HandleOf(lv6::WindowLayer.outlineWindow);
+    const auto selected = [] {
+        std::vector<int> rows;
+        for (int i = 0; i <= OutlineItems.last; ++i)
+            if (OutlineItems.items[static_cast<std::size_t>(i)].selected) rows.push_back(i);
+        return rows;
+    };
+    const struct {
+        const char* what;
+        tbx::LPARAM told;
+        bool shiftNow;
+        std::vector<int> rows;
+    } cases[] = {
+        {"Shift pressed after Down went down", tbx::kKeyModifiersToldFlag, true, {1}},
+        {"Shift held with Down, let go since", tbx::kKeyModifiersToldFlag | tbx::kKeyShiftFlag, false, {0, 1}},
+        {"no modifiers told, Shift held now", 0, true, {0, 1}},
+        {"no modifiers told, none held", 0, false, {1}},
+    };
+    ASSERT_EQ(OutlineItems.last, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PressRow(0);
+        ASSERT_EQ(selected(), std::vector<int>{0});
+        user.SetKeyDown(tbx::Key::Shift, c.shiftNow);
+        tbx::PostHostMessage(window, tbx::WM_KEYDOWN, static_cast<tbx::WPARAM>(tbx::VK_DOWN),
+                             tbx::KeyDownLParam({tbx::VK_DOWN, true}, false, c.told));
+        Drain();
+        user.SetKeyDown(tbx::Key::Shift, false);
+        EXPECT_EQ(selected(), c.rows);
+    }
 }
 
 TEST_F(OutlineWindowTest, ATabSwitchesThePageAndTheMenuClosesTheWindow) {
