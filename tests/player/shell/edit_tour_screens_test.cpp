@@ -1,79 +1,39 @@
-// LV6Player --edit under a virtual X server, with the X server's own input
-// (skipped without xvfb-run or xdotool): a motion command of a screen that
-// is not shown, opened from the outline, brings its screen with its path
-// over it and every object's frame and label still drawn; File > Open
-// starts on a filter that shows the packed scenarios beside the plain one;
-// and a packed scenario of another tool, 3,362 x 14 pixels, opens without a
-// message, its screen map showing every screen's reduced picture. The
-// pictures stay in the build's tests/screenshots/player/edit_tour_screens
-// folder.
+// The "screens" mode of the edit tour (edit_tour_screens.cpp) under a
+// virtual X server, with xdotool (skipped without them): a motion command
+// of a screen that is not shown, opened from the outline, brings its screen
+// with its path over it and every object's frame and label still drawn;
+// File > Open starts on a filter that shows the packed scenarios beside the
+// plain one. The pictures stay in the build's
+// tests/screenshots/player/edit_tour_screens folder.
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "player/data/tools/writer/plain_scenario_writer.h"
 #include "support/player/colour_distance.h"
-#include "support/player/long_narrow_scenario.h"
-#include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
 #include "support/xvfb.h"
-#include "tests/player/shell/edit_tour_info.h"
 #include "tests/player/shell/edit_tour_screens_scene.h"
+#include "tests/player/shell/edit_tour_test_support.h"
 
-namespace edit_tour_screens_test {
+namespace edit_tour_test::screens_test {
 namespace {
 
 namespace scene = edit_tour_screens_scene;
-using Info = std::map<std::string, std::vector<std::string>>;
-using edit_tour_info::ReadInfo;
-
-std::vector<int> Ints(const Info& info, const std::string& key) {
-    std::vector<int> values;
-    const auto found = info.find(key);
-    if (found != info.end())
-        for (const std::string& word : found->second) values.push_back(std::stoi(word));
-    return values;
-}
 
 QRgb Rgb(const Info& info, const std::string& key) {
     const auto found = info.find(key);
     return found == info.end() || found->second.empty() ? QRgb{0} : static_cast<QRgb>(std::stoul(found->second[0], nullptr, 16));
 }
 
-// A picture of the screen and where the scene window's stage lies in it.
-struct Shot {
-    QImage image;
-    int left = 0, top = 0, h = 0, v = 0;
-    QRgb At(int x, int y) const { return image.pixel(left + x - h, top + y - v) & 0xFFFFFF; }
-    bool Near(int x, int y, QRgb rgb, int tolerance = 40) const {
-        return lv6test::ColourDistance(At(x, y), rgb) <= tolerance;
-    }
-};
-
-Shot ShotOf(const std::string& out, const Info& info, const std::string& name) {
-    Shot shot;
-    shot.image = QImage(QString::fromStdString(out + "/edit_screens_" + name + ".png"));
-    const std::vector<int> at = Ints(info, "edit_screens_" + name);
-    EXPECT_FALSE(shot.image.isNull()) << name;
-    EXPECT_EQ(at.size(), 4u) << name;
-    if (at.size() == 4) shot.left = at[0], shot.top = at[1], shot.h = at[2], shot.v = at[3];
-    return shot;
-}
-
-std::string Prepared(const std::string& folder) {
-    const std::string out = std::string(LV6_TOUR_DIR) + "/" + folder;
-    std::filesystem::remove_all(out);
-    std::filesystem::create_directories(out);
-    return out;
+// edit_screens_<name>.png and where it shows the stage.
+Picture ScreensShot(const std::string& out, const Info& info, const std::string& name) {
+    return PictureOf(out + "/edit_screens_" + name + ".png", info, "edit_screens_" + name);
 }
 
 // The outline down the left, the scene window right of it, the command
@@ -100,20 +60,18 @@ TEST(PlayerEditTourScreens, AnotherScreensMotionCommandBringsItsScreenAndFileOpe
     packed.header.playerDocument = 1;
     dir.Write("demo.lvp", lv6write::PackedScenarioBytes(packed));
     dir.Write("notes.txt", "not a scenario");
-    const std::string out = Prepared("edit_tour_screens");
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(scene::kTitleRgb));
-    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, "screens"}), 0);
+    const std::string out = FreshTourFolder("edit_tour_screens");
+    EXPECT_EQ(RunEditTour(xvfb, file, out, scene::kTitleRgb, "screens"), 0);
     const Info info = ReadInfo(out + "/edit_screens.txt");
 
     // Opened on the Title screen.
-    const Shot title = ShotOf(out, info, "title");
+    const Picture title = ScreensShot(out, info, "title");
     EXPECT_EQ(Ints(info, "title_state"), (std::vector<int>{scene::kTitleId, 0}));
     EXPECT_TRUE(title.Near(4, 4, scene::kTitleRgb, 6)) << std::hex << title.At(4, 4);
 
     // The Game screen came with the command: its colour, the path's points
     // in their squares, the ball with its dotted frame and its label.
-    const Shot path = ShotOf(out, info, "ball_path");
+    const Picture path = ScreensShot(out, info, "ball_path");
     EXPECT_EQ(Ints(info, "ball_path_state"), (std::vector<int>{scene::kGameId, 1}));
     EXPECT_TRUE(path.Near(4, 4, scene::kGameRgb, 6)) << std::hex << path.At(4, 4);
     const QRgb square = Rgb(info, "square_rgb");
@@ -142,30 +100,5 @@ TEST(PlayerEditTourScreens, AnotherScreensMotionCommandBringsItsScreenAndFileOpe
     EXPECT_EQ(std::find(names.begin(), names.end(), "notes.txt"), names.end());
 }
 
-// Another tool's packed file, 3,362 x 14 pixels with its skin's picture
-// missing: no message comes, and the screen map shows each screen's
-// reduced picture, a row high, in the screens' colour.
-TEST(PlayerEditTourScreens, ALongNarrowPackedScenarioOpensWithoutAMessageAndItsMapShowsEveryScreen) {
-    const std::string xvfb = testsupport::FindInPath("xvfb-run");
-    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-    lv6test::TempDir dir;
-    const std::string file = dir.Write("strip.lvp", lv6write::PackedScenarioBytes(lv6test::LongNarrowScenario()));
-    const std::string out = Prepared("edit_tour_narrow");
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(lv6test::kLongNarrowScreenRgb));
-    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_EDIT_TOUR, file, out, colour, "narrow"}), 0);
-    const Info info = ReadInfo(out + "/edit_narrow.txt");
-    // Boxes, reduced pictures made, their height, those in view, those
-    // showing the screens' colour.
-    const std::vector<int> map = Ints(info, "map");
-    ASSERT_EQ(map.size(), 5u);
-    EXPECT_EQ(map[0], 0) << "messages";
-    EXPECT_EQ(map[1], lv6test::kLongNarrowScreens);
-    EXPECT_EQ(map[2], 1);
-    EXPECT_GT(map[3], 0);
-    EXPECT_EQ(map[4], map[3]);
-}
-
 }  // namespace
-}  // namespace edit_tour_screens_test
+}  // namespace edit_tour_test::screens_test

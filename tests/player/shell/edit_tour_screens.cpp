@@ -1,9 +1,8 @@
-#pragma once
-// Part of player_edit_tour (included by edit_tour_main.cpp, whose helpers it
-// uses). The "screens" mode, on the scene of edit_tour_screens_scene.h (a
-// Title screen and a Game screen whose ball has a motion-path command),
-// with every object's frame and label shown, the tools in their own window.
-// Each picture is taken once the program and the screen show its state:
+// The "screens" mode of player_edit_tour (edit_tour_modes.h), on the scene of
+// edit_tour_screens_scene.h (a Title screen and a Game screen whose ball has
+// a motion-path command), with every object's frame and label shown, the
+// tools in their own window. Each picture is taken once the program and the
+// screen show its state:
 //   title      Windows > Outline, the ball's command row in view, the scene
 //              window showing the Title screen;
 //   ball_path  a double-click on the command's row: the scene window shows
@@ -14,27 +13,38 @@
 //              started on and the names it shows are noted and it is
 //              cancelled.
 // What the test needs goes to edit_screens.txt.
-//
-// The "narrow" mode opens the packed scenario a test wrote from
-// long_narrow_scenario.h, every message box counted (and answered):
-//   opened     the outline shown (Windows > Outline unless it is);
-//   map        its Screen map tab clicked: a reduced picture of each screen
-//              in view, in the screens' colour.
-// What the test needs goes to edit_narrow.txt.
 
 #include <QAbstractItemView>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
 
-#include "player/authoring/stage/command_path.h"
-#include "player/runtime/screen_thumbnails.h"
-#include "support/player/long_narrow_scenario.h"
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "player/authoring/outline/outline.h"
+#include "player/model/interface_resources.h"
+#include "player/model/player_settings.h"
+#include "player/model/preferences.h"
+#include "player/model/screens.h"
+#include "player/shell/scene_strip.h"
+#include "player/shell/window_layer.h"
+#include "player/toolbox/pen.h"
 #include "support/player/qt_modal_check.h"
+#include "tests/player/shell/edit_tour_modes.h"
 #include "tests/player/shell/edit_tour_screens_scene.h"
+#include "tests/player/shell/edit_tour_support.h"
 
-namespace edit_tour_main {
+namespace edit_tour::screens_tour {
 namespace {
-
-// --- Another screen's motion command ---------------------------------------
 
 enum class ScreensShot { Title, BallPath, Open, Done };
 const char* const kScreensShotNames[] = {"title", "ball_path", "open"};
@@ -163,11 +173,7 @@ bool ShowsScreensShot(ScreensTour& tour) {
 
 void InfoAfterScreensShot(ScreensTour& tour) {
     const std::string shot = kScreensShotNames[static_cast<int>(tour.shot)];
-    const tbx::Rect client = SceneClient();
-    std::int16_t h = 0, v = 0;
-    lv6::GetSceneHScroll(nullptr, nullptr, &h);
-    lv6::GetSceneVScroll(nullptr, nullptr, &v);
-    Info(tour, "edit_screens_" + shot, {client.left, client.top, h, v});
+    InfoScene(tour, "edit_screens_" + shot);
     Info(tour, shot + "_state", {lv6::EditorScreenId, lv6::IsEditingCommandPath() ? 1 : 0});
     if (tour.shot == ScreensShot::Title)
         tour.info << "label_rgb " << Hex(RgbOf(lv6::ThemeColor(9))) << "\n"
@@ -186,87 +192,10 @@ bool WriteScreensPreferences(const std::string& folder) {
     return SavePreferences(folder);
 }
 
-// --- A long narrow document ----------------------------------------------------
-
-enum class NarrowShot { Opened, Map, Done };
-const char* const kNarrowShotNames[] = {"opened", "map"};
-
-struct NarrowTour : TourBase {
-    NarrowShot shot = NarrowShot::Opened;
-};
-
-// Every message box the editor shows, counted and answered.
-int g_narrowBoxes = 0;
-
-void WatchNarrowBoxes() {
-    lv6test::WatchMessageBoxes([](QMessageBox* box) {
-        ++g_narrowBoxes;
-        std::fprintf(stderr, "a message came: %s\n", box->text().toStdString().c_str());
-        box->reject();
-    });
-}
-
-// The reduced pictures of the screens the map shows: each a row of the
-// screens' colour. How many are in view, and how many of those show it
-// along most of their width.
-void CountNarrowPictures(const QImage& screen, int* inView, int* shown) {
-    *inView = *shown = 0;
-    const tbx::Rect client = OutlineClient();
-    for (std::uint16_t id = 1; id <= lv6test::kLongNarrowScreens; ++id) {
-        tbx::Point at{};
-        if (!OutlineThumbnail(id, &at)) continue;
-        ++*inView;
-        int matching = 0;
-        for (int h = 0; h < lv6::ScreenThumbnailWidth; ++h) {
-            const int x = client.left + at.h + h, y = client.top + at.v;
-            matching += screen.valid(x, y) &&
-                        lv6test::ColourDistance(screen.pixel(x, y) | 0xFF000000u, lv6test::kLongNarrowScreenRgb | 0xFF000000u) <= 6;
-        }
-        if (matching * 2 > lv6::ScreenThumbnailWidth) ++*shown;
-    }
-}
-
-void StartNarrowShot(NarrowTour& tour) {
-    switch (tour.shot) {
-        // The preferences' defaults may have shown it already.
-        case NarrowShot::Opened:
-            if (!lv6::OutlineWindowIsOpen()) PostToFrame(tbx::WM_COMMAND, lv6::kMenuOutline);
-            break;
-        case NarrowShot::Map: {
-            const tbx::Rect client = OutlineClient();
-            tour.input.Start("mousemove " + std::to_string(client.left + (client.right - client.left) * 3 / 4) + " " +
-                             std::to_string(client.top + lv6::GetTabStripHeight() / 2) + " click 1");
-            break;
-        }
-        default: break;
-    }
-}
-
-bool ShowsNarrowShot(NarrowTour& tour) {
-    if (!tour.input.Done() || !lv6::OutlineWindowIsOpen() || !SceneShown()) return false;
-    switch (tour.shot) {
-        case NarrowShot::Opened: return true;
-        case NarrowShot::Map: {
-            int inView = 0, shown = 0;
-            CountNarrowPictures(tour.rest.Last(), &inView, &shown);
-            return lv6::SceneStrip.outlinePage == 1 && inView > 0 && shown == inView;
-        }
-        default: return false;
-    }
-}
-
-void InfoAfterNarrowShot(NarrowTour& tour) {
-    const std::string shot = kNarrowShotNames[static_cast<int>(tour.shot)];
-    int inView = 0, shown = 0;
-    CountNarrowPictures(tour.rest.Last(), &inView, &shown);
-    Info(tour, shot, {g_narrowBoxes, lv6::ScreenThumbnailCount(), lv6::ScreenThumbnailHeight, inView, shown});
-    tour.info.flush();
-    if (g_narrowBoxes > 0) tour.failed = true;
-}
-
-void NarrowStep(NarrowTour& tour) {
-    StepShots(tour, kNarrowShotNames, "edit_narrow_", StartNarrowShot, ShowsNarrowShot, InfoAfterNarrowShot);
-}
-
 }  // namespace
-}  // namespace edit_tour_main
+
+int Run(const char* scenario, const char* out) {
+    return RunShots<ScreensTour, ScreensShot>(scenario, out, "edit_screens.txt", WriteScreensPreferences, ScreensStep);
+}
+
+}  // namespace edit_tour::screens_tour

@@ -1,10 +1,8 @@
-#pragma once
-// Part of player_edit_tour (included by edit_tour_main.cpp, whose helpers it
-// uses): the "views" mode, on the scene of edit_tour_views_scene below,
-// the grid's dots every 4 pixels, with the media browser in list mode, the
-// inspector palette and, below the palette, the tip window shown as the
-// file says they were. Each picture is taken once the program and the
-// screen show its state:
+// The "views" mode of player_edit_tour (edit_tour_modes.h), on the scene of
+// edit_tour_views_scene.h, the grid's dots every 4 pixels, with the media
+// browser in list mode, the inspector palette and, below the palette, the tip
+// window shown as the file says they were. Each picture is taken once the
+// program and the screen show its state:
 //   stage    the objects' tags: the button's label under it, the text
 //            object's label and marker beside it, over the grid;
 //   palette  a click on section 3's header: the palette grows down to the
@@ -21,12 +19,42 @@
 // gesture is one click or one double-click.
 
 #include <QAction>
+#include <QApplication>
+#include <QImage>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QWidget>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "player/authoring/commands/command_editor.h"
+#include "player/authoring/commands/help_viewer.h"
 #include "player/authoring/commands/wrapped_text.h"
+#include "player/authoring/media/icon_list_window.h"
+#include "player/authoring/media/media_browser.h"
+#include "player/authoring/media/media_browser_window.h"
+#include "player/authoring/palette/palette.h"
+#include "player/authoring/palette/tip_window.h"
+#include "player/model/interface_resources.h"
+#include "player/model/media_records.h"
+#include "player/model/player_settings.h"
+#include "player/model/preferences.h"
+#include "player/shell/editor_frame.h"
+#include "player/shell/scene_strip.h"
+#include "player/shell/scrollers.h"
+#include "player/shell/window_layer.h"
+#include "player/toolbox/gworld.h"
+#include "player/toolbox/pixels.h"
+#include "tests/player/shell/edit_tour_modes.h"
+#include "tests/player/shell/edit_tour_support.h"
 #include "tests/player/shell/edit_tour_views_scene.h"
 
-namespace edit_tour_main {
+namespace edit_tour::views_tour {
 namespace {
 
 enum class ViewsShot { Stage, Palette, Effect, Uses, Help, Done };
@@ -146,15 +174,15 @@ void StartViewsShot(ViewsTour& tour) {
         case ViewsShot::Palette: {
             const tbx::Rect client = PaletteClient();
             const tbx::Rect header = lv6::GetPaletteSectionRect(3, false);
-            tour.input.Start(ClickWords({client.left + 60, client.top + (header.top + header.bottom) / 2}));
+            tour.input.Start(ClickAt({client.left + 60, client.top + (header.top + header.bottom) / 2}));
             break;
         }
         case ViewsShot::Effect:
-            tour.input.Start(ClickWords(BrowserEntryPoint(BrowserEntryNamed(views::kEffectName))));
+            tour.input.Start(ClickAt(BrowserEntryPoint(BrowserEntryNamed(views::kEffectName))));
             break;
         case ViewsShot::Uses:
             tour.menuPosted = false;
-            tour.input.Start(ClickWords(BrowserEntryPoint(BrowserEntryNamed(views::kButtonPictureName))));
+            tour.input.Start(ClickAt(BrowserEntryPoint(BrowserEntryNamed(views::kButtonPictureName))));
             break;
         case ViewsShot::Help: tour.input.Start(DoubleClickAt(ScriptIconPoint())); break;
         default: break;
@@ -205,11 +233,7 @@ bool ShowsViewsShot(ViewsTour& tour) {
 
 void InfoAfterViewsShot(ViewsTour& tour) {
     const std::string shot = std::string("views_") + kViewsShotNames[static_cast<int>(tour.shot)];
-    const tbx::Rect client = SceneClient();
-    std::int16_t h = 0, v = 0;
-    lv6::GetSceneHScroll(nullptr, nullptr, &h);
-    lv6::GetSceneVScroll(nullptr, nullptr, &v);
-    Info(tour, shot, {client.left, client.top, h, v});
+    InfoScene(tour, shot);
     switch (tour.shot) {
         case ViewsShot::Stage:
             tour.info << "label_rgb " << Hex(RgbOf(lv6::ThemeColor(9))) << "\n";
@@ -258,4 +282,9 @@ bool WriteViewsPreferences(const std::string& folder) {
 }
 
 }  // namespace
-}  // namespace edit_tour_main
+
+int Run(const char* scenario, const char* out) {
+    return RunShots<ViewsTour, ViewsShot>(scenario, out, "edit_views.txt", WriteViewsPreferences, ViewsStep);
+}
+
+}  // namespace edit_tour::views_tour

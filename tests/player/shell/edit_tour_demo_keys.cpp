@@ -1,9 +1,7 @@
-#pragma once
-// Part of player_edit_tour (included by edit_tour_main.cpp, whose helpers it
-// uses): the "demo_keys" mode, on a copy of the shipped demonstration
-// (Demos/ScriptDemo.lvp) under a window manager, the keys typed and the
-// menus opened through the X server. Each picture is taken once the program
-// and the screen show its state:
+// The "demo_keys" mode of player_edit_tour (edit_tour_modes.h), on a copy of
+// the shipped demonstration (Demos/ScriptDemo.lvp) under a window manager,
+// the keys typed and the menus opened through the X server. Each picture is
+// taken once the program and the screen show its state:
 //   stage           the demonstration's first screen, the outline shown;
 //   picked          a click on the tile: it alone selected, the stage has
 //                   the keys;
@@ -23,12 +21,31 @@
 // no window covers once it is closed ("outline_probe" h v ...) and a point
 // of the frame's empty client ("frame_probe" h v).
 
+#include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPoint>
+#include <QWidget>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "player/authoring/outline/outline.h"
 #include "player/data/tools/script_demo/script_demo_maker.h"
+#include "player/model/preferences.h"
+#include "player/model/scenario.h"
+#include "player/shell/editor_frame.h"
+#include "player/shell/scene_strip.h"
+#include "player/shell/window_layer.h"
+#include "player/toolbox/user.h"
+#include "tests/player/shell/edit_tour_modes.h"
+#include "tests/player/shell/edit_tour_support.h"
 
-namespace edit_tour_main {
+namespace edit_tour::demo_keys_tour {
 namespace {
 
 enum class DemoShot { Stage, Picked, MenuEscaped, MenuChosen, FrameClicked, OutlineClosed, Done };
@@ -124,14 +141,14 @@ std::string ClickOnEditMenu() {
     QMenuBar* bar = FrameMenuBar();
     if (!bar || bar->actions().size() < 2) return "";
     const QPoint p = bar->mapToGlobal(bar->actionGeometry(bar->actions().at(1)).center());
-    return ClickWords(p);
+    return ClickAt(p);
 }
 
 // A click on the shown menu's last item (Select All in Edit).
 std::string ClickOnLastItem() {
     QMenu* menu = ShownMenu();
     if (!menu || menu->actions().isEmpty()) return "";
-    return ClickWords(menu->mapToGlobal(menu->actionGeometry(menu->actions().back()).center()));
+    return ClickAt(menu->mapToGlobal(menu->actionGeometry(menu->actions().back()).center()));
 }
 
 // The windows that stand in or over the frame: their outer frames on the
@@ -176,7 +193,7 @@ void StartDemoShot(DemoTour& tour) {
             if (!lv6::OutlineWindowIsOpen()) PostToFrame(tbx::WM_COMMAND, lv6::kMenuOutline);
             if (const lv6::ObjectRecord* tile = DemoTile()) tour.home = tile->Bounds();
             break;
-        case DemoShot::Picked: tour.ready.Start({{nullptr, [] { return ClickWords(TileCentre()); }}}); break;
+        case DemoShot::Picked: tour.ready.Start({{nullptr, [] { return ClickAt(TileCentre()); }}}); break;
         case DemoShot::MenuEscaped:
             tour.ready.Start({{nullptr, ClickOnEditMenu},
                               {[] { return ShownMenu() != nullptr; }, [] { return std::string("key Escape"); }},
@@ -193,14 +210,14 @@ void StartDemoShot(DemoTour& tour) {
             const std::vector<QPoint> empty = Uncovered(lv6::EditorWindows().FrameClientScreenRect());
             if (empty.empty()) break;
             tour.frameProbe = empty.back();
-            StartClickAndNudge(tour, [p = tour.frameProbe] { return ClickWords(p); });
+            StartClickAndNudge(tour, [p = tour.frameProbe] { return ClickAt(p); });
             break;
         }
         case DemoShot::OutlineClosed: {
             tour.outlineClient = OutlineClient();
             // Below its rows, clear of the tools window at its left.
             const QPoint in(tour.outlineClient.left + 20, tour.outlineClient.bottom - 8);
-            tour.ready.Start({{nullptr, [in] { return ClickWords(in); }},
+            tour.ready.Start({{nullptr, [in] { return ClickAt(in); }},
                               {[] { return KeysGoTo(OutlineHandle()) && Quiet(); },
                                [] { return std::string("keydown alt"); }},
                               {nullptr, [] { return std::string("key F4"); }},
@@ -238,11 +255,7 @@ bool ShowsDemoShot(DemoTour& tour) {
 
 void InfoAfterDemoShot(DemoTour& tour) {
     const std::string name = std::string("demo_") + kDemoShotNames[static_cast<int>(tour.shot)];
-    std::int16_t h = 0, v = 0;
-    lv6::GetSceneHScroll(nullptr, nullptr, &h);
-    lv6::GetSceneVScroll(nullptr, nullptr, &v);
-    const tbx::Rect client = SceneClient();
-    Info(tour, name, {client.left, client.top, h, v});
+    InfoScene(tour, name);
     if (const lv6::ObjectRecord* tile = DemoTile()) {
         const tbx::Rect b = tile->Bounds();
         Info(tour, name + "_tile", {b.top, b.left, b.bottom, b.right});
@@ -263,4 +276,9 @@ void DemoStep(DemoTour& tour) {
 }
 
 }  // namespace
-}  // namespace edit_tour_main
+
+int Run(const char* scenario, const char* out) {
+    return RunShots<DemoTour, DemoShot>(scenario, out, "edit_demo.txt", WriteSectionsPreferences, DemoStep);
+}
+
+}  // namespace edit_tour::demo_keys_tour

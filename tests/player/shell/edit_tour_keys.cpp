@@ -1,8 +1,6 @@
-#pragma once
-// Part of player_edit_tour (included by edit_tour_main.cpp, whose helpers it
-// uses): the "keys" mode, on the editing tour's scene at zoom -2, the keys
-// typed through the X server. Each picture is taken once the program and
-// the screen show its state:
+// The "keys" mode of player_edit_tour (edit_tour_modes.h), on the editing
+// tour's scene at zoom -2, the keys typed through the X server. Each picture
+// is taken once the program and the screen show its state:
 //   stage          the scene as read;
 //   select_all     Ctrl+A: every object of the screen selected, the copy's
 //                  handles inverted on the stage the window shows;
@@ -25,13 +23,40 @@
 //                  named so.
 // What the test needs goes to edit_keys.txt.
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QString>
 #include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
 
-#include "player/model/object_placement.h"
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "player/authoring/outline/outline.h"
+#include "player/authoring/palette/palette.h"
+#include "player/authoring/palette/section_objects.h"
+#include "player/authoring/stage/edit_stage.h"
+#include "player/authoring/stage/path_editing.h"
+#include "player/model/interface_resources.h"
+#include "player/model/motion_paths.h"
+#include "player/model/seams.h"
+#include "player/model/snapshot_files.h"
+#include "player/shell/scene_strip.h"
+#include "player/toolbox/pixels.h"
 #include "player/toolbox/text_encoding.h"
+#include "tests/player/shell/edit_tour_modes.h"
+#include "tests/player/shell/edit_tour_scene.h"
+#include "tests/player/shell/edit_tour_support.h"
 
-namespace edit_tour_main {
+namespace edit_tour::keys_tour {
 namespace {
+
+using namespace edit_tour_scene;
 
 enum class KeysShot {
     Stage,
@@ -77,15 +102,9 @@ public:
     const QString& Shown() const { return shown_; }
 
 private:
-    static QTextEdit* Box() {
-        for (QWidget* widget : QApplication::allWidgets())
-            if (widget->objectName() == QLatin1String("lv6EditBox") && widget->isVisible())
-                return qobject_cast<QTextEdit*>(widget);
-        return nullptr;
-    }
     void Step() {
         if (!input_.Done()) return;
-        QTextEdit* box = Box();
+        QTextEdit* box = EditBox();
         const bool late = since_.elapsed() > lv6test::kTourStateDeadlineMs;
         if (stage_ == 1) {
             if (!late && (!box || !box->hasFocus())) return;
@@ -126,24 +145,6 @@ struct KeysTour : TourBase {
     BoxTyping typing;
 };
 
-// Every object of the screen shown is selected.
-bool AllOnScreenSelected() {
-    if (lv6::EditorScreenId < 0) return false;
-    int selected = 0;
-    for (std::int16_t i = 0; i <= lv6::TheScenario.LastObjectIndex; ++i) {
-        if (!lv6::IsObjectOnScreen(i, static_cast<std::uint16_t>(lv6::EditorScreenId))) continue;
-        if (!lv6::ObjectListAt(i).Selected()) return false;
-        ++selected;
-    }
-    return selected > 1;
-}
-
-// The keys go to the window's widget.
-bool KeysGoTo(tbx::HWND window) {
-    QWidget* focus = QApplication::focusWidget();
-    return focus && window && focus == WidgetOf(window);
-}
-
 // Moved right by `dh` scenario units from where the scene put it.
 bool MovedBy(std::uint16_t id, const lv6write::TestRect& placed, int dh) {
     const lv6::ObjectRecord* object = ObjectOf(id);
@@ -177,7 +178,7 @@ void StartKeysShot(KeysTour& tour) {
         case KeysShot::NudgeAll: tour.input.Start("key --clearmodifiers shift+Right"); break;
         case KeysShot::UndoKey: tour.input.Start("key --clearmodifiers ctrl+z"); break;
         case KeysShot::RedoKey: tour.input.Start("key --clearmodifiers ctrl+y"); break;
-        case KeysShot::CopyAlone: tour.input.Start(ClickWords(ObjectCentre(kCopyId))); break;
+        case KeysShot::CopyAlone: tour.input.Start(ClickAt(ObjectCentre(kCopyId))); break;
         case KeysShot::Path: PostToFrame(tbx::WM_COMMAND, lv6::kMenuEditPath); break;
         case KeysShot::Point: {
             const lv6::PathRecord& path = lv6::PathEditing().edit.path;
@@ -230,7 +231,7 @@ bool ShowsKeysShot(KeysTour& tour) {
                 // Below the last row, left of the bar: a press that selects
                 // nothing and gives the outline the keys.
                 const tbx::Rect client = OutlineClient();
-                tour.outlinePressed = tour.input.Start(ClickWords(QPoint(client.left + 30, client.bottom - 6)));
+                tour.outlinePressed = tour.input.Start(ClickAt(QPoint(client.left + 30, client.bottom - 6)));
                 return false;
             }
             return KeysGoTo(OutlineHandle());
@@ -251,7 +252,7 @@ bool ShowsKeysShot(KeysTour& tour) {
                 const tbx::Rect client = PaletteClient();
                 const QPoint at(client.left + (field.left + field.right) / 2,
                                 client.top + (field.top + field.bottom) / 2 - lv6::Palette().scroll);
-                tour.namePressed = tour.input.Start(ClickWords(at));
+                tour.namePressed = tour.input.Start(ClickAt(at));
                 tour.typing.Start("T i l e percent ampersand apostrophe parenleft minus eacute",
                                   tour.out + "/edit_keys_name_box.png");
                 return false;
@@ -291,4 +292,9 @@ void KeysStep(KeysTour& tour) {
 }
 
 }  // namespace
-}  // namespace edit_tour_main
+
+int Run(const char* scenario, const char* out) {
+    return RunShots<KeysTour, KeysShot>(scenario, out, "edit_keys.txt", WriteSectionsPreferences, KeysStep);
+}
+
+}  // namespace edit_tour::keys_tour

@@ -1,9 +1,8 @@
-#pragma once
-// Part of player_edit_tour (included by edit_tour_main.cpp, whose helpers it
-// uses): the "windows" mode, on a scene larger than its window, with the
-// outline shown down the left (its forty sequences more than it shows) and
-// the tools window's place over the outline. Each picture is taken once the
-// program and the screen show its state:
+// The "windows" mode of player_edit_tour (edit_tour_modes.h), on a scene
+// larger than its window, with the outline shown down the left (its forty
+// sequences more than it shows) and the tools window's place over the
+// outline. Each picture is taken once the program and the screen show its
+// state:
 //   open          the tools window placed where it hides neither the outline
 //                 nor the scene window;
 //   wheel         a notch of the wheel up over the scene: 48 pixels up;
@@ -23,22 +22,31 @@
 //   browser       Windows > Media browser; browser_max: maximised, clear of
 //                 the palette.
 // What the test needs goes to edit_windows.txt.
-//
-// The "damaged" mode opens a file the editor cannot read: once the message
-// box shows and the screen rests, the screen (edit_damaged_box.png), the
-// box's text, how many of its pixels the screen does not show as the box
-// draws them, and whether a progress window is left; OK is pressed, and
-// once the screen rests again (edit_damaged_after.png) whether a document
-// is open and File > Open can be chosen; then the frame closes. What the
-// test needs goes to edit_damaged.txt.
 
-#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
 #include <QMdiSubWindow>
-#include <QMessageBox>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QVariant>
+#include <QWidget>
 
-#include "player/shell/load_progress.h"
+#include <string>
+#include <vector>
 
-namespace edit_tour_main {
+#include "player/authoring/media/media_browser_window.h"
+#include "player/authoring/outline/outline.h"
+#include "player/authoring/palette/palette.h"
+#include "player/authoring/stage/tools_window.h"
+#include "player/shell/editor_frame.h"
+#include "player/shell/scene_strip.h"
+#include "player/shell/scrollers.h"
+#include "player/shell/window_layer.h"
+#include "tests/player/shell/edit_tour_modes.h"
+#include "tests/player/shell/edit_tour_support.h"
+
+namespace edit_tour::windows_tour {
 namespace {
 
 enum class WindowsShot {
@@ -80,8 +88,6 @@ struct WindowsTour : TourBase {
     int sceneStage = 0;
 };
 
-tbx::HWND ToolsWindowHandle() { return lv6::EditorFrame::HandleOf(lv6::Tools().window); }
-
 int SceneH() {
     std::int16_t h = 0;
     lv6::GetSceneHScroll(nullptr, nullptr, &h);
@@ -114,7 +120,7 @@ int DifferingPixels(const QImage& a, const QImage& b) {
 }
 
 // The scene's view shows the port on the screen at its corners and middle.
-bool SceneShown(const QImage& screen) {
+bool SceneViewShown(const QImage& screen) {
     tbx::Rect view;
     lv6::GetSceneViewRect(&view);
     return WindowShown(SceneHandle(), screen,
@@ -134,10 +140,6 @@ tbx::Rect SceneBarPart(std::int16_t bar, std::int16_t part) {
 QPoint OnSceneClient(int h, int v) {
     const tbx::Rect client = SceneClient();
     return {client.left + h, client.top + v};
-}
-
-std::string ClickAt(const QPoint& p, const std::string& then = "click 1") {
-    return "mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " " + then;
 }
 
 // A click on the window, then, once the keys go to it, Alt+F4.
@@ -214,11 +216,11 @@ void StartWindowsShot(WindowsTour& tour) {
             break;
         }
         case WindowsShot::ToolsClosed: {
-            tour.toolsFrame = ScreenFrame(ToolsWindowHandle());
+            tour.toolsFrame = ScreenFrame(ToolsHandle());
             tour.toolsPicture = ToolsArea(tour.rest.Last(), tour.toolsFrame);
-            const tbx::Rect client = tbx::GetHostClientScreenRect(ToolsWindowHandle());
+            const tbx::Rect client = tbx::GetHostClientScreenRect(ToolsHandle());
             // The tool that is already chosen, then the keys.
-            CloseByKeys(tour, ToolsWindowHandle(), {client.left + 12, client.top + 12});
+            CloseByKeys(tour, ToolsHandle(), {client.left + 12, client.top + 12});
             break;
         }
         case WindowsShot::SceneShown: {
@@ -247,25 +249,25 @@ void StartWindowsShot(WindowsTour& tour) {
 
 bool ShowsWindowsShot(WindowsTour& tour) {
     const QImage& screen = tour.rest.Last();
-    const tbx::HWND tools = ToolsWindowHandle();
+    const tbx::HWND tools = ToolsHandle();
     const tbx::HWND outline = OutlineHandle();
     switch (tour.shot) {
         case WindowsShot::Open:
             return tools && outline && tbx::IsHostWindowVisible(tools) && lv6::OutlineWindowIsOpen() &&
-                   ToolsShown(screen, tools, false) && SceneShown(screen) &&
+                   ToolsShown(screen, tools, false) && SceneViewShown(screen) &&
                    WindowShown(outline, screen, {{20, 20}, {60, 60}});
         case WindowsShot::Wheel:
-            return tour.input.Done() && SceneV() == tour.v0 - 48 && SceneShown(screen);
+            return tour.input.Done() && SceneV() == tour.v0 - 48 && SceneViewShown(screen);
         case WindowsShot::Across:
-            return tour.input.Done() && SceneH() == tour.h0 - 48 && SceneV() == tour.v0 && SceneShown(screen);
+            return tour.input.Done() && SceneH() == tour.h0 - 48 && SceneV() == tour.v0 && SceneViewShown(screen);
         case WindowsShot::ArrowClick:
-            return tour.input.Done() && SceneV() == tour.v0 + lv6::kScrollerPixelLine && SceneShown(screen);
-        case WindowsShot::ArrowHeld: return tour.drag.Done() && SceneShown(screen);
+            return tour.input.Done() && SceneV() == tour.v0 + lv6::kScrollerPixelLine && SceneViewShown(screen);
+        case WindowsShot::ArrowHeld: return tour.drag.Done() && SceneViewShown(screen);
         case WindowsShot::ThumbUp:
         case WindowsShot::ThumbDown: {
             if (!tour.drag.Done()) return false;
             const tbx::Rect thumb = SceneBarPart(lv6::SceneStrip.sceneVBar, lv6::kScrollerThumb);
-            return SceneShown(screen) &&
+            return SceneViewShown(screen) &&
                    WindowShown(SceneHandle(), screen, {{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2}});
         }
         case WindowsShot::OutlineWheel:
@@ -282,7 +284,7 @@ bool ShowsWindowsShot(WindowsTour& tour) {
                 tour.rest.Restart();
                 PostToFrame(tbx::WM_COMMAND, lv6::kMenuScene);
             }
-            return tour.sceneStage == 2 && lv6::IsSceneWindowFront() && SceneShown(screen);
+            return tour.sceneStage == 2 && lv6::IsSceneWindowFront() && SceneViewShown(screen);
         case WindowsShot::Palette:
         case WindowsShot::PaletteAgain: {
             if (!lv6::PaletteWindowIsOpen() || !PalettePainted()) return false;
@@ -320,7 +322,7 @@ void InfoAfterWindowsShot(WindowsTour& tour) {
     const auto frameOf = [&](const char* key, tbx::HWND window) {
         if (window && tbx::IsHostWindowVisible(window)) InfoRect(tour, shot + key, ScreenFrame(window));
     };
-    frameOf("tools", ToolsWindowHandle());
+    frameOf("tools", ToolsHandle());
     frameOf("outline", OutlineHandle());
     frameOf("scene", SceneHandle());
     if (lv6::PaletteWindowIsOpen()) frameOf("palette", PaletteHandle());
@@ -344,7 +346,7 @@ void InfoAfterWindowsShot(WindowsTour& tour) {
         case WindowsShot::OutlineWheel: Info(tour, shot + "value", {OutlineValue()}); break;
         case WindowsShot::ToolsClosed:
             InfoRect(tour, shot + "was", tour.toolsFrame);
-            Info(tour, shot + "shown", {tbx::IsHostWindowVisible(ToolsWindowHandle()) ? 1 : 0});
+            Info(tour, shot + "shown", {tbx::IsHostWindowVisible(ToolsHandle()) ? 1 : 0});
             break;
         case WindowsShot::SceneShown: Info(tour, shot + "shown", {lv6::IsSceneWindowShown() ? 1 : 0}); break;
         case WindowsShot::Palette:
@@ -386,89 +388,10 @@ void WindowsStep(WindowsTour& tour) {
     StepShots(tour, kWindowsShotNames, "edit_windows_", StartWindowsShot, ShowsWindowsShot, InfoAfterWindowsShot);
 }
 
-// The tools in their own window, the rulers off.
-bool WriteWindowsPreferences(const std::string& folder) {
-    lv6::SetDefaultPreferences();
-    lv6::PlayerSettings.Set(lv6::settings::ToolsOwnWindow, std::uint8_t{1});
-    lv6::PlayerSettings.Set(lv6::settings::ShowRulers, std::uint8_t{0});
-    return SavePreferences(folder);
-}
-
-struct DamagedTour {
-    std::string out;
-    std::ofstream info;
-    int boxes = 0;
-    bool failed = false;
-    bool closing = false;
-    lv6test::ScreenRest rest;
-    QElapsedTimer since;
-};
-
-// The box as it draws itself against the screen where it stands.
-int BoxPixelsNotShown(QMessageBox* box) {
-    const QImage drawn = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect at(box->mapToGlobal(QPoint(0, 0)), box->size());
-    const QImage shown = lv6test::GrabScreen(at.left(), at.top(), at.right() + 1, at.bottom() + 1);
-    if (drawn.size() != shown.size()) return drawn.width() * drawn.height();
-    int differing = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x) differing += (drawn.pixel(x, y) & 0xFFFFFF) != (shown.pixel(x, y) & 0xFFFFFF);
-    return differing;
-}
-
-void WatchForDamagedBox(DamagedTour& tour) {
-    lv6test::WatchMessageBoxes([&tour](QMessageBox* box) {
-        if (!lv6test::SaveScreenPicture(tour.out + "/edit_damaged_box.png")) tour.failed = true;
-        std::string text = box->text().toStdString();
-        std::replace(text.begin(), text.end(), '\n', '|');
-        tour.info << "box_text " << text << "\n";
-        tour.info << "box_title " << box->windowTitle().toStdString() << "\n";
-        tour.info << "box_warns " << (box->icon() == QMessageBox::Warning ? 1 : 0) << "\n";
-        tour.info << "box_hidden_pixels " << BoxPixelsNotShown(box) << "\n";
-        const tbx::HWND progress = lv6::LoadProgressWindow();
-        tour.info << "progress_shown " << (progress && tbx::IsHostWindowVisible(progress) ? 1 : 0) << "\n";
-        tour.info.flush();
-        ++tour.boxes;
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-            ok->click();
-        else
-            box->reject();
-    });
-}
-
-// The editor's turns once the file was refused: the frame with nothing
-// open, then closed.
-void DamagedStep(DamagedTour& tour) {
-    if (tour.closing) return;
-    if (!tour.since.isValid()) tour.since.start();
-    const bool late = tour.since.elapsed() > lv6test::kTourStateDeadlineMs;
-    if (tour.boxes == 0 && !late) return;
-    if (!tour.rest.Settled() && !late) return;
-    if (tour.boxes == 0) {
-        std::fprintf(stderr, "the editor showed no message in time\n");
-        tour.failed = true;
-    }
-    if (!lv6test::SavePicture(tour.rest.Last(), tour.out + "/edit_damaged_after.png")) tour.failed = true;
-    const tbx::HWND frame = lv6::EditorFrame::HandleOf(lv6::EditorWindows().FrameClient());
-    tour.info << "document_open " << int{lv6::DocumentOpen} << "\n";
-    tour.info << "open_enabled " << (tbx::IsHostMenuItemEnabled(frame, lv6::kMenuOpen) ? 1 : 0) << "\n";
-    tour.info << "boxes " << tour.boxes << "\n";
-    tour.info.flush();
-    tour.closing = true;
-    PostToFrame(tbx::WM_CLOSE, 0);
-}
-
-int RunDamaged(const char* file, const char* out) {
-    DamagedTour tour;
-    tour.out = out;
-    tour.info.open(tour.out + "/edit_damaged.txt", std::ios::trunc);
-    WatchForDamagedBox(tour);
-    lv6::SetEditorTurnHook([&tour] { DamagedStep(tour); });
-    const int status = lv6::ProgramMainWithEditing({"--edit", file});
-    lv6::SetEditorTurnHook(nullptr);
-    std::printf("status %d, boxes %d\n", status, tour.boxes);
-    return status == 0 && !tour.failed && tour.boxes == 1 ? 0 : 1;
-}
-
 }  // namespace
-}  // namespace edit_tour_main
+
+int Run(const char* scenario, const char* out) {
+    return RunShots<WindowsTour, WindowsShot>(scenario, out, "edit_windows.txt", WriteToolsPreferences, WindowsStep);
+}
+
+}  // namespace edit_tour::windows_tour

@@ -1,11 +1,23 @@
-#pragma once
-// Part of edit_tour_test.cpp (which includes it after its fixture): the
-// "demo_keys" tour of edit_tour_demo_keys.h on a copy of the shipped
-// demonstration, under a window manager (openbox), read back.
+// The "demo_keys" mode of the edit tour (edit_tour_demo_keys.cpp) on a copy
+// of the shipped demonstration, under a virtual X server whose window
+// manager (openbox) runs before it, with xdotool (skipped without them):
+// the stage keeps its keys after a menu or a click on the frame, and the
+// window manager's close hides the outline.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "player/data/tools/script_demo/script_demo_maker.h"
+#include "support/player/temp_dir.h"
+#include "support/xvfb.h"
+#include "tests/player/shell/edit_tour_test_support.h"
 
-namespace edit_tour_test {
+namespace edit_tour_test::demo_keys_test {
 namespace {
 
 // Runs the tour program in the mode on the scenario under a virtual X
@@ -34,21 +46,16 @@ int RunUnderWindowManager(const std::string& scenario, const std::string& readyF
 // has the keys and leaves the editor running.
 TEST_F(PlayerEditTourSteps, OnTheDemonstrationTheStageKeepsItsKeysAndTheWindowManagersCloseHidesTheOutline) {
     namespace fs = std::filesystem;
-    const fs::path demo = fs::path(LV6_EDIT_TOUR).parent_path() / "Demos";
-    ASSERT_TRUE(fs::exists(demo / "ScriptDemo.lvp")) << demo;
-    // A copy, so that the preferences the tour writes beside it stay out
-    // of the build.
     lv6test::TempDir dir;
-    fs::copy(demo / "ScriptDemo.lvp", fs::path(dir.path()) / "ScriptDemo.lvp");
-    fs::copy(demo / "Data", fs::path(dir.path()) / "Data", fs::copy_options::recursive);
+    const std::string file = CopyOfTheDemonstration(dir.path());
+    ASSERT_TRUE(fs::exists(file)) << file;
     out = std::string(LV6_TOUR_DIR) + "/edit_demo";
     fs::create_directories(out);
     const std::vector<std::string> names = {"stage",       "picked",      "menu_escape",
                                             "menu_choice", "frame_click", "outline_closed"};
     for (const std::string& name : names) fs::remove(out + "/edit_demo_" + name + ".png");
     fs::remove(out + "/edit_demo.txt");
-    const int status =
-        RunUnderWindowManager(dir.path() + "/ScriptDemo.lvp", dir.path() + "/wm-ready", out, "demo_keys");
+    const int status = RunUnderWindowManager(file, dir.path() + "/wm-ready", out, "demo_keys");
     if (status == -1) GTEST_SKIP() << "xvfb-run, xdotool or openbox is not installed";
     info = ReadInfo(out + "/edit_demo.txt");
     // Every picture taken, the editor ended by the tour's own close.
@@ -98,4 +105,4 @@ TEST_F(PlayerEditTourSteps, OnTheDemonstrationTheStageKeepsItsKeysAndTheWindowMa
 }
 
 }  // namespace
-}  // namespace edit_tour_test
+}  // namespace edit_tour_test::demo_keys_test

@@ -1,8 +1,7 @@
-#pragma once
-// Part of player_edit_tour (included by edit_tour_main.cpp, whose helpers it
-// uses): the "demo_paths" mode, on the shipped demonstration with the
-// scene window and the tools alone shown at first, undo on. Each picture
-// is taken once the program and the screen show its state:
+// The "demo_paths" mode of player_edit_tour (edit_tour_modes.h), on the
+// shipped demonstration with the scene window and the tools alone shown at
+// first, undo on. Each picture is taken once the program and the screen show
+// its state:
 //   stage    the "Objects" screen as read;
 //   lamp     a click on Lamp1: it alone selected;
 //   path     Object > Edit path on it;
@@ -17,10 +16,38 @@
 // which object a click at Lamp1's inside would select, go to
 // edit_demo_paths.txt; the test reads Lamp1's pixels in the pictures.
 
+#include <QApplication>
+#include <QChar>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "player/authoring/media/media_browser_window.h"
+#include "player/authoring/outline/outline.h"
+#include "player/authoring/palette/palette.h"
+#include "player/authoring/palette/section_objects.h"
+#include "player/authoring/stage/edit_stage.h"
+#include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/stage_input.h"
 #include "player/data/tools/script_demo/script_demo_maker.h"
+#include "player/model/motion_paths.h"
+#include "player/model/object_placement.h"
+#include "player/model/player_settings.h"
+#include "player/model/preferences.h"
+#include "player/model/scenario.h"
+#include "player/model/seams.h"
+#include "player/shell/scene_strip.h"
+#include "player/shell/window_layer.h"
+#include "player/toolbox/pixels.h"
+#include "tests/player/shell/edit_tour_modes.h"
+#include "tests/player/shell/edit_tour_support.h"
 
-namespace edit_tour_main {
+namespace edit_tour::demo_paths_tour {
 namespace {
 
 enum class PathsShot { Stage, Lamp, Path, Corner, Escape, Tile, Palette, Field, Undo, Redo, Done };
@@ -83,13 +110,6 @@ std::int16_t DemoTileLeft() {
     return tile < 0 ? std::int16_t{-1} : lv6::ObjectListAt(tile).Bounds().left;
 }
 
-QTextEdit* DemoEditBox() {
-    for (QWidget* widget : QApplication::allWidgets())
-        if (widget->objectName() == QLatin1String("lv6EditBox") && widget->isVisible())
-            return qobject_cast<QTextEdit*>(widget);
-    return nullptr;
-}
-
 // A click on the palette's X field, "100" typed once the box has the
 // keys, Return once it shows it.
 void TypeDemoLeft(DemoPathsTour& tour) {
@@ -100,14 +120,14 @@ void TypeDemoLeft(DemoPathsTour& tour) {
     const QString typed = QString::number(kDemoTypedLeft);
     std::string keys = "key --clearmodifiers";
     for (const QChar digit : typed) keys += std::string(" ") + digit.toLatin1();
-    tour.typing.Start({{ClickWords(at),
+    tour.typing.Start({{ClickAt(at),
                         [] {
-                            QTextEdit* box = DemoEditBox();
+                            QTextEdit* box = EditBox();
                             return box && box->hasFocus();
                         }},
                        {keys,
                         [typed] {
-                            QTextEdit* box = DemoEditBox();
+                            QTextEdit* box = EditBox();
                             return box && box->toPlainText() == typed;
                         }},
                        {"key Return", nullptr}});
@@ -115,7 +135,7 @@ void TypeDemoLeft(DemoPathsTour& tour) {
 
 void StartDemoShot(DemoPathsTour& tour) {
     switch (tour.shot) {
-        case PathsShot::Lamp: tour.input.Start(ClickWords(DemoCentre(DemoLamp()))); break;
+        case PathsShot::Lamp: tour.input.Start(ClickAt(DemoCentre(DemoLamp()))); break;
         case PathsShot::Path: PostToFrame(tbx::WM_COMMAND, lv6::kMenuEditPath); break;
         case PathsShot::Corner: {
             const lv6::PathRecord& path = lv6::PathEditing().edit.path;
@@ -127,7 +147,7 @@ void StartDemoShot(DemoPathsTour& tour) {
             break;
         }
         case PathsShot::Escape: tour.input.Start("key --clearmodifiers Escape"); break;
-        case PathsShot::Tile: tour.input.Start(ClickWords(DemoCentre(DemoPathsTile()))); break;
+        case PathsShot::Tile: tour.input.Start(ClickAt(DemoCentre(DemoPathsTile()))); break;
         case PathsShot::Palette:
             if (!lv6::PaletteWindowIsOpen()) PostToFrame(tbx::WM_COMMAND, lv6::kMenuPalette);
             break;
@@ -179,7 +199,7 @@ bool ShowsDemoShot(DemoPathsTour& tour) {
         case PathsShot::Palette:
             return lv6::PaletteWindowIsOpen() && lv6::IsPaletteSectionOpen(0) && PalettePainted() &&
                    lv6::PaletteObjectSection().values.left == home;
-        case PathsShot::Field: return tour.typing.Done() && !DemoEditBox() && DemoTileAt(tour, kDemoTypedLeft);
+        case PathsShot::Field: return tour.typing.Done() && !EditBox() && DemoTileAt(tour, kDemoTypedLeft);
         case PathsShot::Undo: return DemoTileAt(tour, home);
         case PathsShot::Redo: return DemoTileAt(tour, kDemoTypedLeft);
         default: return false;
@@ -188,11 +208,7 @@ bool ShowsDemoShot(DemoPathsTour& tour) {
 
 void InfoAfterDemoShot(DemoPathsTour& tour) {
     const std::string name = std::string(kPathsShotNames[static_cast<int>(tour.shot)]) + "_";
-    const tbx::Rect client = SceneClient();
-    std::int16_t h = 0, v = 0;
-    lv6::GetSceneHScroll(nullptr, nullptr, &h);
-    lv6::GetSceneVScroll(nullptr, nullptr, &v);
-    Info(tour, name.substr(0, name.size() - 1), {client.left, client.top, h, v});
+    InfoScene(tour, name.substr(0, name.size() - 1));
     const std::int16_t lamp = DemoLamp();
     if (lamp >= 0) {
         const lv6::ObjectRecord& object = lv6::ObjectListAt(lamp);
@@ -223,4 +239,10 @@ bool WriteDemoPathsPreferences(const std::string& folder) {
 }
 
 }  // namespace
-}  // namespace edit_tour_main
+
+int Run(const char* scenario, const char* out) {
+    return RunShots<DemoPathsTour, PathsShot>(scenario, out, "edit_demo_paths.txt", WriteDemoPathsPreferences,
+                                              DemoPathsStep);
+}
+
+}  // namespace edit_tour::demo_paths_tour
