@@ -1,8 +1,8 @@
 // Turns, repaints of part of the scene and the other ways an object moves
 // or changes, each compared pixel by pixel with a fresh composition of the
-// same state: shapes reaching past their rectangles, keyed and alpha
-// pictures under other objects, the still layer's port, and a seeded mix
-// of all of them.
+// same state: shapes reaching past their rectangles (moved, and changed or
+// sized in place), keyed and alpha pictures under other objects, the still
+// layer's port, and a seeded mix of all of them.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,10 @@
 
 #include "motion_fixture.h"
 #include "player/model/layers.h"
+#include "player/model/motion_paths.h"
+#include "player/runtime/object_display.h"
 #include "player/runtime/object_moves.h"
+#include "player/runtime/path_geometry.h"
 #include "player/runtime/screen_opening.h"
 #include "player/runtime/still_layer.h"
 #include "player/toolbox/copy_bits.h"
@@ -43,6 +46,10 @@ public:
     void Compose() {
         ComposeScene();
         lv6::ShowSceneRect(lv6::SceneRect);
+    }
+    // The path that shapes the object.
+    static lv6::PathRecord& ShapeOf(const Mover& m) {
+        return lv6::PathListAt(lv6::PathIndexFromId(lv6::ObjectListAt(m.object).VertexPathId()));
     }
 
 protected:
@@ -165,6 +172,39 @@ const ShapedChange kShapedChanges[] = {
      [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
          lv6::ObjectListAt(m.object).SetBackColor(ColorOf(0xC06020));
          lv6::RedrawAndShowObject(m.object);
+     },
+     0},
+    // Its shape changed where it stands: a vertex brought in, so that most
+    // of the old shape is given up, or taken further out.
+    {"VertexBroughtIn",
+     [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         lv6::SetPathPoint(RepaintTest::ShapeOf(m), 1, displaytest::At(19, 0));
+         lv6::RebuildAndShowObjectShape(m.instance);
+     },
+     2},
+    {"VertexTakenOut",
+     [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         lv6::SetPathPoint(RepaintTest::ShapeOf(m), 2, displaytest::At(60, 120));
+         lv6::RebuildAndShowObjectShape(m.instance);
+     },
+     0},
+    // Sized as the script sizes it, its shape scaled with it, smaller and
+    // larger; and sized as the position command sizes it, its shape kept.
+    {"SizedDownWithItsShape",
+     [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         lv6::ScalePathRecord(RepaintTest::ShapeOf(m), 0.5, 0.25);
+         lv6::MoveObjectAndAttached(m.instance, MakeRect(20, 20, 40, 40), MakeRect(20, 20, 30, 25));
+     },
+     0},
+    {"SizedUpWithItsShape",
+     [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         lv6::ScalePathRecord(RepaintTest::ShapeOf(m), 1.5, 1.0);
+         lv6::MoveObjectAndAttached(m.instance, MakeRect(20, 20, 40, 40), MakeRect(20, 20, 50, 40));
+     },
+     0},
+    {"SizedByACommand",
+     [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         lv6::MoveObjectAndAttached(m.instance, MakeRect(20, 20, 40, 40), MakeRect(25, 20, 31, 70));
      },
      0},
 };
@@ -372,9 +412,10 @@ TEST_F(RepaintTest, TheStillLayerLeavesThePortAsDrawingTheStillObjectsDoes) {
 // Objects of every ink and shape kind, with and without pictures (keyed,
 // alpha, plain), frames and blends, some on a layer; some of them moving
 // straight, along paths or bouncing, carrying children; between the turns
-// partial repaints of one or several rectangles, objects shown, hidden and
-// changed, the layer hidden and shown. Every turn and every repaint is
-// compared with a fresh composition.
+// shapes and sizes changed in place, partial repaints of one or several
+// rectangles, objects shown, hidden and changed, the layer hidden and
+// shown. Every turn, change and repaint is compared with a fresh
+// composition.
 class SeededMixTest : public RepaintTest, public ::testing::WithParamInterface<std::uint32_t> {
 protected:
     std::uint32_t seed_ = 0;
@@ -391,6 +432,27 @@ protected:
         return MakeRect(left, top, left + w, top + h);
     }
     std::uint32_t SomeColour() { return static_cast<std::uint32_t>(Next(0x1000000)); }
+    // A vertex of its shape moved, or its size changed, where it stands: as
+    // the script moves a vertex and sizes an object (its shape scaled with
+    // it), or as the position command sizes it (its shape kept).
+    void ChangeShapeInPlace(const Mover& m) {
+        const lv6::ObjectRecord& record = lv6::ObjectListAt(m.object);
+        const bool shaped = record.VertexPathId() != 65535;
+        const Rect old = record.Bounds();
+        if (shaped && Chance(50)) {
+            // Within the rectangle, where the script puts a vertex.
+            lv6::SetPathPoint(ShapeOf(m), 1 + Next(2),
+                              displaytest::At(Next(tbx::RectWidth(old)), Next(tbx::RectHeight(old))));
+            lv6::RebuildAndShowObjectShape(m.instance);
+            return;
+        }
+        const Rect sized = MakeRect(old.left, old.top, old.left + 5 + Next(80), old.top + 5 + Next(80));
+        if (shaped && Chance(70)) {
+            lv6::ScalePathRecord(ShapeOf(m), static_cast<double>(tbx::RectWidth(sized)) / tbx::RectWidth(old),
+                                 static_cast<double>(tbx::RectHeight(sized)) / tbx::RectHeight(old));
+        }
+        lv6::MoveObjectAndAttached(m.instance, old, sized);
+    }
 };
 
 TEST_P(SeededMixTest, EveryTurnAndRepaintLooksLikeAFreshComposition) {
@@ -450,6 +512,10 @@ TEST_P(SeededMixTest, EveryTurnAndRepaintLooksLikeAFreshComposition) {
         SCOPED_TRACE("turn " + std::to_string(t));
         Turn();
         ExpectLikeAFreshComposition("after the turn");
+        if (Chance(40)) {
+            ChangeShapeInPlace(objects[static_cast<std::size_t>(Next(count))]);
+            ExpectLikeAFreshComposition("after the shape changed");
+        }
         const Mover& some = objects[static_cast<std::size_t>(Next(count))];
         switch (Next(6)) {
             case 0: lv6::RedrawAndShowSceneRect(SomeRect(5, 80)); break;
