@@ -504,7 +504,8 @@ std::int16_t TestCollisions(std::int16_t objectIndex) {
     CollisionScan alone;
     CollisionScan& scan = g_turn ? g_turn->scan : alone;
     if (!scan.Made()) scan.Make();
-    tbx::RgnHandle common = tbx::NewRgn();
+    const bool moverIsRect = tbx::RegionIsRect(mover);
+    tbx::RgnHandle common = nullptr;
     std::int16_t met = -1;
     const ObjectInstance* instances = TheInstanceList.Items();
     // Disjoint boxes: the regions cannot meet. An object without a shape
@@ -514,18 +515,26 @@ std::int16_t TestCollisions(std::int16_t objectIndex) {
         const ObjectInstance& other = instances[j];
         if (!other.active) continue;
         const ObjectRecord& hit = ObjectListAt(other.objectIndex);
-        if (!hit.shapeRegion.Get() || !tbx::RgnsMeet(hit.shapeRegion.Get(), mover)) continue;
+        const tbx::RgnHandle shape = hit.shapeRegion.Get();
+        if (!shape) continue;
+        // Two rectangles meet where their boxes do, without region work.
+        tbx::Rect box{};
+        const bool rects = moverIsRect && tbx::RegionIsRect(shape);
+        if (rects ? !tbx::SectRect(tbx::RegionBounds(shape), moverBox, &box) : !tbx::RgnsMeet(shape, mover)) continue;
         met = j;
         if (IsEventQueued(kEventReceivedCollision, other.objectIndex)) continue;
-        tbx::SectRgn(hit.shapeRegion.Get(), mover, common);
-        const tbx::Rect box = tbx::RegionBounds(common);
+        if (!rects) {
+            if (!common) common = tbx::NewRgn();
+            tbx::SectRgn(shape, mover, common);
+            box = tbx::RegionBounds(common);
+        }
         const tbx::Rect centre = hit.Bounds();
         std::int16_t angle = 0;
         tbx::PtToAngle(&centre, tbx::Point{box.top, box.left}, &angle);
         int a = angle + 180;
         if (a > 360) a -= 360;
         if (a > 180) a -= 360;
-        PostEvent(0, kEventReceivedCollision, other.objectIndex, "", 0, 0, a, 0, nullptr);
+        PostObjectEvent(kEventReceivedCollision, other.objectIndex, scan.FirstInstanceOf(other.objectIndex), a);
     }
     tbx::DisposeRgn(common);
     return met;
