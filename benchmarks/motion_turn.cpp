@@ -3,9 +3,10 @@
 // blitting it to the player window once, in the same run, in two scenes:
 // 100 movers over 100 still objects, collision tests on; and 500 movers
 // under 100 still objects, without collision tests (the still layer can
-// hold none of them, and the turns' places cover most of the scene). Prints for each the median and
-// 90th percentile of both and their ratio, and how many times the turns
-// composed the still layer under their movers.
+// hold none of them, and the turns' places cover most of the scene).
+// Prints for each the median and 90th percentile of both and their ratio,
+// and how many times the turns composed the still layer under their
+// movers and the top layer over them.
 //
 //   bench-motion-turn [rounds]
 //
@@ -211,6 +212,7 @@ bool Measure(const Scene& scene, int rounds, tbx::FakeClock& clock) {
     lv6::RedrawWholeScene();
 
     const int layersBefore = lv6::StillLayerCompositions();
+    const int topsBefore = lv6::TopLayerCompositions();
     std::vector<double> turns;
     std::vector<double> compositions;
     std::uint64_t check = 0;
@@ -252,7 +254,9 @@ bool Measure(const Scene& scene, int rounds, tbx::FakeClock& clock) {
     std::printf("full composition p50 %7.3f ms p90 %7.3f ms\n", compose50, compose90);
     std::printf("turn / composition %.2f\n", turn50 / compose50);
     const int layers = lv6::StillLayerCompositions() - layersBefore;
-    std::printf("still layer under the movers composed %d time%s\n", layers, layers == 1 ? "" : "s");
+    const int tops = lv6::TopLayerCompositions() - topsBefore;
+    std::printf("still layer under the movers composed %d time%s, top layer over them %d time%s\n", layers,
+                layers == 1 ? "" : "s", tops, tops == 1 ? "" : "s");
     if (scene.moversBelow) {
         bench_goal::Report(turn50 <= compose50 && turn90 <= compose90,
                            "%s: a motion turn costs no more than a full composition, p50 (%.2f) and p90 (%.2f)",

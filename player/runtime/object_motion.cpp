@@ -109,12 +109,15 @@ struct TurnRepaint {
     // Made at the first collision test; the boxes follow the objects as
     // they move.
     CollisionScan scan;
-    // The lowest instance the turn moves (-1: none): those below it may
-    // come from the still layer.
+    // The lowest and the highest instance the turn moves (-1: none): those
+    // below and above them may come from the still and the top layer.
     std::int16_t lowestMoved = -1;
+    std::int16_t highestMoved = -1;
 
     void Moves(std::int16_t instanceIndex) {
-        if (instanceIndex >= 0 && (lowestMoved < 0 || instanceIndex < lowestMoved)) lowestMoved = instanceIndex;
+        if (instanceIndex < 0) return;
+        if (lowestMoved < 0 || instanceIndex < lowestMoved) lowestMoved = instanceIndex;
+        highestMoved = std::max(highestMoved, instanceIndex);
     }
 };
 TurnRepaint* g_turn = nullptr;
@@ -338,7 +341,13 @@ void RunMotions() {
         ~EndTurn() {
             if (!outer) return;
             g_turn = nullptr;
-            RedrawScreenRects(turn.places, turn.lowestMoved);
+            // Repainted whole, their box is shown whole: one copy of its
+            // rows costs less than merging the many places.
+            if (RedrawScreenRects(turn.places, turn.lowestMoved, turn.highestMoved)) {
+                tbx::Rect box = turn.places.front();
+                for (const tbx::Rect& r : turn.places) tbx::UnionRect(box, r, &box);
+                turn.shown = {box};
+            }
             if (PlayerPort && !turn.shown.empty()) {
                 tbx::ScopedPort keep(PlayerPort);
                 ClipToRect(SceneRect);
