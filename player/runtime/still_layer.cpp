@@ -298,14 +298,12 @@ std::int16_t PrepareStillLayer(std::int16_t changing) {
 void CopyStillLayer(tbx::RgnHandle area) { CopyLayer(g_still, area, nullptr); }
 
 std::int16_t PrepareTopLayer(std::int16_t highestChanging) {
+    g_topHolds = false;
     const std::int16_t walked = static_cast<std::int16_t>(LastWalkedInstanceIndex() + 1);
     if (highestChanging < 0 || !LayersMayHold()) return walked;
     std::int16_t from = walked;
     while (from - 1 > highestChanging && TopLayerCanHold(TheInstanceList.At(from - 1))) --from;
-    if (from == walked || !PrepareLayer(g_top, from, static_cast<std::int16_t>(walked - from))) {
-        g_topHolds = false;
-        return walked;
-    }
+    if (from == walked || !PrepareLayer(g_top, from, static_cast<std::int16_t>(walked - from))) return walked;
     if (!g_top.covered) FindCovered(g_top);
     g_topHolds = true;
     return from;

@@ -451,6 +451,12 @@ TEST_P(OverMoversTest, TurnsUnderThemLookLikeAFreshComposition) {
     // Composed once for the turns, of all three or of the top one alone.
     EXPECT_EQ(lv6::TopLayerCompositions(), composed + 1);
     EXPECT_EQ(lv6::PrepareTopLayer(movers[3].instance), GetParam().allHeld ? low.instance : high.instance);
+
+    // A repaint that changes nothing takes nothing from the layer, which
+    // no longer shows what is over the movers.
+    lv6::ObjectListAt(high.object).SetBackColor(ColorOf(0x8020A0));
+    lv6::RedrawScreenRects({MakeRect(90, 0, 200, 110), MakeRect(0, 0, 60, 40)}, -1);
+    ExpectSceneLikeAFreshComposition("after a repaint of the changed object");
     (void)floor;
 }
 
