@@ -1,8 +1,12 @@
-// One motion turn of 100 moving objects (straight, path and pulse motions
-// mixed, collision tests on) on a 1024 × 768 × 32 scene, against composing
-// the whole scene and blitting it to the player window once, in the same
-// run; prints the median and 90th percentile of each and their ratio, and
-// how many times the turns composed the still layer under their movers.
+// One motion turn of many moving objects (straight, path and pulse motions
+// mixed) on a 1024 × 768 × 32 scene, against composing the whole scene and
+// blitting it to the player window once, in the same run, in two scenes:
+// 100 movers over 100 still objects, collision tests on; and 500 movers
+// under 100 still objects, without collision tests (the still layer can
+// hold none of them, and the turns' places cover most of the scene).
+// Prints for each the median and 90th percentile of both and their ratio,
+// and how many times the turns composed the still layer under their
+// movers and the top layer over them.
 //
 //   bench-motion-turn [rounds]
 //
@@ -46,7 +50,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-constexpr int kMovers = 100;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -111,10 +114,10 @@ std::int16_t AddObjectWithInstance(const tbx::Rect& bounds) {
 
 // Straight motions go back and forth across the scene, pulses bounce and
 // are pushed again when they stop, paths loop: all 100 keep moving.
-void StartMotion(std::int16_t index, std::uint32_t now) {
+void StartMotion(std::int16_t index, std::uint32_t now, bool collisions) {
     lv6::ObjectInstance& in = lv6::ObjectInstanceAt(index);
     const tbx::Rect r = lv6::ObjectListAt(in.objectIndex).Bounds();
-    in.collisionTest = 1;
+    in.collisionTest = collisions ? 1 : 0;
     in.lastStepTick = now - 1;
     in.moving = 1;
     in.x = r.left;
@@ -149,33 +152,28 @@ void StartMotion(std::int16_t index, std::uint32_t now) {
     }
 }
 
-}  // namespace
+// The movers and the still objects, in drawing order.
+struct Scene {
+    const char* name;
+    int movers;
+    int stills;
+    bool moversBelow;
+    bool collisions;
+};
 
-int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 200;
-
-    tbx::FakeClock clock;
-    tbx::ScopedClock useClock(clock);
-    tbx::GrafPort window(tbx::MakeRect(0, 0, kWidth, kHeight), true);
-    if (!lv6bench::MakeBenchScene(window)) {
-        std::fprintf(stderr, "no scene\n");
-        return 1;
-    }
-    lv6::ThePlayerState.screenRefresh = 1;
-    // Media-less objects move once the loaded-media table holds anything.
-    lv6::LoadedMediaTable[0].mediaId = 65000;
-    lv6::LastLoadedMediaIndex = 0;
-
-    // 100 still objects behind the movers, as a busy screen has.
-    for (int i = 0; i < 100; ++i) {
+void AddStills(int count) {
+    for (int i = 0; i < count; ++i) {
         const int w = 40 + Next(120);
         const int h = 30 + Next(90);
         const int left = Next(kWidth - w);
         const int top = Next(kHeight - h);
         AddObjectWithInstance(tbx::MakeRect(left, top, left + w, top + h));
     }
+}
+
+std::vector<std::int16_t> AddMovers(int count) {
     std::vector<std::int16_t> movers;
-    for (int i = 0; i < kMovers; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int w = 24 + Next(40);
         const int h = 24 + Next(40);
         const int left = Next(kWidth - w - 200);
@@ -187,9 +185,34 @@ int main(int argc, char** argv) {
         }
         movers.push_back(index);
     }
+    return movers;
+}
+
+// Turns and compositions of the scene, each timed; false when it could
+// not be made.
+bool Measure(const Scene& scene, int rounds, tbx::FakeClock& clock) {
+    tbx::GrafPort window(tbx::MakeRect(0, 0, kWidth, kHeight), true);
+    if (!lv6bench::MakeBenchScene(window)) {
+        std::fprintf(stderr, "no scene\n");
+        return false;
+    }
+    lv6::ThePlayerState.screenRefresh = 1;
+    // Media-less objects move once the loaded-media table holds anything.
+    lv6::LoadedMediaTable[0].mediaId = 65000;
+    lv6::LastLoadedMediaIndex = 0;
+
+    std::vector<std::int16_t> movers;
+    if (scene.moversBelow) {
+        movers = AddMovers(scene.movers);
+        AddStills(scene.stills);
+    } else {
+        AddStills(scene.stills);
+        movers = AddMovers(scene.movers);
+    }
     lv6::RedrawWholeScene();
 
     const int layersBefore = lv6::StillLayerCompositions();
+    const int topsBefore = lv6::TopLayerCompositions();
     std::vector<double> turns;
     std::vector<double> compositions;
     std::uint64_t check = 0;
@@ -199,7 +222,7 @@ int main(int argc, char** argv) {
         clock.Advance(20);
         const auto now = static_cast<std::uint32_t>(lv6::TickCount());
         for (const std::int16_t index : movers) {
-            if (!lv6::ObjectInstanceAt(index).moving) StartMotion(index, now);
+            if (!lv6::ObjectInstanceAt(index).moving) StartMotion(index, now, scene.collisions);
         }
         lv6::LastEventIndex = -1;  // the posted collisions would fill the queue
 
@@ -221,19 +244,48 @@ int main(int argc, char** argv) {
     if (check == 0) std::printf("nothing was drawn\n");
 
     const double turn50 = Percentile(turns, 0.5);
+    const double turn90 = Percentile(turns, 0.9);
     const double compose50 = Percentile(compositions, 0.5);
-    std::printf("%d rounds, %d movers on %d x %d x 32 (100 still objects), %.1f steps a turn\n", rounds, kMovers,
-                kWidth, kHeight, static_cast<double>(moved) / rounds);
-    std::printf("motion turn      p50 %7.3f ms p90 %7.3f ms\n", turn50, Percentile(turns, 0.9));
-    std::printf("full composition p50 %7.3f ms p90 %7.3f ms\n", compose50, Percentile(compositions, 0.9));
+    const double compose90 = Percentile(compositions, 0.9);
+    std::printf("%s: %d rounds, %d movers %s %d still objects on %d x %d x 32, %.1f steps a turn\n", scene.name,
+                rounds, scene.movers, scene.moversBelow ? "under" : "over", scene.stills, kWidth, kHeight,
+                static_cast<double>(moved) / rounds);
+    std::printf("motion turn      p50 %7.3f ms p90 %7.3f ms\n", turn50, turn90);
+    std::printf("full composition p50 %7.3f ms p90 %7.3f ms\n", compose50, compose90);
     std::printf("turn / composition %.2f\n", turn50 / compose50);
     const int layers = lv6::StillLayerCompositions() - layersBefore;
-    std::printf("still layer under the movers composed %d time%s\n", layers, layers == 1 ? "" : "s");
-    bench_goal::Report(turn50 < compose50, "a motion turn under one full composition, p50 (%.2f)", turn50 / compose50);
+    const int tops = lv6::TopLayerCompositions() - topsBefore;
+    std::printf("still layer under the movers composed %d time%s, top layer over them %d time%s\n", layers,
+                layers == 1 ? "" : "s", tops, tops == 1 ? "" : "s");
+    if (scene.moversBelow) {
+        bench_goal::Report(turn50 <= compose50 && turn90 <= compose90,
+                           "%s: a motion turn costs no more than a full composition, p50 (%.2f) and p90 (%.2f)",
+                           scene.name, turn50 / compose50, turn90 / compose90);
+    } else {
+        bench_goal::Report(turn50 < compose50, "%s: a motion turn under one full composition, p50 (%.2f)", scene.name,
+                           turn50 / compose50);
+    }
 
     lv6::FreeAllPathTables();
     lv6::ResetInstanceLists();
+    lv6::ReleaseStillLayer();
     lv6::ReleaseSceneOffscreens();
     lv6::ResetScenarioState();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 200;
+    tbx::FakeClock clock;
+    tbx::ScopedClock useClock(clock);
+    const Scene scenes[] = {
+        {"movers over the still objects", 100, 100, false, true},
+        {"movers under the still objects", 500, 100, true, false},
+    };
+    for (const Scene& scene : scenes) {
+        if (!Measure(scene, rounds, clock)) return 1;
+    }
     return 0;
 }

@@ -32,18 +32,22 @@ void TrimWhiteSpace(std::string& text) {
     text = text.substr(first, last - first);
 }
 
+std::size_t LineCommentStart(std::string_view text) {
+    bool quoted = false;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && text[i] == '/' && text[i + 1] == '*')
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 bool StripLineComment(std::string& text) {
     TrimWhiteSpace(text);
     if (!text.empty() && text[0] == '_') return false;
-    bool quoted = false;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == '"') {
-            quoted = !quoted;
-        } else if (!quoted && text[i] == '/' && text[i + 1] == '*') {
-            text.resize(i);
-            break;
-        }
-    }
+    const std::size_t comment = LineCommentStart(text);
+    if (comment != std::string_view::npos) text.resize(comment);
     return !text.empty();
 }
 

@@ -17,6 +17,9 @@ inline constexpr std::size_t kMaxScriptLineLength = 999;
 
 // Blanks, tabs, line feeds and the character 3 off both ends.
 void TrimWhiteSpace(std::string& text);
+// Where a line's trailing comment begins: its first "/*" outside double
+// quotes; npos when it has none.
+std::size_t LineCommentStart(std::string_view text);
 // Trims the line and cuts it at the first "/*" outside double quotes; false
 // for a comment line (starting with "_") or when nothing is left.
 bool StripLineComment(std::string& text);

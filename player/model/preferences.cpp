@@ -35,12 +35,21 @@ void ResetLoadedFields() {
 
 double ZoomFactorOf(float zoom) { return zoom < 0.0f ? 1.0 / -static_cast<double>(zoom) : zoom; }
 
+bool StageZoomFits(double f) {
+    if (!std::isfinite(f) || !(f > 0.0)) return false;
+    // The stage a document opens at, and any smaller one.
+    if (f <= 1.0) return true;
+    constexpr double kMargin = 200.0;
+    constexpr double kMostPixels = 64.0 * 1024 * 1024;
+    const double width = TheScenario.DocumentWidth * f;
+    const double height = TheScenario.DocumentHeight * f;
+    if (std::max(width, height) + kMargin > 32767.0) return false;
+    return (width + 2 * kMargin) * (height + 2 * kMargin) <= kMostPixels;
+}
+
 double ZoomFactor() {
     const double f = ZoomFactorOf(EditZoom);
-    if (!std::isfinite(f) || !(f > 0.0)) return 1.0;
-    const double side = std::max<double>(std::max<int>(TheScenario.DocumentWidth, TheScenario.DocumentHeight), 1);
-    if (side * f + 200.0 > 32767.0) return 1.0;
-    return f;
+    return StageZoomFits(f) ? f : 1.0;
 }
 
 std::int16_t StageScale(int c) { return TruncToInt16(c * ZoomFactor()); }

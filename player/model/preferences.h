@@ -18,10 +18,14 @@ inline constexpr int kPreferencesVersion = 6000;
 inline float EditZoom = 1.0f;
 
 // The edit zoom as a factor, never stored: z for z >= 0, 1 / -z below. A
-// plain file may carry any four bytes, so 0, NaN, infinity and a zoom that
-// puts the document's stage (with its 200-pixel margin) past 16-bit
-// coordinates read as 1.0.
+// plain file may carry any four bytes, so 0, NaN, infinity and a zoom the
+// stage cannot be made at (StageZoomFits) read as 1.0.
 double ZoomFactor();
+// Whether the document's stage, with its 200-pixel margin, can be made at
+// a zoom factor: at 100 % and below always (the stage a document opens
+// at); above, within 16-bit coordinates and 64 million pixels (a large
+// scenario at 400 % would take gigabytes).
+bool StageZoomFits(double f);
 // A zoom's factor as stored, unchecked: z for z >= 0, 1 / -z below.
 double ZoomFactorOf(float zoom);
 // Scenario to stage: trunc(c × f), held to 16 bits; a rectangle edge by

@@ -18,6 +18,12 @@ std::int32_t GetTicks() { return TickCount(); }
 
 std::uint32_t GetMilliseconds() { return tbx::CurrentClock().Milliseconds32(); }
 
+std::int64_t MillisecondsToTick(std::int32_t ticksOn) {
+    const std::uint64_t now = tbx::CurrentClock().Milliseconds32();
+    const std::uint64_t due = now * 60 / 1000 + static_cast<std::uint64_t>(std::max(ticksOn, 1));
+    return static_cast<std::int64_t>((due * 1000 + 59) / 60 - now);
+}
+
 void DelayTicks(std::int32_t n) {
     if (n <= 0) return;
     tbx::Clock& clock = tbx::CurrentClock();

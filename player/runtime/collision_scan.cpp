@@ -123,4 +123,10 @@ const std::vector<CollisionScan::Other>& CollisionScan::Meeting(const tbx::Rect&
     return meeting_;
 }
 
+std::int16_t CollisionScan::FirstInstanceOf(std::int16_t objectIndex) const {
+    if (objectIndex < 0 || static_cast<std::size_t>(objectIndex) >= firstOf_.size()) return -1;
+    const std::int32_t first = firstOf_[static_cast<std::size_t>(objectIndex)];
+    return first < 0 ? std::int16_t{-1} : others_[static_cast<std::size_t>(first)].instance;
+}
+
 }  // namespace lv6

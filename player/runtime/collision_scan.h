@@ -27,6 +27,8 @@ public:
     // The instances, in their order, whose objects' boxes meet the box,
     // other than those of the object.
     const std::vector<Other>& Meeting(const tbx::Rect& box, std::int16_t objectIndex);
+    // The object's first instance, -1 when none.
+    std::int16_t FirstInstanceOf(std::int16_t objectIndex) const;
 
 private:
     struct Cells {

@@ -70,9 +70,9 @@ void NoteQueuedName(std::string_view name) {
     if (Services().DebugWindowOpen() && !IsRoutineEventName(name)) Services().DrawDebugWindow(1);
 }
 
-// A button shows its pressed, hovered or checked look before its event runs.
-void ShowButtonLookOfEvent(std::int16_t kind, std::int16_t objectIndex) {
-    const std::int16_t instanceIndex = InstanceIndexOfObject(objectIndex);
+// A button shows its pressed, hovered or checked look before its event runs;
+// instanceIndex is the object's first instance.
+void ShowButtonLookOfEvent(std::int16_t kind, std::int16_t objectIndex, std::int16_t instanceIndex) {
     if (instanceIndex < 0) return;
     ObjectInstance& instance = ObjectInstanceAt(instanceIndex);
     if (!instance.button || !instance.shown) return;
@@ -117,11 +117,9 @@ void RepostQueuedEvent(const QueuedEvent& event) {
               nullptr);
 }
 
-}  // namespace
-
-void PostEvent(std::uint8_t retry, std::int16_t kind, std::int16_t object, std::string_view name, std::int16_t delay,
-               std::uint8_t repost, std::int32_t param1, std::int32_t param2, const tbx::Point* point) {
-    if (kind == kEventMouseUp && object != -1 && IsEventQueued(kEventMouseUp, object)) return;
+void AppendEvent(std::uint8_t retry, std::int16_t kind, std::int16_t object, std::string_view name,
+                 std::int16_t delay, std::uint8_t repost, std::int32_t param1, std::int32_t param2,
+                 const tbx::Point* point) {
     const std::string_view cut = QueuedNameOf(name);
 
     QueuedEvent& slot = MakeQueueRoom();
@@ -139,9 +137,22 @@ void PostEvent(std::uint8_t retry, std::int16_t kind, std::int16_t object, std::
     slot.batchCount = 0;
     slot.point = point ? *point : tbx::Point{0, 0};
     slot.sequence = NextQueueSequence++;
-
     NoteQueuedName(cut);
-    if (object != -1) ShowButtonLookOfEvent(kind, object);
+}
+
+}  // namespace
+
+void PostEvent(std::uint8_t retry, std::int16_t kind, std::int16_t object, std::string_view name, std::int16_t delay,
+               std::uint8_t repost, std::int32_t param1, std::int32_t param2, const tbx::Point* point) {
+    if (kind == kEventMouseUp && object != -1 && IsEventQueued(kEventMouseUp, object)) return;
+    AppendEvent(retry, kind, object, name, delay, repost, param1, param2, point);
+    if (object != -1) ShowButtonLookOfEvent(kind, object, InstanceIndexOfObject(object));
+}
+
+void PostObjectEvent(std::int16_t kind, std::int16_t object, std::int16_t firstInstance, std::int32_t param1) {
+    if (kind == kEventMouseUp && IsEventQueued(kEventMouseUp, object)) return;
+    AppendEvent(0, kind, object, "", 0, 0, param1, 0, nullptr);
+    ShowButtonLookOfEvent(kind, object, firstInstance);
 }
 
 void PostPreparedEvent(const QueuedEvent& event) {

@@ -78,6 +78,9 @@ extern std::string LastEventName;
 void PostEvent(std::uint8_t retry, std::int16_t kind, std::int16_t object, std::string_view name,
                std::int16_t delay, std::uint8_t repost, std::int32_t param1, std::int32_t param2,
                const tbx::Point* point);
+// PostEvent of an unnamed event for an object (not -1) whose first instance
+// the caller knows (-1: none), now, without a delay or a re-post.
+void PostObjectEvent(std::int16_t kind, std::int16_t object, std::int16_t firstInstance, std::int32_t param1);
 // Appends the record as it is (a new sequence number apart).
 void PostPreparedEvent(const QueuedEvent& event);
 // Clears the re-post flag of every queued record with exactly that name.

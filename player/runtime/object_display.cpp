@@ -236,6 +236,30 @@ void RefreshTextObject(std::int16_t instanceIndex) {
     if (!ThePlayerState.openingScreen) BlitSceneToWindow(reach, tbx::Point{reach.top, reach.left});
 }
 
+void RebuildAndShowObjectShape(std::int16_t instanceIndex) {
+    if (!DisplayInstanceIndexValid(instanceIndex)) return;
+    const std::int16_t objectIndex = TheInstanceList.Items()[instanceIndex].objectIndex;
+    if (!IsObjectIndex(objectIndex)) return;
+    // The region still holds the old shape.
+    const tbx::Rect oldReach = ObjectDrawingReach(objectIndex);
+    DisposeObjectRegion(objectIndex);
+    BuildObjectRegion(objectIndex);
+    if (ObjectListAt(objectIndex).HasText()) {
+        RefreshTextObject(instanceIndex);
+    } else {
+        ShowObjectInstance(instanceIndex, 0, 0, 0);
+    }
+    const tbx::Rect newReach = ObjectDrawingReach(objectIndex);
+    tbx::Rect both;
+    tbx::UnionRect(oldReach, newReach, &both);
+    if (!ThePlayerState.screenRefresh || both == newReach) return;
+    RedrawScreenRect(oldReach);
+    if (ThePlayerState.openingScreen || !PlayerPort) return;
+    tbx::ScopedPort window(PlayerPort);
+    ClipToRect(SceneRect);
+    BlitSceneToWindow(oldReach, tbx::Point{oldReach.top, oldReach.left});
+}
+
 std::int16_t ObjectAtPoint(tbx::Point point) {
     if (!tbx::PtInRect(point, SceneRect)) return -1;
     const std::int16_t last = LastWalkedInstanceIndex();

@@ -33,6 +33,11 @@ inline void DrawObjectInstance(std::int16_t instanceIndex, const tbx::Rect& clip
     DrawInstance(instanceIndex, clip, objectIndex);
 }
 void RefreshTextObject(std::int16_t instanceIndex);
+// The object's shape made again after its path changed in place, and the
+// object shown again (a text object rendered again, another shown without
+// an event): where the new shape reaches and where the old one reached,
+// which the new may no longer cover.
+void RebuildAndShowObjectShape(std::int16_t instanceIndex);
 // The frontmost active object whose shape region holds the point (hidden
 // ones too), -1 when none or outside the scene; a slider or dial under a
 // pressed mouse follows it.

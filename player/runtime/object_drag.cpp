@@ -7,6 +7,7 @@
 #include "player/model/media_records.h"
 #include "player/model/object_records.h"
 #include "player/model/scenario.h"
+#include "player/model/ticks.h"
 #include "player/runtime/event_queue.h"
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/object_instance.h"
@@ -105,6 +106,15 @@ tbx::Point DragMouseOnScreen() {
     return mouse;
 }
 
+// Between two turns of the window drag: one that took no message and
+// moved nothing waits for the next event first, at most to the next tick,
+// when the services are due again. A stop from the system ends the drag as
+// the button let go does.
+bool WindowDragGoesOn(bool idle) {
+    if (idle) tbx::WaitForHostEvent(static_cast<int>(MillisecondsToTick(1)));
+    return IsMouseButtonDown() && !tbx::StopRequested();
+}
+
 }  // namespace
 
 tbx::Point DragObject(std::uint8_t carrySameLayer, std::uint8_t carryContained, std::int16_t boundingInstance,
@@ -134,12 +144,14 @@ tbx::Point DragObject(std::uint8_t carrySameLayer, std::uint8_t carryContained, 
 
     // The window system keeps the pointer to the window whose button went
     // down for as long as it stays down, so no capture is asked for here.
+    // A turn that finds the pointer where it was waits for its next event,
+    // at most to the next tick, when the periodic tasks are due again.
+    bool still = false;
     do {
         RunPeriodicTasks();
-        // The button's state and the pointer come from the window system.
-        tbx::ProcessWindowSystemEvents();
         const tbx::Point mouse = DragMouseInPort();
-        if (mouse == last) continue;
+        still = mouse == last;
+        if (still) continue;
 
         // The instance list may have changed in the periodic tasks.
         if (instanceIndex > LastWalkedInstanceIndex() ||
@@ -214,7 +226,7 @@ tbx::Point DragObject(std::uint8_t carrySameLayer, std::uint8_t carryContained, 
             DragShowOnWindow(now);
             DragShowOnWindow(c.oldReach);
         }
-    } while (IsMouseButtonDown());
+    } while (tbx::PressGoesOn(still, static_cast<int>(MillisecondsToTick(1))));
 
     const tbx::Rect final = ObjectListAt(draggedObject).Bounds();
     return tbx::Point{static_cast<std::int16_t>(final.top - bounds.top),
@@ -234,9 +246,11 @@ void ActDragWindow(std::int16_t) {
     const int grabV = mouse.v - corner.v;
 
     RuntimeServices& services = Services();
+    bool idle = false;
     do {
         tbx::MSG message;
-        if (tbx::PeekHostMessage(&message, true)) tbx::DispatchHostMessage(message);
+        const bool got = tbx::PeekHostMessage(&message, true);
+        if (got) tbx::DispatchHostMessage(message);
         services.SoundIdle();
         services.MovieIdle();
         services.RunMotions();
@@ -246,8 +260,10 @@ void ActDragWindow(std::int16_t) {
         const int h = now.h - grabH;
         const int v = now.v - grabV;
         const tbx::Point at = tbx::WindowPosition(window);
-        if (at.h != h || at.v != v) tbx::MoveWindow(window, h, v);
-    } while (IsMouseButtonDown());
+        const bool moves = at.h != h || at.v != v;
+        if (moves) tbx::MoveWindow(window, h, v);
+        idle = !got && !moves;
+    } while (WindowDragGoesOn(idle));
 }
 
 }  // namespace lv6

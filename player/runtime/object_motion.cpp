@@ -109,12 +109,15 @@ struct TurnRepaint {
     // Made at the first collision test; the boxes follow the objects as
     // they move.
     CollisionScan scan;
-    // The lowest instance the turn moves (-1: none): those below it may
-    // come from the still layer.
+    // The lowest and the highest instance the turn moves (-1: none): those
+    // below and above them may come from the still and the top layer.
     std::int16_t lowestMoved = -1;
+    std::int16_t highestMoved = -1;
 
     void Moves(std::int16_t instanceIndex) {
-        if (instanceIndex >= 0 && (lowestMoved < 0 || instanceIndex < lowestMoved)) lowestMoved = instanceIndex;
+        if (instanceIndex < 0) return;
+        if (lowestMoved < 0 || instanceIndex < lowestMoved) lowestMoved = instanceIndex;
+        highestMoved = std::max(highestMoved, instanceIndex);
     }
 };
 TurnRepaint* g_turn = nullptr;
@@ -338,7 +341,13 @@ void RunMotions() {
         ~EndTurn() {
             if (!outer) return;
             g_turn = nullptr;
-            RedrawScreenRects(turn.places, turn.lowestMoved);
+            // Repainted whole, their box is shown whole: one copy of its
+            // rows costs less than merging the many places.
+            if (RedrawScreenRects(turn.places, turn.lowestMoved, turn.highestMoved)) {
+                tbx::Rect box = turn.places.front();
+                for (const tbx::Rect& r : turn.places) tbx::UnionRect(box, r, &box);
+                turn.shown = {box};
+            }
             if (PlayerPort && !turn.shown.empty()) {
                 tbx::ScopedPort keep(PlayerPort);
                 ClipToRect(SceneRect);
@@ -504,7 +513,8 @@ std::int16_t TestCollisions(std::int16_t objectIndex) {
     CollisionScan alone;
     CollisionScan& scan = g_turn ? g_turn->scan : alone;
     if (!scan.Made()) scan.Make();
-    tbx::RgnHandle common = tbx::NewRgn();
+    const bool moverIsRect = tbx::RegionIsRect(mover);
+    tbx::RgnHandle common = nullptr;
     std::int16_t met = -1;
     const ObjectInstance* instances = TheInstanceList.Items();
     // Disjoint boxes: the regions cannot meet. An object without a shape
@@ -514,18 +524,26 @@ std::int16_t TestCollisions(std::int16_t objectIndex) {
         const ObjectInstance& other = instances[j];
         if (!other.active) continue;
         const ObjectRecord& hit = ObjectListAt(other.objectIndex);
-        if (!hit.shapeRegion.Get() || !tbx::RgnsMeet(hit.shapeRegion.Get(), mover)) continue;
+        const tbx::RgnHandle shape = hit.shapeRegion.Get();
+        if (!shape) continue;
+        // Two rectangles meet where their boxes do, without region work.
+        tbx::Rect box{};
+        const bool rects = moverIsRect && tbx::RegionIsRect(shape);
+        if (rects ? !tbx::SectRect(tbx::RegionBounds(shape), moverBox, &box) : !tbx::RgnsMeet(shape, mover)) continue;
         met = j;
         if (IsEventQueued(kEventReceivedCollision, other.objectIndex)) continue;
-        tbx::SectRgn(hit.shapeRegion.Get(), mover, common);
-        const tbx::Rect box = tbx::RegionBounds(common);
+        if (!rects) {
+            if (!common) common = tbx::NewRgn();
+            tbx::SectRgn(shape, mover, common);
+            box = tbx::RegionBounds(common);
+        }
         const tbx::Rect centre = hit.Bounds();
         std::int16_t angle = 0;
         tbx::PtToAngle(&centre, tbx::Point{box.top, box.left}, &angle);
         int a = angle + 180;
         if (a > 360) a -= 360;
         if (a > 180) a -= 360;
-        PostEvent(0, kEventReceivedCollision, other.objectIndex, "", 0, 0, a, 0, nullptr);
+        PostObjectEvent(kEventReceivedCollision, other.objectIndex, scan.FirstInstanceOf(other.objectIndex), a);
     }
     tbx::DisposeRgn(common);
     return met;

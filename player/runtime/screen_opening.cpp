@@ -56,6 +56,81 @@ bool ObjectMeetsRepaintRect(std::int16_t objectIndex, const tbx::Rect& rect) {
     return tbx::SectRect(object.Bounds(), rect, nullptr);
 }
 
+// The rectangles cover most of their box within the scene offscreen (on a
+// grid of kRepaintGrid pixels): the box.
+bool RectsFillTheirBox(const std::vector<tbx::Rect>& rects, tbx::Rect& box) {
+    box = tbx::Rect{};
+    for (const tbx::Rect& r : rects) {
+        if (!tbx::EmptyRect(r)) tbx::UnionRect(tbx::EmptyRect(box) ? r : box, r, &box);
+    }
+    if (!tbx::SectRect(box, SceneOffscreen.world->portRect, &box)) return false;
+    const int columns = (tbx::RectWidth(box) + kRepaintGrid - 1) / kRepaintGrid;
+    const int rows = (tbx::RectHeight(box) + kRepaintGrid - 1) / kRepaintGrid;
+    std::vector<std::uint8_t> cells(static_cast<std::size_t>(columns * rows), 0);
+    for (const tbx::Rect& r : rects) {
+        tbx::Rect in{};
+        if (!tbx::SectRect(r, box, &in)) continue;
+        for (int row = (in.top - box.top) / kRepaintGrid; row <= (in.bottom - 1 - box.top) / kRepaintGrid; ++row) {
+            for (int c = (in.left - box.left) / kRepaintGrid; c <= (in.right - 1 - box.left) / kRepaintGrid; ++c)
+                cells[static_cast<std::size_t>(row * columns + c)] = 1;
+        }
+    }
+    const auto filled = std::count(cells.begin(), cells.end(), std::uint8_t{1});
+    return 4 * filled >= 3 * static_cast<std::ptrdiff_t>(cells.size());
+}
+
+// Drawing the instance does nothing but lay its pixels into the scene (no
+// movie, window or control to set, no text to render): where others hide
+// them, it need not be drawn.
+bool DrawsPixelsAlone(const ObjectInstance& instance) {
+    if (instance.movie || instance.directToScreen || instance.ownWindow) return false;
+    if (ObjectListAt(instance.objectIndex).HasText()) return false;
+    if (instance.mediaIndex < 0 || instance.mediaIndex > TheScenario.LastMediaIndex) return true;
+    switch (MediaListAt(instance.mediaIndex).Kind()) {
+        case kMediaImage:
+        case kMediaButton:
+        case kMediaSlider:
+        case kMediaDial:
+        case kMediaAnimatedImage: return true;
+        default: return false;
+    }
+}
+
+// The instances from `from` to before `end` that meet the area, each drawn
+// where it meets it, clipped to that piece of it: the whole area as a clip
+// would cost each drawing step a walk over all its rectangles. An object
+// whose shape misses the area is left alone, as each rectangle's repaint
+// would leave it, and so is what the top layer hides. Those that meet it.
+std::vector<std::int16_t> DrawInstancesInArea(tbx::RgnHandle area, std::int16_t from, std::int16_t end) {
+    const tbx::Rect box = tbx::RegionBounds(area);
+    tbx::RgnHandle piece = tbx::NewRgn();
+    std::vector<std::int16_t> met;
+    end = std::min<std::int16_t>(end, static_cast<std::int16_t>(LastWalkedInstanceIndex() + 1));
+    for (std::int16_t k = from; k < end && !tbx::StopRequested(); ++k) {
+        const ObjectInstance& instance = TheInstanceList.At(k);
+        if (!instance.shown || !IsObjectIndex(instance.objectIndex)) continue;
+        const ObjectRecord& object = ObjectListAt(instance.objectIndex);
+        tbx::Rect reach;
+        if (!ObjectReachMeetsArea(object.Bounds(), object.shapeRegion.Get(), area, box, reach)) continue;
+        met.push_back(k);
+        // Drawn where the top layer, copied over it, leaves it shown.
+        if (DrawsPixelsAlone(instance)) reach = TopLayerLeavesShown(reach);
+        if (tbx::EmptyRect(reach)) {
+            if (ObjectLayerShown(object)) LeavePortAsObjectDrawn(object);
+            continue;
+        }
+        // Most movers lie wholly within the area: their piece is their reach.
+        if (tbx::RectWithinRgn(reach, area)) {
+            tbx::RectRgn(piece, reach);
+        } else {
+            tbx::SectRgnRect(area, reach, piece);
+        }
+        DrawInstanceInRegion(k, piece, instance.objectIndex);
+    }
+    tbx::DisposeRgn(piece);
+    return met;
+}
+
 // A shown movie drawn straight to the window whose media shows a
 // controller: the controller is drawn over the scene.
 bool HasScreenMovieController(const ObjectInstance& instance) {
@@ -226,21 +301,31 @@ void RedrawScreenRect(const tbx::Rect& rect) {
     }
 }
 
-void RedrawScreenRects(const std::vector<tbx::Rect>& rects, std::int16_t changing) {
-    if (rects.empty() || !HasCurrentScreen() || !SceneOffscreen.world) return;
-    if (rects.size() == 1) return RedrawScreenRect(rects.front());
+bool RedrawScreenRects(const std::vector<tbx::Rect>& rects, std::int16_t changing, std::int16_t highestChanging) {
+    if (rects.empty() || !HasCurrentScreen() || !SceneOffscreen.world) return false;
+    if (rects.size() == 1) {
+        RedrawScreenRect(rects.front());
+        return false;
+    }
 
     // Each rectangle grown to a grid of kRepaintGrid pixels: the union of
     // many rectangles as they are falls into thin bands of many pieces,
     // and each object drawn meets them all; on the grid it has few bands
-    // for a few more pixels.
+    // for a few more pixels. Rectangles that fill most of their box are
+    // that box, which costs each object no walk over their union.
     tbx::RgnHandle area = tbx::NewRgn();
-    tbx::RectsRgn(area, rects, kRepaintGrid);
+    tbx::Rect whole{};
+    const bool filled = RectsFillTheirBox(rects, whole);
+    if (filled) {
+        tbx::RectRgn(area, whole);
+    } else {
+        tbx::RectsRgn(area, rects, kRepaintGrid);
+    }
     tbx::RgnHandle one = tbx::NewRgn();
-    const tbx::Rect box = tbx::RegionBounds(area);
     tbx::RgnHandle clip = g_repaintClipRegion ? g_repaintClipRegion : one;
     tbx::CopyRgn(area, clip);
     const std::int16_t held = PrepareStillLayer(changing);
+    const std::int16_t top = PrepareTopLayer(highestChanging);
     BeginSceneDrawing(clip);
     if (held > 0) {
         CopyStillLayer(area);
@@ -250,28 +335,8 @@ void RedrawScreenRects(const std::vector<tbx::Rect>& rects, std::int16_t changin
         tbx::EraseRgn(area);
         tbx::BackColor(tbx::whiteColor);
     }
-    // Each object is drawn where it meets the area, clipped to that piece
-    // of it: the whole area as a clip would cost each drawing step a walk
-    // over all its rectangles. An object whose shape misses the area is
-    // left alone, as each rectangle's repaint would leave it.
-    tbx::RgnHandle piece = tbx::NewRgn();
-    std::vector<std::int16_t> drawn;
-    for (std::int16_t k = held; k <= LastWalkedInstanceIndex() && !tbx::StopRequested(); ++k) {
-        const ObjectInstance& instance = TheInstanceList.At(k);
-        if (!instance.shown || !IsObjectIndex(instance.objectIndex)) continue;
-        const ObjectRecord& object = ObjectListAt(instance.objectIndex);
-        tbx::Rect reach;
-        if (!ObjectReachMeetsArea(object.Bounds(), object.shapeRegion.Get(), area, box, reach)) continue;
-        // Most movers lie wholly within the area: their piece is their reach.
-        if (tbx::RectWithinRgn(reach, area)) {
-            tbx::RectRgn(piece, reach);
-        } else {
-            tbx::SectRgnRect(area, reach, piece);
-        }
-        drawn.push_back(k);
-        DrawInstanceInRegion(k, piece, instance.objectIndex);
-    }
-    tbx::DisposeRgn(piece);
+    const std::vector<std::int16_t> drawn = DrawInstancesInArea(area, held, top);
+    if (!tbx::StopRequested()) CopyTopLayer(area);
     EndSceneDrawing();
     for (const tbx::Rect& r : rects) Services().RefreshObjectWindows(r);
 
@@ -281,6 +346,7 @@ void RedrawScreenRects(const std::vector<tbx::Rect>& rects, std::int16_t changin
     }
     tbx::DisposeRgn(one);
     tbx::DisposeRgn(area);
+    return filled;
 }
 
 void RedrawWholeScene() {

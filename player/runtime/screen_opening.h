@@ -20,9 +20,13 @@ void ComposeAndShowScreen(std::int16_t screenIndex, std::int16_t effect, std::in
 void RedrawScreenRect(const tbx::Rect& rect);
 // The same for several rectangles in one pass over their union: each
 // object drawn once, however many of them it meets. The instances below
-// `changing` (-1: none changes) that the still layer holds are copied
-// from it rather than drawn.
-void RedrawScreenRects(const std::vector<tbx::Rect>& rects, std::int16_t changing);
+// `changing` (-1: none changes) that the still layer holds, and those
+// above `highestChanging` (-1: none) that the top layer holds, are copied
+// from them rather than drawn, and what the top layer hides is not drawn.
+// True when the rectangles filled so much of their bounding box (within
+// the scene offscreen) that it repainted the whole box.
+bool RedrawScreenRects(const std::vector<tbx::Rect>& rects, std::int16_t changing,
+                       std::int16_t highestChanging = -1);
 void RedrawWholeScene();
 // RedrawScreenRect, then the rectangle copied to the player window at once.
 void RedrawAndShowSceneRect(const tbx::Rect& rect);

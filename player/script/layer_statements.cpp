@@ -15,7 +15,6 @@
 #include "player/runtime/object_display.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/object_moves.h"
-#include "player/runtime/object_regions.h"
 #include "player/runtime/path_geometry.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/screen_instances.h"
@@ -319,13 +318,7 @@ void MoveVertex(std::string& arguments) {
         return;
     }
     SetPathPoint(PathListAt(pathIndex), Low16(vertex), point);
-    DisposeObjectRegion(objectIndex);
-    BuildObjectRegion(objectIndex);
-    if (ObjectListAt(objectIndex).HasText()) {
-        RefreshTextObject(static_cast<std::int16_t>(instance));
-    } else {
-        ShowObjectInstance(static_cast<std::int16_t>(instance), 0, 0, 0);
-    }
+    RebuildAndShowObjectShape(static_cast<std::int16_t>(instance));
 }
 
 }  // namespace

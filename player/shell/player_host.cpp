@@ -11,6 +11,7 @@
 #include "player/model/scenario.h"
 #include "player/model/screens.h"
 #include "player/model/seams.h"
+#include "player/model/ticks.h"
 #include "player/model/window_skin_settings.h"
 #include "player/runtime/idle_wake.h"
 #include "player/runtime/input_events.h"
@@ -175,15 +176,12 @@ void WindowMessageToEvent(const tbx::MSG& message, EventRecord& event) {
 // next tick of the 1/60 s clock while something goes on, the time of what
 // waits, or until an event comes on a still screen. The guard only bounds
 // what nothing announces.
-constexpr std::uint64_t kLongestIdleWaitMilliseconds = 1000;
+constexpr std::int64_t kLongestIdleWaitMilliseconds = 1000;
 
 int MillisecondsToIdleWork() {
     const std::int32_t ticks = TicksUntilIdleWork();
     if (ticks == kNoIdleWorkDue) return static_cast<int>(kLongestIdleWaitMilliseconds);
-    const std::uint64_t now = tbx::CurrentClock().Milliseconds32();
-    const std::uint64_t dueTick = now * 60 / 1000 + static_cast<std::uint64_t>(std::max(ticks, 1));
-    const std::uint64_t at = (dueTick * 1000 + 59) / 60;
-    return static_cast<int>(std::clamp<std::uint64_t>(at - now, 1, kLongestIdleWaitMilliseconds));
+    return static_cast<int>(std::clamp<std::int64_t>(MillisecondsToTick(ticks), 1, kLongestIdleWaitMilliseconds));
 }
 
 void PaintForEngine(tbx::HWND window, bool debug) {

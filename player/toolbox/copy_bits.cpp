@@ -294,6 +294,39 @@ void Copy(const CopyRequest& request) {
     }
 }
 
+Spans MergedRowSpans(std::vector<Rect> rects) {
+    std::erase_if(rects, [](const Rect& r) { return EmptyRect(r); });
+    std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.top < b.top; });
+    Spans spans;
+    // The rectangles over the row, by their left edges.
+    std::vector<Rect> over;
+    std::size_t next = 0;
+    int y = rects.empty() ? 0 : rects.front().top;
+    while (next < rects.size() || !over.empty()) {
+        if (over.empty()) y = std::max(y, static_cast<int>(rects[next].top));
+        std::erase_if(over, [y](const Rect& o) { return o.bottom <= y; });
+        for (; next < rects.size() && rects[next].top <= y; ++next) {
+            const auto at = std::lower_bound(over.begin(), over.end(), rects[next],
+                                             [](const Rect& a, const Rect& b) { return a.left < b.left; });
+            over.insert(at, rects[next]);
+        }
+        Span run{y, 0, 0};
+        bool open = false;
+        for (const Rect& o : over) {
+            if (open && o.left <= run.x1) {
+                run.x1 = std::max(run.x1, static_cast<int>(o.right));
+                continue;
+            }
+            if (open) spans.push_back(run);
+            run = Span{y, o.left, o.right};
+            open = true;
+        }
+        if (open) spans.push_back(run);
+        ++y;
+    }
+    return spans;
+}
+
 bool CopyInPlace32(const PixMap* src, PixMap* dst, const std::vector<Rect>& rects) {
     if (!src || !dst || !src->baseAddr || !dst->baseAddr || src->baseAddr == dst->baseAddr) return false;
     if (src->pixelSize != 32 || dst->pixelSize != 32) return false;
@@ -303,17 +336,14 @@ bool CopyInPlace32(const PixMap* src, PixMap* dst, const std::vector<Rect>& rect
     r.dst = dst;
     r.srcRect = MakeRect(src->bounds.left, src->bounds.top, src->bounds.left + 1, src->bounds.top + 1);
     r.dstRect = MakeRect(dst->bounds.left, dst->bounds.top, dst->bounds.left + 1, dst->bounds.top + 1);
-    Spans spans;
-    std::size_t rows = 0;
-    for (const Rect& rect : rects) rows += static_cast<std::size_t>(std::max(0, rect.bottom - rect.top));
-    spans.reserve(rows);
+    std::vector<Rect> inside;
+    inside.reserve(rects.size());
     for (const Rect& rect : rects) {
         Rect d = rect;
         OffsetRect(&d, dst->bounds.left, dst->bounds.top);
-        if (!SectRect(d, dst->bounds, &d)) continue;
-        for (int y = d.top; y < d.bottom; ++y) spans.push_back(Span{y, d.left, d.right});
+        if (SectRect(d, dst->bounds, &d)) inside.push_back(d);
     }
-    CopyFast32(r, spans);
+    CopyFast32(r, MergedRowSpans(inside));
     return true;
 }
 

@@ -1147,8 +1147,8 @@ void ProcessWindowSystemEvents() {
     }
 }
 
-bool PressGoesOn(bool wait) {
-    if (wait) WaitForHostInput(kPressWaitMilliseconds);
+bool PressGoesOn(bool wait, int maxMilliseconds) {
+    if (wait) WaitForHostInput(maxMilliseconds);
     ProcessWindowSystemEvents();
     return !StopRequested() && User().IsKeyDown(Key::MouseButton);
 }

@@ -396,12 +396,13 @@ std::uint64_t BusyEventTurns();
 // One turn of a loop that follows a press of the mouse button (a drag, a
 // scroll bar's thumb, a slider): with `wait`, which a loop asks for once a
 // turn found nothing new, it first waits for the window system's next event
-// (WaitForHostInput, at most kPressWaitMilliseconds), so that a press held
-// still costs nothing; then ProcessWindowSystemEvents. True while the
-// button is held and no stop was requested: a stop ends the press as a
-// button let go does, and the program can end.
-bool PressGoesOn(bool wait);
+// (WaitForHostInput, at most maxMilliseconds: a loop with work of its own
+// on the clock gives the time until it is due), so that a press held still
+// costs nothing; then ProcessWindowSystemEvents. True while the button is
+// held and no stop was requested: a stop ends the press as a button let go
+// does, and the program can end.
 inline constexpr int kPressWaitMilliseconds = 100;
+bool PressGoesOn(bool wait, int maxMilliseconds = kPressWaitMilliseconds);
 // Work to be done whenever messages are looked at or waited for (the
 // child-player channel); fd is a descriptor that becomes readable when
 // there is work (-1 none). One service; an empty function removes it.

@@ -127,9 +127,12 @@ struct CopyRequest {
 void Copy(const CopyRequest& request);
 // Each rectangle (coordinates from the top left of each PixMap) of src to
 // the same place in dst, as a plain Copy of each would: no clip, no
-// region, an overlap copied twice alike. False, nothing copied, unless
-// both are 32 bits and apart.
+// region, a pixel that several cover copied once. False, nothing copied,
+// unless both are 32 bits and apart.
 bool CopyInPlace32(const PixMap* src, PixMap* dst, const std::vector<Rect>& rects);
+// The rows of the rectangles, each row's pieces merged: a pixel that several
+// of them cover is in one span.
+Spans MergedRowSpans(std::vector<Rect> rects);
 // Where a copy into these pixels lands (the open picture's pixels when they
 // are the recording port's), and the clip it obeys.
 PixMap* CopyTarget(const PixMap* dst, QRegion& clip);

@@ -295,6 +295,8 @@ void SectRgnRect(RgnHandle src, const Rect& r, RgnHandle dst) {
     dst->whole = whole;
 }
 
+bool RegionIsRect(RgnHandle rgn) { return rgn && rgn->area.rectCount() <= 1; }
+
 Rect RegionBounds(RgnHandle rgn) {
     if (!rgn || rgn->area.isEmpty()) return Rect{};
     const QRect b = rgn->area.boundingRect();

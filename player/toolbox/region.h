@@ -48,6 +48,8 @@ void RectsRgn(RgnHandle dst, const std::vector<Rect>& rects, int grid = 1);
 void SectRgnRect(RgnHandle src, const Rect& r, RgnHandle dst);
 // The bounding box; all zero for an empty or null region.
 Rect RegionBounds(RgnHandle rgn);
+// The region is its bounding box (empty regions too); false for null.
+bool RegionIsRect(RgnHandle rgn);
 // False when the region was closed within a limit (CloseRgnWithin) that
 // leaves part of r out, so that its shape over r is not all there.
 bool RegionWholeOver(RgnHandle rgn, const Rect& r);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "player/model/define_lines.h"
 #include "player/model/media_records.h"
 #include "player/model/object_records.h"
 #include "player/model/scenario.h"
@@ -162,25 +163,12 @@ bool IsScriptSeparator(char c) {
 }
 
 bool IsScriptCommentLine(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
-    // The blanks the script engine trims before it looks for the mark.
-    const std::size_t start = text.find_first_not_of(" \t\n\3");
-    if (start == std::string_view::npos) return true;
-    text.remove_prefix(start);
-    return text[0] == '_' || text.substr(0, 2) == "/*";
+    // The script engine's own rule: nothing of the line is left to run.
+    std::string line(text.substr(0, text.find('\0')));
+    return !StripLineComment(line);
 }
 
-std::size_t ScriptCommentStart(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
-    bool quoted = false;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == '"')
-            quoted = !quoted;
-        else if (!quoted && text[i] == '/' && text[i + 1] == '*')
-            return i;
-    }
-    return std::string_view::npos;
-}
+std::size_t ScriptCommentStart(std::string_view text) { return LineCommentStart(text.substr(0, text.find('\0'))); }
 
 void NextScriptWord(const char*& cursor, std::string& word, std::int32_t& skipped, std::uint32_t& position) {
     if (!cursor) return;

@@ -30,10 +30,6 @@ namespace lv6 {
 namespace stage_view_impl {
 namespace {
 
-// The stage is one offscreen of 32-bit pixels: past this many the zoom is
-// not offered (a large scenario at 400 % would take gigabytes).
-constexpr double kMostStagePixels = 64.0 * 1024 * 1024;
-
 struct ViewAidItem {
     ViewAid aid;
     std::int16_t item;
@@ -86,14 +82,7 @@ void CommandEditorLaidAgain() {
 
 using namespace stage_view_impl;
 
-bool EditZoomFits(float zoom) {
-    const double f = ZoomFactorOf(zoom);
-    if (!std::isfinite(f) || !(f > 0.0)) return false;
-    const double width = TheScenario.DocumentWidth * f + 2 * kStageMargin;
-    const double height = TheScenario.DocumentHeight * f + 2 * kStageMargin;
-    if (width > 32767.0 || height > 32767.0) return false;
-    return width * height <= kMostStagePixels;
-}
+bool EditZoomFits(float zoom) { return StageZoomFits(ZoomFactorOf(zoom)); }
 
 std::optional<float> SteppedEditZoom(int step) {
     const double now = ZoomFactor();

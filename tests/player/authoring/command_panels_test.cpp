@@ -32,6 +32,7 @@
 #include "player/toolbox/popup_menu.h"
 #include "player/toolbox/system_folders.h"
 #include "player/toolbox/user.h"
+#include "support/player/counted_waits.h"
 #include "support/player/scenario_fixture.h"
 
 namespace command_panels_test {
@@ -677,16 +678,7 @@ TEST_F(CommandPanelPressTest, ASliderFollowsTheDragAndWritesItsLow16BitsOnce) {
 // event each turn that found the pointer where it was, instead of looking
 // again at once.
 TEST_F(CommandPanelPressTest, ASliderHeldStillWaitsForThePointersNextEvent) {
-    struct WaitCounter final : tbx::HostBackend {
-        WaitCounter() { tbx::SetHostBackend(this); }
-        ~WaitCounter() override { tbx::SetHostBackend(nullptr); }
-        void WindowCreated(tbx::HostWindow*) override {}
-        void WindowDestroyed(tbx::HostWindow*) override {}
-        void WindowChanged(tbx::HostWindow*) override {}
-        void ShowPixels(tbx::HostWindow*, const Rect&) override {}
-        void PumpEvents(int maxMilliseconds) override { waits += maxMilliseconds > 0; }
-        int waits = 0;
-    } backend;
+    lv6test::CountedWaits backend;
     Edit(lv6::kScopeScreen, static_cast<std::uint16_t>(screenId));
     Draw();
     const Rect r = Laid(lv6::kPanelSlider)->rect;

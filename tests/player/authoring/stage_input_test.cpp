@@ -26,6 +26,7 @@
 #include "player/toolbox/region.h"
 #include "player/toolbox/system_folders.h"
 #include "stage_gesture_fixture.h"
+#include "support/player/counted_waits.h"
 #include "support/player/stop_request.h"
 #include "support/player/toolkit_keys.h"
 
@@ -264,28 +265,6 @@ TEST_F(StageInputTest, DraggingASelectedBodyMovesTheUnlockedSelectionInScenarioU
 // backend's waits) rather than looking at the pointer on the clock, and a
 // stop asked for by the system ends it with the button still down.
 TEST_F(StageInputTest, ADragHeldStillWaitsForThePointerAndAStopEndsIt) {
-    // The hand holds still: after `upAt` waits it lets go, or the system
-    // asks for a stop at `stopAt`.
-    class StillHand final : public tbx::HostBackend {
-    public:
-        explicit StillHand(tbx::ScriptedUser& user) : user_(user) { tbx::SetHostBackend(this); }
-        ~StillHand() override { tbx::SetHostBackend(nullptr); }
-        void WindowCreated(tbx::HostWindow*) override {}
-        void WindowDestroyed(tbx::HostWindow*) override {}
-        void WindowChanged(tbx::HostWindow*) override {}
-        void ShowPixels(tbx::HostWindow*, const Rect&) override {}
-        void PumpEvents(int maxMilliseconds) override {
-            if (maxMilliseconds <= 0) return;
-            ++waits;
-            if (waits == upAt) user_.SetKeyDown(tbx::Key::MouseButton, false);
-            if (waits == stopAt) stop.emplace();
-        }
-        int waits = 0, upAt = 0, stopAt = 0;
-        std::optional<lv6test::ScopedStopRequest> stop;
-
-    private:
-        tbx::ScriptedUser& user_;
-    };
     ShowScreen(1.0f, kScrollH, kScrollV);
     const std::int16_t door = AddObject(MakeRect(100, 50, 300, 250), "Door");
     ObjectListAt(door).SetSelected(1);
@@ -297,9 +276,14 @@ TEST_F(StageInputTest, ADragHeldStillWaitsForThePointerAndAStopEndsIt) {
     };
     for (const Case c : {Case{"let go after 20 waits", 20, 0, false}, Case{"a stop at the fifth wait", 0, 5, true}}) {
         SCOPED_TRACE(c.what);
-        StillHand hand(user);
-        hand.upAt = c.upAt;
-        hand.stopAt = c.stopAt;
+        // The hand holds still: after `upAt` waits it lets go, or the
+        // system asks for a stop at `stopAt`.
+        lv6test::CountedWaits hand;
+        std::optional<lv6test::ScopedStopRequest> stop;
+        hand.onWait = [&](int waits) {
+            if (waits == c.upAt) user.SetKeyDown(tbx::Key::MouseButton, false);
+            if (waits == c.stopAt) stop.emplace();
+        };
         const int clockWaits = clock.waits;
         user.pointer = Window(150, 100);
         user.SetKeyDown(tbx::Key::MouseButton, true);

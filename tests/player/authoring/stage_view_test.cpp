@@ -82,7 +82,8 @@ TEST_F(StageViewTest, TheZoomStepsThroughTheOfferedZoomsAndStopsAtTheEnds) {
 
 // A wide document's stage cannot be made at every zoom: the zoom box dims
 // those, a choice of one changes nothing, and Ctrl+= or Ctrl+plus stops at
-// the largest that can.
+// the largest that can; natural size, which a document opens at, always
+// can, and Ctrl+0 comes back to it.
 TEST_F(StageViewTest, OnlyTheZoomsTheStageCanBeMadeAtAreOffered) {
     struct Case {
         std::int16_t width;
@@ -94,6 +95,8 @@ TEST_F(StageViewTest, OnlyTheZoomsTheStageCanBeMadeAtAreOffered) {
         {640, 480, "+++++++", 4.0f},
         {8000, 600, "++++++.", 3.0f},
         {16384, 600, "++++...", 1.0f},
+        // Natural size, which it opens at, over 64 million pixels already.
+        {8000, 8000, "++++...", 1.0f},
     };
     tbx::ScopedGWorld tools{MakeRect(0, 0, 100, 30), 32};
     tbx::ScriptedPopupMenus popups;
@@ -123,6 +126,10 @@ TEST_F(StageViewTest, OnlyTheZoomsTheStageCanBeMadeAtAreOffered) {
                 EXPECT_TRUE(lv6::StageKeyDown(tbx::HostKey{key, false}, lv6::kStageControlKey));
             EXPECT_EQ(lv6::EditZoom, c.largest) << static_cast<char>(key);
         }
+        // Back to natural size from half of it.
+        lv6::EditZoom = -2.0f;
+        EXPECT_TRUE(lv6::StageKeyDown(tbx::HostKey{'0', false}, lv6::kStageControlKey));
+        EXPECT_EQ(lv6::EditZoom, 1.0f);
     }
 }
 

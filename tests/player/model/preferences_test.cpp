@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "player/model/player_settings.h"
+#include "player/model/scenario.h"
 #include "player/toolbox/locale_time.h"
 #include "player/toolbox/scripted_user.h"
 #include "player/toolbox/system_folders.h"
@@ -151,6 +152,36 @@ TEST_F(PreferencesTest, LanguageIndexFromTheSystemLanguage) {
         SetDefaultPreferences();
         EXPECT_EQ(PlayerSettings.Get(settings::LanguageIndex), index) << locale;
     }
+}
+
+// The zoom a file holds reads as natural size where the document's stage
+// cannot be made at it: past 16-bit coordinates, or above 100 % past 64
+// million pixels; 100 % and below always can.
+TEST(EditZoomFactor, AZoomTheStageCannotBeMadeAtReadsAsNaturalSize) {
+    struct Case {
+        std::int16_t width, height;
+        float zoom;
+        double factor;
+    };
+    const Case cases[] = {
+        {640, 480, 4.0f, 4.0},   {640, 480, -2.0f, 0.5},  {640, 480, 0.0f, 1.0},
+        {8000, 600, 3.0f, 3.0},  {8000, 600, 4.0f, 1.0},  {8000, 8000, 4.0f, 1.0},
+        {8000, 8000, 2.0f, 1.0}, {8000, 8000, 1.0f, 1.0}, {8000, 8000, -2.0f, 0.5},
+        {16283, 100, 2.0f, 2.0}, {16284, 100, 2.0f, 1.0}, {32767, 32767, -4.0f, 0.25},
+    };
+    const std::int16_t width = TheScenario.DocumentWidth, height = TheScenario.DocumentHeight;
+    const float zoom = EditZoom;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " at " << c.zoom);
+        TheScenario.DocumentWidth = c.width;
+        TheScenario.DocumentHeight = c.height;
+        EditZoom = c.zoom;
+        EXPECT_EQ(ZoomFactor(), c.factor);
+        EXPECT_EQ(StageZoomFits(ZoomFactorOf(c.zoom)), c.factor == ZoomFactorOf(c.zoom));
+    }
+    TheScenario.DocumentWidth = width;
+    TheScenario.DocumentHeight = height;
+    EditZoom = zoom;
 }
 
 TEST(PreferencesFolder, FollowsTheConfigurationHome) {

@@ -29,6 +29,19 @@ TEST(Ticks, FollowTheCounterThroughItsWrap) {
     EXPECT_EQ(TickCount(), 0);
 }
 
+// To the first millisecond of a tick to come, never of the current one.
+TEST(Ticks, MillisecondsToATickToCome) {
+    tbx::FakeClock clock(1000);  // tick 60 begins
+    tbx::ScopedClock use(clock);
+    EXPECT_EQ(MillisecondsToTick(1), 17);  // tick 61 at 1017 ms
+    EXPECT_EQ(MillisecondsToTick(0), 17);
+    EXPECT_EQ(MillisecondsToTick(6), 100);
+    clock.Advance(16);  // the last millisecond of tick 60
+    EXPECT_EQ(MillisecondsToTick(1), 1);
+    clock.Advance(1);
+    EXPECT_EQ(MillisecondsToTick(1), 17);  // tick 62 at 1034 ms
+}
+
 TEST(DelayTicks, WaitsTheTicksAskedFor) {
     tbx::FakeClock clock(5000);
     tbx::ScopedClock use(clock);

@@ -1,8 +1,8 @@
 // Turns, repaints of part of the scene and the other ways an object moves
 // or changes, each compared pixel by pixel with a fresh composition of the
-// same state: shapes reaching past their rectangles, keyed and alpha
-// pictures under other objects, the still layer's port, and a seeded mix
-// of all of them.
+// same state: shapes reaching past their rectangles (moved, and changed or
+// sized in place), keyed and alpha pictures under other objects, the still
+// layer's port, and a seeded mix of all of them.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,10 @@
 
 #include "motion_fixture.h"
 #include "player/model/layers.h"
+#include "player/model/motion_paths.h"
+#include "player/runtime/object_display.h"
 #include "player/runtime/object_moves.h"
+#include "player/runtime/path_geometry.h"
 #include "player/runtime/screen_opening.h"
 #include "player/runtime/still_layer.h"
 #include "player/toolbox/copy_bits.h"
@@ -43,6 +46,11 @@ public:
     void Compose() {
         ComposeScene();
         lv6::ShowSceneRect(lv6::SceneRect);
+    }
+    static void ShapeObjectAsTriangle(std::int16_t object, float side) { ShapeAsTriangle(object, side); }
+    // The path that shapes the object.
+    static lv6::PathRecord& ShapeOf(const Mover& m) {
+        return lv6::PathListAt(lv6::PathIndexFromId(lv6::ObjectListAt(m.object).VertexPathId()));
     }
 
 protected:
@@ -165,6 +173,39 @@ const ShapedChange kShapedChanges[] = {
      [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
          lv6::ObjectListAt(m.object).SetBackColor(ColorOf(0xC06020));
          lv6::RedrawAndShowObject(m.object);
+     },
+     0},
+    // Its shape changed where it stands: a vertex brought in, so that most
+    // of the old shape is given up, or taken further out.
+    {"VertexBroughtIn",
+     [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         lv6::SetPathPoint(RepaintTest::ShapeOf(m), 1, displaytest::At(19, 0));
+         lv6::RebuildAndShowObjectShape(m.instance);
+     },
+     2},
+    {"VertexTakenOut",
+     [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         lv6::SetPathPoint(RepaintTest::ShapeOf(m), 2, displaytest::At(60, 120));
+         lv6::RebuildAndShowObjectShape(m.instance);
+     },
+     0},
+    // Sized as the script sizes it, its shape scaled with it, smaller and
+    // larger; and sized as the position command sizes it, its shape kept.
+    {"SizedDownWithItsShape",
+     [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         lv6::ScalePathRecord(RepaintTest::ShapeOf(m), 0.5, 0.25);
+         lv6::MoveObjectAndAttached(m.instance, MakeRect(20, 20, 40, 40), MakeRect(20, 20, 30, 25));
+     },
+     0},
+    {"SizedUpWithItsShape",
+     [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         lv6::ScalePathRecord(RepaintTest::ShapeOf(m), 1.5, 1.0);
+         lv6::MoveObjectAndAttached(m.instance, MakeRect(20, 20, 40, 40), MakeRect(20, 20, 50, 40));
+     },
+     0},
+    {"SizedByACommand",
+     [](RepaintTest&, const RepaintTest::Mover& m, const RepaintTest::Mover&) {
+         lv6::MoveObjectAndAttached(m.instance, MakeRect(20, 20, 40, 40), MakeRect(25, 20, 31, 70));
      },
      0},
 };
@@ -367,14 +408,189 @@ TEST_F(RepaintTest, TheStillLayerLeavesThePortAsDrawingTheStillObjectsDoes) {
     }
 }
 
+// --- Objects over the movers: the top layer ------------------------------------------
+
+// Still objects over movers of every kind (plain, a picture, shaped,
+// framed) bouncing about under them and out again: the turns look like a
+// fresh composition whether the object in the middle of the three over
+// them may be copied from the top layer with the others (a plain copy of
+// its own, framed, shaped, on a hidden layer, hidden) or not (transparent,
+// blended, xor), which leaves only the one above it to the layer.
+struct OverCase {
+    const char* name;
+    std::function<void(RepaintTest&, const RepaintTest::Mover& middle)> make;
+    bool allHeld;
+};
+
+void PrintTo(const OverCase& c, std::ostream* os) { *os << c.name; }
+
+class OverMoversTest : public RepaintTest, public ::testing::WithParamInterface<OverCase> {};
+
+TEST_P(OverMoversTest, TurnsUnderThemLookLikeAFreshComposition) {
+    const Mover floor = AddMover(MakeRect(0, 0, 200, 150));
+    lv6::ObjectListAt(floor.object).SetBackColor(ColorOf(0x405060));
+    const Mover movers[] = {AddMover(MakeRect(20, 20, 44, 44)), AddPictureMover(MakeRect(150, 100, 180, 124), 50, lv6::kMediaImage),
+                            AddMover(MakeRect(60, 110, 80, 130)), AddMover(MakeRect(120, 10, 150, 30))};
+    lv6::ObjectListAt(movers[0].object).SetBackColor(ColorOf(0xC02020));
+    ShapeAsTriangle(movers[2].object, 40);
+    lv6::ObjectListAt(movers[3].object).SetFrame(3);
+    const Mover low = AddMover(MakeRect(10, 10, 110, 80));
+    lv6::ObjectListAt(low.object).SetBackColor(ColorOf(0x20A040));
+    const Mover middle = AddMover(MakeRect(90, 60, 170, 140));
+    lv6::ObjectListAt(middle.object).SetBackColor(ColorOf(0xE0C020));
+    const Mover high = AddMover(MakeRect(100, 0, 200, 50));
+    lv6::ObjectListAt(high.object).SetFrame(2);
+    ShapeAsTriangle(high.object, 100);
+    GetParam().make(*this, middle);
+    Compose();
+    const double speeds[4][2] = {{7, 5}, {-6, -4}, {5, -7}, {-8, 6}};
+    for (int k = 0; k < 4; ++k) StartPulse(movers[k], speeds[k][0], speeds[k][1], 101, true);
+
+    const int composed = lv6::TopLayerCompositions();
+    TurnsLikeAFreshComposition(10);
+    // Composed once for the turns, of all three or of the top one alone.
+    EXPECT_EQ(lv6::TopLayerCompositions(), composed + 1);
+    EXPECT_EQ(lv6::PrepareTopLayer(movers[3].instance), GetParam().allHeld ? low.instance : high.instance);
+
+    // A repaint that changes nothing takes nothing from the layer, which
+    // no longer shows what is over the movers.
+    lv6::ObjectListAt(high.object).SetBackColor(ColorOf(0x8020A0));
+    lv6::RedrawScreenRects({MakeRect(90, 0, 200, 110), MakeRect(0, 0, 60, 40)}, -1);
+    ExpectSceneLikeAFreshComposition("after a repaint of the changed object");
+    (void)floor;
+}
+
+const OverCase kOverCases[] = {
+    {"Plain", [](RepaintTest&, const RepaintTest::Mover&) {}, true},
+    {"Framed", [](RepaintTest&, const RepaintTest::Mover& m) { lv6::ObjectListAt(m.object).SetFrame(4); }, true},
+    {"Shaped", [](RepaintTest&, const RepaintTest::Mover& m) { RepaintTest::ShapeObjectAsTriangle(m.object, 70); }, true},
+    {"OnAHiddenLayer",
+     [](RepaintTest&, const RepaintTest::Mover& m) {
+         const std::int16_t layer = lv6::AddLayer();
+         lv6::LayerListAt(layer).SetVisible(0);
+         lv6::ObjectListAt(m.object).SetLayer(static_cast<std::uint16_t>(layer));
+     },
+     true},
+    {"Hidden", [](RepaintTest& f, const RepaintTest::Mover& m) { f.InstanceOf(m).shown = 0; }, true},
+    {"Transparent", [](RepaintTest&, const RepaintTest::Mover& m) { lv6::ObjectListAt(m.object).SetTransparent(1); }, false},
+    {"Blended",
+     [](RepaintTest&, const RepaintTest::Mover& m) {
+         lv6::ObjectListAt(m.object).SetInk(tbx::blend);
+         lv6::ObjectListAt(m.object).SetBlend(120);
+     },
+     false},
+    {"Xor", [](RepaintTest&, const RepaintTest::Mover& m) { lv6::ObjectListAt(m.object).SetInk(tbx::srcXor); }, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Middles, OverMoversTest, ::testing::ValuesIn(kOverCases),
+                         [](const ::testing::TestParamInfo<OverCase>& info) { return std::string(info.param.name); });
+
+// A repaint that copies the objects over the movers from the top layer,
+// and leaves out a mover they hide, leaves the scene and its port as one
+// that draws them all: each object's drawing leaves the port with its own
+// blend, and the last drawn where the area lies is the one that counts.
+TEST_F(RepaintTest, TheTopLayerLeavesTheSceneAndItsPortAsDrawingTheirObjectsDoes) {
+    const struct Top {
+        const char* name;
+        bool lastOnHiddenLayer;
+        bool lastAway;  // the last lies away from the area
+    } tops[] = {{"all drawn", false, false}, {"the last on a hidden layer", true, false}, {"the last away", false, true}};
+    for (const Top& top : tops) {
+        SCOPED_TRACE(top.name);
+        lv6::ResetInstanceLists();
+        lv6::ReleaseStillLayer();
+        const Mover floor = AddMover(MakeRect(0, 0, 200, 150));
+        const Mover hidden = AddMover(MakeRect(30, 30, 50, 50));
+        const Mover shown = AddMover(MakeRect(100, 100, 130, 130));
+        lv6::ObjectListAt(hidden.object).SetBlend(77);
+        lv6::ObjectListAt(shown.object).SetBlend(33);
+        const Mover over = AddMover(MakeRect(10, 10, 90, 90));
+        lv6::ObjectListAt(over.object).SetBlend(200);
+        lv6::ObjectListAt(over.object).SetFrame(2);
+        const Mover last = AddMover(top.lastAway ? MakeRect(160, 0, 200, 20) : MakeRect(20, 20, 60, 60));
+        lv6::ObjectListAt(last.object).SetBlend(150);
+        if (top.lastOnHiddenLayer) {
+            const std::int16_t layer = lv6::AddLayer();
+            lv6::LayerListAt(layer).SetVisible(0);
+            lv6::ObjectListAt(last.object).SetLayer(static_cast<std::uint16_t>(layer));
+        }
+        const std::vector<Rect> rects = {MakeRect(25, 25, 55, 55), MakeRect(95, 95, 135, 135)};
+        const auto repaint = [&](std::int16_t highest) {
+            Compose();
+            tbx::GWorldPtr savedWorld = nullptr;
+            tbx::GDHandle savedDevice = nullptr;
+            tbx::GetGWorld(&savedWorld, &savedDevice);
+            tbx::SetGWorld(lv6::SceneOffscreen.world, nullptr);
+            tbx::RgnHandle area = tbx::NewRgn();
+            tbx::RectRgn(area, lv6::SceneRect);
+            UnusualPort(area);
+            tbx::DisposeRgn(area);
+            tbx::SetGWorld(savedWorld, savedDevice);
+            lv6::RedrawScreenRects(rects, floor.instance, highest);
+            tbx::SetGWorld(lv6::SceneOffscreen.world, nullptr);
+            const PortState state = CurrentPortState();
+            tbx::SetGWorld(savedWorld, savedDevice);
+            std::vector<std::uint32_t> pixels;
+            for (int v = 0; v < 150; ++v)
+                for (int h = 0; h < 200; ++h) pixels.push_back(ScenePixel(h, v));
+            return std::make_pair(state, pixels);
+        };
+        const auto [drawn, drawnPixels] = repaint(-1);
+        const int composed = lv6::TopLayerCompositions();
+        const auto [copied, copiedPixels] = repaint(shown.instance);
+        EXPECT_EQ(lv6::TopLayerCompositions(), composed + 1) << "the top layer took part";
+        EXPECT_EQ(copiedPixels, drawnPixels);
+        EXPECT_EQ(copied.op, drawn.op);
+        EXPECT_EQ(copied.fore, drawn.fore);
+        EXPECT_EQ(copied.clip, drawn.clip);
+        EXPECT_EQ(copied.back, drawn.back);
+        EXPECT_TRUE(copied.pen == drawn.pen);
+    }
+}
+
+// Movers side by side whose places fill their box, under and over still
+// objects and with a picture among them: the turn repaints and shows that
+// box, like a fresh composition, and nothing of the window beyond it.
+TEST_F(RepaintTest, ATurnWhosePlacesFillTheirBoxShowsItLikeAFreshComposition) {
+    const Mover under = AddMover(MakeRect(0, 20, 200, 130));
+    lv6::ObjectListAt(under.object).SetBackColor(ColorOf(0x2040C0));
+    std::vector<Mover> block;
+    for (int k = 0; k < 16; ++k) {
+        const int left = 40 + (k % 4) * 20;
+        const int top = 30 + (k / 4) * 20;
+        block.push_back(k == 5 ? AddPictureMover(MakeRect(left, top, left + 20, top + 20), 60, lv6::kMediaImage)
+                               : AddMover(MakeRect(left, top, left + 20, top + 20)));
+        lv6::ObjectListAt(block.back().object).SetBackColor(ColorOf(0x101010u * static_cast<std::uint32_t>(1 + k % 15)));
+        lv6::ObjectListAt(block.back().object).SetFrame(static_cast<std::uint16_t>(k % 3));
+    }
+    const Mover over = AddMover(MakeRect(70, 60, 110, 90));
+    lv6::ObjectListAt(over.object).SetBackColor(ColorOf(0x20A040));
+    Compose();
+    for (const Mover& m : block) {
+        const Rect r = BoundsOf(m.object);
+        StartStraight(m, r.left + 12, r.top + 4, 4);
+    }
+    // A mark beyond the box that only a copy of the scene to the window
+    // would wipe out.
+    const auto mark = [this](std::uint32_t argb) { tbx::WritePixel(host.window().pixMap, 5, 5, argb); };
+    for (int t = 0; t < 4; ++t) {
+        mark(0xFF123456u);
+        Turn();
+        EXPECT_EQ(WindowPixel(5, 5), 0x123456u) << "turn " << t;
+        mark(0xFF000000u | ScenePixel(5, 5));
+        ExpectLikeAFreshComposition("after turn " + std::to_string(t));
+    }
+}
+
 // --- A seeded mix ---------------------------------------------------------------------
 
 // Objects of every ink and shape kind, with and without pictures (keyed,
 // alpha, plain), frames and blends, some on a layer; some of them moving
 // straight, along paths or bouncing, carrying children; between the turns
-// partial repaints of one or several rectangles, objects shown, hidden and
-// changed, the layer hidden and shown. Every turn and every repaint is
-// compared with a fresh composition.
+// shapes and sizes changed in place, partial repaints of one or several
+// rectangles, objects shown, hidden and changed, the layer hidden and
+// shown. Every turn, change and repaint is compared with a fresh
+// composition.
 class SeededMixTest : public RepaintTest, public ::testing::WithParamInterface<std::uint32_t> {
 protected:
     std::uint32_t seed_ = 0;
@@ -391,6 +607,27 @@ protected:
         return MakeRect(left, top, left + w, top + h);
     }
     std::uint32_t SomeColour() { return static_cast<std::uint32_t>(Next(0x1000000)); }
+    // A vertex of its shape moved, or its size changed, where it stands: as
+    // the script moves a vertex and sizes an object (its shape scaled with
+    // it), or as the position command sizes it (its shape kept).
+    void ChangeShapeInPlace(const Mover& m) {
+        const lv6::ObjectRecord& record = lv6::ObjectListAt(m.object);
+        const bool shaped = record.VertexPathId() != 65535;
+        const Rect old = record.Bounds();
+        if (shaped && Chance(50)) {
+            // Within the rectangle, where the script puts a vertex.
+            lv6::SetPathPoint(ShapeOf(m), 1 + Next(2),
+                              displaytest::At(Next(tbx::RectWidth(old)), Next(tbx::RectHeight(old))));
+            lv6::RebuildAndShowObjectShape(m.instance);
+            return;
+        }
+        const Rect sized = MakeRect(old.left, old.top, old.left + 5 + Next(80), old.top + 5 + Next(80));
+        if (shaped && Chance(70)) {
+            lv6::ScalePathRecord(ShapeOf(m), static_cast<double>(tbx::RectWidth(sized)) / tbx::RectWidth(old),
+                                 static_cast<double>(tbx::RectHeight(sized)) / tbx::RectHeight(old));
+        }
+        lv6::MoveObjectAndAttached(m.instance, old, sized);
+    }
 };
 
 TEST_P(SeededMixTest, EveryTurnAndRepaintLooksLikeAFreshComposition) {
@@ -450,6 +687,10 @@ TEST_P(SeededMixTest, EveryTurnAndRepaintLooksLikeAFreshComposition) {
         SCOPED_TRACE("turn " + std::to_string(t));
         Turn();
         ExpectLikeAFreshComposition("after the turn");
+        if (Chance(40)) {
+            ChangeShapeInPlace(objects[static_cast<std::size_t>(Next(count))]);
+            ExpectLikeAFreshComposition("after the shape changed");
+        }
         const Mover& some = objects[static_cast<std::size_t>(Next(count))];
         switch (Next(6)) {
             case 0: lv6::RedrawAndShowSceneRect(SomeRect(5, 80)); break;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "player/toolbox/gdi.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/pixels.h"
+#include "support/player/counted_waits.h"
+#include "support/player/stop_request.h"
 
 namespace object_drag_test {
 namespace {
@@ -288,6 +291,42 @@ TEST_F(DragTest, ThePeriodicTasksRunInsideTheLoopUntilTheButtonIsUp) {
     EXPECT_EQ(Bounds(1), tbx::MakeRect(20, 20, 50, 40));
 }
 
+// A turn that found the pointer where it was waits for the window system's
+// next event, no longer than to the next tick (the periodic tasks keep
+// their pace), instead of looking again at once; a stop asked for by the
+// system ends the drag as the button let go does, so that the player can
+// end while a hand holds the button.
+TEST_F(DragTest, HeldStillItWaitsAtMostATickAndAStopEndsIt) {
+    struct Case {
+        const char* what;
+        std::vector<tbx::Point> places;
+        int stopAt;  // the wait at which the system asks for a stop, 0 none
+        std::size_t turns;
+        int waits;
+        bool downAfter;
+    };
+    const Case cases[] = {
+        {"moved at every turn, then let go", {{35, 30}, {40, 35}, {45, 40}}, 0, 4, 1, false},
+        {"held still, then a stop", std::vector<tbx::Point>(100, tbx::Point{30, 25}), 5, 5, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open({At(1, 20, 20, 40, 50)});
+        lv6test::CountedWaits backend;
+        std::optional<lv6test::ScopedStopRequest> stop;
+        backend.onWait = [&](int waits) {
+            if (waits == c.stopAt) stop.emplace();
+        };
+        Script({30, 25}, c.places);
+        lv6::DragObject(0, 0, -1, 0, 0, 0, 0, Instance(1), -1);
+        EXPECT_EQ(turns, c.turns);
+        EXPECT_EQ(backend.waits, c.waits);
+        EXPECT_LE(backend.longest, 17);
+        EXPECT_EQ(user.IsKeyDown(tbx::Key::MouseButton), c.downAfter);
+        user.SetKeyDown(tbx::Key::MouseButton, false);
+    }
+}
+
 // The window follows the mouse's travel; one waiting message goes through
 // per turn, and the sound, movie and motion services run each turn.
 TEST_F(DragTest, TheWindowDragMovesThePlayerWindowByTheMousesTravel) {
@@ -329,6 +368,52 @@ TEST_F(DragTest, TheWindowDragMovesThePlayerWindowByTheMousesTravel) {
     EXPECT_EQ(waiting, (std::vector<std::size_t>{2, 1, 0, 0}));
     EXPECT_EQ(scripted.soundIdles - soundIdlesBefore, 4);
     EXPECT_EQ(scripted.movieIdles - movieIdlesBefore, 4);
+    tbx::ResetHostWindows();
+}
+
+// The window drag too: a turn that took no message and moved nothing waits
+// for the next event, at most to the next tick, and a stop from the system
+// ends it with the button still held.
+TEST_F(DragTest, TheWindowDragHeldStillWaitsAtMostATickAndAStopEndsIt) {
+    struct Case {
+        const char* what;
+        std::vector<tbx::Point> route;  // screen coordinates
+        int stopAt;                     // the wait that brings a stop, 0 none
+        std::size_t turns;
+        int waits;
+        bool downAfter;
+    };
+    const Case cases[] = {
+        {"moved at every turn, then let go", {{95, 140}, {120, 170}}, 0, 3, 1, false},
+        {"held still, then a stop", std::vector<tbx::Point>(100, tbx::Point{90, 130}), 5, 5, 5, true},
+    };
+    Open({At(1, 20, 20, 40, 50)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.position = tbx::Point{80, 100};
+        tbx::ResetHostWindows();
+        lv6test::CountedWaits backend;
+        std::optional<lv6test::ScopedStopRequest> stop;
+        backend.onWait = [&](int waits) {
+            if (waits == c.stopAt) stop.emplace();
+        };
+        user.pointer = tbx::Point{90, 130};
+        user.SetKeyDown(tbx::Key::MouseButton, true);
+        turns = 0;
+        scripted.onTurn = [&] {
+            if (turns < c.route.size())
+                user.pointer = c.route[turns];
+            else
+                user.SetKeyDown(tbx::Key::MouseButton, false);
+            ++turns;
+        };
+        lv6::ActDragWindow(0);
+        EXPECT_EQ(turns, c.turns);
+        EXPECT_EQ(backend.waits, c.waits);
+        EXPECT_LE(backend.longest, 17);
+        EXPECT_EQ(user.IsKeyDown(tbx::Key::MouseButton), c.downAfter);
+        user.SetKeyDown(tbx::Key::MouseButton, false);
+    }
     tbx::ResetHostWindows();
 }
 

@@ -616,6 +616,40 @@ TEST_F(MotionTest, CollisionPostsOneEventAtATimePerHitObjectWithItsAngle) {
     }
 }
 
+// Objects shaped by a path meet where their shapes do, not their boxes,
+// and the angle is taken from where the shapes overlap: a mover shaped as
+// the lower right half of its square misses an object in its upper left
+// corner, and meets a tall one over its left part where the shapes'
+// overlap starts at (1, 10), not at the boxes' (0, 0).
+TEST_F(MotionTest, ShapedObjectsCollideByTheirShapes) {
+    lv6::PathRecord* path = lv6::AddPathRecord();
+    ASSERT_NE(path, nullptr);
+    path->SetId(90);
+    path->SetLastPoint(3);
+    const float points[4][2] = {{40, 0}, {40, 40}, {0, 40}, {40, 0}};
+    const std::uint8_t kinds[4] = {1, 2, 2, 4};
+    for (int i = 0; i < 4; ++i) {
+        path->SetPoint(i, points[i][0], points[i][1]);
+        path->SetPointKind(i, kinds[i]);
+    }
+    const Mover mover = AddMover(MakeRect(0, 0, 40, 40));
+    lv6::ObjectListAt(mover.object).SetVertexPathId(90);
+    lv6::BuildObjectRegion(mover.object);
+    const Mover corner = AddMover(MakeRect(0, 0, 15, 15));
+    EXPECT_EQ(lv6::TestCollisions(mover.object), -1);
+    EXPECT_TRUE(Queue().empty());
+
+    const Mover over = AddMover(MakeRect(0, 0, 30, 60));
+    EXPECT_EQ(lv6::TestCollisions(mover.object), over.instance);
+    const std::vector<Posted> q = Queue();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].object, over.object);
+    // From the centre (15, 30) to (1, 10), 304 degrees, turned half round;
+    // to the corner (0, 0) it would be 315, turned 135.
+    EXPECT_EQ(q[0].param1, 124);
+    (void)corner;
+}
+
 TEST_F(MotionTest, CollisionsDuringAMotionSkipInactiveAndFarObjects) {
     const Mover mover = AddMover(MakeRect(0, 0, 20, 20));
     const Mover inactive = AddMover(MakeRect(25, 0, 45, 20));

@@ -196,44 +196,87 @@ TEST_F(SceneCopyTest, DispatchByModeMaskDeviceContextsAndSizes) {
 }
 
 // A device copy into the current port keeps to its clip, as the toolbox's
-// copies do: a repaint of part of the scene changes nothing outside it. A
-// port that is not current is copied into whole.
+// copies do: a repaint of part of the scene changes nothing outside it,
+// whichever kind of copy each object's drawing takes: plain, stretched,
+// keyed, keyed and stretched, masked (the mask and the clip both cut it),
+// into a port whose coordinates do not start at 0 and from one. A port
+// that is not current is copied into whole.
 TEST_F(SceneCopyTest, DeviceCopiesIntoTheCurrentPortKeepToItsClip) {
     struct Case {
         const char* what;
+        bool plain;
         std::int16_t mode;
-        bool mask;  // pixels 0 and 1 of the destination
+        // Columns of the destination the mask holds; none when equal.
+        int maskFrom, maskTo;
         bool current;
-        Rect dst;
+        // The destination's coordinates start at (100, 50), and so do the
+        // rectangle, the clip and the mask.
+        bool moved;
+        // From the source whose coordinates start at (100, 50).
+        bool shiftedSource;
+        int width;  // of the destination rectangle
         lv6::SceneCopyPath path;
         const char* pixels;
     };
     using P = lv6::SceneCopyPath;
-    const Rect row4 = MakeRect(0, 0, 4, 1);
     const Case cases[] = {
-        {"transparent", 36, false, true, row4, P::TransparentBlt, "WRBWWW"},
-        {"transparent in the mask", 36, true, true, row4, P::TransparentBlt, "WRWWWW"},
-        {"copy", 0, false, true, row4, P::BitBlt, "WRBWWW"},
-        {"stretched copy", 0, false, true, MakeRect(0, 0, 5, 1), P::StretchBlt, "WRBWWW"},
-        {"transparent into a port not current", 36, false, false, row4, P::TransparentBlt, "WRBYWW"},
-        {"copy into a port not current", 0, false, false, row4, P::BitBlt, "GRBYWW"},
+        {"transparent", false, 36, 0, 0, true, false, false, 4, P::TransparentBlt, "WRBWWW"},
+        {"transparent stretched", false, 36, 0, 0, true, false, false, 5, P::TransparentBlt, "WRBWWW"},
+        {"transparent in the mask", false, 36, 0, 2, true, false, false, 4, P::TransparentBlt, "WRWWWW"},
+        {"transparent, the mask past the clip", false, 36, 2, 4, true, false, false, 4, P::TransparentBlt,
+         "WWBWWW"},
+        {"transparent into moved coordinates", false, 36, 0, 0, true, true, false, 4, P::TransparentBlt, "WRBWWW"},
+        {"transparent in the mask, moved coordinates", false, 36, 2, 4, true, true, false, 4, P::TransparentBlt,
+         "WWBWWW"},
+        {"transparent from moved coordinates", false, 36, 0, 0, true, false, true, 4, P::TransparentBlt, "WRBWWW"},
+        {"copy", false, 0, 0, 0, true, false, false, 4, P::BitBlt, "WRBWWW"},
+        {"stretched copy", false, 0, 0, 0, true, false, false, 5, P::StretchBlt, "WRBWWW"},
+        {"masked copy", false, 0, 2, 4, true, false, false, 4, P::MaskedCopyBits, "WWBWWW"},
+        {"masked copy, moved coordinates", false, 0, 2, 4, true, true, false, 4, P::MaskedCopyBits, "WWBWWW"},
+        {"masked other mode", false, 39, 2, 4, true, false, false, 4, P::MaskedCopyBits, "WWBWWW"},
+        {"other mode", false, 39, 0, 0, true, false, false, 4, P::CopyBits, "WRBWWW"},
+        {"plain: transparent", true, 36, 0, 0, true, false, false, 4, P::CopyBits, "WRBWWW"},
+        {"plain: transparent in the mask", true, 36, 2, 4, true, false, false, 4, P::CopyBits, "WWBWWW"},
+        {"plain: copy", true, 0, 0, 0, true, false, false, 4, P::BitBlt, "WRBWWW"},
+        {"transparent into a port not current", false, 36, 0, 0, false, false, false, 4, P::TransparentBlt,
+         "WRBYWW"},
+        {"copy into a port not current", false, 0, 0, 0, false, false, false, 4, P::BitBlt, "GRBYWW"},
     };
+    tbx::ScopedGWorld movedDestination{MakeRect(100, 50, 106, 51), 32};
+    ASSERT_TRUE(movedDestination.valid());
     const int gdiObjects = tbx::LiveGdiObjectCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClearTargets();
-        tbx::SetPort(destination_.get());
-        tbx::ClipRect(MakeRect(1, 0, 3, 1));
+        tbx::FillPixMap(movedDestination.pixels(), 0xFFFFFFFFu);
+        tbx::ScopedGWorld& to = c.moved ? movedDestination : destination_;
+        const int h0 = c.moved ? 100 : 0;
+        const int v0 = c.moved ? 50 : 0;
+        tbx::SetPort(to.get());
+        tbx::ClipRect(MakeRect(h0 + 1, v0, h0 + 3, v0 + 1));
         tbx::RGBBackColor(&kCopyKeyGreen);
         if (!c.current) tbx::SetPort(stage_.get());
-        lv6::CopyOffscreenBits(source_.get(), destination_.get(), row4, c.dst, c.mode, c.mask ? firstTwo_ : nullptr);
+        tbx::RgnHandle mask = nullptr;
+        if (c.maskTo > c.maskFrom) {
+            mask = tbx::NewRgn();
+            tbx::RectRgn(mask, MakeRect(h0 + c.maskFrom, v0, h0 + c.maskTo, v0 + 1));
+        }
+        tbx::GrafPtr from = c.shiftedSource ? shifted_.get() : source_.get();
+        const Rect src = c.shiftedSource ? MakeRect(100, 50, 104, 51) : MakeRect(0, 0, 4, 1);
+        const Rect dst = MakeRect(h0, v0, h0 + c.width, v0 + 1);
+        if (c.plain)
+            lv6::CopyOffscreenBitsPlain(from, to.get(), src, dst, c.mode, mask);
+        else
+            lv6::CopyOffscreenBits(from, to.get(), src, dst, c.mode, mask);
+        tbx::DisposeRgn(mask);
         EXPECT_EQ(lv6::LastSceneCopyPath, c.path);
-        EXPECT_EQ(CopyRow(destination_.pixels()), c.pixels);
+        EXPECT_EQ(CopyRow(to.pixels(), v0), c.pixels);
     }
     EXPECT_EQ(tbx::LiveGdiObjectCount(), gdiObjects);
     // The clip limited each copy alone: the device context keeps none.
     tbx::SetPort(stage_.get());
     ClearTargets();
+    const Rect row4 = MakeRect(0, 0, 4, 1);
     lv6::CopyOffscreenBits(source_.get(), destination_.get(), row4, row4, 0, nullptr);
     EXPECT_EQ(CopyRow(destination_.pixels()), "GRBYWW");
 }

@@ -4,6 +4,7 @@
 // headless scene.
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -603,6 +604,49 @@ TEST_F(MoveVertexTest, TheRebuiltShapeIsRedisplayedWithoutAnEvent) {
     EXPECT_EQ(WindowPixel(30, 60), kGrey);
     EXPECT_TRUE(tbx::PtInRgn(tbx::Point{50, 70}, lv6::ObjectListAt(shape).shapeRegion.Get()));
     EXPECT_TRUE(Queued().empty());
+}
+
+// A 40 x 40 object shaped as a triangle reaching 160 pixels past its
+// corner: a vertex brought into the rectangle takes most of the shape away,
+// and what it took is repainted as the screen, in the scene and in the
+// window, for a plain object and for a text object alike.
+TEST_F(MoveVertexTest, WhereTheOldShapeReachedIsRepaintedWithTheNew) {
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text object" : "plain object");
+        lv6::ResetInstanceLists();
+        const std::uint16_t pathId = text ? 42 : 41;
+        AddTrianglePath(pathId, 160);
+        const std::int16_t wide = Painted(text ? "WideText" : "Wide", MakeRect(20, 10, 60, 50), kBlue);
+        lv6::ObjectListAt(wide).SetVertexPathId(pathId);
+        if (text) {
+            lv6::ObjectListAt(wide).SetHasText(1);
+            AddSlot(65535).objectIndex = wide;
+        }
+        lv6::BuildObjectRegion(wide);
+        ShowWholeScene();
+        ASSERT_EQ(WindowPixel(150, 20), kBlue) << "the shape reaches far past the rectangle";
+        ASSERT_EQ(WindowPixel(25, 140), kBlue);
+
+        EXPECT_EQ(Line(text ? "MoveVertex(WideText, 1, 30, 0)" : "MoveVertex(Wide, 1, 30, 0)"), 0);
+        // The new triangle: (0, 0), (30, 0), (0, 160) from the corner.
+        const auto inNew = [](int h, int v) { return h >= 20 && v >= 10 && 160 * (h - 20) + 30 * (v - 10) < 4800; };
+        int stale = 0;
+        int missing = 0;
+        for (int v = 0; v < 150; ++v) {
+            for (int h = 0; h < 200; ++h) {
+                const bool blue = WindowPixel(h, v) == kBlue;
+                const bool sceneBlue = ScenePixel(h, v) == kBlue;
+                // The edge's pixels go either way.
+                if (std::abs(160 * (h - 20) + 30 * (v - 10) - 4800) < 200) continue;
+                stale += (blue || sceneBlue) && !inNew(h, v);
+                missing += (!blue || !sceneBlue) && inNew(h, v);
+            }
+        }
+        EXPECT_EQ(stale, 0) << "pixels of the old shape left";
+        EXPECT_EQ(missing, 0) << "pixels of the new shape not shown";
+        EXPECT_EQ(WindowPixel(150, 20), kGrey);
+        lv6::ResetLoadedMedia();
+    }
 }
 
 TEST_F(MoveVertexTest, AHiddenShapeIsShownAgainButAHiddenTextObjectIsOnlyRendered) {

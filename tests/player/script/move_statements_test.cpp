@@ -235,6 +235,30 @@ TEST_F(MoveStatementsTest, SizeObjectScalesThePathUnlessTheOldSizeIsFlat) {
     EXPECT_EQ(BoundsOf(noPath), MakeRect(100, 10, 140, 50));
 }
 
+// A 40 x 40 object shaped as a triangle reaching 160 pixels past its
+// corner, sized down to 10 x 10: its shape, scaled with it, gives up most
+// of where it reached, which shows the screen again, in the scene and in
+// the window.
+TEST_F(MoveStatementsTest, SizeObjectRepaintsWhereTheOldShapeReached) {
+    const std::int16_t wide = AddNamedObject("Wide", MakeRect(20, 10, 60, 50));
+    lv6::ObjectListAt(wide).SetVertexPathId(80);
+    AddTrianglePath(80, 160);
+    lv6::BuildObjectRegion(wide);
+    ComposeScene();
+    lv6::ShowSceneRect(lv6::SceneRect);
+    ASSERT_EQ(WindowPixel(150, 20), kRed) << "the shape reaches far past the rectangle";
+
+    EXPECT_EQ(Line("SizeObject Wide, 10, 10"), 0);
+    EXPECT_EQ(BoundsOf(wide), MakeRect(20, 10, 30, 20));
+    for (const auto& [h, v] : {std::pair{150, 20}, std::pair{25, 140}, std::pair{60, 60}}) {
+        EXPECT_EQ(WindowPixel(h, v), kGrey) << h << "," << v;
+        EXPECT_EQ(ScenePixel(h, v), kGrey) << h << "," << v;
+    }
+    // The new triangle: 40 pixels along the top and left edges.
+    EXPECT_EQ(WindowPixel(40, 15), kRed);
+    EXPECT_EQ(WindowPixel(25, 40), kRed);
+}
+
 TEST_F(MoveStatementsTest, SlideObjectGlidesToItsTargetAndPostsItsMessage) {
     const std::int16_t a = AddNamedObject("A", MakeRect(100, 50, 120, 70));
     ComposeScene();

@@ -2,10 +2,11 @@
 // The player program in a real window on a virtual X display, playing the
 // motion tour's scene (motion_tour_scene.h), whose screen sets objects
 // moving when it opens. It saves the screen once the straight, path and
-// pulse objects have all left their places (motion_0.png) and again once
-// each has moved on, the straight one still short of its target
-// (motion_1.png), and writes where the window's content lies (client.txt:
-// left top). Then the X server's own test input presses the mouse on the
+// pulse objects have all left their places, the leftward one wholly
+// (motion_0.png), and again once each has moved on, the leftward one
+// wholly off its place in the first picture and the straight ones still
+// short of their targets (motion_1.png), and writes where the window's
+// content lies (client.txt: left top). Then the X server's own test input presses the mouse on the
 // dragged object, moves it by the drag's travel once the player follows
 // the button (in its drag's loop), and lets go once the object shows at its
 // new place; the screen is saved then (motion_2.png). Then the same on the
@@ -76,7 +77,7 @@ struct Tour {
     lv6test::StagedDrag drag;
     tbx::Rect firstClient{};
     // Where the moving objects showed in the last picture.
-    lv6test::Found straight, path, pulse;
+    lv6test::Found straight, path, pulse, back;
     QElapsedTimer sinceStep;
     QElapsedTimer sinceLook;
 };
@@ -145,11 +146,16 @@ bool ShowsNextState(Tour& tour, const QImage& content, const tbx::Rect& client) 
         case 1: {
             const lv6test::Found path = Where(content, kPathRgb), pulse = Where(content, kPulseRgb);
             const lv6test::Found& lastStraight = tour.shots == 0 ? Start(kStraight) : tour.straight;
+            // The leftward one wholly off its start, and then off the
+            // place of the first picture too.
+            const lv6test::Found back = Where(content, kBackRgb);
+            const lv6test::Found& lastBack = tour.shots == 0 ? Start(kBack) : tour.back;
             const bool moved = straight.left > lastStraight.left && straight.left < kStraightTargetLeft &&
                                straight.top == kStraight.top && path.left >= 0 && pulse.left >= 0 &&
                                path != (tour.shots == 0 ? Start(kPath) : tour.path) &&
-                               pulse != (tour.shots == 0 ? Start(kPulse) : tour.pulse);
-            if (moved) tour.straight = straight, tour.path = path, tour.pulse = pulse;
+                               pulse != (tour.shots == 0 ? Start(kPulse) : tour.pulse) && back.left >= 0 &&
+                               back.right <= lastBack.left && back.left > kBackTargetLeft;
+            if (moved) tour.straight = straight, tour.path = path, tour.pulse = pulse, tour.back = back;
             return moved;
         }
         case 2:

@@ -30,6 +30,11 @@ constexpr int kSceneWidth = 640;
 constexpr int kSceneHeight = 480;
 // The straight motion's target left (its top stays 40).
 constexpr int kStraightTargetLeft = 560;
+// Another straight motion, leftward and up: the place it leaves lies open
+// behind it, and its target (left, top) lies well apart from its start.
+constexpr lv6write::TestRect kBack{200, 560, 240, 600};
+constexpr int kBackTargetLeft = 40;
+constexpr int kBackTargetTop = 120;
 // The drag of the object and of the window, from their centres.
 constexpr int kDragDh = 200;
 constexpr int kDragDv = 20;
@@ -47,6 +52,7 @@ constexpr QRgb kKeyedRgb = 0x1E9696;
 constexpr QRgb kOverRgb = 0xB4B428;
 constexpr QRgb kAlphaRgb = 0x2828C8;
 constexpr QRgb kTriangleRgb = 0xC8500A;
+constexpr QRgb kBackRgb = 0x10D0D0;
 
 constexpr int CentreH(const lv6write::TestRect& r) { return (r.left + r.right) / 2; }
 constexpr int CentreV(const lv6write::TestRect& r) { return (r.top + r.bottom) / 2; }

@@ -1,7 +1,7 @@
 // The player program in a real window under a virtual X server (skipped
 // when xvfb-run or xdotool is missing): a screen whose opening sets one
-// object moving straight, one along a looping path and one as a bouncing
-// pulse, and an object shaped as a triangle far past its rectangle moving
+// object moving straight to the right, one leftward and up, one along a
+// looping path and one as a bouncing pulse, and an object shaped as a triangle far past its rectangle moving
 // over a keyed picture and a shaped picture with alpha; an object dragged
 // by the mouse and the window dragged by another, with the X server's test
 // input. The tour compares the player's scene and window with a fresh
@@ -128,6 +128,7 @@ void WriteMotionScenario(const std::string& folder, const std::string& file) {
     QImage alpha(60, 60, QImage::Format_ARGB32);
     alpha.fill(QColor::fromRgba((0x80u << 24) | kAlphaRgb));
     AddPicture(s, folder, 8, "alpha", alpha, true);
+    AddPicture(s, folder, 9, "back", Filled(40, 40, kBackRgb));
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     lv6test::AddOneScreen(s, {0xEEEE, 0xEEEE, 0xEEEE});
 
@@ -149,8 +150,10 @@ void WriteMotionScenario(const std::string& folder, const std::string& file) {
     triangle.backColor = lv6write::WideColor(kTriangleRgb);
     // Those lie under the others: the pulse lies lowest of these, the
     // dragged object highest.
+    lv6write::TestObject back = Object(15, "Retour", kBack);
+    back.mediaId = 9;
     s.objects = {floor, keyedObject, over, alphaObject, triangle,
-                 Object(1, "Pulse", kPulse), Object(2, "Droit", kStraight), Object(3, "Chemin", kPath),
+                 Object(1, "Pulse", kPulse), Object(2, "Droit", kStraight), Object(3, "Chemin", kPath), back,
                  Object(4, "Poignee", kHandle), Object(5, "Glisse", kDrag)};
 
     lv6write::TestPath path;
@@ -184,8 +187,14 @@ void WriteMotionScenario(const std::string& folder, const std::string& file) {
     across.params[2] = 200;
     across.params[3] = kTriangleTargetLeft;
     across.params[4] = kTriangle.top;
+    // Leftward and up in 150 steps.
+    lv6write::TestCommand backward = Command(7, kTypeMotionBasic, 15);
+    backward.params[0] = 1;
+    backward.params[2] = 150;
+    backward.params[3] = kBackTargetLeft;
+    backward.params[4] = kBackTargetTop;
     s.commands = {OnOpen(straight), OnOpen(along), OnOpen(pulse), OnMouseDown(drag, 5),
-                  OnMouseDown(Command(5, kTypeDragWindow, 4), 4), OnOpen(across)};
+                  OnMouseDown(Command(5, kTypeDragWindow, 4), 4), OnOpen(across), OnOpen(backward)};
     std::ofstream(folder + "/" + file, std::ios::binary) << lv6write::PackedScenarioBytes(s);
 }
 
@@ -262,6 +271,31 @@ TEST(PlayerMotionTour, ObjectsMoveStraightAlongAPathAndBounceAndAreDraggedWithTh
         EXPECT_GE(box[0], 0);
         EXPECT_LE(box[2], 640);
     }
+
+    // The object moving leftward and up shows whole, once, wholly off its
+    // start, and in the second picture wholly off its place in the first:
+    // what it left behind was repainted, where it started and where the
+    // first picture had it.
+    std::array<int, 4> back[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("motion_" + std::to_string(i) + ".png");
+        back[i] = shots[i].Find(kBackRgb);
+        ASSERT_GE(back[i][0], 0);
+        EXPECT_EQ(back[i][2] - back[i][0], 40);
+        EXPECT_EQ(back[i][3] - back[i][1], 40);
+        EXPECT_LE(back[i][2], kBack.left);
+        EXPECT_LT(back[i][1], kBack.top);
+        int stale = 0;
+        for (int v = kBack.top; v < kBack.bottom; ++v)
+            for (int h = kBack.left; h < kBack.right; ++h) stale += Distance(shots[i].At(h, v), kBackRgb) <= 6;
+        EXPECT_EQ(stale, 0) << "pixels of it left where it started";
+    }
+    EXPECT_LT(back[1][0], back[0][0]);
+    EXPECT_LT(back[1][1], back[0][1]);
+    int stale = 0;
+    for (int v = back[0][1]; v < back[0][3]; ++v)
+        for (int h = back[0][0]; h < back[0][2]; ++h) stale += Distance(shots[1].At(h, v), kBackRgb) <= 6;
+    EXPECT_EQ(stale, 0) << "pixels of it left where the first picture had it";
 
     // The triangle shows whole, far past its 30-pixel rectangle, and leaves
     // nothing behind it as it moves (while it lies within the scene).

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +62,55 @@ void WriteBoxScenario(const std::string& path) {
            "SendPlayerMessage(\"Parent\", \"Answered\")"}};
     s.commands = {lv6write::ScriptWhenScreenOpens("Box", 1, 1)};
     std::ofstream(path, std::ios::binary) << lv6write::PackedScenarioBytes(s);
+}
+
+// A 4 x 4 picture of four colours, as a 24-bit BMP file.
+void WriteTilePicture(const std::string& path) {
+    std::string bytes = "BM";
+    const auto le = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    constexpr std::uint32_t kPixelBytes = 4 * 4 * 3;
+    le(54 + kPixelBytes, 4);
+    le(0, 4);
+    le(54, 4);
+    le(40, 4);
+    le(4, 4);
+    le(4, 4);
+    le(1, 2);
+    le(24, 2);
+    le(0, 4);
+    le(kPixelBytes, 4);
+    le(2835, 4);
+    le(2835, 4);
+    le(0, 4);
+    le(0, 4);
+    const std::uint32_t colours[4] = {0x3366CC, 0xCC3366, 0x66CC33, 0xFFCC00};
+    for (int v = 0; v < 4; ++v)
+        for (int h = 0; h < 4; ++h) le(colours[(h / 2 + v / 2 * 2) % 4], 3);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Slow to draw (SlowDrawingScenario) each time it is drawn: composed, then
+// repainted whole when it opens, then in part by a motion turn (a small
+// object on top leaping away in one step). It tells its parent "Drawing"
+// just before it is composed.
+lv6write::TestScenario TiledScenarioThatTells() {
+    lv6write::TestScenario s = lv6test::SlowDrawingScenario(200);
+    lv6write::TestObject leaper = lv6test::ObjectOnScreen(1000, "Leaper", 65535, {0, 0, 20, 20});
+    leaper.backColor = lv6write::WideColor(0xC02020);
+    s.objects.push_back(leaper);
+    s.scripts = {lv6write::TestScript{1, "SendPlayerMessage(\"Parent\", \"Drawing\")"},
+                 lv6write::TestScript{2, "RefreshScreen"}};
+    lv6write::TestCommand tell = lv6write::ScriptWhenScreenOpens("Tell", 1, 1);
+    tell.eventName = "Before screen draw";
+    // "To" (600, 440) in one step, before the script whose statement lets
+    // the motions run.
+    lv6write::TestCommand leap = lv6write::ScriptWhenScreenOpens("Leap", 2, 0);
+    leap.type = 12;
+    leap.params = {1, 1000, 1, 600, 440, 0, 0, 0, 0};
+    s.commands = {tell, leap, lv6write::ScriptWhenScreenOpens("Refresh", 3, 2)};
+    return s;
 }
 
 class ProgramStopTest : public ::testing::Test {
@@ -123,6 +173,18 @@ protected:
             }
             ones = heard == std::vector<std::string>{"Step 1"} ? ones + 1 : 0;
         }
+        return true;
+    }
+
+    // Serves the channel until the player has said the statement.
+    bool HeardWithin(const std::string& statement) {
+        const auto deadline = SteadyClock::now() + kGenerous;
+        while (std::find(heard.begin(), heard.end(), statement) == heard.end()) {
+            if (SteadyClock::now() > deadline) return false;
+            parent.Service();
+            ::poll(nullptr, 0, 5);
+        }
+        heard.clear();
         return true;
     }
 
@@ -225,10 +287,12 @@ TEST_F(ProgramStopTest, AStopWhileALinkDocumentWaitsForItsServerEndsThePlayerWit
 }
 
 // A stop while a screen of many slow objects is drawn, in the player (from
-// the run's start, when the screen's objects are made and composed) and in
-// the editor (from its start, when the document is read and its stage,
-// thumbnail and palette drawn): the drawing ends early and the program with
-// it, as after any stop. What the program spends on the processor from the
+// the run's start, when the screen's objects are made and composed; and,
+// on a screen whose time goes to drawing alone, from just before it is
+// composed, repainted and repainted in part by a motion) and in the editor
+// (from its start, when the document is read and its stage, thumbnail and
+// palette drawn): the drawing ends early and the program with it, as after
+// any stop. What the program spends on the processor from the
 // stop on (the object being drawn, then its end) is held against the whole
 // drawing, made in the same test by the same program left alone until it
 // rests; how soon on the clock is bench-program-stop's to say.
@@ -236,16 +300,32 @@ TEST_F(ProgramStopTest, AStopWhileALargeScreenIsDrawnEndsTheDrawingEarly) {
     // Its drawing takes over a second of the processor.
     const std::string scenario = dir / "crowded.lvp";
     std::ofstream(scenario, std::ios::binary) << lv6write::PackedScenarioBytes(lv6test::SlowScreenScenario(40));
+    // Quick to read and load, slow to draw: its time goes to the player's
+    // drawing loops, where the other's goes to rendering its texts as it
+    // loads them.
+    const std::string tiled = dir / "tiled.lvp";
+    std::ofstream(tiled, std::ios::binary) << lv6write::PackedScenarioBytes(TiledScenarioThatTells());
+    dir.MakeFolder("Data");
+    WriteTilePicture(dir / "Data/tile.bmp");
     struct Mode {
         const char* what;
         std::vector<std::string> arguments;
-        // Made once the program watches for stops, just before the drawing.
+        // Made once the program watches for stops, just before the drawing;
+        // none: the screen tells when it is about to be composed.
         const char* marker;
         std::vector<std::pair<int, const char*>> stops;
+        // The whole drawing costs more than this many times what the
+        // program spends from the stop on. Drawn three times over, a loop
+        // that misses the stop costs a third of it.
+        int times;
+    };
+    const auto ready = [this](const Mode& mode, const testsupport::Process& program) {
+        return mode.marker ? ExistsWithin(SnapshotFile(mode.marker, program.pid())) : HeardWithin("Drawing");
     };
     const Mode modes[] = {
-        {"player", {scenario}, "LV6_UndoFile", {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}},
-        {"editor", {"--edit", scenario}, "LV6_FastFile", {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}}},
+        {"player", {scenario}, "LV6_UndoFile", {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}, 4},
+        {"player drawing", {tiled}, nullptr, {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}}, 10},
+        {"editor", {"--edit", scenario}, "LV6_FastFile", {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}}, 4},
     };
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.what);
@@ -253,7 +333,7 @@ TEST_F(ProgramStopTest, AStopWhileALargeScreenIsDrawnEndsTheDrawingEarly) {
         {
             const auto program = Start(mode.arguments);
             ASSERT_GT(program->pid(), 0);
-            ASSERT_TRUE(ExistsWithin(SnapshotFile(mode.marker, program->pid()))) << program->output();
+            ASSERT_TRUE(ready(mode, *program)) << program->output();
             const long long before = program->CpuMilliseconds();
             ASSERT_TRUE(program->WaitUntilIdle()) << "it never came to rest:\n" << program->output();
             whole = program->CpuMilliseconds() - before;
@@ -265,13 +345,13 @@ TEST_F(ProgramStopTest, AStopWhileALargeScreenIsDrawnEndsTheDrawingEarly) {
             SCOPED_TRACE(name);
             const auto program = Start(mode.arguments);
             ASSERT_GT(program->pid(), 0);
-            ASSERT_TRUE(ExistsWithin(SnapshotFile(mode.marker, program->pid()))) << program->output();
+            ASSERT_TRUE(ready(mode, *program)) << program->output();
             const long long before = program->CpuMilliseconds();
             ASSERT_EQ(::kill(program->pid(), signal), 0);
             const std::optional<int> status = program->Wait();
             EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << program->output();
             const long long stopped = program->CpuMilliseconds() - before;
-            EXPECT_LT(4 * stopped, whole) << stopped << " ms of processor time from the stop on, " << whole
+            EXPECT_LT(mode.times * stopped, whole) << stopped << " ms of processor time from the stop on, " << whole
                                           << " ms for the whole drawing";
             EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", program->pid())));
         }

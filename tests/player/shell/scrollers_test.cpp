@@ -17,6 +17,7 @@
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/shapes.h"
 #include "player/toolbox/user.h"
+#include "support/player/counted_waits.h"
 #include "support/player/stop_request.h"
 
 namespace scrollers_test {
@@ -147,20 +148,6 @@ protected:
 // travels 16..84.
 const Rect kBar = MakeRect(0, 0, 16, 116);
 
-// Counts the waits for the window system's next event, which leave the
-// clock alone, apart from the arrows' pauses on the clock.
-class WaitCounter final : public tbx::HostBackend {
-public:
-    WaitCounter() { tbx::SetHostBackend(this); }
-    ~WaitCounter() override { tbx::SetHostBackend(nullptr); }
-    void WindowCreated(tbx::HostWindow*) override {}
-    void WindowDestroyed(tbx::HostWindow*) override {}
-    void WindowChanged(tbx::HostWindow*) override {}
-    void ShowPixels(tbx::HostWindow*, const Rect&) override {}
-    void PumpEvents(int maxMilliseconds) override { waits += maxMilliseconds > 0; }
-    int waits = 0;
-};
-
 TEST_F(ScrollersTest, IdsComeFromTheSlotsInUseAndRemovalMovesTheRestDown) {
     EXPECT_EQ(lv6::CreateScroller(0, 10, 0, kBar, 6, 1), 1);
     EXPECT_EQ(lv6::CreateScroller(0, 20, 0, kBar, 6, 1), 2);
@@ -273,7 +260,9 @@ TEST_F(ScrollersTest, PressesStepPageAndDragAsTheyShould) {
         {"the thumb dragged below the second arrow", 0, 50, 25, 58, 3, 300, 50, {-25}, 0, 2},
         {"the thumb of a 0..1 bar still drags", 0, 1, 0, 20, 3, 110, 1, {-1}, 0, 2},
     };
-    WaitCounter backend;
+    // The waits for the window system's next event, which leave the clock
+    // alone, apart from the arrows' pauses on the clock.
+    lv6test::CountedWaits backend;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         lv6::ResetScrollers();

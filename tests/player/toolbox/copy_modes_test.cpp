@@ -440,3 +440,37 @@ TEST(CopyModes, PlainCopyShortcutGivesWhatTheRuleGives) {
 }
 
 }  // namespace
+
+// The rows of several rectangles, each row's pieces merged: what overlaps,
+// nests or touches is one span, what lies apart stays apart, and rows
+// between rectangles are left out.
+TEST(CopyModes, RowsOfRectanglesMergeWhereTheyMeet) {
+    namespace raster = tbx::raster;
+    struct Case {
+        const char* what;
+        std::vector<Rect> rects;
+        std::vector<raster::Span> spans;  // y, x0, x1
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"one", {MakeRect(2, 1, 5, 3)}, {{1, 2, 5}, {2, 2, 5}}},
+        {"overlapping", {MakeRect(0, 0, 4, 1), MakeRect(2, 0, 6, 1)}, {{0, 0, 6}}},
+        {"nested", {MakeRect(0, 0, 8, 2), MakeRect(2, 1, 4, 2)}, {{0, 0, 8}, {1, 0, 8}}},
+        {"touching", {MakeRect(4, 0, 6, 1), MakeRect(0, 0, 4, 1)}, {{0, 0, 6}}},
+        {"apart", {MakeRect(5, 0, 7, 1), MakeRect(0, 0, 2, 1)}, {{0, 0, 2}, {0, 5, 7}}},
+        {"rows apart", {MakeRect(0, 4, 2, 5), MakeRect(0, 0, 2, 1)}, {{0, 0, 2}, {4, 0, 2}}},
+        {"staggered", {MakeRect(0, 0, 3, 2), MakeRect(2, 1, 5, 3), MakeRect(6, 1, 7, 2)},
+         {{0, 0, 3}, {1, 0, 5}, {1, 6, 7}, {2, 2, 5}}},
+        {"empty ones", {MakeRect(3, 0, 3, 4), MakeRect(0, 2, 2, 2)}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const raster::Spans spans = raster::MergedRowSpans(c.rects);
+        ASSERT_EQ(spans.size(), c.spans.size());
+        for (std::size_t k = 0; k < spans.size(); ++k) {
+            EXPECT_EQ(spans[k].y, c.spans[k].y) << k;
+            EXPECT_EQ(spans[k].x0, c.spans[k].x0) << k;
+            EXPECT_EQ(spans[k].x1, c.spans[k].x1) << k;
+        }
+    }
+}

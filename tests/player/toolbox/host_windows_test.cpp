@@ -671,16 +671,23 @@ private:
     struct sigaction saved_[3] {};
 };
 
+// The backend installed for the test; at its end, the backend taken away
+// and the stop requests no longer watched.
+class BackendWhileStopsWatched {
+public:
+    explicit BackendWhileStopsWatched(tbx::HostBackend& backend) { tbx::SetHostBackend(&backend); }
+    ~BackendWhileStopsWatched() {
+        tbx::WatchStopRequests(false);
+        tbx::SetHostBackend(nullptr);
+    }
+    BackendWhileStopsWatched(const BackendWhileStopsWatched&) = delete;
+    BackendWhileStopsWatched& operator=(const BackendWhileStopsWatched&) = delete;
+};
+
 TEST_F(HostWindows, StopRequestsWatchedForTheWholeProgramReachAWindowNamedLaterAndEndModalLoops) {
     OwnStopHandlers handlers;
     RecordingBackend backend;
-    struct Uninstall {
-        ~Uninstall() {
-            tbx::WatchStopRequests(false);
-            tbx::SetHostBackend(nullptr);
-        }
-    } uninstall;
-    tbx::SetHostBackend(&backend);
+    const BackendWhileStopsWatched installed(backend);
     tbx::WatchStopRequests(true);
     for (int signal : OwnStopHandlers::kSignals) EXPECT_FALSE(OwnStopHandlers::Ours(signal)) << signal;
     EXPECT_FALSE(tbx::StopRequested());
@@ -723,13 +730,7 @@ TEST_F(HostWindows, StopRequestsWatchedForTheWholeProgramReachAWindowNamedLaterA
 TEST_F(HostWindows, APressLoopWaitsForTheNextEventOnlyWhenAskedAndEndsOnAStop) {
     OwnStopHandlers handlers;
     RecordingBackend backend;
-    struct Uninstall {
-        ~Uninstall() {
-            tbx::WatchStopRequests(false);
-            tbx::SetHostBackend(nullptr);
-        }
-    } uninstall;
-    tbx::SetHostBackend(&backend);
+    const BackendWhileStopsWatched installed(backend);
     HWND w = Popup();
     Drain();
     tbx::PostHostMessage(w, tbx::WM_MOUSEMOVE, 0, 0);

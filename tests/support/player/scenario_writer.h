@@ -63,4 +63,25 @@ inline TestScenario SlowScreenScenario(int objects) {
     }
     return s;
 }
+
+// One screen of `objects` objects each as large as the scene and tiled
+// with one small picture, "tile.bmp" in the Data folder beside the
+// scenario: reading them and loading the picture are quick, composing
+// them takes a long while.
+inline TestScenario SlowDrawingScenario(int objects) {
+    TestScenario s;
+    s.header.startScreen = 1;
+    AddOneScreen(s, WideColor(0xFFFFFF));
+    TestMedia tile = DataFolderMedia(1, "Tile", "tile.bmp", 1);
+    tile.bounds = {0, 0, 4, 4};
+    tile.imageFrame = 4;
+    s.media = {tile};
+    for (int i = 0; i < objects; ++i) {
+        const auto shift = static_cast<std::int16_t>(i % 40);
+        s.objects.push_back(ObjectOnScreen(static_cast<std::uint16_t>(i + 1), "Tiled" + std::to_string(i), 1,
+                                           {shift, shift, static_cast<std::int16_t>(s.height - shift),
+                                            static_cast<std::int16_t>(s.width - shift)}));
+    }
+    return s;
+}
 }  // namespace lv6test
