@@ -28,14 +28,10 @@ int RunUnderWindowManager(const std::string& scenario, const std::string& readyF
     const std::string xvfb = testsupport::FindInPath("xvfb-run");
     if (xvfb.empty() || testsupport::FindInPath("xdotool").empty() || testsupport::FindInPath("openbox").empty())
         return -1;
-    // The tour starts once the window manager says it runs (it runs its
-    // start-up command then), so that it manages the editor's frame.
+    // The tour starts once the window manager says it runs, so that it
+    // manages the editor's frame.
     return testsupport::RunUnderXvfb(
-        xvfb, {"/bin/sh", "-c",
-               "openbox --startup \"touch $1\" >/dev/null 2>&1 & i=0; "
-               "while [ ! -e \"$1\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; "
-               "shift; exec \"$0\" \"$@\"",
-               LV6_EDIT_TOUR, readyFile, scenario, out, "1E3A5F", mode});
+        xvfb, testsupport::UnderWindowManager(readyFile, {LV6_EDIT_TOUR, scenario, out, "1E3A5F", mode}));
 }
 
 // On the shipped demonstration: the tile clicked, then each way the keys
