@@ -2,7 +2,8 @@
 // or changes, each compared pixel by pixel with a fresh composition of the
 // same state: shapes reaching past their rectangles (moved, and changed or
 // sized in place), keyed and alpha pictures under other objects, the still
-// layer's port, and a seeded mix of all of them.
+// layer's port, still objects over the movers and their changes, and
+// seeded mixes of all of them.
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,12 @@
 #include "motion_fixture.h"
 #include "player/model/layers.h"
 #include "player/model/motion_paths.h"
+#include "player/runtime/loaded_media.h"
+#include "player/runtime/object_copies.h"
 #include "player/runtime/object_display.h"
 #include "player/runtime/object_moves.h"
 #include "player/runtime/path_geometry.h"
+#include "player/runtime/screen_instances.h"
 #include "player/runtime/screen_opening.h"
 #include "player/runtime/still_layer.h"
 #include "player/toolbox/copy_bits.h"
@@ -485,6 +489,86 @@ const OverCase kOverCases[] = {
 INSTANTIATE_TEST_SUITE_P(Middles, OverMoversTest, ::testing::ValuesIn(kOverCases),
                          [](const ::testing::TestParamInfo<OverCase>& info) { return std::string(info.param.name); });
 
+// A still object over the movers, shaped, changed between two turns once
+// the top layer holds it, each way a script or a command changes an
+// object in place: the turns after it show it as it is now, never as the
+// layer had it. Its shape changed by a vertex that leaves the shape's
+// corner, and so the object's record, as they were.
+struct TopChange {
+    const char* name;
+    std::function<void(RepaintTest&, const RepaintTest::Mover& over)> make;
+};
+
+void PrintTo(const TopChange& c, std::ostream* os) { *os << c.name; }
+
+class TopObjectChangeTest : public RepaintTest, public ::testing::WithParamInterface<TopChange> {};
+
+TEST_P(TopObjectChangeTest, TurnsAfterItShowTheObjectAsItIsNow) {
+    const Mover floor = AddMover(MakeRect(0, 0, 200, 150));
+    lv6::ObjectListAt(floor.object).SetBackColor(ColorOf(0x405060));
+    const Mover movers[] = {AddMover(MakeRect(60, 40, 84, 64)), AddMover(MakeRect(110, 90, 134, 114)),
+                            AddMover(MakeRect(20, 100, 40, 120))};
+    lv6::ObjectListAt(movers[0].object).SetBackColor(ColorOf(0xC02020));
+    const Mover over = AddMover(MakeRect(50, 30, 150, 130));
+    lv6::ObjectListAt(over.object).SetBackColor(ColorOf(0xE0C020));
+    lv6::ObjectListAt(over.object).SetFrame(2);
+    ShapeAsTriangle(over.object, 100);
+    const Mover above = AddMover(MakeRect(150, 0, 200, 40));
+    Compose();
+    const double speeds[3][2] = {{5, 4}, {-4, -5}, {6, -3}};
+    for (int k = 0; k < 3; ++k) StartPulse(movers[k], speeds[k][0], speeds[k][1], 101, true);
+    const int composed = lv6::TopLayerCompositions();
+    TurnsLikeAFreshComposition(3);
+    ASSERT_EQ(lv6::TopLayerCompositions(), composed + 1) << "the top layer holds the object";
+
+    GetParam().make(*this, over);
+    ExpectSceneLikeAFreshComposition("after the change");
+    TurnsLikeAFreshComposition(8);
+    (void)above;
+}
+
+const TopChange kTopChanges[] = {
+    {"Recoloured",
+     [](RepaintTest&, const RepaintTest::Mover& m) {
+         lv6::ObjectListAt(m.object).SetBackColor(ColorOf(0x20A0A0));
+         lv6::RedrawAndShowObject(m.object);
+     }},
+    {"Reframed",
+     [](RepaintTest&, const RepaintTest::Mover& m) {
+         lv6::ObjectListAt(m.object).SetFrame(5);
+         lv6::RedrawAndShowObject(m.object);
+     }},
+    {"MadeTransparent",
+     [](RepaintTest&, const RepaintTest::Mover& m) {
+         lv6::ObjectListAt(m.object).SetTransparent(1);
+         lv6::RedrawAndShowObject(m.object);
+     }},
+    {"ReshapedInPlace",
+     [](RepaintTest&, const RepaintTest::Mover& m) {
+         const std::int16_t corner = lv6::ObjectListAt(m.object).RegionOffsetH();
+         lv6::SetPathPoint(RepaintTest::ShapeOf(m), 1, displaytest::At(30, 0));
+         lv6::RebuildAndShowObjectShape(m.instance);
+         ASSERT_EQ(lv6::ObjectListAt(m.object).RegionOffsetH(), corner) << "the record as it was";
+     }},
+    {"Hidden", [](RepaintTest&, const RepaintTest::Mover& m) { lv6::HideObjectInstance(m.instance, 0, 0, 0); }},
+    {"OnAHiddenLayer",
+     [](RepaintTest&, const RepaintTest::Mover& m) {
+         const std::int16_t layer = lv6::AddLayer();
+         lv6::LayerListAt(layer).SetVisible(0);
+         lv6::ObjectListAt(m.object).SetLayer(static_cast<std::uint16_t>(layer));
+         lv6::RedrawAndShowObject(m.object);
+     }},
+    {"MovedByACommand",
+     [](RepaintTest&, const RepaintTest::Mover& m) {
+         const Rect old = lv6::ObjectListAt(m.object).Bounds();
+         lv6::MoveObjectAndAttached(m.instance, old, MakeRect(30, 20, 130, 120));
+     }},
+    {"SentBehindTheMovers", [](RepaintTest&, const RepaintTest::Mover& m) { lv6::SendInstanceToBack(m.instance); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, TopObjectChangeTest, ::testing::ValuesIn(kTopChanges),
+                         [](const ::testing::TestParamInfo<TopChange>& info) { return std::string(info.param.name); });
+
 // A repaint that copies the objects over the movers from the top layer,
 // and leaves out a mover they hide, leaves the scene and its port as one
 // that draws them all: each object's drawing leaves the port with its own
@@ -582,18 +666,16 @@ TEST_F(RepaintTest, ATurnWhosePlacesFillTheirBoxShowsItLikeAFreshComposition) {
     }
 }
 
-// --- A seeded mix ---------------------------------------------------------------------
+// --- Seeded mixes ----------------------------------------------------------------------
 
-// Objects of every ink and shape kind, with and without pictures (keyed,
-// alpha, plain), frames and blends, some on a layer; some of them moving
-// straight, along paths or bouncing, carrying children; between the turns
-// shapes and sizes changed in place, partial repaints of one or several
-// rectangles, objects shown, hidden and changed, the layer hidden and
-// shown. Every turn, change and repaint is compared with a fresh
-// composition.
-class SeededMixTest : public RepaintTest, public ::testing::WithParamInterface<std::uint32_t> {
+// What the seeded mixes draw their scenes and changes from.
+class SeededTest : public RepaintTest {
 protected:
+    static constexpr std::uint16_t kInks[] = {tbx::srcCopy, tbx::srcOr,       tbx::srcXor,     tbx::srcBic,
+                                              tbx::blend,   tbx::transparent, tbx::ditherCopy, tbx::addMax};
     std::uint32_t seed_ = 0;
+    std::int16_t layer_ = -1;
+
     int Next(int below) {
         seed_ = seed_ * 1103515245u + 12345u;
         return static_cast<int>((seed_ >> 8) % static_cast<std::uint32_t>(below));
@@ -607,6 +689,55 @@ protected:
         return MakeRect(left, top, left + w, top + h);
     }
     std::uint32_t SomeColour() { return static_cast<std::uint32_t>(Next(0x1000000)); }
+    // No shape of its own, a triangle within its rectangle, or one reaching
+    // far past it.
+    void ShapeSomehow(std::int16_t object, const Rect& bounds) {
+        switch (Next(3)) {
+            case 0: break;
+            case 1: ShapeAsTriangle(object, static_cast<float>(tbx::RectWidth(bounds))); break;
+            default: ShapeAsTriangle(object, static_cast<float>(tbx::RectWidth(bounds) * (2 + Next(3)))); break;
+        }
+    }
+    // An object of any ink, shape and colours, with a picture (keyed,
+    // alpha or plain) of a media kind or none, sometimes on the layer.
+    Mover AddSomeObject(std::uint16_t mediaId) {
+        static constexpr std::uint16_t kKinds[] = {lv6::kMediaImage, lv6::kMediaAnimatedImage, lv6::kMediaButton,
+                                                   lv6::kMediaMovie};
+        const Rect bounds = SomeRect(10, 70);
+        Mover m{};
+        if (Chance(45)) {
+            m = AddPictureMover(bounds, mediaId, kKinds[Next(4)]);
+            if (Chance(35)) {
+                lv6::LoadedMediaTable[lv6::LastLoadedMediaIndex].useAlpha = 1;
+                lv6::MediaListAt(InstanceOf(m).mediaIndex).SetUseAlpha(1);
+            }
+        } else {
+            m = AddMover(bounds);
+        }
+        lv6::ObjectRecord& record = lv6::ObjectListAt(m.object);
+        record.SetInk(kInks[Next(8)]);
+        record.SetBlend(static_cast<std::uint16_t>(Next(256)));
+        record.SetTransparent(Chance(30) ? 1 : 0);
+        record.SetBackColor(Chance(30) ? ColorOf(kKey) : ColorOf(SomeColour()));
+        record.SetForeColor(ColorOf(SomeColour()));
+        record.SetFrame(static_cast<std::uint16_t>(Chance(40) ? Next(4) : 0));
+        if (Chance(15)) record.SetLayer(static_cast<std::uint16_t>(layer_));
+        ShapeSomehow(m.object, bounds);
+        return m;
+    }
+    // Straight, bouncing or along a path.
+    void StartSomeMotion(const Mover& m) {
+        switch (Next(3)) {
+            case 0: StartStraight(m, Next(200) - 20, Next(150) - 20, 3 + Next(8)); break;
+            case 1: StartPulse(m, Next(21) - 10, Next(21) - 10, 95 + Next(7), Chance(70)); break;
+            default:
+                StartPath(m, AddLinePath({{0, 0}, {static_cast<float>(Next(120) - 60), static_cast<float>(Next(90) - 45)},
+                                          {static_cast<float>(Next(120) - 60), static_cast<float>(Next(90) - 45)}},
+                                         2 + Next(4)),
+                          Chance(70), Chance(50), 1 + Next(2));
+                break;
+        }
+    }
     // A vertex of its shape moved, or its size changed, where it stands: as
     // the script moves a vertex and sizes an object (its shape scaled with
     // it), or as the position command sizes it (its shape kept).
@@ -630,54 +761,24 @@ protected:
     }
 };
 
+// Objects of every ink and shape kind, with and without pictures (keyed,
+// alpha, plain), frames and blends, some on a layer; some of them moving
+// straight, along paths or bouncing, carrying children; between the turns
+// shapes and sizes changed in place, partial repaints of one or several
+// rectangles, objects shown, hidden and changed, the layer hidden and
+// shown. Every turn, change and repaint is compared with a fresh
+// composition.
+class SeededMixTest : public SeededTest, public ::testing::WithParamInterface<std::uint32_t> {};
+
 TEST_P(SeededMixTest, EveryTurnAndRepaintLooksLikeAFreshComposition) {
     seed_ = GetParam();
-    const std::uint16_t inks[] = {tbx::srcCopy, tbx::srcOr,       tbx::srcXor,     tbx::srcBic,
-                                  tbx::blend,   tbx::transparent, tbx::ditherCopy, tbx::addMax};
-    const std::uint16_t kinds[] = {lv6::kMediaImage, lv6::kMediaAnimatedImage, lv6::kMediaButton,
-                                   lv6::kMediaMovie};
-    const std::int16_t layer = lv6::AddLayer();
+    layer_ = lv6::AddLayer();
     std::vector<Mover> objects;
     const int count = 10 + Next(8);
-    for (int i = 0; i < count; ++i) {
-        const Rect bounds = SomeRect(10, 70);
-        Mover m{};
-        if (Chance(45)) {
-            m = AddPictureMover(bounds, static_cast<std::uint16_t>(200 + i), kinds[Next(4)]);
-            if (Chance(35)) {
-                lv6::LoadedMediaTable[lv6::LastLoadedMediaIndex].useAlpha = 1;
-                lv6::MediaListAt(InstanceOf(m).mediaIndex).SetUseAlpha(1);
-            }
-        } else {
-            m = AddMover(bounds);
-        }
-        lv6::ObjectRecord& record = lv6::ObjectListAt(m.object);
-        record.SetInk(inks[Next(8)]);
-        record.SetBlend(static_cast<std::uint16_t>(Next(256)));
-        record.SetTransparent(Chance(30) ? 1 : 0);
-        record.SetBackColor(Chance(30) ? ColorOf(kKey) : ColorOf(SomeColour()));
-        record.SetForeColor(ColorOf(SomeColour()));
-        record.SetFrame(static_cast<std::uint16_t>(Chance(40) ? Next(4) : 0));
-        if (Chance(15)) record.SetLayer(static_cast<std::uint16_t>(layer));
-        switch (Next(3)) {
-            case 0: break;
-            case 1: ShapeAsTriangle(m.object, static_cast<float>(tbx::RectWidth(bounds))); break;
-            default: ShapeAsTriangle(m.object, static_cast<float>(tbx::RectWidth(bounds) * (2 + Next(3)))); break;
-        }
-        objects.push_back(m);
-    }
+    for (int i = 0; i < count; ++i) objects.push_back(AddSomeObject(static_cast<std::uint16_t>(200 + i)));
     for (const Mover& m : objects) {
         if (Chance(60)) continue;
-        switch (Next(3)) {
-            case 0: StartStraight(m, Next(200) - 20, Next(150) - 20, 3 + Next(8)); break;
-            case 1: StartPulse(m, Next(21) - 10, Next(21) - 10, 95 + Next(7), Chance(70)); break;
-            default:
-                StartPath(m, AddLinePath({{0, 0}, {static_cast<float>(Next(120) - 60), static_cast<float>(Next(90) - 45)},
-                                          {static_cast<float>(Next(120) - 60), static_cast<float>(Next(90) - 45)}},
-                                         2 + Next(4)),
-                          Chance(70), Chance(50), 1 + Next(2));
-                break;
-        }
+        StartSomeMotion(m);
         if (Chance(30)) AddChild(m.object, objects[static_cast<std::size_t>(Next(count))].object);
     }
     Compose();
@@ -711,7 +812,7 @@ TEST_P(SeededMixTest, EveryTurnAndRepaintLooksLikeAFreshComposition) {
                 lv6::RedrawAndShowObject(some.object);
                 break;
             case 4:
-                lv6::LayerListAt(layer).SetVisible(lv6::LayerListAt(layer).Visible() ? 0 : 1);
+                lv6::LayerListAt(layer_).SetVisible(lv6::LayerListAt(layer_).Visible() ? 0 : 1);
                 lv6::RedrawAndShowSceneRect(lv6::SceneRect);
                 break;
             default: continue;
@@ -721,6 +822,189 @@ TEST_P(SeededMixTest, EveryTurnAndRepaintLooksLikeAFreshComposition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SeededMixTest, ::testing::Range<std::uint32_t>(1, 13));
+
+// Movers of every kind between objects under them and still objects over
+// them, most of these plain (a copy of their own, opaque, without a
+// picture: the top layer's), some framed, shaped past their rectangles, on
+// the layer or hidden. Between the turns objects are recoloured, re-inked,
+// framed, shown and hidden, stacked anew, copied and deleted, stopped and
+// started, moved, sized and reshaped; the layer and the screen's
+// background change; parts of the scene are repainted with any instances
+// taken as the changing ones. Every turn, change and repaint is compared
+// with a fresh composition.
+class SeededStackMixTest : public SeededTest, public ::testing::WithParamInterface<std::uint32_t> {
+protected:
+    // By object index; the copies made while playing, which may be deleted.
+    std::vector<std::int16_t> objects_;
+    std::vector<std::int16_t> copies_;
+    std::uint16_t nextMediaId_ = 200;
+
+    static Mover Live(std::int16_t object) { return Mover{object, lv6::InstanceIndexOfObject(object)}; }
+    std::int16_t SomeObject() { return objects_[static_cast<std::size_t>(Next(static_cast<int>(objects_.size())))]; }
+
+    Mover AddOne() {
+        const Mover m = AddSomeObject(nextMediaId_++);
+        objects_.push_back(m.object);
+        return m;
+    }
+    // Opaque, a copy of its own, without a picture.
+    void AddPlainStill() {
+        const Rect bounds = SomeRect(10, 90);
+        const Mover m = AddMover(bounds);
+        lv6::ObjectRecord& record = lv6::ObjectListAt(m.object);
+        record.SetBackColor(ColorOf(SomeColour()));
+        record.SetForeColor(ColorOf(SomeColour()));
+        record.SetFrame(static_cast<std::uint16_t>(Chance(40) ? Next(4) : 0));
+        if (Chance(15)) record.SetLayer(static_cast<std::uint16_t>(layer_));
+        ShapeSomehow(m.object, bounds);
+        if (Chance(10)) InstanceOf(m).shown = 0;
+        objects_.push_back(m.object);
+    }
+    void StartMoving(const Mover& m) {
+        StartSomeMotion(m);
+        InstanceOf(m).collisionTest = Chance(30) ? 1 : 0;
+    }
+    void Build() {
+        for (int k = 2 + Next(6); k > 0; --k) {
+            const Mover m = AddOne();
+            if (Chance(20)) StartMoving(m);
+        }
+        for (int k = 2 + Next(8); k > 0; --k) StartMoving(AddOne());
+        for (int k = 2 + Next(7); k > 0; --k) {
+            if (Chance(80)) {
+                AddPlainStill();
+            } else {
+                AddOne();
+            }
+        }
+        for (int k = Next(3); k > 0; --k) AddChild(SomeObject(), SomeObject());
+    }
+
+    // As the copy command copies an object without a picture, a little
+    // aside, and shows the copy.
+    void CopyObject(std::int16_t object) {
+        if (lv6::ObjectListAt(object).MediaId() != 65535) return;
+        Rect bounds = BoundsOf(object);
+        tbx::OffsetRect(&bounds, Next(41) - 20, Next(41) - 20);
+        const std::int16_t made = lv6::CopyObjectWhilePlaying(object, bounds, "");
+        ASSERT_GE(made, 0);
+        const std::int16_t instance = lv6::AddObjectInstance(made);
+        ASSERT_GE(instance, 0);
+        lv6::AttachObjectMedia(instance);
+        lv6::ShowObjectInstance(instance, 0, 1, 1);
+        objects_.push_back(made);
+        copies_.push_back(made);
+    }
+    // As the script deletes an object it made: hidden, its instance and
+    // record gone, the later objects one index down.
+    void DeleteSomeCopy() {
+        if (copies_.empty()) return;
+        const std::int16_t object = copies_[static_cast<std::size_t>(Next(static_cast<int>(copies_.size())))];
+        const std::int16_t instance = lv6::InstanceIndexOfObject(object);
+        if (instance >= 0) lv6::HideObjectInstance(instance, 0, 1, 1);
+        lv6::RemoveObjectInstance(instance, object);
+        lv6::DeleteObjectRecord(lv6::ObjectListAt(object).Id(), false);
+        for (std::vector<std::int16_t>* list : {&objects_, &copies_}) {
+            std::erase(*list, object);
+            for (std::int16_t& k : *list) k = static_cast<std::int16_t>(k > object ? k - 1 : k);
+        }
+    }
+    void Restack(std::int16_t instance) {
+        switch (Next(4)) {
+            case 0: lv6::BringInstanceToFront(instance); break;
+            case 1: lv6::SendInstanceToBack(instance); break;
+            case 2: lv6::MoveInstanceForward(instance); break;
+            default: lv6::MoveInstanceBackward(instance); break;
+        }
+    }
+    // A plain copy of its own, or another ink.
+    void ReInk(std::int16_t object) {
+        lv6::ObjectRecord& record = lv6::ObjectListAt(object);
+        const bool plain = Chance(50);
+        record.SetInk(plain ? std::uint16_t{tbx::srcCopy} : kInks[Next(8)]);
+        record.SetTransparent(!plain && Chance(50) ? 1 : 0);
+        lv6::RedrawAndShowObject(object);
+    }
+    // Parts of the scene repainted with the instances from one to another
+    // taken as those that change, as a turn takes its movers.
+    void RepaintParts() {
+        std::vector<Rect> rects;
+        for (int k = 1 + Next(6); k > 0; --k) rects.push_back(SomeRect(5, 90));
+        const int count = lv6::LastInstanceIndex + 1;
+        auto lowest = static_cast<std::int16_t>(Next(count + 1) - 1);
+        auto highest = lowest < 0 ? lowest : static_cast<std::int16_t>(lowest + Next(count - lowest));
+        lv6::RedrawScreenRects(rects, lowest, highest);
+    }
+    void ChangeSomething() {
+        const std::int16_t object = SomeObject();
+        const Mover m = Live(object);
+        lv6::ObjectRecord& record = lv6::ObjectListAt(object);
+        switch (Next(13)) {
+            case 0:
+                record.SetBackColor(ColorOf(SomeColour()));
+                lv6::RedrawAndShowObject(object);
+                break;
+            case 1: ReInk(object); break;
+            case 2:
+                record.SetFrame(static_cast<std::uint16_t>(Next(4)));
+                lv6::RedrawAndShowObject(object);
+                break;
+            case 3:
+                if (InstanceOf(m).shown)
+                    lv6::HideObjectInstance(m.instance, 0, 0, 0);
+                else
+                    lv6::ShowObjectInstance(m.instance, 0, 0, 0);
+                break;
+            case 4: Restack(m.instance); break;
+            case 5: CopyObject(object); break;
+            case 6: DeleteSomeCopy(); break;
+            case 7:
+                if (InstanceOf(m).moving)
+                    InstanceOf(m).moving = 0;
+                else
+                    StartMoving(m);
+                break;
+            case 8: {
+                const Rect old = BoundsOf(object);
+                Rect moved = old;
+                tbx::OffsetRect(&moved, Next(81) - 40, Next(81) - 40);
+                lv6::MoveObjectAndAttached(m.instance, old, moved);
+                break;
+            }
+            case 9: ChangeShapeInPlace(m); break;
+            case 10:
+                lv6::LayerListAt(layer_).SetVisible(lv6::LayerListAt(layer_).Visible() ? 0 : 1);
+                lv6::RedrawAndShowSceneRect(lv6::SceneRect);
+                break;
+            case 11:
+                lv6::ScreenListAt(0).SetBackground(ColorOf(SomeColour()));
+                lv6::RedrawAndShowSceneRect(lv6::SceneRect);
+                break;
+            default: RepaintParts(); break;
+        }
+    }
+};
+
+TEST_P(SeededStackMixTest, EveryTurnAndRepaintLooksLikeAFreshComposition) {
+    seed_ = GetParam();
+    layer_ = lv6::AddLayer();
+    Build();
+    Compose();
+    ExpectLikeAFreshComposition("at the start");
+
+    for (int t = 0; t < 16; ++t) {
+        SCOPED_TRACE("turn " + std::to_string(t));
+        lv6::ResetEventQueue();
+        Turn();
+        ExpectLikeAFreshComposition("after the turn");
+        for (int k = Next(3); k > 0; --k) {
+            ChangeSomething();
+            ExpectSceneLikeAFreshComposition("after the change");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SeededStackMixTest, ::testing::Range<std::uint32_t>(1, 25));
 
 }  // namespace
 }  // namespace motion_repaint_test
