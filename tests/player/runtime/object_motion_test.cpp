@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@
 #include "player/toolbox/copy_bits.h"
 #include "player/toolbox/fake_movies.h"
 #include "player/toolbox/movie.h"
+#include "player/toolbox/region.h"
+#include "player/toolbox/shapes.h"
 
 namespace object_motion_test {
 namespace {
@@ -721,6 +725,174 @@ TEST_F(MotionTest, CollisionsOfATurnFindObjectsAnywhereInInstanceOrder) {
     EXPECT_EQ(hit, (std::vector<std::int16_t>{pastLeft.object, pastCorner.object, jumper.object, below.object,
                                               right.object}));
 }
+
+// The collision tests of seeded turns, and tests made outside a turn, post
+// what a plain walk over every instance posts: the same events in the same
+// order with the same angles, and outside a turn the same last instance
+// met. Objects shaped as rectangles and triangles, some without a shape,
+// some inactive, some with two instances, many past the scene's edges;
+// each mover meets those that stepped before it in its turn at their new
+// places and those after it at their old ones.
+class CollisionWalkTest : public MotionTest, public ::testing::WithParamInterface<std::uint32_t> {
+protected:
+    // An object's rectangle and a copy of its shape (null for none).
+    struct Place {
+        Rect bounds{};
+        tbx::RgnHandle shape = nullptr;
+    };
+    std::uint32_t seed_ = 0;
+    std::vector<Mover> objects_;
+
+    int Next(int below) {
+        seed_ = seed_ * 1103515245u + 12345u;
+        return static_cast<int>((seed_ >> 8) % static_cast<std::uint32_t>(below));
+    }
+    bool Chance(int percent) { return Next(100) < percent; }
+
+    void AddSomeObject() {
+        const int w = 6 + Next(50);
+        const int h = 6 + Next(50);
+        const int left = Next(300) - 60;
+        const int top = Next(230) - 60;
+        const Mover m = AddMover(MakeRect(left, top, left + w, top + h));
+        if (Chance(40)) {
+            const auto id = static_cast<std::uint16_t>(700 + m.object);
+            AddTrianglePath(id, static_cast<float>(w * (1 + Next(2))));
+            lv6::ObjectListAt(m.object).SetVertexPathId(id);
+            lv6::BuildObjectRegion(m.object);
+        } else if (Chance(8)) {
+            lv6::ObjectListAt(m.object).shapeRegion.Reset();
+        }
+        InstanceOf(m).active = Chance(85) ? 1 : 0;
+        if (Chance(10)) AddInstance(m.object, true, Chance(70));
+        objects_.push_back(m);
+    }
+    void StartSomeMotion(const Mover& m) {
+        if (Chance(50)) {
+            StartStraight(m, Next(300) - 60, Next(230) - 60, 2 + Next(10));
+        } else {
+            StartPulse(m, Next(17) - 8, Next(17) - 8, 95 + Next(7), Chance(70));
+        }
+        InstanceOf(m).collisionTest = Chance(75) ? 1 : 0;
+    }
+
+    static Place PlaceOf(std::int16_t object) {
+        Place p{BoundsOf(object), nullptr};
+        if (const tbx::RgnHandle shape = lv6::ObjectListAt(object).shapeRegion.Get()) {
+            p.shape = tbx::NewRgn();
+            tbx::CopyRgn(shape, p.shape);
+        }
+        return p;
+    }
+    static void PutAt(std::int16_t object, const Place& p) {
+        lv6::ObjectListAt(object).SetBounds(p.bounds);
+        tbx::RgnHandle shape = nullptr;
+        if (p.shape) {
+            shape = tbx::NewRgn();
+            tbx::CopyRgn(p.shape, shape);
+        }
+        lv6::ObjectListAt(object).shapeRegion.Reset(shape);
+    }
+
+    static std::vector<Posted> QueuedCollisions() {
+        std::vector<Posted> out;
+        for (const Posted& p : Queue()) {
+            if (p.kind == lv6::kEventReceivedCollision) out.push_back(p);
+        }
+        return out;
+    }
+    // Every active instance of another object, in order, whose shape meets
+    // the mover's, is met; each met object without a collision queued gets
+    // one, its angle from its rectangle's centre to the top left of where
+    // the shapes meet, turned half round into -180..180.
+    static std::int16_t PlainWalk(std::int16_t mover, std::vector<Posted>& queued) {
+        const tbx::RgnHandle shape = lv6::ObjectListAt(mover).shapeRegion.Get();
+        if (!shape) return -1;
+        std::int16_t met = -1;
+        tbx::RgnHandle common = tbx::NewRgn();
+        for (std::int16_t j = 0; j <= lv6::LastInstanceIndex; ++j) {
+            const lv6::ObjectInstance& other = lv6::ObjectInstanceAt(j);
+            if (!other.active || other.objectIndex == mover) continue;
+            const lv6::ObjectRecord& hit = lv6::ObjectListAt(other.objectIndex);
+            if (!hit.shapeRegion.Get()) continue;
+            tbx::SectRgn(hit.shapeRegion.Get(), shape, common);
+            if (tbx::EmptyRgn(common)) continue;
+            met = j;
+            const auto same = [&other](const Posted& p) { return p.object == other.objectIndex; };
+            if (std::any_of(queued.begin(), queued.end(), same)) continue;
+            const Rect box = tbx::RegionBounds(common);
+            const Rect centre = hit.Bounds();
+            std::int16_t angle = 0;
+            tbx::PtToAngle(&centre, tbx::Point{box.top, box.left}, &angle);
+            int a = angle + 180;
+            if (a > 360) a -= 360;
+            if (a > 180) a -= 360;
+            queued.push_back(Posted{lv6::kEventReceivedCollision, other.objectIndex, "", a});
+        }
+        tbx::DisposeRgn(common);
+        return met;
+    }
+    // What the plain walks of the turn's movers, each made with the
+    // movers before it at their new places, post.
+    std::vector<Posted> WalkedTurn(const std::vector<Mover>& movers, const std::vector<Place>& before) {
+        std::vector<Place> after;
+        for (const Mover& m : movers) after.push_back(PlaceOf(m.object));
+        std::vector<Posted> queued;
+        for (std::size_t k = 0; k < movers.size(); ++k) {
+            for (std::size_t i = 0; i < movers.size(); ++i) PutAt(movers[i].object, i <= k ? after[i] : before[i]);
+            if (InstanceOf(movers[k]).collisionTest) PlainWalk(movers[k].object, queued);
+        }
+        for (std::size_t i = 0; i < movers.size(); ++i) PutAt(movers[i].object, after[i]);
+        for (Place& p : after) tbx::DisposeRgn(p.shape);
+        return queued;
+    }
+};
+
+void ExpectSameEvents(const std::vector<Posted>& posted, const std::vector<Posted>& walked) {
+    ASSERT_EQ(posted.size(), walked.size());
+    for (std::size_t k = 0; k < posted.size(); ++k) {
+        EXPECT_EQ(posted[k].object, walked[k].object) << "event " << k;
+        EXPECT_EQ(posted[k].param1, walked[k].param1) << "event " << k;
+    }
+}
+
+TEST_P(CollisionWalkTest, TestsPostWhatAPlainWalkPosts) {
+    seed_ = GetParam();
+    for (int k = 14 + Next(16); k > 0; --k) AddSomeObject();
+    // The movers step in the order of their instances.
+    std::vector<Mover> movers;
+    for (const Mover& m : objects_) {
+        if (Chance(45)) movers.push_back(m);
+    }
+    for (const Mover& m : movers) StartSomeMotion(m);
+
+    for (int t = 0; t < 10; ++t) {
+        SCOPED_TRACE("turn " + std::to_string(t));
+        lv6::ResetEventQueue();
+        std::vector<Mover> stepping;
+        std::vector<Place> before;
+        for (const Mover& m : movers) {
+            if (!InstanceOf(m).moving) continue;
+            stepping.push_back(m);
+            before.push_back(PlaceOf(m.object));
+        }
+        Turn();
+        const std::vector<Posted> posted = QueuedCollisions();
+        ExpectSameEvents(posted, WalkedTurn(stepping, before));
+        for (Place& p : before) tbx::DisposeRgn(p.shape);
+
+        // Outside a turn, with what the turn queued.
+        for (int k = 0; k < 3; ++k) {
+            const Mover& m = objects_[static_cast<std::size_t>(Next(static_cast<int>(objects_.size())))];
+            std::vector<Posted> walked = QueuedCollisions();
+            const std::int16_t met = PlainWalk(m.object, walked);
+            EXPECT_EQ(lv6::TestCollisions(m.object), met);
+            ExpectSameEvents(QueuedCollisions(), walked);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CollisionWalkTest, ::testing::Range<std::uint32_t>(1, 65));
 
 TEST_F(MotionTest, ChildrenAndGrandchildrenMoveInTheSameTurn) {
     const Mover parent = AddMover(MakeRect(0, 0, 10, 10));
