@@ -361,14 +361,11 @@ void InfoAfterBrowserShot(BrowserTour& tour) {
     tour.info.flush();
 }
 
-void BrowserStep(BrowserTour& tour) {
-    StepShots(tour, kBrowserShotNames, "edit_browser_", StartBrowserShot, ShowsBrowserShot, InfoAfterBrowserShot);
-}
-
 }  // namespace
 
 int Run(const char* scenario, const char* out) {
-    return RunShots<BrowserTour, BrowserShot>(scenario, out, "edit_browser.txt", WriteSectionsPreferences, BrowserStep);
+    return RunShots<BrowserTour, BrowserShot>(scenario, out, "edit_browser.txt", WriteSectionsPreferences,
+        {kBrowserShotNames, "edit_browser_", StartBrowserShot, ShowsBrowserShot, InfoAfterBrowserShot});
 }
 
 }  // namespace edit_tour::browser_tour

@@ -370,14 +370,11 @@ void InfoAfterCommandShot(CommandTour& tour) {
     tour.info.flush();
 }
 
-void CommandStep(CommandTour& tour) {
-    StepShots(tour, kCommandShotNames, "edit_command_", StartCommandShot, ShowsCommandShot, InfoAfterCommandShot);
-}
-
 }  // namespace
 
 int Run(const char* scenario, const char* out) {
-    return RunShots<CommandTour, CommandShot>(scenario, out, "edit_command.txt", WriteCommandPreferences, CommandStep);
+    return RunShots<CommandTour, CommandShot>(scenario, out, "edit_command.txt", WriteCommandPreferences,
+        {kCommandShotNames, "edit_command_", StartCommandShot, ShowsCommandShot, InfoAfterCommandShot});
 }
 
 }  // namespace edit_tour::command_tour

@@ -271,14 +271,11 @@ void InfoAfterDemoShot(DemoTour& tour) {
     tour.info.flush();
 }
 
-void DemoStep(DemoTour& tour) {
-    StepShots(tour, kDemoShotNames, "edit_demo_", StartDemoShot, ShowsDemoShot, InfoAfterDemoShot);
-}
-
 }  // namespace
 
 int Run(const char* scenario, const char* out) {
-    return RunShots<DemoTour, DemoShot>(scenario, out, "edit_demo.txt", WriteSectionsPreferences, DemoStep);
+    return RunShots<DemoTour, DemoShot>(scenario, out, "edit_demo.txt", WriteSectionsPreferences,
+        {kDemoShotNames, "edit_demo_", StartDemoShot, ShowsDemoShot, InfoAfterDemoShot});
 }
 
 }  // namespace edit_tour::demo_keys_tour

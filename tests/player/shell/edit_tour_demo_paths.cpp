@@ -223,10 +223,6 @@ void InfoAfterDemoShot(DemoPathsTour& tour) {
     tour.info.flush();
 }
 
-void DemoPathsStep(DemoPathsTour& tour) {
-    StepShots(tour, kPathsShotNames, "edit_demo_paths_", StartDemoShot, ShowsDemoShot, InfoAfterDemoShot);
-}
-
 // The scene window and the tools alone shown, undo on.
 bool WriteDemoPathsPreferences(const std::string& folder) {
     using namespace lv6::settings;
@@ -242,7 +238,7 @@ bool WriteDemoPathsPreferences(const std::string& folder) {
 
 int Run(const char* scenario, const char* out) {
     return RunShots<DemoPathsTour, PathsShot>(scenario, out, "edit_demo_paths.txt", WriteDemoPathsPreferences,
-                                              DemoPathsStep);
+        {kPathsShotNames, "edit_demo_paths_", StartDemoShot, ShowsDemoShot, InfoAfterDemoShot});
 }
 
 }  // namespace edit_tour::demo_paths_tour

@@ -287,15 +287,11 @@ void InfoAfterGestureShot(GestureTour& tour) {
     tour.info.flush();
 }
 
-void GestureStep(GestureTour& tour) {
-    StepShots(tour, kGestureShotNames, "edit_gestures_", StartGestureShot, ShowsGestureShot, InfoAfterGestureShot);
-}
-
 }  // namespace
 
 int Run(const char* scenario, const char* out) {
     return RunShots<GestureTour, GestureShot>(scenario, out, "edit_gestures.txt", WriteSectionsPreferences,
-                                              GestureStep);
+        {kGestureShotNames, "edit_gestures_", StartGestureShot, ShowsGestureShot, InfoAfterGestureShot});
 }
 
 }  // namespace edit_tour::gestures_tour

@@ -287,14 +287,11 @@ void InfoAfterKeysShot(KeysTour& tour) {
     tour.info.flush();
 }
 
-void KeysStep(KeysTour& tour) {
-    StepShots(tour, kKeysShotNames, "edit_keys_", StartKeysShot, ShowsKeysShot, InfoAfterKeysShot);
-}
-
 }  // namespace
 
 int Run(const char* scenario, const char* out) {
-    return RunShots<KeysTour, KeysShot>(scenario, out, "edit_keys.txt", WriteSectionsPreferences, KeysStep);
+    return RunShots<KeysTour, KeysShot>(scenario, out, "edit_keys.txt", WriteSectionsPreferences,
+        {kKeysShotNames, "edit_keys_", StartKeysShot, ShowsKeysShot, InfoAfterKeysShot});
 }
 
 }  // namespace edit_tour::keys_tour

@@ -98,15 +98,12 @@ void InfoAfterNarrowShot(NarrowTour& tour) {
     if (g_narrowBoxes > 0) tour.failed = true;
 }
 
-void NarrowStep(NarrowTour& tour) {
-    StepShots(tour, kNarrowShotNames, "edit_narrow_", StartNarrowShot, ShowsNarrowShot, InfoAfterNarrowShot);
-}
-
 }  // namespace
 
 int Run(const char* scenario, const char* out) {
     WatchNarrowBoxes();
-    return RunShots<NarrowTour, NarrowShot>(scenario, out, "edit_narrow.txt", WriteToolsPreferences, NarrowStep);
+    return RunShots<NarrowTour, NarrowShot>(scenario, out, "edit_narrow.txt", WriteToolsPreferences,
+        {kNarrowShotNames, "edit_narrow_", StartNarrowShot, ShowsNarrowShot, InfoAfterNarrowShot});
 }
 
 }  // namespace edit_tour::narrow_tour

@@ -135,14 +135,11 @@ void InfoAfterObjectsShot(ObjectsTour& tour) {
     tour.info.flush();
 }
 
-void ObjectsStep(ObjectsTour& tour) {
-    StepShots(tour, kObjectsShotNames, "edit_objects_", StartObjectsShot, ShowsObjectsShot, InfoAfterObjectsShot);
-}
-
 }  // namespace
 
 int Run(const char* scenario, const char* out) {
-    return RunShots<ObjectsTour, ObjectsShot>(scenario, out, "edit_objects.txt", WriteObjectsPreferences, ObjectsStep);
+    return RunShots<ObjectsTour, ObjectsShot>(scenario, out, "edit_objects.txt", WriteObjectsPreferences,
+        {kObjectsShotNames, "edit_objects_", StartObjectsShot, ShowsObjectsShot, InfoAfterObjectsShot});
 }
 
 }  // namespace edit_tour::objects_tour

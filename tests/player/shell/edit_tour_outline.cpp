@@ -110,14 +110,11 @@ void InfoAfterOutlineShot(OutlineTour& tour) {
     tour.info.flush();
 }
 
-void OutlineStep(OutlineTour& tour) {
-    StepShots(tour, kOutlineShotNames, "edit_", StartOutlineShot, ShowsOutlineShot, InfoAfterOutlineShot);
-}
-
 }  // namespace
 
 int Run(const char* scenario, const char* out) {
-    return RunShots<OutlineTour, OutlineShot>(scenario, out, "edit_outline.txt", WriteToolsPreferences, OutlineStep);
+    return RunShots<OutlineTour, OutlineShot>(scenario, out, "edit_outline.txt", WriteToolsPreferences,
+        {kOutlineShotNames, "edit_", StartOutlineShot, ShowsOutlineShot, InfoAfterOutlineShot});
 }
 
 }  // namespace edit_tour::outline_tour

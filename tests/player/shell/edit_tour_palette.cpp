@@ -140,14 +140,11 @@ void InfoAfterPaletteShot(PaletteTour& tour) {
     tour.info.flush();
 }
 
-void PaletteStep(PaletteTour& tour) {
-    StepShots(tour, kPaletteShotNames, "edit_", StartPaletteShot, ShowsPaletteShot, InfoAfterPaletteShot);
-}
-
 }  // namespace
 
 int Run(const char* scenario, const char* out) {
-    return RunShots<PaletteTour, PaletteShot>(scenario, out, "edit_palette.txt", WritePreferences, PaletteStep);
+    return RunShots<PaletteTour, PaletteShot>(scenario, out, "edit_palette.txt", WritePreferences,
+        {kPaletteShotNames, "edit_", StartPaletteShot, ShowsPaletteShot, InfoAfterPaletteShot});
 }
 
 }  // namespace edit_tour::palette_tour

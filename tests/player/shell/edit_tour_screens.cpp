@@ -181,10 +181,6 @@ void InfoAfterScreensShot(ScreensTour& tour) {
     tour.info.flush();
 }
 
-void ScreensStep(ScreensTour& tour) {
-    StepShots(tour, kScreensShotNames, "edit_screens_", StartScreensShot, ShowsScreensShot, InfoAfterScreensShot);
-}
-
 // The objects tour's, with every object's frame.
 bool WriteScreensPreferences(const std::string& folder) {
     if (!WriteObjectsPreferences(folder)) return false;
@@ -195,7 +191,8 @@ bool WriteScreensPreferences(const std::string& folder) {
 }  // namespace
 
 int Run(const char* scenario, const char* out) {
-    return RunShots<ScreensTour, ScreensShot>(scenario, out, "edit_screens.txt", WriteScreensPreferences, ScreensStep);
+    return RunShots<ScreensTour, ScreensShot>(scenario, out, "edit_screens.txt", WriteScreensPreferences,
+        {kScreensShotNames, "edit_screens_", StartScreensShot, ShowsScreensShot, InfoAfterScreensShot});
 }
 
 }  // namespace edit_tour::screens_tour

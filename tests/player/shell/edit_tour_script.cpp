@@ -127,10 +127,6 @@ void InfoAfterScriptShot(ScriptTour& tour) {
     tour.info.flush();
 }
 
-void ScriptStep(ScriptTour& tour) {
-    StepShots(tour, kScriptShotNames, "edit_script_", StartScriptShot, ShowsScriptShot, InfoAfterScriptShot);
-}
-
 // The command editor's preferences, the block words and the commands in
 // colours of their own.
 bool WriteScriptPreferences(const std::string& folder) {
@@ -149,7 +145,8 @@ bool WriteScriptPreferences(const std::string& folder) {
 }  // namespace
 
 int Run(const char* scenario, const char* out) {
-    return RunShots<ScriptTour, ScriptShot>(scenario, out, "edit_script.txt", WriteScriptPreferences, ScriptStep);
+    return RunShots<ScriptTour, ScriptShot>(scenario, out, "edit_script.txt", WriteScriptPreferences,
+        {kScriptShotNames, "edit_script_", StartScriptShot, ShowsScriptShot, InfoAfterScriptShot});
 }
 
 }  // namespace edit_tour::script_tour

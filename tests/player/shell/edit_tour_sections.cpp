@@ -319,15 +319,11 @@ void InfoAfterSectionsShot(SectionsTour& tour) {
     tour.info.flush();
 }
 
-void SectionsStep(SectionsTour& tour) {
-    StepShots(tour, kSectionsShotNames, "edit_sections_", StartSectionsShot, ShowsSectionsShot, InfoAfterSectionsShot);
-}
-
 }  // namespace
 
 int Run(const char* scenario, const char* out) {
     return RunShots<SectionsTour, SectionsShot>(scenario, out, "edit_sections.txt", WriteSectionsPreferences,
-                                                SectionsStep);
+        {kSectionsShotNames, "edit_sections_", StartSectionsShot, ShowsSectionsShot, InfoAfterSectionsShot});
 }
 
 }  // namespace edit_tour::sections_tour

@@ -233,12 +233,11 @@ void InfoAfterShot(EditTour& tour) {
     tour.info.flush();
 }
 
-void TourStep(EditTour& tour) { StepShots(tour, kShotNames, "edit_", StartShot, ShowsShot, InfoAfterShot); }
-
 }  // namespace
 
 int Run(const char* scenario, const char* out) {
-    return RunShots<EditTour, Shot>(scenario, out, "edit_tour.txt", WritePreferences, TourStep);
+    return RunShots<EditTour, Shot>(scenario, out, "edit_tour.txt", WritePreferences,
+        {kShotNames, "edit_", StartShot, ShowsShot, InfoAfterShot});
 }
 
 }  // namespace edit_tour::stage_tour

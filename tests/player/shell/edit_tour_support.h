@@ -146,6 +146,28 @@ int RunShots(const char* scenario, const char* out, const char* infoName, bool (
     return status == 0 && !tour.failed && tour.saved == kShots ? 0 : 1;
 }
 
+// What StepShots takes of a mode: its shots' names, the prefix of their
+// pictures, and how each starts, shows and is noted.
+template <typename Tour>
+struct ShotSteps {
+    const char* const* names;
+    const char* prefix;
+    void (*start)(Tour&);
+    bool (*shows)(Tour&);
+    void (*noteAfter)(Tour&);
+};
+
+// RunShots with StepShots of the mode's steps on each turn.
+template <typename Tour, typename ShotEnum>
+int RunShots(const char* scenario, const char* out, const char* infoName, bool (*writePreferences)(const std::string&),
+             const ShotSteps<Tour>& steps) {
+    static ShotSteps<Tour> current;
+    current = steps;
+    return RunShots<Tour, ShotEnum>(scenario, out, infoName, writePreferences, [](Tour& tour) {
+        StepShots(tour, current.names, current.prefix, current.start, current.shows, current.noteAfter);
+    });
+}
+
 // --- The preferences the modes start from ---------------------------------
 
 // The settings as they stand, as the preferences file the editor reads.

@@ -94,14 +94,11 @@ void InfoAfterToolsShot(ToolsTour& tour) {
     tour.info.flush();
 }
 
-void ToolsStep(ToolsTour& tour) {
-    StepShots(tour, kToolsShotNames, "edit_tools_", StartToolsShot, ShowsToolsShot, InfoAfterToolsShot);
-}
-
 }  // namespace
 
 int Run(const char* scenario, const char* out) {
-    return RunShots<ToolsTour, ToolsShot>(scenario, out, "edit_tools.txt", WriteToolsPreferences, ToolsStep);
+    return RunShots<ToolsTour, ToolsShot>(scenario, out, "edit_tools.txt", WriteToolsPreferences,
+        {kToolsShotNames, "edit_tools_", StartToolsShot, ShowsToolsShot, InfoAfterToolsShot});
 }
 
 }  // namespace edit_tour::tools_tour

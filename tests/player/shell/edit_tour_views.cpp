@@ -258,10 +258,6 @@ void InfoAfterViewsShot(ViewsTour& tour) {
     tour.info.flush();
 }
 
-void ViewsStep(ViewsTour& tour) {
-    StepShots(tour, kViewsShotNames, "edit_views_", StartViewsShot, ShowsViewsShot, InfoAfterViewsShot);
-}
-
 // The grid's dots every 4 pixels in a colour of their own, the tags shown,
 // the browser in list mode, the script help shown, the tools in the scene
 // window's strip (a tools window would float over the command editor).
@@ -284,7 +280,8 @@ bool WriteViewsPreferences(const std::string& folder) {
 }  // namespace
 
 int Run(const char* scenario, const char* out) {
-    return RunShots<ViewsTour, ViewsShot>(scenario, out, "edit_views.txt", WriteViewsPreferences, ViewsStep);
+    return RunShots<ViewsTour, ViewsShot>(scenario, out, "edit_views.txt", WriteViewsPreferences,
+        {kViewsShotNames, "edit_views_", StartViewsShot, ShowsViewsShot, InfoAfterViewsShot});
 }
 
 }  // namespace edit_tour::views_tour
