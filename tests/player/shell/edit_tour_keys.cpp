@@ -34,6 +34,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@
 #include "tests/player/shell/edit_tour_modes.h"
 #include "tests/player/shell/edit_tour_scene.h"
 #include "tests/player/shell/edit_tour_support.h"
+#include "support/spare_keys.h"
 
 namespace edit_tour::keys_tour {
 namespace {
@@ -79,6 +81,9 @@ const char* const kKeysShotNames[] = {"stage",   "select_all", "nudge_all", "und
                                       "name"};
 // The first point's drag on the stage.
 constexpr int kKeysPointDh = 8, kKeysPointDv = 8;
+// Typed into the palette's name field: what a name keeps, and what it does
+// not.
+constexpr const char* kTypedName = "T i l e percent ampersand apostrophe parenleft minus eacute";
 // The object moved with the copy: the keyed picture, on an open layer.
 constexpr std::uint16_t kKeysKeyedId = 2;
 
@@ -253,7 +258,7 @@ bool ShowsKeysShot(KeysTour& tour) {
                 const QPoint at(client.left + (field.left + field.right) / 2,
                                 client.top + (field.top + field.bottom) / 2 - lv6::Palette().scroll);
                 tour.namePressed = tour.input.Start(ClickAt(at));
-                tour.typing.Start("T i l e percent ampersand apostrophe parenleft minus eacute",
+                tour.typing.Start(kTypedName,
                                   tour.out + "/edit_keys_name_box.png");
                 return false;
             }
@@ -290,6 +295,7 @@ void InfoAfterKeysShot(KeysTour& tour) {
 }  // namespace
 
 int Run(const char* scenario, const char* out) {
+    if (!testsupport::PutOnSpareKeys({kTypedName})) std::fprintf(stderr, "the name's keys have no keys of their own\n");
     return RunShots<KeysTour, KeysShot>(scenario, out, "edit_keys.txt", WriteSectionsPreferences,
         {kKeysShotNames, "edit_keys_", StartKeysShot, ShowsKeysShot, InfoAfterKeysShot});
 }

@@ -36,6 +36,7 @@
 #include "player/shell/program_entry.h"
 #include "player/toolbox/host_windows.h"
 #include "support/player/tour_support.h"
+#include "support/spare_keys.h"
 
 namespace script_tour_main {
 namespace {
@@ -162,6 +163,9 @@ int main(int argc, char** argv) {
             tour.clicks.push_back(Click{std::atoi(argv[i]), std::atoi(argv[i + 1]), {}});
     }
 
+    std::vector<std::string> keys;
+    for (const Click& click : tour.clicks) keys.push_back(click.keys);
+    if (!testsupport::PutOnSpareKeys(keys)) std::fprintf(stderr, "not every key typed has a key of its own\n");
     lv6::InstallPlayerRuntimeServices();
     lv6::InstallProgramBackends();
     lv6::SetMessageLoopTurnHook([&tour] { Step(tour); }, lv6::TurnHookPace::EveryTick);
