@@ -69,7 +69,8 @@ bool PutOnSpareKeys(const std::vector<std::string>& keyWords) {
     }
     if (map) XFree(map);
     XSync(display, False);
-    XCloseDisplay(display);
+    // Left open until the program ends: a server whose last client leaves
+    // starts again from its own map, without the keys bound here.
     return ok;
 }
 

@@ -12,7 +12,8 @@ namespace testsupport {
 // Left alone, xdotool binds such a key just for its press and unbinds it at
 // once; a loaded program that reads the map again only after that gets the
 // press on a key that gives nothing, and the character is lost. False when
-// the display cannot be opened or no key is left.
+// the display cannot be opened or no key is left. The connection stays
+// open until the program ends.
 bool PutOnSpareKeys(const std::vector<std::string>& keyWords);
 
 }  // namespace testsupport
