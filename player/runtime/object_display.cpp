@@ -253,11 +253,10 @@ void RebuildAndShowObjectShape(std::int16_t instanceIndex) {
     tbx::Rect both;
     tbx::UnionRect(oldReach, newReach, &both);
     if (!ThePlayerState.screenRefresh || both == newReach) return;
-    RedrawScreenRect(oldReach);
-    if (ThePlayerState.openingScreen || !PlayerPort) return;
-    tbx::ScopedPort window(PlayerPort);
-    ClipToRect(SceneRect);
-    BlitSceneToWindow(oldReach, tbx::Point{oldReach.top, oldReach.left});
+    if (ThePlayerState.openingScreen)
+        RedrawScreenRect(oldReach);
+    else
+        RedrawAndShowSceneRect(oldReach);
 }
 
 std::int16_t ObjectAtPoint(tbx::Point point) {

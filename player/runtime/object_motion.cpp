@@ -343,11 +343,8 @@ void RunMotions() {
             g_turn = nullptr;
             // Repainted whole, their box is shown whole: one copy of its
             // rows costs less than merging the many places.
-            if (RedrawScreenRects(turn.places, turn.lowestMoved, turn.highestMoved)) {
-                tbx::Rect box = turn.places.front();
-                for (const tbx::Rect& r : turn.places) tbx::UnionRect(box, r, &box);
-                turn.shown = {box};
-            }
+            if (const auto box = RedrawScreenRects(turn.places, turn.lowestMoved, turn.highestMoved))
+                turn.shown = {*box};
             if (PlayerPort && !turn.shown.empty()) {
                 tbx::ScopedPort keep(PlayerPort);
                 ClipToRect(SceneRect);

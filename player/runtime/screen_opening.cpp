@@ -301,11 +301,12 @@ void RedrawScreenRect(const tbx::Rect& rect) {
     }
 }
 
-bool RedrawScreenRects(const std::vector<tbx::Rect>& rects, std::int16_t changing, std::int16_t highestChanging) {
-    if (rects.empty() || !HasCurrentScreen() || !SceneOffscreen.world) return false;
+std::optional<tbx::Rect> RedrawScreenRects(const std::vector<tbx::Rect>& rects, std::int16_t changing,
+                                           std::int16_t highestChanging) {
+    if (rects.empty() || !HasCurrentScreen() || !SceneOffscreen.world) return std::nullopt;
     if (rects.size() == 1) {
         RedrawScreenRect(rects.front());
-        return false;
+        return std::nullopt;
     }
 
     // Each rectangle grown to a grid of kRepaintGrid pixels: the union of
@@ -346,7 +347,8 @@ bool RedrawScreenRects(const std::vector<tbx::Rect>& rects, std::int16_t changin
     }
     tbx::DisposeRgn(one);
     tbx::DisposeRgn(area);
-    return filled;
+    if (!filled) return std::nullopt;
+    return whole;
 }
 
 void RedrawWholeScene() {

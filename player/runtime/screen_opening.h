@@ -5,6 +5,7 @@
 // the history of screens that the go-back command pops.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "player/toolbox/geometry.h"
@@ -23,9 +24,9 @@ void RedrawScreenRect(const tbx::Rect& rect);
 // `changing` (-1: none changes) that the still layer holds, and those
 // above `highestChanging` (-1: none) that the top layer holds, are copied
 // from them rather than drawn, and what the top layer hides is not drawn.
-// True when the rectangles filled so much of their bounding box (within
-// the scene offscreen) that it repainted the whole box.
-bool RedrawScreenRects(const std::vector<tbx::Rect>& rects, std::int16_t changing,
+// The bounding box (within the scene offscreen) when the rectangles filled
+// so much of it that the whole box was repainted.
+std::optional<tbx::Rect> RedrawScreenRects(const std::vector<tbx::Rect>& rects, std::int16_t changing,
                        std::int16_t highestChanging = -1);
 void RedrawWholeScene();
 // RedrawScreenRect, then the rectangle copied to the player window at once.
