@@ -445,9 +445,7 @@ protected:
             }
             const HostKey typed = HostKeyOfToolkitKey(key->key(), key->text().toStdU32String());
             const std::uint8_t held = HeldOf(key->modifiers());
-            if (typed.virtualKey && window_ && isEnabled())
-                detail::PostHostInput(window_, WM_KEYDOWN, static_cast<WPARAM>(typed.virtualKey),
-                                      KeyDownLParam(typed, key->isAutoRepeat(), KeyFlagsOf(held)), held);
+            if (window_ && isEnabled()) PostKeyDown(typed, key->isAutoRepeat(), held);
             return true;
         }
         if (event->type() == QEvent::KeyRelease) return true;
@@ -511,10 +509,7 @@ protected:
         if (!window_ || !isEnabled()) return;
         const std::uint8_t held = HeldOf(QGuiApplication::keyboardModifiers());
         for (const char32_t c : event->commitString().toStdU32String()) {
-            const HostKey typed = HostKeyOfToolkitKey(0, std::u32string_view(&c, 1));
-            if (typed.virtualKey)
-                detail::PostHostInput(window_, WM_KEYDOWN, static_cast<WPARAM>(typed.virtualKey),
-                                      KeyDownLParam(typed, false, KeyFlagsOf(held)), held);
+            PostKeyDown(HostKeyOfToolkitKey(0, std::u32string_view(&c, 1)), false, held);
         }
     }
 
@@ -535,6 +530,13 @@ protected:
     }
 
 private:
+    // A key that names nothing is no key of the scenario's.
+    void PostKeyDown(const HostKey& key, bool repeat, std::uint8_t held) {
+        if (!key.virtualKey) return;
+        detail::PostHostInput(window_, WM_KEYDOWN, static_cast<WPARAM>(key.virtualKey),
+                              KeyDownLParam(key, repeat, KeyFlagsOf(held)), held);
+    }
+
     void Post(std::uint32_t message, QMouseEvent* event) {
         if (!window_ || !isEnabled()) return;
         const QPoint at = event->position().toPoint();
