@@ -147,7 +147,7 @@ void KorDynSauverCourbe(const std::string& fileName) {
         echec = {fileName, table, e.ecrite, e.fichier, e.raison, true};
     } else {
         const rte::WriteOutcome r =
-            rte::WriteWholeFiles({{fileName, {reinterpret_cast<const char*>(octets.data()), octets.size()}}, avecLaTable});
+            rte::WriteWholeFiles({{fileName, rte::OctetsOf(octets)}, avecLaTable});
         if (r.ok()) return;
         echec = {fileName, table, r.replaced > 0, r.failed == 0 ? fileName : table, rte::WriteFailureReason(r.error),
                  false};

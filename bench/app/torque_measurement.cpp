@@ -357,8 +357,7 @@ bool ChargerMesCm(const std::string& path, KdxImageMesureCouple& record) {
 }
 
 bool KdxEcrireMesureCouple(const std::string& path, const KdxImageMesureCouple& record, int* erreur) {
-    const int e = rte::WriteWholeFile(
-        path, {reinterpret_cast<const char*>(record.octets.data()), record.octets.size()});
+    const int e = rte::WriteWholeFile(path, rte::OctetsOf(record.octets));
     if (erreur) *erreur = e;
     return e == 0;
 }

@@ -104,7 +104,7 @@ KorEcriture KorEcrireReglages(const std::string& fileName, const std::vector<std
         retenu->second.octets = octets;
         return {false, false, "", ""};
     }
-    std::vector<rte::WholeFile> fichiers{{fileName, {reinterpret_cast<const char*>(octets.data()), octets.size()}}};
+    std::vector<rte::WholeFile> fichiers{{fileName, rte::OctetsOf(octets)}};
     fichiers.insert(fichiers.end(), avec.begin(), avec.end());
     const rte::WriteOutcome resultat = rte::WriteWholeFiles(fichiers);
     if (resultat.replaced > 0) {

@@ -13,6 +13,12 @@
 
 namespace rte {
 
+// A buffer of octets (a record, a vector) as the bytes of a file.
+template <typename Octets>
+std::string_view OctetsOf(const Octets& octets) {
+    return {reinterpret_cast<const char*>(octets.data()), octets.size()};
+}
+
 struct WholeFile {
     std::string path;
     std::string_view bytes;  // the caller's, for the length of the call
