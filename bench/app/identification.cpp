@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "bench/app/identification_fit.h"
+#include "bench/app/response_analysis.h"
 #include "bench/app/response_graph.h"
 #include "bench/app/response_record.h"
 #include "bench/app/response_window.h"
@@ -177,6 +178,13 @@ void MontrerModele(int g, const KdxModele& m) {
 void KdxIdentifier() {
     const int g = FKorDynGraphG;
     if (g <= 0) return;
+    // A record that ends before the arm settles has no final value to give
+    // the gain: said before the graph is touched, so the window stays as it
+    // was. Under two samples it fails as a fit does, below.
+    if (N() >= 2 && !KorDynReponseEtablie()) {
+        GenAfficheErreur("IDENTIFICATION :", rte::Utf8ToCp1252(kKorDynNonEtablie), "", "__Valider", 0, "");
+        return;
+    }
     SetCtrlAttribute(g, kTexteAnalyse, ATTR_VISIBLE, 0);
     PreparerGraphe(g);
     // Without two samples there is no final value to place the cursor on.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "bench/app/response_record.h"
 #include "bench/app/response_texts.h"
@@ -21,7 +22,38 @@ int Borne32(long long v) {
 
 long long Position(int i) { return KorDynG.echantillon(kKorDynPosition, i); }
 
+// Twenty times a sample's gap to the final value: set against the move, it
+// compares with the 5 % band exactly, not cut to whole points.
+long long Ecart20(int i, long long finale) { return 20 * std::llabs(Position(i) - finale); }
+
+// The move, from the initial position to the final one.
+long long Course() {
+    return std::llabs(static_cast<long long>(KorDynG.positionFinale()) - KorDynG.positionInitiale());
+}
+
+std::string TexteNonEtablie(long long ecart) {
+    const KorDynReponse& r = KorDynG;
+    if (r.unitesPhysiques())
+        return KorDynTexte("%s\n\nEcart de position : %5.1f°", kKorDynNonEtablie,
+                           KorPasEnDegres(r.axe(), Borne32(ecart)));
+    return KorDynTexte("%s\n\nEcart de position : %4d pts ", kKorDynNonEtablie, Borne32(ecart));
+}
+
 }  // namespace
+
+bool KorDynReponseEtablie() {
+    const int n = KorDynG.echantillons();
+    const long long finale = KorDynG.positionFinale();
+    const long long course = Course();
+    // The band's edge counts as within here, so that a move of nothing has
+    // settled when it stays on its final value.
+    const int dixieme = std::max(3, (n + 9) / 10);
+    if (n - dixieme < 1) return false;
+    for (int i = n - dixieme; i < n; ++i) {
+        if (Ecart20(i, finale) > course) return false;
+    }
+    return true;
+}
 
 int KorDynVitesseAxe(int i) {
     if (i <= 0) return 0;
@@ -67,13 +99,19 @@ void KorDynAnalyserEchelon() {
     const long long deplacement = r.deplacement();
     const long long amplitude = r.amplitudeEchelon();
     const long long ecart = finale - r.positionCible();
+    if (!KorDynReponseEtablie()) {
+        // No final value: nothing went beyond it, nothing reached it.
+        r.setDepassement(0);
+        r.setTempsDepassement(0);
+        r.setAnalyse(TexteNonEtablie(ecart));
+        return;
+    }
 
-    // 5 % band: the first sample from which the position stays within it.
-    // Compared as 20 times the gap, so that a band of 64.8 points keeps a
-    // sample 64 points off.
-    const long long course = std::llabs(finale - initiale);
+    // 5 % band: the first sample from which the position stays within it,
+    // so that a band of 64.8 points keeps a sample 64 points off.
+    const long long course = Course();
     int k = n - 1;
-    while (k >= 1 && 20 * std::llabs(Position(k) - finale) < course) --k;
+    while (k >= 1 && Ecart20(k, finale) < course) --k;
     // When the last sample is outside the band, no later one was recorded.
     const int reponse = std::max(0, std::min(k + 1, n - 1));
     const int tempsReponse = r.temps(reponse);

@@ -357,4 +357,49 @@ TEST_F(IdentificationWindow, AFailedFitShowsTheMessageAndDrawsNothing) {
     }
 }
 
+// A record that ends before the arm settles has no final value to take the
+// gain from: the identification says so before any dialog and leaves the
+// window as it was, its analysis, printing and saving still there.
+TEST_F(IdentificationWindow, ARecordThatEndsBeforeTheArmSettlesIsNotIdentified) {
+    struct Case {
+        const char* what;
+        int tail;   // the last sample's distance beyond the settled position
+        bool identified;
+    };
+    for (const Case& c : {Case{"a last sample moving on", 60, false}, Case{"settled to the end", 40, true}}) {
+        SCOPED_TRACE(c.what);
+        Step(1000, 2000, 2100, 40, c.tail);
+        messages.clear();
+        bool dialog = false;
+        Identify();
+        user->Do("the final value asked for, or the message", [&] {
+            dialog = uisim::FindPanel("FKdx.uir", vf::kPanneau) != 0;
+            return dialog || uisim::FindPanel("FenGen.uir", 3) != 0;
+        });
+        if (c.identified) {
+            FinalValue();
+            Choose(cm::kSecondOrdre);
+        } else {
+            Acknowledge();
+        }
+        std::map<int, int> visible, dimmed;
+        Afterwards([&](int g) {
+            for (int id : {kAnalyse, kGroupeModele}) visible[id] = Attr(g, id, ATTR_VISIBLE);
+            for (int id : {kImprimer, kSauver, kIdentifier}) dimmed[id] = Attr(g, id, ATTR_DIMMED);
+        });
+        Show();
+        EXPECT_EQ(dialog, c.identified);
+        EXPECT_EQ(KorDynG.affichee(kKorDynModele), c.identified ? 1 : 0);
+        if (c.identified) continue;
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, "IDENTIFICATION :");
+        EXPECT_EQ(messages[0].text, "Réponse non établie en fin d'enregistrement : allongez la durée.");
+        EXPECT_EQ(visible[kAnalyse], 1);
+        EXPECT_EQ(visible[kGroupeModele], 0);
+        for (const auto& [id, v] : dimmed) EXPECT_EQ(v, 0) << id;
+        EXPECT_EQ(KorDynPlotG[kKorDynModele], 0);
+        EXPECT_EQ(KorDynG.positionFinale(), 2000);
+    }
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "bench/app/identification_fit.h"
 #include "response_fixture.h"
 
@@ -144,18 +146,99 @@ TEST_F(Analysis, APositionAlreadyBeyondItsFinalValueAtTheStartIsNoPeak) {
     EXPECT_TRUE(TextStartsWith("1er dépassement   :   0.0 % à 0 ms\n")) << Text();
 }
 
-TEST_F(Analysis, AResponseStillRisingPeaksAtItsLastSample) {
-    // Beyond the final value (the last sample but one) only at the end: no
-    // turn is found, the search ends on the last sample.
-    StepRecord(20, 1000, 2000, [](int i) { return i == 0 ? 1000 : 1000 + 60 * i; });
-    KorDynAnalyserEchelon();
-    EXPECT_EQ(KorDynG.tempsDepassement(), 190);
+// A record that ends before the arm settles has no final value: no
+// overshoot beyond it, no time to reach it, only the position error where
+// the record ends. The first case is a 150 ms step of 60° stopped at 31° of
+// 62.8°, which was said to overshoot by 10.1 % at 150 ms and respond in
+// 150 ms: its last sample but one taken as the final value.
+TEST_F(Analysis, ARecordThatEndsBeforeTheArmSettlesGivesNoFigures) {
+    struct Case {
+        const char* what;
+        int n, from, to;
+        int (*position)(int);
+        const char* degrees;
+        const char* points;
+    };
+    const Case cases[] = {
+        {"still rising", 16, 120, 2707,
+         [](int i) {
+             static const int kRise[] = {115, 115, 124, 154, 204, 274, 364, 464,
+                                         574, 684, 794, 904, 1004, 1112, 1224, 1336};
+             return kRise[i];
+         },
+         "-34.4°", "-1483 pts "},
+        {"in the middle of a swing", 35, 1000, 2000,
+         [](int i) {
+             // ±300 points around 2000, 160 ms a swing, through 2000 at sample 33.
+             return i == 0 ? 1000 : 2000 + static_cast<int>(std::lround(300 * std::sin(3.141592654 * (i - 1) / 8)));
+         },
+         "  0.0°", "   0 pts "},
+        {"settled, then a last sample far off", 40, 1000, 2000, [](int i) { return i == 39 ? 2400 : Example(i); },
+         "  0.0°", "   0 pts "},
+    };
+    const std::string message = "Réponse non établie en fin d'enregistrement : allongez la durée.\n\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StepRecord(c.n, c.from, c.to, c.position);
+        KorDynG.setDepassement(77);
+        KorDynG.setTempsDepassement(88);
+        EXPECT_FALSE(KorDynReponseEtablie());
+        KorDynAnalyserEchelon();
+        EXPECT_EQ(Text(), message + "Ecart de position : " + c.degrees);
+        EXPECT_EQ(KorDynG.depassement(), 0);
+        EXPECT_EQ(KorDynG.tempsDepassement(), 0);
+        KorDynG.setUnites(1);
+        KorDynAnalyserEchelon();
+        EXPECT_EQ(Text(), message + "Ecart de position : " + c.points);
+    }
+}
+
+// Settled when no sample of the record's last tenth (at least three, never
+// the first) lies farther from the final value (the last sample but one)
+// than 5 % of the move, the band's edge counting as within.
+TEST_F(Analysis, TheSettledRuleLooksAtTheLastTenthOfTheRecord) {
+    struct Case {
+        const char* what;
+        int n, from, to;
+        int at, off;   // sample `at` set `off` points from the final value
+        bool settled;
+    };
+    const Case cases[] = {
+        {"40 samples: the last 4 looked at, the one before not", 40, 1000, 2000, 35, 51, true},
+        {"40 samples: the first of the last 4 off", 40, 1000, 2000, 36, 51, false},
+        {"on the band's edge", 40, 1000, 2000, 36, -50, true},
+        {"the last sample on the edge", 40, 1000, 2000, 39, 50, true},
+        {"the last sample a point beyond the edge", 40, 1000, 2000, 39, 51, false},
+        {"41 samples: the last 5", 41, 1000, 2000, 36, 51, false},
+        {"20 samples: the last 3", 20, 1000, 2000, 17, -51, false},
+        {"20 samples: the one before the last 3", 20, 1000, 2000, 16, -51, true},
+        {"going down, beyond the edge", 40, 2000, 1000, 39, 51, false},
+        {"going down, on the edge", 40, 2000, 1000, 39, -50, true},
+        {"4 samples: three after the first", 4, 1000, 2000, 0, 0, true},
+        {"3 samples: two after the first", 3, 1000, 2000, 0, 0, false},
+        {"3 samples of a move of nothing: two after the first", 3, 1000, 1000, 0, 0, false},
+        {"a single sample", 1, 1000, 2000, 0, 0, false},
+        {"a move of nothing that stays put", 30, 1000, 1000, 0, 0, true},
+        {"a move of nothing a point off at the end", 30, 1000, 1000, 29, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StepRecord(c.n, c.from, c.to, [&](int i) {
+            if (i == 0) return c.from;
+            return i == c.at ? c.to + c.off : c.to;
+        });
+        EXPECT_EQ(KorDynReponseEtablie(), c.settled);
+        // A settled record keeps its figures; the others say why they have none.
+        KorDynAnalyserEchelon();
+        EXPECT_EQ(TextStartsWith("1er dépassement"), c.settled) << Text();
+    }
 }
 
 TEST_F(Analysis, ResponseTimeWithTheLastSampleOutsideTheBandStaysWithinTheSamples) {
-    // Settled, then a last sample far off: the response sample is the last
-    // one, not the one after it.
-    StepRecord(40, 1000, 2000, [](int i) { return i == 39 ? 2400 : Example(i); });
+    // Settled, then a last sample on the band's edge, outside for the
+    // response time: the response sample is the last one, not the one after
+    // it.
+    StepRecord(40, 1000, 2000, [](int i) { return i == 39 ? 2050 : Example(i); });
     KorDynG.setEchantillon(kKorDynTemps, 40, 99999);   // never recorded by this response
     KorDynAnalyserEchelon();
     EXPECT_NE(Text().find("Temps de réponse à 5% : 390 ms."), std::string::npos) << Text();
