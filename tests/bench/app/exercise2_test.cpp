@@ -150,6 +150,7 @@ public:
         int kind, amplitude, load, plane, axis;
         int setPointFrom, setPointTo, positionFrom, positionTo;
         std::string title;
+        std::string analysis;   // UTF-8
     };
     struct Message {
         int page;
@@ -180,7 +181,8 @@ public:
                               r.echantillon(kKorDynConsigne, last),
                               r.echantillon(kKorDynPosition, 0),
                               r.echantillon(kKorDynPosition, last),
-                              rte::Cp1252ToUtf8(r.titre())};
+                              rte::Cp1252ToUtf8(r.titre()),
+                              rte::Cp1252ToUtf8(r.analyse())};
                 if (Accept(top, kor_dyn_graphe::kQuitter)) acquisitions.push_back(a);
             } else if (top == uisim::FindPanel("FenGen.uir", 3)) {
                 std::string title, text;
@@ -470,6 +472,9 @@ void ExpectAcquisition(const Student::Acquisition& a, const Experiment& e) {
     EXPECT_GT(a.positionTo - a.positionFrom, a.amplitude * 3 / 4);
     EXPECT_NE(a.title.find(KorDynTexteCharge(e.masses)), std::string::npos) << a.title;
     EXPECT_NE(a.title.find(KorDynTextePlan(e.plane)), std::string::npos) << a.title;
+    // Settled within the exercise's 700 ms: the figures the page asks the
+    // student to read are there.
+    EXPECT_EQ(a.analysis.rfind("1er dépassement", 0), 0u) << a.analysis;
 }
 
 // ---- The walk ---------------------------------------------------------------------------------

@@ -527,6 +527,9 @@ TEST_F(Exercise3, TheStepOfPage3AcquiresThirtyDegreesWithKp50AndOpensPage4WithIt
     EXPECT_EQ(releve.duree(), 700);
     EXPECT_EQ(releve.positionCible(), page3.consigne + KorPasEnPts(1, 30.0));
     EXPECT_GE(releve.nombreEchantillons(), 70);
+    // The slowest step of the exercise has settled within its 700 ms: the
+    // page's figures are there to read.
+    EXPECT_EQ(U(releve.analyse()).rfind("1er dépassement", 0), 0u) << U(releve.analyse());
     // The step is one set-point order; the arm ends near 30° on page 4,
     // with its curves button and without the step's buttons.
     std::vector<int> consignes;
