@@ -78,6 +78,21 @@ public:
         }
         return true;
     }
+    // Pixels that are ink in one box and not in the other (boxes of equal
+    // size): 0 for the same text at the same place, whatever shows faintly
+    // through the background behind it.
+    int InkDifferences(const Box& b, const ScreenPicture& other, const Box& ob, double minLuminanceGap = 0.25) const {
+        const double bg = Luminance(Background(b)), obg = Luminance(other.Background(ob));
+        int n = 0;
+        for (int y = 0; y < std::min(b.h, ob.h); ++y) {
+            for (int x = 0; x < std::min(b.w, ob.w); ++x) {
+                const bool ink = std::fabs(Luminance(At(b.x + x, b.y + y)) - bg) >= minLuminanceGap;
+                const bool otherInk = std::fabs(Luminance(other.At(ob.x + x, ob.y + y)) - obg) >= minLuminanceGap;
+                n += ink != otherInk ? 1 : 0;
+            }
+        }
+        return n + std::abs(b.w * b.h - ob.w * ob.h);
+    }
     // Cells of a grid over the whole picture that hold ink: a blank or
     // half-drawn window has few.
     int CellsWithInk(int columns, int rows, int minInk = 20) const {

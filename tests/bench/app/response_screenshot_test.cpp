@@ -1,6 +1,7 @@
 // The response windows on the simulated bench under a virtual X server: a
 // person acquires a step, a trapezoid and a sinusoid, reads the analysis and
-// saves the curve (skipped when xvfb-run is missing). The pictures are for a
+// saves the curve, then reads the analysis of a step recorded too short for
+// the arm to settle (skipped when xvfb-run is missing). The pictures are for a
 // person to look at; the curves and the analysis are checked where the graph
 // window draws them.
 
@@ -24,6 +25,11 @@ using testsupport::ScreenPicture;
 // and the analysis text box.
 constexpr Box kPlot{80, 30, 578, 455};  // above the green helper line along the bottom
 constexpr Box kAnalysis{350, 402, 296, 96};
+// Its lines, 16 pixels apart, and the words "Ecart de position :" at the
+// start of one.
+constexpr int kLine1 = 410, kLine2 = 426, kLine4 = 458;
+constexpr Box Line(int top) { return Box{356, top, 280, 14}; }
+constexpr Box EcartDePosition(int top) { return Box{356, top, 124, 14}; }
 // Channel colours of the default settings: position green, command navy.
 constexpr int kPosition = 0x008000;
 constexpr int kCommand = 0x000080;
@@ -45,7 +51,8 @@ TEST(ResponseScreenshot, APersonAcquiresSeesAnalysesAndSavesAStepOfTheSimulatedA
     ASSERT_NE(mkdtemp(work), nullptr);
     const char* pictures[] = {"response_window.png", "response_window_set.png", "response_step_graph.png",
                               "response_step_analysis.png", "response_step_cursor.png", "response_trapezoid_graph.png",
-                              "response_trapezoid_analysis.png", "response_sinus_dialog.png", "response_sinus_graph.png"};
+                              "response_trapezoid_analysis.png", "response_sinus_dialog.png", "response_sinus_graph.png",
+                              "response_short_step_analysis.png"};
     for (const char* f : pictures) std::filesystem::remove(out + "/" + f);
 
     const int status = RunUnderXvfb(xvfb, {KDX_SIM, "--", KDX_RESPONSE_TOUR, KDX_PANELS_DIR, out, work});
@@ -69,11 +76,24 @@ TEST(ResponseScreenshot, APersonAcquiresSeesAnalysesAndSavesAStepOfTheSimulatedA
     const ScreenPicture step(out + "/response_step_graph.png");
     EXPECT_GE(step.Count(Box{kPlot.x, kPlot.y, kPlot.w / 3, kPlot.h}, ScreenPicture::Near(kCommand, 60)), 150);
     // The analysis shows as text over the curves once asked for.
-    for (const char* f : {"response_step_analysis.png", "response_trapezoid_analysis.png"}) {
+    for (const char* f : {"response_step_analysis.png", "response_trapezoid_analysis.png",
+                          "response_short_step_analysis.png"}) {
         const ScreenPicture p(out + "/" + f);
         EXPECT_GE(p.Ink(kAnalysis), 300) << f;
         EXPECT_GE(p.TextContrast(kAnalysis), 4.5) << f;
     }
+    // The step recorded for 150 ms ends with the arm still moving: its
+    // analysis starts otherwise than with the settled step's overshoot, and
+    // its position error comes on the fourth line, where the settled one
+    // gives its response time: two lines of message above it, no figure.
+    const ScreenPicture settled(out + "/response_step_analysis.png");
+    const ScreenPicture cut(out + "/response_short_step_analysis.png");
+    // The same words, up to a few edge pixels over what shows behind the box.
+    EXPECT_LE(settled.InkDifferences(EcartDePosition(kLine2), cut, EcartDePosition(kLine4)), 10);
+    EXPECT_GE(settled.InkDifferences(Line(kLine1), cut, Line(kLine1)), 100) << "an overshoot line";
+    EXPECT_GE(settled.InkDifferences(EcartDePosition(kLine2), cut, EcartDePosition(kLine2)), 100);
+    EXPECT_GE(settled.InkDifferences(Line(kLine4), cut, Line(kLine4)), 100) << "a response time line";
+    for (int top : {kLine1, kLine2, kLine4}) EXPECT_GE(cut.Ink(Line(top)), 150) << top;
 }
 
 }  // namespace

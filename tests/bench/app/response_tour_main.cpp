@@ -2,8 +2,10 @@
 // the simulated bench (run under kordax-sim), in real windows: connect, servo
 // defaults, the measurement menu, the response window, a 30° step with the
 // command, current and axis speed recorded, its graph and analysis, the
-// curve saved, a trapezoid and a sinusoid. Each window is saved as a
-// picture. Exits 0 when the step was acquired, analysed and saved.
+// curve saved, a trapezoid, a sinusoid, and a step recorded too short for
+// the arm to settle. Each window is saved as a picture. Exits 0 when the
+// step was acquired, analysed and saved, and the short one's analysis said
+// it had not settled and gave no overshoot or response time.
 
 #include <chrono>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include "bench/app/curve_files.h"
 #include "bench/app/program_start.h"
 #include "bench/app/response_record.h"
+#include "bench/rte/cp1252.h"
 #include "bench/rte/folders.h"
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/simulate.h"
@@ -104,6 +107,23 @@ int main(int argc, char** argv) {
     save("FenDyn.uir", 3, "response_sinus_graph.png");
     user.Press("FenDyn.uir", 3, 2);
 
+    // A step of 30° recorded for 150 ms only: the arm is still moving when
+    // the record ends.
+    user.Enter("FenDyn.uir", 2, 13, 150);
+    user.Enter("FenDyn.uir", 2, 10, -30.0);
+    user.Press("FenDyn.uir", 2, 3);
+    user.Press("FenDyn.uir", 3, 6);
+    save("FenDyn.uir", 3, "response_short_step_analysis.png");
+    std::string court;
+    int courtDepassement = -1, courtTemps = -1;
+    waitFor("read the short step's analysis where it shows", [&] {
+        GetCtrlVal(uisim::FindPanel("FenDyn.uir", 3), 39, &court);
+        courtDepassement = KorDynG.depassement();
+        courtTemps = KorDynG.tempsDepassement();
+        return true;
+    });
+    user.Press("FenDyn.uir", 3, 2);
+
     user.Press("FenDyn.uir", 2, 2);
     user.Press("FKdx.uir", 6, 2);
 
@@ -113,5 +133,14 @@ int main(int argc, char** argv) {
                          std::filesystem::exists(std::filesystem::path(saved).replace_extension(".Txt"), ec);
     std::printf("step: %d samples (%d schedule restarts), analysis:\n%s\nsaved %s: %d\n", samples, restarts,
                 analyse.c_str(), saved.c_str(), savedOk ? 1 : 0);
-    return !failed && samples > 100 && !analyse.empty() && savedOk ? 0 : 1;
+    // The short step: the message and the position error, no overshoot and
+    // no response time.
+    court = rte::Cp1252ToUtf8(court);
+    const bool courtOk = court.rfind("Réponse non établie en fin d'enregistrement : allongez la durée.\n\n"
+                                     "Ecart de position : ", 0) == 0 &&
+                         court.find("dépassement") == std::string::npos &&
+                         court.find("Temps de réponse") == std::string::npos && courtDepassement == 0 &&
+                         courtTemps == 0;
+    std::printf("short step analysis:\n%s\n", court.c_str());
+    return !failed && samples > 100 && !analyse.empty() && savedOk && courtOk ? 0 : 1;
 }
