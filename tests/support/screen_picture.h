@@ -79,8 +79,8 @@ public:
         return true;
     }
     // Pixels that are ink in one box and not in the other (boxes of equal
-    // size): 0 for the same text at the same place, whatever shows faintly
-    // through the background behind it.
+    // size): a few edge pixels for the same text at the same place, whatever
+    // shows faintly through the background behind it; many for another.
     int InkDifferences(const Box& b, const ScreenPicture& other, const Box& ob, double minLuminanceGap = 0.25) const {
         const double bg = Luminance(Background(b)), obg = Luminance(other.Background(ob));
         int n = 0;

@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
     save("FenDyn.uir", 3, "response_sinus_graph.png");
     user.Press("FenDyn.uir", 3, 2);
 
-    // A step of 30° recorded for 150 ms only: the arm is still moving when
-    // the record ends.
+    // A step of 30° down recorded for 150 ms only: the arm is still moving
+    // when the record ends.
     user.Enter("FenDyn.uir", 2, 13, 150);
     user.Enter("FenDyn.uir", 2, 10, -30.0);
     user.Press("FenDyn.uir", 2, 3);
