@@ -90,8 +90,8 @@ std::string FileBytes(const std::string& path) {
 }
 
 // Once the question box shows at rest on the screen (the same picture on
-// three looks in a row, or as it is past the tour's deadline): its picture
-// as `name`.png, and in `name`.txt the place of its text ("label x y w h")
+// three looks in a row, or as it is, shown, past the tour's deadline): its
+// picture as `name`.png, and in `name`.txt the place of its text ("label x y w h")
 // and of each button with its label and whether it is the default one
 // ("Non 1 x y w h"), a line "--", then its text; then the button answering
 // `yes` is clicked.
@@ -107,11 +107,10 @@ void AnswerOnScreen(const std::string& name, bool yes, std::shared_ptr<bool> sav
         same = testsupport::PictureHasContent(now) && now == last ? same + 1 : 0;
         last = now;
     }
-    if (same < 2 && testsupport::TourSeconds() - since < testsupport::kTourStateDeadlineSeconds) {
+    if (!up || (same < 2 && testsupport::TourSeconds() - since < testsupport::kTourStateDeadlineSeconds)) {
         QTimer::singleShot(50, [=] { AnswerOnScreen(name, yes, saved, since, last, same); });
         return;
     }
-    if (!up) return;
     std::ofstream texts(name + ".txt");
     auto place = [&](const QWidget* w) {
         const QPoint at = w->mapToGlobal(QPoint(0, 0)) - frame.topLeft();

@@ -118,7 +118,8 @@ TEST_F(FileSelect, ASaveOverAFileThatIsThereAsksFirst) {
     EXPECT_EQ(asked[1].title, "CHARGER UNE REPONSE");
     const std::string question = rte::Cp1252ToUtf8(asked[1].message);
     EXPECT_EQ(question, In("pas1.dyn") + " existe.\nVoulez-vous l'\u00e9craser\u00a0?");
-    const QString printDialogs = QCoreApplication::translate("QPrintDialog", "%1 already exists.\nDo you want to overwrite it?");
+    const QString printDialogs =
+        QCoreApplication::translate("QPrintDialog", "%1 already exists.\nDo you want to overwrite it?");
     EXPECT_EQ(question, printDialogs.arg(QString::fromStdString(In("pas1.dyn"))).toStdString());
     EXPECT_EQ(asked[2].kind, "file");
     EXPECT_EQ(std::filesystem::path(asked[2].file.directory), std::filesystem::path(In("")).parent_path());
