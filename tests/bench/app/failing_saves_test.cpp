@@ -154,9 +154,8 @@ std::vector<Kind> Kinds() {
 // time in a run that has said nothing yet: the old files are found byte for
 // byte (a curve renamed before its table failed is put back) and exactly
 // one message says which file and why. Past its last step, the save goes
-// through without a word. (The
-// writer's own test fails saves of the settings', the torque's and a
-// movement table's sizes at every byte.)
+// through without a word. (The writer's own test fails saves of the
+// settings', the torque's and a movement table's sizes at every byte.)
 TEST_F(FailingSaves, EachKindAtEachStepLeavesTheOldFilesAndSaysSoOnce) {
     const std::pair<int, const char*> errors[] = {
         {ENOSPC, "disque plein"},
