@@ -19,6 +19,7 @@
 #include "bench/link/order_layer.h"
 #include "bench/link/units.h"
 #include "bench/link/window_close.h"
+#include "bench/rte/cp1252.h"
 #include "bench/rte/ui/userint.h"
 
 using namespace kdx_cine;
@@ -105,9 +106,16 @@ void Imprimer() {
 
 void Sauver() {
     std::string chemin;
-    if (FileSelectPopup(kDossierMouvements, kModeleFichier, kModeleFichier, "Sauvegarde Fichier Mouvement",
-                        FILE_BUTTON_SAVE, 0, 1, 1, 0, &chemin) != FILE_NONE_SELECTED)
+    if (ThetaVitesseG.nombre == 0) {
+        // A file of the heads alone would hold no movement to load back.
+        GenAfficheErreur("FICHIER",
+                         rte::Utf8ToCp1252("Aucun mouvement enregistré : aucun fichier n'a été écrit.\nUn mouvement "
+                                           "s'enregistre pendant un déplacement lancé par le bouton « Déplacer »."),
+                         "", "__Valider", 0, "");
+    } else if (FileSelectPopup(kDossierMouvements, kModeleFichier, kModeleFichier, "Sauvegarde Fichier Mouvement",
+                               FILE_BUTTON_SAVE, 0, 1, 1, 0, &chemin) != FILE_NONE_SELECTED) {
         CineEcrireMouvement(chemin, ThetaVitesseG.nombre);
+    }
     Politique(DRAW_POLICY_UPDATE_IMMEDIATELY);
     Effacer();
     CineInitOrigine();

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     // The configuration and the response settings live beside the program.
     char dossier[MAX_PATHNAME_LEN];
     if (GetProjectDir(dossier) == 0) SetDir(dossier);
+    KdxRetirerRestesEcriture();
     KorBrasEnregistrerDynVisu(KorDynVisu);
     KdxConfBras(fichier);
     KorBrasInitCartes(liaison, fichier);

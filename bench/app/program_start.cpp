@@ -24,6 +24,7 @@
 #include "bench/rte/ui/termination_watch.h"
 #include "bench/rte/ui/userint.h"
 #include "bench/rte/version_resource.h"
+#include "bench/rte/whole_files.h"
 
 std::string KdxTitreG;
 
@@ -148,7 +149,12 @@ void KdxConfBras(const std::string& fileName) {
     KorBrasSauverConf(fileName);
 }
 
+void KdxRetirerRestesEcriture() {
+    for (const char* dossier : {"", "RazIra"}) rte::RemoveWriteLeftovers(dossier);
+}
+
 void KdxLancerBanc(int parent) {
+    KdxRetirerRestesEcriture();
     gConfChargee = false;
     gParamDynCharges = false;
     SetWaitCursor(1);

@@ -1,13 +1,17 @@
 #include "bench/rte/whole_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 
 #include "bench/rte/cp1252.h"
@@ -19,6 +23,15 @@ namespace {
 std::optional<WriteFault> g_fault;
 std::size_t g_steps = 0;
 
+int SystemRename(const char* from, const char* to) { return std::rename(from, to); }
+
+const WriteCalls kSystemCalls{::fsync, ::close, ::link, SystemRename};
+WriteCalls g_calls = kSystemCalls;
+
+// The writer's hidden names: the new bytes, and old bytes kept aside.
+const char* const kNewBytes = "ecriture";
+const char* const kOldBytes = "ancien";
+
 int Errno() { return errno != 0 ? errno : EIO; }
 
 // One step of a save: 0, or the fault's error when it falls on this step
@@ -29,11 +42,19 @@ int Step() {
     return 0;
 }
 
-int WriteAll(int fd, std::string_view bytes) {
+// A step that is a call already made (the flush, the close): the fault's
+// error when one falls on it, else the call's.
+int StepOf(int callError) {
+    const int fault = Step();
+    return fault != 0 ? fault : callError;
+}
+
+// `counted`: each byte is a step of the save.
+int WriteAll(int fd, std::string_view bytes, bool counted) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         std::size_t chunk = bytes.size() - done;
-        if (g_fault) {
+        if (counted && g_fault) {
             const std::size_t room = g_fault->steps > g_steps ? g_fault->steps - g_steps : 0;
             if (room == 0) return g_fault->error;
             if (chunk > room) chunk = room;
@@ -43,14 +64,33 @@ int WriteAll(int fd, std::string_view bytes) {
         if (n < 0) return Errno();
         if (n == 0) return EIO;
         done += static_cast<std::size_t>(n);
-        g_steps += static_cast<std::size_t>(n);
+        if (counted) g_steps += static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+// The flush of a written file to the disk. A device has nothing to flush;
+// some file systems cannot (EINVAL).
+int Flush(int fd, bool device) {
+    if (device) return 0;
+    errno = 0;
+    if (g_calls.sync(fd) == 0 || errno == EINVAL) return 0;
+    return Errno();
+}
+
+// A close that fails may have lost bytes on their way to the disk; one
+// interrupted has released the descriptor all the same.
+int Close(int fd) {
+    errno = 0;
+    if (g_calls.close(fd) == 0 || errno == EINTR) return 0;
+    return Errno();
 }
 
 struct Pending {
     std::string target;  // native name of the file to replace
     std::string temp;    // the temporary file beside it, "" when none (or in place)
+    std::string kept;    // its old bytes kept aside, "" when none
+    bool existed = false;
     bool inPlace = false;
     bool keepMode = false;
     mode_t mode = 0;
@@ -82,35 +122,45 @@ int Prepare(const WholeFile& file, Pending* p) {
     // write anything.
     if ((st.st_mode & 0222) == 0) return EACCES;
     if (::access(p->target.c_str(), W_OK) != 0) return Errno();
+    p->existed = true;
     p->keepMode = true;
     p->mode = st.st_mode & 07777;
     return 0;
 }
 
-int CreateTemp(Pending* p) {
-    const std::string folder = FolderOf(p->target);
-    const std::string name = p->target.substr(folder.size());
+// Makes a hidden name of the writer's beside `target` with `make` (which
+// creates the name it is given, or fails with errno): the name, or "" with
+// errno set. Hidden, so that no file dialog lists one a crash left behind;
+// a name too long to take more is left out of it.
+template <typename Make>
+std::string Beside(const std::string& target, const char* word, Make make) {
+    const std::string folder = FolderOf(target);
+    const std::string name = target.substr(folder.size());
     static unsigned counter = 0;
     bool court = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // Hidden, so that no file dialog lists one a crash left behind; a
-        // name too long to take more is left out of it.
-        const std::string temp = folder + "." + (court ? "" : name + ".") + "ecriture-" + std::to_string(::getpid()) +
-                                 "-" + std::to_string(++counter);
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            p->temp = temp;
-            if (p->keepMode) (void)::fchmod(fd, p->mode);
-            return fd;
-        }
+        const std::string hidden = folder + "." + (court ? "" : name + ".") + word + "-" +
+                                   std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        errno = 0;
+        if (make(hidden)) return hidden;
         if (errno == ENAMETOOLONG && !court) {
             court = true;
             continue;
         }
-        if (errno != EEXIST) return -1;
+        if (errno != EEXIST) return "";
     }
     errno = EEXIST;
-    return -1;
+    return "";
+}
+
+int CreateBeside(const std::string& target, const char* word, const Pending& p, std::string* name) {
+    int fd = -1;
+    *name = Beside(target, word, [&](const std::string& hidden) {
+        fd = ::open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return fd >= 0;
+    });
+    if (fd >= 0 && p.keepMode) (void)::fchmod(fd, p.mode);
+    return fd;
 }
 
 // Writes one file's bytes to its temporary file (or in place), flushed to
@@ -119,14 +169,13 @@ int CreateTemp(Pending* p) {
 int WriteOne(Pending* p, std::string_view bytes) {
     int e = Step();
     if (e != 0) return e;
-    const int fd = p->inPlace ? ::open(p->target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY) : CreateTemp(p);
+    const int fd = p->inPlace ? ::open(p->target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY)
+                              : CreateBeside(p->target, kNewBytes, *p, &p->temp);
     if (fd < 0) return Errno();
-    e = WriteAll(fd, bytes);
-    if (e == 0) e = Step();
-    // A device has nothing to flush; some file systems cannot.
-    if (e == 0 && !p->inPlace && ::fsync(fd) != 0 && errno != EINVAL) e = Errno();
-    if (e == 0) e = Step();
-    if (::close(fd) != 0 && errno != EINTR && e == 0) e = Errno();
+    e = WriteAll(fd, bytes, true);
+    if (e == 0) e = StepOf(Flush(fd, p->inPlace));
+    const int closed = Close(fd);
+    if (e == 0) e = StepOf(closed);
     if (e != 0 && !p->temp.empty()) {
         ::unlink(p->temp.c_str());
         p->temp.clear();
@@ -134,11 +183,103 @@ int WriteOne(Pending* p, std::string_view bytes) {
     return e;
 }
 
-void Discard(std::vector<Pending>& pending, std::size_t from) {
-    for (std::size_t i = from; i < pending.size(); ++i) {
-        if (!pending[i].temp.empty()) ::unlink(pending[i].temp.c_str());
+// A disk without links (a FAT key) keeps a copy of the old bytes instead,
+// flushed as any file the writer makes: it may be renamed back.
+int CopyAside(Pending* p) {
+    std::string old;
+    {
+        std::FILE* f = std::fopen(p->target.c_str(), "rb");
+        if (!f) return Errno();
+        char buffer[65536];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) old.append(buffer, n);
+        const bool failed = std::ferror(f) != 0;
+        std::fclose(f);
+        if (failed) return EIO;
+    }
+    const int fd = CreateBeside(p->target, kOldBytes, *p, &p->kept);
+    if (fd < 0) return Errno();
+    int e = WriteAll(fd, old, false);
+    if (e == 0) e = Flush(fd, false);
+    const int closed = Close(fd);
+    return e != 0 ? e : closed;
+}
+
+// The old bytes of a file kept under a second name until every file of the
+// save is in place.
+int KeepAside(Pending* p) {
+    if (const int e = Step(); e != 0) return e;
+    p->kept = Beside(p->target, kOldBytes,
+                     [&](const std::string& hidden) { return g_calls.link(p->target.c_str(), hidden.c_str()) == 0; });
+    return p->kept.empty() ? CopyAside(p) : 0;
+}
+
+// A file renamed into place goes back to what it was: its old bytes, or
+// no file at all.
+bool PutBack(Pending* p) {
+    if (p->inPlace) return false;
+    if (!p->existed) return ::unlink(p->target.c_str()) == 0;
+    if (p->kept.empty() || g_calls.rename(p->kept.c_str(), p->target.c_str()) != 0) return false;
+    p->kept.clear();
+    return true;
+}
+
+void Discard(std::vector<Pending>& pending) {
+    for (Pending& p : pending) {
+        for (std::string* name : {&p.temp, &p.kept}) {
+            if (!name->empty()) ::unlink(name->c_str());
+            name->clear();
+        }
     }
 }
+
+// A renamed file's new entry reaches the disk with its folder's flush.
+// Whether that flush fails or not, the files are whole and in place: a
+// crash before it finds each file old or new, whole either way, which no
+// message could mend; so it is not a failure of the save.
+void FlushFolders(const std::vector<Pending>& pending) {
+    std::vector<std::string> done;
+    for (const Pending& p : pending) {
+        if (p.inPlace) continue;
+        const std::string folder = FolderOf(p.target);
+        if (std::find(done.begin(), done.end(), folder) != done.end()) continue;
+        done.push_back(folder);
+        const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        (void)g_calls.sync(fd);
+        (void)g_calls.close(fd);
+    }
+}
+
+// The process that made a hidden name of the writer's, or 0 when the name
+// is not exactly of that form.
+pid_t WriterOf(const std::string& name) {
+    auto number = [&](std::size_t from, std::size_t to, unsigned long long* value) {
+        if (to <= from || to - from > 10 || name[from] == '0') return false;
+        *value = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            if (name[i] < '0' || name[i] > '9') return false;
+            *value = *value * 10 + static_cast<unsigned>(name[i] - '0');
+        }
+        return true;
+    };
+    if (name.size() < 2 || name[0] != '.') return 0;
+    const std::size_t second = name.rfind('-');
+    if (second == std::string::npos || second == 0) return 0;
+    const std::size_t first = name.rfind('-', second - 1);
+    unsigned long long pid = 0, n = 0;
+    if (first == std::string::npos || !number(first + 1, second, &pid) || !number(second + 1, name.size(), &n))
+        return 0;
+    const std::size_t dot = name.rfind('.', first);
+    // ".<word>-" alone, or ".<name>.<word>-" with a name of at least one character.
+    if (dot == 1) return 0;
+    const std::string word = name.substr(dot + 1, first - dot - 1);
+    if (word != kNewBytes && word != kOldBytes) return 0;
+    if (pid > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max())) return 0;
+    return static_cast<pid_t>(pid);
+}
+
+bool Ended(pid_t pid) { return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH); }
 
 }  // namespace
 
@@ -150,31 +291,45 @@ WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files) {
 
     WriteOutcome out;
     std::vector<Pending> pending(files.size());
+    auto fail = [&](int error, std::size_t i) {
+        Discard(pending);
+        out.error = error;
+        out.failed = i;
+        return out;
+    };
     for (std::size_t i = 0; i < files.size(); ++i) {
         int e = Prepare(files[i], &pending[i]);
         if (e == 0) e = WriteOne(&pending[i], files[i].bytes);
-        if (e != 0) {
-            Discard(pending, 0);
-            out.error = e;
-            out.failed = i;
-            return out;
-        }
+        if (e != 0) return fail(e, i);
+    }
+    for (std::size_t i = 0; i + 1 < pending.size(); ++i) {
+        if (!pending[i].existed) continue;
+        if (const int e = KeepAside(&pending[i]); e != 0) return fail(e, i);
     }
     for (std::size_t i = 0; i < pending.size(); ++i) {
+        Pending& p = pending[i];
         int e = 0;
-        if (!pending[i].inPlace) {
+        if (!p.inPlace) {
             e = Step();
-            if (e == 0 && std::rename(pending[i].temp.c_str(), pending[i].target.c_str()) != 0) e = Errno();
+            if (e == 0 && g_calls.rename(p.temp.c_str(), p.target.c_str()) != 0) e = Errno();
         }
         if (e != 0) {
-            Discard(pending, i);
-            out.error = e;
-            out.failed = i;
-            return out;
+            // The files before it as they were, the last renamed first; one
+            // that cannot be put back stays new with every file before it.
+            for (std::size_t j = i; j-- > 0;) {
+                if (!PutBack(&pending[j])) {
+                    out.replaced = j + 1;
+                    break;
+                }
+            }
+            FlushFolders(pending);
+            return fail(e, i);
         }
-        pending[i].temp.clear();
-        ++out.replaced;
+        p.temp.clear();
     }
+    FlushFolders(pending);
+    Discard(pending);
+    out.replaced = pending.size();
     return out;
 }
 
@@ -207,11 +362,36 @@ std::string WriteFailureReason(int error) {
     return Utf8ToCp1252(reason);
 }
 
+std::vector<std::string> RemoveWriteLeftovers(const std::string& folder) {
+    std::vector<std::string> removed;
+    const std::string native = folder.empty() ? "." : NativePath(folder);
+    DIR* dir = ::opendir(native.c_str());
+    if (!dir) return removed;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const pid_t writer = WriterOf(name);
+        if (writer <= 0 || !Ended(writer)) continue;
+        const std::string path = native + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+            removed.push_back(name);
+    }
+    ::closedir(dir);
+    return removed;
+}
+
 void SetWriteFault(std::optional<WriteFault> fault) {
     g_fault = fault;
     g_steps = 0;
 }
 
 std::size_t WriteStepsTaken() { return g_steps; }
+
+void SetWriteCalls(const WriteCalls& calls) {
+    g_calls.sync = calls.sync ? calls.sync : kSystemCalls.sync;
+    g_calls.close = calls.close ? calls.close : kSystemCalls.close;
+    g_calls.link = calls.link ? calls.link : kSystemCalls.link;
+    g_calls.rename = calls.rename ? calls.rename : kSystemCalls.rename;
+}
 
 }  // namespace rte

@@ -29,14 +29,18 @@ struct WriteOutcome {
     int error = 0;              // 0: every file replaced; else the errno of the step that failed
     std::size_t failed = 0;     // the file of that step, by index
     std::size_t replaced = 0;   // files replaced, from the first: only a rename that fails after
-                                // another one went through leaves some
+                                // another one went through, and then the putting back of the
+                                // one before it, leaves some
     bool ok() const { return error == 0; }
 };
 
-// Writes each file whole, or leaves every one as it was. A file that has no
-// write permission at all, for anyone, is not replaced (EACCES), nor is a
-// folder (EISDIR); a device is written in place, having no whole to keep.
-// A file replaced keeps its permissions.
+// Writes each file whole, or leaves every one as it was. Of several files,
+// each one but the last that is there already has its old bytes kept aside
+// (a second name for them, or a copy on a disk that has none) until all are
+// renamed: when a rename fails, the files renamed before it are put back. A
+// file that has no write permission at all, for anyone, is not replaced
+// (EACCES), nor is a folder (EISDIR); a device is written in place, having
+// no whole to keep. A file replaced keeps its permissions.
 WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files);
 // One file: 0, or the errno of the step that failed.
 int WriteWholeFile(const std::string& path, std::string_view bytes);
@@ -47,11 +51,23 @@ int WriteWholeNativeFile(const std::string& nativePath, std::string_view bytes);
 // refusé", ...), in Windows-1252.
 std::string WriteFailureReason(int error);
 
+// A save killed before its end (a crash, a power cut) leaves its hidden
+// files beside the files it wrote: ".<name>.ecriture-<pid>-<n>" (the new
+// bytes) or ".<name>.ancien-<pid>-<n>" (old bytes kept aside), the name
+// left out when it leaves no room. Removes from the folder (a bench name)
+// the regular files of exactly that form whose process has ended, and
+// nothing else; returns their names. This process is never within a save
+// when it asks, so its own pid counts as ended.
+std::vector<std::string> RemoveWriteLeftovers(const std::string& folder);
+
 // Test seam: the writes fail as a full disk or a broken one would. A save
 // takes steps: for each file, the creation of its temporary file, one step
-// per byte, the flush and the close; then one per rename. Once `steps` of
-// them have gone through, the next one fails with `error` (a write takes
-// the bytes up to it first, as a disk filling up does). nullopt: no fault.
+// per byte, the flush and the close; then for each file but the last that
+// is there already, the keeping aside of its old bytes; then one per
+// rename. Once `steps` of them have gone through, the next one fails with
+// `error` (a write takes the bytes up to it first, as a disk filling up
+// does; the flush and the close are made, then said to have failed).
+// nullopt: no fault.
 struct WriteFault {
     std::size_t steps;
     int error;
@@ -60,5 +76,17 @@ void SetWriteFault(std::optional<WriteFault> fault);
 // The steps taken since the fault was last set (or cleared): a save made
 // with no fault, then swept from 0 to this, fails at each of its steps.
 std::size_t WriteStepsTaken();
+
+// Test seam: the system calls the writer makes on its files and folders,
+// for a test to watch them or make them fail (a null member: the system's
+// own, fsync(2), close(2), link(2), rename(2)). Putting a file back after a
+// failed rename goes through `rename` too.
+struct WriteCalls {
+    int (*sync)(int fd) = nullptr;
+    int (*close)(int fd) = nullptr;
+    int (*link)(const char* from, const char* to) = nullptr;
+    int (*rename)(const char* from, const char* to) = nullptr;
+};
+void SetWriteCalls(const WriteCalls& calls);
 
 }  // namespace rte

@@ -42,6 +42,14 @@ bool EndsWithNoCase(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && rte::SameNameIgnoringCase(s.substr(s.size() - end.size()), end);
 }
 
+// The print dialog's question before it replaces a file, word for word: Qt's
+// "%1 existe.\nVoulez-vous l'écraser ?", a no-break space before the mark.
+bool MayReplace(const std::string& title, const std::string& nativePath) {
+    const std::string question = rte::Utf8ToCp1252(nativePath + " existe.\nVoulez-vous l'écraser\u00a0?");
+    const Engine::DialogUp up;
+    return Engine::Get().backend().ConfirmOverwrite(title, question);
+}
+
 }  // namespace
 
 int MessagePopup(const std::string& title, const std::string& message) {
@@ -106,29 +114,41 @@ int FileSelectPopup(const std::string& defaultDirectory, const std::string& file
     r.allowCancel = allowCancel != 0;
     r.allowMakeDirectory = allowMakeDirectory != 0;
 
-    std::string chosen;
-    bool selected = false;
-    {
-        const Engine::DialogUp up;
-        selected = Engine::Get().backend().FileSelect(r, &chosen);
-    }
-    if (!selected || chosen.empty()) return FILE_NONE_SELECTED;
-    QFileInfo info(QString::fromStdString(chosen));
-    if (info.isRelative()) info = QFileInfo(QDir(QString::fromStdString(r.directory)), QString::fromStdString(chosen));
-    std::string native = info.absoluteFilePath().toStdString();
-    if (info.isDir()) return FILE_NONE_SELECTED;
-    if (r.restrictDirectory &&
-        QDir(info.absolutePath()).canonicalPath() != QDir(QString::fromStdString(r.directory)).canonicalPath())
-        return FILE_NONE_SELECTED;
-    if (r.restrictExtension && !r.types.empty()) {
-        const std::string ext = ExtensionOf(r.types.front());
-        if (!ext.empty() && !EndsWithNoCase(native, ext)) {
-            // A name typed without its extension gets it; an existing file of
-            // another type cannot be chosen.
-            if (buttonLabel != FILE_BUTTON_SAVE) return FILE_NONE_SELECTED;
-            native += rte::Cp1252ToUtf8(ext);
+    for (;;) {
+        std::string chosen;
+        bool selected = false;
+        {
+            const Engine::DialogUp up;
+            selected = Engine::Get().backend().FileSelect(r, &chosen);
         }
+        if (!selected || chosen.empty()) return FILE_NONE_SELECTED;
+        QFileInfo info(QString::fromStdString(chosen));
+        if (info.isRelative())
+            info = QFileInfo(QDir(QString::fromStdString(r.directory)), QString::fromStdString(chosen));
+        std::string native = info.absoluteFilePath().toStdString();
+        if (info.isDir()) return FILE_NONE_SELECTED;
+        if (r.restrictDirectory &&
+            QDir(info.absolutePath()).canonicalPath() != QDir(QString::fromStdString(r.directory)).canonicalPath())
+            return FILE_NONE_SELECTED;
+        if (r.restrictExtension && !r.types.empty()) {
+            const std::string ext = ExtensionOf(r.types.front());
+            if (!ext.empty() && !EndsWithNoCase(native, ext)) {
+                // A name typed without its extension gets it; an existing file of
+                // another type cannot be chosen.
+                if (buttonLabel != FILE_BUTTON_SAVE) return FILE_NONE_SELECTED;
+                native += rte::Cp1252ToUtf8(ext);
+            }
+        }
+        const QFileInfo file(QString::fromStdString(native));
+        const bool exists = file.exists();
+        if (exists && buttonLabel == FILE_BUTTON_SAVE && !MayReplace(r.title, native)) {
+            // "Non": the dialog again, where the person was, with the name
+            // to change.
+            r.directory = file.absolutePath().toStdString();
+            r.fileSpec = rte::Utf8ToCp1252(file.fileName().toStdString());
+            continue;
+        }
+        *path = rte::Utf8ToCp1252(native);
+        return exists ? FILE_EXISTING_SELECTED : FILE_NEW_SELECTED;
     }
-    *path = rte::Utf8ToCp1252(native);
-    return QFileInfo::exists(QString::fromStdString(native)) ? FILE_EXISTING_SELECTED : FILE_NEW_SELECTED;
 }

@@ -170,15 +170,29 @@ void QtBackend::MessagePopup(const std::string& title, const std::string& messag
     RunDialog(box);
 }
 
-bool QtBackend::ConfirmPopup(const std::string& title, const std::string& message) {
+namespace {
+
+bool AskYesNo(const std::string& title, const std::string& message, bool yesByDefault) {
     QMessageBox box(QMessageBox::Question, ToQt(title), ToQt(message));
     box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(yesByDefault ? yes : no);
     box.setEscapeButton(no);
     RunDialog(box);
     return box.clickedButton() == yes;
+}
+
+}  // namespace
+
+bool QtBackend::ConfirmPopup(const std::string& title, const std::string& message) {
+    return AskYesNo(title, message, true);
+}
+
+// As the print dialog asks it: a name typed twice by mistake does not
+// replace the file with Return.
+bool QtBackend::ConfirmOverwrite(const std::string& title, const std::string& message) {
+    return AskYesNo(title, message, false);
 }
 
 int QtBackend::GenericMessagePopup(const GenericPopupRequest& request, std::string* response) {
@@ -207,6 +221,9 @@ bool QtBackend::FileSelect(const FileSelectRequest& r, std::string* path) {
             for (int c = 1; c < 4; ++c) tetes->setSectionResizeMode(c, QHeaderView::ResizeToContents);
         }
         dialog.setOption(QFileDialog::ReadOnly, !r.allowMakeDirectory);
+        // The engine asks before a file is replaced, once the extension is
+        // added to the name typed: Qt asking too would ask twice.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         const bool save = r.buttonLabel == FILE_BUTTON_SAVE;
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -16,6 +16,7 @@ class QtBackend : public UserBackend {
 public:
     void MessagePopup(const std::string& title, const std::string& message) override;
     bool ConfirmPopup(const std::string& title, const std::string& message) override;
+    bool ConfirmOverwrite(const std::string& title, const std::string& message) override;
     int GenericMessagePopup(const GenericPopupRequest& request, std::string* response) override;
     bool FileSelect(const FileSelectRequest& request, std::string* path) override;
     PrintChoice ChoosePrinter(bool showDialog) override;

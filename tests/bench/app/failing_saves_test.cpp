@@ -39,6 +39,7 @@ protected:
     }
     void TearDown() override {
         rte::SetWriteFault(std::nullopt);
+        rte::SetWriteCalls({});
         KorDynG = KorDynReponse();
         ThetaVitesseG = {};
         DialogFixture::TearDown();
@@ -148,12 +149,13 @@ std::vector<Kind> Kinds() {
 }
 
 // Each save made to fail at each of its steps (the creation of a file,
-// every byte, the flush, the close, each rename: rte::WriteFault) with the
-// errors a disk gives, each time in a run that has said nothing yet: the
-// old files are found byte for byte and exactly one message says which file
-// and why. Past its last step, the save goes through without a word. (The
-// writer's own test fails saves of the settings', the torque's and a
-// movement table's sizes at every byte.)
+// every byte, the flush, the close, the keeping aside of a curve's old
+// bytes, each rename: rte::WriteFault) with the errors a disk gives, each
+// time in a run that has said nothing yet: the old files are found byte for
+// byte (a curve renamed before its table failed is put back) and exactly
+// one message says which file and why. Past its last step, the save goes
+// through without a word. (The writer's own test fails saves of the
+// settings', the torque's and a movement table's sizes at every byte.)
 TEST_F(FailingSaves, EachKindAtEachStepLeavesTheOldFilesAndSaysSoOnce) {
     const std::pair<int, const char*> errors[] = {
         {ENOSPC, "disque plein"},
@@ -164,22 +166,26 @@ TEST_F(FailingSaves, EachKindAtEachStepLeavesTheOldFilesAndSaysSoOnce) {
     for (const Kind& kind : Kinds()) {
         SCOPED_TRACE(kind.what);
         kind.state();
-        // The save's steps, from a save that goes through: each file's
-        // creation, bytes, flush and close, then its rename.
+        // The save's steps, from a save that goes through over the old
+        // files: each file's creation, bytes, flush and close, the keeping
+        // aside of the old bytes of each but the last, then its rename.
         std::vector<std::size_t> sizes;
         rte::SetWriteFault(std::nullopt);
         kind.save();
-        const std::size_t steps = rte::WriteStepsTaken();
         for (const std::string& f : kind.files) sizes.push_back(ReadFile(f).size());
-        const testsupport::SaveSteps geometry(sizes);
-        const std::vector<std::size_t>& starts = geometry.starts;
-        ASSERT_EQ(steps, geometry.total);
         std::vector<std::vector<std::uint8_t>> olds;
         for (std::size_t i = 0; i < kind.files.size(); ++i)
             olds.push_back(testsupport::Noise(sizes[i] / 2 + 5, static_cast<unsigned>(i + 3)));
         auto putOld = [&] {
             for (std::size_t i = 0; i < kind.files.size(); ++i) Put(kind.files[i], olds[i]);
         };
+        putOld();
+        rte::SetWriteFault(std::nullopt);
+        kind.save();
+        const testsupport::SaveSteps geometry(sizes, kind.files.size() - 1);
+        const std::vector<std::size_t>& starts = geometry.starts;
+        const std::size_t steps = rte::WriteStepsTaken();
+        ASSERT_EQ(steps, geometry.total);
         putOld();
 
         // Every step but the bytes inside a file past 256 bytes: those near
@@ -196,7 +202,6 @@ TEST_F(FailingSaves, EachKindAtEachStepLeavesTheOldFilesAndSaysSoOnce) {
         for (std::size_t step = 0; step < steps; ++step) {
             if (!tried(step)) continue;
             const auto& [error, reason] = errors[step % 4];
-            const std::size_t replaced = geometry.Replaced(step);
             const std::size_t failed = geometry.Failed(step);
             KorOublierReglagesRetenus();
             messages.clear();
@@ -207,12 +212,11 @@ TEST_F(FailingSaves, EachKindAtEachStepLeavesTheOldFilesAndSaysSoOnce) {
             }
             ASSERT_TRUE(user->ScriptDone()) << "step " << step;
             ASSERT_EQ(messages.size(), 1u) << "step " << step;
-            const BenchMessage expected = kind.message(failed, reason, replaced > 0);
+            const BenchMessage expected = kind.message(failed, reason, false);
             ASSERT_EQ(messages[0].title, expected.title) << "step " << step;
             ASSERT_EQ(messages[0].text, expected.text) << "step " << step;
-            for (std::size_t i = replaced; i < kind.files.size(); ++i)
+            for (std::size_t i = 0; i < kind.files.size(); ++i)
                 ASSERT_EQ(ReadFile(kind.files[i]), olds[i]) << kind.files[i] << ", step " << step;
-            if (replaced > 0) putOld();
         }
         KorOublierReglagesRetenus();
         messages.clear();
@@ -225,8 +229,40 @@ TEST_F(FailingSaves, EachKindAtEachStepLeavesTheOldFilesAndSaysSoOnce) {
         // Nothing left beside them.
         for (const char* folder : {".", "RazIra"})
             for (const auto& e : fs::directory_iterator(folder))
-                EXPECT_EQ(e.path().filename().string().find(".ecriture-"), std::string::npos) << e.path();
+                for (const char* hidden : {".ecriture-", ".ancien-"})
+                    EXPECT_EQ(e.path().filename().string().find(hidden), std::string::npos) << e.path();
     }
+}
+
+// A disk failing under a curve's save: its table's rename refused, then the
+// putting back of the curve renamed before it. The curve is the new one,
+// its table the old one, and the message says which is which.
+TEST_F(FailingSaves, ACurveThatCannotBePutBackIsSaidSavedWithoutItsTable) {
+    ACurve();
+    const std::vector<std::uint8_t> oldCurve = testsupport::Noise(300, 1), oldTable = testsupport::Noise(40, 2);
+    Put("RazIra/pas1.dyn", oldCurve);
+    Put("RazIra/pas1.Txt", oldTable);
+    rte::SetWriteCalls({nullptr, nullptr, nullptr, [](const char* from, const char* to) {
+                            const std::string f = from, t = to;
+                            const bool table = t.size() >= 8 && t.compare(t.size() - 8, 8, "pas1.Txt") == 0;
+                            if (f.find(".ancien-") != std::string::npos || table) {
+                                errno = EIO;
+                                return -1;
+                            }
+                            return std::rename(from, to);
+                        }});
+    Acknowledge();
+    KorDynSauverCourbe("RazIra\\pas1.dyn");
+    rte::SetWriteCalls({});
+    ASSERT_EQ(messages.size(), 1u);
+    for (const Kind& kind : Kinds()) {
+        if (std::string(kind.what) != "a curve and its text table") continue;
+        const BenchMessage expected = kind.message(1, "erreur d'entrée-sortie du disque", true);
+        EXPECT_EQ(messages[0].title, expected.title);
+        EXPECT_EQ(messages[0].text, expected.text);
+    }
+    EXPECT_EQ(ReadFile("RazIra/pas1.dyn"), std::vector<std::uint8_t>(KorDynG.octets.begin(), KorDynG.octets.end()));
+    EXPECT_EQ(ReadFile("RazIra/pas1.Txt"), oldTable);
 }
 
 // The last curve a full disk would not take: said once, the file left as

@@ -90,6 +90,22 @@ private:
     std::map<const rte::SerialDevice*, Port> ports_;
 };
 
+// A dialog on the movement files of RazIra.
+void ExpectMovementDialog(const testsupport::ScriptedUser::Popup& p, const char* title, int button) {
+    SCOPED_TRACE(title);
+    const rte::ui::FileSelectRequest& r = p.file;
+    EXPECT_EQ(p.kind, "file");
+    EXPECT_EQ(r.title, title);
+    EXPECT_EQ(r.buttonLabel, button);
+    EXPECT_EQ(std::filesystem::path(r.directory).filename(), "RazIra");
+    EXPECT_EQ(r.fileSpec, "*.mvt");
+    EXPECT_EQ(r.types, std::vector<std::string>{"*.mvt"});
+    EXPECT_FALSE(r.restrictDirectory);
+    EXPECT_TRUE(r.restrictExtension);
+    EXPECT_TRUE(r.allowCancel);
+    EXPECT_FALSE(r.allowMakeDirectory);
+}
+
 class Kinematics : public DialogFixture {
 protected:
     void SetUp() override {
@@ -551,12 +567,14 @@ TEST_F(Kinematics, ACancelledDialogGivesTheButtonsBackInTheSameTurnAndRecordsNot
     EXPECT_EQ(b.RampsReceived(), 0);
 }
 
-TEST_F(Kinematics, AfterACancelledDialogTheSaveWritesTheHeadsAloneAndACancelledLoadIsLiveAgain) {
+// Nothing recorded, "Enregistrer" says so and writes no file (one of the
+// heads alone would hold no movement to load back).
+TEST_F(Kinematics, AfterACancelledDialogTheSaveSaysNothingWasRecordedAndACancelledLoadIsLiveAgain) {
     Connected(true, false, 1500);
     user->Press(kFichierPanneaux, kPanneau, kDeplacer);
     user->Press(kFichierPanneaux, kPanneauMouvement, kMvtAnnuler);
-    user->ChooseFile(Path("vide.mvt"));
     user->Press(kFichierPanneaux, kPanneau, kSauver);
+    Acknowledge();
     user->CancelFileDialog();
     user->Press(kFichierPanneaux, kPanneau, kCharger);
     std::vector<int> dimmed;
@@ -569,34 +587,18 @@ TEST_F(Kinematics, AfterACancelledDialogTheSaveWritesTheHeadsAloneAndACancelledL
     });
     Close();
     Run();
-    const std::string heads = "Theta\tX\tAlpha\tBeta\tDelta\tV2/1\tV3/2\tV4/3(0)\tV4/3(1)\tV5/4\tV5/1\r\n";
-    EXPECT_EQ(ReadFile(Path("vide.mvt")), Bytes(heads));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "FICHIER");
+    EXPECT_EQ(messages[0].text, "Aucun mouvement enregistré : aucun fichier n'a été écrit.\nUn mouvement "
+                                "s'enregistre pendant un déplacement lancé par le bouton « Déplacer ».");
+    EXPECT_TRUE(std::filesystem::is_empty("RazIra"));
     EXPECT_EQ(mode, kCineModeDirect);
     // Live again; the save stays dimmed until a move ends.
     EXPECT_EQ(dimmed, (std::vector<int>{1, 1, 1, 0, 1, 0, 0}));
     EXPECT_EQ(pathVisible, 0);
-    // Both dialogs open on the movement files of RazIra.
-    ASSERT_EQ(user->popups().size(), 2u);
-    struct Expected {
-        const char* title;
-        int button;
-    };
-    const Expected expected[] = {{"Sauvegarde Fichier Mouvement", FILE_BUTTON_SAVE},
-                                 {"Charger Fichier Mouvement", FILE_BUTTON_LOAD}};
-    for (std::size_t i = 0; i < 2; ++i) {
-        const rte::ui::FileSelectRequest& r = user->popups()[i].file;
-        SCOPED_TRACE(expected[i].title);
-        EXPECT_EQ(user->popups()[i].kind, "file");
-        EXPECT_EQ(r.title, expected[i].title);
-        EXPECT_EQ(r.buttonLabel, expected[i].button);
-        EXPECT_EQ(std::filesystem::path(r.directory).filename(), "RazIra");
-        EXPECT_EQ(r.fileSpec, "*.mvt");
-        EXPECT_EQ(r.types, std::vector<std::string>{"*.mvt"});
-        EXPECT_FALSE(r.restrictDirectory);
-        EXPECT_TRUE(r.restrictExtension);
-        EXPECT_TRUE(r.allowCancel);
-        EXPECT_FALSE(r.allowMakeDirectory);
-    }
+    // The load's dialog alone, on the movement files of RazIra.
+    ASSERT_EQ(user->popups().size(), 1u);
+    ExpectMovementDialog(user->popups()[0], "Charger Fichier Mouvement", FILE_BUTTON_LOAD);
 }
 
 // A file with no row to show (empty, random, or its heads alone) is said,
@@ -732,7 +734,16 @@ TEST_F(Kinematics, AMoveToNinetyDegreesIsRecordedSavedLoadedAndStepped) {
     });
     CinTableMouvement recorded;
     OnTheWindow("keep the recording", [&](int) { recorded = ThetaVitesseG; });
-    user->ChooseFile(Path("montee.mvt"));
+    // Saved over a teacher's file: "Non" keeps it byte for byte and gives
+    // the dialog back (cancelled here); "Oui" replaces it.
+    const std::string teachers = "Theta\tX\tAlpha\tBeta\tDelta\tV2/1\tV3/2\tV4/3(0)\tV4/3(1)\tV5/4\tV5/1\r\n"
+                                 " 70.0\t 92.0\t -8.0\t19.5\t78.0\t 0.10\t 80.00\t-80.00\t-51.00\t 0.90\t 1.00\r\n";
+    WriteText("montee.mvt", teachers);
+    user->ChooseFile(Path("montee.mvt")).AnswerOverwrite(false).CancelFileDialog();
+    user->Press(kFichierPanneaux, kPanneau, kSauver);
+    std::vector<std::uint8_t> afterNo;
+    OnTheWindow("read the file after Non", [&](int) { afterNo = ReadFile("RazIra/montee.mvt"); });
+    user->ChooseFile(Path("montee.mvt")).AnswerOverwrite(true);
     user->Press(kFichierPanneaux, kPanneau, kSauver);
     // Loaded back.
     user->ChooseFile(Path("montee.mvt"));
@@ -792,6 +803,12 @@ TEST_F(Kinematics, AMoveToNinetyDegreesIsRecordedSavedLoadedAndStepped) {
     }
     EXPECT_NEAR(recorded.lignes[static_cast<std::size_t>(n - 1)].theta, 90.0, 3.0);
 
+    EXPECT_EQ(afterNo, Bytes(teachers));
+    ASSERT_GE(user->popups().size(), 6u);
+    const char* const kinds[] = {"file", "overwrite", "file", "file", "overwrite", "file"};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(user->popups()[i].kind, kinds[i]) << i;
+    ExpectMovementDialog(user->popups()[0], "Sauvegarde Fichier Mouvement", FILE_BUTTON_SAVE);
+    EXPECT_EQ(user->popups()[2].file.fileSpec, "montee.mvt");
     EXPECT_EQ(atLoad.path, Path("montee.mvt"));
     EXPECT_EQ(atLoad.dimmed, (std::vector<int>{0, 0, 0, 1, 1, 1, 1}));
     EXPECT_EQ(ThetaVitesseFichierG.nombre, n);

@@ -541,6 +541,31 @@ TEST_F(ProgramStart, SavesThatFailLeaveTheTeachersFilesAndSayEachFileOnceWithIts
     }
 }
 
+// Saves killed in an earlier run left their hidden files: the start
+// removes those of the program's folder and of RazIra before anything is
+// read or written, and leaves every other file, there or elsewhere.
+TEST_F(ProgramStart, TheStartRemovesTheLeftoversOfSavesKilledInAnEarlierRun) {
+    sim_.AddBoard(2);
+    fs::create_directory("Razira");
+    fs::create_directory("Doc");
+    // No process has this number: it is above the largest the system gives.
+    const std::string ended = "2147483647";
+    const std::vector<std::string> leftovers = {".Kordax.kdxcnf.ecriture-" + ended + "-1",
+                                                "Razira/.CbDyn.tmp.ancien-" + ended + "-4",
+                                                "Razira/.pas1.Txt.ecriture-" + ended + "-5"};
+    const std::vector<std::string> others = {"Doc/.notes.pdf.ecriture-" + ended + "-1",
+                                             "Razira/.pas1.Txt.ecriture-1-5", "Razira/pas1.Txt"};
+    for (const auto* names : {&leftovers, &others})
+        for (const std::string& name : *names) WriteFile(name, Bytes("bytes"));
+    std::vector<bool> atTheDesk;
+    AtTheDesk([&] {
+        for (const std::string& name : leftovers) atTheDesk.push_back(fs::exists(name));
+    });
+    KdxLancerBanc(0);
+    EXPECT_EQ(atTheDesk, std::vector<bool>(leftovers.size(), false));
+    for (const std::string& name : others) EXPECT_EQ(ReadFile(name), Bytes("bytes")) << name;
+}
+
 // kordax-bras on its own: a missing, empty or damaged file becomes the
 // bench's, with board 1 present on COM2; a whole one is left as it is.
 TEST_F(ProgramStart, TheArmPanelsFreshFileIsTheBenchsWithBoardOnePresent) {

@@ -620,13 +620,17 @@ TEST_F(TorqueFiles, ALoadedMeasurementShowsWithItsSettingsAndSavesBackWithTheWin
         theoryPlot = M().plotTheorique();
         theory = Points(w, theoryPlot);
     });
-    // The background changed before saving is saved; the reserved word stays.
+    // The background changed before saving is saved; the reserved word
+    // stays. Saved over the file loaded, "Non" keeps it as it was and gives
+    // the dialog back, for another name.
     user->Enter("FKdx.uir", kPanneau, kCouleurFond, 0x000000);
-    user->ChooseFile(Path("b.mescm"));
+    user->ChooseFile(Path("a.mescm")).AnswerOverwrite(false).ChooseFile(Path("b.mescm"));
     user->Press("FKdx.uir", kPanneau, kSauver);
     Close();
     KdxMesuresCoupleGererFen();
     ASSERT_TRUE(user->ScriptDone());
+    EXPECT_EQ(user->AnswersLeft(), 0);
+    EXPECT_EQ(ReadFile(Path("a.mescm")), std::vector<std::uint8_t>(sample.octets.begin(), sample.octets.end()));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(bg, 0xFFFFE0);
     EXPECT_EQ(saveDimmed, 0);

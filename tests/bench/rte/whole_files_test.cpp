@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -20,19 +22,106 @@ namespace fs = std::filesystem;
 
 namespace {
 
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// What the writer's system calls refuse (rte::SetWriteCalls), as a disk or
+// a folder would.
+struct Refusals {
+    std::string renameInto;      // a rename of new bytes into a name ending so (EIO)
+    bool putBack = false;        // the putting back of old bytes (EIO)
+    bool links = false;          // every link, as a disk without them (EPERM)
+    int flush = 0, close = 0;    // every flush, every close, with this error (the descriptor released)
+};
+Refusals g_refusals;
+
+// What each flush saw: the file or folder flushed, its size, and the
+// files watched as they were then.
+struct Flush {
+    std::string path;
+    bool folder = false;
+    off_t size = 0;
+    std::vector<std::string> watched;
+};
+std::vector<Flush> g_flushes;
+std::vector<std::string> g_watched;
+
+int Rename(const char* from, const char* to) {
+    const bool putBack = std::string(from).find(".ancien-") != std::string::npos;
+    if (putBack ? g_refusals.putBack : (!g_refusals.renameInto.empty() && EndsWith(to, g_refusals.renameInto))) {
+        errno = EIO;
+        return -1;
+    }
+    return std::rename(from, to);
+}
+
+int Link(const char* from, const char* to) {
+    if (g_refusals.links) {
+        errno = EPERM;
+        return -1;
+    }
+    return ::link(from, to);
+}
+
+int Sync(int fd) {
+    Flush f;
+    char path[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+    if (n > 0) f.path.assign(path, static_cast<std::size_t>(n));
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        f.folder = S_ISDIR(st.st_mode);
+        f.size = st.st_size;
+    }
+    for (const std::string& w : g_watched) f.watched.push_back(ReadFile(w));
+    g_flushes.push_back(f);
+    if (g_refusals.flush != 0) {
+        errno = g_refusals.flush;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+int Close(int fd) {
+    const int r = ::close(fd);
+    if (g_refusals.close != 0) {
+        errno = g_refusals.close;
+        return -1;
+    }
+    return r;
+}
+
+const rte::WriteCalls kWatchedCalls{Sync, Close, Link, Rename};
+
+// The descriptors the process holds.
+std::size_t OpenDescriptors() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
 class WholeFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(temp_.Path().empty());
         rte::SetWriteFault(std::nullopt);
+        g_refusals = {};
+        g_flushes.clear();
+        g_watched.clear();
     }
-    void TearDown() override { rte::SetWriteFault(std::nullopt); }
+    void TearDown() override {
+        rte::SetWriteFault(std::nullopt);
+        rte::SetWriteCalls({});
+    }
 
     std::string P(const std::string& name) const { return temp_ / name; }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    static std::string Read(const std::string& path) { return ReadFile(path); }
     static void Put(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }
@@ -53,11 +142,12 @@ protected:
 
 // A save of each size the bench writes (the two settings files, a torque
 // measurement, a movement table, a curve with its text table), made to fail
-// at each of its steps: the creation, every byte, the flush, the close and
-// each rename, with each of the errors a disk gives. Until the last rename
-// every file keeps its old bytes and nothing is left beside them; a rename
-// that fails after another went through leaves the first replaced and says
-// so; past the last step the save goes through.
+// at each of its steps: the creation, every byte, the flush, the close, the
+// keeping aside of the curve's old bytes and each rename, with each of the
+// errors a disk gives. Every file keeps its old bytes and nothing is left
+// beside them, even when the table's rename fails after the curve's went
+// through (the curve is put back); past the last step the save goes
+// through.
 TEST_F(WholeFiles, ASaveFailingAtAnyStepLeavesTheOldFilesByteForByte) {
     struct Save {
         const char* what;
@@ -91,9 +181,9 @@ TEST_F(WholeFiles, ASaveFailingAtAnyStepLeavesTheOldFilesByteForByte) {
             return save.existing ? Read(paths[i]) == olds[i] : !fs::exists(paths[i]);
         };
 
-        const testsupport::SaveSteps geometry(save.sizes);
+        const testsupport::SaveSteps geometry(save.sizes, save.existing ? save.sizes.size() - 1 : 0);
         const std::vector<std::size_t>& starts = geometry.starts;
-        const std::size_t renames = geometry.renames, steps = geometry.total;
+        const std::size_t keeps = geometry.keeps, steps = geometry.total;
         rte::SetWriteFault(std::nullopt);
         putOld();
         ASSERT_TRUE(rte::WriteWholeFiles(files).ok());
@@ -109,7 +199,7 @@ TEST_F(WholeFiles, ASaveFailingAtAnyStepLeavesTheOldFilesByteForByte) {
                 edges.push_back(e);
         }
         auto tried = [&](std::size_t step) {
-            if (steps < 10000 || step >= renames || step % 1021 == 0) return true;
+            if (steps < 10000 || step >= keeps || step % 1021 == 0) return true;
             for (std::size_t e : edges)
                 if (step + 2 >= e && step <= e + 2) return true;
             return false;
@@ -119,18 +209,10 @@ TEST_F(WholeFiles, ASaveFailingAtAnyStepLeavesTheOldFilesByteForByte) {
             const int error = errors[step % 4];
             rte::SetWriteFault(rte::WriteFault{step, error});
             const rte::WriteOutcome out = rte::WriteWholeFiles(files);
-            const std::size_t replaced = geometry.Replaced(step);
             ASSERT_EQ(out.error, error) << "step " << step;
-            ASSERT_EQ(out.replaced, replaced) << "step " << step;
+            ASSERT_EQ(out.replaced, 0u) << "step " << step;
             ASSERT_EQ(out.failed, geometry.Failed(step)) << "step " << step;
-            for (std::size_t i = 0; i < paths.size(); ++i) {
-                if (i < replaced) {
-                    ASSERT_EQ(Read(paths[i]), news[i]) << "step " << step;
-                } else {
-                    ASSERT_TRUE(isOld(i)) << "file " << i << ", step " << step;
-                }
-            }
-            if (replaced > 0) putOld();
+            for (std::size_t i = 0; i < paths.size(); ++i) ASSERT_TRUE(isOld(i)) << "file " << i << ", step " << step;
             ASSERT_EQ(Names(), before) << "step " << step;
         }
         rte::SetWriteFault(rte::WriteFault{steps, ENOSPC});
@@ -206,6 +288,186 @@ TEST_F(WholeFiles, ANameAsLongAsTheSystemAllowsIsWrittenAllTheSame) {
     ASSERT_EQ(rte::WriteWholeFile(P(longest), "second"), 0);
     EXPECT_EQ(Read(P(longest)), "second");
     EXPECT_EQ(Names(), std::set<std::string>{longest});
+}
+
+// A curve saved over the old one, its table's rename refused after the
+// curve's went through: the curve is put back (by a second name for its old
+// bytes, or from a copy on a disk without links; a new curve taken away
+// again), so that the pair is old, permissions included, with nothing
+// beside it. Only a putting back refused too leaves the curve new without
+// its table, and says so. Nothing refused, the pair is new.
+TEST_F(WholeFiles, APairIsBothNewOrBothOld) {
+    const struct {
+        const char* what;
+        bool curveThere;
+        bool links;    // refused
+        bool putBack;  // refused
+        std::size_t replaced;
+    } cases[] = {
+        {"the curve put back by its second name", true, false, false, 0},
+        {"the curve put back from its copy", true, true, false, 0},
+        {"a new curve taken away again", false, false, false, 0},
+        {"a curve that cannot be put back", true, false, true, 1},
+    };
+    const std::string curve = P("pas1.dyn"), table = P("pas1.Txt");
+    const std::string oldCurve = Bytes(700, 'a'), oldTable = "old table", newCurve = Bytes(65168, 'K'),
+                      newTable = Bytes(2100, 't');
+    const std::vector<rte::WholeFile> pair{{curve, newCurve}, {table, newTable}};
+    rte::SetWriteCalls(kWatchedCalls);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(curve);
+        if (c.curveThere) {
+            Put(curve, oldCurve);
+            ASSERT_EQ(::chmod(curve.c_str(), 0640), 0);
+        }
+        Put(table, oldTable);
+        const std::set<std::string> before = Names();
+        g_refusals = {"pas1.Txt", c.putBack, c.links, 0, 0};
+        const rte::WriteOutcome out = rte::WriteWholeFiles(pair);
+        EXPECT_EQ(out.error, EIO);
+        EXPECT_EQ(out.failed, 1u);
+        EXPECT_EQ(out.replaced, c.replaced);
+        EXPECT_EQ(Read(table), oldTable);
+        if (c.replaced > 0) {
+            EXPECT_EQ(Read(curve), newCurve);
+        } else if (c.curveThere) {
+            EXPECT_EQ(Read(curve), oldCurve);
+            EXPECT_EQ(fs::status(curve).permissions() & fs::perms::mask, fs::perms(0640));
+        }
+        EXPECT_EQ(Names(), before);
+
+        g_refusals = {"", false, c.links, 0, 0};
+        ASSERT_TRUE(rte::WriteWholeFiles(pair).ok());
+        EXPECT_EQ(Read(curve), newCurve);
+        EXPECT_EQ(Read(table), newTable);
+        if (c.curveThere) {
+            EXPECT_EQ(fs::status(curve).permissions() & fs::perms::mask, fs::perms(0640));
+        }
+        EXPECT_EQ(Names(), (std::set<std::string>{"pas1.Txt", "pas1.dyn"}));
+    }
+}
+
+// Each new file is flushed to the disk whole, while the old ones are still
+// in place; the folder is flushed once they are all renamed.
+TEST_F(WholeFiles, EachFileIsFlushedWholeBeforeItsRenameAndTheFolderAfter) {
+    const std::string curve = P("pas1.dyn"), table = P("pas1.Txt");
+    const std::string newCurve = Bytes(65168, 'K'), newTable = Bytes(2100, 't');
+    Put(curve, "old curve");
+    Put(table, "old table");
+    g_watched = {curve, table};
+    rte::SetWriteCalls(kWatchedCalls);
+    ASSERT_TRUE(rte::WriteWholeFiles({{curve, newCurve}, {table, newTable}}).ok());
+    ASSERT_EQ(g_flushes.size(), 3u);
+    const std::string folder = fs::canonical(temp_.Path()).string();
+    const struct {
+        std::string prefix;
+        off_t size;
+    } files[] = {{folder + "/.pas1.dyn.ecriture-", 65168}, {folder + "/.pas1.Txt.ecriture-", 2100}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(g_flushes[i].path.rfind(files[i].prefix, 0), 0u) << g_flushes[i].path;
+        EXPECT_FALSE(g_flushes[i].folder);
+        EXPECT_EQ(g_flushes[i].size, files[i].size);
+        EXPECT_EQ(g_flushes[i].watched, (std::vector<std::string>{"old curve", "old table"}));
+    }
+    EXPECT_TRUE(g_flushes[2].folder);
+    EXPECT_EQ(g_flushes[2].path, folder);
+    EXPECT_EQ(g_flushes[2].watched, (std::vector<std::string>{newCurve, newTable}));
+}
+
+// A flush or a close that the system refuses (the bytes may not be on the
+// disk) fails the save: the old files stay, nothing is left beside them,
+// and no descriptor stays open.
+TEST_F(WholeFiles, AFlushOrACloseThatFailsFailsTheSave) {
+    const struct {
+        const char* what;
+        int flush, close;
+    } refusals[] = {{"flush", EIO, 0}, {"close", 0, EIO}};
+    const std::string curve = P("pas1.dyn"), table = P("pas1.Txt");
+    Put(curve, "old curve");
+    Put(table, "old table");
+    const std::set<std::string> before = Names();
+    rte::SetWriteCalls(kWatchedCalls);
+    for (const auto& r : refusals) {
+        for (const std::vector<rte::WholeFile>& save :
+             {std::vector<rte::WholeFile>{{curve, "new curve"}}, {{curve, "new curve"}, {table, "new table"}}}) {
+            SCOPED_TRACE(std::string(r.what) + ", " + std::to_string(save.size()) + " file(s)");
+            const std::size_t open = OpenDescriptors();
+            g_refusals = {"", false, false, r.flush, r.close};
+            const rte::WriteOutcome out = rte::WriteWholeFiles(save);
+            EXPECT_EQ(out.error, EIO);
+            EXPECT_EQ(out.failed, 0u);
+            EXPECT_EQ(out.replaced, 0u);
+            EXPECT_EQ(Read(curve), "old curve");
+            EXPECT_EQ(Read(table), "old table");
+            EXPECT_EQ(Names(), before);
+            EXPECT_EQ(OpenDescriptors(), open);
+        }
+    }
+}
+
+// A run killed during a save leaves the writer's hidden files; the next
+// start removes those whose process has ended, and nothing else: not a
+// name off the pattern by a character, not one whose writer still runs,
+// not a folder or a link.
+TEST_F(WholeFiles, TheLeftoversOfAKilledSaveAreRemovedAndNothingElse) {
+    // A save of a pair killed at its first rename, its files named as the
+    // writer names them.
+    Put(P("pas1.dyn"), "old curve");
+    Put(P("pas1.Txt"), "old table");
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        rte::SetWriteCalls({nullptr, nullptr, nullptr, [](const char*, const char*) -> int { ::_exit(0); }});
+        rte::WriteWholeFiles({{P("pas1.dyn"), "new curve"}, {P("pas1.Txt"), "new table"}});
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::set<std::string> left;
+    for (const std::string& name : Names())
+        if (name[0] == '.') left.insert(name);
+    ASSERT_EQ(left.size(), 3u) << "the curve's and the table's new bytes, the curve's old ones";
+
+    const std::string dead = std::to_string(killed), self = std::to_string(::getpid());
+    for (const std::string& name : {".k.kdxcnf.ecriture-" + dead + "-7", ".ecriture-" + dead + "-12",
+                                    ".CbDyn.tmp.ancien-" + dead + "-1", ".m.mvt.ecriture-" + self + "-3"}) {
+        Put(P(name), "leftover");
+        left.insert(name);
+    }
+    const std::vector<std::string> kept = {
+        "pas1.dyn.ecriture-" + dead + "-3",    // not hidden
+        ".pas1.dyn.ecriture-" + dead + "-",    // no number
+        ".pas1.dyn.ecriture-" + dead + "-03",  // a number the writer never writes
+        ".pas1.dyn.ecriture-" + dead + "-3.bak",
+        ".pas1.dyn.ecritures-" + dead + "-3",
+        ".pas1.dyn.Ecriture-" + dead + "-3",
+        ".pas1.dyn.ecriture-" + dead,
+        ".pas1.dyn.ecriture-x" + dead + "-3",
+        "..ecriture-" + dead + "-3",
+        ".pas1.dyn.ecriture-99999999999-3",
+        ".pas1.dyn.ecriture-1-3",              // its writer still runs
+        ".pas1.dyn.ancien-1-3",
+    };
+    for (const std::string& name : kept) Put(P(name), "someone's");
+    fs::create_directory(P(".dossier.ecriture-" + dead + "-1"));
+    Put(P("cible"), "the link's");
+    fs::create_symlink("cible", P(".lien.ecriture-" + dead + "-1"));
+    const std::set<std::string> stays = [&] {
+        std::set<std::string> all = Names();
+        for (const std::string& name : left) all.erase(name);
+        return all;
+    }();
+
+    const std::vector<std::string> removed = rte::RemoveWriteLeftovers(temp_.Path());
+    EXPECT_EQ(std::set<std::string>(removed.begin(), removed.end()), left);
+    EXPECT_EQ(removed.size(), left.size());
+    EXPECT_EQ(Names(), stays);
+    EXPECT_EQ(Read(P("pas1.dyn")), "old curve");
+    EXPECT_EQ(Read(P("cible")), "the link's");
+    EXPECT_TRUE(rte::RemoveWriteLeftovers(temp_.Path()).empty());
 }
 
 TEST_F(WholeFiles, EachFailureIsSaidInFrench) {

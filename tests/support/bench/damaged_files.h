@@ -65,26 +65,31 @@ public:
 
 // The steps of a save of files of these sizes through the whole-file
 // writer (rte::WriteFault counts them): each file's creation, its bytes,
-// its flush and its close, then one rename each.
+// its flush and its close; then the keeping aside of the old bytes of the
+// first `kept` files (those there before the save, the last one aside);
+// then one rename each.
 struct SaveSteps {
-    explicit SaveSteps(const std::vector<std::size_t>& sizes) : sizes(sizes) {
+    SaveSteps(const std::vector<std::size_t>& sizes, std::size_t kept) : sizes(sizes) {
         for (std::size_t size : sizes) {
-            starts.push_back(renames);
-            renames += 1 + size + 2;
+            starts.push_back(keeps);
+            keeps += 1 + size + 2;
         }
+        renames = keeps + kept;
         total = renames + sizes.size();
     }
-    // The files replaced before a fault at `step`, and the file it falls on.
-    std::size_t Replaced(std::size_t step) const { return step < renames ? 0 : step - renames; }
+    // The file a fault at `step` falls on.
     std::size_t Failed(std::size_t step) const {
-        std::size_t failed = Replaced(step);
-        for (std::size_t s = 0; s < starts.size() && step < renames; ++s)
+        if (step >= renames) return step - renames;
+        if (step >= keeps) return step - keeps;
+        std::size_t failed = 0;
+        for (std::size_t s = 0; s < starts.size(); ++s)
             if (step >= starts[s]) failed = s;
         return failed;
     }
 
     std::vector<std::size_t> sizes;
     std::vector<std::size_t> starts;  // each file's creation
+    std::size_t keeps = 0;            // the first keeping aside
     std::size_t renames = 0;          // the first rename
     std::size_t total = 0;
 };

@@ -177,6 +177,11 @@ ScriptedUser& ScriptedUser::AnswerConfirm(bool yes) {
     return *this;
 }
 
+ScriptedUser& ScriptedUser::AnswerOverwrite(bool yes) {
+    answers_.push_back(Answer{"overwrite", yes, 0, "", false});
+    return *this;
+}
+
 ScriptedUser& ScriptedUser::AnswerGeneric(int button, const std::string& response) {
     answers_.push_back(Answer{"generic", false, button, response, false});
     return *this;
@@ -242,13 +247,21 @@ void ScriptedUser::MessagePopup(const std::string& title, const std::string& mes
     popups_.push_back(p);
 }
 
-bool ScriptedUser::ConfirmPopup(const std::string& title, const std::string& message) {
+bool ScriptedUser::AskedYesNo(const std::string& kind, const std::string& title, const std::string& message) {
     Popup p;
-    p.kind = "confirm";
+    p.kind = kind;
     p.title = title;
     p.message = message;
     popups_.push_back(p);
-    return Take("confirm", "\"" + title + "\"").yes;
+    return Take(kind, "\"" + title + "\"").yes;
+}
+
+bool ScriptedUser::ConfirmPopup(const std::string& title, const std::string& message) {
+    return AskedYesNo("confirm", title, message);
+}
+
+bool ScriptedUser::ConfirmOverwrite(const std::string& title, const std::string& message) {
+    return AskedYesNo("overwrite", title, message);
 }
 
 int ScriptedUser::GenericMessagePopup(const rte::ui::GenericPopupRequest& request, std::string* response) {

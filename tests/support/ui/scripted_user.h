@@ -72,6 +72,8 @@ public:
 
     // ---- Answers to the popups, in the order they come.
     ScriptedUser& AnswerConfirm(bool yes);
+    // The question a save asks before it replaces a file.
+    ScriptedUser& AnswerOverwrite(bool yes);
     ScriptedUser& AnswerGeneric(int button, const std::string& response = "");
     ScriptedUser& ChooseFile(const std::string& nativePath);
     ScriptedUser& CancelFileDialog();
@@ -88,7 +90,7 @@ public:
 
     // ---- What happened.
     struct Popup {
-        std::string kind;         // "message", "confirm", "generic", "file", "print"
+        std::string kind;         // "message", "confirm", "overwrite", "generic", "file", "print"
         std::string title;
         std::string message;
         rte::ui::GenericPopupRequest generic;
@@ -117,6 +119,7 @@ public:
     // ---- rte::ui::UserBackend
     void MessagePopup(const std::string& title, const std::string& message) override;
     bool ConfirmPopup(const std::string& title, const std::string& message) override;
+    bool ConfirmOverwrite(const std::string& title, const std::string& message) override;
     int GenericMessagePopup(const rte::ui::GenericPopupRequest& request, std::string* response) override;
     bool FileSelect(const rte::ui::FileSelectRequest& request, std::string* path) override;
     rte::ui::PrintChoice ChoosePrinter(bool showDialog) override;
@@ -142,6 +145,7 @@ private:
     };
     ScriptedUser& Add(std::string what, std::function<bool(std::string* why)> run);
     Answer Take(const std::string& kind, const std::string& what);
+    bool AskedYesNo(const std::string& kind, const std::string& title, const std::string& message);
     [[noreturn]] void Fail(const std::string& why) const;
 
     std::deque<Step> steps_;

@@ -1,7 +1,11 @@
 // Popups and the file dialog, answered by the scripted user.
 
+#include <QtCore/QCoreApplication>
+
 #include <filesystem>
 #include <fstream>
+
+#include "bench/rte/cp1252.h"
 
 #include "ui_fixture.h"
 
@@ -97,6 +101,42 @@ TEST_F(FileSelect, ARestrictedExtensionIsAddedOnSaveAndRefusedOnLoad) {
     EXPECT_EQ(Select(FILE_BUTTON_SAVE, &path), FILE_NEW_SELECTED);
     EXPECT_EQ(path, In("essai.dyn"));
     EXPECT_EQ(Select(FILE_BUTTON_LOAD, &path), FILE_NONE_SELECTED);
+}
+
+// A save over a file that is there asks first, in the print dialog's words
+// (Qt's own, as its catalogue gives them); "Non" gives the dialog back, in
+// the folder and with the name chosen, and nothing is chosen until another
+// answer; "Oui" chooses the file. A load, and a new name, ask nothing.
+TEST_F(FileSelect, ASaveOverAFileThatIsThereAsksFirst) {
+    std::string path = "unchanged";
+    user.ChooseFile(In("pas1")).AnswerOverwrite(false).CancelFileDialog();
+    EXPECT_EQ(Select(FILE_BUTTON_SAVE, &path), FILE_NONE_SELECTED);
+    EXPECT_EQ(path, "unchanged");
+    const auto& asked = user.popups();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[1].kind, "overwrite");
+    EXPECT_EQ(asked[1].title, "CHARGER UNE REPONSE");
+    const std::string question = rte::Cp1252ToUtf8(asked[1].message);
+    EXPECT_EQ(question, In("pas1.dyn") + " existe.\nVoulez-vous l'\u00e9craser\u00a0?");
+    const QString printDialogs =
+        QCoreApplication::translate("QPrintDialog", "%1 already exists.\nDo you want to overwrite it?");
+    EXPECT_EQ(question, printDialogs.arg(QString::fromStdString(In("pas1.dyn"))).toStdString());
+    EXPECT_EQ(asked[2].kind, "file");
+    EXPECT_EQ(std::filesystem::path(asked[2].file.directory), std::filesystem::path(In("")).parent_path());
+    EXPECT_EQ(asked[2].file.fileSpec, "pas1.dyn");
+
+    user.ChooseFile(In("pas1.dyn")).AnswerOverwrite(false).ChooseFile(In("pas2.dyn"));
+    EXPECT_EQ(Select(FILE_BUTTON_SAVE, &path), FILE_NEW_SELECTED);
+    EXPECT_EQ(path, In("pas2.dyn"));
+    user.ChooseFile(In("pas1.dyn")).AnswerOverwrite(true);
+    EXPECT_EQ(Select(FILE_BUTTON_SAVE, &path), FILE_EXISTING_SELECTED);
+    EXPECT_EQ(path, In("pas1.dyn"));
+    user.ChooseFile(In("pas1.dyn"));
+    EXPECT_EQ(Select(FILE_BUTTON_LOAD, &path), FILE_EXISTING_SELECTED);
+    EXPECT_EQ(user.AnswersLeft(), 0);
+    int questions = 0;
+    for (const auto& p : user.popups()) questions += p.kind == "overwrite" ? 1 : 0;
+    EXPECT_EQ(questions, 3);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Shows the sample panel in a real window, filled as the bench would fill
 // it, and saves what the screen shows; then a file dialog as the bench opens
-// one, saved with the texts it shows: ui_screenshot <panel folder> <output
-// folder> writes sample_panel.png, file_dialog.png and file_dialog.txt.
+// one, saved with the texts it shows; then a save over a file that is there:
+// ui_screenshot <panel folder> <output folder> writes sample_panel.png,
+// file_dialog.png, file_dialog.txt, file_dialog_list.txt and
+// file_dialog_overwrite.txt.
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QTimer>
@@ -15,7 +17,9 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTreeView>
 
@@ -169,6 +173,39 @@ void SaveFileList(const std::string& out, int rows, bool* saved, double since = 
     dialog->reject();
 }
 
+// A save over a file that is there, in the real dialogs: once the file
+// dialog shows, the file's name is typed and accepted; each question box
+// that comes is noted in file_dialog_overwrite.txt ("question: " and its
+// text) and answered "Non"; once the file dialog shows again, the name it
+// proposes is noted ("again: " and the name) and it is cancelled.
+void SaveOverAFile(const std::string& out, const QString& name, bool* done, int stage = 0, double since = 0) {
+    if (since == 0) since = Timer();
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    auto* edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    std::ofstream notes(out + "/file_dialog_overwrite.txt", stage == 0 ? std::ios::trunc : std::ios::app);
+    if (box && box->isVisible()) {
+        notes << "question: " << box->text().toStdString() << "\n";
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QMessageBox::NoRole) b->click();
+        stage = 2;
+    } else if (edit && dialog->isVisible() && stage == 0) {
+        // Looked at again before the dialog acts: a question of its own
+        // would hold the accept in its own loop.
+        QTimer::singleShot(50, [=] { SaveOverAFile(out, name, done, 1, since); });
+        edit->setText(name);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        return;
+    } else if (edit && dialog->isVisible() && stage == 2) {
+        notes << "again: " << edit->text().toStdString() << "\n";
+        *done = true;
+        dialog->reject();
+        return;
+    }
+    if (Timer() - since < 30.0) QTimer::singleShot(50, [=] { SaveOverAFile(out, name, done, stage, since); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,9 +282,20 @@ int main(int argc, char** argv) {
     bool listSaved = false;
     QTimer::singleShot(0, [&] { SaveFileList(out, 5, &listSaved); });
     const int second = FileSelectPopup(folder, "*.*", "", "CHARGER UNE REPONSE", FILE_BUTTON_LOAD, 0, 0, 1, 0, &chosen);
-    std::filesystem::remove_all(folder);
     if (second != FILE_NONE_SELECTED || !listSaved) {
+        std::filesystem::remove_all(folder);
         std::fprintf(stderr, "the file list was not saved (answer %d)\n", second);
+        return 1;
+    }
+
+    // A curve saved over one of the folder's, its name typed whole.
+    bool overwriteDone = false;
+    QTimer::singleShot(0, [&] { SaveOverAFile(out, QStringLiteral("vide.dyn"), &overwriteDone); });
+    const int third = FileSelectPopup(folder, "*.dyn", "*.dyn", "SAUVEZ LA REPONSE COURANTE", FILE_BUTTON_SAVE, 0, 1, 1,
+                                      0, &chosen);
+    std::filesystem::remove_all(folder);
+    if (third != FILE_NONE_SELECTED || !overwriteDone) {
+        std::fprintf(stderr, "the save over a file was not answered (answer %d)\n", third);
         return 1;
     }
     return 0;

@@ -32,7 +32,8 @@ TEST(Screenshot, TheSamplePanelAndAFileDialogInRealWindows) {
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string out = KDX_SCREENSHOT_DIR;
     std::filesystem::create_directories(out);
-    for (const char* f : {"sample_panel.png", "file_dialog.png", "file_dialog.txt", "file_dialog_list.txt"})
+    for (const char* f : {"sample_panel.png", "file_dialog.png", "file_dialog.txt", "file_dialog_list.txt",
+                          "file_dialog_overwrite.txt"})
         std::filesystem::remove(out + "/" + f);
 
     // The helper draws on the virtual screen, not on the headless platform of the tests.
@@ -91,6 +92,16 @@ TEST(Screenshot, TheSamplePanelAndAFileDialogInRealWindows) {
         EXPECT_GE(shownWidth, needed) << "column " << columns << " cut";
     }
     EXPECT_EQ(columns, 4);
+
+    // A save over a file that is there, its name typed with its extension:
+    // one question, the engine's in the print dialog's words (the file
+    // dialog asks nothing of its own), and "Non" gives the dialog back with
+    // the name.
+    std::ifstream overwriteIn(out + "/file_dialog_overwrite.txt");
+    std::stringstream overwrite;
+    overwrite << overwriteIn.rdbuf();
+    EXPECT_EQ(overwrite.str(), "question: " + out + "/courbes/vide.dyn existe.\nVoulez-vous l'\u00e9craser\u00a0?\n"
+                               "again: vide.dyn\n");
 }
 
 }  // namespace
