@@ -315,11 +315,12 @@ OSErr CloseMovieFile(std::int16_t refNum) { return OpenMovieFiles().erase(refNum
 
 namespace {
 
-// What a panorama movie disposed of unserved read (its file, or the still
-// shown for it), kept for the next movie made of a file: a screen draws a
-// movie's first picture with a movie of its own, then opens the movie.
-// The next movie made of a file takes it when it is that file unchanged
-// and drops it otherwise, so that at most one is ever kept.
+// What a panorama movie read (its file, or the still shown in its place),
+// kept when the movie is disposed of without ever being served: a screen
+// draws a movie's first picture with a movie of its own, disposes of it,
+// then opens the movie. The next movie made of a file takes what was kept
+// when it is that file unchanged and drops it otherwise, so that at most
+// one is ever kept, and only until then.
 struct KeptPanorama {
     MovieFileOrigin origin;
     std::unique_ptr<PanoramaMovieFile> file;

@@ -658,7 +658,7 @@ OSErr DecodePicture(Source& source, const NodePlan& plan, PanoramaPicture* pictu
         // Made once a tile has its declared size: no size is taken on trust.
         if (picture->pixels.empty()) {
             const std::size_t count = static_cast<std::size_t>(picture->width) * picture->height;
-            if (const OSErr err = MakePixels(&picture->pixels, count, 0xFF000000u); err != noErr) return err;
+            if (const OSErr made = MakePixels(&picture->pixels, count, 0xFF000000u); made != noErr) return made;
         }
         SwsContext* scaler = conversion.For(tw, th, static_cast<AVPixelFormat>(f.format), tw, th, AV_PIX_FMT_BGRA,
                                             SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT);
@@ -696,7 +696,7 @@ OSErr DecodeHotSpots(Source& source, const NodePlan& plan, PanoramaHotSpotPictur
         // Made once a tile has its declared size, as the node's picture is.
         if (hotSpots->ids.empty()) {
             const std::size_t count = static_cast<std::size_t>(hotSpots->width) * hotSpots->height;
-            if (const OSErr err = MakePixels(&hotSpots->ids, count, std::uint8_t{0}); err != noErr) return err;
+            if (const OSErr made = MakePixels(&hotSpots->ids, count, std::uint8_t{0}); made != noErr) return made;
         }
         for (std::int32_t y = 0; y < th; ++y) {
             const std::uint8_t* row = f.data[0] + static_cast<std::ptrdiff_t>(y) * f.linesize[0];
