@@ -3,6 +3,8 @@
 // the files that talk to FFmpeg (the toolbox's decoders and the tests'
 // encoders), never by the toolbox's public headers.
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 extern "C" {
@@ -28,5 +30,27 @@ using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
+
+// A conversion of pictures of one size and format, set up again only when
+// a picture of another comes. sws_getCachedContext compares the format its
+// set-up rewrote (JPEG's full-range formats become the plain ones) and so
+// sets up every JPEG picture afresh, at a cost far above a small picture's.
+class Conversion {
+public:
+    // Null when it cannot be set up.
+    SwsContext* For(int srcWidth, int srcHeight, AVPixelFormat srcFormat, int dstWidth, int dstHeight,
+                    AVPixelFormat dstFormat, int flags) {
+        const int key[] = {srcWidth, srcHeight, srcFormat, dstWidth, dstHeight, dstFormat, flags};
+        if (scaler_ && std::equal(std::begin(key), std::end(key), std::begin(key_))) return scaler_.get();
+        scaler_.reset(sws_getContext(srcWidth, srcHeight, srcFormat, dstWidth, dstHeight, dstFormat, flags, nullptr,
+                                     nullptr, nullptr));
+        std::copy(std::begin(key), std::end(key), std::begin(key_));
+        return scaler_.get();
+    }
+
+private:
+    ScalerPtr scaler_;
+    int key_[7] = {};
+};
 
 }  // namespace tbx::av

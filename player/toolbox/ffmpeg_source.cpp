@@ -45,7 +45,6 @@ using DemuxerPtr = std::unique_ptr<AVFormatContext, DemuxerClose>;
 using DecoderPtr = av::CodecContextPtr;
 using AvFramePtr = av::FramePtr;
 using AvPacketPtr = av::PacketPtr;
-using av::ScalerPtr;
 using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFree>;
 
 DemuxerPtr OpenDemuxer(const std::string& path) {
@@ -379,10 +378,9 @@ private:
         const AVFrame* f = picture_.get();
         const int w = info_.width;
         const int h = info_.height;
-        scaler_.reset(sws_getCachedContext(scaler_.release(), f->width, f->height,
-                                           static_cast<AVPixelFormat>(f->format), w, h, AV_PIX_FMT_BGRA,
-                                           SWS_BILINEAR, nullptr, nullptr, nullptr));
-        if (!scaler_) return false;
+        SwsContext* scaler = conversion_.For(f->width, f->height, static_cast<AVPixelFormat>(f->format), w, h,
+                                             AV_PIX_FMT_BGRA, SWS_BILINEAR);
+        if (!scaler) return false;
         // The scaler writes whole vectors: into rows with room to spare and
         // an aligned start, then the rows are copied out.
         const int stride = (w * 4 + 63) & ~63;
@@ -391,7 +389,7 @@ private:
         base += (64 - reinterpret_cast<std::uintptr_t>(base) % 64) % 64;
         std::uint8_t* dst[4] = {base, nullptr, nullptr, nullptr};
         const int dstStride[4] = {stride, 0, 0, 0};
-        if (sws_scale(scaler_.get(), f->data, f->linesize, 0, f->height, dst, dstStride) != h) return false;
+        if (sws_scale(scaler, f->data, f->linesize, 0, f->height, dst, dstStride) != h) return false;
         out.width = w;
         out.height = h;
         out.pixels.resize(static_cast<size_t>(w) * h);
@@ -525,7 +523,7 @@ private:
     DecoderPtr videoDecoder_;
     AvFramePtr picture_;
     AvPacketPtr packet_;
-    ScalerPtr scaler_;
+    av::Conversion conversion_;
     std::vector<std::uint8_t> converted_;
     std::int64_t shownFrame_ = -1;  // the frame in picture_, -1 none
     bool fresh_ = false;            // nothing decoded since the file's start

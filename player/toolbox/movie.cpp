@@ -1,5 +1,7 @@
 #include "player/toolbox/movie.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -219,6 +222,7 @@ void FeedSound(MovieRecord& m) {
 
 // Brings one movie to the clock: draws the frame due when it changed.
 void ServeMovie(MovieRecord& m) {
+    m.served = true;
     if (m.source->Stalled(detail::FrameAtTime(m, detail::CurrentMovieTime(m)))) {
         Reanchor(m, m.stalled ? m.anchorTime : detail::CurrentMovieTime(m));
         m.stalled = true;
@@ -309,11 +313,63 @@ OSErr OpenMovieFile(const FSSpec* spec, std::int16_t* refNum, std::int8_t /*perm
 
 OSErr CloseMovieFile(std::int16_t refNum) { return OpenMovieFiles().erase(refNum) ? noErr : rfNumErr; }
 
+namespace {
+
+// What a panorama movie read (its file, or the still shown in its place),
+// kept when the movie is disposed of without ever being served: a screen
+// draws a movie's first picture with a movie of its own, disposes of it,
+// then opens the movie. The next movie made of a file takes what was kept
+// when it is that file unchanged and drops it otherwise, so that at most
+// one is ever kept, and only until then.
+struct KeptPanorama {
+    MovieFileOrigin origin;
+    std::unique_ptr<PanoramaMovieFile> file;
+    std::unique_ptr<MovieSource> still;
+};
+
+std::optional<KeptPanorama>& Kept() {
+    static std::optional<KeptPanorama> kept;
+    return kept;
+}
+
+// The file at the path as it is now; an empty path when it cannot be told.
+MovieFileOrigin OriginOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {path, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+void KeepWhatItRead(MovieRecord& m) {
+    if (m.origin.path.empty() || m.served) return;
+    KeptPanorama kept{m.origin, detail::TakePanoramaFile(m), nullptr};
+    if (!kept.file) kept.still = std::move(m.source);
+    Kept() = std::move(kept);
+}
+
+// The movie of what was kept of the file, when it is that file unchanged;
+// false when nothing was.
+bool NewMovieFromKept(Movie* movie, const MovieFileOrigin& origin, OSErr* err) {
+    std::optional<KeptPanorama> kept = std::move(Kept());
+    Kept().reset();
+    if (!kept || origin.path.empty() || !(kept->origin == origin)) return false;
+    *err = kept->file ? NewMovieFromPanorama(movie, std::move(kept->file))
+                      : NewMovieFromSource(movie, std::move(kept->still));
+    if (*err == noErr) (*movie)->origin = origin;
+    return true;
+}
+
+}  // namespace
+
 OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/) {
     if (!movie) return paramErr;
     *movie = nullptr;
     const auto file = OpenMovieFiles().find(refNum);
     if (file == OpenMovieFiles().end()) return rfNumErr;
+    // Told before it is read: a change while it is read shows at the next.
+    const MovieFileOrigin origin = OriginOf(file->second);
+    if (OSErr kept = noErr; NewMovieFromKept(movie, origin, &kept)) return kept;
     std::unique_ptr<PanoramaMovieFile> panorama;
     std::string refused;
     PanoramaStill still;
@@ -323,8 +379,12 @@ OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/
     if (!refused.empty() && RefusalsSaid().insert(file->second + ": " + refused).second)
         std::fprintf(stderr, "%s: %s\n", file->second.c_str(), refused.c_str());
     if (err != noErr) return err;
-    if (panorama) return NewMovieFromPanorama(movie, std::move(panorama));
-    if (!still.picture.pixels.empty()) return NewMovieFromPanoramaStill(movie, std::move(still));
+    if (panorama || !still.picture.pixels.empty()) {
+        const OSErr made = panorama ? NewMovieFromPanorama(movie, std::move(panorama))
+                                    : NewMovieFromPanoramaStill(movie, std::move(still));
+        if (made == noErr) (*movie)->origin = origin;
+        return made;
+    }
     std::unique_ptr<MovieSource> source = OpenMovieSource(file->second);
     // A panorama cut short before its movie atom is no movie at all.
     if (!source && RefusalsSaid().insert(file->second + ": no movie").second)
@@ -382,6 +442,7 @@ void DisposeMovie(Movie movie) {
     // Its sound stops now; what the mixer wrote already is out.
     WithdrawAudio(movie, 0);
     ForgetAudioVoice(movie);
+    KeepWhatItRead(*movie);
     delete movie;
 }
 
@@ -397,6 +458,7 @@ void ResetMovies() {
     }
     detail::DisposeOrphanControllers();
     OpenMovieFiles().clear();
+    Kept().reset();
 }
 
 void SetMovieGWorld(Movie movie, GWorldPtr port, GDHandle device) {

@@ -50,6 +50,8 @@ inline constexpr OSErr badImageDescription = -2001;
 inline constexpr OSErr couldNotResolveDataRef = -2000;
 inline constexpr OSErr noMovieFound = -2048;
 inline constexpr OSErr invalidMedia = -2008;
+// The program was asked to end while a movie was being read.
+inline constexpr OSErr userCanceledErr = -128;
 
 // NewMovieFromFile flags.
 inline constexpr std::int16_t newMovieActive = 1;

@@ -2,7 +2,9 @@
 // What the movie facade and its controller share: the records behind the
 // Movie, Track and MovieController handles.
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "player/toolbox/movie.h"
@@ -32,6 +34,17 @@ struct TrackRecord {
 // The handle FindFlashMediaHandler gives.
 struct FlashHandlerRecord {
     MovieRecord* movie = nullptr;
+};
+
+// A file as it was when a movie was read from it: the same path naming the
+// same file of the same size and modification time is taken as unchanged.
+struct MovieFileOrigin {
+    std::string path;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const MovieFileOrigin&) const = default;
 };
 
 struct MovieRecord {
@@ -80,6 +93,12 @@ struct MovieRecord {
     // A panorama movie's file and view, the engine's own type
     // (panorama_engine.cpp); null for a plain movie.
     std::shared_ptr<PanoramaMovieState> panorama;
+    // Where a panorama, or the still shown for one, was read from (an
+    // empty path: not from a file); and whether the movie was ever served.
+    // One disposed of unserved was made to draw its first picture: what it
+    // read goes to the next movie made of that file (movie.cpp).
+    MovieFileOrigin origin;
+    bool served = false;
 };
 
 struct MovieControllerRecord {

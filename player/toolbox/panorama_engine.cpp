@@ -569,6 +569,13 @@ const PixMap* PanoramaFramePixels(MovieRecord& m) {
 
 bool PanoramaTurning(const MovieRecord& movie) { return movie.panorama && TheEngine().Turning(movie); }
 
+std::unique_ptr<PanoramaMovieFile> TakePanoramaFile(MovieRecord& movie) {
+    if (!movie.panorama) return nullptr;
+    std::unique_ptr<PanoramaMovieFile> file = std::move(movie.panorama->file);
+    movie.panorama.reset();
+    return file;
+}
+
 }  // namespace detail
 
 }  // namespace tbx

@@ -46,6 +46,9 @@ namespace detail {
 const PixMap* PanoramaFramePixels(MovieRecord& movie);
 // A person drags or zooms the movie's view: it turns with no event.
 bool PanoramaTurning(const MovieRecord& movie);
+// The file a panorama movie shows, taken from it (null for another movie);
+// the movie then shows nothing.
+std::unique_ptr<PanoramaMovieFile> TakePanoramaFile(MovieRecord& movie);
 }  // namespace detail
 
 }  // namespace tbx

@@ -16,6 +16,7 @@
 
 #include "player/toolbox/av_handles.h"
 #include "player/toolbox/big_endian.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_writer.h"
 #include "player/toolbox/panorama.h"
@@ -47,6 +48,9 @@ constexpr std::size_t kLargestNodeCount = 4096;
 // more than the file can hold once.
 constexpr std::int64_t kSmallestLinkBytes = 20 + 20 + 48;
 constexpr int kDeepestAtoms = 16;
+
+// Tiles decoded so far.
+int decodedTiles = 0;
 
 constexpr std::size_t kQtAtomHeader = 20;
 constexpr std::size_t kSampleDescriptionHeader = 16;
@@ -579,6 +583,7 @@ OSErr Drain(AVCodecContext* decoder, AVFrame* frame, int* done, int total, Take&
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return noErr;
         if (rc < 0) return codecErr;
         if (*done >= total) return codecErr;
+        ++decodedTiles;
         const OSErr err = take(*frame, *done);
         av_frame_unref(frame);
         if (err != noErr) return err;
@@ -601,6 +606,8 @@ OSErr DecodeTiles(Source& source, const TileLayout& layout, Take take) {
     int done = 0;
     std::string bytes;
     for (std::size_t index = layout.first; index < layout.first + layout.count; ++index) {
+        // A large node takes a while: the program may be asked to end meanwhile.
+        if (StopRequested()) return userCanceledErr;
         const Sample& s = layout.track->samples[index];
         if (!source.ReadString(s.offset, s.size, kLargestTileSample, &bytes)) return invalidMovie;
         if (av_new_packet(packet.get(), static_cast<int>(bytes.size())) < 0) return memFullErr;
@@ -620,12 +627,27 @@ OSErr DecodeTiles(Source& source, const TileLayout& layout, Take take) {
     return done == total ? noErr : codecErr;
 }
 
+// A picture's pixels made `count` long, each `value`, a slice at a time: a
+// node's picture takes up to 256 MB, which the system is slow to hand over,
+// and a stop request is heard between slices.
+template <typename T>
+OSErr MakePixels(std::vector<T>* pixels, std::size_t count, T value) {
+    constexpr std::size_t kSlice = (8 << 20) / sizeof(T);
+    pixels->reserve(count);
+    while (pixels->size() < count) {
+        if (StopRequested()) return userCanceledErr;
+        pixels->resize(std::min(count, pixels->size() + kSlice), value);
+    }
+    return noErr;
+}
+
 OSErr DecodePicture(Source& source, const NodePlan& plan, PanoramaPicture* picture) {
     const TileLayout& l = plan.image;
     const std::int32_t tw = l.TileWidth(), th = l.TileHeight();
     picture->width = l.SeenWidth();
     picture->height = l.SeenHeight();
-    SwsContext* scaler = nullptr;
+    // Set up once for the node's tiles, which share a format.
+    av::Conversion conversion;
     // The scaler writes whole vectors: rows with room to spare, one more row.
     const int stride = (tw * 4 + 63) & ~63;
     std::vector<std::uint8_t> converted(static_cast<std::size_t>(stride) * (th + 1) + 64);
@@ -634,11 +656,12 @@ OSErr DecodePicture(Source& source, const NodePlan& plan, PanoramaPicture* pictu
     const OSErr err = DecodeTiles(source, l, [&](const AVFrame& f, int n) -> OSErr {
         if (f.width != tw || f.height != th) return badImageDescription;
         // Made once a tile has its declared size: no size is taken on trust.
-        if (picture->pixels.empty())
-            picture->pixels.assign(static_cast<std::size_t>(picture->width) * picture->height, 0xFF000000u);
-        scaler = sws_getCachedContext(scaler, tw, th, static_cast<AVPixelFormat>(f.format), tw, th, AV_PIX_FMT_BGRA,
-                                      SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
-                                      nullptr);
+        if (picture->pixels.empty()) {
+            const std::size_t count = static_cast<std::size_t>(picture->width) * picture->height;
+            if (const OSErr made = MakePixels(&picture->pixels, count, 0xFF000000u); made != noErr) return made;
+        }
+        SwsContext* scaler = conversion.For(tw, th, static_cast<AVPixelFormat>(f.format), tw, th, AV_PIX_FMT_BGRA,
+                                            SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT);
         if (!scaler) return codecErr;
         std::uint8_t* dst[4] = {base, nullptr, nullptr, nullptr};
         const int dstStride[4] = {stride, 0, 0, 0};
@@ -655,7 +678,6 @@ OSErr DecodePicture(Source& source, const NodePlan& plan, PanoramaPicture* pictu
         }
         return noErr;
     });
-    sws_freeContext(scaler);
     if (err != noErr) *picture = PanoramaPicture{};
     return err;
 }
@@ -665,13 +687,17 @@ OSErr DecodeHotSpots(Source& source, const NodePlan& plan, PanoramaHotSpotPictur
     const std::int32_t tw = l.TileWidth(), th = l.TileHeight();
     hotSpots->width = l.SeenWidth();
     hotSpots->height = l.SeenHeight();
-    hotSpots->ids.assign(static_cast<std::size_t>(hotSpots->width) * hotSpots->height, 0);
     bool indexed = true;
     const OSErr err = DecodeTiles(source, l, [&](const AVFrame& f, int n) -> OSErr {
         if (f.width != tw || f.height != th) return badImageDescription;
         // Only index bytes are ids: colours decoded from another format are not.
         if (f.format != AV_PIX_FMT_PAL8 && f.format != AV_PIX_FMT_GRAY8) indexed = false;
         if (!indexed) return noErr;
+        // Made once a tile has its declared size, as the node's picture is.
+        if (hotSpots->ids.empty()) {
+            const std::size_t count = static_cast<std::size_t>(hotSpots->width) * hotSpots->height;
+            if (const OSErr made = MakePixels(&hotSpots->ids, count, std::uint8_t{0}); made != noErr) return made;
+        }
         for (std::int32_t y = 0; y < th; ++y) {
             const std::uint8_t* row = f.data[0] + static_cast<std::ptrdiff_t>(y) * f.linesize[0];
             for (std::int32_t x = 0; x < tw; ++x) {
@@ -826,6 +852,9 @@ OSErr PlanTiles(const Movie& movie, const std::vector<std::uint32_t>& refs, std:
     const std::string frames = std::to_string(framesX) + " x " + std::to_string(framesY);
     if (sizeX == 0 || sizeY == 0 || framesX == 0 || framesY == 0)
         return refuse(badImageDescription, "a " + what + " of " + size + " pixels in " + frames + " tiles");
+    if (std::uint32_t{framesX} * framesY > kLargestPanoramaTileCount)
+        return refuse(badImageDescription, "a " + what + " in " + frames + " tiles, more than the " +
+                                               std::to_string(kLargestPanoramaTileCount) + " a node may have");
     if (sizeX % framesX != 0 || sizeY % framesY != 0)
         return refuse(badImageDescription, "a " + what + " of " + size + " pixels, not a whole number of its " + frames +
                                                " tiles");
@@ -1213,9 +1242,12 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
         if (err == noErr) *file = std::move(result);
         else reader.refuse(err, panorama_file_impl::TileTrouble(err, result->defaultNode));
     }
-    if (err != noErr && refused) *refused = reader.refuse.Said();
+    // A stop asked for is no fault of the file's.
+    if (err != noErr && err != userCanceledErr && refused) *refused = reader.refuse.Said();
     return err;
 }
+
+int PanoramaTileDecodeCount() { return panorama_file_impl::decodedTiles; }
 
 std::unique_ptr<PanoramaMovieFile> PanoramaMovieFile::FromNodes(std::vector<PanoramaNode> nodes,
                                                                 std::uint32_t defaultNode, std::int32_t viewWidth,

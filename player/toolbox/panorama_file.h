@@ -75,7 +75,9 @@
 //   samples together than the file has bytes, nor over 2^21; all nodes'
 //   links together no more than the file could hold once. The view (the
 //   QTVR track's size) is no larger than a movie's picture; a node's
-//   picture is made once its first tile decodes at the size declared.
+//   picture and its hot-spot picture are in no more tiles than
+//   kLargestPanoramaTileCount each, and each is made once its first tile
+//   decodes at the size declared.
 // - Angles: degrees. Pan grows to the left: a cylinder's picture shows
 //   maxPan at its left edge and minPan at its right; tilt grows upward, the
 //   picture's top row is maxTilt; the field of view is the view's height.
@@ -93,6 +95,9 @@ namespace tbx {
 // a larger one is refused before anything is decoded.
 inline constexpr std::int32_t kLargestPanoramaWidth = 16384;
 inline constexpr std::int32_t kLargestPanoramaHeight = 4096;
+// A node's picture, and its hot-spot picture, in more tiles than this is
+// refused before anything is decoded: tools cut a node into a few dozen.
+inline constexpr std::uint32_t kLargestPanoramaTileCount = 4096;
 // The view of a movie whose QTVR track gives no size.
 inline constexpr std::int32_t kDefaultPanoramaViewWidth = 320;
 inline constexpr std::int32_t kDefaultPanoramaViewHeight = 240;
@@ -161,6 +166,10 @@ struct PanoramaNode {
     bool loaded = false;
 };
 
+// Tiles decoded since the program started (tests count what an open
+// decodes).
+int PanoramaTileDecodeCount();
+
 class PanoramaMovieFile {
 public:
     // noErr and a null file: the movie holds no QTVR track, it is a plain
@@ -177,7 +186,8 @@ public:
     // place at the view's size: a cube's front face, or the middle of a
     // cylinder, its picture no larger than the part of the node's picture
     // it shows. Both may be null; `refused` is cleared and `still` emptied
-    // otherwise.
+    // otherwise. A stop request (StopRequested) while tiles decode ends the
+    // reading with userCanceledErr, a null file and nothing in `refused`.
     static OSErr Open(const std::string& hostPath, std::unique_ptr<PanoramaMovieFile>* file,
                       std::string* refused = nullptr, PanoramaStill* still = nullptr);
     // Nodes given whole, already loaded (tests and benchmarks).
@@ -199,8 +209,8 @@ public:
     PanoramaNode* Node(std::uint32_t id);
     // Decodes the node's picture and hot spots unless they are loaded, and
     // drops those of every other node but `keep` (memory stays within two
-    // nodes). paramErr for an unknown node; a decoding failure leaves the
-    // node unloaded.
+    // nodes). paramErr for an unknown node; a decoding failure, or a stop
+    // request (userCanceledErr), leaves the node unloaded.
     OSErr Load(std::uint32_t id, std::uint32_t keep = 0);
 
 private:

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "player/toolbox/av_handles.h"
 #include "player/toolbox/clock.h"
 #include "player/toolbox/data_handler.h"
 #include "player/toolbox/movie_internal.h"
@@ -37,7 +38,6 @@ class UrlMovieSource final : public MovieSource {
 public:
     ~UrlMovieSource() override {
         handler_.reset();  // no completion may write after this
-        if (scaler_) sws_freeContext(scaler_);
         if (frame_) av_frame_free(&frame_);
         if (packet_) av_packet_free(&packet_);
         if (decoder_) avcodec_free_context(&decoder_);
@@ -245,16 +245,15 @@ private:
     }
 
     bool Convert(MovieFrame& out) {
-        scaler_ = sws_getCachedContext(scaler_, frame_->width, frame_->height,
-                                       static_cast<AVPixelFormat>(frame_->format), info_.width, info_.height,
-                                       AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!scaler_) return false;
+        SwsContext* scaler = conversion_.For(frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
+                                             info_.width, info_.height, AV_PIX_FMT_BGRA, SWS_BILINEAR);
+        if (!scaler) return false;
         out.width = info_.width;
         out.height = info_.height;
         out.pixels.assign(static_cast<std::size_t>(info_.width) * info_.height, 0);
         std::uint8_t* dst[1] = {reinterpret_cast<std::uint8_t*>(out.pixels.data())};
         const int dstStride[1] = {info_.width * 4};
-        sws_scale(scaler_, frame_->data, frame_->linesize, 0, frame_->height, dst, dstStride);
+        sws_scale(scaler, frame_->data, frame_->linesize, 0, frame_->height, dst, dstStride);
         for (auto& p : out.pixels) p |= 0xFF000000u;
         return true;
     }
@@ -274,7 +273,7 @@ private:
     AVCodecContext* decoder_ = nullptr;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
-    SwsContext* scaler_ = nullptr;
+    av::Conversion conversion_;
     int videoStream_ = -1;
     AVRational timeBase_{1, 1};
     std::int64_t startTime_ = 0;

@@ -22,6 +22,7 @@
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_writer.h"
 #include "player/toolbox/panorama.h"
+#include "player/toolbox/panorama_file.h"
 #include "player/toolbox/ports.h"
 #include "support/player/address_space.h"
 #include "support/player/panorama_writer.h"
@@ -207,6 +208,54 @@ TEST_F(PanoramaMovieTest, ALoadedPanoramaHasItsTrackAndShowsItsDefaultView) {
     // The picture stays in its box.
     EXPECT_EQ(WindowPixel(kBoxLeft - 1, kCentreV), left);
     EXPECT_EQ(WindowPixel(kBoxRight, kCentreV), right);
+}
+
+// The first picture drawn into the slot and the movie shown in the window
+// come of one decode of the node's tiles, for a panorama and for the still
+// shown in place of one; a file changed since it was read, or read by a
+// movie that was shown, is read again.
+TEST_F(PanoramaMovieTest, OneDecodeServesTheFirstPictureAndTheMovie) {
+    lv6test::TempDir dir;
+    const std::string path = dir / "changing.mov";
+    lv6test::TestPanoramaOptions still = Small(lv6test::SingleNodeTestPanorama());
+    still.damage = lv6test::TestPanoramaDamage::infinitePan;
+    // The default node's 8 tiles and its 8 hot-spot tiles; a still's
+    // hot spots are not read.
+    const struct {
+        const char* what;
+        lv6test::TestPanoramaOptions options;
+        int tiles;
+        std::uint32_t middle;  // of the first picture and of the box
+    } cases[] = {
+        {"one node", Small(lv6test::SingleNodeTestPanorama()), 16, lv6test::TestPanoramaColour(128, 0, 0)},
+        {"three nodes written over it", Small(lv6test::ThreeNodeTestPanorama()), 16,
+         lv6test::TestPanoramaColour(1, 0, 0)},
+        {"a still written over it", still, 8, lv6test::TestPanoramaColour(128, 180, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        ASSERT_TRUE(lv6test::WriteTestPanorama(path, c.options, &error)) << error;
+        const int decoded = tbx::PanoramaTileDecodeCount();
+        LoadedMediaSlot& slot = Load(path);
+        ASSERT_NE(slot.movie, nullptr);
+        EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded + c.tiles);
+        const tbx::PixMap* poster = slot.offscreen.pixMap();
+        ASSERT_NE(poster, nullptr);
+        EXPECT_TRUE(NearColor(tbx::ReadPixel(poster, tbx::RectWidth(poster->bounds) / 2,
+                                             tbx::RectHeight(poster->bounds) / 2) & 0xFFFFFF,
+                              c.middle & 0xFFFFFF, kColourTolerance));
+        DrawMovieControllers();
+        EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV), c.middle & 0xFFFFFF, kColourTolerance));
+        ReleaseScreenMediaSlots(0);
+    }
+    // A movie served by the idle turn keeps nothing once disposed of: the
+    // file, unchanged, is read again.
+    tbx::MoviesTask(Load(path).movie, 0);
+    ReleaseScreenMediaSlots(0);
+    const int decoded = tbx::PanoramaTileDecodeCount();
+    ASSERT_NE(Load(path).movie, nullptr);
+    EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded + 8);
 }
 
 TEST_F(PanoramaMovieTest, NodesOfBothMoviesAndTheirNames) {

@@ -25,8 +25,10 @@
 
 #include "player/data/tools/writer/scenario_writer.h"
 #include "player/toolbox/child_channel.h"
+#include "player/toolbox/panorama_file.h"
 #include "support/child_process.h"
 #include "support/player/loopback_http_server.h"
+#include "support/player/panorama_writer.h"
 #include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
 
@@ -188,6 +190,18 @@ protected:
         return true;
     }
 
+    // Waits until the program has spent that many more milliseconds of
+    // the processor, its own measure of how far its work went.
+    static bool SpentWithin(const testsupport::Process& program, long long milliseconds) {
+        const long long until = program.CpuMilliseconds() + milliseconds;
+        const auto deadline = SteadyClock::now() + kGenerous;
+        while (program.CpuMilliseconds() < until) {
+            if (SteadyClock::now() > deadline) return false;
+            ::poll(nullptr, 0, 5);
+        }
+        return true;
+    }
+
     static bool ExistsWithin(const std::string& path) {
         const auto deadline = SteadyClock::now() + kGenerous;
         while (!std::filesystem::exists(path)) {
@@ -284,6 +298,68 @@ TEST_F(ProgramStopTest, AStopWhileALinkDocumentWaitsForItsServerEndsThePlayerWit
         EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_UndoFile", player->pid())));
         EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", player->pid())));
     }
+}
+
+// A stop while a panorama's tiles decode (the largest node a panorama may
+// have, in the most tiles it may have) ends the player. The stop comes once
+// the player has spent a fifth of a second on the load; what it spends on
+// the processor from the stop on is held against the whole load, made in
+// the same test by the same program left alone until its script said the
+// media was loaded.
+TEST_F(ProgramStopTest, AStopWhileAPanoramaLoadsEndsThePlayer) {
+    lv6write::TestScenario s;
+    s.width = 320;
+    s.height = 240;
+    s.header.startScreen = 1;
+    lv6test::AddOneScreen(s, lv6write::WideColor(0xFFFFFF));
+    lv6write::TestMedia pano = lv6write::DataFolderMedia(1, "Pano", "pano.mov", 4);
+    pano.bounds = {0, 0, 240, 320};
+    pano.directToScreen = 1;
+    pano.controller = 1;
+    s.media = {pano};
+    s.scripts = {lv6write::TestScript{1, "SendPlayerMessage(\"Parent\", \"Loading\")\r"
+                                         "PreloadMedia(Pano, 1)\r"
+                                         "SendPlayerMessage(\"Parent\", \"Loaded\")"}};
+    s.commands = {lv6write::ScriptWhenScreenOpens("Load", 1, 1)};
+    const std::string scenario = dir / "pano.lvp";
+    std::ofstream(scenario, std::ios::binary) << lv6write::PackedScenarioBytes(s);
+    dir.MakeFolder("Data");
+    lv6test::TestPanoramaOptions options = lv6test::SingleNodeTestPanorama();
+    options.width = tbx::kLargestPanoramaWidth;
+    options.height = tbx::kLargestPanoramaHeight;
+    options.tiles = 64;
+    options.tilesAlongTilt = 64;
+    options.oneStoredTile = true;
+    std::string error;
+    ASSERT_TRUE(lv6test::WriteTestPanorama(dir / "Data/pano.mov", options, &error)) << error;
+
+    long long whole = -1;
+    {
+        const auto player = Start({scenario});
+        ASSERT_GT(player->pid(), 0);
+        ASSERT_TRUE(HeardWithin("Loading")) << player->output();
+        const long long before = player->CpuMilliseconds();
+        ASSERT_TRUE(HeardWithin("Loaded")) << player->output();
+        whole = player->CpuMilliseconds() - before;
+        ASSERT_EQ(::kill(player->pid(), SIGTERM), 0);
+        const std::optional<int> status = player->Wait();
+        EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << player->output();
+    }
+    const auto player = Start({scenario});
+    ASSERT_GT(player->pid(), 0);
+    ASSERT_TRUE(HeardWithin("Loading")) << player->output();
+    ASSERT_TRUE(SpentWithin(*player, 200)) << player->output();
+    const long long before = player->CpuMilliseconds();
+    ASSERT_EQ(::kill(player->pid(), SIGTERM), 0);
+    const std::optional<int> status = player->Wait();
+    EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << player->output();
+    const long long stopped = player->CpuMilliseconds() - before;
+    EXPECT_LT(8 * stopped, whole) << stopped << " ms of processor time from the stop on, " << whole
+                                  << " ms for the whole load";
+    // The load was not over, and nothing was said against the file.
+    parent.Service();
+    EXPECT_TRUE(heard.empty()) << heard.front();
+    EXPECT_EQ(player->output().find("pano.mov"), std::string::npos) << player->output();
 }
 
 // A stop while a screen of many slow objects is drawn, in the player (from

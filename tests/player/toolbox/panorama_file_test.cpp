@@ -7,18 +7,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_writer.h"
 #include "player/data/tools/writer/effect_description_writer.h"
 #include "player/toolbox/panorama.h"
+#include "support/player/address_space.h"
 #include "support/player/colour_distance.h"
 #include "support/player/movie_encoder.h"
 #include "support/player/panorama_writer.h"
+#include "support/player/stop_request.h"
 #include "support/player/temp_dir.h"
 
 namespace panorama_file_test {
@@ -629,6 +634,105 @@ TEST_F(PanoramaFileTest, ANodeLargerThanTheCapIsRefused) {
         EXPECT_EQ(PanoramaMovieFile::Open(Write(options), &file), tbx::badImageDescription);
         EXPECT_FALSE(file);
     }
+}
+
+// A node's picture cut into more tiles than any tool writes, every tile as
+// cheap to store as a file allows (one tile named again by the sample
+// tables): refused before a tile decodes, however valid it looks; as many
+// tiles as are allowed are read.
+TEST_F(PanoramaFileTest, APictureInMoreTilesThanAnyMovieHasIsRefusedBeforeATileDecodes) {
+    const std::string more = " tiles, more than the 4096 a node may have): not shown";
+    const struct {
+        int width, height;  // as seen
+        int across, down;   // tiles along the pan and the tilt, stored turned
+        const char* codec;
+        std::string said;  // empty: shown
+    } cases[] = {
+        {16384, 4096, 2048, 512, "mjpeg", "damaged panorama (a picture in 512 x 2048" + more},
+        {1024, 1024, 1024, 1024, "rawvideo", "damaged panorama (a picture in 1024 x 1024" + more},
+        {520, 512, 65, 64, "mjpeg", "damaged panorama (a picture in 64 x 65" + more},
+        {512, 512, 64, 64, "mjpeg", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.across) + " x " + std::to_string(c.down) + " tiles");
+        TestPanoramaOptions options = lv6test::SingleNodeTestPanorama();
+        options.width = c.width;
+        options.height = c.height;
+        options.tiles = c.across;
+        options.tilesAlongTilt = c.down;
+        options.codec = c.codec;
+        options.oneStoredTile = true;
+        const int decoded = tbx::PanoramaTileDecodeCount();
+        std::unique_ptr<PanoramaMovieFile> file;
+        std::string refused;
+        const OSErr err = PanoramaMovieFile::Open(Write(options), &file, &refused);
+        EXPECT_EQ(refused, c.said);
+        if (!c.said.empty()) {
+            EXPECT_EQ(err, tbx::badImageDescription);
+            EXPECT_FALSE(file);
+            EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded);
+            continue;
+        }
+        EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded + c.across * c.down);
+        ASSERT_EQ(err, tbx::noErr);
+        ASSERT_TRUE(file);
+        const tbx::PanoramaPicture& p = file->Node(128)->picture;
+        ASSERT_EQ(p.pixels.size(), static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height));
+        for (const std::size_t at : {std::size_t{0}, p.pixels.size() / 2 + 3, p.pixels.size() - 1})
+            EXPECT_LE(ColourDistance(p.pixels[at], TestPanoramaColour(128, 0, 0)), kJpegTolerance) << at;
+    }
+}
+
+// A stop asked for before a node's tiles decode ends the reading at once:
+// no file, nothing said against it, no tile decoded; asked for no more,
+// the same file opens.
+TEST_F(PanoramaFileTest, AStopRequestEndsTheReadingOfTheTiles) {
+    TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+    options.damage = TestPanoramaDamage::infinitePan;
+    const std::string still = Write(options, "still.mov");
+    const std::string panorama = Write(Small(lv6test::SingleNodeTestPanorama()));
+    for (const std::string& path : {panorama, still}) {
+        SCOPED_TRACE(path);
+        std::unique_ptr<PanoramaMovieFile> file;
+        std::string refused = "before";
+        tbx::PanoramaStill shown;
+        {
+            const lv6test::ScopedStopRequest stop;
+            ASSERT_TRUE(tbx::StopRequested());
+            const int decoded = tbx::PanoramaTileDecodeCount();
+            EXPECT_EQ(PanoramaMovieFile::Open(path, &file, &refused, &shown), tbx::userCanceledErr);
+            EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded);
+        }
+        EXPECT_FALSE(file);
+        EXPECT_EQ(refused, "");
+        EXPECT_TRUE(shown.picture.pixels.empty());
+        EXPECT_EQ(PanoramaMovieFile::Open(path, &file, &refused, &shown), tbx::noErr);
+        EXPECT_NE(file != nullptr, !shown.picture.pixels.empty());
+    }
+}
+
+// A hot-spot picture declared 16384 x 4096 (64 MB) over tiles of 64 x 32:
+// the file is refused for its tiles' size in a process that may map no
+// more than 40 MB beyond what it maps, and ends normally. Made from the
+// declared size, the picture would end it.
+using PanoramaFileDeathTest = PanoramaFileTest;
+
+TEST_F(PanoramaFileDeathTest, AHotSpotPictureTakesNoMemoryForTheSizeItDeclares) {
+    if (!lv6test::kAddressSpaceCanBeBounded) GTEST_SKIP() << "a sanitizer's shadow memory is past any bound";
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+    options.declaredHotSpotTileScale = 64;
+    const std::string path = Write(options);
+    EXPECT_EXIT(
+        {
+            if (!lv6test::BoundAddressSpaceGrowth(std::size_t{40} << 20)) std::_Exit(1);
+            std::unique_ptr<PanoramaMovieFile> file;
+            std::string refused;
+            const OSErr err = PanoramaMovieFile::Open(path, &file, &refused);
+            std::fprintf(stderr, "%s\n", refused.c_str());
+            std::_Exit(err == tbx::badImageDescription && !file ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "tiles of node 128 of another size than declared");
 }
 
 TEST_F(PanoramaFileTest, EachNodeHasTheSampleItsListFindsWhateverTheLayout) {

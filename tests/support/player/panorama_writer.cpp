@@ -109,10 +109,11 @@ struct Layout {
     int TileHeight() const { return sizeY / framesY; }
 };
 
-Layout LayoutOf(bool cube, bool turned, int width, int height, int tiles) {
+// `tiles` along the pan, `down` along the tilt.
+Layout LayoutOf(bool cube, bool turned, int width, int height, int tiles, int down = 1) {
     if (cube) return {6 * height, height, 6, 1};
-    if (turned) return {height, width, 1, tiles};
-    return {width, height, tiles, 1};
+    if (turned) return {height, width, down, tiles};
+    return {width, height, tiles, down};
 }
 
 // The tiles of a picture as seen of seenWidth pixels a row; a turned one
@@ -240,6 +241,8 @@ struct TrackData {
     std::uint32_t timeScale = 600;
     std::string description;  // one sample description entry
     std::vector<std::string> samples;
+    // Its one stored sample is every sample the tables count, once a time.
+    bool oneStored = false;
     std::vector<std::uint32_t> times;
     std::uint32_t lastDuration = 1;
     std::uint32_t imageRefs = 0, hotSpotRefs = 0;  // tref ids, 0 none
@@ -292,13 +295,15 @@ std::string TrackBytes(const TrackData& t, std::uint32_t movieDuration, std::uin
         ++runs;
         i = j;
     }
+    const std::size_t count = t.oneStored ? t.times.size() : t.samples.size();
     std::string stsz = Be32(0) + Be32(0) +
-                       Be32(t.sampleCountOverstated ? 0x80000000u : static_cast<std::uint32_t>(t.samples.size()));
-    std::string stco = Be32(0) + Be32(static_cast<std::uint32_t>(t.samples.size()));
-    for (const std::string& s : t.samples) {
+                       Be32(t.sampleCountOverstated ? 0x80000000u : static_cast<std::uint32_t>(count));
+    std::string stco = Be32(0) + Be32(static_cast<std::uint32_t>(count));
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::string& s = t.samples[t.oneStored ? 0 : k];
         stsz += Be32(static_cast<std::uint32_t>(s.size()));
         stco += Be32(static_cast<std::uint32_t>(*offset));
-        *offset += s.size();
+        if (!t.oneStored || k + 1 == count) *offset += s.size();
     }
     std::string stszAtom = Box(Code("stsz"), stsz);
     if (t.sampleTableOverrun) {
@@ -483,18 +488,21 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     const TestPanoramaOptions& o = options;
     const int scale = std::max(o.hotSpotScale, 1);
     if (o.nodes.empty() || o.width <= 0 || o.height <= 0 || o.tiles <= 0) return impl::Fail(error, "nothing to write");
-    if (!o.cube && (o.width % o.tiles != 0 || (o.width / scale) % o.tiles != 0))
+    if (!o.cube && (o.width % o.tiles != 0 || (!o.oneStoredTile && (o.width / scale) % o.tiles != 0)))
         return impl::Fail(error, "the tiles do not divide the width");
     if (o.width % scale != 0 || o.height % scale != 0) return impl::Fail(error, "the hot-spot scale does not divide");
+    const int down = std::max(o.tilesAlongTilt, 1);
+    if (!o.cube && o.height % down != 0) return impl::Fail(error, "the tiles do not divide the height");
+    if (o.oneStoredTile && o.nodes.size() != 1) return impl::Fail(error, "one stored tile is for one node");
     const AVCodec* encoder = avcodec_find_encoder_by_name(o.codec.c_str());
     const AVCodec* lossless = avcodec_find_encoder(AV_CODEC_ID_PNG);
     if (!encoder || !lossless) return impl::Fail(error, "no encoder " + o.codec);
-    const bool anyHotSpots = std::any_of(o.nodes.begin(), o.nodes.end(), [](const TestPanoramaNode& n) {
+    const bool anyHotSpots = !o.oneStoredTile && std::any_of(o.nodes.begin(), o.nodes.end(), [](const TestPanoramaNode& n) {
         return !n.objectNode && !n.hotSpots.empty();
     });
 
     const bool turned = o.turned && !o.cube;
-    const impl::Layout image = impl::LayoutOf(o.cube, turned, o.width, o.height, o.tiles);
+    const impl::Layout image = impl::LayoutOf(o.cube, turned, o.width, o.height, o.tiles, down);
     const impl::Layout hot = impl::LayoutOf(o.cube, turned, o.width / scale, o.height / scale, o.tiles);
     const int seenWidth = o.cube ? 6 * o.height : o.width;
     const int hotSeenWidth = o.cube ? 6 * (o.height / scale) : o.width / scale;
@@ -520,6 +528,7 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     pictures.height = image.TileHeight();
     pictures.timeScale = static_cast<std::uint32_t>(image.framesX * image.framesY);
     pictures.sampleCountOverstated = o.damage == TestPanoramaDamage::sampleCountOf2To31;
+    pictures.oneStored = o.oneStoredTile;
     // Every node's colours in one table: 72 at most.
     std::vector<std::uint32_t> palette;
     for (const TestPanoramaNode& node : o.nodes)
@@ -542,7 +551,9 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     hotSpots.width = hot.TileWidth();
     hotSpots.height = hot.TileHeight();
     hotSpots.timeScale = static_cast<std::uint32_t>(hot.framesX * hot.framesY);
-    hotSpots.description = impl::VideoDescription(Code("png "), hot.TileWidth(), hot.TileHeight(), 40);
+    const int declaredHot = std::max(o.declaredHotSpotTileScale, 1);
+    hotSpots.description =
+        impl::VideoDescription(Code("png "), declaredHot * hot.TileWidth(), declaredHot * hot.TileHeight(), 40);
 
     const std::uint32_t defaultNode = o.damage == TestPanoramaDamage::unknownDefaultNode ? 0xDEAD
                                       : o.defaultNode                                  ? o.defaultNode
@@ -610,8 +621,8 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
         const int framesX = o.damage == TestPanoramaDamage::zeroTileCount ? 0 : compatible ? 4 : image.framesX;
         pdat += Be32(sizeX) + Be32(sizeY) + Be16(static_cast<std::uint16_t>(framesX)) +
                 Be16(static_cast<std::uint16_t>(image.framesY));
-        pdat += Be32(static_cast<std::uint32_t>(compatible ? 4 * hot.sizeY : hot.sizeX)) +
-                Be32(static_cast<std::uint32_t>(hot.sizeY)) +
+        pdat += Be32(static_cast<std::uint32_t>(declaredHot * (compatible ? 4 * hot.sizeY : hot.sizeX))) +
+                Be32(static_cast<std::uint32_t>(declaredHot * hot.sizeY)) +
                 Be16(static_cast<std::uint16_t>(compatible ? 4 : hot.framesX)) +
                 Be16(static_cast<std::uint16_t>(hot.framesY));
         const std::uint32_t panoramaType = o.cube ? Code("cube") : turned ? Code("vcyl") : Code("hcyl");
@@ -636,11 +647,23 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
         pano.samples.push_back(impl::Container(std::move(sample), impl::LayoutOf(o)));
 
         // The picture's tiles.
+        const std::uint32_t perNode = pictures.timeScale;
+        if (o.oneStoredTile) {
+            const std::vector<std::uint32_t> tile(static_cast<std::size_t>(image.TileWidth()) * image.TileHeight(),
+                                                  TestPanoramaColour(node.id, 0, 0));
+            std::string bytes;
+            if (!impl::EncodeTile(encoder, impl::PictureFormat(encoder), image.TileWidth(), image.TileHeight(),
+                                  reinterpret_cast<const std::uint8_t*>(tile.data()), AV_PIX_FMT_BGRA,
+                                  image.TileWidth() * 4, &bytes, error))
+                return false;
+            pictures.samples.push_back(std::move(bytes));
+            for (std::uint32_t k = 0; k < perNode; ++k) pictures.times.push_back(at * perNode + k);
+            continue;
+        }
         const std::vector<std::uint32_t> seen = impl::PaintSeen<std::uint32_t>(
             o.cube, o.width, o.height, [&](float pan, float tilt) { return TestPanoramaColour(node.id, pan, tilt); });
         auto tiles = impl::CutTiles(seen, seenWidth, turned, image);
         if (o.damage == TestPanoramaDamage::missingTile && i == 0) tiles.pop_back();
-        const std::uint32_t perNode = pictures.timeScale;
         for (std::size_t k = 0; k < tiles.size(); ++k) {
             std::string bytes;
             if (o.paletted) {

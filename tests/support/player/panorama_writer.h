@@ -74,6 +74,13 @@ struct TestPanoramaOptions {
     int width = 2048;
     int height = 512;
     int tiles = 8;
+    // The picture's tiles along its height (those above along its width).
+    int tilesAlongTilt = 1;
+    // Written at once whatever its size or tile count: every tile of the
+    // picture is one stored tile of one colour (the node's at pan 0, tilt
+    // 0), which the sample tables name again for each; no picture is
+    // painted and there are no hot spots. One node only.
+    bool oneStoredTile = false;
     // The hot-spot picture is this many times smaller on each side.
     int hotSpotScale = 2;
     float minFieldOfView = 10;
@@ -127,6 +134,9 @@ struct TestPanoramaOptions {
     // The panorama sample and the picture track's description declare image
     // tiles this many times as wide and as high as the tiles are.
     int declaredTileScale = 1;
+    // The same for the hot-spot tiles, in the panorama sample and the
+    // hot-spot track's description.
+    int declaredHotSpotTileScale = 1;
     TestPanoramaDamage damage = TestPanoramaDamage::none;
 };
 
