@@ -424,6 +424,52 @@ TEST_F(HostWindowsOnScreen, ADisabledWindowStaysBelowAndHandsTheFocusToTheWindow
     for (tbx::HWND w : {other, held, backdrop}) tbx::DestroyHostWindow(w);
 }
 
+std::vector<tbx::WPARAM> g_sizes;
+
+tbx::LRESULT SizeProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
+    if (message == tbx::WM_SIZE) g_sizes.push_back(wParam);
+    return tbx::DefHostWindowProc(window, message, wParam, lParam);
+}
+
+// The window system's minimising of a window, and its giving it back, reach
+// the window as WM_SIZE; a click on the disabled window that holds a
+// minimised one gives that one back and makes it the active one.
+TEST_F(HostWindowsOnScreen, AMinimisedWindowIsToldAndAClickOnTheDisabledOneHoldingItGivesItBack) {
+    tbx::WindowClass c;
+    c.name = "Check Sized";
+    c.procedure = SizeProc;
+    c.background = kBlue;
+    ASSERT_TRUE(tbx::RegisterWindowClass(c));
+    tbx::HWND backdrop = tbx::CreateHostWindow(0, "Check Window", "holder",
+                                               tbx::WS_POPUP | tbx::WS_VISIBLE | tbx::WS_DISABLED, 0, 0, 300, 200, nullptr);
+    tbx::HWND held = tbx::CreateHostWindow(0, "Check Sized", "minimised", tbx::WS_POPUP | tbx::WS_VISIBLE, 100, 50, 80,
+                                           60, backdrop);
+    for (tbx::HWND w : {backdrop, held}) tbx::CreatePortAssociation(w, 1);
+    QWidget* backdropWidget = nullptr;
+    QWidget* heldWidget = nullptr;
+    ASSERT_TRUE(lv6test::RunHostLoopUntil([&] {
+        backdropWidget = WidgetTitled("holder");
+        heldWidget = WidgetTitled("minimised");
+        return backdropWidget && heldWidget;
+    }));
+    g_sizes.clear();
+    // What the toolkit does when the window manager minimised it.
+    heldWidget->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(lv6test::RunHostLoopUntil([] { return !g_sizes.empty(); }));
+    EXPECT_EQ(g_sizes, (std::vector<tbx::WPARAM>{tbx::SIZE_MINIMIZED}));
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), QPointF(20, 20), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(backdropWidget, &press);
+    EXPECT_TRUE(lv6test::RunHostLoopUntil(
+        [&] { return !heldWidget->isMinimized() && QApplication::activeWindow() == heldWidget; }));
+    EXPECT_EQ(g_sizes, (std::vector<tbx::WPARAM>{tbx::SIZE_MINIMIZED, tbx::SIZE_RESTORED}));
+    // The disabled window itself takes no click.
+    EXPECT_TRUE(g_input.empty());
+    for (tbx::HWND w : {held, backdrop}) tbx::DestroyHostWindow(w);
+    EXPECT_TRUE(tbx::UnregisterWindowClass("Check Sized"));
+}
+
 // What the input method composes (a dead key and the next) comes as keys
 // that typed each character, in Windows-1252; a character it has none for,
 // or text still being composed, comes as nothing.
