@@ -121,15 +121,21 @@ QWidget* WidgetTitled(const std::string& utf8) {
     return nullptr;
 }
 
+// A window class of the checks', in green.
+bool RegisterCheckClass(const char* name, tbx::WNDPROC procedure, bool doubleClicks = false) {
+    tbx::WindowClass c;
+    c.name = name;
+    c.procedure = procedure;
+    c.background = kGreen;
+    c.doubleClicks = doubleClicks;
+    return tbx::RegisterWindowClass(c);
+}
+
 class HostWindowsOnScreen : public ::testing::Test {
 protected:
     HostWindowsOnScreen() {
         tbx::SetHostBackend(&tbx::QtHostBackend());
-        tbx::WindowClass c;
-        c.name = "Check Window";
-        c.procedure = CheckProc;
-        c.background = kGreen;
-        EXPECT_TRUE(tbx::RegisterWindowClass(c));
+        EXPECT_TRUE(RegisterCheckClass("Check Window", CheckProc));
         g_input.clear();
     }
     ~HostWindowsOnScreen() override {
@@ -435,11 +441,7 @@ tbx::LRESULT SizeProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wPara
 // the window as WM_SIZE; a click on the disabled window that holds a
 // minimised one gives that one back and makes it the active one.
 TEST_F(HostWindowsOnScreen, AMinimisedWindowIsToldAndAClickOnTheDisabledOneHoldingItGivesItBack) {
-    tbx::WindowClass c;
-    c.name = "Check Sized";
-    c.procedure = SizeProc;
-    c.background = kBlue;
-    ASSERT_TRUE(tbx::RegisterWindowClass(c));
+    ASSERT_TRUE(RegisterCheckClass("Check Sized", SizeProc));
     tbx::HWND backdrop = tbx::CreateHostWindow(0, "Check Window", "holder",
                                                tbx::WS_POPUP | tbx::WS_VISIBLE | tbx::WS_DISABLED, 0, 0, 300, 200, nullptr);
     tbx::HWND held = tbx::CreateHostWindow(0, "Check Sized", "minimised", tbx::WS_POPUP | tbx::WS_VISIBLE, 100, 50, 80,
@@ -503,11 +505,7 @@ TEST_F(HostWindowsOnScreen, ComposedCharactersComeAsTheKeysThatTypedThem) {
 // The second press of a double-click: a press again, unless the window's
 // class takes double-clicks.
 TEST_F(HostWindowsOnScreen, ADoubleClickComesAsOnlyItsClassAsks) {
-    tbx::WindowClass c;
-    c.name = "Check Double";
-    c.procedure = CheckProc;
-    c.doubleClicks = true;
-    ASSERT_TRUE(tbx::RegisterWindowClass(c));
+    ASSERT_TRUE(RegisterCheckClass("Check Double", CheckProc, true));
     struct Case {
         const char* className;
         std::uint32_t message;
@@ -571,10 +569,7 @@ tbx::LRESULT HeldProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wPara
 // machine) reads the modifiers the person held with it, not those of the
 // moment it is handled: none is held when these keys are handled.
 TEST_F(HostWindowsOnScreen, AKeyHandledLateReadsTheModifiersHeldWithIt) {
-    tbx::WindowClass c;
-    c.name = "Check Held";
-    c.procedure = HeldProc;
-    ASSERT_TRUE(tbx::RegisterWindowClass(c));
+    ASSERT_TRUE(RegisterCheckClass("Check Held", HeldProc));
     tbx::HWND w = tbx::CreateHostWindow(0, "Check Held", "held", tbx::WS_POPUP | tbx::WS_VISIBLE, 50, 50, 100, 100,
                                         nullptr);
     lv6test::RunHostLoopUntil([] { return WidgetTitled("held") != nullptr; });
