@@ -480,8 +480,9 @@ TEST(PlayerScriptTour, AClickOnTheBackdropLeavesTheSceneInFrontAndActive) {
 // A scenario with a backdrop, under a window manager. The scene minimised
 // takes its backdrop along: the screen shows neither where they were. Alt+Tab
 // brings the scene back, active, its keys going to it, with the backdrop
-// around it again. A window of another program over the scene goes below it
-// again at a click on the backdrop, and the keys go to the scene.
+// around it again. Another window over the scene (the tour's own, made
+// active as another program's would be) goes below it again at a click on
+// the backdrop, and the keys go to the scene.
 TEST(PlayerScriptTour, TheBackdropFollowsTheMinimisedSceneAndAClickOnItBringsTheSceneBack) {
     const std::string xvfb = testsupport::FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
