@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -615,7 +616,12 @@ TEST_F(HostWindowsOnScreen, AKeyHandledLateReadsTheModifiersHeldWithIt) {
 TEST_F(HostWindowsOnScreen, WaitsAreIdleAndWakeForSentMessagesAndStopRequests) {
     tbx::HWND w = tbx::CreateHostWindow(0, "Check Window", "waits", tbx::WS_POPUP | tbx::WS_VISIBLE, 0, 0, 50, 50,
                                         nullptr);
-    lv6test::RunHostLoopUntil([] { return WidgetTitled("waits") != nullptr; });
+    // Shown and painted: an exposure that came late (a loaded machine)
+    // would end the first wait with its paint.
+    lv6test::RunHostLoopUntil([] {
+        QWidget* widget = WidgetTitled("waits");
+        return widget && widget->windowHandle() && widget->windowHandle()->isExposed();
+    });
 
     // Nothing happens: the wait lasts and costs no processor time.
     rusage before{}, after{};
