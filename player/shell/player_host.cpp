@@ -442,6 +442,11 @@ tbx::LRESULT ExecWindowProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM
             break;
         case tbx::WM_SIZE:
             tbx::InvalidateHostRect(window, nullptr, false);
+            // The backdrop goes with the scene: away while the scene is
+            // minimised (it would cover the screen with nothing to bring the
+            // scene back), back below it when the scene is given back.
+            if (BackdropWindow)
+                tbx::ShowHostWindow(BackdropWindow, wParam == tbx::SIZE_MINIMIZED ? tbx::SW_HIDE : tbx::SW_SHOWNORMAL);
             break;
         case tbx::WM_PAINT:
             PaintForEngine(window, false);

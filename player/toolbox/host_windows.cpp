@@ -50,6 +50,8 @@ struct HostWindow {
     Point minimumSize;  // v = height, h = width
     bool erase = false;
     bool fullScreen = false;
+    // By the window system: the window keeps its place and size meanwhile.
+    bool minimised = false;
     bool destroying = false;
     GrafPtr port = nullptr;
     std::unique_ptr<WindowHost> link;
@@ -290,12 +292,18 @@ void FitPortToClient(HostWindow& w) {
     SectRgn(port->updateRgn, port->visRgn, port->updateRgn);
 }
 
+// WM_SIZE: how the window stands and its client's size.
+void TellSize(HostWindow& w) {
+    SendHostMessage(&w, WM_SIZE, w.minimised ? SIZE_MINIMIZED : SIZE_RESTORED,
+                    MakeLParam(ClientWidth(w), ClientHeight(w)));
+}
+
 void ClientResized(HostWindow& w) {
     FitPortToClient(w);
     PlacePorts(w);
     Changed(w);
     HWND window = &w;
-    SendHostMessage(window, WM_SIZE, 0, MakeLParam(ClientWidth(w), ClientHeight(w)));
+    TellSize(w);
     if (Live(window)) {
         w.erase = true;
         Invalidate(w, ClientRect(w));
@@ -670,7 +678,7 @@ bool MoveHostWindow(HWND window, int x, int y, int width, int height, bool repai
     if (resized) FitPortToClient(*w);
     Changed(*w);
     if (resized) {
-        SendHostMessage(w, WM_SIZE, 0, MakeLParam(ClientWidth(*w), ClientHeight(*w)));
+        TellSize(*w);
         if (repaint && Live(window)) {
             w->erase = true;
             Invalidate(*w, ClientRect(*w));
@@ -1242,6 +1250,13 @@ void HostWindowPlaced(HWND window, int clientLeft, int clientTop, int clientWidt
     // The window is told where the person put it (its client's corner),
     // as the window system does; the program's own moves are not told.
     if (moved && Live(window)) SendHostMessage(window, WM_MOVE, 0, MakeLParam(clientLeft, clientTop));
+}
+
+void HostWindowMinimised(HWND window, bool minimised) {
+    HostWindow* w = Live(window);
+    if (!w || w->minimised == minimised) return;
+    w->minimised = minimised;
+    TellSize(*w);
 }
 
 void HostWindowExposed(HWND window) {

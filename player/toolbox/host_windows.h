@@ -36,6 +36,8 @@ inline constexpr std::uint32_t WM_NULL = 0x0000;
 inline constexpr std::uint32_t WM_CREATE = 0x0001;
 inline constexpr std::uint32_t WM_DESTROY = 0x0002;
 inline constexpr std::uint32_t WM_MOVE = 0x0003;
+// wParam: how the window now stands (SIZE_...); lParam: its client's width
+// and height.
 inline constexpr std::uint32_t WM_SIZE = 0x0005;
 inline constexpr std::uint32_t WM_PAINT = 0x000F;
 inline constexpr std::uint32_t WM_CLOSE = 0x0010;
@@ -82,6 +84,11 @@ struct NotifyMessage {
     std::int32_t rangeStart = 0;
     std::int32_t rangeEnd = 0;
 };
+
+// WM_SIZE's wParam: the window stands in its place (a new size, or given
+// back from the minimised state), or the window system minimised it.
+inline constexpr WPARAM SIZE_RESTORED = 0;
+inline constexpr WPARAM SIZE_MINIMIZED = 1;
 
 // Minimum tracking size asked for by WM_GETMINMAXINFO (lParam points here).
 struct MinMaxInfo {

@@ -42,6 +42,10 @@ std::uint8_t DispatchedInputHeld();
 // The person moved or resized the window: its client is now there. A
 // move is sent to the window as WM_MOVE.
 void HostWindowPlaced(HWND window, int clientLeft, int clientTop, int clientWidth, int clientHeight);
+// The window system minimised the window, or gave it back: WM_SIZE tells
+// the window (SIZE_MINIMIZED, SIZE_RESTORED) when that changed, its size
+// kept.
+void HostWindowMinimised(HWND window, bool minimised);
 // The window system shows the window again: it is to be painted.
 void HostWindowExposed(HWND window);
 bool IsHostWindowFullScreen(HWND window);

@@ -451,6 +451,13 @@ protected:
         if (event->type() == QEvent::KeyRelease) return true;
         if (event->type() == QEvent::Show) WatchExposure();
         if (event->type() == QEvent::WindowActivate && !isEnabled()) GiveFocusToOwnedWindow();
+        // A click on a disabled window (the backdrop) is no input of its
+        // own: it brings back the window it holds, as its activation does.
+        if (event->type() == QEvent::MouseButtonPress && !isEnabled()) GiveFocusToOwnedWindow();
+        // The window system (the person through it) minimised the window
+        // or gave it back.
+        if (event->type() == QEvent::WindowStateChange && window_ && !sub_)
+            detail::HostWindowMinimised(window_, isMinimized());
         return QWidget::event(event);
     }
 
@@ -570,7 +577,8 @@ private:
 
     // A disabled window made active all the same (a window manager that
     // ignores its hints) hands the focus on to the window it holds, the
-    // player's over its backdrop, and that window comes back above it.
+    // player's over its backdrop, and that window comes back above it,
+    // given back first when it was minimised.
     void GiveFocusToOwnedWindow() {
         QWidget* owned = nullptr;
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -578,6 +586,7 @@ private:
             if (!owned || (owned->windowType() == Qt::Tool && child->windowType() != Qt::Tool)) owned = child;
         }
         if (!owned) return;
+        if (owned->isMinimized()) owned->setWindowState(owned->windowState() & ~Qt::WindowMinimized);
         owned->raise();
         owned->activateWindow();
     }

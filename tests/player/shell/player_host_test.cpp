@@ -25,6 +25,7 @@
 #include "player/toolbox/child_channel.h"
 #include "player/toolbox/file_spec.h"
 #include "player/toolbox/host_windows.h"
+#include "player/toolbox/host_windows_internal.h"
 #include "shell_fixture.h"
 #include "support/player/toolkit_keys.h"
 
@@ -458,6 +459,33 @@ TEST_F(HostTest, BackdropCloseEndsTheRun) {
         options);
     EXPECT_EQ(turns, 3);
     EXPECT_EQ(QuitRequested, 1);
+}
+
+// The backdrop goes with the scene window: away while the window system
+// has the scene minimised (also when the scene is resized meanwhile), back
+// when it gives the scene back.
+TEST_F(HostTest, TheBackdropIsAwayWhileTheSceneIsMinimised) {
+    Load(OneScreenScenario(160, 120, 0));
+    PlayerMainOptions options;
+    options.backdrop = 1;
+    std::vector<bool> shown;
+    Run(
+        [&](int turn) {
+            const auto note = [&] { shown.push_back(tbx::IsHostWindowVisible(BackdropWindow)); };
+            if (turn == 1) {
+                note();
+                tbx::detail::HostWindowMinimised(ExecHostWindow, true);
+                note();
+                tbx::MoveHostWindow(ExecHostWindow, 10, 20, 200, 150, true);
+                note();
+            } else if (turn == 2) {
+                tbx::detail::HostWindowMinimised(ExecHostWindow, false);
+                note();
+                tbx::PostHostMessage(ExecHostWindow, tbx::WM_CLOSE, 0, 0);
+            }
+        },
+        options);
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, false, true}));
 }
 
 TEST_F(HostTest, ProceduresAnswerAfterTheEndAndOutsideTheRun) {

@@ -14,16 +14,27 @@
 // A pair "front player" (under a window manager) makes each picture wait
 // for the player window to be the active one too, and writes a line per
 // picture to active.txt: "<picture> <1 when the player window was the
-// active one, else 0>".
+// active one, else 0>". Two steps put the player window out of the way, and
+// the picture after them waits for it not to be the active one: "minimise
+// player" asks the window manager to minimise it (the screen may then show
+// no content at all), and "cover <rrggbb>" shows a window of another kind
+// in that colour over the middle half of the scene (a quarter of its size
+// in from each edge) and has the window manager make it the active one.
+// A pair "around <pixels>" lets the marks reach that far outside the
+// window's content (the screen there is looked at too).
 // Each state is waited for, up to a generous deadline past which the
 // picture is saved as it is and the run fails. Exits 0 when every picture
 // showed its state and the run ended by itself; 1 otherwise.
 
 #include <QApplication>
+#include <QColor>
 #include <QElapsedTimer>
+#include <QPalette>
+#include <QScreen>
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,10 +52,14 @@
 namespace script_tour_main {
 namespace {
 
-// A click at (h, v) of the window, or keys typed when `keys` is not empty.
+// A click at (h, v) of the window, or keys typed when `keys` is not empty,
+// or the player window put out of the way (`away`: "minimise", "cover"),
+// the covering window in the colour `rgb`.
 struct Click {
     int h = 0, v = 0;
     std::string keys;
+    std::string away;
+    QRgb rgb = 0;
 };
 
 struct Tour {
@@ -55,6 +70,10 @@ struct Tour {
     int shots = 0;
     // Each picture waits for the player window to be the active one.
     bool front = false;
+    // How far outside the content the marks may reach.
+    int around = 0;
+    // The window of another kind over the scene; deleted with the run.
+    QWidget* cover = nullptr;
     bool failed = false;
     bool closing = false;
     lv6test::StagedDrag click;
@@ -65,6 +84,8 @@ struct Tour {
 
 void Close(Tour& tour) {
     tour.closing = true;
+    delete tour.cover;
+    tour.cover = nullptr;
     tbx::PostHostMessage(lv6::ExecHostWindow, tbx::WM_CLOSE, 0, 0);
 }
 
@@ -74,20 +95,44 @@ void ClickOnScreen(Tour& tour, int h, int v) {
     tour.click.Start(h, v, "", [] { return lv6test::PressTaken(tbx::PendingHostMessages()); }, nullptr);
 }
 
+// The X window of the player window; 0 while it has none shown.
+unsigned long long PlayerXWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const auto host = widget->property("lv6HostWindow").toULongLong();
+        if (widget->isVisible() && host == reinterpret_cast<std::uintptr_t>(lv6::ExecHostWindow))
+            return static_cast<unsigned long long>(widget->winId());
+    }
+    return 0;
+}
+
 // Whether the window manager has the player window as the active one
 // (xdotool reads it from the X server).
 bool PlayerWindowActive() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        const auto host = widget->property("lv6HostWindow").toULongLong();
-        if (!widget->isVisible() || host != reinterpret_cast<std::uintptr_t>(lv6::ExecHostWindow)) continue;
-        FILE* pipe = popen("xdotool getactivewindow 2>/dev/null", "r");
-        if (!pipe) return false;
-        unsigned long long active = 0;
-        const bool read = std::fscanf(pipe, "%llu", &active) == 1;
-        pclose(pipe);
-        return read && active == static_cast<unsigned long long>(widget->winId());
+    const unsigned long long player = PlayerXWindow();
+    if (!player) return false;
+    FILE* pipe = popen("xdotool getactivewindow 2>/dev/null", "r");
+    if (!pipe) return false;
+    unsigned long long active = 0;
+    const bool read = std::fscanf(pipe, "%llu", &active) == 1;
+    pclose(pipe);
+    return read && active == player;
+}
+
+// The words of xdotool that put the player window out of the way.
+std::string PutAway(Tour& tour, const Click& step, const tbx::Rect& shown) {
+    if (step.away == "minimise") return "windowminimize " + std::to_string(PlayerXWindow());
+    if (!tour.cover) {
+        tour.cover = new QWidget(nullptr, Qt::Window);
+        tour.cover->setWindowTitle(QStringLiteral("cover"));
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(step.rgb));
+        tour.cover->setPalette(palette);
+        tour.cover->setAutoFillBackground(true);
     }
-    return false;
+    const int width = shown.right - shown.left, height = shown.bottom - shown.top;
+    tour.cover->setGeometry(shown.left + width / 4, shown.top + height / 4, width / 2, height / 2);
+    tour.cover->show();
+    return "windowactivate " + std::to_string(tour.cover->winId());
 }
 
 std::string PictureName(const Tour& tour, int n) {
@@ -107,11 +152,19 @@ void Step(Tour& tour) {
     }
     const tbx::Rect shown = tbx::GetHostClientScreenRect(lv6::ExecHostWindow);
     if (tour.click.Failed()) tour.failed = true;
-    const bool ready = tour.click.Done() && tour.input.Done() && tbx::PendingHostMessages() == 0 &&
-                       lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom) &&
-                       tour.rest.Settled(shown.left, shown.top, shown.right, shown.bottom) &&
-                       lv6test::Shows(tour.rest.Last(), tour.marks[tour.shots]) &&
-                       (!tour.front || PlayerWindowActive());
+    const std::string away = tour.shots > 0 ? tour.clicks[static_cast<std::size_t>(tour.shots - 1)].away : "";
+    // The content and what lies around it, on the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int left = std::max(0, shown.left - tour.around), top = std::max(0, shown.top - tour.around);
+    const int right = std::min(screen.width(), shown.right + tour.around);
+    const int bottom = std::min(screen.height(), shown.bottom + tour.around);
+    // A minimised window may leave nothing but the desktop there.
+    const bool content =
+        away == "minimise" || lv6test::ScreenShowsContentIn(shown.left, shown.top, shown.right, shown.bottom);
+    const bool ready = tour.click.Done() && tour.input.Done() && tbx::PendingHostMessages() == 0 && content &&
+                       tour.rest.Settled(left, top, right, bottom) &&
+                       lv6test::Shows(tour.rest.Last(), tour.marks[tour.shots], shown.left - left, shown.top - top) &&
+                       (!tour.front || PlayerWindowActive() == away.empty());
     if (!ready) {
         if (tour.sinceStep.elapsed() < lv6test::kTourStateDeadlineMs) return;
         std::fprintf(stderr, "%s: the window did not come to its state in time\n", PictureName(tour, tour.shots).c_str());
@@ -127,6 +180,8 @@ void Step(Tour& tour) {
         const Click& c = tour.clicks[static_cast<std::size_t>(tour.shots)];
         if (!c.keys.empty()) {
             if (!tour.input.Start("key --clearmodifiers " + c.keys)) tour.failed = true;
+        } else if (!c.away.empty()) {
+            if (!tour.input.Start(PutAway(tour, c, shown))) tour.failed = true;
         } else {
             ClickOnScreen(tour, shown.left + c.h, shown.top + c.v);
         }
@@ -145,7 +200,8 @@ int main(int argc, char** argv) {
     if (argc < 4 || (argc - 4) % 2 != 0) {
         std::fprintf(stderr,
                      "usage: player_script_tour <scenario> <output folder> <marks file> "
-                     "[<h> <v> | key <keys> | front player]...\n");
+                     "[<h> <v> | key <keys> | minimise player | cover <rrggbb> | front player | "
+                     "around <pixels>]...\n");
         return 2;
     }
     Tour tour;
@@ -155,12 +211,19 @@ int main(int argc, char** argv) {
     tour.prefix = folder;
     tour.marks = lv6test::ReadMarks(argv[3]);
     for (int i = 4; i + 1 < argc; i += 2) {
-        if (std::string(argv[i]) == "front")
+        const std::string word = argv[i];
+        if (word == "front")
             tour.front = true;
-        else if (std::string(argv[i]) == "key")
-            tour.clicks.push_back(Click{0, 0, argv[i + 1]});
+        else if (word == "around")
+            tour.around = std::atoi(argv[i + 1]);
+        else if (word == "minimise")
+            tour.clicks.push_back(Click{0, 0, {}, word, 0});
+        else if (word == "cover")
+            tour.clicks.push_back(Click{0, 0, {}, word, static_cast<QRgb>(std::stoul(argv[i + 1], nullptr, 16))});
+        else if (word == "key")
+            tour.clicks.push_back(Click{0, 0, argv[i + 1], {}, 0});
         else
-            tour.clicks.push_back(Click{std::atoi(argv[i]), std::atoi(argv[i + 1]), {}});
+            tour.clicks.push_back(Click{std::atoi(argv[i]), std::atoi(argv[i + 1]), {}, {}, 0});
     }
 
     std::vector<std::string> keys;

@@ -13,10 +13,12 @@
 #include <QImage>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "player/data/tools/script_demo/script_demo_maker.h"
@@ -221,11 +223,12 @@ struct Key {
     const char* event;
 };
 
-constexpr QRgb kKeysBackground = 0x304050, kKeySquare = 0xF0C020;
+constexpr QRgb kKeysBackground = 0x304050, kKeySquare = 0xF0C020, kBackdropRgb = 0x6A3C8C;
 
 // A scenario with a command on each key's event: each shows or hides its
 // own square (hidden at the start), in rows of ten; `places` gets each
-// square's rectangle. With `backdrop` the header asks for the backdrop.
+// square's rectangle. With `backdrop` the header asks for the backdrop, in
+// its own colour.
 std::string WriteKeysScenario(const std::string& folder, const std::vector<Key>& keys,
                               std::vector<lv6write::TestRect>& places, bool backdrop = false) {
     QImage square(20, 20, QImage::Format_RGB32);
@@ -236,6 +239,7 @@ std::string WriteKeysScenario(const std::string& folder, const std::vector<Key>&
     s.height = 140;
     s.header.startScreen = 1;
     s.header.framedWindow = backdrop ? 1 : 0;
+    s.header.windowColor = lv6write::WideColor(kBackdropRgb);
     lv6test::AddOneScreen(s, lv6write::WideColor(kKeysBackground));
     lv6write::TestMedia media;
     media.id = 1;
@@ -288,8 +292,13 @@ public:
         std::filesystem::create_directories(out_);
         for (int i = 0; i < pictures_; ++i) std::filesystem::remove(Picture(i));
     }
+    // Marks of a picture besides the squares' (from the content's corner),
+    // waited for and checked as theirs.
+    void AddMarks(int picture, const std::vector<lv6test::Mark>& marks) {
+        extra_[picture].insert(extra_[picture].end(), marks.begin(), marks.end());
+    }
     bool WriteMarks(const std::string& file) const {
-        lv6test::PictureMarks marks;
+        lv6test::PictureMarks marks = extra_;
         for (int picture = 0; picture < pictures_; ++picture)
             for (std::size_t i = 0; i < places_.size(); ++i)
                 marks[picture].push_back({Centre(places_[i].left, places_[i].right),
@@ -311,6 +320,14 @@ public:
                 EXPECT_EQ(lv6test::ColourDistance(at, kKeySquare) <= 20, shown_(i, picture))
                     << keys[i].typed << ": " << std::hex << at;
             }
+            const auto extra = extra_.find(picture);
+            if (extra == extra_.end()) continue;
+            for (const lv6test::Mark& m : extra->second) {
+                const QRgb at = image.valid(left + m.h, top + m.v) ? image.pixel(left + m.h, top + m.v) & 0xFFFFFF : 0;
+                EXPECT_EQ(lv6test::ColourDistance(at, m.rgb) <= m.tolerance, !m.absent)
+                    << (m.absent ? "not " : "") << std::hex << m.rgb << " at " << std::dec << m.h << "," << m.v
+                    << ": " << std::hex << at;
+            }
         }
     }
     std::string Picture(int n) const {
@@ -323,6 +340,7 @@ private:
     std::vector<lv6write::TestRect> places_;
     int pictures_;
     std::function<bool(std::size_t, int)> shown_;
+    lv6test::PictureMarks extra_;
 };
 
 // A scenario with a command on each key, typed through the X server: each
@@ -457,6 +475,58 @@ TEST(PlayerScriptTour, AClickOnTheBackdropLeavesTheSceneInFrontAndActive) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{"0 1", "1 1", "2 1", "3 1", "4 1"}));
+}
+
+// A scenario with a backdrop, under a window manager. The scene minimised
+// takes its backdrop along: the screen shows neither where they were. Alt+Tab
+// brings the scene back, active, its keys going to it, with the backdrop
+// around it again. Another window over the scene (the tour's own, made
+// active as another program's would be) goes below it again at a click on
+// the backdrop, and the keys go to the scene.
+TEST(PlayerScriptTour, TheBackdropFollowsTheMinimisedSceneAndAClickOnItBringsTheSceneBack) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    if (testsupport::FindInPath("openbox").empty()) GTEST_SKIP() << "no window manager (openbox) is installed";
+    constexpr QRgb kCoverRgb = 0x20C0C0;
+    const std::vector<Key> keys = {{"a", "Key-A"}};
+    lv6test::TempDir dir;
+    std::vector<lv6write::TestRect> places;
+    const std::string file = WriteKeysScenario(dir.path(), keys, places, true);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // Picture 0: the start; 1: minimised; 2: after Alt+Tab; 3: A typed;
+    // 4: covered; 5: after a click on the backdrop; 6: A typed again.
+    const std::string out = std::string(LV6_TOUR_DIR) + "/minimised_tour";
+    KeysTour tour(out, places, 7, [](std::size_t, int picture) { return picture >= 3 && picture <= 5; });
+    // Beside the scene, above-left and below-right (the scene is 320 x 140),
+    // and its middle, where the other window lies while it covers it.
+    const std::vector<std::pair<int, int>> beside = {{-60, -40}, {360, 170}};
+    const std::pair<int, int> middle{160, 70};
+    for (int picture = 0; picture < 7; ++picture) {
+        const bool minimised = picture == 1;
+        std::vector<lv6test::Mark> marks;
+        for (const auto& [h, v] : beside) marks.push_back({h, v, kBackdropRgb, 6, minimised});
+        const QRgb there = picture == 4 ? kCoverRgb : kKeysBackground;
+        marks.push_back({middle.first, middle.second, there, 6, minimised});
+        marks.push_back({5, 5, kKeysBackground, 6, minimised});
+        tour.AddMarks(picture, marks);
+    }
+    ASSERT_TRUE(tour.WriteMarks(dir.path() + "/marks.txt"));
+    std::filesystem::remove(out + "/active.txt");
+    const std::string ready = dir.path() + "/wm-ready";
+    char cover[8];
+    std::snprintf(cover, sizeof cover, "%06x", static_cast<unsigned>(kCoverRgb));
+    EXPECT_EQ(testsupport::RunUnderXvfb(
+                  xvfb, testsupport::UnderWindowManager(
+                            ready, {LV6_SCRIPT_TOUR, file, out, dir.path() + "/marks.txt", "front", "player", "around",
+                                    "80", "minimise", "player", "key", "alt+Tab", "key", "a", "cover", cover,
+                                    std::to_string(beside[0].first), std::to_string(beside[0].second), "key", "a"})),
+              0);
+    tour.Check(keys);
+    std::ifstream in(out + "/active.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"0 1", "1 0", "2 1", "3 1", "4 0", "5 1", "6 1"}));
 }
 
 }  // namespace

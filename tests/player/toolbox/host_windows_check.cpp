@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -121,15 +122,21 @@ QWidget* WidgetTitled(const std::string& utf8) {
     return nullptr;
 }
 
+// A window class of the checks', in green.
+bool RegisterCheckClass(const char* name, tbx::WNDPROC procedure, bool doubleClicks = false) {
+    tbx::WindowClass c;
+    c.name = name;
+    c.procedure = procedure;
+    c.background = kGreen;
+    c.doubleClicks = doubleClicks;
+    return tbx::RegisterWindowClass(c);
+}
+
 class HostWindowsOnScreen : public ::testing::Test {
 protected:
     HostWindowsOnScreen() {
         tbx::SetHostBackend(&tbx::QtHostBackend());
-        tbx::WindowClass c;
-        c.name = "Check Window";
-        c.procedure = CheckProc;
-        c.background = kGreen;
-        EXPECT_TRUE(tbx::RegisterWindowClass(c));
+        EXPECT_TRUE(RegisterCheckClass("Check Window", CheckProc));
         g_input.clear();
     }
     ~HostWindowsOnScreen() override {
@@ -424,6 +431,48 @@ TEST_F(HostWindowsOnScreen, ADisabledWindowStaysBelowAndHandsTheFocusToTheWindow
     for (tbx::HWND w : {other, held, backdrop}) tbx::DestroyHostWindow(w);
 }
 
+std::vector<tbx::WPARAM> g_sizes;
+
+tbx::LRESULT SizeProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wParam, tbx::LPARAM lParam) {
+    if (message == tbx::WM_SIZE) g_sizes.push_back(wParam);
+    return tbx::DefHostWindowProc(window, message, wParam, lParam);
+}
+
+// The window system's minimising of a window, and its giving it back, reach
+// the window as WM_SIZE; a click on the disabled window that holds a
+// minimised one gives that one back and makes it the active one.
+TEST_F(HostWindowsOnScreen, AMinimisedWindowIsToldAndAClickOnTheDisabledOneHoldingItGivesItBack) {
+    ASSERT_TRUE(RegisterCheckClass("Check Sized", SizeProc));
+    tbx::HWND backdrop = tbx::CreateHostWindow(0, "Check Window", "holder",
+                                               tbx::WS_POPUP | tbx::WS_VISIBLE | tbx::WS_DISABLED, 0, 0, 300, 200, nullptr);
+    tbx::HWND held = tbx::CreateHostWindow(0, "Check Sized", "minimised", tbx::WS_POPUP | tbx::WS_VISIBLE, 100, 50, 80,
+                                           60, backdrop);
+    for (tbx::HWND w : {backdrop, held}) tbx::CreatePortAssociation(w, 1);
+    QWidget* backdropWidget = nullptr;
+    QWidget* heldWidget = nullptr;
+    ASSERT_TRUE(lv6test::RunHostLoopUntil([&] {
+        backdropWidget = WidgetTitled("holder");
+        heldWidget = WidgetTitled("minimised");
+        return backdropWidget && heldWidget;
+    }));
+    g_sizes.clear();
+    // What the toolkit does when the window manager minimised it.
+    heldWidget->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(lv6test::RunHostLoopUntil([] { return !g_sizes.empty(); }));
+    EXPECT_EQ(g_sizes, (std::vector<tbx::WPARAM>{tbx::SIZE_MINIMIZED}));
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), QPointF(20, 20), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(backdropWidget, &press);
+    EXPECT_TRUE(lv6test::RunHostLoopUntil(
+        [&] { return !heldWidget->isMinimized() && QApplication::activeWindow() == heldWidget; }));
+    EXPECT_EQ(g_sizes, (std::vector<tbx::WPARAM>{tbx::SIZE_MINIMIZED, tbx::SIZE_RESTORED}));
+    // The disabled window itself takes no click.
+    EXPECT_TRUE(g_input.empty());
+    for (tbx::HWND w : {held, backdrop}) tbx::DestroyHostWindow(w);
+    EXPECT_TRUE(tbx::UnregisterWindowClass("Check Sized"));
+}
+
 // What the input method composes (a dead key and the next) comes as keys
 // that typed each character, in Windows-1252; a character it has none for,
 // or text still being composed, comes as nothing.
@@ -457,11 +506,7 @@ TEST_F(HostWindowsOnScreen, ComposedCharactersComeAsTheKeysThatTypedThem) {
 // The second press of a double-click: a press again, unless the window's
 // class takes double-clicks.
 TEST_F(HostWindowsOnScreen, ADoubleClickComesAsOnlyItsClassAsks) {
-    tbx::WindowClass c;
-    c.name = "Check Double";
-    c.procedure = CheckProc;
-    c.doubleClicks = true;
-    ASSERT_TRUE(tbx::RegisterWindowClass(c));
+    ASSERT_TRUE(RegisterCheckClass("Check Double", CheckProc, true));
     struct Case {
         const char* className;
         std::uint32_t message;
@@ -525,10 +570,7 @@ tbx::LRESULT HeldProc(tbx::HWND window, std::uint32_t message, tbx::WPARAM wPara
 // machine) reads the modifiers the person held with it, not those of the
 // moment it is handled: none is held when these keys are handled.
 TEST_F(HostWindowsOnScreen, AKeyHandledLateReadsTheModifiersHeldWithIt) {
-    tbx::WindowClass c;
-    c.name = "Check Held";
-    c.procedure = HeldProc;
-    ASSERT_TRUE(tbx::RegisterWindowClass(c));
+    ASSERT_TRUE(RegisterCheckClass("Check Held", HeldProc));
     tbx::HWND w = tbx::CreateHostWindow(0, "Check Held", "held", tbx::WS_POPUP | tbx::WS_VISIBLE, 50, 50, 100, 100,
                                         nullptr);
     lv6test::RunHostLoopUntil([] { return WidgetTitled("held") != nullptr; });
@@ -574,7 +616,12 @@ TEST_F(HostWindowsOnScreen, AKeyHandledLateReadsTheModifiersHeldWithIt) {
 TEST_F(HostWindowsOnScreen, WaitsAreIdleAndWakeForSentMessagesAndStopRequests) {
     tbx::HWND w = tbx::CreateHostWindow(0, "Check Window", "waits", tbx::WS_POPUP | tbx::WS_VISIBLE, 0, 0, 50, 50,
                                         nullptr);
-    lv6test::RunHostLoopUntil([] { return WidgetTitled("waits") != nullptr; });
+    // Shown and painted: an exposure that came late (a loaded machine)
+    // would end the first wait with its paint.
+    lv6test::RunHostLoopUntil([] {
+        QWidget* widget = WidgetTitled("waits");
+        return widget && widget->windowHandle() && widget->windowHandle()->isExposed();
+    });
 
     // Nothing happens: the wait lasts and costs no processor time.
     rusage before{}, after{};
