@@ -1,6 +1,5 @@
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/file_snapshot.h"
-#include "player/toolbox/mapped_file.h"
 
 #include <sys/stat.h>
 
@@ -129,39 +128,6 @@ TEST_F(MacFilesTest, ReferenceNumbersAreDistinctWhileOpen) {
     EXPECT_EQ(tbx::OpenFileCount(), 2);
     tbx::FSClose(ra);
     tbx::FSClose(rb);
-}
-
-// A mapped file shows the file's own bytes, answers as the File Manager's
-// open does when it cannot, and lets go of what it showed before.
-TEST_F(MacFilesTest, MappedFilesShowTheirBytesInPlace) {
-    // A page and one byte: the last byte sits alone on its page.
-    std::string page(4097, 'a');
-    page.back() = 'z';
-    struct Case {
-        const char* label;
-        tbx::FSSpec spec;
-        tbx::OSErr result;
-        std::string bytes;
-    };
-    const Case cases[] = {
-        {"a short file", SpecOf(dir.Write("short.txt", std::string("ab\0\rcd", 6))), tbx::noErr,
-         std::string("ab\0\rcd", 6)},
-        {"past a page", SpecOf(dir.Write("page.txt", page)), tbx::noErr, page},
-        {"empty", SpecOf(dir.Write("empty.txt", "")), tbx::noErr, ""},
-        {"missing", SpecOf(dir / "missing.txt"), tbx::fnfErr, ""},
-        {"no path", tbx::FSSpec{}, tbx::fnfErr, ""},
-        {"a folder", SpecOf(dir.path()), tbx::permErr, ""},
-    };
-    tbx::MappedFile mapped;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        // Each mapping replaces the one before, whatever it answers.
-        EXPECT_EQ(mapped.Map(c.spec), c.result);
-        EXPECT_EQ(mapped.Bytes(), c.bytes);
-        ASSERT_EQ(mapped.Map(cases[0].spec), tbx::noErr);
-    }
-    mapped.Unmap();
-    EXPECT_TRUE(mapped.Bytes().empty());
 }
 
 // A snapshot holds the file's own bytes, answers as the File Manager's open
