@@ -1,12 +1,21 @@
 // A 20000-line, 1 MB text table read through the script's statements:
 // FindDBFileLine matching on the last line, and GetDBFileString on random
-// lines, each call loading the file again. The floor is reading the file's
-// bytes as many times with the same File Manager calls, in the same run.
-// Goal: FindDBFileLine at most twice the floor, printed as
-// "goal: <what> : met" or "... : not met".
+// lines. Each call checks the file and uses the table kept from an earlier
+// call while the file is unchanged. The floor is what loading the table
+// at each call would cost at the least: reading the file's bytes as many
+// times with the same File Manager calls, in the same run. Goals, each
+// printed as "goal: <what> : met" or "... : not met": FindDBFileLine at
+// most twice the floor (a search of the kept table, all of its lines
+// scanned, costs no more than two reads of the file), and 1000
+// GetDBFileString at most a tenth of the file read 1000 times. Printed
+// too, without a goal: the search of a table changed before each call
+// (read again, line index and all), and the parts of each call that are
+// not the table's: finding the media's file from its path, and its stamp.
 //
 //   bench-text-table [rounds]
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,11 +29,13 @@
 #include "player/model/media_records.h"
 #include "player/model/scenario.h"
 #include "player/model/variables.h"
+#include "player/runtime/media_loading.h"
 #include "player/script/script_context.h"
 #include "player/script/script_errors.h"
 #include "player/script/script_runner.h"
 #include "player/script/script_vocabulary.h"
 #include "player/script/statement_registry.h"
+#include "player/toolbox/file_snapshot.h"
 #include "player/toolbox/mac_files.h"
 #include "timing.h"
 #include "goal.h"
@@ -107,7 +118,8 @@ int main(int argc, char** argv) {
     media.SetName("Table");
     media.SetId(1);
     media.SetKind(lv6::kMediaText);
-    lv6::SetMediaFileSpec(lv6::TheScenario.LastMediaIndex, spec);
+    const std::int16_t tableIndex = lv6::TheScenario.LastMediaIndex;
+    lv6::SetMediaFileSpec(tableIndex, spec);
     AddVariable("n", 0);
     AddVariable("v", 1);
 
@@ -127,6 +139,13 @@ int main(int argc, char** argv) {
     const double findFloor = bench_timing::Time("floor: the file read once", rounds, [&] {
         sink += ReadWhole(spec, buffer);
     });
+    // A new modification time before each call: the table is read again.
+    timespec touched[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+    bench_timing::Time("FindDBFileLine, the file changed each time", rounds, [&] {
+        ++touched[1].tv_sec;
+        utimensat(AT_FDCWD, path.c_str(), touched, 0);
+        Run("FindDBFileLine \"Table\", \"key19999\", n, 0, True");
+    });
 
     // Random cells.
     std::mt19937 random(35);
@@ -142,11 +161,23 @@ int main(int argc, char** argv) {
     const double cellsFloor = bench_timing::Time("floor: the file read 1000 times", cellRounds, [&] {
         for (int k = 0; k < kCellReads; ++k) sink += ReadWhole(spec, buffer);
     });
+    // What each call costs before the cell: the media's file found from its
+    // path, then the file's stamp looked at.
+    const double resolutions = bench_timing::Time("part: 1000 media files found", cellRounds, [&] {
+        for (int k = 0; k < kCellReads; ++k) sink += lv6::ResolvedMediaFile(tableIndex).hostPath.size();
+    });
+    const double checks = bench_timing::Time("part: 1000 file stamps", cellRounds, [&] {
+        tbx::FileStamp stamp;
+        for (int k = 0; k < kCellReads; ++k) sink += tbx::StampFile(spec, stamp) == tbx::noErr;
+    });
 
     std::printf("FindDBFileLine / floor:  %.2f\n", find / findFloor);
-    std::printf("GetDBFileString / floor: %.2f\n", cells / cellsFloor);
+    std::printf("GetDBFileString / floor: %.2f (finding the files %.2f, their stamps %.2f)\n", cells / cellsFloor,
+                resolutions / cellsFloor, checks / cellsFloor);
     std::printf("(%zu bytes read)\n", sink);
     bench_goal::Report(find / findFloor <= 2.0, "FindDBFileLine at most 2 times the floor (%.2f)", find / findFloor);
+    bench_goal::Report(cells / cellsFloor <= 0.1, "1000 GetDBFileString at most 0.1 times the file read 1000 times (%.3f)",
+                       cells / cellsFloor);
     std::remove(path.c_str());
     rmdir(folder);
     return 0;

@@ -13,7 +13,7 @@
 #include "player/model/media_files.h"
 #include "player/model/text_ops.h"
 #include "player/runtime/media_loading.h"
-#include "player/toolbox/mapped_file.h"
+#include "player/script/text_table_cache.h"
 
 namespace lv6 {
 // Named apart, as the engine is compiled in batches of sources.
@@ -52,7 +52,8 @@ std::int32_t LineEndsInBlock(const char* block) {
 // length of the line it answers, so a search never goes back to the start.
 class LineWalk {
 public:
-    explicit LineWalk(std::string_view text) : text_(text) {}
+    // From the line that starts at `at`.
+    explicit LineWalk(std::string_view text, std::size_t at = 0) : text_(text), at_(at) {}
 
     // The next line as stored, line feeds still in; false past the last.
     bool Next(std::string_view& raw) {
@@ -645,12 +646,71 @@ private:
     ScanPlan plan_;
 };
 
+// The first line from the walk's place on whose field n matches, -1; a
+// match puts the search position after it, a failed search back at 0.
+std::int16_t SearchFrom(std::string_view text, LineWalk walk, std::int32_t field, std::string_view pattern) {
+    const FieldPattern matcher(pattern);
+    std::string scratch;
+    std::string_view raw;
+    if (TextSearch::Applies(matcher.Sought())) {
+        std::size_t lineStart = 0;
+        std::size_t lineEnd = 0;
+        std::int32_t line = SearchPosition;
+        if (walk.At(lineStart)) {
+            const TextSearch search(matcher.Sought(), text, lineStart);
+            while (search.NextLine(text, lineStart, line, lineEnd)) {
+                raw = text.substr(lineStart, lineEnd - lineStart);
+                if (matcher.Matches(WithoutFeeds(RawField(field, raw), scratch))) {
+                    SearchPosition = line + 1;
+                    return static_cast<std::int16_t>(line);
+                }
+                if (lineEnd == text.size()) break;
+                lineStart = lineEnd + 1;
+                ++line;
+            }
+        }
+        SearchPosition = 0;
+        return -1;
+    }
+    for (std::int32_t line = SearchPosition; line <= kTextTableLastLine && walk.Next(raw); ++line) {
+        if (matcher.Matches(WithoutFeeds(RawField(field, raw), scratch))) {
+            SearchPosition = line + 1;
+            return static_cast<std::int16_t>(line);
+        }
+    }
+    SearchPosition = 0;
+    return -1;
+}
+
 }  // namespace
 }  // namespace text_tables_impl
 
-bool MapTextTableFile(const tbx::FSSpec& spec, tbx::MappedFile& file) {
-    LastOSError = file.Map(spec);
-    return LastOSError == tbx::noErr;
+TextTableText::TextTableText(std::string bytes) : bytes_(std::move(bytes)) {
+    starts_.push_back(0);
+    const char* const begin = bytes_.data();
+    const char* const end = begin + bytes_.size();
+    for (const char* at = begin; starts_.size() <= static_cast<std::size_t>(kTextTableLastLine);) {
+        const void* found = at == end ? nullptr : std::memchr(at, '\r', static_cast<std::size_t>(end - at));
+        if (!found) break;
+        at = static_cast<const char*>(found) + 1;
+        starts_.push_back(static_cast<std::uint32_t>(at - begin));
+    }
+}
+
+bool TextTableText::LineStart(std::int32_t index, std::size_t& at) const {
+    if (index < 0 || index > LastLine()) return false;
+    at = starts_[static_cast<std::size_t>(index)];
+    return true;
+}
+
+bool TextTableText::RawLine(std::int32_t index, std::string_view& raw) const {
+    std::size_t start = 0;
+    if (!LineStart(index, start)) return false;
+    // The last addressed line may have more lines after it.
+    const std::size_t next = static_cast<std::size_t>(index) + 1;
+    const std::size_t end = next < starts_.size() ? starts_[next] - 1 : std::min(bytes_.find('\r', start), bytes_.size());
+    raw = std::string_view(bytes_).substr(start, end - start);
+    return true;
 }
 
 std::int32_t TextTableLastLine(std::string_view text) {
@@ -689,62 +749,46 @@ std::string TextTableCell(std::string_view text, std::int32_t line, std::int32_t
 }
 
 std::int16_t FindTextTableLineIn(std::string_view text, std::int32_t field, std::string_view pattern, bool restart) {
+    using text_tables_impl::LineWalk;
     using text_tables_impl::SearchPosition;
     if (restart) SearchPosition = 0;
-    text_tables_impl::LineWalk walk(text);
+    LineWalk walk(text);
     if (SearchPosition < 0 || SearchPosition > kTextTableLastLine || !walk.Skip(SearchPosition)) {
         SearchPosition = 0;
-        walk = text_tables_impl::LineWalk(text);
+        walk = LineWalk(text);
     }
-    const text_tables_impl::FieldPattern matcher(pattern);
-    std::string scratch;
+    return text_tables_impl::SearchFrom(text, walk, field, pattern);
+}
+
+// The table's index gives the search position's line.
+std::int16_t FindTextTableLineIn(const TextTableText& table, std::int32_t field, std::string_view pattern,
+                                 bool restart) {
+    using text_tables_impl::SearchPosition;
+    if (restart) SearchPosition = 0;
+    std::size_t at = 0;
+    if (!table.LineStart(SearchPosition, at)) SearchPosition = 0;
+    return text_tables_impl::SearchFrom(table.Bytes(), text_tables_impl::LineWalk(table.Bytes(), at), field, pattern);
+}
+
+std::string TextTableCell(const TextTableText& table, std::int32_t line, std::int32_t field) {
+    std::string out(kTextTableOutOfRange);
     std::string_view raw;
-    using text_tables_impl::TextSearch;
-    if (TextSearch::Applies(matcher.Sought())) {
-        std::size_t lineStart = 0;
-        std::size_t lineEnd = 0;
-        std::int32_t line = SearchPosition;
-        if (walk.At(lineStart)) {
-            const TextSearch search(matcher.Sought(), text, lineStart);
-            while (search.NextLine(text, lineStart, line, lineEnd)) {
-                raw = text.substr(lineStart, lineEnd - lineStart);
-                if (matcher.Matches(text_tables_impl::WithoutFeeds(text_tables_impl::RawField(field, raw), scratch))) {
-                    SearchPosition = line + 1;
-                    return static_cast<std::int16_t>(line);
-                }
-                if (lineEnd == text.size()) break;
-                lineStart = lineEnd + 1;
-                ++line;
-            }
-        }
-        SearchPosition = 0;
-        return -1;
-    }
-    for (std::int32_t line = SearchPosition; line <= kTextTableLastLine && walk.Next(raw); ++line) {
-        const std::string_view cell = text_tables_impl::WithoutFeeds(text_tables_impl::RawField(field, raw), scratch);
-        if (matcher.Matches(cell)) {
-            SearchPosition = line + 1;
-            return static_cast<std::int16_t>(line);
-        }
-    }
-    SearchPosition = 0;
-    return -1;
+    if (table.RawLine(line, raw)) TextTableField(field, raw, out);
+    return out;
 }
 
 void GetTextTableCell(std::int16_t mediaIndex, std::string& out, std::int16_t line, std::int16_t field) {
-    out = kTextTableOutOfRange;
-    tbx::MappedFile file;
-    if (!MapTextTableFile(ResolvedMediaFile(mediaIndex), file)) return;
-    out = TextTableCell(file.Bytes(), line, field);
+    const auto table = LoadTextTableFile(ResolvedMediaFile(mediaIndex));
+    out = table ? TextTableCell(*table, line, field) : std::string(kTextTableOutOfRange);
 }
 
 std::int16_t FindTextTableLine(std::int16_t mediaIndex, std::int16_t field, std::string_view pattern, bool restart) {
-    tbx::MappedFile file;
-    if (!MapTextTableFile(ResolvedMediaFile(mediaIndex), file)) {
+    const auto table = LoadTextTableFile(ResolvedMediaFile(mediaIndex));
+    if (!table) {
         if (restart) text_tables_impl::SearchPosition = 0;
         return -1;
     }
-    return FindTextTableLineIn(file.Bytes(), field, pattern, restart);
+    return FindTextTableLineIn(*table, field, pattern, restart);
 }
 
 void SetTextTableScanWidth(int widest) { text_tables_impl::g_scan = text_tables_impl::ScanUpTo(widest); }
@@ -753,6 +797,7 @@ std::int32_t TextTableSearchPosition() { return text_tables_impl::SearchPosition
 
 void ResetTextTables() {
     text_tables_impl::SearchPosition = 0;
+    ForgetTextTables();
 }
 
 }  // namespace lv6

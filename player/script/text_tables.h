@@ -1,15 +1,13 @@
 #pragma once
 // Tables kept in text files: lines ended by CR (line feeds dropped), fields
-// split by tabs. The file is mapped at each call and let go at its end;
-// only the position of the next continued search stays, one for every
-// table.
+// split by tabs. A table's bytes and line index are kept between calls
+// (text_table_cache.h); the position of the next continued search is one
+// for every table.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "player/toolbox/file_spec.h"
-#include "player/toolbox/mapped_file.h"
+#include <vector>
 
 namespace lv6 {
 
@@ -22,9 +20,27 @@ inline constexpr std::int32_t kTextTableLastLine = 32767;
 // the line, tabs included.
 inline constexpr std::int32_t kTextTableSeparators = 99;
 
-// The file's bytes, seen in place through `file`. False, nothing mapped,
-// when the file cannot be opened or mapped; LastOSError keeps the result.
-bool MapTextTableFile(const tbx::FSSpec& spec, tbx::MappedFile& file);
+// A table's bytes with where each addressed line starts: a cell of any
+// line is found without walking the lines before it.
+class TextTableText {
+public:
+    explicit TextTableText(std::string bytes);
+
+    std::string_view Bytes() const { return bytes_; }
+    // The index of the last addressed line (TextTableLastLine).
+    std::int32_t LastLine() const { return static_cast<std::int32_t>(starts_.size()) - 1; }
+    // The line as stored, line feeds still in; false past the last
+    // addressed line.
+    bool RawLine(std::int32_t index, std::string_view& raw) const;
+    // Where the line starts; false past the last addressed line.
+    bool LineStart(std::int32_t index, std::size_t& at) const;
+    // The memory it holds.
+    std::size_t Footprint() const { return bytes_.size() + starts_.size() * sizeof(std::uint32_t); }
+
+private:
+    std::string bytes_;
+    std::vector<std::uint32_t> starts_;
+};
 
 // --- Over a loaded text -------------------------------------------------------
 
@@ -41,9 +57,12 @@ void TextTableField(std::int32_t n, std::string_view line, std::string& out);
 bool TextTableFieldMatches(std::string_view pattern, std::string_view field);
 // Field n of that line, or "out of range".
 std::string TextTableCell(std::string_view text, std::int32_t line, std::int32_t field);
+std::string TextTableCell(const TextTableText& table, std::int32_t line, std::int32_t field);
 // The first line from the search position on whose field n matches, -1;
 // moves the search position as FindTextTableLine does.
 std::int16_t FindTextTableLineIn(std::string_view text, std::int32_t field, std::string_view pattern, bool restart);
+std::int16_t FindTextTableLineIn(const TextTableText& table, std::int32_t field, std::string_view pattern,
+                                 bool restart);
 
 // --- Over a media's file ------------------------------------------------------
 

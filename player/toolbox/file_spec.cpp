@@ -127,10 +127,21 @@ std::string HostPathOf(std::string_view path, bool utf8) {
         parts.push_back({std::move(c), false});
     }
 
+    std::vector<std::string> names;
     std::string out;
-    bool resolving = true;
     for (const Part& part : parts) {
-        std::string name = part.host || utf8 ? part.text : Cp1252ToUtf8(part.text);
+        names.push_back(part.host || utf8 ? part.text : Cp1252ToUtf8(part.text));
+        out += "/" + names.back();
+    }
+    // Most paths exist as written: one look at the whole path then settles
+    // every name on the way.
+    if (out.empty()) return "/";
+    if (Exists(out)) return out;
+    out.clear();
+    bool resolving = true;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const Part& part = parts[k];
+        std::string& name = names[k];
         if (!part.host && resolving && !Exists(out + "/" + name)) {
             // A UTF-8 name is looked up ignoring case only when Windows-1252
             // holds it: '?' in place of other letters would match any name.

@@ -2,9 +2,11 @@
 // (now and then written to a file and loaded back). The first four bytes
 // choose a field, a line and the restart flag; the rest holds the pattern
 // up to its first NUL, then the table. Each input reads a cell and runs a
-// search twice (as asked, then continued), and holds the answers against
-// the table split the plain way: the cell, the line found (the first
-// matching one from the search position) and the position left after it.
+// search four times (as asked, then continued; the last two over the table
+// with its line index, as kept between calls), and holds the answers
+// against the table split the plain way: the cell, the line found (the
+// first matching one from the search position) and the position left
+// after it.
 //
 //   build-fuzz/fuzz/fuzz-text-table -max_total_time=300 -max_len=70000 corpus/
 
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "player/script/text_tables.h"
+#include "player/toolbox/file_snapshot.h"
 #include "player/toolbox/file_spec.h"
 
 namespace {
@@ -71,9 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
             if (std::fclose(file) == 0 && written) {
                 tbx::FSSpec spec;
-                tbx::MappedFile mapped;
+                std::string bytes;
+                tbx::FileStamp stamp;
                 Check(tbx::FSSpecFromHostPath(path, spec) == tbx::noErr);
-                Check(lv6::MapTextTableFile(spec, mapped) && mapped.Bytes() == text);
+                Check(tbx::ReadFileSnapshot(spec, bytes, stamp) == tbx::noErr && bytes == text);
             }
         }
     }
@@ -88,8 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(cell == lv6::kTextTableOutOfRange);
     }
 
+    // The same over the table as kept between calls, with its line index.
+    const lv6::TextTableText table{std::string(text)};
+    Check(lv6::TextTableCell(table, line, field) == cell);
+
     const std::int32_t last = lv6::TextTableLastLine(text);
     Check(last == addressed);
+    Check(table.LastLine() == last);
     std::string whole;
     Check(lv6::TextTableLine(text, last, whole));
     std::string beyond;
@@ -100,14 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The cell of the last line is that line's field.
     Check(lv6::TextTableCell(text, last, field) == part);
 
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 4; ++pass) {
         const bool again = pass == 0 ? restart : false;
         std::int32_t start = again ? 0 : lv6::TextTableSearchPosition();
         if (start > last) start = 0;
         std::int32_t expected = -1;
         for (std::int32_t k = start; k <= last && expected < 0; ++k)
             if (lv6::TextTableFieldMatches(pattern, PlainField(lines[static_cast<std::size_t>(k)], field))) expected = k;
-        const std::int16_t found = lv6::FindTextTableLineIn(text, field, pattern, again);
+        const std::int16_t found = pass < 2 ? lv6::FindTextTableLineIn(text, field, pattern, again)
+                                            : lv6::FindTextTableLineIn(table, field, pattern, again);
         Check(found == expected);
         const std::int32_t position = lv6::TextTableSearchPosition();
         Check(found >= -1 && found <= last);

@@ -9,14 +9,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "conventions_fixture.h"
+#include "support/player/temp_dir.h"
 #include "player/model/last_os_error.h"
 #include "player/model/media_files.h"
+#include "player/script/text_table_cache.h"
 #include "player/script/text_tables.h"
 #include "player/toolbox/file_spec.h"
 
@@ -38,7 +41,7 @@ protected:
         ConventionsTest::TearDown();
     }
 
-    // A text media named `name` whose file holds the bytes.
+    // A text media named `name` whose file (TablePath) holds the bytes.
     std::int16_t Table(const std::string& name, const std::string& bytes) {
         const std::int16_t media = AddMedia(name, kMediaText, static_cast<std::uint16_t>(300 + nextId_++));
         tbx::FSSpec spec;
@@ -51,6 +54,13 @@ protected:
                        ", v"),
                   0);
         return Variable("v").TextValue();
+    }
+    std::string TablePath(const std::string& name) const { return dir / (name + ".txt"); }
+    // The table files read for one cell.
+    std::int64_t ReadsForCell(const std::string& table, int line, int field) {
+        const std::int64_t before = TextTableFileReads();
+        Cell(table, line, field);
+        return TextTableFileReads() - before;
     }
     double Find(const std::string& table, const std::string& pattern, int field, bool restart) {
         EXPECT_EQ(Line("FindDBFileLine \"" + table + "\", \"" + pattern + "\", n, " + std::to_string(field) + ", " +
@@ -281,12 +291,16 @@ TEST_F(TextTableTest, LinesAreFoundAcrossLongAndEmptyRuns) {
     std::string text;
     for (std::size_t k = 0; k < lines.size(); ++k) text += (k ? "\r" : "") + lines[k];
     EXPECT_EQ(TextTableLastLine(text), static_cast<std::int32_t>(lines.size() - 1));
+    const TextTableText table(text);
+    EXPECT_EQ(table.LastLine(), TextTableLastLine(text));
     for (std::size_t k = 0; k < lines.size(); k += 7) {
         const std::size_t tab = lines[k].find('\t');
         const std::string second = tab == std::string::npos ? "" : lines[k].substr(tab + 1);
         ASSERT_EQ(TextTableCell(text, static_cast<std::int32_t>(k), 1), second) << k;
+        ASSERT_EQ(TextTableCell(table, static_cast<std::int32_t>(k), 1), second) << k;
     }
     EXPECT_EQ(TextTableCell(text, static_cast<std::int32_t>(lines.size()), 0), "out of range");
+    EXPECT_EQ(TextTableCell(table, static_cast<std::int32_t>(lines.size()), 0), "out of range");
 }
 
 // The table split the plain way: lines at each CR with the line feeds
@@ -426,15 +440,18 @@ TEST_P(TextTableScanTest, SearchesFindWhatThePlainSplitFinds) {
         const bool restart = next(3) != 0;
         const int from = restart ? 0 : TextTableSearchPosition();
         const int expected = PlainSearch(text, field, pattern, from);
-        const int found = FindTextTableLineIn(text, field, pattern, restart);
+        // Over the text as it is, and every other round over a kept table,
+        // whose line index gives the search position's line.
+        const int found = round % 2 == 0 ? FindTextTableLineIn(text, field, pattern, restart)
+                                         : FindTextTableLineIn(TextTableText(text), field, pattern, restart);
         ASSERT_EQ(found, expected) << "round " << round << " field " << field << " from " << from;
         ASSERT_EQ(TextTableSearchPosition(), found + 1);
     }
 }
 
-// Tables are read in place from their mapped files: a text that ends on the
-// last byte of a page, before a page that may not be read, is searched and
-// cut up within its own bytes (reading past it stops the test).
+// A text that ends on the last byte of a page, before a page that may not
+// be read, is searched and cut up within its own bytes (reading past it
+// stops the test).
 TEST_P(TextTableScanTest, ATextEndingAtAPageEdgeIsReadWithinItsBytes) {
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     void* pages = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -481,6 +498,112 @@ TEST_F(TextTableTest, TheBackEndOverAText) {
     EXPECT_EQ(out, "d");
     TextTableField(-1, "c\td", out);
     EXPECT_EQ(out, "");
+}
+
+// --- Tables kept between calls ----------------------------------------------
+
+TEST_F(TextTableTest, ATableIsReadOncePerChangeOfItsFile) {
+    Table("Kept", "a\tb\rc\td");
+    const std::int64_t reads = TextTableFileReads();
+    EXPECT_EQ(Cell("Kept", 1, 1), "d");
+    EXPECT_EQ(Find("Kept", "c", 0, true), 1);
+    LastOSError = tbx::ioErr;
+    EXPECT_EQ(Cell("Kept", 0, 1), "b");
+    EXPECT_EQ(LastOSError, tbx::noErr);
+    EXPECT_EQ(TextTableFileReads(), reads + 1);
+}
+
+// Another program's change to a kept table's file is seen at the next call,
+// whatever the change leaves as it was.
+TEST_F(TextTableTest, AChangeByAnotherWriterIsSeenAtTheNextCall) {
+    constexpr std::int64_t kWritten = 1000000000;
+    // Each change gets the table's file name in the folder and its change
+    // time when kept.
+    using Change = std::function<void(const std::string&, std::int64_t)>;
+    struct Case {
+        const char* what;
+        Change change;
+        const char* cell;  // line 1, field 1 after the change
+    };
+    const Case cases[] = {
+        {"rewritten longer", [&](const std::string& file, std::int64_t) { dir.Write(file, "a\tb\rc\tlonger"); },
+         "longer"},
+        {"rewritten to the same size, another modification time",
+         [&](const std::string& file, std::int64_t) {
+             ASSERT_TRUE(lv6test::SetModificationTime(dir.Write(file, "a\tb\rc\te"), kWritten + 60));
+         },
+         "e"},
+        // As a copy that keeps the times of its source does.
+        {"rewritten to the same size, the modification time put back",
+         [&](const std::string& file, std::int64_t changed) {
+             ASSERT_TRUE(lv6test::SetModificationTime(dir.Write(file, "a\tb\rc\te"), kWritten, changed));
+         },
+         "e"},
+        {"replaced by another file of the same size and times",
+         [&](const std::string& file, std::int64_t) {
+             const std::string other = dir.Write("other.txt", "a\tb\rc\te");
+             ASSERT_TRUE(lv6test::SetModificationTime(other, kWritten));
+             ASSERT_EQ(std::rename(other.c_str(), (dir / file).c_str()), 0);
+         },
+         "e"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Changed" + std::to_string(n++);
+        Table(name, "a\tb\rc\td");
+        ASSERT_TRUE(lv6test::SetModificationTime(TablePath(name), kWritten));
+        EXPECT_EQ(ReadsForCell(name, 1, 1), 1);
+        EXPECT_EQ(ReadsForCell(name, 1, 1), 0) << "not kept";
+        c.change(name + ".txt", lv6test::ChangeTime(TablePath(name)));
+        EXPECT_EQ(Cell(name, 1, 1), c.cell);
+    }
+}
+
+// A kept table that another program cuts short is read again: the lines it
+// lost are out of range and no search finds them.
+TEST_F(TextTableTest, AKeptTableCutShortIsReadAgain) {
+    std::string bytes;
+    for (int k = 0; k < 3000; ++k) bytes += "key" + std::to_string(k) + "\tvalue" + std::to_string(k) + "\r";
+    Table("Cut", bytes);
+    EXPECT_EQ(Cell("Cut", 2500, 1), "value2500");
+    EXPECT_EQ(Find("Cut", "key2999", 0, true), 2999);
+    // "key0\tvalue0\rkey1\tval"
+    ASSERT_EQ(::truncate(TablePath("Cut").c_str(), 20), 0);
+    EXPECT_EQ(Cell("Cut", 2500, 1), "out of range");
+    EXPECT_EQ(Cell("Cut", 1, 1), "val");
+    EXPECT_EQ(Find("Cut", "key2999", 0, true), -1);
+    ASSERT_EQ(::truncate(TablePath("Cut").c_str(), 0), 0);
+    EXPECT_EQ(Cell("Cut", 0, 0), "");
+    EXPECT_EQ(Cell("Cut", 1, 0), "out of range");
+}
+
+// The kept tables stay within their budget, the least recently used let go
+// first; a table larger than the budget is read at each call and takes
+// nothing of it.
+TEST_F(TextTableTest, KeptTablesStayWithinTheirBudget) {
+    // A little over 10,000 bytes kept each, with the line index and the path.
+    for (const char* name : {"A", "B", "C"}) Table(name, std::string("a\t") + std::string(9998, 'x'));
+    Table("Huge", std::string(30000, 'h'));
+    constexpr std::size_t kBudget = 25000;
+    SetTextTableBudget(kBudget);
+    struct Step {
+        const char* table;
+        std::int64_t reads;
+    };
+    const Step steps[] = {
+        {"A", 1}, {"B", 1}, {"A", 0},
+        {"C", 1},  // B, the least recently used, goes
+        {"A", 0}, {"C", 0},
+        {"B", 1},  // now A goes
+        {"Huge", 1}, {"Huge", 1},
+        {"C", 0}, {"B", 0}, {"A", 1},
+    };
+    for (std::size_t k = 0; k < std::size(steps); ++k) {
+        EXPECT_EQ(ReadsForCell(steps[k].table, 0, 0), steps[k].reads) << "step " << k << " " << steps[k].table;
+        EXPECT_LE(KeptTextTableBytes(), kBudget) << "step " << k;
+    }
+    EXPECT_GT(KeptTextTableBytes(), 20000u);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "player/toolbox/mac_files.h"
-#include "player/toolbox/mapped_file.h"
+#include "player/toolbox/file_snapshot.h"
 
 #include <sys/stat.h>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -128,12 +130,13 @@ TEST_F(MacFilesTest, ReferenceNumbersAreDistinctWhileOpen) {
     tbx::FSClose(rb);
 }
 
-// A mapped file shows the file's own bytes, answers as the File Manager's
-// open does when it cannot, and lets go of what it showed before.
-TEST_F(MacFilesTest, MappedFilesShowTheirBytesInPlace) {
-    // A page and one byte: the last byte sits alone on its page.
+// A snapshot holds the file's own bytes, answers as the File Manager's open
+// does when it cannot, and carries the stamp the file has.
+TEST_F(MacFilesTest, SnapshotsHoldTheFileBytesAndItsStamp) {
     std::string page(4097, 'a');
     page.back() = 'z';
+    const std::string pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     struct Case {
         const char* label;
         tbx::FSSpec spec;
@@ -145,20 +148,49 @@ TEST_F(MacFilesTest, MappedFilesShowTheirBytesInPlace) {
          std::string("ab\0\rcd", 6)},
         {"past a page", SpecOf(dir.Write("page.txt", page)), tbx::noErr, page},
         {"empty", SpecOf(dir.Write("empty.txt", "")), tbx::noErr, ""},
+        // No writer: read at once as no bytes rather than waited on.
+        {"a pipe", SpecOf(pipe), tbx::noErr, ""},
         {"missing", SpecOf(dir / "missing.txt"), tbx::fnfErr, ""},
         {"no path", tbx::FSSpec{}, tbx::fnfErr, ""},
         {"a folder", SpecOf(dir.path()), tbx::permErr, ""},
     };
-    tbx::MappedFile mapped;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        // Each mapping replaces the one before, whatever it answers.
-        EXPECT_EQ(mapped.Map(c.spec), c.result);
-        EXPECT_EQ(mapped.Bytes(), c.bytes);
-        ASSERT_EQ(mapped.Map(cases[0].spec), tbx::noErr);
+        std::string bytes = "left from before";
+        tbx::FileStamp read;
+        tbx::FileStamp now;
+        EXPECT_EQ(tbx::ReadFileSnapshot(c.spec, bytes, read), c.result);
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_EQ(tbx::StampFile(c.spec, now), c.result);
+        if (c.result != tbx::noErr) continue;
+        EXPECT_EQ(read, now);
+        EXPECT_EQ(read.size, static_cast<std::int64_t>(c.bytes.size()));
     }
-    mapped.Unmap();
-    EXPECT_TRUE(mapped.Bytes().empty());
+}
+
+// A stamp tells a file from itself with its modification time put back
+// (by the change time), and from another file renamed over it.
+TEST_F(MacFilesTest, StampsTellAFileFromItsChanges) {
+    const std::string path = dir.Write("table.txt", "0123456789");
+    ASSERT_TRUE(lv6test::SetModificationTime(path, 1000000000));
+    tbx::FileStamp before;
+    ASSERT_EQ(tbx::StampFile(SpecOf(path), before), tbx::noErr);
+    const auto stampNow = [&] {
+        tbx::FileStamp now;
+        EXPECT_EQ(tbx::StampFile(SpecOf(path), now), tbx::noErr);
+        return now;
+    };
+    ASSERT_TRUE(lv6test::SetModificationTime(path, 1000000000, lv6test::ChangeTime(path)));
+    const tbx::FileStamp touched = stampNow();
+    EXPECT_EQ(touched.modifiedSeconds, before.modifiedSeconds);
+    EXPECT_EQ(touched.modifiedNanoseconds, before.modifiedNanoseconds);
+    EXPECT_EQ(touched.inode, before.inode);
+    EXPECT_EQ(touched.size, before.size);
+    EXPECT_NE(touched, before);
+
+    dir.Write("other.txt", "0123456789");
+    ASSERT_EQ(::rename((dir / "other.txt").c_str(), path.c_str()), 0);
+    EXPECT_NE(stampNow().inode, before.inode);
 }
 
 }  // namespace

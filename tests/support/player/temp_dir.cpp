@@ -5,7 +5,11 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 namespace lv6test {
 
@@ -37,6 +41,22 @@ std::string TempDir::MakeFolder(const std::string& relative) const {
 std::string ReadFileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::int64_t ChangeTime(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    return std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+}
+
+bool SetModificationTime(const std::string& path, std::int64_t seconds, std::int64_t changedBefore) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) return false;
+        if (ChangeTime(path) != changedBefore) return true;
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 }  // namespace lv6test

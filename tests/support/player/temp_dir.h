@@ -1,6 +1,7 @@
 #pragma once
 // A folder of its own for one test, removed with everything in it.
 
+#include <cstdint>
 #include <string>
 
 namespace lv6test {
@@ -25,5 +26,14 @@ private:
 
 // A whole file's bytes; empty when it cannot be read.
 std::string ReadFileText(const std::string& path);
+
+// The file's change time in nanoseconds; -1 when it cannot be read.
+std::int64_t ChangeTime(const std::string& path);
+// Sets the file's modification time to `seconds` after 1970, again and
+// again until its change time differs from `changedBefore`: the file
+// system's clock moves in ticks of a few milliseconds, and a change within
+// the tick of an earlier one leaves the change time as it was. False when
+// it cannot be set, or the change time does not move within 10 s.
+bool SetModificationTime(const std::string& path, std::int64_t seconds, std::int64_t changedBefore = -1);
 
 }  // namespace lv6test

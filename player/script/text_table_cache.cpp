@@ -1,0 +1,97 @@
+#include "player/script/text_table_cache.h"
+
+#include <iterator>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "player/model/last_os_error.h"
+#include "player/toolbox/file_snapshot.h"
+
+namespace lv6 {
+// Named apart, as the engine is compiled in batches of sources.
+namespace text_table_cache_impl {
+namespace {
+
+struct KeptTable {
+    std::string path;
+    tbx::FileStamp stamp;
+    std::shared_ptr<const TextTableText> table;
+    std::size_t footprint = 0;
+};
+
+// Most recently used first.
+struct KeptTables {
+    std::list<KeptTable> order;
+    std::unordered_map<std::string, std::list<KeptTable>::iterator> byPath;
+    std::size_t bytes = 0;
+    std::size_t budget = kTextTableBudget;
+    std::int64_t reads = 0;
+};
+
+KeptTables g_kept;
+
+void Drop(std::list<KeptTable>::iterator kept) {
+    g_kept.bytes -= kept->footprint;
+    g_kept.byPath.erase(kept->path);
+    g_kept.order.erase(kept);
+}
+
+void TrimToBudget() {
+    while (g_kept.bytes > g_kept.budget && !g_kept.order.empty()) Drop(std::prev(g_kept.order.end()));
+}
+
+void Keep(const std::string& path, const tbx::FileStamp& stamp, std::shared_ptr<const TextTableText> table) {
+    const std::size_t footprint = table->Footprint() + path.size();
+    if (footprint > g_kept.budget) return;
+    g_kept.order.push_front(KeptTable{path, stamp, std::move(table), footprint});
+    g_kept.byPath[path] = g_kept.order.begin();
+    g_kept.bytes += footprint;
+    TrimToBudget();
+}
+
+}  // namespace
+}  // namespace text_table_cache_impl
+
+std::shared_ptr<const TextTableText> LoadTextTableFile(const tbx::FSSpec& spec) {
+    using namespace text_table_cache_impl;
+    const auto found = g_kept.byPath.find(spec.hostPath);
+    tbx::FileStamp now;
+    LastOSError = tbx::StampFile(spec, now);
+    if (found != g_kept.byPath.end()) {
+        if (LastOSError == tbx::noErr && found->second->stamp == now) {
+            g_kept.order.splice(g_kept.order.begin(), g_kept.order, found->second);
+            return found->second->table;
+        }
+        Drop(found->second);
+    }
+    if (LastOSError != tbx::noErr) return nullptr;
+    std::string bytes;
+    tbx::FileStamp read;
+    LastOSError = tbx::ReadFileSnapshot(spec, bytes, read);
+    if (LastOSError != tbx::noErr) return nullptr;
+    ++g_kept.reads;
+    auto table = std::make_shared<const TextTableText>(std::move(bytes));
+    Keep(spec.hostPath, read, table);
+    return table;
+}
+
+void ForgetTextTables() {
+    using namespace text_table_cache_impl;
+    g_kept.order.clear();
+    g_kept.byPath.clear();
+    g_kept.bytes = 0;
+    g_kept.budget = kTextTableBudget;
+}
+
+void SetTextTableBudget(std::size_t bytes) {
+    text_table_cache_impl::g_kept.budget = bytes;
+    text_table_cache_impl::TrimToBudget();
+}
+
+std::size_t KeptTextTableBytes() { return text_table_cache_impl::g_kept.bytes; }
+
+std::int64_t TextTableFileReads() { return text_table_cache_impl::g_kept.reads; }
+
+}  // namespace lv6

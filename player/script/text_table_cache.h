@@ -1,0 +1,38 @@
+#pragma once
+// The text tables read from files, kept between calls so that a table is
+// read once per change of its file. At each call the file's stamp
+// (identity, size, modification and change times) is held against the one
+// the kept table was read with; any difference reads the file again, so a
+// change by any program is seen at the next call (file_snapshot.h says the
+// one change a stamp cannot show). The kept tables hold at most a budget of
+// bytes together, the least recently used let go first; a table larger
+// than the budget is read for its call alone.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "player/script/text_tables.h"
+#include "player/toolbox/file_spec.h"
+
+namespace lv6 {
+
+// What the kept tables may hold together: bytes, line indices and names.
+inline constexpr std::size_t kTextTableBudget = std::size_t{64} << 20;
+
+// The table in the file, read now or kept from an earlier call on the
+// same file unchanged. Null when the file cannot be read; LastOSError
+// keeps the result (noErr otherwise).
+std::shared_ptr<const TextTableText> LoadTextTableFile(const tbx::FSSpec& spec);
+
+// Lets go of every kept table, and puts the budget back at
+// kTextTableBudget.
+void ForgetTextTables();
+
+// Tests: another budget (the kept tables are trimmed to it at once), what
+// the kept tables hold, and how many times a table file was read.
+void SetTextTableBudget(std::size_t bytes);
+std::size_t KeptTextTableBytes();
+std::int64_t TextTableFileReads();
+
+}  // namespace lv6
