@@ -98,38 +98,46 @@ void ClosePolygonIfAsked(PathRecord& path) {
 }
 
 // The walk shared by both drawings; `moved` places a point of the record.
-// Only a move sets the first point when a line or curve at index 0 may not.
+// A figure that no move begins begins at its first point, in whichever
+// frame it is drawn: a line there is taken as a move, a curve there starts
+// at its first control point, and a close before any point draws nothing.
+// So the figure (and an object's region) never depends on where an earlier
+// drawing left the pen, and the editor's figure is the object's.
 template <class Moved>
-void PathDrawWalk(PathRecord& path, bool startSetsFirst, Moved moved) {
+void PathDrawWalk(PathRecord& path, Moved moved) {
     ClosePolygonIfAsked(path);
     const int last = PathLastIndex(path);
     const auto steps = static_cast<std::int16_t>(path.SegmentSteps());
     FloatPoint current;
     FloatPoint first;
+    bool begun = false;
+    const auto begin = [&](FloatPoint at) {
+        current = first = at;
+        PathPenMoveTo(current);
+        begun = true;
+    };
     int i = 0;
     while (i <= last) {
         const std::int8_t kind = PathKindAt(path, i);
         if (kind == kPathKindSkipped) {
             ++i;
-        } else if (kind == kPathKindMove) {
-            current = first = moved(PathPointAt(path, i));
-            PathPenMoveTo(current);
+        } else if (kind == kPathKindMove || (kind == kPathKindLine && !begun)) {
+            begin(moved(PathPointAt(path, i)));
             ++i;
         } else if (kind == kPathKindLine) {
             current = moved(PathPointAt(path, i));
             PathPenLineTo(current);
-            if (i == 0 && startSetsFirst) first = current;
             ++i;
         } else if (PathKindIsCurve(kind)) {
             if (i + 2 > last) return;
             const FloatPoint c1 = moved(PathPointAt(path, i));
+            if (!begun) begin(c1);
             const FloatPoint end = moved(PathPointAt(path, i + 2));
             DrawBezierSegment(current, c1, moved(PathPointAt(path, i + 1)), end, steps);
-            if (i == 0 && startSetsFirst) first = c1;
             current = end;
             i += 3;
         } else if (kind == kPathKindClose) {
-            PathPenLineTo(first);
+            if (begun) PathPenLineTo(first);
             current = first;
             ++i;
         } else {
@@ -147,11 +155,11 @@ ScopedPathPen::ScopedPathPen(PathPen& pen) : previous_(gPathPen) { gPathPen = &p
 ScopedPathPen::~ScopedPathPen() { gPathPen = previous_; }
 
 void DrawPathRecord(PathRecord& path) {
-    PathDrawWalk(path, true, [](FloatPoint p) { return p; });
+    PathDrawWalk(path, [](FloatPoint p) { return p; });
 }
 
 void DrawPathRecordScaled(PathRecord& path, tbx::Point origin, double horizontal, double vertical) {
-    PathDrawWalk(path, false, [&](FloatPoint p) {
+    PathDrawWalk(path, [&](FloatPoint p) {
         return FloatPoint{static_cast<float>(p.x * horizontal + origin.h), static_cast<float>(p.y * vertical + origin.v)};
     });
 }
@@ -163,11 +171,14 @@ tbx::Rect GetPathBounds(PathRecord& path) {
     const auto steps = static_cast<std::int16_t>(path.SegmentSteps());
     PathLimits limits;
     FloatPoint current;
+    // As drawn: a figure that no move begins begins at its first point.
+    bool begun = false;
     int i = 0;
     while (i <= last) {
         const std::int8_t kind = PathKindAt(path, i);
-        if (kind == kPathKindMove) {
+        if (kind == kPathKindMove || (kind == kPathKindLine && !begun)) {
             current = PathPointAt(path, i);
+            begun = true;
             ++i;
         } else if (kind == kPathKindLine) {
             const FloatPoint p = PathPointAt(path, i);
@@ -177,6 +188,8 @@ tbx::Rect GetPathBounds(PathRecord& path) {
             ++i;
         } else if (PathKindIsCurve(kind)) {
             if (i + 2 > last) break;
+            if (!begun) current = PathPointAt(path, i);
+            begun = true;
             const FloatPoint end = PathPointAt(path, i + 2);
             const tbx::Rect r =
                 GetBezierBounds(current, PathPointAt(path, i), PathPointAt(path, i + 1), end, steps);
@@ -199,14 +212,19 @@ tbx::Rect GetPathPointsBounds(PathRecord& path) {
     const int last = PathLastIndex(path);
     PathLimits limits;
     FloatPoint current;
+    bool begun = false;
     int i = 0;
     while (i <= last) {
         const std::int8_t kind = PathKindAt(path, i);
         if (kind == kPathKindMove || kind == kPathKindLine) {
             current = PathPointAt(path, i);
+            begun = true;
             ++i;
         } else if (PathKindIsCurve(kind)) {
             if (i + 2 > last) break;
+            // A figure that no move begins begins at the curve's first point.
+            if (!begun) current = PathPointAt(path, i);
+            begun = true;
             // The current point stays: the next curve's centre is taken
             // from the same start, as it always was.
             const FloatPoint a = PathPointAt(path, i);

@@ -48,12 +48,15 @@ private:
 
 // A curve kind at one of the last two points has no end point: the figure
 // ends there, for the drawing and both bounds. Bounds that took in no point
-// at all are (0, 0, 0, 0).
+// at all are (0, 0, 0, 0). A figure that no move begins begins at its first
+// point, for the drawing and both bounds: a line there is a move, a curve
+// there starts at its first control point (a close returns to it), and a
+// close before any point draws nothing; the pen is never drawn from where
+// an earlier drawing left it.
 
 // A polygon path is closed first (the record changes).
 void DrawPathRecord(PathRecord& path);
-// Each point drawn at (x × horizontal + origin.h, y × vertical + origin.v);
-// only a move sets the figure's first point.
+// Each point drawn at (x × horizontal + origin.h, y × vertical + origin.v).
 void DrawPathRecordScaled(PathRecord& path, tbx::Point origin, double horizontal, double vertical);
 tbx::Rect GetPathBounds(PathRecord& path);
 // Around the centres of the curve segments.

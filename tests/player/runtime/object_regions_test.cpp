@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "player/model/motion_paths.h"
 #include "player/model/object_records.h"
 #include "player/model/scenario.h"
@@ -32,16 +34,9 @@ protected:
         tbx::SetPort(stage_.get());
         // A right triangle whose corner lies 4 right and 2 down of the
         // object's top-left corner.
-        lv6::PathRecord* path = lv6::AddPathRecord();
-        ASSERT_NE(path, nullptr);
-        path->SetId(kTrianglePathId);
-        path->SetLastPoint(3);
-        const float points[4][2] = {{4, 2}, {20, 2}, {4, 18}, {4, 2}};
-        const std::uint8_t kinds[4] = {1, 2, 2, 4};
-        for (int i = 0; i < 4; ++i) {
-            path->SetPoint(i, points[i][0], points[i][1]);
-            path->SetPointKind(i, kinds[i]);
-        }
+        const std::uint16_t triangle = AddFigurePath({{1, 4, 2}, {2, 20, 2}, {2, 4, 18}, {4, 4, 2}});
+        ASSERT_NE(triangle, 65535);
+        lv6::PathListAt(lv6::PathIndexFromId(triangle)).SetId(kTrianglePathId);
     }
     void TearDown() override {
         lv6::SceneZoom = 1.0f;
@@ -54,6 +49,24 @@ protected:
         if (!r) return -1;
         r->SetVertexPathId(pathId);
         return lv6::TheScenario.LastObjectIndex;
+    }
+    struct FigurePoint {
+        std::uint8_t kind;
+        float x;
+        float y;
+    };
+    // A path of the points, in the object's frame; its id, 65535 when none
+    // could be added.
+    static std::uint16_t AddFigurePath(std::initializer_list<FigurePoint> points) {
+        lv6::PathRecord* path = lv6::AddPathRecord();
+        if (!path) return 65535;
+        int i = 0;
+        for (const FigurePoint& p : points) {
+            path->SetPoint(i, p.x, p.y);
+            path->SetPointKind(i++, p.kind);
+        }
+        path->SetLastPoint(static_cast<std::int16_t>(i - 1));
+        return path->Id();
     }
     static tbx::RgnHandle RegionOf(std::int16_t index) { return lv6::ObjectListAt(index).shapeRegion.Get(); }
     static Point OffsetOf(std::int16_t index) {
@@ -171,6 +184,30 @@ TEST_F(ObjectRegionsTest, APathRegionIsTheSameFigureWhicheverPortIsCurrentAndLea
     EXPECT_EQ(after, pen);
     tbx::DisposeRgn(figure);
     tbx::DisposeRgn(expected);
+}
+
+// A figure that no move begins begins at its first point, whatever figure
+// was recorded before it: its region (what a click hits) is the same after
+// any other object's, and the same as when a move begins it there.
+TEST_F(ObjectRegionsTest, AFigureWithoutAMoveIsTheSameWhateverWasRecordedBefore) {
+    const Rect bounds = MakeRect(30, 10, 80, 60);
+    const std::int16_t lines = AddObject(bounds, AddFigurePath({{2, 40, 0}, {2, 40, 40}, {2, 0, 40}, {4, 0, 0}}));
+    const std::int16_t moved = AddObject(bounds, AddFigurePath({{1, 40, 0}, {2, 40, 40}, {2, 0, 40}, {4, 0, 0}}));
+    lv6::BuildObjectRegion(moved);
+    const std::int16_t befores[] = {AddObject(MakeRect(5, 5, 95, 90), AddFigurePath({{1, 0, 0}, {2, 90, 85}})),
+                                    AddObject(MakeRect(60, 40, 90, 70), kTrianglePathId)};
+    for (const std::int16_t before : befores) {
+        SCOPED_TRACE(before);
+        lv6::BuildObjectRegion(before);
+        lv6::BuildObjectRegion(lines);
+        EXPECT_TRUE(tbx::EqualRgn(RegionOf(lines), RegionOf(moved)));
+        // The triangle (70, 10), (70, 50), (30, 50): nothing from the
+        // object's corner.
+        EXPECT_TRUE(tbx::PtInRgn(At(66, 30), RegionOf(lines)));
+        EXPECT_TRUE(tbx::PtInRgn(At(68, 48), RegionOf(lines)));
+        EXPECT_FALSE(tbx::PtInRgn(At(35, 15), RegionOf(lines)));
+        EXPECT_EQ(OffsetOf(lines), OffsetOf(moved));
+    }
 }
 
 TEST_F(ObjectRegionsTest, PlacingFollowsTheObjectAndKeepsTheShape) {

@@ -102,20 +102,28 @@ TEST(PathDrawing, MoveTwoLinesAndCloseMakeATriangle) {
     EXPECT_EQ(lv6::GetPathBounds(path), R(10, 10, 30, 25));
 }
 
+// Begun by a move or not, the figure is the same wherever an earlier
+// drawing left the pen.
 TEST(PathDrawing, DefaultPenDrawsIntoTheCurrentPort) {
-    drawtest::World world(8, 8);
-    PathRecord path = MakePath({{1, 1, 1}, {2, 6, 1}, {2, 1, 6}, {4, 0, 0}});
-    lv6::DrawPathRecord(path);
-    EXPECT_EQ(world.Picture(), drawtest::Rows({
-                                   "........",
-                                   ".######.",
-                                   ".#...#..",
-                                   ".#..#...",
-                                   ".#.#....",
-                                   ".##.....",
-                                   ".#......",
-                                   "........",
-                               }));
+    for (const int start : {1, 2}) {
+        for (const tbx::Point pen : {tbx::Point{7, 0}, tbx::Point{0, 7}}) {
+            SCOPED_TRACE(testing::Message() << "kind " << start << ", pen at " << pen.h << ", " << pen.v);
+            drawtest::World world(8, 8);
+            tbx::MoveTo(pen.h, pen.v);
+            PathRecord path = MakePath({{start, 1, 1}, {2, 6, 1}, {2, 1, 6}, {4, 0, 0}});
+            lv6::DrawPathRecord(path);
+            EXPECT_EQ(world.Picture(), drawtest::Rows({
+                                           "........",
+                                           ".######.",
+                                           ".#...#..",
+                                           ".#..#...",
+                                           ".#.#....",
+                                           ".##.....",
+                                           ".#......",
+                                           "........",
+                                       }));
+        }
+    }
 }
 
 TEST(PathDrawing, ScaledFigureOutlinesAnObjectRegion) {
@@ -174,17 +182,40 @@ TEST(PathDrawing, PixelsTruncateTowardZero) {
     EXPECT_EQ(DrawnScaled(moved, 100, 50, 3.0, 2.0), (Calls{"M 104 55", "L 86 48"}));
 }
 
-// Without a move, a line or curve at point 0 sets the first point of the
-// plain drawing only; the scaled drawing keeps its untransformed (0, 0).
-TEST(PathDrawing, ScaledDrawingTakesOnlyAMoveAsTheFirstPoint) {
-    PathRecord line = MakePath({{2, 10, 10}, {2, 20, 10}, {4, 0, 0}});
-    EXPECT_EQ(Drawn(line), (Calls{"L 10 10", "L 20 10", "L 10 10"}));
-    EXPECT_EQ(DrawnScaled(line, 100, 5, 1.0, 1.0), (Calls{"L 110 15", "L 120 15", "L 0 0"}));
-
-    PathRecord curve = MakePath({{3, 0, 10}, {0, 10, 10}, {0, 10, 0}, {4, 0, 0}}, 0);
-    EXPECT_EQ(Drawn(curve), (Calls{"L 0 0", "L 0 10"}));
-    EXPECT_EQ(DrawnScaled(curve, 5, 5, 1.0, 1.0), (Calls{"L 0 0", "L 0 0"}));
-
+// A figure that no move begins begins at its first point in either
+// drawing, and both bounds measure it so: a line there is a move, a curve
+// there starts at its first control point (where a close returns), a close
+// before any point draws nothing. Nothing comes from the frame's origin or
+// from where the pen was.
+TEST(PathDrawing, AFigureWithoutAMoveBeginsAtItsFirstPoint) {
+    struct Case {
+        PathRecord path;
+        Calls plain;
+        Calls scaled;  // at (30, 40), twice the size
+        tbx::Rect bounds;
+        tbx::Rect centres;
+    };
+    const Case cases[] = {
+        {MakePath({{2, 10, 10}, {2, 20, 10}, {4, 0, 0}}), {"M 10 10", "L 20 10", "L 10 10"},
+         {"M 50 60", "L 70 60", "L 50 60"}, R(10, 10, 20, 10), tbx::Rect{}},
+        // The bounds stop at a skipped point, as always.
+        {MakePath({{255, 50, 50}, {2, 10, 10}, {2, 20, 10}}), {"M 10 10", "L 20 10"}, {"M 50 60", "L 70 60"},
+         tbx::Rect{}, tbx::Rect{}},
+        {MakePath({{3, 20, 20}, {0, 40, 20}, {0, 40, 40}, {4, 0, 0}}, 1), {"M 20 20", "L 20 20", "L 40 40", "L 20 20"},
+         {"M 70 80", "L 70 80", "L 110 120", "L 70 80"}, R(20, 20, 40, 40), R(30, 25, 30, 25)},
+        {MakePath({{4, 0, 0}, {1, 7, 7}}), {"M 7 7"}, {"M 44 54"}, tbx::Rect{}, tbx::Rect{}},
+        {MakePath({{0, 10, 10}, {2, 20, 20}}), {}, {}, tbx::Rect{}, tbx::Rect{}},
+        {MakePath({{3, 10, 10}, {0, 20, 20}}), {}, {}, tbx::Rect{}, tbx::Rect{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        PathRecord path = c.path;
+        EXPECT_EQ(Drawn(path), c.plain);
+        EXPECT_EQ(DrawnScaled(path, 30, 40, 2.0, 2.0), c.scaled);
+        EXPECT_EQ(lv6::GetPathBounds(path), c.bounds);
+        EXPECT_EQ(lv6::GetPathPointsBounds(path), c.centres);
+    }
+    // A move still sets where a close returns, in either drawing.
     PathRecord moved = MakePath({{1, 1, 2}, {2, 20, 10}, {4, 0, 0}});
     EXPECT_EQ(DrawnScaled(moved, 100, 5, 2.0, 3.0), (Calls{"M 102 11", "L 140 35", "L 102 11"}));
 }
