@@ -203,27 +203,18 @@ TEST_F(MessagePanels, ALongTextGrowsTheDialogSoThatItsLastLineShows) {
 // widen it, its buttons staying at its right edge. (Two paths of the
 // system's 4095 bytes would not fit a 1024 x 768 screen at any width.)
 TEST_F(MessagePanels, TheLongestMessageWithALongPathShowsWholeWithoutAScrollBar) {
-    auto folders = [](int count, std::size_t length) {
-        std::string path;
-        for (int i = 0; i < count; ++i) path += "/" + std::string(length, static_cast<char>('a' + i));
-        return path;
-    };
     struct Case {
         const char* what;
         std::string folder;
         bool widens;
     } cases[] = {
         {"a few folders", "/home/enseignant/Travaux pratiques/Asservissement", false},
-        {"three folders of 255 characters", folders(3, 255), false},
-        {"paths of 2000 bytes", folders(8, 249).substr(0, 2000 - 10), true},
+        {"three folders of 255 characters", testsupport::DeepFolder(3, 255), false},
+        {"paths of 2000 bytes", testsupport::DeepFolder(8, 249).substr(0, 2000 - 10), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string dyn = c.folder + "/essai.dyn", txt = c.folder + "/essai.Txt";
-        const std::string text = "Derni\xE8re courbe non enregistr\xE9" "e : " + dyn + "\nL'\xE9" "criture de sa table " + txt +
-                                 " a \xE9" "chou\xE9 (taille de fichier maximale d\xE9pass\xE9" "e) : rien n'a \xE9t\xE9 "
-                                 "modifi\xE9 sur le disque. La courbe reste en m\xE9moire et peut \xEAtre revue "
-                                 "jusqu'\xE0 la fermeture du programme.";
+        const std::string text = testsupport::LongestBenchMessage(c.folder);
         seen = Seen();
         LookThenPress(2);
         EXPECT_EQ(GenAfficheErreur("Dernier trac\xE9 :", text, "", "__Valider", 0, ""), 1);
