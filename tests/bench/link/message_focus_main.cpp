@@ -8,9 +8,7 @@
 // Writes one line: "active <0|1> scroll <0|1> first-line-in <0|1>
 // last-line-in <0|1> answer <n>".
 
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <QtCore/QTimer>
 #include <QtGui/QTextCursor>
@@ -34,38 +32,17 @@
 #include "bench/rte/ui/userint.h"
 #include "support/bench/message_dialog.h"
 
-namespace uisim = rte::ui::sim;
-
 // Last: the X headers define names (None, Bool, Status) that Qt's use.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
-extern char** environ;
+#include "support/ui/x_windows.h"
 
 namespace {
 
+namespace uisim = rte::ui::sim;
+
 constexpr double kDeadline = 30.0;
 
-// The program's loop turns until `state` holds; false past the deadline.
-bool TurnUntil(const std::function<bool()>& state) {
-    const double start = Timer();
-    while (!state()) {
-        if (Timer() - start > kDeadline) return false;
-        int panel = 0, control = 0;
-        GetUserEvent(0, &panel, &control);
-    }
-    return true;
-}
-
-// Starts xdotool with these words; its pid, 0 when it cannot start.
-pid_t Xdotool(std::vector<std::string> words) {
-    words.insert(words.begin(), "xdotool");
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    return posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
-}
+using testsupport::StartXdotool;
+using testsupport::TurnUntil;
 
 // The visible window holding a widget of that name, and the widget.
 template <typename W>
@@ -76,25 +53,11 @@ W* Shown(const char* name) {
     return nullptr;
 }
 
-Display* g_display = nullptr;
-
-// The window the window manager holds active (_NET_ACTIVE_WINDOW).
-unsigned long WindowManagerActive() {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0, active = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(g_display, DefaultRootWindow(g_display), XInternAtom(g_display, "_NET_ACTIVE_WINDOW", False),
-                           0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        data && format == 32 && count == 1)
-        active = *reinterpret_cast<unsigned long*>(data);
-    if (data) XFree(data);
-    return active;
-}
+testsupport::XView* g_screen = nullptr;
 
 // Active for the program and for the window manager: input goes to it.
 bool Active(QWidget* w) {
-    return w && QApplication::activeWindow() == w->window() && WindowManagerActive() == w->window()->winId();
+    return w && QApplication::activeWindow() == w->window() && g_screen->Active() == w->window()->winId();
 }
 
 }  // namespace
@@ -106,8 +69,9 @@ int main(int argc, char** argv) {
     }
     rte::ui::SetPanelDirectory(argv[1]);
     std::ofstream out(argv[2]);
-    g_display = XOpenDisplay(nullptr);
-    if (!g_display) {
+    testsupport::XView screen;
+    g_screen = &screen;
+    if (!screen.Open()) {
         std::fprintf(stderr, "no X display\n");
         return 1;
     }
@@ -156,7 +120,7 @@ int main(int argc, char** argv) {
             c.movePosition(QTextCursor::End);
             lastIn = inside.contains(text->cursorRect(c));
         }
-        key = Xdotool({"key", "Return"});
+        key = StartXdotool({"key", "Return"});
         QTimer::singleShot(static_cast<int>(kDeadline * 1000), [&] {
             out << "active " << active << " scroll " << scroll << " first-line-in " << firstIn << " last-line-in "
                 << lastIn << " answer 0\n";
