@@ -39,16 +39,17 @@ struct Echec {
 
 void SignalerEchec(const Echec& e) {
     const std::string titre = T(e.retenue ? "Dernier tracé :" : "Sauver tracé :");
+    const std::string courbe = rte::ShownPath(e.courbe), table = rte::ShownPath(e.table);
     if (e.courbeEcrite) {
-        GenAfficheEchecSauvegarde(titre, T("Table de courbe non enregistrée : ") + e.table + "\n" +
+        GenAfficheEchecSauvegarde(titre, T("Table de courbe non enregistrée : ") + table + "\n" +
                                              T("L'écriture a échoué (") + e.raison + T(") ; la courbe, elle, est "
                                                                                       "enregistrée dans ") +
-                                             e.courbe + ".");
+                                             courbe + ".");
         return;
     }
     const std::string quoi = e.enEchec == e.courbe ? T("L'écriture a échoué (")
-                                                   : T("L'écriture de sa table ") + e.table + T(" a échoué (");
-    std::string texte = T(e.retenue ? "Dernière courbe non enregistrée : " : "Courbe non enregistrée : ") + e.courbe +
+                                                   : T("L'écriture de sa table ") + table + T(" a échoué (");
+    std::string texte = T(e.retenue ? "Dernière courbe non enregistrée : " : "Courbe non enregistrée : ") + courbe +
                         "\n" + quoi + e.raison + T(") : rien n'a été modifié sur le disque.");
     if (e.retenue)
         texte += T(" La courbe reste en mémoire et peut être revue jusqu'à la fermeture du programme.");
@@ -169,7 +170,7 @@ KorDynChargement KorDynChargerCourbe(const std::string& fileName) {
     } else {
         std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "rb");
         if (!f) {
-            Message("Charger tracé :", "Fichier " + fileName + " inexistant !!!");
+            Message("Charger tracé :", "Fichier " + rte::ShownPath(fileName) + " inexistant !!!");
             return KorDynChargement::kAbsente;
         }
         n = std::fread(lue->octets.data(), 1, lue->octets.size(), f);
@@ -179,11 +180,11 @@ KorDynChargement KorDynChargerCourbe(const std::string& fileName) {
         std::fclose(f);
     }
     if (illisible) {
-        Message("Charger tracé :", "Fichier " + fileName + " inexistant !!!");
+        Message("Charger tracé :", "Fichier " + rte::ShownPath(fileName) + " inexistant !!!");
         return KorDynChargement::kAbsente;
     }
     if (n != lue->octets.size() || auDela || !lue->coherente()) {
-        Message("Charger tracé :", rte::Utf8ToCp1252("Fichier de courbe endommagé : ") + fileName);
+        Message("Charger tracé :", rte::Utf8ToCp1252("Fichier de courbe endommagé : ") + rte::ShownPath(fileName));
         return KorDynChargement::kEndommagee;
     }
     KorDynG = *lue;

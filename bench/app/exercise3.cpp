@@ -320,10 +320,9 @@ int KdxTp3() {
         SetCtrlAttribute(p, kCourbes, ATTR_LABEL_VISIBLE, 0);
     };
     d.initParam = [](int) { InitParamTP3(); };
-    d.afficherAngle = [](int p, double angle) {
-        SetCtrlVal(p, kAngle, angle);
-        MontrerGainsCarte(p);
-    };
+    // The gains on every turn, with or without the board: the table holds them.
+    d.verifications = MontrerGainsCarte;
+    d.afficherAngle = [](int p, double angle) { SetCtrlVal(p, kAngle, angle); };
     d.allerPage = AllerPageTp3;
     d.pageSuivante = PageSuivanteTp3;
     d.pagePrecedente = PagePrecedenteTp3;

@@ -295,8 +295,10 @@ void AvantEvenement(int p, const KdxTpDeroulement& d) {
     MettreDevant(p, c.survol, c.premiersPlan < survol ? c.premiersPlan : survol);
     KorBrasGereErreur();
     if (d.verifications) d.verifications(p);
+    // Only an angle read is shown: without the board (lost, or never
+    // connected) the box keeps the last one read.
     const int position = KorLirePositionAxe(1);
-    if (d.afficherAngle && (!KorCartePresente(1) || KorReponseRecue(1))) d.afficherAngle(p, KorPosEnDegres(1, position));
+    if (d.afficherAngle && KorReponseRecue(1)) d.afficherAngle(p, KorPosEnDegres(1, position));
     // No experiment without the arm's board (never connected, or lost and
     // told): F1 shows it rather than drawing what nothing measured, and the
     // buttons that would send it orders that nothing receives.

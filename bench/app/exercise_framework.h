@@ -76,8 +76,8 @@ struct KdxTpDeroulement {
     std::function<void(int panneau)> initParam;
     // Each turn, after the board error: the exercise's own checks.
     std::function<void(int panneau)> verifications;
-    // Each turn: shows the angle of axis 1 in degrees (and what else the
-    // exercise refreshes).
+    // Each turn the board answers a reading: shows the angle of axis 1 in
+    // degrees (the box keeps the last one read meanwhile).
     std::function<void(int panneau, double angle)> afficherAngle;
     std::function<void(int panneau, int page)> allerPage;
     std::function<void(int panneau)> pageSuivante;

@@ -173,8 +173,8 @@ void KdxLancerBanc(int parent) {
 }
 
 void KdxFinBanc() {
-    if (gParamDynCharges) KorDynSauveParam(kKdxFichierParamDyn);
-    if (gConfChargee) KorBrasSauverConf(kKdxFichierConf);
+    if (gParamDynCharges) KorDynSauveParam(kKdxFichierParamDyn, KorMomentSauvegarde::kFermeture);
+    if (gConfChargee) KorBrasSauverConf(kKdxFichierConf, KorMomentSauvegarde::kFermeture);
     KorStopper(0);
     KorCouperPuissance(0);
     KorQuitter();

@@ -116,10 +116,10 @@ void KorDynChargeParam(const std::string& fileName) {
     Defauts();
 }
 
-void KorDynSauveParam(const std::string& fileName) {
+void KorDynSauveParam(const std::string& fileName, KorMomentSauvegarde moment) {
     std::vector<std::uint8_t> image(kKorDynTailleParam);
     for (std::size_t mot = 0; mot < kKorDynTailleParam / 4; ++mot)
         std::memcpy(&image[mot * 4], &KorDynG.octets[OffsetDansReponse(mot)], 4);
     KorBrasSignalerReglagesNonEnregistres("CONFIGURATION ACQUISITION :", "Fichier de réglages d'acquisition", fileName,
-                                          KorEcrireReglages(fileName, image));
+                                          KorEcrireReglages(fileName, image), moment);
 }

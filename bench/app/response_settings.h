@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/link/board_dialogs.h"
+
 inline constexpr int kKorDynTailleParam = 216;
 
 // The first field of a settings file's image outside the range the
@@ -21,5 +23,6 @@ std::string KorDynParamHorsBornes(const std::vector<std::uint8_t>& image);
 void KorDynChargeParam(const std::string& fileName);
 // Writes the settings of KorDynG (KorEcrireReglages): a file this run
 // holds, or one that cannot be written, is left as it is, the settings
-// held in memory; the first save of it that fails says so.
-void KorDynSauveParam(const std::string& fileName);
+// held in memory; the first save of it that fails says so, in the words of
+// that moment (board_dialogs.h).
+void KorDynSauveParam(const std::string& fileName, KorMomentSauvegarde moment = KorMomentSauvegarde::kSeance);

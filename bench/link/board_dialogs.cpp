@@ -105,17 +105,21 @@ void KorBrasSignalerConfEndommagee(const std::string& fileName, const KorMiseDeC
 KorConfEtat KorBrasChargerConf(const std::string& fileName) { return ChargerEtSignaler(fileName, KorChargerConf); }
 
 void KorBrasSignalerReglagesNonEnregistres(const std::string& titre, const std::string& fichier,
-                                           const std::string& fileName, const KorEcriture& ecriture) {
+                                           const std::string& fileName, const KorEcriture& ecriture,
+                                           KorMomentSauvegarde moment) {
     if (!ecriture.premierEchec) return;
+    const char* const suite = moment == KorMomentSauvegarde::kFermeture
+                                  ? " Le programme se ferme : les réglages de cette séance sont perdus."
+                                  : " Les réglages de cette séance sont gardés en mémoire ; ils seront perdus à la "
+                                    "fermeture du programme si aucun enregistrement ne réussit d'ici là.";
     GenAfficheEchecSauvegarde(rte::Utf8ToCp1252(titre), rte::Utf8ToCp1252(fichier) + T(" non enregistré : ") + fileName,
-                              ecriture.raison,
-                              T(" Les réglages de cette séance sont gardés en mémoire ; ils seront perdus à la "
-                                "fermeture du programme si aucun enregistrement ne réussit d'ici là."));
+                              ecriture.raison, T(suite));
 }
 
-KorEcriture KorBrasSauverConf(const std::string& fileName) {
+KorEcriture KorBrasSauverConf(const std::string& fileName, KorMomentSauvegarde moment) {
     const KorEcriture ecriture = KorSauverConf(fileName);
-    KorBrasSignalerReglagesNonEnregistres("CONFIGURATION CARTES KOR :", "Fichier de configuration", fileName, ecriture);
+    KorBrasSignalerReglagesNonEnregistres("CONFIGURATION CARTES KOR :", "Fichier de configuration", fileName, ecriture,
+                                          moment);
     return ecriture;
 }
 

@@ -32,14 +32,20 @@ void KorBrasSignalerReglagesEndommages(const std::string& titre, const std::stri
                                        const std::string& fileName, const KorMiseDeCote& deCote);
 // That message for a board configuration file.
 void KorBrasSignalerConfEndommagee(const std::string& fileName, const KorMiseDeCote& deCote);
+// When a settings file is saved: during the session, which keeps what it
+// could not write for a later save, or as the program closes, which loses it.
+enum class KorMomentSauvegarde { kSeance, kFermeture };
 // Saves the table (KorSauverConf) and, at the first save of that file that
 // fails, says so with its name and the reason; the run keeps the table.
-KorEcriture KorBrasSauverConf(const std::string& fileName);
+KorEcriture KorBrasSauverConf(const std::string& fileName,
+                              KorMomentSauvegarde moment = KorMomentSauvegarde::kSeance);
 // The message of a settings file that could not be written, when the save
-// is the first to fail (KorEcriture::premierEchec): its kind, its name and
-// why; the title and the kind in UTF-8.
+// is the first to fail (KorEcriture::premierEchec): its kind, its name, why,
+// and what becomes of the session's settings at that moment; the title and
+// the kind in UTF-8.
 void KorBrasSignalerReglagesNonEnregistres(const std::string& titre, const std::string& fichier,
-                                           const std::string& fileName, const KorEcriture& ecriture);
+                                           const std::string& fileName, const KorEcriture& ecriture,
+                                           KorMomentSauvegarde moment = KorMomentSauvegarde::kSeance);
 
 // Shows a latched error and resets the boards; every board absent when a
 // link error survives the reset. 1 when an error was shown. Called again

@@ -21,9 +21,11 @@ constexpr int kBoutonSecond = 3;
 constexpr int kTexte = 4;
 constexpr int kDetail = 5;
 constexpr int kHauteurSansDetail = 105;
-// How much taller than its resource a text may make the dialog; a longer
-// text scrolls.
-constexpr int kAgrandissementMax = 320;
+// Room left around a dialog on the screen for the window's frame and title.
+constexpr int kMargeEcran = 60;
+// How much wider a dialog grows at a time when its text would not fit the
+// screen's height.
+constexpr int kPasElargissement = 40;
 // Wait panel controls: the busy bar, the text, and the bar that fills in
 // its frame for a wait of known length.
 constexpr int kOccupe = 2;
@@ -41,6 +43,47 @@ void CopierBorne(char* dest, std::size_t taille, const std::string& source) {
     const std::size_t n = source.size() < taille - 1 ? source.size() : taille - 1;
     std::memcpy(dest, source.data(), n);
     dest[n] = '\0';
+}
+
+int Lire(int panneau, int controle, int attribut) {
+    int valeur = 0;
+    GetCtrlAttribute(panneau, controle, attribut, &valeur);
+    return valeur;
+}
+
+void Ajouter(int panneau, int controle, int attribut, int ajout) {
+    SetCtrlAttribute(panneau, controle, attribut, Lire(panneau, controle, attribut) + ajout);
+}
+
+// The dialog without a detail sized to its text, centred on the screen: the
+// text box as tall as its text, the buttons (and the detail, cut off) going
+// down with it. A text that would make it taller than the screen first makes
+// it wider, as far as the screen lets; only a text that fills the whole
+// screen still scrolls.
+void TaillerAuTexte(int panneau) {
+    int hauteurEcran = 0, largeurEcran = 0, largeur = 0;
+    GetScreenSize(&hauteurEcran, &largeurEcran);
+    GetPanelAttribute(panneau, ATTR_WIDTH, &largeur);
+    const int hauteur = Lire(panneau, kTexte, ATTR_HEIGHT);
+    const int ajoutMax = std::max(0, hauteurEcran - kMargeEcran - kHauteurSansDetail);
+    const int elargissementMax = std::max(0, largeurEcran - kMargeEcran - largeur);
+    int elargi = 0;
+    while (Lire(panneau, kTexte, ATTR_TEXT_HEIGHT_NEEDED) - hauteur > ajoutMax && elargi < elargissementMax) {
+        const int pas = std::min(kPasElargissement, elargissementMax - elargi);
+        elargi += pas;
+        for (int large : {kTexte, kDetail}) Ajouter(panneau, large, ATTR_WIDTH, pas);
+        for (int bouton : {kBoutonPremier, kBoutonSecond}) Ajouter(panneau, bouton, ATTR_LEFT, pas);
+    }
+    const int besoin = Lire(panneau, kTexte, ATTR_TEXT_HEIGHT_NEEDED) - hauteur;
+    const int ajout = std::clamp(besoin, 0, ajoutMax);
+    // The scroll bar that the text took in the box's first size would stay
+    // and narrow the box: its lines would wrap again, the last one hidden.
+    SetCtrlAttribute(panneau, kTexte, ATTR_SCROLL_BARS, besoin > ajout ? SCROLL_BARS_VERTICAL : SCROLL_BARS_NONE);
+    Ajouter(panneau, kTexte, ATTR_HEIGHT, ajout);
+    for (int dessous : {kBoutonPremier, kBoutonSecond, kDetail}) Ajouter(panneau, dessous, ATTR_TOP, ajout);
+    SetPanelAttribute(panneau, ATTR_WIDTH, largeur + elargi);
+    SetPanelAttribute(panneau, ATTR_HEIGHT, kHauteurSansDetail + ajout);
+    SetPanelPos(panneau, VAL_AUTO_CENTER, VAL_AUTO_CENTER);
 }
 
 }  // namespace
@@ -61,27 +104,15 @@ int GenAfficheErreur(const std::string& heading, const std::string& text, const 
         SetCtrlAttribute(panneau, kTexte, ATTR_LABEL_TEXT, heading);
         ResetTextBox(panneau, kTexte, text);
         if (detail.empty()) {
-            // A text longer than its box makes the box taller, the buttons
-            // and the (cut off) detail going down with it, so that its last
-            // line shows.
-            int hauteur = 0, besoin = 0;
-            GetCtrlAttribute(panneau, kTexte, ATTR_HEIGHT, &hauteur);
-            GetCtrlAttribute(panneau, kTexte, ATTR_TEXT_HEIGHT_NEEDED, &besoin);
-            const int ajout = std::clamp(besoin - hauteur, 0, kAgrandissementMax);
-            if (ajout > 0) {
-                SetCtrlAttribute(panneau, kTexte, ATTR_HEIGHT, hauteur + ajout);
-                for (int dessous : {kBoutonPremier, kBoutonSecond, kDetail}) {
-                    int haut = 0;
-                    GetCtrlAttribute(panneau, dessous, ATTR_TOP, &haut);
-                    SetCtrlAttribute(panneau, dessous, ATTR_TOP, haut + ajout);
-                }
-            }
-            SetPanelAttribute(panneau, ATTR_HEIGHT, kHauteurSansDetail + ajout);
+            TaillerAuTexte(panneau);
         } else {
             ResetTextBox(panneau, kDetail, detail);
         }
         SetPanelAttribute(panneau, ATTR_CLOSE_ITEM_VISIBLE, 1);
         InstallPopup(panneau);
+        // Return answers with the first button, whichever button comes
+        // first in the panel's order.
+        SetActiveCtrl(panneau, kBoutonPremier);
         for (;;) {
             int p = 0, c = 0;
             const int evenement = GetUserEvent(0, &p, &c);

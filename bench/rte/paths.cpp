@@ -92,4 +92,6 @@ std::string NativePath(const std::string& path) {
     return out;
 }
 
+std::string ShownPath(const std::string& path) { return Utf8ToCp1252(NativePath(path)); }
+
 }  // namespace rte

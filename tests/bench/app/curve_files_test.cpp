@@ -136,7 +136,7 @@ TEST_F(CurveFiles, ADamagedFileIsSaidAndLeavesTheRecordAsItWas) {
         EXPECT_EQ(KorDynChargerCourbe("RazIra\\abimee.dyn"), KorDynChargement::kEndommagee);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].title, "Charger tracé :");
-        EXPECT_EQ(messages[0].text, "Fichier de courbe endommagé : RazIra\\abimee.dyn");
+        EXPECT_EQ(messages[0].text, "Fichier de courbe endommagé : RazIra/abimee.dyn");
         EXPECT_TRUE(KorDynG.octets == before.octets);
         EXPECT_TRUE(user->ScriptDone());
     }
@@ -232,14 +232,17 @@ TEST_F(CurveFiles, ACurveThatCannotBeOpenedIsSaidAndTheRecordKept) {
     FillEveryByte(11);
     const KorDynReponse before = KorDynG;
     std::filesystem::create_directory("RazIra/dossier.dyn");
-    for (const char* path : {"RazIra\\absente.dyn", "RazIra\\dossier.dyn"}) {
+    // Named as the system has them, found without case.
+    const std::pair<const char*, const char*> cases[] = {{"Razira\\absente.dyn", "RazIra/absente.dyn"},
+                                                         {"RAZIRA\\DOSSIER.dyn", "RazIra/dossier.dyn"}};
+    for (const auto& [path, shown] : cases) {
         SCOPED_TRACE(path);
         messages.clear();
         Acknowledge();
         EXPECT_EQ(KorDynChargerCourbe(path), KorDynChargement::kAbsente);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].title, "Charger tracé :");
-        EXPECT_EQ(messages[0].text, std::string("Fichier ") + path + " inexistant !!!");
+        EXPECT_EQ(messages[0].text, "Fichier " + std::string(shown) + " inexistant !!!");
         EXPECT_TRUE(KorDynG.octets == before.octets);
     }
 }
@@ -252,7 +255,7 @@ TEST_F(CurveFiles, AFolderThatIsNotThereIsSaidOnceWithTheReason) {
     EXPECT_TRUE(user->ScriptDone());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "Sauver tracé :");
-    EXPECT_EQ(messages[0].text, "Courbe non enregistrée : absent\\pas1.dyn\nL'écriture a échoué (dossier "
+    EXPECT_EQ(messages[0].text, "Courbe non enregistrée : absent/pas1.dyn\nL'écriture a échoué (dossier "
                                 "introuvable) : rien n'a été modifié sur le disque.");
     EXPECT_FALSE(std::filesystem::exists("absent"));
 }

@@ -775,8 +775,9 @@ TEST_F(Exercise2, EveryPageOfTheTextFitsTheTextBox) {
 }  // namespace
 
 // The simulator ended on page 3: the loss is told once (its error, then
-// every axis absent). F1 then shows the experiment cannot run, dimmed, and
-// two presses acquire nothing; leaving puts the file's settings back
+// every axis absent). The angle box keeps the last angle read, not one
+// decoded from no answer. F1 then shows the experiment cannot run, dimmed,
+// and two presses acquire nothing; leaving puts the file's settings back
 // without opening the lost link again, and so without a word more.
 TEST_F(Exercise2, AfterTheArmIsUnpluggedF1IsDimmedAndLeavingTellsNothingMore) {
     Connected(0.0);
@@ -801,6 +802,10 @@ TEST_F(Exercise2, AfterTheArmIsUnpluggedF1IsDimmedAndLeavingTellsNothingMore) {
     Quit();
     EXPECT_EQ(KdxTp2(), 0);
     ASSERT_TRUE(user->ScriptDone());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen[0].angleShown, seen[0].arm, 0.5);
+    EXPECT_NE(seen[0].angleShown, KorPosEnDegres(1, 0));  // what a board that never answers gives
+    EXPECT_EQ(seen[1].angleShown, seen[0].angleShown);
     EXPECT_EQ(f1Dimmed, 1);
     EXPECT_EQ(presses, (std::vector<uisim::Result>{uisim::Result::kDimmed, uisim::Result::kDimmed}));
     EXPECT_TRUE(student->acquisitions.empty());

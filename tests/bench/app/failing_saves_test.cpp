@@ -118,10 +118,10 @@ std::vector<Kind> Kinds() {
          }},
         {"a curve and its text table", ACurve, [] { KorDynSauverCourbe("RazIra\\pas1.dyn"); },
          {"RazIra/pas1.dyn", "RazIra/pas1.Txt"},
-         curve("Sauver tracé :", "Courbe non enregistrée : ", "RazIra\\pas1.dyn", "RazIra\\pas1.Txt", "")},
+         curve("Sauver tracé :", "Courbe non enregistrée : ", "RazIra/pas1.dyn", "RazIra/pas1.Txt", "")},
         {"the last curve", ACurve, [] { KorDynSauverCourbe(kKorDynDerniereCourbe); },
          {"RazIra/CbDyn.tmp", "RazIra/CbDyn.Txt"},
-         curve("Dernier tracé :", "Dernière courbe non enregistrée : ", "Razira\\CbDyn.tmp", "Razira\\CbDyn.Txt",
+         curve("Dernier tracé :", "Dernière courbe non enregistrée : ", "RazIra/CbDyn.tmp", "RazIra/CbDyn.Txt",
                " La courbe reste en mémoire et peut être revue jusqu'à la fermeture du programme.")},
         {"a torque measurement",
          [] {

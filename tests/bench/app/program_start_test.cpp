@@ -463,7 +463,8 @@ TEST_F(ProgramStart, ADamagedAcquisitionSettingsFileIsSaidKeptAsideAndNeverWritt
 // files made read-only (which root could write: the writer refuses them).
 // Valider in the servo window says it once for "Kordax.kdxcnf", with its
 // reason, and the run goes on with the new KP; the exit says it once for
-// "Kordax2.dyncnf" and nothing more for the other. Both files are the
+// "Kordax2.dyncnf", in the words of a program that closes, and nothing more
+// for the other. Both files are the
 // teacher's byte for byte, and the next start loads them.
 TEST_F(ProgramStart, SavesThatFailLeaveTheTeachersFilesAndSayEachFileOnceWithItsReason) {
     std::vector<std::uint8_t> conf = BenchDefaults();
@@ -492,6 +493,9 @@ TEST_F(ProgramStart, SavesThatFailLeaveTheTeachersFilesAndSayEachFileOnceWithIts
     const std::string suite = ") : rien n'a été modifié sur le disque. Les réglages de cette séance sont gardés en "
                               "mémoire ; ils seront perdus à la fermeture du programme si aucun enregistrement ne "
                               "réussit d'ici là.";
+    // Said as the program closes, the session's settings have no later save.
+    const std::string suiteALaFermeture =
+        ") : rien n'a été modifié sur le disque. Le programme se ferme : les réglages de cette séance sont perdus.";
     auto WritableAgain = [] {
         std::error_code absent;
         for (const char* f : {kKdxFichierConf, kKdxFichierParamDyn})
@@ -528,7 +532,7 @@ TEST_F(ProgramStart, SavesThatFailLeaveTheTeachersFilesAndSayEachFileOnceWithIts
         EXPECT_EQ(messages[1].title, "CONFIGURATION ACQUISITION :");
         EXPECT_EQ(messages[1].text,
                   "Fichier de réglages d'acquisition non enregistré : Kordax2.dyncnf\nL'écriture a échoué (" +
-                      std::string(c.reason) + suite);
+                      std::string(c.reason) + suiteALaFermeture);
         EXPECT_EQ(kpInTheRun, 120);
         EXPECT_EQ(kpOnTheBoard, 120);
         EXPECT_EQ(ReadFile(kKdxFichierConf), conf);

@@ -393,7 +393,7 @@ TEST_F(GraphWindow, TheLastCurveMissingIsSaidTwice) {
     KorDynChargerDerniereCourbe(0, 1);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].title, "Charger tracé :");
-    EXPECT_EQ(messages[0].text, "Fichier Razira\\CbDyn.tmp inexistant !!!");
+    EXPECT_EQ(messages[0].text, "Fichier RazIra/CbDyn.tmp inexistant !!!");
     EXPECT_EQ(messages[1].title, "Dernier tracé :");
     EXPECT_EQ(messages[1].text, "Courbe introuvable !");
 }
@@ -409,7 +409,7 @@ TEST_F(GraphWindow, ADamagedLastCurveIsSaidAsDamagedAndNothingIsShown) {
         KorDynChargerDerniereCourbe(0, 1);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].title, "Charger tracé :");
-        EXPECT_EQ(messages[0].text, "Fichier de courbe endommagé : Razira\\CbDyn.tmp");
+        EXPECT_EQ(messages[0].text, "Fichier de courbe endommagé : RazIra/CbDyn.tmp");
         EXPECT_EQ(Graph(), 0);
         EXPECT_TRUE(KorDynG.octets == before.octets);
     }
@@ -498,7 +498,7 @@ TEST_F(GraphWindow, MalformedCurveFilesAreRefusedOrShowWithoutFault) {
         EXPECT_TRUE(user->ScriptDone());
         if (c.refused) {
             ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0].text, "Fichier de courbe endommagé : Razira\\CbDyn.tmp");
+            EXPECT_EQ(messages[0].text, "Fichier de courbe endommagé : RazIra/CbDyn.tmp");
             EXPECT_TRUE(KorDynG.octets == KorDynReponse().octets);
             continue;
         }

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QTextCursor>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollBar>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +45,13 @@ protected:
             seen.shown = true;
             seen.popup = sim::TopPopup() == dialog;
             GetPanelAttribute(dialog, ATTR_HEIGHT, &seen.height);
+            GetPanelAttribute(dialog, ATTR_WIDTH, &seen.width);
+            GetPanelAttribute(dialog, ATTR_TOP, &seen.top);
+            GetPanelAttribute(dialog, ATTR_LEFT, &seen.left);
+            GetCtrlAttribute(dialog, 4, ATTR_WIDTH, &seen.textWidth);
+            GetCtrlAttribute(dialog, 2, ATTR_LEFT, &seen.firstLeft);
+            seen.focus = GetActiveCtrl(dialog);
+            seen.onScreen = TextOnScreen();
             GetCtrlAttribute(dialog, 4, ATTR_HEIGHT, &seen.textHeight);
             GetCtrlAttribute(dialog, 4, ATTR_TEXT_HEIGHT_NEEDED, &seen.textNeeded);
             GetCtrlAttribute(dialog, 2, ATTR_TOP, &seen.firstTop);
@@ -57,10 +69,33 @@ protected:
         user.Press("FenGen.uir", 3, control);
     }
 
+    // The message's text box as the screen has it: whether a scroll bar
+    // shows, and whether its first and last lines lie within it.
+    struct OnScreen {
+        bool found = false, scrollBar = true, firstLineIn = false, lastLineIn = false;
+    };
+    static OnScreen TextOnScreen() {
+        OnScreen o;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = window->isVisible() ? window->findChild<QPlainTextEdit*>(QStringLiteral("text")) : nullptr;
+            if (!box) continue;
+            o.found = true;
+            o.scrollBar = box->verticalScrollBar()->isVisible() || box->horizontalScrollBar()->isVisible();
+            const QRect inside = box->viewport()->rect();
+            QTextCursor at(box->document());
+            o.firstLineIn = inside.contains(box->cursorRect(at));
+            at.movePosition(QTextCursor::End);
+            o.lastLineIn = inside.contains(box->cursorRect(at));
+        }
+        return o;
+    }
+
     struct Seen {
         bool shown = false;
         bool popup = false;
         int height = 0, textHeight = 0, textNeeded = 0, firstTop = 0, secondTop = 0, detailTop = 0;
+        int width = 0, top = 0, left = 0, textWidth = 0, firstLeft = 0, focus = 0;
+        OnScreen onScreen;
         std::string first, second, heading, text, detail;
         int secondVisible = -1;
         int behindDimmed = -1;
@@ -108,7 +143,8 @@ TEST_F(MessagePanels, ADetailKeepsTheFullHeightAndTheSecondButtonAnswersTwo) {
 // A text longer than the box makes the box taller and the dialog with it,
 // the buttons and the detail going down by as much, so that its last line
 // shows and nothing of the detail does; one that fits leaves the dialog 105
-// pixels high. Past a bound the box scrolls.
+// pixels high. Only a text that would fill more than the whole screen, even
+// as wide as the screen, scrolls.
 TEST_F(MessagePanels, ALongTextGrowsTheDialogSoThatItsLastLineShows) {
     const std::string phrase = "Il n'a pas pu \xEAtre mis de c\xF4t\xE9 (son dossier est prot\xE9g\xE9 en \xE9" "criture) : il est "
                                "laiss\xE9 tel quel.";
@@ -143,14 +179,82 @@ TEST_F(MessagePanels, ALongTextGrowsTheDialogSoThatItsLastLineShows) {
         if (c.grows) {
             EXPECT_EQ(seen.textHeight, seen.textNeeded);
         }
+        EXPECT_FALSE(seen.onScreen.scrollBar);
+        EXPECT_TRUE(seen.onScreen.lastLineIn);
     }
-    // Forty lines: as tall as the bound lets it, then the box scrolls.
+    // Eighty long lines on a 1024 x 768 screen: as wide and as tall as the
+    // screen lets it (60 pixels left for the window's frame), then the box
+    // scrolls.
     seen = Seen();
     LookThenPress(2);
-    GenAfficheErreur("TITRE :", tresLong, "", "__Valider", 0, "");
-    EXPECT_EQ(seen.height, 105 + 320);
+    GenAfficheErreur("TITRE :", tresLong + tresLong, "", "__Valider", 0, "");
+    EXPECT_EQ(seen.height, 768 - 60);
+    EXPECT_EQ(seen.width, 1024 - 60);
     EXPECT_LT(seen.textHeight, seen.textNeeded);
-    EXPECT_EQ(seen.firstTop, 75 + 320);
+    EXPECT_EQ(seen.firstTop, 75 + 768 - 60 - 105);
+    EXPECT_TRUE(seen.onScreen.scrollBar);
+}
+
+// The longest message the bench shows (a curve and its table not saved,
+// with the longest reason and the last curve's sentence) naming files deep
+// in folders of long names, and a path as long as the system allows: the
+// dialog is sized to its text, centred on the screen and within it, every
+// line shown with no scroll bar; paths too long for the dialog's own width
+// widen it, its buttons staying at its right edge. (Two paths of the
+// system's 4095 bytes would not fit a 1024 x 768 screen at any width.)
+TEST_F(MessagePanels, TheLongestMessageWithALongPathShowsWholeWithoutAScrollBar) {
+    struct Case {
+        const char* what;
+        std::string folder;
+        bool widens;
+    } cases[] = {
+        {"a few folders", "/home/enseignant/Travaux pratiques/Asservissement", false},
+        {"three folders of 255 characters", testsupport::DeepFolder(3, 255), false},
+        {"paths of 2000 bytes", testsupport::DeepFolder(8, 249).substr(0, 2000 - 10), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = testsupport::LongestBenchMessage(c.folder);
+        seen = Seen();
+        LookThenPress(2);
+        EXPECT_EQ(GenAfficheErreur("Dernier trac\xE9 :", text, "", "__Valider", 0, ""), 1);
+        EXPECT_EQ(seen.text, text);
+        ASSERT_TRUE(seen.onScreen.found);
+        EXPECT_FALSE(seen.onScreen.scrollBar);
+        EXPECT_TRUE(seen.onScreen.firstLineIn);
+        EXPECT_TRUE(seen.onScreen.lastLineIn);
+        EXPECT_EQ(seen.textHeight, seen.textNeeded);
+        EXPECT_EQ(seen.height, 105 + seen.textHeight - 44);
+        EXPECT_EQ(seen.width > 460, c.widens) << seen.width;
+        EXPECT_EQ(seen.textWidth, 436 + seen.width - 460);
+        EXPECT_EQ(seen.firstLeft, 352 + seen.width - 460);
+        EXPECT_GE(seen.top, 0);
+        EXPECT_GE(seen.left, 0);
+        EXPECT_LE(seen.top + seen.height, 768);
+        EXPECT_LE(seen.left + seen.width, 1024);
+        EXPECT_NEAR(seen.left, (1024 - seen.width) / 2, 1);
+    }
+}
+
+// The dialog takes the keyboard with its first button, the one Return
+// presses, with or without the second button (which comes first in the
+// panel's order).
+TEST_F(MessagePanels, ReturnAnswersTheDialogWithItsFirstButton) {
+    for (int second : {0, 1}) {
+        SCOPED_TRACE(second);
+        int focus = 0;
+        sim::Result pressed = sim::Result::kNoSuchPanel;
+        user.Do("press Return", [&] {
+            const int dialog = sim::FindPanel("FenGen.uir", 3);
+            if (!dialog || !sim::PanelShown(dialog)) return false;
+            focus = GetActiveCtrl(dialog);
+            pressed = sim::PressKey(dialog, focus, sim::Key::kReturn);
+            return true;
+        });
+        EXPECT_EQ(GenAfficheErreur("Titre", "Texte", "", "__Valider", second, "__Annuler"), 1);
+        EXPECT_EQ(focus, 2);
+        EXPECT_EQ(pressed, sim::Result::kOk);
+    }
 }
 
 TEST_F(MessagePanels, WithNoActivePanelNothingIsDimmedOrUndimmed) {

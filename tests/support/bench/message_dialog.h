@@ -18,6 +18,21 @@ struct BenchMessage {
 };
 
 // The next message dialog goes into `read`, then its button is pressed.
+// The longest message the bench shows (the last curve and its table not
+// saved, with the longest reason) naming both files in `folder`, in
+// Windows-1252.
+inline std::string LongestBenchMessage(const std::string& folder) {
+    return "Derni\xE8re courbe non enregistr\xE9" "e : " + folder + "/essai.dyn\nL'\xE9" "criture de sa table " + folder +
+           "/essai.Txt a \xE9" "chou\xE9 (taille de fichier maximale d\xE9pass\xE9" "e) : rien n'a \xE9t\xE9 modifi\xE9 sur "
+           "le disque. La courbe reste en m\xE9moire et peut \xEAtre revue jusqu'\xE0 la fermeture du programme.";
+}
+// A path of `count` folders of `length` letters each ("/aaa/bbb...").
+inline std::string DeepFolder(int count, std::size_t length) {
+    std::string path;
+    for (int i = 0; i < count; ++i) path += "/" + std::string(length, static_cast<char>('a' + i % 26));
+    return path;
+}
+
 inline void AcknowledgeBenchMessage(ScriptedUser& user, std::vector<BenchMessage>& read) {
     user.Do("read the message", [&read] {
         const int d = rte::ui::sim::FindPanel("FenGen.uir", 3);

@@ -1,0 +1,37 @@
+// The message dialog in a real window under a window manager (openbox;
+// skipped when it, xvfb-run or xdotool is missing): raised as the window
+// before it closes, it shows its whole text without a scroll bar, becomes
+// the active window, and Return typed on the keyboard answers it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/xvfb.h"
+
+namespace {
+
+using testsupport::FindInPath;
+
+TEST(MessageFocus, TheMessageAfterAWindowClosesTakesTheKeyboardAndShowsItsWholeText) {
+    const std::string xvfb = FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (FindInPath("openbox").empty()) GTEST_SKIP() << "no window manager (openbox) is installed";
+    if (FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string out = KDX_MESSAGE_FOCUS_DIR;
+    std::filesystem::create_directories(out);
+    const std::string results = out + "/message_focus.txt", ready = out + "/wm-ready";
+    std::filesystem::remove(results);
+    std::filesystem::remove(ready);
+    const int status = testsupport::RunUnderXvfb(
+        xvfb, testsupport::UnderWindowManager(ready, {KDX_MESSAGE_FOCUS_HELPER, KDX_PANELS_DIR, results}));
+    std::ifstream in(results);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "active 1 scroll 0 first-line-in 1 last-line-in 1 answer 1");
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace
