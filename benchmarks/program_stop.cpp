@@ -67,6 +67,8 @@ struct Case {
     // The stops of the runs come from then on to this much later, spread
     // evenly.
     int spreadMilliseconds = 0;
+    // Made ready before each run, when set.
+    std::function<void()> prepare = nullptr;
 };
 
 // It says it rests: it has done what it had to.
@@ -75,6 +77,7 @@ bool AtRest(testsupport::Process& program) { return program.WaitFor(std::string(
 // The milliseconds from the signal to the end; -1 when it did not end
 // with a status.
 double TimeStop(const Case& c, int run, int runs) {
+    if (c.prepare) c.prepare();
     const auto program = Start(c.arguments);
     if (program->pid() <= 0 || !Until([&] { return c.busy(*program); })) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(c.spreadMilliseconds * run / runs));
@@ -98,10 +101,16 @@ int main(int argc, char** argv) {
     std::ofstream(crowded, std::ios::binary) << lv6write::PackedScenarioBytes(lv6test::SlowScreenScenario(kObjects));
     const std::string large = root + "/large.lvp";
     std::ofstream(large, std::ios::binary) << lv6write::PackedScenarioBytes(lv6test::LargeRandomScenario());
-    lv6test::LoopbackHttpServer server;
-    server.Serve("/held/show.lvp", lv6test::LoopbackHttpServer::Reply::Held({200, "never sent"}));
+    // Made when its case comes: the server gives up by itself after a
+    // minute, and the drawings before it take longer on a loaded machine.
+    std::unique_ptr<lv6test::LoopbackHttpServer> server;
     const std::string link = root + "/remote.lvu";
-    std::ofstream(link, std::ios::binary) << server.Url("/held/show.lvp") << "\r\n";
+    const auto serveLink = [&] {
+        if (server) return;
+        server = std::make_unique<lv6test::LoopbackHttpServer>();
+        server->Serve("/held/show.lvp", lv6test::LoopbackHttpServer::Reply::Held({200, "never sent"}));
+        std::ofstream(link, std::ios::binary) << server->Url("/held/show.lvp") << "\r\n";
+    };
 
     // The snapshot file the program makes once it watches for stops, just
     // before it draws.
@@ -112,7 +121,7 @@ int main(int argc, char** argv) {
     };
     std::size_t asked = 0;
     const auto waitsForServer = [&](testsupport::Process&) {
-        if (server.Requests().size() == asked) return false;
+        if (server->Requests().size() == asked) return false;
         ++asked;
         return true;
     };
@@ -123,7 +132,7 @@ int main(int argc, char** argv) {
         // the screen's objects, its composition and showing follow.
         {"the player opening a large first screen", {large}, made("LV6_UndoFile"), SIGTERM, 1500},
         {"the editor at rest on a large scene", {"--edit", large}, AtRest, SIGTERM},
-        {"the player waiting for a link's server", {link}, waitsForServer, SIGTERM},
+        {"the player waiting for a link's server", {link}, waitsForServer, SIGTERM, 0, serveLink},
     };
 
     // What the drawing costs when nothing stops it.
