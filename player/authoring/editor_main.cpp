@@ -378,6 +378,7 @@ void SetEditorTurnHook(std::function<void()> hook) { g_turnHook = std::move(hook
 bool EditorLoopTurn(tbx::HWND frame) {
     tbx::MSG message;
     if (tbx::PeekHostMessage(&message, true)) {
+        tbx::NoteHostRest(false);
         if (!message.hwnd && message.message == tbx::WM_QUIT) return false;
         DispatchEditorMessage(message);
         return true;
@@ -388,7 +389,9 @@ bool EditorLoopTurn(tbx::HWND frame) {
     if (!tbx::IsHostWindow(frame)) return false;
     // Left alone, the editor sleeps until something comes: a tour watching
     // it, or previews still to make, turn it sooner.
-    tbx::WaitForHostEvent(g_turnHook || ImageViewHasIdleWork() ? kBusyWaitMilliseconds : kIdleWaitMilliseconds);
+    const bool busy = g_turnHook || ImageViewHasIdleWork();
+    tbx::NoteHostRest(!busy);
+    tbx::WaitForHostEvent(busy ? kBusyWaitMilliseconds : kIdleWaitMilliseconds);
     return true;
 }
 

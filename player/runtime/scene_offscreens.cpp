@@ -8,6 +8,7 @@
 #include "player/runtime/scene_copy.h"
 #include "player/runtime/still_layer.h"
 #include "player/toolbox/copy_bits.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/pen.h"
 #include "player/toolbox/shapes.h"
 
@@ -58,11 +59,14 @@ bool CreateSceneOffscreens() {
     SceneRect = tbx::MakeRect(0, 0, SceneWidth, SceneHeight);
     for (Offscreen* offscreen : kSceneOffscreensInOrder) {
         const tbx::OSType format = offscreen == &SceneOffscreen ? 0 : ScenePixelFormat;
-        if (!MakeSceneOffscreen(*offscreen, format)) {
+        // Each of a large scene's takes long to make: a stop asked for
+        // meanwhile ends the start, and the program, without a word.
+        const bool stopped = tbx::StopRequested();
+        if (stopped || !MakeSceneOffscreen(*offscreen, format)) {
             // The drawing code takes all four for granted: a run without
             // them does not start.
             ReleaseSceneOffscreens();
-            ShowMessage(12);
+            if (!stopped) ShowMessage(12);
             return false;
         }
         if (offscreen == &SceneOffscreen) SceneDC = tbx::GetPortHDC(SceneOffscreen.world);

@@ -218,14 +218,14 @@ void OpenScreen(std::int16_t screenIndex, std::uint8_t dropNamedEvents) {
 
 void ComposeAndShowScreen(std::int16_t /*screenIndex*/, std::int16_t effect, std::int16_t duration,
                           std::uint8_t option) {
-    if (!HasCurrentScreen()) return;
+    // A stop asked for, before or while a large screen is composed, ends
+    // the drawing: the program ends without composing or showing more.
+    if (!HasCurrentScreen() || tbx::StopRequested()) return;
     tbx::InvalRect(PlayerWindow, SceneRect);
 
     if (SceneOffscreen.world) {
         const tbx::Rect whole = SceneOffscreen.world->portRect;
         EraseSceneOffscreen();
-        // A stop asked for while a large screen is composed ends the
-        // drawing: the program ends.
         for (std::int16_t k = 0; k <= LastWalkedInstanceIndex() && !tbx::StopRequested(); ++k) {
             const ObjectInstance& instance = TheInstanceList.At(k);
             if (!IsObjectIndex(instance.objectIndex)) continue;
@@ -237,6 +237,7 @@ void ComposeAndShowScreen(std::int16_t /*screenIndex*/, std::int16_t effect, std
             if (instance.shown) DrawInstance(k, whole, instance.objectIndex);
         }
         EndSceneDrawing();
+        if (tbx::StopRequested()) return;
 
         // A page turn asked for by a script is the split, used once.
         const std::uint16_t pageTurn = PendingTransition.bookDirection;

@@ -49,7 +49,9 @@ void SqueezeBand(Band side, tbx::GrafPtr pictureA, tbx::GrafPtr pictureB, const 
     const int m = steps < 1 ? 1 : steps;
     const float step = static_cast<float>(w) / static_cast<float>(m) * static_cast<float>(direction);
     const float start = direction < 0 ? static_cast<float>(w) : 0.0f;
-    for (int i = 0; i <= m; ++i) {
+    // A stop asked for ends the squeeze: the waits between frames end at
+    // once then, and the frames left would keep the program's end waiting.
+    for (int i = 0; i <= m && !tbx::StopRequested(); ++i) {
         // The float steps may fall a hair short of the far edge, which
         // would leave a column of the other picture for good.
         const int x = i == m ? (direction < 0 ? 0 : w) : static_cast<int>(start + static_cast<float>(i) * step);
@@ -134,7 +136,8 @@ void RunEffectTransition(const tbx::Rect& source, const tbx::Rect& destination, 
     drawFrame(0);
     std::int32_t dt = TickCount() - t0;
     if (dt < 1) dt = 1;
-    for (std::int32_t i = 0; i <= t; i += dt) {
+    // As the squeeze, a stop asked for ends the frames.
+    for (std::int32_t i = 0; i <= t && !tbx::StopRequested(); i += dt) {
         const std::int32_t frameStart = TickCount();
         drawFrame(i);
         TransitionStepServices();

@@ -178,8 +178,7 @@ void WindowMessageToEvent(const tbx::MSG& message, EventRecord& event) {
 // what nothing announces.
 constexpr std::int64_t kLongestIdleWaitMilliseconds = 1000;
 
-int MillisecondsToIdleWork() {
-    const std::int32_t ticks = TicksUntilIdleWork();
+int MillisecondsToIdleWork(std::int32_t ticks) {
     if (ticks == kNoIdleWorkDue) return static_cast<int>(kLongestIdleWaitMilliseconds);
     return static_cast<int>(std::clamp<std::int64_t>(MillisecondsToTick(ticks), 1, kLongestIdleWaitMilliseconds));
 }
@@ -307,7 +306,14 @@ bool RunMessageLoopTurn() {
     }
     char text[256] = {};
     if (C_Player_Idle(&g_loopEvent, text) != 1) return false;
-    if (!got) tbx::WaitForHostEvent(g_turnHookEveryTick ? std::min(MillisecondsToIdleWork(), 17) : MillisecondsToIdleWork());
+    if (got) {
+        tbx::NoteHostRest(false);
+        return true;
+    }
+    const std::int32_t ticks = TicksUntilIdleWork();
+    tbx::NoteHostRest(ticks == kNoIdleWorkDue && !g_turnHookEveryTick);
+    const int wait = MillisecondsToIdleWork(ticks);
+    tbx::WaitForHostEvent(g_turnHookEveryTick ? std::min(wait, 17) : wait);
     return true;
 }
 

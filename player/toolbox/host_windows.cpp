@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -1129,6 +1130,17 @@ void WaitForHostInput(int maxMilliseconds) {
 }
 
 void WakeHostWait() { ++S().activity; }
+
+void NoteHostRest(bool resting) {
+    static const bool noted = std::getenv(kRestNotesVariable) != nullptr;
+    static bool atRest = false;
+    if (noted && resting && !atRest) {
+        const std::string line = std::string(kRestNote) + "\n";
+        const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+        (void)written;
+    }
+    atRest = resting;
+}
 
 namespace {
 std::uint64_t g_busyEventTurns = 0;

@@ -392,6 +392,15 @@ void WaitForHostInput(int maxMilliseconds);
 // Ends a wait at once: work arrived from the window system's own events
 // (a transfer a click began) that the loop must take up.
 void WakeHostWait();
+// A program's main loop says before each wait whether it comes to rest:
+// nothing to do and nothing due, only the person or the window system can
+// bring work. With kRestNotesVariable set in the environment, each time
+// it comes to rest after work it writes kRestNote and a line end on
+// standard error, so that what watches it (the tests) knows when it has
+// done what it had to, however loaded the machine; otherwise nothing.
+void NoteHostRest(bool resting);
+inline constexpr const char* kRestNotesVariable = "LV6PLAYER_REST_NOTES";
+inline constexpr std::string_view kRestNote = "LV6Player: at rest";
 // Lets the window system paint and place the windows while the caller is
 // busy: window-system events are taken in and WM_PAINT served; input and
 // every other posted message stay queued for the loop.

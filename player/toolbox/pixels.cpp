@@ -116,8 +116,17 @@ PixMap* NewPixMap(const Rect& bounds, OSType format) {
         return nullptr;
     auto* store = new (std::nothrow) PixelStore();
     if (!store) return nullptr;
-    store->image = QImage(width, height, QtFormatOf(format));
+    // Cleared memory from the system: a large picture costs nothing until
+    // it is drawn into, where filling it would touch every page at once
+    // (the better part of a second for a scene of a few thousand pixels a
+    // side, which also held a stop asked for meanwhile).
+    const auto rowBytes = static_cast<std::size_t>((width * DepthOfPixelFormat(format) + 31) / 32 * 4);
+    void* bytes = std::calloc(static_cast<std::size_t>(height), rowBytes);
+    if (bytes)
+        store->image = QImage(static_cast<uchar*>(bytes), width, height, static_cast<qsizetype>(rowBytes),
+                              QtFormatOf(format), [](void* memory) { std::free(memory); }, bytes);
     if (store->image.isNull()) {
+        std::free(bytes);
         delete store;
         return nullptr;
     }
@@ -126,7 +135,6 @@ PixMap* NewPixMap(const Rect& bounds, OSType format) {
         for (int i = 0; i < 256; ++i) table[i] = SystemPalette().argb[i];
         store->image.setColorTable(table);
     }
-    store->image.fill(0);
     auto* pm = new PixMap();
     pm->bounds = bounds;
     pm->pixelFormat = format;
@@ -211,9 +219,13 @@ RGBColor ColorOfArgb(std::uint32_t argb) {
 }
 
 void FillPixMap(PixMap* pm, std::uint32_t argb) {
-    if (!pm || !pm->baseAddr) return;
-    for (int y = 0; y < pm->height; ++y)
-        for (int x = 0; x < pm->width; ++x) WritePixel(pm, pm->bounds.left + x, pm->bounds.top + y, argb);
+    if (!pm || !pm->baseAddr || pm->height <= 0) return;
+    // The first row pixel by pixel, in the pixels' own format; the others
+    // are its copies (a large window's port is filled at once so).
+    for (int x = 0; x < pm->width; ++x) WritePixel(pm, pm->bounds.left + x, pm->bounds.top, argb);
+    const auto used = static_cast<std::size_t>((pm->width * pm->pixelSize + 7) / 8);
+    for (int y = 1; y < pm->height; ++y)
+        std::memcpy(pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes, pm->baseAddr, used);
 }
 
 void EnsureGuiApplication() {

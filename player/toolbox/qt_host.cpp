@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "player/toolbox/host_windows.h"
@@ -383,15 +384,22 @@ public:
     }
 
     // Copies what changed in the port's pixels since they were last shown
-    // and repaints that band, later or (now) before returning.
+    // and repaints that band, later or (now) before returning. Once a stop
+    // is asked for nothing more is shown, as the program ends: copying and
+    // painting a large window costs the end that long. A request taken back
+    // leaves the whole port to be shown again.
     void Refresh(bool now = false) {
         if (!window_) return;
+        if (StopRequested()) {
+            missedByStop_ = true;
+            return;
+        }
         GrafPtr port = GetNativeWindowPort(window_);
         const PixMap* pm = port ? port->pixMap : nullptr;
         if (!pm || !pm->baseAddr || pm->width <= 0 || pm->height <= 0) {
             if (!shown_.isNull()) {
                 shown_ = QImage();
-                last_.clear();
+                last_.reset();
                 update();
             }
             return;
@@ -399,23 +407,28 @@ public:
         const int width = pm->width;
         const int height = pm->height;
         const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-        bool whole = false;
+        bool whole = std::exchange(missedByStop_, false);
         if (shown_.width() != width || shown_.height() != height) {
             shown_ = QImage(width, height, QImage::Format_RGB32);
-            last_.assign(rowBytes * height, 0);
+            // Left as it comes: a new picture is copied whole, row by row.
+            last_ = std::make_unique_for_overwrite<std::uint8_t[]>(rowBytes * height);
             whole = true;
         }
         int first = -1;
         int lastRow = -1;
         std::vector<std::uint32_t> converted;
         for (int y = 0; y < height; ++y) {
+            if (StopRequested()) {
+                missedByStop_ = true;
+                return;
+            }
             const std::uint8_t* source = pm->baseAddr + static_cast<std::ptrdiff_t>(y) * pm->rowBytes;
             if (pm->pixelSize != 32) {
                 converted.resize(width);
                 for (int x = 0; x < width; ++x) converted[x] = ReadPixel(pm, pm->bounds.left + x, pm->bounds.top + y);
                 source = reinterpret_cast<const std::uint8_t*>(converted.data());
             }
-            std::uint8_t* previous = last_.data() + rowBytes * y;
+            std::uint8_t* previous = last_.get() + rowBytes * y;
             if (!whole && std::memcmp(previous, source, rowBytes) == 0) continue;
             std::memcpy(previous, source, rowBytes);
             // The window is opaque whatever alpha the drawing left.
@@ -469,6 +482,10 @@ protected:
     }
 
     void paintEvent(QPaintEvent* event) override {
+        if (StopRequested()) {
+            missedByStop_ = true;
+            return;
+        }
         QPainter painter(this);
         const QRect area = event->rect();
         const QRect image = shown_.isNull() ? QRect() : shown_.rect().translated(0, top_);
@@ -679,7 +696,9 @@ private:
     QSize fixed_;
     bool applying_ = false;
     QImage shown_;
-    std::vector<std::uint8_t> last_;
+    std::unique_ptr<std::uint8_t[]> last_;
+    // A refresh or a paint left out for a stop request.
+    bool missedByStop_ = false;
     QPointer<QWindow> watched_;
 };
 

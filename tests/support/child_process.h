@@ -140,52 +140,25 @@ public:
     // milliseconds (all of it once it has ended); -1 when unknown.
     long long CpuMilliseconds() const {
         if (ended_) return endCpuMs_;
-        const Stat s = ReadStat();
-        return s.ticks < 0 ? -1 : s.ticks * 1000 / sysconf(_SC_CLK_TCK);
-    }
-    // Its main thread waits for something (asleep), rather than runs or
-    // waits for a processor.
-    bool Asleep() const { return !ended_ && ReadStat().state == 'S'; }
-
-    // Reads /proc until it has been asleep, its processor time unchanged,
-    // on several looks in a row: it has done what it had to and waits for
-    // the person. False when it has not come to rest within the deadline.
-    bool WaitUntilIdle() {
-        const auto end = Clock::now() + deadline_;
-        long long last = -2;
-        int still = 0;
-        while (still < 5) {
-            if (Clock::now() > end || ended_) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            Drain();
-            const long long now = CpuMilliseconds();
-            still = Asleep() && now == last ? still + 1 : 0;
-            last = now;
-        }
-        return true;
+        const long long ticks = ReadCpuTicks();
+        return ticks < 0 ? -1 : ticks * 1000 / sysconf(_SC_CLK_TCK);
     }
 
 private:
-    struct Stat {
-        char state = '?';
-        long long ticks = -1;  // utime + stime
-    };
-    Stat ReadStat() const {
+    // utime + stime; -1 when unknown.
+    long long ReadCpuTicks() const {
         std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
         std::string line;
-        if (pid_ <= 0 || !std::getline(in, line)) return {};
+        if (pid_ <= 0 || !std::getline(in, line)) return -1;
         // The command's name may hold blanks: the fields count from its ')'.
         const std::size_t close = line.rfind(')');
-        if (close == std::string::npos) return {};
+        if (close == std::string::npos) return -1;
         std::istringstream rest(line.substr(close + 2));
-        Stat s;
+        long long ticks = 0;
         std::string field;
-        for (int i = 3; i <= 15 && rest >> field; ++i) {
-            if (i == 3) s.state = field.empty() ? '?' : field[0];
-            if (i == 14) s.ticks = std::atoll(field.c_str());
-            if (i == 15) s.ticks += std::atoll(field.c_str());
-        }
-        return s;
+        for (int i = 3; i <= 15 && rest >> field; ++i)
+            if (i == 14 || i == 15) ticks += std::atoll(field.c_str());
+        return ticks;
     }
 
     bool Drain() {

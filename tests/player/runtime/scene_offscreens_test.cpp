@@ -12,6 +12,7 @@
 #include "player/toolbox/shapes.h"
 #include "support/player/runtime_recorder.h"
 #include "support/player/scenario_fixture.h"
+#include "support/player/stop_request.h"
 
 // Apart from the other files of the suite, which build as one unit.
 namespace scene_offscreens_test {
@@ -174,6 +175,22 @@ TEST_F(SceneOffscreensTest, AFailedCreationReleasesWhatWasMadeAndSaysSo) {
         ASSERT_EQ(user_.boxes.size(), 1u);
         EXPECT_EQ(user_.boxes[0].text, "Not enough memory.");
     }
+}
+
+// Each of a large scene's takes long to make: a stop asked for ends the
+// start (and the program) without a word, and none is held.
+TEST_F(SceneOffscreensTest, AStopAskedForEndsTheCreationWithoutAWord) {
+    const int worlds = tbx::LiveGWorldCount();
+    // A run before holds four that the stopped start lets go too.
+    ASSERT_TRUE(lv6::CreateSceneOffscreens());
+    lv6test::ScopedStopRequest stop;
+    EXPECT_FALSE(lv6::CreateSceneOffscreens());
+    EXPECT_FALSE(lv6::SceneOffscreen || lv6::TransitionSourceOffscreen || lv6::TransitionTargetOffscreen ||
+                 lv6::PreviousSceneOffscreen);
+    EXPECT_EQ(lv6::SceneDC, nullptr);
+    EXPECT_EQ(tbx::LiveRegionCount(), regionsBefore_);
+    EXPECT_EQ(tbx::LiveGWorldCount(), worlds);
+    EXPECT_TRUE(user_.boxes.empty());
 }
 
 TEST_F(SceneOffscreensTest, EraseFillsTheBackgroundUnderTheSkinAndLeavesTheSceneCurrent) {

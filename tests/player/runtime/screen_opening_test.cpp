@@ -220,27 +220,53 @@ TEST_F(ScreenOpeningTest, APendingSplitTransitionShowsTheInsetPartOnceAndIsClear
 
 // A stop asked for by the system ends a composition or a repaint before
 // its next object, so that a large screen does not hold the program's end:
-// the screen shows without its picture; with no stop pending it is drawn.
+// a composition asked for after it composes nothing, one under way draws
+// no more objects, and neither shows anything (nor runs "Open screen"); a
+// repaint leaves the objects out. With no stop pending the screen is drawn.
 TEST_F(ScreenOpeningTest, AStopAskedForEndsTheDrawingBeforeTheNextObject) {
     LoadScreens();
     Start(kHome);
-    for (const bool stop : {true, false}) {
-        SCOPED_TRACE(stop ? "a stop asked for" : "no stop");
+    constexpr std::uint32_t kGray = 0xFF808080;
+    enum class Stop { None, Before, WhileComposed };
+    struct Case {
+        const char* what;
+        Stop stop;
+        // What the scene offscreen then holds beside and at the picture.
+        std::uint32_t beside, atPicture;
+    };
+    const Case cases[] = {
+        {"a stop asked for before", Stop::Before, kGray, kGray},
+        {"a stop asked for while it is composed", Stop::WhileComposed, kBackgrounds[kHome], kBackgrounds[kHome]},
+        {"no stop", Stop::None, kBackgrounds[kHome], kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::optional<lv6test::ScopedStopRequest> request;
-        if (stop) request.emplace();
-        ASSERT_EQ(tbx::StopRequested(), stop);
-        const std::uint32_t picture = stop ? kBackgrounds[kHome] : kRed;
-
+        if (c.stop == Stop::Before) request.emplace();
+        // The offscreen is cleared first: the composition is under way.
+        services.onDrawWindowSkin = [&] {
+            if (c.stop == Stop::WhileComposed && !request) request.emplace();
+        };
+        PaintScene(kGray);
+        tbx::FillPixMap(host.window().pixMap, kGray);
+        Log().clear();
         ComposeAndShowScreen(kHome, -1, -1, 0);
-        EXPECT_EQ(host.Pixel(45, 45), picture);
-        EXPECT_EQ(host.Pixel(5, 100), kBackgrounds[kHome]);
+        services.onDrawWindowSkin = nullptr;
+        const bool stopped = c.stop != Stop::None;
+        ASSERT_EQ(tbx::StopRequested(), stopped);
+        EXPECT_EQ(ScenePixel(5, 100), c.beside);
+        EXPECT_EQ(ScenePixel(45, 45), c.atPicture);
+        EXPECT_EQ(host.Pixel(5, 100), stopped ? kGray : kBackgrounds[kHome]);
+        EXPECT_EQ(host.Pixel(45, 45), stopped ? kGray : kRed);
+        EXPECT_EQ(Log().empty(), stopped);
 
-        PaintScene(0xFF808080);
+        const std::uint32_t picture = stopped ? kBackgrounds[kHome] : kRed;
+        PaintScene(kGray);
         RedrawScreenRect(tbx::MakeRect(0, 0, 50, 50));
         EXPECT_EQ(ScenePixel(45, 45), picture);
         EXPECT_EQ(ScenePixel(5, 5), kBackgrounds[kHome]);
 
-        PaintScene(0xFF808080);
+        PaintScene(kGray);
         RedrawScreenRects({tbx::MakeRect(0, 0, 50, 50), tbx::MakeRect(50, 50, 58, 58)}, -1);
         EXPECT_EQ(ScenePixel(45, 45), picture);
         EXPECT_EQ(ScenePixel(55, 55), picture);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "support/player/runtime_recorder.h"
 #include "support/player/runtime_reset.h"
 #include "support/player/scenario_fixture.h"
+#include "support/player/stop_request.h"
 
 namespace transitions_test {
 namespace {
@@ -316,6 +318,35 @@ TEST(ReadFileToHandleTest, HoldsTheWholeFileOrNothing) {
     EXPECT_FALSE(read(dir / "missing.bin"));
     EXPECT_FALSE(read(dir.MakeFolder("folder")));
     EXPECT_EQ(tbx::OpenFileCount(), openBefore);
+}
+
+// A stop asked for ends an effect's frames and a split's squeeze at the
+// next frame: the waits between frames end at once then, and the frames
+// left would keep the program's end waiting.
+TEST_F(TransitionsTest, AStopAskedForEndsTheFramesAtTheNext) {
+    const std::uint16_t dissolve = AddDissolve();
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"an effect", [&] { ShowWhole(dissolve, 60); }},
+        {"a split",
+         [] {
+             lv6::SplitTransition(lv6::SceneOffscreen.world, lv6::PlayerPort, lv6::SceneRect, lv6::SceneRect, 1, 40);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<lv6test::ScopedStopRequest> stop;
+        services.Clear();
+        services.onStep = [&stop] {
+            if (!stop) stop.emplace();
+        };
+        c.show();
+        services.onStep = nullptr;
+        EXPECT_EQ(services.Steps(), 1);
+    }
 }
 
 // --- The split ----------------------------------------------------------------

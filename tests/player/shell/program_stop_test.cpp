@@ -3,8 +3,9 @@
 // message box or the open dialog is up ends it as Escape does, with status
 // 0 and its own files removed; while a link document waits for a server
 // that never answers, or the scenario named is refused, it ends with 1, as
-// no scenario was opened; a stop while a large screen is drawn ends the
-// drawing early; and a missing sound server goes unmentioned.
+// no scenario was opened; a stop while a large screen is drawn, or while
+// the first screen of a large scene opens, ends the drawing early; and a
+// missing sound server goes unmentioned.
 
 #include <poll.h>
 #include <signal.h>
@@ -25,6 +26,7 @@
 
 #include "player/data/tools/writer/scenario_writer.h"
 #include "player/toolbox/child_channel.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/panorama_file.h"
 #include "support/child_process.h"
 #include "support/player/loopback_http_server.h"
@@ -93,6 +95,13 @@ void WriteTilePicture(const std::string& path) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Runs the script before the first screen is drawn.
+lv6write::TestCommand RunBeforeDrawing(std::int32_t scriptId) {
+    lv6write::TestCommand tell = lv6write::ScriptWhenScreenOpens("Tell", 1, scriptId);
+    tell.eventName = "Before screen draw";
+    return tell;
+}
+
 // Slow to draw (SlowDrawingScenario) each time it is drawn: composed, then
 // repainted whole when it opens, then in part by a motion turn (a small
 // object on top leaping away in one step). It tells its parent "Drawing"
@@ -104,14 +113,23 @@ lv6write::TestScenario TiledScenarioThatTells() {
     s.objects.push_back(leaper);
     s.scripts = {lv6write::TestScript{1, "SendPlayerMessage(\"Parent\", \"Drawing\")"},
                  lv6write::TestScript{2, "RefreshScreen"}};
-    lv6write::TestCommand tell = lv6write::ScriptWhenScreenOpens("Tell", 1, 1);
-    tell.eventName = "Before screen draw";
     // "To" (600, 440) in one step, before the script whose statement lets
     // the motions run.
     lv6write::TestCommand leap = lv6write::ScriptWhenScreenOpens("Leap", 2, 0);
     leap.type = 12;
     leap.params = {1, 1000, 1, 600, 440, 0, 0, 0, 0};
-    s.commands = {tell, leap, lv6write::ScriptWhenScreenOpens("Refresh", 3, 2)};
+    s.commands = {RunBeforeDrawing(1), leap, lv6write::ScriptWhenScreenOpens("Refresh", 3, 2)};
+    return s;
+}
+
+// The large random scene whose first screen, before it is composed, tells
+// its parent "Drawing" and waits two seconds, so that a stop sent then
+// comes before the composition whatever the machine's load (it ends the
+// wait).
+lv6write::TestScenario LargeSceneThatTells() {
+    lv6write::TestScenario s = lv6test::LargeRandomScenario();
+    s.scripts = {lv6write::TestScript{1, "SendPlayerMessage(\"Parent\", \"Drawing\")\rSleep(120)"}};
+    s.commands = {RunBeforeDrawing(1)};
     return s;
 }
 
@@ -127,6 +145,8 @@ protected:
         Set("XDG_RUNTIME_DIR", run_);
         // A sound server that is not there, whatever this machine has.
         Set("PULSE_SERVER", "unix:" + dir / "no-sound-server");
+        // The program says when it comes to rest.
+        Set(tbx::kRestNotesVariable, "1");
         tbx::SetChannelFolderOverride(run_ + "/lv6player");
         parent.onStatement = [this](const std::string& statement) { heard.push_back(statement); };
         ASSERT_EQ(parent.Open("Parent"), tbx::ChannelOpenResult::Listening);
@@ -365,13 +385,15 @@ TEST_F(ProgramStopTest, AStopWhileAPanoramaLoadsEndsThePlayer) {
 // A stop while a screen of many slow objects is drawn, in the player (from
 // the run's start, when the screen's objects are made and composed; and,
 // on a screen whose time goes to drawing alone, from just before it is
-// composed, repainted and repainted in part by a motion) and in the editor
+// composed, repainted and repainted in part by a motion), in the editor
 // (from its start, when the document is read and its stage, thumbnail and
-// palette drawn): the drawing ends early and the program with it, as after
-// any stop. What the program spends on the processor from the
-// stop on (the object being drawn, then its end) is held against the whole
-// drawing, made in the same test by the same program left alone until it
-// rests; how soon on the clock is bench-program-stop's to say.
+// palette drawn), and while the first screen of a large scene opens, just
+// before it is composed and shown: the drawing ends early and the program
+// with it, as after any stop. What the program spends on the processor
+// from the stop on (the object being drawn, then its end) is held against
+// the whole drawing, made in the same test by the same program left alone
+// until it says it rests; how soon on the clock is bench-program-stop's to
+// say.
 TEST_F(ProgramStopTest, AStopWhileALargeScreenIsDrawnEndsTheDrawingEarly) {
     // Its drawing takes over a second of the processor.
     const std::string scenario = dir / "crowded.lvp";
@@ -383,6 +405,8 @@ TEST_F(ProgramStopTest, AStopWhileALargeScreenIsDrawnEndsTheDrawingEarly) {
     std::ofstream(tiled, std::ios::binary) << lv6write::PackedScenarioBytes(TiledScenarioThatTells());
     dir.MakeFolder("Data");
     WriteTilePicture(dir / "Data/tile.bmp");
+    const std::string large = dir / "large.lvp";
+    std::ofstream(large, std::ios::binary) << lv6write::PackedScenarioBytes(LargeSceneThatTells());
     struct Mode {
         const char* what;
         std::vector<std::string> arguments;
@@ -402,6 +426,7 @@ TEST_F(ProgramStopTest, AStopWhileALargeScreenIsDrawnEndsTheDrawingEarly) {
         {"player", {scenario}, "LV6_UndoFile", {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}, 4},
         {"player drawing", {tiled}, nullptr, {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}}, 10},
         {"editor", {"--edit", scenario}, "LV6_FastFile", {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}}, 4},
+        {"player's large first screen", {large}, nullptr, {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}, 10},
     };
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.what);
@@ -411,7 +436,8 @@ TEST_F(ProgramStopTest, AStopWhileALargeScreenIsDrawnEndsTheDrawingEarly) {
             ASSERT_GT(program->pid(), 0);
             ASSERT_TRUE(ready(mode, *program)) << program->output();
             const long long before = program->CpuMilliseconds();
-            ASSERT_TRUE(program->WaitUntilIdle()) << "it never came to rest:\n" << program->output();
+            ASSERT_TRUE(program->WaitFor(std::string(tbx::kRestNote))) << "it never came to rest:\n"
+                                                                         << program->output();
             whole = program->CpuMilliseconds() - before;
             ASSERT_EQ(::kill(program->pid(), SIGTERM), 0);
             const std::optional<int> status = program->Wait();

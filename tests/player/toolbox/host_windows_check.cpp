@@ -215,6 +215,40 @@ TEST_F(HostWindowsOnScreen, APopupShowsItsPortWhereItStands) {
     EXPECT_EQ(port->position, (tbx::Point{100, 120}));
 }
 
+// Once a stop is asked for a window shows nothing more of its port, as the
+// program ends (copying and painting a large window would hold its end):
+// neither what it was handed before nor what is shown at once, nor a paint
+// the window system asks for. A request taken back leaves the whole port
+// to be shown again.
+TEST_F(HostWindowsOnScreen, AStopAskedForShowsNothingMoreUntilTakenBack) {
+    const QRect area(100, 80, 200, 150);
+    tbx::HWND w = tbx::CreateHostWindow(0, "Check Window", "stopped", tbx::WS_POPUP | tbx::WS_VISIBLE, area.x(),
+                                        area.y(), area.width(), area.height(), nullptr);
+    tbx::GrafPtr port = tbx::CreatePortAssociation(w, 1);
+    ASSERT_NE(port, nullptr);
+    ASSERT_TRUE(LoopUntilShown(area, {{150, 100, kGreen}}));
+    // Handed to the window system, not on the screen yet.
+    Paint(port, port->portRect, kRed);
+    tbx::InvalidateHostRect(w, nullptr, false);
+    tbx::PaintInfo paint;
+    tbx::BeginHostPaint(w, &paint);
+    tbx::EndHostPaint(w, paint);
+
+    tbx::WatchStopRequests(true);
+    ::raise(SIGTERM);
+    ASSERT_TRUE(tbx::StopRequested());
+    const tbx::Rect band = tbx::MakeRect(20, 20, 80, 40);
+    Paint(port, band, kBlue);
+    tbx::ShowPortPixelsNow(port, band);
+    lv6test::RunHostLoopFor(200);
+    const QImage shot = Grab(area);
+    ExpectColor(shot, 50, 30, kGreen);
+    ExpectColor(shot, 150, 100, kGreen);
+
+    tbx::WatchStopRequests(false);
+    EXPECT_TRUE(LoopUntilShown(area, {{50, 30, kBlue}, {150, 100, kRed}, {10, 140, kRed}}));
+}
+
 TEST_F(HostWindowsOnScreen, AShapeCutsTheWindow) {
     if (!OnX()) GTEST_SKIP() << "only a window system cuts windows";
     tbx::HWND w = tbx::CreateHostWindow(0, "Check Window", "shaped", tbx::WS_POPUP | tbx::WS_VISIBLE, 500, 400, 200,

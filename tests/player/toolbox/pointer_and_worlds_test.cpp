@@ -1,11 +1,13 @@
-// The pointer read through the user backend, and the graphics worlds' count
-// and 16-bit formats.
+// The pointer read through the user backend, and the graphics worlds' count,
+// 16-bit formats, cleared pixels and fills.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "player/toolbox/gworld.h"
+#include "player/toolbox/pixels.h"
 #include "player/toolbox/scripted_user.h"
 #include "player/toolbox/user.h"
 
@@ -112,6 +114,40 @@ TEST(GWorlds, L565WorldsStoreFiveBitsPerComponent) {
     EXPECT_EQ((back >> 11) & 0x1F, 0x2Fu >> 3);
     EXPECT_EQ((back >> 3) & 0x1F, 0x3Fu >> 3);
     tbx::DisposeGWorld(world);
+}
+
+// A new world's pixels are all zero bytes, also where freed pixels lay
+// just before; a fill gives every pixel its colour, to the last row and
+// column, at every depth. Odd widths leave each row's padding.
+TEST(GWorlds, NewPixelsAreClearAndAFillReachesEveryPixel) {
+    struct Case {
+        tbx::OSType format;
+        std::uint32_t colour;
+    };
+    const tbx::Rect bounds = MakeRect(-3, 2, 30, 19);
+    for (const Case c : {Case{tbx::k8IndexedPixelFormat, 0xFFFF0000}, Case{tbx::k16LE555PixelFormat, 0xFF00FF00},
+                         Case{tbx::k32BGRAPixelFormat, 0xFF2060C0}}) {
+        SCOPED_TRACE(c.format);
+        tbx::PixMap* dirty = tbx::NewPixMap(bounds, c.format);
+        ASSERT_NE(dirty, nullptr);
+        std::memset(dirty->baseAddr, 0xA5, static_cast<std::size_t>(dirty->rowBytes) * dirty->height);
+        tbx::DisposePixMap(dirty);
+
+        tbx::PixMap* pm = tbx::NewPixMap(bounds, c.format);
+        ASSERT_NE(pm, nullptr);
+        const std::size_t bytes = static_cast<std::size_t>(pm->rowBytes) * pm->height;
+        EXPECT_EQ(std::count(pm->baseAddr, pm->baseAddr + bytes, 0), static_cast<std::ptrdiff_t>(bytes));
+
+        // What one pixel written holds, every pixel holds after the fill.
+        tbx::WritePixel(pm, bounds.left, bounds.top, c.colour);
+        const std::uint32_t expected = tbx::ReadPixel(pm, bounds.left, bounds.top);
+        tbx::FillPixMap(pm, c.colour);
+        int wrong = 0;
+        for (int v = bounds.top; v < bounds.bottom; ++v)
+            for (int h = bounds.left; h < bounds.right; ++h) wrong += tbx::ReadPixel(pm, h, v) != expected;
+        EXPECT_EQ(wrong, 0);
+        tbx::DisposePixMap(pm);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // The tests' name for the writer library's scenario writers, packed and
 // plain (namespace lv6write).
 
+#include <algorithm>
+#include <random>
+#include <string>
+
 #include "player/data/tools/writer/plain_scenario_writer.h"
 #include "player/data/tools/writer/scenario_writer.h"
 
@@ -81,6 +85,29 @@ inline TestScenario SlowDrawingScenario(int objects) {
         s.objects.push_back(ObjectOnScreen(static_cast<std::uint16_t>(i + 1), "Tiled" + std::to_string(i), 1,
                                            {shift, shift, static_cast<std::int16_t>(s.height - shift),
                                             static_cast<std::int16_t>(s.width - shift)}));
+    }
+    return s;
+}
+
+// A scene of 3762 x 3842 pixels holding 200 boxes of random colours at
+// random places (the same ones each time): quick to read and to load,
+// long to compose and to show, all of it on its first screen.
+inline TestScenario LargeRandomScenario() {
+    TestScenario s;
+    s.width = 3762;
+    s.height = 3842;
+    s.header.startScreen = 1;
+    AddOneScreen(s, WideColor(0xF0F0E0));
+    std::mt19937 random(88);
+    const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (std::uint16_t id = 1; id <= 200; ++id) {
+        const int left = below(s.width - 20), top = below(s.height - 20);
+        const TestRect box{static_cast<std::int16_t>(top), static_cast<std::int16_t>(left),
+                           static_cast<std::int16_t>(std::min<int>(s.height, top + 20 + below(600))),
+                           static_cast<std::int16_t>(std::min<int>(s.width, left + 20 + below(600)))};
+        TestObject object = ObjectOnScreen(id, "Box" + std::to_string(id), 65535, box);
+        object.backColor = WideColor(static_cast<std::uint32_t>(random()) & 0xFFFFFF);
+        s.objects.push_back(object);
     }
     return s;
 }
