@@ -29,7 +29,8 @@ void TrimWhiteSpace(std::string& text) {
     while (first < text.size() && IsBlank(text[first])) ++first;
     std::size_t last = text.size();
     while (last > first && IsBlank(text[last - 1])) --last;
-    text = text.substr(first, last - first);
+    text.erase(last);
+    text.erase(0, first);
 }
 
 std::size_t LineCommentStart(std::string_view text) {

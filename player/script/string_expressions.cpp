@@ -44,7 +44,10 @@ bool QuotedLiteral(std::string_view part, std::string& text) {
 }
 
 std::string ValueOfPart(std::string_view part, bool nested) {
-    std::string text(part);
+    std::string text;
+    // First: no system variable, property or variable is named with quotes.
+    if (QuotedLiteral(part, text)) return text;
+    text.assign(part);
     if (StringSystemVariable(text)) {
         CutToResultLimit(text);
         return text;
@@ -63,7 +66,6 @@ std::string ValueOfPart(std::string_view part, bool nested) {
             return text;
         }
     }
-    if (QuotedLiteral(part, text)) return text;
     if (!part.empty() && part.front() == '_') {
         std::string code(part.substr(1));
         const double v = nested ? EvalNumericExprNested(code) : EvalNumericExpr(code);
