@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "player/model/define_lines.h"
 #include "player/runtime/screen_timers.h"
 #include "player/script/functions.h"
 #include "player/script/properties.h"
@@ -595,19 +596,13 @@ std::int32_t SplitArguments(std::string& text) {
         const std::size_t comma = FindTopLevelChar(',', rest);
         const std::string_view argument = comma != 0 ? rest.substr(0, comma - 1) : rest;
         if (static_cast<std::size_t>(count) < kArgumentSlotCount)
-            slots[static_cast<std::size_t>(count)].assign(argument.substr(0, kArgumentSlotLength));
+            slots[static_cast<std::size_t>(count)].assign(TrimmedWhiteSpace(argument.substr(0, kArgumentSlotLength)));
         ++count;
         if (comma == 0) break;
         from += comma;
     }
     text.erase(0, from);
-    TrimArgumentSlots(count);
     return count;
-}
-
-void TrimArgumentSlots(std::int32_t count) {
-    auto& slots = EvaluatorState().slots;
-    for (std::size_t i = 0; i < slots.size() && static_cast<std::int32_t>(i) < count; ++i) TrimWhiteSpace(slots[i]);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "player/script/string_expressions.h"
 
+#include "player/model/define_lines.h"
 #include "player/model/number_text.h"
 #include "player/model/number_utils.h"
 #include "player/model/seams.h"
@@ -83,11 +84,13 @@ std::string Evaluate(std::string_view text, bool nested) {
     std::string_view rest = text;
     for (;;) {
         const std::size_t join = rest.find("++");
-        std::string part(rest.substr(0, join));
-        TrimWhiteSpace(part);
+        const std::string_view part = TrimmedWhiteSpace(rest.substr(0, join));
         // Every part is read even once the result is full: a character code
         // may still raise its error.
-        result += ValueOfPart(part, nested);
+        if (result.empty())
+            result = ValueOfPart(part, nested);
+        else
+            result += ValueOfPart(part, nested);
         CutToResultLimit(result);
         if (join == std::string_view::npos) break;
         rest.remove_prefix(join + 2);
