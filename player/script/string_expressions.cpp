@@ -31,8 +31,12 @@ bool QuotedLiteral(std::string_view part, std::string& text) {
         }
     }
     if (closing != part.size() - 1) return false;
-    text.clear();
     const std::string_view inner = part.substr(1, part.size() - 2);
+    if (inner.find('\\') == std::string_view::npos) {
+        text.assign(inner);
+        return true;
+    }
+    text.clear();
     for (std::size_t i = 0; i < inner.size(); ++i) {
         if (inner[i] == '\\' && i + 1 < inner.size() && inner[i + 1] == '"') {
             text += '"';
