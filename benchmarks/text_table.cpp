@@ -10,7 +10,9 @@
 // GetDBFileString at most a tenth of the file read 1000 times. Printed
 // too, without a goal: the search of a table changed before each call
 // (read again, line index and all), and the parts of each call that are
-// not the table's: finding the media's file from its path, and its stamp.
+// not the table's: finding the media's file from its path (the path as
+// written, confirmed by the stamp's look; the full resolution, which a call
+// pays only when no file is there, is printed beside it), and its stamp.
 //
 //   bench-text-table [rounds]
 
@@ -163,7 +165,10 @@ int main(int argc, char** argv) {
     });
     // What each call costs before the cell: the media's file found from its
     // path, then the file's stamp looked at.
-    const double resolutions = bench_timing::Time("part: 1000 media files found", cellRounds, [&] {
+    const double resolutions = bench_timing::Time("part: 1000 media files found as written", cellRounds, [&] {
+        for (int k = 0; k < kCellReads; ++k) sink += lv6::MediaFileAsWritten(tableIndex).size();
+    });
+    bench_timing::Time("not paid here: 1000 full resolutions", cellRounds, [&] {
         for (int k = 0; k < kCellReads; ++k) sink += lv6::ResolvedMediaFile(tableIndex).hostPath.size();
     });
     const double checks = bench_timing::Time("part: 1000 file stamps", cellRounds, [&] {

@@ -25,11 +25,16 @@ void Keep(std::uint16_t number, std::string& line) {
 }  // namespace
 
 void TrimWhiteSpace(std::string& text) {
-    std::size_t first = 0;
-    while (first < text.size() && IsBlank(text[first])) ++first;
-    std::size_t last = text.size();
-    while (last > first && IsBlank(text[last - 1])) --last;
-    text = text.substr(first, last - first);
+    const std::string_view kept = TrimmedWhiteSpace(text);
+    const auto first = static_cast<std::size_t>(kept.data() - text.data());
+    text.erase(first + kept.size());
+    text.erase(0, first);
+}
+
+std::string_view TrimmedWhiteSpace(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 std::size_t LineCommentStart(std::string_view text) {

@@ -17,6 +17,7 @@ inline constexpr std::size_t kMaxScriptLineLength = 999;
 
 // Blanks, tabs, line feeds and the character 3 off both ends.
 void TrimWhiteSpace(std::string& text);
+std::string_view TrimmedWhiteSpace(std::string_view text);
 // Where a line's trailing comment begins: its first "/*" outside double
 // quotes; npos when it has none.
 std::size_t LineCommentStart(std::string_view text);

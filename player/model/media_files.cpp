@@ -100,15 +100,19 @@ void FileURLToPath(std::string_view url, std::string& out) {
     std::replace(out.begin(), out.end(), '/', '\\');
 }
 
+void GetMediaFilePath(std::int16_t index, std::string& path) {
+    std::string filePart;
+    std::string internetPart;
+    GetParts(index, filePart, internetPart);
+    FileURLToPath(filePart, path);
+}
+
 void GetMediaFileSpec(std::int16_t index, tbx::FSSpec& spec) {
     if (!HasMediaBlock()) return;
     spec = tbx::FSSpec();
     LastOSError = 0;
-    std::string filePart;
-    std::string internetPart;
-    GetParts(index, filePart, internetPart);
     std::string path;
-    FileURLToPath(filePart, path);
+    GetMediaFilePath(index, path);
     if (!path.empty()) PathToFileSpec(path, spec);
 }
 

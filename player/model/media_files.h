@@ -27,6 +27,8 @@ void PathToFileURL(std::string_view path, std::string& out);
 // "\"; empty for a text of fewer than eight characters.
 void FileURLToPath(std::string_view url, std::string& out);
 
+// The file part as the player path GetMediaFileSpec turns into a file spec.
+void GetMediaFilePath(std::int16_t index, std::string& path);
 // Nothing without a media block; else the file spec of the file part (an empty
 // spec when there is none). A conversion failure is not reported.
 void GetMediaFileSpec(std::int16_t index, tbx::FSSpec& spec);

@@ -55,7 +55,7 @@ std::int32_t IdOfFirstNamed(std::string_view name, bool effectsOnly) {
     for (std::int32_t i = 0; i <= LastWalked(); ++i) {
         const MediaRecord& r = CurrentMediaProvider().Slot(i);
         if (effectsOnly && r.Kind() != kMediaEffect) continue;
-        if (EqualTextNoCase(r.Name(), name)) return r.Id();
+        if (EqualTextNoCase(r.NameView(), name)) return r.Id();
     }
     return -1;
 }

@@ -126,9 +126,11 @@ public:
     }
 
     // A zero-terminated text field of `size` bytes.
-    std::string TextAt(std::size_t at, std::size_t size) const {
+    std::string TextAt(std::size_t at, std::size_t size) const { return std::string(TextViewAt(at, size)); }
+    // The same in place, valid while the record is.
+    std::string_view TextViewAt(std::size_t at, std::size_t size) const {
         const char* p = reinterpret_cast<const char*>(bytes.data() + at);
-        return std::string(p, strnlen(p, size));
+        return std::string_view(p, strnlen(p, size));
     }
     // At most size - 1 characters; the rest of the field zero.
     void SetTextAt(std::size_t at, std::size_t size, std::string_view text) {
@@ -172,6 +174,7 @@ void RecordImage<N>::MacToAnsiField(std::size_t at, std::size_t size) {
     void Set##FieldName(FieldType value) { this->template Set<FieldType>(FieldOffset, value); }
 #define LV6_TEXT(FieldName, FieldOffset, FieldSize)                                                      \
     std::string FieldName() const { return this->TextAt(FieldOffset, FieldSize); }                      \
+    std::string_view FieldName##View() const { return this->TextViewAt(FieldOffset, FieldSize); }       \
     void Set##FieldName(std::string_view text) { this->SetTextAt(FieldOffset, FieldSize, text); }      \
     static constexpr std::size_t k##FieldName##Offset = FieldOffset;                                    \
     static constexpr std::size_t k##FieldName##Size = FieldSize;

@@ -1,6 +1,7 @@
 #include "player/model/text_ops.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace lv6 {
@@ -12,7 +13,7 @@ std::string_view AsCText(std::string_view s) {
     return zero == std::string_view::npos ? s : s.substr(0, zero);
 }
 
-char FoldChar(char c) {
+constexpr char FoldChar(char c) {
     const auto b = static_cast<unsigned char>(c);
     if (b >= 'a' && b <= 'z') return static_cast<char>(b - 32);
     switch (b) {
@@ -28,6 +29,12 @@ char FoldChar(char c) {
 }
 
 constexpr std::size_t kCompared = 255;
+
+constexpr std::array<char, 256> kFolded = [] {
+    std::array<char, 256> folded{};
+    for (int b = 0; b < 256; ++b) folded[static_cast<std::size_t>(b)] = FoldChar(static_cast<char>(b));
+    return folded;
+}();
 
 }  // namespace
 
@@ -140,7 +147,7 @@ bool EqualTextNoCase(std::string_view a, std::string_view b) {
     b = AsCText(b).substr(0, kCompared);
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldChar(a[i]) != FoldChar(b[i])) return false;
+        if (kFolded[static_cast<unsigned char>(a[i])] != kFolded[static_cast<unsigned char>(b[i])]) return false;
     return true;
 }
 

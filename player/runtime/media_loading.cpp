@@ -256,4 +256,37 @@ tbx::FSSpec ResolvedMediaFile(std::int16_t mediaIndex) {
     return ResolveMediaFile(mediaIndex, spec);
 }
 
+namespace {
+
+// The host path depends on the location's text alone: kept by that text.
+struct WrittenPath {
+    std::string location;
+    std::string hostPath;
+};
+
+std::vector<WrittenPath> g_writtenPaths;
+
+}  // namespace
+
+const std::string& MediaFileAsWritten(std::int16_t mediaIndex) {
+    static const std::string kNone;
+    // The cache copy and the media folder's copy are found by lookups of
+    // their own.
+    if (!HasMediaBlock() || mediaIndex < 0 || UrlMediaMode || (!KeepMediaSpecs && !ModuleFolderPath.empty()))
+        return kNone;
+    const auto index = static_cast<std::size_t>(mediaIndex);
+    if (index >= g_writtenPaths.size()) g_writtenPaths.resize(index + 1);
+    WrittenPath& written = g_writtenPaths[index];
+    const std::string_view location = MediaListAt(mediaIndex).LocationView();
+    if (location != written.location) {
+        written.location.assign(location);
+        std::string path;
+        GetMediaFilePath(mediaIndex, path);
+        if (!tbx::HostPathOfSpecAsWritten(path, written.hostPath)) written.hostPath.clear();
+    }
+    return written.hostPath;
+}
+
+void ForgetMediaFilesAsWritten() { std::vector<WrittenPath>().swap(g_writtenPaths); }
+
 }  // namespace lv6

@@ -5,6 +5,7 @@
 // frame.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,14 @@ namespace lv6 {
 tbx::FSSpec ResolveMediaFile(std::int16_t mediaIndex, tbx::FSSpec spec);
 // ResolveMediaFile of the media's own file spec.
 tbx::FSSpec ResolvedMediaFile(std::int16_t mediaIndex);
+// The host path ResolvedMediaFile answers whenever a file or folder is
+// there: the media's stored path as written, found without a look at the
+// disk (a caller that looks at the file anyway confirms the answer so).
+// Empty when the answer needs a lookup: URL media mode, a media folder, an
+// empty or relative path. Valid until the next call.
+const std::string& MediaFileAsWritten(std::int16_t mediaIndex);
+// Lets go of the paths MediaFileAsWritten keeps.
+void ForgetMediaFilesAsWritten();
 // The id of the first media of that name (case and accents ignored), -1.
 std::int32_t LookupMediaIdByName(std::string_view name);
 

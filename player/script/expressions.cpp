@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "player/model/define_lines.h"
 #include "player/runtime/screen_timers.h"
 #include "player/script/functions.h"
 #include "player/script/properties.h"
@@ -588,25 +589,36 @@ std::int32_t SplitArguments(std::string& text) {
     auto& slots = EvaluatorState().slots;
     for (std::size_t i = 0; i < 9; ++i) slots[i].clear();
     std::int32_t count = 0;
+    // Each search starts at the argument, as if the text before were gone.
+    std::size_t from = 0;
     for (;;) {
-        const std::size_t comma = FindTopLevelChar(',', text);
-        std::string argument = comma != 0 ? text.substr(0, comma - 1) : text;
-        CutAtLimit(argument, kArgumentSlotLength);
-        if (static_cast<std::size_t>(count) < kArgumentSlotCount) slots[static_cast<std::size_t>(count)] = std::move(argument);
+        const std::string_view rest = std::string_view(text).substr(from);
+        const std::size_t comma = FindTopLevelChar(',', rest);
+        const std::string_view argument = comma != 0 ? rest.substr(0, comma - 1) : rest;
+        if (static_cast<std::size_t>(count) < kArgumentSlotCount)
+            slots[static_cast<std::size_t>(count)].assign(TrimmedWhiteSpace(argument.substr(0, kArgumentSlotLength)));
         ++count;
         if (comma == 0) break;
-        text.erase(0, comma);
+        from += comma;
     }
-    TrimArgumentSlots(count);
+    text.erase(0, from);
     return count;
 }
 
-void TrimArgumentSlots(std::int32_t count) {
-    auto& slots = EvaluatorState().slots;
-    for (std::size_t i = 0; i < slots.size() && static_cast<std::int32_t>(i) < count; ++i) TrimWhiteSpace(slots[i]);
+namespace {
+
+// A number written out, as PrepareText reads it (no blank to strip, nothing
+// to cut): its value needs no prepared text.
+bool WrittenNumber(const std::string& text, double& value) {
+    if (text.size() > kWorkingTextLength || !IsNumberText(text)) return false;
+    value = NumberOf(text);
+    return true;
 }
 
+}  // namespace
+
 double EvalNumericExpr(std::string& text) {
+    if (double value = 0; WrittenNumber(text, value)) return value;
     // Held while the groups run: a nested evaluation may empty the cache.
     const std::shared_ptr<const GroupedText> prepared = PreparedTextOf(text);
     text = prepared->named;
@@ -618,7 +630,10 @@ double EvalNumericExpr(std::string& text) {
     return EvalGrouped(prepared.get(), firstOperand);
 }
 
-double EvalNumericText(const std::string& text) { return EvalPreparedNumericText(*PreparedTextOf(text)); }
+double EvalNumericText(const std::string& text) {
+    if (double value = 0; WrittenNumber(text, value)) return value;
+    return EvalPreparedNumericText(*PreparedTextOf(text));
+}
 
 std::shared_ptr<const GroupedText> PrepareNumericText(const std::string& text) { return PreparedTextOf(text); }
 

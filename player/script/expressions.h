@@ -41,7 +41,6 @@ struct ExpressionState {
 std::string& ArgumentSlot(std::size_t n);
 // Number of arguments, 0 for an empty text; `text` keeps the last one.
 std::int32_t SplitArguments(std::string& text);
-void TrimArgumentSlots(std::int32_t count);
 
 // `text` is stripped, rewritten and unwrapped in place.
 double EvalNumericExpr(std::string& text);

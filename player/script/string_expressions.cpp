@@ -1,5 +1,6 @@
 #include "player/script/string_expressions.h"
 
+#include "player/model/define_lines.h"
 #include "player/model/number_text.h"
 #include "player/model/number_utils.h"
 #include "player/model/seams.h"
@@ -30,8 +31,12 @@ bool QuotedLiteral(std::string_view part, std::string& text) {
         }
     }
     if (closing != part.size() - 1) return false;
-    text.clear();
     const std::string_view inner = part.substr(1, part.size() - 2);
+    if (inner.find('\\') == std::string_view::npos) {
+        text.assign(inner);
+        return true;
+    }
+    text.clear();
     for (std::size_t i = 0; i < inner.size(); ++i) {
         if (inner[i] == '\\' && i + 1 < inner.size() && inner[i + 1] == '"') {
             text += '"';
@@ -44,7 +49,10 @@ bool QuotedLiteral(std::string_view part, std::string& text) {
 }
 
 std::string ValueOfPart(std::string_view part, bool nested) {
-    std::string text(part);
+    std::string text;
+    // First: no system variable, property or variable is named with quotes.
+    if (QuotedLiteral(part, text)) return text;
+    text.assign(part);
     if (StringSystemVariable(text)) {
         CutToResultLimit(text);
         return text;
@@ -63,7 +71,6 @@ std::string ValueOfPart(std::string_view part, bool nested) {
             return text;
         }
     }
-    if (QuotedLiteral(part, text)) return text;
     if (!part.empty() && part.front() == '_') {
         std::string code(part.substr(1));
         const double v = nested ? EvalNumericExprNested(code) : EvalNumericExpr(code);
@@ -81,11 +88,13 @@ std::string Evaluate(std::string_view text, bool nested) {
     std::string_view rest = text;
     for (;;) {
         const std::size_t join = rest.find("++");
-        std::string part(rest.substr(0, join));
-        TrimWhiteSpace(part);
+        const std::string_view part = TrimmedWhiteSpace(rest.substr(0, join));
         // Every part is read even once the result is full: a character code
         // may still raise its error.
-        result += ValueOfPart(part, nested);
+        if (result.empty())
+            result = ValueOfPart(part, nested);
+        else
+            result += ValueOfPart(part, nested);
         CutToResultLimit(result);
         if (join == std::string_view::npos) break;
         rest.remove_prefix(join + 2);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "player/model/last_os_error.h"
+#include "player/runtime/media_loading.h"
 #include "player/toolbox/file_snapshot.h"
 
 namespace lv6 {
@@ -51,14 +52,11 @@ void Keep(const std::string& path, const tbx::FileStamp& stamp, std::shared_ptr<
     TrimToBudget();
 }
 
-}  // namespace
-}  // namespace text_table_cache_impl
-
-std::shared_ptr<const TextTableText> LoadTextTableFile(const tbx::FSSpec& spec) {
-    using namespace text_table_cache_impl;
-    const auto found = g_kept.byPath.find(spec.hostPath);
-    tbx::FileStamp now;
-    LastOSError = tbx::StampFile(spec, now);
+// The table in the file at the host path, whose stamp was just taken.
+std::shared_ptr<const TextTableText> LoadStamped(const std::string& hostPath, tbx::OSErr stamped,
+                                                 const tbx::FileStamp& now) {
+    LastOSError = stamped;
+    const auto found = g_kept.byPath.find(hostPath);
     if (found != g_kept.byPath.end()) {
         if (LastOSError == tbx::noErr && found->second->stamp == now) {
             g_kept.order.splice(g_kept.order.begin(), g_kept.order, found->second);
@@ -67,18 +65,43 @@ std::shared_ptr<const TextTableText> LoadTextTableFile(const tbx::FSSpec& spec) 
         Drop(found->second);
     }
     if (LastOSError != tbx::noErr) return nullptr;
+    tbx::FSSpec spec;
+    spec.hostPath = hostPath;
     std::string bytes;
     tbx::FileStamp read;
     LastOSError = tbx::ReadFileSnapshot(spec, bytes, read);
     if (LastOSError != tbx::noErr) return nullptr;
     ++g_kept.reads;
     auto table = std::make_shared<const TextTableText>(std::move(bytes));
-    Keep(spec.hostPath, read, table);
+    Keep(hostPath, read, table);
     return table;
+}
+
+}  // namespace
+}  // namespace text_table_cache_impl
+
+std::shared_ptr<const TextTableText> LoadTextTableFile(const tbx::FSSpec& spec) {
+    tbx::FileStamp now;
+    const tbx::OSErr stamped = tbx::StampFile(spec, now);
+    return text_table_cache_impl::LoadStamped(spec.hostPath, stamped, now);
+}
+
+std::shared_ptr<const TextTableText> LoadMediaTextTable(std::int16_t mediaIndex) {
+    // A file at the media's path as written is the one its resolution
+    // settles on: the stamp that checks the kept table confirms the
+    // resolution too. Anything else (no file there, a lookup of another
+    // kind) is resolved in full, as at every call.
+    const std::string& written = MediaFileAsWritten(mediaIndex);
+    if (!written.empty()) {
+        tbx::FileStamp now;
+        if (tbx::StampFile(written, now) == tbx::noErr) return text_table_cache_impl::LoadStamped(written, tbx::noErr, now);
+    }
+    return LoadTextTableFile(ResolvedMediaFile(mediaIndex));
 }
 
 void ForgetTextTables() {
     using namespace text_table_cache_impl;
+    ForgetMediaFilesAsWritten();
     g_kept.order.clear();
     g_kept.byPath.clear();
     g_kept.bytes = 0;

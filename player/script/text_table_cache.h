@@ -24,9 +24,13 @@ inline constexpr std::size_t kTextTableBudget = std::size_t{64} << 20;
 // same file unchanged. Null when the file cannot be read; LastOSError
 // keeps the result (noErr otherwise).
 std::shared_ptr<const TextTableText> LoadTextTableFile(const tbx::FSSpec& spec);
+// LoadTextTableFile of the media's file (ResolvedMediaFile), found with no
+// look at the disk beyond the stamp when the file is at its stored path as
+// written.
+std::shared_ptr<const TextTableText> LoadMediaTextTable(std::int16_t mediaIndex);
 
-// Lets go of every kept table, and puts the budget back at
-// kTextTableBudget.
+// Lets go of every kept table and of the media paths kept to find them,
+// and puts the budget back at kTextTableBudget.
 void ForgetTextTables();
 
 // Tests: another budget (the kept tables are trimmed to it at once), what

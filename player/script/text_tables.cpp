@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "player/model/last_os_error.h"
-#include "player/model/media_files.h"
 #include "player/model/text_ops.h"
-#include "player/runtime/media_loading.h"
 #include "player/script/text_table_cache.h"
 
 namespace lv6 {
@@ -778,12 +776,12 @@ std::string TextTableCell(const TextTableText& table, std::int32_t line, std::in
 }
 
 void GetTextTableCell(std::int16_t mediaIndex, std::string& out, std::int16_t line, std::int16_t field) {
-    const auto table = LoadTextTableFile(ResolvedMediaFile(mediaIndex));
+    const auto table = LoadMediaTextTable(mediaIndex);
     out = table ? TextTableCell(*table, line, field) : std::string(kTextTableOutOfRange);
 }
 
 std::int16_t FindTextTableLine(std::int16_t mediaIndex, std::int16_t field, std::string_view pattern, bool restart) {
-    const auto table = LoadTextTableFile(ResolvedMediaFile(mediaIndex));
+    const auto table = LoadMediaTextTable(mediaIndex);
     if (!table) {
         if (restart) text_tables_impl::SearchPosition = 0;
         return -1;

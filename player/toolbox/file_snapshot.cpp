@@ -63,10 +63,12 @@ OSErr ReadOpened(int fd, std::string& bytes, FileStamp& stamp) {
 
 }  // namespace
 
-OSErr StampFile(const FSSpec& spec, FileStamp& stamp) {
-    if (spec.hostPath.empty()) return fnfErr;
+OSErr StampFile(const FSSpec& spec, FileStamp& stamp) { return StampFile(spec.hostPath, stamp); }
+
+OSErr StampFile(const std::string& hostPath, FileStamp& stamp) {
+    if (hostPath.empty()) return fnfErr;
     struct stat st {};
-    if (::stat(spec.hostPath.c_str(), &st) != 0) return OSErrFromErrno(errno);
+    if (::stat(hostPath.c_str(), &st) != 0) return OSErrFromErrno(errno);
     if (S_ISDIR(st.st_mode)) return permErr;
     stamp = StampOf(st);
     return noErr;

@@ -34,6 +34,8 @@ struct FileStamp {
 // The stamp of the file the spec names now: noErr, or the result FSpOpenDF
 // would answer (fnfErr for a missing file, permErr for a folder).
 OSErr StampFile(const FSSpec& spec, FileStamp& stamp);
+// The same by the host path alone.
+OSErr StampFile(const std::string& hostPath, FileStamp& stamp);
 
 // Reads the whole file into `bytes`, stamped as it was when opened: noErr,
 // or the result FSpOpenDF or FSRead would answer (permErr for a folder),

@@ -93,32 +93,32 @@ bool IsDrive(std::string_view s) {
     return s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
 }
 
-// The host path of a player path whose names are Windows-1252 text, or
-// UTF-8 text (a command line's) when `utf8` is set.
-std::string HostPathOf(std::string_view path, bool utf8) {
+// A player path with "file://" and a drive dropped and "/" separating;
+// `absolute` when it does not start in the current folder.
+std::string SlashPath(std::string_view path, bool& absolute) {
     std::string s(path);
     if (StartsWithIgnoringCase(s, "file://")) {
         s.erase(0, 7);
         if (s.size() >= 3 && (s[0] == '/' || s[0] == '\\') && IsDrive(std::string_view(s).substr(1))) s.erase(0, 1);
     }
     std::replace(s.begin(), s.end(), '\\', '/');
-    bool absolute = !s.empty() && s[0] == '/';
+    absolute = !s.empty() && s[0] == '/';
     if (IsDrive(s)) {
         s.erase(0, 2);
         absolute = true;
     }
+    return s;
+}
 
-    // The current folder is a host path that exists; only what the player
-    // wrote is looked up. "." and ".." are applied to the text, as the
-    // window system does.
-    struct Part {
-        std::string text;
-        bool host;
-    };
-    std::vector<Part> parts;
-    if (!absolute)
-        for (std::string& c : SplitOnSlash(CurrentFolder())) parts.push_back({std::move(c), true});
-    for (std::string& c : SplitOnSlash(s)) {
+struct Part {
+    std::string text;
+    bool host;
+};
+
+// The path's names after `parts`, with "." and ".." applied to the text, as
+// the window system does.
+void AddWrittenParts(const std::string& slashPath, std::vector<Part>& parts) {
+    for (std::string& c : SplitOnSlash(slashPath)) {
         if (c == ".") continue;
         if (c == "..") {
             if (!parts.empty()) parts.pop_back();
@@ -126,15 +126,35 @@ std::string HostPathOf(std::string_view path, bool utf8) {
         }
         parts.push_back({std::move(c), false});
     }
+}
 
-    std::vector<std::string> names;
+// The parts joined as they are written, each name in UTF-8 (a player's
+// name converted unless `utf8`); empty for the root.
+std::string JoinParts(const std::vector<Part>& parts, bool utf8, std::vector<std::string>& names) {
     std::string out;
     for (const Part& part : parts) {
         names.push_back(part.host || utf8 ? part.text : Cp1252ToUtf8(part.text));
         out += "/" + names.back();
     }
+    return out;
+}
+
+// The host path of a player path whose names are Windows-1252 text, or
+// UTF-8 text (a command line's) when `utf8` is set.
+std::string HostPathOf(std::string_view path, bool utf8) {
+    bool absolute = false;
+    const std::string s = SlashPath(path, absolute);
+    // The current folder is a host path that exists; only what the player
+    // wrote is looked up.
+    std::vector<Part> parts;
+    if (!absolute)
+        for (std::string& c : SplitOnSlash(CurrentFolder())) parts.push_back({std::move(c), true});
+    AddWrittenParts(s, parts);
+
+    std::vector<std::string> names;
+    std::string out = JoinParts(parts, utf8, names);
     // Most paths exist as written: one look at the whole path then settles
-    // every name on the way.
+    // every name on the way (HostPathOfSpecAsWritten relies on it).
     if (out.empty()) return "/";
     if (Exists(out)) return out;
     out.clear();
@@ -158,6 +178,15 @@ std::string HostPathOf(std::string_view path, bool utf8) {
     return out.empty() ? "/" : out;
 }
 
+// The name a file spec holds for a host path's last name, in Windows-1252;
+// false when it is too long to be held.
+bool SpecLeaf(const std::string& hostPath, std::string& leaf) {
+    const std::size_t slash = hostPath.find_last_of('/');
+    leaf = Utf8ToCp1252(slash == std::string::npos ? std::string_view(hostPath)
+                                                   : std::string_view(hostPath).substr(slash + 1));
+    return leaf.size() <= 255;
+}
+
 }  // namespace
 
 std::string HostPathFromNative(std::string_view path) { return HostPathOf(path, false); }
@@ -166,15 +195,30 @@ std::string HostPathFromArgument(std::string_view argument) { return HostPathOf(
 
 std::string NativePathFromHost(std::string_view hostPath) { return Utf8ToCp1252(hostPath); }
 
+bool HostPathOfSpecAsWritten(std::string_view path, std::string& hostPath) {
+    if (path.empty()) return false;
+    bool absolute = false;
+    const std::string s = SlashPath(path, absolute);
+    if (!absolute) return false;
+    std::vector<Part> parts;
+    AddWrittenParts(s, parts);
+    std::vector<std::string> names;
+    std::string out = JoinParts(parts, false, names);
+    if (out.empty()) out = "/";
+    std::string leaf;
+    if (!SpecLeaf(out, leaf)) return false;
+    hostPath = std::move(out);
+    return true;
+}
+
 OSErr FSSpecFromHostPath(const std::string& hostPath, FSSpec& spec) {
     if (hostPath.empty()) return bdNamErr;
     const std::size_t slash = hostPath.find_last_of('/');
-    const std::string leaf = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
     const std::string parent = slash == std::string::npos ? std::string(".")
                                : slash == 0               ? std::string("/")
                                                           : hostPath.substr(0, slash);
-    const std::string leafText = Utf8ToCp1252(leaf);
-    if (leafText.size() > 255) return bdNamErr;
+    std::string leafText;
+    if (!SpecLeaf(hostPath, leafText)) return bdNamErr;
 
     FSSpec made;
     made.hostPath = hostPath;

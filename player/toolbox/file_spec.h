@@ -69,6 +69,14 @@ std::string HostPathFromArgument(std::string_view argument);
 // A host path as the player's in-memory text (Windows-1252).
 std::string NativePathFromHost(std::string_view hostPath);
 
+// The host path of the file spec that NativePathNameToFSSpec makes of a
+// player path whenever a file or folder is at the path as written (the
+// lookup settles on such a path at once), found without a look at the
+// disk: whoever finds something there has the answer. False when the
+// answer depends on more than the text: an empty or relative path, or a
+// name too long for a file spec.
+bool HostPathOfSpecAsWritten(std::string_view path, std::string& hostPath);
+
 // Spec of a player path: noErr when the file or folder exists; fnfErr when
 // only its parent folder exists (the file spec is filled, for creating the file);
 // dirNFErr when the parent folder is missing; bdNamErr for an empty path or

@@ -19,9 +19,11 @@
 #include "support/player/temp_dir.h"
 #include "player/model/last_os_error.h"
 #include "player/model/media_files.h"
+#include "player/runtime/player_state.h"
 #include "player/script/text_table_cache.h"
 #include "player/script/text_tables.h"
 #include "player/toolbox/file_spec.h"
+#include "player/toolbox/system_folders.h"
 
 namespace text_tables_test {
 namespace {
@@ -56,6 +58,14 @@ protected:
         return Variable("v").TextValue();
     }
     std::string TablePath(const std::string& name) const { return dir / (name + ".txt"); }
+    // A text media whose location holds the host path, whatever is there.
+    std::int16_t TableStoredAt(const std::string& name, const std::string& hostPath) {
+        const std::int16_t media = AddMedia(name, kMediaText, static_cast<std::uint16_t>(300 + nextId_++));
+        std::string url;
+        PathToFileURL(tbx::NativePathFromHost(hostPath), url);
+        ReplaceMediaFileURL(media, url);
+        return media;
+    }
     // The table files read for one cell.
     std::int64_t ReadsForCell(const std::string& table, int line, int field) {
         const std::int64_t before = TextTableFileReads();
@@ -558,6 +568,74 @@ TEST_F(TextTableTest, AChangeByAnotherWriterIsSeenAtTheNextCall) {
         c.change(name + ".txt", lv6test::ChangeTime(TablePath(name)));
         EXPECT_EQ(Cell(name, 1, 1), c.cell);
     }
+}
+
+// Each call reads the file that a lookup of the media's path finds then:
+// the file at the path as written, else one named so but for case (the
+// first in byte order), whatever an earlier call found.
+TEST_F(TextTableTest, EachCallReadsTheFileTheLookupFindsThen) {
+    dir.MakeFolder("F");
+    TableStoredAt("Moved", dir / "F/Moved.txt");
+    const auto remove = [&](const std::string& file) { ASSERT_EQ(std::remove((dir / file).c_str()), 0); };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* cell;  // line 0, field 1 after the change
+    };
+    const Step steps[] = {
+        {"named so but for case", [&] { dir.Write("F/moved.TXT", "a\tlower"); }, "lower"},
+        {"another before it in byte order", [&] { dir.Write("F/MOVED.txt", "a\tupper"); }, "upper"},
+        {"the file as written appears", [&] { dir.Write("F/Moved.txt", "a\twritten"); }, "written"},
+        {"the file as written removed", [&] { remove("F/Moved.txt"); }, "upper"},
+        {"a file as written in a folder put in place of the first",
+         [&] {
+             ASSERT_EQ(std::rename((dir / "F").c_str(), (dir / "Old").c_str()), 0);
+             dir.Write("F/Moved.txt", "a\tnew folder");
+         },
+         "new folder"},
+        {"no file of that name left", [&] { remove("F/Moved.txt"); }, "out of range"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(Cell("Moved", 0, 1), step.cell);
+    }
+}
+
+// The file of a media is found again when its location or the modes that
+// choose its copy change.
+TEST_F(TextTableTest, EachCallReadsTheCopyTheMediaModesChoose) {
+    const std::int16_t media = Table("Own", "a\town");
+    const std::string other = dir.Write("other.txt", "a\tother");
+    dir.Write("media/Own.txt", "a\tmedia folder");
+    dir.Write("prefs/TQR_Cache/Own", "a\tcache copy");
+    tbx::SetPreferencesFolderOverride(dir / "prefs");
+    ReplaceMediaInternetURL(media, "http://example.invalid/Own.txt");
+    const auto locate = [&](const std::string& hostPath) {
+        std::string url;
+        PathToFileURL(tbx::NativePathFromHost(hostPath), url);
+        ASSERT_EQ(Line("SetMediaFileURL \"Own\", \"" + url + "\""), 0);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* cell;
+    };
+    const Step steps[] = {
+        {"its own file", [] {}, "own"},
+        {"another location", [&] { locate(other); }, "other"},
+        {"its own location again", [&] { locate(TablePath("Own")); }, "own"},
+        {"a media folder", [&] { ModuleFolderPath = tbx::NativePathFromHost(dir / "media") + "\\"; }, "media folder"},
+        {"media files kept where they are", [] { KeepMediaSpecs = 1; }, "own"},
+        {"URL media", [] { UrlMediaMode = 1; }, "cache copy"},
+        {"no mode", [] { UrlMediaMode = KeepMediaSpecs = 0; ModuleFolderPath.clear(); }, "own"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(Cell("Own", 0, 1), step.cell);
+    }
+    tbx::SetPreferencesFolderOverride("");
 }
 
 // A kept table that another program cuts short is read again: the lines it

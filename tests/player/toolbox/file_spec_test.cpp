@@ -119,6 +119,42 @@ TEST_F(FileSpecTest, CommandLinePathsAreUtf8) {
     EXPECT_NE(tbx::HostPathFromNative(demo), demo);
 }
 
+// The path as written is what the lookup answers whenever something is
+// there, so a caller that finds it there needs no lookup.
+TEST_F(FileSpecTest, APathAsWrittenIsTheLookupsAnswerWhenItExists) {
+    const std::string root = dir.path();
+    struct Case {
+        std::string written;
+        const char* asWritten;  // under root; null: no answer without a look
+    };
+    const Case cases[] = {
+        {root + "\\Scenario\\Intro.lvp", "/Scenario/Intro.lvp"},
+        {"C:" + root + "\\Scenario\\.\\Data\\..\\Intro.lvp", "/Scenario/Intro.lvp"},
+        {"file:///C:" + root + "/Scenario/Data/Photo.JPG", "/Scenario/Data/Photo.JPG"},
+        {root + "\\Scenario\\\xE9t\xE9\\Note.txt", "/Scenario/\xC3\xA9t\xC3\xA9/Note.txt"},
+        // Not there as written: the lookup finds another name.
+        {root + "\\scenario\\intro.LVP", "/scenario/intro.LVP"},
+        {"Scenario\\Intro.lvp", nullptr},
+        {"", nullptr},
+        {root + "\\" + std::string(256, 'n'), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        std::string hostPath = "unchanged";
+        ASSERT_EQ(tbx::HostPathOfSpecAsWritten(c.written, hostPath), c.asWritten != nullptr);
+        if (!c.asWritten) {
+            EXPECT_EQ(hostPath, "unchanged");
+            continue;
+        }
+        EXPECT_EQ(hostPath, root + c.asWritten);
+        struct stat st;
+        if (::stat(hostPath.c_str(), &st) != 0) continue;
+        tbx::FSSpec spec;
+        tbx::NativePathNameToFSSpec(c.written, spec);
+        EXPECT_EQ(spec.hostPath, hostPath);
+    }
+}
+
 TEST(FileSpec, ErrnoValuesMapOntoFileManagerCodes) {
     EXPECT_EQ(tbx::OSErrFromErrno(0), 0);
     EXPECT_EQ(tbx::OSErrFromErrno(ENOENT), -43);
