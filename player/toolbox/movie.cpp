@@ -1,7 +1,5 @@
 #include "player/toolbox/movie.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -334,11 +332,9 @@ std::optional<KeptPanorama>& Kept() {
 
 // The file at the path as it is now; an empty path when it cannot be told.
 MovieFileOrigin OriginOf(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
-    return {path, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::int64_t>(st.st_size),
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    MovieFileOrigin origin{path, {}};
+    if (StampFile(path, origin.stamp) != noErr) origin.path.clear();
+    return origin;
 }
 
 void KeepWhatItRead(MovieRecord& m) {

@@ -2,11 +2,11 @@
 // What the movie facade and its controller share: the records behind the
 // Movie, Track and MovieController handles.
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "player/toolbox/file_snapshot.h"
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_source.h"
 
@@ -37,13 +37,10 @@ struct FlashHandlerRecord {
 };
 
 // A file as it was when a movie was read from it: the same path naming the
-// same file of the same size and modification time is taken as unchanged.
+// file with the same stamp is taken as unchanged.
 struct MovieFileOrigin {
     std::string path;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modifiedNs = 0;
+    FileStamp stamp;
     bool operator==(const MovieFileOrigin&) const = default;
 };
 
