@@ -82,7 +82,7 @@ TEST(ResponseScreenshot, APersonAcquiresSeesAnalysesAndSavesAStepOfTheSimulatedA
         EXPECT_GE(p.Ink(kAnalysis), 300) << f;
         EXPECT_GE(p.TextContrast(kAnalysis), 4.5) << f;
     }
-    // The step recorded for 150 ms ends with the arm still moving: its
+    // The step recorded for 100 ms ends with the arm still moving: its
     // analysis starts otherwise than with the settled step's overshoot, and
     // its position error comes on the fourth line, where the settled one
     // gives its response time: two lines of message above it, no figure.

@@ -107,9 +107,11 @@ int main(int argc, char** argv) {
     save("FenDyn.uir", 3, "response_sinus_graph.png");
     user.Press("FenDyn.uir", 3, 2);
 
-    // A step of 30° down recorded for 150 ms only: the arm is still moving
-    // when the record ends.
-    user.Enter("FenDyn.uir", 2, 13, 150);
+    // A step of 30° down recorded for 100 ms only: the arm is still rising
+    // fast when the record ends, far from the band (at 150 ms it would be
+    // crossing its target, and a sampling delay could make those last
+    // samples look settled).
+    user.Enter("FenDyn.uir", 2, 13, 100);
     user.Enter("FenDyn.uir", 2, 10, -30.0);
     user.Press("FenDyn.uir", 2, 3);
     user.Press("FenDyn.uir", 3, 6);
