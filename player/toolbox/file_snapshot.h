@@ -31,7 +31,7 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// The stamp of the file the spec names now: noErr, or the result FSpOpenDF
+// The stamp of the file an FSSpec names now: noErr, or the result FSpOpenDF
 // would answer (fnfErr for a missing file, permErr for a folder).
 OSErr StampFile(const FSSpec& spec, FileStamp& stamp);
 // The same by the host path alone.

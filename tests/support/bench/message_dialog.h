@@ -17,7 +17,6 @@ struct BenchMessage {
     std::string text;
 };
 
-// The next message dialog goes into `read`, then its button is pressed.
 // The longest message the bench shows (the last curve and its table not
 // saved, with the longest reason) naming both files in `folder`, in
 // Windows-1252.
@@ -33,6 +32,7 @@ inline std::string DeepFolder(int count, std::size_t length) {
     return path;
 }
 
+// The next message dialog goes into `read`, then its button is pressed.
 inline void AcknowledgeBenchMessage(ScriptedUser& user, std::vector<BenchMessage>& read) {
     user.Do("read the message", [&read] {
         const int d = rte::ui::sim::FindPanel("FenGen.uir", 3);
