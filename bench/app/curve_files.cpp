@@ -13,6 +13,7 @@
 #include "bench/link/units.h"
 #include "bench/rte/cp1252.h"
 #include "bench/rte/paths.h"
+#include "bench/rte/ui/userint.h"
 #include "bench/rte/whole_files.h"
 
 namespace {
@@ -77,6 +78,13 @@ std::string KorDynNomTexte(const std::string& curveFileName) {
     // A leading dot names a hidden file, not an extension.
     if (point != std::string::npos && point > debutNom) return curveFileName.substr(0, point) + ".Txt";
     return curveFileName + ".Txt";
+}
+
+std::string KorDynChoisirFichier(const std::string& titre, int bouton) {
+    std::string fichier;
+    const int choix = FileSelectPopup("RazIra", "*.dyn", "*.dyn", titre, bouton, 0, 1, 1, 0, &fichier,
+                                      [](const std::string& courbe) { return std::vector{KorDynNomTexte(courbe)}; });
+    return choix > 0 ? fichier : std::string();
 }
 
 std::string KorDynTexteTableau() {

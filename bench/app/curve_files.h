@@ -24,6 +24,11 @@ enum class KorDynChargement {
 // cannot be opened, leaves it as it was and says so.
 KorDynChargement KorDynChargerCourbe(const std::string& fileName);
 
+// The file dialog of the curve files (in "RazIra", "*.dyn") with its title
+// and FILE_BUTTON_* code: the path chosen, "" when none. A save asks before
+// it replaces the curve or its table, naming each that is there.
+std::string KorDynChoisirFichier(const std::string& titre, int bouton);
+
 // The text table's name beside a curve file: its extension replaced by
 // "Txt", or ".Txt" added when it has none ("pas1.dyn" -> "pas1.Txt").
 std::string KorDynNomTexte(const std::string& curveFileName);

@@ -152,10 +152,8 @@ void Imprimer(int p) {
 }
 
 void Sauver() {
-    std::string fichier;
-    const int choix = FileSelectPopup("RazIra", "*.dyn", "*.dyn", "SAUVEZ LA REPONSE COURANTE", FILE_BUTTON_SAVE, 0, 1,
-                                      1, 0, &fichier);
-    if (choix != FILE_NONE_SELECTED && choix > 0) KorDynSauverCourbe(fichier);
+    const std::string fichier = KorDynChoisirFichier("SAUVEZ LA REPONSE COURANTE", FILE_BUTTON_SAVE);
+    if (!fichier.empty()) KorDynSauverCourbe(fichier);
 }
 
 int BpIdent(int panel, int control, int event, void* data, int d1, int d2) {

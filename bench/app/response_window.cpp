@@ -174,14 +174,8 @@ void MajAmplitude(int p) {
 
 int Oppose(int v) { return v == INT_MIN ? INT_MAX : -v; }
 
-std::string ChoisirFichier(const char* titre, int bouton) {
-    std::string fichier;
-    const int choix = FileSelectPopup("RazIra", "*.dyn", "*.dyn", titre, bouton, 0, 1, 1, 0, &fichier);
-    return choix > 0 ? fichier : std::string();
-}
-
 void ChargerUneReponse(int p) {
-    const std::string fichier = ChoisirFichier("CHARGER UNE REPONSE", FILE_BUTTON_LOAD);
+    const std::string fichier = KorDynChoisirFichier("CHARGER UNE REPONSE", FILE_BUTTON_LOAD);
     // A damaged file has been said; the record and the last curve stay.
     if (!fichier.empty() && KorDynChargerCourbe(fichier) == KorDynChargement::kEndommagee) return;
     if (R().echantillons() != 0) {
@@ -384,7 +378,7 @@ void KorDynVisu(int parent, const std::string& settingsFile, const std::string& 
                 case kDerniereCourbe: KorDynChargerDerniereCourbe(p, 1); break;
                 case kCharger: ChargerUneReponse(p); break;
                 case kSauver: {
-                    const std::string fichier = ChoisirFichier("SAUVER LA REPONSE COURANTE", FILE_BUTTON_SAVE);
+                    const std::string fichier = KorDynChoisirFichier("SAUVER LA REPONSE COURANTE", FILE_BUTTON_SAVE);
                     if (!fichier.empty()) KorDynSauverCourbe(fichier);
                     break;
                 }

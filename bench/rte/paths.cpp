@@ -65,9 +65,7 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
-std::string NativePath(const std::string& path) {
-    std::string p = Cp1252ToUtf8(path);
-    std::replace(p.begin(), p.end(), '\\', '/');
+std::string FindNativePath(const std::string& p) {
     std::string out;
     out.reserve(p.size());
     bool resolving = true;
@@ -90,6 +88,12 @@ std::string NativePath(const std::string& path) {
         i = end;
     }
     return out;
+}
+
+std::string NativePath(const std::string& path) {
+    std::string p = Cp1252ToUtf8(path);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return FindNativePath(p);
 }
 
 std::string ShownPath(const std::string& path) { return Utf8ToCp1252(NativePath(path)); }

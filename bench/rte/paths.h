@@ -19,6 +19,9 @@ namespace rte {
 // - from the first component that matches nothing on, the name is kept as
 //   written (separators translated), so it can be created.
 std::string NativePath(const std::string& path);
+// The same lookup for a name already the system's (UTF-8, a name a file
+// dialog gave): each component found ignoring case, "\" left as it is.
+std::string FindNativePath(const std::string& nativePath);
 // The name a message gives that file: the one the system has it under
 // (NativePath's), in Windows-1252.
 std::string ShownPath(const std::string& path);

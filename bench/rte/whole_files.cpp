@@ -103,15 +103,8 @@ std::string FolderOf(const std::string& file) {
 }
 
 int Prepare(const WholeFile& file, Pending* p) {
-    p->target = file.native ? file.path : NativePath(file.path);
+    p->target = WrittenFile(file);
     struct stat st;
-    if (::lstat(p->target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        // Through a link, the file it names is replaced, not the link.
-        if (char* real = ::realpath(p->target.c_str(), nullptr)) {
-            p->target = real;
-            std::free(real);
-        }
-    }
     if (::stat(p->target.c_str(), &st) != 0) return errno == ENOENT ? 0 : Errno();
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (!S_ISREG(st.st_mode)) {
@@ -282,6 +275,25 @@ pid_t WriterOf(const std::string& name) {
 bool Ended(pid_t pid) { return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH); }
 
 }  // namespace
+
+std::string WrittenFile(const WholeFile& file) {
+    std::string target = file.native ? FindNativePath(file.path) : NativePath(file.path);
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // Through a link, the file it names is replaced, not the link.
+        if (char* real = ::realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    return target;
+}
+
+std::string FileReplaced(const WholeFile& file) {
+    const std::string target = WrittenFile(file);
+    struct stat st;
+    return ::stat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? target : std::string();
+}
 
 WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files) {
     // A file-size limit makes the write fail (EFBIG) instead of ending the

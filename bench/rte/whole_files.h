@@ -25,6 +25,15 @@ struct WholeFile {
     bool native = false;     // `path` is already the system's name (UTF-8), not a bench name
 };
 
+// The file a write of `file` puts its bytes in, as the system names it
+// (UTF-8): its name looked up ignoring case (NativePath, FindNativePath for
+// a system name), and through a symbolic link the file the link names.
+// Whatever asks before a file is replaced asks about this one.
+std::string WrittenFile(const WholeFile& file);
+// That file when a write of `file` replaces one: something other than a
+// folder is there. "" otherwise.
+std::string FileReplaced(const WholeFile& file);
+
 struct WriteOutcome {
     int error = 0;              // 0: every file replaced; else the errno of the step that failed
     std::size_t failed = 0;     // the file of that step, by index
@@ -44,7 +53,8 @@ struct WriteOutcome {
 WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files);
 // One file: 0, or the errno of the step that failed.
 int WriteWholeFile(const std::string& path, std::string_view bytes);
-// The same with the system's name of the file (a name a file dialog gave).
+// The same with the system's name of the file (a name a file dialog gave),
+// found the same way.
 int WriteWholeNativeFile(const std::string& nativePath, std::string_view bytes);
 
 // Why a write failed, as the bench says it ("disque plein", "accès

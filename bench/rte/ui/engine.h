@@ -99,6 +99,10 @@ CtrlCallbackPtr FindCtrlCallback(const std::string& name);
 PanelCallbackPtr FindPanelCallback(const std::string& name);
 MenuCallbackPtr FindMenuCallback(const std::string& name);
 
+// Asks before a save replaces the files named (the system's names, one at
+// least), in the print dialog's words; true to replace them.
+bool MayReplace(const std::string& title, const std::vector<std::string>& files);
+
 // Makes the control adapter for a widget of a loaded panel.
 std::unique_ptr<Control> MakeControl(Panel* panel, int id, QWidget* widget);
 

@@ -8,10 +8,26 @@
 
 #include "bench/rte/cp1252.h"
 #include "bench/rte/paths.h"
+#include "bench/rte/whole_files.h"
 #include "bench/rte/ui/engine.h"
 #include "bench/rte/ui/userint.h"
 
 using rte::ui::detail::Engine;
+
+namespace rte::ui::detail {
+
+// The print dialog's question before it replaces a file, word for word: Qt's
+// "%1 existe.\nVoulez-vous l'écraser ?", a no-break space before the mark.
+// Several files: each on its line, then the question for them all.
+bool MayReplace(const std::string& title, const std::vector<std::string>& files) {
+    std::string question;
+    for (const std::string& file : files) question += file + " existe.\n";
+    question += files.size() > 1 ? "Voulez-vous les écraser\u00a0?" : "Voulez-vous l'écraser\u00a0?";
+    const Engine::DialogUp up;
+    return Engine::Get().backend().ConfirmOverwrite(title, rte::Utf8ToCp1252(question));
+}
+
+}  // namespace rte::ui::detail
 
 namespace {
 
@@ -42,12 +58,21 @@ bool EndsWithNoCase(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && rte::SameNameIgnoringCase(s.substr(s.size() - end.size()), end);
 }
 
-// The print dialog's question before it replaces a file, word for word: Qt's
-// "%1 existe.\nVoulez-vous l'écraser ?", a no-break space before the mark.
-bool MayReplace(const std::string& title, const std::string& nativePath) {
-    const std::string question = rte::Utf8ToCp1252(nativePath + " existe.\nVoulez-vous l'écraser\u00a0?");
-    const Engine::DialogUp up;
-    return Engine::Get().backend().ConfirmOverwrite(title, question);
+// The files a save of `chosen` (with `savedWith`) replaces, each as the
+// writer finds it.
+std::vector<std::string> FilesReplaced(const std::string& chosen, const FilesSavedWith& savedWith) {
+    std::vector<std::string> names{chosen};
+    if (savedWith) {
+        const std::vector<std::string> more = savedWith(chosen);
+        names.insert(names.end(), more.begin(), more.end());
+    }
+    std::vector<std::string> replaced;
+    for (const std::string& name : names) {
+        const std::string file = rte::FileReplaced({name, {}});
+        if (!file.empty() && std::find(replaced.begin(), replaced.end(), file) == replaced.end())
+            replaced.push_back(file);
+    }
+    return replaced;
 }
 
 }  // namespace
@@ -99,6 +124,13 @@ int GenericMessagePopup(const std::string& title, const std::string& message, co
 int FileSelectPopup(const std::string& defaultDirectory, const std::string& fileSpec, const std::string& typeList,
                     const std::string& title, int buttonLabel, int restrictDirectory, int restrictExtension,
                     int allowCancel, int allowMakeDirectory, std::string* path) {
+    return FileSelectPopup(defaultDirectory, fileSpec, typeList, title, buttonLabel, restrictDirectory,
+                           restrictExtension, allowCancel, allowMakeDirectory, path, {});
+}
+
+int FileSelectPopup(const std::string& defaultDirectory, const std::string& fileSpec, const std::string& typeList,
+                    const std::string& title, int buttonLabel, int restrictDirectory, int restrictExtension,
+                    int allowCancel, int allowMakeDirectory, std::string* path, const FilesSavedWith& savedWith) {
     if (!path) return UIE_BAD_ARGUMENT;
     rte::ui::FileSelectRequest r;
     r.directory = defaultDirectory.empty() ? QDir::currentPath().toStdString()
@@ -139,16 +171,24 @@ int FileSelectPopup(const std::string& defaultDirectory, const std::string& file
                 native += rte::Cp1252ToUtf8(ext);
             }
         }
-        const QFileInfo file(QString::fromStdString(native));
-        const bool exists = file.exists();
-        if (exists && buttonLabel == FILE_BUTTON_SAVE && !MayReplace(r.title, native)) {
-            // "Non": the dialog again, where the person was, with the name
-            // to change.
-            r.directory = file.absolutePath().toStdString();
-            r.fileSpec = rte::Utf8ToCp1252(file.fileName().toStdString());
-            continue;
+        // The name the program is given, the one the writer will be given:
+        // the file there whatever the case it was typed in ("\" separators
+        // taken as the bench takes them).
+        const std::string found = rte::Utf8ToCp1252(
+            QDir::cleanPath(QString::fromStdString(rte::NativePath(rte::Utf8ToCp1252(native)))).toStdString());
+        const bool exists = !rte::FileReplaced({found, {}}).empty();
+        if (buttonLabel == FILE_BUTTON_SAVE) {
+            const std::vector<std::string> replaced = FilesReplaced(found, savedWith);
+            if (!replaced.empty() && !rte::ui::detail::MayReplace(r.title, replaced)) {
+                // "Non": the dialog again, where the person was, with the name
+                // to change.
+                const QFileInfo typed(QString::fromStdString(native));
+                r.directory = typed.absolutePath().toStdString();
+                r.fileSpec = rte::Utf8ToCp1252(typed.fileName().toStdString());
+                continue;
+            }
         }
-        *path = rte::Utf8ToCp1252(native);
+        *path = found;
         return exists ? FILE_EXISTING_SELECTED : FILE_NEW_SELECTED;
     }
 }

@@ -71,8 +71,39 @@ int ImprimerPdf(QPrinter& modele, const std::string& pdf, const QImage& picture,
     const QByteArray& pdfOctets = octets.data();
     g_erreurPdf = rte::WriteWholeNativeFile(pdf, {pdfOctets.constData(), static_cast<std::size_t>(pdfOctets.size())});
     if (g_erreurPdf == 0) return 0;
-    g_pdfEnEchec = pdf;
+    g_pdfEnEchec = rte::WrittenFile({pdf, {}, true});
     return UIE_FILE_ERROR;
+}
+
+// The print dialog's answer; false when cancelled. A PDF file the print
+// would replace, found as the writer finds it, is asked about unless the
+// dialog asked about that very file; "Non" gives the dialog back with the
+// name.
+bool Choisir(bool dialogue, rte::ui::PrintChoice* choix) {
+    std::string propose;
+    for (;;) {
+        {
+            const Engine::DialogUp up;
+            *choix = Engine::Get().backend().ChoosePrinter(dialogue, propose);
+        }
+        if (choix->cancelled) return false;
+        if (choix->pdfFile.empty()) return true;
+        const std::string remplace = rte::FileReplaced({choix->pdfFile, {}, true});
+        if (remplace.empty() || (choix->replaceAsked && remplace == choix->pdfFile)) return true;
+        if (rte::ui::detail::MayReplace("Imprimer", {remplace})) return true;
+        propose = choix->pdfFile;
+    }
+}
+
+// With no printer, a PDF file of its own in the home folder: a new name,
+// so that two prints in the same second replace nothing.
+std::string PdfSansImprimante() {
+    const std::string debut = (QDir::homePath() + QStringLiteral("/Kordax-impression-") +
+                               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                                  .toStdString();
+    std::string pdf = debut + ".pdf";
+    for (int n = 2; !rte::FileReplaced({pdf, {}, true}).empty(); ++n) pdf = debut + "-" + std::to_string(n) + ".pdf";
+    return pdf;
 }
 
 }  // namespace
@@ -101,11 +132,7 @@ int PrintPanel(int panel, const std::string& fileName, int scaling, int /*scope*
     if (!p) return UIE_BAD_PANEL_HANDLE;
     // A file name given by the program prints there without asking anyone.
     rte::ui::PrintChoice choice;
-    if (fileName.empty()) {
-        const Engine::DialogUp up;
-        choice = e.backend().ChoosePrinter(askDialog != 0);
-    }
-    if (choice.cancelled) return UIE_CANCELLED;
+    if (fileName.empty() && !Choisir(askDialog != 0, &choice)) return UIE_CANCELLED;
 
     QPrinter printer(QPrinter::HighResolution);
     std::string pdf;
@@ -118,9 +145,7 @@ int PrintPanel(int panel, const std::string& fileName, int scaling, int /*scope*
     } else if (QPrinterInfo::defaultPrinter().isNull()) {
         // No printer on this computer: the print goes to a PDF file in the
         // home folder rather than nowhere.
-        pdf = (QDir::homePath() + QStringLiteral("/Kordax-impression-") +
-               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".pdf"))
-                  .toStdString();
+        pdf = PdfSansImprimante();
         std::cerr << "No printer: the panel is printed into " << pdf << "\n";
     }
     g_pdfEnEchec.clear();

@@ -1,6 +1,7 @@
 #include "bench/rte/ui/qt_backend.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QIdentityProxyModel>
 #include <QtCore/QLocale>
@@ -251,10 +252,14 @@ bool QtBackend::FileSelect(const FileSelectRequest& r, std::string* path) {
     }
 }
 
-PrintChoice QtBackend::ChoosePrinter(bool showDialog) {
+PrintChoice QtBackend::ChoosePrinter(bool showDialog, const std::string& pdfFile) {
     PrintChoice choice;
     if (!showDialog) return choice;
     QPrinter printer(QPrinter::HighResolution);
+    if (!pdfFile.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdfFile));
+    }
     QPrintDialog dialog(&printer);
     if (RunDialog(dialog) != QDialog::Accepted) {
         choice.cancelled = true;
@@ -262,6 +267,8 @@ PrintChoice QtBackend::ChoosePrinter(bool showDialog) {
     }
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         choice.pdfFile = printer.outputFileName().toStdString();
+        // Qt's dialog asks before it accepts a file there under that name.
+        choice.replaceAsked = QFileInfo::exists(printer.outputFileName());
     } else {
         choice.printerName = printer.printerName().toStdString();
     }

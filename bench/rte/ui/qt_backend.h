@@ -19,7 +19,7 @@ public:
     bool ConfirmOverwrite(const std::string& title, const std::string& message) override;
     int GenericMessagePopup(const GenericPopupRequest& request, std::string* response) override;
     bool FileSelect(const FileSelectRequest& request, std::string* path) override;
-    PrintChoice ChoosePrinter(bool showDialog) override;
+    PrintChoice ChoosePrinter(bool showDialog, const std::string& pdfFile) override;
     MouseState Mouse() override;
     void ScreenSize(int* height, int* width) override;
     bool TimersRunByThemselves() override { return true; }

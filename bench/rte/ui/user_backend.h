@@ -42,6 +42,9 @@ struct PrintChoice {
     // printer when the name is "").
     std::string pdfFile;
     std::string printerName;
+    // The dialog asked itself whether to replace pdfFile, a file there
+    // under exactly that name (the print dialog's own question).
+    bool replaceAsked = false;
 };
 
 struct MouseState {
@@ -66,7 +69,8 @@ public:
     virtual int GenericMessagePopup(const GenericPopupRequest& request, std::string* response) = 0;
     // false when cancelled; otherwise the native path chosen.
     virtual bool FileSelect(const FileSelectRequest& request, std::string* path) = 0;
-    virtual PrintChoice ChoosePrinter(bool showDialog) = 0;
+    // `pdfFile`: the PDF file the dialog proposes ("": its own choice).
+    virtual PrintChoice ChoosePrinter(bool showDialog, const std::string& pdfFile) = 0;
 
     virtual MouseState Mouse() = 0;
     virtual void ScreenSize(int* height, int* width) = 0;

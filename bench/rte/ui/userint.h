@@ -9,7 +9,9 @@
 
 #include <concepts>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "bench/rte/ui/callbacks.h"
 #include "bench/rte/ui/ui_constants.h"
@@ -127,10 +129,20 @@ int GenericMessagePopup(const std::string& title, const std::string& message, co
 // A file dialog. `fileSpec` is the proposed name ("*.dyn"), `typeList` the
 // filters ("*.dyn;*.txt"), `buttonLabel` a FILE_BUTTON_* code. Returns
 // FILE_NONE_SELECTED (cancelled), FILE_EXISTING_SELECTED or FILE_NEW_SELECTED,
-// with the path chosen.
+// with the path chosen, as the system has it (a name typed in another case
+// is the file of that name). A save asks before it replaces a file: the
+// one the writer finds (rte::FileReplaced), named as the system has it.
 int FileSelectPopup(const std::string& defaultDirectory, const std::string& fileSpec, const std::string& typeList,
                     const std::string& title, int buttonLabel, int restrictDirectory, int restrictExtension,
                     int allowCancel, int allowMakeDirectory, std::string* path);
+// The names of the files a save writes with the one chosen (a curve's text
+// table), from the chosen one's name.
+using FilesSavedWith = std::function<std::vector<std::string>(const std::string& chosen)>;
+// The same, for a save that writes those files too: its question names
+// every one of them that it would replace.
+int FileSelectPopup(const std::string& defaultDirectory, const std::string& fileSpec, const std::string& typeList,
+                    const std::string& title, int buttonLabel, int restrictDirectory, int restrictExtension,
+                    int allowCancel, int allowMakeDirectory, std::string* path, const FilesSavedWith& savedWith);
 
 // ---- Mouse and screen -------------------------------------------------------------
 int SetWaitCursor(int on);

@@ -6,7 +6,12 @@
 
 #include <fstream>
 #include <map>
+#include <set>
+#include <utility>
 
+#include "bench/rte/cp1252.h"
+#include "bench/rte/paths.h"
+#include "bench/rte/whole_files.h"
 #include "response_fixture.h"
 
 namespace {
@@ -16,7 +21,7 @@ using namespace kor_dyn_graphe;
 // A person who notes what the window shows when the print starts.
 class PrintWatcher : public testsupport::ScriptedUser {
 public:
-    rte::ui::PrintChoice ChoosePrinter(bool showDialog) override {
+    rte::ui::PrintChoice ChoosePrinter(bool showDialog, const std::string& pdfFile) override {
         const int g = uisim::FindPanel("FenDyn.uir", kPanneau);
         for (int id : kCachesImpression) {
             int v = -1;
@@ -24,7 +29,7 @@ public:
             visibleAtPrint[id] = v;
         }
         if (GetWaitCursorState()) ++waitCursorAtPrint;
-        return ScriptedUser::ChoosePrinter(showDialog);
+        return ScriptedUser::ChoosePrinter(showDialog, pdfFile);
     }
     std::map<int, int> visibleAtPrint;
     int waitCursorAtPrint = 0;
@@ -344,6 +349,52 @@ TEST_F(GraphWindow, SavingFromTheGraphWritesTheCurveAndItsTable) {
     ASSERT_EQ(bytes.size(), 65168u);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), KorDynG.octets.begin()));
     EXPECT_TRUE(std::filesystem::exists(folder / "RazIra/essai.Txt"));
+}
+
+// A curve saved under a name typed in another case (Caps Lock on) over a
+// teacher's curve and its table, the table in a case of its own: the one
+// question names both files as they are on the disk. "Non" leaves both
+// byte for byte and gives the dialog back; "Oui" to the name typed without
+// its extension replaces both, and no file of another case is made.
+TEST_F(GraphWindow, ASaveNamedInAnotherCaseAsksAboutTheCurveAndTheTableItReplaces) {
+    Example();
+    const std::string curve = folder / "RazIra/s1000a30.dyn", table = folder / "RazIra/s1000a30.txt";
+    const std::vector<std::uint8_t> teachersCurve(65168, 7), teachersTable{'t', 'a', 'b', 'l', 'e'};
+    for (const auto& [file, bytes] : {std::pair{curve, teachersCurve}, {table, teachersTable}})
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<std::streamsize>(bytes.size()));
+    user->ChooseFile(folder / "RazIra/S1000A30.DYN").AnswerOverwrite(false).CancelFileDialog();
+    user->Press("FenDyn.uir", kPanneau, kSauver);
+    std::vector<std::uint8_t> curveAtNon, tableAtNon;
+    user->Do("look at the files after \"Non\"", [&] {
+        curveAtNon = ReadFile(curve);
+        tableAtNon = ReadFile(table);
+        return true;
+    });
+    user->ChooseFile(folder / "RazIra/S1000a30").AnswerOverwrite(true);
+    user->Press("FenDyn.uir", kPanneau, kSauver);
+    user->Press("FenDyn.uir", kPanneau, kQuitter);
+    Show();
+    EXPECT_EQ(curveAtNon, teachersCurve);
+    EXPECT_EQ(tableAtNon, teachersTable);
+    ASSERT_EQ(user->popups().size(), 5u);
+    const std::string question = curve + " existe.\n" + table + " existe.\nVoulez-vous les \u00e9craser\u00a0?";
+    for (std::size_t i : {1u, 4u}) {
+        EXPECT_EQ(user->popups()[i].kind, "overwrite");
+        EXPECT_EQ(user->popups()[i].title, "SAUVEZ LA REPONSE COURANTE");
+        EXPECT_EQ(rte::Cp1252ToUtf8(user->popups()[i].message), question);
+    }
+    EXPECT_EQ(user->popups()[2].file.fileSpec, "S1000A30.DYN");
+    const auto bytes = ReadFile(curve);
+    ASSERT_EQ(bytes.size(), 65168u);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), KorDynG.octets.begin()));
+    EXPECT_EQ(rte::OctetsOf(ReadFile(table)), KorDynTexteTableau());
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder / "RazIra")) {
+        const std::string name = e.path().filename().string();
+        if (rte::SameNameIgnoringCase(name.substr(0, 8), "s1000a30")) names.insert(name);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"s1000a30.dyn", "s1000a30.txt"}));
 }
 
 TEST_F(GraphWindow, TheIdentificationButtonWorksOnlyForAStepInDegreesWithBothChannels) {

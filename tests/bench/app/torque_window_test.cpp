@@ -26,6 +26,7 @@
 #include "bench/link/order_layer.h"
 #include "bench/link/units.h"
 #include "bench/link/serial_tap.h"
+#include "bench/rte/cp1252.h"
 
 namespace {
 
@@ -709,6 +710,28 @@ TEST_F(TorqueFiles, ASaveThatCannotCreateItsFileSaysSo) {
     EXPECT_EQ(Count(), 4);
 }
 
+// The measurement loaded from "cm1.mescm" saved as "CM1": the save would
+// replace that file, so the question names it; "Non" keeps it byte for byte and writes no file
+// of another case beside it.
+TEST_F(TorqueFiles, ASaveNamedInAnotherCaseAsksAboutTheFileThere) {
+    Connected();
+    const KdxImageMesureCouple sample = Sample();
+    ASSERT_TRUE(KdxEcrireMesureCouple(Path("cm1.mescm"), sample));
+    user->ChooseFile(Path("cm1.mescm"));
+    user->Press("FKdx.uir", kPanneau, kCharger);
+    user->ChooseFile(Path("CM1")).AnswerOverwrite(false).CancelFileDialog();
+    user->Press("FKdx.uir", kPanneau, kSauver);
+    Close();
+    KdxMesuresCoupleGererFen();
+    ASSERT_TRUE(user->ScriptDone());
+    EXPECT_EQ(user->AnswersLeft(), 0);
+    ASSERT_EQ(user->popups().size(), 4u);
+    EXPECT_EQ(rte::Cp1252ToUtf8(user->popups()[2].message),
+              Path("cm1.mescm") + " existe.\nVoulez-vous l'\u00e9craser\u00a0?");
+    EXPECT_EQ(ReadFile(Path("cm1.mescm")), std::vector<std::uint8_t>(sample.octets.begin(), sample.octets.end()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("")), std::filesystem::directory_iterator()), 1);
+}
+
 // ---- Cursor, settings callback, printing ---------------------------------------------------
 
 TEST_F(TorqueFiles, TheCursorReadsThePointItStandsOn) {
@@ -762,9 +785,9 @@ TEST_F(TorqueFiles, ChangingASettingRedrawsTheStoredCurvesWithoutComputingThemAg
 class WatchingPrinter : public testsupport::ScriptedUser {
 public:
     std::function<void()> onPrint;
-    rte::ui::PrintChoice ChoosePrinter(bool showDialog) override {
+    rte::ui::PrintChoice ChoosePrinter(bool showDialog, const std::string& pdfFile) override {
         if (onPrint) onPrint();
-        return ScriptedUser::ChoosePrinter(showDialog);
+        return ScriptedUser::ChoosePrinter(showDialog, pdfFile);
     }
 };
 

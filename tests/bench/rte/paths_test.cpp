@@ -71,6 +71,16 @@ TEST_F(NativePathTest, AbsoluteNamesAreResolvedBelowTheRootToo) {
     EXPECT_EQ(NativePath("/"), "/");
 }
 
+// A name the system gave (a print dialog's file) is looked up the same way,
+// in UTF-8, a "\" in it a character of its name.
+TEST_F(NativePathTest, SystemNamesAreFoundIgnoringCaseAsTheyAre) {
+    tree.File("Doc/a\\b.txt");
+    EXPECT_EQ(rte::FindNativePath(tree / "doc/MANUEL.PDF"), tree / "Doc/Manuel.pdf");
+    EXPECT_EQ(rte::FindNativePath(tree / "CAF\xC3\xA9/menu.TXT"), tree / "Caf\xC3\xA9/Menu.txt");
+    EXPECT_EQ(rte::FindNativePath(tree / "DOC/A\\B.TXT"), tree / "Doc/a\\b.txt");
+    EXPECT_EQ(rte::FindNativePath(tree / "doc\\manuel.pdf"), tree / "doc\\manuel.pdf");
+}
+
 TEST(NativePath, RelativeNamesFollowTheCurrentFolder) {
     rte_test::TempFolder a, b;
     a.File("Data/Un.txt");

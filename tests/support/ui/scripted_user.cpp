@@ -1,5 +1,7 @@
 #include "support/ui/scripted_user.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -182,6 +184,11 @@ ScriptedUser& ScriptedUser::AnswerOverwrite(bool yes) {
     return *this;
 }
 
+ScriptedUser& ScriptedUser::AnswerEveryOverwrite(bool yes) {
+    everyOverwrite_ = yes ? 1 : 0;
+    return *this;
+}
+
 ScriptedUser& ScriptedUser::AnswerGeneric(int button, const std::string& response) {
     answers_.push_back(Answer{"generic", false, button, response, false});
     return *this;
@@ -261,6 +268,10 @@ bool ScriptedUser::ConfirmPopup(const std::string& title, const std::string& mes
 }
 
 bool ScriptedUser::ConfirmOverwrite(const std::string& title, const std::string& message) {
+    if (everyOverwrite_ >= 0 && (answers_.empty() || answers_.front().kind != "overwrite")) {
+        popups_.push_back(Popup{"overwrite", title, message, {}, {}, false, {}});
+        return everyOverwrite_ == 1;
+    }
     return AskedYesNo("overwrite", title, message);
 }
 
@@ -290,16 +301,21 @@ bool ScriptedUser::FileSelect(const rte::ui::FileSelectRequest& request, std::st
     return true;
 }
 
-rte::ui::PrintChoice ScriptedUser::ChoosePrinter(bool showDialog) {
+rte::ui::PrintChoice ScriptedUser::ChoosePrinter(bool showDialog, const std::string& pdfFile) {
     Popup p;
     p.kind = "print";
     p.printDialog = showDialog;
+    p.pdfProposed = pdfFile;
     popups_.push_back(p);
     // Without an answer the print would go to a real printer.
     const Answer a = Take("print", showDialog ? "(print dialog)" : "(no dialog)");
     rte::ui::PrintChoice c;
     c.cancelled = a.cancel;
     c.pdfFile = a.text;
+    // As Qt's print dialog: it asks itself about a file there under exactly
+    // the name typed, and the person said yes since it was accepted.
+    struct stat st;
+    c.replaceAsked = showDialog && !c.pdfFile.empty() && ::stat(c.pdfFile.c_str(), &st) == 0;
     return c;
 }
 

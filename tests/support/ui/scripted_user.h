@@ -74,6 +74,9 @@ public:
     ScriptedUser& AnswerConfirm(bool yes);
     // The question a save asks before it replaces a file.
     ScriptedUser& AnswerOverwrite(bool yes);
+    // From now on, such a question that no answer of its own waits for is
+    // answered so (a sweep of saves, some of which ask).
+    ScriptedUser& AnswerEveryOverwrite(bool yes);
     ScriptedUser& AnswerGeneric(int button, const std::string& response = "");
     ScriptedUser& ChooseFile(const std::string& nativePath);
     ScriptedUser& CancelFileDialog();
@@ -96,6 +99,7 @@ public:
         rte::ui::GenericPopupRequest generic;
         rte::ui::FileSelectRequest file;
         bool printDialog = false;
+        std::string pdfProposed;  // the PDF file a print dialog came with
     };
     const std::vector<Popup>& popups() const { return popups_; }
     bool ScriptDone() const { return steps_.empty(); }
@@ -122,7 +126,7 @@ public:
     bool ConfirmOverwrite(const std::string& title, const std::string& message) override;
     int GenericMessagePopup(const rte::ui::GenericPopupRequest& request, std::string* response) override;
     bool FileSelect(const rte::ui::FileSelectRequest& request, std::string* path) override;
-    rte::ui::PrintChoice ChoosePrinter(bool showDialog) override;
+    rte::ui::PrintChoice ChoosePrinter(bool showDialog, const std::string& pdfFile) override;
     rte::ui::MouseState Mouse() override;
     void ScreenSize(int* height, int* width) override;
     bool TimersRunByThemselves() override { return false; }
@@ -159,6 +163,7 @@ private:
     double secondsLimit_ = 20.0;
     int idleWithNothing_ = 0;
     bool requireWindow_ = false;
+    int everyOverwrite_ = -1;  // -1: none; else the answer
     int stepTurns_ = 0;
     double since_ = 0;
     std::string lastWhy_;

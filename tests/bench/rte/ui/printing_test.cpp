@@ -1,9 +1,16 @@
 // Printing a panel into a PDF file.
 
+#include <QtCore/QDateTime>
+#include <QtPrintSupport/QPrinterInfo>
+#include <unistd.h>
+
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <set>
 
+#include "bench/rte/cp1252.h"
 #include "bench/rte/whole_files.h"
 #include "ui_fixture.h"
 
@@ -53,9 +60,17 @@ std::string Bytes(const std::string& path) {
 }
 
 // A print into a PDF file that the disk refuses (full from some step of
-// the save on: the file's creation, a byte, the flush, the close, the
-// rename) leaves the file that was there byte for byte, and says which
-// file and why; one that goes through replaces it whole.
+// the save on: the file's creation, its first byte, one within it, its
+// flush, its close, its rename) leaves the file that was there byte for
+// byte, and says which file and why; one that goes through replaces it
+// whole. A panel prints at another size from one print to the next (its
+// text caret blinks), so the steps past its bytes are refused by the
+// system's calls, not counted from the first print's size.
+int Full() {
+    errno = ENOSPC;
+    return -1;
+}
+
 TEST_F(Printing, APdfTheDiskRefusesLeavesTheOldFileAndSaysWhich) {
     TempFolder dir;
     const int p = LoadSample();
@@ -65,18 +80,31 @@ TEST_F(Printing, APdfTheDiskRefusesLeavesTheOldFileAndSaysWhich) {
     std::ofstream(named, std::ios::binary) << old;
     rte::SetWriteFault(std::nullopt);
     ASSERT_EQ(PrintPanel(p, named, PRINT_AS_IS, PRINT_FULL_PANEL, 0), 0);
-    const std::size_t steps = rte::WriteStepsTaken();
     const std::size_t size = Bytes(named).size();
-    ASSERT_EQ(steps, size + 4);
+    ASSERT_EQ(rte::WriteStepsTaken(), size + 4) << "its creation, its bytes, its flush, its close, its rename";
     std::string file;
     EXPECT_EQ(GetPrintFileError(&file), 0);
     EXPECT_EQ(file, "");
-    for (std::size_t step : {std::size_t{0}, std::size_t{1}, size / 2, size + 1, size + 2, size + 3}) {
-        SCOPED_TRACE(step);
+    const struct {
+        const char* step;
+        std::optional<rte::WriteFault> fault;
+        rte::WriteCalls calls;
+    } refusals[] = {
+        {"creation", rte::WriteFault{0, ENOSPC}, {}},
+        {"first byte", rte::WriteFault{1, ENOSPC}, {}},
+        {"a byte within", rte::WriteFault{size / 4, ENOSPC}, {}},
+        {"flush", std::nullopt, {[](int) { return Full(); }}},
+        {"close", std::nullopt, {nullptr, [](int fd) { ::close(fd); return Full(); }}},
+        {"rename", std::nullopt, {nullptr, nullptr, nullptr, [](const char*, const char*) { return Full(); }}},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.step);
         std::ofstream(named, std::ios::binary | std::ios::trunc) << old;
-        rte::SetWriteFault(rte::WriteFault{step, ENOSPC});
+        rte::SetWriteFault(r.fault);
+        rte::SetWriteCalls(r.calls);
         EXPECT_EQ(PrintPanel(p, named, PRINT_AS_IS, PRINT_FULL_PANEL, 0), UIE_FILE_ERROR);
         rte::SetWriteFault(std::nullopt);
+        rte::SetWriteCalls({});
         EXPECT_EQ(Bytes(named), old);
         EXPECT_EQ(GetPrintFileError(&file), ENOSPC);
         EXPECT_EQ(file, named);
@@ -85,6 +113,72 @@ TEST_F(Printing, APdfTheDiskRefusesLeavesTheOldFileAndSaysWhich) {
     EXPECT_TRUE(IsPdf(named));
     EXPECT_EQ(GetPrintFileError(&file), 0);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+// A PDF file chosen in the print dialog that is there under another case
+// is the one the print replaces, as every file the bench writes: the
+// print asks first, naming that file, in the dialog's own words; "Non"
+// gives the dialog back with the name typed and nothing is written, "Oui"
+// replaces that file. A file there under exactly the name typed was asked
+// about by the dialog itself: no second question.
+TEST_F(Printing, APdfNamedInAnotherCaseAsksAboutTheFileItReplaces) {
+    TempFolder dir;
+    const int p = LoadSample();
+    DisplayPanel(p);
+    const std::string teachers = dir / "courbe.pdf", typed = dir / "COURBE.PDF";
+    std::ofstream(teachers, std::ios::binary) << "the teacher's print";
+    user.PrintTo(typed).AnswerOverwrite(false).CancelPrint();
+    EXPECT_EQ(PrintPanel(p, "", PRINT_SCALE_TO_PAGE, PRINT_FULL_PANEL, 1), UIE_CANCELLED);
+    ASSERT_EQ(user.popups().size(), 3u);
+    EXPECT_EQ(user.popups()[1].kind, "overwrite");
+    EXPECT_EQ(user.popups()[1].title, "Imprimer");
+    EXPECT_EQ(rte::Cp1252ToUtf8(user.popups()[1].message), teachers + " existe.\nVoulez-vous l'\u00e9craser\u00a0?");
+    EXPECT_EQ(user.popups()[2].kind, "print");
+    EXPECT_EQ(user.popups()[2].pdfProposed, typed);
+    EXPECT_EQ(Bytes(teachers), "the teacher's print");
+
+    user.PrintTo(typed).AnswerOverwrite(true);
+    EXPECT_EQ(PrintPanel(p, "", PRINT_SCALE_TO_PAGE, PRINT_FULL_PANEL, 1), 0);
+    EXPECT_TRUE(IsPdf(teachers));
+    user.PrintTo(teachers);
+    EXPECT_EQ(PrintPanel(p, "", PRINT_SCALE_TO_PAGE, PRINT_FULL_PANEL, 1), 0);
+    EXPECT_EQ(user.popups().size(), 6u);
+    EXPECT_EQ(user.AnswersLeft(), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+// With no printer, a print goes into a PDF file of its own in the home
+// folder, stamped to the second: one there already under that name (a
+// print of the same second) is not replaced, the print takes another.
+TEST_F(Printing, WithNoPrinterAPrintReplacesNoEarlierOne) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this computer has a printer";
+    TempFolder home;
+    const QByteArray before = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.path()));
+    const int p = LoadSample();
+    DisplayPanel(p);
+    // The names of this minute's prints, taken.
+    std::set<std::string> taken;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 60; ++s) {
+        const std::string name = "Kordax-impression-" + now.addSecs(s).toString("yyyyMMdd-HHmmss").toStdString() + ".pdf";
+        std::ofstream(home / name, std::ios::binary) << "an earlier print";
+        taken.insert(name);
+    }
+    user.PrintTo("");
+    EXPECT_EQ(PrintPanel(p, "", PRINT_SCALE_TO_PAGE, PRINT_FULL_PANEL, 1), 0);
+    qputenv("HOME", before);
+    int prints = 0;
+    for (const auto& e : std::filesystem::directory_iterator(home.path())) {
+        const std::string name = e.path().filename().string();
+        if (taken.count(name)) {
+            EXPECT_EQ(Bytes(e.path().string()), "an earlier print") << name;
+        } else {
+            EXPECT_TRUE(IsPdf(e.path().string())) << name;
+            ++prints;
+        }
+    }
+    EXPECT_EQ(prints, 1);
 }
 
 TEST_F(Printing, PrintAttributes) {
