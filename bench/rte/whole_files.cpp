@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <mutex>
 
 #include "bench/rte/cp1252.h"
@@ -22,15 +23,20 @@ namespace {
 
 std::optional<WriteFault> g_fault;
 std::size_t g_steps = 0;
+// The hidden names this process made, in order: a later name has a
+// greater number.
+unsigned g_hiddenNames = 0;
 
 int SystemRename(const char* from, const char* to) { return std::rename(from, to); }
 
-const WriteCalls kSystemCalls{::fsync, ::close, ::link, SystemRename};
+const WriteCalls kSystemCalls{::fsync, ::close, ::link, SystemRename, ::kill};
 WriteCalls g_calls = kSystemCalls;
 
-// The writer's hidden names: the new bytes, and old bytes kept aside.
+// The writer's hidden names: the new bytes, old bytes kept aside, and the
+// mark of a file that was not there.
 const char* const kNewBytes = "ecriture";
 const char* const kOldBytes = "ancien";
+const char* const kNoBytes = "absent";
 
 int Errno() { return errno != 0 ? errno : EIO; }
 
@@ -129,11 +135,10 @@ template <typename Make>
 std::string Beside(const std::string& target, const char* word, Make make) {
     const std::string folder = FolderOf(target);
     const std::string name = target.substr(folder.size());
-    static unsigned counter = 0;
     bool court = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string hidden = folder + "." + (court ? "" : name + ".") + word + "-" +
-                                   std::to_string(::getpid()) + "-" + std::to_string(++counter);
+                                   std::to_string(::getpid()) + "-" + std::to_string(++g_hiddenNames);
         errno = 0;
         if (make(hidden)) return hidden;
         if (errno == ENAMETOOLONG && !court) {
@@ -207,6 +212,15 @@ int KeepAside(Pending* p) {
     return p->kept.empty() ? CopyAside(p) : 0;
 }
 
+// A file that was not there is marked so (an empty hidden file) until
+// every file of the save is in place: a start after a crash then knows to
+// take it away again.
+int MarkAbsent(Pending* p) {
+    if (const int e = Step(); e != 0) return e;
+    const int fd = CreateBeside(p->target, kNoBytes, *p, &p->kept);
+    return fd < 0 ? Errno() : Close(fd);
+}
+
 // A file renamed into place goes back to what it was: its old bytes, or
 // no file at all.
 bool PutBack(Pending* p) {
@@ -244,9 +258,18 @@ void FlushFolders(const std::vector<Pending>& pending) {
     }
 }
 
-// The process that made a hidden name of the writer's, or 0 when the name
-// is not exactly of that form.
-pid_t WriterOf(const std::string& name) {
+// A hidden name of the writer's, read back.
+struct Hidden {
+    std::string name;
+    pid_t pid = 0;            // the process that made it
+    unsigned long long n = 0; // its number: the process numbers its names in the order it makes them
+    const char* word = nullptr;  // kNewBytes, kOldBytes or kNoBytes
+    std::string file;         // the file it is beside, "" when the name was left out
+};
+
+// The hidden name `name` of the writer's, or nothing when it is not exactly
+// of that form.
+std::optional<Hidden> ReadHidden(const std::string& name) {
     auto number = [&](std::size_t from, std::size_t to, unsigned long long* value) {
         if (to <= from || to - from > 10 || name[from] == '0') return false;
         *value = 0;
@@ -256,23 +279,67 @@ pid_t WriterOf(const std::string& name) {
         }
         return true;
     };
-    if (name.size() < 2 || name[0] != '.') return 0;
+    if (name.size() < 2 || name[0] != '.') return std::nullopt;
     const std::size_t second = name.rfind('-');
-    if (second == std::string::npos || second == 0) return 0;
+    if (second == std::string::npos || second == 0) return std::nullopt;
     const std::size_t first = name.rfind('-', second - 1);
-    unsigned long long pid = 0, n = 0;
-    if (first == std::string::npos || !number(first + 1, second, &pid) || !number(second + 1, name.size(), &n))
-        return 0;
+    Hidden h;
+    unsigned long long pid = 0;
+    if (first == std::string::npos || !number(first + 1, second, &pid) || !number(second + 1, name.size(), &h.n))
+        return std::nullopt;
     const std::size_t dot = name.rfind('.', first);
     // ".<word>-" alone, or ".<name>.<word>-" with a name of at least one character.
-    if (dot == 1) return 0;
+    if (dot == 1) return std::nullopt;
     const std::string word = name.substr(dot + 1, first - dot - 1);
-    if (word != kNewBytes && word != kOldBytes) return 0;
-    if (pid > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max())) return 0;
-    return static_cast<pid_t>(pid);
+    for (const char* known : {kNewBytes, kOldBytes, kNoBytes})
+        if (word == known) h.word = known;
+    if (!h.word) return std::nullopt;
+    if (pid == 0 || pid > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max())) return std::nullopt;
+    h.name = name;
+    h.pid = static_cast<pid_t>(pid);
+    if (dot > 0) h.file = name.substr(1, dot - 1);
+    return h;
 }
 
-bool Ended(pid_t pid) { return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH); }
+// Signalling a process of another user is refused (EPERM): it runs all the
+// same.
+bool Ended(pid_t pid) {
+    if (pid == ::getpid()) return true;
+    errno = 0;
+    return g_calls.kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+bool IsRegular(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The leftovers of one ended process. A save renames its files in order,
+// each file's new bytes made before any file's old bytes are kept aside
+// (or its absence marked): while a file's old bytes are kept and new bytes
+// made before them still wait for their rename, the save stopped before
+// its last rename, and each file it may have renamed gets back what it
+// was, its old bytes or no file. Old bytes renamed over the same file (not
+// renamed yet) change nothing. False when one cannot be put back: its
+// leftovers then stay for a later start.
+bool PutBackInterrupted(const std::string& folder, const std::vector<Hidden>& left, std::vector<std::string>* done) {
+    bool all = true;
+    for (const Hidden& kept : left) {
+        if (kept.word == kNewBytes || kept.file.empty()) continue;
+        const bool waiting =
+            std::any_of(left.begin(), left.end(), [&](const Hidden& h) { return h.word == kNewBytes && h.n < kept.n; });
+        const std::string file = folder + "/" + kept.file, hidden = folder + "/" + kept.name;
+        if (!waiting || !IsRegular(file)) continue;
+        if (kept.word == kNoBytes) {
+            all = ::unlink(file.c_str()) == 0 && all;
+        } else if (g_calls.rename(hidden.c_str(), file.c_str()) != 0) {
+            all = false;
+        } else if (!IsRegular(hidden)) {
+            done->push_back(kept.name);
+        }
+    }
+    return all;
+}
 
 }  // namespace
 
@@ -315,8 +382,9 @@ WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files) {
         if (e != 0) return fail(e, i);
     }
     for (std::size_t i = 0; i + 1 < pending.size(); ++i) {
-        if (!pending[i].existed) continue;
-        if (const int e = KeepAside(&pending[i]); e != 0) return fail(e, i);
+        if (pending[i].inPlace) continue;
+        if (const int e = pending[i].existed ? KeepAside(&pending[i]) : MarkAbsent(&pending[i]); e != 0)
+            return fail(e, i);
     }
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Pending& p = pending[i];
@@ -375,21 +443,24 @@ std::string WriteFailureReason(int error) {
 }
 
 std::vector<std::string> RemoveWriteLeftovers(const std::string& folder) {
-    std::vector<std::string> removed;
+    std::vector<std::string> done;
     const std::string native = folder.empty() ? "." : NativePath(folder);
-    DIR* dir = ::opendir(native.c_str());
-    if (!dir) return removed;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        const pid_t writer = WriterOf(name);
-        if (writer <= 0 || !Ended(writer)) continue;
-        const std::string path = native + "/" + name;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
-            removed.push_back(name);
+    std::map<pid_t, std::vector<Hidden>> byWriter;
+    if (DIR* dir = ::opendir(native.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            std::optional<Hidden> h = ReadHidden(entry->d_name);
+            if (h && IsRegular(native + "/" + h->name)) byWriter[h->pid].push_back(std::move(*h));
+        }
+        ::closedir(dir);
     }
-    ::closedir(dir);
-    return removed;
+    for (const auto& [pid, left] : byWriter) {
+        if (!Ended(pid) || !PutBackInterrupted(native, left, &done)) continue;
+        for (const Hidden& h : left) {
+            const std::string path = native + "/" + h.name;
+            if (IsRegular(path) && ::unlink(path.c_str()) == 0) done.push_back(h.name);
+        }
+    }
+    return done;
 }
 
 void SetWriteFault(std::optional<WriteFault> fault) {
@@ -404,6 +475,7 @@ void SetWriteCalls(const WriteCalls& calls) {
     g_calls.close = calls.close ? calls.close : kSystemCalls.close;
     g_calls.link = calls.link ? calls.link : kSystemCalls.link;
     g_calls.rename = calls.rename ? calls.rename : kSystemCalls.rename;
+    g_calls.kill = calls.kill ? calls.kill : kSystemCalls.kill;
 }
 
 }  // namespace rte

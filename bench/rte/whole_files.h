@@ -5,6 +5,8 @@
 // and its text table) renames none of them until all are whole. Names are
 // bench file names (Windows-1252, "\" or "/"), mapped through NativePath.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -45,9 +47,10 @@ struct WriteOutcome {
 
 // Writes each file whole, or leaves every one as it was. Of several files,
 // each one but the last that is there already has its old bytes kept aside
-// (a second name for them, or a copy on a disk that has none) until all are
-// renamed: when a rename fails, the files renamed before it are put back. A
-// file that has no write permission at all, for anyone, is not replaced
+// (a second name for them, or a copy on a disk that has none), and each
+// other one but the last its absence marked, until all are renamed: when a
+// rename fails, the files renamed before it are put back. A file that has
+// no write permission at all, for anyone, is not replaced
 // (EACCES), nor is a folder (EISDIR); a device is written in place, having
 // no whole to keep. A file replaced keeps its permissions.
 WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files);
@@ -63,11 +66,17 @@ std::string WriteFailureReason(int error);
 
 // A save killed before its end (a crash, a power cut) leaves its hidden
 // files beside the files it wrote: ".<name>.ecriture-<pid>-<n>" (the new
-// bytes) or ".<name>.ancien-<pid>-<n>" (old bytes kept aside), the name
-// left out when it leaves no room. Removes from the folder (a bench name)
-// the regular files of exactly that form whose process has ended, and
-// nothing else; returns their names. This process is never within a save
-// when it asks, so its own pid counts as ended.
+// bytes), ".<name>.ancien-<pid>-<n>" (old bytes kept aside) or
+// ".<name>.absent-<pid>-<n>" (empty: the file was not there), the name left
+// out when it leaves no room. In the folder (a bench name), for each
+// process that made some and has ended: a save it left between the renames
+// of its files (a curve renamed, its table not) has the files it renamed
+// put back as they were (old bytes, or no file), so that the files of that
+// save are all as before it; then its regular files of exactly that form
+// are removed, and nothing else. Returns the names taken away (put back or
+// removed). A process that may not be signalled (EPERM: another user's)
+// still runs. This process is never within a save when it asks, so its
+// own pid counts as ended.
 std::vector<std::string> RemoveWriteLeftovers(const std::string& folder);
 
 // Test seam: the writes fail as a full disk or a broken one would. A save
@@ -89,13 +98,15 @@ std::size_t WriteStepsTaken();
 
 // Test seam: the system calls the writer makes on its files and folders,
 // for a test to watch them or make them fail (a null member: the system's
-// own, fsync(2), close(2), link(2), rename(2)). Putting a file back after a
-// failed rename goes through `rename` too.
+// own, fsync(2), close(2), link(2), rename(2), kill(2)). Putting a file back
+// (after a failed rename, or at start) goes through `rename` too; `kill`
+// with signal 0 asks whether a leftover's writer still runs.
 struct WriteCalls {
     int (*sync)(int fd) = nullptr;
     int (*close)(int fd) = nullptr;
     int (*link)(const char* from, const char* to) = nullptr;
     int (*rename)(const char* from, const char* to) = nullptr;
+    int (*kill)(pid_t pid, int signal) = nullptr;
 };
 void SetWriteCalls(const WriteCalls& calls);
 

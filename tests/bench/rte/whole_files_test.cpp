@@ -12,6 +12,8 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bench/rte/cp1252.h"
@@ -468,6 +470,165 @@ TEST_F(WholeFiles, TheLeftoversOfAKilledSaveAreRemovedAndNothingElse) {
     EXPECT_EQ(Read(P("pas1.dyn")), "old curve");
     EXPECT_EQ(Read(P("cible")), "the link's");
     EXPECT_TRUE(rte::RemoveWriteLeftovers(temp_.Path()).empty());
+}
+
+// What the killed writer of the next test does: it stops dead at the
+// rename of this number (from 1), or at the flush of its folder once every
+// file is renamed (0).
+int g_killAtRename = 0;
+int g_renames = 0;
+
+int RenameThenDie(const char* from, const char* to) {
+    if (++g_renames == g_killAtRename) ::_exit(0);
+    return std::rename(from, to);
+}
+
+int SyncThenDie(int fd) {
+    struct stat st {};
+    if (g_killAtRename == 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) ::_exit(0);
+    return 0;
+}
+
+// The processes of the tests that have ended, as the system would say:
+// a pid taken again meanwhile cannot make them run.
+std::set<pid_t> g_ended;
+
+int EndedOrRunning(pid_t pid, int signal) {
+    if (g_ended.count(pid)) {
+        errno = ESRCH;
+        return -1;
+    }
+    return ::kill(pid, signal);
+}
+
+// A run killed during a save of a curve and its table, at each step of its
+// renames, with the curve and the table there before or not, and on a
+// disk with links or without: the next start leaves a whole pair and
+// nothing beside it. While the table's rename had not been made (the
+// curve's made or not), the pair is the one before the save: the old
+// files, or no file where there was none; the old pair is known whole,
+// while a new curve beside an old table was never a pair. Once both
+// renames are made, the save is done and the pair new.
+TEST_F(WholeFiles, ASaveKilledBetweenItsRenamesIsPutBackWholeAtTheNextStart) {
+    const std::string curve = P("pas1.dyn"), table = P("pas1.Txt");
+    const std::string oldCurve = "old curve", oldTable = "old table", newCurve = "new curve", newTable = "new table";
+    const struct {
+        int killAt;
+        const char* what;
+        bool saved;
+    } kills[] = {{1, "at the curve's rename", false}, {2, "between the renames", false}, {0, "after both", true}};
+    for (const auto& kill : kills) {
+        for (const bool curveThere : {true, false}) {
+            for (const bool tableThere : {true, false}) {
+                for (const bool links : {true, false}) {
+                    SCOPED_TRACE(std::string(kill.what) + (curveThere ? ", curve there" : ", no curve") +
+                                 (tableThere ? ", table there" : ", no table") + (links ? "" : ", no links"));
+                    fs::remove(curve);
+                    fs::remove(table);
+                    if (curveThere) Put(curve, oldCurve);
+                    if (tableThere) Put(table, oldTable);
+                    g_killAtRename = kill.killAt;
+                    g_renames = 0;
+                    g_refusals = {"", false, !links, 0, 0};
+                    const pid_t killed = ::fork();
+                    ASSERT_GE(killed, 0);
+                    if (killed == 0) {
+                        rte::SetWriteCalls({SyncThenDie, nullptr, Link, RenameThenDie});
+                        rte::WriteWholeFiles({{curve, newCurve}, {table, newTable}});
+                        ::_exit(1);
+                    }
+                    int status = 0;
+                    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+                    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "killed where it should be";
+                    g_ended.insert(killed);
+                    rte::SetWriteCalls({nullptr, nullptr, nullptr, nullptr, EndedOrRunning});
+                    rte::RemoveWriteLeftovers(temp_.Path());
+                    rte::SetWriteCalls({});
+                    std::set<std::string> pair;
+                    for (const auto& [file, before, after, there] :
+                         {std::tuple{curve, oldCurve, newCurve, curveThere}, {table, oldTable, newTable, tableThere}}) {
+                        if (kill.saved) {
+                            EXPECT_EQ(Read(file), after) << file;
+                        } else if (there) {
+                            EXPECT_EQ(Read(file), before) << file;
+                        } else {
+                            EXPECT_FALSE(fs::exists(file)) << file;
+                        }
+                        if (kill.saved || there) pair.insert(fs::path(file).filename().string());
+                    }
+                    EXPECT_EQ(Names(), pair);
+                }
+            }
+        }
+    }
+}
+
+// Whether a leftover's writer still runs is asked of the system with
+// signal 0. Refused (EPERM: a process of another user, as a user's run
+// meets one) or answered, the process runs and its files stay, a save it
+// left between two renames included; only a process that is no more
+// (ESRCH) has ended. Then the same as another user, when the test can be
+// one: the writer, this process, runs and may not be signalled.
+TEST_F(WholeFiles, ALeftoverStaysWhileItsWriterRunsEvenWhenItMayNotBeSignalled) {
+    const struct {
+        pid_t pid;
+        int result, error;
+        bool removed;
+    } writers[] = {{4001, -1, EPERM, false}, {4002, 0, 0, false}, {4003, -1, ESRCH, true}, {4004, -1, EINVAL, false}};
+    static std::vector<std::pair<pid_t, std::pair<int, int>>> answers;
+    answers.clear();
+    std::set<std::string> removed, all;
+    Put(P("pas1.dyn"), "new curve");
+    for (const auto& w : writers) {
+        answers.push_back({w.pid, {w.result, w.error}});
+        const std::string pid = std::to_string(w.pid);
+        for (const std::string& name : {".pas1.Txt.ecriture-" + pid + "-1", ".pas1.dyn.ancien-" + pid + "-2"}) {
+            Put(P(name), "left");
+            all.insert(name);
+            if (w.removed) removed.insert(name);
+        }
+    }
+    rte::SetWriteCalls({nullptr, nullptr, nullptr, nullptr, [](pid_t pid, int) {
+                            for (const auto& [who, answer] : answers) {
+                                if (who != pid) continue;
+                                errno = answer.second;
+                                return answer.first;
+                            }
+                            errno = ESRCH;
+                            return -1;
+                        }});
+    const std::vector<std::string> taken = rte::RemoveWriteLeftovers(temp_.Path());
+    EXPECT_EQ(std::set<std::string>(taken.begin(), taken.end()), removed);
+    all.insert("pas1.dyn");
+    for (const std::string& name : removed) all.erase(name);
+    EXPECT_EQ(Names(), all);
+    // The only writer that had ended left the curve put back.
+    EXPECT_EQ(Read(P("pas1.dyn")), "left");
+    rte::SetWriteCalls({});
+
+    if (::geteuid() != 0) return;  // a user's run meets EPERM with any other user's process
+    for (const std::string& name : Names()) fs::remove(P(name));
+    const std::string running = ".pas1.dyn.ecriture-" + std::to_string(::getpid()) + "-1";
+    Put(P(running), "left");
+    ASSERT_EQ(::chmod(temp_.Path().c_str(), 0777), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        // Its own leftover it removes (it may write the folder), the
+        // running writer's it keeps.
+        Put(P(".m.mvt.ecriture-" + std::to_string(::getpid()) + "-1"), "mine");
+        errno = 0;
+        if (::kill(::getppid(), 0) == 0 || errno != EPERM) ::_exit(4);
+        const std::vector<std::string> gone = rte::RemoveWriteLeftovers(temp_.Path());
+        ::_exit(gone.size() == 1 && gone[0].rfind(".m.mvt.", 0) == 0 ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) return;  // no other user here
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Names(), std::set<std::string>{running});
 }
 
 TEST_F(WholeFiles, EachFailureIsSaidInFrench) {
