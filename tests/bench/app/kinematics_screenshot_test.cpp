@@ -1,10 +1,11 @@
 // The kinematics window on the simulated bench under a virtual X server: a
 // person sends the arm to 60°, switches the views on, saves the move over a
-// teacher's file (answering the question "Non", then "Oui"), loads it back
-// and steps it (skipped when xvfb-run is missing). The pictures are for a
-// person to look at; on the 60° one the arm is found from its pixels
-// alone, at the angle the window shows, with its pin at c along it; the
-// question boxes show their whole text and "Non" as the default button.
+// teacher's file, its name typed in capitals (answering the question
+// "Non", then "Oui"), loads it back and steps it (skipped when xvfb-run is
+// missing). The pictures are for a person to look at; on the 60° one the
+// arm is found from its pixels alone, at the angle the window shows, with
+// its pin at c along it; the question boxes show their whole text and
+// "Non" as the default button.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 
 #include "kinematics_geometry.h"
 #include "support/screen_picture.h"
+#include "support/screen_question.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -41,50 +43,6 @@ bool Near(int colour, int wanted) {
     const int dg = ((colour >> 8) & 0xFF) - ((wanted >> 8) & 0xFF);
     const int db = (colour & 0xFF) - (wanted & 0xFF);
     return std::abs(dr) <= 24 && std::abs(dg) <= 24 && std::abs(db) <= 24;
-}
-
-// A question box as the tour saw it (app_kinematics_tour writes it).
-struct Question {
-    Box label{};
-    std::map<std::string, Box> buttons;
-    std::string defaultButton;
-    std::string text;
-};
-
-Question ReadQuestion(const std::string& file) {
-    Question q;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line) && line != "--";) {
-        std::istringstream fields(line);
-        std::string what;
-        Box b{};
-        int isDefault = 0;
-        fields >> what;
-        if (what != "label") fields >> isDefault;
-        fields >> b.x >> b.y >> b.w >> b.h;
-        if (what == "label") {
-            q.label = b;
-        } else {
-            q.buttons[what] = b;
-            if (isDefault) q.defaultButton = what;
-        }
-    }
-    std::stringstream rest;
-    rest << in.rdbuf();
-    q.text = rest.str();
-    return q;
-}
-
-// Runs of rows of the box that hold ink: its lines of text.
-int InkBands(const ScreenPicture& p, const Box& b) {
-    int bands = 0;
-    bool inBand = false;
-    for (int y = b.y; y < b.y + b.h; ++y) {
-        const bool ink = p.Ink(Box{b.x, y, b.w, 1}) > 0;
-        if (ink && !inBand) ++bands;
-        inBand = ink;
-    }
-    return bands;
 }
 
 TEST(KinematicsScreenshot, APersonMovesTheArmToSixtyDegreesAndTheDrawingAgreesWithTheValues) {
@@ -139,30 +97,18 @@ TEST(KinematicsScreenshot, APersonMovesTheArmToSixtyDegreesAndTheDrawingAgreesWi
     EXPECT_GE(file.Ink(kSpeeds), 300);
     EXPECT_FALSE(file.SameAs(kSpeeds, live, kSpeeds));
 
-    // The move saved over a teacher's file: the file kept on "Non",
-    // replaced on "Oui"; each time the question on the screen in the print
-    // dialog's words, read whole, "Non" the button Return presses.
+    // The move saved over a teacher's file, its name typed in capitals: the
+    // file kept on "Non", replaced on "Oui", no file of another case made;
+    // each time the question on the screen in the print dialog's words,
+    // naming the file as it is on the disk, read whole, "Non" the button
+    // Return presses.
     std::stringstream answers;
     answers << std::ifstream(out + "/kinematics_overwrite.txt").rdbuf();
-    EXPECT_EQ(answers.str(), "non: kept\noui: replaced\n");
+    EXPECT_EQ(answers.str(), "non: kept\noui: replaced\nfiles: montee_60.mvt\n");
     for (const char* answer : {"non", "oui"}) {
         SCOPED_TRACE(answer);
-        const std::string name = out + "/kinematics_overwrite_" + answer;
-        const Question q = ReadQuestion(name + ".txt");
-        EXPECT_EQ(q.text, std::string(work) + "/RazIra/montee_60.mvt existe.\nVoulez-vous l'\u00e9craser\u00a0?");
-        ASSERT_EQ(q.buttons.count("Oui"), 1u);
-        ASSERT_EQ(q.buttons.count("Non"), 1u);
-        EXPECT_EQ(q.defaultButton, "Non");
-        const ScreenPicture box(name + ".png");
-        ASSERT_TRUE(box.Loaded());
-        EXPECT_GE(box.Ink(q.label), 300);
-        EXPECT_GE(box.TextContrast(q.label), 4.5);
-        EXPECT_GE(InkBands(box, q.label), 2) << "the path and the question, each on its line";
-        for (const char* button : {"Oui", "Non"}) EXPECT_GE(box.Ink(q.buttons.at(button)), 20) << button;
-        // The default button's frame in the style's highlight.
-        auto blue = [](QRgb c) { return qBlue(c) > qRed(c) + 40; };
-        EXPECT_GE(box.Count(q.buttons.at("Non"), blue), 40);
-        EXPECT_LE(box.Count(q.buttons.at("Oui"), blue), 4);
+        const std::string question = std::string(work) + "/RazIra/montee_60.mvt existe.\nVoulez-vous l'\u00e9craser\u00a0?";
+        testsupport::ExpectScreenQuestion(out + "/kinematics_overwrite_" + answer, question);
     }
 }
 

@@ -2,13 +2,14 @@
 // on the simulated bench (run under kordax-sim), in real windows: connect,
 // servo defaults, the kinematics window from the measurement menu, the arm
 // sent to 60° and its move recorded, the numbering, frames and speed panel
-// switched on, the move saved over a teacher's file of the same name ("Non"
-// to the question first, then "Oui"), loaded back and stepped to its last
-// row, then live again. Each view is saved as a picture; the angle the 60°
-// picture shows is written beside it (kinematics_60.txt); each question as
-// the screen shows it, with the texts and places it shows
-// (kinematics_overwrite_non.png and .txt, then _oui), and what each answer
-// left of the teacher's file (kinematics_overwrite.txt). Exits 0 when the
+// switched on, the move saved over a teacher's file, its name typed in
+// capitals ("Non" to the question first, then "Oui"), loaded back and
+// stepped to its last row, then live again. Each view is saved as a
+// picture; the angle the 60° picture shows is written beside it
+// (kinematics_60.txt); each question as the screen shows it, with the
+// texts and places it shows (kinematics_overwrite_non.png and .txt, then
+// _oui), and what each answer left of the teacher's file, with the files
+// then in the folder (kinematics_overwrite.txt). Exits 0 when the
 // move was recorded on its way up and read back whole, row for row, and
 // the teacher's file was kept on "Non" and replaced on "Oui".
 //
@@ -18,13 +19,6 @@
 // rows the file holds, however many, rather than through a set number. The
 // program runs on the arm's own clock: the window brakes the move it sends
 // at an instant of that clock, and records while the board says it moves.
-
-#include <QtCore/QTimer>
-#include <QtGui/QScreen>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QMessageBox>
-#include <QtWidgets/QPushButton>
 
 #include <algorithm>
 #include <cmath>
@@ -40,9 +34,9 @@
 #include "bench/app/kinematics_model.h"
 #include "bench/app/kinematics_window.h"
 #include "bench/app/program_start.h"
-#include "bench/rte/ui/qt_backend.h"
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/userint.h"
+#include "support/bench/question_on_screen.h"
 #include "support/bench/tour.h"
 
 namespace {
@@ -84,85 +78,6 @@ bool SameRows(const CinTableMouvement& a, const CinTableMouvement& b, int rows) 
     return true;
 }
 
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Once the question box shows at rest on the screen (the same picture on
-// three looks in a row, or as it is, shown, past the tour's deadline): its
-// picture as `name`.png, and in `name`.txt the place of its text ("label x y w h")
-// and of each button with its label and whether it is the default one
-// ("Non 1 x y w h"), a line "--", then its text; then the button answering
-// `yes` is clicked.
-void AnswerOnScreen(const std::string& name, bool yes, std::shared_ptr<bool> saved, double since = 0,
-                    QImage last = {}, int same = 0) {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    const bool up = box && box->isVisible();
-    if (since == 0) since = testsupport::TourSeconds();
-    QRect frame;
-    if (up) {
-        frame = box->frameGeometry();
-        const QImage now = box->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
-        same = testsupport::PictureHasContent(now) && now == last ? same + 1 : 0;
-        last = now;
-    }
-    if (!up || (same < 2 && testsupport::TourSeconds() - since < testsupport::kTourStateDeadlineSeconds)) {
-        QTimer::singleShot(50, [=] { AnswerOnScreen(name, yes, saved, since, last, same); });
-        return;
-    }
-    std::ofstream texts(name + ".txt");
-    auto place = [&](const QWidget* w) {
-        const QPoint at = w->mapToGlobal(QPoint(0, 0)) - frame.topLeft();
-        texts << " " << at.x() << " " << at.y() << " " << w->width() << " " << w->height() << "\n";
-    };
-    if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        texts << "label";
-        place(label);
-    }
-    QPushButton* answer = nullptr;
-    for (QPushButton* b : box->findChildren<QPushButton*>()) {
-        const QString label = b->text().remove(u'&');
-        texts << label.toStdString() << " " << (b->isDefault() ? 1 : 0);
-        place(b);
-        if (label == (yes ? QStringLiteral("Oui") : QStringLiteral("Non"))) answer = b;
-    }
-    texts << "--\n" << box->text().toStdString();
-    *saved = last.save(QString::fromStdString(name + ".png")) && texts.good() && answer;
-    if (answer) answer->click();
-}
-
-// A person who reads the question a save asks before it replaces a file in
-// the very box the program shows, and answers it there as the script says;
-// at each file dialog, what the watched file holds is noted.
-class Person final : public testsupport::ScriptedUser {
-public:
-    Person(std::string out, std::string watched) : out_(std::move(out)), watched_(std::move(watched)) {}
-
-    bool ConfirmOverwrite(const std::string& title, const std::string& message) override {
-        const bool yes = ScriptedUser::ConfirmOverwrite(title, message);
-        auto saved = std::make_shared<bool>(false);
-        const std::string name = out_ + "/kinematics_overwrite_" + (yes ? "oui" : "non");
-        QTimer::singleShot(0, [=] { AnswerOnScreen(name, yes, saved); });
-        const bool answered = rte::ui::detail::QtBackend().ConfirmOverwrite(title, message);
-        if (answered != yes || !*saved) {
-            std::fprintf(stderr, "the question was not answered \"%s\" on the screen\n", yes ? "Oui" : "Non");
-            failed = true;
-        }
-        return answered;
-    }
-    bool FileSelect(const rte::ui::FileSelectRequest& request, std::string* path) override {
-        seen.push_back(FileBytes(watched_));
-        return ScriptedUser::FileSelect(request, path);
-    }
-
-    std::vector<std::string> seen;  // the watched file's bytes at each file dialog
-    bool failed = false;
-
-private:
-    std::string out_, watched_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,7 +86,7 @@ int main(int argc, char** argv) {
     const std::string work = argv[3];
     std::filesystem::create_directories(work + "/RazIra");
     const std::string movement = work + "/RazIra/montee_60.mvt";
-    Person user(out, movement);
+    testsupport::QuestionOnScreen user(out + "/kinematics_overwrite", {movement});
     user.SetWatchdog(4000000, 90.0);
     KdxEnregistrerCallbacks();
 
@@ -240,15 +155,17 @@ int main(int argc, char** argv) {
     save("kinematics_views.png");
     user.Enter(kFichierPanneaux, kPanneau, kVitesses, 1);
 
-    // Saved over a teacher's file of the same name: "Non" gives the dialog
-    // back, "Oui" to the same name then. Loaded back and stepped: one press
+    // Saved over a teacher's file under its name typed in capitals, the
+    // file the save would replace: "Non" gives the dialog back, "Oui" to
+    // the same name then. Loaded back and stepped: one press
     // of "next" for each row after the first, each once the window shows
     // the row the last one reached, and one more on the last row, which
     // stays.
     const std::string teachers = "Theta\tX\tAlpha\tBeta\tDelta\tV2/1\tV3/2\tV4/3(0)\tV4/3(1)\tV5/4\tV5/1\n"
                                  " 70.0\t 92.0\t -8.0\t19.5\t78.0\t 0.10\t 80.00\t-80.00\t-51.00\t 0.90\t 1.00\n";
     std::ofstream(movement, std::ios::binary) << teachers;
-    user.ChooseFile(movement).AnswerOverwrite(false).ChooseFile(movement).AnswerOverwrite(true);
+    const std::string typed = work + "/RazIra/MONTEE_60";
+    user.ChooseFile(typed).AnswerOverwrite(false).ChooseFile(typed).AnswerOverwrite(true);
     user.Press(kFichierPanneaux, kPanneau, kSauver);
     user.ChooseFile(movement);
     user.Press(kFichierPanneaux, kPanneau, kCharger);
@@ -275,10 +192,15 @@ int main(int argc, char** argv) {
     if (!testsupport::RunBenchProgram()) return 1;
     // The file at the first dialog, after "Non" (the dialog given back),
     // and after "Oui" (the load's dialog).
-    const bool kept = user.seen.size() >= 3 && user.seen[0] == teachers && user.seen[1] == teachers;
-    const bool replaced = user.seen.size() >= 3 && user.seen[2] != teachers && user.seen[2] == FileBytes(movement);
-    std::ofstream(out + "/kinematics_overwrite.txt") << "non: " << (kept ? "kept" : "changed") << "\n"
-                                                     << "oui: " << (replaced ? "replaced" : "not replaced") << "\n";
+    const bool kept = user.seen.size() >= 3 && user.seen[0][0] == teachers && user.seen[1][0] == teachers;
+    const bool replaced = user.seen.size() >= 3 && user.seen[2][0] != teachers &&
+                          user.seen[2][0] == testsupport::TourFileBytes(movement);
+    std::ofstream overwrite(out + "/kinematics_overwrite.txt");
+    overwrite << "non: " << (kept ? "kept" : "changed") << "\n"
+              << "oui: " << (replaced ? "replaced" : "not replaced") << "\n"
+              << "files:";
+    for (const auto& e : std::filesystem::directory_iterator(work + "/RazIra")) overwrite << " " << e.path().filename().string();
+    overwrite << "\n";
     const int rows = recorded.nombre;
     std::printf("move from %.2f° to 60: %.2f° shown, %d rows recorded", start, theta60, rows);
     if (rows > 0) std::printf(" from %.2f° to %.2f°", Theta(recorded, 0), Theta(recorded, rows - 1));

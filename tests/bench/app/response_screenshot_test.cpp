@@ -9,9 +9,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "support/screen_picture.h"
+#include "support/screen_question.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -54,6 +57,9 @@ TEST(ResponseScreenshot, APersonAcquiresSeesAnalysesAndSavesAStepOfTheSimulatedA
                               "response_trapezoid_analysis.png", "response_sinus_dialog.png", "response_sinus_graph.png",
                               "response_short_step_analysis.png"};
     for (const char* f : pictures) std::filesystem::remove(out + "/" + f);
+    for (const char* f : {"response_overwrite.txt", "response_overwrite_non.png", "response_overwrite_non.txt",
+                          "response_overwrite_oui.png", "response_overwrite_oui.txt"})
+        std::filesystem::remove(out + "/" + f);
 
     const int status = RunUnderXvfb(xvfb, {KDX_SIM, "--", KDX_RESPONSE_TOUR, KDX_PANELS_DIR, out, work});
     std::filesystem::remove_all(work);
@@ -94,6 +100,21 @@ TEST(ResponseScreenshot, APersonAcquiresSeesAnalysesAndSavesAStepOfTheSimulatedA
     EXPECT_GE(settled.InkDifferences(EcartDePosition(kLine2), cut, EcartDePosition(kLine2)), 100);
     EXPECT_GE(settled.InkDifferences(Line(kLine4), cut, Line(kLine4)), 100) << "a response time line";
     for (int top : {kLine1, kLine2, kLine4}) EXPECT_GE(cut.Ink(Line(top)), 150) << top;
+
+    // The step saved over a teacher's curve and table under its name typed
+    // in capitals: the one question on the screen names both files as they
+    // are on the disk; "Non" kept both byte for byte, "Oui" replaced both,
+    // and no file of another case was made.
+    std::stringstream answers;
+    answers << std::ifstream(out + "/response_overwrite.txt").rdbuf();
+    EXPECT_EQ(answers.str(), "non: kept\noui: replaced\nfiles: CbDyn.Txt CbDyn.tmp echelon30.dyn echelon30.txt\n");
+    const std::string folder = std::string(work) + "/RazIra/";
+    for (const char* answer : {"non", "oui"}) {
+        SCOPED_TRACE(answer);
+        testsupport::ExpectScreenQuestion(out + "/response_overwrite_" + answer,
+                                          folder + "echelon30.dyn existe.\n" + folder +
+                                              "echelon30.txt existe.\nVoulez-vous les \u00e9craser\u00a0?");
+    }
 }
 
 }  // namespace

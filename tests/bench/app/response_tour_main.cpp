@@ -2,18 +2,27 @@
 // the simulated bench (run under kordax-sim), in real windows: connect, servo
 // defaults, the measurement menu, the response window, a 30° step with the
 // command, current and axis speed recorded, its graph and analysis, the
-// curve saved, a trapezoid, a sinusoid, and a step recorded too short for
-// the arm to settle. Each window is saved as a picture. Exits 0 when the
-// step was acquired, analysed and saved, and the short one's analysis said
-// it had not settled and gave no overshoot or response time.
+// curve saved over a teacher's curve and table under its name typed in
+// capitals ("Non" to the question first, then "Oui"), a trapezoid, a
+// sinusoid, and a step recorded too short for the arm to settle. Each
+// window is saved as a picture, each question as the screen shows it
+// (response_overwrite_non.png and .txt, then _oui), and what each answer
+// left of the teacher's files, with the files then in the folder
+// (response_overwrite.txt). Exits 0 when the step was acquired, analysed
+// and saved, the teacher's files kept on "Non" and both replaced on "Oui",
+// and the short one's analysis said it had not settled and gave no
+// overshoot or response time.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/app/curve_files.h"
 #include "bench/app/program_start.h"
@@ -23,6 +32,7 @@
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/userint.h"
+#include "support/bench/question_on_screen.h"
 #include "support/bench/tour.h"
 
 namespace uisim = rte::ui::sim;
@@ -35,7 +45,14 @@ int main(int argc, char** argv) {
     std::filesystem::create_directory("RazIra");
     std::error_code ec;
     std::filesystem::copy_file(std::filesystem::path(argv[1]) / ".." / "data" / "VobFondDyn.jpg", "VobFondDyn.jpg", ec);
-    testsupport::ScriptedUser user;
+    // The teacher's reference curve and its table, in the case they were
+    // written in.
+    const std::string saved = std::filesystem::absolute("RazIra/echelon30.dyn").string();
+    const std::string table = std::filesystem::absolute("RazIra/echelon30.txt").string();
+    const std::string teachersCurve(65168, '\x5a'), teachersTable = "the teacher's table\r\n";
+    std::ofstream(saved, std::ios::binary) << teachersCurve;
+    std::ofstream(table, std::ios::binary) << teachersTable;
+    testsupport::QuestionOnScreen user(out + "/response_overwrite", {saved, table});
     user.SetWatchdog(4000000, 60.0);
     KdxEnregistrerCallbacks();
 
@@ -82,9 +99,11 @@ int main(int argc, char** argv) {
         for (int i = 1; i < samples; ++i) restarts += KorDynG.temps(i) - KorDynG.temps(i - 1) != 10 ? 1 : 0;
         return true;
     });
-    // Saved from the graph window.
-    const std::string saved = std::filesystem::absolute("RazIra/echelon30.dyn").string();
-    user.ChooseFile(saved);
+    // Saved from the graph window, its name typed in capitals: the question
+    // names the teacher's curve and table; "Non", then the same name again
+    // and "Oui".
+    const std::string typed = std::filesystem::absolute("RazIra/ECHELON30").string();
+    user.ChooseFile(typed).AnswerOverwrite(false).ChooseFile(typed).AnswerOverwrite(true);
     user.Press("FenDyn.uir", 3, 7);
     user.Press("FenDyn.uir", 3, 2);
 
@@ -130,9 +149,22 @@ int main(int argc, char** argv) {
     user.Press("FKdx.uir", 6, 2);
 
     if (!testsupport::RunBenchProgram()) return 1;
-    ec.clear();
-    const bool savedOk = std::filesystem::file_size(saved, ec) == 65168 &&
-                         std::filesystem::exists(std::filesystem::path(saved).replace_extension(".Txt"), ec);
+    // At the first dialog and at the one "Non" gave back, the teacher's
+    // files; after "Oui", the step and its table in their place.
+    const std::vector<std::string> teachers{teachersCurve, teachersTable};
+    const bool kept = user.seen.size() >= 2 && user.seen[0] == teachers && user.seen[1] == teachers;
+    const std::string curveNow = testsupport::TourFileBytes(saved), tableNow = testsupport::TourFileBytes(table);
+    const bool savedOk = curveNow.size() == 65168 && curveNow != teachersCurve &&
+                         tableNow.rfind("     Temps", 0) == 0;
+    std::ofstream overwrite(out + "/response_overwrite.txt");
+    overwrite << "non: " << (kept ? "kept" : "changed") << "\n"
+              << "oui: " << (savedOk ? "replaced" : "not replaced") << "\n"
+              << "files:";
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator("RazIra")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) overwrite << " " << name;
+    overwrite << "\n";
     std::printf("step: %d samples (%d schedule restarts), analysis:\n%s\nsaved %s: %d\n", samples, restarts,
                 analyse.c_str(), saved.c_str(), savedOk ? 1 : 0);
     // The short step: the message and the position error, no overshoot and
@@ -144,5 +176,5 @@ int main(int argc, char** argv) {
                          court.find("Temps de réponse") == std::string::npos && courtDepassement == 0 &&
                          courtTemps == 0;
     std::printf("short step analysis:\n%s\n", court.c_str());
-    return !failed && samples > 100 && !analyse.empty() && savedOk && courtOk ? 0 : 1;
+    return !failed && !user.failed && samples > 100 && !analyse.empty() && kept && savedOk && courtOk ? 0 : 1;
 }

@@ -288,9 +288,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // A curve saved over one of the folder's, its name typed whole.
+    // A curve saved over one of the folder's, its name typed whole in
+    // capitals.
     bool overwriteDone = false;
-    QTimer::singleShot(0, [&] { SaveOverAFile(out, QStringLiteral("vide.dyn"), &overwriteDone); });
+    QTimer::singleShot(0, [&] { SaveOverAFile(out, QStringLiteral("VIDE.DYN"), &overwriteDone); });
     const int third = FileSelectPopup(folder, "*.dyn", "*.dyn", "SAUVEZ LA REPONSE COURANTE", FILE_BUTTON_SAVE, 0, 1, 1,
                                       0, &chosen);
     std::filesystem::remove_all(folder);

@@ -93,15 +93,15 @@ TEST(Screenshot, TheSamplePanelAndAFileDialogInRealWindows) {
     }
     EXPECT_EQ(columns, 4);
 
-    // A save over a file that is there, its name typed with its extension:
-    // one question, the engine's in the print dialog's words (the file
-    // dialog asks nothing of its own), and "Non" gives the dialog back with
-    // the name.
+    // A save over a file that is there, its name typed with its extension
+    // in capitals: one question, the engine's in the print dialog's words
+    // (the file dialog asks nothing of its own), naming the file as it is
+    // on the disk, and "Non" gives the dialog back with the name typed.
     std::ifstream overwriteIn(out + "/file_dialog_overwrite.txt");
     std::stringstream overwrite;
     overwrite << overwriteIn.rdbuf();
     EXPECT_EQ(overwrite.str(), "question: " + out + "/courbes/vide.dyn existe.\nVoulez-vous l'\u00e9craser\u00a0?\n"
-                               "again: vide.dyn\n");
+                               "again: VIDE.DYN\n");
 }
 
 }  // namespace
