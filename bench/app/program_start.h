@@ -21,12 +21,13 @@ int KdxAccueil(int parent);
 // returns its handle (a negative code when it cannot be loaded).
 int KdxOuvrirAccueil(int parent);
 
-// Removes the hidden files that saves killed in earlier runs left in the
+// Puts back whole the saves killed in earlier runs between the renames of
+// their files, then removes the hidden files those runs left, in the
 // folders the bench writes to by itself: the program's folder and "RazIra"
 // (rte::RemoveWriteLeftovers). The folders a user saved to are not known
 // at start.
 void KdxRetirerRestesEcriture();
-// The leftovers removed, then configuration, board start-up and settings;
+// The leftovers put back or removed, then configuration, board start-up and settings;
 // the desk; then the exit sequence.
 void KdxLancerBanc(int parent);
 // The exit sequence: both settings files saved (each only once it has been
