@@ -62,7 +62,7 @@ public:
     virtual void MessagePopup(const std::string& title, const std::string& message) = 0;
     // true for yes.
     virtual bool ConfirmPopup(const std::string& title, const std::string& message) = 0;
-    // Whether a save may replace the file it names (true for yes); "Non"
+    // Whether a save may replace the files it names (true for yes); "Non"
     // is the answer Return gives.
     virtual bool ConfirmOverwrite(const std::string& title, const std::string& message) = 0;
     // The number of the button chosen (1 to 3).
