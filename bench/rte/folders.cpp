@@ -1,5 +1,7 @@
 #include "bench/rte/folders.h"
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +79,26 @@ std::string ProgramFolder() {
     const std::string self = ReadSelfExe();
     if (!self.empty()) return FolderOf(self);
     return ProgramFolderFromArgv0(ProgramArgv0());
+}
+
+void ProvideRuntimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime) return;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = tmp && *tmp ? tmp : "/tmp";
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const uid_t uid = ::geteuid();
+    passwd entry{}, *found = nullptr;
+    std::vector<char> names(4096);
+    const bool named = ::getpwuid_r(uid, &entry, names.data(), names.size(), &found) == 0 && found;
+    folder += "/runtime-" + (named ? std::string(entry.pw_name) : std::to_string(uid));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    const bool ours = ::fstat(fd, &st) == 0 && st.st_uid == uid && ((st.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
+    ::close(fd);
+    if (ours) ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
 }  // namespace rte

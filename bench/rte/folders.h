@@ -29,6 +29,15 @@ std::string ProgramFolder();
 // PATH); "" when it cannot be found.
 std::string ProgramFolderFromArgv0(const std::string& argv0);
 
+// Qt says "XDG_RUNTIME_DIR not set" at every start without that variable
+// (a login with no desktop session: su, ssh, a service), then takes
+// runtime-<user> in the temporary folder. Called before Qt starts: the
+// variable, when unset or empty, names that folder, made as the base
+// directory rules want it (a real folder of ours, mode 0700), so the start
+// is quiet and the programs started from here share it. A folder that
+// cannot be had so (a link, another user's) is left to Qt, which says why.
+void ProvideRuntimeFolder();
+
 }  // namespace rte
 
 // The running program's folder, without a trailing separator, into `dir`

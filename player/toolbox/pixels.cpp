@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "player/toolbox/qt_storage.h"
+#include "player/toolbox/system_folders.h"
 #include "player/toolbox/user.h"
 
 namespace tbx {
@@ -235,6 +236,7 @@ void EnsureGuiApplication() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ProvideRuntimeFolder();
     static int argc = 1;
     static char name[] = "LV6Player";
     static char* argv[] = {name, nullptr};

@@ -22,6 +22,7 @@
 #include "player/toolbox/host_windows_internal.h"
 #include "player/toolbox/popup_menu.h"
 #include "player/toolbox/shell.h"
+#include "player/toolbox/system_folders.h"
 #include "player/toolbox/text_encoding.h"
 #include "player/toolbox/user.h"
 
@@ -257,6 +258,7 @@ QtDialogBackend& DialogInstance() {
 
 bool InstallQtBackends() {
     if (!QCoreApplication::instance()) {
+        ProvideRuntimeFolder();
         static int argc = 1;
         static char name[] = "LV6Player";
         static char* argv[] = {name, nullptr};

@@ -22,6 +22,15 @@ std::string PreferencesFolderPath();
 bool CreatePreferencesFolder();
 void SetPreferencesFolderOverride(const std::string& hostPath);
 
+// Qt says "XDG_RUNTIME_DIR not set" at every start without that variable
+// (a login with no desktop session: su, ssh, a service), then takes
+// runtime-<user> in the temporary folder. Called before Qt starts: the
+// variable, when unset or empty, names that folder, made as the base
+// directory rules want it (a real folder of ours, mode 0700), so the start
+// is quiet and the programs started from here share it. A folder that
+// cannot be had so (a link, another user's) is left to Qt, which says why.
+void ProvideRuntimeFolder();
+
 // The user's documents folder (as the desktop names it), never created.
 std::string DocumentsFolderPath();
 

@@ -88,6 +88,7 @@ void EnsureApplication() {
     for (auto& s : args.strings) args.pointers.push_back(s.data());
     args.pointers.push_back(nullptr);
     args.argc = static_cast<int>(args.strings.size());
+    rte::ProvideRuntimeFolder();
     new QApplication(args.argc, args.pointers.data());
     // The application takes the user's locale; the program's numbers are
     // written and read with a decimal point whatever the desktop's language,

@@ -1,8 +1,13 @@
 // A copy of the program folder (bin/) in a folder of its own: every program
 // and library in it finds the project's shared libraries inside the copy,
-// none names a folder of the build, and the copied player plays a scenario
-// that ends itself. The build's own folder is never touched: other tests
+// none names a folder of the build, the copied player plays a scenario
+// that ends itself, and the programs start quietly without a runtime
+// folder variable. The build's own folder is never touched: other tests
 // run from it meanwhile.
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +165,113 @@ TEST_F(CopiedProgramsTest, TheCopiedPlayerAndItsCopyOneFolderDownPlayAndEnd) {
         EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status);
     }
 }
+
+// The processes under pid, itself included.
+std::vector<pid_t> ProcessTree(pid_t pid) {
+    std::vector<pid_t> tree = {pid};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        std::ifstream children("/proc/" + std::to_string(tree[i]) + "/task/" + std::to_string(tree[i]) + "/children");
+        for (pid_t child; children >> child;) tree.push_back(child);
+    }
+    return tree;
+}
+
+// A process of the tree has made its Qt application (the platform plugin
+// is loaded, so whatever Qt's start prints is printed or on its way) and
+// takes SIGTERM, which it answers once that start is over.
+bool SomeProcessStartedQt(pid_t pid) {
+    for (pid_t process : ProcessTree(pid)) {
+        const std::string proc = "/proc/" + std::to_string(process);
+        std::ifstream maps(proc + "/maps"), status(proc + "/status");
+        const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+        if (mapped.find("libqoffscreen") == std::string::npos) continue;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1)
+                return true;
+    }
+    return false;
+}
+
+std::string UserName() {
+    const passwd* user = getpwuid(geteuid());
+    return user ? user->pw_name : std::to_string(geteuid());
+}
+
+// Where runtime-<user> lies before the start: nothing, a folder others may
+// read, or a link to a folder of ours (never to be taken: another user
+// could have put it there).
+enum class Before { kNothing, kOpenFolder, kLink };
+
+struct QuietStartCase {
+    const char* name;
+    std::vector<std::string> command;  // programs of the copy by name; "@" the scenario
+    bool endsByItself;
+    Before before;
+};
+
+void PrintTo(const QuietStartCase& c, std::ostream* os) { *os << c.name; }
+
+class QuietStart : public CopiedProgramsTest, public ::testing::WithParamInterface<QuietStartCase> {};
+
+// Qt's start says "XDG_RUNTIME_DIR not set" where the variable is unset (su,
+// ssh, a service); each program names the folder Qt would take first,
+// made as Qt wants it (0700, ours), so none says it.
+TEST_P(QuietStart, WithoutTheRuntimeVariableTheStartSaysNothingOfIt) {
+    const QuietStartCase& c = GetParam();
+    const std::string own = std::string("quiet-") + c.name;
+    const std::string tmp = dir.MakeFolder(own + "/tmp");
+    const fs::path runtime = fs::path(tmp) / ("runtime-" + UserName());
+    const std::string target = dir.MakeFolder(own + "/elsewhere");
+    ASSERT_EQ(chmod(target.c_str(), 0700), 0);
+    if (c.before == Before::kOpenFolder) {
+        ASSERT_EQ(mkdir(runtime.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(runtime.c_str(), 0755), 0);  // whatever the umask
+    }
+    if (c.before == Before::kLink) fs::create_directory_symlink(target, runtime);
+
+    std::vector<std::string> command = {"/usr/bin/env", "-u", "XDG_RUNTIME_DIR", "TMPDIR=" + tmp,
+                                        "XDG_CONFIG_HOME=" + dir.MakeFolder(own + "/config"), "QT_QPA_PLATFORM=offscreen",
+                                        "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"};
+    for (const std::string& part : c.command)
+        command.push_back(part == "@" ? WriteSelfEndingScenario(dir) : fs::exists(copy / part) ? (copy / part).string() : part);
+    testsupport::Process program(command);
+    ASSERT_GT(program.pid(), 0);
+    if (!c.endsByItself) {
+        ASSERT_TRUE(program.WaitUntil([&](const std::string&) { return SomeProcessStartedQt(program.pid()); }))
+            << program.output();
+        ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
+    }
+    const std::optional<int> status = program.Wait();
+    ASSERT_TRUE(status) << program.output();
+    if (c.endsByItself) {
+        EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status);
+    }
+
+    struct stat st {};
+    if (c.before == Before::kLink) {
+        // Not taken: Qt says why, and nothing of the program lands there.
+        EXPECT_NE(program.output().find("XDG_RUNTIME_DIR not set"), std::string::npos) << program.output();
+        EXPECT_TRUE(fs::is_empty(target));
+        return;
+    }
+    EXPECT_EQ(program.output().find("XDG_RUNTIME_DIR"), std::string::npos) << program.output();
+    EXPECT_EQ(program.output().find("runtime directory"), std::string::npos) << program.output();
+    ASSERT_EQ(lstat(runtime.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , QuietStart,
+    ::testing::Values(QuietStartCase{"Player", {"LV6Player", "@"}, true, Before::kNothing},
+                      QuietStartCase{"PlayerOverAnOpenFolder", {"LV6Player", "@"}, true, Before::kOpenFolder},
+                      QuietStartCase{"PlayerBesideALink", {"LV6Player", "@"}, true, Before::kLink},
+                      QuietStartCase{"BenchUnderTheSimulator", {"kordax-sim", "--", "Kordax"}, false, Before::kNothing},
+                      QuietStartCase{"BenchOverAnOpenFolder", {"kordax-sim", "--", "Kordax"}, false, Before::kOpenFolder},
+                      QuietStartCase{"BenchBesideALink", {"kordax-sim", "--", "Kordax"}, false, Before::kLink},
+                      QuietStartCase{"ArmTestPanel", {"kordax-sim", "--", "kordax-bras"}, false, Before::kNothing}),
+    [](const ::testing::TestParamInfo<QuietStartCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace copied_programs_test

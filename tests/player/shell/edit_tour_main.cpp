@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: player_edit_tour <scenario> <output folder> <screen colour> [%s]\n", names.c_str());
         return 2;
     }
-    lv6::StartPlayerWithAuthoring();
+    // The program's folder, not the tour's, holds the texts and pictures.
+    lv6::StartPlayerWithAuthoring(LV6_PLAYER_PROGRAM);
     if (argc == 4) return frame_tour::Run(argv[1], argv[2], static_cast<QRgb>(std::strtoul(argv[3], nullptr, 16)));
     return mode->second(argv[1], argv[2]);
 }
