@@ -46,16 +46,9 @@ protected:
             clocks_.back().Advance(0.005);
         }
         KorDynG = KorDynReponse();
-        KorDynReponse& r = KorDynG;
-        r.setAxe(1);
-        r.setUnites(0);
-        r.setTypeReponse(kKorDynEchelon);
-        r.setAffichee(kKorDynConsigne, 1);
-        r.setAffichee(kKorDynPosition, 1);
-        r.setDuree(durationMs);
-        r.setAmplitudeEchelon(KorPasEnPts(1, degrees));
+        StepSettings(durationMs, KorPasEnPts(1, degrees));
         EXPECT_EQ(KorDynAcquerir(), 1) << "error " << KorErreur();
-        return r;
+        return KorDynG;
     }
 
     std::deque<rte::FakeClock> clocks_;
