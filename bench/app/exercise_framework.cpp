@@ -36,6 +36,10 @@ constexpr int kTailleTextePage = 4096;
 // A stored line: its characters, its line feed and a NUL.
 constexpr int kCaracteresLigne = kTpLigneOctets - 2;
 constexpr int kPointsVoie = 18;
+// The steps of exercises 2 and 3 are recorded until the slowest of them
+// (KP 50 with two masses) has come to rest long enough for its analysis to
+// give its figures.
+constexpr int kDureeEchelonTp = 1500;
 
 void ViderPages() {
     std::memset(UnePageCviG, 0, sizeof UnePageCviG);
@@ -267,7 +271,7 @@ void InitParamTP1() {
 void InitParamTP2() {
     ReglagesCarte(150);
     KorChargerCarte();
-    ReglagesReponse(700);
+    ReglagesReponse(kDureeEchelonTp);
     KorDynG.setAxe(1);
 }
 
@@ -277,7 +281,7 @@ void InitParamTP3() {
     c.setButeeBasse(KorPosEnPts(1, -0.5));
     c.setButeeHaute(KorPosEnPts(1, 90.5));
     KorChargerCarte();
-    ReglagesReponse(700);
+    ReglagesReponse(kDureeEchelonTp);
     KorDynG.setCharge(2);
     KorDynG.setPlan(0);
 }

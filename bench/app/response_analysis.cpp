@@ -31,6 +31,14 @@ long long Course() {
     return std::llabs(static_cast<long long>(KorDynG.positionFinale()) - KorDynG.positionInitiale());
 }
 
+// The first sample of the stretch at rest that ends the record (n when the
+// last sample is off the final value).
+int DebutRepos(long long finale) {
+    int q = KorDynG.echantillons();
+    while (q >= 1 && std::llabs(Position(q - 1) - finale) <= kKorDynReposPoints) --q;
+    return q;
+}
+
 std::string TexteNonEtablie(long long ecart) {
     const KorDynReponse& r = KorDynG;
     if (r.unitesPhysiques())
@@ -39,20 +47,64 @@ std::string TexteNonEtablie(long long ecart) {
     return KorDynTexte("%s\n\nEcart de position : %4d pts ", kKorDynNonEtablie, Borne32(ecart));
 }
 
+// The 5 % response: the first sample from which the position stays within
+// the band up to the end, edges within (sample 1 at the earliest). The band
+// is never narrower than the rest tolerance, so a settled record's last
+// sample is always within it.
+int EchantillonReponse(long long finale) {
+    const long long bande20 = std::max(Course(), 20LL * kKorDynReposPoints);
+    int k = KorDynG.echantillons() - 1;
+    while (k >= 1 && Ecart20(k, finale) <= bande20) --k;
+    return std::max(1, k + 1);
+}
+
+// The overshoot is the curve's farthest point beyond the final value over
+// the whole record (its first sample at that value): a flat spot on the way
+// up is no peak. The sample before the step is not looked at, and within 8
+// points of the final value there is no overshoot.
+int Pic(long long finale) {
+    const KorDynReponse& r = KorDynG;
+    const int n = r.echantillons();
+    if (r.amplitudeEchelon() == 0 || n < 2) return 0;
+    const long long sens = r.amplitudeEchelon() > 0 ? 1 : -1;
+    int pic = 1;
+    for (int j = 2; j < n; ++j) {
+        if (sens * Position(j) > sens * Position(pic)) pic = j;
+    }
+    return sens * (Position(pic) - finale) <= 8 ? 0 : pic;
+}
+
 }  // namespace
 
 bool KorDynReponseEtablie() {
-    const int n = KorDynG.echantillons();
-    const long long finale = KorDynG.positionFinale();
-    const long long course = Course();
-    // The band's edge counts as within here, so that a move of nothing has
-    // settled when it stays on its final value.
-    const int dixieme = std::max(3, (n + 9) / 10);
-    if (n - dixieme < 1) return false;
-    for (int i = n - dixieme; i < n; ++i) {
-        if (Ecart20(i, finale) > course) return false;
+    const KorDynReponse& r = KorDynG;
+    const int n = r.echantillons();
+    if (n < 3) return false;
+    const int q = DebutRepos(r.positionFinale());
+    if (q >= n) return false;
+    // At rest before the step says nothing of the arm's answer to it.
+    const long long pas = r.decalage();
+    const long long arrivee = std::max<long long>(r.temps(q), pas);
+    const long long repos = static_cast<long long>(r.temps(n - 1)) - arrivee;
+    return repos >= kKorDynReposMinMs;
+}
+
+KorDynMesureEchelon KorDynMesurerEchelon() {
+    const KorDynReponse& r = KorDynG;
+    KorDynMesureEchelon m;
+    const long long finale = r.positionFinale();
+    m.ecart = finale - r.positionCible();
+    m.etablie = KorDynReponseEtablie();
+    if (!m.etablie) return m;
+    m.tempsReponse = r.temps(EchantillonReponse(finale));
+    m.pic = Pic(finale);
+    m.tempsDepassement = r.temps(m.pic);
+    const long long deplacement = r.deplacement();
+    if (m.pic != 0 && finale != 0 && deplacement != 0) {
+        m.depassement = Position(m.pic) - r.positionInitiale() - deplacement;
+        m.pourcent = static_cast<double>(m.depassement) * 100.0 / static_cast<double>(deplacement);
     }
-    return true;
+    return m;
 }
 
 int KorDynVitesseAxe(int i) {
@@ -92,59 +144,25 @@ double KorDynFacteurEchelle(const std::vector<int>& samples) {
 
 void KorDynAnalyserEchelon() {
     KorDynReponse& r = KorDynG;
-    const int n = r.echantillons();
-    const int axe = r.axe();
-    const long long initiale = r.positionInitiale();
-    const long long finale = r.positionFinale();
-    const long long deplacement = r.deplacement();
-    const long long amplitude = r.amplitudeEchelon();
-    const long long ecart = finale - r.positionCible();
-    if (!KorDynReponseEtablie()) {
+    const KorDynMesureEchelon m = KorDynMesurerEchelon();
+    if (!m.etablie) {
         // No final value: nothing went beyond it, nothing reached it.
         r.setDepassement(0);
         r.setTempsDepassement(0);
-        r.setAnalyse(TexteNonEtablie(ecart));
+        r.setAnalyse(TexteNonEtablie(m.ecart));
         return;
     }
-
-    // 5 % band: the first sample from which the position stays within it,
-    // so that a band of 64.8 points keeps a sample 64 points off.
-    const long long course = Course();
-    int k = n - 1;
-    while (k >= 1 && Ecart20(k, finale) < course) --k;
-    // When the last sample is outside the band, no later one was recorded.
-    const int reponse = std::max(0, std::min(k + 1, n - 1));
-    const int tempsReponse = r.temps(reponse);
-
-    // The overshoot is the curve's farthest point beyond the final value over
-    // the whole record (its first sample at that value): a flat spot on the
-    // way up is no peak. The sample before the step is not looked at, and
-    // within 8 points of the final value there is no overshoot.
-    int pic = 0;
-    if (amplitude != 0 && n >= 2) {
-        const long long sens = amplitude > 0 ? 1 : -1;
-        pic = 1;
-        for (int j = 2; j < n; ++j) {
-            if (sens * Position(j) > sens * Position(pic)) pic = j;
-        }
-        if (sens * (Position(pic) - finale) <= 8) pic = 0;
-    }
-    r.setTempsDepassement(r.temps(pic));
-    double pourcent = 0.0;
-    if (pic != 0 && finale != 0 && deplacement != 0) {
-        const long long depassement = Position(pic) - initiale - deplacement;
-        r.setDepassement(Borne32(depassement));
-        pourcent = static_cast<double>(depassement) * 100.0 / static_cast<double>(deplacement);
-    }
-
+    r.setTempsDepassement(m.tempsDepassement);
+    if (m.pic != 0 && r.positionFinale() != 0 && r.deplacement() != 0) r.setDepassement(Borne32(m.depassement));
     if (r.unitesPhysiques()) {
         r.setAnalyse(KorDynTexte("1er dépassement   : %5.1f %% à %d ms\nEcart de position : %5.1f°\n\n"
                                  "Temps de réponse à 5%% : %d ms.",
-                                 pourcent, r.tempsDepassement(), KorPasEnDegres(axe, Borne32(ecart)), tempsReponse));
+                                 m.pourcent, m.tempsDepassement, KorPasEnDegres(r.axe(), Borne32(m.ecart)),
+                                 m.tempsReponse));
     } else {
         r.setAnalyse(KorDynTexte("1er dépassement   : %5.1f %% à %d ms\nEcart de position : %4d pts \n\n"
                                  "Temps de réponse à 5%% : %d ms.",
-                                 pourcent, r.tempsDepassement(), Borne32(ecart), tempsReponse));
+                                 m.pourcent, m.tempsDepassement, Borne32(m.ecart), m.tempsReponse));
     }
 }
 

@@ -20,17 +20,32 @@ void KorDynCalculerVitesses();
 // samples that are all 0.
 double KorDynFacteurEchelle(const std::vector<int>& samples);
 
-// Whether the position has settled by the end of the record: no sample of
-// its last tenth (at least three samples, never the first one, taken before
-// the step) lies farther from the final value than 5 % of the move. Only
-// then is the final value one: a record cut while the arm still moves or
-// swings gives no overshoot, no response time and no static gain.
+// Whether the record shows the arm settled: from some sample on, the
+// position stays within kKorDynReposPoints of the final value (the last
+// sample but one) up to the end, and that rest has lasted kKorDynReposMinMs
+// after the step. Only then is the final value one, and the figures drawn
+// from it: an arm still rising or creeping back, turning at a peak, or
+// read late for a moment has not settled. Edges count as within, here and
+// for the 5 % band.
 bool KorDynReponseEtablie();
+inline constexpr int kKorDynReposPoints = 2;
+inline constexpr int kKorDynReposMinMs = 200;
 
-// Position step: error, 5 % response time and the overshoot (the curve's
-// farthest point beyond its final value over the whole record); writes the
-// overshoot fields and the analysis text. A record that has not settled
-// gets kKorDynNonEtablie and its position error only, and no overshoot.
+// What a position step's record shows; figures only when it has settled.
+struct KorDynMesureEchelon {
+    bool etablie = false;
+    long long ecart = 0;        // final − target position (points)
+    int pic = 0;                // sample of the overshoot; 0 for none
+    long long depassement = 0;  // points beyond the final value at the peak
+    double pourcent = 0.0;      // of the displacement
+    int tempsDepassement = 0;   // ms of the peak; 0 for none
+    int tempsReponse = 0;       // ms of the 5 % response
+};
+KorDynMesureEchelon KorDynMesurerEchelon();
+
+// Position step: writes the overshoot fields and the analysis text of
+// KorDynMesurerEchelon. A record that has not settled gets
+// kKorDynNonEtablie and its position error only, and no overshoot.
 void KorDynAnalyserEchelon();
 // Speed trapezoid: the largest set-point-to-position error during the
 // planned motion; writes the analysis text.

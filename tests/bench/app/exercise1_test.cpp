@@ -621,11 +621,13 @@ TEST_F(Exercise1, TheMarkersAreNumberedCirclesDotsLinesAndArrowHeadsInRed) {
 struct Acquisition {
     int type = 0, charge = -1, plan = -1, amplitude = 0, deplacement = 0;
     bool rampe = false;  // the set-point passed through values between its ends
+    std::string analyse;  // UTF-8
 };
 
 Acquisition Lire() {
     const KorDynReponse& r = KorDynG;
-    Acquisition a{r.typeReponse(), r.charge(), r.plan(), r.amplitudeEchelon(), r.deplacement(), false};
+    Acquisition a{r.typeReponse(), r.charge(), r.plan(), r.amplitudeEchelon(), r.deplacement(), false,
+                  rte::Cp1252ToUtf8(r.analyse())};
     const int n = r.nombreEchantillons();
     const int debut = r.echantillon(kKorDynConsigne, 0), fin = r.echantillon(kKorDynConsigne, n - 1);
     for (int i = 0; i < n; ++i) {
@@ -679,6 +681,9 @@ TEST_F(Exercise1, F1OnPage15StepsTheArmBy60DegreesThenPage16AlternatesTrapezoids
         EXPECT_GT(acq[i].deplacement * (attendus[i].amplitude > 0 ? 1 : -1), pas * 8 / 10);
         EXPECT_LT(std::abs(acq[i].deplacement), pas * 12 / 10);
     }
+    // The step has settled within the exercise's recording: its figures
+    // are there to read.
+    EXPECT_EQ(acq[0].analyse.rfind("1er dépassement", 0), 0u) << acq[0].analyse;
     EXPECT_DOUBLE_EQ(KdxTp1DeplacementTrapeze(), -60.0);
 }
 

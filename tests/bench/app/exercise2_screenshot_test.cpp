@@ -60,11 +60,12 @@ TEST(Exercise2Screenshot, AStudentRunsTheStepOfPageNineAndSeesItsCurves) {
     EXPECT_GE(page.Ink(kButtons), 200);
 
     // The step's response over the graph window's plot: the set-point's
-    // step, the position rising in the first half and settling in the second.
+    // step, the position rising in the first 300 ms and coming back from its
+    // overshoot in the next 300 (then it lies under the set-point).
     const ScreenPicture graph(out + "/exercise2_graph.png");
     EXPECT_GE(graph.Count(kPlot, ScreenPicture::Near(kSetPoint, 24)), 100);
-    EXPECT_GE(graph.Count(kPlotFirstHalf, ScreenPicture::Near(kPosition, 70)), 100);
-    EXPECT_GE(graph.Count(kPlotSecondHalf, ScreenPicture::Near(kPosition, 70)), 100);
+    EXPECT_GE(graph.Count(kPlotFirst300Ms, ScreenPicture::Near(kPosition, 70)), 100);
+    EXPECT_GE(graph.Count(kPlotNext300Ms, ScreenPicture::Near(kPosition, 70)), 100);
 }
 
 // The F1 button of page 3 ("Bras à 60°", top 220).

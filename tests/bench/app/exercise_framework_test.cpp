@@ -436,8 +436,8 @@ TEST_F(ExerciseBoard, EachExerciseWritesItsSettingsLoadsTheBoardsAndThenTheRespo
     };
     const Case cases[] = {
         {"exercise 1", InitParamTP1, 100, 1000, 3, 1, 0, false},
-        {"exercise 2", InitParamTP2, 150, 700, 1, 0, 1, false},
-        {"exercise 3", InitParamTP3, 150, 700, 3, 2, 0, true},
+        {"exercise 2", InitParamTP2, 150, 1500, 1, 0, 1, false},
+        {"exercise 3", InitParamTP3, 150, 1500, 3, 2, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -720,7 +720,7 @@ TEST_F(ExerciseWindow, QuittingCutsThePowerOfAxisOneFirstThenPutsBackTheFilesSet
     EXPECT_EQ(Executer(), 0);
     fil = Wire(2);
     EXPECT_EQ(kpPendant, 150);
-    EXPECT_EQ(dureePendant, 700);
+    EXPECT_EQ(dureePendant, 1500);
     // Position questions until the quit; then the power cut comes first.
     std::size_t i = 0;
     while (i < fil.size() && fil[i] == 'C') ++i;

@@ -33,6 +33,9 @@ constexpr int kPosition = 0x008000;
 constexpr Box kPlot{75, 29, 626, 470};
 constexpr Box kPlotFirstHalf{75, 29, 313, 470};
 constexpr Box kPlotSecondHalf{388, 29, 313, 470};
+// Its first 300 ms and the next 300 ms of a 1.5 s step.
+constexpr Box kPlotFirst300Ms{75, 29, 125, 470};
+constexpr Box kPlotNext300Ms{200, 29, 125, 470};
 
 // Runs the tour program under xvfb-run and the simulator, whose options
 // come before the tour, in a work folder laid out as the program's (the

@@ -54,14 +54,7 @@ protected:
     // kept every servo period, then 2 s more for the arm to settle.
     Reference Step(sim::SimBoard& b) {
         KorDynReponse& r = KorDynG;
-        r.setAxe(1);
-        r.setUnites(0);
-        r.setTypeReponse(kKorDynEchelon);
-        r.setAffichee(kKorDynConsigne, 1);
-        r.setAffichee(kKorDynPosition, 1);
-        r.setDuree(1500);
-        r.setDecalage(100);
-        r.setAmplitudeEchelon(KorPasEnPts(1, 30.0));
+        StepSettings(1500, KorPasEnPts(1, 30.0), 100);
         const int before = b.SetPoint();
         std::vector<double> at;
         std::vector<int> position;

@@ -35,7 +35,7 @@ protected:
     // A step from `from` to `to` (10 ms samples, set at sample 1) that
     // reaches `peak` at 100 ms and settles on `to` from 200 ms; the last
     // sample moves `tail` points on, away from the one before it.
-    static void Step(int from, int to, int peak, int n = 40, int tail = 50) {
+    static void Step(int from, int to, int peak, int n = 50, int tail = 2) {
         StepRecord(n, from, to, [=](int i) {
             if (i == 0) return from;
             if (i <= 10) return from + (peak - from) * i / 10;
@@ -155,10 +155,10 @@ TEST_F(IdentificationWindow, TheCursorLeftInPlaceTakesTheSecondToLastSampleAndTh
     Show();
 
     const KorDynReponse& r = KorDynG;
-    // The cursor went to sample n - 2 = 38 (380 ms, 2000), not the last one (2050).
-    EXPECT_EQ(seen.cursorIndex, 38);
-    EXPECT_EQ(seen.indexControl, 38);
-    EXPECT_EQ(seen.time, 380);
+    // The cursor went to sample n - 2 = 48 (480 ms, 2000), not the last one (2002).
+    EXPECT_EQ(seen.cursorIndex, 48);
+    EXPECT_EQ(seen.indexControl, 48);
+    EXPECT_EQ(seen.time, 480);
     EXPECT_NEAR(seen.finale, KorPosEnDegres(1, 2000), 1e-9);
     EXPECT_NEAR(seen.cible, KorPosEnDegres(1, 2000), 1e-9);
     EXPECT_NEAR(seen.initiale, KorPosEnDegres(1, 1000), 1e-9);
@@ -209,12 +209,12 @@ TEST_F(IdentificationWindow, TheCursorLeftInPlaceTakesTheSecondToLastSampleAndTh
     EXPECT_EQ(after.precision, 1);
     EXPECT_EQ(U(after.modelUnit), "°");
     EXPECT_EQ(after.swatch, 0xFF8000);
-    EXPECT_NEAR(after.modelValue, KorPosEnDegres(1, m.courbe[38]), 1e-9);
+    EXPECT_NEAR(after.modelValue, KorPosEnDegres(1, m.courbe[48]), 1e-9);
 }
 
 TEST_F(IdentificationWindow, TheModelButtonOpensTheModelText) {
     // The last sample below the peak, which the overshoot is.
-    Step(1000, 2000, 2010, 40, 5);
+    Step(1000, 2000, 2010);
     Identify();
     FinalValue();
     Choose(cm::kPremierOrdre);
@@ -269,7 +269,7 @@ TEST_F(IdentificationWindow, TheDraggedCursorGivesTheFinalValueAndTheGainFollows
     Afterwards([](int) {});
     Show();
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].time, 380);
+    EXPECT_EQ(seen[0].time, 480);
     EXPECT_DOUBLE_EQ(seen[0].gain, 1.0);
     EXPECT_EQ(seen[1].time, 100);
     EXPECT_NEAR(seen[1].finale, KorPosEnDegres(1, 2100), 1e-9);
@@ -292,7 +292,7 @@ TEST_F(IdentificationWindow, AnOvershootOf20PointsStillAllowsTheFirstOrderAnd21D
     for (const Case& c : cases) {
         // The last sample short of the peak: the overshoot is the curve's
         // farthest point, wherever it lies.
-        Step(c.from, c.to, c.peak, 40, 5);
+        Step(c.from, c.to, c.peak);
         int first = -1, two = -1, second = -1, overshoot = 0;
         Identify();
         FinalValue();
@@ -320,8 +320,8 @@ TEST_F(IdentificationWindow, AFailedFitShowsTheMessageAndDrawsNothing) {
         bool dialogs;
     };
     const Case cases[] = {
-        {"second order without an overshoot", 2000, 2000, 40, cm::kSecondOrdre, true},
-        {"target = start: gain Δ / 0", 2010, 1000, 40, cm::kPremierOrdre, true},
+        {"second order without an overshoot", 2000, 2000, 50, cm::kSecondOrdre, true},
+        {"target = start: gain Δ / 0", 2010, 1000, 50, cm::kPremierOrdre, true},
         {"a single sample: no final value", 2000, 2000, 1, 0, false},
     };
     for (const Case& c : cases) {
@@ -363,12 +363,18 @@ TEST_F(IdentificationWindow, AFailedFitShowsTheMessageAndDrawsNothing) {
 TEST_F(IdentificationWindow, ARecordThatEndsBeforeTheArmSettlesIsNotIdentified) {
     struct Case {
         const char* what;
+        int n;      // samples; at rest from 200 ms
         int tail;   // the last sample's distance beyond the settled position
         bool identified;
     };
-    for (const Case& c : {Case{"a last sample moving on", 60, false}, Case{"settled to the end", 40, true}}) {
+    const Case cases[] = {
+        {"a last sample moving on", 50, 3, false},
+        {"at rest for 190 ms only", 40, 0, false},
+        {"at rest for 290 ms", 50, 2, true},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Step(1000, 2000, 2100, 40, c.tail);
+        Step(1000, 2000, 2100, c.n, c.tail);
         messages.clear();
         bool dialog = false;
         Identify();

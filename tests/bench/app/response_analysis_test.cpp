@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "bench/app/identification_fit.h"
 #include "response_fixture.h"
@@ -21,8 +23,8 @@ protected:
     static bool TextStartsWith(const std::string& start) { return Text().rfind(start, 0) == 0; }
 };
 
-// +1000 from 1000: up to 2100 at 100 ms, back into the 5 % band at 160 ms,
-// settled at 2000.
+// +1000 from 1000: up to 2100 at 100 ms, back on the 5 % band's edge at
+// 150 ms, at rest on 2000 from 200 ms.
 int Example(int i) {
     if (i == 0) return 1000;
     if (i <= 10) return 1000 + 110 * i;
@@ -31,14 +33,14 @@ int Example(int i) {
 }
 
 TEST_F(Analysis, TheStepExampleGivesItsOvershootErrorAndResponseTime) {
-    StepRecord(40, 1000, 2000, Example);
+    StepRecord(50, 1000, 2000, Example);
     KorDynAnalyserEchelon();
     EXPECT_EQ(KorDynG.depassement(), 100);
     EXPECT_EQ(KorDynG.tempsDepassement(), 100);
-    EXPECT_EQ(Text(), "1er dépassement   :  10.0 % à 100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 160 ms.");
+    EXPECT_EQ(Text(), "1er dépassement   :  10.0 % à 100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 150 ms.");
     KorDynG.setUnites(1);
     KorDynAnalyserEchelon();
-    EXPECT_EQ(Text(), "1er dépassement   :  10.0 % à 100 ms\nEcart de position :    0 pts \n\nTemps de réponse à 5% : 160 ms.");
+    EXPECT_EQ(Text(), "1er dépassement   :  10.0 % à 100 ms\nEcart de position :    0 pts \n\nTemps de réponse à 5% : 150 ms.");
 }
 
 TEST_F(Analysis, ThePositionErrorIsTheFinalPositionLessTheTarget) {
@@ -53,7 +55,7 @@ TEST_F(Analysis, ThePositionErrorIsTheFinalPositionLessTheTarget) {
 
 TEST_F(Analysis, AResponseThatNeverPassesItsFinalValueHasNoOvershoot) {
     // A first-order rise that never goes more than 8 points beyond its end.
-    StepRecord(60, 1000, 2000, [](int i) { return i == 0 ? 1000 : std::min(2000 + (i > 40 ? 8 : 0), 1000 + 40 * i); });
+    StepRecord(70, 1000, 2000, [](int i) { return i == 0 ? 1000 : std::min(2000 + (i > 40 ? 8 : 0), 1000 + 40 * i); });
     KorDynG.setDepassement(77);
     KorDynAnalyserEchelon();
     EXPECT_EQ(KorDynG.depassement(), 77);   // left as it was
@@ -94,7 +96,7 @@ TEST_F(Analysis, AFlatSpotOnTheWayUpIsNotThePeakAndTheModelFollowsThePeak) {
             else if (i <= 35) above = 1130 - 13 * (i - 25);
             return from + c.sens * above;
         };
-        StepRecord(60, from, to, rise);
+        StepRecord(70, from, to, rise);
         KorDynAnalyserEchelon();
         EXPECT_EQ(KorDynG.tempsDepassement(), 250);
         EXPECT_EQ(KorDynG.depassement(), c.sens * 130);
@@ -132,7 +134,7 @@ TEST_F(Analysis, ThePeakIsTheFirstOfEqualMaximaAfterTheStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StepRecord(40, c.from, c.to, c.position);
+        StepRecord(50, c.from, c.to, c.position);
         KorDynAnalyserEchelon();
         EXPECT_EQ(KorDynG.tempsDepassement(), c.time);
         EXPECT_EQ(KorDynG.depassement(), c.overshoot);
@@ -175,6 +177,20 @@ TEST_F(Analysis, ARecordThatEndsBeforeTheArmSettlesGivesNoFigures) {
          "  0.0°", "   0 pts "},
         {"settled, then a last sample far off", 40, 1000, 2000, [](int i) { return i == 39 ? 2400 : Example(i); },
          "  0.0°", "   0 pts "},
+        {"turning at its peak", 41, 1000, 2000,
+         [](int i) { return i == 0 ? 1000 : (i < 20 ? 1000 + 50 * i : 2080 - (i - 39) * (i - 39)); }, "  1.9°",
+         "  80 pts "},
+        {"creeping back a point every 30 ms", 50, 1000, 2000,
+         [](int i) { return i == 0 ? 1000 : (i < 10 ? 1000 + 112 * i : 2030 - (i - 10) / 3); }, "  0.4°",
+         "  18 pts "},
+        // A sampler that fell behind: readings answered late all hold the
+        // same value, and the last one jumps to where the arm is.
+        {"a flat stretch, then a jump at the last sample", 11, 1000, 2000,
+         [](int i) {
+             static const int kLate[] = {1000, 1100, 1250, 1400, 1400, 1400, 1400, 1400, 1400, 1400, 1900};
+             return kLate[i];
+         },
+         "-13.9°", "-600 pts "},
     };
     const std::string message = "Réponse non établie en fin d'enregistrement : allongez la durée.\n\n";
     for (const Case& c : cases) {
@@ -193,33 +209,33 @@ TEST_F(Analysis, ARecordThatEndsBeforeTheArmSettlesGivesNoFigures) {
     }
 }
 
-// Settled when no sample of the record's last tenth (at least three, never
-// the first) lies farther from the final value (the last sample but one)
-// than 5 % of the move, the band's edge counting as within.
-TEST_F(Analysis, TheSettledRuleLooksAtTheLastTenthOfTheRecord) {
+// Settled when, from some sample on, the position stays within 2 points of
+// the final value (the last sample but one) up to the end, and that rest
+// has lasted 200 ms after the step; both edges within.
+TEST_F(Analysis, TheSettledRuleAsksForTheArmAtRestForTheLast200Ms) {
     struct Case {
         const char* what;
         int n, from, to;
         int at, off;   // sample `at` set `off` points from the final value
+        int stepAt;    // the start offset (ms)
         bool settled;
     };
     const Case cases[] = {
-        {"40 samples: the last 4 looked at, the one before not", 40, 1000, 2000, 35, 51, true},
-        {"40 samples: the first of the last 4 off", 40, 1000, 2000, 36, 51, false},
-        {"on the band's edge", 40, 1000, 2000, 36, -50, true},
-        {"the last sample on the edge", 40, 1000, 2000, 39, 50, true},
-        {"the last sample a point beyond the edge", 40, 1000, 2000, 39, 51, false},
-        {"41 samples: the last 5", 41, 1000, 2000, 36, 51, false},
-        {"20 samples: the last 3", 20, 1000, 2000, 17, -51, false},
-        {"20 samples: the one before the last 3", 20, 1000, 2000, 16, -51, true},
-        {"going down, beyond the edge", 40, 2000, 1000, 39, 51, false},
-        {"going down, on the edge", 40, 2000, 1000, 39, -50, true},
-        {"4 samples: three after the first", 4, 1000, 2000, 0, 0, true},
-        {"3 samples: two after the first", 3, 1000, 2000, 0, 0, false},
-        {"3 samples of a move of nothing: two after the first", 3, 1000, 1000, 0, 0, false},
-        {"a single sample", 1, 1000, 2000, 0, 0, false},
-        {"a move of nothing that stays put", 30, 1000, 1000, 0, 0, true},
-        {"a move of nothing a point off at the end", 30, 1000, 1000, 29, 1, false},
+        {"at rest from 190 ms: 200 ms", 40, 1000, 2000, 18, 3, 0, true},
+        {"at rest from 200 ms: 190 ms", 40, 1000, 2000, 19, 3, 0, false},
+        {"2 points off is at rest", 40, 1000, 2000, 19, 2, 0, true},
+        {"2 points under is at rest", 40, 1000, 2000, 19, -2, 0, true},
+        {"3 points under is not", 40, 1000, 2000, 19, -3, 0, false},
+        {"the last sample 2 points off", 40, 1000, 2000, 39, 2, 0, true},
+        {"the last sample 3 points off", 40, 1000, 2000, 39, 3, 0, false},
+        {"going down, at rest for 200 ms", 40, 2000, 1000, 18, -3, 0, true},
+        {"going down, at rest for 190 ms", 40, 2000, 1000, 19, 3, 0, false},
+        {"a move of nothing, still for 200 ms", 21, 1000, 1000, 0, 0, 0, true},
+        {"a move of nothing, still for 190 ms", 20, 1000, 1000, 0, 0, 0, false},
+        {"still for 190 ms after a step at 100 ms", 30, 1000, 1000, 0, 0, 100, false},
+        {"still for 200 ms after a step at 100 ms", 31, 1000, 1000, 0, 0, 100, true},
+        {"three samples", 3, 1000, 2000, 0, 0, 0, false},
+        {"a single sample", 1, 1000, 2000, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,6 +243,7 @@ TEST_F(Analysis, TheSettledRuleLooksAtTheLastTenthOfTheRecord) {
             if (i == 0) return c.from;
             return i == c.at ? c.to + c.off : c.to;
         });
+        KorDynG.setDecalage(c.stepAt);
         EXPECT_EQ(KorDynReponseEtablie(), c.settled);
         // A settled record keeps its figures; the others say why they have none.
         KorDynAnalyserEchelon();
@@ -234,18 +251,32 @@ TEST_F(Analysis, TheSettledRuleLooksAtTheLastTenthOfTheRecord) {
     }
 }
 
-TEST_F(Analysis, ResponseTimeWithTheLastSampleOutsideTheBandStaysWithinTheSamples) {
-    // Settled, then a last sample on the band's edge, outside for the
-    // response time: the response sample is the last one, not the one after
-    // it.
-    StepRecord(40, 1000, 2000, [](int i) { return i == 39 ? 2050 : Example(i); });
-    KorDynG.setEchantillon(kKorDynTemps, 40, 99999);   // never recorded by this response
+// A sampler that falls behind stamps its readings irregularly: the rest is
+// counted in milliseconds, not in samples, and the figures take the stamps.
+TEST_F(Analysis, TheRestIsCountedInMillisecondsAndTheFiguresTakeTheStamps) {
+    // 1000 to 2000 by 100 ms, then still; from 200 ms the readings come 5 ms
+    // apart: 29 samples at rest over 195 ms are not enough, 200 ms are.
+    for (int n : {40, 41}) {
+        SCOPED_TRACE(n);
+        StepRecord(n, 1000, 2000, [](int i) { return std::min(2000, 1000 + 100 * i); });
+        for (int i = 21; i < n; ++i) KorDynG.setEchantillon(kKorDynTemps, i, 200 + 5 * (i - 20));
+        EXPECT_EQ(KorDynReponseEtablie(), n == 41);
+    }
+    // Gaps of 6 to 110 ms: in the band (1001 points, edge 50.05) from
+    // 41 ms, 9 points beyond the final value at 80 ms, at rest from 150 ms.
+    const int t[] = {0, 10, 35, 41, 80, 150, 260, 350};
+    const int x[] = {1000, 1500, 1940, 1960, 2010, 2000, 2001, 2000};
+    StepRecord(8, 1000, 2000, [&](int i) { return x[i]; });
+    for (int i = 0; i < 8; ++i) KorDynG.setEchantillon(kKorDynTemps, i, t[i]);
     KorDynAnalyserEchelon();
-    EXPECT_NE(Text().find("Temps de réponse à 5% : 390 ms."), std::string::npos) << Text();
+    EXPECT_EQ(Text(), "1er dépassement   :   0.9 % à 80 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 41 ms.");
+    KorDynG.setEchantillon(kKorDynTemps, 7, 349);
+    EXPECT_FALSE(KorDynReponseEtablie());
 }
 
 // The band is 5 % of the move exactly, not cut to whole points: 1296 points
-// give 64.8, so 64 points off is within and 65 is not.
+// give 64.8, so 64 points off is within and 65 is not. Under 40 points of
+// move, it is the rest's 2 points.
 TEST_F(Analysis, TheResponseTimeComparesAgainstTheExactBand) {
     struct Case {
         const char* what;
@@ -258,7 +289,9 @@ TEST_F(Analysis, TheResponseTimeComparesAgainstTheExactBand) {
         {"65 points under, going up", 1000, 2296, -65, 110},
         {"64 points over, going down", 2296, 1000, 64, 100},
         {"65 points over, going down", 2296, 1000, 65, 110},
-        {"a band of exactly one point keeps its edge outside", 1000, 1020, -1, 110},
+        {"a move of 40 points: on the 2 points' edge", 1000, 1040, -2, 100},
+        {"a move of 40 points: a point beyond", 1000, 1040, -3, 110},
+        {"a move of 20 points: the band is the rest's", 1000, 1020, -2, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,19 +306,99 @@ TEST_F(Analysis, TheResponseTimeComparesAgainstTheExactBand) {
     }
 }
 
-// Under 20 points the band is under a point: the final value alone is in
-// it. A move of nothing has no band, and its response is the last sample.
-TEST_F(Analysis, AMoveSmallerThan20PointsHoldsOnlyItsFinalValue) {
-    StepRecord(30, 1000, 1010, [](int i) { return i == 0 ? 1000 : 1010; });
-    KorDynG.setEchantillon(kKorDynTemps, 30, 99999);
-    KorDynAnalyserEchelon();
-    EXPECT_NE(Text().find("Temps de réponse à 5% : 10 ms."), std::string::npos) << Text();
-    StepRecord(30, 1000, 1010, [](int i) { return i == 0 ? 1000 : i < 20 ? 1011 : 1010; });
-    KorDynAnalyserEchelon();
-    EXPECT_NE(Text().find("Temps de réponse à 5% : 200 ms."), std::string::npos) << Text();
-    StepRecord(30, 1000, 1000, [](int) { return 1000; });
-    KorDynAnalyserEchelon();
-    EXPECT_NE(Text().find("Temps de réponse à 5% : 290 ms."), std::string::npos) << Text();
+// One rule for the band's edge: a sample on it is within the band, for the
+// 5 % time as for the rest. A record at rest whose last sample lies on the
+// edge responds when it entered the band, not at the record's end.
+TEST_F(Analysis, TheBandsEdgeIsWithinTheBand) {
+    struct Case {
+        const char* what;
+        int from, to;
+        int at1, at2, last;   // positions at 10 and 20 ms, and of the last sample
+        int time;
+    };
+    const Case cases[] = {
+        {"on the edge at 20 ms", 0, 2000, 1000, 2100, 2000, 20},
+        {"a point beyond the edge at 20 ms", 0, 2000, 1000, 2101, 2000, 30},
+        {"going down, on the edge at 20 ms", 2000, 0, 1000, -100, 0, 20},
+        {"a move of 40 points, the last sample on the edge", 1000, 1040, 1040, 1040, 1042, 10},
+        {"a move of nothing, the last sample on the edge", 1000, 1000, 1000, 1000, 998, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StepRecord(30, c.from, c.to, [&](int i) {
+            if (i == 0) return c.from;
+            if (i == 29) return c.last;
+            return i == 1 ? c.at1 : (i == 2 ? c.at2 : c.to);
+        });
+        EXPECT_TRUE(KorDynReponseEtablie());
+        EXPECT_EQ(KorDynMesurerEchelon().tempsReponse, c.time);
+    }
+}
+
+// The figures against their definitions, brute force, over random records:
+// irregular stamps, moves of nothing to 600 points either way, positions
+// drawn to fall on and around every edge, a start offset now and then.
+TEST_F(Analysis, TheFiguresFollowTheirDefinitionsOverRandomRecords) {
+    std::mt19937 rng(20261217);
+    auto pick = [&](std::initializer_list<int> v) {
+        return *(v.begin() + std::uniform_int_distribution<int>(0, static_cast<int>(v.size()) - 1)(rng));
+    };
+    int settled = 0, unsettled = 0;
+    for (int trial = 0; trial < 8000; ++trial) {
+        const int n = std::uniform_int_distribution<int>(1, 40)(rng);
+        const int from = 1000, to = from + pick({-600, -41, -40, -20, 0, 20, 40, 41, 600});
+        const int quiet = std::uniform_int_distribution<int>(0, n)(rng);   // samples near rest at the end
+        std::vector<long long> t(n), x(n);
+        for (int i = 0; i < n; ++i) {
+            t[i] = i == 0 ? 0 : t[i - 1] + pick({5, 10, 10, 10, 17, 40});
+            x[i] = i == 0 ? from
+                   : i >= n - quiet ? to + pick({-1, 0, 0, 0, 0, 1, 1, 3})
+                                    : to + pick({-700, -60, -31, -30, -21, -20, -9, -8, 0, 8, 9, 20, 21, 30, 31, 60});
+        }
+        StepRecord(n, from, to, [&](int i) { return static_cast<int>(x[i]); });
+        for (int i = 0; i < n; ++i) KorDynG.setEchantillon(kKorDynTemps, i, static_cast<int>(t[i]));
+        const int stepAt = pick({0, 0, 0, 30});
+        KorDynG.setDecalage(stepAt);
+
+        const long long F = x[n >= 2 ? n - 2 : 0], moved = F - from, band20 = std::max(std::llabs(moved), 40LL);
+        auto allFrom = [&](int q, auto within) {
+            for (int k = q; k < n; ++k) {
+                if (!within(x[k])) return false;
+            }
+            return true;
+        };
+        bool rest = false;
+        for (int q = 0; q < n && n >= 3; ++q) {
+            rest = rest || (allFrom(q, [&](long long v) { return std::llabs(v - F) <= 2; }) &&
+                            t[n - 1] - std::max<long long>(t[q], stepAt) >= 200);
+        }
+        const KorDynMesureEchelon m = KorDynMesurerEchelon();
+        SCOPED_TRACE(trial);
+        ASSERT_EQ(m.etablie, rest);
+        EXPECT_EQ(m.ecart, F - to);
+        if (!rest) {
+            ++unsettled;
+            continue;
+        }
+        ++settled;
+        int r = 1;
+        while (!allFrom(r, [&](long long v) { return 20 * std::llabs(v - F) <= band20; })) ++r;
+        EXPECT_EQ(m.tempsReponse, t[r]);
+        int peak = 0;
+        if (to != from) {
+            const long long sens = to > from ? 1 : -1;
+            int far = 1;
+            for (int j = 1; j < n; ++j) far = sens * x[j] > sens * x[far] ? j : far;
+            peak = sens * (x[far] - F) > 8 ? far : 0;
+        }
+        EXPECT_EQ(m.pic, peak);
+        EXPECT_EQ(m.tempsDepassement, t[peak]);
+        const double percent = peak && F != 0 && moved != 0 ? (x[peak] - F) * 100.0 / moved : 0.0;
+        EXPECT_DOUBLE_EQ(m.pourcent, percent);
+    }
+    // Both sides of the rule were drawn.
+    EXPECT_GT(settled, 500);
+    EXPECT_GT(unsettled, 500);
 }
 
 TEST_F(Analysis, AllSamplesWithinTheBandRespondAtTheSecondSample) {

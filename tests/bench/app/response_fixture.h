@@ -67,6 +67,21 @@ protected:
         c.setButeeHaute(4085);
     }
 
+    // The record set for a position step of `amplitude` points on axis 1 in
+    // physical units, applied `stepAtMs` into a recording of `durationMs`,
+    // with its set-point and position.
+    static void StepSettings(int durationMs, int amplitude, int stepAtMs = 0) {
+        KorDynReponse& r = KorDynG;
+        r.setAxe(1);
+        r.setUnites(0);
+        r.setTypeReponse(kKorDynEchelon);
+        r.setAffichee(kKorDynConsigne, 1);
+        r.setAffichee(kKorDynPosition, 1);
+        r.setDuree(durationMs);
+        r.setDecalage(stepAtMs);
+        r.setAmplitudeEchelon(amplitude);
+    }
+
     // A record of `n` samples 10 ms apart on axis 1: `positions(i)` and a
     // set-point that steps from `from` to `to` at sample 1.
     template <typename F>

@@ -37,8 +37,8 @@ public:
 
 class GraphWindow : public ResponseFixture {
 protected:
-    // A step of +1000 from 1000, peak 2100 at 100 ms, in
-    // the band from 160 ms, settled at 2000.
+    // A step of +1000 from 1000, peak 2100 at 100 ms, on the 5 % band's
+    // edge (within it) from 150 ms, at rest on 2000 from 200 ms.
     static int ExamplePosition(int i) {
         if (i == 0) return 1000;
         if (i <= 10) return 1000 + 110 * i;
@@ -195,7 +195,7 @@ TEST_F(GraphWindow, TheChannelsNotRecordedVanishAgainstThePanel) {
 }
 
 TEST_F(GraphWindow, TheAnalysisTextShowsOnRequestAndGoesWhenTheGraphIsCommitted) {
-    Example();
+    Example(50);
     struct Seen {
         int textVisible, buttonDimmed;
     };
@@ -227,7 +227,7 @@ TEST_F(GraphWindow, TheAnalysisTextShowsOnRequestAndGoesWhenTheGraphIsCommitted)
     EXPECT_EQ(seen[1].buttonDimmed, 1);
     EXPECT_EQ(seen[2].textVisible, 0);
     EXPECT_EQ(seen[2].buttonDimmed, 0);
-    EXPECT_EQ(U(text), "1er dépassement   :  10.0 % à 100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 160 ms.");
+    EXPECT_EQ(U(text), "1er dépassement   :  10.0 % à 100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 150 ms.");
     EXPECT_EQ(KorDynG.depassement(), 100);
     EXPECT_EQ(KorDynG.tempsDepassement(), 100);
 }

@@ -8,10 +8,10 @@
 // window is saved as a picture, each question as the screen shows it
 // (response_overwrite_non.png and .txt, then _oui), and what each answer
 // left of the teacher's files, with the files then in the folder
-// (response_overwrite.txt). Exits 0 when the step was acquired, analysed
-// and saved, the teacher's files kept on "Non" and both replaced on "Oui",
-// and the short one's analysis said it had not settled and gave no
-// overshoot or response time.
+// (response_overwrite.txt). Exits 0 when the step was recorded over its
+// whole duration, gave its figures and was saved, the teacher's files kept
+// on "Non" and both replaced on "Oui", and the short one's analysis said it
+// had not settled and gave no overshoot or response time.
 
 #include <algorithm>
 #include <chrono>
@@ -38,7 +38,9 @@
 namespace uisim = rte::ui::sim;
 
 int main(int argc, char** argv) {
-    if (!testsupport::StartTour(argc, argv, "app_response_tour")) return 2;
+    // On the arm's own time: the curves and their analysis are figures of
+    // time, which a loaded machine must not compress.
+    if (!testsupport::StartTour(argc, argv, "app_response_tour", testsupport::TourTime::kArm)) return 2;
     const std::string out = argv[2];
     // The program's folder as the build lays it out: the curve folder and
     // the response window's picture.
@@ -92,10 +94,11 @@ int main(int argc, char** argv) {
     user.Enter("FenDyn.uir", 3, 13, 30);
     save("FenDyn.uir", 3, "response_step_cursor.png");
     std::string analyse;
-    int samples = 0, restarts = 0;
+    int samples = 0, restarts = 0, lastMs = 0;
     waitFor("read the analysis", [&] {
         analyse = KorDynG.analyse();
         samples = KorDynG.echantillons();
+        lastMs = samples > 0 ? KorDynG.temps(samples - 1) : 0;
         for (int i = 1; i < samples; ++i) restarts += KorDynG.temps(i) - KorDynG.temps(i - 1) != 10 ? 1 : 0;
         return true;
     });
@@ -126,10 +129,9 @@ int main(int argc, char** argv) {
     save("FenDyn.uir", 3, "response_sinus_graph.png");
     user.Press("FenDyn.uir", 3, 2);
 
-    // A step of 30° down recorded for 100 ms only: the arm is still rising
-    // fast when the record ends, far from the band (at 150 ms it would be
-    // crossing its target, and a sampling delay could make those last
-    // samples look settled).
+    // A step of 30° down recorded for 100 ms only: the arm is still moving
+    // when the record ends, and a record this short cannot show it at rest
+    // long enough, however late its readings come.
     user.Enter("FenDyn.uir", 2, 13, 100);
     user.Enter("FenDyn.uir", 2, 10, -30.0);
     user.Press("FenDyn.uir", 2, 3);
@@ -165,8 +167,8 @@ int main(int argc, char** argv) {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) overwrite << " " << name;
     overwrite << "\n";
-    std::printf("step: %d samples (%d schedule restarts), analysis:\n%s\nsaved %s: %d\n", samples, restarts,
-                analyse.c_str(), saved.c_str(), savedOk ? 1 : 0);
+    std::printf("step: %d samples up to %d ms (%d schedule restarts), analysis:\n%s\nsaved %s: %d\n", samples,
+                lastMs, restarts, analyse.c_str(), saved.c_str(), savedOk ? 1 : 0);
     // The short step: the message and the position error, no overshoot and
     // no response time.
     court = rte::Cp1252ToUtf8(court);
@@ -176,5 +178,10 @@ int main(int argc, char** argv) {
                          court.find("Temps de réponse") == std::string::npos && courtDepassement == 0 &&
                          courtTemps == 0;
     std::printf("short step analysis:\n%s\n", court.c_str());
-    return !failed && !user.failed && samples > 100 && !analyse.empty() && kept && savedOk && courtOk ? 0 : 1;
+    // The long step has come to rest: its figures are given.
+    const bool figures = rte::Cp1252ToUtf8(analyse).rfind("1er dépassement", 0) == 0;
+    // Recorded up to its end, within a late sample's gap: a loaded machine
+    // costs samples, not time.
+    const bool recorded = samples > 10 && lastMs >= 1200;
+    return !failed && !user.failed && recorded && figures && kept && savedOk && courtOk ? 0 : 1;
 }
