@@ -5,7 +5,8 @@
 // picture at its size and scrolled by its bar, a database's table in its
 // framed cells under its headers, a sound's uses with their icons and one
 // picked, and the scenario's folder in the image view as a tree, then as a
-// grid of previews.
+// grid of previews; then File > Open of another scenario, the browser
+// showing its media from the top, none highlighted.
 
 #include <gtest/gtest.h>
 
