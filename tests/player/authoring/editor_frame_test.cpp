@@ -759,7 +759,7 @@ std::string MediaScenario(lv6test::TempDir& dir, const std::string& name, int sc
 // the top, none highlighted; the outline its rows, and its screen map; the
 // palette's media section no media of the scenario before. Opened from the
 // screen map, the next Open shows that page from its top, its bar ranging
-// over the map.
+// over the map; an Open that reads nothing leaves them showing nothing.
 TEST_F(EditorFrameTest, AfterFileOpenEveryWindowShowsTheScenarioOpen) {
     const std::string first = MediaScenario(dir, "First", 40, 9, 0x336699);
     const std::string second = MediaScenario(dir, "Second", 1, 2, 0x993366);
@@ -836,6 +836,20 @@ TEST_F(EditorFrameTest, AfterFileOpenEveryWindowShowsTheScenarioOpen) {
     EXPECT_EQ(maximum, mapMaximum);
     showsWhatADrawingGives("screen map", WindowLayer.outlinePort, outlineDrawing);
     showsWhatADrawingGives("media browser again", WindowLayer.mediaBrowserPort, [] { lv6::DrawMediaBrowserWindow(); });
+
+    // A file that cannot be read leaves nothing open, and nothing of the
+    // scenario before on show.
+    dialogs.QueueChoice(dir.Write("noise.lvp", std::string(3000, '\xFF')));
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuOpen));
+    Drain();
+    EXPECT_EQ(lv6::DocumentOpen, 0);
+    EXPECT_EQ(lv6::MediaBrowserList.last, -1);
+    EXPECT_NE(At(WindowLayer.mediaBrowserPort->pixMap, cells.left + 22, cells.top + 12), line);
+    showsWhatADrawingGives("media browser, nothing open", WindowLayer.mediaBrowserPort,
+                           [] { lv6::DrawMediaBrowserWindow(); });
+    showsWhatADrawingGives("screen map, nothing open", WindowLayer.outlinePort, outlineDrawing);
+    showsWhatADrawingGives("palette, nothing open", lv6::Palette().port, [] { lv6::RedrawPaletteRect(Rect{}, 1); },
+                           lv6::kPaletteWidth);
 }
 
 // Files the editor cannot read each say so, once, naming the file and
