@@ -43,6 +43,7 @@
 #include "player/script/script_vocabulary.h"
 #include "player/shell/editor_frame.h"
 #include "player/shell/program_entry.h"
+#include "player/shell/scene_strip.h"
 #include "player/shell/shell_services.h"
 #include "player/shell/window_layer.h"
 #include "player/toolbox/dialogs.h"
@@ -136,6 +137,24 @@ void ReopenShownWindows() {
     if (PlayerSettings.Get(settings::EditWindowsShown, kPaletteShownFlag) && !PaletteWindowIsOpen())
         OpenPaletteWindow();
     if (PlayerSettings.Get(settings::EditWindowShown120) && !TipWindowIsOpen()) OpenTipWindow();
+}
+
+// After an Open, whether it read a scenario or left none: the windows that
+// list the scenario show the one open from their top, and those of one
+// media of the scenario before are closed.
+void ShowTheOpenScenario() {
+    ClosePictureView();
+    CloseTableView();
+    CloseIconListWindow();
+    if (ImageViewWindowIsOpen()) FillImageViewSources();
+    if (OutlineWindowIsOpen()) {
+        BuildOutlineItems();
+        SetOutlineScroll(kScrollKeep, kScrollKeep, 0);
+        RefreshOutline(SceneStrip.outlinePage);
+    }
+    RefreshMediaBrowser();
+    RefreshPalette();
+    UpdateMenus();
 }
 
 void Undo() {
@@ -348,7 +367,7 @@ bool OpenEditorDocument(const tbx::FSSpec& spec) {
         if (plain && PlainReadRefusedForTheMode()) ReportRefusedForTheEditor(tbx::SpecName(spec));
         DisposeScenario(false);
         DocumentOpen = DocumentHasFile = 0;
-        UpdateMenus();
+        ShowTheOpenScenario();
         return false;
     }
     DocumentOpen = DocumentHasFile = 1;
@@ -364,12 +383,7 @@ bool OpenEditorDocument(const tbx::FSSpec& spec) {
     ReopenShownWindows();
     const std::int16_t screen = FirstEditorScreen();
     if (screen != -1) ShowScreenInSceneWindow(screen, false);
-    // An image view left open looks in the new scenario's folders.
-    if (ImageViewWindowIsOpen()) FillImageViewSources();
-    // An outline left open lists the new scenario.
-    if (OutlineWindowIsOpen()) RefreshOutline(OutlineKeepsItems);
-    // A plain scenario brings its settings and zoom.
-    UpdateMenus();
+    ShowTheOpenScenario();
     return true;
 }
 

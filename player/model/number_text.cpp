@@ -17,7 +17,39 @@ std::string_view CText(std::string_view s) {
     return zero == std::string_view::npos ? s : s.substr(0, zero);
 }
 
+// The power of ten of the first significant digit of what from_chars read
+// (digits, a point, an exponent; no sign); 0 for a text of zeros. Only its
+// sign matters: a text out of range is past 1e308 or below 1e-324.
+std::int64_t DecimalPower(std::string_view used) {
+    const std::size_t e = std::min(used.find_first_of("eE"), used.size());
+    const std::string_view mantissa = used.substr(0, e);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t lead = mantissa.find_first_of("123456789");
+    if (lead == std::string_view::npos) return 0;
+    std::int64_t power = lead < point ? static_cast<std::int64_t>(point - lead) - 1
+                                      : -static_cast<std::int64_t>(lead - point);
+    std::int64_t exponent = 0;
+    std::size_t i = e + 1;
+    const bool negative = i < used.size() && used[i] == '-';
+    if (i < used.size() && (used[i] == '-' || used[i] == '+')) ++i;
+    // Held far past any double's range, so that it cannot overflow.
+    for (; i < used.size() && exponent < 1000000; ++i) exponent = exponent * 10 + (used[i] - '0');
+    power += negative ? -exponent : exponent;
+    return power;
+}
+
 }  // namespace
+
+std::from_chars_result ReadDouble(const char* first, const char* last, double& value, std::chars_format format) {
+    std::from_chars_result read = std::from_chars(first, last, value, format);
+    if (read.ec != std::errc::result_out_of_range) return read;
+    const bool negative = first != last && *first == '-';
+    const std::string_view used(first + (negative ? 1 : 0), static_cast<std::size_t>(read.ptr - first) - (negative ? 1 : 0));
+    const double magnitude = DecimalPower(used) >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    value = negative ? -magnitude : magnitude;
+    read.ec = std::errc{};
+    return read;
+}
 
 bool IsNumericText(std::string_view text) {
     text = CText(text);
@@ -47,16 +79,7 @@ void ScanDouble(std::string_view text, double& value) {
         // Without hexadecimal digits after it, "0x" reads as the 0 alone.
         if (std::from_chars(first + 2, last, result, std::chars_format::hex).ec != std::errc()) result = 0.0;
     } else {
-        const auto [end, ec] = std::from_chars(first, last, result, std::chars_format::general);
-        if (ec == std::errc::result_out_of_range) {
-            // Too large reads as infinity, too small as zero.
-            const std::string_view digits(first, static_cast<std::size_t>(end - first));
-            const std::size_t e = digits.find_first_of("eE");
-            const bool tiny = e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] == '-';
-            result = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-        } else if (ec != std::errc()) {
-            result = 0.0;
-        }
+        if (ReadDouble(first, last, result, std::chars_format::general).ec != std::errc()) result = 0.0;
     }
     value = negative ? -result : result;
 }

@@ -3,6 +3,7 @@
 // and reads what scripts and files give it. Every conversion here ignores
 // the user's locale: the decimal separator is always the point.
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,10 @@
 
 namespace lv6 {
 
+// std::from_chars of a double, except that a text beyond a double's range
+// reads as strtod reads it: infinity past the largest magnitude, zero below
+// the smallest, with its sign.
+std::from_chars_result ReadDouble(const char* first, const char* last, double& value, std::chars_format format);
 // Empty, or only digits, minus signs, points and commas with a minus only
 // in the first place.
 bool IsNumericText(std::string_view text);

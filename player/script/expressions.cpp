@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "player/model/define_lines.h"
+#include "player/model/number_text.h"
 #include "player/runtime/screen_timers.h"
 #include "player/script/functions.h"
 #include "player/script/properties.h"
@@ -573,8 +574,8 @@ double NumberOf(std::string_view text) {
     const char* begin = text.data();
     const char* end = text.data() + text.size();
     if (begin == end) return 0;
-    auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::fixed);
-    if (ec != std::errc{}) return 0;
+    // 1 followed by 309 zeros is infinity, as the arithmetic gives it.
+    if (ReadDouble(begin, end, value, std::chars_format::fixed).ec != std::errc{}) return 0;
     return PositiveZero(value);
 }
 

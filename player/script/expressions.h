@@ -15,7 +15,9 @@ namespace lv6 {
 inline constexpr std::size_t kArgumentSlotCount = 100;
 inline constexpr std::size_t kArgumentSlotLength = 511;
 inline constexpr std::size_t kWorkingTextLength = 499;
-inline constexpr std::size_t kGroupTextLength = 255;
+// A group's text is bounded by the working text, not cut shorter: a number
+// written out in it is read whole wherever it stands.
+inline constexpr std::size_t kGroupTextLength = kWorkingTextLength;
 inline constexpr std::size_t kFlatOperandCount = 41;
 
 struct ExpressionTemp {

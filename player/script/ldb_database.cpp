@@ -213,11 +213,7 @@ double LeadingNumber(std::string_view text) {
         }
     }
     double value = 0;
-    const auto [end, ec] = std::from_chars(text.data() + start, text.data() + i, value);
-    if (ec != std::errc() || end != text.data() + i) {
-        // Out of range: the C library's infinity or zero.
-        value = std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr);
-    }
+    ReadDouble(text.data() + start, text.data() + i, value, std::chars_format::general);
     return negative ? -value : value;
 }
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "player/model/last_os_error.h"
+#include "player/model/number_text.h"
 #include "player/model/text_ops.h"
 #include "player/script/text_table_cache.h"
 
@@ -160,15 +160,7 @@ double LeadingNumber(std::string_view text) {
     // from_chars reads a bare point badly ("5." is 5): drop it.
     std::size_t last = end;
     if (text[last - 1] == '.') --last;
-    const auto read = std::from_chars(text.data() + digits, text.data() + last, value, std::chars_format::fixed);
-    if (read.ec == std::errc::result_out_of_range) {
-        // Past the double's range: huge with a digit other than 0 before
-        // the point, else too small to tell from 0.
-        const std::string_view whole = text.substr(digits, last - digits);
-        const std::size_t point = std::min(whole.find('.'), whole.size());
-        const bool huge = whole.substr(0, point).find_first_not_of('0') != std::string_view::npos;
-        value = huge ? std::numeric_limits<double>::infinity() : 0.0;
-    }
+    ReadDouble(text.data() + digits, text.data() + last, value, std::chars_format::fixed);
     return negative ? -value : value;
 }
 

@@ -542,11 +542,20 @@ bool DescriptionPalette(const std::string& d, std::uint32_t palette[256]) {
     return true;
 }
 
-DecoderPtr OpenTileDecoder(const std::string& d, std::int32_t width, std::int32_t height) {
+// The description's format, as the demuxer's tags name it.
+std::uint32_t TileTag(const std::string& d) {
     const std::uint8_t* f = Bytes(d, 4);
-    const std::uint32_t tag = MKTAG(f[0], f[1], f[2], f[3]);
+    return MKTAG(f[0], f[1], f[2], f[3]);
+}
+
+AVCodecID TileCodec(const std::string& d) {
     const AVCodecTag* const tables[] = {avformat_get_mov_video_tags(), nullptr};
-    const AVCodec* codec = avcodec_find_decoder(av_codec_get_id(tables, tag));
+    return av_codec_get_id(tables, TileTag(d));
+}
+
+DecoderPtr OpenTileDecoder(const std::string& d, std::int32_t width, std::int32_t height) {
+    const std::uint32_t tag = TileTag(d);
+    const AVCodec* codec = avcodec_find_decoder(TileCodec(d));
     if (!codec) return nullptr;
     DecoderPtr decoder(avcodec_alloc_context3(codec));
     if (!decoder) return nullptr;
@@ -885,6 +894,43 @@ OSErr PlanTiles(const Movie& movie, const std::vector<std::uint32_t>& refs, std:
     return noErr;
 }
 
+// The bits a pixel of the layout's tiles takes in the file when they are
+// uncompressed: their size is the description's, whatever bytes they hold
+// (the decoder reads a short one as a tile of narrow rows). 0 for a codec
+// whose data says its size.
+int UncompressedBits(const TileLayout& l) {
+    if (TileCodec(l.track->description) != AV_CODEC_ID_RAWVIDEO) return 0;
+    const DecoderPtr decoder = OpenTileDecoder(l.track->description, l.TileWidth(), l.TileHeight());
+    if (!decoder) return 0;
+    // Depths up to 8 are stored packed, whatever format they decode to.
+    const int coded = decoder->bits_per_coded_sample;
+    if (coded >= 1 && coded <= 8) return coded;
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(decoder->pix_fmt);
+    return format ? av_get_padded_bits_per_pixel(format) : 0;
+}
+
+// Uncompressed tiles are no larger than their data: each sample holds its
+// tile's pixels, and the picture, whose tiles may share their bytes, holds
+// no more than the file. Checked before a tile decodes.
+OSErr CheckUncompressedTiles(const TileLayout& l, std::int64_t fileBytes, Refusal& refuse, const std::string& what) {
+    const int bits = UncompressedBits(l);
+    if (bits == 0) return noErr;
+    const std::int64_t tile = (std::int64_t{l.TileWidth()} * bits + 7) / 8 * l.TileHeight();
+    const std::string pixels = std::to_string(l.TileWidth()) + " x " + std::to_string(l.TileHeight()) +
+                               " pixels of " + std::to_string(bits) + " bits";
+    for (std::size_t i = l.first; i < l.first + l.count; ++i) {
+        const std::int64_t held = l.track->samples[i].size;
+        if (held < tile)
+            return refuse(badImageDescription, "uncompressed " + what + " tiles of " + std::to_string(held) +
+                                                   " bytes where one of " + pixels + " takes " + std::to_string(tile));
+    }
+    const std::int64_t all = tile * static_cast<std::int64_t>(l.count);
+    if (all > fileBytes)
+        return refuse(badImageDescription, "an uncompressed " + what + " of " + std::to_string(all) +
+                                               " bytes in a file of " + std::to_string(fileBytes));
+    return noErr;
+}
+
 // What went wrong with a node's tiles, by the error their decoding gave.
 std::string TileTrouble(OSErr err, std::uint32_t node) {
     const std::string tiles = "tiles of node " + std::to_string(node);
@@ -1187,6 +1233,8 @@ OSErr PanoramaReader::ReadTiles(const Sample& nodeSample, const PanoramaSample& 
                                     p.imageFramesY, turned, cube, *qtvr, nodeSample, &plan->image, refuse, "picture");
         err != noErr)
         return err;
+    if (const OSErr err = CheckUncompressedTiles(plan->image, source_.Size(), refuse, "picture"); err != noErr)
+        return err;
     if (cube && p.ownFaces) stillReason = "cubic panorama with faces of its own orientation";
     else if (!ReadAngles(p, node->shape, node))
         stillReason = "damaged panorama (angles not numbers or limits out of order)";
@@ -1197,8 +1245,12 @@ OSErr PanoramaReader::ReadTiles(const Sample& nodeSample, const PanoramaSample& 
         return noErr;
     }
     if (p.hotSpotIndex == 0) return noErr;
-    return PlanTiles(movie, pano->hotSpots, p.hotSpotIndex, p.hotSpotX, p.hotSpotY, p.hotSpotFramesX,
-                     p.hotSpotFramesY, turned, cube, *qtvr, nodeSample, &plan->hotSpots, refuse, "hot-spot picture");
+    if (const OSErr err = PlanTiles(movie, pano->hotSpots, p.hotSpotIndex, p.hotSpotX, p.hotSpotY, p.hotSpotFramesX,
+                                    p.hotSpotFramesY, turned, cube, *qtvr, nodeSample, &plan->hotSpots, refuse,
+                                    "hot-spot picture");
+        err != noErr)
+        return err;
+    return CheckUncompressedTiles(plan->hotSpots, source_.Size(), refuse, "hot-spot picture");
 }
 
 }  // namespace

@@ -354,6 +354,14 @@ void RedrawPaletteForScreen() {
     if (g_palette.sectionOpen[3]) RedrawPaletteRect(GetWindowPortBounds(g_palette.port), 1);
 }
 
+void RefreshPalette() {
+    if (!g_palette.port) return;
+    tbx::ScopedPort kept(g_palette.port);
+    RefreshPaletteObjectValues();
+    RefreshPaletteStyleSelection();
+    RedrawPaletteRect(Rect{}, 1);
+}
+
 void ApplySceneDepth(bool force) {
     const std::int16_t depth = PlayerSettings.Get(settings::DocumentDepth);
     if (TheScenario.DocumentDepth == depth && !force) return;

@@ -103,6 +103,9 @@ void EndPaletteDrawing();
 Rect GetPaletteOffscreenBounds();
 void UpdatePaletteSelection();
 void RedrawPaletteForScreen();
+// After another scenario is open, or none: every section's values read
+// again and the whole palette drawn; nothing while the window is closed.
+void RefreshPalette();
 // The scenario takes the settings' colour depth; when it differs (or when
 // forced) the scene window is reopened on its screen and fitted.
 void ApplySceneDepth(bool force);

@@ -20,7 +20,10 @@
 
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/editor_main.h"
+#include "player/authoring/media/media_browser.h"
+#include "player/authoring/media/media_browser_window.h"
 #include "player/authoring/outline/outline.h"
+#include "player/authoring/palette/palette.h"
 #include "player/authoring/stage/edit_stage.h"
 #include "player/authoring/stage/path_editing.h"
 #include "player/authoring/stage/stage_input.h"
@@ -30,6 +33,7 @@
 #include "player/model/interface_fixture.h"
 #include "player/model/interface_resources.h"
 #include "player/model/layers.h"
+#include "player/model/media_records.h"
 #include "player/model/message_table.h"
 #include "player/model/player_settings.h"
 #include "player/model/ports_clip.h"
@@ -715,6 +719,137 @@ TEST_F(EditorFrameTest, AScenarioOfEachKindIsReadAndItsScreenShown) {
     EXPECT_TRUE(lv6::IsSceneWindowShown());
     EXPECT_EQ(lv6::EditStage().stage.world->portRect, MakeRect(-200, -200, 400, 300));
     EXPECT_EQ(At(Port()->pixMap, 30, 60), 0x993366u);
+}
+
+// What a window's port shows, every pixel left of `right` (the palette's
+// bar, drawn as the window in front, is not the scenario's).
+std::vector<std::uint32_t> Shown(tbx::GrafPtr port, int right = 32767) {
+    std::vector<std::uint32_t> pixels;
+    const Rect r = lv6::GetPortBounds(port);
+    for (int v = r.top; v < r.bottom; ++v)
+        for (int h = r.left; h < std::min<int>(r.right, right); ++h) pixels.push_back(At(port->pixMap, h, v));
+    return pixels;
+}
+
+// A packed scenario of `screens` screens and `count` picture media named
+// after it.
+std::string MediaScenario(lv6test::TempDir& dir, const std::string& name, int screens, int count,
+                          std::uint32_t colour) {
+    lv6write::TestScenario s;
+    s.header.playerDocument = 1;
+    lv6test::AddOneScreen(s, lv6write::WideColor(colour));
+    for (int i = 1; i < screens; ++i) {
+        lv6write::TestScreen screen = s.screens[0];
+        screen.id = static_cast<std::uint16_t>(i + 1);
+        screen.name = "Ecran " + std::to_string(i + 1);
+        s.screens.push_back(screen);
+    }
+    for (int i = 0; i < count; ++i) {
+        lv6write::TestMedia media;
+        media.name = name + " " + std::to_string(i + 1);
+        media.location = "file:///Data/" + name + std::to_string(i + 1) + ".png###";
+        media.id = static_cast<std::uint16_t>(10 + i);
+        s.media.push_back(media);
+    }
+    return dir.Write(name + ".lvp", lv6write::PackedScenarioBytes(s));
+}
+
+// After File > Open, every window that shows the scenario shows the one
+// opened, as a drawing of it afresh does: the media browser its rows from
+// the top, none highlighted; the outline its rows, and its screen map; the
+// palette's media section no media of the scenario before. Opened from the
+// screen map, the next Open shows that page from its top, its bar ranging
+// over the map; an Open that reads nothing leaves them showing nothing.
+TEST_F(EditorFrameTest, AfterFileOpenEveryWindowShowsTheScenarioOpen) {
+    const std::string first = MediaScenario(dir, "First", 40, 9, 0x336699);
+    const std::string second = MediaScenario(dir, "Second", 1, 2, 0x993366);
+    PlayerSettings.Set(settings::MediaBrowserMode, std::int16_t{1});
+    PlayerSettings.Set(settings::MediaBrowserFilter, "");
+    for (std::size_t i = 0; i < 8; ++i) PlayerSettings.Set(settings::BrowseKinds, std::uint8_t{1}, i);
+    PlayerSettings.Set(settings::WindowRects, MakeRect(520, 0, 820, 300), lv6::kMediaBrowserWindowRect);
+    PlayerSettings.Set(settings::WindowRects, MakeRect(520, 320, 820, 620), lv6::kOutlineWindowRect);
+    tbx::FSSpec spec;
+    tbx::FSSpecFromHostPath(first, spec);
+    ASSERT_TRUE(lv6::OpenEditorDocument(spec));
+    for (const std::int32_t item : {lv6::kMenuMediaBrowser, lv6::kMenuOutline, lv6::kMenuPalette})
+        lv6::EditorCommand(item);
+    lv6::Palette().sectionOpen = {0, 0, 1, 0, 0, 0};
+    // The fifth media selected, the list scrolled down.
+    lv6::MediaListAt(4).SetBrowserSelected(1);
+    lv6::RefreshMediaBrowser();
+    lv6::SetMediaBrowserScroll(lv6::kScrollKeep, lv6::kScrollKeep, 2);
+    lv6::RedrawPaletteRect(Rect{}, 1);
+    Drain();
+    ASSERT_TRUE(lv6::MediaBrowserWindowIsOpen());
+    ASSERT_TRUE(lv6::OutlineWindowIsOpen());
+    ASSERT_TRUE(lv6::PaletteWindowIsOpen());
+
+    tbx::ScriptedDialogs dialogs;
+    tbx::ScopedDialogBackend useDialogs(dialogs);
+    const auto open = [&](const std::string& path) {
+        dialogs.QueueChoice(path);
+        ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuOpen));
+        Drain();
+        ASSERT_EQ(lv6::DocumentOpen, 1);
+    };
+    const auto showsWhatADrawingGives = [](const char* what, tbx::GrafPtr port, const std::function<void()>& draw,
+                                           int right = 32767) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(port, nullptr);
+        const std::vector<std::uint32_t> shown = Shown(port, right);
+        ASSERT_GT(shown.size(), 1000u);
+        draw();
+        EXPECT_TRUE(shown == Shown(port, right));
+    };
+    const auto outlineDrawing = [] {
+        lv6::RenderOutlineWindow(lv6::GetPortBounds(WindowLayer.outlinePort), true);
+    };
+    open(second);
+
+    // Two rows from the top, with their column lines; none highlighted.
+    Rect cells;
+    lv6::GetMediaBrowserCellRect(&cells);
+    const std::uint32_t line = drawfix::ThemeFixtureColor(6), highlight = drawfix::ThemeFixtureColor(7);
+    EXPECT_EQ(lv6::MediaBrowserFirstRow, 0);
+    const tbx::PixMap* browser = WindowLayer.mediaBrowserPort->pixMap;
+    for (int row = 0; row * 22 + 22 < cells.bottom - cells.top; ++row)
+        EXPECT_EQ(At(browser, cells.left + 22, cells.top + 1 + 22 * row + 11) == line, row < 2) << "row " << row;
+    for (int v = cells.top; v < cells.bottom; ++v)
+        for (int h = cells.left; h < cells.right; ++h) ASSERT_NE(At(browser, h, v), highlight) << h << "," << v;
+    showsWhatADrawingGives("media browser", WindowLayer.mediaBrowserPort, [] { lv6::DrawMediaBrowserWindow(); });
+    showsWhatADrawingGives("outline", WindowLayer.outlinePort, outlineDrawing);
+    showsWhatADrawingGives("palette", lv6::Palette().port, [] { lv6::RedrawPaletteRect(Rect{}, 1); }, lv6::kPaletteWidth);
+
+    // The screen map, scrolled, then the first scenario again.
+    lv6::SetOutlinePage(1);
+    lv6::SetOutlineScroll(lv6::kScrollKeep, 40, 40);
+    Drain();
+    open(first);
+    // From its top, its bar ranging over the map, not over the rows.
+    std::int32_t maximum = -1, value = -1;
+    lv6::GetOutlineScroll(nullptr, &maximum, &value);
+    EXPECT_EQ(value, 0);
+    lv6::UpdateOutlineScrollRange(1);
+    std::int32_t mapMaximum = -1;
+    lv6::GetOutlineScroll(nullptr, &mapMaximum, nullptr);
+    EXPECT_GT(mapMaximum, 0);
+    EXPECT_EQ(maximum, mapMaximum);
+    showsWhatADrawingGives("screen map", WindowLayer.outlinePort, outlineDrawing);
+    showsWhatADrawingGives("media browser again", WindowLayer.mediaBrowserPort, [] { lv6::DrawMediaBrowserWindow(); });
+
+    // A file that cannot be read leaves nothing open, and nothing of the
+    // scenario before on show.
+    dialogs.QueueChoice(dir.Write("noise.lvp", std::string(3000, '\xFF')));
+    ASSERT_TRUE(tbx::ChooseHostMenuItem(frame.Frame(), lv6::kMenuOpen));
+    Drain();
+    EXPECT_EQ(lv6::DocumentOpen, 0);
+    EXPECT_EQ(lv6::MediaBrowserList.last, -1);
+    EXPECT_NE(At(WindowLayer.mediaBrowserPort->pixMap, cells.left + 22, cells.top + 12), line);
+    showsWhatADrawingGives("media browser, nothing open", WindowLayer.mediaBrowserPort,
+                           [] { lv6::DrawMediaBrowserWindow(); });
+    showsWhatADrawingGives("screen map, nothing open", WindowLayer.outlinePort, outlineDrawing);
+    showsWhatADrawingGives("palette, nothing open", lv6::Palette().port, [] { lv6::RedrawPaletteRect(Rect{}, 1); },
+                           lv6::kPaletteWidth);
 }
 
 // Files the editor cannot read each say so, once, naming the file and

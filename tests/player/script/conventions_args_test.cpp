@@ -1,11 +1,16 @@
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include "conventions_fixture.h"
+#include "player/model/number_text.h"
 #include "player/script/command_args.h"
+#include "player/script/string_expressions.h"
 
 namespace conventions_args_test {
 namespace {
@@ -352,6 +357,87 @@ TEST_F(AssignmentCommandsTest, MakeStringRewritesScopedNames) {
     SetCurrentScriptObject(65535);
     EXPECT_EQ(Variable("Ball#_#&label").TextValue(), "mine");
     EXPECT_EQ(Variable("Intro@label").TextValue(), "screen's");
+}
+
+// What the C library makes of a text, whatever the user's locale.
+double Strtod(const std::string& text) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    return strtod_l(text.c_str(), nullptr, c);
+}
+
+// Texts of digits around a double's range: 300 to 330 characters, as
+// integers, with decimals, with a comma (where reading stops), as
+// fractions below the smallest double, and negative.
+std::vector<std::string> LongNumberTexts() {
+    std::vector<std::string> texts;
+    for (std::size_t n = 300; n <= 330; ++n) {
+        const std::string zeros(n - 1, '0');
+        for (const std::string& t : {"1" + zeros, std::string(n, '9'), "1" + zeros + ".5", "1" + zeros + ",5",
+                                     "1." + zeros, "0." + zeros + "1", "0." + zeros + "25", "." + zeros + "7"}) {
+            texts.push_back(t);
+            texts.push_back("-" + t);
+        }
+    }
+    // Either side of the largest double, written out in 309 digits.
+    for (const char* lead : {"17976931348623157", "17976931348623158", "17976931348623159"})
+        texts.push_back(lead + std::string(292, '0'));
+    return texts;
+}
+
+// Every way a script reads a number written out gives what the arithmetic
+// gives for its text: a number past the largest double is infinity, one
+// below the smallest 0, never the other way round.
+TEST_F(AssignmentCommandsTest, ANumberOfAnyLengthReadsAsTheArithmeticGivesItWhereverItIsRead) {
+    AddVariable("x", 0);
+    for (const std::string& text : LongNumberTexts()) {
+        SCOPED_TRACE(text.size());
+        SCOPED_TRACE(text.substr(0, 24));
+        const double expected = Strtod(text);
+        EXPECT_EQ(Eval(text), expected);
+        EXPECT_EQ(EvalNumericText(text), expected);
+        EXPECT_EQ(Eval(" " + text + " "), expected);
+        EXPECT_EQ(Eval("(" + text + ")"), expected);
+        EXPECT_EQ(Eval("0+" + text), expected);
+        EXPECT_EQ(Eval(text + "*1"), expected);
+        double named = -1;
+        EXPECT_TRUE(EvalName(text, named));
+        EXPECT_EQ(named, expected);
+        std::string arguments = "a, " + text;
+        CommandArgs args(arguments);
+        double argument = -1;
+        EXPECT_TRUE(args.Number(2, argument));
+        EXPECT_EQ(argument, expected);
+        EXPECT_EQ(Line("x = " + text), 0);
+        EXPECT_EQ(Variable("x").CurrentValue(), expected);
+        // A script's texts hold 255 characters: String2Num reads those.
+        EXPECT_EQ(Line("String2Num x, \"" + text + "\""), 0);
+        EXPECT_EQ(Variable("x").CurrentValue(), Strtod(text.substr(0, kStringResultLimit)));
+        EXPECT_EQ(TextToDouble(text), expected);
+    }
+    // Infinity is what 1/0 gives the arithmetic (a script's 1/0 is its error 21).
+    EXPECT_EQ(Eval("1" + std::string(309, '0')), 1 / Eval("0"));
+}
+
+// A text with an exponent is a number for String2Num and the readers of
+// numbers in texts (a script's own numbers have none), read as the
+// arithmetic reads it wherever its exponent and digits put it.
+TEST_F(AssignmentCommandsTest, AnExponentPastADoublesRangeReadsAsTheArithmeticGivesIt) {
+    AddVariable("x", 0);
+    std::vector<std::string> texts = {"1e308", "1e309", "1.8e308", "1e-323", "2.4e-324", "2.5e-324", "1e-400",
+                                      "1e99999999999", "1e-99999999999", "0.5e309", "123e306"};
+    for (std::size_t n = 300; n <= 330; n += 5) {
+        texts.push_back("1" + std::string(n, '0') + "e9");
+        texts.push_back("0." + std::string(n, '0') + "1e10");
+        texts.push_back("0." + std::string(n, '0') + "1e-10");
+        texts.push_back("1" + std::string(n, '0') + "e-" + std::to_string(n + 20));
+    }
+    for (std::size_t i = 0, count = texts.size(); i < count; ++i) texts.push_back("-" + texts[i]);
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 30));
+        EXPECT_EQ(Line("String2Num x, \"" + text + "\""), 0);
+        EXPECT_EQ(Variable("x").CurrentValue(), Strtod(text.substr(0, kStringResultLimit)));
+        EXPECT_EQ(TextToDouble(text), Strtod(text));
+    }
 }
 
 }  // namespace

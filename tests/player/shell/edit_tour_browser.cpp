@@ -13,13 +13,20 @@
 // Uses (edit_browser_uses.png) and a click on the second use's row
 // (edit_browser_uses_pick.png); then Windows > Images showing the
 // scenario's folder as a tree (edit_browser_images.png) and its grid toggle
-// pressed, the pictures' previews made (edit_browser_images_grid.png); what
-// the test needs goes to edit_browser.txt.
+// pressed, the pictures' previews made (edit_browser_images_grid.png);
+// then File > Open of the packed scenario beside it ("reopened.lvp"),
+// the browser showing its media from the top, none highlighted
+// (edit_browser_reopened.png); what the test needs goes to
+// edit_browser.txt.
 
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QPoint>
 #include <QSize>
+#include <QString>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,6 +44,7 @@
 #include "player/model/player_settings.h"
 #include "player/shell/editor_frame.h"
 #include "player/shell/window_layer.h"
+#include "support/player/qt_modal_check.h"
 #include "tests/player/shell/edit_tour_modes.h"
 #include "tests/player/shell/edit_tour_scene.h"
 #include "tests/player/shell/edit_tour_support.h"
@@ -47,10 +55,12 @@ namespace {
 using namespace edit_tour_scene;
 
 enum class BrowserShot {
-    Grid, List, Select, Palette, Media, Picture, PictureScrolled, Table, Uses, UsesPick, Images, ImagesGrid, Done
+    Grid, List, Select, Palette, Media, Picture, PictureScrolled, Table, Uses, UsesPick, Images, ImagesGrid, Reopened,
+    Done
 };
 const char* const kBrowserShotNames[] = {"grid",     "list",  "select", "palette",   "media",  "picture",
-                                         "scrolled", "table", "uses",   "uses_pick", "images", "images_grid"};
+                                         "scrolled", "table", "uses",   "uses_pick", "images", "images_grid",
+                                         "reopened"};
 // The media the click selects, by its list entry.
 constexpr int kBrowserPicked = 1;
 constexpr std::int16_t kBrowserPaletteSection = 2;
@@ -58,6 +68,10 @@ constexpr std::int16_t kBrowserPaletteSection = 2;
 constexpr int kLargeEntry = 3;
 constexpr int kSoundEntry = 4;
 constexpr int kDatabaseEntry = 5;
+// The scenario File > Open reads last, beside the one edited, and how
+// many media it has.
+constexpr const char* kReopenedFile = "reopened.lvp";
+constexpr int kReopenedMedia = 2;
 struct BrowserTour : TourBase {
     BrowserShot shot = BrowserShot::Grid;
     PopupAnswer popup;
@@ -221,8 +235,39 @@ void StartBrowserShot(BrowserTour& tour) {
             ClickInWindow(tour, (toggle.left + toggle.right) / 2, (toggle.top + toggle.bottom) / 2);
             break;
         }
+        case BrowserShot::Reopened: {
+            // The image view, done with, closed; the dialog given the file.
+            if (lv6::ImageViewWindowIsOpen()) PostToFrame(tbx::WM_COMMAND, lv6::kMenuImages);
+            const QString other =
+                QString::fromStdString((std::filesystem::path(tour.scenario).parent_path() / kReopenedFile).string());
+            lv6test::WhenModalShows([other](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                if (!dialog) {
+                    modal->close();
+                    return;
+                }
+                // Typed as a person types it: the name field has the keys.
+                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                if (name) name->setText(other);
+                // The dialog's own accept, which checks the file, through its public face.
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            PostToFrame(tbx::WM_COMMAND, lv6::kMenuOpen);
+            break;
+        }
         default: break;
     }
+}
+
+// The other scenario's media listed, its rows on the screen as the port
+// holds them, and below them where the earlier rows were.
+bool ShowsReopened(const QImage& screen) {
+    if (!lv6::DocumentOpen || lv6::MediaBrowserList.last != kReopenedMedia - 1) return false;
+    const tbx::Rect first = BrowserCell(0), last = BrowserCell(kReopenedMedia - 1);
+    if (tbx::EmptyRect(first) || tbx::EmptyRect(last)) return false;
+    std::vector<QPoint> points;
+    for (int row = 0; row < 4; ++row) points.push_back({first.left + 60, first.top + 11 + 22 * row});
+    return WindowShown(BrowserHandle(), screen, points);
 }
 
 bool ShowsNewWindowShot(BrowserTour& tour, const QImage& screen) {
@@ -289,6 +334,7 @@ bool ShowsNewWindowShot(BrowserTour& tour, const QImage& screen) {
 bool ShowsBrowserShot(BrowserTour& tour) {
     const QImage& screen = tour.rest.Last();
     if (!lv6::MediaBrowserWindowIsOpen() || !BrowserShown(screen)) return false;
+    if (tour.shot == BrowserShot::Reopened) return ShowsReopened(screen);
     if (tour.shot >= BrowserShot::Picture) return ShowsNewWindowShot(tour, screen);
     switch (tour.shot) {
         case BrowserShot::Grid: return lv6::PlayerSettings.Get(lv6::settings::MediaBrowserMode) == 2;

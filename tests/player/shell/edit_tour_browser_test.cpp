@@ -5,7 +5,8 @@
 // picture at its size and scrolled by its bar, a database's table in its
 // framed cells under its headers, a sound's uses with their icons and one
 // picked, and the scenario's folder in the image view as a tree, then as a
-// grid of previews.
+// grid of previews; then File > Open of another scenario, the browser
+// showing its media from the top, none highlighted.
 
 #include <gtest/gtest.h>
 
@@ -102,8 +103,19 @@ TEST_F(PlayerEditTourSteps, TheMediaBrowserShowsThumbnailsThenRowsAndItsSelectio
     editing.windowRects[10] = lv6write::TestRect{20, 340, 320, 580};
     editing.windowRects[13] = lv6write::TestRect{340, 600, 690, 960};
     const std::string file = dir.Write("browsed.lv6", lv6write::PlainScenarioBytes(s, editing));
-    const std::vector<std::string> shots = {"grid",     "list",  "select", "palette",   "media",  "picture",
-                                            "scrolled", "table", "uses",   "uses_pick", "images", "images_grid"};
+    // Beside it, the packed scenario File > Open reads last: two media.
+    lv6write::TestScenario other = OneScreenScenario();
+    other.header.playerDocument = 1;
+    for (const char* name : {"Other", "Last"}) {
+        lv6write::TestMedia m;
+        m.name = name;
+        m.id = static_cast<std::uint16_t>(other.media.size() + 1);
+        other.media.push_back(m);
+    }
+    dir.Write("reopened.lvp", lv6write::PackedScenarioBytes(other));
+    const std::vector<std::string> shots = {"grid",   "list",        "select",  "palette", "media",
+                                            "picture", "scrolled",   "table",   "uses",    "uses_pick",
+                                            "images",  "images_grid", "reopened"};
     const int status = RunTourOn(file, kScreenRgb, "edit_tour", "edit_browser_", shots, "browser", "edit_browser.txt");
     if (status == -1) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     EXPECT_EQ(status, 0);
@@ -351,6 +363,31 @@ TEST_F(PlayerEditTourSteps, TheMediaBrowserShowsThumbnailsThenRowsAndItsSelectio
             EXPECT_EQ(count(image["images_grid"], window, {r[0] + 1, r[1] + 1, r[0] + 3, r[1] + 3}, colours[c], 24), 0);
             // The tree showed no preview there.
             EXPECT_EQ(count(image["images"], window, middle, colours[c], 24), 0);
+        }
+    }
+    {
+        SCOPED_TRACE("edit_browser_reopened.png: File > Open of another scenario: its two rows from the top, "
+                     "none highlighted, nothing where the earlier rows were");
+        const std::vector<int> browser = Ints("reopened_browser");
+        const std::vector<std::string> highlight = info["reopened_highlight"];
+        ASSERT_EQ(highlight.size(), 1u);
+        const QRgb rgb = static_cast<QRgb>(std::stoul(highlight[0], nullptr, 16));
+        EXPECT_TRUE(cell("reopened", 2).empty());
+        const std::vector<int> top = cell("reopened", 0);
+        ASSERT_EQ(top.size(), 4u);
+        EXPECT_EQ(top, cell("list", 0));
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            const std::vector<int> r = cell("select", i);
+            ASSERT_EQ(r.size(), 4u);
+            EXPECT_EQ(count(image["reopened"], browser, {r[0] + 1, r[1] + 1, r[2] - 1, r[3] - 1}, rgb, 0), 0);
+            const int name = count(image["reopened"], browser, {r[0] + 24, r[1] + 2, r[0] + 120, r[3] - 2}, 0x000000, 120);
+            if (i < 2) {
+                EXPECT_EQ(Ints("reopened_selected_" + std::to_string(i)), std::vector<int>{0});
+                EXPECT_GT(name, 5);
+            } else {
+                EXPECT_EQ(name, 0);
+            }
         }
     }
 }

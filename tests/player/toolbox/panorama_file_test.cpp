@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -711,28 +712,126 @@ TEST_F(PanoramaFileTest, AStopRequestEndsTheReadingOfTheTiles) {
     }
 }
 
-// A hot-spot picture declared 16384 x 4096 (64 MB) over tiles of 64 x 32:
-// the file is refused for its tiles' size in a process that may map no
-// more than 40 MB beyond what it maps, and ends normally. Made from the
-// declared size, the picture would end it.
+// A hot-spot picture declared 16384 x 4096 (64 MB) over tiles of 64 x 32,
+// compressed (whose data says their size) or uncompressed (which take the
+// description's): the file is refused in one line for its tiles' size in a
+// process that may map no more than 40 MB beyond what it maps, and ends
+// normally. Made from the declared size, the picture would end it.
 using PanoramaFileDeathTest = PanoramaFileTest;
 
 TEST_F(PanoramaFileDeathTest, AHotSpotPictureTakesNoMemoryForTheSizeItDeclares) {
     if (!lv6test::kAddressSpaceCanBeBounded) GTEST_SKIP() << "a sanitizer's shadow memory is past any bound";
     GTEST_FLAG_SET(death_test_style, "fast");
-    TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
-    options.declaredHotSpotTileScale = 64;
-    const std::string path = Write(options);
-    EXPECT_EXIT(
-        {
-            if (!lv6test::BoundAddressSpaceGrowth(std::size_t{40} << 20)) std::_Exit(1);
+    for (const bool raw : {false, true}) {
+        SCOPED_TRACE(raw ? "uncompressed" : "PNG");
+        TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+        options.declaredHotSpotTileScale = 64;
+        options.rawHotSpots = raw;
+        const std::string path = Write(options);
+        EXPECT_EXIT(
+            {
+                if (!lv6test::BoundAddressSpaceGrowth(std::size_t{40} << 20)) std::_Exit(1);
+                std::unique_ptr<PanoramaMovieFile> file;
+                std::string refused;
+                const OSErr err = PanoramaMovieFile::Open(path, &file, &refused);
+                std::fprintf(stderr, "%s\n", refused.c_str());
+                // Said in one line.
+                if (refused.find('\n') != std::string::npos) std::_Exit(3);
+                std::_Exit(err == tbx::badImageDescription && !file ? 0 : 2);
+            },
+            testing::ExitedWithCode(0),
+            raw ? "damaged panorama \\(uncompressed hot-spot picture tiles of 2048 bytes where one of 4096 x 2048 "
+                  "pixels of 8 bits takes 8388608\\): not shown"
+                : "damaged panorama \\(tiles of node 128 of another size than declared\\): not shown");
+    }
+}
+
+// Uncompressed hot-spot tiles of 64 x 32 bytes declared a few pixels wider
+// or narrower, higher or lower: the declaration is taken when the bytes
+// present hold a tile of its size, and is refused in one line before a tile
+// decodes otherwise; declared as stored, the hot spots are where they were
+// painted.
+TEST_F(PanoramaFileTest, AnUncompressedHotSpotPictureIsNoLargerThanItsBytesAllow) {
+    constexpr int kTileWidth = 64, kTileHeight = 32, kTiles = 8;
+    constexpr int kHeld = kTileWidth * kTileHeight;
+    for (int dw = -2; dw <= 2; ++dw) {
+        for (int dh = -2; dh <= 2; ++dh) {
+            SCOPED_TRACE(std::to_string(dw) + ", " + std::to_string(dh));
+            TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+            options.rawHotSpots = true;
+            options.hotSpotTileWidthDelta = dw;
+            options.hotSpotTileHeightDelta = dh;
+            const int width = kTileWidth + dw, height = kTileHeight + dh;
+            const bool fits = width * height <= kHeld;
+            const int decoded = tbx::PanoramaTileDecodeCount();
             std::unique_ptr<PanoramaMovieFile> file;
             std::string refused;
-            const OSErr err = PanoramaMovieFile::Open(path, &file, &refused);
-            std::fprintf(stderr, "%s\n", refused.c_str());
-            std::_Exit(err == tbx::badImageDescription && !file ? 0 : 2);
-        },
-        testing::ExitedWithCode(0), "tiles of node 128 of another size than declared");
+            const OSErr err = PanoramaMovieFile::Open(Write(options), &file, &refused);
+            if (!fits) {
+                EXPECT_EQ(err, tbx::badImageDescription);
+                EXPECT_FALSE(file);
+                EXPECT_EQ(refused, "damaged panorama (uncompressed hot-spot picture tiles of 2048 bytes where one of " +
+                                       std::to_string(width) + " x " + std::to_string(height) + " pixels of 8 bits takes " +
+                                       std::to_string(width * height) + "): not shown");
+                EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded);
+                continue;
+            }
+            ASSERT_EQ(err, tbx::noErr) << refused;
+            ASSERT_TRUE(file);
+            // Stored turned: the tiles' height runs along the pan.
+            const PanoramaNode& node = *file->Node(128);
+            EXPECT_EQ(node.hotSpots.width, height * kTiles);
+            EXPECT_EQ(node.hotSpots.height, width);
+            EXPECT_EQ(node.hotSpots.ids.size(), static_cast<std::size_t>(width) * height * kTiles);
+            if (dw != 0 || dh != 0) continue;
+            EXPECT_EQ(HotSpotAt(node, 90, 0), 5);
+            EXPECT_EQ(HotSpotAt(node, 180, 0), 7);
+            EXPECT_EQ(HotSpotAt(node, 135, 0), 0);
+        }
+    }
+}
+
+// One uncompressed tile of 8 x 8 pixels named again for every tile of a
+// picture 8 pixels high: its pixels are no more than the file holds, or
+// the movie is refused in one line before a tile decodes, whatever the
+// tables name.
+TEST_F(PanoramaFileTest, UncompressedTilesSharingTheirBytesHoldNoMorePixelsThanTheFile) {
+    bool shown = false, refusedOnce = false;
+    for (const int tiles : {1, 2, 4, 8, 16, 24, 32, 48, 64, 96, 128, 256}) {
+        SCOPED_TRACE(tiles);
+        TestPanoramaOptions options = lv6test::SingleNodeTestPanorama();
+        options.width = 8 * tiles;
+        options.height = 8;
+        options.tiles = tiles;
+        options.turned = false;
+        options.codec = "rawvideo";
+        options.oneStoredTile = true;
+        options.minFieldOfView = 0.1f;
+        const std::string path = Write(options, "shared" + std::to_string(tiles) + ".mov");
+        const auto fileBytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
+        const std::int64_t pixelBytes = std::int64_t{8} * 8 * 3 * tiles;
+        const int decoded = tbx::PanoramaTileDecodeCount();
+        std::unique_ptr<PanoramaMovieFile> file;
+        std::string refused;
+        const OSErr err = PanoramaMovieFile::Open(path, &file, &refused);
+        if (pixelBytes > fileBytes) {
+            refusedOnce = true;
+            EXPECT_EQ(err, tbx::badImageDescription);
+            EXPECT_FALSE(file);
+            EXPECT_EQ(refused, "damaged panorama (an uncompressed picture of " + std::to_string(pixelBytes) +
+                                   " bytes in a file of " + std::to_string(fileBytes) + "): not shown");
+            EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded);
+            continue;
+        }
+        shown = true;
+        ASSERT_EQ(err, tbx::noErr) << refused;
+        ASSERT_TRUE(file);
+        EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded + tiles);
+        EXPECT_EQ(file->Node(128)->picture.width, 8 * tiles);
+    }
+    // The sweep crossed the file's size.
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(refusedOnce);
 }
 
 TEST_F(PanoramaFileTest, EachNodeHasTheSampleItsListFindsWhateverTheLayout) {

@@ -552,8 +552,10 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     hotSpots.height = hot.TileHeight();
     hotSpots.timeScale = static_cast<std::uint32_t>(hot.framesX * hot.framesY);
     const int declaredHot = std::max(o.declaredHotSpotTileScale, 1);
+    const int hotTileWidth = declaredHot * hot.TileWidth() + o.hotSpotTileWidthDelta;
+    const int hotTileHeight = declaredHot * hot.TileHeight() + o.hotSpotTileHeightDelta;
     hotSpots.description =
-        impl::VideoDescription(Code("png "), declaredHot * hot.TileWidth(), declaredHot * hot.TileHeight(), 40);
+        impl::VideoDescription(o.rawHotSpots ? Code("raw ") : Code("png "), hotTileWidth, hotTileHeight, 40);
 
     const std::uint32_t defaultNode = o.damage == TestPanoramaDamage::unknownDefaultNode ? 0xDEAD
                                       : o.defaultNode                                  ? o.defaultNode
@@ -621,8 +623,8 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
         const int framesX = o.damage == TestPanoramaDamage::zeroTileCount ? 0 : compatible ? 4 : image.framesX;
         pdat += Be32(sizeX) + Be32(sizeY) + Be16(static_cast<std::uint16_t>(framesX)) +
                 Be16(static_cast<std::uint16_t>(image.framesY));
-        pdat += Be32(static_cast<std::uint32_t>(declaredHot * (compatible ? 4 * hot.sizeY : hot.sizeX))) +
-                Be32(static_cast<std::uint32_t>(declaredHot * hot.sizeY)) +
+        pdat += Be32(static_cast<std::uint32_t>(compatible ? 4 * declaredHot * hot.sizeY : hotTileWidth * hot.framesX)) +
+                Be32(static_cast<std::uint32_t>(hotTileHeight * hot.framesY)) +
                 Be16(static_cast<std::uint16_t>(compatible ? 4 : hot.framesX)) +
                 Be16(static_cast<std::uint16_t>(hot.framesY));
         const std::uint32_t panoramaType = o.cube ? Code("cube") : turned ? Code("vcyl") : Code("hcyl");
@@ -705,8 +707,9 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
             });
         const auto idTiles = impl::CutTiles(ids, hotSeenWidth, turned, hot);
         for (std::size_t k = 0; k < idTiles.size(); ++k) {
-            std::string bytes;
-            if (!impl::EncodeTile(lossless, AV_PIX_FMT_GRAY8, hot.TileWidth(), hot.TileHeight(), idTiles[k].data(),
+            std::string bytes(idTiles[k].begin(), idTiles[k].end());
+            if (!o.rawHotSpots &&
+                !impl::EncodeTile(lossless, AV_PIX_FMT_GRAY8, hot.TileWidth(), hot.TileHeight(), idTiles[k].data(),
                                   AV_PIX_FMT_GRAY8, hot.TileWidth(), &bytes, error))
                 return false;
             hotSpots.samples.push_back(std::move(bytes));

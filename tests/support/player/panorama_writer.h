@@ -137,6 +137,13 @@ struct TestPanoramaOptions {
     // The same for the hot-spot tiles, in the panorama sample and the
     // hot-spot track's description.
     int declaredHotSpotTileScale = 1;
+    // The hot-spot tiles stored as uncompressed 8-bit greys ('raw ') in
+    // place of PNG; the panorama sample and the description then declare
+    // tiles this many pixels wider and higher than the bytes stored make
+    // (after the scale above).
+    bool rawHotSpots = false;
+    int hotSpotTileWidthDelta = 0;
+    int hotSpotTileHeightDelta = 0;
     TestPanoramaDamage damage = TestPanoramaDamage::none;
 };
 
