@@ -392,3 +392,5 @@ void CanvasWidget::TextAtPoint(const std::string& text, const std::string& font,
 }
 
 }  // namespace rte::ui::detail
+
+#include "moc_canvas_widget.cpp"

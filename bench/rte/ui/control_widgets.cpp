@@ -305,3 +305,5 @@ void TimerWidget::Apply() {
 }
 
 }  // namespace rte::ui::detail
+
+#include "moc_control_widgets.cpp"

@@ -1148,3 +1148,5 @@ void Engine::Reset() {
 // end with the font library's cache and the desktop bus connection of the
 // toolkit's X11 plugin reported: both are kept for the whole run on purpose.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+
+#include "moc_engine.cpp"

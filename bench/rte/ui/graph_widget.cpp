@@ -529,3 +529,5 @@ void GraphWidget::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace rte::ui::detail
+
+#include "moc_graph_widget.cpp"
