@@ -13,6 +13,7 @@
 #include <map>
 
 #include "bench/rte/clock.h"
+#include "bench/rte/cp1252.h"
 #include "bench/rte/link_traffic.h"
 
 namespace rte {
@@ -100,6 +101,14 @@ private:
     int fd_;
 };
 
+// Closes a descriptor that could not be set up, keeping the reason why.
+std::nullptr_t CloseKeepingErrno(int fd) {
+    const int why = errno;
+    ::close(fd);
+    errno = why;
+    return nullptr;
+}
+
 class TermiosProvider final : public SerialProvider {
 public:
     std::unique_ptr<SerialDevice> Open(int port, const std::string& deviceName,
@@ -108,10 +117,7 @@ public:
         int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return nullptr;
         termios tio{};
-        if (::tcgetattr(fd, &tio) != 0) {
-            ::close(fd);
-            return nullptr;
-        }
+        if (::tcgetattr(fd, &tio) != 0) return CloseKeepingErrno(fd);
         ::cfmakeraw(&tio);
         tio.c_cflag |= CLOCAL | CREAD;
         tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
@@ -124,10 +130,7 @@ public:
         tio.c_cc[VTIME] = 0;
         ::cfsetispeed(&tio, BaudConstant(s.baudRate));
         ::cfsetospeed(&tio, BaudConstant(s.baudRate));
-        if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-            ::close(fd);
-            return nullptr;
-        }
+        if (::tcsetattr(fd, TCSANOW, &tio) != 0) return CloseKeepingErrno(fd);
         ::tcflush(fd, TCIOFLUSH);
         return std::make_unique<TermiosDevice>(fd);
     }
@@ -148,6 +151,7 @@ PortTable& Table() {
     return table;
 }
 
+std::map<int, ComOpenFailure> g_openFailures;
 SerialProvider* g_provider = nullptr;
 int g_lastError = 0;
 int g_breakOnErrors = 1;
@@ -186,6 +190,34 @@ std::string ComDeviceName(int port) {
     return "/dev/ttyS" + std::to_string(port - 1);
 }
 
+ComOpenFailure LastComOpenFailure(int port) {
+    const auto it = g_openFailures.find(port);
+    return it == g_openFailures.end() ? ComOpenFailure{} : it->second;
+}
+
+std::string ComOpenFailureReason(int error) {
+    const char* reason = nullptr;
+    switch (error) {
+        case 0: reason = "le port ne s'ouvre pas"; break;
+        case ENOENT:
+        case ENOTDIR: reason = "périphérique introuvable"; break;
+        case ENXIO:
+        case ENODEV: reason = "aucun matériel derrière ce périphérique"; break;
+        case ENOTTY: reason = "ce n'est pas un port série"; break;
+        case EACCES:
+        case EPERM: reason = "accès refusé"; break;
+        case EBUSY: reason = "port déjà utilisé"; break;
+        case EIO: reason = "erreur d'entrée-sortie du port"; break;
+        case EISDIR: reason = "un dossier porte ce nom"; break;
+        case EINVAL: reason = "réglages refusés par le port"; break;
+        case ENAMETOOLONG: reason = "nom trop long"; break;
+        case EMFILE:
+        case ENFILE: reason = "trop de fichiers ouverts"; break;
+        default: return Utf8ToCp1252("erreur système n° ") + std::to_string(error);
+    }
+    return Utf8ToCp1252(reason);
+}
+
 SerialProvider& TermiosSerialProvider() {
     static TermiosProvider provider;
     return provider;
@@ -208,8 +240,14 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     Table().ports.erase(port);
     SerialSettings s{baudRate, parity, dataBits, stopBits, inputQueueSize, outputQueueSize};
     SerialProvider& provider = g_provider ? *g_provider : TermiosSerialProvider();
-    auto device = provider.Open(port, deviceName ? deviceName : "", s);
-    if (!device) return Fail(kComOpenFailed);
+    const std::string name = deviceName ? deviceName : "";
+    errno = 0;
+    auto device = provider.Open(port, name, s);
+    if (!device) {
+        g_openFailures[port] = {name.empty() ? ComDeviceName(port) : name, errno};
+        return Fail(kComOpenFailed);
+    }
+    g_openFailures.erase(port);
     Table().ports[port].device = std::move(device);
     g_lastError = 0;
     return 0;

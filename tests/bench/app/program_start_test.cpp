@@ -259,7 +259,8 @@ TEST_F(ProgramStart, AStartUpFailureIsReportedAndTheDeskStillOpens) {
     AtTheDesk();
     KdxLancerBanc(0);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Adressage voie SERIE incorrecte, tous les axes sont consideres comme absents.");
+    EXPECT_EQ(messages[0].text, "Adressage voie SERIE incorrecte, tous les axes sont consideres comme absents.\nPort 2 : " +
+                                    rte::ComDeviceName(2) + " : périphérique introuvable");
     EXPECT_TRUE(deskReached);
 }
 

@@ -8,11 +8,14 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <string>
 
 #include "bench/rte/clock.h"
+#include "bench/rte/cp1252.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -74,6 +77,46 @@ TEST_F(Rs232, MissingDeviceIsAnOpenFailure) {
     EXPECT_LT(GetComStat(9), 0);
     EXPECT_LT(ComWrtByte(9, 'G'), 0);
     unsetenv("KORDAX_COM9");
+}
+
+// What a message can say of a port that does not open: the device tried,
+// from the environment or the default, and the system's own reason.
+TEST_F(Rs232, APortThatDoesNotOpenKeepsTheDeviceTriedAndWhy) {
+    rte_test::TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    folder.File("notes.txt", 0644, "not a serial port");
+    struct Case {
+        int port;
+        std::string named;   // KORDAX_COM<port>; empty: not set
+        std::string tried;
+        int error;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {11, folder / "ttyUSB0", folder / "ttyUSB0", ENOENT, "périphérique introuvable"},
+        {12, folder / "notes.txt", folder / "notes.txt", ENOTTY, "ce n'est pas un port série"},
+        {13, folder.Path(), folder.Path(), EISDIR, "un dossier porte ce nom"},
+        {200, "", "/dev/ttyS199", ENOENT, "périphérique introuvable"},
+    };
+    for (const Case& c : cases) {
+        const std::string variable = "KORDAX_COM" + std::to_string(c.port);
+        if (c.named.empty()) unsetenv(variable.c_str());
+        else setenv(variable.c_str(), c.named.c_str(), 1);
+        EXPECT_EQ(OpenComConfig(c.port, "", 19200, 0, 8, 1, 512, 512), rte::kComOpenFailed) << c.tried;
+        const rte::ComOpenFailure failure = rte::LastComOpenFailure(c.port);
+        EXPECT_EQ(failure.device, c.tried);
+        EXPECT_EQ(failure.error, c.error) << c.tried;
+        EXPECT_EQ(rte::Cp1252ToUtf8(rte::ComOpenFailureReason(failure.error)), c.reason) << c.tried;
+        unsetenv(variable.c_str());
+    }
+    // A name given to the opening is the one tried.
+    EXPECT_LT(OpenComConfig(14, (folder / "ttyACM0").c_str(), 19200, 0, 8, 1, 512, 512), 0);
+    EXPECT_EQ(rte::LastComOpenFailure(14).device, folder / "ttyACM0");
+    EXPECT_EQ(rte::Cp1252ToUtf8(rte::ComOpenFailureReason(EXDEV)), "erreur système n° " + std::to_string(EXDEV));
+    // Once the port opens, there is nothing more to say about it.
+    PtyPort pty(11);
+    ASSERT_EQ(OpenComConfig(11, "", 19200, 0, 8, 1, 512, 512), 0);
+    EXPECT_TRUE(rte::LastComOpenFailure(11).device.empty());
 }
 
 TEST_F(Rs232, BytesTravelBothWaysThroughAPseudoTerminal) {
