@@ -121,6 +121,7 @@ void RsReceptionMessage(int board, int length) {
         // The emission said the loss; no answer comes from there.
         if (PortPerdu(port)) return;
         bool horsDelai = false;
+        SetComTime(port, KorDelaiReponse(kDelaiLecture));
         if (length > 1) {
             int donnees = length - 1;
             if (donnees > 8) donnees = 8;
@@ -130,6 +131,7 @@ void RsReceptionMessage(int board, int length) {
                 return;
             }
         }
+        SetComTime(port, KorDelaiReponse(kDelaiLecture));
         const int statut = ComRdByte(port);
         const int erreurLib = ReturnRS232Err();
         // The port gave an end of file or an error, not a character.

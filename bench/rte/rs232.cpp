@@ -15,6 +15,7 @@
 #include "bench/rte/clock.h"
 #include "bench/rte/cp1252.h"
 #include "bench/rte/link_traffic.h"
+#include "bench/rte/termination.h"
 
 namespace rte {
 namespace {
@@ -69,17 +70,20 @@ public:
     }
 
     int Read(std::uint8_t* data, int max, double waitSeconds) override {
-        pollfd p{fd_, POLLIN, 0};
+        // A stop request ends the wait, even one that came just before it.
+        pollfd p[2] = {{fd_, POLLIN, 0}, {TerminationWaitFd(), POLLIN, 0}};
+        const nfds_t count = p[1].fd >= 0 ? 2 : 1;
         int ms = waitSeconds <= 0 ? 0 : static_cast<int>(std::ceil(waitSeconds * 1000.0));
-        int r = ::poll(&p, 1, ms);
+        int r = ::poll(p, count, ms);
         if (r < 0) return errno == EINTR ? 0 : -1;
         if (r == 0) return 0;
-        if (p.revents & POLLIN) {
+        if (p[0].revents & POLLIN) {
             ssize_t n = ::read(fd_, data, static_cast<size_t>(max));
             if (n > 0) return static_cast<int>(n);
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
             return -1;
         }
+        if (p[0].revents == 0) return 0;  // woken by the stop request
         return -1;  // hang-up or error without data
     }
 
@@ -307,6 +311,8 @@ int ComRd(int port, char* buffer, int count) {
     const double deadline = clock.Now() + p->timeout;
     int got = 0;
     for (;;) {
+        // The answer of a board gone silent must not hold a stop back.
+        ServeTermination();
         const double left = deadline - clock.Now();
         int n = p->device->Read(reinterpret_cast<std::uint8_t*>(buffer) + got, count - got,
                                 left > 0 ? left : 0);
