@@ -15,12 +15,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <QtCore/QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +33,7 @@
 #include <vector>
 
 #include "goal.h"
+#include "kordax_child.h"
 #include "process_usage.h"
 #include "bench/app/program_start.h"
 #include "bench/link/board_table.h"
@@ -45,8 +43,6 @@
 #include "bench/rte/ui/termination_watch.h"
 #include "bench/rte/ui/user_backend.h"
 #include "bench/rte/ui/userint.h"
-
-extern char** environ;
 
 namespace {
 
@@ -58,43 +54,18 @@ constexpr int kReadyDeadlineSeconds = 60;
 // ---- The program under watch (the child) -------------------------------------------------------
 
 namespace uisim = rte::ui::sim;
-
-void Ready() {
-    std::printf("ready %d\n", static_cast<int>(getpid()));
-    std::fflush(stdout);
-}
+using kdx_child::Ready;
+using kdx_child::Spawn;
+using kdx_child::When;
 
 bool Shown(const char* resource, int number) {
     const int p = uisim::FindPanel(resource, number);
     return p > 0 && uisim::PanelShown(p);
 }
 
-// Looks every 50 ms until `until` holds, then runs `then`: the person's
-// timer stops once the state is reached, and wakes the program no more.
-void When(std::function<bool()> until, std::function<void()> then) {
-    QTimer::singleShot(50, [until = std::move(until), then = std::move(then)]() mutable {
-        if (until()) {
-            then();
-        } else {
-            When(std::move(until), std::move(then));
-        }
-    });
-}
-
 int RunProgram(const std::string& state, const std::string& work, char** argv) {
-    if (!InitCVIRTE(0, argv, 0)) return 2;
-    rte::ui::EndOnStopRequests(KdxFinSurDemande);
-    KdxEnregistrerCallbacks();
-    if (SetDir(work.c_str()) != 0) return 2;
-    rte::ui::SetPanelDirectory(KDX_BENCH_PANELS);
-    if (state == "connected") {
-        // The configuration a run leaves once the arm has been connected:
-        // board 1 present on COM2, loaded at start.
-        KdxInitConf();
-        KorChargerConf(kKdxFichierConf);
-        KorG.carte(1).setPresent(1);
-        KorSauverConf(kKdxFichierConf);
-    }
+    if (!kdx_child::StartBench(work, argv, KDX_BENCH_PANELS)) return 2;
+    if (state == "connected") kdx_child::BoardConnectedAtStart(false);
     int height = 0, width = 0;
     GetScreenSize(&height, &width);  // the engine and its window system, for the person's timer
     if (state == "welcome") {
@@ -116,31 +87,6 @@ using bench_usage::Between;
 using bench_usage::Sample;
 using bench_usage::Share;
 using bench_usage::Take;
-
-// Starts the command with its standard output on a pipe.
-pid_t Spawn(const std::vector<std::string>& argv, int* out) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    std::vector<std::string> copy = argv;
-    std::vector<char*> args;
-    for (std::string& a : copy) args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, copy[0].c_str(), &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (failed != 0) {
-        close(fds[0]);
-        return -1;
-    }
-    *out = fds[0];
-    return pid;
-}
 
 // The pid the program announces once it is in its state; -1 past the deadline.
 pid_t AwaitReady(int out) {
@@ -184,20 +130,11 @@ int main(int argc, char** argv) {
             seconds = std::max(1, std::atoi(argv[i]));
         }
     }
-    char folder[] = "/tmp/kdx-idle-XXXXXX";
-    if (!mkdtemp(folder)) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const std::string root = folder;
-    const std::string run = root + "/run";
-    mkdir(run.c_str(), 0700);
+    const std::string root = bench_usage::SessionFolder("/tmp/kdx-idle-XXXXXX");
+    if (root.empty()) return 1;
     if (!x11) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
     // The program under watch is this one, run again with --run.
-    char exe[4096] = {};
-    const ssize_t len = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    const std::string program = len > 0 ? std::string(exe, static_cast<std::size_t>(len)) : std::string(argv[0]);
+    const std::string program = kdx_child::ThisProgram(argv[0]);
 
     const std::vector<Case> cases = {
         {"welcome", "the welcome window", false, 1.0},

@@ -98,20 +98,28 @@ inline int Stop(pid_t pid) {
 }
 
 // A folder of its own under /tmp (named from `pattern`, ending in XXXXXX)
-// for the player run as a desktop session starts it: its runtime and
-// settings folders there (run/, config/), the offscreen platform, and a
-// sound server that is not there. Empty when it cannot be made.
-inline std::string PlayerSessionFolder(std::string pattern) {
+// with a desktop session's runtime folder there (run/). Empty when it cannot
+// be made.
+inline std::string SessionFolder(std::string pattern) {
     if (!mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
         return "";
     }
     const std::string run = pattern + "/run";
-    const std::string config = pattern + "/config";
     mkdir(run.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    return pattern;
+}
+
+// The same for the player run as a desktop session starts it: its settings
+// folder there too (config/), the offscreen platform, and a sound server
+// that is not there.
+inline std::string PlayerSessionFolder(std::string pattern) {
+    pattern = SessionFolder(pattern);
+    if (pattern.empty()) return "";
+    const std::string config = pattern + "/config";
     mkdir(config.c_str(), 0700);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("PULSE_SERVER", ("unix:" + pattern + "/no-sound-server").c_str(), 1);
     return pattern;

@@ -18,8 +18,10 @@
 
 namespace {
 
-// Ctrl-C or a stop from the session: the axes stop and the link closes.
+// Ctrl-C or a stop from the session: the axes stop and the link closes,
+// a silent board holding it back no more than the stop's budget.
 void FinSurDemande() {
+    KorBornerAttentes(kKorAttenteReponsesArret);
     KorStopper(0);
     KorCouperPuissance(0);
     KorQuitter();

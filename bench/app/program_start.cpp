@@ -172,20 +172,39 @@ void KdxLancerBanc(int parent) {
     KdxFinBanc();
 }
 
-void KdxFinBanc() {
+namespace {
+
+// Before the power is cut: the table notes the boards powered.
+void SauverReglages() {
     if (gParamDynCharges) KorDynSauveParam(kKdxFichierParamDyn, KorMomentSauvegarde::kFermeture);
     if (gConfChargee) KorBrasSauverConf(kKdxFichierConf, KorMomentSauvegarde::kFermeture);
+}
+
+}  // namespace
+
+void KdxFinBanc() {
+    SauverReglages();
     KorStopper(0);
     KorCouperPuissance(0);
     KorQuitter();
 }
 
 void KdxFinSurDemande() {
+    // The arm is told to stop before anything else; then a silent board
+    // holds the exit back no more than the stop's budget.
+    if (gConfChargee) {
+        KorBornerAttentes(kKorAttenteReponsesArret);
+        KorStopper(0);
+    }
     KdxAbandonnerPresentation();
     // The request may come inside a window that put in its own settings:
     // the user's are saved, never the window's.
     KdxRendreReglagesEmpruntes();
-    if (gConfChargee) KdxFinBanc();
+    // Nothing was loaded before the configuration: no file to write, no link.
+    if (!gConfChargee) return;
+    SauverReglages();
+    KorCouperPuissance(0);
+    KorQuitter();
 }
 
 int KdxProgramme(char** argv) {

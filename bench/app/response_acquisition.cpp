@@ -19,6 +19,7 @@
 #include "bench/rte/clock.h"
 #include "bench/rte/cp1252.h"
 #include "bench/rte/numeric.h"
+#include "bench/rte/termination.h"
 #include "bench/rte/ui/userint.h"
 
 namespace {
@@ -209,6 +210,9 @@ int KorDynAcquerir() {
         // The wait; after the excitation it also keeps the excitation going.
         long long maintenant;
         do {
+            // Nothing else of the window system runs here: a stop is served
+            // between two exchanges, whatever the wait panel shows.
+            rte::ServeTermination();
             if (excitee) Entretenir(excitation);
             maintenant = Maintenant();
             // Only with plenty of time to spare before the next sample:

@@ -7,7 +7,9 @@
 #include "bench/link/error_texts.h"
 #include "bench/link/message_panels.h"
 #include "bench/link/order_layer.h"
+#include "bench/link/rs232_link.h"
 #include "bench/rte/cp1252.h"
+#include "bench/rte/rs232.h"
 #include "bench/rte/ui/userint.h"
 
 namespace {
@@ -29,6 +31,18 @@ std::string T(const char* utf8) { return rte::Utf8ToCp1252(utf8); }
 
 void Message(const std::string& titre, const std::string& texte) {
     GenAfficheErreur(titre, texte, "", "__Valider", 0, "");
+}
+
+// One line for each port the link could not open: its device and why.
+std::string PortsNonOuverts() {
+    std::string lignes;
+    for (int port : RsPortsNonOuverts()) {
+        const rte::ComOpenFailure echec = rte::LastComOpenFailure(port);
+        if (echec.device.empty()) continue;
+        lignes += "\nPort " + std::to_string(port) + " : " + rte::Utf8ToCp1252(echec.device) + " : " +
+                  rte::ComOpenFailureReason(echec.error);
+    }
+    return lignes;
 }
 
 void ToutesPerdues() {
@@ -66,7 +80,8 @@ void KorBrasSignalerEchecInit(int linkType, int result) {
     const std::string titreDefaut = "DEFAUT INITIALISATION CARTES KOR :";
     if (result < 9) {
         if (linkType == kLiaisonRs232) {
-            Message(titreDefaut, "Adressage voie SERIE incorrecte, tous les axes sont consideres comme absents.");
+            Message(titreDefaut,
+                    "Adressage voie SERIE incorrecte, tous les axes sont consideres comme absents." + PortsNonOuverts());
         } else if (linkType == kLiaisonCan) {
             Message(titreDefaut, T("Problème connection carte CAN, tous les axes sont consideres comme absents."));
         }

@@ -6,6 +6,7 @@
 #include "bench/link/board_table.h"
 #include "bench/rte/clock.h"
 #include "bench/rte/registers.h"
+#include "bench/rte/termination.h"
 
 namespace {
 
@@ -179,8 +180,10 @@ void CanEmettreObjet(int objet) {
     CanEcrireRegistre(kRegEtat, static_cast<std::uint8_t>(~kTxOk));
     CanEcrireRegistre(RegObjet(objet, 1), 0x6F);
     const double debut = Timer();
+    const double attente = KorDelaiReponse(kAttenteMax);
     while (!(CanLireRegistre(kRegEtat) & kTxOk)) {
-        if (Timer() - debut > kAttenteMax) {
+        rte::ServeTermination();
+        if (Timer() - debut > attente) {
             CanEcrireRegistre(RegObjet(objet, 1), 0x55);
             KorPoserErreurSiAucune(410);
             return;
@@ -216,9 +219,11 @@ void CanRecevoirReponses(int carte, int lettre, int longueur) {
         const int objet = ObjetReponseG[n];
         if (objet == 0) continue;
         const double debut = Timer();
+        const double attente = KorDelaiReponse(kAttenteMax);
         std::uint8_t controle1 = CanLireRegistre(RegObjet(objet, 1));
         bool nouvelle = (controle1 & 3) == 2;
-        while (!nouvelle && Timer() - debut <= kAttenteMax) {
+        while (!nouvelle && Timer() - debut <= attente) {
+            rte::ServeTermination();
             controle1 = CanLireRegistre(RegObjet(objet, 1));
             nouvelle = (controle1 & 3) == 2;
         }

@@ -1,11 +1,13 @@
 #include "bench/link/order_layer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "bench/link/board_table.h"
 #include "bench/link/can_link.h"
 #include "bench/link/rs232_link.h"
 #include "bench/rte/clock.h"
+#include "bench/rte/termination.h"
 
 int TypeComG = 0;
 int KorErreurG = 0;
@@ -18,7 +20,19 @@ int FreinagePrevuG = 0;
 namespace {
 bool g_reponseRecue[9] = {};
 double g_instantQuestion = -1.0;
+bool g_attentesBornees = false;
+double g_finAttentes = 0.0;
 }  // namespace
+
+void KorBornerAttentes(double seconds) {
+    g_attentesBornees = true;
+    g_finAttentes = Timer() + std::max(seconds, 0.0);
+}
+
+double KorDelaiReponse(double delay) {
+    if (!g_attentesBornees) return delay;
+    return std::clamp(g_finAttentes - Timer(), 0.0, delay);
+}
 
 double KorInstantDerniereQuestion() { return g_instantQuestion; }
 
@@ -37,6 +51,8 @@ void KorQuitter() {
 
 void KorOrdreComposeAvecReponse(int board, int letter, int count, const std::uint8_t* bytes,
                                 int answerLength) {
+    // Between two exchanges: a stop that has come goes before the next order.
+    rte::ServeTermination();
     if (count < 0) count = 0;
     KorAttendreReponses(board);
     if (TypeComG == kLiaisonRs232) {
@@ -153,4 +169,5 @@ void KorRazOrdres() {
     InstantFinMouvementG = 0.0;
     LancerMouvementG = 1;
     FreinagePrevuG = 0;
+    g_attentesBornees = false;
 }

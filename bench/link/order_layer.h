@@ -32,6 +32,15 @@ void KorOrdreComposeAvecReponse(int board, int letter, int count, const std::uin
 // a board takes a reading as its order arrives, however late the program
 // then reads the answer.
 double KorInstantDerniereQuestion();
+// From now on the answers of every order are awaited, all together, for at
+// most `seconds` more: an exit that a silent board must not hold back.
+void KorBornerAttentes(double seconds);
+// What a stop asked from outside gives the boards to answer, all its orders
+// together: with the rest of its exit, well within a second.
+inline constexpr double kKorAttenteReponsesArret = 0.25;
+// How long the links wait for one answer: `delay`, or what is left of the
+// bound once one is set.
+double KorDelaiReponse(double delay);
 void KorEnvoieRampes(const KorTableRampes& table);
 void KorDepartRampes();
 void KorErreurCarte(int board, int letter);

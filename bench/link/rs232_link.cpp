@@ -1,7 +1,9 @@
 #include "bench/link/rs232_link.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "bench/link/board_table.h"
 #include "bench/rte/rs232.h"
@@ -13,6 +15,8 @@ constexpr double kDelaiLecture = 1.0;
 // Every port this link opened, whether or not its board answered: all are
 // closed when the link closes, even those of boards marked absent since.
 std::set<int> g_portsOuverts;
+// The ports that did not open at the last start of the link, in board order.
+std::vector<int> g_portsNonOuverts;
 
 // Ports whose line hung up (the board unplugged): the link to their boards
 // is lost until it is opened again. Nothing more is sent or awaited there;
@@ -42,6 +46,7 @@ void PourChaqueCarte(int board, F&& f) {
 int RsInit() {
     KorErreurG = 0;
     g_portsPerdus.clear();
+    g_portsNonOuverts.clear();
     DisableBreakOnLibraryErrors();
     int echec = 0;
     for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
@@ -54,6 +59,8 @@ int RsInit() {
             SetCTSMode(port, 0);
         } else {
             echec = n;
+            if (std::find(g_portsNonOuverts.begin(), g_portsNonOuverts.end(), port) == g_portsNonOuverts.end())
+                g_portsNonOuverts.push_back(port);
         }
     }
     EnableBreakOnLibraryErrors();
@@ -73,6 +80,8 @@ void RsQuitter() {
     g_portsOuverts.clear();
     g_portsPerdus.clear();
 }
+
+const std::vector<int>& RsPortsNonOuverts() { return g_portsNonOuverts; }
 
 bool RsLiaisonPerdue() { return !g_portsPerdus.empty(); }
 
@@ -112,6 +121,7 @@ void RsReceptionMessage(int board, int length) {
         // The emission said the loss; no answer comes from there.
         if (PortPerdu(port)) return;
         bool horsDelai = false;
+        SetComTime(port, KorDelaiReponse(kDelaiLecture));
         if (length > 1) {
             int donnees = length - 1;
             if (donnees > 8) donnees = 8;
@@ -121,6 +131,7 @@ void RsReceptionMessage(int board, int length) {
                 return;
             }
         }
+        SetComTime(port, KorDelaiReponse(kDelaiLecture));
         const int statut = ComRdByte(port);
         const int erreurLib = ReturnRS232Err();
         // The port gave an end of file or an error, not a character.
@@ -158,4 +169,7 @@ void RsEnvoieRampes(const KorTableRampes& table) {
     }
 }
 
-void RsRazLiaison() { RsQuitter(); }
+void RsRazLiaison() {
+    RsQuitter();
+    g_portsNonOuverts.clear();
+}

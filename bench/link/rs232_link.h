@@ -2,10 +2,15 @@
 // The RS-232 link: one serial port per board, 19200 8N1, orders written byte
 // by byte, answers read with their status byte.
 
+#include <vector>
+
 #include "bench/link/order_layer.h"
 
 int RsInit();
 void RsQuitter();
+// The ports that did not open at the last RsInit (each once, in board
+// order): why is kept by the engine (rte::LastComOpenFailure).
+const std::vector<int>& RsPortsNonOuverts();
 // Drops what the addressed ports received and nobody read: a late answer
 // belongs to an exchange that is over. Called before each order is sent.
 void RsViderEntree(int board);

@@ -1,7 +1,10 @@
 #include "bench/rte/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+
+#include "bench/rte/termination.h"
 
 namespace rte {
 
@@ -40,8 +43,13 @@ void SetClock(Clock* clock) {
 double Timer() { return rte::CurrentClock().Now() - rte::g_origin; }
 
 void Delay(double seconds) {
-    // The engine's Delay waits out the whole time even when woken early.
+    // The engine's Delay waits out the whole time even when woken early; a
+    // stop request is served within a slice of it.
+    constexpr double kSlice = 0.02;
     rte::Clock& c = rte::CurrentClock();
     const double end = c.Now() + seconds;
-    for (double left = seconds; left > 0; left = end - c.Now()) c.Sleep(left);
+    for (double left = seconds; left > 0; left = end - c.Now()) {
+        rte::ServeTermination();
+        c.Sleep(std::min(left, kSlice));
+    }
 }

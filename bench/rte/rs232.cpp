@@ -13,7 +13,9 @@
 #include <map>
 
 #include "bench/rte/clock.h"
+#include "bench/rte/cp1252.h"
 #include "bench/rte/link_traffic.h"
+#include "bench/rte/termination.h"
 
 namespace rte {
 namespace {
@@ -68,17 +70,20 @@ public:
     }
 
     int Read(std::uint8_t* data, int max, double waitSeconds) override {
-        pollfd p{fd_, POLLIN, 0};
+        // A stop request ends the wait, even one that came just before it.
+        pollfd p[2] = {{fd_, POLLIN, 0}, {TerminationWaitFd(), POLLIN, 0}};
+        const nfds_t count = p[1].fd >= 0 ? 2 : 1;
         int ms = waitSeconds <= 0 ? 0 : static_cast<int>(std::ceil(waitSeconds * 1000.0));
-        int r = ::poll(&p, 1, ms);
+        int r = ::poll(p, count, ms);
         if (r < 0) return errno == EINTR ? 0 : -1;
         if (r == 0) return 0;
-        if (p.revents & POLLIN) {
+        if (p[0].revents & POLLIN) {
             ssize_t n = ::read(fd_, data, static_cast<size_t>(max));
             if (n > 0) return static_cast<int>(n);
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
             return -1;
         }
+        if (p[0].revents == 0) return 0;  // woken by the stop request
         return -1;  // hang-up or error without data
     }
 
@@ -100,6 +105,14 @@ private:
     int fd_;
 };
 
+// Closes a descriptor that could not be set up, keeping the reason why.
+std::nullptr_t CloseKeepingErrno(int fd) {
+    const int why = errno;
+    ::close(fd);
+    errno = why;
+    return nullptr;
+}
+
 class TermiosProvider final : public SerialProvider {
 public:
     std::unique_ptr<SerialDevice> Open(int port, const std::string& deviceName,
@@ -108,10 +121,7 @@ public:
         int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return nullptr;
         termios tio{};
-        if (::tcgetattr(fd, &tio) != 0) {
-            ::close(fd);
-            return nullptr;
-        }
+        if (::tcgetattr(fd, &tio) != 0) return CloseKeepingErrno(fd);
         ::cfmakeraw(&tio);
         tio.c_cflag |= CLOCAL | CREAD;
         tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
@@ -124,10 +134,7 @@ public:
         tio.c_cc[VTIME] = 0;
         ::cfsetispeed(&tio, BaudConstant(s.baudRate));
         ::cfsetospeed(&tio, BaudConstant(s.baudRate));
-        if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-            ::close(fd);
-            return nullptr;
-        }
+        if (::tcsetattr(fd, TCSANOW, &tio) != 0) return CloseKeepingErrno(fd);
         ::tcflush(fd, TCIOFLUSH);
         return std::make_unique<TermiosDevice>(fd);
     }
@@ -148,6 +155,7 @@ PortTable& Table() {
     return table;
 }
 
+std::map<int, ComOpenFailure> g_openFailures;
 SerialProvider* g_provider = nullptr;
 int g_lastError = 0;
 int g_breakOnErrors = 1;
@@ -186,6 +194,34 @@ std::string ComDeviceName(int port) {
     return "/dev/ttyS" + std::to_string(port - 1);
 }
 
+ComOpenFailure LastComOpenFailure(int port) {
+    const auto it = g_openFailures.find(port);
+    return it == g_openFailures.end() ? ComOpenFailure{} : it->second;
+}
+
+std::string ComOpenFailureReason(int error) {
+    const char* reason = nullptr;
+    switch (error) {
+        case 0: reason = "le port ne s'ouvre pas"; break;
+        case ENOENT:
+        case ENOTDIR: reason = "périphérique introuvable"; break;
+        case ENXIO:
+        case ENODEV: reason = "aucun matériel derrière ce périphérique"; break;
+        case ENOTTY: reason = "ce n'est pas un port série"; break;
+        case EACCES:
+        case EPERM: reason = "accès refusé"; break;
+        case EBUSY: reason = "port déjà utilisé"; break;
+        case EIO: reason = "erreur d'entrée-sortie du port"; break;
+        case EISDIR: reason = "un dossier porte ce nom"; break;
+        case EINVAL: reason = "réglages refusés par le port"; break;
+        case ENAMETOOLONG: reason = "nom trop long"; break;
+        case EMFILE:
+        case ENFILE: reason = "trop de fichiers ouverts"; break;
+        default: return Utf8ToCp1252("erreur système n° ") + std::to_string(error);
+    }
+    return Utf8ToCp1252(reason);
+}
+
 SerialProvider& TermiosSerialProvider() {
     static TermiosProvider provider;
     return provider;
@@ -208,8 +244,14 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     Table().ports.erase(port);
     SerialSettings s{baudRate, parity, dataBits, stopBits, inputQueueSize, outputQueueSize};
     SerialProvider& provider = g_provider ? *g_provider : TermiosSerialProvider();
-    auto device = provider.Open(port, deviceName ? deviceName : "", s);
-    if (!device) return Fail(kComOpenFailed);
+    const std::string name = deviceName ? deviceName : "";
+    errno = 0;
+    auto device = provider.Open(port, name, s);
+    if (!device) {
+        g_openFailures[port] = {name.empty() ? ComDeviceName(port) : name, errno};
+        return Fail(kComOpenFailed);
+    }
+    g_openFailures.erase(port);
     Table().ports[port].device = std::move(device);
     g_lastError = 0;
     return 0;
@@ -269,6 +311,8 @@ int ComRd(int port, char* buffer, int count) {
     const double deadline = clock.Now() + p->timeout;
     int got = 0;
     for (;;) {
+        // The answer of a board gone silent must not hold a stop back.
+        ServeTermination();
         const double left = deadline - clock.Now();
         int n = p->device->Read(reinterpret_cast<std::uint8_t*>(buffer) + got, count - got,
                                 left > 0 ? left : 0);

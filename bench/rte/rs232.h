@@ -47,13 +47,26 @@ public:
 class SerialProvider {
 public:
     virtual ~SerialProvider() = default;
-    // Opens the device behind a port; nullptr when it cannot be opened.
+    // Opens the device behind a port; nullptr when it cannot be opened, with
+    // errno telling why when the system said.
     virtual std::unique_ptr<SerialDevice> Open(int port, const std::string& deviceName,
                                                const SerialSettings& settings) = 0;
 };
 
 // The device path of a port: KORDAX_COM<n>, else /dev/ttyS<n-1>.
 std::string ComDeviceName(int port);
+
+// Why the last opening of a port failed: the device tried and the system's
+// error number (0 when it gave none). No device once the port opened, or
+// before it was tried.
+struct ComOpenFailure {
+    std::string device;
+    int error = 0;
+};
+ComOpenFailure LastComOpenFailure(int port);
+// The system's reason for a port that does not open, in French
+// (Windows-1252).
+std::string ComOpenFailureReason(int error);
 
 // Serial ports over termios (the default provider).
 SerialProvider& TermiosSerialProvider();

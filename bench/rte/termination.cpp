@@ -80,6 +80,8 @@ void SetTerminationGrace(double seconds) {
 
 bool TerminationRequested() { return g_requested != 0; }
 
+int TerminationWaitFd() { return g_serving ? -1 : g_wakeRead; }
+
 int TerminationWakeFd() { return g_wakeRead; }
 
 void ServeTermination() {

@@ -3,8 +3,10 @@
 // SIGTERM and SIGHUP (the desktop session, a parent). The handler only notes
 // the request and wakes the window system's loop; the program's exit routine
 // then runs on the main thread at the next point where the engine processes
-// window events (every window loop, modal popup and redraw), never in the
-// middle of a board exchange, and the process ends with status 0.
+// window events (every window loop, modal popup and redraw) or waits (Delay,
+// a serial read, a busy loop that calls ServeTermination), and the process
+// ends with status 0. A read cut short so gives its exchange up: the
+// routine's own orders drop what was left of its answer.
 //
 // One request often arrives twice (the terminal signals the whole group while
 // a parent passes it on, a session sends SIGTERM then SIGHUP): a repeat within
@@ -25,11 +27,15 @@ void InstallTerminationHandlers(TerminationRoutine routine);
 void SetTerminationGrace(double seconds);
 // True once a request has come.
 bool TerminationRequested();
+// What a wait watches beside its own descriptor, so that a request ends it
+// (readable from the request on); -1 when there is nothing to watch: no
+// handlers, or the routine runs already, whose own waits go on.
+int TerminationWaitFd();
 // Readable once a request has come; -1 before InstallTerminationHandlers.
 int TerminationWakeFd();
 // At a safe point: when a request is pending, runs the routine and ends the
 // process with status 0. Returns at once when none is, and when called again
-// from inside the routine.
+// from inside the routine; cheap enough for every turn of a busy loop.
 void ServeTermination();
 
 }  // namespace rte

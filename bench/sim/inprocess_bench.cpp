@@ -1,6 +1,7 @@
 #include "bench/sim/inprocess_bench.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 
 #include "bench/rte/clock.h"
@@ -211,7 +212,10 @@ void InProcessBench::Sync() { AdvanceTo(rte::CurrentClock().Now()); }
 std::unique_ptr<rte::SerialDevice> InProcessBench::Open(int port, const std::string&,
                                                         const rte::SerialSettings& settings) {
     auto* p = shared_->Find(port);
-    if (!p || !p->board || !p->plugged) return nullptr;
+    if (!p || !p->board || !p->plugged) {
+        errno = ENOENT;  // nothing behind the port, as a device that is not there
+        return nullptr;
+    }
     // A fresh opening starts with empty queues, as the termios port flushes.
     ++p->plugGeneration;
     p->answers.clear();

@@ -109,7 +109,8 @@ TEST_F(LinkSetup, AFailedConnectionStillLeavesTheNewPortAndPresenceInTheFile) {
     Quit();
     KdxBureau(0);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Adressage voie SERIE incorrecte, tous les axes sont consideres comme absents.");
+    EXPECT_EQ(messages[0].text, "Adressage voie SERIE incorrecte, tous les axes sont consideres comme absents.\nPort 4 : " +
+                                    rte::ComDeviceName(4) + " : périphérique introuvable");
     EXPECT_EQ(choice8, 0);
     EXPECT_EQ(choice9, 0);
     EXPECT_EQ(connecting, 1);

@@ -3,8 +3,11 @@
 
 #include "bench/app/program_start.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,6 +15,7 @@
 #include "bench/app/desk.h"
 #include "bench/app/kinematics_params.h"
 #include "bench/app/link_setup_window.h"
+#include "bench/app/response_acquisition.h"
 #include "bench/app/response_record.h"
 #include "bench/app/response_settings.h"
 #include "bench/app/servo_params_window.h"
@@ -24,6 +28,7 @@
 #include "bench/link/serial_tap.h"
 #include "support/bench/damaged_files.h"
 #include "bench/rte/startup.h"
+#include "bench/rte/termination.h"
 #include "bench/rte/version_resource.h"
 
 namespace {
@@ -249,6 +254,99 @@ TEST_F(ProgramStart, TheExitSavesBothFilesThenStopsAndCutsThePowerThenClosesTheL
     rte::SetSerialProvider(&sim_);
 }
 
+// ---- A stop from outside during an acquisition, the board silent from then
+// on: the arm is told to stop before anything else of the exit, the settings
+// are saved after that and before the power cut, and the whole exit takes
+// less than a second of the engine's clock. In a process of its own, as the
+// stop ends it; the process says what it saw on its error output.
+
+namespace stop_in_acquisition {
+
+std::string gFolder;
+double gRequestedAt = -1;
+std::string gAfter;  // bytes written since the request, in hex
+bool gSavedAtStop = true, gSavedAtPowerCut = false;
+
+bool SettingsSaved() { return fs::exists(kKdxFichierConf) && fs::exists(kKdxFichierParamDyn); }
+
+// Takes note of what the program writes once the request has come.
+class Probe : public testsupport::SerialTap {
+public:
+    using SerialTap::SerialTap;
+
+protected:
+    int Write(rte::SerialDevice& inner, const std::uint8_t* data, int count) override {
+        for (int i = 0; rte::TerminationRequested() && i < count; ++i) {
+            if (data[i] == 'E' && gAfter.empty()) gSavedAtStop = SettingsSaved();
+            if (data[i] == 'K') gSavedAtPowerCut = SettingsSaved();
+            char hex[4];
+            std::snprintf(hex, sizeof hex, gAfter.empty() ? "%02X" : " %02X", data[i]);
+            gAfter += hex;
+        }
+        return inner.Write(data, count);
+    }
+};
+
+void EndAndReport() {
+    KdxFinSurDemande();
+    const double took = Timer() - gRequestedAt;
+    std::fprintf(stderr,
+                 "orders after the stop: %s; settings saved after the stop order: %s, before the power cut: %s; "
+                 "within a second: %s (%.3f s)\n",
+                 gAfter.c_str(), gSavedAtStop ? "no" : "yes", gSavedAtPowerCut ? "yes" : "no",
+                 took < 1.0 ? "yes" : "no", took);
+    // Nothing unwinds after the routine: the process's folder goes here.
+    std::error_code ignored;
+    fs::remove_all(gFolder, ignored);
+}
+
+}  // namespace stop_in_acquisition
+
+TEST_F(ProgramStart, AStopDuringAnAcquisitionStopsTheArmFirstAndEndsWithinASecond) {
+    namespace sia = stop_in_acquisition;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto stopInAcquisition = [this] {
+        sia::gFolder = folder.Path();
+        KdxInitConf();
+        KorChargerConf(kKdxFichierConf);
+        KorG.carte(1).setPresent(1);
+        KorSauverConf(kKdxFichierConf);
+        KorRazTable();
+        sim::SimBoard& board = sim_.AddBoard(2);
+        sia::Probe probe(sim_);
+        rte::SetSerialProvider(&probe);
+        rte::InstallTerminationHandlers(sia::EndAndReport);
+        user->Do("acquire at the desk", [&board] {
+            const int desk = uisim::FindPanel("FKdx.uir", kdx_bureau::kPanneau);
+            if (!desk || !uisim::PanelShown(desk) || !KorCartePresente(1)) return false;
+            KorDynG.setAxe(1);
+            KorDynG.setTypeReponse(kKorDynEchelon);
+            KorDynG.setDuree(5000);
+            KorDynG.setAmplitudeEchelon(300);
+            // Half a second in, between two samples.
+            KorDynSuivreAcquisition(
+                [&board](int, int) {
+                    if (sia::gRequestedAt >= 0) return;
+                    board.SetSilent(true);
+                    fs::remove(kKdxFichierConf);
+                    fs::remove(kKdxFichierParamDyn);
+                    sia::gRequestedAt = Timer();
+                    ::raise(SIGTERM);
+                },
+                nullptr);
+            KorDynAcquerir();
+            std::fputs("the acquisition ended, the stop not served\n", stderr);
+            std::_Exit(3);
+            return true;
+        });
+        KdxLancerBanc(0);
+        std::_Exit(4);
+    };
+    EXPECT_EXIT(stopInAcquisition(), testing::ExitedWithCode(0),
+                "orders after the stop: 45 00 4B; settings saved after the stop order: yes, before the power cut: "
+                "yes; within a second: yes");
+}
+
 TEST_F(ProgramStart, AStartUpFailureIsReportedAndTheDeskStillOpens) {
     KdxInitConf();
     KorG.carte(1).setPresent(1);
@@ -259,7 +357,8 @@ TEST_F(ProgramStart, AStartUpFailureIsReportedAndTheDeskStillOpens) {
     AtTheDesk();
     KdxLancerBanc(0);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Adressage voie SERIE incorrecte, tous les axes sont consideres comme absents.");
+    EXPECT_EQ(messages[0].text, "Adressage voie SERIE incorrecte, tous les axes sont consideres comme absents.\nPort 2 : " +
+                                    rte::ComDeviceName(2) + " : périphérique introuvable");
     EXPECT_TRUE(deskReached);
 }
 

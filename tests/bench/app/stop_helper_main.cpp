@@ -12,7 +12,12 @@
 //         torque        the torque window (its KP 100);
 //         calibration   the calibration window past step 1 (a new offset);
 //         torque-then-servo  the torque window opened and closed, then
-//                       KP 130 validated in the servo window; ready at the desk.
+//                       KP 130 validated in the servo window; ready at the desk;
+//         acquisition   a 15 s step acquired from the response window; ready
+//                       once it samples. From the stop on, the board's answers
+//                       are left unread, as a board gone silent, and each byte
+//                       written ("stop: wrote 45") and each wait for an answer
+//                       ("stop: awaited 0.400") is printed.
 //   kordax_stop_helper wait events|popup|redraw [--grace S] [--slow] [--ignore-hup]
 //       The engine alone, with a routine that prints "routine"; it waits in a
 //       window loop, in a modal popup, or in a busy loop that only redraws.
@@ -40,17 +45,21 @@
 #include "bench/app/exercise3.h"
 #include "bench/app/exercise_framework.h"
 #include "bench/app/program_start.h"
+#include "bench/app/response_acquisition.h"
 #include "bench/app/response_record.h"
+#include "bench/app/response_window.h"
 #include "bench/app/sensor_calibration_window.h"
 #include "bench/app/servo_params_window.h"
 #include "bench/app/torque_measurement.h"
 #include "bench/link/board_table.h"
+#include "bench/rte/rs232.h"
 #include "bench/rte/startup.h"
 #include "bench/rte/termination.h"
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/termination_watch.h"
 #include "bench/rte/ui/userint.h"
 #include "support/bench/exercise_tour.h"
+#include "support/bench/stop_watch_ports.h"
 #include "support/ui/scripted_user.h"
 
 namespace {
@@ -140,6 +149,13 @@ bool OpenBorrowingWindow(testsupport::ScriptedUser& user, const std::string& win
         user.Press("FKdx.uir", kdx_asser::kPanneau, kdx_asser::kValider);
         ready("the desk with KP 130 validated",
               [] { return !uisim::FindPanel("FKdx.uir", kdx_asser::kPanneau) && Kp1() == 130; });
+    } else if (window == "acquisition") {
+        using namespace kor_dyn_fenetre;
+        user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kMesures);
+        user.Press("FKdx.uir", kdx_bureau::kPanneauMesures, kdx_bureau::kMesuresReponse);
+        user.Enter("FenDyn.uir", kPanneau, kDuree, 15000);
+        user.Enter("FenDyn.uir", kPanneau, kAmplitude, 20);
+        user.Press("FenDyn.uir", kPanneau, kEchelon);
     } else if (window == "calibration") {
         user.Press("FKdx.uir", kdx_bureau::kPanneau, kdx_bureau::kEtalonnage);
         user.Press("FKdx.uir", kdx_etalonnage::kPanneau, kdx_etalonnage::kEtape1);
@@ -163,6 +179,13 @@ int Bench(char** argv, const std::string& window) {
         person = std::make_unique<testsupport::PlacingStudent>();
     }
     testsupport::ScriptedUser& user = *person;
+    // The acquisition is under way once it has taken a few samples.
+    testsupport::StopWatchPorts ports(rte::TermiosSerialProvider(), true, [sampling = false]() mutable {
+        if (sampling || KorDynInstantsLecture().size() < 30) return;
+        sampling = true;
+        Ready();
+    });
+    if (window == "acquisition") rte::SetSerialProvider(&ports);
     // The test stops it long before; a program never stopped fails here.
     user.SetWatchdog(INT_MAX, 90.0);
     user.Press("FKdx.uir", 5, 3);

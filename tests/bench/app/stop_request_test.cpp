@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "bench/app/response_record.h"
 #include "bench/app/response_settings.h"
 #include "bench/link/board_table.h"
+#include "bench/link/order_layer.h"
 #include "bench/link/units.h"
 #include "bench/rte/temp_folder.h"
 #include "support/bench/servo_settings.h"
@@ -364,6 +366,44 @@ TEST(StopAfterABorrowingWindow, SavesWhatTheUserValidatedSince) {
     KorChargerConf(kKdxFichierConf);
     EXPECT_EQ(KorG.carte(1).kp(), 130);
     KorRazTable();
+}
+
+// ---- A stop during an acquisition, the board silent from the stop on (the
+// helper leaves its answers unread): the stop order goes out first and alone,
+// the answers are awaited no longer than the stop's budget, and the program
+// ends with status 0, its last orders the stop and the power cut.
+TEST(StopDuringAnAcquisition, StopsTheArmFirstAndWaitsForASilentBoardNoLongerThanItsBudget) {
+    ProgramFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string program = folder.Place(KDX_STOP_HELPER);
+    WriteUserSettings(folder.path());
+    const std::string log = folder / "orders.log";
+    Process sim(SimAndProgram(log, {program, "bench", "acquisition"}), kEnvironment, "", std::chrono::seconds(120));
+    ASSERT_GT(sim.pid(), 0);
+    ASSERT_TRUE(sim.WaitFor("ready ")) << sim.output();
+    const pid_t bench = sim.NumberAfter("ready ");
+    ASSERT_GT(bench, 0);
+    const auto stoppedAt = Clock::now();
+    ASSERT_EQ(kill(bench, SIGTERM), 0);
+    const auto status = sim.Wait();
+    const auto took = Clock::now() - stoppedAt;
+    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << sim.output();
+
+    std::string wrote;
+    double awaited = 0;
+    std::istringstream output(sim.output());
+    for (std::string line; std::getline(output, line);) {
+        if (line.rfind("stop: wrote ", 0) == 0) wrote += (wrote.empty() ? "" : " ") + line.substr(12);
+        if (line.rfind("stop: awaited ", 0) == 0) awaited += std::atof(line.c_str() + 14);
+    }
+    EXPECT_EQ(wrote, "45 00 4B") << sim.output();
+    EXPECT_LE(awaited, kKorAttenteReponsesArret + 0.005) << sim.output();
+    const auto orders = Lines(log);
+    ASSERT_GE(orders.size(), 3u) << "the simulator's log holds too few orders";
+    EXPECT_EQ(orders[orders.size() - 2], "1 E 00") << Tail(orders);
+    EXPECT_EQ(orders.back(), "1 K") << Tail(orders);
+    // The simulator's own end included, on a machine however busy.
+    EXPECT_LT(took, std::chrono::seconds(10));
 }
 
 // ---- The real program, stopped at its welcome window.

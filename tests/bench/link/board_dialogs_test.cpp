@@ -3,12 +3,16 @@
 
 #include "bench/link/board_dialogs.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
 #include "bench/link/board_ops.h"
 #include "bench/link/board_table.h"
 #include "bench/link/order_layer.h"
+#include "bench/rte/rs232.h"
 #include "bench/rte/ui/callbacks.h"
 #include "dialog_fixture.h"
 
@@ -54,11 +58,38 @@ TEST_F(BoardDialogs, ABoardOnAPortThatDoesNotOpenMakesEveryBoardAbsent) {
     EXPECT_EQ(KorBrasInitCartes(kLiaisonRs232, kConf), 1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "DEFAUT INITIALISATION CARTES KOR :");
-    EXPECT_EQ(messages[0].text, kSerie);
+    // The port that did not open is named, with its device and why.
+    EXPECT_EQ(messages[0].text, std::string(kSerie) + "\nPort 5 : " + rte::ComDeviceName(5) + " : périphérique introuvable");
     for (int n = 1; n <= 8; ++n) EXPECT_FALSE(KorCartePresente(n)) << n;
     EXPECT_FALSE(Sent(3, 'H'));
     // Marked absent in memory only.
     EXPECT_EQ(ReadFile(folder / kConf), file);
+}
+
+// On the system's own serial ports: each port that does not open is named
+// with the device its variable maps it to and the system's reason, under the
+// sentence of the start-up failure.
+TEST_F(BoardDialogs, EachPortThatDoesNotOpenIsNamedWithItsDeviceAndWhy) {
+    rte::SetSerialProvider(nullptr);
+    const std::string missing = folder / "ttyUSB0";
+    const std::string plain = folder / "notes.txt";
+    std::ofstream(plain) << "not a serial port";
+    setenv("KORDAX_COM5", missing.c_str(), 1);
+    setenv("KORDAX_COM6", plain.c_str(), 1);
+    Board(1, 5, 1, false);
+    Board(2, 6, 1, false);
+    Board(3, 5, 1, false);   // a port named once
+    SaveConf();
+    Acknowledge();
+    EXPECT_EQ(KorBrasInitCartes(kLiaisonRs232, kConf), 1);
+    unsetenv("KORDAX_COM5");
+    unsetenv("KORDAX_COM6");
+    rte::SetSerialProvider(&sim_);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "DEFAUT INITIALISATION CARTES KOR :");
+    EXPECT_EQ(messages[0].text, std::string(kSerie) + "\nPort 5 : " + missing + " : périphérique introuvable" +
+                                    "\nPort 6 : " + plain + " : ce n'est pas un port série");
+    for (int n = 1; n <= 8; ++n) EXPECT_FALSE(KorCartePresente(n)) << n;
 }
 
 TEST_F(BoardDialogs, ASilentBoardIsWordedMarkedAbsentAndTheOthersAreReset) {

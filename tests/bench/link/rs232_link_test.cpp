@@ -2,13 +2,17 @@
 
 #include "bench/link/rs232_link.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <ostream>
 #include <string>
 
 #include "bench/link/board_ops.h"
 #include "bench/link/serial_tap.h"
+#include "bench/rte/termination.h"
 #include "support/bench/simulated_link.h"
 
 namespace {
@@ -367,6 +371,80 @@ TEST_F(Link, BytesLeftOverFromAnAnswerAreDroppedBeforeTheNextOrder) {
     EXPECT_EQ(KorReponse16(1), b->Position());
     EXPECT_EQ(KorErreurG, 0);
     EXPECT_EQ(sim_.PendingAnswerBytes(2), 0);
+}
+
+// The exit's orders with their waits bounded: the stop and the power cut
+// reach every board, and their answers are awaited, all together, no longer
+// than the bound however many boards are silent; an answer that comes within
+// it is still read.
+TEST_F(Link, BoundedWaitsEndTheExitOrdersWithinTheBound) {
+    struct Case {
+        const char* what;
+        double bound;  // below 0: none
+        bool silent1, silent2;
+        double lateAnswer2;  // the stop's answer from board 2, this late
+        double least, most;  // engine seconds the stop and the power cut take
+        bool read1, read2;   // the power cut's answers read
+    };
+    const Case cases[] = {
+        // The stop's data, then its status; the power cut's status: a second each.
+        {"no bound: a second for each silent read", -1, true, true, 0, 6.0, 6.01, false, false},
+        {"both silent", 0.4, true, true, 0, 0.4, 0.41, false, false},
+        {"board 2 silent", 0.4, false, true, 0, 0.4, 0.41, true, false},
+        {"both answer", 0.4, false, false, 0, 0, 0.01, true, true},
+        {"an answer late within the bound", 0.4, false, false, 0.3, 0.3, 0.31, true, true},
+        {"no time left", 0, true, true, 0, 0, 0.01, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        sim::SimBoard* b1 = Board(1, 2);
+        sim::SimBoard* b2 = Board(2, 3);
+        ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+        sim_.ClearWire();
+        b1->SetSilent(c.silent1);
+        b2->SetSilent(c.silent2);
+        if (c.lateAnswer2 > 0) b2->DelayNextAnswer(c.lateAnswer2);
+        const double t0 = Timer();
+        if (c.bound >= 0) KorBornerAttentes(c.bound);
+        KorStopper(0);
+        KorCouperPuissance(0);
+        const double took = Timer() - t0;
+        EXPECT_GE(took, c.least);
+        EXPECT_LE(took, c.most);
+        EXPECT_EQ(Wire(2), Bytes(std::string("E") + '\0' + 'K'));
+        EXPECT_EQ(Wire(3), Bytes(std::string("E") + '\0' + 'K'));
+        EXPECT_EQ(KorReponseRecue(1), c.read1);
+        EXPECT_EQ(KorReponseRecue(2), c.read2);
+    }
+}
+
+// A stop request that has come is served before the next order goes out,
+// never in the middle of one: the exit's own orders come first. In a process
+// of its own, as the stop ends it; it says what the board had received.
+const sim::InProcessBench* gStopBench = nullptr;
+
+void TellWhatTheBoardReceived() {
+    std::string hex;
+    for (std::uint8_t b : gStopBench->Wire(2)) hex += " " + std::to_string(b);
+    std::fprintf(stderr, "received before the stop:%s.\n", hex.c_str());
+}
+
+TEST_F(Link, AStopRequestIsServedBeforeTheNextOrder) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto orderAfterTheRequest = [this] {
+        Board(1, 2);
+        if (KorInitCom(kLiaisonRs232) != 0) std::_Exit(4);
+        sim_.ClearWire();
+        gStopBench = &sim_;
+        rte::InstallTerminationHandlers(TellWhatTheBoardReceived);
+        ::raise(SIGTERM);
+        const std::uint8_t position[2] = {0x07, 0xD0};
+        KorOrdreCompose(1, 'D', 2, position);
+        std::_Exit(3);
+    };
+    EXPECT_EXIT(orderAfterTheRequest(), testing::ExitedWithCode(0), "received before the stop:\\.");
 }
 
 TEST_F(Link, ReadingTheLatchNeverTalksToTheBoards) {

@@ -8,11 +8,17 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <string>
+#include <thread>
 
 #include "bench/rte/clock.h"
+#include "bench/rte/cp1252.h"
+#include "bench/rte/termination.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -74,6 +80,46 @@ TEST_F(Rs232, MissingDeviceIsAnOpenFailure) {
     EXPECT_LT(GetComStat(9), 0);
     EXPECT_LT(ComWrtByte(9, 'G'), 0);
     unsetenv("KORDAX_COM9");
+}
+
+// What a message can say of a port that does not open: the device tried,
+// from the environment or the default, and the system's own reason.
+TEST_F(Rs232, APortThatDoesNotOpenKeepsTheDeviceTriedAndWhy) {
+    rte_test::TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    folder.File("notes.txt", 0644, "not a serial port");
+    struct Case {
+        int port;
+        std::string named;   // KORDAX_COM<port>; empty: not set
+        std::string tried;
+        int error;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {11, folder / "ttyUSB0", folder / "ttyUSB0", ENOENT, "périphérique introuvable"},
+        {12, folder / "notes.txt", folder / "notes.txt", ENOTTY, "ce n'est pas un port série"},
+        {13, folder.Path(), folder.Path(), EISDIR, "un dossier porte ce nom"},
+        {200, "", "/dev/ttyS199", ENOENT, "périphérique introuvable"},
+    };
+    for (const Case& c : cases) {
+        const std::string variable = "KORDAX_COM" + std::to_string(c.port);
+        if (c.named.empty()) unsetenv(variable.c_str());
+        else setenv(variable.c_str(), c.named.c_str(), 1);
+        EXPECT_EQ(OpenComConfig(c.port, "", 19200, 0, 8, 1, 512, 512), rte::kComOpenFailed) << c.tried;
+        const rte::ComOpenFailure failure = rte::LastComOpenFailure(c.port);
+        EXPECT_EQ(failure.device, c.tried);
+        EXPECT_EQ(failure.error, c.error) << c.tried;
+        EXPECT_EQ(rte::Cp1252ToUtf8(rte::ComOpenFailureReason(failure.error)), c.reason) << c.tried;
+        unsetenv(variable.c_str());
+    }
+    // A name given to the opening is the one tried.
+    EXPECT_LT(OpenComConfig(14, (folder / "ttyACM0").c_str(), 19200, 0, 8, 1, 512, 512), 0);
+    EXPECT_EQ(rte::LastComOpenFailure(14).device, folder / "ttyACM0");
+    EXPECT_EQ(rte::Cp1252ToUtf8(rte::ComOpenFailureReason(EXDEV)), "erreur système n° " + std::to_string(EXDEV));
+    // Once the port opens, there is nothing more to say about it.
+    PtyPort pty(11);
+    ASSERT_EQ(OpenComConfig(11, "", 19200, 0, 8, 1, 512, 512), 0);
+    EXPECT_TRUE(rte::LastComOpenFailure(11).device.empty());
 }
 
 TEST_F(Rs232, BytesTravelBothWaysThroughAPseudoTerminal) {
@@ -250,6 +296,68 @@ TEST_F(Rs232, FlushOfATestDeviceReadsWithoutWaiting) {
     BabblingDevice babbler;
     EXPECT_GT(babbler.DiscardInput(), 0);
     EXPECT_GT(babbler.read, 0);
+}
+
+// ---- The engine's waits and a stop request: a board gone silent, or a
+// Delay, does not hold the program's exit back.
+
+constexpr double kLongWait = 20.0;
+std::chrono::steady_clock::time_point gWaitBegun;
+
+void NoteRoutine() {
+    const bool soon = std::chrono::steady_clock::now() - gWaitBegun < std::chrono::duration<double>(kLongWait / 2);
+    std::fputs(soon ? "routine ran within the wait\n" : "routine ran once the wait was over\n", stderr);
+}
+
+// Each in a process of its own, as a stop request ends it: the request
+// comes from another thread shortly after `wait` begins; the exit routine
+// must run within the wait, long before the wait would end by itself.
+template <typename Wait>
+void StopDuring(Wait wait) {
+    gWaitBegun = std::chrono::steady_clock::now();
+    rte::InstallTerminationHandlers(NoteRoutine);
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::raise(SIGTERM);
+    }).detach();
+    wait();
+    std::fputs("the wait ended by itself\n", stderr);
+    std::_Exit(3);
+}
+
+TEST(Rs232StopDeathTest, ASilentBoardsAnswerAndADelayServeAStopRequest) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(StopDuring([] {
+                    PtyPort silent(15);
+                    if (OpenComConfig(15, "", 19200, 0, 8, 1, 512, 512) != 0) return;
+                    SetComTime(15, kLongWait);
+                    char answer = 0;
+                    ComRd(15, &answer, 1);
+                }),
+                testing::ExitedWithCode(0), "routine ran within the wait");
+    EXPECT_EXIT(StopDuring([] { Delay(kLongWait); }), testing::ExitedWithCode(0), "routine ran within the wait");
+}
+
+// A request that came just before a serial wait began (between the check
+// and the wait) ends that wait at once: the wait listens for it too.
+TEST(Rs232StopDeathTest, AReadBegunAfterTheRequestReturnsAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            rte::InstallTerminationHandlers(NoteRoutine);
+            PtyPort silent(16);
+            auto device = rte::TermiosSerialProvider().Open(16, "", rte::SerialSettings{});
+            if (!device) std::_Exit(4);
+            ::raise(SIGTERM);
+            const auto begun = std::chrono::steady_clock::now();
+            std::uint8_t answer = 0;
+            const int got = device->Read(&answer, 1, kLongWait);
+            const auto waited = std::chrono::steady_clock::now() - begun;
+            std::fprintf(stderr, "got %d after %lld ms\n", got,
+                         static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
+            std::_Exit(got == 0 && waited < std::chrono::duration<double>(kLongWait / 2) ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "got 0");
 }
 
 }  // namespace
