@@ -2,13 +2,16 @@
 // it is busy, as a desktop session stops it (the offscreen platform, no
 // sound server): during the drawing of a screen of 300 slow text objects,
 // in the player and in the editor; while the player opens the first screen
-// of a large scene (3762 x 3842 pixels), the stops spread over the opening;
-// in the editor at rest on that scene; and while a link document waits for
-// a server that holds its answer back. The time from the signal to the
-// program's end, the median and the worst of a few runs of each, beside
-// what the whole drawing costs the processor when left alone. Goal: every
-// stop answered within a second.
-//   bench-program-stop [runs]   (3 by default)
+// of a large scene (3762 x 3842 pixels), the stops spread over the opening,
+// offscreen and on an X server of its own (Xvfb, when installed), where
+// the stops come as the windows are made; while a screen loads a panorama
+// whose sample tables name a million tiles, the stops spread over the
+// load; in the editor at rest on the large scene; and while a link
+// document waits for a server that holds its answer back. The time from
+// the signal to the program's end, the median and the worst of the runs of
+// each, beside what the whole work costs when left alone. Goal: every stop
+// answered within a second.
+//   bench-program-stop [runs]   (3 by default; 5 times as many on the X server)
 
 #include <signal.h>
 #include <stdlib.h>
@@ -32,6 +35,10 @@
 #include "support/child_process.h"
 #include "support/player/loopback_http_server.h"
 #include "support/player/scenario_writer.h"
+#include "support/virtual_display.h"
+#ifdef KDX_BENCH_PANORAMAS
+#include "support/player/panorama_writer.h"
+#endif
 
 namespace {
 
@@ -39,6 +46,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalMs = 1000;
 constexpr int kObjects = 300;
+// The stops of a case spread over the time its whole work takes.
+constexpr int kOverTheWork = -1;
 
 // The program with its errors read with its output (the platform's notes
 // stay out of the figures).
@@ -58,34 +67,99 @@ bool Until(const std::function<bool()>& ready) {
     return true;
 }
 
+// The programs started while it lives run on that X server; on the
+// offscreen platform again after it. An empty name changes nothing.
+class OnDisplay {
+public:
+    explicit OnDisplay(const std::string& name) : on_(!name.empty()) {
+        if (!on_) return;
+        setenv("DISPLAY", name.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    ~OnDisplay() {
+        if (on_) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    OnDisplay(const OnDisplay&) = delete;
+    OnDisplay& operator=(const OnDisplay&) = delete;
+
+private:
+    bool on_;
+};
+
 struct Case {
     const char* name;
     std::vector<std::string> arguments;
     // Once this holds, the program is busy where the stop is to find it.
     std::function<bool(testsupport::Process&)> busy;
-    int signal;
     // The stops of the runs come from then on to this much later, spread
-    // evenly.
+    // evenly (kOverTheWork: over what the whole work took when let be).
     int spreadMilliseconds = 0;
+    // What the whole work costs is shown (and measured first).
+    bool measured = false;
     // Made ready before each run, when set.
     std::function<void()> prepare = nullptr;
+    // The X server it runs on; empty: offscreen.
+    std::string display = "";
+    // Runs for each of the benchmark's.
+    int runsEach = 1;
 };
 
 // It says it rests: it has done what it had to.
 bool AtRest(testsupport::Process& program) { return program.WaitFor(std::string(tbx::kRestNote)); }
 
+// What the case's whole work takes, left alone: on the clock from `busy`
+// to rest (-1 when it never came to rest), with what it cost the processor
+// shown.
+double WholeWork(const Case& c) {
+    const OnDisplay on(c.display);
+    const auto program = Start(c.arguments);
+    if (!Until([&] { return c.busy(*program); })) return -1;
+    const auto at = Clock::now();
+    const long long before = program->CpuMilliseconds();
+    double ms = -1;
+    if (AtRest(*program)) {
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - at).count();
+        std::printf("%-46s the whole work: %lld ms of processor time, %.0f ms on the clock\n", c.name,
+                    program->CpuMilliseconds() - before, ms);
+    } else {
+        std::printf("%-46s the whole work: not at rest within two minutes\n", c.name);
+    }
+    kill(program->pid(), SIGTERM);
+    program->Wait();
+    return ms;
+}
+
 // The milliseconds from the signal to the end; -1 when it did not end
 // with a status.
-double TimeStop(const Case& c, int run, int runs) {
+double TimeStop(const Case& c, int spread, int run, int runs) {
     if (c.prepare) c.prepare();
+    const OnDisplay on(c.display);
     const auto program = Start(c.arguments);
     if (program->pid() <= 0 || !Until([&] { return c.busy(*program); })) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(c.spreadMilliseconds * run / runs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(spread * run / runs));
     const auto at = Clock::now();
-    kill(program->pid(), c.signal);
+    kill(program->pid(), SIGTERM);
     const std::optional<int> status = program->Wait();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - at).count();
     return status && WIFEXITED(*status) ? ms : -1;
+}
+
+// The worst of the case's runs, their median printed; -1 when a run did
+// not end by itself.
+double Measure(const Case& c, int runs) {
+    int spread = c.spreadMilliseconds;
+    if (c.measured || spread == kOverTheWork) {
+        const double whole = WholeWork(c);
+        if (spread == kOverTheWork) spread = static_cast<int>(std::max(0.0, whole));
+    }
+    std::vector<double> ms;
+    for (int i = 0; i < runs * c.runsEach; ++i) ms.push_back(TimeStop(c, spread, i, runs * c.runsEach));
+    std::sort(ms.begin(), ms.end());
+    const bool ended = ms.front() >= 0;
+    std::printf("%-46s SIGTERM: median %7.1f ms, worst %7.1f ms of %zu%s\n", c.name, ms[ms.size() / 2], ms.back(),
+                ms.size(), ended ? "" : " (a run did not end by itself)");
+    std::fflush(stdout);
+    return ended ? ms.back() : -1;
 }
 
 }  // namespace
@@ -101,6 +175,17 @@ int main(int argc, char** argv) {
     std::ofstream(crowded, std::ios::binary) << lv6write::PackedScenarioBytes(lv6test::SlowScreenScenario(kObjects));
     const std::string large = root + "/large.lvp";
     std::ofstream(large, std::ios::binary) << lv6write::PackedScenarioBytes(lv6test::LargeRandomScenario());
+    const std::string pano = root + "/pano.lvp";
+    std::ofstream(pano, std::ios::binary) << lv6write::PackedScenarioBytes(lv6test::PanoramaLoadingScenario());
+    std::filesystem::create_directory(root + "/Data");
+#ifdef KDX_BENCH_PANORAMAS
+    // A million tiles of one pixel: the sample tables are most of the load.
+    lv6test::TestPanoramaOptions tiles = lv6test::OneTileNamedOverTestPanorama(1024, 1024, 1024, 1024);
+    tiles.codec = "rawvideo";
+    std::string error;
+    if (!lv6test::WriteTestPanorama(root + "/Data/pano.mov", tiles, &error)) std::printf("%s\n", error.c_str());
+#endif
+    const testsupport::VirtualDisplay display;
     // Made when its case comes: the server gives up by itself after a
     // minute, and the drawings before it take longer on a loaded machine.
     std::unique_ptr<lv6test::LoopbackHttpServer> server;
@@ -112,53 +197,50 @@ int main(int argc, char** argv) {
         std::ofstream(link, std::ios::binary) << server->Url("/held/show.lvp") << "\r\n";
     };
 
-    // The snapshot file the program makes once it watches for stops, just
-    // before it draws.
-    const auto made = [&](const char* marker) {
-        return [&config, marker](testsupport::Process& program) {
-            return std::filesystem::exists(config + "/LV6Player/" + marker + "." + std::to_string(program.pid()));
+    // A file the program makes once it watches for stops: a snapshot file
+    // (just before it draws), or its channel's socket (its windows are
+    // made next).
+    const auto made = [](std::string path) {
+        return [path](testsupport::Process& program) {
+            std::string file = path;
+            if (const std::size_t at = file.find("%d"); at != std::string::npos)
+                file.replace(at, 2, std::to_string(program.pid()));
+            return std::filesystem::exists(file);
         };
     };
+    const std::string undo = config + "/LV6Player/LV6_UndoFile.%d";
+    const std::string fast = config + "/LV6Player/LV6_FastFile.%d";
     std::size_t asked = 0;
     const auto waitsForServer = [&](testsupport::Process&) {
         if (server->Requests().size() == asked) return false;
         ++asked;
         return true;
     };
-    const Case cases[] = {
-        {"the player drawing the screen", {crowded}, made("LV6_UndoFile"), SIGTERM},
-        {"the editor drawing the screen", {"--edit", crowded}, made("LV6_FastFile"), SIGTERM},
+    std::vector<Case> cases = {
+        {"the player drawing the screen", {crowded}, made(undo), 0, true},
+        {"the editor drawing the screen", {"--edit", crowded}, made(fast), 0, true},
         // The snapshot is taken as the run starts: its scene's pictures,
         // the screen's objects, its composition and showing follow.
-        {"the player opening a large first screen", {large}, made("LV6_UndoFile"), SIGTERM, 1500},
-        {"the editor at rest on a large scene", {"--edit", large}, AtRest, SIGTERM},
-        {"the player waiting for a link's server", {link}, waitsForServer, SIGTERM, 0, serveLink},
+        {"the player opening a large first screen", {large}, made(undo), 1500, true},
+        {"the player starting a large scene on X", {large, "-=STOPPED"}, made(root + "/run/lv6player/STOPPED.sock"),
+         1000, true, nullptr, display.Name(), 5},
+        {"the player loading a panorama's sample table", {pano}, made(undo), kOverTheWork},
+        {"the editor at rest on a large scene", {"--edit", large}, AtRest},
+        {"the player waiting for a link's server", {link}, waitsForServer, 0, false, serveLink},
     };
+    if (display.Name().empty()) {
+        std::printf("no X server (Xvfb is not installed): the start on X is not measured\n");
+        cases.erase(cases.begin() + 3);
+    }
+#ifndef KDX_BENCH_PANORAMAS
+    std::printf("the panorama's sample table is not measured: the test writers are not built\n");
+    std::erase_if(cases, [](const Case& c) { return std::string(c.name).find("panorama") != std::string::npos; });
+#endif
 
-    // What the drawing costs when nothing stops it.
     std::printf("%d text objects of the scene's size; %d runs of each stop\n", kObjects, runs);
-    for (const Case& c : {cases[0], cases[1], cases[2]}) {
-        const auto program = Start(c.arguments);
-        if (!Until([&] { return c.busy(*program); })) continue;
-        const long long before = program->CpuMilliseconds();
-        if (AtRest(*program))
-            std::printf("%-40s the whole drawing: %lld ms of processor time\n", c.name,
-                        program->CpuMilliseconds() - before);
-        kill(program->pid(), SIGTERM);
-        program->Wait();
-    }
-
     std::vector<double> worst;
-    for (const Case& c : cases) {
-        std::vector<double> ms;
-        for (int i = 0; i < runs; ++i) ms.push_back(TimeStop(c, i, runs));
-        std::sort(ms.begin(), ms.end());
-        const bool ended = ms.front() >= 0;
-        std::printf("%-40s SIGTERM: median %7.1f ms, worst %7.1f ms%s\n", c.name, ms[ms.size() / 2], ms.back(),
-                    ended ? "" : " (a run did not end by itself)");
-        worst.push_back(ended ? ms.back() : -1);
-    }
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
+    for (const Case& c : cases) worst.push_back(Measure(c, runs));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
         bench_goal::Report(worst[i] >= 0 && worst[i] < kGoalMs, "%s: SIGTERM answered in %.0f ms at worst, under %.0f ms",
                            cases[i].name, worst[i], kGoalMs);
     }

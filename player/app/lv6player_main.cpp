@@ -8,9 +8,13 @@
 
 #include "player/authoring/authoring_services.h"
 #include "player/authoring/editor_main.h"
+#include "player/toolbox/forced_end.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    // A stop the program cannot hear in time (its thread held by the
+    // display) still ends it within a second.
+    tbx::EndProcessOnUnheardStops();
     lv6::StartPlayerWithAuthoring();
     return lv6::ProgramMainWithEditing(std::move(arguments));
 }

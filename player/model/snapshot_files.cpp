@@ -20,6 +20,7 @@
 #include "player/model/string_records.h"
 #include "player/model/text_styles.h"
 #include "player/model/variables.h"
+#include "player/toolbox/forced_end.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/system_folders.h"
 
@@ -59,6 +60,9 @@ std::int16_t g_undoRef = -1;
 std::string g_label;
 // The child lists of the objects, in object order, as of the last dump.
 std::vector<IdList> g_childCopies;
+// Each is this process's own: a stop that ends it takes them too.
+tbx::RemovedOnForcedEnd g_fastFileKept;
+tbx::RemovedOnForcedEnd g_undoFileKept;
 
 std::string FilePathOf(const char* name) {
     return tbx::PreferencesFolderPath() + "/" + name + "." + std::to_string(tbx::CurrentProcessId());
@@ -535,10 +539,13 @@ void CreateSnapshotFile() {
     RemoveStaleFiles();
     const tbx::FSSpec spec = SpecOf(FastFilePath());
     tbx::FSpDelete(spec);
-    Ok(tbx::FSpCreate(spec, kCreator, kFastType, 0));
+    if (Ok(tbx::FSpCreate(spec, kCreator, kFastType, 0))) g_fastFileKept.Note(FastFilePath());
 }
 
-void DeleteSnapshotFile() { tbx::FSpDelete(SpecOf(FastFilePath())); }
+void DeleteSnapshotFile() {
+    tbx::FSpDelete(SpecOf(FastFilePath()));
+    g_fastFileKept.Forget();
+}
 
 void WriteFastFile() {
     if (PlayerRunning) return;
@@ -603,6 +610,7 @@ void CreateUndoFile() {
         LastOSError = err;
         return;
     }
+    g_undoFileKept.Note(UndoFilePath());
     std::int16_t ref = -1;
     if (Ok(tbx::FSpOpenDF(spec, tbx::fsRdWrPerm, &ref))) g_undoRef = ref;
 }
@@ -614,6 +622,7 @@ void DisposeUndoFile() {
     if (g_undoRef == -1) return;
     tbx::FSClose(g_undoRef);
     tbx::FSpDelete(SpecOf(UndoFilePath()));
+    g_undoFileKept.Forget();
     g_undoRef = -1;
 }
 

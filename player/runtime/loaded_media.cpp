@@ -169,7 +169,9 @@ bool StreamsFromUrl(std::int16_t mediaIndex) {
 
 
 // The movie's first frame (or, streaming, an erased picture) in the slot's
-// offscreen, which is current.
+// offscreen, which is current. Once a stop was asked for (it may have cut
+// this picture's load short), the slot opens no movie after it: the
+// program is ending.
 void DrawMovieFirstFrame(const LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& bounds) {
     if (UrlMediaMode && MediaListAt(mediaIndex).Streaming() == 1) {
         tbx::EraseRect(&bounds);
@@ -185,6 +187,7 @@ void LoadDirectMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::
         tbx::SetGWorld(slot.offscreen.world, nullptr);
         DrawMovieFirstFrame(slot, mediaIndex, bounds);
     }
+    if (tbx::StopRequested()) return;
     const tbx::GrafPtr savedPort = tbx::GetPort();
     tbx::SetPort(PlayerPort);
     if (StreamsFromUrl(mediaIndex)) {
@@ -203,6 +206,7 @@ void LoadOffscreenMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tb
     SavedWorld saved;
     tbx::SetGWorld(slot.offscreen.world, nullptr);
     DrawMovieFirstFrame(slot, mediaIndex, bounds);
+    if (tbx::StopRequested()) return;
     const tbx::Rect box = slot.offscreen.world->portRect;
     if (StreamsFromUrl(mediaIndex)) {
         OpenMovieOfMediaURL(slot, mediaIndex, box);

@@ -21,6 +21,7 @@
 #include "player/runtime/screen_opening.h"
 #include "player/toolbox/clock.h"
 #include "player/toolbox/data_handler.h"
+#include "player/toolbox/forced_end.h"
 #include "player/toolbox/graphics_import.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/mac_files.h"
@@ -56,6 +57,9 @@ struct Transfer {
     std::int32_t blockSize;
     std::vector<char> buffer;
     tbx::FSSpec destination;
+    // Until it is known whole: a stop that ends the program leaves no
+    // copy cut short behind, to pass for a whole one at the next run.
+    tbx::RemovedOnForcedEnd inMaking;
     // Called after the next block was asked for (the queue's progress).
     void (*afterRequest)(const Transfer&) = nullptr;
     // Set from the start until the reply's headers tell the size: the
@@ -131,6 +135,7 @@ struct Transfer {
         if (writer) writer->CloseForWrite();
         reader.reset();
         writer.reset();
+        if (done && !broken) inMaking.Forget();
     }
 
     // Closes a transfer that ran to its end; the last blocks are written at
@@ -141,6 +146,7 @@ struct Transfer {
         if (writer && writer->CloseForWrite() != tbx::noErr && wrote) broken = true;
         reader.reset();
         writer.reset();
+        if (!broken) inMaking.Forget();
     }
 
     void Task() {
@@ -216,6 +222,7 @@ tbx::OSErr StartTransfer(Transfer& t, const std::string& url, const tbx::FSSpec&
     };
     tbx::FSpDelete(destination);
     tbx::FSpCreate(destination, kAnyCode, fileType, 0);
+    t.inMaking.Note(destination.hostPath);
     t.reader = tbx::OpenDataHandler(tbx::DataRef::Url(url), tbx::kDataHCanRead);
     t.writer = tbx::OpenDataHandler(tbx::DataRef::Alias(destination), tbx::kDataHCanWrite);
     if (!t.reader || !t.writer) return fail(result);
@@ -379,6 +386,7 @@ bool DownloadsPending() { return g_currentMedia >= 0 || g_queuedCount > 0 || g_s
 tbx::OSErr CopyLocalFile(const tbx::FSSpec& source, const tbx::FSSpec& destination, std::uint32_t fileType) {
     tbx::OSErr result = tbx::FSpCreate(destination, kAnyCode, fileType, 0);
     if (result != tbx::noErr) return result;
+    const tbx::RemovedOnForcedEnd inMaking(destination.hostPath);
     auto reader = tbx::OpenDataHandler(tbx::DataRef::Alias(source), tbx::kDataHCanRead);
     auto writer = tbx::OpenDataHandler(tbx::DataRef::Alias(destination), tbx::kDataHCanWrite);
     std::int64_t size = 0;
@@ -389,6 +397,11 @@ tbx::OSErr CopyLocalFile(const tbx::FSSpec& source, const tbx::FSSpec& destinati
     if (result == tbx::noErr) result = writer->OpenForWrite();
     std::vector<char> buffer(static_cast<std::size_t>(kFileBlockSize));
     for (std::int64_t offset = 0; result == tbx::noErr && offset < size;) {
+        // A large file takes a while: the program may be asked to end.
+        if (tbx::StopRequested()) {
+            result = tbx::userCanceledErr;
+            break;
+        }
         const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(size - offset, kFileBlockSize));
         result = reader->GetData(buffer.data(), 0, offset, n);
         if (result == tbx::noErr) result = writer->Write(buffer.data(), offset, n, nullptr, 0);

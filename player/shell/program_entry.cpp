@@ -21,6 +21,7 @@
 #include "player/runtime/player_state.h"
 #include "player/shell/load_progress.h"
 #include "player/shell/player_host.h"
+#include "player/toolbox/forced_end.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/media_support.h"
 #include "player/toolbox/shell.h"
@@ -340,11 +341,14 @@ int PlayerProgramMain(const std::vector<std::string>& arguments) {
         DisposeUndoFile();
         DeleteSnapshotFile();
     };
+    // A stop does not hide that the named scenario was never opened.
+    const int unopened = ParseCommandLine(arguments).documentPath.empty() ? 0 : kUnopenedDocumentStatus;
+    tbx::SetStopExitStatus(unopened);
     if (!OpenDocumentFromCommandLine(arguments) && !OpenDocumentNamedAfterProgram() && !OpenDocumentFromDialog()) {
         removeSnapshotFiles();
-        // A stop does not hide that the named scenario was never opened.
-        return ParseCommandLine(arguments).documentPath.empty() ? 0 : kUnopenedDocumentStatus;
+        return unopened;
     }
+    tbx::SetStopExitStatus(0);
     if (tbx::StopRequested()) {
         removeSnapshotFiles();
         return 0;

@@ -405,6 +405,7 @@ ChannelOpenResult ChannelServer::Open(std::string_view playerName) {
             socketDevice_ = st.st_dev;
             socketInode_ = st.st_ino;
             owner_ = std::this_thread::get_id();
+            socketKept_.Note(path_);
             AddOpenChannel(this);
             return ChannelOpenResult::Listening;
         }
@@ -443,6 +444,7 @@ void ChannelServer::Close() {
     if (::lstat(path_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_dev == socketDevice_ &&
         st.st_ino == socketInode_)
         ::unlink(path_.c_str());
+    socketKept_.Forget();
     ::close(listenFd_);
     listenFd_ = -1;
     path_.clear();

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <thread>
 
+#include "player/toolbox/forced_end.h"
+
 namespace tbx {
 
 inline constexpr std::uint8_t kChannelRun = 1;
@@ -79,6 +81,8 @@ private:
     std::uint64_t socketDevice_ = 0;
     std::uint64_t socketInode_ = 0;
     std::thread::id owner_;
+    // Its file goes with the process, however the process ends.
+    RemovedOnForcedEnd socketKept_;
 };
 
 // Sends a statement (cut to kChannelMaxStatement bytes) to the player of

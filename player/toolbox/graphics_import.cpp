@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "player/toolbox/file_spec.h"
+#include "player/toolbox/forced_end.h"
 #include "player/toolbox/pict_format.h"
 #include "player/toolbox/raster.h"
 
@@ -239,6 +240,7 @@ OSErr WriteImageFile(const PixMap* pixels, const Rect& area, const std::string& 
     QFile file;
     const OSErr opened = OpenImageFileForWriting(hostPath, file);
     if (opened != noErr) return opened;
+    const RemovedOnForcedEnd inMaking(hostPath);
     bool written = false;
     if (format == ImageFileFormat::Pict) {
         DecodedImage d;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "player/toolbox/clock.h"
+#include "player/toolbox/forced_end.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/host_windows_internal.h"
 #include "player/toolbox/pixels.h"
@@ -120,6 +121,7 @@ void OnTerminationSignal(int sig) {
     const int saved = errno;
     const long long now = MonotonicNs();
     g_stopRequested.store(true);
+    detail::StopRequestCame();
     const long long since = g_unservedSinceNs.load();
     if (since == 0) {
         g_unservedSinceNs.store(now);
@@ -1135,7 +1137,8 @@ void NoteHostRest(bool resting) {
     static const bool noted = std::getenv(kRestNotesVariable) != nullptr;
     static bool atRest = false;
     if (noted && resting && !atRest) {
-        const std::string line = std::string(kRestNote) + "\n";
+        std::string line(kRestNote);
+        line += '\n';
         const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
         (void)written;
     }

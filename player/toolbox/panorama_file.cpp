@@ -295,6 +295,10 @@ bool ReadTable(Source& source, const Atom* atom, std::int64_t entrySize, std::st
     return true;
 }
 
+// A table of a million samples takes a while to go through: a stop request
+// is heard every so many entries.
+bool StopHeardAt(std::int64_t entry) { return (entry & 0x3FFF) == 0 && StopRequested(); }
+
 // `room`: how many more samples the movie's tracks may have together.
 OSErr ReadSampleTable(Source& source, const Atom& stbl, Track* track, std::int64_t* room, Refusal& refuse) {
     std::vector<Atom> atoms;
@@ -351,9 +355,13 @@ OSErr ReadSampleTable(Source& source, const Atom& stbl, Track* track, std::int64
     if (count > kLargestSampleCount || count > *room)
         return refuse(invalidMovie, "tracks of " + samples + " or more together, more than the file could hold");
     *room -= count;
-    track->samples.resize(static_cast<std::size_t>(count));
-    for (std::int64_t i = 0; i < count; ++i)
-        track->samples[i].size = commonSize ? commonSize : Big32(Bytes(sizes, static_cast<std::size_t>(i) * 4));
+    // Its memory is handed over as the entries are made, between looks.
+    track->samples.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (StopHeardAt(i)) return userCanceledErr;
+        Sample& s = track->samples.emplace_back();
+        s.size = commonSize ? commonSize : Big32(Bytes(sizes, static_cast<std::size_t>(i) * 4));
+    }
 
     // Times.
     std::int64_t n = 0, time = 0;
@@ -362,6 +370,7 @@ OSErr ReadSampleTable(Source& source, const Atom& stbl, Track* track, std::int64
         const std::int64_t run = Big32(entry);
         const std::int64_t delta = Big32(entry + 4);
         for (std::int64_t k = 0; k < run && n < count; ++k, ++n) {
+            if (StopHeardAt(n)) return userCanceledErr;
             track->samples[n].time = time;
             track->samples[n].duration = delta;
             time += delta;
@@ -384,6 +393,7 @@ OSErr ReadSampleTable(Source& source, const Atom& stbl, Track* track, std::int64
             const std::size_t at = static_cast<std::size_t>(c - 1) * (wide ? 8 : 4);
             std::int64_t offset = wide ? static_cast<std::int64_t>(Big64(Bytes(stco, at))) : Big32(Bytes(stco, at));
             for (std::int64_t k = 0; k < perChunk && n < count; ++k, ++n) {
+                if (StopHeardAt(n)) return userCanceledErr;
                 Sample& s = track->samples[n];
                 if (offset < 0 || offset > source.Size() || s.size > source.Size() - offset)
                     return refuse(invalidMovie, "a sample past the end of the file");

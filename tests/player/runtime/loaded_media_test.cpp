@@ -23,6 +23,7 @@
 #include "player/toolbox/ports.h"
 #include "player/toolbox/shapes.h"
 #include "support/player/loopback_http_server.h"
+#include "support/player/stop_request.h"
 
 namespace loaded_media_test {
 namespace {
@@ -681,6 +682,26 @@ TEST_F(LoadedMediaTest, ACarriedMovieKeepsItsTimeAndItsController) {
         EXPECT_EQ(tbx::GetMovieTime(SlotOf(id).movie, nullptr), 0);
         EXPECT_EQ(tbx::LiveMovieCount(), moviesBefore + 1);
     }
+}
+
+// Once a stop was asked for, a movie's slot opens no movie after its first
+// picture, whose load the stop may have cut short: the program is ending.
+TEST_F(LoadedMediaTest, AfterAStopAMoviesSlotOpensNothingPastItsFirstPicture) {
+    std::uint16_t id = 50;
+    for (const std::uint8_t direct : {std::uint8_t{0}, std::uint8_t{1}}) {
+        SCOPED_TRACE(direct ? "direct to screen" : "in its offscreen");
+        AddMovieMedia(++id, direct, 1);
+        {
+            const lv6test::ScopedStopRequest stop;
+            lv6::PreloadMediaSlot(id, 0);
+        }
+        const lv6::LoadedMediaSlot& slot = SlotOf(id);
+        EXPECT_TRUE(slot.offscreen);
+        EXPECT_EQ(slot.movie, nullptr);
+        EXPECT_EQ(slot.controller, nullptr);
+        EXPECT_EQ(movies.State("clip" + std::to_string(id) + ".mov")->opened, 1) << "opened past its first picture";
+    }
+    EXPECT_EQ(tbx::LiveMovieCount(), moviesBefore);
 }
 
 TEST_F(LoadedMediaTest, AMovieThatCannotOpenLeavesItsSlotWithoutAMovie) {

@@ -1,5 +1,7 @@
 #include "player/runtime/media_downloads.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,8 @@
 #include "player/runtime/media_loading.h"
 #include "player/toolbox/clock.h"
 #include "player/toolbox/data_handler.h"
+#include "player/toolbox/forced_end.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/net.h"
 #include "player/toolbox/scripted_user.h"
@@ -26,6 +30,7 @@
 #include "player/toolbox/movie.h"
 #include "support/player/loopback_http_server.h"
 #include "support/player/movie_encoder.h"
+#include "support/player/stop_request.h"
 #include "support/player/temp_dir.h"
 
 namespace media_downloads_test {
@@ -439,7 +444,7 @@ TEST_F(LinkFileDownloadTest, WholePathsAreKeptPastTwoHundredFiftyFiveCharacters)
     EXPECT_EQ(lv6test::ReadFileText(deep + "/TQR_Cache/show.lvp"), "scenario");
 }
 
-TEST_F(MediaDownloadsTest, CopyLocalFileCopiesAndRefusesAnExistingDestination) {
+TEST_F(MediaDownloadsTest, CopyLocalFileCopiesRefusesAnExistingDestinationAndEndsAtAStop) {
     const std::string source = dir.Write("src.bin", Pattern(3000));
     const std::string existing = dir.Write("dst.bin", "keep me");
     EXPECT_EQ(lv6::CopyLocalFile(SpecOf(source), SpecOf(existing), lv6::FourCharCode("BINA")), tbx::dupFNErr);
@@ -456,6 +461,42 @@ TEST_F(MediaDownloadsTest, CopyLocalFileCopiesAndRefusesAnExistingDestination) {
     EXPECT_NE(lv6::CopyLocalFile(SpecOf(dir / "missing.bin"), SpecOf(orphan), lv6::FourCharCode("BINA")), tbx::noErr);
     EXPECT_FALSE(std::filesystem::exists(orphan));
     EXPECT_EQ(tbx::OpenDataHandlerCount(), 0);
+
+    // A stop asked for ends the copy; its destination goes again too.
+    const std::string stopped = dir / "stopped.bin";
+    {
+        const lv6test::ScopedStopRequest stop;
+        EXPECT_EQ(lv6::CopyLocalFile(SpecOf(source), SpecOf(stopped), lv6::FourCharCode("BINA")), tbx::userCanceledErr);
+    }
+    EXPECT_FALSE(std::filesystem::exists(stopped));
+    EXPECT_EQ(tbx::OpenDataHandlerCount(), 0);
+}
+
+// A stop the program does not hear in time ends it from the watch's own
+// thread: the file a download was filling goes with it, so that no copy cut
+// short passes for a whole one later; a file whose download ended stays.
+TEST_F(MediaDownloadsTest, AStopNotHeardInTimeTakesAwayTheFileBeingDownloaded) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    server.Serve("/whole", LoopbackHttpServer::Reply(200, Pattern(2500)));
+    server.Serve("/held", LoopbackHttpServer::Reply::Held({200, "never sent"}));
+    const std::string whole = dir / "whole.bin";
+    const std::string held = dir / "held.bin";
+    EXPECT_EXIT(
+        {
+            tbx::EndProcessOnUnheardStops();
+            lv6::DownloadUrlToFile(server.Url("/whole"), SpecOf(whole), lv6::FourCharCode("BINA"));
+            bool busy = true;
+            if (!TurnUntil([&] { busy = lv6::ScriptDownloadIdle(); }, [&] { return !busy; })) std::_Exit(98);
+            lv6::DownloadUrlToFile(server.Url("/held"), SpecOf(held), lv6::FourCharCode("BINA"));
+            tbx::WatchStopRequests(true);
+            ::raise(SIGTERM);
+            // Never looks at its requests again.
+            for (int i = 0; i < 600; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::_Exit(99);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(lv6test::ReadFileText(whole), Pattern(2500));
+    EXPECT_FALSE(fs::exists(held));
 }
 
 TEST_F(MediaDownloadsTest, AScriptDownloadAnswersBusyOnlyWhileItRuns) {

@@ -4,10 +4,12 @@
 // 0 and its own files removed; while a link document waits for a server
 // that never answers, or the scenario named is refused, it ends with 1, as
 // no scenario was opened; a stop while a large screen is drawn, or while
-// the first screen of a large scene opens, ends the drawing early; and a
-// missing sound server goes unmentioned.
+// the first screen of a large scene opens, ends the drawing early, and one
+// while a panorama loads ends the load; a stop while its window is made on
+// a real display that does not answer (an X server of the test's own,
+// paused) ends it all the same; and a missing sound server goes
+// unmentioned.
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,12 +36,15 @@
 #include "support/player/panorama_writer.h"
 #include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
+#include "support/virtual_display.h"
 
 namespace program_stop_test {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-constexpr auto kGenerous = std::chrono::seconds(60);
+// A program that spends no processor time for this long while it is awaited
+// has ended or waits for what does not come.
+constexpr auto kStalled = std::chrono::seconds(30);
 
 // One screen whose opening runs a script: it notes a step, shows a message
 // box that nobody answers, then notes the next step and tells the test.
@@ -107,7 +113,7 @@ lv6write::TestCommand RunBeforeDrawing(std::int32_t scriptId) {
 // object on top leaping away in one step). It tells its parent "Drawing"
 // just before it is composed.
 lv6write::TestScenario TiledScenarioThatTells() {
-    lv6write::TestScenario s = lv6test::SlowDrawingScenario(200);
+    lv6write::TestScenario s = lv6test::SlowDrawingScenario(80);
     lv6write::TestObject leaper = lv6test::ObjectOnScreen(1000, "Leaper", 65535, {0, 0, 20, 20});
     leaper.backColor = lv6write::WideColor(0xC02020);
     s.objects.push_back(leaper);
@@ -154,11 +160,12 @@ protected:
     void TearDown() override {
         parent.Close();
         tbx::SetChannelFolderOverride("");
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
+        // The last change first: a name set twice gets its first value back.
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                ::setenv(it->first.c_str(), it->second->c_str(), 1);
             else
-                ::unsetenv(name.c_str());
+                ::unsetenv(it->first.c_str());
         }
     }
 
@@ -178,57 +185,68 @@ protected:
     std::string SnapshotFile(const char* name, pid_t pid) const {
         return config_ + "/LV6Player/" + name + "." + std::to_string(pid);
     }
+    std::string ChannelSocket(const char* name) const { return run_ + "/lv6player/" + name + ".sock"; }
+
+    // Waits until `done` holds for as long as the program works on, however
+    // loaded the machine: false once it has spent no processor time for
+    // kStalled with `done` still false (it ended, or waits for what does
+    // not come).
+    static bool WhileItWorks(testsupport::Process& program, const std::function<bool()>& done) {
+        long long spent = -2;
+        auto since = SteadyClock::now();
+        const auto stalled = [&] {
+            if (const long long now = program.CpuMilliseconds(); now != spent) {
+                spent = now;
+                since = SteadyClock::now();
+            }
+            return SteadyClock::now() - since > kStalled;
+        };
+        bool ready = false;
+        // Each wait of the program's ends at its own deadline: it is taken
+        // again while the program works.
+        while (!program.WaitUntil([&](const std::string&) { return (ready = done()) || stalled(); })) {
+        }
+        return ready;
+    }
 
     // Asks the player named KID for its step until it has answered 1 three
     // times running: between two lines the window system's events are taken
     // in at two places, and after them the next line shows the box, whose
     // loop serves the third. False when that never came.
-    bool BoxIsUp() {
-        const auto deadline = SteadyClock::now() + kGenerous;
+    bool BoxIsUp(testsupport::Process& player) {
         int ones = 0;
-        while (ones < 3) {
-            if (SteadyClock::now() > deadline) return false;
+        return WhileItWorks(player, [&] {
             heard.clear();
-            if (!tbx::SendChannelStatement("KID", "SendPlayerMessage(\"Parent\", \"Step \" ++ Step)", 5000)) {
-                ::poll(nullptr, 0, 50);  // not listening yet
-                continue;
-            }
-            ones = heard == std::vector<std::string>{"Step 1"} ? ones + 1 : 0;
-        }
-        return true;
+            // Not listening yet: asked again.
+            if (tbx::SendChannelStatement("KID", "SendPlayerMessage(\"Parent\", \"Step \" ++ Step)", 5000))
+                ones = heard == std::vector<std::string>{"Step 1"} ? ones + 1 : 0;
+            return ones >= 3;
+        });
     }
 
     // Serves the channel until the player has said the statement.
-    bool HeardWithin(const std::string& statement) {
-        const auto deadline = SteadyClock::now() + kGenerous;
-        while (std::find(heard.begin(), heard.end(), statement) == heard.end()) {
-            if (SteadyClock::now() > deadline) return false;
+    bool Heard(testsupport::Process& player, const std::string& statement) {
+        const bool said = WhileItWorks(player, [&] {
             parent.Service();
-            ::poll(nullptr, 0, 5);
-        }
+            return std::find(heard.begin(), heard.end(), statement) != heard.end();
+        });
         heard.clear();
-        return true;
+        return said;
     }
 
-    // Waits until the program has spent that many more milliseconds of
-    // the processor, its own measure of how far its work went.
-    static bool SpentWithin(const testsupport::Process& program, long long milliseconds) {
+    // Until the program has spent that many more milliseconds of the
+    // processor, its own measure of how far its work went.
+    static bool Spent(testsupport::Process& program, long long milliseconds) {
         const long long until = program.CpuMilliseconds() + milliseconds;
-        const auto deadline = SteadyClock::now() + kGenerous;
-        while (program.CpuMilliseconds() < until) {
-            if (SteadyClock::now() > deadline) return false;
-            ::poll(nullptr, 0, 5);
-        }
-        return true;
+        return WhileItWorks(program, [&] { return program.CpuMilliseconds() >= until; });
     }
 
-    static bool ExistsWithin(const std::string& path) {
-        const auto deadline = SteadyClock::now() + kGenerous;
-        while (!std::filesystem::exists(path)) {
-            if (SteadyClock::now() > deadline) return false;
-            ::poll(nullptr, 0, 20);
-        }
-        return true;
+    static bool Made(testsupport::Process& program, const std::string& path) {
+        return WhileItWorks(program, [&] { return std::filesystem::exists(path); });
+    }
+
+    static bool AtRest(testsupport::Process& program) {
+        return WhileItWorks(program, [&] { return program.output().find(tbx::kRestNote) != std::string::npos; });
     }
 
     lv6test::TempDir dir;
@@ -246,7 +264,7 @@ TEST_F(ProgramStopTest, SigtermWhileAMessageBoxIsUpEndsThePlayerWithZeroAndItsFi
     WriteBoxScenario(scenario);
     const auto player = Start({scenario, "-=KID"});
     ASSERT_GT(player->pid(), 0);
-    ASSERT_TRUE(BoxIsUp()) << "the box never showed:\n" << player->output();
+    ASSERT_TRUE(BoxIsUp(*player)) << "the box never showed:\n" << player->output();
     EXPECT_TRUE(std::filesystem::exists(SnapshotFile("LV6_UndoFile", player->pid())));
 
     heard.clear();
@@ -269,7 +287,7 @@ TEST_F(ProgramStopTest, SigtermWhileTheOpenDialogIsUpEndsThePlayerWithZeroAndIts
     ASSERT_GT(player->pid(), 0);
     // The fast file is made once the program watches for stops, before
     // the document is chosen.
-    ASSERT_TRUE(ExistsWithin(SnapshotFile("LV6_FastFile", player->pid()))) << player->output();
+    ASSERT_TRUE(Made(*player, SnapshotFile("LV6_FastFile", player->pid()))) << player->output();
 
     ASSERT_EQ(::kill(player->pid(), SIGTERM), 0);
     const std::optional<int> status = player->Wait();
@@ -283,7 +301,7 @@ TEST_F(ProgramStopTest, SigtermWhileTheOpenDialogIsUpEndsThePlayerWithZeroAndIts
 TEST_F(ProgramStopTest, AStopWhileTheNamedScenarioIsRefusedEndsWithOne) {
     const auto player = Start({dir / "absent.lvp"});
     ASSERT_GT(player->pid(), 0);
-    ASSERT_TRUE(ExistsWithin(SnapshotFile("LV6_FastFile", player->pid()))) << player->output();
+    ASSERT_TRUE(Made(*player, SnapshotFile("LV6_FastFile", player->pid()))) << player->output();
 
     ASSERT_EQ(::kill(player->pid(), SIGTERM), 0);
     const std::optional<int> status = player->Wait();
@@ -306,9 +324,9 @@ TEST_F(ProgramStopTest, AStopWhileALinkDocumentWaitsForItsServerEndsThePlayerWit
         const auto player = Start({link});
         ASSERT_GT(player->pid(), 0);
         // The wait window is up before the server is asked.
-        const auto deadline = SteadyClock::now() + kGenerous;
-        while (server.Requests().size() == asked && SteadyClock::now() < deadline) ::poll(nullptr, 0, 20);
-        ASSERT_EQ(server.Requests().size(), asked + 1) << "the server was never asked:\n" << player->output();
+        ASSERT_TRUE(WhileItWorks(*player, [&] { return server.Requests().size() > asked; }))
+            << "the server was never asked:\n" << player->output();
+        ASSERT_EQ(server.Requests().size(), asked + 1);
         ++asked;
 
         ASSERT_EQ(::kill(player->pid(), signal), 0);
@@ -320,66 +338,105 @@ TEST_F(ProgramStopTest, AStopWhileALinkDocumentWaitsForItsServerEndsThePlayerWit
     }
 }
 
-// A stop while a panorama's tiles decode (the largest node a panorama may
-// have, in the most tiles it may have) ends the player. The stop comes once
-// the player has spent a fifth of a second on the load; what it spends on
-// the processor from the stop on is held against the whole load, made in
-// the same test by the same program left alone until its script said the
-// media was loaded.
-TEST_F(ProgramStopTest, AStopWhileAPanoramaLoadsEndsThePlayer) {
-    lv6write::TestScenario s;
-    s.width = 320;
-    s.height = 240;
-    s.header.startScreen = 1;
-    lv6test::AddOneScreen(s, lv6write::WideColor(0xFFFFFF));
-    lv6write::TestMedia pano = lv6write::DataFolderMedia(1, "Pano", "pano.mov", 4);
-    pano.bounds = {0, 0, 240, 320};
-    pano.directToScreen = 1;
-    pano.controller = 1;
-    s.media = {pano};
-    s.scripts = {lv6write::TestScript{1, "SendPlayerMessage(\"Parent\", \"Loading\")\r"
-                                         "PreloadMedia(Pano, 1)\r"
-                                         "SendPlayerMessage(\"Parent\", \"Loaded\")"}};
-    s.commands = {lv6write::ScriptWhenScreenOpens("Load", 1, 1)};
-    const std::string scenario = dir / "pano.lvp";
-    std::ofstream(scenario, std::ios::binary) << lv6write::PackedScenarioBytes(s);
-    dir.MakeFolder("Data");
-    lv6test::TestPanoramaOptions options = lv6test::SingleNodeTestPanorama();
-    options.width = tbx::kLargestPanoramaWidth;
-    options.height = tbx::kLargestPanoramaHeight;
-    options.tiles = 64;
-    options.tilesAlongTilt = 64;
-    options.oneStoredTile = true;
-    std::string error;
-    ASSERT_TRUE(lv6test::WriteTestPanorama(dir / "Data/pano.mov", options, &error)) << error;
+// A stop while the player makes its window on a display that does not
+// answer (its server paused, as a server too busy to answer holds a
+// window's making for seconds): the player cannot hear it there, and ends
+// all the same, with status 0, its own file and its channel's socket gone.
+// The server is paused once the player is connected and watches for stops,
+// the stop sent once its channel is open, just before its windows are
+// made; a player that got as far as its rest before the pause (a loaded
+// machine may let it) is not the case: it is started again.
+TEST_F(ProgramStopTest, AStopWhileTheDisplayHoldsTheWindowsMakingEndsThePlayer) {
+    testsupport::VirtualDisplay display;
+    if (display.Name().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    Set("DISPLAY", display.Name());
+    Set("QT_QPA_PLATFORM", "xcb");
+    const std::string scenario = dir / "plain.lvp";
+    std::ofstream(scenario, std::ios::binary)
+        << lv6write::PackedScenarioBytes(lv6test::OneScreenScenario(200, 150, lv6write::WideColor(0x336699)));
+    bool held = false;
+    for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+        const auto player = Start({scenario, "-=KID"});
+        ASSERT_GT(player->pid(), 0);
+        const std::string fast = SnapshotFile("LV6_FastFile", player->pid());
+        ASSERT_TRUE(Made(*player, fast)) << player->output();
+        display.Pause();
+        ASSERT_TRUE(Made(*player, ChannelSocket("KID"))) << player->output();
+        held = player->output().find(tbx::kRestNote) == std::string::npos;
+        ASSERT_EQ(::kill(player->pid(), SIGTERM), 0);
+        if (!held) {
+            display.Resume();
+            player->Wait();
+            continue;
+        }
+        const std::optional<int> status = player->Wait();
+        EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << player->output();
+        EXPECT_FALSE(std::filesystem::exists(fast));
+        EXPECT_FALSE(std::filesystem::exists(ChannelSocket("KID")));
+        display.Resume();
+    }
+    EXPECT_TRUE(held) << "the player came to rest before the display was paused, five times";
+}
 
-    long long whole = -1;
-    {
+// A stop while a panorama loads ends the player: as the tiles of the
+// largest node a panorama may have decode, in the most tiles it may have;
+// and as the sample tables of a million tiles are read (the screen's first
+// picture of it, then its movie, each read them). What the player spends
+// on the processor from the stop on is held against the whole load, made
+// in the same test by the same program left alone until its script said
+// the media was loaded; the stop comes once it has spent a twentieth of
+// that on the load.
+TEST_F(ProgramStopTest, AStopWhileAPanoramaLoadsEndsThePlayer) {
+    const std::string scenario = dir / "pano.lvp";
+    std::ofstream(scenario, std::ios::binary) << lv6write::PackedScenarioBytes(lv6test::PanoramaLoadingScenario());
+    dir.MakeFolder("Data");
+    lv6test::TestPanoramaOptions tables = lv6test::OneTileNamedOverTestPanorama(1024, 1024, 1024, 1024);
+    tables.codec = "rawvideo";
+    const struct {
+        const char* what;
+        lv6test::TestPanoramaOptions options;
+        // The whole load costs more than this many times what the player
+        // spends from the stop on: its end costs a few hundredths of the
+        // tables' load, a read that misses the stop half of it.
+        int times;
+    } cases[] = {
+        {"tiles decoding",
+         lv6test::OneTileNamedOverTestPanorama(tbx::kLargestPanoramaWidth, tbx::kLargestPanoramaHeight, 64, 64), 8},
+        {"sample tables read", tables, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        ASSERT_TRUE(lv6test::WriteTestPanorama(dir / "Data/pano.mov", c.options, &error)) << error;
+        long long whole = -1;
+        {
+            const auto player = Start({scenario});
+            ASSERT_GT(player->pid(), 0);
+            ASSERT_TRUE(Heard(*player, "Loading")) << player->output();
+            const long long before = player->CpuMilliseconds();
+            ASSERT_TRUE(Heard(*player, "Loaded")) << player->output();
+            whole = player->CpuMilliseconds() - before;
+            ASSERT_EQ(::kill(player->pid(), SIGTERM), 0);
+            const std::optional<int> status = player->Wait();
+            EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << player->output();
+        }
         const auto player = Start({scenario});
         ASSERT_GT(player->pid(), 0);
-        ASSERT_TRUE(HeardWithin("Loading")) << player->output();
+        ASSERT_TRUE(Heard(*player, "Loading")) << player->output();
+        ASSERT_TRUE(Spent(*player, whole / 20)) << player->output();
         const long long before = player->CpuMilliseconds();
-        ASSERT_TRUE(HeardWithin("Loaded")) << player->output();
-        whole = player->CpuMilliseconds() - before;
         ASSERT_EQ(::kill(player->pid(), SIGTERM), 0);
         const std::optional<int> status = player->Wait();
         EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << player->output();
+        const long long stopped = player->CpuMilliseconds() - before;
+        EXPECT_LT(c.times * stopped, whole) << stopped << " ms of processor time from the stop on, " << whole
+                                      << " ms for the whole load";
+        // The load was not over, and nothing was said against the file.
+        parent.Service();
+        EXPECT_TRUE(heard.empty()) << heard.front();
+        heard.clear();
+        EXPECT_EQ(player->output().find("pano.mov"), std::string::npos) << player->output();
     }
-    const auto player = Start({scenario});
-    ASSERT_GT(player->pid(), 0);
-    ASSERT_TRUE(HeardWithin("Loading")) << player->output();
-    ASSERT_TRUE(SpentWithin(*player, 200)) << player->output();
-    const long long before = player->CpuMilliseconds();
-    ASSERT_EQ(::kill(player->pid(), SIGTERM), 0);
-    const std::optional<int> status = player->Wait();
-    EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << player->output();
-    const long long stopped = player->CpuMilliseconds() - before;
-    EXPECT_LT(8 * stopped, whole) << stopped << " ms of processor time from the stop on, " << whole
-                                  << " ms for the whole load";
-    // The load was not over, and nothing was said against the file.
-    parent.Service();
-    EXPECT_TRUE(heard.empty()) << heard.front();
-    EXPECT_EQ(player->output().find("pano.mov"), std::string::npos) << player->output();
 }
 
 // A stop while a screen of many slow objects is drawn, in the player (from
@@ -395,9 +452,12 @@ TEST_F(ProgramStopTest, AStopWhileAPanoramaLoadsEndsThePlayer) {
 // until it says it rests; how soon on the clock is bench-program-stop's to
 // say.
 TEST_F(ProgramStopTest, AStopWhileALargeScreenIsDrawnEndsTheDrawingEarly) {
-    // Its drawing takes over a second of the processor.
-    const std::string scenario = dir / "crowded.lvp";
-    std::ofstream(scenario, std::ios::binary) << lv6write::PackedScenarioBytes(lv6test::SlowScreenScenario(40));
+    // Its drawing takes over a second of the processor; the editor's, of
+    // more objects, too: its own end costs more.
+    const std::string scenario = dir / "slow.lvp";
+    std::ofstream(scenario, std::ios::binary) << lv6write::PackedScenarioBytes(lv6test::SlowScreenScenario(16));
+    const std::string crowded = dir / "crowded.lvp";
+    std::ofstream(crowded, std::ios::binary) << lv6write::PackedScenarioBytes(lv6test::SlowScreenScenario(40));
     // Quick to read and load, slow to draw: its time goes to the player's
     // drawing loops, where the other's goes to rendering its texts as it
     // loads them.
@@ -419,13 +479,13 @@ TEST_F(ProgramStopTest, AStopWhileALargeScreenIsDrawnEndsTheDrawingEarly) {
         // that misses the stop costs a third of it.
         int times;
     };
-    const auto ready = [this](const Mode& mode, const testsupport::Process& program) {
-        return mode.marker ? ExistsWithin(SnapshotFile(mode.marker, program.pid())) : HeardWithin("Drawing");
+    const auto ready = [this](const Mode& mode, testsupport::Process& program) {
+        return mode.marker ? Made(program, SnapshotFile(mode.marker, program.pid())) : Heard(program, "Drawing");
     };
     const Mode modes[] = {
         {"player", {scenario}, "LV6_UndoFile", {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}, 4},
         {"player drawing", {tiled}, nullptr, {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}}, 10},
-        {"editor", {"--edit", scenario}, "LV6_FastFile", {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}}, 4},
+        {"editor", {"--edit", crowded}, "LV6_FastFile", {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}}, 4},
         {"player's large first screen", {large}, nullptr, {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}, 10},
     };
     for (const Mode& mode : modes) {
@@ -436,8 +496,7 @@ TEST_F(ProgramStopTest, AStopWhileALargeScreenIsDrawnEndsTheDrawingEarly) {
             ASSERT_GT(program->pid(), 0);
             ASSERT_TRUE(ready(mode, *program)) << program->output();
             const long long before = program->CpuMilliseconds();
-            ASSERT_TRUE(program->WaitFor(std::string(tbx::kRestNote))) << "it never came to rest:\n"
-                                                                         << program->output();
+            ASSERT_TRUE(AtRest(*program)) << "it never came to rest:\n" << program->output();
             whole = program->CpuMilliseconds() - before;
             ASSERT_EQ(::kill(program->pid(), SIGTERM), 0);
             const std::optional<int> status = program->Wait();

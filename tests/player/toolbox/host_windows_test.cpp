@@ -8,17 +8,20 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <thread>
 #include <vector>
 
 #include "player/toolbox/clock.h"
+#include "player/toolbox/forced_end.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/ports.h"
 #include "player/toolbox/scripted_user.h"
 #include "player/toolbox/user.h"
+#include "support/player/temp_dir.h"
 
 namespace host_windows_test {
 namespace {
@@ -809,6 +812,37 @@ TEST(StopRequestDeathTest, ARepeatPastTheGraceWhileTheFirstWaitsUnservedEndsTheP
             std::_Exit(tbx::StopRequested() ? 3 : 4);
         },
         ::testing::ExitedWithCode(3), "");
+}
+
+// A program held where it cannot hear a stop (a call of the window system
+// that waits for the display) is ended from the watch's own thread once
+// the stop has waited its time: with the status it said a stop ends it
+// with, and the files it noted gone; a file noted then forgotten stays, and
+// so does one another program put at a noted path since.
+TEST(StopRequestDeathTest, AStopNotHeardInTimeEndsTheProcessWithItsStatusAndTakesItsNotedFiles) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    lv6test::TempDir dir;
+    const std::string noted = dir.Write("noted", "mine"), forgotten = dir.Write("forgotten", "kept");
+    const std::string replaced = dir.Write("replaced", "mine");
+    EXPECT_EXIT(
+        {
+            tbx::EndProcessOnUnheardStops();
+            tbx::SetStopExitStatus(7);
+            const tbx::RemovedOnForcedEnd mine(noted);
+            { const tbx::RemovedOnForcedEnd forgottenAgain(forgotten); }
+            const tbx::RemovedOnForcedEnd gone(replaced);
+            // Another file put there by rename: never the noted one's inode.
+            std::filesystem::rename(dir.Write("other", "theirs"), replaced);
+            tbx::WatchStopRequests(true);
+            ::raise(SIGTERM);
+            // Never looks at its requests again.
+            for (int i = 0; i < 600; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::_Exit(99);
+        },
+        ::testing::ExitedWithCode(7), "");
+    EXPECT_FALSE(std::filesystem::exists(noted));
+    EXPECT_EQ(lv6test::ReadFileText(forgotten), "kept");
+    EXPECT_EQ(lv6test::ReadFileText(replaced), "theirs");
 }
 
 TEST_F(HostWindows, TheShapeIsKeptAsACopy) {

@@ -656,13 +656,8 @@ TEST_F(PanoramaFileTest, APictureInMoreTilesThanAnyMovieHasIsRefusedBeforeATileD
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.across) + " x " + std::to_string(c.down) + " tiles");
-        TestPanoramaOptions options = lv6test::SingleNodeTestPanorama();
-        options.width = c.width;
-        options.height = c.height;
-        options.tiles = c.across;
-        options.tilesAlongTilt = c.down;
+        TestPanoramaOptions options = lv6test::OneTileNamedOverTestPanorama(c.width, c.height, c.across, c.down);
         options.codec = c.codec;
-        options.oneStoredTile = true;
         const int decoded = tbx::PanoramaTileDecodeCount();
         std::unique_ptr<PanoramaMovieFile> file;
         std::string refused;
@@ -710,6 +705,25 @@ TEST_F(PanoramaFileTest, AStopRequestEndsTheReadingOfTheTiles) {
         EXPECT_EQ(PanoramaMovieFile::Open(path, &file, &refused, &shown), tbx::noErr);
         EXPECT_NE(file != nullptr, !shown.picture.pixels.empty());
     }
+}
+
+// A stop asked for while the sample tables of a million tiles are read ends
+// the reading there, with nothing said against the file; read to its end,
+// the file is refused for its tiles.
+TEST_F(PanoramaFileTest, AStopRequestEndsTheReadingOfTheSampleTables) {
+    TestPanoramaOptions options = lv6test::OneTileNamedOverTestPanorama(1024, 1024, 1024, 1024);
+    options.codec = "rawvideo";
+    const std::string path = Write(options);
+    std::unique_ptr<PanoramaMovieFile> file;
+    std::string refused = "before";
+    {
+        const lv6test::ScopedStopRequest stop;
+        EXPECT_EQ(PanoramaMovieFile::Open(path, &file, &refused), tbx::userCanceledErr);
+    }
+    EXPECT_FALSE(file);
+    EXPECT_EQ(refused, "");
+    EXPECT_EQ(PanoramaMovieFile::Open(path, &file, &refused), tbx::badImageDescription);
+    EXPECT_NE(refused, "");
 }
 
 // A hot-spot picture declared 16384 x 4096 (64 MB) over tiles of 64 x 32,

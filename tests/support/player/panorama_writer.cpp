@@ -475,6 +475,16 @@ TestPanoramaOptions ThreeNodeTestPanorama() {
     return options;
 }
 
+TestPanoramaOptions OneTileNamedOverTestPanorama(int width, int height, int across, int down) {
+    TestPanoramaOptions options = SingleNodeTestPanorama();
+    options.width = width;
+    options.height = height;
+    options.tiles = across;
+    options.tilesAlongTilt = down;
+    options.oneStoredTile = true;
+    return options;
+}
+
 bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& options, std::string* error) {
     namespace impl = panorama_writer_impl;
     // The encoders' warnings (JPEG's full-range formats) are not the test's.

@@ -162,6 +162,10 @@ TestPanoramaOptions SingleNodeTestPanorama();
 // over pan 80-100 links to the next node (3 to 1) and hot spot 7 over pan
 // 170-190 links nowhere, both over tilt -10 to 10.
 TestPanoramaOptions ThreeNodeTestPanorama();
+// The single node's picture width x height in across x down tiles, each of
+// them the one tile stored (oneStoredTile): quick to write, as long to read
+// as its tiles are many.
+TestPanoramaOptions OneTileNamedOverTestPanorama(int width, int height, int across, int down);
 
 // Writes the movie (a .mov file). False with the reason when it cannot.
 bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& options, std::string* error = nullptr);

@@ -25,6 +25,16 @@ inline void AddOneScreen(TestScenario& s, TestColor background) {
     s.screens = {screen};
 }
 
+// A scenario of that size starting on that one screen.
+inline TestScenario OneScreenScenario(int width, int height, TestColor background) {
+    TestScenario s;
+    s.width = width;
+    s.height = height;
+    s.header.startScreen = 1;
+    AddOneScreen(s, background);
+    return s;
+}
+
 // An opaque object of that screen.
 inline TestObject ObjectOnScreen(std::uint16_t id, const std::string& name, std::uint16_t mediaId, TestRect bounds) {
     TestObject o;
@@ -93,11 +103,7 @@ inline TestScenario SlowDrawingScenario(int objects) {
 // random places (the same ones each time): quick to read and to load,
 // long to compose and to show, all of it on its first screen.
 inline TestScenario LargeRandomScenario() {
-    TestScenario s;
-    s.width = 3762;
-    s.height = 3842;
-    s.header.startScreen = 1;
-    AddOneScreen(s, WideColor(0xF0F0E0));
+    TestScenario s = OneScreenScenario(3762, 3842, WideColor(0xF0F0E0));
     std::mt19937 random(88);
     const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     for (std::uint16_t id = 1; id <= 200; ++id) {
@@ -111,4 +117,23 @@ inline TestScenario LargeRandomScenario() {
     }
     return s;
 }
+
+// One screen of 320 x 240 whose opening script preloads the panorama movie
+// "Pano" ("pano.mov" in the Data folder beside the scenario), direct to the
+// window with its controller, telling the player named "Parent" "Loading"
+// before and "Loaded" after.
+inline TestScenario PanoramaLoadingScenario() {
+    TestScenario s = OneScreenScenario(320, 240, WideColor(0xFFFFFF));
+    TestMedia pano = DataFolderMedia(1, "Pano", "pano.mov", 4);
+    pano.bounds = {0, 0, 240, 320};
+    pano.directToScreen = 1;
+    pano.controller = 1;
+    s.media = {pano};
+    s.scripts = {TestScript{1, "SendPlayerMessage(\"Parent\", \"Loading\")\r"
+                               "PreloadMedia(Pano, 1)\r"
+                               "SendPlayerMessage(\"Parent\", \"Loaded\")"}};
+    s.commands = {ScriptWhenScreenOpens("Load", 1, 1)};
+    return s;
+}
+
 }  // namespace lv6test
