@@ -12,6 +12,7 @@
 #include "player/model/last_os_error.h"
 #include "player/model/text_ops.h"
 #include "player/script/text_table_cache.h"
+#include "player/script/text_table_stream.h"
 
 namespace lv6 {
 // Named apart, as the engine is compiled in batches of sources.
@@ -46,6 +47,9 @@ std::int32_t LineEndsInBlock(const char* block) {
     return total;
 }
 
+// The part of a line that is read.
+std::string_view Addressed(std::string_view raw) { return raw.substr(0, kTextTableLineBytes); }
+
 // Walks the lines of a text once, from its start: each call costs the
 // length of the line it answers, so a search never goes back to the start.
 class LineWalk {
@@ -53,18 +57,19 @@ public:
     // From the line that starts at `at`.
     explicit LineWalk(std::string_view text, std::size_t at = 0) : text_(text), at_(at) {}
 
-    // The next line as stored, line feeds still in; false past the last.
+    // The next line's addressed part as stored, line feeds still in; false
+    // past the last.
     bool Next(std::string_view& raw) {
         if (done_) return false;
         const std::size_t rest = text_.size() - at_;
         const void* end = rest == 0 ? nullptr : std::memchr(text_.data() + at_, kLineEnd, rest);
         if (!end) {
-            raw = text_.substr(at_);
+            raw = Addressed(text_.substr(at_));
             done_ = true;
             return true;
         }
         const std::size_t cut = static_cast<std::size_t>(static_cast<const char*>(end) - text_.data());
-        raw = text_.substr(at_, cut - at_);
+        raw = Addressed(text_.substr(at_, cut - at_));
         at_ = cut + 1;
         return true;
     }
@@ -622,12 +627,14 @@ public:
     TextSearch& operator=(const TextSearch&) = delete;
 
     // The next line from the one starting at `lineStart` (index `line`)
-    // that may match: its index and bounds. False when there is none.
-    bool NextLine(std::string_view text, std::size_t& lineStart, std::int32_t& line, std::size_t& lineEnd) const {
+    // that may match, up to line `last`: its index and bounds. False when
+    // there is none.
+    bool NextLine(std::string_view text, std::size_t& lineStart, std::int32_t& line, std::size_t& lineEnd,
+                  std::int32_t last) const {
         const Candidate found = NextCandidate(text.data(), text.size(), lineStart, plan_);
         if (found.at == std::string_view::npos) return false;
         const std::int64_t index = line + found.ends;
-        if (index > kTextTableLastLine) return false;
+        if (index > last) return false;
         // The place found is no CR: its line ends at the next one.
         if (index > line) lineStart = text.rfind('\r', found.at - 1) + 1;
         line = static_cast<std::int32_t>(index);
@@ -644,40 +651,38 @@ private:
     ScanPlan plan_;
 };
 
-// The first line from the walk's place on whose field n matches, -1; a
-// match puts the search position after it, a failed search back at 0.
-std::int16_t SearchFrom(std::string_view text, LineWalk walk, std::int32_t field, std::string_view pattern) {
+// The first line from the walk's place (numbered `line`) to line `last`
+// whose field n matches, -1.
+std::int32_t FirstMatch(std::string_view text, LineWalk walk, std::int32_t line, std::int32_t last,
+                        std::int32_t field, std::string_view pattern) {
     const FieldPattern matcher(pattern);
     std::string scratch;
     std::string_view raw;
     if (TextSearch::Applies(matcher.Sought())) {
         std::size_t lineStart = 0;
         std::size_t lineEnd = 0;
-        std::int32_t line = SearchPosition;
-        if (walk.At(lineStart)) {
-            const TextSearch search(matcher.Sought(), text, lineStart);
-            while (search.NextLine(text, lineStart, line, lineEnd)) {
-                raw = text.substr(lineStart, lineEnd - lineStart);
-                if (matcher.Matches(WithoutFeeds(RawField(field, raw), scratch))) {
-                    SearchPosition = line + 1;
-                    return static_cast<std::int16_t>(line);
-                }
-                if (lineEnd == text.size()) break;
-                lineStart = lineEnd + 1;
-                ++line;
-            }
+        if (!walk.At(lineStart)) return -1;
+        const TextSearch search(matcher.Sought(), text, lineStart);
+        while (search.NextLine(text, lineStart, line, lineEnd, last)) {
+            raw = Addressed(text.substr(lineStart, lineEnd - lineStart));
+            if (matcher.Matches(WithoutFeeds(RawField(field, raw), scratch))) return line;
+            if (lineEnd == text.size()) break;
+            lineStart = lineEnd + 1;
+            ++line;
         }
-        SearchPosition = 0;
         return -1;
     }
-    for (std::int32_t line = SearchPosition; line <= kTextTableLastLine && walk.Next(raw); ++line) {
-        if (matcher.Matches(WithoutFeeds(RawField(field, raw), scratch))) {
-            SearchPosition = line + 1;
-            return static_cast<std::int16_t>(line);
-        }
-    }
-    SearchPosition = 0;
+    for (; line <= last && walk.Next(raw); ++line)
+        if (matcher.Matches(WithoutFeeds(RawField(field, raw), scratch))) return line;
     return -1;
+}
+
+// FirstMatch from the search position on: a match puts the position after
+// it, a failed search back at 0.
+std::int16_t SearchFrom(std::string_view text, LineWalk walk, std::int32_t field, std::string_view pattern) {
+    const std::int32_t found = FirstMatch(text, walk, SearchPosition, kTextTableLastLine, field, pattern);
+    SearchPosition = found + 1;
+    return static_cast<std::int16_t>(found);
 }
 
 }  // namespace
@@ -707,7 +712,7 @@ bool TextTableText::RawLine(std::int32_t index, std::string_view& raw) const {
     // The last addressed line may have more lines after it.
     const std::size_t next = static_cast<std::size_t>(index) + 1;
     const std::size_t end = next < starts_.size() ? starts_[next] - 1 : std::min(bytes_.find('\r', start), bytes_.size());
-    raw = std::string_view(bytes_).substr(start, end - start);
+    raw = text_tables_impl::Addressed(std::string_view(bytes_).substr(start, end - start));
     return true;
 }
 
@@ -775,18 +780,47 @@ std::string TextTableCell(const TextTableText& table, std::int32_t line, std::in
     return out;
 }
 
+std::int64_t CountTextTableLineEnds(std::string_view text) {
+    using namespace text_tables_impl;
+    std::int64_t ends = 0;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    for (; end - at >= kBlockBytes; at += kBlockBytes) ends += LineEndsInBlock(at);
+    return ends + std::count(at, end, kLineEnd);
+}
+
+std::int32_t FirstMatchingTextTableLine(std::string_view lines, std::int64_t first, std::int32_t from,
+                                        std::int32_t last, std::int32_t field, std::string_view pattern) {
+    text_tables_impl::LineWalk walk(lines);
+    if (!walk.Skip(static_cast<std::int32_t>(from - first))) return -1;
+    return text_tables_impl::FirstMatch(lines, walk, from, last, field, pattern);
+}
+
 void GetTextTableCell(std::int16_t mediaIndex, std::string& out, std::int16_t line, std::int16_t field) {
-    const auto table = LoadMediaTextTable(mediaIndex);
-    out = table ? TextTableCell(*table, line, field) : std::string(kTextTableOutOfRange);
+    out = kTextTableOutOfRange;
+    const OpenedTextTable table = LoadMediaTextTable(mediaIndex);
+    if (table.kept) {
+        out = TextTableCell(*table.kept, line, field);
+    } else if (table.file) {
+        LastOSError = StreamedTextTableCell(*table.file, line, field, out);
+    }
 }
 
 std::int16_t FindTextTableLine(std::int16_t mediaIndex, std::int16_t field, std::string_view pattern, bool restart) {
-    const auto table = LoadMediaTextTable(mediaIndex);
-    if (!table) {
-        if (restart) text_tables_impl::SearchPosition = 0;
-        return -1;
-    }
-    return FindTextTableLineIn(*table, field, pattern, restart);
+    using text_tables_impl::SearchPosition;
+    const OpenedTextTable table = LoadMediaTextTable(mediaIndex);
+    if (restart) SearchPosition = 0;
+    if (table.kept) return FindTextTableLineIn(*table.kept, field, pattern, false);
+    if (!table.file) return -1;
+    // A position past the lines that have an index starts again at 0, as
+    // one past the table's last line does.
+    if (SearchPosition < 0 || SearchPosition > kTextTableLastLine) SearchPosition = 0;
+    std::int32_t found = -1;
+    LastOSError = StreamedTextTableSearch(*table.file, field, pattern, SearchPosition, found);
+    // A file that cannot be read to the end of the search leaves the position.
+    if (LastOSError != tbx::noErr) return -1;
+    SearchPosition = found + 1;
+    return static_cast<std::int16_t>(found);
 }
 
 void SetTextTableScanWidth(int widest) { text_tables_impl::g_scan = text_tables_impl::ScanUpTo(widest); }
@@ -796,6 +830,8 @@ std::int32_t TextTableSearchPosition() { return text_tables_impl::SearchPosition
 void ResetTextTables() {
     text_tables_impl::SearchPosition = 0;
     ForgetTextTables();
+    SetTextTablePieceBytes(0);
+    ForgetTextTableStreamPeak();
 }
 
 }  // namespace lv6

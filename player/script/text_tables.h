@@ -19,6 +19,10 @@ inline constexpr std::int32_t kTextTableLastLine = 32767;
 // The separators of a line that count; the last field takes the rest of
 // the line, tabs included.
 inline constexpr std::int32_t kTextTableSeparators = 99;
+// The bytes of a line that are read, line feeds included: the rest of a
+// longer line belongs to no field, so that a table read in pieces holds
+// no more than this of a line.
+inline constexpr std::size_t kTextTableLineBytes = std::size_t{1} << 20;
 
 // A table's bytes with where each addressed line starts: a cell of any
 // line is found without walking the lines before it.
@@ -63,6 +67,16 @@ std::string TextTableCell(const TextTableText& table, std::int32_t line, std::in
 std::int16_t FindTextTableLineIn(std::string_view text, std::int32_t field, std::string_view pattern, bool restart);
 std::int16_t FindTextTableLineIn(const TextTableText& table, std::int32_t field, std::string_view pattern,
                                  bool restart);
+
+// --- Over a run of whole lines (a table read in pieces) -----------------------
+
+// The CRs of a text.
+std::int64_t CountTextTableLineEnds(std::string_view text);
+// The first line from `from` to `last` whose field n matches, -1. The lines
+// are whole and the first is numbered `first` (at most `from`); the search
+// position is left as it is.
+std::int32_t FirstMatchingTextTableLine(std::string_view lines, std::int64_t first, std::int32_t from,
+                                        std::int32_t last, std::int32_t field, std::string_view pattern);
 
 // --- Over a media's file ------------------------------------------------------
 
