@@ -1,5 +1,9 @@
 #include "player/script/text_tables.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -511,25 +515,67 @@ template <bool kFeeds>
 Candidate ScanBy32(const char* text, std::size_t size, std::size_t from, const ScanPlan& plan) {
     return ScanBy32Feeds<false>(text, size, from, plan);
 }
+
+// The CRs of a text, 32 or 64 bytes at a time.
+[[gnu::target("avx2,popcnt")]] std::int64_t CountBy32(const char* text, std::size_t size) {
+    const __m256i crs = _mm256_set1_epi8('\r');
+    std::int64_t ends = 0;
+    std::size_t at = 0;
+    for (; at + 32 <= size; at += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+        ends += __builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, crs))));
+    }
+    _mm256_zeroupper();
+    return ends + std::count(text + at, text + size, kLineEnd);
+}
+
+[[gnu::target("avx512f,avx512bw,popcnt")]] std::int64_t CountBy64(const char* text, std::size_t size) {
+    const __m512i crs = _mm512_set1_epi8('\r');
+    std::int64_t ends = 0;
+    std::size_t at = 0;
+    for (; at + 64 <= size; at += 64)
+        ends += __builtin_popcountll(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(text + at), crs));
+    _mm256_zeroupper();
+    return ends + std::count(text + at, text + size, kLineEnd);
+}
 #endif
 
-using Scan = Candidate (*)(const char*, std::size_t, std::size_t, const ScanPlan&);
+// Portable: in blocks of byte lanes.
+std::int64_t CountBy16(const char* text, std::size_t size) {
+    std::int64_t ends = 0;
+    const char* at = text;
+    const char* const end = text + size;
+    for (; end - at >= kBlockBytes; at += kBlockBytes) ends += LineEndsInBlock(at);
+    return ends + std::count(at, end, kLineEnd);
+}
 
-// The widest scan the processor has, at most `widest` bytes a vector.
-Scan ScanUpTo(int widest) {
+using Scan = Candidate (*)(const char*, std::size_t, std::size_t, const ScanPlan&);
+using Count = std::int64_t (*)(const char*, std::size_t);
+
+struct Scans {
+    Scan scan;
+    Count count;
+};
+
+// The widest scans the processor has, at most `widest` bytes a vector.
+Scans ScansUpTo(int widest) {
 #if defined(__x86_64__) && defined(__GNUC__)
     __builtin_cpu_init();
-    if (widest >= 32 && __builtin_cpu_supports("avx2")) return ScanBy32;
+    // With 64-byte vectors a search's scan measured slower than with 32-byte
+    // ones; a count, faster.
+    if (widest >= 64 && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx2"))
+        return {ScanBy32, CountBy64};
+    if (widest >= 32 && __builtin_cpu_supports("avx2")) return {ScanBy32, CountBy32};
 #else
     (void)widest;
 #endif
-    return ScanBy16;
+    return {ScanBy16, CountBy16};
 }
 
-Scan g_scan = ScanUpTo(32);
+Scans g_scans = ScansUpTo(64);
 
 Candidate NextCandidate(const char* text, std::size_t size, std::size_t from, const ScanPlan& plan) {
-    return g_scan(text, size, from, plan);
+    return g_scans.scan(text, size, from, plan);
 }
 
 // A search for a text pattern: lines are looked at only where the scan
@@ -781,12 +827,7 @@ std::string TextTableCell(const TextTableText& table, std::int32_t line, std::in
 }
 
 std::int64_t CountTextTableLineEnds(std::string_view text) {
-    using namespace text_tables_impl;
-    std::int64_t ends = 0;
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    for (; end - at >= kBlockBytes; at += kBlockBytes) ends += LineEndsInBlock(at);
-    return ends + std::count(at, end, kLineEnd);
+    return text_tables_impl::g_scans.count(text.data(), text.size());
 }
 
 std::int32_t FirstMatchingTextTableLine(std::string_view lines, std::int64_t first, std::int32_t from,
@@ -823,7 +864,7 @@ std::int16_t FindTextTableLine(std::int16_t mediaIndex, std::int16_t field, std:
     return static_cast<std::int16_t>(found);
 }
 
-void SetTextTableScanWidth(int widest) { text_tables_impl::g_scan = text_tables_impl::ScanUpTo(widest); }
+void SetTextTableScanWidth(int widest) { text_tables_impl::g_scans = text_tables_impl::ScansUpTo(widest); }
 
 std::int32_t TextTableSearchPosition() { return text_tables_impl::SearchPosition; }
 

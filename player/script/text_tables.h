@@ -88,8 +88,9 @@ void GetTextTableCell(std::int16_t mediaIndex, std::string& out, std::int16_t li
 // 0; a file that cannot be read answers -1 and leaves it.
 std::int16_t FindTextTableLine(std::int16_t mediaIndex, std::int16_t field, std::string_view pattern, bool restart);
 
-// Tests: searches scan with vectors of at most this many bytes (32, or 16
-// for the portable scan), as far as the processor has them.
+// Tests: searches scan and line ends are counted with vectors of at most
+// this many bytes (64, 32, or 16 for the portable scan), as far as the
+// processor has them.
 void SetTextTableScanWidth(int widest);
 
 // Where the next continued search starts.

@@ -131,7 +131,8 @@ TEST_F(TextTableTest, CellsAreCutTo100CharactersAndKeepTheValueType) {
     const std::string longCell(4500, 'w');
     Table("Wide", "k\t" + longCell + "\tz");
     EXPECT_EQ(Cell("Wide", 0, 1), std::string(100, 'w'));
-    // Lines have no length limit: the field after the long one is whole.
+    // A line is read far past 4099 characters: the field after the long one
+    // is whole.
     EXPECT_EQ(Cell("Wide", 0, 2), "z");
     // A real variable takes the text and stays real.
     ASSERT_EQ(Line("GetDBFileString \"Wide\", 0, 2, n"), 0);
@@ -508,6 +509,20 @@ TEST_P(TextTableScanTest, ATextEndingAtAPageEdgeIsReadWithinItsBytes) {
         }
     }
     ::munmap(pages, 2 * page);
+}
+
+// Line ends counted a vector at a time, whatever the length and the place
+// of the text, as one at a time.
+TEST_P(TextTableScanTest, LineEndsAreCountedAtEveryPlace) {
+    std::string bytes;
+    for (int k = 0; k < 5000; ++k) bytes += k % 7 == 0 ? '\r' : k % 5 == 0 ? '\n' : static_cast<char>('\x80' + k % 90);
+    for (const std::size_t start : {0, 1, 31, 63}) {
+        for (std::size_t length = 0; start + length <= bytes.size(); length += length < 200 ? 1 : 97) {
+            const std::string_view text = std::string_view(bytes).substr(start, length);
+            ASSERT_EQ(CountTextTableLineEnds(text), std::count(text.begin(), text.end(), '\r'))
+                << start << " " << length;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachScan, TextTableScanTest, ::testing::Values(64, 32, 16));
