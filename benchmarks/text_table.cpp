@@ -172,6 +172,23 @@ long PeakKilobytes() {
     return usage.ru_maxrss;
 }
 
+void PrintSpread(const char* label, std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-44s min %.3f  p50 %.3f  max %.3f ms of processor time\n", label, ms.front(), ms[ms.size() / 2],
+                ms.back());
+}
+
+// Runs `f` `rounds` times and prints the spread of its processor time.
+void Spread(const char* label, int rounds, const std::function<void()>& f) {
+    std::vector<double> ms;
+    for (int r = 0; r < rounds; ++r) {
+        const double t = CpuMs();
+        f();
+        ms.push_back(CpuMs() - t);
+    }
+    PrintSpread(label, ms);
+}
+
 // Times `measured` then `floor` in processor time, round after round;
 // prints each one's spread and the median of the rounds' ratios, and
 // answers that median.
@@ -187,12 +204,8 @@ double RatioOfRounds(const char* measuredLabel, const char* floorLabel, int roun
         floorMs.push_back(CpuMs() - t);
         ratios.push_back(ms.back() / floorMs.back());
     }
-    for (const auto& [label, v] : {std::pair{measuredLabel, ms}, std::pair{floorLabel, floorMs}}) {
-        std::vector<double> sorted = v;
-        std::sort(sorted.begin(), sorted.end());
-        std::printf("%-44s min %.3f  p50 %.3f  max %.3f ms of processor time\n", label, sorted.front(),
-                    sorted[sorted.size() / 2], sorted.back());
-    }
+    PrintSpread(measuredLabel, ms);
+    PrintSpread(floorLabel, floorMs);
     const double ratio = bench_timing::Median(ratios);
     std::printf("%-44s median of the rounds' ratios %.3f\n", "", ratio);
     return ratio;
@@ -239,7 +252,7 @@ int main(int argc, char** argv) {
         [] { Run("FindDBFileLine \"Table\", \"key19999\", n, 0, True"); }, [&] { sink += ReadWhole(spec, buffer); });
     // A new modification time before each call: the table is read again.
     timespec touched[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
-    bench_timing::Time("FindDBFileLine, the file changed each time", rounds, [&] {
+    Spread("FindDBFileLine, the file changed each time", rounds, [&] {
         ++touched[1].tv_sec;
         utimensat(AT_FDCWD, path.c_str(), touched, 0);
         Run("FindDBFileLine \"Table\", \"key19999\", n, 0, True");
@@ -263,13 +276,13 @@ int main(int argc, char** argv) {
         });
     // What each call costs before the cell: the media's file found from its
     // path, then the file's stamp looked at.
-    bench_timing::Time("part: 1000 media files found as written", cellRounds, [&] {
+    Spread("part: 1000 media files found as written", cellRounds, [&] {
         for (int k = 0; k < kCellReads; ++k) sink += lv6::MediaFileAsWritten(tableIndex).size();
     });
-    bench_timing::Time("not paid here: 1000 full resolutions", cellRounds, [&] {
+    Spread("not paid here: 1000 full resolutions", cellRounds, [&] {
         for (int k = 0; k < kCellReads; ++k) sink += lv6::ResolvedMediaFile(tableIndex).hostPath.size();
     });
-    bench_timing::Time("part: 1000 file stamps", cellRounds, [&] {
+    Spread("part: 1000 file stamps", cellRounds, [&] {
         tbx::FileStamp stamp;
         for (int k = 0; k < kCellReads; ++k) sink += tbx::StampFile(spec, stamp) == tbx::noErr;
     });

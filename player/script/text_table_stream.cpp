@@ -26,9 +26,14 @@ public:
 
     // The next run; false after the last line or on a read error.
     bool Next(std::string_view& lines);
-    // The indices of the run's first and last lines.
+    // The indices of the run's first and last lines: the last counted when
+    // no search through the run has told it (SetLast).
     std::int64_t First() const { return first_; }
-    std::int64_t Last() const { return last_; }
+    std::int64_t Last() {
+        if (last_ < first_) last_ = first_ + CountTextTableLineEnds(std::string_view(data_.get(), run_));
+        return last_;
+    }
+    void SetLast(std::int64_t last) { last_ = last; }
     tbx::OSErr Result() const { return result_; }
 
 private:
@@ -42,7 +47,9 @@ private:
     std::unique_ptr<char[]> data_;
     std::size_t capacity_ = 0;
     std::size_t size_ = 0;
-    // The run handed on and the line end after it.
+    // The length of the run handed on, and with the line end after it what
+    // the next run lets go of.
+    std::size_t run_ = 0;
     std::size_t consumed_ = 0;
     bool ended_ = false;
     std::int64_t first_ = 0;
@@ -70,10 +77,10 @@ void LineRuns::CutCarried() {
 bool LineRuns::Next(std::string_view& lines) {
     if (ended_) return false;
     if (consumed_ > 0) {
+        first_ = Last() + 1;
         std::memmove(data_.get(), data_.get() + consumed_, size_ - consumed_);
         size_ -= consumed_;
         consumed_ = 0;
-        first_ = last_ + 1;
         CutCarried();
     }
     for (;;) {
@@ -88,7 +95,8 @@ bool LineRuns::Next(std::string_view& lines) {
         if (got == 0) {
             // The file's end ends the last line.
             ended_ = true;
-            lines = std::string_view(data_.get(), size_);
+            run_ = size_;
+            lines = std::string_view(data_.get(), run_);
             last_ = first_;
             return true;
         }
@@ -98,9 +106,10 @@ bool LineRuns::Next(std::string_view& lines) {
             CutCarried();
             continue;
         }
-        consumed_ = static_cast<std::size_t>(lastEnd - data_.get()) + 1;
-        lines = std::string_view(data_.get(), consumed_ - 1);
-        last_ = first_ + CountTextTableLineEnds(lines);
+        run_ = static_cast<std::size_t>(lastEnd - data_.get());
+        consumed_ = run_ + 1;
+        lines = std::string_view(data_.get(), run_);
+        last_ = -1;
         return true;
     }
 }
@@ -132,15 +141,22 @@ tbx::OSErr StreamedTextTableSearch(tbx::FilePieces& file, std::int32_t field, st
     bool fromExists = false;
     text_table_stream_impl::LineRuns runs(file);
     std::string_view lines;
+    // A search through a whole run tells where it ends: the run's lines
+    // are then not counted apart.
+    std::int64_t runLast = -1;
     while (found < 0 && runs.Next(lines) && runs.First() <= kTextTableLastLine) {
         const auto first = static_cast<std::int32_t>(runs.First());
-        const auto last = static_cast<std::int32_t>(std::min<std::int64_t>(runs.Last(), kTextTableLastLine));
-        if (before < 0 && first < from)
-            before = FirstMatchingTextTableLine(lines, first, first, std::min(last, from - 1), field, pattern);
-        if (last >= from) {
-            fromExists = true;
-            found = FirstMatchingTextTableLine(lines, first, std::max(first, from), last, field, pattern);
+        if (first < from) {
+            if (before < 0) {
+                before = FirstMatchingTextTableLine(lines, first, first, from - 1, field, pattern, runLast);
+                if (runLast >= 0) runs.SetLast(runLast);
+            }
+            if (runs.Last() < from) continue;
         }
+        fromExists = true;
+        found = FirstMatchingTextTableLine(lines, first, std::max(first, from), kTextTableLastLine, field, pattern,
+                                           runLast);
+        if (runLast >= 0) runs.SetLast(runLast);
     }
     CountTextTableRead(file.Done());
     if (runs.Result() != tbx::noErr) {

@@ -674,11 +674,15 @@ public:
 
     // The next line from the one starting at `lineStart` (index `line`)
     // that may match, up to line `last`: its index and bounds. False when
-    // there is none.
+    // there is none; `textLast` then becomes the index of the text's last
+    // line when the scan went to the text's end.
     bool NextLine(std::string_view text, std::size_t& lineStart, std::int32_t& line, std::size_t& lineEnd,
-                  std::int32_t last) const {
+                  std::int32_t last, std::int64_t& textLast) const {
         const Candidate found = NextCandidate(text.data(), text.size(), lineStart, plan_);
-        if (found.at == std::string_view::npos) return false;
+        if (found.at == std::string_view::npos) {
+            textLast = line + found.ends;
+            return false;
+        }
         const std::int64_t index = line + found.ends;
         if (index > last) return false;
         // The place found is no CR: its line ends at the next one.
@@ -698,9 +702,10 @@ private:
 };
 
 // The first line from the walk's place (numbered `line`) to line `last`
-// whose field n matches, -1.
+// whose field n matches, -1. `textLast` becomes the index of the text's
+// last line when the search goes through it without a match.
 std::int32_t FirstMatch(std::string_view text, LineWalk walk, std::int32_t line, std::int32_t last,
-                        std::int32_t field, std::string_view pattern) {
+                        std::int32_t field, std::string_view pattern, std::int64_t& textLast) {
     const FieldPattern matcher(pattern);
     std::string scratch;
     std::string_view raw;
@@ -709,24 +714,33 @@ std::int32_t FirstMatch(std::string_view text, LineWalk walk, std::int32_t line,
         std::size_t lineEnd = 0;
         if (!walk.At(lineStart)) return -1;
         const TextSearch search(matcher.Sought(), text, lineStart);
-        while (search.NextLine(text, lineStart, line, lineEnd, last)) {
+        while (search.NextLine(text, lineStart, line, lineEnd, last, textLast)) {
             raw = Addressed(text.substr(lineStart, lineEnd - lineStart));
             if (matcher.Matches(WithoutFeeds(RawField(field, raw), scratch))) return line;
-            if (lineEnd == text.size()) break;
+            if (lineEnd == text.size()) {
+                textLast = line;
+                break;
+            }
             lineStart = lineEnd + 1;
             ++line;
         }
         return -1;
     }
-    for (; line <= last && walk.Next(raw); ++line)
+    for (; line <= last; ++line) {
+        if (!walk.Next(raw)) {
+            textLast = line - 1;
+            return -1;
+        }
         if (matcher.Matches(WithoutFeeds(RawField(field, raw), scratch))) return line;
+    }
     return -1;
 }
 
 // FirstMatch from the search position on: a match puts the position after
 // it, a failed search back at 0.
 std::int16_t SearchFrom(std::string_view text, LineWalk walk, std::int32_t field, std::string_view pattern) {
-    const std::int32_t found = FirstMatch(text, walk, SearchPosition, kTextTableLastLine, field, pattern);
+    std::int64_t textLast = -1;
+    const std::int32_t found = FirstMatch(text, walk, SearchPosition, kTextTableLastLine, field, pattern, textLast);
     SearchPosition = found + 1;
     return static_cast<std::int16_t>(found);
 }
@@ -831,10 +845,12 @@ std::int64_t CountTextTableLineEnds(std::string_view text) {
 }
 
 std::int32_t FirstMatchingTextTableLine(std::string_view lines, std::int64_t first, std::int32_t from,
-                                        std::int32_t last, std::int32_t field, std::string_view pattern) {
+                                        std::int32_t last, std::int32_t field, std::string_view pattern,
+                                        std::int64_t& linesLast) {
+    linesLast = -1;
     text_tables_impl::LineWalk walk(lines);
     if (!walk.Skip(static_cast<std::int32_t>(from - first))) return -1;
-    return text_tables_impl::FirstMatch(lines, walk, from, last, field, pattern);
+    return text_tables_impl::FirstMatch(lines, walk, from, last, field, pattern, linesLast);
 }
 
 void GetTextTableCell(std::int16_t mediaIndex, std::string& out, std::int16_t line, std::int16_t field) {

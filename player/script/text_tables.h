@@ -74,9 +74,11 @@ std::int16_t FindTextTableLineIn(const TextTableText& table, std::int32_t field,
 std::int64_t CountTextTableLineEnds(std::string_view text);
 // The first line from `from` to `last` whose field n matches, -1. The lines
 // are whole and the first is numbered `first` (at most `from`); the search
-// position is left as it is.
+// position is left as it is. `linesLast` becomes the index of the last of
+// the lines when the search went through them all, else -1.
 std::int32_t FirstMatchingTextTableLine(std::string_view lines, std::int64_t first, std::int32_t from,
-                                        std::int32_t last, std::int32_t field, std::string_view pattern);
+                                        std::int32_t last, std::int32_t field, std::string_view pattern,
+                                        std::int64_t& linesLast);
 
 // --- Over a media's file ------------------------------------------------------
 
