@@ -157,6 +157,8 @@ tbx::OSErr StreamedTextTableSearch(tbx::FilePieces& file, std::int32_t field, st
         found = FirstMatchingTextTableLine(lines, first, std::max(first, from), kTextTableLastLine, field, pattern,
                                            runLast);
         if (runLast >= 0) runs.SetLast(runLast);
+        // Lines past the last one with an index are not read.
+        if (found < 0 && runs.Last() >= kTextTableLastLine) break;
     }
     CountTextTableRead(file.Done());
     if (runs.Result() != tbx::noErr) {

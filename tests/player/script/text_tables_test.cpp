@@ -768,6 +768,26 @@ TEST_F(TextTableTest, ATableLargerThanTheBudgetIsReadInPiecesAtEachCall) {
     EXPECT_LE(TextTableStreamPeak(), 2 * kPiece);
 }
 
+// A table read in pieces is read no further than its last line with an
+// index, whatever follows.
+TEST_F(TextTableTest, AReadInPiecesStopsAtTheLastLineWithAnIndex) {
+    constexpr std::size_t kPiece = 4096;
+    ReadInPieces(kPiece);
+    std::string bytes;
+    for (int k = 0; k < 40000; ++k) bytes += "r" + std::to_string(k) + "\r";
+    Table("Many", bytes);
+    const auto reachable = static_cast<std::int64_t>(bytes.find("r32768\r") + kPiece);
+    const struct {
+        const char* pattern;
+        int line;
+    } searches[] = {{"absent", -1}, {"r32767", 32767}, {"r32768", -1}};
+    for (const auto& search : searches) {
+        const std::int64_t read = TextTableBytesRead();
+        EXPECT_EQ(Find("Many", search.pattern, 0, true), search.line) << search.pattern;
+        EXPECT_LE(TextTableBytesRead() - read, reachable) << search.pattern;
+    }
+}
+
 // One call in a run of calls over several tables: a cell, or a search that
 // carries the search position to the next.
 struct TableCall {
