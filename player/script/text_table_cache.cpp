@@ -29,6 +29,7 @@ struct KeptTables {
     std::size_t bytes = 0;
     std::size_t budget = kTextTableBudget;
     std::int64_t reads = 0;
+    std::int64_t bytesRead = 0;
 };
 
 KeptTables g_kept;
@@ -53,40 +54,48 @@ void Keep(const std::string& path, const tbx::FileStamp& stamp, std::shared_ptr<
 }
 
 // The table in the file at the host path, whose stamp was just taken.
-std::shared_ptr<const TextTableText> LoadStamped(const std::string& hostPath, tbx::OSErr stamped,
-                                                 const tbx::FileStamp& now) {
+OpenedTextTable LoadStamped(const std::string& hostPath, tbx::OSErr stamped, const tbx::FileStamp& now) {
+    OpenedTextTable opened;
     LastOSError = stamped;
     const auto found = g_kept.byPath.find(hostPath);
     if (found != g_kept.byPath.end()) {
         if (LastOSError == tbx::noErr && found->second->stamp == now) {
             g_kept.order.splice(g_kept.order.begin(), g_kept.order, found->second);
-            return found->second->table;
+            opened.kept = found->second->table;
+            return opened;
         }
         Drop(found->second);
     }
-    if (LastOSError != tbx::noErr) return nullptr;
-    tbx::FSSpec spec;
-    spec.hostPath = hostPath;
-    std::string bytes;
+    if (LastOSError != tbx::noErr) return opened;
+    // The size that decides is the one of the file opened, whatever the
+    // path names by now.
+    auto file = std::make_unique<tbx::FilePieces>();
     tbx::FileStamp read;
-    LastOSError = tbx::ReadFileSnapshot(spec, bytes, read);
-    if (LastOSError != tbx::noErr) return nullptr;
-    ++g_kept.reads;
-    auto table = std::make_shared<const TextTableText>(std::move(bytes));
-    Keep(hostPath, read, table);
-    return table;
+    LastOSError = file->Open(hostPath, read);
+    if (LastOSError != tbx::noErr) return opened;
+    if (file->Left() > static_cast<std::int64_t>(g_kept.budget)) {
+        opened.file = std::move(file);
+        return opened;
+    }
+    std::string bytes;
+    LastOSError = file->ReadRest(bytes);
+    if (LastOSError != tbx::noErr) return opened;
+    CountTextTableRead(file->Done());
+    opened.kept = std::make_shared<const TextTableText>(std::move(bytes));
+    Keep(hostPath, read, opened.kept);
+    return opened;
 }
 
 }  // namespace
 }  // namespace text_table_cache_impl
 
-std::shared_ptr<const TextTableText> LoadTextTableFile(const tbx::FSSpec& spec) {
+OpenedTextTable LoadTextTableFile(const tbx::FSSpec& spec) {
     tbx::FileStamp now;
     const tbx::OSErr stamped = tbx::StampFile(spec, now);
     return text_table_cache_impl::LoadStamped(spec.hostPath, stamped, now);
 }
 
-std::shared_ptr<const TextTableText> LoadMediaTextTable(std::int16_t mediaIndex) {
+OpenedTextTable LoadMediaTextTable(std::int16_t mediaIndex) {
     // A file at the media's path as written is the one its resolution
     // settles on: the stamp that checks the kept table confirms the
     // resolution too. Anything else (no file there, a lookup of another
@@ -115,6 +124,13 @@ void SetTextTableBudget(std::size_t bytes) {
 
 std::size_t KeptTextTableBytes() { return text_table_cache_impl::g_kept.bytes; }
 
+void CountTextTableRead(std::int64_t bytes) {
+    ++text_table_cache_impl::g_kept.reads;
+    text_table_cache_impl::g_kept.bytesRead += bytes;
+}
+
 std::int64_t TextTableFileReads() { return text_table_cache_impl::g_kept.reads; }
+
+std::int64_t TextTableBytesRead() { return text_table_cache_impl::g_kept.bytesRead; }
 
 }  // namespace lv6

@@ -1,5 +1,9 @@
 #include "player/script/text_tables.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -12,6 +16,7 @@
 #include "player/model/number_text.h"
 #include "player/model/text_ops.h"
 #include "player/script/text_table_cache.h"
+#include "player/script/text_table_stream.h"
 
 namespace lv6 {
 // Named apart, as the engine is compiled in batches of sources.
@@ -46,6 +51,9 @@ std::int32_t LineEndsInBlock(const char* block) {
     return total;
 }
 
+// The part of a line that is read.
+std::string_view Addressed(std::string_view raw) { return raw.substr(0, kTextTableLineBytes); }
+
 // Walks the lines of a text once, from its start: each call costs the
 // length of the line it answers, so a search never goes back to the start.
 class LineWalk {
@@ -53,18 +61,19 @@ public:
     // From the line that starts at `at`.
     explicit LineWalk(std::string_view text, std::size_t at = 0) : text_(text), at_(at) {}
 
-    // The next line as stored, line feeds still in; false past the last.
+    // The next line's addressed part as stored, line feeds still in; false
+    // past the last.
     bool Next(std::string_view& raw) {
         if (done_) return false;
         const std::size_t rest = text_.size() - at_;
         const void* end = rest == 0 ? nullptr : std::memchr(text_.data() + at_, kLineEnd, rest);
         if (!end) {
-            raw = text_.substr(at_);
+            raw = Addressed(text_.substr(at_));
             done_ = true;
             return true;
         }
         const std::size_t cut = static_cast<std::size_t>(static_cast<const char*>(end) - text_.data());
-        raw = text_.substr(at_, cut - at_);
+        raw = Addressed(text_.substr(at_, cut - at_));
         at_ = cut + 1;
         return true;
     }
@@ -498,25 +507,67 @@ template <bool kFeeds>
 Candidate ScanBy32(const char* text, std::size_t size, std::size_t from, const ScanPlan& plan) {
     return ScanBy32Feeds<false>(text, size, from, plan);
 }
+
+// The CRs of a text, 32 or 64 bytes at a time.
+[[gnu::target("avx2,popcnt")]] std::int64_t CountBy32(const char* text, std::size_t size) {
+    const __m256i crs = _mm256_set1_epi8('\r');
+    std::int64_t ends = 0;
+    std::size_t at = 0;
+    for (; at + 32 <= size; at += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+        ends += __builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, crs))));
+    }
+    _mm256_zeroupper();
+    return ends + std::count(text + at, text + size, kLineEnd);
+}
+
+[[gnu::target("avx512f,avx512bw,popcnt")]] std::int64_t CountBy64(const char* text, std::size_t size) {
+    const __m512i crs = _mm512_set1_epi8('\r');
+    std::int64_t ends = 0;
+    std::size_t at = 0;
+    for (; at + 64 <= size; at += 64)
+        ends += __builtin_popcountll(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(text + at), crs));
+    _mm256_zeroupper();
+    return ends + std::count(text + at, text + size, kLineEnd);
+}
 #endif
 
-using Scan = Candidate (*)(const char*, std::size_t, std::size_t, const ScanPlan&);
+// Portable: in blocks of byte lanes.
+std::int64_t CountBy16(const char* text, std::size_t size) {
+    std::int64_t ends = 0;
+    const char* at = text;
+    const char* const end = text + size;
+    for (; end - at >= kBlockBytes; at += kBlockBytes) ends += LineEndsInBlock(at);
+    return ends + std::count(at, end, kLineEnd);
+}
 
-// The widest scan the processor has, at most `widest` bytes a vector.
-Scan ScanUpTo(int widest) {
+using Scan = Candidate (*)(const char*, std::size_t, std::size_t, const ScanPlan&);
+using Count = std::int64_t (*)(const char*, std::size_t);
+
+struct Scans {
+    Scan scan;
+    Count count;
+};
+
+// The widest scans the processor has, at most `widest` bytes a vector.
+Scans ScansUpTo(int widest) {
 #if defined(__x86_64__) && defined(__GNUC__)
     __builtin_cpu_init();
-    if (widest >= 32 && __builtin_cpu_supports("avx2")) return ScanBy32;
+    // With 64-byte vectors a search's scan measured slower than with 32-byte
+    // ones; a count, faster.
+    if (widest >= 64 && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx2"))
+        return {ScanBy32, CountBy64};
+    if (widest >= 32 && __builtin_cpu_supports("avx2")) return {ScanBy32, CountBy32};
 #else
     (void)widest;
 #endif
-    return ScanBy16;
+    return {ScanBy16, CountBy16};
 }
 
-Scan g_scan = ScanUpTo(32);
+Scans g_scans = ScansUpTo(64);
 
 Candidate NextCandidate(const char* text, std::size_t size, std::size_t from, const ScanPlan& plan) {
-    return g_scan(text, size, from, plan);
+    return g_scans.scan(text, size, from, plan);
 }
 
 // A search for a text pattern: lines are looked at only where the scan
@@ -614,12 +665,18 @@ public:
     TextSearch& operator=(const TextSearch&) = delete;
 
     // The next line from the one starting at `lineStart` (index `line`)
-    // that may match: its index and bounds. False when there is none.
-    bool NextLine(std::string_view text, std::size_t& lineStart, std::int32_t& line, std::size_t& lineEnd) const {
+    // that may match, up to line `last`: its index and bounds. False when
+    // there is none; `textLast` then becomes the index of the text's last
+    // line when the scan went to the text's end.
+    bool NextLine(std::string_view text, std::size_t& lineStart, std::int32_t& line, std::size_t& lineEnd,
+                  std::int32_t last, std::int64_t& textLast) const {
         const Candidate found = NextCandidate(text.data(), text.size(), lineStart, plan_);
-        if (found.at == std::string_view::npos) return false;
+        if (found.at == std::string_view::npos) {
+            textLast = line + found.ends;
+            return false;
+        }
         const std::int64_t index = line + found.ends;
-        if (index > kTextTableLastLine) return false;
+        if (index > last) return false;
         // The place found is no CR: its line ends at the next one.
         if (index > line) lineStart = text.rfind('\r', found.at - 1) + 1;
         line = static_cast<std::int32_t>(index);
@@ -636,40 +693,48 @@ private:
     ScanPlan plan_;
 };
 
-// The first line from the walk's place on whose field n matches, -1; a
-// match puts the search position after it, a failed search back at 0.
-std::int16_t SearchFrom(std::string_view text, LineWalk walk, std::int32_t field, std::string_view pattern) {
+// The first line from the walk's place (numbered `line`) to line `last`
+// whose field n matches, -1. `textLast` becomes the index of the text's
+// last line when the search goes through it without a match.
+std::int32_t FirstMatch(std::string_view text, LineWalk walk, std::int32_t line, std::int32_t last,
+                        std::int32_t field, std::string_view pattern, std::int64_t& textLast) {
     const FieldPattern matcher(pattern);
     std::string scratch;
     std::string_view raw;
     if (TextSearch::Applies(matcher.Sought())) {
         std::size_t lineStart = 0;
         std::size_t lineEnd = 0;
-        std::int32_t line = SearchPosition;
-        if (walk.At(lineStart)) {
-            const TextSearch search(matcher.Sought(), text, lineStart);
-            while (search.NextLine(text, lineStart, line, lineEnd)) {
-                raw = text.substr(lineStart, lineEnd - lineStart);
-                if (matcher.Matches(WithoutFeeds(RawField(field, raw), scratch))) {
-                    SearchPosition = line + 1;
-                    return static_cast<std::int16_t>(line);
-                }
-                if (lineEnd == text.size()) break;
-                lineStart = lineEnd + 1;
-                ++line;
+        if (!walk.At(lineStart)) return -1;
+        const TextSearch search(matcher.Sought(), text, lineStart);
+        while (search.NextLine(text, lineStart, line, lineEnd, last, textLast)) {
+            raw = Addressed(text.substr(lineStart, lineEnd - lineStart));
+            if (matcher.Matches(WithoutFeeds(RawField(field, raw), scratch))) return line;
+            if (lineEnd == text.size()) {
+                textLast = line;
+                break;
             }
+            lineStart = lineEnd + 1;
+            ++line;
         }
-        SearchPosition = 0;
         return -1;
     }
-    for (std::int32_t line = SearchPosition; line <= kTextTableLastLine && walk.Next(raw); ++line) {
-        if (matcher.Matches(WithoutFeeds(RawField(field, raw), scratch))) {
-            SearchPosition = line + 1;
-            return static_cast<std::int16_t>(line);
+    for (; line <= last; ++line) {
+        if (!walk.Next(raw)) {
+            textLast = line - 1;
+            return -1;
         }
+        if (matcher.Matches(WithoutFeeds(RawField(field, raw), scratch))) return line;
     }
-    SearchPosition = 0;
     return -1;
+}
+
+// FirstMatch from the search position on: a match puts the position after
+// it, a failed search back at 0.
+std::int16_t SearchFrom(std::string_view text, LineWalk walk, std::int32_t field, std::string_view pattern) {
+    std::int64_t textLast = -1;
+    const std::int32_t found = FirstMatch(text, walk, SearchPosition, kTextTableLastLine, field, pattern, textLast);
+    SearchPosition = found + 1;
+    return static_cast<std::int16_t>(found);
 }
 
 }  // namespace
@@ -699,7 +764,7 @@ bool TextTableText::RawLine(std::int32_t index, std::string_view& raw) const {
     // The last addressed line may have more lines after it.
     const std::size_t next = static_cast<std::size_t>(index) + 1;
     const std::size_t end = next < starts_.size() ? starts_[next] - 1 : std::min(bytes_.find('\r', start), bytes_.size());
-    raw = std::string_view(bytes_).substr(start, end - start);
+    raw = text_tables_impl::Addressed(std::string_view(bytes_).substr(start, end - start));
     return true;
 }
 
@@ -767,27 +832,55 @@ std::string TextTableCell(const TextTableText& table, std::int32_t line, std::in
     return out;
 }
 
+std::int64_t CountTextTableLineEnds(std::string_view text) {
+    return text_tables_impl::g_scans.count(text.data(), text.size());
+}
+
+std::int32_t FirstMatchingTextTableLine(std::string_view lines, std::int64_t first, std::int32_t from,
+                                        std::int32_t last, std::int32_t field, std::string_view pattern,
+                                        std::int64_t& linesLast) {
+    linesLast = -1;
+    text_tables_impl::LineWalk walk(lines);
+    if (!walk.Skip(static_cast<std::int32_t>(from - first))) return -1;
+    return text_tables_impl::FirstMatch(lines, walk, from, last, field, pattern, linesLast);
+}
+
 void GetTextTableCell(std::int16_t mediaIndex, std::string& out, std::int16_t line, std::int16_t field) {
-    const auto table = LoadMediaTextTable(mediaIndex);
-    out = table ? TextTableCell(*table, line, field) : std::string(kTextTableOutOfRange);
+    out = kTextTableOutOfRange;
+    const OpenedTextTable table = LoadMediaTextTable(mediaIndex);
+    if (table.kept) {
+        out = TextTableCell(*table.kept, line, field);
+    } else if (table.file) {
+        LastOSError = StreamedTextTableCell(*table.file, line, field, out);
+    }
 }
 
 std::int16_t FindTextTableLine(std::int16_t mediaIndex, std::int16_t field, std::string_view pattern, bool restart) {
-    const auto table = LoadMediaTextTable(mediaIndex);
-    if (!table) {
-        if (restart) text_tables_impl::SearchPosition = 0;
-        return -1;
-    }
-    return FindTextTableLineIn(*table, field, pattern, restart);
+    using text_tables_impl::SearchPosition;
+    const OpenedTextTable table = LoadMediaTextTable(mediaIndex);
+    if (restart) SearchPosition = 0;
+    if (table.kept) return FindTextTableLineIn(*table.kept, field, pattern, false);
+    if (!table.file) return -1;
+    // A position past the lines that have an index starts again at 0, as
+    // one past the table's last line does.
+    if (SearchPosition < 0 || SearchPosition > kTextTableLastLine) SearchPosition = 0;
+    std::int32_t found = -1;
+    LastOSError = StreamedTextTableSearch(*table.file, field, pattern, SearchPosition, found);
+    // A file that cannot be read to the end of the search leaves the position.
+    if (LastOSError != tbx::noErr) return -1;
+    SearchPosition = found + 1;
+    return static_cast<std::int16_t>(found);
 }
 
-void SetTextTableScanWidth(int widest) { text_tables_impl::g_scan = text_tables_impl::ScanUpTo(widest); }
+void SetTextTableScanWidth(int widest) { text_tables_impl::g_scans = text_tables_impl::ScansUpTo(widest); }
 
 std::int32_t TextTableSearchPosition() { return text_tables_impl::SearchPosition; }
 
 void ResetTextTables() {
     text_tables_impl::SearchPosition = 0;
     ForgetTextTables();
+    SetTextTablePieceBytes(0);
+    ForgetTextTableStreamPeak();
 }
 
 }  // namespace lv6

@@ -19,6 +19,10 @@ inline constexpr std::int32_t kTextTableLastLine = 32767;
 // The separators of a line that count; the last field takes the rest of
 // the line, tabs included.
 inline constexpr std::int32_t kTextTableSeparators = 99;
+// The bytes of a line that are read, line feeds included: the rest of a
+// longer line belongs to no field, so that a table read in pieces holds
+// no more than this of a line.
+inline constexpr std::size_t kTextTableLineBytes = std::size_t{1} << 20;
 
 // A table's bytes with where each addressed line starts: a cell of any
 // line is found without walking the lines before it.
@@ -64,6 +68,18 @@ std::int16_t FindTextTableLineIn(std::string_view text, std::int32_t field, std:
 std::int16_t FindTextTableLineIn(const TextTableText& table, std::int32_t field, std::string_view pattern,
                                  bool restart);
 
+// --- Over a run of whole lines (a table read in pieces) -----------------------
+
+// The CRs of a text.
+std::int64_t CountTextTableLineEnds(std::string_view text);
+// The first line from `from` to `last` whose field n matches, -1. The lines
+// are whole and the first is numbered `first` (at most `from`); the search
+// position is left as it is. `linesLast` becomes the index of the last of
+// the lines when the search went through them all, else -1.
+std::int32_t FirstMatchingTextTableLine(std::string_view lines, std::int64_t first, std::int32_t from,
+                                        std::int32_t last, std::int32_t field, std::string_view pattern,
+                                        std::int64_t& linesLast);
+
 // --- Over a media's file ------------------------------------------------------
 
 // The cell of the media's table, "out of range" when the file cannot be read
@@ -74,8 +90,9 @@ void GetTextTableCell(std::int16_t mediaIndex, std::string& out, std::int16_t li
 // 0; a file that cannot be read answers -1 and leaves it.
 std::int16_t FindTextTableLine(std::int16_t mediaIndex, std::int16_t field, std::string_view pattern, bool restart);
 
-// Tests: searches scan with vectors of at most this many bytes (32, or 16
-// for the portable scan), as far as the processor has them.
+// Tests: searches scan and line ends are counted with vectors of at most
+// this many bytes (64, 32, or 16 for the portable scan), as far as the
+// processor has them.
 void SetTextTableScanWidth(int widest);
 
 // Where the next continued search starts.

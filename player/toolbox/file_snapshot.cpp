@@ -29,38 +29,6 @@ FileStamp StampOf(const struct stat& st) {
     return stamp;
 }
 
-// Fills `bytes` from the descriptor up to its size or the file's end.
-OSErr ReadAll(int fd, std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        if (StopRequested()) return ioErr;
-        const std::size_t piece = std::min(kReadPiece, bytes.size() - done);
-        const ssize_t n = ::read(fd, bytes.data() + done, piece);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return OSErrFromErrno(errno);
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    return noErr;
-}
-
-OSErr ReadOpened(int fd, std::string& bytes, FileStamp& stamp) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return OSErrFromErrno(errno);
-    if (S_ISDIR(st.st_mode)) return permErr;
-    stamp = StampOf(st);
-    if (!S_ISREG(st.st_mode) || st.st_size <= 0) return noErr;
-    try {
-        bytes.resize(static_cast<std::size_t>(std::min<off_t>(st.st_size, INT32_MAX)));
-    } catch (const std::bad_alloc&) {
-        return memFullErr;
-    }
-    return ReadAll(fd, bytes);
-}
-
 }  // namespace
 
 OSErr StampFile(const FSSpec& spec, FileStamp& stamp) { return StampFile(spec.hostPath, stamp); }
@@ -74,16 +42,78 @@ OSErr StampFile(const std::string& hostPath, FileStamp& stamp) {
     return noErr;
 }
 
+FilePieces::~FilePieces() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+OSErr FilePieces::Open(const std::string& hostPath, FileStamp& stamp) {
+    if (hostPath.empty()) return fnfErr;
+    fd_ = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) return OSErrFromErrno(errno);
+    struct stat st {};
+    OSErr result = noErr;
+    if (::fstat(fd_, &st) != 0) {
+        result = OSErrFromErrno(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        result = permErr;
+    } else if (st.st_size > kLargestReadableFile) {
+        result = fileBoundsErr;
+    }
+    if (result != noErr) {
+        ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+    stamp = StampOf(st);
+    left_ = S_ISREG(st.st_mode) ? st.st_size : 0;
+    return noErr;
+}
+
+OSErr FilePieces::Read(char* into, std::size_t room, std::size_t& got) {
+    got = 0;
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(left_, static_cast<std::int64_t>(room)));
+    while (wanted > 0) {
+        if (StopRequested()) return ioErr;
+        const ssize_t n = ::read(fd_, into, wanted);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return OSErrFromErrno(errno);
+        // Cut short: nothing more to come.
+        if (n == 0) left_ = 0;
+        got = static_cast<std::size_t>(n);
+        left_ -= n;
+        done_ += n;
+        break;
+    }
+    return noErr;
+}
+
+OSErr FilePieces::ReadRest(std::string& bytes) {
+    bytes.clear();
+    try {
+        bytes.resize(static_cast<std::size_t>(left_));
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
+    std::size_t at = 0;
+    for (;;) {
+        std::size_t got = 0;
+        const OSErr result = Read(bytes.data() + at, std::min(kReadPiece, bytes.size() - at), got);
+        if (result != noErr) {
+            std::string().swap(bytes);
+            return result;
+        }
+        if (got == 0) break;
+        at += got;
+    }
+    bytes.resize(at);
+    return noErr;
+}
+
 OSErr ReadFileSnapshot(const FSSpec& spec, std::string& bytes, FileStamp& stamp) {
     bytes.clear();
-    if (spec.hostPath.empty()) return fnfErr;
-    // Not held up by a pipe or a device that has nothing to give.
-    const int fd = ::open(spec.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return OSErrFromErrno(errno);
-    const OSErr result = ReadOpened(fd, bytes, stamp);
-    ::close(fd);
-    if (result != noErr) std::string().swap(bytes);
-    return result;
+    FilePieces file;
+    const OSErr opened = file.Open(spec.hostPath, stamp);
+    return opened != noErr ? opened : file.ReadRest(bytes);
 }
 
 }  // namespace tbx

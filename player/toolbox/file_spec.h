@@ -37,6 +37,7 @@ inline constexpr OSErr permErr = -54;     // permission refused
 inline constexpr OSErr wrPermErr = -61;   // no write permission
 inline constexpr OSErr memFullErr = -108; // out of memory
 inline constexpr OSErr dirNFErr = -120;   // folder not found
+inline constexpr OSErr fileBoundsErr = -1309;  // a size past the 32-bit counts
 
 // The result code of a failed system call's errno.
 OSErr OSErrFromErrno(int error);

@@ -1,5 +1,5 @@
 // Feeds outside bytes to the text-table back end as a table file's text
-// (now and then written to a file and loaded back). The first four bytes
+// (now and then written to a file, loaded back and read in pieces). The first four bytes
 // choose a field, a line and the restart flag; the rest holds the pattern
 // up to its first NUL, then the table. Each input reads a cell and runs a
 // search four times (as asked, then continued; the last two over the table
@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "player/script/text_table_stream.h"
 #include "player/script/text_tables.h"
 #include "player/toolbox/file_snapshot.h"
 #include "player/toolbox/file_spec.h"
@@ -55,6 +56,33 @@ std::string PlainField(const std::string& line, std::int32_t n) {
     return line.substr(start, end - start);
 }
 
+// The file read in pieces of that many bytes: a cell and a search from a
+// line on, as the table split the plain way gives them.
+void CheckReadInPieces(const std::string& path, std::string_view text, std::string_view pattern,
+                       std::int32_t field, std::int32_t line, std::size_t piece) {
+    const std::vector<std::string> lines = PlainLines(text);
+    const std::int32_t last =
+        std::min<std::int32_t>(static_cast<std::int32_t>(lines.size()) - 1, lv6::kTextTableLastLine);
+    lv6::SetTextTablePieceBytes(piece);
+    tbx::FileStamp stamp;
+    tbx::FilePieces forCell;
+    Check(forCell.Open(path, stamp) == tbx::noErr);
+    std::string cell;
+    Check(lv6::StreamedTextTableCell(forCell, line, field, cell) == tbx::noErr);
+    Check(cell == (line >= 0 && line <= last ? PlainField(lines[static_cast<std::size_t>(line)], field)
+                                             : std::string(lv6::kTextTableOutOfRange)));
+    // Without a line `from`, the search starts at line 0.
+    const std::int32_t from = std::clamp(line, 0, lv6::kTextTableLastLine);
+    std::int32_t expected = -1;
+    for (std::int32_t k = from > last ? 0 : from; k <= last && expected < 0; ++k)
+        if (lv6::TextTableFieldMatches(pattern, PlainField(lines[static_cast<std::size_t>(k)], field))) expected = k;
+    tbx::FilePieces forSearch;
+    Check(forSearch.Open(path, stamp) == tbx::noErr);
+    std::int32_t found = -2;
+    Check(lv6::StreamedTextTableSearch(forSearch, field, pattern, from, found) == tbx::noErr);
+    Check(found == expected);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -78,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 tbx::FileStamp stamp;
                 Check(tbx::FSSpecFromHostPath(path, spec) == tbx::noErr);
                 Check(tbx::ReadFileSnapshot(spec, bytes, stamp) == tbx::noErr && bytes == text);
+                CheckReadInPieces(path, text, pattern, field, line, 1 + (data[3] >> 2));
             }
         }
     }

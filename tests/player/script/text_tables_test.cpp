@@ -16,11 +16,13 @@
 #include <gtest/gtest.h>
 
 #include "conventions_fixture.h"
+#include "support/player/stop_request.h"
 #include "support/player/temp_dir.h"
 #include "player/model/last_os_error.h"
 #include "player/model/media_files.h"
 #include "player/runtime/player_state.h"
 #include "player/script/text_table_cache.h"
+#include "player/script/text_table_stream.h"
 #include "player/script/text_tables.h"
 #include "player/toolbox/file_spec.h"
 #include "player/toolbox/system_folders.h"
@@ -72,6 +74,11 @@ protected:
         Cell(table, line, field);
         return TextTableFileReads() - before;
     }
+    // Tables of any size read in pieces of that many bytes from now on.
+    static void ReadInPieces(std::size_t piece) {
+        SetTextTableBudget(0);
+        SetTextTablePieceBytes(piece);
+    }
     double Find(const std::string& table, const std::string& pattern, int field, bool restart) {
         EXPECT_EQ(Line("FindDBFileLine \"" + table + "\", \"" + pattern + "\", n, " + std::to_string(field) + ", " +
                        (restart ? "True" : "False")),
@@ -108,8 +115,12 @@ TEST_F(TextTableTest, CellsByLineAndField) {
         {"Feeds", 1, 0, "d"},
         {"Feeds", 1, 1, ""},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Cell(c.table, c.line, c.field), c.cell) << c.table << " " << c.line << " " << c.field;
+    // Kept whole, then read in pieces.
+    for (const std::size_t piece : {0, 3}) {
+        if (piece > 0) ReadInPieces(piece);
+        for (const Case& c : cases) {
+            EXPECT_EQ(Cell(c.table, c.line, c.field), c.cell) << c.table << " " << c.line << " " << c.field;
+        }
     }
     // Field 0 of a line without tabs is the whole line.
     Table("Plain", "one whole line\rnext");
@@ -120,7 +131,8 @@ TEST_F(TextTableTest, CellsAreCutTo100CharactersAndKeepTheValueType) {
     const std::string longCell(4500, 'w');
     Table("Wide", "k\t" + longCell + "\tz");
     EXPECT_EQ(Cell("Wide", 0, 1), std::string(100, 'w'));
-    // Lines have no length limit: the field after the long one is whole.
+    // A line is read far past 4099 characters: the field after the long one
+    // is whole.
     EXPECT_EQ(Cell("Wide", 0, 2), "z");
     // A real variable takes the text and stays real.
     ASSERT_EQ(Line("GetDBFileString \"Wide\", 0, 2, n"), 0);
@@ -159,6 +171,7 @@ TEST_F(TextTableTest, SearchSequences) {
     Table("Cities", "Lyon\tx\rParis\ty");
     Table("Tail", "k\rm\rm");
     Table("Other", "a\rb\rc\rb");
+    Table("Three", "z\ry\rz");
     const std::vector<std::vector<SearchStep>> sequences = {
         // >10 three times, then again from the start after the failure.
         {{"Numbers", ">10", 0, true, 1},
@@ -182,12 +195,18 @@ TEST_F(TextTableTest, SearchSequences) {
         {{"Tail", "m", 0, true, 1}, {"Tail", "m", 0, false, 2}, {"Other", "b", 0, false, 3}},
         // A position past the other table's last line starts it again at 0.
         {{"Tail", "m", 0, true, 1}, {"Tail", "m", 0, false, 2}, {"Cities", "Lyon", 0, false, 0}},
+        // Just past it too.
+        {{"Tail", "m", 0, true, 1}, {"Tail", "m", 0, false, 2}, {"Three", "z", 0, false, 0}},
     };
-    for (std::size_t s = 0; s < sequences.size(); ++s) {
-        for (std::size_t k = 0; k < sequences[s].size(); ++k) {
-            const SearchStep& step = sequences[s][k];
-            EXPECT_EQ(Find(step.table, step.pattern, step.field, step.restart), step.line)
-                << "sequence " << s << " step " << k << " " << step.pattern;
+    // Kept whole, then read in pieces.
+    for (const std::size_t piece : {0, 2}) {
+        if (piece > 0) ReadInPieces(piece);
+        for (std::size_t s = 0; s < sequences.size(); ++s) {
+            for (std::size_t k = 0; k < sequences[s].size(); ++k) {
+                const SearchStep& step = sequences[s][k];
+                EXPECT_EQ(Find(step.table, step.pattern, step.field, step.restart), step.line)
+                    << "piece " << piece << " sequence " << s << " step " << k << " " << step.pattern;
+            }
         }
     }
 }
@@ -492,6 +511,20 @@ TEST_P(TextTableScanTest, ATextEndingAtAPageEdgeIsReadWithinItsBytes) {
     ::munmap(pages, 2 * page);
 }
 
+// Line ends counted a vector at a time, whatever the length and the place
+// of the text, as one at a time.
+TEST_P(TextTableScanTest, LineEndsAreCountedAtEveryPlace) {
+    std::string bytes;
+    for (int k = 0; k < 5000; ++k) bytes += k % 7 == 0 ? '\r' : k % 5 == 0 ? '\n' : static_cast<char>('\x80' + k % 90);
+    for (const std::size_t start : {0, 1, 31, 63}) {
+        for (std::size_t length = 0; start + length <= bytes.size(); length += length < 200 ? 1 : 97) {
+            const std::string_view text = std::string_view(bytes).substr(start, length);
+            ASSERT_EQ(CountTextTableLineEnds(text), std::count(text.begin(), text.end(), '\r'))
+                << start << " " << length;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EachScan, TextTableScanTest, ::testing::Values(64, 32, 16));
 
 TEST_F(TextTableTest, TheBackEndOverAText) {
@@ -682,6 +715,279 @@ TEST_F(TextTableTest, KeptTablesStayWithinTheirBudget) {
         EXPECT_LE(KeptTextTableBytes(), kBudget) << "step " << k;
     }
     EXPECT_GT(KeptTextTableBytes(), 20000u);
+}
+
+// --- Tables larger than the budget ------------------------------------------
+
+// A table larger than the budget is read for each call in pieces, as far as
+// the answer needs and never past one read of the file, and nothing of it
+// is kept: a piece and the line it ends inside is all a call holds.
+TEST_F(TextTableTest, ATableLargerThanTheBudgetIsReadInPiecesAtEachCall) {
+    constexpr std::size_t kPiece = 4096;
+    SetTextTableBudget(64 << 10);
+    SetTextTablePieceBytes(kPiece);
+    std::string bytes;
+    for (int k = 0; k < 3000; ++k)
+        bytes += "key" + std::to_string(k) + "\tvalue" + std::to_string(k) + "\t" + std::string(80, 'p') + "\r";
+    bytes += "last\tend";
+    ASSERT_GT(bytes.size(), 4 * (64u << 10));
+    Table("Large", bytes);
+    const auto whole = static_cast<std::int64_t>(bytes.size());
+    const auto startOf = [&](const std::string& key) { return static_cast<std::int64_t>(bytes.find(key)); };
+    const auto found = [&](const char* pattern, int field, bool restart) {
+        return std::to_string(static_cast<int>(Find("Large", pattern, field, restart)));
+    };
+    struct Step {
+        const char* what;
+        std::function<std::string()> call;
+        std::string answer;
+        std::int64_t leastBytes, mostBytes;
+    };
+    const Step steps[] = {
+        {"a cell far down", [&] { return Cell("Large", 2500, 1); }, "value2500", startOf("key2500"), whole},
+        {"a cell in the first piece", [&] { return Cell("Large", 3, 1); }, "value3", 1, kPiece},
+        {"a search to the last line", [&] { return found("end", 1, true); }, "3000", whole, whole},
+        {"a search that stops early", [&] { return found("key2", 0, true); }, "2", 1, kPiece},
+        {"a search continued", [&] { return found("key29", 0, false); }, "29", 1, kPiece},
+        {"a search that finds nothing", [&] { return found("absent", 0, true); }, "-1", whole, whole},
+        {"a line past the last", [&] { return Cell("Large", 3001, 0); }, "out of range", whole, whole},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::int64_t reads = TextTableFileReads();
+        const std::int64_t read = TextTableBytesRead();
+        LastOSError = tbx::ioErr;
+        EXPECT_EQ(step.call(), step.answer);
+        EXPECT_EQ(LastOSError, tbx::noErr);
+        EXPECT_EQ(TextTableFileReads(), reads + 1);
+        EXPECT_GE(TextTableBytesRead() - read, step.leastBytes);
+        EXPECT_LE(TextTableBytesRead() - read, step.mostBytes);
+        EXPECT_EQ(KeptTextTableBytes(), 0u);
+    }
+    EXPECT_GT(TextTableStreamPeak(), 0u);
+    EXPECT_LE(TextTableStreamPeak(), 2 * kPiece);
+}
+
+// A table read in pieces is read no further than its last line with an
+// index, whatever follows.
+TEST_F(TextTableTest, AReadInPiecesStopsAtTheLastLineWithAnIndex) {
+    constexpr std::size_t kPiece = 4096;
+    ReadInPieces(kPiece);
+    std::string bytes;
+    for (int k = 0; k < 40000; ++k) bytes += "r" + std::to_string(k) + "\r";
+    Table("Many", bytes);
+    const auto reachable = static_cast<std::int64_t>(bytes.find("r32768\r") + kPiece);
+    const struct {
+        const char* pattern;
+        int line;
+    } searches[] = {{"absent", -1}, {"r32767", 32767}, {"r32768", -1}};
+    for (const auto& search : searches) {
+        const std::int64_t read = TextTableBytesRead();
+        EXPECT_EQ(Find("Many", search.pattern, 0, true), search.line) << search.pattern;
+        EXPECT_LE(TextTableBytesRead() - read, reachable) << search.pattern;
+    }
+}
+
+// One call in a run of calls over several tables: a cell, or a search that
+// carries the search position to the next.
+struct TableCall {
+    std::size_t table;
+    bool search;
+    int line, field;
+    std::string pattern;
+    bool restart;
+};
+
+// The answers of a run of calls over texts: each cell, each line found and
+// the search position after it.
+using TextAnswer = std::function<std::string(const std::string& text, std::int16_t media, const TableCall&)>;
+
+std::vector<std::string> RunCalls(const std::vector<std::string>& texts, const std::vector<std::int16_t>& media,
+                                  const std::vector<TableCall>& calls, const std::function<void()>& setUp,
+                                  const TextAnswer& answer) {
+    ResetTextTables();
+    setUp();
+    std::vector<std::string> answers;
+    for (const TableCall& call : calls) answers.push_back(answer(texts[call.table], media[call.table], call));
+    return answers;
+}
+
+// Texts of many shapes, read whole and in pieces of several sizes, answer
+// a long run of cells and searches as the text itself does.
+TEST_F(TextTableTest, ReadsInPiecesAnswerAsTheWholeText) {
+    std::vector<std::string> texts = {
+        "a\tb\rc\td",                                  // CR, the last line unended
+        "a\tb\nc\td\n",                                // LF alone: one line
+        "key1\tx\r\nkey2\ty\r\nkey3\tz\r\n",           // CRLF, ended
+        "a\tb\n\rc\td\n\r",                            // LF CR
+        "",                                            // no byte
+        "\r\r\r",                                      // empty lines only
+        "\t\t\tx\r\tb\t\r\t\r\t\t",                    // empty fields
+        "5\r15\r25\r10\r",                             // numbers
+        "Paris\tParisien\r\xE9t\xE9\tETE\rparis\r",    // folded and contained
+        std::string(30, '\t') + "a\tb" + std::string(90, '\t') + "c\r" + std::string(99, '\t') + "x\ty",
+        std::string(33000, '\r') + "deep\tz",           // lines past 32767
+    };
+    std::uint32_t seed = 91;
+    const auto next = [&](std::uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    const std::string alphabet = std::string("\r\r\n\t\t") + "aAeE\xE9kK1925 .-";
+    for (int k = 0; k < 30; ++k) {
+        std::string text;
+        for (std::size_t n = next(4) == 0 ? next(40) : next(1500); n > 0; --n)
+            text += alphabet[next(static_cast<std::uint32_t>(alphabet.size()))];
+        texts.push_back(text);
+    }
+    std::vector<std::int16_t> media;
+    for (std::size_t t = 0; t < texts.size(); ++t) media.push_back(Table("Sweep" + std::to_string(t), texts[t]));
+
+    std::vector<TableCall> calls;
+    for (int k = 0; k < 700; ++k) {
+        TableCall call;
+        call.table = next(static_cast<std::uint32_t>(texts.size()));
+        const std::string& text = texts[call.table];
+        const int lines = std::min<int>(static_cast<int>(std::count(text.begin(), text.end(), '\r')), 32766);
+        call.search = next(2) == 0;
+        call.line = static_cast<int>(next(static_cast<std::uint32_t>(lines + 3))) - 1;
+        call.field = next(8) == 0 ? 99 : static_cast<int>(next(5)) - 1;
+        call.restart = next(3) == 0;
+        const std::uint32_t kind = next(6);
+        if (kind == 0 && !text.empty()) {
+            // A piece of the text, a letter's case changed now and then.
+            call.pattern = text.substr(next(static_cast<std::uint32_t>(text.size())), 1 + next(5));
+            if (next(3) == 0)
+                for (char& c : call.pattern) c = c == 'a' ? 'A' : c == 'e' ? '\xE9' : c;
+        } else if (kind == 1) {
+            const char* numeric[] = {">5", "<1", "=1", "1<>9", "=0", ">-1"};
+            call.pattern = numeric[next(6)];
+        } else if (kind == 2) {
+            call.pattern = "";
+        } else {
+            call.pattern = std::string(1, alphabet[5 + next(static_cast<std::uint32_t>(alphabet.size()) - 5)]);
+        }
+        calls.push_back(call);
+    }
+
+    const auto found = [](std::int32_t line) {
+        return std::to_string(line) + " then " + std::to_string(TextTableSearchPosition());
+    };
+    const std::vector<std::string> expected =
+        RunCalls(texts, media, calls, [] {}, [&](const std::string& text, std::int16_t, const TableCall& call) {
+            return call.search ? found(FindTextTableLineIn(text, call.field, call.pattern, call.restart))
+                               : TextTableCell(text, call.line, call.field);
+        });
+    const TextAnswer throughTheMedia = [&](const std::string&, std::int16_t table, const TableCall& call) {
+        if (call.search)
+            return found(FindTextTableLine(table, static_cast<std::int16_t>(call.field), call.pattern, call.restart));
+        std::string cell;
+        GetTextTableCell(table, cell, static_cast<std::int16_t>(call.line), static_cast<std::int16_t>(call.field));
+        return cell;
+    };
+    // Kept whole, then read in pieces of each size.
+    for (const std::size_t piece : {0, 5, 61, 4096}) {
+        SCOPED_TRACE("piece " + std::to_string(piece));
+        const auto inPieces = [piece] {
+            if (piece > 0) ReadInPieces(piece);
+        };
+        const std::vector<std::string> answers = RunCalls(texts, media, calls, inPieces, throughTheMedia);
+        EXPECT_EQ(KeptTextTableBytes() == 0, piece > 0);
+        for (std::size_t k = 0; k < calls.size(); ++k) {
+            const TableCall& call = calls[k];
+            ASSERT_EQ(answers[k], expected[k]) << "call " << k << " on text " << call.table << ": "
+                                               << (call.search ? "search " + call.pattern : "cell")
+                                               << " line " << call.line << " field " << call.field;
+        }
+    }
+}
+
+// Of a line longer than kTextTableLineBytes only that many bytes are read,
+// whether the table is kept or read in pieces: a tab or a text past them
+// is in no field.
+TEST_F(TextTableTest, ALineIsReadUpToItsAddressedPart) {
+    const std::string fill(kTextTableLineBytes - 7, 'x');
+    // "near" ends on the last byte read of line 0; the rest of it spans
+    // many pieces.
+    const std::string text = "k0\t" + fill + "near\tfar" + std::string(100000, 'y') + "\tfarther\rk1\tnext";
+    const std::int16_t media = Table("Long", text);
+    struct Call {
+        int line, field;
+        const char* pattern;  // null for a cell
+        std::string answer;
+    };
+    const Call calls[] = {
+        {0, 1, nullptr, fill + "near"},
+        {0, 2, nullptr, ""},
+        {1, 1, nullptr, "next"},
+        {0, 1, "near", "0"},
+        {0, 1, "far", "-1"},
+        {0, 2, "far", "-1"},
+        {0, 1, "next", "1"},
+    };
+    const auto answer = [&](const Call& call) {
+        const auto field = static_cast<std::int16_t>(call.field);
+        if (call.pattern) return std::to_string(FindTextTableLine(media, field, call.pattern, true));
+        std::string cell;
+        GetTextTableCell(media, cell, static_cast<std::int16_t>(call.line), field);
+        return cell;
+    };
+    for (const std::size_t piece : {0, 4096, 1 << 20}) {
+        SCOPED_TRACE("piece " + std::to_string(piece));
+        ResetTextTables();
+        if (piece > 0) ReadInPieces(piece);
+        for (const Call& call : calls) {
+            SCOPED_TRACE(call.pattern ? call.pattern : "cell");
+            EXPECT_EQ(answer(call), call.answer);
+            if (call.pattern) continue;
+            EXPECT_EQ(TextTableCell(text, call.line, call.field), call.answer);
+        }
+        if (piece > 0) {
+            EXPECT_LE(TextTableStreamPeak(), kTextTableLineBytes + piece);
+        }
+    }
+}
+
+// A file whose size is past the File Manager's 32-bit counts has no table
+// (as a file that cannot be read); one of the largest size they reach is
+// read as far as a call needs. Sparse files: no disk space taken.
+TEST_F(TextTableTest, AFilePastThe32BitSizesIsRefused) {
+    Table("Edge", "a\tb\rc\td\r");
+    ASSERT_EQ(::truncate(TablePath("Edge").c_str(), std::int64_t{INT32_MAX}), 0);
+    const std::int64_t read = TextTableBytesRead();
+    EXPECT_EQ(Cell("Edge", 1, 1), "d");
+    EXPECT_EQ(LastOSError, tbx::noErr);
+    EXPECT_EQ(Find("Edge", "c", 0, true), 1);
+    EXPECT_LE(TextTableBytesRead() - read, 2 * static_cast<std::int64_t>(kTextTablePiece));
+
+    ASSERT_EQ(::truncate(TablePath("Edge").c_str(), std::int64_t{INT32_MAX} + 1), 0);
+    const std::int64_t reads = TextTableFileReads();
+    EXPECT_EQ(Cell("Edge", 1, 1), "out of range");
+    EXPECT_EQ(LastOSError, tbx::fileBoundsErr);
+    // As for a file that cannot be read, the search position is left.
+    EXPECT_EQ(Find("Edge", "c", 0, false), -1);
+    EXPECT_EQ(LastOSError, tbx::fileBoundsErr);
+    EXPECT_EQ(TextTableSearchPosition(), 2);
+    EXPECT_EQ(TextTableFileReads(), reads);
+}
+
+// A search through a large table that finds nothing would read the file to
+// its end: a stop request ends it at once, as a file that cannot be read.
+TEST_F(TextTableTest, AStopRequestEndsAReadInPieces) {
+    Table("Vast", "a\tb\rc\td\r");
+    ASSERT_EQ(::truncate(TablePath("Vast").c_str(), std::int64_t{INT32_MAX}), 0);
+    EXPECT_EQ(Find("Vast", "c", 0, true), 1);
+    const std::int64_t read = TextTableBytesRead();
+    {
+        const lv6test::ScopedStopRequest stop;
+        EXPECT_EQ(Find("Vast", "absent", 0, false), -1);
+        EXPECT_EQ(LastOSError, tbx::ioErr);
+        EXPECT_EQ(Cell("Vast", 20000, 0), "out of range");
+        EXPECT_EQ(LastOSError, tbx::ioErr);
+    }
+    EXPECT_LE(TextTableBytesRead() - read, 2 * static_cast<std::int64_t>(kTextTablePiece));
+    EXPECT_EQ(TextTableSearchPosition(), 2);
+    EXPECT_EQ(Cell("Vast", 0, 1), "b");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "player/toolbox/file_snapshot.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -166,6 +167,41 @@ TEST_F(MacFilesTest, SnapshotsHoldTheFileBytesAndItsStamp) {
         EXPECT_EQ(read, now);
         EXPECT_EQ(read.size, static_cast<std::int64_t>(c.bytes.size()));
     }
+}
+
+// A file read in pieces gives the bytes it had when opened, as far as it
+// still has them; one past the 32-bit sizes (sparse here) is not opened.
+TEST_F(MacFilesTest, AFileReadInPiecesStopsAtItsSizeWhenOpened) {
+    const std::string path = dir.Write("pieces.txt", "0123456789");
+    const auto readAll = [](tbx::FilePieces& file) {
+        std::string bytes;
+        char piece[4];
+        std::size_t got = 0;
+        while (file.Read(piece, sizeof piece, got) == tbx::noErr && got > 0) bytes.append(piece, got);
+        return bytes;
+    };
+    tbx::FileStamp stamp;
+    {
+        tbx::FilePieces file;
+        ASSERT_EQ(file.Open(path, stamp), tbx::noErr);
+        EXPECT_EQ(stamp.size, 10);
+        ASSERT_EQ(::truncate(path.c_str(), 20), 0);
+        EXPECT_EQ(readAll(file), "0123456789");
+        EXPECT_EQ(file.Done(), 10);
+    }
+    {
+        tbx::FilePieces file;
+        ASSERT_EQ(file.Open(path, stamp), tbx::noErr);
+        ASSERT_EQ(::truncate(path.c_str(), 6), 0);
+        EXPECT_EQ(readAll(file), "012345");
+        EXPECT_EQ(file.Left(), 0);
+    }
+    ASSERT_EQ(::truncate(path.c_str(), std::int64_t{INT32_MAX} + 1), 0);
+    tbx::FilePieces file;
+    EXPECT_EQ(file.Open(path, stamp), tbx::fileBoundsErr);
+    std::string bytes = "left from before";
+    EXPECT_EQ(tbx::ReadFileSnapshot(SpecOf(path), bytes, stamp), tbx::fileBoundsErr);
+    EXPECT_EQ(bytes, "");
 }
 
 // A stamp tells a file from itself with its modification time put back
