@@ -142,13 +142,19 @@ int FoldUpperCase(char* text) {
     return n;
 }
 
+// One walk: each side ends at its end, its first zero byte or the compared
+// length, and both must end at the same place.
 bool EqualTextNoCase(std::string_view a, std::string_view b) {
-    a = AsCText(a).substr(0, kCompared);
-    b = AsCText(b).substr(0, kCompared);
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (kFolded[static_cast<unsigned char>(a[i])] != kFolded[static_cast<unsigned char>(b[i])]) return false;
-    return true;
+    const std::size_t n = std::min({a.size(), b.size(), kCompared});
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+        const char x = a[i];
+        const char y = b[i];
+        if (x == '\0' || y == '\0') break;
+        if (kFolded[static_cast<unsigned char>(x)] != kFolded[static_cast<unsigned char>(y)]) return false;
+    }
+    const auto endsAt = [i](std::string_view s) { return i == s.size() || i == kCompared || s[i] == '\0'; };
+    return endsAt(a) && endsAt(b);
 }
 
 bool EqualTextNoCase(const char* a, const char* b) {

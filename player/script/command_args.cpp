@@ -34,11 +34,21 @@ std::string_view CutRawWord(std::string_view text) { return text.substr(0, std::
 
 }  // namespace
 
-CommandArgs::CommandArgs(std::string& argumentText) {
-    count_ = SplitArguments(argumentText);
-    const std::size_t kept = std::min<std::size_t>(static_cast<std::size_t>(count_), kArgumentSlotCount);
-    texts_.reserve(kept);
-    for (std::size_t i = 0; i < kept; ++i) texts_.push_back(ArgumentSlot(i));
+CommandArgs::CommandArgs(const std::string& argumentText) {
+    std::size_t lastStart = 0;
+    count_ = CutArguments(argumentText, views_, lastStart);
+    if (static_cast<std::size_t>(count_) <= kInlineTexts) return;
+    // Cut again for the rest, rarely needed.
+    std::vector<std::string_view> all(std::min<std::size_t>(static_cast<std::size_t>(count_), kArgumentSlotCount));
+    CutArguments(argumentText, all, lastStart);
+    moreViews_.assign(all.begin() + kInlineTexts, all.end());
+}
+
+std::string_view CommandArgs::View(std::int32_t k) const {
+    if (k < 1 || k > count_) return {};
+    const auto n = static_cast<std::size_t>(k - 1);
+    if (n < kInlineTexts) return views_[n];
+    return n - kInlineTexts < moreViews_.size() ? moreViews_[n - kInlineTexts] : std::string_view();
 }
 
 bool CommandArgs::Accept(std::initializer_list<std::int32_t> counts) const {
@@ -49,12 +59,16 @@ bool CommandArgs::Accept(std::initializer_list<std::int32_t> counts) const {
 
 const std::string& CommandArgs::Text(std::int32_t k) const {
     static const std::string kEmpty;
-    if (k < 1 || static_cast<std::size_t>(k) > texts_.size()) return kEmpty;
-    return texts_[static_cast<std::size_t>(k - 1)];
+    const std::string_view view = View(k);
+    if (view.empty()) return kEmpty;
+    if (texts_.empty()) texts_.resize(kInlineTexts + moreViews_.size());
+    std::string& text = texts_[static_cast<std::size_t>(k - 1)];
+    if (text.size() != view.size()) text.assign(view);
+    return text;
 }
 
 bool CommandArgs::Number(std::int32_t k, double& value) const {
-    std::string text = Text(k);
+    std::string text(View(k));
     value = EvalNumericExpr(text);
     return !ScriptErrorPending();
 }
@@ -74,25 +88,25 @@ bool CommandArgs::Truncated(std::int32_t k, std::int32_t& value) const {
 }
 
 bool CommandArgs::String(std::int32_t k, std::string& value) const {
-    value = EvalStringExpr(Text(k));
+    value = EvalStringExpr(View(k));
     if (value.size() > kStringResultLimit) value.resize(kStringResultLimit);
     return !ScriptErrorPending();
 }
 
 bool CommandArgs::Object(std::int32_t k, std::int32_t& instanceIndex) const {
-    instanceIndex = FindObjectByNameOrValue(Text(k));
+    instanceIndex = FindObjectByNameOrValue(View(k));
     if (ScriptErrorPending()) return false;
     return instanceIndex >= 0;
 }
 
 bool CommandArgs::IsWord(std::int32_t k, std::string_view word) const {
-    return EqualTextNoCase(CutRawWord(Text(k)), CutRawWord(word));
+    return EqualTextNoCase(CutRawWord(View(k)), CutRawWord(word));
 }
 
 bool CommandArgs::Flag(std::int32_t k) const { return IsWord(k, "True"); }
 
 bool CommandArgs::MediaByWord(std::int32_t k, std::uint16_t kind, std::int16_t& mediaIndex) const {
-    const std::string_view word = CutRawWord(Text(k));
+    const std::string_view word = CutRawWord(View(k));
     for (std::int16_t i = 0; i <= TheScenario.LastMediaIndex; ++i) {
         const MediaRecord& media = MediaListAt(i);
         if (media.Kind() == kind && EqualTextNoCase(media.Name(), word)) {
@@ -117,7 +131,7 @@ bool CommandArgs::MediaByValue(std::int32_t k, std::int16_t& mediaIndex) const {
 }
 
 std::int32_t CommandArgs::FindVariableArgument(std::int32_t k) const {
-    std::string name = Text(k);
+    std::string name(View(k));
     return FindVariable(name);
 }
 

@@ -16,6 +16,7 @@
 // after an evaluation, or the thing named was not found (with the error the
 // convention gives, if any).
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -28,8 +29,10 @@ class CommandArgs {
 public:
     // Splits at top-level commas and trims each argument; an empty text is
     // 0 arguments. The texts are kept apart from the shared argument slots,
-    // so evaluating one argument cannot change another.
-    explicit CommandArgs(std::string& argumentText);
+    // so evaluating one argument cannot change another; they are parts of
+    // `argumentText`, which must outlive the arguments unchanged.
+    explicit CommandArgs(const std::string& argumentText);
+    explicit CommandArgs(std::string&&) = delete;
 
     std::int32_t Count() const { return count_; }
     // True when the count is one of `counts`; otherwise raises script
@@ -67,7 +70,17 @@ public:
     std::int32_t FindVariableArgument(std::int32_t k) const;
 
 private:
-    std::vector<std::string> texts_;
+    // Most commands take a few arguments: they are kept without a block of
+    // their own.
+    static constexpr std::size_t kInlineTexts = 6;
+    // Argument k as a part of the argument text; empty past the count.
+    std::string_view View(std::int32_t k) const;
+
+    std::array<std::string_view, kInlineTexts> views_;
+    std::vector<std::string_view> moreViews_;
+    // Text() of each argument, made when first asked for: empty, or equal
+    // to its view. Sized once, at the first Text().
+    mutable std::vector<std::string> texts_;
     std::int32_t count_ = 0;
 };
 

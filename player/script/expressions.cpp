@@ -569,8 +569,22 @@ bool IsNumberText(std::string_view text) {
     return true;
 }
 
+// Digits alone, at most 15 of them: a whole number that a double holds
+// exactly, as the general reader gives it, read without it.
+bool WholeDigits(std::string_view text, double& value) {
+    if (text.empty() || text.size() > 15) return false;
+    std::uint64_t whole = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    value = static_cast<double>(whole);
+    return true;
+}
+
 double NumberOf(std::string_view text) {
     double value = 0;
+    if (WholeDigits(text, value)) return value;
     const char* begin = text.data();
     const char* end = text.data() + text.size();
     if (begin == end) return 0;
@@ -585,24 +599,34 @@ std::string& ArgumentSlot(std::size_t n) {
     return EvaluatorState().slots[n < kArgumentSlotCount ? n : kArgumentSlotCount - 1];
 }
 
+std::int32_t CutArguments(std::string_view text, std::span<std::string_view> into, std::size_t& lastStart) {
+    lastStart = 0;
+    if (text.empty()) return 0;
+    std::int32_t count = 0;
+    // Each search starts at the argument, as if the text before were gone.
+    for (;;) {
+        const std::string_view rest = text.substr(lastStart);
+        const std::size_t comma = FindTopLevelChar(',', rest);
+        const std::string_view argument = comma != 0 ? rest.substr(0, comma - 1) : rest;
+        if (static_cast<std::size_t>(count) < into.size())
+            into[static_cast<std::size_t>(count)] = TrimmedWhiteSpace(argument.substr(0, kArgumentSlotLength));
+        ++count;
+        if (comma == 0) break;
+        lastStart += comma;
+    }
+    return count;
+}
+
 std::int32_t SplitArguments(std::string& text) {
     if (text.empty()) return 0;
     auto& slots = EvaluatorState().slots;
     for (std::size_t i = 0; i < 9; ++i) slots[i].clear();
-    std::int32_t count = 0;
-    // Each search starts at the argument, as if the text before were gone.
-    std::size_t from = 0;
-    for (;;) {
-        const std::string_view rest = std::string_view(text).substr(from);
-        const std::size_t comma = FindTopLevelChar(',', rest);
-        const std::string_view argument = comma != 0 ? rest.substr(0, comma - 1) : rest;
-        if (static_cast<std::size_t>(count) < kArgumentSlotCount)
-            slots[static_cast<std::size_t>(count)].assign(TrimmedWhiteSpace(argument.substr(0, kArgumentSlotLength)));
-        ++count;
-        if (comma == 0) break;
-        from += comma;
-    }
-    text.erase(0, from);
+    std::array<std::string_view, kArgumentSlotCount> arguments;
+    std::size_t lastStart = 0;
+    const std::int32_t count = CutArguments(text, arguments, lastStart);
+    const auto kept = std::min<std::size_t>(static_cast<std::size_t>(count), kArgumentSlotCount);
+    for (std::size_t n = 0; n < kept; ++n) slots[n].assign(arguments[n]);
+    text.erase(0, lastStart);
     return count;
 }
 

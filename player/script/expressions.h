@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ struct ExpressionState {
 std::string& ArgumentSlot(std::size_t n);
 // Number of arguments, 0 for an empty text; `text` keeps the last one.
 std::int32_t SplitArguments(std::string& text);
+// The same cut, the text and the shared slots left as they are: `into[n]`
+// gets argument n + 1 as slot n would hold it (a part of the text), for as
+// many as it has room for; `lastStart` is where the last argument starts.
+std::int32_t CutArguments(std::string_view text, std::span<std::string_view> into, std::size_t& lastStart);
 
 // `text` is stripped, rewritten and unwrapped in place.
 double EvalNumericExpr(std::string& text);

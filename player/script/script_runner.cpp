@@ -1,6 +1,7 @@
 #include "player/script/script_runner.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -239,8 +240,13 @@ std::string_view TrimmedView(std::string_view text) {
 
 // The first blank or '(', in one walk.
 std::size_t StatementSeparator(std::string_view line) {
+    static constexpr auto kSeparators = [] {
+        std::array<bool, 256> separators{};
+        separators[' '] = separators['('] = true;
+        return separators;
+    }();
     for (std::size_t i = 0; i < line.size(); ++i)
-        if (line[i] == ' ' || line[i] == '(') return i;
+        if (kSeparators[static_cast<unsigned char>(line[i])]) return i;
     return std::string_view::npos;
 }
 
@@ -292,18 +298,32 @@ struct PreparedStatement {
 
 namespace {
 
+bool IsInertLine(std::string_view line) {
+    return !line.empty() && (line[0] == '{' || line[0] == '}' || line[0] == ':');
+}
+
+// The command code of the line's first word (0 for none) and where that
+// word ends: at the separator, or at the line's end.
+std::int16_t KeywordCode(std::string_view line, std::size_t& wordEnd) {
+    // The word is measured as written, before it is trimmed.
+    wordEnd = StatementSeparator(line);
+    if (wordEnd == std::string_view::npos) wordEnd = line.size();
+    return wordEnd > kMaxKeywordLength ? 0 : FindCommandCode(line.substr(0, wordEnd));
+}
+
+std::size_t SeparatorAt(std::string_view line, std::size_t wordEnd) {
+    return wordEnd < line.size() ? wordEnd : std::string_view::npos;
+}
+
 PreparedStatement PrepareStatement(std::string_view line) {
     PreparedStatement statement;
     statement.commandTable = CommandTableGeneration();
-    if (!line.empty() && (line[0] == '{' || line[0] == '}' || line[0] == ':')) return statement;
-    // The word is measured as written, before it is trimmed.
+    if (IsInertLine(line)) return statement;
     std::size_t wordEnd = 0;
-    while (wordEnd < line.size() && line[wordEnd] != ' ' && line[wordEnd] != '(') ++wordEnd;
-    const std::string_view keyword = line.substr(0, wordEnd);
-    statement.code = keyword.size() > kMaxKeywordLength ? 0 : FindCommandCode(keyword);
+    statement.code = KeywordCode(line, wordEnd);
     if (statement.code != 0) {
         statement.kind = PreparedStatement::Kind::keyword;
-        CutStatementArguments(line, StatementSeparator(line), statement.arguments);
+        CutStatementArguments(line, SeparatorAt(line, wordEnd), statement.arguments);
     } else {
         statement.kind = PreparedStatement::Kind::assignment;
         statement.assignment = PrepareAssignment(line);
@@ -317,21 +337,26 @@ std::shared_ptr<const PreparedStatement> PreparedStatementOf(const ScriptLine& l
     return line.prepared;
 }
 
+// A command's body on the arguments that `write` puts in its buffer.
+template <class Write>
+void RunKeywordStatement(std::int16_t code, const Write& write) {
+    ArgumentBuffer arguments;
+    write(arguments.Text());
+    RunStatementBody(code, arguments.Text());
+    if (code == kExitCode) return;
+    LetOneMessageThrough();
+    EscapeTest();
+}
+
 void RunStatement(const PreparedStatement& statement) {
     ++Runner().programCounter;
     switch (statement.kind) {
     case PreparedStatement::Kind::inert:
         // No message is let through and no Escape test is made.
         return;
-    case PreparedStatement::Kind::keyword: {
-        ArgumentBuffer arguments;
-        arguments.Text() = statement.arguments;
-        RunStatementBody(statement.code, arguments.Text());
-        if (statement.code == kExitCode) return;
-        LetOneMessageThrough();
-        EscapeTest();
+    case PreparedStatement::Kind::keyword:
+        RunKeywordStatement(statement.code, [&statement](std::string& arguments) { arguments = statement.arguments; });
         return;
-    }
     case PreparedStatement::Kind::assignment:
         ClearExpressionTemps();
         ExecutePreparedAssignment(*statement.assignment);
@@ -351,7 +376,19 @@ SplitStatementResult SplitStatement(std::string_view line) {
     return result;
 }
 
-void ExecuteStatement(std::string_view line) { RunStatement(PrepareStatement(line)); }
+void ExecuteStatement(std::string_view line) {
+    std::size_t wordEnd = 0;
+    const std::int16_t code = IsInertLine(line) ? 0 : KeywordCode(line, wordEnd);
+    if (code == 0) {
+        RunStatement(PrepareStatement(line));
+        return;
+    }
+    // Run once: a command's arguments are cut straight into its buffer.
+    ++Runner().programCounter;
+    RunKeywordStatement(code, [line, wordEnd](std::string& arguments) {
+        CutStatementArguments(line, SeparatorAt(line, wordEnd), arguments);
+    });
+}
 
 void ExecuteReceivedStatement(std::string_view line) {
     ScriptContext fresh;

@@ -1,6 +1,7 @@
 #include "player/script/script_text.h"
 
 #include <algorithm>
+#include <array>
 
 #include "player/model/text_ops.h"
 
@@ -74,10 +75,18 @@ std::size_t FindClosingBracket(std::string_view text) {
 }
 
 std::size_t FindTopLevelChar(char c, std::string_view text) {
+    // The characters that can change the answer; every other one is passed
+    // with one look-up.
+    static constexpr auto kMarked = [] {
+        std::array<bool, 256> marked{};
+        marked['"'] = marked['('] = marked[')'] = true;
+        return marked;
+    }();
     int depth = 0;
     bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char ch = text[i];
+        if (!kMarked[static_cast<unsigned char>(ch)] && ch != c) continue;
         if (ch == c && depth == 0 && !quoted) return i + 1;
         if (ch == '"' && (i == 0 || text[i - 1] != '\\')) quoted = !quoted;
         else if (!quoted && ch == '(') ++depth;

@@ -57,6 +57,12 @@ void Keep(const std::string& path, const tbx::FileStamp& stamp, std::shared_ptr<
 OpenedTextTable LoadStamped(const std::string& hostPath, tbx::OSErr stamped, const tbx::FileStamp& now) {
     OpenedTextTable opened;
     LastOSError = stamped;
+    // The table used last, when the file is the one it was read from as it
+    // was then (by its identity, whatever path names it): no look-up.
+    if (stamped == tbx::noErr && !g_kept.order.empty() && g_kept.order.front().stamp == now) {
+        opened.kept = g_kept.order.front().table;
+        return opened;
+    }
     const auto found = g_kept.byPath.find(hostPath);
     if (found != g_kept.byPath.end()) {
         if (LastOSError == tbx::noErr && found->second->stamp == now) {

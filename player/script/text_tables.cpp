@@ -826,10 +826,10 @@ std::int16_t FindTextTableLineIn(const TextTableText& table, std::int32_t field,
 }
 
 std::string TextTableCell(const TextTableText& table, std::int32_t line, std::int32_t field) {
-    std::string out(kTextTableOutOfRange);
     std::string_view raw;
-    if (table.RawLine(line, raw)) TextTableField(field, raw, out);
-    return out;
+    if (!table.RawLine(line, raw)) return std::string(kTextTableOutOfRange);
+    std::string scratch;
+    return std::string(text_tables_impl::WithoutFeeds(text_tables_impl::RawField(field, raw), scratch));
 }
 
 std::int64_t CountTextTableLineEnds(std::string_view text) {
@@ -846,13 +846,13 @@ std::int32_t FirstMatchingTextTableLine(std::string_view lines, std::int64_t fir
 }
 
 void GetTextTableCell(std::int16_t mediaIndex, std::string& out, std::int16_t line, std::int16_t field) {
-    out = kTextTableOutOfRange;
     const OpenedTextTable table = LoadMediaTextTable(mediaIndex);
     if (table.kept) {
         out = TextTableCell(*table.kept, line, field);
-    } else if (table.file) {
-        LastOSError = StreamedTextTableCell(*table.file, line, field, out);
+        return;
     }
+    out = kTextTableOutOfRange;
+    if (table.file) LastOSError = StreamedTextTableCell(*table.file, line, field, out);
 }
 
 std::int16_t FindTextTableLine(std::int16_t mediaIndex, std::int16_t field, std::string_view pattern, bool restart) {

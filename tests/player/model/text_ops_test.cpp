@@ -1,6 +1,8 @@
 #include "player/model/text_ops.h"
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,50 @@ TEST(EqualTextNoCase, ComparesTheFirst255CharactersOnly) {
     EXPECT_TRUE(EqualTextNoCase(static_cast<const char*>(nullptr), ""));
     // A zero byte ends a text, as in a record field.
     EXPECT_TRUE(EqualTextNoCase(std::string("ab\0cd", 5), "AB"));
+}
+
+// Against its rule over a sweep of texts: each side cut at its first zero
+// byte and to 255 characters, then folded (FoldUpperCase) and compared.
+TEST(EqualTextNoCase, AgreesWithItsRuleOverASweep) {
+    const auto rule = [](std::string a, std::string b) {
+        for (std::string* s : {&a, &b}) {
+            *s = s->substr(0, std::min(s->find('\0'), std::size_t{255}));
+            FoldUpperCase(*s);
+        }
+        return a == b;
+    };
+    // Letters that fold to one another, one that folds to nothing else, and
+    // now and then a zero byte; lengths around none and around the compared
+    // length.
+    const std::string alphabet("aAe\xE9\xC9" "Ex");
+    std::mt19937 random(7);
+    const auto text = [&](std::size_t length) {
+        std::string s;
+        for (std::size_t k = 0; k < length; ++k) s += alphabet[random() % alphabet.size()];
+        if (!s.empty() && random() % 4 == 0) s[random() % s.size()] = '\0';
+        return s;
+    };
+    int equal = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const std::size_t length = round % 2 ? random() % 6 : 250 + random() % 10;
+        const std::string a = text(length);
+        std::string b = a;
+        // Mostly a variant of the same text, so that both answers are met.
+        switch (random() % 4) {
+        case 0: b = text(length); break;
+        case 1:
+            if (!b.empty()) b[random() % b.size()] ^= 0x20;  // a case, an accent's capital, a blank
+            break;
+        case 2: b.resize(random() % (length + 2)); break;
+        default: b += text(random() % 3); break;
+        }
+        const bool expected = rule(a, b);
+        equal += expected;
+        ASSERT_EQ(EqualTextNoCase(a, b), expected) << "round " << round;
+        ASSERT_EQ(EqualTextNoCase(b, a), expected) << "round " << round;
+    }
+    EXPECT_GT(equal, 2000);
+    EXPECT_LT(equal, 18000);
 }
 
 TEST(FoldUpperCase, UpperCasesAsciiAndFoldsAccents) {

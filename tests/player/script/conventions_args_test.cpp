@@ -1,7 +1,9 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,6 +53,59 @@ TEST_F(CommandArgsTest, TheCountIsCheckedAndArgumentsAreTrimmedTexts) {
         for (std::size_t k = 0; k < c.texts.size(); ++k)
             EXPECT_EQ(args.Text(static_cast<std::int32_t>(k + 1)), c.texts[k]) << c.text << " argument " << k + 1;
         EXPECT_EQ(args.Text(0), "");
+    }
+}
+
+// The arguments by their rule, written apart: each one runs from its start
+// to the first comma outside quotes and parentheses (a quote preceded by a
+// backslash inside the argument does not count), is cut to the slot's
+// length, then trimmed of blanks.
+std::vector<std::string> ArgumentsByRule(std::string_view text) {
+    std::vector<std::string> arguments;
+    if (text.empty()) return arguments;
+    std::size_t start = 0;
+    for (;;) {
+        int depth = 0;
+        bool quoted = false;
+        std::size_t end = std::string_view::npos;
+        for (std::size_t i = start; i < text.size() && end == std::string_view::npos; ++i) {
+            const char ch = text[i];
+            if (ch == ',' && depth == 0 && !quoted) end = i;
+            else if (ch == '"' && (i == start || text[i - 1] != '\\')) quoted = !quoted;
+            else if (!quoted && ch == '(') ++depth;
+            else if (!quoted && ch == ')') --depth;
+        }
+        std::string_view argument = text.substr(start, end == std::string_view::npos ? end : end - start);
+        argument = argument.substr(0, kArgumentSlotLength);
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == 3; };
+        while (!argument.empty() && blank(argument.front())) argument.remove_prefix(1);
+        while (!argument.empty() && blank(argument.back())) argument.remove_suffix(1);
+        arguments.emplace_back(argument);
+        if (end == std::string_view::npos) return arguments;
+        start = end + 1;
+    }
+}
+
+// Against the rule over a sweep of texts made of the characters that
+// matter, and of long arguments around the slot's length; the shared slots
+// cut the same way.
+TEST_F(CommandArgsTest, ArgumentsFollowTheirRuleOverASweep) {
+    const std::string alphabet("a ,\"()\\\t");
+    std::mt19937 random(11);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const std::size_t length = random() % 16;
+        for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+        if (round % 50 == 0) text.insert(random() % (text.size() + 1), std::string(505 + random() % 10, 'x'));
+        const std::vector<std::string> expected = ArgumentsByRule(text);
+        const std::string kept = text;
+        CommandArgs args(text);
+        ASSERT_EQ(args.Count(), static_cast<std::int32_t>(expected.size())) << kept;
+        for (std::size_t k = 0; k <= expected.size(); ++k)
+            ASSERT_EQ(args.Text(static_cast<std::int32_t>(k + 1)), k < expected.size() ? expected[k] : "") << kept;
+        std::string split = text;
+        ASSERT_EQ(SplitArguments(split), args.Count()) << kept;
+        for (std::size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(ArgumentSlot(k), expected[k]) << kept;
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <string>
 
 #include "expressions_fixture.h"
@@ -140,6 +142,24 @@ TEST_F(ExpressionsTest, AZeroResultIsPositive) {
 
 // Parentheses and calls inside an index stay in it, and what follows the
 // ']' goes on as expression; a bare reference keeps what it reads.
+// A written whole number, leading zeros and all, reads as the nearest
+// double, short or past what a double holds exactly.
+TEST_F(ExpressionsTest, WrittenWholeNumbersReadAsTheNearestDouble) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const std::size_t length = 1 + random() % 20;
+        for (std::size_t k = 0; k < length; ++k) text += static_cast<char>('0' + random() % 10);
+        if (round % 3 == 0) text[0] = '9';
+        const double expected = std::strtod(text.c_str(), nullptr);
+        lv6::ClearScriptError();
+        std::string evaluated = text;
+        ASSERT_EQ(lv6::EvalNumericExpr(evaluated), expected) << text;
+        ASSERT_EQ(lv6::EvalNumericText(text), expected) << text;
+        ASSERT_FALSE(lv6::ScriptErrorPending()) << text;
+    }
+}
+
 TEST_F(ExpressionsTest, AnArrayIndexIsAWholeExpressionWhereverTheArrayStands) {
     std::string dim = "r, 3";
     lv6::GlobalDim(dim);

@@ -556,6 +556,33 @@ TEST_F(TextTableTest, ATableIsReadOncePerChangeOfItsFile) {
     EXPECT_EQ(TextTableFileReads(), reads + 1);
 }
 
+// Kept tables answer each for its own file whatever the call before used,
+// and two paths to one file both see a change made through either.
+TEST_F(TextTableTest, KeptTablesAnswerForTheFileTheirPathNamesNow) {
+    Table("First", "a\tfirst");
+    Table("Second", "a\tsecond");
+    ASSERT_EQ(::link(TablePath("First").c_str(), (dir / "Linked.txt").c_str()), 0);
+    TableStoredAt("Linked", dir / "Linked.txt");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::int64_t reads = TextTableFileReads();
+        EXPECT_EQ(Cell("First", 0, 1), "first");
+        EXPECT_EQ(Cell("Linked", 0, 1), "first");
+        EXPECT_EQ(Cell("Second", 0, 1), "second");
+        EXPECT_EQ(Cell("First", 0, 1), "first");
+        if (round > 0) EXPECT_EQ(TextTableFileReads(), reads) << "not kept";
+    }
+    ASSERT_TRUE(lv6test::SetModificationTime(TablePath("First"), 1000000000));
+    EXPECT_EQ(Cell("First", 0, 1), "first");
+    // In place, to the same size and modification time: the change time
+    // alone tells.
+    const std::int64_t changed = lv6test::ChangeTime(TablePath("First"));
+    dir.Write("Linked.txt", "a\tFIRST");
+    ASSERT_TRUE(lv6test::SetModificationTime(dir / "Linked.txt", 1000000000, changed));
+    EXPECT_EQ(Cell("First", 0, 1), "FIRST");
+    EXPECT_EQ(Cell("Linked", 0, 1), "FIRST");
+}
+
 // Another program's change to a kept table's file is seen at the next call,
 // whatever the change leaves as it was.
 TEST_F(TextTableTest, AChangeByAnotherWriterIsSeenAtTheNextCall) {
