@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/own_folders.h"
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
@@ -64,7 +65,7 @@ protected:
     ScreenPicture Picture(const std::string& file) const { return ScreenPicture(out + "/" + file); }
 
     std::string xvfb;
-    const std::string out = KDX_SCREENSHOT_DIR;
+    const std::string out = testsupport::PictureFolder(KDX_SCREENSHOT_DIR);
 };
 
 TEST_F(BlockDiagramScreenshot, TheLiveLoopItsSetPointWindowTheDocumentsAndThePositioningPopupShow) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "exercise_screenshots.h"
+#include "support/own_folders.h"
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
@@ -48,7 +49,7 @@ constexpr int kProgressBlue = 0x3D6FA8;
 TEST(Exercise1Screenshot, AStudentSeesTheQuizDrawingTheDiagramUnderItsPageAndTheExperimentButtons) {
     const std::string xvfb = FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string out = KDX_SCREENSHOT_DIR;
+    const std::string out = testsupport::PictureFolder(KDX_SCREENSHOT_DIR);
     const std::vector<std::string> pictures = {"exercise1_quiz.png", "exercise1_page7.png", "exercise1_diagram.png",
                                                "exercise1_experiment.png"};
     exshots::RunExerciseTour(xvfb, {"--load", "2"}, KDX_EXERCISE1_TOUR, "TP_ASS1.KDX", out, pictures, 16);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "exercise_screenshots.h"
+#include "support/own_folders.h"
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
@@ -33,7 +34,7 @@ constexpr Box kBelowCurves{604, 430, 168, 90};
 TEST(Exercise2Screenshot, AStudentRunsTheStepOfPageNineAndSeesItsCurves) {
     const std::string xvfb = FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string out = KDX_SCREENSHOT_DIR;
+    const std::string out = testsupport::PictureFolder(KDX_SCREENSHOT_DIR);
     const std::vector<std::string> pictures = {"exercise2_graph.png", "exercise2_page9.png"};
     exshots::RunExerciseTour(xvfb, {"--load", "2", "--horizontal"}, KDX_EXERCISE2_TOUR, "TP_ASS2.KDX", out, pictures);
     if (HasFatalFailure()) return;
@@ -83,7 +84,7 @@ int DarkInk(const ScreenPicture& p, const Box& b) {
 TEST(Exercise2Screenshot, TheSimulatorEndedOnPageThreeF1DrawsNothingAndTheLossIsToldOnce) {
     const std::string xvfb = FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string out = KDX_SCREENSHOT_DIR;
+    const std::string out = testsupport::PictureFolder(KDX_SCREENSHOT_DIR);
     std::filesystem::create_directories(out);
     std::string work = "/tmp/kdx-exercise-XXXXXX";
     ASSERT_NE(mkdtemp(work.data()), nullptr) << "cannot make a work folder";

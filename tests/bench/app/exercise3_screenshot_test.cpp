@@ -11,6 +11,7 @@
 #include <string>
 
 #include "exercise_screenshots.h"
+#include "support/own_folders.h"
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
@@ -46,7 +47,7 @@ constexpr Box kDialogEntry{600, 372, 160, 30};
 TEST(Exercise3Screenshot, AStudentSetsTheGainsAndRunsTheSteps) {
     const std::string xvfb = FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string out = KDX_SCREENSHOT_DIR;
+    const std::string out = testsupport::PictureFolder(KDX_SCREENSHOT_DIR);
     const std::vector<std::string> pictures = {"exercise3_page2.png",  "exercise3_page11.png", "exercise3_gain.png",
                                                "exercise3_page26.png", "exercise3_graph.png",  "exercise3_page27.png"};
     exshots::RunExerciseTour(xvfb, {"--load", "2", "--horizontal"}, KDX_EXERCISE3_TOUR, "TP_ASS3.KDX", out, pictures);

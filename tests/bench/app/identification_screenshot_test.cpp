@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/own_folders.h"
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
@@ -44,7 +45,7 @@ double MeanRow(const ScreenPicture& p, const Box& b, int colour) {
 TEST(IdentificationScreenshot, TheModelOfAStepOfTheSimulatedArmIsDrawnOverItsMeasurement) {
     const std::string xvfb = FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string out = KDX_SCREENSHOT_DIR;
+    const std::string out = testsupport::PictureFolder(KDX_SCREENSHOT_DIR);
     std::filesystem::create_directories(out);
     char work[] = "/tmp/kdx-identification-XXXXXX";
     ASSERT_NE(mkdtemp(work), nullptr);

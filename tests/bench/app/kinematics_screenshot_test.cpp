@@ -18,6 +18,7 @@
 #include <string>
 
 #include "kinematics_geometry.h"
+#include "support/own_folders.h"
 #include "support/screen_picture.h"
 #include "support/screen_question.h"
 #include "support/xvfb.h"
@@ -48,7 +49,7 @@ bool Near(int colour, int wanted) {
 TEST(KinematicsScreenshot, APersonMovesTheArmToSixtyDegreesAndTheDrawingAgreesWithTheValues) {
     const std::string xvfb = FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string out = KDX_SCREENSHOT_DIR;
+    const std::string out = testsupport::PictureFolder(KDX_SCREENSHOT_DIR);
     std::filesystem::create_directories(out);
     char work[] = "/tmp/kdx-kinematics-XXXXXX";
     ASSERT_NE(mkdtemp(work), nullptr);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/own_folders.h"
 #include "support/screen_picture.h"
 #include "support/screen_question.h"
 #include "support/xvfb.h"
@@ -48,7 +49,7 @@ void ExpectCurve(const ScreenPicture& p, int colour, const std::string& what) {
 TEST(ResponseScreenshot, APersonAcquiresSeesAnalysesAndSavesAStepOfTheSimulatedArm) {
     const std::string xvfb = FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string out = KDX_SCREENSHOT_DIR;
+    const std::string out = testsupport::PictureFolder(KDX_SCREENSHOT_DIR);
     std::filesystem::create_directories(out);
     char work[] = "/tmp/kdx-response-XXXXXX";
     ASSERT_NE(mkdtemp(work), nullptr);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/bench/damaged_files.h"
+#include "support/own_folders.h"
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
@@ -74,7 +75,7 @@ protected:
     ScreenPicture Picture(const std::string& file) const { return ScreenPicture(out + "/" + file); }
 
     std::string xvfb;
-    const std::string out = KDX_SCREENSHOT_DIR;
+    const std::string out = testsupport::PictureFolder(KDX_SCREENSHOT_DIR);
 };
 
 TEST_F(AppScreenshot, TheWelcomeWindowTheDeskAndTheDialogsShowWhatAPersonReads) {
@@ -265,7 +266,7 @@ namespace {
 TEST(PresentationScreenshot, ThePresentationShowsOverTheDeskAndEndsWhenTheDeskTurnsAway) {
     const std::string xvfb = testsupport::FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string out = KDX_SCREENSHOT_DIR;
+    const std::string out = testsupport::PictureFolder(KDX_SCREENSHOT_DIR);
     std::filesystem::create_directories(out);
     char work[] = "/tmp/kdx-presentation-XXXXXX";
     ASSERT_NE(mkdtemp(work), nullptr);

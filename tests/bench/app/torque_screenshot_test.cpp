@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/own_folders.h"
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
@@ -41,7 +42,7 @@ int CurveHalves(const ScreenPicture& p, int colour) {
 TEST(TorqueScreenshot, APersonSweepsTheLoadedArmAndSeesBothTorqueCurves) {
     const std::string xvfb = FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string out = KDX_SCREENSHOT_DIR;
+    const std::string out = testsupport::PictureFolder(KDX_SCREENSHOT_DIR);
     std::filesystem::create_directories(out);
     char work[] = "/tmp/kdx-torque-XXXXXX";
     ASSERT_NE(mkdtemp(work), nullptr);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/own_folders.h"
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
@@ -80,11 +81,11 @@ void TourAndPictures(const std::vector<std::string>& link, const std::string& ou
 
 
 TEST(ArmScreenshot, OverRs232APersonSeesPresentAxesLiveAndAbsentOnesDimmed) {
-    TourAndPictures({}, KDX_SCREENSHOT_DIR);
+    TourAndPictures({}, testsupport::PictureFolder(KDX_SCREENSHOT_DIR));
 }
 
 TEST(ArmScreenshot, OverTheSimulatedCanBusTheSame) {
-    TourAndPictures({"--can"}, std::string(KDX_SCREENSHOT_DIR) + "/can");
+    TourAndPictures({"--can"}, testsupport::PictureFolder(KDX_SCREENSHOT_DIR) + "/can");
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/own_folders.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -20,11 +20,8 @@ TEST(MessageFocus, TheMessageAfterAWindowClosesTakesTheKeyboardAndShowsItsWholeT
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
     if (FindInPath("openbox").empty()) GTEST_SKIP() << "no window manager (openbox) is installed";
     if (FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string out = KDX_MESSAGE_FOCUS_DIR;
-    std::filesystem::create_directories(out);
-    const std::string results = out + "/message_focus.txt", ready = out + "/wm-ready";
-    std::filesystem::remove(results);
-    std::filesystem::remove(ready);
+    const testsupport::OwnFolder out("kdx-message-focus");
+    const std::string results = out / "message_focus.txt", ready = out / "wm-ready";
     const int status = testsupport::RunUnderXvfb(
         xvfb, testsupport::UnderWindowManager(ready, {KDX_MESSAGE_FOCUS_HELPER, KDX_PANELS_DIR, results}));
     std::ifstream in(results);

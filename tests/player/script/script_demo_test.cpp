@@ -2,9 +2,9 @@
 // by its maker and played in the headless host with the script engine
 // installed: each button is clicked in turn and the window's pixels, the
 // events the scripts post, the object records and the screen history are
-// checked after each step. The window after each step is saved as a PNG
-// under the build's tests/screenshots/player/script_demo for a person to
-// look at.
+// checked after each step. The window after each step is saved as a PNG,
+// published into the build's tests/screenshots/player/script_demo for a
+// person to look at.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,7 @@
 #include "support/player/runtime_host.h"
 #include "support/player/runtime_reset.h"
 #include "support/player/scenario_fixture.h"
+#include "support/own_folders.h"
 
 namespace script_demo_test {
 namespace {
@@ -110,7 +111,7 @@ protected:
         ResetScriptContext();
         InitScriptVocabulary();
         InstallScriptEngine();
-        std::filesystem::create_directories(kShots);
+        std::filesystem::create_directories(shots);
     }
     void TearDown() override {
         if (ThePlayerState.running || QuitRequested) StopScenario(1, 1);
@@ -199,11 +200,11 @@ protected:
     }
 
     void Shot(const std::string& step) {
-        const std::string path = std::string(kShots) + "/" + step + ".png";
+        const std::string path = shots + "/" + step + ".png";
         EXPECT_TRUE(host.SavePng(path)) << path;
     }
 
-    static constexpr const char* kShots = LV6_SCRIPT_DEMO_SHOTS;
+    const std::string shots = testsupport::PictureFolder(LV6_SCRIPT_DEMO_SHOTS);
     lv6test::HeadlessHost host{lv6demo::kSceneWidth, lv6demo::kSceneHeight};
     std::set<std::pair<std::int16_t, std::int16_t>> seen;
 };

@@ -14,6 +14,7 @@
 
 #include "player/data/tools/writer/scenario_writer.h"
 #include "support/player/temp_dir.h"
+#include "support/own_folders.h"
 #include "support/xvfb.h"
 #include "tests/player/shell/debug_tour_look.h"
 
@@ -44,7 +45,7 @@ TEST(PlayerDebugTour, TheDebugWindowTracesTheRunBesideTheScene) {
     if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     lv6test::TempDir dir;
     WriteScenario(dir.path() + "/debug.lvp");
-    const std::string out = std::string(LV6_TOUR_DIR) + "/debug_tour";
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/debug_tour";
     std::filesystem::create_directories(out);
     for (const char* f : {"/debug_0.png", "/debug_1.png", "/client.txt"}) std::filesystem::remove(out + f);
 

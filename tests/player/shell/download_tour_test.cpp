@@ -27,6 +27,7 @@
 #include "support/player/colour_distance.h"
 #include "support/player/loopback_http_server.h"
 #include "support/player/temp_dir.h"
+#include "support/own_folders.h"
 #include "support/xvfb.h"
 
 namespace download_tour_test {
@@ -204,7 +205,7 @@ protected:
         xvfb = testsupport::FindInPath("xvfb-run");
         if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
         if (testsupport::FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-        out = std::string(LV6_TOUR_DIR) + "/download_tour";
+        out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/download_tour";
         fs::remove_all(out);
         fs::create_directories(out);
         // The program's preferences folder, and so its cache, lies here.

@@ -14,6 +14,7 @@
 #include "player/data/tools/writer/plain_scenario_writer.h"
 #include "support/player/damaged_files.h"
 #include "support/player/temp_dir.h"
+#include "support/own_folders.h"
 #include "support/xvfb.h"
 #include "tests/player/shell/edit_tour_test_support.h"
 
@@ -30,7 +31,7 @@ TEST_F(PlayerEditTourSteps, AFileTheEditorCannotReadIsRefusedByAMessageInFront) 
     lv6test::TempDir dir;
     lv6write::TestScenario s = OneScreenScenario();
     const std::vector<lv6test::DamagedFile> cases = lv6test::WriteDamagedFiles(dir, lv6write::PlainScenarioBytes(s));
-    out = std::string(LV6_TOUR_DIR) + "/edit_tour";
+    out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/edit_tour";
     std::filesystem::create_directories(out);
     for (const lv6test::DamagedFile& c : cases) {
         SCOPED_TRACE(c.name);

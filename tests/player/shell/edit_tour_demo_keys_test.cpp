@@ -14,6 +14,7 @@
 
 #include "player/data/tools/script_demo/script_demo_maker.h"
 #include "support/player/temp_dir.h"
+#include "support/own_folders.h"
 #include "support/xvfb.h"
 #include "tests/player/shell/edit_tour_test_support.h"
 
@@ -45,7 +46,7 @@ TEST_F(PlayerEditTourSteps, OnTheDemonstrationTheStageKeepsItsKeysAndTheWindowMa
     lv6test::TempDir dir;
     const std::string file = CopyOfTheDemonstration(dir.path());
     ASSERT_TRUE(fs::exists(file)) << file;
-    out = std::string(LV6_TOUR_DIR) + "/edit_demo";
+    out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/edit_demo";
     fs::create_directories(out);
     const std::vector<std::string> names = {"stage",       "picked",      "menu_escape",
                                             "menu_choice", "frame_click", "outline_closed"};

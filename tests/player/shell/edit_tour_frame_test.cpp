@@ -18,6 +18,7 @@
 #include "support/player/colour_distance.h"
 #include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
+#include "support/own_folders.h"
 #include "support/xvfb.h"
 #include "tests/player/shell/edit_tour_test_support.h"
 
@@ -52,7 +53,7 @@ bool RunFrameTour(const std::string& xvfb, lv6write::TestScenario s, const std::
     editing.windowRects[1] = lv6write::TestRect{20, 40, 20 + 320, 40 + 460};
     editing.windowRects[6] = kToolsAside;
     const std::string file = dir.Write("edited.lv6", lv6write::PlainScenarioBytes(s, editing));
-    const std::string out = std::string(LV6_TOUR_DIR) + "/" + folder;
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/" + folder;
     std::filesystem::create_directories(out);
     std::filesystem::remove(out + "/edit_frame.png");
     std::filesystem::remove(out + "/edit_frame.txt");

@@ -11,6 +11,7 @@
 #include "player/data/tools/writer/plain_scenario_writer.h"
 #include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
+#include "support/own_folders.h"
 #include "support/xvfb.h"
 #include "tests/player/shell/edit_tour_scene.h"
 
@@ -233,7 +234,7 @@ std::string CopyOfTheDemonstration(const std::string& folder) {
 }
 
 std::string FreshTourFolder(const std::string& folder) {
-    const std::string out = std::string(LV6_TOUR_DIR) + "/" + folder;
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/" + folder;
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
     return out;
@@ -277,7 +278,7 @@ int PlayerEditTourSteps::RunTourOn(const std::string& file, QRgb screen, const s
                                    const std::string& mode, const std::string& infoName) {
     const std::string xvfb = testsupport::FindInPath("xvfb-run");
     if (xvfb.empty() || testsupport::FindInPath("xdotool").empty()) return -1;
-    out = std::string(LV6_TOUR_DIR) + "/" + folder;
+    out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/" + folder;
     std::filesystem::create_directories(out);
     for (const std::string& name : names) std::filesystem::remove(out + "/" + prefix + name + ".png");
     std::filesystem::remove(out + "/" + infoName);

@@ -22,6 +22,7 @@
 #include "support/player/scenario_writer.h"
 #include "support/player/colour_distance.h"
 #include "support/player/temp_dir.h"
+#include "support/own_folders.h"
 #include "support/xvfb.h"
 
 namespace menu_tour_test {
@@ -109,7 +110,7 @@ TEST(PlayerMenuTour, APopupMenuWithAnOpenSubmenuAndTheInputBoxOverATextObject) {
     WriteMenuScenario(dir.path(), "menu.lvp");
     // A, a separator, the submenu "Plus" holding C and E, then D: C is 3.
     const std::string menu = dir.Write("menu.txt", "Alpha\r\n(-\r\nPlus {\r\nCharlie // the third\r\nEcho\r\n}\r\nDelta\r\n");
-    const std::string out = std::string(LV6_TOUR_DIR) + "/menu_tour";
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/menu_tour";
     std::filesystem::create_directories(out);
     for (const char* f : {"menu.png", "input.png", "results.txt"}) std::filesystem::remove(out + "/" + f);
     ASSERT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_MENU_TOUR, dir.path() + "/menu.lvp", menu, out}), 0);

@@ -25,6 +25,7 @@
 #include "support/player/scenario_writer.h"
 #include "support/player/colour_distance.h"
 #include "support/player/temp_dir.h"
+#include "support/own_folders.h"
 #include "support/xvfb.h"
 #include "tests/player/shell/motion_tour_scene.h"
 
@@ -224,7 +225,7 @@ TEST(PlayerMotionTour, ObjectsMoveStraightAlongAPathAndBounceAndAreDraggedWithTh
     lv6test::TempDir dir;
     WriteMotionScenario(dir.path(), "motion.lvp");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    const std::string out = std::string(LV6_TOUR_DIR) + "/motion_tour";
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/motion_tour";
     std::filesystem::create_directories(out);
     for (int i = 0; i < 4; ++i) std::filesystem::remove(out + "/motion_" + std::to_string(i) + ".png");
     std::filesystem::remove(out + "/client.txt");

@@ -21,6 +21,7 @@
 #include "support/player/scenario_writer.h"
 #include "support/player/movie_encoder.h"
 #include "support/player/temp_dir.h"
+#include "support/own_folders.h"
 #include "support/xvfb.h"
 #include "tests/player/shell/movie_tour_scene.h"
 
@@ -126,7 +127,7 @@ TEST(PlayerMovieTour, AMovieWithItsControllerPlaysBesidePicturesAndStrips) {
     lv6test::TempDir dir;
     WriteMovieScenario(dir.path(), "movie.lvp");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    const std::string out = std::string(LV6_TOUR_DIR) + "/movie_tour";
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/movie_tour";
     std::filesystem::create_directories(out);
     for (int i = 0; i < kShots; ++i) std::filesystem::remove(out + "/movie_" + std::to_string(i) + ".png");
     std::filesystem::remove(out + "/client.txt");

@@ -30,6 +30,7 @@
 #include "support/player/scenario_writer.h"
 #include "support/player/colour_distance.h"
 #include "support/player/temp_dir.h"
+#include "support/own_folders.h"
 #include "support/xvfb.h"
 
 namespace program_tour_test {
@@ -145,7 +146,7 @@ void ExpectBetween(const QImage& during, const QImage& from, const QImage& to, c
 TEST(PlayerProgramTour, ThePresentationPlaysCentredAndItsButtonsGoForwardBackAndStop) {
     const std::string xvfb = testsupport::FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string out = LV6_TOUR_DIR;
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR);
     std::filesystem::create_directories(out);
     for (int i = 0; i < 6; ++i) {
         std::filesystem::remove(out + "/player_" + std::to_string(i) + ".png");
@@ -242,7 +243,7 @@ TEST(PlayerProgramTour, AFaultyScriptLineShowsTheErrorBoxNamingItsLine) {
     lv6test::TempDir dir;
     WriteFaultyScriptScenario(dir.path(), "faulty.lvp");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    const std::string out = std::string(LV6_TOUR_DIR) + "/script_error";
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/script_error";
     std::filesystem::create_directories(out);
     std::filesystem::remove(out + "/player_box_0.png");
 
@@ -390,7 +391,7 @@ TEST(PlayerProgramTour, TheScreenshotCommandSavesWhatTheWindowShows) {
     lv6test::TempDir dir;
     WriteScreenshotScenario(dir.path(), "photo.lvp");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    const std::string out = std::string(LV6_TOUR_DIR) + "/screenshot";
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/screenshot";
     std::filesystem::create_directories(out);
     for (int i = 0; i < 3; ++i) std::filesystem::remove(out + "/player_" + std::to_string(i) + ".png");
 

@@ -24,6 +24,7 @@
 #include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
 #include "support/player/tour_marks.h"
+#include "support/own_folders.h"
 #include "support/xvfb.h"
 
 namespace rich_text_tour_test {
@@ -194,7 +195,7 @@ TourShots RunTour() {
         tour.failure = "the scenario could not be written";
         return tour;
     }
-    const std::string out = std::string(LV6_TOUR_DIR) + "/rich_text_tour";
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/rich_text_tour";
     std::filesystem::create_directories(out);
     for (const char* name : {"rich_text_00.png", "rich_text_01.png", "client.txt"})
         std::filesystem::remove(out + "/" + name);
@@ -340,7 +341,7 @@ TEST(PlayerHtmlPaneTour, TheFirstPictureOfAScreenWithAnHtmlObjectIsTheSameRunAft
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         const std::string name = "html_pane_0" + std::to_string(run);
-        const std::string out = std::string(LV6_TOUR_DIR) + "/" + name + "_tour";
+        const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/" + name + "_tour";
         std::filesystem::remove_all(out);
         std::filesystem::create_directories(out);
         ASSERT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_RICH_TEXT_TOUR, scenario, out, dir / "marks.txt"}), 0)

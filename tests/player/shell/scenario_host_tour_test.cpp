@@ -18,6 +18,7 @@
 #include "support/player/colour_distance.h"
 #include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
+#include "support/own_folders.h"
 #include "support/xvfb.h"
 
 namespace scenario_host_tour_test {
@@ -119,7 +120,7 @@ protected:
 
     // Plays the scenario in the host and checks the picture of its window.
     void PlayAndCheck(const std::string& name, const std::string& scenario, bool xml) {
-        const std::string out = std::string(LV6_TOUR_DIR) + "/host_tour";
+        const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/host_tour";
         std::filesystem::create_directories(out);
         std::filesystem::remove(out + "/" + name + ".png");
         std::filesystem::remove(out + "/" + name + ".txt");

@@ -26,6 +26,7 @@
 #include "support/player/scenario_writer.h"
 #include "support/player/temp_dir.h"
 #include "support/player/tour_marks.h"
+#include "support/own_folders.h"
 #include "support/xvfb.h"
 
 namespace script_tour_test {
@@ -153,7 +154,7 @@ TEST(PlayerScriptTour, EveryButtonOfTheDemonstrationChangesTheRealWindow) {
         {DemoButton::Back, Joined(Joined(objects, {tileHome}), lamps(true, false, false)), {}},
     };
 
-    const std::string out = std::string(LV6_TOUR_DIR) + "/script_tour";
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/script_tour";
     std::filesystem::create_directories(out);
     for (int i = 0; i <= static_cast<int>(steps.size()); ++i) std::filesystem::remove(out + "/" + PictureName(i));
     std::filesystem::remove(out + "/client.txt");
@@ -376,7 +377,8 @@ TEST(PlayerScriptTour, EachKeyAsTypedRunsItsOwnCommand) {
 
     // Picture 0: no square; 1: the characters'; 2: every one; 3: all but
     // "p"'s and the left arrow's.
-    const KeysTour tour(std::string(LV6_TOUR_DIR) + "/keys_tour", places, 4, [&](std::size_t i, int picture) {
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/keys_tour";
+    const KeysTour tour(out, places, 4, [&](std::size_t i, int picture) {
         const bool character = i < characters.size();
         if (picture == 0) return false;
         if (picture == 1) return character;
@@ -386,7 +388,7 @@ TEST(PlayerScriptTour, EachKeyAsTypedRunsItsOwnCommand) {
     ASSERT_TRUE(tour.WriteMarks(dir.path() + "/marks.txt"));
     // The tour waits for each picture's squares before saving it, and fails
     // past its deadline.
-    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_SCRIPT_TOUR, file, std::string(LV6_TOUR_DIR) + "/keys_tour",
+    EXPECT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_SCRIPT_TOUR, file, out,
                                                dir.path() + "/marks.txt", "key", KeyWords(characters), "key",
                                                KeyWords(named), "key", "P KP_Left"}),
               0);
@@ -419,12 +421,13 @@ TEST(PlayerScriptTour, DeadKeysAndAltGrPostTheCharacterTheyCompose) {
     std::vector<lv6write::TestRect> places;
     const std::string file = WriteKeysScenario(dir.path(), keys, places);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    const KeysTour tour(std::string(LV6_TOUR_DIR) + "/dead_keys_tour", places, 2,
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/dead_keys_tour";
+    const KeysTour tour(out, places, 2,
                         [&](std::size_t i, int picture) { return picture == 1 && i < composed.size(); });
     ASSERT_TRUE(tour.WriteMarks(dir.path() + "/marks.txt"));
     EXPECT_EQ(testsupport::RunUnderXvfb(xvfb,
                                         {"/bin/sh", "-c", "setxkbmap -layout us -variant intl && exec \"$0\" \"$@\"",
-                                         LV6_SCRIPT_TOUR, file, std::string(LV6_TOUR_DIR) + "/dead_keys_tour",
+                                         LV6_SCRIPT_TOUR, file, out,
                                          dir.path() + "/marks.txt", "key", KeyWords(composed)},
                                         "-noreset"),
               0);
@@ -448,7 +451,7 @@ TEST(PlayerScriptTour, AClickOnTheBackdropLeavesTheSceneInFrontAndActive) {
     // Picture 0: no square; 1: A typed; 2: after a click above-left of the
     // scene; 3: after one below-right of it; 4: B typed too, as the keys
     // still go to the scene.
-    const std::string out = std::string(LV6_TOUR_DIR) + "/backdrop_tour";
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/backdrop_tour";
     const KeysTour tour(out, places, 5,
                         [](std::size_t i, int picture) { return (i == 0 && picture > 0) || picture == 4; });
     ASSERT_TRUE(tour.WriteMarks(dir.path() + "/marks.txt"));
@@ -496,7 +499,7 @@ TEST(PlayerScriptTour, TheBackdropFollowsTheMinimisedSceneAndAClickOnItBringsThe
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     // Picture 0: the start; 1: minimised; 2: after Alt+Tab; 3: A typed;
     // 4: covered; 5: after a click on the backdrop; 6: A typed again.
-    const std::string out = std::string(LV6_TOUR_DIR) + "/minimised_tour";
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/minimised_tour";
     KeysTour tour(out, places, 7, [](std::size_t, int picture) { return picture >= 3 && picture <= 5; });
     // Beside the scene, above-left and below-right (the scene is 320 x 140),
     // and its middle, where the other window lies while it covers it.

@@ -21,6 +21,7 @@
 #include "support/player/colour_distance.h"
 #include "support/player/temp_dir.h"
 #include "support/player/tour_marks.h"
+#include "support/own_folders.h"
 #include "support/xvfb.h"
 
 namespace skin_tour_test {
@@ -104,7 +105,7 @@ TEST(PlayerSkinTour, TheWindowIsFramelessAndCutToTheSkinOverTheDesktop) {
     lv6test::TempDir dir;
     WriteSkinScenario(dir.path(), "skin.lvp");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    const std::string out = std::string(LV6_TOUR_DIR) + "/skin_tour";
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/skin_tour";
     std::filesystem::create_directories(out);
 
     // Inside the outline: the skin under the scene, the object over it.

@@ -23,6 +23,7 @@
 #include "support/player/scenario_writer.h"
 #include "support/player/colour_distance.h"
 #include "support/player/temp_dir.h"
+#include "support/own_folders.h"
 #include "support/xvfb.h"
 
 namespace window_tour_test {
@@ -160,7 +161,7 @@ TEST(PlayerWindowTour, ScriptsMoveCentreDragAlertFillAndReskinTheWindow) {
     lv6test::TempDir dir;
     WriteWindowScenario(dir.path(), "window.lvp");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    const std::string out = std::string(LV6_TOUR_DIR) + "/window_tour";
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/window_tour";
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
     ASSERT_EQ(testsupport::RunUnderXvfb(xvfb, {LV6_WINDOW_TOUR, dir.path() + "/window.lvp", out}), 0);
@@ -243,7 +244,7 @@ TEST(PlayerWindowTour, TheTitleBarGoesAndComesBackUnderAWindowManager) {
     lv6test::TempDir dir;
     WriteWindowScenario(dir.path(), "window.lvp");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    const std::string out = std::string(LV6_TOUR_DIR) + "/window_title_tour";
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/window_title_tour";
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
     const std::string ready = dir.path() + "/wm-ready";

@@ -1,9 +1,10 @@
 #pragma once
 // The main of the checks that run the player's Qt backends in a window
 // system (offscreen or a virtual X display): the first argument names the
-// folder for their pictures, and whatever happens a check ends within a
-// few minutes. Also the loop those checks run their windows with: for a
-// while, or until what a check asserts holds.
+// folder their pictures are published into (they are written in a folder
+// of the run's own, see support/own_folders.h), and whatever happens a
+// check ends within a few minutes. Also the loop those checks run their
+// windows with: for a while, or until what a check asserts holds.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/qt_backends.h"
+#include "support/own_folders.h"
 
 namespace lv6test {
 
@@ -70,7 +72,7 @@ inline bool RunHostLoopUntilAtRest(const QRect& area) {
 
 inline int RunQtChecks(int argc, char** argv, std::string& pictures) {
     ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1) pictures = argv[1];
+    if (argc > 1) pictures = testsupport::PictureFolder(argv[1]);
     if (!tbx::InstallQtBackends()) return 2;
     // Beyond every check's own deadlines: only a check that hangs meets it.
     QTimer::singleShot(300000, [] { std::_Exit(3); });

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/own_folders.h"
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
@@ -30,7 +31,7 @@ constexpr int kSwatchX = 102, kSwatchY = 383;
 TEST(Screenshot, TheSamplePanelAndAFileDialogInRealWindows) {
     const std::string xvfb = FindInPath("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string out = KDX_SCREENSHOT_DIR;
+    const std::string out = testsupport::PictureFolder(KDX_SCREENSHOT_DIR);
     std::filesystem::create_directories(out);
     for (const char* f : {"sample_panel.png", "file_dialog.png", "file_dialog.txt", "file_dialog_list.txt",
                           "file_dialog_overwrite.txt"})

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "support/own_folders.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -23,19 +23,10 @@ TEST(Stacking, AClickOnTheWindowBehindLeavesEachDialogOnTop) {
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
     if (FindInPath("openbox").empty()) GTEST_SKIP() << "no window manager (openbox) is installed";
     if (FindInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string out = KDX_STACKING_DIR;
-    std::filesystem::create_directories(out);
-    const std::string results = out + "/stacking.txt", ready = out + "/wm-ready";
-    std::filesystem::remove(results);
-    std::filesystem::remove(ready);
-    // The helper starts once the window manager says it runs (it runs its
-    // start-up command then), so that it manages the helper's windows.
+    const testsupport::OwnFolder out("kdx-stacking");
+    const std::string results = out / "stacking.txt", ready = out / "wm-ready";
     ASSERT_EQ(testsupport::RunUnderXvfb(
-                  xvfb, {"/bin/sh", "-c",
-                         "openbox --startup \"touch $1\" >/dev/null 2>&1 & i=0; "
-                         "while [ ! -e \"$1\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; "
-                         "shift; exec \"$0\" \"$@\"",
-                         KDX_STACKING_HELPER, ready, KDX_UI_TEST_PANELS, results}),
+                  xvfb, testsupport::UnderWindowManager(ready, {KDX_STACKING_HELPER, KDX_UI_TEST_PANELS, results})),
               0);
     std::ifstream in(results);
     std::map<std::string, std::string> lines;
