@@ -570,7 +570,9 @@ TEST_F(TextTableTest, KeptTablesAnswerForTheFileTheirPathNamesNow) {
         EXPECT_EQ(Cell("Linked", 0, 1), "first");
         EXPECT_EQ(Cell("Second", 0, 1), "second");
         EXPECT_EQ(Cell("First", 0, 1), "first");
-        if (round > 0) EXPECT_EQ(TextTableFileReads(), reads) << "not kept";
+        if (round > 0) {
+            EXPECT_EQ(TextTableFileReads(), reads) << "not kept";
+        }
     }
     ASSERT_TRUE(lv6test::SetModificationTime(TablePath("First"), 1000000000));
     EXPECT_EQ(Cell("First", 0, 1), "first");
