@@ -143,7 +143,7 @@ bool Children(Source& source, std::int64_t from, std::int64_t to, std::vector<At
     };
     std::int64_t at = from;
     for (std::size_t n = 0; to - at >= 8; ++n) {
-        if (n % kStepsBetweenStopChecks == 0 && StopRequested()) return refuse(kStopHeardIn);
+        if (n > 0 && n % kStepsBetweenStopChecks == 0 && StopRequested()) return refuse(kStopHeardIn);
         std::uint8_t head[16];
         if (!source.Read(at, 8, head)) return refuse(kAtomPastItsContainer);
         Atom atom;
@@ -1133,9 +1133,9 @@ private:
 };
 
 OSErr PanoramaReader::Read() {
-    // A step that heard a stop request ends the reading, whatever it made
-    // of what it had read by then.
-    const auto heard = [](OSErr err) { return StopRequested() ? userCanceledErr : err; };
+    // A step that failed having heard a stop request was cut short by it,
+    // whatever it made of what it had read by then.
+    const auto heard = [](OSErr err) { return err != noErr && StopRequested() ? userCanceledErr : err; };
     if (const OSErr err = heard(ReadMovieAtom()); err != noErr || !qtvr) return err;
     if (const OSErr err = CheckViewSize(); err != noErr) return err;
     if (const OSErr err = heard(ReadSampleTables()); err != noErr) return err;
