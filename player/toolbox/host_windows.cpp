@@ -24,6 +24,7 @@
 #include "player/toolbox/qt_storage.h"
 #include "player/toolbox/text_encoding.h"
 #include "player/toolbox/user.h"
+#include "player/toolbox/work_steps.h"
 
 namespace tbx {
 
@@ -121,6 +122,7 @@ void OnTerminationSignal(int sig) {
     const int saved = errno;
     const long long now = MonotonicNs();
     g_stopRequested.store(true);
+    detail::NoteStopRequestSteps();
     detail::StopRequestCame();
     const long long since = g_unservedSinceNs.load();
     if (since == 0) {
@@ -392,6 +394,7 @@ void RestoreSignalHandlers() {
     g_handlersInstalled = false;
     g_stopRequested.store(false);
     g_unservedSinceNs.store(0);
+    detail::ForgetStopSteps();
 }
 
 bool InstallSignalHandlers() {
@@ -1198,7 +1201,11 @@ void WatchStopRequests(bool on) {
     TellWatcher();
 }
 
-bool StopRequested() { return g_handlersInstalled && g_stopRequested.load(); }
+bool StopRequested() {
+    if (!g_handlersInstalled || !g_stopRequested.load()) return false;
+    detail::NoteStopHeardSteps();
+    return true;
+}
 
 bool StopRequestsWatched() { return g_handlersInstalled; }
 

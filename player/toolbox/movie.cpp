@@ -316,13 +316,16 @@ namespace {
 // What a panorama movie read (its file, or the still shown in its place),
 // kept when the movie is disposed of without ever being served: a screen
 // draws a movie's first picture with a movie of its own, disposes of it,
-// then opens the movie. The next movie made of a file takes what was kept
+// then opens the movie. A file refused as a panorama is kept as its
+// refusal, so that the movie after the first picture is refused without
+// reading it again. The next movie made of a file takes what was kept
 // when it is that file unchanged and drops it otherwise, so that at most
 // one is ever kept, and only until then.
 struct KeptPanorama {
     MovieFileOrigin origin;
     std::unique_ptr<PanoramaMovieFile> file;
     std::unique_ptr<MovieSource> still;
+    OSErr refusal = noErr;
 };
 
 std::optional<KeptPanorama>& Kept() {
@@ -350,6 +353,10 @@ bool NewMovieFromKept(Movie* movie, const MovieFileOrigin& origin, OSErr* err) {
     std::optional<KeptPanorama> kept = std::move(Kept());
     Kept().reset();
     if (!kept || origin.path.empty() || !(kept->origin == origin)) return false;
+    if (kept->refusal != noErr) {
+        *err = kept->refusal;
+        return true;
+    }
     *err = kept->file ? NewMovieFromPanorama(movie, std::move(kept->file))
                       : NewMovieFromSource(movie, std::move(kept->still));
     if (*err == noErr) (*movie)->origin = origin;
@@ -374,6 +381,8 @@ OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/
     // every load of the file.
     if (!refused.empty() && RefusalsSaid().insert(file->second + ": " + refused).second)
         std::fprintf(stderr, "%s: %s\n", file->second.c_str(), refused.c_str());
+    if (err != noErr && !refused.empty() && !origin.path.empty())
+        Kept() = KeptPanorama{origin, nullptr, nullptr, err};
     if (err != noErr) return err;
     if (panorama || !still.picture.pixels.empty()) {
         const OSErr made = panorama ? NewMovieFromPanorama(movie, std::move(panorama))

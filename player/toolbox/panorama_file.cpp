@@ -20,6 +20,7 @@
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_writer.h"
 #include "player/toolbox/panorama.h"
+#include "player/toolbox/work_steps.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -125,6 +126,10 @@ struct Atom {
     std::int64_t Length() const { return end - body; }
 };
 
+// A container of a million atoms (a file may be made of them) takes a
+// while to go through: a stop request ends it, false, as damage would.
+constexpr const char* kStopHeardIn = "a stop heard in ";
+
 // The atoms filling [from, to); false when one does not fit its parent
 // (those before it are kept), with what is wrong with it in `why`. An atom
 // cut short by the end of its parent (a file cut short) is kept too, cut
@@ -137,7 +142,8 @@ bool Children(Source& source, std::int64_t from, std::int64_t to, std::vector<At
         return false;
     };
     std::int64_t at = from;
-    while (to - at >= 8) {
+    for (std::size_t n = 0; to - at >= 8; ++n) {
+        if (n > 0 && n % kStepsBetweenStopChecks == 0 && StopRequested()) return refuse(kStopHeardIn);
         std::uint8_t head[16];
         if (!source.Read(at, 8, head)) return refuse(kAtomPastItsContainer);
         Atom atom;
@@ -162,6 +168,7 @@ bool Children(Source& source, std::int64_t from, std::int64_t to, std::vector<At
         atom.end = at + size;
         atoms->push_back(atom);
         at = atom.end;
+        CountWorkSteps(1);
     }
     // A few stray bytes at the end of a container are tolerated, as
     // writers pad; a partial atom header is not an atom.
@@ -276,11 +283,49 @@ OSErr ReadIdList(Source& source, const Atom& atom, std::vector<std::uint32_t>* i
     return noErr;
 }
 
-// A table atom's body after its version, flags and entry count; the count
-// checked against the bytes there. False, refused as `what`'s, when it is
-// missing, cut short or counts more entries than it holds.
-bool ReadTable(Source& source, const Atom* atom, std::int64_t entrySize, std::string* entries, std::int64_t* count,
-               Refusal& refuse, const char* what) {
+// A table's entries, read from the file a slice at a time as a loop goes
+// through them: a table of a million entries is never in memory whole,
+// and a stop request is heard before each slice. The entries read are
+// steps of the work.
+class TableEntries {
+public:
+    TableEntries() = default;
+    TableEntries(Source& source, std::int64_t first, std::int64_t count, std::int64_t entrySize)
+        : source_(&source), first_(first), count_(count), size_(entrySize) {}
+
+    std::int64_t Count() const { return count_; }
+    // Entry i (below Count()), valid until the next call; null when it
+    // cannot be read or a stop request was heard (Stopped()).
+    const std::uint8_t* At(std::int64_t i) {
+        if (i < from_ || i >= from_ + loaded_) {
+            if (StopRequested()) {
+                stopped_ = true;
+                return nullptr;
+            }
+            const std::int64_t n = std::min(count_ - i, kStepsBetweenStopChecks);
+            bytes_.resize(static_cast<std::size_t>(n * size_));
+            from_ = i;
+            loaded_ = source_->Read(first_ + i * size_, bytes_.size(), bytes_.data()) ? n : 0;
+            if (loaded_ == 0) return nullptr;
+            CountWorkSteps(n);
+        }
+        return bytes_.data() + (i - from_) * size_;
+    }
+    bool Stopped() const { return stopped_; }
+
+private:
+    Source* source_ = nullptr;
+    std::int64_t first_ = 0, count_ = 0, size_ = 1;
+    std::int64_t from_ = 0, loaded_ = 0;
+    std::vector<std::uint8_t> bytes_;
+    bool stopped_ = false;
+};
+
+// A table atom's entries after its version, flags and entry count; the
+// count checked against the bytes there. False, refused as `what`'s, when
+// it is missing, cut short or counts more entries than it holds.
+bool ReadTable(Source& source, const Atom* atom, std::int64_t entrySize, TableEntries* entries, Refusal& refuse,
+               const char* what) {
     const auto refused = [&](const char* how) {
         refuse(invalidMovie, std::string(what) + how);
         return false;
@@ -288,16 +333,102 @@ bool ReadTable(Source& source, const Atom* atom, std::int64_t entrySize, std::st
     if (!atom) return refused(" missing");
     std::uint8_t head[8];
     if (atom->Length() < 8 || !source.Read(atom->body, 8, head)) return refused(" cut short");
-    *count = Big32(head + 4);
-    if (*count > (atom->Length() - 8) / entrySize)
-        return refused((" counting " + std::to_string(*count) + " entries, more than it holds").c_str());
-    if (!source.ReadString(atom->body + 8, *count * entrySize, atom->Length(), entries)) return refused(" cut short");
+    const std::int64_t count = Big32(head + 4);
+    if (count > (atom->Length() - 8) / entrySize)
+        return refused((" counting " + std::to_string(count) + " entries, more than it holds").c_str());
+    *entries = TableEntries(source, atom->body + 8, count, entrySize);
     return true;
 }
 
-// A table of a million samples takes a while to go through: a stop request
-// is heard every so many entries.
-bool StopHeardAt(std::int64_t entry) { return (entry & 0x3FFF) == 0 && StopRequested(); }
+// Goes through [0, count) a slice at a time: `each(from, to)` does a
+// slice's work and answers noErr to go on. A stop request is heard before
+// each slice; the steps are counted after it.
+template <typename Each>
+OSErr InListeningSlices(std::int64_t count, Each each) {
+    for (std::int64_t from = 0; from < count; from += kStepsBetweenStopChecks) {
+        if (StopRequested()) return userCanceledErr;
+        const std::int64_t to = std::min(count, from + kStepsBetweenStopChecks);
+        if (const OSErr err = each(from, to); err != noErr) return err;
+        CountWorkSteps(to - from);
+    }
+    return noErr;
+}
+
+// What an entry that did not come means: a stop heard, or the table cut
+// short.
+OSErr EntryMissing(const TableEntries& table, Refusal& refuse, const char* what) {
+    return table.Stopped() ? userCanceledErr : refuse(invalidMovie, std::string(what) + " cut short");
+}
+
+// The samples' times, from the time-to-sample table's runs.
+OSErr ReadSampleTimes(TableEntries& stts, Track* track, const std::string& samples, Refusal& refuse) {
+    std::int64_t e = 0, left = 0, delta = 0, time = 0;
+    return InListeningSlices(static_cast<std::int64_t>(track->samples.size()), [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t n = from; n < to; ++n) {
+            while (left == 0) {
+                if (e == stts.Count())
+                    return refuse(invalidMovie,
+                                  "a time-to-sample table timing " + std::to_string(n) + " of " + samples);
+                const std::uint8_t* entry = stts.At(e++);
+                if (!entry) return EntryMissing(stts, refuse, "a time-to-sample table");
+                left = Big32(entry);
+                delta = Big32(entry + 4);
+            }
+            track->samples[n].time = time;
+            track->samples[n].duration = delta;
+            time += delta;
+            --left;
+        }
+        return noErr;
+    });
+}
+
+// The samples' offsets: chunks of samples laid one after the other, each
+// chunk at its offset. The entries' first chunks rise, so each chunk is
+// visited once; a run of chunks of no sample is passed at once.
+OSErr ReadSampleOffsets(Source& source, TableEntries& stsc, TableEntries& stco, bool wide, Track* track,
+                        const std::string& samples, Refusal& refuse) {
+    const std::int64_t chunks = stco.Count();
+    std::int64_t e = 0, chunk = 0, last = 0, perChunk = 0, placed = 0, offset = 0;
+    return InListeningSlices(static_cast<std::int64_t>(track->samples.size()), [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t n = from; n < to; ++n) {
+            while (placed == perChunk) {
+                if (chunk < last && perChunk > 0) {
+                    ++chunk;
+                } else {
+                    if (e == stsc.Count())
+                        return refuse(invalidMovie, "chunks placing " + std::to_string(n) + " of " + samples);
+                    const std::uint8_t* entry = stsc.At(e);
+                    if (!entry) return EntryMissing(stsc, refuse, "a sample-to-chunk table");
+                    const std::int64_t first = Big32(entry);
+                    perChunk = Big32(entry + 4);
+                    last = chunks;
+                    if (++e < stsc.Count()) {
+                        const std::uint8_t* next = stsc.At(e);
+                        if (!next) return EntryMissing(stsc, refuse, "a sample-to-chunk table");
+                        last = std::int64_t{Big32(next)} - 1;
+                    }
+                    if (first < 1 || last < first || last > chunks)
+                        return refuse(invalidMovie, "a sample-to-chunk table going back or past its " +
+                                                        std::to_string(chunks) + " chunks");
+                    chunk = first;
+                }
+                placed = 0;
+                if (perChunk == 0) continue;
+                const std::uint8_t* at = stco.At(chunk - 1);
+                if (!at) return EntryMissing(stco, refuse, "a chunk offset table");
+                offset = wide ? static_cast<std::int64_t>(Big64(at)) : Big32(at);
+            }
+            Sample& s = track->samples[n];
+            if (offset < 0 || offset > source.Size() || s.size > source.Size() - offset)
+                return refuse(invalidMovie, "a sample past the end of the file");
+            s.offset = offset;
+            offset += s.size;
+            ++placed;
+        }
+        return noErr;
+    });
+}
 
 // `room`: how many more samples the movie's tracks may have together.
 OSErr ReadSampleTable(Source& source, const Atom& stbl, Track* track, std::int64_t* room, Refusal& refuse) {
@@ -305,16 +436,14 @@ OSErr ReadSampleTable(Source& source, const Atom& stbl, Track* track, std::int64
     const char* why = nullptr;
     if (!Children(source, stbl.body, stbl.end, &atoms, &why))
         return refuse(invalidMovie, std::string(why) + "a sample table");
-    std::string stsd, stts, stsc, stco;
-    std::int64_t descriptions = 0, timeEntries = 0, chunkEntries = 0, chunks = 0;
+    TableEntries stts, stsc, stco;
     // The sample descriptions: only the first is read, whole.
     const Atom* sd = Find(atoms, Code("stsd"));
     if (!sd || sd->Length() < 8) return refuse(invalidMovie, "a sample description table missing or cut short");
     {
         std::uint8_t head[12];
         if (!source.Read(sd->body, 8, head)) return refuse(invalidMovie, "a sample description table cut short");
-        descriptions = Big32(head + 4);
-        if (descriptions > 0) {
+        if (Big32(head + 4) > 0) {
             if (sd->Length() < 12 || !source.Read(sd->body + 8, 4, head + 8))
                 return refuse(invalidMovie, "a sample description cut short");
             const std::int64_t size = Big32(head + 8);
@@ -326,12 +455,12 @@ OSErr ReadSampleTable(Source& source, const Atom& stbl, Track* track, std::int64
                                                 std::to_string(kLargestInfoSample) + " it may have");
         }
     }
-    if (!ReadTable(source, Find(atoms, Code("stts")), 8, &stts, &timeEntries, refuse, "a time-to-sample table") ||
-        !ReadTable(source, Find(atoms, Code("stsc")), 12, &stsc, &chunkEntries, refuse, "a sample-to-chunk table"))
+    if (!ReadTable(source, Find(atoms, Code("stts")), 8, &stts, refuse, "a time-to-sample table") ||
+        !ReadTable(source, Find(atoms, Code("stsc")), 12, &stsc, refuse, "a sample-to-chunk table"))
         return invalidMovie;
     const Atom* co64 = Find(atoms, Code("co64"));
     const bool wide = co64 && !Find(atoms, Code("stco"));
-    if (!ReadTable(source, wide ? co64 : Find(atoms, Code("stco")), wide ? 8 : 4, &stco, &chunks, refuse,
+    if (!ReadTable(source, wide ? co64 : Find(atoms, Code("stco")), wide ? 8 : 4, &stco, refuse,
                    "a chunk offset table"))
         return invalidMovie;
 
@@ -343,67 +472,27 @@ OSErr ReadSampleTable(Source& source, const Atom& stbl, Track* track, std::int64
     const std::int64_t commonSize = Big32(head + 4);
     const std::int64_t count = Big32(head + 8);
     const std::string samples = std::to_string(count) + " samples";
-    std::string sizes;
-    if (commonSize == 0) {
-        if (count > (sz->Length() - 12) / 4)
-            return refuse(invalidMovie, "a sample size table counting " + samples + ", more than it holds");
-        if (!source.ReadString(sz->body + 12, count * 4, sz->Length(), &sizes))
-            return refuse(invalidMovie, "a sample size table cut short");
-    } else if (count > source.Size() / commonSize) {
+    if (commonSize == 0 && count > (sz->Length() - 12) / 4)
+        return refuse(invalidMovie, "a sample size table counting " + samples + ", more than it holds");
+    if (commonSize != 0 && count > source.Size() / commonSize)
         return refuse(invalidMovie, samples + " of " + std::to_string(commonSize) + " bytes, more than the file holds");
-    }
     if (count > kLargestSampleCount || count > *room)
         return refuse(invalidMovie, "tracks of " + samples + " or more together, more than the file could hold");
     *room -= count;
+    TableEntries sizes(source, sz->body + 12, commonSize == 0 ? count : 0, 4);
     // Its memory is handed over as the entries are made, between looks.
     track->samples.reserve(static_cast<std::size_t>(count));
-    for (std::int64_t i = 0; i < count; ++i) {
-        if (StopHeardAt(i)) return userCanceledErr;
-        Sample& s = track->samples.emplace_back();
-        s.size = commonSize ? commonSize : Big32(Bytes(sizes, static_cast<std::size_t>(i) * 4));
-    }
-
-    // Times.
-    std::int64_t n = 0, time = 0;
-    for (std::int64_t e = 0; e < timeEntries && n < count; ++e) {
-        const std::uint8_t* entry = Bytes(stts, static_cast<std::size_t>(e) * 8);
-        const std::int64_t run = Big32(entry);
-        const std::int64_t delta = Big32(entry + 4);
-        for (std::int64_t k = 0; k < run && n < count; ++k, ++n) {
-            if (StopHeardAt(n)) return userCanceledErr;
-            track->samples[n].time = time;
-            track->samples[n].duration = delta;
-            time += delta;
+    const OSErr made = InListeningSlices(count, [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t i = from; i < to; ++i) {
+            const std::uint8_t* size = commonSize ? nullptr : sizes.At(i);
+            if (!commonSize && !size) return EntryMissing(sizes, refuse, "a sample size table");
+            track->samples.emplace_back().size = commonSize ? commonSize : Big32(size);
         }
-    }
-    if (n < count) return refuse(invalidMovie, "a time-to-sample table timing " + std::to_string(n) + " of " + samples);
-
-    // Offsets: chunks of samples laid one after the other. The entries'
-    // first chunks rise, so each chunk is visited once.
-    n = 0;
-    for (std::int64_t e = 0; e < chunkEntries && n < count; ++e) {
-        const std::uint8_t* entry = Bytes(stsc, static_cast<std::size_t>(e) * 12);
-        const std::int64_t first = Big32(entry);
-        const std::int64_t perChunk = Big32(entry + 4);
-        const std::int64_t last = e + 1 < chunkEntries ? std::int64_t{Big32(entry + 12)} - 1 : chunks;
-        if (first < 1 || last < first || last > chunks)
-            return refuse(invalidMovie, "a sample-to-chunk table going back or past its " + std::to_string(chunks) +
-                                            " chunks");
-        for (std::int64_t c = first; c <= last && n < count; ++c) {
-            const std::size_t at = static_cast<std::size_t>(c - 1) * (wide ? 8 : 4);
-            std::int64_t offset = wide ? static_cast<std::int64_t>(Big64(Bytes(stco, at))) : Big32(Bytes(stco, at));
-            for (std::int64_t k = 0; k < perChunk && n < count; ++k, ++n) {
-                if (StopHeardAt(n)) return userCanceledErr;
-                Sample& s = track->samples[n];
-                if (offset < 0 || offset > source.Size() || s.size > source.Size() - offset)
-                    return refuse(invalidMovie, "a sample past the end of the file");
-                s.offset = offset;
-                offset += s.size;
-            }
-        }
-    }
-    if (n < count) return refuse(invalidMovie, "chunks placing " + std::to_string(n) + " of " + samples);
-    return noErr;
+        return noErr;
+    });
+    if (made != noErr) return made;
+    if (const OSErr err = ReadSampleTimes(stts, track, samples, refuse); err != noErr) return err;
+    return ReadSampleOffsets(source, stsc, stco, wide, track, samples, refuse);
 }
 
 // The track's handler is read first: damage found after it belongs to a
@@ -607,6 +696,7 @@ OSErr Drain(AVCodecContext* decoder, AVFrame* frame, int* done, int total, Take&
         av_frame_unref(frame);
         if (err != noErr) return err;
         ++*done;
+        CountWorkSteps(1);
     }
 }
 
@@ -656,6 +746,7 @@ OSErr MakePixels(std::vector<T>* pixels, std::size_t count, T value) {
     while (pixels->size() < count) {
         if (StopRequested()) return userCanceledErr;
         pixels->resize(std::min(count, pixels->size() + kSlice), value);
+        CountWorkSteps(1);
     }
     return noErr;
 }
@@ -1042,11 +1133,14 @@ private:
 };
 
 OSErr PanoramaReader::Read() {
-    if (const OSErr err = ReadMovieAtom(); err != noErr || !qtvr) return err;
+    // A step that failed having heard a stop request was cut short by it,
+    // whatever it made of what it had read by then.
+    const auto heard = [](OSErr err) { return err != noErr && StopRequested() ? userCanceledErr : err; };
+    if (const OSErr err = heard(ReadMovieAtom()); err != noErr || !qtvr) return err;
     if (const OSErr err = CheckViewSize(); err != noErr) return err;
-    if (const OSErr err = ReadSampleTables(); err != noErr) return err;
-    if (const OSErr err = ReadVrWorld(); err != noErr) return err;
-    return ReadNodes();
+    if (const OSErr err = heard(ReadSampleTables()); err != noErr) return err;
+    if (const OSErr err = heard(ReadVrWorld()); err != noErr) return err;
+    return heard(ReadNodes());
 }
 
 // The movie atom ('moov') and its tracks ('trak'). Damage counts only once
@@ -1120,6 +1214,8 @@ OSErr PanoramaReader::ReadVrWorld() {
     if (const QtAtom* vrnp = Find(atoms, Code("vrnp"))) {
         if (const OSErr err = ReadNodeList(world, *vrnp); err != noErr) return err;
     } else {
+        // Each of the track's samples a node: no more of them than a list may have.
+        if (qtvr->samples.size() > kLargestNodeCount) return refuse(invalidMovie, MoreNodesThanAllowed());
         for (std::size_t i = 0; i < qtvr->samples.size(); ++i) entries_.push_back({0, 0, static_cast<int>(i)});
     }
     if (entries_.size() > kLargestNodeCount) return refuse(invalidMovie, MoreNodesThanAllowed());

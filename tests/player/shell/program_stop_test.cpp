@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +33,7 @@
 #include "player/toolbox/child_channel.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/panorama_file.h"
+#include "player/toolbox/work_steps.h"
 #include "support/child_process.h"
 #include "support/player/loopback_http_server.h"
 #include "support/player/panorama_writer.h"
@@ -249,6 +252,17 @@ protected:
         return WhileItWorks(program, [&] { return program.output().find(tbx::kRestNote) != std::string::npos; });
     }
 
+    // The work steps from the stop to its hearing, as the program told
+    // them; none when it did not.
+    static std::optional<std::int64_t> StepsPastTheStop(const std::string& output) {
+        const std::size_t at = output.find(tbx::kStopHeardNote);
+        if (at == std::string::npos) return std::nullopt;
+        long long heard = 0, came = 0;
+        const std::string note = output.substr(at + tbx::kStopHeardNote.size());
+        if (std::sscanf(note.c_str(), "%lld after step %lld", &heard, &came) != 2) return std::nullopt;
+        return heard - came;
+    }
+
     lv6test::TempDir dir;
     tbx::ChannelServer parent;
     std::vector<std::string> heard;
@@ -380,12 +394,14 @@ TEST_F(ProgramStopTest, AStopWhileTheDisplayHoldsTheWindowsMakingEndsThePlayer) 
 
 // A stop while a panorama loads ends the player: as the tiles of the
 // largest node a panorama may have decode, in the most tiles it may have;
-// and as the sample tables of a million tiles are read (the screen's first
-// picture of it, then its movie, each read them). What the player spends
-// on the processor from the stop on is held against the whole load, made
-// in the same test by the same program left alone until its script said
-// the media was loaded; the stop comes once it has spent a twentieth of
-// that on the load.
+// and as the sample tables of a million tiles are read. The player tells
+// the work step its stop came at and the one it was heard at: between
+// them, no more than two stretches between its loops' looks at a stop,
+// whatever the machine does. What it spends on the processor from the
+// stop on, held against the whole load (made in the same test by the same
+// program left alone until its script said the media was loaded), catches
+// work that counts no steps: a load that misses the stop spends most of
+// the load after it. The stop comes once it has spent a twentieth of it.
 TEST_F(ProgramStopTest, AStopWhileAPanoramaLoadsEndsThePlayer) {
     const std::string scenario = dir / "pano.lvp";
     std::ofstream(scenario, std::ios::binary) << lv6write::PackedScenarioBytes(lv6test::PanoramaLoadingScenario());
@@ -395,14 +411,10 @@ TEST_F(ProgramStopTest, AStopWhileAPanoramaLoadsEndsThePlayer) {
     const struct {
         const char* what;
         lv6test::TestPanoramaOptions options;
-        // The whole load costs more than this many times what the player
-        // spends from the stop on: its end costs a few hundredths of the
-        // tables' load, a read that misses the stop half of it.
-        int times;
     } cases[] = {
         {"tiles decoding",
-         lv6test::OneTileNamedOverTestPanorama(tbx::kLargestPanoramaWidth, tbx::kLargestPanoramaHeight, 64, 64), 8},
-        {"sample tables read", tables, 4},
+         lv6test::OneTileNamedOverTestPanorama(tbx::kLargestPanoramaWidth, tbx::kLargestPanoramaHeight, 64, 64)},
+        {"sample tables read", tables},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -429,8 +441,12 @@ TEST_F(ProgramStopTest, AStopWhileAPanoramaLoadsEndsThePlayer) {
         const std::optional<int> status = player->Wait();
         EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << player->output();
         const long long stopped = player->CpuMilliseconds() - before;
-        EXPECT_LT(c.times * stopped, whole) << stopped << " ms of processor time from the stop on, " << whole
+        EXPECT_LT(2 * stopped, whole) << stopped << " ms of processor time from the stop on, " << whole
                                       << " ms for the whole load";
+        const std::optional<std::int64_t> past = StepsPastTheStop(player->output());
+        ASSERT_TRUE(past) << "the load did not hear the stop\n" << player->output();
+        EXPECT_GE(*past, 0) << player->output();
+        EXPECT_LE(*past, 2 * tbx::kStepsBetweenStopChecks) << player->output();
         // The load was not over, and nothing was said against the file.
         parent.Service();
         EXPECT_TRUE(heard.empty()) << heard.front();

@@ -20,6 +20,7 @@
 #include "player/toolbox/movie_writer.h"
 #include "player/data/tools/writer/effect_description_writer.h"
 #include "player/toolbox/panorama.h"
+#include "player/toolbox/work_steps.h"
 #include "support/player/address_space.h"
 #include "support/player/colour_distance.h"
 #include "support/player/movie_encoder.h"
@@ -724,6 +725,74 @@ TEST_F(PanoramaFileTest, AStopRequestEndsTheReadingOfTheSampleTables) {
     EXPECT_EQ(refused, "");
     EXPECT_EQ(PanoramaMovieFile::Open(path, &file, &refused), tbx::badImageDescription);
     EXPECT_NE(refused, "");
+}
+
+// A stop that comes anywhere in the reading of a million tiles' tables
+// (the atoms gone through, each table's entries, the samples made) is
+// heard within two stretches between the reader's looks at a stop, and
+// ends the reading with nothing said against the file. The stops are
+// swept over the whole reading, measured first in its own steps.
+TEST_F(PanoramaFileTest, AStopAnywhereInTheSampleTablesIsHeardWithinTwoStretches) {
+    TestPanoramaOptions options = lv6test::OneTileNamedOverTestPanorama(1024, 1024, 1024, 1024);
+    options.codec = "rawvideo";
+    const std::string path = Write(options);
+    std::unique_ptr<PanoramaMovieFile> file;
+    std::string refused;
+    const std::int64_t start = tbx::WorkSteps();
+    ASSERT_EQ(PanoramaMovieFile::Open(path, &file, &refused), tbx::badImageDescription);
+    const std::int64_t whole = tbx::WorkSteps() - start;
+    ASSERT_GT(whole, 3 * 1024 * 1024);
+    constexpr int kStops = 7;
+    for (int i = 0; i < kStops; ++i) {
+        // Odd offsets, so that stops fall inside stretches, not on their edges.
+        const std::int64_t at = whole * i / kStops + 1 + 977 * i;
+        SCOPED_TRACE("a stop at step " + std::to_string(at) + " of " + std::to_string(whole));
+        refused = "before";
+        tbx::WatchStopRequests(true);
+        tbx::RequestStopAtWorkStep(tbx::WorkSteps() + at);
+        const OSErr err = PanoramaMovieFile::Open(path, &file, &refused);
+        const std::int64_t past = tbx::WorkStepsPastStop();
+        const bool stopped = tbx::StopRequested();
+        tbx::RequestStopAtWorkStep(-1);
+        tbx::WatchStopRequests(false);
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(err, tbx::userCanceledErr);
+        EXPECT_EQ(refused, "");
+        EXPECT_FALSE(file);
+        EXPECT_GE(past, 0);
+        EXPECT_LE(past, 2 * tbx::kStepsBetweenStopChecks);
+    }
+}
+
+// A screen reads its movie twice (its first picture, then the movie): a
+// file refused as a panorama is read the first time only, and refused the
+// second alike; changed, it is read again.
+TEST_F(PanoramaFileTest, AFileRefusedAsAPanoramaIsReadOnceUntilItChanges) {
+    const auto opened = [](const std::string& path, std::int64_t* steps) {
+        tbx::FSSpec spec;
+        tbx::FSSpecFromHostPath(path, spec);
+        std::int16_t ref = 0;
+        EXPECT_EQ(tbx::OpenMovieFile(&spec, &ref, 1), tbx::noErr);
+        tbx::Movie movie = nullptr;
+        const std::int64_t before = tbx::WorkSteps();
+        const OSErr err = tbx::NewMovieFromFile(&movie, ref, tbx::newMovieActive);
+        *steps = tbx::WorkSteps() - before;
+        EXPECT_FALSE(movie);
+        tbx::CloseMovieFile(ref);
+        return err;
+    };
+    TestPanoramaOptions options = lv6test::OneTileNamedOverTestPanorama(520, 512, 65, 64);
+    const std::string path = Write(options);
+    std::int64_t first = 0, second = 0, changed = 0;
+    EXPECT_EQ(opened(path, &first), tbx::badImageDescription);
+    EXPECT_EQ(opened(path, &second), tbx::badImageDescription);
+    options = lv6test::OneTileNamedOverTestPanorama(528, 512, 66, 64);
+    Write(options);
+    EXPECT_EQ(opened(path, &changed), tbx::badImageDescription);
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(second, 0);
+    EXPECT_GT(changed, 0);
+    tbx::ResetMovies();
 }
 
 // A hot-spot picture declared 16384 x 4096 (64 MB) over tiles of 64 x 32,
