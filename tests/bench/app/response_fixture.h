@@ -67,16 +67,23 @@ protected:
         c.setButeeHaute(4085);
     }
 
+    // KorDynG as a record of `kind` on axis 1 in physical units, showing its
+    // set-point and position.
+    static KorDynReponse& AxisOneRecord(int kind) {
+        KorDynReponse& r = KorDynG;
+        r.setAxe(1);
+        r.setUnites(0);
+        r.setTypeReponse(kind);
+        r.setAffichee(kKorDynConsigne, 1);
+        r.setAffichee(kKorDynPosition, 1);
+        return r;
+    }
+
     // The record set for a position step of `amplitude` points on axis 1 in
     // physical units, applied `stepAtMs` into a recording of `durationMs`,
     // with its set-point and position.
     static void StepSettings(int durationMs, int amplitude, int stepAtMs = 0) {
-        KorDynReponse& r = KorDynG;
-        r.setAxe(1);
-        r.setUnites(0);
-        r.setTypeReponse(kKorDynEchelon);
-        r.setAffichee(kKorDynConsigne, 1);
-        r.setAffichee(kKorDynPosition, 1);
+        KorDynReponse& r = AxisOneRecord(kKorDynEchelon);
         r.setDuree(durationMs);
         r.setDecalage(stepAtMs);
         r.setAmplitudeEchelon(amplitude);
@@ -86,12 +93,7 @@ protected:
     // set-point that steps from `from` to `to` at sample 1.
     template <typename F>
     static void StepRecord(int n, int from, int to, F positions, int kind = kKorDynEchelon) {
-        KorDynReponse& r = KorDynG;
-        r.setAxe(1);
-        r.setUnites(0);
-        r.setTypeReponse(kind);
-        r.setAffichee(kKorDynConsigne, 1);
-        r.setAffichee(kKorDynPosition, 1);
+        KorDynReponse& r = AxisOneRecord(kind);
         r.setCouleur(kKorDynConsigne, 0x808080);
         r.setCouleur(kKorDynPosition, 0x008000);
         r.setCouleurFond(0xFFFFFF);
