@@ -401,7 +401,9 @@ TEST_F(ProgramStopTest, AStopWhileTheDisplayHoldsTheWindowsMakingEndsThePlayer) 
 // stop on, held against the whole load (made in the same test by the same
 // program left alone until its script said the media was loaded), catches
 // work that counts no steps: a load that misses the stop spends most of
-// the load after it. The stop comes once it has spent a twentieth of it.
+// the load after it. The program's own end, timed after that load, is not
+// load work: on a fast machine it costs about as much as a load of sample
+// tables. The stop comes once it has spent a twentieth of the load.
 TEST_F(ProgramStopTest, AStopWhileAPanoramaLoadsEndsThePlayer) {
     const std::string scenario = dir / "pano.lvp";
     std::ofstream(scenario, std::ios::binary) << lv6write::PackedScenarioBytes(lv6test::PanoramaLoadingScenario());
@@ -420,17 +422,19 @@ TEST_F(ProgramStopTest, AStopWhileAPanoramaLoadsEndsThePlayer) {
         SCOPED_TRACE(c.what);
         std::string error;
         ASSERT_TRUE(lv6test::WriteTestPanorama(dir / "Data/pano.mov", c.options, &error)) << error;
-        long long whole = -1;
+        long long whole = -1, ending = -1;
         {
             const auto player = Start({scenario});
             ASSERT_GT(player->pid(), 0);
             ASSERT_TRUE(Heard(*player, "Loading")) << player->output();
             const long long before = player->CpuMilliseconds();
             ASSERT_TRUE(Heard(*player, "Loaded")) << player->output();
-            whole = player->CpuMilliseconds() - before;
+            const long long loaded = player->CpuMilliseconds();
+            whole = loaded - before;
             ASSERT_EQ(::kill(player->pid(), SIGTERM), 0);
             const std::optional<int> status = player->Wait();
             EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << player->output();
+            ending = player->CpuMilliseconds() - loaded;
         }
         const auto player = Start({scenario});
         ASSERT_GT(player->pid(), 0);
@@ -441,8 +445,9 @@ TEST_F(ProgramStopTest, AStopWhileAPanoramaLoadsEndsThePlayer) {
         const std::optional<int> status = player->Wait();
         EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << player->output();
         const long long stopped = player->CpuMilliseconds() - before;
-        EXPECT_LT(2 * stopped, whole) << stopped << " ms of processor time from the stop on, " << whole
-                                      << " ms for the whole load";
+        EXPECT_LT(2 * (stopped - ending), whole)
+            << stopped << " ms of processor time from the stop on, " << ending << " ms for the end alone after the load, "
+            << whole << " ms for the whole load";
         const std::optional<std::int64_t> past = StepsPastTheStop(player->output());
         ASSERT_TRUE(past) << "the load did not hear the stop\n" << player->output();
         EXPECT_GE(*past, 0) << player->output();
