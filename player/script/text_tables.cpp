@@ -140,6 +140,12 @@ std::string_view RawField(std::int32_t n, std::string_view line) {
     return end == std::string_view::npos ? line.substr(start) : line.substr(start, end - start);
 }
 
+// Field n of a line as a cell gives it: as stored, without its line feeds.
+std::string FieldText(std::int32_t n, std::string_view line) {
+    std::string scratch;
+    return std::string(WithoutFeeds(RawField(n, line), scratch));
+}
+
 // The longest decimal number at the text's start (a sign, digits, a point
 // and digits); 0 without one.
 double LeadingNumber(std::string_view text) {
@@ -785,8 +791,7 @@ bool TextTableLine(std::string_view text, std::int32_t index, std::string& out) 
 }
 
 void TextTableField(std::int32_t n, std::string_view line, std::string& out) {
-    std::string scratch;
-    out = text_tables_impl::WithoutFeeds(text_tables_impl::RawField(n, line), scratch);
+    out = text_tables_impl::FieldText(n, line);
 }
 
 bool TextTableFieldMatches(std::string_view pattern, std::string_view field) {
@@ -799,8 +804,7 @@ std::string TextTableCell(std::string_view text, std::int32_t line, std::int32_t
     text_tables_impl::LineWalk walk(text);
     std::string_view raw;
     if (!walk.Skip(line) || !walk.Next(raw)) return out;
-    TextTableField(field, raw, out);
-    return out;
+    return text_tables_impl::FieldText(field, raw);
 }
 
 std::int16_t FindTextTableLineIn(std::string_view text, std::int32_t field, std::string_view pattern, bool restart) {
@@ -828,8 +832,7 @@ std::int16_t FindTextTableLineIn(const TextTableText& table, std::int32_t field,
 std::string TextTableCell(const TextTableText& table, std::int32_t line, std::int32_t field) {
     std::string_view raw;
     if (!table.RawLine(line, raw)) return std::string(kTextTableOutOfRange);
-    std::string scratch;
-    return std::string(text_tables_impl::WithoutFeeds(text_tables_impl::RawField(field, raw), scratch));
+    return text_tables_impl::FieldText(field, raw);
 }
 
 std::int64_t CountTextTableLineEnds(std::string_view text) {
