@@ -1,9 +1,10 @@
 #include "support/player/temp_dir.h"
 
+#include "support/own_folders.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -13,11 +14,7 @@
 
 namespace lv6test {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lv6test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
+TempDir::TempDir() : path_(testsupport::MakeOwnFolder("lv6test")) {}
 
 TempDir::~TempDir() {
     std::error_code ec;
