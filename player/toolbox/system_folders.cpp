@@ -72,8 +72,11 @@ void SetProgramFileOverride(const std::string& hostPath) { g_programOverride = h
 std::string ModuleFilePath(const void* address) {
     Dl_info info{};
     if (!address || ::dladdr(address, &info) == 0 || !info.dli_fname || !*info.dli_fname) return {};
-    // The program's own name may be the one it was started by.
-    char* real = ::realpath(info.dli_fname, nullptr);
+    // For the program itself the system gives the name it was started by
+    // (that very text), which may be relative to a folder it has since
+    // left: its file is the one running.
+    const char* file = info.dli_fname == program_invocation_name ? "/proc/self/exe" : info.dli_fname;
+    char* real = ::realpath(file, nullptr);
     if (!real) return {};
     std::string path = real;
     std::free(real);
