@@ -2,7 +2,7 @@
 // with --can, over the CAN card. A missing, empty or damaged configuration
 // file is written with the bench's defaults first.
 
-#include <cstring>
+#include <cstdio>
 #include <string>
 
 #include "bench/app/program_start.h"
@@ -11,12 +11,23 @@
 #include "bench/link/board_dialogs.h"
 #include "bench/link/board_ops.h"
 #include "bench/link/order_layer.h"
+#include "bench/rte/command_line.h"
 #include "bench/rte/folders.h"
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/termination_watch.h"
 #include "bench/rte/ui/userint.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "Utilisation : kordax-bras [--can] [FICHIER]\n"
+    "Le panneau de test du bras, seul. Sa configuration est FICHIER (un nom\n"
+    "relatif l'est au dossier du programme), sinon BrasMenu.kdxcnf à côté du\n"
+    "programme ; un fichier absent, vide ou endommagé est d'abord écrit avec\n"
+    "les valeurs du banc.\n"
+    "  --can       par le bus CAN (la carte que nomme KORDAX_CAN) plutôt que\n"
+    "              par les liaisons série (KORDAX_COM<n>)\n"
+    "  -h, --help  affiche ce texte\n";
 
 // Ctrl-C or a stop from the session: the axes stop and the link closes,
 // a silent board holding it back no more than the stop's budget.
@@ -30,17 +41,18 @@ void FinSurDemande() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!InitCVIRTE(0, argv, 0)) return -1;
-    rte::ui::EndOnStopRequests(FinSurDemande);
-    int liaison = kLiaisonRs232;
-    std::string fichier = "BrasMenu.kdxcnf";
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--can") == 0) {
-            liaison = kLiaisonCan;
-        } else {
-            fichier = argv[i];
-        }
+    rte::CommandLine line;
+    if (const auto status = rte::ReadCommandLine(argc, argv, kUsage, {"--can"}, 1, line)) return *status;
+    const int liaison = line.options.empty() ? kLiaisonRs232 : kLiaisonCan;
+    const std::string fichier = line.operands.empty() ? "BrasMenu.kdxcnf" : line.operands.front();
+    if (fichier.empty()) {
+        std::fprintf(stderr, "kordax-bras : nom de fichier vide\n%s", kUsage);
+        return 2;
     }
+    // The window toolkit gets none of the panel's arguments.
+    char* programme[] = {argv[0], nullptr};
+    if (!InitCVIRTE(0, programme, 0)) return -1;
+    rte::ui::EndOnStopRequests(FinSurDemande);
     // The configuration and the response settings live beside the program.
     char dossier[MAX_PATHNAME_LEN];
     if (GetProjectDir(dossier) == 0) SetDir(dossier);

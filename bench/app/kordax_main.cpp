@@ -1,5 +1,22 @@
 // Kordax: the bench program.
 
 #include "bench/app/program_start.h"
+#include "bench/rte/command_line.h"
 
-int main(int /*argc*/, char** argv) { return KdxProgramme(argv); }
+namespace {
+
+constexpr const char* kUsage =
+    "Utilisation : Kordax [-h | --help]\n"
+    "Le programme du banc KORDAX : l'accueil, puis le bureau qui pilote le bras\n"
+    "par ses cartes d'axe. Il ne prend pas d'autre argument.\n"
+    "Le port n du banc est le périphérique que nomme la variable KORDAX_COM<n>\n"
+    "(par défaut /dev/ttyS<n-1>) ; sans le banc, le simulateur sert la carte :\n"
+    "  kordax-sim -- Kordax\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    rte::CommandLine line;
+    if (const auto status = rte::ReadCommandLine(argc, argv, kUsage, {}, 0, line)) return *status;
+    return KdxProgramme(argv);
+}

@@ -265,6 +265,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kordax-sim: %s\n%s\n", error.c_str(), sim::SimUsage());
         return 2;
     }
+    if (options->help) {
+        std::printf("%s\n", sim::SimHelp());
+        return 0;
+    }
 
     // The stop signals are taken synchronously; the serving thread inherits
     // the mask, so only this thread sees them.

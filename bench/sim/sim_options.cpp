@@ -36,6 +36,27 @@ const char* SimUsage() {
            "[--horizontal] [--log FILE] [--can [--can-selector N]] [-- COMMAND ARGS...]";
 }
 
+const char* SimHelp() {
+    return "usage: kordax-sim [--board BOARD:COMPORT[:GENERATION]]... [--paced] [--load N] "
+           "[--horizontal] [--log FILE] [--can [--can-selector N]] [-- COMMAND ARGS...]\n"
+           "Serves simulated axis boards of the Kordax bench, each with its arm, on\n"
+           "pseudo-terminals, and prints each board's device. With -- COMMAND it starts\n"
+           "the command with KORDAX_COM<n> set for each port and serves until the command\n"
+           "has ended; without one, until it is stopped (Ctrl-C).\n"
+           "  --board B:P[:G]   board B (1-8) on COM port P (1-1000), generation G (0 or 1,\n"
+           "                    default 1); each board and port once; default 1:2\n"
+           "  --paced           bytes at the pace of a 19200-baud line\n"
+           "  --load N          0 to 3 masses of 650 g on each arm\n"
+           "  --horizontal      the arms in the horizontal plane (vertical by default)\n"
+           "  --log FILE        writes the orders each board took when it ends\n"
+           "  --can             the boards on a simulated CAN bus, served to the command\n"
+           "                    on the socket KORDAX_CAN names; --can-selector N sets the\n"
+           "                    card's selector\n"
+           "  -h, --help        shows this text\n"
+           "While it runs, it reads orders on its standard input: charge N, horizontal,\n"
+           "vertical; ? lists them.";
+}
+
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
     SimOptions o;
     std::set<int> boards, ports;
@@ -48,6 +69,11 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             break;
+        }
+        if (a == "-h" || a == "--help") {
+            SimOptions help;
+            help.help = true;
+            return help;
         }
         if (a == "--paced") {
             o.paced = true;

@@ -3,6 +3,7 @@
 //   kordax-sim [--board BOARD:COMPORT[:GENERATION]]... [--paced] [--load N]
 //              [--horizontal] [--log FILE] [--can [--can-selector N]]
 //              [-- COMMAND ARGS...]
+//   kordax-sim -h | --help
 // With --can the boards hang on a simulated CAN bus (their COM ports are not
 // used) and the card is served on a Unix-domain socket named by KORDAX_CAN.
 
@@ -27,11 +28,15 @@ struct SimOptions {
     bool can = false;
     int canSelector = 0;      // the card's address as the board table selects it
     std::vector<std::string> command;  // run with the ports set, then stop
+    bool help = false;                 // -h or --help: the usage, nothing served
 };
 
 // Parses the arguments that follow the program name; on a mistake, nothing
-// and a one-line reason.
+// and a one-line reason. "-h" or "--help" before the command, and before
+// any mistake, asks for the usage alone.
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error);
+// The usage line; SimHelp() is it with what each option does.
 const char* SimUsage();
+const char* SimHelp();
 
 }  // namespace sim

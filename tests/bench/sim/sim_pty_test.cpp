@@ -207,6 +207,19 @@ TEST(simOptions, CommandLines) {
     EXPECT_EQ(o->canSelector, 12);
     EXPECT_EQ(o->boards[0].board, 3);
 
+    // The usage alone, asked before a mistake and before the command.
+    o = sim::ParseSimOptions({"--paced", "--help", "--load", "9"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->help);
+    o = sim::ParseSimOptions({"-h"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->help);
+    EXPECT_FALSE(sim::ParseSimOptions({"--load", "9", "--help"}, error));
+    o = sim::ParseSimOptions({"--", "prog", "--help"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_FALSE(o->help);
+    EXPECT_EQ(o->command, (std::vector<std::string>{"prog", "--help"}));
+
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
              {"--board"}, {"--board", "1"}, {"--board", "9:2"}, {"--board", "1:2:3"}, {"--board", "1:2x"},
              {"--board", "1:2", "--board", "1:3"}, {"--board", "1:2", "--board", "2:2"}, {"--load", "4"},
