@@ -1,6 +1,7 @@
 #include "player/shell/program_entry.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -217,6 +218,60 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& arguments) {
         options.documentPath += part;
     }
     return options;
+}
+
+ProgramRequest CheckProgramArguments(const std::vector<std::string>& arguments) {
+    ProgramRequest request;
+    bool edit = false;
+    for (const std::string& argument : arguments) {
+        const std::string_view text(argument);
+        if (text == "-h" || text == "--help") {
+            request.kind = ProgramRequest::Kind::usage;
+            return request;
+        }
+        if (text.size() < 2 || text[0] != '-' || text.substr(0, 2) == kChildNameMarker) continue;
+        if (text == "--edit" && !edit) {
+            edit = true;
+            continue;
+        }
+        // The start screen: "--3", "---1", "--" (screen 0).
+        if (text.substr(0, 2) == kStartScreenMarker &&
+            (text.size() == 2 || text[2] == '-' || text[2] == '+' || (text[2] >= '0' && text[2] <= '9')))
+            continue;
+        request.kind = ProgramRequest::Kind::refused;
+        request.refusal = text == "--edit" ? "--edit is given once" : "unknown option " + argument;
+        return request;
+    }
+    return request;
+}
+
+std::string ProgramUsage(const std::string& programName) {
+    const std::string& p = programName;
+    return "usage: " + p + " [SCENARIO.lvp | LINK.lvu] [==X,Y] [--SCREEN] [-=NAME]\n"
+           "       " + p + " --edit [SCENARIO.lv6 | .lv5 | .lv4 | .lvp]\n"
+           "       " + p + " -h | --help\n"
+           "Plays the packed scenario named, or the one a link document names; without\n"
+           "one, the scenario named after the program beside it (" + p + ".lvp),\n"
+           "else the one chosen in the open dialog.\n"
+           "  ==X,Y     the window's place on the screen (one number places both)\n"
+           "  --SCREEN  starts at the screen of that id (--3; ---1 is -1)\n"
+           "  -=NAME    the player's name, as a player names the child it starts\n"
+           "  --edit    opens the scenario (plain or packed) in the editor, which\n"
+           "            saves nothing\n"
+           "  -h, --help  shows this text\n"
+           "An option is a whole argument: my--demo.lvp is a file. Name a file that\n"
+           "starts with \"-\" as ./-file.lvp.\n";
+}
+
+int AnswerProgramRequest(const ProgramRequest& request, const std::string& programName) {
+    const std::string usage = ProgramUsage(programName);
+    if (request.kind == ProgramRequest::Kind::usage) {
+        std::fwrite(usage.data(), 1, usage.size(), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "%s: %s\n%s", programName.c_str(), request.refusal.c_str(), usage.c_str());
+    return 2;
 }
 
 bool TakeEditArgument(std::vector<std::string>& arguments) {

@@ -54,6 +54,24 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& arguments);
 // when one was taken.
 bool TakeEditArgument(std::vector<std::string>& arguments);
 
+// What the arguments ask before anything starts: to run, the usage ("-h"
+// or "--help"), or nothing but a refusal. Options are "--edit" (once),
+// "--help", "-h" and the markers: "--" followed by nothing, a sign or a
+// digit is the start screen; any other argument that starts with "-" (but
+// "-" alone) is an option the program does not know. The first argument
+// that asks for the usage or is refused decides.
+struct ProgramRequest {
+    enum class Kind { run, usage, refused };
+    Kind kind = Kind::run;
+    std::string refusal;  // why, for a refusal
+};
+ProgramRequest CheckProgramArguments(const std::vector<std::string>& arguments);
+// The program's usage, under the name it was started by.
+std::string ProgramUsage(const std::string& programName);
+// Answers a request that is not to run: the usage on standard output
+// (status 0), or the refusal and the usage on standard error (status 2).
+int AnswerProgramRequest(const ProgramRequest& request, const std::string& programName);
+
 // The three sources; each answers true when a scenario was read. A
 // document that cannot be read has had its message, naming the file.
 bool OpenDocumentFromCommandLine(const std::vector<std::string>& arguments);

@@ -139,6 +139,47 @@ TEST(CommandLine, TheFirstEditArgumentIsTakenOffBeforeTheLineIsRead) {
     EXPECT_EQ(ParseCommandLine(arguments).documentPath, "/my shows/a.lv6");
 }
 
+TEST(CommandLine, TheUsageAndUnknownOptionsAreAnsweredBeforeAnythingStarts) {
+    using Kind = ProgramRequest::Kind;
+    const struct {
+        std::vector<std::string> arguments;
+        Kind kind;
+        const char* refusal;
+    } cases[] = {
+        // Every form a player or a person gives runs.
+        {{}, Kind::run, ""},
+        {{"/shows/a.lvp", "==10,20", "--3", "-=KID"}, Kind::run, ""},
+        {{"a.lvp", "---1", "--+2", "--", "==-1,-2", "-=", "-=My", "Kid"}, Kind::run, ""},
+        {{"--edit", "/my shows/a.lv6"}, Kind::run, ""},
+        {{"a.lv6", "--2", "--edit"}, Kind::run, ""},
+        {{"my--demo.lvp", "x==1", "a-=b", "-", "./-x.lvp"}, Kind::run, ""},
+        // The usage, wherever it is asked, before a later mistake.
+        {{"--help"}, Kind::usage, ""},
+        {{"a.lvp", "-h", "--bogus"}, Kind::usage, ""},
+        {{"--edit", "--help"}, Kind::usage, ""},
+        // A mistake before it is refused.
+        {{"--bogus", "--help"}, Kind::refused, "unknown option --bogus"},
+        {{"-x"}, Kind::refused, "unknown option -x"},
+        {{"a.lvp", "--X"}, Kind::refused, "unknown option --X"},
+        {{"--EDIT", "a.lvp"}, Kind::refused, "unknown option --EDIT"},
+        {{"--editor"}, Kind::refused, "unknown option --editor"},
+        {{"-help"}, Kind::refused, "unknown option -help"},
+        {{"--edit", "--edit", "a.lv6"}, Kind::refused, "--edit is given once"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& a : c.arguments) line += a + " ";
+        SCOPED_TRACE(line);
+        const ProgramRequest request = CheckProgramArguments(c.arguments);
+        EXPECT_EQ(request.kind, c.kind);
+        EXPECT_EQ(request.refusal, c.refusal);
+    }
+    // The usage names the program as it was started.
+    const std::string usage = ProgramUsage("Dezuravo_KORDAX");
+    EXPECT_EQ(usage.rfind("usage: Dezuravo_KORDAX [SCENARIO.lvp", 0), 0u) << usage;
+    EXPECT_NE(usage.find("Dezuravo_KORDAX.lvp"), std::string::npos) << usage;
+}
+
 // --- The three sources ------------------------------------------------------------
 
 class SourcesTest : public ShellTest {
