@@ -12,9 +12,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
+#include <vector>
 
+#include "player/data/tools/tool_command_line.h"
+#include "player/data/tools/whole_file.h"
 #include "player/toolbox/graphics_import.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/pen.h"
@@ -54,7 +59,13 @@ public:
     }
     bool Save(const std::string& folder, const char* name) const {
         const std::string path = folder + "/" + name;
-        const bool ok = WriteImageFile(world_.pixels(), MakeRect(0, 0, w_, h_), path, ImageFileFormat::Png) == noErr;
+        std::string error;
+        const bool ok = lv6tools::WriteWholeFileWith(
+            path,
+            [&](const std::string& hidden) {
+                return WriteImageFile(world_.pixels(), MakeRect(0, 0, w_, h_), hidden, ImageFileFormat::Png) == noErr;
+            },
+            error);
         std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
         return ok;
     }
@@ -1256,14 +1267,23 @@ bool ThumbFrame(const std::string& out) {
     return c.Save(out, "TeskThumbFrame.pct");
 }
 
+constexpr const char* kUsage =
+    "usage: lv6-make-interface-pictures FOLDER\n"
+    "Draws the player's interface pictures again, as PNG files into FOLDER, which\n"
+    "must be there. The project keeps them in player/data/Modules/Interface,\n"
+    "which the build copies into Modules beside the player.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 2;
+    std::vector<std::string> operands;
+    if (const auto status = lv6tools::ReadToolArguments(argc, argv, kUsage, 1, operands)) return *status;
+    const std::string out = operands[0];
+    std::error_code error;
+    if (!std::filesystem::is_directory(out, error)) {
+        std::fprintf(stderr, "%s: %s is no folder\n", argv[0], out.c_str());
+        return 1;
     }
-    const std::string out = argv[1];
     bool ok = CheckBoxes(out);
     ok &= RadioButtons(out);
     ok &= PopupMenu(out);

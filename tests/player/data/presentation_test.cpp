@@ -6,7 +6,11 @@
 // window is saved as a PNG under $LV6_PLAY_SHOTS (else the test's temp
 // folder) for a person to look at.
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +26,7 @@
 #include "player/data/tools/presentation/presentation_layout.h"
 #include "player/data/tools/presentation/presentation_maker.h"
 #include "player/data/tools/presentation/presentation_pictures.h"
+#include "player/data/tools/whole_file.h"
 #include "player/model/command_records.h"
 #include "player/model/data_folder.h"
 #include "player/model/media_files.h"
@@ -699,6 +704,55 @@ TEST_F(PresentationTest, TextsThePlayerWouldNotDrawAsWrittenAreRefused) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_FALSE(fs::exists(folder));
     }
+}
+
+// A file the tools write is whole or untouched: a write cut short (here by
+// the file-size limit) leaves the old file byte for byte and nothing beside
+// it; one that goes through replaces it and keeps its permissions.
+TEST(ToolFiles, AFileIsWrittenWholeOrLeftAsItWas) {
+    lv6test::TempDir dir;
+    const fs::path file = dir.Write("Show.lvp", "old bytes");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    const auto entries = [&] {
+        return std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
+    };
+    std::string error;
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = lv6tools::WriteWholeFile(file, std::string(10000, 'n'), error);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, signalBefore);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("cannot write " + file.string() + ": "), std::string::npos) << error;
+    EXPECT_EQ(lv6test::ReadFileText(file), "old bytes");
+    EXPECT_EQ(entries(), 1);
+
+    ASSERT_TRUE(lv6tools::WriteWholeFile(file, "new bytes", error)) << error;
+    EXPECT_EQ(lv6test::ReadFileText(file), "new bytes");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0640));
+    EXPECT_EQ(entries(), 1);
+
+    // A picture's writer that gives up half way, then one that finishes.
+    const auto writeHalf = [](const std::string& path) {
+        std::ofstream(path, std::ios::binary) << "half a pic";
+        return false;
+    };
+    EXPECT_FALSE(lv6tools::WriteWholeFileWith(file, writeHalf, error));
+    EXPECT_EQ(error, "cannot write " + file.string());
+    EXPECT_EQ(lv6test::ReadFileText(file), "new bytes");
+    EXPECT_EQ(entries(), 1);
+    const auto writeWhole = [](const std::string& path) {
+        std::ofstream(path, std::ios::binary) << "a picture";
+        return true;
+    };
+    ASSERT_TRUE(lv6tools::WriteWholeFileWith(file, writeWhole, error)) << error;
+    EXPECT_EQ(lv6test::ReadFileText(file), "a picture");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0640));
+    EXPECT_EQ(entries(), 1);
 }
 
 }  // namespace

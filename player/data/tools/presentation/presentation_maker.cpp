@@ -1,10 +1,10 @@
 #include "player/data/tools/presentation/presentation_maker.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 
+#include "player/data/tools/whole_file.h"
 #include "player/data/tools/writer/effect_description_writer.h"
 #include "player/toolbox/text_encoding.h"
 
@@ -209,24 +209,20 @@ bool WritePresentation(const PresentationDescription& description, const std::st
         return false;
     }
     const int count = static_cast<int>(description.screens.size());
+    std::string unused;
     for (int k = 0; k < count; ++k) {
         const std::size_t at = static_cast<std::size_t>(k);
-        if (!WriteScreenPicture(description.screens[at], layouts[at], (data / ScreenPictureName(k)).string(), error))
-            return false;
+        const auto write = [&](const std::string& path) {
+            return WriteScreenPicture(description.screens[at], layouts[at], path, unused);
+        };
+        if (!lv6tools::WriteWholeFileWith(data / ScreenPictureName(k), write, error)) return false;
     }
-    for (const Button b : {Button::Previous, Button::Next, Button::Quit})
-        if (!WriteButtonPicture(b, (data / ButtonPictureName(b)).string(), error)) return false;
-    {
-        const fs::path effect = data / EffectFileName();
-        std::ofstream out(effect, std::ios::binary | std::ios::trunc);
-        const std::string bytes = lv6write::EffectDescriptionBytes(kDissolveEffect);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            error = "cannot write " + effect.string();
-            return false;
-        }
+    for (const Button b : {Button::Previous, Button::Next, Button::Quit}) {
+        const auto write = [&](const std::string& path) { return WriteButtonPicture(b, path, unused); };
+        if (!lv6tools::WriteWholeFileWith(data / ButtonPictureName(b), write, error)) return false;
     }
+    if (!lv6tools::WriteWholeFile(data / EffectFileName(), lv6write::EffectDescriptionBytes(kDissolveEffect), error))
+        return false;
 
     lv6write::TestScenario s = PresentationScenario(description, layouts);
     for (lv6write::TestMedia& m : s.media) {
@@ -238,15 +234,7 @@ bool WritePresentation(const PresentationDescription& description, const std::st
         if (!sized) m.fileSizeK = static_cast<std::uint16_t>((bytes + 1023) / 1024);
     }
     const fs::path file = fs::path(folder) / (tbx::Cp1252ToUtf8(description.scenario) + ".lvp");
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    const std::string bytes = lv6write::PackedScenarioBytes(s);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        error = "cannot write " + file.string();
-        return false;
-    }
-    return true;
+    return lv6tools::WriteWholeFile(file, lv6write::PackedScenarioBytes(s), error);
 }
 
 }  // namespace lv6present

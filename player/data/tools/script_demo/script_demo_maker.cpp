@@ -2,11 +2,11 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "player/data/tools/whole_file.h"
 #include "player/data/tools/writer/effect_description_writer.h"
 #include "player/toolbox/gdi.h"
 #include "player/toolbox/geometry.h"
@@ -489,14 +489,7 @@ bool WriteCanvas(const std::string& path, std::string& error) {
 }
 
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
+    return lv6tools::WriteWholeFile(path, bytes, error);
 }
 
 }  // namespace
@@ -549,7 +542,9 @@ bool WriteScriptDemo(const std::string& folder, std::string& error) {
     }
     const std::string effect = lv6write::EffectDescriptionBytes(kDissolveEffect);
     if (!WriteFile(data / EffectFileName(), effect, error)) return false;
-    if (!WriteCanvas((data / CanvasFileName()).string(), error)) return false;
+    std::string unused;
+    const auto canvas = [&](const std::string& path) { return WriteCanvas(path, unused); };
+    if (!lv6tools::WriteWholeFileWith(data / CanvasFileName(), canvas, error)) return false;
     if (!WriteFile(data / MenuFileName(), MenuFileText(), error)) return false;
     if (!WriteFile(data / TableFileName(), TableFileText(), error)) return false;
     b.s.media[0].fileSizeK = static_cast<std::uint16_t>((effect.size() + 1023) / 1024);
