@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/child_process.h"
@@ -272,6 +274,112 @@ INSTANTIATE_TEST_SUITE_P(
                       QuietStartCase{"BenchBesideALink", {"kordax-sim", "--", "Kordax"}, false, Before::kLink},
                       QuietStartCase{"ArmTestPanel", {"kordax-sim", "--", "kordax-bras"}, false, Before::kNothing}),
     [](const ::testing::TestParamInfo<QuietStartCase>& info) { return std::string(info.param.name); });
+
+// --- Every program's command line ------------------------------------------------
+
+// Each file under the folder with its size and modification time.
+std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> TreeOf(const fs::path& root) {
+    std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> tree;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        std::error_code error;
+        const std::uintmax_t size = entry.is_regular_file() ? entry.file_size(error) : 0;
+        tree[fs::relative(entry.path(), root).string()] = {size, entry.last_write_time(error)};
+    }
+    return tree;
+}
+
+struct Answer {
+    std::optional<int> status;
+    std::string out;
+    std::string err;
+};
+
+struct ProgramCase {
+    const char* program;  // in the copy
+    const char* usage;    // what its usage's first line starts with
+    std::vector<std::string> alsoRefused;  // another line it refuses, past the options
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.program; }
+
+class CommandLines : public CopiedProgramsTest, public ::testing::WithParamInterface<ProgramCase> {
+protected:
+    // The program of the copy with these arguments, in an empty folder of
+    // its own, with empty home, settings and temporary folders, and no
+    // display: the answers need none.
+    Answer Run(const std::vector<std::string>& arguments) {
+        const std::string errors = dir / "errors.txt";
+        std::vector<std::string> command = {"/usr/bin/env",    "-C",        work,
+                                            "-u",              "DISPLAY",   "-u",
+                                            "WAYLAND_DISPLAY", "-u",        "QT_QPA_PLATFORM",
+                                            "HOME=" + home,    "TMPDIR=" + tmp, "XDG_CONFIG_HOME=" + config,
+                                            "KDX_ERRORS=" + errors, "/bin/sh", "-c",
+                                            "exec \"$0\" \"$@\" 2>\"$KDX_ERRORS\"", (copy / GetParam().program).string()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        testsupport::Process process(command);
+        Answer answer;
+        answer.status = process.Wait();
+        answer.out = process.output();
+        answer.err = lv6test::ReadFileText(errors);
+        return answer;
+    }
+    void ExpectNothingWritten(const std::string& what) {
+        for (const std::string& folder : {work, home, tmp, config})
+            EXPECT_TRUE(fs::is_empty(folder)) << what << " wrote into " << folder;
+        EXPECT_TRUE(TreeOf(copy) == before) << what << " changed the program folder";
+    }
+    void SetUp() override {
+        CopiedProgramsTest::SetUp();
+        const std::string own = std::string("lines-") + fs::path(GetParam().program).filename().string();
+        work = dir.MakeFolder(own + "/work");
+        home = dir.MakeFolder(own + "/home");
+        tmp = dir.MakeFolder(own + "/tmp");
+        config = dir.MakeFolder(own + "/config");
+        before = TreeOf(copy);
+    }
+
+    std::string work, home, tmp, config;
+    std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> before;
+};
+
+TEST_P(CommandLines, HelpPrintsTheUsageAndAnUnknownOptionIsRefusedWithIt) {
+    const std::string usage = GetParam().usage;
+    for (const char* help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        const Answer answer = Run({help});
+        EXPECT_TRUE(testsupport::ExitedWith(answer.status, 0)) << testsupport::Describe(answer.status) << answer.err;
+        EXPECT_EQ(answer.out.rfind(usage, 0), 0u) << answer.out;
+        EXPECT_EQ(answer.err, "");
+        ExpectNothingWritten(help);
+    }
+    const Answer answer = Run({"--bogus"});
+    EXPECT_TRUE(testsupport::ExitedWith(answer.status, 2)) << testsupport::Describe(answer.status);
+    EXPECT_EQ(answer.out, "");
+    EXPECT_NE(answer.err.find("--bogus"), std::string::npos) << answer.err;
+    EXPECT_NE(answer.err.find("\n" + usage), std::string::npos) << answer.err;
+    ExpectNothingWritten("--bogus");
+
+    const Answer other = Run(GetParam().alsoRefused);
+    EXPECT_TRUE(testsupport::ExitedWith(other.status, 2)) << testsupport::Describe(other.status);
+    EXPECT_NE(other.err.find(usage), std::string::npos) << other.err;
+    ExpectNothingWritten("a line past the options");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CommandLines,
+    ::testing::Values(ProgramCase{"Kordax", "Utilisation : Kordax ", {"Kordax.kdxcnf"}},
+                      ProgramCase{"kordax-bras", "Utilisation : kordax-bras ", {"--can", "a.kdxcnf", "b.kdxcnf"}},
+                      ProgramCase{"kordax-sim", "usage: kordax-sim ", {"--load", "4"}},
+                      ProgramCase{"LV6Player", "usage: LV6Player ", {"--edit", "--edit", "a.lv6"}},
+                      ProgramCase{"Dezuravo/Dezuravo_KORDAX", "usage: Dezuravo_KORDAX ", {"a.lvp", "-x"}},
+                      ProgramCase{"lv6-make-presentation", "usage: lv6-make-presentation ", {"d.txt"}},
+                      ProgramCase{"lv6-make-script-demo", "usage: lv6-make-script-demo ", {"a", "b"}},
+                      ProgramCase{"lv6-make-interface-pictures", "usage: lv6-make-interface-pictures ", {}}),
+    [](const ::testing::TestParamInfo<ProgramCase>& info) {
+        std::string name = fs::path(info.param.program).filename().string();
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 }  // namespace
 }  // namespace copied_programs_test
