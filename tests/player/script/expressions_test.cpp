@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -94,6 +95,40 @@ TEST_F(ExpressionsTest, ArithmeticComparisonsAndTheirOrder) {
         {"#7", 0},         {"#0+1", 1},      {" 1 + 1 ", 2},     {"x*x-x", 12},    {"10/4", 2.5},
     };
     ExpectValuesWithoutError(cases);
+}
+
+// A script's own numbers are decimals: digits, one point, a minus in
+// front. An exponent or letters glued on make a text that is no number and,
+// unless a variable has that name, no name either: it reads 0, and its sign
+// of exponent is a plain operator.
+TEST_F(ExpressionsTest, AScriptsNumbersHaveNoExponentAndNoLettersGluedOn) {
+    const ValueCase cases[] = {
+        {"1e5", 0},     {"1E5", 0},    {"2.5e3", 0},  {"1e-5", -5}, {"1e+5", 5},   {"1e5*2", 0},
+        {"5px", 0},     {"12abc", 0},  {"0x10", 0},   {"5px+1", 1}, {"3 apples", 0}, {"1 000", 1000},
+        {"1,5", 1},     {"1.2.3", 1.2}, {".5", 0.5},  {"-.5", -0.5}, {"12.", 12},   {"007", 7},
+    };
+    ExpectValuesWithoutError(cases);
+    AddVariable("5px", 8);
+    EXPECT_DOUBLE_EQ(Eval("5px"), 8);
+    EXPECT_DOUBLE_EQ(Eval("5px+1"), 9);
+}
+
+// An expression is read up to its 499th character once the blanks outside
+// quotes are gone: a sum of ones is worth the ones that stand before the
+// cut, however it was spaced.
+TEST_F(ExpressionsTest, AnExpressionIsCutAtIts499thCharacterAfterItsBlanks) {
+    for (const std::string step : {"+1", " + 1"}) {
+        for (int ones = 240; ones <= 260; ++ones) {
+            std::string text = "0";
+            for (int i = 0; i < ones; ++i) text += step;
+            std::string stripped;
+            for (const char c : text)
+                if (c != ' ') stripped += c;
+            const std::string read = stripped.substr(0, lv6::kWorkingTextLength);
+            SCOPED_TRACE(text.size());
+            EXPECT_DOUBLE_EQ(Eval(text), static_cast<double>(std::count(read.begin(), read.end(), '1')));
+        }
+    }
 }
 
 // A minus in front of an operand is that operand's sign alone: a minus
