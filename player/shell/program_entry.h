@@ -50,7 +50,7 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
 // Takes the first argument that is exactly "--edit" off the arguments
 // (the editing mode), before the rest is read as the command line; "--N"
-// keeps its meaning, "--edit" past the first is part of the path. True
+// keeps its meaning (the program refuses a second "--edit" before). True
 // when one was taken.
 bool TakeEditArgument(std::vector<std::string>& arguments);
 
