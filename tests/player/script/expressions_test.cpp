@@ -124,7 +124,7 @@ TEST_F(ExpressionsTest, AnExpressionIsCutAtIts499thCharacterAfterItsBlanks) {
             std::string stripped;
             for (const char c : text)
                 if (c != ' ') stripped += c;
-            const std::string read = stripped.substr(0, lv6::kWorkingTextLength);
+            const std::string read = stripped.substr(0, 499);
             SCOPED_TRACE(text.size());
             EXPECT_DOUBLE_EQ(Eval(text), static_cast<double>(std::count(read.begin(), read.end(), '1')));
         }
