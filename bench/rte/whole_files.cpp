@@ -501,8 +501,12 @@ void ClearLeftovers(const std::string& folder, std::vector<Hidden> left, std::ve
     for (std::size_t k = 0; k < left.size(); ++k) {
         const Hidden& record = left[k];
         if (record.word != kRecord) continue;
+        // One that cannot be read, or far larger than any record, cannot be
+        // judged: nothing of that writer is touched.
+        struct stat st;
         std::string bytes;
-        if (ReadWhole(folder + "/" + record.name, &bytes) != 0) return;
+        const std::string path = folder + "/" + record.name;
+        if (::lstat(path.c_str(), &st) != 0 || st.st_size > (1 << 20) || ReadWhole(path, &bytes) != 0) return;
         const std::optional<std::vector<journal::Entry>> entries = journal::Decode(bytes);
         if (!entries) {
             bool all = true;

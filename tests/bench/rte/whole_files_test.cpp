@@ -478,6 +478,11 @@ TEST_F(WholeFiles, TheLeftoversOfAKilledSaveAreRemovedAndNothingElse) {
         ".ancien-" + self + "-5",
     };
     for (const std::string& name : kept) Put(P(name), "someone's");
+    // A file in a record's name far larger than any record: what it says
+    // cannot be judged, so nothing of its writer is touched.
+    const std::string gone = "2147483646";  // above the largest pid the system gives
+    Put(P(".m.mvt.journal-" + gone + "-1"), std::string(2 << 20, 'j'));
+    Put(P(".m.mvt.ecriture-" + gone + "-2"), "someone's");
     fs::create_directory(P(".dossier.ecriture-" + dead + "-1"));
     Put(P("cible"), "the link's");
     fs::create_symlink("cible", P(".lien.ecriture-" + dead + "-1"));
