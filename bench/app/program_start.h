@@ -21,9 +21,10 @@ int KdxAccueil(int parent);
 // returns its handle (a negative code when it cannot be loaded).
 int KdxOuvrirAccueil(int parent);
 
-// Puts back whole the saves killed in earlier runs between the renames of
-// their files, then removes the hidden files those runs left, in the
-// folders the bench writes to by itself: the program's folder and "RazIra"
+// Puts back the files that saves killed in earlier runs between the
+// renames of their files replaced, while they hold what those saves wrote,
+// then removes the hidden files those runs left, in the folders the bench
+// writes to by itself: the program's folder and "RazIra"
 // (rte::RemoveWriteLeftovers). The folders a user saved to are not known
 // at start.
 void KdxRetirerRestesEcriture();

@@ -14,9 +14,12 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <set>
+#include <utility>
 
 #include "bench/rte/cp1252.h"
 #include "bench/rte/paths.h"
+#include "bench/rte/write_journal.h"
 
 namespace rte {
 namespace {
@@ -29,14 +32,16 @@ unsigned g_hiddenNames = 0;
 
 int SystemRename(const char* from, const char* to) { return std::rename(from, to); }
 
-const WriteCalls kSystemCalls{::fsync, ::close, ::link, SystemRename, ::kill};
+const WriteCalls kSystemCalls{::fsync, ::close, ::link, SystemRename, ::kill, ::write, ::unlink};
 WriteCalls g_calls = kSystemCalls;
 
 // The writer's hidden names: the new bytes, old bytes kept aside, and the
-// mark of a file that was not there.
+// record of a save of several files. The mark of a file that was not there
+// is only found: the writer of earlier versions left it.
 const char* const kNewBytes = "ecriture";
 const char* const kOldBytes = "ancien";
 const char* const kNoBytes = "absent";
+const char* const kRecord = "journal";
 
 int Errno() { return errno != 0 ? errno : EIO; }
 
@@ -65,7 +70,7 @@ int WriteAll(int fd, std::string_view bytes, bool counted) {
             if (room == 0) return g_fault->error;
             if (chunk > room) chunk = room;
         }
-        const ssize_t n = ::write(fd, bytes.data() + done, chunk);
+        const ssize_t n = g_calls.write(fd, bytes.data() + done, chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return Errno();
         if (n == 0) return EIO;
@@ -92,6 +97,14 @@ int Close(int fd) {
     return Errno();
 }
 
+int Remove(const std::string& path) {
+    errno = 0;
+    if (g_calls.unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
+    return Errno();
+}
+
+using FolderId = std::pair<dev_t, ino_t>;
+
 struct Pending {
     std::string target;  // native name of the file to replace
     std::string temp;    // the temporary file beside it, "" when none (or in place)
@@ -100,6 +113,8 @@ struct Pending {
     bool inPlace = false;
     bool keepMode = false;
     mode_t mode = 0;
+    journal::Contents written, old;  // what its new bytes, and its old bytes kept aside, hold
+    FolderId folder{};
 };
 
 std::string FolderOf(const std::string& file) {
@@ -107,6 +122,8 @@ std::string FolderOf(const std::string& file) {
     if (slash == std::string::npos) return "";
     return file.substr(0, slash + 1);
 }
+
+std::string NameOf(const std::string& file) { return file.substr(FolderOf(file).size()); }
 
 int Prepare(const WholeFile& file, Pending* p) {
     p->target = WrittenFile(file);
@@ -165,6 +182,7 @@ int CreateBeside(const std::string& target, const char* word, const Pending& p, 
 // the disk and closed: 0, or the errno of the step that failed, the
 // temporary file then removed.
 int WriteOne(Pending* p, std::string_view bytes) {
+    p->written = journal::ContentsOf(bytes);
     int e = Step();
     if (e != 0) return e;
     const int fd = p->inPlace ? ::open(p->target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY)
@@ -175,26 +193,26 @@ int WriteOne(Pending* p, std::string_view bytes) {
     const int closed = Close(fd);
     if (e == 0) e = StepOf(closed);
     if (e != 0 && !p->temp.empty()) {
-        ::unlink(p->temp.c_str());
+        (void)Remove(p->temp);
         p->temp.clear();
     }
     return e;
 }
 
+int ReadWhole(const std::string& path, std::string* bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return Errno();
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    return failed ? EIO : 0;
+}
+
 // A disk without links (a FAT key) keeps a copy of the old bytes instead,
 // flushed as any file the writer makes: it may be renamed back.
-int CopyAside(Pending* p) {
-    std::string old;
-    {
-        std::FILE* f = std::fopen(p->target.c_str(), "rb");
-        if (!f) return Errno();
-        char buffer[65536];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) old.append(buffer, n);
-        const bool failed = std::ferror(f) != 0;
-        std::fclose(f);
-        if (failed) return EIO;
-    }
+int CopyAside(Pending* p, std::string_view old) {
     const int fd = CreateBeside(p->target, kOldBytes, *p, &p->kept);
     if (fd < 0) return Errno();
     int e = WriteAll(fd, old, false);
@@ -204,40 +222,124 @@ int CopyAside(Pending* p) {
 }
 
 // The old bytes of a file kept under a second name until every file of the
-// save is in place.
+// save is in place, and what they hold: a start after a crash uses only a
+// whole copy.
 int KeepAside(Pending* p) {
     if (const int e = Step(); e != 0) return e;
+    // Old bytes that cannot be read are kept all the same by a link, with
+    // nothing said of them: a start never uses them.
+    std::string old;
+    const int unread = ReadWhole(p->target, &old);
+    if (unread == 0) p->old = journal::ContentsOf(old);
     p->kept = Beside(p->target, kOldBytes,
                      [&](const std::string& hidden) { return g_calls.link(p->target.c_str(), hidden.c_str()) == 0; });
-    return p->kept.empty() ? CopyAside(p) : 0;
+    if (!p->kept.empty()) return 0;
+    return unread != 0 ? unread : CopyAside(p, old);
 }
 
-// A file that was not there is marked so (an empty hidden file) until
-// every file of the save is in place: a start after a crash then knows to
-// take it away again.
-int MarkAbsent(Pending* p) {
+// The flush of a folder, for the names made, renamed or removed in it; some
+// file systems cannot (EINVAL).
+int FlushFolder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Errno();
+    errno = 0;
+    const int e = g_calls.sync(fd) == 0 || errno == EINVAL ? 0 : Errno();
+    (void)g_calls.close(fd);
+    return e;
+}
+
+FolderId IdOf(const std::string& folder) {
+    struct stat st {};
+    (void)::stat(folder.empty() ? "." : folder.c_str(), &st);
+    return {st.st_dev, st.st_ino};
+}
+
+// The record of a save of several files, one in each folder it writes to:
+// made first, so that every hidden name of the save comes after it, then
+// written whole and flushed, with its folder, before the first rename.
+struct Record {
+    std::string name;
+    std::string folder;
+    FolderId id{};
+    int fd = -1;
+};
+
+int OpenRecords(std::vector<Pending>& pending, std::vector<Record>* records) {
     if (const int e = Step(); e != 0) return e;
-    const int fd = CreateBeside(p->target, kNoBytes, *p, &p->kept);
-    return fd < 0 ? Errno() : Close(fd);
+    for (Pending& p : pending) {
+        if (p.inPlace) continue;
+        p.folder = IdOf(FolderOf(p.target));
+        if (std::any_of(records->begin(), records->end(), [&](const Record& r) { return r.id == p.folder; })) continue;
+        Record r{"", FolderOf(p.target), p.folder};
+        r.name = Beside(p.target, kRecord, [&](const std::string& hidden) {
+            r.fd = ::open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            return r.fd >= 0;
+        });
+        if (r.fd < 0) return Errno();
+        records->push_back(r);
+    }
+    return 0;
+}
+
+// A file of the record's folder by its name, that folder moving with it; a
+// file of another folder by its whole path.
+std::string PlaceOf(const Pending& p, const Record& r) {
+    if (p.folder == r.id) return NameOf(p.target);
+    if (p.target[0] == '/') return p.target;
+    const std::string folder = FolderOf(p.target);
+    char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+    if (!real) return p.target;
+    const std::string whole = std::string(real) + "/" + NameOf(p.target);
+    std::free(real);
+    return whole;
+}
+
+int WriteRecords(const std::vector<Pending>& pending, std::vector<Record>& records) {
+    if (const int e = Step(); e != 0) return e;
+    for (Record& r : records) {
+        std::vector<journal::Entry> entries;
+        for (const Pending& p : pending) {
+            if (p.inPlace) continue;
+            entries.push_back({PlaceOf(p, r), NameOf(p.temp), p.kept.empty() ? "" : NameOf(p.kept), p.existed,
+                               p.written, p.old});
+        }
+        int e = WriteAll(r.fd, journal::Encode(entries), false);
+        if (e == 0) e = Flush(r.fd, false);
+        const int closed = Close(r.fd);
+        r.fd = -1;
+        if (e == 0) e = closed;
+        if (e != 0) return e;
+    }
+    for (const Record& r : records)
+        if (const int e = FlushFolder(r.folder); e != 0) return e;
+    return 0;
 }
 
 // A file renamed into place goes back to what it was: its old bytes, or
 // no file at all.
 bool PutBack(Pending* p) {
     if (p->inPlace) return false;
-    if (!p->existed) return ::unlink(p->target.c_str()) == 0;
+    if (!p->existed) return Remove(p->target) == 0;
     if (p->kept.empty() || g_calls.rename(p->kept.c_str(), p->target.c_str()) != 0) return false;
     p->kept.clear();
     return true;
 }
 
-void Discard(std::vector<Pending>& pending) {
+// The hidden files of a save taken away, its records last and only once
+// every other one is gone: a record left tells a later start what they are.
+void Discard(std::vector<Pending>& pending, std::vector<Record>& records) {
+    bool all = true;
     for (Pending& p : pending) {
         for (std::string* name : {&p.temp, &p.kept}) {
-            if (!name->empty()) ::unlink(name->c_str());
+            if (!name->empty()) all = Remove(*name) == 0 && all;
             name->clear();
         }
     }
+    for (Record& r : records) {
+        if (r.fd >= 0) (void)g_calls.close(r.fd);
+        if (all) (void)Remove(r.name);
+    }
+    records.clear();
 }
 
 // A renamed file's new entry reaches the disk with its folder's flush.
@@ -251,10 +353,7 @@ void FlushFolders(const std::vector<Pending>& pending) {
         const std::string folder = FolderOf(p.target);
         if (std::find(done.begin(), done.end(), folder) != done.end()) continue;
         done.push_back(folder);
-        const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) continue;
-        (void)g_calls.sync(fd);
-        (void)g_calls.close(fd);
+        (void)FlushFolder(folder);
     }
 }
 
@@ -263,7 +362,7 @@ struct Hidden {
     std::string name;
     pid_t pid = 0;            // the process that made it
     unsigned long long n = 0; // its number: the process numbers its names in the order it makes them
-    const char* word = nullptr;  // kNewBytes, kOldBytes or kNoBytes
+    const char* word = nullptr;  // kNewBytes, kOldBytes, kNoBytes or kRecord
     std::string file;         // the file it is beside, "" when the name was left out
 };
 
@@ -279,7 +378,7 @@ std::optional<Hidden> ReadHidden(const std::string& name) {
         }
         return true;
     };
-    if (name.size() < 2 || name[0] != '.') return std::nullopt;
+    if (name.size() < 2 || name[0] != '.' || name.find('/') != std::string::npos) return std::nullopt;
     const std::size_t second = name.rfind('-');
     if (second == std::string::npos || second == 0) return std::nullopt;
     const std::size_t first = name.rfind('-', second - 1);
@@ -291,7 +390,7 @@ std::optional<Hidden> ReadHidden(const std::string& name) {
     // ".<word>-" alone, or ".<name>.<word>-" with a name of at least one character.
     if (dot == 1) return std::nullopt;
     const std::string word = name.substr(dot + 1, first - dot - 1);
-    for (const char* known : {kNewBytes, kOldBytes, kNoBytes})
+    for (const char* known : {kNewBytes, kOldBytes, kNoBytes, kRecord})
         if (word == known) h.word = known;
     if (!h.word) return std::nullopt;
     if (pid == 0 || pid > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max())) return std::nullopt;
@@ -314,31 +413,124 @@ bool IsRegular(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The leftovers of one ended process. A save renames its files in order,
-// each file's new bytes made before any file's old bytes are kept aside
-// (or its absence marked): while a file's old bytes are kept and new bytes
-// made before them still wait for their rename, the save stopped before
-// its last rename, and each file it may have renamed gets back what it
-// was, its old bytes or no file. Old bytes renamed over the same file (not
-// renamed yet) change nothing. False when one cannot be put back: its
-// leftovers then stay for a later start.
-bool PutBackInterrupted(const std::string& folder, const std::vector<Hidden>& left, std::vector<std::string>* done) {
-    bool all = true;
-    for (const Hidden& kept : left) {
-        if (kept.word == kNewBytes || kept.file.empty()) continue;
-        const bool waiting =
-            std::any_of(left.begin(), left.end(), [&](const Hidden& h) { return h.word == kNewBytes && h.n < kept.n; });
-        const std::string file = folder + "/" + kept.file, hidden = folder + "/" + kept.name;
-        if (!waiting || !IsRegular(file)) continue;
-        if (kept.word == kNoBytes) {
-            all = ::unlink(file.c_str()) == 0 && all;
-        } else if (g_calls.rename(hidden.c_str(), file.c_str()) != 0) {
-            all = false;
-        } else if (!IsRegular(hidden)) {
-            done->push_back(kept.name);
-        }
+// Whether a name is there: nothing when that cannot be told.
+std::optional<bool> There(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) return true;
+    if (errno == ENOENT) return false;
+    return std::nullopt;
+}
+
+// The hidden name `name` of writer `pid`, read from a record: "" is none.
+bool OfWriter(const std::string& name, pid_t pid, const char* word, bool none) {
+    if (name.empty()) return none;
+    const std::optional<Hidden> h = ReadHidden(name);
+    return h && h->pid == pid && h->word == word;
+}
+
+// A save its record tells of, killed (or its process ended) before the
+// record was taken away. Its files were renamed in order, each from its
+// new bytes, which are gone once it is renamed: when some are still there,
+// the save stopped before its last rename, and each file it renamed over,
+// that still holds what it wrote, gets back what it was: its old bytes,
+// from a copy that holds what the record says, or no file. A file it
+// never renamed over, or that someone changed since, is left as it is.
+// False when one that should go back cannot (or the record cannot be
+// judged): the save's leftovers then stay, unused.
+bool PutBackRenamed(const std::string& folder, pid_t pid, const std::vector<journal::Entry>& entries,
+                    std::vector<std::string>* done) {
+    struct File {
+        std::string target, kept;
+        bool renamed = false, holdsWritten = false;
+    };
+    std::vector<File> files;
+    for (const journal::Entry& e : entries) {
+        const bool elsewhere = e.place.find('/') != std::string::npos;
+        if (e.place.empty() || (elsewhere && e.place[0] != '/') || !OfWriter(e.temp, pid, kNewBytes, false) ||
+            !OfWriter(e.kept, pid, kOldBytes, true))
+            return false;
+        File f;
+        f.target = elsewhere ? e.place : folder + "/" + e.place;
+        const std::string beside = FolderOf(f.target);
+        if (!e.kept.empty()) f.kept = beside + e.kept;
+        const std::optional<bool> waiting = There(beside + e.temp);
+        if (!waiting) return false;
+        f.renamed = !*waiting;
+        f.holdsWritten = journal::FileContents(f.target) == e.written;
+        files.push_back(f);
     }
+    if (std::all_of(files.begin(), files.end(), [](const File& f) { return f.renamed; })) return true;
+    bool all = true;
+    std::vector<std::string> folders;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const File& f = files[i];
+        if (!f.renamed || !f.holdsWritten) continue;
+        if (!entries[i].existed) {
+            all = Remove(f.target) == 0 && all;
+        } else if (f.kept.empty() || journal::FileContents(f.kept) != entries[i].old) {
+            all = false;
+        } else if (g_calls.rename(f.kept.c_str(), f.target.c_str()) != 0) {
+            all = false;
+        } else {
+            done->push_back(NameOf(f.kept));
+        }
+        folders.push_back(FolderOf(f.target));
+    }
+    for (const std::string& f : std::set<std::string>(folders.begin(), folders.end())) (void)FlushFolder(f);
     return all;
+}
+
+// The leftovers of one ended process, in the order it made them. A record
+// judged, its save's hidden files of this folder go, the record last; one
+// cut short was being written, before its save's first rename: the hidden
+// files made after it (up to the next record) go with it. Then new bytes
+// no record names go (they never were a file's), and so do marks of an
+// absent file; old bytes no record names stay: no one can tell whether
+// they are wanted.
+void ClearLeftovers(const std::string& folder, std::vector<Hidden> left, std::vector<std::string>* done) {
+    std::sort(left.begin(), left.end(), [](const Hidden& a, const Hidden& b) { return a.n < b.n; });
+    std::set<std::string> settled;
+    auto remove = [&](const std::string& name) {
+        settled.insert(name);
+        const std::string path = folder + "/" + name;
+        if (!IsRegular(path)) return true;
+        if (Remove(path) != 0) return false;
+        done->push_back(name);
+        return true;
+    };
+    for (std::size_t k = 0; k < left.size(); ++k) {
+        const Hidden& record = left[k];
+        if (record.word != kRecord) continue;
+        // One that cannot be read, or far larger than any record, cannot be
+        // judged: nothing of that writer is touched.
+        struct stat st;
+        std::string bytes;
+        const std::string path = folder + "/" + record.name;
+        if (::lstat(path.c_str(), &st) != 0 || st.st_size > (1 << 20) || ReadWhole(path, &bytes) != 0) return;
+        const std::optional<std::vector<journal::Entry>> entries = journal::Decode(bytes);
+        if (!entries) {
+            bool all = true;
+            for (std::size_t j = k + 1; j < left.size() && left[j].word != kRecord; ++j)
+                all = remove(left[j].name) && all;
+            if (all) remove(record.name);
+            settled.insert(record.name);
+            continue;
+        }
+        std::vector<std::string> own;
+        for (const journal::Entry& e : *entries) {
+            if (e.place.find('/') != std::string::npos) continue;
+            for (const std::string* name : {&e.temp, &e.kept})
+                if (!name->empty() && name->find('/') == std::string::npos) own.push_back(*name);
+        }
+        settled.insert(own.begin(), own.end());
+        settled.insert(record.name);
+        if (!PutBackRenamed(folder, record.pid, *entries, done)) continue;
+        bool all = true;
+        for (const std::string& name : own) all = remove(name) && all;
+        if (all) remove(record.name);
+    }
+    for (const Hidden& h : left)
+        if (!settled.count(h.name) && h.word != kOldBytes) remove(h.name);
 }
 
 }  // namespace
@@ -370,22 +562,25 @@ WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files) {
 
     WriteOutcome out;
     std::vector<Pending> pending(files.size());
+    std::vector<Record> records;
     auto fail = [&](int error, std::size_t i) {
-        Discard(pending);
+        Discard(pending, records);
         out.error = error;
         out.failed = i;
         return out;
     };
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        int e = Prepare(files[i], &pending[i]);
-        if (e == 0) e = WriteOne(&pending[i], files[i].bytes);
-        if (e != 0) return fail(e, i);
-    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (const int e = Prepare(files[i], &pending[i]); e != 0) return fail(e, i);
+    if (files.size() > 1)
+        if (const int e = OpenRecords(pending, &records); e != 0) return fail(e, 0);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (const int e = WriteOne(&pending[i], files[i].bytes); e != 0) return fail(e, i);
     for (std::size_t i = 0; i + 1 < pending.size(); ++i) {
-        if (pending[i].inPlace) continue;
-        if (const int e = pending[i].existed ? KeepAside(&pending[i]) : MarkAbsent(&pending[i]); e != 0)
-            return fail(e, i);
+        if (pending[i].inPlace || !pending[i].existed) continue;
+        if (const int e = KeepAside(&pending[i]); e != 0) return fail(e, i);
     }
+    if (files.size() > 1)
+        if (const int e = WriteRecords(pending, records); e != 0) return fail(e, 0);
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Pending& p = pending[i];
         int e = 0;
@@ -408,7 +603,7 @@ WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files) {
         p.temp.clear();
     }
     FlushFolders(pending);
-    Discard(pending);
+    Discard(pending, records);
     out.replaced = pending.size();
     return out;
 }
@@ -453,13 +648,8 @@ std::vector<std::string> RemoveWriteLeftovers(const std::string& folder) {
         }
         ::closedir(dir);
     }
-    for (const auto& [pid, left] : byWriter) {
-        if (!Ended(pid) || !PutBackInterrupted(native, left, &done)) continue;
-        for (const Hidden& h : left) {
-            const std::string path = native + "/" + h.name;
-            if (IsRegular(path) && ::unlink(path.c_str()) == 0) done.push_back(h.name);
-        }
-    }
+    for (auto& [pid, left] : byWriter)
+        if (Ended(pid)) ClearLeftovers(native, std::move(left), &done);
     return done;
 }
 
@@ -476,6 +666,8 @@ void SetWriteCalls(const WriteCalls& calls) {
     g_calls.link = calls.link ? calls.link : kSystemCalls.link;
     g_calls.rename = calls.rename ? calls.rename : kSystemCalls.rename;
     g_calls.kill = calls.kill ? calls.kill : kSystemCalls.kill;
+    g_calls.write = calls.write ? calls.write : kSystemCalls.write;
+    g_calls.unlink = calls.unlink ? calls.unlink : kSystemCalls.unlink;
 }
 
 }  // namespace rte

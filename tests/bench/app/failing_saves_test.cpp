@@ -150,7 +150,7 @@ std::vector<Kind> Kinds() {
 
 // Each save made to fail at each of its steps (the creation of a file,
 // every byte, the flush, the close, the keeping aside of a curve's old
-// bytes, each rename: rte::WriteFault) with the errors a disk gives, each
+// bytes, the record of a pair, each rename: rte::WriteFault) with the errors a disk gives, each
 // time in a run that has said nothing yet: the old files are found byte for
 // byte (a curve renamed before its table failed is put back) and exactly
 // one message says which file and why. Past its last step, the save goes
@@ -167,8 +167,9 @@ TEST_F(FailingSaves, EachKindAtEachStepLeavesTheOldFilesAndSaysSoOnce) {
         SCOPED_TRACE(kind.what);
         kind.state();
         // The save's steps, from a save that goes through over the old
-        // files: each file's creation, bytes, flush and close, the keeping
-        // aside of the old bytes of each but the last, then its rename.
+        // files: a pair's record made, each file's creation, bytes, flush
+        // and close, the keeping aside of the old bytes of each but the
+        // last, the record written, then each rename.
         std::vector<std::size_t> sizes;
         rte::SetWriteFault(std::nullopt);
         kind.save();
@@ -229,7 +230,7 @@ TEST_F(FailingSaves, EachKindAtEachStepLeavesTheOldFilesAndSaysSoOnce) {
         // Nothing left beside them.
         for (const char* folder : {".", "RazIra"})
             for (const auto& e : fs::directory_iterator(folder))
-                for (const char* hidden : {".ecriture-", ".ancien-"})
+                for (const char* hidden : {".ecriture-", ".ancien-", ".journal-"})
                     EXPECT_EQ(e.path().filename().string().find(hidden), std::string::npos) << e.path();
     }
 }

@@ -4,6 +4,8 @@
 #include "bench/app/program_start.h"
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -644,9 +646,11 @@ TEST_F(ProgramStart, SavesThatFailLeaveTheTeachersFilesAndSayEachFileOnceWithIts
     }
 }
 
-// Saves killed in an earlier run left their hidden files: the start
-// removes those of the program's folder and of RazIra before anything is
-// read or written, and leaves every other file, there or elsewhere.
+// Saves killed in an earlier run left their hidden files: the start puts
+// back a curve whose table the save never replaced and removes what those
+// runs left in the program's folder and in RazIra, before anything is read
+// or written, and leaves every other file, there or elsewhere: old bytes
+// that no record tells of (an earlier version's) are neither used nor lost.
 TEST_F(ProgramStart, TheStartRemovesTheLeftoversOfSavesKilledInAnEarlierRun) {
     sim_.AddBoard(2);
     fs::create_directory("Razira");
@@ -654,19 +658,44 @@ TEST_F(ProgramStart, TheStartRemovesTheLeftoversOfSavesKilledInAnEarlierRun) {
     // No process has this number: it is above the largest the system gives.
     const std::string ended = "2147483647";
     const std::vector<std::string> leftovers = {".Kordax.kdxcnf.ecriture-" + ended + "-1",
-                                                "Razira/.CbDyn.tmp.ancien-" + ended + "-4",
+                                                "Razira/.CbDyn.tmp.absent-" + ended + "-4",
                                                 "Razira/.pas1.Txt.ecriture-" + ended + "-5"};
     const std::vector<std::string> others = {"Doc/.notes.pdf.ecriture-" + ended + "-1",
+                                             "Razira/.CbDyn.tmp.ancien-" + ended + "-3",
                                              "Razira/.pas1.Txt.ecriture-1-5", "Razira/pas1.Txt"};
     for (const auto* names : {&leftovers, &others})
         for (const std::string& name : *names) WriteFile(name, Bytes("bytes"));
+    // A curve and its table saved by a run that ended between their renames.
+    WriteFile("Razira/pas2.dyn", Bytes("old curve"));
+    WriteFile("Razira/pas2.Txt", Bytes("old table"));
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        rte::SetWriteCalls({nullptr, nullptr, nullptr, [](const char* from, const char* to) {
+                                static int renames = 0;
+                                if (++renames == 2) ::_exit(0);
+                                return std::rename(from, to);
+                            }});
+        rte::WriteWholeFiles({{"Razira\\pas2.dyn", "new curve"}, {"Razira\\pas2.Txt", "new table"}});
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(ReadFile("Razira/pas2.dyn"), Bytes("new curve"));
     std::vector<bool> atTheDesk;
     AtTheDesk([&] {
         for (const std::string& name : leftovers) atTheDesk.push_back(fs::exists(name));
+        atTheDesk.push_back(ReadFile("Razira/pas2.dyn") == Bytes("old curve"));
     });
     KdxLancerBanc(0);
-    EXPECT_EQ(atTheDesk, std::vector<bool>(leftovers.size(), false));
+    std::vector<bool> expected(leftovers.size(), false);
+    expected.push_back(true);
+    EXPECT_EQ(atTheDesk, expected);
     for (const std::string& name : others) EXPECT_EQ(ReadFile(name), Bytes("bytes")) << name;
+    EXPECT_EQ(ReadFile("Razira/pas2.Txt"), Bytes("old table"));
+    for (const auto& e : fs::directory_iterator("Razira"))
+        EXPECT_EQ(e.path().filename().string().find(".pas2."), std::string::npos) << e.path();
 }
 
 // kordax-bras on its own: a missing, empty or damaged file becomes the

@@ -1,16 +1,23 @@
 #include "bench/rte/whole_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <new>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -18,6 +25,7 @@
 
 #include "bench/rte/cp1252.h"
 #include "bench/rte/temp_folder.h"
+#include "bench/rte/write_journal.h"
 #include "support/bench/damaged_files.h"
 
 namespace fs = std::filesystem;
@@ -145,7 +153,8 @@ protected:
 // A save of each size the bench writes (the two settings files, a torque
 // measurement, a movement table, a curve with its text table), made to fail
 // at each of its steps: the creation, every byte, the flush, the close, the
-// keeping aside of the curve's old bytes and each rename, with each of the
+// keeping aside of the curve's old bytes, the pair's record (made, then
+// written) and each rename, with each of the
 // errors a disk gives. Every file keeps its old bytes and nothing is left
 // beside them, even when the table's rename fails after the curve's went
 // through (the curve is put back); past the last step the save goes
@@ -351,7 +360,8 @@ TEST_F(WholeFiles, APairIsBothNewOrBothOld) {
 }
 
 // Each new file is flushed to the disk whole, while the old ones are still
-// in place; the folder is flushed once they are all renamed.
+// in place, then the pair's record and the folder that holds their names;
+// the folder again once they are all renamed.
 TEST_F(WholeFiles, EachFileIsFlushedWholeBeforeItsRenameAndTheFolderAfter) {
     const std::string curve = P("pas1.dyn"), table = P("pas1.Txt");
     const std::string newCurve = Bytes(65168, 'K'), newTable = Bytes(2100, 't');
@@ -360,22 +370,30 @@ TEST_F(WholeFiles, EachFileIsFlushedWholeBeforeItsRenameAndTheFolderAfter) {
     g_watched = {curve, table};
     rte::SetWriteCalls(kWatchedCalls);
     ASSERT_TRUE(rte::WriteWholeFiles({{curve, newCurve}, {table, newTable}}).ok());
-    ASSERT_EQ(g_flushes.size(), 3u);
+    ASSERT_EQ(g_flushes.size(), 5u);
     const std::string folder = fs::canonical(temp_.Path()).string();
     const struct {
         std::string prefix;
-        off_t size;
-    } files[] = {{folder + "/.pas1.dyn.ecriture-", 65168}, {folder + "/.pas1.Txt.ecriture-", 2100}};
-    for (std::size_t i = 0; i < 2; ++i) {
+        off_t size;  // 0: any but 0
+    } files[] = {{folder + "/.pas1.dyn.ecriture-", 65168},
+                 {folder + "/.pas1.Txt.ecriture-", 2100},
+                 {folder + "/.pas1.dyn.journal-", 0}};
+    for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(g_flushes[i].path.rfind(files[i].prefix, 0), 0u) << g_flushes[i].path;
         EXPECT_FALSE(g_flushes[i].folder);
-        EXPECT_EQ(g_flushes[i].size, files[i].size);
+        if (files[i].size != 0) {
+            EXPECT_EQ(g_flushes[i].size, files[i].size);
+        }
+        EXPECT_GT(g_flushes[i].size, 0);
         EXPECT_EQ(g_flushes[i].watched, (std::vector<std::string>{"old curve", "old table"}));
     }
-    EXPECT_TRUE(g_flushes[2].folder);
-    EXPECT_EQ(g_flushes[2].path, folder);
-    EXPECT_EQ(g_flushes[2].watched, (std::vector<std::string>{newCurve, newTable}));
+    for (std::size_t i = 3; i < 5; ++i) {
+        EXPECT_TRUE(g_flushes[i].folder);
+        EXPECT_EQ(g_flushes[i].path, folder);
+    }
+    EXPECT_EQ(g_flushes[3].watched, (std::vector<std::string>{"old curve", "old table"}));
+    EXPECT_EQ(g_flushes[4].watched, (std::vector<std::string>{newCurve, newTable}));
 }
 
 // A flush or a close that the system refuses (the bytes may not be on the
@@ -412,7 +430,10 @@ TEST_F(WholeFiles, AFlushOrACloseThatFailsFailsTheSave) {
 // A run killed during a save leaves the writer's hidden files; the next
 // start removes those whose process has ended, and nothing else: not a
 // name off the pattern by a character, not one whose writer still runs,
-// not a folder or a link.
+// not a folder or a link, and not old bytes that no record tells of (an
+// earlier version's, which made none): no one can tell what they are for,
+// so they are neither used nor lost. The earlier version's marks of a file
+// that was not there hold nothing, and go.
 TEST_F(WholeFiles, TheLeftoversOfAKilledSaveAreRemovedAndNothingElse) {
     // A save of a pair killed at its first rename, its files named as the
     // writer names them.
@@ -431,11 +452,11 @@ TEST_F(WholeFiles, TheLeftoversOfAKilledSaveAreRemovedAndNothingElse) {
     std::set<std::string> left;
     for (const std::string& name : Names())
         if (name[0] == '.') left.insert(name);
-    ASSERT_EQ(left.size(), 3u) << "the curve's and the table's new bytes, the curve's old ones";
+    ASSERT_EQ(left.size(), 4u) << "the curve's and the table's new bytes, the curve's old ones, the record";
 
     const std::string dead = std::to_string(killed), self = std::to_string(::getpid());
     for (const std::string& name : {".k.kdxcnf.ecriture-" + dead + "-7", ".ecriture-" + dead + "-12",
-                                    ".CbDyn.tmp.ancien-" + dead + "-1", ".m.mvt.ecriture-" + self + "-3"}) {
+                                    ".CbDyn.tmp.absent-" + dead + "-2", ".m.mvt.ecriture-" + self + "-3"}) {
         Put(P(name), "leftover");
         left.insert(name);
     }
@@ -452,8 +473,16 @@ TEST_F(WholeFiles, TheLeftoversOfAKilledSaveAreRemovedAndNothingElse) {
         ".pas1.dyn.ecriture-99999999999-3",
         ".pas1.dyn.ecriture-1-3",              // its writer still runs
         ".pas1.dyn.ancien-1-3",
+        ".pas1.dyn.journal-1-2",
+        ".CbDyn.tmp.ancien-" + dead + "-1",    // no record tells of it
+        ".ancien-" + self + "-5",
     };
     for (const std::string& name : kept) Put(P(name), "someone's");
+    // A file in a record's name far larger than any record: what it says
+    // cannot be judged, so nothing of its writer is touched.
+    const std::string gone = "2147483646";  // above the largest pid the system gives
+    Put(P(".m.mvt.journal-" + gone + "-1"), std::string(2 << 20, 'j'));
+    Put(P(".m.mvt.ecriture-" + gone + "-2"), "someone's");
     fs::create_directory(P(".dossier.ecriture-" + dead + "-1"));
     Put(P("cible"), "the link's");
     fs::create_symlink("cible", P(".lien.ecriture-" + dead + "-1"));
@@ -473,8 +502,8 @@ TEST_F(WholeFiles, TheLeftoversOfAKilledSaveAreRemovedAndNothingElse) {
 }
 
 // What the killed writer of the next test does: it stops dead at the
-// rename of this number (from 1), or at the flush of its folder once every
-// file is renamed (0).
+// rename of this number (from 1), or at the flush of its folder once both
+// files are renamed (0).
 int g_killAtRename = 0;
 int g_renames = 0;
 
@@ -485,7 +514,7 @@ int RenameThenDie(const char* from, const char* to) {
 
 int SyncThenDie(int fd) {
     struct stat st {};
-    if (g_killAtRename == 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) ::_exit(0);
+    if (g_killAtRename == 0 && g_renames == 2 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) ::_exit(0);
     return 0;
 }
 
@@ -499,6 +528,126 @@ int EndedOrRunning(pid_t pid, int signal) {
         return -1;
     }
     return ::kill(pid, signal);
+}
+
+// A save killed in a child process, as a crash or a power cut stops one.
+// What the writer did through its seam goes into memory the test shares
+// with the child: each call that went through, the files by name.
+struct Call {
+    char kind = 0;  // 'w' write, 's' flush, 'c' close, 'l' link, 'r' rename, 'u' unlink
+    bool folder = false;
+    char name[128] = {}, to[128] = {};
+};
+struct ChildRun {
+    int killAt = 0;        // the seam call it dies at, before making it (from 1); 0: none
+    int killAtRename = 0;  // or the rename of this number
+    bool noLinks = false;  // every link refused, as on a FAT key
+    int calls = 0, renames = 0, logged = 0;
+    Call log[96];
+};
+ChildRun* g_child = nullptr;
+
+std::string NameIn(const std::string& path) { return fs::path(path).filename().string(); }
+
+std::string NameOfDescriptor(int fd) {
+    char path[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+    return n > 0 ? NameIn(std::string(path, static_cast<std::size_t>(n))) : "";
+}
+
+void DiesHere() {
+    if (++g_child->calls == g_child->killAt) ::_exit(0);
+}
+
+void Logged(char kind, const std::string& name, const std::string& to = "", bool folder = false) {
+    if (g_child->logged == static_cast<int>(std::size(g_child->log))) ::_exit(2);
+    Call& c = g_child->log[g_child->logged++];
+    c.kind = kind;
+    c.folder = folder;
+    name.copy(c.name, sizeof c.name - 1);
+    to.copy(c.to, sizeof c.to - 1);
+}
+
+ssize_t ChildWrite(int fd, const void* bytes, std::size_t n) {
+    DiesHere();
+    const ssize_t r = ::write(fd, bytes, n);
+    Logged('w', NameOfDescriptor(fd));
+    return r;
+}
+// No flush to the disk: the power cut is the test's to make.
+int ChildSync(int fd) {
+    DiesHere();
+    struct stat st {};
+    Logged('s', NameOfDescriptor(fd), "", ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode));
+    return 0;
+}
+int ChildClose(int fd) {
+    DiesHere();
+    const std::string name = NameOfDescriptor(fd);
+    const int r = ::close(fd);
+    Logged('c', name);
+    return r;
+}
+int ChildLink(const char* from, const char* to) {
+    DiesHere();
+    if (g_child->noLinks) {
+        errno = EPERM;
+        return -1;
+    }
+    const int r = ::link(from, to);
+    if (r == 0) Logged('l', NameIn(from), NameIn(to));
+    return r;
+}
+int ChildRename(const char* from, const char* to) {
+    if (++g_child->renames == g_child->killAtRename) ::_exit(0);
+    DiesHere();
+    const int r = std::rename(from, to);
+    if (r == 0) Logged('r', NameIn(from), NameIn(to));
+    return r;
+}
+int ChildUnlink(const char* path) {
+    DiesHere();
+    const int r = ::unlink(path);
+    if (r == 0) Logged('u', NameIn(path));
+    return r;
+}
+
+// Runs the save in a child that dies at seam call `killAt` (0: never) or at
+// rename `killAtRename`, and waits for it; its pid counts as ended from then
+// on (EndedOrRunning). The calls that went through are left in `log`, and
+// how many it made (refused ones included) in `calls`.
+pid_t KilledSave(const std::vector<rte::WholeFile>& files, int killAt, int killAtRename, bool noLinks,
+                 std::vector<Call>* log = nullptr, int* calls = nullptr) {
+    if (!g_child) {
+        void* shared = ::mmap(nullptr, sizeof(ChildRun), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED) return -1;
+        g_child = new (shared) ChildRun;
+    }
+    *g_child = ChildRun{};
+    g_child->killAt = killAt;
+    g_child->killAtRename = killAtRename;
+    g_child->noLinks = noLinks;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        rte::SetWriteCalls({ChildSync, ChildClose, ChildLink, ChildRename, nullptr, ChildWrite, ChildUnlink});
+        rte::WriteWholeFiles(files);
+        ::_exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    g_ended.insert(pid);
+    if (log) log->assign(g_child->log, g_child->log + g_child->logged);
+    if (calls) *calls = g_child->calls;
+    return pid;
+}
+
+// A start, every process of the tests that has ended counted so. Its
+// flushes are not made: the power cuts are the tests' to make.
+std::vector<std::string> StartAfter(const std::string& folder) {
+    rte::SetWriteCalls({[](int) { return 0; }, nullptr, nullptr, nullptr, EndedOrRunning});
+    std::vector<std::string> taken = rte::RemoveWriteLeftovers(folder);
+    rte::SetWriteCalls({});
+    return taken;
 }
 
 // A run killed during a save of a curve and its table, at each step of its
@@ -570,22 +719,27 @@ TEST_F(WholeFiles, ASaveKilledBetweenItsRenamesIsPutBackWholeAtTheNextStart) {
 // (ESRCH) has ended. Then the same as another user, when the test can be
 // one: the writer, this process, runs and may not be signalled.
 TEST_F(WholeFiles, ALeftoverStaysWhileItsWriterRunsEvenWhenItMayNotBeSignalled) {
+    // Four saves of a pair, each stopped between its two renames; the system
+    // then says of each writer what it says of a process in that state.
     const struct {
-        pid_t pid;
         int result, error;
-        bool removed;
-    } writers[] = {{4001, -1, EPERM, false}, {4002, 0, 0, false}, {4003, -1, ESRCH, true}, {4004, -1, EINVAL, false}};
+        bool ended;
+    } writers[] = {{-1, EPERM, false}, {0, 0, false}, {-1, ESRCH, true}, {-1, EINVAL, false}};
     static std::vector<std::pair<pid_t, std::pair<int, int>>> answers;
     answers.clear();
     std::set<std::string> removed, all;
-    Put(P("pas1.dyn"), "new curve");
-    for (const auto& w : writers) {
-        answers.push_back({w.pid, {w.result, w.error}});
-        const std::string pid = std::to_string(w.pid);
-        for (const std::string& name : {".pas1.Txt.ecriture-" + pid + "-1", ".pas1.dyn.ancien-" + pid + "-2"}) {
-            Put(P(name), "left");
+    for (std::size_t i = 0; i < std::size(writers); ++i) {
+        const std::string pair = "pas" + std::to_string(i + 1), curve = pair + ".dyn", table = pair + ".Txt";
+        Put(P(curve), "old curve");
+        Put(P(table), "old table");
+        const std::set<std::string> before = Names();
+        const pid_t pid = KilledSave({{P(curve), "new curve"}, {P(table), "new table"}}, 0, 2, false);
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(Read(P(curve)), "new curve");
+        answers.push_back({pid, {writers[i].result, writers[i].error}});
+        for (const std::string& name : Names()) {
             all.insert(name);
-            if (w.removed) removed.insert(name);
+            if (writers[i].ended && !before.count(name)) removed.insert(name);
         }
     }
     rte::SetWriteCalls({nullptr, nullptr, nullptr, nullptr, [](pid_t pid, int) {
@@ -598,13 +752,15 @@ TEST_F(WholeFiles, ALeftoverStaysWhileItsWriterRunsEvenWhenItMayNotBeSignalled) 
                             return -1;
                         }});
     const std::vector<std::string> taken = rte::RemoveWriteLeftovers(temp_.Path());
+    rte::SetWriteCalls({});
+    // Taken away: the ended writer's record, its table's new bytes, and its
+    // curve's old bytes, put back.
+    EXPECT_EQ(removed.size(), 3u);
     EXPECT_EQ(std::set<std::string>(taken.begin(), taken.end()), removed);
-    all.insert("pas1.dyn");
     for (const std::string& name : removed) all.erase(name);
     EXPECT_EQ(Names(), all);
-    // The only writer that had ended left the curve put back.
-    EXPECT_EQ(Read(P("pas1.dyn")), "left");
-    rte::SetWriteCalls({});
+    for (std::size_t i = 0; i < std::size(writers); ++i)
+        EXPECT_EQ(Read(P("pas" + std::to_string(i + 1) + ".dyn")), writers[i].ended ? "old curve" : "new curve") << i;
 
     if (::geteuid() != 0) return;  // a user's run meets EPERM with any other user's process
     for (const std::string& name : Names()) fs::remove(P(name));
@@ -629,6 +785,267 @@ TEST_F(WholeFiles, ALeftoverStaysWhileItsWriterRunsEvenWhenItMayNotBeSignalled) 
     if (WEXITSTATUS(status) == 3) return;  // no other user here
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Names(), std::set<std::string>{running});
+}
+
+// The files of the test folder, by name, with the file each name is (two
+// names of one file are two links to it): a folder as a killed writer left
+// it, to lay again as often as a test needs.
+struct Laid {
+    std::string name, bytes;
+    ino_t file = 0;
+};
+
+// What someone else does to one of the two files after the kill: it saves
+// it again by a rename (another bench), writes it again in place (a copy
+// over it), removes it, makes it where there was none, or saves in it the
+// very bytes the killed save was writing (another bench saving the same
+// curve).
+enum class Change { kNone, kSavedAgain, kCopiedOver, kRemoved, kMade, kSavedTheSame };
+const char* const kChangeNames[] = {"none", "saved again", "copied over", "removed", "made", "saved the same"};
+
+class KilledSaves : public WholeFiles {
+protected:
+    std::vector<Laid> Take() const {
+        std::vector<Laid> laid;
+        for (const std::string& name : Names()) {
+            struct stat st {};
+            ::lstat(P(name).c_str(), &st);
+            laid.push_back({name, Read(P(name)), st.st_ino});
+        }
+        return laid;
+    }
+    void Lay(const std::vector<Laid>& laid) const {
+        for (const std::string& name : Names()) fs::remove(P(name));
+        for (std::size_t i = 0; i < laid.size(); ++i) {
+            const auto same = std::find_if(laid.begin(), laid.begin() + static_cast<std::ptrdiff_t>(i),
+                                           [&](const Laid& l) { return l.file == laid[i].file; });
+            if (same != laid.begin() + static_cast<std::ptrdiff_t>(i)) {
+                ::link(P(same->name).c_str(), P(laid[i].name).c_str());
+            } else {
+                Put(P(laid[i].name), laid[i].bytes);
+            }
+        }
+    }
+    std::optional<std::string> State(const std::string& name) const {
+        if (!fs::exists(P(name))) return std::nullopt;
+        return Read(P(name));
+    }
+    void Apply(Change c, const std::string& name, const std::string& bytes, const std::string& same) const {
+        switch (c) {
+            case Change::kNone: break;
+            case Change::kSavedAgain:
+            case Change::kSavedTheSame:
+                Put(P("autre.tmp"), c == Change::kSavedTheSame ? same : bytes);
+                fs::rename(P("autre.tmp"), P(name));
+                break;
+            case Change::kCopiedOver:
+            case Change::kMade: Put(P(name), bytes); break;
+            case Change::kRemoved: fs::remove(P(name)); break;
+        }
+    }
+};
+
+// From a killed child's calls: the files it renamed over, and the files it
+// wrote and did not flush after (by their names at the end).
+void WhatHappened(const std::vector<Call>& log, std::set<std::string>* renamedOver, std::set<std::string>* unflushed) {
+    std::map<std::string, bool> flushed;  // by name, of each file written
+    for (const Call& c : log) {
+        const std::string name = c.name, to = c.to;
+        if (c.kind == 'w') flushed[name] = false;
+        if (c.kind == 's' && !c.folder && flushed.count(name)) flushed[name] = true;
+        if (c.kind == 'r') {
+            renamedOver->insert(to);
+            if (flushed.count(name)) {
+                flushed[to] = flushed[name];
+                flushed.erase(name);
+            }
+        }
+        if (c.kind == 'u') flushed.erase(name);
+    }
+    for (const auto& [name, done] : flushed)
+        if (!done) unflushed->insert(name);
+}
+
+// A save of a curve and its table killed at each of its calls (every write,
+// flush, close, link, copy, rename, removal), the curve and the table there
+// before or not, on a disk with links and on one without; then a power cut
+// that leaves each file not flushed yet at some length; then someone's
+// change to either file; then a start. Against what happened, from the
+// child's own calls: a file the save never renamed over is what it was
+// before the start, byte for byte, and so is one it renamed over that no
+// longer holds what it wrote (someone changed it); one it renamed over and
+// that holds what it wrote is the old one (or none) when the pair was
+// renamed in part, the new one when renamed whole; nothing is left beside
+// them.
+TEST_F(KilledSaves, AStartPutsBackOnlyWhatTheKilledSaveRenamedWhileItHoldsWhatItWrote) {
+    const std::string names[2] = {"ECHELON30.dyn", "ECHELON30.Txt"};
+    const std::string olds[2] = {Bytes(5400, 'a'), Bytes(900, 'b')}, news[2] = {Bytes(6000, 'N'), Bytes(1000, 'n')},
+                      someones[2] = {Bytes(777, 's'), Bytes(555, 'u')};
+    const std::vector<rte::WholeFile> pair{{P(names[0]), news[0]}, {P(names[1]), news[1]}};
+    const std::function<off_t(off_t)> cuts[] = {[](off_t n) { return n; }, [](off_t) { return off_t{0}; },
+                                                [](off_t n) { return std::min<off_t>(n, 1); },
+                                                [](off_t n) { return n / 2; },
+                                                [](off_t n) { return n > 0 ? n - 1 : 0; }};
+    std::vector<std::string> wrong;
+    std::size_t inPart = 0, whole = 0, cutShort = 0, putBack = 0;
+    for (int there = 0; there < 4; ++there) {
+        const bool existed[2] = {(there & 1) != 0, (there & 2) != 0};
+        for (const bool links : {true, false}) {
+            auto before = [&] {
+                for (const std::string& name : Names()) fs::remove(P(name));
+                for (int i = 0; i < 2; ++i)
+                    if (existed[i]) Put(P(names[i]), olds[i]);
+            };
+            before();
+            int calls = 0;
+            ASSERT_GT(KilledSave(pair, 0, 0, !links, nullptr, &calls), 0);
+            ASSERT_EQ(Read(P(names[0])), news[0]);
+            for (int killAt = 1; killAt <= calls + 1; ++killAt) {
+                before();
+                std::vector<Call> log;
+                ASSERT_GT(KilledSave(pair, killAt, 0, !links, &log), 0);
+                std::set<std::string> renamedOver, unflushed;
+                WhatHappened(log, &renamedOver, &unflushed);
+                const bool renamed[2] = {renamedOver.count(names[0]) > 0, renamedOver.count(names[1]) > 0};
+                const bool inWhole = renamed[0] && renamed[1];
+                inPart += renamed[0] != renamed[1];
+                whole += inWhole;
+                const std::vector<Laid> killed = Take();
+                for (std::size_t cut = 0; cut < (unflushed.empty() ? 1 : std::size(cuts)); ++cut) {
+                    std::vector<Laid> afterCut = killed;
+                    for (Laid& l : afterCut) {
+                        const off_t size = static_cast<off_t>(l.bytes.size());
+                        if (unflushed.count(l.name)) l.bytes.resize(static_cast<std::size_t>(cuts[cut](size)));
+                    }
+                    cutShort += cut > 0;
+                    std::vector<Change> options[2];
+                    for (int i = 0; i < 2; ++i) {
+                        const bool there = std::any_of(afterCut.begin(), afterCut.end(),
+                                                       [&](const Laid& l) { return l.name == names[i]; });
+                        options[i] = there ? std::vector<Change>{Change::kNone, Change::kSavedAgain,
+                                                                 Change::kCopiedOver, Change::kRemoved,
+                                                                 Change::kSavedTheSame}
+                                           : std::vector<Change>{Change::kNone, Change::kMade, Change::kSavedTheSame};
+                    }
+                    for (const Change c0 : options[0]) {
+                        for (const Change c1 : options[1]) {
+                            Lay(afterCut);
+                            const Change changes[2] = {c0, c1};
+                            std::optional<std::string> atStart[2], expected[2];
+                            for (int i = 0; i < 2; ++i) Apply(changes[i], names[i], someones[i], news[i]);
+                            for (int i = 0; i < 2; ++i) {
+                                atStart[i] = State(names[i]);
+                                const bool goesBack = renamed[i] && !inWhole && atStart[i] == news[i];
+                                expected[i] = goesBack ? (existed[i] ? std::optional(olds[i]) : std::nullopt)
+                                                       : atStart[i];
+                                putBack += goesBack;
+                            }
+                            StartAfter(temp_.Path());
+                            std::set<std::string> visible;
+                            for (int i = 0; i < 2; ++i)
+                                if (expected[i]) visible.insert(names[i]);
+                            const std::optional<std::string> after[2] = {State(names[0]), State(names[1])};
+                            if (after[0] == expected[0] && after[1] == expected[1] && Names() == visible) continue;
+                            auto size = [](const std::optional<std::string>& f) {
+                                return f ? std::to_string(f->size()) : std::string("none");
+                            };
+                            std::ostringstream what;
+                            what << "there " << existed[0] << existed[1] << (links ? ", links" : ", no links")
+                                 << ", killed at call " << killAt << " of " << calls + 1 << " (after "
+                                 << (log.empty() ? "nothing" : log.back().kind + std::string(" ") + log.back().name)
+                                 << "), cut " << cut << ", changes " << kChangeNames[static_cast<int>(c0)] << "/"
+                                 << kChangeNames[static_cast<int>(c1)] << ": curve " << size(after[0]) << ", table "
+                                 << size(after[1]) << ", " << Names().size() << " names";
+                            wrong.push_back(what.str());
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // The sweep reached what it is for.
+    EXPECT_GT(inPart, 0u);
+    EXPECT_GT(whole, 0u);
+    EXPECT_GT(cutShort, 0u);
+    EXPECT_GT(putBack, 0u);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, the first: " << [&] {
+        std::string first;
+        for (std::size_t i = 0; i < std::min<std::size_t>(wrong.size(), 12); ++i) first += "\n  " + wrong[i];
+        return first;
+    }();
+}
+
+// Old bytes kept aside that do not hold what the record says (damaged
+// since, or a disk that lied about its flush) are never used: the curve the
+// save renamed stays as it is, and every leftover of that save stays.
+TEST_F(KilledSaves, KeptOldBytesThatAreNotWholeAreNeverUsed) {
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "links" : "no links");
+        for (const std::string& name : Names()) fs::remove(P(name));
+        Put(P("pas1.dyn"), "the old curve, long enough to cut");
+        Put(P("pas1.Txt"), "old table");
+        ASSERT_GT(KilledSave({{P("pas1.dyn"), "new curve"}, {P("pas1.Txt"), "new table"}}, 0, 2, !links), 0);
+        std::string kept;
+        for (const std::string& name : Names())
+            if (name.find(".ancien-") != std::string::npos) kept = name;
+        ASSERT_FALSE(kept.empty());
+        ASSERT_EQ(::truncate(P(kept).c_str(), 10), 0);
+        const std::set<std::string> left = Names();
+        EXPECT_TRUE(StartAfter(temp_.Path()).empty());
+        EXPECT_EQ(Read(P("pas1.dyn")), "new curve");
+        EXPECT_EQ(Read(P("pas1.Txt")), "old table");
+        EXPECT_EQ(Names(), left);
+    }
+}
+
+// A curve reached through a link into another folder (on a key, say): the
+// save's record lies in both folders, and the start in either one puts the
+// pair back; the other finds nothing more to do, and nothing is left.
+TEST_F(KilledSaves, APairSpreadOverTwoFoldersIsPutBackFromEitherOne) {
+    for (const std::string first : {"RazIra", "cle"}) {
+        SCOPED_TRACE(first);
+        for (const std::string& name : Names()) fs::remove_all(P(name));
+        fs::create_directory(P("RazIra"));
+        fs::create_directory(P("cle"));
+        Put(P("cle/pas1.dyn"), "old curve");
+        fs::create_symlink("../cle/pas1.dyn", P("RazIra/pas1.dyn"));
+        Put(P("RazIra/pas1.Txt"), "old table");
+        ASSERT_GT(KilledSave({{P("RazIra/pas1.dyn"), "new curve"}, {P("RazIra/pas1.Txt"), "new table"}}, 0, 2, false),
+                  0);
+        ASSERT_EQ(Read(P("cle/pas1.dyn")), "new curve");
+        StartAfter(P(first));
+        EXPECT_EQ(Read(P("cle/pas1.dyn")), "old curve");
+        EXPECT_EQ(Read(P("RazIra/pas1.Txt")), "old table");
+        StartAfter(P(first == "cle" ? "RazIra" : "cle"));
+        EXPECT_EQ(Read(P("cle/pas1.dyn")), "old curve");
+        EXPECT_EQ(Read(P("RazIra/pas1.Txt")), "old table");
+        std::set<std::string> names;
+        for (const char* folder : {"RazIra", "cle"})
+            for (const auto& e : fs::directory_iterator(P(folder))) names.insert(e.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"pas1.Txt", "pas1.dyn"}));
+        EXPECT_TRUE(fs::is_symlink(P("RazIra/pas1.dyn")));
+    }
+}
+
+// A save's record reads back as written; cut at any length, or with any
+// byte changed, it reads as nothing (a record being written when the power
+// went).
+TEST(WriteRecord, ACutOrDamagedRecordReadsAsNothing) {
+    namespace journal = rte::journal;
+    const std::vector<journal::Entry> entries = {
+        {"ECHELON 30.dyn", ".ECHELON 30.dyn.ecriture-41-3", ".ECHELON 30.dyn.ancien-41-5", true,
+         journal::ContentsOf("new"), journal::ContentsOf("old")},
+        {"/media/cle/a\nb.Txt", ".a\nb.Txt.ecriture-41-4", "", false, journal::ContentsOf(""), {}},
+    };
+    const std::string whole = journal::Encode(entries);
+    ASSERT_EQ(journal::Decode(whole), entries);
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+        EXPECT_FALSE(journal::Decode(whole.substr(0, n))) << n;
+        std::string damaged = whole;
+        damaged[n] = static_cast<char>(damaged[n] ^ 0x10);
+        EXPECT_FALSE(journal::Decode(damaged)) << n;
+    }
+    EXPECT_FALSE(journal::Decode(whole + "\n"));
 }
 
 TEST_F(WholeFiles, EachFailureIsSaidInFrench) {

@@ -64,22 +64,28 @@ public:
 };
 
 // The steps of a save of files of these sizes through the whole-file
-// writer (rte::WriteFault counts them): each file's creation, its bytes,
-// its flush and its close; then the keeping aside of the old bytes of the
-// first `kept` files (those there before the save, the last one aside);
-// then one rename each.
+// writer (rte::WriteFault counts them): of several files, the creation of
+// its record; each file's creation, its bytes, its flush and its close;
+// then the keeping aside of the old bytes of the first `kept` files (those
+// there before the save, the last one aside); then the writing of the
+// record (of several files); then one rename each.
 struct SaveSteps {
     SaveSteps(const std::vector<std::size_t>& sizes, std::size_t kept) : sizes(sizes) {
+        const std::size_t record = sizes.size() > 1 ? 1 : 0;
+        keeps = record;
         for (std::size_t size : sizes) {
             starts.push_back(keeps);
             keeps += 1 + size + 2;
         }
-        renames = keeps + kept;
+        recordWritten = keeps + kept;
+        renames = recordWritten + record;
         total = renames + sizes.size();
     }
-    // The file a fault at `step` falls on.
+    // The file a fault at `step` falls on: a fault on the record is one of
+    // the first file's save.
     std::size_t Failed(std::size_t step) const {
         if (step >= renames) return step - renames;
+        if (step >= recordWritten) return 0;
         if (step >= keeps) return step - keeps;
         std::size_t failed = 0;
         for (std::size_t s = 0; s < starts.size(); ++s)
@@ -90,6 +96,7 @@ struct SaveSteps {
     std::vector<std::size_t> sizes;
     std::vector<std::size_t> starts;  // each file's creation
     std::size_t keeps = 0;            // the first keeping aside
+    std::size_t recordWritten = 0;    // the writing of the record, of several files
     std::size_t renames = 0;          // the first rename
     std::size_t total = 0;
 };
