@@ -1010,10 +1010,31 @@ int UncompressedBits(const TileLayout& l) {
     return format ? av_get_padded_bits_per_pixel(format) : 0;
 }
 
+// The bytes of the file the layout's tiles are read from (`tile` bytes at
+// each sample's offset), each counted once however many samples share it.
+std::int64_t StoredTileBytes(const TileLayout& l, std::int64_t tile) {
+    std::vector<std::int64_t> starts;
+    starts.reserve(l.count);
+    for (std::size_t i = l.first; i < l.first + l.count; ++i) starts.push_back(l.track->samples[i].offset);
+    std::sort(starts.begin(), starts.end());
+    std::int64_t stored = 0, covered = 0;
+    for (const std::int64_t at : starts) {
+        const std::int64_t from = std::max(at, covered);
+        if (at + tile > from) stored += at + tile - from;
+        covered = std::max(covered, at + tile);
+    }
+    return stored;
+}
+
 // Uncompressed tiles are no larger than their data: each sample holds its
-// tile's pixels, and the picture, whose tiles may share their bytes, holds
-// no more than the file. Checked before a tile decodes.
-OSErr CheckUncompressedTiles(const TileLayout& l, std::int64_t fileBytes, Refusal& refuse, const std::string& what) {
+// tile's pixels. A node's picture of them holds no more bytes than the
+// file. Its hot-spot picture, whose equal tiles (the ground between the
+// spots) writers store once for many samples, holds no more than the bytes
+// its tiles are stored in, each counted once, and the node's picture
+// (`besides`, 0 for the picture itself), whose own rule bounds what the
+// node takes in memory. Checked before a tile decodes.
+OSErr CheckUncompressedTiles(const TileLayout& l, std::int64_t fileBytes, std::int64_t besides, Refusal& refuse,
+                             const std::string& what) {
     const int bits = UncompressedBits(l);
     if (bits == 0) return noErr;
     const std::int64_t tile = (std::int64_t{l.TileWidth()} * bits + 7) / 8 * l.TileHeight();
@@ -1026,9 +1047,18 @@ OSErr CheckUncompressedTiles(const TileLayout& l, std::int64_t fileBytes, Refusa
                                                    " bytes where one of " + pixels + " takes " + std::to_string(tile));
     }
     const std::int64_t all = tile * static_cast<std::int64_t>(l.count);
-    if (all > fileBytes)
+    if (besides == 0) {
+        if (all > fileBytes)
+            return refuse(badImageDescription, "an uncompressed " + what + " of " + std::to_string(all) +
+                                                   " bytes in a file of " + std::to_string(fileBytes));
+        return noErr;
+    }
+    const std::int64_t stored = StoredTileBytes(l, tile);
+    if (all > stored + besides)
         return refuse(badImageDescription, "an uncompressed " + what + " of " + std::to_string(all) +
-                                               " bytes in a file of " + std::to_string(fileBytes));
+                                               " bytes stored in " + std::to_string(stored) +
+                                               ", more than those and the node's picture of " +
+                                               std::to_string(besides) + " bytes");
     return noErr;
 }
 
@@ -1339,7 +1369,7 @@ OSErr PanoramaReader::ReadTiles(const Sample& nodeSample, const PanoramaSample& 
                                     p.imageFramesY, turned, cube, *qtvr, nodeSample, &plan->image, refuse, "picture");
         err != noErr)
         return err;
-    if (const OSErr err = CheckUncompressedTiles(plan->image, source_.Size(), refuse, "picture"); err != noErr)
+    if (const OSErr err = CheckUncompressedTiles(plan->image, source_.Size(), 0, refuse, "picture"); err != noErr)
         return err;
     if (cube && p.ownFaces) stillReason = "cubic panorama with faces of its own orientation";
     else if (!ReadAngles(p, node->shape, node))
@@ -1356,7 +1386,9 @@ OSErr PanoramaReader::ReadTiles(const Sample& nodeSample, const PanoramaSample& 
                                     "hot-spot picture");
         err != noErr)
         return err;
-    return CheckUncompressedTiles(plan->hotSpots, source_.Size(), refuse, "hot-spot picture");
+    const std::int64_t nodePicture = std::int64_t{plan->image.SeenWidth()} * plan->image.SeenHeight() *
+                                     static_cast<std::int64_t>(sizeof(std::uint32_t));
+    return CheckUncompressedTiles(plan->hotSpots, source_.Size(), nodePicture, refuse, "hot-spot picture");
 }
 
 }  // namespace

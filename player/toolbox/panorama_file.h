@@ -78,8 +78,11 @@
 //   picture and its hot-spot picture are in no more tiles than
 //   kLargestPanoramaTileCount each, and each is made once its first tile
 //   decodes at the size declared. Uncompressed tiles take their size from
-//   the description, so each sample holds its tile's pixels and a picture
-//   of them no more bytes than the file, checked before a tile decodes.
+//   the description, so each sample holds its tile's pixels, a node's
+//   picture of them no more bytes than the file, and its hot-spot picture
+//   (whose equal tiles may be stored once, several samples at one offset)
+//   no more than the bytes its tiles are stored in, each counted once, and
+//   the node's picture together: checked before a tile decodes.
 // - Angles: degrees. Pan grows to the left: a cylinder's picture shows
 //   maxPan at its left edge and minPan at its right; tilt grows upward, the
 //   picture's top row is maxTilt; the field of view is the view's height.
