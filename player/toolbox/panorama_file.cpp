@@ -143,7 +143,7 @@ bool Children(Source& source, std::int64_t from, std::int64_t to, std::vector<At
     };
     std::int64_t at = from;
     for (std::size_t n = 0; to - at >= 8; ++n) {
-        if (n > 0 && n % kStepsBetweenStopChecks == 0 && StopRequested()) return refuse(kStopHeardIn);
+        if (n > 0 && n % kStepsBetweenStopChecks == 0 && WorkShouldEnd()) return refuse(kStopHeardIn);
         std::uint8_t head[16];
         if (!source.Read(at, 8, head)) return refuse(kAtomPastItsContainer);
         Atom atom;
@@ -298,7 +298,7 @@ public:
     // cannot be read or a stop request was heard (Stopped()).
     const std::uint8_t* At(std::int64_t i) {
         if (i < from_ || i >= from_ + loaded_) {
-            if (StopRequested()) {
+            if (WorkShouldEnd()) {
                 stopped_ = true;
                 return nullptr;
             }
@@ -346,7 +346,7 @@ bool ReadTable(Source& source, const Atom* atom, std::int64_t entrySize, TableEn
 template <typename Each>
 OSErr InListeningSlices(std::int64_t count, Each each) {
     for (std::int64_t from = 0; from < count; from += kStepsBetweenStopChecks) {
-        if (StopRequested()) return userCanceledErr;
+        if (WorkShouldEnd()) return userCanceledErr;
         const std::int64_t to = std::min(count, from + kStepsBetweenStopChecks);
         if (const OSErr err = each(from, to); err != noErr) return err;
         CountWorkSteps(to - from);
@@ -716,7 +716,7 @@ OSErr DecodeTiles(Source& source, const TileLayout& layout, Take take) {
     std::string bytes;
     for (std::size_t index = layout.first; index < layout.first + layout.count; ++index) {
         // A large node takes a while: the program may be asked to end meanwhile.
-        if (StopRequested()) return userCanceledErr;
+        if (WorkShouldEnd()) return userCanceledErr;
         const Sample& s = layout.track->samples[index];
         if (!source.ReadString(s.offset, s.size, kLargestTileSample, &bytes)) return invalidMovie;
         if (av_new_packet(packet.get(), static_cast<int>(bytes.size())) < 0) return memFullErr;
@@ -744,7 +744,7 @@ OSErr MakePixels(std::vector<T>* pixels, std::size_t count, T value) {
     constexpr std::size_t kSlice = (8 << 20) / sizeof(T);
     pixels->reserve(count);
     while (pixels->size() < count) {
-        if (StopRequested()) return userCanceledErr;
+        if (WorkShouldEnd()) return userCanceledErr;
         pixels->resize(std::min(count, pixels->size() + kSlice), value);
         CountWorkSteps(1);
     }
@@ -1165,8 +1165,11 @@ private:
 OSErr PanoramaReader::Read() {
     // A step that failed having heard a stop request was cut short by it,
     // whatever it made of what it had read by then.
-    const auto heard = [](OSErr err) { return err != noErr && StopRequested() ? userCanceledErr : err; };
-    if (const OSErr err = heard(ReadMovieAtom()); err != noErr || !qtvr) return err;
+    const auto heard = [](OSErr err) { return err != noErr && WorkEndedEarly() ? userCanceledErr : err; };
+    if (const OSErr err = heard(ReadMovieAtom()); err != noErr || !qtvr) {
+        // A scan that input cut short cannot tell a plain movie: it is read again.
+        return err == noErr && WorkEndedEarly() && !StopRequested() ? userCanceledErr : err;
+    }
     if (const OSErr err = CheckViewSize(); err != noErr) return err;
     if (const OSErr err = heard(ReadSampleTables()); err != noErr) return err;
     if (const OSErr err = heard(ReadVrWorld()); err != noErr) return err;

@@ -191,8 +191,10 @@ public:
     // place at the view's size: a cube's front face, or the middle of a
     // cylinder, its picture no larger than the part of the node's picture
     // it shows. Both may be null; `refused` is cleared and `still` emptied
-    // otherwise. A stop request (StopRequested) while tiles decode ends the
-    // reading with userCanceledErr, a null file and nothing in `refused`.
+    // otherwise. A stop request (StopRequested) while it reads ends the
+    // reading with userCanceledErr, a null file and nothing in `refused`;
+    // so does input waiting for the program while an InputEndsWork lives
+    // (WorkShouldEnd: work_steps.h).
     static OSErr Open(const std::string& hostPath, std::unique_ptr<PanoramaMovieFile>* file,
                       std::string* refused = nullptr, PanoramaStill* still = nullptr);
     // Nodes given whole, already loaded (tests and benchmarks).
@@ -214,8 +216,8 @@ public:
     PanoramaNode* Node(std::uint32_t id);
     // Decodes the node's picture and hot spots unless they are loaded, and
     // drops those of every other node but `keep` (memory stays within two
-    // nodes). paramErr for an unknown node; a decoding failure, or a stop
-    // request (userCanceledErr), leaves the node unloaded.
+    // nodes). paramErr for an unknown node; a decoding failure, or the end
+    // of the work asked for (userCanceledErr), leaves the node unloaded.
     OSErr Load(std::uint32_t id, std::uint32_t keep = 0);
 
 private:
