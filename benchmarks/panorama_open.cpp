@@ -7,7 +7,12 @@
 // - a 1024 x 1024 node in 4096 tiles of 16 x 16 against the same node in
 //   16 tiles of 1024 x 64, neither with hot spots: what a tile costs beyond
 //   its pixels (the colour conversion is set up once a node: set up for
-//   every tile, 16 x 16 tiles cost three times as much).
+//   every tile, 16 x 16 tiles cost three times as much);
+// - the largest node there may be (16384 x 4096, in 64 x 64 tiles) on a
+//   screen opened as a key's command opens it: whole, and left by the key
+//   of the screen that goes to the next one, typed at steps spread over
+//   the load (as the window would take it in): the time from the key to
+//   the next screen shown.
 //
 //   bench-panorama-open [rounds]
 //
@@ -27,16 +32,24 @@
 #include "bench_scene.h"
 #include "goal.h"
 #include "timing.h"
+#include "player/model/command_records.h"
+#include "player/model/command_types.h"
 #include "player/model/media_files.h"
 #include "player/model/media_kinds.h"
 #include "player/model/media_records.h"
 #include "player/model/object_records.h"
+#include "player/model/screens.h"
+#include "player/runtime/event_queue.h"
+#include "player/runtime/input_events.h"
 #include "player/runtime/loaded_media.h"
 #include "player/runtime/movie_slots.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
+#include "player/runtime/screen_opening.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/movie.h"
 #include "player/toolbox/panorama_file.h"
+#include "player/toolbox/work_steps.h"
 #include "support/player/panorama_writer.h"
 
 namespace {
@@ -44,6 +57,11 @@ namespace {
 using bench_timing::Clock;
 
 constexpr std::uint16_t kMediaId = 40;
+constexpr std::uint16_t kLargeMediaId = 41;
+// The whole opening of the largest node costs seconds: timed this often.
+constexpr int kWholeOpenings = 3;
+// A key answered within this, from the moment the window took it in.
+constexpr double kKeyGoalMs = 100;
 // The cylinder's 16 tiles and its 16 hot-spot tiles.
 constexpr int kCylinderTiles = 32;
 
@@ -122,6 +140,95 @@ double OpenToFirstPicture(int* decoded) {
     return ms;
 }
 
+// The largest node, shown by an object of the bench's screen, direct to
+// the window under its controller; a second screen, and the first one's
+// key "n" going to it. The second screen's index, -1 when it cannot be
+// made.
+std::int16_t AddLeavingScene(const std::string& path) {
+    lv6::MediaRecord& media = lv6::MediaListAt(++lv6::TheScenario.LastMediaIndex);
+    media.Clear();
+    media.SetId(kLargeMediaId);
+    media.SetKind(lv6::kMediaMovie);
+    media.SetName("Large");
+    media.SetVariableId(-1);
+    media.SetDirectToScreen(1);
+    media.SetController(1);
+    const tbx::Rect box = tbx::MakeRect(0, 0, 320, 240);
+    media.SetNaturalBounds(box);
+    tbx::FSSpec spec;
+    if (tbx::FSSpecFromHostPath(path, spec) != tbx::noErr) return -1;
+    lv6::SetMediaFileSpec(lv6::TheScenario.LastMediaIndex, spec);
+    const std::uint16_t first = lv6::ScreenListAt(0).Id();
+    lv6::ObjectRecord* object = lv6::AddObjectRecord(first, box, false, false);
+    lv6::ScreenRecord* screen = lv6::AddScreenRecord(lv6::SceneRect, false);
+    lv6::CommandRecord* key = lv6::AddCommandRecord(0, false);
+    if (!object || !screen || !key) return -1;
+    object->SetId(101);
+    object->SetMediaId(kLargeMediaId);
+    screen->SetBackground(tbx::RGBColor{0x2020, 0x6060, 0xA0A0});
+    key->SetScope(lv6::kScopeScreen);
+    key->SetOwnerId(first);
+    key->SetTrigger(lv6::kEventNamed);
+    key->SetEventName("Key-n");
+    // To the screen by its id, no history, no transition.
+    key->SetParam1(3);
+    key->SetParam2(screen->Id());
+    key->SetParam3(0);
+    key->SetParam4(-1);
+    key->SetParam5(-1);
+    key->SetParam6(0);
+    key->SetParam7(0);
+    return lv6::TheScenario.LastScreenIndex;
+}
+
+// The first screen opened and shown as a key's command opens it. With
+// `keyAt` >= 0, the key "n" comes at that step of the load into the queue
+// (as the window takes it in), the loop answers it once the opening is
+// over, and the time from the key to the next screen shown is answered;
+// otherwise the whole opening's, and its steps. The next screen is left
+// current, so that each opening loads the node afresh; -1 when the key
+// did not come or did not lead there.
+double OpenLeaving(std::int64_t keyAt, std::int16_t next, std::int64_t* steps) {
+    const std::int64_t from = tbx::WorkSteps();
+    Clock::time_point cameAt{};
+    bool came = false;
+    if (keyAt >= 0) {
+        tbx::CallAtWorkStep(from + keyAt, [&] {
+            cameAt = Clock::now();
+            came = true;
+            tbx::PostThreadMessage(tbx::WM_KEYDOWN, 'N', 0);
+        });
+    }
+    const auto t = Clock::now();
+    lv6::OpenScreen(0, 1);
+    lv6::ComposeAndShowScreen(0, 0, 0, 0);
+    const double whole = bench_timing::Ms(t);
+    if (steps) *steps = tbx::WorkSteps() - from;
+    tbx::CallAtWorkStep(-1, nullptr);
+    if (keyAt < 0) {
+        lv6::OpenScreen(next, 1);
+        return whole;
+    }
+    if (!came) {
+        std::printf("  the key did not come during the load\n");
+        return -1;
+    }
+    // The loop takes the key in and answers it at the idle turn.
+    tbx::MSG message;
+    while (tbx::PeekHostMessage(&message, true)) {
+    }
+    lv6::HandleKeyboard('n', 0);
+    // One batch of the queue a turn, as the loop runs them.
+    for (int turn = 0; turn < 100 && lv6::ThePlayerState.currentScreen != next && lv6::LastEventIndex >= 0; ++turn)
+        lv6::ProcessEventQueue();
+    const double ms = bench_timing::Ms(cameAt);
+    if (lv6::ThePlayerState.currentScreen != next) {
+        std::printf("  the key did not lead to the next screen\n");
+        return -1;
+    }
+    return ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,9 +239,17 @@ int main(int argc, char** argv) {
     const std::string cylinder = (folder / "cylinder.mov").string();
     const std::string fewTiles = (folder / "few.mov").string();
     const std::string manyTiles = (folder / "many.mov").string();
+    const std::string largest = (folder / "largest.mov").string();
+    std::string error;
     if (!Write(cylinder, 8192, 2048, 16, 1, true) || !Write(fewTiles, 1024, 1024, 16, 1, false) ||
-        !Write(manyTiles, 1024, 1024, 64, 64, false))
+        !Write(manyTiles, 1024, 1024, 64, 64, false) ||
+        !lv6test::WriteTestPanorama(largest,
+                                    lv6test::OneTileNamedOverTestPanorama(tbx::kLargestPanoramaWidth,
+                                                                          tbx::kLargestPanoramaHeight, 64, 64),
+                                    &error)) {
+        std::fprintf(stderr, "cannot write the panoramas %s\n", error.c_str());
         return 1;
+    }
     tbx::GrafPort window(tbx::MakeRect(0, 0, 640, 480), true);
     if (!lv6bench::MakeBenchScene(window) || !ShowMovieMedia(cylinder)) {
         std::fprintf(stderr, "cannot make the scene\n");
@@ -167,6 +282,28 @@ int main(int argc, char** argv) {
     // what a tile costs beyond its pixels.
     bench_goal::Report(many <= 5.0 * few, "1024 x 1024 node in 4096 tiles at most 5 times in 16 (%.2f)",
                        many / few);
+    lv6::ReleaseScreenMediaSlots(0);
+
+    const std::int16_t next = AddLeavingScene(largest);
+    if (next < 0) {
+        std::fprintf(stderr, "cannot make the leaving scene\n");
+        return 1;
+    }
+    std::vector<double> wholeMs, keyMs;
+    std::int64_t steps = 0;
+    for (int r = 0; r < kWholeOpenings; ++r) wholeMs.push_back(OpenLeaving(-1, next, &steps));
+    for (int r = 0; r < rounds; ++r)
+        keyMs.push_back(OpenLeaving(steps * (2 * r + 1) / (2 * rounds), next, nullptr));
+    std::sort(keyMs.begin(), keyMs.end());
+    const bool answered = keyMs.front() >= 0;
+    std::printf("16384 x 4096 node in 4096 tiles: its screen opened whole in %.0f ms (median of %d, %lld steps); "
+                "a key typed during the load to the next screen shown: median %.1f ms, worst %.1f ms of %d\n",
+                bench_timing::Median(wholeMs), kWholeOpenings, static_cast<long long>(steps),
+                bench_timing::Median(keyMs), keyMs.back(), rounds);
+    bench_goal::Report(answered && keyMs.back() < kKeyGoalMs,
+                       "a key leaving a screen while its panorama loads shows the next screen within %.0f ms at "
+                       "worst (%.1f)",
+                       kKeyGoalMs, answered ? keyMs.back() : -1.0);
     lv6::ReleaseScreenMediaSlots(0);
     tbx::ResetMovies();
     std::filesystem::remove_all(folder);

@@ -9,6 +9,7 @@
 #include "player/runtime/command_execution.h"
 #include "player/runtime/idle_wake.h"
 #include "player/runtime/input_events.h"
+#include "player/runtime/loaded_media.h"
 #include "player/runtime/object_display.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
@@ -306,6 +307,8 @@ int PlayerIdle() {
     if (QueueNow() - ScreenClockTick >= 1) RunScreenTimers();
     ProcessEventQueue();
     RunPeriodicTasks();
+    // What the person's input cut short, once the input was answered.
+    ResumeCutShortMediaLoads();
 
     if (QueueNow() - QueueOnIdleStamp >= kOnIdleTicks) {
         if (!IsNamedEventQueued(kOnIdle, -1)) PostEvent(0, kEventNamed, -1, kOnIdle, 0, 0, 0, 0, nullptr);
@@ -341,6 +344,18 @@ std::int32_t TicksUntilQueuedWork() {
         least = std::min(least, std::max(0, left));
     }
     return least;
+}
+
+std::uint32_t NextEventSequence() { return NextQueueSequence; }
+
+bool EventDueBefore(std::uint32_t sequence) {
+    const std::uint32_t now = QueueNow();
+    for (std::int16_t i = 0; i <= LastEventIndex && EventQueue[i].sequence < sequence; ++i) {
+        const QueuedEvent& event = EventQueue[i];
+        if (event.name[0] == 0 || event.delay == 0) return true;
+        if (static_cast<std::int32_t>(static_cast<std::uint32_t>(event.dueTick) - now) <= 0) return true;
+    }
+    return false;
 }
 
 bool IsRoutineEventName(std::string_view name) {

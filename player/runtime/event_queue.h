@@ -104,6 +104,12 @@ int PlayerIdle();
 // posted for a scenario that waits for it (0: due now); kNoIdleWorkDue
 // when neither. An "On Idle" nothing waits for is no work.
 std::int32_t TicksUntilQueuedWork();
+// The number the next queued record gets: every record queued so far has a
+// lower one.
+std::uint32_t NextEventSequence();
+// A record queued before that number is due now (it waits no delay, or its
+// delay has passed): an idle turn has it to run.
+bool EventDueBefore(std::uint32_t sequence);
 // "On Idle", "Global mouse move" and "Global click".
 bool IsRoutineEventName(std::string_view name);
 

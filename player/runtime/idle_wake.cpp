@@ -4,6 +4,7 @@
 
 #include "player/model/input_state.h"
 #include "player/runtime/event_queue.h"
+#include "player/runtime/loaded_media.h"
 #include "player/runtime/media_downloads.h"
 #include "player/runtime/midi_notes.h"
 #include "player/runtime/movie_slots.h"
@@ -20,7 +21,7 @@ namespace lv6 {
 std::int32_t TicksUntilIdleWork() {
     // What goes on by itself is served at every tick.
     if (QuitRequested || ScreenRecording || IsMouseButtonDown() || Services().DebugWindowOpen()) return 0;
-    if (SoundChannelsBusy() || MoviesBusy() || tbx::AudioMixerBusy() || DownloadsPending() ||
+    if (SoundChannelsBusy() || MoviesBusy() || tbx::AudioMixerBusy() || DownloadsPending() || MediaLoadsCutShort() ||
         tbx::InstalledBrowserHost().PendingTransfers() > 0)
         return 0;
     // What waits its time.

@@ -10,8 +10,10 @@
 #include "player/model/object_records.h"
 #include "player/model/scenario.h"
 #include "player/model/ticks.h"
+#include "player/runtime/event_queue.h"
 #include "player/runtime/media_loading.h"
 #include "player/runtime/media_url_movies.h"
+#include "player/runtime/movie_slots.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/panoramas.h"
 #include "player/runtime/object_regions.h"
@@ -19,6 +21,7 @@
 #include "player/runtime/runtime_services.h"
 #include "player/runtime/scene_offscreens.h"
 #include "player/runtime/screen_instances.h"
+#include "player/runtime/screen_opening.h"
 #include "player/runtime/text_objects.h"
 #include "player/toolbox/file_spec.h"
 #include "player/toolbox/gworld.h"
@@ -28,6 +31,7 @@
 #include "player/toolbox/ports.h"
 #include "player/toolbox/shapes.h"
 #include "player/toolbox/url_movie_source.h"
+#include "player/toolbox/work_steps.h"
 
 namespace lv6 {
 
@@ -169,9 +173,9 @@ bool StreamsFromUrl(std::int16_t mediaIndex) {
 
 
 // The movie's first frame (or, streaming, an erased picture) in the slot's
-// offscreen, which is current. Once a stop was asked for (it may have cut
-// this picture's load short), the slot opens no movie after it: the
-// program is ending.
+// offscreen, which is current. Once a stop was asked for, or input waits
+// (either may have cut this picture's load short), the slot opens no movie
+// after it: the program is ending, or the load is to be done again.
 void DrawMovieFirstFrame(const LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& bounds) {
     if (UrlMediaMode && MediaListAt(mediaIndex).Streaming() == 1) {
         tbx::EraseRect(&bounds);
@@ -187,7 +191,7 @@ void LoadDirectMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::
         tbx::SetGWorld(slot.offscreen.world, nullptr);
         DrawMovieFirstFrame(slot, mediaIndex, bounds);
     }
-    if (tbx::StopRequested()) return;
+    if (tbx::WorkEndedEarly()) return;
     const tbx::GrafPtr savedPort = tbx::GetPort();
     tbx::SetPort(PlayerPort);
     if (StreamsFromUrl(mediaIndex)) {
@@ -206,7 +210,7 @@ void LoadOffscreenMovie(LoadedMediaSlot& slot, std::int16_t mediaIndex, const tb
     SavedWorld saved;
     tbx::SetGWorld(slot.offscreen.world, nullptr);
     DrawMovieFirstFrame(slot, mediaIndex, bounds);
-    if (tbx::StopRequested()) return;
+    if (tbx::WorkEndedEarly()) return;
     const tbx::Rect box = slot.offscreen.world->portRect;
     if (StreamsFromUrl(mediaIndex)) {
         OpenMovieOfMediaURL(slot, mediaIndex, box);
@@ -285,6 +289,13 @@ void UnbindObjectSlots(std::int16_t objectIndex) {
         RemoveSlot(k);
     }
 }
+
+// The slot's content loaded by its media's kind.
+void LoadSlotContent(LoadedMediaSlot& slot, std::int16_t mediaIndex);
+
+// The loads cut short wait for the events queued before this number.
+bool g_resumeWaits = false;
+std::uint32_t g_resumeAfter = 0;
 
 }  // namespace
 
@@ -538,6 +549,57 @@ void LoadMediaSlot(std::int16_t slotIndex) {
     if (mediaIndex < 0) return;
     // Loading over a loaded slot would lose what it holds.
     DisposeSlotContent(slot);
+    // The person's input is answered before a long load goes on: what it
+    // cut short shows nothing, and loads again once the input is answered
+    // unless that left the screen.
+    const tbx::InputEndsWork listening;
+    LoadSlotContent(slot, mediaIndex);
+    slot.loadCutShort = listening.Ended() ? 1 : 0;
+    if (slot.loadCutShort) DisposeSlotContent(slot);
+}
+
+void ResumeCutShortMediaLoads() {
+    if (!MediaLoadsCutShort()) {
+        g_resumeWaits = false;
+        return;
+    }
+    // Input that came meanwhile is answered first: taken in by the loop,
+    // then the events it queued run (those queued once the loop had taken
+    // it; what is queued later, a scenario's own events, does not hold the
+    // load back).
+    if (tbx::StopRequested() || tbx::HostInputWaiting()) {
+        g_resumeWaits = false;
+        return;
+    }
+    if (!g_resumeWaits) {
+        g_resumeWaits = true;
+        g_resumeAfter = NextEventSequence();
+    }
+    if (EventDueBefore(g_resumeAfter)) return;
+    g_resumeWaits = false;
+    for (std::int16_t k = 0; k <= LastSlotWalked(); ++k) {
+        if (!LoadedMediaTable[k].loadCutShort) continue;
+        if (tbx::HostInputWaiting()) return;
+        LoadMediaSlot(k);
+        if (LoadedMediaTable[k].loadCutShort) return;
+        RedrawScreenRect(SceneRect);
+        if (PlayerPort) {
+            tbx::ScopedPort window(PlayerPort);
+            ShowSceneRect(SceneRect);
+        }
+        DrawMovieControllers();
+    }
+}
+
+bool MediaLoadsCutShort() {
+    for (std::int16_t k = 0; k <= LastSlotWalked(); ++k)
+        if (LoadedMediaTable[k].loadCutShort) return true;
+    return false;
+}
+
+namespace {
+
+void LoadSlotContent(LoadedMediaSlot& slot, std::int16_t mediaIndex) {
     const MediaRecord& media = MediaListAt(mediaIndex);
     const std::int16_t depth = SlotDepth(media);
     const tbx::Rect bounds = media.NaturalBounds();
@@ -563,6 +625,8 @@ void LoadMediaSlot(std::int16_t slotIndex) {
         default: LoadSlotPicture(slot, mediaIndex, bounds, bounds, depth, true, false); break;
     }
 }
+
+}  // namespace
 
 void ReloadMediaSlot(std::int16_t mediaIndex) {
     if (!MediaIndexValid(mediaIndex)) return;
@@ -627,6 +691,7 @@ void InitMediaRuntime() {
 void DisposeMediaRuntime() { DisposeMediaRuntimeWorlds(); }
 
 void ResetLoadedMedia() {
+    g_resumeWaits = false;
     DisposeWholeTable(LoadedMediaTable, LastLoadedMediaIndex);
     DisposeWholeTable(KeptMediaTable, LastKeptMediaIndex);
     DisposeMediaRuntimeWorlds();

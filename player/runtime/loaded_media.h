@@ -60,6 +60,9 @@ struct LoadedMediaSlot {
     // A text object's whole picture, from (0, 0), of which the offscreen
     // holds the part the scene shows (empty: the offscreen is the whole).
     tbx::Rect textWhole{};
+    // The person's input cut its load short: it holds nothing until it is
+    // loaded again (ResumeCutShortMediaLoads).
+    std::uint8_t loadCutShort = 0;
 };
 
 inline constexpr int kLoadedMediaSize = 1001;
@@ -91,7 +94,18 @@ void SetMediaSlotMemoryFlags(std::uint16_t mediaId, std::int16_t memoryFlags);
 // Loads the slot's content by its media's kind: buttons and dials six
 // frames wide, a movie opened into the player's port (direct to screen,
 // with its controller) or into the slot's offscreen, a still picture else.
+// A long load (a panorama's) ends early when the person's input waits, so
+// that the loop answers it at once: the slot then holds nothing and is cut
+// short.
 void LoadMediaSlot(std::int16_t slotIndex);
+// The idle turn's: the slots whose load was cut short loaded again, in
+// order, and the scene shown with each, once the input is answered: no
+// input waits for the loop, and the events queued by the time the loop had
+// taken it in have run. What input cuts short again waits for a later
+// turn. A screen left meanwhile took them with it.
+void ResumeCutShortMediaLoads();
+// A slot waits to be loaded again.
+bool MediaLoadsCutShort();
 // The first slot holding the media disposed and loaded again.
 void ReloadMediaSlot(std::int16_t mediaIndex);
 // A download's progress painted into the media's picture.

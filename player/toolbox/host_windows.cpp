@@ -1173,6 +1173,28 @@ void ProcessWindowSystemEvents() {
     }
 }
 
+bool HostInputWaiting() {
+    State& s = S();
+    if (s.backend) {
+        const bool serving = s.inService;
+        s.inService = true;
+        s.backend->PumpEvents(0);
+        s.inService = serving;
+    }
+    return std::any_of(s.queue.begin(), s.queue.end(), [](const MSG& m) {
+        switch (m.message) {
+            case WM_KEYDOWN:
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONUP:
+            case WM_LBUTTONDBLCLK:
+            case WM_RBUTTONDOWN:
+            case WM_RBUTTONUP:
+            case WM_CLOSE: return true;
+            default: return false;
+        }
+    });
+}
+
 bool PressGoesOn(bool wait, int maxMilliseconds) {
     if (wait) WaitForHostInput(maxMilliseconds);
     ProcessWindowSystemEvents();

@@ -405,6 +405,13 @@ inline constexpr std::string_view kRestNote = "LV6Player: at rest";
 // busy: window-system events are taken in and WM_PAINT served; input and
 // every other posted message stay queued for the loop.
 void ProcessWindowSystemEvents();
+// Takes in the window system's events and answers whether the person's
+// input waits in the queue for the loop: a key, a button pressed or let
+// go, a window to close (the pointer's moves do not count). Nothing leaves
+// the queue, nothing is painted, and a statement sent meanwhile waits for
+// the loop: the caller is busy with work of its own that it may end to
+// answer.
+bool HostInputWaiting();
 // How many times ProcessWindowSystemEvents was called: it moves while the
 // program is busy in a loop of its own (a drag following the button), so
 // that what watches the program from outside can wait for that loop.

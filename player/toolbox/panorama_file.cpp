@@ -143,7 +143,7 @@ bool Children(Source& source, std::int64_t from, std::int64_t to, std::vector<At
     };
     std::int64_t at = from;
     for (std::size_t n = 0; to - at >= 8; ++n) {
-        if (n > 0 && n % kStepsBetweenStopChecks == 0 && StopRequested()) return refuse(kStopHeardIn);
+        if (n > 0 && n % kStepsBetweenStopChecks == 0 && WorkShouldEnd()) return refuse(kStopHeardIn);
         std::uint8_t head[16];
         if (!source.Read(at, 8, head)) return refuse(kAtomPastItsContainer);
         Atom atom;
@@ -298,7 +298,7 @@ public:
     // cannot be read or a stop request was heard (Stopped()).
     const std::uint8_t* At(std::int64_t i) {
         if (i < from_ || i >= from_ + loaded_) {
-            if (StopRequested()) {
+            if (WorkShouldEnd()) {
                 stopped_ = true;
                 return nullptr;
             }
@@ -346,7 +346,7 @@ bool ReadTable(Source& source, const Atom* atom, std::int64_t entrySize, TableEn
 template <typename Each>
 OSErr InListeningSlices(std::int64_t count, Each each) {
     for (std::int64_t from = 0; from < count; from += kStepsBetweenStopChecks) {
-        if (StopRequested()) return userCanceledErr;
+        if (WorkShouldEnd()) return userCanceledErr;
         const std::int64_t to = std::min(count, from + kStepsBetweenStopChecks);
         if (const OSErr err = each(from, to); err != noErr) return err;
         CountWorkSteps(to - from);
@@ -716,7 +716,7 @@ OSErr DecodeTiles(Source& source, const TileLayout& layout, Take take) {
     std::string bytes;
     for (std::size_t index = layout.first; index < layout.first + layout.count; ++index) {
         // A large node takes a while: the program may be asked to end meanwhile.
-        if (StopRequested()) return userCanceledErr;
+        if (WorkShouldEnd()) return userCanceledErr;
         const Sample& s = layout.track->samples[index];
         if (!source.ReadString(s.offset, s.size, kLargestTileSample, &bytes)) return invalidMovie;
         if (av_new_packet(packet.get(), static_cast<int>(bytes.size())) < 0) return memFullErr;
@@ -744,7 +744,7 @@ OSErr MakePixels(std::vector<T>* pixels, std::size_t count, T value) {
     constexpr std::size_t kSlice = (8 << 20) / sizeof(T);
     pixels->reserve(count);
     while (pixels->size() < count) {
-        if (StopRequested()) return userCanceledErr;
+        if (WorkShouldEnd()) return userCanceledErr;
         pixels->resize(std::min(count, pixels->size() + kSlice), value);
         CountWorkSteps(1);
     }
@@ -1010,10 +1010,31 @@ int UncompressedBits(const TileLayout& l) {
     return format ? av_get_padded_bits_per_pixel(format) : 0;
 }
 
+// The bytes of the file the layout's tiles are read from (`tile` bytes at
+// each sample's offset), each counted once however many samples share it.
+std::int64_t StoredTileBytes(const TileLayout& l, std::int64_t tile) {
+    std::vector<std::int64_t> starts;
+    starts.reserve(l.count);
+    for (std::size_t i = l.first; i < l.first + l.count; ++i) starts.push_back(l.track->samples[i].offset);
+    std::sort(starts.begin(), starts.end());
+    std::int64_t stored = 0, covered = 0;
+    for (const std::int64_t at : starts) {
+        const std::int64_t from = std::max(at, covered);
+        if (at + tile > from) stored += at + tile - from;
+        covered = std::max(covered, at + tile);
+    }
+    return stored;
+}
+
 // Uncompressed tiles are no larger than their data: each sample holds its
-// tile's pixels, and the picture, whose tiles may share their bytes, holds
-// no more than the file. Checked before a tile decodes.
-OSErr CheckUncompressedTiles(const TileLayout& l, std::int64_t fileBytes, Refusal& refuse, const std::string& what) {
+// tile's pixels. A node's picture of them holds no more bytes than the
+// file. Its hot-spot picture, whose equal tiles (the ground between the
+// spots) writers store once for many samples, holds no more than the bytes
+// its tiles are stored in, each counted once, and the node's picture
+// (`besides`, 0 for the picture itself), whose own rule bounds what the
+// node takes in memory. Checked before a tile decodes.
+OSErr CheckUncompressedTiles(const TileLayout& l, std::int64_t fileBytes, std::int64_t besides, Refusal& refuse,
+                             const std::string& what) {
     const int bits = UncompressedBits(l);
     if (bits == 0) return noErr;
     const std::int64_t tile = (std::int64_t{l.TileWidth()} * bits + 7) / 8 * l.TileHeight();
@@ -1026,9 +1047,18 @@ OSErr CheckUncompressedTiles(const TileLayout& l, std::int64_t fileBytes, Refusa
                                                    " bytes where one of " + pixels + " takes " + std::to_string(tile));
     }
     const std::int64_t all = tile * static_cast<std::int64_t>(l.count);
-    if (all > fileBytes)
+    if (besides == 0) {
+        if (all > fileBytes)
+            return refuse(badImageDescription, "an uncompressed " + what + " of " + std::to_string(all) +
+                                                   " bytes in a file of " + std::to_string(fileBytes));
+        return noErr;
+    }
+    const std::int64_t stored = StoredTileBytes(l, tile);
+    if (all > stored + besides)
         return refuse(badImageDescription, "an uncompressed " + what + " of " + std::to_string(all) +
-                                               " bytes in a file of " + std::to_string(fileBytes));
+                                               " bytes stored in " + std::to_string(stored) +
+                                               ", more than those and the node's picture of " +
+                                               std::to_string(besides) + " bytes");
     return noErr;
 }
 
@@ -1135,8 +1165,11 @@ private:
 OSErr PanoramaReader::Read() {
     // A step that failed having heard a stop request was cut short by it,
     // whatever it made of what it had read by then.
-    const auto heard = [](OSErr err) { return err != noErr && StopRequested() ? userCanceledErr : err; };
-    if (const OSErr err = heard(ReadMovieAtom()); err != noErr || !qtvr) return err;
+    const auto heard = [](OSErr err) { return err != noErr && WorkEndedEarly() ? userCanceledErr : err; };
+    if (const OSErr err = heard(ReadMovieAtom()); err != noErr || !qtvr) {
+        // A scan that input cut short cannot tell a plain movie: it is read again.
+        return err == noErr && WorkEndedEarly() && !StopRequested() ? userCanceledErr : err;
+    }
     if (const OSErr err = CheckViewSize(); err != noErr) return err;
     if (const OSErr err = heard(ReadSampleTables()); err != noErr) return err;
     if (const OSErr err = heard(ReadVrWorld()); err != noErr) return err;
@@ -1339,7 +1372,7 @@ OSErr PanoramaReader::ReadTiles(const Sample& nodeSample, const PanoramaSample& 
                                     p.imageFramesY, turned, cube, *qtvr, nodeSample, &plan->image, refuse, "picture");
         err != noErr)
         return err;
-    if (const OSErr err = CheckUncompressedTiles(plan->image, source_.Size(), refuse, "picture"); err != noErr)
+    if (const OSErr err = CheckUncompressedTiles(plan->image, source_.Size(), 0, refuse, "picture"); err != noErr)
         return err;
     if (cube && p.ownFaces) stillReason = "cubic panorama with faces of its own orientation";
     else if (!ReadAngles(p, node->shape, node))
@@ -1356,7 +1389,9 @@ OSErr PanoramaReader::ReadTiles(const Sample& nodeSample, const PanoramaSample& 
                                     "hot-spot picture");
         err != noErr)
         return err;
-    return CheckUncompressedTiles(plan->hotSpots, source_.Size(), refuse, "hot-spot picture");
+    const std::int64_t nodePicture = std::int64_t{plan->image.SeenWidth()} * plan->image.SeenHeight() *
+                                     static_cast<std::int64_t>(sizeof(std::uint32_t));
+    return CheckUncompressedTiles(plan->hotSpots, source_.Size(), nodePicture, refuse, "hot-spot picture");
 }
 
 }  // namespace

@@ -78,8 +78,11 @@
 //   picture and its hot-spot picture are in no more tiles than
 //   kLargestPanoramaTileCount each, and each is made once its first tile
 //   decodes at the size declared. Uncompressed tiles take their size from
-//   the description, so each sample holds its tile's pixels and a picture
-//   of them no more bytes than the file, checked before a tile decodes.
+//   the description, so each sample holds its tile's pixels, a node's
+//   picture of them no more bytes than the file, and its hot-spot picture
+//   (whose equal tiles may be stored once, several samples at one offset)
+//   no more than the bytes its tiles are stored in, each counted once, and
+//   the node's picture together: checked before a tile decodes.
 // - Angles: degrees. Pan grows to the left: a cylinder's picture shows
 //   maxPan at its left edge and minPan at its right; tilt grows upward, the
 //   picture's top row is maxTilt; the field of view is the view's height.
@@ -188,8 +191,10 @@ public:
     // place at the view's size: a cube's front face, or the middle of a
     // cylinder, its picture no larger than the part of the node's picture
     // it shows. Both may be null; `refused` is cleared and `still` emptied
-    // otherwise. A stop request (StopRequested) while tiles decode ends the
-    // reading with userCanceledErr, a null file and nothing in `refused`.
+    // otherwise. A stop request (StopRequested) while it reads ends the
+    // reading with userCanceledErr, a null file and nothing in `refused`;
+    // so does input waiting for the program while an InputEndsWork lives
+    // (WorkShouldEnd: work_steps.h).
     static OSErr Open(const std::string& hostPath, std::unique_ptr<PanoramaMovieFile>* file,
                       std::string* refused = nullptr, PanoramaStill* still = nullptr);
     // Nodes given whole, already loaded (tests and benchmarks).
@@ -211,8 +216,8 @@ public:
     PanoramaNode* Node(std::uint32_t id);
     // Decodes the node's picture and hot spots unless they are loaded, and
     // drops those of every other node but `keep` (memory stays within two
-    // nodes). paramErr for an unknown node; a decoding failure, or a stop
-    // request (userCanceledErr), leaves the node unloaded.
+    // nodes). paramErr for an unknown node; a decoding failure, or the end
+    // of the work asked for (userCanceledErr), leaves the node unloaded.
     OSErr Load(std::uint32_t id, std::uint32_t keep = 0);
 
 private:

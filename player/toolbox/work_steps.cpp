@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "player/toolbox/host_windows.h"
 
@@ -21,6 +23,14 @@ std::atomic<std::int64_t> g_atRequest{-1};
 std::atomic<std::int64_t> g_atHearing{-1};
 std::int64_t g_requestAt = -1;
 static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+std::int64_t g_callAt = -1;
+std::function<void()> g_call;
+
+// The scopes input may end, and what their looks found.
+int g_inputScopes = 0;
+bool g_endedForInput = false;
+std::int64_t g_lookedAtStep = 0;
+std::chrono::steady_clock::time_point g_lookedAt;
 
 void WriteHeardNote(std::int64_t heard, std::int64_t came) {
     static const bool noted = std::getenv(kRestNotesVariable) != nullptr;
@@ -36,6 +46,10 @@ void WriteHeardNote(std::int64_t heard, std::int64_t came) {
 void CountWorkSteps(std::int64_t steps) {
     const std::int64_t now = g_steps.load(std::memory_order_relaxed) + steps;
     g_steps.store(now, std::memory_order_relaxed);
+    if (g_callAt >= 0 && now >= g_callAt) {
+        g_callAt = -1;
+        std::exchange(g_call, nullptr)();
+    }
     if (g_requestAt < 0 || now < g_requestAt) return;
     // It came during the steps just counted, at the one asked for.
     g_atRequest.store(g_requestAt);
@@ -53,6 +67,43 @@ std::int64_t WorkStepsPastStop() {
 }
 
 void RequestStopAtWorkStep(std::int64_t step) { g_requestAt = step; }
+
+void CallAtWorkStep(std::int64_t step, std::function<void()> call) {
+    g_call = std::move(call);
+    g_callAt = g_call ? step : -1;
+}
+
+InputEndsWork::InputEndsWork() {
+    if (g_inputScopes++ > 0) return;
+    g_endedForInput = false;
+    // The first look comes at once: input may wait already.
+    g_lookedAtStep = WorkSteps() - kStepsBetweenStopChecks;
+}
+
+InputEndsWork::~InputEndsWork() {
+    if (--g_inputScopes == 0) g_endedForInput = false;
+}
+
+bool InputEndsWork::Ended() const { return g_endedForInput; }
+
+bool WorkShouldEnd() {
+    if (StopRequested()) return true;
+    if (g_inputScopes == 0) return false;
+    if (g_endedForInput) return true;
+    // A look takes in the window system's events: not at every tile of a
+    // million, nor seldom when each tile takes long.
+    const std::int64_t step = WorkSteps();
+    const auto now = std::chrono::steady_clock::now();
+    if (step - g_lookedAtStep < kStepsBetweenStopChecks &&
+        now - g_lookedAt < std::chrono::milliseconds(kInputLookMilliseconds))
+        return false;
+    g_lookedAtStep = step;
+    g_lookedAt = now;
+    g_endedForInput = HostInputWaiting();
+    return g_endedForInput;
+}
+
+bool WorkEndedEarly() { return StopRequested() || (g_inputScopes > 0 && g_endedForInput); }
 
 namespace detail {
 

@@ -11,6 +11,7 @@
 // (kStopHeardNote), which is how its tests see it from outside.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace tbx {
@@ -32,6 +33,35 @@ std::int64_t WorkStepsPastStop();
 // once the count reaches the step, as if it came during the work that
 // reached it; -1 asks for none.
 void RequestStopAtWorkStep(std::int64_t step);
+// Tests: `call` runs once the count reaches the step, as what comes during
+// the work that reached it (the person's input); one call waits at most,
+// an empty one asks for none.
+void CallAtWorkStep(std::int64_t step, std::function<void()> call);
+
+// Long work that the person's input may end (a screen's media loading):
+// while a scope lives, the work's looks for a stop also look for input
+// waiting for the program (HostInputWaiting), at the latest after
+// kStepsBetweenStopChecks steps or kInputLookMilliseconds, whichever comes
+// first, and end the work once some waits, so that the loop answers it at
+// once. Ending the work, the caller undoes it, to be done again if the
+// input leaves it wanted. Scopes nest: the outermost one holds the answer.
+class InputEndsWork {
+public:
+    InputEndsWork();
+    ~InputEndsWork();
+    InputEndsWork(const InputEndsWork&) = delete;
+    InputEndsWork& operator=(const InputEndsWork&) = delete;
+    // Input ended the work while the scope lived.
+    bool Ended() const;
+};
+inline constexpr int kInputLookMilliseconds = 10;
+
+// The look of long work before a slice of its steps: true once a stop was
+// requested, and within an InputEndsWork once input was found waiting,
+// after which it stays true until the outermost scope goes.
+bool WorkShouldEnd();
+// What the last looks found, without looking again.
+bool WorkEndedEarly();
 
 namespace detail {
 // From the stop signals' handler: only what a handler may do.

@@ -16,14 +16,19 @@
 
 #include "display_fixture.h"
 #include "player/model/media_kinds.h"
+#include "player/runtime/idle_wake.h"
+#include "player/runtime/input_events.h"
 #include "player/runtime/movie_slots.h"
 #include "player/runtime/panoramas.h"
+#include "player/runtime/screen_opening.h"
 #include "player/script/properties.h"
+#include "player/toolbox/host_windows.h"
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_writer.h"
 #include "player/toolbox/panorama.h"
 #include "player/toolbox/panorama_file.h"
 #include "player/toolbox/ports.h"
+#include "player/toolbox/work_steps.h"
 #include "support/player/address_space.h"
 #include "support/player/panorama_writer.h"
 #include "support/player/temp_dir.h"
@@ -256,6 +261,145 @@ TEST_F(PanoramaMovieTest, OneDecodeServesTheFirstPictureAndTheMovie) {
     const int decoded = tbx::PanoramaTileDecodeCount();
     ASSERT_NE(Load(path).movie, nullptr);
     EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded + 8);
+}
+
+// --- Input while a panorama loads ---------------------------------------------
+
+// A node in 4096 tiles: its load goes through many more steps than two
+// stretches between the load's looks for input.
+std::string WriteTiledPanorama(const lv6test::TempDir& dir) {
+    const std::string path = dir / "tiled.mov";
+    std::string error;
+    EXPECT_TRUE(lv6test::WriteTestPanorama(path, lv6test::OneTileNamedOverTestPanorama(1024, 1024, 64, 64), &error))
+        << error;
+    return path;
+}
+
+// The queue emptied, as the loop would answer what waits.
+void AnswerWaitingInput() {
+    tbx::MSG message;
+    while (tbx::PeekHostMessage(&message, true)) {
+    }
+}
+
+// The person's input, coming early in a screen's load of a panorama, cuts
+// the load short within two stretches between its looks: the slot holds
+// nothing (no movie, no picture), fewer tiles were decoded than the node
+// has, and the input waits for the loop. The pointer's moves, which come
+// all the time, do not; nor does a load nothing comes during, which goes
+// on past where the others were cut.
+TEST_F(PanoramaMovieTest, InputComingWhileAPanoramaLoadsCutsTheLoadShort) {
+    lv6test::TempDir dir;
+    const std::string path = WriteTiledPanorama(dir);
+    constexpr std::int64_t kInputAfter = 100;
+    const struct {
+        const char* what;
+        std::uint32_t message;  // 0: none
+        bool cuts;
+    } cases[] = {
+        {"a key", tbx::WM_KEYDOWN, true},          {"a press", tbx::WM_LBUTTONDOWN, true},
+        {"a release", tbx::WM_LBUTTONUP, true},    {"a right press", tbx::WM_RBUTTONDOWN, true},
+        {"a close", tbx::WM_CLOSE, true},          {"the pointer moving", tbx::WM_MOUSEMOVE, false},
+        {"nothing", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int64_t from = tbx::WorkSteps();
+        std::int64_t cameAt = -1;
+        if (c.message) {
+            tbx::CallAtWorkStep(from + kInputAfter, [&cameAt, &c] {
+                cameAt = tbx::WorkSteps();
+                tbx::PostThreadMessage(c.message, 0, 0);
+            });
+        }
+        const int decoded = tbx::PanoramaTileDecodeCount();
+        LoadedMediaSlot& slot = Load(path);
+        const std::int64_t steps = tbx::WorkSteps() - from;
+        const int tiles = tbx::PanoramaTileDecodeCount() - decoded;
+        if (c.message) {
+            EXPECT_GE(cameAt, 0);
+        }
+        if (c.cuts) {
+            EXPECT_EQ(slot.loadCutShort, 1);
+            EXPECT_EQ(slot.movie, nullptr);
+            EXPECT_EQ(slot.controller, nullptr);
+            EXPECT_FALSE(slot.offscreen);
+            EXPECT_LE(tbx::WorkSteps() - cameAt, 2 * tbx::kStepsBetweenStopChecks);
+            EXPECT_LT(tiles, 64 * 64);
+            EXPECT_TRUE(MediaLoadsCutShort());
+            EXPECT_TRUE(tbx::HostInputWaiting());
+        } else {
+            EXPECT_EQ(slot.loadCutShort, 0);
+            EXPECT_NE(slot.movie, nullptr);
+            EXPECT_NE(slot.controller, nullptr);
+            EXPECT_EQ(tiles, 64 * 64);
+            EXPECT_FALSE(MediaLoadsCutShort());
+            // Longer than where input cuts it at the latest.
+            EXPECT_GT(steps, kInputAfter + 2 * tbx::kStepsBetweenStopChecks);
+            // Served, it is not kept for the next load of the file.
+            tbx::MoviesTask(slot.movie, 0);
+        }
+        tbx::CallAtWorkStep(-1, nullptr);
+        AnswerWaitingInput();
+        ReleaseScreenMediaSlots(0);
+    }
+}
+
+// A load cut short waits while the input waits for the loop, and while the
+// events the loop queued for it wait to run, keeping the idle turn at
+// work; once they have run, the idle turn loads it again and shows it in
+// the window. A screen that no longer shows it takes it with it: nothing
+// is loaded again, nothing shown.
+TEST_F(PanoramaMovieTest, ALoadCutShortIsDoneAgainOnceTheInputIsAnsweredUnlessTheScreenWasLeft) {
+    lv6test::TempDir dir;
+    const std::string path = WriteTiledPanorama(dir);
+    const std::uint32_t colour = lv6test::TestPanoramaColour(128, 0, 0) & 0xFFFFFF;
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "the screen left" : "the screen stays");
+        // The window shows the scene alone.
+        RedrawScreenRect(SceneRect);
+        ShowSceneRect(SceneRect);
+        tbx::CallAtWorkStep(tbx::WorkSteps() + 100, [] { tbx::PostThreadMessage(tbx::WM_KEYDOWN, 'Q', 0); });
+        const bool cut = Load(path).loadCutShort == 1;
+        tbx::CallAtWorkStep(-1, nullptr);
+        ASSERT_TRUE(cut);
+        EXPECT_FALSE(NearColor(WindowPixel(kCentreH, kCentreV), colour, kColourTolerance));
+        ResumeCutShortMediaLoads();
+        EXPECT_EQ(LoadedMediaTable[FindMediaSlot(kMediaId)].loadCutShort, 1);
+        EXPECT_EQ(TicksUntilIdleWork(), 0);
+        // The loop takes the key in: its event waits for the idle turn.
+        AnswerWaitingInput();
+        HandleKeyboard('q', 0);
+        ResumeCutShortMediaLoads();
+        EXPECT_EQ(LoadedMediaTable[FindMediaSlot(kMediaId)].loadCutShort, 1);
+        // A scenario's own event queued later does not hold it back.
+        PostEvent(0, kEventNamed, -1, "Later", 0, 0, 0, 0, nullptr);
+        for (int turn = 0; turn < 3 && IsNamedEventQueued("Key-q", -1); ++turn) ProcessEventQueue();
+        ASSERT_FALSE(IsNamedEventQueued("Key-q", -1));
+        ASSERT_TRUE(IsNamedEventQueued("Later", -1));
+        if (leave) {
+            // The next screen shows nothing of it.
+            LastInstanceIndex = -1;
+            BuildScreenMediaSlots(1);
+        }
+        const int decoded = tbx::PanoramaTileDecodeCount();
+        ResumeCutShortMediaLoads();
+        EXPECT_FALSE(MediaLoadsCutShort());
+        if (leave) {
+            EXPECT_EQ(FindMediaSlot(kMediaId), -1);
+            EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded);
+            EXPECT_FALSE(NearColor(WindowPixel(kCentreH, kCentreV), colour, kColourTolerance));
+            continue;
+        }
+        const LoadedMediaSlot& slot = LoadedMediaTable[FindMediaSlot(kMediaId)];
+        EXPECT_NE(slot.movie, nullptr);
+        EXPECT_NE(slot.controller, nullptr);
+        EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded + 64 * 64);
+        EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV), colour, kColourTolerance));
+        tbx::MoviesTask(slot.movie, 0);
+        ReleaseScreenMediaSlots(0);
+        EmptyEventQueue();
+    }
 }
 
 TEST_F(PanoramaMovieTest, NodesOfBothMoviesAndTheirNames) {

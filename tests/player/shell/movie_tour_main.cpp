@@ -19,6 +19,8 @@
 // waited for, up to a generous deadline past which the picture is saved
 // as it is and the run fails. Then it closes the window. Exits 0 when
 // every picture showed its state and the run ended by itself; 1 otherwise.
+// With --leave-loading first, it plays the leaving scene instead
+// (movie_tour_leave.cpp).
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -267,9 +269,14 @@ void Step(Tour& tour) {
 
 }  // namespace
 
+namespace movie_tour_leave {
+int RunLeavingTour(const std::string& scenario, const std::string& out);
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--leave-loading") return movie_tour_leave::RunLeavingTour(argv[2], argv[3]);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: player_movie_tour <scenario> <output folder>\n");
+        std::fprintf(stderr, "usage: player_movie_tour [--leave-loading] <scenario> <output folder>\n");
         return 2;
     }
     Tour tour;

@@ -65,6 +65,24 @@ inline bool ShowsPanoramaColour(QRgb pixel, std::uint32_t node, float pan) {
     return Distance(pixel, lv6test::TestPanoramaColour(node, pan, 0) & 0xFFFFFF) <= kPanoramaTolerance;
 }
 
+// The leaving tour: a first screen whose key "p" goes to a screen showing
+// the largest panorama node under its controller, whose key "n" goes to
+// the next screen; each screen of its own colour, none near the node's.
+constexpr std::uint16_t kStartScreen = 1, kLoadingScreen = 2, kNextScreen = 3;
+constexpr QRgb kStartRgb = 0x602030;
+constexpr QRgb kLoadingRgb = 0x505050;
+constexpr QRgb kNextRgb = 0x2060A0;
+constexpr char kToLoading = 'p';
+constexpr char kToNext = 'n';
+constexpr std::uint16_t kLoadingMediaId = 1;
+constexpr lv6write::TestRect kLoadingPanorama{60, 80, 300, 400};
+// The node: 16384 x 4096 in 64 x 64 tiles, each the one tile stored, of
+// the node's colour at pan 0.
+constexpr int kLoadingTilesAcross = 64;
+constexpr int kLoadingTiles = kLoadingTilesAcross * kLoadingTilesAcross;
+constexpr std::uint32_t kLoadingNode = 128;
+inline bool ShowsLoadingPanorama(QRgb pixel) { return ShowsPanoramaColour(pixel, kLoadingNode, 0); }
+
 constexpr int CentreH(const lv6write::TestRect& r) { return (r.left + r.right) / 2; }
 constexpr int CentreV(const lv6write::TestRect& r) { return (r.top + r.bottom) / 2; }
 

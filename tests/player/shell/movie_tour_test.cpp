@@ -18,6 +18,7 @@
 #include <string>
 
 #include "player/data/tools/writer/scenario_writer.h"
+#include "player/toolbox/panorama_file.h"
 #include "support/player/scenario_writer.h"
 #include "support/player/movie_encoder.h"
 #include "support/player/temp_dir.h"
@@ -196,6 +197,106 @@ TEST(PlayerMovieTour, AMovieWithItsControllerPlaysBesidePicturesAndStrips) {
     for (const auto& [a, b] : {std::pair{0, 3}, std::pair{3, 4}})
         EXPECT_GT(Distance(shots[a].Centre(kPanorama), shots[b].Centre(kPanorama)), 2 * kPanoramaTolerance)
             << "movie_" << a << ".png and movie_" << b << ".png";
+}
+
+// Three screens: the first's key goes to the panorama's screen, whose key
+// goes to the next; the panorama is the largest node there may be, direct
+// to the window under its controller.
+void WriteLeavingScenario(const std::string& folder, const std::string& file) {
+    std::string error;
+    const lv6test::TestPanoramaOptions node = lv6test::OneTileNamedOverTestPanorama(
+        tbx::kLargestPanoramaWidth, tbx::kLargestPanoramaHeight, kLoadingTilesAcross, kLoadingTilesAcross);
+    ASSERT_EQ(node.nodes.front().id, kLoadingNode);
+    ASSERT_TRUE(lv6test::WriteTestPanorama(folder + "/large.mov", node, &error)) << error;
+
+    lv6write::TestScenario s;
+    s.width = 480;
+    s.height = 360;
+    s.header.startScreen = kStartScreen;
+    s.sequences = {lv6write::TestSequence{"Suite", 1}};
+    const auto screen = [&s](const char* name, std::uint16_t id, QRgb rgb) {
+        lv6write::TestScreen screen;
+        screen.name = name;
+        screen.id = id;
+        screen.sequenceId = 1;
+        screen.bounds = {0, 0, static_cast<std::int16_t>(s.height), static_cast<std::int16_t>(s.width)};
+        screen.background = lv6write::WideColor(rgb);
+        return screen;
+    };
+    s.screens = {screen("Start", kStartScreen, kStartRgb), screen("Loading", kLoadingScreen, kLoadingRgb),
+                 screen("Next", kNextScreen, kNextRgb)};
+    const int height = kLoadingPanorama.bottom - kLoadingPanorama.top;
+    const int width = kLoadingPanorama.right - kLoadingPanorama.left;
+    lv6write::TestMedia panorama = Media(kLoadingMediaId, "large", 4, folder + "/large.mov",
+                                         {0, 0, static_cast<std::int16_t>(height), static_cast<std::int16_t>(width)});
+    panorama.directToScreen = 1;
+    panorama.controller = 1;
+    s.media = {panorama};
+    lv6write::TestObject object = lv6test::ObjectOnScreen(1, "Panorama", kLoadingMediaId, kLoadingPanorama);
+    object.ownerId = kLoadingScreen;
+    s.objects = {object};
+    // A key of the screen going to another by its id, without a transition.
+    const auto key = [](std::uint16_t id, std::uint16_t screen, char typed, std::uint16_t target) {
+        lv6write::TestCommand c;
+        c.name = "Key " + std::string(1, typed);
+        c.id = id;
+        c.type = 0;
+        c.scope = 3;
+        c.ownerId = screen;
+        c.trigger = 26;
+        c.eventName = "Key-" + std::string(1, typed);
+        c.params = {3, target, 0, -1, -1, 0, 0, 0, 0};
+        return c;
+    };
+    s.commands = {key(1, kStartScreen, kToLoading, kLoadingScreen), key(2, kLoadingScreen, kToNext, kNextScreen)};
+    std::ofstream(folder + "/" + file, std::ios::binary) << lv6write::PackedScenarioBytes(s);
+}
+
+// A key that leaves a screen while its large panorama loads is answered at
+// once: the load, cut short early, shows nothing, and the next screen
+// shows alone in the window once it rests (the tour checks that nothing of
+// the panorama is left to load or draw, and that its load ended before the
+// node's tiles were decoded).
+TEST(PlayerMovieTour, AKeyLeavesAScreenWhosePanoramaLoadsAtOnce) {
+    const std::string xvfb = testsupport::FindInPath("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    lv6test::TempDir dir;
+    WriteLeavingScenario(dir.path(), "leave.lvp");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const std::string out = testsupport::PictureFolder(LV6_TOUR_DIR) + "/movie_tour";
+    std::filesystem::create_directories(out);
+    std::filesystem::remove(out + "/leave.png");
+    std::filesystem::remove(out + "/leave_client.txt");
+
+    const int status =
+        testsupport::RunUnderXvfb(xvfb, {LV6_MOVIE_TOUR, "--leave-loading", dir.path() + "/leave.lvp", out});
+    ASSERT_EQ(status, 0);
+
+    int left = -1, top = -1;
+    std::ifstream(out + "/leave_client.txt") >> left >> top;
+    ASSERT_GE(left, 0);
+    ASSERT_GE(top, 0);
+    Shot shot;
+    shot.image = QImage(QString::fromStdString(out + "/leave.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shot.image.isNull());
+    shot.left = left;
+    shot.top = top;
+    // The next screen's colour where the panorama was, around it and at the
+    // window's corners; nowhere the panorama's.
+    const struct {
+        int h, v;
+        const char* what;
+    } points[] = {{CentreH(kLoadingPanorama), CentreV(kLoadingPanorama), "the panorama's middle"},
+                  {kLoadingPanorama.left + 2, kLoadingPanorama.top + 2, "its corner"},
+                  {kLoadingPanorama.right - 3, kLoadingPanorama.bottom - 3, "its other corner"},
+                  {CentreH(kLoadingPanorama), kLoadingPanorama.bottom + 8, "where its bar would be"},
+                  {2, 2, "the window's corner"},
+                  {477, 357, "its other corner"}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.what);
+        EXPECT_LE(Distance(shot.At(p.h, p.v), kNextRgb), 4);
+        EXPECT_FALSE(ShowsLoadingPanorama(shot.At(p.h, p.v)));
+    }
 }
 
 }  // namespace

@@ -917,6 +917,77 @@ TEST_F(PanoramaFileTest, UncompressedTilesSharingTheirBytesHoldNoMorePixelsThanT
     EXPECT_TRUE(refusedOnce);
 }
 
+// Uncompressed hot-spot tiles whose equal ones (the empty ground between
+// the spots) are stored once, several samples at one offset, as the format
+// allows, over a sweep of tile counts and of hot-spot pictures up to three
+// times the node's picture on each side, stored once or each tile apart:
+// the picture shows when it holds no more bytes than its tiles are stored
+// in (as the writer laid them out) and the node's picture together, however
+// often a stored tile is used, with its hot spots where they were painted;
+// otherwise it is refused in one line before a tile decodes. A file smaller
+// than its hot-spot picture is among those shown.
+TEST_F(PanoramaFileTest, HotSpotTilesStoredOnceForSeveralSamplesShowWithinTheNodesBound) {
+    constexpr int kWidth = 512, kHeight = 128;
+    constexpr std::int64_t kNodeBytes = std::int64_t{kWidth} * kHeight * 4;
+    bool shown = false, refusedOnce = false, smallerThanItsPicture = false;
+    for (const int tiles : {8, 16, 32}) {
+        for (const int growth : {1, 2, 3}) {
+            for (const bool once : {true, false}) {
+                SCOPED_TRACE(std::to_string(tiles) + " tiles, " + std::to_string(growth) + " times the node's size, " +
+                             (once ? "equal tiles stored once" : "each tile stored"));
+                TestPanoramaOptions options = lv6test::SingleNodeTestPanorama();
+                options.width = kWidth;
+                options.height = kHeight;
+                options.tiles = tiles;
+                options.hotSpotScale = 1;
+                options.hotSpotGrowth = growth;
+                options.rawHotSpots = true;
+                options.equalTilesStoredOnce = once;
+                const std::string path = dir_ / "stored.mov";
+                lv6test::TestPanoramaWritten written;
+                std::string error;
+                ASSERT_TRUE(lv6test::WriteTestPanorama(path, options, &error, &written)) << error;
+                const std::int64_t hotBytes = std::int64_t{kWidth} * kHeight * growth * growth;
+                const auto stored = static_cast<std::int64_t>(written.hotSpotBytesStored);
+                const auto fileBytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
+                ASSERT_EQ(written.hotSpotSamples, static_cast<std::size_t>(tiles));
+                const int decoded = tbx::PanoramaTileDecodeCount();
+                std::unique_ptr<PanoramaMovieFile> file;
+                std::string refused;
+                const OSErr err = PanoramaMovieFile::Open(path, &file, &refused);
+                if (hotBytes > stored + kNodeBytes) {
+                    refusedOnce = true;
+                    EXPECT_EQ(err, tbx::badImageDescription);
+                    EXPECT_FALSE(file);
+                    EXPECT_EQ(refused, "damaged panorama (an uncompressed hot-spot picture of " +
+                                           std::to_string(hotBytes) + " bytes stored in " + std::to_string(stored) +
+                                           ", more than those and the node's picture of " +
+                                           std::to_string(kNodeBytes) + " bytes): not shown");
+                    EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded);
+                    continue;
+                }
+                shown = true;
+                smallerThanItsPicture = smallerThanItsPicture || fileBytes < hotBytes;
+                ASSERT_EQ(err, tbx::noErr) << refused;
+                ASSERT_TRUE(file);
+                EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded + 2 * tiles);
+                const PanoramaNode& node = *file->Node(128);
+                ASSERT_EQ(node.hotSpots.ids.size(), static_cast<std::size_t>(hotBytes));
+                const struct {
+                    float pan, tilt;
+                    int id;
+                } painted[] = {{90, 0, 5}, {180, 0, 7}, {135, 0, 0}, {0, 0, 0}, {90, 25, 0}, {270, -20, 0}};
+                for (const auto& p : painted) EXPECT_EQ(HotSpotAt(node, p.pan, p.tilt), p.id) << p.pan << ", " << p.tilt;
+            }
+        }
+    }
+    // The sweep crossed the bound, and showed what counting each use of a
+    // stored tile refused.
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(refusedOnce);
+    EXPECT_TRUE(smallerThanItsPicture);
+}
+
 TEST_F(PanoramaFileTest, EachNodeHasTheSampleItsListFindsWhateverTheLayout) {
     const struct {
         const char* what;

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
+#include <string_view>
 
 #include "player/data/tools/writer/effect_description_writer.h"
 #include "player/toolbox/av_handles.h"
@@ -243,6 +245,8 @@ struct TrackData {
     std::vector<std::string> samples;
     // Its one stored sample is every sample the tables count, once a time.
     bool oneStored = false;
+    // Samples of the same bytes are stored once, at one offset.
+    bool equalStoredOnce = false;
     std::vector<std::uint32_t> times;
     std::uint32_t lastDuration = 1;
     std::uint32_t imageRefs = 0, hotSpotRefs = 0;  // tref ids, 0 none
@@ -258,6 +262,29 @@ std::string Matrix() {
 
 std::uint32_t Duration(const TrackData& t) {
     return t.times.empty() ? 0 : t.times.back() + t.lastDuration;
+}
+
+// Where each sample is in the track's stored bytes: one after the other,
+// or, where equal samples are stored once, at the first of them.
+std::vector<std::size_t> StoredAt(const TrackData& t) {
+    std::vector<std::size_t> at;
+    std::map<std::string_view, std::size_t> first;
+    std::size_t end = 0;
+    for (const std::string& s : t.samples) {
+        const auto [found, fresh] = first.emplace(s, end);
+        at.push_back(t.equalStoredOnce ? found->second : end);
+        if (fresh || !t.equalStoredOnce) end += s.size();
+    }
+    return at;
+}
+
+// The track's samples as they lie in the media data.
+std::string StoredBytes(const TrackData& t) {
+    std::string bytes;
+    const std::vector<std::size_t> at = StoredAt(t);
+    for (std::size_t k = 0; k < t.samples.size(); ++k)
+        if (at[k] == bytes.size()) bytes += t.samples[k];
+    return bytes;
 }
 
 std::string TrackBytes(const TrackData& t, std::uint32_t movieDuration, std::uint64_t* offset) {
@@ -299,12 +326,14 @@ std::string TrackBytes(const TrackData& t, std::uint32_t movieDuration, std::uin
     std::string stsz = Be32(0) + Be32(0) +
                        Be32(t.sampleCountOverstated ? 0x80000000u : static_cast<std::uint32_t>(count));
     std::string stco = Be32(0) + Be32(static_cast<std::uint32_t>(count));
+    const std::vector<std::size_t> stored = StoredAt(t);
+    const std::uint64_t first = *offset;
     for (std::size_t k = 0; k < count; ++k) {
         const std::string& s = t.samples[t.oneStored ? 0 : k];
         stsz += Be32(static_cast<std::uint32_t>(s.size()));
-        stco += Be32(static_cast<std::uint32_t>(*offset));
-        if (!t.oneStored || k + 1 == count) *offset += s.size();
+        stco += Be32(static_cast<std::uint32_t>(first + (t.oneStored ? 0 : stored[k])));
     }
+    *offset += StoredBytes(t).size();
     std::string stszAtom = Box(Code("stsz"), stsz);
     if (t.sampleTableOverrun) {
         // Its size claims the atom after it and more.
@@ -485,7 +514,8 @@ TestPanoramaOptions OneTileNamedOverTestPanorama(int width, int height, int acro
     return options;
 }
 
-bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& options, std::string* error) {
+bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& options, std::string* error,
+                       TestPanoramaWritten* written) {
     namespace impl = panorama_writer_impl;
     // The encoders' warnings (JPEG's full-range formats) are not the test's.
     av_log_set_level(AV_LOG_ERROR);
@@ -497,10 +527,13 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     using lv6write::TestAtom;
     const TestPanoramaOptions& o = options;
     const int scale = std::max(o.hotSpotScale, 1);
+    const int growth = std::max(o.hotSpotGrowth, 1);
     if (o.nodes.empty() || o.width <= 0 || o.height <= 0 || o.tiles <= 0) return impl::Fail(error, "nothing to write");
-    if (!o.cube && (o.width % o.tiles != 0 || (!o.oneStoredTile && (o.width / scale) % o.tiles != 0)))
-        return impl::Fail(error, "the tiles do not divide the width");
     if (o.width % scale != 0 || o.height % scale != 0) return impl::Fail(error, "the hot-spot scale does not divide");
+    // The hot-spot picture's size as seen (a cylinder's; a cube's faces).
+    const int hotWidth = o.width / scale * growth, hotHeight = o.height / scale * growth;
+    if (!o.cube && (o.width % o.tiles != 0 || (!o.oneStoredTile && hotWidth % o.tiles != 0)))
+        return impl::Fail(error, "the tiles do not divide the width");
     const int down = std::max(o.tilesAlongTilt, 1);
     if (!o.cube && o.height % down != 0) return impl::Fail(error, "the tiles do not divide the height");
     if (o.oneStoredTile && o.nodes.size() != 1) return impl::Fail(error, "one stored tile is for one node");
@@ -513,9 +546,9 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
 
     const bool turned = o.turned && !o.cube;
     const impl::Layout image = impl::LayoutOf(o.cube, turned, o.width, o.height, o.tiles, down);
-    const impl::Layout hot = impl::LayoutOf(o.cube, turned, o.width / scale, o.height / scale, o.tiles);
+    const impl::Layout hot = impl::LayoutOf(o.cube, turned, hotWidth, hotHeight, o.tiles);
     const int seenWidth = o.cube ? 6 * o.height : o.width;
-    const int hotSeenWidth = o.cube ? 6 * (o.height / scale) : o.width / scale;
+    const int hotSeenWidth = o.cube ? 6 * hotHeight : hotWidth;
     const double maxTilt = o.cube ? 90.0 : impl::Degrees(std::atan(impl::kPi * o.height / o.width));
 
     impl::TrackData qtvr, pano, pictures, hotSpots;
@@ -539,6 +572,7 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     pictures.timeScale = static_cast<std::uint32_t>(image.framesX * image.framesY);
     pictures.sampleCountOverstated = o.damage == TestPanoramaDamage::sampleCountOf2To31;
     pictures.oneStored = o.oneStoredTile;
+    pictures.equalStoredOnce = o.equalTilesStoredOnce;
     // Every node's colours in one table: 72 at most.
     std::vector<std::uint32_t> palette;
     for (const TestPanoramaNode& node : o.nodes)
@@ -558,6 +592,7 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     hotSpots.id = 4;
     hotSpots.handler = Code("vide");
     hotSpots.enabled = false;
+    hotSpots.equalStoredOnce = o.equalTilesStoredOnce;
     hotSpots.width = hot.TileWidth();
     hotSpots.height = hot.TileHeight();
     hotSpots.timeScale = static_cast<std::uint32_t>(hot.framesX * hot.framesY);
@@ -580,10 +615,10 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     for (std::size_t i = 0; i < o.nodes.size(); ++i) {
         const TestPanoramaNode& node = o.nodes[i];
         const std::uint32_t at = static_cast<std::uint32_t>(i);
-        qtvr.samples.push_back(i == 0 ? impl::NodeInfo(node, hotSeenWidth, o.height / scale, impl::LayoutOf(o),
+        qtvr.samples.push_back(i == 0 ? impl::NodeInfo(node, hotSeenWidth, hotHeight, impl::LayoutOf(o),
                                                        o.firstNodePadding, o.firstNodeExtraLinks,
                                                        o.damage == TestPanoramaDamage::linkAtomCutShort)
-                                      : impl::NodeInfo(node, hotSeenWidth, o.height / scale, impl::LayoutOf(o)));
+                                      : impl::NodeInfo(node, hotSeenWidth, hotHeight, impl::LayoutOf(o)));
         if (i == 0 && o.damage == TestPanoramaDamage::nestedAtoms100000Deep)
             impl::AppendToContainer(&qtvr.samples.back(), impl::NestedAtoms(100000), o.containerRoot);
         qtvr.times.push_back(at * 600);
@@ -710,7 +745,7 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
         // The hot spots' tiles: their ids as grey levels, losslessly.
         if (!anyHotSpots) continue;
         const std::vector<std::uint8_t> ids = impl::PaintSeen<std::uint8_t>(
-            o.cube, o.width / scale, o.height / scale, [&](float pan, float tilt) -> std::uint8_t {
+            o.cube, hotWidth, hotHeight, [&](float pan, float tilt) -> std::uint8_t {
                 for (const TestPanoramaHotSpot& h : node.hotSpots)
                     if (pan >= h.fromPan && pan < h.toPan && tilt >= h.fromTilt && tilt < h.toTilt) return h.id;
                 return 0;
@@ -745,8 +780,7 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     std::vector<const impl::TrackData*> tracks{&qtvr, &pano, &pictures};
     if (anyHotSpots) tracks.push_back(&hotSpots);
     std::string mdatBody;
-    for (const impl::TrackData* t : tracks)
-        for (const std::string& s : t->samples) mdatBody += s;
+    for (const impl::TrackData* t : tracks) mdatBody += impl::StoredBytes(*t);
     const std::uint32_t duration = static_cast<std::uint32_t>(o.nodes.size()) * 600;
     std::uint64_t offset = ftyp.size() + 8;
     std::string moov = Box(Code("mvhd"), Be32(0) + Be32(0) + Be32(0) + Be32(600) + Be32(duration) + Be32(0x10000) +
@@ -757,6 +791,10 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     std::string file = ftyp + Box(Code("mdat"), mdatBody) + Box(Code("moov"), moov);
     if (o.damage == TestPanoramaDamage::fileCutInItsMovieAtom) file.resize(file.size() - 200);
     if (o.damage == TestPanoramaDamage::fileCutBeforeItsMovieAtom) file.resize(ftyp.size() + 8 + mdatBody.size() / 2);
+    if (written) {
+        written->hotSpotSamples = anyHotSpots ? hotSpots.samples.size() : 0;
+        written->hotSpotBytesStored = anyHotSpots ? impl::StoredBytes(hotSpots).size() : 0;
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return impl::Fail(error, "cannot write " + path);
     out << file;

@@ -81,8 +81,14 @@ struct TestPanoramaOptions {
     // 0), which the sample tables name again for each; no picture is
     // painted and there are no hot spots. One node only.
     bool oneStoredTile = false;
-    // The hot-spot picture is this many times smaller on each side.
+    // The hot-spot picture is this many times smaller on each side, then
+    // this many times larger.
     int hotSpotScale = 2;
+    int hotSpotGrowth = 1;
+    // Tiles of the same bytes (the empty ground between hot spots) stored
+    // once, the sample tables naming that one for each, as the format
+    // allows: several samples at one offset.
+    bool equalTilesStoredOnce = false;
     float minFieldOfView = 10;
     // The QTVR track's size: the movie's natural size.
     int viewWidth = 320;
@@ -167,7 +173,16 @@ TestPanoramaOptions ThreeNodeTestPanorama();
 // as its tiles are many.
 TestPanoramaOptions OneTileNamedOverTestPanorama(int width, int height, int across, int down);
 
+// What a written movie holds, as the writer laid it out.
+struct TestPanoramaWritten {
+    // The hot-spot track's samples, and the bytes they are stored in (a
+    // sample stored once for several counted once).
+    std::size_t hotSpotSamples = 0;
+    std::size_t hotSpotBytesStored = 0;
+};
+
 // Writes the movie (a .mov file). False with the reason when it cannot.
-bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& options, std::string* error = nullptr);
+bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& options, std::string* error = nullptr,
+                       TestPanoramaWritten* written = nullptr);
 
 }  // namespace lv6test
