@@ -23,6 +23,7 @@
 #include "player/toolbox/forced_end.h"
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/system_folders.h"
+#include "player/toolbox/whole_files.h"
 
 namespace lv6 {
 
@@ -83,8 +84,10 @@ bool Ok(tbx::OSErr err) {
 
 void StoreLabel() { g_label = GetMessageText(1, 998); }
 
-// Files of processes that no longer run: "<name>.<digits>".
+// Files of processes that no longer run: "<name>.<digits>", and the
+// hidden files of the writes they were in the middle of.
 void RemoveStaleFiles() {
+    tbx::RemoveWriteLeftovers();
     const std::string folder = tbx::PreferencesFolderPath();
     for (const std::string& file : tbx::FileNamesInFolder(folder)) {
         for (const char* name : {kUndoFileName, kFastFileName}) {

@@ -31,7 +31,8 @@ inline constexpr std::uint32_t kSnapshotStrings = 0x20;
 inline constexpr std::uint32_t kSnapshotLayers = 0x100;
 
 // The fast file: deleted and made again empty; files left by processes
-// that no longer run are removed first.
+// that no longer run are removed first, with the hidden files of the
+// writes they were in the middle of (whole_files.h).
 void CreateSnapshotFile();
 // Closes and deletes this process's fast file.
 void DeleteSnapshotFile();

@@ -21,7 +21,6 @@
 #include "player/runtime/screen_opening.h"
 #include "player/toolbox/clock.h"
 #include "player/toolbox/data_handler.h"
-#include "player/toolbox/forced_end.h"
 #include "player/toolbox/graphics_import.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/mac_files.h"
@@ -42,7 +41,9 @@ constexpr std::string_view kEndStreaming = "End Streaming";
 enum class StartKind { Queue, Link, Script };
 
 // One chained block transfer: each written block asks for the next one,
-// each block read is written, one buffer serves every block.
+// each block read is written, one buffer serves every block. The
+// destination is written whole: it takes the new bytes only once they all
+// came and were written, and keeps its old ones otherwise.
 struct Transfer {
     explicit Transfer(std::int32_t block) : blockSize(block) {}
 
@@ -51,15 +52,12 @@ struct Transfer {
     std::int32_t total = 0;
     std::int32_t bytesDone = 0;
     bool done = false;
-    // Set with done when a block failed or the source ended early: the
-    // file is incomplete.
+    // Set with done when a step failed or the source ended early: the
+    // destination is not replaced.
     bool broken = false;
     std::int32_t blockSize;
     std::vector<char> buffer;
     tbx::FSSpec destination;
-    // Until it is known whole: a stop that ends the program leaves no
-    // copy cut short behind, to pass for a whole one at the next run.
-    tbx::RemovedOnForcedEnd inMaking;
     // Called after the next block was asked for (the queue's progress).
     void (*afterRequest)(const Transfer&) = nullptr;
     // Set from the start until the reply's headers tell the size: the
@@ -67,24 +65,33 @@ struct Transfer {
     // the idle turns.
     bool starting = false;
     StartKind kind = StartKind::Queue;
-    // The code of the step that failed after the start returned, noErr
-    // otherwise, and who is told of it (script downloads).
-    tbx::OSErr startFailure = tbx::noErr;
-    DownloadFailureHandler onStartFailure = nullptr;
+    // The code of the first step that failed, noErr while none did; whether
+    // it failed the start; and who is told of a failure once the start
+    // returned 0 (script downloads), and whether they were.
+    tbx::OSErr failure = tbx::noErr;
+    bool failedAtStart = false;
+    DownloadFailureHandler onFailure = nullptr;
+    bool told = false;
 
     bool Open() const { return reader && writer; }
 
-    void Break() {
+    void Break(tbx::OSErr code) {
+        if (failure == tbx::noErr) failure = code != tbx::noErr ? code : tbx::ioErr;
         broken = true;
         done = true;
     }
 
+    void Tell() {
+        if (told || !onFailure || failure == tbx::noErr) return;
+        told = true;
+        onFailure(failure);
+    }
+
     void FailStart(tbx::OSErr code) {
         Close();
-        tbx::FSpDelete(destination);
-        startFailure = code;
-        Break();
-        if (onStartFailure) onStartFailure(code);
+        failedAtStart = true;
+        Break(code);
+        Tell();
     }
 
     // The rest of the start, once the size is known: the queue and link
@@ -108,14 +115,14 @@ struct Transfer {
     }
 
     void WriteDone(std::int32_t count, tbx::OSErr error) {
-        if (error != tbx::noErr) return Break();
+        if (error != tbx::noErr) return Break(error);
         bytesDone += count;
         if (bytesDone < total) {
             const std::int32_t n = std::min(total - bytesDone, blockSize);
             const tbx::OSErr asked = reader->ReadAsync(
                 buffer.data(), n, bytesDone,
                 [this](char*, std::int32_t refCon, tbx::OSErr e) { ReadDone(refCon, e); }, n);
-            if (asked != tbx::noErr) return Break();
+            if (asked != tbx::noErr) return Break(asked);
             if (afterRequest) afterRequest(*this);
         } else {
             done = true;
@@ -123,30 +130,30 @@ struct Transfer {
     }
 
     void ReadDone(std::int32_t count, tbx::OSErr error) {
-        if (error != tbx::noErr) return Break();
+        if (error != tbx::noErr) return Break(error);
         const tbx::OSErr asked = writer->Write(
             buffer.data(), bytesDone, count,
             [this](char*, std::int32_t refCon, tbx::OSErr e) { WriteDone(refCon, e); }, count);
-        if (asked != tbx::noErr) Break();
+        if (asked != tbx::noErr) Break(asked);
     }
 
+    // Closes without replacing the destination.
     void Close() {
         if (reader) reader->CloseForRead();
         if (writer) writer->CloseForWrite();
         reader.reset();
         writer.reset();
-        if (done && !broken) inMaking.Forget();
     }
 
-    // Closes a transfer that ran to its end; the last blocks are written at
-    // the close, and a failure there breaks it.
+    // Closes a transfer that ran to its end: the destination takes the new
+    // bytes when every block came and was written, and a failure there (the
+    // last blocks are written then) breaks it.
     void CloseDone() {
-        const bool wrote = !broken && writer;
-        if (reader) reader->CloseForRead();
-        if (writer && writer->CloseForWrite() != tbx::noErr && wrote) broken = true;
-        reader.reset();
-        writer.reset();
-        if (!broken) inMaking.Forget();
+        if (!broken && writer) {
+            const tbx::OSErr committed = writer->CommitWrite();
+            if (committed != tbx::noErr) Break(committed);
+        }
+        Close();
     }
 
     void Task() {
@@ -199,33 +206,33 @@ void ShowMediaDownloadProgress(const Transfer& t) {
     if (g_progressObserver) g_progressObserver(g_currentMedia, percent);
 }
 
-// Opens both handlers over a freshly made destination and starts reading,
-// without waiting for the server: the idle turns ask for the size and the
-// first block once the reply's headers came (Transfer::ContinueStart). On
-// a failure here the transfer is closed and the destination left empty of
-// what it was given.
-tbx::OSErr StartTransfer(Transfer& t, const std::string& url, const tbx::FSSpec& destination, std::uint32_t fileType,
-                         StartKind kind, DownloadFailureHandler onStartFailure = nullptr) {
+// Opens both handlers, the destination's writing into a hidden file beside
+// it, and starts reading, without waiting for the server: the idle turns
+// ask for the size and the first block once the reply's headers came
+// (Transfer::ContinueStart). On a failure here the transfer is closed and
+// the destination left as it was.
+tbx::OSErr StartTransfer(Transfer& t, const std::string& url, const tbx::FSSpec& destination, StartKind kind,
+                         DownloadFailureHandler onFailure = nullptr) {
     tbx::OSErr result = tbx::badComponentType;
     t.destination = destination;
     t.broken = false;
     t.starting = false;
     t.kind = kind;
-    t.startFailure = tbx::noErr;
-    t.onStartFailure = onStartFailure;
+    t.failure = tbx::noErr;
+    t.failedAtStart = false;
+    t.onFailure = onFailure;
+    t.told = false;
     t.afterRequest = kind == StartKind::Queue ? ShowMediaDownloadProgress : nullptr;
     auto fail = [&](tbx::OSErr code) {
         t.Close();
-        tbx::FSpDelete(destination);
         if (kind != StartKind::Script) t.done = true;
         return code;
     };
-    tbx::FSpDelete(destination);
-    tbx::FSpCreate(destination, kAnyCode, fileType, 0);
-    t.inMaking.Note(destination.hostPath);
     t.reader = tbx::OpenDataHandler(tbx::DataRef::Url(url), tbx::kDataHCanRead);
-    t.writer = tbx::OpenDataHandler(tbx::DataRef::Alias(destination), tbx::kDataHCanWrite);
+    t.writer = tbx::OpenDataHandler(tbx::DataRef::Alias(destination), tbx::kDataHCanWrite | tbx::kDataHWritesWhole);
     if (!t.reader || !t.writer) return fail(result);
+    result = t.writer->CreateFile(kAnyCode, true);
+    if (result != tbx::noErr) return fail(result);
     t.buffer.assign(static_cast<std::size_t>(t.blockSize), 0);
     result = t.reader->OpenForRead();
     if (result != tbx::noErr) return fail(result);
@@ -258,7 +265,7 @@ bool StartNextMediaDownload() {
     GetMediaInternetURL(index, url);
     tbx::FSSpec destination;
     tbx::OSErr result = MakeCacheFileSpec(MediaListAt(index).Name(), destination);
-    if (result == tbx::noErr) result = StartTransfer(g_queueTransfer, url, destination, kAnyCode, StartKind::Queue);
+    if (result == tbx::noErr) result = StartTransfer(g_queueTransfer, url, destination, StartKind::Queue);
     if (result == tbx::noErr) {
         g_downloading = true;
         SetState(index, kMediaDownloadRunning);
@@ -313,9 +320,9 @@ bool DownloadQueueIdle() {
         const std::int16_t media = g_currentMedia;
         g_queueTransfer.CloseDone();
         const bool broken = g_queueTransfer.broken;
-        const bool startFailed = g_queueTransfer.startFailure != tbx::noErr;
+        const bool startFailed = g_queueTransfer.failedAtStart;
         g_downloading = false;
-        if (broken) tbx::FSpDelete(g_queueTransfer.destination);
+        // A failed download leaves the copy there was, which the reload shows.
         SetState(media, broken ? kMediaDownloadFailed : kMediaDownloadIdle);
         FinishMediaDownload(media);
         g_currentMedia = -1;
@@ -342,10 +349,8 @@ void StartDownloadQueue() {
 
 void StopDownloadQueue(std::uint8_t deleteCache) {
     ClearStates();
-    const bool partial = g_queueTransfer.Open() && (!g_queueTransfer.done || g_queueTransfer.broken);
+    // A download not yet whole leaves the copy there was.
     g_queueTransfer.Close();
-    // An interrupted copy would pass for a whole one at the next run.
-    if (partial) tbx::FSpDelete(g_queueTransfer.destination);
     g_currentMedia = -1;
     g_downloading = false;
     if (!deleteCache || !HasMediaBlock()) return;
@@ -358,9 +363,11 @@ void StopDownloadQueue(std::uint8_t deleteCache) {
 }
 
 std::int16_t DownloadUrlToFile(const std::string& url, const tbx::FSSpec& file, std::uint32_t fileType,
-                               DownloadFailureHandler onStartFailure) {
+                               DownloadFailureHandler onFailure) {
     if (g_scriptTransfer.Open()) return -1;
-    return StartTransfer(g_scriptTransfer, url, file, fileType, StartKind::Script, onStartFailure);
+    // No type codes are kept on this file system.
+    (void)fileType;
+    return StartTransfer(g_scriptTransfer, url, file, StartKind::Script, onFailure);
 }
 
 bool ScriptDownloadIdle() {
@@ -372,7 +379,7 @@ bool ScriptDownloadIdle() {
     }
     t.CloseDone();
     if (t.broken) {
-        tbx::FSpDelete(t.destination);
+        t.Tell();
     } else {
         ReloadMediaShowing(t.destination);
         RedrawScreenRect(SceneRect);
@@ -381,19 +388,23 @@ bool ScriptDownloadIdle() {
     return true;
 }
 
+void EndScriptDownload() { g_scriptTransfer.Close(); }
+
 bool DownloadsPending() { return g_currentMedia >= 0 || g_queuedCount > 0 || g_scriptTransfer.Open(); }
 
-tbx::OSErr CopyLocalFile(const tbx::FSSpec& source, const tbx::FSSpec& destination, std::uint32_t fileType) {
-    tbx::OSErr result = tbx::FSpCreate(destination, kAnyCode, fileType, 0);
+tbx::OSErr CopyLocalFile(const tbx::FSSpec& source, const tbx::FSSpec& destination, std::uint32_t /*fileType*/) {
+    if (destination.hostPath.empty()) return tbx::bdNamErr;
+    // Written whole beside the destination, which takes the name only once
+    // the copy is complete: a copy cut short never stands under it.
+    auto writer = tbx::OpenDataHandler(tbx::DataRef::Alias(destination), tbx::kDataHCanWrite | tbx::kDataHWritesWhole);
+    if (!writer) return tbx::badComponentType;
+    tbx::OSErr result = writer->CreateFile(kUnknownCreator, false);
     if (result != tbx::noErr) return result;
-    const tbx::RemovedOnForcedEnd inMaking(destination.hostPath);
     auto reader = tbx::OpenDataHandler(tbx::DataRef::Alias(source), tbx::kDataHCanRead);
-    auto writer = tbx::OpenDataHandler(tbx::DataRef::Alias(destination), tbx::kDataHCanWrite);
     std::int64_t size = 0;
-    if (!reader || !writer) result = tbx::badComponentType;
+    if (!reader) result = tbx::badComponentType;
     if (result == tbx::noErr) result = reader->OpenForRead();
     if (result == tbx::noErr) result = reader->GetFileSize(&size);
-    if (result == tbx::noErr) result = writer->CreateFile(kUnknownCreator, true);
     if (result == tbx::noErr) result = writer->OpenForWrite();
     std::vector<char> buffer(static_cast<std::size_t>(kFileBlockSize));
     for (std::int64_t offset = 0; result == tbx::noErr && offset < size;) {
@@ -407,11 +418,10 @@ tbx::OSErr CopyLocalFile(const tbx::FSSpec& source, const tbx::FSSpec& destinati
         if (result == tbx::noErr) result = writer->Write(buffer.data(), offset, n, nullptr, 0);
         offset += n;
     }
+    // A name taken since the start is refused here too.
+    if (result == tbx::noErr) result = writer->CommitWrite();
     if (reader) reader->CloseForRead();
-    if (writer) writer->CloseForWrite();
-    // The destination was made here: left empty or cut short, a later copy
-    // would take it for a good one.
-    if (result != tbx::noErr) tbx::FSpDelete(destination);
+    writer->CloseForWrite();
     return result;
 }
 
@@ -449,8 +459,8 @@ bool DownloadLinkedScenario(const std::string& /*path*/, tbx::FSSpec& spec) {
     tbx::FSSpec destination;
     LastOSError = MakeCacheFileSpec(name, destination);
     if (LastOSError != tbx::noErr) return false;
-    LastOSError = tbx::FSpDelete(destination);
-    LastOSError = StartTransfer(g_linkTransfer, url, destination, kAnyCode, StartKind::Link);
+    // The copy there is stays until a new one came whole.
+    LastOSError = StartTransfer(g_linkTransfer, url, destination, StartKind::Link);
     if (LastOSError != tbx::noErr) return false;
 
     SetWaitCursor();
@@ -462,12 +472,11 @@ bool DownloadLinkedScenario(const std::string& /*path*/, tbx::FSSpec& spec) {
         tbx::ProcessWindowSystemEvents();
         if (!g_linkTransfer.done) tbx::CurrentClock().Wait(1);
     }
-    if (!g_linkTransfer.done) g_linkTransfer.Break();
+    if (!g_linkTransfer.done) g_linkTransfer.Break(tbx::userCanceledErr);
     g_linkTransfer.CloseDone();
     SetArrowCursor();
     if (g_linkTransfer.broken) {
-        if (g_linkTransfer.startFailure != tbx::noErr) LastOSError = g_linkTransfer.startFailure;
-        tbx::FSpDelete(destination);
+        if (g_linkTransfer.failedAtStart) LastOSError = g_linkTransfer.failure;
         return false;
     }
     spec = destination;
@@ -518,8 +527,10 @@ void ResetMediaDownloads() {
         t->total = t->bytesDone = 0;
         t->afterRequest = nullptr;
         t->starting = false;
-        t->startFailure = tbx::noErr;
-        t->onStartFailure = nullptr;
+        t->failure = tbx::noErr;
+        t->failedAtStart = false;
+        t->onFailure = nullptr;
+        t->told = false;
     }
     ClearStates();
     g_currentMedia = -1;

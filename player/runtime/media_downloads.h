@@ -32,24 +32,31 @@ void StartDownloadQueue();
 // Copies of media with a delay of 0 are deleted when deleteCache is set.
 void StopDownloadQueue(std::uint8_t deleteCache);
 
-// Told the code of a download's step that failed after its start returned
-// 0 (the server's answer comes later).
+// Told the code of the step that failed when a download whose start
+// returned 0 ends without its file (the server's answer comes later).
 using DownloadFailureHandler = void (*)(tbx::OSErr code);
 
+// Every download is written whole: its file takes the new bytes once they
+// all came and were written, and keeps the ones it had when the download
+// fails, is cut or is stopped.
+//
 // Starts fetching the address into the file (made with that file type): 0
 // when started, -1 while another such download runs, else the failing
-// step's code. The server is not waited for: a size that cannot be read
-// fails the download from a later ScriptDownloadIdle, which tells
-// onStartFailure. ScriptDownloadIdle moves it on, closes it when done and
-// reloads the media slots that show that file.
+// step's code. The server is not waited for: a size that cannot be read, a
+// reply cut short or a write that fails ends the download from a later
+// ScriptDownloadIdle, which tells onFailure. ScriptDownloadIdle moves it
+// on, closes it when done and reloads the media slots that show that file.
 std::int16_t DownloadUrlToFile(const std::string& url, const tbx::FSSpec& file, std::uint32_t fileType,
-                               DownloadFailureHandler onStartFailure = nullptr);
+                               DownloadFailureHandler onFailure = nullptr);
 bool ScriptDownloadIdle();
+// Ends the script's download, its file as it was unless it had come whole
+// (the run's stop).
+void EndScriptDownload();
 // A media of the queue or a script's download is being fetched or waits.
 bool DownloadsPending();
 
 // Copies a file synchronously; an existing destination is refused, and a
-// copy that fails leaves no destination behind.
+// copy that fails or is stopped leaves no destination behind.
 tbx::OSErr CopyLocalFile(const tbx::FSSpec& source, const tbx::FSSpec& destination, std::uint32_t fileType);
 
 // Link documents: the file record names the link file and, on success, the

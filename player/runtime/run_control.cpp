@@ -270,6 +270,8 @@ void StopScenario(std::uint8_t /*closing*/, std::uint8_t downloadFlag) {
     if (!RunControlRefused) RunNamedEventCommands("Close scenario");
     ReleaseScreenMediaSlots(0);
     if (UrlMediaMode) services.StopDownloadQueue(downloadFlag);
+    // In every mode: a script may download without the queue.
+    services.EndScriptDownload();
     ReleaseScreenInstances();
     services.CloseNoteAllocator();
     ReleaseSceneOffscreens();

@@ -46,6 +46,7 @@ void RuntimeServices::DrawMediaMovieController(std::int16_t instanceIndex) {
 void RuntimeServices::MovieIdle() { lv6::MovieIdle(); }
 void RuntimeServices::StartDownloadQueue() { lv6::StartDownloadQueue(); }
 void RuntimeServices::StopDownloadQueue(std::uint8_t downloadFlag) { lv6::StopDownloadQueue(downloadFlag); }
+void RuntimeServices::EndScriptDownload() { lv6::EndScriptDownload(); }
 void RuntimeServices::DownloadIdle() {
     lv6::DownloadQueueIdle();
     lv6::ScriptDownloadIdle();

@@ -26,6 +26,7 @@ public:
     virtual void StartDownloadQueue();
     virtual void StopDownloadQueue(std::uint8_t downloadFlag);
     virtual void DownloadIdle();
+    virtual void EndScriptDownload();
     // Direct-to-screen movies of instances, their controllers: the
     // defaults are the movie runtime's own (tests record them instead).
     virtual void ShowMediaMovie(std::int16_t instanceIndex);

@@ -61,7 +61,8 @@ void DownloadMediaFile(std::string& arguments) {
     if (!args.String(2, url)) return;
     const std::int16_t mediaIndex = MediaIndexOfName(args.Text(1));
     if (mediaIndex < 0) return;
-    // A server that refuses is known only from a later idle turn.
+    // A server that refuses, or a reply cut short, is known only from a
+    // later idle turn; the media's file keeps its bytes then.
     const std::int16_t result =
         DownloadUrlToFile(url, ResolvedMediaFile(mediaIndex), MediaListAt(mediaIndex).FileType(),
                           [](tbx::OSErr code) { URLError = code; });

@@ -20,6 +20,7 @@
 #include "player/toolbox/movie.h"
 #include "player/toolbox/net.h"
 #include "player/toolbox/text_encoding.h"
+#include "player/toolbox/whole_files.h"
 
 namespace tbx {
 
@@ -96,7 +97,7 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 
 class FileHandler final : public DataHandler {
 public:
-    explicit FileHandler(const FSSpec& spec) : DataHandler(kAliasDataHandlerSubType), spec_(spec) {}
+    FileHandler(const FSSpec& spec, bool whole) : DataHandler(kAliasDataHandlerSubType), spec_(spec), whole_(whole) {}
     ~FileHandler() override {
         CloseForRead();
         CloseForWrite();
@@ -142,6 +143,10 @@ public:
     }
 
     OSErr CreateFile(std::uint32_t, bool deleteExisting) override {
+        if (whole_) {
+            if (wholeOpen_) return dataAlreadyOpenForWrite;
+            return making_.Begin(spec_.hostPath, deleteExisting);
+        }
         const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (deleteExisting ? O_TRUNC : O_EXCL);
         const int fd = ::open(spec_.hostPath.c_str(), flags, 0644);
         if (fd < 0) return OSErrFromErrno(errno);
@@ -150,14 +155,19 @@ public:
     }
 
     OSErr OpenForWrite() override {
-        if (writeFd_ >= 0) return dataAlreadyOpenForWrite;
+        if (WriteOpen()) return dataAlreadyOpenForWrite;
+        if (whole_) {
+            const OSErr begun = making_.InMaking() ? noErr : making_.Begin(spec_.hostPath, true);
+            wholeOpen_ = begun == noErr;
+            return begun;
+        }
         writeFd_ = ::open(spec_.hostPath.c_str(), O_WRONLY | O_CLOEXEC);
         return writeFd_ < 0 ? OSErrFromErrno(errno) : noErr;
     }
 
     OSErr Write(const char* buffer, std::int64_t offset, std::int32_t size, DataHCompletion done,
                 std::int32_t refCon) override {
-        if (writeFd_ < 0) return dataNotOpenForWrite;
+        if (!WriteOpen()) return dataNotOpenForWrite;
         if (size < 0 || offset < 0 || (!buffer && size > 0)) return paramErr;
         if (!done) {
             const OSErr flushed = FlushKept();
@@ -171,11 +181,31 @@ public:
 
     OSErr CloseForWrite() override {
         DropRequestsOf(this, false);
+        if (whole_) {
+            // Not committed: what was written goes, the file stays.
+            const bool open = wholeOpen_;
+            kept_.clear();
+            wholeOpen_ = false;
+            making_.Discard();
+            return open ? noErr : dataNotOpenForWrite;
+        }
         if (writeFd_ < 0) return dataNotOpenForWrite;
         const OSErr flushed = FlushKept();
         ::close(writeFd_);
         writeFd_ = -1;
         return flushed;
+    }
+
+    OSErr CommitWrite() override {
+        DropRequestsOf(this, false);
+        if (!whole_ || !wholeOpen_) return dataNotOpenForWrite;
+        wholeOpen_ = false;
+        const OSErr flushed = FlushKept();
+        if (flushed != noErr) {
+            making_.Discard();
+            return flushed;
+        }
+        return making_.Commit();
     }
 
     OSErr FinishRead(const Request& r) {
@@ -218,7 +248,10 @@ private:
         return noErr;
     }
 
+    bool WriteOpen() const { return whole_ ? wholeOpen_ : writeFd_ >= 0; }
+
     OSErr WriteAt(const char* buffer, std::int32_t size, std::int64_t offset) {
+        if (whole_) return making_.WriteAt(buffer, static_cast<std::size_t>(size), offset);
         std::int32_t put = 0;
         while (put < size) {
             const ssize_t n = ::pwrite(writeFd_, buffer + put, static_cast<std::size_t>(size - put), offset + put);
@@ -230,6 +263,9 @@ private:
     }
 
     FSSpec spec_;
+    bool whole_;
+    bool wholeOpen_ = false;
+    FileInMaking making_;
     int readFd_ = -1;
     int writeFd_ = -1;
     std::string kept_;  // written at keptAt_ by the next flush
@@ -586,6 +622,7 @@ OSErr DataHandler::Write(const char*, std::int64_t, std::int32_t, DataHCompletio
     return dataNotOpenForWrite;
 }
 OSErr DataHandler::CloseForWrite() { return dataNotOpenForWrite; }
+OSErr DataHandler::CommitWrite() { return dataNotOpenForWrite; }
 
 OSErr DataHandler::Task() {
     State& s = S();
@@ -618,7 +655,7 @@ std::unique_ptr<DataHandler> OpenDataHandler(const DataRef& ref, std::uint32_t f
     }
     if (ref.type == kAliasDataHandlerSubType) {
         if (ref.file.hostPath.empty()) return nullptr;
-        return std::make_unique<FileHandler>(ref.file);
+        return std::make_unique<FileHandler>(ref.file, (flags & kDataHWritesWhole) != 0);
     }
     return nullptr;
 }

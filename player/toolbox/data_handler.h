@@ -39,6 +39,11 @@ inline constexpr std::uint32_t kAliasDataHandlerSubType = 0x616C6973;  // 'alis'
 // What the handler is asked to do (GetDataHandler's flags).
 inline constexpr std::uint32_t kDataHCanRead = 1u << 0;
 inline constexpr std::uint32_t kDataHCanWrite = 1u << 3;
+// Ours: a file written whole (whole_files.h). Its bytes go to a hidden file
+// beside it, which takes the file's place at CommitWrite; a close without
+// that leaves the file as it was. A read through the handler reads the
+// file as it was.
+inline constexpr std::uint32_t kDataHWritesWhole = 1u << 16;
 
 inline constexpr std::size_t kDataHandlerBufferLimit = 1u << 20;
 inline constexpr std::size_t kDataHandlerIntakeBytes = 128u * 1024;
@@ -90,8 +95,12 @@ public:
     virtual OSErr GetData(char* buffer, std::int32_t bufferOffset, std::int64_t offset, std::int32_t size) = 0;
     virtual OSErr CloseForRead() = 0;
 
-    // Creates the file (dupFNErr when it exists, unless deleteExisting).
+    // Creates the file (dupFNErr when it exists, unless deleteExisting);
+    // written whole, the hidden file, the file left as it is until the
+    // commit, which then refuses a name taken unless deleteExisting.
     virtual OSErr CreateFile(std::uint32_t creator, bool deleteExisting);
+    // Opens the file in place; written whole, the hidden file (made as by
+    // CreateFile(.., true) when it was not).
     virtual OSErr OpenForWrite();
     // Without a completion: writes at once and answers the write's result.
     // With one: answers noErr when the request was taken, and the
@@ -103,6 +112,10 @@ public:
     virtual OSErr Write(const char* buffer, std::int64_t offset, std::int32_t size, DataHCompletion done,
                         std::int32_t refCon);
     virtual OSErr CloseForWrite();
+    // Written whole: the writes kept back, then the hidden file flushed,
+    // closed and given the file's name; noErr, or the failing step's code
+    // with the file as it was. Writing is closed either way.
+    virtual OSErr CommitWrite();
 
     // Moves every web transfer on without waiting, then runs the completion
     // routines that are due (of any handler, in request order for each) for

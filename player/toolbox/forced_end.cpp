@@ -52,14 +52,17 @@ long long MonotonicNow() {
     return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
 }
 
+// The noted file still at its path; with the lock held.
+bool StillThere(const NotedFile& f) {
+    struct stat st {};
+    return ::lstat(f.path.c_str(), &st) == 0 && st.st_dev == f.device && st.st_ino == f.inode;
+}
+
 void RemoveNotedFiles() {
     NotedFiles& noted = Noted();
     const std::lock_guard lock(noted.mutex);
-    for (const NotedFile& f : noted.files) {
-        struct stat st {};
-        if (::lstat(f.path.c_str(), &st) == 0 && st.st_dev == f.device && st.st_ino == f.inode)
-            ::unlink(f.path.c_str());
-    }
+    for (const NotedFile& f : noted.files)
+        if (StillThere(f)) ::unlink(f.path.c_str());
 }
 
 [[noreturn]] void WatchForUnheardStop() {
@@ -95,6 +98,15 @@ void EndProcessOnUnheardStops() {
 }
 
 void SetStopExitStatus(int status) { g_status.store(status); }
+
+std::vector<std::string> FilesRemovedOnForcedEnd() {
+    NotedFiles& noted = Noted();
+    const std::lock_guard lock(noted.mutex);
+    std::vector<std::string> paths;
+    for (const NotedFile& f : noted.files)
+        if (StillThere(f)) paths.push_back(f.path);
+    return paths;
+}
 
 void RemovedOnForcedEnd::Note(const std::string& hostPath) {
     Forget();

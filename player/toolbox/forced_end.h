@@ -6,14 +6,16 @@
 // seconds. Once armed, a thread of its own ends the process when a request
 // has waited kUnheardStopMilliseconds, having first done what the program's
 // own end does that outlives the process: the files it keeps for itself
-// (its snapshots, its channel's socket) and those it is in the middle of
-// making (a download, a copy, an exported picture) are removed, and the
+// (its snapshots, its channel's socket) and the hidden files of the writes
+// it is in the middle of (a download, a copy, an exported picture, each
+// written beside the file it replaces, whole_files.h) are removed, and the
 // status is the one the program would have ended with. The rest of its end
 // (the run's records put back, the windows taken down) is in memory only
 // and goes with the process.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tbx {
 
@@ -46,6 +48,10 @@ public:
 private:
     std::uint64_t id_ = 0;
 };
+
+// The files a forced end would remove if it came now, for the tests that
+// look at what it would leave.
+std::vector<std::string> FilesRemovedOnForcedEnd();
 
 namespace detail {
 // From the stop signals' handler: only what a handler may do.

@@ -6,16 +6,12 @@
 #include <QImageReader>
 #include <QImageWriter>
 
-#include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "player/toolbox/file_spec.h"
-#include "player/toolbox/forced_end.h"
 #include "player/toolbox/pict_format.h"
 #include "player/toolbox/raster.h"
+#include "player/toolbox/whole_files.h"
 
 namespace tbx {
 
@@ -31,21 +27,6 @@ struct GraphicsImporter {
 };
 
 namespace {
-
-// The file made empty and open for writing, or why it cannot be: a folder
-// standing where the file would go is told apart from a refusal.
-OSErr OpenImageFileForWriting(const std::string& hostPath, QFile& file) {
-    const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        return error == EISDIR ? dupFNErr : OSErrFromErrno(error);
-    }
-    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return ioErr;
-    }
-    return noErr;
-}
 
 QImage Decode(const QByteArray& bytes) {
     QBuffer buffer;
@@ -237,11 +218,10 @@ OSErr WriteImageFile(const PixMap* pixels, const Rect& area, const std::string& 
         auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
         for (int x = 0; x < w; ++x) row[x] = ReadPixel(pixels, area.left + x, area.top + y);
     }
-    QFile file;
-    const OSErr opened = OpenImageFileForWriting(hostPath, file);
-    if (opened != noErr) return opened;
-    const RemovedOnForcedEnd inMaking(hostPath);
-    bool written = false;
+    // Encoded in memory, then written whole: the file there stays as it was
+    // until the new picture is complete on the disk.
+    QByteArray bytes;
+    bool encoded = false;
     if (format == ImageFileFormat::Pict) {
         DecodedImage d;
         d.width = w;
@@ -249,9 +229,9 @@ OSErr WriteImageFile(const PixMap* pixels, const Rect& area, const std::string& 
         d.argb.resize(static_cast<std::size_t>(w) * h);
         for (int y = 0; y < h; ++y)
             std::memcpy(d.argb.data() + static_cast<std::size_t>(y) * w, image.constScanLine(y), static_cast<std::size_t>(w) * 4);
-        const std::vector<std::uint8_t> bytes = WritePict(d);
-        const auto size = static_cast<qint64>(bytes.size());
-        written = !bytes.empty() && file.write(reinterpret_cast<const char*>(bytes.data()), size) == size && file.flush();
+        const std::vector<std::uint8_t> pict = WritePict(d);
+        bytes = QByteArray(reinterpret_cast<const char*>(pict.data()), static_cast<qsizetype>(pict.size()));
+        encoded = !pict.empty();
     } else {
         const char* name = "png";
         switch (format) {
@@ -262,15 +242,14 @@ OSErr WriteImageFile(const PixMap* pixels, const Rect& area, const std::string& 
         }
         if (format == ImageFileFormat::Jpeg || format == ImageFileFormat::Bmp)
             image = image.convertToFormat(QImage::Format_RGB32);
-        QImageWriter writer(&file, name);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, name);
         if (quality >= 0) writer.setQuality(quality);
-        written = writer.write(image) && file.flush();
+        encoded = writer.write(image);
     }
-    if (written) return noErr;
-    // Half a picture is no picture.
-    const int error = errno;
-    file.remove();
-    return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? dskFulErr : ioErr;
+    if (!encoded) return ioErr;
+    return WriteWholeFile(hostPath, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace tbx

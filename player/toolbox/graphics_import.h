@@ -48,10 +48,10 @@ OSErr CloseComponent(GraphicsImportComponent importer);
 
 enum class ImageFileFormat { Png, Jpeg, Tiff, Bmp, Pict };
 // Writes a rectangle of a PixMap as an image file (quality 0-100 for JPEG,
-// -1 the default); noErr, or why not: the code of the refused open (as
-// OSErrFromErrno gives it; dupFNErr when a folder has the file's name),
-// dskFulErr when the disk fills, else ioErr. A file left half written is
-// removed.
+// -1 the default), whole (whole_files.h): noErr, or why not, the file there
+// as it was: the code of the failing step (as OSErrFromErrno gives it;
+// dupFNErr when a folder has the file's name, dskFulErr when the disk
+// fills), ioErr when the picture cannot be encoded.
 OSErr WriteImageFile(const PixMap* pixels, const Rect& area, const std::string& hostPath, ImageFileFormat format,
                      int quality = -1);
 

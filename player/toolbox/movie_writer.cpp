@@ -9,6 +9,8 @@
 #include <map>
 #include <utility>
 
+#include "player/toolbox/whole_files.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -236,6 +238,13 @@ struct MovieWriter::Impl {
     int frames = 0;
     bool headerWritten = false;
     bool done = false;
+    // The movie is written whole: the file named takes its bytes at the
+    // finish, and keeps the ones it had when the movie fails or the
+    // program ends first.
+    FileInMaking file;
+    AVIOContext* io = nullptr;
+    std::int64_t position = 0;
+    OSErr fileError = noErr;
 
     ~Impl() {
         sws_freeContext(scaler);
@@ -243,10 +252,58 @@ struct MovieWriter::Impl {
         av_frame_free(&frame);
         avcodec_free_context(&encoder);
         if (muxer) {
-            if (muxer->pb) avio_closep(&muxer->pb);
+            muxer->pb = nullptr;  // ours, freed below
             avformat_free_context(muxer);
         }
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
     }
+
+#if LIBAVFORMAT_VERSION_MAJOR < 61
+    using IoBytes = std::uint8_t*;
+#else
+    using IoBytes = const std::uint8_t*;
+#endif
+    static int WriteBytes(void* opaque, IoBytes bytes, int size) {
+        auto* m = static_cast<Impl*>(opaque);
+        const OSErr wrote = m->file.WriteAt(bytes, static_cast<std::size_t>(std::max(size, 0)), m->position);
+        if (wrote != noErr) {
+            if (m->fileError == noErr) m->fileError = wrote;
+            return AVERROR(EIO);
+        }
+        m->position += size;
+        return size;
+    }
+    // The mov muxer goes back to its headers' sizes.
+    static std::int64_t SeekTo(void* opaque, std::int64_t offset, int whence) {
+        auto* m = static_cast<Impl*>(opaque);
+        switch (whence & ~AVSEEK_FORCE) {
+            case AVSEEK_SIZE: return m->file.size();
+            case SEEK_SET: m->position = offset; break;
+            case SEEK_CUR: m->position += offset; break;
+            case SEEK_END: m->position = m->file.size() + offset; break;
+            default: return AVERROR(EINVAL);
+        }
+        return m->position;
+    }
+    bool OpenIo() {
+        constexpr int kIoBufferBytes = 64 * 1024;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
+        if (!buffer) return false;
+        io = avio_alloc_context(buffer, kIoBufferBytes, 1, this, nullptr, &WriteBytes, &SeekTo);
+        if (!io) {
+            av_free(buffer);
+            return false;
+        }
+        io->seekable = AVIO_SEEKABLE_NORMAL;
+        muxer->pb = io;
+        muxer->flags |= AVFMT_FLAG_CUSTOM_IO;
+        return true;
+    }
+    // The file's own code when its write failed, else the library's.
+    OSErr ErrorOf(int averror) const { return fileError != noErr ? fileError : FileErrorOf(averror); }
 
     int OpenEncoder() {
         avcodec_free_context(&encoder);
@@ -355,7 +412,7 @@ struct MovieWriter::Impl {
         av_packet_rescale_ts(packet, AVRational{1, settings.timeScale}, stream->time_base);
         const int wrote = av_write_frame(muxer, packet);
         av_packet_unref(packet);
-        return wrote < 0 ? FileErrorOf(wrote) : noErr;
+        return wrote < 0 ? ErrorOf(wrote) : noErr;
     }
 
     // Every packet the encoder has ready, into the file.
@@ -448,9 +505,10 @@ std::unique_ptr<MovieWriter> MovieWriter::Create(const std::string& hostPath, co
         }
     }
 
-    const int opening = avio_open(&impl->muxer->pb, hostPath.c_str(), AVIO_FLAG_WRITE);
-    if (opening < 0) {
-        err = FileErrorOf(opening);
+    err = impl->file.Begin(hostPath);
+    if (err != noErr) return nullptr;
+    if (!impl->OpenIo()) {
+        err = memFullErr;
         return nullptr;
     }
     // The track and the movie both count in the settings' time scale.
@@ -460,8 +518,7 @@ std::unique_ptr<MovieWriter> MovieWriter::Create(const std::string& hostPath, co
     const int header = avformat_write_header(impl->muxer, &options);
     av_dict_free(&options);
     if (header < 0) {
-        err = FileErrorOf(header);
-        avio_closep(&impl->muxer->pb);
+        err = impl->ErrorOf(header);
         return nullptr;
     }
     impl->headerWritten = true;
@@ -511,10 +568,17 @@ OSErr MovieWriter::Finish() {
     OSErr first = noErr;
     if (m.encoder && !m.entry->freshPerFrame && avcodec_send_frame(m.encoder, nullptr) >= 0) first = m.Drain();
     const int trailer = av_write_trailer(m.muxer);
-    if (trailer < 0 && first == noErr) first = FileErrorOf(trailer);
-    const int closing = avio_closep(&m.muxer->pb);
-    if (closing < 0 && first == noErr) first = FileErrorOf(closing);
-    return first;
+    if (trailer < 0 && first == noErr) first = m.ErrorOf(trailer);
+    avio_flush(m.io);
+    const bool whole = trailer >= 0 && m.io->error >= 0 && m.fileError == noErr;
+    if (!whole) {
+        if (first == noErr) first = m.ErrorOf(m.io->error < 0 ? m.io->error : AVERROR(EIO));
+        m.file.Discard();
+        return first;
+    }
+    // A frame the encoder failed on leaves a movie of those before it.
+    const OSErr named = m.file.Commit();
+    return first != noErr ? first : named;
 }
 
 OSType MovieWriter::codecType() const { return impl_->settings.codecType; }

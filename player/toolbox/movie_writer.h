@@ -55,9 +55,11 @@ struct MovieWriterSettings {
 
 class MovieWriter {
 public:
-    // Creates the file (replacing one there) and opens the compressor. Null
-    // with the reason in `result` when the file cannot be made or the size
-    // is empty.
+    // Starts the file and opens the compressor. The file is written whole
+    // (whole_files.h): one there keeps its bytes until Finish writes the
+    // movie's index, and keeps them for good when the movie cannot be
+    // finished. Null with the reason in `result` when the file cannot be
+    // made or the size is empty.
     static std::unique_ptr<MovieWriter> Create(const std::string& hostPath, const MovieWriterSettings& settings,
                                                OSErr* result);
     // An unfinished movie is finished, its result lost.
@@ -70,8 +72,9 @@ public:
     // cannot be compressed, a file error when it cannot be written; the
     // movie stays ready to be finished with the frames before it.
     OSErr AddFrame(const PixMap* pixels, std::int32_t duration);
-    // Writes what is pending and the movie's index, and closes the file;
-    // the first failing step's result. Later calls do nothing (noErr).
+    // Writes what is pending and the movie's index, and gives the file its
+    // name; the first failing step's result (the file as it was when the
+    // writing failed). Later calls do nothing (noErr).
     OSErr Finish();
 
     OSType codecType() const;

@@ -67,6 +67,10 @@ PrinterBackend& Printers();
 void SetPrinterBackend(PrinterBackend* backend);
 // The system's printers through Qt; the application object must exist.
 PrinterBackend& QtPrinters();
+// Qt's printing into a PDF file, as the print dialog's printing to a file
+// does. A printer's output file is written whole (whole_files.h): one there
+// keeps its bytes until the document ends, and for good when it does not.
+std::unique_ptr<PrinterDevice> QtPrinterToFile(const std::string& hostPath);
 
 // A page as printed: 0xAARRGGBB pixels, white where nothing was drawn.
 struct PagePicture {

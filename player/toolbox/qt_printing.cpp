@@ -9,6 +9,7 @@
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/printing.h"
 #include "player/toolbox/qt_storage.h"
+#include "player/toolbox/whole_files.h"
 
 namespace tbx {
 
@@ -47,6 +48,12 @@ public:
     int PageHeight() const override { return printer_->height(); }
     bool StartDocument(const std::string& jobName) override {
         if (painter_.isActive()) return false;
+        // Printed to a file (the dialog's choice): it is written whole, beside.
+        const QString chosen = printer_->outputFileName();
+        if (!chosen.isEmpty()) {
+            if (file_.Begin(chosen.toStdString()) != noErr) return false;
+            printer_->setOutputFileName(QString::fromStdString(file_.hiddenPath()));
+        }
         printer_->setDocName(QString::fromStdString(jobName));
         firstPage_ = true;
         return painter_.begin(printer_.get());
@@ -64,12 +71,18 @@ public:
         if (painter_.isActive()) PaintPicture(painter_, source, sourceRect, pageRect);
     }
     bool EndPage() override { return painter_.isActive(); }
-    bool EndDocument() override { return painter_.isActive() && painter_.end(); }
+    bool EndDocument() override {
+        if (!painter_.isActive() || !painter_.end()) return false;
+        return !file_.InMaking() || file_.Commit() == noErr;
+    }
 
 private:
     std::unique_ptr<QPrinter> printer_;
     QPainter painter_;
     bool firstPage_ = true;
+    // Discarded unless the document ended (the destructor has ended the
+    // printer by then).
+    FileInMaking file_;
 };
 
 // The only driver of this system's printers.
@@ -118,6 +131,14 @@ public:
 };
 
 }  // namespace qt_printing
+
+std::unique_ptr<PrinterDevice> QtPrinterToFile(const std::string& hostPath) {
+    EnsureGuiApplication();
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(hostPath));
+    return std::make_unique<qt_printing::QtPrinterDevice>(std::move(printer));
+}
 
 PrinterBackend& QtPrinters() {
     static qt_printing::QtPrinterBackend backend;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "support/player/movie_encoder.h"
 #include "support/player/stop_request.h"
 #include "support/player/temp_dir.h"
+#include "support/player/whole_write_sweep.h"
 
 namespace media_downloads_test {
 namespace {
@@ -59,9 +61,9 @@ std::vector<std::pair<std::int16_t, std::int16_t>> g_progress;
 
 void NoteProgress(std::int16_t media, std::int16_t percent) { g_progress.emplace_back(media, percent); }
 
-std::vector<tbx::OSErr> g_startFailures;
+std::vector<tbx::OSErr> g_failures;
 
-void NoteStartFailure(tbx::OSErr code) { g_startFailures.push_back(code); }
+void NoteFailure(tbx::OSErr code) { g_failures.push_back(code); }
 
 // Turns until the condition holds, or 30 s of real time passed.
 bool TurnUntil(const std::function<void()>& turn, const std::function<bool()>& condition) {
@@ -86,7 +88,7 @@ protected:
         displaytest::DisplayTest::SetUp();
         lv6::ResetMediaDownloads();
         g_progress.clear();
-        g_startFailures.clear();
+        g_failures.clear();
         lv6::SetMediaDownloadProgressObserver(NoteProgress);
         prefs = dir.MakeFolder("prefs");
         tbx::SetPreferencesFolderOverride(prefs);
@@ -223,11 +225,14 @@ TEST_F(MediaDownloadsTest, AFailedMediaIsNotRetriedAndOfflineEndsUrlMediaMode) {
         const std::string name = "f" + std::to_string(id);
         server.Serve("/" + name, c.reply);
         const std::int16_t m = UrlMedia(id++, name, "/" + name);
+        // The copy a run before this one downloaded stays as it was.
+        dir.Write("prefs/TQR_Cache/" + name, "copy of " + name);
         const std::size_t before = server.Requests().size();
         lv6::QueueMediaDownload(m);
         ASSERT_TRUE(RunQueue());
         EXPECT_EQ(lv6::MediaDownloadState(m), lv6::kMediaDownloadFailed);
-        EXPECT_FALSE(fs::exists(Cache(name)));
+        EXPECT_EQ(lv6test::ReadFileText(Cache(name)), "copy of " + name);
+        EXPECT_TRUE(lv6test::HiddenFilesIn(prefs + "/TQR_Cache").empty());
         EXPECT_EQ(lv6::UrlMediaMode, c.urlModeAfter);
         lv6::QueueMediaDownload(m);
         EXPECT_FALSE(lv6::DownloadQueueIdle());
@@ -332,14 +337,23 @@ TEST_F(MediaDownloadsTest, DelayOneIsCheckedAtTheStartAndDelayZeroDeletedAtTheSt
     EXPECT_TRUE(fs::exists(Cache("Weekly")));
 }
 
-TEST_F(MediaDownloadsTest, StoppingMidwayLeavesNoPartialCopy) {
+TEST_F(MediaDownloadsTest, StoppingMidwayLeavesTheCopyThereWas) {
     server.Serve("/s", LoopbackHttpServer::Reply::Stalled(Pattern(1000), 300));
-    const std::int16_t m = UrlMedia(1, "S", "/s");
-    lv6::QueueMediaDownload(m);
-    ASSERT_TRUE(TurnUntil([] { lv6::DownloadQueueIdle(); }, [] { return g_progress.size() >= 2; }));
-    lv6::StopDownloadQueue(0);
+    server.Serve("/t", LoopbackHttpServer::Reply::Stalled(Pattern(1000), 300));
+    const std::int16_t s = UrlMedia(1, "S", "/s");
+    const std::int16_t t = UrlMedia(2, "T", "/t");
+    dir.Write("prefs/TQR_Cache/T", "yesterday's copy");
+    for (const std::int16_t m : {s, t}) {
+        SCOPED_TRACE(m);
+        g_progress.clear();
+        lv6::QueueMediaDownload(m);
+        ASSERT_TRUE(TurnUntil([] { lv6::DownloadQueueIdle(); }, [] { return g_progress.size() >= 2; }));
+        lv6::StopDownloadQueue(0);
+        EXPECT_FALSE(lv6::DownloadQueueIdle());
+    }
     EXPECT_FALSE(fs::exists(Cache("S")));
-    EXPECT_FALSE(lv6::DownloadQueueIdle());
+    EXPECT_EQ(lv6test::ReadFileText(Cache("T")), "yesterday's copy");
+    EXPECT_TRUE(lv6test::HiddenFilesIn(prefs + "/TQR_Cache").empty());
 }
 
 class LinkFileDownloadTest : public MediaDownloadsTest {
@@ -473,14 +487,14 @@ TEST_F(MediaDownloadsTest, CopyLocalFileCopiesRefusesAnExistingDestinationAndEnd
 }
 
 // A stop the program does not hear in time ends it from the watch's own
-// thread: the file a download was filling goes with it, so that no copy cut
-// short passes for a whole one later; a file whose download ended stays.
-TEST_F(MediaDownloadsTest, AStopNotHeardInTimeTakesAwayTheFileBeingDownloaded) {
+// thread: the hidden file a download was filling goes with it, and the
+// file keeps the bytes it had; a file whose download ended has the new ones.
+TEST_F(MediaDownloadsTest, AStopNotHeardInTimeLeavesTheFileBeingDownloadedAsItWas) {
     GTEST_FLAG_SET(death_test_style, "fast");
     server.Serve("/whole", LoopbackHttpServer::Reply(200, Pattern(2500)));
     server.Serve("/held", LoopbackHttpServer::Reply::Held({200, "never sent"}));
-    const std::string whole = dir / "whole.bin";
-    const std::string held = dir / "held.bin";
+    const std::string whole = dir.Write("whole.bin", "before");
+    const std::string held = dir.Write("held.bin", "as it was");
     EXPECT_EXIT(
         {
             tbx::EndProcessOnUnheardStops();
@@ -496,7 +510,8 @@ TEST_F(MediaDownloadsTest, AStopNotHeardInTimeTakesAwayTheFileBeingDownloaded) {
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(lv6test::ReadFileText(whole), Pattern(2500));
-    EXPECT_FALSE(fs::exists(held));
+    EXPECT_EQ(lv6test::ReadFileText(held), "as it was");
+    EXPECT_TRUE(lv6test::HiddenFilesIn(dir.path()).empty());
 }
 
 TEST_F(MediaDownloadsTest, AScriptDownloadAnswersBusyOnlyWhileItRuns) {
@@ -506,24 +521,171 @@ TEST_F(MediaDownloadsTest, AScriptDownloadAnswersBusyOnlyWhileItRuns) {
     const std::string first = dir / "first.bin";
     const std::string second = dir / "second.bin";
     // The server's refusal comes after the start, from an idle turn.
-    EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/gone"), SpecOf(first), lv6::FourCharCode("BINA"), NoteStartFailure),
+    EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/gone"), SpecOf(first), lv6::FourCharCode("BINA"), NoteFailure),
               0);
     EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/t"), SpecOf(second), lv6::FourCharCode("BINA")), -1);
     bool busy = true;
     ASSERT_TRUE(TurnUntil([&] { busy = lv6::ScriptDownloadIdle(); }, [&] { return !busy; }));
-    EXPECT_EQ(g_startFailures, std::vector<tbx::OSErr>{tbx::couldNotResolveDataRef});
+    EXPECT_EQ(g_failures, std::vector<tbx::OSErr>{tbx::couldNotResolveDataRef});
     EXPECT_FALSE(fs::exists(first));
 
     EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/s"), SpecOf(first), lv6::FourCharCode("BINA")), 0);
     EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/t"), SpecOf(second), lv6::FourCharCode("BINA")), -1);
     lv6::ResetMediaDownloads();
 
-    EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/t"), SpecOf(second), lv6::FourCharCode("BINA"), NoteStartFailure), 0);
+    EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/t"), SpecOf(second), lv6::FourCharCode("BINA"), NoteFailure), 0);
     busy = true;
     ASSERT_TRUE(TurnUntil([&] { busy = lv6::ScriptDownloadIdle(); }, [&] { return !busy; }));
     EXPECT_EQ(lv6test::ReadFileText(second), Pattern(2500));
-    EXPECT_EQ(g_startFailures.size(), 1u) << "a download that came whole was told of a failure";
+    EXPECT_EQ(g_failures.size(), 1u) << "a download that came whole was told of a failure";
     EXPECT_EQ(lv6::DownloadUrlToFile(server.Url("/t"), SpecOf(first), lv6::FourCharCode("BINA")), 0);
+}
+
+// A script's download that fails after its start keeps the file's bytes
+// and says why; one that came whole replaces them.
+TEST_F(MediaDownloadsTest, AScriptDownloadThatFailsKeepsTheFileAndSaysWhy) {
+    tbx::SystemClock real;
+    tbx::ScopedClock use{real};
+    server.Serve("/gone", LoopbackHttpServer::Reply(404, ""));
+    server.Serve("/cut", LoopbackHttpServer::Reply(200, Pattern(3000), 9000));
+    server.Serve("/whole", LoopbackHttpServer::Reply(200, Pattern(3000)));
+    struct Case {
+        const char* path;
+        std::vector<tbx::OSErr> told;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"/gone", {tbx::couldNotResolveDataRef}, "the picture before"},
+        {"/cut", {tbx::ioErr}, "the picture before"},
+        {"/whole", {}, Pattern(3000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        g_failures.clear();
+        const std::string file = dir.Write("Data/pic.png", "the picture before");
+        ASSERT_EQ(lv6::DownloadUrlToFile(server.Url(c.path), SpecOf(file), lv6::FourCharCode("PNGf"), NoteFailure), 0);
+        bool busy = true;
+        ASSERT_TRUE(TurnUntil([&] { busy = lv6::ScriptDownloadIdle(); }, [&] { return !busy; }));
+        EXPECT_EQ(g_failures, c.told);
+        EXPECT_EQ(lv6test::ReadFileText(file), c.after);
+        EXPECT_TRUE(lv6test::HiddenFilesIn(dir / "Data").empty());
+    }
+}
+
+// Every download and copy, at each step of the write of its file through
+// the writer's seam: a full disk there, or a stop there that the program
+// then ends on as its end does. The file keeps its old bytes or has the
+// new ones whole, a failure is said, and nothing else of the write stays.
+TEST_F(MediaDownloadsTest, EveryTransferLeavesItsFileWholeAtEveryStep) {
+    tbx::SystemClock real;
+    tbx::ScopedClock use{real};
+    tbx::ScriptedUser user;
+    tbx::ScopedUserBackend useUser{user};
+    // More than the writes kept back: the file takes two writes.
+    const std::string body = Pattern(70000);
+    server.Serve("/new.bin", LoopbackHttpServer::Reply(200, body));
+    const std::string url = server.Url("/new.bin");
+    const std::int16_t media = UrlMedia(1, "new.bin", "/new.bin");
+    const std::string source = dir.Write("source.bin", body);
+    const std::string link = dir.Write("show.lvu", url);
+    const std::string old = "yesterday's bytes";
+    // Ends the transfer as the program's end does once a stop came.
+    const auto turn = [](const std::function<bool()>& idle, const std::function<void()>& end) {
+        bool busy = true;
+        return TurnUntil(
+            [&] {
+                if (tbx::StopRequested()) {
+                    end();
+                    busy = false;
+                } else {
+                    busy = idle();
+                }
+            },
+            [&] { return !busy; });
+    };
+    struct Kind {
+        const char* what;
+        std::string file;
+        bool hadFile;
+        bool saysCode;
+        // Runs the transfer to its end; true when it said it failed, with
+        // the code when it gives one.
+        std::function<bool(tbx::OSErr&)> run;
+    };
+    const Kind kinds[] = {
+        {"script download", dir / "Data/pic.bin", true, true,
+         [&](tbx::OSErr& code) {
+             g_failures.clear();
+             code = lv6::DownloadUrlToFile(url, SpecOf(dir / "Data/pic.bin"), lv6::FourCharCode("BINA"), NoteFailure);
+             if (code != tbx::noErr) return true;
+             EXPECT_TRUE(turn(lv6::ScriptDownloadIdle, lv6::EndScriptDownload));
+             if (!g_failures.empty()) code = g_failures.back();
+             return !g_failures.empty();
+         }},
+        {"queued media", Cache("new.bin"), true, false,
+         [&](tbx::OSErr&) {
+             lv6::ResetMediaDownloads();
+             lv6::QueueMediaDownload(media);
+             EXPECT_TRUE(turn(lv6::DownloadQueueIdle, [] { lv6::StopDownloadQueue(0); }));
+             return lv6::MediaDownloadState(media) == lv6::kMediaDownloadFailed;
+         }},
+        {"linked scenario", Cache("new.bin"), true, false,
+         [&](tbx::OSErr&) {
+             tbx::FSSpec spec = SpecOf(link);
+             lv6::InitLinkFileDownload();
+             const bool ok = lv6::DownloadLinkedScenario("", spec);
+             lv6::EndLinkFileDownload();
+             EXPECT_EQ(spec.hostPath, ok ? Cache("new.bin") : link);
+             return !ok;
+         }},
+        {"copy", dir / "copy.bin", false, true,
+         [&](tbx::OSErr& code) {
+             code = lv6::CopyLocalFile(SpecOf(source), SpecOf(dir / "copy.bin"), lv6::FourCharCode("BINA"));
+             return code != tbx::noErr;
+         }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        const lv6test::WholeWrite w{k.file, k.hadFile ? std::optional<std::string>(old) : std::nullopt, body, prefs};
+        const auto reset = [&] {
+            lv6::ResetMediaDownloads();
+            fs::remove(k.file);
+            if (k.hadFile) dir.Write(k.file.substr(dir.path().size() + 1), old);
+        };
+        tbx::OSErr code = tbx::noErr;
+        bool failed = false;
+        const auto run = [&] {
+            code = tbx::noErr;
+            failed = k.run(code);
+        };
+        reset();
+        const std::size_t steps = lv6test::CountWriteSteps(k.file, run);
+        ASSERT_FALSE(failed) << code;
+        EXPECT_EQ(lv6test::ReadFileText(k.file), body);
+        lv6test::ExpectNothingLeftOver(w);
+
+        lv6test::SweepWholeWrite(w, steps, ENOSPC, reset, run, [&](std::size_t) {
+            EXPECT_TRUE(failed) << "a download that left its file as it was said nothing";
+            // The queue says it in the media's state, a link in its answer.
+            if (k.saysCode) {
+                EXPECT_EQ(code, tbx::dskFulErr);
+            }
+            EXPECT_EQ(lv6test::ReadFileText(k.file), k.hadFile ? old : "");
+        });
+        std::optional<lv6test::ScopedStopRequest> stop;
+        lv6test::SweepWholeWrite(
+            w, steps, 0, reset,
+            [&] {
+                run();
+                stop.reset();
+            },
+            [&](std::size_t) {
+                if (lv6test::ReadFileText(k.file) == body) {
+                    EXPECT_FALSE(failed) << "a whole file said to have failed";
+                }
+            },
+            [&] { stop.emplace(); });
+    }
 }
 
 TEST_F(MediaDownloadsTest, TheFinishedScriptDownloadReloadsTheMediaShowingItsFile) {

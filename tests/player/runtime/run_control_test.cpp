@@ -268,6 +268,8 @@ TEST_F(RunControlTest, StartWithItsSwitchesOffLeavesDownloadsRecordingAndDisplay
 
     StopScenario(1, 1);
     EXPECT_FALSE(services.Called("StopDownloadQueue 1"));
+    // A script downloads without the queue: its download ends with the run.
+    EXPECT_TRUE(services.Called("EndScriptDownload"));
     EXPECT_EQ(tbx::Display().changeCount(), 0);
 }
 
@@ -293,9 +295,9 @@ TEST_F(RunControlTest, StopClosesTheScenarioFirstThenReleasesAndPutsBack) {
     StopScenario(1, 0);
 
     EXPECT_EQ(RunCalls(services.calls),
-              (std::vector<std::string>{"Command Close scenario", "StopDownloadQueue 0", "CloseNoteAllocator",
-                                        "TerminateSoundChannels", "ClearArrayTable", "DeleteScriptLists",
-                                        "RestoreUndoSnapshot"}));
+              (std::vector<std::string>{"Command Close scenario", "StopDownloadQueue 0", "EndScriptDownload",
+                                        "CloseNoteAllocator", "TerminateSoundChannels", "ClearArrayTable",
+                                        "DeleteScriptLists", "RestoreUndoSnapshot"}));
     // The instances go between the download queue and the note allocator.
     const int released = services.IndexOf("DestroyTextControls");
     EXPECT_GT(released, services.IndexOf("StopDownloadQueue 0"));

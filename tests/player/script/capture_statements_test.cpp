@@ -4,11 +4,13 @@
 
 #include "player/script/capture_statements.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,11 +27,14 @@
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/ports.h"
 #include "player/toolbox/printing.h"
+#include "player/toolbox/system_folders.h"
 #include "player/toolbox/user.h"
 #include "statements_fixture.h"
 #include "support/player/pdf_pages.h"
 #include "support/player/script_variables.h"
 #include "support/player/picture_reader.h"
+#include "support/player/stop_request.h"
+#include "support/player/whole_write_sweep.h"
 
 namespace capture_statements_test {
 namespace {
@@ -269,6 +274,39 @@ TEST_F(CaptureStatementsTest, AnExistingFileIsOverwrittenAndAnyOtherPathFailureE
     EXPECT_FALSE(std::filesystem::exists(nowhere));
     EXPECT_EQ(WindowPixel(10, 10), displaytest::kBlack);
     EXPECT_TRUE(updates->calls.empty());
+}
+
+// A picture over an earlier one is written whole: a full disk, or a stop,
+// at any step of its file leaves the earlier picture byte for byte or the
+// new one whole, and a failure shows in FileError.
+TEST_F(CaptureStatementsTest, AnEarlierPictureIsReplacedWholeOrNotAtAll) {
+    const std::string path = PathOf("earlier.bmp");
+    const std::string earlier = "an earlier picture";
+    const auto reset = [&] {
+        std::ofstream(path, std::ios::binary) << earlier;
+        FileError = 99;
+    };
+    const auto shoot = [&] { EXPECT_EQ(Line("SendScreenTo file, " + Quoted(path) + ", bmp"), 0); };
+    reset();
+    const std::size_t steps = lv6test::CountWriteSteps(path, shoot);
+    EXPECT_EQ(FileError, tbx::noErr);
+    const std::string shot = lv6test::ReadFileText(path);
+    ASSERT_TRUE(IsBmp(FileBytes(path)));
+
+    const lv6test::WholeWrite w{path, earlier, shot, tbx::PreferencesFolderPath()};
+    lv6test::SweepWholeWrite(w, steps, ENOSPC, reset, shoot, [&](std::size_t) {
+        EXPECT_EQ(FileError, tbx::dskFulErr);
+        EXPECT_EQ(lv6test::ReadFileText(path), earlier);
+    });
+    std::optional<lv6test::ScopedStopRequest> stop;
+    lv6test::SweepWholeWrite(
+        w, steps, 0, reset,
+        [&] {
+            shoot();
+            stop.reset();
+        },
+        [&](std::size_t) { EXPECT_EQ(FileError, tbx::noErr); }, [&] { stop.emplace(); });
+    FileError = 0;
 }
 
 // A script reads what became of the picture in FileError: 0 once written,

@@ -33,6 +33,7 @@
 #include "player/toolbox/child_channel.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/panorama_file.h"
+#include "player/toolbox/whole_files.h"
 #include "player/toolbox/work_steps.h"
 #include "support/child_process.h"
 #include "support/player/loopback_http_server.h"
@@ -188,6 +189,8 @@ protected:
     std::string SnapshotFile(const char* name, pid_t pid) const {
         return config_ + "/LV6Player/" + name + "." + std::to_string(pid);
     }
+    // The journal of a process's writes in making.
+    std::string WriteJournal(pid_t pid) const { return SnapshotFile("LV6_Writing", pid); }
     std::string ChannelSocket(const char* name) const { return run_ + "/lv6player/" + name + ".sock"; }
 
     // Waits until `done` holds for as long as the program works on, however
@@ -538,6 +541,99 @@ TEST_F(ProgramStopTest, AStopWhileALargeScreenIsDrawnEndsTheDrawingEarly) {
             EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", program->pid())));
         }
     }
+}
+
+// A picture of the screen that a script downloads again from a slow server
+// of the test's own: a stop from the system while it arrives ends the
+// player as any stop does, and the picture is the one it was, byte for
+// byte, with nothing of the download beside it. Killed outright instead,
+// the player leaves the download's hidden file beside the picture, and the
+// next player to start removes it and nothing else.
+TEST_F(ProgramStopTest, AStopDuringADownloadLeavesThePictureItReplacesAsItWas) {
+    namespace fs = std::filesystem;
+    lv6test::LoopbackHttpServer server;
+    std::string body(2'400'000, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 131 + i / 977) & 0xFF);
+    // Some 200 KB a second: the picture takes over ten.
+    server.Serve("/pic.bmp", lv6test::LoopbackHttpServer::Reply::Paced(body, 4096, 20));
+    lv6write::TestScenario s;
+    s.width = 200;
+    s.height = 150;
+    s.header.startScreen = 1;
+    s.media = {lv6write::DataFolderMedia(1, "pic", "pic.bmp", 1)};
+    s.media[0].bounds = {0, 0, 4, 4};
+    s.objects = {lv6test::ObjectOnScreen(1, "Pic", 1, {10, 10, 14, 14})};
+    lv6test::AddOneScreen(s, lv6write::WideColor(0x336699));
+    s.scripts = {lv6write::TestScript{1, "DownloadMediaFile(pic, \"" + server.Url("/pic.bmp") + "\")"}};
+    s.commands = {lv6write::ScriptWhenScreenOpens("Fetch", 1, 1)};
+    const std::string scenario = dir / "fetch.lvp";
+    std::ofstream(scenario, std::ios::binary) << lv6write::PackedScenarioBytes(s);
+    const std::string picture = dir / "Data/pic.bmp";
+    dir.MakeFolder("Data");
+    WriteTilePicture(picture);
+    const std::string before = lv6test::ReadFileText(picture);
+    ASSERT_FALSE(before.empty());
+
+    // The download's hidden file of that player, once it holds more than
+    // the writes kept back (its first bytes are on the disk).
+    const auto hiddenOf = [&](pid_t pid) -> std::string {
+        std::error_code gone;
+        for (const auto& entry : fs::directory_iterator(dir / "Data", gone)) {
+            const std::string name = entry.path().filename().string();
+            const std::uintmax_t size = entry.file_size(gone);
+            if (!gone && tbx::WriterOfHiddenName(name) == pid && size >= 64 * 1024) return entry.path().string();
+        }
+        return {};
+    };
+    // The download came in: into its hidden file, or (were it written in
+    // place) over the picture.
+    const auto underWay = [&](pid_t pid) { return !hiddenOf(pid).empty() || lv6test::ReadFileText(picture) != before; };
+    const auto onlyThePicture = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir / "Data")) names.push_back(entry.path().filename().string());
+        return names == std::vector<std::string>{"pic.bmp"};
+    };
+
+    for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"}}) {
+        SCOPED_TRACE(name);
+        const auto player = Start({scenario});
+        ASSERT_GT(player->pid(), 0);
+        ASSERT_TRUE(WhileItWorks(*player, [&] { return underWay(player->pid()); }))
+            << "the download never came in:\n" << player->output();
+        EXPECT_TRUE(fs::exists(WriteJournal(player->pid())));
+        ASSERT_EQ(::kill(player->pid(), signal), 0);
+        const std::optional<int> status = player->Wait();
+        EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << "\n" << player->output();
+        EXPECT_EQ(lv6test::ReadFileText(picture), before);
+        EXPECT_TRUE(onlyThePicture());
+        EXPECT_FALSE(fs::exists(WriteJournal(player->pid())));
+        EXPECT_FALSE(fs::exists(SnapshotFile("LV6_FastFile", player->pid())));
+    }
+
+    const auto killed = Start({scenario});
+    ASSERT_GT(killed->pid(), 0);
+    std::string left;
+    ASSERT_TRUE(WhileItWorks(*killed, [&] { return underWay(killed->pid()); })) << killed->output();
+    left = hiddenOf(killed->pid());
+    ASSERT_EQ(::kill(killed->pid(), SIGKILL), 0);
+    killed->Wait();
+    EXPECT_EQ(lv6test::ReadFileText(picture), before);
+    ASSERT_TRUE(fs::exists(left));
+    ASSERT_TRUE(fs::exists(WriteJournal(killed->pid())));
+    // Not the player's: kept by the next one.
+    const std::string stranger = dir.Write("Data/.pic.bmp.lv6part-" + std::to_string(killed->pid()) + "-9999", "x");
+
+    const auto next = Start({scenario});
+    ASSERT_GT(next->pid(), 0);
+    ASSERT_TRUE(WhileItWorks(*next, [&] { return underWay(next->pid()); })) << next->output();
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_FALSE(fs::exists(WriteJournal(killed->pid())));
+    EXPECT_TRUE(fs::exists(stranger));
+    ASSERT_EQ(::kill(next->pid(), SIGTERM), 0);
+    EXPECT_TRUE(testsupport::ExitedWith(next->Wait(), 0)) << next->output();
+    EXPECT_EQ(lv6test::ReadFileText(picture), before);
+    fs::remove(stranger);
+    EXPECT_TRUE(onlyThePicture());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <thread>
@@ -359,6 +360,54 @@ TEST_F(DataHandlerTransferTest, WritesKeptBackReachTheFileInPlaceByTheClose) {
         EXPECT_EQ(writer->CloseForWrite(), tbx::noErr);
         EXPECT_TRUE(lv6test::ReadFileText(target) == c.file);
     }
+}
+
+// Written whole, the file keeps its bytes while the blocks are written,
+// takes the new ones at the commit, and keeps its own when writing is
+// closed without one or the commit finds its name taken.
+TEST_F(DataHandlerTransferTest, AFileWrittenWholeTakesItsBytesOnlyAtTheCommit) {
+    const std::string target = dir_.Write("whole.bin", "old bytes");
+    const std::string written = Pattern(200000);
+    const auto writeAll = [&](DataHandler& writer) {
+        std::size_t answered = 0;
+        const auto note = [&](char*, std::int32_t, OSErr e) { answered += e == tbx::noErr; };
+        std::size_t asked = 0;
+        for (std::size_t at = 0; at < written.size(); at += 1000, ++asked)
+            EXPECT_EQ(writer.Write(written.data() + at, static_cast<std::int64_t>(at), 1000, note, 0), tbx::noErr);
+        EXPECT_TRUE(TaskUntil(writer, [&] { return answered == asked; }));
+    };
+    const std::uint32_t whole = tbx::kDataHCanWrite | tbx::kDataHWritesWhole;
+    {
+        auto writer = FileHandler(target, whole);
+        ASSERT_EQ(writer->CreateFile(0x78787878, true), tbx::noErr);
+        ASSERT_EQ(writer->OpenForWrite(), tbx::noErr);
+        writeAll(*writer);
+        EXPECT_EQ(lv6test::ReadFileText(target), "old bytes");
+        EXPECT_EQ(writer->CloseForWrite(), tbx::noErr);
+    }
+    EXPECT_EQ(lv6test::ReadFileText(target), "old bytes");
+    {
+        auto writer = FileHandler(target, whole);
+        EXPECT_EQ(writer->CreateFile(0x78787878, false), tbx::dupFNErr);
+        ASSERT_EQ(writer->OpenForWrite(), tbx::noErr);
+        writeAll(*writer);
+        EXPECT_EQ(lv6test::ReadFileText(target), "old bytes");
+        EXPECT_EQ(writer->CommitWrite(), tbx::noErr);
+        EXPECT_EQ(writer->CommitWrite(), tbx::dataNotOpenForWrite);
+    }
+    EXPECT_TRUE(lv6test::ReadFileText(target) == written);
+    {
+        const std::string fresh = dir_ / "fresh.bin";
+        auto writer = FileHandler(fresh, whole);
+        ASSERT_EQ(writer->CreateFile(0x78787878, false), tbx::noErr);
+        ASSERT_EQ(writer->OpenForWrite(), tbx::noErr);
+        ASSERT_EQ(writer->Write("mine", 0, 4, {}, 0), tbx::noErr);
+        dir_.Write("fresh.bin", "theirs");
+        EXPECT_EQ(writer->CommitWrite(), tbx::dupFNErr);
+        EXPECT_EQ(lv6test::ReadFileText(fresh), "theirs");
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "left " << entry.path();
 }
 
 TEST_F(DataHandlerTransferTest, AReadThroughTheHandlerSeesTheWritesKeptBack) {

@@ -1,14 +1,25 @@
 #include "player/toolbox/mac_files.h"
 #include "player/toolbox/file_snapshot.h"
+#include "player/toolbox/whole_files.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "player/toolbox/forced_end.h"
+#include "player/toolbox/host_windows.h"
+#include "player/toolbox/system_folders.h"
 #include "support/player/temp_dir.h"
+#include "support/player/whole_write_sweep.h"
 
 namespace {
 
@@ -227,6 +238,201 @@ TEST_F(MacFilesTest, StampsTellAFileFromItsChanges) {
     dir.Write("other.txt", "0123456789");
     ASSERT_EQ(::rename((dir / "other.txt").c_str(), path.c_str()), 0);
     EXPECT_NE(stampNow().inode, before.inode);
+}
+
+// --- Files written whole ------------------------------------------------------------
+
+class WholeFilesTest : public MacFilesTest {
+protected:
+    void SetUp() override {
+        prefs = dir.MakeFolder("prefs");
+        tbx::SetPreferencesFolderOverride(prefs);
+    }
+    void TearDown() override {
+        tbx::SetWholeFileStepHook(nullptr);
+        tbx::SetPreferencesFolderOverride("");
+        MacFilesTest::TearDown();
+    }
+    static mode_t ModeOf(const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+    std::string prefs;
+};
+
+// At every step a write fails (a full disk), the file keeps its bytes and
+// nothing of the write stays; at each step, a forced end or a kill would
+// leave the file as it was too. A file replaced keeps its permissions.
+TEST_F(WholeFilesTest, AWriteThatFailsAtAnyStepLeavesTheFileAsItWas) {
+    struct Case {
+        const char* what;
+        std::string written;  // the name the write is given
+        std::string file;     // the file it replaces or makes
+        std::optional<std::string> before;
+    };
+    const std::string longName(240, 'n');
+    // The link's file by the name the system resolves it to.
+    const std::string linked = (std::filesystem::canonical(dir.path()) / "real.bin").string();
+    ASSERT_EQ(::symlink(linked.c_str(), (dir / "link.bin").c_str()), 0);
+    const Case cases[] = {
+        {"replaced", dir / "old.bin", dir / "old.bin", std::string(3000, 'o')},
+        {"made", dir / "new.bin", dir / "new.bin", std::nullopt},
+        {"through a link", dir / "link.bin", linked, std::string("linked")},
+        {"a name too long to be in the hidden one", dir / longName, dir / longName, std::string("long")},
+    };
+    const std::string after(5000, 'N');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const lv6test::WholeWrite w{c.file, c.before, after, prefs};
+        const auto reset = [&] {
+            std::filesystem::remove(c.file);
+            if (c.before) {
+                std::ofstream(c.file, std::ios::binary) << *c.before;
+                ::chmod(c.file.c_str(), 0640);
+            }
+        };
+        tbx::OSErr result = tbx::noErr;
+        const auto write = [&] { result = tbx::WriteWholeFile(c.written, after); };
+        reset();
+        const std::size_t steps = lv6test::CountWriteSteps(c.file, write);
+        ASSERT_EQ(result, tbx::noErr);
+        EXPECT_EQ(lv6test::ReadFileText(c.file), after);
+        if (c.before) {
+            EXPECT_EQ(ModeOf(c.file), 0640u);
+        }
+        lv6test::ExpectNothingLeftOver(w);
+        lv6test::SweepWholeWrite(w, steps, ENOSPC, reset, write, [&](std::size_t) {
+            EXPECT_EQ(result, tbx::dskFulErr);
+            EXPECT_EQ(lv6test::ReadFileText(c.file), c.before.value_or(""));
+            EXPECT_EQ(std::filesystem::exists(c.file), c.before.has_value());
+        });
+    }
+    // The link still names the file it named.
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.bin"));
+}
+
+TEST_F(WholeFilesTest, WhatMayNotBeReplacedIsRefusedAndLeftAlone) {
+    namespace fs = std::filesystem;
+    const std::string folder = dir.MakeFolder("folder");
+    const std::string pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string locked = dir.Write("locked.bin", "locked");
+    ::chmod(locked.c_str(), 0444);
+    const bool superuser = ::geteuid() == 0;
+    struct Case {
+        const char* what;
+        std::string path;
+        bool replace;
+        tbx::OSErr result;
+    };
+    const Case cases[] = {
+        {"a folder", folder, true, tbx::dupFNErr},
+        {"a pipe", pipe, true, tbx::permErr},
+        {"a file that may not be written", locked, true, superuser ? tbx::noErr : tbx::permErr},
+        {"a file there, not to be replaced", dir.Write("kept.bin", "kept"), false, tbx::dupFNErr},
+        {"no name", "", true, tbx::bdNamErr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.result == tbx::noErr) continue;
+        tbx::FileInMaking file;
+        EXPECT_EQ(file.Begin(c.path, c.replace), c.result);
+        EXPECT_FALSE(file.InMaking());
+    }
+    EXPECT_TRUE(fs::is_directory(folder) && fs::is_empty(folder));
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(lv6test::ReadFileText(locked), "locked");
+    EXPECT_EQ(lv6test::ReadFileText(dir / "kept.bin"), "kept");
+    EXPECT_TRUE(lv6test::HiddenFilesIn(dir.path()).empty());
+
+    // A name taken while a file that is not to replace one was written.
+    tbx::FileInMaking late;
+    ASSERT_EQ(late.Begin(dir / "late.bin", false), tbx::noErr);
+    ASSERT_EQ(late.Append("mine"), tbx::noErr);
+    dir.Write("late.bin", "theirs");
+    EXPECT_EQ(late.Commit(), tbx::dupFNErr);
+    EXPECT_EQ(lv6test::ReadFileText(dir / "late.bin"), "theirs");
+    EXPECT_TRUE(lv6test::HiddenFilesIn(dir.path()).empty());
+    EXPECT_FALSE(fs::exists(lv6test::OwnWriteJournal(prefs)));
+}
+
+// A writer killed at any step leaves the file as it was, and its hidden
+// file for the next start, which removes that and nothing else: not a
+// hidden file its journal does not list, nor those of a process that runs.
+TEST_F(WholeFilesTest, AKilledWriteLeavesOnlyWhatTheNextStartRemoves) {
+    namespace fs = std::filesystem;
+    const std::string target = dir.Write("shot.bmp", "old picture");
+    const std::string after(4000, 'p');
+    const std::size_t steps = lv6test::CountWriteSteps(target, [&] { tbx::WriteWholeFile(target, after); });
+    ASSERT_GE(steps, 5u);
+    // A process that runs: the first one.
+    const std::string running = dir.Write(".other.bin.lv6part-1-1", "running");
+    dir.Write("prefs/LV6_Writing.1", running + '\0');
+    for (std::size_t k = 0; k < steps; ++k) {
+        SCOPED_TRACE("killed at step " + std::to_string(k));
+        dir.Write("shot.bmp", "old picture");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::size_t step = 0;
+            tbx::SetWholeFileStepHook([&](tbx::WholeFileStep, const std::string&) {
+                if (step++ == k) ::raise(SIGKILL);
+                return 0;
+            });
+            tbx::WriteWholeFile(target, after);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_EQ(lv6test::ReadFileText(target), "old picture");
+        const std::string unlisted = dir.Write(".shot.bmp.lv6part-" + std::to_string(child) + "-999", "unlisted");
+        const std::vector<std::string> left = lv6test::HiddenFilesIn(dir.path());
+
+        const std::vector<std::string> removed = tbx::RemoveWriteLeftovers();
+        // The kill at the first step came before any file was made.
+        EXPECT_EQ(removed.size(), k == 0 ? 0u : 1u);
+        for (const std::string& path : removed) {
+            EXPECT_EQ(tbx::WriterOfHiddenName(fs::path(path).filename().string()), child);
+            EXPECT_NE(std::find(left.begin(), left.end(), path), left.end());
+            EXPECT_FALSE(fs::exists(path));
+        }
+        EXPECT_FALSE(fs::exists(prefs + "/LV6_Writing." + std::to_string(child)));
+        EXPECT_EQ(lv6test::ReadFileText(unlisted), "unlisted");
+        EXPECT_EQ(lv6test::ReadFileText(running), "running");
+        EXPECT_TRUE(fs::exists(prefs + "/LV6_Writing.1"));
+        EXPECT_EQ(lv6test::ReadFileText(target), "old picture");
+        fs::remove(unlisted);
+    }
+}
+
+// The forced end that comes while a write is under way (the program held
+// past a stop) takes the hidden file and the journal: the file is as it was.
+TEST_F(WholeFilesTest, AForcedEndDuringAWriteLeavesTheFileAsItWas) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string target = dir.Write("kept.bin", "as it was");
+    for (const tbx::WholeFileStep at : {tbx::WholeFileStep::Write, tbx::WholeFileStep::Name}) {
+        EXPECT_EXIT(
+            {
+                tbx::EndProcessOnUnheardStops();
+                tbx::SetStopExitStatus(3);
+                tbx::SetWholeFileStepHook([at](tbx::WholeFileStep step, const std::string&) {
+                    if (step != at) return 0;
+                    tbx::WatchStopRequests(true);
+                    ::raise(SIGTERM);
+                    // A step that does not hear it.
+                    for (int i = 0; i < 600; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    return 0;
+                });
+                tbx::WriteWholeFile(target, std::string(3000, 'x'));
+                std::_Exit(99);
+            },
+            ::testing::ExitedWithCode(3), "");
+        EXPECT_EQ(lv6test::ReadFileText(target), "as it was");
+        EXPECT_TRUE(lv6test::HiddenFilesIn(dir.path()).empty());
+        EXPECT_TRUE(lv6test::HiddenFilesIn(prefs).empty());
+        EXPECT_TRUE(std::filesystem::is_empty(prefs)) << "the journal stayed";
+    }
 }
 
 }  // namespace

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/pixels.h"
 #include "support/player/colour_distance.h"
+#include "player/toolbox/system_folders.h"
 #include "support/player/temp_dir.h"
+#include "support/player/whole_write_sweep.h"
 #include "support/player/written_movie_reader.h"
 
 namespace movie_writer_test {
@@ -284,6 +288,29 @@ TEST_F(MovieWriterTest, InjectedFaultsKeepTheFramesBeforeThem) {
         ASSERT_TRUE(movie.opened) << c.expected;
         EXPECT_EQ(movie.samples.size(), 2u) << c.expected;
     }
+}
+
+// A movie over an earlier one is written whole: at each step of its file a
+// full disk leaves the earlier movie as it was, and the failure is said by
+// the call that met it.
+TEST_F(MovieWriterTest, AMovieThatCannotBeWrittenLeavesTheEarlierOne) {
+    const std::string path = dir / "Film.mov";
+    ASSERT_EQ(Write(path, Settings(), {0, 1}, {60, 60}), tbx::noErr);
+    const std::string earlier = lv6test::ReadFileText(path);
+    tbx::OSErr result = tbx::noErr;
+    const auto write = [&] { result = Write(path, Settings(), {2, 3, 0}, {60, 60, 60}); };
+    const std::size_t steps = lv6test::CountWriteSteps(path, write);
+    ASSERT_EQ(result, tbx::noErr);
+    const std::string later = lv6test::ReadFileText(path);
+    ASSERT_NE(later, earlier);
+    EXPECT_EQ(lv6test::ReadWrittenMovie(path).samples.size(), 3u);
+
+    const lv6test::WholeWrite w{path, earlier, later, tbx::PreferencesFolderPath()};
+    lv6test::SweepWholeWrite(
+        w, steps, ENOSPC, [&] { std::ofstream(path, std::ios::binary) << earlier; }, write, [&](std::size_t) {
+            EXPECT_NE(result, tbx::noErr);
+            EXPECT_EQ(lv6test::ReadFileText(path), earlier);
+        });
 }
 
 TEST_F(MovieWriterTest, FinishedMovieTakesNoMoreFrames) {

@@ -3,6 +3,7 @@
 // system's printers refusing what they do not have.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,8 +12,10 @@
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/printing.h"
+#include "player/toolbox/system_folders.h"
 #include "support/player/pdf_pages.h"
 #include "support/player/temp_dir.h"
+#include "support/player/whole_write_sweep.h"
 
 namespace printing_test {
 namespace {
@@ -158,6 +161,38 @@ TEST_F(PrintingTest, APrinterNeedsItsThreeParts) {
     EXPECT_EQ(printers.OpenPrinter("P", "", "lp"), nullptr);
     EXPECT_EQ(printers.OpenPrinter("P", "cups", ""), nullptr);
     EXPECT_TRUE(printers.jobs.empty());
+}
+
+// Printing to a file replaces one there only once the document ended: a
+// document dropped before its end, or a step of the file that fails, leaves
+// the earlier file as it was.
+TEST_F(PrintingTest, PrintingToAFileReplacesItOnlyWhenTheDocumentEnds) {
+    const std::string path = dir / "printed.pdf";
+    const std::string earlier = "an earlier print";
+    const auto reset = [&] { std::ofstream(path, std::ios::binary) << earlier; };
+    bool ended = false;
+    const auto print = [&](bool end) {
+        std::unique_ptr<tbx::PrinterDevice> printer = tbx::QtPrinterToFile(path);
+        ended = false;
+        if (!printer->StartDocument("Screen") || !printer->StartPage()) return;
+        printer->DrawPicture(picture.pixels(), picture.pixels()->bounds, tbx::MakeRect(0, 0, 400, 200));
+        if (!printer->EndPage()) return;
+        EXPECT_EQ(lv6test::ReadFileText(path), earlier) << "replaced before the document ended";
+        if (end) ended = printer->EndDocument();
+    };
+    reset();
+    print(false);
+    EXPECT_EQ(lv6test::ReadFileText(path), earlier);
+    const std::size_t steps = lv6test::CountWriteSteps(path, [&] { print(true); });
+    ASSERT_TRUE(ended);
+    const std::string printed = lv6test::ReadFileText(path);
+    EXPECT_EQ(printed.rfind("%PDF", 0), 0u);
+
+    const lv6test::WholeWrite w{path, earlier, printed, tbx::PreferencesFolderPath()};
+    lv6test::SweepWholeWrite(w, steps, ENOSPC, reset, [&] { print(true); }, [&](std::size_t) {
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(lv6test::ReadFileText(path), earlier);
+    });
 }
 
 TEST(PrinterService, HeadlessUntilABackendIsInstalled) {

@@ -35,6 +35,7 @@ int RuntimeRecorder::IndexOf(std::string_view call) const {
 
 void RuntimeRecorder::StartDownloadQueue() { Note("StartDownloadQueue"); }
 void RuntimeRecorder::StopDownloadQueue(std::uint8_t downloadFlag) { Note("StopDownloadQueue " + N(downloadFlag)); }
+void RuntimeRecorder::EndScriptDownload() { Note("EndScriptDownload"); }
 void RuntimeRecorder::InitSoundChannels() { Note("InitSoundChannels"); }
 void RuntimeRecorder::TerminateSoundChannels() { Note("TerminateSoundChannels"); }
 void RuntimeRecorder::OpenNoteAllocator() { Note("OpenNoteAllocator"); }

@@ -44,6 +44,7 @@ public:
 
     void StartDownloadQueue() override;
     void StopDownloadQueue(std::uint8_t downloadFlag) override;
+    void EndScriptDownload() override;
     void InitSoundChannels() override;
     void TerminateSoundChannels() override;
     void OpenNoteAllocator() override;

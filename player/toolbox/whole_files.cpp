@@ -1,0 +1,317 @@
+#include "player/toolbox/whole_files.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "player/toolbox/system_folders.h"
+
+namespace tbx {
+
+namespace whole_files_impl {
+namespace {
+
+constexpr std::string_view kHiddenTag = "lv6part-";
+constexpr std::string_view kJournalPrefix = "LV6_Writing.";
+
+// Never destroyed, as the journal below.
+WholeFileStepHook& Hook() {
+    static WholeFileStepHook& hook = *new WholeFileStepHook;
+    return hook;
+}
+unsigned g_lastNumber = 0;
+
+// The journal of this process: it lives while a hidden file is in making.
+struct Journal {
+    int pid = 0;
+    int live = 0;
+    std::string path;
+    RemovedOnForcedEnd noted;
+};
+
+// Never destroyed: a file in making of a static object is discarded by
+// its destructor at the process's end, in any order.
+Journal& OwnJournal() {
+    static Journal& journal = *new Journal;
+    // A child made by fork has files of its own, and a journal of its own.
+    if (journal.pid != ::getpid()) {
+        journal.pid = ::getpid();
+        journal.live = 0;
+        journal.path.clear();
+    }
+    return journal;
+}
+
+int AskHook(WholeFileStep step, const std::string& target) { return Hook() ? Hook()(step, target) : 0; }
+
+int SystemError() { return errno != 0 ? errno : EIO; }
+
+bool AllDecimalDigits(std::string_view text) {
+    return !text.empty() && text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Listed before the file is made: a kill between the two leaves nothing
+// unlisted. A journal that cannot be written does not stop the write.
+void ListInJournal(const std::string& hidden) {
+    Journal& j = OwnJournal();
+    if (j.path.empty()) {
+        CreatePreferencesFolder();
+        j.path = PreferencesFolderPath() + "/" + std::string(kJournalPrefix) + std::to_string(j.pid);
+    }
+    const int fd = ::open(j.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    // Names may hold any byte but this one.
+    const std::string entry = hidden + '\0';
+    const ssize_t written = ::write(fd, entry.data(), entry.size());
+    (void)written;
+    ::close(fd);
+    j.noted.Note(j.path);
+}
+
+void Released() {
+    Journal& j = OwnJournal();
+    if (j.live > 0) --j.live;
+    if (j.live > 0 || j.path.empty()) return;
+    j.noted.Forget();
+    ::unlink(j.path.c_str());
+    j.path.clear();
+}
+
+std::string FolderOfPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOfPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The hidden name beside the file; without the file's name when that
+// would make it longer than a name may be.
+std::string HiddenBeside(const std::string& target, unsigned number) {
+    const std::string name = NameOfPath(target);
+    const std::string tail = std::string(kHiddenTag) + std::to_string(::getpid()) + "-" + std::to_string(number);
+    std::string hidden = "." + name + "." + tail;
+    if (hidden.size() > NAME_MAX) hidden = "." + tail;
+    const std::size_t slash = target.rfind('/');
+    return slash == std::string::npos ? hidden : target.substr(0, slash + 1) + hidden;
+}
+
+// The file a write of `path` replaces, by its whole path (the journal is
+// read from another folder): through a symbolic link, the one it names (a
+// link that names nothing is itself replaced).
+std::string ReplacedFile(std::string path) {
+    if (path[0] != '/') {
+        char* here = ::getcwd(nullptr, 0);
+        if (here) path = std::string(here) + "/" + path;
+        std::free(here);
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+// Gives the hidden file the name unless one is there by then: 0 or errno.
+int NameIfFree(const std::string& hidden, const std::string& target) {
+    if (::renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return SystemError();
+    // A file system that cannot: a second name is given only when free.
+    if (::link(hidden.c_str(), target.c_str()) == 0) {
+        ::unlink(hidden.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return SystemError();
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) return EEXIST;
+    return ::rename(hidden.c_str(), target.c_str()) == 0 ? 0 : SystemError();
+}
+
+}  // namespace
+}  // namespace whole_files_impl
+
+using namespace whole_files_impl;
+
+OSErr FileInMaking::Begin(const std::string& hostPath, bool replace) {
+    Discard();
+    if (hostPath.empty()) return bdNamErr;
+    const std::string target = ReplacedFile(hostPath);
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return OSErrFromErrno(SystemError());
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) return dupFNErr;
+        if (!S_ISREG(st.st_mode)) return permErr;
+        if (!replace) return dupFNErr;
+        if (::access(target.c_str(), W_OK) != 0) return OSErrFromErrno(SystemError());
+    }
+    if (const int e = AskHook(WholeFileStep::Create, target)) return OSErrFromErrno(e);
+    Journal& journal = OwnJournal();
+    std::string hidden;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        hidden = HiddenBeside(target, ++g_lastNumber);
+        ListInJournal(hidden);
+        fd = ::open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        const int error = SystemError();
+        // The journal goes when nothing else is in making.
+        ++journal.live;
+        Released();
+        return OSErrFromErrno(error);
+    }
+    if (exists) (void)::fchmod(fd, st.st_mode & 07777);
+    ++journal.live;
+    fd_ = fd;
+    replace_ = replace;
+    size_ = 0;
+    target_ = target;
+    hidden_ = hidden;
+    noted_.Note(hidden_);
+    return noErr;
+}
+
+OSErr FileInMaking::WriteAt(const void* bytes, std::size_t size, std::int64_t offset) {
+    if (fd_ < 0) return fnOpnErr;
+    if (offset < 0 || (!bytes && size > 0)) return paramErr;
+    const auto* in = static_cast<const char*>(bytes);
+    std::size_t wanted = size;
+    const int fault = AskHook(WholeFileStep::Write, target_);
+    if (fault != 0) wanted = size / 2;
+    std::size_t done = 0;
+    while (done < wanted) {
+        const ssize_t n = ::pwrite(fd_, in + done, wanted - done, offset + static_cast<std::int64_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Fail(n < 0 ? SystemError() : EIO);
+        done += static_cast<std::size_t>(n);
+    }
+    if (fault != 0) return Fail(fault);
+    size_ = std::max(size_, offset + static_cast<std::int64_t>(size));
+    return noErr;
+}
+
+OSErr FileInMaking::Commit() {
+    if (fd_ < 0) return fnOpnErr;
+    int e = AskHook(WholeFileStep::Flush, target_);
+    // Some file systems have nothing to flush (EINVAL).
+    if (e == 0 && ::fsync(fd_) != 0 && errno != EINVAL) e = SystemError();
+    if (e != 0) return Fail(e);
+    e = AskHook(WholeFileStep::Close, target_);
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    // A close that fails may have lost bytes on their way; one interrupted
+    // has released the descriptor all the same.
+    if (e == 0 && closed != 0 && errno != EINTR) e = SystemError();
+    if (e != 0) return Fail(e);
+    e = AskHook(WholeFileStep::Name, target_);
+    if (e == 0) {
+        if (replace_) {
+            if (::rename(hidden_.c_str(), target_.c_str()) != 0) e = SystemError();
+        } else {
+            e = NameIfFree(hidden_, target_);
+        }
+    }
+    if (e != 0) return Fail(e);
+    SyncFolder(FolderOfPath(target_));
+    noted_.Forget();
+    hidden_.clear();
+    Released();
+    return noErr;
+}
+
+void FileInMaking::Discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (hidden_.empty()) return;
+    noted_.Forget();
+    ::unlink(hidden_.c_str());
+    hidden_.clear();
+    Released();
+}
+
+OSErr FileInMaking::Fail(int error) {
+    Discard();
+    return OSErrFromErrno(error);
+}
+
+OSErr WriteWholeFile(const std::string& hostPath, std::string_view bytes) {
+    FileInMaking file;
+    OSErr result = file.Begin(hostPath);
+    if (result == noErr) result = file.Append(bytes);
+    if (result == noErr) result = file.Commit();
+    return result;
+}
+
+std::optional<int> WriterOfHiddenName(std::string_view name) {
+    if (name.size() < 2 || name[0] != '.') return std::nullopt;
+    const std::size_t at = name.rfind(kHiddenTag);
+    if (at == std::string_view::npos || at == 0 || name[at - 1] != '.') return std::nullopt;
+    const std::string_view numbers = name.substr(at + kHiddenTag.size());
+    const std::size_t dash = numbers.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    const std::string_view pid = numbers.substr(0, dash);
+    if (!AllDecimalDigits(pid) || !AllDecimalDigits(numbers.substr(dash + 1))) return std::nullopt;
+    return std::stoi(std::string(pid));
+}
+
+std::vector<std::string> RemoveWriteLeftovers() {
+    std::vector<std::string> removed;
+    const std::string folder = PreferencesFolderPath();
+    for (const std::string& name : FileNamesInFolder(folder)) {
+        if (name.compare(0, kJournalPrefix.size(), kJournalPrefix) != 0) continue;
+        const std::string digits = name.substr(kJournalPrefix.size());
+        if (!AllDecimalDigits(digits)) continue;
+        const int pid = std::stoi(digits);
+        if (pid == ::getpid() ? OwnJournal().live > 0 : ProcessIsRunning(pid)) continue;
+        const std::string journal = folder + "/" + name;
+        const std::string listed = [&] {
+            std::string bytes;
+            const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) return bytes;
+            char buffer[4096];
+            ssize_t n = 0;
+            while ((n = ::read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+            ::close(fd);
+            return bytes;
+        }();
+        for (std::size_t at = 0; at < listed.size();) {
+            std::size_t end = listed.find('\0', at);
+            // An entry cut by the kill is no whole name.
+            if (end == std::string::npos) break;
+            const std::string path = listed.substr(at, end - at);
+            at = end + 1;
+            struct stat st {};
+            if (WriterOfHiddenName(NameOfPath(path)) != pid || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            if (::unlink(path.c_str()) == 0) removed.push_back(path);
+        }
+        ::unlink(journal.c_str());
+    }
+    return removed;
+}
+
+void SetWholeFileStepHook(WholeFileStepHook hook) { Hook() = std::move(hook); }
+
+}  // namespace tbx
