@@ -29,11 +29,31 @@ bool ParseBoard(const std::string& text, SimBoardSpec& spec) {
            (spec.generation == 0 || spec.generation == 1);
 }
 
+// STEPS[:SEED]
+bool ParseFlicker(const std::string& text, int& steps, unsigned& seed) {
+    const size_t colon = text.find(':');
+    if (!ToInt(text.substr(0, colon), steps) || steps < 0 || steps > 4) return false;
+    if (colon == std::string::npos) return true;
+    int s = 0;
+    if (!ToInt(text.substr(colon + 1), s) || s < 0) return false;
+    seed = static_cast<unsigned>(s);
+    return true;
+}
+
 }  // namespace
 
 const char* SimUsage() {
     return "usage: kordax-sim [--board BOARD:COMPORT[:GENERATION]]... [--paced] [--load N] "
-           "[--horizontal] [--log FILE] [--can [--can-selector N]] [-- COMMAND ARGS...]";
+           "[--horizontal] [--sensor-step N] [--flicker N[:SEED]] [--log FILE] [--can [--can-selector N]] "
+           "[-- COMMAND ARGS...]";
+}
+
+ArmParams SimArmParams(const SimOptions& options, int board) {
+    ArmParams p;
+    p.sensorStepPoints = options.sensorStep;
+    p.flickerSteps = options.flicker;
+    p.flickerSeed = (static_cast<std::uint64_t>(options.flickerSeed) << 8) + static_cast<std::uint64_t>(board);
+    return p;
 }
 
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
@@ -70,6 +90,18 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
         } else if (a == "--load") {
             if (i + 1 >= args.size() || !ToInt(args[i + 1], o.load) || o.load < 0 || o.load > 3) {
                 error = "--load takes 0 to 3 masses";
+                return std::nullopt;
+            }
+            ++i;
+        } else if (a == "--sensor-step") {
+            if (i + 1 >= args.size() || !ToInt(args[i + 1], o.sensorStep) || o.sensorStep < 1 || o.sensorStep > 256) {
+                error = "--sensor-step takes 1 to 256 points";
+                return std::nullopt;
+            }
+            ++i;
+        } else if (a == "--flicker") {
+            if (i + 1 >= args.size() || !ParseFlicker(args[i + 1], o.flicker, o.flickerSeed)) {
+                error = "--flicker takes 0 to 4 steps, and a seed after a colon";
                 return std::nullopt;
             }
             ++i;
