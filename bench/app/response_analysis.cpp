@@ -177,6 +177,38 @@ int Pic(long long finale, long long seuil) {
     return sens * (Position(pic) - finale) <= seuil ? 0 : pic;
 }
 
+// The record's usual time between two samples: the median step, which a
+// few gaps do not move.
+int PeriodeUsuelle() {
+    const int n = KorDynG.echantillons();
+    std::vector<int> pas;
+    for (int i = 1; i < n; ++i) pas.push_back(KorDynG.temps(i) - KorDynG.temps(i - 1));
+    if (pas.empty()) return 0;
+    auto milieu = pas.begin() + static_cast<long>(pas.size() / 2);
+    std::nth_element(pas.begin(), milieu, pas.end());
+    return *milieu;
+}
+
+// The gap between samples a and a + 1, when it is one.
+KorDynTrou Trou(int a, int periode) {
+    const int n = KorDynG.echantillons();
+    if (a < 0 || a + 1 >= n) return {};
+    const long long debut = KorDynG.temps(a), fin = KorDynG.temps(a + 1);
+    if (fin - debut <= static_cast<long long>(kKorDynTrouPeriodes) * std::max(periode, 1)) return {};
+    return {static_cast<int>(debut), static_cast<int>(fin)};
+}
+
+KorDynTrou PlusLong(KorDynTrou a, KorDynTrou b) {
+    return static_cast<long long>(b.fin) - b.debut > static_cast<long long>(a.fin) - a.debut ? b : a;
+}
+
+// Where the peak may have been missed: a gap beside the peak's sample (the
+// longer one when both sides are).
+KorDynTrou TrouAuPic(int pic, int periode) {
+    if (pic == 0) return {};
+    return PlusLong(Trou(pic - 1, periode), Trou(pic, periode));
+}
+
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
     char texte[200];
@@ -187,16 +219,22 @@ std::string Format(const char* format, ...) {
     return texte;
 }
 
-// The figures' text (UTF-8).
+// The figures' text (UTF-8): a figure read over missing samples is marked
+// approximate, and the gap told on a line of its own.
 std::string TexteFigures(const KorDynMesureEchelon& m) {
     const KorDynReponse& r = KorDynG;
+    const bool trouPic = m.trouPic.present(), trouReponse = m.trouReponse.present();
     std::string t = "1er dépassement   : ";
-    t += Format("%5.1f %% à %d ms", m.pourcent, m.tempsDepassement);
+    t += trouPic ? Format("~%.1f %% à ~%d ms", m.pourcent, m.tempsDepassement)
+                 : Format("%5.1f %% à %d ms", m.pourcent, m.tempsDepassement);
     t += "\nEcart de position : ";
     t += r.unitesPhysiques() ? Format("%5.1f°", KorPasEnDegres(r.axe(), Borne32(m.ecart)))
                              : Format("%4d pts ", Borne32(m.ecart));
     t += "\n\nTemps de réponse à 5% : ";
-    t += Format("%d ms.", m.tempsReponse);
+    t += Format(trouReponse ? "~%d ms." : "%d ms.", m.tempsReponse);
+    const char* const manquants = "\nÉchantillons manquants entre %d et %d ms : %s approché.";
+    if (trouPic) t += Format(manquants, m.trouPic.debut, m.trouPic.fin, "1er dépassement");
+    if (trouReponse) t += Format(manquants, m.trouReponse.debut, m.trouReponse.fin, "temps de réponse");
     return t;
 }
 
@@ -227,10 +265,14 @@ KorDynMesureEchelon KorDynMesurerEchelon() {
     m.finale = m.etablie ? repos.finale : r.positionFinale();
     m.ecart = m.finale - r.positionCible();
     if (!m.etablie) return m;
-    m.tempsReponse = r.temps(EchantillonReponse(m.finale, repos.ecartMax));
+    const int periode = PeriodeUsuelle();
+    const int reponse = EchantillonReponse(m.finale, repos.ecartMax);
+    m.tempsReponse = r.temps(reponse);
+    m.trouReponse = Trou(reponse - 1, periode);
     const long long seuil = std::max<long long>(8, repos.ecartMax);
     m.pic = Pic(m.finale, seuil);
     m.tempsDepassement = r.temps(m.pic);
+    m.trouPic = TrouAuPic(m.pic, periode);
     const long long deplacement = m.finale - r.positionInitiale();
     if (m.pic != 0 && m.finale != 0 && deplacement != 0) {
         m.depassement = Position(m.pic) - m.finale;

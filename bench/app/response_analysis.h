@@ -45,6 +45,17 @@ inline constexpr int kKorDynReposPas = 2;
 inline constexpr double kKorDynDerivePas = 1.5;
 inline constexpr int kKorDynReposMinMs = 200;
 
+// A stretch of the record with no sample in it, between the instants of the
+// samples on either side (ms); none when they are equal.
+struct KorDynTrou {
+    int debut = 0;
+    int fin = 0;
+    bool present() const { return fin > debut; }
+};
+// More than this many of the record's usual sampling periods between two
+// samples leaves a figure taken there approximate.
+inline constexpr int kKorDynTrouPeriodes = 2;
+
 // What a position step's record shows; figures only when it has settled.
 struct KorDynMesureEchelon {
     bool etablie = false;
@@ -57,11 +68,14 @@ struct KorDynMesureEchelon {
     double pourcent = 0.0;      // of the move to the final value
     int tempsDepassement = 0;   // ms of the peak; 0 for none
     int tempsReponse = 0;       // ms of the 5 % response
+    KorDynTrou trouPic;         // samples missing where the overshoot was read
+    KorDynTrou trouReponse;     // samples missing where the 5 % band was entered
 };
 KorDynMesureEchelon KorDynMesurerEchelon();
 
 // Position step: writes the overshoot fields and the analysis text of
-// KorDynMesurerEchelon. A record that has not
+// KorDynMesurerEchelon, a figure read over missing samples marked
+// approximate and the gap told on a line of its own. A record that has not
 // settled gets kKorDynNonEtablie and its position error where it ends (the
 // last sample but one), and no overshoot.
 void KorDynAnalyserEchelon();

@@ -537,6 +537,69 @@ TEST_F(Analysis, TheFiguresFollowTheirDefinitionsOverRandomRecords) {
     EXPECT_GT(unsettled, 500);
 }
 
+// Samples missing where a figure is read (more than two of the record's
+// usual periods between two samples, beside the peak or where the 5 % band
+// is entered) leave that figure approximate and say so on a line of their
+// own; a gap elsewhere changes nothing. The step example, 10 ms apart, with
+// the samples of one or two stretches taken out.
+TEST_F(Analysis, SamplesMissingWhereAFigureIsReadAreTold) {
+    struct Gap {
+        int from, to;   // samples of the example taken out, from..to − 1
+    };
+    struct Case {
+        const char* what;
+        std::vector<Gap> gaps;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"none", {}, "1er dépassement   :  10.0 % à 100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 150 ms."},
+        {"over the peak: 2080 at 120 ms is the farthest left", {{8, 12}},
+         "1er dépassement   : ~8.0 % à ~120 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 150 ms.\n"
+         "Échantillons manquants entre 70 et 120 ms : 1er dépassement approché."},
+        {"just after the peak", {{11, 14}},
+         "1er dépassement   : ~10.0 % à ~100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 150 ms.\n"
+         "Échantillons manquants entre 100 et 140 ms : 1er dépassement approché."},
+        {"over the 5 % crossing: in the band at 170 ms", {{14, 17}},
+         "1er dépassement   :  10.0 % à 100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : ~170 ms.\n"
+         "Échantillons manquants entre 130 et 170 ms : temps de réponse approché."},
+        {"over both", {{8, 12}, {14, 17}},
+         "1er dépassement   : ~8.0 % à ~120 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : ~170 ms.\n"
+         "Échantillons manquants entre 70 et 120 ms : 1er dépassement approché.\n"
+         "Échantillons manquants entre 130 et 170 ms : temps de réponse approché."},
+        {"two periods are no gap", {{9, 10}, {15, 16}},
+         "1er dépassement   :  10.0 % à 100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 160 ms."},
+        {"during the rise", {{3, 7}},
+         "1er dépassement   :  10.0 % à 100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 150 ms."},
+        {"at rest", {{30, 40}},
+         "1er dépassement   :  10.0 % à 100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 150 ms."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StepRecord(50, 1000, 2000, Example);
+        KorDynReponse& r = KorDynG;
+        int n = 0;
+        for (int i = 0; i < 50; ++i) {
+            bool out = false;
+            for (const Gap& g : c.gaps) out = out || (i >= g.from && i < g.to);
+            if (out) continue;
+            r.setEchantillon(kKorDynTemps, n, 10 * i);
+            r.setEchantillon(kKorDynPosition, n, Example(i));
+            ++n;
+        }
+        r.setNombreEchantillons(n);
+        KorDynAnalyserEchelon();
+        EXPECT_EQ(Text(), c.text);
+        // Raw units tell the same.
+        r.setUnites(1);
+        KorDynAnalyserEchelon();
+        auto lines = [](const std::string& t) {
+            const std::size_t at = t.find("\nÉchantillons");
+            return at == std::string::npos ? std::string() : t.substr(at);
+        };
+        EXPECT_EQ(lines(Text()), lines(c.text));
+    }
+}
+
 TEST_F(Analysis, AllSamplesWithinTheBandRespondAtTheSecondSample) {
     StepRecord(30, 1000, 2000, [](int i) { return i == 0 ? 1000 : 2000; });
     KorDynAnalyserEchelon();
