@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -26,17 +28,116 @@ long long Position(int i) { return KorDynG.echantillon(kKorDynPosition, i); }
 // compares with the 5 % band exactly, not cut to whole points.
 long long Ecart20(int i, long long finale) { return 20 * std::llabs(Position(i) - finale); }
 
-// The move, from the initial position to the final one.
-long long Course() {
-    return std::llabs(static_cast<long long>(KorDynG.positionFinale()) - KorDynG.positionInitiale());
+// The stretch at rest that ends the record: its first sample, the final
+// value (the mean of its later half, which one reading's flicker hardly
+// moves) and the readings' largest distance from it.
+struct Repos {
+    int debut = 0;
+    long long finale = 0;
+    long long ecartMax = 0;
+};
+
+// A stretch [a, n) of the readings that ends the record, seen through sums
+// over the samples before each index (readings counted from the last one):
+// its mean, its halves' means, its flicker and its extremes at once.
+class Troncons {
+public:
+    explicit Troncons(int n) : n_(n), x_(Taille()), d2_(Taille()), bas_(Taille()), haut_(Taille()) {
+        const double base = static_cast<double>(Position(n - 1));
+        for (int k = 0; k < n; ++k) {
+            const double v = static_cast<double>(Position(k)) - base;
+            x_[I(k) + 1] = x_[I(k)] + v;
+            // The bend at k − 1: what a steady drift leaves out of a reading.
+            const double d = k < 2 ? 0.0 : static_cast<double>(Position(k) - 2 * Position(k - 1) + Position(k - 2));
+            d2_[I(k) + 1] = d2_[I(k)] + d * d;
+        }
+        bas_[I(n)] = std::numeric_limits<double>::infinity();
+        haut_[I(n)] = -bas_[I(n)];
+        for (int k = n - 1; k >= 0; --k) {
+            const double v = static_cast<double>(Position(k)) - base;
+            bas_[I(k)] = std::min(bas_[I(k) + 1], v);
+            haut_[I(k)] = std::max(haut_[I(k) + 1], v);
+        }
+        base_ = base;
+    }
+    double Moyenne(int a, int b) const { return (x_[I(b)] - x_[I(a)]) / (b - a); }
+    // How far a reading of [a, n) flickers either way of its level (its
+    // standard deviation), from how the readings bend between neighbours:
+    // a reading drawn anew each time bends √6 times its flicker, a steady
+    // creep not at all.
+    double Scintillement(int a) const {
+        return a >= n_ - 2 ? 0.0 : std::sqrt((d2_[I(n_)] - d2_[I(a) + 2]) / (6.0 * (n_ - 2 - a)));
+    }
+    double Bas(int a) const { return bas_[I(a)]; }
+    double Haut(int a) const { return haut_[I(a)]; }
+    double Base() const { return base_; }
+
+private:
+    std::size_t Taille() const { return static_cast<std::size_t>(n_ + 1); }
+    static std::size_t I(int k) { return static_cast<std::size_t>(k); }
+    int n_;
+    std::vector<double> x_, d2_, bas_, haut_;
+    double base_ = 0.0;
+};
+
+// Whether the stretch [a, n) is at rest:
+// - every reading within kKorDynReposPas steps of the stretch's mean (a
+//   reading wavering a step or two either way), or within twice its flicker
+//   when that is more, up to a step further (the mean may miss the level a
+//   little);
+// - its level steady: the means before and after half and two thirds of the
+//   stretch (where an arm still creeping at the end shows best), and those
+//   of its middle third and the two others (an arm turning slowly), no
+//   further apart than half a step, or than three times what the flicker
+//   lets them differ by; and readings enough that this is at most
+//   kKorDynDerivePas steps at half the stretch.
+// An arm creeping back or turning at a peak moves its level; a flickering
+// reading does not, and the more it flickers, the longer it is watched.
+bool AuRepos(const Troncons& t, int a, int n, int pas) {
+    const double moyenne = t.Moyenne(a, n);
+    const double scintillement = t.Scintillement(a);
+    const double bande = std::clamp(2.0 * scintillement, 1.0 * kKorDynReposPas * pas, (kKorDynReposPas + 1.0) * pas);
+    if (t.Haut(a) - moyenne > bande || moyenne - t.Bas(a) > bande) return false;
+    const int moitie = a + (n - a) / 2;
+    for (int m : {moitie, a + 2 * (n - a) / 3}) {
+        if (m == a) continue;
+        const double derive = 3.0 * std::sqrt(1.0 / (m - a) + 1.0 / (n - m)) * scintillement;
+        if (m == moitie && derive > kKorDynDerivePas * pas) return false;
+        if (std::fabs(t.Moyenne(a, m) - t.Moyenne(m, n)) > std::max(derive, pas / 2.0)) return false;
+    }
+    // A turn: the middle third against the two others.
+    const int m1 = a + (n - a) / 3, m2 = a + 2 * (n - a) / 3;
+    if (m1 == a || m2 == m1) return true;
+    const int dehors = (m1 - a) + (n - m2);
+    const double bords = (t.Moyenne(a, m1) * (m1 - a) + t.Moyenne(m2, n) * (n - m2)) / dehors;
+    const double derive = 3.0 * std::sqrt(1.0 / (m2 - m1) + 1.0 / dehors) * scintillement;
+    return std::fabs(t.Moyenne(m1, m2) - bords) <= std::max(derive, pas / 2.0);
 }
 
-// The first sample of the stretch at rest that ends the record (n when the
-// last sample is off the final value).
-int DebutRepos(long long finale) {
-    int q = KorDynG.echantillons();
-    while (q >= 1 && std::llabs(Position(q - 1) - finale) <= kKorDynReposPoints) --q;
-    return q;
+// At rest from the earliest sample from which the record stays at rest.
+Repos ReposFinal(int pas) {
+    const int n = KorDynG.echantillons();
+    Repos repos;
+    repos.debut = n;
+    if (n == 0) return repos;
+    const Troncons t(n);
+    int a = 0;
+    while (!AuRepos(t, a, n, pas)) ++a;
+    repos.debut = a;
+    // The later half of the rest: the level the arm came to, known to within
+    // a fraction of a step once a flicker has been watched long enough.
+    repos.finale = static_cast<long long>(t.Base() + std::floor(t.Moyenne(a + (n - a) / 2, n) + 0.5));
+    for (int k = a; k < n; ++k) repos.ecartMax = std::max(repos.ecartMax, std::llabs(Position(k) - repos.finale));
+    return repos;
+}
+
+bool Etablie(const Repos& repos) {
+    const KorDynReponse& r = KorDynG;
+    const int n = r.echantillons();
+    if (n < 3) return false;
+    // At rest before the step says nothing of the arm's answer to it.
+    const long long arrivee = std::max<long long>(r.temps(repos.debut), r.decalage());
+    return static_cast<long long>(r.temps(n - 1)) - arrivee >= kKorDynReposMinMs;
 }
 
 std::string TexteNonEtablie(long long ecart) {
@@ -49,10 +150,11 @@ std::string TexteNonEtablie(long long ecart) {
 
 // The 5 % response: the first sample from which the position stays within
 // the band up to the end, edges within (sample 1 at the earliest). The band
-// is never narrower than the rest tolerance, so a settled record's last
-// sample is always within it.
-int EchantillonReponse(long long finale) {
-    const long long bande20 = std::max(Course(), 20LL * kKorDynReposPoints);
+// is never narrower than the readings' wavering at rest, so the whole rest
+// is within it.
+int EchantillonReponse(long long finale, long long ecartMax) {
+    const long long course = std::llabs(finale - KorDynG.positionInitiale());
+    const long long bande20 = std::max(course, 20 * ecartMax);
     int k = KorDynG.echantillons() - 1;
     while (k >= 1 && Ecart20(k, finale) <= bande20) --k;
     return std::max(1, k + 1);
@@ -61,8 +163,9 @@ int EchantillonReponse(long long finale) {
 // The overshoot is the curve's farthest point beyond the final value over
 // the whole record (its first sample at that value): a flat spot on the way
 // up is no peak. The sample before the step is not looked at, and within 8
-// points of the final value there is no overshoot.
-int Pic(long long finale) {
+// points of the final value, or within the readings' wavering at rest,
+// there is no overshoot.
+int Pic(long long finale, long long seuil) {
     const KorDynReponse& r = KorDynG;
     const int n = r.echantillons();
     if (r.amplitudeEchelon() == 0 || n < 2) return 0;
@@ -71,37 +174,108 @@ int Pic(long long finale) {
     for (int j = 2; j < n; ++j) {
         if (sens * Position(j) > sens * Position(pic)) pic = j;
     }
-    return sens * (Position(pic) - finale) <= 8 ? 0 : pic;
+    return sens * (Position(pic) - finale) <= seuil ? 0 : pic;
+}
+
+// The record's usual time between two samples: the median step, which a
+// few gaps do not move.
+int PeriodeUsuelle() {
+    const int n = KorDynG.echantillons();
+    std::vector<int> pas;
+    for (int i = 1; i < n; ++i) pas.push_back(KorDynG.temps(i) - KorDynG.temps(i - 1));
+    if (pas.empty()) return 0;
+    auto milieu = pas.begin() + static_cast<long>(pas.size() / 2);
+    std::nth_element(pas.begin(), milieu, pas.end());
+    return *milieu;
+}
+
+// The gap between samples a and a + 1, when it is one.
+KorDynTrou Trou(int a, int periode) {
+    const int n = KorDynG.echantillons();
+    if (a < 0 || a + 1 >= n) return {};
+    const long long debut = KorDynG.temps(a), fin = KorDynG.temps(a + 1);
+    if (fin - debut <= static_cast<long long>(kKorDynTrouPeriodes) * std::max(periode, 1)) return {};
+    return {static_cast<int>(debut), static_cast<int>(fin)};
+}
+
+KorDynTrou PlusLong(KorDynTrou a, KorDynTrou b) {
+    return static_cast<long long>(b.fin) - b.debut > static_cast<long long>(a.fin) - a.debut ? b : a;
+}
+
+// Where the peak may have been missed: a gap beside the peak's sample (the
+// longer one when both sides are).
+KorDynTrou TrouAuPic(int pic, int periode) {
+    if (pic == 0) return {};
+    return PlusLong(Trou(pic - 1, periode), Trou(pic, periode));
+}
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+    char texte[200];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(texte, sizeof texte, format, args);
+    va_end(args);
+    return texte;
+}
+
+// The figures' text (UTF-8): a figure read over missing samples is marked
+// approximate, and the gap told on a line of its own.
+std::string TexteFigures(const KorDynMesureEchelon& m) {
+    const KorDynReponse& r = KorDynG;
+    const bool trouPic = m.trouPic.present(), trouReponse = m.trouReponse.present();
+    std::string t = "1er dépassement   : ";
+    t += trouPic ? Format("~%.1f %% à ~%d ms", m.pourcent, m.tempsDepassement)
+                 : Format("%5.1f %% à %d ms", m.pourcent, m.tempsDepassement);
+    t += "\nEcart de position : ";
+    t += r.unitesPhysiques() ? Format("%5.1f°", KorPasEnDegres(r.axe(), Borne32(m.ecart)))
+                             : Format("%4d pts ", Borne32(m.ecart));
+    t += "\n\nTemps de réponse à 5% : ";
+    t += Format(trouReponse ? "~%d ms." : "%d ms.", m.tempsReponse);
+    const char* const manquants = "\nÉchantillons manquants entre %d et %d ms : %s approché.";
+    if (trouPic) t += Format(manquants, m.trouPic.debut, m.trouPic.fin, "1er dépassement");
+    if (trouReponse) t += Format(manquants, m.trouReponse.debut, m.trouReponse.fin, "temps de réponse");
+    return t;
 }
 
 }  // namespace
 
-bool KorDynReponseEtablie() {
+int KorDynPasCapteur() {
     const KorDynReponse& r = KorDynG;
-    const int n = r.echantillons();
-    if (n < 3) return false;
-    const int q = DebutRepos(r.positionFinale());
-    if (q >= n) return false;
-    // At rest before the step says nothing of the arm's answer to it.
-    const long long pas = r.decalage();
-    const long long arrivee = std::max<long long>(r.temps(q), pas);
-    const long long repos = static_cast<long long>(r.temps(n - 1)) - arrivee;
-    return repos >= kKorDynReposMinMs;
+    // A power of two divides every difference when no difference has a bit
+    // below it: the lowest bit set over all of them is the step.
+    unsigned long long bits = 0;
+    for (int i = 1; i < r.echantillons(); ++i)
+        bits |= static_cast<unsigned long long>(std::llabs(Position(i) - Position(i - 1)));
+    int pas = 1;
+    while (pas < kKorDynPasCapteurMax && bits != 0 && (bits & static_cast<unsigned long long>(pas)) == 0) pas *= 2;
+    return pas;
 }
+
+bool KorDynReponseEtablie() { return Etablie(ReposFinal(KorDynPasCapteur())); }
 
 KorDynMesureEchelon KorDynMesurerEchelon() {
     const KorDynReponse& r = KorDynG;
     KorDynMesureEchelon m;
-    const long long finale = r.positionFinale();
-    m.ecart = finale - r.positionCible();
-    m.etablie = KorDynReponseEtablie();
+    m.pas = KorDynPasCapteur();
+    const Repos repos = ReposFinal(m.pas);
+    m.etablie = Etablie(repos);
+    m.repos = repos.debut;
+    // Unsettled, the position where the record ends, as recorded.
+    m.finale = m.etablie ? repos.finale : r.positionFinale();
+    m.ecart = m.finale - r.positionCible();
     if (!m.etablie) return m;
-    m.tempsReponse = r.temps(EchantillonReponse(finale));
-    m.pic = Pic(finale);
+    const int periode = PeriodeUsuelle();
+    const int reponse = EchantillonReponse(m.finale, repos.ecartMax);
+    m.tempsReponse = r.temps(reponse);
+    m.trouReponse = Trou(reponse - 1, periode);
+    const long long seuil = std::max<long long>(8, repos.ecartMax);
+    m.pic = Pic(m.finale, seuil);
     m.tempsDepassement = r.temps(m.pic);
-    const long long deplacement = r.deplacement();
-    if (m.pic != 0 && finale != 0 && deplacement != 0) {
-        m.depassement = Position(m.pic) - r.positionInitiale() - deplacement;
+    m.trouPic = TrouAuPic(m.pic, periode);
+    const long long deplacement = m.finale - r.positionInitiale();
+    if (m.pic != 0 && m.finale != 0 && deplacement != 0) {
+        m.depassement = Position(m.pic) - m.finale;
         m.pourcent = static_cast<double>(m.depassement) * 100.0 / static_cast<double>(deplacement);
     }
     return m;
@@ -153,17 +327,8 @@ void KorDynAnalyserEchelon() {
         return;
     }
     r.setTempsDepassement(m.tempsDepassement);
-    if (m.pic != 0 && r.positionFinale() != 0 && r.deplacement() != 0) r.setDepassement(Borne32(m.depassement));
-    if (r.unitesPhysiques()) {
-        r.setAnalyse(KorDynTexte("1er dépassement   : %5.1f %% à %d ms\nEcart de position : %5.1f°\n\n"
-                                 "Temps de réponse à 5%% : %d ms.",
-                                 m.pourcent, m.tempsDepassement, KorPasEnDegres(r.axe(), Borne32(m.ecart)),
-                                 m.tempsReponse));
-    } else {
-        r.setAnalyse(KorDynTexte("1er dépassement   : %5.1f %% à %d ms\nEcart de position : %4d pts \n\n"
-                                 "Temps de réponse à 5%% : %d ms.",
-                                 m.pourcent, m.tempsDepassement, Borne32(m.ecart), m.tempsReponse));
-    }
+    if (m.pic != 0 && m.finale != 0 && m.finale != r.positionInitiale()) r.setDepassement(Borne32(m.depassement));
+    r.setAnalyse(KorDynTexte("%s", TexteFigures(m).c_str()));
 }
 
 void KorDynAnalyserTrapeze() {

@@ -20,32 +20,64 @@ void KorDynCalculerVitesses();
 // samples that are all 0.
 double KorDynFacteurEchelle(const std::vector<int>& samples);
 
-// Whether the record shows the arm settled: from some sample on, the
-// position stays within kKorDynReposPoints of the final value (the last
-// sample but one) up to the end, and that rest has lasted kKorDynReposMinMs
-// after the step. Only then is the final value one, and the figures drawn
-// from it: an arm still rising or creeping back, turning at a peak, or
-// read late for a moment has not settled. Edges count as within, here and
-// for the 5 % band.
+// The sensor's step as the readings show it: the largest power of two, up
+// to kKorDynPasCapteurMax points, that every difference between two
+// successive readings is a multiple of (1 when they never change). A reading
+// that wavers by whole steps keeps it; a sensor of one point gives 1.
+int KorDynPasCapteur();
+inline constexpr int kKorDynPasCapteurMax = 64;
+
+// Whether the record shows the arm settled: from some sample on up to the
+// end, the readings stay near their level and the level stays put, and that
+// rest has lasted kKorDynReposMinMs after the step. Near: within
+// kKorDynReposPas sensor steps of their mean (a reading wavering a step or
+// two either way), or twice the readings' own flicker, up to a step more.
+// Put: the level before and after half and two thirds of the rest, and in
+// its middle third against the two others, agrees to half a step, or to
+// what the flicker allows, watched until that is kKorDynDerivePas steps at
+// most (a reading that flickers more is watched longer). Only then is there
+// a final value, the mean of the later half of the rest, and figures drawn
+// from it: an arm still rising or creeping back, turning at a peak, or read
+// late for a moment has not settled. Edges count as within, here and for
+// the 5 % band.
 bool KorDynReponseEtablie();
-inline constexpr int kKorDynReposPoints = 2;
+inline constexpr int kKorDynReposPas = 2;
+inline constexpr double kKorDynDerivePas = 1.5;
 inline constexpr int kKorDynReposMinMs = 200;
+
+// A stretch of the record with no sample in it, between the instants of the
+// samples on either side (ms); none when they are equal.
+struct KorDynTrou {
+    int debut = 0;
+    int fin = 0;
+    bool present() const { return fin > debut; }
+};
+// More than this many of the record's usual sampling periods between two
+// samples leaves a figure taken there approximate.
+inline constexpr int kKorDynTrouPeriodes = 2;
 
 // What a position step's record shows; figures only when it has settled.
 struct KorDynMesureEchelon {
     bool etablie = false;
-    long long ecart = 0;        // final − target position (points)
+    int pas = 1;                // the sensor's step (points)
+    int repos = 0;              // the first sample of the rest that ends the record
+    long long finale = 0;       // the final value (points)
+    long long ecart = 0;        // final value − target position (points)
     int pic = 0;                // sample of the overshoot; 0 for none
     long long depassement = 0;  // points beyond the final value at the peak
-    double pourcent = 0.0;      // of the displacement
+    double pourcent = 0.0;      // of the move to the final value
     int tempsDepassement = 0;   // ms of the peak; 0 for none
     int tempsReponse = 0;       // ms of the 5 % response
+    KorDynTrou trouPic;         // samples missing where the overshoot was read
+    KorDynTrou trouReponse;     // samples missing where the 5 % band was entered
 };
 KorDynMesureEchelon KorDynMesurerEchelon();
 
 // Position step: writes the overshoot fields and the analysis text of
-// KorDynMesurerEchelon. A record that has not settled gets
-// kKorDynNonEtablie and its position error only, and no overshoot.
+// KorDynMesurerEchelon, a figure read over missing samples marked
+// approximate and the gap told on a line of its own. A record that has not
+// settled gets kKorDynNonEtablie and its position error where it ends (the
+// last sample but one), and no overshoot.
 void KorDynAnalyserEchelon();
 // Speed trapezoid: the largest set-point-to-position error during the
 // planned motion; writes the analysis text.

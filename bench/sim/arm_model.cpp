@@ -15,7 +15,13 @@ constexpr double kSubstep = 0.00022;
 }  // namespace
 
 ArmModel::ArmModel(const ArmParams& params)
-    : p_(params), lowStop_(params.lowStopDegrees * kDegree), highStop_(params.highStopDegrees * kDegree) {}
+    : p_(params),
+      lowStop_(params.lowStopDegrees * kDegree),
+      highStop_(params.highStopDegrees * kDegree),
+      noise_(params.flickerSeed) {
+    p_.sensorStepPoints = std::clamp(p_.sensorStepPoints, 1, 4096);
+    p_.flickerSteps = std::clamp(p_.flickerSteps, 0, 4096);
+}
 
 double ArmModel::AngleDegrees() const { return theta_ / kDegree; }
 
@@ -59,9 +65,23 @@ void ArmModel::SetAngleFromPoints(int points) {
 
 void ArmModel::SetLoad(int masses) { masses_ = std::clamp(masses, 0, 3); }
 
-int ArmModel::SensorPoints() const {
-    const double raw = std::floor(p_.sensorZeroPoints + theta_ * p_.pointsPerRadian + 0.5);
-    return static_cast<int>(std::clamp(raw, 0.0, 4095.0));
+int ArmModel::Sensor(int flickerSteps) const {
+    const double step = p_.sensorStepPoints;
+    const double level = std::floor((p_.sensorZeroPoints + theta_ * p_.pointsPerRadian) / step + 0.5);
+    // The top of the scale is the last whole step within 4095.
+    const double top = std::floor(4095.0 / step) * step;
+    return static_cast<int>(std::clamp((level + flickerSteps) * step, 0.0, top));
+}
+
+void ArmModel::DrawFlicker() {
+    if (p_.flickerSteps == 0) return;
+    // splitmix64: the same seed gives the same flicker on every machine.
+    std::uint64_t z = (noise_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    const std::uint64_t span = 2 * static_cast<std::uint64_t>(p_.flickerSteps) + 1;
+    flicker_ = static_cast<int>(z % span) - p_.flickerSteps;
 }
 
 std::int64_t ArmModel::EncoderCounts() const {
@@ -69,6 +89,7 @@ std::int64_t ArmModel::EncoderCounts() const {
 }
 
 void ArmModel::Run(double seconds, double volts, double currentLimitAmps, bool powered) {
+    DrawFlicker();
     volts = std::clamp(volts, -p_.supplyVolts, p_.supplyVolts);
     if (!powered) {
         omega_ = 0.0;

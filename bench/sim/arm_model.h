@@ -4,7 +4,8 @@
 // its pivot. The arm swings in a vertical plane (gravity depends on the
 // angle) or a horizontal one, carries 0 to 3 masses, and rubs (viscous and
 // dry friction). A 12-bit sensor reads the arm angle; an incremental encoder
-// on the pivot counts it too. Everything is plain deterministic arithmetic.
+// on the pivot counts it too. Everything is plain deterministic arithmetic,
+// the sensor's flicker included (drawn from a seed).
 
 #include <cstdint>
 
@@ -41,6 +42,13 @@ struct ArmParams {
     double lowStopDegrees = -3.5;     // mechanical end stops, just beyond the
     double highStopDegrees = 93.0;    // sensor's 0 and 4095
     double encoderCountsPerRadian = 9880.0;
+    // The sensor reads in steps of this many points of the 0-4095 scale, and
+    // the reading the board answers wavers by up to `flickerSteps` steps
+    // either way, drawn anew every servo period from `flickerSeed` (the same
+    // seed, the same flicker).
+    int sensorStepPoints = 1;
+    int flickerSteps = 0;
+    std::uint64_t flickerSeed = 1;
     // End-of-travel switches (digital inputs 1 and 2), closed beyond these.
     double lowSwitchDegrees = -2.5;
     double highSwitchDegrees = 92.0;
@@ -87,13 +95,19 @@ public:
     bool LowSwitch() const { return AngleDegrees() <= p_.lowSwitchDegrees; }
     bool HighSwitch() const { return AngleDegrees() >= p_.highSwitchDegrees; }
 
-    // 12-bit sensor reading, 0 to 4095.
-    int SensorPoints() const;
+    // 12-bit sensor reading, 0 to 4095: the angle to the sensor's step. The
+    // board's loop runs on it, so the arm moves the same whatever the flicker.
+    int SensorPoints() const { return Sensor(0); }
+    // The same with the flicker of the present servo period: what the board
+    // answers.
+    int SensorReading() const { return Sensor(flicker_); }
     // Pivot encoder, counts from an arbitrary origin (64-bit, never wraps).
     std::int64_t EncoderCounts() const;
 
 private:
     void Substep(double dt, double volts, double currentLimitAmps);
+    void DrawFlicker();
+    int Sensor(int flickerSteps) const;
     double Inertia(double theta) const;
 
     ArmParams p_;
@@ -105,6 +119,8 @@ private:
     bool vertical_ = true;
     double lowStop_;
     double highStop_;
+    std::uint64_t noise_;
+    int flicker_ = 0;  // steps
 };
 
 }  // namespace sim

@@ -210,7 +210,7 @@ void TellLoad(int board, const sim::ArmModel& arm) {
 int ServeCan(const sim::SimOptions& options, const sigset_t& signals) {
     sim::CanBus bus;
     for (const auto& b : options.boards) {
-        sim::SimBoard& board = bus.AddBoard(b.board, b.generation);
+        sim::SimBoard& board = bus.AddBoard(b.board, b.generation, sim::SimArmParams(options, b.board));
         board.Arm().SetLoad(options.load);
         board.Arm().SetVerticalPlane(!options.horizontal);
     }
@@ -287,7 +287,7 @@ int main(int argc, char** argv) {
     sim::PtyBench bench(options->paced);
     std::map<int, std::string> devices;
     for (const auto& b : options->boards) {
-        if (!bench.AddBoard(b.comPort, b.generation)) {
+        if (!bench.AddBoard(b.comPort, b.generation, sim::SimArmParams(*options, b.board))) {
             std::fprintf(stderr, "kordax-sim: no pseudo-terminal for COM%d\n", b.comPort);
             return 1;
         }

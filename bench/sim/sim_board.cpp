@@ -160,7 +160,7 @@ double SimBoard::MeasuredSpeedFine() const {
 
 int SimBoard::AnalogChannel(int channel) const {
     switch (channel) {
-        case 0: return arm_.SensorPoints();
+        case 0: return arm_.SensorReading();
         case 6: return AnalogCurrentRaw(MotorCurrentMilliamps());
         case 7: return AnalogMotorSpeedRaw(arm_.MotorSpeed());
         default: return channel >= 1 && channel <= 5 ? 2048 : 0;  // unwired inputs
@@ -178,6 +178,14 @@ std::uint8_t SimBoard::StatusByte() const {
     }
     if (supply_) s |= kStatusSupply;
     return s;
+}
+
+std::int64_t SimBoard::Reading() const {
+    switch (SensorType()) {
+        case 0: return arm_.SensorReading() & ~3;
+        case 2: return position_;
+        default: return arm_.SensorReading();
+    }
 }
 
 std::int64_t SimBoard::MeasurePosition() const {
@@ -263,10 +271,10 @@ void SimBoard::Execute(std::vector<std::uint8_t>& out) {
             if (generation_ == 0) data.push_back(command_ < 0 ? 1 : 0);
             data.push_back(static_cast<std::uint8_t>(magnitude));
             PutLe16(data, NearestPoint(setPoint_));
-            PutLe16(data, position_);
+            PutLe16(data, Reading());
             break;
         }
-        case 'C': PutLe16(data, position_); break;
+        case 'C': PutLe16(data, Reading()); break;
         case 'D':
             if (!inError) {
                 ClearRamps();

@@ -26,7 +26,9 @@
 //   generations; KV ("Y") is kept but not modelled.
 // - Sensor types: 10-bit reads the 12-bit sensor in steps of 4 (same 0-4095
 //   scale), 12-bit reads it whole, the encoder counts the arm pivot from the
-//   last "N". "U" and "Z" answer on both generations.
+//   last "N". "U" and "Z" answer on both generations. A flickering sensor
+//   (ArmParams) flickers in the answers ("B", "C", "V" 0); the loop, the
+//   limits and the status run on its steady reading.
 // - Servo parameter 1: the derivative's span in periods (1-16).
 // - Errors: the first one stays until "G". Meanwhile every answer ends with
 //   its letter, the drive is off (the arm holds, as unpowered), and the orders
@@ -155,6 +157,9 @@ public:
     int SetPoint() const;                                    // points, nearest
     std::int32_t SetPointSpeed() const { return speed_; }     // 1/4096 point per period
     int Position() const { return static_cast<int>(position_); }  // measured, points
+    // What the board answers for its position: the measure with the
+    // sensor's flicker (encoders do not flicker).
+    std::int64_t Reading() const;
     int Command() const { return command_; }                 // -255..255
     int OpenLoopCommand() const { return openLoopCommand_; }
     bool Powered() const { return powered_; }

@@ -29,16 +29,37 @@ bool ParseBoard(const std::string& text, SimBoardSpec& spec) {
            (spec.generation == 0 || spec.generation == 1);
 }
 
+// STEPS[:SEED]
+bool ParseFlicker(const std::string& text, int& steps, unsigned& seed) {
+    const size_t colon = text.find(':');
+    if (!ToInt(text.substr(0, colon), steps) || steps < 0 || steps > 4) return false;
+    if (colon == std::string::npos) return true;
+    int s = 0;
+    if (!ToInt(text.substr(colon + 1), s) || s < 0) return false;
+    seed = static_cast<unsigned>(s);
+    return true;
+}
+
 }  // namespace
 
 const char* SimUsage() {
     return "usage: kordax-sim [--board BOARD:COMPORT[:GENERATION]]... [--paced] [--load N] "
-           "[--horizontal] [--log FILE] [--can [--can-selector N]] [-- COMMAND ARGS...]";
+           "[--horizontal] [--sensor-step N] [--flicker N[:SEED]] [--log FILE] [--can [--can-selector N]] "
+           "[-- COMMAND ARGS...]";
+}
+
+ArmParams SimArmParams(const SimOptions& options, int board) {
+    ArmParams p;
+    p.sensorStepPoints = options.sensorStep;
+    p.flickerSteps = options.flicker;
+    p.flickerSeed = (static_cast<std::uint64_t>(options.flickerSeed) << 8) + static_cast<std::uint64_t>(board);
+    return p;
 }
 
 const char* SimHelp() {
     return "usage: kordax-sim [--board BOARD:COMPORT[:GENERATION]]... [--paced] [--load N] "
-           "[--horizontal] [--log FILE] [--can [--can-selector N]] [-- COMMAND ARGS...]\n"
+           "[--horizontal] [--sensor-step N] [--flicker N[:SEED]] [--log FILE] [--can [--can-selector N]]\n"
+           "       [-- COMMAND ARGS...]\n"
            "Serves simulated axis boards of the Kordax bench, each with its arm, on\n"
            "pseudo-terminals, and prints each board's device. With -- COMMAND it starts\n"
            "the command with KORDAX_COM<n> set for each port and serves until the command\n"
@@ -48,6 +69,10 @@ const char* SimHelp() {
            "  --paced           bytes at the pace of a 19200-baud line\n"
            "  --load N          0 to 3 masses of 650 g on each arm\n"
            "  --horizontal      the arms in the horizontal plane (vertical by default)\n"
+           "  --sensor-step N   the angle sensor reads in steps of N points (1-256,\n"
+           "                    default 1)\n"
+           "  --flicker N[:S]   the reading each board answers wavers by up to N steps\n"
+           "                    either way (0-4, default 0), drawn from seed S (default 1)\n"
            "  --log FILE        writes the orders each board took when it ends\n"
            "  --can             the boards on a simulated CAN bus, served to the command\n"
            "                    on the socket KORDAX_CAN names; --can-selector N sets the\n"
@@ -96,6 +121,18 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
         } else if (a == "--load") {
             if (i + 1 >= args.size() || !ToInt(args[i + 1], o.load) || o.load < 0 || o.load > 3) {
                 error = "--load takes 0 to 3 masses";
+                return std::nullopt;
+            }
+            ++i;
+        } else if (a == "--sensor-step") {
+            if (i + 1 >= args.size() || !ToInt(args[i + 1], o.sensorStep) || o.sensorStep < 1 || o.sensorStep > 256) {
+                error = "--sensor-step takes 1 to 256 points";
+                return std::nullopt;
+            }
+            ++i;
+        } else if (a == "--flicker") {
+            if (i + 1 >= args.size() || !ParseFlicker(args[i + 1], o.flicker, o.flickerSeed)) {
+                error = "--flicker takes 0 to 4 steps, and a seed after a colon";
                 return std::nullopt;
             }
             ++i;

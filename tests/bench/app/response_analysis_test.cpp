@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/app/identification_fit.h"
@@ -21,6 +22,21 @@ protected:
     }
     static std::string Text() { return rte::Cp1252ToUtf8(KorDynG.analyse()); }
     static bool TextStartsWith(const std::string& start) { return Text().rfind(start, 0) == 0; }
+
+    // A flicker of `steps` steps either way, the same for the same sample.
+    static int Flicker(int i, int steps) {
+        const unsigned h = static_cast<unsigned>(i) * 2654435761u;
+        return static_cast<int>((h >> 16) % static_cast<unsigned>(2 * steps + 1)) - steps;
+    }
+    // A step from 1000 to 2000 where the arm is at `arm(i)` points, read by
+    // a sensor of `step` points whose reading wavers by `steps` steps.
+    template <typename F>
+    static void Wavering(int n, int step, int steps, F arm) {
+        StepRecord(n, 1000, 2000, [&](int i) {
+            const int level = step * static_cast<int>(std::lround(static_cast<double>(arm(i)) / step));
+            return i == 0 ? level : level + step * Flicker(i, steps);
+        });
+    }
 };
 
 // +1000 from 1000: up to 2100 at 100 ms, back on the 5 % band's edge at
@@ -209,45 +225,155 @@ TEST_F(Analysis, ARecordThatEndsBeforeTheArmSettlesGivesNoFigures) {
     }
 }
 
-// Settled when, from some sample on, the position stays within 2 points of
-// the final value (the last sample but one) up to the end, and that rest
-// has lasted 200 ms after the step; both edges within.
-TEST_F(Analysis, TheSettledRuleAsksForTheArmAtRestForTheLast200Ms) {
+// The sensor's step is the largest power of two (up to 64 points) that every
+// difference between successive readings shares: a reading wavering by
+// whole steps keeps it, a single odd reading brings it down to 1.
+TEST_F(Analysis, TheSensorsStepIsTheOneTheReadingsShare) {
+    struct Case {
+        const char* what;
+        std::vector<int> x;
+        int step;
+    };
+    const Case cases[] = {
+        {"a sensor of 4 points wavering a step", {1000, 1404, 1808, 2000, 1996, 2004, 2000}, 4},
+        {"a sensor of 16 points wavering two steps", {992, 1504, 2000, 2032, 1968, 2000}, 16},
+        {"one odd reading", {1000, 1404, 1808, 2000, 2001, 2000}, 1},
+        {"a sensor of one point", {1000, 1500, 1999, 2000, 2001}, 1},
+        {"readings that never change", {1000, 1000, 1000}, 1},
+        {"a single reading", {1000}, 1},
+        {"no more than 64 points", {1000, 1256, 1512}, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StepRecord(static_cast<int>(c.x.size()), 1000, 2000, [&](int i) { return c.x[static_cast<std::size_t>(i)]; });
+        EXPECT_EQ(KorDynPasCapteur(), c.step);
+    }
+}
+
+// Settled when, from some sample on, the readings stay within two of the
+// sensor's steps of their mean up to the end, and that rest has lasted
+// 200 ms after the step. A sensor of 4 points, the move 996 points so that
+// the readings share no larger step.
+TEST_F(Analysis, TheRestRuleCountsInTheSensorsSteps) {
     struct Case {
         const char* what;
         int n, from, to;
-        int at, off;   // sample `at` set `off` points from the final value
+        int at, off;   // sample `at` set `off` steps from the final value
         int stepAt;    // the start offset (ms)
         bool settled;
     };
     const Case cases[] = {
-        {"at rest from 190 ms: 200 ms", 40, 1000, 2000, 18, 3, 0, true},
-        {"at rest from 200 ms: 190 ms", 40, 1000, 2000, 19, 3, 0, false},
-        {"2 points off is at rest", 40, 1000, 2000, 19, 2, 0, true},
-        {"2 points under is at rest", 40, 1000, 2000, 19, -2, 0, true},
-        {"3 points under is not", 40, 1000, 2000, 19, -3, 0, false},
-        {"the last sample 2 points off", 40, 1000, 2000, 39, 2, 0, true},
-        {"the last sample 3 points off", 40, 1000, 2000, 39, 3, 0, false},
-        {"going down, at rest for 200 ms", 40, 2000, 1000, 18, -3, 0, true},
-        {"going down, at rest for 190 ms", 40, 2000, 1000, 19, 3, 0, false},
+        {"at rest from 190 ms: 200 ms", 40, 1004, 2000, 18, 3, 0, true},
+        {"at rest from 200 ms: 190 ms", 40, 1004, 2000, 19, 3, 0, false},
+        {"a reading 2 steps over is at rest", 40, 1004, 2000, 19, 2, 0, true},
+        {"a reading 2 steps under is at rest", 40, 1004, 2000, 19, -2, 0, true},
+        {"3 steps under is not", 40, 1004, 2000, 19, -3, 0, false},
+        {"the last reading 2 steps off", 40, 1004, 2000, 39, 2, 0, true},
+        {"the last reading 3 steps off", 40, 1004, 2000, 39, 3, 0, false},
+        {"going down, at rest for 200 ms", 40, 2000, 1004, 18, -3, 0, true},
+        {"going down, at rest for 190 ms", 40, 2000, 1004, 19, 3, 0, false},
         {"a move of nothing, still for 200 ms", 21, 1000, 1000, 0, 0, 0, true},
         {"a move of nothing, still for 190 ms", 20, 1000, 1000, 0, 0, 0, false},
         {"still for 190 ms after a step at 100 ms", 30, 1000, 1000, 0, 0, 100, false},
         {"still for 200 ms after a step at 100 ms", 31, 1000, 1000, 0, 0, 100, true},
-        {"three samples", 3, 1000, 2000, 0, 0, 0, false},
-        {"a single sample", 1, 1000, 2000, 0, 0, 0, false},
+        {"three samples", 3, 1004, 2000, 0, 0, 0, false},
+        {"a single sample", 1, 1004, 2000, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StepRecord(c.n, c.from, c.to, [&](int i) {
             if (i == 0) return c.from;
-            return i == c.at ? c.to + c.off : c.to;
+            return i == c.at ? c.to + 4 * c.off : c.to;
         });
         KorDynG.setDecalage(c.stepAt);
         EXPECT_EQ(KorDynReponseEtablie(), c.settled);
         // A settled record keeps its figures; the others say why they have none.
         KorDynAnalyserEchelon();
         EXPECT_EQ(TextStartsWith("1er dépassement"), c.settled) << Text();
+    }
+}
+
+// A reading wavering a step or two around its level at rest is at rest, and
+// gives the figures of the same record read steadily, to a step; an arm
+// still moving under the same wavering is not: creeping back a step every
+// 40 ms, or turning at a peak 3 steps high over the last 200 ms.
+TEST_F(Analysis, AWaveringReadingIsAtRestAndAMovingArmIsNot) {
+    struct Sensor {
+        int step, steps;
+    };
+    for (const Sensor& s : {Sensor{1, 1}, Sensor{4, 1}, Sensor{4, 2}, Sensor{16, 1}}) {
+        SCOPED_TRACE(std::to_string(s.step) + " points, ±" + std::to_string(s.steps));
+        // The steady record's figures.
+        Wavering(80, s.step, 0, Example);
+        const KorDynMesureEchelon steady = KorDynMesurerEchelon();
+        ASSERT_TRUE(steady.etablie);
+        Wavering(80, s.step, s.steps, Example);
+        const KorDynMesureEchelon m = KorDynMesurerEchelon();
+        ASSERT_TRUE(m.etablie);
+        EXPECT_LE(std::llabs(m.finale - steady.finale), s.step);
+        EXPECT_NEAR(m.pourcent, steady.pourcent, 100.0 * (s.steps + 1) * s.step / 1000);
+        EXPECT_NEAR(m.tempsReponse, steady.tempsReponse, 10);
+
+        Wavering(80, s.step, s.steps, [&](int i) {
+            return i < 20 ? Example(i) : 2000 + 10 * s.step - s.step * ((i - 20) / 4);
+        });
+        EXPECT_FALSE(KorDynReponseEtablie()) << "creeping";
+        Wavering(80, s.step, s.steps, [&](int i) {
+            const double u = (i - 70) / 10.0;   // 3 steps up at 700 ms, down again at the end
+            return i < 60 ? Example(i) : 2000 + static_cast<int>(std::lround(3 * s.step * (1 - u * u)));
+        });
+        EXPECT_FALSE(KorDynReponseEtablie()) << "turning";
+    }
+}
+
+// The simulated arm's 10° step on a sensor of 4 points, read steadily:
+// 8 points past its final value at 270 ms, it turns back slowly, a step
+// every 100 ms or so. At 440 ms, a step up and a step down over 200 ms, it
+// is still turning and has not settled; from 610 ms, 150 ms on 2284 after
+// the last readings a step above, it has, on 2284.
+TEST_F(Analysis, ASlowTurnOfTwoStepsIsNoRest) {
+    const int x[] = {1844, 1848, 1860, 1872, 1896, 1916, 1948, 1972, 2004, 2028, 2060, 2084, 2112, 2136,
+                     2156, 2180, 2196, 2216, 2228, 2244, 2252, 2264, 2268, 2276, 2284, 2284, 2288, 2292};
+    auto reading = [&](int i) {
+        if (i < 28) return x[i];
+        return i < 36 ? 2292 : (i < 46 ? 2288 : 2284);
+    };
+    struct Case {
+        int ms;
+        bool settled;
+    };
+    for (const Case& c : {Case{440, false}, Case{600, false}, Case{610, true}, Case{900, true}}) {
+        SCOPED_TRACE(c.ms);
+        StepRecord(c.ms / 10 + 1, 1844, 2275, reading);
+        const KorDynMesureEchelon m = KorDynMesurerEchelon();
+        EXPECT_EQ(m.etablie, c.settled);
+        if (c.settled) {
+            EXPECT_EQ(m.finale, 2284);
+        }
+    }
+}
+
+// The final value is the mean of the later half of the rest: one reading
+// flickering to the other side of the level (the last but one included)
+// moves it by a point at most, and the figures with it. As one reading, it
+// moved by the flicker's 8 points.
+TEST_F(Analysis, OneReadingsFlickerDoesNotMoveTheFigures) {
+    Wavering(60, 4, 1, Example);
+    const KorDynMesureEchelon before = KorDynMesurerEchelon();
+    ASSERT_TRUE(before.etablie);
+    for (int at : {58, 59, 50, 45}) {
+        for (int reading : {1996, 2004}) {
+            SCOPED_TRACE(std::to_string(at) + ": " + std::to_string(reading));
+            Wavering(60, 4, 1, Example);
+            KorDynG.setEchantillon(kKorDynPosition, at, reading);
+            KorDynG.setPositionFinale(KorDynG.echantillon(kKorDynPosition, 58));
+            const KorDynMesureEchelon m = KorDynMesurerEchelon();
+            ASSERT_TRUE(m.etablie);
+            EXPECT_LE(std::llabs(m.finale - before.finale), 1);
+            EXPECT_NEAR(m.pourcent, before.pourcent, 0.11);
+            EXPECT_EQ(m.tempsDepassement, before.tempsDepassement);
+            EXPECT_NEAR(m.tempsReponse, before.tempsReponse, 10);
+        }
     }
 }
 
@@ -262,43 +388,48 @@ TEST_F(Analysis, TheRestIsCountedInMillisecondsAndTheFiguresTakeTheStamps) {
         for (int i = 21; i < n; ++i) KorDynG.setEchantillon(kKorDynTemps, i, 200 + 5 * (i - 20));
         EXPECT_EQ(KorDynReponseEtablie(), n == 41);
     }
-    // Gaps of 6 to 110 ms: in the band (1001 points, edge 50.05) from
-    // 41 ms, 9 points beyond the final value at 80 ms, at rest from 150 ms.
+    // Gaps of 6 to 110 ms, the usual one 39 ms: in the band (1000 points,
+    // edge 50) from 41 ms, 10 points beyond the final value at 80 ms, at
+    // rest from 150 ms.
     const int t[] = {0, 10, 35, 41, 80, 150, 260, 350};
-    const int x[] = {1000, 1500, 1940, 1960, 2010, 2000, 2001, 2000};
+    const int x[] = {1000, 1500, 1940, 1960, 2010, 2000, 2000, 2000};
     StepRecord(8, 1000, 2000, [&](int i) { return x[i]; });
     for (int i = 0; i < 8; ++i) KorDynG.setEchantillon(kKorDynTemps, i, t[i]);
     KorDynAnalyserEchelon();
-    EXPECT_EQ(Text(), "1er dépassement   :   0.9 % à 80 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 41 ms.");
+    EXPECT_EQ(Text(), "1er dépassement   :   1.0 % à 80 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 41 ms.");
     KorDynG.setEchantillon(kKorDynTemps, 7, 349);
     EXPECT_FALSE(KorDynReponseEtablie());
 }
 
 // The band is 5 % of the move exactly, not cut to whole points: 1296 points
-// give 64.8, so 64 points off is within and 65 is not. Under 40 points of
-// move, it is the rest's 2 points.
+// give 64.8, so 64 points off is within and 65 is not. It is never narrower
+// than the readings' wavering at rest: a move of 20 points whose rest
+// wavers by 2 points has a band of 2.
 TEST_F(Analysis, TheResponseTimeComparesAgainstTheExactBand) {
     struct Case {
         const char* what;
         int from, to;
-        int offAt10;   // points from the final value at 100 ms, settled after
+        int offAt10;   // points from the final value at 100 ms, at rest after
+        int waver;     // points the rest wavers by either way
         int time;
     };
     const Case cases[] = {
-        {"64 points under, going up", 1000, 2296, -64, 100},
-        {"65 points under, going up", 1000, 2296, -65, 110},
-        {"64 points over, going down", 2296, 1000, 64, 100},
-        {"65 points over, going down", 2296, 1000, 65, 110},
-        {"a move of 40 points: on the 2 points' edge", 1000, 1040, -2, 100},
-        {"a move of 40 points: a point beyond", 1000, 1040, -3, 110},
-        {"a move of 20 points: the band is the rest's", 1000, 1020, -2, 100},
+        {"64 points under, going up", 1000, 2296, -64, 0, 100},
+        {"65 points under, going up", 1000, 2296, -65, 0, 110},
+        {"64 points over, going down", 2296, 1000, 64, 0, 100},
+        {"65 points over, going down", 2296, 1000, 65, 0, 110},
+        {"a move of 20 points: 2 points off, as far as the rest wavers", 1000, 1020, -2, 2, 100},
+        {"a move of 20 points: 3 points off", 1000, 1020, -3, 2, 110},
+        {"a move of 40 points at rest: on the 2 points' edge", 1000, 1040, -2, 0, 100},
+        {"a move of 40 points at rest: a point beyond", 1000, 1040, -3, 0, 110},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StepRecord(40, c.from, c.to, [&](int i) {
             if (i == 0) return c.from;
             if (i < 10) return c.from + (c.to - c.from) * i / 20;   // halfway at 90 ms
-            return i == 10 ? c.to + c.offAt10 : c.to;
+            if (i == 10) return c.to + c.offAt10;
+            return c.to + (i % 4 == 1 ? c.waver : (i % 4 == 3 ? -c.waver : 0));
         });
         KorDynAnalyserEchelon();
         EXPECT_NE(Text().find("Temps de réponse à 5% : " + std::to_string(c.time) + " ms."), std::string::npos)
@@ -337,7 +468,11 @@ TEST_F(Analysis, TheBandsEdgeIsWithinTheBand) {
 
 // The figures against their definitions, brute force, over random records:
 // irregular stamps, moves of nothing to 600 points either way, positions
-// drawn to fall on and around every edge, a start offset now and then.
+// drawn to fall on and around every edge, readings wavering at rest, a
+// start offset now and then. The rest the analysis found (its first sample)
+// is taken as it is: settled when it lasted 200 ms after the step, the
+// final value the mean of its later half (halves up), the 5 % band and the
+// overshoot's 8 points never narrower than its readings' distance to it.
 TEST_F(Analysis, TheFiguresFollowTheirDefinitionsOverRandomRecords) {
     std::mt19937 rng(20261217);
     auto pick = [&](std::initializer_list<int> v) {
@@ -345,14 +480,15 @@ TEST_F(Analysis, TheFiguresFollowTheirDefinitionsOverRandomRecords) {
     };
     int settled = 0, unsettled = 0;
     for (int trial = 0; trial < 8000; ++trial) {
-        const int n = std::uniform_int_distribution<int>(1, 40)(rng);
+        const int n = std::uniform_int_distribution<int>(1, 50)(rng);
         const int from = 1000, to = from + pick({-600, -41, -40, -20, 0, 20, 40, 41, 600});
         const int quiet = std::uniform_int_distribution<int>(0, n)(rng);   // samples near rest at the end
+        const int waver = pick({1, 1, 2, 4});
         std::vector<long long> t(n), x(n);
         for (int i = 0; i < n; ++i) {
             t[i] = i == 0 ? 0 : t[i - 1] + pick({5, 10, 10, 10, 17, 40});
             x[i] = i == 0 ? from
-                   : i >= n - quiet ? to + pick({-1, 0, 0, 0, 0, 1, 1, 3})
+                   : i >= n - quiet ? to + waver * pick({-1, 0, 0, 0, 0, 1, 1, 3})
                                     : to + pick({-700, -60, -31, -30, -21, -20, -9, -8, 0, 8, 9, 20, 21, 30, 31, 60});
         }
         StepRecord(n, from, to, [&](int i) { return static_cast<int>(x[i]); });
@@ -360,36 +496,36 @@ TEST_F(Analysis, TheFiguresFollowTheirDefinitionsOverRandomRecords) {
         const int stepAt = pick({0, 0, 0, 30});
         KorDynG.setDecalage(stepAt);
 
-        const long long F = x[n >= 2 ? n - 2 : 0], moved = F - from, band20 = std::max(std::llabs(moved), 40LL);
-        auto allFrom = [&](int q, auto within) {
-            for (int k = q; k < n; ++k) {
-                if (!within(x[k])) return false;
-            }
-            return true;
-        };
-        bool rest = false;
-        for (int q = 0; q < n && n >= 3; ++q) {
-            rest = rest || (allFrom(q, [&](long long v) { return std::llabs(v - F) <= 2; }) &&
-                            t[n - 1] - std::max<long long>(t[q], stepAt) >= 200);
-        }
         const KorDynMesureEchelon m = KorDynMesurerEchelon();
         SCOPED_TRACE(trial);
+        const int q = m.repos;
+        ASSERT_TRUE(q >= 0 && q < n);
+        const bool rest = n >= 3 && t[n - 1] - std::max<long long>(t[q], stepAt) >= 200;
         ASSERT_EQ(m.etablie, rest);
-        EXPECT_EQ(m.ecart, F - to);
         if (!rest) {
             ++unsettled;
+            EXPECT_EQ(m.ecart, x[n >= 2 ? n - 2 : 0] - to);
             continue;
         }
         ++settled;
+        const int h = q + (n - q) / 2;
+        double sum = 0;
+        for (int k = h; k < n; ++k) sum += static_cast<double>(x[k]);
+        const long long F = static_cast<long long>(std::floor(sum / (n - h) + 0.5));
+        ASSERT_EQ(m.finale, F);
+        EXPECT_EQ(m.ecart, F - to);
+        long long wavering = 0;
+        for (int k = q; k < n; ++k) wavering = std::max(wavering, std::llabs(x[k] - F));
+        const long long moved = F - from, band20 = std::max(std::llabs(moved), 20 * wavering);
         int r = 1;
-        while (!allFrom(r, [&](long long v) { return 20 * std::llabs(v - F) <= band20; })) ++r;
-        EXPECT_EQ(m.tempsReponse, t[r]);
+        for (int k = 1; k < n; ++k) r = 20 * std::llabs(x[k] - F) > band20 ? k + 1 : r;
+        EXPECT_EQ(m.tempsReponse, t[std::min(r, n - 1)]);
         int peak = 0;
         if (to != from) {
             const long long sens = to > from ? 1 : -1;
             int far = 1;
             for (int j = 1; j < n; ++j) far = sens * x[j] > sens * x[far] ? j : far;
-            peak = sens * (x[far] - F) > 8 ? far : 0;
+            peak = sens * (x[far] - F) > std::max(8LL, wavering) ? far : 0;
         }
         EXPECT_EQ(m.pic, peak);
         EXPECT_EQ(m.tempsDepassement, t[peak]);
@@ -399,6 +535,69 @@ TEST_F(Analysis, TheFiguresFollowTheirDefinitionsOverRandomRecords) {
     // Both sides of the rule were drawn.
     EXPECT_GT(settled, 500);
     EXPECT_GT(unsettled, 500);
+}
+
+// Samples missing where a figure is read (more than two of the record's
+// usual periods between two samples, beside the peak or where the 5 % band
+// is entered) leave that figure approximate and say so on a line of their
+// own; a gap elsewhere changes nothing. The step example, 10 ms apart, with
+// the samples of one or two stretches taken out.
+TEST_F(Analysis, SamplesMissingWhereAFigureIsReadAreTold) {
+    struct Gap {
+        int from, to;   // samples of the example taken out, from..to − 1
+    };
+    struct Case {
+        const char* what;
+        std::vector<Gap> gaps;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"none", {}, "1er dépassement   :  10.0 % à 100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 150 ms."},
+        {"over the peak: 2080 at 120 ms is the farthest left", {{8, 12}},
+         "1er dépassement   : ~8.0 % à ~120 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 150 ms.\n"
+         "Échantillons manquants entre 70 et 120 ms : 1er dépassement approché."},
+        {"just after the peak", {{11, 14}},
+         "1er dépassement   : ~10.0 % à ~100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 150 ms.\n"
+         "Échantillons manquants entre 100 et 140 ms : 1er dépassement approché."},
+        {"over the 5 % crossing: in the band at 170 ms", {{14, 17}},
+         "1er dépassement   :  10.0 % à 100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : ~170 ms.\n"
+         "Échantillons manquants entre 130 et 170 ms : temps de réponse approché."},
+        {"over both", {{8, 12}, {14, 17}},
+         "1er dépassement   : ~8.0 % à ~120 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : ~170 ms.\n"
+         "Échantillons manquants entre 70 et 120 ms : 1er dépassement approché.\n"
+         "Échantillons manquants entre 130 et 170 ms : temps de réponse approché."},
+        {"two periods are no gap", {{9, 10}, {15, 16}},
+         "1er dépassement   :  10.0 % à 100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 160 ms."},
+        {"during the rise", {{3, 7}},
+         "1er dépassement   :  10.0 % à 100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 150 ms."},
+        {"at rest", {{30, 40}},
+         "1er dépassement   :  10.0 % à 100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 150 ms."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StepRecord(50, 1000, 2000, Example);
+        KorDynReponse& r = KorDynG;
+        int n = 0;
+        for (int i = 0; i < 50; ++i) {
+            bool out = false;
+            for (const Gap& g : c.gaps) out = out || (i >= g.from && i < g.to);
+            if (out) continue;
+            r.setEchantillon(kKorDynTemps, n, 10 * i);
+            r.setEchantillon(kKorDynPosition, n, Example(i));
+            ++n;
+        }
+        r.setNombreEchantillons(n);
+        KorDynAnalyserEchelon();
+        EXPECT_EQ(Text(), c.text);
+        // Raw units tell the same.
+        r.setUnites(1);
+        KorDynAnalyserEchelon();
+        auto lines = [](const std::string& t) {
+            const std::size_t at = t.find("\nÉchantillons");
+            return at == std::string::npos ? std::string() : t.substr(at);
+        };
+        EXPECT_EQ(lines(Text()), lines(c.text));
+    }
 }
 
 TEST_F(Analysis, AllSamplesWithinTheBandRespondAtTheSecondSample) {

@@ -1,10 +1,14 @@
 // The step analysis against the truth: steps of the simulated arm with the
 // bench's default settings, recorded for 100 to 1000 ms and analysed, each
-// compared with the same step recorded for 3 s. Every analysis either says
-// the response has not settled or gives the long record's figures; and a
-// record that goes on long enough after the arm came to rest gives them.
-// The same holds for a sampler that falls behind: readings answered late
-// (a flat stretch, then a jump) and readings skipped (irregular times).
+// compared with the same step recorded for 3 s, read plainly here: its level
+// (the mean of its last second), its farthest reading beyond that level and
+// the last reading outside the 5 % band. Every analysis either says the
+// response has not settled or gives the long record's figures, within what
+// the sensor's step and flicker allow; and a record that goes on long
+// enough after the arm came to rest gives them. The sensor reads in steps of
+// 1, 4 or 16 points, steadily or wavering by one or two steps; with the
+// bench's sensor, the sampler also falls behind: readings answered late (a
+// flat stretch, then a jump) and readings skipped (irregular times).
 
 #include <gtest/gtest.h>
 
@@ -14,24 +18,44 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "response_fixture.h"
 
 namespace {
+
+// The arm's sensor: its step (points) and how many steps its reading
+// wavers by either way. A step of 1 is read whole (the 12-bit setting), the
+// others as the bench reads its sensor (10 bits, by 4).
+struct Sensor {
+    const char* name;
+    int step;
+    int flicker;
+};
+
+const Sensor kBench{"the bench's sensor", 4, 0};
+const Sensor kWavering[] = {{"step 1, ±1", 1, 1},  {"step 1, ±2", 1, 2},   {"step 4, ±1", 4, 1},
+                            {"step 4, ±2", 4, 2},  {"step 16, ±1", 16, 1}, {"step 16, ±2", 16, 2}};
 
 class ResponseSweep : public ResponseFixture {
 protected:
     // A step of `degrees` from `fromDegrees`, recorded for `durationMs`, from
     // the same start every time: a fresh clock and board, the bench's
     // default settings, `masses` on the arm in the vertical plane, the arm
-    // held at its start for a second.
-    KorDynReponse Record(int masses, double fromDegrees, double degrees, int durationMs) {
+    // held at its start for a second, the sensor flickering from `seed`.
+    KorDynReponse Record(const Sensor& sensor, unsigned seed, int masses, double fromDegrees, double degrees,
+                         int durationMs) {
         rte::CloseAllComPorts();
         ResetLinkState();
         clocks_.emplace_back(0.0001);
         rte::SetClock(&clocks_.back());
-        sim::SimBoard* b = Board(1, 2);
+        sim::ArmParams arm;
+        arm.sensorStepPoints = sensor.step;
+        arm.flickerSteps = sensor.flicker;
+        arm.flickerSeed = seed;
+        sim::SimBoard* b = Board(1, 2, 1, true, arm);
         ServoSettings(1);
+        if (sensor.step >= 4) KorG.carte(1).setTypeCapteur(0);
         CalibrateOnArm(1, *b);
         // A move of 90° and its overshoot do not fit between the soft limits.
         if (std::fabs(degrees) > 60) KorG.carte(1).setButeesActives(0);
@@ -109,46 +133,99 @@ KorDynMesureEchelon Measure(const KorDynReponse& r) {
     return KorDynMesurerEchelon();
 }
 
-// From when the record stays at rest on its final value up to its end.
-int RestFrom(const KorDynReponse& r) {
-    int q = r.echantillons() - 1;
-    while (q >= 1 && std::abs(r.echantillon(kKorDynPosition, q - 1) - r.positionFinale()) <= kKorDynReposPoints) --q;
-    return r.temps(q);
-}
+int X(const KorDynReponse& r, int i) { return r.echantillon(kKorDynPosition, i); }
+
+// The long record read plainly, with `noise` points of allowance: the
+// flicker, and the step or two either way by which a final value read from
+// fewer readings may miss the long record's level.
+struct Truth {
+    const KorDynReponse* r = nullptr;
+    int step = 1;
+    double noise = 0;
+    double level = 0;  // the mean of the last second's readings
+    double move = 0;   // from the first reading to the level
+    int peak = 1;      // the first sample at the farthest reading beyond it
+    double excess = 0; // how far beyond
+    int restMs = 0;    // from when the steady reading stays where it ends
+
+    // `steady`: the same step read without the flicker (the arm moves the
+    // same), which tells when the arm came to rest.
+    Truth(const KorDynReponse& longue, const Sensor& s, const KorDynReponse& steady) : r(&longue), step(s.step) {
+        const int n = longue.echantillons();
+        noise = (s.flicker + 3) * s.step;
+        double sum = 0;
+        int count = 0;
+        for (int i = 0; i < n; ++i) {
+            if (longue.temps(i) < longue.temps(n - 1) - 1000) continue;
+            sum += X(longue, i);
+            ++count;
+        }
+        level = sum / count;
+        move = level - X(longue, 0);
+        const int sens = longue.amplitudeEchelon() > 0 ? 1 : -1;
+        for (int i = 2; i < n; ++i) peak = sens * X(longue, i) > sens * X(longue, peak) ? i : peak;
+        excess = sens * (X(longue, peak) - level);
+        const int ns = steady.echantillons();
+        int rest = ns - 1;
+        while (rest >= 1 && X(steady, rest - 1) == X(steady, ns - 1)) --rest;
+        restMs = steady.temps(rest);
+    }
+    // The time of the sample after the last one (before `n`) farther than
+    // `band` points from the level; of sample 1 when there is none.
+    int After(int n, double band) const {
+        int k = n - 1;
+        while (k >= 1 && std::fabs(X(*r, k) - level) <= band) --k;
+        return r->temps(std::max(1, k + 1));
+    }
+};
 
 struct Tally {
-    int analyses = 0, unsettled = 0, wrong = 0, withheld = 0;
-    double percent = 0, degrees = 0;
+    int analyses = 0, settled = 0, wrong = 0, due = 0, withheld = 0;
+    double percent = 0, points = 0;
     int peakMs = 0, responseMs = 0;
 
-    // `m` against the truth; `gap` the time between two samples around the
-    // figures compared.
-    void Compare(const KorDynMesureEchelon& m, const KorDynMesureEchelon& truth, int gap, const std::string& what) {
+    // `m`, the analysis of the first `n` samples, against the truth; `gap`
+    // the time between two samples around the figures compared.
+    void Compare(const KorDynMesureEchelon& m, int n, const Truth& t, int gap, const std::string& what) {
         ++analyses;
-        if (!m.etablie) {
-            ++unsettled;
-            return;
+        if (!m.etablie) return;
+        ++settled;
+        std::string fault;
+        const double moved = std::fabs(t.move);
+        // The final value, and with it the position error: a step or two
+        // from the level.
+        const double dFinal = std::fabs(static_cast<double>(m.finale) - t.level);
+        points = std::max(points, dFinal);
+        if (dFinal > 2 * t.step + 0.5) fault += " final value";
+        // The 5 % response: after the last reading surely outside the band,
+        // no later than after the last one not surely within it.
+        const int early = t.After(n, moved / 20 + t.noise), late = t.After(n, moved / 20 - t.noise);
+        responseMs = std::max({responseMs, early - m.tempsReponse, m.tempsReponse - late});
+        if (m.tempsReponse < early - gap || m.tempsReponse > late + gap) fault += " response time";
+        // The overshoot: the same farthest reading, as far beyond within the
+        // allowance; none only when the long record shows none beyond it.
+        if (m.pic == 0) {
+            if (t.excess > 8 + t.noise) fault += " overshoot missed";
+        } else {
+            const double dp = std::fabs(m.pourcent - t.excess * 100.0 / moved);
+            const int dt = std::abs(m.tempsDepassement - t.r->temps(t.peak));
+            percent = std::max(percent, dp);
+            peakMs = std::max(peakMs, dt);
+            // The final value's step or two, over the move and beyond the peak.
+            if (dp > (2 * t.step + 0.5) * 120.0 / moved || dt > gap) fault += " overshoot";
         }
-        const double dp = std::fabs(m.pourcent - truth.pourcent);
-        const double de = std::fabs(KorPasEnDegres(1, static_cast<int>(m.ecart - truth.ecart)));
-        const int dtp = std::abs(m.tempsDepassement - truth.tempsDepassement);
-        const int dtr = std::abs(m.tempsReponse - truth.tempsReponse);
-        percent = std::max(percent, dp);
-        degrees = std::max(degrees, de);
-        peakMs = std::max(peakMs, dtp);
-        responseMs = std::max(responseMs, dtr);
-        if (dp > 0.5 || de > 0.2 || dtp > gap || dtr > gap) {
-            ++wrong;
-            ADD_FAILURE() << what << ": " << m.pourcent << " % at " << m.tempsDepassement << " ms, error " << m.ecart
-                          << ", response " << m.tempsReponse << " ms; over 3 s " << truth.pourcent << " % at "
-                          << truth.tempsDepassement << " ms, error " << truth.ecart << ", response "
-                          << truth.tempsReponse << " ms";
-        }
+        if (fault.empty()) return;
+        ++wrong;
+        ADD_FAILURE() << what << ":" << fault << ": " << m.pourcent << " % at " << m.tempsDepassement
+                      << " ms, final " << m.finale << ", response " << m.tempsReponse << " ms; over 3 s "
+                      << t.excess * 100.0 / moved << " % at " << t.r->temps(t.peak) << " ms, level " << t.level
+                      << ", response " << early << " to " << late << " ms";
     }
     std::string Report() const {
         char s[200];
-        std::snprintf(s, sizeof s, "%d analyses, %d unsettled, %d wrong; worst %.2f points, %.3f°, peak %d ms, "
-                      "response %d ms", analyses, unsettled, wrong, percent, degrees, peakMs, responseMs);
+        std::snprintf(s, sizeof s, "%d analyses, %d settled, %d wrong, %d due of which %d withheld; worst %.2f %%, "
+                      "%.1f points, peak %d ms, response %d ms beyond", analyses, settled, wrong, due, withheld,
+                      percent, points, peakMs, responseMs);
         return s;
     }
 };
@@ -158,10 +235,11 @@ struct Step {
     double degrees;
 };
 
-std::vector<Step> Steps() {
+std::vector<Step> Steps(bool ninety = true) {
     std::vector<Step> steps;
     for (int masses = 0; masses <= 3; ++masses) {
         for (double amplitude : {10.0, 30.0, 60.0, 90.0}) {
+            if (amplitude == 90.0 && !ninety) continue;
             for (int sens : {1, -1}) steps.push_back({masses, sens * amplitude});
         }
     }
@@ -171,20 +249,66 @@ std::vector<Step> Steps() {
 // Centred on 45°, so that the overshoot stays on the bench.
 double From(double degrees) { return 45.0 - degrees / 2; }
 
+unsigned Seed(const Step& s) { return static_cast<unsigned>(1000 * s.masses + 500 + s.degrees); }
+
 TEST_F(ResponseSweep, AShortRecordIsTheStartOfTheLongOne) {
     BoardOneInTable();
-    const KorDynReponse longue = Record(2, From(30), 30, 3000);
-    for (int d : {100, 250, 370, 640, 1000}) {
-        SCOPED_TRACE(d);
-        const KorDynReponse courte = Record(2, From(30), 30, d);
-        const KorDynReponse debut = Prefix(longue, d);
-        ASSERT_EQ(courte.echantillons(), debut.echantillons());
-        for (int i = 0; i < courte.echantillons(); ++i) {
-            ASSERT_EQ(courte.temps(i), debut.temps(i)) << i;
-            ASSERT_EQ(courte.echantillon(kKorDynPosition, i), debut.echantillon(kKorDynPosition, i)) << i;
+    for (const Sensor& sensor : {kBench, kWavering[3]}) {
+        SCOPED_TRACE(sensor.name);
+        const KorDynReponse longue = Record(sensor, 7, 2, From(30), 30, 3000);
+        for (int d : {100, 250, 370, 640, 1000}) {
+            SCOPED_TRACE(d);
+            const KorDynReponse courte = Record(sensor, 7, 2, From(30), 30, d);
+            const KorDynReponse debut = Prefix(longue, d);
+            ASSERT_EQ(courte.echantillons(), debut.echantillons());
+            for (int i = 0; i < courte.echantillons(); ++i) {
+                ASSERT_EQ(courte.temps(i), debut.temps(i)) << i;
+                ASSERT_EQ(courte.echantillon(kKorDynPosition, i), debut.echantillon(kKorDynPosition, i)) << i;
+            }
+            EXPECT_EQ(courte.positionFinale(), debut.positionFinale());
+            EXPECT_EQ(courte.deplacement(), debut.deplacement());
         }
-        EXPECT_EQ(courte.positionFinale(), debut.positionFinale());
-        EXPECT_EQ(courte.deplacement(), debut.deplacement());
+    }
+}
+
+// Every duration from 100 to `maxMs` of one long record, regular; with
+// `variants`, also read late and skipping.
+void SweepDurations(const KorDynReponse& longue, const KorDynReponse& steady, const Sensor& sensor,
+                    const std::string& what, int maxMs, bool variants, Tally& regular, Tally& late,
+                    Tally& skipping) {
+    const Truth truth(longue, sensor, steady);
+    const KorDynReponse longueSautee = Skipping(longue);
+    const Truth truthSautee(longueSautee, sensor, Skipping(steady));
+    // At rest from then on, the arm has shown its figures once the rest has
+    // lasted long enough: longer for a reading that flickers more, which
+    // must be watched longer to tell a rest from a creep. A run of the
+    // flicker that looks like a creep may hold them back for a moment: the
+    // same record 100 ms longer gives them.
+    const int shown = truth.restMs + kKorDynReposMinMs + 150 * sensor.flicker;
+    std::vector<bool> settled;
+    for (int d = 100; d <= maxMs + 100; d += 10) {
+        const std::string at = what + " over " + std::to_string(d) + " ms";
+        const KorDynReponse courte = Prefix(longue, d);
+        const KorDynMesureEchelon m = Measure(courte);
+        settled.push_back(m.etablie);
+        if (d > maxMs) continue;
+        regular.Compare(m, courte.echantillons(), truth, 10, at);
+        if (!variants) continue;
+        for (int k = 1; k <= 5; ++k)
+            late.Compare(Measure(Late(courte, k)), courte.echantillons(), truth, 10, at + " late");
+        const KorDynReponse sautee = Prefix(longueSautee, d);
+        skipping.Compare(Measure(sautee), sautee.echantillons(), truthSautee, 40, at + " skipping");
+    }
+    for (std::size_t i = 0; 100 + 10 * static_cast<int>(i) <= maxMs; ++i) {
+        const int d = 100 + 10 * static_cast<int>(i);
+        if (d < shown) continue;
+        ++regular.due;
+        if (std::find(settled.begin() + static_cast<long>(i), settled.begin() + static_cast<long>(i) + 11, true) !=
+            settled.begin() + static_cast<long>(i) + 11)
+            continue;
+        ++regular.withheld;
+        ADD_FAILURE() << what << " over " << d << " to " << d + 100 << " ms: at rest from " << truth.restMs
+                      << " ms, yet not settled";
     }
 }
 
@@ -194,34 +318,36 @@ TEST_F(ResponseSweep, EveryShortRecordSaysItHasNotSettledOrGivesTheLongRecordsFi
     for (const Step& s : Steps()) {
         const std::string what = std::to_string(s.masses) + " masses, " + std::to_string(s.degrees) + "°";
         SCOPED_TRACE(what);
-        const KorDynReponse longue = Record(s.masses, From(s.degrees), s.degrees, 3000);
-        const KorDynMesureEchelon truth = Measure(longue);
-        ASSERT_TRUE(truth.etablie);
-        const KorDynReponse longueSautee = Skipping(longue);
-        const KorDynMesureEchelon truthSautee = Measure(longueSautee);
-        ASSERT_TRUE(truthSautee.etablie);
-        // At rest from then on, the arm has shown its figures once the rest
-        // has lasted long enough.
-        const int shown = RestFrom(longue) + kKorDynReposMinMs;
-        for (int d = 100; d <= 1000; d += 10) {
-            const std::string at = what + " over " + std::to_string(d) + " ms";
-            const KorDynReponse courte = Prefix(longue, d);
-            const KorDynMesureEchelon m = Measure(courte);
-            regular.Compare(m, truth, 10, at);
-            if (d >= shown && !m.etablie) {
-                ++regular.withheld;
-                ADD_FAILURE() << at << ": at rest from " << RestFrom(longue) << " ms, yet not settled";
-            }
-            for (int k = 1; k <= 5; ++k) late.Compare(Measure(Late(courte, k)), truth, 10, at + " late");
-            const KorDynReponse sautee = Prefix(longueSautee, d);
-            skipping.Compare(Measure(sautee), truthSautee, 40, at + " skipping");
-        }
+        const KorDynReponse longue = Record(kBench, Seed(s), s.masses, From(s.degrees), s.degrees, 3000);
+        SweepDurations(longue, longue, kBench, what, 1000, true, regular, late, skipping);
     }
     RecordProperty("regular", regular.Report());
     RecordProperty("late", late.Report());
     RecordProperty("skipping", skipping.Report());
-    std::printf("regular: %s, %d withheld\nlate: %s\nskipping: %s\n", regular.Report().c_str(), regular.withheld,
-                late.Report().c_str(), skipping.Report().c_str());
+    std::printf("regular: %s\nlate: %s\nskipping: %s\n", regular.Report().c_str(), late.Report().c_str(),
+                skipping.Report().c_str());
+}
+
+// A reading that wavers at rest by one or two of its sensor's steps still
+// settles, and gives the same figures as the long record. A 90° step runs
+// past the sensor's last reading (4095), where its flicker is cut off: the
+// wavering sweep leaves it out.
+TEST_F(ResponseSweep, AWaveringReadingSettlesAndGivesTheLongRecordsFigures) {
+    BoardOneInTable();
+    for (const Sensor& sensor : kWavering) {
+        SCOPED_TRACE(sensor.name);
+        Tally regular, unused;
+        for (const Step& s : Steps(false)) {
+            const std::string what = std::string(sensor.name) + ", " + std::to_string(s.masses) + " masses, " +
+                                     std::to_string(s.degrees) + "°";
+            const KorDynReponse longue = Record(sensor, Seed(s), s.masses, From(s.degrees), s.degrees, 3000);
+            const Sensor steadily{sensor.name, sensor.step, 0};
+            const KorDynReponse steady = Record(steadily, Seed(s), s.masses, From(s.degrees), s.degrees, 3000);
+            SweepDurations(longue, steady, sensor, what, 1500, false, regular, unused, unused);
+        }
+        RecordProperty(sensor.name, regular.Report());
+        std::printf("%s: %s\n", sensor.name, regular.Report().c_str());
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -390,6 +392,59 @@ TEST(simDeterminism, SameBytesAtTheSameInstantsGiveTheSameArm) {
     }
     EXPECT_EQ(outA, outC);
     EXPECT_NE(a.Position(), 0);
+}
+
+// A sensor of 16 points whose reading flickers by two steps: the board
+// answers readings on its steps, wavering around the steady one by up to two
+// steps either way (every such reading drawn), the same seed giving the same
+// readings and another seed others; the arm moves as it does with the steady
+// sensor, its loop running on the steady reading.
+TEST(simSensor, AFlickerWaversInTheAnswersOnlyAndItsSeedRepeatsIt) {
+    sim::ArmParams steadyArm;
+    steadyArm.sensorStepPoints = 16;
+    sim::ArmParams flickering = steadyArm;
+    flickering.flickerSteps = 2;
+    flickering.flickerSeed = 9;
+    sim::ArmParams otherSeed = flickering;
+    otherSeed.flickerSeed = 10;
+    std::vector<sim::SimBoard> boards{sim::SimBoard(1, steadyArm), sim::SimBoard(1, flickering),
+                                      sim::SimBoard(1, flickering), sim::SimBoard(1, otherSeed)};
+    for (auto& b : boards) b.Arm().SetAngleFromPoints(1500);
+    double t = 1.0;
+    // Each board takes the order at the same instant; the position answered.
+    auto order = [&](const std::vector<std::uint8_t>& bytes) {
+        std::vector<int> positions;
+        for (auto& b : boards) {
+            std::vector<std::uint8_t> out;
+            double at = t;
+            for (std::uint8_t byte : bytes) b.Receive(byte, at += 0.0001, out);
+            positions.push_back(out.size() >= 2 ? out[0] | (out[1] << 8) : -1);
+        }
+        t += 0.01;
+        return positions;
+    };
+    order({'H', 2, 150, 0, 0, 43, 1, 0xAF});
+    order({'I', 0x11, 0x09, 0xEB, 0x0F, 0xFF, 0x00, 0x00});
+    order({'O'});
+    order({'J'});
+    order({'D', 0x07, 0xD0});
+    std::set<int> flickers;
+    bool otherDiffers = false;
+    for (int i = 0; i < 150; ++i) {
+        const std::vector<int> p = order({'C'});
+        SCOPED_TRACE(i);
+        ASSERT_EQ(boards[1].Arm().AngleRadians(), boards[0].Arm().AngleRadians());
+        ASSERT_EQ(boards[3].Arm().AngleRadians(), boards[0].Arm().AngleRadians());
+        EXPECT_EQ(p[0] % 16, 0);
+        EXPECT_EQ(p[1] % 16, 0);
+        EXPECT_LE(std::abs(p[1] - p[0]), 32);
+        EXPECT_EQ(p[2], p[1]);
+        flickers.insert((p[1] - p[0]) / 16);
+        otherDiffers = otherDiffers || p[3] != p[1];
+    }
+    EXPECT_EQ(flickers, (std::set<int>{-2, -1, 0, 1, 2}));
+    EXPECT_TRUE(otherDiffers);
+    EXPECT_NEAR(boards[0].Position(), 2000, 48);
 }
 
 TEST_F(simArm, CatchUpIsBounded) {

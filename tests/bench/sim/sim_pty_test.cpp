@@ -201,6 +201,20 @@ TEST(simOptions, CommandLines) {
     EXPECT_EQ(o->command, (std::vector<std::string>{"prog", "--paced"}));
     EXPECT_FALSE(o->can);
 
+    EXPECT_EQ(o->sensorStep, 1);
+    EXPECT_EQ(o->flicker, 0);
+    o = sim::ParseSimOptions({"--sensor-step", "16", "--flicker", "2:7"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->sensorStep, 16);
+    EXPECT_EQ(o->flicker, 2);
+    const sim::ArmParams arm1 = sim::SimArmParams(*o, 1), arm2 = sim::SimArmParams(*o, 2);
+    EXPECT_EQ(arm1.sensorStepPoints, 16);
+    EXPECT_EQ(arm1.flickerSteps, 2);
+    EXPECT_NE(arm1.flickerSeed, arm2.flickerSeed);
+    o = sim::ParseSimOptions({"--flicker", "1"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->flicker, 1);
+
     o = sim::ParseSimOptions({"--can", "--can-selector", "12", "--board", "3:2:0"}, error);
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->can);
@@ -224,7 +238,8 @@ TEST(simOptions, CommandLines) {
              {"--board"}, {"--board", "1"}, {"--board", "9:2"}, {"--board", "1:2:3"}, {"--board", "1:2x"},
              {"--board", "1:2", "--board", "1:3"}, {"--board", "1:2", "--board", "2:2"}, {"--load", "4"},
              {"--load"}, {"--frobnicate"}, {"--"}, {"--can-selector"}, {"--can-selector", "-1"},
-             {"--can", "--log", "orders.txt"}}) {
+             {"--can", "--log", "orders.txt"}, {"--sensor-step", "0"}, {"--sensor-step", "257"}, {"--sensor-step"},
+             {"--flicker", "5"}, {"--flicker", "-1"}, {"--flicker", "1:"}, {"--flicker", "1:x"}, {"--flicker"}}) {
         EXPECT_FALSE(sim::ParseSimOptions(bad, error)) << bad.front();
         EXPECT_FALSE(error.empty());
     }

@@ -37,15 +37,16 @@ protected:
     }
 
     // Board n in the table, present on COM `port`, with a simulated board
-    // behind the port unless `simulated` is false.
-    sim::SimBoard* Board(int n, int port, int generation = 1, bool simulated = true) {
+    // (its arm built from `arm`) behind the port unless `simulated` is false.
+    sim::SimBoard* Board(int n, int port, int generation = 1, bool simulated = true,
+                         const sim::ArmParams& arm = sim::ArmParams()) {
         KorG.setGeneration(generation);
         KorCarte c = KorG.carte(n);
         c.setNom("Axe " + std::to_string(n));
         c.setPort(port);
         c.setPresent(1);
         c.setPtsParRadian(2470);
-        return simulated ? &sim_.AddBoard(port, generation) : nullptr;
+        return simulated ? &sim_.AddBoard(port, generation, arm) : nullptr;
     }
 
     // The bench's usual closed-loop axis settings on board n.
