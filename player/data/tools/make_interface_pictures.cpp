@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "player/data/tools/tool_command_line.h"
-#include "player/data/tools/whole_file.h"
 #include "player/toolbox/graphics_import.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/pen.h"
@@ -59,13 +58,7 @@ public:
     }
     bool Save(const std::string& folder, const char* name) const {
         const std::string path = folder + "/" + name;
-        std::string error;
-        const bool ok = lv6tools::WriteWholeFileWith(
-            path,
-            [&](const std::string& hidden) {
-                return WriteImageFile(world_.pixels(), MakeRect(0, 0, w_, h_), hidden, ImageFileFormat::Png) == noErr;
-            },
-            error);
+        const bool ok = WriteImageFile(world_.pixels(), MakeRect(0, 0, w_, h_), path, ImageFileFormat::Png) == noErr;
         std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
         return ok;
     }

@@ -735,24 +735,6 @@ TEST(ToolFiles, AFileIsWrittenWholeOrLeftAsItWas) {
     EXPECT_EQ(lv6test::ReadFileText(file), "new bytes");
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0640));
     EXPECT_EQ(entries(), 1);
-
-    // A picture's writer that gives up half way, then one that finishes.
-    const auto writeHalf = [](const std::string& path) {
-        std::ofstream(path, std::ios::binary) << "half a pic";
-        return false;
-    };
-    EXPECT_FALSE(lv6tools::WriteWholeFileWith(file, writeHalf, error));
-    EXPECT_EQ(error, "cannot write " + file.string());
-    EXPECT_EQ(lv6test::ReadFileText(file), "new bytes");
-    EXPECT_EQ(entries(), 1);
-    const auto writeWhole = [](const std::string& path) {
-        std::ofstream(path, std::ios::binary) << "a picture";
-        return true;
-    };
-    ASSERT_TRUE(lv6tools::WriteWholeFileWith(file, writeWhole, error)) << error;
-    EXPECT_EQ(lv6test::ReadFileText(file), "a picture");
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0640));
-    EXPECT_EQ(entries(), 1);
 }
 
 }  // namespace

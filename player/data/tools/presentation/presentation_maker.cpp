@@ -209,17 +209,13 @@ bool WritePresentation(const PresentationDescription& description, const std::st
         return false;
     }
     const int count = static_cast<int>(description.screens.size());
-    std::string unused;
     for (int k = 0; k < count; ++k) {
         const std::size_t at = static_cast<std::size_t>(k);
-        const auto write = [&](const std::string& path) {
-            return WriteScreenPicture(description.screens[at], layouts[at], path, unused);
-        };
-        if (!lv6tools::WriteWholeFileWith(data / ScreenPictureName(k), write, error)) return false;
+        if (!WriteScreenPicture(description.screens[at], layouts[at], (data / ScreenPictureName(k)).string(), error))
+            return false;
     }
     for (const Button b : {Button::Previous, Button::Next, Button::Quit}) {
-        const auto write = [&](const std::string& path) { return WriteButtonPicture(b, path, unused); };
-        if (!lv6tools::WriteWholeFileWith(data / ButtonPictureName(b), write, error)) return false;
+        if (!WriteButtonPicture(b, (data / ButtonPictureName(b)).string(), error)) return false;
     }
     if (!lv6tools::WriteWholeFile(data / EffectFileName(), lv6write::EffectDescriptionBytes(kDissolveEffect), error))
         return false;

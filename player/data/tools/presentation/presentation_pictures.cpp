@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "player/data/tools/whole_file.h"
 #include "player/toolbox/graphics_import.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/pen.h"
@@ -195,12 +196,10 @@ public:
                 tbx::WritePixel(small.pixels(), h, v, argb);
             }
         }
-        if (tbx::WriteImageFile(small.pixels(), MakeRect(0, 0, width_, height_), path, tbx::ImageFileFormat::Png) !=
-            tbx::noErr) {
-            error = "cannot write " + path;
-            return false;
-        }
-        return true;
+        const tbx::OSErr e =
+            tbx::WriteImageFile(small.pixels(), MakeRect(0, 0, width_, height_), path, tbx::ImageFileFormat::Png);
+        if (e != tbx::noErr) error = "cannot write " + path + ": " + lv6tools::WriteFailure(e);
+        return e == tbx::noErr;
     }
 
 private:

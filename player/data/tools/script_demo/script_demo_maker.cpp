@@ -480,12 +480,10 @@ bool WriteCanvas(const std::string& path, std::string& error) {
             tbx::WritePixel(world.pixels(), h, v, frame ? 0xFF808080u : 0xFF000000u | kCanvasColor);
         }
     }
-    if (tbx::WriteImageFile(world.pixels(), tbx::MakeRect(0, 0, width, height), path, tbx::ImageFileFormat::Png) !=
-        tbx::noErr) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    const tbx::OSErr e =
+        tbx::WriteImageFile(world.pixels(), tbx::MakeRect(0, 0, width, height), path, tbx::ImageFileFormat::Png);
+    if (e != tbx::noErr) error = "cannot write " + path + ": " + lv6tools::WriteFailure(e);
+    return e == tbx::noErr;
 }
 
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
@@ -542,9 +540,7 @@ bool WriteScriptDemo(const std::string& folder, std::string& error) {
     }
     const std::string effect = lv6write::EffectDescriptionBytes(kDissolveEffect);
     if (!WriteFile(data / EffectFileName(), effect, error)) return false;
-    std::string unused;
-    const auto canvas = [&](const std::string& path) { return WriteCanvas(path, unused); };
-    if (!lv6tools::WriteWholeFileWith(data / CanvasFileName(), canvas, error)) return false;
+    if (!WriteCanvas((data / CanvasFileName()).string(), error)) return false;
     if (!WriteFile(data / MenuFileName(), MenuFileText(), error)) return false;
     if (!WriteFile(data / TableFileName(), TableFileText(), error)) return false;
     b.s.media[0].fileSizeK = static_cast<std::uint16_t>((effect.size() + 1023) / 1024);
