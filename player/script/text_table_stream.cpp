@@ -7,7 +7,8 @@
 #include <memory>
 
 #include "player/script/text_table_cache.h"
-#include "player/script/text_tables.h"
+#include "player/script/text_table_lines.h"
+#include "player/script/text_table_search.h"
 
 namespace lv6 {
 // Named apart, as the engine is compiled in batches of sources.
