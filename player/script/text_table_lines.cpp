@@ -47,13 +47,18 @@ std::string_view WithoutFeeds(std::string_view raw, std::string& scratch) {
     return scratch;
 }
 
-// The part of a line that is read.
+// The part of a line that is read and, with one byte more, whether it goes
+// on past that.
 std::string_view ReadPart(std::string_view line) { return line.substr(0, kTextTableLineBytes); }
+bool GoesOn(std::string_view line) { return line.size() > kTextTableLineBytes; }
 
-// Field n of a line as a cell gives it: without its line feeds.
+// Field n of a line as a cell gives it: without its line feeds, or "out of
+// range".
 std::string FieldText(std::int32_t n, std::string_view line) {
     std::string scratch;
-    return std::string(ReadTextTableField(n, line, scratch));
+    std::string_view field;
+    if (!ReadTextTableField(n, line, scratch, field)) return std::string(kTextTableOutOfRange);
+    return std::string(field);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -181,18 +186,22 @@ bool TextTableLineWalk::Skip(std::int32_t n) {
 }
 
 // Only the separators up to the field's end are looked for.
-std::string_view ReadTextTableField(std::int32_t n, std::string_view line, std::string& scratch) {
+bool ReadTextTableField(std::int32_t n, std::string_view line, std::string& scratch, std::string_view& field) {
     using namespace text_table_lines_impl;
-    if (n < 0 || n > kTextTableSeparators) return {};
+    field = {};
+    if (n < 0 || n > kTextTableSeparators) return true;
     const std::string_view read = ReadPart(line);
     std::size_t start = 0;
     for (std::int32_t k = 0; k < n; ++k) {
         const std::size_t tab = read.find(kSeparator, start);
-        if (tab == std::string_view::npos) return {};
+        // The separator may stand past the read part.
+        if (tab == std::string_view::npos) return !GoesOn(line);
         start = tab + 1;
     }
+    if (start == read.size() && GoesOn(line)) return false;
     const std::size_t end = n == kTextTableSeparators ? std::string_view::npos : read.find(kSeparator, start);
-    return WithoutFeeds(read.substr(start, end == std::string_view::npos ? end : end - start), scratch);
+    field = WithoutFeeds(read.substr(start, end == std::string_view::npos ? end : end - start), scratch);
+    return true;
 }
 
 std::int32_t TextTableLastLine(std::string_view text) {

@@ -12,7 +12,8 @@
 
 namespace lv6 {
 
-// The answer for a line that does not exist.
+// The answer for a line that does not exist, and for a field past the part
+// of its line that is read.
 inline constexpr std::string_view kTextTableOutOfRange = "out of range";
 // Line indices are 16-bit: lines past this one are read but never
 // addressed, whatever the text's size.
@@ -20,13 +21,15 @@ inline constexpr std::int32_t kTextTableLastLine = 32767;
 // The separators of a line that count; the last field takes the rest of
 // the line, tabs included.
 inline constexpr std::int32_t kTextTableSeparators = 99;
-// The bytes of a line that are read, line feeds included: the rest of a
-// longer line belongs to no field, so that a table read in pieces holds
-// no more than this of a line.
+// The bytes of a line that are read, line feeds included: a field that
+// starts past them is out of range (nothing can be said of it), so that a
+// table read in pieces holds no more than this of a line.
 inline constexpr std::size_t kTextTableLineBytes = std::size_t{1} << 20;
+// What is kept of a line to read it: its read part, and one byte more when
+// it goes on past that.
+inline constexpr std::size_t kTextTableKeptLineBytes = kTextTableLineBytes + 1;
 
-// The part of a line that is read.
-inline std::string_view KeptTextTableLine(std::string_view line) { return line.substr(0, kTextTableLineBytes); }
+inline std::string_view KeptTextTableLine(std::string_view line) { return line.substr(0, kTextTableKeptLineBytes); }
 
 // A table's bytes with where each addressed line starts: a cell of any
 // line is found without walking the lines before it.
@@ -37,8 +40,8 @@ public:
     std::string_view Bytes() const { return bytes_; }
     // The index of the last addressed line (TextTableLastLine).
     std::int32_t LastLine() const { return static_cast<std::int32_t>(starts_.size()) - 1; }
-    // The line's read part (KeptTextTableLine), line feeds still in; false
-    // past the last addressed line.
+    // The line as kept (KeptTextTableLine), line feeds still in; false past
+    // the last addressed line.
     bool RawLine(std::int32_t index, std::string_view& raw) const;
     // Where the line starts; false past the last addressed line.
     bool LineStart(std::int32_t index, std::size_t& at) const;
@@ -57,7 +60,7 @@ public:
     // From the line that starts at `at`.
     explicit TextTableLineWalk(std::string_view text, std::size_t at = 0) : text_(text), at_(at) {}
 
-    // The next line's read part, line feeds still in; false past the last.
+    // The next line as kept, line feeds still in; false past the last.
     bool Next(std::string_view& raw);
     // Passes n lines; false when the text ends before line n.
     bool Skip(std::int32_t n);
@@ -73,9 +76,11 @@ private:
     bool done_ = false;
 };
 
-// Field n of a line's read part, line feeds dropped (into `scratch` when it
-// has any): empty below 0, past field 99 or past the last separator.
-std::string_view ReadTextTableField(std::int32_t n, std::string_view line, std::string& scratch);
+// Field n of a line (as kept, or whole), line feeds dropped (into
+// `scratch` when it has any): empty below 0, past field 99 or past the
+// last separator of a line read to its end. False when the field starts
+// past the line's read part.
+bool ReadTextTableField(std::int32_t n, std::string_view line, std::string& scratch, std::string_view& field);
 
 // --- Over a loaded text -------------------------------------------------------
 
@@ -85,7 +90,7 @@ std::int32_t TextTableLastLine(std::string_view text);
 // The line's read part without its line feeds; false past the last
 // addressed line.
 bool TextTableLine(std::string_view text, std::int32_t index, std::string& out);
-// Field n of a line as ReadTextTableField gives it.
+// Field n of a line as ReadTextTableField gives it, or "out of range".
 void TextTableField(std::int32_t n, std::string_view line, std::string& out);
 // Field n of that line, or "out of range".
 std::string TextTableCell(std::string_view text, std::int32_t line, std::int32_t field);

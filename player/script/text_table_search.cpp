@@ -542,6 +542,7 @@ std::int32_t FirstMatch(std::string_view text, TextTableLineWalk walk, std::int3
     const FieldPattern matcher(pattern);
     std::string scratch;
     std::string_view raw;
+    std::string_view cell;
     if (TextSearch::Applies(matcher.Sought())) {
         std::size_t lineStart = 0;
         std::size_t lineEnd = 0;
@@ -549,7 +550,7 @@ std::int32_t FirstMatch(std::string_view text, TextTableLineWalk walk, std::int3
         const TextSearch search(matcher.Sought(), text, lineStart);
         while (search.NextLine(text, lineStart, line, lineEnd, last, textLast)) {
             raw = KeptTextTableLine(text.substr(lineStart, lineEnd - lineStart));
-            if (matcher.Matches(ReadTextTableField(field, raw, scratch))) return line;
+            if (ReadTextTableField(field, raw, scratch, cell) && matcher.Matches(cell)) return line;
             if (lineEnd == text.size()) {
                 textLast = line;
                 break;
@@ -564,7 +565,7 @@ std::int32_t FirstMatch(std::string_view text, TextTableLineWalk walk, std::int3
             textLast = line - 1;
             return -1;
         }
-        if (matcher.Matches(ReadTextTableField(field, raw, scratch))) return line;
+        if (ReadTextTableField(field, raw, scratch, cell) && matcher.Matches(cell)) return line;
     }
     return -1;
 }

@@ -17,7 +17,8 @@ namespace lv6 {
 bool TextTableFieldMatches(std::string_view pattern, std::string_view field);
 
 // The first line from the walk's place (numbered `line`) to line `last`
-// whose field n matches, -1. `textLast` becomes the index of the text's last line when the
+// whose field n matches, -1; a field past its line's read part matches
+// nothing. `textLast` becomes the index of the text's last line when the
 // search went through it without a match.
 std::int32_t FirstMatchingTextTableLineFrom(std::string_view text, const TextTableLineWalk& walk, std::int32_t line,
                                             std::int32_t last, std::int32_t field, std::string_view pattern,
