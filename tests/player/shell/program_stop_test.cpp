@@ -469,7 +469,7 @@ TEST_F(ProgramStopTest, AStopWhileALinkDocumentWaitsForItsServerEndsThePlayerWit
 // machine may let it) is not the case: it is started again.
 TEST_F(ProgramStopTest, AStopWhileTheDisplayHoldsTheWindowsMakingEndsThePlayer) {
     testsupport::VirtualDisplay display;
-    if (display.Name().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    if (display.Name().empty()) GTEST_SKIP() << display.Problem();
     Set("DISPLAY", display.Name());
     Set("QT_QPA_PLATFORM", "xcb");
     const std::string scenario = dir / "plain.lvp";
