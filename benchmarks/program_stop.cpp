@@ -10,7 +10,9 @@
 // document waits for a server that holds its answer back. The time from
 // the signal to the program's end, the median and the worst of the runs of
 // each, beside what the whole work costs when left alone. Goal: every stop
-// answered within a second.
+// answered within a second. A case that cannot run here (no X server, the
+// panorama not written) says why and counts as not met; the status is 2
+// when a goal is not met.
 //   bench-program-stop [runs]   (3 by default; 5 times as many on the X server)
 
 #include <signal.h>
@@ -35,10 +37,8 @@
 #include "support/child_process.h"
 #include "support/player/loopback_http_server.h"
 #include "support/player/scenario_writer.h"
-#include "support/virtual_display.h"
-#ifdef KDX_BENCH_PANORAMAS
 #include "support/player/panorama_writer.h"
-#endif
+#include "support/virtual_display.h"
 
 namespace {
 
@@ -102,6 +102,9 @@ struct Case {
     std::string display = "";
     // Runs for each of the benchmark's.
     int runsEach = 1;
+    // Why the case cannot run here (empty: it can); it then counts as not
+    // met.
+    std::string unavailable = "";
 };
 
 // It says it rests: it has done what it had to.
@@ -178,13 +181,12 @@ int main(int argc, char** argv) {
     const std::string pano = root + "/pano.lvp";
     std::ofstream(pano, std::ios::binary) << lv6write::PackedScenarioBytes(lv6test::PanoramaLoadingScenario());
     std::filesystem::create_directory(root + "/Data");
-#ifdef KDX_BENCH_PANORAMAS
     // A million tiles of one pixel: the sample tables are most of the load.
     lv6test::TestPanoramaOptions tiles = lv6test::OneTileNamedOverTestPanorama(1024, 1024, 1024, 1024);
     tiles.codec = "rawvideo";
-    std::string error;
-    if (!lv6test::WriteTestPanorama(root + "/Data/pano.mov", tiles, &error)) std::printf("%s\n", error.c_str());
-#endif
+    std::string panoramaError;
+    if (!lv6test::WriteTestPanorama(root + "/Data/pano.mov", tiles, &panoramaError) && panoramaError.empty())
+        panoramaError = "not written";
     const testsupport::VirtualDisplay display;
     // Made when its case comes: the server gives up by itself after a
     // minute, and the drawings before it take longer on a loaded machine.
@@ -228,23 +230,35 @@ int main(int argc, char** argv) {
         {"the editor at rest on a large scene", {"--edit", large}, AtRest},
         {"the player waiting for a link's server", {link}, waitsForServer, 0, false, serveLink},
     };
-    if (display.Name().empty()) {
-        std::printf("no X server (Xvfb is not installed): the start on X is not measured\n");
-        cases.erase(cases.begin() + 3);
-    }
-#ifndef KDX_BENCH_PANORAMAS
-    std::printf("the panorama's sample table is not measured: the test writers are not built\n");
-    std::erase_if(cases, [](const Case& c) { return std::string(c.name).find("panorama") != std::string::npos; });
-#endif
+    const auto unavailable = [&cases](const std::string& name, const std::string& why) {
+        for (Case& c : cases)
+            if (name == c.name) c.unavailable = why;
+    };
+    if (display.Name().empty())
+        unavailable("the player starting a large scene on X", "no X server: " + display.Problem());
+    if (!panoramaError.empty())
+        unavailable("the player loading a panorama's sample table", "the panorama was not written: " + panoramaError);
 
     std::printf("%d text objects of the scene's size; %d runs of each stop\n", kObjects, runs);
     std::vector<double> worst;
-    for (const Case& c : cases) worst.push_back(Measure(c, runs));
+    for (const Case& c : cases) {
+        if (!c.unavailable.empty()) std::printf("%-46s not measured: %s\n", c.name, c.unavailable.c_str());
+        worst.push_back(c.unavailable.empty() ? Measure(c, runs) : -1);
+    }
+    bool met = true;
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        bench_goal::Report(worst[i] >= 0 && worst[i] < kGoalMs, "%s: SIGTERM answered in %.0f ms at worst, under %.0f ms",
-                           cases[i].name, worst[i], kGoalMs);
+        if (!cases[i].unavailable.empty()) {
+            bench_goal::Report(false, "%s: not measured (%s)", cases[i].name, cases[i].unavailable.c_str());
+            met = false;
+            continue;
+        }
+        met = bench_goal::Report(worst[i] >= 0 && worst[i] < kGoalMs,
+                                 "%s: SIGTERM answered in %.0f ms at worst, under %.0f ms", cases[i].name, worst[i],
+                                 kGoalMs) &&
+              met;
     }
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
-    return 0;
+    // A goal not met, or a case that could not run here, shows in the status.
+    return met ? 0 : 2;
 }

@@ -12,12 +12,16 @@
 // the median of the rounds' ratios.
 // Goals: FindDBFileLine at most twice the floor (a search of the kept
 // table, all of its lines scanned, costs no more than two reads of the
-// file), and 1000 GetDBFileString at most a tenth of the file read 1000
-// times. Printed too, without a goal: the search of a table changed before
-// each call (read again, line index and all), and the parts of each call
-// that are not the table's: finding the media's file from its path (the
-// full resolution, which a call pays only when no file is there, printed
-// beside it), and its stamp.
+// file), and 1000 GetDBFileString within one tick of the player (1/60 s)
+// of processor time: a script that reads a thousand cells holds the screen
+// no longer than a frame. The cells' ratio to their floor (the file read
+// 1000 times) is printed without a goal: most of a call is the look at the
+// file that each call owes (its stamp, one system call, whose cost is the
+// machine's and not the table's). Printed too: the search of a table
+// changed before each call (read again, line index and all), and the parts
+// of each call that are not the table's: finding the media's file from its
+// path (the full resolution, which a call pays only when no file is there,
+// printed beside it), and its stamp.
 //
 // A 256 MB table, four times the kept tables' budget, of 26,843 lines of
 // 10,000 bytes (every line has an index, so a search that finds nothing
@@ -64,6 +68,8 @@ namespace {
 
 constexpr int kLines = 20000;
 constexpr int kCellReads = 1000;
+// One tick of the player's clock.
+constexpr double kTickMs = 1000.0 / 60.0;
 constexpr int kLargeLines = 26843;
 constexpr std::size_t kLargeLineBytes = 10000;
 
@@ -191,9 +197,10 @@ void Spread(const char* label, int rounds, const std::function<void()>& f) {
 
 // Times `measured` then `floor` in processor time, round after round;
 // prints each one's spread and the median of the rounds' ratios, and
-// answers that median.
+// answers that median (and the median of `measured`'s times, when asked).
 double RatioOfRounds(const char* measuredLabel, const char* floorLabel, int rounds,
-                     const std::function<void()>& measured, const std::function<void()>& floor) {
+                     const std::function<void()>& measured, const std::function<void()>& floor,
+                     double* measuredMedian = nullptr) {
     std::vector<double> ms, floorMs, ratios;
     for (int r = 0; r < rounds; ++r) {
         double t = CpuMs();
@@ -208,6 +215,7 @@ double RatioOfRounds(const char* measuredLabel, const char* floorLabel, int roun
     PrintSpread(floorLabel, floorMs);
     const double ratio = bench_timing::Median(ratios);
     std::printf("%-44s median of the rounds' ratios %.3f\n", "", ratio);
+    if (measuredMedian) *measuredMedian = bench_timing::Median(ms);
     return ratio;
 }
 
@@ -266,14 +274,16 @@ int main(int argc, char** argv) {
     }
     if (!Run(lines.front())) return 1;
     const int cellRounds = std::max(3, rounds / 5);
-    const double cells = RatioOfRounds(
+    double cellsMs = 0;
+    RatioOfRounds(
         "1000 GetDBFileString on random lines", "floor: the file read 1000 times", cellRounds,
         [&] {
             for (const std::string& line : lines) Run(line);
         },
         [&] {
             for (int k = 0; k < kCellReads; ++k) sink += ReadWhole(spec, buffer);
-        });
+        },
+        &cellsMs);
     // What each call costs before the cell: the media's file found from its
     // path, then the file's stamp looked at.
     Spread("part: 1000 media files found as written", cellRounds, [&] {
@@ -325,7 +335,8 @@ int main(int argc, char** argv) {
 
     std::printf("(%zu bytes read)\n", sink);
     bench_goal::Report(find <= 2.0, "FindDBFileLine at most 2 times the floor (%.2f)", find);
-    bench_goal::Report(cells <= 0.1, "1000 GetDBFileString at most 0.1 times the file read 1000 times (%.3f)", cells);
+    bench_goal::Report(cellsMs <= kTickMs, "1000 GetDBFileString within a tick, %.1f ms of processor time (%.2f)",
+                       kTickMs, cellsMs);
     const double largest = std::max({largeFind, largeMiss, largeCell});
     bench_goal::Report(largest <= 1.5,
                        "a call on a 256 MB table at most 1.5 times one read of the file (%.2f, %.2f, %.2f)",

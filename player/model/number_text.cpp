@@ -38,6 +38,43 @@ std::int64_t DecimalPower(std::string_view used) {
     return power;
 }
 
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The power of two of the first significant bit of a hexadecimal text that
+// from_chars read (digits, a point, a "p" exponent; no sign); 0 for zeros.
+// As for DecimalPower, only its sign matters.
+std::int64_t BinaryPower(std::string_view used) {
+    const std::size_t p = std::min(used.find_first_of("pP"), used.size());
+    const std::string_view mantissa = used.substr(0, p);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t lead = mantissa.find_first_not_of("0.");
+    if (lead == std::string_view::npos) return 0;
+    std::int64_t power = lead < point ? 4 * (static_cast<std::int64_t>(point - lead) - 1)
+                                      : -4 * static_cast<std::int64_t>(lead - point);
+    std::int64_t exponent = 0;
+    std::size_t i = p + 1;
+    const bool negative = i < used.size() && used[i] == '-';
+    if (i < used.size() && (used[i] == '-' || used[i] == '+')) ++i;
+    for (; i < used.size() && exponent < 1000000; ++i) exponent = exponent * 10 + (used[i] - '0');
+    return power + (negative ? -exponent : exponent);
+}
+
+// The hexadecimal digits after "0x", as strtod reads them: a digit, or a
+// point and a digit, must follow, else the text reads as the 0 alone
+// ("0x-1", "0xp1"). Beyond a double's range as ReadDouble reads.
+double ReadHexDouble(const char* first, const char* last) {
+    const bool digits =
+        first != last && (IsHexDigit(first[0]) || (first[0] == '.' && last - first >= 2 && IsHexDigit(first[1])));
+    if (!digits) return 0.0;
+    double value = 0.0;
+    const std::from_chars_result read = std::from_chars(first, last, value, std::chars_format::hex);
+    if (read.ec == std::errc::result_out_of_range)
+        return BinaryPower(std::string_view(first, static_cast<std::size_t>(read.ptr - first))) >= 0
+                   ? std::numeric_limits<double>::infinity()
+                   : 0.0;
+    return read.ec == std::errc() ? value : 0.0;
+}
+
 }  // namespace
 
 std::from_chars_result ReadDouble(const char* first, const char* last, double& value, std::chars_format format) {
@@ -76,10 +113,13 @@ void ScanDouble(std::string_view text, double& value) {
     const char* last = text.data() + text.size();
     double result = 0.0;
     if (last - first >= 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) {
-        // Without hexadecimal digits after it, "0x" reads as the 0 alone.
-        if (std::from_chars(first + 2, last, result, std::chars_format::hex).ec != std::errc()) result = 0.0;
-    } else {
-        if (ReadDouble(first, last, result, std::chars_format::general).ec != std::errc()) result = 0.0;
+        result = ReadHexDouble(first + 2, last);
+    } else if ((first != last && (*first == '-' || *first == '+')) ||
+               ReadDouble(first, last, result, std::chars_format::general).ec != std::errc()) {
+        // No number, its sign with it (from_chars would take a second
+        // minus: "--5").
+        value = 0.0;
+        return;
     }
     value = negative ? -result : result;
 }

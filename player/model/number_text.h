@@ -18,8 +18,10 @@ std::from_chars_result ReadDouble(const char* first, const char* last, double& v
 // Empty, or only digits, minus signs, points and commas with a minus only
 // in the first place.
 bool IsNumericText(std::string_view text);
-// The longest leading part of the text that forms a number (leading blanks
-// skipped, as strtod reads); 0 when there is none.
+// The longest leading part of the text that forms a number, read as strtod
+// reads it in the "C" locale: blanks skipped, one sign, a decimal or a "0x"
+// hexadecimal number, an infinity or a NaN; beyond a double's range,
+// infinity or zero; 0 when there is none.
 void ScanDouble(std::string_view text, double& value);
 // ScanDouble when IsNumericText holds; otherwise false and value untouched.
 bool ParseNumericText(std::string_view text, double& value);

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "player/script/text_tables.h"
+#include "player/script/text_table_lines.h"
 #include "player/toolbox/file_snapshot.h"
 #include "player/toolbox/file_spec.h"
 

@@ -7,7 +7,8 @@
 #include <memory>
 
 #include "player/script/text_table_cache.h"
-#include "player/script/text_tables.h"
+#include "player/script/text_table_lines.h"
+#include "player/script/text_table_search.h"
 
 namespace lv6 {
 // Named apart, as the engine is compiled in batches of sources.
@@ -38,9 +39,9 @@ public:
 
 private:
     void Reserve(std::size_t needed);
-    // A carried line is kept to its addressed part: what it has past that
-    // is dropped as it comes, but for the bytes before its end, which are
-    // no part of the line read either.
+    // A carried line is kept to its kept part (KeptTextTableLine): what it
+    // has past that is dropped as it comes, but for the bytes before its
+    // end, which are no part of the line read either.
     void CutCarried();
 
     tbx::FilePieces& file_;
@@ -62,7 +63,7 @@ void LineRuns::Reserve(std::size_t needed) {
     // Room for a carried line as long as a piece from the start; past that
     // a little more each time, never past the longest carried line.
     const std::size_t grown = capacity_ == 0 ? 2 * g_piece : capacity_ + capacity_ / 2;
-    const std::size_t capacity = std::max(needed, std::min(grown, kTextTableLineBytes + g_piece));
+    const std::size_t capacity = std::max(needed, std::min(grown, kTextTableKeptLineBytes + g_piece));
     auto data = std::make_unique_for_overwrite<char[]>(capacity);
     if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
     data_ = std::move(data);
@@ -71,7 +72,7 @@ void LineRuns::Reserve(std::size_t needed) {
 }
 
 void LineRuns::CutCarried() {
-    size_ = std::min(size_, kTextTableLineBytes);
+    size_ = std::min(size_, kTextTableKeptLineBytes);
 }
 
 bool LineRuns::Next(std::string_view& lines) {

@@ -2,8 +2,8 @@
 // Tables larger than the kept tables' budget (text_table_cache.h), read
 // for each call in pieces from the file's start, as far as the answer
 // needs and never twice: at most one read of the file a call. A call holds
-// one piece and the line it ends inside (at most that line's addressed
-// part, kTextTableLineBytes), never the table.
+// one piece and the line it ends inside (at most what is kept of that
+// line, kTextTableKeptLineBytes), never the table.
 
 #include <cstddef>
 #include <cstdint>

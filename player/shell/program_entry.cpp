@@ -396,6 +396,13 @@ int PlayerProgramMain(const std::vector<std::string>& arguments) {
         DisposeUndoFile();
         DeleteSnapshotFile();
     };
+    // A stop that came while the program started (its main watches from
+    // the first instant) ends it before a scenario is chosen: nothing was
+    // refused, nothing is read.
+    if (tbx::StopRequested()) {
+        removeSnapshotFiles();
+        return 0;
+    }
     // A stop does not hide that the named scenario was never opened.
     const int unopened = ParseCommandLine(arguments).documentPath.empty() ? 0 : kUnopenedDocumentStatus;
     tbx::SetStopExitStatus(unopened);

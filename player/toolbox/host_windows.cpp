@@ -101,8 +101,10 @@ bool g_handlersInstalled = false;
 constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT};
 struct sigaction g_previous[std::size(kStopSignals)] {};
 bool g_taken[std::size(kStopSignals)] = {};
-// Stop requests watched for the whole program (WatchStopRequests).
+// Stop requests watched for the whole program (WatchStopRequests), and for
+// the whole process (WatchStopRequestsForTheProcess).
 bool g_programWatch = false;
+bool g_processWatch = false;
 // Set by the handler on whichever thread the signal reached: lock-free.
 std::atomic<bool> g_stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -143,7 +145,7 @@ void OnTerminationSignal(int sig) {
     errno = saved;
 }
 
-bool WatchingStops() { return g_programWatch || S().closeOnTermination != nullptr; }
+bool WatchingStops() { return g_processWatch || g_programWatch || S().closeOnTermination != nullptr; }
 
 detail::DescriptorWatcher* Watcher() { return dynamic_cast<detail::DescriptorWatcher*>(S().backend); }
 
@@ -1219,6 +1221,12 @@ void PostCloseOnTerminationRequest(HWND window) {
 
 void WatchStopRequests(bool on) {
     g_programWatch = on;
+    UpdateSignalHandlers();
+    TellWatcher();
+}
+
+void WatchStopRequestsForTheProcess() {
+    g_processWatch = true;
     UpdateSignalHandlers();
     TellWatcher();
 }

@@ -445,6 +445,12 @@ void PostCloseOnTerminationRequest(HWND window);
 // still waits to be served (the program is stuck) ends the process at
 // once, as the signal would have.
 void WatchStopRequests(bool on);
+// The program's main, first thing, before anything slow (Qt's start, the
+// fonts, the sound output): requests are watched from then on to the end
+// of the process, whatever WatchStopRequests says later, so that no stop
+// meets the signal's default action. A request that comes before anything
+// listens waits for the first look (StopRequested, the first window).
+void WatchStopRequestsForTheProcess();
 // True from the first stop request on, while requests are watched.
 bool StopRequested();
 // Requests are watched (by the program or for a window).

@@ -726,10 +726,11 @@ TEST_F(Presentation, TheRealPresentationPlaysUntilTheDeskTurnsToSomethingElse) {
     rte::SetProcessBackend(nullptr);
     std::filesystem::remove_all(folder / "Dezuravo");
     std::filesystem::copy(KDX_PRESENTATION_DIR, folder / "Dezuravo", std::filesystem::copy_options::recursive);
-    // The player's copy finds its toolbox library in the folder above, as
-    // in the program folder.
-    std::filesystem::copy_file(std::string(KDX_PRESENTATION_DIR) + "/../liblv6_toolbox.so", folder / "liblv6_toolbox.so",
-                               std::filesystem::copy_options::overwrite_existing);
+    // The player's copy finds the library of its work and the toolbox
+    // library in the folder above, as in the program folder.
+    for (const char* library : {"liblv6program.so", "liblv6_toolbox.so"})
+        std::filesystem::copy_file(std::string(KDX_PRESENTATION_DIR) + "/../" + library, folder / library,
+                                   std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(std::filesystem::exists(folder / "Dezuravo/Dezuravo_KORDAX.lvp"));
     // Its preferences and its channel's socket stay in the test's folder.
     std::filesystem::create_directories(folder / "config");

@@ -272,10 +272,11 @@ TEST(PresentationScreenshot, ThePresentationShowsOverTheDeskAndEndsWhenTheDeskTu
     ASSERT_NE(mkdtemp(work), nullptr);
     std::filesystem::copy(KDX_PRESENTATION_DIR, std::string(work) + "/Dezuravo",
                           std::filesystem::copy_options::recursive);
-    // The player's copy finds its toolbox library in the folder above, as
-    // in the program folder.
-    std::filesystem::copy_file(std::string(KDX_PRESENTATION_DIR) + "/../liblv6_toolbox.so",
-                               std::string(work) + "/liblv6_toolbox.so");
+    // The player's copy finds the library of its work and the toolbox
+    // library in the folder above, as in the program folder.
+    for (const char* library : {"liblv6program.so", "liblv6_toolbox.so"})
+        std::filesystem::copy_file(std::string(KDX_PRESENTATION_DIR) + "/../" + library,
+                                   std::string(work) + "/" + library);
     for (const char* f : {"presentation_over_desk.png", "presentation_ended.png"}) std::filesystem::remove(out + "/" + f);
 
     const int status = RunUnderXvfb(xvfb, {KDX_PRESENTATION_TOUR, KDX_PANELS_DIR, out, work});

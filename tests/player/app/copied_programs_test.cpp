@@ -130,8 +130,8 @@ TEST_F(CopiedProgramsTest, EveryProgramAndLibraryFindsTheProjectLibrariesInsideT
     }
     // The walk reached the programs, the copy of the player one folder
     // down, the tools and the libraries.
-    for (const char* program : {"LV6Player", "Dezuravo/Dezuravo_KORDAX", "liblv6player.so", "liblv6_toolbox.so",
-                                "lv6-make-presentation", "Kordax", "kordax-bras", "kordax-sim"})
+    for (const char* program : {"LV6Player", "Dezuravo/Dezuravo_KORDAX", "liblv6program.so", "liblv6player.so",
+                                "liblv6_toolbox.so", "lv6-make-presentation", "Kordax", "kordax-bras", "kordax-sim"})
         EXPECT_EQ(seen.count(program), 1u) << program;
 }
 

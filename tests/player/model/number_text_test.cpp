@@ -1,8 +1,13 @@
 #include "player/model/number_text.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +37,71 @@ TEST(ScanDouble, ReadsTheLeadingNumberWhateverTheLocale) {
     EXPECT_TRUE(std::isinf(TextToDouble("1e400")));
     EXPECT_DOUBLE_EQ(TextToDouble(static_cast<const char*>(nullptr)), 0.0);
     std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+// A text made of the pieces strtod cares about, at random: blanks, signs,
+// "0x", digits of both bases, points, exponents of both kinds, infinities,
+// NaNs, bytes that end a number ("@" stands for a zero byte), and now and
+// then a long run of digits.
+std::string NumberLikeText(std::mt19937& random) {
+    static const char* const kPieces[] = {
+        " ",     "\t",   "\n",  "\v",       "\f",   "\r",   "-",       "+",     "0x",  "0X",   "0",
+        "1",     "9",    "5",   "a",        "F",    "g",    ".",       "e",     "E",   "p",    "P",
+        "e-",    "p+",   "inf", "INF",      "nan",  "NaN",  "infinity", "nan(",  ")",   "x",    ",",
+        "nan(12)", "99999", "308", "309",  "1074", "1075", "1024",    "324",   "@",
+    };
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
+    std::uniform_int_distribution<int> count(0, 7);
+    std::string text;
+    for (int n = count(random); n > 0; --n) {
+        const std::string_view p = kPieces[piece(random)];
+        text += p == "@" ? std::string(1, '\0') : std::string(p);
+    }
+    if (random() % 16 == 0) text += std::string(random() % 800, "0123456789abcdef"[random() % 16]);
+    return text;
+}
+
+// What strtod reads of the text up to its first zero byte, whatever the
+// process's locale.
+double StrtodInCLocale(const std::string& text) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    return strtod_l(text.c_str(), nullptr, c);
+}
+
+bool SameDouble(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(ScanDouble, ReadsWhatStrtodReadsInTheCLocale) {
+    const char* const named[] = {
+        "--5",      "-+5",       "+-5",         "0x-1",      "0x+1",     "-0x-1",    "0xinf",
+        "0x1p99999", "-0x1p99999", "0x1p-99999", "0x1p-1074", "0x1p-1075", "0x1.8p-1075",
+        "0x1p1023", "0x1.fffffffffffff8p1023", "0x1p1024", "0x.8",   "0x.",      "0x",       "0xp1",
+        "0x0x1",    "1e99999",   "-1e99999",    "1e-99999",  "2e-324",   "4.9e-324", "1.7976931348623159e308",
+        "inf",      "-Infinity", "nan",         "-nan",      "nan(123)", "nan(",     " \t\n\v\f\r7",
+        "",         "-",         ".",           "-.5e",      "1e+",      "  +.e1",   "1,5",
+    };
+    for (const char* text : named) {
+        const double expected = StrtodInCLocale(text);
+        EXPECT_TRUE(SameDouble(TextToDouble(text), expected)) << "\"" << text << "\": " << TextToDouble(text)
+                                                              << " where strtod reads " << expected;
+    }
+    // Overlong: a thousand digits before and after the point.
+    const std::string longText = std::string(1000, '7') + "." + std::string(1000, '3') + "e-1000";
+    EXPECT_TRUE(SameDouble(TextToDouble(longText), StrtodInCLocale(longText)));
+
+    std::mt19937 random(20240611);
+    int differing = 0;
+    for (int k = 0; k < 200000 && differing < 10; ++k) {
+        const std::string text = NumberLikeText(random);
+        const double expected = StrtodInCLocale(text);
+        const double read = TextToDouble(text);
+        if (!SameDouble(read, expected)) {
+            ++differing;
+            ADD_FAILURE() << "\"" << text << "\": " << read << " where strtod reads " << expected;
+        }
+    }
 }
 
 TEST(ParseNumericText, LeavesTheOutputAloneWhenTheTestFails) {

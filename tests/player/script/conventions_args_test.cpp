@@ -1,6 +1,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -365,6 +366,11 @@ TEST_F(AssignmentCommandsTest, Num2StringAndString2NumConvertWithTheDecimalCount
         {"String2Num v, digits", 2, "v", "-2.5", 12.5},
         {"String2Num v, \"abc\"", 2, "v", "-2.5", 0},
         {"String2Num s, \"-1e2\"", 2, "s", "6", -100},
+        // One sign, hexadecimal digits after "0x", and a hexadecimal
+        // exponent past the range, as the C conversion reads them.
+        {"String2Num v, \"--5\"", 2, "v", "-2.5", 0},
+        {"String2Num v, \"0x-1\"", 2, "v", "-2.5", 0},
+        {"String2Num v, \"0x1p99999\"", 2, "v", "-2.5", std::numeric_limits<double>::infinity()},
     };
     for (const auto& c : cases) {
         DecimalCount = c.decimals;

@@ -932,31 +932,52 @@ TEST_F(TextTableTest, ReadsInPiecesAnswerAsTheWholeText) {
 }
 
 // Of a line longer than kTextTableLineBytes only that many bytes are read,
-// whether the table is kept or read in pieces: a tab or a text past them
-// is in no field.
-TEST_F(TextTableTest, ALineIsReadUpToItsAddressedPart) {
+// whether the table is kept or read in pieces: a field that starts past
+// them is out of range, as a line that does not exist, and no search finds
+// its line by it; one that starts within them is read to their end. A line
+// as long as the read part is read whole: a field missing at its end is
+// empty, as on any line.
+TEST_F(TextTableTest, AFieldPastTheReadPartOfItsLineIsOutOfRange) {
     const std::string fill(kTextTableLineBytes - 7, 'x');
-    // "near" ends on the last byte read of line 0; the rest of it spans
-    // many pieces.
-    const std::string text = "k0\t" + fill + "near\tfar" + std::string(100000, 'y') + "\tfarther\rk1\tnext";
+    const std::string zs(kTextTableLineBytes - 4, 'z');
+    // Line 0: "near" ends on the last byte read, the rest spans many pieces.
+    // Line 2: its second tab is the last byte read. Line 3: as long as the
+    // read part, its last byte a tab.
+    const std::string text = "k0\t" + fill + "near\tfar" + std::string(100000, 'y') + "\tfarther\rk1\tnext\t3\r" +
+                             "k2\t" + zs + "\t7\r" + "k3\t" + zs + "\t";
     const std::int16_t media = Table("Long", text);
     struct Call {
-        int line, field;
+        int line, field;  // a search's line: where it starts
         const char* pattern;  // null for a cell
         std::string answer;
     };
     const Call calls[] = {
         {0, 1, nullptr, fill + "near"},
-        {0, 2, nullptr, ""},
+        {0, 2, nullptr, "out of range"},
+        {0, 3, nullptr, "out of range"},
         {1, 1, nullptr, "next"},
+        {1, 3, nullptr, ""},
+        {2, 1, nullptr, zs},
+        {2, 2, nullptr, "out of range"},
+        {3, 2, nullptr, ""},
+        {3, 3, nullptr, ""},
         {0, 1, "near", "0"},
         {0, 1, "far", "-1"},
         {0, 2, "far", "-1"},
         {0, 1, "next", "1"},
+        // An empty field would be below 5: the fields past the read part
+        // of lines 0 and 2 are not.
+        {0, 2, "<5", "1"},
+        {2, 2, "<5", "3"},
     };
     const auto answer = [&](const Call& call) {
         const auto field = static_cast<std::int16_t>(call.field);
-        if (call.pattern) return std::to_string(FindTextTableLine(media, field, call.pattern, true));
+        if (call.pattern) {
+            // The search starts at the call's line: after a match on the
+            // line before.
+            if (call.line > 0) FindTextTableLine(media, 0, "k" + std::to_string(call.line - 1), true);
+            return std::to_string(FindTextTableLine(media, field, call.pattern, call.line == 0));
+        }
         std::string cell;
         GetTextTableCell(media, cell, static_cast<std::int16_t>(call.line), field);
         return cell;
@@ -966,15 +987,19 @@ TEST_F(TextTableTest, ALineIsReadUpToItsAddressedPart) {
         ResetTextTables();
         if (piece > 0) ReadInPieces(piece);
         for (const Call& call : calls) {
-            SCOPED_TRACE(call.pattern ? call.pattern : "cell");
+            SCOPED_TRACE("line " + std::to_string(call.line) + " field " + std::to_string(call.field) +
+                         (call.pattern ? std::string(" pattern ") + call.pattern : std::string()));
             EXPECT_EQ(answer(call), call.answer);
             if (call.pattern) continue;
             EXPECT_EQ(TextTableCell(text, call.line, call.field), call.answer);
         }
         if (piece > 0) {
-            EXPECT_LE(TextTableStreamPeak(), kTextTableLineBytes + piece);
+            EXPECT_LE(TextTableStreamPeak(), kTextTableKeptLineBytes + piece);
         }
     }
+    // Through the statement, as for a line that does not exist.
+    EXPECT_EQ(Cell("Long", 2, 2), "out of range");
+    EXPECT_EQ(Cell("Long", 4, 0), "out of range");
 }
 
 // A file whose size is past the File Manager's 32-bit counts has no table

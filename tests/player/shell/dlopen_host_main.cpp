@@ -2,13 +2,15 @@
 // toolbox alone, loads liblv6player at run time, checks that the library
 // exports the 22 entry points and nothing else (and that the export list
 // keeps their table order) and that loading it started the player as the
-// program starts, then drives a whole run in a window port of its own, and
+// program starts, leaving the host's handler of the stop signal alone,
+// then drives a whole run in a window port of its own, and
 // plays a plain scenario with a window skin and the debug window, reading
 // the pixels of the load dialog, the scene and the debug window back.
 // Exits 0 when every check holds.
 
 #include <dlfcn.h>
 #include <elf.h>
+#include <signal.h>
 
 #include <QColor>
 #include <QImage>
@@ -222,6 +224,15 @@ Function Entry(void* library, const char* name) {
     return reinterpret_cast<Function>(dlsym(library, name));
 }
 
+// The host's own handler of SIGTERM, which the library leaves alone: it
+// takes no signal of the process it is loaded in.
+void HostStopHandler(int) {}
+
+bool HostStillTakesStops() {
+    struct sigaction now {};
+    return ::sigaction(SIGTERM, nullptr, &now) == 0 && now.sa_handler == HostStopHandler;
+}
+
 std::string RectText(const tbx::Rect& r) {
     return std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) + "," +
            std::to_string(r.right);
@@ -240,11 +251,16 @@ int main() {
     std::sort(wanted.begin(), wanted.end());
     Check(exported == wanted, "the library exports exactly the 22 entry points: " + Join(exported));
 
+    struct sigaction hostStop {};
+    hostStop.sa_handler = HostStopHandler;
+    sigemptyset(&hostStop.sa_mask);
+    ::sigaction(SIGTERM, &hostStop, nullptr);
     void* library = dlopen(LV6_PLAYER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         std::fprintf(stderr, "FAILED: dlopen %s: %s\n", LV6_PLAYER_LIBRARY, dlerror());
         return 1;
     }
+    Check(HostStillTakesStops(), "loading the library leaves the host's SIGTERM handler");
     for (const std::string& name : kEntryPoints) Check(dlsym(library, name.c_str()) != nullptr, "dlsym " + name);
     // The engine's own functions and values stay inside.
     for (const char* internal : {"_ZN3lv610PlayerIdleEv", "_ZN3lv610PlayerPortE", "_ZN3lv613StartScenarioEsjh"})
@@ -310,6 +326,7 @@ int main() {
     Check(tbx::GetPort() == &caller, "the entry points put the caller's port back");
 
     Check(terminate(1, 1) == 1, "Terminate answers 1");
+    Check(HostStillTakesStops(), "a run leaves the host's SIGTERM handler");
     Check(prepare(nullptr, ".", "Host", "", 0, 0, 0, &size, 0) == 1, "Prepare again answers 1");
     Check(size == tbx::MakeRect(0, 0, 160, 120), "Prepare reports the previous scene size: " + RectText(size));
     Check(tbx::GetPort() == &caller, "the caller's port is current at the end");

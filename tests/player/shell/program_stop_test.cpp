@@ -1,6 +1,7 @@
 // The player program itself, started as a desktop session starts it (the
-// offscreen platform, no sound server): a stop from the system while a
-// message box or the open dialog is up ends it as Escape does, with status
+// offscreen platform, no sound server): a stop from the system from the
+// first instant of its start on, and while a message box or the open
+// dialog is up, ends it as Escape does, with status
 // 0 and its own files removed; while a link document waits for a server
 // that never answers, or the scenario named is refused, it ends with 1, as
 // no scenario was opened; a stop while a large screen is drawn, or while
@@ -24,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -180,8 +182,9 @@ protected:
     }
 
     // The program with its output and errors read together.
-    std::unique_ptr<testsupport::Process> Start(const std::vector<std::string>& arguments) {
-        std::vector<std::string> args = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", LV6_PLAYER_PROGRAM};
+    std::unique_ptr<testsupport::Process> Start(const std::vector<std::string>& arguments,
+                                                const std::string& program = LV6_PLAYER_PROGRAM) {
+        std::vector<std::string> args = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", program};
         args.insert(args.end(), arguments.begin(), arguments.end());
         return std::make_unique<testsupport::Process>(args, std::vector<std::string>{}, "", std::chrono::seconds(60));
     }
@@ -276,6 +279,110 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// The process runs the program (the shell that starts it is gone).
+bool RunsProgram(pid_t pid, const std::string& program) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    return std::filesystem::read_symlink(proc + "/exe", error) == std::filesystem::canonical(program, error);
+}
+
+// It runs the program and takes SIGTERM: the first instant a stop can reach
+// the program's own code (before it, the system's loader maps the start
+// and the C library).
+bool TakesStops(pid_t pid, const std::string& program) {
+    if (!RunsProgram(pid, program)) return false;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+// A stop from the first instant of the program on ends it by its own end,
+// with status 0 and its files gone, never by the signal's default action:
+// while the system loads its libraries (half of its start), Qt, the fonts,
+// the sound output, the texts and pictures start, the scenario is read and
+// the window made. The program takes the stops within the first quarter of
+// the processor time that its whole start takes (measured first, by the
+// same program left to come to rest, or to its open dialog: a measure of
+// how far its start went that does not depend on the machine's load); the
+// stops come as soon as it takes them, then at parts of that time. For the
+// player, a child player, the player with no scenario (the open dialog
+// comes), the presentation's copy of the player, the editor, and the
+// player named a scenario that is not there.
+TEST_F(ProgramStopTest, AStopFromTheFirstInstantEndsTheProgramByItsOwnEnd) {
+    const std::string scenario = dir / "plain.lvp";
+    std::ofstream(scenario, std::ios::binary)
+        << lv6write::PackedScenarioBytes(lv6test::OneScreenScenario(200, 150, lv6write::WideColor(0x336699)));
+    struct Mode {
+        const char* what;
+        std::string program;
+        std::vector<std::string> arguments;
+        // Sixteenths of the whole start at which the stops come (0: as soon
+        // as the program takes them).
+        std::vector<int> sixteenths;
+        // The end of its start: at rest, or this snapshot file made (the
+        // open dialog, or the message of a scenario refused, is next).
+        const char* madeLast;
+        // Its status when stopped there.
+        int endStatus = 0;
+    };
+    const Mode modes[] = {
+        {"player", LV6_PLAYER_PROGRAM, {scenario}, {0, 1, 2, 4, 8, 12}, nullptr},
+        {"child player", LV6_PLAYER_PROGRAM, {scenario, "==10,20", "--1", "-=KID"}, {0, 2, 9}, nullptr},
+        {"player with the open dialog", LV6_PLAYER_PROGRAM, {}, {0, 3, 11}, "LV6_FastFile"},
+        {"presentation", LV6_PRESENTATION_PROGRAM, {}, {0, 1, 7}, nullptr},
+        {"editor", LV6_PLAYER_PROGRAM, {"--edit", scenario}, {0, 2, 10}, nullptr},
+        // Stopped before the scenario is looked for, nothing was refused.
+        {"player named a missing scenario", LV6_PLAYER_PROGRAM, {dir / "absent.lvp"}, {0, 1}, "LV6_FastFile", 1},
+    };
+    const std::pair<int, const char*> stops[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.what);
+        const auto started = [&](testsupport::Process& program) {
+            return mode.madeLast ? std::filesystem::exists(SnapshotFile(mode.madeLast, program.pid()))
+                                 : program.output().find(tbx::kRestNote) != std::string::npos;
+        };
+        long long whole = -1;
+        {
+            const auto program = Start(mode.arguments, mode.program);
+            ASSERT_GT(program->pid(), 0);
+            ASSERT_TRUE(WhileItWorks(*program, [&] { return started(*program); })) << program->output();
+            whole = program->CpuMilliseconds();
+            ASSERT_EQ(::kill(program->pid(), SIGTERM), 0);
+            EXPECT_TRUE(testsupport::ExitedWith(program->Wait(), mode.endStatus)) << program->output();
+        }
+        for (std::size_t k = 0; k < mode.sixteenths.size(); ++k) {
+            const auto& [signal, name] = stops[k % std::size(stops)];
+            const long long at = whole * mode.sixteenths[k] / 16;
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(at) + " of " + std::to_string(whole) +
+                         " ms of processor time");
+            const auto program = Start(mode.arguments, mode.program);
+            ASSERT_GT(program->pid(), 0);
+            // Looked at without a pause: before it takes stops, only the
+            // system's loading of the program and the C library runs, as
+            // for any program.
+            const auto until = SteadyClock::now() + kStalled;
+            while (!TakesStops(program->pid(), mode.program) && SteadyClock::now() < until) std::this_thread::yield();
+            ASSERT_TRUE(TakesStops(program->pid(), mode.program)) << program->output();
+            if (at == 0) {
+                // Before the libraries of its work are loaded, most of them.
+                EXPECT_LE(4 * program->CpuMilliseconds(), whole) << "it takes stops only after "
+                                                                 << program->CpuMilliseconds() << " ms";
+            } else {
+                const auto reached = [&] { return program->CpuMilliseconds() >= at || started(*program); };
+                ASSERT_TRUE(WhileItWorks(*program, reached)) << program->output();
+            }
+            ASSERT_EQ(::kill(program->pid(), signal), 0);
+            const std::optional<int> status = program->Wait();
+            EXPECT_TRUE(testsupport::ExitedWith(status, 0))
+                << testsupport::Describe(status) << "\n" << program->output();
+            EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_UndoFile", program->pid())));
+            EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", program->pid())));
+            EXPECT_FALSE(std::filesystem::exists(ChannelSocket("KID")));
+        }
+    }
+}
+
 TEST_F(ProgramStopTest, SigtermWhileAMessageBoxIsUpEndsThePlayerWithZeroAndItsFilesGone) {
     const std::string scenario = dir / "box.lvp";
     WriteBoxScenario(scenario);
@@ -365,7 +472,7 @@ TEST_F(ProgramStopTest, AStopWhileALinkDocumentWaitsForItsServerEndsThePlayerWit
 // machine may let it) is not the case: it is started again.
 TEST_F(ProgramStopTest, AStopWhileTheDisplayHoldsTheWindowsMakingEndsThePlayer) {
     testsupport::VirtualDisplay display;
-    if (display.Name().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    if (display.Name().empty()) GTEST_SKIP() << display.Problem();
     Set("DISPLAY", display.Name());
     Set("QT_QPA_PLATFORM", "xcb");
     const std::string scenario = dir / "plain.lvp";
