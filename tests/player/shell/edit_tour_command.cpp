@@ -276,9 +276,11 @@ bool ShowsCommandShot(CommandTour& tour) {
         case CommandShot::Script:
             return Editing(kScriptCommandId) && EditorHeaderShown(screen) && EditorShows(screen, l.toolButtons[0]) &&
                    EditorShows(screen, l.caretCaption) && lv6::ScriptEditorControl != nullptr;
-        case CommandShot::Typed: return ScriptText() == "If x = 1";
-        case CommandShot::Undone: return ScriptText().empty();
-        case CommandShot::Comment: return ScriptText() == "__ note";
+        // The text's change notes reach the editor as messages, which colour
+        // it: none may be left waiting.
+        case CommandShot::Typed: return ScriptText() == "If x = 1" && Quiet();
+        case CommandShot::Undone: return ScriptText().empty() && Quiet();
+        case CommandShot::Comment: return ScriptText() == "__ note" && Quiet();
         case CommandShot::HelpShown:
             return lv6::PlayerSettings.Get(lv6::settings::HelpPanesShown) != 0 && lv6::CountHelpTopics() > 1 &&
                    EditorShows(screen, l.topicList);
