@@ -71,6 +71,9 @@ public:
     virtual bool FileSelect(const FileSelectRequest& request, std::string* path) = 0;
     // `pdfFile`: the PDF file the dialog proposes ("": its own choice).
     virtual PrintChoice ChoosePrinter(bool showDialog, const std::string& pdfFile) = 0;
+    // Whether the computer has a default printer; without one a print goes
+    // into a PDF file.
+    virtual bool HasPrinter() = 0;
 
     virtual MouseState Mouse() = 0;
     virtual void ScreenSize(int* height, int* width) = 0;
