@@ -100,6 +100,11 @@ void SetUserBackend(UserBackend* backend);
 void SetPanelDirectory(const std::string& nativeFolder);
 std::string PanelDirectory();
 
+// Starts the window system and the engine now rather than at the first
+// call that needs them, and readies the loading of panels (the slow part of
+// a program's start).
+void StartWindowSystem();
+
 // Discards every panel and forgets pending events, popups, timers' state and
 // cursors, so that each test starts from a clean layer.
 void ResetUserInterface();
