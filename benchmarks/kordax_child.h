@@ -20,7 +20,6 @@
 #include "bench/link/board_table.h"
 #include "bench/rte/folders.h"
 #include "bench/rte/startup.h"
-#include "bench/rte/ui/termination_watch.h"
 #include "bench/rte/ui/user_backend.h"
 
 extern char** environ;
@@ -33,12 +32,12 @@ inline void Ready() {
     std::fflush(stdout);
 }
 
-// The bench program's own start in `work`, as its run command makes it: the
-// engine, its exit on a stop request, its callbacks, its panels from
+// The bench program's own start in `work`, as its run command makes it: its
+// exit on a stop request, the engine, its callbacks, its panels from
 // `panels`. False when it cannot start.
 inline bool StartBench(const std::string& work, char** argv, const char* panels) {
+    KdxPrendreArrets(KdxFinSurDemande);
     if (!InitCVIRTE(0, argv, 0)) return false;
-    rte::ui::EndOnStopRequests(KdxFinSurDemande);
     KdxEnregistrerCallbacks();
     if (SetDir(work.c_str()) != 0) return false;
     rte::ui::SetPanelDirectory(panels);

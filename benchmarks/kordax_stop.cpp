@@ -3,15 +3,24 @@
 // simulator serving board 1 on COM2 (unpaced, as the run command starts it):
 // at the desk with the board connected, during a 15 s step acquisition, and
 // during one whose board goes silent as the stop comes (its answers left
-// unread). The program is this one run again with --run, so that its exit is
-// timed from the signal to its own end; the stops of the runs spread over a
-// second after it is ready. Beside the times, the first order each run sent
-// after the stop. Goals: every stop ended within a second, each with the
+// unread). Then, on a machine loaded with ten busy processes a processor
+// (as a loaded classroom machine is): at the welcome window, and in the
+// first instants after the start of `Kordax` and of `kordax-bras` (the
+// programs themselves, the stop sent once they take the stop signals and
+// spread over their first two seconds). The program of the first cases is
+// this one run again with --run, so that its exit is timed from the signal
+// to its own end; the stops of the runs spread over a second after it is
+// ready. Beside the times, the first order each run sent after the stop,
+// and how long after its start each program took the stop signals. Goals:
+// every stop ended within a second by the program's own exit (a status,
+// not the signal's death), each at the desk or in an acquisition with the
 // stop order first.
 //   bench-kordax-stop [runs]      (5 by default)
 
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +31,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +88,12 @@ void Acquire() {
 
 int RunProgram(const std::string& state, const std::string& work, char** argv) {
     if (!kdx_child::StartBench(work, argv, KDX_BENCH_PANELS)) return 2;
+    if (state == "welcome") {
+        rte::ui::StartWindowSystem();  // for the person's timer
+        When([] { return Shown(Panel("FKdx.uir", 5)); }, Ready);
+        if (KdxAccueil(0) == 1) KdxLancerBanc(0);
+        return 0;
+    }
     kdx_child::BoardConnectedAtStart(true);
     static testsupport::StopWatchPorts ports(rte::TermiosSerialProvider(), state == "silent");
     rte::SetSerialProvider(&ports);
@@ -122,6 +139,7 @@ std::string SimulatorDevice(int out) {
 struct Run {
     double ms = -1;          // from the signal to the end; -1: it did not end with a status
     std::string firstOrder;  // the first byte written after the stop, in hex
+    double handlersMs = -1;  // from the start to the stop signals taken (a program started as itself)
 };
 
 // One run: ready, then the stop `delayMs` later.
@@ -151,10 +169,139 @@ Run StopOnce(const std::string& program, const std::string& state, const std::st
     return run;
 }
 
-struct Case {
-    const char* state;
-    const char* name;
+// Whether a process has a handler for the signal (its /proc status).
+bool Catches(pid_t pid, int sig) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+    }
+    return false;
+}
+
+// One run of a program started as itself (its output read and dropped):
+// the stop `delayMs` after it takes the stop signals.
+Run StopAtStart(const std::string& program, int delayMs) {
+    int out = -1;
+    Run run;
+    const auto started = SteadyClock::now();
+    const pid_t pid = Spawn({program}, &out, true);
+    if (pid <= 0) return run;
+    const auto deadline = started + std::chrono::seconds(kReadyDeadlineSeconds);
+    bool ended = false;
+    while (!Catches(pid, SIGTERM) && SteadyClock::now() < deadline && !(ended = waitpid(pid, nullptr, WNOHANG) == pid)) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const auto taken = SteadyClock::now();
+    if (ended) {
+        std::printf("%s ended before it took the stop signals\n", program.c_str());
+    } else if (Catches(pid, SIGTERM)) {
+        run.handlersMs = std::chrono::duration<double, std::milli>(taken - started).count();
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        const auto at = SteadyClock::now();
+        kill(pid, SIGTERM);
+        int status = 0;
+        std::string seen;
+        ReadUntil(out, seen, "\x01", SteadyClock::now() + std::chrono::seconds(30));  // to its end
+        waitpid(pid, &status, 0);
+        const double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - at).count();
+        if (WIFEXITED(status)) run.ms = ms;
+    } else {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    close(out);
+    return run;
+}
+
+// Busy processes, `count` of them, for as long as it lives.
+class Load {
+public:
+    explicit Load(int count) {
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                volatile unsigned long n = 0;
+                for (;;) n = n + 1;
+            }
+            if (pid > 0) pids_.push_back(pid);
+        }
+    }
+    ~Load() {
+        for (pid_t pid : pids_) kill(pid, SIGKILL);
+        for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+    }
+    Load(const Load&) = delete;
+    Load& operator=(const Load&) = delete;
+
+private:
+    std::vector<pid_t> pids_;
 };
+
+// The processors this benchmark may run on.
+int Processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? std::max(1, CPU_COUNT(&set)) : 1;
+}
+
+// A file of build/bin placed in the session folder: a program's files go
+// beside it, its panels named by KORDAX_PANELS.
+std::string Place(const std::string& file, const std::string& folder) {
+    const std::string to = folder + "/" + std::filesystem::path(file).filename().string();
+    std::error_code error;
+    std::filesystem::create_hard_link(file, to, error);
+    if (error) std::filesystem::copy_file(file, to, error);
+    return error ? std::string() : to;
+}
+
+struct Case {
+    const char* state;  // of this program run again; "" for a program started as itself
+    const char* program;
+    const char* who;
+    const char* name;
+    bool loaded;
+    bool stopOrder;     // the stop order expected first
+};
+
+struct Outcome {
+    double worst = -1;  // -1: a run did not end by itself
+    int stopFirst = 0;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+Outcome RunCase(const Case& c, int runs, const std::string& self, const std::string& root) {
+    std::vector<double> ms, handlers;
+    Outcome o;
+    for (int i = 0; i < runs; ++i) {
+        Run run;
+        if (*c.state) {
+            run = StopOnce(self, c.state, root + "/" + c.state + "-" + std::to_string(i), 1000 * i / runs);
+        } else {
+            run = StopAtStart(c.program, 2000 * i / runs);
+            handlers.push_back(run.handlersMs);
+        }
+        ms.push_back(run.ms);
+        if (run.firstOrder == "45") ++o.stopFirst;
+    }
+    const bool ended = *std::min_element(ms.begin(), ms.end()) >= 0;
+    o.worst = ended ? *std::max_element(ms.begin(), ms.end()) : -1;
+    const std::string name = std::string(c.who) + " " + c.name;
+    std::printf("%-60s SIGTERM: median %7.1f ms, worst %7.1f ms", name.c_str(), Median(ms),
+                *std::max_element(ms.begin(), ms.end()));
+    if (c.stopOrder) std::printf("; the stop order first in %d of %d", o.stopFirst, runs);
+    if (!handlers.empty()) {
+        std::printf("; the stop signals taken %.1f ms after the start (median), %.1f ms at worst", Median(handlers),
+                    *std::max_element(handlers.begin(), handlers.end()));
+    }
+    std::printf("%s\n", ended ? "" : " (a run did not end by itself)");
+    std::fflush(stdout);
+    return o;
+}
 
 }  // namespace
 
@@ -165,7 +312,14 @@ int main(int argc, char** argv) {
     const std::string root = bench_usage::SessionFolder("/tmp/kdx-stop-XXXXXX");
     if (root.empty()) return 1;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("KORDAX_PANELS", KDX_BENCH_PANELS, 1);
     const std::string program = kdx_child::ThisProgram(argv[0]);
+    const std::string kordax = Place(KDX_KORDAX_PROGRAM, root), bras = Place(KDX_BRAS_PROGRAM, root);
+    const std::string library = (std::filesystem::path(KDX_KORDAX_PROGRAM).parent_path() / "libkordax_programme.so").string();
+    if (kordax.empty() || bras.empty() || Place(library, root).empty()) {
+        std::printf("the programs could not be placed in %s\n", root.c_str());
+        return 1;
+    }
 
     int simOut = -1;
     const pid_t sim = Spawn({KDX_SIM_PROGRAM, "--board", "1:2"}, &simOut, true);
@@ -176,38 +330,39 @@ int main(int argc, char** argv) {
     }
     setenv("KORDAX_COM2", device.c_str(), 1);
 
+    const int busy = 10 * Processors();
     const Case cases[] = {
-        {"desk", "at the desk, the board connected"},
-        {"acquisition", "during an acquisition"},
-        {"silent", "during an acquisition, the board gone silent"},
+        {"desk", "", "Kordax", "at the desk, the board connected", false, true},
+        {"acquisition", "", "Kordax", "during an acquisition", false, true},
+        {"silent", "", "Kordax", "during an acquisition, the board gone silent", false, true},
+        {"welcome", "", "Kordax", "at the welcome window, loaded", true, false},
+        {"", kordax.c_str(), "Kordax", "in its first instants, loaded", true, false},
+        {"", bras.c_str(), "kordax-bras", "in its first instants, loaded", true, false},
     };
-    std::printf("%d runs of each stop, spread over a second after the program is ready\n", runs);
-    std::vector<double> worst;
-    std::vector<int> stopFirst;
+    std::printf("%d runs of each stop, spread over a second after the program is ready (two seconds after its "
+                "start for the first instants); loaded: %d busy processes on %d processors\n",
+                runs, busy, Processors());
+    std::vector<Outcome> outcomes;
     for (const Case& c : cases) {
-        std::vector<double> ms;
-        int first = 0;
-        for (int i = 0; i < runs; ++i) {
-            const std::string work = root + "/" + c.state + "-" + std::to_string(i);
-            const Run run = StopOnce(program, c.state, work, 1000 * i / runs);
-            ms.push_back(run.ms);
-            if (run.firstOrder == "45") ++first;
-        }
-        std::sort(ms.begin(), ms.end());
-        const bool ended = ms.front() >= 0;
-        std::printf("%-46s SIGTERM: median %7.1f ms, worst %7.1f ms; the stop order first in %d of %d%s\n", c.name,
-                    ms[ms.size() / 2], ms.back(), first, runs, ended ? "" : " (a run did not end by itself)");
-        worst.push_back(ended ? ms.back() : -1);
-        stopFirst.push_back(first);
+        std::unique_ptr<Load> load;
+        if (c.loaded) load = std::make_unique<Load>(busy);
+        outcomes.push_back(RunCase(c, runs, program, root));
     }
     kill(sim, SIGTERM);
     waitpid(sim, nullptr, 0);
     close(simOut);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        bench_goal::Report(worst[i] >= 0 && worst[i] < kGoalMs && stopFirst[i] == runs,
-                           "Kordax stopped %s: ended in %.0f ms at worst, under %.0f ms, the stop order first in %d "
-                           "of %d runs",
-                           cases[i].name, worst[i], kGoalMs, stopFirst[i], runs);
+        const Outcome& o = outcomes[i];
+        const bool fast = o.worst >= 0 && o.worst < kGoalMs;
+        if (cases[i].stopOrder) {
+            bench_goal::Report(fast && o.stopFirst == runs,
+                               "%s stopped %s: ended in %.0f ms at worst, under %.0f ms, the stop order first in %d of "
+                               "%d runs",
+                               cases[i].who, cases[i].name, o.worst, kGoalMs, o.stopFirst, runs);
+        } else {
+            bench_goal::Report(fast, "%s stopped %s: ended by its own exit in %.0f ms at worst, under %.0f ms",
+                               cases[i].who, cases[i].name, o.worst, kGoalMs);
+        }
     }
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);

@@ -1,6 +1,7 @@
 // kordax-bras [--can] [file]: the arm test panel on its own, over RS-232 or,
 // with --can, over the CAN card. A missing, empty or damaged configuration
-// file is written with the bench's defaults first.
+// file is written with the bench's defaults first. Its launcher
+// (program_launcher.cpp) runs KdxBrasMain.
 
 #include <cstdio>
 #include <string>
@@ -12,10 +13,6 @@
 #include "bench/link/board_ops.h"
 #include "bench/link/order_layer.h"
 #include "bench/rte/command_line.h"
-#include "bench/rte/folders.h"
-#include "bench/rte/startup.h"
-#include "bench/rte/ui/termination_watch.h"
-#include "bench/rte/ui/userint.h"
 
 namespace {
 
@@ -40,7 +37,8 @@ void FinSurDemande() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+extern "C" int KdxBrasMain(int argc, char** argv) {
+    KdxPrendreArrets(FinSurDemande);
     rte::CommandLine line;
     if (const auto status = rte::ReadCommandLine(argc, argv, kUsage, {"--can"}, 1, line)) return *status;
     const int liaison = line.options.empty() ? kLiaisonRs232 : kLiaisonCan;
@@ -49,13 +47,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kordax-bras : nom de fichier vide\n%s", kUsage);
         return 2;
     }
-    // The window toolkit gets none of the panel's arguments.
+    // The window toolkit gets none of the panel's arguments. The
+    // configuration and the response settings live beside the program.
     char* programme[] = {argv[0], nullptr};
-    if (!InitCVIRTE(0, programme, 0)) return -1;
-    rte::ui::EndOnStopRequests(FinSurDemande);
-    // The configuration and the response settings live beside the program.
-    char dossier[MAX_PATHNAME_LEN];
-    if (GetProjectDir(dossier) == 0) SetDir(dossier);
+    if (!KdxDemarrer(programme)) return -1;
+    KdxCommencerTravail();
     KdxRetirerRestesEcriture();
     KorBrasEnregistrerDynVisu(KorDynVisu);
     KdxConfBras(fichier);

@@ -1,4 +1,4 @@
-// Kordax: the bench program.
+// Kordax: the bench program. Its launcher (program_launcher.cpp) runs KdxMain.
 
 #include "bench/app/program_start.h"
 #include "bench/rte/command_line.h"
@@ -15,7 +15,8 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+extern "C" int KdxMain(int argc, char** argv) {
+    KdxPrendreArrets(KdxFinSurDemande);
     rte::CommandLine line;
     if (const auto status = rte::ReadCommandLine(argc, argv, kUsage, {}, 0, line)) return *status;
     return KdxProgramme(argv);

@@ -22,6 +22,7 @@
 #include "bench/rte/folders.h"
 #include "bench/rte/startup.h"
 #include "bench/rte/ui/termination_watch.h"
+#include "bench/rte/ui/user_backend.h"
 #include "bench/rte/ui/userint.h"
 #include "bench/rte/version_resource.h"
 #include "bench/rte/whole_files.h"
@@ -154,6 +155,7 @@ void KdxRetirerRestesEcriture() {
 }
 
 void KdxLancerBanc(int parent) {
+    KdxCommencerTravail();
     KdxRetirerRestesEcriture();
     gConfChargee = false;
     gParamDynCharges = false;
@@ -207,14 +209,26 @@ void KdxFinSurDemande() {
     KorQuitter();
 }
 
-int KdxProgramme(char** argv) {
-    if (!InitCVIRTE(0, argv, 0)) return -1;
-    rte::ui::EndOnStopRequests(KdxFinSurDemande);
+void KdxPrendreArrets(rte::TerminationRoutine routine) {
+    rte::SetEndAtOnceOnStop(true);
+    rte::ui::EndOnStopRequests(routine);
+}
+
+void KdxCommencerTravail() { rte::SetEndAtOnceOnStop(false); }
+
+bool KdxDemarrer(char** argv) {
+    if (!InitCVIRTE(0, argv, 0)) return false;
     KdxEnregistrerVersion();
     KdxEnregistrerCallbacks();
     // Every file the program names is relative to its own folder.
     char dossier[MAX_PATHNAME_LEN];
     if (GetProjectDir(dossier) == 0) SetDir(dossier);
+    rte::ui::StartWindowSystem();
+    return true;
+}
+
+int KdxProgramme(char** argv) {
+    if (!KdxDemarrer(argv)) return -1;
     if (KdxAccueil(0) == 1) KdxLancerBanc(0);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench/link/board_table.h"
+#include "bench/rte/termination.h"
 
 // The program's title, set by the welcome window; every later window takes it.
 extern std::string KdxTitreG;
@@ -41,8 +42,21 @@ void KdxFinBanc();
 // once the bench has started. The engine then ends the process with status 0.
 void KdxFinSurDemande();
 
-// The program: the engine started with the argument vector, the program's
-// folder made current, the welcome window and the bench. main's status.
+// The first line of the bench's programs (Kordax, kordax-bras): the stop
+// requests (SIGINT, SIGTERM, SIGHUP) taken before anything slow starts.
+// Until KdxCommencerTravail a request ends the program at once with status
+// 0, nothing being loaded yet; from then on it runs `routine`, then ends.
+void KdxPrendreArrets(rte::TerminationRoutine routine);
+// The program is about to load, write or open something: from here a stop
+// request runs its routine.
+void KdxCommencerTravail();
+// The start both programs share, after KdxPrendreArrets: the engine with
+// the argument vector, the version record and the callbacks, the program's
+// folder made current, and the window system started while a stop still
+// ends the program at once. False when the engine cannot start.
+bool KdxDemarrer(char** argv);
+// The program after KdxPrendreArrets: KdxDemarrer, the welcome window and
+// the bench. main's status.
 int KdxProgramme(char** argv);
 
 // Loads the board table from the configuration file, or, when it is

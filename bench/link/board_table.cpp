@@ -98,12 +98,39 @@ std::string KorConfChampHorsBornes(const KorConfCartes& table) {
     return "";
 }
 
+namespace {
+
+std::string ChampHorsBornes(const std::vector<std::uint8_t>& octets) {
+    KorConfCartes lue;
+    std::copy(octets.begin(), octets.end(), lue.octets.begin());
+    return KorConfChampHorsBornes(lue);
+}
+
+}  // namespace
+
+KorConfExamen KorExaminerConf(const std::string& fileName, KorConfCartes* table) {
+    std::vector<std::uint8_t> octets;
+    const KorReglagesSurDisque disque = KorExaminerReglages(fileName, KorConfCartes::kTaille, &octets);
+    KorConfExamen examen;
+    examen.erreur = disque.erreur;
+    examen.taille = disque.taille;
+    switch (disque.etat) {
+        case KorReglagesEtat::kAbsents: return examen;
+        case KorReglagesEtat::kEndommages: examen.etat = KorConfEtat::kEndommagee; return examen;
+        case KorReglagesEtat::kLus: break;
+    }
+    examen.champ = ChampHorsBornes(octets);
+    if (!examen.champ.empty()) {
+        examen.etat = KorConfEtat::kEndommagee;
+        return examen;
+    }
+    std::copy(octets.begin(), octets.end(), table->octets.begin());
+    examen.etat = KorConfEtat::kLue;
+    return examen;
+}
+
 KorConfEtat KorLireConf(const std::string& fileName, KorConfCartes* table, KorMiseDeCote* deCote) {
-    auto dansLesBornes = [](const std::vector<std::uint8_t>& octets) {
-        KorConfCartes lue;
-        std::copy(octets.begin(), octets.end(), lue.octets.begin());
-        return KorConfChampHorsBornes(lue).empty();
-    };
+    auto dansLesBornes = [](const std::vector<std::uint8_t>& octets) { return ChampHorsBornes(octets).empty(); };
     std::vector<std::uint8_t> octets;
     switch (KorLireReglages(fileName, KorConfCartes::kTaille, dansLesBornes, &octets, deCote)) {
         case KorReglagesEtat::kLus:

@@ -127,6 +127,16 @@ std::string KorConfChampHorsBornes(const KorConfCartes& table);
 // is a whole table within range (kLue). A damaged one is put aside as
 // KorLireReglages does (bench/link/settings_files.h), `deCote` telling how.
 KorConfEtat KorLireConf(const std::string& fileName, KorConfCartes* table, KorMiseDeCote* deCote = nullptr);
+// A configuration file judged as KorLireConf judges it, with nothing done
+// about it (not put aside, nothing held): for a tool that only looks.
+struct KorConfExamen {
+    KorConfEtat etat = KorConfEtat::kAbsente;
+    int erreur = 0;             // kAbsente: why it does not open or read (errno); 0 when it is empty
+    std::uintmax_t taille = 0;  // the bytes it holds
+    std::string champ;          // kEndommagee at the table's size: KorConfChampHorsBornes
+};
+// `table` changes only when the file is loaded (kLue).
+KorConfExamen KorExaminerConf(const std::string& fileName, KorConfCartes* table);
 // Loads KorG from a configuration file (KorLireConf); the built-in defaults
 // in its place when it is not loaded.
 KorConfEtat KorChargerConf(const std::string& fileName, KorMiseDeCote* deCote = nullptr);

@@ -1,18 +1,43 @@
 // kordax-linkcheck: opens the RS-232 link to the boards of a configuration
 // file (or to the bench's single default board), probes them and prints what
-// each one answers.
+// each one answers. A file the bench would refuse is refused here too, and
+// left as it is: a check changes nothing.
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "bench/link/board_table.h"
 #include "bench/link/order_layer.h"
+#include "bench/link/rs232_link.h"
+#include "bench/rte/cp1252.h"
+#include "bench/rte/rs232.h"
 
 namespace {
 
+// Exit statuses.
+constexpr int kToutRepond = 0;
+constexpr int kLiaisonEnDefaut = 1;
+constexpr int kCommandeIncorrecte = 2;
+constexpr int kConfigurationRefusee = 3;
+
+void Usage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: kordax-linkcheck [FILE.kdxcnf]\n"
+                 "Opens the serial ports of the boards the configuration file marks present\n"
+                 "(without FILE, the bench's board 1 on COM2), probes each board and prints\n"
+                 "what it answers.\n"
+                 "Exit status: 0 every present board answered without an error (or none is\n"
+                 "present), 1 a port did not open or a board did not answer, 2 a wrong\n"
+                 "command line, 3 the configuration file is refused (missing, unreadable, not\n"
+                 "%zu bytes long, or a field out of its range).\n",
+                 KorConfCartes::kTaille);
+}
+
 void ConfigurationDuBanc() {
-    KorChargerConf("");  // no file: the built-in defaults for every board
+    KorDefautsConf();
     KorCarte c = KorG.carte(1);
     c.setNom("KORDAX");
     c.setPort(2);
@@ -20,60 +45,119 @@ void ConfigurationDuBanc() {
     KorG.setGeneration(1);
 }
 
+// What is wrong with a file the bench refuses, "" for one it loads.
+std::string Refus(const std::string& fileName, const KorConfExamen& examen) {
+    const std::string taille = std::to_string(KorConfCartes::kTaille);
+    switch (examen.etat) {
+        case KorConfEtat::kLue: return "";
+        case KorConfEtat::kAbsente:
+            if (examen.erreur == ENOENT) return fileName + ": no such file";
+            if (examen.erreur == EISDIR) return fileName + ": a folder, not a configuration file";
+            if (examen.erreur != 0) return fileName + ": cannot be read: " + std::strerror(examen.erreur);
+            return fileName + ": empty, where a configuration file holds " + taille + " bytes";
+        case KorConfEtat::kEndommagee:
+            if (!examen.champ.empty())
+                return fileName + ": a field out of its range (" + rte::Cp1252ToUtf8(examen.champ) +
+                       "): the bench refuses it";
+            return fileName + ": " + std::to_string(examen.taille) + " bytes, where a configuration file holds " +
+                   taille + " bytes: the bench refuses it";
+    }
+    return "";
+}
+
+std::string Nom(int n) { return rte::Cp1252ToUtf8(KorG.carte(n).nom()); }
+
+// Each present board whose port did not open, with the device and the
+// system's reason, as the bench says it.
+void PortsNonOuverts() {
+    const std::vector<int>& ports = RsPortsNonOuverts();
+    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
+        const int port = KorG.carte(n).port();
+        if (!KorCartePresente(n) || std::find(ports.begin(), ports.end(), port) == ports.end()) continue;
+        const rte::ComOpenFailure echec = rte::LastComOpenFailure(port);
+        std::printf("board %d \"%s\": its serial port COM%d does not open", n, Nom(n).c_str(), port);
+        if (!echec.device.empty()) {
+            std::printf(": %s: %s", echec.device.c_str(), rte::Cp1252ToUtf8(rte::ComOpenFailureReason(echec.error)).c_str());
+        }
+        std::printf("\n");
+    }
+}
+
 const char* TexteStatut(int code) {
     return code == 0 ? "none" : (code >= 300 ? "link" : "board");
+}
+
+void Interroger(int n, bool gen1) {
+    KorQuestion(n, 'C', 2);
+    const int position = KorReponse16(n);
+    KorQuestion(n, 'F', 1);
+    const int statut = BufferReceptionG[n][0];
+    KorQuestion(n, 'B', gen1 ? 5 : 6);
+    const uint8_t* b = BufferReceptionG[n];
+    const int consigne = gen1 ? static_cast<int16_t>(b[1] | b[2] << 8) : static_cast<int16_t>(b[2] | b[3] << 8);
+    std::printf("board %d: position %d points, set-point %d points, status 0x%02X (power supply %s)\n", n, position,
+                consigne, statut, (statut & 0x10) ? "present" : "absent");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && (!std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help")))) {
-        std::fprintf(stderr, "usage: %s [configuration.kdxcnf]\n", argv[0]);
-        return 2;
+    const char* fichier = nullptr;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (options && (a == "-h" || a == "--help")) {
+            Usage(stdout);
+            return kToutRepond;
+        }
+        if (options && a == "--") {
+            options = false;
+        } else if (options && a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "kordax-linkcheck: unknown option %s\n", a.c_str());
+            Usage(stderr);
+            return kCommandeIncorrecte;
+        } else if (fichier) {
+            std::fprintf(stderr, "kordax-linkcheck: one configuration file at most\n");
+            Usage(stderr);
+            return kCommandeIncorrecte;
+        } else {
+            fichier = argv[i];
+        }
     }
-    if (argc == 2) {
-        KorChargerConf(argv[1]);
+    if (fichier) {
+        const std::string refus = Refus(fichier, KorExaminerConf(fichier, &KorG));
+        if (!refus.empty()) {
+            std::fprintf(stderr, "kordax-linkcheck: %s; nothing is probed\n", refus.c_str());
+            return kConfigurationRefusee;
+        }
     } else {
         ConfigurationDuBanc();
     }
     const bool gen1 = KorG.generation() == 1;
     int presents = 0;
-    for (int n = 1; n <= 8; ++n) {
+    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
         if (!KorCartePresente(n)) continue;
         ++presents;
-        std::printf("board %d \"%s\" on COM%d, generation %d\n", n, KorG.carte(n).nom().c_str(),
-                    KorG.carte(n).port(), gen1 ? 1 : 0);
+        std::printf("board %d \"%s\" on COM%d, generation %d\n", n, Nom(n).c_str(), KorG.carte(n).port(),
+                    gen1 ? 1 : 0);
     }
     if (presents == 0) {
         std::printf("no board is marked present: nothing to probe\n");
-        return 0;
+        return kToutRepond;
     }
     const int r = KorInitCom(kLiaisonRs232);
     if (r >= 1 && r <= 8) {
-        std::printf("board %d: its serial port does not open\n", r);
+        PortsNonOuverts();
     } else if (r > 8) {
         std::printf("board %d: no valid answer to the probe (error %d)\n", r - 8, KorErreurG);
     } else {
         std::printf("link open: every present board answered its probe\n");
-    }
-    if (r == 0) {
-        for (int n = 1; n <= 8; ++n) {
-            if (!KorCartePresente(n)) continue;
-            KorQuestion(n, 'C', 2);
-            const int position = KorReponse16(n);
-            KorQuestion(n, 'F', 1);
-            const int statut = BufferReceptionG[n][0];
-            KorQuestion(n, 'B', gen1 ? 5 : 6);
-            const uint8_t* b = BufferReceptionG[n];
-            const int consigne = gen1 ? static_cast<int16_t>(b[1] | b[2] << 8)
-                                      : static_cast<int16_t>(b[2] | b[3] << 8);
-            std::printf("board %d: position %d points, set-point %d points, status 0x%02X "
-                        "(power supply %s)\n",
-                        n, position, consigne, statut, (statut & 0x10) ? "present" : "absent");
+        for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
+            if (KorCartePresente(n)) Interroger(n, gen1);
         }
     }
     const int code = KorErreur();
     std::printf("latched error: %d (%s)\n", code, TexteStatut(code));
     KorQuitter();
-    return r == 0 && code == 0 ? 0 : 1;
+    return r == 0 && code == 0 ? kToutRepond : kLiaisonEnDefaut;
 }

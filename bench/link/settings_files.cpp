@@ -64,6 +64,40 @@ KorMiseDeCote KorMettreDeCote(const std::string& fileName) {
     return {"", rte::Utf8ToCp1252("les noms de mise de côté sont tous pris")};
 }
 
+KorReglagesSurDisque KorExaminerReglages(const std::string& fileName, std::size_t taille,
+                                         std::vector<std::uint8_t>* octets) {
+    KorReglagesSurDisque disque;
+    const std::string natif = rte::NativePath(fileName);
+    std::FILE* f = std::fopen(natif.c_str(), "rb");
+    if (!f) {
+        disque.erreur = errno != 0 ? errno : EIO;
+        return disque;
+    }
+    // One byte more than the layout tells a longer file from a whole one.
+    std::vector<std::uint8_t> lus(taille + 1);
+    errno = 0;
+    const std::size_t n = std::fread(lus.data(), 1, lus.size(), f);
+    // A folder opens but does not read: as good as not there.
+    const int erreur = n == 0 && std::ferror(f) ? (errno != 0 ? errno : EIO) : 0;
+    std::fclose(f);
+    disque.taille = n;
+    if (n > taille) {
+        std::error_code ec;
+        const std::uintmax_t tout = fs::file_size(natif, ec);
+        if (!ec && tout > n) disque.taille = tout;
+    }
+    if (erreur != 0 || n == 0) {
+        disque.erreur = erreur;
+        return disque;
+    }
+    disque.etat = n == taille ? KorReglagesEtat::kLus : KorReglagesEtat::kEndommages;
+    if (disque.etat == KorReglagesEtat::kLus) {
+        lus.resize(n);
+        *octets = std::move(lus);
+    }
+    return disque;
+}
+
 KorReglagesEtat KorLireReglages(const std::string& fileName, std::size_t taille,
                                 const std::function<bool(const std::vector<std::uint8_t>&)>& accepte,
                                 std::vector<std::uint8_t>* octets, KorMiseDeCote* deCote) {
@@ -74,17 +108,10 @@ KorReglagesEtat KorLireReglages(const std::string& fileName, std::size_t taille,
         *octets = *retenu->second.octets;
         return KorReglagesEtat::kLus;
     }
-    std::FILE* f = std::fopen(rte::NativePath(fileName).c_str(), "rb");
-    if (!f) return KorReglagesEtat::kAbsents;
-    // One byte more than the layout tells a longer file from a whole one.
-    std::vector<std::uint8_t> lus(taille + 1);
-    const std::size_t n = std::fread(lus.data(), 1, lus.size(), f);
-    // A folder opens but does not read: as good as not there.
-    const bool illisible = n == 0 && std::ferror(f);
-    std::fclose(f);
-    if (illisible || n == 0) return KorReglagesEtat::kAbsents;
-    lus.resize(n);
-    if (n == taille && accepte(lus)) {
+    std::vector<std::uint8_t> lus;
+    const KorReglagesSurDisque disque = KorExaminerReglages(fileName, taille, &lus);
+    if (disque.etat == KorReglagesEtat::kAbsents) return KorReglagesEtat::kAbsents;
+    if (disque.etat == KorReglagesEtat::kLus && accepte(lus)) {
         *octets = std::move(lus);
         return KorReglagesEtat::kLus;
     }

@@ -25,6 +25,18 @@ struct KorMiseDeCote {
     std::string raison;  // why it could not (French, Windows-1252), "" when it was renamed
 };
 
+// A settings file as it is on the disk, read and nothing done about it
+// (nothing put aside, nothing held in memory): what KorLireReglages makes
+// of it before the caller's check.
+struct KorReglagesSurDisque {
+    KorReglagesEtat etat = KorReglagesEtat::kAbsents;  // kLus: exactly the size asked
+    int erreur = 0;             // kAbsents: why it does not open or read (errno); 0 when it is empty
+    std::uintmax_t taille = 0;  // the bytes it holds
+};
+// Fills `octets` with the file's bytes when it holds exactly `taille` of them.
+KorReglagesSurDisque KorExaminerReglages(const std::string& fileName, std::size_t taille,
+                                         std::vector<std::uint8_t>* octets);
+
 // Reads a settings file of exactly `taille` bytes into `octets` when
 // `accepte` takes them (`octets` is left as it was otherwise). A damaged
 // file is renamed out of the way (`deCote` says how); when it cannot be, it

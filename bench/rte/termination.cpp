@@ -15,6 +15,7 @@ namespace {
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile sig_atomic_t g_requested = 0;
+volatile sig_atomic_t g_endAtOnce = 0;
 std::atomic<long long> g_firstRequestNs{0};
 std::atomic<long long> g_graceNs{2'000'000'000LL};
 int g_wakeRead = -1;
@@ -31,6 +32,7 @@ long long MonotonicNs() {
 // Only what a signal handler may do: note, write one byte, or give the
 // signal back its default action.
 void OnStopSignal(int sig) {
+    if (g_endAtOnce) _exit(0);
     const int savedErrno = errno;
     const long long now = MonotonicNs();
     if (!g_requested) {
@@ -72,6 +74,12 @@ void InstallTerminationHandlers(TerminationRoutine routine) {
         if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         sigaction(s, &action, nullptr);
     }
+}
+
+void SetEndAtOnceOnStop(bool atOnce) {
+    g_endAtOnce = atOnce ? 1 : 0;
+    // The handler sees the change before the work that follows it.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
 void SetTerminationGrace(double seconds) {

@@ -22,6 +22,13 @@ using TerminationRoutine = void (*)();
 // (a program started under nohup keeps running when its terminal goes).
 // Called again, it replaces the routine.
 void InstallTerminationHandlers(TerminationRoutine routine);
+// While on, a request ends the process at once from the signal handler,
+// with status 0 and without the routine: for the start of a program, when
+// nothing is loaded, written or opened yet and the routine would have
+// nothing to do, however long the window system takes to start. Set it on
+// before InstallTerminationHandlers, and off before the program first
+// loads, writes or opens anything. Off by default.
+void SetEndAtOnceOnStop(bool atOnce);
 // Seconds after the first request during which a repeat is the same request
 // (2 by default).
 void SetTerminationGrace(double seconds);

@@ -56,6 +56,11 @@ std::string PanelDirectory() {
 
 void ResetUserInterface() { detail::Engine::Get().Reset(); }
 
+void StartWindowSystem() {
+    detail::Engine::Get();
+    detail::PreparePanelLoading();
+}
+
 }  // namespace rte::ui
 
 namespace rte::ui::detail {

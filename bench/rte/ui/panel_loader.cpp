@@ -4,7 +4,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtUiTools/QUiLoader>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
+#include "bench/rte/termination.h"
 #include "bench/rte/ui/canvas_widget.h"
 #include "bench/rte/ui/control_widgets.h"
 #include "bench/rte/ui/graph_widget.h"
@@ -16,6 +19,10 @@ namespace {
 class PanelLoader : public QUiLoader {
 public:
     QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
+        // A large panel takes a second to build on a loaded machine: a stop
+        // request is served between its widgets (no exit routine touches a
+        // window).
+        rte::ServeTermination();
         QWidget* w = nullptr;
         if (className == QLatin1String("QSpinBox")) {
             w = new NumericBox(true, parent);
@@ -40,6 +47,15 @@ public:
 };
 
 }  // namespace
+
+void PreparePanelLoading() {
+    { PanelLoader loader; }
+    QWidget ground;
+    QLabel label(QStringLiteral("Kordax"), &ground);
+    QPushButton button(QStringLiteral("Kordax"), &ground);
+    label.sizeHint();
+    button.sizeHint();
+}
 
 QWidget* LoadUiFile(const QString& path, QString* error) {
     QFile file(path);

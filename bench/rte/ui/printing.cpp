@@ -9,7 +9,6 @@
 #include <QtGui/QPdfWriter>
 #include <QtGui/QScreen>
 #include <QtPrintSupport/QPrinter>
-#include <QtPrintSupport/QPrinterInfo>
 
 #include <iostream>
 #include <map>
@@ -75,12 +74,24 @@ int ImprimerPdf(QPrinter& modele, const std::string& pdf, const QImage& picture,
     return UIE_FILE_ERROR;
 }
 
-// The print dialog's answer; false when cancelled. A PDF file the print
-// would replace, found as the writer finds it, is asked about unless the
-// dialog asked about that very file; "Non" gives the dialog back with the
-// name.
+// With no printer, a PDF file of its own in the home folder: a new name,
+// so that two prints in the same second replace nothing.
+std::string PdfSansImprimante() {
+    const std::string debut = (QDir::homePath() + QStringLiteral("/Kordax-impression-") +
+                               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                                  .toStdString();
+    std::string pdf = debut + ".pdf";
+    for (int n = 2; !rte::FileReplaced({pdf, {}, true}).empty(); ++n) pdf = debut + "-" + std::to_string(n) + ".pdf";
+    return pdf;
+}
+
+// The print dialog's answer; false when cancelled. With no printer the
+// dialog proposes the bench's own PDF file, where the print would go
+// without it. A PDF file the print would replace, found as the writer
+// finds it, is asked about unless the dialog asked about that very file;
+// "Non" gives the dialog back with the name.
 bool Choisir(bool dialogue, rte::ui::PrintChoice* choix) {
-    std::string propose;
+    std::string propose = Engine::Get().backend().HasPrinter() ? "" : PdfSansImprimante();
     for (;;) {
         {
             const Engine::DialogUp up;
@@ -93,17 +104,6 @@ bool Choisir(bool dialogue, rte::ui::PrintChoice* choix) {
         if (rte::ui::detail::MayReplace("Imprimer", {remplace})) return true;
         propose = choix->pdfFile;
     }
-}
-
-// With no printer, a PDF file of its own in the home folder: a new name,
-// so that two prints in the same second replace nothing.
-std::string PdfSansImprimante() {
-    const std::string debut = (QDir::homePath() + QStringLiteral("/Kordax-impression-") +
-                               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
-                                  .toStdString();
-    std::string pdf = debut + ".pdf";
-    for (int n = 2; !rte::FileReplaced({pdf, {}, true}).empty(); ++n) pdf = debut + "-" + std::to_string(n) + ".pdf";
-    return pdf;
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ int PrintPanel(int panel, const std::string& fileName, int scaling, int /*scope*
         pdf = choice.pdfFile;
     } else if (!choice.printerName.empty()) {
         printer.setPrinterName(QString::fromStdString(choice.printerName));
-    } else if (QPrinterInfo::defaultPrinter().isNull()) {
+    } else if (!e.backend().HasPrinter()) {
         // No printer on this computer: the print goes to a PDF file in the
         // home folder rather than nowhere.
         pdf = PdfSansImprimante();

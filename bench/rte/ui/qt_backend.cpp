@@ -13,6 +13,7 @@
 #include <QtGui/QScreen>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
+#include <QtPrintSupport/QPrinterInfo>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
@@ -274,6 +275,8 @@ PrintChoice QtBackend::ChoosePrinter(bool showDialog, const std::string& pdfFile
     }
     return choice;
 }
+
+bool QtBackend::HasPrinter() { return !QPrinterInfo::defaultPrinter().isNull(); }
 
 MouseState QtBackend::Mouse() {
     MouseState m;

@@ -20,6 +20,7 @@ public:
     int GenericMessagePopup(const GenericPopupRequest& request, std::string* response) override;
     bool FileSelect(const FileSelectRequest& request, std::string* path) override;
     PrintChoice ChoosePrinter(bool showDialog, const std::string& pdfFile) override;
+    bool HasPrinter() override;
     MouseState Mouse() override;
     void ScreenSize(int* height, int* width) override;
     bool TimersRunByThemselves() override { return true; }

@@ -71,6 +71,9 @@ public:
     virtual bool FileSelect(const FileSelectRequest& request, std::string* path) = 0;
     // `pdfFile`: the PDF file the dialog proposes ("": its own choice).
     virtual PrintChoice ChoosePrinter(bool showDialog, const std::string& pdfFile) = 0;
+    // Whether the computer has a default printer; without one a print goes
+    // into a PDF file.
+    virtual bool HasPrinter() = 0;
 
     virtual MouseState Mouse() = 0;
     virtual void ScreenSize(int* height, int* width) = 0;
@@ -96,6 +99,11 @@ void SetUserBackend(UserBackend* backend);
 // default the "panels" folder beside the program, or KORDAX_PANELS when set.
 void SetPanelDirectory(const std::string& nativeFolder);
 std::string PanelDirectory();
+
+// Starts the window system and the engine now rather than at the first
+// call that needs them, and readies the loading of panels (the slow part of
+// a program's start).
+void StartWindowSystem();
 
 // Discards every panel and forgets pending events, popups, timers' state and
 // cursors, so that each test starts from a clean layer.

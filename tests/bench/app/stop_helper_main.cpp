@@ -18,12 +18,15 @@
 //                       are left unread, as a board gone silent, and each byte
 //                       written ("stop: wrote 45") and each wait for an answer
 //                       ("stop: awaited 0.400") is printed.
-//   kordax_stop_helper wait events|popup|redraw [--grace S] [--slow] [--ignore-hup]
+//   kordax_stop_helper wait events|popup|redraw|panels [--grace S] [--slow] [--ignore-hup] [--at-once]
 //       The engine alone, with a routine that prints "routine"; it waits in a
-//       window loop, in a modal popup, or in a busy loop that only redraws.
+//       window loop, in a modal popup, in a busy loop that only redraws, or
+//       in one that only loads and discards the servo dialog (no window
+//       events processed).
 //       --slow: the routine prints "routine begins" and waits for a line on
 //       standard input before "routine ends". --ignore-hup: started as under
-//       nohup. Exits 3 when no request was served within 60 s.
+//       nohup. --at-once: as a program before it has loaded anything, a
+//       request ends it at once. Exits 3 when no request was served within 60 s.
 
 #include <poll.h>
 #include <signal.h>
@@ -171,6 +174,7 @@ bool OpenBorrowingWindow(testsupport::ScriptedUser& user, const std::string& win
 }
 
 int Bench(char** argv, const std::string& window) {
+    KdxPrendreArrets(KdxFinSurDemande);
     // Offers to place the arm are taken, except where the stop must find one open.
     std::unique_ptr<testsupport::ScriptedUser> person;
     if (window == "tp3-placing") {
@@ -216,6 +220,8 @@ int Wait(int argc, char** argv) {
             slow = true;
         } else if (a == "--ignore-hup") {
             signal(SIGHUP, SIG_IGN);
+        } else if (a == "--at-once") {
+            rte::SetEndAtOnceOnStop(true);
         } else {
             return 2;
         }
@@ -237,6 +243,12 @@ int Wait(int argc, char** argv) {
             ProcessDrawEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    } else if (where == "panels") {
+        while (Clock::now() < end) {
+            const int panel = LoadPanel(0, "FenBras.uir", 11);
+            if (panel <= 0) return 2;
+            DiscardPanel(panel);
+        }
     } else {
         return 2;
     }
@@ -250,6 +262,7 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "bench") return Bench(argv, argc > 2 ? argv[2] : "");
     if (mode == "wait") return Wait(argc, argv);
-    std::fprintf(stderr, "usage: kordax_stop_helper bench [WINDOW] | wait events|popup|redraw [--grace S] [--slow] [--ignore-hup]\n");
+    std::fprintf(stderr, "usage: kordax_stop_helper bench [WINDOW] | wait events|popup|redraw|panels [--grace S] [--slow] "
+                         "[--ignore-hup] [--at-once]\n");
     return 2;
 }

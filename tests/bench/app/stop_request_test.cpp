@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -59,14 +60,24 @@ public:
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
     const std::string& path() const { return path_; }
 
-    // The program placed in the folder; its folder is where it keeps its files.
+    // The program placed in the folder, with the library its launcher loads
+    // when it has one; its folder is where it keeps its files.
     std::string Place(const std::string& program) const {
-        const std::string to = *this / fs::path(program).filename().string();
+        const fs::path library = fs::path(program).parent_path() / "libkordax_programme.so";
+        if (fs::exists(library)) Link(library.string());
+        return Link(program);
+    }
+
+private:
+    std::string Link(const std::string& file) const {
+        const std::string to = *this / fs::path(file).filename().string();
         std::error_code error;
-        fs::create_hard_link(program, to, error);
-        if (error) fs::copy_file(program, to, error);
+        fs::create_hard_link(file, to, error);
+        if (error) fs::copy_file(file, to, error);
         return to;
     }
+
+public:
 
 private:
     std::string path_;
@@ -471,6 +482,53 @@ TEST(StopAtTheWelcome, KordaxEndsWithStatus0WritingNoSettingsAndSendingNoOrder) 
     EXPECT_TRUE(Lines(log).empty());
 }
 
+// ---- A stop sent at once after the start, as soon as the program takes the
+// stop signals (its first line, before its window system starts): the
+// program ends by its own exit, status 0 and not the signal's death, within
+// a second, having written nothing and opened no port.
+
+struct StartCase {
+    const char* name;
+    const char* program;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class StopAtOnceAfterTheStart : public testing::TestWithParam<StartCase> {};
+
+TEST_P(StopAtOnceAfterTheStart, EndsByItsOwnExitWithinASecondHavingDoneNothing) {
+    ProgramFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string program = folder.Place(GetParam().program);
+    const std::string log = folder / "orders.log";
+    Process sim(SimAndProgram(log, {program}), kEnvironment);
+    ASSERT_GT(sim.pid(), 0);
+    pid_t started = 0;
+    const auto end = Clock::now() + kDeadline;
+    while (!started && Clock::now() < end) {
+        const auto children = ChildrenOf(sim.pid());
+        if (!children.empty() && Has(SignalMask(children.front(), "SigCgt"), SIGTERM)) started = children.front();
+    }
+    ASSERT_GT(started, 0) << "the program never took SIGTERM";
+    const auto at = Clock::now();
+    ASSERT_EQ(kill(started, SIGTERM), 0);
+    // The simulator ends with the program it started, and says how it ended.
+    const auto status = sim.Wait();
+    const auto took = Clock::now() - at;
+    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << sim.output();
+    EXPECT_LT(took, 1s);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder.path())) files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{fs::path(program).filename().string(), "libkordax_programme.so",
+                                               "orders.log"}));
+    EXPECT_TRUE(Lines(log).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, StopAtOnceAfterTheStart,
+                         testing::Values(StartCase{"Kordax", KDX_KORDAX}, StartCase{"KordaxBras", KDX_BRAS}),
+                         [](const testing::TestParamInfo<StartCase>& info) { return info.param.name; });
+
 // ---- The engine: where a request is served, repeats and insistence.
 
 std::vector<std::string> Waiting(const std::string& where, const std::vector<std::string>& options = {}) {
@@ -502,7 +560,8 @@ TEST_P(StopInALoop, RunsTheRoutineThereAndEndsWithStatus0) {
 INSTANTIATE_TEST_SUITE_P(, StopInALoop,
                          testing::Values(LoopCase{"WindowLoopSigterm", "events", SIGTERM},
                                          LoopCase{"ModalPopupSigint", "popup", SIGINT},
-                                         LoopCase{"RedrawOnlySighup", "redraw", SIGHUP}),
+                                         LoopCase{"RedrawOnlySighup", "redraw", SIGHUP},
+                                         LoopCase{"PanelLoadsOnlySigterm", "panels", SIGTERM}),
                          [](const testing::TestParamInfo<LoopCase>& info) { return info.param.name; });
 
 TEST(StopRequests, ARepeatWithinTheGraceTimeIsTheSameRequest) {
@@ -531,6 +590,21 @@ TEST(StopRequests, ARepeatPastTheGraceTimeEndsTheProgramAtOnce) {
     ASSERT_TRUE(status) << p.output();
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << Describe(status);
     EXPECT_EQ(p.output().find("routine ends"), std::string::npos) << p.output();
+}
+
+// Before the program has loaded anything, its routine has nothing to do:
+// a request ends it at once, by its own exit, wherever it waits.
+TEST(StopRequests, BeforeAnythingIsLoadedARequestEndsTheProgramAtOnceWithoutTheRoutine) {
+    for (const char* where : {"events", "popup"}) {
+        SCOPED_TRACE(where);
+        Process p(Waiting(where, {"--at-once"}), kEnvironment);
+        ASSERT_GT(p.pid(), 0);
+        ASSERT_TRUE(p.WaitFor("ready ")) << p.output();
+        ASSERT_EQ(kill(p.pid(), SIGTERM), 0);
+        const auto status = p.Wait();
+        EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << p.output();
+        EXPECT_EQ(p.output().find("routine"), std::string::npos) << p.output();
+    }
 }
 
 TEST(StopRequests, ASignalIgnoredAtStartStaysIgnored) {

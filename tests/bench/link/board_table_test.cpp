@@ -101,35 +101,42 @@ TEST_F(BoardTable, SaveThenLoadGivesBackEveryByte) {
 
 // A table with a field out of its range is not loaded: the defaults a
 // missing file gives, and the file put aside whole, never to be saved over.
-TEST_F(BoardTable, AFieldOutOfRangeRefusesTheFileAndPutsItAside) {
-    auto valid = [] {
-        KorConfCartes t;
-        std::swap(t, KorG);
-        KorDefautsConf();
-        std::swap(t, KorG);
-        KorCarte c = t.carte(1);
-        c.setNom("KORDAX");
-        c.setPort(2);
-        c.setPresent(1);
-        c.setAsservi(1);
-        c.setKp(150);
-        c.setVitesseMax(3705);
-        c.setAccelMax(19019);
-        c.setButeeBasse(5);
-        c.setButeeHaute(4085);
-        t.setGeneration(1);
-        return t;
-    };
+// A table within range: board 1 present on COM2 in closed loop.
+KorConfCartes TableValide() {
+    KorConfCartes t;
+    std::swap(t, KorG);
+    KorDefautsConf();
+    std::swap(t, KorG);
+    KorCarte c = t.carte(1);
+    c.setNom("KORDAX");
+    c.setPort(2);
+    c.setPresent(1);
+    c.setAsservi(1);
+    c.setKp(150);
+    c.setVitesseMax(3705);
+    c.setAccelMax(19019);
+    c.setButeeBasse(5);
+    c.setButeeHaute(4085);
+    t.setGeneration(1);
+    return t;
+}
+
+struct TableAbimee {
+    const char* what;
+    KorConfCartes table;
+};
+
+// The valid table with one field out of its range, one case a field.
+std::vector<TableAbimee> TablesHorsBornes() {
     auto at = [](std::size_t offset, std::int32_t v) {
         return [offset, v](KorConfCartes& t) { rte::PutLe32(&t.octets[offset], v); };
     };
     const std::size_t b1 = 8 + 128, b5 = 8 + 5 * 128;
     const std::vector<std::uint8_t> bruit = testsupport::Noise(1164, 41);
-    struct Case {
+    const struct {
         const char* what;
         std::function<void(KorConfCartes&)> damage;
-    };
-    const Case cases[] = {
+    } cases[] = {
         {"random bytes", [&](KorConfCartes& t) { std::copy(bruit.begin(), bruit.end(), t.octets.begin()); }},
         {"KP", at(b1 + 40, 256)},
         {"KI", at(b1 + 44, -1)},
@@ -163,10 +170,19 @@ TEST_F(BoardTable, AFieldOutOfRangeRefusesTheFileAndPutsItAside) {
         {"CAN selector", at(4, 7)},
         {"generation", at(1160, 2)},
     };
-    for (const Case& c : cases) {
+    std::vector<TableAbimee> tables;
+    for (const auto& c : cases) {
+        tables.push_back({c.what, TableValide()});
+        c.damage(tables.back().table);
+    }
+    return tables;
+}
+
+TEST_F(BoardTable, AFieldOutOfRangeRefusesTheFileAndPutsItAside) {
+    auto valid = TableValide;
+    for (const TableAbimee& c : TablesHorsBornes()) {
         SCOPED_TRACE(c.what);
-        KorConfCartes t = valid();
-        c.damage(t);
+        const KorConfCartes& t = c.table;
         EXPECT_NE(KorConfChampHorsBornes(t), "");
         const std::vector<std::uint8_t> octets(t.octets.begin(), t.octets.end());
         {
@@ -274,6 +290,67 @@ TEST_F(BoardTable, AFileCutOrLongerThanTheTableIsDamagedAndAnEmptyOneIsMissing) 
     }
     EXPECT_EQ(KorChargerConf(File("k.kdxcnf")), KorConfEtat::kLue);
     EXPECT_EQ(KorG.carte(1).kp(), 190);
+}
+
+// Looking at a file judges it as loading it does (the load is the oracle),
+// over every kind of file the bench meets, and changes nothing: not the
+// file, not the table it was given, nothing held for the run.
+TEST_F(BoardTable, AnExaminationJudgesAsTheLoadDoesAndLeavesTheFileAsItIs) {
+    const KorConfCartes bon = TableValide();
+    const std::vector<std::uint8_t> image(bon.octets.begin(), bon.octets.end());
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> fichiers;
+    for (std::size_t taille : {0, 1, 8, 600, 1000, 1163, 1164})
+        fichiers.push_back({"cut to " + std::to_string(taille), {image.begin(), image.begin() + taille}});
+    for (std::size_t plus : {1, 836}) {
+        std::vector<std::uint8_t> long_ = image;
+        long_.resize(image.size() + plus, 0);
+        fichiers.push_back({"longer by " + std::to_string(plus), long_});
+    }
+    for (const TableAbimee& t : TablesHorsBornes())
+        fichiers.push_back({t.what, {t.table.octets.begin(), t.table.octets.end()}});
+    for (unsigned seed = 1; seed <= 20; ++seed) fichiers.push_back({"noise " + std::to_string(seed), testsupport::Noise(1164, seed)});
+    fichiers.push_back({"noise, 1000 bytes", testsupport::Noise(1000, 7)});
+
+    KorConfCartes repere;
+    rte::PutLe32(&repere.octets[0], 0x11223344);
+    const std::string f = File("k.kdxcnf");
+    int loaded = 0;
+    for (const auto& [what, octets] : fichiers) {
+        SCOPED_TRACE(what);
+        {
+            std::ofstream out(f, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(octets.data()), static_cast<std::streamsize>(octets.size()));
+        }
+        KorConfCartes vue = repere;
+        const KorConfExamen examen = KorExaminerConf(f, &vue);
+        EXPECT_EQ(Read(f), octets);
+        EXPECT_FALSE(fs::exists(f + ".endommage"));
+        EXPECT_FALSE(KorReglagesRetenus(f));
+        EXPECT_EQ(examen.taille, octets.size());
+        EXPECT_EQ(examen.erreur, 0);
+        EXPECT_EQ(!examen.champ.empty(), examen.etat == KorConfEtat::kEndommagee && octets.size() == 1164);
+
+        KorConfCartes lue = repere;
+        EXPECT_EQ(examen.etat, KorLireConf(f, &lue));
+        EXPECT_TRUE(vue.octets == lue.octets);
+        loaded += examen.etat == KorConfEtat::kLue;
+        KorOublierReglagesRetenus();
+        fs::remove(f + ".endommage");
+    }
+    // Only the whole good table loads.
+    EXPECT_EQ(loaded, 1);
+
+    // Missing, or a folder: why it does not read.
+    fs::remove(f);
+    KorConfExamen examen = KorExaminerConf(f, &repere);
+    EXPECT_EQ(examen.etat, KorConfEtat::kAbsente);
+    EXPECT_EQ(examen.erreur, ENOENT);
+    fs::create_directory(f);
+    examen = KorExaminerConf(f, &repere);
+    EXPECT_EQ(examen.etat, KorConfEtat::kAbsente);
+    EXPECT_EQ(examen.erreur, EISDIR);
+    EXPECT_EQ(KorLireConf(f, &repere), KorConfEtat::kAbsente);
+    EXPECT_TRUE(fs::is_directory(f));
 }
 
 // A folder that refuses the rename, as one without write access does (root

@@ -7,15 +7,23 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/link/board_ops.h"
 #include "bench/link/board_table.h"
 #include "bench/link/order_layer.h"
 #include "bench/rte/clock.h"
 #include "bench/rte/rs232.h"
+#include "bench/rte/temp_folder.h"
 #include "bench/sim/pty_bench.h"
+#include "support/bench/damaged_files.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -155,6 +163,182 @@ TEST(LinkThroughPty, ALateAnswerIsDroppedFromTheSerialPortBeforeTheNextOrder) {
     EXPECT_EQ(BoardPosition(bench), 2000);
     EXPECT_EQ(KorErreurG, 0);
     LinkClosed();
+}
+
+
+// ---- kordax-linkcheck: the same link, checked from the command line.
+
+struct Check {
+    std::optional<int> status;
+    std::string out, err;
+};
+
+// The check run with `args`, the ports' devices in `env` only (whatever an
+// earlier test left in this process's environment).
+Check LinkCheck(const rte_test::TempFolder& folder, const std::vector<std::string>& args,
+                const std::vector<std::string>& env = {}) {
+    for (int port = 1; port <= 8; ++port) unsetenv(("KORDAX_COM" + std::to_string(port)).c_str());
+    const std::string errors = folder / "linkcheck.err";
+    std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"$KDX_ERRORS\"", KDX_LINKCHECK};
+    command.insert(command.end(), args.begin(), args.end());
+    std::vector<std::string> environment = env;
+    environment.push_back("KDX_ERRORS=" + errors);
+    testsupport::Process p(command, environment);
+    Check check;
+    check.status = p.Wait();
+    check.out = p.output();
+    std::ifstream in(errors);
+    check.err.assign(std::istreambuf_iterator<char>(in), {});
+    return check;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Write(const std::string& file, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The bench's own configuration: board 1 "KORDAX" present on `port`, and
+// board 2 present on port 8 when asked.
+std::vector<std::uint8_t> BenchConfiguration(int port, bool board2 = false) {
+    KorRazTable();
+    KorDefautsConf();
+    KorCarte c = KorG.carte(1);
+    c.setNom("KORDAX");
+    c.setPort(port);
+    c.setPresent(1);
+    if (board2) {
+        KorG.carte(2).setPort(8);
+        KorG.carte(2).setPresent(1);
+    }
+    KorG.setGeneration(1);
+    std::vector<std::uint8_t> image(KorG.octets.begin(), KorG.octets.end());
+    KorRazTable();
+    return image;
+}
+
+// A file the bench refuses is refused with its name and what is wrong,
+// status 3, and left as it is: nothing put aside, no port opened.
+TEST(LinkCheck, RefusesAFileTheBenchRefusesAndLeavesItAsItIs) {
+    rte_test::TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    sim::PtyBench bench;
+    ASSERT_TRUE(bench.AddBoard(2, 1, StillArm()));
+    ASSERT_TRUE(bench.Start());
+    const std::vector<std::uint8_t> good = BenchConfiguration(2);
+    std::vector<std::uint8_t> kp256 = good;
+    rte::PutLe32(&kp256[8 + 128 + 40], 256);
+    const std::string file = folder / "k.kdxcnf";
+    const struct {
+        const char* what;
+        std::optional<std::vector<std::uint8_t>> bytes;  // none: missing; a folder when `folder`
+        bool isFolder;
+        std::string said;
+    } cases[] = {
+        {"missing", std::nullopt, false, "no such file"},
+        {"a folder", std::nullopt, true, "a folder, not a configuration file"},
+        {"empty", std::vector<std::uint8_t>{}, false, "empty, where a configuration file holds 1164 bytes"},
+        {"cut to 1000 bytes", std::vector<std::uint8_t>(good.begin(), good.begin() + 1000), false,
+         "1000 bytes, where a configuration file holds 1164 bytes: the bench refuses it"},
+        {"one byte longer", [&] { auto b = good; b.push_back(0); return b; }(), false,
+         "1165 bytes, where a configuration file holds 1164 bytes: the bench refuses it"},
+        {"garbage", testsupport::Noise(1164, 5), false, "a field out of its range ("},
+        {"KP of 256", kp256, false, "a field out of its range (carte 1 : KP): the bench refuses it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ignored;
+        std::filesystem::remove_all(file, ignored);
+        if (c.isFolder) std::filesystem::create_directory(file);
+        if (c.bytes) Write(file, *c.bytes);
+        bench.ClearWire();
+        const Check check = LinkCheck(folder, {file}, {"KORDAX_COM2=" + bench.DeviceName(2)});
+        EXPECT_TRUE(testsupport::ExitedWith(check.status, 3)) << testsupport::Describe(check.status);
+        const std::string end = "; nothing is probed\n";
+        EXPECT_EQ(check.err.rfind("kordax-linkcheck: " + file + ": " + c.said, 0), 0u) << check.err;
+        EXPECT_TRUE(check.err.size() > end.size() && check.err.substr(check.err.size() - end.size()) == end &&
+                    check.err.find('\n') == check.err.size() - 1)
+            << check.err;
+        EXPECT_EQ(check.out, "");
+        EXPECT_TRUE(bench.Wire(2).empty());
+        if (c.bytes) {
+            EXPECT_EQ(Bytes(file), *c.bytes);
+        }
+        EXPECT_EQ(std::filesystem::exists(file), c.bytes.has_value() || c.isFolder);
+        EXPECT_FALSE(std::filesystem::exists(file + ".endommage"));
+    }
+
+    // The same file whole is probed.
+    Write(file, good);
+    const Check check = LinkCheck(folder, {file}, {"KORDAX_COM2=" + bench.DeviceName(2)});
+    EXPECT_TRUE(testsupport::ExitedWith(check.status, 0)) << testsupport::Describe(check.status) << check.out << check.err;
+    EXPECT_NE(check.out.find("link open: every present board answered its probe\nboard 1: position "), std::string::npos)
+        << check.out;
+    EXPECT_EQ(bench.Wire(2).front(), 'G');
+    EXPECT_EQ(Bytes(file), good);
+}
+
+// Without a file, the bench's default: its board 1 on COM2.
+TEST(LinkCheck, WithoutAFileProbesTheBenchsBoard1OnCom2) {
+    rte_test::TempFolder folder;
+    sim::PtyBench bench;
+    ASSERT_TRUE(bench.AddBoard(2, 1, StillArm()));
+    ASSERT_TRUE(bench.Start());
+    const Check check = LinkCheck(folder, {}, {"KORDAX_COM2=" + bench.DeviceName(2)});
+    EXPECT_TRUE(testsupport::ExitedWith(check.status, 0)) << testsupport::Describe(check.status) << check.err;
+    EXPECT_EQ(check.out.rfind("board 1 \"KORDAX\" on COM2, generation 1\nlink open", 0), 0u) << check.out;
+    EXPECT_NE(check.out.find("latched error: 0 (none)\n"), std::string::npos) << check.out;
+}
+
+// Each port that does not open is named with its device and the system's
+// reason, in the bench's words; status 1.
+TEST(LinkCheck, APortThatDoesNotOpenIsSaidWithItsDeviceAndWhy) {
+    rte_test::TempFolder folder;
+    const std::string file = folder / "k.kdxcnf";
+    Write(file, BenchConfiguration(7, true));
+    folder.Folder("a-folder");
+    const Check check = LinkCheck(folder, {file},
+                                  {"KORDAX_COM7=" + folder / "no-such-tty", "KORDAX_COM8=" + folder / "a-folder"});
+    EXPECT_TRUE(testsupport::ExitedWith(check.status, 1)) << testsupport::Describe(check.status);
+    EXPECT_NE(check.out.find("board 1 \"KORDAX\": its serial port COM7 does not open: " + folder / "no-such-tty" +
+                             ": p\u00e9riph\u00e9rique introuvable\n"
+                             "board 2 \"Axe 2\": its serial port COM8 does not open: " +
+                             folder / "a-folder" + ": un dossier porte ce nom\n"),
+              std::string::npos)
+        << check.out;
+    EXPECT_EQ(check.err, "");
+}
+
+TEST(LinkCheck, HelpPrintsTheUsageAndAnUnknownOptionIsRefusedWithIt) {
+    rte_test::TempFolder folder;
+    const std::string usage = "usage: kordax-linkcheck [FILE.kdxcnf]\n";
+    for (const char* help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        const Check check = LinkCheck(folder, {help});
+        EXPECT_TRUE(testsupport::ExitedWith(check.status, 0)) << testsupport::Describe(check.status);
+        EXPECT_EQ(check.out.rfind(usage, 0), 0u) << check.out;
+        EXPECT_NE(check.out.find("Exit status: 0 "), std::string::npos) << check.out;
+        EXPECT_EQ(check.err, "");
+    }
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } wrong[] = {
+        {{"--bogus"}, "kordax-linkcheck: unknown option --bogus\n"},
+        {{"-x", "k.kdxcnf"}, "kordax-linkcheck: unknown option -x\n"},
+        {{"a.kdxcnf", "b.kdxcnf"}, "kordax-linkcheck: one configuration file at most\n"},
+    };
+    for (const auto& w : wrong) {
+        SCOPED_TRACE(w.said);
+        const Check check = LinkCheck(folder, w.args);
+        EXPECT_TRUE(testsupport::ExitedWith(check.status, 2)) << testsupport::Describe(check.status);
+        EXPECT_EQ(check.err.rfind(w.said + usage, 0), 0u) << check.err;
+        EXPECT_EQ(check.out, "");
+    }
 }
 
 }  // namespace

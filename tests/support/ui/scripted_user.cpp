@@ -209,6 +209,16 @@ ScriptedUser& ScriptedUser::PrintTo(const std::string& pdfFile) {
     return *this;
 }
 
+ScriptedUser& ScriptedUser::AcceptPrint() {
+    answers_.push_back(Answer{"print", true, 0, "", false});
+    return *this;
+}
+
+ScriptedUser& ScriptedUser::SetPrinter(bool present) {
+    printer_ = present;
+    return *this;
+}
+
 ScriptedUser& ScriptedUser::CancelPrint() {
     answers_.push_back(Answer{"print", false, 0, "", true});
     return *this;
@@ -311,7 +321,7 @@ rte::ui::PrintChoice ScriptedUser::ChoosePrinter(bool showDialog, const std::str
     const Answer a = Take("print", showDialog ? "(print dialog)" : "(no dialog)");
     rte::ui::PrintChoice c;
     c.cancelled = a.cancel;
-    c.pdfFile = a.text;
+    c.pdfFile = a.yes && showDialog ? pdfFile : a.text;
     // As Qt's print dialog: it asks itself about a file there under exactly
     // the name typed, and the person said yes since it was accepted.
     struct stat st;

@@ -81,7 +81,13 @@ public:
     ScriptedUser& ChooseFile(const std::string& nativePath);
     ScriptedUser& CancelFileDialog();
     ScriptedUser& PrintTo(const std::string& pdfFile);
+    // The print dialog accepted as it comes: into the PDF file it proposes,
+    // else on the printer it shows.
+    ScriptedUser& AcceptPrint();
     ScriptedUser& CancelPrint();
+    // Whether the computer has a default printer (none by default: nothing
+    // a test prints reaches a real one).
+    ScriptedUser& SetPrinter(bool present);
 
     // ---- The mouse and the screen, now.
     // Puts the mouse at (x, y) of a control (0: the panel) with the left button as given.
@@ -127,6 +133,7 @@ public:
     int GenericMessagePopup(const rte::ui::GenericPopupRequest& request, std::string* response) override;
     bool FileSelect(const rte::ui::FileSelectRequest& request, std::string* path) override;
     rte::ui::PrintChoice ChoosePrinter(bool showDialog, const std::string& pdfFile) override;
+    bool HasPrinter() override { return printer_; }
     rte::ui::MouseState Mouse() override;
     void ScreenSize(int* height, int* width) override;
     bool TimersRunByThemselves() override { return false; }
@@ -157,6 +164,7 @@ private:
     std::vector<Popup> popups_;
     rte::ui::MouseState mouse_;
     int releaseAfter_ = -1;
+    bool printer_ = false;
     int screenHeight_ = 768;
     int screenWidth_ = 1024;
     int idleLimit_ = 200000;

@@ -1,7 +1,6 @@
 // Printing a panel into a PDF file.
 
 #include <QtCore/QDateTime>
-#include <QtPrintSupport/QPrinterInfo>
 #include <unistd.h>
 
 #include <cerrno>
@@ -147,38 +146,103 @@ TEST_F(Printing, APdfNamedInAnotherCaseAsksAboutTheFileItReplaces) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
-// With no printer, a print goes into a PDF file of its own in the home
-// folder, stamped to the second: one there already under that name (a
-// print of the same second) is not replaced, the print takes another.
-TEST_F(Printing, WithNoPrinterAPrintReplacesNoEarlierOne) {
-    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this computer has a printer";
-    TempFolder home;
-    const QByteArray before = qgetenv("HOME");
-    qputenv("HOME", QByteArray::fromStdString(home.path()));
+// HOME pointed at a folder of the test's for as long as it lives.
+class HomeIn {
+public:
+    explicit HomeIn(const std::string& folder) : before_(qgetenv("HOME")) {
+        qputenv("HOME", QByteArray::fromStdString(folder));
+    }
+    ~HomeIn() { qputenv("HOME", before_); }
+
+private:
+    QByteArray before_;
+};
+
+std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// Whether `name` is the bench's own print file for a second from `from` to
+// `to`, the first of that second's names free in `before` (the writer's own
+// rule: "<stamp>.pdf", then "-2", "-3"...).
+bool FirstFreePrintName(const std::string& name, const QDateTime& from, const QDateTime& to,
+                        const std::set<std::string>& before) {
+    const QString last = to.toString("yyyyMMdd-HHmmss");
+    for (QDateTime t = from; t.toString("yyyyMMdd-HHmmss") <= last; t = t.addSecs(1)) {
+        const QString stamp = t.toString("yyyyMMdd-HHmmss");
+        const std::string start = "Kordax-impression-" + stamp.toStdString();
+        std::string free = start + ".pdf";
+        for (int n = 2; before.count(free); ++n) free = start + "-" + std::to_string(n) + ".pdf";
+        if (name == free) return true;
+    }
+    return false;
+}
+
+// With no printer, the print dialog proposes the bench's own PDF file in
+// the home folder, stamped to the second, where a print without the dialog
+// goes too: one there already under that name (a print of the same second)
+// is not replaced, the print takes another. The person may name another
+// file; with a printer the dialog proposes none.
+TEST_F(Printing, WithNoPrinterTheDialogProposesTheBenchsOwnFileInTheHomeFolder) {
+    TempFolder home, elsewhere;
+    const HomeIn inHome(home.path());
     const int p = LoadSample();
     DisplayPanel(p);
     // The names of this minute's prints, taken.
-    std::set<std::string> taken;
     const QDateTime now = QDateTime::currentDateTime();
     for (int s = 0; s < 60; ++s) {
         const std::string name = "Kordax-impression-" + now.addSecs(s).toString("yyyyMMdd-HHmmss").toStdString() + ".pdf";
         std::ofstream(home / name, std::ios::binary) << "an earlier print";
-        taken.insert(name);
     }
-    user.PrintTo("");
-    EXPECT_EQ(PrintPanel(p, "", PRINT_SCALE_TO_PAGE, PRINT_FULL_PANEL, 1), 0);
-    qputenv("HOME", before);
-    int prints = 0;
-    for (const auto& e : std::filesystem::directory_iterator(home.path())) {
-        const std::string name = e.path().filename().string();
-        if (taken.count(name)) {
-            EXPECT_EQ(Bytes(e.path().string()), "an earlier print") << name;
+    for (int dialog : {1, 0, 1}) {
+        SCOPED_TRACE(dialog ? "the dialog accepted" : "no dialog");
+        const std::set<std::string> before = Names(home.path());
+        const QDateTime from = QDateTime::currentDateTime();
+        if (dialog) {
+            user.AcceptPrint();
         } else {
-            EXPECT_TRUE(IsPdf(e.path().string())) << name;
-            ++prints;
+            user.PrintTo("");
+        }
+        EXPECT_EQ(PrintPanel(p, "", PRINT_SCALE_TO_PAGE, PRINT_FULL_PANEL, dialog), 0);
+        const QDateTime to = QDateTime::currentDateTime();
+        const std::set<std::string> after = Names(home.path());
+        ASSERT_EQ(after.size(), before.size() + 1);
+        std::string made;
+        for (const std::string& name : after) {
+            if (!before.count(name)) made = name;
+        }
+        EXPECT_TRUE(FirstFreePrintName(made, from, to, before)) << made;
+        EXPECT_TRUE(IsPdf(home / made)) << made;
+        if (dialog) {
+            EXPECT_EQ(user.popups().back().pdfProposed, home / made);
+        }
+        EXPECT_EQ(user.popups().back().printDialog, dialog == 1);
+    }
+    for (const std::string& name : Names(home.path())) {
+        if (Bytes(home / name) != "an earlier print") {
+            EXPECT_TRUE(IsPdf(home / name)) << name;
         }
     }
-    EXPECT_EQ(prints, 1);
+
+    // Another name typed: the print goes there, nothing into the home folder.
+    const std::set<std::string> before = Names(home.path());
+    const QDateTime from = QDateTime::currentDateTime();
+    user.PrintTo(elsewhere / "mine.pdf");
+    EXPECT_EQ(PrintPanel(p, "", PRINT_SCALE_TO_PAGE, PRINT_FULL_PANEL, 1), 0);
+    const std::string proposed = user.popups().back().pdfProposed;
+    ASSERT_EQ(proposed.rfind(home.path() + "/", 0), 0u) << proposed;
+    EXPECT_TRUE(FirstFreePrintName(proposed.substr(home.path().size() + 1), from, QDateTime::currentDateTime(), before))
+        << proposed;
+    EXPECT_TRUE(IsPdf(elsewhere / "mine.pdf"));
+    EXPECT_EQ(Names(home.path()), before);
+
+    // A printer: the dialog proposes no file of its own.
+    user.SetPrinter(true).CancelPrint();
+    EXPECT_EQ(PrintPanel(p, "", PRINT_SCALE_TO_PAGE, PRINT_FULL_PANEL, 1), UIE_CANCELLED);
+    EXPECT_EQ(user.popups().back().pdfProposed, "");
+    EXPECT_EQ(Names(home.path()), before);
 }
 
 TEST_F(Printing, PrintAttributes) {
