@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -762,6 +764,83 @@ TEST_F(PanoramaFileTest, AStopAnywhereInTheSampleTablesIsHeardWithinTwoStretches
         EXPECT_GE(past, 0);
         EXPECT_LE(past, 2 * tbx::kStepsBetweenStopChecks);
     }
+}
+
+// --- Input pausing the reading ------------------------------------------------
+
+// Work that input pauses, on its own: outside an InputEndsWork it runs
+// through; inside one, the look that finds input waiting goes back to the
+// caller of Run, and the next Run goes on from that look with the work's
+// locals as they were. Given up, it unwinds, every look answering that it
+// should end; an exception it lets out comes out of Run.
+TEST(PausableWorkTest, InputPausesItAtALookAndItGoesOnFromThereOrUnwindsGivenUp) {
+    const auto drain = [] {
+        tbx::MSG message;
+        while (tbx::PeekHostMessage(&message, true)) {
+        }
+    };
+    struct Noted {
+        std::vector<std::string>& notes;
+        ~Noted() { notes.push_back("unwound"); }
+    };
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "gone on with");
+        std::vector<std::string> notes;
+        {
+            tbx::PausableWork work([&notes] {
+                const Noted noted{notes};
+                for (int look = 0; look < 3; ++look) {
+                    notes.push_back(std::to_string(look) + (tbx::WorkShouldEnd() ? " ends" : " goes on"));
+                    // The next look comes a stretch later.
+                    tbx::CountWorkSteps(tbx::kStepsBetweenStopChecks);
+                }
+            });
+            tbx::PostThreadMessage(tbx::WM_KEYDOWN, 'Q', 0);
+            {
+                const tbx::InputEndsWork listening;
+                EXPECT_FALSE(work.Run());
+                EXPECT_TRUE(listening.Ended());
+                EXPECT_TRUE(tbx::WorkEndedEarly());
+            }
+            EXPECT_EQ(notes, std::vector<std::string>{});
+            EXPECT_EQ(tbx::PausedWorkCount(), 1);
+            if (!givenUp) {
+                // Input that still waits pauses it again at the next look.
+                const tbx::InputEndsWork listening;
+                EXPECT_FALSE(work.Run());
+                EXPECT_EQ(notes, std::vector<std::string>{"0 goes on"});
+                drain();
+                EXPECT_TRUE(work.Run());
+                EXPECT_EQ(tbx::PausedWorkCount(), 0);
+            }
+        }
+        drain();
+        const std::vector<std::string> expected =
+            givenUp ? std::vector<std::string>{"0 ends", "1 ends", "2 ends", "unwound"}
+                    : std::vector<std::string>{"0 goes on", "1 goes on", "2 goes on", "unwound"};
+        EXPECT_EQ(notes, expected);
+        EXPECT_EQ(tbx::PausedWorkCount(), 0);
+    }
+
+    tbx::PostThreadMessage(tbx::WM_KEYDOWN, 'Q', 0);
+    bool through = false;
+    tbx::PausableWork outside([&through] { through = !tbx::WorkShouldEnd(); });
+    EXPECT_TRUE(outside.Run());
+    EXPECT_TRUE(through);
+    drain();
+
+    tbx::PausableWork throwing([] {
+        tbx::WorkShouldEnd();
+        throw std::runtime_error("out of the work");
+    });
+    tbx::PostThreadMessage(tbx::WM_KEYDOWN, 'Q', 0);
+    {
+        const tbx::InputEndsWork listening;
+        EXPECT_FALSE(throwing.Run());
+    }
+    drain();
+    EXPECT_THROW(throwing.Run(), std::runtime_error);
+    EXPECT_EQ(tbx::PausedWorkCount(), 0);
 }
 
 // A screen reads its movie twice (its first picture, then the movie): a
