@@ -12,7 +12,12 @@
 //   screen opened as a key's command opens it: whole, and left by the key
 //   of the screen that goes to the next one, typed at steps spread over
 //   the load (as the window would take it in): the time from the key to
-//   the next screen shown.
+//   the next screen shown;
+// - the same screen opened and not left, its panorama's load paused by a
+//   click on nothing every 100 ms (a press and a release, taken in and
+//   answered by the loop's turns, the load going on at the idle turn after
+//   each), against the same opening nothing comes into: the time from the
+//   opening to the panorama's first picture in the window.
 //
 //   bench-panorama-open [rounds]
 //
@@ -26,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +55,7 @@
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/movie.h"
 #include "player/toolbox/panorama_file.h"
+#include "player/toolbox/scripted_user.h"
 #include "player/toolbox/work_steps.h"
 #include "support/player/panorama_writer.h"
 
@@ -62,6 +69,12 @@ constexpr std::uint16_t kLargeMediaId = 41;
 constexpr int kWholeOpenings = 3;
 // A key answered within this, from the moment the window took it in.
 constexpr double kKeyGoalMs = 100;
+// A person clicking now and then while the largest node loads.
+constexpr double kClickEveryMs = 100;
+// The panorama shown that much later at most when clicks come meanwhile.
+constexpr double kClickedGoal = 1.2;
+// A panorama not shown by then is taken as never shown.
+constexpr double kGiveUpMs = 60000;
 // The cylinder's 16 tiles and its 16 hot-spot tiles.
 constexpr int kCylinderTiles = 32;
 
@@ -229,6 +242,73 @@ double OpenLeaving(std::int64_t keyAt, std::int16_t next, std::int64_t* steps) {
     return ms;
 }
 
+// Clicks on nothing while work goes on: a press and a release come into
+// the queue (as the window takes them in) once `everyMs` has passed since
+// the last, looked at on each step of the work.
+class ClicksDuringWork {
+public:
+    explicit ClicksDuringWork(double everyMs) : everyMs_(everyMs), last_(Clock::now()) { Arm(); }
+    ~ClicksDuringWork() { tbx::CallAtWorkStep(-1, nullptr); }
+    ClicksDuringWork(const ClicksDuringWork&) = delete;
+    ClicksDuringWork& operator=(const ClicksDuringWork&) = delete;
+    int Count() const { return count_; }
+
+private:
+    void Arm() {
+        tbx::CallAtWorkStep(tbx::WorkSteps() + 1, [this] {
+            if (bench_timing::Ms(last_) >= everyMs_) {
+                tbx::PostThreadMessage(tbx::WM_LBUTTONDOWN, 0, 0);
+                tbx::PostThreadMessage(tbx::WM_LBUTTONUP, 0, 0);
+                last_ = Clock::now();
+                ++count_;
+            }
+            Arm();
+        });
+    }
+
+    double everyMs_;
+    Clock::time_point last_;
+    int count_ = 0;
+};
+
+// The first screen opened as a key's command opens it, then the loop's
+// turns until no load waits: the input taken in and answered (a click on
+// nothing posts no event), then the idle turn's work on what input paused.
+// With `clickEveryMs` > 0, clicks come meanwhile (their count in
+// *clicks). The time from the opening to the panorama's first picture in
+// the window; the next screen is then made current, so that each opening
+// loads the node afresh. -1 when the panorama did not show within
+// kGiveUpMs.
+double OpenToPanorama(double clickEveryMs, std::int16_t next, int* clicks) {
+    std::optional<ClicksDuringWork> clicking;
+    const auto t = Clock::now();
+    if (clickEveryMs > 0) clicking.emplace(clickEveryMs);
+    lv6::OpenScreen(0, 1);
+    lv6::ComposeAndShowScreen(0, 0, 0, 0);
+    lv6::DrawMovieControllers();
+    while (lv6::MediaLoadsCutShort() && bench_timing::Ms(t) < kGiveUpMs) {
+        tbx::MSG message;
+        while (tbx::PeekHostMessage(&message, true)) {
+            if (message.message == tbx::WM_LBUTTONDOWN) lv6::HandleMouseDown();
+            if (message.message == tbx::WM_LBUTTONUP) lv6::HandleMouseUp();
+        }
+        lv6::ProcessEventQueue();
+        lv6::ResumeCutShortMediaLoads();
+    }
+    const double ms = bench_timing::Ms(t);
+    if (clicks) *clicks = clicking ? clicking->Count() : 0;
+    clicking.reset();
+    tbx::MSG message;
+    while (tbx::PeekHostMessage(&message, true)) {
+    }
+    const std::int16_t k = lv6::FindMediaSlot(kLargeMediaId);
+    const bool shown = k >= 0 && lv6::LoadedMediaTable[k].movie && !lv6::MediaLoadsCutShort();
+    if (!shown) std::printf("  the panorama did not show\n");
+    if (k >= 0 && lv6::LoadedMediaTable[k].movie) tbx::MoviesTask(lv6::LoadedMediaTable[k].movie, 0);
+    lv6::OpenScreen(next, 1);
+    return shown ? ms : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -304,6 +384,30 @@ int main(int argc, char** argv) {
                        "a key leaving a screen while its panorama loads shows the next screen within %.0f ms at "
                        "worst (%.1f)",
                        kKeyGoalMs, answered ? keyMs.back() : -1.0);
+
+    // Clicks land where no object is.
+    tbx::ScriptedUser user;
+    user.pointer.v = 400;
+    user.pointer.h = 600;
+    const tbx::ScopedUserBackend clicking(user);
+    std::vector<double> quietMs, clickedMs;
+    int clicks = 0, allClicks = 0;
+    for (int r = 0; r < kWholeOpenings; ++r) {
+        quietMs.push_back(OpenToPanorama(0, next, nullptr));
+        clickedMs.push_back(OpenToPanorama(kClickEveryMs, next, &clicks));
+        allClicks += clicks;
+    }
+    const bool shown = *std::min_element(quietMs.begin(), quietMs.end()) >= 0 &&
+                       *std::min_element(clickedMs.begin(), clickedMs.end()) >= 0;
+    const double quiet = bench_timing::Median(quietMs);
+    const double clicked = bench_timing::Median(clickedMs);
+    std::printf("16384 x 4096 node: its screen opened to the panorama's first picture in %.0f ms with nothing "
+                "coming, in %.0f ms with a click on nothing every %.0f ms (medians of %d; %.1f clicks a load)\n",
+                quiet, clicked, kClickEveryMs, kWholeOpenings, static_cast<double>(allClicks) / kWholeOpenings);
+    bench_goal::Report(shown && clicked <= kClickedGoal * quiet,
+                       "the largest node shown at most %.1f times as late when a click comes every %.0f ms of its "
+                       "load (%.2f)",
+                       kClickedGoal, kClickEveryMs, shown ? clicked / quiet : -1.0);
     lv6::ReleaseScreenMediaSlots(0);
     tbx::ResetMovies();
     std::filesystem::remove_all(folder);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "player/model/interface_resources.h"
 #include "player/model/last_os_error.h"
@@ -82,6 +83,7 @@ void DisposeSlotContent(LoadedMediaSlot& slot) {
         slot.movie = nullptr;
     }
     slot.panoramaTrack = nullptr;
+    slot.pausedLoad.reset();
     DisposeOffscreen(slot.offscreen);
 }
 
@@ -175,7 +177,7 @@ bool StreamsFromUrl(std::int16_t mediaIndex) {
 // The movie's first frame (or, streaming, an erased picture) in the slot's
 // offscreen, which is current. Once a stop was asked for, or input waits
 // (either may have cut this picture's load short), the slot opens no movie
-// after it: the program is ending, or the load is to be done again.
+// after it: the program is ending, or the load goes on later.
 void DrawMovieFirstFrame(const LoadedMediaSlot& slot, std::int16_t mediaIndex, const tbx::Rect& bounds) {
     if (UrlMediaMode && MediaListAt(mediaIndex).Streaming() == 1) {
         tbx::EraseRect(&bounds);
@@ -547,15 +549,19 @@ void LoadMediaSlot(std::int16_t slotIndex) {
     LoadedMediaSlot& slot = LoadedMediaTable[slotIndex];
     const std::int16_t mediaIndex = LookupMediaIndex(slot.mediaId);
     if (mediaIndex < 0) return;
+    // What input paused of its last load goes on from where it was.
+    const tbx::ResumableMovieReading resumed(std::move(slot.pausedLoad));
     // Loading over a loaded slot would lose what it holds.
     DisposeSlotContent(slot);
     // The person's input is answered before a long load goes on: what it
-    // cut short shows nothing, and loads again once the input is answered
+    // cut short shows nothing, and goes on once the input is answered
     // unless that left the screen.
     const tbx::InputEndsWork listening;
     LoadSlotContent(slot, mediaIndex);
     slot.loadCutShort = listening.Ended() ? 1 : 0;
-    if (slot.loadCutShort) DisposeSlotContent(slot);
+    if (!slot.loadCutShort) return;
+    DisposeSlotContent(slot);
+    slot.pausedLoad = resumed.Paused();
 }
 
 void ResumeCutShortMediaLoads() {

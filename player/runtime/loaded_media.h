@@ -6,6 +6,7 @@
 // are kept for the run) through the kept table, without reloading them.
 
 #include <cstdint>
+#include <memory>
 
 #include "player/model/offscreens.h"
 #include "player/toolbox/geometry.h"
@@ -60,9 +61,11 @@ struct LoadedMediaSlot {
     // A text object's whole picture, from (0, 0), of which the offscreen
     // holds the part the scene shows (empty: the offscreen is the whole).
     tbx::Rect textWhole{};
-    // The person's input cut its load short: it holds nothing until it is
-    // loaded again (ResumeCutShortMediaLoads).
+    // The person's input cut its load short: it holds nothing to show until
+    // it is loaded again (ResumeCutShortMediaLoads), which goes on from
+    // what the load had done, kept here (a panorama's reading).
     std::uint8_t loadCutShort = 0;
+    std::shared_ptr<tbx::PausedMovieReading> pausedLoad;
 };
 
 inline constexpr int kLoadedMediaSize = 1001;
@@ -95,10 +98,11 @@ void SetMediaSlotMemoryFlags(std::uint16_t mediaId, std::int16_t memoryFlags);
 // frames wide, a movie opened into the player's port (direct to screen,
 // with its controller) or into the slot's offscreen, a still picture else.
 // A long load (a panorama's) ends early when the person's input waits, so
-// that the loop answers it at once: the slot then holds nothing and is cut
-// short.
+// that the loop answers it at once: the slot then holds nothing to show
+// and is cut short, keeping what the load had done; loaded again, it goes
+// on from there.
 void LoadMediaSlot(std::int16_t slotIndex);
-// The idle turn's: the slots whose load was cut short loaded again, in
+// The idle turn's: the slots whose load was cut short loaded on, in
 // order, and the scene shown with each, once the input is answered: no
 // input waits for the loop, and the events queued by the time the loop had
 // taken it in have run. What input cuts short again waits for a later

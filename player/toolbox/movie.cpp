@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "player/toolbox/audio_mixer.h"
 #include "player/toolbox/clock.h"
@@ -363,7 +364,19 @@ bool NewMovieFromKept(Movie* movie, const MovieFileOrigin& origin, OSErr* err) {
     return true;
 }
 
+ResumableMovieReading* g_resumableReading = nullptr;
+
 }  // namespace
+
+struct PausedMovieReading {
+    MovieFileOrigin origin;
+    PausedPanoramaReading reading;
+};
+
+ResumableMovieReading::ResumableMovieReading(std::shared_ptr<PausedMovieReading> given)
+    : given_(std::move(given)), outer_(std::exchange(g_resumableReading, this)) {}
+
+ResumableMovieReading::~ResumableMovieReading() { g_resumableReading = outer_; }
 
 OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/) {
     if (!movie) return paramErr;
@@ -376,7 +389,14 @@ OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/
     std::unique_ptr<PanoramaMovieFile> panorama;
     std::string refused;
     PanoramaStill still;
-    const OSErr err = PanoramaMovieFile::Open(file->second, &panorama, &refused, &still);
+    // Paused, a reading is kept only where it can be told to be of this file unchanged.
+    ResumableMovieReading* const resumable = origin.path.empty() ? nullptr : g_resumableReading;
+    PausedPanoramaReading reading;
+    if (resumable && resumable->given_ && resumable->given_->origin == origin)
+        reading = std::move(resumable->given_->reading);
+    const OSErr err =
+        PanoramaMovieFile::Open(file->second, &panorama, &refused, &still, resumable ? &reading : nullptr);
+    if (reading) resumable->paused_.reset(new PausedMovieReading{origin, std::move(reading)});
     // A panorama not shown, or shown as a still, is said so once, not at
     // every load of the file.
     if (!refused.empty() && RefusalsSaid().insert(file->second + ": " + refused).second)

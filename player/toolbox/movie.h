@@ -17,6 +17,7 @@
 // the person turn.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "player/toolbox/file_spec.h"
@@ -64,6 +65,32 @@ OSErr CloseMovieFile(std::int16_t refNum);
 // an error when the file holds no movie we can play.
 OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t flags);
 void DisposeMovie(Movie movie);
+
+// A movie's reading that the person's input paused (a panorama's: its
+// tables read and its tiles decoded so far), to go on from there.
+struct PausedMovieReading;
+// While one lives, NewMovieFromFile reads a panorama as a pausable work
+// (work_steps.h): input that pauses it answers userCanceledErr, as input
+// that ends it does, and what the reading had done is kept (Paused). The
+// reading given goes on from where it was at the first NewMovieFromFile of
+// its file unchanged; a file changed since is read from its start, and
+// what was given is let go with the scope. The innermost scope holds.
+class ResumableMovieReading {
+public:
+    explicit ResumableMovieReading(std::shared_ptr<PausedMovieReading> given);
+    ~ResumableMovieReading();
+    ResumableMovieReading(const ResumableMovieReading&) = delete;
+    ResumableMovieReading& operator=(const ResumableMovieReading&) = delete;
+    // The reading input paused within the scope; null when none.
+    std::shared_ptr<PausedMovieReading> Paused() const { return paused_; }
+
+private:
+    friend OSErr NewMovieFromFile(Movie*, std::int16_t, std::int16_t);
+    std::shared_ptr<PausedMovieReading> given_;
+    std::shared_ptr<PausedMovieReading> paused_;
+    ResumableMovieReading* outer_ = nullptr;
+};
+
 // Movies made and not yet disposed of, for the leak checks of tests.
 int LiveMovieCount();
 // Disposes of every controller and movie and closes every movie file, as

@@ -1406,37 +1406,77 @@ struct PanoramaMovieFile::Reading {
 PanoramaMovieFile::PanoramaMovieFile() = default;
 PanoramaMovieFile::~PanoramaMovieFile() = default;
 
+// The reading of one file, from its atoms to its default node's tiles,
+// done at once or as a pausable work.
+class PanoramaReading {
+public:
+    explicit PanoramaReading(const std::string& hostPath) : path(hostPath), source(hostPath), reader(source) {}
+    // What Open answers is in `err`: noErr with a null `file` for a plain
+    // movie or a still (the reader tells which).
+    void Read();
+
+    const std::string path;
+    panorama_file_impl::Source source;
+    panorama_file_impl::PanoramaReader reader;
+    OSErr err = noErr;
+    std::unique_ptr<PanoramaMovieFile> file;
+    // Last, so that it goes first: a reading given up unwinds while what
+    // it reads into is still there.
+    PausableWork work{[this] { Read(); }};
+};
+
+void PanoramaReading::Read() {
+    err = reader.Read();
+    if (err != noErr || !reader.stillReason.empty() || reader.nodes.empty()) return;
+    file.reset(new PanoramaMovieFile);
+    file->viewWidth = reader.qtvr->width;
+    file->viewHeight = reader.qtvr->height;
+    file->defaultNode = reader.worldDefault != 0 ? reader.worldDefault : reader.nodes.front().id;
+    file->nodes = std::move(reader.nodes);
+    // The tracks move with their vector's storage: the plans still point at them.
+    file->reading_.reset(new PanoramaMovieFile::Reading{path, std::move(reader.movie), std::move(reader.plans)});
+    err = file->Load(file->defaultNode);
+}
+
+void PanoramaReadingEnd::operator()(PanoramaReading* reading) const { delete reading; }
+
 OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<PanoramaMovieFile>* file,
-                              std::string* refused, PanoramaStill* still) {
+                              std::string* refused, PanoramaStill* still, PausedPanoramaReading* paused) {
     if (!file) return paramErr;
     file->reset();
     if (refused) refused->clear();
     if (still) *still = PanoramaStill{};
     // Damaged tiles are answered with an error, not written to the console.
     av_log_set_level(AV_LOG_QUIET);
-    panorama_file_impl::Source source(hostPath);
-    if (!source.IsOpen()) return fnfErr;
-    panorama_file_impl::PanoramaReader reader(source);
-    OSErr err = reader.Read();
+    PausedPanoramaReading reading;
+    if (paused) {
+        if (*paused && (*paused)->path == hostPath) reading = std::move(*paused);
+        paused->reset();
+    }
+    if (!reading) {
+        reading.reset(new PanoramaReading(hostPath));
+        if (!reading->source.IsOpen()) return fnfErr;
+    }
+    if (!paused) {
+        reading->Read();
+    } else if (!reading->work.Run()) {
+        *paused = std::move(reading);
+        return userCanceledErr;
+    }
+    panorama_file_impl::PanoramaReader& reader = reading->reader;
+    const OSErr err = reading->err;
     if (err == noErr && !reader.stillReason.empty()) {
         if (refused) *refused = reader.stillReason + ": shown as a still";
         if (still) *still = std::move(reader.still);
         return noErr;
     }
-    if (err == noErr && !reader.nodes.empty()) {
-        std::unique_ptr<PanoramaMovieFile> result(new PanoramaMovieFile);
-        result->viewWidth = reader.qtvr->width;
-        result->viewHeight = reader.qtvr->height;
-        result->defaultNode = reader.worldDefault != 0 ? reader.worldDefault : reader.nodes.front().id;
-        result->nodes = std::move(reader.nodes);
-        // The tracks move with their vector's storage: the plans still point at them.
-        result->reading_.reset(new Reading{hostPath, std::move(reader.movie), std::move(reader.plans)});
-        err = result->Load(result->defaultNode);
-        if (err == noErr) *file = std::move(result);
-        else reader.refuse(err, panorama_file_impl::TileTrouble(err, result->defaultNode));
+    if (err == noErr) {
+        *file = std::move(reading->file);
+        return noErr;
     }
+    if (reading->file) reader.refuse(err, panorama_file_impl::TileTrouble(err, reading->file->defaultNode));
     // A stop asked for is no fault of the file's.
-    if (err != noErr && err != userCanceledErr && refused) *refused = reader.refuse.Said();
+    if (err != userCanceledErr && refused) *refused = reader.refuse.Said();
     return err;
 }
 

@@ -175,6 +175,15 @@ struct PanoramaNode {
 // decodes).
 int PanoramaTileDecodeCount();
 
+// A panorama movie's reading that the person's input paused
+// (PanoramaMovieFile::Open): all it had read and decoded, and where it was.
+// Destroyed, it is given up and lets go of all that at once.
+class PanoramaReading;
+struct PanoramaReadingEnd {
+    void operator()(PanoramaReading* reading) const;
+};
+using PausedPanoramaReading = std::unique_ptr<PanoramaReading, PanoramaReadingEnd>;
+
 class PanoramaMovieFile {
 public:
     // noErr and a null file: the movie holds no QTVR track, it is a plain
@@ -194,9 +203,15 @@ public:
     // otherwise. A stop request (StopRequested) while it reads ends the
     // reading with userCanceledErr, a null file and nothing in `refused`;
     // so does input waiting for the program while an InputEndsWork lives
-    // (WorkShouldEnd: work_steps.h).
+    // (WorkShouldEnd: work_steps.h). With `paused`, the reading is a
+    // PausableWork: input pauses it, which answers userCanceledErr too and
+    // leaves the reading in `paused`; given back there, a reading of the
+    // same path goes on from where it was, so that the tiles are read and
+    // decoded once however many times input came (one of another path is
+    // given up, and the file read from its start).
     static OSErr Open(const std::string& hostPath, std::unique_ptr<PanoramaMovieFile>* file,
-                      std::string* refused = nullptr, PanoramaStill* still = nullptr);
+                      std::string* refused = nullptr, PanoramaStill* still = nullptr,
+                      PausedPanoramaReading* paused = nullptr);
     // Nodes given whole, already loaded (tests and benchmarks).
     static std::unique_ptr<PanoramaMovieFile> FromNodes(std::vector<PanoramaNode> nodes, std::uint32_t defaultNode,
                                                         std::int32_t viewWidth, std::int32_t viewHeight);
@@ -221,6 +236,7 @@ public:
     OSErr Load(std::uint32_t id, std::uint32_t keep = 0);
 
 private:
+    friend class PanoramaReading;
     PanoramaMovieFile();
     struct Reading;
     std::unique_ptr<Reading> reading_;

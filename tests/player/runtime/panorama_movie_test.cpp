@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -26,6 +27,7 @@
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_writer.h"
 #include "player/toolbox/panorama.h"
+#include "player/toolbox/panorama_engine.h"
 #include "player/toolbox/panorama_file.h"
 #include "player/toolbox/ports.h"
 #include "player/toolbox/work_steps.h"
@@ -347,10 +349,10 @@ TEST_F(PanoramaMovieTest, InputComingWhileAPanoramaLoadsCutsTheLoadShort) {
 
 // A load cut short waits while the input waits for the loop, and while the
 // events the loop queued for it wait to run, keeping the idle turn at
-// work; once they have run, the idle turn loads it again and shows it in
-// the window. A screen that no longer shows it takes it with it: nothing
-// is loaded again, nothing shown.
-TEST_F(PanoramaMovieTest, ALoadCutShortIsDoneAgainOnceTheInputIsAnsweredUnlessTheScreenWasLeft) {
+// work; once they have run, the idle turn goes on with the load from where
+// it was and shows it in the window. A screen that no longer shows it
+// takes it with it: nothing more is loaded, nothing shown, nothing held.
+TEST_F(PanoramaMovieTest, ALoadCutShortGoesOnOnceTheInputIsAnsweredUnlessTheScreenWasLeft) {
     lv6test::TempDir dir;
     const std::string path = WriteTiledPanorama(dir);
     const std::uint32_t colour = lv6test::TestPanoramaColour(128, 0, 0) & 0xFFFFFF;
@@ -360,9 +362,11 @@ TEST_F(PanoramaMovieTest, ALoadCutShortIsDoneAgainOnceTheInputIsAnsweredUnlessTh
         RedrawScreenRect(SceneRect);
         ShowSceneRect(SceneRect);
         tbx::CallAtWorkStep(tbx::WorkSteps() + 100, [] { tbx::PostThreadMessage(tbx::WM_KEYDOWN, 'Q', 0); });
+        const int before = tbx::PanoramaTileDecodeCount();
         const bool cut = Load(path).loadCutShort == 1;
         tbx::CallAtWorkStep(-1, nullptr);
         ASSERT_TRUE(cut);
+        EXPECT_EQ(tbx::PausedWorkCount(), 1);
         EXPECT_FALSE(NearColor(WindowPixel(kCentreH, kCentreV), colour, kColourTolerance));
         ResumeCutShortMediaLoads();
         EXPECT_EQ(LoadedMediaTable[FindMediaSlot(kMediaId)].loadCutShort, 1);
@@ -385,6 +389,7 @@ TEST_F(PanoramaMovieTest, ALoadCutShortIsDoneAgainOnceTheInputIsAnsweredUnlessTh
         const int decoded = tbx::PanoramaTileDecodeCount();
         ResumeCutShortMediaLoads();
         EXPECT_FALSE(MediaLoadsCutShort());
+        EXPECT_EQ(tbx::PausedWorkCount(), 0);
         if (leave) {
             EXPECT_EQ(FindMediaSlot(kMediaId), -1);
             EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded);
@@ -394,12 +399,113 @@ TEST_F(PanoramaMovieTest, ALoadCutShortIsDoneAgainOnceTheInputIsAnsweredUnlessTh
         const LoadedMediaSlot& slot = LoadedMediaTable[FindMediaSlot(kMediaId)];
         EXPECT_NE(slot.movie, nullptr);
         EXPECT_NE(slot.controller, nullptr);
-        EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded + 64 * 64);
+        // The tiles decoded before the key are not decoded again.
+        EXPECT_EQ(tbx::PanoramaTileDecodeCount(), before + 64 * 64);
         EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV), colour, kColourTolerance));
         tbx::MoviesTask(slot.movie, 0);
         ReleaseScreenMediaSlots(0);
         EmptyEventQueue();
     }
+}
+
+// A node of 1024 x 512 in 64 x 64 tiles, each of its own colours, and its
+// hot spots.
+std::string WriteDistinctTiles(const lv6test::TempDir& dir) {
+    const std::string path = dir / "distinct.mov";
+    lv6test::TestPanoramaOptions options = lv6test::SingleNodeTestPanorama();
+    options.width = 1024;
+    options.height = 512;
+    options.tiles = 64;
+    options.tilesAlongTilt = 64;
+    std::string error;
+    EXPECT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
+    return path;
+}
+
+// The node's picture the slot's movie shows, taken from it.
+tbx::PanoramaPicture NodePictureOf(const LoadedMediaSlot& slot) {
+    if (!slot.movie) return {};
+    const std::unique_ptr<tbx::PanoramaMovieFile> file = tbx::detail::TakePanoramaFile(*slot.movie);
+    const tbx::PanoramaNode* node = file ? file->Node(file->defaultNode) : nullptr;
+    return node ? node->picture : tbx::PanoramaPicture{};
+}
+
+// Input that leaves the screen as it is (keys with no command, clicks on
+// nothing) coming every 500 steps of a panorama's load pauses it each
+// time, and each idle turn once the input is answered goes on from where
+// it was: the panorama shows after the work of one load, each tile decoded
+// once, its picture and the window as a load nothing came into leaves them.
+TEST_F(PanoramaMovieTest, InputThatLeavesTheScreenAsItIsPausesTheLoadWhichGoesOnFromWhereItWas) {
+    lv6test::TempDir dir;
+    const std::string path = WriteDistinctTiles(dir);
+    // The panorama's box in the window, its bar under it.
+    const auto boxShown = [this] {
+        std::vector<std::uint32_t> pixels;
+        for (int v = kBoxTop; v < kBoxBottom + tbx::kMovieControllerHeight; ++v)
+            for (int h = kBoxLeft; h < kBoxRight; ++h) pixels.push_back(WindowPixel(h, v));
+        return pixels;
+    };
+    RedrawScreenRect(SceneRect);
+    ShowSceneRect(SceneRect);
+    std::int64_t from = tbx::WorkSteps();
+    int decoded = tbx::PanoramaTileDecodeCount();
+    const LoadedMediaSlot& whole = Load(path);
+    const std::int64_t steps = tbx::WorkSteps() - from;
+    const int tiles = tbx::PanoramaTileDecodeCount() - decoded;
+    ASSERT_GT(tiles, 64 * 64);
+    DrawMovieControllers();
+    const std::vector<std::uint32_t> shown = boxShown();
+    // Served, it is not kept for the next load of the file.
+    tbx::MoviesTask(whole.movie, 0);
+    const tbx::PanoramaPicture picture = NodePictureOf(whole);
+    ASSERT_EQ(picture.pixels.size(), std::size_t{1024} * 512);
+    ReleaseScreenMediaSlots(0);
+
+    RedrawScreenRect(SceneRect);
+    ShowSceneRect(SceneRect);
+    constexpr std::int64_t kEvery = 500;
+    // A key of no command, a press and a release on nothing, in turn.
+    const std::uint32_t inputs[] = {tbx::WM_KEYDOWN, tbx::WM_LBUTTONDOWN, tbx::WM_LBUTTONUP};
+    int came = 0;
+    std::function<void()> input = [&] {
+        tbx::PostThreadMessage(inputs[came++ % 3], 'Q', 0);
+        tbx::CallAtWorkStep(tbx::WorkSteps() + kEvery, input);
+    };
+    tbx::CallAtWorkStep(tbx::WorkSteps() + kEvery, input);
+    from = tbx::WorkSteps();
+    decoded = tbx::PanoramaTileDecodeCount();
+    int pauses = Load(path).loadCutShort;
+    // The loop's turns: the input taken in and its events run, then the idle
+    // turn's work on the load.
+    for (int turn = 0; turn < 1000 && MediaLoadsCutShort(); ++turn) {
+        tbx::MSG message;
+        while (tbx::PeekHostMessage(&message, true)) {
+            if (message.message == tbx::WM_KEYDOWN) HandleKeyboard('q', 0);
+        }
+        ProcessEventQueue();
+        const std::int64_t before = tbx::WorkSteps();
+        ResumeCutShortMediaLoads();
+        pauses += MediaLoadsCutShort() && tbx::WorkSteps() > before ? 1 : 0;
+    }
+    tbx::CallAtWorkStep(-1, nullptr);
+    AnswerWaitingInput();
+    ASSERT_FALSE(MediaLoadsCutShort());
+    EXPECT_GE(pauses, 5);
+    EXPECT_GE(came, pauses);
+    // Each pause costs the load no more than a few steps (none, in fact).
+    EXPECT_LE(tbx::WorkSteps() - from, steps + 16 * pauses);
+    EXPECT_EQ(tbx::PanoramaTileDecodeCount() - decoded, tiles);
+    EXPECT_EQ(tbx::PausedWorkCount(), 0);
+    const LoadedMediaSlot& slot = LoadedMediaTable[FindMediaSlot(kMediaId)];
+    ASSERT_NE(slot.movie, nullptr);
+    EXPECT_NE(slot.controller, nullptr);
+    EXPECT_TRUE(boxShown() == shown);
+    tbx::MoviesTask(slot.movie, 0);
+    const tbx::PanoramaPicture read = NodePictureOf(slot);
+    EXPECT_EQ(read.width, picture.width);
+    EXPECT_EQ(read.height, picture.height);
+    EXPECT_TRUE(read.pixels == picture.pixels);
+    EmptyEventQueue();
 }
 
 TEST_F(PanoramaMovieTest, NodesOfBothMoviesAndTheirNames) {

@@ -6,7 +6,7 @@
 // screen, and lets the load go on once the key waits for the player (the
 // load is still far from its end then). Once the next screen shows alone
 // in the whole window and rests, it checks that nothing of the panorama is
-// left to load or to draw, saves the screen (leave.png) and where the
+// left to load, held or drawn, saves the screen (leave.png) and where the
 // window's content lies on it (leave_client.txt: left top), and closes the
 // window. Each state is waited for, up to a generous deadline past which
 // the picture is saved as it is and the run fails. Exits 0 when every
@@ -100,8 +100,8 @@ bool ShowsOnly(const tbx::Rect& client, QRgb rgb) {
     return true;
 }
 
-// On the next screen: nothing of the panorama loaded, left to load or
-// drawn; its load ended long before the node's tiles were decoded.
+// On the next screen: nothing of the panorama loaded, left to load, held
+// or drawn; its load ended long before the node's tiles were decoded.
 bool NothingOfThePanoramaLeft(Tour& tour) {
     if (!tour.keyCame) return Fail(tour, "the key did not come while the panorama loaded");
     if (tour.screenAtKey != lv6::ScreenIndexFromId(kLoadingScreen))
@@ -110,6 +110,7 @@ bool NothingOfThePanoramaLeft(Tour& tour) {
     if (lv6::FindMediaSlot(kLoadingMediaId) >= 0 || lv6::MediaLoadsCutShort())
         return Fail(tour, "the panorama is still loaded or waits to load");
     if (tbx::LiveMovieCount() != 0) return Fail(tour, "a movie of the panorama lives on");
+    if (tbx::PausedWorkCount() != 0) return Fail(tour, "the panorama's paused load is still held");
     return true;
 }
 

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -761,6 +763,223 @@ TEST_F(PanoramaFileTest, AStopAnywhereInTheSampleTablesIsHeardWithinTwoStretches
         EXPECT_FALSE(file);
         EXPECT_GE(past, 0);
         EXPECT_LE(past, 2 * tbx::kStepsBetweenStopChecks);
+    }
+}
+
+// --- Input pausing the reading ------------------------------------------------
+
+// Work that input pauses, on its own: outside an InputEndsWork it runs
+// through; inside one, the look that finds input waiting goes back to the
+// caller of Run, and the next Run goes on from that look with the work's
+// locals as they were. Given up, it unwinds, every look answering that it
+// should end; an exception it lets out comes out of Run.
+TEST(PausableWorkTest, InputPausesItAtALookAndItGoesOnFromThereOrUnwindsGivenUp) {
+    const auto drain = [] {
+        tbx::MSG message;
+        while (tbx::PeekHostMessage(&message, true)) {
+        }
+    };
+    struct Noted {
+        std::vector<std::string>& notes;
+        ~Noted() { notes.push_back("unwound"); }
+    };
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "gone on with");
+        std::vector<std::string> notes;
+        {
+            tbx::PausableWork work([&notes] {
+                const Noted noted{notes};
+                for (int look = 0; look < 3; ++look) {
+                    notes.push_back(std::to_string(look) + (tbx::WorkShouldEnd() ? " ends" : " goes on"));
+                    // The next look comes a stretch later.
+                    tbx::CountWorkSteps(tbx::kStepsBetweenStopChecks);
+                }
+            });
+            tbx::PostThreadMessage(tbx::WM_KEYDOWN, 'Q', 0);
+            {
+                const tbx::InputEndsWork listening;
+                EXPECT_FALSE(work.Run());
+                EXPECT_TRUE(listening.Ended());
+                EXPECT_TRUE(tbx::WorkEndedEarly());
+            }
+            EXPECT_EQ(notes, std::vector<std::string>{});
+            EXPECT_EQ(tbx::PausedWorkCount(), 1);
+            if (!givenUp) {
+                // Input that still waits pauses it again at the next look.
+                const tbx::InputEndsWork listening;
+                EXPECT_FALSE(work.Run());
+                EXPECT_EQ(notes, std::vector<std::string>{"0 goes on"});
+                drain();
+                EXPECT_TRUE(work.Run());
+                EXPECT_EQ(tbx::PausedWorkCount(), 0);
+            }
+        }
+        drain();
+        const std::vector<std::string> expected =
+            givenUp ? std::vector<std::string>{"0 ends", "1 ends", "2 ends", "unwound"}
+                    : std::vector<std::string>{"0 goes on", "1 goes on", "2 goes on", "unwound"};
+        EXPECT_EQ(notes, expected);
+        EXPECT_EQ(tbx::PausedWorkCount(), 0);
+    }
+
+    tbx::PostThreadMessage(tbx::WM_KEYDOWN, 'Q', 0);
+    bool through = false;
+    tbx::PausableWork outside([&through] { through = !tbx::WorkShouldEnd(); });
+    EXPECT_TRUE(outside.Run());
+    EXPECT_TRUE(through);
+    drain();
+
+    tbx::PausableWork throwing([] {
+        tbx::WorkShouldEnd();
+        throw std::runtime_error("out of the work");
+    });
+    tbx::PostThreadMessage(tbx::WM_KEYDOWN, 'Q', 0);
+    {
+        const tbx::InputEndsWork listening;
+        EXPECT_FALSE(throwing.Run());
+    }
+    drain();
+    EXPECT_THROW(throwing.Run(), std::runtime_error);
+    EXPECT_EQ(tbx::PausedWorkCount(), 0);
+}
+
+// A node of 2048 x 512 in 128 x 32 tiles, each of its own colours, and its
+// hot spots: its reading goes through tens of thousands of steps, tables
+// and tiles.
+TestPanoramaOptions ManyTiles() {
+    TestPanoramaOptions options = lv6test::SingleNodeTestPanorama();
+    options.width = 2048;
+    options.height = 512;
+    options.tiles = 128;
+    options.tilesAlongTilt = 32;
+    return options;
+}
+
+// What the readings of a file come to while input comes.
+struct PausedOpening {
+    OSErr err = tbx::noErr;
+    std::unique_ptr<PanoramaMovieFile> file;
+    int pauses = 0;
+    std::int64_t steps = 0;
+    int tiles = 0;
+};
+
+// The file opened as a screen's load opens it, with a key coming every
+// `every` steps of the work: each Open that input pauses gives the reading
+// back to the next, once the key is taken from the queue.
+PausedOpening OpenWithKeysEvery(const std::string& path, std::int64_t every) {
+    constexpr int kMostPauses = 1000;
+    PausedOpening o;
+    std::function<void()> key = [&key, every] {
+        tbx::PostThreadMessage(tbx::WM_KEYDOWN, 'Q', 0);
+        tbx::CallAtWorkStep(tbx::WorkSteps() + every, key);
+    };
+    tbx::CallAtWorkStep(tbx::WorkSteps() + every, key);
+    const std::int64_t from = tbx::WorkSteps();
+    const int decoded = tbx::PanoramaTileDecodeCount();
+    tbx::PausedPanoramaReading paused;
+    for (;;) {
+        {
+            const tbx::InputEndsWork listening;
+            o.err = PanoramaMovieFile::Open(path, &o.file, nullptr, nullptr, &paused);
+        }
+        tbx::MSG message;
+        while (tbx::PeekHostMessage(&message, true)) {
+        }
+        if (!paused) break;
+        if (++o.pauses == kMostPauses) {
+            ADD_FAILURE() << "still paused after " << kMostPauses << " pauses";
+            break;
+        }
+    }
+    tbx::CallAtWorkStep(-1, nullptr);
+    o.steps = tbx::WorkSteps() - from;
+    o.tiles = tbx::PanoramaTileDecodeCount() - decoded;
+    return o;
+}
+
+// Input coming again and again while a panorama is read pauses the reading
+// each time, and each Open given it back goes on from where it was: the
+// file is read and its tiles decoded once, in the steps of one reading
+// nothing came into, into the same picture and hot spots.
+TEST_F(PanoramaFileTest, InputPausesTheReadingWhichGoesOnFromWhereItWas) {
+    const std::string path = Write(ManyTiles());
+    const std::int64_t from = tbx::WorkSteps();
+    const int decoded = tbx::PanoramaTileDecodeCount();
+    std::unique_ptr<PanoramaMovieFile> whole;
+    ASSERT_EQ(PanoramaMovieFile::Open(path, &whole), tbx::noErr);
+    const std::int64_t steps = tbx::WorkSteps() - from;
+    const int tiles = tbx::PanoramaTileDecodeCount() - decoded;
+    ASSERT_GT(tiles, 128 * 32);
+    ASSERT_GT(steps, 5 * tbx::kStepsBetweenStopChecks);
+    const PanoramaNode& node = *whole->Node(128);
+    // Odd strides, so that keys fall inside stretches, not on their edges.
+    for (const std::int64_t every : {std::int64_t{500}, std::int64_t{2999}}) {
+        SCOPED_TRACE("a key every " + std::to_string(every) + " steps");
+        const PausedOpening o = OpenWithKeysEvery(path, every);
+        ASSERT_EQ(o.err, tbx::noErr);
+        ASSERT_TRUE(o.file);
+        // Input is heard within two stretches of the look before it.
+        EXPECT_GE(o.pauses, steps / (every + 2 * tbx::kStepsBetweenStopChecks) - 1);
+        EXPECT_EQ(o.steps, steps);
+        EXPECT_EQ(o.tiles, tiles);
+        EXPECT_EQ(tbx::PausedWorkCount(), 0);
+        const PanoramaNode& read = *o.file->Node(128);
+        EXPECT_EQ(read.picture.width, node.picture.width);
+        EXPECT_EQ(read.picture.height, node.picture.height);
+        EXPECT_TRUE(read.picture.pixels == node.picture.pixels);
+        EXPECT_EQ(read.hotSpots.width, node.hotSpots.width);
+        EXPECT_TRUE(read.hotSpots.ids == node.hotSpots.ids);
+    }
+}
+
+// A reading paused among its tiles holds what it read until it goes on or
+// is given up. Destroyed, it ends there, decoding nothing more; given back
+// while a stop is asked for, it ends at once, nothing said against the
+// file; given to an Open of another file, it is given up and that file is
+// read from its start.
+TEST_F(PanoramaFileTest, APausedReadingGivenUpEndsWhereItWas) {
+    const std::string path = Write(ManyTiles());
+    const std::string other = Write(Small(lv6test::SingleNodeTestPanorama()), "other.mov");
+    const std::int64_t from = tbx::WorkSteps();
+    std::unique_ptr<PanoramaMovieFile> file;
+    ASSERT_EQ(PanoramaMovieFile::Open(path, &file), tbx::noErr);
+    const std::int64_t steps = tbx::WorkSteps() - from;
+    for (const char* how : {"destroyed", "a stop asked for", "another file"}) {
+        SCOPED_TRACE(how);
+        // A key among the last tiles.
+        tbx::CallAtWorkStep(tbx::WorkSteps() + steps - 1000, [] { tbx::PostThreadMessage(tbx::WM_KEYDOWN, 'Q', 0); });
+        tbx::PausedPanoramaReading paused;
+        {
+            const tbx::InputEndsWork listening;
+            EXPECT_EQ(PanoramaMovieFile::Open(path, &file, nullptr, nullptr, &paused), tbx::userCanceledErr);
+        }
+        tbx::CallAtWorkStep(-1, nullptr);
+        tbx::MSG message;
+        while (tbx::PeekHostMessage(&message, true)) {
+        }
+        ASSERT_TRUE(paused);
+        EXPECT_FALSE(file);
+        EXPECT_EQ(tbx::PausedWorkCount(), 1);
+        const int decoded = tbx::PanoramaTileDecodeCount();
+        const std::string said(how);
+        std::string refused = "before";
+        if (said == "destroyed") {
+            paused.reset();
+            EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded);
+        } else if (said == "a stop asked for") {
+            const lv6test::ScopedStopRequest stop;
+            EXPECT_EQ(PanoramaMovieFile::Open(path, &file, &refused, nullptr, &paused), tbx::userCanceledErr);
+            EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded);
+            EXPECT_EQ(refused, "");
+        } else {
+            EXPECT_EQ(PanoramaMovieFile::Open(other, &file, &refused, nullptr, &paused), tbx::noErr);
+            EXPECT_TRUE(file);
+            // The other file's 8 tiles and 8 hot-spot tiles.
+            EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded + 16);
+        }
+        EXPECT_FALSE(paused);
+        EXPECT_EQ(tbx::PausedWorkCount(), 0);
     }
 }
 
