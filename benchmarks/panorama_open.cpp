@@ -93,20 +93,27 @@ bool Write(const std::string& path, int width, int height, int across, int down,
 
 // One object of the screen showing the movie media, direct to the window
 // under its controller, as panoramas are shown.
-bool ShowMovieMedia(const std::string& path) {
+// A movie media of the file, shown direct to the window under its
+// controller in `box`, as panoramas are shown.
+bool AddMovieMedia(std::uint16_t id, const char* name, const std::string& path, const tbx::Rect& box) {
     lv6::MediaRecord& media = lv6::MediaListAt(++lv6::TheScenario.LastMediaIndex);
     media.Clear();
-    media.SetId(kMediaId);
+    media.SetId(id);
     media.SetKind(lv6::kMediaMovie);
-    media.SetName("Pano");
+    media.SetName(name);
     media.SetVariableId(-1);
     media.SetDirectToScreen(1);
     media.SetController(1);
-    const tbx::Rect box = tbx::MakeRect(0, 0, 320, 240);
     media.SetNaturalBounds(box);
     tbx::FSSpec spec;
     if (tbx::FSSpecFromHostPath(path, spec) != tbx::noErr) return false;
     lv6::SetMediaFileSpec(lv6::TheScenario.LastMediaIndex, spec);
+    return true;
+}
+
+bool ShowMovieMedia(const std::string& path) {
+    const tbx::Rect box = tbx::MakeRect(0, 0, 320, 240);
+    if (!AddMovieMedia(kMediaId, "Pano", path, box)) return false;
     lv6::KeepMediaSpecs = 1;
     lv6::ObjectRecord* object = lv6::AddObjectRecord(0, box, false, false);
     if (!object) return false;
@@ -158,19 +165,8 @@ double OpenToFirstPicture(int* decoded) {
 // key "n" going to it. The second screen's index, -1 when it cannot be
 // made.
 std::int16_t AddLeavingScene(const std::string& path) {
-    lv6::MediaRecord& media = lv6::MediaListAt(++lv6::TheScenario.LastMediaIndex);
-    media.Clear();
-    media.SetId(kLargeMediaId);
-    media.SetKind(lv6::kMediaMovie);
-    media.SetName("Large");
-    media.SetVariableId(-1);
-    media.SetDirectToScreen(1);
-    media.SetController(1);
     const tbx::Rect box = tbx::MakeRect(0, 0, 320, 240);
-    media.SetNaturalBounds(box);
-    tbx::FSSpec spec;
-    if (tbx::FSSpecFromHostPath(path, spec) != tbx::noErr) return -1;
-    lv6::SetMediaFileSpec(lv6::TheScenario.LastMediaIndex, spec);
+    if (!AddMovieMedia(kLargeMediaId, "Large", path, box)) return -1;
     const std::uint16_t first = lv6::ScreenListAt(0).Id();
     lv6::ObjectRecord* object = lv6::AddObjectRecord(first, box, false, false);
     lv6::ScreenRecord* screen = lv6::AddScreenRecord(lv6::SceneRect, false);
