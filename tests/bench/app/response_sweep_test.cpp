@@ -4,11 +4,14 @@
 // (the mean of its last second), its farthest reading beyond that level and
 // the last reading outside the 5 % band. Every analysis either says the
 // response has not settled or gives the long record's figures, within what
-// the sensor's step and flicker allow; and a record that goes on 200 ms
+// the sensor's step and wavering allow; and a record that goes on 200 ms
 // after the arm came to rest gives them. The sensor reads in steps of 1, 4
-// or 16 points, steadily or wavering by one or two steps; with the bench's
-// sensor, the sampler also falls behind: readings answered late (a flat
-// stretch, then a jump) and readings skipped (irregular times).
+// or 16 points, steadily or wavering by one or two steps; or the bench's
+// sensor and one of 16 points read with a noise of 1 to 3 points after
+// 500 ms (drawn, alternating, or held for a few readings), which no step
+// divides. With the bench's sensor, the sampler also falls behind: readings
+// answered late (a flat stretch, then a jump) and readings skipped
+// (irregular times).
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,16 +30,49 @@ namespace {
 
 // The arm's sensor: its step (points) and how many steps its reading
 // wavers by either way. A step of 1 is read whole (the 12-bit setting), the
-// others as the bench reads its sensor (10 bits, by 4).
+// others as the bench reads its sensor (10 bits, by 4). A noise of `points`
+// may be added to the readings from 500 ms on, in one of three shapes.
+enum class Shape { none, drawn, alternating, held };
 struct Sensor {
     const char* name;
     int step;
     int flicker;
+    Shape shape = Shape::none;
+    int points = 0;
 };
 
 const Sensor kBench{"the bench's sensor", 4, 0};
 const Sensor kWavering[] = {{"step 1, ±1", 1, 1},  {"step 1, ±2", 1, 2},   {"step 4, ±1", 4, 1},
                             {"step 4, ±2", 4, 2},  {"step 16, ±1", 16, 1}, {"step 16, ±2", 16, 2}};
+const Sensor kNoisy[] = {{"step 4, drawn ±1 point", 4, 0, Shape::drawn, 1},
+                         {"step 4, drawn ±2 points", 4, 0, Shape::drawn, 2},
+                         {"step 4, drawn ±3 points", 4, 0, Shape::drawn, 3},
+                         {"step 4, alternating ±1", 4, 0, Shape::alternating, 1},
+                         {"step 4, alternating ±3", 4, 0, Shape::alternating, 3},
+                         {"step 4, held ±2", 4, 0, Shape::held, 2},
+                         {"step 4, held ±3", 4, 0, Shape::held, 3},
+                         {"step 16, drawn ±3 points", 16, 0, Shape::drawn, 3},
+                         {"step 16, alternating ±3", 16, 0, Shape::alternating, 3},
+                         {"step 16, held ±3", 16, 0, Shape::held, 3}};
+
+// The noise added to reading i: drawn anew from `seed` (the same for the
+// same reading), alternating either way, or held for four readings at a
+// time.
+int NoiseAt(const Sensor& s, int i, unsigned seed) {
+    switch (s.shape) {
+        case Shape::drawn: {
+            unsigned h = (static_cast<unsigned>(i) + 1) * 2654435761u ^ seed * 40503u;
+            h ^= h >> 15;
+            h *= 0x2c1b3c6du;
+            h ^= h >> 12;
+            return static_cast<int>(h % (2u * static_cast<unsigned>(s.points) + 1)) - s.points;
+        }
+        case Shape::alternating: return i % 2 ? s.points : -s.points;
+        case Shape::held: return (i / 4) % 2 ? s.points : -s.points;
+        case Shape::none: break;
+    }
+    return 0;
+}
 
 int X(const KorDynReponse& r, int i) { return r.echantillon(kKorDynPosition, i); }
 
@@ -44,7 +81,8 @@ protected:
     // A step of `degrees` from `fromDegrees`, recorded for `durationMs`, from
     // the same start every time: a fresh clock and board, the bench's
     // default settings, `masses` on the arm in the vertical plane, the arm
-    // held at its start for a second, the sensor flickering from `seed`.
+    // held at its start for a second, the sensor flickering from `seed`, and
+    // its noise added.
     KorDynReponse Record(const Sensor& sensor, unsigned seed, int masses, double fromDegrees, double degrees,
                          int durationMs) {
         rte::CloseAllComPorts();
@@ -74,7 +112,18 @@ protected:
         KorDynG = KorDynReponse();
         StepSettings(durationMs, KorPasEnPts(1, degrees));
         EXPECT_EQ(KorDynAcquerir(), 1) << "error " << KorErreur();
-        return KorDynG;
+        return WithNoise(KorDynG, sensor, seed);
+    }
+    // The record with the sensor's noise added to its readings from 500 ms
+    // on, and what the acquisition sets from them.
+    static KorDynReponse WithNoise(KorDynReponse r, const Sensor& sensor, unsigned seed) {
+        const int n = r.echantillons();
+        for (int i = 0; i < n; ++i) {
+            if (r.temps(i) >= 500) r.setEchantillon(kKorDynPosition, i, X(r, i) + NoiseAt(sensor, i, seed));
+        }
+        r.setPositionFinale(X(r, n >= 2 ? n - 2 : 0));
+        r.setDeplacement(r.positionFinale() - r.positionInitiale());
+        return r;
     }
 
     std::deque<rte::FakeClock> clocks_;
@@ -152,11 +201,11 @@ struct Truth {
     double excess = 0; // how far beyond
     int restMs = 0;    // from when the steady reading stays where it ends
 
-    // `steady`: the same step read without the flicker (the arm moves the
-    // same), which tells when the arm came to rest.
+    // `steady`: the same step read without the flicker or the noise (the arm
+    // moves the same), which tells when the arm came to rest.
     Truth(const KorDynReponse& longue, const Sensor& s, const KorDynReponse& steady) : r(&longue), step(s.step) {
         const int n = longue.echantillons();
-        noise = (s.flicker + 3) * s.step;
+        noise = (s.flicker + 3) * s.step + s.points;
         hidden = s.flicker > 0 ? 2 * s.step : 0;
         reach = 2 * s.step + hidden + 0.5;
         double sum = 0;
@@ -260,7 +309,7 @@ unsigned Seed(const Step& s) { return static_cast<unsigned>(1000 * s.masses + 50
 
 TEST_F(ResponseSweep, AShortRecordIsTheStartOfTheLongOne) {
     BoardOneInTable();
-    for (const Sensor& sensor : {kBench, kWavering[3]}) {
+    for (const Sensor& sensor : {kBench, kWavering[3], kNoisy[2]}) {
         SCOPED_TRACE(sensor.name);
         const KorDynReponse longue = Record(sensor, 7, 2, From(30), 30, 3000);
         for (int d : {100, 250, 370, 640, 1000}) {
@@ -356,6 +405,30 @@ TEST_F(ResponseSweep, AWaveringReadingSettlesAndGivesTheLongRecordsFigures) {
         }
         RecordProperty(sensor.name, regular.Report());
         std::printf("%s: %s\n", sensor.name, regular.Report().c_str());
+    }
+}
+
+// So does a reading that wavers by a few points that no step divides, on the
+// bench's sensor and on a coarser one: the steps found in its readings are
+// then of one point.
+TEST_F(ResponseSweep, ANoiseOfAFewPointsSettlesAndGivesTheLongRecordsFigures) {
+    BoardOneInTable();
+    Tally regular[std::size(kNoisy)], unused;
+    for (const Step& s : Steps(false)) {
+        for (int step : {4, 16}) {
+            const Sensor steadily{"", step, 0};
+            const KorDynReponse steady = Record(steadily, Seed(s), s.masses, From(s.degrees), s.degrees, 3000);
+            for (std::size_t k = 0; k < std::size(kNoisy); ++k) {
+                const Sensor& sensor = kNoisy[k];
+                if (sensor.step != step) continue;
+                SweepDurations(WithNoise(steady, sensor, Seed(s)), steady, sensor, Named(sensor, s), 1500, false,
+                               regular[k], unused, unused);
+            }
+        }
+    }
+    for (std::size_t k = 0; k < std::size(kNoisy); ++k) {
+        RecordProperty(kNoisy[k].name, regular[k].Report());
+        std::printf("%s: %s\n", kNoisy[k].name, regular[k].Report().c_str());
     }
 }
 
