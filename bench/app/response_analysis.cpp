@@ -29,7 +29,7 @@ long long Position(int i) { return KorDynG.echantillon(kKorDynPosition, i); }
 long long Ecart20(int i, long long finale) { return 20 * std::llabs(Position(i) - finale); }
 
 // The stretch at rest that ends the record: its first sample, the final
-// value (the mean of its later half, which one reading's flicker hardly
+// value (the mean of its last third, which one reading's flicker hardly
 // moves) and the readings' largest distance from it.
 struct Repos {
     int debut = 0;
@@ -37,96 +37,78 @@ struct Repos {
     long long ecartMax = 0;
 };
 
-// A stretch [a, n) of the readings that ends the record, seen through sums
-// over the samples before each index (readings counted from the last one):
-// its mean, its halves' means, its flicker and its extremes at once.
-class Troncons {
-public:
-    explicit Troncons(int n) : n_(n), x_(Taille()), d2_(Taille()), bas_(Taille()), haut_(Taille()) {
-        const double base = static_cast<double>(Position(n - 1));
-        for (int k = 0; k < n; ++k) {
-            const double v = static_cast<double>(Position(k)) - base;
-            x_[I(k) + 1] = x_[I(k)] + v;
-            // The bend at k − 1: what a steady drift leaves out of a reading.
-            const double d = k < 2 ? 0.0 : static_cast<double>(Position(k) - 2 * Position(k - 1) + Position(k - 2));
-            d2_[I(k) + 1] = d2_[I(k)] + d * d;
-        }
-        bas_[I(n)] = std::numeric_limits<double>::infinity();
-        haut_[I(n)] = -bas_[I(n)];
-        for (int k = n - 1; k >= 0; --k) {
-            const double v = static_cast<double>(Position(k)) - base;
-            bas_[I(k)] = std::min(bas_[I(k) + 1], v);
-            haut_[I(k)] = std::max(haut_[I(k) + 1], v);
-        }
-        base_ = base;
-    }
-    double Moyenne(int a, int b) const { return (x_[I(b)] - x_[I(a)]) / (b - a); }
-    // How far a reading of [a, n) flickers either way of its level (its
-    // standard deviation), from how the readings bend between neighbours:
-    // a reading drawn anew each time bends √6 times its flicker, a steady
-    // creep not at all.
-    double Scintillement(int a) const {
-        return a >= n_ - 2 ? 0.0 : std::sqrt((d2_[I(n_)] - d2_[I(a) + 2]) / (6.0 * (n_ - 2 - a)));
-    }
-    double Bas(int a) const { return bas_[I(a)]; }
-    double Haut(int a) const { return haut_[I(a)]; }
-    double Base() const { return base_; }
-
-private:
-    std::size_t Taille() const { return static_cast<std::size_t>(n_ + 1); }
-    static std::size_t I(int k) { return static_cast<std::size_t>(k); }
-    int n_;
-    std::vector<double> x_, d2_, bas_, haut_;
-    double base_ = 0.0;
-};
-
-// Whether the stretch [a, n) is at rest:
-// - every reading within kKorDynReposPas steps of the stretch's mean (a
-//   reading wavering a step or two either way), or within twice its flicker
-//   when that is more, up to a step further (the mean may miss the level a
-//   little);
-// - its level steady: the means before and after half and two thirds of the
-//   stretch (where an arm still creeping at the end shows best), and those
-//   of its middle third and the two others (an arm turning slowly), no
-//   further apart than half a step, or than three times what the flicker
-//   lets them differ by; and readings enough that this is at most
-//   kKorDynDerivePas steps at half the stretch.
-// An arm creeping back or turning at a peak moves its level; a flickering
-// reading does not, and the more it flickers, the longer it is watched.
-bool AuRepos(const Troncons& t, int a, int n, int pas) {
-    const double moyenne = t.Moyenne(a, n);
-    const double scintillement = t.Scintillement(a);
-    const double bande = std::clamp(2.0 * scintillement, 1.0 * kKorDynReposPas * pas, (kKorDynReposPas + 1.0) * pas);
-    if (t.Haut(a) - moyenne > bande || moyenne - t.Bas(a) > bande) return false;
-    const int moitie = a + (n - a) / 2;
-    for (int m : {moitie, a + 2 * (n - a) / 3}) {
-        if (m == a) continue;
-        const double derive = 3.0 * std::sqrt(1.0 / (m - a) + 1.0 / (n - m)) * scintillement;
-        if (m == moitie && derive > kKorDynDerivePas * pas) return false;
-        if (std::fabs(t.Moyenne(a, m) - t.Moyenne(m, n)) > std::max(derive, pas / 2.0)) return false;
-    }
-    // A turn: the middle third against the two others.
-    const int m1 = a + (n - a) / 3, m2 = a + 2 * (n - a) / 3;
-    if (m1 == a || m2 == m1) return true;
-    const int dehors = (m1 - a) + (n - m2);
-    const double bords = (t.Moyenne(a, m1) * (m1 - a) + t.Moyenne(m2, n) * (n - m2)) / dehors;
-    const double derive = 3.0 * std::sqrt(1.0 / (m2 - m1) + 1.0 / dehors) * scintillement;
-    return std::fabs(t.Moyenne(m1, m2) - bords) <= std::max(derive, pas / 2.0);
+// How far a reading at rest may waver either way: two of the sensor's steps,
+// or a few points on a fine sensor.
+long long Tolerance(int pas) {
+    return std::max<long long>(static_cast<long long>(kKorDynReposPas) * pas, kKorDynReposPoints);
 }
 
-// At rest from the earliest sample from which the record stays at rest.
+// Sums over the readings before each sample: the mean of any stretch, and
+// how much its readings change from one to the next, at once.
+class Sommes {
+public:
+    explicit Sommes(int n) : x_(I(n) + 1), d2_(I(n) + 1) {
+        for (int k = 0; k < n; ++k) {
+            x_[I(k) + 1] = x_[I(k)] + Position(k);
+            const double d = k == 0 ? 0.0 : static_cast<double>(Position(k) - Position(k - 1));
+            d2_[I(k) + 1] = d2_[I(k)] + d * d;
+        }
+    }
+    double Moyenne(int a, int b) const { return static_cast<double>(x_[I(b)] - x_[I(a)]) / (b - a); }
+    // How far the readings of [a, b) flicker about their level (a standard
+    // deviation): a reading drawn anew each time differs from the one before
+    // by √2 times that, an arm creeping a step now and then hardly at all.
+    double Scintillement(int a, int b) const {
+        return b - a < 2 ? 0.0 : std::sqrt((d2_[I(b)] - d2_[I(a) + 1]) / (2.0 * (b - a - 1)));
+    }
+
+private:
+    static std::size_t I(int k) { return static_cast<std::size_t>(k); }
+    std::vector<long long> x_;
+    std::vector<double> d2_;
+};
+
+// The level of [a, n) stays put: the means of its three thirds agree, two
+// by two, to half a step, or to three times what the readings' flicker
+// lets two such means differ by. A creep moves the last third away from the
+// first, a turn the middle one away from both.
+bool NiveauStable(const Sommes& s, int a, int n, int pas) {
+    const int b = a + (n - a) / 3, c = a + 2 * (n - a) / 3;
+    if (b == a || c == b) return true;
+    const double scintillement = s.Scintillement(a, n);
+    const int debut[] = {a, b, c}, fin[] = {b, c, n};
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        const double permis = 3.0 * scintillement * std::sqrt(1.0 / (fin[i] - debut[i]) + 1.0 / (fin[j] - debut[j]));
+        const double ecart = std::fabs(s.Moyenne(debut[i], fin[i]) - s.Moyenne(debut[j], fin[j]));
+        if (ecart > std::max(permis, pas / 2.0)) return false;
+    }
+    return true;
+}
+
+// At rest from the earliest sample from which, up to the end, the readings
+// stay in a band twice the tolerance wide (a reading wavering by the
+// tolerance either way stays in it) and their level stays put.
 Repos ReposFinal(int pas) {
     const int n = KorDynG.echantillons();
     Repos repos;
     repos.debut = n;
     if (n == 0) return repos;
-    const Troncons t(n);
-    int a = 0;
-    while (!AuRepos(t, a, n, pas)) ++a;
+    const long long bande = 2 * Tolerance(pas);
+    long long bas = Position(n - 1), haut = bas;
+    int a = n - 1;
+    for (; a > 0; --a) {
+        const long long x = Position(a - 1);
+        if (std::max(haut, x) - std::min(bas, x) > bande) break;
+        bas = std::min(bas, x);
+        haut = std::max(haut, x);
+    }
+    const Sommes s(n);
+    while (!NiveauStable(s, a, n, pas)) ++a;
     repos.debut = a;
-    // The later half of the rest: the level the arm came to, known to within
-    // a fraction of a step once a flicker has been watched long enough.
-    repos.finale = static_cast<long long>(t.Base() + std::floor(t.Moyenne(a + (n - a) / 2, n) + 0.5));
+    // The last third of the rest: where the arm came to, to a fraction of a
+    // step once a few readings are averaged.
+    repos.finale = static_cast<long long>(std::floor(s.Moyenne(a + 2 * (n - a) / 3, n) + 0.5));
     for (int k = a; k < n; ++k) repos.ecartMax = std::max(repos.ecartMax, std::llabs(Position(k) - repos.finale));
     return repos;
 }

@@ -28,21 +28,19 @@ int KorDynPasCapteur();
 inline constexpr int kKorDynPasCapteurMax = 64;
 
 // Whether the record shows the arm settled: from some sample on up to the
-// end, the readings stay near their level and the level stays put, and that
-// rest has lasted kKorDynReposMinMs after the step. Near: within
-// kKorDynReposPas sensor steps of their mean (a reading wavering a step or
-// two either way), or twice the readings' own flicker, up to a step more.
-// Put: the level before and after half and two thirds of the rest, and in
-// its middle third against the two others, agrees to half a step, or to
-// what the flicker allows, watched until that is kKorDynDerivePas steps at
-// most (a reading that flickers more is watched longer). Only then is there
-// a final value, the mean of the later half of the rest, and figures drawn
-// from it: an arm still rising or creeping back, turning at a peak, or read
-// late for a moment has not settled. Edges count as within, here and for
-// the 5 % band.
+// end, the readings stay in a band twice the tolerance wide (the tolerance,
+// how far a reading at rest may waver either way: kKorDynReposPas sensor
+// steps, or kKorDynReposPoints points when that is more), their level stays
+// put (the means of the rest's three thirds agree to half a step, or to
+// three times what the readings' flicker lets them differ by), and that
+// rest has lasted kKorDynReposMinMs after the step. Only then is there a
+// final value, the mean of the last third of the rest, and figures drawn
+// from it: an arm still rising, turning at a peak or creeping back by more
+// than its readings waver has not settled. Edges count as within, here and
+// for the 5 % band.
 bool KorDynReponseEtablie();
 inline constexpr int kKorDynReposPas = 2;
-inline constexpr double kKorDynDerivePas = 1.5;
+inline constexpr int kKorDynReposPoints = 3;
 inline constexpr int kKorDynReposMinMs = 200;
 
 // A stretch of the record with no sample in it, between the instants of the

@@ -368,7 +368,7 @@ TEST_F(IdentificationWindow, ARecordThatEndsBeforeTheArmSettlesIsNotIdentified) 
         bool identified;
     };
     const Case cases[] = {
-        {"a last sample moving on", 50, 3, false},
+        {"a last sample moving on", 50, 9, false},
         {"at rest for 190 ms only", 40, 0, false},
         {"at rest for 290 ms", 50, 2, true},
     };

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,12 +31,13 @@ protected:
         return static_cast<int>((h >> 16) % static_cast<unsigned>(2 * steps + 1)) - steps;
     }
     // A step from 1000 to 2000 where the arm is at `arm(i)` points, read by
-    // a sensor of `step` points whose reading wavers by `steps` steps.
+    // a sensor of `step` points whose reading wavers by `steps` steps, and by
+    // `points` more that no step divides.
     template <typename F>
-    static void Wavering(int n, int step, int steps, F arm) {
+    static void Wavering(int n, int step, int steps, F arm, int points = 0) {
         StepRecord(n, 1000, 2000, [&](int i) {
             const int level = step * static_cast<int>(std::lround(static_cast<double>(arm(i)) / step));
-            return i == 0 ? level : level + step * Flicker(i, steps);
+            return i == 0 ? level : level + step * Flicker(i, steps) + Flicker(i * 7 + 3, points);
         });
     }
 };
@@ -250,10 +253,11 @@ TEST_F(Analysis, TheSensorsStepIsTheOneTheReadingsShare) {
     }
 }
 
-// Settled when, from some sample on, the readings stay within two of the
-// sensor's steps of their mean up to the end, and that rest has lasted
-// 200 ms after the step. A sensor of 4 points, the move 996 points so that
-// the readings share no larger step.
+// Settled when, from some sample on, the readings stay in a band four of the
+// sensor's steps wide up to the end, and that rest has lasted 200 ms after
+// the step: a reading four steps off a still arm is within the band, five
+// steps are not. A sensor of 4 points, the move 996 points so that the
+// readings share no larger step.
 TEST_F(Analysis, TheRestRuleCountsInTheSensorsSteps) {
     struct Case {
         const char* what;
@@ -263,15 +267,15 @@ TEST_F(Analysis, TheRestRuleCountsInTheSensorsSteps) {
         bool settled;
     };
     const Case cases[] = {
-        {"at rest from 190 ms: 200 ms", 40, 1004, 2000, 18, 3, 0, true},
-        {"at rest from 200 ms: 190 ms", 40, 1004, 2000, 19, 3, 0, false},
-        {"a reading 2 steps over is at rest", 40, 1004, 2000, 19, 2, 0, true},
-        {"a reading 2 steps under is at rest", 40, 1004, 2000, 19, -2, 0, true},
-        {"3 steps under is not", 40, 1004, 2000, 19, -3, 0, false},
-        {"the last reading 2 steps off", 40, 1004, 2000, 39, 2, 0, true},
-        {"the last reading 3 steps off", 40, 1004, 2000, 39, 3, 0, false},
-        {"going down, at rest for 200 ms", 40, 2000, 1004, 18, -3, 0, true},
-        {"going down, at rest for 190 ms", 40, 2000, 1004, 19, 3, 0, false},
+        {"at rest from 190 ms: 200 ms", 40, 1004, 2000, 18, 5, 0, true},
+        {"at rest from 200 ms: 190 ms", 40, 1004, 2000, 19, 5, 0, false},
+        {"a reading 4 steps over is at rest", 40, 1004, 2000, 19, 4, 0, true},
+        {"a reading 4 steps under is at rest", 40, 1004, 2000, 19, -4, 0, true},
+        {"5 steps under is not", 40, 1004, 2000, 19, -5, 0, false},
+        {"the last reading 4 steps off", 40, 1004, 2000, 39, 4, 0, true},
+        {"the last reading 5 steps off", 40, 1004, 2000, 39, 5, 0, false},
+        {"going down, at rest for 200 ms", 40, 2000, 1004, 18, -5, 0, true},
+        {"going down, at rest for 190 ms", 40, 2000, 1004, 19, 5, 0, false},
         {"a move of nothing, still for 200 ms", 21, 1000, 1000, 0, 0, 0, true},
         {"a move of nothing, still for 190 ms", 20, 1000, 1000, 0, 0, 0, false},
         {"still for 190 ms after a step at 100 ms", 30, 1000, 1000, 0, 0, 100, false},
@@ -293,35 +297,43 @@ TEST_F(Analysis, TheRestRuleCountsInTheSensorsSteps) {
     }
 }
 
-// A reading wavering a step or two around its level at rest is at rest, and
-// gives the figures of the same record read steadily, to a step; an arm
-// still moving under the same wavering is not: creeping back a step every
-// 40 ms, or turning at a peak 3 steps high over the last 200 ms.
+// A reading wavering a step or two around its level at rest, or a few
+// points that no step divides, is at rest, and gives the figures of the
+// same record read steadily, to a step; an arm still moving under the same
+// wavering is not: creeping back a step every 40 ms, or turning at a peak 3
+// steps high over the last 200 ms.
 TEST_F(Analysis, AWaveringReadingIsAtRestAndAMovingArmIsNot) {
     struct Sensor {
-        int step, steps;
+        int step, steps, points;
     };
-    for (const Sensor& s : {Sensor{1, 1}, Sensor{4, 1}, Sensor{4, 2}, Sensor{16, 1}}) {
-        SCOPED_TRACE(std::to_string(s.step) + " points, ±" + std::to_string(s.steps));
+    for (const Sensor& s : {Sensor{1, 1, 0}, Sensor{4, 1, 0}, Sensor{4, 2, 0}, Sensor{16, 1, 0}, Sensor{4, 0, 3},
+                            Sensor{16, 0, 3}}) {
+        SCOPED_TRACE(std::to_string(s.step) + " points, ±" + std::to_string(s.steps) + " steps, ±" +
+                     std::to_string(s.points) + " points");
         // The steady record's figures.
         Wavering(80, s.step, 0, Example);
         const KorDynMesureEchelon steady = KorDynMesurerEchelon();
         ASSERT_TRUE(steady.etablie);
-        Wavering(80, s.step, s.steps, Example);
+        Wavering(80, s.step, s.steps, Example, s.points);
         const KorDynMesureEchelon m = KorDynMesurerEchelon();
         ASSERT_TRUE(m.etablie);
         EXPECT_LE(std::llabs(m.finale - steady.finale), s.step);
-        EXPECT_NEAR(m.pourcent, steady.pourcent, 100.0 * (s.steps + 1) * s.step / 1000);
-        EXPECT_NEAR(m.tempsReponse, steady.tempsReponse, 10);
+        EXPECT_NEAR(m.pourcent, steady.pourcent, 100.0 * ((s.steps + 1) * s.step + s.points) / 1000);
+        // The noise may take the readings by the band's edge across it for a
+        // sample or two.
+        EXPECT_NEAR(m.tempsReponse, steady.tempsReponse, s.points ? 20 : 10);
 
-        Wavering(80, s.step, s.steps, [&](int i) {
-            return i < 20 ? Example(i) : 2000 + 10 * s.step - s.step * ((i - 20) / 4);
-        });
+        Wavering(
+            80, s.step, s.steps,
+            [&](int i) { return i < 20 ? Example(i) : 2000 + 10 * s.step - s.step * ((i - 20) / 4); }, s.points);
         EXPECT_FALSE(KorDynReponseEtablie()) << "creeping";
-        Wavering(80, s.step, s.steps, [&](int i) {
-            const double u = (i - 70) / 10.0;   // 3 steps up at 700 ms, down again at the end
-            return i < 60 ? Example(i) : 2000 + static_cast<int>(std::lround(3 * s.step * (1 - u * u)));
-        });
+        Wavering(
+            80, s.step, s.steps,
+            [&](int i) {
+                const double u = (i - 70) / 10.0;   // 3 steps up at 700 ms, down again at the end
+                return i < 60 ? Example(i) : 2000 + static_cast<int>(std::lround(3 * s.step * (1 - u * u)));
+            },
+            s.points);
         EXPECT_FALSE(KorDynReponseEtablie()) << "turning";
     }
 }
@@ -329,8 +341,9 @@ TEST_F(Analysis, AWaveringReadingIsAtRestAndAMovingArmIsNot) {
 // The simulated arm's 10° step on a sensor of 4 points, read steadily:
 // 8 points past its final value at 270 ms, it turns back slowly, a step
 // every 100 ms or so. At 440 ms, a step up and a step down over 200 ms, it
-// is still turning and has not settled; from 610 ms, 150 ms on 2284 after
-// the last readings a step above, it has, on 2284.
+// is still turning and has not settled; at 600 ms, its last step down
+// (460 ms) is too recent for a rest of 200 ms; by 700 ms it has settled, on
+// 2284.
 TEST_F(Analysis, ASlowTurnOfTwoStepsIsNoRest) {
     const int x[] = {1844, 1848, 1860, 1872, 1896, 1916, 1948, 1972, 2004, 2028, 2060, 2084, 2112, 2136,
                      2156, 2180, 2196, 2216, 2228, 2244, 2252, 2264, 2268, 2276, 2284, 2284, 2288, 2292};
@@ -342,7 +355,7 @@ TEST_F(Analysis, ASlowTurnOfTwoStepsIsNoRest) {
         int ms;
         bool settled;
     };
-    for (const Case& c : {Case{440, false}, Case{600, false}, Case{610, true}, Case{900, true}}) {
+    for (const Case& c : {Case{440, false}, Case{600, false}, Case{700, true}, Case{900, true}}) {
         SCOPED_TRACE(c.ms);
         StepRecord(c.ms / 10 + 1, 1844, 2275, reading);
         const KorDynMesureEchelon m = KorDynMesurerEchelon();
@@ -353,7 +366,32 @@ TEST_F(Analysis, ASlowTurnOfTwoStepsIsNoRest) {
     }
 }
 
-// The final value is the mean of the later half of the rest: one reading
+// Exercise 1's step on the simulated arm, read by a 12-bit sensor: past its
+// peak of 2692 at 520 ms it creeps back a point every 30 ms or so, its last
+// point at 830 ms. A steady reading cannot tell its level better than half a
+// step: from 800 ms, the means of the rest's thirds differ by less, so the
+// record settles on 2681 at 1000 ms, and not 10 ms earlier.
+TEST_F(Analysis, AnArmThatCreepsItsLastPointSettlesWithinHalfAStep) {
+    const int x[] = {0,    0,    0,    27,   80,   132,  208,  294,  368,  465,  546,  650,  735,  843,  929,
+                     1037, 1124, 1231, 1338, 1423, 1529, 1611, 1710, 1786, 1877, 1946, 2027, 2088, 2158, 2223,
+                     2271, 2325, 2366, 2411, 2445, 2482, 2509, 2539, 2561, 2584, 2605, 2619, 2635, 2645, 2657,
+                     2665, 2672, 2678, 2683, 2686, 2689, 2691, 2692, 2692, 2692, 2692, 2692, 2692, 2691, 2691,
+                     2690, 2690, 2689, 2689, 2688, 2688, 2687, 2687, 2686, 2686, 2685, 2685, 2684, 2684, 2684,
+                     2683, 2683, 2683, 2683, 2682, 2682, 2682, 2682};
+    auto reading = [&](int i) { return i < static_cast<int>(std::size(x)) ? x[i] : 2681; };
+    for (int ms : {990, 1000}) {
+        SCOPED_TRACE(ms);
+        StepRecord(ms / 10 + 1, 120, 2707, reading);
+        const KorDynMesureEchelon m = KorDynMesurerEchelon();
+        EXPECT_EQ(m.etablie, ms == 1000);
+        if (m.etablie) {
+            EXPECT_EQ(m.finale, 2681);
+            EXPECT_EQ(m.tempsDepassement, 520);
+        }
+    }
+}
+
+// The final value is the mean of the last third of the rest: one reading
 // flickering to the other side of the level (the last but one included)
 // moves it by a point at most, and the figures with it. As one reading, it
 // moved by the flicker's 8 points.
@@ -404,7 +442,9 @@ TEST_F(Analysis, TheRestIsCountedInMillisecondsAndTheFiguresTakeTheStamps) {
 // The band is 5 % of the move exactly, not cut to whole points: 1296 points
 // give 64.8, so 64 points off is within and 65 is not. It is never narrower
 // than the readings' wavering at rest: a move of 20 points whose rest
-// wavers by 2 points has a band of 2.
+// wavers by 2 points has a band of 2, and of 3 when a reading 3 points off
+// joins the rest (a fine sensor's reading may waver by 3 points either way);
+// 5 points off, outside the rest, is outside the band.
 TEST_F(Analysis, TheResponseTimeComparesAgainstTheExactBand) {
     struct Case {
         const char* what;
@@ -419,9 +459,10 @@ TEST_F(Analysis, TheResponseTimeComparesAgainstTheExactBand) {
         {"64 points over, going down", 2296, 1000, 64, 0, 100},
         {"65 points over, going down", 2296, 1000, 65, 0, 110},
         {"a move of 20 points: 2 points off, as far as the rest wavers", 1000, 1020, -2, 2, 100},
-        {"a move of 20 points: 3 points off", 1000, 1020, -3, 2, 110},
+        {"a move of 20 points: 3 points off, in the rest", 1000, 1020, -3, 2, 100},
+        {"a move of 20 points: 5 points off, before the rest", 1000, 1020, -5, 2, 110},
         {"a move of 40 points at rest: on the 2 points' edge", 1000, 1040, -2, 0, 100},
-        {"a move of 40 points at rest: a point beyond", 1000, 1040, -3, 0, 110},
+        {"a move of 40 points at rest: 7 points off, before the rest", 1000, 1040, -7, 0, 110},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -466,13 +507,58 @@ TEST_F(Analysis, TheBandsEdgeIsWithinTheBand) {
     }
 }
 
+// The rest read plainly from the readings: their step (the largest power of
+// two up to 64 that every change shares), and the earliest sample from which
+// they span no more than four steps (six points at least) and the means of
+// the rest's thirds agree, two by two, to half a step or to three times the
+// flicker's spread of such a mean (the flicker: the root mean square of the
+// changes from one reading to the next, over √2).
+int PlainRest(const std::vector<long long>& x) {
+    const int n = static_cast<int>(x.size());
+    int step = 1;
+    auto shared = [&](int s) {
+        for (int i = 1; i < n; ++i) {
+            if ((x[i] - x[i - 1]) % s != 0) return false;
+        }
+        return true;
+    };
+    bool changes = false;
+    for (int i = 1; i < n; ++i) changes = changes || x[i] != x[i - 1];
+    while (changes && step < 64 && shared(2 * step)) step *= 2;
+    const long long band = 2 * std::max(2 * step, 3);
+    for (int a = 0; a < n; ++a) {
+        const auto [lo, hi] = std::minmax_element(x.begin() + a, x.end());
+        if (*hi - *lo > band) continue;
+        const int b = a + (n - a) / 3, c = a + 2 * (n - a) / 3;
+        if (b == a || c == b) return a;
+        double changes2 = 0;
+        for (int k = a + 1; k < n; ++k) changes2 += static_cast<double>((x[k] - x[k - 1]) * (x[k] - x[k - 1]));
+        const double flicker = std::sqrt(changes2 / (2.0 * (n - a - 1)));
+        auto mean = [&](int u, int v) {
+            long long sum = 0;
+            for (int k = u; k < v; ++k) sum += x[k];
+            return static_cast<double>(sum) / (v - u);
+        };
+        const int from[] = {a, b, c}, to[] = {b, c, n};
+        bool level = true;
+        for (int i = 0; i < 3; ++i) {
+            const int j = (i + 1) % 3;
+            const double allowed = 3.0 * flicker * std::sqrt(1.0 / (to[i] - from[i]) + 1.0 / (to[j] - from[j]));
+            level = level && std::fabs(mean(from[i], to[i]) - mean(from[j], to[j])) <= std::max(allowed, step / 2.0);
+        }
+        if (level) return a;
+    }
+    return n;
+}
+
 // The figures against their definitions, brute force, over random records:
 // irregular stamps, moves of nothing to 600 points either way, positions
-// drawn to fall on and around every edge, readings wavering at rest, a
-// start offset now and then. The rest the analysis found (its first sample)
-// is taken as it is: settled when it lasted 200 ms after the step, the
-// final value the mean of its later half (halves up), the 5 % band and the
-// overshoot's 8 points never narrower than its readings' distance to it.
+// drawn to fall on and around every edge, readings wavering at rest, now and
+// then by a few points that no step divides, some creeping at the end, a
+// start offset now and then. Settled when the rest read plainly lasted
+// 200 ms after the step, the final value the mean of its last third (halves
+// up), the 5 % band and the overshoot's 8 points never narrower than its
+// readings' distance to it.
 TEST_F(Analysis, TheFiguresFollowTheirDefinitionsOverRandomRecords) {
     std::mt19937 rng(20261217);
     auto pick = [&](std::initializer_list<int> v) {
@@ -483,12 +569,13 @@ TEST_F(Analysis, TheFiguresFollowTheirDefinitionsOverRandomRecords) {
         const int n = std::uniform_int_distribution<int>(1, 50)(rng);
         const int from = 1000, to = from + pick({-600, -41, -40, -20, 0, 20, 40, 41, 600});
         const int quiet = std::uniform_int_distribution<int>(0, n)(rng);   // samples near rest at the end
-        const int waver = pick({1, 1, 2, 4});
+        const int waver = pick({1, 1, 2, 4}), noise = pick({0, 0, 0, 1, 3}), creep = pick({0, 0, 0, 1, 4});
         std::vector<long long> t(n), x(n);
         for (int i = 0; i < n; ++i) {
             t[i] = i == 0 ? 0 : t[i - 1] + pick({5, 10, 10, 10, 17, 40});
             x[i] = i == 0 ? from
-                   : i >= n - quiet ? to + waver * pick({-1, 0, 0, 0, 0, 1, 1, 3})
+                   : i >= n - quiet ? to + waver * pick({-1, 0, 0, 0, 0, 1, 1, 3}) + pick({-noise, 0, noise}) +
+                                          creep * ((i - n + quiet) / 4)
                                     : to + pick({-700, -60, -31, -30, -21, -20, -9, -8, 0, 8, 9, 20, 21, 30, 31, 60});
         }
         StepRecord(n, from, to, [&](int i) { return static_cast<int>(x[i]); });
@@ -499,7 +586,7 @@ TEST_F(Analysis, TheFiguresFollowTheirDefinitionsOverRandomRecords) {
         const KorDynMesureEchelon m = KorDynMesurerEchelon();
         SCOPED_TRACE(trial);
         const int q = m.repos;
-        ASSERT_TRUE(q >= 0 && q < n);
+        ASSERT_EQ(q, PlainRest(x));
         const bool rest = n >= 3 && t[n - 1] - std::max<long long>(t[q], stepAt) >= 200;
         ASSERT_EQ(m.etablie, rest);
         if (!rest) {
@@ -508,10 +595,10 @@ TEST_F(Analysis, TheFiguresFollowTheirDefinitionsOverRandomRecords) {
             continue;
         }
         ++settled;
-        const int h = q + (n - q) / 2;
-        double sum = 0;
-        for (int k = h; k < n; ++k) sum += static_cast<double>(x[k]);
-        const long long F = static_cast<long long>(std::floor(sum / (n - h) + 0.5));
+        const int h = q + 2 * (n - q) / 3;
+        long long sum = 0;
+        for (int k = h; k < n; ++k) sum += x[k];
+        const long long F = static_cast<long long>(std::floor(static_cast<double>(sum) / (n - h) + 0.5));
         ASSERT_EQ(m.finale, F);
         EXPECT_EQ(m.ecart, F - to);
         long long wavering = 0;
