@@ -187,6 +187,7 @@ OSErr FileInMaking::Begin(const std::string& hostPath, bool replace) {
     fd_ = fd;
     replace_ = replace;
     size_ = 0;
+    flushed_ = 0;
     target_ = target;
     hidden_ = hidden;
     noted_.Note(hidden_);
@@ -209,7 +210,20 @@ OSErr FileInMaking::WriteAt(const void* bytes, std::size_t size, std::int64_t of
     }
     if (fault != 0) return Fail(fault);
     size_ = std::max(size_, offset + static_cast<std::int64_t>(size));
+    if (const int e = WriteBehind(); e != 0) return Fail(e);
     return noErr;
+}
+
+// A large file goes to the disk as it is written, a MiB at a time, so that
+// the flush of the commit has its last bytes only to wait for, not the
+// whole file in one turn of the player: the waits are spread over the
+// writes. Some file systems have nothing to flush (EINVAL).
+int FileInMaking::WriteBehind() {
+    constexpr std::int64_t kBatch = 1 << 20;
+    if (size_ - flushed_ < kBatch) return 0;
+    if (::fdatasync(fd_) != 0 && errno != EINVAL) return SystemError();
+    flushed_ = size_;
+    return 0;
 }
 
 OSErr FileInMaking::Commit() {

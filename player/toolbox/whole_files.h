@@ -55,10 +55,12 @@ public:
 
 private:
     OSErr Fail(int error);
+    int WriteBehind();
 
     int fd_ = -1;
     bool replace_ = true;
     std::int64_t size_ = 0;
+    std::int64_t flushed_ = 0;  // bytes known to be on the disk
     std::string target_;
     std::string hidden_;
     RemovedOnForcedEnd noted_;

@@ -311,6 +311,22 @@ TEST_F(WholeFilesTest, AWriteThatFailsAtAnyStepLeavesTheFileAsItWas) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.bin"));
 }
 
+// A file larger than what goes to the disk at a time, written in pieces as
+// a download writes it, comes out whole and in order.
+TEST_F(WholeFilesTest, ALargeFileWrittenInPiecesComesOutWhole) {
+    const std::string file = dir / "large.bin";
+    std::ofstream(file, std::ios::binary) << "old";
+    std::string bytes(3 * 1024 * 1024 + 12345, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919) >> 8);
+    tbx::FileInMaking making;
+    ASSERT_EQ(making.Begin(file), tbx::noErr);
+    for (std::size_t at = 0; at < bytes.size(); at += 65536)
+        ASSERT_EQ(making.Append(std::string_view(bytes).substr(at, 65536)), tbx::noErr);
+    EXPECT_EQ(lv6test::ReadFileText(file), "old");
+    ASSERT_EQ(making.Commit(), tbx::noErr);
+    EXPECT_TRUE(lv6test::ReadFileText(file) == bytes);
+}
+
 TEST_F(WholeFilesTest, WhatMayNotBeReplacedIsRefusedAndLeftAlone) {
     namespace fs = std::filesystem;
     const std::string folder = dir.MakeFolder("folder");
