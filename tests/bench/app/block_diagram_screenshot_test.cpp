@@ -15,6 +15,7 @@
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
+namespace block_diagram_screenshot_test {
 namespace {
 
 using testsupport::Box;
@@ -152,3 +153,4 @@ TEST_F(BlockDiagramScreenshot, TheLiveLoopItsSetPointWindowTheDocumentsAndThePos
 }
 
 }  // namespace
+}  // namespace block_diagram_screenshot_test

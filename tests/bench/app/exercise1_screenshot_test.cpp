@@ -15,6 +15,7 @@
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
+namespace exercise1_screenshot_test {
 namespace {
 
 using namespace exshots;
@@ -104,3 +105,4 @@ TEST(Exercise1Screenshot, AStudentSeesTheQuizDrawingTheDiagramUnderItsPageAndThe
 }
 
 }  // namespace
+}  // namespace exercise1_screenshot_test

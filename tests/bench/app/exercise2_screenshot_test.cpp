@@ -16,6 +16,7 @@
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
+namespace exercise2_screenshot_test {
 namespace {
 
 using namespace exshots;
@@ -116,3 +117,4 @@ TEST(Exercise2Screenshot, TheSimulatorEndedOnPageThreeF1DrawsNothingAndTheLossIs
 }
 
 }  // namespace
+}  // namespace exercise2_screenshot_test

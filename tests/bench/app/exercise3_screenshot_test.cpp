@@ -15,6 +15,7 @@
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
+namespace exercise3_screenshot_test {
 namespace {
 
 using namespace exshots;
@@ -119,3 +120,4 @@ TEST(Exercise3Screenshot, AStudentSetsTheGainsAndRunsTheSteps) {
 }
 
 }  // namespace
+}  // namespace exercise3_screenshot_test

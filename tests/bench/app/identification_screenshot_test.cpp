@@ -13,6 +13,7 @@
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
+namespace identification_screenshot_test {
 namespace {
 
 using testsupport::Box;
@@ -89,3 +90,4 @@ TEST(IdentificationScreenshot, TheModelOfAStepOfTheSimulatedArmIsDrawnOverItsMea
 }
 
 }  // namespace
+}  // namespace identification_screenshot_test

@@ -23,6 +23,7 @@
 #include "support/screen_question.h"
 #include "support/xvfb.h"
 
+namespace kinematics_screenshot_test {
 namespace {
 
 using testsupport::Box;
@@ -114,3 +115,4 @@ TEST(KinematicsScreenshot, APersonMovesTheArmToSixtyDegreesAndTheDrawingAgreesWi
 }
 
 }  // namespace
+}  // namespace kinematics_screenshot_test

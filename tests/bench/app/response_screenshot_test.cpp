@@ -18,6 +18,7 @@
 #include "support/screen_question.h"
 #include "support/xvfb.h"
 
+namespace response_screenshot_test {
 namespace {
 
 using testsupport::Box;
@@ -119,3 +120,4 @@ TEST(ResponseScreenshot, APersonAcquiresSeesAnalysesAndSavesAStepOfTheSimulatedA
 }
 
 }  // namespace
+}  // namespace response_screenshot_test

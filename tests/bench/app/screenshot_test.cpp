@@ -16,6 +16,7 @@
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
+namespace app_screenshot_test {
 namespace {
 
 using testsupport::Box;
@@ -302,3 +303,4 @@ TEST(PresentationScreenshot, ThePresentationShowsOverTheDeskAndEndsWhenTheDeskTu
 
 }  // namespace
 }  // namespace presentation_tour
+}  // namespace app_screenshot_test

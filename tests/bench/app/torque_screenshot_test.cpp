@@ -14,6 +14,7 @@
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
+namespace torque_screenshot_test {
 namespace {
 
 using testsupport::Box;
@@ -81,3 +82,4 @@ TEST(TorqueScreenshot, APersonSweepsTheLoadedArmAndSeesBothTorqueCurves) {
 }
 
 }  // namespace
+}  // namespace torque_screenshot_test

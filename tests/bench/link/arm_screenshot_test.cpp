@@ -14,6 +14,7 @@
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
+namespace arm_screenshot_test {
 namespace {
 
 using testsupport::Box;
@@ -89,3 +90,4 @@ TEST(ArmScreenshot, OverTheSimulatedCanBusTheSame) {
 }
 
 }  // namespace
+}  // namespace arm_screenshot_test

@@ -14,6 +14,7 @@
 #include "support/own_folders.h"
 #include "support/xvfb.h"
 
+namespace stacking_test {
 namespace {
 
 using testsupport::FindInPath;
@@ -39,3 +40,4 @@ TEST(Stacking, AClickOnTheWindowBehindLeavesEachDialogOnTop) {
 }
 
 }  // namespace
+}  // namespace stacking_test
