@@ -78,7 +78,7 @@ TEST_F(BlockDiagramScreenshot, TheLiveLoopItsSetPointWindowTheDocumentsAndThePos
     for (const char* f : diagrams) std::filesystem::remove(out + "/" + f);
     for (const char* f : others) std::filesystem::remove(out + "/" + f);
 
-    const int status = RunUnderXvfb(xvfb, {KDX_SIM, "--", KDX_BLOCK_DIAGRAM_TOUR, KDX_PANELS_DIR, out, work});
+    const int status = RunUnderXvfb(xvfb, {KDX_SIM, "--", KDX_BENCH_TOUR, "block-diagram", KDX_PANELS_DIR, out, work});
     std::filesystem::remove_all(work);
     ASSERT_EQ(status, 0);
 

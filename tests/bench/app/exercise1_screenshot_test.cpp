@@ -53,7 +53,7 @@ TEST(Exercise1Screenshot, AStudentSeesTheQuizDrawingTheDiagramUnderItsPageAndThe
     const std::string out = testsupport::PictureFolder(KDX_SCREENSHOT_DIR);
     const std::vector<std::string> pictures = {"exercise1_quiz.png", "exercise1_page7.png", "exercise1_diagram.png",
                                                "exercise1_experiment.png"};
-    exshots::RunExerciseTour(xvfb, {"--load", "2"}, KDX_EXERCISE1_TOUR, "TP_ASS1.KDX", out, pictures, 16);
+    exshots::RunExerciseTour(xvfb, {"--load", "2"}, "exercise1", "TP_ASS1.KDX", out, pictures, 16);
     if (HasFatalFailure()) return;
 
     // The bench on its dark canvas, its yellow supports and green axes,

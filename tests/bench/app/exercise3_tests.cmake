@@ -6,9 +6,3 @@ kdx_add_test_suite(bench_exercise3_tests NO_UNITY
 target_compile_definitions(bench_exercise3_tests PRIVATE
   KDX_PANELS_DIR="${PROJECT_SOURCE_DIR}/bench/panels"
   KDX_DATA_DIR="${PROJECT_SOURCE_DIR}/bench/data")
-
-# A student on exercise 3 on the simulated bench, in real windows.
-add_executable(app_exercise3_tour ${CMAKE_CURRENT_LIST_DIR}/exercise3_tour_main.cpp)
-target_link_libraries(app_exercise3_tour PRIVATE kdx_app kdx_scripted_user)
-target_include_directories(app_exercise3_tour PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-set_target_properties(app_exercise3_tour PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -56,7 +56,7 @@ TEST(IdentificationScreenshot, TheModelOfAStepOfTheSimulatedArmIsDrawnOverItsMea
     for (const char* f : pictures) std::filesystem::remove(out + "/" + f);
 
     const int status =
-        RunUnderXvfb(xvfb, {KDX_SIM, "--load", "2", "--", KDX_IDENTIFICATION_TOUR, KDX_PANELS_DIR, out, work});
+        RunUnderXvfb(xvfb, {KDX_SIM, "--load", "2", "--", KDX_BENCH_TOUR, "identification", KDX_PANELS_DIR, out, work});
     std::filesystem::remove_all(work);
     ASSERT_EQ(status, 0);
     for (const char* f : pictures) {
