@@ -30,6 +30,16 @@ bool IsDeathTestChild(int argc, char** argv) {
     return false;
 }
 
+// A run whose filter selects no case fails: several CTest tests run the
+// cases of one program by their names, and a name that no longer matches
+// would otherwise pass without testing anything.
+bool NothingRan() {
+    if (GTEST_FLAG_GET(list_tests)) return false;
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() > 0) return false;
+    std::fprintf(stderr, "No test matches the filter \"%s\".\n", GTEST_FLAG_GET(filter).c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,5 +75,5 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr, "The files of this run stay in %s\n", own.c_str());
     }
-    return status;
+    return status == 0 && NothingRan() ? 1 : status;
 }

@@ -11,6 +11,7 @@
 #include "bench/link/arm_test_panel.h"
 #include "response_fixture.h"
 
+namespace arm_menu_dyn_test {
 namespace {
 
 using namespace kor_dyn_fenetre;
@@ -55,3 +56,4 @@ TEST_F(ArmMenuDyn, TheResponseItemOpensTheWindowInRawUnitsOverAHiddenArmPanel) {
 }
 
 }  // namespace
+}  // namespace arm_menu_dyn_test

@@ -15,6 +15,7 @@
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
+namespace block_diagram_screenshot_test {
 namespace {
 
 using testsupport::Box;
@@ -77,7 +78,7 @@ TEST_F(BlockDiagramScreenshot, TheLiveLoopItsSetPointWindowTheDocumentsAndThePos
     for (const char* f : diagrams) std::filesystem::remove(out + "/" + f);
     for (const char* f : others) std::filesystem::remove(out + "/" + f);
 
-    const int status = RunUnderXvfb(xvfb, {KDX_SIM, "--", KDX_BLOCK_DIAGRAM_TOUR, KDX_PANELS_DIR, out, work});
+    const int status = RunUnderXvfb(xvfb, {KDX_SIM, "--", KDX_BENCH_TOUR, "block-diagram", KDX_PANELS_DIR, out, work});
     std::filesystem::remove_all(work);
     ASSERT_EQ(status, 0);
 
@@ -152,3 +153,4 @@ TEST_F(BlockDiagramScreenshot, TheLiveLoopItsSetPointWindowTheDocumentsAndThePos
 }
 
 }  // namespace
+}  // namespace block_diagram_screenshot_test

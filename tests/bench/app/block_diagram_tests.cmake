@@ -5,18 +5,3 @@ kdx_add_test_suite(bench_block_diagram_tests NO_UNITY
   LIBS kdx_app kdx_sim kdx_scripted_user)
 target_compile_definitions(bench_block_diagram_tests PRIVATE
   KDX_PANELS_DIR="${PROJECT_SOURCE_DIR}/bench/panels")
-
-# A person watching the loop on the simulated bench, in real windows.
-add_executable(app_block_diagram_tour block_diagram_tour_main.cpp)
-target_link_libraries(app_block_diagram_tour PRIVATE kdx_app kdx_scripted_user)
-target_include_directories(app_block_diagram_tour PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-set_target_properties(app_block_diagram_tour PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-kdx_add_test_suite(bench_block_diagram_screenshot_tests
-  SOURCES block_diagram_screenshot_test.cpp
-  LIBS Qt6::Gui)
-add_dependencies(bench_block_diagram_screenshot_tests app_block_diagram_tour kordax-sim)
-target_compile_definitions(bench_block_diagram_screenshot_tests PRIVATE
-  KDX_BLOCK_DIAGRAM_TOUR="$<TARGET_FILE:app_block_diagram_tour>"
-  KDX_SIM="$<TARGET_FILE:kordax-sim>"
-  KDX_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/tests/screenshots"
-  KDX_PANELS_DIR="${PROJECT_SOURCE_DIR}/bench/panels")

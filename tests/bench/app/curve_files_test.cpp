@@ -11,6 +11,7 @@
 
 #include "response_fixture.h"
 
+namespace curve_files_test {
 namespace {
 
 class CurveFiles : public ResponseFixture {};
@@ -261,3 +262,4 @@ TEST_F(CurveFiles, AFolderThatIsNotThereIsSaidOnceWithTheReason) {
 }
 
 }  // namespace
+}  // namespace curve_files_test

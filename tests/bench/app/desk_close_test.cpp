@@ -14,6 +14,7 @@
 #include "bench/rte/rs232.h"
 #include "desk_fixture.h"
 
+namespace desk_close_test {
 namespace {
 
 using namespace kdx_bureau;
@@ -207,3 +208,4 @@ TEST_F(DeskClose, AMessageOverTheDeskIsClosedLikeItsButtonAndTheDeskStays) {
 }
 
 }  // namespace
+}  // namespace desk_close_test

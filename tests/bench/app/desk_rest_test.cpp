@@ -12,6 +12,7 @@
 #include "bench/app/set_point_window.h"
 #include "desk_fixture.h"
 
+namespace desk_rest_test {
 namespace {
 
 using namespace kdx_bureau;
@@ -148,3 +149,4 @@ TEST_F(DeskRest, AWindowShowingLiveReadingsKeepsTheBoardsPace) {
 }
 
 }  // namespace
+}  // namespace desk_rest_test

@@ -16,6 +16,7 @@
 #include "bench/rte/processes.h"
 #include "desk_fixture.h"
 
+namespace desk_test {
 namespace {
 
 using namespace kdx_bureau;
@@ -774,3 +775,4 @@ TEST_F(Presentation, TheRealPresentationPlaysUntilTheDeskTurnsToSomethingElse) {
 }
 
 }  // namespace
+}  // namespace desk_test

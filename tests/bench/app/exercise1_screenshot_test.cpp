@@ -15,6 +15,7 @@
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
+namespace exercise1_screenshot_test {
 namespace {
 
 using namespace exshots;
@@ -52,7 +53,7 @@ TEST(Exercise1Screenshot, AStudentSeesTheQuizDrawingTheDiagramUnderItsPageAndThe
     const std::string out = testsupport::PictureFolder(KDX_SCREENSHOT_DIR);
     const std::vector<std::string> pictures = {"exercise1_quiz.png", "exercise1_page7.png", "exercise1_diagram.png",
                                                "exercise1_experiment.png"};
-    exshots::RunExerciseTour(xvfb, {"--load", "2"}, KDX_EXERCISE1_TOUR, "TP_ASS1.KDX", out, pictures, 16);
+    exshots::RunExerciseTour(xvfb, {"--load", "2"}, "exercise1", "TP_ASS1.KDX", out, pictures, 16);
     if (HasFatalFailure()) return;
 
     // The bench on its dark canvas, its yellow supports and green axes,
@@ -104,3 +105,4 @@ TEST(Exercise1Screenshot, AStudentSeesTheQuizDrawingTheDiagramUnderItsPageAndThe
 }
 
 }  // namespace
+}  // namespace exercise1_screenshot_test

@@ -16,6 +16,7 @@
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
+namespace exercise2_screenshot_test {
 namespace {
 
 using namespace exshots;
@@ -36,7 +37,7 @@ TEST(Exercise2Screenshot, AStudentRunsTheStepOfPageNineAndSeesItsCurves) {
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string out = testsupport::PictureFolder(KDX_SCREENSHOT_DIR);
     const std::vector<std::string> pictures = {"exercise2_graph.png", "exercise2_page9.png"};
-    exshots::RunExerciseTour(xvfb, {"--load", "2", "--horizontal"}, KDX_EXERCISE2_TOUR, "TP_ASS2.KDX", out, pictures);
+    exshots::RunExerciseTour(xvfb, {"--load", "2", "--horizontal"}, "exercise2", "TP_ASS2.KDX", out, pictures);
     if (HasFatalFailure()) return;
 
     const ScreenPicture page(out + "/exercise2_page9.png");
@@ -92,7 +93,7 @@ TEST(Exercise2Screenshot, TheSimulatorEndedOnPageThreeF1DrawsNothingAndTheLossIs
     std::filesystem::create_directory(work + "/RazIra");
     const char* const pictures[] = {"exercise2_page3.png", "exercise2_page3_lost.png"};
     for (const char* f : pictures) std::filesystem::remove(out + "/" + f);
-    const int status = testsupport::RunUnderXvfb(xvfb, {KDX_EXERCISE2_UNPLUG_TOUR, KDX_PANELS_DIR, out, work});
+    const int status = testsupport::RunUnderXvfb(xvfb, {KDX_BENCH_TOUR, "exercise2-unplug", KDX_PANELS_DIR, out, work});
     // Nothing was kept as a last curve.
     const bool lastCurve = std::filesystem::exists(work + "/RazIra/CbDyn.tmp");
     std::filesystem::remove_all(work);
@@ -116,3 +117,4 @@ TEST(Exercise2Screenshot, TheSimulatorEndedOnPageThreeF1DrawsNothingAndTheLossIs
 }
 
 }  // namespace
+}  // namespace exercise2_screenshot_test

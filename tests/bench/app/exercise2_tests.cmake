@@ -6,30 +6,3 @@ kdx_add_test_suite(bench_exercise2_tests NO_UNITY
 target_compile_definitions(bench_exercise2_tests PRIVATE
   KDX_PANELS_DIR="${PROJECT_SOURCE_DIR}/bench/panels"
   KDX_DATA_DIR="${PROJECT_SOURCE_DIR}/bench/data")
-
-# A student on exercise 2 on the simulated bench, in real windows.
-add_executable(app_exercise2_tour ${CMAKE_CURRENT_LIST_DIR}/exercise2_tour_main.cpp)
-target_link_libraries(app_exercise2_tour PRIVATE kdx_app kdx_scripted_user)
-target_include_directories(app_exercise2_tour PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-set_target_properties(app_exercise2_tour PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-kdx_add_test_suite(bench_exercise2_screenshot_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/exercise2_screenshot_test.cpp
-  LIBS Qt6::Gui)
-add_dependencies(bench_exercise2_screenshot_tests app_exercise2_tour kordax-sim)
-target_compile_definitions(bench_exercise2_screenshot_tests PRIVATE
-  KDX_EXERCISE2_TOUR="$<TARGET_FILE:app_exercise2_tour>"
-  KDX_SIM="$<TARGET_FILE:kordax-sim>"
-  KDX_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/tests/screenshots"
-  KDX_PANELS_DIR="${PROJECT_SOURCE_DIR}/bench/panels"
-  KDX_DATA_DIR="${PROJECT_SOURCE_DIR}/bench/data")
-
-# A student on exercise 2 whose simulator is ended by its pid, in real
-# windows.
-add_executable(app_exercise2_unplug_tour ${CMAKE_CURRENT_LIST_DIR}/exercise2_unplug_tour_main.cpp)
-target_link_libraries(app_exercise2_unplug_tour PRIVATE kdx_app kdx_scripted_user)
-target_include_directories(app_exercise2_unplug_tour PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-set_target_properties(app_exercise2_unplug_tour PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-target_compile_definitions(app_exercise2_unplug_tour PRIVATE KDX_SIM="$<TARGET_FILE:kordax-sim>")
-add_dependencies(bench_exercise2_screenshot_tests app_exercise2_unplug_tour)
-target_compile_definitions(bench_exercise2_screenshot_tests PRIVATE
-  KDX_EXERCISE2_UNPLUG_TOUR="$<TARGET_FILE:app_exercise2_unplug_tour>")

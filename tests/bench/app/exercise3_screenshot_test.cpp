@@ -15,6 +15,7 @@
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
+namespace exercise3_screenshot_test {
 namespace {
 
 using namespace exshots;
@@ -50,7 +51,7 @@ TEST(Exercise3Screenshot, AStudentSetsTheGainsAndRunsTheSteps) {
     const std::string out = testsupport::PictureFolder(KDX_SCREENSHOT_DIR);
     const std::vector<std::string> pictures = {"exercise3_page2.png",  "exercise3_page11.png", "exercise3_gain.png",
                                                "exercise3_page26.png", "exercise3_graph.png",  "exercise3_page27.png"};
-    exshots::RunExerciseTour(xvfb, {"--load", "2", "--horizontal"}, KDX_EXERCISE3_TOUR, "TP_ASS3.KDX", out, pictures);
+    exshots::RunExerciseTour(xvfb, {"--load", "2", "--horizontal"}, "exercise3", "TP_ASS3.KDX", out, pictures);
     if (HasFatalFailure()) return;
 
     // The experiment page: heading and text readable, the angle and the
@@ -119,3 +120,4 @@ TEST(Exercise3Screenshot, AStudentSetsTheGainsAndRunsTheSteps) {
 }
 
 }  // namespace
+}  // namespace exercise3_screenshot_test

@@ -6,19 +6,3 @@ kdx_add_test_suite(bench_exercise3_tests NO_UNITY
 target_compile_definitions(bench_exercise3_tests PRIVATE
   KDX_PANELS_DIR="${PROJECT_SOURCE_DIR}/bench/panels"
   KDX_DATA_DIR="${PROJECT_SOURCE_DIR}/bench/data")
-
-# A student on exercise 3 on the simulated bench, in real windows.
-add_executable(app_exercise3_tour ${CMAKE_CURRENT_LIST_DIR}/exercise3_tour_main.cpp)
-target_link_libraries(app_exercise3_tour PRIVATE kdx_app kdx_scripted_user)
-target_include_directories(app_exercise3_tour PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-set_target_properties(app_exercise3_tour PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-kdx_add_test_suite(bench_exercise3_screenshot_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/exercise3_screenshot_test.cpp
-  LIBS Qt6::Gui)
-add_dependencies(bench_exercise3_screenshot_tests app_exercise3_tour kordax-sim)
-target_compile_definitions(bench_exercise3_screenshot_tests PRIVATE
-  KDX_EXERCISE3_TOUR="$<TARGET_FILE:app_exercise3_tour>"
-  KDX_SIM="$<TARGET_FILE:kordax-sim>"
-  KDX_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/tests/screenshots"
-  KDX_PANELS_DIR="${PROJECT_SOURCE_DIR}/bench/panels"
-  KDX_DATA_DIR="${PROJECT_SOURCE_DIR}/bench/data")

@@ -37,8 +37,8 @@ constexpr Box kPlotSecondHalf{388, 29, 313, 470};
 constexpr Box kPlotFirst300Ms{75, 29, 125, 470};
 constexpr Box kPlotNext300Ms{200, 29, 125, 470};
 
-// Runs the tour program under xvfb-run and the simulator, whose options
-// come before the tour, in a work folder laid out as the program's (the
+// Runs the tour (of bench_tour) under xvfb-run and the simulator, whose
+// options come before it, in a work folder laid out as the program's (the
 // exercise's text and the folder that keeps the last curve); the earlier
 // pictures are removed first. Then each picture must be there and drawn:
 // at least `inkedCells` of its 6 x 4 cells hold ink. Test failures
@@ -55,7 +55,7 @@ inline void RunExerciseTour(const std::string& xvfb, std::vector<std::string> si
 
     std::vector<std::string> command{KDX_SIM};
     command.insert(command.end(), simulator.begin(), simulator.end());
-    command.insert(command.end(), {"--", tour, KDX_PANELS_DIR, out, work});
+    command.insert(command.end(), {"--", KDX_BENCH_TOUR, tour, KDX_PANELS_DIR, out, work});
     const int status = testsupport::RunUnderXvfb(xvfb, command);
     std::filesystem::remove_all(work);
     ASSERT_EQ(status, 0);

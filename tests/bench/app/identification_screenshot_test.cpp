@@ -13,6 +13,7 @@
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
+namespace identification_screenshot_test {
 namespace {
 
 using testsupport::Box;
@@ -55,7 +56,7 @@ TEST(IdentificationScreenshot, TheModelOfAStepOfTheSimulatedArmIsDrawnOverItsMea
     for (const char* f : pictures) std::filesystem::remove(out + "/" + f);
 
     const int status =
-        RunUnderXvfb(xvfb, {KDX_SIM, "--load", "2", "--", KDX_IDENTIFICATION_TOUR, KDX_PANELS_DIR, out, work});
+        RunUnderXvfb(xvfb, {KDX_SIM, "--load", "2", "--", KDX_BENCH_TOUR, "identification", KDX_PANELS_DIR, out, work});
     std::filesystem::remove_all(work);
     ASSERT_EQ(status, 0);
     for (const char* f : pictures) {
@@ -89,3 +90,4 @@ TEST(IdentificationScreenshot, TheModelOfAStepOfTheSimulatedArmIsDrawnOverItsMea
 }
 
 }  // namespace
+}  // namespace identification_screenshot_test

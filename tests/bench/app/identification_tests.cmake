@@ -6,19 +6,3 @@ kdx_add_test_suite(bench_identification_tests NO_UNITY
   LIBS kdx_app kdx_sim kdx_scripted_user)
 target_compile_definitions(bench_identification_tests PRIVATE
   KDX_PANELS_DIR="${PROJECT_SOURCE_DIR}/bench/panels")
-
-# A person identifying a step of the simulated arm, in real windows.
-find_package(Qt6 REQUIRED COMPONENTS Gui)
-add_executable(app_identification_tour identification_tour_main.cpp)
-target_link_libraries(app_identification_tour PRIVATE kdx_app kdx_scripted_user)
-target_include_directories(app_identification_tour PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-set_target_properties(app_identification_tour PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-kdx_add_test_suite(bench_identification_screenshot_tests
-  SOURCES identification_screenshot_test.cpp
-  LIBS Qt6::Gui)
-add_dependencies(bench_identification_screenshot_tests app_identification_tour kordax-sim)
-target_compile_definitions(bench_identification_screenshot_tests PRIVATE
-  KDX_IDENTIFICATION_TOUR="$<TARGET_FILE:app_identification_tour>"
-  KDX_SIM="$<TARGET_FILE:kordax-sim>"
-  KDX_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/tests/screenshots"
-  KDX_PANELS_DIR="${PROJECT_SOURCE_DIR}/bench/panels")

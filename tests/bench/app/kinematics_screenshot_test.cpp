@@ -23,6 +23,7 @@
 #include "support/screen_question.h"
 #include "support/xvfb.h"
 
+namespace kinematics_screenshot_test {
 namespace {
 
 using testsupport::Box;
@@ -62,7 +63,7 @@ TEST(KinematicsScreenshot, APersonMovesTheArmToSixtyDegreesAndTheDrawingAgreesWi
                           "kinematics_overwrite_oui.png", "kinematics_overwrite_oui.txt"})
         std::filesystem::remove(out + "/" + f);
 
-    const int status = RunUnderXvfb(xvfb, {KDX_SIM, "--", KDX_KINEMATICS_TOUR, KDX_PANELS_DIR, out, work});
+    const int status = RunUnderXvfb(xvfb, {KDX_SIM, "--", KDX_BENCH_TOUR, "kinematics", KDX_PANELS_DIR, out, work});
     std::filesystem::remove_all(work);
     ASSERT_EQ(status, 0);
     for (const char* f : pictures) {
@@ -114,3 +115,4 @@ TEST(KinematicsScreenshot, APersonMovesTheArmToSixtyDegreesAndTheDrawingAgreesWi
 }
 
 }  // namespace
+}  // namespace kinematics_screenshot_test

@@ -4,21 +4,3 @@ kdx_add_test_suite(bench_kinematics_window_tests NO_UNITY
   LIBS kdx_app kdx_sim kdx_scripted_user)
 target_compile_definitions(bench_kinematics_window_tests PRIVATE
   KDX_PANELS_DIR="${PROJECT_SOURCE_DIR}/bench/panels")
-
-# A person moving the arm and stepping a movement on the simulated bench, in
-# real windows.
-# The questions of its saves are answered in the real boxes.
-find_package(Qt6 REQUIRED COMPONENTS Widgets)
-add_executable(app_kinematics_tour kinematics_tour_main.cpp)
-target_link_libraries(app_kinematics_tour PRIVATE kdx_app kdx_scripted_user Qt6::Widgets)
-target_include_directories(app_kinematics_tour PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-set_target_properties(app_kinematics_tour PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-kdx_add_test_suite(bench_kinematics_screenshot_tests
-  SOURCES kinematics_screenshot_test.cpp
-  LIBS Qt6::Gui)
-add_dependencies(bench_kinematics_screenshot_tests app_kinematics_tour kordax-sim)
-target_compile_definitions(bench_kinematics_screenshot_tests PRIVATE
-  KDX_KINEMATICS_TOUR="$<TARGET_FILE:app_kinematics_tour>"
-  KDX_SIM="$<TARGET_FILE:kordax-sim>"
-  KDX_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/tests/screenshots"
-  KDX_PANELS_DIR="${PROJECT_SOURCE_DIR}/bench/panels")

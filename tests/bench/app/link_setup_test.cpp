@@ -4,6 +4,7 @@
 #include "bench/rte/rs232.h"
 #include "desk_fixture.h"
 
+namespace link_setup_test {
 namespace {
 
 using namespace kdx_liaison;
@@ -155,3 +156,4 @@ TEST_F(LinkSetup, SwitchingOffStopsAMoveCutsThePowerClosesTheLinkAndMarksTheBoar
 }
 
 }  // namespace
+}  // namespace link_setup_test

@@ -17,6 +17,7 @@
 #include "bench/app/set_point_window.h"
 #include "desk_fixture.h"
 
+namespace lost_board_buttons_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -242,3 +243,4 @@ INSTANTIATE_TEST_SUITE_P(Bench, LostBoardButtons, ::testing::ValuesIn(kButtons),
                          [](const ::testing::TestParamInfo<ArmButton>& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace lost_board_buttons_test

@@ -21,6 +21,7 @@
 #include "bench/rte/ui/callbacks.h"
 #include "response_fixture.h"
 
+namespace response_acquisition_test {
 namespace {
 
 class Acquisition : public ResponseFixture {
@@ -778,3 +779,4 @@ TEST_F(Acquisition, CurrentAndMotorSpeedConversions) {
 }
 
 }  // namespace
+}  // namespace response_acquisition_test

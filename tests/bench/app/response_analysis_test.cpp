@@ -14,6 +14,7 @@
 #include "bench/app/identification_fit.h"
 #include "response_fixture.h"
 
+namespace response_analysis_test {
 namespace {
 
 class Analysis : public ResponseFixture {
@@ -773,3 +774,4 @@ TEST_F(Analysis, ScaleFactorsBringTheLargestMagnitudeTo230) {
 }
 
 }  // namespace
+}  // namespace response_analysis_test

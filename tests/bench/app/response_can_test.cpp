@@ -12,6 +12,7 @@
 #include "bench/sim/can_bus.h"
 #include "response_fixture.h"
 
+namespace response_can_test {
 namespace {
 
 class AcquisitionCan : public ResponseFixture {
@@ -71,3 +72,4 @@ TEST_F(AcquisitionCan, AStepIsSampledEvery10msAndTheArmFollowsIt) {
 }
 
 }  // namespace
+}  // namespace response_can_test

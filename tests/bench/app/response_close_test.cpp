@@ -14,6 +14,7 @@
 #include "bench/link/message_panels.h"
 #include "response_fixture.h"
 
+namespace response_close_test {
 namespace {
 
 using namespace kor_dyn_fenetre;
@@ -209,3 +210,4 @@ TEST_F(ResponseClose, TheWaitPanelAndTheWindowItDimsIgnoreARequestToClose) {
 }
 
 }  // namespace
+}  // namespace response_close_test

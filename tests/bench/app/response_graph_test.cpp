@@ -14,6 +14,7 @@
 #include "bench/rte/whole_files.h"
 #include "response_fixture.h"
 
+namespace response_graph_test {
 namespace {
 
 using namespace kor_dyn_graphe;
@@ -563,3 +564,4 @@ TEST_F(GraphWindow, MalformedCurveFilesAreRefusedOrShowWithoutFault) {
 }
 
 }  // namespace
+}  // namespace response_graph_test

@@ -18,6 +18,7 @@
 #include "support/screen_question.h"
 #include "support/xvfb.h"
 
+namespace response_screenshot_test {
 namespace {
 
 using testsupport::Box;
@@ -62,7 +63,7 @@ TEST(ResponseScreenshot, APersonAcquiresSeesAnalysesAndSavesAStepOfTheSimulatedA
                           "response_overwrite_oui.png", "response_overwrite_oui.txt"})
         std::filesystem::remove(out + "/" + f);
 
-    const int status = RunUnderXvfb(xvfb, {KDX_SIM, "--", KDX_RESPONSE_TOUR, KDX_PANELS_DIR, out, work});
+    const int status = RunUnderXvfb(xvfb, {KDX_SIM, "--", KDX_BENCH_TOUR, "response", KDX_PANELS_DIR, out, work});
     std::filesystem::remove_all(work);
     ASSERT_EQ(status, 0);
     for (const char* f : pictures) {
@@ -119,3 +120,4 @@ TEST(ResponseScreenshot, APersonAcquiresSeesAnalysesAndSavesAStepOfTheSimulatedA
 }
 
 }  // namespace
+}  // namespace response_screenshot_test

@@ -26,6 +26,7 @@
 
 #include "response_fixture.h"
 
+namespace response_sweep_test {
 namespace {
 
 // The arm's sensor: its step (points) and how many steps its reading
@@ -433,3 +434,4 @@ TEST_F(ResponseSweep, ANoiseOfAFewPointsSettlesAndGivesTheLongRecordsFigures) {
 }
 
 }  // namespace
+}  // namespace response_sweep_test

@@ -14,6 +14,7 @@
 #include "bench/app/servo_params_window.h"
 #include "response_fixture.h"
 
+namespace response_window_test {
 namespace {
 
 using namespace kor_dyn_fenetre;
@@ -400,3 +401,4 @@ TEST_F(ResponseWindow, TheDesksMeasurementMenuOpensItOnAxisOneInDegrees) {
 }
 
 }  // namespace
+}  // namespace response_window_test

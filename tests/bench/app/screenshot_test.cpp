@@ -16,6 +16,7 @@
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
+namespace app_screenshot_test {
 namespace {
 
 using testsupport::Box;
@@ -83,7 +84,7 @@ TEST_F(AppScreenshot, TheWelcomeWindowTheDeskAndTheDialogsShowWhatAPersonReads) 
                               "desk_inactive.png", "link_choosing.png", "link_connecting.png", "hardware.png",
                               "servo.png"};
     for (const char* f : pictures) std::filesystem::remove(out + "/" + f);
-    ASSERT_EQ(RunUnderXvfb(xvfb, {KDX_SCREENSHOT_HELPER, KDX_PANELS_DIR, out}), 0);
+    ASSERT_EQ(RunUnderXvfb(xvfb, {KDX_BENCH_TOUR, "screenshot", KDX_PANELS_DIR, out}), 0);
     for (const char* f : pictures) ExpectNotBlank(Picture(f), f);
 
     // The version label reads dark on light as the window opens, under the
@@ -164,7 +165,7 @@ TEST_F(AppScreenshot, OnTheSimulatedBenchTheDeskFollowsTheArmAndKeepsItsAngleUnd
     write("Kordax2.dyncnf", dyn);
     write("TP_ASS1.KDX", "Une page sans fin de page\r\n");
 
-    const int status = RunUnderXvfb(xvfb, {KDX_SIM, "--", KDX_TOUR_HELPER, KDX_PANELS_DIR, out, work});
+    const int status = RunUnderXvfb(xvfb, {KDX_SIM, "--", KDX_BENCH_TOUR, "desk", KDX_PANELS_DIR, out, work});
     // Both kept aside as they were; the exit wrote the settings of the run.
     const std::string confAside = read("Kordax.kdxcnf.endommage"), dynAside = read("Kordax2.dyncnf.endommage");
     const std::size_t confSaved = read("Kordax.kdxcnf").size(), dynSaved = read("Kordax2.dyncnf").size();
@@ -279,7 +280,7 @@ TEST(PresentationScreenshot, ThePresentationShowsOverTheDeskAndEndsWhenTheDeskTu
                                    std::string(work) + "/" + library);
     for (const char* f : {"presentation_over_desk.png", "presentation_ended.png"}) std::filesystem::remove(out + "/" + f);
 
-    const int status = RunUnderXvfb(xvfb, {KDX_PRESENTATION_TOUR, KDX_PANELS_DIR, out, work});
+    const int status = RunUnderXvfb(xvfb, {KDX_BENCH_TOUR, "presentation", KDX_PANELS_DIR, out, work});
     std::filesystem::remove_all(work);
     ASSERT_EQ(status, 0);
 
@@ -302,3 +303,4 @@ TEST(PresentationScreenshot, ThePresentationShowsOverTheDeskAndEndsWhenTheDeskTu
 
 }  // namespace
 }  // namespace presentation_tour
+}  // namespace app_screenshot_test

@@ -5,6 +5,7 @@
 #include "bench/rte/cp1252.h"
 #include "desk_fixture.h"
 
+namespace sensor_calibration_test {
 namespace {
 
 using namespace kdx_etalonnage;
@@ -261,3 +262,4 @@ TEST_F(Calibration, LeavingAfterStepTwoPutsTheOldCalibrationBackAndKeepsThePower
 }
 
 }  // namespace
+}  // namespace sensor_calibration_test

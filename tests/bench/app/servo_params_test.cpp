@@ -9,6 +9,7 @@
 #include "desk_fixture.h"
 #include "support/bench/damaged_files.h"
 
+namespace servo_params_test {
 namespace {
 
 using namespace kdx_asser;
@@ -290,3 +291,4 @@ TEST_F(ServoParams, WithoutItsBoardAndAFileThatCannotBeWrittenTheWindowSaysWhere
 }
 
 }  // namespace
+}  // namespace servo_params_test

@@ -3,6 +3,7 @@
 #include "bench/app/set_point_window.h"
 #include "desk_fixture.h"
 
+namespace set_point_test {
 namespace {
 
 using namespace kdx_consigne;
@@ -226,3 +227,4 @@ TEST_F(SetPoint, FromTheDeskASetPointReachesTheArm) {
 }
 
 }  // namespace
+}  // namespace set_point_test

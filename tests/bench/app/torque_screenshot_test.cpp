@@ -14,6 +14,7 @@
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
+namespace torque_screenshot_test {
 namespace {
 
 using testsupport::Box;
@@ -49,7 +50,7 @@ TEST(TorqueScreenshot, APersonSweepsTheLoadedArmAndSeesBothTorqueCurves) {
     const char* pictures[] = {"torque_window.png", "torque_settings.png", "torque_sweep.png", "torque_cursor.png"};
     for (const char* f : pictures) std::filesystem::remove(out + "/" + f);
 
-    const int status = RunUnderXvfb(xvfb, {KDX_SIM, "--load", "2", "--", KDX_TORQUE_TOUR, KDX_PANELS_DIR, out, work});
+    const int status = RunUnderXvfb(xvfb, {KDX_SIM, "--load", "2", "--", KDX_BENCH_TOUR, "torque", KDX_PANELS_DIR, out, work});
     std::filesystem::remove_all(work);
     ASSERT_EQ(status, 0);
     for (const char* f : pictures) {
@@ -81,3 +82,4 @@ TEST(TorqueScreenshot, APersonSweepsTheLoadedArmAndSeesBothTorqueCurves) {
 }
 
 }  // namespace
+}  // namespace torque_screenshot_test

@@ -5,18 +5,3 @@ kdx_add_test_suite(bench_torque_tests NO_UNITY
   LIBS kdx_app kdx_sim kdx_scripted_user)
 target_compile_definitions(bench_torque_tests PRIVATE
   KDX_PANELS_DIR="${PROJECT_SOURCE_DIR}/bench/panels")
-
-# A person measuring the torque on the simulated bench, in real windows.
-add_executable(app_torque_tour torque_tour_main.cpp)
-target_link_libraries(app_torque_tour PRIVATE kdx_app kdx_scripted_user)
-target_include_directories(app_torque_tour PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-set_target_properties(app_torque_tour PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-kdx_add_test_suite(bench_torque_screenshot_tests
-  SOURCES torque_screenshot_test.cpp
-  LIBS Qt6::Gui)
-add_dependencies(bench_torque_screenshot_tests app_torque_tour kordax-sim)
-target_compile_definitions(bench_torque_screenshot_tests PRIVATE
-  KDX_TORQUE_TOUR="$<TARGET_FILE:app_torque_tour>"
-  KDX_SIM="$<TARGET_FILE:kordax-sim>"
-  KDX_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/tests/screenshots"
-  KDX_PANELS_DIR="${PROJECT_SOURCE_DIR}/bench/panels")

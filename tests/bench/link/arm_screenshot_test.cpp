@@ -14,6 +14,7 @@
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
+namespace arm_screenshot_test {
 namespace {
 
 using testsupport::Box;
@@ -36,7 +37,7 @@ void TourAndPictures(const std::vector<std::string>& link, const std::string& ou
 
     std::vector<std::string> command = {KDX_SIM};
     command.insert(command.end(), link.begin(), link.end());
-    for (const char* a : {"--board", "1:2", "--board", "3:4", "--", KDX_ARM_TOUR, KDX_PANELS_DIR}) command.push_back(a);
+    for (const char* a : {"--board", "1:2", "--board", "3:4", "--", KDX_BENCH_TOUR, "arm", KDX_PANELS_DIR}) command.push_back(a);
     command.push_back(out);
     command.push_back(work);
     const int status = RunUnderXvfb(xvfb, command);
@@ -89,3 +90,4 @@ TEST(ArmScreenshot, OverTheSimulatedCanBusTheSame) {
 }
 
 }  // namespace
+}  // namespace arm_screenshot_test

@@ -23,7 +23,7 @@ TEST(MessageFocus, TheMessageAfterAWindowClosesTakesTheKeyboardAndShowsItsWholeT
     const testsupport::OwnFolder out("kdx-message-focus");
     const std::string results = out / "message_focus.txt", ready = out / "wm-ready";
     const int status = testsupport::RunUnderXvfb(
-        xvfb, testsupport::UnderWindowManager(ready, {KDX_MESSAGE_FOCUS_HELPER, KDX_PANELS_DIR, results}));
+        xvfb, testsupport::UnderWindowManager(ready, {KDX_BENCH_TOUR, "message-focus", KDX_PANELS_DIR, results}));
     std::ifstream in(results);
     std::string line;
     std::getline(in, line);

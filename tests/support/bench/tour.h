@@ -1,7 +1,8 @@
 #pragma once
-// What the tour programs share: a person on the simulated bench in real
-// windows (run under kordax-sim), each window saved as a picture. The
-// command line is "<panel folder> <output folder> <work folder>".
+// What the tours of bench_tour share: a person on the simulated bench in
+// real windows (run under kordax-sim), each window saved as a picture. The
+// command line is "bench_tour <tour> <panel folder> <output folder> <work
+// folder>".
 
 #include <QGuiApplication>
 #include <QImage>
@@ -87,13 +88,13 @@ enum class TourTime {
 };
 
 // Starts the engine on the tour's clock, moves into the work folder and
-// names the panel folder; false, after saying how to call the program, when
-// that cannot be done.
-inline bool StartTour(int argc, char** argv, const char* program, TourTime time = TourTime::kEveryPeriod) {
+// names the panel folder; false, after saying how to call the tour (`tour`,
+// "bench_tour <name>"), when that cannot be done.
+inline bool StartTour(int argc, char** argv, const char* tour, TourTime time = TourTime::kEveryPeriod) {
     static TourClock clock;
     rte::SetClock(time == TourTime::kEveryPeriod ? &clock : nullptr);
     if (argc != 4 || !InitCVIRTE(0, argv, 0)) {
-        std::fprintf(stderr, "usage: %s <panel folder> <output folder> <work folder>\n", program);
+        std::fprintf(stderr, "usage: %s <panel folder> <output folder> <work folder>\n", tour);
         return false;
     }
     if (SetDir(argv[3]) != 0) return false;

@@ -3,7 +3,9 @@
 // the program's loop turned until a state holds, xdotool started as a
 // person's input, and what the window manager keeps, read from the X
 // server. Include it after Qt's headers: the X headers define names (None,
-// Bool, Status) that Qt's use.
+// Bool, Status) that Qt's use. It takes those names back at its end, once
+// its own code has used them, so that the files compiled after it in one
+// batch can still include Qt's headers.
 
 #include <spawn.h>
 #include <sys/types.h>
@@ -109,3 +111,22 @@ private:
 };
 
 }  // namespace testsupport
+
+#undef Above
+#undef Always
+#undef Below
+#undef Bool
+#undef CursorShape
+#undef Expose
+#undef False
+#undef FocusIn
+#undef FocusOut
+#undef FontChange
+#undef GrayScale
+#undef KeyPress
+#undef KeyRelease
+#undef None
+#undef Status
+#undef Success
+#undef True
+#undef Unsorted

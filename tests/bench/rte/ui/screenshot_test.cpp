@@ -14,6 +14,7 @@
 #include "support/screen_picture.h"
 #include "support/xvfb.h"
 
+namespace ui_screenshot_test {
 namespace {
 
 using testsupport::Box;
@@ -38,7 +39,7 @@ TEST(Screenshot, TheSamplePanelAndAFileDialogInRealWindows) {
         std::filesystem::remove(out + "/" + f);
 
     // The helper draws on the virtual screen, not on the headless platform of the tests.
-    ASSERT_EQ(RunUnderXvfb(xvfb, {KDX_SCREENSHOT_HELPER, KDX_UI_TEST_PANELS, out}), 0);
+    ASSERT_EQ(RunUnderXvfb(xvfb, {KDX_BENCH_TOUR, "ui-screenshot", KDX_UI_TEST_PANELS, out}), 0);
 
     const ScreenPicture panel(out + "/sample_panel.png");
     ASSERT_TRUE(panel.Loaded());
@@ -106,3 +107,4 @@ TEST(Screenshot, TheSamplePanelAndAFileDialogInRealWindows) {
 }
 
 }  // namespace
+}  // namespace ui_screenshot_test

@@ -14,6 +14,7 @@
 #include "support/own_folders.h"
 #include "support/xvfb.h"
 
+namespace stacking_test {
 namespace {
 
 using testsupport::FindInPath;
@@ -26,7 +27,7 @@ TEST(Stacking, AClickOnTheWindowBehindLeavesEachDialogOnTop) {
     const testsupport::OwnFolder out("kdx-stacking");
     const std::string results = out / "stacking.txt", ready = out / "wm-ready";
     ASSERT_EQ(testsupport::RunUnderXvfb(
-                  xvfb, testsupport::UnderWindowManager(ready, {KDX_STACKING_HELPER, KDX_UI_TEST_PANELS, results})),
+                  xvfb, testsupport::UnderWindowManager(ready, {KDX_BENCH_TOUR, "ui-stacking", KDX_UI_TEST_PANELS, results})),
               0);
     std::ifstream in(results);
     std::map<std::string, std::string> lines;
@@ -39,3 +40,4 @@ TEST(Stacking, AClickOnTheWindowBehindLeavesEachDialogOnTop) {
 }
 
 }  // namespace
+}  // namespace stacking_test

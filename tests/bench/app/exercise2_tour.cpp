@@ -1,4 +1,4 @@
-// app_exercise2_tour <panel folder> <output folder> <work folder>: a student
+// bench_tour exercise2 <panel folder> <output folder> <work folder>: a student
 // on the simulated bench (run under kordax-sim with two masses on the arm
 // in the horizontal plane), in real windows: connect, servo defaults, the
 // exercise menu, exercise 2 up to its page 9, the step of 45° with its
@@ -22,6 +22,8 @@
 #include "support/bench/exercise_tour.h"
 #include "support/bench/tour.h"
 
+namespace exercise2_tour {
+
 namespace uisim = rte::ui::sim;
 
 namespace {
@@ -40,8 +42,8 @@ bool PlotsTheWholeRecord(int graph) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!testsupport::StartTour(argc, argv, "app_exercise2_tour", testsupport::TourTime::kArm)) return 2;
+int Run(int argc, char** argv) {
+    if (!testsupport::StartTour(argc, argv, "bench_tour exercise2", testsupport::TourTime::kArm)) return 2;
     const std::string out = argv[2];
     testsupport::PlacingStudent user;
     user.SetWatchdog(4000000, 180.0);
@@ -79,3 +81,5 @@ int main(int argc, char** argv) {
     std::printf("step: %d points, load %d, plane %d\n", amplitude, load, plane);
     return !failed && amplitude > 0 && load == 2 && plane == 1 ? 0 : 1;
 }
+
+}  // namespace exercise2_tour

@@ -1,4 +1,4 @@
-// app_torque_tour <panel folder> <output folder> <work folder>: a person on
+// bench_tour torque <panel folder> <output folder> <work folder>: a person on
 // the simulated bench (run under kordax-sim with two masses on the arm), in
 // real windows: connect, servo defaults, the measurement menu, the torque
 // window, a sweep in 15° steps with the two masses' load, the cursor moved
@@ -19,10 +19,12 @@
 #include "bench/rte/ui/userint.h"
 #include "support/bench/tour.h"
 
+namespace torque_tour {
+
 namespace uisim = rte::ui::sim;
 
-int main(int argc, char** argv) {
-    if (!testsupport::StartTour(argc, argv, "app_torque_tour")) return 2;
+int Run(int argc, char** argv) {
+    if (!testsupport::StartTour(argc, argv, "bench_tour torque")) return 2;
     const std::string out = argv[2];
     testsupport::ScriptedUser user;
     // A sweep holds the window for some twenty seconds without a turn of
@@ -78,3 +80,5 @@ int main(int argc, char** argv) {
                     m.coupleTheorique(k));
     return !failed && points == 7 ? 0 : 1;
 }
+
+}  // namespace torque_tour

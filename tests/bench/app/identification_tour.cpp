@@ -1,4 +1,4 @@
-// app_identification_tour <panel folder> <output folder> <work folder>: a
+// bench_tour identification <panel folder> <output folder> <work folder>: a
 // person on the simulated bench (run under kordax-sim with two masses), in
 // real windows: connect, servo defaults, the response window with the model
 // curve in thick blue, a 30° step from 100 ms, then its identification:
@@ -22,10 +22,12 @@
 #include "bench/rte/ui/userint.h"
 #include "support/bench/tour.h"
 
+namespace identification_tour {
+
 namespace uisim = rte::ui::sim;
 
-int main(int argc, char** argv) {
-    if (!testsupport::StartTour(argc, argv, "app_identification_tour")) return 2;
+int Run(int argc, char** argv) {
+    if (!testsupport::StartTour(argc, argv, "bench_tour identification")) return 2;
     const std::string out = argv[2];
     std::filesystem::create_directory("RazIra");
     testsupport::ScriptedUser user;
@@ -89,3 +91,5 @@ int main(int argc, char** argv) {
                 choice, rte::Cp1252ToUtf8(text).c_str());
     return !failed && choice != 0 && KorDynG.affichee(7) == 1 && !text.empty() ? 0 : 1;
 }
+
+}  // namespace identification_tour

@@ -1,5 +1,5 @@
 // The bench's message dialog in a real window, on a virtual X server under a
-// window manager: message_focus <panel folder> <result file>. A window over
+// window manager: bench_tour message-focus <panel folder> <result file>. A window over
 // the desk, the active window, is left by its button as a person leaves the
 // response window, and the message that follows at once (the longest the
 // bench shows, naming files in a folder of 2000 characters) is read once it
@@ -35,6 +35,8 @@
 // Last: the X headers define names (None, Bool, Status) that Qt's use.
 #include "support/ui/x_windows.h"
 
+namespace message_focus {
+
 namespace {
 
 namespace uisim = rte::ui::sim;
@@ -62,9 +64,9 @@ bool Active(QWidget* w) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc != 3 || !InitCVIRTE(0, argv, 0)) {
-        std::fprintf(stderr, "usage: message_focus <panel folder> <result file>\n");
+        std::fprintf(stderr, "usage: bench_tour message-focus <panel folder> <result file>\n");
         return 2;
     }
     rte::ui::SetPanelDirectory(argv[1]);
@@ -137,3 +139,5 @@ int main(int argc, char** argv) {
     out.flush();
     return out.good() ? 0 : 1;
 }
+
+}  // namespace message_focus

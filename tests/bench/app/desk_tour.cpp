@@ -1,4 +1,4 @@
-// app_desk_tour <panel folder> <output folder> <work folder>: the program as
+// bench_tour desk <panel folder> <output folder> <work folder>: the program as
 // a person uses it on the simulated bench (run under kordax-sim), in real
 // windows: welcome, connect, servo defaults, jog, a set-point, the menus and
 // the calibration window, each saved as a picture (the desk once connected,
@@ -37,6 +37,8 @@
 #include "support/bench/own_simulator.h"
 #include "support/child_process.h"
 #include "support/ui/scripted_user.h"
+
+namespace desk_tour {
 
 namespace {
 
@@ -168,9 +170,9 @@ int MessageUnder(const std::string& heading) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc != 4 || !InitCVIRTE(0, argv, 0)) {
-        std::fprintf(stderr, "usage: app_desk_tour <panel folder> <output folder> <work folder>\n");
+        std::fprintf(stderr, "usage: bench_tour desk <panel folder> <output folder> <work folder>\n");
         return 2;
     }
     const std::string out = argv[2];
@@ -322,3 +324,5 @@ int main(int argc, char** argv) {
     }
     return !failed && connected && jogged && reached && whole && lost.ShownAbsent() ? 0 : 1;
 }
+
+}  // namespace desk_tour

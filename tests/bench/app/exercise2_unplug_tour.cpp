@@ -1,4 +1,4 @@
-// app_exercise2_unplug_tour <panel folder> <output folder> <work folder>: a
+// bench_tour exercise2-unplug <panel folder> <output folder> <work folder>: a
 // student on exercise 2 in real windows, on a simulator of the tour's own
 // (board 1 on COM2): connect, servo defaults, the exercise up to its page
 // 3, then the simulator ended by its pid and F1 typed twice. The page is
@@ -24,6 +24,8 @@
 #include "support/bench/message_dialog.h"
 #include "support/bench/own_simulator.h"
 #include "support/bench/tour.h"
+
+namespace exercise2_unplug_tour {
 
 namespace uisim = rte::ui::sim;
 
@@ -54,8 +56,8 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!testsupport::StartTour(argc, argv, "app_exercise2_unplug_tour")) return 2;
+int Run(int argc, char** argv) {
+    if (!testsupport::StartTour(argc, argv, "bench_tour exercise2-unplug")) return 2;
     const std::string out = argv[2];
     const std::unique_ptr<testsupport::Process> sim = testsupport::StartOwnSimulator(KDX_SIM, 2);
     if (!sim) return 1;
@@ -97,3 +99,5 @@ int main(int argc, char** argv) {
                         presses[1] == uisim::Result::kDimmed;
     return !failed && toldOnce && dimmed && !user.graphSeen ? 0 : 1;
 }
+
+}  // namespace exercise2_unplug_tour

@@ -1,4 +1,4 @@
-// app_exercise3_tour <panel folder> <output folder> <work folder>: a student
+// bench_tour exercise3 <panel folder> <output folder> <work folder>: a student
 // on the simulated bench (run under kordax-sim with two masses on the arm
 // in the horizontal plane), in real windows: connect, servo defaults, the
 // exercise menu, exercise 3 up to its page 9, the step with KP 200, then
@@ -23,10 +23,12 @@
 #include "support/bench/exercise_tour.h"
 #include "support/bench/tour.h"
 
+namespace exercise3_tour {
+
 namespace uisim = rte::ui::sim;
 
-int main(int argc, char** argv) {
-    if (!testsupport::StartTour(argc, argv, "app_exercise3_tour")) return 2;
+int Run(int argc, char** argv) {
+    if (!testsupport::StartTour(argc, argv, "bench_tour exercise3")) return 2;
     const std::string out = argv[2];
     testsupport::PlacingStudent user;
     user.SetWatchdog(4000000, 180.0);
@@ -105,3 +107,5 @@ int main(int argc, char** argv) {
                        titles[1].find("KP = 100, KI = 0 et KD = 40,") != std::string::npos;
     return !failed && gains && kp == 120 ? 0 : 1;
 }
+
+}  // namespace exercise3_tour

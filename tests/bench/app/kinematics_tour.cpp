@@ -1,4 +1,4 @@
-// app_kinematics_tour <panel folder> <output folder> <work folder>: a person
+// bench_tour kinematics <panel folder> <output folder> <work folder>: a person
 // on the simulated bench (run under kordax-sim), in real windows: connect,
 // servo defaults, the kinematics window from the measurement menu, the arm
 // sent to 60° and its move recorded, the numbering, frames and speed panel
@@ -38,6 +38,8 @@
 #include "bench/rte/ui/userint.h"
 #include "support/bench/question_on_screen.h"
 #include "support/bench/tour.h"
+
+namespace kinematics_tour {
 
 namespace {
 
@@ -80,8 +82,8 @@ bool SameRows(const CinTableMouvement& a, const CinTableMouvement& b, int rows) 
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!testsupport::StartTour(argc, argv, "app_kinematics_tour", testsupport::TourTime::kArm)) return 2;
+int Run(int argc, char** argv) {
+    if (!testsupport::StartTour(argc, argv, "bench_tour kinematics", testsupport::TourTime::kArm)) return 2;
     const std::string out = argv[2];
     const std::string work = argv[3];
     std::filesystem::create_directories(work + "/RazIra");
@@ -213,3 +215,5 @@ int main(int argc, char** argv) {
     return !failed && !user.failed && kept && replaced && onItsWay && whole && std::fabs(theta60 - 60.0) < 3.0 ? 0
                                                                                                               : 1;
 }
+
+}  // namespace kinematics_tour

@@ -1,4 +1,4 @@
-// app_exercise1_tour <panel folder> <output folder> <work folder>: a student
+// bench_tour exercise1 <panel folder> <output folder> <work folder>: a student
 // on the simulated bench (run under kordax-sim with two masses on the arm),
 // in real windows: connect, servo defaults, exercise 1 from the desk's
 // exercise menu, the quiz answered, the arm's state as the loop closes and
@@ -21,6 +21,8 @@
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/userint.h"
 #include "support/bench/tour.h"
+
+namespace exercise1_tour {
 
 namespace {
 
@@ -46,8 +48,8 @@ int PageReady(int page) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!testsupport::StartTour(argc, argv, "app_exercise1_tour")) return 2;
+int Run(int argc, char** argv) {
+    if (!testsupport::StartTour(argc, argv, "bench_tour exercise1")) return 2;
     const std::string out = argv[2];
     // The last curve is kept in there.
     std::filesystem::create_directory("RazIra");
@@ -132,3 +134,5 @@ int main(int argc, char** argv) {
     std::printf("reached page %d, %d curves\n", reached, curves);
     return !failed && reached == 18 && curves == 2 ? 0 : 1;
 }
+
+}  // namespace exercise1_tour

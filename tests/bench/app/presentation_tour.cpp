@@ -1,4 +1,4 @@
-// app_presentation_tour <panel folder> <output folder> <work folder>: the
+// bench_tour presentation <panel folder> <output folder> <work folder>: the
 // desk's "Présentation" in real windows. The work folder holds the
 // presentation beside where the program runs (Dezuravo/). The desk starts
 // it; once its window shows over the desk the whole screen is saved
@@ -25,6 +25,8 @@
 #include "support/bench/tour.h"
 #include "support/ui/scripted_user.h"
 
+namespace presentation_tour {
+
 namespace {
 
 namespace uisim = rte::ui::sim;
@@ -49,9 +51,9 @@ bool PresentationShows(const QImage& screen) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc != 4 || !InitCVIRTE(0, argv, 0)) {
-        std::fprintf(stderr, "usage: app_presentation_tour <panel folder> <output folder> <work folder>\n");
+        std::fprintf(stderr, "usage: bench_tour presentation <panel folder> <output folder> <work folder>\n");
         return 2;
     }
     const std::string out = argv[2];
@@ -116,3 +118,5 @@ int main(int argc, char** argv) {
     std::printf("presentation shown %d, ended %d\n", shown ? 1 : 0, ended ? 1 : 0);
     return shown && ended && saved ? 0 : 1;
 }
+
+}  // namespace presentation_tour

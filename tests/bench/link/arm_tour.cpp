@@ -1,4 +1,4 @@
-// arm_tour <panel folder> <output folder> <work folder>: a person in front of
+// bench_tour arm <panel folder> <output folder> <work folder>: a person in front of
 // the arm test panel on the simulated bench (run under kordax-sim with boards
 // 1 and 3 on COM2 and COM4, or on its CAN bus when it serves a card), in
 // real windows: the arm panel with its live
@@ -18,6 +18,8 @@
 #include "support/bench/servo_settings.h"
 #include "support/bench/tour.h"
 
+namespace arm_tour {
+
 namespace {
 
 const char* const kConf = "BrasTour.kdxcnf";
@@ -33,8 +35,8 @@ void Carte(int n, int port, const char* nom) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!testsupport::StartTour(argc, argv, "arm_tour")) return 2;
+int Run(int argc, char** argv) {
+    if (!testsupport::StartTour(argc, argv, "bench_tour arm")) return 2;
     const std::string out = argv[2];
     testsupport::ScriptedUser user;
     user.SetWatchdog(4000000, 60.0);
@@ -79,3 +81,5 @@ int main(int argc, char** argv) {
     std::printf("board 1 planned: %d -> %d\n", depart, fin);
     return !failed && fin == depart + 100 ? 0 : 1;
 }
+
+}  // namespace arm_tour

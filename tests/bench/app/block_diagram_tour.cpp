@@ -1,4 +1,4 @@
-// app_block_diagram_tour <panel folder> <output folder> <work folder>: a
+// bench_tour block-diagram <panel folder> <output folder> <work folder>: a
 // person on the simulated bench (run under kordax-sim), in real windows:
 // connect, servo defaults, the block diagram from the measurement menu, a 60°
 // trapezoid sent from it and watched on the diagram, the diagram without its
@@ -25,6 +25,8 @@
 #include "bench/rte/ui/userint.h"
 #include "support/bench/tour.h"
 
+namespace block_diagram_tour {
+
 namespace {
 
 namespace uisim = rte::ui::sim;
@@ -44,8 +46,8 @@ double RealVal(int panel, int control) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!testsupport::StartTour(argc, argv, "app_block_diagram_tour")) return 2;
+int Run(int argc, char** argv) {
+    if (!testsupport::StartTour(argc, argv, "bench_tour block-diagram")) return 2;
     const std::string out = argv[2];
     testsupport::ScriptedUser user;
     user.SetWatchdog(4000000, 60.0);
@@ -161,3 +163,5 @@ int main(int argc, char** argv) {
     const bool followed = std::fabs(endAngle - 60.0) <= 0.6 && std::fabs(endSetPointDeg - 60.0) <= 0.1;
     return !failed && followed && missingDocument && user.ScriptDone() ? 0 : 1;
 }
+
+}  // namespace block_diagram_tour

@@ -1,7 +1,7 @@
 // Shows the sample panel in a real window, filled as the bench would fill
 // it, and saves what the screen shows; then a file dialog as the bench opens
 // one, saved with the texts it shows; then a save over a file that is there:
-// ui_screenshot <panel folder> <output folder> writes sample_panel.png,
+// bench_tour ui-screenshot <panel folder> <output folder> writes sample_panel.png,
 // file_dialog.png, file_dialog.txt, file_dialog_list.txt and
 // file_dialog_overwrite.txt.
 
@@ -36,6 +36,8 @@
 #include "bench/rte/ui/user_backend.h"
 #include "bench/rte/ui/userint.h"
 #include "support/ui/picture_content.h"
+
+namespace ui_screenshot {
 
 namespace {
 
@@ -208,9 +210,9 @@ void SaveOverAFile(const std::string& out, const QString& name, bool* done, int 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc != 3 || !InitCVIRTE(0, argv, 0)) {
-        std::fprintf(stderr, "usage: ui_screenshot <panel folder> <output folder>\n");
+        std::fprintf(stderr, "usage: bench_tour ui-screenshot <panel folder> <output folder>\n");
         return 2;
     }
     rte::ui::SetPanelDirectory(argv[1]);
@@ -301,3 +303,5 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace ui_screenshot

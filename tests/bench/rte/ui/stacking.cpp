@@ -1,5 +1,5 @@
 // The layer's popups and dialogs over the window they belong to, on a
-// virtual X server with a window manager: ui_stacking <panel folder>
+// virtual X server with a window manager: bench_tour ui-stacking <panel folder>
 // <result file>. For each kind of dialog the window behind it is clicked
 // through the X server's test input (xdotool), as a person would click it,
 // and the stacking order the window manager keeps is read back. Each case
@@ -38,6 +38,8 @@
 #include <xcb/xcb.h>
 
 #include "support/ui/x_windows.h"
+
+namespace ui_stacking {
 
 namespace {
 
@@ -130,9 +132,9 @@ std::string CheckFront(XView& screen, const std::string& name, QWidget* dialog, 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc != 3 || !InitCVIRTE(0, argv, 0)) {
-        std::fprintf(stderr, "usage: ui_stacking <panel folder> <result file>\n");
+        std::fprintf(stderr, "usage: bench_tour ui-stacking <panel folder> <result file>\n");
         return 2;
     }
     rte::ui::SetPanelDirectory(argv[1]);
@@ -209,3 +211,5 @@ int main(int argc, char** argv) {
     out.flush();
     return out.good() ? 0 : 1;
 }
+
+}  // namespace ui_stacking

@@ -1,5 +1,5 @@
 // Shows the program's windows in real windows and saves what the screen
-// shows: app_screenshot <panel folder> <output folder>. The welcome window as
+// shows: bench_tour screenshot <panel folder> <output folder>. The welcome window as
 // the program opens it, with the mouse on its version button, and dimmed as
 // while the version box is up; the desk as loaded and made inactive; the link
 // window while the user chooses and while it connects; the two board dialogs.
@@ -24,6 +24,8 @@
 #include "bench/rte/ui/user_backend.h"
 #include "bench/rte/ui/userint.h"
 #include "support/ui/picture_content.h"
+
+namespace app_screenshot {
 
 namespace {
 
@@ -95,9 +97,9 @@ bool PointAt(const char* name) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc != 3 || !InitCVIRTE(0, argv, 0)) {
-        std::fprintf(stderr, "usage: app_screenshot <panel folder> <output folder>\n");
+        std::fprintf(stderr, "usage: bench_tour screenshot <panel folder> <output folder>\n");
         return 2;
     }
     const std::string out = argv[2];
@@ -151,3 +153,5 @@ int main(int argc, char** argv) {
     if (servo <= 0 || !SaveAndDiscard(servo, out + "/servo.png")) return 1;
     return 0;
 }
+
+}  // namespace app_screenshot

@@ -1,4 +1,4 @@
-// app_response_tour <panel folder> <output folder> <work folder>: a person on
+// bench_tour response <panel folder> <output folder> <work folder>: a person on
 // the simulated bench (run under kordax-sim), in real windows: connect, servo
 // defaults, the measurement menu, the response window, a 30° step with the
 // command, current and axis speed recorded, its graph and analysis, the
@@ -35,12 +35,14 @@
 #include "support/bench/question_on_screen.h"
 #include "support/bench/tour.h"
 
+namespace response_tour {
+
 namespace uisim = rte::ui::sim;
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     // On the arm's own time: the curves and their analysis are figures of
     // time, which a loaded machine must not compress.
-    if (!testsupport::StartTour(argc, argv, "app_response_tour", testsupport::TourTime::kArm)) return 2;
+    if (!testsupport::StartTour(argc, argv, "bench_tour response", testsupport::TourTime::kArm)) return 2;
     const std::string out = argv[2];
     // The program's folder as the build lays it out: the curve folder and
     // the response window's picture.
@@ -185,3 +187,5 @@ int main(int argc, char** argv) {
     const bool recorded = samples > 10 && lastMs >= 1200;
     return !failed && !user.failed && recorded && figures && kept && savedOk && courtOk ? 0 : 1;
 }
+
+}  // namespace response_tour
