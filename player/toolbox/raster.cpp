@@ -67,6 +67,8 @@ Spans SpansOfRegion(const QRegion& region, const QRect& limit) {
 
 Spans Intersect(const Spans& a, const Spans& b) {
     Spans out;
+    // Each step that keeps a run also moves past one of a's or b's.
+    out.reserve(std::min(a.size() + b.size(), std::max(a.size(), b.size()) * 2));
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() && j < b.size()) {

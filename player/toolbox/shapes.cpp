@@ -53,6 +53,7 @@ void AppendRectSpans(const Rect& r, const Limit& lim, Spans& out) {
     const int left = std::max<int>(r.left, lim.left);
     const int right = std::min<int>(r.right, lim.right);
     if (left >= right) return;
+    out.reserve(out.size() + static_cast<std::size_t>(std::max(0, EndRow(r, lim) - FirstRow(r, lim))));
     for (int y = FirstRow(r, lim); y < EndRow(r, lim); ++y) {
         ++DrawingWorkDone.rows;
         out.push_back(Span{y, left, right});
@@ -87,6 +88,7 @@ Spans RoundRectSpans(const Rect& r, int ow, int oh, const Limit& lim) {
     const Rect top = MakeRect(r.left, r.top, r.left + ow, r.top + oh);
     const Rect bottom = MakeRect(r.left, r.bottom - oh, r.left + ow, r.bottom);
     Spans out;
+    out.reserve(static_cast<std::size_t>(std::max(0, EndRow(r, lim) - FirstRow(r, lim))));
     const int band = oh / 2;
     for (int y = FirstRow(r, lim); y < EndRow(r, lim); ++y) {
         ++DrawingWorkDone.rows;
@@ -107,6 +109,7 @@ Spans RoundRectSpans(const Rect& r, int ow, int oh, const Limit& lim) {
 // outer minus inner, row by row (inner has at most one run a row).
 Spans Subtract(const Spans& outer, const Spans& inner) {
     Spans out;
+    out.reserve(outer.size() + std::min(outer.size(), inner.size()));
     std::size_t j = 0;
     for (const Span& s : outer) {
         while (j < inner.size() && inner[j].y < s.y) ++j;
