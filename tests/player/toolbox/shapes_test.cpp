@@ -471,6 +471,71 @@ TEST(Shapes, PatternsAndFillsKeepThePortsPhaseInEveryDepthAndClip) {
     }
 }
 
+// A clip keeps a shape's pixels inside it and leaves every other pixel: the
+// shape drawn clipped is the shape drawn whole, cut. Random shapes, pens,
+// modes and patterns, under clips of one rectangle and of two.
+TEST(Shapes, AClippedShapeIsTheWholeShapeCut) {
+    std::mt19937 random(7);
+    const auto in = [&random](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+    const tbx::RGBColor op{30000, 20000, 50000};
+    const tbx::Pattern uneven{{0x81, 0x42, 0x24, 0x18, 0xF0, 0x0F, 0xAA, 0x35}};
+    int drawn = 0;
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const int h0 = in(-6, 34), h1 = in(-6, 34), v0 = in(-6, 34), v1 = in(-6, 34);
+        const Rect r = MakeRect(std::min(h0, h1), std::min(v0, v1), std::max(h0, h1) + 1, std::max(v0, v1) + 1);
+        const int kind = in(0, 7), penH = in(1, 4), penV = in(1, 4), mode = in(0, 3), ow = in(0, 20), oh = in(0, 20);
+        const int start = in(0, 359), arc = in(-360, 360);
+        const bool twoBoxes = round % 2 == 1;
+        const Rect box = MakeRect(in(-4, 20), in(-4, 20), in(10, 36), in(10, 36));
+        const Rect other = MakeRect(in(-4, 30), in(-4, 30), in(0, 36), in(0, 36));
+        const auto draw = [&] {
+            tbx::PenSize(penH, penV);
+            tbx::PenPat(mode == 2 ? uneven : tbx::Pattern{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}});
+            tbx::OpColor(&op);
+            tbx::PenMode(mode == 0 ? tbx::patCopy : mode == 1 ? tbx::blend : mode == 2 ? tbx::patOr : tbx::patXor);
+            switch (kind) {
+                case 0: tbx::PaintRect(&r); break;
+                case 1: tbx::FrameRect(&r); break;
+                case 2: tbx::PaintOval(&r); break;
+                case 3: tbx::FrameOval(&r); break;
+                case 4: tbx::PaintRoundRect(&r, ow, oh); break;
+                case 5: tbx::FrameRoundRect(&r, ow, oh); break;
+                case 6: tbx::PaintArc(&r, start, arc); break;
+                default:
+                    tbx::MoveTo(r.left, r.top);
+                    tbx::LineTo(r.right, r.bottom);
+                    break;
+            }
+            tbx::PenNormal();
+        };
+        World whole(32, 32, 32, -2, -2);
+        draw();
+        World cut(32, 32, 32, -2, -2);
+        tbx::RgnHandle clip = tbx::NewRgn();
+        tbx::RectRgn(clip, box);
+        if (twoBoxes) {
+            tbx::RgnHandle more = tbx::NewRgn();
+            tbx::RectRgn(more, other);
+            tbx::UnionRgn(clip, more, clip);
+            tbx::DisposeRgn(more);
+        }
+        tbx::SetClip(clip);
+        draw();
+        int wrong = 0;
+        for (int v = -2; v < 30; ++v)
+            for (int h = -2; h < 30; ++h) {
+                const bool inside = tbx::PtInRgn(tbx::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)}, clip);
+                wrong += cut.At(h, v) != (inside ? whole.At(h, v) : kWhite);
+                drawn += inside && whole.At(h, v) != kWhite;
+            }
+        EXPECT_EQ(wrong, 0);
+        tbx::ClipRect(MakeRect(-32767, -32767, 32767, 32767));
+        tbx::DisposeRgn(clip);
+    }
+    EXPECT_GT(drawn, 10000);
+}
+
 // The pen's fills (shared rows, colours kept between pixels) give what the
 // per-pixel rule gives, pixel for pixel, in every depth and mode: random
 // colours and weights, spans of random shapes partly outside the pixels,
