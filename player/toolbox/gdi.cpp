@@ -187,7 +187,7 @@ void DrawLine(HDC dc, PixMap* pm, const raster::Spans& clip, std::string_view te
     const int y = top + pm->bounds.top;
     if (dc->bkMode == OPAQUE) {
         const QRect cell(left, y, MeasureText(text, m.widths), m.ascent + m.descent);
-        raster::PaintSpans(pm, raster::Intersect(raster::SpansOfRect(cell), clip), patCopy, Pattern{}, colors);
+        raster::PaintSpans(pm, raster::Intersect(clip, cell), patCopy, Pattern{}, colors);
     }
     fonts::DrawRun(pm, clip, spec, text, left, y + m.ascent, srcOr, colors, underlineAt);
 }

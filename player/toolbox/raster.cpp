@@ -23,15 +23,6 @@ QRect QRectOf(const Rect& r) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-Spans SpansOfRect(const QRect& r) {
-    Spans out;
-    if (r.isEmpty()) return out;
-    out.reserve(static_cast<std::size_t>(r.height()));
-    for (int y = r.top(); y <= r.bottom(); ++y) out.push_back(Span{y, r.left(), r.right() + 1});
-    DrawingWorkDone.rows += out.size();
-    return out;
-}
-
 Spans SpansOfRegion(const QRegion& region, const QRect& limit) {
     Spans out;
     const QRegion inside = region.intersected(limit);
@@ -86,6 +77,20 @@ Spans Intersect(const Spans& a, const Spans& b) {
                 ++j;
         }
     }
+    return out;
+}
+
+Spans Intersect(const Spans& spans, const QRect& box) {
+    Spans out;
+    if (box.isEmpty()) return out;
+    out.reserve(spans.size());
+    for (const Span& s : spans) {
+        if (s.y < box.top() || s.y > box.bottom()) continue;
+        const int x0 = std::max(s.x0, box.left());
+        const int x1 = std::min(s.x1, box.right() + 1);
+        if (x0 < x1) out.push_back(Span{s.y, x0, x1});
+    }
+    DrawingWorkDone.rows += out.size();
     return out;
 }
 

@@ -59,10 +59,11 @@ struct Span {
 using Spans = std::vector<Span>;  // sorted by row, then left; no overlaps
 
 QRect QRectOf(const Rect& r);
-Spans SpansOfRect(const QRect& r);
 // The region's pixels that lie inside `limit`.
 Spans SpansOfRegion(const QRegion& region, const QRect& limit);
 Spans Intersect(const Spans& a, const Spans& b);
+// The runs cut to one rectangle, without making the rectangle's own runs.
+Spans Intersect(const Spans& spans, const QRect& box);
 // Adds [x0, x1) on row y to per-row interval lists and flattens them.
 class SpanBuilder {
 public:

@@ -238,27 +238,12 @@ void DrawClipped(const Canvas& c, Verb verb, const Spans& spans, const Pattern* 
     }
 }
 
-// The shape's runs cut to one rectangle: what meeting the rectangle's own
-// runs gives, without making them.
-Spans CutToBox(const Spans& shape, const QRect& box) {
-    Spans out;
-    if (box.isEmpty()) return out;
-    out.reserve(shape.size());
-    for (const Span& s : shape) {
-        if (s.y < box.top() || s.y > box.bottom()) continue;
-        const int x0 = std::max(s.x0, box.left());
-        const int x1 = std::min(s.x1, box.right() + 1);
-        if (x0 < x1) out.push_back(Span{s.y, x0, x1});
-    }
-    DrawingWorkDone.rows += out.size();
-    return out;
-}
-
 void Draw(const Canvas& c, Verb verb, const Spans& shape, const Pattern* fill) {
     if (shape.empty()) return;
     // Most clips are one rectangle (a window's, a panel's part).
     if (c.target.clip.rectCount() == 1) {
-        DrawClipped(c, verb, CutToBox(shape, c.target.clip.boundingRect() & raster::QRectOf(c.target.pixels->bounds)),
+        DrawClipped(c, verb,
+                    raster::Intersect(shape, c.target.clip.boundingRect() & raster::QRectOf(c.target.pixels->bounds)),
                     fill);
         return;
     }

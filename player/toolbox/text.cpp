@@ -58,7 +58,7 @@ void DrawBytes(std::string_view text, int x, int baseline, const QRegion* extraC
     const raster::ModeColors colors = raster::CurrentColors();
     if (port->txMode == srcCopy) {
         const QRect cell(x, baseline - m.ascent, MeasureText(text, m.widths), m.ascent + m.descent);
-        raster::PaintSpans(t.pixels, raster::Intersect(raster::SpansOfRect(cell), spans), patCopy, kWhitePattern, colors);
+        raster::PaintSpans(t.pixels, raster::Intersect(spans, cell), patCopy, kWhitePattern, colors);
     }
     fonts::DrawRun(t.pixels, spans, spec, text, x, baseline, port->txMode == srcCopy ? static_cast<int>(srcOr) : port->txMode, colors);
 }
