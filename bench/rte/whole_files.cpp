@@ -182,7 +182,6 @@ int CreateBeside(const std::string& target, const char* word, const Pending& p, 
 // the disk and closed: 0, or the errno of the step that failed, the
 // temporary file then removed.
 int WriteOne(Pending* p, std::string_view bytes) {
-    p->written = journal::ContentsOf(bytes);
     int e = Step();
     if (e != 0) return e;
     const int fd = p->inPlace ? ::open(p->target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY)
@@ -242,8 +241,7 @@ int KeepAside(Pending* p) {
 int FlushFolder(const std::string& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Errno();
-    errno = 0;
-    const int e = g_calls.sync(fd) == 0 || errno == EINVAL ? 0 : Errno();
+    const int e = Flush(fd, false);
     (void)g_calls.close(fd);
     return e;
 }
@@ -271,10 +269,7 @@ int OpenRecords(std::vector<Pending>& pending, std::vector<Record>* records) {
         p.folder = IdOf(FolderOf(p.target));
         if (std::any_of(records->begin(), records->end(), [&](const Record& r) { return r.id == p.folder; })) continue;
         Record r{"", FolderOf(p.target), p.folder};
-        r.name = Beside(p.target, kRecord, [&](const std::string& hidden) {
-            r.fd = ::open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            return r.fd >= 0;
-        });
+        r.fd = CreateBeside(p.target, kRecord, Pending{}, &r.name);
         if (r.fd < 0) return Errno();
         records->push_back(r);
     }
@@ -363,7 +358,6 @@ struct Hidden {
     pid_t pid = 0;            // the process that made it
     unsigned long long n = 0; // its number: the process numbers its names in the order it makes them
     const char* word = nullptr;  // kNewBytes, kOldBytes, kNoBytes or kRecord
-    std::string file;         // the file it is beside, "" when the name was left out
 };
 
 // The hidden name `name` of the writer's, or nothing when it is not exactly
@@ -396,7 +390,6 @@ std::optional<Hidden> ReadHidden(const std::string& name) {
     if (pid == 0 || pid > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max())) return std::nullopt;
     h.name = name;
     h.pid = static_cast<pid_t>(pid);
-    if (dot > 0) h.file = name.substr(1, dot - 1);
     return h;
 }
 
@@ -441,7 +434,7 @@ bool PutBackRenamed(const std::string& folder, pid_t pid, const std::vector<jour
                     std::vector<std::string>* done) {
     struct File {
         std::string target, kept;
-        bool renamed = false, holdsWritten = false;
+        bool renamed = false;
     };
     std::vector<File> files;
     for (const journal::Entry& e : entries) {
@@ -456,7 +449,6 @@ bool PutBackRenamed(const std::string& folder, pid_t pid, const std::vector<jour
         const std::optional<bool> waiting = There(beside + e.temp);
         if (!waiting) return false;
         f.renamed = !*waiting;
-        f.holdsWritten = journal::FileContents(f.target) == e.written;
         files.push_back(f);
     }
     if (std::all_of(files.begin(), files.end(), [](const File& f) { return f.renamed; })) return true;
@@ -464,7 +456,8 @@ bool PutBackRenamed(const std::string& folder, pid_t pid, const std::vector<jour
     std::vector<std::string> folders;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const File& f = files[i];
-        if (!f.renamed || !f.holdsWritten) continue;
+        // Someone may have changed the file since: then it is theirs.
+        if (!f.renamed || journal::FileContents(f.target) != entries[i].written) continue;
         if (!entries[i].existed) {
             all = Remove(f.target) == 0 && all;
         } else if (f.kept.empty() || journal::FileContents(f.kept) != entries[i].old) {
@@ -579,8 +572,11 @@ WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files) {
         if (pending[i].inPlace || !pending[i].existed) continue;
         if (const int e = KeepAside(&pending[i]); e != 0) return fail(e, i);
     }
-    if (files.size() > 1)
+    if (files.size() > 1) {
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (!pending[i].inPlace) pending[i].written = journal::ContentsOf(files[i].bytes);
         if (const int e = WriteRecords(pending, records); e != 0) return fail(e, 0);
+    }
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Pending& p = pending[i];
         int e = 0;

@@ -11,7 +11,6 @@
 
 namespace rte::ui::detail {
 
-void PreparePanelLoading();
 // Does once what the first panel would do as it loads (a tenth of a second
 // of processor): the loader looks its plugins up, the style and the fonts
 // are made ready. For the start of a program, while a stop still ends it

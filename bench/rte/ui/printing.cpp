@@ -91,7 +91,8 @@ std::string PdfSansImprimante() {
 // finds it, is asked about unless the dialog asked about that very file;
 // "Non" gives the dialog back with the name.
 bool Choisir(bool dialogue, rte::ui::PrintChoice* choix) {
-    std::string propose = Engine::Get().backend().HasPrinter() ? "" : PdfSansImprimante();
+    // Without the dialog the print takes its file where it is made.
+    std::string propose = dialogue && !Engine::Get().backend().HasPrinter() ? PdfSansImprimante() : "";
     for (;;) {
         {
             const Engine::DialogUp up;
