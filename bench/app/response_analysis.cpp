@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -88,8 +86,10 @@ bool NiveauStable(const Sommes& s, int a, int n, int pas) {
 
 // At rest from the earliest sample from which, up to the end, the readings
 // stay in a band twice the tolerance wide (a reading wavering by the
-// tolerance either way stays in it) and their level stays put.
-Repos ReposFinal(int pas) {
+// tolerance either way stays in it) and their level stays put, both in
+// the sensor's steps.
+Repos ReposFinal() {
+    const int pas = KorDynPasCapteur();
     const int n = KorDynG.echantillons();
     Repos repos;
     repos.debut = n;
@@ -191,32 +191,23 @@ KorDynTrou TrouAuPic(int pic, int periode) {
     return PlusLong(Trou(pic - 1, periode), Trou(pic, periode));
 }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char texte[200];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(texte, sizeof texte, format, args);
-    va_end(args);
-    return texte;
-}
-
-// The figures' text (UTF-8): a figure read over missing samples is marked
+// The figures' text: a figure read over missing samples is marked
 // approximate, and the gap told on a line of its own.
 std::string TexteFigures(const KorDynMesureEchelon& m) {
     const KorDynReponse& r = KorDynG;
     const bool trouPic = m.trouPic.present(), trouReponse = m.trouReponse.present();
-    std::string t = "1er dépassement   : ";
-    t += trouPic ? Format("~%.1f %% à ~%d ms", m.pourcent, m.tempsDepassement)
-                 : Format("%5.1f %% à %d ms", m.pourcent, m.tempsDepassement);
-    t += "\nEcart de position : ";
-    t += r.unitesPhysiques() ? Format("%5.1f°", KorPasEnDegres(r.axe(), Borne32(m.ecart)))
-                             : Format("%4d pts ", Borne32(m.ecart));
-    t += "\n\nTemps de réponse à 5% : ";
-    t += Format(trouReponse ? "~%d ms." : "%d ms.", m.tempsReponse);
-    const char* const manquants = "\nÉchantillons manquants entre %d et %d ms : %s approché.";
-    if (trouPic) t += Format(manquants, m.trouPic.debut, m.trouPic.fin, "1er dépassement");
-    if (trouReponse) t += Format(manquants, m.trouReponse.debut, m.trouReponse.fin, "temps de réponse");
+    std::string t = KorDynTexte(trouPic ? "1er dépassement   : ~%.1f %% à ~%d ms" : "1er dépassement   : %5.1f %% à %d ms",
+                                m.pourcent, m.tempsDepassement);
+    t += r.unitesPhysiques() ? KorDynTexte("\nEcart de position : %5.1f°", KorPasEnDegres(r.axe(), Borne32(m.ecart)))
+                             : KorDynTexte("\nEcart de position : %4d pts ", Borne32(m.ecart));
+    t += KorDynTexte(trouReponse ? "\n\nTemps de réponse à 5%% : ~%d ms." : "\n\nTemps de réponse à 5%% : %d ms.",
+                     m.tempsReponse);
+    if (trouPic)
+        t += KorDynTexte("\nÉchantillons manquants entre %d et %d ms : 1er dépassement approché.", m.trouPic.debut,
+                         m.trouPic.fin);
+    if (trouReponse)
+        t += KorDynTexte("\nÉchantillons manquants entre %d et %d ms : temps de réponse approché.",
+                         m.trouReponse.debut, m.trouReponse.fin);
     return t;
 }
 
@@ -234,13 +225,12 @@ int KorDynPasCapteur() {
     return pas;
 }
 
-bool KorDynReponseEtablie() { return Etablie(ReposFinal(KorDynPasCapteur())); }
+bool KorDynReponseEtablie() { return Etablie(ReposFinal()); }
 
 KorDynMesureEchelon KorDynMesurerEchelon() {
     const KorDynReponse& r = KorDynG;
     KorDynMesureEchelon m;
-    m.pas = KorDynPasCapteur();
-    const Repos repos = ReposFinal(m.pas);
+    const Repos repos = ReposFinal();
     m.etablie = Etablie(repos);
     m.repos = repos.debut;
     // Unsettled, the position where the record ends, as recorded.
@@ -310,7 +300,7 @@ void KorDynAnalyserEchelon() {
     }
     r.setTempsDepassement(m.tempsDepassement);
     if (m.pic != 0 && m.finale != 0 && m.finale != r.positionInitiale()) r.setDepassement(Borne32(m.depassement));
-    r.setAnalyse(KorDynTexte("%s", TexteFigures(m).c_str()));
+    r.setAnalyse(TexteFigures(m));
 }
 
 void KorDynAnalyserTrapeze() {

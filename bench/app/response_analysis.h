@@ -57,7 +57,6 @@ inline constexpr int kKorDynTrouPeriodes = 2;
 // What a position step's record shows; figures only when it has settled.
 struct KorDynMesureEchelon {
     bool etablie = false;
-    int pas = 1;                // the sensor's step (points)
     int repos = 0;              // the first sample of the rest that ends the record
     long long finale = 0;       // the final value (points)
     long long ecart = 0;        // final value − target position (points)
