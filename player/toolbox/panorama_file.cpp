@@ -1166,10 +1166,7 @@ OSErr PanoramaReader::Read() {
     // A step that failed having heard a stop request was cut short by it,
     // whatever it made of what it had read by then.
     const auto heard = [](OSErr err) { return err != noErr && WorkEndedEarly() ? userCanceledErr : err; };
-    if (const OSErr err = heard(ReadMovieAtom()); err != noErr || !qtvr) {
-        // A scan that input cut short cannot tell a plain movie: it is read again.
-        return err == noErr && WorkEndedEarly() && !StopRequested() ? userCanceledErr : err;
-    }
+    if (const OSErr err = heard(ReadMovieAtom()); err != noErr || !qtvr) return err;
     if (const OSErr err = CheckViewSize(); err != noErr) return err;
     if (const OSErr err = heard(ReadSampleTables()); err != noErr) return err;
     if (const OSErr err = heard(ReadVrWorld()); err != noErr) return err;
@@ -1178,16 +1175,22 @@ OSErr PanoramaReader::Read() {
 
 // The movie atom ('moov') and its tracks ('trak'). Damage counts only once
 // the movie is known to hold a QTVR track: any other file is left to the
-// movie's own demuxer.
+// movie's own demuxer. A scan cut short (by a stop, or by input: it is read
+// again) cannot tell a plain movie either.
 OSErr PanoramaReader::ReadMovieAtom() {
     std::vector<Atom> top, moovAtoms;
     const char* why = nullptr;
     OSErr damage = noErr;
-    if (!Children(source_, 0, source_.Size(), &top, &why)) damage = refuse(invalidMovie, std::string(why) + "the file");
+    if (!Children(source_, 0, source_.Size(), &top, &why)) {
+        if (why == kStopHeardIn) return userCanceledErr;
+        damage = refuse(invalidMovie, std::string(why) + "the file");
+    }
     const Atom* moov = Find(top, Code("moov"));
     if (!moov) return noErr;
-    if (!Children(source_, moov->body, moov->end, &moovAtoms, &why) && damage == noErr)
-        damage = refuse(invalidMovie, std::string(why) + "the movie atom");
+    if (!Children(source_, moov->body, moov->end, &moovAtoms, &why)) {
+        if (why == kStopHeardIn) return userCanceledErr;
+        if (damage == noErr) damage = refuse(invalidMovie, std::string(why) + "the movie atom");
+    }
     for (const Atom& a : moovAtoms) {
         if (a.type != Code("trak") || movie.tracks.size() >= 1024) continue;
         Track track;

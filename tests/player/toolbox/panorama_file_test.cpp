@@ -729,6 +729,32 @@ TEST_F(PanoramaFileTest, AStopRequestEndsTheReadingOfTheSampleTables) {
     EXPECT_NE(refused, "");
 }
 
+// The scan of a file's atoms cut short by a stop says nothing of the file:
+// it is no plain movie for all the atoms seen, and a read to its end finds
+// one.
+TEST_F(PanoramaFileTest, AStopDuringTheAtomScanIsNoVerdictOnTheFile) {
+    const std::string path = dir_ / "atoms.mov";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f);
+        const unsigned char freeAtom[8] = {0, 0, 0, 8, 'f', 'r', 'e', 'e'};
+        for (std::int64_t i = 0; i < 2 * tbx::kStepsBetweenStopChecks + 10; ++i)
+            ASSERT_EQ(std::fwrite(freeAtom, 1, sizeof freeAtom, f), sizeof freeAtom);
+        ASSERT_EQ(std::fclose(f), 0);
+    }
+    std::unique_ptr<PanoramaMovieFile> file;
+    std::string refused = "before";
+    {
+        const lv6test::ScopedStopRequest stop;
+        EXPECT_EQ(PanoramaMovieFile::Open(path, &file, &refused), tbx::userCanceledErr);
+    }
+    EXPECT_FALSE(file);
+    EXPECT_EQ(refused, "");
+    EXPECT_EQ(PanoramaMovieFile::Open(path, &file, &refused), tbx::noErr);
+    EXPECT_FALSE(file);
+    EXPECT_EQ(refused, "");
+}
+
 // A stop that comes anywhere in the reading of a million tiles' tables
 // (the atoms gone through, each table's entries, the samples made) is
 // heard within two stretches between the reader's looks at a stop, and
