@@ -37,7 +37,10 @@ namespace qt_printing {
 
 class QtPrinterDevice final : public PrinterDevice {
 public:
-    explicit QtPrinterDevice(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+    // Printed to a file (the dialog's choice): each document is written
+    // whole, beside that name.
+    explicit QtPrinterDevice(std::unique_ptr<QPrinter> printer)
+        : printer_(std::move(printer)), chosen_(printer_->outputFileName().toStdString()) {}
     ~QtPrinterDevice() override {
         if (painter_.isActive()) {
             printer_->abort();
@@ -48,10 +51,8 @@ public:
     int PageHeight() const override { return printer_->height(); }
     bool StartDocument(const std::string& jobName) override {
         if (painter_.isActive()) return false;
-        // Printed to a file (the dialog's choice): it is written whole, beside.
-        const QString chosen = printer_->outputFileName();
-        if (!chosen.isEmpty()) {
-            if (file_.Begin(chosen.toStdString()) != noErr) return false;
+        if (!chosen_.empty()) {
+            if (file_.Begin(chosen_) != noErr) return false;
             printer_->setOutputFileName(QString::fromStdString(file_.hiddenPath()));
         }
         printer_->setDocName(QString::fromStdString(jobName));
@@ -78,6 +79,7 @@ public:
 
 private:
     std::unique_ptr<QPrinter> printer_;
+    const std::string chosen_;
     QPainter painter_;
     bool firstPage_ = true;
     // Discarded unless the document ended (the destructor has ended the
