@@ -141,6 +141,13 @@ void AppendEvent(std::uint8_t retry, std::int16_t kind, std::int16_t object, std
     NoteQueuedName(cut);
 }
 
+// Ticks until the queued event is due, 0 once it is: everything but a
+// named event that waits its delay runs at once.
+std::int32_t TicksUntilDue(const QueuedEvent& event, std::uint32_t now) {
+    if (event.name[0] == 0 || event.delay == 0) return 0;
+    return std::max(0, static_cast<std::int32_t>(static_cast<std::uint32_t>(event.dueTick) - now));
+}
+
 }  // namespace
 
 void PostEvent(std::uint8_t retry, std::int16_t kind, std::int16_t object, std::string_view name, std::int16_t delay,
@@ -334,10 +341,9 @@ std::int32_t TicksUntilQueuedWork() {
         // "On Idle" that nothing waits for runs nothing: it may wait for
         // the next turn that has work.
         if (!OnIdleAwaited && event.object == -1 && RecordName(event) == kOnIdle) continue;
-        // Everything but a named event that waits its delay runs at once.
-        if (event.name[0] == 0 || event.delay == 0) return 0;
-        const auto left = static_cast<std::int32_t>(static_cast<std::uint32_t>(event.dueTick) - now);
-        least = std::min(least, std::max(0, left));
+        const std::int32_t left = TicksUntilDue(event, now);
+        if (left == 0) return 0;
+        least = std::min(least, left);
     }
     if (OnIdleAwaited) {
         const auto left = static_cast<std::int32_t>(QueueOnIdleStamp + kOnIdleTicks - now);
@@ -351,9 +357,7 @@ std::uint32_t NextEventSequence() { return NextQueueSequence; }
 bool EventDueBefore(std::uint32_t sequence) {
     const std::uint32_t now = QueueNow();
     for (std::int16_t i = 0; i <= LastEventIndex && EventQueue[i].sequence < sequence; ++i) {
-        const QueuedEvent& event = EventQueue[i];
-        if (event.name[0] == 0 || event.delay == 0) return true;
-        if (static_cast<std::int32_t>(static_cast<std::uint32_t>(event.dueTick) - now) <= 0) return true;
+        if (TicksUntilDue(EventQueue[i], now) == 0) return true;
     }
     return false;
 }
