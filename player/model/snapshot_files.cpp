@@ -1,7 +1,6 @@
 #include "player/model/snapshot_files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "player/model/command_records.h"
@@ -91,13 +90,8 @@ void RemoveStaleFiles() {
     const std::string folder = tbx::PreferencesFolderPath();
     for (const std::string& file : tbx::FileNamesInFolder(folder)) {
         for (const char* name : {kUndoFileName, kFastFileName}) {
-            const std::string prefix = std::string(name) + ".";
-            if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
-            const std::string digits = file.substr(prefix.size());
-            if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
-                continue;
-            const int pid = std::stoi(digits);
-            if (pid == tbx::CurrentProcessId() || tbx::ProcessIsRunning(pid)) continue;
+            const std::optional<int> pid = tbx::ProcessOfFileName(file, std::string(name) + ".");
+            if (!pid || *pid == tbx::CurrentProcessId() || tbx::ProcessIsRunning(*pid)) continue;
             tbx::FSpDelete(SpecOf(folder + "/" + file));
         }
     }

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -167,6 +168,17 @@ bool ProcessIsRunning(int processId) {
     if (processId <= 0) return false;
     // A process of another user answers EPERM: it runs all the same.
     return kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+}
+
+std::optional<int> ProcessOfFileName(std::string_view name, std::string_view prefix) {
+    if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
+    const std::string_view digits = name.substr(std::min(prefix.size(), name.size()));
+    // Nine digits at most: every process id, and no overflow.
+    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        }))
+        return std::nullopt;
+    return std::stoi(std::string(digits));
 }
 
 }  // namespace tbx

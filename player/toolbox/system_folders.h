@@ -3,7 +3,9 @@
 // the preferences folder, the user's documents and the system folder. All
 // paths here are host paths (UTF-8, "/" separators, no trailing "/").
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tbx {
@@ -59,5 +61,8 @@ std::vector<FolderEntry> FolderEntriesOf(const std::string& hostPath);
 // This process's id, and whether a process with that id still runs.
 int CurrentProcessId();
 bool ProcessIsRunning(int processId);
+// The process id a file of one process is named by, "<prefix><digits>",
+// or nothing when the name is not exactly of that form.
+std::optional<int> ProcessOfFileName(std::string_view name, std::string_view prefix);
 
 }  // namespace tbx

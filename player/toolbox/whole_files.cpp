@@ -294,10 +294,9 @@ std::vector<std::string> RemoveWriteLeftovers() {
     std::vector<std::string> removed;
     const std::string folder = PreferencesFolderPath();
     for (const std::string& name : FileNamesInFolder(folder)) {
-        if (name.compare(0, kJournalPrefix.size(), kJournalPrefix) != 0) continue;
-        const std::string digits = name.substr(kJournalPrefix.size());
-        if (!AllDecimalDigits(digits)) continue;
-        const int pid = std::stoi(digits);
+        const std::optional<int> writer = ProcessOfFileName(name, kJournalPrefix);
+        if (!writer) continue;
+        const int pid = *writer;
         if (pid == ::getpid() ? OwnJournal().live > 0 : ProcessIsRunning(pid)) continue;
         const std::string journal = folder + "/" + name;
         const std::string listed = [&] {
