@@ -52,9 +52,6 @@ struct Transfer {
     std::int32_t total = 0;
     std::int32_t bytesDone = 0;
     bool done = false;
-    // Set with done when a step failed or the source ended early: the
-    // destination is not replaced.
-    bool broken = false;
     std::int32_t blockSize;
     std::vector<char> buffer;
     tbx::FSSpec destination;
@@ -74,10 +71,21 @@ struct Transfer {
     bool told = false;
 
     bool Open() const { return reader && writer; }
+    // A step failed or the source ended early: the destination is not
+    // replaced.
+    bool broken() const { return failure != tbx::noErr; }
+
+    // No outcome yet, for a transfer that starts or is reset.
+    void ClearOutcome(DownloadFailureHandler handler = nullptr) {
+        starting = false;
+        failure = tbx::noErr;
+        failedAtStart = false;
+        onFailure = handler;
+        told = false;
+    }
 
     void Break(tbx::OSErr code) {
         if (failure == tbx::noErr) failure = code != tbx::noErr ? code : tbx::ioErr;
-        broken = true;
         done = true;
     }
 
@@ -149,7 +157,7 @@ struct Transfer {
     // bytes when every block came and was written, and a failure there (the
     // last blocks are written then) breaks it.
     void CloseDone() {
-        if (!broken && writer) {
+        if (!broken() && writer) {
             const tbx::OSErr committed = writer->CommitWrite();
             if (committed != tbx::noErr) Break(committed);
         }
@@ -215,13 +223,8 @@ tbx::OSErr StartTransfer(Transfer& t, const std::string& url, const tbx::FSSpec&
                          DownloadFailureHandler onFailure = nullptr) {
     tbx::OSErr result = tbx::badComponentType;
     t.destination = destination;
-    t.broken = false;
-    t.starting = false;
+    t.ClearOutcome(onFailure);
     t.kind = kind;
-    t.failure = tbx::noErr;
-    t.failedAtStart = false;
-    t.onFailure = onFailure;
-    t.told = false;
     t.afterRequest = kind == StartKind::Queue ? ShowMediaDownloadProgress : nullptr;
     auto fail = [&](tbx::OSErr code) {
         t.Close();
@@ -319,7 +322,7 @@ bool DownloadQueueIdle() {
     if (g_downloading && g_queueTransfer.done) {
         const std::int16_t media = g_currentMedia;
         g_queueTransfer.CloseDone();
-        const bool broken = g_queueTransfer.broken;
+        const bool broken = g_queueTransfer.broken();
         const bool startFailed = g_queueTransfer.failedAtStart;
         g_downloading = false;
         // A failed download leaves the copy there was, which the reload shows.
@@ -378,7 +381,7 @@ bool ScriptDownloadIdle() {
         return true;
     }
     t.CloseDone();
-    if (t.broken) {
+    if (t.broken()) {
         t.Tell();
     } else {
         ReloadMediaShowing(t.destination);
@@ -475,7 +478,7 @@ bool DownloadLinkedScenario(const std::string& /*path*/, tbx::FSSpec& spec) {
     if (!g_linkTransfer.done) g_linkTransfer.Break(tbx::userCanceledErr);
     g_linkTransfer.CloseDone();
     SetArrowCursor();
-    if (g_linkTransfer.broken) {
+    if (g_linkTransfer.broken()) {
         if (g_linkTransfer.failedAtStart) LastOSError = g_linkTransfer.failure;
         return false;
     }
@@ -523,14 +526,9 @@ void ResetMediaDownloads() {
     for (Transfer* t : {&g_queueTransfer, &g_linkTransfer, &g_scriptTransfer}) {
         t->Close();
         t->done = false;
-        t->broken = false;
         t->total = t->bytesDone = 0;
         t->afterRequest = nullptr;
-        t->starting = false;
-        t->failure = tbx::noErr;
-        t->failedAtStart = false;
-        t->onFailure = nullptr;
-        t->told = false;
+        t->ClearOutcome();
     }
     ClearStates();
     g_currentMedia = -1;

@@ -40,7 +40,8 @@ using DownloadFailureHandler = void (*)(tbx::OSErr code);
 // all came and were written, and keeps the ones it had when the download
 // fails, is cut or is stopped.
 //
-// Starts fetching the address into the file (made with that file type): 0
+// Starts fetching the address into the file (its type is kept nowhere on
+// this file system; CopyLocalFile's neither): 0
 // when started, -1 while another such download runs, else the failing
 // step's code. The server is not waited for: a size that cannot be read, a
 // reply cut short or a write that fails ends the download from a later
