@@ -220,8 +220,6 @@ OSErr WriteImageFile(const PixMap* pixels, const Rect& area, const std::string& 
     }
     // Encoded in memory, then written whole: the file there stays as it was
     // until the new picture is complete on the disk.
-    QByteArray bytes;
-    bool encoded = false;
     if (format == ImageFileFormat::Pict) {
         DecodedImage d;
         d.width = w;
@@ -230,25 +228,24 @@ OSErr WriteImageFile(const PixMap* pixels, const Rect& area, const std::string& 
         for (int y = 0; y < h; ++y)
             std::memcpy(d.argb.data() + static_cast<std::size_t>(y) * w, image.constScanLine(y), static_cast<std::size_t>(w) * 4);
         const std::vector<std::uint8_t> pict = WritePict(d);
-        bytes = QByteArray(reinterpret_cast<const char*>(pict.data()), static_cast<qsizetype>(pict.size()));
-        encoded = !pict.empty();
-    } else {
-        const char* name = "png";
-        switch (format) {
-            case ImageFileFormat::Jpeg: name = "jpeg"; break;
-            case ImageFileFormat::Tiff: name = "tiff"; break;
-            case ImageFileFormat::Bmp: name = "bmp"; break;
-            default: break;
-        }
-        if (format == ImageFileFormat::Jpeg || format == ImageFileFormat::Bmp)
-            image = image.convertToFormat(QImage::Format_RGB32);
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, name);
-        if (quality >= 0) writer.setQuality(quality);
-        encoded = writer.write(image);
+        if (pict.empty()) return ioErr;
+        return WriteWholeFile(hostPath, std::string_view(reinterpret_cast<const char*>(pict.data()), pict.size()));
     }
-    if (!encoded) return ioErr;
+    const char* name = "png";
+    switch (format) {
+        case ImageFileFormat::Jpeg: name = "jpeg"; break;
+        case ImageFileFormat::Tiff: name = "tiff"; break;
+        case ImageFileFormat::Bmp: name = "bmp"; break;
+        default: break;
+    }
+    if (format == ImageFileFormat::Jpeg || format == ImageFileFormat::Bmp)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, name);
+    if (quality >= 0) writer.setQuality(quality);
+    if (!writer.write(image)) return ioErr;
     return WriteWholeFile(hostPath, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
