@@ -1,9 +1,5 @@
 #include "player/script/text_table_search.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
