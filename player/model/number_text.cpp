@@ -17,47 +17,30 @@ std::string_view CText(std::string_view s) {
     return zero == std::string_view::npos ? s : s.substr(0, zero);
 }
 
-// The power of ten of the first significant digit of what from_chars read
-// (digits, a point, an exponent; no sign); 0 for a text of zeros. Only its
-// sign matters: a text out of range is past 1e308 or below 1e-324.
-std::int64_t DecimalPower(std::string_view used) {
-    const std::size_t e = std::min(used.find_first_of("eE"), used.size());
+// The power of the first significant digit of what from_chars read
+// (digits, a point, an exponent; no sign): of ten, or of two for a
+// hexadecimal text (four bits a digit, a "p" exponent); 0 for a text of
+// zeros. Only its sign matters: a text out of range is past a double's
+// largest or below its smallest.
+std::int64_t LeadPower(std::string_view used, bool hex) {
+    const std::size_t e = std::min(used.find_first_of(hex ? "pP" : "eE"), used.size());
     const std::string_view mantissa = used.substr(0, e);
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-    const std::size_t lead = mantissa.find_first_of("123456789");
+    const std::size_t lead = mantissa.find_first_not_of("0.");
     if (lead == std::string_view::npos) return 0;
-    std::int64_t power = lead < point ? static_cast<std::int64_t>(point - lead) - 1
-                                      : -static_cast<std::int64_t>(lead - point);
+    const std::int64_t digit = hex ? 4 : 1;
+    std::int64_t power = lead < point ? digit * (static_cast<std::int64_t>(point - lead) - 1)
+                                      : -digit * static_cast<std::int64_t>(lead - point);
     std::int64_t exponent = 0;
     std::size_t i = e + 1;
     const bool negative = i < used.size() && used[i] == '-';
     if (i < used.size() && (used[i] == '-' || used[i] == '+')) ++i;
     // Held far past any double's range, so that it cannot overflow.
     for (; i < used.size() && exponent < 1000000; ++i) exponent = exponent * 10 + (used[i] - '0');
-    power += negative ? -exponent : exponent;
-    return power;
+    return power + (negative ? -exponent : exponent);
 }
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-// The power of two of the first significant bit of a hexadecimal text that
-// from_chars read (digits, a point, a "p" exponent; no sign); 0 for zeros.
-// As for DecimalPower, only its sign matters.
-std::int64_t BinaryPower(std::string_view used) {
-    const std::size_t p = std::min(used.find_first_of("pP"), used.size());
-    const std::string_view mantissa = used.substr(0, p);
-    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-    const std::size_t lead = mantissa.find_first_not_of("0.");
-    if (lead == std::string_view::npos) return 0;
-    std::int64_t power = lead < point ? 4 * (static_cast<std::int64_t>(point - lead) - 1)
-                                      : -4 * static_cast<std::int64_t>(lead - point);
-    std::int64_t exponent = 0;
-    std::size_t i = p + 1;
-    const bool negative = i < used.size() && used[i] == '-';
-    if (i < used.size() && (used[i] == '-' || used[i] == '+')) ++i;
-    for (; i < used.size() && exponent < 1000000; ++i) exponent = exponent * 10 + (used[i] - '0');
-    return power + (negative ? -exponent : exponent);
-}
 
 // The hexadecimal digits after "0x", as strtod reads them: a digit, or a
 // point and a digit, must follow, else the text reads as the 0 alone
@@ -67,12 +50,7 @@ double ReadHexDouble(const char* first, const char* last) {
         first != last && (IsHexDigit(first[0]) || (first[0] == '.' && last - first >= 2 && IsHexDigit(first[1])));
     if (!digits) return 0.0;
     double value = 0.0;
-    const std::from_chars_result read = std::from_chars(first, last, value, std::chars_format::hex);
-    if (read.ec == std::errc::result_out_of_range)
-        return BinaryPower(std::string_view(first, static_cast<std::size_t>(read.ptr - first))) >= 0
-                   ? std::numeric_limits<double>::infinity()
-                   : 0.0;
-    return read.ec == std::errc() ? value : 0.0;
+    return ReadDouble(first, last, value, std::chars_format::hex).ec == std::errc() ? value : 0.0;
 }
 
 }  // namespace
@@ -82,7 +60,8 @@ std::from_chars_result ReadDouble(const char* first, const char* last, double& v
     if (read.ec != std::errc::result_out_of_range) return read;
     const bool negative = first != last && *first == '-';
     const std::string_view used(first + (negative ? 1 : 0), static_cast<std::size_t>(read.ptr - first) - (negative ? 1 : 0));
-    const double magnitude = DecimalPower(used) >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    const bool hex = format == std::chars_format::hex;
+    const double magnitude = LeadPower(used, hex) >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
     value = negative ? -magnitude : magnitude;
     read.ec = std::errc{};
     return read;
