@@ -41,6 +41,7 @@
 #include "goal.h"
 #include "kordax_child.h"
 #include "process_usage.h"
+#include "timing.h"
 #include "bench/app/desk.h"
 #include "bench/app/program_start.h"
 #include "bench/app/response_acquisition.h"
@@ -269,11 +270,6 @@ struct Outcome {
     int stopFirst = 0;
 };
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
 Outcome RunCase(const Case& c, int runs, const std::string& self, const std::string& root) {
     std::vector<double> ms, handlers;
     Outcome o;
@@ -291,11 +287,11 @@ Outcome RunCase(const Case& c, int runs, const std::string& self, const std::str
     const bool ended = *std::min_element(ms.begin(), ms.end()) >= 0;
     o.worst = ended ? *std::max_element(ms.begin(), ms.end()) : -1;
     const std::string name = std::string(c.who) + " " + c.name;
-    std::printf("%-60s SIGTERM: median %7.1f ms, worst %7.1f ms", name.c_str(), Median(ms),
+    std::printf("%-60s SIGTERM: median %7.1f ms, worst %7.1f ms", name.c_str(), bench_timing::Median(ms),
                 *std::max_element(ms.begin(), ms.end()));
     if (c.stopOrder) std::printf("; the stop order first in %d of %d", o.stopFirst, runs);
     if (!handlers.empty()) {
-        std::printf("; the stop signals taken %.1f ms after the start (median), %.1f ms at worst", Median(handlers),
+        std::printf("; the stop signals taken %.1f ms after the start (median), %.1f ms at worst", bench_timing::Median(handlers),
                     *std::max_element(handlers.begin(), handlers.end()));
     }
     std::printf("%s\n", ended ? "" : " (a run did not end by itself)");

@@ -91,8 +91,6 @@ bool Write(const std::string& path, int width, int height, int across, int down,
     return false;
 }
 
-// One object of the screen showing the movie media, direct to the window
-// under its controller, as panoramas are shown.
 // A movie media of the file, shown direct to the window under its
 // controller in `box`, as panoramas are shown.
 bool AddMovieMedia(std::uint16_t id, const char* name, const std::string& path, const tbx::Rect& box) {
@@ -111,6 +109,8 @@ bool AddMovieMedia(std::uint16_t id, const char* name, const std::string& path, 
     return true;
 }
 
+// One object of the screen showing the movie media, direct to the window
+// under its controller, as panoramas are shown.
 bool ShowMovieMedia(const std::string& path) {
     const tbx::Rect box = tbx::MakeRect(0, 0, 320, 240);
     if (!AddMovieMedia(kMediaId, "Pano", path, box)) return false;
