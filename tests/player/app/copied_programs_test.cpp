@@ -239,8 +239,12 @@ TEST_P(QuietStart, WithoutTheRuntimeVariableTheStartSaysNothingOfIt) {
     testsupport::Process program(command);
     ASSERT_GT(program.pid(), 0);
     if (!c.endsByItself) {
-        ASSERT_TRUE(program.WaitUntil([&](const std::string&) { return SomeProcessStartedQt(program.pid()); }))
-            << program.output();
+        // The stop signals are taken before Qt starts: under a link, what Qt
+        // says of it is waited for too, a stop may come before it otherwise.
+        ASSERT_TRUE(program.WaitUntil([&](const std::string& output) {
+            return SomeProcessStartedQt(program.pid()) &&
+                   (c.before != Before::kLink || output.find("XDG_RUNTIME_DIR not set") != std::string::npos);
+        })) << program.output();
         ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
     }
     const std::optional<int> status = program.Wait();
