@@ -121,6 +121,18 @@ protected:
         return file;
     }
 
+    // Read under a stop request: cancelled, no file, nothing said against it.
+    void ExpectCancelledByAStop(const std::string& path) {
+        std::unique_ptr<PanoramaMovieFile> file;
+        std::string refused = "before";
+        {
+            const lv6test::ScopedStopRequest stop;
+            EXPECT_EQ(PanoramaMovieFile::Open(path, &file, &refused), tbx::userCanceledErr);
+        }
+        EXPECT_FALSE(file);
+        EXPECT_EQ(refused, "");
+    }
+
     // Why the reader will not show the file, which it answers as no
     // panorama and no error.
     std::string RefusalOf(const TestPanoramaOptions& options) {
@@ -717,14 +729,9 @@ TEST_F(PanoramaFileTest, AStopRequestEndsTheReadingOfTheSampleTables) {
     TestPanoramaOptions options = lv6test::OneTileNamedOverTestPanorama(1024, 1024, 1024, 1024);
     options.codec = "rawvideo";
     const std::string path = Write(options);
+    ExpectCancelledByAStop(path);
     std::unique_ptr<PanoramaMovieFile> file;
     std::string refused = "before";
-    {
-        const lv6test::ScopedStopRequest stop;
-        EXPECT_EQ(PanoramaMovieFile::Open(path, &file, &refused), tbx::userCanceledErr);
-    }
-    EXPECT_FALSE(file);
-    EXPECT_EQ(refused, "");
     EXPECT_EQ(PanoramaMovieFile::Open(path, &file, &refused), tbx::badImageDescription);
     EXPECT_NE(refused, "");
 }
@@ -742,14 +749,9 @@ TEST_F(PanoramaFileTest, AStopDuringTheAtomScanIsNoVerdictOnTheFile) {
             ASSERT_EQ(std::fwrite(freeAtom, 1, sizeof freeAtom, f), sizeof freeAtom);
         ASSERT_EQ(std::fclose(f), 0);
     }
+    ExpectCancelledByAStop(path);
     std::unique_ptr<PanoramaMovieFile> file;
     std::string refused = "before";
-    {
-        const lv6test::ScopedStopRequest stop;
-        EXPECT_EQ(PanoramaMovieFile::Open(path, &file, &refused), tbx::userCanceledErr);
-    }
-    EXPECT_FALSE(file);
-    EXPECT_EQ(refused, "");
     EXPECT_EQ(PanoramaMovieFile::Open(path, &file, &refused), tbx::noErr);
     EXPECT_FALSE(file);
     EXPECT_EQ(refused, "");
