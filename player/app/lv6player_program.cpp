@@ -1,5 +1,5 @@
 // The player program's work, in the library that its start loads
-// (lv6player_main.cpp): plays the scenario named on its command line, the
+// (program_launcher.cpp): plays the scenario named on its command line, the
 // one named after the program beside it, or one chosen in the open dialog;
 // with a first "--edit" it opens the scenario named, or chosen, in the
 // editor.

@@ -1,9 +1,10 @@
 // A copy of the program folder (bin/) in a folder of its own: every program
 // and library in it finds the project's shared libraries inside the copy,
-// none names a folder of the build, the copied player plays a scenario
-// that ends itself, and the programs start quietly without a runtime
-// folder variable. The build's own folder is never touched: other tests
-// run from it meanwhile.
+// none names a folder of the build, and none takes another library of that
+// name from LD_LIBRARY_PATH; the copied player plays a scenario that ends
+// itself, and the programs start quietly without a runtime folder
+// variable. The build's own folder is never touched: other tests run from
+// it meanwhile.
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -47,18 +48,21 @@ std::optional<std::string> OutputOf(const std::vector<std::string>& command) {
     return process.output();
 }
 
-// The RUNPATH and RPATH entries that `readelf -d` shows.
-std::vector<std::string> SearchPaths(const std::string& readelf, const fs::path& file) {
-    std::vector<std::string> entries;
+// The RUNPATH and RPATH entries that `readelf -d` shows, each with its
+// kind.
+std::vector<std::pair<std::string, std::string>> SearchPaths(const std::string& readelf, const fs::path& file) {
+    std::vector<std::pair<std::string, std::string>> entries;
     const std::optional<std::string> out = OutputOf({readelf, "-d", file.string()});
-    if (!out) return {"(readelf failed)"};
+    if (!out) return {{"", "(readelf failed)"}};
     std::istringstream lines(*out);
     for (std::string line; std::getline(lines, line);) {
-        if (line.find("(RUNPATH)") == std::string::npos && line.find("(RPATH)") == std::string::npos) continue;
+        const std::string kind = line.find("(RUNPATH)") != std::string::npos ? "RUNPATH"
+                                 : line.find("(RPATH)") != std::string::npos  ? "RPATH"
+                                                                              : "";
         const std::size_t open = line.find('['), close = line.rfind(']');
-        if (open == std::string::npos || close == std::string::npos) continue;
+        if (kind.empty() || open == std::string::npos || close == std::string::npos) continue;
         std::stringstream list(line.substr(open + 1, close - open - 1));
-        for (std::string entry; std::getline(list, entry, ':');) entries.push_back(entry);
+        for (std::string entry; std::getline(list, entry, ':');) entries.emplace_back(kind, entry);
     }
     return entries;
 }
@@ -117,9 +121,10 @@ TEST_F(CopiedProgramsTest, EveryProgramAndLibraryFindsTheProjectLibrariesInsideT
         const std::string name = fs::relative(entry.path(), copy).string();
         seen.insert(name);
         SCOPED_TRACE(name);
-        for (const std::string& path : SearchPaths(readelf, entry.path()))
-            EXPECT_TRUE(path.rfind("$ORIGIN", 0) == 0 && path.find(build) == std::string::npos)
-                << "searches " << path;
+        // Searched before LD_LIBRARY_PATH: as an RPATH, not a RUNPATH.
+        for (const auto& [kind, path] : SearchPaths(readelf, entry.path()))
+            EXPECT_TRUE(kind == "RPATH" && path.rfind("$ORIGIN", 0) == 0 && path.find(build) == std::string::npos)
+                << "searches " << path << " (" << kind << ")";
         for (const auto& [library, where] : ResolvedLibraries(ldd, entry.path())) {
             EXPECT_NE(where, "not found") << library;
             if (library.rfind("liblv6", 0) != 0) continue;
@@ -165,6 +170,56 @@ TEST_F(CopiedProgramsTest, TheCopiedPlayerAndItsCopyOneFolderDownPlayAndEnd) {
                                     {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + config});
         const std::optional<int> status = player.Wait();
         EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status);
+    }
+}
+
+// What a program of the copy answers to --help (its standard error with
+// its output), under the environment given.
+struct HelpAnswer {
+    std::optional<int> status;
+    std::string text;
+};
+HelpAnswer HelpOf(const std::string& program, const std::vector<std::string>& environment) {
+    std::vector<std::string> command = {"/usr/bin/env"};
+    command.insert(command.end(), environment.begin(), environment.end());
+    command.insert(command.end(), {"/bin/sh", "-c", "exec \"$0\" --help 2>&1", program});
+    testsupport::Process process(command);
+    HelpAnswer answer;
+    answer.status = process.Wait();
+    answer.text = process.output();
+    return answer;
+}
+
+// A folder named by LD_LIBRARY_PATH holds a decoy under the name of each
+// library of the programs': each still loads its own, from its file's
+// folder (a link to it elsewhere does not move that), or for the copy one
+// folder down from the folder above; so do the libraries they need.
+TEST_F(CopiedProgramsTest, NoProgramTakesALibraryOfItsOwnFromLdLibraryPath) {
+    const fs::path decoys = dir.MakeFolder("decoys");
+    for (const char* name : {"libkordax_programme.so", "liblv6program.so", "liblv6_toolbox.so", "liblv6player.so"})
+        fs::copy_file(KDX_DECOY_LIBRARY, decoys / name);
+    fs::create_symlink(copy / "Kordax", decoys / "Kordax");
+    fs::create_symlink(copy / "LV6Player", decoys / "LV6Player");
+    const struct {
+        fs::path program;
+        const char* usage;
+    } cases[] = {
+        {copy / "Kordax", "Utilisation : Kordax "},
+        {copy / "kordax-bras", "Utilisation : kordax-bras "},
+        {copy / "LV6Player", "usage: LV6Player "},
+        {copy / "Dezuravo/Dezuravo_KORDAX", "usage: Dezuravo_KORDAX "},
+        {copy / "lv6-make-presentation", "usage: lv6-make-presentation "},
+        {decoys / "Kordax", "Utilisation : Kordax "},
+        {decoys / "LV6Player", "usage: LV6Player "},
+    };
+    // The decoys announce themselves where nothing keeps them out.
+    const HelpAnswer taken = HelpOf("/bin/true", {"LD_PRELOAD=" + (decoys / "liblv6program.so").string()});
+    ASSERT_TRUE(testsupport::ExitedWith(taken.status, 97)) << testsupport::Describe(taken.status) << taken.text;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program.string());
+        const HelpAnswer answer = HelpOf(c.program.string(), {"LD_LIBRARY_PATH=" + decoys.string()});
+        EXPECT_TRUE(testsupport::ExitedWith(answer.status, 0)) << testsupport::Describe(answer.status) << answer.text;
+        EXPECT_EQ(answer.text.rfind(c.usage, 0), 0u) << answer.text;
     }
 }
 
