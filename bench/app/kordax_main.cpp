@@ -2,6 +2,7 @@
 
 #include "bench/app/program_start.h"
 #include "bench/rte/command_line.h"
+#include "bench/rte/ui/user_backend.h"
 
 namespace {
 
@@ -19,5 +20,6 @@ extern "C" int KdxMain(int argc, char** argv) {
     KdxPrendreArrets(KdxFinSurDemande);
     rte::CommandLine line;
     if (const auto status = rte::ReadCommandLine(argc, argv, kUsage, {}, 0, line)) return *status;
+    if (!rte::ui::CheckDisplay(argv[0])) return 1;
     return KdxProgramme(argv);
 }

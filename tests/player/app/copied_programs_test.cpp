@@ -3,8 +3,8 @@
 // none names a folder of the build, and none takes another library of that
 // name from LD_LIBRARY_PATH; the copied player plays a scenario that ends
 // itself, and the programs start quietly without a runtime folder
-// variable. The build's own folder is never touched: other tests run from
-// it meanwhile.
+// variable. Their command lines and their start without a display. The
+// build's own folder is never touched: other tests run from it meanwhile.
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -357,6 +357,11 @@ struct ProgramCase {
     const char* program;  // in the copy
     const char* usage;    // what its usage's first line starts with
     std::vector<std::string> alsoRefused;  // another line it refuses, past the options
+    // For a program with windows: its lines that open them, and what it says
+    // with no display named, and with one named that does not answer.
+    std::vector<std::vector<std::string>> windowLines = {};
+    const char* noDisplay = "";
+    const char* deadDisplay = "";
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.program; }
@@ -366,14 +371,16 @@ protected:
     // The program of the copy with these arguments, in an empty folder of
     // its own, with empty home, settings and temporary folders, and no
     // display: the answers need none.
-    Answer Run(const std::vector<std::string>& arguments) {
+    Answer Run(const std::vector<std::string>& arguments, const std::string& display = "") {
         const std::string errors = dir / "errors.txt";
         std::vector<std::string> command = {"/usr/bin/env",    "-C",        work,
                                             "-u",              "DISPLAY",   "-u",
                                             "WAYLAND_DISPLAY", "-u",        "QT_QPA_PLATFORM",
                                             "HOME=" + home,    "TMPDIR=" + tmp, "XDG_CONFIG_HOME=" + config,
-                                            "KDX_ERRORS=" + errors, "/bin/sh", "-c",
-                                            "exec \"$0\" \"$@\" 2>\"$KDX_ERRORS\"", (copy / GetParam().program).string()};
+                                            "KDX_ERRORS=" + errors};
+        if (!display.empty()) command.push_back("DISPLAY=" + display);
+        command.insert(command.end(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"$KDX_ERRORS\"",
+                                       (copy / GetParam().program).string()});
         command.insert(command.end(), arguments.begin(), arguments.end());
         testsupport::Process process(command);
         Answer answer;
@@ -424,21 +431,78 @@ TEST_P(CommandLines, HelpPrintsTheUsageAndAnUnknownOptionIsRefusedWithIt) {
     ExpectNothingWritten("a line past the options");
 }
 
+const ProgramCase kKordax{
+    "Kordax", "Utilisation : Kordax ", {"Kordax.kdxcnf"}, {{}},
+    "Kordax : ce programme a besoin d'un affichage pour ses fenêtres (ni DISPLAY ni WAYLAND_DISPLAY n'est défini)\n",
+    "Kordax : ce programme a besoin d'un affichage pour ses fenêtres (le système de fenêtres n'a pas démarré, voir "
+    "ci-dessus)\n"};
+const ProgramCase kKordaxBras{"kordax-bras", "Utilisation : kordax-bras ", {"--can", "a.kdxcnf", "b.kdxcnf"},
+                              {{}, {"--can", "a.kdxcnf"}},
+                              "kordax-bras : ce programme a besoin d'un affichage pour ses fenêtres (ni DISPLAY ni "
+                              "WAYLAND_DISPLAY n'est défini)\n",
+                              "kordax-bras : ce programme a besoin d'un affichage pour ses fenêtres (le système de "
+                              "fenêtres n'a pas démarré, voir ci-dessus)\n"};
+const ProgramCase kPlayer{
+    "LV6Player", "usage: LV6Player ", {"--edit", "--edit", "a.lv6"}, {{}, {"a.lvp", "==10,20", "---1", "-=My", "Kid"}, {"--edit"}},
+    "LV6Player: needs a display for its windows (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
+    "LV6Player: needs a display for its windows (the window system did not start: see above)\n"};
+const ProgramCase kPresentation{
+    "Dezuravo/Dezuravo_KORDAX", "usage: Dezuravo_KORDAX ", {"a.lvp", "-x"}, {{}},
+    "Dezuravo_KORDAX: needs a display for its windows (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
+    "Dezuravo_KORDAX: needs a display for its windows (the window system did not start: see above)\n"};
+
+std::string ParamName(const ::testing::TestParamInfo<ProgramCase>& info) {
+    std::string name = fs::path(info.param.program).filename().string();
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     , CommandLines,
-    ::testing::Values(ProgramCase{"Kordax", "Utilisation : Kordax ", {"Kordax.kdxcnf"}},
-                      ProgramCase{"kordax-bras", "Utilisation : kordax-bras ", {"--can", "a.kdxcnf", "b.kdxcnf"}},
-                      ProgramCase{"kordax-sim", "usage: kordax-sim ", {"--load", "4"}},
-                      ProgramCase{"LV6Player", "usage: LV6Player ", {"--edit", "--edit", "a.lv6"}},
-                      ProgramCase{"Dezuravo/Dezuravo_KORDAX", "usage: Dezuravo_KORDAX ", {"a.lvp", "-x"}},
-                      ProgramCase{"lv6-make-presentation", "usage: lv6-make-presentation ", {"d.txt"}},
+    ::testing::Values(kKordax, kKordaxBras, ProgramCase{"kordax-sim", "usage: kordax-sim ", {"--load", "4"}}, kPlayer,
+                      kPresentation, ProgramCase{"lv6-make-presentation", "usage: lv6-make-presentation ", {"d.txt"}},
                       ProgramCase{"lv6-make-script-demo", "usage: lv6-make-script-demo ", {"a", "b"}},
                       ProgramCase{"lv6-make-interface-pictures", "usage: lv6-make-interface-pictures ", {}}),
-    [](const ::testing::TestParamInfo<ProgramCase>& info) {
-        std::string name = fs::path(info.param.program).filename().string();
-        std::replace(name.begin(), name.end(), '-', '_');
-        return name;
-    });
+    ParamName);
+
+// A display number no X server of this machine serves.
+std::string DeadDisplay() {
+    for (int number = 4711;; ++number) {
+        std::error_code error;
+        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(number), error) && !error)
+            return ":" + std::to_string(number);
+    }
+}
+
+// The programs with windows started where there is no display: one line
+// says so, in the program's language, and they end with status 1 (not
+// the window system's abort), having written nothing.
+class WithoutADisplay : public CommandLines {};
+
+TEST_P(WithoutADisplay, TheProgramSaysSoInOneLineAndEndsWithStatus1) {
+    const ProgramCase& c = GetParam();
+    for (const std::vector<std::string>& line : c.windowLines) {
+        std::string text;
+        for (const std::string& a : line) text += a + " ";
+        SCOPED_TRACE(text);
+        const Answer answer = Run(line);
+        EXPECT_TRUE(testsupport::ExitedWith(answer.status, 1)) << testsupport::Describe(answer.status) << answer.err;
+        EXPECT_EQ(answer.out, "");
+        EXPECT_EQ(answer.err, c.noDisplay);
+        ExpectNothingWritten(text);
+    }
+    // A display named that does not answer: the window system's reason,
+    // then the program's line.
+    const Answer answer = Run(c.windowLines.front(), DeadDisplay());
+    EXPECT_TRUE(testsupport::ExitedWith(answer.status, 1)) << testsupport::Describe(answer.status) << answer.err;
+    const std::string said = c.deadDisplay;
+    EXPECT_TRUE(answer.err.size() > said.size() && answer.err.compare(answer.err.size() - said.size(), said.size(),
+                                                                     said) == 0)
+        << answer.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(, WithoutADisplay, ::testing::Values(kKordax, kKordaxBras, kPlayer, kPresentation),
+                         ParamName);
 
 }  // namespace
 }  // namespace copied_programs_test
