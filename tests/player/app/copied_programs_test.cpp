@@ -443,11 +443,11 @@ const ProgramCase kKordaxBras{"kordax-bras", "Utilisation : kordax-bras ", {"--c
                               "kordax-bras : ce programme a besoin d'un affichage pour ses fenêtres (le système de "
                               "fenêtres n'a pas démarré, voir ci-dessus)\n"};
 const ProgramCase kPlayer{
-    "LV6Player", "usage: LV6Player ", {"--edit", "--edit", "a.lv6"}, {{}, {"a.lvp", "==10,20", "---1", "-=My", "Kid"}, {"--edit"}},
+    "LV6Player", "usage: LV6Player ", {"a.lvp", "b.lvp"}, {{}, {"a.lvp", "==10,20", "---1", "-=My", "Kid"}, {"--edit"}},
     "LV6Player: needs a display for its windows (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
     "LV6Player: needs a display for its windows (the window system did not start: see above)\n"};
 const ProgramCase kPresentation{
-    "Dezuravo/Dezuravo_KORDAX", "usage: Dezuravo_KORDAX ", {"a.lvp", "-x"}, {{}},
+    "Dezuravo/Dezuravo_KORDAX", "usage: Dezuravo_KORDAX ", {"--edit", "a.lv6", "b.lv6"}, {{}},
     "Dezuravo_KORDAX: needs a display for its windows (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
     "Dezuravo_KORDAX: needs a display for its windows (the window system did not start: see above)\n"};
 
