@@ -504,5 +504,25 @@ TEST_P(WithoutADisplay, TheProgramSaysSoInOneLineAndEndsWithStatus1) {
 INSTANTIATE_TEST_SUITE_P(, WithoutADisplay, ::testing::Values(kKordax, kKordaxBras, kPlayer, kPresentation),
                          ParamName);
 
+// The example of the bench's usage, run as it is written from another
+// folder, PATH without the program's: the simulator starts the bench. Its
+// folder's name needs quoting in the shell.
+TEST_F(CopiedProgramsTest, TheBenchsUsageGivesAnExampleThatRunsFromAnyFolder) {
+    const fs::path folder = dir.MakeFolder("the bench's \"own\" $folder");
+    for (const char* file : {"Kordax", "kordax-sim", "libkordax_programme.so"})
+        fs::copy_file(copy / file, folder / file);
+    const std::optional<std::string> usage = OutputOf({(folder / "Kordax").string(), "--help"});
+    ASSERT_TRUE(usage);
+    std::string example = usage->substr(0, usage->size() - 1);
+    example = example.substr(example.rfind('\n') + 1);
+    example = example.substr(example.find_first_not_of(' '));
+    SCOPED_TRACE(example);
+    testsupport::Process run({"/usr/bin/env", "-C", dir.MakeFolder("elsewhere"), "PATH=/usr/bin:/bin", "/bin/sh", "-c",
+                              example + " --help"});
+    const std::optional<int> status = run.Wait();
+    EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << run.output();
+    EXPECT_NE(run.output().find("Utilisation : Kordax [-h | --help]"), std::string::npos) << run.output();
+}
+
 }  // namespace
 }  // namespace copied_programs_test
