@@ -1,6 +1,5 @@
 #include "bench/rte/whole_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,18 +9,24 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
-#include <limits>
-#include <map>
+#include <ctime>
 #include <mutex>
-#include <set>
 #include <utility>
 
 #include "bench/rte/cp1252.h"
+#include "bench/rte/hidden_files.h"
 #include "bench/rte/paths.h"
 #include "bench/rte/write_journal.h"
 
 namespace rte {
+
+using hidden::Errno;
+using hidden::FlushFolder;
+using hidden::ReadWhole;
+using hidden::Remove;
+
 namespace {
 
 std::optional<WriteFault> g_fault;
@@ -35,15 +40,10 @@ int SystemRename(const char* from, const char* to) { return std::rename(from, to
 const WriteCalls kSystemCalls{::fsync, ::close, ::link, SystemRename, ::kill, ::write, ::unlink};
 WriteCalls g_calls = kSystemCalls;
 
-// The writer's hidden names: the new bytes, old bytes kept aside, and the
-// record of a save of several files. The mark of a file that was not there
-// is only found: the writer of earlier versions left it.
-const char* const kNewBytes = "ecriture";
-const char* const kOldBytes = "ancien";
-const char* const kNoBytes = "absent";
-const char* const kRecord = "journal";
-
-int Errno() { return errno != 0 ? errno : EIO; }
+using hidden::kDraft;
+using hidden::kNewBytes;
+using hidden::kOldBytes;
+using hidden::kRecord;
 
 // One step of a save: 0, or the fault's error when it falls on this step
 // (and on every step after it, as a full disk stays full).
@@ -94,12 +94,6 @@ int Flush(int fd, bool device) {
 int Close(int fd) {
     errno = 0;
     if (g_calls.close(fd) == 0 || errno == EINTR) return 0;
-    return Errno();
-}
-
-int Remove(const std::string& path) {
-    errno = 0;
-    if (g_calls.unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
     return Errno();
 }
 
@@ -198,17 +192,6 @@ int WriteOne(Pending* p, std::string_view bytes) {
     return e;
 }
 
-int ReadWhole(const std::string& path, std::string* bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return Errno();
-    char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->append(buffer, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    return failed ? EIO : 0;
-}
-
 // A disk without links (a FAT key) keeps a copy of the old bytes instead,
 // flushed as any file the writer makes: it may be renamed back.
 int CopyAside(Pending* p, std::string_view old) {
@@ -236,16 +219,6 @@ int KeepAside(Pending* p) {
     return unread != 0 ? unread : CopyAside(p, old);
 }
 
-// The flush of a folder, for the names made, renamed or removed in it; some
-// file systems cannot (EINVAL).
-int FlushFolder(const std::string& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Errno();
-    const int e = Flush(fd, false);
-    (void)g_calls.close(fd);
-    return e;
-}
-
 FolderId IdOf(const std::string& folder) {
     struct stat st {};
     (void)::stat(folder.empty() ? "." : folder.c_str(), &st);
@@ -253,14 +226,24 @@ FolderId IdOf(const std::string& folder) {
 }
 
 // The record of a save of several files, one in each folder it writes to:
-// made first, so that every hidden name of the save comes after it, then
-// written whole and flushed, with its folder, before the first rename.
+// made first, so that every hidden name of the save in that folder comes
+// after it, under a name that says it is being written (kDraft); then
+// written whole, flushed, given its record's name (kRecord) and its
+// folder flushed, before the first rename. A record still being written
+// tells a start that the save renamed nothing.
 struct Record {
     std::string name;
     std::string folder;
     FolderId id{};
     int fd = -1;
+    unsigned number = 0;  // of its hidden name
 };
+
+// A record's name once it is whole: the same but for its word.
+std::string Sealed(const std::string& draft) {
+    const std::size_t word = draft.rfind(std::string(".") + kDraft + "-");
+    return draft.substr(0, word + 1) + kRecord + draft.substr(word + 1 + std::string(kDraft).size());
+}
 
 int OpenRecords(std::vector<Pending>& pending, std::vector<Record>* records) {
     if (const int e = Step(); e != 0) return e;
@@ -269,41 +252,62 @@ int OpenRecords(std::vector<Pending>& pending, std::vector<Record>* records) {
         p.folder = IdOf(FolderOf(p.target));
         if (std::any_of(records->begin(), records->end(), [&](const Record& r) { return r.id == p.folder; })) continue;
         Record r{"", FolderOf(p.target), p.folder};
-        r.fd = CreateBeside(p.target, kRecord, Pending{}, &r.name);
+        r.name = Beside(p.target, kDraft, [&](const std::string& draft) {
+            // The name it will take must be free too: a record of an ended
+            // process that had this number is not replaced.
+            struct stat st;
+            if (::lstat(Sealed(draft).c_str(), &st) == 0) {
+                errno = EEXIST;
+                return false;
+            }
+            r.fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            return r.fd >= 0;
+        });
         if (r.fd < 0) return Errno();
+        r.number = g_hiddenNames;
         records->push_back(r);
     }
     return 0;
 }
 
-// A file of the record's folder by its name, that folder moving with it; a
-// file of another folder by its whole path.
-std::string PlaceOf(const Pending& p, const Record& r) {
-    if (p.folder == r.id) return NameOf(p.target);
-    if (p.target[0] == '/') return p.target;
-    const std::string folder = FolderOf(p.target);
-    char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
-    if (!real) return p.target;
-    const std::string whole = std::string(real) + "/" + NameOf(p.target);
-    std::free(real);
-    return whole;
+std::uint64_t NowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
 int WriteRecords(const std::vector<Pending>& pending, std::vector<Record>& records) {
     if (const int e = Step(); e != 0) return e;
+    if (records.empty()) return 0;
+    journal::Record save;
+    save.pid = static_cast<std::uint64_t>(::getpid());
+    save.first = records.front().number;
+    save.began = NowNs();
+    for (const Record& r : records) save.sequence = std::max(save.sequence, hidden::LastSequence(r.folder));
+    ++save.sequence;
+    save.files = static_cast<std::uint64_t>(
+        std::count_if(pending.begin(), pending.end(), [](const Pending& p) { return !p.inPlace; }));
     for (Record& r : records) {
-        std::vector<journal::Entry> entries;
+        journal::Record here = save;
+        std::uint64_t rank = 0;
         for (const Pending& p : pending) {
             if (p.inPlace) continue;
-            entries.push_back({PlaceOf(p, r), NameOf(p.temp), p.kept.empty() ? "" : NameOf(p.kept), p.existed,
-                               p.written, p.old});
+            if (p.folder == r.id)
+                here.entries.push_back({rank, NameOf(p.target), NameOf(p.temp), p.kept.empty() ? "" : NameOf(p.kept),
+                                        p.existed, p.written, p.old});
+            ++rank;
         }
-        int e = WriteAll(r.fd, journal::Encode(entries), false);
+        int e = WriteAll(r.fd, journal::Encode(here), false);
         if (e == 0) e = Flush(r.fd, false);
         const int closed = Close(r.fd);
         r.fd = -1;
         if (e == 0) e = closed;
         if (e != 0) return e;
+    }
+    for (Record& r : records) {
+        const std::string sealed = Sealed(r.name);
+        if (g_calls.rename(r.name.c_str(), sealed.c_str()) != 0) return Errno();
+        r.name = sealed;
     }
     for (const Record& r : records)
         if (const int e = FlushFolder(r.folder); e != 0) return e;
@@ -320,20 +324,29 @@ bool PutBack(Pending* p) {
     return true;
 }
 
-// The hidden files of a save taken away, its records last and only once
-// every other one is gone: a record left tells a later start what they are.
-void Discard(std::vector<Pending>& pending, std::vector<Record>& records) {
+// The hidden files of a save taken away. Of a save that went through, its
+// records last and only once every other one is gone: a record left tells
+// a later start what they are. Of a save that failed, its records first:
+// its files are as they were (or as its message says), nothing a start
+// should judge.
+void Discard(std::vector<Pending>& pending, std::vector<Record>& records, bool failed) {
+    auto removeRecords = [&] {
+        bool all = true;
+        for (const Record& r : records) all = Remove(r.name) == 0 && all;
+        return all;
+    };
+    for (Record& r : records)
+        if (r.fd >= 0) (void)g_calls.close(r.fd);
+    // A failed save's record that stays keeps the files it names.
+    const bool recordsGone = !failed || removeRecords();
     bool all = true;
     for (Pending& p : pending) {
         for (std::string* name : {&p.temp, &p.kept}) {
-            if (!name->empty()) all = Remove(*name) == 0 && all;
+            if (!name->empty() && recordsGone) all = Remove(*name) == 0 && all;
             name->clear();
         }
     }
-    for (Record& r : records) {
-        if (r.fd >= 0) (void)g_calls.close(r.fd);
-        if (all) (void)Remove(r.name);
-    }
+    if (!failed && all) removeRecords();
     records.clear();
 }
 
@@ -350,180 +363,6 @@ void FlushFolders(const std::vector<Pending>& pending) {
         done.push_back(folder);
         (void)FlushFolder(folder);
     }
-}
-
-// A hidden name of the writer's, read back.
-struct Hidden {
-    std::string name;
-    pid_t pid = 0;            // the process that made it
-    unsigned long long n = 0; // its number: the process numbers its names in the order it makes them
-    const char* word = nullptr;  // kNewBytes, kOldBytes, kNoBytes or kRecord
-};
-
-// The hidden name `name` of the writer's, or nothing when it is not exactly
-// of that form.
-std::optional<Hidden> ReadHidden(const std::string& name) {
-    auto number = [&](std::size_t from, std::size_t to, unsigned long long* value) {
-        if (to <= from || to - from > 10 || name[from] == '0') return false;
-        *value = 0;
-        for (std::size_t i = from; i < to; ++i) {
-            if (name[i] < '0' || name[i] > '9') return false;
-            *value = *value * 10 + static_cast<unsigned>(name[i] - '0');
-        }
-        return true;
-    };
-    if (name.size() < 2 || name[0] != '.' || name.find('/') != std::string::npos) return std::nullopt;
-    const std::size_t second = name.rfind('-');
-    if (second == std::string::npos || second == 0) return std::nullopt;
-    const std::size_t first = name.rfind('-', second - 1);
-    Hidden h;
-    unsigned long long pid = 0;
-    if (first == std::string::npos || !number(first + 1, second, &pid) || !number(second + 1, name.size(), &h.n))
-        return std::nullopt;
-    const std::size_t dot = name.rfind('.', first);
-    // ".<word>-" alone, or ".<name>.<word>-" with a name of at least one character.
-    if (dot == 1) return std::nullopt;
-    const std::string word = name.substr(dot + 1, first - dot - 1);
-    for (const char* known : {kNewBytes, kOldBytes, kNoBytes, kRecord})
-        if (word == known) h.word = known;
-    if (!h.word) return std::nullopt;
-    if (pid == 0 || pid > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max())) return std::nullopt;
-    h.name = name;
-    h.pid = static_cast<pid_t>(pid);
-    return h;
-}
-
-// Signalling a process of another user is refused (EPERM): it runs all the
-// same.
-bool Ended(pid_t pid) {
-    if (pid == ::getpid()) return true;
-    errno = 0;
-    return g_calls.kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-bool IsRegular(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Whether a name is there: nothing when that cannot be told.
-std::optional<bool> There(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0) return true;
-    if (errno == ENOENT) return false;
-    return std::nullopt;
-}
-
-// The hidden name `name` of writer `pid`, read from a record: "" is none.
-bool OfWriter(const std::string& name, pid_t pid, const char* word, bool none) {
-    if (name.empty()) return none;
-    const std::optional<Hidden> h = ReadHidden(name);
-    return h && h->pid == pid && h->word == word;
-}
-
-// A save its record tells of, killed (or its process ended) before the
-// record was taken away. Its files were renamed in order, each from its
-// new bytes, which are gone once it is renamed: when some are still there,
-// the save stopped before its last rename, and each file it renamed over,
-// that still holds what it wrote, gets back what it was: its old bytes,
-// from a copy that holds what the record says, or no file. A file it
-// never renamed over, or that someone changed since, is left as it is.
-// False when one that should go back cannot (or the record cannot be
-// judged): the save's leftovers then stay, unused.
-bool PutBackRenamed(const std::string& folder, pid_t pid, const std::vector<journal::Entry>& entries,
-                    std::vector<std::string>* done) {
-    struct File {
-        std::string target, kept;
-        bool renamed = false;
-    };
-    std::vector<File> files;
-    for (const journal::Entry& e : entries) {
-        const bool elsewhere = e.place.find('/') != std::string::npos;
-        if (e.place.empty() || (elsewhere && e.place[0] != '/') || !OfWriter(e.temp, pid, kNewBytes, false) ||
-            !OfWriter(e.kept, pid, kOldBytes, true))
-            return false;
-        File f;
-        f.target = elsewhere ? e.place : folder + "/" + e.place;
-        const std::string beside = FolderOf(f.target);
-        if (!e.kept.empty()) f.kept = beside + e.kept;
-        const std::optional<bool> waiting = There(beside + e.temp);
-        if (!waiting) return false;
-        f.renamed = !*waiting;
-        files.push_back(f);
-    }
-    if (std::all_of(files.begin(), files.end(), [](const File& f) { return f.renamed; })) return true;
-    bool all = true;
-    std::vector<std::string> folders;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const File& f = files[i];
-        // Someone may have changed the file since: then it is theirs.
-        if (!f.renamed || journal::FileContents(f.target) != entries[i].written) continue;
-        if (!entries[i].existed) {
-            all = Remove(f.target) == 0 && all;
-        } else if (f.kept.empty() || journal::FileContents(f.kept) != entries[i].old) {
-            all = false;
-        } else if (g_calls.rename(f.kept.c_str(), f.target.c_str()) != 0) {
-            all = false;
-        } else {
-            done->push_back(NameOf(f.kept));
-        }
-        folders.push_back(FolderOf(f.target));
-    }
-    for (const std::string& f : std::set<std::string>(folders.begin(), folders.end())) (void)FlushFolder(f);
-    return all;
-}
-
-// The leftovers of one ended process, in the order it made them. A record
-// judged, its save's hidden files of this folder go, the record last; one
-// cut short was being written, before its save's first rename: the hidden
-// files made after it (up to the next record) go with it. Then new bytes
-// no record names go (they never were a file's), and so do marks of an
-// absent file; old bytes no record names stay: no one can tell whether
-// they are wanted.
-void ClearLeftovers(const std::string& folder, std::vector<Hidden> left, std::vector<std::string>* done) {
-    std::sort(left.begin(), left.end(), [](const Hidden& a, const Hidden& b) { return a.n < b.n; });
-    std::set<std::string> settled;
-    auto remove = [&](const std::string& name) {
-        settled.insert(name);
-        const std::string path = folder + "/" + name;
-        if (!IsRegular(path)) return true;
-        if (Remove(path) != 0) return false;
-        done->push_back(name);
-        return true;
-    };
-    for (std::size_t k = 0; k < left.size(); ++k) {
-        const Hidden& record = left[k];
-        if (record.word != kRecord) continue;
-        // One that cannot be read, or far larger than any record, cannot be
-        // judged: nothing of that writer is touched.
-        struct stat st;
-        std::string bytes;
-        const std::string path = folder + "/" + record.name;
-        if (::lstat(path.c_str(), &st) != 0 || st.st_size > (1 << 20) || ReadWhole(path, &bytes) != 0) return;
-        const std::optional<std::vector<journal::Entry>> entries = journal::Decode(bytes);
-        if (!entries) {
-            bool all = true;
-            for (std::size_t j = k + 1; j < left.size() && left[j].word != kRecord; ++j)
-                all = remove(left[j].name) && all;
-            if (all) remove(record.name);
-            settled.insert(record.name);
-            continue;
-        }
-        std::vector<std::string> own;
-        for (const journal::Entry& e : *entries) {
-            if (e.place.find('/') != std::string::npos) continue;
-            for (const std::string* name : {&e.temp, &e.kept})
-                if (!name->empty() && name->find('/') == std::string::npos) own.push_back(*name);
-        }
-        settled.insert(own.begin(), own.end());
-        settled.insert(record.name);
-        if (!PutBackRenamed(folder, record.pid, *entries, done)) continue;
-        bool all = true;
-        for (const std::string& name : own) all = remove(name) && all;
-        if (all) remove(record.name);
-    }
-    for (const Hidden& h : left)
-        if (!settled.count(h.name) && h.word != kOldBytes) remove(h.name);
 }
 
 }  // namespace
@@ -557,7 +396,7 @@ WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files) {
     std::vector<Pending> pending(files.size());
     std::vector<Record> records;
     auto fail = [&](int error, std::size_t i) {
-        Discard(pending, records);
+        Discard(pending, records, true);
         out.error = error;
         out.failed = i;
         return out;
@@ -599,7 +438,7 @@ WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files) {
         p.temp.clear();
     }
     FlushFolders(pending);
-    Discard(pending, records);
+    Discard(pending, records, false);
     out.replaced = pending.size();
     return out;
 }
@@ -633,22 +472,6 @@ std::string WriteFailureReason(int error) {
     return Utf8ToCp1252(reason);
 }
 
-std::vector<std::string> RemoveWriteLeftovers(const std::string& folder) {
-    std::vector<std::string> done;
-    const std::string native = folder.empty() ? "." : NativePath(folder);
-    std::map<pid_t, std::vector<Hidden>> byWriter;
-    if (DIR* dir = ::opendir(native.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            std::optional<Hidden> h = ReadHidden(entry->d_name);
-            if (h && IsRegular(native + "/" + h->name)) byWriter[h->pid].push_back(std::move(*h));
-        }
-        ::closedir(dir);
-    }
-    for (auto& [pid, left] : byWriter)
-        if (Ended(pid)) ClearLeftovers(native, std::move(left), &done);
-    return done;
-}
-
 void SetWriteFault(std::optional<WriteFault> fault) {
     g_fault = fault;
     g_steps = 0;
@@ -666,4 +489,36 @@ void SetWriteCalls(const WriteCalls& calls) {
     g_calls.unlink = calls.unlink ? calls.unlink : kSystemCalls.unlink;
 }
 
+namespace hidden {
+
+const WriteCalls& Calls() { return g_calls; }
+
+int Errno() { return errno != 0 ? errno : EIO; }
+
+int Remove(const std::string& path) {
+    errno = 0;
+    if (g_calls.unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
+    return Errno();
+}
+
+int FlushFolder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Errno();
+    const int e = Flush(fd, false);
+    (void)g_calls.close(fd);
+    return e;
+}
+
+int ReadWhole(const std::string& path, std::string* bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return Errno();
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    return failed ? EIO : 0;
+}
+
+}  // namespace hidden
 }  // namespace rte

@@ -49,9 +49,10 @@ struct WriteOutcome {
 // each one but the last that is there already has its old bytes kept aside
 // (a second name for them, or a copy on a disk that has none) until all
 // are renamed: when a rename fails, the files renamed before it are put
-// back. Such a save first leaves a record beside its files, whole and
-// flushed before its first rename, of what a start after a crash needs to
-// put back only what it changed (RemoveWriteLeftovers). A file that has
+// back. Such a save first leaves a record in each folder it writes to,
+// whole and flushed before its first rename, of what a start after a
+// crash needs to finish it or put back only what it changed
+// (SettleKilledSaves). A file that has
 // no write permission at all, for anyone, is not replaced
 // (EACCES), nor is a folder (EISDIR); a device is written in place, having
 // no whole to keep. A file replaced keeps its permissions.
@@ -69,23 +70,52 @@ std::string WriteFailureReason(int error);
 // A save killed before its end (a crash, a power cut) leaves its hidden
 // files beside the files it wrote: ".<name>.ecriture-<pid>-<n>" (the new
 // bytes), ".<name>.ancien-<pid>-<n>" (old bytes kept aside) and, for a
-// save of several files, ".<name>.journal-<pid>-<n>" (its record), the
-// name left out when it leaves no room. In the folder (a bench name), for
-// each process that made some and has ended: a save its record tells of
-// that stopped between the renames of its files (a curve renamed, its
-// table not) has each file it renamed over put back as it was (its old
-// bytes, from a kept copy that holds what the record says, or no file),
-// but only while that file still holds what the save wrote; a file it
-// never renamed over, or that someone changed since, is left as it is.
-// Then the hidden files of that save go, the record last; when a file
-// cannot be put back, they all stay. A record cut short was being written
-// before its save renamed anything: it goes, with the files made after it.
-// New bytes no record names, and the empty ".<name>.absent-<pid>-<n>"
-// marks of earlier versions, go; old bytes that no record names (left by
-// earlier versions) stay, unused. Nothing else is touched. Returns the
-// names taken away (put back or removed). A process that may not be
-// signalled (EPERM: another user's) still runs. This process is never
-// within a save when it asks, so its own pid counts as ended.
+// save of several files, its record in each folder it writes to:
+// ".<name>.brouillon-<pid>-<n>" while it is being written (no file renamed
+// yet), ".<name>.journal-<pid>-<n>" once whole (rte::journal); the name
+// is left out when it leaves no room.
+//
+// A start settles, in these folders and in those that the symbolic links
+// in them lead to, the saves of every process that made such files and
+// has ended, the latest first (by the records' sequence, never by process
+// number). A save whose last file was renamed went through: a file of it
+// whose rename a power cut lost, its new bytes waiting whole and the file
+// as the save found it, is renamed into place (finished). Any other save
+// has each file it renamed over that still holds what it wrote put back
+// (its old bytes, from a kept copy that holds what the record says, or no
+// file), so that an earlier save is then judged on the files as it left
+// them. A file that someone changed since, or that a later save settled,
+// is left as it is. A record judges only regular files of its own folder,
+// never through a link: one that names anything else, or that cannot be
+// read whole once it was (damaged), is never used, and neither its save's
+// nor a save's of several folders not all given are touched. The hidden
+// files of a save settled go, its record last; a record still being
+// written goes with the hidden files made after it. New bytes that no
+// record names, and the empty ".<name>.absent-<pid>-<n>" marks of earlier
+// versions, go; old bytes that no record names stay, unused. Nothing else
+// is touched. A process that may not be signalled (EPERM: another user's)
+// still runs. This process is never within a save when it asks, so its
+// own pid counts as ended.
+struct SettledFile {
+    enum class Kind {
+        kPutBack,   // its old bytes again
+        kRemoved,   // it was not there before the save
+        kFinished,  // the save's new bytes, its rename lost
+    };
+    Kind kind = Kind::kPutBack;
+    // The file and the save's other files, each with its folder as the
+    // system names it ("RazIra/pas1.dyn", "/media/cle/pas1.dyn"; a file of
+    // the current folder alone), UTF-8.
+    std::string file;
+    std::vector<std::string> others;
+};
+struct SettledSaves {
+    std::vector<std::string> taken;  // the hidden names taken away (put back, renamed into place or removed)
+    std::vector<SettledFile> files;  // the files changed, each once, as it ends
+};
+// `folders` are bench names ("" for the current folder).
+SettledSaves SettleKilledSaves(const std::vector<std::string>& folders);
+// The same in one folder: the hidden names taken away.
 std::vector<std::string> RemoveWriteLeftovers(const std::string& folder);
 
 // Test seam: the writes fail as a full disk or a broken one would. A save

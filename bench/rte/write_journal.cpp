@@ -11,8 +11,12 @@
 namespace rte::journal {
 namespace {
 
-const char* const kHeading = "journal-kordax 1\n";
+// The first line of each version's record.
+const char* const kEarlierHeading = "journal-kordax 1\n";
+const char* const kHeading = "journal-kordax 2\n";
 const char* const kEnd = "fin ";
+// More files than any save of the bench writes: a record saying more is not one.
+constexpr std::uint64_t kMostFiles = 64;
 
 class Sha256 {
 public:
@@ -120,11 +124,22 @@ std::optional<Contents> FileContents(const std::string& path) {
     return c;
 }
 
-std::string Encode(const std::vector<Entry>& entries) {
+bool Holds(const std::string& path, const Contents& c) {
+    if (c.digest.empty()) return false;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != c.size)
+        return false;
+    return FileContents(path) == c;
+}
+
+std::string Encode(const Record& record) {
     std::string out = kHeading;
-    out += std::to_string(entries.size()) + "\n";
-    for (const Entry& e : entries) {
-        PutText(&out, e.place);
+    for (const std::uint64_t n : {record.pid, record.first, record.began, record.sequence})
+        out += std::to_string(n) + " ";
+    out += std::to_string(record.files) + "\n" + std::to_string(record.entries.size()) + "\n";
+    for (const Entry& e : record.entries) {
+        out += std::to_string(e.rank) + " ";
+        PutText(&out, e.name);
         PutText(&out, e.temp);
         PutText(&out, e.kept);
         out += e.existed ? "1 " : "0 ";
@@ -136,23 +151,36 @@ std::string Encode(const std::vector<Entry>& entries) {
     return out + kEnd + Sha256Hex(out) + "\n";
 }
 
-std::optional<std::vector<Entry>> Decode(std::string_view bytes) {
+std::optional<Record> Decode(std::string_view bytes) {
     Reader r(bytes);
+    Record record;
+    if (r.Literal(kEarlierHeading)) {
+        record.version = 1;
+    } else if (!r.Literal(kHeading) || !r.Number(&record.pid) || !r.Literal(" ") || !r.Number(&record.first) ||
+               !r.Literal(" ") || !r.Number(&record.began) || !r.Literal(" ") || !r.Number(&record.sequence) ||
+               !r.Literal(" ") || !r.Number(&record.files) || !r.Literal("\n") || record.files > kMostFiles) {
+        return std::nullopt;
+    }
     std::uint64_t count = 0;
-    if (!r.Literal(kHeading) || !r.Number(&count) || !r.Literal("\n") || count > 64) return std::nullopt;
-    std::vector<Entry> entries(count);
-    for (Entry& e : entries) {
+    if (!r.Number(&count) || !r.Literal("\n") || count > kMostFiles) return std::nullopt;
+    record.entries.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        Entry& e = record.entries[i];
+        e.rank = i;
         std::uint64_t existed = 0;
-        if (!r.Text(&e.place) || !r.Text(&e.temp) || !r.Text(&e.kept) || !r.Number(&existed) || existed > 1 ||
+        if (record.version > 1 && (!r.Number(&e.rank) || !r.Literal(" "))) return std::nullopt;
+        if (!r.Text(&e.name) || !r.Text(&e.temp) || !r.Text(&e.kept) || !r.Number(&existed) || existed > 1 ||
             !r.Literal(" ") || !r.Held(&e.written) || !r.Literal(" ") || !r.Held(&e.old) || !r.Literal("\n"))
             return std::nullopt;
         e.existed = existed == 1;
     }
+    // An earlier version's record names every file of its save.
+    if (record.version == 1) record.files = count;
     const std::size_t body = r.At();
     std::string digest;
     if (!r.Literal(kEnd) || !r.Word(&digest) || !r.Literal("\n") || !r.AtEnd()) return std::nullopt;
     if (digest != Sha256Hex(bytes.substr(0, body))) return std::nullopt;
-    return entries;
+    return record;
 }
 
 }  // namespace rte::journal

@@ -230,7 +230,7 @@ TEST_F(FailingSaves, EachKindAtEachStepLeavesTheOldFilesAndSaysSoOnce) {
         // Nothing left beside them.
         for (const char* folder : {".", "RazIra"})
             for (const auto& e : fs::directory_iterator(folder))
-                for (const char* hidden : {".ecriture-", ".ancien-", ".journal-"})
+                for (const char* hidden : {".ecriture-", ".ancien-", ".journal-", ".brouillon-"})
                     EXPECT_EQ(e.path().filename().string().find(hidden), std::string::npos) << e.path();
     }
 }

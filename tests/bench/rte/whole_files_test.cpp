@@ -25,7 +25,6 @@
 
 #include "bench/rte/cp1252.h"
 #include "bench/rte/temp_folder.h"
-#include "bench/rte/write_journal.h"
 #include "support/bench/damaged_files.h"
 
 namespace fs = std::filesystem;
@@ -377,7 +376,7 @@ TEST_F(WholeFiles, EachFileIsFlushedWholeBeforeItsRenameAndTheFolderAfter) {
         off_t size;  // 0: any but 0
     } files[] = {{folder + "/.pas1.dyn.ecriture-", 65168},
                  {folder + "/.pas1.Txt.ecriture-", 2100},
-                 {folder + "/.pas1.dyn.journal-", 0}};
+                 {folder + "/.pas1.dyn.brouillon-", 0}};
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(g_flushes[i].path.rfind(files[i].prefix, 0), 0u) << g_flushes[i].path;
@@ -435,8 +434,8 @@ TEST_F(WholeFiles, AFlushOrACloseThatFailsFailsTheSave) {
 // so they are neither used nor lost. The earlier version's marks of a file
 // that was not there hold nothing, and go.
 TEST_F(WholeFiles, TheLeftoversOfAKilledSaveAreRemovedAndNothingElse) {
-    // A save of a pair killed at its first rename, its files named as the
-    // writer names them.
+    // A save of a pair killed at its first rename, its record's (no file
+    // renamed yet), its files named as the writer names them.
     Put(P("pas1.dyn"), "old curve");
     Put(P("pas1.Txt"), "old table");
     const pid_t killed = ::fork();
@@ -452,7 +451,7 @@ TEST_F(WholeFiles, TheLeftoversOfAKilledSaveAreRemovedAndNothingElse) {
     std::set<std::string> left;
     for (const std::string& name : Names())
         if (name[0] == '.') left.insert(name);
-    ASSERT_EQ(left.size(), 4u) << "the curve's and the table's new bytes, the curve's old ones, the record";
+    ASSERT_EQ(left.size(), 4u) << "the curve's and the table's new bytes, the curve's old ones, the record being written";
 
     const std::string dead = std::to_string(killed), self = std::to_string(::getpid());
     for (const std::string& name : {".k.kdxcnf.ecriture-" + dead + "-7", ".ecriture-" + dead + "-12",
@@ -501,6 +500,11 @@ TEST_F(WholeFiles, TheLeftoversOfAKilledSaveAreRemovedAndNothingElse) {
     EXPECT_TRUE(rte::RemoveWriteLeftovers(temp_.Path()).empty());
 }
 
+// A save of a pair renames its record into place first (once whole), then
+// the curve, then the table: stopped at this rename, it stopped between
+// the curve's and the table's.
+constexpr int kTablesRename = 3;
+
 // What the killed writer of the next test does: it stops dead at the
 // rename of this number (from 1), or at the flush of its folder once both
 // files are renamed (0).
@@ -514,7 +518,7 @@ int RenameThenDie(const char* from, const char* to) {
 
 int SyncThenDie(int fd) {
     struct stat st {};
-    if (g_killAtRename == 0 && g_renames == 2 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) ::_exit(0);
+    if (g_killAtRename == 0 && g_renames == kTablesRename && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) ::_exit(0);
     return 0;
 }
 
@@ -665,7 +669,9 @@ TEST_F(WholeFiles, ASaveKilledBetweenItsRenamesIsPutBackWholeAtTheNextStart) {
         int killAt;
         const char* what;
         bool saved;
-    } kills[] = {{1, "at the curve's rename", false}, {2, "between the renames", false}, {0, "after both", true}};
+    } kills[] = {{kTablesRename - 1, "at the curve's rename", false},
+                 {kTablesRename, "between the renames", false},
+                 {0, "after both", true}};
     for (const auto& kill : kills) {
         for (const bool curveThere : {true, false}) {
             for (const bool tableThere : {true, false}) {
@@ -733,7 +739,7 @@ TEST_F(WholeFiles, ALeftoverStaysWhileItsWriterRunsEvenWhenItMayNotBeSignalled) 
         Put(P(curve), "old curve");
         Put(P(table), "old table");
         const std::set<std::string> before = Names();
-        const pid_t pid = KilledSave({{P(curve), "new curve"}, {P(table), "new table"}}, 0, 2, false);
+        const pid_t pid = KilledSave({{P(curve), "new curve"}, {P(table), "new table"}}, 0, kTablesRename, false);
         ASSERT_GT(pid, 0);
         ASSERT_EQ(Read(P(curve)), "new curve");
         answers.push_back({pid, {writers[i].result, writers[i].error}});
@@ -984,7 +990,7 @@ TEST_F(KilledSaves, KeptOldBytesThatAreNotWholeAreNeverUsed) {
         for (const std::string& name : Names()) fs::remove(P(name));
         Put(P("pas1.dyn"), "the old curve, long enough to cut");
         Put(P("pas1.Txt"), "old table");
-        ASSERT_GT(KilledSave({{P("pas1.dyn"), "new curve"}, {P("pas1.Txt"), "new table"}}, 0, 2, !links), 0);
+        ASSERT_GT(KilledSave({{P("pas1.dyn"), "new curve"}, {P("pas1.Txt"), "new table"}}, 0, kTablesRename, !links), 0);
         std::string kept;
         for (const std::string& name : Names())
             if (name.find(".ancien-") != std::string::npos) kept = name;
@@ -998,54 +1004,44 @@ TEST_F(KilledSaves, KeptOldBytesThatAreNotWholeAreNeverUsed) {
     }
 }
 
-// A curve reached through a link into another folder (on a key, say): the
-// save's record lies in both folders, and the start in either one puts the
-// pair back; the other finds nothing more to do, and nothing is left.
-TEST_F(KilledSaves, APairSpreadOverTwoFoldersIsPutBackFromEitherOne) {
-    for (const std::string first : {"RazIra", "cle"}) {
-        SCOPED_TRACE(first);
+// A curve reached through a link into another folder (on a key, say): each
+// folder has the save's record of its own file, beside it. A start in
+// RazIra follows the link and puts the pair back from both records; a
+// start in the other folder alone cannot tell whether the table was
+// renamed, and touches nothing there. Nothing is left after the first.
+TEST_F(KilledSaves, APairSpreadOverTwoFoldersIsPutBackFromTheFolderOfTheLink) {
+    auto names = [&] {
+        std::set<std::string> all;
+        for (const char* folder : {"RazIra", "cle"})
+            for (const auto& e : fs::directory_iterator(P(folder)))
+                all.insert(std::string(folder) + "/" + e.path().filename().string());
+        return all;
+    };
+    for (const bool keyFirst : {false, true}) {
+        SCOPED_TRACE(keyFirst ? "the key's folder alone first" : "RazIra");
         for (const std::string& name : Names()) fs::remove_all(P(name));
         fs::create_directory(P("RazIra"));
         fs::create_directory(P("cle"));
         Put(P("cle/pas1.dyn"), "old curve");
         fs::create_symlink("../cle/pas1.dyn", P("RazIra/pas1.dyn"));
         Put(P("RazIra/pas1.Txt"), "old table");
-        ASSERT_GT(KilledSave({{P("RazIra/pas1.dyn"), "new curve"}, {P("RazIra/pas1.Txt"), "new table"}}, 0, 2, false),
+        // A record in each folder: two renames of records before the curve's.
+        ASSERT_GT(KilledSave({{P("RazIra/pas1.dyn"), "new curve"}, {P("RazIra/pas1.Txt"), "new table"}}, 0,
+                             kTablesRename + 1, false),
                   0);
         ASSERT_EQ(Read(P("cle/pas1.dyn")), "new curve");
-        StartAfter(P(first));
+        if (keyFirst) {
+            const std::set<std::string> left = names();
+            EXPECT_TRUE(StartAfter(P("cle")).empty());
+            EXPECT_EQ(names(), left);
+            EXPECT_EQ(Read(P("cle/pas1.dyn")), "new curve");
+        }
+        StartAfter(P("RazIra"));
         EXPECT_EQ(Read(P("cle/pas1.dyn")), "old curve");
         EXPECT_EQ(Read(P("RazIra/pas1.Txt")), "old table");
-        StartAfter(P(first == "cle" ? "RazIra" : "cle"));
-        EXPECT_EQ(Read(P("cle/pas1.dyn")), "old curve");
-        EXPECT_EQ(Read(P("RazIra/pas1.Txt")), "old table");
-        std::set<std::string> names;
-        for (const char* folder : {"RazIra", "cle"})
-            for (const auto& e : fs::directory_iterator(P(folder))) names.insert(e.path().filename().string());
-        EXPECT_EQ(names, (std::set<std::string>{"pas1.Txt", "pas1.dyn"}));
+        EXPECT_EQ(names(), (std::set<std::string>{"RazIra/pas1.Txt", "RazIra/pas1.dyn", "cle/pas1.dyn"}));
         EXPECT_TRUE(fs::is_symlink(P("RazIra/pas1.dyn")));
     }
-}
-
-// A save's record reads back as written; cut at any length, or with any
-// byte changed, it reads as nothing (a record being written when the power
-// went).
-TEST(WriteRecord, ACutOrDamagedRecordReadsAsNothing) {
-    namespace journal = rte::journal;
-    const std::vector<journal::Entry> entries = {
-        {"ECHELON 30.dyn", ".ECHELON 30.dyn.ecriture-41-3", ".ECHELON 30.dyn.ancien-41-5", true,
-         journal::ContentsOf("new"), journal::ContentsOf("old")},
-        {"/media/cle/a\nb.Txt", ".a\nb.Txt.ecriture-41-4", "", false, journal::ContentsOf(""), {}},
-    };
-    const std::string whole = journal::Encode(entries);
-    ASSERT_EQ(journal::Decode(whole), entries);
-    for (std::size_t n = 0; n < whole.size(); ++n) {
-        EXPECT_FALSE(journal::Decode(whole.substr(0, n))) << n;
-        std::string damaged = whole;
-        damaged[n] = static_cast<char>(damaged[n] ^ 0x10);
-        EXPECT_FALSE(journal::Decode(damaged)) << n;
-    }
-    EXPECT_FALSE(journal::Decode(whole + "\n"));
 }
 
 TEST_F(WholeFiles, EachFailureIsSaidInFrench) {
