@@ -16,6 +16,7 @@
 #include "bench/link/board_table.h"
 #include "bench/link/document_openers.h"
 #include "bench/link/hover.h"
+#include "bench/link/message_panels.h"
 #include "bench/link/order_layer.h"
 #include "bench/link/units.h"
 #include "bench/rte/cp1252.h"
@@ -150,8 +151,35 @@ void KdxConfBras(const std::string& fileName) {
     KorBrasSauverConf(fileName);
 }
 
+std::string KdxLigneEnregistrementRepris(const rte::SettledFile& fichier) {
+    std::string avec;
+    for (std::size_t i = 0; i < fichier.others.size(); ++i)
+        avec += (i == 0 ? "" : i + 1 == fichier.others.size() ? " et " : ", ") + fichier.others[i];
+    std::string ligne = fichier.file;
+    switch (fichier.kind) {
+        case rte::SettledFile::Kind::kPutBack:
+            ligne += " a été remis comme avant : son enregistrement avec " + avec + " a été interrompu avant la fin.";
+            break;
+        case rte::SettledFile::Kind::kRemoved:
+            ligne += " a été retiré (il n'existait pas avant) : son enregistrement avec " + avec +
+                     " a été interrompu avant la fin.";
+            break;
+        case rte::SettledFile::Kind::kFinished:
+            ligne += " a été mis à jour : son enregistrement avec " + avec +
+                     " avait abouti, mais son propre remplacement avait été perdu.";
+            break;
+    }
+    return rte::Utf8ToCp1252(ligne);
+}
+
 void KdxRetirerRestesEcriture() {
-    for (const char* dossier : {"", "RazIra"}) rte::RemoveWriteLeftovers(dossier);
+    const rte::SettledSaves reglees = rte::SettleKilledSaves({"", "RazIra"});
+    if (reglees.files.empty()) return;
+    std::string texte;
+    for (const rte::SettledFile& fichier : reglees.files)
+        texte += (texte.empty() ? "" : "\n") + KdxLigneEnregistrementRepris(fichier);
+    const char* const titre = reglees.files.size() == 1 ? "Enregistrement interrompu :" : "Enregistrements interrompus :";
+    GenAfficheErreur(titre, texte, "", "__Valider", 0, "");
 }
 
 void KdxLancerBanc(int parent) {

@@ -6,6 +6,7 @@
 
 #include "bench/link/board_table.h"
 #include "bench/rte/termination.h"
+#include "bench/rte/whole_files.h"
 
 // The program's title, set by the welcome window; every later window takes it.
 extern std::string KdxTitreG;
@@ -22,13 +23,14 @@ int KdxAccueil(int parent);
 // returns its handle (a negative code when it cannot be loaded).
 int KdxOuvrirAccueil(int parent);
 
-// Puts back the files that saves killed in earlier runs between the
-// renames of their files replaced, while they hold what those saves wrote,
-// then removes the hidden files those runs left, in the folders the bench
-// writes to by itself: the program's folder and "RazIra"
-// (rte::RemoveWriteLeftovers). The folders a user saved to are not known
-// at start.
+// Settles the saves that earlier runs left between the renames of their
+// files (rte::SettleKilledSaves), in the folders the bench writes to by
+// itself: the program's folder and "RazIra" (and the folders their links
+// lead to); then says, one line each, which file was put back, removed or
+// finished, and why. The folders a user saved to are not known at start.
 void KdxRetirerRestesEcriture();
+// That line for one file, in Windows-1252.
+std::string KdxLigneEnregistrementRepris(const rte::SettledFile& fichier);
 // The leftovers put back or removed, then configuration, board start-up and settings;
 // the desk; then the exit sequence.
 void KdxLancerBanc(int parent);

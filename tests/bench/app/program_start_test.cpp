@@ -647,11 +647,12 @@ TEST_F(ProgramStart, SavesThatFailLeaveTheTeachersFilesAndSayEachFileOnceWithIts
 }
 
 // Saves killed in an earlier run left their hidden files: the start puts
-// back a curve whose table the save never replaced and removes what those
-// runs left in the program's folder and in RazIra, before anything is read
-// or written, and leaves every other file, there or elsewhere: old bytes
-// that no record tells of (an earlier version's) are neither used nor lost.
-TEST_F(ProgramStart, TheStartRemovesTheLeftoversOfSavesKilledInAnEarlierRun) {
+// back a curve whose table the save never replaced and says so, one line
+// naming the file and why, then removes what those runs left in the
+// program's folder and in RazIra, before anything is read or written, and
+// leaves every other file, there or elsewhere: old bytes that no record
+// tells of (an earlier version's) are neither used nor lost.
+TEST_F(ProgramStart, TheStartPutsBackAndSaysWhatSavesKilledInAnEarlierRunLeft) {
     sim_.AddBoard(2);
     fs::create_directory("Razira");
     fs::create_directory("Doc");
@@ -665,7 +666,8 @@ TEST_F(ProgramStart, TheStartRemovesTheLeftoversOfSavesKilledInAnEarlierRun) {
                                              "Razira/.pas1.Txt.ecriture-1-5", "Razira/pas1.Txt"};
     for (const auto* names : {&leftovers, &others})
         for (const std::string& name : *names) WriteFile(name, Bytes("bytes"));
-    // A curve and its table saved by a run that ended between their renames.
+    // A curve and its table saved by a run that ended between their renames
+    // (the record's, the curve's; not the table's).
     WriteFile("Razira/pas2.dyn", Bytes("old curve"));
     WriteFile("Razira/pas2.Txt", Bytes("old table"));
     const pid_t killed = ::fork();
@@ -673,7 +675,7 @@ TEST_F(ProgramStart, TheStartRemovesTheLeftoversOfSavesKilledInAnEarlierRun) {
     if (killed == 0) {
         rte::SetWriteCalls({nullptr, nullptr, nullptr, [](const char* from, const char* to) {
                                 static int renames = 0;
-                                if (++renames == 2) ::_exit(0);
+                                if (++renames == 3) ::_exit(0);
                                 return std::rename(from, to);
                             }});
         rte::WriteWholeFiles({{"Razira\\pas2.dyn", "new curve"}, {"Razira\\pas2.Txt", "new table"}});
@@ -683,19 +685,51 @@ TEST_F(ProgramStart, TheStartRemovesTheLeftoversOfSavesKilledInAnEarlierRun) {
     ASSERT_EQ(::waitpid(killed, &status, 0), killed);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_EQ(ReadFile("Razira/pas2.dyn"), Bytes("new curve"));
-    std::vector<bool> atTheDesk;
-    AtTheDesk([&] {
-        for (const std::string& name : leftovers) atTheDesk.push_back(fs::exists(name));
-        atTheDesk.push_back(ReadFile("Razira/pas2.dyn") == Bytes("old curve"));
+    std::vector<bool> atTheMessage;
+    user->Do("the message of the start", [&] {
+        if (!uisim::FindPanel("FenGen.uir", 3)) return false;
+        for (const std::string& name : leftovers) atTheMessage.push_back(fs::exists(name));
+        atTheMessage.push_back(ReadFile("Razira/pas2.dyn") == Bytes("old curve"));
+        return true;
     });
+    Acknowledge();
+    AtTheDesk();
     KdxLancerBanc(0);
     std::vector<bool> expected(leftovers.size(), false);
     expected.push_back(true);
-    EXPECT_EQ(atTheDesk, expected);
+    EXPECT_EQ(atTheMessage, expected);
+    EXPECT_TRUE(deskReached);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Enregistrement interrompu :");
+    EXPECT_EQ(messages[0].text, "Razira/pas2.dyn a été remis comme avant : son enregistrement avec Razira/pas2.Txt a "
+                                "été interrompu avant la fin.");
     for (const std::string& name : others) EXPECT_EQ(ReadFile(name), Bytes("bytes")) << name;
     EXPECT_EQ(ReadFile("Razira/pas2.Txt"), Bytes("old table"));
     for (const auto& e : fs::directory_iterator("Razira"))
         EXPECT_EQ(e.path().filename().string().find(".pas2."), std::string::npos) << e.path();
+}
+
+// Each kind of file a start changes gets its line, naming the save's other
+// files.
+TEST_F(ProgramStart, EachFileAStartChangesHasALineSayingWhy) {
+    using Kind = rte::SettledFile::Kind;
+    const struct {
+        rte::SettledFile file;
+        const char* line;
+    } cases[] = {
+        {{Kind::kPutBack, "RazIra/pas1.dyn", {"RazIra/pas1.Txt"}},
+         "RazIra/pas1.dyn a été remis comme avant : son enregistrement avec RazIra/pas1.Txt a été interrompu avant la "
+         "fin."},
+        {{Kind::kRemoved, "RazIra/CbDyn.tmp", {"RazIra/CbDyn.Txt"}},
+         "RazIra/CbDyn.tmp a été retiré (il n'existait pas avant) : son enregistrement avec RazIra/CbDyn.Txt a été "
+         "interrompu avant la fin."},
+        {{Kind::kFinished, "/media/clé/pas1.dyn", {"RazIra/pas1.Txt"}},
+         "/media/clé/pas1.dyn a été mis à jour : son enregistrement avec RazIra/pas1.Txt avait abouti, mais son propre "
+         "remplacement avait été perdu."},
+        {{Kind::kPutBack, "a", {"b", "c", "d"}},
+         "a a été remis comme avant : son enregistrement avec b, c et d a été interrompu avant la fin."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(U(KdxLigneEnregistrementRepris(c.file)), c.line);
 }
 
 // kordax-bras on its own: a missing, empty or damaged file becomes the
