@@ -434,7 +434,6 @@ TEST_F(KilledSaveChains, ARecordNamingAnythingButAFileOfItsOwnFolderIsNeverUsed)
     const std::string keptThere = ".Kordax2.dyncnf.ancien-" + std::to_string(kWriters[0]) + "-9";
     Put(P("autre/" + keptThere), neighbour);
     Put(P("RazIra/sous/Kordax2.dyncnf"), settings);
-    Put(P("RazIra/pas1.Txt"), "old table");
     const std::string w = std::to_string(kWriters[0]);
     auto temp = [&](const std::string& name, int n) { return "." + name + ".ecriture-" + w + "-" + std::to_string(n); };
     auto kept = [&](const std::string& name, int n) { return "." + name + ".ancien-" + w + "-" + std::to_string(n); };
@@ -444,46 +443,52 @@ TEST_F(KilledSaveChains, ARecordNamingAnythingButAFileOfItsOwnFolderIsNeverUsed)
         return journal::Entry{0, name, t, k, existed, journal::ContentsOf(settings), journal::ContentsOf(neighbour)};
     };
     const std::string up = "../autre/Kordax2.dyncnf", whole = P("autre/Kordax2.dyncnf");
-    const std::vector<journal::Entry> firsts = {
-        entry(up, false, temp("a", 11), ""),
-        entry(whole, false, temp("b", 21), ""),
-        entry(up, true, temp("c", 31), "../autre/" + keptThere),
-        entry(whole, true, temp("d", 41), whole.substr(0, whole.rfind('/') + 1) + keptThere),
-        entry("sous/Kordax2.dyncnf", false, temp("e", 51), ""),
-        entry(".", false, temp("g", 71), ""),
-        entry("..", false, temp("h", 81), ""),
-        entry("", false, temp("i", 91), ""),
-        entry(kept("pas1.dyn", 101), false, temp("j", 101), ""),
-        entry("pas1.dyn", true, "../autre/" + temp("k", 111), kept("pas1.dyn", 111)),
-        entry("pas1.dyn", true, temp("l", 121), "../autre/" + keptThere),
+    const struct {
+        const char* what;
+        journal::Entry first;
+    } firsts[] = {
+        {"up into another folder", entry(up, false, temp("a", 11), "")},
+        {"by its whole path", entry(whole, false, temp("b", 21), "")},
+        {"up, its old bytes up", entry(up, true, temp("c", 31), "../autre/" + keptThere)},
+        {"by its whole path, its old bytes too",
+         entry(whole, true, temp("d", 41), whole.substr(0, whole.rfind('/') + 1) + keptThere)},
+        {"down into a folder", entry("sous/Kordax2.dyncnf", false, temp("e", 51), "")},
+        {"the folder", entry(".", false, temp("g", 71), "")},
+        {"the folder above", entry("..", false, temp("h", 81), "")},
+        {"no name", entry("", false, temp("i", 91), "")},
+        {"a hidden name of the writer's", entry(kept("pas1.dyn", 101), false, temp("j", 101), "")},
+        {"its new bytes in another folder", entry("pas1.dyn", true, "../autre/" + temp("k", 111), kept("pas1.dyn", 111))},
+        {"its old bytes in another folder", entry("pas1.dyn", true, temp("l", 121), "../autre/" + keptThere)},
     };
-    int n = 200;
-    // Each record made before its table's new bytes, as the writer makes them.
-    for (const journal::Entry& first : firsts) {
-        const int number = ++n;
-        // Its table's rename not made: the first file should go back.
-        const journal::Entry table{1,    "pas1.Txt", temp("pas1.Txt", ++n), "",
-                                   true, journal::ContentsOf("new table"), {}};
+    // Its table's rename not made: its first file should go back. Its
+    // record made first, as the writer makes it.
+    const journal::Entry table{1, "pas1.Txt", temp("pas1.Txt", 2), "", true, journal::ContentsOf("new table"), {}};
+    const std::string recordName = ".pas1.dyn.journal-" + w + "-1";
+    std::vector<std::pair<std::string, std::string>> records;
+    for (const auto& f : firsts)
+        records.push_back({f.what, journal::Encode({2, static_cast<std::uint64_t>(kWriters[0]), 1, 1, 1, 2,
+                                                    {f.first, table}})});
+    journal::Entry earlier = entry(whole, false, temp("m", 3), "");
+    records.push_back({"an earlier version's, by its whole path", EarlierRecord({earlier, table})});
+    const std::set<std::string> inAutre = Names("autre");
+    for (const auto& [what, bytes] : records) {
+        SCOPED_TRACE(what);
+        for (const std::string& name : Names("RazIra"))
+            if (name != "sous") fs::remove(P("RazIra/" + name));
+        Put(P("RazIra/pas1.Txt"), "old table");
         Put(P("RazIra/" + table.temp), "new table");
-        journal::Record r{2, static_cast<std::uint64_t>(kWriters[0]), static_cast<std::uint64_t>(number), 1, 1, 2,
-                          {first, table}};
-        Put(P("RazIra/.pas1.dyn.journal-" + w + "-" + std::to_string(number)), journal::Encode(r));
+        Put(P("RazIra/" + recordName), bytes);
+        const std::set<std::string> inRazIra = Names("RazIra");
+        const rte::SettledSaves settled = Start({P("RazIra")});
+        EXPECT_TRUE(settled.taken.empty());
+        EXPECT_TRUE(settled.files.empty());
+        EXPECT_EQ(Names("RazIra"), inRazIra);
+        EXPECT_EQ(Read(P("RazIra/" + recordName)), bytes);
+        EXPECT_EQ(Names("autre"), inAutre);
+        EXPECT_EQ(Read(P("autre/Kordax2.dyncnf")), settings);
+        EXPECT_EQ(Read(P("autre/" + keptThere)), neighbour);
+        EXPECT_EQ(Read(P("RazIra/sous/Kordax2.dyncnf")), settings);
     }
-    const int number = ++n;
-    const journal::Entry earlier = entry(whole, false, temp("m", ++n), "");
-    const journal::Entry earlierTable{1, "pas1.Txt", temp("pas1.Txt", ++n), "", true, journal::ContentsOf("t"), {}};
-    Put(P("RazIra/" + earlierTable.temp), "t");
-    Put(P("RazIra/.pas1.dyn.journal-" + w + "-" + std::to_string(number)), EarlierRecord({earlier, earlierTable}));
-    const std::set<std::string> inRazIra = Names("RazIra"), inAutre = Names("autre");
-
-    const rte::SettledSaves settled = Start({P("RazIra")});
-    EXPECT_TRUE(settled.taken.empty());
-    EXPECT_TRUE(settled.files.empty());
-    EXPECT_EQ(Names("RazIra"), inRazIra);
-    EXPECT_EQ(Names("autre"), inAutre);
-    EXPECT_EQ(Read(P("autre/Kordax2.dyncnf")), settings);
-    EXPECT_EQ(Read(P("autre/" + keptThere)), neighbour);
-    EXPECT_EQ(Read(P("RazIra/sous/Kordax2.dyncnf")), settings);
 
     // A link of RazIra to the settings file, named by a record as a file
     // the save made: the start follows the link to the folder of the file
