@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/rte/laid_folder.h"
 #include "bench/rte/temp_folder.h"
 #include "bench/rte/whole_files.h"
 #include "bench/rte/write_journal.h"
@@ -123,12 +124,7 @@ int Ended(pid_t pid, int signal) {
     return ::kill(pid, signal);
 }
 
-// A folder's name, its bytes, and the file it is (two names of one file
-// are two links to it).
-struct Laid {
-    std::string name, bytes;
-    ino_t file = 0;
-};
+using rte_test::Laid;
 
 // The hidden name `name` of process `pid`: its number, else nothing.
 std::optional<unsigned long long> NumberOf(const std::string& name, pid_t pid) {
@@ -158,10 +154,7 @@ protected:
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }
     std::set<std::string> Names(const std::string& folder = "") const {
-        std::set<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder.empty() ? temp_.Path() : P(folder)))
-            names.insert(e.path().filename().string());
-        return names;
+        return rte_test::NamesIn(folder.empty() ? temp_.Path() : P(folder));
     }
     std::optional<std::string> State(const std::string& name) const {
         if (!fs::exists(P(name))) return std::nullopt;
@@ -170,27 +163,8 @@ protected:
     void Clear() const {
         for (const std::string& name : Names()) fs::remove_all(P(name));
     }
-    std::vector<Laid> Take() const {
-        std::vector<Laid> laid;
-        for (const std::string& name : Names()) {
-            struct stat st {};
-            ::lstat(P(name).c_str(), &st);
-            laid.push_back({name, Read(P(name)), st.st_ino});
-        }
-        return laid;
-    }
-    void Lay(const std::vector<Laid>& laid) const {
-        Clear();
-        for (std::size_t i = 0; i < laid.size(); ++i) {
-            const auto same = std::find_if(laid.begin(), laid.begin() + static_cast<std::ptrdiff_t>(i),
-                                           [&](const Laid& l) { return l.file == laid[i].file; });
-            if (same != laid.begin() + static_cast<std::ptrdiff_t>(i)) {
-                ::link(P(same->name).c_str(), P(laid[i].name).c_str());
-            } else {
-                Put(P(laid[i].name), laid[i].bytes);
-            }
-        }
-    }
+    std::vector<Laid> Take() const { return rte_test::TakeFolder(temp_.Path()); }
+    void Lay(const std::vector<Laid>& laid) const { rte_test::LayFolder(temp_.Path(), laid); }
 
     // A save of the pair in this process, ended as `end` says; the numbers
     // of the hidden names it leaves are noted as save `index`'s.
@@ -343,11 +317,7 @@ TEST_F(KilledSaveChains, AnyNumberOfKilledSavesInAnyOrderOfProcessNumbersLeaveTh
         }
     }
     for (const auto& [kind, n] : runs) std::printf("[ figures  ] %s: %zu starts\n", kind.c_str(), n);
-    EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, the first: " << [&] {
-        std::string first;
-        for (std::size_t i = 0; i < std::min<std::size_t>(wrong.size(), 12); ++i) first += "\n  " + wrong[i];
-        return first;
-    }();
+    EXPECT_TRUE(wrong.empty()) << rte_test::FirstWrong(wrong);
 }
 
 // A save killed once its record was whole and flushed (after the curve's
@@ -387,7 +357,9 @@ TEST_F(KilledSaveChains, ARecordDamagedAfterItsSaveBeganRenamingTakesAwayNothing
                     } else {
                         r.bytes[n] = static_cast<char>(r.bytes[n] ^ 0x20);
                     }
-                    // Only the record is laid again while a start changes nothing.
+                    // Only the record is laid again while a start changes nothing,
+                    // made anew: a file cut to nothing is written out at its close.
+                    fs::remove(P(r.name));
                     Put(P(r.name), r.bytes);
                     const rte::SettledSaves settled = Start({temp_.Path()});
                     ++runs[cut ? "cut" : "changed byte"];
@@ -408,11 +380,7 @@ TEST_F(KilledSaveChains, ARecordDamagedAfterItsSaveBeganRenamingTakesAwayNothing
         }
     }
     for (const auto& [kind, n] : runs) std::printf("[ figures  ] damaged record, %s: %zu starts\n", kind.c_str(), n);
-    EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, the first: " << [&] {
-        std::string first;
-        for (std::size_t i = 0; i < std::min<std::size_t>(wrong.size(), 12); ++i) first += "\n  " + wrong[i];
-        return first;
-    }();
+    EXPECT_TRUE(wrong.empty()) << rte_test::FirstWrong(wrong);
 }
 
 // A record judges only the files of its own folder, by a name of its own

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/rte/cp1252.h"
+#include "bench/rte/laid_folder.h"
 #include "bench/rte/temp_folder.h"
 #include "support/bench/damaged_files.h"
 
@@ -793,13 +794,7 @@ TEST_F(WholeFiles, ALeftoverStaysWhileItsWriterRunsEvenWhenItMayNotBeSignalled) 
     EXPECT_EQ(Names(), std::set<std::string>{running});
 }
 
-// The files of the test folder, by name, with the file each name is (two
-// names of one file are two links to it): a folder as a killed writer left
-// it, to lay again as often as a test needs.
-struct Laid {
-    std::string name, bytes;
-    ino_t file = 0;
-};
+using rte_test::Laid;
 
 // What someone else does to one of the two files after the kill: it saves
 // it again by a rename (another bench), writes it again in place (a copy
@@ -811,27 +806,8 @@ const char* const kChangeNames[] = {"none", "saved again", "copied over", "remov
 
 class KilledSaves : public WholeFiles {
 protected:
-    std::vector<Laid> Take() const {
-        std::vector<Laid> laid;
-        for (const std::string& name : Names()) {
-            struct stat st {};
-            ::lstat(P(name).c_str(), &st);
-            laid.push_back({name, Read(P(name)), st.st_ino});
-        }
-        return laid;
-    }
-    void Lay(const std::vector<Laid>& laid) const {
-        for (const std::string& name : Names()) fs::remove(P(name));
-        for (std::size_t i = 0; i < laid.size(); ++i) {
-            const auto same = std::find_if(laid.begin(), laid.begin() + static_cast<std::ptrdiff_t>(i),
-                                           [&](const Laid& l) { return l.file == laid[i].file; });
-            if (same != laid.begin() + static_cast<std::ptrdiff_t>(i)) {
-                ::link(P(same->name).c_str(), P(laid[i].name).c_str());
-            } else {
-                Put(P(laid[i].name), laid[i].bytes);
-            }
-        }
-    }
+    std::vector<Laid> Take() const { return rte_test::TakeFolder(temp_.Path()); }
+    void Lay(const std::vector<Laid>& laid) const { rte_test::LayFolder(temp_.Path(), laid); }
     std::optional<std::string> State(const std::string& name) const {
         if (!fs::exists(P(name))) return std::nullopt;
         return Read(P(name));
@@ -974,11 +950,7 @@ TEST_F(KilledSaves, AStartPutsBackOnlyWhatTheKilledSaveRenamedWhileItHoldsWhatIt
     EXPECT_GT(whole, 0u);
     EXPECT_GT(cutShort, 0u);
     EXPECT_GT(putBack, 0u);
-    EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, the first: " << [&] {
-        std::string first;
-        for (std::size_t i = 0; i < std::min<std::size_t>(wrong.size(), 12); ++i) first += "\n  " + wrong[i];
-        return first;
-    }();
+    EXPECT_TRUE(wrong.empty()) << rte_test::FirstWrong(wrong);
 }
 
 // Old bytes kept aside that do not hold what the record says (damaged
