@@ -87,8 +87,10 @@ std::string WriteFailureReason(int error);
 // them. A file that someone changed since, or that a later save settled,
 // is left as it is. A record judges only regular files of its own folder,
 // never through a link: one that names anything else, or that cannot be
-// read whole once it was (damaged), is never used, and neither its save's
-// nor a save's of several folders not all given are touched. The hidden
+// read whole once it was (damaged), is never used; its save's files and
+// hidden files stay as they are, and so do those of a save whose records
+// are not all in the folders given, and of the earlier saves of the same
+// files. The hidden
 // files of a save settled go, its record last; a record still being
 // written goes with the hidden files made after it. New bytes that no
 // record names, and the empty ".<name>.absent-<pid>-<n>" marks of earlier

@@ -316,7 +316,7 @@ TEST_F(KilledSaveChains, AnyNumberOfKilledSavesInAnyOrderOfProcessNumbersLeaveTh
             }
         }
     }
-    for (const auto& [kind, n] : runs) std::printf("[ figures  ] %s: %zu starts\n", kind.c_str(), n);
+    for (const auto& [kind, n] : runs) RecordProperty("starts after " + kind, std::to_string(n));
     EXPECT_TRUE(wrong.empty()) << rte_test::FirstWrong(wrong);
 }
 
@@ -362,7 +362,7 @@ TEST_F(KilledSaveChains, ARecordDamagedAfterItsSaveBeganRenamingTakesAwayNothing
                     fs::remove(P(r.name));
                     Put(P(r.name), r.bytes);
                     const rte::SettledSaves settled = Start({temp_.Path()});
-                    ++runs[cut ? "cut" : "changed byte"];
+                    ++runs[cut ? "cut" : "with a byte changed"];
                     const std::vector<Laid> after = Take();
                     const bool same = after.size() == damaged.size() &&
                                       std::equal(after.begin(), after.end(), damaged.begin(),
@@ -379,7 +379,7 @@ TEST_F(KilledSaveChains, ARecordDamagedAfterItsSaveBeganRenamingTakesAwayNothing
             }
         }
     }
-    for (const auto& [kind, n] : runs) std::printf("[ figures  ] damaged record, %s: %zu starts\n", kind.c_str(), n);
+    for (const auto& [kind, n] : runs) RecordProperty("starts with the record " + kind, std::to_string(n));
     EXPECT_TRUE(wrong.empty()) << rte_test::FirstWrong(wrong);
 }
 
