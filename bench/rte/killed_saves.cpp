@@ -316,6 +316,10 @@ private:
         const std::optional<bool> lastWaits = There(folders_[lastPart->folder].Of(last->temp));
         if (!lastWaits) return Fail(save);
         const bool done = !*lastWaits;
+        // A file is finished only while the last one holds what the save
+        // wrote: its rename is then shown by the bytes, not only by its new
+        // bytes being gone.
+        const bool shown = done && journal::Holds(folders_[lastPart->folder].Of(last->name), last->written);
         std::vector<Step> steps;
         for (const Part& p : save.parts) {
             for (const journal::Entry& e : p.record.entries) {
@@ -324,7 +328,7 @@ private:
                 if (state == State::kBlocked) return Fail(save);
                 if (state == State::kSettled) {
                     s.after = State::kSettled;
-                } else if (!Plan(p.folder, e, done, &s)) {
+                } else if (!Plan(p.folder, e, done, shown, &s)) {
                     return Fail(save);
                 }
                 steps.push_back(s);
@@ -354,7 +358,7 @@ private:
 
     // What to do with a file no later save settled: false when it should go
     // back but cannot be (its kept bytes not whole) or cannot be looked at.
-    bool Plan(std::size_t f, const journal::Entry& e, bool done, Step* s) const {
+    bool Plan(std::size_t f, const journal::Entry& e, bool done, bool finishable, Step* s) const {
         const Folder& folder = folders_[f];
         const std::string file = folder.Of(e.name);
         const std::optional<bool> waits = There(folder.Of(e.temp));
@@ -364,7 +368,7 @@ private:
             // bytes wait whole and the file is as the save found it.
             s->after = State::kSettled;
             const bool asFound = e.existed ? journal::Holds(file, e.old) : There(file) == std::optional(false);
-            if (*waits && asFound && journal::Holds(folder.Of(e.temp), e.written)) {
+            if (finishable && *waits && asFound && journal::Holds(folder.Of(e.temp), e.written)) {
                 s->acts = true;
                 s->kind = SettledFile::Kind::kFinished;
             }

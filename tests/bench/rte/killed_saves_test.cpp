@@ -478,6 +478,29 @@ TEST_F(KilledSaveChains, ARecordNamingAnythingButAFileOfItsOwnFolderIsNeverUsed)
     EXPECT_EQ(Names("RazIra"), (std::set<std::string>{"pas1.Txt", "pas1.dyn", "sous"}));
 }
 
+// A save whose table was renamed but whose curve's rename a power cut lost
+// has its curve finished only while the table holds what the save wrote:
+// a table saved again since (by another bench) is someone's, and the old
+// curve is left beside it.
+TEST_F(KilledSaveChains, ACurveIsFinishedOnlyWhileItsTableHoldsWhatTheSaveWrote) {
+    for (const bool savedAgain : {false, true}) {
+        SCOPED_TRACE(savedAgain ? "table saved again" : "table as the save left it");
+        Clear();
+        Put(P("pas1.dyn"), "old curve");
+        Put(P("pas1.Txt"), "old table");
+        Save(Curve(0), Table(0), End::kTableOnly, true, 0);
+        if (savedAgain) {
+            Put(P("autre.tmp"), "someone's table");
+            fs::rename(P("autre.tmp"), P("pas1.Txt"));
+        }
+        const rte::SettledSaves settled = Start({temp_.Path()});
+        EXPECT_EQ(Read(P("pas1.dyn")), savedAgain ? "old curve" : Curve(0));
+        EXPECT_EQ(Read(P("pas1.Txt")), savedAgain ? "someone's table" : Table(0));
+        EXPECT_EQ(settled.files.size(), savedAgain ? 0u : 1u);
+        EXPECT_EQ(Names(), (std::set<std::string>{"pas1.Txt", "pas1.dyn"}));
+    }
+}
+
 // A record an earlier version of the writer left, of a save killed between
 // its renames, is still judged: the curve goes back, its hidden files go.
 TEST_F(KilledSaveChains, AnEarlierVersionsRecordIsStillJudged) {
