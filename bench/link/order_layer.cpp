@@ -118,6 +118,9 @@ void KorPoserErreurSiAucune(int code) {
 
 int KorErreur() {
     if (KorErreurG == 0 && TypeComG == kLiaisonCan) CanSurveilleAlarmeKor();
+    // A line that hung up (the board unplugged) is seen here, at every turn
+    // of a window, rather than at the next order, which may never come.
+    if (KorErreurG == 0 && TypeComG == kLiaisonRs232) RsSurveillerLignes();
     return KorErreurG;
 }
 

@@ -89,6 +89,17 @@ void RsPerteSignalee() {
     for (auto& [port, dite] : g_portsPerdus) dite = true;
 }
 
+void RsSurveillerLignes() {
+    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
+        const int port = KorG.carte(n).port();
+        if (!KorCartePresente(n) || !g_portsOuverts.count(port) || PortPerdu(port)) continue;
+        if (GetComStat(port) == 0) continue;
+        g_portsPerdus.emplace(port, false);
+        KorPoserErreur(300 + n);
+        return;
+    }
+}
+
 void RsViderEntree(int board) {
     PourChaqueCarte(board, [](int n) { FlushInQ(KorG.carte(n).port()); });
 }

@@ -456,6 +456,28 @@ TEST_F(Link, ReadingTheLatchNeverTalksToTheBoards) {
     EXPECT_TRUE(Wire(2).empty());
 }
 
+// A line that hung up is seen when the latch is read, with nothing sent or
+// read: its board's emission error, once; told, it is not latched again,
+// and a link closed is looked at no more.
+TEST_F(Link, ReadingTheLatchSeesALineThatHungUpWithoutAWordToTheBoards) {
+    Board(1, 2);
+    Board(2, 3);
+    ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+    sim_.ClearWire();
+    EXPECT_EQ(KorErreur(), 0);
+    sim_.Unplug(3);
+    EXPECT_EQ(KorErreur(), 302);
+    EXPECT_TRUE(KorLiaisonPerdue());
+    EXPECT_TRUE(Wire(2).empty());
+    EXPECT_TRUE(Wire(3).empty());
+    KorPoserErreur(0);
+    KorPerteLiaisonSignalee();
+    EXPECT_EQ(KorErreur(), 0);
+    KorQuitter();
+    sim_.Unplug(2);
+    EXPECT_EQ(KorErreur(), 0);
+}
+
 TEST_F(Link, ClosingTheLinkClosesPortsOfBoardsMarkedAbsentSince) {
     Board(1, 2)->SetSilent(true);
     ASSERT_EQ(KorInitCom(kLiaisonRs232), 9);
