@@ -19,6 +19,7 @@
 
 #include "bench/rte/cp1252.h"
 #include "bench/rte/paths.h"
+#include "bench/rte/termination.h"
 #include "bench/rte/write_journal.h"
 
 namespace rte {
@@ -562,6 +563,18 @@ WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files) {
         out.failed = i;
         return out;
     };
+    // A stop request that has come before the first rename goes first: the
+    // files stay as they were, which is said, and its routine runs (its own
+    // saves go through) and ends the program.
+    auto giveWayToStop = [&] {
+        if (!TerminationPending()) return;
+        Discard(pending, records);
+        for (const WholeFile& f : files)
+            std::fprintf(stderr, "Kordax: arrêt demandé : %s n'est pas enregistré, il reste tel qu'il était\n",
+                         (f.native ? f.path : Cp1252ToUtf8(f.path)).c_str());
+        ServeTermination();
+    };
+    giveWayToStop();
     for (std::size_t i = 0; i < files.size(); ++i)
         if (const int e = Prepare(files[i], &pending[i]); e != 0) return fail(e, i);
     if (files.size() > 1)
@@ -577,6 +590,7 @@ WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files) {
             if (!pending[i].inPlace) pending[i].written = journal::ContentsOf(files[i].bytes);
         if (const int e = WriteRecords(pending, records); e != 0) return fail(e, 0);
     }
+    giveWayToStop();
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Pending& p = pending[i];
         int e = 0;
@@ -634,6 +648,8 @@ std::string WriteFailureReason(int error) {
 }
 
 std::vector<std::string> RemoveWriteLeftovers(const std::string& folder) {
+    // It puts files back: a stop that has come goes first.
+    ServeTermination();
     std::vector<std::string> done;
     const std::string native = folder.empty() ? "." : NativePath(folder);
     std::map<pid_t, std::vector<Hidden>> byWriter;
