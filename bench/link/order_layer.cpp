@@ -78,6 +78,7 @@ void KorQuestion(int board, int letter, int answerLength) {
 }
 
 void KorEnvoieRampes(const KorTableRampes& table) {
+    rte::ServeTermination();
     if (TypeComG == kLiaisonRs232) RsEnvoieRampes(table);
     else if (TypeComG == kLiaisonCan) CanEnvoieRampe(table);
 }

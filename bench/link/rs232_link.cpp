@@ -7,6 +7,7 @@
 
 #include "bench/link/board_table.h"
 #include "bench/rte/rs232.h"
+#include "bench/rte/termination.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ int RsInit() {
     if (echec != 0) return echec;
     for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
         if (!KorCartePresente(n)) continue;
+        // A stop that has come goes before the probe, as before any order.
+        rte::ServeTermination();
         RsViderEntree(n);
         RsEmission(n, 'G');
         RsReceptionMessage(n, 1);
