@@ -590,7 +590,8 @@ WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files) {
             if (!pending[i].inPlace) pending[i].written = journal::ContentsOf(files[i].bytes);
         if (const int e = WriteRecords(pending, records); e != 0) return fail(e, 0);
     }
-    giveWayToStop();
+    // A device written in place has its bytes already: the save is done.
+    if (std::none_of(pending.begin(), pending.end(), [](const Pending& p) { return p.inPlace; })) giveWayToStop();
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Pending& p = pending[i];
         int e = 0;
