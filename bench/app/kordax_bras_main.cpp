@@ -7,10 +7,6 @@
 #include <string>
 
 #include "bench/app/program_start.h"
-#include "bench/app/response_window.h"
-#include "bench/link/arm_test_panel.h"
-#include "bench/link/board_dialogs.h"
-#include "bench/link/board_ops.h"
 #include "bench/link/order_layer.h"
 #include "bench/rte/command_line.h"
 #include "bench/rte/ui/user_backend.h"
@@ -27,19 +23,10 @@ constexpr const char* kUsage =
     "              par les liaisons série (KORDAX_COM<n>)\n"
     "  -h, --help  affiche ce texte\n";
 
-// Ctrl-C or a stop from the session: the axes stop and the link closes,
-// a silent board holding it back no more than the stop's budget.
-void FinSurDemande() {
-    KorBornerAttentes(kKorAttenteReponsesArret);
-    KorStopper(0);
-    KorCouperPuissance(0);
-    KorQuitter();
-}
-
 }  // namespace
 
 extern "C" int KdxBrasMain(int argc, char** argv) {
-    KdxPrendreArrets(FinSurDemande);
+    KdxPrendreArrets(KdxFinBrasSurDemande);
     rte::CommandLine line;
     if (const auto status = rte::ReadCommandLine(argc, argv, kUsage, {"--can"}, 1, line)) return *status;
     const int liaison = line.options.empty() ? kLiaisonRs232 : kLiaisonCan;
@@ -53,12 +40,6 @@ extern "C" int KdxBrasMain(int argc, char** argv) {
     // configuration and the response settings live beside the program.
     char* programme[] = {argv[0], nullptr};
     if (!KdxDemarrer(programme)) return -1;
-    KdxCommencerTravail();
-    KdxRetirerRestesEcriture();
-    KorBrasEnregistrerDynVisu(KorDynVisu);
-    KdxConfBras(fichier);
-    KorBrasInitCartes(liaison, fichier);
-    KorBrasMenu(0, liaison, fichier);
-    KorQuitter();
+    KdxLancerBras(liaison, fichier);
     return 0;
 }

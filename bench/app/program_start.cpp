@@ -10,7 +10,9 @@
 #include "bench/app/link_setup_window.h"
 #include "bench/app/presentation.h"
 #include "bench/app/response_settings.h"
+#include "bench/app/response_window.h"
 #include "bench/app/version_record.h"
+#include "bench/link/arm_test_panel.h"
 #include "bench/link/board_dialogs.h"
 #include "bench/link/board_ops.h"
 #include "bench/link/board_table.h"
@@ -259,6 +261,23 @@ int KdxProgramme(char** argv) {
     if (!KdxDemarrer(argv)) return -1;
     if (KdxAccueil(0) == 1) KdxLancerBanc(0);
     return 0;
+}
+
+void KdxLancerBras(int liaison, const std::string& fichier) {
+    KdxCommencerTravail();
+    KdxRetirerRestesEcriture();
+    KorBrasEnregistrerDynVisu(KorDynVisu);
+    KdxConfBras(fichier);
+    KorBrasInitCartes(liaison, fichier);
+    KorBrasMenu(0, liaison, fichier);
+    KorQuitter();
+}
+
+void KdxFinBrasSurDemande() {
+    KorBornerAttentes(kKorAttenteReponsesArret);
+    KorStopper(0);
+    KorCouperPuissance(0);
+    KorQuitter();
 }
 
 int ValideFin(int /*panel*/, int /*control*/, int event, void* /*callbackData*/, int /*eventData1*/,

@@ -60,6 +60,14 @@ bool KdxDemarrer(char** argv);
 // The program after KdxPrendreArrets: KdxDemarrer, the welcome window and
 // the bench. main's status.
 int KdxProgramme(char** argv);
+// kordax-bras after KdxDemarrer: the leftovers put back or removed, its
+// configuration file (written with the bench's defaults when missing, empty
+// or damaged), the boards started over `liaison`, the arm test panel until
+// it is quit, then the link closed.
+void KdxLancerBras(int liaison, const std::string& fichier);
+// kordax-bras's stop routine: the axes stopped, the power cut and the link
+// closed, a silent board holding it back no more than the stop's budget.
+void KdxFinBrasSurDemande();
 
 // Loads the board table from the configuration file, or, when it is
 // missing, empty or damaged (then said, and put aside when it can be), puts

@@ -346,10 +346,14 @@ void KorDynVisu(int parent, const std::string& settingsFile, const std::string& 
     InstallPopup(p);
 
     const int survol[] = {kDerniereCourbe, kSauver, kCharger, kParametres, kQuitter, kTrapeze, kEchelon, kSinus};
+    // A loss told by a window over this one (the graph) leaves nothing to
+    // measure here either; one told before it opened leaves its curves.
+    const bool perdueAvant = KorCartePerdue(R().axe());
     bool fin = false;
     while (!fin) {
         GenSurvolBp(p, 8, 4, survol);
         if (KorBrasGereErreur() != 0) fin = true;
+        if (!perdueAvant && KorCartePerdue(R().axe())) fin = true;
         int panneau = 0, controle = 0;
         int evenement = GetUserEvent(0, &panneau, &controle);
         // With the same updates as every commit.

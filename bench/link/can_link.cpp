@@ -279,12 +279,16 @@ int CanRazCommunication() {
 }
 
 int CanInitCom() {
+    // A stop that has come goes before the card is touched.
+    rte::ServeTermination();
     KorErreurG = 0;
     CanPretG = false;
     if (CanRazCommunication() != 0) return -1;
     CanPretG = true;
     for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
-        if (KorCartePresente(n) && !CanTesterCarte(n)) return 8 + n;
+        if (!KorCartePresente(n)) continue;
+        rte::ServeTermination();
+        if (!CanTesterCarte(n)) return 8 + n;
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/link/board_table.h"
+#include "bench/link/error_texts.h"
 #include "bench/link/order_layer.h"
 #include "bench/link/rs232_link.h"
 #include "bench/rte/cp1252.h"
@@ -87,16 +88,41 @@ const char* TexteStatut(int code) {
     return code == 0 ? "none" : (code >= 300 ? "link" : "board");
 }
 
-void Interroger(int n, bool gen1) {
+// The latched code with its text, as the bench's error dialog words it.
+std::string Erreur(int code) {
+    std::string texte;
+    KorTexteErreur(code, texte);
+    return "error " + std::to_string(code) + " (" + TexteStatut(code) + "): " + rte::Cp1252ToUtf8(texte);
+}
+
+// Asks board n its position, status and set-point and prints them; an
+// answer that latched an error is said instead (what was read is not
+// the board's), and false is returned.
+bool Interroger(int n, bool gen1) {
+    auto repondu = [n, gen1](int lettre) {
+        const int code = KorErreur();
+        if (code == 0) return true;
+        std::printf("board %d: no valid answer to \"%c\": %s\n", n, lettre, Erreur(code).c_str());
+        // The only question whose answer's length depends on the generation.
+        if (lettre == 'B')
+            std::printf("board %d: a board of generation %d answers it with %d bytes: is the file's generation the "
+                        "board's?\n",
+                        n, gen1 ? 0 : 1, gen1 ? 6 : 5);
+        return false;
+    };
     KorQuestion(n, 'C', 2);
+    if (!repondu('C')) return false;
     const int position = KorReponse16(n);
     KorQuestion(n, 'F', 1);
+    if (!repondu('F')) return false;
     const int statut = BufferReceptionG[n][0];
     KorQuestion(n, 'B', gen1 ? 5 : 6);
+    if (!repondu('B')) return false;
     const uint8_t* b = BufferReceptionG[n];
     const int consigne = gen1 ? static_cast<int16_t>(b[1] | b[2] << 8) : static_cast<int16_t>(b[2] | b[3] << 8);
     std::printf("board %d: position %d points, set-point %d points, status 0x%02X (power supply %s)\n", n, position,
                 consigne, statut, (statut & 0x10) ? "present" : "absent");
+    return true;
 }
 
 }  // namespace
@@ -147,14 +173,21 @@ int main(int argc, char** argv) {
     }
     const int r = KorInitCom(kLiaisonRs232);
     if (r >= 1 && r <= 8) {
+        // Nothing was sent: there is no latched error to speak of.
         PortsNonOuverts();
-    } else if (r > 8) {
-        std::printf("board %d: no valid answer to the probe (error %d)\n", r - 8, KorErreurG);
+        std::printf("link not open: no board was asked anything\n");
+        KorQuitter();
+        return kLiaisonEnDefaut;
+    }
+    if (r > 8) {
+        std::printf("board %d: no valid answer to the probe: %s\n", r - 8, Erreur(KorErreur()).c_str());
     } else {
-        std::printf("link open: every present board answered its probe\n");
-        for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
-            if (KorCartePresente(n)) Interroger(n, gen1);
+        std::printf("link open: the probe found every present board\n");
+        bool tous = true;
+        for (int n = 1; tous && n <= KorConfCartes::kCartesMax; ++n) {
+            if (KorCartePresente(n)) tous = Interroger(n, gen1);
         }
+        if (tous) std::printf("every present board answered without an error\n");
     }
     const int code = KorErreur();
     std::printf("latched error: %d (%s)\n", code, TexteStatut(code));

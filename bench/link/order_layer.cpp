@@ -78,6 +78,7 @@ void KorQuestion(int board, int letter, int answerLength) {
 }
 
 void KorEnvoieRampes(const KorTableRampes& table) {
+    rte::ServeTermination();
     if (TypeComG == kLiaisonRs232) RsEnvoieRampes(table);
     else if (TypeComG == kLiaisonCan) CanEnvoieRampe(table);
 }
@@ -118,6 +119,9 @@ void KorPoserErreurSiAucune(int code) {
 
 int KorErreur() {
     if (KorErreurG == 0 && TypeComG == kLiaisonCan) CanSurveilleAlarmeKor();
+    // A line that hung up (the board unplugged) is seen here, at every turn
+    // of a window, rather than at the next order, which may never come.
+    if (KorErreurG == 0 && TypeComG == kLiaisonRs232) RsSurveillerLignes();
     return KorErreurG;
 }
 

@@ -44,6 +44,8 @@ double KorDelaiReponse(double delay);
 void KorEnvoieRampes(const KorTableRampes& table);
 void KorDepartRampes();
 void KorErreurCarte(int board, int letter);
+// The latched code, after looking for news when none is: the CAN card's
+// alarms, or a serial line that hung up (nothing is sent or read).
 int KorErreur();
 
 // Whether a board's serial line hung up since the link was opened, and the

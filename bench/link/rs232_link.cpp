@@ -7,6 +7,7 @@
 
 #include "bench/link/board_table.h"
 #include "bench/rte/rs232.h"
+#include "bench/rte/termination.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ int RsInit() {
     if (echec != 0) return echec;
     for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
         if (!KorCartePresente(n)) continue;
+        // A stop that has come goes before the probe, as before any order.
+        rte::ServeTermination();
         RsViderEntree(n);
         RsEmission(n, 'G');
         RsReceptionMessage(n, 1);
@@ -87,6 +90,17 @@ bool RsLiaisonPerdue() { return !g_portsPerdus.empty(); }
 
 void RsPerteSignalee() {
     for (auto& [port, dite] : g_portsPerdus) dite = true;
+}
+
+void RsSurveillerLignes() {
+    for (int n = 1; n <= KorConfCartes::kCartesMax; ++n) {
+        const int port = KorG.carte(n).port();
+        if (!KorCartePresente(n) || !g_portsOuverts.count(port) || PortPerdu(port)) continue;
+        if (GetComStat(port) == 0) continue;
+        g_portsPerdus.emplace(port, false);
+        KorPoserErreur(300 + n);
+        return;
+    }
 }
 
 void RsViderEntree(int board) {

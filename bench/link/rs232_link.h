@@ -22,6 +22,10 @@ void RsEnvoieRampes(const KorTableRampes& table);
 // person, after which orders to its boards go nowhere without a new error.
 bool RsLiaisonPerdue();
 void RsPerteSignalee();
+// Looks at the lines of the present boards' open ports without sending or
+// reading anything: the first that hung up is lost from now on, and its
+// board's emission error latched, as the next order would find it.
+void RsSurveillerLignes();
 
 // Closes what the link opened and forgets it (program start state).
 void RsRazLiaison();

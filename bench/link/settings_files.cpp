@@ -8,6 +8,7 @@
 
 #include "bench/rte/cp1252.h"
 #include "bench/rte/paths.h"
+#include "bench/rte/termination.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ std::string Raison(int erreur) {
 void KorSetRenommage(KorRenommage renommage) { gRenommage = renommage ? renommage : RenommageSysteme; }
 
 KorMiseDeCote KorMettreDeCote(const std::string& fileName) {
+    // A stop that has come goes before the file is moved.
+    rte::ServeTermination();
     const std::string natif = rte::NativePath(fileName);
     for (int i = 1; i <= 99; ++i) {
         const std::string suffixe = i == 1 ? ".endommage" : ".endommage-" + std::to_string(i);

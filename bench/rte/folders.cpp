@@ -14,6 +14,7 @@
 #include "bench/rte/cp1252.h"
 #include "bench/rte/paths.h"
 #include "bench/rte/startup.h"
+#include "bench/rte/termination.h"
 
 namespace rte {
 namespace {
@@ -125,6 +126,8 @@ int SetDir(const char* dir) {
 
 int MakeDir(const char* dir) {
     if (!dir || !*dir) return rte::kFolderInvalidPath;
+    // A stop that has come goes before anything new on the disk.
+    rte::ServeTermination();
     if (::mkdir(rte::NativePath(dir).c_str(), 0777) != 0) return rte::FromErrno(errno);
     return rte::kFolderOk;
 }

@@ -16,6 +16,7 @@
 
 #include "bench/rte/hidden_files.h"
 #include "bench/rte/paths.h"
+#include "bench/rte/termination.h"
 #include "bench/rte/whole_files.h"
 #include "bench/rte/write_journal.h"
 
@@ -476,6 +477,8 @@ std::vector<Folder> FoldersOf(const std::vector<std::string>& names) {
 }  // namespace
 
 SettledSaves SettleKilledSaves(const std::vector<std::string>& folders) {
+    // It puts files back: a stop that has come goes first.
+    ServeTermination();
     return Settler(FoldersOf(folders)).Run();
 }
 

@@ -6,6 +6,7 @@
 
 #include "bench/rte/cp1252.h"
 #include "bench/rte/paths.h"
+#include "bench/rte/termination.h"
 
 namespace rte {
 namespace {
@@ -94,6 +95,9 @@ int LaunchExecutableEx(const char* fileName, int windowState, int* handle) {
     if (!fileName || !handle) return rte::kProcessBadArgument;
     std::vector<std::string> argv = rte::SplitCommandLine(fileName);
     if (argv.empty() || argv.front().empty()) return rte::kProcessBadArgument;
+    // A stop that has come goes before a program is started: its routine
+    // would not know of it.
+    rte::ServeTermination();
     argv.front() = rte::NativePath(argv.front());
     for (std::size_t i = 1; i < argv.size(); ++i) argv[i] = rte::Cp1252ToUtf8(argv[i]);
 

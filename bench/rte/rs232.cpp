@@ -240,6 +240,8 @@ using namespace rte;
 int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int outputQueueSize) {
     if (port < 1 || port > kMaxPort) return Fail(kComInvalidPort);
+    // A stop that has come goes before a port is opened.
+    ServeTermination();
     // Opening a port that is open already starts it afresh.
     Table().ports.erase(port);
     SerialSettings s{baudRate, parity, dataBits, stopBits, inputQueueSize, outputQueueSize};

@@ -88,6 +88,8 @@ void SetTerminationGrace(double seconds) {
 
 bool TerminationRequested() { return g_requested != 0; }
 
+bool TerminationPending() { return g_requested != 0 && !g_serving; }
+
 int TerminationWaitFd() { return g_serving ? -1 : g_wakeRead; }
 
 int TerminationWakeFd() { return g_wakeRead; }

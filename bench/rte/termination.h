@@ -5,7 +5,11 @@
 // then runs on the main thread at the next point where the engine processes
 // window events (every window loop, modal popup and redraw) or waits (Delay,
 // a serial read, a busy loop that calls ServeTermination), and the process
-// ends with status 0. A read cut short so gives its exchange up: the
+// ends with status 0. Whatever would begin something new outside the
+// program serves a pending request first, so that nothing begins after a
+// stop but its routine's own work: opening a serial port or the CAN card,
+// each order to the boards, each file written, moved or put back, a folder
+// made, a program started. A read cut short so gives its exchange up: the
 // routine's own orders drop what was left of its answer.
 //
 // One request often arrives twice (the terminal signals the whole group while
@@ -34,6 +38,9 @@ void SetEndAtOnceOnStop(bool atOnce);
 void SetTerminationGrace(double seconds);
 // True once a request has come.
 bool TerminationRequested();
+// True while a request waits for its routine: nothing new is begun then
+// (a port opened, an order sent, a file written), only the routine's own.
+bool TerminationPending();
 // What a wait watches beside its own descriptor, so that a request ends it
 // (readable from the request on); -1 when there is nothing to watch: no
 // handlers, or the routine runs already, whose own waits go on.

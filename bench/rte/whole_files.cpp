@@ -18,6 +18,7 @@
 #include "bench/rte/cp1252.h"
 #include "bench/rte/hidden_files.h"
 #include "bench/rte/paths.h"
+#include "bench/rte/termination.h"
 #include "bench/rte/write_journal.h"
 
 namespace rte {
@@ -401,6 +402,18 @@ WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files) {
         out.failed = i;
         return out;
     };
+    // A stop request that has come before the first rename goes first: the
+    // files stay as they were, which is said, and its routine runs (its own
+    // saves go through) and ends the program.
+    auto giveWayToStop = [&] {
+        if (!TerminationPending()) return;
+        Discard(pending, records, true);
+        for (const WholeFile& f : files)
+            std::fprintf(stderr, "Kordax: arrêt demandé : %s n'est pas enregistré, il reste tel qu'il était\n",
+                         (f.native ? f.path : Cp1252ToUtf8(f.path)).c_str());
+        ServeTermination();
+    };
+    giveWayToStop();
     for (std::size_t i = 0; i < files.size(); ++i)
         if (const int e = Prepare(files[i], &pending[i]); e != 0) return fail(e, i);
     if (files.size() > 1)
@@ -411,11 +424,15 @@ WriteOutcome WriteWholeFiles(const std::vector<WholeFile>& files) {
         if (pending[i].inPlace || !pending[i].existed) continue;
         if (const int e = KeepAside(&pending[i]); e != 0) return fail(e, i);
     }
+    // A device written in place has its bytes already: the save is done.
+    const bool stoppable = std::none_of(pending.begin(), pending.end(), [](const Pending& p) { return p.inPlace; });
     if (files.size() > 1) {
+        if (stoppable) giveWayToStop();
         for (std::size_t i = 0; i < files.size(); ++i)
             if (!pending[i].inPlace) pending[i].written = journal::ContentsOf(files[i].bytes);
         if (const int e = WriteRecords(pending, records); e != 0) return fail(e, 0);
     }
+    if (stoppable) giveWayToStop();
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Pending& p = pending[i];
         int e = 0;

@@ -177,9 +177,10 @@ TEST_F(Desk, ABoardLostInTheServoWindowStaysAbsentWhenTheWindowPutsTheSettingsBa
         sim_.Unplug(2);
         return true;
     });
+    // Told at once, before anything is sent to the board.
+    Acknowledge();
+    Acknowledge();
     user->Press("FKdx.uir", kdx_asser::kPanneau, kdx_asser::kDefauts);
-    Acknowledge();
-    Acknowledge();
     user->Press("FKdx.uir", kdx_asser::kPanneau, kdx_asser::kAnnuler);
     AtTheDesk([&](int d) {
         if (PanelAttr(d, ATTR_DIMMED) != 0) return false;

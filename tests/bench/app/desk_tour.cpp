@@ -124,8 +124,9 @@ struct LostBoard {
 };
 
 // The desk moved onto the tour's own simulator, servo-controlled; the servo
-// window opened; the simulator ended by its pid; the bench defaults pressed,
-// which finds the link lost (its error, then every axis absent); Annuler.
+// window opened; the simulator ended by its pid, which the window sees at
+// once, sending nothing (its error, then every axis absent); the bench
+// defaults pressed; Annuler.
 void LoseTheBoardInTheServoWindow(TourUser& user, testsupport::Process& sim, LostBoard& lost) {
     auto waitFor = [&](const std::string& what, std::function<bool()> done) { user.Do(what, std::move(done)); };
     user.Enter("FKdx.uir", 6, 15, 0);
@@ -142,9 +143,9 @@ void LoseTheBoardInTheServoWindow(TourUser& user, testsupport::Process& sim, Los
         lost.simulatorEnd = sim.Wait();
         return true;
     });
+    testsupport::AcknowledgeBenchMessage(user, lost.messages);
+    testsupport::AcknowledgeBenchMessage(user, lost.messages);
     user.Press("FKdx.uir", 4, 4);
-    testsupport::AcknowledgeBenchMessage(user, lost.messages);
-    testsupport::AcknowledgeBenchMessage(user, lost.messages);
     user.Press("FKdx.uir", 4, 3);
     waitFor("the desk after the loss", [&] {
         int dimmed = 1;

@@ -376,6 +376,60 @@ TEST_F(ResponseWindow, TheLastCurveButtonShowsTheLastAcquisition) {
     EXPECT_NE(U(title).find("Echelon de position de  10.0°"), std::string::npos) << U(title);
 }
 
+// The arm unplugged while the window waits for the user, alone or under the
+// graph of its last curve: nothing is sent, yet the loss is told at once
+// (its error, then every axis absent), and the window and its graph close,
+// as nothing is left in them to measure. Opened again after the loss, the
+// window stays: its curve files still open.
+class ResponseWindowUnplugged : public ResponseWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ResponseWindowUnplugged, WhileIdleTellsTheLossOnceAndCloses) {
+    const bool graphOnTop = GetParam();
+    Connected(true, 1500);
+    if (graphOnTop) {
+        Enter(kAmplitude, 10.0);
+        Press(kEchelon);
+        OnTheGraph([](int) {});
+        Press(kDerniereCourbe);
+    }
+    const int top = graphOnTop ? kor_dyn_graphe::kPanneau : kPanneau;
+    user->Do("the window waiting", [top] {
+        const int w = uisim::FindPanel("FenDyn.uir", top);
+        return w && uisim::PanelShown(w) && uisim::TopPopup() == w;
+    });
+    user->Wait(5);
+    user->Do("unplug the arm", [this] {
+        sim_.ClearWire();
+        sim_.Unplug(2);
+        return true;
+    });
+    Acknowledge();
+    Acknowledge();
+    Open();
+    EXPECT_TRUE(user->ScriptDone()) << user->StepsLeft() << " steps left";
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].title, "ERREUR KOR 301 : ");
+    EXPECT_EQ(messages[1].title, "COMMUNICATION CARTES KOR :");
+    EXPECT_EQ(Window(), 0);
+    EXPECT_EQ(Graph(), 0);
+    EXPECT_TRUE(sim_.Wire(2).empty());
+    EXPECT_FALSE(KorCartePresente(1));
+
+    messages.clear();
+    bool shown = false;
+    Look([&](int) { shown = true; });
+    user->Wait(20);
+    Press(kQuitter);
+    Open();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, ResponseWindowUnplugged, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "UnderItsGraph" : "Alone");
+                         });
+
 TEST_F(ResponseWindow, TheDesksMeasurementMenuOpensItOnAxisOneInDegrees) {
     Connected();
     KdxEnregistrerCallbacks();

@@ -229,9 +229,10 @@ TEST_F(ServoParams, WithoutItsBoardTheWindowSaysValidatingOnlySaves) {
                 sim_.Unplug(2);
                 return true;
             });
+            // Told at once, before anything is sent to the board.
+            Acknowledge();
+            Acknowledge();
             Press(kDefauts);
-            Acknowledge();
-            Acknowledge();
         }
         Enter(kKp, 120);
         user->Do("look again", [&] {

@@ -18,6 +18,15 @@
 //                       are left unread, as a board gone silent, and each byte
 //                       written ("stop: wrote 45") and each wait for an answer
 //                       ("stop: awaited 0.400") is printed.
+//   kordax_stop_helper bras [--stop-after N]
+//       kordax-bras itself (its start, the arm test panel, the same exit
+//       routine) over RS-232, counting what it does outside itself: a file
+//       replaced, a serial port opened, an answer coming. Alone, it prints
+//       "acts N" once the arm test panel shows, then stops itself. With N,
+//       the stop request comes right after the N-th ("stop after: replaced
+//       BrasMenu.kdxcnf; ports open: 0"); from then on each port opened
+//       ("stop: opened COM2"), byte written ("stop: wrote 45") and file
+//       replaced ("stop: replaced NAME") is printed.
 //   kordax_stop_helper wait events|popup|redraw|panels [--grace S] [--slow] [--ignore-hup] [--at-once]
 //       The engine alone, with a routine that prints "routine"; it waits in a
 //       window loop, in a modal popup, in a busy loop that only redraws, or
@@ -36,6 +45,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,9 +65,12 @@
 #include "bench/app/servo_params_window.h"
 #include "bench/app/torque_measurement.h"
 #include "bench/link/board_table.h"
+#include "bench/link/order_layer.h"
+#include "bench/link/serial_tap.h"
 #include "bench/rte/rs232.h"
 #include "bench/rte/startup.h"
 #include "bench/rte/termination.h"
+#include "bench/rte/whole_files.h"
 #include "bench/rte/ui/simulate.h"
 #include "bench/rte/ui/termination_watch.h"
 #include "bench/rte/ui/userint.h"
@@ -208,6 +221,94 @@ int Bench(char** argv, const std::string& window) {
     }
 }
 
+// What kordax-bras does outside itself, counted; the stop request comes
+// right after the one asked for.
+class ArmPanelActs : public testsupport::SerialTap {
+public:
+    ArmPanelActs(rte::SerialProvider& inner, int stopAfter) : SerialTap(inner), stopAfter_(stopAfter) {}
+
+    std::unique_ptr<rte::SerialDevice> Open(int port, const std::string& name,
+                                            const rte::SerialSettings& settings) override {
+        if (rte::TerminationRequested()) std::printf("stop: opened COM%d\n", port);
+        auto device = SerialTap::Open(port, name, settings);
+        if (device) {
+            ++portsOpen_;
+            Act("opened COM" + std::to_string(port));
+        }
+        return device;
+    }
+    void Act(const std::string& what) {
+        if (rte::TerminationRequested()) return;
+        if (++acts_ != stopAfter_) return;
+        std::printf("stop after: %s; ports open: %d\n", what.c_str(), portsOpen_);
+        std::fflush(stdout);
+        ::raise(SIGTERM);
+    }
+    int Acts() const { return acts_; }
+
+protected:
+    int Write(rte::SerialDevice& inner, const std::uint8_t* data, int count) override {
+        for (int i = 0; rte::TerminationRequested() && i < count; ++i) std::printf("stop: wrote %02X\n", data[i]);
+        std::fflush(stdout);
+        answered_ = false;
+        return inner.Write(data, count);
+    }
+    // One act an answer, however its bytes come.
+    int Read(rte::SerialDevice& inner, std::uint8_t* data, int max, double wait) override {
+        const int n = inner.Read(data, max, wait);
+        if (n > 0 && !answered_) {
+            answered_ = true;
+            Act("answer");
+        }
+        return n;
+    }
+
+private:
+    int stopAfter_;
+    int acts_ = 0;
+    int portsOpen_ = 0;
+    bool answered_ = true;
+};
+
+ArmPanelActs* gArmPanelActs = nullptr;
+
+int RenameCounted(const char* from, const char* to) {
+    const int r = std::rename(from, to);
+    const std::string name = std::strrchr(to, '/') ? std::strrchr(to, '/') + 1 : to;
+    if (r == 0 && rte::TerminationRequested()) std::printf("stop: replaced %s\n", name.c_str());
+    if (r == 0) gArmPanelActs->Act("replaced " + name);
+    return r;
+}
+
+int ArmPanel(char** argv, int argc) {
+    int stopAfter = 0;
+    if (argc == 4 && std::string(argv[2]) == "--stop-after") stopAfter = std::atoi(argv[3]);
+    else if (argc != 2) return 2;
+    KdxPrendreArrets(KdxFinBrasSurDemande);
+    ArmPanelActs acts(rte::TermiosSerialProvider(), stopAfter);
+    gArmPanelActs = &acts;
+    rte::SetSerialProvider(&acts);
+    rte::WriteCalls calls;
+    calls.rename = RenameCounted;
+    rte::SetWriteCalls(calls);
+    testsupport::ScriptedUser user;
+    user.SetWatchdog(INT_MAX, 90.0);
+    if (stopAfter == 0) {
+        user.Do("the arm test panel", [&acts] {
+            const int panel = uisim::FindPanel("FenBras.uir", 4);
+            if (!panel || !uisim::PanelShown(panel)) return false;
+            std::printf("acts %d\n", acts.Acts());
+            std::fflush(stdout);
+            ::raise(SIGTERM);
+            return true;
+        });
+    }
+    char* programme[] = {argv[0], nullptr};
+    if (!KdxDemarrer(programme)) return 2;
+    KdxLancerBras(kLiaisonRs232, "BrasMenu.kdxcnf");
+    return 0;
+}
+
 int Wait(int argc, char** argv) {
     if (argc < 3) return 2;
     const std::string where = argv[2];
@@ -262,7 +363,8 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "bench") return Bench(argv, argc > 2 ? argv[2] : "");
     if (mode == "wait") return Wait(argc, argv);
-    std::fprintf(stderr, "usage: kordax_stop_helper bench [WINDOW] | wait events|popup|redraw|panels [--grace S] [--slow] "
-                         "[--ignore-hup] [--at-once]\n");
+    if (mode == "bras") return ArmPanel(argv, argc);
+    std::fprintf(stderr, "usage: kordax_stop_helper bench [WINDOW] | bras [--stop-after N] | wait events|popup|redraw|panels "
+                         "[--grace S] [--slow] [--ignore-hup] [--at-once]\n");
     return 2;
 }

@@ -419,9 +419,19 @@ TEST(StopDuringAnAcquisition, StopsTheArmFirstAndWaitsForASilentBoardNoLongerTha
 
 // ---- The real program, stopped at its welcome window.
 
-// The children of a process.
+// The children of a process: as its threads list them, at once, where the
+// system does (a whole scan of /proc can take long enough on a busy machine
+// for a stop meant "at once" to come late), else from every process's parent.
 std::vector<pid_t> ChildrenOf(pid_t parent) {
     std::vector<pid_t> children;
+    std::error_code error;
+    bool listed = false;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(parent) + "/task", error)) {
+        std::ifstream list(task.path() / "children");
+        listed = listed || list.is_open();
+        for (pid_t child = 0; list >> child;) children.push_back(child);
+    }
+    if (listed) return children;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -528,6 +538,60 @@ TEST_P(StopAtOnceAfterTheStart, EndsByItsOwnExitWithinASecondHavingDoneNothing) 
 INSTANTIATE_TEST_SUITE_P(, StopAtOnceAfterTheStart,
                          testing::Values(StartCase{"Kordax", KDX_KORDAX}, StartCase{"KordaxBras", KDX_BRAS}),
                          [](const testing::TestParamInfo<StartCase>& info) { return info.param.name; });
+
+// ---- kordax-bras's start with the stop request coming right after each
+// thing it does outside itself in turn (its configuration written, its port
+// opened, each answer read): from the request on nothing more is opened,
+// written or replaced, but for the exit's own orders once a port is open
+// (stop, power cut). Whatever the instant of the stop, not only at once.
+
+struct ArmPanelRun {
+    std::optional<int> status;
+    std::string output;
+};
+
+ArmPanelRun RunArmPanel(const std::vector<std::string>& options) {
+    ProgramFolder folder;
+    if (folder.path().empty()) return {};
+    const std::string program = folder.Place(KDX_STOP_HELPER);
+    std::vector<std::string> command = {program, "bras"};
+    command.insert(command.end(), options.begin(), options.end());
+    Process sim(SimAndProgram(folder / "orders.log", command), kEnvironment);
+    const auto status = sim.Wait();
+    return {status, sim.output()};
+}
+
+TEST(StopDuringTheArmPanelsStart, AfterEachStepNothingMoreBeginsButTheExitsOwnOrders) {
+    const ArmPanelRun whole = RunArmPanel({});
+    ASSERT_TRUE(ExitedWith(whole.status, 0)) << Describe(whole.status) << "\n" << whole.output;
+    const std::size_t at = whole.output.find("acts ");
+    ASSERT_NE(at, std::string::npos) << whole.output;
+    const int acts = std::atoi(whole.output.c_str() + at + 5);
+    // Its configuration, its port, the answers of the probe and of the load.
+    ASSERT_GE(acts, 8) << whole.output;
+    for (int k = 1; k <= acts; ++k) {
+        SCOPED_TRACE("the stop after step " + std::to_string(k));
+        const ArmPanelRun run = RunArmPanel({"--stop-after", std::to_string(k)});
+        EXPECT_TRUE(ExitedWith(run.status, 0)) << Describe(run.status) << "\n" << run.output;
+        std::string after, wrote, begun;
+        int portsOpen = -1;
+        std::istringstream output(run.output);
+        for (std::string line; std::getline(output, line);) {
+            if (line.rfind("stop after: ", 0) == 0) {
+                after = line.substr(12);
+                const std::size_t open = line.find("ports open: ");
+                if (open != std::string::npos) portsOpen = std::atoi(line.c_str() + open + 12);
+            } else if (line.rfind("stop: wrote ", 0) == 0) {
+                wrote += (wrote.empty() ? "" : " ") + line.substr(12);
+            } else if (line.rfind("stop: ", 0) == 0) {
+                begun += line + "\n";
+            }
+        }
+        ASSERT_FALSE(after.empty()) << run.output;
+        EXPECT_EQ(begun, "") << after;
+        EXPECT_EQ(wrote, portsOpen > 0 ? "45 00 4B" : "") << after << "\n" << run.output;
+    }
+}
 
 // ---- The engine: where a request is served, repeats and insistence.
 

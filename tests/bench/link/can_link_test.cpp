@@ -3,8 +3,11 @@
 
 #include "bench/link/can_link.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -18,6 +21,7 @@
 #include "bench/link/planner.h"
 #include "bench/rte/clock.h"
 #include "bench/rte/registers.h"
+#include "bench/rte/termination.h"
 #include "bench/sim/can_bus.h"
 #include "bench/sim/can_socket_server.h"
 #include "support/bench/servo_settings.h"
@@ -329,6 +333,30 @@ TEST_F(CanLink, ResettingTheOrdersForgetsTheController) {
     card_->ClearAccesses();
     EXPECT_EQ(KorErreur(), 0);  // not ready: no poll
     EXPECT_TRUE(card_->Accesses().empty());
+}
+
+// A stop request that has come is served before the card is touched: the
+// exit's own orders would be the first. In a process of its own, as the
+// stop ends it; it says how often the card was accessed and reset.
+const sim::SimCanCard* gStopCard = nullptr;
+
+void TellWhatTheCardSaw() {
+    std::fprintf(stderr, "before the stop: %zu accesses, %d resets\n", gStopCard->Accesses().size(),
+                 gStopCard->Resets());
+}
+
+TEST_F(CanLink, AStopRequestIsServedBeforeTheCardIsTouched) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Board(1);
+            gStopCard = card_.get();
+            rte::InstallTerminationHandlers(TellWhatTheCardSaw);
+            ::raise(SIGTERM);
+            KorInitCom(kLiaisonCan);
+            std::_Exit(3);
+        },
+        testing::ExitedWithCode(0), testing::HasSubstr("before the stop: 0 accesses, 0 resets\n"));
 }
 
 TEST_F(CanLink, PlannerRandomMovesEndWhereThePlanSaysOnBothGenerations) {

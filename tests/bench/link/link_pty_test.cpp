@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -276,7 +277,7 @@ TEST(LinkCheck, RefusesAFileTheBenchRefusesAndLeavesItAsItIs) {
     Write(file, good);
     const Check check = LinkCheck(folder, {file}, {"KORDAX_COM2=" + bench.DeviceName(2)});
     EXPECT_TRUE(testsupport::ExitedWith(check.status, 0)) << testsupport::Describe(check.status) << check.out << check.err;
-    EXPECT_NE(check.out.find("link open: every present board answered its probe\nboard 1: position "), std::string::npos)
+    EXPECT_NE(check.out.find("link open: the probe found every present board\nboard 1: position "), std::string::npos)
         << check.out;
     EXPECT_EQ(bench.Wire(2).front(), 'G');
     EXPECT_EQ(Bytes(file), good);
@@ -291,7 +292,49 @@ TEST(LinkCheck, WithoutAFileProbesTheBenchsBoard1OnCom2) {
     const Check check = LinkCheck(folder, {}, {"KORDAX_COM2=" + bench.DeviceName(2)});
     EXPECT_TRUE(testsupport::ExitedWith(check.status, 0)) << testsupport::Describe(check.status) << check.err;
     EXPECT_EQ(check.out.rfind("board 1 \"KORDAX\" on COM2, generation 1\nlink open", 0), 0u) << check.out;
-    EXPECT_NE(check.out.find("latched error: 0 (none)\n"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("every present board answered without an error\nlatched error: 0 (none)\n"),
+              std::string::npos)
+        << check.out;
+}
+
+// A board of another generation than the file says answers the question
+// whose length depends on it with another length: its error is said in
+// place of values read out of step, nothing claims that every board
+// answered, and the status is 1.
+TEST(LinkCheck, ABoardOfAnotherGenerationIsSaidWithItsErrorInPlaceOfValues) {
+    const struct {
+        int fileGeneration, boardGeneration;
+        const char* said;
+    } cases[] = {
+        {1, 0, "error 321 (link): Carte KORDAX : caractere recu inconnu.\n"
+               "board 1: a board of generation 0 answers it with 6 bytes: is the file's generation the board's?\n"},
+        {0, 1, "error 321 (link): Carte KORDAX : caractere recu inconnu.\n"
+               "board 1: a board of generation 1 answers it with 5 bytes: is the file's generation the board's?\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileGeneration);
+        rte_test::TempFolder folder;
+        sim::PtyBench bench;
+        ASSERT_TRUE(bench.AddBoard(2, c.boardGeneration, StillArm()));
+        ASSERT_TRUE(bench.Start());
+        std::vector<std::uint8_t> conf = BenchConfiguration(2);
+        std::copy(conf.begin(), conf.end(), KorG.octets.begin());
+        KorG.setGeneration(c.fileGeneration);
+        conf.assign(KorG.octets.begin(), KorG.octets.end());
+        KorRazTable();
+        const std::string file = folder / "k.kdxcnf";
+        Write(file, conf);
+        const Check check = LinkCheck(folder, {file}, {"KORDAX_COM2=" + bench.DeviceName(2)});
+        EXPECT_TRUE(testsupport::ExitedWith(check.status, 1)) << testsupport::Describe(check.status);
+        EXPECT_NE(check.out.find("link open: the probe found every present board\n"
+                                 "board 1: no valid answer to \"B\": " +
+                                 std::string(c.said)),
+                  std::string::npos)
+            << check.out;
+        EXPECT_EQ(check.out.find("board 1: position"), std::string::npos) << check.out;
+        EXPECT_EQ(check.out.find("every present board answered"), std::string::npos) << check.out;
+        EXPECT_NE(check.out.find("latched error: 3"), std::string::npos) << check.out;
+    }
 }
 
 // Each port that does not open is named with its device and the system's
@@ -307,9 +350,12 @@ TEST(LinkCheck, APortThatDoesNotOpenIsSaidWithItsDeviceAndWhy) {
     EXPECT_NE(check.out.find("board 1 \"KORDAX\": its serial port COM7 does not open: " + folder / "no-such-tty" +
                              ": p\u00e9riph\u00e9rique introuvable\n"
                              "board 2 \"Axe 2\": its serial port COM8 does not open: " +
-                             folder / "a-folder" + ": un dossier porte ce nom\n"),
+                             folder / "a-folder" + ": un dossier porte ce nom\n"
+                             "link not open: no board was asked anything\n"),
               std::string::npos)
         << check.out;
+    // Nothing was asked: no latched error to speak of, least of all "none".
+    EXPECT_EQ(check.out.find("latched error"), std::string::npos) << check.out;
     EXPECT_EQ(check.err, "");
 }
 

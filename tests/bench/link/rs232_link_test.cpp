@@ -2,11 +2,13 @@
 
 #include "bench/link/rs232_link.h"
 
+#include <gmock/gmock.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -420,31 +422,94 @@ TEST_F(Link, BoundedWaitsEndTheExitOrdersWithinTheBound) {
     }
 }
 
-// A stop request that has come is served before the next order goes out,
-// never in the middle of one: the exit's own orders come first. In a process
-// of its own, as the stop ends it; it says what the board had received.
+// A stop request that has come is served before the link opens and before
+// the next order goes out (a probe, a ramp), never in the middle of one: the
+// exit's own orders come first. In a process of its own, as the stop ends
+// it; it says what the boards had received and how often their ports opened.
 const sim::InProcessBench* gStopBench = nullptr;
 
-void TellWhatTheBoardReceived() {
-    std::string hex;
-    for (std::uint8_t b : gStopBench->Wire(2)) hex += " " + std::to_string(b);
-    std::fprintf(stderr, "received before the stop:%s.\n", hex.c_str());
+void TellWhatTheBoardsReceived() {
+    std::string said;
+    for (int port : {2, 3}) {
+        said += " port " + std::to_string(port) + " opened " + std::to_string(gStopBench->OpenCount(port)) +
+                " received";
+        for (std::uint8_t b : gStopBench->Wire(port)) said += " " + std::to_string(b);
+        said += ";";
+    }
+    std::fprintf(stderr, "before the stop:%s\n", said.c_str());
 }
 
-TEST_F(Link, AStopRequestIsServedBeforeTheNextOrder) {
+void RequestStop() {
+    rte::InstallTerminationHandlers(TellWhatTheBoardsReceived);
+    ::raise(SIGTERM);
+}
+
+// The request comes as the first answer has been read.
+class RequestAfterTheFirstAnswer : public testsupport::SerialTap {
+public:
+    using SerialTap::SerialTap;
+
+protected:
+    int Read(rte::SerialDevice& inner, std::uint8_t* data, int max, double wait) override {
+        const int n = inner.Read(data, max, wait);
+        if (n > 0 && !rte::TerminationRequested()) RequestStop();
+        return n;
+    }
+};
+
+struct StopCase {
+    const char* name;
+    std::function<void()> act;
+    const char* before;  // what the stop found done
+};
+
+TEST_F(Link, AStopRequestIsServedBeforeTheLinkOpensAndBeforeTheNextOrder) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    auto orderAfterTheRequest = [this] {
-        Board(1, 2);
+    auto opened = [] {
         if (KorInitCom(kLiaisonRs232) != 0) std::_Exit(4);
-        sim_.ClearWire();
-        gStopBench = &sim_;
-        rte::InstallTerminationHandlers(TellWhatTheBoardReceived);
-        ::raise(SIGTERM);
-        const std::uint8_t position[2] = {0x07, 0xD0};
-        KorOrdreCompose(1, 'D', 2, position);
-        std::_Exit(3);
+        RequestStop();
     };
-    EXPECT_EXIT(orderAfterTheRequest(), testing::ExitedWithCode(0), "received before the stop:\\.");
+    const StopCase cases[] = {
+        {"an order",
+         [&] {
+             opened();
+             const std::uint8_t position[2] = {0x07, 0xD0};
+             KorOrdreCompose(1, 'D', 2, position);
+         },
+         " port 2 opened 1 received 71; port 3 opened 1 received 71;"},
+        {"the ramps",
+         [&] {
+             opened();
+             KorTableRampes table = {};
+             KorEnvoieRampes(table);
+         },
+         " port 2 opened 1 received 71; port 3 opened 1 received 71;"},
+        {"the link's opening",
+         [] {
+             RequestStop();
+             KorInitCom(kLiaisonRs232);
+         },
+         " port 2 opened 0 received; port 3 opened 0 received;"},
+        {"the probe of the next board",
+         [this] {
+             static RequestAfterTheFirstAnswer tap(sim_);
+             rte::SetSerialProvider(&tap);
+             KorInitCom(kLiaisonRs232);
+         },
+         " port 2 opened 1 received 71; port 3 opened 1 received;"},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                Board(1, 2);
+                Board(2, 3);
+                gStopBench = &sim_;
+                c.act();
+                std::_Exit(3);
+            },
+            testing::ExitedWithCode(0), testing::HasSubstr(std::string("before the stop:") + c.before + "\n"));
+    }
 }
 
 TEST_F(Link, ReadingTheLatchNeverTalksToTheBoards) {
@@ -454,6 +519,28 @@ TEST_F(Link, ReadingTheLatchNeverTalksToTheBoards) {
     KorErreurG = 42;
     EXPECT_EQ(KorErreur(), 42);
     EXPECT_TRUE(Wire(2).empty());
+}
+
+// A line that hung up is seen when the latch is read, with nothing sent or
+// read: its board's emission error, once; told, it is not latched again,
+// and a link closed is looked at no more.
+TEST_F(Link, ReadingTheLatchSeesALineThatHungUpWithoutAWordToTheBoards) {
+    Board(1, 2);
+    Board(2, 3);
+    ASSERT_EQ(KorInitCom(kLiaisonRs232), 0);
+    sim_.ClearWire();
+    EXPECT_EQ(KorErreur(), 0);
+    sim_.Unplug(3);
+    EXPECT_EQ(KorErreur(), 302);
+    EXPECT_TRUE(KorLiaisonPerdue());
+    EXPECT_TRUE(Wire(2).empty());
+    EXPECT_TRUE(Wire(3).empty());
+    KorPoserErreur(0);
+    KorPerteLiaisonSignalee();
+    EXPECT_EQ(KorErreur(), 0);
+    KorQuitter();
+    sim_.Unplug(2);
+    EXPECT_EQ(KorErreur(), 0);
 }
 
 TEST_F(Link, ClosingTheLinkClosesPortsOfBoardsMarkedAbsentSince) {
