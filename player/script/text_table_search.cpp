@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -149,11 +150,14 @@ struct Candidate {
 };
 
 // What the scan looks for: three anchor bytes of the text sought, each as
-// a cover of its class, then the whole text sought, class by class.
+// a cover of its class, then the whole text sought, class by class. Where
+// fewer anchors tell the places apart, the others are the first one again
+// (`anchors` says how many differ), and need no look.
 struct ScanPlan {
     std::size_t gap = 0;    // from the first anchor to the second
     std::size_t first = 0;  // the first anchor's place in the text sought
     std::size_t middle = 0;  // from the first anchor to the third, at most gap
+    int anchors = 3;
     unsigned char firstMask = 0, firstValue = 0, secondMask = 0, secondValue = 0, thirdMask = 0, thirdValue = 0;
     const unsigned char* classes = nullptr;  // of every byte
     const unsigned char* sought = nullptr;   // of the bytes of the text sought
@@ -305,7 +309,7 @@ using Counts32 = unsigned char __attribute__((vector_size(32)));
     return sums[0] + sums[1] + sums[2] + sums[3];
 }
 
-template <bool kFeeds>
+template <bool kFeeds, int kAnchors>
 [[gnu::target("avx2,popcnt")]] Candidate ScanBy32Feeds(const char* text, std::size_t size, std::size_t from,
                                                         const ScanPlan& plan) {
     const Bytes32 crs = Bytes32{} + '\r';
@@ -321,6 +325,14 @@ template <bool kFeeds>
     Counts32 counts = {};
     int steps = 0;
     std::size_t at = from;
+    // The places up to a 32-byte boundary one at a time: a step's vectors
+    // loaded across two cache lines took twice as long.
+    const auto misalignment = reinterpret_cast<std::uintptr_t>(text + from) % 32;
+    const std::size_t head = std::min(size, from + (misalignment == 0 ? 0 : 32 - misalignment));
+    for (; at < head; ++at) {
+        if (Anchored(text, size, at, plan) && Holds(text, size, at, plan)) return {at, ends};
+        ends += text[at] == '\r';
+    }
     Candidate found{std::string_view::npos, 0};
     while (at + 64 + reach <= size) {
         Bytes32 hit[2];
@@ -328,15 +340,20 @@ template <bool kFeeds>
 #pragma GCC unroll 2
         for (std::size_t v = 0; v < 2; ++v) {
             Bytes32 here;
-            Bytes32 there;
             std::memcpy(&here, text + at + 32 * v, 32);
-            std::memcpy(&there, text + at + 32 * v + plan.gap, 32);
-            Bytes32 between;
-            std::memcpy(&between, text + at + 32 * v + plan.middle, 32);
             cr[v] = reinterpret_cast<Bytes32>(here == crs);
-            hit[v] = reinterpret_cast<Bytes32>(((here | firstMask) == firstValue) &
-                                               ((there | secondMask) == secondValue) &
-                                               ((between | thirdMask) == thirdValue));
+            hit[v] = reinterpret_cast<Bytes32>((here | firstMask) == firstValue);
+            // Each further anchor costs a load at its own place: most of the scan's time.
+            if constexpr (kAnchors >= 2) {
+                Bytes32 there;
+                std::memcpy(&there, text + at + 32 * v + plan.gap, 32);
+                hit[v] &= reinterpret_cast<Bytes32>((there | secondMask) == secondValue);
+            }
+            if constexpr (kAnchors >= 3) {
+                Bytes32 between;
+                std::memcpy(&between, text + at + 32 * v + plan.middle, 32);
+                hit[v] &= reinterpret_cast<Bytes32>((between | thirdMask) == thirdValue);
+            }
             if constexpr (kFeeds) {
                 Bytes32 next;
                 std::memcpy(&next, text + at + 32 * v + 1, 32);
@@ -350,7 +367,7 @@ template <bool kFeeds>
                 if (std::memchr(text + at, '\n', 64)) {
                     // The place before a feed at the step's start is the previous step's.
                     const std::size_t back = at > from && text[at - 1] != '\r' ? 1 : 0;
-                    const Candidate rest = ScanBy32Feeds<true>(text, size, at - back, plan);
+                    const Candidate rest = ScanBy32Feeds<true, kAnchors>(text, size, at - back, plan);
                     return {rest.at, ends + LaneSum(counts) + rest.ends};
                 }
             }
@@ -382,7 +399,11 @@ template <bool kFeeds>
 }
 
 Candidate ScanBy32(const char* text, std::size_t size, std::size_t from, const ScanPlan& plan) {
-    return ScanBy32Feeds<false>(text, size, from, plan);
+    switch (plan.anchors) {
+        case 1: return ScanBy32Feeds<false, 1>(text, size, from, plan);
+        case 2: return ScanBy32Feeds<false, 2>(text, size, from, plan);
+        default: return ScanBy32Feeds<false, 3>(text, size, from, plan);
+    }
 }
 
 #endif
@@ -449,10 +470,11 @@ public:
                 rarest = k;
             }
         }
-        // Where the rarest byte stands: sample, place. Two more anchors are
-        // added in turn, each the byte found least often with those chosen
-        // in place (ties to the one farther from the rarest), and the places
-        // kept are those where all chosen stand.
+        // Where the rarest byte stands: sample, place. Up to two more anchors
+        // are added in turn, each the byte found least often with those
+        // chosen in place (ties to the one farther from the rarest), and the
+        // places kept are those where all chosen stand; once none is kept,
+        // the anchors chosen tell the places apart, and no more are added.
         std::vector<std::pair<std::size_t, std::size_t>> found;
         for (std::size_t h = 0; h < samples.size(); ++h)
             for (std::size_t q = 0; q < samples[h].size(); ++q)
@@ -465,7 +487,8 @@ public:
         };
         const auto distance = [rarest](std::size_t place) { return place > rarest ? place - rarest : rarest - place; };
         std::size_t anchors[3] = {rarest, rarest, rarest};
-        for (std::size_t chosen = 1; chosen < 3; ++chosen) {
+        std::size_t chosen = 1;
+        for (; chosen < 3 && !found.empty(); ++chosen) {
             std::size_t best = rarest;
             fewest = SIZE_MAX;
             for (std::size_t k = 0; k < sought.size(); k += step) {
@@ -480,12 +503,15 @@ public:
             anchors[chosen] = best;
             std::erase_if(found, [&](const auto& place) { return !standsAt(best, place.first, place.second); });
         }
-        std::sort(anchors, anchors + 3);
+        // The ones not chosen stay the rarest: the same look again.
+        std::sort(anchors, anchors + chosen);
         const std::size_t first = anchors[0];
-        const std::size_t last = anchors[2];
+        const std::size_t last = anchors[chosen - 1];
+        if (chosen < 3) anchors[1] = first;
         for (const char c : sought) classes_.push_back(folds.Of(c));
         plan_.gap = last - first;
         plan_.first = first;
+        plan_.anchors = static_cast<int>(chosen);
         plan_.firstMask = folds.Mask(sought[first]);
         plan_.firstValue = folds.Value(sought[first]);
         plan_.secondMask = folds.Mask(sought[last]);

@@ -478,6 +478,52 @@ TEST_P(TextTableScanTest, SearchesFindWhatThePlainSplitFinds) {
     }
 }
 
+// In long texts of filler, the bytes sought often stand only where the
+// samples that choose the scan's anchors do not look, so that fewer anchors
+// are looked for; words with feeds in them hide the text sought too.
+TEST_P(TextTableScanTest, SearchesOfBytesTheSamplesMissFindWhatThePlainSplitFinds) {
+    const std::string alphabet = "\naAeE\xE9kK19";
+    std::uint32_t seed = 91;
+    const auto next = [&](std::uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        std::vector<std::string> words;
+        const std::size_t length = 2000 + next(6000);
+        while (text.size() < length) {
+            if (next(20) == 0) {
+                std::string word;
+                for (std::size_t k = 1 + next(8); k > 0; --k)
+                    word += alphabet[next(static_cast<std::uint32_t>(alphabet.size()))];
+                words.push_back(word);
+                text += word;
+            } else {
+                text += std::string(1 + next(60), 'x');
+            }
+            text += next(3) == 0 ? '\r' : '\t';
+        }
+        // A piece of a word without its feeds, its case changed now and
+        // then; or a word that is nowhere.
+        std::string pattern = "k9\xE9";
+        if (!words.empty() && next(5) != 0) {
+            const std::string& word = words[next(static_cast<std::uint32_t>(words.size()))];
+            pattern = word.substr(next(static_cast<std::uint32_t>(word.size())));
+            std::erase(pattern, '\n');
+            if (pattern.empty()) pattern = "e";
+            if (next(3) == 0) {
+                for (char& c : pattern) c = c == 'a' ? 'A' : c == 'K' ? 'k' : c;
+            }
+        }
+        const int field = static_cast<int>(next(4)) - 1;
+        const int expected = PlainSearch(text, field, pattern, 0);
+        const int found = round % 2 == 0 ? FindTextTableLineIn(text, field, pattern, true)
+                                         : FindTextTableLineIn(TextTableText(text), field, pattern, true);
+        ASSERT_EQ(found, expected) << "round " << round << " field " << field << " pattern " << pattern;
+    }
+}
+
 // A text that ends on the last byte of a page, before a page that may not
 // be read, is searched and cut up within its own bytes (reading past it
 // stops the test).
