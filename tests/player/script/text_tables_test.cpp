@@ -366,6 +366,20 @@ int PlainSearch(const std::string& text, int field, const std::string& pattern, 
     return -1;
 }
 
+// Numbers drawn the same way on every machine.
+class Draws {
+public:
+    explicit Draws(std::uint32_t seed) : seed_(seed) {}
+    // One below `bound`.
+    std::uint32_t operator()(std::uint32_t bound) {
+        seed_ = seed_ * 1103515245u + 12345u;
+        return (seed_ >> 8) % bound;
+    }
+
+private:
+    std::uint32_t seed_;
+};
+
 // The searches look at the lines where the text sought may stand, through
 // vectors of each width the processor has; each must find what the plain
 // split finds.
@@ -440,11 +454,7 @@ TEST_P(TextTableScanTest, TextsSoughtAcrossFeedsFoldsAndBlockEdges) {
 TEST_P(TextTableScanTest, SearchesFindWhatThePlainSplitFinds) {
     // Bytes that matter to the scan, most of them often.
     const std::string alphabet = std::string("\r\n\t\0", 4) + "aAeE\xE9\xE8\xC9kK19 ";
-    std::uint32_t seed = 47;
-    const auto next = [&](std::uint32_t bound) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % bound;
-    };
+    Draws next(47);
     for (int round = 0; round < 3000; ++round) {
         std::string text;
         const std::size_t length = next(4) == 0 ? next(20) : next(600);
@@ -483,11 +493,7 @@ TEST_P(TextTableScanTest, SearchesFindWhatThePlainSplitFinds) {
 // are looked for; words with feeds in them hide the text sought too.
 TEST_P(TextTableScanTest, SearchesOfBytesTheSamplesMissFindWhatThePlainSplitFinds) {
     const std::string alphabet = "\naAeE\xE9kK19";
-    std::uint32_t seed = 91;
-    const auto next = [&](std::uint32_t bound) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % bound;
-    };
+    Draws next(91);
     for (int round = 0; round < 400; ++round) {
         std::string text;
         std::vector<std::string> words;
@@ -903,11 +909,7 @@ TEST_F(TextTableTest, ReadsInPiecesAnswerAsTheWholeText) {
         std::string(30, '\t') + "a\tb" + std::string(90, '\t') + "c\r" + std::string(99, '\t') + "x\ty",
         std::string(33000, '\r') + "deep\tz",           // lines past 32767
     };
-    std::uint32_t seed = 91;
-    const auto next = [&](std::uint32_t bound) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % bound;
-    };
+    Draws next(91);
     const std::string alphabet = std::string("\r\r\n\t\t") + "aAeE\xE9kK1925 .-";
     for (int k = 0; k < 30; ++k) {
         std::string text;
