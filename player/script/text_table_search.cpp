@@ -290,10 +290,11 @@ Candidate ScanBy16(const char* text, std::size_t size, std::size_t from, const S
 #if defined(__x86_64__) && defined(__GNUC__)
 using Bytes32 = char __attribute__((vector_size(32)));
 
-// With AVX2: 64 bytes a step as two 32-byte vectors, the CRs counted in
-// byte lanes and summed every 127 steps. Line feeds are rare in tables:
-// without kFeeds the scan only watches for one, and goes on from there with
-// the check of the places before a feed.
+// With AVX2: 128 bytes a step as four 32-byte vectors (fewer steps cost
+// less than their own work: two vectors a step scanned a tenth slower), the
+// CRs counted in byte lanes and summed before a lane can pass 255. Line
+// feeds are rare in tables: without kFeeds the scan only watches for one,
+// and goes on from there with the check of the places before a feed.
 [[gnu::target("avx2")]] inline unsigned LaneBits32(const Bytes32& flags) {
     return static_cast<unsigned>(__builtin_ia32_pmovmskb256(flags));
 }
@@ -333,12 +334,16 @@ template <bool kFeeds, int kAnchors>
         if (Anchored(text, size, at, plan) && Holds(text, size, at, plan)) return {at, ends};
         ends += text[at] == '\r';
     }
+    constexpr std::size_t kStep = 128;
+    constexpr std::size_t kVectors = kStep / 32;
+    constexpr int kStepsPerSum = 255 / kVectors;
     Candidate found{std::string_view::npos, 0};
-    while (at + 64 + reach <= size) {
-        Bytes32 hit[2];
-        Bytes32 cr[2];
-#pragma GCC unroll 2
-        for (std::size_t v = 0; v < 2; ++v) {
+    while (at + kStep + reach <= size) {
+        Bytes32 hit[kVectors];
+        Bytes32 cr[kVectors];
+        Bytes32 any = {};
+#pragma GCC unroll 4
+        for (std::size_t v = 0; v < kVectors; ++v) {
             Bytes32 here;
             std::memcpy(&here, text + at + 32 * v, 32);
             cr[v] = reinterpret_cast<Bytes32>(here == crs);
@@ -361,34 +366,42 @@ template <bool kFeeds, int kAnchors>
             } else {
                 hit[v] |= reinterpret_cast<Bytes32>(here == feeds);
             }
+            any |= hit[v];
         }
-        if (__builtin_expect(LaneBits32(hit[0] | hit[1]) != 0, 0)) {
+        if (__builtin_expect(LaneBits32(any) != 0, 0)) {
             if constexpr (!kFeeds) {
-                if (std::memchr(text + at, '\n', 64)) {
+                if (std::memchr(text + at, '\n', kStep)) {
                     // The place before a feed at the step's start is the previous step's.
                     const std::size_t back = at > from && text[at - 1] != '\r' ? 1 : 0;
                     const Candidate rest = ScanBy32Feeds<true, kAnchors>(text, size, at - back, plan);
                     return {rest.at, ends + LaneSum(counts) + rest.ends};
                 }
             }
-            const std::uint64_t hits = std::uint64_t{LaneBits32(hit[0])} | (std::uint64_t{LaneBits32(hit[1])} << 32);
-            const std::size_t k = FirstHolding(hits, text, size, at, plan);
-            if (k != std::string_view::npos) {
-                ends += LaneSum(counts);
-                const std::uint64_t lineEnds = std::uint64_t{LaneBits32(cr[0])} | (std::uint64_t{LaneBits32(cr[1])} << 32);
-                found = {at + k, ends + __builtin_popcountll(lineEnds & ((std::uint64_t{1} << k) - 1))};
-                break;
+            // 64 places a mask: the step's halves in turn.
+            std::int64_t endsBefore = ends + LaneSum(counts);
+            for (std::size_t half = 0; half < kVectors / 2 && found.at == std::string_view::npos; ++half) {
+                const auto bits = [&](const Bytes32* flags) {
+                    return std::uint64_t{LaneBits32(flags[2 * half])} |
+                           (std::uint64_t{LaneBits32(flags[2 * half + 1])} << 32);
+                };
+                const std::uint64_t lineEnds = bits(cr);
+                const std::size_t k = FirstHolding(bits(hit), text, size, at + 64 * half, plan);
+                if (k != std::string_view::npos) {
+                    found = {at + 64 * half + k,
+                             endsBefore + __builtin_popcountll(lineEnds & ((std::uint64_t{1} << k) - 1))};
+                }
+                endsBefore += __builtin_popcountll(lineEnds);
             }
+            if (found.at != std::string_view::npos) break;
         }
         // A lane that compares equal is all ones: subtracting it adds 1.
-        counts -= reinterpret_cast<Counts32>(cr[0]);
-        counts -= reinterpret_cast<Counts32>(cr[1]);
-        if (++steps == 127) {
+        for (std::size_t v = 0; v < kVectors; ++v) counts -= reinterpret_cast<Counts32>(cr[v]);
+        if (++steps == kStepsPerSum) {
             ends += LaneSum(counts);
             counts = Counts32{};
             steps = 0;
         }
-        at += 64;
+        at += kStep;
     }
     if (found.at == std::string_view::npos) ends += LaneSum(counts);
     // The registers' upper halves are cleared: left in use, they slowed the
