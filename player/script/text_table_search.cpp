@@ -310,17 +310,51 @@ using Counts32 = unsigned char __attribute__((vector_size(32)));
     return sums[0] + sums[1] + sums[2] + sums[3];
 }
 
+// The broadcast bytes of a plan.
+struct PlanLanes32 {
+    Bytes32 crs, feeds, firstMask, firstValue, secondMask, secondValue, thirdMask, thirdValue;
+};
+
+// The places of the 32 bytes at p that the scan flags, and its line ends in `cr`.
+template <bool kFeeds, int kAnchors>
+[[gnu::target("avx2")]] inline Bytes32 Flagged32(const char* p, const ScanPlan& plan, const PlanLanes32& lanes,
+                                                 Bytes32& cr) {
+    Bytes32 here;
+    std::memcpy(&here, p, 32);
+    cr = reinterpret_cast<Bytes32>(here == lanes.crs);
+    Bytes32 hit = reinterpret_cast<Bytes32>((here | lanes.firstMask) == lanes.firstValue);
+    // Each further anchor costs a load at its own place: most of the scan's time.
+    if constexpr (kAnchors >= 2) {
+        Bytes32 there;
+        std::memcpy(&there, p + plan.gap, 32);
+        hit &= reinterpret_cast<Bytes32>((there | lanes.secondMask) == lanes.secondValue);
+    }
+    if constexpr (kAnchors >= 3) {
+        Bytes32 between;
+        std::memcpy(&between, p + plan.middle, 32);
+        hit &= reinterpret_cast<Bytes32>((between | lanes.thirdMask) == lanes.thirdValue);
+    }
+    if constexpr (kFeeds) {
+        Bytes32 next;
+        std::memcpy(&next, p + 1, 32);
+        hit |= reinterpret_cast<Bytes32>((next == lanes.feeds) & ~cr);
+    } else {
+        hit |= reinterpret_cast<Bytes32>(here == lanes.feeds);
+    }
+    return hit;
+}
+
 template <bool kFeeds, int kAnchors>
 [[gnu::target("avx2,popcnt")]] Candidate ScanBy32Feeds(const char* text, std::size_t size, std::size_t from,
                                                         const ScanPlan& plan) {
-    const Bytes32 crs = Bytes32{} + '\r';
-    const Bytes32 feeds = Bytes32{} + '\n';
-    const Bytes32 firstMask = Bytes32{} + static_cast<char>(plan.firstMask);
-    const Bytes32 firstValue = Bytes32{} + static_cast<char>(plan.firstValue);
-    const Bytes32 secondMask = Bytes32{} + static_cast<char>(plan.secondMask);
-    const Bytes32 secondValue = Bytes32{} + static_cast<char>(plan.secondValue);
-    const Bytes32 thirdMask = Bytes32{} + static_cast<char>(plan.thirdMask);
-    const Bytes32 thirdValue = Bytes32{} + static_cast<char>(plan.thirdValue);
+    const PlanLanes32 lanes{Bytes32{} + '\r',
+                            Bytes32{} + '\n',
+                            Bytes32{} + static_cast<char>(plan.firstMask),
+                            Bytes32{} + static_cast<char>(plan.firstValue),
+                            Bytes32{} + static_cast<char>(plan.secondMask),
+                            Bytes32{} + static_cast<char>(plan.secondValue),
+                            Bytes32{} + static_cast<char>(plan.thirdMask),
+                            Bytes32{} + static_cast<char>(plan.thirdValue)};
     const std::size_t reach = std::max<std::size_t>(plan.gap, 1);
     std::int64_t ends = 0;
     Counts32 counts = {};
@@ -335,67 +369,53 @@ template <bool kFeeds, int kAnchors>
         ends += text[at] == '\r';
     }
     constexpr std::size_t kStep = 128;
-    constexpr std::size_t kVectors = kStep / 32;
-    constexpr int kStepsPerSum = 255 / kVectors;
+    constexpr int kStepsPerSum = 255 / (kStep / 32);
     Candidate found{std::string_view::npos, 0};
     while (at + kStep + reach <= size) {
-        Bytes32 hit[kVectors];
-        Bytes32 cr[kVectors];
         Bytes32 any = {};
+        Bytes32 cr;
 #pragma GCC unroll 4
-        for (std::size_t v = 0; v < kVectors; ++v) {
-            Bytes32 here;
-            std::memcpy(&here, text + at + 32 * v, 32);
-            cr[v] = reinterpret_cast<Bytes32>(here == crs);
-            hit[v] = reinterpret_cast<Bytes32>((here | firstMask) == firstValue);
-            // Each further anchor costs a load at its own place: most of the scan's time.
-            if constexpr (kAnchors >= 2) {
-                Bytes32 there;
-                std::memcpy(&there, text + at + 32 * v + plan.gap, 32);
-                hit[v] &= reinterpret_cast<Bytes32>((there | secondMask) == secondValue);
-            }
-            if constexpr (kAnchors >= 3) {
-                Bytes32 between;
-                std::memcpy(&between, text + at + 32 * v + plan.middle, 32);
-                hit[v] &= reinterpret_cast<Bytes32>((between | thirdMask) == thirdValue);
-            }
-            if constexpr (kFeeds) {
-                Bytes32 next;
-                std::memcpy(&next, text + at + 32 * v + 1, 32);
-                hit[v] |= reinterpret_cast<Bytes32>((next == feeds) & ~cr[v]);
-            } else {
-                hit[v] |= reinterpret_cast<Bytes32>(here == feeds);
-            }
-            any |= hit[v];
+        for (std::size_t v = 0; v < kStep; v += 32) {
+            any |= Flagged32<kFeeds, kAnchors>(text + at + v, plan, lanes, cr);
+            // A lane that compares equal is all ones: subtracting it adds 1.
+            counts -= reinterpret_cast<Counts32>(cr);
         }
         if (__builtin_expect(LaneBits32(any) != 0, 0)) {
+            // Looked at again, rarely. The counts took the step's line ends
+            // whole: those before it.
+            Counts32 step = {};
+            for (std::size_t v = 0; v < kStep; v += 32) {
+                Flagged32<kFeeds, kAnchors>(text + at + v, plan, lanes, cr);
+                step -= reinterpret_cast<Counts32>(cr);
+            }
+            std::int64_t endsBefore = ends + LaneSum(counts - step);
             if constexpr (!kFeeds) {
                 if (std::memchr(text + at, '\n', kStep)) {
                     // The place before a feed at the step's start is the previous step's.
                     const std::size_t back = at > from && text[at - 1] != '\r' ? 1 : 0;
                     const Candidate rest = ScanBy32Feeds<true, kAnchors>(text, size, at - back, plan);
-                    return {rest.at, ends + LaneSum(counts) + rest.ends};
+                    return {rest.at, endsBefore + rest.ends};
                 }
             }
             // 64 places a mask: the step's halves in turn.
-            std::int64_t endsBefore = ends + LaneSum(counts);
-            for (std::size_t half = 0; half < kVectors / 2 && found.at == std::string_view::npos; ++half) {
-                const auto bits = [&](const Bytes32* flags) {
-                    return std::uint64_t{LaneBits32(flags[2 * half])} |
-                           (std::uint64_t{LaneBits32(flags[2 * half + 1])} << 32);
-                };
-                const std::uint64_t lineEnds = bits(cr);
-                const std::size_t k = FirstHolding(bits(hit), text, size, at + 64 * half, plan);
+            for (std::size_t half = 0; half < kStep; half += 64) {
+                Bytes32 crLow;
+                Bytes32 crHigh;
+                const Bytes32 low = Flagged32<kFeeds, kAnchors>(text + at + half, plan, lanes, crLow);
+                const Bytes32 high = Flagged32<kFeeds, kAnchors>(text + at + half + 32, plan, lanes, crHigh);
+                const std::uint64_t lineEnds =
+                    std::uint64_t{LaneBits32(crLow)} | (std::uint64_t{LaneBits32(crHigh)} << 32);
+                const std::uint64_t hits = std::uint64_t{LaneBits32(low)} | (std::uint64_t{LaneBits32(high)} << 32);
+                const std::size_t k = FirstHolding(hits, text, size, at + half, plan);
                 if (k != std::string_view::npos) {
-                    found = {at + 64 * half + k,
-                             endsBefore + __builtin_popcountll(lineEnds & ((std::uint64_t{1} << k) - 1))};
+                    const std::uint64_t endsBeforeIt = lineEnds & ((std::uint64_t{1} << k) - 1);
+                    found = {at + half + k, endsBefore + __builtin_popcountll(endsBeforeIt)};
+                    break;
                 }
                 endsBefore += __builtin_popcountll(lineEnds);
             }
             if (found.at != std::string_view::npos) break;
         }
-        // A lane that compares equal is all ones: subtracting it adds 1.
-        for (std::size_t v = 0; v < kVectors; ++v) counts -= reinterpret_cast<Counts32>(cr[v]);
         if (++steps == kStepsPerSum) {
             ends += LaneSum(counts);
             counts = Counts32{};
